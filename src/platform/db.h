@@ -1,0 +1,254 @@
+#pragma once
+// The company database: one SQLite file behind a small layer with the shape
+// of the Jet/DAO objects the windows are written against (database, table
+// and query recordsets, table and index definitions). Nothing outside this
+// layer calls sqlite3_* (the benchmark compares against the raw API).
+//
+// Semantics kept from Jet:
+//  - text compares and sorts case-blind in Polish alphabetical order (the
+//    collation POLISH on every TEXT column; LIKE folds the same way);
+//  - counters are never reused, and the id of a new record can be read right
+//    after AddNew, before Update;
+//  - Boolean columns hold -1 and 0; dates are stored as "yyyy-MM-dd HH:mm:ss";
+//  - text size, required and zero-length rules are enforced by the engine and
+//    reported as Jet reported them (db::Error with Jet's error number);
+//  - index names are per table ("PrimaryKey"); stored as "<table>_<name>".
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// DAO field types.
+enum DataType : int {
+  dbBoolean = 1,
+  dbByte = 2,
+  dbInteger = 3,
+  dbLong = 4,
+  dbCurrency = 5,
+  dbSingle = 6,
+  dbDouble = 7,
+  dbDate = 8,
+  dbText = 10,
+  dbLongBinary = 11,
+  dbMemo = 12,
+};
+
+// DAO field attributes.
+enum FieldAttribute : int { dbFixedField = 1, dbVariableField = 2, dbAutoIncrField = 16, dbUpdatableField = 32 };
+
+// Jet error numbers the layer reports for the engine's refusals.
+enum JetError : int {
+  errDuplicateKey = 3022,      // unique index or primary key violated
+  errFieldTooSmall = 3163,     // text longer than the field's size
+  errRequiredNull = 3314,      // Null in a required field
+  errZeroLength = 3315,        // "" where zero-length text is not allowed
+  errNoCurrentRecord = 3021,   // EOF/BOF, or Edit/Delete with no record
+  errItemNotFound = 3265,      // unknown field name
+  errTableExists = 3010,       // CREATE of a table that exists
+  errNoSuchTable = 3078,       // table or query not found
+  errObjectExists = 3012,      // field or index that exists already
+  errSyntax = 3075,            // statement the engine cannot read
+  errNotAllowed = 3027,        // refused by the stored-text guard or read-only
+  errCannotOpen = 3051,        // the file cannot be opened
+  errUpdateWithoutEdit = 3020, // Update or field assignment without AddNew/Edit
+};
+
+class Error : public std::runtime_error {
+ public:
+  Error(int number, const QString& description);
+  int Number() const { return number_; }
+  QString Description() const { return description_; }
+
+ private:
+  int number_;
+  QString description_;
+};
+
+// A field of a table definition (DAO Field): type and attributes are DAO's
+// numbers; size 0 takes the type's default (255 for text).
+struct FieldDef {
+  QString name;
+  int type = dbText;
+  int attributes = 0;
+  int size = 0;
+  bool required = false;
+  bool allowZeroLength = true;
+  QVariant defaultValue;  // invalid = none; a text such as "0", "No", "\"\"" or "Now()" as Jet had it
+};
+
+struct IndexDef {
+  QString name;  // Jet's name: "PrimaryKey", "id", "numer"
+  QStringList fields;
+  bool primary = false;
+  bool unique = false;
+};
+
+// A table definition (DAO TableDef): built in memory, then created with
+// Database::CreateTable. An auto-increment Long becomes the table's
+// INTEGER PRIMARY KEY AUTOINCREMENT whatever index Jet put on it.
+struct TableDef {
+  QString name;
+  QVector<FieldDef> fields;
+  QVector<IndexDef> indexes;
+};
+
+class Database;
+
+// A recordset over a query or over a whole table.
+// Field values come back as QVariant: Null is an invalid QVariant; Boolean
+// as bool; Date/Time as QDateTime; Long, Integer and Byte as qlonglong;
+// Double, Single and Currency as double; Text and Memo as QString. Values of
+// computed columns come back as SQLite holds them (qlonglong, double,
+// QString). Assigned values are converted to the column's type (bool to -1/0,
+// QDate/QDateTime to text, a Single through float).
+class Recordset {
+ public:
+  ~Recordset();
+  Recordset(const Recordset&) = delete;
+  Recordset& operator=(const Recordset&) = delete;
+
+  // Position. A new recordset stands on its first record, or has Eof() and
+  // Bof() both true when empty.
+  bool Eof() const;
+  bool Bof() const;
+  void MoveNext();
+  void MovePrevious();
+  void MoveFirst();
+  void MoveLast();
+  // Number of records (the whole result is counted on the first call).
+  qint64 RecordCount();
+
+  // Fields of the current record, by name (case-blind) or position.
+  QVariant Field(const QString& name) const;
+  QVariant Field(int index) const;
+  QVariant operator[](const QString& name) const { return Field(name); }
+  int FieldCount() const;
+  QString FieldName(int index) const;
+  bool HasField(const QString& name) const;
+
+  // Editing, for table recordsets and for single-table SELECTs that include
+  // the table's key. AddNew fills the defaults and reserves the counter, so
+  // Field("id") is readable at once; Update writes the record (INSERT or
+  // UPDATE) and the recordset stays where it was; CancelUpdate drops the
+  // changes (a reserved counter value stays used, as with Jet).
+  void AddNew();
+  void Edit();
+  void SetField(const QString& name, const QVariant& value);
+  void Update();
+  void CancelUpdate();
+  void Delete();  // deletes the current record; the position is then invalid until a Move
+
+  // Table recordsets: choose an index by its Jet name, then Seek.
+  void SetIndex(const QString& jetIndexName);
+  // Seek with "=", ">=", ">", "<=", "<" on the current index's fields;
+  // NoMatch() tells whether a record was found.
+  void Seek(const QString& comparison, const QVariantList& keys);
+  bool NoMatch() const { return noMatch_; }
+
+  void Close();
+  bool IsOpen() const;
+
+  struct Impl;
+
+ private:
+  friend class Database;
+  explicit Recordset(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> d;
+  bool noMatch_ = false;
+};
+
+using RecordsetPtr = std::unique_ptr<Recordset>;
+
+class Database {
+ public:
+  // Creates a new empty database file (refuses an existing file) or opens an
+  // existing one. The password is the program's database password: SQLite
+  // applies no encryption, it is accepted for the callers' sake. Throws Error.
+  static std::unique_ptr<Database> Create(const QString& path, const QString& password = QString());
+  static std::unique_ptr<Database> Open(const QString& path, const QString& password = QString(),
+                                        bool readOnly = false);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  QString Path() const;
+  void Close();
+  bool IsOpen() const;
+
+  // Runs one statement with bound parameters ("?" or ":name" place-holders
+  // by position); returns the number of rows changed. Throws Error.
+  int Execute(const QString& sql, const QVariantList& params = {});
+  // The first column of the first row, or Null.
+  QVariant Scalar(const QString& sql, const QVariantList& params = {});
+  // A recordset over a SELECT, or over a whole table when the text is a
+  // table name (DAO's dbOpenTable), in the order the database returns
+  // (ORDER BY rowid). Throws Error.
+  RecordsetPtr OpenRecordset(const QString& sqlOrTable, const QVariantList& params = {});
+  // A SELECT built from stored text (list-column formulas and conditions):
+  // refused with errNotAllowed when it would write, attach, or call a
+  // function other than the known read-only ones.
+  RecordsetPtr OpenStoredQuery(const QString& sql, const QVariantList& params = {});
+
+  // Transactions nest (savepoints). Prefer Transaction below.
+  void BeginTrans();
+  void CommitTrans();
+  void Rollback();
+  int TransactionDepth() const;
+
+  // Schema.
+  void CreateTable(const TableDef& def);
+  // ALTER TABLE ... ADD COLUMN; a required column is added as Jet added it
+  // (existing rows keep Null) only when the table is empty, else refused.
+  void AddField(const QString& table, const FieldDef& field);
+  void CreateIndex(const QString& table, const IndexDef& index);
+  void DropTable(const QString& table);
+  bool TableExists(const QString& table) const;
+  bool FieldExists(const QString& table, const QString& field) const;
+  QStringList TableNames() const;               // user tables, in creation order
+  QVector<FieldDef> Fields(const QString& table) const;    // as created
+  QVector<IndexDef> Indexes(const QString& table) const;   // Jet names
+
+  qint64 LastInsertId() const;
+  sqlite3* Handle() const;  // for the layer's own benchmark and tests
+
+  struct Impl;
+
+ private:
+  explicit Database(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> d;
+};
+
+// Commits when Commit() is called; rolls back when it goes out of scope
+// without it (an exception half-way leaves the file as it was).
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  void Commit();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+// Escapes user text for a LIKE pattern (% _ and the escape character) so it
+// matches literally; the layer's LIKE uses "\" as its escape character.
+QString LikeEscape(const QString& text);
+// Turns a Jet pattern ("*", "?", "#") into the layer's LIKE pattern.
+QString JetPatternToLike(const QString& pattern);
+// Folds text the way the collation compares it (case-blind, Polish).
+QString FoldText(const QString& text);
+// Compares as the POLISH collation: <0, 0, >0.
+int CompareText(const QString& a, const QString& b);
+
+}  // namespace db

@@ -1,0 +1,68 @@
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace vb {
+
+namespace {
+MsgBoxCapture* g_capture = nullptr;
+
+int DefaultAnswer(int buttons) {
+  static const QList<QList<int>> kButtons = {
+      {vbOK}, {vbOK, vbCancel}, {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel}, {vbYes, vbNo}, {vbRetry, vbCancel}};
+  int set = buttons & 7;
+  if (set >= kButtons.size()) set = 0;
+  int which = (buttons & vbDefaultButton3) ? 2 : (buttons & vbDefaultButton2) ? 1 : 0;
+  const QList<int>& list = kButtons[set];
+  return list[qMin(which, int(list.size()) - 1)];
+}
+}  // namespace
+
+MsgBoxCapture::MsgBoxCapture() : previous_(g_capture) { g_capture = this; }
+MsgBoxCapture::~MsgBoxCapture() { g_capture = previous_; }
+
+int MsgBox(const QString& prompt, int buttons, const QString& title) {
+  const QString caption = title.isEmpty() ? QStringLiteral("Kolvane") : title;
+  if (g_capture) {
+    g_capture->calls_.append({prompt, buttons, caption});
+    if (!g_capture->answers_.isEmpty()) return g_capture->answers_.takeFirst();
+    return DefaultAnswer(buttons);
+  }
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(caption);
+  box.setText(prompt);
+  switch (buttons & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  struct Btn { int result; QMessageBox::StandardButton std; const char* text; };
+  static const Btn kAll[] = {{vbOK, QMessageBox::Ok, "OK"},         {vbCancel, QMessageBox::Cancel, "Anuluj"},
+                             {vbAbort, QMessageBox::Abort, "Przerwij"}, {vbRetry, QMessageBox::Retry, "Ponów"},
+                             {vbIgnore, QMessageBox::Ignore, "Ignoruj"}, {vbYes, QMessageBox::Yes, "Tak"},
+                             {vbNo, QMessageBox::No, "Nie"}};
+  static const QList<QList<int>> kButtons = {
+      {vbOK}, {vbOK, vbCancel}, {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel}, {vbYes, vbNo}, {vbRetry, vbCancel}};
+  int set = buttons & 7;
+  if (set >= kButtons.size()) set = 0;
+  QHash<QAbstractButton*, int> results;
+  QList<QAbstractButton*> order;
+  for (int r : kButtons[set]) {
+    for (const Btn& b : kAll) {
+      if (b.result != r) continue;
+      QAbstractButton* button = box.addButton(b.std);
+      button->setText(QString::fromUtf8(b.text));
+      results.insert(button, r);
+      order.append(button);
+    }
+  }
+  int which = (buttons & vbDefaultButton3) ? 2 : (buttons & vbDefaultButton2) ? 1 : 0;
+  if (which < order.size()) box.setDefaultButton(qobject_cast<QPushButton*>(order[which]));
+  box.exec();
+  return results.value(box.clickedButton(), set == 0 ? vbOK : vbCancel);
+}
+
+}  // namespace vb

@@ -1,0 +1,85 @@
+#pragma once
+// VB semantics the program's stored data, printouts and users rely on:
+// formatting and rounding of numbers, number text in the Polish locale,
+// whole-number conversions, and date arithmetic. One table-tested module;
+// nothing else in the program rounds or formats money its own way.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace vb {
+
+// ---- Rounding -------------------------------------------------------------
+// Rounds half away from zero on the value's 15-significant-digit decimal form
+// (1.005 -> 1.01, 2.675 -> 2.68, -0.125 -> -0.13), as Format does.
+double Round(double value, int digits);
+// Round(value, 2): an amount rounded by formatting it and reading it back.
+double R2(double value);
+// Whole-number conversions round halves to even (6.5 -> 6, 7.5 -> 8).
+qint64 RoundHalfEven(double value);
+int CInt(double value);
+qint64 CLng(double value);
+// Currency: four decimals, halves to even.
+double CCur(double value);
+
+// ---- Number text ------------------------------------------------------------
+// Format a number with a VB pattern: "0.00", "0.000", "#,##0.00", "0", "#",
+// "0.0000", "00", "000000" and the like. Decimal comma; "," in the pattern
+// groups thousands with a non-breaking space (U+00A0). A pattern with a ";"
+// section for negatives is honoured. Rounds as Round().
+QString Format(double value, const QString& pattern);
+// Format any value: numbers as above, dates and times with date patterns
+// ("yyyy-mm-dd", "dd.mm.yyyy", "hh:mm", "mmmm", "Short Date", "Long Date"),
+// text unchanged when the pattern does not apply. Null gives "".
+QString Format(const QVariant& value, const QString& pattern);
+// A date with a VB pattern: d, dd, m, mm, mmm, mmmm (nominative month name,
+// "marzec"), yy, yyyy, h, hh, n/nn (minutes), s/ss, and "mm" after h/hh
+// meaning minutes. 24-hour clock.
+QString FormatDate(const QDateTime& value, const QString& pattern);
+QString FormatDate(const QDate& value, const QString& pattern);
+
+// Text of a value as CStr gives it: a Double with up to 15 significant
+// digits, decimal comma, no grouping ("12,5", "0,1", "100"); True/False as
+// "True"/"False"; a date as "yyyy-MM-dd" (with " HH:mm:ss" when it has a
+// time); Null gives "".
+QString CStr(const QVariant& value);
+QString CStr(double value);
+QString CStrSingle(float value);  // up to 7 significant digits
+QString Str(double value);        // Str(): leading blank for non-negatives, decimal dot
+
+// IsNumeric by the Polish locale: "12,5", " 3 ", "-1", "1e3" are numeric;
+// "12.5" is numeric only when the dot cannot be read otherwise (VB accepts
+// it as a thousands separator: "12.5" is 125); "", "abc", Null are not.
+bool IsNumeric(const QVariant& value);
+// CDbl by the Polish locale; 0 and ok=false where IsNumeric is false.
+double CDbl(const QVariant& value, bool* ok = nullptr);
+// Val: reads a leading number with a dot as decimal separator, skipping
+// blanks; stops at the first other character ("12,5" -> 12, "zw." -> 0,
+// " 1 2" -> 12, "&H1F" -> 31).
+double Val(const QString& text);
+
+// ---- Dates -------------------------------------------------------------------
+// Nominative month name, lower case: 1 -> "styczeń" ... 3 -> "marzec".
+QString MonthName(int month);
+// VB weekday: Sunday = 1 ... Saturday = 7.
+int Weekday(const QDate& date);
+// DateDiff counts the boundaries crossed: "yyyy", "q", "m", "d", "y", "w"
+// (whole weeks), "ww" (Sundays crossed), "h", "n", "s".
+qint64 DateDiff(const QString& interval, const QDateTime& from, const QDateTime& to);
+// DateAdd: "yyyy", "q", "m" (clamped to the month's last day), "d", "y",
+// "w", "ww", "h", "n", "s".
+QDateTime DateAdd(const QString& interval, qint64 number, const QDateTime& date);
+QDate DateAdd(const QString& interval, qint64 number, const QDate& date);
+// CDate of a text in the system short date "yyyy-MM-dd", with an optional
+// time, or "dd.MM.yyyy"; an invalid QDateTime when the text is no date.
+QDateTime CDate(const QVariant& value);
+bool IsDate(const QVariant& value);
+
+// ---- Text ------------------------------------------------------------------
+// 1-based InStr and Mid as VB has them; out-of-range arguments give 0 / "".
+int InStr(const QString& text, const QString& what, int start = 1);
+QString Mid(const QString& text, int start, int length = -1);
+
+}  // namespace vb
