@@ -1,0 +1,22 @@
+#pragma once
+// Routines that build a schema: the creation of a company database and the
+// upgrade steps call them with their own tables, fields and scripts.
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "platform/db.h"
+
+// Adds a field to a table definition. Properties not given keep the
+// engine's defaults for the type.
+void AddField(db::TableDef& table, const QString& name, int type, int attributes,
+              std::optional<int> size = std::nullopt, std::optional<bool> required = std::nullopt,
+              const QVariant& defaultValue = QVariant(), std::optional<bool> allowZeroLength = std::nullopt);
+// Adds a one-field index to a table definition. Throws db::Error when the
+// field is not in the definition.
+void AddIndex(db::TableDef& table, const QString& indexName, const QString& fieldName,
+              std::optional<bool> primary = std::nullopt, std::optional<bool> unique = std::nullopt);
+// Runs a script of statements separated by CR LF, one per line; empty lines
+// are passed over. The first failure throws db::Error; statements before it
+// stay done.
+void ExecuteScript(db::Database& database, const QString& script);

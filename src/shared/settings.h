@@ -1,0 +1,45 @@
+#pragma once
+// The settings stores: INI files of the settings folder, the options table
+// of the company database (cached by clsOptions), the settings text and the
+// colour scheme.
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include "platform/db.h"
+
+// INI file of the settings folder (a bare file name such as "Kolvane.ini" is
+// taken from the settings folder). ReadIni gives "" for anything missing and
+// at most 254 characters.
+QString ReadIni(const QString& section, const QString& key, const QString& file);
+bool WriteIni(const QString& section, const QString& key, const QString& value, const QString& file);
+
+// The cache of the options table; names compare without regard to case.
+class clsOptions {
+ public:
+  // Loads every row of the table options of CurrentDatabase. Throws
+  // db::Error when the table cannot be read.
+  clsOptions();
+  QString GetOption(const QString& name) const;
+  // Writes the row; when the write fails the failure is reported to the
+  // caller through the return value and the cache keeps the stored value.
+  bool SetOption(const QString& name, const QString& value);
+
+ private:
+  QHash<QString, QString> values_;  // keyed by the folded name
+};
+
+// One option read or written through a table recordset on "options" with
+// its index set to "nazwa"; null uses CurrentRecordset.
+QVariant GetOptionValue(const QString& name, db::Recordset* rs = nullptr);
+void SaveOption(const QString& name, const QVariant& value, db::Recordset* rs = nullptr);
+
+// The n-th value (from 1) of the key's line in InneOpcjeText; "" for a
+// missing key, "False" for a missing position.
+QString GetInneOpcja(const QString& key, int n);
+// Replaces the n-th value of the key's line; changes nothing else.
+void SetInneOpcja(const QString& key, int n, const QVariant& value);
+
+// Colour of a key of ColorSchemeText (red + 256 * green + 65536 * blue); 0
+// when it has none.
+qint32 GetSchemeColor(const QString& key);
