@@ -1,0 +1,104 @@
+#pragma once
+// The totals of one document: the values of its lines and the sums per VAT
+// rate and in all, in the document's currency and in złoty, under the firm's
+// summation mode. Filled, summed and read within one operation of its caller;
+// it keeps no database state.
+//
+// Protocol: create (or Clear), set Waluta, Add every line in document order,
+// Sumuj, then read the totals and the rate rows.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class cSumator {
+ public:
+  // Summation modes (option faktury_wedlug).
+  enum Mode : int { ColumnSums = 0, ByGross = 1, ByNet = 2 };
+
+  // Fields of a line as Add returns them.
+  enum LineField : int {
+    LineIlosc = 0,       // quantity, as passed in
+    LineNetto = 1,       // net unit price after discount, unrounded
+    LineVat = 2,         // VAT rate text, as passed in
+    LineBrutto = 3,      // gross unit price after discount, unrounded
+    LineWartNetto = 4,   // line net value
+    LineWartVat = 5,     // line VAT
+    LineWartBrutto = 6,  // line gross value
+    LinePlnNetto = 7,    // line net value in złoty
+    LinePlnVat = 8,      // line VAT in złoty
+    LinePlnBrutto = 9,   // line gross value in złoty
+    LineUpust = 10,      // discount in percent, as passed in
+    LineFieldCount = 11,
+  };
+
+  // Columns of a rate row (StawkiItem).
+  enum RowColumn : int {
+    RowStawka = 0,
+    RowNetto = 1,
+    RowVat = 2,
+    RowBrutto = 3,
+    RowPlnNetto = 4,
+    RowPlnVat = 5,
+    RowPlnBrutto = 6,
+    RowEmpty = 7,
+    RowColumnCount = 8,
+  };
+
+  // Takes the summation mode from the option faktury_wedlug of AppOptions
+  // (0 when there is no option store, or the option is empty or no number).
+  cSumator();
+
+  // The exchange rate: złoty for one unit of the document's currency. Applies
+  // to the lines added after it is set.
+  double Waluta() const { return waluta_; }
+  void SetWaluta(double rate) { waluta_ = rate; }
+
+  // The summation mode; any value other than 0, 1, 2 makes every amount 0.
+  int Rodzaj() const { return rodzaj_; }
+  void SetRodzaj(int mode) { rodzaj_ = mode; }
+
+  // Totals of the last Sumuj: document currency, then złoty.
+  double RazemNetto() const { return razemNetto_; }
+  double RazemVat() const { return razemVat_; }
+  double RazemBrutto() const { return razemBrutto_; }
+  double RazemWalutaNetto() const { return razemWalutaNetto_; }
+  double RazemWalutaVat() const { return razemWalutaVat_; }
+  double RazemWalutaBrutto() const { return razemWalutaBrutto_; }
+
+  // Computes one line and files it in the group of its rate text (case-blind);
+  // that group becomes the last one. Returns the line's eleven fields as
+  // general number texts; brutto comes back as the discounted gross unit
+  // price. A rate text that is not a number counts 0 % but keeps its own group.
+  QStringList Add(double ilosc, const QString& vat, double& brutto, double upust);
+  QStringList Add(double ilosc, const QString& vat, double&& brutto, double upust) {
+    return Add(ilosc, vat, brutto, upust);
+  }
+
+  // Recomputes the rate rows (one per group, in group order) and the six
+  // totals from every line added since creation or the last Clear.
+  const QVector<QStringList>& Sumuj();
+
+  // Forgets every line. Rows, totals, rate and mode stay until the next Sumuj.
+  void Clear();
+
+  // The rate rows of the last Sumuj.
+  int StawkiCount() const { return static_cast<int>(rows_.size()); }
+  // Column 0..7 of row 0..StawkiCount()-1; "" when either is out of range.
+  QString StawkiItem(int row, int column) const;
+  // Index of the first row whose rate text equals the given one, upper-cased
+  // both; -1 when there is none.
+  int StawkiFind(const QString& stawka) const;
+
+ private:
+  struct Group {
+    QString key;  // the rate text upper-cased
+    QVector<QStringList> lines;
+  };
+
+  int rodzaj_ = 0;
+  double waluta_ = 1.0;
+  QVector<Group> groups_;  // ordered by their last addition
+  QVector<QStringList> rows_;
+  double razemNetto_ = 0, razemVat_ = 0, razemBrutto_ = 0;
+  double razemWalutaNetto_ = 0, razemWalutaVat_ = 0, razemWalutaBrutto_ = 0;
+};

@@ -1,0 +1,683 @@
+#include "invoices/towarpole_edit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "controls/bluecommand.h"
+#include "invoices/towarpole.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+
+std::function<QString(const TowarMiniRequest&)> TowarMiniShowHook;
+
+namespace towarpole {
+
+namespace {
+
+QString NumberText(const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return QString();
+  return vb::CStr(value);
+}
+
+TowarEntry EntryFromRow(const db::Recordset& rs) {
+  TowarEntry entry;
+  entry.nazwa = NzStr(rs.Field(QStringLiteral("nazwa")));
+  entry.indeks = NzStr(rs.Field(QStringLiteral("indeks")));
+  entry.jm = NzStr(rs.Field(QStringLiteral("jm")));
+  entry.sww = NzStr(rs.Field(QStringLiteral("sww")));
+  entry.vat = NzStr(rs.Field(QStringLiteral("vat")));
+  const QVariant brutto = rs.Field(QStringLiteral("brutto"));
+  entry.brutto = NumberText(brutto);
+  if (!brutto.isNull() && brutto.isValid()) {
+    const QVariant marzaField = rs.Field(QStringLiteral("marza"));
+    bool ok = false;
+    double marza = vb::IsNumeric(marzaField) ? vb::CDbl(marzaField, &ok) : 0.0;
+    if (!ok) marza = 0.0;
+    const double b = brutto.toDouble();
+    entry.zMarza = vb::CStr(b + b * marza / 100);
+  }
+  entry.bruttoExport = NumberText(rs.Field(QStringLiteral("brutto_export")));
+  const QVariant rodzaj = rs.Field(QStringLiteral("rodzaj"));
+  const bool usluga = rodzaj.isValid() && !rodzaj.isNull() && rodzaj.toLongLong() == 0;
+  entry.id = usluga ? QString() : NzStr(rs.Field(QStringLiteral("id")));
+  return entry;
+}
+
+const char kTowarColumns[] =
+    "SELECT id, rodzaj, nazwa, indeks, jm, sww, vat, brutto, marza, brutto_export FROM towar";
+
+// An id typed as text, as the 64-bit number the tables hold.
+std::optional<qint64> IdNumber(const QString& text) {
+  bool ok = false;
+  const qint64 id = text.trimmed().toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  return id;
+}
+
+}  // namespace
+
+QVector<TowarEntry> LoadTowarList(db::Database& db, bool onlyMagazyn) {
+  QString sql = QString::fromLatin1(kTowarColumns);
+  if (onlyMagazyn) sql += QStringLiteral(" WHERE rodzaj = 1");
+  sql += QStringLiteral(" ORDER BY rodzaj, nazwa, id");
+  QVector<TowarEntry> list;
+  db::RecordsetPtr rs = db.OpenRecordset(sql);
+  for (; !rs->Eof(); rs->MoveNext()) list.append(EntryFromRow(*rs));
+  CloseRecordset(rs);
+  return list;
+}
+
+std::optional<TowarEntry> ReadTowar(db::Database& db, const QString& id) {
+  const std::optional<qint64> number = IdNumber(id);
+  if (!number) return std::nullopt;
+  db::RecordsetPtr rs = db.OpenRecordset(QString::fromLatin1(kTowarColumns) + QStringLiteral(" WHERE id = ?"),
+                                         {QVariant::fromValue(*number)});
+  std::optional<TowarEntry> entry;
+  if (!rs->Eof()) entry = EntryFromRow(*rs);
+  CloseRecordset(rs);
+  return entry;
+}
+
+int FindTowarEntry(const QVector<TowarEntry>& list, const QString& typed, bool byIndex) {
+  if (typed.isEmpty()) return -1;
+  for (int i = 0; i < list.size(); ++i) {
+    const QString& field = byIndex ? list[i].indeks : list[i].nazwa;
+    if (field.startsWith(typed, Qt::CaseInsensitive)) return i;
+  }
+  return -1;
+}
+
+QString ProposedBrutto(const TowarEntry& entry, bool exportPrices, bool sale) {
+  if (exportPrices) return entry.bruttoExport;
+  if (sale) return entry.zMarza;
+  return entry.brutto;
+}
+
+std::optional<QString> TowarRabat(db::Database& db, const QString& kontrahentId, const QString& towarId) {
+  const std::optional<qint64> kontrahent = IdNumber(kontrahentId);
+  const std::optional<qint64> towar = IdNumber(towarId);
+  if (!kontrahent || !towar) return std::nullopt;
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT procent FROM towar_rabaty WHERE id_kontrahent = ? AND id_towar = ?"),
+      {QVariant::fromValue(*kontrahent), QVariant::fromValue(*towar)});
+  std::optional<QString> procent;
+  if (!rs->Eof()) procent = NumberText(rs->Field(0));
+  CloseRecordset(rs);
+  return procent;
+}
+
+std::optional<QVariant> StanPonizej(db::Database& db, const QString& towarId, double ilosc) {
+  const std::optional<qint64> towar = IdNumber(towarId);
+  if (!towar) return std::nullopt;
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT stan FROM towar WHERE id = ? AND stan < ?"),
+                                         {QVariant::fromValue(*towar), ilosc});
+  std::optional<QVariant> stan;
+  if (!rs->Eof()) stan = rs->Field(0);
+  CloseRecordset(rs);
+  return stan;
+}
+
+bool ReadNumber(const QString& text, double* value) {
+  QString plain = text;
+  plain.remove(QChar(0x00A0));
+  plain.remove(QChar(0x202F));
+  plain.remove(QLatin1Char(' '));
+  bool ok = false;
+  const double number = plain.isEmpty() ? 0.0 : vb::CDbl(plain, &ok);
+  *value = ok ? number : 0.0;
+  return ok;
+}
+
+int StawkaProcent(const QString& vat) {
+  bool ok = false;
+  const double rate = vb::CDbl(vat, &ok);
+  if (!ok) return 0;
+  return static_cast<int>(vb::Round(rate, 0));
+}
+
+double BruttoZNetto(double netto, int stawka) { return netto + stawka * netto / 100; }
+
+double NettoZBrutto(double brutto, int stawka) {
+  return brutto - static_cast<double>(stawka) * brutto / (stawka + 100);
+}
+
+QString PriceDisplayFormat(const QString& amountFormat) {
+  QString grouped = amountFormat;
+  grouped.replace(QLatin1Char('.'), QLatin1Char(','));
+  grouped.replace(QLatin1Char('0'), QLatin1Char('#'));
+  return grouped + amountFormat;
+}
+
+Podglad ObliczPodglad(const QString& vat, const QString& upust, const QString& ilosc, double brutto,
+                      bool upustEnabled) {
+  const double r = StawkaProcent(vat);
+  double d = 0;
+  if (ReadNumber(upust, &d)) d = std::fabs(vb::Round(d, 2));
+  double q = 0;
+  ReadNumber(ilosc, &q);
+
+  Podglad podglad;
+  if (upustEnabled) {
+    const double n0 = vb::R2(brutto - brutto * r / (r + 100));
+    const double g0 = vb::R2(brutto);
+    const double q5 = vb::Round(q, 5);
+    podglad.Rabat = QStringLiteral("rabatu netto: ") +
+                    vb::Format(q5 * (d / 100 * n0), QStringLiteral("0.00")) + QLatin1Char('\n') +
+                    QStringLiteral("rabatu brutto: ") +
+                    vb::Format(q5 * (d / 100 * g0), QStringLiteral("0.00"));
+  }
+
+  const double g1 = brutto - (d / 100) * brutto;
+  const double linia = vb::Round(q, 10) * (g1 - g1 * r / (r + 100));
+  const double netto = vb::R2(linia);
+  const double podatek = vb::R2(r * linia / 100);
+  const double wartBrutto = podatek + linia;
+  podglad.Wartosc = QStringLiteral("netto: ") + vb::Format(netto, QStringLiteral("0.00")) +
+                    QLatin1Char('\n') + QStringLiteral("VAT: ") +
+                    vb::Format(podatek, QStringLiteral("0.00")) + QLatin1Char('\n') +
+                    QStringLiteral("brutto: ") + vb::Format(wartBrutto, QStringLiteral("0.00"));
+  return podglad;
+}
+
+}  // namespace towarpole
+
+// ---- PriceEdit ---------------------------------------------------------------
+
+PriceEdit::PriceEdit(QWidget* parent) : QLineEdit(parent) {
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { full_ = text; });
+}
+
+void PriceEdit::SetText(const QString& text) {
+  full_ = text;
+  ShowValue();
+}
+
+void PriceEdit::SetDisplayFormat(const QString& format) {
+  format_ = format;
+  ShowValue();
+}
+
+void PriceEdit::focusInEvent(QFocusEvent* event) {
+  setText(full_);
+  QLineEdit::focusInEvent(event);
+}
+
+void PriceEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  ShowValue();
+}
+
+void PriceEdit::ShowValue() {
+  double value = 0;
+  if (hasFocus() || format_.isEmpty() || !towarpole::ReadNumber(full_, &value)) {
+    setText(full_);
+  } else {
+    setText(vb::Format(value, format_));
+  }
+}
+
+// ---- The dialog --------------------------------------------------------------
+
+namespace {
+
+// The preview panel: a heading strip and the value area, each with a soft
+// vertical gradient.
+class PodgladPanel : public QFrame {
+ public:
+  explicit PodgladPanel(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::Box);
+    setObjectName(QStringLiteral("Picture1"));
+  }
+  static constexpr int kHeading = 20;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    QLinearGradient top(0, 0, 0, kHeading);
+    top.setColorAt(0, Qt::white);
+    top.setColorAt(1, QColor(225, 237, 240));
+    painter.fillRect(0, 0, width(), kHeading, top);
+    painter.setPen(QColor(201, 216, 226));
+    painter.drawLine(0, kHeading, width(), kHeading);
+    QLinearGradient body(0, 24, 0, height());
+    body.setColorAt(0, QColor(201, 216, 226));
+    body.setColorAt(1, Qt::white);
+    painter.fillRect(0, 24, width(), height() - 24, body);
+    painter.end();
+    QFrame::paintEvent(event);
+  }
+};
+
+const QString kNiewlasciweZnaki = QStringLiteral("Użyto niewłaściwych znaków w polu liczbowym!");
+
+db::Database& OpenDatabase() {
+  if (!CurrentDatabase || !CurrentDatabase->IsOpen()) throw std::runtime_error("Brak otwartej bazy danych.");
+  return *CurrentDatabase;
+}
+
+QString ErrorText(const std::exception& e) {
+  if (const auto* dbError = dynamic_cast<const db::Error*>(&e)) return dbError->Description();
+  return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+Faktury_pole::Faktury_pole(clsTowarPole* line, QWidget* parent) : QDialog(parent), MyClass(line) {
+  BuildUi();
+  Form_Load();
+  loading_ = false;
+}
+
+Faktury_pole::~Faktury_pole() = default;
+
+void Faktury_pole::BuildUi() {
+  setObjectName(QStringLiteral("Faktury_pole"));
+  setWindowTitle(QStringLiteral("Dane towaru lub usługi"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+
+  auto* layout = new QVBoxLayout(this);
+
+  tbMenu = new QToolBar(this);
+  tbMenu->setObjectName(QStringLiteral("tbMenu"));
+  tbMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  tbMenuAuto = tbMenu->addAction(QStringLiteral("Auto-uzupełnianie"));
+  tbMenuAuto->setObjectName(QStringLiteral("auto"));
+  tbMenuAuto->setData(QStringLiteral("auto"));
+  tbMenuAuto->setCheckable(true);
+  connect(tbMenuAuto, &QAction::triggered, this, [this] { tbMenu_ButtonClick(QStringLiteral("auto")); });
+  layout->addWidget(tbMenu);
+
+  Picture1 = new PodgladPanel(this);
+  auto* panelLayout = new QGridLayout(Picture1);
+  auto* heading = new QLabel(QStringLiteral("Wartość:"), Picture1);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  heading->setFixedHeight(PodgladPanel::kHeading - 2);
+  Label2 = new QLabel(QStringLiteral("cc"), Picture1);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label1 = new QLabel(QStringLiteral("cc"), Picture1);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  panelLayout->setContentsMargins(6, 1, 6, 6);
+  panelLayout->addWidget(heading, 0, 0, 1, 2);
+  panelLayout->addWidget(Label2, 1, 0);
+  panelLayout->addWidget(Label1, 1, 1);
+  Picture1->setMinimumHeight(80);
+  layout->addWidget(Picture1);
+
+  auto* frame = new QFrame(this);
+  frame->setFrameShape(QFrame::StyledPanel);
+  auto* grid = new QGridLayout(frame);
+  static const char* const kOpis[9] = {
+      "PKWiU:",      "Ilość:",           "VAT (%):", "Cena brutto:",
+      "Cena netto:", "Jednostka miary:", "Indeks:",  "Nazwa towaru lub usługi:",
+      "Upust (%):"};
+  for (int i = 0; i < 9; ++i) {
+    opis[i] = new QLabel(QString::fromUtf8(kOpis[i]), frame);
+    opis[i]->setObjectName(QStringLiteral("opis%1").arg(i));
+  }
+  for (int i = 0; i < 5; ++i) {
+    poletxt[i] = new QLineEdit(frame);
+    poletxt[i]->setObjectName(QStringLiteral("poletxt%1").arg(i));
+    poletxt[i]->installEventFilter(this);
+  }
+  for (int i = 0; i < 2; ++i) {
+    poleWaluta[i] = new PriceEdit(frame);
+    poleWaluta[i]->setObjectName(QStringLiteral("poleWaluta%1").arg(i));
+    poleWaluta[i]->setAlignment(Qt::AlignRight);
+    poleWaluta[i]->installEventFilter(this);
+  }
+  ButtonSelect = new BlueCommand(QStringLiteral("..."), frame);
+  ButtonSelect->setObjectName(QStringLiteral("ButtonSelect"));
+  ButtonSelect->setFixedWidth(30);
+  poleMiara = new QComboBox(frame);
+  poleMiara->setObjectName(QStringLiteral("poleMiara"));
+  poleMiara->setEditable(true);
+  poleMiara->setInsertPolicy(QComboBox::NoInsert);
+  poleVat = new QComboBox(frame);
+  poleVat->setObjectName(QStringLiteral("poleVat"));
+  poleVat->setEditable(true);
+  poleVat->setInsertPolicy(QComboBox::NoInsert);
+
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(poletxt[0]);
+  nameRow->addWidget(ButtonSelect);
+  grid->addWidget(opis[7], 0, 0, 1, 4);
+  grid->addLayout(nameRow, 1, 0, 1, 4);
+  grid->addWidget(opis[6], 2, 0, 1, 2);
+  grid->addWidget(opis[5], 2, 2);
+  grid->addWidget(opis[0], 2, 3);
+  grid->addWidget(poletxt[3], 3, 0, 1, 2);
+  grid->addWidget(poleMiara, 3, 2);
+  grid->addWidget(poletxt[1], 3, 3);
+  grid->addWidget(opis[1], 4, 0);
+  grid->addWidget(opis[4], 4, 1);
+  grid->addWidget(opis[2], 4, 2);
+  grid->addWidget(opis[3], 4, 3);
+  grid->addWidget(poletxt[2], 5, 0);
+  grid->addWidget(poleWaluta[0], 5, 1);
+  grid->addWidget(poleVat, 5, 2);
+  grid->addWidget(poleWaluta[1], 5, 3);
+  grid->addWidget(opis[8], 6, 0);
+  grid->addWidget(poletxt[4], 7, 0);
+  layout->addWidget(frame);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  ButtonSave = new BlueCommand(QStringLiteral("Zapisz"), this);
+  ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
+  ButtonSave->SetDisplayAsDefault(true);
+  ButtonClose = new BlueCommand(QStringLiteral("Zamknij"), this);
+  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
+  buttons->addWidget(ButtonSave);
+  buttons->addWidget(ButtonClose);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(ButtonSave, &BlueCommand::Click, this, &Faktury_pole::ButtonSave_Click);
+  connect(ButtonClose, &BlueCommand::Click, this, &Faktury_pole::ButtonClose_Click);
+  connect(ButtonSelect, &BlueCommand::Click, this, &Faktury_pole::ButtonSelect_Click);
+  for (int i : {2, 4}) connect(poletxt[i], &QLineEdit::textEdited, this, [this, i] { poletxt_KeyUp(i); });
+  connect(poletxt[4], &QLineEdit::textChanged, this, [this] { poletxt_Change(4); });
+  for (int i : {0, 1})
+    connect(poleWaluta[i], &QLineEdit::textEdited, this, [this, i] { poleWaluta_KeyUp(i); });
+  connect(poleVat, &QComboBox::currentTextChanged, this, [this] { poleVat_Change(); });
+}
+
+void Faktury_pole::Form_Load() {
+  if (AppOptions) {
+    const QString autoOption = AppOptions->GetOption(QStringLiteral("Auto_uzupelnianie"));
+    if (!autoOption.isEmpty()) {
+      bool ok = false;
+      const double state = vb::CDbl(autoOption, &ok);
+      tbMenuAuto->setChecked(ok && vb::CInt(state) != 0);
+    }
+  }
+
+  if (CurrentDatabase && CurrentDatabase->IsOpen()) {
+    try {
+      towarList_ = towarpole::LoadTowarList(*CurrentDatabase, MyClass && MyClass->OnlyMagazyn);
+    } catch (const db::Error& e) {
+      towarList_.clear();
+      ShowUnexpectedError(e.Description());
+    }
+  }
+
+  const QString format =
+      towarpole::PriceDisplayFormat(AmountFormat.isEmpty() ? QStringLiteral("0.00") : AmountFormat);
+  for (PriceEdit* box : poleWaluta) box->SetDisplayFormat(format);
+
+  // The unit and rate lists; a list that cannot be read stays as far as it got.
+  if (CurrentDatabase && CurrentDatabase->IsOpen()) {
+    QStringList jednostki;
+    try {
+      db::RecordsetPtr rs =
+          CurrentDatabase->OpenRecordset(QStringLiteral("SELECT nazwa FROM opcje_jm ORDER BY rowid"));
+      for (; !rs->Eof(); rs->MoveNext()) jednostki.append(NzStr(rs->Field(0)));
+      CloseRecordset(rs);
+    } catch (const db::Error&) {
+    }
+    std::stable_sort(jednostki.begin(), jednostki.end(),
+                     [](const QString& a, const QString& b) { return db::CompareText(a, b) < 0; });
+    poleMiara->addItems(jednostki);
+    try {
+      db::RecordsetPtr rs =
+          CurrentDatabase->OpenRecordset(QStringLiteral("SELECT nazwa FROM opcje_vat ORDER BY rowid"));
+      for (; !rs->Eof(); rs->MoveNext()) poleVat->addItem(NzStr(rs->Field(0)));
+      CloseRecordset(rs);
+    } catch (const db::Error&) {
+    }
+  }
+  poleMiara->setCurrentText(QString());
+  poleVat->setCurrentText(QString());
+
+  poleWaluta[0]->SetText(QStringLiteral("0"));
+  poleWaluta[1]->SetText(QStringLiteral("0"));
+  poletxt[2]->setText(QStringLiteral("1"));
+  poletxt[4]->setText(QStringLiteral("0"));
+}
+
+void Faktury_pole::Oblicz(int direction, bool previewOnly) {
+  const int r = towarpole::StawkaProcent(poleVat->currentText());
+  if (!previewOnly) {
+    double n = 0, g = 0;
+    towarpole::ReadNumber(poleWaluta[0]->Text(), &n);
+    towarpole::ReadNumber(poleWaluta[1]->Text(), &g);
+    if (direction == 0) {
+      poleWaluta[1]->SetText(vb::CStr(towarpole::BruttoZNetto(n, r)));
+    } else if (direction == 1) {
+      poleWaluta[0]->SetText(vb::CStr(towarpole::NettoZBrutto(g, r)));
+    }
+  }
+  double brutto = 0;
+  towarpole::ReadNumber(poleWaluta[1]->Text(), &brutto);
+  const towarpole::Podglad podglad = towarpole::ObliczPodglad(
+      poleVat->currentText(), poletxt[4]->text(), poletxt[2]->text(), brutto, poletxt[4]->isEnabled());
+  Label1->setText(podglad.Rabat);
+  Label2->setText(podglad.Wartosc);
+}
+
+bool Faktury_pole::eventFilter(QObject* watched, QEvent* event) {
+  auto* box = qobject_cast<QLineEdit*>(watched);
+  if (!box) return QDialog::eventFilter(watched, event);
+  const int txt = static_cast<int>(std::find(poletxt.begin(), poletxt.end(), box) - poletxt.begin());
+  const int price =
+      static_cast<int>(std::find(poleWaluta.begin(), poleWaluta.end(), box) - poleWaluta.begin());
+
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      // A box gets its whole text selected, however the focus came.
+      QTimer::singleShot(0, box, &QLineEdit::selectAll);
+      break;
+    case QEvent::FocusOut:
+      if (txt == 2 || txt == 4) poletxt_LostFocus(txt);
+      if (price < 2) poleWaluta_LostFocus(price);
+      break;
+    case QEvent::KeyPress:
+      if (txt == 0 || txt == 3) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+            poletxt_KeyPress(txt, key->text()))
+          return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void Faktury_pole::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    ButtonSave->AccessKeyPress();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool Faktury_pole::poletxt_KeyPress(int index, const QString& typed) {
+  if (index != 0 && index != 3) return false;
+  if (!tbMenuAuto->isChecked() || typed.isEmpty() || typed.at(0).unicode() < 30) return false;
+
+  QLineEdit* box = poletxt[index];
+  box->insert(typed);
+  const QString text = box->text();
+  const bool byIndex = index == 3;
+  const int found = towarpole::FindTowarEntry(towarList_, text, byIndex);
+  if (found < 0) return true;
+
+  const towarpole::TowarEntry& entry = towarList_[found];
+  const QString whole = byIndex ? entry.indeks : entry.nazwa;
+  box->setText(whole);
+  box->setSelection(static_cast<int>(text.size()), static_cast<int>(whole.size() - text.size()));
+  poletxt[byIndex ? 0 : 3]->setText(byIndex ? entry.nazwa : entry.indeks);
+  WypelnijTowar(entry, MyClass->Export, Rodzaj == 0);
+  return true;
+}
+
+void Faktury_pole::WypelnijTowar(const towarpole::TowarEntry& entry, bool exportPrices, bool sale) {
+  poleMiara->setCurrentText(entry.jm);
+  poletxt[1]->setText(entry.sww);
+  poleVat->setCurrentText(entry.vat);
+  poleWaluta[1]->SetText(towarpole::ProposedBrutto(entry, exportPrices, sale));
+  MyClass->Id = entry.id;
+  Oblicz(1, false);
+  ProponujRabat();
+}
+
+void Faktury_pole::ProponujRabat() {
+  if (MyClass->Id.isEmpty() || MyClass->KontrahentId.isEmpty()) return;
+  try {
+    const std::optional<QString> procent =
+        towarpole::TowarRabat(OpenDatabase(), MyClass->KontrahentId, MyClass->Id);
+    if (procent) poletxt[4]->setText(*procent);
+  } catch (const std::exception& e) {
+    ShowUnexpectedError(ErrorText(e));
+  }
+}
+
+void Faktury_pole::poletxt_KeyUp(int index) {
+  double value = 0;
+  if ((index == 2 || index == 4) && towarpole::ReadNumber(poletxt[index]->text(), &value)) Oblicz(0, true);
+}
+
+void Faktury_pole::poletxt_Change(int index) {
+  double value = 0;
+  if (!loading_ && index == 4 && towarpole::ReadNumber(poletxt[4]->text(), &value)) Oblicz(0, true);
+}
+
+void Faktury_pole::poletxt_LostFocus(int index) {
+  if (index != 2 && index != 4) return;
+  double value = 0;
+  if (!towarpole::ReadNumber(poletxt[index]->text(), &value)) {
+    vb::MsgBox(kNiewlasciweZnaki, vb::vbExclamation);
+    poletxt[index]->setText(QStringLiteral("0"));
+    return;
+  }
+  if (index == 4) {
+    if (value > 100) poletxt[4]->setText(QStringLiteral("100"));
+    if (value < 0) poletxt[4]->setText(QStringLiteral("0"));
+  }
+}
+
+void Faktury_pole::poleWaluta_KeyUp(int index) {
+  double value = 0;
+  if (index >= 0 && index < 2 && towarpole::ReadNumber(poleWaluta[index]->Text(), &value))
+    Oblicz(index == 0 ? 0 : 1, false);
+}
+
+void Faktury_pole::poleWaluta_LostFocus(int index) {
+  double value = 0;
+  if (index < 0 || index > 1 || towarpole::ReadNumber(poleWaluta[index]->Text(), &value)) return;
+  vb::MsgBox(kNiewlasciweZnaki, vb::vbExclamation);
+  poleWaluta[index]->SetText(QStringLiteral("0"));
+}
+
+void Faktury_pole::poleVat_Change() {
+  if (loading_) return;
+  Oblicz(0, false);
+}
+
+void Faktury_pole::tbMenu_ButtonClick(const QString& key) {
+  if (key != QLatin1String("auto") || !AppOptions) return;
+  AppOptions->SetOption(QStringLiteral("Auto_uzupelnianie"),
+                        tbMenuAuto->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void Faktury_pole::ButtonSelect_Click() {
+  if (!TowarMiniShowHook) return;
+  TowarMiniRequest request;
+  request.Sprzedaz = Rodzaj == 0;
+  request.Export = MyClass->Export;
+  request.Rodzaj = MyClass->OnlyMagazyn ? 1 : 0;
+  const QString id = TowarMiniShowHook(request);
+  if (id.isEmpty()) return;
+
+  try {
+    const std::optional<towarpole::TowarEntry> entry = towarpole::ReadTowar(OpenDatabase(), id);
+    if (!entry) return;
+    poletxt[0]->setText(entry->nazwa);
+    poletxt[3]->setText(entry->indeks);
+    WypelnijTowar(*entry, request.Export, request.Sprzedaz);
+  } catch (const std::exception& e) {
+    ShowUnexpectedError(ErrorText(e));
+  }
+}
+
+void Faktury_pole::ButtonSave_Click() {
+  if (MyClass->OnlyMagazyn && MyClass->Id.isEmpty()) {
+    vb::MsgBox(QStringLiteral("Nie został wybrany towar z magazynu!"), vb::vbExclamation);
+    ButtonSelect->setFocus();
+    return;
+  }
+  if (poleVat->currentText().isEmpty() || poletxt[0]->text().isEmpty()) {
+    vb::MsgBox(QStringLiteral("Brak wszystkich danych!"), vb::vbExclamation);
+    return;
+  }
+  double netto = 0;
+  towarpole::ReadNumber(poleWaluta[0]->Text(), &netto);
+  if (vb::R2(netto) == 0) {
+    vb::MsgBox(QStringLiteral("Brak kwot!"), vb::vbExclamation);
+    poleWaluta[0]->setFocus();
+    return;
+  }
+  double ilosc = 0;
+  if (!towarpole::ReadNumber(poletxt[2]->text(), &ilosc)) {
+    vb::MsgBox(QStringLiteral("Błędna ilość!"), vb::vbExclamation);
+    poletxt[2]->setFocus();
+    return;
+  }
+
+  try {
+    if (!MyClass->Id.isEmpty() && MyClass->CheckSum && Rodzaj == 0) {
+      const std::optional<QVariant> stan = towarpole::StanPonizej(OpenDatabase(), MyClass->Id, ilosc);
+      if (stan) {
+        vb::MsgBox(QStringLiteral("Stan magazynowy: ") + vb::CStr(*stan) + QLatin1Char('\n') +
+                       QStringLiteral("Wybrana ilość: ") + vb::CStr(ilosc),
+                   vb::vbInformation);
+      }
+    }
+    double brutto = 0, upust = 0;
+    if (!towarpole::ReadNumber(poleWaluta[1]->Text(), &brutto) ||
+        !towarpole::ReadNumber(poletxt[4]->text(), &upust))
+      throw std::runtime_error("Niezgodność typów");
+
+    MyClass->Changed = true;
+    MyClass->Nazwa = poletxt[0]->text();
+    MyClass->Indeks = poletxt[3]->text();
+    MyClass->PKWiU = poletxt[1]->text();
+    MyClass->Jm = poleMiara->currentText();
+    MyClass->Ilosc = ilosc;
+    MyClass->Netto = netto;
+    MyClass->Vat = poleVat->currentText();
+    MyClass->Brutto = brutto;
+    MyClass->Upust = vb::Round(upust, 2);
+  } catch (const std::exception& e) {
+    vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!") + QLatin1Char('\n') + ErrorText(e),
+               vb::vbCritical);
+    return;
+  }
+  accept();
+}
+
+void Faktury_pole::ButtonClose_Click() { reject(); }

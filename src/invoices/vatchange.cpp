@@ -1,0 +1,102 @@
+#include "invoices/vatchange.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/vb.h"
+#include "shared/state.h"
+
+namespace vatchange {
+
+double StawkaProcent(const QString& nazwa) {
+  bool ok = false;
+  const double value = vb::CDbl(nazwa, &ok);
+  return ok ? vb::Round(value, 0) : 0.0;
+}
+
+QStringList LoadStawki(db::Database& db) {
+  QStringList stawki;
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT nazwa FROM opcje_vat ORDER BY rowid"));
+  for (; !rs->Eof(); rs->MoveNext()) stawki.append(NzStr(rs->Field(0)));
+  CloseRecordset(rs);
+  return stawki;
+}
+
+int ZmienStawke(db::Database& db, const QList<qint64>& ids, const QString& nowaStawka) {
+  db::Transaction transaction(db);
+  int changed = 0;
+  for (qint64 id : ids) {
+    db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT * FROM towar WHERE id = ?"), {id});
+    if (!rs->Eof()) {
+      rs->Edit();
+      ChangeTaxForm::Oblicz(*rs, NzStr(rs->Field(QStringLiteral("vat"))), nowaStawka);
+      rs->Update();
+      ++changed;
+    }
+    CloseRecordset(rs);
+  }
+  transaction.Commit();
+  return changed;
+}
+
+}  // namespace vatchange
+
+ChangeTaxForm::ChangeTaxForm(const QList<qint64>& zaznaczone, QWidget* parent)
+    : QDialog(parent), zaznaczone_(zaznaczone) {
+  setObjectName(QStringLiteral("ChangeTaxForm"));
+  setWindowTitle(QStringLiteral("Zmień VAT"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  // 3735 x 1260 twips; controls placed in pixels at 15 twips each.
+  setFixedSize(249, 84);
+  Label1 = new QLabel(QStringLiteral("Zmień stawkę Vat na:"), this);
+  Label1->setGeometry(16, 16, 113, 17);
+  Combo1 = new QComboBox(this);
+  Combo1->setObjectName(QStringLiteral("Combo1"));
+  Combo1->setEditable(false);
+  Combo1->setGeometry(136, 16, 97, 21);
+  Command1 = new QPushButton(QStringLiteral("Zapisz"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setGeometry(136, 48, 97, 25);
+  connect(Command1, &QPushButton::clicked, this, &ChangeTaxForm::Command1_Click);
+  Form_Load();
+}
+
+void ChangeTaxForm::Form_Load() {
+  if (CurrentDatabase && CurrentDatabase->IsOpen()) {
+    try {
+      Combo1->addItems(vatchange::LoadStawki(*CurrentDatabase));
+    } catch (const db::Error&) {
+      // The list keeps the rates read so far.
+    }
+  }
+  if (Combo1->count() > 0) Combo1->setCurrentIndex(0);
+  // Without a rate to choose there is nothing to save.
+  Command1->setEnabled(Combo1->count() > 0);
+}
+
+void ChangeTaxForm::Oblicz(db::Recordset& rs, const QString& staraStawka, const QString& nowaStawka) {
+  const double pOld = vatchange::StawkaProcent(staraStawka);
+  const double pNew = vatchange::StawkaProcent(nowaStawka);
+  for (const QString& column : {QStringLiteral("brutto"), QStringLiteral("brutto_export")}) {
+    const QVariant value = rs.Field(column);
+    if (value.isNull() || !value.isValid()) continue;
+    const double netto = value.toDouble() * 100 / (pOld + 100);
+    rs.SetField(column, netto + pNew * netto / 100);
+  }
+  rs.SetField(QStringLiteral("vat"), nowaStawka);
+}
+
+void ChangeTaxForm::Command1_Click() {
+  if (Combo1->currentIndex() < 0) return;
+  try {
+    if (!CurrentDatabase || !CurrentDatabase->IsOpen())
+      throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
+    vatchange::ZmienStawke(*CurrentDatabase, zaznaczone_, Combo1->currentText());
+  } catch (const db::Error& e) {
+    ShowUnexpectedError(e.Description());
+    return;
+  }
+  accept();
+}
