@@ -1,0 +1,566 @@
+// Creation of a new company database file and the first rows of a new firm.
+#include "database/companydb.h"
+
+#include <QFile>
+#include <QTime>
+
+#include "database/tables_common.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "shared/schema.h"
+#include "shared/settings.h"
+
+std::unique_ptr<db::Database> NewDatabase;
+std::function<void(const QString& table)> TableStepProbe;
+
+namespace {
+
+QString& PasswordSetting() {
+  static QString password = QStringLiteral("FoxglovePlumTwirly");
+  return password;
+}
+
+// The text of the last table step's error box, handed to the creator's
+// caller as the cause of the failure.
+QString& LastStepError() {
+  static QString text;
+  return text;
+}
+
+}  // namespace
+
+QString DatabasePassword() { return PasswordSetting(); }
+void SetDatabasePassword(const QString& password) { PasswordSetting() = password; }
+
+// ---- The table step contract -------------------------------------------------
+
+namespace companydb {
+
+db::FieldDef MakeField(const Column& column) {
+  db::FieldDef field;
+  field.name = QString::fromLatin1(column.name);
+  field.type = column.type;
+  const bool text = column.type == db::dbText || column.type == db::dbMemo;
+  field.attributes = text ? db::dbVariableField : db::dbFixedField;
+  if (column.counter) field.attributes |= db::dbAutoIncrField;
+  field.size = column.type == db::dbText ? column.size : 0;
+  field.required = column.required;
+  field.allowZeroLength = text && column.zeroLength;
+  if (column.defaultValue) field.defaultValue = QString::fromLatin1(column.defaultValue);
+  return field;
+}
+
+db::TableDef MakeTable(const QString& name, std::initializer_list<Column> columns,
+                       std::initializer_list<Index> indexes) {
+  db::TableDef table;
+  table.name = name;
+  for (const Column& column : columns) table.fields.append(MakeField(column));
+  for (const Index& index : indexes) {
+    db::IndexDef def;
+    def.name = QString::fromLatin1(index.name);
+    def.fields = QStringList{QString::fromLatin1(index.field)};
+    def.primary = index.primary;
+    def.unique = index.unique;
+    table.indexes.append(def);
+  }
+  return table;
+}
+
+bool RunTableStep(const QString& table, std::initializer_list<Column> columns,
+                  std::initializer_list<Index> indexes, const std::function<void(db::Database&)>& seed) {
+  int number = 0;
+  QString description;
+  try {
+    if (TableStepProbe) TableStepProbe(table);
+    if (!NewDatabase || !NewDatabase->IsOpen())
+      throw db::Error(db::errCannotOpen, QStringLiteral("No database is being created."));
+    NewDatabase->CreateTable(MakeTable(table, columns, indexes));
+    if (seed) seed(*NewDatabase);
+    return true;
+  } catch (const db::Error& e) {
+    number = e.Number();
+    description = e.Description();
+  } catch (const std::exception& e) {
+    description = QString::fromLocal8Bit(e.what());
+  }
+  LastStepError() = QStringLiteral("Error Creating Database Table: ") + table + QChar('\r') +
+                    QString::number(number) + QChar('\r') + description;
+  vb::MsgBox(LastStepError(), vb::vbOKOnly);
+  return false;
+}
+
+}  // namespace companydb
+
+// ---- The whole file ----------------------------------------------------------
+
+namespace {
+
+using namespace companydb;
+
+using TableStep = bool (*)();
+
+// The 38 steps in their fixed order.
+constexpr TableStep kTableSteps[] = {
+    CreateTable_faktury,
+    CreateTable_faktury_opcje,
+    CreateTable_faktury_pola,
+    CreateTable_faktury_wplaty,
+    CreateTable_kasa,
+    CreateTable_kasa_item,
+    CreateTable_kasa_raport,
+    CreateTable_kategorie_kontrahenci,
+    CreateTable_kategorie_towar,
+    CreateTable_kontakty,
+    CreateTable_kontrahenci,
+    CreateTable_kontrahenci_kontakt,
+    CreateTable_links,
+    CreateTable_opcje_dane_firmy,
+    CreateTable_opcje_jm,
+    CreateTable_opcje_sposob,
+    CreateTable_opcje_vat,
+    CreateTable_terminarz,
+    CreateTable_tools,
+    CreateTable_towar,
+    CreateTable_osoby_wyst,
+    CreateTable_kategorie_kontakty,
+    CreateTable_terminarz_zalegle,
+    CreateTable_szablony_drukow,
+    CreateTable_magazyn_dokumenty,
+    CreateTable_towar_rabaty,
+    CreateTable_kontrahenci_events,
+    CreateTable_magazyn_dokumenty_numery,
+    CreateTable_magazyn_dokumenty_pola,
+    CreateTable_magazyn_opcje,
+    CreateTable_zlecenia,
+    CreateTable_zestawienia,
+    CreateTable_zestawienia_pola,
+    CreateTable_zamowienia,
+    CreateTable_zamowienia_pola,
+    CreateTable_sizes,
+    CreateTable_firma_konta,
+    CreateTable_options,
+};
+
+// The tables the creator builds itself go through the shared schema
+// routines: AddField for each column, AddIndex for the key.
+void CreateInlineTable(db::Database& database, const QString& name, std::initializer_list<Column> columns,
+                       bool primaryKeyOnId = true) {
+  db::TableDef table;
+  table.name = name;
+  for (const Column& column : columns) {
+    const db::FieldDef f = MakeField(column);
+    const bool text = column.type == db::dbText;
+    ::AddField(table, f.name, f.type, f.attributes, text ? std::optional<int>(f.size) : std::nullopt,
+               std::nullopt, f.defaultValue, text ? std::optional<bool>(f.allowZeroLength) : std::nullopt);
+  }
+  if (primaryKeyOnId) ::AddIndex(table, QStringLiteral("PrimaryKey"), QStringLiteral("id"), true, true);
+  database.CreateTable(table);
+}
+
+void CreateListColumnTables(db::Database& database) {
+  CreateInlineTable(database, QStringLiteral("kategorie_towar_mobile"),
+                    {Counter("id"), Long("idcat", "0"), Text("nazwa", 255)});
+  CreateInlineTable(database, QStringLiteral("opcje_kolumny_dzialy"),
+                    {Counter("id"), Text("nazwa", 50), Text("tabela", 50), Long("sortorder", "0"),
+                     Long("sortkey", "1"), YesNo("bigrow", "False"), YesNo("grids")});
+  CreateInlineTable(
+      database, QStringLiteral("opcje_kolumny"),
+      {Long("idcat", "0"), Text("nazwa", 50), Text("opis", 50), Long("index", "0"), YesNo("visible", "True"),
+       Text("formula", 255), Text("typ", 10), Long("width", "1000"), Long("align", "0"), YesNo("must")},
+      false);
+}
+
+void CreatePostalTables(db::Database& database) {
+  CreateInlineTable(database, QStringLiteral("post"),
+                    {Counter("id"), Long("idcat", "0"), Single("waga", "0"), Double("ekono", "0"),
+                     Double("prior", "0"), Double("inne", "0")});
+  CreateInlineTable(database, QStringLiteral("post_kat"),
+                    {Counter("id"), Text("nazwa", 100), Text("symbol", 50), Double("plus", "0"),
+                     Double("potwierdzenie", "0")});
+  CreateInlineTable(
+      database, QStringLiteral("listy"),
+      {Counter("id"), Text("numer", 20), Text("uwagi", 255), Date("wyslano"), Long("ilosc", "0")});
+  CreateInlineTable(
+      database, QStringLiteral("listy_item"),
+      {Counter("id"),           Long("idcat", "0"), Long("index", "0"),    Long("kind", "0"),
+       Text("kind_text", 50),   Long("waga", "0"),  Text("numer", 50),     Single("oplata", "0"),
+       Single("pobranie", "0"), Long("jaki", "0"),  Text("jaki_text", 50), YesNo("confirm"),
+       Text("doc", 50),         Text("uwagi", 255), Long("k_id", "0"),     Text("k_nazwa", 255),
+       Text("k_ul", 255),       Text("k_kod", 12),  Text("k_m", 255),      Text("k_nip", 20)});
+}
+
+void RunSeedScript(db::Database& database, int number) {
+  const QString script = LoadSeedScript(number);
+  if (script.isEmpty())
+    throw db::Error(db::errItemNotFound, QStringLiteral("Seed script %1 is missing.").arg(number));
+  ExecuteScript(database, script);
+}
+
+// Everything after the table steps (the creator's own tables, columns,
+// rows and scripts). Throws db::Error.
+void BuildAfterSteps(db::Database& database) {
+  CreateListColumnTables(database);
+  const db::FieldDef symbol = MakeField(Text("symbol", 255));
+  for (const char* table : {"kontrahenci", "faktury", "magazyn_dokumenty"})
+    database.AddField(QString::fromLatin1(table), symbol);
+  database.Execute(QStringLiteral("INSERT INTO kategorie_towar_mobile VALUES(1, 0, 'Ogólny')"));
+  RunSeedScript(database, 9502);
+  CreatePostalTables(database);
+  database.AddField(QStringLiteral("faktury"), MakeField(YesNo("IsPaid")));
+  database.AddField(QStringLiteral("opcje_dane_firmy"), MakeField(YesNo("IsFirstRun", "False")));
+  RunSeedScript(database, 9503);
+}
+
+void RemoveFile(const QString& path) {
+  QFile::remove(path);
+  QFile::remove(path + QStringLiteral("-journal"));
+}
+
+}  // namespace
+
+const QStringList& CompanyTableNames() {
+  static const QStringList names = {
+      "faktury",
+      "faktury_opcje",
+      "faktury_pola",
+      "faktury_wplaty",
+      "kasa",
+      "kasa_item",
+      "kasa_raport",
+      "kategorie_kontrahenci",
+      "kategorie_towar",
+      "kontakty",
+      "kontrahenci",
+      "kontrahenci_kontakt",
+      "links",
+      "opcje_dane_firmy",
+      "opcje_jm",
+      "opcje_sposob",
+      "opcje_vat",
+      "terminarz",
+      "tools",
+      "towar",
+      "osoby_wyst",
+      "kategorie_kontakty",
+      "terminarz_zalegle",
+      "szablony_drukow",
+      "magazyn_dokumenty",
+      "towar_rabaty",
+      "kontrahenci_events",
+      "magazyn_dokumenty_numery",
+      "magazyn_dokumenty_pola",
+      "magazyn_opcje",
+      "zlecenia",
+      "zestawienia",
+      "zestawienia_pola",
+      "zamowienia",
+      "zamowienia_pola",
+      "sizes",
+      "firma_konta",
+      "options",
+      "kategorie_towar_mobile",
+      "opcje_kolumny_dzialy",
+      "opcje_kolumny",
+      "post",
+      "post_kat",
+      "listy",
+      "listy_item",
+  };
+  return names;
+}
+
+bool CreateCompanyDatabase(const QString& path, QString* cause) {
+  bool fileCreated = false;
+  bool stepFailed = false;
+  QString failure;
+  try {
+    NewDatabase = db::Database::Create(path, DatabasePassword());
+    fileCreated = true;
+    // One transaction over the whole file: a failure anywhere leaves nothing
+    // half-built behind, and the file is written to disk once.
+    NewDatabase->BeginTrans();
+    for (TableStep step : kTableSteps) {
+      if (!step()) {
+        stepFailed = true;
+        failure = LastStepError();
+        break;
+      }
+    }
+    if (!stepFailed) {
+      BuildAfterSteps(*NewDatabase);
+      NewDatabase->CommitTrans();
+      NewDatabase->Close();
+      NewDatabase.reset();
+      return true;
+    }
+  } catch (const db::Error& e) {
+    failure = e.Description();
+  } catch (const std::exception& e) {
+    failure = QString::fromLocal8Bit(e.what());
+  }
+
+  if (NewDatabase) {
+    try {
+      while (NewDatabase->TransactionDepth() > 0) NewDatabase->Rollback();
+    } catch (const std::exception&) {
+      // The file is removed below; a failed rollback changes nothing.
+    }
+    try {
+      NewDatabase->Close();
+    } catch (const std::exception&) {
+    }
+    NewDatabase.reset();
+  }
+  if (fileCreated) RemoveFile(path);
+  // A failing table step has shown its own box; the creator's own steps
+  // report here, so that the user learns the cause either way.
+  if (!stepFailed)
+    vb::MsgBox(QStringLiteral("Nie można utworzyć bazy danych!\r\nOpis: ") + failure, vb::vbCritical);
+  if (cause) *cause = failure;
+  return false;
+}
+
+QString LoadSeedScript(int number) {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(seeds);
+    return true;
+  }();
+  Q_UNUSED(registered);
+  QFile file(QStringLiteral(":/database/sql/%1.sql").arg(number));
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  QString text = QString::fromUtf8(file.readAll());
+  // The statements are kept one per line; the script runner splits at CR LF.
+  text.remove(QChar('\r'));
+  text.replace(QChar('\n'), QStringLiteral("\r\n"));
+  return text;
+}
+
+// ---- The first rows of a new firm --------------------------------------------
+
+QString NewCompanySettingsText() {
+  static const char* const lines[] = {
+      "faktury_visible 0;0",
+      "faktury_headers 555;1350;1530;5300;885;960;960",
+      "faktury_sort 0;1",
+      "kontrahenci_headers 5295;500;1800;2025",
+      "kontrahenci_sort 2;1",
+      "kontrahenci_mini_headers 3855;500;1440;915",
+      "kontrahenci_mini_sort 0;0",
+      "towar_headers 4920;500;1035;1065;1155;1000",
+      "towar_sort 0;1",
+      "towar_active 0",
+      "towar_mini_headers 1980;500;1065;975;1035;1000",
+      "towar_mini_sort 2;1",
+      "kontakty_mini_headers 4590;1260;1095;1380",
+      "kontakty_mini_sort 0;0",
+      "kontakty_sort 0;0",
+      "magazyn_headers 2910;1305;1305;1400;5",
+      "magazyn_sort 2;1",
+      "szablony_headers 7305;1065",
+      "szablony_sort 0;1",
+      "porzadkuj_headers 1185;780;4545",
+      "porzadkuj_sort 0;0",
+      "zamowienia_headers 1185;780;4545;1000",
+      "zamowienia_sort 0;0",
+      "zestawienia_headers 1185;780;4545",
+      "zestawienia_sort 0;0",
+  };
+  QString text;
+  for (const char* line : lines) text += QString::fromLatin1(line) + QStringLiteral("\r\n");
+  return text;
+}
+
+QDateTime WelcomeEntryTime(const QDateTime& now) {
+  return QDateTime(now.date(), QTime(now.time().hour(), 0)).addSecs(3600);
+}
+
+namespace {
+
+void AddNamedRows(db::Database& database, const QString& table, const QString& column,
+                  std::initializer_list<const char*> names) {
+  db::RecordsetPtr rs = database.OpenRecordset(table);
+  for (const char* name : names) {
+    rs->AddNew();
+    rs->SetField(column, QString::fromUtf8(name));
+    rs->Update();
+  }
+  rs->Close();
+}
+
+void AddCompanyRow(db::Database& database, const QString& firmName) {
+  db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("opcje_dane_firmy"));
+  rs->AddNew();
+  rs->SetField("nazwa_firmy", firmName);
+  rs->SetField("pass", QString(""));
+  rs->SetField("faktury_numer_wzor", QStringLiteral("[nr]/[mm]/[rr]##"));
+  rs->SetField("info_brak_kat", true);
+  rs->SetField("wersja", CurrentDatabaseVersion);
+  rs->SetField("inne_opcje", NewCompanySettingsText());
+  rs->SetField("dod_sprzedawca", QStringLiteral("0;0;0;1;0;0"));
+  rs->SetField("dod_nabywca", QStringLiteral("0;0;0;0;0;0"));
+  rs->SetField("wyglad", QStringLiteral("Domyslny.zvs"));
+  rs->SetField("Waluta", 0);
+  rs->SetField("pieczatka", true);
+  rs->SetField("kursy_auto", true);
+  rs->Update();
+  rs->Close();
+}
+
+void AddFolder(db::Database& database, const QString& table, std::optional<int> kind = std::nullopt) {
+  db::RecordsetPtr rs = database.OpenRecordset(table);
+  rs->AddNew();
+  rs->SetField("id_kat", 0);
+  rs->SetField("nazwa", QStringLiteral("Ogólny"));
+  if (kind) rs->SetField("rodzaj", *kind);
+  rs->Update();
+  rs->Close();
+}
+
+void AddOptions(db::Database& database) {
+  const QString addressLines = QStringLiteral("[Nazwa]\r\n[Kod] [Miejscowość], [Ulica]");
+  const QString partyBlock = addressLines + QStringLiteral("\r\n[NIP/Id-Nr]: [NIP]");
+  const QString stampBlock =
+      addressLines + QStringLiteral("\r\nREGON: [REGON]\r\nKonto: [Konto - numer]\r\nTel: [Telefon]");
+
+  db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("options"));
+  rs->SetIndex(QStringLiteral("nazwa"));
+  const std::pair<const char*, const char*> direct[] = {
+      {"zestawienia_last", "2006-04-22"},
+      {"zestawienia_numer", "0"},
+      {"zlecenia_format", "[nr]/[mm]/[rr]##"},
+  };
+  for (const auto& [name, value] : direct) {
+    rs->AddNew();
+    rs->SetField("nazwa", QString::fromLatin1(name));
+    rs->SetField("wartosc", QString::fromLatin1(value));
+    rs->Update();
+  }
+  const std::pair<const char*, QString> saved[] = {
+      {"zlecenia_last", "2006-04-10"},
+      {"zlecenia_numer", "0"},
+      {"zlecenia_zerowanie", "0"},
+      {"zlecenia_zerowanie_okres", "0"},
+      {"proforma_last", "2006-04-10"},
+      {"proforma_numer", "0"},
+      {"zamowienia_last", "2006-04-22"},
+      {"zamowienia_numer", "0"},
+      {"zamowienia_visible", "0"},
+      {"mobile_pass", ""},
+      {"mobile_id", ""},
+      {"magazyn_ceny", "1"},
+      {"faktury_add", ""},
+      {"faktury_autochanges", "0"},
+      {"faktury_opentab", "0"},
+      {"waluta_calc", "0"},
+      {"Auto_uzupelnianie", "1"},
+      {"faktury_wedlug", "2"},
+      {"faktury_add_pieczatka", stampBlock},
+      {"faktury_add_firma", partyBlock},
+      {"faktury_add_kontrahent", partyBlock},
+      {"faktury_rejestr_bezwplat", "0"},
+  };
+  for (const auto& [name, value] : saved) SaveOption(QString::fromLatin1(name), value, rs.get());
+  rs->Close();
+}
+
+void AddListWidths(db::Database& database) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"Faktury_browse.Faktury_Lista", "675;959;1018;2458;1018;1080;1000"},
+      {"Faktury_wplaty.List", "1200;3525;1000"},
+      {"Panel.Faktury_Lista", "794;945;1019;3690;1019;1000;1000"},
+      {"Panel.KasaList", "853;1018;989;3674;1110;1048;1800"},
+  };
+  db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("sizes"));
+  for (const auto& [name, value] : rows) {
+    rs->AddNew();
+    rs->SetField("Name", QString::fromLatin1(name));
+    rs->SetField("value", QString::fromLatin1(value));
+    rs->Update();
+  }
+  rs->Close();
+}
+
+void AddBankAccount(db::Database& database) {
+  db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("firma_konta"));
+  rs->AddNew();
+  rs->SetField("bank", QStringLiteral("Bank"));
+  rs->SetField("numer", QStringLiteral("000"));
+  rs->SetField("bic", QString(""));
+  rs->Update();
+  rs->Close();
+}
+
+void AddWelcomeEntry(db::Database& database, const QDateTime& now) {
+  db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("terminarz"));
+  rs->AddNew();
+  rs->SetField("Temat", QStringLiteral("Witamy w programie Kolvane!"));
+  rs->SetField("Data", WelcomeEntryTime(now));
+  rs->SetField("Tresc", QStringLiteral("Program Kolvane pomoże Ci w sprawnym zarządzaniu biurem oraz łatwym "
+                                       "rozwijaniu i kontrolowaniu działalności.\r\n\r\n"
+                                       "Teraz już wszystko będzie łatwiejsze!\r\n\r\n"
+                                       "Życzymy przyjemnej pracy!"));
+  rs->SetField("Kontrahent", QString(""));
+  rs->SetField("Kontrahent_ID", 0);
+  rs->SetField("zrobiono", false);
+  rs->SetField("stan", true);
+  rs->SetField("przedawnienie", 0);
+  rs->SetField("ikona", 3);
+  rs->SetField("Cykl", false);
+  rs->SetField("informuj", false);
+  rs->Update();
+  rs->Close();
+}
+
+void AddNewsLinks(db::Database& database) {
+  // The tips file of the program folder, then the news feeds.
+  const std::pair<const char*, QString> rows[] = {
+      {"Wskazówki", platform::ProgramFolder() + QStringLiteral("/system/tooltips.xml")},
+      {"Wiadomości dnia", QStringLiteral("http://kanaly.wiadomosci.example.pl/2,kategoria.rss")},
+      {"Finanse", QStringLiteral("http://biznes.example.pl/rss.thtml?cat=128")},
+      {"Oprogramowanie", QStringLiteral("http://oprogramowanie.example.pl/rss/rss_news.xml")},
+      {"Kolvane - wiadomości", QStringLiteral("http://www.dorsk.example.pl/Kolvane/news.xml")},
+  };
+  db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("links"));
+  for (const auto& [name, address] : rows) {
+    rs->AddNew();
+    rs->SetField("Nazwa", QString::fromUtf8(name));
+    rs->SetField("adres", address);
+    rs->Update();
+  }
+  rs->Close();
+}
+
+void AddInvoiceNumbering(db::Database& database, const QDateTime& now) {
+  db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("faktury_opcje"));
+  rs->AddNew();
+  rs->SetField("zerowanie", true);
+  rs->SetField("zerowanie_okres", QStringLiteral("0"));
+  rs->SetField("ostatnia", now);
+  rs->SetField("Numer", 0);
+  rs->SetField("korekta_numer", 0);
+  rs->Update();
+  rs->Close();
+}
+
+}  // namespace
+
+void WriteCompanySeedRows(db::Database& database, const QString& firmName, const QDateTime& now) {
+  db::Transaction transaction(database);
+  AddCompanyRow(database, firmName);
+  AddFolder(database, QStringLiteral("kategorie_kontakty"));
+  AddFolder(database, QStringLiteral("kategorie_kontrahenci"));
+  AddOptions(database);
+  AddListWidths(database);
+  AddBankAccount(database);
+  AddWelcomeEntry(database, now);
+  AddFolder(database, QStringLiteral("kategorie_towar"), 0);
+  AddFolder(database, QStringLiteral("kategorie_towar"), 1);
+  AddNewsLinks(database);
+  AddInvoiceNumbering(database, now);
+  AddNamedRows(database, QStringLiteral("opcje_jm"), QStringLiteral("Nazwa"),
+               {"km", "m", "cm", "mm", "kg", "g", "os.", "szt."});
+  AddNamedRows(database, QStringLiteral("opcje_sposob"), QStringLiteral("Nazwa"),
+               {"przelew", "gotówka", "za pobraniem"});
+  AddNamedRows(database, QStringLiteral("opcje_vat"), QStringLiteral("Nazwa"), {"0", "7", "22", "23", "zw."});
+  transaction.Commit();
+}

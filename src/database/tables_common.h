@@ -1,0 +1,80 @@
+#pragma once
+// Shared shape of the table steps of a new company database. Every step
+// describes its table as a list of columns and a list of indexes, and one
+// routine builds the definition on NewDatabase, creates it, writes the
+// step's own first rows if it has any, and shows the step's error box when
+// anything fails.
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+#include "platform/db.h"
+
+namespace companydb {
+
+// One column as the steps declare it. `zeroLength` matters for text and
+// memo columns only; `defaultValue` is the default as the engine took it
+// ("0", "True", "False"), null for none.
+struct Column {
+  const char* name;
+  int type;
+  int size = 0;
+  bool required = false;
+  bool zeroLength = false;
+  const char* defaultValue = nullptr;
+  bool counter = false;
+};
+
+struct Index {
+  const char* name;
+  const char* field;
+  bool primary = false;
+  bool unique = false;
+};
+
+constexpr Column Counter(const char* name) { return {name, db::dbLong, 0, false, false, nullptr, true}; }
+constexpr Column Long(const char* name, const char* def = nullptr) {
+  return {name, db::dbLong, 0, false, false, def};
+}
+constexpr Column Integer(const char* name, const char* def = nullptr) {
+  return {name, db::dbInteger, 0, false, false, def};
+}
+constexpr Column YesNo(const char* name, const char* def = nullptr) {
+  return {name, db::dbBoolean, 0, false, false, def};
+}
+constexpr Column Double(const char* name, const char* def = nullptr) {
+  return {name, db::dbDouble, 0, false, false, def};
+}
+constexpr Column Single(const char* name, const char* def = nullptr) {
+  return {name, db::dbSingle, 0, false, false, def};
+}
+constexpr Column Date(const char* name) { return {name, db::dbDate, 0, false, false, nullptr}; }
+// Text of `size` characters (0: the engine's default size).
+constexpr Column Text(const char* name, int size, bool zeroLength = true, const char* def = nullptr) {
+  return {name, db::dbText, size, false, zeroLength, def};
+}
+constexpr Column Memo(const char* name) { return {name, db::dbMemo, 0, false, true, nullptr}; }
+constexpr Column Required(Column column) {
+  column.required = true;
+  return column;
+}
+
+// Primary and unique.
+constexpr Index Primary(const char* name, const char* field) { return {name, field, true, true}; }
+// Unique but not primary.
+constexpr Index Unique(const char* name, const char* field) { return {name, field, false, true}; }
+// Neither: repeated values and Nulls allowed.
+constexpr Index Plain(const char* name, const char* field) { return {name, field, false, false}; }
+
+db::FieldDef MakeField(const Column& column);
+db::TableDef MakeTable(const QString& name, std::initializer_list<Column> columns,
+                       std::initializer_list<Index> indexes);
+
+// The step contract: creates the table on NewDatabase and runs `seed` on it;
+// true on success; on any failure shows "Error Creating Database Table: "
+// with the table, the error number and the description, and returns false.
+bool RunTableStep(const QString& table, std::initializer_list<Column> columns,
+                  std::initializer_list<Index> indexes,
+                  const std::function<void(db::Database&)>& seed = nullptr);
+
+}  // namespace companydb

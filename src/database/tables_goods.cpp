@@ -1,0 +1,126 @@
+// Table steps of the goods and warehouse tables.
+#include <QDate>
+
+#include "database/companydb.h"
+#include "database/tables_common.h"
+
+using namespace companydb;
+
+bool CreateTable_towar() {
+  return RunTableStep("towar",
+                      {
+                          Counter("id"),
+                          Long("kat", "0"),
+                          Text("nazwa", 255),
+                          Text("indeks", 50),
+                          Text("jm", 50),
+                          Text("sww", 50),
+                          Memo("opis"),
+                          Double("brutto"),
+                          Text("vat", 10),
+                          Long("rodzaj", "0"),
+                          Double("stan"),
+                          Double("marza"),
+                          Double("brutto_export"),
+                          YesNo("internet"),
+                          Text("mobile_img", 100),
+                          Memo("mobile_opis"),
+                          Text("mobile_img_small", 100),
+                          Double("mobile_brutto_promocja"),
+                          Single("waga", "0"),
+                          Long("mobile_kat", "0"),
+                          YesNo("mobile_promocja", "False"),
+                          YesNo("mobile_pokazuj", "False"),
+                          YesNo("mobile_polecam", "False"),
+                          Double("mobile_brutto", "0"),
+                      },
+                      {Primary("PrimaryKey", "id")});
+}
+
+bool CreateTable_towar_rabaty() {
+  return RunTableStep("towar_rabaty",
+                      {
+                          Counter("id"),
+                          Long("id_towar"),
+                          Long("id_kontrahent"),
+                          Double("procent"),
+                          Text("nazwa", 255),
+                          Date("data"),
+                          Long("id_osoba"),
+                      },
+                      {Primary("PrimaryKey", "id")});
+}
+
+bool CreateTable_magazyn_dokumenty() {
+  return RunTableStep("magazyn_dokumenty",
+                      {
+                          Counter("id"),
+                          Long("rodzaj", "0"),
+                          Date("data"),
+                          Text("numer", 50),
+                          Text("faktura", 50),
+                          Text("nazwa", 255),
+                          Text("kod", 255),
+                          Text("miejscowosc", 255),
+                          Text("ulica", 255),
+                          Text("nip", 255),
+                          Text("uwagi", 255),
+                          Text("waluta", 255),
+                          Double("waluta_kurs"),
+                          Text("waluta_tabela", 255),
+                          Text("waluta_symbol", 3),
+                          Long("id_kontrahent"),
+                      },
+                      {Plain("numer", "numer"), Primary("PrimaryKey", "id")});
+}
+
+// One counter row for each of the kinds WZ, PZ, ZZ, RW and KR; PW gets its
+// row from the warehouse module when its first document is numbered.
+bool CreateTable_magazyn_dokumenty_numery() {
+  return RunTableStep("magazyn_dokumenty_numery", {Long("rodzaj", "0"), Text("numer", 50), Date("data")},
+                      {Plain("rodzaj", "rodzaj")}, [](db::Database& database) {
+                        db::RecordsetPtr rs = database.OpenRecordset("magazyn_dokumenty_numery");
+                        const QDate today = QDate::currentDate();
+                        for (int kind = 0; kind <= 4; ++kind) {
+                          rs->AddNew();
+                          rs->SetField("rodzaj", kind);
+                          rs->SetField("numer", QStringLiteral("0"));
+                          rs->SetField("data", today);
+                          rs->Update();
+                        }
+                        rs->Close();
+                      });
+}
+
+bool CreateTable_magazyn_dokumenty_pola() {
+  return RunTableStep("magazyn_dokumenty_pola",
+                      {
+                          Long("id_doc", "0"),
+                          Text("nazwa", 255),
+                          Text("indeks", 50),
+                          Text("jm", 50),
+                          Double("ilosc", "0"),
+                          Text("id_towar", 0),
+                          Double("brutto"),
+                          Text("vat", 10),
+                      },
+                      {});
+}
+
+bool CreateTable_magazyn_opcje() {
+  return RunTableStep("magazyn_opcje",
+                      {
+                          Required(YesNo("zerowanie")),
+                          Required(Text("zerowanie_okres", 1)),
+                          Text("forma_numeru", 50),
+                      },
+                      {}, [](db::Database& database) {
+                        db::RecordsetPtr rs = database.OpenRecordset("magazyn_opcje");
+                        rs->AddNew();
+                        rs->SetField("zerowanie", true);
+                        rs->SetField("zerowanie_okres", QStringLiteral("0"));
+                        rs->SetField("forma_numeru", QStringLiteral("[nr]/[mm]/[rrrr]###"));
+                        rs->Update();
+                        rs->Close();
+                      });
+}

@@ -1,0 +1,190 @@
+// Table steps of the invoice, payment and cash-desk tables.
+#include "database/companydb.h"
+#include "database/tables_common.h"
+
+using namespace companydb;
+
+bool CreateTable_faktury() {
+  return RunTableStep("faktury",
+                      {
+                          Counter("id"),
+                          Text("numer", 255),
+                          Date("data_wystawienia"),
+                          Date("data_sprzedazy"),
+                          Date("termin_zaplaty"),
+                          Text("sposob", 50),
+                          Text("nazwisko", 255),
+                          Text("kod", 255),
+                          Text("miejscowosc", 255),
+                          Text("ulica", 255),
+                          Text("nip", 255),
+                          Text("uwagi", 255),
+                          YesNo("korekta"),
+                          Text("korekta_tytul", 255),
+                          Text("korekta_numer", 50),
+                          Date("korekta_data"),
+                          Integer("rodzaj"),
+                          Long("id_kontrahent"),
+                          Long("data_sprzedazy_mini", "0"),
+                          Long("termin_zaplaty_mini", "0"),
+                          YesNo("is_termin"),
+                          YesNo("is_zaplacono"),
+                          Date("data_zaplaty"),
+                          YesNo("szablon"),
+                          Text("szablon_nazwa", 255, false),
+                          Text("osoba", 50),
+                          Text("osoba2", 50),
+                          Text("korekta_osoba", 50),
+                          Text("korekta_osoba2", 50),
+                          Double("zaplacono_ile", "0"),
+                          Date("korekta_data_otrzymania"),
+                          Text("korekta_sposob", 50),
+                          Text("wedlug", 1, true, "0"),
+                          Text("waluta", 255),
+                          Double("waluta_kurs"),
+                          Text("waluta_tabela", 255),
+                          Text("waluta_symbol", 3),
+                          Text("konto_nazwa", 255),
+                          Text("konto_numer", 255),
+                          Text("konto_bic", 255),
+                          YesNo("proforma"),
+                          Text("upust", 50),
+                          Text("addfield", 255),
+                          Double("netto", "0"),
+                          Double("brutto", "0"),
+                          Double("wplaty", "0"),
+                      },
+                      {Plain("id", "id"), Plain("kod", "kod"), Primary("PrimaryKey", "id")});
+}
+
+bool CreateTable_faktury_opcje() {
+  return RunTableStep("faktury_opcje",
+                      {
+                          Long("numer"),
+                          Long("korekta_numer", "0"),
+                          Required(Date("ostatnia")),
+                          Date("korekta_ostatnia"),
+                          Required(YesNo("zerowanie")),
+                          Required(Text("zerowanie_okres", 1)),
+                      },
+                      {Plain("numer_korekty", "korekta_numer")});
+}
+
+bool CreateTable_faktury_pola() {
+  return RunTableStep("faktury_pola",
+                      {
+                          Long("kat", "0"),
+                          Text("nazwa", 255),
+                          Text("jm", 50),
+                          Text("sww", 50),
+                          Double("ilosc", "0"),
+                          Text("brutto", 0, false),
+                          Text("vat", 10),
+                          Double("korekta_ilosc", "0"),
+                          Double("korekta_brutto"),
+                          Text("id_towar", 0),
+                          Text("indeks", 255),
+                          Text("korekta_nazwa", 255),
+                          Text("korekta_indeks", 255),
+                          Text("korekta_jm", 50),
+                          Text("korekta_sww", 50),
+                          Text("korekta_vat", 10),
+                          Double("upust"),
+                      },
+                      {});
+}
+
+bool CreateTable_osoby_wyst() {
+  return RunTableStep("osoby_wyst", {Counter("id"), Text("nazwisko", 255)}, {Unique("PrimaryKey", "id")});
+}
+
+bool CreateTable_faktury_wplaty() {
+  return RunTableStep("faktury_wplaty",
+                      {
+                          Counter("id"),
+                          Long("id_faktura", "0"),
+                          Date("data"),
+                          Text("tytul", 255),
+                          Text("uwagi", 255),
+                          YesNo("gotowka"),
+                          YesNo("przelew"),
+                          Double("kwota", "0"),
+                      },
+                      {Plain("id_faktura", "id_faktura"), Primary("PrimaryKey", "id")});
+}
+
+bool CreateTable_kasa() {
+  return RunTableStep("kasa",
+                      {
+                          Counter("id"),
+                          Text("nazwa", 255),
+                          Date("date_start"),
+                          Date("date_end"),
+                          YesNo("closed"),
+                          Long("kasjer_id", "0"),
+                          Text("kasjer_nazwisko", 255),
+                          YesNo("selected"),
+                          Long("last_numer", "0"),
+                      },
+                      {Primary("PrimaryKey", "id")});
+}
+
+bool CreateTable_kasa_item() {
+  return RunTableStep("kasa_item",
+                      {
+                          Counter("id"),
+                          Long("id_raport", "0"),
+                          Long("kind", "0"),
+                          Text("numer", 255),
+                          Long("pozycja_nr", "0"),
+                          Long("pozycja_raport", "0"),
+                          Text("plankasowy", 50),
+                          Date("data"),
+                          Long("k_id", "0"),
+                          Text("k_nazwa", 255),
+                          Text("k_m", 255),
+                          Text("k_ul", 255),
+                          Text("k_kod", 20),
+                          Text("k_nip", 50),
+                          Double("razem", "0"),
+                          Double("saldo", "0"),
+                          Text("item_0", 255),
+                          Double("item_0_val", "0"),
+                          Text("item_1", 255),
+                          Double("item_1_val", "0"),
+                          Text("item_2", 255),
+                          Double("item_2_val", "0"),
+                          Text("item_3", 255),
+                          Double("item_3_val", "0"),
+                          Text("item_4", 255),
+                          Double("item_4_val", "0"),
+                          Text("kasjer_nazwisko", 50),
+                          Double("waluta_kurs", "0"),
+                          Text("waluta_symbol", 15),
+                          Text("waluta", 100),
+                          Text("waluta_tabela", 50),
+                          YesNo("cancel", "False"),
+                      },
+                      {Primary("PrimaryKey", "id")});
+}
+
+bool CreateTable_kasa_raport() {
+  return RunTableStep("kasa_raport",
+                      {
+                          Counter("id"),
+                          Long("id_kasa", "0"),
+                          Text("nazwa", 255),
+                          Text("numer", 50),
+                          Long("date_start", "0"),
+                          Date("date_end"),
+                          YesNo("closed"),
+                          Double("stan_start", "0"),
+                          Double("stan_end", "0"),
+                          YesNo("selected"),
+                          Long("last_pozycja", "0"),
+                          Long("numer_kp", "0"),
+                          Long("numer_kw", "0"),
+                      },
+                      {Plain("id", "id_kasa"), Plain("numer", "numer"), Plain("numer_", "numer_kw"),
+                       Plain("numer_kp", "numer_kp"), Primary("PrimaryKey", "id")});
+}
