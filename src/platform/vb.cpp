@@ -1,0 +1,761 @@
+// Numbers as VB writes, reads and rounds them. Amounts are rounded on their
+// decimal text, never on the binary value: 1.005 is stored as
+// 1.00499999999999989..., yet everybody expects it to print as 1,01, and the
+// program (like the one it replaces) rounds money by formatting it.
+#include <QMetaType>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/vb.h"
+#include "platform/vb_internal.h"
+
+namespace vb {
+namespace {
+
+const QChar kDecimalComma = u',';
+const QChar kGroupSeparator = QChar(0x00A0);
+
+// A finite decimal number 0.d1d2...dn x 10^point: digits without leading or
+// trailing zeros (empty for zero), `point` digits before the decimal point.
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  int point = 0;
+  bool IsZero() const { return digits.empty(); }
+};
+
+void Normalize(Decimal& d) {
+  const size_t first = d.digits.find_first_not_of('0');
+  if (first == std::string::npos) {
+    d.digits.clear();
+    d.point = 0;
+    d.negative = false;
+    return;
+  }
+  d.digits.erase(0, first);
+  d.point -= static_cast<int>(first);
+  d.digits.erase(d.digits.find_last_not_of('0') + 1);
+}
+
+// The value's decimal text with `significant` significant digits (15 for a
+// Double, 7 for a Single), which is the form VB rounds and prints.
+Decimal ToDecimal(double value, int significant) {
+  Decimal d;
+  if (!std::isfinite(value) || value == 0) return d;
+  d.negative = value < 0;
+  char buf[64];
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, significant - 1);
+  const std::string text(buf, res.ptr);
+  const size_t e = text.find('e');
+  int exponent = 0;
+  const char* expBegin = text.data() + e + 1;
+  if (*expBegin == '+') ++expBegin;
+  std::from_chars(expBegin, text.data() + text.size(), exponent);
+  for (size_t i = 0; i < e; ++i)
+    if (text[i] != '.') d.digits.push_back(text[i]);
+  d.point = exponent + 1;
+  Normalize(d);
+  return d;
+}
+
+enum class Tie { AwayFromZero, ToEven };
+
+// Rounds to `places` digits after the decimal point (negative: to tens,
+// hundreds...).
+void RoundTo(Decimal& d, int places, Tie tie) {
+  if (d.IsZero()) return;
+  const long long keep = static_cast<long long>(d.point) + places;
+  if (keep >= static_cast<long long>(d.digits.size())) return;
+  if (keep < 0) {
+    d.digits.clear();
+    Normalize(d);
+    return;
+  }
+  const size_t k = static_cast<size_t>(keep);
+  const char first = d.digits[k];
+  bool up = first > '5';
+  if (first == '5') {
+    const bool beyond = d.digits.find_first_not_of('0', k + 1) != std::string::npos;
+    if (beyond || tie == Tie::AwayFromZero)
+      up = true;
+    else
+      up = k > 0 && (d.digits[k - 1] - '0') % 2 == 1;
+  }
+  d.digits.resize(k);
+  if (up) {
+    long long i = static_cast<long long>(k) - 1;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i >= 0) {
+      ++d.digits[i];
+    } else {
+      d.digits.insert(0, 1, '1');
+      ++d.point;
+    }
+  }
+  Normalize(d);
+}
+
+// Reads a decimal back; `fallback` when it lies outside the Double range.
+double ToDouble(const Decimal& d, double fallback) {
+  if (d.IsZero()) return 0.0;
+  const std::string text = "0." + d.digits + "e" + std::to_string(d.point);
+  double v = 0;
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (res.ec != std::errc()) return fallback;
+  return d.negative ? -v : v;
+}
+
+// Digits of the whole part ("" for a value below one).
+std::string IntegerDigits(const Decimal& d) {
+  if (d.point <= 0) return {};
+  std::string s = d.digits.substr(0, std::min<size_t>(d.digits.size(), d.point));
+  s.resize(d.point, '0');
+  return s;
+}
+
+// The first `places` digits after the decimal point.
+std::string FractionDigits(const Decimal& d, int places) {
+  std::string s;
+  s.reserve(std::max(places, 0));
+  for (int i = 0; i < places; ++i) {
+    const long long pos = static_cast<long long>(d.point) + i;
+    s.push_back(pos >= 0 && pos < static_cast<long long>(d.digits.size()) ? d.digits[pos] : '0');
+  }
+  return s;
+}
+
+// VB's general number text: up to `significant` digits, plain between
+// 1E-05 and the precision, else the exponent form "1E+16", "1,5E-05".
+QString GeneralNumber(double value, int significant, QChar decimal) {
+  if (std::isnan(value)) return QStringLiteral("NaN");
+  if (std::isinf(value)) return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
+  const Decimal d = ToDecimal(value, significant);
+  if (d.IsZero()) return QStringLiteral("0");
+  QString out;
+  if (d.negative) out += u'-';
+  const int exponent = d.point - 1;
+  if (exponent > -5 && exponent < significant) {
+    const std::string whole = IntegerDigits(d);
+    out += whole.empty() ? QStringLiteral("0") : QString::fromLatin1(whole.data(), whole.size());
+    const int places = static_cast<int>(d.digits.size()) - d.point;
+    if (places > 0) {
+      out += decimal;
+      const std::string frac = FractionDigits(d, places);
+      out += QString::fromLatin1(frac.data(), frac.size());
+    }
+    return out;
+  }
+  out += QChar::fromLatin1(d.digits[0]);
+  if (d.digits.size() > 1) {
+    out += decimal;
+    out += QString::fromLatin1(d.digits.data() + 1, d.digits.size() - 1);
+  }
+  out += exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+");
+  out += QString::number(std::abs(exponent)).rightJustified(2, u'0');
+  return out;
+}
+
+// ---- Number patterns ----------------------------------------------------
+
+enum class Tok { Zero, Hash, Point, Comma, Percent, Literal, Exponent };
+
+struct Token {
+  Tok kind;
+  QString text;          // literal text, or "E"/"e" of the exponent
+  bool expPlus = false;  // "E+" writes the sign of a positive exponent too
+};
+
+// Splits a pattern at the ";" that are not quoted or escaped.
+QStringList SplitSections(const QString& pattern) {
+  QStringList sections;
+  QString current;
+  bool quoted = false;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern[i];
+    if (c == u'"') {
+      quoted = !quoted;
+    } else if (c == u'\\' && !quoted && i + 1 < pattern.size()) {
+      current += c;
+      current += pattern[++i];
+      continue;
+    } else if (c == u';' && !quoted) {
+      sections << current;
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  sections << current;
+  return sections;
+}
+
+std::vector<Token> Tokenize(const QString& section) {
+  std::vector<Token> tokens;
+  auto literal = [&tokens](const QString& text) {
+    if (!tokens.empty() && tokens.back().kind == Tok::Literal)
+      tokens.back().text += text;
+    else
+      tokens.push_back({Tok::Literal, text});
+  };
+  bool seenPoint = false;
+  bool seenExponent = false;
+  for (qsizetype i = 0; i < section.size(); ++i) {
+    const QChar c = section[i];
+    if (c == u'"') {
+      const qsizetype end = section.indexOf(u'"', i + 1);
+      const qsizetype stop = end < 0 ? section.size() : end;
+      literal(section.mid(i + 1, stop - i - 1));
+      i = stop;
+    } else if (c == u'\\') {
+      if (i + 1 < section.size()) literal(section.mid(++i, 1));
+    } else if (c == u'0') {
+      tokens.push_back({Tok::Zero, {}});
+    } else if (c == u'#') {
+      tokens.push_back({Tok::Hash, {}});
+    } else if (c == u'.' && !seenPoint && !seenExponent) {
+      seenPoint = true;
+      tokens.push_back({Tok::Point, {}});
+    } else if (c == u',') {
+      tokens.push_back({Tok::Comma, {}});
+    } else if (c == u'%') {
+      tokens.push_back({Tok::Percent, {}});
+    } else if ((c == u'E' || c == u'e') && !seenExponent && i + 1 < section.size() &&
+               (section[i + 1] == u'+' || section[i + 1] == u'-')) {
+      seenExponent = true;
+      tokens.push_back({Tok::Exponent, QString(c), section[i + 1] == u'+'});
+      ++i;
+    } else {
+      literal(QString(c));
+    }
+  }
+  return tokens;
+}
+
+bool IsDigitToken(Tok kind) { return kind == Tok::Zero || kind == Tok::Hash; }
+
+struct FormattedSection {
+  QString text;
+  bool zero = false;  // the value as shown rounds to zero
+};
+
+// Formats a magnitude with one pattern section.
+FormattedSection FormatSection(Decimal value, const std::vector<Token>& tokens) {
+  const size_t n = tokens.size();
+  // Regions: whole part [0, wholeEnd), fraction (wholeEnd, fracEnd), exponent
+  // from fracEnd on.
+  size_t expAt = n;
+  for (size_t i = 0; i < n; ++i)
+    if (tokens[i].kind == Tok::Exponent) expAt = i;
+  size_t pointAt = n;
+  for (size_t i = 0; i < expAt; ++i)
+    if (tokens[i].kind == Tok::Point) pointAt = i;
+  const size_t wholeEnd = std::min(pointAt, expAt);
+
+  std::vector<size_t> wholeSlots, fracSlots;
+  for (size_t i = 0; i < wholeEnd; ++i)
+    if (IsDigitToken(tokens[i].kind)) wholeSlots.push_back(i);
+  for (size_t i = pointAt + 1; i < expAt && pointAt < n; ++i)
+    if (IsDigitToken(tokens[i].kind)) fracSlots.push_back(i);
+  int expZeros = 0;
+  for (size_t i = expAt + 1; i < n; ++i)
+    if (tokens[i].kind == Tok::Zero) ++expZeros;
+
+  // A "," between digit placeholders of the whole part groups thousands; one
+  // that closes the whole part divides by a thousand.
+  bool grouping = false;
+  int scale = 0;
+  int percents = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (tokens[i].kind == Tok::Percent) ++percents;
+    if (tokens[i].kind != Tok::Comma || i >= wholeEnd || wholeSlots.empty()) continue;
+    if (i < wholeSlots.front()) continue;
+    if (i < wholeSlots.back())
+      grouping = true;
+    else
+      ++scale;
+  }
+  if (!value.IsZero()) value.point += 2 * percents - 3 * scale;
+
+  const int places = static_cast<int>(fracSlots.size());
+  const bool scientific = expAt < n;
+  int exponent = 0;
+  if (scientific) {
+    const int wholeCount = static_cast<int>(wholeSlots.size());
+    if (!value.IsZero()) {
+      exponent = value.point - wholeCount;
+      value.point = wholeCount;
+      RoundTo(value, places, Tie::AwayFromZero);
+      if (!value.IsZero() && value.point > wholeCount) {
+        exponent += value.point - wholeCount;
+        value.point = wholeCount;
+      }
+    }
+  } else {
+    RoundTo(value, places, Tie::AwayFromZero);
+  }
+
+  const std::string whole = IntegerDigits(value);
+  const std::string frac = FractionDigits(value, places);
+  // Trailing "#" places drop their zeros.
+  size_t fracShown = fracSlots.size();
+  while (fracShown > 0 && tokens[fracSlots[fracShown - 1]].kind == Tok::Hash && frac[fracShown - 1] == '0')
+    --fracShown;
+
+  QString out;
+  auto emitDigit = [&](char digit, long long position) {
+    out += QChar::fromLatin1(digit);
+    if (grouping && position > 0 && position % 3 == 0) out += kGroupSeparator;
+  };
+  auto emitWhole = [&](size_t slot) {
+    // Digits fill the placeholders from the right; the first placeholder
+    // takes every digit left over.
+    const long long len = static_cast<long long>(whole.size());
+    const long long count = static_cast<long long>(wholeSlots.size());
+    const long long right = count - 1 - static_cast<long long>(slot);
+    const bool zero = tokens[wholeSlots[slot]].kind == Tok::Zero;
+    long long from = right;
+    if (slot == 0 && len - 1 > right) from = len - 1;
+    for (long long pos = from; pos >= right; --pos) {
+      if (pos < len)
+        emitDigit(whole[len - 1 - pos], pos);
+      else if (zero)
+        emitDigit('0', pos);
+    }
+  };
+
+  size_t wholeIndex = 0, fracIndex = 0;
+  bool exponentWritten = false;
+  for (size_t i = 0; i < n; ++i) {
+    const Token& t = tokens[i];
+    if (i < wholeEnd) {
+      if (IsDigitToken(t.kind))
+        emitWhole(wholeIndex++);
+      else if (t.kind == Tok::Literal)
+        out += t.text;
+      else if (t.kind == Tok::Percent)
+        out += u'%';
+      continue;
+    }
+    if (i == pointAt) {
+      // A pattern without whole placeholders still shows the whole part.
+      if (wholeSlots.empty() && !whole.empty()) out += QString::fromLatin1(whole.data(), whole.size());
+      out += kDecimalComma;
+      continue;
+    }
+    if (i < expAt) {
+      if (IsDigitToken(t.kind)) {
+        if (fracIndex < fracShown) out += QChar::fromLatin1(frac[fracIndex]);
+        ++fracIndex;
+      } else if (t.kind == Tok::Literal) {
+        out += t.text;
+      } else if (t.kind == Tok::Percent) {
+        out += u'%';
+      }
+      continue;
+    }
+    if (i == expAt) {
+      out += t.text;
+      if (exponent < 0)
+        out += u'-';
+      else if (t.expPlus)
+        out += u'+';
+      continue;
+    }
+    if (IsDigitToken(t.kind)) {
+      if (!exponentWritten) {
+        exponentWritten = true;
+        QString digits = exponent == 0 && expZeros == 0 ? QString() : QString::number(std::abs(exponent));
+        out += digits.rightJustified(expZeros, u'0');
+      }
+    } else if (t.kind == Tok::Literal) {
+      out += t.text;
+    } else if (t.kind == Tok::Percent) {
+      out += u'%';
+    }
+  }
+  return {out, value.IsZero()};
+}
+
+// Formats with a user pattern of up to four sections (positive; negative;
+// zero; null). A value that rounds to zero is shown as zero, without a
+// minus sign.
+QString FormatWithSections(double value, const QString& pattern) {
+  const QStringList sections = SplitSections(pattern);
+  const Decimal exact = ToDecimal(value, 15);
+  Decimal magnitude = exact;
+  magnitude.negative = false;
+
+  auto zeroText = [&]() -> QString {
+    if (sections.size() >= 3 && !sections[2].isEmpty())
+      return FormatSection(Decimal{}, Tokenize(sections[2])).text;
+    if (sections[0].isEmpty()) return QStringLiteral("0");
+    return FormatSection(Decimal{}, Tokenize(sections[0])).text;
+  };
+
+  if (exact.IsZero()) return zeroText();
+  if (exact.negative && sections.size() >= 2 && !sections[1].isEmpty()) {
+    const FormattedSection f = FormatSection(magnitude, Tokenize(sections[1]));
+    return f.zero ? zeroText() : f.text;
+  }
+  if (sections[0].isEmpty()) return GeneralNumber(value, 15, kDecimalComma);
+  const FormattedSection f = FormatSection(magnitude, Tokenize(sections[0]));
+  if (f.zero) return zeroText();
+  return exact.negative ? u'-' + f.text : f.text;
+}
+
+bool NamedIs(const QString& pattern, const char* name) {
+  return pattern.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// ---- Reading numbers ---------------------------------------------------------
+
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+double ParseDecimalText(const std::string& text, bool* ok) {
+  double v = 0;
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+  *ok = res.ec == std::errc() && res.ptr == text.data() + text.size();
+  return v;
+}
+
+// "&H1F" and "&O17": 16-bit values read as Integer (so "&HFFFF" is -1),
+// wider ones as 32-bit Long. Returns false when the digits are not all valid
+// or do not fit 32 bits.
+bool ParseRadix(const QString& digits, int base, bool stopAtInvalid, double* value) {
+  quint64 v = 0;
+  qsizetype used = 0;
+  for (const QChar c : digits) {
+    int digit = 99;
+    if (IsAsciiDigit(c))
+      digit = c.unicode() - '0';
+    else if (c.toUpper() >= u'A' && c.toUpper() <= u'F')
+      digit = c.toUpper().unicode() - 'A' + 10;
+    if (digit >= base) {
+      if (stopAtInvalid) break;
+      return false;
+    }
+    v = v * base + digit;
+    if (v > 0xFFFFFFFFull) throw std::overflow_error("Overflow");
+    ++used;
+  }
+  if (used == 0 && !stopAtInvalid) return false;
+  if (v <= 0xFFFF)
+    *value = static_cast<qint16>(static_cast<quint16>(v));
+  else
+    *value = static_cast<qint32>(static_cast<quint32>(v));
+  return true;
+}
+
+// Reads a number the way a Polish system does: decimal comma, the dot and
+// blanks accepted between whole digits as thousands separators, an optional
+// sign or enclosing parentheses, an exponent.
+bool ParsePolish(QString text, double* value) {
+  text = text.trimmed();
+  while (text.endsWith(QChar(0x00A0))) text.chop(1);
+  while (text.startsWith(QChar(0x00A0))) text.remove(0, 1);
+  if (text.isEmpty()) return false;
+  bool negative = false;
+  if (text.startsWith(u'(') && text.endsWith(u')')) {
+    negative = true;
+    text = text.mid(1, text.size() - 2).trimmed();
+  }
+  if (text.startsWith(u'+') || text.startsWith(u'-')) {
+    if (negative && text[0] == u'-') return false;
+    negative = negative || text[0] == u'-';
+    text = text.mid(1).trimmed();
+  }
+  if (text.size() > 2 && text[0] == u'&' && (text[1].toUpper() == u'H' || text[1].toUpper() == u'O')) {
+    double v = 0;
+    try {
+      if (!ParseRadix(text.mid(2), text[1].toUpper() == u'H' ? 16 : 8, false, &v)) return false;
+    } catch (const std::overflow_error&) {
+      return false;
+    }
+    *value = negative ? -v : v;
+    return true;
+  }
+  std::string plain;
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  int digits = 0;
+  while (i < n) {
+    const QChar c = text[i];
+    if (IsAsciiDigit(c)) {
+      plain.push_back(static_cast<char>(c.unicode()));
+      ++digits;
+      ++i;
+    } else if ((c == u'.' || c == u' ' || c == QChar(0x00A0)) && digits > 0 && i + 1 < n &&
+               IsAsciiDigit(text[i + 1])) {
+      ++i;  // a thousands separator between digits
+    } else {
+      break;
+    }
+  }
+  if (i < n && text[i] == kDecimalComma) {
+    plain.push_back('.');
+    ++i;
+    while (i < n && IsAsciiDigit(text[i])) {
+      plain.push_back(static_cast<char>(text[i++].unicode()));
+      ++digits;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
+    std::string exponent = "e";
+    ++i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+      exponent.push_back(static_cast<char>(text[i++].unicode()));
+    int expDigits = 0;
+    while (i < n && IsAsciiDigit(text[i])) {
+      exponent.push_back(static_cast<char>(text[i++].unicode()));
+      ++expDigits;
+    }
+    if (expDigits == 0) return false;
+    plain += exponent;
+  }
+  if (i != n) return false;
+  bool ok = false;
+  const double v = ParseDecimalText(plain, &ok);
+  if (!ok || !std::isfinite(v)) return false;
+  *value = negative ? -v : v;
+  return true;
+}
+
+bool IsNumberType(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsDateType(const QVariant& value) {
+  const int id = value.typeId();
+  return id == QMetaType::QDate || id == QMetaType::QDateTime || id == QMetaType::QTime;
+}
+
+bool IsTextType(const QVariant& value) {
+  const int id = value.typeId();
+  return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
+}
+
+// A number variant as a Double: True is -1, as in VB.
+double NumberOf(const QVariant& value) {
+  if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1.0 : 0.0;
+  if (value.typeId() == QMetaType::Float) return static_cast<double>(value.toFloat());
+  return value.toDouble();
+}
+
+}  // namespace
+
+// ---- Rounding -------------------------------------------------------------
+
+double Round(double value, int digits) {
+  if (!std::isfinite(value)) return value;
+  Decimal d = ToDecimal(value, 15);
+  RoundTo(d, digits, Tie::AwayFromZero);
+  return ToDouble(d, value);
+}
+
+double R2(double value) { return Round(value, 2); }
+
+qint64 RoundHalfEven(double value) {
+  if (!std::isfinite(value)) throw std::overflow_error("Overflow");
+  double whole = std::floor(value);
+  const double rest = value - whole;  // exact for every double
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+  if (whole < -9223372036854775808.0 || whole >= 9223372036854775808.0) throw std::overflow_error("Overflow");
+  return static_cast<qint64>(whole);
+}
+
+int CInt(double value) {
+  const qint64 v = RoundHalfEven(value);
+  if (v < -32768 || v > 32767) throw std::overflow_error("Overflow");
+  return static_cast<int>(v);
+}
+
+qint64 CLng(double value) { return RoundHalfEven(value); }
+
+double CCur(double value) {
+  if (!std::isfinite(value) || std::fabs(value) > 922337203685477.5807) throw std::overflow_error("Overflow");
+  Decimal d = ToDecimal(value, 15);
+  RoundTo(d, 4, Tie::ToEven);
+  return ToDouble(d, value);
+}
+
+// ---- Number text ------------------------------------------------------------
+
+QString Format(double value, const QString& pattern) {
+  if (!std::isfinite(value)) return GeneralNumber(value, 15, kDecimalComma);
+  if (pattern.isEmpty() || NamedIs(pattern, "General Number")) return GeneralNumber(value, 15, kDecimalComma);
+  if (internal::IsDatePattern(pattern)) return FormatDate(internal::FromSerial(value), pattern);
+  if (NamedIs(pattern, "Currency"))
+    return FormatWithSections(value, QStringLiteral("#,##0.00 z\u0142;-#,##0.00 z\u0142"));
+  if (NamedIs(pattern, "Fixed")) return FormatWithSections(value, QStringLiteral("0.00"));
+  if (NamedIs(pattern, "Standard")) return FormatWithSections(value, QStringLiteral("#,##0.00"));
+  if (NamedIs(pattern, "Percent")) return FormatWithSections(value, QStringLiteral("0.00%"));
+  if (NamedIs(pattern, "Scientific")) return FormatWithSections(value, QStringLiteral("0.00E+00"));
+  if (NamedIs(pattern, "Yes/No")) return value != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+  if (NamedIs(pattern, "True/False")) return value != 0 ? QStringLiteral("True") : QStringLiteral("False");
+  if (NamedIs(pattern, "On/Off")) return value != 0 ? QStringLiteral("On") : QStringLiteral("Off");
+  return FormatWithSections(value, pattern);
+}
+
+QString Format(const QVariant& value, const QString& pattern) {
+  if (!value.isValid() || value.isNull()) return QString();
+  const bool datePattern = internal::IsDatePattern(pattern);
+  if (IsDateType(value)) {
+    const QDateTime dt = CDate(value);
+    if (pattern.isEmpty() || datePattern) return FormatDate(dt, pattern);
+    return Format(internal::ToSerial(dt), pattern);
+  }
+  if (IsNumberType(value)) {
+    if (value.typeId() == QMetaType::Bool && pattern.isEmpty()) return CStr(value);
+    const double number = NumberOf(value);
+    if (value.typeId() == QMetaType::Float && pattern.isEmpty()) return CStrSingle(value.toFloat());
+    return Format(number, pattern);
+  }
+  const QString text = value.toString();
+  if (pattern.isEmpty()) return text;
+  double number = 0;
+  if (ParsePolish(text, &number)) return Format(number, pattern);
+  if (datePattern && IsDate(text)) return FormatDate(CDate(text), pattern);
+  return text;
+}
+
+QString CStr(double value) { return GeneralNumber(value, 15, kDecimalComma); }
+
+QString CStrSingle(float value) { return GeneralNumber(static_cast<double>(value), 7, kDecimalComma); }
+
+QString CStr(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return QString();
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+      return CStr(value.toDouble());
+    case QMetaType::Float:
+      return CStrSingle(value.toFloat());
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+      return FormatDate(CDate(value), QStringLiteral("General Date"));
+    default:
+      return value.toString();
+  }
+}
+
+QString Str(double value) {
+  QString text = GeneralNumber(value, 15, u'.');
+  // Str writes no zero before the point: Str(0.5) is " .5".
+  if (text.startsWith(QStringLiteral("0."))) text.remove(0, 1);
+  if (text.startsWith(QStringLiteral("-0."))) text.remove(1, 1);
+  return text.startsWith(u'-') ? text : u' ' + text;
+}
+
+bool IsNumeric(const QVariant& value) {
+  bool ok = false;
+  CDbl(value, &ok);
+  return ok;
+}
+
+double CDbl(const QVariant& value, bool* ok) {
+  if (ok) *ok = false;
+  if (!value.isValid() || value.isNull()) return 0;
+  if (IsNumberType(value)) {
+    if (ok) *ok = true;
+    return NumberOf(value);
+  }
+  if (!IsTextType(value)) return 0;
+  double number = 0;
+  if (!ParsePolish(value.toString(), &number)) return 0;
+  if (ok) *ok = true;
+  return number;
+}
+
+double Val(const QString& text) {
+  // Blanks, tabs and line feeds are skipped wherever they stand.
+  QString s;
+  s.reserve(text.size());
+  for (const QChar c : text)
+    if (c != u' ' && c != u'\t' && c != u'\n') s += c;
+  if (s.size() >= 2 && s[0] == u'&' && (s[1].toUpper() == u'H' || s[1].toUpper() == u'O')) {
+    double v = 0;
+    ParseRadix(s.mid(2), s[1].toUpper() == u'H' ? 16 : 8, true, &v);
+    return v;
+  }
+  std::string plain;
+  qsizetype i = 0;
+  const qsizetype n = s.size();
+  if (i < n && (s[i] == u'+' || s[i] == u'-')) plain.push_back(static_cast<char>(s[i++].unicode()));
+  int digits = 0;
+  while (i < n && IsAsciiDigit(s[i])) {
+    plain.push_back(static_cast<char>(s[i++].unicode()));
+    ++digits;
+  }
+  if (i < n && s[i] == u'.') {
+    plain.push_back('.');
+    ++i;
+    while (i < n && IsAsciiDigit(s[i])) {
+      plain.push_back(static_cast<char>(s[i++].unicode()));
+      ++digits;
+    }
+  }
+  if (digits == 0) return 0;
+  if (i < n && (s[i] == u'e' || s[i] == u'E' || s[i] == u'd' || s[i] == u'D')) {
+    std::string exponent = "e";
+    qsizetype j = i + 1;
+    if (j < n && (s[j] == u'+' || s[j] == u'-')) exponent.push_back(static_cast<char>(s[j++].unicode()));
+    bool any = false;
+    while (j < n && IsAsciiDigit(s[j])) {
+      exponent.push_back(static_cast<char>(s[j++].unicode()));
+      any = true;
+    }
+    if (any) plain += exponent;
+  }
+  if (plain.front() == '+') plain.erase(0, 1);
+  if (plain.back() == '.') plain.pop_back();
+  double v = 0;
+  const auto res = std::from_chars(plain.data(), plain.data() + plain.size(), v);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Too small for a Double reads as zero; too large is VB's Overflow.
+    if (plain.find("e-") != std::string::npos) return 0;
+    throw std::overflow_error("Overflow");
+  }
+  return v;
+}
+
+// ---- Text ------------------------------------------------------------------
+
+int InStr(const QString& text, const QString& what, int start) {
+  if (start < 1 || text.isEmpty() || start > text.size()) return 0;
+  if (what.isEmpty()) return start;
+  const qsizetype at = text.indexOf(what, start - 1, Qt::CaseSensitive);
+  return at < 0 ? 0 : static_cast<int>(at) + 1;
+}
+
+QString Mid(const QString& text, int start, int length) {
+  if (start < 1 || start > text.size()) return QString();
+  return length < 0 ? text.mid(start - 1) : text.mid(start - 1, length);
+}
+
+}  // namespace vb

@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/vb.h"
+
+namespace {
+
+const QString nb = QString(QChar(0x00A0));  // the thousands separator
+
+TEST(VbFormat, NumberPatterns) {
+  struct Case {
+    double value;
+    const char* pattern;
+    QString expected;
+  };
+  const Case cases[] = {
+      // Halves round away from zero on the decimal text, not the binary value.
+      {1.005, "0.00", "1,01"},
+      {2.675, "0.00", "2,68"},
+      {-0.125, "0.00", "-0,13"},
+      {0.1 + 0.2, "0.00", "0,30"},
+      {1.0005, "0.000", "1,001"},
+      {0.5, "0", "1"},
+      {2.5, "0", "3"},
+      {-2.5, "0", "-3"},
+      {999.995, "0.00", "1000,00"},
+      {100, "0.00", "100,00"},
+      {0, "0.00", "0,00"},
+      {12.3456, "0.0000", "12,3456"},
+      // Grouping with a non-breaking space.
+      {1234567.891, "#,##0.00", "1" + nb + "234" + nb + "567,89"},
+      {-1234.5, "#,##0.00", "-1" + nb + "234,50"},
+      {999999.995, "#,##0.00", "1" + nb + "000" + nb + "000,00"},
+      {0, "#,##0.00", "0,00"},
+      {123, "#,##0.00", "123,00"},
+      {1234567, "#,##0,", "1" + nb + "235"},
+      // A negative that rounds to zero shows as zero, without a minus.
+      {-0.001, "0.00", "0,00"},
+      {-0.004, "0.00;(0.00);\"zero\"", "zero"},
+      // Sections for negatives and zero.
+      {-5, "0.00;(0.00)", "(5,00)"},
+      {0, "0.00;(0.00);\"-\"", "-"},
+      {5, "0.00;(0.00);\"-\"", "5,00"},
+      // Padding, optional places, literals between digits.
+      {5, "00", "05"},
+      {7, "000000", "000007"},
+      {1234567, "00", "1234567"},
+      {12345, "00-000", "12-345"},
+      {0.5, "#.##", ",5"},
+      {1.5, "0.0#", "1,5"},
+      {1.256, "0.0#", "1,26"},
+      {0, "#", ""},
+      {1.5, "0.00 z\u0142", "1,50 z\u0142"},
+      {3, "\"nr \"0", "nr 3"},
+      {0.125, "0%", "13%"},
+      {0.1234, "0.00%", "12,34%"},
+      {1234.5, "0.00E+00", "1,23E+03"},
+      {0.000123, "0.0E-00", "1,2E-04"},
+      {9.996, "0.00E+00", "1,00E+01"},
+      {1e20, "0", "100000000000000000000"},
+      // Named patterns and the empty one.
+      {1234.5, "Standard", "1" + nb + "234,50"},
+      {2.5, "Fixed", "2,50"},
+      {-1234.5, "Currency", "-1" + nb + "234,50 z\u0142"},
+      {1.25, "", "1,25"},
+      {1e16, "General Number", "1E+16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("%1 with \"%2\"").arg(c.value, 0, 'g', 17).arg(c.pattern).toStdString());
+    EXPECT_EQ(vb::Format(c.value, QString::fromUtf8(c.pattern)), c.expected);
+  }
+}
+
+TEST(VbFormat, RoundAndR2ReadTheShownValueBack) {
+  struct Case {
+    double value;
+    int digits;
+    double expected;
+  };
+  const Case cases[] = {{1.005, 2, 1.01},         {2.675, 2, 2.68}, {-0.125, 2, -0.13}, {0.1 + 0.2, 2, 0.3},
+                        {1234.5678, 3, 1234.568}, {2.5, 0, 3},      {-2.5, 0, -3},      {1250, -2, 1300},
+                        {0.0049, 2, 0},           {1e300, 2, 1e300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(vb::Round(c.value, c.digits), c.expected);
+  }
+  EXPECT_EQ(vb::R2(1.005), 1.01);
+  EXPECT_EQ(vb::R2(-1.005), -1.01);
+  // A negative rounded away to nothing is a plain zero, not -0.
+  EXPECT_FALSE(std::signbit(vb::R2(-0.001)));
+  EXPECT_TRUE(std::isnan(vb::R2(NAN)));
+}
+
+TEST(VbFormat, Variants) {
+  struct Case {
+    QVariant value;
+    const char* pattern;
+    QString expected;
+  };
+  const Case cases[] = {
+      {QVariant(), "0.00", ""},
+      {QVariant(5), "0.00", "5,00"},
+      {QVariant(QStringLiteral("12,5")), "0.00", "12,50"},
+      {QVariant(QStringLiteral("zw.")), "0.00", "zw."},
+      {QVariant(QStringLiteral("007")), "", "007"},
+      {QVariant(true), "", "True"},
+      {QVariant(true), "0", "-1"},
+      {QVariant(0.1f), "", "0,1"},
+      {QVariant(QDate(2024, 3, 15)), "dd.mm.yyyy", "15.03.2024"},
+      {QVariant(QDate(2024, 3, 15)), "", "2024-03-15"},
+      {QVariant(QStringLiteral("2024-03-15")), "dd.mm.yyyy", "15.03.2024"},
+      {QVariant(45366.5), "yyyy-mm-dd hh:nn", "2024-03-15 12:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("%1 with \"%2\"").arg(c.value.toString(), c.pattern).toStdString());
+    EXPECT_EQ(vb::Format(c.value, QString::fromUtf8(c.pattern)), c.expected);
+  }
+}
+
+TEST(VbConvert, WholeNumbersRoundHalvesToEven) {
+  const std::pair<double, int> cases[] = {{6.5, 6},
+                                          {7.5, 8},
+                                          {-0.5, 0},
+                                          {1.5, 2},
+                                          {-2.5, -2},
+                                          {-6.5, -6},
+                                          {2.4999, 2},
+                                          {2.5001, 3},
+                                          {32767.4, 32767},
+                                          {-32768.5, -32768},
+                                          {0.49999999999999994, 0}};
+  for (const auto& [value, expected] : cases) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(vb::CInt(value), expected);
+    EXPECT_EQ(vb::CLng(value), expected);
+    EXPECT_EQ(vb::RoundHalfEven(value), expected);
+  }
+  // Integer's range ends where VB raises Overflow; Long holds 64-bit ids.
+  for (double value : {32767.5, -32768.6, 1e10, double(NAN), double(INFINITY)}) {
+    SCOPED_TRACE(value);
+    EXPECT_THROW(vb::CInt(value), std::overflow_error);
+  }
+  EXPECT_EQ(vb::CLng(2147483648.5), 2147483648LL);
+  EXPECT_THROW(vb::CLng(1e19), std::overflow_error);
+}
+
+TEST(VbConvert, CurrencyKeepsFourDecimalsHalvesToEven) {
+  const std::pair<double, double> cases[] = {
+      {1.00005, 1.0}, {1.00015, 1.0002}, {2.34565, 2.3456}, {-1.00005, -1.0}, {1.23456789, 1.2346}};
+  for (const auto& [value, expected] : cases) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(vb::CCur(value), expected);
+  }
+  EXPECT_THROW(vb::CCur(1e16), std::overflow_error);
+}
+
+TEST(VbText, CStrOfNumbersAndValues) {
+  const std::pair<double, const char*> doubles[] = {{12.5, "12,5"},
+                                                    {0.1, "0,1"},
+                                                    {100, "100"},
+                                                    {0, "0"},
+                                                    {-0.0, "0"},
+                                                    {0.1 + 0.2, "0,3"},
+                                                    {1.0 / 3, "0,333333333333333"},
+                                                    {123456789012345, "123456789012345"},
+                                                    {1e15, "1E+15"},
+                                                    {1e16, "1E+16"},
+                                                    {0.0001, "0,0001"},
+                                                    {1e-5, "1E-05"},
+                                                    {-1.5e-7, "-1,5E-07"},
+                                                    {2.5e300, "2,5E+300"}};
+  for (const auto& [value, expected] : doubles) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(vb::CStr(value), QString::fromLatin1(expected));
+    EXPECT_EQ(vb::CStr(QVariant(value)), QString::fromLatin1(expected));
+  }
+  const std::pair<float, const char*> singles[] = {
+      {0.1f, "0,1"}, {1234567.0f, "1234567"}, {12345678.0f, "1,234568E+07"}, {3.14159265f, "3,141593"}};
+  for (const auto& [value, expected] : singles) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(vb::CStrSingle(value), QString::fromLatin1(expected));
+    EXPECT_EQ(vb::CStr(QVariant(value)), QString::fromLatin1(expected));
+  }
+  const std::pair<QVariant, const char*> values[] = {
+      {QVariant(true), "True"},
+      {QVariant(false), "False"},
+      {QVariant(), ""},
+      {QVariant(QStringLiteral("abc")), "abc"},
+      {QVariant(qint64(9876543210)), "9876543210"},
+      {QVariant(QDate(2024, 3, 15)), "2024-03-15"},
+      {QVariant(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))), "2024-03-15 14:05:09"},
+      {QVariant(QDateTime(QDate(2024, 3, 15), QTime(0, 0))), "2024-03-15"}};
+  for (const auto& [value, expected] : values) {
+    SCOPED_TRACE(value.toString().toStdString());
+    EXPECT_EQ(vb::CStr(value), QString::fromLatin1(expected));
+  }
+  const std::pair<double, const char*> strs[] = {
+      {12.5, " 12.5"}, {-1, "-1"}, {0.5, " .5"}, {-0.5, "-.5"}, {0, " 0"}};
+  for (const auto& [value, expected] : strs) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(vb::Str(value), QString::fromLatin1(expected));
+  }
+}
+
+TEST(VbText, IsNumericAndCDblReadThePolishLocale) {
+  struct Case {
+    QVariant value;
+    bool numeric;
+    double number;
+  };
+  const Case cases[] = {
+      {QStringLiteral("12,5"), true, 12.5},
+      {QStringLiteral(" 3 "), true, 3},
+      {QStringLiteral("-1"), true, -1},
+      {QStringLiteral("1e3"), true, 1000},
+      {QStringLiteral("12.5"), true, 125},  // the dot groups thousands
+      {QStringLiteral("1 234,50"), true, 1234.5},
+      {QString("1" + nb + "234,50"), true, 1234.5},
+      {QStringLiteral(",5"), true, 0.5},
+      {QStringLiteral("(5)"), true, -5},
+      {QStringLiteral("&H1F"), true, 31},
+      {QStringLiteral(""), false, 0},
+      {QStringLiteral("abc"), false, 0},
+      {QStringLiteral("zw."), false, 0},
+      {QStringLiteral("12,5abc"), false, 0},
+      {QStringLiteral("1,2,3"), false, 0},
+      {QStringLiteral("-"), false, 0},
+      {QStringLiteral("1e"), false, 0},
+      {QStringLiteral("1e400"), false, 0},
+      {QVariant(), false, 0},
+      {QVariant(7), true, 7},
+      {QVariant(true), true, -1},
+      {QVariant(QDate(2024, 1, 1)), false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.toString().toStdString());
+    EXPECT_EQ(vb::IsNumeric(c.value), c.numeric);
+    bool ok = !c.numeric;
+    EXPECT_EQ(vb::CDbl(c.value, &ok), c.number);
+    EXPECT_EQ(ok, c.numeric);
+  }
+}
+
+TEST(VbText, ValReadsALeadingNumberWithADot) {
+  const std::pair<const char*, double> cases[] = {
+      {"12,5", 12},   {"zw.", 0},      {"1.5e2", 150},     {" 12 34", 1234}, {"&H1F", 31},
+      {"&HFFFF", -1}, {"&O17", 15},    {"&H10000", 65536}, {"-3.5kg", -3.5}, {"", 0},
+      {".5", 0.5},    {"1e", 1},       {"+7", 7},          {"- 4", -4},      {"1d2", 100},
+      {"\t1\n2", 12}, {"12abc34", 12}, {"--5", 0},         {"1e-400", 0}};
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(vb::Val(QString::fromLatin1(text)), expected);
+  }
+  EXPECT_THROW(vb::Val("1e400"), std::overflow_error);
+}
+
+TEST(VbDates, FormatDatePatterns) {
+  const QDateTime when(QDate(2024, 3, 15), QTime(14, 5, 9));  // a Friday
+  const std::pair<const char*, const char*> cases[] = {
+      {"dd.mm.yyyy", "15.03.2024"},
+      {"yyyy-mm-dd", "2024-03-15"},
+      {"mmmm", "marzec"},
+      {"d mmmm yyyy", "15 marzec 2024"},
+      {"Long Date", "15 marca 2024"},
+      {"Short Date", "2024-03-15"},
+      {"hh:mm", "14:05"},
+      {"hh:nn:ss", "14:05:09"},
+      {"h:mm AM/PM", "2:05 PM"},
+      {"dddd, d mmm yy", "piątek, 15 mar 24"},
+      {"DD.MM.YYYY", "15.03.2024"},
+      {"q \"kw.\" yyyy", "1 kw. 2024"},
+      {"dd/mm/yyyy", "15-03-2024"},
+      {"w ww y", "6 11 75"},
+      {"", "2024-03-15 14:05:09"},
+  };
+  for (const auto& [pattern, expected] : cases) {
+    SCOPED_TRACE(pattern);
+    EXPECT_EQ(vb::FormatDate(when, QString::fromUtf8(pattern)), QString::fromUtf8(expected));
+  }
+  EXPECT_EQ(vb::FormatDate(QDate(2024, 1, 5), "d.m.yy"), "5.1.24");
+  EXPECT_EQ(vb::FormatDate(QDateTime(), "yyyy"), "");
+  const char* const months[] = {"styczeń", "luty",     "marzec",   "kwiecień",    "maj",      "czerwiec",
+                                "lipiec",  "sierpień", "wrzesień", "październik", "listopad", "grudzień"};
+  for (int m = 1; m <= 12; ++m) EXPECT_EQ(vb::MonthName(m), QString::fromUtf8(months[m - 1]));
+  EXPECT_EQ(vb::MonthName(0), "");
+  EXPECT_EQ(vb::MonthName(13), "");
+}
+
+TEST(VbDates, DateDiffCountsBoundariesCrossed) {
+  struct Case {
+    const char* interval;
+    QDateTime from, to;
+    qint64 expected;
+  };
+  auto at = [](int y, int m, int d, int h = 0, int n = 0, int s = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, n, s));
+  };
+  const Case cases[] = {
+      {"d", at(2024, 3, 15, 23, 59), at(2024, 3, 16, 0, 1), 1},
+      {"d", at(2024, 3, 16, 0, 1), at(2024, 3, 15, 23, 59), -1},
+      {"d", at(2024, 3, 15, 0, 0), at(2024, 3, 15, 23, 59), 0},
+      {"y", at(2023, 12, 31), at(2024, 12, 31), 366},
+      {"m", at(2024, 1, 31), at(2024, 2, 1), 1},
+      {"m", at(2024, 1, 1), at(2024, 1, 31), 0},
+      {"m", at(2023, 11, 15), at(2024, 2, 1), 3},
+      {"yyyy", at(2023, 12, 31), at(2024, 1, 1), 1},
+      {"yyyy", at(2024, 1, 1), at(2024, 12, 31), 0},
+      {"q", at(2024, 3, 31), at(2024, 4, 1), 1},
+      {"ww", at(2024, 3, 16), at(2024, 3, 17), 1},  // Saturday to Sunday
+      {"ww", at(2024, 3, 17), at(2024, 3, 23), 0},  // Sunday to Saturday
+      {"ww", at(2024, 3, 17), at(2024, 3, 16), -1},
+      {"w", at(2024, 3, 17), at(2024, 3, 23), 0},
+      {"w", at(2024, 3, 1), at(2024, 3, 15), 2},
+      {"w", at(2024, 3, 15), at(2024, 3, 1), -2},
+      {"h", at(2024, 3, 15, 10, 59), at(2024, 3, 15, 11, 1), 1},
+      {"h", at(2024, 3, 15, 23, 30), at(2024, 3, 16, 0, 10), 1},
+      {"n", at(2024, 3, 15, 10, 59, 59), at(2024, 3, 15, 11, 0, 0), 1},
+      {"s", at(2024, 3, 15, 10, 59, 59), at(2024, 3, 15, 11, 0, 1), 2},
+      {"D", at(2024, 2, 28), at(2024, 3, 1), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.interval) + " " + c.from.toString(Qt::ISODate).toStdString() + " -> " +
+                 c.to.toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(vb::DateDiff(c.interval, c.from, c.to), c.expected);
+  }
+  EXPECT_THROW(vb::DateDiff("x", at(2024, 1, 1), at(2024, 1, 2)), std::invalid_argument);
+}
+
+TEST(VbDates, DateAddClampsToTheMonthsLastDay) {
+  struct Case {
+    const char* interval;
+    qint64 number;
+    QDateTime from, expected;
+  };
+  auto at = [](int y, int m, int d, int h = 0, int n = 0) { return QDateTime(QDate(y, m, d), QTime(h, n)); };
+  const Case cases[] = {
+      {"m", 1, at(2024, 1, 31), at(2024, 2, 29)},
+      {"m", -1, at(2024, 3, 31), at(2024, 2, 29)},
+      {"q", 1, at(2024, 11, 30), at(2025, 2, 28)},
+      {"yyyy", 1, at(2024, 2, 29), at(2025, 2, 28)},
+      {"d", -1, at(2024, 3, 1, 8, 0), at(2024, 2, 29, 8, 0)},
+      {"ww", 1, at(2024, 3, 15), at(2024, 3, 22)},
+      {"h", 2, at(2024, 3, 15, 23, 30), at(2024, 3, 16, 1, 30)},
+      {"n", -31, at(2024, 3, 16, 0, 30), at(2024, 3, 15, 23, 59)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.interval) + " " + std::to_string(c.number));
+    EXPECT_EQ(vb::DateAdd(c.interval, c.number, c.from), c.expected);
+  }
+  EXPECT_EQ(vb::DateAdd("m", 1, QDate(2023, 1, 31)), QDate(2023, 2, 28));
+  EXPECT_THROW(vb::DateAdd("x", 1, QDate(2024, 1, 1)), std::invalid_argument);
+}
+
+TEST(VbDates, CDateAndIsDate) {
+  const std::pair<QVariant, QDateTime> cases[] = {
+      {QStringLiteral("2024-03-15"), QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
+      {QStringLiteral("2024-03-15 14:05:09"), QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))},
+      {QStringLiteral("15.03.2024"), QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
+      {QStringLiteral(" 5.3.2024 8:30 "), QDateTime(QDate(2024, 3, 5), QTime(8, 30))},
+      {QStringLiteral("14:30"), QDateTime(QDate(1899, 12, 30), QTime(14, 30))},
+      {QVariant(45366.75), QDateTime(QDate(2024, 3, 15), QTime(18, 0))},
+      {QVariant(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0))},
+      {QVariant(QDate(2024, 3, 15)), QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
+      {QStringLiteral("2024-02-30"), QDateTime()},
+      {QStringLiteral("2024-03-15 25:00"), QDateTime()},
+      {QStringLiteral("abc"), QDateTime()},
+      {QVariant(), QDateTime()},
+  };
+  for (const auto& [value, expected] : cases) {
+    SCOPED_TRACE(value.toString().toStdString());
+    EXPECT_EQ(vb::CDate(value), expected);
+  }
+  EXPECT_TRUE(vb::IsDate(QStringLiteral("2024-03-15")));
+  EXPECT_FALSE(vb::IsDate(QStringLiteral("2024-13-01")));
+  EXPECT_FALSE(vb::IsDate(45366));                // a number is no date to IsDate
+  EXPECT_EQ(vb::Weekday(QDate(2024, 3, 17)), 1);  // Sunday
+  EXPECT_EQ(vb::Weekday(QDate(2024, 3, 16)), 7);  // Saturday
+}
+
+TEST(VbText, InStrAndMidAreOneBased) {
+  EXPECT_EQ(vb::InStr("abcabc", "c"), 3);
+  EXPECT_EQ(vb::InStr("abcabc", "c", 4), 6);
+  EXPECT_EQ(vb::InStr("abcabc", "C"), 0);  // binary compare
+  EXPECT_EQ(vb::InStr("abc", "", 2), 2);
+  EXPECT_EQ(vb::InStr("abc", "a", 0), 0);
+  EXPECT_EQ(vb::InStr("abc", "a", 4), 0);
+  EXPECT_EQ(vb::InStr("", ""), 0);
+  EXPECT_EQ(vb::Mid("Kolvane", 2, 3), "olv");
+  EXPECT_EQ(vb::Mid("Kolvane", 5), "ane");
+  EXPECT_EQ(vb::Mid("Kolvane", 6, 100), "ne");
+  EXPECT_EQ(vb::Mid("Kolvane", 8), "");
+  EXPECT_EQ(vb::Mid("Kolvane", 0, 2), "");
+}
+
+}  // namespace
