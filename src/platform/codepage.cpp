@@ -1,0 +1,68 @@
+// Windows-1250 through Qt's codec (ICU on this platform).
+#include "platform/codepage.h"
+
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include "platform/atomicfile.h"
+
+namespace platform {
+namespace {
+
+const char* const kCodec = "windows-1250";
+
+// The encoder marks a character it cannot map with the control byte SUB;
+// files for the outside world get the "?" that Windows writes instead. This
+// table is the decoder's mapping reversed, so both ways agree.
+const QHash<char32_t, char>& ReverseTable() {
+  static const QHash<char32_t, char> table = [] {
+    QHash<char32_t, char> t;
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all.append(static_cast<char>(b));
+    QStringDecoder decoder(kCodec);
+    const QString text = decoder.decode(all);
+    for (int b = 0; b < text.size() && b < 256; ++b) t.insert(text[b].unicode(), static_cast<char>(b));
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+QString DecodeCp1250(const QByteArray& bytes) {
+  QStringDecoder decoder(kCodec);
+  Q_ASSERT(decoder.isValid());
+  return decoder.decode(bytes);
+}
+
+QByteArray EncodeCp1250(const QString& text) {
+  QStringEncoder encoder(kCodec);
+  Q_ASSERT(encoder.isValid());
+  QByteArray bytes = encoder.encode(text);
+  if (!encoder.hasError()) return bytes;
+  bytes.clear();
+  bytes.reserve(text.size());
+  const QHash<char32_t, char>& table = ReverseTable();
+  for (const char32_t c : text.toUcs4()) bytes.append(table.value(c, '?'));
+  return bytes;
+}
+
+QString ReadCp1250File(const QString& path, bool* ok) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (ok) *ok = false;
+    return QString();
+  }
+  const QByteArray bytes = file.readAll();
+  const bool read = file.error() == QFileDevice::NoError;
+  if (ok) *ok = read;
+  return read ? DecodeCp1250(bytes) : QString();
+}
+
+bool WriteCp1250File(const QString& path, const QString& text, QString* error) {
+  return WriteFileAtomic(path, EncodeCp1250(text), error);
+}
+
+}  // namespace platform
