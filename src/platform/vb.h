@@ -17,18 +17,26 @@ namespace vb {
 double Round(double value, int digits);
 // Round(value, 2): an amount rounded by formatting it and reading it back.
 double R2(double value);
-// Whole-number conversions round halves to even (6.5 -> 6, 7.5 -> 8).
+// Whole-number conversions round halves to even (6.5 -> 6, 7.5 -> 8), on
+// the binary value as VB does. Where VB raises Overflow they throw
+// std::overflow_error: CInt outside -32768..32767, CLng and RoundHalfEven
+// outside the 64-bit range (record ids are 64-bit) and for NaN or infinity.
 qint64 RoundHalfEven(double value);
 int CInt(double value);
 qint64 CLng(double value);
-// Currency: four decimals, halves to even.
+// Currency: four decimals, halves to even (on the decimal text, as Round);
+// std::overflow_error outside the Currency range.
 double CCur(double value);
 
 // ---- Number text ------------------------------------------------------------
 // Format a number with a VB pattern: "0.00", "0.000", "#,##0.00", "0", "#",
 // "0.0000", "00", "000000" and the like. Decimal comma; "," in the pattern
 // groups thousands with a non-breaking space (U+00A0). A pattern with a ";"
-// section for negatives is honoured. Rounds as Round().
+// section for negatives is honoured. Rounds as Round(). A value that rounds
+// to zero is written as zero, without a minus sign ("0,00" for -0.001). The
+// named formats "General Number", "Fixed", "Standard", "Percent",
+// "Scientific", "Currency" (with " zł") and an empty pattern (as CStr) are
+// understood; a date pattern formats the value as a date serial.
 QString Format(double value, const QString& pattern);
 // Format any value: numbers as above, dates and times with date patterns
 // ("yyyy-mm-dd", "dd.mm.yyyy", "hh:mm", "mmmm", "Short Date", "Long Date"),
@@ -57,7 +65,8 @@ bool IsNumeric(const QVariant& value);
 double CDbl(const QVariant& value, bool* ok = nullptr);
 // Val: reads a leading number with a dot as decimal separator, skipping
 // blanks; stops at the first other character ("12,5" -> 12, "zw." -> 0,
-// " 1 2" -> 12, "&H1F" -> 31).
+// " 1 2" -> 12, "&H1F" -> 31). A number beyond the Double range throws
+// std::overflow_error, as VB raises Overflow.
 double Val(const QString& text);
 
 // ---- Dates -------------------------------------------------------------------
@@ -66,10 +75,13 @@ QString MonthName(int month);
 // VB weekday: Sunday = 1 ... Saturday = 7.
 int Weekday(const QDate& date);
 // DateDiff counts the boundaries crossed: "yyyy", "q", "m", "d", "y", "w"
-// (whole weeks), "ww" (Sundays crossed), "h", "n", "s".
+// (whole weeks), "ww" (Sundays crossed), "h", "n", "s"; the interval
+// without regard to case. An unknown interval throws std::invalid_argument
+// (VB's "Invalid procedure call"); an invalid date gives 0.
 qint64 DateDiff(const QString& interval, const QDateTime& from, const QDateTime& to);
 // DateAdd: "yyyy", "q", "m" (clamped to the month's last day), "d", "y",
-// "w", "ww", "h", "n", "s".
+// "w", "ww", "h", "n", "s"; wall-clock arithmetic, no daylight-saving
+// shift. An unknown interval throws std::invalid_argument.
 QDateTime DateAdd(const QString& interval, qint64 number, const QDateTime& date);
 QDate DateAdd(const QString& interval, qint64 number, const QDate& date);
 // CDate of a text in the system short date "yyyy-MM-dd", with an optional
