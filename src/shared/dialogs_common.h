@@ -1,0 +1,32 @@
+#pragma once
+// Small pieces the common dialogs share: where a dialog opens and the
+// keyed command buttons of their toolbars.
+#include <QString>
+
+class QAction;
+class QDialog;
+class QIcon;
+class QToolBar;
+class QWidget;
+
+namespace dialogs {
+
+// The window a modal dialog belongs to: the active window of the program, so
+// that the dialog stays over it and out of the task bar; null when none.
+QWidget* DialogParent();
+
+// Lays out a fixed-size dialog: its body over a row of the two buttons at
+// the right edge.
+void LayOutDialog(QDialog* dialog, QWidget* body, QWidget* firstButton, QWidget* secondButton);
+
+// Moves a window to the middle of the screen it is on.
+void CenterOnScreen(QWidget* window);
+
+// Adds a button to a toolbar whose clicks the host tells apart by `key` (the
+// action's data), as the windows' toolbars did.
+QAction* AddToolButton(QToolBar* toolbar, const QString& key, const QString& caption, const QIcon& icon);
+
+// The key of a toolbar button added by AddToolButton; "" for anything else.
+QString ToolButtonKey(const QAction* action);
+
+}  // namespace dialogs
