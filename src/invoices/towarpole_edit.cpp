@@ -546,6 +546,9 @@ void Faktury_pole::WypelnijTowar(const towarpole::TowarEntry& entry, bool export
 }
 
 void Faktury_pole::ProponujRabat() {
+  // A line whose discount is locked at 0 (no picking allowed, or stock goods
+  // only) gets no hidden discount either.
+  if (!poletxt[4]->isEnabled()) return;
   if (MyClass->Id.isEmpty() || MyClass->KontrahentId.isEmpty()) return;
   try {
     const std::optional<QString> procent =

@@ -1,0 +1,304 @@
+// The totals engine: line values and per-rate totals in the three summation
+// modes, rate groups, currency and the rate rows.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "invoices/sumator.h"
+#include "platform/vb.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+#include "support/testsupport.h"
+
+namespace {
+
+struct Line {
+  double ilosc;
+  const char* vat;
+  double brutto;
+  double upust;
+};
+
+struct Totals {
+  double netto, vat, brutto;
+};
+
+constexpr double kEps = 1e-9;
+
+cSumator Summed(int mode, const std::vector<Line>& lines, double waluta = 1.0) {
+  cSumator s;
+  s.SetRodzaj(mode);
+  s.SetWaluta(waluta);
+  for (const Line& l : lines) {
+    double brutto = l.brutto;
+    s.Add(l.ilosc, QString::fromUtf8(l.vat), brutto, l.upust);
+  }
+  s.Sumuj();
+  return s;
+}
+
+void ExpectTotals(const cSumator& s, Totals doc, Totals pln, const char* what) {
+  SCOPED_TRACE(what);
+  EXPECT_NEAR(s.RazemNetto(), doc.netto, kEps);
+  EXPECT_NEAR(s.RazemVat(), doc.vat, kEps);
+  EXPECT_NEAR(s.RazemBrutto(), doc.brutto, kEps);
+  EXPECT_NEAR(s.RazemWalutaNetto(), pln.netto, kEps);
+  EXPECT_NEAR(s.RazemWalutaVat(), pln.vat, kEps);
+  EXPECT_NEAR(s.RazemWalutaBrutto(), pln.brutto, kEps);
+}
+
+double Num(const QString& text) { return vb::CDbl(text); }
+
+TEST(SumatorTest, EmptyDocumentHasNoRowsAndZeroTotals) {
+  for (int mode : {0, 1, 2}) {
+    cSumator s = Summed(mode, {});
+    ExpectTotals(s, {0, 0, 0}, {0, 0, 0}, "empty");
+    EXPECT_EQ(s.StawkiCount(), 0);
+    EXPECT_EQ(s.StawkiFind(QStringLiteral("23")), -1);
+    for (int row : {-1, 0, 1}) {
+      for (int col : {0, 3, 7}) EXPECT_EQ(s.StawkiItem(row, col), QString());
+    }
+  }
+}
+
+// Two lines of 1 x 1,00 at 23 %: every line is 0,81 + 0,19 = 1,00, but the
+// document differs by mode because modes 1 and 2 tax the group's sum.
+TEST(SumatorTest, TwoLinesOfOneZlotyInEveryMode) {
+  struct Case {
+    int mode;
+    Totals doc;
+  } cases[] = {
+      {cSumator::ColumnSums, {1.62, 0.38, 2.00}},
+      {cSumator::ByGross, {1.63, 0.37, 2.00}},
+      {cSumator::ByNet, {1.62, 0.37, 1.99}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    cSumator s;
+    s.SetRodzaj(c.mode);
+    for (int i = 0; i < 2; ++i) {
+      double brutto = 1.0;
+      const QStringList line = s.Add(1, QStringLiteral("23"), brutto, 0);
+      ASSERT_EQ(line.size(), cSumator::LineFieldCount);
+      EXPECT_EQ(line[cSumator::LineWartNetto], QStringLiteral("0,81"));
+      EXPECT_EQ(line[cSumator::LineWartVat], QStringLiteral("0,19"));
+      EXPECT_EQ(line[cSumator::LineWartBrutto], QStringLiteral("1"));
+      EXPECT_EQ(line[cSumator::LinePlnNetto], QStringLiteral("0,81"));
+      EXPECT_EQ(line[cSumator::LinePlnBrutto], QStringLiteral("1"));
+    }
+    s.Sumuj();
+    // Without a rate the złoty totals are the currency totals.
+    ExpectTotals(s, c.doc, c.doc, "document");
+    ASSERT_EQ(s.StawkiCount(), 1);
+    EXPECT_EQ(s.StawkiItem(0, cSumator::RowStawka), QStringLiteral("23"));
+    EXPECT_NEAR(Num(s.StawkiItem(0, cSumator::RowNetto)), c.doc.netto, kEps);
+    EXPECT_NEAR(Num(s.StawkiItem(0, cSumator::RowVat)), c.doc.vat, kEps);
+    EXPECT_NEAR(Num(s.StawkiItem(0, cSumator::RowBrutto)), c.doc.brutto, kEps);
+    EXPECT_NEAR(Num(s.StawkiItem(0, cSumator::RowPlnBrutto)), c.doc.brutto, kEps);
+    EXPECT_EQ(s.StawkiItem(0, cSumator::RowEmpty), QString());
+  }
+}
+
+TEST(SumatorTest, DiscountIsTakenOffBothUnitPrices) {
+  cSumator s;
+  s.SetRodzaj(cSumator::ColumnSums);
+  double brutto = 100;
+  const QStringList line = s.Add(1, QStringLiteral("23"), brutto, 10);
+  EXPECT_DOUBLE_EQ(brutto, 90.0);  // the discounted gross comes back
+  EXPECT_EQ(line[cSumator::LineIlosc], QStringLiteral("1"));
+  EXPECT_EQ(line[cSumator::LineNetto], QStringLiteral("73,1707317073171"));
+  EXPECT_EQ(line[cSumator::LineVat], QStringLiteral("23"));
+  EXPECT_EQ(line[cSumator::LineBrutto], QStringLiteral("90"));
+  EXPECT_EQ(line[cSumator::LineWartNetto], QStringLiteral("73,17"));
+  EXPECT_EQ(line[cSumator::LineWartVat], QStringLiteral("16,83"));
+  EXPECT_EQ(line[cSumator::LineWartBrutto], QStringLiteral("90"));
+  EXPECT_EQ(line[cSumator::LineUpust], QStringLiteral("10"));
+  s.Sumuj();
+  ExpectTotals(s, {73.17, 16.83, 90.00}, {73.17, 16.83, 90.00}, "discount");
+}
+
+// Correction lines carry negative quantities; rounding is symmetrical about
+// zero, so every value is the negation of the positive line.
+TEST(SumatorTest, NegativeQuantityMirrorsPositiveInEveryMode) {
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    const std::vector<Line> plus = {{2.5, "23", 12.35, 7.5}, {3, "8", 0.05, 0}, {1, "5", 2.675, 0}};
+    std::vector<Line> minus = plus;
+    for (Line& l : minus) l.ilosc = -l.ilosc;
+    cSumator a = Summed(mode, plus, 4.3215);
+    cSumator b = Summed(mode, minus, 4.3215);
+    ExpectTotals(b, {-a.RazemNetto(), -a.RazemVat(), -a.RazemBrutto()},
+                 {-a.RazemWalutaNetto(), -a.RazemWalutaVat(), -a.RazemWalutaBrutto()}, "mirrored");
+  }
+  cSumator s = Summed(cSumator::ByGross, {{-1, "23", 1.00, 0}});
+  ExpectTotals(s, {-0.81, -0.19, -1.00}, {-0.81, -0.19, -1.00}, "mode 1, -1 x 1,00");
+}
+
+TEST(SumatorTest, RateTextsGroupCaseBlindAndLabelsCountZero) {
+  cSumator s = Summed(cSumator::ColumnSums, {{1, "zw", 10, 0}, {1, "0", 20, 0}, {1, "ZW", 5, 0}});
+  ASSERT_EQ(s.StawkiCount(), 2);
+  // "zw" and "ZW" are one group carrying the text added last; "0" is its own.
+  EXPECT_EQ(s.StawkiItem(0, 0), QStringLiteral("0"));
+  EXPECT_EQ(s.StawkiItem(1, 0), QStringLiteral("ZW"));
+  EXPECT_NEAR(Num(s.StawkiItem(1, cSumator::RowNetto)), 15.0, kEps);
+  EXPECT_NEAR(Num(s.StawkiItem(1, cSumator::RowVat)), 0.0, kEps);
+  EXPECT_NEAR(Num(s.StawkiItem(1, cSumator::RowBrutto)), 15.0, kEps);
+  EXPECT_NEAR(Num(s.StawkiItem(0, cSumator::RowBrutto)), 20.0, kEps);
+  EXPECT_EQ(s.StawkiFind(QStringLiteral("zw")), 1);
+  EXPECT_EQ(s.StawkiFind(QStringLiteral("Zw")), 1);
+  EXPECT_EQ(s.StawkiFind(QStringLiteral("0")), 0);
+  EXPECT_EQ(s.StawkiFind(QStringLiteral("np")), -1);
+  ExpectTotals(s, {35, 0, 35}, {35, 0, 35}, "labels");
+}
+
+TEST(SumatorTest, RowsFollowTheLastLineOfEachRate) {
+  struct Case {
+    std::vector<const char*> rates;
+    QStringList rows;
+  } cases[] = {
+      {{"23", "8", "23"}, {"8", "23"}},
+      {{"23", "8", "5"}, {"23", "8", "5"}},
+      {{"5", "23", "5", "8", "23"}, {"5", "8", "23"}},
+      {{"8", "8", "8"}, {"8"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Line> lines;
+    for (const char* rate : c.rates) lines.push_back({1, rate, 10, 0});
+    for (int mode : {0, 1, 2}) {
+      cSumator s = Summed(mode, lines);
+      QStringList rows;
+      for (int i = 0; i < s.StawkiCount(); ++i) rows << s.StawkiItem(i, 0);
+      EXPECT_EQ(rows, c.rows) << "mode " << mode;
+    }
+  }
+}
+
+// The złoty values come from the unrounded unit prices times the rate, not
+// from the rounded currency values: 0,8130 x 4 rounds to 3,25, not 4 x 0,81.
+TEST(SumatorTest, ZlotyValuesComeFromUnroundedPrices) {
+  struct Case {
+    int mode;
+    Totals doc, pln;
+  } cases[] = {
+      {cSumator::ByNet, {0.81, 0.19, 1.00}, {3.25, 0.75, 4.00}},
+      {cSumator::ColumnSums, {0.81, 0.19, 1.00}, {3.25, 0.75, 4.00}},
+      {cSumator::ByGross, {0.81, 0.19, 1.00}, {3.25, 0.75, 4.00}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    cSumator s;
+    s.SetRodzaj(c.mode);
+    s.SetWaluta(4);
+    double brutto = 1.0;
+    const QStringList line = s.Add(1, QStringLiteral("23"), brutto, 0);
+    EXPECT_EQ(line[cSumator::LinePlnNetto], QStringLiteral("3,25"));
+    s.Sumuj();
+    ExpectTotals(s, c.doc, c.pln, "rate 4");
+    EXPECT_NEAR(Num(s.StawkiItem(0, cSumator::RowPlnNetto)), c.pln.netto, kEps);
+    EXPECT_NEAR(Num(s.StawkiItem(0, cSumator::RowPlnVat)), c.pln.vat, kEps);
+    EXPECT_NEAR(Num(s.StawkiItem(0, cSumator::RowPlnBrutto)), c.pln.brutto, kEps);
+  }
+}
+
+TEST(SumatorTest, RateAppliesToLinesAddedAfterItIsSet) {
+  cSumator s;
+  s.SetRodzaj(cSumator::ColumnSums);
+  double brutto = 123;
+  s.Add(1, QStringLiteral("23"), brutto, 0);
+  s.SetWaluta(2);
+  brutto = 123;
+  s.Add(1, QStringLiteral("23"), brutto, 0);
+  s.Sumuj();
+  ExpectTotals(s, {200, 46, 246}, {300, 69, 369}, "rate set between lines");
+}
+
+// A mixed document where the modes part ways: discounts, several rates,
+// fractional quantities and a currency. The "23" lines are 3 x 19,99 less 5 %
+// (net 46,32, VAT 10,65, gross 56,97) and 2 x 0,99 less 12,5 % (1,41, 0,32,
+// 1,73): column sums add the line values, by gross taxes 58,70 as a whole,
+// by net taxes 47,73 as a whole.
+TEST(SumatorTest, MixedDocumentInEveryMode) {
+  const std::vector<Line> lines = {
+      {3, "23", 19.99, 5}, {0.5, "8", 7.77, 0}, {2, "23", 0.99, 12.5}, {1, "zw", 50, 0}, {7, "8", 1.11, 0}};
+  struct Case {
+    int mode;
+    Totals row23, doc, pln;
+  } cases[] = {
+      {cSumator::ColumnSums, {47.73, 10.97, 58.70}, {108.52, 11.84, 120.36}, {217.04, 23.69, 240.73}},
+      {cSumator::ByGross, {47.72, 10.98, 58.70}, {108.52, 11.84, 120.36}, {217.04, 23.68, 240.72}},
+      {cSumator::ByNet, {47.73, 10.98, 58.71}, {108.52, 11.84, 120.36}, {217.04, 23.69, 240.73}},
+  };
+  for (const Case& c : cases) {
+    cSumator s = Summed(c.mode, lines, 2.0);
+    ExpectTotals(s, c.doc, c.pln, QStringLiteral("mode %1").arg(c.mode).toUtf8().constData());
+    ASSERT_EQ(s.StawkiCount(), 3);
+    EXPECT_EQ(s.StawkiItem(0, 0), QStringLiteral("23"));
+    EXPECT_EQ(s.StawkiItem(1, 0), QStringLiteral("zw"));
+    EXPECT_EQ(s.StawkiItem(2, 0), QStringLiteral("8"));
+    EXPECT_NEAR(Num(s.StawkiItem(0, cSumator::RowNetto)), c.row23.netto, kEps);
+    EXPECT_NEAR(Num(s.StawkiItem(0, cSumator::RowVat)), c.row23.vat, kEps);
+    EXPECT_NEAR(Num(s.StawkiItem(0, cSumator::RowBrutto)), c.row23.brutto, kEps);
+  }
+}
+
+TEST(SumatorTest, UnknownModeGivesRowsWithZeroAmounts) {
+  cSumator s = Summed(5, {{1, "23", 100, 0}, {2, "8", 10, 0}}, 4);
+  const QStringList line = s.Add(1, QStringLiteral("23"), 100.0, 0);
+  for (int f = cSumator::LineWartNetto; f <= cSumator::LinePlnBrutto; ++f) EXPECT_EQ(Num(line[f]), 0.0);
+  s.Sumuj();
+  ASSERT_EQ(s.StawkiCount(), 2);
+  EXPECT_EQ(s.StawkiItem(0, 0), QStringLiteral("8"));
+  EXPECT_EQ(s.StawkiItem(1, 0), QStringLiteral("23"));
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 1; col <= 6; ++col) EXPECT_EQ(Num(s.StawkiItem(row, col)), 0.0);
+  }
+  ExpectTotals(s, {0, 0, 0}, {0, 0, 0}, "mode 5");
+}
+
+TEST(SumatorTest, StawkiItemOutOfRangeAndClear) {
+  cSumator s = Summed(cSumator::ColumnSums, {{1, "23", 123, 0}});
+  EXPECT_EQ(s.StawkiItem(1, 0), QString());
+  EXPECT_EQ(s.StawkiItem(0, 8), QString());
+  EXPECT_EQ(s.StawkiItem(0, -1), QString());
+  EXPECT_EQ(s.StawkiItem(0, 1), QStringLiteral("100"));
+
+  // Clear forgets the lines; rows and totals stay until the next Sumuj.
+  s.Clear();
+  EXPECT_EQ(s.StawkiCount(), 1);
+  EXPECT_NEAR(s.RazemBrutto(), 123, kEps);
+  double brutto = 10;
+  s.Add(1, QStringLiteral("8"), brutto, 0);
+  s.Sumuj();
+  ASSERT_EQ(s.StawkiCount(), 1);
+  EXPECT_EQ(s.StawkiItem(0, 0), QStringLiteral("8"));
+  EXPECT_NEAR(s.RazemBrutto(), 10, kEps);
+}
+
+// The mode comes from the firm's option when the engine is created.
+TEST(SumatorTest, ModeIsReadFromTheOptionAtCreation) {
+  const QString path = testsupport::TempDir() + QStringLiteral("/opcje.zvd");
+  CurrentDatabase = db::Database::Create(path);
+  CurrentDatabase->Execute(
+      QStringLiteral("CREATE TABLE options (id INTEGER PRIMARY KEY, nazwa TEXT, wartosc TEXT)"));
+  struct Case {
+    const char* value;
+    int mode;
+  } cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"", 0}, {"abc", 0}, {nullptr, 0}};
+  for (const Case& c : cases) {
+    CurrentDatabase->Execute(QStringLiteral("DELETE FROM options"));
+    if (c.value)
+      CurrentDatabase->Execute(
+          QStringLiteral("INSERT INTO options (nazwa, wartosc) VALUES ('faktury_wedlug', ?)"),
+          {QString::fromUtf8(c.value)});
+    AppOptions = std::make_unique<clsOptions>();
+    cSumator s;
+    EXPECT_EQ(s.Rodzaj(), c.mode) << (c.value ? c.value : "(no row)");
+    EXPECT_EQ(s.Waluta(), 1.0);
+  }
+  AppOptions.reset();
+  CurrentDatabase.reset();
+  cSumator without;
+  EXPECT_EQ(without.Rodzaj(), 0);
+}
+
+}  // namespace

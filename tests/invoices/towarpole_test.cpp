@@ -1,0 +1,572 @@
+// The line object and its dialog, driven offscreen: preview, price sync,
+// field checks, refusals of the save, the stock notice, auto-completion and
+// the goods picker.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolBar>
+
+#include "controls/bluecommand.h"
+#include "database/companydb.h"
+#include "invoices/towarpole.h"
+#include "invoices/towarpole_edit.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+#include "support/testsupport.h"
+
+namespace {
+
+// ---- The preview, without a window --------------------------------------------
+
+TEST(LinePreviewTest, ValueAndDiscountTexts) {
+  struct Case {
+    const char* vat;
+    const char* upust;
+    const char* ilosc;
+    double brutto;
+    bool upustEnabled;
+    const char* wartosc;
+    const char* rabat;
+  } cases[] = {
+      {"23", "0", "1", 123, true, "netto: 100,00\nVAT: 23,00\nbrutto: 123,00",
+       "rabatu netto: 0,00\nrabatu brutto: 0,00"},
+      {"23", "10", "2", 123, true, "netto: 180,00\nVAT: 41,40\nbrutto: 221,40",
+       "rabatu netto: 20,00\nrabatu brutto: 24,60"},
+      // A negative discount counts by its size.
+      {"23", "-10", "2", 123, true, "netto: 180,00\nVAT: 41,40\nbrutto: 221,40",
+       "rabatu netto: 20,00\nrabatu brutto: 24,60"},
+      // A label counts 0 %: the net is the gross.
+      {"zw", "0", "1", 50, true, "netto: 50,00\nVAT: 0,00\nbrutto: 50,00",
+       "rabatu netto: 0,00\nrabatu brutto: 0,00"},
+      // Without the discount box there is no discount text.
+      {"8", "0", "3", 10.8, false, "netto: 30,00\nVAT: 2,40\nbrutto: 32,40", ""},
+      // The gross is the rounded VAT plus the unrounded net.
+      {"23", "0", "1", 1.0, true, "netto: 0,81\nVAT: 0,19\nbrutto: 1,00",
+       "rabatu netto: 0,00\nrabatu brutto: 0,00"},
+      {"23", "0", "-1", 1.0, false, "netto: -0,81\nVAT: -0,19\nbrutto: -1,00", ""},
+      {"23", "0", "abc", 123, false, "netto: 0,00\nVAT: 0,00\nbrutto: 0,00", ""},
+      {"23", "x", "1,5", 123, true, "netto: 150,00\nVAT: 34,50\nbrutto: 184,50",
+       "rabatu netto: 0,00\nrabatu brutto: 0,00"},
+  };
+  for (const Case& c : cases) {
+    const towarpole::Podglad p =
+        towarpole::ObliczPodglad(QString::fromUtf8(c.vat), QString::fromUtf8(c.upust),
+                                 QString::fromUtf8(c.ilosc), c.brutto, c.upustEnabled);
+    EXPECT_EQ(p.Wartosc, QString::fromUtf8(c.wartosc)) << c.vat << " " << c.ilosc;
+    EXPECT_EQ(p.Rabat, QString::fromUtf8(c.rabat)) << c.vat << " " << c.ilosc;
+  }
+}
+
+TEST(LinePreviewTest, NumbersAndFormats) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  } numbers[] = {{"12,5", true, 12.5},
+                 {"1\xC2\xA0"
+                  "234,50",
+                  true, 1234.5},
+                 {"1 234", true, 1234},
+                 {"", false, 0},
+                 {"abc", false, 0},
+                 {"-3", true, -3}};
+  for (const auto& c : numbers) {
+    double value = -1;
+    EXPECT_EQ(towarpole::ReadNumber(QString::fromUtf8(c.text), &value), c.ok) << c.text;
+    EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+  }
+  EXPECT_EQ(towarpole::StawkaProcent(QStringLiteral("23")), 23);
+  EXPECT_EQ(towarpole::StawkaProcent(QStringLiteral("zw")), 0);
+  EXPECT_EQ(towarpole::StawkaProcent(QString()), 0);
+  EXPECT_EQ(towarpole::PriceDisplayFormat(QStringLiteral("0.00")), QStringLiteral("#,##0.00"));
+  EXPECT_DOUBLE_EQ(towarpole::NettoZBrutto(123, 23), 100);
+  EXPECT_DOUBLE_EQ(towarpole::BruttoZNetto(100, 8), 108);
+}
+
+// ---- The dialog on a company database ------------------------------------------
+
+// Sends one typed character as the keyboard does.
+void Type(QWidget* widget, const QString& text) {
+  for (QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(widget, &release);
+  }
+}
+
+void Retype(QLineEdit* box, const QString& text) {
+  box->selectAll();
+  Type(box, text);
+}
+
+class LineDialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    templatePath_ = testsupport::TempDir(QStringLiteral("linedialog")) + QStringLiteral("/wzor.zvd");
+    QString cause;
+    vb::MsgBoxCapture quiet;
+    ASSERT_TRUE(CreateCompanyDatabase(templatePath_, &cause)) << cause.toStdString();
+  }
+
+  void SetUp() override {
+    const QString path = testsupport::TempDir() + QStringLiteral("/firma.zvd");
+    ASSERT_TRUE(QFile::copy(templatePath_, path));
+    CurrentDatabase = db::Database::Open(path);
+    db::Database& d = *CurrentDatabase;
+    d.Execute(QStringLiteral("DELETE FROM opcje_vat"));
+    for (const char* rate : {"23", "8", "5", "0", "zw"})
+      d.Execute(QStringLiteral("INSERT INTO opcje_vat (nazwa) VALUES (?)"), {QString::fromUtf8(rate)});
+    d.Execute(QStringLiteral("DELETE FROM opcje_jm"));
+    for (const char* unit : {"szt.", "kg", "godz.", "m"})
+      d.Execute(QStringLiteral("INSERT INTO opcje_jm (nazwa) VALUES (?)"), {QString::fromUtf8(unit)});
+    d.Execute(QStringLiteral("DELETE FROM options WHERE nazwa = 'Auto_uzupelnianie'"));
+    d.Execute(QStringLiteral("INSERT INTO options (nazwa, wartosc) VALUES ('Auto_uzupelnianie', '1')"));
+    montaz_ = AddTowar(0, "Montaż", "US-1", "godz.", "", "23", 100, 0, 0, 0);
+    mlotek_ = AddTowar(1, "Młotek", "MLT-1", "szt.", "25.73", "23", 123, 10, 150, 5);
+    mlynek_ = AddTowar(1, "młynek", "MLY-2", "szt.", "28.29", "8", 54, 0, 60, 0);
+    d.Execute(QStringLiteral("INSERT INTO towar_rabaty (id_towar, id_kontrahent, procent) VALUES (?, 7, 15)"),
+              {mlotek_});
+    AppOptions = std::make_unique<clsOptions>();
+    AmountFormat = QStringLiteral("0.00");
+  }
+
+  void TearDown() override {
+    TowarMiniShowHook = nullptr;
+    AppOptions.reset();
+    CloseRecordset();
+    CurrentDatabase.reset();
+  }
+
+  qint64 AddTowar(int rodzaj, const char* nazwa, const char* indeks, const char* jm, const char* sww,
+                  const char* vat, double brutto, double marza, double export_, double stan) {
+    CurrentDatabase->Execute(
+        QStringLiteral(
+            "INSERT INTO towar (rodzaj, nazwa, indeks, jm, sww, vat, brutto, marza, brutto_export, stan) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {rodzaj, QString::fromUtf8(nazwa), QString::fromUtf8(indeks), QString::fromUtf8(jm),
+         QString::fromUtf8(sww), QString::fromUtf8(vat), brutto, marza, export_, stan});
+    return CurrentDatabase->LastInsertId();
+  }
+
+  // A line as the invoice editor presets it.
+  static clsTowarPole EditorLine() {
+    clsTowarPole line;
+    line.Choice = true;
+    line.Nazwa = QStringLiteral("Usługa");
+    line.Vat = QStringLiteral("23");
+    line.Brutto = 123;
+    line.Ilosc = 1;
+    return line;
+  }
+
+  static QString Id(qint64 id) { return QString::number(id); }
+
+  static inline QString templatePath_;
+  qint64 montaz_ = 0, mlotek_ = 0, mlynek_ = 0;
+};
+
+TEST_F(LineDialogTest, ShowFillsTheBoxesAndSyncsThePrices) {
+  clsTowarPole line = EditorLine();
+  line.Upust = 10;
+  line.Ilosc = 2;
+  auto dlg = line.PrepareDialog();
+  EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Dane towaru lub usługi"));
+  EXPECT_EQ(dlg->poleWaluta[0]->Text(), QStringLiteral("100"));
+  EXPECT_EQ(dlg->poleWaluta[0]->text(), QStringLiteral("100,00"));  // shown with the display format
+  EXPECT_EQ(dlg->poleWaluta[1]->Text(), QStringLiteral("123"));
+  EXPECT_EQ(dlg->Label2->text(), QStringLiteral("netto: 180,00\nVAT: 41,40\nbrutto: 221,40"));
+  EXPECT_EQ(dlg->Label1->text(), QStringLiteral("rabatu netto: 20,00\nrabatu brutto: 24,60"));
+
+  // A new rate keeps the net price.
+  dlg->poleVat->setCurrentText(QStringLiteral("8"));
+  EXPECT_EQ(dlg->poleWaluta[0]->Text(), QStringLiteral("100"));
+  EXPECT_EQ(dlg->poleWaluta[1]->Text(), QStringLiteral("108"));
+  dlg->poleVat->setCurrentIndex(dlg->poleVat->findText(QStringLiteral("zw")));
+  EXPECT_EQ(dlg->poleWaluta[1]->Text(), QStringLiteral("100"));
+
+  // Typing a price recomputes the other one.
+  dlg->poleVat->setCurrentText(QStringLiteral("23"));
+  Retype(dlg->poleWaluta[1], QStringLiteral("246"));
+  EXPECT_EQ(dlg->poleWaluta[0]->Text(), QStringLiteral("200"));
+  Retype(dlg->poleWaluta[0], QStringLiteral("50"));
+  EXPECT_EQ(dlg->poleWaluta[1]->Text(), QStringLiteral("61,5"));
+
+  // Typing a quantity or discount only refreshes the preview.
+  Retype(dlg->poletxt[2], QStringLiteral("1"));
+  Retype(dlg->poletxt[4], QStringLiteral("0"));
+  EXPECT_EQ(dlg->Label2->text(), QStringLiteral("netto: 50,00\nVAT: 11,50\nbrutto: 61,50"));
+  EXPECT_EQ(dlg->poleWaluta[0]->Text(), QStringLiteral("50"));
+}
+
+TEST_F(LineDialogTest, FlagsOfTheLineObject) {
+  {
+    SCOPED_TRACE("only Choice: an empty line");
+    clsTowarPole line;
+    line.Choice = true;
+    auto dlg = line.PrepareDialog();
+    EXPECT_EQ(dlg->poletxt[0]->text(), QString());
+    EXPECT_EQ(dlg->poletxt[2]->text(), QStringLiteral("0"));
+    EXPECT_EQ(dlg->poleWaluta[1]->Text(), QStringLiteral("0"));
+    EXPECT_EQ(dlg->poletxt[4]->text(), QStringLiteral("0"));
+    EXPECT_TRUE(dlg->ButtonSelect->Enabled());
+    EXPECT_TRUE(dlg->poletxt[4]->isEnabled());
+  }
+  {
+    SCOPED_TRACE("Choice forgotten: no picker, no discount");
+    clsTowarPole line = EditorLine();
+    line.Choice = false;
+    line.Upust = 5;
+    auto dlg = line.PrepareDialog();
+    EXPECT_FALSE(dlg->ButtonSelect->Enabled());
+    EXPECT_FALSE(dlg->poletxt[4]->isEnabled());
+    EXPECT_FALSE(dlg->opis[8]->isEnabled());
+    EXPECT_EQ(dlg->poletxt[4]->text(), QStringLiteral("0"));
+    EXPECT_EQ(dlg->Label1->text(), QString());
+    EXPECT_EQ(dlg->Label2->text(), QStringLiteral("netto: 100,00\nVAT: 23,00\nbrutto: 123,00"));
+  }
+  {
+    SCOPED_TRACE("OnlyMagazyn: goods only, no PKWiU, no discount");
+    clsTowarPole line = EditorLine();
+    line.OnlyMagazyn = true;
+    line.Upust = 5;
+    auto dlg = line.PrepareDialog();
+    EXPECT_FALSE(dlg->poletxt[1]->isEnabled());
+    EXPECT_FALSE(dlg->opis[0]->isEnabled());
+    EXPECT_FALSE(dlg->poletxt[4]->isEnabled());
+    EXPECT_EQ(dlg->poletxt[4]->text(), QStringLiteral("0"));
+    for (const towarpole::TowarEntry& e : dlg->TowarList())
+      EXPECT_FALSE(e.id.isEmpty()) << e.nazwa.toStdString();
+    EXPECT_EQ(dlg->TowarList().size(), 2);
+
+    vb::MsgBoxCapture box;
+    dlg->ButtonSave_Click();
+    ASSERT_EQ(box.Calls().size(), 1);
+    EXPECT_EQ(box.LastPrompt(), QStringLiteral("Nie został wybrany towar z magazynu!"));
+    EXPECT_EQ(box.Calls()[0].buttons, vb::vbExclamation);
+    EXPECT_FALSE(line.Changed);
+  }
+}
+
+TEST_F(LineDialogTest, GoodsListServicesFirstThenByName) {
+  QStringList names, ids;
+  for (const towarpole::TowarEntry& e : towarpole::LoadTowarList(*CurrentDatabase, false)) {
+    names << e.nazwa;
+    ids << e.id;
+  }
+  EXPECT_EQ(names, (QStringList{"Montaż", "Młotek", "młynek"}));
+  EXPECT_EQ(ids, (QStringList{"", Id(mlotek_), Id(mlynek_)}));
+  const towarpole::TowarEntry mlotek = towarpole::LoadTowarList(*CurrentDatabase, true).first();
+  EXPECT_EQ(mlotek.zMarza, QStringLiteral("135,3"));  // 123 + 10 %
+  EXPECT_EQ(mlotek.bruttoExport, QStringLiteral("150"));
+  EXPECT_EQ(mlotek.sww, QStringLiteral("25.73"));
+}
+
+TEST_F(LineDialogTest, LeavingANumberBoxChecksIt) {
+  struct Case {
+    int box;  // 2 quantity, 4 discount, 10 + n price box n
+    const char* typed;
+    const char* after;
+    bool warned;
+  } cases[] = {
+      {4, "150", "100", false}, {4, "-5", "0", false},  {4, "12,5", "12,5", false}, {4, "abc", "0", true},
+      {2, "abc", "0", true},    {2, "-3", "-3", false}, {10, "x1", "0", true},      {11, "1,5", "1,5", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    clsTowarPole line = EditorLine();
+    auto dlg = line.PrepareDialog();
+    vb::MsgBoxCapture box;
+    QString after;
+    if (c.box >= 10) {
+      dlg->poleWaluta[c.box - 10]->SetText(QString::fromUtf8(c.typed));
+      dlg->poleWaluta_LostFocus(c.box - 10);
+      after = dlg->poleWaluta[c.box - 10]->Text();
+    } else {
+      dlg->poletxt[c.box]->setText(QString::fromUtf8(c.typed));
+      dlg->poletxt_LostFocus(c.box);
+      after = dlg->poletxt[c.box]->text();
+    }
+    EXPECT_EQ(after, QString::fromUtf8(c.after));
+    if (c.warned) {
+      ASSERT_EQ(box.Calls().size(), 1);
+      EXPECT_EQ(box.LastPrompt(), QStringLiteral("Użyto niewłaściwych znaków w polu liczbowym!"));
+      EXPECT_EQ(box.Calls()[0].buttons, vb::vbExclamation);
+    } else {
+      EXPECT_TRUE(box.Calls().isEmpty());
+    }
+  }
+}
+
+TEST_F(LineDialogTest, SaveRefusesIncompleteLines) {
+  struct Case {
+    const char* what;
+    std::function<void(Faktury_pole&)> spoil;
+    const char* message;
+  } cases[] = {
+      {"no name", [](Faktury_pole& d) { d.poletxt[0]->clear(); }, "Brak wszystkich danych!"},
+      {"no rate", [](Faktury_pole& d) { d.poleVat->setCurrentText(QString()); }, "Brak wszystkich danych!"},
+      {"zero price",
+       [](Faktury_pole& d) {
+         d.poleWaluta[1]->SetText(QStringLiteral("0,004"));
+         d.Oblicz(1, false);
+       },
+       "Brak kwot!"},
+      {"price no number", [](Faktury_pole& d) { d.poleWaluta[0]->SetText(QStringLiteral("abc")); },
+       "Brak kwot!"},
+      {"quantity no number", [](Faktury_pole& d) { d.poletxt[2]->setText(QStringLiteral("dwa")); },
+       "Błędna ilość!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clsTowarPole line = EditorLine();
+    const clsTowarPole before = line;
+    auto dlg = line.PrepareDialog();
+    c.spoil(*dlg);
+    vb::MsgBoxCapture box;
+    dlg->ButtonSave_Click();
+    ASSERT_EQ(box.Calls().size(), 1);
+    EXPECT_EQ(box.LastPrompt(), QString::fromUtf8(c.message));
+    EXPECT_EQ(box.Calls()[0].buttons, vb::vbExclamation);
+    EXPECT_FALSE(line.Changed);
+    EXPECT_EQ(line.Nazwa, before.Nazwa);
+    EXPECT_EQ(line.Brutto, before.Brutto);
+    EXPECT_EQ(dlg->result(), 0);
+  }
+}
+
+TEST_F(LineDialogTest, SaveWritesTheLineBack) {
+  clsTowarPole line = EditorLine();
+  line.Id = QStringLiteral("stare");
+  auto dlg = line.PrepareDialog();
+  dlg->poletxt[0]->setText(QStringLiteral("Wiertarka"));
+  dlg->poletxt[3]->setText(QStringLiteral("WR-9"));
+  dlg->poletxt[1]->setText(QStringLiteral("28.24"));
+  dlg->poleMiara->setCurrentText(QStringLiteral("kg"));
+  dlg->poletxt[2]->setText(QStringLiteral("0"));  // a quantity of 0 is accepted
+  dlg->poletxt[4]->setText(QStringLiteral("12,345"));
+  dlg->poleVat->setCurrentText(QStringLiteral("8"));
+  vb::MsgBoxCapture box;
+  dlg->ButtonSave_Click();
+  EXPECT_TRUE(box.Calls().isEmpty()) << box.LastPrompt().toStdString();
+  EXPECT_EQ(dlg->result(), QDialog::Accepted);
+  EXPECT_TRUE(line.Changed);
+  EXPECT_EQ(line.Nazwa, QStringLiteral("Wiertarka"));
+  EXPECT_EQ(line.Indeks, QStringLiteral("WR-9"));
+  EXPECT_EQ(line.PKWiU, QStringLiteral("28.24"));
+  EXPECT_EQ(line.Jm, QStringLiteral("kg"));
+  EXPECT_EQ(line.Vat, QStringLiteral("8"));
+  EXPECT_DOUBLE_EQ(line.Ilosc, 0);
+  EXPECT_DOUBLE_EQ(line.Netto, 100);
+  EXPECT_DOUBLE_EQ(line.Brutto, 108);
+  EXPECT_DOUBLE_EQ(line.Upust, 12.35);
+  EXPECT_EQ(line.Id, QStringLiteral("stare"));  // typing keeps the goods picked before
+}
+
+TEST_F(LineDialogTest, CloseLeavesTheLineAsPreset) {
+  clsTowarPole line = EditorLine();
+  auto dlg = line.PrepareDialog();
+  dlg->poletxt[0]->setText(QStringLiteral("Inna"));
+  dlg->ButtonClose_Click();
+  EXPECT_EQ(dlg->result(), QDialog::Rejected);
+  EXPECT_FALSE(line.Changed);
+  EXPECT_EQ(line.Nazwa, QStringLiteral("Usługa"));
+  EXPECT_DOUBLE_EQ(line.Netto, 0);
+}
+
+TEST_F(LineDialogTest, StockNoticeOnSaleLines) {
+  struct Case {
+    const char* ilosc;
+    bool checkSum;
+    int rodzaj;
+    bool notice;
+  } cases[] = {{"6", true, 0, true}, {"5", true, 0, false}, {"6", false, 0, false}, {"6", true, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ilosc);
+    clsTowarPole line = EditorLine();
+    line.Id = Id(mlotek_);
+    line.CheckSum = c.checkSum;
+    line.Rodzaj = c.rodzaj;
+    auto dlg = line.PrepareDialog();
+    dlg->poletxt[2]->setText(QString::fromUtf8(c.ilosc));
+    vb::MsgBoxCapture box;
+    dlg->ButtonSave_Click();
+    if (c.notice) {
+      ASSERT_EQ(box.Calls().size(), 1);
+      EXPECT_EQ(box.LastPrompt(), QStringLiteral("Stan magazynowy: 5\nWybrana ilość: 6"));
+      EXPECT_EQ(box.Calls()[0].buttons, vb::vbInformation);
+    } else {
+      EXPECT_TRUE(box.Calls().isEmpty());
+    }
+    EXPECT_TRUE(line.Changed);  // the notice does not stop the save
+  }
+}
+
+TEST_F(LineDialogTest, DatabaseFailureOnSaveKeepsTheDialogOpen) {
+  clsTowarPole line = EditorLine();
+  line.Id = Id(mlotek_);
+  line.CheckSum = true;
+  auto dlg = line.PrepareDialog();
+  CurrentDatabase->Execute(QStringLiteral("ALTER TABLE towar RENAME TO towar_stary"));
+  vb::MsgBoxCapture box;
+  dlg->ButtonSave_Click();
+  ASSERT_EQ(box.Calls().size(), 1);
+  EXPECT_TRUE(box.LastPrompt().startsWith(QStringLiteral("Wystąpił nieoczekiwany błąd!\n")));
+  EXPECT_EQ(box.Calls()[0].buttons, vb::vbCritical);
+  EXPECT_FALSE(line.Changed);
+  EXPECT_EQ(dlg->result(), 0);
+}
+
+TEST_F(LineDialogTest, AutoCompletionFromTheGoodsList) {
+  struct Case {
+    const char* what;
+    int box;  // 0 name, 3 index
+    const char* typed;
+    bool exportPrices;
+    int rodzaj;
+    const char* kontrahent;
+    const char *name, *index, *gross, *net, *upust;
+  } cases[] = {
+      {"name, sale price with margin", 0, "mł", false, 0, "", "Młotek", "MLT-1", "135,3", "110", "0"},
+      {"name, contractor discount", 0, "MŁ", false, 0, "7", "Młotek", "MLT-1", "135,3", "110", "15"},
+      {"name, purchase price", 0, "mły", false, 1, "", "młynek", "MLY-2", "54", "50", "0"},
+      {"index, export price", 3, "mlt", true, 0, "", "Młotek", "MLT-1", "150", "121,951219512195", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clsTowarPole line;
+    line.Choice = true;
+    line.Export = c.exportPrices;
+    line.Rodzaj = c.rodzaj;
+    line.KontrahentId = QString::fromUtf8(c.kontrahent);
+    auto dlg = line.PrepareDialog();
+    ASSERT_TRUE(dlg->tbMenuAuto->isChecked());
+    QLineEdit* box = dlg->poletxt[c.box];
+    Type(box, QString::fromUtf8(c.typed));
+    const QString whole = QString::fromUtf8(c.box == 0 ? c.name : c.index);
+    EXPECT_EQ(box->text(), whole);
+    EXPECT_EQ(box->selectedText(), whole.mid(QString::fromUtf8(c.typed).size()));
+    EXPECT_EQ(dlg->poletxt[0]->text(), QString::fromUtf8(c.name));
+    EXPECT_EQ(dlg->poletxt[3]->text(), QString::fromUtf8(c.index));
+    EXPECT_EQ(dlg->poleWaluta[1]->Text(), QString::fromUtf8(c.gross));
+    EXPECT_EQ(dlg->poleWaluta[0]->Text(), QString::fromUtf8(c.net));
+    EXPECT_EQ(dlg->poletxt[4]->text(), QString::fromUtf8(c.upust));
+    EXPECT_EQ(dlg->poleMiara->currentText(), QStringLiteral("szt."));
+    EXPECT_EQ(line.Id, Id(c.rodzaj == 1 ? mlynek_ : mlotek_));
+  }
+  {
+    SCOPED_TRACE("a service completes with an empty id");
+    clsTowarPole line;
+    line.Choice = true;
+    line.Id = QStringLiteral("9");
+    auto dlg = line.PrepareDialog();
+    Type(dlg->poletxt[0], QStringLiteral("mo"));
+    EXPECT_EQ(dlg->poletxt[0]->text(), QStringLiteral("Montaż"));
+    EXPECT_EQ(dlg->poleVat->currentText(), QStringLiteral("23"));
+    EXPECT_EQ(dlg->poletxt[1]->text(), QString());
+    EXPECT_EQ(line.Id, QString());
+  }
+}
+
+TEST_F(LineDialogTest, NoCompletionWhereItDoesNotApply) {
+  struct Case {
+    const char* what;
+    int box;
+    bool toggle;
+    const char* typed;
+  } cases[] = {
+      {"toggle released", 0, false, "mł"},
+      {"PKWiU box", 1, true, "mł"},
+      {"quantity box", 2, true, "1"},
+      {"no match", 0, true, "xyz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clsTowarPole line;
+    line.Choice = true;
+    auto dlg = line.PrepareDialog();
+    dlg->tbMenuAuto->setChecked(c.toggle);
+    dlg->poletxt[c.box]->clear();
+    Type(dlg->poletxt[c.box], QString::fromUtf8(c.typed));
+    EXPECT_EQ(dlg->poletxt[c.box]->text(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(line.Id, QString());
+    EXPECT_EQ(dlg->poleWaluta[1]->Text(), QStringLiteral("0"));
+  }
+}
+
+TEST_F(LineDialogTest, TheToggleIsStoredAsTheOption) {
+  {
+    clsTowarPole line;
+    auto dlg = line.PrepareDialog();
+    dlg->tbMenuAuto->trigger();  // release
+    EXPECT_EQ(AppOptions->GetOption(QStringLiteral("Auto_uzupelnianie")), QStringLiteral("0"));
+  }
+  clsTowarPole line;
+  auto dlg = line.PrepareDialog();
+  EXPECT_FALSE(dlg->tbMenuAuto->isChecked());
+  dlg->tbMenuAuto->trigger();
+  EXPECT_EQ(AppOptions->GetOption(QStringLiteral("Auto_uzupelnianie")), QStringLiteral("1"));
+}
+
+TEST_F(LineDialogTest, GoodsPicker) {
+  struct Case {
+    const char* what;
+    bool exportPrices, onlyMagazyn;
+    int rodzaj;
+    int picked;  // 0 cancel, 1 hammer, 2 service
+    TowarMiniRequest expected;
+    const char* name;
+    const char* gross;
+  } cases[] = {
+      {"sale", false, false, 0, 1, {true, false, 0}, "Młotek", "135,3"},
+      {"purchase, stock only", false, true, 1, 1, {false, false, 1}, "Młotek", "123"},
+      {"export", true, false, 0, 1, {true, true, 0}, "Młotek", "150"},
+      {"service", false, false, 0, 2, {true, false, 0}, "Montaż", "100"},
+      {"cancelled", false, false, 0, 0, {true, false, 0}, "Usługa", "123"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clsTowarPole line = EditorLine();
+    line.Id = QStringLiteral("41");
+    line.Export = c.exportPrices;
+    line.OnlyMagazyn = c.onlyMagazyn;
+    line.Rodzaj = c.rodzaj;
+    line.KontrahentId = QStringLiteral("7");
+    std::optional<TowarMiniRequest> asked;
+    const QString answer = c.picked == 1 ? Id(mlotek_) : c.picked == 2 ? Id(montaz_) : QString();
+    TowarMiniShowHook = [&](const TowarMiniRequest& r) {
+      asked = r;
+      return answer;
+    };
+    auto dlg = line.PrepareDialog();
+    dlg->ButtonSelect_Click();
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->Sprzedaz, c.expected.Sprzedaz);
+    EXPECT_EQ(asked->Export, c.expected.Export);
+    EXPECT_EQ(asked->Rodzaj, c.expected.Rodzaj);
+    EXPECT_EQ(dlg->poletxt[0]->text(), QString::fromUtf8(c.name));
+    EXPECT_EQ(dlg->poleWaluta[1]->Text(), QString::fromUtf8(c.gross));
+    const QString expectedId = c.picked == 1 ? Id(mlotek_) : c.picked == 2 ? QString() : QStringLiteral("41");
+    EXPECT_EQ(line.Id, expectedId);
+    // The contractor's discount, but never into a locked discount box.
+    EXPECT_EQ(dlg->poletxt[4]->text(),
+              c.picked == 1 && !c.onlyMagazyn ? QStringLiteral("15") : QStringLiteral("0"));
+    if (c.picked == 1) {
+      EXPECT_EQ(dlg->poletxt[3]->text(), QStringLiteral("MLT-1"));
+      EXPECT_EQ(dlg->poletxt[1]->text(), QStringLiteral("25.73"));
+    }
+  }
+  // With no picker registered the button picks nothing.
+  TowarMiniShowHook = nullptr;
+  clsTowarPole line = EditorLine();
+  auto dlg = line.PrepareDialog();
+  dlg->ButtonSelect_Click();
+  EXPECT_EQ(dlg->poletxt[0]->text(), QStringLiteral("Usługa"));
+}
+
+}  // namespace
