@@ -46,7 +46,7 @@ INSERT INTO opcje_kolumny VALUES(4, 'kwota', 'Kwota', 3, -1, 'FORMAT(kwota, ''0.
 
 INSERT INTO opcje_kolumny VALUES(5, 'nazwa', 'Nazwa', 1, -1, 'nazwa', NULL, 4080, 0, 0)
 INSERT INTO opcje_kolumny VALUES(5, 'indeks', 'Indeks', 2, -1, 'indeks', NULL, 1154, 0, 0)
-INSERT INTO opcje_kolumny VALUES(5, 'netto', 'Netto', 3, -1, 'FORMAT(IIF(ISNUMERIC(vat), IIF(mobile_promocja, mobile_brutto_promocja, mobile_brutto) * (1 - vat / (100 + vat)), IIF(mobile_promocja, mobile_brutto_promocja, mobile_brutto)), ''0.00'')', NULL, 794, 1, 0)
+INSERT INTO opcje_kolumny VALUES(5, 'netto', 'Netto', 3, -1, 'FORMAT(IIF(ISNUMERIC(vat), IIF(mobile_promocja, mobile_brutto_promocja, mobile_brutto) * (1 - vat / (100.0 + vat)), IIF(mobile_promocja, mobile_brutto_promocja, mobile_brutto)), ''0.00'')', NULL, 794, 1, 0)
 INSERT INTO opcje_kolumny VALUES(5, 'brutto', 'Brutto', 4, -1, 'FORMAT(IIF(mobile_promocja, mobile_brutto_promocja, mobile_brutto), ''0.00'')', NULL, 823, 1, 0)
 INSERT INTO opcje_kolumny VALUES(5, 'promocja', 'Promocja', 5, -1, 'IIF(mobile_promocja, ''tak'', '''')', NULL, 764, 0, 0)
 
