@@ -1,10 +1,26 @@
 // Kolvane: the program's entry point.
 #include <QApplication>
+#include <QWidget>
 
 #include "platform/process.h"
+#include "shared/startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   platform::InitProcess();
-  return 0;
+  // QApplication has taken its own options out of argv by now.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+
+  const StartResult started = Main(arguments);
+  if (started != StartResult::Started) return started == StartResult::Failed ? 1 : 0;
+
+  // The program ends when its last window closes; with no window open there
+  // is nothing to wait for.
+  bool anyWindow = false;
+  for (const QWidget* window : QApplication::topLevelWidgets()) anyWindow = anyWindow || window->isVisible();
+  int result = 0;
+  if (anyWindow) result = app.exec();
+  CloseInstanceServer();
+  return result;
 }

@@ -1,0 +1,75 @@
+#include "shared/state.h"
+
+#include <QApplication>
+#include <QPrinter>
+#include <QWidget>
+
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "shared/settings.h"
+
+std::unique_ptr<db::Database> CurrentDatabase;
+db::RecordsetPtr CurrentRecordset;
+QString CurrentDatabasePath;
+std::unique_ptr<clsOptions> AppOptions;
+QString InneOpcjeText;
+QString AmountFormat = QStringLiteral("0.00");
+QString ColorSchemeText;
+bool TowarChanged = false;
+// Start-up measures the screen; until then (tests, tools) the value of a
+// 96-dpi screen keeps conversions sane.
+double ScreenTwipsPerPixelX = 15.0;
+double ScreenTwipsPerPixelY = 15.0;
+std::unique_ptr<QPrinter> PrinterDC;
+
+namespace {
+qint32 g_mainColor = 0;
+}
+
+void CloseRecordset(db::RecordsetPtr& rs) {
+  if (!rs) return;
+  try {
+    rs->Close();
+  } catch (...) {
+    // Already closed or never opened: the variable is reset all the same.
+  }
+  rs.reset();
+}
+
+void CloseRecordset() { CloseRecordset(CurrentRecordset); }
+
+void CloseDatabase() {
+  CloseRecordset(CurrentRecordset);
+  PrinterDC.reset();
+  if (CurrentDatabase) {
+    CurrentDatabase->Close();
+    CurrentDatabase.reset();
+  }
+}
+
+QString NzStr(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return QString();
+  try {
+    return vb::CStr(value);
+  } catch (...) {
+    return QString();
+  }
+}
+
+void ShowUnexpectedError(const QString& description) {
+  vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: ") + description, vb::vbCritical);
+}
+
+QString AppTitle() { return QStringLiteral("Kolvane"); }
+
+qint32 GetMainColor() { return g_mainColor; }
+
+void SetMainColor(qint32 color) { g_mainColor = color; }
+
+bool IsFormLoaded(const QString& name) {
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  for (const QWidget* window : windows) {
+    if (window->objectName() == name) return true;
+  }
+  return false;
+}

@@ -1,0 +1,135 @@
+#include "shared/words.h"
+
+#include <QRegularExpression>
+#include <iterator>
+
+#include "platform/vb.h"
+
+namespace {
+
+// Every number word carries its trailing blank, so words are simply joined.
+const char* const kTeens[10] = {"dziesięć ",    "jedenaście ",    "dwanaście ",  "trzynaście ",
+                                "czternaście ", "piętnaście ",    "szesnaście ", "siedemnaście ",
+                                "osiemnaście ", "dziewiętnaście "};
+const char* const kUnits[10] = {"",      "jeden ", "dwa ",    "trzy ",  "cztery ",
+                                "pięć ", "sześć ", "siedem ", "osiem ", "dziewięć "};
+const char* const kTens[10] = {"",
+                               "dziesięć ",
+                               "dwadzieścia ",
+                               "trzydzieści ",
+                               "czterdzieści ",
+                               "pięćdziesiąt ",
+                               "sześćdziesiąt ",
+                               "siedemdziesiąt ",
+                               "osiemdziesiąt ",
+                               "dziewięćdziesiąt "};
+const char* const kHundreds[10] = {"",         "sto ",      "dwieście ",  "trzysta ",  "czterysta ",
+                                   "pięćset ", "sześćset ", "siedemset ", "osiemset ", "dziewięćset "};
+
+// Polish counts take one of three forms: 1, 2-4 (but not 12-14), the rest.
+const char* PluralForm(qint64 count, const char* one, const char* few, const char* many) {
+  if (count == 1) return one;
+  const qint64 units = count % 10;
+  const qint64 tens = (count / 10) % 10;
+  if (units >= 2 && units <= 4 && tens != 1) return few;
+  return many;
+}
+
+QString GroupWords(int value) {
+  const int hundreds = value / 100;
+  const int tens = (value / 10) % 10;
+  const int units = value % 10;
+  QString words = QString::fromUtf8(kHundreds[hundreds]);
+  if (tens == 1) {
+    words += QString::fromUtf8(kTeens[units]);
+  } else {
+    words += QString::fromUtf8(kTens[tens]);
+    words += QString::fromUtf8(kUnits[units]);
+  }
+  return words;
+}
+
+constexpr qint64 kLargestAmount = 999999999;
+
+}  // namespace
+
+QString KwotaSlownie(const QString& amount, const QString& currency, bool* ok) {
+  if (ok) *ok = false;
+  QString text = amount;
+  text.replace(QLatin1Char('.'), QLatin1Char(','));
+  if (!text.contains(QLatin1Char(','))) text += QStringLiteral(",00");
+  const qsizetype comma = text.indexOf(QLatin1Char(','));
+  QString integerText = text.left(comma);
+  QString grosze = text.mid(comma + 1).trimmed();
+
+  // A sign and blanks (grouping ones included) carry no word; anything else
+  // that is not a digit means the text is no amount.
+  integerText.remove(QRegularExpression(QStringLiteral("\\s")));
+  static const QRegularExpression integerPattern(QStringLiteral("^[-+]?(\\d*)$"));
+  static const QRegularExpression digitsPattern(QStringLiteral("^\\d*$"));
+  const QRegularExpressionMatch match = integerPattern.match(integerText);
+  if (!match.hasMatch() || !digitsPattern.match(grosze).hasMatch()) return QString();
+  QString digits = match.captured(1);
+  if (digits.isEmpty() && grosze.isEmpty()) return QString();
+  while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
+  if (digits.size() > 9) return QString();
+  const qint64 value = digits.isEmpty() ? 0 : digits.toLongLong();
+  if (value > kLargestAmount) return QString();
+
+  if (grosze.isEmpty()) grosze = QStringLiteral("00");
+  if (grosze.size() == 1) grosze += QLatin1Char('0');
+
+  QString words;
+  if (value == 0) {
+    // Also below one unit with a fraction: "zero złotych 50/100" reads as
+    // an amount, where the bare "złotych 50/100" did not.
+    words = QStringLiteral("zero ");
+  } else {
+    const int millions = int(value / 1000000);
+    const int thousands = int((value / 1000) % 1000);
+    const int units = int(value % 1000);
+    if (millions > 0)
+      words +=
+          GroupWords(millions) + QString::fromUtf8(PluralForm(millions, "milion ", "miliony ", "milionów "));
+    if (thousands > 0)
+      words +=
+          GroupWords(thousands) + QString::fromUtf8(PluralForm(thousands, "tysiąc ", "tysiące ", "tysięcy "));
+    if (units > 0) words += GroupWords(units);
+  }
+  words += currency == QLatin1String("PLN") ? CurrencyWord(value) : currency;
+  words += QLatin1Char(' ') + grosze + QStringLiteral("/100");
+  if (ok) *ok = true;
+  return words;
+}
+
+QString FormatNum(const QVariant& value, const QString& format) {
+  bool numeric = false;
+  const double number = vb::IsNumeric(value) ? vb::CDbl(value, &numeric) : 0.0;
+  return vb::Format(numeric ? number : 0.0, format);
+}
+
+namespace {
+struct Currency {
+  const char16_t* code;
+  const char16_t* symbol;
+};
+constexpr Currency kCurrencies[] = {{u"PLN", u"zł"}, {u"EUR", u"€"}, {u"USD", u"$"}};
+constexpr int kCurrencyCount = int(std::size(kCurrencies));
+}  // namespace
+
+QString CurrencyCode(int index) {
+  return index >= 0 && index < kCurrencyCount ? QString::fromUtf16(kCurrencies[index].code) : QString();
+}
+
+QString CurrencySymbol(int index) {
+  return index >= 0 && index < kCurrencyCount ? QString::fromUtf16(kCurrencies[index].symbol) : QString();
+}
+
+QString CurrencyDisplay(const QString& code) {
+  return code == QLatin1String("EUR") ? QStringLiteral("€") : code;
+}
+
+QString CurrencyWord(qint64 amount) {
+  if (amount < 0) amount = -amount;
+  return QString::fromUtf8(PluralForm(amount, "złoty", "złote", "złotych"));
+}
