@@ -42,23 +42,37 @@ enum DataType : int {
 };
 
 // DAO field attributes.
-enum FieldAttribute : int { dbFixedField = 1, dbVariableField = 2, dbAutoIncrField = 16, dbUpdatableField = 32 };
+enum FieldAttribute : int {
+  dbFixedField = 1,
+  dbVariableField = 2,
+  dbAutoIncrField = 16,
+  dbUpdatableField = 32
+};
 
 // Jet error numbers the layer reports for the engine's refusals.
 enum JetError : int {
-  errDuplicateKey = 3022,      // unique index or primary key violated
-  errFieldTooSmall = 3163,     // text longer than the field's size
-  errRequiredNull = 3314,      // Null in a required field
-  errZeroLength = 3315,        // "" where zero-length text is not allowed
-  errNoCurrentRecord = 3021,   // EOF/BOF, or Edit/Delete with no record
-  errItemNotFound = 3265,      // unknown field name
-  errTableExists = 3010,       // CREATE of a table that exists
-  errNoSuchTable = 3078,       // table or query not found
-  errObjectExists = 3012,      // field or index that exists already
-  errSyntax = 3075,            // statement the engine cannot read
-  errNotAllowed = 3027,        // refused by the stored-text guard or read-only
-  errCannotOpen = 3051,        // the file cannot be opened
-  errUpdateWithoutEdit = 3020, // Update or field assignment without AddNew/Edit
+  errDuplicateKey = 3022,       // unique index or primary key violated
+  errFieldTooSmall = 3163,      // text longer than the field's size
+  errRequiredNull = 3314,       // Null in a required field
+  errZeroLength = 3315,         // "" where zero-length text is not allowed
+  errNoCurrentRecord = 3021,    // EOF/BOF, or Edit/Delete with no record
+  errItemNotFound = 3265,       // unknown field name
+  errTableExists = 3010,        // CREATE of a table that exists
+  errNoSuchTable = 3078,        // table or query not found
+  errObjectExists = 3012,       // field or index that exists already
+  errSyntax = 3075,             // statement the engine cannot read
+  errNotAllowed = 3027,         // refused by the stored-text guard or read-only
+  errCannotOpen = 3051,         // the file cannot be opened
+  errUpdateWithoutEdit = 3020,  // Update or field assignment without AddNew/Edit
+  errDataConversion = 3421,     // a value the field's type cannot hold
+  errOverflow = 3349,           // a number outside a Byte or Integer field's range
+  errNoTransaction = 3034,      // CommitTrans or Rollback without BeginTrans
+  errDatabaseExists = 3204,     // Create of a file that exists
+  errLocked = 3218,             // the file is locked by another program
+  errDiskError = 3043,          // the file cannot be read or written (disk full, damaged file)
+  errParameters = 3061,         // the number of parameters does not match the statement
+  errValidationRule = 3317,     // another constraint of the table refused the values
+  errRecordDeleted = 3167,      // the current record was deleted
 };
 
 class Error : public std::runtime_error {
@@ -212,9 +226,9 @@ class Database {
   void DropTable(const QString& table);
   bool TableExists(const QString& table) const;
   bool FieldExists(const QString& table, const QString& field) const;
-  QStringList TableNames() const;               // user tables, in creation order
-  QVector<FieldDef> Fields(const QString& table) const;    // as created
-  QVector<IndexDef> Indexes(const QString& table) const;   // Jet names
+  QStringList TableNames() const;                         // user tables, in creation order
+  QVector<FieldDef> Fields(const QString& table) const;   // as created
+  QVector<IndexDef> Indexes(const QString& table) const;  // Jet names
 
   qint64 LastInsertId() const;
   sqlite3* Handle() const;  // for the layer's own benchmark and tests

@@ -1,0 +1,1665 @@
+// The company database: one SQLite file behind the DAO-shaped layer of db.h.
+// This file holds the connection, the statement cache, errors, values,
+// transactions and the schema; the recordsets are in db_recordset.cpp.
+#include "platform/db.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "platform/db_internal.h"
+#include "platform/vb.h"
+
+namespace db {
+
+Error::Error(int number, const QString& description)
+    : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
+
+namespace internal {
+
+// ---- Errors -------------------------------------------------------------------
+
+namespace {
+
+QString JetMessage(int number) {
+  switch (number) {
+    case errDuplicateKey:
+      return QStringLiteral(
+          "The changes you requested to the table were not successful because they would create duplicate "
+          "values in the index, primary key, or relationship.  Change the data in the field or fields that "
+          "contain duplicate data, remove the index, or redefine the index to permit duplicate entries and "
+          "try "
+          "again.");
+    case errFieldTooSmall:
+      return QStringLiteral(
+          "The field is too small to accept the amount of data you attempted to add.  Try inserting or "
+          "pasting less data.");
+    case errRequiredNull:
+      return QStringLiteral(
+          "The field '%1' cannot contain a Null value because the Required property for this field is set to "
+          "True.  Enter a value in this field.");
+    case errZeroLength:
+      return QStringLiteral("Field '%1' cannot be a zero-length string.");
+    case errNoCurrentRecord:
+      return QStringLiteral("No current record.");
+    case errItemNotFound:
+      return QStringLiteral("Item not found in this collection.");
+    case errTableExists:
+      return QStringLiteral("Table '%1' already exists.");
+    case errNoSuchTable:
+      return QStringLiteral(
+          "The database engine cannot find the input table or query '%1'.  Make sure it exists and that its "
+          "name is spelled correctly.");
+    case errObjectExists:
+      return QStringLiteral("Object '%1' already exists.");
+    case errSyntax:
+      return QStringLiteral("Syntax error in query expression.");
+    case errNotAllowed:
+      return QStringLiteral("Cannot update.  Database or object is read-only.");
+    case errCannotOpen:
+      return QStringLiteral(
+          "The database engine cannot open the file '%1'.  It is not a database, it is missing, or you need "
+          "permission to view its data.");
+    case errUpdateWithoutEdit:
+      return QStringLiteral("Update or CancelUpdate without AddNew or Edit.");
+    case errDataConversion:
+      return QStringLiteral("Data type conversion error.");
+    case errOverflow:
+      return QStringLiteral("Numeric field overflow.");
+    case errNoTransaction:
+      return QStringLiteral(
+          "You tried to commit or rollback a transaction without first beginning a transaction.");
+    case errDatabaseExists:
+      return QStringLiteral("Database '%1' already exists.");
+    case errLocked:
+      return QStringLiteral("Could not update; currently locked.");
+    case errDiskError:
+      return QStringLiteral("Disk or network error.");
+    case errParameters:
+      return QStringLiteral("Too few parameters. Expected %1.");
+    case errValidationRule:
+      return QStringLiteral("One or more values are prohibited by the validation rule '%1' set for '%2'.");
+    case errRecordDeleted:
+      return QStringLiteral("Record is deleted.");
+    default:
+      return QStringLiteral("Database error.");
+  }
+}
+
+QString After(const QString& message, QLatin1StringView prefix) {
+  qsizetype at = message.indexOf(prefix);
+  return at < 0 ? QString() : message.mid(at + prefix.size()).trimmed();
+}
+
+}  // namespace
+
+Error MakeError(int number, const QString& detail) {
+  QString text = JetMessage(number);
+  if (text.contains(u"%1")) {
+    text = text.arg(detail);
+  } else if (!detail.isEmpty()) {
+    text += QStringLiteral(" (") + detail + QStringLiteral(")");
+  }
+  return Error(number, text);
+}
+
+Error ErrorFromSqlite(sqlite3* handle, int rc, bool storedText) {
+  QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+  switch (rc) {
+    case SQLITE_CONSTRAINT_NOTNULL:
+      return MakeError(errRequiredNull, After(message, QLatin1StringView("constraint failed:")));
+    case SQLITE_CONSTRAINT_CHECK: {
+      QString name = After(message, QLatin1StringView("constraint failed:"));
+      if (name.startsWith(u"size:")) return MakeError(errFieldTooSmall, name.mid(5));
+      if (name.startsWith(u"zerolen:")) return MakeError(errZeroLength, name.mid(8));
+      return Error(errValidationRule, JetMessage(errValidationRule).arg(name, QString()));
+    }
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_ROWID:
+      return MakeError(errDuplicateKey, After(message, QLatin1StringView("constraint failed:")));
+    default:
+      break;
+  }
+  switch (rc & 0xFF) {
+    case SQLITE_CONSTRAINT:
+      return Error(errValidationRule, message);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return MakeError(errLocked, message);
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+      return MakeError(errNotAllowed, message);
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+      return MakeError(errCannotOpen, QString::fromUtf8(sqlite3_db_filename(handle, "main")));
+    case SQLITE_CORRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+      return MakeError(errDiskError, message);
+    case SQLITE_RANGE:
+      return MakeError(errParameters, message);
+    default:
+      break;
+  }
+  if (message.startsWith(u"no such table:"))
+    return MakeError(errNoSuchTable, After(message, QLatin1StringView(":")));
+  if (message.startsWith(u"table ") && message.endsWith(u"already exists"))
+    return MakeError(errTableExists, message.mid(6).chopped(15).trimmed());
+  if (message.startsWith(u"index ") && message.endsWith(u"already exists"))
+    return MakeError(errObjectExists, message.mid(6).chopped(15).trimmed());
+  if (message.startsWith(u"duplicate column name:"))
+    return MakeError(errObjectExists, After(message, QLatin1StringView(":")));
+  if (message.startsWith(u"no such column:")) return MakeError(errItemNotFound, message);
+  if (storedText && (message.startsWith(u"no such function") || message.contains(u"not authorized")))
+    return MakeError(errNotAllowed, message);
+  return Error(errSyntax, JetMessage(errSyntax) + QStringLiteral(" (") + message + QStringLiteral(")"));
+}
+
+// ---- Declared types --------------------------------------------------------
+
+namespace {
+
+QByteArray FirstWord(const char* decl) {
+  QByteArray word;
+  if (!decl) return word;
+  for (const char* p = decl; *p; ++p) {
+    char c = *p;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+      word.append(char(c >= 'a' && c <= 'z' ? c - 32 : c));
+    else if (!word.isEmpty())
+      break;
+  }
+  return word;
+}
+
+}  // namespace
+
+Kind KindFromDecltype(const char* decl) {
+  if (!decl || !*decl) return Kind::Raw;
+  QByteArray w = FirstWord(decl);
+  if (w == "BOOLEAN" || w == "BIT" || w == "YESNO" || w == "LOGICAL" || w == "BOOL") return Kind::Boolean;
+  if (w == "DATETIME" || w == "DATE" || w == "TIME" || w == "TIMESTAMP") return Kind::Date;
+  if (w == "FLOAT" || w == "SINGLE" || w == "REAL4" || w == "IEEESINGLE") return Kind::Single;
+  if (w == "CURRENCY" || w == "MONEY") return Kind::Currency;
+  if (w == "DOUBLE" || w == "REAL" || w == "FLOAT8" || w == "NUMERIC" || w == "DECIMAL" || w == "NUMBER" ||
+      w == "IEEEDOUBLE")
+    return Kind::Real;
+  if (w == "INTEGER" || w == "INT" || w == "SMALLINT" || w == "TINYINT" || w == "BIGINT" || w == "LONG" ||
+      w == "COUNTER" || w == "AUTOINCREMENT" || w == "BYTE" || w == "SHORT" || w == "INT4" || w == "INT2" ||
+      w == "MEDIUMINT")
+    return Kind::Integer;
+  if (w == "VARCHAR" || w == "CHAR" || w == "TEXT" || w == "MEMO" || w == "LONGTEXT" || w == "NVARCHAR" ||
+      w == "NCHAR" || w == "CLOB" || w == "STRING" || w == "CHARACTER" || w == "NTEXT")
+    return Kind::Text;
+  if (w == "BLOB" || w == "LONGBINARY" || w == "BINARY" || w == "VARBINARY" || w == "IMAGE" ||
+      w == "OLEOBJECT")
+    return Kind::Blob;
+  return Kind::Raw;
+}
+
+int DataTypeFromDecltype(const char* decl) {
+  QByteArray w = FirstWord(decl);
+  switch (KindFromDecltype(decl)) {
+    case Kind::Boolean:
+      return dbBoolean;
+    case Kind::Date:
+      return dbDate;
+    case Kind::Single:
+      return dbSingle;
+    case Kind::Currency:
+      return dbCurrency;
+    case Kind::Real:
+      return dbDouble;
+    case Kind::Integer:
+      if (w == "TINYINT" || w == "BYTE") return dbByte;
+      if (w == "SMALLINT" || w == "SHORT" || w == "INT2") return dbInteger;
+      return dbLong;
+    case Kind::Text:
+      return (w == "VARCHAR" || w == "CHAR" || w == "NVARCHAR" || w == "NCHAR" || w == "CHARACTER" ||
+              w == "STRING")
+                 ? dbText
+                 : dbMemo;
+    case Kind::Blob:
+      return dbLongBinary;
+    case Kind::Raw:
+      break;
+  }
+  return dbText;
+}
+
+Kind KindOfDataType(int type) {
+  switch (type) {
+    case dbBoolean:
+      return Kind::Boolean;
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+      return Kind::Integer;
+    case dbCurrency:
+      return Kind::Currency;
+    case dbSingle:
+      return Kind::Single;
+    case dbDouble:
+      return Kind::Real;
+    case dbDate:
+      return Kind::Date;
+    case dbText:
+    case dbMemo:
+      return Kind::Text;
+    case dbLongBinary:
+      return Kind::Blob;
+    default:
+      return Kind::Raw;
+  }
+}
+
+namespace {
+
+// The declared type that tells the Jet type back and gives the affinity.
+QString DeclaredType(const FieldDef& f) {
+  switch (f.type) {
+    case dbBoolean:
+      return QStringLiteral("BOOLEAN INTEGER");
+    case dbByte:
+      return QStringLiteral("TINYINT");
+    case dbInteger:
+      return QStringLiteral("SMALLINT");
+    case dbLong:
+      return QStringLiteral("INTEGER");
+    case dbCurrency:
+      return QStringLiteral("CURRENCY REAL");
+    case dbSingle:
+      return QStringLiteral("FLOAT");
+    case dbDouble:
+      return QStringLiteral("DOUBLE");
+    case dbDate:
+      return QStringLiteral("DATETIME TEXT");
+    case dbText:
+      return QStringLiteral("VARCHAR(%1)").arg(f.size > 0 ? f.size : 255);
+    case dbMemo:
+      return QStringLiteral("MEMO TEXT");
+    case dbLongBinary:
+      return QStringLiteral("LONGBINARY BLOB");
+    default:
+      throw MakeError(errSyntax, QStringLiteral("invalid data type of field %1").arg(f.name));
+  }
+}
+
+int DaoSize(int type) {
+  switch (type) {
+    case dbBoolean:
+    case dbByte:
+      return 1;
+    case dbInteger:
+      return 2;
+    case dbLong:
+    case dbSingle:
+      return 4;
+    case dbCurrency:
+    case dbDouble:
+    case dbDate:
+      return 8;
+    case dbText:
+      return 255;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+// ---- Values ---------------------------------------------------------------------
+
+namespace {
+
+inline void Put2(char* p, int v) {
+  p[0] = char('0' + v / 10);
+  p[1] = char('0' + v % 10);
+}
+
+inline int Digits(const char* p, int n) {
+  int v = 0;
+  for (int i = 0; i < n; ++i) {
+    if (p[i] < '0' || p[i] > '9') return -1;
+    v = v * 10 + (p[i] - '0');
+  }
+  return v;
+}
+
+double SingleValue(double d) {
+  // A Single keeps 7 significant digits: the value goes through float and
+  // comes back as its shortest decimal form.
+  float f = float(d);
+  if (!std::isfinite(f) || f == 0.0f) return double(f);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7g", double(f));
+  return std::strtod(buf, nullptr);
+}
+
+QDateTime SerialDate(double serial) {
+  double days = std::floor(serial);
+  qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
+  return QDateTime(QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0)).addMSecs(ms);
+}
+
+bool IsNumberType(int typeId) {
+  switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsIntegerType(int typeId) {
+  return IsNumberType(typeId) && typeId != QMetaType::Double && typeId != QMetaType::Float;
+}
+
+}  // namespace
+
+QString DateTimeText(const QDateTime& dt) {
+  if (!dt.isValid()) return QString();
+  QDate d = dt.date();
+  QTime t = dt.time();
+  int y = d.year();
+  if (y < 0 || y > 9999) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  char buf[19];
+  Put2(buf, y / 100);
+  Put2(buf + 2, y % 100);
+  buf[4] = '-';
+  Put2(buf + 5, d.month());
+  buf[7] = '-';
+  Put2(buf + 8, d.day());
+  buf[10] = ' ';
+  Put2(buf + 11, t.hour());
+  buf[13] = ':';
+  Put2(buf + 14, t.minute());
+  buf[16] = ':';
+  Put2(buf + 17, t.second());
+  return QString::fromLatin1(buf, 19);
+}
+
+QString DateText(const QDate& d) { return d.isValid() ? DateTimeText(QDateTime(d, QTime(0, 0))) : QString(); }
+
+bool LooksLikeStoredDate(const char* t, int n) {
+  if (n != 10 && n != 16 && n != 19) return false;
+  if (t[4] != '-' || t[7] != '-') return false;
+  if (n > 10 && ((t[10] != ' ' && t[10] != 'T') || t[13] != ':')) return false;
+  if (n == 19 && t[16] != ':') return false;
+  return Digits(t, 4) >= 0 && Digits(t + 5, 2) >= 0 && Digits(t + 8, 2) >= 0;
+}
+
+QDateTime ParseStoredDate(const char* t, int n) {
+  if (!LooksLikeStoredDate(t, n)) return QDateTime();
+  QDate date(Digits(t, 4), Digits(t + 5, 2), Digits(t + 8, 2));
+  int h = 0, m = 0, s = 0;
+  if (n >= 16) {
+    h = Digits(t + 11, 2);
+    m = Digits(t + 14, 2);
+    if (n == 19) s = Digits(t + 17, 2);
+    if (h < 0 || m < 0 || s < 0) return QDateTime();
+  }
+  QTime time(h, m, s);
+  if (!date.isValid() || !time.isValid()) return QDateTime();
+  return QDateTime(date, time);
+}
+
+QVariant RawColumn(sqlite3_stmt* st, int col) {
+  switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+      return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(st, col));
+    case SQLITE_TEXT: {
+      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+      return QString::fromUtf8(t, sqlite3_column_bytes(st, col));
+    }
+    case SQLITE_BLOB: {
+      const char* b = static_cast<const char*>(sqlite3_column_blob(st, col));
+      return QByteArray(b, sqlite3_column_bytes(st, col));
+    }
+    default:
+      return QVariant();
+  }
+}
+
+QVariant FromColumn(Kind kind, sqlite3_stmt* st, int col) {
+  int type = sqlite3_column_type(st, col);
+  if (type == SQLITE_NULL) return QVariant();
+  bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+  switch (kind) {
+    case Kind::Boolean:
+      if (number)
+        return QVariant(sqlite3_column_int64(st, col) != 0 || sqlite3_column_double(st, col) != 0.0);
+      break;
+    case Kind::Integer:
+      if (type == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+      break;
+    case Kind::Real:
+    case Kind::Currency:
+      if (number) return QVariant(sqlite3_column_double(st, col));
+      break;
+    case Kind::Single:
+      if (number) return QVariant(SingleValue(sqlite3_column_double(st, col)));
+      break;
+    case Kind::Date:
+      if (type == SQLITE_TEXT) {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        int n = sqlite3_column_bytes(st, col);
+        QDateTime dt = ParseStoredDate(t, n);
+        if (dt.isValid()) return dt;
+        return QString::fromUtf8(t, n);
+      }
+      break;
+    case Kind::Text: {
+      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+      return QString::fromUtf8(t, sqlite3_column_bytes(st, col));
+    }
+    case Kind::Blob:
+    case Kind::Raw:
+      break;
+  }
+  return RawColumn(st, col);
+}
+
+QVariant FromStorage(Kind kind, const QVariant& raw) {
+  if (!raw.isValid()) return raw;
+  int id = raw.typeId();
+  bool number = id == QMetaType::LongLong || id == QMetaType::Double;
+  switch (kind) {
+    case Kind::Boolean:
+      if (number) return QVariant(raw.toDouble() != 0.0);
+      break;
+    case Kind::Real:
+    case Kind::Currency:
+      if (number) return QVariant(raw.toDouble());
+      break;
+    case Kind::Single:
+      if (number) return QVariant(SingleValue(raw.toDouble()));
+      break;
+    case Kind::Date:
+      if (id == QMetaType::QString) {
+        QByteArray utf8 = raw.toString().toUtf8();
+        QDateTime dt = ParseStoredDate(utf8.constData(), int(utf8.size()));
+        if (dt.isValid()) return dt;
+      }
+      break;
+    case Kind::Text:
+      if (id != QMetaType::QString) return raw.toString();
+      break;
+    default:
+      break;
+  }
+  return raw;
+}
+
+QVariant ToStorage(Kind kind, int dataType, const QVariant& value, const QString& fieldName) {
+  if (!value.isValid()) return QVariant();
+  int id = value.typeId();
+  auto conversionError = [&] { return MakeError(errDataConversion, fieldName); };
+  auto number = [&](double* out) -> bool {
+    if (id == QMetaType::Bool) {
+      *out = value.toBool() ? -1 : 0;
+      return true;
+    }
+    if (IsNumberType(id)) {
+      *out = value.toDouble();
+      return true;
+    }
+    if (id == QMetaType::QString) {
+      bool ok = false;
+      *out = vb::CDbl(value, &ok);
+      return ok;
+    }
+    return false;
+  };
+  switch (kind) {
+    case Kind::Text:
+      if (id == QMetaType::QString) return value;
+      if (id == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
+      return vb::CStr(value);
+    case Kind::Boolean: {
+      if (id == QMetaType::QString) {
+        QString t = value.toString().trimmed();
+        for (const char* yes : {"true", "yes", "on"})
+          if (t.compare(QLatin1StringView(yes), Qt::CaseInsensitive) == 0) return qlonglong(-1);
+        for (const char* no : {"false", "no", "off"})
+          if (t.compare(QLatin1StringView(no), Qt::CaseInsensitive) == 0) return qlonglong(0);
+      }
+      double d = 0;
+      if (!number(&d)) throw conversionError();
+      return qlonglong(d != 0.0 ? -1 : 0);
+    }
+    case Kind::Integer: {
+      qlonglong v = 0;
+      if (IsIntegerType(id)) {
+        v = value.toLongLong();
+      } else {
+        double d = 0;
+        if (!number(&d) || !std::isfinite(d) || std::fabs(d) > 9.2e18) throw conversionError();
+        v = vb::RoundHalfEven(d);
+      }
+      if ((dataType == dbByte && (v < 0 || v > 255)) || (dataType == dbInteger && (v < -32768 || v > 32767)))
+        throw MakeError(errOverflow, fieldName);
+      return v;
+    }
+    case Kind::Real:
+    case Kind::Currency:
+    case Kind::Single: {
+      double d = 0;
+      if (!number(&d)) throw conversionError();
+      if (kind == Kind::Currency) return vb::CCur(d);
+      if (kind == Kind::Single) return SingleValue(d);
+      return d;
+    }
+    case Kind::Date: {
+      if (id == QMetaType::QDateTime) return DateTimeText(value.toDateTime());
+      if (id == QMetaType::QDate) return DateText(value.toDate());
+      if (IsNumberType(id)) return DateTimeText(SerialDate(value.toDouble()));
+      QDateTime dt = vb::CDate(value);
+      if (!dt.isValid()) throw conversionError();
+      return DateTimeText(dt);
+    }
+    case Kind::Blob:
+      if (id == QMetaType::QByteArray) return value;
+      if (id == QMetaType::QString) return value.toString().toUtf8();
+      throw conversionError();
+    case Kind::Raw:
+      break;
+  }
+  if (id == QMetaType::Bool) return qlonglong(value.toBool() ? -1 : 0);
+  if (id == QMetaType::QDateTime) return DateTimeText(value.toDateTime());
+  if (id == QMetaType::QDate) return DateText(value.toDate());
+  if (IsIntegerType(id)) return value.toLongLong();
+  if (IsNumberType(id)) return value.toDouble();
+  return value;
+}
+
+void BindValue(sqlite3_stmt* st, int index, const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+      sqlite3_bind_null(st, index);
+      return;
+    case QMetaType::Bool:
+      sqlite3_bind_int(st, index, value.toBool() ? -1 : 0);
+      return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      sqlite3_bind_double(st, index, value.toDouble());
+      return;
+    case QMetaType::QString: {
+      QByteArray utf8 = value.toString().toUtf8();
+      sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case QMetaType::QByteArray: {
+      QByteArray bytes = value.toByteArray();
+      sqlite3_bind_blob(st, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+      QString text =
+          value.typeId() == QMetaType::QDate ? DateText(value.toDate()) : DateTimeText(value.toDateTime());
+      if (text.isEmpty()) {
+        sqlite3_bind_null(st, index);
+        return;
+      }
+      QByteArray utf8 = text.toLatin1();
+      sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case QMetaType::QTime: {
+      QByteArray utf8 = value.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+      sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    default:
+      if (IsIntegerType(value.typeId())) {
+        sqlite3_bind_int64(st, index, value.toLongLong());
+      } else {
+        QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+      }
+      return;
+  }
+}
+
+// ---- Defaults ---------------------------------------------------------------------
+
+namespace {
+
+const char kNowSql[] = "(strftime('%Y-%m-%d %H:%M:%S','now','localtime'))";
+const char kTodaySql[] = "(strftime('%Y-%m-%d 00:00:00','now','localtime'))";
+
+QString SqlLiteral(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::LongLong:
+      return QString::number(v.toLongLong());
+    case QMetaType::Double:
+      return QString::number(v.toDouble(), 'g', 17);
+    default: {
+      QString t = v.toString();
+      t.replace(u'\'', QStringLiteral("''"));
+      return u'\'' + t + u'\'';
+    }
+  }
+}
+
+}  // namespace
+
+DefaultSpec ParseDefault(const QVariant& jetDefault, Kind kind, int dataType) {
+  DefaultSpec spec;
+  if (!jetDefault.isValid()) return spec;
+  QVariant value = jetDefault;
+  if (jetDefault.typeId() == QMetaType::QString) {
+    QString t = jetDefault.toString().trimmed();
+    if (t.startsWith(u'=')) t = t.mid(1).trimmed();
+    if (t.isEmpty()) return spec;
+    if (t.compare(u"now()", Qt::CaseInsensitive) == 0) {
+      spec.type = DefaultSpec::Now;
+      return spec;
+    }
+    if (t.compare(u"date()", Qt::CaseInsensitive) == 0) {
+      spec.type = DefaultSpec::Today;
+      return spec;
+    }
+    if (t.compare(u"null", Qt::CaseInsensitive) == 0) return spec;
+    if (t.size() >= 2 && (t.front() == u'"' || t.front() == u'\'') && t.back() == t.front()) {
+      QChar q = t.front();
+      value = t.mid(1, t.size() - 2).replace(QString(2, q), QString(q));
+    } else if (t.compare(u"yes", Qt::CaseInsensitive) == 0 || t.compare(u"true", Qt::CaseInsensitive) == 0 ||
+               t.compare(u"on", Qt::CaseInsensitive) == 0) {
+      value = qlonglong(-1);
+    } else if (t.compare(u"no", Qt::CaseInsensitive) == 0 || t.compare(u"false", Qt::CaseInsensitive) == 0 ||
+               t.compare(u"off", Qt::CaseInsensitive) == 0) {
+      value = qlonglong(0);
+    } else {
+      bool ok = false;
+      double d = t.toDouble(&ok);  // Jet writes default numbers with a dot
+      if (ok) {
+        value = (d == std::floor(d) && std::fabs(d) < 9e15) ? QVariant(qlonglong(d)) : QVariant(d);
+      } else {
+        value = t;
+      }
+    }
+  }
+  spec.type = DefaultSpec::Value;
+  spec.value = ToStorage(kind, dataType, value, QString());
+  return spec;
+}
+
+QString DefaultSql(const DefaultSpec& spec) {
+  switch (spec.type) {
+    case DefaultSpec::Now:
+      return QString::fromLatin1(kNowSql);
+    case DefaultSpec::Today:
+      return QString::fromLatin1(kTodaySql);
+    case DefaultSpec::Value:
+      return spec.value.isValid() ? SqlLiteral(spec.value) : QString();
+    default:
+      return QString();
+  }
+}
+
+namespace {
+
+// A default as SQLite reports it (PRAGMA table_info) back to a DefaultSpec.
+DefaultSpec DefaultFromSql(const QString& sql, Kind kind, int dataType) {
+  DefaultSpec spec;
+  QString t = sql.trimmed();
+  if (t.isEmpty() || t.compare(u"null", Qt::CaseInsensitive) == 0) return spec;
+  // SQLite gives an expression back without its outer parentheses.
+  auto same = [&](QLatin1StringView ours) { return t == ours || t == ours.sliced(1, ours.size() - 2); };
+  if (same(QLatin1StringView(kNowSql))) {
+    spec.type = DefaultSpec::Now;
+    return spec;
+  }
+  if (same(QLatin1StringView(kTodaySql))) {
+    spec.type = DefaultSpec::Today;
+    return spec;
+  }
+  QVariant value;
+  if (t.size() >= 2 && t.front() == u'\'' && t.back() == u'\'') {
+    value = t.mid(1, t.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+  } else {
+    bool ok = false;
+    qlonglong i = t.toLongLong(&ok);
+    if (ok) {
+      value = i;
+    } else {
+      double d = t.toDouble(&ok);
+      if (!ok) return spec;  // an expression of another program: left to SQLite's own INSERTs
+      value = d;
+    }
+  }
+  spec.type = DefaultSpec::Value;
+  try {
+    spec.value = ToStorage(kind, dataType, value, QString());
+  } catch (const Error&) {
+    spec.value = value;
+  }
+  return spec;
+}
+
+}  // namespace
+
+// ---- Names and SQL text ------------------------------------------------------
+
+QString Quote(const QString& identifier) {
+  QString q = identifier;
+  q.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + q + u'"';
+}
+
+namespace {
+
+bool IsIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80; }
+
+// Skips blanks and comments; returns the position of the next token.
+qsizetype SkipBlanks(const QString& s, qsizetype i) {
+  while (i < s.size()) {
+    if (s.at(i).isSpace()) {
+      ++i;
+    } else if (s.at(i) == u'-' && i + 1 < s.size() && s.at(i + 1) == u'-') {
+      while (i < s.size() && s.at(i) != u'\n') ++i;
+    } else if (s.at(i) == u'/' && i + 1 < s.size() && s.at(i + 1) == u'*') {
+      qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
+      i = end < 0 ? s.size() : end + 2;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+}  // namespace
+
+QString RewriteJetSql(const QString& sql) {
+  if (!sql.contains(u"true", Qt::CaseInsensitive) && !sql.contains(u"false", Qt::CaseInsensitive)) return sql;
+  QString out;
+  out.reserve(sql.size() + 8);
+  qsizetype i = 0, n = sql.size();
+  QChar previous;  // last character that is not a blank
+  while (i < n) {
+    QChar c = sql.at(i);
+    qsizetype start = i;
+    if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+      QChar close = c == u'[' ? QChar(u']') : c;
+      ++i;
+      while (i < n) {
+        if (sql.at(i) == close) {
+          if (close != u']' && i + 1 < n && sql.at(i + 1) == close) {
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        ++i;
+      }
+    } else if ((c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') ||
+               (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*')) {
+      i = SkipBlanks(sql, i);
+      if (i == start) ++i;
+    } else if (c.isDigit()) {
+      while (i < n && (IsIdentChar(sql.at(i)) || sql.at(i) == u'.')) ++i;
+    } else if (IsIdentChar(c)) {
+      while (i < n && IsIdentChar(sql.at(i))) ++i;
+      QStringView word = QStringView(sql).mid(start, i - start);
+      bool qualified = previous == u'.' || previous == u':' || previous == u'@' || previous == u'$';
+      if (!qualified && word.compare(u"true", Qt::CaseInsensitive) == 0) {
+        out += QStringLiteral("(-1)");
+        previous = u')';
+        continue;
+      }
+      if (!qualified && word.compare(u"false", Qt::CaseInsensitive) == 0) {
+        out += u'0';
+        previous = u'0';
+        continue;
+      }
+    } else {
+      ++i;
+    }
+    out += QStringView(sql).mid(start, i - start);
+    if (!sql.at(i - 1).isSpace()) previous = sql.at(i - 1);
+  }
+  return out;
+}
+
+// ---- Statements ---------------------------------------------------------------------
+
+size_t FieldIndex::FoldedHash(const QString& s) {
+  size_t h = 1469598103934665603ull;
+  for (QChar c : s) {
+    char16_t u = c.unicode();
+    if (u < 0x80) {
+      if (u >= 'A' && u <= 'Z') u += 32;
+    } else {
+      u = c.toCaseFolded().unicode();
+    }
+    h = (h ^ u) * 1099511628211ull;
+  }
+  return h;
+}
+
+void FieldIndex::Build(const QStringList& names) {
+  names_ = names;
+  size_t size = 8;
+  while (size < size_t(names.size()) * 2 + 2) size *= 2;
+  mask_ = size - 1;
+  slots_.assign(size, -1);
+  for (int i = 0; i < names.size(); ++i) {
+    if (Find(names.at(i)) >= 0) continue;  // the first of two equal names wins
+    size_t k = FoldedHash(names.at(i)) & mask_;
+    while (slots_[k] >= 0) k = (k + 1) & mask_;
+    slots_[k] = i;
+  }
+}
+
+int FieldIndex::Find(const QString& name) const {
+  if (slots_.empty()) return -1;
+  size_t k = FoldedHash(name) & mask_;
+  while (slots_[k] >= 0) {
+    int i = slots_[k];
+    if (names_.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    k = (k + 1) & mask_;
+  }
+  return -1;
+}
+
+void Stmt::Describe(int gen) {
+  generation = gen;
+  int n = sqlite3_column_count(st);
+  kinds.resize(n);
+  names.clear();
+  for (int i = 0; i < n; ++i) {
+    kinds[i] = KindFromDecltype(sqlite3_column_decltype(st, i));
+    names.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+  }
+  index.Build(names);
+}
+
+const IndexInfo* TableInfo::FindIndex(const QString& jetName) const {
+  for (const IndexInfo& i : indexes)
+    if (i.def.name.compare(jetName, Qt::CaseInsensitive) == 0) return &i;
+  return nullptr;
+}
+
+}  // namespace internal
+
+using namespace internal;
+
+// ---- Database::Impl ------------------------------------------------------------------
+
+Database::Impl::~Impl() { Close(); }
+
+void Database::Impl::Close() {
+  if (!handle) return;
+  // Recordsets still open lose their database: they report errors from here on.
+  for (Recordset::Impl* rs : QVector<Recordset::Impl*>(recordsets)) DetachRecordset(rs);
+  recordsets.clear();
+  for (auto& list : idle)
+    for (Stmt* s : list) {
+      sqlite3_finalize(s->st);
+      delete s;
+    }
+  idle.clear();
+  idleCount = 0;
+  tables.clear();
+  sqlite3_close_v2(handle);
+  handle = nullptr;
+  depth = 0;
+}
+
+Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
+  if (!handle) throw MakeError(errCannotOpen, path);
+  QString key = storedText ? QStringLiteral("\x01") + sql : sql;
+  auto it = idle.find(key);
+  if (it != idle.end() && !it->isEmpty()) {
+    Stmt* s = it->takeLast();
+    --idleCount;
+    if (s->generation != generation) s->Describe(generation);
+    return s;
+  }
+  QByteArray utf8 = RewriteJetSql(sql).toUtf8();
+  sqlite3_stmt* st = nullptr;
+  const char* tail = nullptr;
+  if (storedText) sqlite3_set_authorizer(handle, StoredTextAuthorizer, nullptr);
+  int rc =
+      sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+  if (storedText) sqlite3_set_authorizer(handle, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    Error e = ErrorFromSqlite(handle, rc, storedText);
+    sqlite3_finalize(st);
+    throw e;
+  }
+  if (!st) throw MakeError(errSyntax, QStringLiteral("empty statement"));
+  bool more = false;
+  for (const char* p = tail; p && *p; ++p) {
+    if (*p != ';' && !std::isspace(static_cast<unsigned char>(*p))) {
+      more = true;
+      break;
+    }
+  }
+  if (more || (storedText && !sqlite3_stmt_readonly(st))) {
+    sqlite3_finalize(st);
+    if (storedText) throw MakeError(errNotAllowed, sql);
+    throw MakeError(errSyntax, QStringLiteral("one statement expected: ") + sql);
+  }
+  auto* s = new Stmt;
+  s->st = st;
+  s->key = key;
+  s->readOnly = sqlite3_stmt_readonly(st);
+  qsizetype at = SkipBlanks(sql, 0);
+  QStringView first = QStringView(sql).mid(at, 6);
+  s->ddl = first.startsWith(u"create", Qt::CaseInsensitive) ||
+           first.startsWith(u"alter", Qt::CaseInsensitive) || first.startsWith(u"drop", Qt::CaseInsensitive);
+  s->Describe(generation);
+  return s;
+}
+
+void Database::Impl::Release(Stmt* s) {
+  if (!s) return;
+  if (!handle) {  // the connection is gone; its statements were finalized with it
+    delete s;
+    return;
+  }
+  sqlite3_reset(s->st);
+  sqlite3_clear_bindings(s->st);
+  if (idleCount >= 500) {
+    for (auto& list : idle)
+      for (Stmt* old : list) {
+        sqlite3_finalize(old->st);
+        delete old;
+      }
+    idle.clear();
+    idleCount = 0;
+  }
+  idle[s->key].append(s);
+  ++idleCount;
+}
+
+void Database::Impl::Bind(Stmt* s, const QVariantList& params) {
+  int n = sqlite3_bind_parameter_count(s->st);
+  if (params.size() != n)
+    throw MakeError(errParameters, QStringLiteral("%1, given %2").arg(n).arg(params.size()));
+  for (int i = 0; i < n; ++i) BindValue(s->st, i + 1, params.at(i));
+}
+
+bool Database::Impl::Step(Stmt* s, bool storedText) {
+  int rc = sqlite3_step(s->st);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  Error e = ErrorFromSqlite(handle, rc, storedText);
+  sqlite3_reset(s->st);
+  if (depth > 0 && sqlite3_get_autocommit(handle)) depth = 0;  // the engine rolled the transaction back
+  throw e;
+}
+
+int Database::Impl::Run(const QString& sql, const QVariantList& params) {
+  Stmt* s = Acquire(sql);
+  int changes = 0;
+  try {
+    Bind(s, params);
+    while (Step(s)) {
+    }
+    changes = s->readOnly || s->ddl ? 0 : sqlite3_changes(handle);
+  } catch (...) {
+    Release(s);
+    throw;
+  }
+  bool ddl = s->ddl;
+  Release(s);
+  if (ddl) SchemaChanged();
+  return changes;
+}
+
+void Database::Impl::SchemaChanged() {
+  ++generation;
+  tables.clear();
+  metaChecked = false;
+}
+
+bool Database::Impl::MetaTablesExist() {
+  if (!metaChecked) {
+    Stmt* s =
+        Acquire(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
+                               "'_kolvane_fields'"));
+    try {
+      metaExists = Step(s) && sqlite3_column_int(s->st, 0) > 0;
+    } catch (...) {
+      Release(s);
+      throw;
+    }
+    Release(s);
+    metaChecked = true;
+  }
+  return metaExists;
+}
+
+void Database::Impl::EnsureMetaTables() {
+  if (MetaTablesExist()) return;
+  // The Jet definitions as created: what the declared types cannot say
+  // (attributes, zero-length rule, the default as Jet wrote it, index names).
+  Run(QStringLiteral(
+      "CREATE TABLE IF NOT EXISTS _kolvane_fields (tbl TEXT NOT NULL COLLATE NOCASE, ord INTEGER NOT NULL, "
+      "name TEXT NOT NULL COLLATE NOCASE, type INTEGER, attributes INTEGER, size INTEGER, required INTEGER, "
+      "allow_zero INTEGER, default_value TEXT, default_type INTEGER, PRIMARY KEY (tbl, name))"));
+  Run(QStringLiteral(
+      "CREATE TABLE IF NOT EXISTS _kolvane_indexes (tbl TEXT NOT NULL COLLATE NOCASE, ord INTEGER NOT NULL, "
+      "name TEXT NOT NULL COLLATE NOCASE, fields TEXT, is_primary INTEGER, is_unique INTEGER, "
+      "PRIMARY KEY (tbl, name))"));
+  metaChecked = true;
+  metaExists = true;
+}
+
+QString Database::Impl::StoredTableName(const QString& name) {
+  Stmt* s = Acquire(
+      QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+  QString stored;
+  try {
+    Bind(s, {name});
+    if (Step(s)) stored = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s->st, 0)));
+  } catch (...) {
+    Release(s);
+    throw;
+  }
+  Release(s);
+  return stored;
+}
+
+namespace {
+
+bool IsUserTable(const QString& name) {
+  return !name.startsWith(u"sqlite_", Qt::CaseInsensitive) &&
+         !name.startsWith(u"_kolvane_", Qt::CaseInsensitive);
+}
+
+// Rows of a statement as lists of raw values.
+QVector<QVariantList> Rows(Database::Impl& d, const QString& sql, const QVariantList& params = {}) {
+  QVector<QVariantList> rows;
+  Stmt* s = d.Acquire(sql);
+  try {
+    d.Bind(s, params);
+    int n = sqlite3_column_count(s->st);
+    while (d.Step(s)) {
+      QVariantList row;
+      row.reserve(n);
+      for (int i = 0; i < n; ++i) row.append(RawColumn(s->st, i));
+      rows.append(row);
+    }
+  } catch (...) {
+    d.Release(s);
+    throw;
+  }
+  d.Release(s);
+  return rows;
+}
+
+QVariant MetaDefault(const QVariant& text, const QVariant& type) {
+  if (!text.isValid()) return QVariant();
+  QVariant v = text.toString();
+  int id = type.toInt();
+  if (id != QMetaType::QString && id != QMetaType::UnknownType) v.convert(QMetaType(id));
+  return v;
+}
+
+}  // namespace
+
+std::shared_ptr<TableInfo> Database::Impl::Table(const QString& name) {
+  QString key = name.toLower();
+  auto it = tables.find(key);
+  if (it != tables.end() && (*it)->generation == generation) return *it;
+  QString stored = StoredTableName(name);
+  if (stored.isEmpty() || !IsUserTable(stored)) return nullptr;
+  auto info = std::make_shared<TableInfo>();
+  info->name = stored;
+  info->generation = generation;
+
+  QHash<QString, QVariantList> meta;  // folded field name -> metadata row
+  QVector<QVariantList> metaIndexes;
+  if (MetaTablesExist()) {
+    for (const QVariantList& row :
+         Rows(*this,
+              QStringLiteral("SELECT name, type, attributes, size, required, allow_zero, default_value, "
+                             "default_type FROM _kolvane_fields WHERE tbl = ?1 ORDER BY ord"),
+              {stored}))
+      meta.insert(row.at(0).toString().toLower(), row);
+    metaIndexes =
+        Rows(*this,
+             QStringLiteral("SELECT name, fields, is_primary, is_unique FROM _kolvane_indexes WHERE tbl = "
+                            "?1 ORDER BY ord"),
+             {stored});
+  }
+
+  QVector<QVariantList> columns = Rows(*this, QStringLiteral("PRAGMA table_info(%1)").arg(Quote(stored)));
+  int pkCount = 0;
+  for (const QVariantList& c : columns) pkCount += c.at(5).toInt() > 0 ? 1 : 0;
+  QStringList names;
+  for (const QVariantList& c : columns) {
+    ColumnInfo col;
+    col.name = c.at(1).toString();
+    col.decl = c.at(2).toString();
+    QByteArray decl = col.decl.toUtf8();
+    col.kind = KindFromDecltype(decl.constData());
+    col.dataType = DataTypeFromDecltype(decl.constData());
+    col.required = c.at(3).toInt() != 0;
+    col.rowidAlias =
+        pkCount == 1 && c.at(5).toInt() == 1 && col.decl.compare(u"INTEGER", Qt::CaseInsensitive) == 0;
+    col.def = DefaultFromSql(c.at(4).toString(), col.kind, col.dataType);
+    auto m = meta.find(col.name.toLower());
+    if (m != meta.end()) {
+      col.dataType = m->at(1).toInt();
+      col.kind = KindOfDataType(col.dataType);
+      if (col.def.type == DefaultSpec::None)
+        col.def = ParseDefault(MetaDefault(m->at(6), m->at(7)), col.kind, col.dataType);
+    }
+    if (col.rowidAlias) info->rowidAlias = int(info->columns.size());
+    names.append(col.name);
+    info->columns.append(col);
+  }
+  info->byName.Build(names);
+  QVariant sql =
+      Rows(*this, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"),
+           {stored})
+          .value(0)
+          .value(0);
+  info->autoIncrement =
+      info->rowidAlias >= 0 && sql.toString().contains(u"AUTOINCREMENT", Qt::CaseInsensitive);
+
+  auto addIndex = [&](IndexInfo idx) {
+    for (const QString& f : idx.def.fields) idx.columns.append(info->byName.Find(f));
+    idx.rowidOnly =
+        idx.columns.size() == 1 && idx.columns.at(0) >= 0 && idx.columns.at(0) == info->rowidAlias;
+    info->indexes.append(idx);
+  };
+  // A table made by CreateTable has its whole definition in the metadata;
+  // one made by plain SQL has its indexes as SQLite knows them, plus any
+  // added through CreateIndex.
+  bool ours = !info->columns.isEmpty() && meta.contains(info->columns.at(0).name.toLower());
+  if (!ours) {
+    if (info->rowidAlias >= 0) {
+      IndexInfo pk;
+      pk.def.name = QStringLiteral("PrimaryKey");
+      pk.def.fields = {info->columns.at(info->rowidAlias).name};
+      pk.def.primary = pk.def.unique = true;
+      addIndex(pk);
+    }
+    QString prefix = stored + u'_';
+    for (const QVariantList& row : Rows(*this, QStringLiteral("PRAGMA index_list(%1)").arg(Quote(stored)))) {
+      QString sqliteName = row.at(1).toString();
+      if (sqliteName.startsWith(u"sqlite_autoindex_")) continue;
+      IndexInfo idx;
+      idx.def.name =
+          sqliteName.startsWith(prefix, Qt::CaseInsensitive) ? sqliteName.mid(prefix.size()) : sqliteName;
+      idx.def.unique = row.at(2).toInt() != 0;
+      for (const QVariantList& f :
+           Rows(*this, QStringLiteral("PRAGMA index_info(%1)").arg(Quote(sqliteName))))
+        idx.def.fields.append(f.at(2).toString());
+      addIndex(idx);
+    }
+  }
+  for (const QVariantList& row : metaIndexes) {
+    IndexInfo idx;
+    idx.def.name = row.at(0).toString();
+    if (info->FindIndex(idx.def.name)) continue;
+    idx.def.fields = row.at(1).toString().split(u';', Qt::SkipEmptyParts);
+    idx.def.primary = row.at(2).toInt() != 0;
+    idx.def.unique = row.at(3).toInt() != 0;
+    addIndex(idx);
+  }
+  tables.insert(key, info);
+  return info;
+}
+
+qint64 Database::Impl::ReserveCounter(const TableInfo& table) {
+  // The counter is taken now, inside the caller's transaction (or on its
+  // own), so the new record's id can be read before Update, and another
+  // AddNew cannot get the same value.
+  QString maxRowid = QStringLiteral("coalesce((SELECT max(rowid) FROM %1), 0)").arg(Quote(table.name));
+  if (!table.autoIncrement) {
+    Stmt* s = Acquire(QStringLiteral("SELECT %1 + 1").arg(maxRowid));
+    qint64 id = 0;
+    try {
+      if (Step(s)) id = sqlite3_column_int64(s->st, 0);
+    } catch (...) {
+      Release(s);
+      throw;
+    }
+    Release(s);
+    return id;
+  }
+  auto run = [&](const QString& sql) -> qint64 {
+    Stmt* s = Acquire(sql);
+    qint64 id = 0;
+    try {
+      Bind(s, {table.name});
+      if (Step(s)) {
+        id = sqlite3_column_int64(s->st, 0);
+        while (Step(s)) {
+        }
+      }
+    } catch (...) {
+      Release(s);
+      throw;
+    }
+    Release(s);
+    return id;
+  };
+  qint64 id =
+      run(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, %1) + 1 WHERE name = ?1 RETURNING seq")
+              .arg(maxRowid));
+  if (id == 0)
+    id = run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, %1 + 1) RETURNING seq")
+                 .arg(maxRowid));
+  return id;
+}
+
+// ---- Database -----------------------------------------------------------------------
+
+Database::Database(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+Database::~Database() = default;
+
+namespace {
+
+std::unique_ptr<Database::Impl> Connect(const QString& path, int flags) {
+  auto impl = std::make_unique<Database::Impl>();
+  impl->path = path;
+  impl->readOnly = !(flags & SQLITE_OPEN_READWRITE);
+  QByteArray file = QFile::encodeName(path);
+  int rc = sqlite3_open_v2(file.constData(), &impl->handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(impl->handle);
+    impl->handle = nullptr;
+    throw MakeError(errCannotOpen, path);
+  }
+  sqlite3_extended_result_codes(impl->handle, 1);
+  sqlite3_busy_timeout(impl->handle, 5000);
+  RegisterFunctions(impl->handle);
+  try {
+    // One file that can be copied as it is (no WAL), written through to the
+    // disk at every commit; Jet had no foreign keys.
+    if (!impl->readOnly) impl->Run(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    impl->Run(QStringLiteral("PRAGMA synchronous=FULL"));
+    impl->Run(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    impl->Run(
+        QStringLiteral("SELECT count(*) FROM sqlite_master"));  // reads the header: refuses a non-database
+  } catch (const Error&) {
+    impl->Close();
+    throw MakeError(errCannotOpen, path);
+  }
+  return impl;
+}
+
+}  // namespace
+
+std::unique_ptr<Database> Database::Create(const QString& path, const QString& password) {
+  Q_UNUSED(password);  // SQLite applies no encryption; the setting is kept for the callers' sake
+  if (QFileInfo::exists(path)) throw MakeError(errDatabaseExists, path);
+  auto impl = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  try {
+    impl->EnsureMetaTables();  // also writes the file, so it exists from now on
+  } catch (const Error&) {
+    impl->Close();
+    QFile::remove(path);
+    throw MakeError(errCannotOpen, path);
+  }
+  return std::unique_ptr<Database>(new Database(std::move(impl)));
+}
+
+std::unique_ptr<Database> Database::Open(const QString& path, const QString& password, bool readOnly) {
+  Q_UNUSED(password);
+  QFileInfo info(path);
+  if (!info.isFile() || info.size() == 0) throw MakeError(errCannotOpen, path);
+  auto impl = Connect(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+  return std::unique_ptr<Database>(new Database(std::move(impl)));
+}
+
+QString Database::Path() const { return d->path; }
+void Database::Close() { d->Close(); }
+bool Database::IsOpen() const { return d->handle != nullptr; }
+sqlite3* Database::Handle() const { return d->handle; }
+qint64 Database::LastInsertId() const { return d->handle ? sqlite3_last_insert_rowid(d->handle) : 0; }
+
+int Database::Execute(const QString& sql, const QVariantList& params) { return d->Run(sql, params); }
+
+QVariant Database::Scalar(const QString& sql, const QVariantList& params) {
+  Stmt* s = d->Acquire(sql);
+  QVariant result;
+  try {
+    d->Bind(s, params);
+    if (d->Step(s) && sqlite3_column_count(s->st) > 0) result = FromColumn(s->kinds.value(0), s->st, 0);
+  } catch (...) {
+    d->Release(s);
+    throw;
+  }
+  d->Release(s);
+  return result;
+}
+
+// ---- Transactions ----------------------------------------------------------------
+
+void Database::BeginTrans() {
+  if (d->depth == 0)
+    d->Run(d->readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+  else
+    d->Run(QStringLiteral("SAVEPOINT kv%1").arg(d->depth));
+  ++d->depth;
+}
+
+void Database::CommitTrans() {
+  if (d->depth == 0) throw MakeError(errNoTransaction);
+  if (d->depth == 1)
+    d->Run(QStringLiteral("COMMIT"));
+  else
+    d->Run(QStringLiteral("RELEASE kv%1").arg(d->depth - 1));
+  --d->depth;
+}
+
+void Database::Rollback() {
+  if (d->depth == 0) throw MakeError(errNoTransaction);
+  if (!d->handle || sqlite3_get_autocommit(d->handle)) {  // already undone by the engine
+    d->depth = 0;
+    return;
+  }
+  if (d->depth == 1) {
+    d->Run(QStringLiteral("ROLLBACK"));
+  } else {
+    d->Run(QStringLiteral("ROLLBACK TO kv%1").arg(d->depth - 1));
+    d->Run(QStringLiteral("RELEASE kv%1").arg(d->depth - 1));
+  }
+  --d->depth;
+  // A rolled-back schema change must not leave stale table facts behind.
+  d->SchemaChanged();
+}
+
+int Database::TransactionDepth() const { return d->depth; }
+
+Transaction::Transaction(Database& db) : db_(db) { db_.BeginTrans(); }
+
+Transaction::~Transaction() {
+  if (done_) return;
+  try {
+    db_.Rollback();
+  } catch (...) {
+    // Nothing to do: a failed rollback leaves the engine to undo the
+    // transaction when the connection closes.
+  }
+}
+
+void Transaction::Commit() {
+  db_.CommitTrans();
+  done_ = true;
+}
+
+// ---- Schema --------------------------------------------------------------------------
+
+namespace {
+
+bool IsCounter(const FieldDef& f) { return (f.attributes & dbAutoIncrField) && f.type == dbLong; }
+
+QString ColumnSql(const QString& table, const FieldDef& f, bool counter, bool forAlter) {
+  QString sql = Quote(f.name) + u' ';
+  if (counter) return sql + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+  if ((f.attributes & dbAutoIncrField) && f.type != dbLong)
+    throw MakeError(errSyntax, QStringLiteral("a counter must be a Long: %1").arg(f.name));
+  sql += DeclaredType(f);
+  Kind kind = KindOfDataType(f.type);
+  if (kind == Kind::Text) sql += QStringLiteral(" COLLATE POLISH");
+  if (f.required) sql += QStringLiteral(" NOT NULL");
+  DefaultSpec def = ParseDefault(f.defaultValue, kind, f.type);
+  // A Yes/No field holds no Null: without a default it is No (unless it is
+  // required and left for the caller to fill).
+  if (def.type == DefaultSpec::None && f.type == dbBoolean && !f.required) {
+    def.type = DefaultSpec::Value;
+    def.value = qlonglong(0);
+  }
+  // SQLite cannot add a column with a computed default; the recordsets fill
+  // Now() and Date() themselves from the definition.
+  bool computed = def.type == DefaultSpec::Now || def.type == DefaultSpec::Today;
+  QString defaultSql = DefaultSql(def);
+  if (!defaultSql.isEmpty() && !(forAlter && computed)) sql += QStringLiteral(" DEFAULT ") + defaultSql;
+  QString qualified = table + u'.' + f.name;
+  if (f.type == dbText)
+    sql += QStringLiteral(" CONSTRAINT %1 CHECK(length(%2) <= %3)")
+               .arg(Quote(QStringLiteral("size:") + qualified), Quote(f.name))
+               .arg(f.size > 0 ? f.size : 255);
+  if (kind == Kind::Text && !f.allowZeroLength)
+    sql += QStringLiteral(" CONSTRAINT %1 CHECK(length(%2) <> 0)")
+               .arg(Quote(QStringLiteral("zerolen:") + qualified), Quote(f.name));
+  return sql;
+}
+
+QString IndexSql(const QString& table, const IndexDef& index) {
+  QStringList cols;
+  for (const QString& f : index.fields) cols.append(Quote(f));
+  return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+      .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(),
+           Quote(table + u'_' + index.name), Quote(table), cols.join(QStringLiteral(", ")));
+}
+
+void SaveFieldMeta(Database::Impl& d, const QString& table, int ord, const FieldDef& f) {
+  QVariant def = f.defaultValue;
+  d.Run(QStringLiteral(
+            "INSERT OR REPLACE INTO _kolvane_fields (tbl, ord, name, type, attributes, size, required, "
+            "allow_zero, default_value, default_type) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
+        {table, ord, f.name, f.type, f.attributes, f.size, f.required ? 1 : 0, f.allowZeroLength ? 1 : 0,
+         def.isValid() ? QVariant(def.toString()) : QVariant(),
+         def.isValid() ? QVariant(def.typeId()) : QVariant()});
+}
+
+void SaveIndexMeta(Database::Impl& d, const QString& table, int ord, const IndexDef& i) {
+  d.Run(QStringLiteral(
+            "INSERT OR REPLACE INTO _kolvane_indexes (tbl, ord, name, fields, is_primary, is_unique) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+        {table, ord, i.name, i.fields.join(u';'), i.primary ? 1 : 0, i.unique ? 1 : 0});
+}
+
+// Checks an index against the table's field names.
+void CheckIndex(const IndexDef& index, const QStringList& fieldNames) {
+  if (index.name.isEmpty() || index.fields.isEmpty())
+    throw MakeError(errSyntax, QStringLiteral("empty index"));
+  for (const QString& f : index.fields) {
+    bool found = false;
+    for (const QString& name : fieldNames) found = found || name.compare(f, Qt::CaseInsensitive) == 0;
+    if (!found) throw MakeError(errItemNotFound, f);
+  }
+}
+
+}  // namespace
+
+void Database::CreateTable(const TableDef& def) {
+  if (def.name.isEmpty() || !IsUserTable(def.name)) throw MakeError(errSyntax, def.name);
+  if (!d->StoredTableName(def.name).isEmpty()) throw MakeError(errTableExists, def.name);
+  if (def.fields.isEmpty())
+    throw MakeError(errSyntax, QStringLiteral("a table needs a field: %1").arg(def.name));
+  QStringList names;
+  int counter = -1;
+  for (int i = 0; i < def.fields.size(); ++i) {
+    const FieldDef& f = def.fields.at(i);
+    for (const QString& n : names)
+      if (n.compare(f.name, Qt::CaseInsensitive) == 0) throw MakeError(errObjectExists, f.name);
+    names.append(f.name);
+    if (IsCounter(f) && counter < 0) counter = i;
+  }
+  QStringList indexNames;
+  for (const IndexDef& idx : def.indexes) {
+    CheckIndex(idx, names);
+    for (const QString& n : indexNames)
+      if (n.compare(idx.name, Qt::CaseInsensitive) == 0) throw MakeError(errObjectExists, idx.name);
+    indexNames.append(idx.name);
+  }
+  QStringList columns;
+  for (int i = 0; i < def.fields.size(); ++i)
+    columns.append(ColumnSql(def.name, def.fields.at(i), i == counter, false));
+
+  Transaction t(*this);
+  d->Run(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(def.name), columns.join(QStringLiteral(", "))));
+  for (const IndexDef& idx : def.indexes) {
+    // The counter is the rowid: an index on it alone is the table itself.
+    bool onCounter = counter >= 0 && idx.fields.size() == 1 &&
+                     idx.fields.at(0).compare(def.fields.at(counter).name, Qt::CaseInsensitive) == 0;
+    if (!onCounter) d->Run(IndexSql(def.name, idx));
+  }
+  d->EnsureMetaTables();
+  for (int i = 0; i < def.fields.size(); ++i) SaveFieldMeta(*d, def.name, i, def.fields.at(i));
+  for (int i = 0; i < def.indexes.size(); ++i) SaveIndexMeta(*d, def.name, i, def.indexes.at(i));
+  t.Commit();
+  d->SchemaChanged();
+}
+
+void Database::AddField(const QString& table, const FieldDef& field) {
+  auto info = d->Table(table);
+  if (!info) throw MakeError(errNoSuchTable, table);
+  if (field.name.isEmpty()) throw MakeError(errSyntax, QStringLiteral("a field needs a name"));
+  if (info->byName.Find(field.name) >= 0) throw MakeError(errObjectExists, field.name);
+  if (IsCounter(field))
+    throw MakeError(errNotAllowed,
+                    QStringLiteral("a counter cannot be added to a table: %1").arg(field.name));
+  bool hasRows =
+      Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(Quote(info->name))).toLongLong() != 0;
+  // Jet left a new required field Null in the existing rows; SQLite cannot
+  // hold that, so such a field is added to an empty table only.
+  if (field.required && hasRows) throw MakeError(errRequiredNull, info->name + u'.' + field.name);
+  QString stored = info->name;
+  int ord = int(info->columns.size());
+  Transaction t(*this);
+  d->Run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+             .arg(Quote(stored), ColumnSql(stored, field, false, true)));
+  if (hasRows) {
+    // A default applies to new records only: the existing ones keep Null, as
+    // Jet left them, and a Yes/No field (which holds no Null) is No.
+    DefaultSpec def = ParseDefault(field.defaultValue, KindOfDataType(field.type), field.type);
+    if (field.type == dbBoolean)
+      d->Run(QStringLiteral("UPDATE %1 SET %2 = 0").arg(Quote(stored), Quote(field.name)));
+    else if (def.type == DefaultSpec::Value && def.value.isValid())
+      d->Run(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(Quote(stored), Quote(field.name)));
+  }
+  d->EnsureMetaTables();
+  SaveFieldMeta(*d, stored, ord, field);
+  t.Commit();
+  d->SchemaChanged();
+}
+
+void Database::CreateIndex(const QString& table, const IndexDef& index) {
+  auto info = d->Table(table);
+  if (!info) throw MakeError(errNoSuchTable, table);
+  QStringList names;
+  for (const ColumnInfo& c : info->columns) names.append(c.name);
+  CheckIndex(index, names);
+  if (info->FindIndex(index.name)) throw MakeError(errObjectExists, index.name);
+  bool onCounter = index.fields.size() == 1 && info->rowidAlias >= 0 &&
+                   info->byName.Find(index.fields.at(0)) == info->rowidAlias;
+  QString stored = info->name;
+  int ord = int(info->indexes.size());
+  Transaction t(*this);
+  if (!onCounter) d->Run(IndexSql(stored, index));
+  d->EnsureMetaTables();
+  SaveIndexMeta(*d, stored, ord, index);
+  t.Commit();
+  d->SchemaChanged();
+}
+
+void Database::DropTable(const QString& table) {
+  auto info = d->Table(table);
+  if (!info) throw MakeError(errNoSuchTable, table);
+  QString stored = info->name;
+  info.reset();
+  Transaction t(*this);
+  d->Run(QStringLiteral("DROP TABLE %1").arg(Quote(stored)));
+  if (d->MetaTablesExist()) {
+    d->Run(QStringLiteral("DELETE FROM _kolvane_fields WHERE tbl = ?1"), {stored});
+    d->Run(QStringLiteral("DELETE FROM _kolvane_indexes WHERE tbl = ?1"), {stored});
+  }
+  t.Commit();
+  d->SchemaChanged();
+}
+
+bool Database::TableExists(const QString& table) const { return d->handle && d->Table(table) != nullptr; }
+
+bool Database::FieldExists(const QString& table, const QString& field) const {
+  if (!d->handle) return false;
+  auto info = d->Table(table);
+  return info && info->byName.Find(field) >= 0;
+}
+
+QStringList Database::TableNames() const {
+  QStringList names;
+  for (const QVariantList& row :
+       Rows(*d, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"))) {
+    QString name = row.at(0).toString();
+    if (IsUserTable(name)) names.append(name);
+  }
+  return names;
+}
+
+QVector<FieldDef> Database::Fields(const QString& table) const {
+  auto info = d->Table(table);
+  if (!info) throw MakeError(errNoSuchTable, table);
+  QHash<QString, QVariantList> meta;
+  if (d->MetaTablesExist())
+    for (const QVariantList& row :
+         Rows(*d,
+              QStringLiteral("SELECT name, type, attributes, size, required, allow_zero, "
+                             "default_value, default_type FROM _kolvane_fields WHERE tbl = ?1"),
+              {info->name}))
+      meta.insert(row.at(0).toString().toLower(), row);
+  QVector<FieldDef> fields;
+  for (const ColumnInfo& c : info->columns) {
+    FieldDef f;
+    f.name = c.name;
+    auto m = meta.find(c.name.toLower());
+    if (m != meta.end()) {
+      f.type = m->at(1).toInt();
+      f.attributes = m->at(2).toInt();
+      f.size = m->at(3).toInt();
+      f.required = m->at(4).toInt() != 0;
+      f.allowZeroLength = m->at(5).toInt() != 0;
+      f.defaultValue = MetaDefault(m->at(6), m->at(7));
+    } else {
+      f.type = c.dataType;
+      bool counter = c.rowidAlias && info->autoIncrement;
+      f.attributes = counter                                ? (dbFixedField | dbAutoIncrField)
+                     : f.type == dbText || f.type == dbMemo ? dbVariableField
+                                                            : dbFixedField;
+      qsizetype open = c.decl.indexOf(u'(');
+      if (f.type == dbText && open > 0)
+        f.size = QStringView(c.decl).mid(open + 1).split(u')').value(0).toInt();
+      f.required = c.required;
+      if (c.def.type == DefaultSpec::Value) f.defaultValue = c.def.value;
+      if (c.def.type == DefaultSpec::Now) f.defaultValue = QStringLiteral("Now()");
+      if (c.def.type == DefaultSpec::Today) f.defaultValue = QStringLiteral("Date()");
+    }
+    if (f.size <= 0) f.size = DaoSize(f.type);
+    fields.append(f);
+  }
+  return fields;
+}
+
+QVector<IndexDef> Database::Indexes(const QString& table) const {
+  auto info = d->Table(table);
+  if (!info) throw MakeError(errNoSuchTable, table);
+  QVector<IndexDef> out;
+  for (const IndexInfo& i : info->indexes) out.append(i.def);
+  return out;
+}
+
+}  // namespace db

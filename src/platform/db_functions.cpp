@@ -1,0 +1,256 @@
+// Functions every connection gets: the VB functions that stored list
+// formulas and conditions call (with VB's semantics, through src/platform/vb),
+// the POLISH collation and LIKE; and the guard for statements built from
+// stored text, which a firm's file may bring from anywhere.
+#include <QDateTime>
+#include <QSet>
+#include <cmath>
+
+#include "platform/db_internal.h"
+#include "platform/vb.h"
+
+namespace db::internal {
+namespace {
+
+QVariant ToVariant(sqlite3_value* v, bool datesAsDateTime) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+      return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT: {
+      const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      int n = sqlite3_value_bytes(v);
+      if (datesAsDateTime && LooksLikeStoredDate(t, n)) return ParseStoredDate(t, n);
+      return QString::fromUtf8(t, n);
+    }
+    case SQLITE_BLOB:
+      return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    default:
+      return QVariant();
+  }
+}
+
+void ResultText(sqlite3_context* ctx, const QString& text) {
+  QByteArray utf8 = text.toUtf8();
+  sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// The date a value stands for: stored text, or a VB serial date number.
+QDateTime DateOf(sqlite3_value* v) {
+  int type = sqlite3_value_type(v);
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    double serial = sqlite3_value_double(v);
+    double days = std::floor(serial);
+    qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
+    return QDateTime(QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0)).addMSecs(ms);
+  }
+  if (type == SQLITE_TEXT) {
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    int n = sqlite3_value_bytes(v);
+    if (LooksLikeStoredDate(t, n)) return ParseStoredDate(t, n);
+    return vb::CDate(QString::fromUtf8(t, n));
+  }
+  return QDateTime();
+}
+
+// VB's truth of a value: a number is true unless 0; "True"/"False" and
+// number texts by the Polish locale.
+bool Truth(sqlite3_value* v, bool* ok) {
+  *ok = true;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+      return false;
+    case SQLITE_INTEGER:
+      return sqlite3_value_int64(v) != 0;
+    case SQLITE_FLOAT:
+      return sqlite3_value_double(v) != 0.0;
+    default: {
+      QString t = ToVariant(v, false).toString().trimmed();
+      if (t.compare(u"true", Qt::CaseInsensitive) == 0) return true;
+      if (t.compare(u"false", Qt::CaseInsensitive) == 0) return false;
+      double d = vb::CDbl(t, ok);
+      return *ok && d != 0.0;
+    }
+  }
+}
+
+template <typename F>
+void Guard(sqlite3_context* ctx, F&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  } catch (...) {
+    sqlite3_result_error(ctx, "unexpected error in a function", -1);
+  }
+}
+
+void FnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_NULL)
+    sqlite3_result_value(ctx, argv[0]);
+  else if (argc > 1)
+    sqlite3_result_value(ctx, argv[1]);
+  else
+    sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);  // Nz without a default gives "" in a query
+}
+
+void FnIif(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  bool ok = true;
+  bool truth = Truth(argv[0], &ok);
+  if (!ok) {
+    sqlite3_result_error(ctx, "Type mismatch in IIF", -1);
+    return;
+  }
+  sqlite3_result_value(ctx, truth ? argv[1] : argv[2]);
+}
+
+void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 1 || argc > 2) {
+    sqlite3_result_error(ctx, "wrong number of arguments to function FORMAT()", -1);
+    return;
+  }
+  Guard(ctx, [&] {
+    int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) {
+      sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+      return;
+    }
+    QVariant value = (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+                         ? QVariant(sqlite3_value_double(argv[0]))
+                         : ToVariant(argv[0], true);
+    if (argc == 1 || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+      ResultText(ctx, vb::CStr(value));
+      return;
+    }
+    QString pattern = ToVariant(argv[1], false).toString();
+    ResultText(ctx, vb::Format(value, pattern));
+  });
+}
+
+void FnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) return;
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    sqlite3_result_value(ctx, argv[0]);
+    return;
+  }
+  Guard(ctx, [&] { sqlite3_result_double(ctx, vb::Val(ToVariant(argv[0], false).toString())); });
+}
+
+void FnStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) return;
+  Guard(ctx, [&] {
+    double d = 0;
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+      d = sqlite3_value_double(argv[0]);
+    } else {
+      bool ok = false;
+      d = vb::CDbl(ToVariant(argv[0], false), &ok);
+      if (!ok) {
+        sqlite3_result_error(ctx, "Type mismatch in STR", -1);
+        return;
+      }
+    }
+    ResultText(ctx, vb::Str(d));
+  });
+}
+
+void FnIsNumeric(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guard(ctx, [&] { sqlite3_result_int(ctx, vb::IsNumeric(ToVariant(argv[0], false)) ? -1 : 0); });
+}
+
+template <int Part>
+void FnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guard(ctx, [&] {
+    QDateTime dt = DateOf(argv[0]);
+    if (!dt.isValid()) return;
+    QDate d = dt.date();
+    sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month() : d.day());
+  });
+}
+
+void FnDateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 3) {
+    sqlite3_result_error(ctx, "wrong number of arguments to function DATEDIFF()", -1);
+    return;
+  }
+  Guard(ctx, [&] {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    QDateTime from = DateOf(argv[1]);
+    QDateTime to = DateOf(argv[2]);
+    if (!from.isValid() || !to.isValid()) return;
+    sqlite3_result_int64(ctx, vb::DateDiff(ToVariant(argv[0], false).toString(), from, to));
+  });
+}
+
+void FnNow(sqlite3_context* ctx, int, sqlite3_value**) {
+  ResultText(ctx, DateTimeText(QDateTime::currentDateTime()));
+}
+
+void FnDate(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, DateText(QDate::currentDate())); }
+
+struct Registration {
+  const char* name;
+  int argc;
+  void (*fn)(sqlite3_context*, int, sqlite3_value**);
+  bool deterministic;
+};
+
+const Registration kFunctions[] = {
+    {"NZ", 1, FnNz, true},
+    {"NZ", 2, FnNz, true},
+    {"IIF", 3, FnIif, true},
+    {"FORMAT", -1, FnFormat, true},
+    {"VAL", 1, FnVal, true},
+    {"STR", 1, FnStr, true},
+    {"ISNUMERIC", 1, FnIsNumeric, true},
+    {"YEAR", 1, FnDatePart<0>, true},
+    {"MONTH", 1, FnDatePart<1>, true},
+    {"DAY", 1, FnDatePart<2>, true},
+    {"DATEDIFF", -1, FnDateDiff, true},
+    {"NOW", 0, FnNow, false},
+    {"DATE", 0, FnDate, false},
+    {"like", 2, LikeFunction, true},
+    {"like", 3, LikeFunction, true},
+};
+
+// Functions a statement from stored text may call: ours, and SQLite's
+// built-ins that only compute a value from their arguments.
+const QSet<QString>& AllowedFunctions() {
+  static const QSet<QString> names = {
+      // ours
+      "format", "val", "str", "isnumeric", "iif", "nz", "year", "month", "day", "datediff", "now", "date",
+      // SQLite's pure functions
+      "abs", "char", "coalesce", "glob", "hex", "ifnull", "instr", "length", "like", "likelihood", "likely",
+      "lower", "ltrim", "max", "min", "nullif", "quote", "replace", "round", "rtrim", "soundex", "substr",
+      "substring", "trim", "typeof", "unicode", "unlikely", "upper", "time", "datetime", "julianday",
+      "strftime", "count", "sum", "total", "avg", "group_concat", "ceil", "ceiling", "floor", "trunc", "mod",
+      "pow", "power", "sqrt", "exp", "ln", "log", "log10", "log2", "pi", "sign"};
+  return names;
+}
+
+}  // namespace
+
+void RegisterFunctions(sqlite3* handle) {
+  sqlite3_create_collation_v2(handle, "POLISH", SQLITE_UTF8, nullptr, CollatePolish, nullptr);
+  for (const Registration& r : kFunctions) {
+    int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
+    sqlite3_create_function_v2(handle, r.name, r.argc, flags, nullptr, r.fn, nullptr, nullptr, nullptr);
+  }
+}
+
+int StoredTextAuthorizer(void*, int action, const char*, const char* b, const char*, const char*) {
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+      return SQLITE_OK;
+    case SQLITE_FUNCTION:
+      return b && AllowedFunctions().contains(QString::fromUtf8(b).toLower()) ? SQLITE_OK : SQLITE_DENY;
+    default:
+      return SQLITE_DENY;
+  }
+}
+
+}  // namespace db::internal

@@ -1,0 +1,162 @@
+#pragma once
+// Inside of the database layer: the pieces db.cpp, db_recordset.cpp,
+// db_text.cpp and db_functions.cpp share. Nothing outside src/platform/db*
+// includes this file.
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+#include "platform/db.h"
+
+namespace db::internal {
+
+// How a column's values are read and written, from its declared type.
+enum class Kind : unsigned char { Raw, Boolean, Integer, Real, Single, Currency, Date, Text, Blob };
+
+Kind KindFromDecltype(const char* decltype_);
+int DataTypeFromDecltype(const char* decltype_);
+Kind KindOfDataType(int type);
+
+// Value conversions. "Storage form" is what SQLite holds: qlonglong, double,
+// QString, QByteArray or Null.
+QVariant FromColumn(Kind kind, sqlite3_stmt* st, int col);
+QVariant RawColumn(sqlite3_stmt* st, int col);
+QVariant FromStorage(Kind kind, const QVariant& raw);
+// Converts a value assigned by a caller to the column's storage form; throws
+// Error (data type conversion, overflow) when it cannot be stored.
+QVariant ToStorage(Kind kind, int dataType, const QVariant& value, const QString& fieldName);
+// Binds a caller's parameter (bool as -1/0, dates as text).
+void BindValue(sqlite3_stmt* st, int index, const QVariant& value);
+QString DateTimeText(const QDateTime& dt);
+QString DateText(const QDate& d);
+// Parses "yyyy-MM-dd", "yyyy-MM-dd HH:mm" or "yyyy-MM-dd HH:mm:ss"; an
+// invalid QDateTime otherwise.
+QDateTime ParseStoredDate(const char* text, int len);
+bool LooksLikeStoredDate(const char* text, int len);
+
+// Case-blind lookup of result columns by name without allocating.
+class FieldIndex {
+ public:
+  void Build(const QStringList& names);
+  int Find(const QString& name) const;  // -1 when missing
+
+ private:
+  static size_t FoldedHash(const QString& s);
+  std::vector<int> slots_;  // open addressing: index into names_, -1 empty
+  QStringList names_;
+  size_t mask_ = 0;
+};
+
+// A prepared statement of the cache.
+struct Stmt {
+  sqlite3_stmt* st = nullptr;
+  QString key;
+  int generation = -1;  // schema generation the column facts below belong to
+  bool ddl = false;
+  bool readOnly = false;
+  QVector<Kind> kinds;
+  QStringList names;
+  FieldIndex index;
+  void Describe(int generation);
+};
+
+// A Jet default value as SQL and as the value AddNew fills in.
+struct DefaultSpec {
+  enum Type { None, Value, Now, Today } type = None;
+  QVariant value;  // storage form
+};
+DefaultSpec ParseDefault(const QVariant& jetDefault, Kind kind, int dataType);
+QString DefaultSql(const DefaultSpec& spec);
+
+struct ColumnInfo {
+  QString name;
+  QString decl;
+  Kind kind = Kind::Raw;
+  int dataType = dbText;
+  bool required = false;
+  bool rowidAlias = false;
+  DefaultSpec def;
+};
+
+struct IndexInfo {
+  IndexDef def;
+  QVector<int> columns;    // table column positions
+  bool rowidOnly = false;  // the index is the counter itself
+};
+
+// Facts about one table, read once per schema generation.
+struct TableInfo {
+  QString name;  // as stored
+  QVector<ColumnInfo> columns;
+  FieldIndex byName;
+  int rowidAlias = -1;  // column holding the rowid (the counter), -1 none
+  bool autoIncrement = false;
+  QVector<IndexInfo> indexes;
+  int generation = -1;
+  const IndexInfo* FindIndex(const QString& jetName) const;
+};
+
+// Quoted identifier: "name" with inner quotes doubled.
+QString Quote(const QString& identifier);
+
+// Replaces the Jet keywords True and False outside literals and quoted
+// names by -1 and 0, as Jet stored them.
+QString RewriteJetSql(const QString& sql);
+
+// Text rules (db_text.cpp): the POLISH collation and the LIKE replacement.
+int CollatePolish(void*, int na, const void* a, int nb, const void* b);
+void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+// Registers the collation, LIKE and the VB functions (db_functions.cpp).
+void RegisterFunctions(sqlite3* handle);
+// Authorizer for statements built from stored text.
+int StoredTextAuthorizer(void*, int action, const char* a, const char* b, const char* c, const char* d);
+
+// Closes a recordset whose database closes before it.
+void DetachRecordset(Recordset::Impl* rs);
+
+// Jet's messages.
+Error MakeError(int number, const QString& detail = QString());
+Error ErrorFromSqlite(sqlite3* handle, int rc, bool storedText = false);
+
+}  // namespace db::internal
+
+namespace db {
+
+struct Database::Impl {
+  sqlite3* handle = nullptr;
+  QString path;
+  bool readOnly = false;
+  int depth = 0;       // transaction depth
+  int generation = 0;  // bumped on every schema change
+  QHash<QString, QVector<internal::Stmt*>> idle;
+  int idleCount = 0;
+  QHash<QString, std::shared_ptr<internal::TableInfo>> tables;  // by folded name
+  QVector<Recordset::Impl*> recordsets;
+  bool metaChecked = false;
+  bool metaExists = false;
+
+  ~Impl();
+  void Close();
+
+  internal::Stmt* Acquire(const QString& sql, bool storedText = false);
+  void Release(internal::Stmt* s);
+  // Prepares, binds and runs to the end; returns the rows changed.
+  int Run(const QString& sql, const QVariantList& params = {});
+  void Bind(internal::Stmt* s, const QVariantList& params);
+  // Steps once; true on a row, false when done; throws on an error.
+  bool Step(internal::Stmt* s, bool storedText = false);
+  void SchemaChanged();
+
+  std::shared_ptr<internal::TableInfo> Table(const QString& name);  // null when missing
+  bool MetaTablesExist();
+  void EnsureMetaTables();
+  QString StoredTableName(const QString& name);  // "" when missing
+  qint64 ReserveCounter(const internal::TableInfo& table);
+};
+
+}  // namespace db

@@ -1,0 +1,779 @@
+// Recordsets of the database layer: over a whole table (DAO's table type,
+// with an index and Seek) or over a query. A recordset streams its
+// statement: the current record is read from the statement's row, nothing
+// is copied up front. Moving backwards switches a table recordset to a list
+// of its rowids and a query recordset to a copy of its rows, both made only
+// then.
+#include <QDateTime>
+#include <optional>
+
+#include "platform/db_internal.h"
+
+namespace db {
+
+using namespace internal;
+
+struct Recordset::Impl {
+  Database::Impl* db = nullptr;
+  bool isTable = false;
+  bool storedText = false;
+  QString sql;  // the query, or the table's base statement
+  QVariantList params;
+
+  // The statement that gives the recordset its columns; cur is the one whose
+  // row is the current record (base, or a Seek or keyset statement in aux).
+  Stmt* base = nullptr;
+  Stmt* aux = nullptr;
+  Stmt* cur = nullptr;
+  Stmt* insert = nullptr;
+  int hidden = 0;  // leading columns the caller does not see (the rowid)
+
+  // Editing facts, worked out on the first edit of a query recordset.
+  bool editChecked = false;
+  std::shared_ptr<TableInfo> table;
+  int rowidCol = -1;     // column of the statement holding the rowid
+  QVector<int> toTable;  // visible column -> table column, -1 none
+  const IndexInfo* index = nullptr;
+
+  // Position.
+  bool onRow = false;
+  bool bof = true;
+  bool eof = true;
+  bool deleted = false;
+  bool pendingForward = false;  // cur is a Seek look-up: moving on needs a forward statement
+  qint64 ordinal = -1;          // position of the record in the whole order, -1 unknown
+  qint64 lastRowid = 0;
+  qint64 count = -1;
+
+  enum class Mode { Stream, Keyset, Cache } mode = Mode::Stream;
+  QVector<qint64> keys;                 // keyset mode: rowids in order
+  QVector<QVariantList> rows;           // cache mode: every column of every row
+  qsizetype at = 0;                     // index into keys or rows
+  std::optional<QVariantList> overlay;  // the current row after Update of an Edit
+
+  // Edit buffer, by table column, in storage form.
+  enum class EditMode { None, Add, Edit } edit = EditMode::None;
+  QVariantList buf;
+  QVector<bool> changed;
+  qint64 editRowid = 0;
+
+  ~Impl() { Release(); }
+
+  void Release() {
+    if (!db) return;
+    Stmt* owned[] = {base, aux, insert};
+    for (Stmt* s : owned) db->Release(s);
+    base = aux = cur = insert = nullptr;
+    db->recordsets.removeOne(this);
+    db = nullptr;
+  }
+
+  Database::Impl& Db() const {
+    if (!db) throw MakeError(errNoCurrentRecord, QStringLiteral("the recordset is closed"));
+    return *db;
+  }
+
+  int VisibleCount() const { return base ? int(base->names.size()) - hidden : 0; }
+
+  int Column(const QString& name) const {
+    int i = base ? base->index.Find(name) : -1;
+    return i >= hidden ? i - hidden : -1;
+  }
+
+  // ---- Reading the current record --------------------------------------------
+
+  const QVariantList* RowCopy() const {
+    if (mode == Mode::Cache) return &rows.at(at);
+    if (overlay) return &*overlay;
+    return nullptr;
+  }
+
+  QVariant Raw(int col) const {  // col counts the hidden columns
+    if (const QVariantList* row = RowCopy()) return row->at(col);
+    return RawColumn(cur->st, col);
+  }
+
+  QVariantList RawRow() const {
+    QVariantList row;
+    int n = int(base->names.size());
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) row.append(Raw(i));
+    return row;
+  }
+
+  qint64 CurrentRowid() const { return Raw(rowidCol).toLongLong(); }
+
+  QVariant Value(int visible) const {
+    int col = visible + hidden;
+    if (edit != EditMode::None && editChecked && toTable.value(visible, -1) >= 0)
+      return FromStorage(base->kinds.at(col), buf.at(toTable.at(visible)));
+    if (edit == EditMode::Add) return QVariant();  // a computed column of a new record
+    if (deleted) throw MakeError(errRecordDeleted);
+    if (!onRow) throw MakeError(errNoCurrentRecord);
+    if (const QVariantList* row = RowCopy()) return FromStorage(base->kinds.at(col), row->at(col));
+    return FromColumn(base->kinds.at(col), cur->st, col);
+  }
+
+  // ---- Statements -----------------------------------------------------------------
+
+  QString TableSelect() const {
+    return QStringLiteral("SELECT rowid AS _kv_rowid, * FROM %1").arg(Quote(table->name));
+  }
+
+  QStringList OrderFields() const {
+    QStringList fields;
+    if (index && !index->rowidOnly)
+      for (int c : index->columns) fields.append(Quote(table->columns.at(c).name));
+    return fields;
+  }
+
+  QString OrderBy(bool descending) const {
+    QStringList parts = OrderFields();
+    parts.append(QStringLiteral("rowid"));
+    if (descending)
+      for (QString& p : parts) p += QStringLiteral(" DESC");
+    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+  }
+
+  void SetAux(Stmt* s) {
+    if (aux && aux != s) db->Release(aux);
+    aux = s;
+  }
+
+  bool StepCur() {
+    bool row = Db().Step(cur, storedText);
+    return row;
+  }
+
+  void ArriveAt(bool row) {
+    onRow = row;
+    deleted = false;
+    overlay.reset();
+    if (row) {
+      bof = eof = false;
+      lastRowid = rowidCol >= 0 ? CurrentRowid() : 0;
+    } else {
+      eof = true;
+    }
+  }
+
+  void DropEdit() {
+    edit = EditMode::None;
+    buf.clear();
+    changed.clear();
+  }
+
+  // ---- Moving --------------------------------------------------------------------
+
+  void Restart() {
+    DropEdit();
+    mode = Mode::Stream;
+    keys.clear();
+    rows.clear();
+    pendingForward = false;
+    SetAux(nullptr);
+    cur = base;
+    sqlite3_reset(base->st);
+    bool row = StepCur();
+    ordinal = row ? 0 : -1;
+    ArriveAt(row);
+    if (!row) bof = true;
+  }
+
+  void BuildKeyset() {
+    QVector<qint64> list;
+    Stmt* s = Db().Acquire(QStringLiteral("SELECT rowid FROM %1").arg(Quote(table->name)) + OrderBy(false));
+    try {
+      while (db->Step(s)) list.append(sqlite3_column_int64(s->st, 0));
+    } catch (...) {
+      db->Release(s);
+      throw;
+    }
+    db->Release(s);
+    // Where the current record is in the new list.
+    qsizetype pos = -1;
+    if (onRow || deleted) pos = list.indexOf(lastRowid);
+    if (pos < 0 && (onRow || deleted)) pos = ordinal >= 0 ? qMin<qsizetype>(ordinal, list.size()) : 0;
+    if (pos < 0) pos = eof ? list.size() : -1;
+    keys = list;
+    at = pos;
+    mode = Mode::Keyset;
+    pendingForward = false;
+    SetAux(Db().Acquire(TableSelect() + QStringLiteral(" WHERE rowid = ?1")));
+    cur = aux;
+    if (onRow && at >= 0 && at < keys.size()) FetchKey();
+  }
+
+  bool FetchKey() {
+    sqlite3_reset(aux->st);
+    sqlite3_bind_int64(aux->st, 1, keys.at(at));
+    return StepCur();
+  }
+
+  // Keyset mode: moves by step (+1/-1) to the next record that still exists.
+  void KeysetMove(int step) {
+    if (deleted && step > 0) {
+      // The deleted key was taken out: the next record is at the same place.
+    } else {
+      at += step;
+    }
+    while (at >= 0 && at < keys.size()) {
+      if (FetchKey()) {
+        ordinal = at;
+        ArriveAt(true);
+        return;
+      }
+      keys.remove(at);
+      if (step < 0) --at;
+    }
+    onRow = deleted = false;
+    overlay.reset();
+    if (at < 0) {
+      at = -1;
+      bof = true;
+    } else {
+      at = keys.size();
+      eof = true;
+    }
+  }
+
+  void BuildCache() {
+    qint64 current = ordinal;
+    bool wasOnRow = onRow || deleted;
+    QVector<QVariantList> list;
+    sqlite3_reset(base->st);
+    int n = int(base->names.size());
+    while (Db().Step(base, storedText)) {
+      QVariantList row;
+      row.reserve(n);
+      for (int i = 0; i < n; ++i) row.append(RawColumn(base->st, i));
+      list.append(row);
+    }
+    sqlite3_reset(base->st);
+    rows = list;
+    mode = Mode::Cache;
+    at = wasOnRow ? qBound<qsizetype>(0, current, rows.size()) : (eof ? rows.size() : -1);
+  }
+
+  void CacheMove(int step) {
+    if (!(deleted && step > 0)) at += step;
+    onRow = deleted = false;
+    overlay.reset();
+    if (at < 0) {
+      at = -1;
+      bof = true;
+    } else if (at >= rows.size()) {
+      at = rows.size();
+      eof = true;
+    } else {
+      ordinal = at;
+      onRow = true;
+      bof = eof = false;
+      if (rowidCol >= 0) lastRowid = CurrentRowid();
+    }
+  }
+
+  // After a Seek: a statement that goes on from the found record in the
+  // index's order.
+  void EstablishForward() {
+    pendingForward = false;
+    QVariantList values;
+    bool hasNull = false;
+    if (index && !index->rowidOnly) {
+      for (int c : index->columns) {
+        QVariant v = Raw(c + hidden);
+        hasNull = hasNull || !v.isValid();
+        values.append(v);
+      }
+    }
+    if (hasNull) {
+      BuildKeyset();
+      return;
+    }
+    values.append(lastRowid);
+    QStringList fields = OrderFields();
+    fields.append(QStringLiteral("rowid"));
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i) marks.append(QStringLiteral("?%1").arg(i + 1));
+    QString where = fields.size() == 1
+                        ? QStringLiteral(" WHERE rowid > ?1")
+                        : QStringLiteral(" WHERE (%1) > (%2)").arg(fields.join(u','), marks.join(u','));
+    Stmt* s = Db().Acquire(TableSelect() + where + OrderBy(false));
+    try {
+      db->Bind(s, values);
+    } catch (...) {
+      db->Release(s);
+      throw;
+    }
+    SetAux(s);
+    cur = aux;
+    ordinal = -1;
+  }
+
+  void MoveNext() {
+    Db();
+    if (eof) throw MakeError(errNoCurrentRecord);
+    DropEdit();
+    if (bof && !onRow && !deleted) {
+      Restart();
+      return;
+    }
+    if (mode == Mode::Keyset) return KeysetMove(1);
+    if (mode == Mode::Cache) return CacheMove(1);
+    if (pendingForward) {
+      EstablishForward();
+      if (mode == Mode::Keyset) return KeysetMove(1);
+    }
+    bool row = StepCur();
+    if (ordinal >= 0) ++ordinal;
+    ArriveAt(row);
+  }
+
+  void MovePrevious() {
+    Db();
+    if (bof) throw MakeError(errNoCurrentRecord);
+    DropEdit();
+    if (mode == Mode::Stream) {
+      if (isTable)
+        BuildKeyset();
+      else
+        BuildCache();
+    }
+    if (mode == Mode::Keyset)
+      KeysetMove(-1);
+    else
+      CacheMove(-1);
+  }
+
+  void MoveLast() {
+    Db();
+    DropEdit();
+    if (mode == Mode::Stream) {
+      if (isTable)
+        BuildKeyset();
+      else
+        BuildCache();
+    }
+    deleted = false;
+    if (mode == Mode::Keyset) {
+      at = keys.size();
+      KeysetMove(-1);
+    } else {
+      at = rows.size();
+      CacheMove(-1);
+    }
+    if (!onRow) eof = bof = true;
+  }
+
+  void MoveFirst() {
+    Db();
+    DropEdit();
+    if (mode == Mode::Stream) return Restart();
+    deleted = false;
+    at = -1;
+    if (mode == Mode::Keyset)
+      KeysetMove(1);
+    else
+      CacheMove(1);
+    if (!onRow) eof = bof = true;
+  }
+
+  // ---- Editing -------------------------------------------------------------------
+
+  void CheckEditable() {
+    Db();
+    if (storedText) throw MakeError(errNotAllowed);
+    if (editChecked) {
+      if (!table || rowidCol < 0)
+        throw MakeError(errNotAllowed, QStringLiteral("the query has no key of its table"));
+      return;
+    }
+    editChecked = true;
+    if (isTable) return;
+    // A query: its columns must come from one table whose key is among them.
+    QString tableName;
+    int n = int(base->names.size());
+    for (int i = 0; i < n; ++i) {
+      const char* t = sqlite3_column_table_name(base->st, i);
+      if (!t) continue;
+      QString name = QString::fromUtf8(t);
+      if (tableName.isEmpty()) tableName = name;
+      if (name.compare(tableName, Qt::CaseInsensitive) != 0) {
+        tableName.clear();
+        break;
+      }
+    }
+    std::shared_ptr<TableInfo> info = tableName.isEmpty() ? nullptr : db->Table(tableName);
+    if (!info || info->rowidAlias < 0)
+      throw MakeError(errNotAllowed, QStringLiteral("the query has no key of its table"));
+    QVector<int> map(n, -1);
+    int keyCol = -1;
+    for (int i = 0; i < n; ++i) {
+      const char* origin = sqlite3_column_origin_name(base->st, i);
+      if (!origin || !sqlite3_column_table_name(base->st, i)) continue;
+      map[i] = info->byName.Find(QString::fromUtf8(origin));
+      if (map[i] == info->rowidAlias && keyCol < 0) keyCol = i;
+    }
+    if (keyCol < 0) throw MakeError(errNotAllowed, QStringLiteral("the query has no key of its table"));
+    table = info;
+    rowidCol = keyCol;
+    toTable = map;
+    if (onRow) lastRowid = CurrentRowid();
+  }
+
+  void AddNew() {
+    CheckEditable();
+    DropEdit();
+    int n = int(table->columns.size());
+    buf.resize(n);
+    changed.fill(false, n);
+    for (int i = 0; i < n; ++i) {
+      const DefaultSpec& def = table->columns.at(i).def;
+      switch (def.type) {
+        case DefaultSpec::Value:
+          buf[i] = def.value;
+          break;
+        case DefaultSpec::Now:
+          buf[i] = DateTimeText(QDateTime::currentDateTime());
+          break;
+        case DefaultSpec::Today:
+          buf[i] = DateText(QDate::currentDate());
+          break;
+        default:
+          buf[i] = QVariant();
+          break;
+      }
+    }
+    if (table->rowidAlias >= 0) buf[table->rowidAlias] = db->ReserveCounter(*table);
+    edit = EditMode::Add;
+  }
+
+  void Edit() {
+    CheckEditable();
+    if (deleted) throw MakeError(errRecordDeleted);
+    if (!onRow) throw MakeError(errNoCurrentRecord);
+    DropEdit();
+    int n = int(table->columns.size());
+    buf.resize(n);
+    changed.fill(false, n);
+    for (int v = 0; v < toTable.size(); ++v)
+      if (toTable.at(v) >= 0) buf[toTable.at(v)] = Raw(v + hidden);
+    editRowid = CurrentRowid();
+    edit = EditMode::Edit;
+  }
+
+  void SetField(const QString& name, const QVariant& value) {
+    if (edit == EditMode::None) throw MakeError(errUpdateWithoutEdit);
+    int v = Column(name);
+    if (v < 0) throw MakeError(errItemNotFound, name);
+    int tc = toTable.value(v, -1);
+    if (tc < 0) throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(name));
+    const ColumnInfo& col = table->columns.at(tc);
+    if (col.rowidAlias && edit == EditMode::Edit)
+      throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(name));
+    QVariant stored;
+    if (value.isValid())
+      stored = ToStorage(col.kind, col.dataType, value, table->name + u'.' + col.name);
+    else if (col.kind == Kind::Boolean && !col.required)
+      stored = qlonglong(0);  // a Yes/No field holds no Null
+    buf[tc] = stored;
+    changed[tc] = true;
+  }
+
+  void Update() {
+    if (edit == EditMode::None) throw MakeError(errUpdateWithoutEdit);
+    Database::Impl& d = Db();
+    int n = int(table->columns.size());
+    if (edit == EditMode::Add) {
+      if (!insert) {
+        QStringList cols, marks;
+        for (int i = 0; i < n; ++i) {
+          cols.append(Quote(table->columns.at(i).name));
+          marks.append(QStringLiteral("?%1").arg(i + 1));
+        }
+        insert = d.Acquire(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(Quote(table->name), cols.join(u','), marks.join(u',')));
+      }
+      for (int i = 0; i < n; ++i) BindValue(insert->st, i + 1, buf.at(i));
+      try {
+        d.Step(insert);
+      } catch (...) {
+        sqlite3_clear_bindings(insert->st);
+        throw;
+      }
+      sqlite3_reset(insert->st);
+      if (count >= 0) ++count;
+      DropEdit();
+      return;
+    }
+    QStringList sets;
+    QVariantList values;
+    for (int i = 0; i < n; ++i) {
+      if (!changed.at(i)) continue;
+      values.append(buf.at(i));
+      sets.append(QStringLiteral("%1 = ?%2").arg(Quote(table->columns.at(i).name)).arg(values.size()));
+    }
+    if (!sets.isEmpty()) {
+      values.append(editRowid);
+      Stmt* s = d.Acquire(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                              .arg(Quote(table->name), sets.join(QStringLiteral(", ")))
+                              .arg(values.size()));
+      int changes = 0;
+      try {
+        d.Bind(s, values);
+        d.Step(s);
+        changes = sqlite3_changes(d.handle);
+      } catch (...) {
+        d.Release(s);
+        throw;
+      }
+      d.Release(s);
+      if (changes == 0) throw MakeError(errRecordDeleted);
+      // The record shows its new values until the recordset moves.
+      if (onRow && CurrentRowid() == editRowid) {
+        QVariantList row = RawRow();
+        for (int v = 0; v < toTable.size(); ++v)
+          if (toTable.at(v) >= 0 && changed.at(toTable.at(v))) row[v + hidden] = buf.at(toTable.at(v));
+        if (mode == Mode::Cache)
+          rows[at] = row;
+        else
+          overlay = row;
+      }
+    }
+    DropEdit();
+  }
+
+  void Delete() {
+    CheckEditable();
+    if (deleted) throw MakeError(errRecordDeleted);
+    if (!onRow) throw MakeError(errNoCurrentRecord);
+    DropEdit();
+    qint64 rowid = CurrentRowid();
+    Db().Run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(Quote(table->name)), {rowid});
+    if (count > 0) --count;
+    lastRowid = rowid;
+    if (mode == Mode::Keyset) keys.remove(at);
+    if (mode == Mode::Cache) rows.remove(at);
+    onRow = false;
+    deleted = true;
+    overlay.reset();
+  }
+
+  // ---- Index and Seek -----------------------------------------------------------
+
+  void SetIndex(const QString& jetName) {
+    Db();
+    if (!isTable) throw MakeError(errNotAllowed, QStringLiteral("an index needs a table recordset"));
+    const IndexInfo* idx = table->FindIndex(jetName);
+    if (!idx) throw MakeError(errItemNotFound, jetName);
+    for (int c : idx->columns)
+      if (c < 0) throw MakeError(errItemNotFound, jetName);
+    index = idx;
+    Stmt* s = Db().Acquire(TableSelect() + OrderBy(false));
+    db->Release(base);
+    base = s;
+    count = -1;
+    Restart();
+  }
+
+  bool Seek(const QString& comparison, const QVariantList& keyValues) {
+    Db();
+    if (!isTable || !index) throw MakeError(errNotAllowed, QStringLiteral("Seek needs a current index"));
+    QString op = comparison.trimmed();
+    bool descending = op == u"<" || op == u"<=";
+    if (op != u"=" && op != u">=" && op != u">" && !descending) throw MakeError(errSyntax, comparison);
+    QStringList fields;
+    QVector<int> cols;
+    if (index->rowidOnly) {
+      fields.append(QStringLiteral("rowid"));
+      cols.append(index->columns.at(0));
+    } else {
+      fields = OrderFields();
+      cols = index->columns;
+    }
+    if (keyValues.isEmpty() || keyValues.size() > fields.size()) throw MakeError(errParameters, comparison);
+    DropEdit();
+    QVariantList values;
+    QStringList marks;
+    for (int i = 0; i < keyValues.size(); ++i) {
+      const ColumnInfo& col = table->columns.at(cols.at(i));
+      values.append(ToStorage(col.kind, col.dataType, keyValues.at(i), table->name + u'.' + col.name));
+      marks.append(QStringLiteral("?%1").arg(i + 1));
+    }
+    fields = fields.mid(0, keyValues.size());
+    QString where;
+    if (op == u"=") {
+      QStringList parts;
+      for (int i = 0; i < fields.size(); ++i)
+        parts.append(fields.at(i) + QStringLiteral(" = ") + marks.at(i));
+      where = parts.join(QStringLiteral(" AND "));
+    } else {
+      where = QStringLiteral("(%1) %2 (%3)").arg(fields.join(u','), op, marks.join(u','));
+    }
+    Stmt* s = Db().Acquire(TableSelect() + QStringLiteral(" WHERE ") + where + OrderBy(descending) +
+                           QStringLiteral(" LIMIT 1"));
+    bool found = false;
+    try {
+      db->Bind(s, values);
+      found = db->Step(s);
+    } catch (...) {
+      db->Release(s);
+      throw;
+    }
+    mode = Mode::Stream;
+    keys.clear();
+    rows.clear();
+    SetAux(s);
+    cur = aux;
+    ordinal = -1;
+    if (found) {
+      ArriveAt(true);
+      pendingForward = true;
+    } else {
+      SetAux(nullptr);
+      cur = base;
+      onRow = deleted = pendingForward = false;
+      overlay.reset();
+      bof = false;
+      eof = true;
+    }
+    return found;
+  }
+
+  qint64 RecordCount() {
+    if (mode == Mode::Keyset) return keys.size();
+    if (mode == Mode::Cache) return rows.size();
+    if (count < 0) {
+      Database::Impl& d = Db();
+      QString sqlText = isTable ? QStringLiteral("SELECT count(*) FROM %1").arg(Quote(table->name))
+                                : QStringLiteral("SELECT count(*) FROM (%1)").arg(sql);
+      Stmt* s = d.Acquire(sqlText, storedText);
+      try {
+        if (!isTable) d.Bind(s, params);
+        count = d.Step(s, storedText) ? sqlite3_column_int64(s->st, 0) : 0;
+      } catch (...) {
+        d.Release(s);
+        throw;
+      }
+      d.Release(s);
+    }
+    return count;
+  }
+};
+
+namespace internal {
+
+void DetachRecordset(Recordset::Impl* rs) { rs->Release(); }
+
+}  // namespace internal
+
+// ---- Opening -----------------------------------------------------------------------
+
+namespace {
+
+bool LooksLikeName(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (QChar c : text)
+    if (c.isSpace() || c == u'(' || c == u',' || c == u';' || c == u'\'') return false;
+  return true;
+}
+
+}  // namespace
+
+RecordsetPtr Database::OpenRecordset(const QString& sqlOrTable, const QVariantList& params) {
+  QString text = sqlOrTable.trimmed();
+  auto impl = std::make_unique<Recordset::Impl>();
+  if (LooksLikeName(text)) {
+    QString name = text;
+    if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
+    if (auto info = d->Table(name)) {
+      if (!params.isEmpty()) throw MakeError(errParameters, QStringLiteral("a table takes no parameters"));
+      impl->isTable = true;
+      impl->table = info;
+      impl->editChecked = true;
+      impl->hidden = 1;
+      impl->rowidCol = 0;
+      impl->sql = impl->TableSelect() + impl->OrderBy(false);
+    } else if (!text.contains(u' ')) {
+      throw MakeError(errNoSuchTable, name);
+    }
+  }
+  if (!impl->isTable) {
+    impl->sql = text;
+    impl->params = params;
+  }
+  impl->base = d->Acquire(impl->sql);
+  impl->db = d.get();
+  d->recordsets.append(impl.get());
+  if (impl->isTable) {
+    int n = int(impl->table->columns.size());
+    impl->toTable.resize(n);
+    for (int i = 0; i < n; ++i) impl->toTable[i] = i;
+  } else {
+    d->Bind(impl->base, params);
+  }
+  impl->Restart();
+  return RecordsetPtr(new Recordset(std::move(impl)));
+}
+
+RecordsetPtr Database::OpenStoredQuery(const QString& sql, const QVariantList& params) {
+  auto impl = std::make_unique<Recordset::Impl>();
+  impl->storedText = true;
+  impl->editChecked = true;
+  impl->sql = sql.trimmed();
+  impl->params = params;
+  impl->base = d->Acquire(impl->sql, true);
+  impl->db = d.get();
+  d->recordsets.append(impl.get());
+  d->Bind(impl->base, params);
+  impl->Restart();
+  return RecordsetPtr(new Recordset(std::move(impl)));
+}
+
+// ---- Recordset ------------------------------------------------------------------------
+
+Recordset::Recordset(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+Recordset::~Recordset() = default;
+
+bool Recordset::Eof() const { return d->eof; }
+bool Recordset::Bof() const { return d->bof; }
+void Recordset::MoveNext() { d->MoveNext(); }
+void Recordset::MovePrevious() { d->MovePrevious(); }
+void Recordset::MoveFirst() { d->MoveFirst(); }
+void Recordset::MoveLast() { d->MoveLast(); }
+qint64 Recordset::RecordCount() { return d->RecordCount(); }
+
+QVariant Recordset::Field(const QString& name) const {
+  int v = d->Column(name);
+  if (v < 0) throw MakeError(errItemNotFound, name);
+  return d->Value(v);
+}
+
+QVariant Recordset::Field(int index) const {
+  if (index < 0 || index >= d->VisibleCount()) throw MakeError(errItemNotFound, QString::number(index));
+  return d->Value(index);
+}
+
+int Recordset::FieldCount() const { return d->VisibleCount(); }
+
+QString Recordset::FieldName(int index) const {
+  if (index < 0 || index >= d->VisibleCount()) throw MakeError(errItemNotFound, QString::number(index));
+  return d->base->names.at(index + d->hidden);
+}
+
+bool Recordset::HasField(const QString& name) const { return d->Column(name) >= 0; }
+
+void Recordset::AddNew() { d->AddNew(); }
+void Recordset::Edit() { d->Edit(); }
+void Recordset::SetField(const QString& name, const QVariant& value) { d->SetField(name, value); }
+void Recordset::Update() { d->Update(); }
+void Recordset::CancelUpdate() { d->DropEdit(); }
+void Recordset::Delete() { d->Delete(); }
+void Recordset::SetIndex(const QString& jetIndexName) { d->SetIndex(jetIndexName); }
+void Recordset::Seek(const QString& comparison, const QVariantList& keys) {
+  noMatch_ = !d->Seek(comparison, keys);
+}
+void Recordset::Close() { d->Release(); }
+bool Recordset::IsOpen() const { return d->db != nullptr; }
+
+}  // namespace db

@@ -1,0 +1,798 @@
+// The database layer: counters, Jet's refusals, Polish text order, LIKE,
+// transactions, the guard on stored text, the VB functions, column types,
+// definitions, indexes and Seek, files and recordsets.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <algorithm>
+#include <functional>
+
+#include "platform/db.h"
+#include "support/testsupport.h"
+
+namespace {
+
+using db::FieldDef;
+using db::IndexDef;
+using db::TableDef;
+
+FieldDef F(const QString& name, int type, int size = 0, bool required = false, bool allowZero = true,
+           const QVariant& def = QVariant(), int attributes = 0) {
+  FieldDef f;
+  f.name = name;
+  f.type = type;
+  f.size = size;
+  f.required = required;
+  f.allowZeroLength = allowZero;
+  f.defaultValue = def;
+  f.attributes = attributes;
+  return f;
+}
+
+FieldDef Counter(const QString& name = QStringLiteral("id")) {
+  return F(name, db::dbLong, 0, false, true, QVariant(), db::dbFixedField | db::dbAutoIncrField);
+}
+
+IndexDef I(const QString& name, const QStringList& fields, bool primary = false, bool unique = false) {
+  IndexDef i;
+  i.name = name;
+  i.fields = fields;
+  i.primary = primary;
+  i.unique = unique;
+  return i;
+}
+
+// Runs f and returns the Jet number of the db::Error it throws (0 for none).
+template <typename Fn>
+int ErrorNumber(Fn&& f, QString* description = nullptr) {
+  try {
+    f();
+  } catch (const db::Error& e) {
+    if (description) *description = e.Description();
+    return e.Number();
+  }
+  return 0;
+}
+
+class DbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = testsupport::TempDir() + "/firma.zvd";
+    db_ = db::Database::Create(path_, "haslo");
+  }
+
+  // A goods-like table: counter, a sized name that must not be empty, a
+  // required unit, prices and a flag.
+  void CreateTowar() {
+    TableDef t;
+    t.name = "towar";
+    t.fields = {Counter(),
+                F("nazwa", db::dbText, 10, false, false),
+                F("jm", db::dbText, 5, true, true),
+                F("cena", db::dbDouble, 0, false, true, "0"),
+                F("aktywny", db::dbBoolean),
+                F("data", db::dbDate),
+                F("uwagi", db::dbMemo)};
+    t.indexes = {I("PrimaryKey", {"id"}, true, true), I("nazwa", {"nazwa"}, false, true)};
+    db_->CreateTable(t);
+  }
+
+  qint64 AddTowar(const QString& nazwa, const QString& jm = "szt") {
+    auto rs = db_->OpenRecordset("towar");
+    rs->AddNew();
+    qint64 id = rs->Field("id").toLongLong();
+    rs->SetField("nazwa", nazwa);
+    rs->SetField("jm", jm);
+    rs->Update();
+    return id;
+  }
+
+  QStringList Column(const QString& sql, const QVariantList& params = {}) {
+    QStringList out;
+    for (auto rs = db_->OpenRecordset(sql, params); !rs->Eof(); rs->MoveNext())
+      out << rs->Field(0).toString();
+    return out;
+  }
+
+  QString path_;
+  std::unique_ptr<db::Database> db_;
+};
+
+// ---- Counters ---------------------------------------------------------------------
+
+TEST_F(DbTest, CounterIsReadableAfterAddNewAndNeverUsedTwice) {
+  CreateTowar();
+  auto a = db_->OpenRecordset("towar");
+  auto b = db_->OpenRecordset("towar");
+  a->AddNew();
+  b->AddNew();
+  qint64 idA = a->Field("id").toLongLong();
+  qint64 idB = b->Field("id").toLongLong();
+  EXPECT_EQ(idA, 1);
+  EXPECT_EQ(idB, 2);  // a second AddNew before the first Update gets its own value
+  b->SetField("nazwa", "B");
+  b->SetField("jm", "kg");
+  b->Update();
+  a->CancelUpdate();  // burns 1, as Jet did
+
+  EXPECT_EQ(AddTowar("C"), 3);
+  db_->Execute("DELETE FROM towar WHERE id = 3");
+  EXPECT_EQ(AddTowar("D"), 4) << "a deleted id must not come back";
+
+  // Rows inserted with explicit ids move the counter on.
+  db_->Execute("INSERT INTO towar (id, nazwa, jm) VALUES (100, 'E', 'szt')");
+  EXPECT_EQ(AddTowar("F"), 101);
+  db_->Execute("INSERT INTO towar (nazwa, jm) VALUES ('G', 'szt')");
+  EXPECT_EQ(db_->LastInsertId(), 102);
+  EXPECT_EQ(AddTowar("H"), 103);
+
+  // Child rows written under the reserved id before the parent is stored.
+  db::Transaction t(*db_);
+  auto rs = db_->OpenRecordset("towar");
+  rs->AddNew();
+  qint64 id = rs->Field("id").toLongLong();
+  db_->Execute("UPDATE towar SET uwagi = ? WHERE id = 1", {QString::number(id)});
+  rs->SetField("nazwa", "I");
+  rs->SetField("jm", "szt");
+  rs->Update();
+  t.Commit();
+  EXPECT_EQ(db_->Scalar("SELECT nazwa FROM towar WHERE id = ?", {id}).toString(), "I");
+}
+
+// ---- Jet's refusals ---------------------------------------------------------------
+
+TEST_F(DbTest, RefusalsCarryJetNumbersAndTheFieldName) {
+  CreateTowar();
+  AddTowar("Młotek");
+  struct Case {
+    const char* what;
+    const char* field;
+    QVariant value;
+    int number;
+    const char* named;
+  } cases[] = {
+      {"too long", "nazwa", QString("12345678901"), db::errFieldTooSmall, "towar.nazwa"},
+      {"exactly the size", "nazwa", QString("Łódź ąęćźż"), 0, ""},
+      {"zero length not allowed", "nazwa", QString(""), db::errZeroLength, "towar.nazwa"},
+      {"null in required", "jm", QVariant(), db::errRequiredNull, "towar.jm"},
+      {"zero length allowed", "jm", QString(""), 0, ""},
+      {"duplicate in unique index, other case", "nazwa", QString("MŁOTEK"), db::errDuplicateKey,
+       "towar.nazwa"},
+      {"not a number", "cena", QString("abc"), db::errDataConversion, "towar.cena"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto rs = db_->OpenRecordset("towar");
+    rs->AddNew();
+    rs->SetField("nazwa", "Nowy");
+    rs->SetField("jm", "szt");
+    QString description;
+    int number = ErrorNumber(
+        [&] {
+          rs->SetField(c.field, c.value);
+          rs->Update();
+        },
+        &description);
+    EXPECT_EQ(number, c.number) << description.toStdString();
+    EXPECT_TRUE(description.contains(c.named)) << description.toStdString();
+    if (number) rs->CancelUpdate();
+    db_->Execute("DELETE FROM towar WHERE nazwa <> 'Młotek'");
+  }
+  // Plain SQL is refused the same way.
+  EXPECT_EQ(ErrorNumber([&] { db_->Execute("INSERT INTO towar (nazwa, jm) VALUES ('abcdefghijk', 'x')"); }),
+            db::errFieldTooSmall);
+  EXPECT_EQ(ErrorNumber([&] { db_->Execute("INSERT INTO towar (nazwa) VALUES ('x')"); }),
+            db::errRequiredNull);
+  EXPECT_EQ(ErrorNumber([&] { db_->Execute("UPDATE towar SET nazwa = ''"); }), db::errZeroLength);
+  EXPECT_EQ(db_->Scalar("SELECT count(*) FROM towar").toLongLong(), 1);
+}
+
+TEST_F(DbTest, OtherErrorsHaveTheirNumbers) {
+  CreateTowar();
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    int number;
+  } cases[] = {
+      {"unknown table", [&] { db_->OpenRecordset("nie_ma"); }, db::errNoSuchTable},
+      {"unknown table in SQL", [&] { db_->Execute("DELETE FROM nie_ma"); }, db::errNoSuchTable},
+      {"syntax", [&] { db_->Execute("SELEKT 1"); }, db::errSyntax},
+      {"two statements", [&] { db_->Execute("DELETE FROM towar; DELETE FROM towar"); }, db::errSyntax},
+      {"parameters missing", [&] { db_->Execute("DELETE FROM towar WHERE id = ?"); }, db::errParameters},
+      {"commit without begin", [&] { db_->CommitTrans(); }, db::errNoTransaction},
+      {"table exists", [&] { CreateTowar(); }, db::errTableExists},
+      {"unknown field", [&] { db_->OpenRecordset("towar")->Field("brak"); }, db::errItemNotFound},
+      {"field on an empty recordset", [&] { db_->OpenRecordset("towar")->Field("id"); },
+       db::errNoCurrentRecord},
+      {"SetField without AddNew", [&] { db_->OpenRecordset("towar")->SetField("jm", "x"); },
+       db::errUpdateWithoutEdit},
+      {"Edit without a record", [&] { db_->OpenRecordset("towar")->Edit(); }, db::errNoCurrentRecord},
+      {"MoveNext at EOF", [&] { db_->OpenRecordset("towar")->MoveNext(); }, db::errNoCurrentRecord},
+      {"unknown index", [&] { db_->OpenRecordset("towar")->SetIndex("brak"); }, db::errItemNotFound},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorNumber(c.run), c.number) << c.what;
+}
+
+// ---- Polish text order ---------------------------------------------------------------
+
+TEST_F(DbTest, TextComparesCaseBlindInPolishOrder) {
+  CreateTowar();
+  QStringList words = {"Dom",   "ćma",    "Cyna",  "ala",    "Ąb",  "Łza",    "lis",
+                       "Żuk",   "źdźbło", "zebra", "Ósemka", "osa", "Ępa",    "ewa",
+                       "Śruba", "sok",    "Ńa",    "nowy",   "12",  "Ćwierć", "éclair"};
+  for (const QString& w : words) AddTowar(w);
+  QStringList expected = {"12",  "ala",    "Ąb",  "Cyna",  "ćma",   "Ćwierć", "Dom",
+                          "ewa", "éclair", "Ępa", "lis",   "Łza",   "nowy",   "Ńa",
+                          "osa", "Ósemka", "sok", "Śruba", "zebra", "źdźbło", "Żuk"};
+  EXPECT_EQ(Column("SELECT nazwa FROM towar ORDER BY nazwa"), expected);
+
+  // CompareText sorts the same way as the collation.
+  QStringList sorted = words;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString& a, const QString& b) { return db::CompareText(a, b) < 0; });
+  EXPECT_EQ(sorted, expected);
+
+  struct Pair {
+    const char* a;
+    const char* b;
+    bool equal;
+  } pairs[] = {{"fv/1", "FV/1", true}, {"ą", "Ą", true},       {"ŁÓDŹ", "łódź", true}, {"a", "ą", false},
+               {"e", "é", false},      {"abc", "abc ", false}, {"ż", "ź", false},      {"", "", true}};
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(std::string(p.a) + " / " + p.b);
+    EXPECT_EQ(db::CompareText(p.a, p.b) == 0, p.equal);
+    EXPECT_EQ(db::FoldText(p.a) == db::FoldText(p.b), p.equal);
+    EXPECT_EQ(db_->Scalar("SELECT ? = ? COLLATE POLISH", {QString(p.a), QString(p.b)}).toLongLong() != 0,
+              p.equal);
+  }
+  // A WHERE on a TEXT column folds case, and a unique index does too.
+  EXPECT_EQ(Column("SELECT nazwa FROM towar WHERE nazwa = ?", {"ŻUK"}), QStringList{"Żuk"});
+  EXPECT_EQ(Column("SELECT nazwa FROM towar WHERE nazwa IN ('DOM', 'cyna') ORDER BY nazwa"),
+            (QStringList{"Cyna", "Dom"}));
+}
+
+TEST_F(DbTest, LikeFoldsAndEscapes) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    bool match;
+  } cases[] = {
+      {"Faktura FV/12", "%fv/1_", true},
+      {"Łódź", "łó%", true},
+      {"Łódź", "lo%", false},
+      {"abc", "a_c", true},
+      {"ac", "a_c", false},
+      {"50%", "50\\%", true},
+      {"500", "50\\%", false},
+      {"a_b", "a\\_b", true},
+      {"axb", "a\\_b", false},
+      {"C:\\x", "C:\\\\x", true},
+      {"", "%", true},
+      {"xyz", "%y%", true},
+      {"xyz", "%q%", false},
+      {"aaa", "%a%a%a%", true},
+      {"aa", "%a%a%a%", false},
+      {"ŻÓŁW", "żółw", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(db_->Scalar("SELECT ? LIKE ?", {QString(c.text), QString(c.pattern)}).toLongLong() != 0,
+              c.match)
+        << c.text << " LIKE " << c.pattern;
+  EXPECT_EQ(db_->Scalar("SELECT 'a#b' LIKE 'a!#b' ESCAPE '!'").toLongLong(), 1);
+  EXPECT_EQ(db_->Scalar("SELECT 'abc' NOT LIKE 'A%'").toLongLong(), 0);
+
+  // User text made literal, and Jet patterns turned into LIKE.
+  EXPECT_EQ(db::LikeEscape("50%_a\\b"), "50\\%\\_a\\\\b");
+  EXPECT_EQ(db_->Scalar("SELECT '50%_a\\b' LIKE ?", {db::LikeEscape("50%_A\\B")}).toLongLong(), 1);
+  EXPECT_EQ(db::JetPatternToLike("*fv?1#[*]50%"), "%fv_1_*50\\%");
+  EXPECT_EQ(db_->Scalar("SELECT 'FV/12*50%' LIKE ?", {db::JetPatternToLike("fv?1#[*]50%")}).toLongLong(), 1);
+}
+
+// ---- Transactions ------------------------------------------------------------------------
+
+TEST_F(DbTest, AWriteThatFailsHalfWayLeavesTheFileAsItWas) {
+  CreateTowar();
+  AddTowar("Stary");
+  db_->Close();
+  QFile f(path_);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray before = f.readAll();
+  f.close();
+
+  db_ = db::Database::Open(path_);
+  int number = ErrorNumber([&] {
+    db::Transaction t(*db_);
+    db_->Execute("UPDATE towar SET nazwa = 'Nowy'");
+    AddTowar("Drugi");
+    db_->Execute("INSERT INTO towar (nazwa, jm) VALUES ('DRUGI', 'szt')");  // duplicate: fails
+    t.Commit();
+  });
+  EXPECT_EQ(number, db::errDuplicateKey);
+  EXPECT_EQ(db_->TransactionDepth(), 0);
+  db_->Close();
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  f.close();
+
+  // Nested: an inner rollback undoes only the inner steps.
+  db_ = db::Database::Open(path_);
+  {
+    db::Transaction outer(*db_);
+    AddTowar("Zewn");
+    {
+      db::Transaction inner(*db_);
+      AddTowar("Wewn");
+      EXPECT_EQ(db_->TransactionDepth(), 2);
+    }
+    EXPECT_EQ(db_->TransactionDepth(), 1);
+    outer.Commit();
+  }
+  EXPECT_EQ(Column("SELECT nazwa FROM towar ORDER BY id"), (QStringList{"Stary", "Zewn"}));
+}
+
+// ---- Stored text ----------------------------------------------------------------------------
+
+TEST_F(DbTest, StoredTextMayOnlyReadAndCallKnownFunctions) {
+  CreateTowar();
+  AddTowar("Gwóźdź");
+  struct Case {
+    const char* sql;
+    bool allowed;
+  } cases[] = {
+      {"SELECT FORMAT(cena, '0.00') || ' zł', IIF(aktywny, 'tak', ''), NZ(uwagi, '-') FROM towar", true},
+      {"SELECT upper(nazwa), length(nazwa), coalesce(uwagi, '') FROM towar WHERE nazwa LIKE 'g%'", true},
+      {"SELECT STR(id) FROM towar WHERE datediff('d', data, NOW()) <= 7 OR data IS NULL", true},
+      {"DELETE FROM towar", false},
+      {"UPDATE towar SET nazwa = 'x'", false},
+      {"INSERT INTO towar (nazwa, jm) VALUES ('x', 'y')", false},
+      {"SELECT 1; DELETE FROM towar", false},
+      {"SELECT randomblob(1000000000)", false},
+      {"SELECT load_extension('/tmp/x.so')", false},
+      {"SELECT nieznana(1)", false},
+      {"SELECT sqlite_version()", false},
+      {"ATTACH DATABASE '/tmp/x.db' AS x", false},
+      {"PRAGMA journal_mode = WAL", false},
+      {"WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r", false},
+      {"CREATE TABLE x (a)", false},
+  };
+  for (const Case& c : cases) {
+    int number = ErrorNumber([&] {
+      auto rs = db_->OpenStoredQuery(c.sql);
+      while (!rs->Eof()) rs->MoveNext();
+    });
+    EXPECT_EQ(number, c.allowed ? 0 : int(db::errNotAllowed)) << c.sql;
+  }
+  // The guard is gone once the statement is prepared.
+  EXPECT_EQ(db_->Execute("UPDATE towar SET uwagi = sqlite_version()"), 1);
+  EXPECT_EQ(db_->Scalar("SELECT count(*) FROM towar").toLongLong(), 1);
+  // A stored query is read-only.
+  auto rs = db_->OpenStoredQuery("SELECT id, nazwa FROM towar");
+  EXPECT_EQ(ErrorNumber([&] { rs->Edit(); }), db::errNotAllowed);
+}
+
+// ---- VB functions -------------------------------------------------------------------------
+
+TEST_F(DbTest, VbFunctionsWorkInStatements) {
+  struct Case {
+    const char* expr;
+    QVariant expected;
+  } cases[] = {
+      {"NZ(NULL, 5)", qlonglong(5)},
+      {"NZ('a', 5)", QString("a")},
+      {"NZ(NULL)", QString("")},
+      {"IIF(-1, 'tak', 'nie')", QString("tak")},
+      {"IIF(0, 'tak', 'nie')", QString("nie")},
+      {"IIF(NULL, 'tak', 'nie')", QString("nie")},
+      {"FORMAT(1234.5, '0.00')", QString("1234,50")},
+      {"FORMAT(2.675, '0.00')", QString("2,68")},
+      {"FORMAT(NULL, '0.00')", QString("")},
+      {"FORMAT('2024-03-05 10:20:00', 'yyyy-mm-dd')", QString("2024-03-05")},
+      {"FORMAT('2024-03-05 00:00:00', 'mmmm yyyy')", QString("marzec 2024")},
+      {"VAL('12,5')", 12.0},
+      {"VAL('23 %')", 23.0},
+      {"VAL(7)", qlonglong(7)},
+      {"STR(12)", QString(" 12")},
+      {"STR(-3)", QString("-3")},
+      {"ISNUMERIC('12,5')", qlonglong(-1)},
+      {"ISNUMERIC('zw.')", qlonglong(0)},
+      {"YEAR('2024-03-05 10:20:00')", qlonglong(2024)},
+      {"MONTH('2024-03-05')", qlonglong(3)},
+      {"DAY('2024-03-05 10:20:00')", qlonglong(5)},
+      {"DATEDIFF('d', '2024-01-31 23:00:00', '2024-02-01 01:00:00')", qlonglong(1)},
+      {"DATEDIFF('m', '2023-12-31', '2024-03-01')", qlonglong(3)},
+      {"STR(1) || '/' || STR(2)", QString(" 1/ 2")},
+  };
+  for (const Case& c : cases) {
+    QVariant v = db_->Scalar(QStringLiteral("SELECT ") + c.expr);
+    EXPECT_EQ(v, c.expected) << c.expr << " gave " << v.toString().toStdString();
+  }
+  QDateTime now = QDateTime::fromString(db_->Scalar("SELECT NOW()").toString(), "yyyy-MM-dd HH:mm:ss");
+  EXPECT_LE(qAbs(now.secsTo(QDateTime::currentDateTime())), 2);
+  EXPECT_EQ(db_->Scalar("SELECT DATE()").toString(),
+            QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00");
+}
+
+// ---- Column types ---------------------------------------------------------------------------
+
+TEST_F(DbTest, ValuesAreStoredAndReadByTheFieldType) {
+  TableDef t;
+  t.name = "typy";
+  t.fields = {Counter(),           F("b", db::dbBoolean),  F("y", db::dbByte),   F("i", db::dbInteger),
+              F("l", db::dbLong),  F("c", db::dbCurrency), F("s", db::dbSingle), F("d", db::dbDouble),
+              F("dt", db::dbDate), F("t", db::dbText, 50), F("m", db::dbMemo)};
+  db_->CreateTable(t);
+  struct Case {
+    const char* field;
+    QVariant in;
+    const char* storedType;  // as SQLite holds it
+    QVariant stored;
+    QVariant out;
+  } cases[] = {
+      {"b", true, "integer", qlonglong(-1), true},
+      {"b", false, "integer", qlonglong(0), false},
+      {"b", QString("True"), "integer", qlonglong(-1), true},
+      {"y", 200, "integer", qlonglong(200), qlonglong(200)},
+      {"i", 6.5, "integer", qlonglong(6), qlonglong(6)},
+      {"i", 7.5, "integer", qlonglong(8), qlonglong(8)},
+      {"l", QString("12"), "integer", qlonglong(12), qlonglong(12)},
+      {"l", qlonglong(5000000000), "integer", qlonglong(5000000000), qlonglong(5000000000)},
+      {"c", 1.23456, "real", 1.2346, 1.2346},
+      {"s", 0.1, "real", 0.1, 0.1},
+      {"s", 1.0 / 3.0, "real", 0.3333333, 0.3333333},
+      {"d", 0.1, "real", 0.1, 0.1},
+      {"d", QString("12,5"), "real", 12.5, 12.5},
+      {"dt", QDate(2024, 3, 5), "text", QString("2024-03-05 00:00:00"),
+       QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+      {"dt", QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), "text", QString("2024-03-05 14:07:09"),
+       QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))},
+      {"dt", QString("05.03.2024"), "text", QString("2024-03-05 00:00:00"),
+       QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+      {"t", 12.5, "text", QString("12,5"), QString("12,5")},
+      {"t", QString("Zażółć"), "text", QString("Zażółć"), QString("Zażółć")},
+      {"m", QString(300, u'x'), "text", QString(300, u'x'), QString(300, u'x')},
+      {"l", QVariant(), "null", QVariant(), QVariant()},
+      {"b", QVariant(), "integer", qlonglong(0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " <- " + c.in.toString().toStdString());
+    db_->Execute("DELETE FROM typy");
+    auto rs = db_->OpenRecordset("typy");
+    rs->AddNew();
+    rs->SetField(c.field, c.in);
+    EXPECT_EQ(rs->Field(c.field), c.out) << "in the edit buffer";
+    rs->Update();
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Field(c.field), c.out);
+    auto raw =
+        db_->OpenRecordset(QStringLiteral("SELECT typeof(%1), coalesce(%1, NULL) FROM typy").arg(c.field));
+    EXPECT_EQ(raw->Field(0).toString(), c.storedType);
+    EXPECT_EQ(raw->Field(1), c.stored) << "as SQLite holds it";
+    EXPECT_EQ(db_->Scalar(QStringLiteral("SELECT %1 FROM typy").arg(c.field)), c.out)
+        << "read through a query";
+  }
+  // Values a field cannot hold.
+  auto rs = db_->OpenRecordset("typy");
+  rs->AddNew();
+  EXPECT_EQ(ErrorNumber([&] { rs->SetField("y", 256); }), db::errOverflow);
+  EXPECT_EQ(ErrorNumber([&] { rs->SetField("i", 40000); }), db::errOverflow);
+  EXPECT_EQ(ErrorNumber([&] { rs->SetField("dt", QString("wczoraj")); }), db::errDataConversion);
+  EXPECT_EQ(ErrorNumber([&] { rs->SetField("b", QString("może")); }), db::errDataConversion);
+  // Parameters: bool as -1/0, dates as stored text.
+  db_->Execute("DELETE FROM typy");
+  db_->Execute("INSERT INTO typy (b, dt) VALUES (?, ?)", {true, QDate(2024, 1, 2)});
+  EXPECT_EQ(
+      db_->Scalar("SELECT count(*) FROM typy WHERE b = ? AND dt = ?", {true, QDate(2024, 1, 2)}).toInt(), 1);
+  EXPECT_EQ(db_->Scalar("SELECT count(*) FROM typy WHERE b = True AND dt >= '2024-01-02'").toInt(), 1);
+}
+
+TEST_F(DbTest, DefaultsAreFilledByAddNewAndByPlainInserts) {
+  TableDef t;
+  t.name = "domyslne";
+  t.fields = {Counter(),
+              F("zero", db::dbLong, 0, false, true, "0"),
+              F("nie", db::dbBoolean, 0, false, true, "No"),
+              F("tak", db::dbBoolean, 0, false, true, "True"),
+              F("pusty", db::dbText, 20, false, true, "\"\""),
+              F("tekst", db::dbText, 20, false, true, "\"1\""),
+              F("teraz", db::dbDate, 0, false, true, "Now()"),
+              F("dzis", db::dbDate, 0, false, true, "Date()"),
+              F("bool_bez", db::dbBoolean),
+              F("brak", db::dbDouble)};
+  db_->CreateTable(t);
+  auto check = [&](db::Recordset& rs) {
+    EXPECT_EQ(rs.Field("zero"), qlonglong(0));
+    EXPECT_EQ(rs.Field("nie"), false);
+    EXPECT_EQ(rs.Field("tak"), true);
+    EXPECT_EQ(rs.Field("pusty"), QString(""));
+    EXPECT_EQ(rs.Field("tekst"), QString("1"));
+    EXPECT_LE(qAbs(rs.Field("teraz").toDateTime().secsTo(QDateTime::currentDateTime())), 2);
+    EXPECT_EQ(rs.Field("dzis"), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_EQ(rs.Field("bool_bez"), false);
+    EXPECT_FALSE(rs.Field("brak").isValid());
+  };
+  auto rs = db_->OpenRecordset("domyslne");
+  rs->AddNew();
+  check(*rs);
+  rs->Update();
+  db_->Execute("INSERT INTO domyslne (brak) VALUES (NULL)");
+  auto all = db_->OpenRecordset("domyslne");
+  for (int row = 0; row < 2; ++row, all->MoveNext()) check(*all);
+  EXPECT_TRUE(all->Eof());
+}
+
+// ---- Definitions ---------------------------------------------------------------------------------
+
+TEST_F(DbTest, DefinitionsComeBackAsCreated) {
+  CreateTowar();
+  TableDef lines;
+  lines.name = "towar_pola";
+  lines.fields = {F("kat", db::dbLong, 0, false, true, "0"), F("brutto", db::dbText, 0, false, false)};
+  db_->CreateTable(lines);
+  EXPECT_EQ(db_->TableNames(), (QStringList{"towar", "towar_pola"}));
+  EXPECT_TRUE(db_->TableExists("TOWAR"));
+  EXPECT_TRUE(db_->FieldExists("towar", "NAZWA"));
+  EXPECT_FALSE(db_->FieldExists("towar", "brak"));
+
+  QVector<FieldDef> fields = db_->Fields("towar");
+  ASSERT_EQ(fields.size(), 7);
+  EXPECT_EQ(fields[0].name, "id");
+  EXPECT_EQ(fields[0].type, db::dbLong);
+  EXPECT_EQ(fields[0].attributes, db::dbFixedField | db::dbAutoIncrField);
+  EXPECT_EQ(fields[1].type, db::dbText);
+  EXPECT_EQ(fields[1].size, 10);
+  EXPECT_FALSE(fields[1].allowZeroLength);
+  EXPECT_TRUE(fields[2].required);
+  EXPECT_EQ(fields[3].defaultValue, QVariant("0"));
+  EXPECT_EQ(fields[4].type, db::dbBoolean);
+  EXPECT_EQ(fields[5].type, db::dbDate);
+  EXPECT_EQ(fields[6].type, db::dbMemo);
+  EXPECT_EQ(db_->Fields("towar_pola")[1].size, 255) << "a text without a size takes 255";
+
+  QVector<IndexDef> indexes = db_->Indexes("towar");
+  ASSERT_EQ(indexes.size(), 2);
+  EXPECT_EQ(indexes[0].name, "PrimaryKey");
+  EXPECT_TRUE(indexes[0].primary);
+  EXPECT_EQ(indexes[1].name, "nazwa");
+  EXPECT_EQ(indexes[1].fields, QStringList{"nazwa"});
+  // Jet names live per table; the counter's index is the rowid itself.
+  QStringList sqliteIndexes =
+      Column("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'towar'");
+  EXPECT_EQ(sqliteIndexes, QStringList{"towar_nazwa"});
+  // Declared types say the Jet type and give the right affinity.
+  EXPECT_EQ(db_->Scalar("SELECT type FROM pragma_table_info('towar') WHERE name = 'aktywny'").toString(),
+            "BOOLEAN INTEGER");
+
+  // A field and an index added later.
+  db_->CreateIndex("towar", I("jm_cena", {"jm", "cena"}));
+  EXPECT_EQ(db_->Indexes("towar").last().fields, (QStringList{"jm", "cena"}));
+  EXPECT_EQ(ErrorNumber([&] { db_->CreateIndex("towar", I("jm_cena", {"jm"})); }), db::errObjectExists);
+  EXPECT_EQ(ErrorNumber([&] { db_->CreateIndex("towar", I("x", {"brak"})); }), db::errItemNotFound);
+
+  // The definitions survive closing the file.
+  db_->Close();
+  db_ = db::Database::Open(path_);
+  EXPECT_EQ(db_->Fields("towar")[1].size, 10);
+  EXPECT_EQ(db_->Indexes("towar").size(), 3);
+  db_->DropTable("towar_pola");
+  EXPECT_EQ(db_->TableNames(), QStringList{"towar"});
+}
+
+TEST_F(DbTest, AddFieldKeepsExistingRowsAsJetLeftThem) {
+  CreateTowar();
+  AddTowar("Stary");
+  db_->AddField("towar", F("netto", db::dbDouble, 0, false, true, "0"));
+  db_->AddField("towar", F("symbol", db::dbText, 255));
+  db_->AddField("towar", F("IsPaid", db::dbBoolean, 0, false, true, "True"));
+  db_->AddField("towar", F("dodano", db::dbDate, 0, false, true, "Now()"));
+  EXPECT_EQ(ErrorNumber([&] { db_->AddField("towar", F("wymagane", db::dbText, 5, true)); }),
+            db::errRequiredNull);
+  EXPECT_EQ(ErrorNumber([&] { db_->AddField("towar", F("netto", db::dbDouble)); }), db::errObjectExists);
+  EXPECT_EQ(ErrorNumber([&] { db_->AddField("brak", F("x", db::dbDouble)); }), db::errNoSuchTable);
+  AddTowar("Nowy");
+
+  auto rs = db_->OpenRecordset("SELECT * FROM towar ORDER BY id");
+  EXPECT_FALSE(rs->Field("netto").isValid()) << "an existing row keeps Null";
+  EXPECT_FALSE(rs->Field("symbol").isValid());
+  EXPECT_EQ(rs->Field("IsPaid"), false) << "a Yes/No field holds no Null";
+  EXPECT_FALSE(rs->Field("dodano").isValid());
+  rs->MoveNext();
+  EXPECT_EQ(rs->Field("netto"), 0.0) << "a new row gets the default";
+  EXPECT_EQ(rs->Field("IsPaid"), true);
+  EXPECT_TRUE(rs->Field("dodano").toDateTime().isValid());
+  EXPECT_EQ(db_->Fields("towar").last().name, "dodano");
+
+  // A required field goes onto an empty table.
+  TableDef empty;
+  empty.name = "pusta";
+  empty.fields = {Counter()};
+  db_->CreateTable(empty);
+  db_->AddField("pusta", F("wymagane", db::dbText, 5, true));
+  EXPECT_EQ(ErrorNumber([&] { db_->Execute("INSERT INTO pusta (wymagane) VALUES (NULL)"); }),
+            db::errRequiredNull);
+}
+
+// ---- Index and Seek ---------------------------------------------------------------------------------
+
+TEST_F(DbTest, SetIndexOrdersAndSeekFindsOnAnyIndex) {
+  TableDef t;
+  t.name = "pozycje";
+  t.fields = {Counter(), F("grupa", db::dbText, 20), F("nr", db::dbLong)};
+  t.indexes = {I("PrimaryKey", {"id"}, true, true), I("grupa_nr", {"grupa", "nr"}, false, true)};
+  db_->CreateTable(t);
+  struct Row {
+    const char* grupa;
+    int nr;
+  } rows[] = {{"Ćma", 2}, {"cyna", 1}, {"Dom", 1}, {"ćma", 1}, {"Ala", 5}};
+  for (const Row& r : rows)
+    db_->Execute("INSERT INTO pozycje (grupa, nr) VALUES (?, ?)", {QString(r.grupa), r.nr});
+
+  auto order = [](db::Recordset& rs) {
+    QStringList out;
+    for (; !rs.Eof(); rs.MoveNext()) out << rs.Field("id").toString();
+    return out.join(',');
+  };
+  auto rs = db_->OpenRecordset("pozycje");
+  EXPECT_EQ(order(*rs), "1,2,3,4,5") << "no index: the order of the rowids";
+  rs->SetIndex("grupa_nr");
+  EXPECT_EQ(order(*rs), "5,2,4,1,3");
+
+  struct Seek {
+    const char* op;
+    QVariantList keys;
+    const char* found;  // the found record and the ones after it; "" for NoMatch
+  } seeks[] = {
+      {"=", {"ĆMA", 2}, "1,3"},        {"=", {"ćma"}, "4,1,3"},  {"=", {"ćma", 3}, ""},
+      {">=", {"Cz"}, "4,1,3"},         {">", {"ćma", 1}, "1,3"}, {"<", {"Dom"}, "1,3"},
+      {"<=", {"ala", 5}, "5,2,4,1,3"}, {"<", {"Ala"}, ""},       {">", {"Żuk"}, ""},
+  };
+  for (const Seek& s : seeks) {
+    SCOPED_TRACE(std::string(s.op) + " " + s.keys.value(0).toString().toStdString());
+    rs->Seek(s.op, s.keys);
+    EXPECT_EQ(rs->NoMatch(), QString(s.found).isEmpty());
+    if (!rs->NoMatch()) {
+      EXPECT_EQ(order(*rs), s.found);
+    }
+  }
+  // The counter's index: "=" on the id, then on in id order; backwards too.
+  rs->SetIndex("PrimaryKey");
+  rs->Seek("=", {3});
+  ASSERT_FALSE(rs->NoMatch());
+  EXPECT_EQ(rs->Field("grupa"), QString("Dom"));
+  rs->MovePrevious();
+  EXPECT_EQ(rs->Field("id"), qlonglong(2));
+  rs->Seek("=", {99});
+  EXPECT_TRUE(rs->NoMatch());
+  EXPECT_EQ(ErrorNumber([&] { rs->Field("id"); }), db::errNoCurrentRecord);
+
+  // The usual save: seek the id, edit, update.
+  rs->Seek("=", {4});
+  rs->Edit();
+  rs->SetField("nr", 7);
+  rs->Update();
+  EXPECT_EQ(rs->Field("nr"), qlonglong(7)) << "the record shows its new values";
+  EXPECT_EQ(db_->Scalar("SELECT nr FROM pozycje WHERE id = 4").toInt(), 7);
+}
+
+// ---- Files ------------------------------------------------------------------------------------------
+
+TEST_F(DbTest, FilesAreCreatedOpenedAndRefused) {
+  EXPECT_EQ(ErrorNumber([&] { db::Database::Create(path_); }), db::errDatabaseExists);
+  QString dir = testsupport::TempDir();
+  QFile text(dir + "/tekst.zvd");
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write(QByteArray(4096, 'x'));
+  text.close();
+  QFile empty(dir + "/pusty.zvd");
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  for (const QString& p : {dir + "/brak.zvd", dir + "/tekst.zvd", dir + "/pusty.zvd", dir})
+    EXPECT_EQ(ErrorNumber([&] { db::Database::Open(p); }), db::errCannotOpen) << p.toStdString();
+  EXPECT_EQ(ErrorNumber([&] { db::Database::Create(dir + "/brak/nowy.zvd"); }), db::errCannotOpen);
+  EXPECT_FALSE(QFile::exists(dir + "/brak.zvd")) << "Open creates nothing";
+
+  CreateTowar();
+  AddTowar("Zapisany");
+  EXPECT_EQ(db_->Scalar("PRAGMA journal_mode").toString(), "delete");
+  EXPECT_EQ(db_->Scalar("PRAGMA synchronous").toInt(), 2);
+  EXPECT_EQ(db_->Scalar("PRAGMA foreign_keys").toInt(), 0);
+  db_->Close();
+  EXPECT_FALSE(db_->IsOpen());
+  auto readOnly = db::Database::Open(path_, QString(), true);
+  EXPECT_EQ(readOnly->Scalar("SELECT nazwa FROM towar").toString(), "Zapisany");
+  EXPECT_EQ(ErrorNumber([&] { readOnly->Execute("DELETE FROM towar"); }), db::errNotAllowed);
+}
+
+// ---- Recordsets ----------------------------------------------------------------------------------------
+
+TEST_F(DbTest, QueryRecordsetsMoveCountAndEditThroughTheKey) {
+  CreateTowar();
+  for (const char* n : {"A", "B", "C", "D"}) AddTowar(n);
+  auto rs = db_->OpenRecordset(
+      "SELECT id, Nazwa, cena * 2 AS podwojna FROM towar WHERE id > ? ORDER BY nazwa DESC", {1});
+  EXPECT_EQ(rs->FieldCount(), 3);
+  EXPECT_EQ(rs->FieldName(1).toLower(), "nazwa");
+  EXPECT_TRUE(rs->HasField("NAZWA"));
+  EXPECT_EQ(rs->RecordCount(), 3);
+  EXPECT_EQ(rs->Field("nazwa"), QString("D"));
+  rs->MoveLast();
+  EXPECT_EQ(rs->Field("nazwa"), QString("B"));
+  rs->MovePrevious();
+  EXPECT_EQ(rs->Field(1), QString("C"));
+  rs->MovePrevious();
+  rs->MovePrevious();
+  EXPECT_TRUE(rs->Bof());
+  rs->MoveNext();
+  EXPECT_EQ(rs->Field("nazwa"), QString("D"));
+
+  // Edit through the key among the columns; a computed column cannot be set.
+  rs->Edit();
+  rs->SetField("nazwa", "DD");
+  EXPECT_EQ(ErrorNumber([&] { rs->SetField("podwojna", 1); }), db::errNotAllowed);
+  rs->Update();
+  EXPECT_EQ(rs->Field("nazwa"), QString("DD"));
+  rs->MoveNext();
+  rs->Delete();
+  EXPECT_EQ(ErrorNumber([&] { rs->Field("id"); }), db::errRecordDeleted);
+  rs->MoveNext();
+  EXPECT_EQ(rs->Field("nazwa"), QString("B"));
+  EXPECT_EQ(Column("SELECT nazwa FROM towar ORDER BY id"), (QStringList{"A", "B", "DD"}));
+
+  // AddNew on a query adds to its table.
+  auto q = db_->OpenRecordset("SELECT * FROM towar WHERE 1 = 0");
+  q->AddNew();
+  q->SetField("nazwa", "E");
+  q->SetField("jm", "kg");
+  q->Update();
+  EXPECT_EQ(db_->Scalar("SELECT jm FROM towar WHERE nazwa = 'e'").toString(), "kg");
+
+  // A query without its table's key cannot write.
+  auto noKey = db_->OpenRecordset("SELECT nazwa FROM towar");
+  EXPECT_EQ(ErrorNumber([&] { noKey->Edit(); }), db::errNotAllowed);
+  auto join = db_->OpenRecordset("SELECT t.id, m.name FROM towar t JOIN sqlite_master m ON m.name = 'towar'");
+  EXPECT_EQ(ErrorNumber([&] { join->Delete(); }), db::errNotAllowed);
+}
+
+TEST_F(DbTest, TableRecordsetsDeleteWhileLoopingAndSurviveTheDatabase) {
+  CreateTowar();
+  for (int i = 1; i <= 6; ++i) AddTowar(QString("T%1").arg(i));
+  auto rs = db_->OpenRecordset("towar");
+  while (!rs->Eof()) {
+    if (rs->Field("id").toLongLong() % 2 == 0) rs->Delete();
+    rs->MoveNext();
+  }
+  EXPECT_EQ(Column("SELECT nazwa FROM towar"), (QStringList{"T1", "T3", "T5"}));
+  EXPECT_EQ(rs->RecordCount(), 3);
+  rs->MoveLast();
+  EXPECT_EQ(rs->Field("nazwa"), QString("T5"));
+  rs->MoveFirst();
+  EXPECT_EQ(rs->Field("nazwa"), QString("T1"));
+
+  // A recordset left open when the database closes reports errors, no crash.
+  db_->Close();
+  EXPECT_FALSE(rs->IsOpen());
+  EXPECT_NE(ErrorNumber([&] { rs->MoveNext(); }), 0);
+  rs.reset();
+}
+
+TEST_F(DbTest, StatementsArePreparedOncePerText) {
+  CreateTowar();
+  auto prepared = [&] {
+    int n = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db_->Handle(), nullptr); s;
+         s = sqlite3_next_stmt(db_->Handle(), s))
+      ++n;
+    return n;
+  };
+  db_->Execute("INSERT INTO towar (nazwa, jm) VALUES (?, ?)", {"x0", "szt"});
+  int before = prepared();
+  for (int i = 1; i < 50; ++i) {
+    db_->Execute("INSERT INTO towar (nazwa, jm) VALUES (?, ?)", {QString("x%1").arg(i), "szt"});
+    auto rs = db_->OpenRecordset("SELECT nazwa FROM towar WHERE id = ?", {i});
+    EXPECT_EQ(rs->Field(0).toString(), QString("x%1").arg(i - 1));
+  }
+  EXPECT_LE(prepared(), before + 1);
+}
+
+}  // namespace
