@@ -1,0 +1,429 @@
+#include "shared/listview.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/db.h"
+#include "platform/vb.h"
+#include "shared/lvcoldata.h"
+#include "shared/state.h"
+
+// ---------------------------------------------------------------- ListItem
+
+ListSubItem& ListItem::SubItems(int n) {
+  if (n < 1) return *this;
+  if (size_t(n) > sub_.size()) sub_.resize(size_t(n));
+  return sub_[size_t(n - 1)];
+}
+
+QString ListItem::SubItemText(int n) const {
+  if (n < 1 || size_t(n) > sub_.size()) return QString();
+  return sub_[size_t(n - 1)].Text;
+}
+
+bool ListItem::Selected() const {
+  if (!owner_ || !owner_->selectionModel()) return false;
+  return owner_->selectionModel()->isRowSelected(row_, QModelIndex());
+}
+
+void ListItem::SetSelected(bool selected) {
+  if (!owner_ || !owner_->selectionModel()) return;
+  QModelIndex idx = owner_->model_->index(row_, 0);
+  auto flags =
+      QItemSelectionModel::Rows | (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+  owner_->selectionModel()->select(idx, flags);
+  if (selected) owner_->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+}
+
+// ---------------------------------------------------------------- model
+
+ListViewModel::ListViewModel(ListView* view) : QAbstractItemModel(view), view_(view) {}
+
+QModelIndex ListViewModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || column < 0 || row >= int(view_->rows_.size())) return {};
+  return createIndex(row, column);
+}
+
+QModelIndex ListViewModel::parent(const QModelIndex&) const { return {}; }
+
+int ListViewModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(view_->rows_.size());
+}
+
+int ListViewModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : std::max(1, int(view_->headers_.size()));
+}
+
+QVariant ListViewModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || size_t(index.row()) >= view_->rows_.size()) return {};
+  const ListItem& item = *view_->rows_[size_t(index.row())];
+  const int c = index.column();
+  const ListSubItem* cell = &item;
+  if (c > 0) {
+    if (size_t(c) > item.sub_.size()) return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    cell = &item.sub_[size_t(c - 1)];
+  }
+  switch (role) {
+    case Qt::DisplayRole:
+      return cell->Text;
+    case Qt::FontRole:
+      if (cell->Bold) {
+        QFont f = view_->font();
+        f.setBold(true);
+        return f;
+      }
+      return {};
+    case Qt::ForegroundRole:
+      return cell->ForeColor;
+    case Qt::TextAlignmentRole: {
+      if (size_t(c) >= view_->headers_.size()) return {};
+      int a = view_->headers_[size_t(c)].Alignment;
+      return int((a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    default:
+      return {};
+  }
+}
+
+QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || size_t(section) >= view_->headers_.size()) return {};
+  if (role == Qt::DisplayRole) return view_->headers_[size_t(section)].Text;
+  return {};
+}
+
+// ---------------------------------------------------------------- view
+
+ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListViewModel(this)) {
+  setModel(model_);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  header()->setStretchLastSection(false);
+  header()->setSectionsClickable(true);
+  header()->setSectionsMovable(false);
+  connect(header(), &QHeaderView::sectionClicked, this,
+          [this](int logical) { emit ColumnClick(logical + 1); });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& idx) {
+    if (idx.isValid()) emit ItemDblClick(Item(idx.row() + 1));
+  });
+}
+
+ListView::~ListView() = default;
+
+void ListView::AddColumn(const QString& key, const QString& caption, double widthTwips, int alignment) {
+  // Columns are laid out on an empty or small list; one reset keeps the
+  // model simple, then every width is applied again.
+  model_->beginResetModel();
+  headers_.push_back(ColumnHeader{key, caption, alignment, QVariant()});
+  widths_.push_back(widthTwips);
+  model_->endResetModel();
+  for (int k = 1; k <= int(headers_.size()); ++k) SetColumnWidth(k, widths_[size_t(k - 1)]);
+}
+
+void ListView::ClearColumns() {
+  model_->beginResetModel();
+  headers_.clear();
+  widths_.clear();
+  model_->endResetModel();
+}
+
+int ListView::ColumnPosition(const QString& key) const {
+  for (size_t i = 0; i < headers_.size(); ++i)
+    if (headers_[i].Key == key) return int(i) + 1;
+  return 0;
+}
+
+double ListView::ColumnWidth(int position) const {
+  if (position < 1 || size_t(position) > headers_.size()) return 0;
+  const double twips = widths_[size_t(position - 1)];
+  const int px = header()->sectionSize(position - 1);
+  // Keep the exact twips as set unless the user dragged the column since.
+  if (px == int(std::lround(twips / ScreenTwipsPerPixelX))) return twips;
+  return px * ScreenTwipsPerPixelX;
+}
+
+void ListView::SetColumnWidth(int position, double widthTwips) {
+  if (position < 1 || size_t(position) > headers_.size()) return;
+  widths_[size_t(position - 1)] = widthTwips;
+  header()->resizeSection(position - 1, int(std::lround(widthTwips / ScreenTwipsPerPixelX)));
+}
+
+ListItem* ListView::Item(int position) const {
+  if (position < 1 || size_t(position) > rows_.size()) return nullptr;
+  return rows_[size_t(position - 1)].get();
+}
+
+ListItem* ListView::FindKey(const QString& key) const { return byKey_.value(key, nullptr); }
+
+ListItem* ListView::Add(const QString& key, const QString& text) {
+  if (!key.isEmpty() && byKey_.contains(key)) return nullptr;
+  auto item = std::make_unique<ListItem>();
+  item->Key = key;
+  item->Text = text;
+  item->owner_ = this;
+  item->row_ = int(rows_.size());
+  ListItem* raw = item.get();
+  if (!filling_) model_->beginInsertRows(QModelIndex(), raw->row_, raw->row_);
+  rows_.push_back(std::move(item));
+  if (!key.isEmpty()) byKey_.insert(key, raw);
+  if (!filling_) model_->endInsertRows();
+  return raw;
+}
+
+void ListView::Remove(int position) {
+  if (position < 1 || size_t(position) > rows_.size()) return;
+  model_->beginRemoveRows(QModelIndex(), position - 1, position - 1);
+  byKey_.remove(rows_[size_t(position - 1)]->Key);
+  rows_.erase(rows_.begin() + (position - 1));
+  Renumber(position - 1);
+  model_->endRemoveRows();
+}
+
+void ListView::Clear() {
+  model_->beginResetModel();
+  rows_.clear();
+  byKey_.clear();
+  model_->endResetModel();
+}
+
+void ListView::BeginFill() {
+  if (filling_++ == 0) model_->beginResetModel();
+}
+
+void ListView::EndFill() {
+  if (filling_ > 0 && --filling_ == 0) model_->endResetModel();
+}
+
+void ListView::RefreshRows() {
+  if (rows_.empty()) return;
+  emit model_->dataChanged(model_->index(0, 0),
+                           model_->index(int(rows_.size()) - 1, model_->columnCount() - 1));
+}
+
+void ListView::Renumber(int from) {
+  for (size_t i = size_t(from); i < rows_.size(); ++i) rows_[i]->row_ = int(i);
+}
+
+ListItem* ListView::SelectedItem() const {
+  if (!selectionModel()) return nullptr;
+  QModelIndex cur = selectionModel()->currentIndex();
+  if (cur.isValid() && selectionModel()->isRowSelected(cur.row(), QModelIndex())) return Item(cur.row() + 1);
+  const QModelIndexList rows = selectionModel()->selectedRows();
+  return rows.isEmpty() ? nullptr : Item(rows.first().row() + 1);
+}
+
+int ListView::SelectedCount() const {
+  return selectionModel() ? int(selectionModel()->selectedRows().size()) : 0;
+}
+
+void ListView::ClearSelection() {
+  if (!selectionModel()) return;
+  selectionModel()->clearSelection();
+  selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+QString ListView::CellText(const ListItem& item, int column0) const {
+  if (column0 <= 0) return item.Text;
+  return item.SubItemText(column0);
+}
+
+void ListView::SetSorted(bool sorted) {
+  sorted_ = sorted;
+  if (sorted) SortNow();
+}
+
+void ListView::SortNow() {
+  if (rows_.size() < 2) return;
+  // Remember the selection by row object, since the rows move.
+  std::vector<ListItem*> selected;
+  ListItem* current = nullptr;
+  if (selectionModel()) {
+    for (const QModelIndex& i : selectionModel()->selectedRows()) selected.push_back(Item(i.row() + 1));
+    QModelIndex cur = selectionModel()->currentIndex();
+    if (cur.isValid()) current = Item(cur.row() + 1);
+  }
+  emit model_->layoutAboutToBeChanged();
+  const int c = sortKey_;
+  const bool descending = sortOrder_ == 1;
+  // Compare on prepared texts: one lookup per row, not per comparison.
+  std::vector<std::pair<QString, ListItem*>> keyed;
+  keyed.reserve(rows_.size());
+  for (auto& r : rows_) keyed.emplace_back(CellText(*r, c), r.release());
+  std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+    int cmp = db::CompareText(a.first, b.first);
+    return descending ? cmp > 0 : cmp < 0;
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) rows_[i].reset(keyed[i].second);
+  Renumber(0);
+  emit model_->layoutChanged();
+  if (selectionModel()) {
+    QSignalBlocker block(selectionModel());
+    selectionModel()->clearSelection();
+    for (ListItem* s : selected) s->SetSelected(true);
+    if (current)
+      selectionModel()->setCurrentIndex(model_->index(current->row_, 0), QItemSelectionModel::NoUpdate);
+  }
+  header()->setSortIndicatorShown(true);
+  header()->setSortIndicator(c, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+// ---------------------------------------------------------------- routines
+
+QString GetItemText(ListView* list, ListItem* row, const QString& key) {
+  ListSubItem* cell = GetSubItem(list, row, key);
+  return cell ? cell->Text : QString();
+}
+
+void SetItemText(ListView* list, ListItem* row, const QString& key, const QString& text) {
+  ListSubItem* cell = GetSubItem(list, row, key);
+  if (!cell) return;
+  cell->Text = text;
+  list->RefreshRows();
+}
+
+ListSubItem* GetSubItem(ListView* list, ListItem* row, const QString& key) {
+  if (!list || !row) return nullptr;
+  const int k = list->ColumnPosition(key);
+  if (k == 0) return nullptr;
+  if (k == 1) return row;
+  // A missing sub-item is a missing cell, not one to create.
+  if (k - 1 > row->SubItemCount()) return nullptr;
+  return &row->SubItems(k - 1);
+}
+
+QString ComplementDigits(const QString& text) {
+  QString out = text;
+  for (QChar& ch : out) {
+    if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+      ch = QChar(char16_t(u'9' - (ch.unicode() - u'0')));
+    else if (ch == QLatin1Char('-'))
+      ch = QLatin1Char(' ');
+  }
+  return out;
+}
+
+QString CurrencySortForm(const QString& text) {
+  static const QString pattern = QStringLiteral("00000000000000000000.000");
+  if (!vb::IsNumeric(text)) return QString();
+  const double x = vb::CDbl(text);
+  if (x >= 0) return vb::Format(x, pattern);
+  return QStringLiteral("&") + ComplementDigits(vb::Format(-x, pattern));
+}
+
+namespace {
+
+QString SortTypeOf(ListView* list, const QString& key) {
+  lvColData* binder = ListColumnSets.Find(list->Tag);
+  if (!binder) return QString();
+  const lvColData_item* col = binder->Find(key);
+  return col ? col->SortType : QString();
+}
+
+ListSubItem* SortCell(ListItem* row, int c) { return c == 0 ? row : &row->SubItems(c); }
+
+}  // namespace
+
+void SortListView(ListView* list, int columnPosition, bool toggle) {
+  if (!list || columnPosition < 1 || columnPosition > list->ColumnCount()) return;
+  const int oldPointer = list->MousePointer;
+  list->MousePointer = 11;  // hourglass
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  list->setUpdatesEnabled(false);
+  const int c = columnPosition - 1;
+  const bool currency = SortTypeOf(list, list->Column(columnPosition).Key) == QLatin1String("Currency");
+  const QChar nul(u'\0');
+  if (currency) {
+    for (int i = 1; i <= list->Count(); ++i) {
+      ListSubItem* cell = SortCell(list->Item(i), c);
+      cell->Tag = cell->Text + nul + cell->Tag.toString();
+      cell->Text = CurrencySortForm(cell->Text);
+    }
+  }
+  if (toggle) {
+    list->SetSortOrder(list->SortOrder() == 0 ? 1 : 0);
+    list->SetSortKey(c);
+  }
+  list->SetSorted(true);
+  if (currency) {
+    for (int i = 1; i <= list->Count(); ++i) {
+      ListSubItem* cell = SortCell(list->Item(i), c);
+      const QString tag = cell->Tag.toString();
+      const qsizetype at = tag.indexOf(nul);
+      if (at < 0) continue;
+      cell->Text = tag.left(at);
+      const QString rest = tag.mid(at + 1);
+      cell->Tag = rest.isEmpty() ? QVariant() : QVariant(rest);
+    }
+    list->RefreshRows();
+  }
+  list->setUpdatesEnabled(true);
+  QApplication::restoreOverrideCursor();
+  list->MousePointer = oldPointer;
+}
+
+void ResortListView(ListView* list) {
+  // A sort key past the last column (or a list without columns) has no
+  // column to sort by: nothing happens.
+  if (!list) return;
+  SortListView(list, list->SortKey() + 1, false);
+}
+
+void ListViewClearSelection(ListView* list) {
+  if (list) list->ClearSelection();
+}
+
+qint32 ListViewSelectedCount(ListView* list) { return list ? list->SelectedCount() : 0; }
+
+namespace {
+
+QString SizesName(QWidget* window, ListView* list) { return window->objectName() + "." + list->objectName(); }
+
+}  // namespace
+
+void SaveListViewWidths(QWidget* window) {
+  CurrentRecordset = CurrentDatabase->OpenRecordset("sizes");
+  CurrentRecordset->SetIndex("name");
+  for (ListView* list : window->findChildren<ListView*>()) {
+    const QString name = SizesName(window, list);
+    CurrentRecordset->Seek("=", {name});
+    if (CurrentRecordset->NoMatch()) {
+      CurrentRecordset->AddNew();
+      CurrentRecordset->SetField("name", name);
+    } else {
+      CurrentRecordset->Edit();
+    }
+    QStringList parts;
+    for (int k = 1; k <= list->ColumnCount(); ++k)
+      parts << QString::number(qint64(std::floor(list->ColumnWidth(k))));
+    CurrentRecordset->SetField("value", parts.join(';'));
+    CurrentRecordset->Update();
+  }
+  CloseRecordset();
+}
+
+void LoadListViewWidths(QWidget* window) {
+  CurrentRecordset = CurrentDatabase->OpenRecordset("sizes");
+  CurrentRecordset->SetIndex("name");
+  for (ListView* list : window->findChildren<ListView*>()) {
+    CurrentRecordset->Seek("=", {SizesName(window, list)});
+    if (CurrentRecordset->NoMatch()) continue;
+    const QStringList parts = NzStr(CurrentRecordset->Field("value")).split(';');
+    if (parts.size() != list->ColumnCount()) continue;
+    for (int k = 1; k <= list->ColumnCount(); ++k) {
+      bool ok = false;
+      const int w = parts[k - 1].trimmed().toInt(&ok);
+      // A width outside a 16-bit whole number cannot be a column's: skip it.
+      if (ok && w >= 0 && w <= 32767) list->SetColumnWidth(k, w);
+    }
+  }
+  CloseRecordset();
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The report-style list every register page and picker uses: a QTreeView over
+// a model of our own, with the shape of the list control the windows are
+// written against (ListItems keyed "ID=<id>", sub-items, Tag, column headers
+// with keys and widths in twips, SortKey/SortOrder/Sorted). Rows are kept as
+// stable objects, so a pointer to a row stays valid while the list is sorted.
+// Filling a large list goes through BeginFill/EndFill (one model reset).
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QString>
+#include <QTreeView>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class ListView;
+class QWidget;
+
+// One cell: a row's own text (column 1) or a sub-item.
+struct ListSubItem {
+  QString Text;
+  QVariant Tag;
+  bool Bold = false;
+  QVariant ForeColor;  // QColor, or invalid for the list's colour
+};
+
+class ListItem : public ListSubItem {
+ public:
+  QString Key;
+  // Sub-item n (1-based); grows the row as needed.
+  ListSubItem& SubItems(int n);
+  QString SubItemText(int n) const;
+  int SubItemCount() const { return int(sub_.size()); }
+  // 1-based position in the list.
+  int Index() const { return row_ + 1; }
+  bool Selected() const;
+  void SetSelected(bool selected);
+
+ private:
+  friend class ListView;
+  friend class ListViewModel;
+  std::vector<ListSubItem> sub_;
+  ListView* owner_ = nullptr;
+  int row_ = 0;
+};
+
+struct ColumnHeader {
+  QString Key;
+  QString Text;
+  int Alignment = 0;  // 0 left, 1 right, 2 centred
+  QVariant Tag;
+};
+
+class ListViewModel : public QAbstractItemModel {
+  Q_OBJECT
+ public:
+  explicit ListViewModel(ListView* view);
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  friend class ListView;
+  ListView* view_;
+};
+
+class ListView : public QTreeView {
+  Q_OBJECT
+ public:
+  explicit ListView(QWidget* parent = nullptr);
+  ~ListView() override;
+
+  // --- Column headers (positions 1-based) ---
+  int ColumnCount() const { return int(headers_.size()); }
+  ColumnHeader& Column(int position) { return headers_[size_t(position - 1)]; }
+  // Appends a header; the width is in twips.
+  void AddColumn(const QString& key, const QString& caption, double widthTwips, int alignment = 0);
+  void ClearColumns();
+  // Position of the header with that key; 0 when none has it.
+  int ColumnPosition(const QString& key) const;
+  double ColumnWidth(int position) const;  // twips
+  void SetColumnWidth(int position, double widthTwips);
+
+  // --- Rows (positions 1-based) ---
+  int Count() const { return int(rows_.size()); }
+  ListItem* Item(int position) const;
+  ListItem* FindKey(const QString& key) const;
+  // Appends a row; a key already present is refused (nullptr).
+  ListItem* Add(const QString& key, const QString& text = QString());
+  void Remove(int position);
+  void Clear();
+  // Rows added between these two calls reach the view in one reset.
+  void BeginFill();
+  void EndFill();
+  // Tells the view that texts of existing rows changed.
+  void RefreshRows();
+
+  // --- Selection ---
+  ListItem* SelectedItem() const;
+  int SelectedCount() const;
+  void ClearSelection();
+
+  // --- Sorting: key is the 0-based column, order 0 ascending, 1 descending ---
+  int SortKey() const { return sortKey_; }
+  void SetSortKey(int key) { sortKey_ = key; }
+  int SortOrder() const { return sortOrder_; }
+  void SetSortOrder(int order) { sortOrder_ = order; }
+  bool Sorted() const { return sorted_; }
+  // Switching sorting on sorts the rows by the text of the sort column.
+  void SetSorted(bool sorted);
+
+  QString Tag;
+  int MousePointer = 0;
+  bool GridLines = false;
+  bool BigRow = false;
+
+ signals:
+  // A header was clicked; the position is 1-based.
+  void ColumnClick(int position);
+  void ItemDblClick(ListItem* item);
+
+ private:
+  friend class ListItem;
+  friend class ListViewModel;
+  void SortNow();
+  void Renumber(int from);
+  QString CellText(const ListItem& item, int column0) const;
+
+  ListViewModel* model_;
+  std::vector<std::unique_ptr<ListItem>> rows_;
+  QHash<QString, ListItem*> byKey_;
+  std::vector<ColumnHeader> headers_;
+  std::vector<double> widths_;  // twips, as last set
+  int sortKey_ = 0;
+  int sortOrder_ = 0;
+  bool sorted_ = false;
+  int filling_ = 0;
+  int fillStart_ = 0;
+};
+
+// --- Routines on a list ---
+
+// The cell's text by its column key; "" when the key or cell does not exist.
+QString GetItemText(ListView* list, ListItem* row, const QString& key);
+void SetItemText(ListView* list, ListItem* row, const QString& key, const QString& text);
+// The row itself for column 1, else its sub-item; nullptr when missing.
+ListSubItem* GetSubItem(ListView* list, ListItem* row, const QString& key);
+// Sorts by the column at that 1-based position; toggle flips the order and
+// moves the key to it. A "Currency" column of the list's binder sorts by
+// value with its texts restored afterwards.
+void SortListView(ListView* list, int columnPosition, bool toggle);
+void ResortListView(ListView* list);
+// Each digit d becomes 9 - d, each "-" a blank.
+QString ComplementDigits(const QString& text);
+// The sortable text of a cell of a "Currency" column.
+QString CurrencySortForm(const QString& text);
+void ListViewClearSelection(ListView* list);
+qint32 ListViewSelectedCount(ListView* list);
+// Column widths of every list of the window, kept in table sizes under
+// "<window>.<list>" (object names).
+void SaveListViewWidths(QWidget* window);
+void LoadListViewWidths(QWidget* window);

@@ -1,0 +1,239 @@
+#include "shared/lvcoldata.h"
+
+#include <QHeaderView>
+#include <cmath>
+
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "shared/listview.h"
+#include "shared/state.h"
+#include "shared/text.h"
+
+ListColumnSetsCollection ListColumnSets;
+
+// ---------------------------------------------------------------- item
+
+void lvColData_item::SetWidth(float width) {
+  width_ = width;
+  emit ChangedWidth(Key);
+}
+
+void lvColData_item::SetVisible(bool visible) {
+  visible_ = visible;
+  emit ChangedVisible(Key);
+}
+
+// ---------------------------------------------------------------- binder
+
+lvColData::~lvColData() {
+  if (AutoUpdateWidth && LV && CurrentDatabase) {
+    try {
+      SaveSize();
+    } catch (const db::Error&) {
+      // A destructor cannot report; the widths are simply not kept.
+    }
+  }
+  LV = nullptr;
+}
+
+void lvColData::Add(const QString& key, const QString& caption, const QString& query, float width,
+                    bool visible, const QString& sortType, qint32 alignment) {
+  if (Find(key))
+    throw db::Error(db::errObjectExists, QStringLiteral("Klucz \"%1\" już istnieje w kolekcji.").arg(key));
+  auto item = std::make_unique<lvColData_item>();
+  item->Key = key;
+  item->Caption = caption;
+  item->DBQuery = query;
+  item->SetWidth(width);
+  item->SetVisible(visible);
+  item->SortType = sortType;
+  item->Alignment = alignment;
+  columns_.push_back(std::move(item));
+}
+
+lvColData_item* lvColData::Find(const QString& key) {
+  for (auto& c : columns_)
+    if (c->Key == key) return c.get();
+  return nullptr;
+}
+
+lvColData_item& lvColData::Item(const QString& key) {
+  lvColData_item* c = Find(key);
+  if (!c) throw db::Error(db::errItemNotFound, QStringLiteral("Element nie został znaleziony w kolekcji."));
+  return *c;
+}
+
+void lvColData::Apply() {
+  if (!LV) return;
+  LV->ClearColumns();
+  bool first = true;
+  for (auto& c : columns_) {
+    if (!c->Visible()) continue;
+    double width = c->Width();
+    if (width > 50000 || width < 10) {
+      vb::MsgBox(vb::CStrSingle(c->Width()), vb::vbOKOnly);
+      width = 1000;
+    }
+    LV->AddColumn(c->Key, c->Caption, width, first ? 0 : c->Alignment);
+    first = false;
+  }
+  LV->BigRow = BigRow;
+  LV->GridLines = Grids;
+  if (SortKey >= 0 && SortKey < LV->ColumnCount()) LV->SetSortKey(SortKey);
+  LV->SetSortOrder(SortOrder);
+  LV->Tag = Name;
+}
+
+void lvColData::GetSize() {
+  CurrentRecordset = CurrentDatabase->OpenRecordset("sizes");
+  CurrentRecordset->SetIndex("name");
+  CurrentRecordset->Seek("=", {Name});
+  if (CurrentRecordset->NoMatch()) {
+    CloseRecordset();
+    return;
+  }
+  const QStringList parts = NzStr(CurrentRecordset->Field("value")).split(';');
+  CloseRecordset();
+  if (parts.size() != Count()) return;
+  for (int k = 1; k <= Count(); ++k) Column(k).SetWidth(float(vb::Val(parts[k - 1])));
+}
+
+void lvColData::ReadColumnWidths() {
+  if (!LV) return;
+  for (auto& c : columns_) {
+    if (!c->Visible()) continue;
+    const int k = LV->ColumnPosition(c->Key);
+    if (k == 0) continue;
+    c->SetWidth(float(LV->ColumnWidth(k)));
+  }
+}
+
+void lvColData::SaveSize() {
+  ReadColumnWidths();
+  db::Transaction tx(*CurrentDatabase);
+  for (auto& c : columns_) {
+    CurrentDatabase->Execute("UPDATE opcje_kolumny SET width = ? WHERE idcat = ? AND nazwa = ?",
+                             {qint64(std::floor(c->Width())), qint64(Cat), c->Key});
+  }
+  if (LV) {
+    CurrentDatabase->Execute("UPDATE opcje_kolumny_dzialy SET sortorder = ?, sortkey = ? WHERE id = ?",
+                             {LV->SortOrder(), LV->SortKey(), qint64(Cat)});
+    SortKey = qint16(LV->SortKey());
+    SortOrder = qint16(LV->SortOrder());
+  }
+  tx.Commit();
+}
+
+QString lvColData::QueryText(const QString& condition, const QString& tail) const {
+  QStringList cols;
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i]->Visible()) cols << QStringLiteral("(%1) AS pole%2").arg(columns_[i]->DBQuery).arg(i);
+  QString sql =
+      QStringLiteral("SELECT %1.*, %2 FROM %1 WHERE 1=1").arg(Table, cols.join(QStringLiteral(", ")));
+  if (!condition.isEmpty()) sql += QStringLiteral(" AND ") + condition;
+  sql += QLatin1Char(' ') + tail;
+  return sql;
+}
+
+db::RecordsetPtr lvColData::DBMakeQuery(const QString& condition, const QString& tail,
+                                        const QVariantList& params) const {
+  // Stored formulas come from the firm's file: the read-only guard applies.
+  return CurrentDatabase->OpenStoredQuery(QueryText(condition, tail), params);
+}
+
+void lvColData::DBUpdate(db::RecordsetPtr& rs, ListItem* row) const {
+  if (!row) return;
+  if (!rs) rs = DBMakeQuery(QStringLiteral("id = ?"), QString(), {KeyToId(row->Key)});
+  if (rs->Eof()) return;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (!columns_[i]->Visible()) continue;
+    const QString text = NzStr(rs->Field(QStringLiteral("pole%1").arg(i)));
+    if (i == 0)
+      row->Text = text;
+    else
+      row->SubItems(int(i)).Text = text;
+  }
+  if (LV && LV->FindKey(row->Key) == row) LV->RefreshRows();
+}
+
+// ---------------------------------------------------------------- collection
+
+void ListColumnSetsCollection::Add(std::unique_ptr<lvColData> binder, const QString& name) {
+  if (Find(name))
+    throw db::Error(457, QStringLiteral("Ten klucz jest już skojarzony z elementem tej kolekcji."));
+  sets_.emplace_back(name, std::move(binder));
+}
+
+lvColData* ListColumnSetsCollection::Find(const QString& name) const {
+  if (name.isEmpty()) return nullptr;
+  for (const auto& s : sets_)
+    if (s.first == name) return s.second.get();
+  return nullptr;
+}
+
+lvColData& ListColumnSetsCollection::operator()(const QString& name) const {
+  lvColData* b = Find(name);
+  if (!b) throw db::Error(db::errItemNotFound, QStringLiteral("Element nie został znaleziony w kolekcji."));
+  return *b;
+}
+
+void ListColumnSetsCollection::Remove(const QString& name) {
+  for (auto it = sets_.begin(); it != sets_.end(); ++it) {
+    if (it->first == name) {
+      auto keep = std::move(it->second);
+      sets_.erase(it);
+      return;  // keep goes out of scope here: the binder saves and dies
+    }
+  }
+}
+
+void ListColumnSetsCollection::RemoveLast() {
+  if (sets_.empty()) return;
+  auto keep = std::move(sets_.back().second);
+  sets_.pop_back();
+}
+
+void ListColumnSetsCollection::Clear() {
+  while (!sets_.empty()) RemoveLast();
+}
+
+// ---------------------------------------------------------------- ApplyListColumns
+
+void ApplyListColumns(const QString& list, ListView* control, bool apply) {
+  bool numeric = false;
+  const qint64 asId = list.trimmed().toLongLong(&numeric);
+  db::RecordsetPtr rs =
+      numeric ? CurrentDatabase->OpenRecordset("SELECT * FROM opcje_kolumny_dzialy WHERE id = ?", {asId})
+              : CurrentDatabase->OpenRecordset("SELECT * FROM opcje_kolumny_dzialy WHERE nazwa = ?", {list});
+  if (rs->Eof()) return;
+  const qint64 id = rs->Field("id").toLongLong();
+  const QString tabela = NzStr(rs->Field("tabela"));
+  const int sortkey = rs->Field("sortkey").toInt();
+  const int sortorder = rs->Field("sortorder").toInt();
+  const bool bigrow = rs->Field("bigrow").toBool();
+  const bool grids = rs->Field("grids").toBool();
+  rs.reset();
+  if (id == 0) return;
+
+  db::RecordsetPtr cols = CurrentDatabase->OpenRecordset(
+      "SELECT * FROM opcje_kolumny WHERE idcat = ? AND visible <> 0 ORDER BY \"index\", rowid", {id});
+  if (cols->Eof()) return;
+  auto binder = std::make_unique<lvColData>();
+  binder->LV = control;
+  binder->Cat = qint16(id);
+  binder->Table = tabela;
+  binder->AutoUpdateWidth = apply;
+  binder->Name = list;
+  binder->SortOrder = qint16(sortorder);
+  binder->SortKey = qint16(sortkey);
+  binder->BigRow = bigrow;
+  binder->Grids = grids;
+  for (; !cols->Eof(); cols->MoveNext()) {
+    binder->Add(NzStr(cols->Field("nazwa")), NzStr(cols->Field("opis")), NzStr(cols->Field("formula")),
+                float(cols->Field("width").toDouble()), true, NzStr(cols->Field("typ")),
+                cols->Field("align").toInt());
+  }
+  cols.reset();
+  if (apply) binder->Apply();
+  ListColumnSets.Add(std::move(binder), list);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// List-column binders: the column set of one bound list, read from tables
+// opcje_kolumny_dzialy and opcje_kolumny. A binder lays the columns out on
+// its list, builds the SELECT that gives one ready-made text per column
+// (aliases pole0, pole1, ...), fills rows from it and writes the widths and
+// sort state the user left back to the tables.
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "platform/db.h"
+
+class ListView;
+class ListItem;
+
+class lvColData_item : public QObject {
+  Q_OBJECT
+ public:
+  QString Key;
+  QString Caption;
+  QString DBQuery;
+  QString SortType;
+  qint32 Alignment = 0;
+
+  float Width() const { return width_; }
+  void SetWidth(float width);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+
+ signals:
+  void ChangedWidth(const QString& key);
+  void ChangedVisible(const QString& key);
+
+ private:
+  float width_ = 1000;
+  bool visible_ = true;
+};
+
+class lvColData {
+ public:
+  lvColData() = default;
+  ~lvColData();
+  lvColData(const lvColData&) = delete;
+  lvColData& operator=(const lvColData&) = delete;
+
+  ListView* LV = nullptr;
+  QString Name;
+  qint16 Cat = 0;
+  QString Table;
+  qint16 SortKey = 0;
+  qint16 SortOrder = 0;
+  bool AutoUpdateWidth = false;
+  bool BigRow = false;
+  bool Grids = false;
+
+  // Appends a column; a key already present throws db::Error (3012).
+  void Add(const QString& key, const QString& caption, const QString& query, float width = 1000,
+           bool visible = true, const QString& sortType = QString(), qint32 alignment = 0);
+  // The column with that key; an unknown key throws db::Error (3265).
+  lvColData_item& Item(const QString& key);
+  lvColData_item* Find(const QString& key);
+  int Count() const { return int(columns_.size()); }
+  lvColData_item& Column(int position) { return *columns_[size_t(position - 1)]; }
+
+  void Apply();
+  void GetSize();
+  void SaveSize();
+  // The SELECT text for a condition and a tail (their "?" markers are bound
+  // from the parameter values by DBMakeQuery).
+  QString QueryText(const QString& condition = QString(), const QString& tail = QString()) const;
+  db::RecordsetPtr DBMakeQuery(const QString& condition = QString(), const QString& tail = QString(),
+                               const QVariantList& params = {}) const;
+  // Fills the row from the current record; with no recordset, first fetches
+  // the row's record by its key and leaves that recordset in rs.
+  void DBUpdate(db::RecordsetPtr& rs, ListItem* row) const;
+
+ private:
+  void ReadColumnWidths();
+  std::vector<std::unique_ptr<lvColData_item>> columns_;
+};
+
+// The binders of the lists that exist, keyed by list name, in the order they
+// were registered. Owns them: removing one destroys it (saving its widths
+// when it was applied with the save flag).
+class ListColumnSetsCollection {
+ public:
+  ~ListColumnSetsCollection() { Clear(); }
+  // A name already registered throws db::Error (457).
+  void Add(std::unique_ptr<lvColData> binder, const QString& name);
+  lvColData* Find(const QString& name) const;
+  // Unknown name throws db::Error (3265).
+  lvColData& operator()(const QString& name) const;
+  int Count() const { return int(sets_.size()); }
+  void Remove(const QString& name);
+  void RemoveLast();
+  // Destroys every binder, the latest first.
+  void Clear();
+
+ private:
+  std::vector<std::pair<QString, std::unique_ptr<lvColData>>> sets_;
+};
+
+extern ListColumnSetsCollection ListColumnSets;
+
+// Builds the binder of a list (by name, or by the id of its row) and
+// registers it; with apply true lays it out now and saves its widths when it
+// is destroyed. Unknown lists and lists without visible columns add nothing.
+void ApplyListColumns(const QString& list, ListView* control, bool apply);

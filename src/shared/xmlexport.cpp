@@ -1,0 +1,278 @@
+#include "shared/xmlexport.h"
+
+#include <QXmlStreamReader>
+#include <stdexcept>
+
+#include "platform/atomicfile.h"
+#include "platform/codepage.h"
+#include "platform/msgbox.h"
+#include "shared/state.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool IsNameStart(QChar c) { return c.isLetter() || c == u'_' || c == u':'; }
+
+bool IsXmlName(const QString& name) {
+  if (name.isEmpty() || !IsNameStart(name[0])) return false;
+  for (QChar c : name)
+    if (!(IsNameStart(c) || c.isDigit() || c == u'-' || c == u'.')) return false;
+  return true;
+}
+
+void SetRoot(XmlNode* node, XmlNode* root) {
+  node->root = root;
+  for (auto& c : node->children) SetRoot(c.get(), root);
+}
+
+QString Escape(const QString& text, bool attribute) {
+  QString out;
+  out.reserve(text.size() + 8);
+  for (QChar c : text) {
+    switch (c.unicode()) {
+      case u'&':
+        out += QLatin1String("&amp;");
+        break;
+      case u'<':
+        out += QLatin1String("&lt;");
+        break;
+      case u'>':
+        out += QLatin1String("&gt;");
+        break;
+      case u'"':
+        out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+        break;
+      // Line ends and tabs inside an attribute would be normalised away
+      // by a reader: keep them as references.
+      case u'\r':
+        out += attribute ? QLatin1String("&#13;") : QLatin1String("\r");
+        break;
+      case u'\n':
+        out += attribute ? QLatin1String("&#10;") : QLatin1String("\n");
+        break;
+      case u'\t':
+        out += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
+        break;
+      default:
+        // Control characters cannot appear in XML 1.0 at all.
+        if (c.unicode() >= 0x20 || c == u'\t') out += c;
+    }
+  }
+  return out;
+}
+
+void Write(const XmlNode& node, QString& out) {
+  if (node.isText) {
+    out += Escape(node.name, false);
+    return;
+  }
+  out += QLatin1Char('<') + node.name;
+  if (!node.ns.isEmpty()) out += QStringLiteral(" xmlns=\"%1\"").arg(Escape(node.ns, true));
+  for (const auto& a : node.attributes)
+    out += QLatin1Char(' ') + a.first + QLatin1String("=\"") + Escape(a.second, true) + QLatin1Char('"');
+  if (node.children.empty()) {
+    out += QLatin1String("/>");
+    return;
+  }
+  out += QLatin1Char('>');
+  for (const auto& c : node.children) Write(*c, out);
+  out += QLatin1String("</") + node.name + QLatin1Char('>');
+}
+
+// Character references for what windows-1250 cannot hold.
+QByteArray EncodeWithReferences(const QString& text) {
+  QString safe;
+  safe.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    QChar c = text[i];
+    char32_t cp = c.unicode();
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      cp = QChar::surrogateToUcs4(c, text[i + 1]);
+      ++i;
+      safe += QStringLiteral("&#%1;").arg(uint(cp));
+      continue;
+    }
+    if (cp >= 0x80 && platform::DecodeCp1250(platform::EncodeCp1250(QString(c))) != QString(c))
+      safe += QStringLiteral("&#%1;").arg(uint(cp));
+    else
+      safe += c;
+  }
+  return platform::EncodeCp1250(safe);
+}
+
+void AddRecordAttributes(XmlNode* element, db::Recordset& rs) {
+  for (int i = 0; i < rs.FieldCount(); ++i) {
+    const QString name = rs.FieldName(i);
+    if (name.startsWith(QLatin1String("hide_"))) continue;
+    element->SetAttribute(name, NzStr(rs.Field(i)));
+  }
+}
+
+}  // namespace
+
+void XmlNode::SetAttribute(const QString& attr, const QString& value) {
+  if (!IsXmlName(attr))
+    throw std::invalid_argument(QStringLiteral("Niepoprawna nazwa atrybutu XML: %1").arg(attr).toStdString());
+  for (auto& a : attributes) {
+    if (a.first == attr) {
+      a.second = value;
+      return;
+    }
+  }
+  attributes.emplace_back(attr, value);
+}
+
+QString XmlNode::Attribute(const QString& attr) const {
+  for (const auto& a : attributes)
+    if (a.first == attr) return a.second;
+  return QString();
+}
+
+QString XmlNode::Text() const {
+  if (isText) return name;
+  QString out;
+  for (const auto& c : children) out += c->Text();
+  return out;
+}
+
+XmlNode* XmlNode::SelectSingleNode(const QString& path) {
+  XmlNode* at = this;
+  QString rest = path;
+  if (rest.startsWith(QLatin1Char('/'))) {
+    const QStringList parts = rest.mid(1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (!root || parts.isEmpty() || parts.first() != root->name) return nullptr;
+    at = root;
+    rest = QStringList(parts.mid(1)).join(QLatin1Char('/'));
+  }
+  for (const QString& step : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    if (step == QLatin1String(".")) continue;
+    XmlNode* next = nullptr;
+    for (auto& c : at->children) {
+      if (!c->isText && c->name == step) {
+        next = c.get();
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    at = next;
+  }
+  return at;
+}
+
+QString XmlDocument::ToText() const {
+  QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n");
+  if (documentElement) Write(*documentElement, out);
+  out += kCrLf;
+  return out;
+}
+
+QByteArray XmlDocument::ToCp1250() const { return EncodeWithReferences(ToText()); }
+
+bool XmlDocument::LoadXml(const QString& text) {
+  QXmlStreamReader reader(text);
+  std::unique_ptr<XmlNode> top;
+  std::vector<XmlNode*> stack;
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (reader.isStartElement()) {
+      auto node = std::make_unique<XmlNode>();
+      node->name = reader.name().toString();
+      node->ns = reader.namespaceUri().toString();
+      for (const auto& a : reader.attributes())
+        node->attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
+      XmlNode* raw = node.get();
+      if (stack.empty()) {
+        if (top) return false;
+        top = std::move(node);
+      } else {
+        stack.back()->children.push_back(std::move(node));
+      }
+      stack.push_back(raw);
+    } else if (reader.isEndElement()) {
+      stack.pop_back();
+    } else if (reader.isCharacters() && !stack.empty()) {
+      auto node = std::make_unique<XmlNode>();
+      node->isText = true;
+      node->name = reader.text().toString();
+      stack.back()->children.push_back(std::move(node));
+    }
+  }
+  if (reader.hasError() || !top) return false;
+  SetRoot(top.get(), top.get());
+  documentElement = std::move(top);
+  return true;
+}
+
+std::unique_ptr<XmlDocument> NewXmlDoc() {
+  auto doc = std::make_unique<XmlDocument>();
+  if (!doc->LoadXml(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1250\"?><Doc/>"))) {
+    vb::MsgBox(QStringLiteral("Wystąpił błąd przy tworzeniu bazy XML!"), vb::vbCritical);
+    return nullptr;
+  }
+  return doc;
+}
+
+XmlNode* AppendXmlElement(XmlNode* parent, const QString& name, const QString& ns) {
+  if (!parent) throw std::runtime_error("Brak elementu nadrzędnego XML.");
+  if (!IsXmlName(name))
+    throw std::invalid_argument(QStringLiteral("Niepoprawna nazwa elementu XML: %1").arg(name).toStdString());
+  auto element = std::make_unique<XmlNode>();
+  element->name = name;
+  element->ns = ns;
+  element->root = parent->root ? parent->root : parent;
+  XmlNode* raw = element.get();
+  parent->children.push_back(std::move(element));
+  auto br = std::make_unique<XmlNode>();
+  br->isText = true;
+  br->name = kCrLf;
+  br->root = raw->root;
+  parent->children.push_back(std::move(br));
+  return raw;
+}
+
+void ExportXml(const QString& path, const QString& query, const QVariantList& params,
+               const QString& detailQuery, const QString& keyColumn, const QString& detailKey) {
+  std::unique_ptr<XmlDocument> doc = NewXmlDoc();
+  if (!doc) throw std::runtime_error("Wystąpił błąd przy tworzeniu bazy XML!");
+  XmlNode* root = doc->documentElement->SelectSingleNode(QStringLiteral("/Doc"));
+  // The detail key column is a name from the caller's own code; the value
+  // it is compared with travels as a parameter.
+  const QString detailSql =
+      detailQuery.isEmpty()
+          ? QString()
+          : QString(detailQuery).replace(QLatin1String("[Condition]"), detailKey + QLatin1String(" = ?"));
+  CurrentRecordset = CurrentDatabase->OpenRecordset(query, params);
+  for (; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext()) {
+    XmlNode* row = AppendXmlElement(root, QStringLiteral("Wiersz"));
+    AddRecordAttributes(row, *CurrentRecordset);
+    if (detailSql.isEmpty()) continue;
+    db::RecordsetPtr details =
+        CurrentDatabase->OpenRecordset(detailSql, {CurrentRecordset->Field(keyColumn)});
+    for (; !details->Eof(); details->MoveNext())
+      AddRecordAttributes(AppendXmlElement(row, QStringLiteral("Element")), *details);
+    CloseRecordset(details);
+  }
+  CloseRecordset();
+  QString error;
+  if (!platform::WriteFileAtomic(path, doc->ToCp1250(), &error))
+    throw std::runtime_error(QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, error).toStdString());
+  vb::MsgBox(QStringLiteral("Eksport przebiegł pomyślnie."), vb::vbInformation | vb::vbOKOnly);
+}
+
+QString HexToString(const QString& text) {
+  QByteArray bytes;
+  for (qsizetype p = 0; p < text.size(); p += 2) {
+    bool ok = false;
+    const uint value = text.mid(p, 2).toUInt(&ok, 16);
+    if (ok && value <= 0xFF) bytes.append(char(value));
+  }
+  return platform::DecodeCp1250(bytes);
+}
+
+QString GetNodeHexText(XmlNode* node, const QString& path) {
+  XmlNode* found = node ? node->SelectSingleNode(path) : nullptr;
+  if (!found)
+    throw std::runtime_error(QStringLiteral("Nie znaleziono węzła XML: %1").arg(path).toStdString());
+  return HexToString(found->Text());
+}
