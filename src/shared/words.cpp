@@ -55,6 +55,8 @@ constexpr qint64 kLargestAmount = 999999999;
 
 QString KwotaSlownie(const QString& amount, const QString& currency, bool* ok) {
   if (ok) *ok = false;
+  static const QRegularExpression anyDigit(QStringLiteral("\\d"));
+  if (!anyDigit.match(amount).hasMatch()) return QString();
   QString text = amount;
   text.replace(QLatin1Char('.'), QLatin1Char(','));
   if (!text.contains(QLatin1Char(','))) text += QStringLiteral(",00");
@@ -70,7 +72,6 @@ QString KwotaSlownie(const QString& amount, const QString& currency, bool* ok) {
   const QRegularExpressionMatch match = integerPattern.match(integerText);
   if (!match.hasMatch() || !digitsPattern.match(grosze).hasMatch()) return QString();
   QString digits = match.captured(1);
-  if (digits.isEmpty() && grosze.isEmpty()) return QString();
   while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
   if (digits.size() > 9) return QString();
   const qint64 value = digits.isEmpty() ? 0 : digits.toLongLong();

@@ -103,19 +103,15 @@ class RecordRoutinesTest : public CurrentDatabaseTest {
     AddField(items, "nazwa", db::dbText, db::dbVariableField, 50);
     AddField(items, "kwota", db::dbDouble, db::dbFixedField);
     AddIndex(items, "PrimaryKey", "id", true, true);
-    AddIndex(items, "nazwa", "nazwa", false, true);
     CurrentDatabase->CreateTable(items);
     CurrentDatabase->Execute("INSERT INTO listy_item (idcat, nazwa, kwota) VALUES (5, 'a', 1.5)");
-    CurrentDatabase->Execute("INSERT INTO listy_item (idcat, nazwa, kwota) VALUES (5, NULL, 2.5)");
+    CurrentDatabase->Execute("INSERT INTO listy_item (idcat, nazwa, kwota) VALUES (5, 'b', 2.5)");
     CurrentDatabase->Execute("INSERT INTO listy_item (idcat, nazwa, kwota) VALUES (6, 'c', 3.5)");
   }
 };
 
 TEST_F(RecordRoutinesTest, CopyRecordsCopiesTheGroupUnderTheNewKey) {
   vb::MsgBoxCapture capture;
-  // The unique index on nazwa would refuse a copy of 'a'; drop that row's
-  // name so the group can be copied.
-  CurrentDatabase->Execute("UPDATE listy_item SET nazwa = NULL WHERE nazwa = 'a'");
   EXPECT_EQ(CopyRecords("listy_item", "idcat", 5, 40000), 40000);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM listy_item WHERE idcat = 40000"), 2);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM listy_item WHERE idcat = 5"), 2);
@@ -136,11 +132,15 @@ TEST_F(RecordRoutinesTest, CopyRecordsCopiesTheGroupUnderTheNewKey) {
 
 TEST_F(RecordRoutinesTest, CopyRecordsThatFailsLeavesTheTableAsItWas) {
   vb::MsgBoxCapture capture;
-  // The first row (a null name) copies, the second ('a') breaks the unique
-  // index: nothing of the copy may stay.
-  CurrentDatabase->Execute(
-      "UPDATE listy_item SET idcat = 7, nazwa = CASE id WHEN 1 THEN NULL ELSE 'a' END WHERE id IN (1, 2)");
-  EXPECT_EQ(CopyRecords("listy_item", "idcat", 7, 8), 0);
+  // The copy of the first row is written, the second is refused: nothing
+  // of the copy may stay.
+  for (const char* event : {"INSERT", "UPDATE"}) {
+    CurrentDatabase->Execute(QStringLiteral("CREATE TRIGGER odmowa_%1 BEFORE %1 ON listy_item "
+                                            "WHEN NEW.idcat = 8 AND NEW.nazwa = 'b' "
+                                            "BEGIN SELECT RAISE(ABORT, 'odmowa'); END")
+                                 .arg(event));
+  }
+  EXPECT_EQ(CopyRecords("listy_item", "idcat", 5, 8), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM listy_item"), 3);
   ASSERT_EQ(capture.Calls().size(), 1);
   EXPECT_EQ(capture.Calls()[0].buttons & 0x70, vb::vbCritical);
