@@ -22,6 +22,7 @@
 #include "invoices/towarpole.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "shared/flatlook.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -405,6 +406,11 @@ void Faktury_pole::BuildUi() {
 }
 
 void Faktury_pole::Form_Load() {
+  // Text and price boxes (plain line edits here) and the preview get the thin border.
+  SetFlatBorders(this, QStringLiteral("TextBox"));
+  SetFlatBorders(this, QStringLiteral("MaskEdBox"));
+  SetFlatBorder(Picture1);
+
   if (AppOptions) {
     const QString autoOption = AppOptions->GetOption(QStringLiteral("Auto_uzupelnianie"));
     if (!autoOption.isEmpty()) {
