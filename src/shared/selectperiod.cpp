@@ -272,6 +272,8 @@ SelectMonth::SelectMonth(QWidget* parent) : QDialog(parent) {
   Kontrahenci_Lista->setRootIsDecorated(false);
   Kontrahenci_Lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
   Kontrahenci_Lista->setHeaderLabels({QStringLiteral("Nazwisko lub nazwa firmy")});
+  // The one column fills the list and leaves room for the scroll bar.
+  Kontrahenci_Lista->header()->setStretchLastSection(true);
   tbKontakty = new QToolBar(contractors);
   tbKontakty->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   dialogs::AddToolButton(tbKontakty, QStringLiteral("add"), QStringLiteral("Dodaj"),
@@ -289,10 +291,9 @@ SelectMonth::SelectMonth(QWidget* parent) : QDialog(parent) {
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   dialogs::LayOutDialog(this, SSTab1, ButtonSave, ButtonClose);
 
-  // Loading: the month names, the list's column, the fields as their check
-  // boxes say, the current year and today as starting values.
+  // Loading: the month names, the fields as their check boxes say, the
+  // current year and today as starting values.
   for (int month = 1; month <= 12; ++month) poleMonth->addItem(vb::MonthName(month));
-  Kontrahenci_Lista->setColumnWidth(0, qMax(0, Kontrahenci_Lista->viewport()->width() - 22));
   poleRok->setEnabled(FirstOption[0]->isChecked());
   poleMonth->setEnabled(FirstOption[1]->isChecked());
   for (int i = 0; i < 2; ++i) poleData[i]->setEnabled(SecondOption[i]->isChecked());
