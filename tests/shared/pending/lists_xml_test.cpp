@@ -1,0 +1,88 @@
+// The XML export: a windows-1250 file a standard reader takes, with the
+// records, their details and the hexadecimal text decoder.
+#include <QFile>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include "platform/codepage.h"
+#include "platform/msgbox.h"
+#include "shared/xmlexport.h"
+#include "lists_testing.h"
+
+namespace {
+
+using XmlExportTest = NewFirmTest;
+
+// Element name and attribute list (name=value) of each element, in order.
+QStringList ReadBack(const QString& path, QString* encoding) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  QXmlStreamReader r(bytes);  // bytes: the reader honours the declaration
+  QStringList out;
+  while (!r.atEnd()) {
+    r.readNext();
+    if (r.isStartDocument()) *encoding = r.documentEncoding().toString();
+    if (!r.isStartElement()) continue;
+    QStringList attrs;
+    for (const auto& a : r.attributes()) attrs << a.name().toString() + "=" + a.value().toString();
+    out << r.name().toString() + "(" + attrs.join(",") + ")";
+  }
+  EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+  return out;
+}
+
+TEST_F(XmlExportTest, InvoicesWithTheirLinesAsWindows1250) {
+  CurrentDatabase->Execute("INSERT INTO faktury (numer, nazwisko) VALUES ('FV 1', 'Zażółć \"gęślą\" <jaźń> & co')");
+  CurrentDatabase->Execute("INSERT INTO faktury (numer, nazwisko) VALUES ('FV 2', NULL)");
+  for (const char* line : {"Śruba", "Łożysko"})
+    CurrentDatabase->Execute("INSERT INTO faktury_pola (kat, nazwa) VALUES (1, ?)", {QString::fromUtf8(line)});
+  const QString path = testsupport::TempDir() + "/eksport.xml";
+  vb::MsgBoxCapture capture;
+  ExportXml(path, "SELECT id AS hide_id, numer, nazwisko, id AS Hide_x FROM faktury ORDER BY id", {},
+            "SELECT nazwa, kat AS hide_kat FROM faktury_pola WHERE [Condition] ORDER BY id", "hide_id", "kat");
+  EXPECT_EQ(capture.LastPrompt(), "Eksport przebiegł pomyślnie.");
+
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray raw = f.readAll();
+  EXPECT_TRUE(raw.startsWith("<?xml version=\"1.0\" encoding=\"windows-1250\"?>"));
+  EXPECT_TRUE(raw.contains(platform::EncodeCp1250("Zażółć")));  // single bytes, not UTF-8
+  EXPECT_TRUE(raw.contains("</Wiersz>\r\n<Wiersz"));
+  QString encoding;
+  EXPECT_EQ(ReadBack(path, &encoding),
+            QStringList({"Doc()", "Wiersz(numer=FV 1,nazwisko=Zażółć \"gęślą\" <jaźń> & co,Hide_x=1)",
+                         "Element(nazwa=Śruba)", "Element(nazwa=Łożysko)", "Wiersz(numer=FV 2,nazwisko=,Hide_x=2)"}));
+  EXPECT_EQ(encoding.toLower(), "windows-1250");
+}
+
+TEST_F(XmlExportTest, EmptyQueryGivesEmptyDocAndFailureKeepsOldFile) {
+  const QString path = testsupport::TempDir() + "/pusty.xml";
+  vb::MsgBoxCapture capture;
+  ExportXml(path, "SELECT numer FROM faktury", {}, "", "", "");
+  QString encoding;
+  EXPECT_EQ(ReadBack(path, &encoding), QStringList({"Doc()"}));
+  capture.Clear();
+  EXPECT_ANY_THROW(ExportXml(path, "SELECT numer AS \"zła nazwa\" FROM faktury UNION SELECT 'x'", {}, "", "", ""));
+  EXPECT_TRUE(capture.Calls().isEmpty());
+  EXPECT_EQ(ReadBack(path, &encoding), QStringList({"Doc()"}));
+}
+
+TEST(XmlRoutines, HexToStringAndNodeText) {
+  const struct {
+    const char* in;
+    QString out;
+  } cases[] = {
+      {"", ""}, {"4b6f74", "Kot"}, {"4B6F74", "Kot"}, {"4b6", QString("K") + QChar(6)},
+      {"zz41", "A"}, {"a5b3", QString::fromUtf8("Ął")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HexToString(c.in), c.out) << c.in;
+
+  XmlDocument doc;
+  ASSERT_TRUE(doc.LoadXml("<a><b><c>4b6f74</c></b></a>"));
+  EXPECT_EQ(GetNodeHexText(doc.documentElement.get(), "b/c"), "Kot");
+  EXPECT_EQ(GetNodeHexText(doc.documentElement.get(), "/a/b/c"), "Kot");
+  EXPECT_THROW(GetNodeHexText(doc.documentElement.get(), "b/x"), std::runtime_error);
+}
+
+}  // namespace
