@@ -1,0 +1,196 @@
+#include "reports/printer.h"
+
+#include <QPaintDevice>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "reports/devicecaps.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+
+QString PrinterDeviceName;
+QString PrinterDriverName;
+PrinterDeviceMode PrinterDevMode;
+PrintDialogRecord PrintDlgData;
+
+namespace {
+
+const QString kIni = QStringLiteral("Kolvane.ini");
+const QString kSection = QStringLiteral("general");
+
+PrintDialogRunner& Runner() {
+  static PrintDialogRunner runner;
+  return runner;
+}
+
+bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
+  if (Runner()) return Runner()(printer, owner);
+  QPrintDialog dialog(&printer, owner);
+  dialog.setWindowTitle(QStringLiteral("Drukuj"));
+  // All pages only: no selection and no page range. Printing to a file
+  // stays, since the PDF output is the printer where none is installed.
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
+                    QAbstractPrintDialog::PrintShowPageSize);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+QString DefaultPdfFile() { return platform::DocumentsFolder() + QStringLiteral("Wydruk.pdf"); }
+
+bool IsPdf(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
+
+// Driver and port of a printer as the settings keep them.
+QString DriverOf(const QPrinter& printer) {
+  if (IsPdf(printer)) return PdfPrinterDriver();
+  const QString model = QPrinterInfo::printerInfo(printer.printerName()).makeAndModel();
+  return model.isEmpty() ? QStringLiteral("CUPS") : model;
+}
+
+QString PortOf(const QPrinter& printer) {
+  if (IsPdf(printer)) return printer.outputFileName();
+  return QStringLiteral("CUPS");
+}
+
+QString DeviceOf(const QPrinter& printer) {
+  return IsPdf(printer) ? PdfPrinterName() : printer.printerName();
+}
+
+// A printer context for the kept device, with the device's own defaults;
+// null when the device is not installed.
+std::unique_ptr<QPrinter> CreatePrinter(const QString& device, const QString& port) {
+  if (device == PdfPrinterName()) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(port);
+    return printer;
+  }
+  const QPrinterInfo info = QPrinterInfo::printerInfo(device);
+  if (info.isNull()) return nullptr;
+  auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  if (!printer->isValid()) return nullptr;
+  return printer;
+}
+
+// The printer becomes the choice the next dialog starts on.
+void KeepChoice(const QPrinter& printer, const QString& device, const QString& driver, const QString& port) {
+  PrinterDevMode = DeviceModeOf(printer);
+  PrintDlgData.devMode = PrinterDevMode;
+  PrintDlgData.hasDevMode = true;
+  PrintDlgData.deviceName = device;
+  PrintDlgData.driverName = driver;
+  PrintDlgData.portName = port;
+  PrintDlgData.hasDevNames = true;
+  PrinterDeviceName = device;
+  PrinterDriverName = driver;
+}
+
+}  // namespace
+
+QString PdfPrinterName() { return QStringLiteral("Plik PDF"); }
+QString PdfPrinterDriver() { return QStringLiteral("PDF"); }
+
+void SetPrintDialogRunner(PrintDialogRunner runner) { Runner() = std::move(runner); }
+
+PrinterDeviceMode DeviceModeOf(const QPrinter& printer) {
+  PrinterDeviceMode mode;
+  mode.valid = true;
+  mode.deviceName = DeviceOf(printer);
+  if (IsPdf(printer)) mode.outputFile = printer.outputFileName();
+  mode.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+  mode.pageSize = printer.pageLayout().pageSize();
+  mode.copies = printer.copyCount();
+  mode.collate = printer.collateCopies();
+  mode.colorMode = printer.colorMode();
+  mode.duplex = printer.duplex();
+  return mode;
+}
+
+void ApplyDeviceMode(QPrinter& printer, const PrinterDeviceMode& mode) {
+  if (!mode.valid) return;
+  if (mode.deviceName == PdfPrinterName()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(mode.outputFile.isEmpty() ? DefaultPdfFile() : mode.outputFile);
+  } else {
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(mode.deviceName);
+  }
+  printer.setPageSize(mode.pageSize);
+  printer.setPageOrientation(mode.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.setCopyCount(mode.copies);
+  printer.setCollateCopies(mode.collate);
+  printer.setColorMode(mode.colorMode);
+  printer.setDuplex(mode.duplex);
+}
+
+void InitPrinter() {
+  const QString device = ReadIni(kSection, QStringLiteral("Drukarka"), kIni);
+  const QString driver = ReadIni(kSection, QStringLiteral("Drukarka_Driver"), kIni);
+  const QString port = ReadIni(kSection, QStringLiteral("Drukarka_Port"), kIni);
+  std::unique_ptr<QPrinter> printer;
+  if (!device.isEmpty() && !driver.isEmpty() && !port.isEmpty()) {
+    printer = CreatePrinter(device, port);
+    if (printer) KeepChoice(*printer, device, driver, port);
+  }
+  if (printer) {
+    PrinterDC = std::move(printer);
+    return;
+  }
+  if (vb::MsgBox(QStringLiteral("Domyślna drukarka nie została ustawiona. Czy chcesz ją ustawić?"),
+                 vb::vbExclamation | vb::vbYesNo) == vb::vbYes) {
+    PrinterSetup(nullptr);
+  } else {
+    PrinterDC.reset();
+  }
+}
+
+bool PrinterSetup(QWidget* owner) {
+  PrintDlgData.hwndOwner = owner;
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (PrintDlgData.hasDevMode) {
+    ApplyDeviceMode(*printer, PrintDlgData.devMode);
+  } else if (QPrinterInfo::defaultPrinterName().isEmpty()) {
+    // No printer installed: the dialog starts on the PDF output.
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(DefaultPdfFile());
+  }
+  if (!RunPrintDialog(*printer, owner)) return false;
+  if (!printer->isValid()) return false;
+
+  PrinterDC = std::move(printer);
+  KeepChoice(*PrinterDC, DeviceOf(*PrinterDC), DriverOf(*PrinterDC), PortOf(*PrinterDC));
+  WriteIni(kSection, QStringLiteral("Drukarka"), PrintDlgData.deviceName, kIni);
+  WriteIni(kSection, QStringLiteral("Drukarka_Driver"), PrintDlgData.driverName, kIni);
+  WriteIni(kSection, QStringLiteral("Drukarka_Port"), PrintDlgData.portName, kIni);
+  return true;
+}
+
+bool PrinterReady() {
+  if (PrinterDC) return true;
+  PrinterErrorPrompt();
+  return false;
+}
+
+void PrinterErrorPrompt() {
+  if (vb::MsgBox(QStringLiteral("Błąd drukarki! Czy chcesz włączyć ustawienia drukowania?"),
+                 vb::vbExclamation | vb::vbYesNo) == vb::vbYes)
+    PrinterSetup(nullptr);
+}
+
+float TwipsPerPixelDC(const QPaintDevice* dc, int index) {
+  const float dpi = GetDeviceCapsSingle(dc, index);
+  if (dpi == 0) {
+    vb::MsgBox(QStringLiteral("Dzielenie przez zero"));
+    return 0;
+  }
+  return 1440.0f / dpi;
+}
+
+float MmToPixels(const QPaintDevice* dc, float mm) {
+  return mm * GetDeviceCapsSingle(dc, LOGPIXELSX) / 25.4f;
+}
+
+float PixelsToMm(const QPaintDevice* dc, float px) {
+  const float dpi = GetDeviceCapsSingle(dc, LOGPIXELSX);
+  return dpi == 0 ? 0 : px * 25.4f / dpi;
+}

@@ -1,0 +1,188 @@
+#include "reports/vbreport.h"
+
+#include <QPrinter>
+
+#include "platform/vb.h"
+#include "reports/devicecaps.h"
+#include "reports/printer.h"
+#include "reports/reporterror.h"
+#include "shared/state.h"
+#include "shared/words.h"
+
+namespace {
+
+// A key that reads as a number is an index.
+bool KeyIndex(const QString& key, qint64* index) {
+  if (!vb::IsNumeric(key)) return false;
+  *index = vb::CLng(vb::CDbl(key));
+  return true;
+}
+
+template <class T>
+T* ByIndex(const std::vector<std::unique_ptr<T>>& list, qint64 index) {
+  if (index < 0) ReportError::Subscript();
+  if (index >= qint64(list.size())) return nullptr;
+  return list[size_t(index)].get();
+}
+
+template <class T>
+T* ByKey(const std::vector<std::unique_ptr<T>>& list, const QString& key) {
+  qint64 index = 0;
+  if (KeyIndex(key, &index)) return ByIndex(list, index);
+  for (const auto& item : list)
+    if (item->Name == key) return item.get();
+  return nullptr;
+}
+
+template <class T>
+QStringList NamesOf(const std::vector<std::unique_ptr<T>>& list) {
+  QStringList names;
+  for (const auto& item : list) names.append(item->Name);
+  return names;
+}
+
+}  // namespace
+
+VBReport::VBReport() {
+  SetPageWidth();
+  DefaultCopies = 1;
+  GlobalLineWidth = 0.25f;
+  header_ = std::make_unique<VBReportHeader>();
+  header_->Creator = this;
+  footer_ = std::make_unique<VBReportFooter>();
+  footer_->Creator = this;
+  orientationPending_ = true;
+}
+
+VBReport::~VBReport() {
+  header_.reset();
+  footer_.reset();
+  fontStyles_.clear();
+  tables_.clear();
+  sections_.clear();
+}
+
+VBReportTable* VBReport::Tables(int index) const { return ByIndex(tables_, index); }
+VBReportTable* VBReport::Tables(const QString& key) const { return ByKey(tables_, key); }
+VBReportSection* VBReport::Sections(int index) const { return ByIndex(sections_, index); }
+VBReportSection* VBReport::Sections(const QString& key) const { return ByKey(sections_, key); }
+
+QString VBReport::NewName(const QString& name, const QStringList& existing) const {
+  const QString base = name.isEmpty() ? QStringLiteral("noname") : name;
+  const QString prefix = base + QLatin1Char('[');
+  qint64 number = 0;
+  for (const QString& other : existing) {
+    if (!other.startsWith(prefix)) continue;
+    // The text between the "[" and the last character; the last element
+    // that matches decides, whatever the numbers before it.
+    const QString digits = other.mid(prefix.size(), other.size() - prefix.size() - 1);
+    number = FormatNum(digits, QStringLiteral("0")).toLongLong() + 1;
+  }
+  return prefix + QString::number(number) + QLatin1Char(']');
+}
+
+int VBReport::AddTable(const QString& name) {
+  const QString fullName = NewName(name, NamesOf(tables_));
+  const int n = int(tables_.size());
+  tables_.push_back(std::make_unique<VBReportTable>());
+  tables_.back()->Creator = this;
+  tables_.back()->Name = fullName;
+  bodyOrder_.append(QStringLiteral("Table,%1").arg(n));
+  return n;
+}
+
+int VBReport::AddSection(const QString& name) {
+  const QString fullName = NewName(name, NamesOf(sections_));
+  const int n = int(sections_.size());
+  sections_.push_back(std::make_unique<VBReportSection>());
+  sections_.back()->Creator = this;
+  sections_.back()->Name = fullName;
+  bodyOrder_.append(QStringLiteral("Section,%1").arg(n));
+  return n;
+}
+
+void VBReport::SetPageWidth() {
+  // Without a printer context TwipsPerPixelDC shows its own message and
+  // gives 0, so the page size becomes 0.
+  const QPaintDevice* dc = PrinterDC.get();
+  pageWidth_ =
+      TwipsPerPixelDC(dc, LOGPIXELSX) * GetDeviceCapsSingle(dc, PHYSICALWIDTH) / float(ScreenTwipsPerPixelX);
+  pageHeight_ =
+      TwipsPerPixelDC(dc, LOGPIXELSY) * GetDeviceCapsSingle(dc, PHYSICALHEIGHT) / float(ScreenTwipsPerPixelY);
+}
+
+bool VBReport::ChangePrinterConfiguration(QWidget* owner) {
+  if (!PrinterSetup(owner)) return false;
+  SetPageWidth();
+  return true;
+}
+
+void VBReport::SetOrientation(int value) {
+  orientation_ = value;
+  if (orientationPending_) {
+    orientationPending_ = false;
+    PrinterDevMode.orientation = value;
+    PrintDlgData.devMode = PrinterDevMode;
+    PrintDlgData.hasDevMode = true;
+    if (PrinterDC && (value == 1 || value == 2))
+      PrinterDC->setPageOrientation(value == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  }
+  SetPageWidth();
+}
+
+void VBReport::MakeNewPage() {
+  if (sections_.empty()) ReportError::Subscript();
+  sections_.back()->BreakPage = true;
+}
+
+float VBReport::LeastMargin(int side) const {
+  const QPaintDevice* dc = PrinterDC.get();
+  if (side < 2)
+    return GetPrinterOffset(dc, side) * TwipsPerPixelDC(dc, LOGPIXELSX) / float(ScreenTwipsPerPixelX);
+  return GetPrinterOffset(dc, side) * TwipsPerPixelDC(dc, LOGPIXELSY) / float(ScreenTwipsPerPixelY);
+}
+
+void VBReport::SetMarginLeft(float value) {
+  const float least = LeastMargin(0);
+  marginLeft_ = value < least ? least : value;
+}
+
+void VBReport::SetMarginRight(float value) {
+  const float least = LeastMargin(1);
+  marginRight_ = value < least ? least : value;
+}
+
+void VBReport::SetMarginTop(float value) {
+  const float least = LeastMargin(2);
+  marginTop_ = value < least ? least : value;
+}
+
+void VBReport::SetMarginBottom(float value) {
+  const float least = LeastMargin(3);
+  marginBottom_ = value < least ? least : value;
+}
+
+void VBReport::CountStosunki() {
+  for (const auto& table : tables_) table->CountStosunek(pageWidth_ - marginLeft_ - marginRight_);
+}
+
+void VBReport::NewFontStyle(const QString& styleName, const QString& fontName, int charset, float size,
+                            bool bold, bool italic, bool underline, bool strikethrough) {
+  const QString key = styleName.toLower();
+  if (fontStyles_.contains(key)) ReportError::DuplicateKey();
+  StdFont font;
+  font.Bold = bold;
+  font.Weight = bold ? 700 : 400;
+  font.Charset = charset;
+  font.Italic = italic;
+  font.Name = fontName;
+  font.Size = size;
+  font.Strikethrough = strikethrough;
+  font.Underline = underline;
+  fontStyles_.insert(key, font);
+}
+
+const StdFont* VBReport::FontStyle(const QString& styleName) const {
+  auto it = fontStyles_.constFind(styleName.toLower());
+  return it == fontStyles_.constEnd() ? nullptr : &it.value();
+}

@@ -1,0 +1,175 @@
+#pragma once
+// The in-memory document of one printout: margins, orientation, title,
+// default font, a body of sections and tables in the order they were added,
+// and a page header and footer drawn on every page. Everything is laid out
+// in screen pixels; the page size and the least margins come from the
+// printer context (PrinterDC) the report is created against.
+#include <QHash>
+#include <QList>
+#include <QPicture>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "controls/dcstyles.h"
+#include "reports/vbreportsection.h"
+#include "reports/vbreporttable.h"
+
+class QWidget;
+
+// The pages of one or more reports in page order: one picture per page,
+// recorded in screen pixels with the sheet's top-left corner at 0,0.
+using ReportPages = QList<QPicture>;
+
+class VBReport {
+ public:
+  // Measures the page on PrinterDC; builders check PrinterReady() first.
+  VBReport();
+  ~VBReport();
+  VBReport(const VBReport&) = delete;
+  VBReport& operator=(const VBReport&) = delete;
+
+  // Copied into every label, text box and table column when it is made.
+  StdFont DefaultFont;
+  QString Title;
+  int DefaultCopies = 1;
+  float GlobalLineWidth = 0.25f;  // width of border lines in screen pixels
+
+  // Look-up by a zero-based index, or by a text: a numeric text is an
+  // index, any other is compared with the full names, case-sensitively.
+  // Null when nothing is found; a negative index raises the subscript error.
+  VBReportTable* Tables(int index) const;
+  VBReportTable* Tables(const QString& key) const;
+  VBReportSection* Sections(int index) const;
+  VBReportSection* Sections(const QString& key) const;
+
+  VBReportHeader* Header() const { return header_.get(); }
+  VBReportFooter* Footer() const { return footer_.get(); }
+
+  float PageHeight() const { return pageHeight_; }
+  float PageWidth() const { return pageWidth_; }
+
+  // Appends a table or section named name + "[n]" ("noname" for an empty
+  // name); returns its index.
+  int AddTable(const QString& name);
+  int AddSection(const QString& name);
+  int TablesCount() const { return int(tables_.size()); }
+  int SectionsCount() const { return int(sections_.size()); }
+  // "Section,0", "Table,0", "Section,1": the body in the order it was added.
+  const QStringList& BodyOrder() const { return bodyOrder_; }
+
+  // Measures PageWidth and PageHeight again from PrinterDC: the whole
+  // sheet, unprintable edges included.
+  void SetPageWidth();
+  // Opens the print dialog; true (and the page measured again) when the
+  // printer was changed.
+  bool ChangePrinterConfiguration(QWidget* owner);
+
+  int Orientation() const { return orientation_; }
+  // 1 portrait, 2 landscape. The report's first set also turns the shared
+  // printer (the kept device mode and PrinterDC); every set measures anew.
+  void SetOrientation(int value);
+
+  // Ends the page after the last section added so far.
+  void MakeNewPage();
+
+  // Margins in screen pixels, never inside the printer's unprintable edge.
+  float MarginTop() const { return marginTop_; }
+  float MarginRight() const { return marginRight_; }
+  float MarginLeft() const { return marginLeft_; }
+  float MarginBottom() const { return marginBottom_; }
+  void SetMarginTop(float value);
+  void SetMarginRight(float value);
+  void SetMarginLeft(float value);
+  void SetMarginBottom(float value);
+
+  bool OnlyA4() const { return onlyA4_; }
+  void SetOnlyA4(bool value) { onlyA4_ = value; }
+
+  // Records every table's column widths as shares of the printable width.
+  void CountStosunki();
+  // Pagination. CheckReport counts the pages without drawing (PageCount,
+  // which the footers print for "%"); PreviewReport draws every page into
+  // a new picture appended to pages, calling setStatus whenever it starts a
+  // page and once at the end. Callers run SetPageWidth and CheckReport first.
+  bool CheckReport();
+  void PreviewReport(ReportPages& pages, const std::function<void()>& setStatus = {});
+  int PageCount() const { return pageCount_; }
+
+  // Working fields of a pagination pass, set at its start. CurrentPage is
+  // the page being drawn, from 1 within this report; 0 after PreviewReport.
+  int CurrentPage = 0;
+  std::unique_ptr<DCStyles> DrawStyles;
+  float CellPaddingX = 0;
+  float CellPaddingY = 0;
+  float LineWidth = 0;
+  float LineEndInset = 0;
+  float DCTwipsPerPixelX = 0;
+  float DCTwipsPerPixelY = 0;
+  float WorkPageWidth = 0;
+  float WorkPageHeight = 0;
+  float WorkMarginLeft = 0;
+  float WorkMarginTop = 0;
+  float WorkMarginBottom = 0;
+  float WorkMarginRight = 0;
+
+  // Measuring and drawing of the pass (screen pixels of the page).
+  struct Extent {
+    float width = 0;
+    float height = 0;
+  };
+  Extent MeasureHeader(HDC dc);
+  Extent MeasureFooter(HDC dc);
+  Extent MeasureSection(HDC dc, const QString& sectionKey);
+  void DrawHeader(HDC dc, float x0, float y0);
+  void DrawFooter(HDC dc, float x0, float y0);
+  void DrawSection(HDC dc, const QString& sectionKey, float x0, float y0);
+  Extent MeasureTableTitle(HDC dc, const QString& tableKey);
+  void DrawTableTitle(HDC dc, const QString& tableKey, float x, float y);
+  float MeasureTableRow(HDC dc, const QString& tableKey, int rowNr);
+  void DrawTableRow(HDC dc, const QString& tableKey, int rowNr, float x, float y, bool firstRow);
+
+  // Registers a named font for table cells; a name registered already
+  // (compared without case) raises the duplicate-key error.
+  void NewFontStyle(const QString& styleName, const QString& fontName, int charset, float size, bool bold,
+                    bool italic, bool underline, bool strikethrough);
+  // The registered font, or null.
+  const StdFont* FontStyle(const QString& styleName) const;
+
+ private:
+  // The least margin of a side (0 left, 1 right, 2 top, 3 bottom) in screen pixels.
+  float LeastMargin(int side) const;
+  // Pass set-up on the pass's first drawing context.
+  void SetUpPass(HDC dc);
+  float ScaleX() const;
+  float ScaleY() const;
+  // x of an element of width w (device pixels) from its Left code.
+  float PlaceX(float left, float w) const;
+  Extent MeasureBand(HDC dc, const VBReportContainer& band);
+  void DrawBand(HDC dc, const VBReportContainer& band, float x0, float y0);
+  void DrawLabel(HDC dc, const VBReportSectionLabel& label, float x0, float y0, float height);
+  QString WithPageNumbers(const QString& caption) const;
+  const StdFont& CellFont(const VBReportTable& table, const VBReportTableRow& row, int col) const;
+  VBReportTable& TableOf(const QString& tableKey) const;
+  float TableOrigin(const VBReportTable& table, float x, float tableWidth) const;
+  QString NewName(const QString& name, const QStringList& existing) const;
+
+  float marginLeft_ = 0;
+  float marginTop_ = 0;
+  float marginRight_ = 0;
+  float marginBottom_ = 0;
+  int orientation_ = 0;
+  float pageWidth_ = 0;
+  float pageHeight_ = 0;
+  std::vector<std::unique_ptr<VBReportTable>> tables_;
+  std::vector<std::unique_ptr<VBReportSection>> sections_;
+  QStringList bodyOrder_;
+  std::unique_ptr<VBReportHeader> header_;
+  std::unique_ptr<VBReportFooter> footer_;
+  QHash<QString, StdFont> fontStyles_;  // keyed by the lower-case name
+  bool onlyA4_ = false;
+  bool orientationPending_ = true;
+  int pageCount_ = 0;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// A report table: one title row made of the column titles, then data rows.
+// Widths are screen pixels. The column count is settled by the first
+// SetColsCount; a row gets its cells for the column count of the moment it
+// is added (a row added before the columns has none, for good).
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+#include "controls/dcstyles.h"
+
+class VBReport;
+
+struct VBReportTableCol {
+  float Width = 0;
+  QString Title;
+  qint32 TitleAlignment = 0;  // 0 left, 1 right, 2 centred
+  qint32 TitleForeColor = 0;
+  StdFont TitleFont;
+  int TitleColspan = 0;  // below 2: the title takes its own column only
+  qint32 TextAlignment = 0;
+  StdFont TextFont;
+  qint32 TextForeColor = 0;
+  bool Visible = true;
+  float Stosunek = 0;  // a share the invoice layouts keep; the engine does not read it
+};
+
+class VBReportTableRow {
+ public:
+  // Makes the cells on the first call only.
+  void SetColsCount(int count);
+  bool ColsMade() const { return colsMade_; }
+  int CellsCount() const { return int(texts_.size()); }
+
+  // Cell members raise the subscript error for a column the row has no cell for.
+  void SetCellText(int colNr, const QVariant& value);  // stored as its text
+  QString CellText(int colNr) const;
+  void SetColspan(int colNr, int number);
+  int Colspan(int colNr) const;
+  void SetFontStyle(int colNr, const QString& name);
+  QString FontStyle(int colNr) const;  // "" uses the column's TextFont
+
+ private:
+  QStringList texts_;
+  QVector<int> colspans_;
+  QStringList fontStyles_;
+  bool colsMade_ = false;
+};
+
+class VBReportTable {
+ public:
+  VBReportTable() = default;
+  VBReportTable(const VBReportTable&) = delete;
+  VBReportTable& operator=(const VBReportTable&) = delete;
+
+  QString Name;                 // "tabela[0]"
+  VBReport* Creator = nullptr;  // not owned
+  float Left = 0;               // -1 centres, -2 puts the right edge on the right margin
+  bool BorderTitleTop = false;
+  bool BorderTitleBottom = false;
+  bool BorderTitleVerticalOutside = false;
+  bool BorderTitleVerticalInside = false;
+  QString Stosuenk;  // the columns' shares of the printable width in 1/1000: "52:410:90:448"
+  bool BorderRowsTop = false;
+  bool BorderRowsBottom = false;
+  bool BorderRowsVerticalOutside = false;
+  bool BorderRowsVerticalInside = false;
+
+  int AddRow();
+  // Column and row at a zero-based index; the subscript error outside.
+  VBReportTableCol* Cols(int colNr);
+  const VBReportTableCol* Cols(int colNr) const;
+  VBReportTableRow* Rows(int rowNr);
+  const VBReportTableRow* Rows(int rowNr) const;
+  void SetColsCount(int colsCount);
+  bool ColsMade() const { return colsMade_; }
+  void SetCellText(int rowNr, int colNr, const QVariant& value);
+  QString CellText(int rowNr, int colNr) const;
+  int GetColsCount() const { return int(cols_.size()); }
+  int GetRowsCount() const { return int(rows_.size()); }
+  // Writes Stosuenk for the printable width; a width of 0 on a table with
+  // columns raises the division error.
+  void CountStosunek(float width);
+
+ private:
+  std::vector<std::unique_ptr<VBReportTableRow>> rows_;
+  std::vector<std::unique_ptr<VBReportTableCol>> cols_;
+  bool colsMade_ = false;
+};

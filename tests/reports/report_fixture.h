@@ -1,0 +1,134 @@
+#pragma once
+// Printer contexts for the report tests: a PDF printer stands in for a real
+// one, with a chosen resolution and unprintable edge.
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPrinter>
+#include <memory>
+
+#include "reports/printer.h"
+#include "shared/state.h"
+#include "support/testsupport.h"
+
+namespace reporttest {
+
+// Makes PrinterDC a PDF printer of A4 paper at the resolution, whose
+// unprintable edge is edgePixels printer pixels on every side.
+inline QPrinter* UsePdfPrinter(int dpi = 1200, double edgePixels = 0,
+                               QPageLayout::Orientation orientation = QPageLayout::Portrait) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(testsupport::TempDir() + "/out.pdf");
+  printer->setResolution(dpi);
+  printer->setPageSize(QPageSize(QPageSize::A4));
+  printer->setPageOrientation(orientation);
+  const double pt = edgePixels * 72.0 / dpi;
+  printer->setPageMargins(QMarginsF(pt, pt, pt, pt), QPageLayout::Point);
+  PrinterDC = std::move(printer);
+  return PrinterDC.get();
+}
+
+// Forgets every printer choice of the run.
+inline void ResetPrinterState() {
+  PrinterDC.reset();
+  PrinterDeviceName.clear();
+  PrinterDriverName.clear();
+  PrinterDevMode = PrinterDeviceMode();
+  PrintDlgData = PrintDialogRecord();
+  SetPrintDialogRunner(nullptr);
+}
+
+}  // namespace reporttest
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPicture>
+#include <QTextItem>
+#include <vector>
+
+namespace reporttest {
+
+// What a page draws, as a 96-dpi device sees it: each text with the point
+// it starts at, and each filled rectangle (the thin lines).
+struct DrawnText {
+  QString text;
+  QPointF pos;
+};
+
+class RecordingEngine : public QPaintEngine {
+ public:
+  RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { pixmaps.push_back(r); }
+  void drawTextItem(const QPointF& p, const QTextItem& item) override {
+    texts.push_back({item.text(), painter()->transform().map(p)});
+  }
+  void drawRects(const QRectF* rects, int count) override {
+    for (int i = 0; i < count; ++i) rectangles.push_back(painter()->transform().mapRect(rects[i]));
+  }
+  void drawRects(const QRect* rects, int count) override {
+    for (int i = 0; i < count; ++i) rectangles.push_back(painter()->transform().mapRect(QRectF(rects[i])));
+  }
+  void drawPath(const QPainterPath&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  Type type() const override { return User; }
+
+  std::vector<DrawnText> texts;
+  std::vector<QRectF> rectangles;
+  std::vector<QRectF> pixmaps;
+};
+
+class RecordingDevice : public QPaintDevice {
+ public:
+  QPaintEngine* paintEngine() const override { return &engine; }
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmWidth:
+        return 2000;
+      case PdmHeight:
+        return 2000;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDepth:
+        return 32;
+      case PdmWidthMM:
+        return 529;
+      case PdmHeightMM:
+        return 529;
+      case PdmNumColors:
+        return INT_MAX;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return int(QPaintDevice::devicePixelRatioFScale());
+      default:
+        return 0;
+    }
+  }
+  mutable RecordingEngine engine;
+};
+
+// The texts a page draws.
+inline std::vector<DrawnText> TextsOf(const QPicture& page) {
+  RecordingDevice device;
+  {
+    QPainter painter(&device);
+    painter.drawPicture(0, 0, page);
+  }
+  return device.engine.texts;
+}
+
+// The first drawn text that equals text; null when none.
+inline const DrawnText* FindText(const std::vector<DrawnText>& texts, const QString& text) {
+  for (const DrawnText& t : texts)
+    if (t.text == text) return &t;
+  return nullptr;
+}
+
+}  // namespace reporttest
