@@ -1,0 +1,125 @@
+#include "reports/printerset.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "controls/bluecommand.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "reports/printer.h"
+#include "reports/printwindow.h"
+#include "shared/settings.h"
+#include "shared/words.h"
+
+namespace {
+const QString kIni = QStringLiteral("Kolvane.ini");
+const QString kSection = QStringLiteral("general");
+}  // namespace
+
+const QString PrinterSet::kMarginKeys[4] = {
+    QStringLiteral("Drukarka_Margines_Lewy"), QStringLiteral("Drukarka_Margines_Prawy"),
+    QStringLiteral("Drukarka_Margines_Gorny"), QStringLiteral("Drukarka_Margines_Dolny")};
+
+QString MarginMmText(const QString& storedPixels, const QPaintDevice* screen) {
+  const double pixels = FormatNum(storedPixels, QStringLiteral("0")).toDouble();
+  return FormatNum(PixelsToMm(screen, float(pixels)), QStringLiteral("0.00"));
+}
+
+QString MarginPixelsText(const QString& typedMm, const QPaintDevice* screen) {
+  const double mm = vb::CDbl(FormatNum(typedMm, QStringLiteral("0.00")));
+  return vb::CStrSingle(MmToPixels(screen, float(mm)));
+}
+
+PrinterSet::PrinterSet(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Ustawienia drukarki"));
+  SetUpFixedWindow(this, 4335, 4320);
+
+  auto* printerFrame = new QGroupBox(QStringLiteral("Domyślna drukarka w programie"), this);
+  printerFrame->setGeometry(TwipsRect(120, 120, 4095, 1575));
+  auto* marginsFrame = new QGroupBox(QStringLiteral("Ustawienia marginsów minimalnych"), this);
+  marginsFrame->setGeometry(TwipsRect(120, 1800, 4095, 1935));
+  for (QGroupBox* frame : {printerFrame, marginsFrame})
+    frame->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
+
+  for (QLabel*& label : opis) label = nullptr;
+  opis[7] = new QLabel(QStringLiteral("Nazwa:"), printerFrame);
+  opis[7]->setGeometry(TwipsRect(240, 360, 1215, 255));
+  poleTxt[4] = new QLineEdit(printerFrame);
+  poleTxt[4]->setGeometry(TwipsRect(240, 600, 3615, 315));
+  poleTxt[4]->setReadOnly(true);
+  BlueCommand1 = MakeButton(printerFrame, QStringLiteral("Zmień"), TwipsRect(2760, 1080, 1095, 345));
+
+  const char* captions[4] = {"Lewy:", "Prawy:", "Gorny:", "Dolny:"};
+  const int unitLabels[4] = {4, 5, 6, 8};
+  for (int i = 0; i < 4; ++i) {
+    const int y = 360 + 360 * i;
+    opis[i] = new QLabel(QString::fromUtf8(captions[i]), marginsFrame);
+    opis[i]->setGeometry(TwipsRect(240, y, 1500, 255));
+    poleTxt[i] = new QLineEdit(marginsFrame);
+    poleTxt[i]->setGeometry(TwipsRect(2160, y, 1335, 315));
+    poleTxt[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    opis[unitLabels[i]] = new QLabel(QStringLiteral("mm"), marginsFrame);
+    // Wide enough for "mm" in the substitute of Arial.
+    opis[unitLabels[i]]->setGeometry(TwipsRect(3600, y, 375, 255));
+  }
+  for (QLineEdit* box : poleTxt) box->installEventFilter(this);
+
+  ButtonSave = MakeButton(this, QStringLiteral("Zapisz"), TwipsRect(1680, 3840, 1215, 345));
+  ButtonClose = MakeButton(this, QStringLiteral("Zamknij"), TwipsRect(3000, 3840, 1215, 345));
+  connect(BlueCommand1, &BlueCommand::Click, this, &PrinterSet::BlueCommand1_Click);
+  connect(ButtonSave, &BlueCommand::Click, this, &PrinterSet::ButtonSave_Click);
+  connect(ButtonClose, &BlueCommand::Click, this, &PrinterSet::ButtonClose_Click);
+  Form_Load();
+}
+
+void PrinterSet::ShowPrinterName() {
+  poleTxt[4]->setText(PrinterDeviceName.isEmpty() ? QStringLiteral("(nie wybrano)") : PrinterDeviceName);
+}
+
+void PrinterSet::Form_Load() {
+  ShowPrinterName();
+  for (int i = 0; i < 4; ++i)
+    poleTxt[i]->setText(MarginMmText(ReadIni(kSection, kMarginKeys[i], kIni), this));
+}
+
+void PrinterSet::BlueCommand1_Click() {
+  PrinterSetup(this);
+  ShowPrinterName();
+}
+
+void PrinterSet::ButtonSave_Click() {
+  for (int i = 0; i < 4; ++i)
+    WriteIni(kSection, kMarginKeys[i], MarginPixelsText(poleTxt[i]->text(), this), kIni);
+  close();
+}
+
+void PrinterSet::ButtonClose_Click() { close(); }
+
+void PrinterSet::poleTxt_KeyPress(int index, int keyAscii) {
+  if (index != 4 || keyAscii != 8) return;
+  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz wymazać to pole?"), vb::vbQuestion | vb::vbYesNo) !=
+      vb::vbYes)
+    return;
+  WriteIni(kSection, QStringLiteral("Drukarka"), QString(), kIni);
+  PrinterDeviceName.clear();
+  ShowPrinterName();
+}
+
+bool PrinterSet::eventFilter(QObject* watched, QEvent* event) {
+  for (int i = 0; i < 5; ++i) {
+    if (watched != poleTxt[i]) continue;
+    if (event->type() == QEvent::FocusIn) {
+      QLineEdit* box = poleTxt[i];
+      QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    } else if (event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
+      poleTxt_KeyPress(i, 8);
+      return i == 4;  // a margin box edits on as usual
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,231 @@
+#include "reports/printing.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+
+#include "controls/bluecommand.h"
+#include "platform/msgbox.h"
+#include "reports/devicecaps.h"
+#include "reports/printer.h"
+#include "reports/printwindow.h"
+#include "reports/reportpreview.h"
+#include "shared/flatlook.h"
+#include "shared/state.h"
+
+// ---- Steps --------------------------------------------------------------------
+
+void PrepareReport(VBReport& report) {
+  report.CheckReport();
+  report.CountStosunki();
+  const QString kind = report.Title.left(7);
+  if ((kind == QLatin1String("FAKTURA") || kind == QLatin1String("KOREKTA")) &&
+      report.Footer()->GetLabelsCount() > 0)
+    report.Footer()->Labels(0)->Caption.clear();
+  for (int t = 0; t < report.TablesCount(); ++t) {
+    VBReportTable* table = report.Tables(t);
+    for (int c = 0; c < table->GetColsCount(); ++c)
+      if (table->Cols(c)->Width == 0) table->Cols(c)->Visible = false;
+  }
+}
+
+QString PrintoutName(const ReportsList& reports) {
+  if (reports.size() == 1) return reports.first()->Title;
+  return QStringLiteral("Dokumentów: %1").arg(reports.size());
+}
+
+QString PrintJobName(const ReportsList& reports) {
+  const QString what = reports.size() > 1  ? QStringLiteral("dokumenty")
+                       : reports.isEmpty() ? QString()
+                                           : reports.first()->Title;
+  return AppTitle() + QStringLiteral(" - ") + what;
+}
+
+int ExpectedPageCount(const ReportsList& reports) {
+  int total = 0;
+  for (const VBReport* report : reports) total += report->PageCount();
+  return total;
+}
+
+void RenderReports(const ReportsList& reports, ReportPages& pages, const std::function<void()>& setStatus) {
+  for (VBReport* report : reports) {
+    report->SetPageWidth();
+    report->PreviewReport(pages, setStatus);
+  }
+}
+
+bool PrintPages(QPrinter& printer, const ReportPages& pages, const QString& jobName) {
+  printer.setDocName(jobName);
+  printer.setFullPage(false);
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    vb::MsgBox(QStringLiteral("Nie udało się rozpocząć drukowania!"), vb::vbCritical);
+    return false;
+  }
+  // The painter's origin is the corner of the printable area; a page's own
+  // coordinates start at the sheet's corner. The picture scales itself from
+  // its screen resolution to the printer's, so the painter stays unscaled.
+  const QPointF sheetCorner(-GetDeviceCapsSingle(&printer, PHYSICALOFFSETX),
+                            -GetDeviceCapsSingle(&printer, PHYSICALOFFSETY));
+  for (qsizetype i = 0; i < pages.size(); ++i) {
+    if (i > 0) printer.newPage();
+    painter.drawPicture(sheetCorner, pages[i]);
+  }
+  return painter.end();
+}
+
+void RunPrintJob(const ReportsList& reports, QWidget* owner) {
+  for (;;) {
+    if (!PrinterSetup(owner)) return;
+    bool fits = true;
+    for (VBReport* report : reports) {
+      report->SetPageWidth();
+      if (!report->CheckReport()) {
+        fits = false;
+        break;
+      }
+    }
+    if (fits) break;
+    const int answer = vb::MsgBox(
+        QStringLiteral("Dokument wychodzi poza obszar drukowania!\r\nCzy chcesz zmienić wielkość papieru?"),
+        vb::vbExclamation | vb::vbYesNoCancel);
+    if (answer == vb::vbCancel) return;
+    if (answer == vb::vbNo) break;
+  }
+  ReportPages pages;
+  LoadPagesWithProgress(reports, pages, owner);
+  // A rendering closed before its first page prints nothing rather than an
+  // empty job.
+  if (pages.isEmpty() || !PrinterDC) return;
+  PrintPages(*PrinterDC, pages, PrintJobName(reports));
+}
+
+void PrintReport(VBReport* report) {
+  if (!report) return;
+  PrepareReport(*report);
+  Drukuj window(ActivePrintOwner());
+  window.SetReportsList({report});
+  window.Nazwa->setText(report->Title);
+  window.exec();
+}
+
+void PrintReports(ReportsList* reports) {
+  if (!reports) return;
+  for (VBReport* report : *reports) PrepareReport(*report);
+  Drukuj window(ActivePrintOwner());
+  window.SetReportsList(*reports);
+  window.Nazwa->setText(PrintoutName(*reports));
+  window.exec();
+}
+
+// ---- Drukuj ---------------------------------------------------------------------
+
+Drukuj::Drukuj(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Drukowanie"));
+  SetUpFixedWindow(this, 4815, 1425);
+  PrintBg = new QFrame(this);
+  PrintBg->setGeometry(TwipsRect(120, 120, 4575, 735));
+  PrintBg->setObjectName(QStringLiteral("PrintBg"));
+  PrintBg->setStyleSheet(QStringLiteral("QFrame#PrintBg { background: white; }"));
+  SetFlatBorder(PrintBg);
+  Nazwa = new QLabel(PrintBg);
+  Nazwa->setGeometry(TwipsRect(45, 0, 4485, 705));
+  Nazwa->setWordWrap(true);
+  Nazwa->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ButtonPrint = MakeButton(this, QStringLiteral("Drukuj"), TwipsRect(120, 960, 1455, 345));
+  ButtonPrev = MakeButton(this, QStringLiteral("Podgląd"), TwipsRect(1680, 960, 1455, 345));
+  ButtonClose = MakeButton(this, QStringLiteral("Zamknij"), TwipsRect(3240, 960, 1455, 345));
+  connect(ButtonPrint, &BlueCommand::Click, this, &Drukuj::ButtonPrint_Click);
+  connect(ButtonPrev, &BlueCommand::Click, this, &Drukuj::ButtonPrev_Click);
+  connect(ButtonClose, &BlueCommand::Click, this, &Drukuj::ButtonClose_Click);
+}
+
+void Drukuj::ButtonPrint_Click() { RunPrintJob(reportsList_, this); }
+
+void Drukuj::ButtonPrev_Click() {
+  ReportPreview preview(this);
+  preview.SetReportsList(reportsList_);
+  if (preview.Load()) preview.exec();
+}
+
+void Drukuj::ButtonClose_Click() { close(); }
+
+// ---- ReportPreview_Loading ----------------------------------------------------------
+
+void LoadingBarWidget::SetFraction(double fraction) {
+  fraction_ = fraction;
+  repaint();
+}
+
+void LoadingBarWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().color(QPalette::Window));
+  DeviceContext dc(&painter);
+  TextEdit::FillRectColor(&dc, 0, 0, float(fraction_ * width()), float(height()), GetMainColor());
+}
+
+ReportPreview_Loading::ReportPreview_Loading(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Proszę czekać..."));
+  SetUpFixedWindow(this, 4695, 1410);
+  Status = new QGroupBox(this);
+  Status->setGeometry(TwipsRect(120, 120, 4455, 735));
+  LoadingBar = new LoadingBarWidget(Status);
+  LoadingBar->setGeometry(TwipsRect(120, 360, 4215, 255));
+  SetFlatBorder(LoadingBar);
+  BlueCommand1 = MakeButton(this, QStringLiteral("Anuluj"), TwipsRect(3000, 960, 1575, 345));
+  connect(BlueCommand1, &BlueCommand::Click, this, &ReportPreview_Loading::BlueCommand1_Click);
+  Status->setTitle(QStringLiteral("Trwa ładowanie strony 1 z %1").arg(PageCount));
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1);
+  connect(Timer1, &QTimer::timeout, this, &ReportPreview_Loading::Timer1_Timer);
+  Timer1->start();
+}
+
+void ReportPreview_Loading::SetReportsList(const ReportsList& reports) {
+  reportsList_ = reports;
+  PageCount = ExpectedPageCount(reports);
+  Status->setTitle(QStringLiteral("Trwa ładowanie strony 1 z %1").arg(PageCount));
+}
+
+void ReportPreview_Loading::SetStatus() {
+  const int done = hImage ? int(hImage->size()) : 0;
+  if (done == PageCount)
+    Status->setTitle(QStringLiteral("Zakończono ładowanie stron."));
+  else
+    Status->setTitle(QStringLiteral("Trwa ładowanie strony %1 z %2.").arg(done + 1).arg(PageCount));
+  // With no pages expected the bar stays empty.
+  LoadingBar->SetFraction(PageCount > 0 ? qMin(1.0, double(done) / PageCount) : 0.0);
+  repaint();
+}
+
+void ReportPreview_Loading::AddImagePrint(const QPicture& page) {
+  if (hImage) hImage->append(page);
+}
+
+void ReportPreview_Loading::Timer1_Timer() {
+  Timer1->stop();
+  PageCount = ExpectedPageCount(reportsList_);
+  ReportPages scratch;
+  ReportPages& pages = hImage ? *hImage : scratch;
+  try {
+    RenderReports(reportsList_, pages, [this] { SetStatus(); });
+  } catch (const std::exception& e) {
+    ShowUnexpectedError(QString::fromUtf8(e.what()));
+    reject();
+    return;
+  }
+  accept();
+}
+
+void ReportPreview_Loading::BlueCommand1_Click() {
+  Timer1->stop();
+  reject();
+}
+
+bool LoadPagesWithProgress(const ReportsList& reports, ReportPages& pages, QWidget* owner) {
+  ReportPreview_Loading loading(owner);
+  loading.SetReportsList(reports);
+  loading.hImage = &pages;
+  return loading.exec() == QDialog::Accepted;
+}

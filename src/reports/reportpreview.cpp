@@ -1,0 +1,258 @@
+#include "reports/reportpreview.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <cmath>
+
+#include "controls/bluecommand.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "reports/printer.h"
+#include "reports/printwindow.h"
+#include "shared/flatlook.h"
+#include "shared/state.h"
+
+namespace {
+// One step of a scroll bar, in screen pixels.
+constexpr double kScrollUnit = 25;
+constexpr OleColor kBackground = RGBValue(60, 80, 86);
+constexpr OleColor kBand = RGBValue(68, 92, 98);
+constexpr OleColor kShadow = RGBValue(40, 55, 58);
+}  // namespace
+
+PreviewView::PreviewView(ReportPreview* owner) : QWidget(owner), owner_(owner) {}
+
+void PreviewView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  owner_->PaintPage(painter, contentsRect().size());
+}
+
+ReportPreview::ReportPreview(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Podgląd raportu"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSizeF(8.25);
+  setFont(font);
+  resize(TwipsToPixelsX(13740), TwipsToPixelsY(8370));
+
+  ButtonPrint = MakeButton(this, QStringLiteral("Drukuj"), TwipsRect(120, 120, 1335, 345));
+  ButtonProperties = MakeButton(this, QStringLiteral("Opcje"), TwipsRect(1560, 120, 1335, 345));
+  // Arrows drawn with the text font in place of the symbol font's.
+  NavigateLeftMax = MakeButton(this, QStringLiteral("|◀"), TwipsRect(3840, 120, 300, 345));
+  NavigateLeft = MakeButton(this, QStringLiteral("◀"), TwipsRect(4200, 120, 300, 345));
+  lblStatus = new QLabel(QStringLiteral("1 / 1"), this);
+  lblStatus->setGeometry(TwipsRect(4440, 180, 855, 255));
+  lblStatus->setAlignment(Qt::AlignCenter);
+  QFont bold = lblStatus->font();
+  bold.setBold(true);
+  lblStatus->setFont(bold);
+  NavigateRight = MakeButton(this, QStringLiteral("▶"), TwipsRect(5280, 120, 300, 345));
+  NavigateRightMax = MakeButton(this, QStringLiteral("▶|"), TwipsRect(5640, 120, 300, 345));
+  poleZoom = new QComboBox(this);
+  poleZoom->setGeometry(TwipsRect(6480, 120, 2535, 330));
+  poleZoom->setEditable(false);
+  ButtonClose = MakeButton(this, QStringLiteral("Zamknij"), TwipsRect(10200, 120, 1575, 345));
+  Prev = new PreviewView(this);
+  Prev->setGeometry(TwipsRect(120, 600, 11850, 6690));
+  Prev->setAutoFillBackground(false);
+  SetFlatBorder(Prev);
+  ScrollY = new QScrollBar(Qt::Vertical, this);
+  ScrollY->setGeometry(TwipsRect(12000, 600, 255, 6720));
+  ScrollX = new QScrollBar(Qt::Horizontal, this);
+  ScrollX->setGeometry(TwipsRect(120, 7305, 11385, 255));
+  for (QScrollBar* bar : {ScrollX, ScrollY}) {
+    bar->setMinimum(0);
+    bar->setMaximum(0);
+    bar->setEnabled(false);
+    connect(bar, &QScrollBar::valueChanged, this, [this] { DrawPage(); });
+  }
+
+  connect(ButtonPrint, &BlueCommand::Click, this, &ReportPreview::ButtonPrint_Click);
+  connect(ButtonProperties, &BlueCommand::Click, this, &ReportPreview::ButtonProperties_Click);
+  connect(NavigateLeftMax, &BlueCommand::Click, this, &ReportPreview::NavigateLeftMax_Click);
+  connect(NavigateLeft, &BlueCommand::Click, this, &ReportPreview::NavigateLeft_Click);
+  connect(NavigateRight, &BlueCommand::Click, this, &ReportPreview::NavigateRight_Click);
+  connect(NavigateRightMax, &BlueCommand::Click, this, &ReportPreview::NavigateRightMax_Click);
+  connect(ButtonClose, &BlueCommand::Click, this, &ReportPreview::ButtonClose_Click);
+}
+
+ReportPreview::~ReportPreview() { FreePages(); }
+
+bool ReportPreview::Load() {
+  if (reportsList_.isEmpty()) {
+    vb::MsgBox(QStringLiteral("Nieprawidłowe źródło danych!"));
+    return false;
+  }
+  currentPage_ = 1;
+  pages_.clear();
+  LoadPages();
+  poleZoom->blockSignals(true);
+  poleZoom->clear();
+  for (int zoom : {25, 50, 75, 100, 150}) poleZoom->addItem(QStringLiteral("%1%").arg(zoom), zoom);
+  poleZoom->blockSignals(false);
+  connect(poleZoom, &QComboBox::currentIndexChanged, this, &ReportPreview::poleZoom_Click,
+          Qt::UniqueConnection);
+  poleZoom->setCurrentIndex(2);
+  poleZoom_Click();
+  setWindowState(windowState() | Qt::WindowMaximized);
+  return true;
+}
+
+void ReportPreview::LoadPages() {
+  LoadPagesWithProgress(reportsList_, pages_, this);
+  pageWidth_ = reportsList_.first()->PageWidth();
+  pageHeight_ = reportsList_.first()->PageHeight();
+  // After another printer choice the pages can be fewer than before.
+  currentPage_ = qBound(1, currentPage_, qMax(1, PagesCount()));
+  ShowStatus();
+}
+
+void ReportPreview::FreePages() { pages_.clear(); }
+
+void ReportPreview::ShowStatus() {
+  lblStatus->setText(QStringLiteral("%1 / %2").arg(PagesCount() == 0 ? 0 : currentPage_).arg(PagesCount()));
+}
+
+int ReportPreview::Zoom() const {
+  const QVariant data = poleZoom->currentData();
+  return data.isValid() ? data.toInt() : 75;
+}
+
+QSizeF ReportPreview::ZoomedPageSize() const {
+  return QSizeF(pageWidth_ * Zoom() / 100.0, pageHeight_ * Zoom() / 100.0);
+}
+
+QPointF ReportPreview::PageOffset() const {
+  const QSize view = Prev->contentsRect().size();
+  const QSizeF page = ZoomedPageSize();
+  auto offset = [](const QScrollBar* bar, double pageSize, double viewSize) {
+    if (bar->maximum() != 0) return double(bar->value()) / bar->maximum() * (pageSize - viewSize);
+    return -std::trunc(viewSize / 2 - pageSize / 2);  // centred
+  };
+  return QPointF(offset(ScrollX, page.width(), view.width()), offset(ScrollY, page.height(), view.height()));
+}
+
+void ReportPreview::PaintPage(QPainter& painter, const QSize& view) const {
+  DeviceContext dc(&painter);
+  const double W = view.width();
+  const double H = view.height();
+  TextEdit::FillRectColor(&dc, 0, 0, float(W), float(H), kBackground);
+  const QSizeF page = ZoomedPageSize();
+  if (ScrollY->maximum() == 0 || ScrollX->maximum() == 0) {
+    TextEdit::FillRectColor(&dc, float(W / 2), 0, float(W / 2), float(0.2 * H), kBand);
+    TextEdit::FillRectColor(&dc, 0, float(0.8 * H), float(W / 2), float(0.2 * H), kBand);
+    TextEdit::FillRectColor(&dc, float(std::trunc(W / 2) - std::trunc(page.width() / 2) + 2),
+                            float(std::trunc(H / 2) - std::trunc(page.height() / 2) + 2), float(page.width()),
+                            float(page.height()), kShadow);
+  }
+  if (currentPage_ < 1 || currentPage_ > PagesCount()) return;
+  const QPicture& picture = pages_[currentPage_ - 1];
+  const QRect frame = picture.boundingRect();
+  if (frame.width() <= 0 || frame.height() <= 0) return;
+  const QPointF offset = PageOffset();
+  painter.save();
+  painter.translate(-offset.x(), -offset.y());
+  painter.scale(page.width() / frame.width(), page.height() / frame.height());
+  painter.setClipRect(frame);
+  painter.drawPicture(0, 0, picture);
+  painter.restore();
+}
+
+void ReportPreview::DrawPage() {
+  if (!isVisible()) return;
+  Prev->update();
+}
+
+void ReportPreview::Layout() {
+  if (!isVisible() || isMinimized()) return;
+  const double tppX = ScreenTwipsPerPixelX;
+  const double tppY = ScreenTwipsPerPixelY;
+  const int margin = TwipsToPixelsX(105);
+  const int innerWidth = width();
+  const int innerHeight = height();
+  const int closeLeft = innerWidth * tppX > 9540 ? innerWidth - margin - ButtonClose->width()
+                                                 : TwipsToPixelsX(9240) - ButtonClose->width();
+  ButtonClose->move(closeLeft, ButtonClose->y());
+  Prev->resize(qMax(1, innerWidth - margin - Prev->x() - ScrollY->width()),
+               qMax(1, innerHeight - TwipsToPixelsY(105) - Prev->y() - ScrollX->height()));
+  ScrollY->setGeometry(Prev->x() + Prev->width() - TwipsToPixelsX(15), Prev->y(), ScrollY->width(),
+                       Prev->height());
+  ScrollX->setGeometry(Prev->x(), Prev->y() + Prev->height() - TwipsToPixelsY(15), Prev->width(),
+                       ScrollX->height());
+
+  const QSizeF page = ZoomedPageSize();
+  const QSize view = Prev->contentsRect().size();
+  auto fit = [](QScrollBar* bar, double pageSize, double viewSize, double outerSize, double tpp) {
+    if (pageSize > viewSize) {
+      bar->setEnabled(true);
+      bar->setMaximum(int(vb::RoundHalfEven((pageSize * tpp - outerSize * tpp) / (tpp * kScrollUnit))));
+    } else {
+      bar->setMaximum(0);
+      bar->setEnabled(false);
+    }
+    if (bar->value() > bar->maximum()) bar->setValue(0);
+  };
+  fit(ScrollY, page.height(), view.height(), Prev->height(), tppY);
+  fit(ScrollX, page.width(), view.width(), Prev->width(), tppX);
+  DrawPage();
+}
+
+void ReportPreview::ZoomChange() {
+  ScrollX->setValue(0);
+  ScrollY->setValue(0);
+  Layout();
+}
+
+void ReportPreview::poleZoom_Click() { ZoomChange(); }
+
+void ReportPreview::GoToPage(int page) {
+  currentPage_ = page;
+  ZoomChange();
+  ShowStatus();
+}
+
+void ReportPreview::NavigateLeftMax_Click() {
+  if (currentPage_ != 1) GoToPage(1);
+}
+
+void ReportPreview::NavigateLeft_Click() {
+  if (currentPage_ >= 2) GoToPage(currentPage_ - 1);
+}
+
+void ReportPreview::NavigateRight_Click() {
+  if (currentPage_ < PagesCount()) GoToPage(currentPage_ + 1);
+}
+
+void ReportPreview::NavigateRightMax_Click() {
+  if (currentPage_ != PagesCount() && PagesCount() > 0) GoToPage(PagesCount());
+}
+
+void ReportPreview::ButtonProperties_Click() {
+  if (!PrinterSetup(this)) return;
+  FreePages();
+  LoadPages();
+  ZoomChange();
+}
+
+void ReportPreview::ButtonPrint_Click() { RunPrintJob(reportsList_, this); }
+
+void ReportPreview::ButtonClose_Click() { close(); }
+
+void ReportPreview::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Layout();
+}
+
+// The first resize comes before the window is visible.
+void ReportPreview::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Layout();
+}
+
+void ReportPreview::closeEvent(QCloseEvent* event) {
+  FreePages();
+  QDialog::closeEvent(event);
+}

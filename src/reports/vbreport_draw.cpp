@@ -1,0 +1,382 @@
+// Measuring and drawing the parts of a report page: the page header and
+// footer, body sections and tables. Coordinates are screen pixels of the
+// page; every drawing routine rounds them (halves to even) only when it
+// hands them to the painter.
+#include <QPixmap>
+#include <cmath>
+
+#include "reports/reporterror.h"
+#include "reports/vbreport.h"
+#include "shared/state.h"
+
+namespace {
+
+// One cell of a table row: the columns it covers.
+struct Cell {
+  int first = 0;
+  int last = 0;
+};
+
+// The cells a walk over the columns 0 .. lastIndex opens. Hidden columns
+// are passed over; a cell whose span value is 2 or more covers that many
+// columns whatever their visibility, and the cell opened right after a
+// spanned one always stands alone. A span past the last column stops there.
+std::vector<Cell> WalkCells(const VBReportTable& table, int lastIndex, const std::function<int(int)>& span) {
+  std::vector<Cell> cells;
+  bool spanning = false;
+  int spanEnd = -1;
+  for (int i = 0; i <= lastIndex; ++i) {
+    if (!table.Cols(i)->Visible) continue;
+    if (spanning && i <= spanEnd) continue;
+    const int value = span(i);
+    if (value > 1 && !spanning) {
+      spanEnd = qMin(i + value - 1, table.GetColsCount() - 1);
+      spanning = true;
+      cells.push_back({i, spanEnd});
+    } else {
+      spanning = false;
+      cells.push_back({i, i});
+    }
+  }
+  return cells;
+}
+
+}  // namespace
+
+float VBReport::ScaleX() const {
+  return DCTwipsPerPixelX == 0 ? 1.0f : float(ScreenTwipsPerPixelX) / DCTwipsPerPixelX;
+}
+
+float VBReport::ScaleY() const {
+  return DCTwipsPerPixelY == 0 ? 1.0f : float(ScreenTwipsPerPixelY) / DCTwipsPerPixelY;
+}
+
+float VBReport::PlaceX(float left, float w) const {
+  const float contentWidth = WorkPageWidth - WorkMarginRight - WorkMarginLeft;
+  if (left == -1) return contentWidth / 2 - w / 2;
+  if (left == -2) return contentWidth - w;
+  return left * ScaleX();
+}
+
+QString VBReport::WithPageNumbers(const QString& caption) const {
+  QString text = caption;
+  text.replace(QLatin1Char('%'), QString::number(pageCount_));
+  text.replace(QLatin1Char('#'), QString::number(CurrentPage));
+  return text;
+}
+
+// ---- Sections, page header and page footer ---------------------------------
+
+VBReport::Extent VBReport::MeasureSection(HDC dc, const QString& sectionKey) {
+  const VBReportSection* section = Sections(sectionKey);
+  if (!section) ReportError::InvalidCall();
+  const float fx = ScaleX();
+  const float fy = ScaleY();
+  Extent size;
+  auto grow = [&size](float right, float bottom) {
+    size.width = qMax(size.width, right);
+    size.height = qMax(size.height, bottom);
+  };
+  for (int i = 0; i < section->GetLabelsCount(); ++i) {
+    const VBReportSectionLabel& label = *section->Labels(i);
+    DrawStyles->ChangeFont(label.Font);
+    const float bottom = label.Height > 0 ? label.Top * fy + label.Height
+                                          : label.Top * fy + TextEdit::MeasureTextHeight(
+                                                                 dc, label.Caption, true, label.Width * fx);
+    grow(label.Left * fx + label.Width * fx, bottom);
+  }
+  for (int i = 0; i < section->GetTextBoxsCount(); ++i) {
+    const VBReportSectionTextBox& box = *section->TextBoxs(i);
+    DrawStyles->ChangeFont(box.Font);
+    // Measured wrapped whatever WrapText says.
+    grow(box.Left * fx + box.Width * fx,
+         box.Top * fy + TextEdit::MeasureTextHeight(dc, box.Text, true, box.Width * fx));
+  }
+  for (int i = 0; i < section->GetLinesCount(); ++i) {
+    const VBReportSectionLine& line = *section->Lines(i);
+    grow((line.Left + line.Width) * fx, (line.Top + line.Height) * fy);
+  }
+  for (int i = 0; i < section->GetImagesCount(); ++i) {
+    const VBReportSectionImage& image = *section->Images(i);
+    grow((image.Left + image.Width) * fx, (image.Top + image.Height) * fy);
+  }
+  return size;
+}
+
+// The page header and footer: labels, text boxes and lines, unscaled, a
+// label as tall as its wrapped text whatever its Height.
+VBReport::Extent VBReport::MeasureBand(HDC dc, const VBReportContainer& band) {
+  Extent size;
+  auto grow = [&size](float right, float bottom) {
+    size.width = qMax(size.width, right);
+    size.height = qMax(size.height, bottom);
+  };
+  for (int i = 0; i < band.GetLabelsCount(); ++i) {
+    const VBReportSectionLabel& label = *band.Labels(i);
+    DrawStyles->ChangeFont(label.Font);
+    grow(label.Left + label.Width,
+         label.Top + TextEdit::MeasureTextHeight(dc, label.Caption, true, label.Width));
+  }
+  for (int i = 0; i < band.GetTextBoxsCount(); ++i) {
+    const VBReportSectionTextBox& box = *band.TextBoxs(i);
+    DrawStyles->ChangeFont(box.Font);
+    grow(box.Left + box.Width, box.Top + TextEdit::MeasureTextHeight(dc, box.Text, true, box.Width));
+  }
+  for (int i = 0; i < band.GetLinesCount(); ++i) {
+    const VBReportSectionLine& line = *band.Lines(i);
+    grow(line.Left + line.Width, line.Top + line.Height);
+  }
+  return size;
+}
+
+VBReport::Extent VBReport::MeasureHeader(HDC dc) { return MeasureBand(dc, *header_); }
+VBReport::Extent VBReport::MeasureFooter(HDC dc) { return MeasureBand(dc, *footer_); }
+
+void VBReport::DrawLabel(HDC dc, const VBReportSectionLabel& label, float x0, float y0, float height) {
+  DrawStyles->ChangeFont(label.Font);
+  DrawStyles->ChangeColor(label.ForeColor);
+  const float w = label.Width * ScaleX();
+  TextEdit::DrawTextBox(dc, WithPageNumbers(label.Caption), true, x0 + PlaceX(label.Left, w),
+                        y0 + label.Top * ScaleY(), w, label.Alignment, height);
+}
+
+void VBReport::DrawSection(HDC dc, const QString& sectionKey, float x0, float y0) {
+  const VBReportSection* section = Sections(sectionKey);
+  if (!section) ReportError::InvalidCall();
+  const float fx = ScaleX();
+  const float fy = ScaleY();
+  for (int i = 0; i < section->GetLabelsCount(); ++i) {
+    const VBReportSectionLabel& label = *section->Labels(i);
+    DrawLabel(dc, label, x0, y0, label.Height);
+  }
+  for (int i = 0; i < section->GetTextBoxsCount(); ++i) {
+    const VBReportSectionTextBox& box = *section->TextBoxs(i);
+    DrawStyles->ChangeFont(box.Font);
+    DrawStyles->ChangeColor(box.ForeColor);
+    const float w = box.Width * fx;
+    TextEdit::DrawTextBox(dc, box.Text, box.WrapText, x0 + PlaceX(box.Left, w), y0 + box.Top * fy, w,
+                          box.Alignment, 0);
+  }
+  for (int i = 0; i < section->GetImagesCount(); ++i) {
+    const VBReportSectionImage& image = *section->Images(i);
+    const float w = image.Width * fx;
+    const float h = image.Height * fy;
+    // A picture stretched to nothing draws nothing.
+    if (!image.Picture || image.Picture->isNull() || w <= 0 || h <= 0) continue;
+    TextEdit::DrawPicture(dc, QPixmap::fromImage(*image.Picture), x0 + PlaceX(float(image.Left), w),
+                          y0 + image.Top * fy, std::nullopt, w, h);
+  }
+  for (int i = 0; i < section->GetLinesCount(); ++i) {
+    const VBReportSectionLine& line = *section->Lines(i);
+    DrawStyles->ChangePen(LineWidth, line.Color);
+    const float w = line.Width * fx;
+    const float x = x0 + PlaceX(line.Left, w);
+    const float y = y0 + line.Top * fy;
+    TextEdit::DrawLine(dc, x, y, x + w, y + line.Height * fy);
+  }
+}
+
+void VBReport::DrawBand(HDC dc, const VBReportContainer& band, float x0, float y0) {
+  const float fx = ScaleX();
+  const float fy = ScaleY();
+  for (int i = 0; i < band.GetLabelsCount(); ++i) DrawLabel(dc, *band.Labels(i), x0, y0, 0);
+  for (int i = 0; i < band.GetTextBoxsCount(); ++i) {
+    const VBReportSectionTextBox& box = *band.TextBoxs(i);
+    DrawStyles->ChangeFont(box.Font);
+    DrawStyles->ChangeColor(box.ForeColor);
+    const float w = box.Width * fx;
+    TextEdit::DrawTextBox(dc, box.Text, true, x0 + PlaceX(box.Left, w), y0 + box.Top * fy, w, box.Alignment,
+                          0);
+  }
+  for (int i = 0; i < band.GetLinesCount(); ++i) {
+    const VBReportSectionLine& line = *band.Lines(i);
+    DrawStyles->ChangePen(LineWidth, line.Color);
+    const float w = line.Width * fx;
+    const float x = x0 + PlaceX(line.Left, w);
+    const float y = y0 + line.Top * fy;
+    // In the header and footer a line ends LineWidth higher than it starts.
+    TextEdit::DrawLine(dc, x, y, x + w, y + line.Height * fy - LineWidth);
+  }
+}
+
+void VBReport::DrawHeader(HDC dc, float x0, float y0) { DrawBand(dc, *header_, x0, y0); }
+void VBReport::DrawFooter(HDC dc, float x0, float y0) { DrawBand(dc, *footer_, x0, y0); }
+
+// ---- Tables -----------------------------------------------------------------
+
+VBReportTable& VBReport::TableOf(const QString& tableKey) const {
+  VBReportTable* table = Tables(tableKey);
+  if (!table) ReportError::InvalidCall();
+  return *table;
+}
+
+const StdFont& VBReport::CellFont(const VBReportTable& table, const VBReportTableRow& row, int col) const {
+  const QString style = row.FontStyle(col);
+  if (style.isEmpty()) return table.Cols(col)->TextFont;
+  const StdFont* font = FontStyle(style);
+  if (!font) ReportError::InvalidCall();  // a style the builder never registered
+  return *font;
+}
+
+namespace {
+
+// Device width of a column and of the columns of a cell (the line widths
+// between spanned columns are not added).
+float ColWidth(const VBReportTable& table, int col, float fx) { return table.Cols(col)->Width * fx; }
+
+float CellTextWidth(const VBReportTable& table, const Cell& cell, float fx) {
+  float width = 0;
+  for (int j = cell.first; j <= cell.last; ++j) width += ColWidth(table, j, fx);
+  return width;
+}
+
+float TableWidth(const VBReportTable& table, float lineWidth, float fx) {
+  float width = lineWidth;
+  for (int i = 0; i < table.GetColsCount(); ++i)
+    if (table.Cols(i)->Visible) width += ColWidth(table, i, fx) + lineWidth;
+  return width;
+}
+
+}  // namespace
+
+// Left >= 0 is an offset; -1 centres the table between the margins, -2
+// puts its right edge on the right margin; other negative values mean the
+// left margin.
+float VBReport::TableOrigin(const VBReportTable& table, float x, float tableWidth) const {
+  const float contentWidth = WorkPageWidth - WorkMarginRight - WorkMarginLeft;
+  if (table.Left >= 0) return x + table.Left * ScaleX();
+  if (table.Left == -1) return x + contentWidth / 2 - tableWidth / 2;
+  if (table.Left == -2) return x + contentWidth - tableWidth;
+  return x;
+}
+
+VBReport::Extent VBReport::MeasureTableTitle(HDC dc, const QString& tableKey) {
+  const VBReportTable& table = TableOf(tableKey);
+  const float fx = ScaleX();
+  Extent size;
+  size.width = TableWidth(table, LineWidth, fx);
+  const auto cells =
+      WalkCells(table, table.GetColsCount() - 1, [&](int i) { return table.Cols(i)->TitleColspan; });
+  for (const Cell& cell : cells) {
+    const VBReportTableCol& col = *table.Cols(cell.first);
+    DrawStyles->ChangeFont(col.TitleFont);
+    const float h =
+        TextEdit::MeasureTextHeight(dc, col.Title, true, CellTextWidth(table, cell, fx) - 2 * CellPaddingX) +
+        2 * CellPaddingY;
+    size.height = qMax(size.height, h);
+  }
+  return size;
+}
+
+void VBReport::DrawTableTitle(HDC dc, const QString& tableKey, float x, float y) {
+  const VBReportTable& table = TableOf(tableKey);
+  const float fx = ScaleX();
+  const Extent size = MeasureTableTitle(dc, tableKey);
+  const float W = size.width;
+  const float H = size.height;
+  const float tableX = TableOrigin(table, x, W);
+  const float rightX = tableX + W;
+  const int lastCol = table.GetColsCount() - 1;
+  auto titleSpan = [&](int i) { return table.Cols(i)->TitleColspan; };
+
+  float cx = tableX + LineWidth;
+  for (const Cell& cell : WalkCells(table, lastCol, titleSpan)) {
+    const VBReportTableCol& col = *table.Cols(cell.first);
+    const float textWidth = CellTextWidth(table, cell, fx);
+    DrawStyles->ChangeFont(col.TitleFont);
+    DrawStyles->ChangeColor(col.TitleForeColor);
+    TextEdit::DrawTextBox(dc, col.Title, true, cx + CellPaddingX, y + CellPaddingY,
+                          textWidth - 2 * CellPaddingX, col.TitleAlignment, 0);
+    cx += textWidth + LineWidth;
+  }
+
+  if (table.BorderTitleVerticalInside) {
+    DrawStyles->ChangePen(LineWidth, 0);
+    float sx = tableX;
+    for (const Cell& cell : WalkCells(table, lastCol - 1, titleSpan)) {
+      for (int j = cell.first; j <= cell.last; ++j) sx += ColWidth(table, j, fx) + LineWidth;
+      TextEdit::DrawLine(dc, sx, y, sx, y + H);
+    }
+  }
+  if (table.BorderTitleVerticalOutside) {
+    DrawStyles->ChangePen(LineWidth, 0);
+    TextEdit::DrawLine(dc, tableX, y, tableX, y + H);
+    TextEdit::DrawLine(dc, rightX, y, rightX, y + H);
+  }
+  if (table.BorderTitleTop) {
+    DrawStyles->ChangePen(LineWidth, 0);
+    TextEdit::DrawLine(dc, tableX, y, rightX - LineEndInset, y);
+  }
+  if (table.BorderTitleBottom) {
+    DrawStyles->ChangePen(LineWidth, 0);
+    TextEdit::DrawLine(dc, tableX, y + H, rightX - LineEndInset, y + H);
+  }
+}
+
+float VBReport::MeasureTableRow(HDC dc, const QString& tableKey, int rowNr) {
+  const VBReportTable& table = TableOf(tableKey);
+  const VBReportTableRow& row = *table.Rows(rowNr);
+  const float fx = ScaleX();
+  float height = 0;
+  // Every column counts, hidden or spanned, at its own width.
+  for (int i = 0; i < table.GetColsCount(); ++i) {
+    DrawStyles->ChangeFont(CellFont(table, row, i));
+    height = qMax(height, TextEdit::MeasureTextHeight(dc, row.CellText(i), true,
+                                                      ColWidth(table, i, fx) - 2 * CellPaddingX));
+  }
+  return 2 * CellPaddingY + height;
+}
+
+void VBReport::DrawTableRow(HDC dc, const QString& tableKey, int rowNr, float x, float y, bool firstRow) {
+  const VBReportTable& table = TableOf(tableKey);
+  const VBReportTableRow& row = *table.Rows(rowNr);
+  const float fx = ScaleX();
+  const float W = TableWidth(table, LineWidth, fx);
+  const float tableX = TableOrigin(table, x, W);
+  const float rightX = tableX + W;
+  const int lastCol = table.GetColsCount() - 1;
+  auto rowSpan = [&](int i) { return row.Colspan(i); };
+
+  float cx = tableX + LineWidth;
+  for (const Cell& cell : WalkCells(table, lastCol, rowSpan)) {
+    const VBReportTableCol& col = *table.Cols(cell.first);
+    const float textWidth = CellTextWidth(table, cell, fx);
+    DrawStyles->ChangeFont(CellFont(table, row, cell.first));
+    DrawStyles->ChangeColor(col.TextForeColor);
+    TextEdit::DrawTextBox(dc, row.CellText(cell.first), true, cx + CellPaddingX, y + CellPaddingY,
+                          textWidth - 2 * CellPaddingX, col.TextAlignment, 0);
+    cx += textWidth + LineWidth;
+  }
+
+  const float h = MeasureTableRow(dc, tableKey, rowNr);
+  // The vertical lines take the table pen, as the title's do, rather than
+  // whatever pen the page holds at that moment.
+  if (table.BorderRowsVerticalInside) {
+    DrawStyles->ChangePen(LineWidth, 0);
+    float sx = tableX;
+    for (const Cell& cell : WalkCells(table, lastCol - 1, rowSpan)) {
+      if (cell.first == cell.last) {
+        sx += std::trunc(table.Cols(cell.first)->Width) * fx + LineWidth;
+      } else {
+        float span = 0;
+        for (int j = cell.first; j <= cell.last; ++j) span += ColWidth(table, j, fx) + LineWidth;
+        sx += std::trunc(span);
+      }
+      TextEdit::DrawLine(dc, sx, y - LineWidth, sx, y + h - LineEndInset);
+    }
+  }
+  if (table.BorderRowsVerticalOutside) {
+    DrawStyles->ChangePen(LineWidth, 0);
+    TextEdit::DrawLine(dc, tableX, y, tableX, y + h);
+    TextEdit::DrawLine(dc, rightX, y, rightX, y + h);
+  }
+  if (table.BorderRowsTop &&
+      (firstRow || !table.BorderRowsBottom || (rowNr == 0 && !table.BorderTitleBottom))) {
+    DrawStyles->ChangePen(LineWidth, 0);
+    TextEdit::DrawLine(dc, tableX, y - LineWidth, rightX - LineEndInset, y - LineWidth);
+  }
+  if (table.BorderRowsBottom) {
+    DrawStyles->ChangePen(LineWidth, 0);
+    TextEdit::DrawLine(dc, tableX, y + h, rightX - LineEndInset, y + h);
+  }
+}

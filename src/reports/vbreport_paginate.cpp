@@ -1,0 +1,205 @@
+// Pagination: the body is walked from top to bottom, each section and table
+// row placed below the page header, a new page started whenever the next
+// piece would reach into the page footer or a section asks for a break.
+// PreviewReport draws each page into its own picture in screen pixels;
+// CheckReport makes the same walk without keeping anything and counts the
+// pages.
+#include <QPainter>
+#include <cmath>
+
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "reports/devicecaps.h"
+#include "reports/printer.h"
+#include "reports/vbreport.h"
+#include "shared/state.h"
+
+namespace {
+
+// One page being drawn: a picture in screen pixels with a painter on it,
+// white from corner to corner.
+class PageCanvas {
+ public:
+  PageCanvas(float pageWidth, float pageHeight)
+      : size_(int(vb::RoundHalfEven(pageWidth)), int(vb::RoundHalfEven(pageHeight))),
+        painter_(&picture_),
+        dc_(&painter_) {
+    painter_.fillRect(QRect(QPoint(0, 0), size_), Qt::white);
+  }
+  HDC dc() { return &dc_; }
+  QPicture Finish() {
+    painter_.end();
+    picture_.setBoundingRect(QRect(QPoint(0, 0), size_));
+    return picture_;
+  }
+
+ private:
+  QSize size_;
+  QPicture picture_;
+  QPainter painter_;
+  DeviceContext dc_;
+};
+
+}  // namespace
+
+void VBReport::SetUpPass(HDC dc) {
+  DCTwipsPerPixelX = TwipsPerPixelDC(dc->Device(), LOGPIXELSX);
+  DCTwipsPerPixelY = TwipsPerPixelDC(dc->Device(), LOGPIXELSY);
+  WorkPageWidth = pageWidth_;
+  WorkPageHeight = pageHeight_;
+  // The working margins are never inside the unprintable edge of the
+  // printer the pages go to.
+  WorkMarginLeft = qMax(marginLeft_, LeastMargin(0));
+  WorkMarginRight = qMax(marginRight_, LeastMargin(1));
+  WorkMarginTop = qMax(marginTop_, LeastMargin(2));
+  WorkMarginBottom = qMax(marginBottom_, LeastMargin(3));
+  CellPaddingX = 4;
+  CellPaddingY = 2;
+  LineWidth = GlobalLineWidth;
+  LineEndInset = GlobalLineWidth > 1 ? GlobalLineWidth : 0;
+  CurrentPage = 1;
+  DrawStyles = std::make_unique<DCStyles>();
+  DrawStyles->SethDC(dc);
+}
+
+namespace {
+
+// The walk both passes make; the pager draws and keeps pages, or counts them.
+template <class Pager>
+void WalkBody(VBReport& report, Pager& pager, float headerHeight, float footerHeight, bool sizeColumns) {
+  const float bodyTop = report.WorkMarginTop + headerHeight;
+  const float bodyBottom = report.WorkPageHeight - report.WorkMarginBottom - footerHeight;
+  float y = bodyTop;
+  const QStringList order = report.BodyOrder();
+  const qsizetype entries = order.size();
+  for (qsizetype e = 0; e < entries; ++e) {
+    const QString kind = order[e].section(QLatin1Char(','), 0, 0);
+    const QString key = order[e].section(QLatin1Char(','), 1);
+    if (kind == QLatin1String("Section")) {
+      float h = report.MeasureSection(pager.dc(), key).height;
+      const VBReportSection* section = report.Sections(key);
+      if (section->Height > h) h = section->Height;
+      if (y + h > bodyBottom) y = pager.Break(bodyTop);
+      pager.Section(key, y);
+      y += h;
+      if (section->BreakPage) y = pager.Break(bodyTop);
+    } else if (kind == QLatin1String("Table")) {
+      VBReportTable* table = report.Tables(key);
+      if (sizeColumns && !table->Stosuenk.isEmpty()) {
+        // The widths again from the shares, for the page in use.
+        const double printable = double(report.PageWidth()) - report.MarginLeft() - report.MarginRight();
+        const QStringList ratios = table->Stosuenk.split(QLatin1Char(':'));
+        for (int c = 0; c < ratios.size() && c < table->GetColsCount(); ++c)
+          table->Cols(c)->Width = float(std::trunc(ratios[c].toDouble() / 1000.0 * printable));
+      }
+      const float th = report.MeasureTableTitle(pager.dc(), key).height;
+      if (y + th > bodyBottom) y = pager.Break(bodyTop);
+      pager.Title(key, y);
+      float ry = y + th + report.LineWidth;
+      bool firstRow = false;
+      const int rows = table->GetRowsCount();
+      for (int r = 0; r < rows; ++r) {
+        const float rh = report.MeasureTableRow(pager.dc(), key, r);
+        if (ry + rh > bodyBottom) {
+          ry = pager.Break(bodyTop);
+          firstRow = true;
+        }
+        pager.Row(key, r, ry, firstRow);
+        firstRow = false;
+        ry += rh + report.LineWidth;
+      }
+      y = ry;
+    }
+  }
+}
+
+// Counts pages; draws nothing.
+struct CountingPager {
+  HDC measure;
+  int breaks = 0;
+  HDC dc() { return measure; }
+  float Break(float bodyTop) {
+    ++breaks;
+    return bodyTop;
+  }
+  void Section(const QString&, float) {}
+  void Title(const QString&, float) {}
+  void Row(const QString&, int, float, bool) {}
+};
+
+}  // namespace
+
+bool VBReport::CheckReport() {
+  PageCanvas memory(1, 1);
+  SetUpPass(memory.dc());
+  const float headerHeight = MeasureHeader(memory.dc()).height;
+  const float footerHeight = MeasureFooter(memory.dc()).height;
+  CountingPager pager{memory.dc()};
+  WalkBody(*this, pager, headerHeight, footerHeight, false);
+  DrawStyles->KillFont();
+  DrawStyles->KillPen();
+  DrawStyles.reset();
+  pageCount_ = pager.breaks + 1;
+  return true;
+}
+
+namespace {
+
+// Draws the pages into pictures appended to the page list.
+struct DrawingPager {
+  VBReport& report;
+  ReportPages& pages;
+  const std::function<void()>& setStatus;
+  float footerTop;
+  std::unique_ptr<PageCanvas> canvas;
+
+  HDC dc() { return canvas->dc(); }
+  void NewPage() {
+    canvas = std::make_unique<PageCanvas>(report.PageWidth(), report.PageHeight());
+    if (setStatus) setStatus();
+  }
+  void ClosePage(bool last = false) {
+    report.DrawFooter(dc(), report.WorkMarginLeft, footerTop);
+    if (last) {
+      // The pass lets go of its pen and font while the page can take them.
+      report.DrawStyles->KillFont();
+      report.DrawStyles->KillPen();
+    }
+    pages.append(canvas->Finish());
+  }
+  float Break(float bodyTop) {
+    ClosePage();
+    NewPage();
+    report.DrawStyles->SethDC(dc());
+    ++report.CurrentPage;
+    report.DrawHeader(dc(), report.WorkMarginLeft, report.WorkMarginTop);
+    return bodyTop;
+  }
+  void Section(const QString& key, float y) { report.DrawSection(dc(), key, report.WorkMarginLeft, y); }
+  void Title(const QString& key, float y) { report.DrawTableTitle(dc(), key, report.WorkMarginLeft, y); }
+  void Row(const QString& key, int r, float y, bool first) {
+    report.DrawTableRow(dc(), key, r, report.WorkMarginLeft, y, first);
+  }
+};
+
+}  // namespace
+
+void VBReport::PreviewReport(ReportPages& pages, const std::function<void()>& setStatus) {
+  DrawingPager pager{*this, pages, setStatus, 0, nullptr};
+  pager.NewPage();
+  SetUpPass(pager.dc());
+  const float headerHeight = MeasureHeader(pager.dc()).height;
+  const float footerHeight = MeasureFooter(pager.dc()).height;
+  pager.footerTop = WorkPageHeight - WorkMarginBottom - footerHeight;
+  DrawHeader(pager.dc(), WorkMarginLeft, WorkMarginTop);
+  WalkBody(*this, pager, headerHeight, footerHeight, true);
+  pager.ClosePage(true);
+  if (setStatus) setStatus();
+  DrawStyles.reset();
+  CurrentPage = 0;
+  if (onlyA4_ && int(pageHeight_) != 1122)
+    vb::MsgBox(
+        QStringLiteral("Ten druk jest dostosowany jedynie do rozmiarów formatu A4. Proszę zmienić opcje "
+                       "drukowania."),
+        vb::vbInformation | vb::vbOKOnly);
+}

@@ -1,0 +1,322 @@
+// Pagination and drawing: page counts, page breaks, tables running over
+// pages, page numbers, and the placement of sections and tables.
+#include <gtest/gtest.h>
+
+#include "platform/msgbox.h"
+#include "reports/report_fixture.h"
+#include "reports/vbreport.h"
+
+namespace {
+
+using reporttest::FindText;
+using reporttest::TextsOf;
+
+class Pagination : public ::testing::Test {
+ protected:
+  void SetUp() override { reporttest::UsePdfPrinter(1200, 0); }
+  void TearDown() override { reporttest::ResetPrinterState(); }
+
+  // A report with the given margins, the default font Tahoma 8.
+  static std::unique_ptr<VBReport> NewReport(float left = 38, float right = 38, float top = 40,
+                                             float bottom = 40) {
+    auto report = std::make_unique<VBReport>();
+    report->DefaultFont = StdFont::Make("Tahoma", 8);
+    report->SetMarginLeft(left);
+    report->SetMarginRight(right);
+    report->SetMarginTop(top);
+    report->SetMarginBottom(bottom);
+    return report;
+  }
+  static void AddFooterPageNumber(VBReport& report) {
+    const int n = report.Footer()->AddLabel();
+    VBReportSectionLabel* label = report.Footer()->Labels(n);
+    label->Caption = "Strona #/%";
+    label->Left = -2;
+    label->Width = 200;
+    label->Alignment = 1;
+  }
+  static int AddSectionOfHeight(VBReport& report, float height, bool breakPage = false) {
+    const int s = report.AddSection("s");
+    report.Sections(s)->Height = height;
+    report.Sections(s)->BreakPage = breakPage;
+    return s;
+  }
+  static float BodyHeight(const VBReport& report) {
+    return report.PageHeight() - report.MarginTop() - report.MarginBottom();
+  }
+  static ReportPages Render(VBReport& report) {
+    report.CheckReport();
+    ReportPages pages;
+    report.PreviewReport(pages);
+    return pages;
+  }
+};
+
+TEST_F(Pagination, PageCountsOfTheBody) {
+  struct Case {
+    const char* what;
+    std::function<void(VBReport&)> build;
+    int pages;
+  };
+  const std::vector<Case> cases = {
+      {"empty body", [](VBReport&) {}, 1},
+      {"break after the last section", [](VBReport& r) { AddSectionOfHeight(r, 10, true); }, 2},
+      {"exact fit",
+       [](VBReport& r) {
+         AddSectionOfHeight(r, 100);
+         AddSectionOfHeight(r, BodyHeight(r) - 100);
+       },
+       1},
+      {"a fraction more",
+       [](VBReport& r) {
+         AddSectionOfHeight(r, 100);
+         AddSectionOfHeight(r, BodyHeight(r) - 100 + 0.01f);
+       },
+       2},
+      {"taller than the body, first below the header",
+       [](VBReport& r) { AddSectionOfHeight(r, BodyHeight(r) + 50); }, 2},
+      {"table without rows",
+       [](VBReport& r) {
+         const int t = r.AddTable("t");
+         r.Tables(t)->SetColsCount(1);
+         r.Tables(t)->Cols(0)->Width = 100;
+       },
+       1},
+      {"MakeNewPage between sections",
+       [](VBReport& r) {
+         AddSectionOfHeight(r, 10);
+         r.MakeNewPage();
+         AddSectionOfHeight(r, 10);
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto report = NewReport();
+    c.build(*report);
+    report->CheckReport();
+    EXPECT_EQ(report->PageCount(), c.pages);
+    ReportPages pages;
+    report->PreviewReport(pages);
+    EXPECT_EQ(pages.size(), c.pages);
+    EXPECT_EQ(report->CurrentPage, 0);
+  }
+}
+
+TEST_F(Pagination, EmptyBodyGivesHeaderAtTopAndFooterAtBottom) {
+  auto report = NewReport();
+  report->Header()->AddLabel();
+  report->Header()->Labels(0)->Caption = "Nagłówek";
+  report->Header()->Labels(0)->Width = 300;
+  AddFooterPageNumber(*report);
+  const ReportPages pages = Render(*report);
+  ASSERT_EQ(pages.size(), 1);
+  const auto texts = TextsOf(pages[0]);
+  const auto* header = FindText(texts, "Nagłówek");
+  const auto* footer = FindText(texts, "Strona 1/1");
+  ASSERT_TRUE(header && footer);
+  EXPECT_NEAR(header->pos.x(), 38, 1);
+  EXPECT_LT(header->pos.y(), 40 + 20);
+  EXPECT_GT(footer->pos.y(), report->PageHeight() - 40 - 20);
+  EXPECT_LT(footer->pos.y(), report->PageHeight() - 40);
+  // The page is the whole sheet.
+  EXPECT_EQ(pages[0].boundingRect(),
+            QRect(0, 0, qRound(report->PageWidth()), int(report->PageHeight() + 0.5)));
+}
+
+TEST_F(Pagination, TableContinuesOnTheNextPageWithoutItsTitle) {
+  auto report = NewReport();
+  AddFooterPageNumber(*report);
+  const int t = report->AddTable("pozycje");
+  VBReportTable* table = report->Tables(t);
+  table->SetColsCount(2);
+  table->Cols(0)->Title = "Lp.";
+  table->Cols(0)->Width = 60;
+  table->Cols(1)->Title = "Nazwa towaru lub usługi";
+  table->Cols(1)->Width = 400;
+  table->BorderRowsTop = table->BorderRowsBottom = table->BorderTitleBottom = true;
+  for (int r = 0; r < 150; ++r) {
+    const int row = table->AddRow();
+    table->SetCellText(row, 0, r + 1);
+    table->SetCellText(row, 1, QString("Pozycja %1").arg(r + 1));
+  }
+  report->CountStosunki();
+  const ReportPages pages = Render(*report);
+  ASSERT_GE(pages.size(), 3);
+  EXPECT_EQ(report->PageCount(), pages.size());
+  int rowsSeen = 0;
+  for (qsizetype p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE(p + 1);
+    const auto texts = TextsOf(pages[p]);
+    EXPECT_EQ(FindText(texts, "Lp.") != nullptr, p == 0);
+    EXPECT_NE(FindText(texts, QString("Strona %1/%2").arg(p + 1).arg(pages.size())), nullptr);
+    for (const auto& text : texts) rowsSeen += text.text.startsWith("Pozycja ");
+    // The rows of a later page start right below the body top.
+    if (p > 0) {
+      double top = 1e9;
+      for (const auto& text : texts)
+        if (text.text.startsWith("Pozycja ")) top = qMin(top, text.pos.y());
+      EXPECT_LT(top, 40 + 20);
+    }
+  }
+  EXPECT_EQ(rowsSeen, 150);
+}
+
+TEST_F(Pagination, PageNumbersInLabelsOnly) {
+  auto report = NewReport();
+  AddFooterPageNumber(*report);
+  const int box = report->Footer()->AddTextBox();
+  report->Footer()->TextBoxs(box)->Text = "Strona #/%";
+  report->Footer()->TextBoxs(box)->Width = 200;
+  AddSectionOfHeight(*report, 10, true);
+  AddSectionOfHeight(*report, 10, true);
+  AddSectionOfHeight(*report, 10);
+
+  ReportPages before;
+  report->PreviewReport(before);  // no CheckReport yet: "%" is 0
+  EXPECT_NE(FindText(TextsOf(before[0]), "Strona 1/0"), nullptr);
+
+  const ReportPages pages = Render(*report);
+  ASSERT_EQ(pages.size(), 3);
+  const auto texts = TextsOf(pages[1]);
+  EXPECT_NE(FindText(texts, "Strona 2/3"), nullptr);
+  EXPECT_NE(FindText(texts, "Strona #/%"), nullptr);
+}
+
+TEST_F(Pagination, PlacementCodesOfSectionsAndTables) {
+  // Content width 717 between the margins: -1 centres a 200-wide element
+  // at 258.5 (drawn at the even 258 + 38 = 296), -2 ends it on the margin.
+  auto report = NewReport();
+  report->SetMarginRight(report->PageWidth() - 38 - 717);
+  ASSERT_NEAR(report->PageWidth() - report->MarginLeft() - report->MarginRight(), 717, 0.01);
+  const int s = report->AddSection("s");
+  VBReportSection* section = report->Sections(s);
+  struct Case {
+    const char* caption;
+    float left;
+    float x;
+  };
+  const std::vector<Case> cases = {{"srodek", -1, 38 + 258.5f}, {"prawo", -2, 38 + 517}, {"tu", 50, 38 + 50}};
+  for (const Case& c : cases) {
+    const int l = section->AddLabel();
+    section->Labels(l)->Caption = c.caption;
+    section->Labels(l)->Left = c.left;
+    section->Labels(l)->Width = 200;
+  }
+  const int t = report->AddTable("t");
+  VBReportTable* table = report->Tables(t);
+  table->SetColsCount(2);
+  table->Cols(0)->Title = "A";
+  table->Cols(1)->Title = "B";
+  table->Cols(0)->Width = table->Cols(1)->Width = 100;
+  table->Left = -2;
+  const ReportPages pages = Render(*report);
+  const auto texts = TextsOf(pages[0]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const auto* drawn = FindText(texts, c.caption);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NEAR(drawn->pos.x(), c.x, 0.51);
+  }
+  // Table width: 0.25 + 2 * (100 + 0.25); its right edge on the right margin.
+  const float tableX = 38 + 717 - 200.75f;
+  const auto* b = FindText(texts, "B");
+  ASSERT_NE(b, nullptr);
+  EXPECT_NEAR(b->pos.x(), tableX + 0.25f + 100 + 0.25f + 4, 0.51);
+}
+
+TEST_F(Pagination, TitleCellsFollowSpansAndVisibility) {
+  struct Case {
+    const char* what;
+    std::vector<int> spans;
+    std::vector<bool> visible;
+    // Drawn titles and their x relative to the first cell's text.
+    std::vector<std::pair<QString, float>> drawn;
+  };
+  const std::vector<Case> cases = {
+      {"3,0,0,1,1",
+       {3, 0, 0, 1, 1},
+       {true, true, true, true, true},
+       {{"T0", 0}, {"T3", 300.25f}, {"T4", 400.5f}}},
+      {"2,0,2,0: the cell after a span stands alone",
+       {2, 0, 2, 0, 0},
+       {true, true, true, true, true},
+       {{"T0", 0}, {"T2", 200.25f}, {"T3", 300.5f}, {"T4", 400.75f}}},
+      {"hidden column",
+       {0, 0, 0, 0, 0},
+       {true, false, true, true, true},
+       {{"T0", 0}, {"T2", 100.25f}, {"T3", 200.5f}, {"T4", 300.75f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto report = NewReport();
+    const int t = report->AddTable("t");
+    VBReportTable* table = report->Tables(t);
+    table->SetColsCount(5);
+    for (int i = 0; i < 5; ++i) {
+      table->Cols(i)->Title = QString("T%1").arg(i);
+      table->Cols(i)->Width = 100;
+      table->Cols(i)->TitleColspan = c.spans[i];
+      table->Cols(i)->Visible = c.visible[i];
+    }
+    const auto texts = TextsOf(Render(*report)[0]);
+    int titles = 0;
+    for (const auto& text : texts) titles += text.text.startsWith("T");
+    EXPECT_EQ(titles, int(c.drawn.size()));
+    const auto* first = FindText(texts, "T0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->pos.x(), 38 + 0.25 + 4, 0.51);
+    for (const auto& [title, dx] : c.drawn) {
+      const auto* drawn = FindText(texts, title);
+      ASSERT_NE(drawn, nullptr) << title.toStdString();
+      EXPECT_NEAR(drawn->pos.x() - first->pos.x(), dx, 1.01) << title.toStdString();
+    }
+  }
+}
+
+TEST_F(Pagination, EveryReportNumbersItsOwnPages) {
+  auto first = NewReport();
+  auto second = NewReport();
+  for (VBReport* report : {first.get(), second.get()}) {
+    AddFooterPageNumber(*report);
+    AddSectionOfHeight(*report, 10, true);
+    AddSectionOfHeight(*report, 10);
+  }
+  AddSectionOfHeight(*second, BodyHeight(*second));
+  ReportPages pages;
+  for (VBReport* report : {first.get(), second.get()}) {
+    report->CheckReport();
+    report->PreviewReport(pages);
+  }
+  ASSERT_EQ(pages.size(), 5);
+  const QStringList expected = {"Strona 1/2", "Strona 2/2", "Strona 1/3", "Strona 2/3", "Strona 3/3"};
+  for (int p = 0; p < 5; ++p) EXPECT_NE(FindText(TextsOf(pages[p]), expected[p]), nullptr) << p;
+}
+
+TEST_F(Pagination, OnlyA4WarnsOffA4AndKeepsThePages) {
+  const QString warning =
+      "Ten druk jest dostosowany jedynie do rozmiarów formatu A4. Proszę zmienić opcje drukowania.";
+  struct Case {
+    QPageSize paper;
+    QPageLayout::Orientation orientation;
+    bool warns;
+  };
+  const std::vector<Case> cases = {{QPageSize(QPageSize::A4), QPageLayout::Portrait, false},
+                                   {QPageSize(QPageSize::A4), QPageLayout::Landscape, true},
+                                   {QPageSize(QPageSize::Letter), QPageLayout::Portrait, true}};
+  for (const Case& c : cases) {
+    PrinterDC->setPageSize(c.paper);
+    PrinterDC->setPageOrientation(c.orientation);
+    auto report = NewReport();
+    report->SetOnlyA4(true);
+    vb::MsgBoxCapture capture;
+    const ReportPages pages = Render(*report);
+    EXPECT_EQ(pages.size(), 1);
+    EXPECT_EQ(capture.LastPrompt() == warning, c.warns) << int(report->PageHeight());
+    if (c.warns) {
+      EXPECT_EQ(capture.Calls().last().buttons, vb::vbInformation);
+    }
+  }
+}
+
+}  // namespace

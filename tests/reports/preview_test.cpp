@@ -1,0 +1,156 @@
+// The preview window: loading, zoom, scroll bars, the page's place in the
+// view and the page buttons.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+
+#include "platform/msgbox.h"
+#include "reports/report_fixture.h"
+#include "reports/reportpreview.h"
+
+namespace {
+
+class Preview : public ::testing::Test {
+ protected:
+  void SetUp() override { reporttest::UsePdfPrinter(1200, 0); }
+  void TearDown() override { reporttest::ResetPrinterState(); }
+
+  static std::unique_ptr<VBReport> ReportOfPages(int pages) {
+    auto report = std::make_unique<VBReport>();
+    report->SetMarginLeft(38);
+    report->SetMarginTop(40);
+    for (int p = 0; p < pages; ++p) {
+      const int s = report->AddSection("strona");
+      report->Sections(s)->AddLabel();
+      report->Sections(s)->Labels(0)->Caption = QString("Treść strony %1").arg(p + 1);
+      report->Sections(s)->Labels(0)->Width = 300;
+      if (p + 1 < pages) report->MakeNewPage();
+    }
+    report->CheckReport();
+    return report;
+  }
+
+  // The preview of the report, loaded and shown; a size other than empty
+  // shows it restored at that size instead of maximised.
+  static std::unique_ptr<ReportPreview> Show(VBReport& report, QSize size = QSize()) {
+    auto preview = std::make_unique<ReportPreview>();
+    preview->SetReportsList({&report});
+    EXPECT_TRUE(preview->Load());
+    if (size.isValid()) {
+      preview->setWindowState(Qt::WindowNoState);
+      preview->resize(size);
+    }
+    preview->show();
+    return preview;
+  }
+};
+
+TEST_F(Preview, AnEmptyListIsRefused) {
+  vb::MsgBoxCapture capture;
+  ReportPreview preview;
+  EXPECT_FALSE(preview.Load());
+  EXPECT_EQ(capture.LastPrompt(), "Nieprawidłowe źródło danych!");
+}
+
+TEST_F(Preview, OnePageAt75PercentInALargeWindowIsCentred) {
+  auto report = ReportOfPages(1);
+  auto shown = Show(*report, QSize(1200, 1000));
+  ReportPreview& preview = *shown;
+  EXPECT_EQ(preview.poleZoom->count(), 5);
+  EXPECT_EQ(preview.poleZoom->currentText(), "75%");
+  EXPECT_EQ(preview.lblStatus->text(), "1 / 1");
+  EXPECT_FALSE(preview.ScrollX->isEnabled());
+  EXPECT_FALSE(preview.ScrollY->isEnabled());
+  const QSizeF page = preview.ZoomedPageSize();
+  EXPECT_NEAR(page.width(), report->PageWidth() * 0.75, 0.01);
+  const QSize view = preview.Prev->contentsRect().size();
+  const QPointF offset = preview.PageOffset();
+  EXPECT_NEAR(-offset.x(), std::trunc(view.width() / 2.0 - page.width() / 2), 0.01);
+  EXPECT_NEAR(-offset.y(), std::trunc(view.height() / 2.0 - page.height() / 2), 0.01);
+
+  const QImage shot = preview.grab().toImage();
+  shot.save(testsupport::ArtifactsDir() + "/report_preview.png");
+  const QPoint prev = preview.Prev->mapTo(&preview, QPoint(0, 0));
+  // The shadow shows 2 pixels right of and below the page.
+  const QPoint corner =
+      prev + QPoint(int(-offset.x() + page.width()) + 1, int(-offset.y() + page.height()) + 1);
+  EXPECT_EQ(QColor(shot.pixel(corner)), QColor(40, 55, 58));
+  EXPECT_EQ(QColor(shot.pixel(corner - QPoint(10, 10))), QColor(Qt::white));
+}
+
+TEST_F(Preview, ZoomOnASmallWindowScrollsFromCornerToCorner) {
+  auto report = ReportOfPages(3);
+  auto shown = Show(*report, QSize(700, 500));
+  ReportPreview& preview = *shown;
+  preview.poleZoom->setCurrentIndex(4);  // 150%
+  ASSERT_TRUE(preview.ScrollX->isEnabled());
+  ASSERT_TRUE(preview.ScrollY->isEnabled());
+  EXPECT_EQ(preview.PageOffset(), QPointF(0, 0));
+  const QSize view = preview.Prev->contentsRect().size();
+  const QSizeF page = preview.ZoomedPageSize();
+  preview.ScrollX->setValue(preview.ScrollX->maximum());
+  preview.ScrollY->setValue(preview.ScrollY->maximum());
+  EXPECT_NEAR(preview.PageOffset().x(), page.width() - view.width(), 0.01);
+  EXPECT_NEAR(preview.PageOffset().y(), page.height() - view.height(), 0.01);
+
+  // A page button and a zoom change take the view back to the corner.
+  preview.NavigateRight_Click();
+  EXPECT_EQ(preview.ScrollX->value(), 0);
+  EXPECT_EQ(preview.ScrollY->value(), 0);
+  EXPECT_EQ(preview.lblStatus->text(), "2 / 3");
+  preview.ScrollY->setValue(3);
+  preview.poleZoom->setCurrentIndex(3);
+  EXPECT_EQ(preview.ScrollY->value(), 0);
+}
+
+TEST_F(Preview, PageButtonsStopAtTheEnds) {
+  auto report = ReportOfPages(3);
+  auto shown = Show(*report);
+  ReportPreview& preview = *shown;
+  ASSERT_EQ(preview.PagesCount(), 3);
+  struct Step {
+    void (ReportPreview::*button)();
+    QString status;
+  };
+  const std::vector<Step> steps = {
+      {&ReportPreview::NavigateLeft_Click, "1 / 3"},     {&ReportPreview::NavigateLeftMax_Click, "1 / 3"},
+      {&ReportPreview::NavigateRightMax_Click, "3 / 3"}, {&ReportPreview::NavigateRight_Click, "3 / 3"},
+      {&ReportPreview::NavigateLeft_Click, "2 / 3"},     {&ReportPreview::NavigateLeftMax_Click, "1 / 3"},
+      {&ReportPreview::NavigateRight_Click, "2 / 3"}};
+  for (const Step& step : steps) {
+    (preview.*step.button)();
+    EXPECT_EQ(preview.lblStatus->text(), step.status);
+  }
+  EXPECT_EQ(preview.CurrentPageNr(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Preview, OptionsRendersThePagesAgainForTheNewPrinter) {
+  auto report = ReportOfPages(2);
+  auto shown = Show(*report);
+  ReportPreview& preview = *shown;
+  preview.NavigateRight_Click();
+  const float portraitWidth = preview.ZoomedPageSize().width();
+  bool accept = false;
+  SetPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(testsupport::TempDir() + "/opcje.pdf");
+    printer.setPageOrientation(QPageLayout::Landscape);
+    return accept;
+  });
+  preview.ButtonProperties_Click();  // cancelled: the pages stay
+  EXPECT_FLOAT_EQ(preview.ZoomedPageSize().width(), portraitWidth);
+  accept = true;
+  preview.ButtonProperties_Click();
+  EXPECT_GT(preview.ZoomedPageSize().width(), preview.ZoomedPageSize().height());
+  EXPECT_EQ(preview.PagesCount(), 2);
+  EXPECT_EQ(preview.lblStatus->text(), "2 / 2");
+  EXPECT_EQ(preview.Pages()[0].boundingRect().width(), qRound(report->PageWidth()));
+}
+
+}  // namespace

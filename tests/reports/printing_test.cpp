@@ -1,0 +1,274 @@
+// Printing: the preparation, the names, the progress window, the print run
+// and a printout of several pages on a 1200-dpi PDF printer.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "platform/msgbox.h"
+#include "reports/printing.h"
+#include "reports/report_fixture.h"
+#include "shared/state.h"
+
+namespace {
+
+const QString kPolish = QStringLiteral("Zażółć gęślą jaźń ŁÓDŹ");
+
+class Printing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reporttest::ResetPrinterState();
+    reporttest::UsePdfPrinter(1200, 0);
+  }
+  void TearDown() override { reporttest::ResetPrinterState(); }
+
+  // A report of a title section, a table of rows and a closing section,
+  // with "Strona #/%" in the footer.
+  static std::unique_ptr<VBReport> SampleReport(const QString& title, int rows) {
+    auto report = std::make_unique<VBReport>();
+    report->Title = title;
+    report->DefaultFont = StdFont::Make("Tahoma", 8);
+    report->SetMarginLeft(38);
+    report->SetMarginRight(38);
+    report->SetMarginTop(40);
+    report->SetMarginBottom(40);
+
+    const int h = report->Header()->AddLabel();
+    VBReportSectionLabel* head = report->Header()->Labels(h);
+    head->Caption = title;
+    head->Width = 400;
+    head->Font = StdFont::Make("Times New Roman", 14, true);
+    const int line = report->Header()->AddLine();
+    report->Header()->Lines(line)->Top = 28;
+    report->Header()->Lines(line)->Width = report->PageWidth() - 76;
+
+    const int f = report->Footer()->AddLabel();
+    VBReportSectionLabel* foot = report->Footer()->Labels(f);
+    foot->Caption = "Strona #/%";
+    foot->Left = -2;
+    foot->Width = 200;
+    foot->Alignment = 1;
+
+    const int s = report->AddSection("top");
+    VBReportSection* top = report->Sections(s);
+    top->AddTextBox();
+    top->TextBoxs(0)->Text = kPolish;
+    top->TextBoxs(0)->Width = 500;
+    top->TextBoxs(0)->Top = 10;
+    top->Height = 50;
+
+    const int t = report->AddTable("pozycje");
+    VBReportTable* table = report->Tables(t);
+    table->SetColsCount(4);
+    const char* titles[4] = {"Lp.", "Nazwa towaru lub usługi", "Ilość", "Wartość brutto"};
+    const float widths[4] = {40, 420, 100, 157};
+    for (int c = 0; c < 4; ++c) {
+      table->Cols(c)->Title = QString::fromUtf8(titles[c]);
+      table->Cols(c)->Width = widths[c];
+      table->Cols(c)->TitleFont.Bold = true;
+      table->Cols(c)->TextAlignment = c >= 2 ? 1 : 0;
+    }
+    table->BorderTitleTop = table->BorderTitleBottom = true;
+    table->BorderTitleVerticalInside = table->BorderTitleVerticalOutside = true;
+    table->BorderRowsBottom = table->BorderRowsTop = true;
+    table->BorderRowsVerticalInside = table->BorderRowsVerticalOutside = true;
+    for (int r = 0; r < rows; ++r) {
+      const int row = table->AddRow();
+      table->SetCellText(row, 0, r + 1);
+      table->SetCellText(row, 1, QString("Usługa %1 – naprawa żurawia").arg(r + 1));
+      table->SetCellText(row, 2, "1,000");
+      table->SetCellText(row, 3, QString("%1,00 zł").arg(100 + r));
+    }
+    const int e = report->AddSection("bottom");
+    report->Sections(e)->AddLabel();
+    report->Sections(e)->Labels(0)->Caption = "Do zapłaty: 12 345,00 zł";
+    report->Sections(e)->Labels(0)->Width = 300;
+    report->Sections(e)->Labels(0)->Top = 10;
+    return report;
+  }
+};
+
+TEST_F(Printing, PreparationEmptiesInvoiceFootersAndHidesEmptyColumns) {
+  struct Case {
+    QString title;
+    bool footerKept;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"FAKTURA VAT 1/2024", false}, {"KOREKTA 1", false}, {"faktura", true}}) {
+    SCOPED_TRACE(c.title.toStdString());
+    auto report = SampleReport(c.title, 1);
+    report->Tables(0)->Cols(2)->Width = 0;
+    report->Tables(0)->Cols(3)->Width = 0.5f;
+    PrepareReport(*report);
+    EXPECT_EQ(report->Footer()->Labels(0)->Caption.isEmpty(), !c.footerKept);
+    EXPECT_FALSE(report->Tables(0)->Cols(2)->Visible);
+    EXPECT_TRUE(report->Tables(0)->Cols(3)->Visible);
+    EXPECT_EQ(report->PageCount(), 1);
+    EXPECT_FALSE(report->Tables(0)->Stosuenk.isEmpty());
+  }
+}
+
+TEST_F(Printing, NamesOfThePrintoutAndTheJob) {
+  auto a = SampleReport("Lista kontrahentów", 1);
+  auto b = SampleReport("Druga", 1);
+  auto c = SampleReport("Trzecia", 1);
+  EXPECT_EQ(PrintoutName({}), "Dokumentów: 0");
+  EXPECT_EQ(PrintoutName({a.get()}), "Lista kontrahentów");
+  EXPECT_EQ(PrintoutName({a.get(), b.get(), c.get()}), "Dokumentów: 3");
+  EXPECT_EQ(PrintJobName({a.get()}), AppTitle() + " - Lista kontrahentów");
+  EXPECT_EQ(PrintJobName({a.get(), b.get(), c.get()}), AppTitle() + " - dokumenty");
+}
+
+TEST_F(Printing, ProgressCountsThePagesOfAllReports) {
+  auto first = SampleReport("Pierwszy", 60);
+  auto second = SampleReport("Drugi", 130);
+  first->CheckReport();
+  second->CheckReport();
+  const int total = first->PageCount() + second->PageCount();
+  ASSERT_GE(first->PageCount(), 2);
+  ASSERT_GE(second->PageCount(), 3);
+
+  ReportPages pages;
+  ReportPreview_Loading loading;
+  loading.SetReportsList({first.get(), second.get()});
+  loading.hImage = &pages;
+  EXPECT_EQ(loading.Status->title(), QString("Trwa ładowanie strony 1 z %1").arg(total));
+  loading.SetStatus();
+  EXPECT_EQ(loading.Status->title(), QString("Trwa ładowanie strony 1 z %1.").arg(total));
+  QStringList statuses;
+  RenderReports({first.get(), second.get()}, pages, [&] {
+    loading.SetStatus();
+    statuses << loading.Status->title();
+  });
+  EXPECT_EQ(pages.size(), total);
+  EXPECT_EQ(statuses.first(), QString("Trwa ładowanie strony 1 z %1.").arg(total));
+  EXPECT_TRUE(statuses.contains(QString("Trwa ładowanie strony %1 z %1.").arg(total)));
+  EXPECT_EQ(statuses.last(), "Zakończono ładowanie stron.");
+  EXPECT_DOUBLE_EQ(loading.LoadingBar->Fraction(), 1.0);
+}
+
+// The printout of several pages on the 1200-dpi PDF printer: real text with
+// its Polish letters, each page's texts on their page, at the places the
+// report gave them.
+TEST_F(Printing, SeveralPagesToPdfAt1200Dpi) {
+  const QString pdf = testsupport::ArtifactsDir() + "/report_pages.pdf";
+  QFile::remove(pdf);
+  PrinterDC->setOutputFileName(pdf);
+  auto report = SampleReport("Rejestr sprzedaży VAT", 120);
+  PrepareReport(*report);
+  const int pageCount = report->PageCount();
+  ASSERT_GE(pageCount, 3);
+  ReportPages pages;
+  RenderReports({report.get()}, pages);
+  ASSERT_EQ(pages.size(), pageCount);
+  ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({report.get()})));
+  ASSERT_TRUE(QFile::exists(pdf));
+
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  for (int p = 1; p <= pageCount; ++p) {
+    SCOPED_TRACE(p);
+    QProcess run;
+    run.start(pdftotext, {"-f", QString::number(p), "-l", QString::number(p), "-bbox", pdf, "-"});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QString page = QString::fromUtf8(run.readAllStandardOutput());
+    EXPECT_TRUE(page.contains(QString(">Strona</word>"))) << page.left(500).toStdString();
+    EXPECT_TRUE(page.contains(QString(">%1/%2</word>").arg(p).arg(pageCount)));
+    EXPECT_EQ(page.contains(">Zażółć</word>"), p == 1);
+    EXPECT_EQ(page.contains(">jaźń</word>"), p == 1);
+    EXPECT_EQ(page.contains(">Lp.</word>"), p == 1);
+    EXPECT_TRUE(page.contains(">naprawa</word>"));
+    EXPECT_EQ(page.contains(">zapłaty:</word>"), p == pageCount);
+    // Positions in points: the header title at the left margin (38 px).
+    const QRegularExpression title(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>Rejestr</word>)re");
+    const auto match = title.match(page);
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_NEAR(match.captured(1).toDouble(), 38 * 0.75, 1.5);
+    EXPECT_NEAR(match.captured(2).toDouble(), 40 * 0.75, 4);
+  }
+
+  const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+  if (!pdftoppm.isEmpty()) {
+    QProcess render;
+    render.start(pdftoppm, {"-png", "-r", "80", "-f", "1", "-l", "2", pdf,
+                            testsupport::ArtifactsDir() + "/report_page"});
+    EXPECT_TRUE(render.waitForFinished(60000));
+  }
+}
+
+TEST_F(Printing, APrintRunAsksForThePrinterEachTime) {
+  const QString pdf = testsupport::TempDir() + "/run.pdf";
+  bool accept = false;
+  int dialogs = 0;
+  SetPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+    ++dialogs;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return accept;
+  });
+  auto report = SampleReport("Lista towarów", 70);
+  PrepareReport(*report);
+  RunPrintJob({report.get()}, nullptr);  // cancelled: nothing rendered or printed
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_FALSE(QFile::exists(pdf));
+  accept = true;
+  RunPrintJob({report.get()}, nullptr);
+  EXPECT_EQ(dialogs, 2);
+  ASSERT_TRUE(QFile::exists(pdf));
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  const QRegularExpression page(R"(/Type\s*/Page(?!s))");
+  EXPECT_EQ(QString::fromLatin1(bytes).count(page), report->PageCount());
+}
+
+TEST_F(Printing, AJobThatCannotStartIsReported) {
+  PrinterDC->setOutputFileName(testsupport::TempDir() + "/brak/folder/x.pdf");
+  auto report = SampleReport("X", 1);
+  PrepareReport(*report);
+  ReportPages pages;
+  RenderReports({report.get()}, pages);
+  vb::MsgBoxCapture capture;
+  EXPECT_FALSE(PrintPages(*PrinterDC, pages, "X"));
+  EXPECT_EQ(capture.LastPrompt(), "Nie udało się rozpocząć drukowania!");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Printing, PrintWindowNamesTheListAndNullOpensNothing) {
+  PrintReports(nullptr);  // returns at once
+  PrintReport(nullptr);
+  struct Case {
+    int reports;
+    QString name;
+  };
+  for (const Case& c : std::vector<Case>{{0, "Dokumentów: 0"}, {1, "Faktura"}, {3, "Dokumentów: 3"}}) {
+    std::vector<std::unique_ptr<VBReport>> owned;
+    ReportsList list;
+    for (int i = 0; i < c.reports; ++i) {
+      owned.push_back(SampleReport("Faktura", 1));
+      list.append(owned.back().get());
+    }
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* window = qobject_cast<Drukuj*>(QApplication::activeModalWidget());
+      ASSERT_NE(window, nullptr);
+      shown = window->Nazwa->text();
+      EXPECT_EQ(window->windowTitle(), "Drukowanie");
+      window->grab().save(testsupport::ArtifactsDir() + "/print_window.png");
+      window->ButtonClose_Click();
+    });
+    PrintReports(&list);
+    EXPECT_EQ(shown, c.name);
+  }
+}
+
+}  // namespace
