@@ -202,6 +202,11 @@ TEST_F(LineDialogTest, ShowFillsTheBoxesAndSyncsThePrices) {
   Retype(dlg->poletxt[4], QStringLiteral("0"));
   EXPECT_EQ(dlg->Label2->text(), QStringLiteral("netto: 50,00\nVAT: 11,50\nbrutto: 61,50"));
   EXPECT_EQ(dlg->poleWaluta[0]->Text(), QStringLiteral("50"));
+
+  dlg->show();
+  QCoreApplication::processEvents();
+  dlg->grab().save(testsupport::ArtifactsDir() + QStringLiteral("/faktury_pole.png"));
+  dlg->hide();
 }
 
 TEST_F(LineDialogTest, FlagsOfTheLineObject) {
