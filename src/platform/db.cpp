@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -605,8 +606,14 @@ void BindValue(sqlite3_stmt* st, int index, const QVariant& value) {
       sqlite3_bind_double(st, index, value.toDouble());
       return;
     case QMetaType::QString: {
-      QByteArray utf8 = value.toString().toUtf8();
-      sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+      // Encoded straight into a buffer SQLite takes over: no second copy.
+      const QString& text = *static_cast<const QString*>(value.constData());
+      QStringEncoder encoder(QStringEncoder::Utf8);
+      char* utf8 =
+          static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(encoder.requiredSpace(text.size())) + 1));
+      if (!utf8) throw MakeError(errDiskError, QStringLiteral("out of memory"));
+      char* end = encoder.appendToBuffer(utf8, text);
+      sqlite3_bind_text64(st, index, utf8, sqlite3_uint64(end - utf8), sqlite3_free, SQLITE_UTF8);
       return;
     }
     case QMetaType::QByteArray: {
@@ -792,8 +799,10 @@ qsizetype SkipBlanks(const QString& s, qsizetype i) {
 
 }  // namespace
 
-QString RewriteJetSql(const QString& sql) {
-  if (!sql.contains(u"true", Qt::CaseInsensitive) && !sql.contains(u"false", Qt::CaseInsensitive)) return sql;
+QString RewriteJetSql(const QString& sql, bool jetDivision) {
+  if (!sql.contains(u"true", Qt::CaseInsensitive) && !sql.contains(u"false", Qt::CaseInsensitive) &&
+      !(jetDivision && sql.contains(u'/')))
+    return sql;
   QString out;
   out.reserve(sql.size() + 8);
   qsizetype i = 0, n = sql.size();
@@ -819,6 +828,13 @@ QString RewriteJetSql(const QString& sql) {
                (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*')) {
       i = SkipBlanks(sql, i);
       if (i == start) ++i;
+    } else if (c == u'/' && jetDivision) {
+      // Jet divides as real numbers: "23 / 123" is not 0. Multiplying the
+      // left side keeps the grouping, as * and / bind alike from the left.
+      out += QStringLiteral("* 1.0 /");
+      previous = u'/';
+      ++i;
+      continue;
     } else if (c.isDigit()) {
       while (i < n && (IsIdentChar(sql.at(i)) || sql.at(i) == u'.')) ++i;
     } else if (IsIdentChar(c)) {
@@ -879,7 +895,9 @@ int FieldIndex::Find(const QString& name) const {
   size_t k = FoldedHash(name) & mask_;
   while (slots_[k] >= 0) {
     int i = slots_[k];
-    if (names_.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    const QString& candidate = names_.at(i);
+    // Callers nearly always spell the name as the table does.
+    if (candidate == name || candidate.compare(name, Qt::CaseInsensitive) == 0) return i;
     k = (k + 1) & mask_;
   }
   return -1;
@@ -913,6 +931,13 @@ Database::Impl::~Impl() { Close(); }
 
 void Database::Impl::Close() {
   if (!handle) return;
+  if (depth == 0) {
+    try {
+      FlushCounters();  // a cancelled AddNew's value stays used
+    } catch (const Error&) {
+      // The file cannot be written: the values were never stored anywhere.
+    }
+  }
   // Recordsets still open lose their database: they report errors from here on.
   for (Recordset::Impl* rs : QVector<Recordset::Impl*>(recordsets)) DetachRecordset(rs);
   recordsets.clear();
@@ -939,7 +964,7 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
     if (s->generation != generation) s->Describe(generation);
     return s;
   }
-  QByteArray utf8 = RewriteJetSql(sql).toUtf8();
+  QByteArray utf8 = RewriteJetSql(sql, storedText).toUtf8();
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   if (storedText) sqlite3_set_authorizer(handle, StoredTextAuthorizer, nullptr);
@@ -1004,7 +1029,8 @@ void Database::Impl::Bind(Stmt* s, const QVariantList& params) {
   for (int i = 0; i < n; ++i) BindValue(s->st, i + 1, params.at(i));
 }
 
-bool Database::Impl::Step(Stmt* s, bool storedText) {
+bool Database::Impl::Step(Stmt* s, bool storedText, bool reservedInsert) {
+  if (!reserved.isEmpty() && !s->readOnly && !reservedInsert && !flushing) FlushCounters();
   int rc = sqlite3_step(s->st);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
@@ -1184,6 +1210,10 @@ std::shared_ptr<TableInfo> Database::Impl::Table(const QString& name) {
           .value(0);
   info->autoIncrement =
       info->rowidAlias >= 0 && sql.toString().contains(u"AUTOINCREMENT", Qt::CaseInsensitive);
+  info->counterSql = QStringLiteral(
+                         "SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0), "
+                         "coalesce((SELECT max(rowid) FROM %1), 0)) + 1")
+                         .arg(Quote(stored));
 
   auto addIndex = [&](IndexInfo idx) {
     for (const QString& f : idx.def.fields) idx.columns.append(info->byName.Find(f));
@@ -1231,46 +1261,43 @@ std::shared_ptr<TableInfo> Database::Impl::Table(const QString& name) {
 }
 
 qint64 Database::Impl::ReserveCounter(const TableInfo& table) {
-  // The counter is taken now, inside the caller's transaction (or on its
-  // own), so the new record's id can be read before Update, and another
-  // AddNew cannot get the same value.
-  QString maxRowid = QStringLiteral("coalesce((SELECT max(rowid) FROM %1), 0)").arg(Quote(table.name));
-  if (!table.autoIncrement) {
-    Stmt* s = Acquire(QStringLiteral("SELECT %1 + 1").arg(maxRowid));
-    qint64 id = 0;
-    try {
-      if (Step(s)) id = sqlite3_column_int64(s->st, 0);
-    } catch (...) {
-      Release(s);
-      throw;
-    }
+  auto it = reserved.find(table.name);
+  if (it != reserved.end()) return ++*it;
+  Stmt* s = Acquire(table.counterSql);
+  qint64 id = 1;
+  try {
+    Bind(s, {table.name});
+    if (Step(s)) id = sqlite3_column_int64(s->st, 0);
+  } catch (...) {
     Release(s);
-    return id;
+    throw;
   }
-  auto run = [&](const QString& sql) -> qint64 {
-    Stmt* s = Acquire(sql);
-    qint64 id = 0;
-    try {
-      Bind(s, {table.name});
-      if (Step(s)) {
-        id = sqlite3_column_int64(s->st, 0);
-        while (Step(s)) {
-        }
-      }
-    } catch (...) {
-      Release(s);
-      throw;
-    }
-    Release(s);
-    return id;
-  };
-  qint64 id =
-      run(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, %1) + 1 WHERE name = ?1 RETURNING seq")
-              .arg(maxRowid));
-  if (id == 0)
-    id = run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, %1 + 1) RETURNING seq")
-                 .arg(maxRowid));
+  Release(s);
+  reserved.insert(table.name, id);
   return id;
+}
+
+void Database::Impl::FlushCounters() {
+  if (reserved.isEmpty() || flushing || !handle) return;
+  flushing = true;
+  try {
+    for (auto it = reserved.cbegin(); it != reserved.cend(); ++it) {
+      // Only an AUTOINCREMENT table keeps its counter in sqlite_sequence.
+      auto info = tables.value(it.key().toLower());
+      if (info && !info->autoIncrement) continue;
+      Run(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"),
+          {it.key(), it.value()});
+      if (sqlite3_changes(handle) == 0)
+        Run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE EXISTS "
+                           "(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1)"),
+            {it.key(), it.value()});
+    }
+  } catch (...) {
+    flushing = false;
+    throw;
+  }
+  reserved.clear();
+  flushing = false;
 }
 
 // ---- Database -----------------------------------------------------------------------
@@ -1367,10 +1394,12 @@ void Database::BeginTrans() {
 
 void Database::CommitTrans() {
   if (d->depth == 0) throw MakeError(errNoTransaction);
-  if (d->depth == 1)
+  if (d->depth == 1) {
+    d->FlushCounters();
     d->Run(QStringLiteral("COMMIT"));
-  else
+  } else {
     d->Run(QStringLiteral("RELEASE kv%1").arg(d->depth - 1));
+  }
   --d->depth;
 }
 

@@ -183,9 +183,11 @@ using RecordsetPtr = std::unique_ptr<Recordset>;
 
 class Database {
  public:
-  // Creates a new empty database file (refuses an existing file) or opens an
-  // existing one. The password is the program's database password: SQLite
-  // applies no encryption, it is accepted for the callers' sake. Throws Error.
+  // Creates a new empty database file (refuses an existing file with
+  // errDatabaseExists) or opens an existing one (a missing file or one that
+  // is not a database: errCannotOpen). The password is the program's
+  // database password: SQLite applies no encryption, it is accepted for the
+  // callers' sake. Throws Error.
   static std::unique_ptr<Database> Create(const QString& path, const QString& password = QString());
   static std::unique_ptr<Database> Open(const QString& path, const QString& password = QString(),
                                         bool readOnly = false);
@@ -198,7 +200,9 @@ class Database {
   bool IsOpen() const;
 
   // Runs one statement with bound parameters ("?" or ":name" place-holders
-  // by position); returns the number of rows changed. Throws Error.
+  // by position; as many parameters as place-holders); returns the number of
+  // rows changed. The Jet words True and False in the text mean -1 and 0.
+  // Throws Error.
   int Execute(const QString& sql, const QVariantList& params = {});
   // The first column of the first row, or Null.
   QVariant Scalar(const QString& sql, const QVariantList& params = {});
@@ -208,7 +212,8 @@ class Database {
   RecordsetPtr OpenRecordset(const QString& sqlOrTable, const QVariantList& params = {});
   // A SELECT built from stored text (list-column formulas and conditions):
   // refused with errNotAllowed when it would write, attach, or call a
-  // function other than the known read-only ones.
+  // function other than the known read-only ones. "/" divides as real
+  // numbers there, as in Jet.
   RecordsetPtr OpenStoredQuery(const QString& sql, const QVariantList& params = {});
 
   // Transactions nest (savepoints). Prefer Transaction below.

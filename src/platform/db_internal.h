@@ -98,6 +98,7 @@ struct TableInfo {
   bool autoIncrement = false;
   QVector<IndexInfo> indexes;
   int generation = -1;
+  QString counterSql;  // the next counter value as the file has it
   const IndexInfo* FindIndex(const QString& jetName) const;
 };
 
@@ -105,8 +106,9 @@ struct TableInfo {
 QString Quote(const QString& identifier);
 
 // Replaces the Jet keywords True and False outside literals and quoted
-// names by -1 and 0, as Jet stored them.
-QString RewriteJetSql(const QString& sql);
+// names by -1 and 0, as Jet stored them; with jetDivision, "/" divides as
+// real numbers whatever the operands (stored formulas were written for Jet).
+QString RewriteJetSql(const QString& sql, bool jetDivision = false);
 
 // Text rules (db_text.cpp): the POLISH collation and the LIKE replacement.
 int CollatePolish(void*, int na, const void* a, int nb, const void* b);
@@ -149,14 +151,25 @@ struct Database::Impl {
   int Run(const QString& sql, const QVariantList& params = {});
   void Bind(internal::Stmt* s, const QVariantList& params);
   // Steps once; true on a row, false when done; throws on an error.
-  bool Step(internal::Stmt* s, bool storedText = false);
+  // A write first stores the counters handed out by AddNew (see
+  // ReserveCounter); the INSERT of a new record is the one write that
+  // does not need to (reservedInsert).
+  bool Step(internal::Stmt* s, bool storedText = false, bool reservedInsert = false);
   void SchemaChanged();
 
   std::shared_ptr<internal::TableInfo> Table(const QString& name);  // null when missing
   bool MetaTablesExist();
   void EnsureMetaTables();
   QString StoredTableName(const QString& name);  // "" when missing
+  // Counter values handed out by AddNew: the next one is taken from here
+  // without touching the file; they are written to sqlite_sequence before
+  // any other write, before COMMIT and at Close (FlushCounters), so no other
+  // INSERT can take them and a cancelled one stays used. This assumes the
+  // one connection the program keeps to its file.
+  QHash<QString, qint64> reserved;  // stored table name -> highest value handed out
+  bool flushing = false;
   qint64 ReserveCounter(const internal::TableInfo& table);
+  void FlushCounters();
 };
 
 }  // namespace db

@@ -157,11 +157,7 @@ struct Recordset::Impl {
     }
   }
 
-  void DropEdit() {
-    edit = EditMode::None;
-    buf.clear();
-    changed.clear();
-  }
+  void DropEdit() { edit = EditMode::None; }  // the buffer is kept for the next record
 
   // ---- Moving --------------------------------------------------------------------
 
@@ -454,12 +450,22 @@ struct Recordset::Impl {
     if (!onRow) throw MakeError(errNoCurrentRecord);
     DropEdit();
     int n = int(table->columns.size());
-    buf.resize(n);
+    buf.fill(QVariant(), n);
     changed.fill(false, n);
     for (int v = 0; v < toTable.size(); ++v)
       if (toTable.at(v) >= 0) buf[toTable.at(v)] = Raw(v + hidden);
     editRowid = CurrentRowid();
     edit = EditMode::Edit;
+  }
+
+  // A caller's value in the column's storage form; the field is named only
+  // when the value is refused.
+  QVariant Convert(const ColumnInfo& col, const QVariant& value) const {
+    try {
+      return ToStorage(col.kind, col.dataType, value, QString());
+    } catch (const Error& e) {
+      throw MakeError(e.Number(), table->name + u'.' + col.name);
+    }
   }
 
   void SetField(const QString& name, const QVariant& value) {
@@ -473,7 +479,7 @@ struct Recordset::Impl {
       throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(name));
     QVariant stored;
     if (value.isValid())
-      stored = ToStorage(col.kind, col.dataType, value, table->name + u'.' + col.name);
+      stored = Convert(col, value);
     else if (col.kind == Kind::Boolean && !col.required)
       stored = qlonglong(0);  // a Yes/No field holds no Null
     buf[tc] = stored;
@@ -496,7 +502,7 @@ struct Recordset::Impl {
       }
       for (int i = 0; i < n; ++i) BindValue(insert->st, i + 1, buf.at(i));
       try {
-        d.Step(insert);
+        d.Step(insert, false, true);
       } catch (...) {
         sqlite3_clear_bindings(insert->st);
         throw;
@@ -597,7 +603,7 @@ struct Recordset::Impl {
     QStringList marks;
     for (int i = 0; i < keyValues.size(); ++i) {
       const ColumnInfo& col = table->columns.at(cols.at(i));
-      values.append(ToStorage(col.kind, col.dataType, keyValues.at(i), table->name + u'.' + col.name));
+      values.append(Convert(col, keyValues.at(i)));
       marks.append(QStringLiteral("?%1").arg(i + 1));
     }
     fields = fields.mid(0, keyValues.size());

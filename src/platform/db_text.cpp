@@ -100,7 +100,14 @@ inline char32_t Decode(const unsigned char* s, int n, int& i) {
 
 int CompareUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) {
   const auto& w = Table().w;
-  int i = 0, j = 0;
+  // Equal leading bytes are equal characters: skip them, then step back to
+  // the start of the character the texts differ in.
+  int m = na < nb ? na : nb;
+  int k = 0;
+  while (k < m && a[k] == b[k]) ++k;
+  if (k == m) return na == nb ? 0 : (na < nb ? -1 : 1);
+  while (k > 0 && ((a[k] & 0xC0) == 0x80 || (b[k] & 0xC0) == 0x80)) --k;
+  int i = k, j = k;
   while (i < na && j < nb) {
     unsigned ca = a[i], cb = b[j];
     if ((ca | cb) < 0x80) {

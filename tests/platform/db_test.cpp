@@ -139,6 +139,16 @@ TEST_F(DbTest, CounterIsReadableAfterAddNewAndNeverUsedTwice) {
   rs->Update();
   t.Commit();
   EXPECT_EQ(db_->Scalar("SELECT nazwa FROM towar WHERE id = ?", {id}).toString(), "I");
+
+  // A cancelled value stays used after the file is closed and opened again.
+  auto last = db_->OpenRecordset("towar");
+  last->AddNew();
+  qint64 cancelled = last->Field("id").toLongLong();
+  last->CancelUpdate();
+  last.reset();
+  db_->Close();
+  db_ = db::Database::Open(path_);
+  EXPECT_EQ(AddTowar("J"), cancelled + 1);
 }
 
 // ---- Jet's refusals ---------------------------------------------------------------
@@ -367,6 +377,15 @@ TEST_F(DbTest, StoredTextMayOnlyReadAndCallKnownFunctions) {
   // The guard is gone once the statement is prepared.
   EXPECT_EQ(db_->Execute("UPDATE towar SET uwagi = sqlite_version()"), 1);
   EXPECT_EQ(db_->Scalar("SELECT count(*) FROM towar").toLongLong(), 1);
+  // Stored formulas divide as Jet did, also where SQLite would divide whole
+  // numbers (a VAT rate held as text); other statements keep SQLite's rule.
+  db_->Execute("UPDATE towar SET uwagi = '23', cena = 123");
+  auto vat = db_->OpenStoredQuery(
+      "SELECT FORMAT(cena * (1 - uwagi / (100 + uwagi)), '0.00'), 7 / 2, 8/4 FROM towar");
+  EXPECT_EQ(vat->Field(0), QString("100,00"));
+  EXPECT_EQ(vat->Field(1), 3.5);
+  EXPECT_EQ(vat->Field(2), 2.0);
+  EXPECT_EQ(db_->Scalar("SELECT 7 / 2"), qlonglong(3));
   // A stored query is read-only.
   auto rs = db_->OpenStoredQuery("SELECT id, nazwa FROM towar");
   EXPECT_EQ(ErrorNumber([&] { rs->Edit(); }), db::errNotAllowed);

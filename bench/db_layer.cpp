@@ -1,0 +1,264 @@
+// The database layer against the raw SQLite C API on the same work: insert
+// 100,000 goods-like rows in one transaction, then read them back into the
+// program's types (qint64, QString, double, QDateTime, bool). Both run on a
+// connection the layer opened, so the schema (collation, size checks) and
+// the file settings are the same.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "platform/db.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+struct Input {
+  std::vector<QString> names;
+  std::vector<double> prices;
+  std::vector<QDateTime> dates;
+  std::vector<bool> flags;
+  Input() {
+    QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
+    for (int i = 0; i < kRows; ++i) {
+      names.push_back(QStringLiteral("Towar nr %1 – żółty").arg(i));
+      prices.push_back(i * 0.37 + 1);
+      dates.push_back(start.addSecs(qint64(i) * 97));
+      flags.push_back(i % 3 == 0);
+    }
+  }
+};
+
+const Input& Data() {
+  static const Input input;
+  return input;
+}
+
+QString TempFolder() {
+  static QTemporaryDir dir;
+  return dir.path();
+}
+
+std::unique_ptr<db::Database> FreshDatabase(const QString& name) {
+  QString path = TempFolder() + "/" + name;
+  QFile::remove(path);
+  auto database = db::Database::Create(path);
+  db::TableDef t;
+  t.name = "towar";
+  db::FieldDef id;
+  id.name = "id";
+  id.type = db::dbLong;
+  id.attributes = db::dbFixedField | db::dbAutoIncrField;
+  db::FieldDef nazwa;
+  nazwa.name = "nazwa";
+  nazwa.type = db::dbText;
+  nazwa.size = 100;
+  db::FieldDef cena;
+  cena.name = "cena";
+  cena.type = db::dbDouble;
+  db::FieldDef data;
+  data.name = "data";
+  data.type = db::dbDate;
+  db::FieldDef aktywny;
+  aktywny.name = "aktywny";
+  aktywny.type = db::dbBoolean;
+  t.fields = {id, nazwa, cena, data, aktywny};
+  db::IndexDef pk;
+  pk.name = "PrimaryKey";
+  pk.fields = {"id"};
+  pk.primary = pk.unique = true;
+  t.indexes = {pk};
+  database->CreateTable(t);
+  return database;
+}
+
+void InsertLayer(db::Database& database) {
+  const Input& in = Data();
+  db::Transaction t(database);
+  auto rs = database.OpenRecordset("towar");
+  for (int i = 0; i < kRows; ++i) {
+    rs->AddNew();
+    rs->SetField("nazwa", in.names[i]);
+    rs->SetField("cena", in.prices[i]);
+    rs->SetField("data", in.dates[i]);
+    rs->SetField("aktywny", bool(in.flags[i]));
+    rs->Update();
+  }
+  t.Commit();
+}
+
+// "yyyy-MM-dd HH:mm:ss" written digit by digit, as fast as the layer does it.
+void DateText(const QDateTime& dt, char* buf) {
+  QDate d = dt.date();
+  QTime t = dt.time();
+  auto put = [](char* p, int v, int digits) {
+    for (int i = digits - 1; i >= 0; --i, v /= 10) p[i] = char('0' + v % 10);
+  };
+  put(buf, d.year(), 4);
+  buf[4] = '-';
+  put(buf + 5, d.month(), 2);
+  buf[7] = '-';
+  put(buf + 8, d.day(), 2);
+  buf[10] = ' ';
+  put(buf + 11, t.hour(), 2);
+  buf[13] = ':';
+  put(buf + 14, t.minute(), 2);
+  buf[16] = ':';
+  put(buf + 17, t.second(), 2);
+}
+
+void InsertRaw(sqlite3* h) {
+  const Input& in = Data();
+  sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "INSERT INTO towar (nazwa, cena, data, aktywny) VALUES (?, ?, ?, ?)", -1, &st,
+                     nullptr);
+  char date[20];
+  for (int i = 0; i < kRows; ++i) {
+    QByteArray name = in.names[i].toUtf8();
+    DateText(in.dates[i], date);
+    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(st, 2, in.prices[i]);
+    sqlite3_bind_text(st, 3, date, 19, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 4, in.flags[i] ? -1 : 0);
+    if (sqlite3_step(st) != SQLITE_DONE) std::abort();
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void BM_InsertLayer(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto database = FreshDatabase("insert-layer.zvd");
+    state.ResumeTiming();
+    InsertLayer(*database);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_InsertRaw(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto database = FreshDatabase("insert-raw.zvd");
+    state.ResumeTiming();
+    InsertRaw(database->Handle());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+db::Database& Filled() {
+  static std::unique_ptr<db::Database> database = [] {
+    auto d = FreshDatabase("read.zvd");
+    InsertLayer(*d);
+    return d;
+  }();
+  return *database;
+}
+
+struct Sink {
+  qint64 ids = 0;
+  qsizetype chars = 0;
+  double sum = 0;
+  qint64 days = 0;
+  int flags = 0;
+};
+
+void BM_ReadLayer(benchmark::State& state) {
+  db::Database& database = Filled();
+  for (auto _ : state) {
+    Sink sink;
+    for (auto rs = database.OpenRecordset("SELECT * FROM towar ORDER BY id"); !rs->Eof(); rs->MoveNext()) {
+      sink.ids += rs->Field("id").toLongLong();
+      sink.chars += rs->Field("nazwa").toString().size();
+      sink.sum += rs->Field("cena").toDouble();
+      sink.days += rs->Field("data").toDateTime().date().day();
+      sink.flags += rs->Field("aktywny").toBool();
+    }
+    benchmark::DoNotOptimize(sink);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+QDateTime ParseDate(const char* t) {
+  auto n = [&](int at, int len) {
+    int v = 0;
+    for (int i = 0; i < len; ++i) v = v * 10 + (t[at + i] - '0');
+    return v;
+  };
+  return QDateTime(QDate(n(0, 4), n(5, 2), n(8, 2)), QTime(n(11, 2), n(14, 2), n(17, 2)));
+}
+
+// Reads every row through the raw API, into the program's types (QString,
+// QDateTime) when qtTypes is true, or into C values only, for scale.
+template <bool qtTypes>
+void ReadRaw(benchmark::State& state) {
+  sqlite3* h = Filled().Handle();
+  for (auto _ : state) {
+    Sink sink;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT id, nazwa, cena, data, aktywny FROM towar ORDER BY id", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const char* nazwa = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      const char* data = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+      sink.ids += sqlite3_column_int64(st, 0);
+      sink.sum += sqlite3_column_double(st, 2);
+      sink.flags += sqlite3_column_int(st, 4) != 0;
+      if constexpr (qtTypes) {
+        sink.chars += QString::fromUtf8(nazwa, sqlite3_column_bytes(st, 1)).size();
+        sink.days += ParseDate(data).date().day();
+      } else {
+        sink.chars += sqlite3_column_bytes(st, 1);
+        sink.days += data[9] - '0';
+      }
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sink);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_ReadRaw(benchmark::State& state) { ReadRaw<true>(state); }
+void BM_ReadRawPlain(benchmark::State& state) { ReadRaw<false>(state); }
+
+// The POLISH collation in a sort, against SQLite's byte order.
+void Sort(benchmark::State& state, const char* sql) {
+  db::Database& database = Filled();
+  for (auto _ : state) {
+    auto rs = database.OpenRecordset(sql);
+    benchmark::DoNotOptimize(rs->Field(0));
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_SortPolish(benchmark::State& state) { Sort(state, "SELECT nazwa FROM towar ORDER BY nazwa DESC"); }
+void BM_SortBinary(benchmark::State& state) {
+  Sort(state, "SELECT nazwa FROM towar ORDER BY nazwa COLLATE BINARY DESC");
+}
+
+BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InsertRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRawPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortPolish)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortBinary)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  platform::InitProcess();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
