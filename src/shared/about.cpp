@@ -8,6 +8,7 @@
 #include "controls/bluecommand.h"
 #include "platform/vb.h"
 #include "shared/dialogs_common.h"
+#include "shared/flatlook.h"
 
 QString AboutTitle(int major, int minor, int revision) {
   return QStringLiteral("Kolvane %1.%2.%3").arg(major).arg(minor).arg(revision);
@@ -50,6 +51,7 @@ About::About(QWidget* parent) : QDialog(parent) {
   Text1 = new QPlainTextEdit(this);
   Text1->setReadOnly(true);
   Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  SetFlatBorder(Text1);
   Text1->setPlainText(AboutInfoText());
   Text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   Label4 = new QLabel(AboutLastChangeText(), this);

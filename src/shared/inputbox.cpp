@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/dialogs_common.h"
+#include "shared/flatlook.h"
 
 int clsInput::Style() const { return style_.toInt(); }
 
@@ -55,6 +56,7 @@ ShowInput::ShowInput(QWidget* parent) : QDialog(parent) {
   dialogs::LayOutDialog(this, SSTab1, ButtonOK, ButtonClose);
   SSTab1->setMinimumWidth(300);
 
+  SetFlatBorder(Text1);
   Text1->installEventFilter(this);
   connect(ButtonOK, &BlueCommand::Click, this, &ShowInput::ButtonOK_Click);
   connect(ButtonClose, &BlueCommand::Click, this, &ShowInput::ButtonClose_Click);

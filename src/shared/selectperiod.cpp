@@ -23,6 +23,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/dialogs_common.h"
+#include "shared/flatlook.h"
 #include "shared/state.h"
 
 std::function<KontrahenciMiniResult(bool multiSelect)> KontrahenciMiniHook;
@@ -291,6 +292,9 @@ SelectMonth::SelectMonth(QWidget* parent) : QDialog(parent) {
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   dialogs::LayOutDialog(this, SSTab1, ButtonSave, ButtonClose);
 
+  SetFlatBorders(this, QStringLiteral("ListBox"));
+  SetFlatBorders(this, QStringLiteral("DTPicker"));
+  SetFlatBorder(Kontrahenci_Lista);
   // Loading: the month names, the fields as their check boxes say, the
   // current year and today as starting values.
   for (int month = 1; month <= 12; ++month) poleMonth->addItem(vb::MonthName(month));
