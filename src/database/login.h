@@ -17,8 +17,21 @@ extern std::function<void()> OpenMainWindow;
 // The same for the print-template editor, when the program was started for
 // template editing ("szablony").
 extern std::function<void()> OpenTemplateEditor;
-// The first-settings wizard after a new firm; while unset it is skipped.
+// The first-settings wizard after a new firm (LoginNewFirmName() is the name
+// typed for it); while unset it is skipped.
 extern std::function<void()> OpenFirstSettings;
+// The settings dialog, when the user declines the wizard after a new firm;
+// while unset it is skipped.
+extern std::function<void()> OpenSettingsDialog;
+// The update wizard of the login window's toolbar; while unset, nothing.
+extern std::function<void()> OpenUpdateWizard;
+
+// True while the hand-over to the main window follows the creation of a new
+// firm (the main window then skips its delayed currency-rate check); false
+// after an ordinary login.
+bool LoginFollowsNewDatabase();
+// The firm name typed for the last new firm.
+QString LoginNewFirmName();
 
 // Opens the company database at `path` into CurrentDatabase as a login does:
 // the schema version, the upgrade, CurrentDatabasePath and the colour
