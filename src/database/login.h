@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/db.h"
+
 // Shows the login window modeless (created when it does not exist yet). The
 // start-up routine calls it, and the main window on "Przełącz użytkownika".
 void ShowLoginWindow();
@@ -32,6 +34,12 @@ extern std::function<void()> OpenUpdateWizard;
 bool LoginFollowsNewDatabase();
 // The firm name typed for the last new firm.
 QString LoginNewFirmName();
+// Recorded by the login window before its hand-over.
+void SetLoginHandOver(bool followsNewDatabase, const QString& firmName = QString());
+
+// The main colour until a firm's colour scheme is loaded (red 71, green 104,
+// blue 131).
+inline constexpr qint32 DefaultMainColor = 8611911;
 
 // Opens the company database at `path` into CurrentDatabase as a login does:
 // the schema version, the upgrade, CurrentDatabasePath and the colour
@@ -40,5 +48,27 @@ QString LoginNewFirmName();
 bool LoginOpenDatabase(const QString& path, QString* errorText);
 
 // True when `typed` is the firm's access password: `stored` is the salted
-// hash the firm keeps, or a password an older file still holds in clear.
+// hash the firm keeps, or a password an older file still holds in clear; an
+// empty stored value accepts only an empty text.
 bool CheckAccessPassword(const QString& stored, const QString& typed);
+
+// The stored schema version of a company database: opcje_dane_firmy.wersja,
+// 0 when the table has no such column. Throws db::Error.
+long StoredSchemaVersion(db::Database& database);
+
+// Reads the firm's colour scheme (opcje_dane_firmy.wyglad, a file of
+// szablony/program in the program folder) into ColorSchemeText and sets the
+// main colour from it. A missing, empty or unnamed scheme is reported and
+// leaves the default main colour; false then. Throws db::Error when the
+// company row cannot be read.
+bool LoadColorScheme();
+
+enum class LoginResult { Opened, WrongPassword, Failed };
+// The login's data steps: the access password against `stored` (nothing is
+// touched on a mismatch), then LoginOpenDatabase; a password the file held
+// in clear is replaced by its hash once the file is open.
+LoginResult LoginToDatabase(const QString& path, const QString& stored, const QString& typed,
+                            QString* errorText);
+// Stores the hash of `typed` as the access password of the open database
+// when its row still holds `stored` in clear. False when nothing was written.
+bool ReplaceClearAccessPassword(db::Database& database, const QString& stored, const QString& typed);

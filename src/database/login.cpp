@@ -1,0 +1,136 @@
+#include "database/login.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "database/companydb.h"
+#include "database/password.h"
+#include "database/upgrade.h"
+#include "platform/msgbox.h"
+#include "shared/files.h"
+#include "shared/settings.h"
+#include "shared/startup.h"
+#include "shared/state.h"
+
+std::function<void()> OpenMainWindow;
+std::function<void()> OpenTemplateEditor;
+std::function<void()> OpenFirstSettings;
+std::function<void()> OpenSettingsDialog;
+std::function<void()> OpenUpdateWizard;
+
+namespace {
+
+const QString kUnexpected = QStringLiteral("Wystąpił nieoczekiwany błąd!");
+
+bool g_followsNewDatabase = false;
+QString g_newFirmName;
+
+// The scheme's file name as stored in the firm's file: a bare name inside
+// szablony/program, never a path that leads out of it.
+bool IsPlainFileName(const QString& name) {
+  return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+         name != QLatin1String("..") && name != QLatin1String(".");
+}
+
+}  // namespace
+
+void SetLoginHandOver(bool followsNewDatabase, const QString& firmName) {
+  g_followsNewDatabase = followsNewDatabase;
+  if (followsNewDatabase) g_newFirmName = firmName;
+}
+
+bool LoginFollowsNewDatabase() { return g_followsNewDatabase; }
+QString LoginNewFirmName() { return g_newFirmName; }
+
+long StoredSchemaVersion(db::Database& database) {
+  bool found = false;
+  for (const db::FieldDef& field : database.Fields(QStringLiteral("opcje_dane_firmy")))
+    found = found || field.name == QLatin1String("wersja");
+  if (!found) return 0;
+  CurrentRecordset =
+      database.OpenRecordset(QStringLiteral("SELECT wersja, inne_opcje FROM opcje_dane_firmy"));
+  if (CurrentRecordset->Eof()) {
+    CloseRecordset();
+    throw db::Error(db::errNoCurrentRecord, QStringLiteral("Baza danych nie zawiera danych firmy."));
+  }
+  const long version = static_cast<long>(CurrentRecordset->Field(QStringLiteral("wersja")).toLongLong());
+  CloseRecordset();
+  return version;
+}
+
+bool LoadColorScheme() {
+  CurrentRecordset = CurrentDatabase->OpenRecordset(QStringLiteral("SELECT wyglad FROM opcje_dane_firmy"));
+  const QString name =
+      CurrentRecordset->Eof() ? QString() : NzStr(CurrentRecordset->Field(QStringLiteral("wyglad")));
+  bool broken = true;
+  if (!name.isEmpty() && IsPlainFileName(name)) {
+    const QString path = AppPath() + QStringLiteral("szablony/program/") + name;
+    QFile file(path);
+    if (FileExists(path) == 1 && file.open(QIODevice::ReadOnly)) {
+      ColorSchemeText = QString::fromUtf8(file.readAll());
+      broken = ColorSchemeText.isEmpty();
+    }
+  }
+  CloseRecordset();
+  if (broken) {
+    vb::MsgBox(QStringLiteral("Ustawienia szablonów są błędnie skonfigurowane!"), vb::vbCritical);
+    SetMainColor(DefaultMainColor);
+    return false;
+  }
+  SetMainColor(GetSchemeColor(QStringLiteral("KolorGlowny")));
+  return true;
+}
+
+bool LoginOpenDatabase(const QString& path, QString* errorText) {
+  const auto fail = [&](const QString& message) {
+    CloseDatabase();
+    if (errorText) *errorText = message;
+    return false;
+  };
+  try {
+    CloseDatabase();
+    if (!QFileInfo(path).isFile())
+      throw db::Error(db::errCannotOpen, QStringLiteral("Nie znaleziono pliku ") + path);
+    CurrentDatabase = db::Database::Open(path, DatabasePassword());
+    const long version = StoredSchemaVersion(*CurrentDatabase);
+    // The upgrade shows its own message; the login adds its general one.
+    if (!UpgradeDatabase(*CurrentDatabase, version, path)) return fail(kUnexpected);
+    CurrentDatabasePath = path;
+    LoadColorScheme();
+    return true;
+  } catch (const db::Error& e) {
+    return fail(kUnexpected + QStringLiteral("\r\n") + e.Description());
+  } catch (const std::exception& e) {
+    return fail(kUnexpected + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
+  }
+}
+
+bool ReplaceClearAccessPassword(db::Database& database, const QString& stored, const QString& typed) {
+  if (!AccessPasswordNeedsRehash(stored) || !CheckAccessPassword(stored, typed)) return false;
+  try {
+    db::Transaction transaction(database);
+    db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("opcje_dane_firmy"));
+    // Only the value the login checked is replaced, compared exactly.
+    if (rs->Eof() || rs->Field(QStringLiteral("pass")).toString() != stored) return false;
+    rs->Edit();
+    rs->SetField(QStringLiteral("pass"), HashAccessPassword(typed));
+    rs->Update();
+    rs->Close();
+    transaction.Commit();
+    return true;
+  } catch (const std::exception&) {
+    // The clear value stays; the next login tries again.
+    return false;
+  }
+}
+
+LoginResult LoginToDatabase(const QString& path, const QString& stored, const QString& typed,
+                            QString* errorText) {
+  if (!CheckAccessPassword(stored, typed)) {
+    if (errorText) *errorText = QStringLiteral("Podane hasło jest nieprawidłowe!");
+    return LoginResult::WrongPassword;
+  }
+  if (!LoginOpenDatabase(path, errorText)) return LoginResult::Failed;
+  ReplaceClearAccessPassword(*CurrentDatabase, stored, typed);
+  return LoginResult::Opened;
+}
