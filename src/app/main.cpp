@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "database/login.h"
 #include "platform/process.h"
 #include "shared/startup.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
 
   const StartResult started = Main(arguments);
   if (started != StartResult::Started) return started == StartResult::Failed ? 1 : 0;
+  ShowLoginWindow();
 
   // The program ends when its last window closes; with no window open there
   // is nothing to wait for.
