@@ -124,9 +124,9 @@ void ListView::AddColumn(const QString& key, const QString& caption, double widt
   // model simple, then every width is applied again.
   model_->beginResetModel();
   headers_.push_back(ColumnHeader{key, caption, alignment, QVariant()});
-  widths_.push_back(widthTwips);
+  widths_.push_back(Width{widthTwips, 0});
   model_->endResetModel();
-  for (int k = 1; k <= int(headers_.size()); ++k) SetColumnWidth(k, widths_[size_t(k - 1)]);
+  for (int k = 1; k <= int(headers_.size()); ++k) SetColumnWidth(k, widths_[size_t(k - 1)].twips);
 }
 
 void ListView::ClearColumns() {
@@ -144,17 +144,19 @@ int ListView::ColumnPosition(const QString& key) const {
 
 double ListView::ColumnWidth(int position) const {
   if (position < 1 || size_t(position) > headers_.size()) return 0;
-  const double twips = widths_[size_t(position - 1)];
+  const Width& w = widths_[size_t(position - 1)];
   const int px = header()->sectionSize(position - 1);
   // Keep the exact twips as set unless the user dragged the column since.
-  if (px == int(std::lround(twips / ScreenTwipsPerPixelX))) return twips;
+  if (px == w.px) return w.twips;
   return px * ScreenTwipsPerPixelX;
 }
 
 void ListView::SetColumnWidth(int position, double widthTwips) {
   if (position < 1 || size_t(position) > headers_.size()) return;
-  widths_[size_t(position - 1)] = widthTwips;
+  Width& w = widths_[size_t(position - 1)];
+  w.twips = widthTwips;
   header()->resizeSection(position - 1, int(std::lround(widthTwips / ScreenTwipsPerPixelX)));
+  w.px = header()->sectionSize(position - 1);
 }
 
 ListItem* ListView::Item(int position) const {
@@ -204,7 +206,9 @@ void ListView::EndFill() {
 }
 
 void ListView::RefreshRows() {
-  if (rows_.empty()) return;
+  // While a fill runs the model is being reset: the view reads every row
+  // when the fill ends.
+  if (rows_.empty() || filling_) return;
   emit model_->dataChanged(model_->index(0, 0),
                            model_->index(int(rows_.size()) - 1, model_->columnCount() - 1));
 }
@@ -257,7 +261,10 @@ void ListView::SortNow() {
   // Compare on prepared texts: one lookup per row, not per comparison.
   std::vector<std::pair<QString, ListItem*>> keyed;
   keyed.reserve(rows_.size());
-  for (auto& r : rows_) keyed.emplace_back(CellText(*r, c), r.release());
+  for (auto& r : rows_) {
+    QString text = CellText(*r, c);  // before the row leaves its owner
+    keyed.emplace_back(std::move(text), r.release());
+  }
   std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
     int cmp = db::CompareText(a.first, b.first);
     return descending ? cmp > 0 : cmp < 0;

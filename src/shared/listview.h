@@ -133,7 +133,13 @@ class ListView : public QTreeView {
   std::vector<std::unique_ptr<ListItem>> rows_;
   QHash<QString, ListItem*> byKey_;
   std::vector<ColumnHeader> headers_;
-  std::vector<double> widths_;  // twips, as last set
+  // Each column's width in twips as last set, and the header's pixel size
+  // right after (the header may hold a minimum above what was asked).
+  struct Width {
+    double twips = 0;
+    int px = 0;
+  };
+  std::vector<Width> widths_;
   int sortKey_ = 0;
   int sortOrder_ = 0;
   bool sorted_ = false;

@@ -5,15 +5,14 @@
 // (aliases pole0, pole1, ...), fills rows from it and writes the widths and
 // sort state the user left back to the tables.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <memory>
 #include <vector>
 
 #include "platform/db.h"
-
-class ListView;
-class ListItem;
+#include "shared/listview.h"
 
 class lvColData_item : public QObject {
   Q_OBJECT
@@ -45,7 +44,9 @@ class lvColData {
   lvColData(const lvColData&) = delete;
   lvColData& operator=(const lvColData&) = delete;
 
-  ListView* LV = nullptr;
+  // Guarded: a list destroyed before its binder leaves it null, so a late
+  // SaveSize or Apply finds no list instead of a dangling one.
+  QPointer<ListView> LV;
   QString Name;
   qint16 Cat = 0;
   QString Table;

@@ -24,7 +24,8 @@ TEST_F(BinderTest, InvoiceListBindsItsVisibleColumnsAndFillsRows) {
   ASSERT_NE(ListColumnSets.Find("Faktury"), nullptr);
   EXPECT_EQ(Keys(list), QStringList({"numer", "data", "kontrahent", "termin", "zaplacono", "brutto"}));
   EXPECT_EQ(list.Tag, "Faktury");
-  EXPECT_EQ(list.SortKey(), 1);
+  EXPECT_EQ(list.SortKey(), 0);
+  EXPECT_EQ(list.SortOrder(), 1);
   EXPECT_EQ(list.Column(1).Alignment, 0);  // first column always left
   EXPECT_EQ(list.Column(6).Alignment, 1);
 
@@ -71,7 +72,9 @@ TEST_F(BinderTest, WidthsAndSortStateSurviveRebinding) {
     SortListView(&list, 2, true);
     ListColumnSets.RemoveLast();  // the binder saves as it dies
   }
-  EXPECT_EQ(CurrentDatabase->Scalar("SELECT width FROM opcje_kolumny WHERE idcat=6 AND nazwa='nazwa'").toInt(), 3000);
+  EXPECT_EQ(
+      CurrentDatabase->Scalar("SELECT width FROM opcje_kolumny WHERE idcat=6 AND nazwa='nazwa'").toInt(),
+      3000);
   ListView list;
   ApplyListColumns("Kontrahenci", &list, true);
   EXPECT_EQ(list.ColumnWidth(1), 3000);

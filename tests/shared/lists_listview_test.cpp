@@ -19,7 +19,8 @@ TEST(ListSortForm, CurrencyFormsAndComplement) {
       {"100%", ""},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(CurrencySortForm(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+  for (const auto& c : cases)
+    EXPECT_EQ(CurrencySortForm(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
   EXPECT_EQ(ComplementDigits("0123-4,5"), QString("9876 5,4"));
 }
 
@@ -49,7 +50,8 @@ class ListFixture : public ::testing::Test {
   }
   QStringList Column(int c) const {
     QStringList out;
-    for (int i = 1; i <= list.Count(); ++i) out << (c == 0 ? list.Item(i)->Text : list.Item(i)->SubItemText(c));
+    for (int i = 1; i <= list.Count(); ++i)
+      out << (c == 0 ? list.Item(i)->Text : list.Item(i)->SubItemText(c));
     return out;
   }
 
@@ -142,7 +144,8 @@ TEST_F(SizesTest, WidthsOfEveryListOfAWindowSurviveAndAreRewritten) {
     SaveListViewWidths(&w);
   }
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT COUNT(*) FROM sizes").toLongLong(), before + 2);
-  EXPECT_EQ(CurrentDatabase->Scalar("SELECT value FROM sizes WHERE name='Okno.ListaA'").toString(), "1200;3000");
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT value FROM sizes WHERE name='Okno.ListaA'").toString(),
+            "1200;3000");
   // A stored row with another number of widths is left alone.
   CurrentDatabase->Execute("UPDATE sizes SET value='1;2;3' WHERE name='Okno.ListaB'");
   QWidget w;

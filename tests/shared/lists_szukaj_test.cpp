@@ -1,9 +1,9 @@
 // The search dialog: the phrase rules and the search over every column.
 #include "controls/bluecommand.h"
+#include "lists_testing.h"
 #include "platform/msgbox.h"
 #include "shared/listview.h"
 #include "shared/szukaj.h"
-#include "lists_testing.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -20,8 +20,9 @@ class SzukajTest : public NewFirmTest {
       const char* city;
     } rows[] = {{"Żółw Sp. z o.o.", "Łódź"}, {"Kowalski", "Gdańsk"}, {"ŁÓDŹ", "Kraków"}, {"Nowak", nullptr}};
     for (const auto& r : rows)
-      CurrentDatabase->Execute("INSERT INTO kontrahenci (nazwisko, miasto) VALUES (?, ?)",
-                               {QString::fromUtf8(r.name), r.city ? QVariant(QString::fromUtf8(r.city)) : QVariant()});
+      CurrentDatabase->Execute(
+          "INSERT INTO kontrahenci (nazwisko, miejscowosc) VALUES (?, ?)",
+          {QString::fromUtf8(r.name), r.city ? QVariant(QString::fromUtf8(r.city)) : QVariant()});
   }
   static QList<qint64> Ids(const QVector<SzukajHit>& hits) {
     QList<qint64> out;
@@ -38,14 +39,12 @@ TEST_F(SzukajTest, FindsInAnyColumnWithoutRegardToCase) {
   } cases[] = {
       {"łódź", true, {1, 3}},   // city of 1 and name of 3; each listed once
       {"łódź", false, {1, 3}},  // whole-column match
-      {"ód", true, {1, 3}},
-      {"ód", false, {}},
-      {"AŃS", true, {2}},
-      {"4", false, {4}},  // the id itself
+      {"ód", true, {1, 3}},    {"ód", false, {}}, {"AŃS", true, {2}}, {"4", false, {4}},  // the id itself
       {"xyz", true, {}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Ids(SzukajFind("kontrahenci", "nazwisko", QString::fromUtf8(c.phrase), c.anyPart)), c.ids) << c.phrase;
+    EXPECT_EQ(Ids(SzukajFind("kontrahenci", "nazwisko", QString::fromUtf8(c.phrase), c.anyPart)), c.ids)
+        << c.phrase;
   EXPECT_EQ(SzukajFind("kontrahenci", "nazwisko", "kow", true).value(0).shown, "Kowalski");
   EXPECT_THROW(SzukajFind("nie_ma", "x", "ab", true), db::Error);
 }

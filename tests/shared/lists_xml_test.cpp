@@ -4,10 +4,10 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include "lists_testing.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "shared/xmlexport.h"
-#include "lists_testing.h"
 
 namespace {
 
@@ -33,14 +33,17 @@ QStringList ReadBack(const QString& path, QString* encoding) {
 }
 
 TEST_F(XmlExportTest, InvoicesWithTheirLinesAsWindows1250) {
-  CurrentDatabase->Execute("INSERT INTO faktury (numer, nazwisko) VALUES ('FV 1', 'Zażółć \"gęślą\" <jaźń> & co')");
+  CurrentDatabase->Execute(
+      "INSERT INTO faktury (numer, nazwisko) VALUES ('FV 1', 'Zażółć \"gęślą\" <jaźń> & co')");
   CurrentDatabase->Execute("INSERT INTO faktury (numer, nazwisko) VALUES ('FV 2', NULL)");
   for (const char* line : {"Śruba", "Łożysko"})
-    CurrentDatabase->Execute("INSERT INTO faktury_pola (kat, nazwa) VALUES (1, ?)", {QString::fromUtf8(line)});
+    CurrentDatabase->Execute("INSERT INTO faktury_pola (kat, nazwa) VALUES (1, ?)",
+                             {QString::fromUtf8(line)});
   const QString path = testsupport::TempDir() + "/eksport.xml";
   vb::MsgBoxCapture capture;
   ExportXml(path, "SELECT id AS hide_id, numer, nazwisko, id AS Hide_x FROM faktury ORDER BY id", {},
-            "SELECT nazwa, kat AS hide_kat FROM faktury_pola WHERE [Condition] ORDER BY id", "hide_id", "kat");
+            "SELECT nazwa, kat AS hide_kat FROM faktury_pola WHERE [Condition] ORDER BY rowid", "hide_id",
+            "kat");
   EXPECT_EQ(capture.LastPrompt(), "Eksport przebiegł pomyślnie.");
 
   QFile f(path);
@@ -52,7 +55,8 @@ TEST_F(XmlExportTest, InvoicesWithTheirLinesAsWindows1250) {
   QString encoding;
   EXPECT_EQ(ReadBack(path, &encoding),
             QStringList({"Doc()", "Wiersz(numer=FV 1,nazwisko=Zażółć \"gęślą\" <jaźń> & co,Hide_x=1)",
-                         "Element(nazwa=Śruba)", "Element(nazwa=Łożysko)", "Wiersz(numer=FV 2,nazwisko=,Hide_x=2)"}));
+                         "Element(nazwa=Śruba)", "Element(nazwa=Łożysko)",
+                         "Wiersz(numer=FV 2,nazwisko=,Hide_x=2)"}));
   EXPECT_EQ(encoding.toLower(), "windows-1250");
 }
 
@@ -63,7 +67,8 @@ TEST_F(XmlExportTest, EmptyQueryGivesEmptyDocAndFailureKeepsOldFile) {
   QString encoding;
   EXPECT_EQ(ReadBack(path, &encoding), QStringList({"Doc()"}));
   capture.Clear();
-  EXPECT_ANY_THROW(ExportXml(path, "SELECT numer AS \"zła nazwa\" FROM faktury UNION SELECT 'x'", {}, "", "", ""));
+  EXPECT_ANY_THROW(
+      ExportXml(path, "SELECT numer AS \"zła nazwa\" FROM faktury UNION SELECT 'x'", {}, "", "", ""));
   EXPECT_TRUE(capture.Calls().isEmpty());
   EXPECT_EQ(ReadBack(path, &encoding), QStringList({"Doc()"}));
 }
@@ -73,8 +78,9 @@ TEST(XmlRoutines, HexToStringAndNodeText) {
     const char* in;
     QString out;
   } cases[] = {
-      {"", ""}, {"4b6f74", "Kot"}, {"4B6F74", "Kot"}, {"4b6", QString("K") + QChar(6)},
-      {"zz41", "A"}, {"a5b3", QString::fromUtf8("Ął")},
+      {"", ""},          {"4b6f74", "Kot"},
+      {"4B6F74", "Kot"}, {"4b6", QString("K") + QChar(6)},
+      {"zz41", "A"},     {"a5b3", QString::fromUtf8("Ął")},
   };
   for (const auto& c : cases) EXPECT_EQ(HexToString(c.in), c.out) << c.in;
 
