@@ -136,6 +136,7 @@ void BlueCommand::CheckMouseOut(const QPoint& pos, bool left) {
 }
 
 void BlueCommand::mousePressEvent(QMouseEvent* event) {
+  afterDblClick_ = false;
   if (!enabled_) return;
   const VbMouseArgs a = MouseArgs(event);
   emit MouseDown(a.Button, a.Shift, a.X, a.Y);

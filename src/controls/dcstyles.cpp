@@ -393,7 +393,7 @@ void DrawPicture(HDC hdc, const QPixmap& picture, float x, float y, std::optiona
   if (picture.isNull()) return;
   QPixmap pic = picture;
   if (transparentColor)
-    pic.setMask(pic.createMaskFromColor(ResolveColor(*transparentColor), Qt::MaskOutColor));
+    pic.setMask(pic.createMaskFromColor(ResolveColor(*transparentColor), Qt::MaskInColor));
   const int w = width > 0 ? RoundPx(width) : pic.width();
   const int h = height > 0 ? RoundPx(height) : pic.height();
   hdc->Painter()->drawPixmap(QRect(RoundPx(x), RoundPx(y), w, h), pic);

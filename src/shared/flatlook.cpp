@@ -65,7 +65,8 @@ QString VbTypeName(const QWidget* widget) {
   const QWidget* parent = widget->parentWidget();
   if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
     // The editor inside a combo box or a date picker belongs to that control.
-    if (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent)) return QString();
+    if (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent))
+      return QString();
     return edit->inputMask().isEmpty() ? QStringLiteral("TextBox") : QStringLiteral("MaskEdBox");
   }
   if (qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget))
