@@ -1,0 +1,544 @@
+#include "database/login_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QTabWidget>
+
+#include "controls/bluecommand.h"
+#include "controls/toolbarn.h"
+#include "database/baselist.h"
+#include "database/importbase.h"
+#include "database/newbase.h"
+#include "platform/msgbox.h"
+#include "reports/printer.h"
+#include "shared/dialogs_common.h"
+#include "shared/files.h"
+#include "shared/flatlook.h"
+#include "shared/startup.h"
+#include "shared/state.h"
+
+namespace {
+
+const QString kUnexpected = QStringLiteral("Wystąpił nieoczekiwany błąd!");
+const QString kWrongPassword = QStringLiteral("Podane hasło jest nieprawidłowe!");
+
+QPointer<Login> g_login;
+
+// Twips of the window's layout as screen pixels at 96 dpi.
+constexpr int Px(int twips) { return twips / 15; }
+
+QPixmap NetIcon() {
+  QPixmap picture(20, 20);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF globe(1.5, 1.5, 17, 17);
+  p.setPen(QPen(QColor(40, 72, 110), 1.2));
+  p.setBrush(QColor(120, 170, 220));
+  p.drawEllipse(globe);
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QRectF(6, 1.5, 8, 17));
+  p.drawLine(QPointF(10, 1.5), QPointF(10, 18.5));
+  p.drawLine(QPointF(1.5, 10), QPointF(18.5, 10));
+  p.drawArc(QRectF(3, -4, 14, 10), 200 * 16, 140 * 16);
+  p.drawArc(QRectF(3, 14, 14, 10), 20 * 16, 140 * 16);
+  return picture;
+}
+
+QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y) {
+  auto* label = new QLabel(text, parent);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+}  // namespace
+
+Login::Login(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("Login"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSizeF(8.25);
+  setFont(font);
+  setFixedSize(Px(6750), Px(3705));
+  BuildControls();
+}
+
+Login::~Login() = default;
+
+void Login::BuildControls() {
+  Toolbar_main = new ToolBarN(this);
+  Toolbar_main->setGeometry(0, 0, width(), 75);
+  connect(Toolbar_main, &ToolBarN::ButtonClick, this, &Login::Toolbar_main_ButtonClick);
+
+  SSTab1 = new QTabWidget(this);
+  SSTab1->setGeometry(6, 81, width() - 12, 128);
+  auto* tab0 = new QWidget;
+  auto* tab1 = new QWidget;
+  auto* tab2 = new QWidget;
+  SSTab1->addTab(tab0, QStringLiteral("Logowanie"));
+  SSTab1->addTab(tab1, QStringLiteral("Nowa baza danych"));
+  SSTab1->addTab(tab2, QStringLiteral("Import bazy danych / praca w sieci"));
+  const int inner = width() - 12 - 24;
+
+  // Tab 0: the registered databases and the password.
+  AddLabel(tab0, QStringLiteral("Baza danych:"), 10, 13);
+  poleList = new QComboBox(tab0);
+  poleList->setGeometry(100, 9, inner - 90, 22);
+  Label1 = new QLabel(tab0);
+  Label1->setGeometry(100, 33, inner - 90, 14);
+  QFont small(QStringLiteral("Tahoma"));
+  small.setPointSizeF(6.75);
+  Label1->setFont(small);
+  QPalette grey = Label1->palette();
+  grey.setColor(QPalette::WindowText, palette().color(QPalette::Dark));
+  Label1->setPalette(grey);
+  AddLabel(tab0, QStringLiteral("Hasło:"), 10, 57);
+  poleTxt = new QLineEdit(tab0);
+  poleTxt->setEchoMode(QLineEdit::Password);
+  poleTxt->setGeometry(100, 53, 180, 21);
+  connect(poleList, &QComboBox::currentIndexChanged, this, [this] { poleList_Click(); });
+  connect(poleTxt, &QLineEdit::returnPressed, this, [this] { ButtonOk_Click(); });
+
+  // Tab 1: a new firm.
+  AddLabel(tab1, QStringLiteral("Nazwa firmy:"), 10, 13);
+  poleTxtNew = new QLineEdit(tab1);
+  poleTxtNew->setGeometry(100, 9, inner - 90, 21);
+
+  // Tab 2: a file to import or attach.
+  AddLabel(tab2, QStringLiteral("Lokalizacja pliku:"), 10, 13);
+  poleFile = new QLineEdit(tab2);
+  poleFile->setReadOnly(true);
+  poleFile->setGeometry(100, 9, inner - 90 - 28, 21);
+  ButtonSelect = new BlueCommand(QStringLiteral("..."), tab2);
+  ButtonSelect->setGeometry(100 + inner - 90 - 24, 8, 24, 23);
+  connect(ButtonSelect, &BlueCommand::Click, this, &Login::ButtonSelect_Click);
+  AddLabel(tab2, QStringLiteral("Nazwa bazy:"), 10, 39);
+  poleImportName = new QLineEdit(tab2);
+  poleImportName->setReadOnly(true);
+  poleImportName->setGeometry(100, 35, inner - 90, 21);
+  AddLabel(tab2, QStringLiteral("Rodzaj pracy:"), 10, 65);
+  Combo1 = new QComboBox(tab2);
+  Combo1->addItem(QStringLiteral("Przegraj bazę do katalogu z bazami danych"));
+  Combo1->addItem(QStringLiteral("Podepnij się pod podaną bazę i pracuj na niej zdalnie"));
+  Combo1->setGeometry(100, 61, inner - 90, 22);
+  connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
+
+  // The bottom row.
+  const int top = Px(3705) - 8 - 23;
+  ButtonOk = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonOk->setGeometry(Px(2760), top, 81, 23);
+  ButtonDel = new BlueCommand(QStringLiteral("Usuń"), this);
+  ButtonDel->setGeometry(Px(4080), top, 81, 23);
+  ButtonClose = new BlueCommand(QStringLiteral("Zamknij"), this);
+  ButtonClose->setGeometry(Px(5400), top, 81, 23);
+  connect(ButtonOk, &BlueCommand::Click, this, &Login::ButtonOk_Click);
+  connect(ButtonDel, &BlueCommand::Click, this, &Login::ButtonDel_Click);
+  connect(ButtonClose, &BlueCommand::Click, this, &Login::ButtonClose_Click);
+}
+
+void Login::Form_Load() {
+  Combo1->setCurrentIndex(0);
+  imgListButtons.Add(QStringLiteral("net"), NetIcon());
+  Toolbar_main->SetImageList(&imgListButtons);
+  Toolbar_main->SetTitle(QStringLiteral("Kolvane"));
+  Toolbar_main->ListItems()->Add(QStringLiteral("update"), QStringLiteral("Aktualizuj"),
+                                 QStringLiteral("net"));
+  SetMainColor(DefaultMainColor);
+  setWindowTitle(QStringLiteral("Logowanie - ") + AppTitle());
+  SetFlatBorders(this, QStringLiteral("TextBox"));
+  FlatCombos(this);
+  DataFolderFiles = ListDataFolderFiles();
+  QString error;
+  if (!EnsureBasesIni(&error)) throw std::runtime_error(error.toStdString());
+  LoadBaseList();
+  UpdateLoginButtons();
+}
+
+void Login::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (Toolbar_main) Toolbar_main->setGeometry(0, 0, width(), Toolbar_main->height());
+}
+
+void Login::SetListEnabled(bool enabled) {
+  poleList->setEnabled(enabled);
+  ButtonOk->SetEnabled(enabled);
+  ButtonDel->SetEnabled(enabled);
+  ButtonSelect->SetEnabled(enabled);
+}
+
+void Login::LoadBaseList() {
+  if (loading_) return;
+  // Every registered file is opened in turn and the window's events go on
+  // meanwhile; the list and its buttons wait until the list is whole.
+  loading_ = true;
+  SetListEnabled(false);
+  BaseNames.clear();
+  BaseAccessValues.clear();
+  BasePaths.clear();
+  BaseErrors.clear();
+  {
+    const QSignalBlocker block(poleList);
+    poleList->clear();
+  }
+  const QList<BaseEntry> entries = ::LoadBaseList([] { QCoreApplication::processEvents(); });
+  int selected = 0;
+  {
+    const QSignalBlocker block(poleList);
+    for (const BaseEntry& entry : entries) {
+      BaseNames.append(entry.name);
+      BaseAccessValues.append(entry.access);
+      BasePaths.append(entry.path);
+      BaseErrors.append(entry.available ? QString() : entry.error);
+      poleList->addItem(entry.available
+                            ? entry.name
+                            : QStringLiteral("Baza niedostępna: ") + QFileInfo(entry.path).fileName());
+      if (entry.path == PathToSelect) selected = int(BasePaths.size()) - 1;
+    }
+  }
+  SSTab1->setTabVisible(0, !BasePaths.isEmpty());
+  if (BasePaths.isEmpty() && SSTab1->currentIndex() == 0) SSTab1->setCurrentIndex(1);
+  loading_ = false;
+  SetListEnabled(true);
+  if (!BasePaths.isEmpty()) {
+    const QSignalBlocker block(poleList);
+    poleList->setCurrentIndex(selected);
+  }
+  poleList_Click();
+}
+
+bool Login::SaveBaseList() {
+  QString error;
+  if (::SaveBaseList(BasePaths, &error)) return true;
+  vb::MsgBox(kUnexpected + QStringLiteral("\r\n") + error, vb::vbCritical);
+  return false;
+}
+
+void Login::UpdateLoginButtons() {
+  const int top = ButtonOk->y();
+  switch (SSTab1->currentIndex()) {
+    case 0:
+      ButtonDel->setVisible(true);
+      ButtonOk->SetCaption(QStringLiteral("Otwórz"));
+      ButtonOk->move(Px(2760), top);
+      break;
+    case 1:
+      ButtonDel->setVisible(false);
+      ButtonOk->SetCaption(QStringLiteral("Dodaj..."));
+      ButtonOk->move(Px(4080), top);
+      break;
+    default:
+      ButtonDel->setVisible(false);
+      ButtonOk->SetCaption(QStringLiteral("Importuj"));
+      ButtonOk->move(Px(4080), top);
+      break;
+  }
+}
+
+void Login::SSTab1_Click() { UpdateLoginButtons(); }
+
+void Login::poleList_Click() {
+  const int k = poleList->currentIndex();
+  if (loading_ || k < 0 || k >= BasePaths.size()) {
+    Label1->clear();
+    poleList->setToolTip(QString());
+    return;
+  }
+  const bool locked = BaseAccessValues[k].isEmpty();
+  poleTxt->setReadOnly(locked);
+  QPalette colours = poleTxt->palette();
+  colours.setColor(QPalette::Base,
+                   locked ? palette().color(QPalette::Button) : palette().color(QPalette::Base));
+  poleTxt->setPalette(colours);
+  QString shown = BasePaths[k];
+  const QString documents = GetDocumentsFolder();
+  if (!documents.isEmpty()) shown.replace(documents, QStringLiteral("/Moje dokumenty"));
+  Label1->setText(QStringLiteral("źródło: ") + shown);
+  poleList->setToolTip(BaseErrors[k].isEmpty() ? BasePaths[k]
+                                               : BasePaths[k] + QStringLiteral("\n") + BaseErrors[k]);
+}
+
+void Login::ButtonOk_Click() {
+  if (loading_ || !ButtonOk->Enabled()) return;
+  switch (SSTab1->currentIndex()) {
+    case 0:
+      RunLogin();
+      break;
+    case 1:
+      RunNewDatabase();
+      break;
+    default:
+      if (Combo1->currentIndex() == 0)
+        RunImport();
+      else
+        RunAttach();
+      break;
+  }
+}
+
+void Login::RunLogin() {
+  const int k = poleList->currentIndex();
+  if (k < 0 || k >= BasePaths.size()) return;
+  if (!BaseErrors[k].isEmpty()) {
+    // The file could not be read when the list was loaded; it may be back.
+    const BaseEntry entry = ReadBaseEntry(BasePaths[k]);
+    if (!entry.available) {
+      vb::MsgBox(kUnexpected + QStringLiteral("\r\n") + entry.error, vb::vbCritical);
+      return;
+    }
+    BaseNames[k] = entry.name;
+    BaseAccessValues[k] = entry.access;
+    BaseErrors[k].clear();
+    {
+      const QSignalBlocker block(poleList);
+      poleList->setItemText(k, entry.name);
+    }
+    poleList_Click();
+  }
+  QString error;
+  const LoginResult result = LoginToDatabase(BasePaths[k], BaseAccessValues[k], poleTxt->text(), &error);
+  if (result == LoginResult::WrongPassword) {
+    vb::MsgBox(kWrongPassword, vb::vbExclamation);
+    return;
+  }
+  if (result == LoginResult::Failed) {
+    vb::MsgBox(error, vb::vbCritical);
+    return;
+  }
+  SetLoginHandOver(false);
+  InitPrinter();
+  if (Command() == QLatin1String("szablony")) {
+    if (!PrinterDC) return;
+    if (OpenTemplateEditor) OpenTemplateEditor();
+    Unload();
+    return;
+  }
+  if (OpenMainWindow) OpenMainWindow();
+  Unload();
+}
+
+void Login::RunNewDatabase() {
+  const QString name = poleTxtNew->text();
+  if (name.isEmpty()) {
+    vb::MsgBox(QStringLiteral("Proszę wpisać nazwę firmy!"), vb::vbExclamation);
+    poleTxtNew->setFocus();
+    return;
+  }
+  vb::MsgBox(QStringLiteral("Proszę teraz wybrać lokalizację i nazwę pliku dla nowej bazy danych."),
+             vb::vbInformation);
+  const QString path = AskNewBasePath ? AskNewBasePath()
+                                      : SaveFileDialog(this, DatabaseFileFilter(),
+                                                       QStringLiteral("Nazwa pliku dla bazy danych"),
+                                                       GetDocumentsFolder() + QStringLiteral("/Kolvane/data"),
+                                                       QStringLiteral("BazaDanych.zvd"));
+  if (path.isEmpty()) return;
+  if (QFileInfo::exists(path)) {
+    vb::MsgBox(QStringLiteral("Nie można utworzyć bazy danych na już istniejącej! Wybierz inną nazwę pliku."),
+               vb::vbExclamation);
+    return;
+  }
+  QString error;
+  if (!CreateNewBase(path, name, BasePaths, &error)) {
+    if (!error.isEmpty()) vb::MsgBox(error, vb::vbCritical);
+    return;
+  }
+  // The creation has put the path into BasePaths already.
+  BaseNames.append(QString());
+  BaseAccessValues.append(QString());
+  BaseErrors.append(QString());
+  DataFolderFiles = ListDataFolderFiles();
+
+  // The login window goes; the main window and the settings follow.
+  hide();
+  InitPrinter();
+  const int answer = vb::MsgBox(QStringLiteral("Czy chcesz uruchomić kreator ustawień do programu Kolvane? "
+                                               "Jeżeli nie, to otworzone zostanie okno z ustawieniami "
+                                               "szczegółowymi."),
+                                vb::vbQuestion | vb::vbYesNo);
+  SetLoginHandOver(true, name);
+  if (OpenMainWindow) OpenMainWindow();
+  if (answer == vb::vbYes) {
+    if (OpenFirstSettings) OpenFirstSettings();
+  } else if (OpenSettingsDialog) {
+    OpenSettingsDialog();
+  }
+  Unload();
+}
+
+void Login::AppendEntry(const QString& path) {
+  BaseNames.append(QString());
+  BaseAccessValues.append(QString());
+  BasePaths.append(path);
+  BaseErrors.append(QString());
+}
+
+void Login::RemoveEntry(int k) {
+  BaseNames.removeAt(k);
+  BaseAccessValues.removeAt(k);
+  BasePaths.removeAt(k);
+  BaseErrors.removeAt(k);
+}
+
+bool Login::AskToLogIn(const QString& text, const QString& path) {
+  if (vb::MsgBox(text, vb::vbYesNo) == vb::vbYes) {
+    PathToSelect = path;
+    LoadBaseList();
+    SSTab1->setCurrentIndex(0);
+    return true;
+  }
+  PathToSelect.clear();
+  poleFile->clear();
+  poleImportName->clear();
+  LoadBaseList();
+  return false;
+}
+
+void Login::RunImport() {
+  const QString source = poleFile->text();
+  if (source.isEmpty() || FileExists(source) != 1) return;
+  QString company;
+  try {
+    company = ReadCompanyName(source);
+  } catch (const db::Error& e) {
+    vb::MsgBox(kUnexpected + QStringLiteral("\r\n") + e.Description(), vb::vbCritical);
+    return;
+  }
+  QString target;
+  QString error;
+  const bool copied = CopyBaseToDataFolder(source, DataFolderFiles, &target, &error);
+  DataFolderFiles = ListDataFolderFiles();
+  if (!copied) {
+    vb::MsgBox(QStringLiteral("Nie udało się zaimportować bazy danych!\r\n") + error, vb::vbCritical);
+    return;
+  }
+  AppendEntry(target);
+  if (!SaveBaseList()) {
+    // Not registered: the copy goes again.
+    RemoveEntry(int(BasePaths.size()) - 1);
+    QFile::remove(target);
+    DataFolderFiles = ListDataFolderFiles();
+    return;
+  }
+  AskToLogIn(QStringLiteral("Importowanie bazy dancyh \"") + company +
+                 QStringLiteral("\" przebiegło pomyślnie! Czy chcesz się na nią zalogować?"),
+             target);
+}
+
+void Login::RunAttach() {
+  const QString path = poleFile->text();
+  if (path.isEmpty() || FileExists(path) != 1) return;
+  QString company;
+  try {
+    company = ReadCompanyName(path);
+  } catch (const db::Error& e) {
+    vb::MsgBox(kUnexpected + QStringLiteral("\r\n") + e.Description(), vb::vbCritical);
+    return;
+  }
+  AppendEntry(path);
+  if (!SaveBaseList()) {
+    RemoveEntry(int(BasePaths.size()) - 1);
+    return;
+  }
+  AskToLogIn(QStringLiteral("Podpięcie do bazy dancyh \"") + company +
+                 QStringLiteral("\" przebiegło pomyślnie! Czy chcesz się na nią zalogować?"),
+             path);
+}
+
+void Login::ButtonDel_Click() {
+  if (loading_ || !ButtonDel->Enabled()) return;
+  const int k = poleList->currentIndex();
+  if (k < 0 || k >= BasePaths.size()) return;
+  if (!BaseErrors[k].isEmpty()) {
+    // The firm's password cannot be read from a file that does not open, so
+    // such a file is never deleted: only its line leaves the list.
+    if (vb::MsgBox(QStringLiteral("Nie można otworzyć tej bazy danych:\r\n") + BaseErrors[k] +
+                       QStringLiteral("\r\nCzy usunąć ją z listy baz danych? Plik bazy danych nie zostanie "
+                                      "usunięty."),
+                   vb::vbQuestion | vb::vbYesNo) != vb::vbYes)
+      return;
+  } else {
+    if (!CheckAccessPassword(BaseAccessValues[k], poleTxt->text())) {
+      vb::MsgBox(kWrongPassword, vb::vbExclamation);
+      return;
+    }
+    if (vb::MsgBox(
+            QStringLiteral("Czy na pewno chcesz usunąć tą bazę dancyh? Tej operacji nie da się cofnąć i "
+                           "spowoduje ona utratę wszystkich danych dla tej bazy!"),
+            vb::vbQuestion | vb::vbYesNo) != vb::vbYes)
+      return;
+    QString error;
+    if (!DeleteBaseFile(BasePaths[k], &error)) {
+      vb::MsgBox(kUnexpected, vb::vbCritical);
+      return;
+    }
+  }
+  RemoveEntry(k);
+  {
+    const QSignalBlocker block(poleList);
+    poleList->removeItem(k);
+  }
+  if (!BasePaths.isEmpty()) {
+    {
+      const QSignalBlocker block(poleList);
+      poleList->setCurrentIndex(0);
+    }
+    poleList_Click();
+  } else {
+    SSTab1->setTabVisible(0, false);
+    if (SSTab1->currentIndex() == 0) SSTab1->setCurrentIndex(1);
+    UpdateLoginButtons();
+    poleList_Click();
+  }
+  poleTxt->clear();
+  SaveBaseList();
+  DataFolderFiles = ListDataFolderFiles();
+}
+
+void Login::ButtonSelect_Click() {
+  if (loading_ || !ButtonSelect->Enabled()) return;
+  const QString chosen = AskImportFile ? AskImportFile() : OpenDatabaseDialog(this);
+  const QString path = chosen.section(QLatin1Char('>'), 0, 0);
+  if (path.isEmpty() || FileExists(path) != 1) return;
+  try {
+    const QString company = ReadCompanyName(path);
+    poleFile->setText(path);
+    poleImportName->setText(company);
+  } catch (const db::Error& e) {
+    vb::MsgBox(e.Description(), vb::vbCritical);
+  }
+}
+
+void Login::ButtonClose_Click() { Unload(); }
+
+void Login::Toolbar_main_ButtonClick(const QString& key) {
+  if (key == QLatin1String("update") && OpenUpdateWizard) OpenUpdateWizard();
+}
+
+void Login::Unload() { close(); }
+
+Login* LoginWindow() { return g_login.data(); }
+
+void ShowLoginWindow() {
+  if (!g_login) {
+    auto* window = new Login;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    try {
+      window->Form_Load();
+    } catch (const std::exception& e) {
+      delete window;
+      vb::MsgBox(kUnexpected + QStringLiteral("\r\n") + QString::fromUtf8(e.what()), vb::vbCritical);
+      return;
+    }
+    g_login = window;
+  }
+  g_login->show();
+  dialogs::CenterOnScreen(g_login);
+  g_login->raise();
+  g_login->activateWindow();
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The login window (see login.h for what it does with the data).
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+#include "controls/imagelist.h"
+#include "database/login.h"
+
+class BlueCommand;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class ToolBarN;
+
+// The login window while it is loaded; null otherwise.
+class Login;
+Login* LoginWindow();
+
+// The login window. Its members keep the names the rest of the program
+// knows them by; tests drive it offscreen.
+class Login : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Login(QWidget* parent = nullptr);
+  ~Login() override;
+
+  // The registered databases, in the order of bases.ini and of poleList.
+  QStringList BaseNames;
+  QStringList BaseAccessValues;
+  QStringList BasePaths;
+  // Why an entry could not be opened when the list was loaded; "" for an
+  // available one. Unavailable entries stay registered.
+  QStringList BaseErrors;
+  QString PathToSelect;
+  QStringList DataFolderFiles;
+
+  ToolBarN* Toolbar_main = nullptr;
+  QTabWidget* SSTab1 = nullptr;
+  QComboBox* poleList = nullptr;
+  QLabel* Label1 = nullptr;
+  QLineEdit* poleTxt = nullptr;
+  QLineEdit* poleTxtNew = nullptr;
+  QLineEdit* poleFile = nullptr;
+  BlueCommand* ButtonSelect = nullptr;
+  QLineEdit* poleImportName = nullptr;
+  QComboBox* Combo1 = nullptr;
+  BlueCommand* ButtonOk = nullptr;
+  BlueCommand* ButtonDel = nullptr;
+  BlueCommand* ButtonClose = nullptr;
+  ImageList imgListButtons;
+
+  // The file dialogs, replaceable by tests: the path of the new file ("" when
+  // cancelled) and the chosen file to import or attach ("" when cancelled).
+  std::function<QString()> AskNewBasePath;
+  std::function<QString()> AskImportFile;
+
+  void Form_Load();
+  void LoadBaseList();
+  // Rewrites bases.ini from BasePaths; false after the error was shown.
+  bool SaveBaseList();
+  void UpdateLoginButtons();
+  void poleList_Click();
+  void SSTab1_Click();
+  void ButtonOk_Click();
+  void ButtonDel_Click();
+  void ButtonSelect_Click();
+  void ButtonClose_Click();
+  void Toolbar_main_ButtonClick(const QString& key);
+  // True while LoadBaseList runs: the list and the buttons do nothing then.
+  bool IsLoading() const { return loading_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildControls();
+  void RunLogin();
+  void RunNewDatabase();
+  void RunImport();
+  void RunAttach();
+  void Unload();
+  void SetListEnabled(bool enabled);
+  bool AskToLogIn(const QString& text, const QString& path);
+  // An entry appended (a new, imported or attached file: no name or
+  // password known yet) or removed, in all four lists alike.
+  void AppendEntry(const QString& path);
+  void RemoveEntry(int k);
+
+  bool loading_ = false;
+};

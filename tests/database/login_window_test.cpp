@@ -1,0 +1,460 @@
+// The login window driven offscreen: the list, the login, a new firm, the
+// import, the attachment and the deletion, with the message boxes answered
+// through the capture.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "controls/bluecommand.h"
+#include "database/login_window.h"
+#include "database/newbase.h"
+#include "database/password.h"
+#include "login_fixture.h"
+
+using loginfixture::LoginTest;
+using loginfixture::ReadBytes;
+using loginfixture::WriteBytes;
+
+namespace {
+
+QByteArray Lines(const QStringList& paths) {
+  QByteArray text;
+  for (const QString& path : paths) text += path.toUtf8() + "\r\n";
+  return text;
+}
+
+class LoginWindowTest : public LoginTest {
+ protected:
+  void SetUp() override {
+    LoginTest::SetUp();
+    OpenMainWindow = [this] { ++mainWindows_; };
+    OpenFirstSettings = [this] { wizardName_ = LoginNewFirmName(); };
+    OpenSettingsDialog = [this] { ++settingsDialogs_; };
+  }
+  void TearDown() override {
+    if (LoginWindow()) LoginWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    OpenMainWindow = nullptr;
+    OpenFirstSettings = nullptr;
+    OpenSettingsDialog = nullptr;
+    LoginTest::TearDown();
+  }
+  Login* Show() {
+    ShowLoginWindow();
+    return LoginWindow();
+  }
+  // True once the window has unloaded itself.
+  static bool Unloaded() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return LoginWindow() == nullptr;
+  }
+
+  int mainWindows_ = 0;
+  int settingsDialogs_ = 0;
+  QString wizardName_;
+};
+
+}  // namespace
+
+TEST_F(LoginWindowTest, WithoutRegisteredDatabasesItOpensOnTheNewFirmTab) {
+  Login* w = Show();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Logowanie - ") + AppTitle());
+  EXPECT_EQ(ReadBytes(BasesIniPath()), QByteArray());  // created empty
+  EXPECT_FALSE(w->SSTab1->isTabVisible(0));
+  EXPECT_EQ(w->SSTab1->currentIndex(), 1);
+  EXPECT_EQ(GetMainColor(), DefaultMainColor);
+
+  struct Case {
+    int tab;
+    QString caption;
+    bool del;
+    int left;
+  };
+  const Case cases[] = {{2, "Importuj", false, 272}, {1, "Dodaj...", false, 272}};
+  for (const Case& c : cases) {
+    w->SSTab1->setCurrentIndex(c.tab);
+    EXPECT_EQ(w->ButtonOk->Caption(), c.caption);
+    EXPECT_EQ(w->ButtonDel->isVisible(), c.del);
+    EXPECT_EQ(w->ButtonOk->x(), c.left);
+  }
+  EXPECT_EQ(w->Combo1->currentIndex(), 0);
+  EXPECT_EQ(w->Combo1->itemText(1), QStringLiteral("Podepnij się pod podaną bazę i pracuj na niej zdalnie"));
+}
+
+TEST_F(LoginWindowTest, NewFirmIsCreatedRegisteredAndHandedOver) {
+  const QString path = DataFolder() + "BazaDanych.zvd";
+  Login* w = Show();
+  w->AskNewBasePath = [&] { return path; };
+  {
+    vb::MsgBoxCapture boxes;
+    w->ButtonOk_Click();
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Proszę wpisać nazwę firmy!"));
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+  }
+  EXPECT_FALSE(QFileInfo::exists(path));
+
+  w->poleTxtNew->setText("  ");  // blanks are a name
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbOK);
+  boxes.Answer(vb::vbNo);
+  w->ButtonOk_Click();
+  ASSERT_EQ(boxes.Calls().size(), 2) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(boxes.Calls()[0].prompt,
+            QStringLiteral("Proszę teraz wybrać lokalizację i nazwę pliku dla nowej bazy danych."));
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbInformation);
+  EXPECT_EQ(boxes.Calls()[1].buttons, vb::vbQuestion | vb::vbYesNo);
+  EXPECT_TRUE(boxes.Calls()[1].prompt.startsWith(QStringLiteral("Czy chcesz uruchomić kreator ustawień")));
+  EXPECT_TRUE(Unloaded());
+  EXPECT_EQ(mainWindows_, 1);
+  EXPECT_EQ(settingsDialogs_, 1);
+  EXPECT_TRUE(wizardName_.isEmpty());
+  EXPECT_TRUE(LoginFollowsNewDatabase());
+  EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({path}));
+  ASSERT_TRUE(CurrentDatabase);
+  EXPECT_EQ(CurrentDatabasePath, path);
+  ASSERT_NE(PrinterDC, nullptr);
+
+  // A second firm, with the wizard.
+  CloseDatabase();
+  const QString second = files_ + "/druga.zvd";
+  w = Show();
+  ASSERT_TRUE(w->SSTab1->isTabVisible(0));
+  w->SSTab1->setCurrentIndex(1);
+  w->AskNewBasePath = [&] { return second; };
+  w->poleTxtNew->setText("Druga firma");
+  boxes.Clear();
+  boxes.Answer(vb::vbOK);
+  boxes.Answer(vb::vbYes);
+  w->ButtonOk_Click();
+  EXPECT_TRUE(Unloaded());
+  EXPECT_EQ(wizardName_, "Druga firma");
+  EXPECT_EQ(settingsDialogs_, 1);
+  EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({path, second}));
+}
+
+TEST_F(LoginWindowTest, ExistingFileAndFailedCreationKeepTheWindowAndTheList) {
+  const QString existing = FirmInFiles("jest.zvd", "Jest");
+  WriteBasesIni({existing});
+  const QByteArray before = ReadBytes(existing);
+  Login* w = Show();
+  w->SSTab1->setCurrentIndex(1);
+  w->poleTxtNew->setText("Nowa");
+  w->AskNewBasePath = [&] { return existing; };
+  vb::MsgBoxCapture boxes;
+  w->ButtonOk_Click();
+  EXPECT_EQ(boxes.LastPrompt(),
+            QStringLiteral("Nie można utworzyć bazy danych na już istniejącej! Wybierz inną nazwę pliku."));
+  EXPECT_EQ(ReadBytes(existing), before);
+
+  const QString path = files_ + "/nowa.zvd";
+  w->AskNewBasePath = [&] { return path; };
+  TableStepProbe = [](const QString& table) {
+    if (table == QLatin1String("kasa"))
+      throw db::Error(db::errDiskError, QStringLiteral("Brak miejsca na dysku"));
+  };
+  boxes.Clear();
+  w->ButtonOk_Click();
+  TableStepProbe = nullptr;
+  EXPECT_TRUE(boxes.LastPrompt().contains("Brak miejsca na dysku")) << boxes.LastPrompt().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_FALSE(Unloaded());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({existing}));
+  EXPECT_EQ(w->BasePaths, QStringList{existing});
+  EXPECT_EQ(mainWindows_, 0);
+
+  // A cancelled dialog says nothing.
+  w->AskNewBasePath = [] { return QString(); };
+  boxes.Clear();
+  w->ButtonOk_Click();
+  EXPECT_EQ(boxes.Calls().size(), 1);  // only the hint before the dialog
+}
+
+TEST_F(LoginWindowTest, RightPasswordLogsInAndAWrongOneIsRefused) {
+  const QString locked = FirmInFiles("a.zvd", "Alfa\r\nul. Długa 1", HashAccessPassword("Hasło1"));
+  const QString open = FirmInFiles("b.zvd", "Beta");
+  WriteBasesIni({locked, open});
+  Login* w = Show();
+  ASSERT_EQ(w->poleList->count(), 2);
+  EXPECT_EQ(w->poleList->itemText(0), "Alfa...");
+  EXPECT_EQ(w->poleList->currentIndex(), 0);
+  EXPECT_FALSE(w->poleTxt->isReadOnly());
+  EXPECT_EQ(w->Label1->text(), "źródło: " + locked);
+  EXPECT_EQ(w->ButtonOk->Caption(), "Otwórz");
+  EXPECT_TRUE(w->ButtonDel->isVisible());
+
+  // A password typed for one firm stays when a firm without one is chosen.
+  w->poleTxt->setText("Hasło1");
+  w->poleList->setCurrentIndex(1);
+  EXPECT_TRUE(w->poleTxt->isReadOnly());
+  EXPECT_EQ(w->poleTxt->palette().color(QPalette::Base), w->palette().color(QPalette::Button));
+  EXPECT_EQ(w->poleTxt->text(), "Hasło1");
+  vb::MsgBoxCapture boxes;
+  w->ButtonOk_Click();
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Podane hasło jest nieprawidłowe!"));
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+  EXPECT_EQ(CurrentDatabase, nullptr);
+
+  w->poleList->setCurrentIndex(0);
+  w->poleTxt->setText("hasło1");
+  boxes.Clear();
+  w->ButtonOk_Click();
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Podane hasło jest nieprawidłowe!"));
+  EXPECT_EQ(CurrentDatabase, nullptr);
+  EXPECT_FALSE(Unloaded());
+
+  w->poleTxt->setText("Hasło1");
+  boxes.Clear();
+  w->ButtonOk_Click();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(Unloaded());
+  EXPECT_EQ(mainWindows_, 1);
+  EXPECT_FALSE(LoginFollowsNewDatabase());
+  EXPECT_EQ(CurrentDatabasePath, locked);
+  ASSERT_TRUE(CurrentDatabase);
+  EXPECT_NE(PrinterDC, nullptr);
+}
+
+TEST_F(LoginWindowTest, PasswordKeptInClearIsHashedByTheLogin) {
+  const QString path = FirmInFiles("a.zvd", "Alfa", "stare hasło");
+  WriteBasesIni({path});
+  Login* w = Show();
+  w->poleTxt->setText("stare hasło");
+  vb::MsgBoxCapture boxes;
+  w->ButtonOk_Click();
+  ASSERT_TRUE(Unloaded()) << boxes.LastPrompt().toStdString();
+  CloseDatabase();
+  const QString stored = Company(path, "pass").toString();
+  EXPECT_TRUE(IsAccessPasswordHash(stored));
+  EXPECT_TRUE(CheckAccessPassword(stored, "stare hasło"));
+  EXPECT_FALSE(stored.contains("stare"));
+}
+
+TEST_F(LoginWindowTest, PathInTheDocumentsFolderIsShownShort) {
+  const QString path = Firm(DataFolder() + "firma.zvd", "Firma");
+  WriteBasesIni({path});
+  Login* w = Show();
+  EXPECT_EQ(w->Label1->text(), QStringLiteral("źródło: /Moje dokumenty/Kolvane/data/firma.zvd"));
+  EXPECT_EQ(w->poleList->toolTip(), path);
+}
+
+TEST_F(LoginWindowTest, ImportNamesTheCopiesByTheFirstFreeNumber) {
+  const QString registered = FirmInFiles("jest.zvd", "Jest");
+  const QString source = FirmInFiles("zrodlo.zvd", "Źródło");
+  Firm(DataFolder() + "data1.zvd", "Jeden");
+  Firm(DataFolder() + "data3.zvd", "Trzy");
+  WriteBasesIni({registered});
+  Login* w = Show();
+  w->SSTab1->setCurrentIndex(2);
+  w->AskImportFile = [&] { return source + ">zrodlo.zvd"; };
+  w->ButtonSelect_Click();
+  EXPECT_EQ(w->poleFile->text(), source);
+  EXPECT_EQ(w->poleImportName->text(), "Źródło");
+
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbNo);
+  w->ButtonOk_Click();
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(),
+            QStringLiteral("Importowanie bazy dancyh \"Źródło\" przebiegło pomyślnie! Czy "
+                           "chcesz się na nią zalogować?"));
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNo);
+  EXPECT_EQ(ReadBytes(DataFolder() + "data2.zvd"), ReadBytes(source));
+  EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({registered, DataFolder() + "data2.zvd"}));
+  EXPECT_EQ(w->SSTab1->currentIndex(), 2);
+  EXPECT_TRUE(w->poleFile->text().isEmpty());
+  EXPECT_TRUE(w->poleImportName->text().isEmpty());
+  EXPECT_EQ(w->poleList->count(), 2);
+
+  w->ButtonSelect_Click();
+  boxes.Clear();
+  boxes.Answer(vb::vbYes);
+  w->ButtonOk_Click();
+  const QString fourth = DataFolder() + "data4.zvd";
+  EXPECT_TRUE(QFileInfo::exists(fourth));
+  EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({registered, DataFolder() + "data2.zvd", fourth}));
+  EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+  EXPECT_EQ(w->poleList->currentIndex(), 2);
+  EXPECT_EQ(w->poleList->currentText(), "Źródło");
+  EXPECT_EQ(ReadBytes(registered), ReadBytes(FirmInFiles("porownanie.zvd", "Jest")));  // the source untouched
+}
+
+TEST_F(LoginWindowTest, AttachRegistersTheFileWhereItLies) {
+  const QString source = FirmInFiles("siec.zvd", "Sieć");
+  WriteBasesIni({source});  // attaching a registered file lists it twice
+  Login* w = Show();
+  w->SSTab1->setCurrentIndex(2);
+  w->Combo1->setCurrentIndex(1);
+  w->AskImportFile = [&] { return source + ">siec.zvd"; };
+  w->ButtonSelect_Click();
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbYes);
+  w->ButtonOk_Click();
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Podpięcie do bazy dancyh \"Sieć\" przebiegło pomyślnie! Czy "
+                                               "chcesz się na nią zalogować?"));
+  EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({source, source}));
+  EXPECT_TRUE(ListDataFolderFiles().isEmpty());
+  EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+  EXPECT_EQ(w->poleList->count(), 2);
+  EXPECT_EQ(w->poleList->currentIndex(), 1);
+}
+
+TEST_F(LoginWindowTest, FileThatIsNoCompanyDatabaseIsNeitherCopiedNorRegistered) {
+  const QString text = files_ + "/tekst.zvd";
+  WriteBytes(text, "to nie jest baza danych");
+  WriteBasesIni({});
+  Login* w = Show();
+  w->AskImportFile = [&] { return text + ">tekst.zvd"; };
+  vb::MsgBoxCapture boxes;
+  w->ButtonSelect_Click();
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbCritical);
+  EXPECT_TRUE(w->poleFile->text().isEmpty());
+
+  for (int kind : {0, 1}) {
+    w->SSTab1->setCurrentIndex(2);
+    w->Combo1->setCurrentIndex(kind);
+    w->poleFile->setText(text);
+    boxes.Clear();
+    w->ButtonOk_Click();
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\n")));
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbCritical);
+    EXPECT_EQ(ReadBytes(BasesIniPath()), QByteArray());
+    EXPECT_TRUE(ListDataFolderFiles().isEmpty());
+  }
+}
+
+TEST_F(LoginWindowTest, DeleteAsksForThePasswordAndTheConfirmation) {
+  const QString a = FirmInFiles("a.zvd", "Alfa", HashAccessPassword("a1"));
+  const QString b = FirmInFiles("b.zvd", "Beta");
+  WriteBasesIni({a, b});
+  Login* w = Show();
+  vb::MsgBoxCapture boxes;
+  w->poleTxt->setText("zle");
+  w->ButtonDel_Click();
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Podane hasło jest nieprawidłowe!"));
+  w->poleTxt->setText("a1");
+  boxes.Clear();
+  boxes.Answer(vb::vbNo);
+  w->ButtonDel_Click();
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNo);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Czy na pewno chcesz usunąć tą bazę dancyh?")));
+  EXPECT_TRUE(QFileInfo::exists(a));
+  EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({a, b}));
+
+  boxes.Clear();
+  boxes.Answer(vb::vbYes);
+  w->ButtonDel_Click();
+  EXPECT_FALSE(QFileInfo::exists(a));
+  EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({b}));
+  EXPECT_EQ(w->poleList->count(), 1);
+  EXPECT_EQ(w->BasePaths, QStringList{b});
+  EXPECT_TRUE(w->poleTxt->text().isEmpty());
+  EXPECT_TRUE(w->poleTxt->isReadOnly());  // Beta asks for no password
+
+  // The last firm goes with an empty password box; tab 0 goes with it.
+  boxes.Clear();
+  boxes.Answer(vb::vbYes);
+  w->ButtonDel_Click();
+  EXPECT_FALSE(QFileInfo::exists(b));
+  EXPECT_EQ(ReadBytes(BasesIniPath()), QByteArray());
+  EXPECT_FALSE(w->SSTab1->isTabVisible(0));
+  EXPECT_EQ(w->SSTab1->currentIndex(), 1);
+  EXPECT_EQ(w->ButtonOk->Caption(), "Dodaj...");
+}
+
+TEST_F(LoginWindowTest, UnavailableFileStaysRegisteredUntilRemovedFromTheList) {
+  const QString missing = files_ + "/siec/brak.zvd";
+  const QString a = FirmInFiles("a.zvd", "Alfa");
+  const QString b = FirmInFiles("b.zvd", "Beta");
+  WriteBasesIni({missing, a, b});
+  Login* w = Show();
+  ASSERT_EQ(w->poleList->count(), 3);
+  EXPECT_EQ(w->poleList->itemText(0), QStringLiteral("Baza niedostępna: brak.zvd"));
+
+  vb::MsgBoxCapture boxes;
+  w->ButtonOk_Click();
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\n")));
+  EXPECT_EQ(CurrentDatabase, nullptr);
+
+  // Deleting another firm rewrites bases.ini without losing the line.
+  w->poleList->setCurrentIndex(2);
+  boxes.Clear();
+  boxes.Answer(vb::vbYes);
+  w->ButtonDel_Click();
+  EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({missing, a}));
+
+  // The file is back: it is read again at the login.
+  w->poleList->setCurrentIndex(0);
+  Firm(missing, "Wróciła");
+  boxes.Clear();
+  w->ButtonOk_Click();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(Unloaded());
+  EXPECT_EQ(CurrentDatabasePath, missing);
+  CloseDatabase();
+
+  // An unavailable file leaves only the list; the file is not touched.
+  QFile::remove(a);
+  QFile::copy(missing, a + ".kopia");
+  WriteBytes(a, "uszkodzona");
+  w = Show();
+  w->poleList->setCurrentIndex(1);
+  boxes.Clear();
+  boxes.Answer(vb::vbYes);
+  w->ButtonDel_Click();
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_TRUE(boxes.LastPrompt().contains(QStringLiteral("Plik bazy danych nie zostanie usunięty.")));
+  EXPECT_EQ(ReadBytes(a), "uszkodzona");
+  EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({missing}));
+}
+
+TEST_F(LoginWindowTest, ListCannotBeActedOnWhileItLoads) {
+  const QString a = FirmInFiles("a.zvd", "Alfa");
+  WriteBasesIni({a, FirmInFiles("b.zvd", "Beta")});
+  Login* w = Show();
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbYes);
+  bool loading = false;
+  bool listEnabled = true;
+  QTimer::singleShot(0, w, [&] {
+    loading = w->IsLoading();
+    listEnabled = w->poleList->isEnabled();
+    w->ButtonDel_Click();
+    w->ButtonOk_Click();
+  });
+  w->LoadBaseList();
+  EXPECT_TRUE(loading);
+  EXPECT_FALSE(listEnabled);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(a));
+  EXPECT_EQ(CurrentDatabase, nullptr);
+  EXPECT_FALSE(w->IsLoading());
+  EXPECT_TRUE(w->poleList->isEnabled());
+  EXPECT_TRUE(w->ButtonOk->Enabled());
+  EXPECT_EQ(w->poleList->count(), 2);
+}
+
+TEST_F(LoginWindowTest, Screenshot) {
+  WriteBasesIni({FirmInFiles("a.zvd", "Biuro Rachunkowe \"Żuraw\" Sp. z o.o.", HashAccessPassword("x")),
+                 FirmInFiles("b.zvd", "Beta")});
+  Login* w = Show();
+  w->poleTxt->setText("hasło");
+  EXPECT_TRUE(w->grab().save(testsupport::ArtifactsDir() + "/login.png"));
+  w->SSTab1->setCurrentIndex(2);
+  w->poleFile->setText(files_ + "/b.zvd");
+  w->poleImportName->setText("Beta");
+  EXPECT_TRUE(w->grab().save(testsupport::ArtifactsDir() + "/login-import.png"));
+  w->SSTab1->setCurrentIndex(1);
+  w->poleTxtNew->setText("Nowa firma");
+  EXPECT_TRUE(w->grab().save(testsupport::ArtifactsDir() + "/login-new.png"));
+}
