@@ -250,6 +250,7 @@ TEST_F(LoginWindowTest, ImportNamesTheCopiesByTheFirstFreeNumber) {
   Firm(DataFolder() + "data1.zvd", "Jeden");
   Firm(DataFolder() + "data3.zvd", "Trzy");
   WriteBasesIni({registered});
+  const QByteArray original = ReadBytes(source);
   Login* w = Show();
   w->SSTab1->setCurrentIndex(2);
   w->AskImportFile = [&] { return source + ">zrodlo.zvd"; };
@@ -282,7 +283,7 @@ TEST_F(LoginWindowTest, ImportNamesTheCopiesByTheFirstFreeNumber) {
   EXPECT_EQ(w->SSTab1->currentIndex(), 0);
   EXPECT_EQ(w->poleList->currentIndex(), 2);
   EXPECT_EQ(w->poleList->currentText(), "Źródło");
-  EXPECT_EQ(ReadBytes(registered), ReadBytes(FirmInFiles("porownanie.zvd", "Jest")));  // the source untouched
+  EXPECT_EQ(ReadBytes(source), original);  // the chosen file stays as it was
 }
 
 TEST_F(LoginWindowTest, AttachRegistersTheFileWhereItLies) {
