@@ -213,6 +213,11 @@ void ListView::RefreshRows() {
                            model_->index(int(rows_.size()) - 1, model_->columnCount() - 1));
 }
 
+void ListView::RefreshRow(const ListItem* row) {
+  if (!row || row->owner_ != this || filling_) return;
+  emit model_->dataChanged(model_->index(row->row_, 0), model_->index(row->row_, model_->columnCount() - 1));
+}
+
 void ListView::Renumber(int from) {
   for (size_t i = size_t(from); i < rows_.size(); ++i) rows_[i]->row_ = int(i);
 }
@@ -397,24 +402,33 @@ QString SizesName(QWidget* window, ListView* list) { return window->objectName()
 }  // namespace
 
 void SaveListViewWidths(QWidget* window) {
-  CurrentRecordset = CurrentDatabase->OpenRecordset("sizes");
-  CurrentRecordset->SetIndex("name");
-  for (ListView* list : window->findChildren<ListView*>()) {
-    const QString name = SizesName(window, list);
-    CurrentRecordset->Seek("=", {name});
-    if (CurrentRecordset->NoMatch()) {
-      CurrentRecordset->AddNew();
-      CurrentRecordset->SetField("name", name);
-    } else {
-      CurrentRecordset->Edit();
+  // All lists of the window or none: a failure half-way keeps the old rows
+  // (and goes to the caller).
+  db::Transaction tx(*CurrentDatabase);
+  try {
+    CurrentRecordset = CurrentDatabase->OpenRecordset("sizes");
+    CurrentRecordset->SetIndex("name");
+    for (ListView* list : window->findChildren<ListView*>()) {
+      const QString name = SizesName(window, list);
+      CurrentRecordset->Seek("=", {name});
+      if (CurrentRecordset->NoMatch()) {
+        CurrentRecordset->AddNew();
+        CurrentRecordset->SetField("name", name);
+      } else {
+        CurrentRecordset->Edit();
+      }
+      QStringList parts;
+      for (int k = 1; k <= list->ColumnCount(); ++k)
+        parts << QString::number(qint64(std::floor(list->ColumnWidth(k))));
+      CurrentRecordset->SetField("value", parts.join(';'));
+      CurrentRecordset->Update();
     }
-    QStringList parts;
-    for (int k = 1; k <= list->ColumnCount(); ++k)
-      parts << QString::number(qint64(std::floor(list->ColumnWidth(k))));
-    CurrentRecordset->SetField("value", parts.join(';'));
-    CurrentRecordset->Update();
+  } catch (...) {
+    CloseRecordset();
+    throw;
   }
   CloseRecordset();
+  tx.Commit();
 }
 
 void LoadListViewWidths(QWidget* window) {

@@ -97,6 +97,8 @@ class ListView : public QTreeView {
   void EndFill();
   // Tells the view that texts of existing rows changed.
   void RefreshRows();
+  // The same for one row of this list (nothing for a row of another list).
+  void RefreshRow(const ListItem* row);
 
   // --- Selection ---
   ListItem* SelectedItem() const;

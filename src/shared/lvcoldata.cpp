@@ -49,6 +49,7 @@ void lvColData::Add(const QString& key, const QString& caption, const QString& q
   item->SortType = sortType;
   item->Alignment = alignment;
   columns_.push_back(std::move(item));
+  aliases_.push_back(QStringLiteral("pole") + QString::number(columns_.size() - 1));
 }
 
 lvColData_item* lvColData::Find(const QString& key) {
@@ -127,7 +128,7 @@ void lvColData::SaveSize() {
 QString lvColData::QueryText(const QString& condition, const QString& tail) const {
   QStringList cols;
   for (size_t i = 0; i < columns_.size(); ++i)
-    if (columns_[i]->Visible()) cols << QStringLiteral("(%1) AS pole%2").arg(columns_[i]->DBQuery).arg(i);
+    if (columns_[i]->Visible()) cols << QStringLiteral("(%1) AS %2").arg(columns_[i]->DBQuery, aliases_[i]);
   QString sql =
       QStringLiteral("SELECT %1.*, %2 FROM %1 WHERE 1=1").arg(Table, cols.join(QStringLiteral(", ")));
   if (!condition.isEmpty()) sql += QStringLiteral(" AND ") + condition;
@@ -145,15 +146,22 @@ void lvColData::DBUpdate(db::RecordsetPtr& rs, ListItem* row) const {
   if (!row) return;
   if (!rs) rs = DBMakeQuery(QStringLiteral("id = ?"), QString(), {KeyToId(row->Key)});
   if (rs->Eof()) return;
+  // Size the row's cells once, at its last shown column, before filling.
+  for (size_t i = columns_.size(); i-- > 1;) {
+    if (columns_[i]->Visible()) {
+      row->SubItems(int(i));
+      break;
+    }
+  }
   for (size_t i = 0; i < columns_.size(); ++i) {
     if (!columns_[i]->Visible()) continue;
-    const QString text = NzStr(rs->Field(QStringLiteral("pole%1").arg(i)));
+    QString text = NzStr(rs->Field(aliases_[i]));
     if (i == 0)
-      row->Text = text;
+      row->Text = std::move(text);
     else
-      row->SubItems(int(i)).Text = text;
+      row->SubItems(int(i)).Text = std::move(text);
   }
-  if (LV && LV->FindKey(row->Key) == row) LV->RefreshRows();
+  if (LV) LV->RefreshRow(row);
 }
 
 // ---------------------------------------------------------------- collection

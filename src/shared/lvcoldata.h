@@ -80,6 +80,7 @@ class lvColData {
  private:
   void ReadColumnWidths();
   std::vector<std::unique_ptr<lvColData_item>> columns_;
+  std::vector<QString> aliases_;  // "pole0", "pole1", ... by binder position
 };
 
 // The binders of the lists that exist, keyed by list name, in the order they

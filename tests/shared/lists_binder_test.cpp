@@ -1,4 +1,6 @@
 // Binders over the seeded column sets of a new firm.
+#include <QHeaderView>
+
 #include "lists_testing.h"
 #include "platform/msgbox.h"
 #include "shared/listview.h"
@@ -64,22 +66,30 @@ TEST_F(BinderTest, UnknownOrEmptyListsAddNothing) {
   EXPECT_THROW(ListColumnSets.Add(std::make_unique<lvColData>(), "6"), db::Error);
 }
 
-TEST_F(BinderTest, WidthsAndSortStateSurviveRebinding) {
+TEST_F(BinderTest, WidthsAndSortStateSurviveClosingAndReopeningTheFirm) {
+  const QString path = CurrentDatabase->Path();
   {
     ListView list;
-    ApplyListColumns("Kontrahenci", &list, true);
-    list.SetColumnWidth(1, 3000.0);
-    SortListView(&list, 2, true);
-    ListColumnSets.RemoveLast();  // the binder saves as it dies
+    ApplyListColumns("Faktury", &list, true);
+    list.SetColumnWidth(2, 2000.7);       // kept rounded down
+    list.header()->resizeSection(3, 50);  // the user drags "Termin zapłaty"
+    SortListView(&list, 3, true);         // another header: key moves, order flips
+    ListColumnSets.Clear();               // the main window closes: the binder saves as it dies
   }
-  EXPECT_EQ(
-      CurrentDatabase->Scalar("SELECT width FROM opcje_kolumny WHERE idcat=6 AND nazwa='nazwa'").toInt(),
-      3000);
+  CurrentDatabase.reset();
+  CurrentDatabase = db::Database::Open(path);
+  const char* widthSql = "SELECT width FROM opcje_kolumny WHERE idcat=1 AND nazwa=?";
+  EXPECT_EQ(CurrentDatabase->Scalar(widthSql, {"data"}).toInt(), 2000);
+  EXPECT_EQ(CurrentDatabase->Scalar(widthSql, {"termin"}).toInt(), 750);
+  EXPECT_EQ(CurrentDatabase->Scalar(widthSql, {"numer"}).toInt(), 1124);  // untouched
+  EXPECT_EQ(CurrentDatabase->Scalar(widthSql, {"lp"}).toInt(), 675);      // hidden: not bound, not written
+
   ListView list;
-  ApplyListColumns("Kontrahenci", &list, true);
-  EXPECT_EQ(list.ColumnWidth(1), 3000);
-  EXPECT_EQ(list.SortKey(), 1);
-  EXPECT_EQ(list.SortOrder(), 1);
+  ApplyListColumns("Faktury", &list, true);
+  EXPECT_EQ(list.ColumnWidth(2), 2000);
+  EXPECT_EQ(list.ColumnWidth(4), 750);
+  EXPECT_EQ(list.SortKey(), 2);
+  EXPECT_EQ(list.SortOrder(), 0);
 }
 
 TEST_F(BinderTest, OutOfRangeWidthsAndSortKeyLimits) {
@@ -113,11 +123,19 @@ TEST_F(BinderTest, HiddenColumnKeepsItsAliasNumberUnused) {
   b.Add("a", "A", "numer");
   b.Add("b", "B", "nazwisko");
   b.Add("c", "C", "brutto", 1000, false);
-  b.Add("d", "D", "STR(id)");
+  b.Add("d", "D", "'%1 i %2'");  // a formula's own % signs stay as written
   const QString sql = b.QueryText("id = ?", "ORDER BY id");
   EXPECT_TRUE(sql.contains("AS pole0") && sql.contains("AS pole1") && sql.contains("AS pole3"));
   EXPECT_FALSE(sql.contains("pole2"));
   EXPECT_LT(sql.indexOf("id = ?"), sql.indexOf("ORDER BY id"));
+  CurrentDatabase->Execute("INSERT INTO faktury (numer) VALUES ('FV 1')");
+  db::RecordsetPtr rs = b.DBMakeQuery("id = ?", "ORDER BY id", {1});
+  ListView list;
+  ListItem* row = list.Add("ID=1");
+  b.DBUpdate(rs, row);
+  EXPECT_EQ(row->Text, "FV 1");
+  EXPECT_EQ(row->SubItemText(2), "");  // the hidden column's cell stays empty
+  EXPECT_EQ(row->SubItemText(3), "%1 i %2");
   // A stored formula that would write is refused by the read-only guard.
   lvColData bad;
   bad.Table = "faktury";

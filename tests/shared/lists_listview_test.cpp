@@ -153,6 +153,15 @@ TEST_F(SizesTest, WidthsOfEveryListOfAWindowSurviveAndAreRewritten) {
   LoadListViewWidths(&w);
   EXPECT_EQ(a->ColumnWidth(2), 3000);
   EXPECT_EQ(b->ColumnWidth(1), 900);
+
+  // A list too wide for the stored text (over 255 characters) fails the
+  // whole save: the other list's row keeps its old widths.
+  a->SetColumnWidth(1, 1500);
+  for (int i = 0; i < 60; ++i) b->AddColumn(QString("w%1").arg(i), "c", 1000);
+  EXPECT_THROW(SaveListViewWidths(&w), db::Error);
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT value FROM sizes WHERE name='Okno.ListaA'").toString(),
+            "1200;3000");
+  EXPECT_EQ(CurrentDatabase->TransactionDepth(), 0);
 }
 
 }  // namespace

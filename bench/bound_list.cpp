@@ -1,0 +1,136 @@
+// Filling the invoice list of a firm with 100,000 invoices, as the invoice
+// page does it (the "Faktury" column set bound to a list view, its query
+// opened through the binder, one row per record filled by DBUpdate, then
+// the list sorted again), against the raw SQLite API stepping through the
+// same SELECT on the same connection and taking every text into a QString.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QTemporaryDir>
+
+#include "database/companydb.h"
+#include "platform/db.h"
+#include "platform/process.h"
+#include "shared/listview.h"
+#include "shared/lvcoldata.h"
+#include "shared/state.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+QString TempFolder() {
+  static QTemporaryDir dir;
+  return dir.path();
+}
+
+// A new firm file holding kRows invoices, open as CurrentDatabase.
+void OpenFilledFirm() {
+  if (CurrentDatabase) return;
+  const QString path = TempFolder() + "/firma.zvd";
+  if (!CreateCompanyDatabase(path)) std::abort();
+  CurrentDatabase = db::Database::Open(path);
+  db::Transaction tx(*CurrentDatabase);
+  const QDate start(2024, 1, 1);
+  for (int i = 1; i <= kRows; ++i) {
+    const QDate issued = start.addDays(i % 900);
+    const double brutto = 100 + (i % 997) * 12.34;
+    CurrentDatabase->Execute(
+        "INSERT INTO faktury (numer, nazwisko, miejscowosc, data_wystawienia, data_sprzedazy, "
+        "termin_zaplaty, "
+        "brutto, netto, wplaty, rodzaj, sposob) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {QStringLiteral("FV %1/%2").arg(i).arg(issued.year()),
+         QStringLiteral("Przedsiębiorstwo Żółć i Łąka nr %1").arg(i % 5000), QStringLiteral("Łódź"),
+         issued.toString("yyyy-MM-dd") + " 00:00:00", issued.toString("yyyy-MM-dd") + " 00:00:00",
+         issued.addDays(14).toString("yyyy-MM-dd") + " 00:00:00", brutto, brutto / 1.23,
+         i % 3 == 0 ? brutto : 0.0, 0, QStringLiteral("przelew")});
+  }
+  tx.Commit();
+}
+
+// The page's fill of a bound list: every invoice of the firm.
+void FillBoundList(ListView& list) {
+  lvColData& binder = ListColumnSets("Faktury");
+  list.BeginFill();
+  list.Clear();
+  db::RecordsetPtr rs = binder.DBMakeQuery(QString(), QString());
+  for (; !rs->Eof(); rs->MoveNext())
+    binder.DBUpdate(rs, list.Add(QStringLiteral("ID=") + QString::number(rs->Field("id").toLongLong())));
+  rs.reset();
+  list.EndFill();
+  ResortListView(&list);
+  if (list.Count() > 0) {
+    ListViewClearSelection(&list);
+    list.Item(1)->SetSelected(true);
+  }
+}
+
+void BM_BoundListFill(benchmark::State& state) {
+  OpenFilledFirm();
+  ListView list;
+  list.resize(1000, 700);
+  ApplyListColumns("Faktury", &list, false);
+  ListColumnSets("Faktury").Apply();
+  for (auto _ : state) {
+    FillBoundList(list);
+    if (list.Count() != kRows) state.SkipWithError("wrong row count");
+  }
+  ListColumnSets.Clear();
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The same SELECT as the binder builds, stepped through the raw API; every
+// column the list shows is taken into a QString, as the list needs it.
+void BM_RawQuery(benchmark::State& state) {
+  OpenFilledFirm();
+  ListView list;
+  ApplyListColumns("Faktury", &list, false);
+  const QByteArray sql = ListColumnSets("Faktury").QueryText().toUtf8();
+  ListColumnSets.Clear();
+  sqlite3* h = CurrentDatabase->Handle();
+  for (auto _ : state) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+      state.SkipWithError(sqlite3_errmsg(h));
+      break;
+    }
+    const int n = sqlite3_column_count(st);
+    int first = n;
+    for (int i = 0; i < n; ++i)
+      if (qstrcmp(sqlite3_column_name(st, i), "pole0") == 0) first = i;
+    qint64 rows = 0;
+    qsizetype chars = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      ++rows;
+      chars += QString::number(sqlite3_column_int64(st, 0)).size();
+      for (int i = first; i < n; ++i)
+        chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                   sqlite3_column_bytes(st, i))
+                     .size();
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(chars);
+    if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+BENCHMARK(BM_BoundListFill)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  platform::InitProcess();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  CloseRecordset();
+  CurrentDatabase.reset();
+  return 0;
+}
