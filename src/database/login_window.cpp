@@ -30,6 +30,12 @@ const QString kWrongPassword = QStringLiteral("Podane hasło jest nieprawidłowe
 
 QPointer<Login> g_login;
 
+// The text of an error the user sees: a database error's own description.
+QString Describe(const std::exception& error) {
+  if (const auto* dbError = dynamic_cast<const db::Error*>(&error)) return dbError->Description();
+  return QString::fromUtf8(error.what());
+}
+
 // Twips of the window's layout as screen pixels at 96 dpi.
 constexpr int Px(int twips) { return twips / 15; }
 
@@ -405,8 +411,8 @@ void Login::RunImport() {
   QString company;
   try {
     company = ReadCompanyName(source);
-  } catch (const db::Error& e) {
-    vb::MsgBox(kUnexpected + QStringLiteral("\r\n") + e.Description(), vb::vbCritical);
+  } catch (const std::exception& e) {
+    vb::MsgBox(kUnexpected + QStringLiteral("\r\n") + Describe(e), vb::vbCritical);
     return;
   }
   QString target;
@@ -436,8 +442,8 @@ void Login::RunAttach() {
   QString company;
   try {
     company = ReadCompanyName(path);
-  } catch (const db::Error& e) {
-    vb::MsgBox(kUnexpected + QStringLiteral("\r\n") + e.Description(), vb::vbCritical);
+  } catch (const std::exception& e) {
+    vb::MsgBox(kUnexpected + QStringLiteral("\r\n") + Describe(e), vb::vbCritical);
     return;
   }
   AppendEntry(path);
@@ -509,8 +515,8 @@ void Login::ButtonSelect_Click() {
     const QString company = ReadCompanyName(path);
     poleFile->setText(path);
     poleImportName->setText(company);
-  } catch (const db::Error& e) {
-    vb::MsgBox(e.Description(), vb::vbCritical);
+  } catch (const std::exception& e) {
+    vb::MsgBox(Describe(e), vb::vbCritical);
   }
 }
 
