@@ -123,7 +123,7 @@ void PrintReports(ReportsList* reports) {
 
 Drukuj::Drukuj(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Drukowanie"));
-  SetUpFixedWindow(this, 4815, 1425);
+  SetUpFixedWindow(this, 4860, 1425);
   PrintBg = new QFrame(this);
   PrintBg->setGeometry(TwipsRect(120, 120, 4575, 735));
   PrintBg->setObjectName(QStringLiteral("PrintBg"));

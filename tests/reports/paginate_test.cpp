@@ -183,7 +183,7 @@ TEST_F(Pagination, PageNumbersInLabelsOnly) {
   EXPECT_NE(FindText(texts, "Strona #/%"), nullptr);
 }
 
-TEST_F(Pagination, PlacementCodesOfSectionsAndTables) {
+TEST_F(Pagination, PlacementCodesOfSectionElements) {
   // Content width 717 between the margins: -1 centres a 200-wide element
   // at 258.5 (drawn at the even 258 + 38 = 296), -2 ends it on the margin.
   auto report = NewReport();
@@ -192,24 +192,28 @@ TEST_F(Pagination, PlacementCodesOfSectionsAndTables) {
   const int s = report->AddSection("s");
   VBReportSection* section = report->Sections(s);
   struct Case {
+    bool textBox;
     const char* caption;
     float left;
     float x;
   };
-  const std::vector<Case> cases = {{"srodek", -1, 38 + 258.5f}, {"prawo", -2, 38 + 517}, {"tu", 50, 38 + 50}};
+  const std::vector<Case> cases = {{false, "srodek", -1, 38 + 258.5f}, {false, "prawo", -2, 38 + 517},
+                                   {false, "tu", 50, 38 + 50},         {true, "pole-srodek", -1, 38 + 258.5f},
+                                   {true, "pole-prawo", -2, 38 + 517}, {true, "pole-tu", 0, 38}};
   for (const Case& c : cases) {
-    const int l = section->AddLabel();
-    section->Labels(l)->Caption = c.caption;
-    section->Labels(l)->Left = c.left;
-    section->Labels(l)->Width = 200;
+    if (c.textBox) {
+      VBReportSectionTextBox* box = section->TextBoxs(section->AddTextBox());
+      box->Text = c.caption;
+      box->Left = c.left;
+      box->Width = 200;
+      box->Top = 40;
+    } else {
+      VBReportSectionLabel* label = section->Labels(section->AddLabel());
+      label->Caption = c.caption;
+      label->Left = c.left;
+      label->Width = 200;
+    }
   }
-  const int t = report->AddTable("t");
-  VBReportTable* table = report->Tables(t);
-  table->SetColsCount(2);
-  table->Cols(0)->Title = "A";
-  table->Cols(1)->Title = "B";
-  table->Cols(0)->Width = table->Cols(1)->Width = 100;
-  table->Left = -2;
   const ReportPages pages = Render(*report);
   const auto texts = TextsOf(pages[0]);
   for (const Case& c : cases) {
@@ -218,11 +222,40 @@ TEST_F(Pagination, PlacementCodesOfSectionsAndTables) {
     ASSERT_NE(drawn, nullptr);
     EXPECT_NEAR(drawn->pos.x(), c.x, 0.51);
   }
-  // Table width: 0.25 + 2 * (100 + 0.25); its right edge on the right margin.
-  const float tableX = 38 + 717 - 200.75f;
-  const auto* b = FindText(texts, "B");
-  ASSERT_NE(b, nullptr);
-  EXPECT_NEAR(b->pos.x(), tableX + 0.25f + 100 + 0.25f + 4, 0.51);
+}
+
+TEST_F(Pagination, PlacementCodesOfTables) {
+  // Two columns of 100: the table is 0.25 + 2 * (100 + 0.25) = 200.75 wide;
+  // the first title starts one line width and the padding inside it.
+  const float W = 200.75f;
+  struct Case {
+    float left;
+    float tableX;
+  };
+  const std::vector<Case> cases = {
+      {-1, 38 + 717 / 2.0f - W / 2}, {-2, 38 + 717 - W}, {10, 38 + 10}, {0, 38}, {-1.5f, 38}, {-3, 38}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    auto report = NewReport();
+    report->SetMarginRight(report->PageWidth() - 38 - 717);
+    const int t = report->AddTable("t");
+    VBReportTable* table = report->Tables(t);
+    table->SetColsCount(2);
+    table->Cols(0)->Title = "A";
+    table->Cols(1)->Title = "B";
+    table->Cols(0)->Width = table->Cols(1)->Width = 100;
+    table->Left = c.left;
+    const int r = table->AddRow();
+    table->SetCellText(r, 1, "wiersz");
+    const auto texts = TextsOf(Render(*report)[0]);
+    const auto* a = FindText(texts, "A");
+    const auto* b = FindText(texts, "B");
+    const auto* row = FindText(texts, "wiersz");
+    ASSERT_TRUE(a && b && row);
+    EXPECT_NEAR(a->pos.x(), c.tableX + 0.25f + 4, 0.51);
+    EXPECT_NEAR(b->pos.x(), c.tableX + 0.25f + 100 + 0.25f + 4, 0.51);
+    EXPECT_NEAR(row->pos.x(), b->pos.x(), 0.51);  // the rows line up under the title
+  }
 }
 
 TEST_F(Pagination, TitleCellsFollowSpansAndVisibility) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPrinterInfo>
 
 #include "platform/msgbox.h"
 #include "reports/devicecaps.h"
 #include "reports/report_fixture.h"
+#include "reports/vbreport.h"
 #include "shared/settings.h"
 
 namespace {
@@ -36,6 +38,7 @@ class PrinterContext : public ::testing::Test {
     SetPrintDialogRunner([this](QPrinter& printer, QWidget*) {
       ++dialogs_;
       dialogOrientation_ = printer.pageLayout().orientation();
+      dialogFormat_ = printer.outputFormat();
       if (!acceptDialog_) return false;
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(pdf_);
@@ -48,6 +51,7 @@ class PrinterContext : public ::testing::Test {
   int dialogs_ = 0;
   bool acceptDialog_ = true;
   QPageLayout::Orientation dialogOrientation_ = QPageLayout::Portrait;
+  QPrinter::OutputFormat dialogFormat_ = QPrinter::NativeFormat;
 };
 
 TEST_F(PrinterContext, WithoutAPrinterSetUpTheUserIsAskedAndGetsThePdfPrinter) {
@@ -58,9 +62,19 @@ TEST_F(PrinterContext, WithoutAPrinterSetUpTheUserIsAskedAndGetsThePdfPrinter) {
   EXPECT_EQ(capture.Calls()[0].prompt, kAskPrinter);
   EXPECT_EQ(capture.Calls()[0].buttons, vb::vbExclamation | vb::vbYesNo);
   EXPECT_EQ(dialogs_, 1);
+  // With no printer installed the dialog starts on the PDF output.
+  if (QPrinterInfo::defaultPrinterName().isEmpty()) {
+    EXPECT_EQ(dialogFormat_, QPrinter::PdfFormat);
+  }
   ASSERT_TRUE(PrinterDC);
   EXPECT_EQ(PrinterDC->outputFormat(), QPrinter::PdfFormat);
   EXPECT_EQ(PrinterDC->resolution(), 1200);
+  {
+    // Reports can be laid out on it: an A4 sheet.
+    VBReport report;
+    EXPECT_NEAR(report.PageWidth(), 793.7, 0.5);
+    EXPECT_NEAR(report.PageHeight(), 1122.5, 0.5);
+  }
   EXPECT_EQ(PrinterDeviceName, PdfPrinterName());
   EXPECT_EQ(Keys(), QStringList({PdfPrinterName(), PdfPrinterDriver(), pdf_}));
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -193,12 +195,21 @@ TEST_F(Printing, SeveralPagesToPdfAt1200Dpi) {
     EXPECT_NEAR(match.captured(2).toDouble(), 40 * 0.75, 4);
   }
 
+  // Every page as an image, for a person to look at.
   const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-  if (!pdftoppm.isEmpty()) {
-    QProcess render;
-    render.start(pdftoppm, {"-png", "-r", "80", "-f", "1", "-l", "2", pdf,
-                            testsupport::ArtifactsDir() + "/report_page"});
-    EXPECT_TRUE(render.waitForFinished(60000));
+  if (pdftoppm.isEmpty()) return;
+  QDir artifacts(testsupport::ArtifactsDir());
+  for (const QString& old : artifacts.entryList({"report_page-*.png"})) artifacts.remove(old);
+  QProcess render;
+  render.start(pdftoppm, {"-png", "-r", "60", pdf, artifacts.filePath("report_page")});
+  ASSERT_TRUE(render.waitForFinished(60000));
+  const QStringList images = artifacts.entryList({"report_page-*.png"});
+  EXPECT_EQ(images.size(), pageCount);
+  for (const QString& name : images) {
+    const QImage image(artifacts.filePath(name));
+    // A4 at 60 dpi, portrait.
+    EXPECT_NEAR(image.width(), 496, 2) << name.toStdString();
+    EXPECT_NEAR(image.height(), 702, 2) << name.toStdString();
   }
 }
 

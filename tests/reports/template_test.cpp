@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
+#include "platform/paths.h"
 #include "reports/report_fixture.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
@@ -200,6 +202,102 @@ TEST(TemplateFile, WindowsCodePageRoundTrip) {
   ReadTemplateFile(path + ".brak", &ok);
   EXPECT_FALSE(ok);
   EXPECT_FALSE(WriteTemplateFile(testsupport::TempDir() + "/brak/folder/x.zvs", text));
+}
+
+}  // namespace
+
+namespace {
+
+// The invoice template the program ships: every key its printouts read,
+// each of the kind they read it as, and every box inside the width between
+// the margins of an A4 sheet (717 pixels).
+TEST(DefaultInvoiceTemplate, HoldsEveryKeyOfItsKind) {
+  const QString path = platform::ProgramFolder() + "/szablony/faktury/Domyslny.zvs";
+  bool ok = false;
+  const QString text = ReadTemplateFile(path, &ok);
+  ASSERT_TRUE(ok) << path.toStdString();
+  EXPECT_FALSE(text.contains(QRegularExpression("[^\r]\n")));  // CR LF lines only
+
+  const QStringList styles = {"data_cap",
+                              "oryginal",
+                              "data",
+                              "dane",
+                              "numer",
+                              "data_sprzedazy_cap",
+                              "data_sprzedazy",
+                              "sposob_zaplaty_cap",
+                              "sposob_zaplaty",
+                              "termin_zaplaty_cap",
+                              "termin_zaplaty",
+                              "sprzedawca_cap",
+                              "nabywca_cap",
+                              "sprzedawca",
+                              "nabywca",
+                              "korekta_numer_faktury_cap",
+                              "korekta_numer_faktury",
+                              "korekta_data_faktury_cap",
+                              "korekta_data_faktury",
+                              "korekta_podstawa_cap",
+                              "korekta_podstawa",
+                              "tabela_naglowek",
+                              "tabela_wartosci",
+                              "razem_cap",
+                              "razem_wartosci",
+                              "do_zaplaty_cap",
+                              "do_zaplaty",
+                              "slownie_cap",
+                              "slownie",
+                              "pozostalo_cap",
+                              "pozostalo",
+                              "slownie2_cap",
+                              "slownie2",
+                              "tekstadd",
+                              "uwagi_cap",
+                              "uwagi",
+                              "numer_strony"};
+  for (const QString& key : styles) {
+    SCOPED_TRACE(key.toStdString());
+    TemplateStyle style;
+    ASSERT_TRUE(GetTemplateStyle(key, text, style));
+    EXPECT_FALSE(style.FontName.isEmpty());
+    EXPECT_EQ(style.Charset, 238);
+    EXPECT_GE(style.Size, 7);
+    EXPECT_TRUE(style.Left >= 0 || style.Left == -1 || style.Left == -2);
+    if (style.Left >= 0) {
+      EXPECT_LE(style.Left + style.Width, 717);
+    }
+    EXPECT_LE(style.Width, 717);
+    EXPECT_TRUE(style.Alignment >= 0 && style.Alignment <= 2);
+  }
+
+  TemplateLine line;
+  ASSERT_TRUE(GetTemplateLine("linia", text, line));
+  EXPECT_LE(line.Left + line.Width, 717);
+  TemplateRect logo;
+  ASSERT_TRUE(GetTemplateRect("logo", text, logo));
+  EXPECT_GT(logo.Width * logo.Height, 0);
+
+  const QStringList ratios = GetTemplateValue("stosunek_pol", 1, text).split(':');
+  ASSERT_EQ(ratios.size(), 12);
+  int sum = 0;
+  for (const QString& ratio : ratios) {
+    bool whole = false;
+    sum += ratio.toInt(&whole);
+    EXPECT_TRUE(whole) << ratio.toStdString();
+  }
+  EXPECT_GT(sum, 0);
+
+  for (const QString& key : {QString("obramowanie_naglowek"), QString("obramowanie_wartosci")})
+    for (int n = 1; n <= 4; ++n)
+      EXPECT_TRUE(QStringList({"0", "1"}).contains(GetTemplateValue(key, n, text)));
+  for (const QString& key : {QString("{sekcja_1}"), QString("{sekcja_2}")}) {
+    bool number = false;
+    EXPECT_GT(GetTemplateValue(key, 1, text).toDouble(&number), 0);
+    EXPECT_TRUE(number) << key.toStdString();
+  }
+  EXPECT_EQ(GetTemplateValue("faktura_nazwa", 1, text), "FAKTURA VAT");
+  EXPECT_EQ(GetTemplateValue("korekta_nazwa", 1, text), "FAKTURA KORYGUJĄCA");
+  EXPECT_TRUE(text.split("\r\n").contains("{stopka}"));
 }
 
 }  // namespace
