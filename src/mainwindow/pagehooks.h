@@ -1,0 +1,86 @@
+#pragma once
+// The routines of the register pages that the main window calls at its fixed
+// points (start-up, section switch, node clicks, timers, menus and toolbar).
+// The modules of the registers set these hooks when they are built; a hook
+// that is still unset does nothing (and a query hook gives its default), so
+// the main window runs whole before every page exists.
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <functional>
+
+class Panel;
+
+struct PanelPageHooks {
+  // --- Invoice page ---
+  // Click of the kind option (0 sale, 1 purchase, 2 pro-forma).
+  std::function<void(Panel&, int)> Faktury_SetRodzaj;
+  std::function<void(Panel&)> Faktury_Get;
+  std::function<void(Panel&)> Faktury_SetStatus;
+  std::function<void(Panel&)> Faktury_ShowPreview;
+  std::function<void(Panel&)> Faktury_New;
+  std::function<void(Panel&, qint64)> Faktury_NewFromId;
+
+  // --- Orders page ---
+  // Click of the kind option (0 service orders, 1 statements, 2 orders).
+  std::function<void(Panel&, int)> Zamowienia_SetRodzaj;
+  std::function<void(Panel&)> Zlecenia_SetStatus;
+  std::function<void(Panel&)> Mobile_ShowMenu;
+
+  // --- Scheduler page ---
+  std::function<void(Panel&, const QDate&)> TerminarzList_Refresh;
+  std::function<void(Panel&)> Terminarz_SetStatus;
+  std::function<void(Panel&)> Terminarz_New;
+  // Timer ticks: the overdue-entry check (once after load) and the reminder
+  // check (one second after load, then every minute).
+  std::function<void(Panel&)> CheckZalegla_Timer;
+  std::function<void(Panel&)> Terminarz_plany_Timer;
+
+  // --- Contractor and goods pages ---
+  std::function<void(Panel&)> Kontrahenci_SetStatus;
+  std::function<void(Panel&)> Towar_SetStatus;
+  std::function<void(Panel&, qint64)> Magazyn_NewFromId;
+
+  // --- Cash page ---
+  // Rebuilds the cash tree in KatMain (and, with drawList, loads the
+  // current node); also sets the cash page's toolbar keys.
+  std::function<void(Panel&, bool)> Kasa_GetKat;
+
+  // --- Debtors page ---
+  std::function<void(Panel&)> Dluznicy_SetRodzaj;
+  std::function<void(Panel&)> Dluznicy_SetStatus;
+  std::function<void(Panel&)> Dluznicy_ShowDetail;
+
+  // --- Side pane and colours ---
+  // The news list re-reads its colours and redraws.
+  std::function<void(Panel&)> LinksList_Refresh;
+
+  // --- Windows of other subsystems that the menus and timers open ---
+  std::function<void(Panel&)> ShowUpdate;          // the update wizard, modal
+  std::function<void(Panel&)> ShowOpcje;           // the settings dialog, modal
+  std::function<void(Panel&)> ShowKursy;           // the currency-rate window, modal
+  std::function<void()> LoadKursy;                 // loads the stored rates file
+  std::function<int()> KursyCount;                 // number of loaded currencies (0 unset)
+  std::function<void(Panel&, int)> ShowImport;     // 0 contractors, 1 goods, 2 contacts
+  std::function<void(Panel&)> ShowEksport;         // the export dialog, modal
+  std::function<void(Panel&, int)> MobileCommand;  // 0 options, 1 orders, 2 products
+
+  // --- Menu entries and page commands ---
+  // The Click handlers of the pages' menu entries and of the commands the
+  // toolbar runs, keyed by the entry's name ("FakturyMnuEdit",
+  // "KontrahenciMnuNew", "Terminarz_Drukuj", ...). A name without a handler
+  // does nothing.
+  QHash<QString, std::function<void(Panel&)>> Commands;
+};
+
+// The one set of hooks of the program.
+extern PanelPageHooks PageHooks;
+
+// Runs the command handler of that name, when one is set.
+void RunPageCommand(Panel& panel, const QString& name);
+
+// Calls the hook when it is set; an unset hook does nothing.
+template <typename Hook, typename... Args>
+void CallHook(const Hook& hook, Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
+}

@@ -1,0 +1,733 @@
+#include "mainwindow/panel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTextBrowser>
+
+#include "controls/flexex.h"
+#include "controls/kat.h"
+#include "controls/menulist2.h"
+#include "controls/toolbarn.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panelrules.h"
+#include "mainwindow/panelwidgets.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "shared/flatlook.h"
+#include "shared/listview.h"
+#include "shared/lvcoldata.h"
+#include "shared/selectperiod.h"
+#include "shared/settings.h"
+#include "shared/startup.h"
+#include "shared/state.h"
+
+std::function<void()> ShowLoginAfterPanel;
+bool Panel::FreeStartFlag = false;
+
+namespace {
+
+QPointer<Panel> g_panel;
+
+// The toolbar's buttons: key, caption, image argument.
+struct ToolbarButton {
+  const char* key;
+  const char* caption;
+  const char* image;
+};
+const ToolbarButton kToolbarButtons[] = {
+    {"new", "Nowy", ""},
+    {"edit", "Edytuj", ""},
+    {"del", "Usuń", ""},
+    {"move", "Przenieś", ""},
+    {"events", "Zdarzenia", "raporty"},
+    {"search", "Szukaj", ""},
+    {"view", "Widok", "raporty"},
+    {"print", "Drukuj", ""},
+    {"sort", "Sortowanie", ""},
+    {"options", "Ustawienia", "raporty"},
+    {"raporty", "Raporty", ""},
+    {"szablony", "Szablony", ""},
+    {"porzadkuj", "Porządkuj", ""},
+    {"docs", "Dokumenty", "new"},
+    {"import", "Importuj", ""},
+    {"fromnet", "Z sieci", "net"},
+    {"tonet", "Mobile", "net"},
+};
+
+// A plain white frame that a page module fills with its own control.
+QFrame* NewWhiteFrame(QWidget* parent, const QString& name) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(name);
+  frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; }").arg(name));
+  return frame;
+}
+
+// The period caption of a page's title bar.
+QLabel* NewTitleLabel(QWidget* parent, const QString& name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  QFont font = label->font();
+  font.setPointSizeF(11);
+  font.setBold(true);
+  label->setFont(font);
+  return label;
+}
+
+ListView* NewList(QWidget* parent, const QString& name) {
+  auto* list = new ListView(parent);
+  list->setObjectName(name);
+  return list;
+}
+
+}  // namespace
+
+void ShowMainWindow() {
+  auto* panel = new Panel();
+  panel->setAttribute(Qt::WA_DeleteOnClose);
+  panel->Form_Load();
+  panel->show();
+}
+
+Panel::Panel(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("Panel"));
+  g_panel = this;
+  BuildWindow();
+}
+
+Panel::~Panel() {
+  if (!unloaded_ && loaded_) Form_Unload();
+}
+
+Panel* Panel::Instance() { return g_panel.data(); }
+
+void Panel::FreeStart() { FreeStartFlag = true; }
+
+// ---------------------------------------------------------------- building
+
+void Panel::BuildWindow() {
+  resize(1024, 720);
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("client"));
+  setCentralWidget(client_);
+
+  QStatusBar* bar = statusBar();
+  bar->setSizeGripEnabled(true);
+  bar->setFixedHeight(20);
+  const int stretches[3] = {3, 3, 2};
+  for (int i = 0; i < 3; ++i) {
+    status[size_t(i)] = new QLabel(bar);
+    status[size_t(i)]->setObjectName(QStringLiteral("status%1").arg(i + 1));
+    status[size_t(i)]->setContentsMargins(4, 0, 4, 0);
+    bar->addWidget(status[size_t(i)], stretches[i]);
+  }
+
+  Toolbar_main = new ToolBarN(client_);
+  Toolbar_main->setObjectName(QStringLiteral("Toolbar_main"));
+  PlaceTwips(Toolbar_main, 0, 0, 15000, 1125);
+  connect(Toolbar_main, &ToolBarN::ButtonClick, this, &Panel::Toolbar_main_ButtonClick);
+
+  MenuList = new MenuList2(client_);
+  MenuList->setObjectName(QStringLiteral("MenuList"));
+  PlaceTwips(MenuList, 120, 1200, 3160, 600);
+  connect(MenuList, &MenuList2::ItemMouseDown, this, [this](int index, int button, int, float, float) {
+    if (button == 1) ShowSection(index);
+  });
+  connect(MenuList, &MenuList2::HeightChanged, this, &Panel::MenuList_HeightChanged);
+
+  KatMain = new Kat(client_);
+  KatMain->setObjectName(QStringLiteral("KatMain"));
+  connect(KatMain, &Kat::NodeClick, this, &Panel::KatMain_NodeClick);
+  FlexView = new FlexEx(client_);
+  FlexView->setObjectName(QStringLiteral("FlexView"));
+  LinksList = NewWhiteFrame(client_, QStringLiteral("LinksList"));
+  TerminarzPrev = NewWhiteFrame(client_, QStringLiteral("TerminarzPrev"));
+  for (QWidget* pane : std::initializer_list<QWidget*>{KatMain, FlexView, LinksList, TerminarzPrev}) {
+    PlaceTwips(pane, 120, 4500, 3160, 4000);
+    pane->hide();
+  }
+  SetFlatBorder(LinksList);
+  SetFlatBorder(TerminarzPrev);
+
+  BuildPages();
+  BuildMenus();
+
+  RunAfterWhile.setInterval(1000);
+  RunSth.setInterval(1);
+  CheckZalegla.setInterval(1);
+  Terminarz_plany.setInterval(1000);
+  connect(&RunAfterWhile, &QTimer::timeout, this, &Panel::RunAfterWhile_Timer);
+  connect(&RunSth, &QTimer::timeout, this, &Panel::RunSth_Timer);
+  connect(&CheckZalegla, &QTimer::timeout, this, [this] {
+    CheckZalegla.stop();
+    CallHook(PageHooks.CheckZalegla_Timer, *this);
+  });
+  connect(&Terminarz_plany, &QTimer::timeout, this, [this] {
+    Terminarz_plany.setInterval(60000);
+    CallHook(PageHooks.Terminarz_plany_Timer, *this);
+  });
+}
+
+void Panel::BuildPages() {
+  for (int i = 0; i < 10; ++i) {
+    auto* page = new QWidget(client_);
+    page->setObjectName(QStringLiteral("dane%1").arg(i));
+    page->setAutoFillBackground(true);
+    PlaceTwips(page, 3400, 1200, 9000, 6000);
+    page->hide();
+    page->installEventFilter(this);
+    dane[size_t(i)] = page;
+  }
+
+  MainInfo = new QTextBrowser(dane[0]);
+  MainInfo->setObjectName(QStringLiteral("MainInfo"));
+  MainInfo->setOpenLinks(false);
+  MainInfo->setFrameShape(QFrame::NoFrame);
+  MainInfo->setContextMenuPolicy(Qt::NoContextMenu);
+
+  // Invoices: the title bar with the kind options and the period.
+  FakturyTitle = new PageTitleBar(dane[1]);
+  FakturyTitle->setObjectName(QStringLiteral("FakturyTitle"));
+  PlaceTwips(FakturyTitle, 0, 0, 9000, 975);
+  const char* fakturyKinds[3] = {"sprzedaż", "zakup", "proforma"};
+  for (int i = 0; i < 3; ++i) {
+    auto* option = new QRadioButton(QString::fromUtf8(fakturyKinds[i]), FakturyTitle);
+    option->setObjectName(QStringLiteral("FakturyRodzajCheck%1").arg(i));
+    PlaceTwips(option, 180 + i * 1500, 540, 1440, 300);
+    connect(option, &QRadioButton::clicked, this,
+            [this, i] { CallHook(PageHooks.Faktury_SetRodzaj, *this, i); });
+    FakturyRodzajCheck[size_t(i)] = option;
+  }
+  Faktury_Data_All = NewTitleLabel(FakturyTitle, QStringLiteral("Faktury_Data_All"));
+  PlaceTwips(Faktury_Data_All, 180, 90, 8000, 400);
+  Faktury_Lista = NewList(dane[1], QStringLiteral("Faktury_Lista"));
+  PlaceTwips(Faktury_Lista, 0, 1080, 9000, 4000);
+
+  // Scheduler: the day planner and the month calendar.
+  TerminarzList = NewWhiteFrame(dane[2], QStringLiteral("TerminarzList"));
+  SetFlatBorder(TerminarzList);
+  PlaceTwips(TerminarzList, 0, 0, 5000, 5000);
+  TerminarzMiniCalendar = new MonthCalendar(dane[2]);
+  TerminarzMiniCalendar->setObjectName(QStringLiteral("TerminarzMiniCalendar"));
+  TerminarzMiniCalendar->resize(int(TerminarzMiniCalendar->ColWidth()) + 2,
+                                int(TerminarzMiniCalendar->RowHeight()) + 2);
+  TerminarzMiniCalendar->move(dane[2]->width() - TerminarzMiniCalendar->width(), 0);
+
+  Kontrahenci_Lista = NewList(dane[3], QStringLiteral("Kontrahenci_Lista"));
+  PlaceTwips(Kontrahenci_Lista, 0, 0, 9000, 6000);
+  Towar_Lista = NewList(dane[4], QStringLiteral("Towar_Lista"));
+  PlaceTwips(Towar_Lista, 0, 0, 9000, 6000);
+
+  // Cash desk: the title with the period, the entries and the link panel.
+  Kasa_Title = new PageTitleBar(dane[5]);
+  Kasa_Title->setObjectName(QStringLiteral("Kasa_Title"));
+  PlaceTwips(Kasa_Title, 0, 0, 9000, 975);
+  KasaCurrentDate = NewTitleLabel(Kasa_Title, QStringLiteral("KasaCurrentDate"));
+  PlaceTwips(KasaCurrentDate, 180, 90, 8000, 400);
+  KasaList = NewList(dane[5], QStringLiteral("KasaList"));
+  PlaceTwips(KasaList, 0, 1080, 9000, 4000);
+  KasaButtons = NewWhiteFrame(dane[5], QStringLiteral("KasaButtons"));
+  PlaceTwips(KasaButtons, 0, 0, 9000, 6000);
+  KasaButtons->hide();
+
+  // Debtors.
+  DluznicyRodzaj = new QComboBox(dane[7]);
+  DluznicyRodzaj->setObjectName(QStringLiteral("DluznicyRodzaj"));
+  DluznicyRodzaj->addItem(QStringLiteral("Zadłużeni klienci"));
+  PlaceTwips(DluznicyRodzaj, 0, 0, 9000, 390);
+  connect(DluznicyRodzaj, QOverload<int>::of(&QComboBox::activated), this,
+          [this](int) { CallHook(PageHooks.Dluznicy_SetRodzaj, *this); });
+  DluznicyList = NewList(dane[7], QStringLiteral("DluznicyList"));
+  PlaceTwips(DluznicyList, 0, 480, 9000, 5000);
+
+  // Orders: the title bar with the register options and the period.
+  ZamowieniaDate = new PageTitleBar(dane[8]);
+  ZamowieniaDate->setObjectName(QStringLiteral("ZamowieniaDate"));
+  PlaceTwips(ZamowieniaDate, 0, 0, 9000, 975);
+  const char* zamowieniaKinds[3] = {"zlecenia", "zestawienia do zleceń", "zamówienia"};
+  const float optionLefts[3] = {180, 1500, 3800};
+  const float optionWidths[3] = {1300, 2300, 1600};
+  for (int i = 0; i < 3; ++i) {
+    auto* option = new QRadioButton(QString::fromUtf8(zamowieniaKinds[i]), ZamowieniaDate);
+    option->setObjectName(QStringLiteral("ZamowieniaRodzaj%1").arg(i));
+    PlaceTwips(option, optionLefts[i], 540, optionWidths[i], 300);
+    connect(option, &QRadioButton::clicked, this,
+            [this, i] { CallHook(PageHooks.Zamowienia_SetRodzaj, *this, i); });
+    ZamowieniaRodzaj[size_t(i)] = option;
+  }
+  ZamowieniaDateCap = NewTitleLabel(ZamowieniaDate, QStringLiteral("ZamowieniaDateCap"));
+  PlaceTwips(ZamowieniaDateCap, 180, 90, 8000, 400);
+  ZleceniaList = NewList(dane[8], QStringLiteral("ZleceniaList"));
+  PlaceTwips(ZleceniaList, 0, 1080, 9000, 4000);
+
+  // Post: the label list and the dispatch book.
+  for (int i = 0; i < 2; ++i) {
+    dane_poczta[size_t(i)] = new QWidget(dane[9]);
+    dane_poczta[size_t(i)]->setObjectName(QStringLiteral("dane_poczta%1").arg(i));
+    dane_poczta[size_t(i)]->installEventFilter(this);
+  }
+  EtykietyListItems = NewList(dane_poczta[0], QStringLiteral("EtykietyListItems"));
+  ListyList = NewList(dane_poczta[1], QStringLiteral("ListyList"));
+  dane_poczta[1]->hide();
+}
+
+QAction* Panel::AddEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& keys) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(name);
+  if (!keys.isEmpty()) action->setShortcut(keys);
+  entries_.insert(name, action);
+  connect(action, &QAction::triggered, this, [this, name] { RunPageCommand(*this, name); });
+  return action;
+}
+
+QAction* Panel::MenuEntry(const QString& name) const { return entries_.value(name); }
+
+void Panel::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  MnuPlik = bar->addMenu(QStringLiteral("Plik"));
+  MnuPlik->setObjectName(QStringLiteral("MnuPlik"));
+  MnuChangeUser = MnuPlik->addAction(QStringLiteral("Przełącz użytkownika"));
+  MnuChangeUser->setObjectName(QStringLiteral("MnuChangeUser"));
+  MnuChangeUser->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  connect(MnuChangeUser, &QAction::triggered, this, &Panel::MnuChangeUser_Click);
+  MnuPlik->addSeparator();
+  QMenu* import = MnuPlik->addMenu(QStringLiteral("Import"));
+  const char* importKinds[3] = {"Kontrahenci", "Towar i usługi", "Kontakty"};
+  for (int i = 0; i < 3; ++i) {
+    QAction* entry = import->addAction(QString::fromUtf8(importKinds[i]));
+    entry->setObjectName(QStringLiteral("MnuImport%1").arg(i));
+    connect(entry, &QAction::triggered, this, [this, i] { CallHook(PageHooks.ShowImport, *this, i); });
+  }
+  QAction* exportFile = MnuPlik->addAction(QStringLiteral("Eksport pliku bazy danych (archiwizacja)..."));
+  exportFile->setObjectName(QStringLiteral("MnuExportDatabase"));
+  connect(exportFile, &QAction::triggered, this,
+          [this] { RunPageCommand(*this, QStringLiteral("MnuExportDatabase")); });
+  QAction* exportData = MnuPlik->addAction(QStringLiteral("Eksport osobnych danych..."));
+  exportData->setObjectName(QStringLiteral("MnuEksport"));
+  connect(exportData, &QAction::triggered, this, [this] { CallHook(PageHooks.ShowEksport, *this); });
+  MnuPlik->addSeparator();
+  Zamknij = MnuPlik->addAction(QStringLiteral("Zamknij"));
+  Zamknij->setObjectName(QStringLiteral("Zamknij"));
+  Zamknij->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+  connect(Zamknij, &QAction::triggered, this, &Panel::Zamknij_Click);
+
+  MnuEdycja = bar->addMenu(QStringLiteral("Edycja"));
+  MnuEdycja->setObjectName(QStringLiteral("MnuEdycja"));
+  QAction* firma = MnuEdycja->addAction(QStringLiteral("Edycja danych głównych"));
+  firma->setObjectName(QStringLiteral("FirmaEdit"));
+  firma->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  entries_.insert(QStringLiteral("FirmaEdit"), firma);
+  connect(firma, &QAction::triggered, this, [this] { CallHook(PageHooks.ShowOpcje, *this); });
+  QAction* printer = MnuEdycja->addAction(QStringLiteral("Ustawienia drukarki"));
+  printer->setObjectName(QStringLiteral("MnuPrinterSet"));
+  connect(printer, &QAction::triggered, this,
+          [this] { RunPageCommand(*this, QStringLiteral("MnuPrinterSet")); });
+  QMenu* mobile = MnuEdycja->addMenu(QStringLiteral("Kolvane Mobile"));
+  mobile->setObjectName(QStringLiteral("MnuMobile"));
+  const char* mobileEntries[3] = {"Opcje", "Pobierz zamówienia z Internetu", "Lista produktów w Internecie"};
+  const char* mobileNames[3] = {"MnuMobileOpcje", "MnuMobileZamowienia", "MnuMobileZamowieniaUpdate"};
+  for (int i = 0; i < 3; ++i) {
+    QAction* entry = mobile->addAction(QString::fromUtf8(mobileEntries[i]));
+    entry->setObjectName(QString::fromLatin1(mobileNames[i]));
+    entries_.insert(entry->objectName(), entry);
+    connect(entry, &QAction::triggered, this, [this, i] { CallHook(PageHooks.MobileCommand, *this, i); });
+  }
+  QAction* kursy = MnuEdycja->addAction(QStringLiteral("Kursy walut"));
+  kursy->setObjectName(QStringLiteral("MnuKursy"));
+  connect(kursy, &QAction::triggered, this, [this] { CallHook(PageHooks.ShowKursy, *this); });
+
+  // The section menus sit between "Edycja" and "Pomoc" while their section
+  // is shown; they are also the pages' popup menus.
+  FakturyMnu = bar->addMenu(QStringLiteral("Faktury VAT"));
+  AddEntry(FakturyMnu, "FakturyMnuNew", QStringLiteral("Nowy dokument"));
+  AddEntry(FakturyMnu, "FakturyMnuNewLikeThis", QStringLiteral("Nowy dokument na podstawie zaznaczonego"));
+  AddEntry(FakturyMnu, "FakturyMnuSzablon", QStringLiteral("Zapisz jako szablon..."));
+  AddEntry(FakturyMnu, "FakturyMnuKorekta", QStringLiteral("Korekta dokumentu..."));
+  FakturyMnu->addSeparator();
+  AddEntry(FakturyMnu, "FakturyMnuEdit", QStringLiteral("Edytuj..."));
+  AddEntry(FakturyMnu, "FakturyMnuDel", QStringLiteral("Usuń"));
+  AddEntry(FakturyMnu, "FakturyMnuDrukuj", QStringLiteral("Drukuj..."));
+  AddEntry(FakturyMnu, "FakturyMnuSearch", QStringLiteral("Szukaj..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+  FakturyMnu->addSeparator();
+  AddEntry(FakturyMnu, "FakturyMnuWezwanie", QStringLiteral("Stwórz wezwanie do zapłaty"));
+  AddEntry(FakturyMnu, "FakturyMnuNota", QStringLiteral("Stwórz notę odsetkową"));
+  AddEntry(FakturyMnu, "FakturyMnuEtykiety", QStringLiteral("Dodaj do etykiet"));
+
+  TerminarzMnu = bar->addMenu(QStringLiteral("Terminarz"));
+  AddEntry(TerminarzMnu, "TerminarzMnuNew", QStringLiteral("Nowy plan"));
+  AddEntry(TerminarzMnu, "TerminarzMnuEdit", QStringLiteral("Edytuj plan"));
+  AddEntry(TerminarzMnu, "TerminarzMnuDel", QStringLiteral("Usuń plan"));
+  TerminarzMnu->addSeparator();
+  AddEntry(TerminarzMnu, "TerminarzMnuPrint", QStringLiteral("Drukuj..."));
+
+  KontrahenciMnu = bar->addMenu(QStringLiteral("Kontrahenci"));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuNew", QStringLiteral("Nowy kontrahent..."));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuEdit", QStringLiteral("Edytuj..."));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuDel", QStringLiteral("Usuń"));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuPowiel", QStringLiteral("Powiel"));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuPrzenies", QStringLiteral("Przenieś do..."));
+  KontrahenciMnu->addSeparator();
+  AddEntry(KontrahenciMnu, "KontrahenciMnuSerial", QStringLiteral("Seryjna faktura..."));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuTerminy", QStringLiteral("Terminy kontrahenta..."));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuZestawienie", QStringLiteral("Zestawienie faktur..."));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuRabat", QStringLiteral("Rabaty..."));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuCopyDane", QStringLiteral("Kopiuj dane"));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuEtykiety", QStringLiteral("Dodaj do etykiet"));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuSearch", QStringLiteral("Szukaj..."),
+           QKeySequence(Qt::CTRL | Qt::Key_F));
+
+  TowarMnu = bar->addMenu(QStringLiteral("Towar i usługi"));
+  AddEntry(TowarMnu, "TowarMnuNew", QStringLiteral("Nowy towar lub usługa..."));
+  AddEntry(TowarMnu, "TowarMnuEdit", QStringLiteral("Edytuj..."));
+  AddEntry(TowarMnu, "TowarMnuDel", QStringLiteral("Usuń"));
+  AddEntry(TowarMnu, "TowarMnuPowiel", QStringLiteral("Powiel"));
+  AddEntry(TowarMnu, "TowarMnuPrzenies", QStringLiteral("Przenieś do..."));
+  AddEntry(TowarMnu, "TowarMnuWystaw", QStringLiteral("Wystaw fakturę..."));
+  AddEntry(TowarMnu, "TowarMnuEtykiety", QStringLiteral("Dodaj do etykiet"));
+  AddEntry(TowarMnu, "TowarMnuSearch", QStringLiteral("Szukaj..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+  QAction* separator = TowarMnu->addSeparator();
+  separator->setObjectName(QStringLiteral("nSep0"));
+  entries_.insert(QStringLiteral("nSep0"), separator);
+  AddEntry(TowarMnu, "TowarMnuDocs", QStringLiteral("Dokumenty związane z towarem"));
+  AddEntry(TowarMnu, "TowarMnuHistoria", QStringLiteral("Drukuj historię zaznaczonego towaru"));
+
+  DluznicyMnu = bar->addMenu(QStringLiteral("Dlużnicy"));
+  AddEntry(DluznicyMnu, "DluznicyMnuEdit", QStringLiteral("Dane kontrahenta"));
+  AddEntry(DluznicyMnu, "DluznicyMnuDrukujOne", QStringLiteral("Dane kontrahenta"));
+
+  KasaMnu = bar->addMenu(QStringLiteral("Kasa"));
+  AddEntry(KasaMnu, "KasaMnuEdit", QStringLiteral("Edytuj..."));
+  AddEntry(KasaMnu, "KasaMnuDel", QStringLiteral("Usuń"));
+  AddEntry(KasaMnu, "KasaMnuCancel", QStringLiteral("Anuluj"));
+  AddEntry(KasaMnu, "KasaMnuPrint", QStringLiteral("Drukuj"));
+
+  for (QMenu* menu : {FakturyMnu, TerminarzMnu, KontrahenciMnu, TowarMnu, DluznicyMnu, KasaMnu})
+    SetMenuShown(menu, false);
+
+  MnuPomoc = bar->addMenu(QStringLiteral("Pomoc"));
+  MnuPomoc->setObjectName(QStringLiteral("MnuPomoc"));
+  QAction* help = MnuPomoc->addAction(QStringLiteral("Tematy pomocy..."));
+  help->setObjectName(QStringLiteral("MnuHelp"));
+  connect(help, &QAction::triggered, this, [this] { RunPageCommand(*this, QStringLiteral("MnuHelp")); });
+  QAction* update = MnuPomoc->addAction(QStringLiteral("Aktualizacja internetowa"));
+  update->setObjectName(QStringLiteral("MnuUpdate"));
+  connect(update, &QAction::triggered, this, [this] { CallHook(PageHooks.ShowUpdate, *this); });
+  QAction* about = MnuPomoc->addAction(QStringLiteral("Kolvane - informacje"));
+  about->setObjectName(QStringLiteral("MnuAbout"));
+  connect(about, &QAction::triggered, this, [this] { RunPageCommand(*this, QStringLiteral("MnuAbout")); });
+
+  // The start page's quick menu, popped up from its "quick" link.
+  QuickMnu = new QMenu(this);
+  QuickMnu->setObjectName(QStringLiteral("QuickMnu"));
+  QAction* quickInvoice = QuickMnu->addAction(QStringLiteral("Nowa faktura"));
+  connect(quickInvoice, &QAction::triggered, this, [this] { CallHook(PageHooks.Faktury_New, *this); });
+  QAction* quickPlan = QuickMnu->addAction(QStringLiteral("Nowy plan terminarza"));
+  connect(quickPlan, &QAction::triggered, this, [this] { CallHook(PageHooks.Terminarz_New, *this); });
+  QAction* quickMobile = QuickMnu->addAction(QStringLiteral("Opcje Kolvane Mobile"));
+  connect(quickMobile, &QAction::triggered, this, [this] { CallHook(PageHooks.MobileCommand, *this, 0); });
+}
+
+void Panel::SetMenuShown(QMenu* menu, bool shown) {
+  if (menu) menu->menuAction()->setVisible(shown);
+}
+
+void Panel::PlaceTwips(QWidget* widget, float left, float top, float width, float height) {
+  const double tx = ScreenTwipsPerPixelX > 0 ? ScreenTwipsPerPixelX : 15;
+  const double ty = ScreenTwipsPerPixelY > 0 ? ScreenTwipsPerPixelY : 15;
+  widget->setGeometry(int(vb::RoundHalfEven(left / tx)), int(vb::RoundHalfEven(top / ty)),
+                      int(qMax<qint64>(0, vb::RoundHalfEven(width / tx))),
+                      int(qMax<qint64>(0, vb::RoundHalfEven(height / ty))));
+}
+
+void Panel::SetStatusText(int panel, const QString& text) {
+  if (panel >= 1 && panel <= 3) status[size_t(panel - 1)]->setText(text);
+}
+
+QString Panel::StatusText(int panel) const {
+  return panel >= 1 && panel <= 3 ? status[size_t(panel - 1)]->text() : QString();
+}
+
+// ---------------------------------------------------------------- load
+
+void Panel::Form_Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  try {
+    StartUpSteps();
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+  } catch (const std::exception& error) {
+    ShowUnexpectedError(QString::fromUtf8(error.what()));
+  }
+  // The scheduler's two timers run from the window's start.
+  CheckZalegla.start();
+  Terminarz_plany.start();
+}
+
+void Panel::StartUpSteps() {
+  const QDate today = QDate::currentDate();
+  const double tx = ScreenTwipsPerPixelX > 0 ? ScreenTwipsPerPixelX : 15;
+
+  // 1, 2: the shared objects of the login.
+  AppOptions = std::make_unique<clsOptions>();
+  ListColumnSets.Clear();
+  LoadedNodeIndex = -1;
+  CmdLineArmed = true;
+
+  // 3: amount format and settings text of the company row.
+  const CompanyStartValues company = ReadCompanyStartValues();
+  if (company.found) {
+    AmountFormat = company.amountFormat;
+    InneOpcjeText = company.inneOpcje;
+  }
+
+  // 4 to 13: the fixed parts of the window.
+  FlatHeaders.clear();
+  for (QWidget* page : dane)
+    PlaceTwips(page, PageLeft, PageTop, float(page->width() * tx), float(page->height() * tx));
+  const float menuWidth = 3400 - 120 - 120;
+  for (QWidget* pane : std::initializer_list<QWidget*>{MenuList, FlexView, LinksList, KatMain})
+    pane->resize(int(vb::RoundHalfEven(menuWidth / tx)), pane->height());
+  Toolbar_main->SetImageList(&imgListButtons);
+  if (imgListButtons.Count() == 0) FillToolbarImages(imgListButtons);
+  if (Toolbar_main->ListItems()->Count() == 0)
+    for (const ToolbarButton& button : kToolbarButtons)
+      Toolbar_main->ListItems()->Add(QString::fromLatin1(button.key), QString::fromUtf8(button.caption),
+                                     QString::fromLatin1(button.image));
+  for (ListView* list : {Faktury_Lista, KasaList, EtykietyListItems, ZleceniaList, Kontrahenci_Lista,
+                         Towar_Lista, ListyList}) {
+    auto header = std::make_unique<cFlatHeader>();
+    header->Attach(list);
+    header->SetThinBorder(list, true);
+    FlatHeaders.push_back(std::move(header));
+  }
+  SetFlatBorder(FakturyTitle);
+  SetFlatBorder(Kasa_Title);
+  SetFlatBorder(ZamowieniaDate);
+  QTableWidget* grid = FlexView->FlexObject();
+  grid->setRowCount(0);
+  grid->horizontalHeader()->hide();
+  grid->verticalHeader()->hide();
+  const double flexWidth = FlexView->width() * tx;
+  grid->setColumnCount(qMax(2, grid->columnCount()));
+  grid->setColumnWidth(0, int(vb::RoundHalfEven(double(vb::RoundHalfEven(flexWidth / 2 - 300)) / tx)));
+  grid->setColumnWidth(1, int(vb::RoundHalfEven(double(vb::RoundHalfEven(flexWidth / 2)) / tx)));
+  SetFlatBorder(KasaButtons);
+  if (ImageList1.Count() == 0) FillTreeImages(ImageList1);
+  KatMain->SetImageList(&ImageList1);
+
+  // 14: today in the third panel.
+  SetStatusText(3, StatusDateText(today));
+
+  // 15: the column sets of the lists.
+  ApplyListColumns(QStringLiteral("Faktury"), Faktury_Lista, true);
+  ApplyListColumns(QStringLiteral("Potwierdzenia nadania"), ListyList, true);
+  ApplyListColumns(QStringLiteral("Zlecenia"), ZleceniaList, false);
+  ApplyListColumns(QStringLiteral("Zestawienia do zleceń"), ZleceniaList, false);
+  ApplyListColumns(QStringLiteral("Zamówienia"), ZleceniaList, false);
+  ApplyListColumns(QStringLiteral("Kontrahenci"), Kontrahenci_Lista, true);
+  ApplyListColumns(QStringLiteral("Magazyn"), Towar_Lista, false);
+  ApplyListColumns(QStringLiteral("Usługi"), Towar_Lista, false);
+  ApplyListColumns(QStringLiteral("Kasa"), KasaList, true);
+
+  // 16 to 18: labels and the periods of the pages.
+  PocztaNodeIndex = 1;
+  EtykietyFont = std::make_unique<QFont>(QStringLiteral("Tahoma"), 8);
+  EtykietyFormat = 0;
+  const QString month = QString::number(today.month());
+  const QString year = QString::number(today.year());
+  Faktury_Option = 0;
+  Faktury_FirstMonth = month;
+  Faktury_FirstYear = year;
+  Faktury_Dluznicy = false;
+  Zamowienia_Option = 0;
+  Zamowienia_FirstMonth = month;
+  Zamowienia_FirstYear = year;
+  Zamowienia_Dluznicy = false;
+  KasaPeriod = std::make_unique<clsSelectPeriod>();
+  KasaPeriod->OptionVal = 0;
+  KasaPeriod->FirstMonth = QString();
+  KasaPeriod->FirstYear = year;
+  KasaPeriod->Dluznicy = false;
+  KasaPeriod->MakeCaption();
+  KasaCurrentDate->setText(KasaPeriod->Caption);
+
+  // 19: the invoice kind shown at the last exit. A line that is missing or
+  // unreadable opens the page on sale invoices.
+  const QString storedInvoiceKind = GetInneOpcja(QStringLiteral("faktury_visible"), 1);
+  const int invoiceKind = KindFromStoredText(storedInvoiceKind);
+  if (QString::number(invoiceKind) != storedInvoiceKind.trimmed())
+    StartDefaults << QStringLiteral("faktury_visible");
+  FakturyRodzajCheck[size_t(invoiceKind)]->setChecked(true);
+  CallHook(PageHooks.Faktury_SetRodzaj, *this, invoiceKind);
+
+  // 20: the orders-page kind, from the options table.
+  CurrentRecordset = CurrentDatabase->OpenRecordset(QStringLiteral("options"));
+  CurrentRecordset->SetIndex(QStringLiteral("nazwa"));
+  const QString storedOrdersKind = GetOptionValue(QStringLiteral("zamowienia_visible")).toString();
+  const int ordersKind = KindFromStoredText(storedOrdersKind);
+  if (!storedOrdersKind.isEmpty() && QString::number(ordersKind) != storedOrdersKind.trimmed())
+    StartDefaults << QStringLiteral("zamowienia_visible");
+  ZamowieniaRodzaj[size_t(ordersKind)]->setChecked(true);
+  CallHook(PageHooks.Zamowienia_SetRodzaj, *this, ordersKind);
+  CloseRecordset();
+
+  // 21: the period captions.
+  auto periodCaption = [](const QString& y, const QString& m) {
+    const QDate first(y.toInt(), m.toInt(), 1);
+    return vb::FormatDate(first, QStringLiteral("mmmm yyyy")) + QStringLiteral(", wszyscy kontrahenci");
+  };
+  Faktury_Data_All->setText(periodCaption(Faktury_FirstYear, Faktury_FirstMonth));
+  ZamowieniaDateCap->setText(periodCaption(Zamowienia_FirstYear, Zamowienia_FirstMonth));
+
+  // 22: the section list.
+  const QList<QPixmap> pictures = SectionPictures();
+  if (MenuList->Count() == 0)
+    for (const SectionInfo& section : Sections())
+      MenuList->Add(section.caption, section.key, pictures.value(section.picture - 1));
+
+  // 23 to 25.
+  TerminarzPrev->resize(MenuList->width(), TerminarzPrev->height());
+  KatMain->resize(MenuList->width(), KatMain->height());
+  LinksList->show();
+  FlexView->resize(MenuList->width(), FlexView->height());
+  TerminarzMiniCalendar->setSelectedDate(today);
+  ShownReminders.clear();
+
+  // 26, 27: the start page first, always.
+  if (MenuItem* first = MenuList->Item(1)) first->SetSelected(true);
+  ShowSection(1);
+  ChangeMainColors();
+
+  // 28, 29: the one-shot checks after load.
+  if (!FreeStartFlag) RunAfterWhile.start();
+  if (UpdateCheckDue(ReadIni(QStringLiteral("general"), QStringLiteral("how"), QStringLiteral("update.ini")),
+                     ReadIni(QStringLiteral("general"), QStringLiteral("last"), QStringLiteral("update.ini")),
+                     today))
+    RunSth.start();
+
+  // 30: the start page.
+  MainInfo_Navigate();
+}
+
+void Panel::ChangeMainColors() {
+  MenuList->Refresh();
+  CallHook(PageHooks.LinksList_Refresh, *this);
+}
+
+// ---------------------------------------------------------------- timers
+
+void Panel::RunAfterWhile_Timer() {
+  RunAfterWhile.stop();
+  const QDate stored =
+      StoredDate(ReadIni(QStringLiteral("waluty"), QStringLiteral("last"), QStringLiteral("update.ini")));
+  CallHook(PageHooks.LoadKursy);
+  const int count = PageHooks.KursyCount ? PageHooks.KursyCount() : 0;
+  if (count == 0) return;
+  if (!CurrencyReminderDue(stored, QDate::currentDate())) return;
+  bool ask = false;
+  try {
+    db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
+        QStringLiteral("SELECT kursy_auto FROM opcje_dane_firmy ORDER BY rowid"));
+    ask = !rs->Eof() && rs->Field(QStringLiteral("kursy_auto")).toBool();
+    CloseRecordset(rs);
+  } catch (const db::Error&) {
+    return;
+  }
+  if (!ask) return;
+  const QString when =
+      stored.isValid() ? vb::FormatDate(stored, QStringLiteral("dd.mm.yyyy")) : QStringLiteral("(brak)");
+  const int answer =
+      vb::MsgBox(QStringLiteral("Ostatnio pobrane kursy walut są z dnia ") + when +
+                     QStringLiteral(". Zaleca się aktualizowanie tych danych codziennie. Czy chcesz "
+                                    "pobrać aktualne dane z Internetu?"),
+                 vb::vbOKCancel | vb::vbQuestion);
+  if (answer == vb::vbOK) CallHook(PageHooks.ShowKursy, *this);
+}
+
+void Panel::RunSth_Timer() {
+  RunSth.stop();
+  CallHook(PageHooks.ShowUpdate, *this);
+}
+
+// ---------------------------------------------------------------- close
+
+void Panel::closeEvent(QCloseEvent* event) {
+  Form_Unload();
+  event->accept();
+}
+
+void Panel::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  RunAfterWhile.stop();
+  RunSth.stop();
+  CheckZalegla.stop();
+  Terminarz_plany.stop();
+  CmdLineArmed = false;
+
+  // 1, 2.
+  FreeStartFlag = false;
+  ListColumnSets.Clear();
+
+  // 3 to 7: what the window keeps in the firm's settings.
+  PanelChoices choices;
+  choices.zamowieniaKind = ZamowieniaRodzaj[0]->isChecked() ? 0 : ZamowieniaRodzaj[1]->isChecked() ? 1 : 2;
+  choices.fakturyKind = FakturyRodzajCheck[0]->isChecked() ? 0 : FakturyRodzajCheck[1]->isChecked() ? 1 : 2;
+  auto widths = [](ListView* list) {
+    QList<double> out;
+    for (int i = 1; i <= list->ColumnCount(); ++i) out << list->ColumnWidth(i);
+    return out;
+  };
+  choices.fakturyWidths = widths(Faktury_Lista);
+  choices.fakturySortKey = Faktury_Lista->SortKey();
+  choices.fakturySortOrder = Faktury_Lista->SortOrder();
+  choices.zamowieniaWidths = widths(ZleceniaList);
+  choices.zamowieniaSortKey = ZleceniaList->SortKey();
+  choices.zamowieniaSortOrder = ZleceniaList->SortOrder();
+  choices.kontrahenciWidths = widths(Kontrahenci_Lista);
+  choices.kontrahenciSortKey = Kontrahenci_Lista->SortKey();
+  choices.kontrahenciSortOrder = Kontrahenci_Lista->SortOrder();
+  choices.towarWidths = widths(Towar_Lista);
+  choices.towarSortKey = Towar_Lista->SortKey();
+  choices.towarSortOrder = Towar_Lista->SortOrder();
+  if (QTreeWidgetItem* node = KatMain->SelectedItem()) choices.towarNodePath = KatNodes::FullPath(node);
+  const QString folder = AppPath();
+  for (const QString& name : {QStringLiteral("tmp.html"), QStringLiteral("system/mobileadd.html")})
+    if (QFile::exists(folder + name)) QFile::remove(folder + name);
+  try {
+    SavePanelClose(choices, QDateTime::currentDateTime());
+  } catch (const db::Error&) {
+  } catch (const std::exception&) {
+  }
+
+  // 8 to 12.
+  EtykietyFont.reset();
+  CloseDatabase();
+  AppOptions.reset();
+  ShownReminders.clear();
+  while (!FlatHeaders.empty()) FlatHeaders.erase(FlatHeaders.begin());
+  KasaPeriod.reset();
+
+  // 13: every other window of the program.
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == this || !window->isVisible()) continue;
+    if (window->inherits("QMenu")) continue;
+    window->close();
+  }
+}
+
+void Panel::Zamknij_Click() { close(); }
+
+void Panel::MnuChangeUser_Click() {
+  close();
+  if (ShowLoginAfterPanel) ShowLoginAfterPanel();
+}

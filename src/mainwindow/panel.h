@@ -1,0 +1,221 @@
+#pragma once
+// Panel: the program's one main window. A toolbar across the top, the
+// section list over a side pane on the left, nine stacked pages of which one
+// is shown, and the status bar. The window is loaded once per login
+// (Form_Load) and unloaded by closing it or by "Przełącz użytkownika"
+// (Form_Unload), which closes the company database.
+//
+// All lengths of the layout are twips (15 per pixel at 96 dpi).
+#include <QFont>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "controls/imagelist.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QRadioButton;
+class QTextBrowser;
+class QTreeWidgetItem;
+class cFlatHeader;
+class clsSelectPeriod;
+class FlexEx;
+class Kat;
+class ListView;
+class MenuList2;
+class MonthCalendar;
+class PageTitleBar;
+class ToolBarN;
+
+// Shows the login window again after "Przełącz użytkownika"; set by the
+// program's entry point (tests record the call). Unset: nothing is shown.
+extern std::function<void()> ShowLoginAfterPanel;
+
+// Creates the main window, loads it for the open CurrentDatabase and shows
+// it. The login's hand-over to the main window.
+void ShowMainWindow();
+
+class Panel : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit Panel(QWidget* parent = nullptr);
+  ~Panel() override;
+
+  // The main window that is loaded, or null.
+  static Panel* Instance();
+
+  // The load handler: requires an open CurrentDatabase. Runs once.
+  void Form_Load();
+  // The unload: settings written back, the database closed, every other
+  // window unloaded. Runs once; closing the window runs it.
+  void Form_Unload();
+  bool Unloaded() const { return unloaded_; }
+
+  // ---- Public operations other windows call ----
+  void ShowSection(int index);
+  void ChangeMainColors();
+  // Marks the next load as the first one after a new company database:
+  // no currency-rate offer then. The window need not exist.
+  static void FreeStart();
+  static bool FreeStartFlag;
+  void SetButtonsEnabled(const QString& key);
+  void SetButtonsEnabled(int key) { SetButtonsEnabled(QString::number(key)); }
+  void RunToolbarCommand(const QString& key);
+  // Side tree: the folder trees and the loading of the chosen node's list.
+  void KatMain_NodeClick(QTreeWidgetItem* node);
+  void Kontrahenci_GetKat(bool drawList);
+  void Towar_GetKat(bool drawList);
+  // Start page: loads it, refills its blocks ("dane", "terminy",
+  // "faktury", "all") and recomputes the sales chart.
+  void MainInfo_Navigate();
+  void MainInfo_Text(const QString& element);
+  void MainInfo_Percents();
+  // Status-bar panels 1 to 3.
+  void SetStatusText(int panel, const QString& text);
+  QString StatusText(int panel) const;
+
+  // ---- Layout ----
+  void Form_Resize();
+  void dane_Resize(int index);
+  // The client area in twips as the layout sees it (the status bar included).
+  float InnerWidth() const;
+  float InnerHeight() const;
+
+  // ---- Menu commands ----
+  void MnuChangeUser_Click();
+  void Zamknij_Click();
+
+  // ---- Public fields ----
+  bool Faktury_changed = false;
+  bool Faktury_List_changed = false;
+  bool DluznicyChanged = false;
+  int Faktury_Option = 0;
+  QString Faktury_FirstMonth;
+  QString Faktury_FirstYear;
+  bool Faktury_Dluznicy = false;
+  int Zamowienia_Option = 0;
+  QString Zamowienia_FirstMonth;
+  QString Zamowienia_FirstYear;
+  bool Zamowienia_Dluznicy = false;
+  std::unique_ptr<QFont> EtykietyFont;
+  int EtykietyFormat = 0;
+  QString EtykietyUklad;
+  bool MainInfo_changed = false;
+
+  // ---- State (read by tests and the page modules) ----
+  // Where every page sits (twips); kept as designed, since whole pixels
+  // would round the left edge.
+  static constexpr float PageLeft = 3400;
+  static constexpr float PageTop = 1200;
+  int CurrentPage = 0;
+  float PageWidth = 0;
+  float PageHeight = 0;
+  bool RoomFlag = false;
+  int LoadedNodeIndex = -1;
+  int KontrahenciNodeIndex = 0;
+  int TowarNodeIndex = 0;
+  int KasaNodeIndex = 0;
+  int PocztaNodeIndex = 1;
+  bool CmdLineArmed = false;
+  bool TerminarzShown = false;
+  std::unique_ptr<clsSelectPeriod> KasaPeriod;
+  QStringList ShownReminders;
+  std::vector<std::unique_ptr<cFlatHeader>> FlatHeaders;
+  // A start-up step found a stored value it could not read and used its
+  // default instead (kept for the tests and the status of the load).
+  QStringList StartDefaults;
+
+  // ---- Controls ----
+  ToolBarN* Toolbar_main = nullptr;
+  MenuList2* MenuList = nullptr;
+  Kat* KatMain = nullptr;
+  FlexEx* FlexView = nullptr;
+  QFrame* LinksList = nullptr;
+  QFrame* TerminarzPrev = nullptr;
+  std::array<QWidget*, 10> dane{};
+  QTextBrowser* MainInfo = nullptr;
+  PageTitleBar* FakturyTitle = nullptr;
+  std::array<QRadioButton*, 3> FakturyRodzajCheck{};
+  QLabel* Faktury_Data_All = nullptr;
+  ListView* Faktury_Lista = nullptr;
+  QFrame* TerminarzList = nullptr;
+  MonthCalendar* TerminarzMiniCalendar = nullptr;
+  ListView* Kontrahenci_Lista = nullptr;
+  ListView* Towar_Lista = nullptr;
+  PageTitleBar* Kasa_Title = nullptr;
+  QLabel* KasaCurrentDate = nullptr;
+  ListView* KasaList = nullptr;
+  QFrame* KasaButtons = nullptr;
+  QComboBox* DluznicyRodzaj = nullptr;
+  ListView* DluznicyList = nullptr;
+  PageTitleBar* ZamowieniaDate = nullptr;
+  std::array<QRadioButton*, 3> ZamowieniaRodzaj{};
+  QLabel* ZamowieniaDateCap = nullptr;
+  ListView* ZleceniaList = nullptr;
+  std::array<QWidget*, 2> dane_poczta{};
+  ListView* EtykietyListItems = nullptr;
+  ListView* ListyList = nullptr;
+  std::array<QLabel*, 3> status{};
+
+  ImageList imgListButtons;
+  ImageList ImageList1;
+
+  QTimer RunAfterWhile;
+  QTimer RunSth;
+  QTimer CheckZalegla;
+  QTimer Terminarz_plany;
+
+  // Menus: the fixed ones and the section menus (also the pages' popups).
+  QMenu* MnuPlik = nullptr;
+  QMenu* MnuEdycja = nullptr;
+  QMenu* MnuPomoc = nullptr;
+  QMenu* FakturyMnu = nullptr;
+  QMenu* TerminarzMnu = nullptr;
+  QMenu* KontrahenciMnu = nullptr;
+  QMenu* TowarMnu = nullptr;
+  QMenu* DluznicyMnu = nullptr;
+  QMenu* KasaMnu = nullptr;
+  QMenu* QuickMnu = nullptr;
+  QAction* MnuChangeUser = nullptr;
+  QAction* Zamknij = nullptr;
+  // Every named menu entry, by its name ("FakturyMnuEdit", ...).
+  QAction* MenuEntry(const QString& name) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void BuildPages();
+  void BuildMenus();
+  QAction* AddEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& keys = {});
+  void StartUpSteps();
+  void SectionWork(const QString& key, const QString& caption);
+  void ShowSidePane(int pane);
+  void SetMenuShown(QMenu* menu, bool shown);
+  void PlaceTwips(QWidget* widget, float left, float top, float width, float height);
+  void Poczta_BuildTree();
+  void RunAfterWhile_Timer();
+  void RunSth_Timer();
+  void MenuList_HeightChanged();
+  void Toolbar_main_ButtonClick(const QString& key);
+
+  QWidget* client_ = nullptr;
+  QHash<QString, QAction*> entries_;
+  QAction* sectionMenusAnchor_ = nullptr;
+  bool loaded_ = false;
+  bool unloaded_ = false;
+  bool inLayout_ = false;
+};

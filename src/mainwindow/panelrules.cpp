@@ -1,0 +1,177 @@
+#include "mainwindow/panelrules.h"
+
+#include <QLocale>
+#include <limits>
+
+#include "platform/db.h"
+#include "platform/vb.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+
+const QList<SectionInfo>& Sections() {
+  static const QList<SectionInfo> sections = {
+      {"start", QStringLiteral("Kolvane"), 0, 4, "options", SidePane::Links},
+      {"faktury", QStringLiteral("Faktury VAT"), 1, 1, "new;edit;del;print;raporty;szablony;search",
+       SidePane::Flex},
+      {"zamowienia", QStringLiteral("Zlecenia i zamówienia"), 8, 11, "new;edit;del;print;fromnet",
+       SidePane::Flex},
+      {"terminarz", QStringLiteral("Terminarz"), 2, 3, "new;edit;del;view;print;porzadkuj",
+       SidePane::Preview},
+      {"kontr", QStringLiteral("Kontrahenci"), 3, 9, "new;edit;del;move;events;search;print", SidePane::Tree},
+      {"dluznicy", QStringLiteral("Dłużnicy"), 7, 10, "new;edit;print", SidePane::Flex},
+      {"towar", QStringLiteral("Usługi i magazyn"), 4, 6, "new;edit;del;move;search;print;docs;tonet",
+       SidePane::Tree},
+      {"kasa", QStringLiteral("Kasa i raporty kasowe"), 5, 6, QString(), SidePane::Tree},
+      {"poczta", QStringLiteral("Poczta"), 9, 12, QString(), SidePane::Tree},
+  };
+  return sections;
+}
+
+int PageOfSection(const QString& key) {
+  for (const SectionInfo& section : Sections())
+    if (section.key == key) return section.page;
+  return 0;
+}
+
+QString AmountFormatFor(const QVariant& dokladnosc) {
+  const bool three = dokladnosc.isValid() && !dokladnosc.isNull() && dokladnosc.toBool();
+  return three ? QStringLiteral("0.000") : QStringLiteral("0.00");
+}
+
+CompanyStartValues ReadCompanyStartValues() {
+  CompanyStartValues values;
+  db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
+      QStringLiteral("SELECT inne_opcje, dokladnosc FROM opcje_dane_firmy ORDER BY rowid"));
+  if (!rs->Eof()) {
+    values.found = true;
+    values.amountFormat = AmountFormatFor(rs->Field(QStringLiteral("dokladnosc")));
+    values.inneOpcje = NzStr(rs->Field(QStringLiteral("inne_opcje")));
+  }
+  CloseRecordset(rs);
+  return values;
+}
+
+int KindFromStoredText(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (!vb::IsNumeric(trimmed)) return 0;
+  const double number = vb::CDbl(trimmed);
+  if (number < 0 || number >= 3) return 0;
+  return int(number);
+}
+
+QDate StoredDate(const QString& text) {
+  if (text.trimmed().isEmpty() || !vb::IsDate(text)) return QDate();
+  return vb::CDate(text).date();
+}
+
+bool UpdateCheckDue(const QString& how, const QString& last, const QDate& today) {
+  qint64 interval = 0;
+  if (vb::IsNumeric(how)) interval = qint64(vb::Round(vb::CDbl(how), 0));
+  if (interval == 0) return false;
+  if (last == today.toString(Qt::ISODate)) return false;
+  const QDate lastDate = StoredDate(last);
+  // Without a readable date of the last check the check is simply made.
+  if (!lastDate.isValid()) return true;
+  const qint64 days = lastDate.daysTo(today);
+  return days > interval || days % interval == 0;
+}
+
+bool CurrencyReminderDue(const QDate& lastDownload, const QDate& today) {
+  if (!lastDownload.isValid()) return true;
+  if (lastDownload == today) return false;
+  const int todayDay = vb::Weekday(today);
+  if (vb::Weekday(lastDownload) == 6 && (todayDay == 7 || todayDay == 1)) return false;
+  return true;
+}
+
+QString StatusDateText(const QDate& today) {
+  const QLocale polish(QLocale::Polish, QLocale::Poland);
+  return polish.dayName(today.dayOfWeek(), QLocale::LongFormat) + QStringLiteral(", ") +
+         vb::FormatDate(today, QStringLiteral("d mmmm yyyy"));
+}
+
+WindowLayoutResult ComputeWindowLayout(const WindowLayoutInput& in) {
+  WindowLayoutResult out;
+  out.menuVisible = in.menuTop + 600 + in.statusHeight + 120 < in.innerHeight;
+  out.paneTop = in.menuTop + in.menuHeight + 120;
+  out.paneHeight = in.innerHeight - out.paneTop - in.statusHeight - 120;
+  out.room = in.pageLeft + 600 + 120 < in.innerWidth &&
+             in.pageTop + in.titleHeight + 120 + 600 + in.statusHeight < in.innerHeight;
+  if (out.room) {
+    out.pageWidth = in.innerWidth - in.pageLeft - 120;
+    out.pageHeight = in.innerHeight - in.pageTop - 120 - in.statusHeight;
+  }
+  return out;
+}
+
+int CalendarRows(float pageInnerHeight, float rowHeightPixels, double twipsPerPixelY) {
+  const qint64 r1 = vb::RoundHalfEven(double(pageInnerHeight) - 120);
+  const qint64 r2 = vb::RoundHalfEven(double(rowHeightPixels) * twipsPerPixelY);
+  if (r2 == 0) return 0;
+  return int(r1 / r2);
+}
+
+namespace {
+
+void SetWidths(const QString& key, const QList<double>& widths, int limit) {
+  for (int i = 0; i < widths.size() && i < limit; ++i) SetInneOpcja(key, i + 1, vb::RoundHalfEven(widths[i]));
+}
+
+void SetSort(const QString& key, int sortKey, int sortOrder) {
+  SetInneOpcja(key, 1, sortKey);
+  SetInneOpcja(key, 2, sortOrder);
+}
+
+}  // namespace
+
+void ApplyChoicesToSettingsText(const PanelChoices& c) {
+  const int all = std::numeric_limits<int>::max();
+  SetWidths(QStringLiteral("faktury_headers"), c.fakturyWidths, all);
+  SetInneOpcja(QStringLiteral("faktury_visible"), 1, c.fakturyKind);
+  SetSort(QStringLiteral("faktury_sort"), c.fakturySortKey, c.fakturySortOrder);
+  SetWidths(QStringLiteral("zamowienia_headers"), c.zamowieniaWidths, all);
+  SetSort(QStringLiteral("zamowienia_sort"), c.zamowieniaSortKey, c.zamowieniaSortOrder);
+  SetWidths(QStringLiteral("kontrahenci_headers"), c.kontrahenciWidths, all);
+  SetSort(QStringLiteral("kontrahenci_sort"), c.kontrahenciSortKey, c.kontrahenciSortOrder);
+  SetWidths(QStringLiteral("towar_headers"), c.towarWidths, 4);
+  const bool sortedByLast = c.towarSortKey == int(c.towarWidths.size()) - 1;
+  SetSort(QStringLiteral("towar_sort"), sortedByLast ? 0 : c.towarSortKey, c.towarSortOrder);
+  SetInneOpcja(QStringLiteral("towar_active"), 1, c.towarNodePath.startsWith(QLatin1Char('U')) ? 0 : 1);
+  SetSort(QStringLiteral("kontakty_sort"), 0, 0);
+}
+
+int PurgeReminderRecords(const QDateTime& now) {
+  return CurrentDatabase->Execute(QStringLiteral("DELETE FROM terminarz_zalegle WHERE data < ?"),
+                                  {now.addDays(-1)});
+}
+
+void SavePanelClose(const PanelChoices& choices, const QDateTime& now) {
+  if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
+  db::Transaction transaction(*CurrentDatabase);
+  try {
+    db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QStringLiteral("options"));
+    rs->SetIndex(QStringLiteral("nazwa"));
+    SaveOption(QStringLiteral("zamowienia_visible"), QString::number(choices.zamowieniaKind), rs.get());
+    CloseRecordset(rs);
+  } catch (const db::Error&) {
+  }
+  ApplyChoicesToSettingsText(choices);
+  try {
+    db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QStringLiteral("opcje_dane_firmy"));
+    if (!rs->Eof()) {
+      rs->Edit();
+      rs->SetField(QStringLiteral("inne_opcje"), InneOpcjeText);
+      rs->Update();
+    }
+    CloseRecordset(rs);
+  } catch (const db::Error&) {
+  }
+  try {
+    PurgeReminderRecords(now);
+  } catch (const db::Error&) {
+  }
+  try {
+    transaction.Commit();
+  } catch (const db::Error&) {
+  }
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The data rules of the main window, callable without the window: what the
+// start-up reads from the firm's settings and update.ini, the sections and
+// their pages, the window layout's arithmetic and what the close writes back.
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// ---- Sections ----------------------------------------------------------------
+
+enum class SidePane { Links, Flex, Tree, Preview };
+
+struct SectionInfo {
+  QString key;
+  QString caption;
+  int page;             // index into dane
+  int picture;          // 1-based picture of the section list's images
+  QString toolbarKeys;  // ";"-joined; empty where the page sets its own
+  SidePane pane;
+};
+
+// The nine sections in the order of the section list.
+const QList<SectionInfo>& Sections();
+// Page of a section key; 0 for any key that is no section.
+int PageOfSection(const QString& key);
+
+// ---- Start-up -----------------------------------------------------------------
+
+// "0.00", or "0.000" when the firm chose three decimals (dokladnosc true).
+QString AmountFormatFor(const QVariant& dokladnosc);
+
+struct CompanyStartValues {
+  bool found = false;
+  QString amountFormat;
+  QString inneOpcje;
+};
+// The amount format and settings text of the company row (the first row of
+// opcje_dane_firmy) of CurrentDatabase; found false when there is none. A
+// Null settings text reads as an empty text.
+CompanyStartValues ReadCompanyStartValues();
+
+// A page kind (0, 1 or 2) from stored text; anything else (missing,
+// not numeric, out of range) gives 0.
+int KindFromStoredText(const QString& text);
+
+// Whether the automatic update check is due today, from the texts of the
+// keys "how" (interval in days) and "last" (date of the last check) of
+// update.ini. A missing or non-numeric interval is 0 (off); a "last" that is
+// no date counts as never checked, so the check is due.
+bool UpdateCheckDue(const QString& how, const QString& last, const QDate& today);
+
+// The date part of a stored date text; an invalid date when it holds none.
+QDate StoredDate(const QString& text);
+
+// Whether the currency-rate offer may be made: not when the last download
+// was today, nor when it was on a Friday and today is Saturday or Sunday.
+// An unknown last date lets the offer through.
+bool CurrencyReminderDue(const QDate& lastDownload, const QDate& today);
+
+// The third status-bar panel: weekday name, ", " and "d mmmm yyyy".
+QString StatusDateText(const QDate& today);
+
+// ---- Window layout --------------------------------------------------------------
+
+struct WindowLayoutInput {
+  float innerWidth = 0;  // twips
+  float innerHeight = 0;
+  float statusHeight = 300;
+  float menuTop = 1200;
+  float menuHeight = 0;
+  float pageLeft = 3400;
+  float pageTop = 1200;
+  float titleHeight = 975;  // the invoice page's title bar
+};
+
+struct WindowLayoutResult {
+  bool menuVisible = false;
+  float paneTop = 0;
+  float paneHeight = 0;
+  bool room = false;
+  float pageWidth = 0;  // meaningful only with room
+  float pageHeight = 0;
+};
+
+WindowLayoutResult ComputeWindowLayout(const WindowLayoutInput& in);
+
+// Rows of month blocks the scheduler's calendar gets for a page height.
+int CalendarRows(float pageInnerHeight, float rowHeightPixels, double twipsPerPixelY);
+
+// ---- Close ----------------------------------------------------------------------
+
+// What the close keeps of the window's state.
+struct PanelChoices {
+  int zamowieniaKind = 0;       // selected option of the orders page
+  int fakturyKind = 0;          // selected option of the invoice page
+  QList<double> fakturyWidths;  // twips
+  int fakturySortKey = 0;
+  int fakturySortOrder = 0;
+  QList<double> zamowieniaWidths;
+  int zamowieniaSortKey = 0;
+  int zamowieniaSortOrder = 0;
+  QList<double> kontrahenciWidths;
+  int kontrahenciSortKey = 0;
+  int kontrahenciSortOrder = 0;
+  QList<double> towarWidths;  // every column; only the first four are kept
+  int towarSortKey = 0;
+  int towarSortOrder = 0;
+  QString towarNodePath;  // full path of the selected side-tree node
+};
+
+// Writes the choices into InneOpcjeText (keys the text lacks stay absent).
+void ApplyChoicesToSettingsText(const PanelChoices& choices);
+
+// Deletes the reminder records (terminarz_zalegle) older than one day
+// before now; returns how many went.
+int PurgeReminderRecords(const QDateTime& now);
+
+// The database side of the close, in one transaction: zamowienia_visible in
+// options, the settings text into the company row, the reminder purge. Each
+// step that fails is skipped and the others still run.
+void SavePanelClose(const PanelChoices& choices, const QDateTime& now);

@@ -1,0 +1,146 @@
+// The window layout's limits and the start-up's date rules.
+#include <QStatusBar>
+
+#include "controls/kat.h"
+#include "controls/menulist2.h"
+#include "mainwindow/panelrules.h"
+#include "mainwindow/panelwidgets.h"
+#include "panel_fixture.h"
+#include "shared/listview.h"
+
+using panelfixture::PanelTest;
+
+namespace {
+
+// Resizes the window and waits until the platform has applied the size.
+void ResizeTo(QWidget& window, int width, int height) {
+  window.resize(width, height);
+  for (int i = 0; i < 50 && window.size() != QSize(width, height); ++i) QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+TEST(PanelLayoutRules, PageAndSectionListNeedStrictlyMoreRoomThanTheirLimits) {
+  // Designed values: pages at 3400, 1200; title bar 975; status bar 300.
+  struct Case {
+    float width, height;
+    bool room, menu;
+  };
+  const Case cases[] = {
+      {4120, 5000, false, true}, {4121, 5000, true, true},   {6000, 3195, false, true},
+      {6000, 3196, true, true},  {6000, 2220, false, false}, {6000, 2221, false, true},
+      {4120, 3195, false, true}, {3000, 2000, false, false},
+  };
+  for (const Case& c : cases) {
+    WindowLayoutInput in;
+    in.innerWidth = c.width;
+    in.innerHeight = c.height;
+    in.menuHeight = 3135;
+    const WindowLayoutResult out = ComputeWindowLayout(in);
+    EXPECT_EQ(out.room, c.room) << c.width << " x " << c.height;
+    EXPECT_EQ(out.menuVisible, c.menu) << c.width << " x " << c.height;
+    EXPECT_FLOAT_EQ(out.paneTop, 1200 + 3135 + 120);
+    EXPECT_FLOAT_EQ(out.paneHeight, c.height - out.paneTop - 300 - 120);
+    if (c.room) {
+      EXPECT_FLOAT_EQ(out.pageWidth, c.width - 3400 - 120);
+      EXPECT_FLOAT_EQ(out.pageHeight, c.height - 1200 - 120 - 300);
+    }
+  }
+}
+
+TEST(PanelLayoutRules, CalendarRowsTruncateTowardsZero) {
+  // One block of 200 pixels is 3000 twips at 15 twips a pixel.
+  EXPECT_EQ(CalendarRows(6120, 200, 15), 2);
+  EXPECT_EQ(CalendarRows(6119, 200, 15), 1);
+  EXPECT_EQ(CalendarRows(2000, 200, 15), 0);
+  EXPECT_EQ(CalendarRows(5000, 0, 15), 0);
+}
+
+TEST(PanelStartRules, UpdateCheckFollowsTheIntervalAndTheLastDate) {
+  const QDate today(2026, 12, 16);
+  auto ago = [&](int days) { return today.addDays(-days).toString(Qt::ISODate); };
+  struct Case {
+    QString how, last;
+    bool due;
+  };
+  const Case cases[] = {
+      {"7", ago(14), true},  {"7", ago(10), true},   {"7", ago(5), false}, {"7", ago(0), false},
+      {"0", ago(30), false}, {"3", ago(3), true},    {"", ago(30), false}, {"abc", ago(30), false},
+      {"7", "", true},       {"7", "wczoraj", true}, {"7", ago(-7), true}, {"7", ago(-5), false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UpdateCheckDue(c.how, c.last, today), c.due)
+        << c.how.toStdString() << " " << c.last.toStdString();
+}
+
+TEST(PanelStartRules, CurrencyReminderKeepsAFridayTableOverTheWeekend) {
+  const QDate friday(2026, 12, 11);
+  struct Case {
+    QDate last, today;
+    bool due;
+  };
+  const Case cases[] = {
+      {friday, friday, false},
+      {friday, friday.addDays(1), false},
+      {friday, friday.addDays(2), false},
+      {friday, friday.addDays(3), true},
+      {friday.addDays(-21), friday.addDays(2), false},  // any Friday counts
+      {friday.addDays(-1), friday, true},
+      {friday.addDays(1), friday.addDays(2), true},  // Saturday's table on Sunday
+      {QDate(), friday, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CurrencyReminderDue(c.last, c.today), c.due)
+        << c.last.toString(Qt::ISODate).toStdString() << " -> "
+        << c.today.toString(Qt::ISODate).toStdString();
+}
+
+TEST(PanelStartRules, AmountFormatAndStatusDate) {
+  EXPECT_EQ(AmountFormatFor(QVariant(true)), "0.000");
+  EXPECT_EQ(AmountFormatFor(QVariant(-1)), "0.000");
+  EXPECT_EQ(AmountFormatFor(QVariant(false)), "0.00");
+  EXPECT_EQ(AmountFormatFor(QVariant()), "0.00");
+  EXPECT_EQ(StatusDateText(QDate(2026, 3, 5)), "czwartek, 5 marzec 2026");
+}
+
+TEST_F(PanelTest, ResizingHidesAndShowsThePageAtTheLimits) {
+  Panel& p = Open(1000, 700);
+  const double statusTwips = p.statusBar()->height() * 15.0;
+  EXPECT_TRUE(p.RoomFlag);
+  EXPECT_FALSE(p.dane[0]->isHidden());
+  EXPECT_FLOAT_EQ(p.PageWidth, p.InnerWidth() - 3400 - 120);
+  EXPECT_FLOAT_EQ(p.PageHeight, p.InnerHeight() - 1200 - 120 - float(statusTwips));
+  EXPECT_EQ(p.dane[0]->width(), qRound(p.PageWidth / 15));
+
+  // A newly shown section gets the page-area size.
+  p.MenuList->Item(5)->SetSelected(true);
+  p.ShowSection(5);
+  EXPECT_EQ(p.dane[3]->size(), p.dane[0]->size());
+  EXPECT_FALSE(p.Kontrahenci_Lista->isHidden());
+  EXPECT_EQ(p.Kontrahenci_Lista->width(), p.dane[3]->width());
+
+  // Too narrow a window hides the page; enlarging it shows it again.
+  ResizeTo(p, 260, 700);
+  if (p.InnerWidth() <= 4120) {
+    EXPECT_FALSE(p.RoomFlag);
+    EXPECT_TRUE(p.dane[3]->isHidden());
+  }
+  ResizeTo(p, 900, 650);
+  EXPECT_TRUE(p.RoomFlag);
+  EXPECT_FALSE(p.dane[3]->isHidden());
+  EXPECT_FLOAT_EQ(p.PageWidth, p.InnerWidth() - 3400 - 120);
+
+  // The scheduler page puts the calendar on the page's right edge.
+  p.MenuList->Item(4)->SetSelected(true);
+  p.ShowSection(4);
+  QWidget* page = p.dane[2];
+  EXPECT_EQ(p.TerminarzMiniCalendar->geometry().right(), page->width() - 1);
+  EXPECT_LT(p.TerminarzList->width(), page->width() - p.TerminarzMiniCalendar->width());
+
+  // A Resize of a page that is not shown changes nothing.
+  const QSize before = p.Towar_Lista->size();
+  p.dane_Resize(4);
+  p.dane_Resize(6);
+  EXPECT_EQ(p.Towar_Lista->size(), before);
+}

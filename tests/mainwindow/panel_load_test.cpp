@@ -1,0 +1,354 @@
+// The main window's load, section switch and close on a new firm.
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTextBrowser>
+
+#include "controls/flexex.h"
+#include "controls/kat.h"
+#include "controls/menulist2.h"
+#include "controls/tbnitems.h"
+#include "controls/toolbarn.h"
+#include "mainwindow/panelrules.h"
+#include "panel_fixture.h"
+#include "platform/vb.h"
+#include "shared/listview.h"
+#include "shared/lvcoldata.h"
+#include "shared/settings.h"
+
+using panelfixture::PanelTest;
+
+namespace {
+
+QStringList VisibleButtons(Panel& panel) {
+  QStringList keys;
+  TBNItems* items = panel.Toolbar_main->ListItems();
+  for (int i = 1; i <= items->Count(); ++i)
+    if (items->Item(i)->Visible()) keys << items->Item(i)->Key();
+  return keys;
+}
+
+QString VisiblePane(Panel& panel) {
+  QStringList shown;
+  if (!panel.KatMain->isHidden()) shown << "KatMain";
+  if (!panel.FlexView->isHidden()) shown << "FlexView";
+  if (!panel.LinksList->isHidden()) shown << "LinksList";
+  if (!panel.TerminarzPrev->isHidden()) shown << "TerminarzPrev";
+  return shown.join(",");
+}
+
+int VisiblePage(Panel& panel) {
+  int found = -1;
+  for (int i = 0; i < 10; ++i)
+    if (!panel.dane[size_t(i)]->isHidden()) found = found == -1 ? i : 99;
+  return found;
+}
+
+}  // namespace
+
+TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
+  Panel& p = Open();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  ASSERT_TRUE(AppOptions);
+  EXPECT_EQ(AmountFormat, "0.00");
+  EXPECT_TRUE(InneOpcjeText.startsWith("faktury_visible 0;0\r\n"));
+  EXPECT_TRUE(p.StartDefaults.isEmpty()) << p.StartDefaults.join(",").toStdString();
+
+  const QStringList captions{"Kolvane",          "Faktury VAT",           "Zlecenia i zamówienia",
+                             "Terminarz",        "Kontrahenci",           "Dłużnicy",
+                             "Usługi i magazyn", "Kasa i raporty kasowe", "Poczta"};
+  ASSERT_EQ(p.MenuList->Count(), 9);
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
+  EXPECT_EQ(p.MenuList->SelectedIndex(), 1);
+  EXPECT_EQ(p.windowTitle(), "Kolvane - Kolvane");
+  EXPECT_EQ(VisiblePage(p), 0);
+  EXPECT_EQ(VisibleButtons(p), QStringList{"options"});
+  EXPECT_EQ(VisiblePane(p), "LinksList");
+  EXPECT_EQ(p.StatusText(1), "Witaj w Kolvane");
+  EXPECT_EQ(p.StatusText(3), StatusDateText(QDate::currentDate()));
+  EXPECT_EQ(p.Toolbar_main->ListItems()->Count(), 17);
+  EXPECT_EQ(p.Toolbar_main->ListItems()->Item("events")->Image(), "raporty");
+
+  // The periods of the pages and the kinds restored from the new file.
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(p.Faktury_FirstMonth, QString::number(today.month()));
+  EXPECT_EQ(p.Faktury_Data_All->text(),
+            vb::FormatDate(QDate(today.year(), today.month(), 1), "mmmm yyyy") + ", wszyscy kontrahenci");
+  EXPECT_EQ(p.KasaCurrentDate->text(), QString::number(today.year()) + ", wszyscy kontrahenci");
+  EXPECT_TRUE(p.FakturyRodzajCheck[0]->isChecked());
+  EXPECT_TRUE(p.ZamowieniaRodzaj[0]->isChecked());
+  EXPECT_EQ(Count("Faktury_SetRodzaj 0"), 1);
+  EXPECT_EQ(Count("Zamowienia_SetRodzaj 0"), 1);
+
+  // The lists that carry one column set have their columns; the orders and
+  // goods lists get theirs when their kind is chosen.
+  EXPECT_NE(ListColumnSets.Find("Faktury"), nullptr);
+  EXPECT_NE(ListColumnSets.Find("Kasa"), nullptr);
+  EXPECT_GT(p.Faktury_Lista->ColumnCount(), 0);
+  EXPECT_GT(p.Kontrahenci_Lista->ColumnCount(), 0);
+  EXPECT_EQ(p.Towar_Lista->ColumnCount(), 0);
+
+  // The currency-rate reminder waits for its tick after an ordinary login.
+  EXPECT_TRUE(p.RunAfterWhile.isActive());
+  EXPECT_FALSE(p.RunSth.isActive());
+}
+
+TEST_F(PanelTest, StoredKindsAndThreeDecimalsAreRestored) {
+  panelfixture::OnFile(path, "UPDATE opcje_dane_firmy SET dokladnosc = -1, inne_opcje = ?",
+                       {QString("faktury_visible 2;0\r\nfaktury_sort 0;1\r\n")});
+  panelfixture::OnFile(path, "DELETE FROM options WHERE nazwa = 'zamowienia_visible'");
+  panelfixture::OnFile(path, "INSERT INTO options (nazwa, wartosc) VALUES ('zamowienia_visible', '1')");
+  Panel::FreeStart();
+  Panel& p = Open();
+  EXPECT_EQ(AmountFormat, "0.000");
+  EXPECT_TRUE(p.FakturyRodzajCheck[2]->isChecked());
+  EXPECT_TRUE(p.ZamowieniaRodzaj[1]->isChecked());
+  EXPECT_EQ(Count("Faktury_SetRodzaj 2"), 1);
+  EXPECT_EQ(Count("Zamowienia_SetRodzaj 1"), 1);
+  // Right after a new firm the currency-rate reminder is not armed.
+  EXPECT_FALSE(p.RunAfterWhile.isActive());
+}
+
+// Damaged stored values take their defaults; the load goes on to its end.
+TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
+  struct Case {
+    QVariant inneOpcje;
+    QString ordersKind;
+    QStringList defaults;
+  };
+  const Case cases[] = {
+      {QString("faktury_visible x;0\r\n"), "7", {"faktury_visible", "zamowienia_visible"}},
+      {QString("faktury_sort 0;1\r\n"), "", {"faktury_visible"}},
+      {QVariant(), "abc", {"faktury_visible", "zamowienia_visible"}},
+      {QString("faktury_visible 5;0\r\n"), "2", {"faktury_visible"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inneOpcje.toString().toStdString());
+    panel.reset();
+    CloseDatabase();
+    calls.clear();
+    panelfixture::OnFile(path, "UPDATE opcje_dane_firmy SET inne_opcje = ?", {c.inneOpcje});
+    panelfixture::OnFile(path, "DELETE FROM options WHERE nazwa = 'zamowienia_visible'");
+    if (!c.ordersKind.isEmpty())
+      panelfixture::OnFile(path, "INSERT INTO options (nazwa, wartosc) VALUES ('zamowienia_visible', ?)",
+                           {c.ordersKind});
+    Panel& p = Open();
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(p.StartDefaults, c.defaults);
+    EXPECT_TRUE(p.FakturyRodzajCheck[0]->isChecked());
+    const int ordersKind = c.ordersKind == "2" ? 2 : 0;
+    EXPECT_TRUE(p.ZamowieniaRodzaj[size_t(ordersKind)]->isChecked());
+    // The later steps ran: the start page and the section list are there.
+    EXPECT_EQ(p.MenuList->Count(), 9);
+    EXPECT_EQ(VisiblePage(p), 0);
+    EXPECT_TRUE(p.RunAfterWhile.isActive());
+  }
+}
+
+TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
+  Panel& p = Open();
+  struct Case {
+    int index;
+    int page;
+    QString title;
+    QStringList buttons;
+    QMenu* Panel::*menu;
+    QString pane;
+  };
+  const Case cases[] = {
+      {2,
+       1,
+       "Faktury VAT - Kolvane",
+       {"new", "edit", "del", "search", "print", "raporty", "szablony"},
+       &Panel::FakturyMnu,
+       "FlexView"},
+      {3,
+       8,
+       "Zlecenia i zamówienia - Kolvane",
+       {"new", "edit", "del", "print", "fromnet"},
+       nullptr,
+       "FlexView"},
+      {4,
+       2,
+       "Terminarz - Kolvane",
+       {"new", "edit", "del", "view", "print", "porzadkuj"},
+       &Panel::TerminarzMnu,
+       "TerminarzPrev"},
+      {5,
+       3,
+       "Kontrahenci - Kolvane",
+       {"new", "edit", "del", "move", "events", "search", "print"},
+       &Panel::KontrahenciMnu,
+       "KatMain"},
+      {6, 7, "Dłużnicy - Kolvane", {"new", "edit", "print"}, &Panel::DluznicyMnu, "FlexView"},
+      {7,
+       4,
+       "Usługi i magazyn - Kolvane",
+       {"new", "edit", "del", "move", "search", "print", "docs", "tonet"},
+       &Panel::TowarMnu,
+       "KatMain"},
+      {8,
+       5,
+       "Kasa i raporty kasowe - Kolvane",
+       {"new", "edit", "del", "move", "search", "print", "docs", "tonet"},
+       nullptr,
+       "KatMain"},
+      {9,
+       9,
+       "Poczta - Kolvane",
+       {"new", "edit", "del", "move", "search", "print", "docs", "tonet"},
+       nullptr,
+       "KatMain"},
+      {1, 0, "Kolvane - Kolvane", {"options"}, nullptr, "LinksList"},
+  };
+  QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu, &Panel::KontrahenciMnu,
+                                   &Panel::TowarMnu,   &Panel::DluznicyMnu,  &Panel::KasaMnu};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title.toStdString());
+    p.MenuList->Item(c.index)->SetSelected(true);
+    p.ShowSection(c.index);
+    EXPECT_EQ(p.windowTitle(), c.title);
+    EXPECT_EQ(p.Toolbar_main->Title(), c.title.section(" - ", 0, 0));
+    EXPECT_EQ(VisiblePage(p), c.page);
+    EXPECT_EQ(p.CurrentPage, c.page);
+    // The cash and post pages leave the buttons to their trees (still empty
+    // hooks here), so the previous section's set stays.
+    EXPECT_EQ(VisibleButtons(p), c.buttons);
+    for (QMenu* Panel::*menu : sectionMenus)
+      EXPECT_EQ((p.*menu)->menuAction()->isVisible(), menu == c.menu) << (p.*menu)->title().toStdString();
+    EXPECT_EQ(VisiblePane(p), c.pane);
+    if (c.pane == "KatMain") {
+      EXPECT_EQ(p.KatMain->CaptionName(), c.title.section(" - ", 0, 0));
+    }
+    EXPECT_EQ(p.KatMain->Button[0]->isVisibleTo(p.KatMain), c.page != 9);
+    EXPECT_EQ(p.KatMain->LabelEdit(), c.page == 9 ? 1 : 0);
+  }
+  // The post tree is built with its four fixed nodes.
+  p.ShowSection(9);
+  ASSERT_EQ(p.KatMain->Nodes().Count(), 4);
+  EXPECT_EQ(KatNodes::Key(p.KatMain->Nodes().Item(2)), "etykiety_kontrahenci");
+  EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), "etykiety");
+}
+
+TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
+  Panel& p = Open();
+  calls.clear();
+  // Invoices: an empty list is loaded at the first show only; a second press
+  // of the shown section reloads nothing and keeps the caption.
+  p.ShowSection(2);
+  EXPECT_EQ(Count("Faktury_Get"), 1);
+  EXPECT_EQ(Count("Faktury_SetStatus"), 1);
+  p.setWindowTitle("x");
+  p.ShowSection(2);
+  EXPECT_EQ(Count("Faktury_Get"), 1);
+  EXPECT_EQ(p.windowTitle(), "x");
+
+  // Scheduler: the planner goes to today at the first show only.
+  p.ShowSection(4);
+  p.ShowSection(1);
+  p.ShowSection(4);
+  EXPECT_EQ(Count("TerminarzList_Refresh " + QDate::currentDate().toString(Qt::ISODate)), 1);
+  EXPECT_EQ(Count("Terminarz_SetStatus"), 2);
+  EXPECT_TRUE(p.TerminarzShown);
+
+  // After an invoice save the debtors section reloads for the first kind
+  // and clears both flags.
+  p.Faktury_changed = true;
+  p.DluznicyChanged = true;
+  calls.clear();
+  p.ShowSection(6);
+  EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 2);
+  EXPECT_EQ(Count("Dluznicy_SetStatus"), 0);
+  EXPECT_FALSE(p.Faktury_changed);
+  EXPECT_FALSE(p.DluznicyChanged);
+  EXPECT_EQ(p.DluznicyRodzaj->currentText(), "Zadłużeni klienci");
+
+  // The start section consumes only the invoice flag.
+  p.Faktury_changed = true;
+  p.DluznicyChanged = true;
+  calls.clear();
+  p.ShowSection(1);
+  EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 1);
+  EXPECT_FALSE(p.Faktury_changed);
+  EXPECT_TRUE(p.DluznicyChanged);
+
+  // Orders: the list is loaded through the chosen kind while it is empty.
+  p.ZamowieniaRodzaj[1]->setChecked(true);
+  calls.clear();
+  p.ShowSection(3);
+  EXPECT_EQ(Count("Zamowienia_SetRodzaj 1"), 1);
+  EXPECT_EQ(p.FlexView->Caption(), "Kolvane Mobile");
+
+  // Contractors, goods and post reset the loaded node; cash hands over its
+  // tree with the list empty.
+  p.LoadedNodeIndex = 3;
+  p.ShowSection(5);
+  EXPECT_EQ(p.LoadedNodeIndex, -1);
+  calls.clear();
+  p.ShowSection(8);
+  EXPECT_EQ(Count("Kasa_GetKat 1"), 1);
+}
+
+TEST_F(PanelTest, CloseWritesTheSettingsBackAndPurgesOldReminders) {
+  const QDateTime now = QDateTime::currentDateTime();
+  panelfixture::OnFile(path,
+                       "INSERT INTO terminarz_zalegle (id_terminarz, data) VALUES (1, ?), (2, ?), (3, ?)",
+                       {now.addSecs(-25 * 3600), now.addSecs(-23 * 3600), now.addDays(-30)});
+  Panel& p = Open();
+  p.FakturyRodzajCheck[1]->setChecked(true);
+  p.ZamowieniaRodzaj[2]->setChecked(true);
+  p.Faktury_Lista->SetSortKey(2);
+  p.Faktury_Lista->SetSortOrder(0);
+  p.Faktury_Lista->SetColumnWidth(1, 777);
+  ASSERT_TRUE(p.close());
+  EXPECT_TRUE(p.Unloaded());
+  EXPECT_FALSE(CurrentDatabase);
+  EXPECT_FALSE(AppOptions);
+  EXPECT_EQ(ListColumnSets.Count(), 0);
+
+  auto database = db::Database::Open(path, DatabasePassword());
+  const QString text = database->Scalar("SELECT inne_opcje FROM opcje_dane_firmy").toString();
+  EXPECT_TRUE(text.contains("faktury_visible 1;0\r\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("faktury_sort 2;0\r\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("faktury_headers 777;")) << text.toStdString();
+  EXPECT_TRUE(text.contains("kontakty_sort 0;0\r\n"));
+  EXPECT_TRUE(text.contains("towar_active 1\r\n"));
+  EXPECT_EQ(database->Scalar("SELECT wartosc FROM options WHERE nazwa = 'zamowienia_visible'").toString(),
+            "2");
+  EXPECT_EQ(database->Scalar("SELECT COUNT(*) FROM options WHERE nazwa = 'zamowienia_visible'").toInt(), 1);
+  EXPECT_EQ(database->Scalar("SELECT group_concat(id_terminarz) FROM terminarz_zalegle").toString(), "2");
+}
+
+TEST_F(PanelTest, SwitchingTheUserClosesTheFirmAndTheNextLoginReadsTheNewFile) {
+  int loginShown = 0;
+  ShowLoginAfterPanel = [&] {
+    ++loginShown;
+    EXPECT_FALSE(CurrentDatabase) << "the login window comes after the database was closed";
+  };
+  Panel& first = Open();
+  first.ZamowieniaRodzaj[2]->setChecked(true);
+  first.MnuChangeUser->trigger();
+  EXPECT_EQ(loginShown, 1);
+  EXPECT_TRUE(first.Unloaded());
+  EXPECT_FALSE(CurrentDatabase);
+
+  // A second firm, then back to the first: each load reads its own file.
+  const QString firstPath = path;
+  path = panelfixture::CreateFirm("Druga Firma");
+  panelfixture::OnFile(path, "UPDATE opcje_dane_firmy SET dokladnosc = -1");
+  calls.clear();
+  Panel& second = Open();
+  EXPECT_EQ(AmountFormat, "0.000");
+  EXPECT_TRUE(second.ZamowieniaRodzaj[0]->isChecked());
+  second.Zamknij->trigger();
+  EXPECT_EQ(loginShown, 1) << "Zamknij does not show the login window";
+
+  path = firstPath;
+  Panel& again = Open();
+  EXPECT_EQ(AmountFormat, "0.00");
+  EXPECT_TRUE(again.ZamowieniaRodzaj[2]->isChecked());
+  EXPECT_EQ(Count("Zamowienia_SetRodzaj 2"), 1);
+}
