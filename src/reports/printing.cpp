@@ -75,17 +75,34 @@ bool PrintPages(QPrinter& printer, const ReportPages& pages, const QString& jobN
   return painter.end();
 }
 
+namespace {
+
+// Measures every report for the printer just chosen; false at the first
+// that leaves the printable area. An error of a report's content is shown
+// here: the print run is started by a button, with no builder above it to
+// report it.
+bool ReportsFit(const ReportsList& reports, bool* failed) {
+  *failed = false;
+  try {
+    for (VBReport* report : reports) {
+      report->SetPageWidth();
+      if (!report->CheckReport()) return false;
+    }
+  } catch (const std::exception& e) {
+    ShowUnexpectedError(QString::fromUtf8(e.what()));
+    *failed = true;
+  }
+  return true;
+}
+
+}  // namespace
+
 void RunPrintJob(const ReportsList& reports, QWidget* owner) {
   for (;;) {
     if (!PrinterSetup(owner)) return;
-    bool fits = true;
-    for (VBReport* report : reports) {
-      report->SetPageWidth();
-      if (!report->CheckReport()) {
-        fits = false;
-        break;
-      }
-    }
+    bool failed = false;
+    const bool fits = ReportsFit(reports, &failed);
+    if (failed) return;
     if (fits) break;
     const int answer = vb::MsgBox(
         QStringLiteral("Dokument wychodzi poza obszar drukowania!\r\nCzy chcesz zmienić wielkość papieru?"),
@@ -94,10 +111,9 @@ void RunPrintJob(const ReportsList& reports, QWidget* owner) {
     if (answer == vb::vbNo) break;
   }
   ReportPages pages;
-  LoadPagesWithProgress(reports, pages, owner);
-  // A rendering closed before its first page prints nothing rather than an
-  // empty job.
-  if (pages.isEmpty() || !PrinterDC) return;
+  // A rendering that failed or was closed before it ended prints nothing:
+  // no job of some of the pages, and no empty job.
+  if (!LoadPagesWithProgress(reports, pages, owner) || pages.isEmpty() || !PrinterDC) return;
   PrintPages(*PrinterDC, pages, PrintJobName(reports));
 }
 

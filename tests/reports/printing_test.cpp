@@ -239,6 +239,37 @@ TEST_F(Printing, APrintRunAsksForThePrinterEachTime) {
   EXPECT_EQ(QString::fromLatin1(bytes).count(page), report->PageCount());
 }
 
+TEST_F(Printing, NothingIsPrintedWhenThePagesAreNotAllMade) {
+  const QString pdf = testsupport::TempDir() + "/niepelny.pdf";
+  SetPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+
+  // "Anuluj" in the progress window before it renders.
+  auto report = SampleReport("Lista towarów", 70);
+  PrepareReport(*report);
+  QTimer::singleShot(0, [] {
+    auto* loading = qobject_cast<ReportPreview_Loading*>(QApplication::activeModalWidget());
+    ASSERT_NE(loading, nullptr);
+    loading->BlueCommand1_Click();
+  });
+  RunPrintJob({report.get()}, nullptr);
+  EXPECT_FALSE(QFile::exists(pdf));
+
+  // A cell naming a font style the report never registered: the print run
+  // reports it and prints nothing, rather than letting the error out of the
+  // button's handler.
+  report->Tables(0)->Rows(3)->SetFontStyle(1, "brak");
+  vb::MsgBoxCapture capture;
+  RunPrintJob({report.get()}, nullptr);
+  EXPECT_FALSE(QFile::exists(pdf));
+  ASSERT_EQ(capture.Calls().size(), 1);
+  EXPECT_TRUE(capture.LastPrompt().startsWith("Wystąpił nieoczekiwany błąd!"))
+      << capture.LastPrompt().toStdString();
+}
+
 TEST_F(Printing, AJobThatCannotStartIsReported) {
   PrinterDC->setOutputFileName(testsupport::TempDir() + "/brak/folder/x.pdf");
   auto report = SampleReport("X", 1);
