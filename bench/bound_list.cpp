@@ -117,8 +117,8 @@ void BM_RawQuery(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-BENCHMARK(BM_BoundListFill)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_BoundListFill)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -17,13 +17,13 @@
 
 ListSubItem& ListItem::SubItems(int n) {
   if (n < 1) return *this;
-  if (size_t(n) > sub_.size()) sub_.resize(size_t(n));
-  return sub_[size_t(n - 1)];
+  if (n > sub_.size()) sub_.resize(n);
+  return sub_[n - 1];
 }
 
 QString ListItem::SubItemText(int n) const {
-  if (n < 1 || size_t(n) > sub_.size()) return QString();
-  return sub_[size_t(n - 1)].Text;
+  if (n < 1 || n > sub_.size()) return QString();
+  return sub_[n - 1].Text;
 }
 
 bool ListItem::Selected() const {
@@ -65,8 +65,8 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
   const int c = index.column();
   const ListSubItem* cell = &item;
   if (c > 0) {
-    if (size_t(c) > item.sub_.size()) return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
-    cell = &item.sub_[size_t(c - 1)];
+    if (c > item.sub_.size()) return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    cell = &item.sub_[c - 1];
   }
   switch (role) {
     case Qt::DisplayRole:

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QTreeView>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -39,7 +40,9 @@ class ListItem : public ListSubItem {
  private:
   friend class ListView;
   friend class ListViewModel;
-  std::vector<ListSubItem> sub_;
+  // Most lists have a handful of columns: their cells live in the row
+  // itself, one allocation per row.
+  QVarLengthArray<ListSubItem, 7> sub_;
   ListView* owner_ = nullptr;
   int row_ = 0;
 };
