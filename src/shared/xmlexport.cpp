@@ -93,6 +93,9 @@ QByteArray EncodeWithReferences(const QString& text) {
       safe += QStringLiteral("&#%1;").arg(uint(cp));
       continue;
     }
+    // Half a surrogate pair is no character at all: a reference to it
+    // would make the file unreadable.
+    if (c.isSurrogate()) continue;
     if (cp >= 0x80 && platform::DecodeCp1250(platform::EncodeCp1250(QString(c))) != QString(c))
       safe += QStringLiteral("&#%1;").arg(uint(cp));
     else
@@ -243,15 +246,20 @@ void ExportXml(const QString& path, const QString& query, const QVariantList& pa
           ? QString()
           : QString(detailQuery).replace(QLatin1String("[Condition]"), detailKey + QLatin1String(" = ?"));
   CurrentRecordset = CurrentDatabase->OpenRecordset(query, params);
-  for (; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext()) {
-    XmlNode* row = AppendXmlElement(root, QStringLiteral("Wiersz"));
-    AddRecordAttributes(row, *CurrentRecordset);
-    if (detailSql.isEmpty()) continue;
-    db::RecordsetPtr details =
-        CurrentDatabase->OpenRecordset(detailSql, {CurrentRecordset->Field(keyColumn)});
-    for (; !details->Eof(); details->MoveNext())
-      AddRecordAttributes(AppendXmlElement(row, QStringLiteral("Element")), *details);
-    CloseRecordset(details);
+  try {
+    for (; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext()) {
+      XmlNode* row = AppendXmlElement(root, QStringLiteral("Wiersz"));
+      AddRecordAttributes(row, *CurrentRecordset);
+      if (detailSql.isEmpty()) continue;
+      db::RecordsetPtr details =
+          CurrentDatabase->OpenRecordset(detailSql, {CurrentRecordset->Field(keyColumn)});
+      for (; !details->Eof(); details->MoveNext())
+        AddRecordAttributes(AppendXmlElement(row, QStringLiteral("Element")), *details);
+      CloseRecordset(details);
+    }
+  } catch (...) {
+    CloseRecordset();  // the failure goes to the caller with nothing left open
+    throw;
   }
   CloseRecordset();
   QString error;
@@ -262,10 +270,21 @@ void ExportXml(const QString& path, const QString& query, const QVariantList& pa
 
 QString HexToString(const QString& text) {
   QByteArray bytes;
+  // Only hexadecimal digits count: a sign, a blank or "0x" makes a pair
+  // that is skipped, not one read some other way.
+  auto digit = [](QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return int(u - u'0');
+    if (u >= u'a' && u <= u'f') return int(u - u'a' + 10);
+    if (u >= u'A' && u <= u'F') return int(u - u'A' + 10);
+    return -1;
+  };
   for (qsizetype p = 0; p < text.size(); p += 2) {
-    bool ok = false;
-    const uint value = text.mid(p, 2).toUInt(&ok, 16);
-    if (ok && value <= 0xFF) bytes.append(char(value));
+    const int high = digit(text[p]);
+    const int low = p + 1 < text.size() ? digit(text[p + 1]) : 0;
+    if (high < 0 || low < 0) continue;
+    // A last single digit is a whole number on its own.
+    bytes.append(char(p + 1 < text.size() ? high * 16 + low : high));
   }
   return platform::DecodeCp1250(bytes);
 }

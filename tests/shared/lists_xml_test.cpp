@@ -36,6 +36,9 @@ TEST_F(XmlExportTest, InvoicesWithTheirLinesAsWindows1250) {
   CurrentDatabase->Execute(
       "INSERT INTO faktury (numer, nazwisko) VALUES ('FV 1', 'Zażółć \"gęślą\" <jaźń> & co')");
   CurrentDatabase->Execute("INSERT INTO faktury (numer, nazwisko) VALUES ('FV 2', NULL)");
+  // Letters windows-1250 lacks travel as character references.
+  CurrentDatabase->Execute("INSERT INTO faktury (numer, nazwisko) VALUES ('FV 3', ?)",
+                           {QString::fromUtf8("Жук 😀 €")});
   for (const char* line : {"Śruba", "Łożysko"})
     CurrentDatabase->Execute("INSERT INTO faktury_pola (kat, nazwa) VALUES (1, ?)",
                              {QString::fromUtf8(line)});
@@ -52,11 +55,13 @@ TEST_F(XmlExportTest, InvoicesWithTheirLinesAsWindows1250) {
   EXPECT_TRUE(raw.startsWith("<?xml version=\"1.0\" encoding=\"windows-1250\"?>"));
   EXPECT_TRUE(raw.contains(platform::EncodeCp1250("Zażółć")));  // single bytes, not UTF-8
   EXPECT_TRUE(raw.contains("</Wiersz>\r\n<Wiersz"));
+  EXPECT_TRUE(raw.contains("&#1046;") && raw.contains("&#128512;"));
   QString encoding;
-  EXPECT_EQ(ReadBack(path, &encoding),
-            QStringList({"Doc()", "Wiersz(numer=FV 1,nazwisko=Zażółć \"gęślą\" <jaźń> & co,Hide_x=1)",
-                         "Element(nazwa=Śruba)", "Element(nazwa=Łożysko)",
-                         "Wiersz(numer=FV 2,nazwisko=,Hide_x=2)"}));
+  EXPECT_EQ(
+      ReadBack(path, &encoding),
+      QStringList({"Doc()", "Wiersz(numer=FV 1,nazwisko=Zażółć \"gęślą\" <jaźń> & co,Hide_x=1)",
+                   "Element(nazwa=Śruba)", "Element(nazwa=Łożysko)", "Wiersz(numer=FV 2,nazwisko=,Hide_x=2)",
+                   QString::fromUtf8("Wiersz(numer=FV 3,nazwisko=Жук 😀 €,Hide_x=3)")}));
   EXPECT_EQ(encoding.toLower(), "windows-1250");
 }
 
@@ -70,6 +75,7 @@ TEST_F(XmlExportTest, EmptyQueryGivesEmptyDocAndFailureKeepsOldFile) {
   EXPECT_ANY_THROW(
       ExportXml(path, "SELECT numer AS \"zła nazwa\" FROM faktury UNION SELECT 'x'", {}, "", "", ""));
   EXPECT_TRUE(capture.Calls().isEmpty());
+  EXPECT_FALSE(CurrentRecordset && CurrentRecordset->IsOpen());
   EXPECT_EQ(ReadBack(path, &encoding), QStringList({"Doc()"}));
 }
 
@@ -81,6 +87,7 @@ TEST(XmlRoutines, HexToStringAndNodeText) {
       {"", ""},          {"4b6f74", "Kot"},
       {"4B6F74", "Kot"}, {"4b6", QString("K") + QChar(6)},
       {"zz41", "A"},     {"a5b3", QString::fromUtf8("Ął")},
+      {"+1 1x141", "A"}, {"0x41", "A"},  // only hexadecimal digits make a pair
   };
   for (const auto& c : cases) EXPECT_EQ(HexToString(c.in), c.out) << c.in;
 
