@@ -6,6 +6,7 @@
 // the main window runs whole before every page exists.
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -64,6 +65,19 @@ struct PanelPageHooks {
   std::function<void(Panel&, int)> ShowImport;     // 0 contractors, 1 goods, 2 contacts
   std::function<void(Panel&)> ShowEksport;         // the export dialog, modal
   std::function<void(Panel&, int)> MobileCommand;  // 0 options, 1 orders, 2 products
+
+  // --- Search hits and list reports ---
+  std::function<void(Panel&, qint64)> Faktury_GoTo;
+  std::function<void(Panel&, qint64)> Kontrahenci_GoTo;
+  std::function<void(Panel&, qint64)> Towar_GoTo;
+  // The list-report dialog: kind (0 contractors, 1 goods) and start folder.
+  std::function<void(Panel&, int, const QString&)> ListaRaport;
+  // Whether the slot selected in the day planner holds an entry.
+  std::function<bool(Panel&)> TerminarzSlotHasEntry;
+  // The scheduler entry editor for an entry (false when there is none).
+  std::function<bool(Panel&, qint64)> TerminarzOpenPlan;
+  // The entry ids of one day (one-off and recurring), ordered by time.
+  std::function<QList<qint64>(const QDate&)> GetTerminarzDay;
 
   // --- Menu entries and page commands ---
   // The Click handlers of the pages' menu entries and of the commands the

@@ -146,6 +146,11 @@ void Panel::BuildWindow() {
   KatMain = new Kat(client_);
   KatMain->setObjectName(QStringLiteral("KatMain"));
   connect(KatMain, &Kat::NodeClick, this, &Panel::KatMain_NodeClick);
+  connect(KatMain, &Kat::AddClick, this, &Panel::KatMain_AddClick);
+  connect(KatMain, &Kat::DeleteClick, this, &Panel::KatMain_DeleteClick);
+  connect(KatMain, &Kat::BeforeEdit, this, &Panel::KatMain_BeforeEdit);
+  connect(KatMain, &Kat::AfterEdit, this, &Panel::KatMain_AfterEdit);
+  connect(KatMain, &Kat::MouseUp, this, &Panel::KatMain_MouseUp);
   FlexView = new FlexEx(client_);
   FlexView->setObjectName(QStringLiteral("FlexView"));
   LinksList = NewWhiteFrame(client_, QStringLiteral("LinksList"));
@@ -423,6 +428,9 @@ void Panel::BuildMenus() {
   QAction* about = MnuPomoc->addAction(QStringLiteral("Kolvane - informacje"));
   about->setObjectName(QStringLiteral("MnuAbout"));
   connect(about, &QAction::triggered, this, [this] { RunPageCommand(*this, QStringLiteral("MnuAbout")); });
+
+  BuildFolderMenus();
+  BuildCommandMenus();
 
   // The start page's quick menu, popped up from its "quick" link.
   QuickMnu = new QMenu(this);

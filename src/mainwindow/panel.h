@@ -76,6 +76,17 @@ class Panel : public QMainWindow {
   void Towar_GetKat(bool drawList);
   // Start page: loads it, refills its blocks ("dane", "terminy",
   // "faktury", "all") and recomputes the sales chart.
+  // Folder commands of the popup "Katalogi" (and of the tree's links).
+  void kat_new_Click();
+  void kat_edit_Click();
+  void kat_empty_Click();
+  void kat_print_Click();
+  void kat_del_Click();
+  void KatMain_AddClick(const QString& key);
+  void KatMain_DeleteClick(const QString& key);
+  void KatMain_BeforeEdit(const QString& key);
+  void KatMain_AfterEdit(const QString& id, const QString& newText);
+  void KatMain_MouseUp(int button, int shift, float x, float y);
   void MainInfo_Navigate();
   void MainInfo_Text(const QString& element);
   void MainInfo_Percents();
@@ -126,6 +137,7 @@ class Panel : public QMainWindow {
   int KasaNodeIndex = 0;
   int PocztaNodeIndex = 1;
   bool CmdLineArmed = false;
+  QString EtykietyNodeKey;
   bool TerminarzShown = false;
   std::unique_ptr<clsSelectPeriod> KasaPeriod;
   QStringList ShownReminders;
@@ -185,6 +197,18 @@ class Panel : public QMainWindow {
   QMenu* DluznicyMnu = nullptr;
   QMenu* KasaMnu = nullptr;
   QMenu* QuickMnu = nullptr;
+  QMenu* kats = nullptr;
+  QMenu* ZleceniaMnu = nullptr;
+  QMenu* PocztaPotwMnu = nullptr;
+  QMenu* KasaMnuNewBg = nullptr;
+  QMenu* DluznicyMnuNew = nullptr;
+  QMenu* mnuWidok = nullptr;
+  QMenu* mnuFakturyRaporty = nullptr;
+  QMenu* KasaRootMnu = nullptr;
+  QMenu* KasaRaportMnu = nullptr;
+  // Where the last popup of the side tree was asked to open (tests read it
+  // instead of a real popup).
+  std::function<void(QMenu*)> PopupMenuHook;
   QAction* MnuChangeUser = nullptr;
   QAction* Zamknij = nullptr;
   // Every named menu entry, by its name ("FakturyMnuEdit", ...).
@@ -200,6 +224,18 @@ class Panel : public QMainWindow {
   void BuildWindow();
   void BuildPages();
   void BuildMenus();
+  void BuildFolderMenus();
+  void BuildCommandMenus();
+  void EnableButton(const QString& key, bool enabled);
+  void EnableEntry(const QString& name, bool enabled);
+  int VisiblePage() const;
+  void PopupMenu(QMenu* menu);
+  QString SectionKey() const;
+  void LoadContractors(QTreeWidgetItem* node);
+  void LoadGoods(QTreeWidgetItem* node);
+  void LoadPost(QTreeWidgetItem* node);
+  void Kontrahenci_GetKat_Sub(qint64 parentId);
+  void Towar_GetKat_Sub(qint64 parentId);
   QAction* AddEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& keys = {});
   void StartUpSteps();
   void SectionWork(const QString& key, const QString& caption);

@@ -1,12 +1,423 @@
 // The folder trees of the side pane and the loading of the chosen node.
+#include <QCursor>
+#include <QMenu>
 #include <QTreeWidget>
 
 #include "controls/kat.h"
+#include "controls/menulist2.h"
+#include "controls/toolbarn.h"
+#include "mainwindow/foldertree.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/msgbox.h"
+#include "shared/listview.h"
+#include "shared/lvcoldata.h"
+#include "shared/state.h"
+#include "shared/text.h"
 
-void Panel::Kontrahenci_GetKat(bool drawList) { Q_UNUSED(drawList); }
+namespace {
 
-void Panel::Towar_GetKat(bool drawList) { Q_UNUSED(drawList); }
+const QString kDir = QStringLiteral("dir");
+const QString kDirOpen = QStringLiteral("dir_open");
 
-void Panel::KatMain_NodeClick(QTreeWidgetItem* node) { Q_UNUSED(node); }
+bool IsRoot(const QString& key) { return key.size() == 3; }
+
+QString SlashPath(const QTreeWidgetItem* node, const QString& separator) {
+  return KatNodes::FullPath(node).replace(QLatin1Char('\\'), separator);
+}
+
+// Fills the list from the binder's query; true when the binder exists.
+bool FillList(ListView* list, lvColData* binder, const QString& condition, const QVariantList& params) {
+  if (!binder) return false;
+  CurrentRecordset =
+      binder->DBMakeQuery(condition, QStringLiteral("ORDER BY %1.id").arg(binder->Table), params);
+  list->BeginFill();
+  for (; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext()) {
+    ListItem* row = list->Add(QStringLiteral("ID=") + NzStr(CurrentRecordset->Field(QStringLiteral("id"))));
+    if (row) binder->DBUpdate(CurrentRecordset, row);
+  }
+  list->EndFill();
+  CloseRecordset();
+  return true;
+}
+
+void SelectFirst(ListView* list) {
+  if (list->Count() == 0) return;
+  ListViewClearSelection(list);
+  list->Item(1)->SetSelected(true);
+}
+
+}  // namespace
+
+QString Panel::SectionKey() const {
+  MenuItem* item = MenuList->SelectedItem();
+  return item ? item->Key() : QString();
+}
+
+void Panel::BuildFolderMenus() {
+  kats = new QMenu(QStringLiteral("Katalogi"), this);
+  kats->setObjectName(QStringLiteral("kats"));
+  auto add = [this](const char* name, const QString& caption, void (Panel::*handler)()) {
+    QAction* action = kats->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    entries_.insert(action->objectName(), action);
+    connect(action, &QAction::triggered, this, handler);
+  };
+  add("kat_new", QStringLiteral("Nowy katalog"), &Panel::kat_new_Click);
+  kats->addSeparator();
+  add("kat_edit", QStringLiteral("Edytuj katalog"), &Panel::kat_edit_Click);
+  add("kat_empty", QStringLiteral("Opróżnij katalog"), &Panel::kat_empty_Click);
+  kats->addSeparator();
+  add("kat_print", QStringLiteral("Drukuj zawartość katalogu"), &Panel::kat_print_Click);
+  kats->addSeparator();
+  add("kat_del", QStringLiteral("Usuń katalog"), &Panel::kat_del_Click);
+
+  KasaRootMnu = new QMenu(this);
+  AddEntry(KasaRootMnu, "KasaRootMnuNew", QStringLiteral("Nowa kasa..."));
+  AddEntry(KasaRootMnu, "KasaRootMnuNewRaport", QStringLiteral("Nowy raport kasowy..."));
+  KasaRootMnu->addSeparator();
+  AddEntry(KasaRootMnu, "KasaRootMnuEdit", QStringLiteral("Edytuj..."));
+  AddEntry(KasaRootMnu, "KasaRootMnuSelect", QStringLiteral("Ustaw jako bieżącą"));
+  KasaRootMnu->addSeparator();
+  AddEntry(KasaRootMnu, "KasaRootMnuDel", QStringLiteral("Usuń"));
+  KasaRaportMnu = new QMenu(this);
+  AddEntry(KasaRaportMnu, "KasaRaportMnuNew", QStringLiteral("Nowy raport kasowy..."));
+  KasaRaportMnu->addSeparator();
+  AddEntry(KasaRaportMnu, "KasaRaportMnuEdit", QStringLiteral("Edytuj..."));
+  AddEntry(KasaRaportMnu, "KasaRaportMnuSelect", QStringLiteral("Ustaw jako bieżący"));
+  KasaRaportMnu->addSeparator();
+  AddEntry(KasaRaportMnu, "KasaRaportMnuDel", QStringLiteral("Usuń"));
+}
+
+void Panel::PopupMenu(QMenu* menu) {
+  if (PopupMenuHook) {
+    PopupMenuHook(menu);
+    return;
+  }
+  menu->popup(QCursor::pos());
+}
+
+// ---------------------------------------------------------------- trees
+
+void Panel::Kontrahenci_GetKat(bool drawList) {
+  KatNodes& nodes = KatMain->Nodes();
+  nodes.Clear();
+  nodes.Add(QString(), tvwLast, QStringLiteral("ALL"), QStringLiteral("Wszystkie"), kDir, kDirOpen);
+  const QString table = ContractorFolders().folders;
+  for (const FolderRow& row : ReadFolders(table, 0)) {
+    nodes.Add(QStringLiteral("ALL"), tvwChild, QStringLiteral("ID=%1").arg(row.id), row.nazwa, kDir,
+              kDirOpen);
+    Kontrahenci_GetKat_Sub(row.id);
+  }
+  if (QTreeWidgetItem* root = nodes.Item(1)) root->setExpanded(true);
+  if (drawList) {
+    KatMain->SetSelectedItem(nodes.Item(1));
+    KatMain_NodeClick(nodes.Item(1));
+  } else if (KontrahenciNodeIndex > 0 && nodes.Item(KontrahenciNodeIndex)) {
+    KatMain->SetSelectedItem(nodes.Item(KontrahenciNodeIndex));
+  }
+  SetButtonsEnabled(4);
+}
+
+void Panel::Kontrahenci_GetKat_Sub(qint64 parentId) {
+  for (const FolderRow& row : ReadFolders(ContractorFolders().folders, parentId)) {
+    KatMain->Nodes().Add(QStringLiteral("ID=%1").arg(parentId), tvwChild, QStringLiteral("ID=%1").arg(row.id),
+                         row.nazwa, kDir, kDirOpen);
+    Kontrahenci_GetKat_Sub(row.id);
+  }
+}
+
+void Panel::Towar_GetKat(bool drawList) {
+  KatNodes& nodes = KatMain->Nodes();
+  const bool wasEmpty = nodes.Count() == 0;
+  int position = wasEmpty ? 0 : nodes.Index(KatMain->SelectedItem());
+  if (!KatMain->SelectedItem()) position = 0;
+  nodes.Clear();
+  nodes.Add(QString(), tvwLast, QStringLiteral("ALL"), QStringLiteral("Usługi"), kDir, kDirOpen);
+  nodes.Add(QString(), tvwLast, QStringLiteral("MAG"), QStringLiteral("Magazyn"), kDir, kDirOpen);
+  for (const FolderRow& row : ReadFolders(GoodsFolders().folders, 0)) {
+    const QString parent = row.rodzaj == 0 ? QStringLiteral("ALL") : QStringLiteral("MAG");
+    nodes.Add(parent, tvwChild, QStringLiteral("ID=%1").arg(row.id), row.nazwa, kDir, kDirOpen);
+    Towar_GetKat_Sub(row.id);
+  }
+  nodes.Item(1)->setExpanded(true);
+  nodes.Item(2)->setExpanded(true);
+  // A position beyond the rebuilt tree falls back to the first root.
+  if (position < 1 || position > nodes.Count()) position = 1;
+  if (drawList || TowarChanged) {
+    KatMain->SetSelectedItem(nodes.Item(position));
+    KatMain_NodeClick(KatMain->SelectedItem());
+  } else if (TowarNodeIndex > 0 && nodes.Item(TowarNodeIndex)) {
+    KatMain->SetSelectedItem(nodes.Item(TowarNodeIndex));
+  }
+  SetButtonsEnabled(5);
+}
+
+void Panel::Towar_GetKat_Sub(qint64 parentId) {
+  for (const FolderRow& row : ReadFolders(GoodsFolders().folders, parentId)) {
+    KatMain->Nodes().Add(QStringLiteral("ID=%1").arg(parentId), tvwChild, QStringLiteral("ID=%1").arg(row.id),
+                         row.nazwa, kDir, kDirOpen);
+    Towar_GetKat_Sub(row.id);
+  }
+}
+
+// ---------------------------------------------------------------- node click
+
+void Panel::KatMain_NodeClick(QTreeWidgetItem* node) {
+  if (!node) return;
+  const QString section = SectionKey();
+  const int index = KatMain->Nodes().Index(node);
+  if (section == QLatin1String("towar")) {
+    const bool services = KatNodes::FullPath(KatMain->SelectedItem()).startsWith(QLatin1Char('U'));
+    if (TBNItem* docs = Toolbar_main->ListItems()->Item(QStringLiteral("docs"))) docs->SetVisible(!services);
+  }
+  if (!(section == QLatin1String("towar") && TowarChanged) && LoadedNodeIndex == index) return;
+
+  if (section == QLatin1String("kontr")) {
+    LoadContractors(node);
+  } else if (section == QLatin1String("towar")) {
+    LoadGoods(node);
+  } else if (section == QLatin1String("kasa")) {
+    KasaNodeIndex = index;
+    RunPageCommand(*this, QStringLiteral("Kasa_SetPage"));
+    if (KatNodes::Key(KatMain->SelectedItem()).startsWith(QLatin1String("RA")))
+      RunPageCommand(*this, QStringLiteral("Kasa_GetItems"));
+  } else if (section == QLatin1String("poczta")) {
+    if (KatNodes::Key(KatMain->SelectedItem()) == QLatin1String("etykiety")) {
+      // The labels root is never the handled node: its first child is.
+      for (QWidget* sub : dane_poczta) sub->hide();
+      EtykietyNodeKey.clear();
+      LoadedNodeIndex = -1;
+      QTreeWidgetItem* contractors = KatMain->Nodes().Item(QStringLiteral("etykiety_kontrahenci"));
+      KatMain->SetSelectedItem(contractors);
+      KatMain_NodeClick(contractors);
+      return;
+    }
+    LoadPost(node);
+  }
+  LoadedNodeIndex = index;
+}
+
+void Panel::LoadContractors(QTreeWidgetItem* node) {
+  KontrahenciNodeIndex = KatMain->Nodes().Index(node);
+  Kontrahenci_Lista->Clear();
+  Kontrahenci_Lista->hide();
+  const QString key = KatNodes::Key(node);
+  if (IsRoot(key))
+    FillList(Kontrahenci_Lista, ListColumnSets.Find(Kontrahenci_Lista->Tag), QString(), {});
+  else
+    FillList(Kontrahenci_Lista, ListColumnSets.Find(Kontrahenci_Lista->Tag),
+             QStringLiteral("kontrahenci.kat = ?"), {KeyToId(key)});
+  ResortListView(Kontrahenci_Lista);
+  SelectFirst(Kontrahenci_Lista);
+  Kontrahenci_Lista->show();
+  SetButtonsEnabled(4);
+  SetStatusText(1, QStringLiteral("Kontrahenci: %1").arg(Kontrahenci_Lista->Count()));
+  SetStatusText(2, SlashPath(KatMain->SelectedItem(), QStringLiteral(" / ")));
+  CallHook(PageHooks.Kontrahenci_SetStatus, *this);
+}
+
+void Panel::LoadGoods(QTreeWidgetItem* node) {
+  TowarNodeIndex = KatMain->Nodes().Index(node);
+  Towar_Lista->hide();
+  Towar_Lista->Clear();
+  const QString path = KatNodes::FullPath(KatMain->SelectedItem());
+  const bool services = path.startsWith(QLatin1Char('U'));
+  const QString setName = services ? QStringLiteral("Usługi") : QStringLiteral("Magazyn");
+  lvColData* binder = ListColumnSets.Find(setName);
+  if (Towar_Lista->Tag != setName && binder) {
+    if (!Towar_Lista->Tag.isEmpty())
+      if (lvColData* previous = ListColumnSets.Find(Towar_Lista->Tag)) previous->SaveSize();
+    binder->Apply();
+  }
+  const QString key = KatNodes::Key(node);
+  QString condition = QStringLiteral("towar.rodzaj = ?");
+  QVariantList params{services ? 0 : 1};
+  if (!IsRoot(key)) {
+    condition = QStringLiteral("towar.kat = ? AND ") + condition;
+    params.prepend(KeyToId(key));
+  }
+  FillList(Towar_Lista, binder, condition, params);
+  ResortListView(Towar_Lista);
+  SelectFirst(Towar_Lista);
+  Towar_Lista->show();
+  SetButtonsEnabled(5);
+  SetStatusText(1, (services ? QStringLiteral("Usługi: ") : QStringLiteral("Towar: ")) +
+                       QString::number(Towar_Lista->Count()));
+  SetStatusText(2, SlashPath(KatMain->SelectedItem(), QStringLiteral(" / ")));
+  CallHook(PageHooks.Towar_SetStatus, *this);
+  TowarChanged = false;
+}
+
+void Panel::LoadPost(QTreeWidgetItem* node) {
+  Q_UNUSED(node);
+  QTreeWidgetItem* selected = KatMain->SelectedItem();
+  const QString key = KatNodes::Key(selected);
+  for (QWidget* sub : dane_poczta) sub->hide();
+  Toolbar_main->SetTitle(SlashPath(selected, QStringLiteral(" \\ ")));
+  if (key.startsWith(QLatin1String("etykiety_"))) {
+    Toolbar_main->SetVisible(QStringLiteral("new;del;print;options"));
+    if (key != EtykietyNodeKey) {
+      EtykietyListItems->hide();
+      EtykietyListItems->Clear();
+      EtykietyListItems->show();
+      EtykietyUklad.clear();
+    }
+    dane_poczta[0]->show();
+    EtykietyNodeKey = key;
+  } else if (key == QLatin1String("potw")) {
+    Toolbar_main->SetTitle(selected->text(0));
+    dane_poczta[1]->show();
+    Toolbar_main->SetVisible(QStringLiteral("new;edit;del;print"));
+    if (ListyList->Count() == 0) {
+      FillList(ListyList, ListColumnSets.Find(ListyList->Tag), QString(), {});
+      SelectFirst(ListyList);
+      SetButtonsEnabled(QStringLiteral("poczta_potw"));
+    }
+  }
+  Toolbar_main->PaintElements();
+  PocztaNodeIndex = KatMain->Nodes().Index(selected);
+}
+
+// ---------------------------------------------------------------- folder commands
+
+void Panel::kat_new_Click() {
+  const bool contractors = !dane[3]->isHidden();
+  const bool goods = !dane[4]->isHidden();
+  if (!contractors && !goods) return;
+  QTreeWidgetItem* selected = KatMain->SelectedItem();
+  if (!selected) return;
+  const QString table = contractors ? ContractorFolders().folders : GoodsFolders().folders;
+  const bool goodsSide = !KatNodes::FullPath(selected).startsWith(QLatin1Char('U'));
+  const QString key = KatNodes::Key(selected);
+  const qint64 parent = selected->parent() ? KeyToId(key) : 0;
+  qint64 id = 0;
+  try {
+    id = CreateFolder(table, IsRoot(key) ? 0 : parent, goodsSide);
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return;
+  }
+  KatMain->setFocus();
+  QTreeWidgetItem* node = KatMain->Nodes().Add(key, tvwChild, QStringLiteral("ne=%1").arg(id),
+                                               QStringLiteral("Nowy katalog"), kDir);
+  KatMain->SetSelectedItem(node);
+  KatMain->StartLabelEdit();
+  SetButtonsEnabled(contractors ? 4 : 5);
+}
+
+void Panel::kat_edit_Click() { KatMain->StartLabelEdit(); }
+
+void Panel::KatMain_AfterEdit(const QString& id, const QString& newText) {
+  const QString section = SectionKey();
+  QString table;
+  if (section == QLatin1String("kontr")) table = ContractorFolders().folders;
+  if (section == QLatin1String("towar")) table = GoodsFolders().folders;
+  if (table.isEmpty()) return;
+  QTreeWidgetItem* selected = KatMain->SelectedItem();
+  try {
+    RenameFolder(table, id.toLongLong(), newText);
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return;
+  }
+  if (selected && KatNodes::Key(selected).startsWith(QLatin1String("ne")))
+    selected->setData(0, Qt::UserRole, QStringLiteral("ID=") + id);
+  KatMain_NodeClick(selected);
+}
+
+void Panel::kat_empty_Click() {
+  const bool contractors = !dane[3]->isHidden();
+  if (!contractors && dane[4]->isHidden()) return;
+  QTreeWidgetItem* selected = KatMain->SelectedItem();
+  if (!selected || IsRoot(KatNodes::Key(selected))) return;
+  if (vb::MsgBox(
+          QStringLiteral("Wybrana opcja kasuje wszystkie elementy w katalogu. Czy na pewno tego chcesz?"),
+          vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2) != vb::vbYes)
+    return;
+  try {
+    EmptyFolder(contractors ? ContractorFolders() : GoodsFolders(), KeyToId(KatNodes::Key(selected)));
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return;
+  }
+  (contractors ? Kontrahenci_Lista : Towar_Lista)->Clear();
+}
+
+void Panel::kat_del_Click() {
+  const bool contractors = !dane[3]->isHidden();
+  if (!contractors && dane[4]->isHidden()) return;
+  QTreeWidgetItem* selected = KatMain->SelectedItem();
+  if (!selected || IsRoot(KatNodes::Key(selected))) return;
+  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć ten katalog?"),
+                 vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2) != vb::vbYes)
+    return;
+  try {
+    DeleteFolder(contractors ? ContractorFolders() : GoodsFolders(), KeyToId(KatNodes::Key(selected)));
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return;
+  }
+  KatMain->Nodes().Remove(KatMain->Nodes().Index(selected));
+  QTreeWidgetItem* first = KatMain->Nodes().Item(1);
+  KatMain->SetSelectedItem(first);
+  LoadedNodeIndex = -1;
+  KatMain_NodeClick(first);
+}
+
+void Panel::kat_print_Click() {
+  if (const TBNItem* print = Toolbar_main->ListItems()->Find(QStringLiteral("print")))
+    RunToolbarCommand(print->Key());
+}
+
+void Panel::KatMain_AddClick(const QString& key) {
+  if (!dane[5]->isHidden()) {
+    const QString selected = KatNodes::Key(KatMain->SelectedItem());
+    const bool desk = key.isEmpty() || selected.startsWith(QLatin1String("KA"));
+    RunPageCommand(*this, desk ? QStringLiteral("KasaRootMnuNew") : QStringLiteral("KasaRaportMnuNew"));
+    return;
+  }
+  kat_new_Click();
+}
+
+void Panel::KatMain_DeleteClick(const QString& key) {
+  if (!dane[5]->isHidden()) {
+    RunPageCommand(*this, key.startsWith(QLatin1String("KA")) ? QStringLiteral("KasaRootMnuDel")
+                                                              : QStringLiteral("KasaRaportMnuDel"));
+    return;
+  }
+  kat_del_Click();
+}
+
+void Panel::KatMain_BeforeEdit(const QString& key) {
+  if (dane[5]->isHidden()) return;
+  RunPageCommand(*this, key.startsWith(QLatin1String("KA")) ? QStringLiteral("KasaRootMnuEdit")
+                                                            : QStringLiteral("KasaRaportMnuEdit"));
+}
+
+void Panel::KatMain_MouseUp(int button, int, float x, float y) {
+  if (button != 2) return;
+  QTreeWidgetItem* selected = KatMain->SelectedItem();
+  if (!dane[5]->isHidden()) {
+    if (!selected) {
+      MenuEntry(QStringLiteral("KasaRootMnuNewRaport"))->setVisible(false);
+      PopupMenu(KasaRootMnu);
+      return;
+    }
+    const bool current = selected->font(0).bold();
+    MenuEntry(QStringLiteral("KasaRootMnuSelect"))->setEnabled(!current);
+    MenuEntry(QStringLiteral("KasaRaportMnuSelect"))->setEnabled(!current);
+    if (KatNodes::Key(selected).startsWith(QLatin1String("KA"))) {
+      MenuEntry(QStringLiteral("KasaRootMnuNewRaport"))->setVisible(true);
+      PopupMenu(KasaRootMnu);
+    } else {
+      PopupMenu(KasaRaportMnu);
+    }
+    return;
+  }
+  const bool onNode = KatMain->HitTest(x, y) != nullptr;
+  const bool folder = onNode && selected && !IsRoot(KatNodes::Key(selected));
+  for (const char* name : {"kat_edit", "kat_empty", "kat_del"})
+    MenuEntry(QString::fromLatin1(name))->setEnabled(folder);
+  PopupMenu(kats);
+}

@@ -184,24 +184,21 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
        &Panel::KontrahenciMnu,
        "KatMain"},
       {6, 7, "Dłużnicy - Kolvane", {"new", "edit", "print"}, &Panel::DluznicyMnu, "FlexView"},
+      // A goods tree built for the first time opens on "Usługi", whose
+      // services have no warehouse documents.
       {7,
        4,
        "Usługi i magazyn - Kolvane",
-       {"new", "edit", "del", "move", "search", "print", "docs", "tonet"},
+       {"new", "edit", "del", "move", "search", "print", "tonet"},
        &Panel::TowarMnu,
        "KatMain"},
       {8,
        5,
        "Kasa i raporty kasowe - Kolvane",
-       {"new", "edit", "del", "move", "search", "print", "docs", "tonet"},
+       {"new", "edit", "del", "move", "search", "print", "tonet"},
        nullptr,
        "KatMain"},
-      {9,
-       9,
-       "Poczta - Kolvane",
-       {"new", "edit", "del", "move", "search", "print", "docs", "tonet"},
-       nullptr,
-       "KatMain"},
+      {9, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
       {1, 0, "Kolvane - Kolvane", {"options"}, nullptr, "LinksList"},
   };
   QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu, &Panel::KontrahenciMnu,
@@ -211,11 +208,13 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
     p.MenuList->Item(c.index)->SetSelected(true);
     p.ShowSection(c.index);
     EXPECT_EQ(p.windowTitle(), c.title);
-    EXPECT_EQ(p.Toolbar_main->Title(), c.title.section(" - ", 0, 0));
+    // The post page's toolbar title is the path of its label node.
+    EXPECT_EQ(p.Toolbar_main->Title(),
+              c.page == 9 ? "Etykiety \\ Kontrahenci" : c.title.section(" - ", 0, 0));
     EXPECT_EQ(VisiblePage(p), c.page);
     EXPECT_EQ(p.CurrentPage, c.page);
-    // The cash and post pages leave the buttons to their trees (still empty
-    // hooks here), so the previous section's set stays.
+    // The cash page leaves the buttons to its tree (an empty hook here), so
+    // the previous section's set stays; the post page's node sets its own.
     EXPECT_EQ(VisibleButtons(p), c.buttons);
     for (QMenu* Panel::*menu : sectionMenus)
       EXPECT_EQ((p.*menu)->menuAction()->isVisible(), menu == c.menu) << (p.*menu)->title().toStdString();
@@ -230,7 +229,10 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
   p.ShowSection(9);
   ASSERT_EQ(p.KatMain->Nodes().Count(), 4);
   EXPECT_EQ(KatNodes::Key(p.KatMain->Nodes().Item(2)), "etykiety_kontrahenci");
-  EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), "etykiety");
+  // Node 1, "Etykiety", hands over to its first label node.
+  EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), "etykiety_kontrahenci");
+  EXPECT_EQ(p.PocztaNodeIndex, 2);
+  EXPECT_FALSE(p.dane_poczta[0]->isHidden());
 }
 
 TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
@@ -282,11 +284,15 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   EXPECT_EQ(Count("Zamowienia_SetRodzaj 1"), 1);
   EXPECT_EQ(p.FlexView->Caption(), "Kolvane Mobile");
 
-  // Contractors, goods and post reset the loaded node; cash hands over its
+  // Contractors reset the loaded node, so the empty list is loaded for the
+  // root even though node 1 was the one loaded last; cash hands over its
   // tree with the list empty.
-  p.LoadedNodeIndex = 3;
+  p.LoadedNodeIndex = 1;
+  p.MenuList->Item(5)->SetSelected(true);
   p.ShowSection(5);
-  EXPECT_EQ(p.LoadedNodeIndex, -1);
+  EXPECT_EQ(p.KontrahenciNodeIndex, 1);
+  EXPECT_EQ(p.LoadedNodeIndex, 1);
+  EXPECT_EQ(p.StatusText(1), "Kontrahenci: 0");
   calls.clear();
   p.ShowSection(8);
   EXPECT_EQ(Count("Kasa_GetKat 1"), 1);
