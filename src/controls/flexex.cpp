@@ -37,6 +37,12 @@ FlexEx::FlexEx(QWidget* parent) : DrawnControl(parent), iPic0_(MakeGridPicture()
   Flex = new QTableWidget(this);
   Flex->setGeometry(RoundPx(120 / ScreenTwipsX()), RoundPx(240 / ScreenTwipsY()), 100, 60);
   Flex->setFrameShape(QFrame::NoFrame);
+  // The grid's design font, headers included (they would otherwise take
+  // the platform's header font); hosts set their own size.
+  const QFont gridFont = MakeQFont(StdFont::Make("MS Sans Serif", 8.25), logicalDpiY());
+  Flex->setFont(gridFont);
+  Flex->horizontalHeader()->setFont(gridFont);
+  Flex->verticalHeader()->setFont(gridFont);
   Flex->viewport()->installEventFilter(this);
   resize(200, 150);
 }
