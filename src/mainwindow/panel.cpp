@@ -105,6 +105,12 @@ Panel::Panel(QWidget* parent) : QMainWindow(parent) {
 
 Panel::~Panel() {
   if (!unloaded_ && loaded_) Form_Unload();
+  // The image lists are members and go before the child controls; a label
+  // edit still open must not reach back into the window while it dies.
+  KatMain->disconnect(this);
+  Toolbar_main->disconnect(this);
+  Toolbar_main->SetImageList(nullptr);
+  KatMain->SetImageList(nullptr);
 }
 
 Panel* Panel::Instance() { return g_panel.data(); }
