@@ -256,6 +256,7 @@ BENCHMARK(BM_SortBinary)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   platform::InitProcess();
+  Data();  // the input is built once, before any timing, for both sides
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

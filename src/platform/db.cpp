@@ -317,11 +317,6 @@ int DaoSize(int type) {
 
 namespace {
 
-inline void Put2(char* p, int v) {
-  p[0] = char('0' + v / 10);
-  p[1] = char('0' + v % 10);
-}
-
 inline int Digits(const char* p, int n) {
   int v = 0;
   for (int i = 0; i < n; ++i) {
@@ -376,24 +371,31 @@ bool IsIntegerType(int typeId) {
 
 QString DateTimeText(const QDateTime& dt) {
   if (!dt.isValid()) return QString();
-  QDate d = dt.date();
-  QTime t = dt.time();
-  int y = d.year();
+  // One calendar conversion for the three parts of the date (year(),
+  // month() and day() would make one each) and plain arithmetic for the
+  // time: this runs for every date a recordset writes.
+  int y = 0, m = 0, day = 0;
+  dt.date().getDate(&y, &m, &day);
   if (y < 0 || y > 9999) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  char buf[19];
-  Put2(buf, y / 100);
-  Put2(buf + 2, y % 100);
-  buf[4] = '-';
-  Put2(buf + 5, d.month());
-  buf[7] = '-';
-  Put2(buf + 8, d.day());
-  buf[10] = ' ';
-  Put2(buf + 11, t.hour());
-  buf[13] = ':';
-  Put2(buf + 14, t.minute());
-  buf[16] = ':';
-  Put2(buf + 17, t.second());
-  return QString::fromLatin1(buf, 19);
+  const int secs = dt.time().msecsSinceStartOfDay() / 1000;
+  char16_t buf[19];
+  auto put2 = [&buf](int at, int v) {
+    buf[at] = char16_t(u'0' + v / 10);
+    buf[at + 1] = char16_t(u'0' + v % 10);
+  };
+  put2(0, y / 100);
+  put2(2, y % 100);
+  buf[4] = u'-';
+  put2(5, m);
+  buf[7] = u'-';
+  put2(8, day);
+  buf[10] = u' ';
+  put2(11, secs / 3600);
+  buf[13] = u':';
+  put2(14, secs / 60 % 60);
+  buf[16] = u':';
+  put2(17, secs % 60);
+  return QString(reinterpret_cast<const QChar*>(buf), 19);
 }
 
 QString DateText(const QDate& d) { return d.isValid() ? DateTimeText(QDateTime(d, QTime(0, 0))) : QString(); }
@@ -590,6 +592,17 @@ QVariant ToStorage(Kind kind, int dataType, const QVariant& value, const QString
   if (IsIntegerType(id)) return value.toLongLong();
   if (IsNumberType(id)) return value.toDouble();
   return value;
+}
+
+void BindValueInto(sqlite3_stmt* st, int index, const QVariant& value, std::vector<char>& scratch) {
+  if (value.typeId() != QMetaType::QString) return BindValue(st, index, value);
+  const QString& text = *static_cast<const QString*>(value.constData());
+  QStringEncoder encoder(QStringEncoder::Utf8);
+  const size_t need = size_t(encoder.requiredSpace(text.size())) + 1;
+  if (scratch.size() < need) scratch.resize(need);
+  char* end = encoder.appendToBuffer(scratch.data(), text);
+  sqlite3_bind_text64(st, index, scratch.data(), sqlite3_uint64(end - scratch.data()), SQLITE_STATIC,
+                      SQLITE_UTF8);
 }
 
 void BindValue(sqlite3_stmt* st, int index, const QVariant& value) {
@@ -862,14 +875,23 @@ QString RewriteJetSql(const QString& sql, bool jetDivision) {
 
 // ---- Statements ---------------------------------------------------------------------
 
-size_t FieldIndex::FoldedHash(const QString& s) {
+// The hash folds case the way the comparison below ignores it, so a name
+// spelled in another case lands on the same slot. A Latin-1 view and a
+// QString of the same text hash alike (the code points are the same).
+namespace {
+char16_t CodeUnit(QChar c) { return c.unicode(); }
+char16_t CodeUnit(char c) { return uchar(c); }
+}  // namespace
+
+template <typename View>
+size_t FieldIndex::FoldedHash(View s) {
   size_t h = 1469598103934665603ull;
-  for (QChar c : s) {
-    char16_t u = c.unicode();
+  for (auto ch : s) {
+    char16_t u = CodeUnit(ch);
     if (u < 0x80) {
       if (u >= 'A' && u <= 'Z') u += 32;
     } else {
-      u = c.toCaseFolded().unicode();
+      u = QChar(u).toCaseFolded().unicode();
     }
     h = (h ^ u) * 1099511628211ull;
   }
@@ -883,25 +905,29 @@ void FieldIndex::Build(const QStringList& names) {
   mask_ = size - 1;
   slots_.assign(size, -1);
   for (int i = 0; i < names.size(); ++i) {
-    if (Find(names.at(i)) >= 0) continue;  // the first of two equal names wins
-    size_t k = FoldedHash(names.at(i)) & mask_;
+    if (Find(QStringView(names.at(i))) >= 0) continue;  // the first of two equal names wins
+    size_t k = FoldedHash(QStringView(names.at(i))) & mask_;
     while (slots_[k] >= 0) k = (k + 1) & mask_;
     slots_[k] = i;
   }
 }
 
-int FieldIndex::Find(const QString& name) const {
+template <typename View>
+int FieldIndex::FindIn(View name) const {
   if (slots_.empty()) return -1;
   size_t k = FoldedHash(name) & mask_;
   while (slots_[k] >= 0) {
     int i = slots_[k];
-    const QString& candidate = names_.at(i);
+    QStringView candidate(names_.at(i));
     // Callers nearly always spell the name as the table does.
     if (candidate == name || candidate.compare(name, Qt::CaseInsensitive) == 0) return i;
     k = (k + 1) & mask_;
   }
   return -1;
 }
+
+int FieldIndex::Find(QStringView name) const { return FindIn(name); }
+int FieldIndex::Find(QLatin1StringView name) const { return FindIn(name); }
 
 void Stmt::Describe(int gen) {
   generation = gen;

@@ -144,6 +144,16 @@ class Recordset {
   QVariant Field(const QString& name) const;
   QVariant Field(int index) const;
   QVariant operator[](const QString& name) const { return Field(name); }
+  // A name written as a literal is looked up without building a QString
+  // first (loops over large tables name every field of every row).
+  template <size_t N>
+  QVariant Field(const char (&name)[N]) const {
+    return FieldByLiteral(name, N);
+  }
+  template <size_t N>
+  QVariant operator[](const char (&name)[N]) const {
+    return FieldByLiteral(name, N);
+  }
   int FieldCount() const;
   QString FieldName(int index) const;
   bool HasField(const QString& name) const;
@@ -156,6 +166,10 @@ class Recordset {
   void AddNew();
   void Edit();
   void SetField(const QString& name, const QVariant& value);
+  template <size_t N>
+  void SetField(const char (&name)[N], const QVariant& value) {
+    SetFieldByLiteral(name, N, value);
+  }
   void Update();
   void CancelUpdate();
   void Delete();  // deletes the current record; the position is then invalid until a Move
@@ -175,6 +189,8 @@ class Recordset {
  private:
   friend class Database;
   explicit Recordset(std::unique_ptr<Impl> impl);
+  QVariant FieldByLiteral(const char* name, size_t capacity) const;
+  void SetFieldByLiteral(const char* name, size_t capacity, const QVariant& value);
   std::unique_ptr<Impl> d;
   bool noMatch_ = false;
 };

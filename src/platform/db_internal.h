@@ -32,6 +32,11 @@ QVariant FromStorage(Kind kind, const QVariant& raw);
 QVariant ToStorage(Kind kind, int dataType, const QVariant& value, const QString& fieldName);
 // Binds a caller's parameter (bool as -1/0, dates as text).
 void BindValue(sqlite3_stmt* st, int index, const QVariant& value);
+// The same, but a text is encoded into scratch and bound without a copy:
+// scratch must stay as it is until the parameter is bound again or the
+// statement's bindings are cleared. Saves an allocation per text for a
+// statement run row after row.
+void BindValueInto(sqlite3_stmt* st, int index, const QVariant& value, std::vector<char>& scratch);
 QString DateTimeText(const QDateTime& dt);
 QString DateText(const QDate& d);
 // Parses "yyyy-MM-dd", "yyyy-MM-dd HH:mm" or "yyyy-MM-dd HH:mm:ss"; an
@@ -43,10 +48,14 @@ bool LooksLikeStoredDate(const char* text, int len);
 class FieldIndex {
  public:
   void Build(const QStringList& names);
-  int Find(const QString& name) const;  // -1 when missing
+  int Find(QStringView name) const;  // -1 when missing
+  int Find(QLatin1StringView name) const;
 
  private:
-  static size_t FoldedHash(const QString& s);
+  template <typename View>
+  int FindIn(View name) const;
+  template <typename View>
+  static size_t FoldedHash(View s);
   std::vector<int> slots_;  // open addressing: index into names_, -1 empty
   QStringList names_;
   size_t mask_ = 0;

@@ -26,7 +26,8 @@ struct Recordset::Impl {
   Stmt* aux = nullptr;
   Stmt* cur = nullptr;
   Stmt* insert = nullptr;
-  int hidden = 0;  // leading columns the caller does not see (the rowid)
+  std::vector<std::vector<char>> insertText;  // encoded texts bound to insert, by parameter
+  int hidden = 0;                             // leading columns the caller does not see (the rowid)
 
   // Editing facts, worked out on the first edit of a query recordset.
   bool editChecked = false;
@@ -76,9 +77,45 @@ struct Recordset::Impl {
   int VisibleCount() const { return base ? int(base->names.size()) - hidden : 0; }
 
   int Column(const QString& name) const {
-    int i = base ? base->index.Find(name) : -1;
+    int i = base ? base->index.Find(QStringView(name)) : -1;
     return i >= hidden ? i - hidden : -1;
   }
+
+  // A name given as a C string: plain ASCII is looked up as it is, anything
+  // else as the UTF-8 text it is. A loop names the same fields by the same
+  // literals row after row, so the last finds are kept by the literal's
+  // address; a kept find counts only for the same statement as described
+  // then and while the column still has exactly that name, so an address
+  // reused for other text is looked up anew.
+  int Column(const char* name, size_t size) const {
+    if (!base) return -1;
+    const QLatin1StringView latin1(name, qsizetype(size));
+    LiteralHit& hit = literalHits[(quint64(quintptr(name)) * 0x9E3779B97F4A7C15ull) >> 60];
+    if (hit.name == name && hit.stmt == base && hit.generation == base->generation &&
+        hit.column < base->names.size() && SameText(base->names.at(hit.column), latin1))
+      return hit.column >= hidden ? hit.column - hidden : -1;
+    for (size_t k = 0; k < size; ++k)
+      if (uchar(name[k]) >= 0x80) return Column(QString::fromUtf8(name, qsizetype(size)));
+    int i = base->index.Find(latin1);
+    if (i >= 0) hit = LiteralHit{name, i, base, base->generation};
+    return i >= hidden ? i - hidden : -1;
+  }
+
+  static bool SameText(const QString& a, QLatin1StringView b) {
+    if (a.size() != b.size()) return false;
+    const QChar* p = a.constData();
+    for (qsizetype k = 0; k < b.size(); ++k)
+      if (p[k].unicode() != uchar(b.at(k).toLatin1())) return false;
+    return true;
+  }
+
+  struct LiteralHit {
+    const char* name = nullptr;
+    int column = -1;
+    const Stmt* stmt = nullptr;
+    int generation = -1;
+  };
+  mutable LiteralHit literalHits[16];  // by the top four bits of the address's hash
 
   // ---- Reading the current record --------------------------------------------
 
@@ -421,22 +458,23 @@ struct Recordset::Impl {
     CheckEditable();
     DropEdit();
     int n = int(table->columns.size());
-    buf.resize(n);
+    if (buf.size() != n) buf.resize(n);
     changed.fill(false, n);
+    QVariant* slot = buf.data();
     for (int i = 0; i < n; ++i) {
       const DefaultSpec& def = table->columns.at(i).def;
       switch (def.type) {
         case DefaultSpec::Value:
-          buf[i] = def.value;
+          slot[i] = def.value;
           break;
         case DefaultSpec::Now:
-          buf[i] = DateTimeText(QDateTime::currentDateTime());
+          slot[i] = DateTimeText(QDateTime::currentDateTime());
           break;
         case DefaultSpec::Today:
-          buf[i] = DateText(QDate::currentDate());
+          slot[i] = DateText(QDate::currentDate());
           break;
         default:
-          buf[i] = QVariant();
+          if (slot[i].isValid()) slot[i] = QVariant();
           break;
       }
     }
@@ -468,23 +506,29 @@ struct Recordset::Impl {
     }
   }
 
-  void SetField(const QString& name, const QVariant& value) {
+  // v is the visible column Column() found for name (-1 none); name is
+  // only read to word an error.
+  template <typename Name>
+  void SetField(int v, const Name& name, const QVariant& value) {
     if (edit == EditMode::None) throw MakeError(errUpdateWithoutEdit);
-    int v = Column(name);
-    if (v < 0) throw MakeError(errItemNotFound, name);
-    int tc = toTable.value(v, -1);
-    if (tc < 0) throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(name));
+    if (v < 0) throw MakeError(errItemNotFound, NameText(name));
+    int tc = v < toTable.size() ? toTable.at(v) : -1;
+    if (tc < 0)
+      throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(NameText(name)));
     const ColumnInfo& col = table->columns.at(tc);
     if (col.rowidAlias && edit == EditMode::Edit)
-      throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(name));
-    QVariant stored;
+      throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(NameText(name)));
     if (value.isValid())
-      stored = Convert(col, value);
+      buf[tc] = Convert(col, value);
     else if (col.kind == Kind::Boolean && !col.required)
-      stored = qlonglong(0);  // a Yes/No field holds no Null
-    buf[tc] = stored;
+      buf[tc] = qlonglong(0);  // a Yes/No field holds no Null
+    else
+      buf[tc] = QVariant();
     changed[tc] = true;
   }
+
+  static QString NameText(const QString& name) { return name; }
+  static QString NameText(QLatin1StringView name) { return QString::fromUtf8(name.data(), name.size()); }
 
   void Update() {
     if (edit == EditMode::None) throw MakeError(errUpdateWithoutEdit);
@@ -500,7 +544,10 @@ struct Recordset::Impl {
         insert = d.Acquire(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(Quote(table->name), cols.join(u','), marks.join(u',')));
       }
-      for (int i = 0; i < n; ++i) BindValue(insert->st, i + 1, buf.at(i));
+      // The texts are bound from buffers of this recordset, which outlive
+      // the statement's bindings (Release clears them).
+      if (insertText.size() != size_t(n)) insertText.resize(size_t(n));
+      for (int i = 0; i < n; ++i) BindValueInto(insert->st, i + 1, buf.at(i), insertText[size_t(i)]);
       try {
         d.Step(insert, false, true);
       } catch (...) {
@@ -755,6 +802,13 @@ QVariant Recordset::Field(const QString& name) const {
   return d->Value(v);
 }
 
+QVariant Recordset::FieldByLiteral(const char* name, size_t capacity) const {
+  const size_t size = qstrnlen(name, capacity);
+  int v = d->Column(name, size);
+  if (v < 0) throw MakeError(errItemNotFound, QString::fromUtf8(name, qsizetype(size)));
+  return d->Value(v);
+}
+
 QVariant Recordset::Field(int index) const {
   if (index < 0 || index >= d->VisibleCount()) throw MakeError(errItemNotFound, QString::number(index));
   return d->Value(index);
@@ -771,7 +825,14 @@ bool Recordset::HasField(const QString& name) const { return d->Column(name) >= 
 
 void Recordset::AddNew() { d->AddNew(); }
 void Recordset::Edit() { d->Edit(); }
-void Recordset::SetField(const QString& name, const QVariant& value) { d->SetField(name, value); }
+void Recordset::SetField(const QString& name, const QVariant& value) {
+  d->SetField(d->Column(name), name, value);
+}
+void Recordset::SetFieldByLiteral(const char* name, size_t capacity, const QVariant& value) {
+  const size_t size = qstrnlen(name, capacity);
+  // The text of the name (UTF-8) is only needed for an error.
+  d->SetField(d->Column(name, size), QLatin1StringView(name, qsizetype(size)), value);
+}
 void Recordset::Update() { d->Update(); }
 void Recordset::CancelUpdate() { d->DropEdit(); }
 void Recordset::Delete() { d->Delete(); }

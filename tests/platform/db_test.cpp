@@ -814,4 +814,65 @@ TEST_F(DbTest, StatementsArePreparedOncePerText) {
   EXPECT_LE(prepared(), before + 1);
 }
 
+// Rows written one after another through one recordset (and through a
+// second one that takes over the cached INSERT) keep their own texts, of
+// any length; fields named by literals are found whatever their case, and
+// an unknown or non-ASCII literal is handled like the same name as a QString.
+TEST_F(DbTest, RowAfterRowWritesKeepTheirOwnValues) {
+  CreateTowar();
+  const struct {
+    const char* nazwa;
+    const char* jm;
+    QDateTime data;
+  } rows[] = {
+      {"Łódź ąęć", "kg", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))},
+      {"a", "", QDateTime(QDate(999, 1, 2), QTime(0, 0, 1))},
+      {"Żółw 1234", "m²", QDateTime(QDate(9999, 12, 31), QTime(12, 0, 0, 999))},
+      {"x", "szt", QDateTime()},
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    db_->Execute("DELETE FROM towar");
+    {
+      auto rs = db_->OpenRecordset("towar");
+      for (const auto& r : rows) {
+        rs->AddNew();
+        rs->SetField("NAZWA", QString::fromUtf8(r.nazwa));
+        rs->SetField("jm", QString::fromUtf8(r.jm));
+        rs->SetField("Data", r.data);
+        EXPECT_EQ(rs->Field("nazwa"), QString::fromUtf8(r.nazwa)) << "in the edit buffer";
+        rs->Update();
+      }
+    }
+    auto rs = db_->OpenRecordset("SELECT nazwa, jm, data, length(data) AS n FROM towar ORDER BY id");
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(r.nazwa) + ", pass " + std::to_string(pass));
+      ASSERT_FALSE(rs->Eof());
+      EXPECT_EQ(rs->Field("nazwa"), QString::fromUtf8(r.nazwa));
+      EXPECT_EQ(rs->Field("JM"), QString::fromUtf8(r.jm));
+      // Stored to the second: the milliseconds are dropped.
+      QDateTime expected = r.data;
+      if (expected.isValid())
+        expected.setTime(QTime(expected.time().hour(), expected.time().minute(), expected.time().second()));
+      EXPECT_EQ(rs->Field("data").toDateTime(), expected);
+      if (r.data.isValid()) {
+        EXPECT_EQ(rs->Field("n").toInt(), 19);
+      }
+      rs->MoveNext();
+    }
+    EXPECT_TRUE(rs->Eof());
+  }
+
+  auto rs = db_->OpenRecordset("towar");
+  rs->AddNew();
+  QString description;
+  EXPECT_EQ(ErrorNumber([&] { rs->SetField("brak", 1); }, &description), db::errItemNotFound);
+  EXPECT_EQ(description.contains("brak"), true) << description.toStdString();
+  EXPECT_EQ(ErrorNumber([&] { rs->SetField("ilość", 1); }, &description), db::errItemNotFound);
+  EXPECT_TRUE(description.contains(QStringLiteral("ilość"))) << description.toStdString();
+  EXPECT_EQ(ErrorNumber([&] { rs->Field("brak"); }), db::errItemNotFound);
+  rs->CancelUpdate();
+  EXPECT_TRUE(rs->HasField("cena"));
+  EXPECT_EQ(rs->Field("cena"), rs->Field(QStringLiteral("CENA")));
+}
+
 }  // namespace
