@@ -162,6 +162,35 @@ TEST_F(Pagination, TableContinuesOnTheNextPageWithoutItsTitle) {
   EXPECT_EQ(rowsSeen, 150);
 }
 
+TEST_F(Pagination, PagesKeepOutOfTheEdgeOfThePrinterTheyAreMadeFor) {
+  // Margins of 0 set on a printer without an edge; the pages are then made
+  // for one with an edge of 50 pixels at 600 dpi (8 screen pixels): the
+  // header and the body start on the edge, not inside it.
+  auto report = NewReport(0, 0, 0, 0);
+  ASSERT_EQ(report->MarginTop(), 0);
+  const int h = report->Header()->AddLabel();
+  report->Header()->Labels(h)->Caption = "Nagłówek";
+  report->Header()->Labels(h)->Width = 200;
+  const int s = report->AddSection("s");
+  report->Sections(s)->AddLabel();
+  report->Sections(s)->Labels(0)->Caption = "Treść";
+  report->Sections(s)->Labels(0)->Width = 200;
+  reporttest::UsePdfPrinter(600, 50);
+  report->SetPageWidth();
+  const auto texts = TextsOf(Render(*report)[0]);
+  EXPECT_NEAR(report->WorkMarginLeft, 8, 0.01);
+  EXPECT_NEAR(report->WorkMarginTop, 8, 0.01);
+  EXPECT_NEAR(report->WorkMarginRight, 8, 0.01);
+  EXPECT_NEAR(report->WorkMarginBottom, 8, 0.01);
+  const auto* header = FindText(texts, "Nagłówek");
+  const auto* body = FindText(texts, "Treść");
+  ASSERT_TRUE(header && body);
+  EXPECT_NEAR(header->pos.x(), 8, 0.51);
+  EXPECT_GE(header->pos.y(), 8);
+  EXPECT_GT(body->pos.y(), header->pos.y());
+  EXPECT_NEAR(body->pos.x(), 8, 0.51);
+}
+
 TEST_F(Pagination, PageNumbersInLabelsOnly) {
   auto report = NewReport();
   AddFooterPageNumber(*report);
