@@ -193,6 +193,18 @@ TEST_F(Printing, SeveralPagesToPdfAt1200Dpi) {
     ASSERT_TRUE(match.hasMatch());
     EXPECT_NEAR(match.captured(1).toDouble(), 38 * 0.75, 1.5);
     EXPECT_NEAR(match.captured(2).toDouble(), 40 * 0.75, 4);
+    // Fonts keep their sizes: the 14-point title and the 8-point cells.
+    const QRegularExpression box(
+        R"re(yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">(Rejestr|naprawa)</word>)re");
+    for (auto it = box.globalMatch(page); it.hasNext();) {
+      const auto word = it.next();
+      const double height = word.captured(2).toDouble() - word.captured(1).toDouble();
+      if (word.captured(3) == "Rejestr") {
+        EXPECT_NEAR(height, 14 * 1.15, 2);
+      } else {
+        EXPECT_NEAR(height, 8 * 1.15, 1.5);
+      }
+    }
   }
 
   // Every page as an image, for a person to look at.
