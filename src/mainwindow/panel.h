@@ -90,6 +90,12 @@ class Panel : public QMainWindow {
   void MainInfo_Navigate();
   void MainInfo_Text(const QString& element);
   void MainInfo_Percents();
+  // A link of the start page: "quick", "sell_percents_refresh", "term:<id>"
+  // or "firm:<element>".
+  void MainInfo_Click(const QString& command);
+  // What the start page shows: element contents and picture heights.
+  QHash<QString, QString> MainInfoElements;
+  QHash<QString, int> MainInfoHeights;
   // Status-bar panels 1 to 3.
   void SetStatusText(int panel, const QString& text);
   QString StatusText(int panel) const;
@@ -248,6 +254,7 @@ class Panel : public QMainWindow {
   void MenuList_HeightChanged();
   void Toolbar_main_ButtonClick(const QString& key);
 
+  void MainInfo_Render();
   QWidget* client_ = nullptr;
   QHash<QString, QAction*> entries_;
   QAction* sectionMenusAnchor_ = nullptr;

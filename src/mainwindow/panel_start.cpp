@@ -1,11 +1,144 @@
 // The start page: rendered from its blocks into the browser; links arrive
-// as anchors and are dispatched here.
+// as anchors and are dispatched here. Nothing on the page runs a script.
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <QUrl>
 
+#include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/startpage.h"
+#include "shared/state.h"
 
-void Panel::MainInfo_Navigate() { MainInfo_Text(QStringLiteral("all")); }
+namespace {
 
-void Panel::MainInfo_Text(const QString& element) { Q_UNUSED(element); }
+QImage Filled(int width, int height, const QColor& top, const QColor& bottom) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  QPainter painter(&image);
+  QLinearGradient gradient(0, 0, 0, height);
+  gradient.setColorAt(0, top);
+  gradient.setColorAt(1, bottom);
+  painter.fillRect(image.rect(), gradient);
+  return image;
+}
 
-void Panel::MainInfo_Percents() { Faktury_changed = false; }
+QImage Logo() {
+  QImage image(300, 48, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(64, 111, 176));
+  painter.drawRoundedRect(QRectF(4, 6, 36, 36), 6, 6);
+  painter.setPen(Qt::white);
+  QFont font(QStringLiteral("DejaVu Sans"), 20, QFont::Bold);
+  painter.setFont(font);
+  painter.drawText(QRectF(4, 6, 36, 36), Qt::AlignCenter, QStringLiteral("K"));
+  painter.setPen(QColor(64, 111, 176));
+  font.setPointSize(22);
+  painter.setFont(font);
+  painter.drawText(QRectF(50, 0, 250, 48), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Kolvane"));
+  return image;
+}
+
+QImage Quick() {
+  QImage image(110, 28, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QColor(160, 178, 204));
+  painter.setBrush(QColor(235, 241, 250));
+  painter.drawRoundedRect(QRectF(0.5, 0.5, 109, 27), 4, 4);
+  painter.setPen(QColor(64, 111, 176));
+  painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
+  painter.drawText(QRectF(0, 0, 110, 28), Qt::AlignCenter, QStringLiteral("Szybki start ▾"));
+  return image;
+}
+
+}  // namespace
+
+void Panel::MainInfo_Navigate() {
+  QTextDocument* document = MainInfo->document();
+  document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png")), Logo());
+  document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("quick.gif")), Quick());
+  document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("cell.gif")),
+                        Filled(8, 8, QColor(110, 150, 210), QColor(64, 111, 176)));
+  document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("cell_top.gif")),
+                        Filled(8, 2, QColor(240, 150, 40), QColor(240, 150, 40)));
+  if (!MainInfo->property("wired").toBool()) {
+    MainInfo->setProperty("wired", true);
+    connect(MainInfo, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+      MainInfo_Click(url.toString());
+      MainInfo->setSource(QUrl());
+    });
+    MainInfo->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  }
+  // A refresh that fails leaves the blocks it could not fill empty.
+  try {
+    MainInfo_Text(QStringLiteral("all"));
+  } catch (const db::Error&) {
+  }
+  MainInfo_Percents();
+}
+
+void Panel::MainInfo_Render() {
+  const int scroll = MainInfo->verticalScrollBar()->value();
+  MainInfo->setHtml(StartPageHtml(MainInfoElements, MainInfoHeights));
+  MainInfo->verticalScrollBar()->setValue(scroll);
+}
+
+void Panel::MainInfo_Text(const QString& element) {
+  const bool all = element == QLatin1String("all");
+  if (!all && element != QLatin1String("dane") && element != QLatin1String("terminy") &&
+      element != QLatin1String("faktury"))
+    return;
+  if (!CurrentDatabase) return;
+  if (all || element == QLatin1String("dane")) {
+    const PageElements company = CompanyElements();
+    for (auto it = company.begin(); it != company.end(); ++it) MainInfoElements[it.key()] = it.value();
+  }
+  if (all || element == QLatin1String("terminy")) {
+    const QDate today = QDate::currentDate();
+    auto day = [](const QDate& date) {
+      return PageHooks.GetTerminarzDay ? PageHooks.GetTerminarzDay(date) : OneOffEntriesOfDay(date);
+    };
+    MainInfoElements[QStringLiteral("plany_dzis")] = PlansHtml(day(today));
+    MainInfoElements[QStringLiteral("plany_jutro")] = PlansHtml(day(today.addDays(1)));
+  }
+  if (all || element == QLatin1String("faktury")) {
+    const PageElements counts = InvoiceCountElements(QDate::currentDate());
+    for (auto it = counts.begin(); it != counts.end(); ++it) MainInfoElements[it.key()] = it.value();
+  }
+  MainInfo_Render();
+}
+
+void Panel::MainInfo_Percents() {
+  if (CurrentDatabase) {
+    const QList<MonthShare> shares = SalesShares(QDate::currentDate().year());
+    for (int m = 1; m <= 12; ++m) {
+      const QString nn = QStringLiteral("cell%1").arg(m, 2, 10, QLatin1Char('0'));
+      const MonthShare& share = shares[m - 1];
+      MainInfoHeights[nn] = int(share.share);
+      MainInfoHeights[nn + QStringLiteral("_top")] = share.share == 0 ? 0 : 2;
+      MainInfoElements[nn + QStringLiteral("_txt")] = ShareLabel(share);
+    }
+    MainInfo_Render();
+  }
+  Faktury_changed = false;
+}
+
+void Panel::MainInfo_Click(const QString& command) {
+  if (command == QLatin1String("sell_percents_refresh")) {
+    MainInfo_Percents();
+  } else if (command.startsWith(QLatin1String("term"))) {
+    bool ok = false;
+    const qint64 id = command.mid(5).toLongLong(&ok);
+    if (ok && PageHooks.TerminarzOpenPlan) PageHooks.TerminarzOpenPlan(*this, id);
+  } else if (command.startsWith(QLatin1String("firm"))) {
+    if (QAction* firma = MenuEntry(QStringLiteral("FirmaEdit"))) firma->trigger();
+  } else if (command == QLatin1String("quick")) {
+    PopupMenu(QuickMnu);
+  }
+}

@@ -1,0 +1,220 @@
+#include "mainwindow/startpage.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <cmath>
+
+#include "platform/db.h"
+#include "platform/vb.h"
+#include "shared/state.h"
+
+namespace {
+
+QString Text(const QVariant& value) { return NzStr(value).toHtmlEscaped(); }
+
+const char* const kMonths[12] = {"sty", "lut", "mar", "kwi", "maj", "cze",
+                                 "lip", "sie", "wrz", "paź", "lis", "gru"};
+
+QString Block(const QString& title, const QString& body) {
+  return QStringLiteral(
+             "<p class=\"title\">%1</p>"
+             "<table width=\"100%\" cellpadding=\"4\" cellspacing=\"1\" bgcolor=\"#ced9ec\">"
+             "<tr><td bgcolor=\"#ffffff\">%2</td></tr></table><br>")
+      .arg(title, body);
+}
+
+qint64 CountInvoices(int rodzaj, bool proforma, const QDate& from, const QDate& to) {
+  return CurrentDatabase
+      ->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury WHERE rodzaj = ? AND IFNULL(proforma, 0) = ? "
+                              "AND data_wystawienia >= ? AND data_wystawienia < ?"),
+               {rodzaj, proforma ? -1 : 0, QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0))})
+      .toLongLong();
+}
+
+double SumSales(const QDate& from, const QDate& to) {
+  return CurrentDatabase
+      ->Scalar(QStringLiteral("SELECT SUM(brutto) FROM faktury WHERE rodzaj = 0 AND IFNULL(proforma, 0) = 0 "
+                              "AND IFNULL(szablon, 0) = 0 "
+                              "AND data_wystawienia >= ? AND data_wystawienia < ?"),
+               {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0))})
+      .toDouble();
+}
+
+}  // namespace
+
+QString CompanyAddressLine(const QString& kod, const QString& miejscowosc, const QString& ul) {
+  QString line;
+  if (!miejscowosc.isEmpty()) line += kod + QLatin1Char(' ');
+  line += miejscowosc;
+  if (!ul.isEmpty() && !miejscowosc.isEmpty()) line += QStringLiteral(", ");
+  return line + ul;
+}
+
+PageElements CompanyElements() {
+  PageElements elements;
+  db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QStringLiteral(
+      "SELECT nazwa_firmy, kod, miejscowosc, ul, nip, tel, fax FROM opcje_dane_firmy ORDER BY rowid"));
+  if (rs->Eof()) return elements;
+  elements[QStringLiteral("firma_nazwa_firmy")] = Text(rs->Field(0));
+  elements[QStringLiteral("firma_adres")] =
+      CompanyAddressLine(NzStr(rs->Field(1)), NzStr(rs->Field(2)), NzStr(rs->Field(3))).toHtmlEscaped();
+  elements[QStringLiteral("firma_nip")] = Text(rs->Field(4));
+  elements[QStringLiteral("firma_telefon")] = Text(rs->Field(5));
+  elements[QStringLiteral("firma_fax")] = Text(rs->Field(6));
+  return elements;
+}
+
+QList<qint64> OneOffEntriesOfDay(const QDate& day) {
+  QList<qint64> ids;
+  db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
+      QStringLiteral("SELECT id FROM terminarz WHERE cykl = 0 AND data >= ? AND data < ? ORDER BY data, id"),
+      {QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))});
+  for (; !rs->Eof(); rs->MoveNext()) ids << rs->Field(0).toLongLong();
+  return ids;
+}
+
+QString PlansHtml(const QList<qint64>& ids) {
+  if (ids.isEmpty()) return QStringLiteral("<img width=\"10\" height=\"1\">brak");
+  QString html = QStringLiteral("<table cellpadding=\"5\" cellspacing=\"0\" border=\"0\" width=\"100%\">");
+  for (qint64 id : ids) {
+    db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
+        QStringLiteral("SELECT data, temat, cykl, zrobiono FROM terminarz WHERE id = ?"), {id});
+    if (rs->Eof()) continue;
+    const bool grey = rs->Field(3).toBool() && !rs->Field(2).toBool();
+    html += QStringLiteral("<tr><td><img width=\"10\" height=\"1\">") +
+            vb::FormatDate(vb::CDate(rs->Field(0)), QStringLiteral("hh:mm")) +
+            QStringLiteral(" <a href=\"term:%1\"").arg(id) +
+            (grey ? QStringLiteral(" style=\"Color:#a0a0a0;\"") : QString()) + QLatin1Char('>') +
+            Text(rs->Field(1)) + QStringLiteral("</a></td></tr>");
+  }
+  return html + QStringLiteral("</table>");
+}
+
+PageElements InvoiceCountElements(const QDate& today) {
+  PageElements elements;
+  const QDate thisMonth(today.year(), today.month(), 1);
+  const QDate lastMonth = thisMonth.addMonths(-1);
+  const QDate thisYear(today.year(), 1, 1);
+  elements[QStringLiteral("bilans_faktury_monthcap_0")] = vb::MonthName(thisMonth.month());
+  elements[QStringLiteral("bilans_faktury_monthcap_1")] = vb::MonthName(lastMonth.month());
+  struct Kind {
+    const char* name;
+    int rodzaj;
+    bool proforma;
+  };
+  const Kind kinds[] = {{"sprzedaz", 0, false}, {"zakup", 1, false}, {"proforma", 0, true}};
+  for (const Kind& kind : kinds) {
+    const QString base = QStringLiteral("bilans_faktury_month_%1_").arg(QString::fromLatin1(kind.name));
+    elements[base + QLatin1Char('0')] =
+        QString::number(CountInvoices(kind.rodzaj, kind.proforma, thisMonth, thisMonth.addMonths(1)));
+    elements[base + QLatin1Char('1')] =
+        QString::number(CountInvoices(kind.rodzaj, kind.proforma, lastMonth, thisMonth));
+    elements[base + QLatin1Char('2')] =
+        QString::number(CountInvoices(kind.rodzaj, kind.proforma, thisYear, thisYear.addYears(1)));
+  }
+  return elements;
+}
+
+QList<MonthShare> SalesShares(int year) {
+  QList<MonthShare> shares(12);
+  double total = 0;
+  try {
+    total = SumSales(QDate(year, 1, 1), QDate(year + 1, 1, 1));
+  } catch (const db::Error&) {
+    total = 0;
+  }
+  for (int m = 1; m <= 12; ++m) {
+    double sum = 0;
+    try {
+      sum = SumSales(QDate(year, m, 1), QDate(year, m, 1).addMonths(1));
+    } catch (const db::Error&) {
+      sum = 0;
+    }
+    if (total != 0) {
+      shares[m - 1].share = float(sum / total * 100);
+      shares[m - 1].amount = sum;
+    }
+  }
+  return shares;
+}
+
+QString ShareLabel(const MonthShare& share) {
+  if (share.share == 0) return QStringLiteral("-");
+  return QString::number(vb::RoundHalfEven(double(share.share) + 0.5)) +
+         QStringLiteral("%<br><span style=\"Color: #adadad;\">") +
+         vb::Format(std::floor(share.amount), "#,##") + QStringLiteral("</span>");
+}
+
+QString StartPageHtml(const PageElements& e, const QHash<QString, int>& heights) {
+  auto el = [&e](const char* id) { return e.value(QString::fromLatin1(id)); };
+  QString html = QStringLiteral(
+      "<html><head><style>"
+      "body { background-color: #FFFFFF; color: #000000; font-family: Tahoma, 'DejaVu Sans'; font-size: "
+      "11px; }"
+      "td { font-family: Tahoma, 'DejaVu Sans'; font-size: 11px; }"
+      ".title { color: #406fb0; font-weight: 800; font-size: 12px; margin-bottom: 2px; }"
+      ".wykres_procenty { font-size: 10px; }"
+      ".wykres_miesiace { color: #406fb0; font-size: 10px; }"
+      "a { color: #204f90; text-decoration: none; }"
+      "</style></head><body>"
+      "<table width=\"100%\" cellpadding=\"6\"><tr><td><img src=\"logo.png\"></td>"
+      "<td align=\"right\"><a href=\"quick\"><img src=\"quick.gif\"></a></td></tr></table>"
+      "<table width=\"95%\" align=\"center\"><tr><td>");
+
+  QString firm = QStringLiteral("<table cellpadding=\"2\">");
+  const char* rows[5][2] = {{"Nazwa firmy:", "firma_nazwa_firmy"},
+                            {"Adres:", "firma_adres"},
+                            {"NIP:", "firma_nip"},
+                            {"Telefon:", "firma_telefon"},
+                            {"Fax:", "firma_fax"}};
+  for (const auto& row : rows)
+    firm += QStringLiteral("<tr><td width=\"180\">%1</td><td><a href=\"firm:%2\">%3</a></td></tr>")
+                .arg(QString::fromUtf8(row[0]), QString::fromLatin1(row[1]), el(row[1]));
+  firm += QStringLiteral("</table>");
+  html += Block(QStringLiteral("Twoja firma"), firm);
+
+  html += Block(QStringLiteral("najbliższe plany"),
+                QStringLiteral("<table width=\"100%\"><tr><td width=\"50%\"><b>na dziś:</b></td>"
+                               "<td width=\"50%\"><b>na jutro:</b></td></tr>"
+                               "<tr><td valign=\"top\">%1</td><td valign=\"top\">%2</td></tr></table>")
+                    .arg(el("plany_dzis"), el("plany_jutro")));
+
+  QString chart = QStringLiteral("<table width=\"100%\" cellpadding=\"4\"><tr>");
+  for (int m = 1; m <= 12; ++m) {
+    const QString nn = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+    chart += QStringLiteral(
+                 "<td align=\"center\" valign=\"bottom\" class=\"wykres_procenty\">"
+                 "<img src=\"cell_top.gif\" width=\"24\" height=\"%1\"><br>"
+                 "<img src=\"cell.gif\" width=\"24\" height=\"%2\"><br>%3</td>")
+                 .arg(heights.value(QStringLiteral("cell") + nn + QStringLiteral("_top")))
+                 .arg(heights.value(QStringLiteral("cell") + nn))
+                 .arg(e.value(QStringLiteral("cell") + nn + QStringLiteral("_txt")));
+  }
+  chart += QStringLiteral("</tr><tr><td colspan=\"12\"><hr></td></tr><tr>");
+  for (const char* month : kMonths)
+    chart += QStringLiteral("<td align=\"center\" class=\"wykres_miesiace\">%1</td>")
+                 .arg(QString::fromUtf8(month));
+  chart += QStringLiteral("</tr></table>");
+  html +=
+      Block(QStringLiteral("sprzedaż na bieżący rok - <a href=\"sell_percents_refresh\">odśwież</a>"), chart);
+
+  QString balance = QStringLiteral(
+                        "<table width=\"60%\" cellpadding=\"4\"><tr><td width=\"180\"></td>"
+                        "<td align=\"center\"><b>%1</b></td><td align=\"center\"><b>%2</b></td>"
+                        "<td align=\"center\"><b>cały rok</b></td></tr>")
+                        .arg(el("bilans_faktury_monthcap_0"), el("bilans_faktury_monthcap_1"));
+  const char* kinds[3][2] = {
+      {"Faktury sprzedaży:", "sprzedaz"}, {"Faktury zakupu:", "zakup"}, {"Faktury proforma:", "proforma"}};
+  for (const auto& kind : kinds) {
+    balance += QStringLiteral("<tr><td>%1</td>").arg(QString::fromUtf8(kind[0]));
+    for (int i = 0; i < 3; ++i)
+      balance +=
+          QStringLiteral("<td align=\"center\">%1</td>")
+              .arg(e.value(
+                  QStringLiteral("bilans_faktury_month_%1_%2").arg(QString::fromLatin1(kind[1])).arg(i)));
+    balance += QStringLiteral("</tr>");
+  }
+  balance += QStringLiteral("<tr><td colspan=\"4\"></td></tr></table>");
+  html += Block(QStringLiteral("bilans"), balance);
+  return html + QStringLiteral("</td></tr></table></body></html>");
+}

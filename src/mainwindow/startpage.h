@@ -1,0 +1,42 @@
+#pragma once
+// The start page's content: the blocks the window fills (company data, the
+// plans of today and tomorrow, invoice numbers, the sales chart) read from
+// the company database, and the page rendered from them. Every stored value
+// goes into the page as escaped text; the page carries no scripts, and its
+// links are plain anchors the window dispatches.
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+using PageElements = QHash<QString, QString>;  // element id -> inner HTML
+
+// The address line: "kod miejscowosc, ul" with the parts left out as the
+// company row lacks them.
+QString CompanyAddressLine(const QString& kod, const QString& miejscowosc, const QString& ul);
+
+// "dane": the five company elements from the company row.
+PageElements CompanyElements();
+
+// One day's plans for "plany_dzis" / "plany_jutro": the entries with those
+// ids in the given order, or "brak".
+QString PlansHtml(const QList<qint64>& ids);
+
+// The one-off entries of a day ordered by time (the scheduler's own day
+// routine replaces this when it is set).
+QList<qint64> OneOffEntriesOfDay(const QDate& day);
+
+// "faktury": the month captions and the nine invoice counts.
+PageElements InvoiceCountElements(const QDate& today);
+
+struct MonthShare {
+  float share = 0;    // per cent of the year's gross sales
+  double amount = 0;  // the month's gross sales
+};
+// The twelve months of the year's sale invoices (no pro-formas, no templates).
+QList<MonthShare> SalesShares(int year);
+// The label under a bar: "-" or "13%<br>..." with the amount.
+QString ShareLabel(const MonthShare& share);
+
+// The whole page from its elements and the bar heights ("cell01" ...).
+QString StartPageHtml(const PageElements& elements, const QHash<QString, int>& heights);
