@@ -191,6 +191,27 @@ TEST_F(Pagination, PagesKeepOutOfTheEdgeOfThePrinterTheyAreMadeFor) {
   EXPECT_NEAR(body->pos.x(), 8, 0.51);
 }
 
+TEST_F(Pagination, ATitleThatFitsStaysAloneAtTheFootOfItsPage) {
+  // 20 pixels are left below the section: room for the one-line title row,
+  // not for the title and a row.
+  auto report = NewReport();
+  AddSectionOfHeight(*report, BodyHeight(*report) - 20);
+  const int t = report->AddTable("t");
+  VBReportTable* table = report->Tables(t);
+  table->SetColsCount(1);
+  table->Cols(0)->Title = "Tytuł";
+  table->Cols(0)->Width = 200;
+  table->SetCellText(table->AddRow(), 0, "Pierwszy wiersz");
+  const ReportPages pages = Render(*report);
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_NE(FindText(TextsOf(pages[0]), "Tytuł"), nullptr);
+  EXPECT_EQ(FindText(TextsOf(pages[0]), "Pierwszy wiersz"), nullptr);
+  const auto* row = FindText(TextsOf(pages[1]), "Pierwszy wiersz");
+  ASSERT_NE(row, nullptr);
+  EXPECT_LT(row->pos.y(), 40 + 20);  // at the top of the next page's body
+  EXPECT_EQ(FindText(TextsOf(pages[1]), "Tytuł"), nullptr);
+}
+
 TEST_F(Pagination, PageNumbersInLabelsOnly) {
   auto report = NewReport();
   AddFooterPageNumber(*report);
