@@ -13,6 +13,7 @@
 #include "database/newbase.h"
 #include "database/password.h"
 #include "login_fixture.h"
+#include "shared/startup.h"
 
 using loginfixture::LoginTest;
 using loginfixture::ReadBytes;
@@ -458,4 +459,40 @@ TEST_F(LoginWindowTest, Screenshot) {
   w->SSTab1->setCurrentIndex(1);
   w->poleTxtNew->setText("Nowa firma");
   EXPECT_TRUE(w->grab().save(testsupport::ArtifactsDir() + "/login-new.png"));
+}
+
+TEST_F(LoginWindowTest, TemplateEditingStartGoesToTheEditorWhenAPrinterIsSetUp) {
+  const QString path = FirmInFiles("a.zvd", "Alfa");
+  WriteBasesIni({path});
+  int editors = 0;
+  OpenTemplateEditor = [&] { ++editors; };
+  ASSERT_EQ(Main({"szablony"}), StartResult::Started);
+  CloseInstanceServer();
+
+  // No printer, and the offer to choose one declined: the window stays with
+  // the firm open.
+  WriteIni("general", "Drukarka", "", "Kolvane.ini");
+  Login* w = Show();
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbNo);
+  w->ButtonOk_Click();
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(),
+            QStringLiteral("Domyślna drukarka nie została ustawiona. Czy chcesz ją ustawić?"));
+  EXPECT_FALSE(Unloaded());
+  EXPECT_EQ(editors, 0);
+  EXPECT_EQ(CurrentDatabasePath, path);
+  EXPECT_TRUE(CurrentDatabase);
+
+  WriteIni("general", "Drukarka", PdfPrinterName(), "Kolvane.ini");
+  boxes.Clear();
+  w->ButtonOk_Click();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(Unloaded());
+  EXPECT_EQ(editors, 1);
+  EXPECT_EQ(mainWindows_, 0);
+
+  OpenTemplateEditor = nullptr;
+  ASSERT_EQ(Main({}), StartResult::Started);
+  CloseInstanceServer();
 }
