@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include "database/companydb.h"
 #include "newcompany.h"
@@ -76,6 +77,185 @@ TEST_F(NewCompanyFile, HoldsTheFortyFiveTablesInOrderWithTheirColumnCounts) {
   EXPECT_EQ(expectedNames.size(), 45);
   EXPECT_EQ(Db().TableNames(), expectedNames);
   EXPECT_EQ(CompanyTableNames(), expectedNames);
+}
+
+// Every column and index of every table in one line per table. A column is
+// written "name type": # counter, L Long, I Integer, B Byte, ? Yes/No,
+// D Date/Time, R Double, S Single, C Currency, M Memo, T<size> Text (a
+// text created without a size has the engine's 255); then ! required, z zero-length text
+// allowed, =default as the definition holds it. An index is written
+// name(column) with P primary and U unique.
+QString ColumnSignature(const db::FieldDef& f) {
+  static const QHash<int, QString> codes = {{db::dbBoolean, "?"}, {db::dbByte, "B"},     {db::dbInteger, "I"},
+                                            {db::dbLong, "L"},    {db::dbCurrency, "C"}, {db::dbSingle, "S"},
+                                            {db::dbDouble, "R"},  {db::dbDate, "D"},     {db::dbText, "T"},
+                                            {db::dbMemo, "M"}};
+  QString sig = f.name + u' ' +
+                ((f.attributes & db::dbAutoIncrField) ? QStringLiteral("#") : codes.value(f.type, "?type"));
+  if (f.type == db::dbText && f.size) sig += QString::number(f.size);
+  if (f.required) sig += u'!';
+  if ((f.type == db::dbText || f.type == db::dbMemo) && f.allowZeroLength) sig += u'z';
+  if (f.defaultValue.isValid() && !f.defaultValue.toString().isEmpty())
+    sig += u'=' + f.defaultValue.toString();
+  return sig;
+}
+
+TEST_F(NewCompanyFile, EveryColumnAndIndexOfEveryTableIsAsDefined) {
+  const struct {
+    const char* table;
+    const char* columns;
+    const char* indexes;
+  } tables[] = {
+      {"faktury",
+       "id #; numer T255z; data_wystawienia D; data_sprzedazy D; termin_zaplaty D; sposob T50z; nazwisko "
+       "T255z; kod T255z; miejscowosc T255z; ulica T255z; nip T255z; uwagi T255z; korekta ?; korekta_tytul "
+       "T255z; korekta_numer T50z; korekta_data D; rodzaj I; id_kontrahent L; data_sprzedazy_mini L=0; "
+       "termin_zaplaty_mini L=0; is_termin ?; is_zaplacono ?; data_zaplaty D; szablon ?; szablon_nazwa T255; "
+       "osoba T50z; osoba2 T50z; korekta_osoba T50z; korekta_osoba2 T50z; zaplacono_ile R=0; "
+       "korekta_data_otrzymania D; korekta_sposob T50z; wedlug T1z=0; waluta T255z; waluta_kurs R; "
+       "waluta_tabela T255z; waluta_symbol T3z; konto_nazwa T255z; konto_numer T255z; konto_bic T255z; "
+       "proforma ?; upust T50z; addfield T255z; netto R=0; brutto R=0; wplaty R=0; symbol T255z; IsPaid ?",
+       "id(id) kod(kod) PrimaryKey(id,P,U)"},
+      {"faktury_opcje",
+       "numer L; korekta_numer L=0; ostatnia D!; korekta_ostatnia D; zerowanie ?!; zerowanie_okres T1!z",
+       "numer_korekty(korekta_numer)"},
+      {"faktury_pola",
+       "kat L=0; nazwa T255z; jm T50z; sww T50z; ilosc R=0; brutto T255; vat T10z; korekta_ilosc R=0; "
+       "korekta_brutto R; id_towar T255z; indeks T255z; korekta_nazwa T255z; korekta_indeks T255z; "
+       "korekta_jm "
+       "T50z; korekta_sww T50z; korekta_vat T10z; upust R",
+       ""},
+      {"faktury_wplaty",
+       "id #; id_faktura L=0; data D; tytul T255z; uwagi T255z; gotowka ?; przelew ?; kwota R=0",
+       "id_faktura(id_faktura) PrimaryKey(id,P,U)"},
+      {"kasa",
+       "id #; nazwa T255z; date_start D; date_end D; closed ?; kasjer_id L=0; kasjer_nazwisko T255z; "
+       "selected ?; last_numer L=0",
+       "PrimaryKey(id,P,U)"},
+      {"kasa_item",
+       "id #; id_raport L=0; kind L=0; numer T255z; pozycja_nr L=0; pozycja_raport L=0; plankasowy T50z; "
+       "data D; k_id L=0; k_nazwa T255z; k_m T255z; k_ul T255z; k_kod T20z; k_nip T50z; razem R=0; saldo "
+       "R=0; item_0 T255z; item_0_val R=0; item_1 T255z; item_1_val R=0; item_2 T255z; item_2_val R=0; "
+       "item_3 T255z; item_3_val R=0; item_4 T255z; item_4_val R=0; kasjer_nazwisko T50z; waluta_kurs R=0; "
+       "waluta_symbol T15z; waluta T100z; waluta_tabela T50z; cancel ?=False",
+       "PrimaryKey(id,P,U)"},
+      {"kasa_raport",
+       "id #; id_kasa L=0; nazwa T255z; numer T50z; date_start L=0; date_end D; closed ?; stan_start R=0; "
+       "stan_end R=0; selected ?; last_pozycja L=0; numer_kp L=0; numer_kw L=0",
+       "id(id_kasa) numer(numer) numer_(numer_kw) numer_kp(numer_kp) PrimaryKey(id,P,U)"},
+      {"kategorie_kontrahenci", "id #; nazwa T255z; id_kat L=0", "id_kat(id_kat) id(id,U) nazwa_idx(nazwa)"},
+      {"kategorie_towar", "id #; nazwa T255z; id_kat L=0; rodzaj L=0", "id_kat(id_kat) PrimaryKey(id,P,U)"},
+      {"kontakty",
+       "id #; tmp T255z; dom_nazwisko T255z; dom_ul T255z; dom_miejscowosc T255z; dom_kod T255z; "
+       "dom_wojewodstwo T255z; dom_tel T255z; dom_fax T255z; dom_kom T255z; dowod T255z; paszport T255z; "
+       "praca_nazwa T255z; praca_ul T255z; praca_miejscowosc T255z; praca_kod T255z; praca_wojewodstwo "
+       "T255z; praca_tel T255z; praca_fax T255z; praca_kom T255z; praca_stanowisko T255z; praca_dzial T255z; "
+       "email T255z; www T255z; nip T255z; regon T255z; pesel T255z; uwagi Mz; wyswietl T255!z; kat L=0",
+       "PrimaryKey(id,P,U)"},
+      {"kontrahenci",
+       "id #; kat L=0; nazwisko T255z; kod T255z; miejscowosc T255z; ulica T255z; nip T255z; regon T50z; "
+       "pesel T50z; nr_konta T50z; bank T50z; tel T50z; fax T50z; kom T50z; email T255z; www T255z; notatki "
+       "Mz; bic T255z; k_nazwa T255z; k_kod T255z; k_miejscowosc T255z; k_ulica T255z; data D; symbol T255z",
+       "PrimaryKey(id,P,U)"},
+      {"kontrahenci_kontakt",
+       "id #; id_kontrahent L; nazwisko T255z; stanowisko T255z; telefon T50z; email T255z", "id(id,U)"},
+      {"links", "id #; nazwa T255z; adres T255z; ilosc I", "PrimaryKey(id,P,U)"},
+      {"opcje_dane_firmy",
+       "nazwa_firmy T255!; ul T255z; miejscowosc T255z; kod T255z; tel T255z; fax T255z; kom T255z; nip "
+       "T255z; regon T255z; nr_konta T255z; bank T255z; email T255z; www T255z; pass_exist ?; pass T255z; "
+       "faktury_numer_wzor T255z; info_brak_kat ?; wersja L; inne_opcje Mz; dod_sprzedawca T50; dod_nabywca "
+       "T50; dokladnosc ?; logo T255z; wyglad T255z; waluta L=0; osoba_last T50z; sposob_last T50z; dokl_fak "
+       "?; pieczatka ?; miejscowosc_wystawianie T255z; kursy_auto ?; IsFirstRun ?=False",
+       ""},
+      {"opcje_jm", "id #; nazwa T255z", "PrimaryKey(id,P,U)"},
+      {"opcje_sposob", "id #; nazwa T255z", "PrimaryKey(id,P,U)"},
+      {"opcje_vat", "id #; nazwa T255z; czy_jest T255z", "PrimaryKey(id,P,U)"},
+      {"terminarz",
+       "id #; data D; temat T255z; tresc T255z; stan ?; informuj ?; okres L=0; okres_rodzaj L=0; ikona I; "
+       "cykl ?; cykl_rodzaj I=0; cykl_okres L=0; cykl_dni T50z; cykl_waznosc L=0; okres2 I; cykl_okres2 I; "
+       "cykl_end D; przedawnienie L; kontrahent T255z; kontrahent_id T10z; zrobiono ?",
+       "PrimaryKey(id,P,U)"},
+      {"tools", "id #; nazwa T255z; path Mz; dir Mz; opis Mz", "PrimaryKey(id,P,U)"},
+      {"towar",
+       "id #; kat L=0; nazwa T255z; indeks T50z; jm T50z; sww T50z; opis Mz; brutto R; vat T10z; rodzaj L=0; "
+       "stan R; marza R; brutto_export R; internet ?; mobile_img T100z; mobile_opis Mz; mobile_img_small "
+       "T100z; mobile_brutto_promocja R; waga S=0; mobile_kat L=0; mobile_promocja ?=False; mobile_pokazuj "
+       "?=False; mobile_polecam ?=False; mobile_brutto R=0",
+       "PrimaryKey(id,P,U)"},
+      {"osoby_wyst", "id #; nazwisko T255z", "PrimaryKey(id,U)"},
+      {"kategorie_kontakty", "id #; nazwa T255z; id_kat L=0", "id_kat(id_kat) id(id,U) nazwa_idx(nazwa)"},
+      {"terminarz_zalegle", "id_terminarz L=0; data D", ""},
+      {"szablony_drukow",
+       "faktury T50z; kontrahenci T50z; towar T50z; kontakty T50z; rejestr_vat T50z; lista_faktur T50z; "
+       "magazyn T50z; kontrahenci_one T50z",
+       ""},
+      {"magazyn_dokumenty",
+       "id #; rodzaj L=0; data D; numer T50z; faktura T50z; nazwa T255z; kod T255z; miejscowosc T255z; ulica "
+       "T255z; nip T255z; uwagi T255z; waluta T255z; waluta_kurs R; waluta_tabela T255z; waluta_symbol T3z; "
+       "id_kontrahent L; symbol T255z",
+       "numer(numer) PrimaryKey(id,P,U)"},
+      {"towar_rabaty", "id #; id_towar L; id_kontrahent L; procent R; nazwa T255z; data D; id_osoba L",
+       "PrimaryKey(id,P,U)"},
+      {"kontrahenci_events", "id #; parent T50z; rodzaj T50z; data D; tresc Mz; img L", "PrimaryKey(id,P,U)"},
+      {"magazyn_dokumenty_numery", "rodzaj L=0; numer T50z; data D", "rodzaj(rodzaj)"},
+      {"magazyn_dokumenty_pola",
+       "id_doc L=0; nazwa T255z; indeks T50z; jm T50z; ilosc R=0; id_towar T255z; brutto R; vat T10z", ""},
+      {"magazyn_opcje", "zerowanie ?!; zerowanie_okres T1!z; forma_numeru T50z", ""},
+      {"zlecenia",
+       "id #; id_kontrahent T50z; numer T255z; data D; nazwa T255z; kod T6z; miejscowosc T255z; ulica T255z; "
+       "nip T13z; przedmiot T255z; inne Mz; czynnosci Mz; wykonano ?; rodzaj T255z",
+       "id(id) id_kontrahent(id_kontrahent) PrimaryKey(id,P,U)"},
+      {"zestawienia",
+       "id #; id_zlecenie L=0; id_kontrahent T50z; data D; numer T50z; nazwa T255z; kod T6z; miejscowosc "
+       "T255z; ulica T255z; nip T13z; zamowienie ?; zamowienie_ok ?; godziny R=0; godziny_is ?; godziny_cena "
+       "T50z; przedmiot T255z; inne Mz; czynnosci_zlecone Mz; czynnosci_wykonane Mz; rodzaj T255z",
+       "id(id) id_zlecenie(id_zlecenie) numer(numer) PrimaryKey(id,P,U)"},
+      {"zestawienia_pola",
+       "id_zestawienie L=0; id_towar T255z; nazwa T255z; indeks T255z; jm T50z; ilosc R=0; vat T50z; brutto "
+       "T50z",
+       ""},
+      {"zamowienia",
+       "id #; data D; data_zaplaty D; data_realizacji D; numer T50z; id_kontrahent T11z; nazwa T255z; kod "
+       "T6z; miejscowosc T255z; ulica T255z; nip T50z; tel T100z; email T100z; wys_nazwa T255z; wys_kod T6z; "
+       "wys_miejscowosc T255z; wys_ulica T255z; add1 T255z; add2 T255z; uwagi Mz",
+       "PrimaryKey(id,P,U)"},
+      {"zamowienia_pola",
+       "id_parent L=0; id_towar T255z; nazwa T255z; indeks T255z; jm T50z; ilosc R=0; vat T50z; brutto T50z",
+       ""},
+      {"sizes", "id #; name T50z; value T255z", "name(name,P,U)"},
+      {"firma_konta", "bank T255z; numer T255z; bic T255z", ""},
+      {"options", "nazwa T255z; wartosc T255z", "nazwa(nazwa,P,U)"},
+      {"kategorie_towar_mobile", "id #; idcat L=0; nazwa T255z", "PrimaryKey(id,P,U)"},
+      {"opcje_kolumny_dzialy",
+       "id #; nazwa T50z; tabela T50z; sortorder L=0; sortkey L=1; bigrow ?=False; grids ?",
+       "PrimaryKey(id,P,U)"},
+      {"opcje_kolumny",
+       "idcat L=0; nazwa T50z; opis T50z; index L=0; visible ?=True; formula T255z; typ T10z; width L=1000; "
+       "align L=0; must ?",
+       ""},
+      {"post", "id #; idcat L=0; waga S=0; ekono R=0; prior R=0; inne R=0", "PrimaryKey(id,P,U)"},
+      {"post_kat", "id #; nazwa T100z; symbol T50z; plus R=0; potwierdzenie R=0", "PrimaryKey(id,P,U)"},
+      {"listy", "id #; numer T20z; uwagi T255z; wyslano D; ilosc L=0", "PrimaryKey(id,P,U)"},
+      {"listy_item",
+       "id #; idcat L=0; index L=0; kind L=0; kind_text T50z; waga L=0; numer T50z; oplata S=0; pobranie "
+       "S=0; jaki L=0; jaki_text T50z; confirm ?; doc T50z; uwagi T255z; k_id L=0; k_nazwa T255z; k_ul "
+       "T255z; k_kod T12z; k_m T255z; k_nip T20z",
+       "PrimaryKey(id,P,U)"},
+  };
+  QStringList seen;
+  for (const auto& t : tables) {
+    const QString table = QString::fromLatin1(t.table);
+    seen << table;
+    QStringList columns;
+    for (const db::FieldDef& f : Db().Fields(table)) columns << ColumnSignature(f);
+    EXPECT_EQ(columns.join(QStringLiteral("; ")).toStdString(), t.columns) << t.table;
+    QStringList indexes;
+    for (const db::IndexDef& i : Db().Indexes(table))
+      indexes << i.name + u'(' + i.fields.join(u',') + (i.primary ? QStringLiteral(",P") : QString()) +
+                     (i.unique ? QStringLiteral(",U") : QString()) + u')';
+    EXPECT_EQ(indexes.join(u' ').toStdString(), t.indexes) << t.table;
+  }
+  EXPECT_EQ(seen, Db().TableNames());
 }
 
 struct ExpectedColumn {
