@@ -22,6 +22,8 @@
 #include "mainwindow/panelwidgets.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "reports/printerset.h"
+#include "shared/about.h"
 #include "shared/flatlook.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
@@ -319,8 +321,7 @@ void Panel::BuildMenus() {
   }
   QAction* exportFile = MnuPlik->addAction(QStringLiteral("Eksport pliku bazy danych (archiwizacja)..."));
   exportFile->setObjectName(QStringLiteral("MnuExportDatabase"));
-  connect(exportFile, &QAction::triggered, this,
-          [this] { RunPageCommand(*this, QStringLiteral("MnuExportDatabase")); });
+  connect(exportFile, &QAction::triggered, this, &Panel::MnuExportDatabase_Click);
   QAction* exportData = MnuPlik->addAction(QStringLiteral("Eksport osobnych danych..."));
   exportData->setObjectName(QStringLiteral("MnuEksport"));
   connect(exportData, &QAction::triggered, this, [this] { CallHook(PageHooks.ShowEksport, *this); });
@@ -339,8 +340,10 @@ void Panel::BuildMenus() {
   connect(firma, &QAction::triggered, this, [this] { CallHook(PageHooks.ShowOpcje, *this); });
   QAction* printer = MnuEdycja->addAction(QStringLiteral("Ustawienia drukarki"));
   printer->setObjectName(QStringLiteral("MnuPrinterSet"));
-  connect(printer, &QAction::triggered, this,
-          [this] { RunPageCommand(*this, QStringLiteral("MnuPrinterSet")); });
+  connect(printer, &QAction::triggered, this, [this] {
+    PrinterSet dialog(this);
+    dialog.exec();
+  });
   QMenu* mobile = MnuEdycja->addMenu(QStringLiteral("Kolvane Mobile"));
   mobile->setObjectName(QStringLiteral("MnuMobile"));
   const char* mobileEntries[3] = {"Opcje", "Pobierz zamówienia z Internetu", "Lista produktów w Internecie"};
@@ -427,13 +430,16 @@ void Panel::BuildMenus() {
   MnuPomoc->setObjectName(QStringLiteral("MnuPomoc"));
   QAction* help = MnuPomoc->addAction(QStringLiteral("Tematy pomocy..."));
   help->setObjectName(QStringLiteral("MnuHelp"));
-  connect(help, &QAction::triggered, this, [this] { RunPageCommand(*this, QStringLiteral("MnuHelp")); });
+  connect(help, &QAction::triggered, this, &Panel::MnuHelp_Click);
   QAction* update = MnuPomoc->addAction(QStringLiteral("Aktualizacja internetowa"));
   update->setObjectName(QStringLiteral("MnuUpdate"));
   connect(update, &QAction::triggered, this, [this] { CallHook(PageHooks.ShowUpdate, *this); });
   QAction* about = MnuPomoc->addAction(QStringLiteral("Kolvane - informacje"));
   about->setObjectName(QStringLiteral("MnuAbout"));
-  connect(about, &QAction::triggered, this, [this] { RunPageCommand(*this, QStringLiteral("MnuAbout")); });
+  connect(about, &QAction::triggered, this, [this] {
+    About dialog(this);
+    dialog.exec();
+  });
 
   BuildFolderMenus();
   BuildCommandMenus();
@@ -481,6 +487,7 @@ void Panel::Form_Load() {
   } catch (const std::exception& error) {
     ShowUnexpectedError(QString::fromUtf8(error.what()));
   }
+  ListenForCommands();
   // The scheduler's two timers run from the window's start.
   CheckZalegla.start();
   Terminarz_plany.start();

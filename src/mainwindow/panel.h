@@ -107,7 +107,18 @@ class Panel : public QMainWindow {
   float InnerWidth() const;
   float InnerHeight() const;
 
+  // ---- Timers: the currency-rate reminder and the update check ----
+  void RunAfterWhile_Timer();
+  void RunSth_Timer();
+
+  // ---- Command channel ----
+  // The idle text of the channel; a command replaces it and is answered.
+  QString CmdLine = QStringLiteral("KolvaneCmd");
+  void CmdLine_Change(const QString& text);
+
   // ---- Menu commands ----
+  void MnuExportDatabase_Click();
+  void MnuHelp_Click();
   void MnuChangeUser_Click();
   void Zamknij_Click();
 
@@ -249,12 +260,11 @@ class Panel : public QMainWindow {
   void SetMenuShown(QMenu* menu, bool shown);
   void PlaceTwips(QWidget* widget, float left, float top, float width, float height);
   void Poczta_BuildTree();
-  void RunAfterWhile_Timer();
-  void RunSth_Timer();
   void MenuList_HeightChanged();
   void Toolbar_main_ButtonClick(const QString& key);
 
   void MainInfo_Render();
+  void ListenForCommands();
   QWidget* client_ = nullptr;
   QHash<QString, QAction*> entries_;
   QAction* sectionMenusAnchor_ = nullptr;

@@ -1,0 +1,359 @@
+// Toolbar dispatch, command enabling, the start page, the command channel,
+// the database copy and the currency-rate reminder.
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+#include "controls/kat.h"
+#include "controls/menulist2.h"
+#include "controls/tbnitems.h"
+#include "controls/toolbarn.h"
+#include "mainwindow/commandchannel.h"
+#include "mainwindow/startpage.h"
+#include "panel_fixture.h"
+#include "platform/vb.h"
+#include "shared/listview.h"
+#include "shared/settings.h"
+
+using panelfixture::PanelTest;
+
+namespace {
+
+class PanelCommandTest : public PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    for (const char* name : {"FakturyMnuEdit",     "FakturyMnuDel",     "FakturyMnuDrukuj",
+                             "TerminarzMnuEdit",   "TerminarzMnuDel",   "KontrahenciMnuNew",
+                             "KontrahenciMnuEdit", "KontrahenciMnuDel", "KontrahenciMnuPrzenies",
+                             "TowarMnuNew",        "TowarMnuEdit",      "TowarMnuDel",
+                             "TowarMnuPrzenies",   "KasaItem_Edit",     "KasaMnuDel",
+                             "DluznicyMnuEdit",    "ZleceniaMnuNew",    "ZleceniaMnuEdit",
+                             "ZleceniaMnuDel",     "PocztaPotwMnuNew",  "PocztaPotwMnuEdit",
+                             "PocztaPotwMnuDel",   "Etykiety_Add",      "Etykiety_SetStatus",
+                             "Faktury_szablony",   "MagazynDocs",       "Kontrahenci_eventslist",
+                             "TerminarzPorzadkuj", "EtykietyOpcje",     "Kasa_Raporty"}) {
+      const QString text = QString::fromLatin1(name);
+      PageHooks.Commands[text] = [this, text](Panel&) { calls << text; };
+    }
+    Record("Faktury_New", PageHooks.Faktury_New);
+    Record("Terminarz_New", PageHooks.Terminarz_New);
+    Record("ShowOpcje", PageHooks.ShowOpcje);
+    Record("MobileCommand", PageHooks.MobileCommand);
+    Record("Faktury_NewFromId", PageHooks.Faktury_NewFromId);
+    Record("Magazyn_NewFromId", PageHooks.Magazyn_NewFromId);
+  }
+  void Show(Panel& p, int section) {
+    p.MenuList->Item(section)->SetSelected(true);
+    p.ShowSection(section);
+  }
+  void Node(Panel& p, const QString& key) {
+    QTreeWidgetItem* node = p.KatMain->Nodes().Item(key);
+    p.KatMain->SetSelectedItem(node);
+    p.KatMain_NodeClick(node);
+  }
+};
+
+}  // namespace
+
+TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
+  Panel& p = Open();
+  QMenu* popped = nullptr;
+  p.PopupMenuHook = [&](QMenu* menu) { popped = menu; };
+  struct Case {
+    int section;
+    QString node;  // post page: the node to choose first
+    QString key;
+    QString call;  // "" when a popup opens instead
+    QMenu* Panel::*popup;
+  };
+  const Case cases[] = {
+      {2, "", "new", "Faktury_New", nullptr},
+      {2, "", "edit", "FakturyMnuEdit", nullptr},
+      {2, "", "del", "FakturyMnuDel", nullptr},
+      {2, "", "szablony", "Faktury_szablony", nullptr},
+      {2, "", "raporty", "", &Panel::mnuFakturyRaporty},
+      {4, "", "new", "Terminarz_New", nullptr},
+      {4, "", "edit", "TerminarzMnuEdit", nullptr},
+      {4, "", "del", "TerminarzMnuDel", nullptr},
+      {4, "", "porzadkuj", "TerminarzPorzadkuj", nullptr},
+      {4, "", "view", "", &Panel::mnuWidok},
+      {5, "", "new", "KontrahenciMnuNew", nullptr},
+      {5, "", "edit", "KontrahenciMnuEdit", nullptr},
+      {5, "", "del", "KontrahenciMnuDel", nullptr},
+      {5, "", "move", "KontrahenciMnuPrzenies", nullptr},
+      {5, "", "events", "Kontrahenci_eventslist", nullptr},
+      {7, "", "new", "TowarMnuNew", nullptr},
+      {7, "", "edit", "TowarMnuEdit", nullptr},
+      {7, "", "del", "TowarMnuDel", nullptr},
+      {7, "", "move", "TowarMnuPrzenies", nullptr},
+      {7, "", "docs", "MagazynDocs", nullptr},
+      {7, "", "tonet", "MobileCommand 2", nullptr},
+      {8, "", "new", "", &Panel::KasaMnuNewBg},
+      {8, "", "edit", "KasaItem_Edit", nullptr},
+      {8, "", "del", "KasaMnuDel", nullptr},
+      {8, "", "raporty", "Kasa_Raporty", nullptr},
+      {6, "", "new", "", &Panel::DluznicyMnuNew},
+      {6, "", "edit", "DluznicyMnuEdit", nullptr},
+      {3, "", "new", "ZleceniaMnuNew", nullptr},
+      {3, "", "edit", "ZleceniaMnuEdit", nullptr},
+      {3, "", "del", "ZleceniaMnuDel", nullptr},
+      {3, "", "fromnet", "MobileCommand 1", nullptr},
+      {9, "etykiety_towar", "new", "Etykiety_Add", nullptr},
+      {9, "etykiety_towar", "options", "EtykietyOpcje", nullptr},
+      {9, "potw", "new", "PocztaPotwMnuNew", nullptr},
+      {9, "potw", "edit", "PocztaPotwMnuEdit", nullptr},
+      {9, "potw", "del", "PocztaPotwMnuDel", nullptr},
+      {1, "", "options", "ShowOpcje", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((QString::number(c.section) + " " + c.node + " " + c.key).toStdString());
+    Show(p, c.section);
+    if (!c.node.isEmpty()) Node(p, c.node);
+    calls.clear();
+    popped = nullptr;
+    p.RunToolbarCommand(c.key);
+    if (c.popup) {
+      EXPECT_EQ(popped, p.*c.popup);
+      EXPECT_TRUE(calls.isEmpty()) << calls.join(",").toStdString();
+    } else {
+      EXPECT_TRUE(calls.contains(c.call)) << calls.join(",").toStdString();
+    }
+  }
+  // A label node has no edit; an unknown key does nothing.
+  Show(p, 9);
+  Node(p, "etykiety_towar");
+  calls.clear();
+  p.RunToolbarCommand("edit");
+  p.RunToolbarCommand("nic");
+  EXPECT_TRUE(calls.isEmpty()) << calls.join(",").toStdString();
+}
+
+TEST_F(PanelCommandTest, LabelDeleteRemovesExactlyTheSelectedRows) {
+  Panel& p = Open();
+  Show(p, 9);
+  Node(p, "etykiety_kontrahenci");
+  for (int i = 1; i <= 5; ++i) p.EtykietyListItems->Add(QString("ID=%1").arg(i), QString("Adres %1").arg(i));
+  calls.clear();
+  p.RunToolbarCommand("del");
+  EXPECT_EQ(p.EtykietyListItems->Count(), 5);
+  EXPECT_TRUE(calls.isEmpty());
+  for (int i : {1, 3, 5}) p.EtykietyListItems->Item(i)->SetSelected(true);
+  p.RunToolbarCommand("del");
+  ASSERT_EQ(p.EtykietyListItems->Count(), 2);
+  EXPECT_EQ(p.EtykietyListItems->Item(1)->Key, "ID=2");
+  EXPECT_EQ(p.EtykietyListItems->Item(2)->Key, "ID=4");
+  EXPECT_EQ(Count("Etykiety_SetStatus"), 1);
+}
+
+TEST_F(PanelCommandTest, InvoiceEntriesFollowTheSelectionAndThePaidShare) {
+  Panel& p = Open();
+  Show(p, 2);
+  ListView* list = p.Faktury_Lista;
+  list->ClearColumns();
+  list->AddColumn("numer", "Numer", 1000);
+  list->AddColumn("zaplacono", "Zapłacono", 1000);
+  list->Add("ID=1", "FV 1")->SubItems(1).Text = "100%";
+  list->Add("ID=2", "FV 2")->SubItems(1).Text = "50%";
+  list->Add("ID=3", "FV 3");
+  auto on = [&](const char* name) { return p.MenuEntry(name)->isEnabled(); };
+  auto button = [&](const char* key) { return p.Toolbar_main->ListItems()->Find(key)->Enabled(); };
+  struct Case {
+    int row;
+    bool demand, note;
+  };
+  for (const Case& c : {Case{1, false, true}, Case{2, true, false}, Case{3, true, false}}) {
+    ListViewClearSelection(list);
+    list->Item(c.row)->SetSelected(true);
+    p.SetButtonsEnabled(2);
+    EXPECT_EQ(on("FakturyMnuWezwanie"), c.demand) << c.row;
+    EXPECT_EQ(on("FakturyMnuNota"), c.note) << c.row;
+    EXPECT_TRUE(button("edit"));
+  }
+  // No row: edit, delete and print off; the two entries keep their state.
+  list->Item(1)->SetSelected(true);
+  p.SetButtonsEnabled(2);
+  ListViewClearSelection(list);
+  p.SetButtonsEnabled(2);
+  EXPECT_FALSE(button("edit"));
+  EXPECT_FALSE(button("del"));
+  EXPECT_FALSE(button("print"));
+  EXPECT_TRUE(button("new"));
+  EXPECT_FALSE(on("FakturyMnuWezwanie"));
+  EXPECT_TRUE(on("FakturyMnuNota"));
+  // Purchase invoices: both off whatever is selected.
+  p.FakturyRodzajCheck[1]->setChecked(true);
+  list->Item(2)->SetSelected(true);
+  p.SetButtonsEnabled(2);
+  EXPECT_FALSE(on("FakturyMnuWezwanie"));
+  EXPECT_FALSE(on("FakturyMnuNota"));
+}
+
+TEST_F(PanelCommandTest, ContractorAndGoodsEnablingReadsRowsAndFolder) {
+  Panel& p = Open();
+  CurrentDatabase->Execute("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('a', 0), ('b', 0)");
+  Show(p, 5);
+  auto on = [&](const char* name) { return p.MenuEntry(name)->isEnabled(); };
+  auto button = [&](const char* key) { return p.Toolbar_main->ListItems()->Find(key)->Enabled(); };
+  // The root with one selected row: no move, no serial invoice.
+  ASSERT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), "ALL");
+  p.SetButtonsEnabled(4);
+  EXPECT_TRUE(button("edit"));
+  EXPECT_FALSE(button("move"));
+  EXPECT_FALSE(on("KontrahenciMnuSerial"));
+  EXPECT_TRUE(on("kat_print"));
+  p.Kontrahenci_Lista->Item(2)->SetSelected(true);
+  p.Kontrahenci_Lista->Item(1)->SetSelected(true);
+  p.SetButtonsEnabled(4);
+  EXPECT_TRUE(on("KontrahenciMnuSerial"));
+  // A folder without contractors: nothing to print or empty.
+  Node(p, KatNodes::Key(p.KatMain->Nodes().Item(2)));
+  p.SetButtonsEnabled(4);
+  EXPECT_FALSE(button("print"));
+  EXPECT_FALSE(on("kat_empty"));
+  EXPECT_FALSE(button("edit"));
+
+  // Goods: the documents entries hide on the services side.
+  Show(p, 7);
+  Node(p, "ALL");
+  EXPECT_FALSE(p.MenuEntry("TowarMnuDocs")->isVisible());
+  Node(p, "MAG");
+  EXPECT_TRUE(p.MenuEntry("TowarMnuDocs")->isVisible());
+  EXPECT_FALSE(p.MenuEntry("TowarMnuDocs")->isEnabled());
+}
+
+TEST_F(PanelCommandTest, StartPageShowsEscapedBlocksAndDispatchesItsLinks) {
+  const QString path = this->path;
+  panelfixture::OnFile(
+      path,
+      "UPDATE opcje_dane_firmy SET nazwa_firmy = ?, kod = '00-950', miejscowosc = 'Warszawa', "
+      "ul = 'Prosta 1', nip = '123'",
+      {QString("Firma <b>\"A&B\"</b>")});
+  const QDateTime today = QDateTime(QDate::currentDate(), QTime(9, 30));
+  panelfixture::OnFile(path, "DELETE FROM terminarz");
+  panelfixture::OnFile(
+      path,
+      "INSERT INTO terminarz (data, temat, cykl, zrobiono, stan) VALUES (?, 'Później', 0, 0, -1), "
+      "(?, 'Wcześniej <i>', 0, -1, -1)",
+      {today, today.addSecs(-75 * 60)});
+  Panel& p = Open();
+  EXPECT_EQ(p.MainInfoElements["firma_nazwa_firmy"], "Firma &lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt;");
+  EXPECT_EQ(p.MainInfoElements["firma_adres"], "00-950 Warszawa, Prosta 1");
+  const QString plans = p.MainInfoElements["plany_dzis"];
+  EXPECT_LT(plans.indexOf("08:15"), plans.indexOf("09:30"));
+  EXPECT_TRUE(plans.contains("style=\"Color:#a0a0a0;\">Wcześniej &lt;i&gt;</a>")) << plans.toStdString();
+  EXPECT_EQ(p.MainInfoElements["plany_jutro"], "<img width=\"10\" height=\"1\">brak");
+  EXPECT_EQ(p.MainInfoElements["bilans_faktury_month_sprzedaz_0"], "0");
+  EXPECT_EQ(p.MainInfoElements["cell01_txt"], "-");
+  EXPECT_TRUE(p.MainInfo->toPlainText().contains("Firma <b>\"A&B\"</b>"));
+
+  // Links: a plan opens its entry, the firm's data the settings, "quick"
+  // its menu, "odśwież" the chart (which clears the invoice flag).
+  QList<qint64> opened;
+  PageHooks.TerminarzOpenPlan = [&](Panel&, qint64 id) {
+    opened << id;
+    return true;
+  };
+  QMenu* popped = nullptr;
+  p.PopupMenuHook = [&](QMenu* menu) { popped = menu; };
+  p.MainInfo_Click("term:4711");
+  EXPECT_EQ(opened, QList<qint64>{4711});
+  calls.clear();
+  p.MainInfo_Click("firm:firma_nip");
+  EXPECT_EQ(Count("ShowOpcje"), 1);
+  p.MainInfo_Click("quick");
+  EXPECT_EQ(popped, p.QuickMnu);
+  p.Faktury_changed = true;
+  p.MainInfo_Click("sell_percents_refresh");
+  EXPECT_FALSE(p.Faktury_changed);
+}
+
+TEST(StartPageRules, AddressLineAndChartLabels) {
+  EXPECT_EQ(CompanyAddressLine("00-950", "Warszawa", "Prosta 1"), "00-950 Warszawa, Prosta 1");
+  EXPECT_EQ(CompanyAddressLine("00-950", "", "Prosta 1"), "Prosta 1");
+  EXPECT_EQ(CompanyAddressLine("00-950", "Warszawa", ""), "00-950 Warszawa");
+  EXPECT_EQ(ShareLabel({0, 0}), "-");
+  EXPECT_TRUE(ShareLabel({12, 100}).startsWith("12%"));
+  EXPECT_TRUE(ShareLabel({12.3f, 100}).startsWith("13%"));
+  EXPECT_TRUE(ShareLabel({13, 100}).startsWith("14%"));
+  EXPECT_TRUE(ShareLabel({50, 1234567.89}).contains(vb::Format(1234567.0, "#,##")));
+}
+
+TEST(CommandChannelRules, OnlyExactPrefixesOneSeparatorAndANumber) {
+  struct Case {
+    QString text;
+    ChannelCommand::Kind kind;
+    qint64 id;
+  };
+  const Case cases[] = {
+      {"fvx15", ChannelCommand::Invoice, 15},  {"fv 15", ChannelCommand::Invoice, 15},
+      {"fv15", ChannelCommand::Invoice, 5},    {"wz:9000000000", ChannelCommand::Warehouse, 9000000000LL},
+      {"FV 15", ChannelCommand::None, 0},      {"fv 1x", ChannelCommand::None, 0},
+      {"fv ", ChannelCommand::None, 0},        {"fv -3", ChannelCommand::None, 0},
+      {"KolvaneCmd", ChannelCommand::None, 0}, {"fv 99999999999999999999", ChannelCommand::None, 0},
+  };
+  for (const Case& c : cases) {
+    const ChannelCommand command = ParseChannelCommand(c.text);
+    EXPECT_EQ(command.kind, c.kind) << c.text.toStdString();
+    EXPECT_EQ(command.id, c.id) << c.text.toStdString();
+  }
+}
+
+TEST_F(PanelCommandTest, ChannelStartsTheDocumentAndResetsItself) {
+  Panel& p = Open();
+  calls.clear();
+  p.CmdLine_Change("fvx15");
+  p.CmdLine_Change("FV 15");
+  p.CmdLine_Change("wz 7");
+  EXPECT_EQ(calls, (QStringList{"Faktury_NewFromId 15", "Magazyn_NewFromId 7"}));
+  EXPECT_EQ(p.CmdLine, "KolvaneCmd");
+  p.CmdLineArmed = false;
+  p.CmdLine_Change("fv 3");
+  EXPECT_EQ(calls.size(), 2);
+}
+
+TEST_F(PanelCommandTest, DatabaseCopyIsConsistentAndNeverOverwritesTheOpenFile) {
+  Open();
+  QString error;
+  EXPECT_FALSE(ExportDatabaseFile(CurrentDatabasePath, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(QFile::exists(CurrentDatabasePath));
+  const QString target = testsupport::TempDir() + "/kopia.zvd";
+  QFile old(target);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("stara zawartość");
+  old.close();
+  ASSERT_TRUE(ExportDatabaseFile(target, &error)) << error.toStdString();
+  auto copy = db::Database::Open(target, DatabasePassword());
+  EXPECT_EQ(copy->Scalar("SELECT COUNT(*) FROM opcje_dane_firmy").toInt(), 1);
+}
+
+TEST_F(PanelCommandTest, CurrencyReminderAsksOnlyWhenRatesAreLoadedAndStale) {
+  int count = 0;
+  PageHooks.KursyCount = [&] { return count; };
+  int loads = 0;
+  PageHooks.LoadKursy = [&] { ++loads; };
+  Record("ShowKursy", PageHooks.ShowKursy);
+  Panel& p = Open();
+  const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+  WriteIni("waluty", "last", yesterday, "update.ini");
+  // No rates: loaded, nothing asked.
+  p.RunAfterWhile_Timer();
+  EXPECT_EQ(loads, 1);
+  EXPECT_TRUE(boxes.Calls().isEmpty());
+  // Rates from yesterday with kursy_auto set: asked; OK opens the window.
+  count = 3;
+  boxes.Answer(vb::vbOK);
+  p.RunAfterWhile_Timer();
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith("Ostatnio pobrane kursy walut są z dnia " +
+                                            QDate::currentDate().addDays(-1).toString("dd.MM.yyyy")));
+  EXPECT_EQ(Count("ShowKursy"), 1);
+  EXPECT_FALSE(p.RunAfterWhile.isActive());
+  // Today's table: no question.
+  WriteIni("waluty", "last", QDate::currentDate().toString(Qt::ISODate), "update.ini");
+  p.RunAfterWhile_Timer();
+  EXPECT_EQ(boxes.Calls().size(), 1);
+}
