@@ -204,12 +204,14 @@ TEST_F(Pagination, ATitleThatFitsStaysAloneAtTheFootOfItsPage) {
   table->SetCellText(table->AddRow(), 0, "Pierwszy wiersz");
   const ReportPages pages = Render(*report);
   ASSERT_EQ(pages.size(), 2);
-  EXPECT_NE(FindText(TextsOf(pages[0]), "Tytuł"), nullptr);
-  EXPECT_EQ(FindText(TextsOf(pages[0]), "Pierwszy wiersz"), nullptr);
-  const auto* row = FindText(TextsOf(pages[1]), "Pierwszy wiersz");
+  const auto first = TextsOf(pages[0]);
+  const auto second = TextsOf(pages[1]);
+  EXPECT_NE(FindText(first, "Tytuł"), nullptr);
+  EXPECT_EQ(FindText(first, "Pierwszy wiersz"), nullptr);
+  EXPECT_EQ(FindText(second, "Tytuł"), nullptr);
+  const auto* row = FindText(second, "Pierwszy wiersz");
   ASSERT_NE(row, nullptr);
   EXPECT_LT(row->pos.y(), 40 + 20);  // at the top of the next page's body
-  EXPECT_EQ(FindText(TextsOf(pages[1]), "Tytuł"), nullptr);
 }
 
 TEST_F(Pagination, PageNumbersInLabelsOnly) {
