@@ -129,7 +129,14 @@ void Panel::SectionWork(const QString& key, const QString& caption) {
     Towar_GetKat(Towar_Lista->Count() == 0);
     CallHook(PageHooks.Towar_SetStatus, *this);
   } else if (key == QLatin1String("kasa")) {
-    CallHook(PageHooks.Kasa_GetKat, *this, KasaList->Count() == 0);
+    if (PageHooks.Kasa_GetKat) {
+      PageHooks.Kasa_GetKat(*this, KasaList->Count() == 0);
+    } else {
+      // Until the cash desk is there, its tree is empty, which shows no keys.
+      KatMain->Nodes().Clear();
+      LoadedNodeIndex = -1;
+      Toolbar_main->SetVisible(QString());
+    }
   } else if (key == QLatin1String("poczta")) {
     LoadedNodeIndex = -1;
     Poczta_BuildTree();

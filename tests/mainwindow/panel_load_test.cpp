@@ -149,6 +149,7 @@ TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
 }
 
 TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
+  PageHooks.Kasa_GetKat = nullptr;  // the cash tree as it is before the cash desk exists
   Panel& p = Open();
   struct Case {
     int index;
@@ -192,12 +193,7 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
        {"new", "edit", "del", "move", "search", "print", "tonet"},
        &Panel::TowarMnu,
        "KatMain"},
-      {8,
-       5,
-       "Kasa i raporty kasowe - Kolvane",
-       {"new", "edit", "del", "move", "search", "print", "tonet"},
-       nullptr,
-       "KatMain"},
+      {8, 5, "Kasa i raporty kasowe - Kolvane", {}, nullptr, "KatMain"},
       {9, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
       {1, 0, "Kolvane - Kolvane", {"options"}, nullptr, "LinksList"},
   };
@@ -213,8 +209,8 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
               c.page == 9 ? "Etykiety \\ Kontrahenci" : c.title.section(" - ", 0, 0));
     EXPECT_EQ(VisiblePage(p), c.page);
     EXPECT_EQ(p.CurrentPage, c.page);
-    // The cash page leaves the buttons to its tree (an empty hook here), so
-    // the previous section's set stays; the post page's node sets its own.
+    // The cash and post pages take their keys from the chosen node; an
+    // empty cash tree shows none.
     EXPECT_EQ(VisibleButtons(p), c.buttons);
     for (QMenu* Panel::*menu : sectionMenus)
       EXPECT_EQ((p.*menu)->menuAction()->isVisible(), menu == c.menu) << (p.*menu)->title().toStdString();
