@@ -2,10 +2,19 @@
 
 #include <QFont>
 #include <QLocale>
+#include <cstdlib>
+#include <ctime>
 
 namespace platform {
 
 void InitProcess() {
+  // With TZ unset the C library looks at /etc/localtime again on every
+  // local-time conversion, which a list of dates pays for on each row.
+  // Naming the same zone file once lets it load the zone a single time.
+  if (!std::getenv("TZ")) {
+    setenv("TZ", ":/etc/localtime", 0);
+    tzset();
+  }
   // Decimal comma, Polish month names and collation, whatever the
   // environment says: stored texts and printouts depend on them.
   QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
