@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -93,26 +94,30 @@ void InsertLayer(db::Database& database) {
   t.Commit();
 }
 
-// "yyyy-MM-dd HH:mm:ss" written digit by digit, as fast as the layer does it.
+// "yyyy-MM-dd HH:mm:ss" written digit by digit, with one calendar step for
+// the date, as the layer does it.
 void DateText(const QDateTime& dt, char* buf) {
-  QDate d = dt.date();
-  QTime t = dt.time();
+  int y = 0, m = 0, d = 0;
+  dt.date().getDate(&y, &m, &d);
+  const int secs = dt.time().msecsSinceStartOfDay() / 1000;
   auto put = [](char* p, int v, int digits) {
     for (int i = digits - 1; i >= 0; --i, v /= 10) p[i] = char('0' + v % 10);
   };
-  put(buf, d.year(), 4);
+  put(buf, y, 4);
   buf[4] = '-';
-  put(buf + 5, d.month(), 2);
+  put(buf + 5, m, 2);
   buf[7] = '-';
-  put(buf + 8, d.day(), 2);
+  put(buf + 8, d, 2);
   buf[10] = ' ';
-  put(buf + 11, t.hour(), 2);
+  put(buf + 11, secs / 3600, 2);
   buf[13] = ':';
-  put(buf + 14, t.minute(), 2);
+  put(buf + 14, secs / 60 % 60, 2);
   buf[16] = ':';
-  put(buf + 17, t.second(), 2);
+  put(buf + 17, secs % 60, 2);
 }
 
+// The raw API at its best: texts encoded into one reused buffer and bound
+// without a copy, as the layer binds them.
 void InsertRaw(sqlite3* h) {
   const Input& in = Data();
   sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -120,12 +125,16 @@ void InsertRaw(sqlite3* h) {
   sqlite3_prepare_v2(h, "INSERT INTO towar (nazwa, cena, data, aktywny) VALUES (?, ?, ?, ?)", -1, &st,
                      nullptr);
   char date[20];
+  std::vector<char> name;
   for (int i = 0; i < kRows; ++i) {
-    QByteArray name = in.names[i].toUtf8();
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const QString& text = in.names[i];
+    if (name.size() < size_t(text.size()) * 3) name.resize(size_t(text.size()) * 3);
+    char* end = encoder.appendToBuffer(name.data(), text);
     DateText(in.dates[i], date);
-    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 1, name.data(), int(end - name.data()), SQLITE_STATIC);
     sqlite3_bind_double(st, 2, in.prices[i]);
-    sqlite3_bind_text(st, 3, date, 19, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, date, 19, SQLITE_STATIC);
     sqlite3_bind_int(st, 4, in.flags[i] ? -1 : 0);
     if (sqlite3_step(st) != SQLITE_DONE) std::abort();
     sqlite3_reset(st);
