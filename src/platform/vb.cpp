@@ -2,6 +2,7 @@
 // decimal text, never on the binary value: 1.005 is stored as
 // 1.00499999999999989..., yet everybody expects it to print as 1,01, and the
 // program (like the one it replaces) rounds money by formatting it.
+#include <QHash>
 #include <QMetaType>
 #include <algorithm>
 #include <charconv>
@@ -47,17 +48,19 @@ Decimal ToDecimal(double value, int significant) {
   Decimal d;
   if (!std::isfinite(value) || value == 0) return d;
   d.negative = value < 0;
+  // Read straight from the buffer: this runs for every amount of every list
+  // row, and a temporary string of the whole text would cost an allocation.
   char buf[64];
   const auto res =
       std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, significant - 1);
-  const std::string text(buf, res.ptr);
-  const size_t e = text.find('e');
+  const char* end = res.ptr;
+  const char* e = std::find(static_cast<const char*>(buf), end, 'e');
   int exponent = 0;
-  const char* expBegin = text.data() + e + 1;
-  if (*expBegin == '+') ++expBegin;
-  std::from_chars(expBegin, text.data() + text.size(), exponent);
-  for (size_t i = 0; i < e; ++i)
-    if (text[i] != '.') d.digits.push_back(text[i]);
+  const char* expBegin = e + 1;
+  if (expBegin < end && *expBegin == '+') ++expBegin;
+  std::from_chars(expBegin, end, exponent);
+  for (const char* c = buf; c < e; ++c)
+    if (*c != '.') d.digits.push_back(*c);
   d.point = exponent + 1;
   Normalize(d);
   return d;
@@ -238,48 +241,71 @@ std::vector<Token> Tokenize(const QString& section) {
 
 bool IsDigitToken(Tok kind) { return kind == Tok::Zero || kind == Tok::Hash; }
 
+// One section of a number pattern, read once: its tokens and where the whole
+// part, the fraction and the exponent lie. Whole part [0, wholeEnd),
+// fraction (pointAt, expAt), exponent from expAt on.
+struct Section {
+  bool empty = true;  // the section's text is empty
+  std::vector<Token> tokens;
+  size_t expAt = 0;
+  size_t pointAt = 0;
+  size_t wholeEnd = 0;
+  std::vector<size_t> wholeSlots, fracSlots;
+  int expZeros = 0;
+  bool grouping = false;
+  int scale = 0;
+  int percents = 0;
+};
+
+Section CompileSection(const QString& text) {
+  Section s;
+  s.empty = text.isEmpty();
+  s.tokens = Tokenize(text);
+  const std::vector<Token>& tokens = s.tokens;
+  const size_t n = tokens.size();
+  s.expAt = n;
+  for (size_t i = 0; i < n; ++i)
+    if (tokens[i].kind == Tok::Exponent) s.expAt = i;
+  s.pointAt = n;
+  for (size_t i = 0; i < s.expAt; ++i)
+    if (tokens[i].kind == Tok::Point) s.pointAt = i;
+  s.wholeEnd = std::min(s.pointAt, s.expAt);
+
+  for (size_t i = 0; i < s.wholeEnd; ++i)
+    if (IsDigitToken(tokens[i].kind)) s.wholeSlots.push_back(i);
+  for (size_t i = s.pointAt + 1; i < s.expAt && s.pointAt < n; ++i)
+    if (IsDigitToken(tokens[i].kind)) s.fracSlots.push_back(i);
+  for (size_t i = s.expAt + 1; i < n; ++i)
+    if (tokens[i].kind == Tok::Zero) ++s.expZeros;
+
+  // A "," between digit placeholders of the whole part groups thousands; one
+  // that closes the whole part divides by a thousand.
+  for (size_t i = 0; i < n; ++i) {
+    if (tokens[i].kind == Tok::Percent) ++s.percents;
+    if (tokens[i].kind != Tok::Comma || i >= s.wholeEnd || s.wholeSlots.empty()) continue;
+    if (i < s.wholeSlots.front()) continue;
+    if (i < s.wholeSlots.back())
+      s.grouping = true;
+    else
+      ++s.scale;
+  }
+  return s;
+}
+
 struct FormattedSection {
   QString text;
   bool zero = false;  // the value as shown rounds to zero
 };
 
 // Formats a magnitude with one pattern section.
-FormattedSection FormatSection(Decimal value, const std::vector<Token>& tokens) {
+FormattedSection FormatSection(Decimal value, const Section& s) {
+  const std::vector<Token>& tokens = s.tokens;
   const size_t n = tokens.size();
-  // Regions: whole part [0, wholeEnd), fraction (wholeEnd, fracEnd), exponent
-  // from fracEnd on.
-  size_t expAt = n;
-  for (size_t i = 0; i < n; ++i)
-    if (tokens[i].kind == Tok::Exponent) expAt = i;
-  size_t pointAt = n;
-  for (size_t i = 0; i < expAt; ++i)
-    if (tokens[i].kind == Tok::Point) pointAt = i;
-  const size_t wholeEnd = std::min(pointAt, expAt);
-
-  std::vector<size_t> wholeSlots, fracSlots;
-  for (size_t i = 0; i < wholeEnd; ++i)
-    if (IsDigitToken(tokens[i].kind)) wholeSlots.push_back(i);
-  for (size_t i = pointAt + 1; i < expAt && pointAt < n; ++i)
-    if (IsDigitToken(tokens[i].kind)) fracSlots.push_back(i);
-  int expZeros = 0;
-  for (size_t i = expAt + 1; i < n; ++i)
-    if (tokens[i].kind == Tok::Zero) ++expZeros;
-
-  // A "," between digit placeholders of the whole part groups thousands; one
-  // that closes the whole part divides by a thousand.
-  bool grouping = false;
-  int scale = 0;
-  int percents = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (tokens[i].kind == Tok::Percent) ++percents;
-    if (tokens[i].kind != Tok::Comma || i >= wholeEnd || wholeSlots.empty()) continue;
-    if (i < wholeSlots.front()) continue;
-    if (i < wholeSlots.back())
-      grouping = true;
-    else
-      ++scale;
-  }
-  if (!value.IsZero()) value.point += 2 * percents - 3 * scale;
+  const size_t expAt = s.expAt, pointAt = s.pointAt, wholeEnd = s.wholeEnd;
+  const std::vector<size_t>& wholeSlots = s.wholeSlots;
+  const std::vector<size_t>& fracSlots = s.fracSlots;
+  const bool grouping = s.grouping;
+  if (!value.IsZero()) value.point += 2 * s.percents - 3 * s.scale;
 
   const int places = static_cast<int>(fracSlots.size());
   const bool scientific = expAt < n;
@@ -307,6 +333,7 @@ FormattedSection FormatSection(Decimal value, const std::vector<Token>& tokens) 
     --fracShown;
 
   QString out;
+  out.reserve(static_cast<qsizetype>(whole.size() + frac.size() + n) + 8);
   auto emitDigit = [&](char digit, long long position) {
     out += QChar::fromLatin1(digit);
     if (grouping && position > 0 && position % 3 == 0) out += kGroupSeparator;
@@ -343,7 +370,7 @@ FormattedSection FormatSection(Decimal value, const std::vector<Token>& tokens) 
     }
     if (i == pointAt) {
       // A pattern without whole placeholders still shows the whole part.
-      if (wholeSlots.empty() && !whole.empty()) out += QString::fromLatin1(whole.data(), whole.size());
+      if (wholeSlots.empty() && !whole.empty()) out += QLatin1String(whole.data(), whole.size());
       out += kDecimalComma;
       continue;
     }
@@ -369,8 +396,8 @@ FormattedSection FormatSection(Decimal value, const std::vector<Token>& tokens) 
     if (IsDigitToken(t.kind)) {
       if (!exponentWritten) {
         exponentWritten = true;
-        QString digits = exponent == 0 && expZeros == 0 ? QString() : QString::number(std::abs(exponent));
-        out += digits.rightJustified(expZeros, u'0');
+        QString digits = exponent == 0 && s.expZeros == 0 ? QString() : QString::number(std::abs(exponent));
+        out += digits.rightJustified(s.expZeros, u'0');
       }
     } else if (t.kind == Tok::Literal) {
       out += t.text;
@@ -384,32 +411,107 @@ FormattedSection FormatSection(Decimal value, const std::vector<Token>& tokens) 
 // Formats with a user pattern of up to four sections (positive; negative;
 // zero; null). A value that rounds to zero is shown as zero, without a
 // minus sign.
-QString FormatWithSections(double value, const QString& pattern) {
-  const QStringList sections = SplitSections(pattern);
+QString FormatWithSections(double value, const std::vector<Section>& sections) {
   const Decimal exact = ToDecimal(value, 15);
   Decimal magnitude = exact;
   magnitude.negative = false;
 
   auto zeroText = [&]() -> QString {
-    if (sections.size() >= 3 && !sections[2].isEmpty())
-      return FormatSection(Decimal{}, Tokenize(sections[2])).text;
-    if (sections[0].isEmpty()) return QStringLiteral("0");
-    return FormatSection(Decimal{}, Tokenize(sections[0])).text;
+    if (sections.size() >= 3 && !sections[2].empty) return FormatSection(Decimal{}, sections[2]).text;
+    if (sections[0].empty) return QStringLiteral("0");
+    return FormatSection(Decimal{}, sections[0]).text;
   };
 
   if (exact.IsZero()) return zeroText();
-  if (exact.negative && sections.size() >= 2 && !sections[1].isEmpty()) {
-    const FormattedSection f = FormatSection(magnitude, Tokenize(sections[1]));
+  if (exact.negative && sections.size() >= 2 && !sections[1].empty) {
+    const FormattedSection f = FormatSection(magnitude, sections[1]);
     return f.zero ? zeroText() : f.text;
   }
-  if (sections[0].isEmpty()) return GeneralNumber(value, 15, kDecimalComma);
-  const FormattedSection f = FormatSection(magnitude, Tokenize(sections[0]));
+  if (sections[0].empty) return GeneralNumber(value, 15, kDecimalComma);
+  FormattedSection f = FormatSection(magnitude, sections[0]);
   if (f.zero) return zeroText();
-  return exact.negative ? u'-' + f.text : f.text;
+  if (exact.negative) f.text.prepend(u'-');
+  return f.text;
 }
 
 bool NamedIs(const QString& pattern, const char* name) {
   return pattern.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// A pattern as Format reads it: what kind it is and, for a number pattern,
+// its sections. Lists format the same few patterns on every row, so each is
+// read once and kept.
+struct NumberPattern {
+  enum class Kind { General, Date, Sections, YesNo, TrueFalse, OnOff };
+  Kind kind = Kind::General;
+  std::vector<Section> sections;
+};
+
+std::vector<Section> CompileSections(const QString& pattern) {
+  std::vector<Section> sections;
+  for (const QString& text : SplitSections(pattern)) sections.push_back(CompileSection(text));
+  return sections;
+}
+
+NumberPattern CompileNumberPattern(const QString& pattern) {
+  NumberPattern p;
+  using Kind = NumberPattern::Kind;
+  if (pattern.isEmpty() || NamedIs(pattern, "General Number")) {
+    p.kind = Kind::General;
+  } else if (internal::IsDatePattern(pattern)) {
+    p.kind = Kind::Date;
+  } else if (NamedIs(pattern, "Yes/No")) {
+    p.kind = Kind::YesNo;
+  } else if (NamedIs(pattern, "True/False")) {
+    p.kind = Kind::TrueFalse;
+  } else if (NamedIs(pattern, "On/Off")) {
+    p.kind = Kind::OnOff;
+  } else {
+    p.kind = Kind::Sections;
+    QString text = pattern;
+    if (NamedIs(pattern, "Currency"))
+      text = QStringLiteral("#,##0.00 z\u0142;-#,##0.00 z\u0142");
+    else if (NamedIs(pattern, "Fixed"))
+      text = QStringLiteral("0.00");
+    else if (NamedIs(pattern, "Standard"))
+      text = QStringLiteral("#,##0.00");
+    else if (NamedIs(pattern, "Percent"))
+      text = QStringLiteral("0.00%");
+    else if (NamedIs(pattern, "Scientific"))
+      text = QStringLiteral("0.00E+00");
+    p.sections = CompileSections(text);
+  }
+  return p;
+}
+
+// The read pattern, from a small per-thread cache. The reference holds until
+// the next call on the same thread.
+const NumberPattern& LookupNumberPattern(const QString& pattern) {
+  thread_local QHash<QString, NumberPattern> cache;
+  auto it = cache.constFind(pattern);
+  if (it != cache.constEnd()) return *it;
+  if (cache.size() >= 256) cache.clear();  // patterns built from data: keep the cache small
+  return *cache.insert(pattern, CompileNumberPattern(pattern));
+}
+
+QString FormatNumber(double value, const QString& pattern, const NumberPattern& p) {
+  using Kind = NumberPattern::Kind;
+  if (!std::isfinite(value)) return GeneralNumber(value, 15, kDecimalComma);
+  switch (p.kind) {
+    case Kind::General:
+      return GeneralNumber(value, 15, kDecimalComma);
+    case Kind::Date:
+      return FormatDate(internal::FromSerial(value), pattern);
+    case Kind::YesNo:
+      return value != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+    case Kind::TrueFalse:
+      return value != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::OnOff:
+      return value != 0 ? QStringLiteral("On") : QStringLiteral("Off");
+    case Kind::Sections:
+      break;
+  }
+  return FormatWithSections(value, p.sections);
 }
 
 // ---- Reading numbers ---------------------------------------------------------
@@ -606,38 +708,33 @@ double CCur(double value) {
 
 QString Format(double value, const QString& pattern) {
   if (!std::isfinite(value)) return GeneralNumber(value, 15, kDecimalComma);
-  if (pattern.isEmpty() || NamedIs(pattern, "General Number")) return GeneralNumber(value, 15, kDecimalComma);
-  if (internal::IsDatePattern(pattern)) return FormatDate(internal::FromSerial(value), pattern);
-  if (NamedIs(pattern, "Currency"))
-    return FormatWithSections(value, QStringLiteral("#,##0.00 z\u0142;-#,##0.00 z\u0142"));
-  if (NamedIs(pattern, "Fixed")) return FormatWithSections(value, QStringLiteral("0.00"));
-  if (NamedIs(pattern, "Standard")) return FormatWithSections(value, QStringLiteral("#,##0.00"));
-  if (NamedIs(pattern, "Percent")) return FormatWithSections(value, QStringLiteral("0.00%"));
-  if (NamedIs(pattern, "Scientific")) return FormatWithSections(value, QStringLiteral("0.00E+00"));
-  if (NamedIs(pattern, "Yes/No")) return value != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
-  if (NamedIs(pattern, "True/False")) return value != 0 ? QStringLiteral("True") : QStringLiteral("False");
-  if (NamedIs(pattern, "On/Off")) return value != 0 ? QStringLiteral("On") : QStringLiteral("Off");
-  return FormatWithSections(value, pattern);
+  return FormatNumber(value, pattern, LookupNumberPattern(pattern));
 }
 
 QString Format(const QVariant& value, const QString& pattern) {
   if (!value.isValid() || value.isNull()) return QString();
-  const bool datePattern = internal::IsDatePattern(pattern);
+  const NumberPattern& compiled = LookupNumberPattern(pattern);
+  const bool datePattern = compiled.kind == NumberPattern::Kind::Date;
   if (IsDateType(value)) {
-    const QDateTime dt = CDate(value);
-    if (pattern.isEmpty() || datePattern) return FormatDate(dt, pattern);
-    return Format(internal::ToSerial(dt), pattern);
+    if (pattern.isEmpty() || datePattern) {
+      // A date or a date and time is formatted as it is, with no round trip
+      // through a local date-time.
+      if (value.typeId() == QMetaType::QDate) return FormatDate(value.toDate(), pattern);
+      if (value.typeId() == QMetaType::QDateTime) return FormatDate(value.toDateTime(), pattern);
+      return FormatDate(CDate(value), pattern);
+    }
+    return FormatNumber(internal::ToSerial(CDate(value)), pattern, compiled);
   }
   if (IsNumberType(value)) {
     if (value.typeId() == QMetaType::Bool && pattern.isEmpty()) return CStr(value);
     const double number = NumberOf(value);
     if (value.typeId() == QMetaType::Float && pattern.isEmpty()) return CStrSingle(value.toFloat());
-    return Format(number, pattern);
+    return FormatNumber(number, pattern, compiled);
   }
   const QString text = value.toString();
   if (pattern.isEmpty()) return text;
   double number = 0;
-  if (ParsePolish(text, &number)) return Format(number, pattern);
+  if (ParsePolish(text, &number)) return FormatNumber(number, pattern, compiled);
   if (datePattern && IsDate(text)) return FormatDate(CDate(text), pattern);
   return text;
 }
