@@ -1,10 +1,12 @@
 // Dates as VB formats, converts and counts them. Date arithmetic works on
 // the wall-clock date and time alone, as VB's did: no time zone, no
 // daylight-saving shift.
+#include <QHash>
 #include <QRegularExpression>
 #include <array>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/vb.h"
 #include "platform/vb_internal.h"
@@ -55,7 +57,28 @@ QDateTime FromWallSeconds(qint64 seconds, const QDateTime& like) {
   return out;
 }
 
-QString Pad(int value, int width) { return QString::number(value).rightJustified(width, u'0'); }
+// The value's digits, zero-padded on the left to `width`, written straight
+// into `out` (dates are formatted for every row of a list).
+void AppendPadded(QString& out, int value, int width) {
+  if (value < 0) {
+    out += QString::number(value).rightJustified(width, u'0');
+    return;
+  }
+  char16_t digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (int k = n; k < width; ++k) out += u'0';
+  while (n > 0) out += QChar(digits[--n]);
+}
+
+QString Pad(int value, int width) {
+  QString out;
+  AppendPadded(out, value, width);
+  return out;
+}
 
 // VB's "ww": the week of the year, the week holding 1 January being 1,
 // weeks starting on Sunday.
@@ -70,21 +93,34 @@ QString LongDate(const QDate& date) {
 }
 
 QString ShortDate(const QDate& date) {
-  return Pad(date.year(), 4) + u'-' + Pad(date.month(), 2) + u'-' + Pad(date.day(), 2);
+  QString out;
+  out.reserve(10);
+  AppendPadded(out, date.year(), 4);
+  out += u'-';
+  AppendPadded(out, date.month(), 2);
+  out += u'-';
+  AppendPadded(out, date.day(), 2);
+  return out;
 }
 
 QString LongTime(const QTime& time) {
-  return Pad(time.hour(), 2) + u':' + Pad(time.minute(), 2) + u':' + Pad(time.second(), 2);
+  QString out;
+  out.reserve(8);
+  AppendPadded(out, time.hour(), 2);
+  out += u':';
+  AppendPadded(out, time.minute(), 2);
+  out += u':';
+  AppendPadded(out, time.second(), 2);
+  return out;
 }
 
 // The date alone at midnight, the time alone on the day of serial zero, or
 // both.
-QString GeneralDate(const QDateTime& value) {
-  const QTime time = TimeOf(value);
+QString GeneralDate(const QDate& date, const QTime& time) {
   const bool hasTime = time.msecsSinceStartOfDay() / 1000 != 0;
-  if (value.date() == kSerialBase && hasTime) return LongTime(time);
-  if (!hasTime) return ShortDate(value.date());
-  return ShortDate(value.date()) + u' ' + LongTime(time);
+  if (date == kSerialBase && hasTime) return LongTime(time);
+  if (!hasTime) return ShortDate(date);
+  return ShortDate(date) + u' ' + LongTime(time);
 }
 
 bool HasAmPm(const QString& pattern) {
@@ -98,6 +134,319 @@ int RunLength(const QString& pattern, qsizetype at) {
   int n = 0;
   while (at + n < pattern.size() && pattern[at + n].toLower() == c) ++n;
   return n;
+}
+
+// One step of a read date pattern: a field of the date or time, or literal
+// text.
+enum class Field : quint8 {
+  Literal,
+  AmPm,  // "am"/"pm", or "AM"/"PM" with `upper`
+  AP,    // "a"/"p", or "A"/"P" with `upper`
+  AMPM,  // "AM"/"PM"
+  Day,   // d
+  Day2,  // dd
+  WeekdayShort,
+  WeekdayLong,
+  ShortDate,  // ddddd
+  LongDate,   // dddddd
+  WeekdayNumber,
+  WeekOfYear,
+  Minute,
+  Minute2,
+  Month,
+  Month2,
+  MonthShort,
+  MonthLong,
+  Quarter,
+  Year4,
+  Year2,
+  DayOfYear,
+  Hour,
+  Hour2,
+  Second,
+  Second2,
+  General,   // c
+  LongTime,  // ttttt
+};
+
+struct DateStep {
+  Field field;
+  bool upper = false;
+  QString text;  // Literal only
+};
+
+struct DatePattern {
+  enum class Named { None, General, Short, Long, LongTime, ShortTime };
+  Named named = Named::None;
+  bool twelveHour = false;
+  std::vector<DateStep> steps;
+};
+
+DatePattern CompileDatePattern(const QString& pattern) {
+  DatePattern p;
+  using Named = DatePattern::Named;
+  if (pattern.isEmpty() || NamedIs(pattern, "General Date")) {
+    p.named = Named::General;
+    return p;
+  }
+  if (NamedIs(pattern, "Short Date")) {
+    p.named = Named::Short;
+    return p;
+  }
+  if (NamedIs(pattern, "Long Date") || NamedIs(pattern, "Medium Date")) {
+    p.named = Named::Long;
+    return p;
+  }
+  if (NamedIs(pattern, "Long Time") || NamedIs(pattern, "Medium Time")) {
+    p.named = Named::LongTime;
+    return p;
+  }
+  if (NamedIs(pattern, "Short Time")) {
+    p.named = Named::ShortTime;
+    return p;
+  }
+  p.twelveHour = HasAmPm(pattern);
+  std::vector<DateStep>& steps = p.steps;
+  auto literal = [&steps](const QString& text) {
+    if (text.isEmpty()) return;
+    if (!steps.empty() && steps.back().field == Field::Literal)
+      steps.back().text += text;
+    else
+      steps.push_back({Field::Literal, false, text});
+  };
+  auto field = [&steps](Field f, bool upper = false) { steps.push_back({f, upper, QString()}); };
+  bool afterHour = false;  // "m" right after an hour means minutes
+  for (qsizetype i = 0; i < pattern.size();) {
+    const QChar c = pattern[i];
+    const QChar lc = c.toLower();
+    if (c == u'"') {
+      const qsizetype end = pattern.indexOf(u'"', i + 1);
+      const qsizetype stop = end < 0 ? pattern.size() : end;
+      literal(pattern.mid(i + 1, stop - i - 1));
+      i = stop + 1;
+      continue;
+    }
+    if (c == u'\\') {
+      if (i + 1 < pattern.size()) literal(QString(pattern[i + 1]));
+      i += 2;
+      continue;
+    }
+    if (lc == u'a') {
+      const QString ampm = pattern.mid(i, 5);
+      if (ampm.compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+        field(Field::AmPm, ampm[0].isUpper());
+        i += 5;
+        continue;
+      }
+      if (pattern.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
+        field(Field::AP, c.isUpper());
+        i += 3;
+        continue;
+      }
+      if (pattern.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
+        field(Field::AMPM);
+        i += 4;
+        continue;
+      }
+    }
+    const int run = RunLength(pattern, i);
+    int take = 1;
+    bool token = true;
+    bool hourToken = false;
+    switch (lc.unicode()) {
+      case 'd': {
+        take = std::min(run, 6);
+        static const Field kDay[] = {Field::Day,         Field::Day2,      Field::WeekdayShort,
+                                     Field::WeekdayLong, Field::ShortDate, Field::LongDate};
+        field(kDay[take - 1]);
+        break;
+      }
+      case 'w':
+        take = std::min(run, 2);
+        field(take == 1 ? Field::WeekdayNumber : Field::WeekOfYear);
+        break;
+      case 'm': {
+        take = std::min(run, 4);
+        static const Field kMonth[] = {Field::Month, Field::Month2, Field::MonthShort, Field::MonthLong};
+        if (afterHour && take <= 2)
+          field(take == 1 ? Field::Minute : Field::Minute2);
+        else
+          field(kMonth[take - 1]);
+        break;
+      }
+      case 'q':
+        field(Field::Quarter);
+        break;
+      case 'y':
+        take = run >= 4 ? 4 : run >= 2 ? 2 : 1;
+        field(take == 4 ? Field::Year4 : take == 2 ? Field::Year2 : Field::DayOfYear);
+        break;
+      case 'h':
+        take = std::min(run, 2);
+        field(take == 1 ? Field::Hour : Field::Hour2);
+        hourToken = true;
+        break;
+      case 'n':
+        take = std::min(run, 2);
+        field(take == 1 ? Field::Minute : Field::Minute2);
+        break;
+      case 's':
+        take = std::min(run, 2);
+        field(take == 1 ? Field::Second : Field::Second2);
+        break;
+      case 'c':
+        field(Field::General);
+        break;
+      case 't':
+        if (run >= 5) {
+          take = 5;
+          field(Field::LongTime);
+        } else {
+          take = run;
+          literal(pattern.mid(i, run));
+          token = false;
+        }
+        break;
+      case '/':
+        literal(QStringLiteral("-"));  // the date separator of the system's short date
+        token = false;
+        break;
+      default:
+        literal(QString(c));
+        token = false;
+        break;
+    }
+    if (token) afterHour = hourToken;
+    i += take;
+  }
+  return p;
+}
+
+// The read pattern, from a small per-thread cache. The reference holds until
+// the next call on the same thread.
+const DatePattern& LookupDatePattern(const QString& pattern) {
+  thread_local QHash<QString, DatePattern> cache;
+  auto it = cache.constFind(pattern);
+  if (it != cache.constEnd()) return *it;
+  if (cache.size() >= 256) cache.clear();  // patterns built from data: keep the cache small
+  return *cache.insert(pattern, CompileDatePattern(pattern));
+}
+
+QString FormatDateParts(const QDate& date, const QTime& time, const QString& pattern) {
+  const DatePattern& p = LookupDatePattern(pattern);
+  using Named = DatePattern::Named;
+  switch (p.named) {
+    case Named::General:
+      return GeneralDate(date, time);
+    case Named::Short:
+      return ShortDate(date);
+    case Named::Long:
+      return LongDate(date);
+    case Named::LongTime:
+      return LongTime(time);
+    case Named::ShortTime:
+      return Pad(time.hour(), 2) + u':' + Pad(time.minute(), 2);
+    case Named::None:
+      break;
+  }
+  const int hour = p.twelveHour ? (time.hour() % 12 == 0 ? 12 : time.hour() % 12) : time.hour();
+  QString out;
+  out.reserve(pattern.size() + 16);
+  for (const DateStep& step : p.steps) {
+    switch (step.field) {
+      case Field::Literal:
+        out += step.text;
+        break;
+      case Field::AmPm:
+        if (step.upper)
+          out += time.hour() < 12 ? u"AM" : u"PM";
+        else
+          out += time.hour() < 12 ? u"am" : u"pm";
+        break;
+      case Field::AP:
+        if (step.upper)
+          out += time.hour() < 12 ? u'A' : u'P';
+        else
+          out += time.hour() < 12 ? u'a' : u'p';
+        break;
+      case Field::AMPM:
+        out += time.hour() < 12 ? u"AM" : u"PM";
+        break;
+      case Field::Day:
+        AppendPadded(out, date.day(), 1);
+        break;
+      case Field::Day2:
+        AppendPadded(out, date.day(), 2);
+        break;
+      case Field::WeekdayShort:
+        out += Text(kWeekdayShort[Weekday(date) - 1]);
+        break;
+      case Field::WeekdayLong:
+        out += Text(kWeekday[Weekday(date) - 1]);
+        break;
+      case Field::ShortDate:
+        out += ShortDate(date);
+        break;
+      case Field::LongDate:
+        out += LongDate(date);
+        break;
+      case Field::WeekdayNumber:
+        AppendPadded(out, Weekday(date), 1);
+        break;
+      case Field::WeekOfYear:
+        AppendPadded(out, WeekOfYear(date), 1);
+        break;
+      case Field::Minute:
+        AppendPadded(out, time.minute(), 1);
+        break;
+      case Field::Minute2:
+        AppendPadded(out, time.minute(), 2);
+        break;
+      case Field::Month:
+        AppendPadded(out, date.month(), 1);
+        break;
+      case Field::Month2:
+        AppendPadded(out, date.month(), 2);
+        break;
+      case Field::MonthShort:
+        out += Text(kMonthShort[date.month() - 1]);
+        break;
+      case Field::MonthLong:
+        out += Text(kMonthNominative[date.month() - 1]);
+        break;
+      case Field::Quarter:
+        AppendPadded(out, (date.month() - 1) / 3 + 1, 1);
+        break;
+      case Field::Year4:
+        AppendPadded(out, date.year(), 4);
+        break;
+      case Field::Year2:
+        AppendPadded(out, date.year() % 100, 2);
+        break;
+      case Field::DayOfYear:
+        AppendPadded(out, date.dayOfYear(), 1);
+        break;
+      case Field::Hour:
+        AppendPadded(out, hour, 1);
+        break;
+      case Field::Hour2:
+        AppendPadded(out, hour, 2);
+        break;
+      case Field::Second:
+        AppendPadded(out, time.second(), 1);
+        break;
+      case Field::Second2:
+        AppendPadded(out, time.second(), 2);
+        break;
+      case Field::General:
+        out += GeneralDate(date, time);
+        break;
+      case Field::LongTime:
+        out += LongTime(time);
+        break;
+    }
+  }
+  return out;
 }
 
 QDateTime ParseText(const QString& raw) {
@@ -196,136 +545,12 @@ int Weekday(const QDate& date) { return date.dayOfWeek() % 7 + 1; }
 
 QString FormatDate(const QDate& value, const QString& pattern) {
   if (!value.isValid()) return QString();
-  return FormatDate(QDateTime(value, QTime(0, 0)), pattern);
+  return FormatDateParts(value, QTime(0, 0), pattern);
 }
 
 QString FormatDate(const QDateTime& value, const QString& pattern) {
   if (!value.isValid()) return QString();
-  const QDate date = value.date();
-  const QTime time = TimeOf(value);
-  if (pattern.isEmpty() || NamedIs(pattern, "General Date")) return GeneralDate(value);
-  if (NamedIs(pattern, "Short Date")) return ShortDate(date);
-  if (NamedIs(pattern, "Long Date") || NamedIs(pattern, "Medium Date")) return LongDate(date);
-  if (NamedIs(pattern, "Long Time") || NamedIs(pattern, "Medium Time")) return LongTime(time);
-  if (NamedIs(pattern, "Short Time")) return Pad(time.hour(), 2) + u':' + Pad(time.minute(), 2);
-
-  const bool twelveHour = HasAmPm(pattern);
-  const int hour = twelveHour ? (time.hour() % 12 == 0 ? 12 : time.hour() % 12) : time.hour();
-  QString out;
-  bool afterHour = false;  // "m" right after an hour means minutes
-  for (qsizetype i = 0; i < pattern.size();) {
-    const QChar c = pattern[i];
-    const QChar lc = c.toLower();
-    if (c == u'"') {
-      const qsizetype end = pattern.indexOf(u'"', i + 1);
-      const qsizetype stop = end < 0 ? pattern.size() : end;
-      out += pattern.mid(i + 1, stop - i - 1);
-      i = stop + 1;
-      continue;
-    }
-    if (c == u'\\') {
-      if (i + 1 < pattern.size()) out += pattern[i + 1];
-      i += 2;
-      continue;
-    }
-    if (lc == u'a') {
-      const QString ampm = pattern.mid(i, 5);
-      if (ampm.compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
-        const bool upper = ampm[0].isUpper();
-        const QString word = time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
-        out += upper ? word.toUpper() : word;
-        i += 5;
-        continue;
-      }
-      if (pattern.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
-        const QString word = time.hour() < 12 ? QStringLiteral("a") : QStringLiteral("p");
-        out += c.isUpper() ? word.toUpper() : word;
-        i += 3;
-        continue;
-      }
-      if (pattern.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
-        out += time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
-        i += 4;
-        continue;
-      }
-    }
-    const int run = RunLength(pattern, i);
-    int take = 1;
-    bool token = true;
-    bool hourToken = false;
-    switch (lc.unicode()) {
-      case 'd':
-        take = std::min(run, 6);
-        if (take == 1) out += QString::number(date.day());
-        if (take == 2) out += Pad(date.day(), 2);
-        if (take == 3) out += Text(kWeekdayShort[Weekday(date) - 1]);
-        if (take == 4) out += Text(kWeekday[Weekday(date) - 1]);
-        if (take == 5) out += ShortDate(date);
-        if (take == 6) out += LongDate(date);
-        break;
-      case 'w':
-        take = std::min(run, 2);
-        out += QString::number(take == 1 ? Weekday(date) : WeekOfYear(date));
-        break;
-      case 'm':
-        take = std::min(run, 4);
-        if (afterHour && take <= 2) {
-          out += take == 1 ? QString::number(time.minute()) : Pad(time.minute(), 2);
-        } else {
-          if (take == 1) out += QString::number(date.month());
-          if (take == 2) out += Pad(date.month(), 2);
-          if (take == 3) out += Text(kMonthShort[date.month() - 1]);
-          if (take == 4) out += Text(kMonthNominative[date.month() - 1]);
-        }
-        break;
-      case 'q':
-        out += QString::number((date.month() - 1) / 3 + 1);
-        break;
-      case 'y':
-        take = run >= 4 ? 4 : run >= 2 ? 2 : 1;
-        if (take == 4) out += Pad(date.year(), 4);
-        if (take == 2) out += Pad(date.year() % 100, 2);
-        if (take == 1) out += QString::number(date.dayOfYear());
-        break;
-      case 'h':
-        take = std::min(run, 2);
-        out += take == 1 ? QString::number(hour) : Pad(hour, 2);
-        hourToken = true;
-        break;
-      case 'n':
-        take = std::min(run, 2);
-        out += take == 1 ? QString::number(time.minute()) : Pad(time.minute(), 2);
-        break;
-      case 's':
-        take = std::min(run, 2);
-        out += take == 1 ? QString::number(time.second()) : Pad(time.second(), 2);
-        break;
-      case 'c':
-        out += GeneralDate(value);
-        break;
-      case 't':
-        if (run >= 5) {
-          take = 5;
-          out += LongTime(time);
-        } else {
-          take = run;
-          out += pattern.mid(i, run);
-          token = false;
-        }
-        break;
-      case '/':
-        out += u'-';  // the date separator of the system's short date
-        token = false;
-        break;
-      default:
-        out += c;
-        token = false;
-        break;
-    }
-    if (token) afterHour = hourToken;
-    i += take;
-  }
-  return out;
+  return FormatDateParts(value.date(), TimeOf(value), pattern);
 }
 
 qint64 DateDiff(const QString& interval, const QDateTime& from, const QDateTime& to) {
