@@ -443,13 +443,20 @@ QVariant RawColumn(sqlite3_stmt* st, int col) {
 }
 
 QVariant FromColumn(Kind kind, sqlite3_stmt* st, int col) {
+  if (kind == Kind::Text) {
+    // The text pointer is null for Null alone ("" has one): no type query.
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    if (!t) return QVariant();
+    return QString::fromUtf8(t, sqlite3_column_bytes(st, col));
+  }
   int type = sqlite3_column_type(st, col);
   if (type == SQLITE_NULL) return QVariant();
   bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
   switch (kind) {
     case Kind::Boolean:
       if (number)
-        return QVariant(sqlite3_column_int64(st, col) != 0 || sqlite3_column_double(st, col) != 0.0);
+        return QVariant(type == SQLITE_INTEGER ? sqlite3_column_int64(st, col) != 0
+                                               : sqlite3_column_double(st, col) != 0.0);
       break;
     case Kind::Integer:
       if (type == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_column_int64(st, col)));

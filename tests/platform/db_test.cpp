@@ -873,6 +873,16 @@ TEST_F(DbTest, RowAfterRowWritesKeepTheirOwnValues) {
   rs->CancelUpdate();
   EXPECT_TRUE(rs->HasField("cena"));
   EXPECT_EQ(rs->Field("cena"), rs->Field(QStringLiteral("CENA")));
+
+  // A text column tells Null from "", in a table and in a query.
+  db_->Execute("DELETE FROM towar");
+  db_->Execute("INSERT INTO towar (nazwa, jm, uwagi) VALUES ('a', '', NULL)");
+  for (const char* source : {"towar", "SELECT jm, uwagi FROM towar"}) {
+    auto text = db_->OpenRecordset(source);
+    EXPECT_EQ(text->Field("jm"), QVariant(QString())) << source;
+    EXPECT_TRUE(text->Field("jm").isValid()) << source;
+    EXPECT_FALSE(text->Field("uwagi").isValid()) << source;
+  }
 }
 
 }  // namespace
