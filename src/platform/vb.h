@@ -47,6 +47,9 @@ QString Format(const QVariant& value, const QString& pattern);
 // meaning minutes. 24-hour clock.
 QString FormatDate(const QDateTime& value, const QString& pattern);
 QString FormatDate(const QDate& value, const QString& pattern);
+// A date and a time of day formatted as one value, without building a
+// local date-time first (an invalid time counts as midnight).
+QString FormatDate(const QDate& date, const QTime& time, const QString& pattern);
 
 // Text of a value as CStr gives it: a Double with up to 15 significant
 // digits, decimal comma, no grouping ("12,5", "0,1", "100"); True/False as

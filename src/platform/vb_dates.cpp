@@ -548,6 +548,11 @@ QString FormatDate(const QDate& value, const QString& pattern) {
   return FormatDateParts(value, QTime(0, 0), pattern);
 }
 
+QString FormatDate(const QDate& date, const QTime& time, const QString& pattern) {
+  if (!date.isValid()) return QString();
+  return FormatDateParts(date, time.isValid() ? time : QTime(0, 0), pattern);
+}
+
 QString FormatDate(const QDateTime& value, const QString& pattern) {
   if (!value.isValid()) return QString();
   return FormatDateParts(value.date(), TimeOf(value), pattern);

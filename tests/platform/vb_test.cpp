@@ -288,6 +288,40 @@ TEST(VbDates, FormatDatePatterns) {
   EXPECT_EQ(vb::MonthName(13), "");
 }
 
+// Lists format thousands of rows with the same few patterns, which are kept
+// once read: every value must still get its own text, a pattern must not
+// take over another's, and patterns past the kept number must still read.
+TEST(VbFormat, KeptPatternsGiveEveryValueItsOwnText) {
+  const QDateTime when(QDate(2024, 3, 15), QTime(14, 5, 9));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(vb::Format(1.005, "0.00"), "1,01");
+    EXPECT_EQ(vb::Format(-2.5, "0.00"), "-2,50");
+    EXPECT_EQ(vb::Format(-0.001, "0.00"), "0,00");
+    EXPECT_EQ(vb::Format(-5.0, "0.00;(0.00)"), "(5,00)");
+    EXPECT_EQ(vb::Format(1234.5, "#,##0.00"), "1" + nb + "234,50");
+    EXPECT_EQ(vb::Format(QVariant(when), "yyyy-mm-dd"), "2024-03-15");
+    EXPECT_EQ(vb::Format(QVariant(when.addDays(1)), "yyyy-mm-dd"), "2024-03-16");
+    EXPECT_EQ(vb::Format(QVariant(QDate(2024, 3, 1)), "mmmm yyyy"), "marzec 2024");
+    EXPECT_EQ(vb::Format(45366.5, "yyyy-mm-dd hh:nn"), "2024-03-15 12:00");
+    EXPECT_EQ(vb::Format(45366.0, "0.00"), "45366,00");
+    // Many distinct patterns, more than are kept at once.
+    for (int i = 0; i < 600; ++i) {
+      const QString pattern = QStringLiteral("\"nr %1 \"0.00").arg(i);
+      ASSERT_EQ(vb::Format(i + 0.125, pattern), QStringLiteral("nr %1 %2,13").arg(i).arg(i));
+      const QString datePattern = QStringLiteral("yyyy-mm-dd \"%1\"").arg(i);
+      ASSERT_EQ(vb::FormatDate(when, datePattern), QStringLiteral("2024-03-15 %1").arg(i));
+    }
+  }
+  // A date and a time given apart read as the same value together.
+  for (const char* pattern : {"", "General Date", "yyyy-mm-dd hh:nn:ss", "Short Time", "c"}) {
+    SCOPED_TRACE(pattern);
+    EXPECT_EQ(vb::FormatDate(when.date(), when.time(), pattern), vb::FormatDate(when, pattern));
+  }
+  EXPECT_EQ(vb::FormatDate(QDate(2024, 3, 15), QTime(), "yyyy-mm-dd hh:nn"), "2024-03-15 00:00");
+  EXPECT_EQ(vb::FormatDate(QDate(), QTime(1, 2), "yyyy"), "");
+}
+
 TEST(VbDates, DateDiffCountsBoundariesCrossed) {
   struct Case {
     const char* interval;
