@@ -108,8 +108,29 @@ TEST_F(PanelTest, StoredKindsAndThreeDecimalsAreRestored) {
   EXPECT_TRUE(p.ZamowieniaRodzaj[1]->isChecked());
   EXPECT_EQ(Count("Faktury_SetRodzaj 2"), 1);
   EXPECT_EQ(Count("Zamowienia_SetRodzaj 1"), 1);
-  // Right after a new firm the currency-rate reminder is not armed.
+  // Right after a new firm the currency-rate reminder is not armed; the
+  // close clears the flag for the next login.
   EXPECT_FALSE(p.RunAfterWhile.isActive());
+  p.close();
+  EXPECT_FALSE(Panel::FreeStartFlag);
+}
+
+TEST_F(PanelTest, UpdateCheckIsArmedWhenItsIntervalHasPassed) {
+  WriteIni("general", "how", "7", "update.ini");
+  WriteIni("general", "last", QDate::currentDate().addDays(-14).toString(Qt::ISODate), "update.ini");
+  int shown = 0;
+  PageHooks.ShowUpdate = [&](Panel&) { ++shown; };
+  // The one-shot timer has run by the time the window is shown.
+  Panel& p = Open();
+  for (int i = 0; i < 20 && shown == 0; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(p.RunSth.isActive());
+  panel.reset();
+  CloseDatabase();
+  WriteIni("general", "last", QDate::currentDate().addDays(-5).toString(Qt::ISODate), "update.ini");
+  Open();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown, 1);
 }
 
 // Damaged stored values take their defaults; the load goes on to its end.
