@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,9 +51,18 @@ Decimal ToDecimal(double value, int significant) {
   d.negative = value < 0;
   // Read straight from the buffer: this runs for every amount of every list
   // row, and a temporary string of the whole text would cost an allocation.
+  // The shortest text that reads back as the value is much cheaper to get;
+  // when it has no more digits than asked for, it is already the rounded
+  // form (the value lies closer to it than half a step of the last digit;
+  // not so for the tiny denormals, whose binary steps are coarser).
   char buf[64];
-  const auto res =
-      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, significant - 1);
+  const double magnitude = std::fabs(value);
+  auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  const auto mantissa =
+      std::find(static_cast<const char*>(buf), static_cast<const char*>(res.ptr), 'e') - buf;
+  const auto shortestDigits = mantissa == 1 ? 1 : mantissa - 1;  // "d" or "d.ddd"
+  if (significant > 15 || shortestDigits > significant || magnitude < std::numeric_limits<double>::min())
+    res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, significant - 1);
   const char* end = res.ptr;
   const char* e = std::find(static_cast<const char*>(buf), end, 'e');
   int exponent = 0;

@@ -322,6 +322,21 @@ TEST(VbFormat, KeptPatternsGiveEveryValueItsOwnText) {
   EXPECT_EQ(vb::FormatDate(QDate(), QTime(1, 2), "yyyy"), "");
 }
 
+// The decimal form is taken from the shortest text of a value where that is
+// already rounded; long values, Singles and the coarse denormals are not.
+TEST(VbFormat, DecimalFormOfShortLongAndTinyValues) {
+  EXPECT_EQ(vb::CStr(0.1), "0,1");
+  EXPECT_EQ(vb::CStr(2.0 / 3), "0,666666666666667");
+  EXPECT_EQ(vb::CStr(123456789012345.6), "123456789012346");
+  EXPECT_EQ(vb::CStr(1.7976931348623157e308), "1,79769313486232E+308");
+  EXPECT_EQ(vb::CStr(5e-324), "4,94065645841247E-324");
+  EXPECT_EQ(vb::Format(5e-324, "Scientific"), "4,94E-324");
+  EXPECT_EQ(vb::CStrSingle(0.1f), "0,1");
+  EXPECT_EQ(vb::CStrSingle(1.0f / 3), "0,3333333");
+  EXPECT_EQ(vb::Format(1234.125, "0.00"), "1234,13");
+  EXPECT_DOUBLE_EQ(vb::Round(0.285, 2), 0.29);
+}
+
 TEST(VbDates, DateDiffCountsBoundariesCrossed) {
   struct Case {
     const char* interval;
