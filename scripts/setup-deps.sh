@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, and only those missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ make pkg-config ccache
-          qt6-base-dev libsqlite3-dev libsodium-dev
+          qt6-base-dev qt6-translations-l10n libsqlite3-dev libsodium-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core fonts-liberation2 poppler-utils)
 missing=()

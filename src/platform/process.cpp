@@ -1,7 +1,10 @@
 #include "platform/process.h"
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <cstdlib>
 #include <ctime>
 
@@ -25,6 +28,16 @@ void InitProcess() {
   QFont::insertSubstitution("Arial", "Liberation Sans");
   QFont::insertSubstitution("Times New Roman", "Liberation Serif");
   QFont::insertSubstitution("Courier New", "Liberation Mono");
+  // The toolkit's own dialogs (file choice, printer) speak Polish too.
+  if (auto* app = QCoreApplication::instance()) {
+    static QTranslator* qtTexts = nullptr;
+    if (!qtTexts) {
+      qtTexts = new QTranslator(app);
+      if (qtTexts->load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
+    }
+  }
 }
 
 }  // namespace platform
