@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QTabWidget>
 
 #include "controls/bluecommand.h"
@@ -159,6 +160,11 @@ void Login::Form_Load() {
   SetMainColor(DefaultMainColor);
   setWindowTitle(QStringLiteral("Logowanie - ") + AppTitle());
   SetFlatBorders(this, QStringLiteral("TextBox"));
+  // The flat border's style sheet paints the background itself, so the
+  // locked password box gets its button-face colour through a rule too.
+  poleTxt->setStyleSheet(
+      poleTxt->styleSheet() +
+      QStringLiteral("\nQLineEdit[zablokowane=\"true\"] { background: palette(button); }"));
   FlatCombos(this);
   DataFolderFiles = ListDataFolderFiles();
   QString error;
@@ -262,6 +268,9 @@ void Login::poleList_Click() {
   colours.setColor(QPalette::Base,
                    locked ? palette().color(QPalette::Button) : palette().color(QPalette::Base));
   poleTxt->setPalette(colours);
+  poleTxt->setProperty("zablokowane", locked);
+  poleTxt->style()->unpolish(poleTxt);
+  poleTxt->style()->polish(poleTxt);
   QString shown = BasePaths[k];
   const QString documents = GetDocumentsFolder();
   if (!documents.isEmpty()) shown.replace(documents, QStringLiteral("/Moje dokumenty"));
@@ -363,10 +372,13 @@ void Login::RunNewDatabase() {
   // The login window goes; the main window and the settings follow.
   hide();
   InitPrinter();
-  const int answer = vb::MsgBox(QStringLiteral("Czy chcesz uruchomić kreator ustawień do programu Kolvane? "
-                                               "Jeżeli nie, to otworzone zostanie okno z ustawieniami "
-                                               "szczegółowymi."),
-                                vb::vbQuestion | vb::vbYesNo);
+  // The question only makes sense while there is a settings window to open.
+  int answer = vb::vbNo;
+  if (OpenFirstSettings || OpenSettingsDialog)
+    answer = vb::MsgBox(QStringLiteral("Czy chcesz uruchomić kreator ustawień do programu Kolvane? "
+                                       "Jeżeli nie, to otworzone zostanie okno z ustawieniami "
+                                       "szczegółowymi."),
+                        vb::vbQuestion | vb::vbYesNo);
   SetLoginHandOver(true, name);
   if (OpenMainWindow) OpenMainWindow();
   if (answer == vb::vbYes) {
