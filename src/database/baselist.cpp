@@ -38,16 +38,24 @@ QString BaseDisplayName(const QString& companyName) {
   return companyName.left(lineBreak) + QStringLiteral("...");
 }
 
+CompanyRow OpenCompanyRow(const QString& path) {
+  if (!QFileInfo(path).isFile())
+    throw db::Error(db::errCannotOpen, QStringLiteral("Nie znaleziono pliku ") + path);
+  CompanyRow row;
+  row.database = db::Database::Open(path, DatabasePassword(), true);
+  row.rs = row.database->OpenRecordset(QStringLiteral("opcje_dane_firmy"));
+  if (row.rs->Eof())
+    throw db::Error(db::errNoCurrentRecord, QStringLiteral("Baza danych nie zawiera danych firmy."));
+  return row;
+}
+
 BaseEntry ReadBaseEntry(const QString& path) {
   BaseEntry entry;
   entry.path = path;
   try {
-    if (!QFileInfo(path).isFile())
-      throw db::Error(db::errCannotOpen, QStringLiteral("Nie znaleziono pliku ") + path);
-    auto database = db::Database::Open(path, DatabasePassword(), true);
-    db::RecordsetPtr rs = database->OpenRecordset(QStringLiteral("opcje_dane_firmy"));
-    if (rs->Eof())
-      throw db::Error(db::errNoCurrentRecord, QStringLiteral("Baza danych nie zawiera danych firmy."));
+    CompanyRow company = OpenCompanyRow(path);
+    auto& database = company.database;
+    auto& rs = company.rs;
     entry.name = BaseDisplayName(rs->Field(QStringLiteral("nazwa_firmy")).toString());
     const QVariant passExist = rs->Field(QStringLiteral("pass_exist"));
     if (passExist.isValid() && passExist.toBool())

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+#include "platform/db.h"
 
 struct BaseEntry {
   QString name;    // the company name as listed (first line, "..." after it)
@@ -33,6 +36,15 @@ QString BaseDisplayName(const QString& companyName);
 // Opens the file as a company database (read-only, the database password)
 // and reads its company row. Never throws: a file that cannot be read comes
 // back unavailable with the reason.
+// A registered file opened read-only with its company row current; throws
+// db::Error when the file is missing, cannot be opened or has no such row.
+// The recordset is declared last so that it closes before its database.
+struct CompanyRow {
+  std::unique_ptr<db::Database> database;
+  db::RecordsetPtr rs;
+};
+CompanyRow OpenCompanyRow(const QString& path);
+
 BaseEntry ReadBaseEntry(const QString& path);
 
 // Every registered file in the order of bases.ini, unavailable ones

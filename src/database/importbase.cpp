@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "database/baselist.h"
 #include "database/companydb.h"
 #include "platform/db.h"
 #include "shared/files.h"
@@ -26,12 +27,9 @@ QString ImportFileName(const QStringList& dataFolderFiles) {
 }
 
 QString ReadCompanyName(const QString& path) {
-  if (!QFileInfo(path).isFile())
-    throw db::Error(db::errCannotOpen, QStringLiteral("Nie znaleziono pliku ") + path);
-  auto database = db::Database::Open(path, DatabasePassword(), true);
-  db::RecordsetPtr rs = database->OpenRecordset(QStringLiteral("opcje_dane_firmy"));
-  if (rs->Eof())
-    throw db::Error(db::errNoCurrentRecord, QStringLiteral("Baza danych nie zawiera danych firmy."));
+  CompanyRow company = OpenCompanyRow(path);
+  auto& database = company.database;
+  auto& rs = company.rs;
   const QString name = rs->Field(QStringLiteral("nazwa_firmy")).toString();
   rs->Close();
   database->Close();
