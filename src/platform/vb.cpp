@@ -638,6 +638,25 @@ bool ParsePolish(QString text, double* value) {
   return true;
 }
 
+bool IsDateType(const QVariant& value) {
+  const int id = value.typeId();
+  return id == QMetaType::QDate || id == QMetaType::QDateTime || id == QMetaType::QTime;
+}
+
+bool IsTextType(const QVariant& value) {
+  const int id = value.typeId();
+  return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
+}
+
+// A number variant as a Double: True is -1, as in VB.
+double NumberOf(const QVariant& value) {
+  if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1.0 : 0.0;
+  if (value.typeId() == QMetaType::Float) return static_cast<double>(value.toFloat());
+  return value.toDouble();
+}
+
+}  // namespace
+
 bool IsNumberType(const QVariant& value) {
   switch (value.typeId()) {
     case QMetaType::Bool:
@@ -659,25 +678,6 @@ bool IsNumberType(const QVariant& value) {
       return false;
   }
 }
-
-bool IsDateType(const QVariant& value) {
-  const int id = value.typeId();
-  return id == QMetaType::QDate || id == QMetaType::QDateTime || id == QMetaType::QTime;
-}
-
-bool IsTextType(const QVariant& value) {
-  const int id = value.typeId();
-  return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
-}
-
-// A number variant as a Double: True is -1, as in VB.
-double NumberOf(const QVariant& value) {
-  if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1.0 : 0.0;
-  if (value.typeId() == QMetaType::Float) return static_cast<double>(value.toFloat());
-  return value.toDouble();
-}
-
-}  // namespace
 
 // ---- Rounding -------------------------------------------------------------
 

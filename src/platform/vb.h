@@ -60,6 +60,8 @@ QString CStr(double value);
 QString CStrSingle(float value);  // up to 7 significant digits
 QString Str(double value);        // Str(): leading blank for non-negatives, decimal dot
 
+// True for values held as numbers (Yes/No included), whatever they show.
+bool IsNumberType(const QVariant& value);
 // IsNumeric by the Polish locale: "12,5", " 3 ", "-1", "1e3" are numeric;
 // "12.5" is numeric only when the dot cannot be read otherwise (VB accepts
 // it as a thousands separator: "12.5" is 125); "", "abc", Null are not.

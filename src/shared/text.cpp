@@ -33,28 +33,9 @@ void SelectionSortFromBack(QList<T>& p, int order, Less less) {
   }
 }
 
-bool IsNumberVariant(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Bool:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool VariantLess(const QVariant& a, const QVariant& b) {
-  const bool aNumber = IsNumberVariant(a);
-  const bool bNumber = IsNumberVariant(b);
+  const bool aNumber = vb::IsNumberType(a);
+  const bool bNumber = vb::IsNumberType(b);
   if (aNumber && bNumber) return a.toDouble() < b.toDouble();
   if (aNumber != bNumber) return aNumber;
   return a.toString() < b.toString();
