@@ -22,7 +22,7 @@ void InitProcess() {
   // environment says: stored texts and printouts depend on them.
   QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
   // The Windows fonts that windows and print templates name.
-  QFont::insertSubstitution("Tahoma", "DejaVu Sans");
+  QFont::insertSubstitution("Tahoma", "Liberation Sans");
   QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
   QFont::insertSubstitution("Verdana", "DejaVu Sans");
   QFont::insertSubstitution("Arial", "Liberation Sans");
