@@ -270,6 +270,15 @@ struct Recordset::Impl {
     }
   }
 
+  // Moving back needs the rows kept: a table keeps its keys, a query its rows.
+  void LeaveStream() {
+    if (mode != Mode::Stream) return;
+    if (isTable)
+      BuildKeyset();
+    else
+      BuildCache();
+  }
+
   void BuildCache() {
     qint64 current = ordinal;
     bool wasOnRow = onRow || deleted;
@@ -366,12 +375,7 @@ struct Recordset::Impl {
     Db();
     if (bof) throw MakeError(errNoCurrentRecord);
     DropEdit();
-    if (mode == Mode::Stream) {
-      if (isTable)
-        BuildKeyset();
-      else
-        BuildCache();
-    }
+    LeaveStream();
     if (mode == Mode::Keyset)
       KeysetMove(-1);
     else
@@ -381,12 +385,7 @@ struct Recordset::Impl {
   void MoveLast() {
     Db();
     DropEdit();
-    if (mode == Mode::Stream) {
-      if (isTable)
-        BuildKeyset();
-      else
-        BuildCache();
-    }
+    LeaveStream();
     deleted = false;
     if (mode == Mode::Keyset) {
       at = keys.size();
