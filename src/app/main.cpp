@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "app/modules.h"
 #include "database/login.h"
 #include "mainwindow/panel.h"
 #include "platform/process.h"
@@ -10,13 +11,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   platform::InitProcess();
-  // The login hands over to the main window, and the main window back to
-  // the login window on "Przełącz użytkownika".
-  OpenMainWindow = [] {
-    if (LoginFollowsNewDatabase()) Panel::FreeStart();
-    ShowMainWindow();
-  };
-  ShowLoginAfterPanel = [] { ShowLoginWindow(); };
+  InstallModules();
   // QApplication has taken its own options out of argv by now.
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));

@@ -90,6 +90,10 @@ struct PanelPageHooks {
 // The one set of hooks of the program.
 extern PanelPageHooks PageHooks;
 
+// Sets the handler of a menu entry or page command. Every subsystem's
+// Install<Name>() registers its commands through here.
+bool RegisterCommand(const QString& name, std::function<void(Panel&)> handler);
+
 // Runs the command handler of that name, when one is set.
 void RunPageCommand(Panel& panel, const QString& name);
 
