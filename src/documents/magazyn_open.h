@@ -1,0 +1,52 @@
+#pragma once
+// What other registers hand to the warehouse document editor
+// "Nowy dokument - magazyn" when they open it prefilled (the goods editor's
+// opening-stock receipt, an invoice's warehouse documents): plain data, so
+// that a caller's request can be tested without the window.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct MagazynNewDocLine {
+  QString Nazwa;       // column 0 "Nazwa towaru"
+  QString Indeks;      // column 1
+  QString Jm;          // column 2
+  QString Ilosc;       // column 3, as text
+  QString Vat;         // column 4
+  QString CenaBrutto;  // column 5, gross unit price as shown
+  QString TowarId;     // SetListaNew: the good's id, "" for a free-text line
+  QString Cena;        // SetTowarNew: the line's gross unit price text
+};
+
+struct MagazynNewDocContractor {
+  QString Id;
+  QString Kod;
+  QString Ulica;
+  QString Miejscowosc;
+  QString Nazwa;
+  QString NIP;
+  QString Symbol;
+};
+
+struct MagazynNewDocRequest {
+  int Rodzaj = 0;  // 0 WZ, 1 PZ, 2 ZZ, 3 RW, 4 KR, 5 PW
+  QString poleId;  // "" for a new document
+  bool nDontChangeQuantity = false;
+  bool poleChange = true;         // "Dokonaj zmiany stanu" ticked
+  bool poleChangeEnabled = true;  // the box can be changed
+  std::optional<QDate> poleData;  // the document date
+  QString NumerFaktury;           // poletxt(2), the link to an invoice
+  QString Uwagi;                  // poletxt(3)
+  // The document's currency; unset keeps the editor's own (złoty).
+  std::optional<QString> Waluta;
+  QString WalutaSymbol;
+  QString WalutaTabela;
+  double WalutaWartosc = 1;
+  std::optional<MagazynNewDocContractor> Kontrahent;
+  QList<MagazynNewDocLine> Lista;
+};
+
+// Opens the editor modally, filled from the request; true when the user
+// saved the document.
+bool OpenMagazynNewDoc(const MagazynNewDocRequest& request);
