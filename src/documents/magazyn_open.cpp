@@ -1,4 +1,55 @@
 #include "documents/magazyn_open.h"
 
-// Placeholder until the warehouse document editor is built: nothing opens.
-bool OpenMagazynNewDoc(const MagazynNewDocRequest&) { return false; }
+#include <QCheckBox>
+#include <QDateTimeEdit>
+
+#include "documents/magazyn_data.h"
+#include "documents/magazyn_newdoc.h"
+
+bool OpenMagazynNewDoc(const MagazynNewDocRequest& request) {
+  MagazynNewDoc& editor = MagazynNewDoc::Instance();
+  editor.Load(request.Rodzaj, request.poleId, request.nDontChangeQuantity);
+  if (request.Waluta) {
+    editor.SetWaluta(*request.Waluta);
+    editor.SetWalutaSymbol(request.WalutaSymbol);
+    editor.SetWalutaTabela(request.WalutaTabela);
+    editor.SetWalutaWartosc(request.WalutaWartosc);
+    editor.SetButtonWalutaCaption(request.WalutaWartosc != 1
+                                      ? QStringLiteral("Waluta: ") + request.WalutaSymbol
+                                      : QStringLiteral("Waluta: PLN"));
+  } else {
+    editor.SetHomeCurrency();
+  }
+  editor.poleChange->setChecked(request.poleChange);
+  editor.poleChange->setEnabled(request.poleChangeEnabled);
+  editor.polePrint->setChecked(request.polePrint);
+  editor.polePrint->setEnabled(request.polePrintEnabled);
+  if (request.poleData) editor.poleData->setDateTime(QDateTime(*request.poleData, QTime(0, 0)));
+  editor.SetTekst(2, request.NumerFaktury);
+  editor.SetTekst(3, request.Uwagi);
+  if (request.Rodzaj == magazyn::kRW) {
+    editor.SetRwLayout(true);
+    editor.SetTekst(4, request.Cel);
+  } else if (request.Kontrahent) {
+    MagazynKonData& k = *editor.KontrahentInfo;
+    k.Id = request.Kontrahent->Id;
+    k.Nazwa = request.Kontrahent->Nazwa;
+    k.Ulica = request.Kontrahent->Ulica;
+    k.Kod = request.Kontrahent->Kod;
+    k.Miejscowosc = request.Kontrahent->Miejscowosc;
+    k.NIP = request.Kontrahent->NIP;
+    k.Symbol = request.Kontrahent->Symbol;
+    editor.KontrahentRefresh();
+  }
+  for (const MagazynNewDocLine& line : request.Lista) {
+    const qint64 row = editor.AddRow(line.Nazwa);
+    editor.SetCell(row, 1, line.Indeks);
+    editor.SetCell(row, 2, line.Jm);
+    editor.SetCell(row, 3, line.Ilosc);
+    editor.SetCell(row, 4, line.Vat);
+    editor.SetCell(row, 5, line.CenaBrutto);
+    editor.SetListaNew(line.TowarId);
+    editor.SetTowarNew(line.Cena);
+  }
+  return editor.Show();
+}

@@ -38,6 +38,9 @@ struct MagazynNewDocRequest {
   std::optional<QDate> poleData;  // the document date
   QString NumerFaktury;           // poletxt(2), the link to an invoice
   QString Uwagi;                  // poletxt(3)
+  QString Cel;                    // poletxt(4), the purpose of an RW (shown in the RW layout)
+  bool polePrint = true;          // "Drukuj" ticked
+  bool polePrintEnabled = true;
   // The document's currency; unset keeps the editor's own (złoty).
   std::optional<QString> Waluta;
   QString WalutaSymbol;

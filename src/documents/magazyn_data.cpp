@@ -1,0 +1,292 @@
+#include "documents/magazyn_data.h"
+
+#include "platform/vb.h"
+#include "shared/numbering.h"
+#include "shared/state.h"
+
+namespace magazyn {
+
+QString NazwaRodzaju(qint64 rodzaj) {
+  switch (rodzaj) {
+    case kWZ:
+      return QStringLiteral("Wydanie na zewnątrz (WZ)");
+    case kPZ:
+      return QStringLiteral("Przychód z zewnątrz (PZ)");
+    case kZZ:
+      return QStringLiteral("Zwrot zewnętrzny (ZZ)");
+    case kRW:
+      return QStringLiteral("Rozchód wewnętrzny (RW)");
+    case kKR:
+      return QStringLiteral("Korekta (KR)");
+    case kPW:
+      return QStringLiteral("Przychód wewnętrzny (PW)");
+    default:
+      return QString();
+  }
+}
+
+int ZnakStanu(qint64 rodzaj) { return (rodzaj == kWZ || rodzaj == kRW) ? 1 : -1; }
+
+std::optional<qint64> TowarId(const QString& idTowar) {
+  const QString text = idTowar.trimmed();
+  if (text.isEmpty()) return std::nullopt;
+  bool ok = false;
+  const qint64 id = text.toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  return id;
+}
+
+bool RuchTowaru(db::Database& db, qint64 rodzaj, const QString& idTowar, double ilosc, int direction) {
+  const std::optional<qint64> id = TowarId(idTowar);
+  if (!id) return false;
+  // stan := stan - s * q to apply, stan + s * q to move back.
+  const double change = -direction * ZnakStanu(rodzaj) * ilosc;
+  db.Execute(QStringLiteral("UPDATE towar SET stan = stan + ? WHERE id = ?"), {change, *id});
+  return true;
+}
+
+// ---- Numbering -------------------------------------------------------------
+
+NumberingOptions LoadNumberingOptions(db::Database& db) {
+  NumberingOptions options;
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral(
+      "SELECT forma_numeru, zerowanie, zerowanie_okres FROM magazyn_opcje ORDER BY rowid LIMIT 1"));
+  if (!rs->Eof()) {
+    options.forma = NzStr(rs->Field(0));
+    options.zerowanie = rs->Field(1).toBool();
+    options.okres = NzStr(rs->Field(2));
+  }
+  return options;
+}
+
+std::optional<CounterRow> LoadCounterRow(db::Database& db, qint64 rodzaj) {
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral(
+          "SELECT numer, data FROM magazyn_dokumenty_numery WHERE rodzaj = ? ORDER BY rowid LIMIT 1"),
+      {rodzaj});
+  if (rs->Eof()) return std::nullopt;
+  CounterRow row;
+  row.numer = numbering::CounterFromText(NzStr(rs->Field(0)), 0);
+  row.data = rs->Field(1).toDateTime().date();
+  return row;
+}
+
+qint64 NowyLicznik(db::Database& db, qint64 rodzaj, const QDate& today, const std::function<bool()>& ask) {
+  const std::optional<CounterRow> row = LoadCounterRow(db, rodzaj);
+  if (!row) return 1;
+  const NumberingOptions options = LoadNumberingOptions(db);
+  const bool passed = numbering::PeriodPassed(options.zerowanie, options.okres, row->data, today);
+  return numbering::NextCounter(row->numer, passed, ask);
+}
+
+void ZapiszLicznik(db::Database& db, qint64 rodzaj, qint64 numer, const QDate& day) {
+  db::Transaction transaction(db);
+  const int changed = db.Execute(
+      QStringLiteral("UPDATE magazyn_dokumenty_numery SET numer = ?, data = ? WHERE rowid = "
+                     "(SELECT rowid FROM magazyn_dokumenty_numery WHERE rodzaj = ? ORDER BY rowid LIMIT 1)"),
+      {QString::number(numer), QDateTime(day, QTime(0, 0)), rodzaj});
+  if (changed == 0)
+    db.Execute(QStringLiteral("INSERT INTO magazyn_dokumenty_numery (rodzaj, numer, data) VALUES (?, ?, ?)"),
+               {rodzaj, QString::number(numer), QDateTime(day, QTime(0, 0))});
+  transaction.Commit();
+}
+
+// ---- Documents ---------------------------------------------------------------
+
+std::optional<qint64> ZnajdzNumer(db::Database& db, const QString& numer, qint64 rodzaj) {
+  const QVariant id = db.Scalar(
+      QStringLiteral("SELECT id FROM magazyn_dokumenty WHERE numer = ? AND rodzaj = ? ORDER BY id LIMIT 1"),
+      {numer, rodzaj});
+  if (id.isNull() || !id.isValid()) return std::nullopt;
+  return id.toLongLong();
+}
+
+namespace {
+
+// Reads the stored lines of a document: goods id and quantity.
+struct StoredLine {
+  QString idTowar;
+  double ilosc = 0;
+};
+
+QList<StoredLine> StoredLines(db::Database& db, qint64 id) {
+  QList<StoredLine> lines;
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT id_towar, ilosc FROM magazyn_dokumenty_pola WHERE id_doc = ? ORDER BY rowid"),
+      {id});
+  for (; !rs->Eof(); rs->MoveNext()) lines.append({NzStr(rs->Field(0)), rs->Field(1).toDouble()});
+  return lines;
+}
+
+void DeleteDocumentRows(db::Database& db, qint64 id) {
+  db.Execute(QStringLiteral("DELETE FROM magazyn_dokumenty WHERE id = ?"), {id});
+  db.Execute(QStringLiteral("DELETE FROM magazyn_dokumenty_pola WHERE id_doc = ?"), {id});
+}
+
+// The quantity of a grid cell as it is stored: three decimals; 0 when the
+// cell is no number.
+double StoredQuantity(const QString& text) {
+  bool ok = false;
+  const double value = vb::CDbl(text, &ok);
+  return ok ? vb::Round(value, 3) : 0.0;
+}
+
+double PriceOf(const QString& text) {
+  bool ok = false;
+  const double value = vb::CDbl(text, &ok);
+  return ok ? value : 0.0;
+}
+
+}  // namespace
+
+SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<qint64> zastap) {
+  SaveResult result;
+  db::Transaction transaction(db);
+
+  if (zastap) DeleteDocumentRows(db, *zastap);  // its stock effect stays, as the user chose
+
+  const bool isNew = doc.poleId.isEmpty();
+  db::RecordsetPtr rs;
+  if (isNew) {
+    rs = db.OpenRecordset(QStringLiteral("magazyn_dokumenty"));
+    rs->AddNew();
+  } else {
+    rs = db.OpenRecordset(QStringLiteral("SELECT * FROM magazyn_dokumenty WHERE id = ?"),
+                          {doc.poleId.toLongLong()});
+    if (rs->Eof())
+      throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak dokumentu o numerze ID ") + doc.poleId);
+    rs->Edit();
+  }
+  result.id = rs->Field("id").toLongLong();
+  rs->SetField("numer", doc.numer);
+  rs->SetField("data", doc.data);
+  rs->SetField("rodzaj", doc.rodzaj);
+  rs->SetField("faktura", doc.faktura);
+  if (doc.rodzaj == kRW) {
+    rs->SetField("nazwa", doc.cel.left(255));
+    for (const char* column : {"miejscowosc", "kod", "ulica", "nip", "symbol"})
+      if (rs->HasField(QString::fromLatin1(column))) rs->SetField(QString::fromLatin1(column), QString());
+  } else {
+    const Kontrahent& k = doc.kontrahent;
+    bool ok = false;
+    const qint64 kontrahentId = k.Id.toLongLong(&ok);
+    rs->SetField("id_kontrahent", k.Id.isEmpty() || !ok ? qint64(-1) : kontrahentId);
+    rs->SetField("nazwa", k.Nazwa);
+    rs->SetField("ulica", k.Ulica);
+    rs->SetField("kod", k.Kod);
+    rs->SetField("miejscowosc", k.Miejscowosc);
+    rs->SetField("nip", k.NIP);
+    if (rs->HasField(QStringLiteral("symbol"))) rs->SetField("symbol", k.Symbol);
+  }
+  rs->SetField("uwagi", doc.uwagi);
+  if (doc.walutaWartosc != 1) {
+    rs->SetField("waluta_kurs", doc.walutaWartosc);
+    rs->SetField("waluta_tabela", doc.walutaTabela);
+    rs->SetField("waluta_symbol", doc.walutaSymbol);
+    rs->SetField("waluta", doc.waluta);
+  } else {
+    rs->SetField("waluta_kurs", 1.0);
+    rs->SetField("waluta_tabela", QString());
+    rs->SetField("waluta_symbol", QString());
+    rs->SetField("waluta", QString());
+  }
+  rs->Update();
+  rs.reset();
+
+  if (!isNew) {
+    const qint64 oldId = doc.poleId.toLongLong();
+    if (doc.ruchStanu)
+      for (const StoredLine& line : StoredLines(db, oldId)) {
+        RuchTowaru(db, doc.rodzaj, line.idTowar, line.ilosc, -1);
+        result.stockMoved = true;
+      }
+    db.Execute(QStringLiteral("DELETE FROM magazyn_dokumenty_pola WHERE id_doc = ?"), {oldId});
+  }
+
+  for (const Linia& line : doc.linie) {
+    if (line.idTowar.isEmpty()) continue;
+    const QString idTowar = line.idTowar == QLatin1String("OLD") ? QString() : line.idTowar;
+    const double ilosc = StoredQuantity(line.ilosc);
+    db.Execute(
+        QStringLiteral("INSERT INTO magazyn_dokumenty_pola (id_doc, id_towar, nazwa, indeks, jm, ilosc, "
+                       "vat, brutto) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {result.id, idTowar.isEmpty() ? QVariant() : QVariant(idTowar), line.nazwa, line.indeks, line.jm,
+         ilosc, line.vat, PriceOf(line.brutto)});
+    if (doc.ruchStanu) {
+      RuchTowaru(db, doc.rodzaj, idTowar, ilosc, +1);
+      result.stockMoved = true;
+    }
+  }
+
+  if (isNew) ZapiszLicznik(db, doc.rodzaj, doc.numerDok, doc.dzis);
+  transaction.Commit();
+  return result;
+}
+
+bool CofnijStany(db::Database& db, qint64 id) {
+  db::Transaction transaction(db);
+  bool moved = false;
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT p.id_towar, p.ilosc, d.rodzaj FROM magazyn_dokumenty_pola p "
+                     "JOIN magazyn_dokumenty d ON d.id = p.id_doc WHERE p.id_doc = ? ORDER BY p.rowid"),
+      {id});
+  for (; !rs->Eof(); rs->MoveNext())
+    moved |= RuchTowaru(db, rs->Field(2).toLongLong(), NzStr(rs->Field(0)), rs->Field(1).toDouble(), -1);
+  rs.reset();
+  transaction.Commit();
+  return moved;
+}
+
+bool UsunDokument(db::Database& db, qint64 id, bool reverse) {
+  db::Transaction transaction(db);
+  const bool moved = reverse && CofnijStany(db, id);
+  db.Execute(QStringLiteral("DELETE FROM magazyn_dokumenty_pola WHERE id_doc = ?"), {id});
+  db.Execute(QStringLiteral("DELETE FROM magazyn_dokumenty WHERE id = ?"), {id});
+  transaction.Commit();
+  return moved;
+}
+
+std::optional<Zapisany> LoadDokument(db::Database& db, qint64 id) {
+  db::RecordsetPtr rs =
+      db.OpenRecordset(QStringLiteral("SELECT * FROM magazyn_dokumenty WHERE id = ?"), {id});
+  if (rs->Eof()) return std::nullopt;
+  Zapisany doc;
+  doc.id = id;
+  doc.rodzaj = rs->Field("rodzaj").toLongLong();
+  doc.data = rs->Field("data").toDateTime();
+  doc.numer = NzStr(rs->Field("numer"));
+  doc.faktura = NzStr(rs->Field("faktura"));
+  doc.uwagi = NzStr(rs->Field("uwagi"));
+  doc.kontrahent.Id = NzStr(rs->Field("id_kontrahent"));
+  doc.kontrahent.Nazwa = NzStr(rs->Field("nazwa"));
+  doc.kontrahent.Ulica = NzStr(rs->Field("ulica"));
+  doc.kontrahent.Kod = NzStr(rs->Field("kod"));
+  doc.kontrahent.Miejscowosc = NzStr(rs->Field("miejscowosc"));
+  doc.kontrahent.NIP = NzStr(rs->Field("nip"));
+  if (rs->HasField(QStringLiteral("symbol"))) doc.kontrahent.Symbol = NzStr(rs->Field("symbol"));
+  doc.waluta = NzStr(rs->Field("waluta"));
+  doc.walutaSymbol = NzStr(rs->Field("waluta_symbol"));
+  doc.walutaTabela = NzStr(rs->Field("waluta_tabela"));
+  const QVariant kurs = rs->Field("waluta_kurs");
+  doc.walutaWartosc = kurs.isNull() || !kurs.isValid() ? 1.0 : kurs.toDouble();
+  rs.reset();
+
+  rs = db.OpenRecordset(
+      QStringLiteral("SELECT nazwa, indeks, jm, ilosc, id_towar, brutto, vat FROM magazyn_dokumenty_pola "
+                     "WHERE id_doc = ? ORDER BY rowid"),
+      {id});
+  for (; !rs->Eof(); rs->MoveNext()) {
+    Linia line;
+    line.nazwa = NzStr(rs->Field(0));
+    line.indeks = NzStr(rs->Field(1));
+    line.jm = NzStr(rs->Field(2));
+    line.ilosc = vb::CStr(rs->Field(3));
+    line.idTowar = NzStr(rs->Field(4));
+    line.brutto = vb::CStr(rs->Field(5));
+    line.vat = NzStr(rs->Field(6));
+    doc.linie.append(line);
+  }
+  return doc;
+}
+
+}  // namespace magazyn

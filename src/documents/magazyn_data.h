@@ -1,0 +1,141 @@
+#pragma once
+// Warehouse documents as data: the six kinds with their names and stock
+// signs, the stock rule, the counters of the kinds, the save of a document
+// with its lines, stock and counter, the reversal and the delete. Every
+// function takes the company database and plain values, throws db::Error,
+// and touches no window and no global state: the callers set TowarChanged
+// after a change is committed.
+//
+// Kinds (magazyn_dokumenty.rodzaj): 0 WZ, 1 PZ, 2 ZZ, 3 RW, 4 KR, 5 PW.
+// Stock sign s: +1 for 0 and 3, -1 for every other value. Applying a line
+// of goods g with the quantity q sets towar.stan := stan - s * q; moving it
+// back adds s * q. A line without a goods id, or with one that names no
+// goods, moves nothing.
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "platform/db.h"
+
+namespace magazyn {
+
+constexpr qint64 kWZ = 0;
+constexpr qint64 kPZ = 1;
+constexpr qint64 kZZ = 2;
+constexpr qint64 kRW = 3;
+constexpr qint64 kKR = 4;
+constexpr qint64 kPW = 5;
+
+// "Wydanie na zewnątrz (WZ)" ... "Przychód wewnętrzny (PW)"; "" for any
+// other value.
+QString NazwaRodzaju(qint64 rodzaj);
+// The stock sign of a kind.
+int ZnakStanu(qint64 rodzaj);
+
+// The goods id of a line as the stock rule reads it: decimal text gives the
+// id; empty or other text none.
+std::optional<qint64> TowarId(const QString& idTowar);
+
+// One line's stock movement: direction +1 applies the line, -1 moves it
+// back. Returns true when a goods row was named (an UPDATE ran).
+bool RuchTowaru(db::Database& db, qint64 rodzaj, const QString& idTowar, double ilosc, int direction);
+
+// ---- Numbering -------------------------------------------------------------
+
+struct NumberingOptions {
+  QString forma;  // magazyn_opcje.forma_numeru
+  bool zerowanie = false;
+  QString okres;  // "0" monthly, "1" yearly
+};
+NumberingOptions LoadNumberingOptions(db::Database& db);
+
+// The counter row of a kind; nullopt when the kind has none.
+struct CounterRow {
+  qint64 numer = 0;  // the last counter given ("0": none yet)
+  QDate data;        // the day it was given
+};
+std::optional<CounterRow> LoadCounterRow(db::Database& db, qint64 rodzaj);
+
+// The counter of a new document of the kind today; `ask` is asked when a
+// restart is due and a counter was given before.
+qint64 NowyLicznik(db::Database& db, qint64 rodzaj, const QDate& today, const std::function<bool()>& ask);
+
+// Writes the counter row of the kind (added when missing): numer and day.
+void ZapiszLicznik(db::Database& db, qint64 rodzaj, qint64 numer, const QDate& day);
+
+// ---- Documents ---------------------------------------------------------------
+
+// The contractor a document carries (a copy, not a link).
+struct Kontrahent {
+  QString Id;  // kontrahenci.id as text; "" typed by hand
+  QString Nazwa, Ulica, Kod, Miejscowosc, NIP, Symbol;
+};
+
+// One grid row of the editor.
+struct Linia {
+  QString idTowar;  // the goods-id list entry: "" leaves the row out, "OLD" stores no goods id
+  QString nazwa, indeks, jm;
+  QString ilosc;   // column 3 as text
+  QString vat;     // column 4
+  QString brutto;  // the price-list entry, a number in the user's format
+};
+
+struct Dokument {
+  qint64 rodzaj = 0;
+  QString poleId;          // "" for a new document
+  bool ruchStanu = false;  // "Dokonaj zmiany stanu" ticked and nDontChangeQuantity off
+  QString numer;
+  QDateTime data;
+  QString faktura;
+  QString uwagi;
+  QString cel;  // the purpose of an RW
+  Kontrahent kontrahent;
+  QString waluta, walutaSymbol, walutaTabela;
+  double walutaWartosc = 1;
+  qint64 numerDok = 0;  // the counter of a new document
+  QDate dzis;           // today, for the counter row
+  QList<Linia> linie;
+};
+
+// The first document of the kind whose number equals `numer` as the
+// database compares text (case-blind); nullopt when there is none.
+std::optional<qint64> ZnajdzNumer(db::Database& db, const QString& numer, qint64 rodzaj);
+
+struct SaveResult {
+  qint64 id = 0;            // the document's id
+  bool stockMoved = false;  // stock movement was on and some line was moved
+};
+
+// Stores the document in one transaction: the replaced document (when
+// `zastap` is set) with its lines, the header, the old lines moved back
+// (with stock movement on) and deleted, the new lines stored and applied,
+// and for a new document the counter row. A failure rolls everything back
+// and throws.
+SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<qint64> zastap = std::nullopt);
+
+// Moves every line of the stored document back with the header's kind.
+// One transaction of its own (nested within the caller's). Returns true when
+// some stock row was written.
+bool CofnijStany(db::Database& db, qint64 id);
+
+// Deletes the document and its lines, first moving its stock back when
+// `reverse` is set; all in one transaction. Returns true when stock moved.
+bool UsunDokument(db::Database& db, qint64 id, bool reverse);
+
+// A stored document as an editor is filled from it.
+struct Zapisany {
+  qint64 id = 0;
+  qint64 rodzaj = 0;
+  QDateTime data;
+  QString numer, faktura, uwagi;
+  Kontrahent kontrahent;
+  QString waluta, walutaSymbol, walutaTabela;
+  double walutaWartosc = 1;
+  QList<Linia> linie;  // ilosc and brutto as their stored numbers' text
+};
+std::optional<Zapisany> LoadDokument(db::Database& db, qint64 id);
+
+}  // namespace magazyn

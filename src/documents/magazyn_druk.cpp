@@ -1,0 +1,421 @@
+#include "documents/magazyn_druk.h"
+
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "documents/magazyn_data.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "reports/printer.h"
+#include "reports/printing.h"
+#include "reports/template.h"
+#include "reports/vbreport.h"
+#include "shared/settings.h"
+#include "shared/startup.h"
+#include "shared/state.h"
+#include "shared/words.h"
+
+namespace {
+
+QString OptionText(db::Database& db, const QString& name, bool* found = nullptr) {
+  const QVariant value =
+      db.Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ? ORDER BY rowid LIMIT 1"), {name});
+  if (found) *found = value.isValid() && !value.isNull();
+  return NzStr(value);
+}
+
+QString Crlf() { return QStringLiteral("\r\n"); }
+
+// The font fields of a style on a font (the position fields unused).
+void ApplyFontFields(StdFont& font, const TemplateStyle& style) {
+  font.Name = style.FontName;
+  font.Size = style.Size;
+  font.Charset = style.Charset;
+  font.Bold = style.Bold;
+  font.Italic = style.Italic;
+  font.Underline = style.Underline;
+}
+
+// The whole style on a label or text box.
+template <class Element>
+void ApplyStyle(Element& element, const TemplateStyle& style) {
+  element.Width = style.Width;
+  element.Left = style.Left;
+  element.Top = style.Top;
+  element.Alignment = style.Alignment;
+  ApplyFontFields(element.Font, style);
+}
+
+bool TemplateFlagValue(const QString& text) {
+  if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+  if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+  bool ok = false;
+  const double value = vb::CDbl(text, &ok);
+  if (!ok) throw std::runtime_error("Niezgodność typów");
+  return value != 0;
+}
+
+}  // namespace
+
+MagazynPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id) {
+  MagazynPrintData data;
+  bool found = false;
+  const QString calc = OptionText(db, QStringLiteral("waluta_calc"), &found);
+  data.walutaCalc = found && calc.trimmed() != QLatin1String("0") && !calc.trimmed().isEmpty() &&
+                    calc.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+  data.cenyNetto = OptionText(db, QStringLiteral("magazyn_ceny")) == QLatin1String("0");
+  data.amountFormat = AmountFormat.isEmpty() ? QStringLiteral("0.00") : AmountFormat;
+
+  db::RecordsetPtr rs =
+      db.OpenRecordset(QStringLiteral("SELECT * FROM magazyn_dokumenty WHERE id = ?"), {id});
+  if (rs->Eof()) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
+  data.rodzaj = rs->Field("rodzaj");
+  data.data = rs->Field("data").toDateTime();
+  data.numer = NzStr(rs->Field("numer"));
+  data.faktura = NzStr(rs->Field("faktura"));
+  data.nazwa = NzStr(rs->Field("nazwa"));
+  data.kod = NzStr(rs->Field("kod"));
+  data.miejscowosc = NzStr(rs->Field("miejscowosc"));
+  data.ulica = NzStr(rs->Field("ulica"));
+  data.nip = NzStr(rs->Field("nip"));
+  data.uwagi = NzStr(rs->Field("uwagi"));
+  data.waluta = NzStr(rs->Field("waluta"));
+  data.walutaTabela = NzStr(rs->Field("waluta_tabela"));
+  data.walutaSymbol = NzStr(rs->Field("waluta_symbol"));
+  data.walutaKurs = rs->Field("waluta_kurs");
+  rs.reset();
+
+  rs = db.OpenRecordset(
+      QStringLiteral("SELECT nazwa, indeks, jm, ilosc, brutto, vat FROM magazyn_dokumenty_pola "
+                     "WHERE id_doc = ? ORDER BY rowid"),
+      {id});
+  for (; !rs->Eof(); rs->MoveNext()) {
+    MagazynPrintData::Line line;
+    line.nazwa = NzStr(rs->Field(0));
+    line.indeks = NzStr(rs->Field(1));
+    line.jm = NzStr(rs->Field(2));
+    line.ilosc = rs->Field(3);
+    line.brutto = rs->Field(4).toDouble();
+    line.vat = NzStr(rs->Field(5));
+    data.linie.append(line);
+  }
+  rs.reset();
+
+  rs =
+      db.OpenRecordset(QStringLiteral("SELECT nazwa_firmy, kod, miejscowosc, ul, miejscowosc_wystawianie "
+                                      "FROM opcje_dane_firmy ORDER BY rowid"));
+  if (rs->Eof()) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
+  data.firmaNazwa = NzStr(rs->Field(0));
+  data.firmaKod = NzStr(rs->Field(1));
+  data.firmaMiejscowosc = NzStr(rs->Field(2));
+  data.firmaUlica = NzStr(rs->Field(3));
+  data.miejscowoscWystawienia = NzStr(rs->Field(4));
+  return data;
+}
+
+PrintMargins ReadPrintMargins() {
+  auto margin = [](const char* key) {
+    const QString text =
+        ReadIni(QStringLiteral("general"), QString::fromLatin1(key), QStringLiteral("Kolvane.ini"));
+    return float(vb::CDbl(FormatNum(text, QStringLiteral("0"))));
+  };
+  return {margin("Drukarka_Margines_Lewy"), margin("Drukarka_Margines_Prawy"),
+          margin("Drukarka_Margines_Gorny")};
+}
+
+std::optional<QString> MagazynTemplatePath(db::Database& db) {
+  const QVariant name =
+      db.Scalar(QStringLiteral("SELECT magazyn FROM szablony_drukow ORDER BY rowid LIMIT 1"));
+  const QString file = NzStr(name);
+  // Only a bare file name of the template folder is accepted.
+  if (file.isEmpty() || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) ||
+      file.contains(QStringLiteral("..")))
+    return std::nullopt;
+  const QString path = AppPath() + QStringLiteral("szablony/magazyn/") + file;
+  if (!QFileInfo(path).isFile()) return std::nullopt;
+  return path;
+}
+
+std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynPrintData& data, const QString& t,
+                                                const PrintMargins& margins) {
+  auto report = std::make_unique<VBReport>();
+  report->SetMarginLeft(margins.left);
+  report->SetMarginRight(margins.right);
+  report->SetMarginTop(margins.top);
+  report->SetMarginBottom(0);
+  report->DefaultCopies = 1;
+  report->SetOrientation(1);
+  report->DefaultFont = StdFont::Make(QStringLiteral("Tahoma"), 10, false, 238);
+
+  const bool known = data.rodzaj.isValid() && !data.rodzaj.isNull();
+  const QString kindText = known ? magazyn::NazwaRodzaju(data.rodzaj.toLongLong()) : QString();
+  const QString title = QStringLiteral("Dokument ") + kindText + QStringLiteral(" NR ") + data.numer;
+  const bool isRW = known && data.rodzaj.toLongLong() == magazyn::kRW;
+  report->Title = title;
+
+  // One style record through the whole layout: a missing entry leaves the
+  // element with the values read last before it.
+  TemplateStyle style;
+  auto styled = [&](const char* key) -> const TemplateStyle& {
+    GetTemplateStyle(QString::fromLatin1(key), t, style);
+    return style;
+  };
+
+  // Section 1: place and date, firm.
+  VBReportSection* s1 = report->Sections(report->AddSection(QString()));
+  VBReportSectionTextBox* dataBox = s1->TextBoxs(s1->AddTextBox());
+  ApplyStyle(*dataBox, styled("data"));
+  VBReportSectionLabel* dataCap = s1->Labels(s1->AddLabel());
+  ApplyStyle(*dataCap, styled("data_cap"));
+  dataCap->Caption = QStringLiteral("Miejsce i data wystawienia");
+  VBReportSectionTextBox* dane = s1->TextBoxs(s1->AddTextBox());
+  ApplyStyle(*dane, styled("dane"));
+  dane->WrapText = true;
+
+  // Section 2: title.
+  VBReportSection* s2 = report->Sections(report->AddSection(QString()));
+  VBReportSectionTextBox* numer = s2->TextBoxs(s2->AddTextBox());
+  ApplyStyle(*numer, styled("numer"));
+
+  // Section 3: invoice number and contractor.
+  VBReportSection* s3 = report->Sections(report->AddSection(QString()));
+  VBReportSectionLabel* fakturaCap = s3->Labels(s3->AddLabel());
+  ApplyStyle(*fakturaCap, styled("nr_faktury_cap"));
+  fakturaCap->Caption = QStringLiteral("Numer faktury VAT:");
+  VBReportSectionTextBox* faktura = s3->TextBoxs(s3->AddTextBox());
+  ApplyStyle(*faktura, styled("nr_faktury"));
+  faktura->WrapText = true;
+  VBReportSectionLabel* kontrahentCap = s3->Labels(s3->AddLabel());
+  ApplyStyle(*kontrahentCap, styled("kontrahent_cap"));
+  kontrahentCap->Caption = QStringLiteral("Kontrahent:");
+  VBReportSectionTextBox* kontrahent = s3->TextBoxs(s3->AddTextBox());
+  ApplyStyle(*kontrahent, styled("kontrahent"));
+  kontrahent->WrapText = true;
+
+  // Section 4: the currency, its style read on its own.
+  VBReportSection* s4 = report->Sections(report->AddSection(QStringLiteral("waluta")));
+  VBReportSectionTextBox* walutaBox = s4->TextBoxs(s4->AddTextBox());
+  ApplyTemplateStyle(*walutaBox, QStringLiteral("kontrahent"), t);
+  walutaBox->Left = 0;
+  walutaBox->Top = 0;
+  walutaBox->Width = 500;
+  walutaBox->Alignment = 0;
+  walutaBox->WrapText = true;
+
+  // The lines table.
+  VBReportTable* table = report->Tables(report->AddTable(QString()));
+  table->SetColsCount(7);
+  table->Left = -1;
+  table->BorderTitleTop = TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_naglowek"), 1, t));
+  table->BorderTitleBottom =
+      TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_naglowek"), 2, t));
+  table->BorderTitleVerticalOutside =
+      TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_naglowek"), 3, t));
+  table->BorderTitleVerticalInside =
+      TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_naglowek"), 4, t));
+  table->BorderRowsTop = TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_wartosci"), 1, t));
+  table->BorderRowsBottom = TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_wartosci"), 2, t));
+  table->BorderRowsVerticalOutside =
+      TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_wartosci"), 3, t));
+  table->BorderRowsVerticalInside =
+      TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_wartosci"), 4, t));
+
+  // Column widths: the ratios' sum is brought to a whole number (halves to
+  // even) after each addition; columns 0..6 take their share of it.
+  const QStringList ratios = GetTemplateValue(QStringLiteral("stosunek_pol"), 1, t).split(QLatin1Char(':'));
+  QList<double> values;
+  qint64 sum = 0;
+  for (const QString& ratio : ratios) {
+    const double value = vb::CDbl(ratio);
+    values.append(value);
+    sum = vb::RoundHalfEven(double(sum) + value);
+    if (sum > 32767 || sum < -32768) throw std::runtime_error("Przepełnienie");
+  }
+  if (values.size() < 7) throw std::runtime_error("Indeks poza zakresem");
+  if (sum == 0) throw std::runtime_error("Dzielenie przez zero");
+  const float available = report->PageWidth() - (report->MarginRight() + report->MarginLeft());
+  for (int i = 0; i < 7; ++i) table->Cols(i)->Width = float(values[i] * available / double(sum));
+
+  const QString cenaKind = data.cenyNetto ? QStringLiteral("netto") : QStringLiteral("brutto");
+  const QStringList titles = {QStringLiteral("Lp."),
+                              QStringLiteral("Nazwa towaru"),
+                              QStringLiteral("Indeks"),
+                              QStringLiteral("Jm."),
+                              QStringLiteral("Ilość"),
+                              QStringLiteral("Cena ") + cenaKind,
+                              QStringLiteral("Wartość ") + cenaKind};
+  const int alignments[7] = {2, 0, 2, 2, 1, 1, 1};
+  TemplateStyle naglowek;
+  TemplateStyle wartosci;
+  GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, naglowek);
+  GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, wartosci);
+  for (int i = 0; i < 7; ++i) {
+    VBReportTableCol* col = table->Cols(i);
+    col->Title = titles[i];
+    col->TitleAlignment = 2;
+    col->TextAlignment = alignments[i];
+    ApplyFontFields(col->TitleFont, naglowek);
+    ApplyFontFields(col->TextFont, wartosci);
+  }
+
+  // Section 5: the total under the price and value columns.
+  VBReportSection* s5 = report->Sections(report->AddSection(QString()));
+  float leftPrice = 0;
+  for (int i = 0; i <= 4; ++i) leftPrice += table->Cols(i)->Width + report->GlobalLineWidth;
+  const float leftValue = leftPrice + table->Cols(5)->Width + report->GlobalLineWidth;
+  VBReportSectionLabel* razemCap = s5->Labels(s5->AddLabel());
+  {
+    const TemplateStyle& st = styled("wartosc_brutto_cap");
+    razemCap->Top = st.Top;
+    ApplyFontFields(razemCap->Font, st);
+    razemCap->Font.Bold = false;
+    razemCap->Left = leftPrice;
+    razemCap->Width = table->Cols(5)->Width;
+    razemCap->Alignment = 1;
+    razemCap->Caption = QStringLiteral("Razem:");
+  }
+  VBReportSectionTextBox* razem = s5->TextBoxs(s5->AddTextBox());
+  {
+    const TemplateStyle& st = styled("wartosc_brutto");
+    razem->Top = st.Top;
+    ApplyFontFields(razem->Font, st);
+    razem->Font.Bold = false;
+    razem->Left = leftValue;
+    razem->Width = table->Cols(6)->Width - 4;
+    razem->Alignment = 1;
+    razem->WrapText = true;
+  }
+
+  // Section 6: notes.
+  VBReportSection* s6 = report->Sections(report->AddSection(QStringLiteral("uwagi")));
+  VBReportSectionLabel* uwagiCap = s6->Labels(s6->AddLabel());
+  ApplyStyle(*uwagiCap, styled("uwagi_cap"));
+  uwagiCap->Caption = QStringLiteral("Uwagi:");
+  VBReportSectionTextBox* uwagi = s6->TextBoxs(s6->AddTextBox());
+  ApplyStyle(*uwagi, styled("uwagi"));
+  uwagi->WrapText = true;
+
+  // Section 7: the two signature fields.
+  VBReportSection* s7 = report->Sections(report->AddSection(QString()));
+  for (const float left : {0.0f, -2.0f}) {
+    VBReportSectionLabel* dots = s7->Labels(s7->AddLabel());
+    dots->Width = 200;
+    dots->Left = left;
+    dots->Top = 80;
+    dots->Alignment = 2;
+    dots->Caption = QString(113, QLatin1Char('.'));
+    VBReportSectionTextBox* empty = s7->TextBoxs(s7->AddTextBox());
+    empty->Width = 200;
+    empty->Left = left;
+    empty->Top = 76;
+    empty->Alignment = 2;
+    empty->WrapText = false;
+    VBReportSectionLabel* who = s7->Labels(s7->AddLabel());
+    who->Width = 200;
+    who->Left = left;
+    who->Top = 93;
+    who->Alignment = 2;
+    who->Caption = left == 0 ? QStringLiteral("Wystawił") : QStringLiteral("Zatwierdził");
+  }
+
+  // The firm and the header texts.
+  dataBox->Text =
+      data.miejscowoscWystawienia + QLatin1Char(' ') +
+      (data.data.isValid() ? vb::FormatDate(data.data, QStringLiteral("dd.mm.yyyy")) + QStringLiteral(" r.")
+                           : QString());
+  dane->Text = data.firmaNazwa + Crlf() + data.firmaKod + QLatin1Char(' ') + data.firmaMiejscowosc +
+               QStringLiteral(", ") + data.firmaUlica + Crlf();
+  uwagi->Text = data.uwagi;
+  numer->Text = title;
+  faktura->Text = data.faktura + Crlf() + Crlf();
+  if (isRW) {
+    kontrahentCap->Caption = QStringLiteral("Cel:");
+    kontrahent->Text = data.nazwa + Crlf();
+  } else {
+    kontrahent->Text = data.nazwa + Crlf() + data.kod + QLatin1Char(' ') + data.miejscowosc +
+                       QStringLiteral(", ") + data.ulica + Crlf() + QStringLiteral("NIP: ") + data.nip +
+                       Crlf();
+  }
+
+  double rate = 1.0;
+  QString symbol;
+  const bool hasRate = data.walutaKurs.isValid() && !data.walutaKurs.isNull();
+  if (hasRate && data.walutaKurs.toDouble() != 0 && data.walutaKurs.toDouble() != 1) {
+    rate = data.walutaKurs.toDouble();
+    symbol = data.walutaSymbol;
+    const QString kurs = data.walutaCalc ? QStringLiteral(", kurs: ") + vb::CStr(rate) +
+                                               QStringLiteral(" zł/1 ") + symbol + Crlf() + data.walutaTabela
+                                         : QString();
+    walutaBox->Text = QStringLiteral("Waluta dokumentu: ") + data.waluta + kurs + Crlf();
+  }
+  const bool foreign = rate != 1.0;
+
+  // Lines: the total adds the printed two-decimal values.
+  double total = 0;
+  double totalZl = 0;
+  qint64 n = 0;
+  for (const MagazynPrintData::Line& line : data.linie) {
+    ++n;
+    const int row = table->AddRow();
+    const double ilosc = line.ilosc.isValid() && !line.ilosc.isNull() ? line.ilosc.toDouble() : 0.0;
+    bool numeric = false;
+    const double r = vb::CDbl(line.vat, &numeric);
+    const double netto = line.brutto - line.brutto * (numeric ? r : 0.0) / (100 + (numeric ? r : 0.0));
+    const double cena = data.cenyNetto ? netto : line.brutto;
+    QString cenaText = FormatNum(cena, data.amountFormat);
+    QString wartoscText = FormatNum(ilosc * cena, QStringLiteral("0.00"));
+    total += vb::CDbl(wartoscText);
+    if (foreign) {
+      totalZl += vb::CDbl(FormatNum(ilosc * cena * rate, data.amountFormat));
+      cenaText += QLatin1Char(' ') + symbol;
+      wartoscText += QLatin1Char(' ') + symbol;
+    }
+    table->SetCellText(row, 0, QString::number(n));
+    table->SetCellText(row, 1, line.nazwa);
+    table->SetCellText(row, 2, line.indeks);
+    table->SetCellText(row, 3, line.jm);
+    table->SetCellText(row, 4, vb::CStr(ilosc));
+    table->SetCellText(row, 5, cenaText);
+    table->SetCellText(row, 6, wartoscText);
+  }
+
+  if (!foreign || !data.walutaCalc) {
+    razem->Text = FormatNum(total, data.amountFormat);
+  } else {
+    razem->Text = FormatNum(total, QStringLiteral("0.00")) + QLatin1Char(' ') + symbol + Crlf() +
+                  FormatNum(totalZl, QStringLiteral("0.00")) + QStringLiteral(" zł");
+    razemCap->Caption =
+        QStringLiteral("Razem (") + symbol + QStringLiteral("): ") + Crlf() + QStringLiteral("Razem (zł): ");
+  }
+  return report;
+}
+
+std::unique_ptr<VBReport> DrukujDokumentMagazynowy(qint64 id, bool show) {
+  if (!PrinterDC) {
+    PrinterErrorPrompt();
+    return nullptr;
+  }
+  try {
+    if (!CurrentDatabase || !CurrentDatabase->IsOpen())
+      throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
+    const std::optional<QString> path = MagazynTemplatePath(*CurrentDatabase);
+    bool read = false;
+    const QString text = path ? ReadTemplateFile(*path, &read) : QString();
+    if (!path || !read) {
+      vb::MsgBox(QStringLiteral("Ustawienia szablonów są błędnie skonfigurowane!"), vb::vbCritical);
+      return nullptr;
+    }
+    const MagazynPrintData data = LoadMagazynDocPrintData(*CurrentDatabase, id);
+    std::unique_ptr<VBReport> report = BuildMagazynDocReport(data, text, ReadPrintMargins());
+    if (show) PrintReport(report.get());
+    return report;
+  } catch (const db::Error& e) {
+    vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + e.Description() + QStringLiteral("!"),
+               vb::vbCritical);
+  } catch (const std::exception& e) {
+    vb::MsgBox(
+        QStringLiteral("Nastąpił nieoczekiwany błąd: ") + QString::fromUtf8(e.what()) + QStringLiteral("!"),
+        vb::vbCritical);
+  }
+  return nullptr;
+}

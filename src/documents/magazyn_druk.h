@@ -1,0 +1,67 @@
+#pragma once
+// The printout of one warehouse document: title "Dokument <kind> NR
+// <number>", the place and date, the firm, the invoice number, the
+// contractor (or the purpose of an RW), the currency, the lines table with
+// unit prices net or gross by the option magazyn_ceny, the total, the notes
+// and two signature fields, laid out from the firm's warehouse template
+// (szablony/magazyn/<szablony_drukow.magazyn>).
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+#include "platform/db.h"
+
+class VBReport;
+
+struct MagazynPrintData {
+  QVariant rodzaj;  // Null: no kind text
+  QDateTime data;
+  QString numer, faktura, nazwa, kod, miejscowosc, ulica, nip, uwagi;
+  QString waluta, walutaTabela, walutaSymbol;
+  QVariant walutaKurs;
+  struct Line {
+    QString nazwa, indeks, jm;
+    QVariant ilosc;  // Null prints 0
+    double brutto = 0;
+    QString vat;
+  };
+  QList<Line> linie;
+  // The firm (opcje_dane_firmy).
+  QString firmaNazwa, firmaKod, firmaMiejscowosc, firmaUlica, miejscowoscWystawienia;
+  // The options: waluta_calc, and magazyn_ceny "0" for net prices.
+  bool walutaCalc = false;
+  bool cenyNetto = false;
+  QString amountFormat = QStringLiteral("0.00");
+};
+
+// Reads the document, its lines, the firm and the two options. Throws
+// db::Error, also for an id without a header or a firm without its row.
+MagazynPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id);
+
+// The margins of the printout in screen pixels.
+struct PrintMargins {
+  float left = 0, right = 0, top = 0;
+};
+// The three printer margin keys of Kolvane.ini (a missing or non-numeric
+// value gives 0).
+PrintMargins ReadPrintMargins();
+
+// The template file named by szablony_drukow.magazyn, or nullopt when the
+// name is empty, is not a bare file name, or names no file.
+std::optional<QString> MagazynTemplatePath(db::Database& db);
+
+// Builds the report from the data and the template text. Throws
+// std::runtime_error for a template it cannot lay out (stosunek_pol missing
+// or short, ratios summing to 0 or beyond 32767). Needs PrinterDC.
+std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynPrintData& data, const QString& templateText,
+                                                const PrintMargins& margins);
+
+// The whole printout on CurrentDatabase: the printer check, the template
+// check ("Ustawienia szablonów są błędnie skonfigurowane!"), the build
+// ("Nastąpił nieoczekiwany błąd: ...!" on a failure) and the print window.
+// Returns the report built (after the window closed) or null when it
+// stopped. With show false the print window is skipped (tests).
+std::unique_ptr<VBReport> DrukujDokumentMagazynowy(qint64 id, bool show = true);
