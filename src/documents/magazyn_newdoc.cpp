@@ -29,22 +29,6 @@
 std::function<void(const MagazynSavedDoc&)> MagazynDocsAfterSave;
 std::function<std::optional<QString>(QWidget* owner)> FakturyBrowseShow;
 
-// ---- MagazynKonData ----------------------------------------------------------
-
-void MagazynKonData::MakeCaption() {
-  const QString crlf = QStringLiteral("\r\n");
-  Caption = Nazwa + crlf + Ulica + crlf + Kod + QLatin1Char(' ') + Miejscowosc + crlf +
-            QStringLiteral("NIP: ") + NIP;
-}
-
-void MagazynKonData::Show() {
-  Changed = false;
-  if (ShowHook && ShowHook(*this)) {
-    Changed = true;
-    MakeCaption();
-  }
-}
-
 namespace {
 
 // The window of the editor: its closing goes through the editor's question.
@@ -227,7 +211,7 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
 
   listaId_.clear();
   listaCena_.clear();
-  KontrahentInfo = std::make_unique<MagazynKonData>();
+  KontrahentInfo = std::make_unique<clsKonData>();
   BuildWindow();
   poleData->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
   poletxt[0]->setText(magazyn::NazwaRodzaju(Rodzaj));
@@ -612,7 +596,7 @@ bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask) {
   editor.poleChange->setChecked(true);
   editor.poleData->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
 
-  MagazynKonData& k = *editor.KontrahentInfo;
+  clsKonData& k = *editor.KontrahentInfo;
   k.Id = doc->kontrahent.Id;
   k.Nazwa = doc->kontrahent.Nazwa;
   k.Kod = doc->kontrahent.Kod;

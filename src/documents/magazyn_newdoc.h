@@ -20,6 +20,7 @@
 
 #include "documents/magazyn_data.h"
 #include "invoices/currency_target.h"
+#include "registers/kondata.h"
 
 class BlueCommand;
 class QCheckBox;
@@ -31,23 +32,6 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTableWidget;
 class clsTowarPole;
-
-// The contractor a warehouse document carries: the fields it stores and
-// the four-line block of the contractor label.
-class MagazynKonData {
- public:
-  QString Id, Nazwa, Ulica, Kod, Miejscowosc, NIP, Symbol, Osoba;
-  QString Caption;       // written by MakeCaption
-  bool Changed = false;  // set when the contractor dialog saved into it
-  // Nazwa, Ulica, Kod + " " + Miejscowosc, "NIP: " + NIP, joined by CR LF.
-  void MakeCaption();
-  // Opens the contractor dialog on the carrier (ShowHook); Changed tells
-  // whether it saved.
-  void Show();
-  // Set by the contractors register: the dialog "Dane kontrahenta" editing
-  // the carrier; true when it saved. Unset: nothing opens.
-  static inline std::function<bool(MagazynKonData&)> ShowHook;
-};
 
 // What the save tells the warehouse register: a new document refills the
 // list, an edited one rewrites the selected row with these texts.
@@ -79,7 +63,7 @@ class MagazynNewDoc : public CurrencyTarget {
   QString Forma_Numeru;
 
   // The contractor, made by Load.
-  std::unique_ptr<MagazynKonData> KontrahentInfo;
+  std::unique_ptr<clsKonData> KontrahentInfo;
 
   // ---- Opening ----
   // Sets the three opening fields and loads the window: lists, contractor,

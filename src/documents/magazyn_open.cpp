@@ -6,7 +6,7 @@
 #include "documents/magazyn_data.h"
 #include "documents/magazyn_newdoc.h"
 
-bool OpenMagazynNewDoc(const MagazynNewDocRequest& request) {
+void PrepareMagazynNewDoc(const MagazynNewDocRequest& request) {
   MagazynNewDoc& editor = MagazynNewDoc::Instance();
   editor.Load(request.Rodzaj, request.poleId, request.nDontChangeQuantity);
   if (request.Waluta) {
@@ -31,7 +31,7 @@ bool OpenMagazynNewDoc(const MagazynNewDocRequest& request) {
     editor.SetRwLayout(true);
     editor.SetTekst(4, request.Cel);
   } else if (request.Kontrahent) {
-    MagazynKonData& k = *editor.KontrahentInfo;
+    clsKonData& k = *editor.KontrahentInfo;
     k.Id = request.Kontrahent->Id;
     k.Nazwa = request.Kontrahent->Nazwa;
     k.Ulica = request.Kontrahent->Ulica;
@@ -51,5 +51,9 @@ bool OpenMagazynNewDoc(const MagazynNewDocRequest& request) {
     editor.SetListaNew(line.TowarId);
     editor.SetTowarNew(line.Cena);
   }
-  return editor.Show();
+}
+
+bool OpenMagazynNewDoc(const MagazynNewDocRequest& request) {
+  PrepareMagazynNewDoc(request);
+  return MagazynNewDoc::Instance().Show();
 }

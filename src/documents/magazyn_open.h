@@ -53,3 +53,6 @@ struct MagazynNewDocRequest {
 // Opens the editor modally, filled from the request; true when the user
 // saved the document.
 bool OpenMagazynNewDoc(const MagazynNewDocRequest& request);
+// Its first part: loads the editor (Rodzaj, poleId and nDontChangeQuantity
+// set together) and fills it from the request, without showing it.
+void PrepareMagazynNewDoc(const MagazynNewDocRequest& request);

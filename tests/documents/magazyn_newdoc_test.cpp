@@ -12,6 +12,7 @@
 #include "controls/bluecommand.h"
 #include "documents/magazyn_fixture.h"
 #include "documents/magazyn_newdoc.h"
+#include "documents/magazyn_open.h"
 #include "invoices/towarpole.h"
 #include "platform/msgbox.h"
 
@@ -330,6 +331,73 @@ TEST_F(MagazynNewDocTest, NewWzFromAStoredDocument) {
   EXPECT_TRUE(e.ButtonOK_Click());
   EXPECT_DOUBLE_EQ(Stan(a), 12 - 2);
   EXPECT_DOUBLE_EQ(Stan(b), 6.5 - 1.5);
+}
+
+}  // namespace
+
+namespace {
+
+// Every opener sets the three opening fields together: nothing is left over
+// from an earlier opening.
+TEST_F(MagazynNewDocTest, RequestOpensTheEditorFilled) {
+  MagazynNewDocRequest receipt;
+  receipt.Rodzaj = magazyn::kPZ;
+  receipt.nDontChangeQuantity = true;
+  receipt.poleChange = false;
+  receipt.poleChangeEnabled = false;
+  receipt.Uwagi = "Przyjęcie towaru";
+  receipt.Kontrahent = MagazynNewDocContractor{"12", "00-950", "Polna 1", "Warszawa", "Dostawca", "", "D"};
+  receipt.Lista = {{"Nowy towar", "NT", "szt.", "5", "23", "12,30", "77", "12,3"}};
+  PrepareMagazynNewDoc(receipt);
+  MagazynNewDoc& e = Editor();
+  EXPECT_EQ(e.Rodzaj, magazyn::kPZ);
+  EXPECT_TRUE(e.nDontChangeQuantity);
+  EXPECT_FALSE(e.poleChange->isChecked());
+  EXPECT_FALSE(e.poleChange->isEnabled());
+  EXPECT_EQ(e.Tekst(3), "Przyjęcie towaru");
+  EXPECT_EQ(e.poleKontrahent->text(), "Dostawca\r\nPolna 1\r\n00-950 Warszawa\r\nNIP: ");
+  EXPECT_EQ(e.ListaId(), QStringList({"77"}));
+  EXPECT_EQ(e.ListaCena(), QStringList({"12,3"}));
+  EXPECT_EQ(e.Cell(1, 3), "5");
+  EXPECT_EQ(e.WalutaWartosc(), 1);
+
+  MagazynNewDocRequest service;
+  service.Rodzaj = magazyn::kRW;
+  service.Cel = "Serwis";
+  PrepareMagazynNewDoc(service);
+  EXPECT_FALSE(e.nDontChangeQuantity);
+  EXPECT_TRUE(e.poleChange->isChecked());
+  EXPECT_TRUE(e.poletxtCel->isVisibleTo(e.Form));
+  EXPECT_FALSE(e.poleAdres_bg->isVisibleTo(e.Form));
+  EXPECT_EQ(e.Tekst(4), "Serwis");
+}
+
+}  // namespace
+
+namespace {
+
+// The currency dialog writes into this editor; the line dialog then works in
+// export prices, and the stored document keeps the currency.
+TEST_F(MagazynNewDocTest, CurrencyTarget) {
+  const qint64 a = AddTowar("Alfa", 10);
+  OpenNew(magazyn::kWZ);
+  MagazynNewDoc& e = Editor();
+  EXPECT_FALSE(e.ShowsStoredRateNote());
+  CurrencyTarget& target = e;
+  target.ApplyCurrency("EUR (euro)", "Tabela 50/A/NBP", 4.5);
+  EXPECT_EQ(e.ButtonWaluta->Caption(), "Waluta: EUR");
+  Pick(a, 1);
+  e.ButtonAdd_Click();
+  ASSERT_EQ(shown_.size(), 1);
+  EXPECT_TRUE(shown_[0].Export);
+  vb::MsgBoxCapture boxes;
+  ASSERT_TRUE(e.ButtonOK_Click());
+  EXPECT_EQ(Db().Scalar("SELECT waluta_symbol FROM magazyn_dokumenty").toString(), "EUR");
+  EXPECT_DOUBLE_EQ(Db().Scalar("SELECT waluta_kurs FROM magazyn_dokumenty").toDouble(), 4.5);
+
+  const qint64 id = Db().Scalar("SELECT id FROM magazyn_dokumenty").toLongLong();
+  e.Load(magazyn::kWZ, QString::number(id), false);
+  EXPECT_TRUE(e.ShowsStoredRateNote());
 }
 
 }  // namespace
