@@ -173,6 +173,7 @@ void MagazynNewDoc::BuildWindow() {
   Lista->setSelectionMode(QAbstractItemView::SingleSelection);
   Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Lista->verticalHeader()->hide();
+  Lista->verticalHeader()->setDefaultSectionSize(TwipsToPixelsY(285));
 
   ButtonAdd = MakeButton(ogolne, QStringLiteral("Dodaj"), TabRect(270, 6375, 735, 345));
   ButtonEdit = MakeButton(ogolne, QStringLiteral("Edytuj"), TabRect(1110, 6375, 735, 345));

@@ -3,7 +3,9 @@
 // its questions and failures, the closing question, and the copy of a stored
 // document through the command channel.
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -174,9 +176,21 @@ TEST_F(MagazynNewDocTest, SaveMovesStockAndCloses) {
   e.ButtonAdd_Click();
   Pick(b, 1.5);
   e.ButtonAdd_Click();
-  e.KontrahentInfo->Nazwa = "Odbiorca";
+  e.KontrahentInfo->Nazwa = "Odbiorca\r\nDział 2";
+  QList<MagazynSavedDoc> told;
+  MagazynDocsAfterSave = [&](const MagazynSavedDoc& saved) { told << saved; };
+  e.KontrahentRefresh();
+  e.Form->show();
+  QCoreApplication::processEvents();
+  e.Form->grab().save(testsupport::ArtifactsDir() + "/magazyn_newdoc.png");
   vb::MsgBoxCapture boxes;
   EXPECT_TRUE(e.ButtonOK_Click());
+  MagazynDocsAfterSave = nullptr;
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].isNew);
+  EXPECT_EQ(told[0].rodzajNazwa, "Wydanie na zewnątrz (WZ)");
+  EXPECT_EQ(told[0].kontrahent, "Odbiorca...");
+  EXPECT_EQ(told[0].data, QDate::currentDate().toString("yyyy-MM-dd"));
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   EXPECT_FALSE(e.IsLoaded());  // closed without its question
   EXPECT_DOUBLE_EQ(Stan(a), 8);
