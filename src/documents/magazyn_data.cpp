@@ -39,9 +39,10 @@ std::optional<qint64> TowarId(const QString& idTowar) {
 bool RuchTowaru(db::Database& db, qint64 rodzaj, const QString& idTowar, double ilosc, int direction) {
   const std::optional<qint64> id = TowarId(idTowar);
   if (!id) return false;
-  // stan := stan - s * q to apply, stan + s * q to move back.
+  // stan := stan - s * q to apply, stan + s * q to move back. Goods whose
+  // stock was never entered (Null) count from 0, so that a movement shows.
   const double change = -direction * ZnakStanu(rodzaj) * ilosc;
-  db.Execute(QStringLiteral("UPDATE towar SET stan = stan + ? WHERE id = ?"), {change, *id});
+  db.Execute(QStringLiteral("UPDATE towar SET stan = COALESCE(stan, 0) + ? WHERE id = ?"), {change, *id});
   return true;
 }
 

@@ -62,6 +62,12 @@ TEST_F(MagazynTest, NegativeKrLineAndNoMovementCases) {
   EXPECT_DOUBLE_EQ(Stan(a), 7);
   EXPECT_EQ(Count("magazyn_dokumenty_pola", "id_doc = ?", {off.id}), 1);
 
+  // Goods without an entered stock count from 0.
+  const qint64 blank = AddTowar("Bez stanu", 0);
+  Db().Execute("UPDATE towar SET stan = NULL WHERE id = ?", {blank});
+  magazyn::ZapiszDokument(Db(), NewDoc(magazyn::kPZ, "PZ/1", {Line(blank, "4")}));
+  EXPECT_EQ(Db().Scalar("SELECT stan FROM towar WHERE id = ?", {blank}).toDouble(), 4);
+
   // A goods id naming no row, and a line without goods: nothing moves.
   magazyn::ZapiszDokument(Db(), NewDoc(magazyn::kWZ, "WZ/2", {Line(a + 100, "2"), Line(0, "1")}));
   EXPECT_DOUBLE_EQ(Stan(a), 7);

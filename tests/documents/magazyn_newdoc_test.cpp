@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QTableWidget>
 
 #include "controls/bluecommand.h"
@@ -202,6 +203,24 @@ TEST_F(MagazynNewDocTest, SaveMovesStockAndCloses) {
   // The next new WZ gets the next counter.
   OpenNew(magazyn::kWZ);
   EXPECT_EQ(e.Numer_Dok, 2);
+}
+
+// "Drukuj" ticked: the printout comes after the commit; without a printer
+// its prompt shows and the document stays saved.
+TEST_F(MagazynNewDocTest, PrintoutFollowsTheCommit) {
+  const qint64 a = AddTowar("Alfa", 10);
+  OpenNew(magazyn::kWZ);
+  Editor().polePrint->setChecked(true);
+  Pick(a, 2);
+  Editor().ButtonAdd_Click();
+  PrinterDC.reset();
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbNo);
+  EXPECT_TRUE(Editor().ButtonOK_Click());
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith("Błąd drukarki!"));
+  EXPECT_EQ(Count("magazyn_dokumenty"), 1);
+  EXPECT_DOUBLE_EQ(Stan(a), 8);
 }
 
 TEST_F(MagazynNewDocTest, DontChangeQuantityMovesNothing) {
