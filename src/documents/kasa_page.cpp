@@ -47,6 +47,7 @@ class KasaGradient : public QWidget {
   KasaGradient(QWidget* parent, Kind kind) : QWidget(parent), kind_(kind) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     lower();
+    show();
   }
 
  protected:
@@ -78,7 +79,10 @@ class KasaGradient : public QWidget {
 // The downward triangle of the period button.
 class DownTriangle : public QWidget {
  public:
-  explicit DownTriangle(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+  explicit DownTriangle(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    show();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -194,31 +198,37 @@ void KasaPage::SetUpControls() {
   connect(list, &ListView::ItemDblClick, this, [this](ListItem*) { KasaList_DblClick(); });
   // A renaming is handed over after the tree has set the new text; the
   // records are put back once it has finished.
+  LayOut();
   connect(p.KatMain, &Kat::AfterEdit, this, [this] {
     if (P.dane[5]->isHidden()) return;
     QTimer::singleShot(0, this, [this] { KasaGuard([this] { RestoreCaptions(); }); });
   });
 }
 
+void KasaPage::LayOut() {
+  Panel& p = P;
+  if (auto* back = p.Kasa_Title->findChild<QWidget*>(QStringLiteral("Kasa_TitleGradient")))
+    back->setGeometry(p.Kasa_Title->contentsRect());
+  if (p.Line4) p.Line4->setGeometry(0, p.Line4->y(), p.Kasa_Title->contentsRect().width(), 1);
+  if (auto* back = p.KasaButtons->findChild<QWidget*>(QStringLiteral("KasaButtonsGradient")))
+    back->setGeometry(p.KasaButtons->contentsRect());
+  // Equal margins left and right of the separator.
+  if (p.Line3) {
+    const int left = p.Line3->x();
+    p.Line3->setGeometry(left, p.Line3->y(), qMax(0, p.KasaButtons->contentsRect().width() - 2 * left), 1);
+  }
+  if (p.KasaSelectDate) {
+    if (auto* arrow = p.KasaSelectDate->findChild<QWidget*>(QStringLiteral("KasaSelectDateArrow"))) {
+      arrow->setGeometry(p.KasaSelectDate->rect());
+      arrow->raise();
+    }
+  }
+}
+
 bool KasaPage::eventFilter(QObject* watched, QEvent* event) {
   Panel& p = P;
   if (event->type() == QEvent::Resize) {
-    if (watched == p.Kasa_Title) {
-      if (auto* back = p.Kasa_Title->findChild<QWidget*>(QStringLiteral("Kasa_TitleGradient")))
-        back->setGeometry(p.Kasa_Title->contentsRect());
-      if (p.Line4) p.Line4->setGeometry(0, p.Line4->y(), p.Kasa_Title->contentsRect().width(), 1);
-    } else if (watched == p.KasaButtons) {
-      if (auto* back = p.KasaButtons->findChild<QWidget*>(QStringLiteral("KasaButtonsGradient")))
-        back->setGeometry(p.KasaButtons->contentsRect());
-      if (p.Line3) {
-        const int left = p.Line3->x();
-        p.Line3->setGeometry(left, p.Line3->y(), qMax(0, p.KasaButtons->contentsRect().width() - 2 * left),
-                             1);
-      }
-    } else if (watched == p.KasaSelectDate) {
-      if (auto* arrow = p.KasaSelectDate->findChild<QWidget*>(QStringLiteral("KasaSelectDateArrow")))
-        arrow->setGeometry(p.KasaSelectDate->rect());
-    }
+    if (watched == p.Kasa_Title || watched == p.KasaButtons || watched == p.KasaSelectDate) LayOut();
     return false;
   }
   if (event->type() == QEvent::MouseButtonRelease) {

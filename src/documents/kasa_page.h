@@ -94,6 +94,8 @@ class KasaPage : public QObject {
 
  private:
   void SetUpControls();
+  // Stretches the separators and the backgrounds to their panels.
+  void LayOut();
   void SetNodeImage(QTreeWidgetItem* node, int image, int selectedImage);
   void PopupMenu(QMenu* menu);
   // An in-place rename of a cash node is not kept: the tree is rebuilt from
