@@ -2,6 +2,7 @@
 
 #include "database/login.h"
 #include "documents/magazyn_newdoc.h"
+#include "documents/kasa_install.h"
 #include "mainwindow/panel.h"
 
 void InstallModules() {
@@ -15,4 +16,5 @@ void InstallModules() {
 
   // Subsystems: one Install<Name>() call each, in the order of the folders.
   InstallMagazyn();
+  InstallKasa();
 }

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 
+#include "controls/bluecommand.h"
 #include "controls/flexex.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
@@ -243,13 +244,40 @@ void Panel::BuildPages() {
   Kasa_Title = new PageTitleBar(dane[5]);
   Kasa_Title->setObjectName(QStringLiteral("Kasa_Title"));
   PlaceTwips(Kasa_Title, 0, 0, 9000, 975);
-  KasaCurrentDate = NewTitleLabel(Kasa_Title, QStringLiteral("KasaCurrentDate"));
-  PlaceTwips(KasaCurrentDate, 180, 90, 8000, 400);
+  KasaSelectDate = new BlueCommand(QString(), Kasa_Title);
+  KasaSelectDate->setObjectName(QStringLiteral("KasaSelectDate"));
+  PlaceTwips(KasaSelectDate, 150, 60, 300, 345);
+  KasaCurrentDate = new QLabel(Kasa_Title);
+  KasaCurrentDate->setObjectName(QStringLiteral("KasaCurrentDate"));
+  PlaceTwips(KasaCurrentDate, 525, 135, 8000, 255);
+  Line4 = new QFrame(Kasa_Title);
+  Line4->setObjectName(QStringLiteral("Line4"));
+  PlaceTwips(Line4, 0, 480, 8655, 15);
+  KasaRaport_Info = new QLabel(Kasa_Title);
+  KasaRaport_Info->setObjectName(QStringLiteral("KasaRaport_Info"));
+  PlaceTwips(KasaRaport_Info, 240, 600, 7935, 255);
   KasaList = NewList(dane[5], QStringLiteral("KasaList"));
   PlaceTwips(KasaList, 0, 1080, 9000, 4000);
   KasaButtons = NewWhiteFrame(dane[5], QStringLiteral("KasaButtons"));
   PlaceTwips(KasaButtons, 0, 0, 9000, 6000);
   KasaButtons->hide();
+  for (int i : {0, 2}) {
+    pic[size_t(i)] = new QLabel(KasaButtons);
+    pic[size_t(i)]->setObjectName(QStringLiteral("pic%1").arg(i));
+    PlaceTwips(pic[size_t(i)], 120, i == 2 ? 0 : 600, 480, 480);
+  }
+  const char* kasaLinks[2] = {"Dodaj nową kasę...", "Dodaj nowy raport kasowy..."};
+  for (int i = 0; i < 2; ++i) {
+    KasaNicNew[size_t(i)] = new QLabel(QString::fromUtf8(kasaLinks[i]), KasaButtons);
+    KasaNicNew[size_t(i)]->setObjectName(QStringLiteral("KasaNicNew%1").arg(i));
+    PlaceTwips(KasaNicNew[size_t(i)], 720, 120 + i * 600, 5000, 420);
+  }
+  Line3 = new QFrame(KasaButtons);
+  Line3->setObjectName(QStringLiteral("Line3"));
+  PlaceTwips(Line3, 120, 1440, 6000, 15);
+  KasaInfo = new QLabel(KasaButtons);
+  KasaInfo->setObjectName(QStringLiteral("KasaInfo"));
+  PlaceTwips(KasaInfo, 720, 1800, 6375, 3015);
 
   // Debtors.
   DluznicyRodzaj = new QComboBox(dane[7]);
@@ -417,11 +445,13 @@ void Panel::BuildMenus() {
   AddEntry(DluznicyMnu, "DluznicyMnuEdit", QStringLiteral("Dane kontrahenta"));
   AddEntry(DluznicyMnu, "DluznicyMnuDrukujOne", QStringLiteral("Dane kontrahenta"));
 
+  // "Nowy dokument" goes first once the command menus exist.
   KasaMnu = bar->addMenu(QStringLiteral("Kasa"));
   AddEntry(KasaMnu, "KasaMnuEdit", QStringLiteral("Edytuj..."));
-  AddEntry(KasaMnu, "KasaMnuDel", QStringLiteral("Usuń"));
   AddEntry(KasaMnu, "KasaMnuCancel", QStringLiteral("Anuluj"));
+  KasaMnu->addSeparator();
   AddEntry(KasaMnu, "KasaMnuPrint", QStringLiteral("Drukuj"));
+  AddEntry(KasaMnu, "KasaMnuDel", QStringLiteral("Usuń"));
 
   for (QMenu* menu : {FakturyMnu, TerminarzMnu, KontrahenciMnu, TowarMnu, DluznicyMnu, KasaMnu})
     SetMenuShown(menu, false);

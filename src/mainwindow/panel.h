@@ -26,6 +26,7 @@ class QMenu;
 class QRadioButton;
 class QTextBrowser;
 class QTreeWidgetItem;
+class BlueCommand;
 class cFlatHeader;
 class clsSelectPeriod;
 class FlexEx;
@@ -184,6 +185,13 @@ class Panel : public QMainWindow {
   QLabel* KasaCurrentDate = nullptr;
   ListView* KasaList = nullptr;
   QFrame* KasaButtons = nullptr;
+  BlueCommand* KasaSelectDate = nullptr;
+  QFrame* Line4 = nullptr;
+  QLabel* KasaRaport_Info = nullptr;
+  std::array<QLabel*, 3> pic{};  // the link panel's icons: 0 and 2
+  std::array<QLabel*, 2> KasaNicNew{};
+  QFrame* Line3 = nullptr;
+  QLabel* KasaInfo = nullptr;
   QComboBox* DluznicyRodzaj = nullptr;
   ListView* DluznicyList = nullptr;
   PageTitleBar* ZamowieniaDate = nullptr;

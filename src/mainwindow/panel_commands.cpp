@@ -29,6 +29,7 @@ void Panel::BuildCommandMenus() {
   AddEntry(KasaMnuNewBg, "KasaMnuNewKW", QStringLiteral("KW (kasa wydała)"));
   AddEntry(KasaMnuNewBg, "KasaMnuNewWplata", QStringLiteral("Wpłata blankietowa"));
   AddEntry(KasaMnuNewBg, "KasaMnuNewWyplata", QStringLiteral("Wypłata blankietowa"));
+  KasaMnu->insertMenu(KasaMnu->actions().value(0), KasaMnuNewBg);
   DluznicyMnuNew = new QMenu(QStringLiteral("Nowy dokument"), this);
   AddEntry(DluznicyMnuNew, "DluznicyMnuWezwanie", QStringLiteral("Wezwanie do zapłaty"));
   AddEntry(DluznicyMnuNew, "DluznicyMnuNota", QStringLiteral("Nota odsetkowa"));

@@ -232,6 +232,29 @@ void FillTreeImages(ImageList& images) {
                p.setBrush(kGreen);
                p.drawEllipse(QRectF(8.5, 8.5, 7, 7));
              }));
+  // 6 a cash report, 7 a cash entry, 8 the current desk or report, 9 a
+  // cancelled cash entry.
+  images.Add("desc", Picture(16, [](QPainter& p) {
+               Sheet(p, QRectF(3, 1.5, 10, 13));
+               Lines(p, QRectF(3, 1.5, 10, 13), 4);
+             }));
+  images.Add("paper", Picture(16, [](QPainter& p) {
+               Sheet(p, QRectF(3.5, 1.5, 9, 13));
+               Lines(p, QRectF(3.5, 1.5, 9, 13), 2);
+             }));
+  images.Add("person", Picture(16, [](QPainter& p) {
+               p.setPen(QPen(kInk, 1));
+               p.setBrush(QColor(240, 200, 90));
+               p.drawEllipse(QRectF(5, 1.5, 6, 6));
+               p.setBrush(QColor(90, 150, 90));
+               p.drawRoundedRect(QRectF(2.5, 8.5, 11, 7), 3, 3);
+             }));
+  images.Add("red", Picture(16, [](QPainter& p) {
+               Sheet(p, QRectF(3.5, 1.5, 9, 13));
+               p.setPen(QPen(QColor(200, 30, 30), 2, Qt::SolidLine, Qt::RoundCap));
+               p.drawLine(QPointF(5, 4), QPointF(11, 12));
+               p.drawLine(QPointF(11, 4), QPointF(5, 12));
+             }));
 }
 
 QList<QPixmap> SectionPictures() {

@@ -80,6 +80,9 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::ForegroundRole:
       return cell->ForeColor;
+    case Qt::DecorationRole:
+      if (c == 0 && !item.SmallIcon.isEmpty()) return view_->SmallIcons.value(item.SmallIcon);
+      return {};
     case Qt::TextAlignmentRole: {
       if (size_t(c) >= view_->headers_.size()) return {};
       int a = view_->headers_[size_t(c)].Alignment;

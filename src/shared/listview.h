@@ -7,6 +7,7 @@
 // Filling a large list goes through BeginFill/EndFill (one model reset).
 #include <QAbstractItemModel>
 #include <QHash>
+#include <QIcon>
 #include <QString>
 #include <QTreeView>
 #include <QVarLengthArray>
@@ -28,6 +29,8 @@ struct ListSubItem {
 class ListItem : public ListSubItem {
  public:
   QString Key;
+  // The row's small icon: a key of the list's SmallIcons ("" for none).
+  QString SmallIcon;
   // Sub-item n (1-based); grows the row as needed.
   ListSubItem& SubItems(int n);
   QString SubItemText(int n) const;
@@ -118,6 +121,8 @@ class ListView : public QTreeView {
   void SetSorted(bool sorted);
 
   QString Tag;
+  // The pictures the rows' SmallIcon keys name, shown before the first column.
+  QHash<QString, QIcon> SmallIcons;
   int MousePointer = 0;
   bool GridLines = false;
   bool BigRow = false;

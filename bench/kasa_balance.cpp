@@ -1,0 +1,383 @@
+// The cash desk's balance rules on one report of 100,000 entries, each user
+// action one transaction, beside the same statements on the raw SQLite API
+// (same connection, same schema): the opening-balance walk (a report save),
+// a new entry's balance with the closing balance, cancelling the first entry
+// and deleting the first entry; and the cash page's list of the report filled
+// through the binder "Kasa".
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "database/companydb.h"
+#include "documents/kasa_data.h"
+#include "documents/kasa_page.h"
+#include "platform/db.h"
+#include "platform/process.h"
+#include "shared/listview.h"
+#include "shared/lvcoldata.h"
+#include "shared/selectperiod.h"
+#include "shared/state.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+qint64 g_desk = 0;
+qint64 g_report = 0;
+
+QString TempFolder() {
+  static QTemporaryDir dir;
+  return dir.path();
+}
+
+void OpenFilledReport() {
+  if (CurrentDatabase) return;
+  const QString path = TempFolder() + "/firma.zvd";
+  if (!CreateCompanyDatabase(path)) std::abort();
+  CurrentDatabase = db::Database::Open(path);
+  db::Database& db = *CurrentDatabase;
+  db.Execute("INSERT INTO kasa (nazwa, date_start, selected) VALUES ('Kasa', '2024-01-01 00:00:00', -1)");
+  g_desk = db.LastInsertId();
+  kasa::RaportInput in{"R1", "1", 1000, QDate(2024, 1, 1), std::nullopt};
+  g_report = kasa::ZapiszRaport(db, -1, g_desk, in, QDate(2024, 1, 1));
+  db::Transaction tx(db);
+  double saldo = 1000;
+  for (int i = 1; i <= kRows; ++i) {
+    const int kind = i % 4;
+    const double razem = (i % 997) * 0.37 + 1;
+    saldo += kasa::KwotaZeZnakiem(kind, razem);
+    db.Execute(
+        "INSERT INTO kasa_item (id_raport, kind, numer, pozycja_nr, pozycja_raport, data, k_id, k_nazwa, "
+        "razem, "
+        "item_0, item_0_val, saldo) VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?, 'Zapłata za fakturę', ?, ?)",
+        {g_report, kind, QStringLiteral("KP/%1/2024").arg(i), i,
+         QDate(2024, 1, 1).addDays(i % 360).toString("yyyy-MM-dd") + " 10:00:00", i % 50,
+         QStringLiteral("Kontrahent Żółć nr %1").arg(i % 50), razem, razem, saldo});
+  }
+  db.Execute("UPDATE kasa_raport SET last_pozycja = ? WHERE id = ?", {kRows, g_report});
+  kasa::UpdateKasaSaldo(db, g_report);
+  tx.Commit();
+}
+
+sqlite3* Raw() { return CurrentDatabase->Handle(); }
+
+sqlite3_stmt* Prepare(const char* sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(Raw(), sql, -1, &st, nullptr) != SQLITE_OK) std::abort();
+  return st;
+}
+
+void Exec(const char* sql) { sqlite3_exec(Raw(), sql, nullptr, nullptr, nullptr); }
+
+double ScalarDouble(sqlite3_stmt* st) {
+  const double value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 0;
+  sqlite3_reset(st);
+  return value;
+}
+
+// The closing balance on the raw API: the newest live saldo into stan_end.
+void RawClosing(sqlite3_stmt* last, sqlite3_stmt* end) {
+  sqlite3_bind_int64(last, 1, g_report);
+  sqlite3_bind_double(end, 1, ScalarDouble(last));
+  sqlite3_bind_int64(end, 2, g_report);
+  sqlite3_step(end);
+  sqlite3_reset(end);
+}
+
+qint64 FirstId() {
+  return CurrentDatabase->Scalar("SELECT MIN(id) FROM kasa_item WHERE id_raport = ?", {g_report})
+      .toLongLong();
+}
+
+// ---- Opening-balance walk ----
+
+void BM_Walk(benchmark::State& state) {
+  OpenFilledReport();
+  kasa::RaportInput in{"R1", "1", 1000, QDate(2024, 1, 1), std::nullopt};
+  for (auto _ : state) kasa::ZapiszRaport(*CurrentDatabase, g_report, g_desk, in, QDate(2024, 6, 1));
+}
+
+void BM_WalkRaw(benchmark::State& state) {
+  OpenFilledReport();
+  sqlite3_stmt* report = Prepare("UPDATE kasa_raport SET nazwa = ?, stan_start = ? WHERE id = ?");
+  sqlite3_stmt* select =
+      Prepare("SELECT id, kind, razem, cancel FROM kasa_item WHERE id_raport = ? ORDER BY pozycja_nr, id");
+  sqlite3_stmt* update = Prepare("UPDATE kasa_item SET saldo = ? WHERE id = ?");
+  sqlite3_stmt* last = Prepare(
+      "SELECT saldo FROM kasa_item WHERE id_raport = ? AND COALESCE(cancel, 0) = 0 ORDER BY id DESC LIMIT 1");
+  sqlite3_stmt* end = Prepare("UPDATE kasa_raport SET stan_end = ? WHERE id = ?");
+  for (auto _ : state) {
+    Exec("BEGIN");
+    sqlite3_bind_text(report, 1, "R1", -1, SQLITE_STATIC);
+    sqlite3_bind_double(report, 2, 1000);
+    sqlite3_bind_int64(report, 3, g_report);
+    sqlite3_step(report);
+    sqlite3_reset(report);
+    std::vector<std::pair<qint64, double>> salda;
+    salda.reserve(kRows);
+    double b = 1000;
+    sqlite3_bind_int64(select, 1, g_report);
+    while (sqlite3_step(select) == SQLITE_ROW) {
+      if (sqlite3_column_int(select, 3) == 0) {
+        const int kind = sqlite3_column_int(select, 1);
+        b += (kind == 1 || kind == 3 ? -1 : 1) * sqlite3_column_double(select, 2);
+      }
+      salda.emplace_back(sqlite3_column_int64(select, 0), b);
+    }
+    sqlite3_reset(select);
+    for (const auto& [id, saldo] : salda) {
+      sqlite3_bind_double(update, 1, saldo);
+      sqlite3_bind_int64(update, 2, id);
+      sqlite3_step(update);
+      sqlite3_reset(update);
+    }
+    RawClosing(last, end);
+    Exec("COMMIT");
+  }
+  for (sqlite3_stmt* st : {report, select, update, last, end}) sqlite3_finalize(st);
+}
+
+// ---- New entry ----
+
+void BM_NewEntry(benchmark::State& state) {
+  OpenFilledReport();
+  db::Database& db = *CurrentDatabase;
+  for (auto _ : state) {
+    db::Transaction tx(db);
+    const double saldo = kasa::SaldoNowegoWpisu(db, g_report, kasa::KP, 12.5);
+    db.Execute(
+        "INSERT INTO kasa_item (id_raport, kind, numer, pozycja_nr, razem, item_0_val, saldo) "
+        "VALUES (?, 0, 'KP/1/2024', ?, 12.5, 12.5, ?)",
+        {g_report, kRows + 1, saldo});
+    const qint64 id = db.LastInsertId();
+    db.Execute("UPDATE kasa_raport SET last_pozycja = last_pozycja + 1 WHERE id = ?", {g_report});
+    kasa::UpdateKasaSaldo(db, g_report);
+    tx.Commit();
+    state.PauseTiming();
+    kasa::UsunWpisyKasowe(db, {id});
+    state.ResumeTiming();
+  }
+}
+
+void BM_NewEntryRaw(benchmark::State& state) {
+  OpenFilledReport();
+  sqlite3_stmt* last = Prepare(
+      "SELECT saldo FROM kasa_item WHERE id_raport = ? AND COALESCE(cancel, 0) = 0 ORDER BY id DESC LIMIT 1");
+  sqlite3_stmt* insert = Prepare(
+      "INSERT INTO kasa_item (id_raport, kind, numer, pozycja_nr, razem, item_0_val, saldo) "
+      "VALUES (?, 0, 'KP/1/2024', ?, 12.5, 12.5, ?)");
+  sqlite3_stmt* counter = Prepare("UPDATE kasa_raport SET last_pozycja = last_pozycja + 1 WHERE id = ?");
+  sqlite3_stmt* end = Prepare("UPDATE kasa_raport SET stan_end = ? WHERE id = ?");
+  for (auto _ : state) {
+    Exec("BEGIN");
+    sqlite3_bind_int64(last, 1, g_report);
+    const double saldo = ScalarDouble(last) + 12.5;
+    sqlite3_bind_int64(insert, 1, g_report);
+    sqlite3_bind_int64(insert, 2, kRows + 1);
+    sqlite3_bind_double(insert, 3, saldo);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+    const qint64 id = sqlite3_last_insert_rowid(Raw());
+    sqlite3_bind_int64(counter, 1, g_report);
+    sqlite3_step(counter);
+    sqlite3_reset(counter);
+    RawClosing(last, end);
+    Exec("COMMIT");
+    state.PauseTiming();
+    kasa::UsunWpisyKasowe(*CurrentDatabase, {id});
+    state.ResumeTiming();
+  }
+  for (sqlite3_stmt* st : {last, insert, counter, end}) sqlite3_finalize(st);
+}
+
+// ---- Cancel the first entry (put back untimed) ----
+
+void Uncancel(qint64 id) {
+  db::Database& db = *CurrentDatabase;
+  db::Transaction tx(db);
+  const int kind = int(db.Scalar("SELECT kind FROM kasa_item WHERE id = ?", {id}).toLongLong());
+  const double a =
+      kasa::KwotaZeZnakiem(kind, db.Scalar("SELECT razem FROM kasa_item WHERE id = ?", {id}).toDouble());
+  db.Execute("UPDATE kasa_item SET cancel = 0, saldo = saldo + ? WHERE id_raport = ? AND id >= ?",
+             {a, g_report, id});
+  kasa::UpdateKasaSaldo(db, g_report);
+  tx.Commit();
+}
+
+void BM_CancelFirst(benchmark::State& state) {
+  OpenFilledReport();
+  const qint64 first = FirstId();
+  for (auto _ : state) {
+    if (!kasa::AnulujWpisKasowy(*CurrentDatabase, first)) state.SkipWithError("not cancelled");
+    state.PauseTiming();
+    Uncancel(first);
+    state.ResumeTiming();
+  }
+}
+
+void BM_CancelFirstRaw(benchmark::State& state) {
+  OpenFilledReport();
+  const qint64 first = FirstId();
+  sqlite3_stmt* read = Prepare("SELECT id_raport, kind, razem, cancel FROM kasa_item WHERE id = ?");
+  sqlite3_stmt* self = Prepare("UPDATE kasa_item SET cancel = -1, saldo = saldo - ? WHERE id = ?");
+  sqlite3_stmt* later = Prepare("UPDATE kasa_item SET saldo = saldo + ? WHERE id_raport = ? AND id > ?");
+  sqlite3_stmt* last = Prepare(
+      "SELECT saldo FROM kasa_item WHERE id_raport = ? AND COALESCE(cancel, 0) = 0 ORDER BY id DESC LIMIT 1");
+  sqlite3_stmt* end = Prepare("UPDATE kasa_raport SET stan_end = ? WHERE id = ?");
+  for (auto _ : state) {
+    Exec("BEGIN");
+    sqlite3_bind_int64(read, 1, first);
+    sqlite3_step(read);
+    const int kind = sqlite3_column_int(read, 1);
+    const double a = (kind == 1 || kind == 3 ? -1 : 1) * sqlite3_column_double(read, 2);
+    sqlite3_reset(read);
+    sqlite3_bind_double(self, 1, a);
+    sqlite3_bind_int64(self, 2, first);
+    sqlite3_step(self);
+    sqlite3_reset(self);
+    sqlite3_bind_double(later, 1, -a);
+    sqlite3_bind_int64(later, 2, g_report);
+    sqlite3_bind_int64(later, 3, first);
+    sqlite3_step(later);
+    sqlite3_reset(later);
+    RawClosing(last, end);
+    Exec("COMMIT");
+    state.PauseTiming();
+    Uncancel(first);
+    state.ResumeTiming();
+  }
+  for (sqlite3_stmt* st : {read, self, later, last, end}) sqlite3_finalize(st);
+}
+
+// ---- Delete the first entry (the report shrinks by one per run) ----
+
+void BM_DeleteFirst(benchmark::State& state) {
+  OpenFilledReport();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const qint64 first = FirstId();
+    state.ResumeTiming();
+    kasa::UsunWpisyKasowe(*CurrentDatabase, {first});
+  }
+}
+
+void BM_DeleteFirstRaw(benchmark::State& state) {
+  OpenFilledReport();
+  sqlite3_stmt* read = Prepare("SELECT id_raport, kind, razem, cancel FROM kasa_item WHERE id = ?");
+  sqlite3_stmt* later = Prepare("UPDATE kasa_item SET saldo = saldo + ? WHERE id_raport = ? AND id > ?");
+  sqlite3_stmt* del = Prepare("DELETE FROM kasa_item WHERE id = ?");
+  sqlite3_stmt* counter = Prepare(
+      "UPDATE kasa_raport SET last_pozycja = (SELECT COALESCE(MAX(pozycja_nr), 0) FROM kasa_item WHERE "
+      "id_raport = "
+      "?) WHERE id = ?");
+  sqlite3_stmt* last = Prepare(
+      "SELECT saldo FROM kasa_item WHERE id_raport = ? AND COALESCE(cancel, 0) = 0 ORDER BY id DESC LIMIT 1");
+  sqlite3_stmt* end = Prepare("UPDATE kasa_raport SET stan_end = ? WHERE id = ?");
+  for (auto _ : state) {
+    state.PauseTiming();
+    const qint64 first = FirstId();
+    state.ResumeTiming();
+    Exec("BEGIN");
+    sqlite3_bind_int64(read, 1, first);
+    sqlite3_step(read);
+    const int kind = sqlite3_column_int(read, 1);
+    const bool cancelled = sqlite3_column_int(read, 3) != 0;
+    const double a = (kind == 1 || kind == 3 ? -1 : 1) * sqlite3_column_double(read, 2);
+    sqlite3_reset(read);
+    if (!cancelled) {
+      sqlite3_bind_double(later, 1, -a);
+      sqlite3_bind_int64(later, 2, g_report);
+      sqlite3_bind_int64(later, 3, first);
+      sqlite3_step(later);
+      sqlite3_reset(later);
+    }
+    sqlite3_bind_int64(del, 1, first);
+    sqlite3_step(del);
+    sqlite3_reset(del);
+    sqlite3_bind_int64(counter, 1, g_report);
+    sqlite3_bind_int64(counter, 2, g_report);
+    sqlite3_step(counter);
+    sqlite3_reset(counter);
+    RawClosing(last, end);
+    Exec("COMMIT");
+  }
+  for (sqlite3_stmt* st : {read, later, del, counter, last, end}) sqlite3_finalize(st);
+}
+
+// ---- The page's list ----
+
+void BM_ListFill(benchmark::State& state) {
+  OpenFilledReport();
+  ListView list;
+  list.resize(1000, 700);
+  ApplyListColumns("Kasa", &list, false);
+  ListColumnSets("Kasa").Apply();
+  clsSelectPeriod period;  // every year, every contractor
+  for (auto _ : state) {
+    list.hide();
+    list.Clear();
+    KasaFillList(list, ListColumnSets("Kasa"), period, g_report);
+    list.show();
+    if (list.Count() < kRows - 100) state.SkipWithError("wrong row count");
+  }
+  ListColumnSets.Clear();
+}
+
+void BM_ListQueryRaw(benchmark::State& state) {
+  OpenFilledReport();
+  ListView list;
+  ApplyListColumns("Kasa", &list, false);
+  QVariantList params;
+  clsSelectPeriod period;
+  const QString condition = kasa::WarunekListy(period, g_report, params);
+  QByteArray sql =
+      ListColumnSets("Kasa").QueryText(condition, "ORDER BY kasa_item.pozycja_nr, kasa_item.id").toUtf8();
+  ListColumnSets.Clear();
+  for (auto _ : state) {
+    sqlite3_stmt* st = Prepare(sql.constData());
+    sqlite3_bind_int64(st, 1, g_report);
+    const int n = sqlite3_column_count(st);
+    int first = n;
+    for (int i = 0; i < n; ++i)
+      if (qstrcmp(sqlite3_column_name(st, i), "pole0") == 0) first = i;
+    qsizetype chars = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      chars += QString::number(sqlite3_column_int64(st, 0)).size();
+      for (int i = first; i < n; ++i)
+        chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                   sqlite3_column_bytes(st, i))
+                     .size();
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(chars);
+  }
+}
+
+BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WalkRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NewEntry)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_NewEntryRaw)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CancelFirst)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CancelFirstRaw)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DeleteFirst)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DeleteFirstRaw)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ListFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListQueryRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  platform::InitProcess();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  CloseRecordset();
+  CurrentDatabase.reset();
+  return 0;
+}

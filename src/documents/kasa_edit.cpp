@@ -1,0 +1,149 @@
+#include "documents/kasa_edit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "controls/bluecommand.h"
+#include "controls/kat.h"
+#include "documents/kasa_data.h"
+#include "documents/kasa_dialog.h"
+#include "documents/kasa_page.h"
+#include "mainwindow/panel.h"
+#include "platform/msgbox.h"
+#include "shared/state.h"
+
+Kasa::Kasa(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
+  const KasaDialogFrame frame =
+      BuildKasaDialog(*this, QStringLiteral("Kasa"), QStringLiteral("Kasa - opcje"), QStringLiteral("Kasa"));
+  SSTab1 = frame.SSTab1;
+  ButtonPobierz = frame.ButtonPobierz;
+  ButtonClose = frame.ButtonClose;
+  QWidget* tab = frame.page;
+
+  auto label = [tab](const QString& text, int y) {
+    auto* l = new QLabel(text, tab);
+    l->setGeometry(10, y + 3, 110, 17);
+  };
+  label(QStringLiteral("Nazwa kasy:"), 12);
+  poleTxt[0] = new QLineEdit(tab);
+  poleTxt[0]->setObjectName(QStringLiteral("poleTxt0"));
+  poleTxt[0]->setMaxLength(255);
+  poleTxt[0]->setGeometry(124, 12, 220, 22);
+  poleTxt[0]->installEventFilter(this);
+  label(QStringLiteral("Data otwarcia:"), 44);
+  poleData[0] = NewKasaDatePicker(tab, QStringLiteral("poleData0"), 124, 44, 220);
+  label(QStringLiteral("Data zamknięcia:"), 76);
+  poleDataCheck = new QCheckBox(tab);
+  poleDataCheck->setObjectName(QStringLiteral("poleDataCheck"));
+  poleDataCheck->setGeometry(124, 78, 18, 18);
+  poleData[1] = NewKasaDatePicker(tab, QStringLiteral("poleData1"), 144, 76, 200);
+  connect(poleDataCheck, &QCheckBox::toggled, poleData[1], &QWidget::setEnabled);
+  Line1 = new QFrame(tab);
+  Line1->setObjectName(QStringLiteral("Line1"));
+  Line1->setFrameShape(QFrame::HLine);
+  Line1->setFrameShadow(QFrame::Sunken);
+  Line1->setGeometry(10, 108, 334, 2);
+  label(QStringLiteral("Nazwisko kasjera:"), 118);
+  Combo1 = new QComboBox(tab);
+  Combo1->setObjectName(QStringLiteral("Combo1"));
+  Combo1->setEditable(true);
+  Combo1->setGeometry(124, 118, 220, 22);
+
+  connect(ButtonPobierz, &BlueCommand::Click, this, &Kasa::ButtonPobierz_Click);
+  connect(ButtonClose, &BlueCommand::Click, this, &Kasa::ButtonClose_Click);
+  Form_Load();
+}
+
+void Kasa::Form_Load() {
+  if (!CurrentDatabase) return;
+  try {
+    Combo1->addItems(kasa::Kasjerzy(*CurrentDatabase));
+  } catch (const db::Error&) {
+    // The list keeps the names read so far; any name can be typed.
+  }
+  if (Combo1->count() > 0) Combo1->setCurrentIndex(0);
+}
+
+void Kasa::PrepareNew() {
+  id_ = -1;
+  poleData[0]->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+  SetClosingDate(poleDataCheck, poleData[1], QDateTime());
+}
+
+bool Kasa::GetInfo(qint64 id) {
+  id_ = id;
+  std::optional<kasa::KasaRecord> desk;
+  try {
+    desk = kasa::ReadKasa(*CurrentDatabase, id);
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return false;
+  }
+  if (!desk) return false;
+  poleTxt[0]->setText(desk->nazwa);
+  poleData[0]->setDateTime(desk->date_start);
+  SetClosingDate(poleDataCheck, poleData[1], desk->closed ? desk->date_end : QDateTime());
+  Combo1->setCurrentText(desk->kasjer_nazwisko);
+  return true;
+}
+
+void Kasa::ButtonPobierz_Click() {
+  if (poleTxt[0]->text().isEmpty()) {
+    vb::MsgBox(QStringLiteral("Proszę wypełnić pola!"), vb::vbExclamation);
+    return;
+  }
+  kasa::KasaInput input;
+  input.nazwa = poleTxt[0]->text();
+  input.date_start = poleData[0]->dateTime();
+  if (poleDataCheck->isChecked()) input.date_end = poleData[1]->dateTime();
+  input.kasjer_nazwisko = Combo1->currentText();
+  const bool isNew = id_ < 0;
+  qint64 id = id_;
+  try {
+    id = kasa::ZapiszKase(*CurrentDatabase, id_, input, QDate::currentDate());
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return;
+  }
+  id_ = id;
+  if (page_) {
+    KasaGuard([this, id, isNew] {
+      Panel& p = page_->P;
+      const std::optional<kasa::KasaRecord> desk = kasa::ReadKasa(*CurrentDatabase, id);
+      if (!desk) return;
+      const QString key = QStringLiteral("KA=%1").arg(id);
+      if (!isNew) {
+        if (QTreeWidgetItem* node = p.KatMain->Nodes().Item(key))
+          node->setText(0, page_->Kasa_GetKat_LabelKasa(*desk));
+        return;
+      }
+      QTreeWidgetItem* node =
+          p.KatMain->Nodes().Add(QString(), tvwLast, key, page_->Kasa_GetKat_LabelKasa(*desk));
+      if (!node) return;
+      p.KatMain->SetSelectedItem(node);
+      p.KatMain->Kats->scrollToItem(node);
+      page_->Kasa_SetMode(node, false);
+      const bool current = vb::MsgBox(QStringLiteral("Czy chcesz ustawić nową kasę jako bieżącą?"),
+                                      vb::vbYesNo | vb::vbQuestion) == vb::vbYes;
+      if (current) page_->KasaRootMnuSelect_Click();
+      p.KatMain_NodeClick(p.KatMain->SelectedItem());
+    });
+  }
+  accept();
+}
+
+void Kasa::ButtonClose_Click() { reject(); }
+
+bool Kasa::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == poleTxt[0] && event->type() == QEvent::FocusIn)
+    QTimer::singleShot(0, poleTxt[0], [edit = poleTxt[0]] { edit->selectAll(); });
+  return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,603 @@
+#include "documents/kasa_page.h"
+
+#include <QCursor>
+#include <QDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "controls/bluecommand.h"
+#include "controls/dcstyles.h"
+#include "controls/kat.h"
+#include "controls/toolbarn.h"
+#include "documents/kasa_edit.h"
+#include "documents/kasa_raport.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panel.h"
+#include "mainwindow/panelwidgets.h"
+#include "platform/msgbox.h"
+#include "shared/listview.h"
+#include "shared/lvcoldata.h"
+#include "shared/selectperiod.h"
+#include "shared/state.h"
+#include "shared/text.h"
+
+std::function<int(QDialog&)> KasaPage::ShowModalHook;
+std::function<void(clsSelectPeriod&)> KasaPage::ShowPeriodHook;
+
+namespace {
+
+constexpr int kImageRole = Qt::UserRole + 10;
+const QString kKeys = QStringLiteral("new;edit;del;print;raporty");
+
+QPointer<KasaPage> g_page;
+
+// The gradient backgrounds of the title bar and the link panel, drawn under
+// their controls.
+class KasaGradient : public QWidget {
+ public:
+  enum Kind { Title, Buttons };
+  KasaGradient(QWidget* parent, Kind kind) : QWidget(parent), kind_(kind) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    lower();
+    show();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    using TextEdit::DrawGradient;
+    using TextEdit::MakeRGB;
+    QPainter painter(this);
+    DeviceContext dc(&painter);
+    const float w = float(width());
+    const float h = float(height());
+    const RgbTriple white = MakeRGB(255, 255, 255);
+    if (kind_ == Title) {
+      painter.fillRect(rect(), Qt::white);
+      const float line = float(qRound(480 / (ScreenTwipsPerPixelY > 0 ? ScreenTwipsPerPixelY : 15)));
+      DrawGradient(&dc, white, MakeRGB(225, 237, 240), 0, 0, w, line, 1);
+      const float half = float(int(w / 2));
+      DrawGradient(&dc, white, MakeRGB(201, 216, 226), half, line, w / 2, h - line, 0);
+    } else {
+      // The panel's own background stays; one band at its left.
+      painter.fillRect(rect(), Qt::white);
+      DrawGradient(&dc, MakeRGB(237, 247, 253), white, 0, 0, 250, h, 0);
+    }
+  }
+
+ private:
+  Kind kind_;
+};
+
+// The downward triangle of the period button.
+class DownTriangle : public QWidget {
+ public:
+  explicit DownTriangle(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    show();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 40, 40));
+    const QPointF c(width() / 2.0, height() / 2.0 + 1);
+    painter.drawPolygon(QPolygonF({c + QPointF(-4, -2), c + QPointF(4, -2), c + QPointF(0, 2.5)}));
+  }
+};
+
+QString NodeKey(const QTreeWidgetItem* node) { return KatNodes::Key(node); }
+
+}  // namespace
+
+void KasaGuard(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+  } catch (const std::exception& error) {
+    ShowUnexpectedError(QString::fromUtf8(error.what()));
+  }
+}
+
+KasaPage::KasaPage(Panel& panel) : QObject(&panel), P(panel) {
+  setObjectName(QStringLiteral("KasaPage"));
+  SetUpControls();
+}
+
+KasaPage& KasaPage::Of(Panel& panel) {
+  if (auto* page = panel.findChild<KasaPage*>(QStringLiteral("KasaPage"), Qt::FindDirectChildrenOnly))
+    return *page;
+  auto* page = new KasaPage(panel);
+  if (&panel == Panel::Instance()) g_page = page;
+  return *page;
+}
+
+KasaPage* KasaPage::Current() {
+  if (!g_page && Panel::Instance()) return &Of(*Panel::Instance());
+  return g_page.data();
+}
+
+int KasaPage::ShowModal(QDialog& dialog) {
+  if (ShowModalHook) return ShowModalHook(dialog);
+  return dialog.exec();
+}
+
+void KasaPage::SetUpControls() {
+  Panel& p = P;
+  auto* titleBack = new KasaGradient(p.Kasa_Title, KasaGradient::Title);
+  titleBack->setObjectName(QStringLiteral("Kasa_TitleGradient"));
+  titleBack->setGeometry(p.Kasa_Title->contentsRect());
+  titleBack->lower();
+  auto* buttonsBack = new KasaGradient(p.KasaButtons, KasaGradient::Buttons);
+  buttonsBack->setObjectName(QStringLiteral("KasaButtonsGradient"));
+  buttonsBack->setGeometry(p.KasaButtons->contentsRect());
+  buttonsBack->lower();
+  p.Kasa_Title->installEventFilter(this);
+  p.KasaButtons->installEventFilter(this);
+
+  if (p.KasaSelectDate) {
+    auto* arrow = new DownTriangle(p.KasaSelectDate);
+    arrow->setObjectName(QStringLiteral("KasaSelectDateArrow"));
+    arrow->setGeometry(p.KasaSelectDate->rect());
+    p.KasaSelectDate->installEventFilter(this);
+    connect(p.KasaSelectDate, &BlueCommand::Click, this,
+            [this] { KasaGuard([this] { KasaSelectDate_Click(); }); });
+  }
+  const QFont tahoma(QStringLiteral("Tahoma"), 8);
+  QFont small = tahoma;
+  small.setPointSizeF(8.25);
+  p.KasaCurrentDate->setFont(small);
+  p.KasaCurrentDate->setAttribute(Qt::WA_TranslucentBackground);
+  p.KasaCurrentDate->adjustSize();
+  if (p.KasaRaport_Info) {
+    QFont bold = small;
+    bold.setBold(true);
+    p.KasaRaport_Info->setFont(bold);
+  }
+  if (p.Line4) p.Line4->setStyleSheet(QStringLiteral("background: #96B4BE;"));
+  if (p.Line3) p.Line3->setStyleSheet(QStringLiteral("background: #E0E0E0;"));
+  for (QLabel* link : p.KasaNicNew) {
+    if (!link) continue;
+    QFont font(QStringLiteral("Trebuchet MS"));
+    font.setPointSizeF(14.25);
+    font.setUnderline(true);
+    link->setFont(font);
+    link->setStyleSheet(QStringLiteral("color: #0000FF; background: transparent;"));
+    link->setCursor(Qt::PointingHandCursor);
+    link->adjustSize();
+    link->installEventFilter(this);
+  }
+  if (p.KasaInfo) {
+    p.KasaInfo->setFont(small);
+    p.KasaInfo->setStyleSheet(QStringLiteral("color: #800000; background: transparent;"));
+    p.KasaInfo->setWordWrap(true);
+    p.KasaInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+  if (p.ImageList1.Count() > 0) {
+    if (p.pic[2]) p.pic[2]->setPixmap(p.ImageList1.Picture(QStringLiteral("kasa")).scaled(32, 32));
+    if (p.pic[0]) p.pic[0]->setPixmap(p.ImageList1.Picture(QStringLiteral("desc")).scaled(32, 32));
+    for (const char* key : {"paper", "red"})
+      p.KasaList->SmallIcons.insert(QString::fromLatin1(key),
+                                    QIcon(p.ImageList1.Picture(QString::fromLatin1(key))));
+  }
+
+  ListView* list = p.KasaList;
+  list->installEventFilter(this);
+  list->viewport()->installEventFilter(this);
+  connect(list, &ListView::ColumnClick, this, [this](int position) { KasaList_ColumnClick(position); });
+  connect(list, &ListView::ItemDblClick, this, [this](ListItem*) { KasaList_DblClick(); });
+  // A renaming is handed over after the tree has set the new text; the
+  // records are put back once it has finished.
+  LayOut();
+  connect(p.KatMain, &Kat::AfterEdit, this, [this] {
+    if (P.dane[5]->isHidden()) return;
+    QTimer::singleShot(0, this, [this] { KasaGuard([this] { RestoreCaptions(); }); });
+  });
+}
+
+void KasaPage::LayOut() {
+  Panel& p = P;
+  if (auto* back = p.Kasa_Title->findChild<QWidget*>(QStringLiteral("Kasa_TitleGradient")))
+    back->setGeometry(p.Kasa_Title->contentsRect());
+  if (p.Line4) p.Line4->setGeometry(0, p.Line4->y(), p.Kasa_Title->contentsRect().width(), 1);
+  if (auto* back = p.KasaButtons->findChild<QWidget*>(QStringLiteral("KasaButtonsGradient")))
+    back->setGeometry(p.KasaButtons->contentsRect());
+  // Equal margins left and right of the separator.
+  if (p.Line3) {
+    const int left = p.Line3->x();
+    p.Line3->setGeometry(left, p.Line3->y(), qMax(0, p.KasaButtons->contentsRect().width() - 2 * left), 1);
+  }
+  if (p.KasaSelectDate) {
+    if (auto* arrow = p.KasaSelectDate->findChild<QWidget*>(QStringLiteral("KasaSelectDateArrow"))) {
+      arrow->setGeometry(p.KasaSelectDate->rect());
+      arrow->raise();
+    }
+  }
+}
+
+bool KasaPage::eventFilter(QObject* watched, QEvent* event) {
+  Panel& p = P;
+  if (event->type() == QEvent::Resize) {
+    if (watched == p.Kasa_Title || watched == p.KasaButtons || watched == p.KasaSelectDate) LayOut();
+    return false;
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    for (int i = 0; i < 2; ++i) {
+      if (watched == p.KasaNicNew[size_t(i)] && mouse->button() == Qt::LeftButton) {
+        KasaGuard([this, i] { KasaNicNew_Click(i); });
+        return true;
+      }
+    }
+    if (watched == p.KasaList->viewport()) {
+      const int button = mouse->button() == Qt::RightButton ? 2 : mouse->button() == Qt::LeftButton ? 1 : 4;
+      // The list handles the press first, so the selection is the new one.
+      QTimer::singleShot(0, this,
+                         [this, button] { KasaGuard([this, button] { KasaList_MouseUp(button); }); });
+    }
+    return false;
+  }
+  if (event->type() == QEvent::KeyPress && watched == p.KasaList) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      KasaGuard([this] { KasaList_KeyDown(13); });
+      return true;
+    }
+    if (key == Qt::Key_Insert) {
+      KasaGuard([this] { KasaList_KeyDown(45); });
+      return true;
+    }
+  }
+  return false;
+}
+
+QTreeWidgetItem* KasaPage::Selected() const { return P.KatMain->SelectedItem(); }
+
+void KasaPage::PopupMenu(QMenu* menu) {
+  if (!menu) return;
+  if (P.PopupMenuHook) {
+    P.PopupMenuHook(menu);
+    return;
+  }
+  menu->popup(QCursor::pos());
+}
+
+int KasaPage::NodeImage(const QTreeWidgetItem* node) { return node ? node->data(0, kImageRole).toInt() : 0; }
+
+bool KasaPage::RowCancelled(const ListItem* row) { return row && row->Tag.toBool(); }
+
+void KasaPage::SetNodeImage(QTreeWidgetItem* node, int image, int selectedImage) {
+  if (!node) return;
+  node->setData(0, kImageRole, image);
+  const ImageList& images = P.ImageList1;
+  QIcon icon(images.Picture(image));
+  if (selectedImage != image) icon.addPixmap(images.Picture(selectedImage), QIcon::Selected);
+  node->setIcon(0, icon);
+}
+
+// ---------------------------------------------------------------- tree
+
+void KasaPage::Kasa_SetMode(QTreeWidgetItem* Item, bool isSelected) {
+  if (!Item) return;
+  QFont font = Item->font(0);
+  font.setBold(isSelected);
+  Item->setFont(0, font);
+  if (isSelected)
+    SetNodeImage(Item, 8, 8);
+  else
+    SetNodeImage(Item, 1, 2);
+}
+
+void KasaPage::Kasa_Raport_SetMode(QTreeWidgetItem* Item, bool isSelected) {
+  if (!Item) return;
+  const int image = isSelected ? 8 : 6;
+  Item->setData(0, kImageRole, image);
+  // The selected image is left as it was: none for a report node.
+  Item->setIcon(0, QIcon(P.ImageList1.Picture(image)));
+}
+
+QString KasaPage::Kasa_GetKat_LabelKasa(const kasa::KasaRecord& RcSet) const {
+  return kasa::LabelKasa(RcSet);
+}
+
+QString KasaPage::Kasa_GetKat_LabelRaport(const kasa::RaportRecord& RcSet) const {
+  return kasa::LabelRaport(RcSet);
+}
+
+QString KasaPage::Kasa_GetList_LabelRaport(const kasa::RaportRecord& RcSet) const {
+  return kasa::ListLabelRaport(RcSet);
+}
+
+void KasaPage::Kasa_GetKat(bool DrawList) {
+  Kat* tree = P.KatMain;
+  KatNodes& nodes = tree->Nodes();
+  nodes.Clear();
+  // The folder trees sort after a renaming; this tree keeps its own order.
+  tree->Kats->setSortingEnabled(false);
+  P.LoadedNodeIndex = -1;
+  db::Database& db = *CurrentDatabase;
+  qint64 openDesk = -1;
+  for (const kasa::KasaRecord& desk : kasa::ReadKasy(db)) {
+    const QString deskKey = QStringLiteral("KA=%1").arg(desk.id);
+    QTreeWidgetItem* node = nodes.Add(QString(), tvwLast, deskKey, Kasa_GetKat_LabelKasa(desk));
+    if (!node) continue;
+    if (desk.selected && DrawList) {
+      tree->SetSelectedItem(node);
+      tree->Kats->scrollToItem(node);
+      node->setExpanded(true);
+      openDesk = desk.id;
+    }
+    Kasa_SetMode(node, desk.selected);
+    for (const kasa::RaportRecord& raport : kasa::ReadRaporty(db, desk.id)) {
+      QTreeWidgetItem* child = nodes.Add(deskKey, tvwChild, QStringLiteral("RA=%1").arg(raport.id),
+                                         Kasa_GetKat_LabelRaport(raport));
+      if (!child) continue;
+      Kasa_Raport_SetMode(child, raport.selected);
+      if (desk.id == openDesk && raport.selected) {
+        tree->SetSelectedItem(child);
+        tree->Kats->scrollToItem(child);
+      }
+    }
+  }
+  if (DrawList && nodes.Count() > 0) {
+    if (!Selected()) tree->SetSelectedItem(nodes.Item(1));
+    P.KatMain_NodeClick(Selected());
+  } else if (!DrawList && P.KasaNodeIndex > 0) {
+    if (QTreeWidgetItem* node = nodes.Item(P.KasaNodeIndex)) tree->SetSelectedItem(node);
+  }
+  Kasa_SetPage();
+  P.SetButtonsEnabled(6);
+}
+
+void KasaPage::Kasa_SetPage() {
+  Panel& p = P;
+  const bool empty = p.KatMain->Nodes().Count() == 0;
+  QTreeWidgetItem* node = Selected();
+  // Nodes without a selected one show the link panel, as a desk does.
+  const bool report = !empty && node && !NodeKey(node).startsWith(QLatin1String("KA"));
+  p.KasaButtons->setVisible(!report);
+  p.KasaList->setVisible(report);
+  p.Kasa_Title->setVisible(report);
+  p.Toolbar_main->SetVisible(report ? kKeys : QString());
+  Kasa_SetInfo();
+}
+
+void KasaPage::Kasa_SetInfo() {
+  QLabel* info = P.KasaInfo;
+  if (!info) return;
+  info->clear();
+  const QString uwaga = QStringLiteral("Uwaga!\r\n\r\n");
+  if (P.KatMain->Nodes().Count() == 0) {
+    info->setText(uwaga + QStringLiteral(
+                              "Brak jakiejkolwiej kasy! Aby dodać kasę należy kliknąć na przycisk powyżej."));
+    return;
+  }
+  db::Database& db = *CurrentDatabase;
+  if (!kasa::JestBiezacaKasa(db)) {
+    info->setText(uwaga +
+                  QStringLiteral("Brak bieżącej kasy! Należy ustawić bieżącą kasę. Aby to zrobić proszę "
+                                 "kliknąć prawym przyciskiem myszki na liście po lewej stronie na "
+                                 "odpowiednią kasę i wybrać 'Ustaw jako bieżącą'."));
+    return;
+  }
+  if (kasa::GetSelectedKasaRaport(db) == -1) {
+    info->setText(
+        uwaga +
+        QStringLiteral("Brak bieżącego raportu! Należy ustawić bieżący raport kasowy. Aby to zrobić "
+                       "proszę kliknąć prawym przyciskiem myszki na liście po lewej stronie na "
+                       "odpowiedni raport kasy, która jest bieżąca i wybrać 'Ustaw jako bieżący'.") +
+        QStringLiteral("\r\n\r\n") +
+        QStringLiteral("Jeżeli bieżąca kasa nie posiada jeszcze raportów, to proszę kliknąć na kasę "
+                       "prawym przyciskiem myszki i wybrać 'Nowy raport kasowy'."));
+  }
+}
+
+// ---------------------------------------------------------------- list
+
+int KasaFillList(ListView& list, const lvColData& binder, const clsSelectPeriod& period, qint64 idRaport) {
+  QVariantList params;
+  const QString condition = kasa::WarunekListy(period, idRaport, params);
+  const QColor grey = ResolveColor(vbButtonShadow);
+  // Ends the fill also when a read fails half-way.
+  struct Fill {
+    ListView& list;
+    explicit Fill(ListView& l) : list(l) { list.BeginFill(); }
+    ~Fill() { list.EndFill(); }
+  } fill(list);
+  db::RecordsetPtr rs =
+      binder.DBMakeQuery(condition, QStringLiteral("ORDER BY kasa_item.pozycja_nr, kasa_item.id"), params);
+  const QString paper = QStringLiteral("paper");
+  const QString red = QStringLiteral("red");
+  for (; !rs->Eof(); rs->MoveNext()) {
+    ListItem* row = list.Add(QStringLiteral("ID=") + NzStr(rs->Field("id")));
+    if (!row) continue;
+    const bool cancelled = rs->Field("cancel").toBool();
+    row->SmallIcon = cancelled ? red : paper;
+    row->Tag = cancelled;
+    binder.DBUpdate(rs, row);
+    if (cancelled) {
+      row->ForeColor = grey;
+      for (int i = 1; i <= row->SubItemCount(); ++i) row->SubItems(i).ForeColor = grey;
+    }
+  }
+  return list.Count();
+}
+
+void KasaPage::Kasa_GetItems() {
+  Panel& p = P;
+  ListView* list = p.KasaList;
+  QTreeWidgetItem* node = Selected();
+  if (!node || !NodeKey(node).startsWith(QLatin1String("RA"))) return;
+  const qint64 idRaport = KeyToId(NodeKey(node));
+  list->hide();
+  list->Clear();
+  if (const lvColData* binder = ListColumnSets.Find(list->Tag)) {
+    try {
+      KasaFillList(*list, *binder, *p.KasaPeriod, idRaport);
+    } catch (const db::Error& error) {
+      // The load stops; the list stays hidden until the next load.
+      vb::MsgBox(error.Description(), vb::vbCritical);
+      return;
+    }
+  }
+  list->show();
+  if (list->Count() > 0) {
+    ListViewClearSelection(list);
+    list->Item(1)->SetSelected(true);
+  }
+  if (p.KasaRaport_Info) p.KasaRaport_Info->setText(node->text(0));
+  p.SetButtonsEnabled(6);
+}
+
+void KasaPage::KasaRaport_Refresh() {
+  QTreeWidgetItem* node = Selected();
+  if (!node || !NodeKey(node).startsWith(QLatin1String("RA"))) return;
+  const std::optional<kasa::RaportRecord> raport = kasa::ReadRaport(*CurrentDatabase, KeyToId(NodeKey(node)));
+  if (!raport) return;
+  node->setText(0, Kasa_GetKat_LabelRaport(*raport));
+  if (P.KasaRaport_Info) P.KasaRaport_Info->setText(node->text(0));
+}
+
+void KasaPage::RestoreCaptions() {
+  const QString key = NodeKey(Selected());
+  Kasa_GetKat(false);
+  QTreeWidgetItem* node = P.KatMain->Nodes().Item(key);
+  if (!node) return;
+  P.KatMain->SetSelectedItem(node);
+  P.KasaNodeIndex = P.KatMain->Nodes().Index(node);
+  // The node shown is the same one: the next click on it reloads nothing.
+  P.LoadedNodeIndex = P.KasaNodeIndex;
+  Kasa_SetPage();
+  if (P.KasaRaport_Info && key.startsWith(QLatin1String("RA"))) P.KasaRaport_Info->setText(node->text(0));
+}
+
+// ---------------------------------------------------------------- events
+
+void KasaPage::KasaSelectDate_Click() {
+  clsSelectPeriod period = *P.KasaPeriod;
+  period.Changed = false;
+  if (ShowPeriodHook)
+    ShowPeriodHook(period);
+  else
+    period.Show();
+  if (!period.Changed) return;
+  *P.KasaPeriod = period;
+  P.KasaCurrentDate->setText(period.Caption);
+  P.KasaCurrentDate->adjustSize();
+  Kasa_GetItems();
+}
+
+void KasaPage::KasaNicNew_Click(int Index) {
+  if (Index == 0)
+    Kasa_New();
+  else
+    KasaRaport_New();
+}
+
+void KasaPage::KasaList_ColumnClick(int position) { SortListView(P.KasaList, position, true); }
+
+void KasaPage::KasaList_DblClick() {
+  if (P.KasaList->SelectedItem()) RunPageCommand(P, QStringLiteral("KasaItem_Edit"));
+}
+
+void KasaPage::KasaList_KeyDown(int KeyCode) {
+  if (KeyCode == 13) {
+    if (P.KasaList->SelectedItem()) RunPageCommand(P, QStringLiteral("KasaItem_Edit"));
+  } else if (KeyCode == 45) {
+    PopupMenu(P.KasaMnuNewBg);
+  }
+}
+
+void KasaPage::KasaList_MouseUp(int Button) {
+  if (Selected()) P.SetButtonsEnabled(6);
+  if (Button == 2) PopupMenu(P.KasaMnu);
+}
+
+// ---------------------------------------------------------------- commands
+
+void KasaPage::KasaRootMnuSelect_Click() {
+  QTreeWidgetItem* node = Selected();
+  if (!node || !NodeKey(node).startsWith(QLatin1String("KA"))) return;
+  const QList<qint64> previous = kasa::UstawBiezacaKase(*CurrentDatabase, KeyToId(NodeKey(node)));
+  for (qint64 id : previous) Kasa_SetMode(P.KatMain->Nodes().Item(QStringLiteral("KA=%1").arg(id)), false);
+  Kasa_SetMode(node, true);
+  Kasa_SetInfo();
+}
+
+void KasaPage::KasaRaportMnuSelect_Click() {
+  QTreeWidgetItem* node = Selected();
+  if (!node || !NodeKey(node).startsWith(QLatin1String("RA"))) return;
+  const QList<qint64> previous = kasa::UstawBiezacyRaport(*CurrentDatabase, KeyToId(NodeKey(node)));
+  for (qint64 id : previous)
+    Kasa_Raport_SetMode(P.KatMain->Nodes().Item(QStringLiteral("RA=%1").arg(id)), false);
+  Kasa_Raport_SetMode(node, true);
+  Kasa_SetInfo();
+}
+
+void KasaPage::Kasa_New() {
+  Kasa editor(this, &P);
+  editor.PrepareNew();
+  ShowModal(editor);
+}
+
+void KasaPage::Kasa_Edit() {
+  QTreeWidgetItem* node = Selected();
+  if (!node || !NodeKey(node).startsWith(QLatin1String("KA"))) return;
+  Kasa editor(this, &P);
+  if (!editor.GetInfo(KeyToId(NodeKey(node)))) return;
+  ShowModal(editor);
+}
+
+void KasaPage::Kasa_Delete() {
+  QTreeWidgetItem* node = Selected();
+  if (!node || !NodeKey(node).startsWith(QLatin1String("KA"))) return;
+  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć wybraną kasę i wszystkie raporty kasowe do niej "
+                                "należące?"),
+                 vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+    return;
+  kasa::UsunKase(*CurrentDatabase, KeyToId(NodeKey(node)));
+  P.LoadedNodeIndex = -1;
+  delete node;
+  Kasa_SetPage();
+}
+
+void KasaPage::KasaRaport_New() {
+  QTreeWidgetItem* node = Selected();
+  if (!node) {
+    vb::MsgBox(QStringLiteral("Proszę wybrać kasę!"), vb::vbExclamation);
+    return;
+  }
+  QTreeWidgetItem* desk = node->parent() ? node->parent() : node;
+  Kasa_raport editor(this, &P);
+  if (!editor.PrepareNew(KeyToId(NodeKey(desk)))) return;
+  ShowModal(editor);
+}
+
+void KasaPage::KasaRaport_Edit() {
+  QTreeWidgetItem* node = Selected();
+  if (!node || !NodeKey(node).startsWith(QLatin1String("RA"))) return;
+  Kasa_raport editor(this, &P);
+  if (!editor.GetInfo(KeyToId(NodeKey(node)))) return;
+  ShowModal(editor);
+}
+
+void KasaPage::KasaRaport_Delete() {
+  QTreeWidgetItem* node = Selected();
+  if (!node || !NodeKey(node).startsWith(QLatin1String("RA"))) return;
+  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć wybrany raport kasowy?"),
+                 vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+    return;
+  kasa::UsunRaport(*CurrentDatabase, KeyToId(NodeKey(node)));
+  delete node;
+  Kasa_SetPage();
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The cash page of the main window (page 5, section "kasa"): the tree of
+// desks ("KA=" and the desk's id) with their reports ("RA=" and the report's
+// id) in KatMain, the link panel KasaButtons, and, on a report, the title bar
+// Kasa_Title over the entry list KasaList. The page object owns the page's
+// logic; its controls are the main window's. The main window reaches it
+// through PageHooks.Kasa_GetKat and the page commands; the editors call it
+// directly.
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "documents/kasa_data.h"
+
+class ListItem;
+class ListView;
+class lvColData;
+class Panel;
+class QDialog;
+class QMenu;
+class QTreeWidgetItem;
+class clsSelectPeriod;
+
+class KasaPage : public QObject {
+  Q_OBJECT
+ public:
+  explicit KasaPage(Panel& panel);
+
+  // The page object of the main window, made on first use.
+  static KasaPage& Of(Panel& panel);
+  // The page object of the loaded main window, or null.
+  static KasaPage* Current();
+
+  // How the page shows its modal windows (the editors and the period
+  // dialog); tests answer them instead. Unset: exec().
+  static std::function<int(QDialog&)> ShowModalHook;
+  static std::function<void(clsSelectPeriod&)> ShowPeriodHook;
+
+  Panel& P;
+
+  // ---- Public operations ----
+  // Rebuilds the tree: the current desk first, then by opening date. With
+  // DrawList the current report of the current desk (else the current desk,
+  // else the first desk) is selected and shown; without it the node at the
+  // remembered position is selected and nothing is reloaded.
+  void Kasa_GetKat(bool DrawList);
+  // The page mode of the selected node: link panel for a desk or an empty
+  // tree, title bar and list for a report.
+  void Kasa_SetPage();
+  // The warning of the link panel: no desk, no current desk, no current
+  // report; empty otherwise.
+  void Kasa_SetInfo();
+  // Look of a desk node: current bold with image 8, else image 1 (2 selected).
+  void Kasa_SetMode(QTreeWidgetItem* Item, bool isSelected);
+  // Look of a report node: image 8 when current, else 6.
+  void Kasa_Raport_SetMode(QTreeWidgetItem* Item, bool isSelected);
+  QString Kasa_GetKat_LabelKasa(const kasa::KasaRecord& RcSet) const;
+  QString Kasa_GetKat_LabelRaport(const kasa::RaportRecord& RcSet) const;
+  QString Kasa_GetList_LabelRaport(const kasa::RaportRecord& RcSet) const;
+  // Reloads the entries of the selected report node for the page's period.
+  void Kasa_GetItems();
+  // Re-reads the selected report: its node caption and KasaRaport_Info.
+  void KasaRaport_Refresh();
+
+  // ---- Commands ----
+  void KasaRootMnuSelect_Click();
+  void KasaRaportMnuSelect_Click();
+  void Kasa_New();
+  void Kasa_Edit();
+  void Kasa_Delete();
+  void KasaRaport_New();
+  void KasaRaport_Edit();
+  void KasaRaport_Delete();
+
+  // ---- Events ----
+  void KasaSelectDate_Click();
+  void KasaNicNew_Click(int Index);
+  void KasaList_ColumnClick(int position);
+  void KasaList_DblClick();
+  void KasaList_KeyDown(int KeyCode);
+  void KasaList_MouseUp(int Button);
+
+  // The image (1 "dir", 2 "dir_open", 6 "desc", 8 "person") a cash node
+  // shows; 0 for none.
+  static int NodeImage(const QTreeWidgetItem* node);
+  // Whether the entry of a list row is cancelled.
+  static bool RowCancelled(const ListItem* row);
+
+  // Shows a modal window of the page.
+  static int ShowModal(QDialog& dialog);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SetUpControls();
+  // Stretches the separators and the backgrounds to their panels.
+  void LayOut();
+  void SetNodeImage(QTreeWidgetItem* node, int image, int selectedImage);
+  void PopupMenu(QMenu* menu);
+  // An in-place rename of a cash node is not kept: the tree is rebuilt from
+  // the records with the same node selected.
+  void RestoreCaptions();
+  QTreeWidgetItem* Selected() const;
+};
+
+// Fills the list with the entries of the report for the period and its
+// contractors, by position: key "ID=" and the id, the small icon "paper", or
+// "red" with every cell in the button-shadow grey for a cancelled entry,
+// whose row Tag is true. Throws db::Error; the list keeps the rows read.
+int KasaFillList(ListView& list, const lvColData& binder, const clsSelectPeriod& period, qint64 idRaport);
+
+// Runs a page step and shows a failure in the unexpected-error box.
+void KasaGuard(const std::function<void()>& step);

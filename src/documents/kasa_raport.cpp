@@ -1,0 +1,164 @@
+#include "documents/kasa_raport.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "controls/bluecommand.h"
+#include "controls/kat.h"
+#include "documents/kasa_data.h"
+#include "documents/kasa_dialog.h"
+#include "documents/kasa_page.h"
+#include "mainwindow/panel.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "shared/state.h"
+
+Kasa_raport::Kasa_raport(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
+  const KasaDialogFrame frame =
+      BuildKasaDialog(*this, QStringLiteral("Kasa_raport"), QStringLiteral("Raport kasowy - opcje"),
+                      QStringLiteral("Raport kasowy"));
+  SSTab1 = frame.SSTab1;
+  ButtonPobierz = frame.ButtonPobierz;
+  ButtonClose = frame.ButtonClose;
+  QWidget* tab = frame.page;
+  auto label = [tab](const QString& text, int y) {
+    auto* l = new QLabel(text, tab);
+    l->setGeometry(10, y + 3, 110, 17);
+  };
+  const char* captions[2] = {"Nazwa raportu:", "Numer:"};
+  for (int i = 0; i < 2; ++i) {
+    label(QString::fromUtf8(captions[i]), 12 + 30 * i);
+    poleTxt[size_t(i)] = new QLineEdit(tab);
+    poleTxt[size_t(i)]->setObjectName(QStringLiteral("poleTxt%1").arg(i));
+    poleTxt[size_t(i)]->setMaxLength(i == 0 ? 255 : 50);
+    poleTxt[size_t(i)]->setGeometry(124, 12 + 30 * i, 220, 22);
+    poleTxt[size_t(i)]->installEventFilter(this);
+  }
+  label(QStringLiteral("Data otwarcia:"), 72);
+  poleData[0] = NewKasaDatePicker(tab, QStringLiteral("poleData0"), 124, 72, 220);
+  label(QStringLiteral("Stan otwarcia:"), 102);
+  poleWaluta = new QLineEdit(tab);
+  poleWaluta->setObjectName(QStringLiteral("poleWaluta"));
+  poleWaluta->setAlignment(Qt::AlignRight);
+  poleWaluta->setGeometry(124, 102, 120, 22);
+  poleWaluta->installEventFilter(this);
+  label(QStringLiteral("Data zamknięcia:"), 132);
+  poleDataCheck = new QCheckBox(tab);
+  poleDataCheck->setObjectName(QStringLiteral("poleDataCheck"));
+  poleDataCheck->setGeometry(124, 134, 18, 18);
+  poleData[1] = NewKasaDatePicker(tab, QStringLiteral("poleData1"), 144, 132, 200);
+  connect(poleDataCheck, &QCheckBox::toggled, poleData[1], &QWidget::setEnabled);
+  // The balance shows grouped with two decimals once left.
+  connect(poleWaluta, &QLineEdit::editingFinished, this, [this] {
+    if (vb::IsNumeric(poleWaluta->text()))
+      poleWaluta->setText(vb::Format(vb::CDbl(poleWaluta->text()), QStringLiteral("#,##0.00")));
+  });
+
+  connect(ButtonPobierz, &BlueCommand::Click, this, &Kasa_raport::ButtonPobierz_Click);
+  connect(ButtonClose, &BlueCommand::Click, this, &Kasa_raport::ButtonClose_Click);
+}
+
+bool Kasa_raport::PrepareNew(qint64 idKasa) {
+  id_ = -1;
+  idKasa_ = idKasa;
+  qint64 numer = 1;
+  try {
+    numer = kasa::NastepnyNumerRaportu(*CurrentDatabase, idKasa);
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return false;
+  }
+  poleData[0]->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+  SetClosingDate(poleDataCheck, poleData[1], QDateTime());
+  // Nothing is carried over from the desk's other reports.
+  poleWaluta->setText(QStringLiteral("0"));
+  poleTxt[1]->setText(QString::number(numer));
+  return true;
+}
+
+bool Kasa_raport::GetInfo(qint64 id) {
+  id_ = id;
+  std::optional<kasa::RaportRecord> raport;
+  try {
+    raport = kasa::ReadRaport(*CurrentDatabase, id);
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return false;
+  }
+  if (!raport) return false;
+  idKasa_ = raport->id_kasa;
+  poleTxt[0]->setText(raport->nazwa);
+  poleTxt[1]->setText(raport->numer);
+  poleData[0]->setDateTime(QDateTime(kasa::FromDayNumber(raport->date_start), QTime(0, 0)));
+  poleWaluta->setText(vb::CStr(raport->stan_start));
+  SetClosingDate(poleDataCheck, poleData[1], raport->closed ? raport->date_end : QDateTime());
+  return true;
+}
+
+void Kasa_raport::ButtonPobierz_Click() {
+  if (!kasa::RaportPolaPoprawne(poleTxt[0]->text(), poleTxt[1]->text(), poleWaluta->text())) {
+    vb::MsgBox(QStringLiteral("Proszę wypełnić pola!"), vb::vbExclamation);
+    return;
+  }
+  kasa::RaportInput input;
+  input.nazwa = poleTxt[0]->text();
+  input.numer = poleTxt[1]->text();
+  input.stan_start = vb::CDbl(poleWaluta->text());
+  input.date_start = poleData[0]->date();
+  if (poleDataCheck->isChecked()) input.date_end = poleData[1]->dateTime();
+  const bool isNew = id_ < 0;
+  qint64 id = id_;
+  try {
+    id = kasa::ZapiszRaport(*CurrentDatabase, id_, idKasa_, input, QDate::currentDate());
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return;
+  }
+  id_ = id;
+  if (page_) {
+    KasaGuard([this, id, isNew] {
+      Panel& p = page_->P;
+      const std::optional<kasa::RaportRecord> raport = kasa::ReadRaport(*CurrentDatabase, id);
+      if (!raport) return;
+      const QString key = QStringLiteral("RA=%1").arg(id);
+      const QString caption = page_->Kasa_GetKat_LabelRaport(*raport);
+      bool current = false;
+      if (isNew) {
+        QTreeWidgetItem* node =
+            p.KatMain->Nodes().Add(QStringLiteral("KA=%1").arg(idKasa_), tvwChild, key, caption);
+        if (!node) return;
+        p.KatMain->SetSelectedItem(node);
+        p.KatMain->Kats->scrollToItem(node);
+        page_->Kasa_Raport_SetMode(node, false);
+        current = vb::MsgBox(QStringLiteral("Czy chcesz ustawić nowy raport jako bieżący?"),
+                             vb::vbYesNo | vb::vbQuestion) == vb::vbYes;
+      } else {
+        if (QTreeWidgetItem* node = p.KatMain->Nodes().Item(key)) node->setText(0, caption);
+        if (QTreeWidgetItem* selected = p.KatMain->SelectedItem(); selected && p.KasaRaport_Info)
+          p.KasaRaport_Info->setText(selected->text(0));
+      }
+      page_->Kasa_GetItems();
+      if (isNew) {
+        if (current) page_->KasaRaportMnuSelect_Click();
+        p.KatMain_NodeClick(p.KatMain->SelectedItem());
+      }
+    });
+  }
+  accept();
+}
+
+void Kasa_raport::ButtonClose_Click() { reject(); }
+
+bool Kasa_raport::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    for (QLineEdit* edit : {poleTxt[0], poleTxt[1], poleWaluta})
+      if (watched == edit) QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+  }
+  return QDialog::eventFilter(watched, event);
+}

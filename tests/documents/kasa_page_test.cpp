@@ -1,0 +1,485 @@
+// The cash page on the loaded main window (offscreen): the tree, the page
+// modes and info texts, the entry list, the commands and the two editors as
+// they keep the page in step.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTreeWidget>
+
+#include "controls/dcstyles.h"
+#include "controls/kat.h"
+#include "controls/menulist2.h"
+#include "controls/toolbarn.h"
+#include "database/newcompany.h"
+#include "documents/kasa_data.h"
+#include "documents/kasa_edit.h"
+#include "documents/kasa_install.h"
+#include "documents/kasa_page.h"
+#include "documents/kasa_raport.h"
+#include "mainwindow/panel_fixture.h"
+#include "mainwindow/panelwidgets.h"
+#include "shared/listview.h"
+#include "shared/selectperiod.h"
+#include "shared/text.h"
+
+namespace {
+
+constexpr int kKasaSection = 8;
+
+class KasaPageTest : public panelfixture::PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    InstallKasa();
+    KasaPage::ShowModalHook = [this](QDialog& dialog) {
+      shown << dialog.objectName();
+      if (onDialog) onDialog(dialog);
+      return dialog.result();
+    };
+    KasaPage::ShowPeriodHook = nullptr;
+  }
+  void TearDown() override {
+    KasaPage::ShowModalHook = nullptr;
+    KasaPage::ShowPeriodHook = nullptr;
+    PanelTest::TearDown();
+  }
+
+  // Rows written to the closed file before the login.
+  qint64 Desk(const QString& name, bool current, int year) {
+    panelfixture::OnFile(path, "INSERT INTO kasa (nazwa, date_start, selected) VALUES (?, ?, ?)",
+                         {name, QDateTime(QDate(year, 1, 1), QTime(0, 0)), current});
+    return ++desks;
+  }
+  qint64 Report(qint64 desk, const QString& name, int day, double opening, bool current) {
+    panelfixture::OnFile(path,
+                         "INSERT INTO kasa_raport (id_kasa, nazwa, numer, date_start, stan_start, stan_end, "
+                         "selected, closed, date_end) VALUES (?, ?, '1', ?, ?, ?, ?, 0, ?)",
+                         {desk, name, kasa::DayNumber(QDate(2010, 3, day)), opening, opening, current,
+                          QDateTime(QDate(2010, 3, 1), QTime(0, 0))});
+    return ++reports;
+  }
+  void Item(qint64 report, int position, double razem, double saldo, bool cancel = false, int year = 0) {
+    panelfixture::OnFile(
+        path,
+        "INSERT INTO kasa_item (id_raport, kind, numer, pozycja_nr, pozycja_raport, data, razem, "
+        "item_0_val, saldo, cancel, k_nazwa, k_id) VALUES (?, 0, 'KP/1/2010', ?, 1, ?, ?, ?, ?, "
+        "?, 'Firma', 3)",
+        {report, position, QDateTime(QDate(year ? year : QDate::currentDate().year(), 3, 2), QTime(9, 0)),
+         razem, razem, saldo, cancel});
+  }
+
+  Panel& OpenCash() {
+    Panel& p = Open();
+    p.MenuList->Item(kKasaSection)->SetSelected(true);
+    p.ShowSection(kKasaSection);
+    QCoreApplication::processEvents();
+    return p;
+  }
+
+  QTreeWidgetItem* Node(const QString& key) { return panel->KatMain->Nodes().Item(key); }
+  QTreeWidgetItem* SelectedNode() { return panel->KatMain->SelectedItem(); }
+  QString SelectedKey() { return KatNodes::Key(SelectedNode()); }
+  bool Bold(const QString& key) { return Node(key)->font(0).bold(); }
+  int VisibleKeys() { return panel->Toolbar_main->ListItems()->CountVisibleItems(); }
+  bool ButtonOn(const char* key) { return panel->Toolbar_main->ListItems()->Find(key)->Enabled(); }
+  KasaPage& Page() { return KasaPage::Of(*panel); }
+
+  qint64 desks = 0;
+  qint64 reports = 0;
+  QStringList shown;
+  std::function<void(QDialog&)> onDialog;
+};
+
+TEST_F(KasaPageTest, WithoutDesksTheLinkPanelWarns) {
+  Panel& p = OpenCash();
+  EXPECT_EQ(p.KatMain->Nodes().Count(), 0);
+  EXPECT_FALSE(p.KasaButtons->isHidden());
+  EXPECT_TRUE(p.KasaList->isHidden());
+  EXPECT_TRUE(p.Kasa_Title->isHidden());
+  EXPECT_EQ(p.KasaInfo->text(),
+            "Uwaga!\r\n\r\nBrak jakiejkolwiej kasy! Aby dodać kasę należy kliknąć na przycisk powyżej.");
+  EXPECT_EQ(VisibleKeys(), 0);
+  // "Nowy raport kasowy..." on an empty tree asks for a desk.
+  RunPageCommand(p, "KasaRootMnuNewRaport");
+  EXPECT_EQ(boxes.LastPrompt(), "Proszę wybrać kasę!");
+  EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(KasaPageTest, DesksStandCurrentFirstThenNewestWithoutCurrentReport) {
+  Desk("A", false, 2010);
+  Desk("B", true, 2009);
+  Desk("C", false, 2011);
+  Panel& p = OpenCash();
+  KatNodes& nodes = p.KatMain->Nodes();
+  ASSERT_EQ(nodes.Count(), 3);
+  EXPECT_EQ(nodes.Item(1)->text(0), "Kasa: B");
+  EXPECT_EQ(nodes.Item(2)->text(0), "Kasa: C");
+  EXPECT_EQ(nodes.Item(3)->text(0), "Kasa: A");
+  EXPECT_TRUE(Bold("KA=2"));
+  EXPECT_FALSE(Bold("KA=1"));
+  EXPECT_EQ(KasaPage::NodeImage(Node("KA=2")), 8);
+  EXPECT_EQ(KasaPage::NodeImage(Node("KA=1")), 1);
+  EXPECT_EQ(SelectedKey(), "KA=2");
+  EXPECT_TRUE(p.KasaInfo->text().startsWith("Uwaga!\r\n\r\nBrak bieżącego raportu! "));
+  EXPECT_TRUE(
+      p.KasaInfo->text().endsWith("\r\n\r\nJeżeli bieżąca kasa nie posiada jeszcze raportów, to proszę "
+                                  "kliknąć na kasę prawym przyciskiem myszki i wybrać 'Nowy raport "
+                                  "kasowy'."));
+  EXPECT_EQ(VisibleKeys(), 0);
+}
+
+TEST_F(KasaPageTest, WithoutCurrentDeskTheFirstIsSelected) {
+  Desk("A", false, 2010);
+  Desk("C", false, 2011);
+  Panel& p = OpenCash();
+  EXPECT_EQ(SelectedKey(), "KA=2");
+  EXPECT_FALSE(Bold("KA=2"));
+  EXPECT_TRUE(p.KasaInfo->text().startsWith("Uwaga!\r\n\r\nBrak bieżącej kasy! "));
+}
+
+TEST_F(KasaPageTest, CurrentReportIsShownWithItsEntries) {
+  const qint64 b = Desk("B", true, 2009);
+  const qint64 older = Report(b, "R1", 1, 100, false);
+  const qint64 current = Report(b, "R2", 15, 100, true);
+  Item(current, 2, 50, 150);
+  Item(current, 1, 30, 130, true);
+  Item(older, 1, 5, 105);
+  Item(current, 3, 7, 157, false, 2001);  // outside the year
+  Panel& p = OpenCash();
+  EXPECT_EQ(SelectedKey(), QString("RA=%1").arg(current));
+  EXPECT_EQ(KasaPage::NodeImage(SelectedNode()), 8);
+  EXPECT_FALSE(SelectedNode()->font(0).bold());
+  EXPECT_EQ(KasaPage::NodeImage(Node(QString("RA=%1").arg(older))), 6);
+  // The later report stands first under the desk.
+  EXPECT_EQ(KatNodes::Key(Node("KA=1")->child(0)), QString("RA=%1").arg(current));
+  EXPECT_EQ(SelectedNode()->text(0), "R2 od 15.03.2010 (100,00) do (100,00)");
+  EXPECT_TRUE(p.KasaInfo->text().isEmpty());
+  EXPECT_TRUE(p.KasaButtons->isHidden());
+  EXPECT_FALSE(p.KasaList->isHidden());
+  EXPECT_FALSE(p.Kasa_Title->isHidden());
+  EXPECT_EQ(p.KasaRaport_Info->text(), SelectedNode()->text(0));
+  for (const char* key : {"new", "edit", "del", "print", "raporty"})
+    EXPECT_GT(p.Toolbar_main->ListItems()->GetPosition(key), 0) << key;
+  EXPECT_EQ(VisibleKeys(), 5);
+  // By position: the cancelled entry first, grey with the "red" icon.
+  ASSERT_EQ(p.KasaList->Count(), 2);
+  ListItem* first = p.KasaList->Item(1);
+  EXPECT_EQ(first->SmallIcon, "red");
+  EXPECT_TRUE(KasaPage::RowCancelled(first));
+  EXPECT_EQ(first->ForeColor.value<QColor>(), ResolveColor(vbButtonShadow));
+  EXPECT_EQ(first->SubItems(5).ForeColor.value<QColor>(), ResolveColor(vbButtonShadow));
+  EXPECT_EQ(p.KasaList->Item(2)->SmallIcon, "paper");
+  EXPECT_FALSE(p.KasaList->Item(2)->ForeColor.isValid());
+  EXPECT_EQ(GetItemText(p.KasaList, p.KasaList->Item(2), "saldo"), "150,00");
+  EXPECT_TRUE(first->Selected());
+  EXPECT_TRUE(ButtonOn("edit"));
+
+  // A period without entries: an empty list, the caption stays, nothing to edit.
+  KasaPage::ShowPeriodHook = [](clsSelectPeriod& period) {
+    period.FirstYear = "1999";
+    period.MakeCaption();
+    period.Changed = true;
+  };
+  Page().KasaSelectDate_Click();
+  EXPECT_EQ(p.KasaList->Count(), 0);
+  EXPECT_EQ(p.KasaCurrentDate->text(), "1999, wszyscy kontrahenci");
+  EXPECT_EQ(p.KasaRaport_Info->text(), SelectedNode()->text(0));
+  for (const char* key : {"edit", "del", "print"}) EXPECT_FALSE(ButtonOn(key)) << key;
+  EXPECT_TRUE(ButtonOn("new"));
+  // Contractors narrow the list.
+  KasaPage::ShowPeriodHook = [](clsSelectPeriod& period) {
+    period.FirstYear = "";
+    period.Kontrahenci = "4";
+    period.Changed = true;
+  };
+  Page().KasaSelectDate_Click();
+  EXPECT_EQ(p.KasaList->Count(), 0);
+  KasaPage::ShowPeriodHook = [](clsSelectPeriod& period) {
+    period.Kontrahenci = "3";
+    period.Changed = true;
+  };
+  Page().KasaSelectDate_Click();
+  EXPECT_EQ(p.KasaList->Count(), 3);
+}
+
+TEST_F(KasaPageTest, ComingBackKeepsRowsAndSelectsRememberedNode) {
+  const qint64 b = Desk("B", true, 2009);
+  const qint64 current = Report(b, "R2", 15, 100, true);
+  Item(current, 1, 50, 150);
+  Panel& p = OpenCash();
+  ASSERT_EQ(p.KasaList->Count(), 1);
+  ListItem* row = p.KasaList->Item(1);
+  p.MenuList->Item(1)->SetSelected(true);
+  p.ShowSection(1);
+  // A row changed meanwhile shows that nothing is reloaded.
+  row->Text = "nie przeładowano";
+  p.MenuList->Item(kKasaSection)->SetSelected(true);
+  p.ShowSection(kKasaSection);
+  EXPECT_EQ(p.KasaList->Count(), 1);
+  EXPECT_EQ(p.KasaList->Item(1)->Text, "nie przeładowano");
+  EXPECT_EQ(SelectedKey(), QString("RA=%1").arg(current));
+}
+
+TEST_F(KasaPageTest, SetAsCurrentMovesTheMarks) {
+  const qint64 a = Desk("A", true, 2010);
+  const qint64 b = Desk("B", false, 2009);
+  const qint64 ra = Report(a, "RA", 1, 0, true);
+  const qint64 rb = Report(b, "RB", 1, 0, true);
+  Panel& p = OpenCash();
+  p.KatMain->SetSelectedItem(Node("KA=2"));
+  RunPageCommand(p, "KasaRootMnuSelect");
+  EXPECT_TRUE(Bold("KA=2"));
+  EXPECT_FALSE(Bold("KA=1"));
+  EXPECT_EQ(kasa::GetSelectedKasaRaport(*CurrentDatabase), rb);
+  EXPECT_TRUE(kasa::ReadRaport(*CurrentDatabase, ra)->selected);
+  // The current report made current again stays current.
+  p.KatMain->SetSelectedItem(Node(QString("RA=%1").arg(rb)));
+  RunPageCommand(p, "KasaRaportMnuSelect");
+  EXPECT_EQ(kasa::GetSelectedKasaRaport(*CurrentDatabase), rb);
+  EXPECT_EQ(KasaPage::NodeImage(Node(QString("RA=%1").arg(rb))), 8);
+  EXPECT_TRUE(p.KasaInfo->text().isEmpty());
+}
+
+TEST_F(KasaPageTest, DeletesAskFirstAndTakeChildren) {
+  const qint64 a = Desk("A", true, 2010);
+  const qint64 b = Desk("B", false, 2009);
+  const qint64 r1 = Report(a, "R1", 1, 0, true);
+  const qint64 r2 = Report(a, "R2", 2, 0, false);
+  const qint64 r3 = Report(b, "R3", 1, 0, false);
+  Item(r1, 1, 1, 1);
+  Item(r2, 1, 1, 1);
+  Item(r3, 1, 1, 1);
+  panelfixture::OnFile(path, "UPDATE kasa SET last_numer = 5 WHERE id = ?", {b});
+  Panel& p = OpenCash();
+  p.KatMain->SetSelectedItem(Node("KA=1"));
+  boxes.Answer(vb::vbNo);
+  RunPageCommand(p, "KasaRootMnuDel");
+  EXPECT_EQ(boxes.LastPrompt(),
+            "Czy na pewno chcesz usunąć wybraną kasę i wszystkie raporty kasowe do niej należące?");
+  EXPECT_EQ(newcompany::Count(*CurrentDatabase, "kasa_item"), 3);
+  EXPECT_NE(Node("KA=1"), nullptr);
+  boxes.Answer(vb::vbYes);
+  RunPageCommand(p, "KasaRootMnuDel");
+  EXPECT_EQ(Node("KA=1"), nullptr);
+  EXPECT_EQ(newcompany::Count(*CurrentDatabase, "kasa_raport"), 1);
+  EXPECT_EQ(newcompany::Count(*CurrentDatabase, "kasa_item"), 1);
+  EXPECT_EQ(p.LoadedNodeIndex, -1);
+
+  p.KatMain->SetSelectedItem(Node(QString("RA=%1").arg(r3)));
+  boxes.Answer(vb::vbYes);
+  RunPageCommand(p, "KasaRaportMnuDel");
+  EXPECT_EQ(boxes.LastPrompt(), "Czy na pewno chcesz usunąć wybrany raport kasowy?");
+  EXPECT_EQ(Node(QString("RA=%1").arg(r3)), nullptr);
+  EXPECT_EQ(newcompany::Count(*CurrentDatabase, "kasa_item"), 0);
+  EXPECT_EQ(kasa::NastepnyNumerRaportu(*CurrentDatabase, b), 6);
+}
+
+TEST_F(KasaPageTest, NewDeskThroughTheLinkAndTheEditor) {
+  Panel& p = OpenCash();
+  onDialog = [this](QDialog& dialog) {
+    auto& editor = static_cast<Kasa&>(dialog);
+    // An empty name is refused.
+    editor.ButtonPobierz_Click();
+    EXPECT_EQ(boxes.LastPrompt(), "Proszę wypełnić pola!");
+    EXPECT_EQ(newcompany::Count(*CurrentDatabase, "kasa"), 0);
+    EXPECT_EQ(editor.poleData[0]->dateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_FALSE(editor.poleDataCheck->isChecked());
+    editor.poleTxt[0]->setText("Główna");
+    editor.Combo1->setCurrentText("Jan Ręczny");
+    boxes.Answer(vb::vbNo);
+    editor.ButtonPobierz_Click();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+  };
+  Page().KasaNicNew_Click(0);
+  EXPECT_EQ(shown, QStringList{"Kasa"});
+  EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz ustawić nową kasę jako bieżącą?");
+  ASSERT_NE(Node("KA=1"), nullptr);
+  EXPECT_EQ(SelectedKey(), "KA=1");
+  EXPECT_FALSE(Bold("KA=1"));
+  EXPECT_EQ(Node("KA=1")->text(0), "Kasa: Główna");
+  EXPECT_TRUE(p.KasaInfo->text().startsWith("Uwaga!\r\n\r\nBrak bieżącej kasy! "));
+  const auto desk = kasa::ReadKasa(*CurrentDatabase, 1);
+  EXPECT_EQ(desk->kasjer_nazwisko, "Jan Ręczny");
+  EXPECT_FALSE(desk->closed);
+  EXPECT_EQ(desk->date_end.date(), QDate::currentDate());
+  EXPECT_FALSE(desk->selected);
+
+  // Edit: the typed cashier comes back; a ticked closing date is stored.
+  onDialog = [](QDialog& dialog) {
+    auto& editor = static_cast<Kasa&>(dialog);
+    EXPECT_EQ(editor.Combo1->currentText(), "Jan Ręczny");
+    EXPECT_FALSE(editor.poleDataCheck->isChecked());
+    editor.poleTxt[0]->setText("Druga");
+    editor.poleDataCheck->setChecked(true);
+    editor.poleData[1]->setDateTime(QDateTime(QDate(2012, 5, 6), QTime(14, 30)));
+    editor.ButtonPobierz_Click();
+  };
+  const int asked = int(boxes.Calls().size());
+  RunPageCommand(p, "KasaRootMnuEdit");
+  EXPECT_EQ(int(boxes.Calls().size()), asked);
+  EXPECT_EQ(Node("KA=1")->text(0), "Kasa: Druga");
+  const auto edited = kasa::ReadKasa(*CurrentDatabase, 1);
+  EXPECT_TRUE(edited->closed);
+  EXPECT_EQ(edited->date_end, QDateTime(QDate(2012, 5, 6), QTime(14, 30)));
+
+  // A new desk answered Yes becomes current and bold.
+  onDialog = [this](QDialog& dialog) {
+    auto& editor = static_cast<Kasa&>(dialog);
+    editor.poleTxt[0]->setText("Trzecia");
+    boxes.Answer(vb::vbYes);
+    editor.ButtonPobierz_Click();
+  };
+  RunPageCommand(p, "KasaRootMnuNew");
+  EXPECT_TRUE(Bold("KA=2"));
+  EXPECT_EQ(KasaPage::NodeImage(Node("KA=2")), 8);
+  EXPECT_TRUE(p.KasaInfo->text().startsWith("Uwaga!\r\n\r\nBrak bieżącego raportu! "));
+}
+
+TEST_F(KasaPageTest, NewReportThroughTheEditor) {
+  Desk("A", true, 2010);
+  panelfixture::OnFile(path, "UPDATE kasa SET last_numer = 4");
+  Panel& p = OpenCash();
+  onDialog = [this](QDialog& dialog) {
+    auto& editor = static_cast<Kasa_raport&>(dialog);
+    const qsizetype asked = boxes.Calls().size();
+    EXPECT_EQ(editor.poleTxt[1]->text(), "5");
+    EXPECT_EQ(editor.poleWaluta->text(), "0");
+    EXPECT_FALSE(editor.poleDataCheck->isChecked());
+    // Each of the three fields is checked.
+    editor.ButtonPobierz_Click();
+    EXPECT_EQ(boxes.LastPrompt(), "Proszę wypełnić pola!");
+    editor.poleTxt[0]->setText("R1");
+    editor.poleTxt[1]->setText("siedem");
+    editor.ButtonPobierz_Click();
+    editor.poleTxt[1]->setText("7");
+    editor.poleWaluta->setText("abc");
+    editor.ButtonPobierz_Click();
+    EXPECT_EQ(boxes.Calls().size(), asked + 3);
+    EXPECT_EQ(newcompany::Count(*CurrentDatabase, "kasa_raport"), 0);
+    editor.poleWaluta->setText("500");
+    editor.poleData[0]->setDateTime(QDateTime(QDate(2010, 3, 1), QTime(17, 45)));
+    boxes.Answer(vb::vbYes);
+    editor.ButtonPobierz_Click();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+  };
+  Page().KasaNicNew_Click(1);
+  EXPECT_EQ(shown, QStringList{"Kasa_raport"});
+  EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz ustawić nowy raport jako bieżący?");
+  EXPECT_EQ(SelectedKey(), "RA=1");
+  EXPECT_EQ(SelectedNode()->text(0), "R1 od 01.03.2010 (500,00) do (500,00)");
+  EXPECT_EQ(KasaPage::NodeImage(SelectedNode()), 8);
+  EXPECT_FALSE(p.KasaList->isHidden());
+  EXPECT_EQ(p.KasaRaport_Info->text(), SelectedNode()->text(0));
+  const auto r = kasa::ReadRaport(*CurrentDatabase, 1);
+  EXPECT_EQ(r->date_start, 40238);
+  EXPECT_TRUE(r->selected);
+  EXPECT_EQ(kasa::NastepnyNumerRaportu(*CurrentDatabase, 1), 8);
+
+  // A second new report answered No leaves the current one; it is offered 8.
+  onDialog = [this](QDialog& dialog) {
+    auto& editor = static_cast<Kasa_raport&>(dialog);
+    EXPECT_EQ(editor.poleTxt[1]->text(), "8");
+    editor.poleTxt[0]->setText("R8");
+    boxes.Answer(vb::vbNo);
+    editor.ButtonPobierz_Click();
+  };
+  RunPageCommand(p, "KasaRaportMnuNew");
+  EXPECT_EQ(kasa::GetSelectedKasaRaport(*CurrentDatabase), 1);
+  EXPECT_EQ(SelectedKey(), "RA=2");
+}
+
+TEST_F(KasaPageTest, OpeningBalanceChangeAndFailedSave) {
+  const qint64 a = Desk("A", true, 2010);
+  const qint64 r = Report(a, "R1", 1, 100, true);
+  Item(r, 1, 50, 150);
+  Item(r, 2, 30, 180);
+  panelfixture::OnFile(path, "UPDATE kasa_raport SET stan_end = 180");
+  Panel& p = OpenCash();
+  ASSERT_EQ(SelectedKey(), "RA=1");
+  const QString before = SelectedNode()->text(0);
+  // The engine refuses the walk's second update: nothing changes, the window stays.
+  CurrentDatabase->Execute(
+      "CREATE TEMP TRIGGER walk_refuse BEFORE UPDATE OF saldo ON main.kasa_item "
+      "WHEN NEW.id = 2 BEGIN SELECT RAISE(ABORT, 'odmowa'); END");
+  onDialog = [this](QDialog& dialog) {
+    auto& editor = static_cast<Kasa_raport&>(dialog);
+    EXPECT_EQ(editor.poleWaluta->text(), "100");
+    editor.poleWaluta->setText("150");
+    editor.ButtonPobierz_Click();
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+    EXPECT_TRUE(boxes.LastPrompt().contains("odmowa"));
+    EXPECT_EQ(editor.poleWaluta->text(), "150");
+    CurrentDatabase->Execute("DROP TRIGGER walk_refuse");
+    editor.ButtonPobierz_Click();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+  };
+  RunPageCommand(p, "KasaRaportMnuEdit");
+  EXPECT_EQ(before, "R1 od 01.03.2010 (100,00) do (180,00)");
+  EXPECT_EQ(SelectedNode()->text(0), "R1 od 01.03.2010 (150,00) do (230,00)");
+  EXPECT_EQ(p.KasaRaport_Info->text(), SelectedNode()->text(0));
+  EXPECT_EQ(GetItemText(p.KasaList, p.KasaList->Item(2), "saldo"), "230,00");
+  EXPECT_EQ(boxes.LastPrompt().contains("bieżący"), false);
+}
+
+TEST_F(KasaPageTest, RenamedNodeTakesItsCaptionBack) {
+  const qint64 a = Desk("A", true, 2010);
+  Desk("Z", false, 2012);
+  Report(a, "R1", 1, 100, true);
+  Panel& p = OpenCash();
+  QTreeWidgetItem* desk = Node("KA=1");
+  p.KatMain->SetSelectedItem(desk);
+  desk->setText(0, "Zupełnie inna");
+  emit p.KatMain->AfterEdit("1", "Zupełnie inna");
+  p.KatMain->Kats->sortItems(0, Qt::AscendingOrder);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Node("KA=1")->text(0), "Kasa: A");
+  EXPECT_EQ(p.KatMain->Nodes().Item(1), Node("KA=1"));
+  EXPECT_EQ(SelectedKey(), "KA=1");
+}
+
+TEST_F(KasaPageTest, ListMenuOrderAndKeys) {
+  Panel& p = OpenCash();
+  QStringList texts;
+  for (QAction* action : p.KasaMnu->actions()) texts << (action->isSeparator() ? "-" : action->text());
+  EXPECT_EQ(texts, (QStringList{"Nowy dokument", "Edytuj...", "Anuluj", "-", "Drukuj", "Usuń"}));
+  QList<QMenu*> popups;
+  p.PopupMenuHook = [&](QMenu* menu) { popups << menu; };
+  Page().KasaList_KeyDown(45);
+  Page().KasaList_MouseUp(2);
+  EXPECT_EQ(popups, (QList<QMenu*>{p.KasaMnuNewBg, p.KasaMnu}));
+  QStringList commands;
+  PageHooks.Commands["KasaItem_Edit"] = [&](Panel&) { commands << "edit"; };
+  Page().KasaList_KeyDown(13);  // an empty list: nothing
+  EXPECT_TRUE(commands.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KasaPageTest, PageCanBeLookedAt) {
+  const qint64 a = Desk("Główna", true, 2010);
+  const qint64 r = Report(a, "R1", 1, 500, true);
+  Item(r, 1, 100, 600);
+  Item(r, 2, 30, 570, true);
+  Desk("Zapasowa", false, 2009);
+  Panel& p = Open(1100, 760);
+  p.MenuList->Item(kKasaSection)->SetSelected(true);
+  p.ShowSection(kKasaSection);
+  QCoreApplication::processEvents();
+  const QString folder = testsupport::ArtifactsDir();
+  EXPECT_TRUE(p.grab().save(folder + "/kasa_page_report.png"));
+  p.KatMain->SetSelectedItem(Node("KA=2"));
+  p.KatMain_NodeClick(Node("KA=2"));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(p.KasaButtons->isHidden());
+  EXPECT_TRUE(p.grab().save(folder + "/kasa_page_links.png"));
+}
+
+}  // namespace
