@@ -17,9 +17,9 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
+#include "registers/kontrahenci_mini.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
-#include "shared/selectperiod.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -184,8 +184,9 @@ void Faktury_kontrahent::WypelnijKontrahent(const kontrahenci::KontrahentEntry& 
 }
 
 void Faktury_kontrahent::ButtonSelect_Click() {
-  if (!KontrahenciMiniHook) return;
-  const KontrahenciMiniResult picked = KontrahenciMiniHook(false);
+  clsKontrahenciMini picked;
+  picked.MultiSelect = false;
+  picked.Show();
   if (picked.Id.isEmpty()) return;
   const std::optional<qint64> id = kontrahenci::IdFromText(picked.Id);
   if (!id || !CurrentDatabase) return;
