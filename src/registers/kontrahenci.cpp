@@ -34,6 +34,7 @@
 #include "platform/vb.h"
 #include "registers/kontrahenci_events.h"
 #include "registers/kontrahenci_kontakt.h"
+#include "registers/registers_ui.h"
 #include "shared/dialogs_common.h"
 #include "shared/files.h"
 #include "shared/flatlook.h"
@@ -52,6 +53,9 @@ const QString kBrakKontrahenta = QStringLiteral("Ten kontrahent nie istnieje juÅ
 // (red 173, green 202, blue 223).
 const QColor kSeparatorColor(173, 202, 223);
 constexpr int kPictureColumnWidth = 24;
+// The grid's width as laid out in the editor, so that the text rows are
+// measured at their real width before the window is first shown.
+constexpr int kEventsGridWidth = 590;
 
 bool IsPlain(int n) { return n == 0 || n == 13 || n == 15 || n == 20; }
 
@@ -229,6 +233,8 @@ Kontrahenci::Kontrahenci(QWidget* parent) : QDialog(parent) {
   EventsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   EventsGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   EventsGrid->setColumnWidth(0, kPictureColumnWidth);
+  Events->setMinimumSize(kEventsGridWidth, 300);
+  EventsGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   EventsGrid->viewport()->installEventFilter(this);
   z->addWidget(Events, 1);
   tbEvents = NewToolbar(zdarzenia, QStringLiteral("tbEvents"));
@@ -265,19 +271,7 @@ Kontrahenci::Kontrahenci(QWidget* parent) : QDialog(parent) {
   SSTab1->addTab(inne, QStringLiteral("Inne"));
   SSTab1->setMinimumSize(560, 400);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(SSTab1);
-  ButtonSave = new BlueCommand(QStringLiteral("Zapisz"), this);
-  ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
-  ButtonSave->SetDisplayAsDefault(true);
-  ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
-  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ButtonSave);
-  buttons->addWidget(ButtonClose);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutEditorDialog(this, SSTab1, ButtonSave, ButtonClose);
 
   // Tab order: the boxes as the tabs list them.
   const int order[] = {0, 20, 1, 19, 2, 6, 3, 4, 5, 11, 12, 9, 10, 14, 7, 8, 13};
@@ -550,7 +544,9 @@ int Kontrahenci::CurrentBlockRow() const {
 void Kontrahenci::EventsEdit(int& i, const QDateTime& DateTime, const QString& Text, int ImageNumber,
                              qint64 Id, const QString& kind) {
   QTableWidget* grid = EventsGrid;
-  grid->setColumnWidth(1, qMax(50, grid->viewport()->width() - grid->columnWidth(0)));
+  const int inner = grid->isVisible() ? grid->viewport()->width()
+                                      : kEventsGridWidth - grid->verticalScrollBar()->sizeHint().width() - 4;
+  grid->setColumnWidth(1, qMax(50, inner - grid->columnWidth(0)));
   if (i == -1) {
     i = grid->rowCount();
     grid->setRowCount(i + 3);
@@ -724,16 +720,8 @@ bool Kontrahenci::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Kontrahenci::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    if (poleTxt[0]->hasFocus() || poleTxt[13]->hasFocus()) return;
-    ButtonSave->AccessKeyPress();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    ButtonClose->AccessKeyPress();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  const bool breaksLine = poleTxt[0]->hasFocus() || poleTxt[13]->hasFocus();
+  if (!EditorDialogKey(event, ButtonSave, ButtonClose, breaksLine)) QDialog::keyPressEvent(event);
 }
 
 void Kontrahenci::showEvent(QShowEvent* event) {

@@ -21,6 +21,7 @@
 #include "platform/msgbox.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
+#include "registers/registers_ui.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/state.h"
@@ -53,7 +54,6 @@ Kontrahenci_events::Kontrahenci_events(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
 
-  auto* layout = new QVBoxLayout(this);
   SSTab1 = new QTabWidget(this);
   auto* page = new QWidget;
   SSTab1->addTab(page, QStringLiteral("Ogólne"));
@@ -85,19 +85,7 @@ Kontrahenci_events::Kontrahenci_events(QWidget* parent) : QDialog(parent) {
   grid->addWidget(new QLabel(QStringLiteral("Rysunek:"), page), 3, 0);
   grid->addWidget(poleRysunek, 3, 1);
   grid->addWidget(Check1, 4, 1);
-  layout->addWidget(SSTab1);
-
-  ButtonSave = new BlueCommand(QStringLiteral("Zapisz"), this);
-  ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
-  ButtonSave->SetDisplayAsDefault(true);
-  ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
-  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ButtonSave);
-  buttons->addWidget(ButtonClose);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutEditorDialog(this, SSTab1, ButtonSave, ButtonClose);
 
   connect(ButtonSave, &BlueCommand::Click, this, &Kontrahenci_events::ButtonSave_Click);
   connect(ButtonClose, &BlueCommand::Click, this, &Kontrahenci_events::ButtonClose_Click);
@@ -224,9 +212,5 @@ void Kontrahenci_events::ButtonSave_Click() {
 void Kontrahenci_events::ButtonClose_Click() { reject(); }
 
 void Kontrahenci_events::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !poletxt0->hasFocus()) {
-    ButtonSave->AccessKeyPress();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!EditorDialogKey(event, ButtonSave, ButtonClose, poletxt0->hasFocus())) QDialog::keyPressEvent(event);
 }

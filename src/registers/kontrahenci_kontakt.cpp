@@ -11,6 +11,7 @@
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
 #include "registers/kontrahenci_data.h"
+#include "registers/registers_ui.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/listview.h"
@@ -22,7 +23,6 @@ Kontrahenci_kontakt::Kontrahenci_kontakt(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
 
-  auto* layout = new QVBoxLayout(this);
   auto* frame = new QGroupBox(QStringLiteral("Dane osoby"), this);
   QFont bold = frame->font();
   bold.setBold(true);
@@ -40,19 +40,7 @@ Kontrahenci_kontakt::Kontrahenci_kontakt(QWidget* parent) : QDialog(parent) {
     label->setFont(font());
     form->addRow(label, poletxt[size_t(i)]);
   }
-  layout->addWidget(frame);
-
-  ButtonSave = new BlueCommand(QStringLiteral("Zapisz"), this);
-  ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
-  ButtonSave->SetDisplayAsDefault(true);
-  ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
-  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ButtonSave);
-  buttons->addWidget(ButtonClose);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutEditorDialog(this, frame, ButtonSave, ButtonClose);
 
   SetFlatBorders(this, QStringLiteral("TextBox"));
   connect(ButtonSave, &BlueCommand::Click, this, &Kontrahenci_kontakt::ButtonSave_Click);
@@ -101,9 +89,5 @@ void Kontrahenci_kontakt::ButtonSave_Click() {
 void Kontrahenci_kontakt::ButtonClose_Click() { reject(); }
 
 void Kontrahenci_kontakt::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    ButtonSave->AccessKeyPress();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!EditorDialogKey(event, ButtonSave, ButtonClose, false)) QDialog::keyPressEvent(event);
 }

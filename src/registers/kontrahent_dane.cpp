@@ -18,6 +18,7 @@
 #include "platform/vb.h"
 #include "registers/kondata.h"
 #include "registers/kontrahenci_mini.h"
+#include "registers/registers_ui.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/settings.h"
@@ -292,13 +293,5 @@ bool Faktury_kontrahent::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Faktury_kontrahent::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !poletxt0->hasFocus()) {
-    ButtonSave->AccessKeyPress();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    ButtonClose->AccessKeyPress();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!EditorDialogKey(event, ButtonSave, ButtonClose, poletxt0->hasFocus())) QDialog::keyPressEvent(event);
 }

@@ -8,12 +8,15 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTableWidget>
 
 #include "../mainwindow/panel_fixture.h"
 #include "../shared/dialogs_testing.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "mainwindow/panelwidgets.h"
 #include "registers/kontrahenci.h"
+#include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_install.h"
 #include "shared/listview.h"
 #include "shared/selectperiod.h"
@@ -131,6 +134,42 @@ TEST_F(KontrPageTest, ListDoubleClickEnterAndInsert) {
                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(list->viewport(), &dbl);
       }));
+}
+
+TEST_F(KontrPageTest, DayPlannerRefreshedForTheCalendarsDay) {
+  Panel& p = OpenContractors();
+  CurrentDatabase->Execute(
+      QStringLiteral("INSERT INTO kontrahenci (id, kat, nazwisko) VALUES (33000, 40000, 'K')"));
+  auto add = [](const QDate& day) {
+    kontrahenci::EventSave s;
+    s.event.parent = QStringLiteral("33000");
+    s.event.rodzaj = QStringLiteral("Spotkanie");
+    s.event.tresc = day.toString(Qt::ISODate);
+    s.event.data = QDateTime(day, QTime(10, 0));
+    s.twin = true;
+    kontrahenci::SaveEvent(*CurrentDatabase, s);
+  };
+  const QDate shown(2024, 3, 5);
+  add(shown);
+  add(shown.addDays(1));
+  p.TerminarzMiniCalendar->setSelectedDate(shown);
+  Kontrahenci editor;
+  editor.GetInfo(33000);
+  ASSERT_EQ(editor.EventsGrid->rowCount(), 6);
+  calls.clear();
+  // Newest first: the other day's plan goes, and the planner stays as it is.
+  editor.EventsGrid->setCurrentCell(0, 1);
+  editor.tbEvents_ButtonClick(QStringLiteral("del"));
+  EXPECT_TRUE(calls.filter(QStringLiteral("TerminarzList_Refresh")).isEmpty());
+  editor.EventsGrid->setCurrentCell(0, 1);
+  editor.tbEvents_ButtonClick(QStringLiteral("del"));
+  EXPECT_EQ(calls.count(QStringLiteral("TerminarzList_Refresh 2024-03-05")), 1);
+
+  // A twin written while the editor is open: the planner follows when it closes.
+  calls.clear();
+  editor.ChangeTerminarz = true;
+  editor.reject();
+  EXPECT_EQ(calls.count(QStringLiteral("TerminarzList_Refresh 2024-03-05")), 1);
 }
 
 }  // namespace

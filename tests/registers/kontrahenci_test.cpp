@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDesktopServices>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -422,13 +424,23 @@ TEST_F(KontrEventsTabTest, EventDialogFromTheEditor) {
   EXPECT_EQ(editor.EventsGrid->rowCount(), 3);
 }
 
-TEST_F(KontrEventsTabTest, PlannerRefreshedWhenTheEditorCloses) {
-  QStringList calls;
+TEST_F(KontrEventsTabTest, Screenshots) {
+  AddEvent(QStringLiteral("Rozmowa o warunkach dostawy i terminie płatności faktury."), QTime(10, 59), true);
   Kontrahenci editor;
   editor.GetInfo(kontrahent);
-  editor.ChangeTerminarz = true;
-  editor.reject();  // without a main window there is no planner to refresh
-  EXPECT_EQ(Kontrahenci::Loaded(), nullptr);
+  editor.show();
+  const QString dir = testsupport::ArtifactsDir();
+  for (int tab = 0; tab < editor.SSTab1->count(); ++tab) {
+    editor.SSTab1->setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor.grab().save(dir + QStringLiteral("/kontrahent_tab%1.png").arg(tab)));
+  }
+  Kontrahenci_events dialog;
+  dialog.GetInfo(QString::number(Count(QStringLiteral("SELECT MAX(id) FROM kontrahenci_events"))));
+  dialog.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog.Check1->isChecked());
+  EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/kontrahent_zdarzenie.png")));
 }
 
 }  // namespace
