@@ -18,6 +18,7 @@
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_install.h"
+#include "registers/kontrahenci_mini.h"
 #include "shared/listview.h"
 #include "shared/selectperiod.h"
 
@@ -50,7 +51,16 @@ class KontrPageTest : public panelfixture::PanelTest {
 
 TEST_F(KontrPageTest, NewNeedsAFolderAndAddsTheSelectedRow) {
   Panel& p = OpenContractors();
-  EXPECT_TRUE(KontrahenciMiniHook);
+  // The period filter's contractor tab picks several through the picker.
+  ASSERT_TRUE(KontrahenciMiniHook);
+  KontrahenciMiniResult picked;
+  EXPECT_TRUE(DriveModal<Kontrahenci_mini>(
+      [](Kontrahenci_mini* w) {
+        EXPECT_TRUE(w->MyClass->MultiSelect);
+        w->ButtonClose_Click();
+      },
+      [&] { picked = KontrahenciMiniHook(true); }));
+  EXPECT_TRUE(picked.Id.isEmpty());
   EXPECT_TRUE(p.ImageList1.Contains(QStringLiteral("person")));
   EXPECT_EQ(p.ilTerminarz.Count(), 10);
 
