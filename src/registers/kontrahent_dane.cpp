@@ -19,6 +19,7 @@
 #include "registers/kondata.h"
 #include "registers/kontrahenci_mini.h"
 #include "registers/registers_ui.h"
+#include "shared/autocomplete.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/settings.h"
@@ -44,13 +45,7 @@ Faktury_kontrahent::Faktury_kontrahent(clsKonData* carrier, const QString& id, Q
                  Qt::WindowCloseButtonHint);
 
   auto* layout = new QVBoxLayout(this);
-  tbMenu = new QToolBar(this);
-  tbMenu->setObjectName(QStringLiteral("tbMenu"));
-  tbMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  tbMenuAuto = tbMenu->addAction(QStringLiteral("Auto-uzupełnianie"));
-  tbMenuAuto->setObjectName(QStringLiteral("auto"));
-  tbMenuAuto->setData(QStringLiteral("auto"));
-  tbMenuAuto->setCheckable(true);
+  tbMenu = AutoCompleteToolbar(this, tbMenuAuto);
   layout->addWidget(tbMenu);
 
   auto* grid = new QGridLayout;
@@ -122,14 +117,7 @@ Faktury_kontrahent::Faktury_kontrahent(clsKonData* carrier, const QString& id, Q
 void Faktury_kontrahent::Form_Load() {
   SetFlatBorders(this, QStringLiteral("TextBox"));
   SetFlatBorders(this, QStringLiteral("MaskEdBox"));
-  if (AppOptions) {
-    const QString autoOption = AppOptions->GetOption(QStringLiteral("Auto_uzupelnianie"));
-    if (!autoOption.isEmpty()) {
-      bool ok = false;
-      const double state = vb::CDbl(autoOption, &ok);
-      tbMenuAuto->setChecked(ok && vb::CInt(state) != 0);
-    }
-  }
+  LoadAutoCompleteState(tbMenuAuto);
   if (CurrentDatabase && CurrentDatabase->IsOpen()) {
     try {
       kontrahenciList_ = kontrahenci::LoadKontrahentList(*CurrentDatabase);
@@ -229,9 +217,7 @@ void Faktury_kontrahent::ButtonSave_Click() {
 void Faktury_kontrahent::ButtonClose_Click() { reject(); }
 
 void Faktury_kontrahent::tbMenu_ButtonClick(const QString& key) {
-  if (key != QLatin1String("auto") || !AppOptions) return;
-  AppOptions->SetOption(QStringLiteral("Auto_uzupelnianie"),
-                        tbMenuAuto->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  if (key == QLatin1String("auto")) SaveAutoCompleteState(tbMenuAuto);
 }
 
 bool Faktury_kontrahent::poletxt_KeyPress(int index, const QString& typed) {
