@@ -4,6 +4,7 @@
 #include "documents/magazyn_newdoc.h"
 #include "documents/kasa_install.h"
 #include "mainwindow/panel.h"
+#include "registers/kontrahenci_install.h"
 
 void InstallModules() {
   // The login hands over to the main window, and the main window back to
@@ -17,4 +18,5 @@ void InstallModules() {
   // Subsystems: one Install<Name>() call each, in the order of the folders.
   InstallMagazyn();
   InstallKasa();
+  InstallKontrahenci();
 }

@@ -22,6 +22,7 @@
 #include "invoices/towarpole.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "shared/autocomplete.h"
 #include "shared/flatlook.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -296,13 +297,7 @@ void Faktury_pole::BuildUi() {
 
   auto* layout = new QVBoxLayout(this);
 
-  tbMenu = new QToolBar(this);
-  tbMenu->setObjectName(QStringLiteral("tbMenu"));
-  tbMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  tbMenuAuto = tbMenu->addAction(QStringLiteral("Auto-uzupełnianie"));
-  tbMenuAuto->setObjectName(QStringLiteral("auto"));
-  tbMenuAuto->setData(QStringLiteral("auto"));
-  tbMenuAuto->setCheckable(true);
+  tbMenu = AutoCompleteToolbar(this, tbMenuAuto);
   connect(tbMenuAuto, &QAction::triggered, this, [this] { tbMenu_ButtonClick(QStringLiteral("auto")); });
   layout->addWidget(tbMenu);
 
@@ -411,14 +406,7 @@ void Faktury_pole::Form_Load() {
   SetFlatBorders(this, QStringLiteral("MaskEdBox"));
   SetFlatBorder(Picture1);
 
-  if (AppOptions) {
-    const QString autoOption = AppOptions->GetOption(QStringLiteral("Auto_uzupelnianie"));
-    if (!autoOption.isEmpty()) {
-      bool ok = false;
-      const double state = vb::CDbl(autoOption, &ok);
-      tbMenuAuto->setChecked(ok && vb::CInt(state) != 0);
-    }
-  }
+  LoadAutoCompleteState(tbMenuAuto);
 
   if (CurrentDatabase && CurrentDatabase->IsOpen()) {
     try {
@@ -608,9 +596,7 @@ void Faktury_pole::poleVat_Change() {
 }
 
 void Faktury_pole::tbMenu_ButtonClick(const QString& key) {
-  if (key != QLatin1String("auto") || !AppOptions) return;
-  AppOptions->SetOption(QStringLiteral("Auto_uzupelnianie"),
-                        tbMenuAuto->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  if (key == QLatin1String("auto")) SaveAutoCompleteState(tbMenuAuto);
 }
 
 void Faktury_pole::ButtonSelect_Click() {

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -90,6 +91,37 @@ ListView* NewList(QWidget* parent, const QString& name) {
   list->setObjectName(name);
   return list;
 }
+
+// Hands a list's double click, Enter and Insert to the toolbar dispatch:
+// "edit" (or "new" for a double click without a current row) and "new".
+class ListCommandKeys : public QObject {
+ public:
+  ListCommandKeys(ListView* list, Panel* panel) : QObject(list), list_(list), panel_(panel) {
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == list_->viewport()) {
+      panel_->RunToolbarCommand(list_->currentIndex().isValid() ? QStringLiteral("edit")
+                                                                : QStringLiteral("new"));
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched == list_) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Insert) {
+        panel_->RunToolbarCommand(key == Qt::Key_Insert ? QStringLiteral("new") : QStringLiteral("edit"));
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  ListView* list_;
+  Panel* panel_;
+};
 
 }  // namespace
 
@@ -236,6 +268,7 @@ void Panel::BuildPages() {
   TerminarzMiniCalendar->move(dane[2]->width() - TerminarzMiniCalendar->width(), 0);
 
   Kontrahenci_Lista = NewList(dane[3], QStringLiteral("Kontrahenci_Lista"));
+  new ListCommandKeys(Kontrahenci_Lista, this);
   PlaceTwips(Kontrahenci_Lista, 0, 0, 9000, 6000);
   Towar_Lista = NewList(dane[4], QStringLiteral("Towar_Lista"));
   PlaceTwips(Towar_Lista, 0, 0, 9000, 6000);
@@ -573,6 +606,7 @@ void Panel::StartUpSteps() {
   grid->setColumnWidth(1, int(vb::RoundHalfEven(double(vb::RoundHalfEven(flexWidth / 2)) / tx)));
   SetFlatBorder(KasaButtons);
   if (ImageList1.Count() == 0) FillTreeImages(ImageList1);
+  if (ilTerminarz.Count() == 0) FillTerminarzImages(ilTerminarz);
   KatMain->SetImageList(&ImageList1);
 
   // 14: today in the third panel.

@@ -205,6 +205,8 @@ class Panel : public QMainWindow {
 
   ImageList imgListButtons;
   ImageList ImageList1;
+  // The scheduler pictures, numbered from 1, keyed by their tags.
+  ImageList ilTerminarz;
 
   QTimer RunAfterWhile;
   QTimer RunSth;

@@ -257,6 +257,77 @@ void FillTreeImages(ImageList& images) {
              }));
 }
 
+void FillTerminarzImages(ImageList& images) {
+  auto add = [&](const char* tag, auto draw) { images.Add(QString::fromUtf8(tag), Picture(16, draw)); };
+  add("Telefon", [](QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kRedish);
+    p.drawRoundedRect(QRectF(1.5, 4.5, 13, 4), 2, 2);
+    p.drawRect(QRectF(4.5, 8.5, 7, 6));
+  });
+  add("Informacja", [](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(7, 7, 2, 5));
+    p.drawEllipse(QRectF(7, 3.5, 2, 2));
+  });
+  add("Niewiadoma", [](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    p.setPen(QPen(kPaper, 1.6));
+    p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
+  });
+  add("Konieczność", [](QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kYellow);
+    p.drawPolygon(QPolygonF({QPointF(8, 1.5), QPointF(15, 14.5), QPointF(1, 14.5)}));
+    p.setPen(QPen(kInk, 1.6));
+    p.drawLine(QPointF(8, 6), QPointF(8, 10));
+    p.drawPoint(QPointF(8, 12.5));
+  });
+  add("Edycja", [](QPainter& p) {
+    Sheet(p, QRectF(2.5, 1.5, 9, 13));
+    p.setPen(QPen(kRedish, 2));
+    p.drawLine(QPointF(6, 12), QPointF(14, 4));
+  });
+  add("Książka", [](QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(QColor(120, 60, 40));
+    p.drawRect(QRectF(2.5, 2.5, 11, 12));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(4.5, 2.5, 9, 10));
+  });
+  add("List", [](QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(1.5, 3.5, 13, 9));
+    p.drawPolyline(QPolygonF({QPointF(1.5, 3.5), QPointF(8, 9), QPointF(14.5, 3.5)}));
+  });
+  add("Samolot", [](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawPolygon(QPolygonF({QPointF(15, 8), QPointF(1, 2), QPointF(5, 8), QPointF(1, 14)}));
+  });
+  add("Zegarek", [](QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.drawLine(QPointF(8, 8), QPointF(8, 4));
+    p.drawLine(QPointF(8, 8), QPointF(11, 8));
+  });
+  add("Glob", [](QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(QColor(120, 180, 230));
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(5, 1.5, 6, 13));
+    p.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
+  });
+}
+
 QList<QPixmap> SectionPictures() {
   QList<QPixmap> pictures;
   auto add = [&](auto draw) { pictures.append(Picture(16, draw)); };

@@ -50,4 +50,6 @@ class MonthCalendar : public QFrame {
 // The pictures the main window hands to its controls.
 void FillToolbarImages(ImageList& images);  // imgListButtons
 void FillTreeImages(ImageList& images);     // ImageList1
+// The ten scheduler pictures of ilTerminarz, keyed by their tags.
+void FillTerminarzImages(ImageList& images);
 QList<QPixmap> SectionPictures();           // ImageList4, 1-based by index + 1

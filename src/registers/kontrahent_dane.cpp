@@ -17,9 +17,11 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
+#include "registers/kontrahenci_mini.h"
+#include "registers/registers_ui.h"
+#include "shared/autocomplete.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
-#include "shared/selectperiod.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -43,13 +45,7 @@ Faktury_kontrahent::Faktury_kontrahent(clsKonData* carrier, const QString& id, Q
                  Qt::WindowCloseButtonHint);
 
   auto* layout = new QVBoxLayout(this);
-  tbMenu = new QToolBar(this);
-  tbMenu->setObjectName(QStringLiteral("tbMenu"));
-  tbMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  tbMenuAuto = tbMenu->addAction(QStringLiteral("Auto-uzupełnianie"));
-  tbMenuAuto->setObjectName(QStringLiteral("auto"));
-  tbMenuAuto->setData(QStringLiteral("auto"));
-  tbMenuAuto->setCheckable(true);
+  tbMenu = AutoCompleteToolbar(this, tbMenuAuto);
   layout->addWidget(tbMenu);
 
   auto* grid = new QGridLayout;
@@ -121,14 +117,7 @@ Faktury_kontrahent::Faktury_kontrahent(clsKonData* carrier, const QString& id, Q
 void Faktury_kontrahent::Form_Load() {
   SetFlatBorders(this, QStringLiteral("TextBox"));
   SetFlatBorders(this, QStringLiteral("MaskEdBox"));
-  if (AppOptions) {
-    const QString autoOption = AppOptions->GetOption(QStringLiteral("Auto_uzupelnianie"));
-    if (!autoOption.isEmpty()) {
-      bool ok = false;
-      const double state = vb::CDbl(autoOption, &ok);
-      tbMenuAuto->setChecked(ok && vb::CInt(state) != 0);
-    }
-  }
+  LoadAutoCompleteState(tbMenuAuto);
   if (CurrentDatabase && CurrentDatabase->IsOpen()) {
     try {
       kontrahenciList_ = kontrahenci::LoadKontrahentList(*CurrentDatabase);
@@ -184,8 +173,9 @@ void Faktury_kontrahent::WypelnijKontrahent(const kontrahenci::KontrahentEntry& 
 }
 
 void Faktury_kontrahent::ButtonSelect_Click() {
-  if (!KontrahenciMiniHook) return;
-  const KontrahenciMiniResult picked = KontrahenciMiniHook(false);
+  clsKontrahenciMini picked;
+  picked.MultiSelect = false;
+  picked.Show();
   if (picked.Id.isEmpty()) return;
   const std::optional<qint64> id = kontrahenci::IdFromText(picked.Id);
   if (!id || !CurrentDatabase) return;
@@ -227,9 +217,7 @@ void Faktury_kontrahent::ButtonSave_Click() {
 void Faktury_kontrahent::ButtonClose_Click() { reject(); }
 
 void Faktury_kontrahent::tbMenu_ButtonClick(const QString& key) {
-  if (key != QLatin1String("auto") || !AppOptions) return;
-  AppOptions->SetOption(QStringLiteral("Auto_uzupelnianie"),
-                        tbMenuAuto->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  if (key == QLatin1String("auto")) SaveAutoCompleteState(tbMenuAuto);
 }
 
 bool Faktury_kontrahent::poletxt_KeyPress(int index, const QString& typed) {
@@ -291,13 +279,5 @@ bool Faktury_kontrahent::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Faktury_kontrahent::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !poletxt0->hasFocus()) {
-    ButtonSave->AccessKeyPress();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    ButtonClose->AccessKeyPress();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!EditorDialogKey(event, ButtonSave, ButtonClose, poletxt0->hasFocus())) QDialog::keyPressEvent(event);
 }

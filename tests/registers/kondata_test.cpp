@@ -15,6 +15,7 @@
 #include "kontr_fixture.h"
 #include "platform/msgbox.h"
 #include "registers/kondata.h"
+#include "registers/kontrahenci_mini.h"
 #include "registers/kontrahent_dane.h"
 
 namespace {
@@ -230,34 +231,34 @@ TEST_F(KonDataShowTest, AutoButtonIsKeptInTheOptions) {
 
 TEST_F(KonDataShowTest, WybierzFillsThePickedContractor) {
   const qint64 id =
-      AddKontrahent(QStringLiteral("Wybrany"), 0, 0, QStringLiteral("555"), QStringLiteral("Polna 2"));
+      AddKontrahent(QStringLiteral("Wybrany"), 40000, 0, QStringLiteral("555"), QStringLiteral("Polna 2"));
   AddOsoba(id, QStringLiteral("Osoba W"));
-  bool asked = false;
-  KontrahenciMiniHook = [&](bool multi) {
-    asked = true;
-    EXPECT_FALSE(multi);
-    return KontrahenciMiniResult{QString::number(id), QStringLiteral("Wybrany")};
-  };
   clsKonData k;
   k.Nazwa = QStringLiteral("Ręcznie");
   Faktury_kontrahent d(&k, k.Id);
   d.Fill(k);
-  d.ButtonSelect_Click();
-  ASSERT_TRUE(asked);
-  EXPECT_EQ(d.poleId, QString::number(id));
+  ASSERT_TRUE(dialogs_testing::DriveModal<Kontrahenci_mini>(
+      [&](Kontrahenci_mini* picker) {
+        EXPECT_FALSE(picker->MyClass->MultiSelect);
+        picker->Kontrahenci_GoTo(id);
+        picker->ButtonOK_Click();
+      },
+      [&] { d.ButtonSelect_Click(); }));
+  EXPECT_EQ(d.poleId, QStringLiteral("40000"));
   EXPECT_EQ(d.poletxt0->toPlainText(), QStringLiteral("Wybrany"));
   EXPECT_EQ(d.poletxt[1]->text(), QStringLiteral("Polna 2"));
   EXPECT_EQ(d.poletxt[2]->text(), QStringLiteral("Miasto Wybrany"));
   EXPECT_EQ(d.poletxt[3]->text(), QStringLiteral("555"));
+  EXPECT_EQ(d.poletxt[4]->text(), QStringLiteral("S-Wybrany"));
   EXPECT_EQ(ComboItems(d.Osoby), (QStringList{QStringLiteral("(nie podano)"), QStringLiteral("Osoba W")}));
   d.ButtonSave_Click();
-  EXPECT_EQ(k.Id, QString::number(id));
+  EXPECT_EQ(k.Id, QStringLiteral("40000"));
   EXPECT_EQ(k.Nazwa, QStringLiteral("Wybrany"));
 
   // A cancelled picker changes nothing.
-  KontrahenciMiniHook = [](bool) { return KontrahenciMiniResult{}; };
   d.poletxt0->setPlainText(QStringLiteral("Inny"));
-  d.ButtonSelect_Click();
+  ASSERT_TRUE(dialogs_testing::DriveModal<Kontrahenci_mini>(
+      [](Kontrahenci_mini* picker) { picker->reject(); }, [&] { d.ButtonSelect_Click(); }));
   EXPECT_EQ(d.poletxt0->toPlainText(), QStringLiteral("Inny"));
 }
 

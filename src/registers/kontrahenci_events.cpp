@@ -1,0 +1,216 @@
+#include "registers/kontrahenci_events.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "controls/bluecommand.h"
+#include "controls/imagelist.h"
+#include "mainwindow/panel.h"
+#include "mainwindow/panelwidgets.h"
+#include "platform/msgbox.h"
+#include "registers/kontrahenci.h"
+#include "registers/kontrahenci_data.h"
+#include "registers/registers_ui.h"
+#include "shared/dialogs_common.h"
+#include "shared/flatlook.h"
+#include "shared/state.h"
+
+std::function<void(int& i, const QDateTime& data, const QString& kontrahent, const QString& text, int image,
+                   qint64 id, const QString& kind)>
+    KontrahenciEventsListEdit;
+std::function<int()> KontrahenciEventsListRow;
+
+namespace {
+
+const QStringList kTerminarzTags = {QStringLiteral("Telefon"),    QStringLiteral("Informacja"),
+                                    QStringLiteral("Niewiadoma"), QStringLiteral("Konieczność"),
+                                    QStringLiteral("Edycja"),     QStringLiteral("Książka"),
+                                    QStringLiteral("List"),       QStringLiteral("Samolot"),
+                                    QStringLiteral("Zegarek"),    QStringLiteral("Glob")};
+
+}  // namespace
+
+const ImageList& TerminarzImages() {
+  if (Panel* panel = Panel::Instance(); panel && panel->ilTerminarz.Count() > 0) return panel->ilTerminarz;
+  static ImageList own;
+  if (own.Count() == 0) FillTerminarzImages(own);
+  return own;
+}
+
+Kontrahenci_events::Kontrahenci_events(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Kontrahenci_events"));
+  setWindowTitle(QStringLiteral("Kontrahent - zdarzenie"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+
+  SSTab1 = new QTabWidget(this);
+  auto* page = new QWidget;
+  SSTab1->addTab(page, QStringLiteral("Ogólne"));
+  auto* grid = new QGridLayout(page);
+  poleData = new QDateTimeEdit(page);
+  poleData->setObjectName(QStringLiteral("poleData"));
+  poleData->setDisplayFormat(QStringLiteral("dd MMMM yyyy, HH:mm"));
+  poleData->setCalendarPopup(true);
+  Combo1 = new QComboBox(page);
+  Combo1->setObjectName(QStringLiteral("Combo1"));
+  Combo1->setEditable(true);
+  Combo1->setInsertPolicy(QComboBox::NoInsert);
+  Combo1->lineEdit()->setMaxLength(50);
+  poletxt0 = new QPlainTextEdit(page);
+  poletxt0->setObjectName(QStringLiteral("poletxt0"));
+  poletxt0->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  poletxt0->setTabChangesFocus(true);
+  poletxt0->setMinimumSize(300, 90);
+  poleRysunek = new QComboBox(page);
+  poleRysunek->setObjectName(QStringLiteral("poleRysunek"));
+  Check1 = new QCheckBox(QStringLiteral("Zapisz również jako plan terminarza"), page);
+  Check1->setObjectName(QStringLiteral("Check1"));
+  grid->addWidget(new QLabel(QStringLiteral("Data:"), page), 0, 0);
+  grid->addWidget(poleData, 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Rodzaj zdarzenia:"), page), 1, 0);
+  grid->addWidget(Combo1, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Opis:"), page), 2, 0, Qt::AlignTop);
+  grid->addWidget(poletxt0, 2, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Rysunek:"), page), 3, 0);
+  grid->addWidget(poleRysunek, 3, 1);
+  grid->addWidget(Check1, 4, 1);
+  LayOutEditorDialog(this, SSTab1, ButtonSave, ButtonClose);
+
+  connect(ButtonSave, &BlueCommand::Click, this, &Kontrahenci_events::ButtonSave_Click);
+  connect(ButtonClose, &BlueCommand::Click, this, &Kontrahenci_events::ButtonClose_Click);
+  Form_Load();
+  dialogs::CenterOnScreen(this);
+}
+
+void Kontrahenci_events::Form_Load() {
+  SetFlatBorders(this, QStringLiteral("TextBox"));
+  SetFlatBorders(this, QStringLiteral("DTPicker"));
+  Combo1->addItems(kontrahenci::EventKinds());
+  Check1->setChecked(false);
+}
+
+void Kontrahenci_events::FillPictures() {
+  poleRysunek->clear();
+  poleRysunek->addItem(QStringLiteral("(Brak)"));
+  const ImageList& images = TerminarzImages();
+  for (int n = 1; n <= images.Count(); ++n)
+    poleRysunek->addItem(QIcon(images.Picture(n)), kTerminarzTags.value(n - 1));
+}
+
+void Kontrahenci_events::PrepareNew(const QString& ParentId) {
+  FillPictures();
+  Combo1->setCurrentIndex(0);
+  Combo1->setEditText(Combo1->itemText(0));
+  const QDateTime now = QDateTime::currentDateTime();
+  poleData->setDateTime(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())));
+  poletxt0->clear();
+  poleRysunek->setCurrentIndex(0);
+  eventId_.clear();
+  parentId_ = ParentId;
+  twinId_ = 0;
+}
+
+void Kontrahenci_events::GetInfo(const QString& Id) {
+  FillPictures();
+  if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
+  try {
+    const std::optional<qint64> id = kontrahenci::IdFromText(Id);
+    const std::optional<kontrahenci::EventRecord> event =
+        id ? kontrahenci::ReadEvent(*CurrentDatabase, *id) : std::nullopt;
+    if (event) {
+      Combo1->setEditText(event->rodzaj);
+      poleData->setDateTime(event->data);
+      poletxt0->setPlainText(event->tresc);
+      const int entry = int(event->img);
+      poleRysunek->setCurrentIndex(entry >= 0 && entry < poleRysunek->count() ? entry : 0);
+      eventId_ = Id;
+      parentId_ = event->parent;
+    }
+    kontrahenci::EventRecord shown;
+    shown.parent = parentId_;
+    shown.rodzaj = Combo1->currentText();
+    shown.tresc = poletxt0->toPlainText();
+    shown.data = poleData->dateTime();
+    twinId_ = kontrahenci::FindTwin(*CurrentDatabase, shown);
+    Check1->setChecked(twinId_ != 0);
+  } catch (const db::Error& e) {
+    ShowUnexpectedError(e.Description());
+  }
+}
+
+void Kontrahenci_events::ButtonSave_Click() {
+  const QString tresc = poletxt0->toPlainText();
+  if (tresc.isEmpty()) {
+    vb::MsgBox(QStringLiteral("Nie wypełniono wymaganych pól!"), vb::vbExclamation);
+    return;
+  }
+  if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
+  kontrahenci::EventSave save;
+  save.event.id = kontrahenci::IdFromText(eventId_).value_or(0);
+  save.event.parent = parentId_;
+  save.event.rodzaj = Combo1->currentText();
+  save.event.tresc = tresc;
+  save.event.data = poleData->dateTime();
+  save.pictureEntry = qMax(0, poleRysunek->currentIndex());
+  save.twin = Check1->isChecked();
+  save.twinId = twinId_;
+  kontrahenci::EventSaved saved;
+  QString nazwa;
+  try {
+    if (save.twin) {
+      const int max = kontrahenci::TwinTresciMax(*CurrentDatabase);
+      if (max > 0 && tresc.size() > max) {
+        vb::MsgBox(QStringLiteral("Opis zapisywany również jako plan terminarza może mieć najwyżej %1 znaków "
+                                  "(wpisano %2).")
+                       .arg(max)
+                       .arg(tresc.size()),
+                   vb::vbExclamation);
+        return;
+      }
+    }
+    saved = kontrahenci::SaveEvent(*CurrentDatabase, save);
+    if (const std::optional<qint64> parent = kontrahenci::IdFromText(parentId_))
+      if (const auto entry = kontrahenci::ReadKontrahentEntry(*CurrentDatabase, *parent))
+        nazwa = entry->nazwisko;
+  } catch (const db::Error& e) {
+    ShowUnexpectedError(e.Description());
+    return;
+  }
+  if (!saved.stored) {
+    vb::MsgBox(QStringLiteral("To zdarzenie nie istnieje już w bazie danych."), vb::vbExclamation);
+    return;
+  }
+
+  // The block is drawn only now that the event and its twin are stored.
+  const bool nowe = save.event.id == 0;
+  if (Kontrahenci* editor = Kontrahenci::Loaded()) {
+    int i = nowe ? -1 : editor->CurrentBlockRow();
+    editor->EventsEdit(i, save.event.data, tresc, save.pictureEntry, saved.id, save.event.rodzaj);
+    if (editor->EventsGrid->currentRow() >= 0)
+      editor->EventsGrid->setCurrentCell(editor->EventsGrid->currentRow(), 0);
+    if (saved.twinChanged) editor->ChangeTerminarz = true;
+  } else if (KontrahenciEventsListEdit) {
+    int row = KontrahenciEventsListRow ? KontrahenciEventsListRow() : -1;
+    int i = nowe || row < 0 ? -1 : (row / 3) * 3;
+    KontrahenciEventsListEdit(i, save.event.data, nazwa, tresc, save.pictureEntry, saved.id,
+                              save.event.rodzaj);
+  }
+  accept();
+}
+
+void Kontrahenci_events::ButtonClose_Click() { reject(); }
+
+void Kontrahenci_events::keyPressEvent(QKeyEvent* event) {
+  if (!EditorDialogKey(event, ButtonSave, ButtonClose, poletxt0->hasFocus())) QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// "Kontrahent - zdarzenie": adds or edits one dated event of a contractor and
+// keeps, on request, its twin entry in the scheduler. The save writes both in
+// one transaction and then draws the event into the grid of the window that
+// is open: the contractor editor, or else the events window.
+#include <QDateTime>
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class BlueCommand;
+class ImageList;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QPlainTextEdit;
+class QTabWidget;
+
+// The events window of all contractors draws a saved event through this
+// while no contractor editor is open (i: -1 appends a block, else the
+// header row of the block to redraw). Unset: nothing is drawn.
+extern std::function<void(int& i, const QDateTime& data, const QString& kontrahent, const QString& text,
+                          int image, qint64 id, const QString& kind)>
+    KontrahenciEventsListEdit;
+// The current row of that window's grid, for an edited event; -1 for none.
+extern std::function<int()> KontrahenciEventsListRow;
+
+// The scheduler pictures: the main window's ilTerminarz, or the same
+// pictures drawn here while no main window is loaded.
+const ImageList& TerminarzImages();
+
+class Kontrahenci_events : public QDialog {
+  Q_OBJECT
+ public:
+  explicit Kontrahenci_events(QWidget* parent = nullptr);
+
+  void PrepareNew(const QString& ParentId);
+  void GetInfo(const QString& Id);
+
+  QTabWidget* SSTab1 = nullptr;
+  QDateTimeEdit* poleData = nullptr;   // "Data:"
+  QComboBox* Combo1 = nullptr;         // "Rodzaj zdarzenia:", at most 50 characters
+  QPlainTextEdit* poletxt0 = nullptr;  // "Opis:"
+  QComboBox* poleRysunek = nullptr;    // "Rysunek:": "(Brak)" and the ten pictures
+  QCheckBox* Check1 = nullptr;         // "Zapisz również jako plan terminarza"
+  BlueCommand* ButtonSave = nullptr;
+  BlueCommand* ButtonClose = nullptr;
+
+  QString EventId() const { return eventId_; }
+  QString ParentId() const { return parentId_; }
+  qint64 TwinId() const { return twinId_; }
+
+  void ButtonSave_Click();
+  void ButtonClose_Click();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Form_Load();
+  void FillPictures();
+
+  QString eventId_;
+  QString parentId_;
+  qint64 twinId_ = 0;
+};

@@ -1,0 +1,50 @@
+#include "registers/kontrahenci_install.h"
+
+#include "controls/kat.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panel.h"
+#include "platform/msgbox.h"
+#include "registers/kontrahenci.h"
+#include "registers/kontrahenci_mini.h"
+#include "shared/listview.h"
+#include "shared/selectperiod.h"
+#include "shared/text.h"
+
+void KontrahenciMnuNew_Click(Panel& panel) {
+  const QString key = KatNodes::Key(panel.KatMain->SelectedItem());
+  if (key.size() == 3) {
+    vb::MsgBox(QStringLiteral("Proszę wybrać katalog."), vb::vbInformation);
+    return;
+  }
+  if (key.isEmpty()) return;
+  Kontrahenci editor(&panel);
+  editor.wLista = panel.Kontrahenci_Lista;
+  editor.PrepareNew(KeyToId(key));
+  editor.exec();
+  panel.Kontrahenci_Lista->setFocus();
+}
+
+void KontrahenciMnuEdit_Click(Panel& panel) {
+  ListView* list = panel.Kontrahenci_Lista;
+  const QModelIndex current = list->currentIndex();
+  if (!current.isValid()) return;
+  ListItem* row = list->Item(current.row() + 1);
+  // The editor's save refreshes the list's selected row: the current one.
+  if (!row->Selected()) row->SetSelected(true);
+  Kontrahenci editor(&panel);
+  editor.wLista = list;
+  editor.GetInfo(KeyToId(row->Key));
+  editor.exec();
+  panel.SetButtonsEnabled(4);
+}
+
+void InstallKontrahenci() {
+  RegisterCommand(QStringLiteral("KontrahenciMnuNew"), KontrahenciMnuNew_Click);
+  RegisterCommand(QStringLiteral("KontrahenciMnuEdit"), KontrahenciMnuEdit_Click);
+  KontrahenciMiniHook = [](bool multiSelect) {
+    clsKontrahenciMini picker;
+    picker.MultiSelect = multiSelect;
+    picker.Show();
+    return KontrahenciMiniResult{picker.Id, picker.Nazwa};
+  };
+}

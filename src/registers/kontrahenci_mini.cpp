@@ -1,0 +1,371 @@
+#include "registers/kontrahenci_mini.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "controls/bluecommand.h"
+#include "controls/toolbarn.h"
+#include "mainwindow/foldertree.h"
+#include "mainwindow/panel.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "registers/kontrahenci.h"
+#include "registers/kontrahenci_data.h"
+#include "shared/dialogs_common.h"
+#include "shared/flatlook.h"
+#include "shared/listview.h"
+#include "shared/lvcoldata.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+#include "shared/szukaj.h"
+#include "shared/text.h"
+
+namespace {
+
+const QString kColumnSet = QStringLiteral("Kontrahenci - szybki wybór");
+const QString kRoot = QStringLiteral("ALL");
+
+QString Option(const char* name) {
+  return AppOptions ? AppOptions->GetOption(QString::fromLatin1(name)) : QString();
+}
+
+void SetOptionIgnoringErrors(const char* name, const QString& value) {
+  if (!AppOptions) return;
+  try {
+    AppOptions->SetOption(QString::fromLatin1(name), value);
+  } catch (...) {
+    // The size is a convenience; a failed write loses nothing else.
+  }
+}
+
+}  // namespace
+
+void clsKontrahenciMini::Show() {
+  Kontrahenci_mini window(this, dialogs::DialogParent());
+  window.exec();
+}
+
+Kontrahenci_mini::Kontrahenci_mini(clsKontrahenciMini* request, QWidget* parent)
+    : QDialog(parent), MyClass(request) {
+  setObjectName(QStringLiteral("Kontrahenci_mini"));
+  setWindowTitle(QStringLiteral("Wybór kontrahenta"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  setSizeGripEnabled(true);
+
+  Toolbar_main = new ToolBarN(this);
+  Toolbar_main->setObjectName(QStringLiteral("Toolbar_main"));
+  Toolbar_main->setFixedHeight(75);
+  SSTab1 = new QTabWidget(this);
+  auto* page = new QWidget;
+  SSTab1->addTab(page, QStringLiteral("Ogólne"));
+  Kontrahenci_kat = new QTreeWidget(page);
+  Kontrahenci_kat->setObjectName(QStringLiteral("Kontrahenci_kat"));
+  Kontrahenci_kat->setHeaderHidden(true);
+  Kontrahenci_kat->setFixedWidth(148);
+  Kontrahenci_Lista = new ListView(page);
+  Kontrahenci_Lista->setObjectName(QStringLiteral("Kontrahenci_Lista"));
+  Kontrahenci_Lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  auto* pageLayout = new QHBoxLayout(page);
+  pageLayout->addWidget(Kontrahenci_kat);
+  pageLayout->addWidget(Kontrahenci_Lista, 1);
+
+  ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+  ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
+  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 8);
+  layout->addWidget(Toolbar_main);
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(8, 0, 8, 0);
+  body->addWidget(SSTab1, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ButtonOK);
+  buttons->addWidget(ButtonClose);
+  body->addLayout(buttons);
+  layout->addLayout(body, 1);
+  // 11160 x 7035 twips as designed.
+  resize(vb::CInt(11160 / ScreenTwipsPerPixelX), vb::CInt(7035 / ScreenTwipsPerPixelY));
+
+  connect(ButtonOK, &BlueCommand::Click, this, &Kontrahenci_mini::ButtonOK_Click);
+  connect(ButtonClose, &BlueCommand::Click, this, &Kontrahenci_mini::ButtonClose_Click);
+  connect(Toolbar_main, &ToolBarN::ButtonClick, this, &Kontrahenci_mini::Toolbar_main_ButtonClick);
+  connect(Kontrahenci_kat, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* node) { Kontrahenci_kat_NodeClick(node); });
+  connect(Kontrahenci_kat, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* node) { Kontrahenci_kat_NodeClick(node); });
+  connect(Kontrahenci_Lista, &ListView::ItemDblClick, this, [this] { ButtonOK_Click(); });
+  connect(Kontrahenci_Lista, &ListView::ColumnClick, this,
+          [this](int position) { SortListView(Kontrahenci_Lista, position, true); });
+  Kontrahenci_Lista->installEventFilter(this);
+  Kontrahenci_Lista->viewport()->installEventFilter(this);
+  Kontrahenci_kat->installEventFilter(this);
+
+  Form_Load();
+  dialogs::CenterOnScreen(this);
+  // Centred at its normal size first: moving a window takes it out of the
+  // maximised state.
+  if (startMaximized_) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+Kontrahenci_mini::~Kontrahenci_mini() { Form_Unload(); }
+
+void Kontrahenci_mini::Form_Load() {
+  FlatListHeader(this, Kontrahenci_Lista);
+  SetFlatBorder(Kontrahenci_Lista);
+  Panel* panel = Panel::Instance();
+  if (panel) Toolbar_main->SetImageList(&panel->imgListButtons);
+  Toolbar_main->SetTitle(QStringLiteral("Kontrahenci"));
+  Toolbar_main->ListItems()->Add(QStringLiteral("new"), QStringLiteral("Nowy"), QString());
+  Toolbar_main->ListItems()->Add(QStringLiteral("edit"), QStringLiteral("Edytuj"), QString());
+  Toolbar_main->ListItems()->Add(QStringLiteral("del"), QStringLiteral("Usuń"), QString());
+  Toolbar_main->ListItems()->Add(QStringLiteral("search"), QStringLiteral("Szukaj"), QString());
+  Toolbar_main->SetVisible(QStringLiteral("new;edit;del;search"));
+  loadedNode_ = -1;
+  SetFlatBorder(Kontrahenci_kat);
+
+  bool ok = false;
+  const double width = vb::CDbl(Option("kontrahenci_mini.width"), &ok);
+  if (ok && width > 0) {
+    const double height = vb::CDbl(Option("kontrahenci_mini.height"), &ok);
+    resize(vb::CInt(width / ScreenTwipsPerPixelX),
+           ok ? vb::CInt(height / ScreenTwipsPerPixelY) : this->height());
+    startMaximized_ = Option("kontrahenci_mini.startup").trimmed() == QLatin1String("2");
+  }
+
+  const int before = ListColumnSets.Count();
+  try {
+    ApplyListColumns(kColumnSet, Kontrahenci_Lista, true);
+  } catch (const db::Error& e) {
+    ShowUnexpectedError(e.Description());
+  }
+  binderAdded_ = ListColumnSets.Count() > before;
+  Kontrahenci_GetKat();
+}
+
+void Kontrahenci_mini::Kontrahenci_GetKat() {
+  Kontrahenci_kat->clear();
+  auto* root = new QTreeWidgetItem(Kontrahenci_kat, {QStringLiteral("Wszystkie")});
+  root->setData(0, Qt::UserRole, kRoot);
+  Panel* panel = Panel::Instance();
+  if (panel) root->setIcon(0, QIcon(panel->ImageList1.Picture(1)));
+  try {
+    for (const FolderRow& row : ReadFolders(ContractorFolders().folders, 0)) {
+      auto* node = new QTreeWidgetItem(root, {row.nazwa});
+      node->setData(0, Qt::UserRole, QStringLiteral("ID=%1").arg(row.id));
+      if (panel) node->setIcon(0, QIcon(panel->ImageList1.Picture(1)));
+      Kontrahenci_GetKat_Sub(node, row.id);
+    }
+  } catch (const db::Error& e) {
+    ShowUnexpectedError(e.Description());
+  }
+  root->setExpanded(true);
+  loadedNode_ = -1;
+  const QSignalBlocker block(Kontrahenci_kat);
+  Kontrahenci_kat->setCurrentItem(root);
+  Kontrahenci_kat_NodeClick(root);
+  SetButtonsEnabled();
+}
+
+void Kontrahenci_mini::Kontrahenci_GetKat_Sub(QTreeWidgetItem* parent, qint64 parentId) {
+  Panel* panel = Panel::Instance();
+  for (const FolderRow& row : ReadFolders(ContractorFolders().folders, parentId)) {
+    auto* node = new QTreeWidgetItem(parent, {row.nazwa});
+    node->setData(0, Qt::UserRole, QStringLiteral("ID=%1").arg(row.id));
+    if (panel) node->setIcon(0, QIcon(panel->ImageList1.Picture(1)));
+    Kontrahenci_GetKat_Sub(node, row.id);
+  }
+}
+
+QString Kontrahenci_mini::NodeKey(const QTreeWidgetItem* node) {
+  return node ? node->data(0, Qt::UserRole).toString() : QString();
+}
+
+QTreeWidgetItem* Kontrahenci_mini::FindNode(const QString& key) const {
+  for (QTreeWidgetItemIterator it(Kontrahenci_kat); *it; ++it)
+    if (NodeKey(*it) == key) return *it;
+  return nullptr;
+}
+
+void Kontrahenci_mini::Kontrahenci_kat_NodeClick(QTreeWidgetItem* node) {
+  if (!node) return;
+  int index = 0;
+  for (QTreeWidgetItemIterator it(Kontrahenci_kat); *it && *it != node; ++it) ++index;
+  if (index == loadedNode_) return;
+  Kontrahenci_Lista->Clear();
+  Kontrahenci_Lista->hide();
+  const QString key = NodeKey(node);
+  if (lvColData* binder = ListColumnSets.Find(Kontrahenci_Lista->Tag)) {
+    try {
+      const bool root = key.size() == 3;
+      CurrentRecordset = binder->DBMakeQuery(root ? QString() : QStringLiteral("kontrahenci.kat = ?"),
+                                             QStringLiteral("ORDER BY kontrahenci.id"),
+                                             root ? QVariantList{} : QVariantList{KeyToId(key)});
+      Kontrahenci_Lista->BeginFill();
+      for (; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext()) {
+        ListItem* row = Kontrahenci_Lista->Add(QStringLiteral("ID=") +
+                                               NzStr(CurrentRecordset->Field(QStringLiteral("id"))));
+        if (row) binder->DBUpdate(CurrentRecordset, row);
+      }
+      Kontrahenci_Lista->EndFill();
+    } catch (const db::Error& e) {
+      Kontrahenci_Lista->EndFill();
+      ShowUnexpectedError(e.Description());
+    }
+    CloseRecordset();
+  }
+  ResortListView(Kontrahenci_Lista);
+  Kontrahenci_Lista->show();
+  ListViewClearSelection(Kontrahenci_Lista);
+  if (Kontrahenci_Lista->Count() > 0) Kontrahenci_Lista->Item(1)->SetSelected(true);
+  SetButtonsEnabled();
+  loadedNode_ = index;
+}
+
+void Kontrahenci_mini::SetButtonsEnabled() {
+  const bool folder = NodeKey(Kontrahenci_kat->currentItem()).size() > 3;
+  const bool current = Kontrahenci_Lista->currentIndex().isValid();
+  Toolbar_main->ListItems()->Item(QStringLiteral("new"))->SetEnabled(folder);
+  Toolbar_main->ListItems()->Item(QStringLiteral("edit"))->SetEnabled(current);
+  Toolbar_main->ListItems()->Item(QStringLiteral("del"))->SetEnabled(current);
+  Toolbar_main->ListItems()->Item(QStringLiteral("search"))->SetEnabled(true);
+}
+
+void Kontrahenci_mini::ButtonOK_Click() {
+  const QModelIndex current = Kontrahenci_Lista->currentIndex();
+  if (!current.isValid()) {
+    vb::MsgBox(QStringLiteral("Żadena pozycja nie została wybrana!"), vb::vbExclamation);
+    return;
+  }
+  QVector<kontrahenci::PickerRow> rows;
+  for (int i = 1; i <= Kontrahenci_Lista->Count(); ++i) {
+    const ListItem* row = Kontrahenci_Lista->Item(i);
+    rows.append({KeyToId(row->Key), row->Text, row->Selected()});
+  }
+  const kontrahenci::PickerResult result =
+      kontrahenci::PickerChoice(rows, current.row(), MyClass && MyClass->MultiSelect);
+  if (MyClass) {
+    MyClass->Id = result.Id;
+    MyClass->Nazwa = result.Nazwa;
+  }
+  accept();
+}
+
+void Kontrahenci_mini::ButtonClose_Click() { reject(); }
+
+void Kontrahenci_mini::Toolbar_main_ButtonClick(const QString& key) {
+  if (key == QLatin1String("new")) {
+    const QString node = NodeKey(Kontrahenci_kat->currentItem());
+    if (node.size() > 3) {
+      Kontrahenci editor(this);
+      editor.wLista = Kontrahenci_Lista;
+      editor.PrepareNew(KeyToId(node));
+      editor.exec();
+    }
+  } else if (key == QLatin1String("edit")) {
+    const QModelIndex current = Kontrahenci_Lista->currentIndex();
+    if (current.isValid()) {
+      // The editor refreshes the selected row: the current one.
+      ListItem* row = Kontrahenci_Lista->Item(current.row() + 1);
+      if (!row->Selected()) row->SetSelected(true);
+      Kontrahenci editor(this);
+      editor.wLista = Kontrahenci_Lista;
+      editor.GetInfo(KeyToId(row->Key));
+      editor.exec();
+    }
+  } else if (key == QLatin1String("del")) {
+    if (Kontrahenci_Lista->SelectedCount() > 0 && CurrentDatabase &&
+        vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybranych kontrahentów z listy?"),
+                   vb::vbYesNoCancel | vb::vbQuestion) == vb::vbYes) {
+      QList<qint64> ids;
+      QList<int> positions;
+      for (int i = Kontrahenci_Lista->Count(); i >= 1; --i) {
+        if (!Kontrahenci_Lista->Item(i)->Selected()) continue;
+        ids.append(KeyToId(Kontrahenci_Lista->Item(i)->Key));
+        positions.append(i);
+      }
+      try {
+        kontrahenci::DeleteKontrahenci(*CurrentDatabase, ids);
+        for (int position : positions) Kontrahenci_Lista->Remove(position);
+      } catch (const db::Error& e) {
+        ShowUnexpectedError(e.Description());
+      }
+    }
+  } else if (key == QLatin1String("search")) {
+    const QString found =
+        SzukajShow(QStringLiteral("kontrahenci"), QStringLiteral("nazwisko"), QStringLiteral("kontrahenci"));
+    if (!found.isEmpty()) Kontrahenci_GoTo(kontrahenci::IdFromText(found).value_or(0));
+  }
+  SetButtonsEnabled();
+}
+
+void Kontrahenci_mini::Kontrahenci_GoTo(qint64 id) {
+  try {
+    if (!CurrentDatabase) throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
+    const std::optional<qint64> kat = kontrahenci::KontrahentKat(*CurrentDatabase, id);
+    if (!kat)
+      throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak kontrahenta o numerze %1.").arg(id));
+    // A contractor filed in no folder is listed under the root.
+    QTreeWidgetItem* node = *kat == 0 ? FindNode(kRoot) : FindNode(QStringLiteral("ID=%1").arg(*kat));
+    if (!node) throw db::Error(db::errItemNotFound, QStringLiteral("Brak katalogu o numerze %1.").arg(*kat));
+    {
+      const QSignalBlocker block(Kontrahenci_kat);
+      Kontrahenci_kat->setCurrentItem(node);
+    }
+    Kontrahenci_kat_NodeClick(node);
+    ListViewClearSelection(Kontrahenci_Lista);
+    ListItem* row = Kontrahenci_Lista->FindKey(QStringLiteral("ID=%1").arg(id));
+    if (!row) throw db::Error(db::errItemNotFound, QStringLiteral("Brak kontrahenta na liście."));
+    row->SetSelected(true);
+    Kontrahenci_Lista->scrollTo(Kontrahenci_Lista->model()->index(row->Index() - 1, 0));
+    Kontrahenci_Lista->setFocus();
+    SetButtonsEnabled();
+  } catch (const db::Error& e) {
+    vb::MsgBox(e.Description(), vb::vbCritical);
+  }
+}
+
+bool Kontrahenci_mini::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && (watched == Kontrahenci_Lista || watched == Kontrahenci_kat)) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Insert) {
+      Toolbar_main_ButtonClick(QStringLiteral("new"));
+      return true;
+    }
+    if (key == Qt::Key_Delete) {
+      Toolbar_main_ButtonClick(QStringLiteral("del"));
+      return true;
+    }
+  } else if (event->type() == QEvent::MouseButtonRelease && watched == Kontrahenci_Lista->viewport()) {
+    SetButtonsEnabled();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void Kontrahenci_mini::done(int result) {
+  Form_Unload();
+  QDialog::done(result);
+}
+
+void Kontrahenci_mini::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  try {
+    if (binderAdded_) ListColumnSets.RemoveLast();
+  } catch (...) {
+  }
+  binderAdded_ = false;
+  if (!(windowState() & Qt::WindowMaximized)) {
+    SetOptionIgnoringErrors("kontrahenci_mini.width",
+                            QString::number(vb::RoundHalfEven(width() * ScreenTwipsPerPixelX)));
+    SetOptionIgnoringErrors("kontrahenci_mini.height",
+                            QString::number(vb::RoundHalfEven(height() * ScreenTwipsPerPixelY)));
+  }
+  SetOptionIgnoringErrors("kontrahenci_mini.startup",
+                          (windowState() & Qt::WindowMaximized) ? QStringLiteral("2") : QStringLiteral("0"));
+}
