@@ -2,6 +2,7 @@
 
 #include "database/login.h"
 #include "mainwindow/panel.h"
+#include "registers/towar_install.h"
 
 void InstallModules() {
   // The login hands over to the main window, and the main window back to
@@ -13,4 +14,5 @@ void InstallModules() {
   ShowLoginAfterPanel = [] { ShowLoginWindow(); };
 
   // Subsystems: one Install<Name>() call each, in the order of the folders.
+  InstallTowar();
 }

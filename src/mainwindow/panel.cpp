@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -89,6 +90,35 @@ ListView* NewList(QWidget* parent, const QString& name) {
   list->setObjectName(name);
   return list;
 }
+
+// Hands a register list's Enter ("edit"), Insert ("new") and double click
+// ("edit", or "new" without a current row) to the toolbar dispatch.
+class ListToolbarKeys : public QObject {
+ public:
+  ListToolbarKeys(Panel* panel, ListView* list) : QObject(list), panel_(panel), list_(list) {
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Insert) {
+        panel_->RunToolbarCommand(key == Qt::Key_Insert ? QStringLiteral("new") : QStringLiteral("edit"));
+        return true;
+      }
+    } else if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+      panel_->RunToolbarCommand(list_->SelectedItem() ? QStringLiteral("edit") : QStringLiteral("new"));
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  Panel* panel_;
+  ListView* list_;
+};
 
 }  // namespace
 
@@ -237,6 +267,7 @@ void Panel::BuildPages() {
   Kontrahenci_Lista = NewList(dane[3], QStringLiteral("Kontrahenci_Lista"));
   PlaceTwips(Kontrahenci_Lista, 0, 0, 9000, 6000);
   Towar_Lista = NewList(dane[4], QStringLiteral("Towar_Lista"));
+  new ListToolbarKeys(this, Towar_Lista);
   PlaceTwips(Towar_Lista, 0, 0, 9000, 6000);
 
   // Cash desk: the title with the period, the entries and the link panel.

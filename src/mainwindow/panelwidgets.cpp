@@ -225,6 +225,12 @@ void FillTreeImages(ImageList& images) {
                Sheet(p, QRectF(3, 1.5, 10, 13));
                Lines(p, QRectF(3, 1.5, 10, 13), 3);
              }));
+  // Register rows: a goods row ("desc") and a picked record ("paper").
+  images.Add("desc", Picture(16, [](QPainter& p) {
+               Sheet(p, QRectF(2.5, 1.5, 11, 13));
+               Lines(p, QRectF(2.5, 1.5, 11, 13), 4);
+             }));
+  images.Add("paper", Picture(16, [](QPainter& p) { Sheet(p, QRectF(3, 1.5, 10, 13)); }));
   images.Add("raport_sel", Picture(16, [](QPainter& p) {
                Sheet(p, QRectF(3, 1.5, 10, 13));
                Lines(p, QRectF(3, 1.5, 10, 13), 3);
