@@ -9,6 +9,7 @@
 
 #include "controls/bluecommand.h"
 #include "registers/towar_uslugi.h"
+#include "shared/dialogs_common.h"
 #include "shared/selectperiod.h"
 
 namespace towar {
@@ -31,7 +32,9 @@ TowarUslugi_indeks::TowarUslugi_indeks(TowarUslugi* editor) : QDialog(editor), e
   setObjectName(QStringLiteral("TowarUslugi_indeks"));
   setWindowTitle(QStringLiteral("Generator indeksu"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  auto* main = new QVBoxLayout(this);
+  auto* body = new QWidget(this);
+  auto* main = new QVBoxLayout(body);
+  main->setContentsMargins(0, 0, 0, 0);
   auto* grid = new QGridLayout;
   const char* captions[] = {
       "Przedrostek:", "Katalog (ID):", "Dostawca (nazwa, ID):", "Towar (ID):", "Separator"};
@@ -65,19 +68,13 @@ TowarUslugi_indeks::TowarUslugi_indeks(TowarUslugi* editor) : QDialog(editor), e
   Text1 = new QLineEdit(this);
   Text1->setAlignment(Qt::AlignCenter);
   main->addWidget(Text1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
-  for (BlueCommand* b : {ButtonOK, ButtonClose}) {
-    b->setFixedSize(81, 23);
-    buttons->addWidget(b);
-  }
-  main->addLayout(buttons);
+  for (BlueCommand* b : {ButtonOK, ButtonClose}) b->setFixedSize(81, 23);
+  dialogs::LayOutDialog(this, body, ButtonOK, ButtonClose);
   connect(ButtonSelect, &BlueCommand::Click, this, &TowarUslugi_indeks::ButtonSelect_Click);
   connect(ButtonOK, &BlueCommand::Click, this, &TowarUslugi_indeks::ButtonOK_Click);
   connect(ButtonClose, &BlueCommand::Click, this, &QDialog::reject);
-  setFixedSize(sizeHint());
 }
 
 void TowarUslugi_indeks::Form_Load() {

@@ -12,12 +12,15 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/towar_uslugi.h"
+#include "shared/dialogs_common.h"
 
 TowarUslugi_marza::TowarUslugi_marza(TowarUslugi* editor) : QDialog(editor), editor_(editor) {
   setObjectName(QStringLiteral("TowarUslugi_marza"));
   setWindowTitle(QStringLiteral("Narzut"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  auto* main = new QVBoxLayout(this);
+  auto* body = new QWidget(this);
+  auto* main = new QVBoxLayout(body);
+  main->setContentsMargins(0, 0, 0, 0);
   auto* frame = new QGroupBox(QStringLiteral("Narzut"), this);
   QFont bold = frame->font();
   bold.setBold(true);
@@ -32,18 +35,12 @@ TowarUslugi_marza::TowarUslugi_marza(TowarUslugi* editor) : QDialog(editor), edi
   row->addWidget(label);
   row->addWidget(poleTXT[0]);
   main->addWidget(frame);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
-  for (BlueCommand* b : {ButtonOK, ButtonClose}) {
-    b->setFixedSize(81, 23);
-    buttons->addWidget(b);
-  }
-  main->addLayout(buttons);
+  for (BlueCommand* b : {ButtonOK, ButtonClose}) b->setFixedSize(81, 23);
+  dialogs::LayOutDialog(this, body, ButtonOK, ButtonClose);
   connect(ButtonOK, &BlueCommand::Click, this, &TowarUslugi_marza::ButtonOK_Click);
   connect(ButtonClose, &BlueCommand::Click, this, &TowarUslugi_marza::ButtonClose_Click);
-  setFixedSize(sizeHint());
 }
 
 void TowarUslugi_marza::ButtonOK_Click() {

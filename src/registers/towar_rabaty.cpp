@@ -16,6 +16,7 @@
 #include "platform/vb.h"
 #include "registers/towar_data.h"
 #include "registers/towar_uslugi.h"
+#include "shared/dialogs_common.h"
 #include "shared/listview.h"
 #include "shared/selectperiod.h"
 #include "shared/state.h"
@@ -24,7 +25,9 @@ TowarUslugi_rabaty::TowarUslugi_rabaty(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TowarUslugi_rabaty"));
   setWindowTitle(QStringLiteral("Rabaty dla kontrahentów"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  auto* main = new QVBoxLayout(this);
+  auto* body = new QWidget(this);
+  auto* main = new QVBoxLayout(body);
+  main->setContentsMargins(0, 0, 0, 0);
   SSTab1 = new QTabWidget(this);
   auto* page = new QWidget(SSTab1);
   auto* form = new QVBoxLayout(page);
@@ -56,19 +59,13 @@ TowarUslugi_rabaty::TowarUslugi_rabaty(QWidget* parent) : QDialog(parent) {
   add(QStringLiteral("Udzielony przez:"), Osoby);
   SSTab1->addTab(page, QStringLiteral("Rabat"));
   main->addWidget(SSTab1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
-  for (BlueCommand* b : {ButtonOK, ButtonClose}) {
-    b->setFixedSize(81, 23);
-    buttons->addWidget(b);
-  }
-  main->addLayout(buttons);
+  for (BlueCommand* b : {ButtonOK, ButtonClose}) b->setFixedSize(81, 23);
+  dialogs::LayOutDialog(this, body, ButtonOK, ButtonClose);
   connect(ButtonSelect, &BlueCommand::Click, this, &TowarUslugi_rabaty::ButtonSelect_Click);
   connect(ButtonOK, &BlueCommand::Click, this, &TowarUslugi_rabaty::ButtonOK_Click);
   connect(ButtonClose, &BlueCommand::Click, this, &QDialog::reject);
-  setFixedSize(sizeHint());
 }
 
 void TowarUslugi_rabaty::WypelnijOsoby() {
