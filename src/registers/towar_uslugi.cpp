@@ -78,6 +78,7 @@ void TowarUslugi::BuildUi() {
     poleWaluta[size_t(i)]->installEventFilter(this);
   }
   ButtonSelect = new BlueCommand(QStringLiteral("..."), ogolne);
+  ButtonSelect->setFixedWidth(30);
   poleMiara = new QComboBox(ogolne);
   poleMiara->setEditable(true);
   poleVat = new QComboBox(ogolne);
@@ -125,6 +126,7 @@ void TowarUslugi::BuildUi() {
   auto* p2 = new QGridLayout(Picture2);
   p2->setContentsMargins(0, 0, 0, 0);
   poleExportChange = new BlueCommand(QStringLiteral("Ustaw wg. kursu"), Picture2);
+  poleExportChange->setMinimumWidth(110);
   poleWaluta[4]->setParent(Picture2);
   poleWaluta[5]->setParent(Picture2);
   QLabel* eksport = Caption(QStringLiteral("Ceny sprzedaży na eksport:"), Picture2);
@@ -162,7 +164,7 @@ void TowarUslugi::BuildUi() {
   tbKontakty->ListItems()->Add(QStringLiteral("add"), QStringLiteral("Dodaj"), QStringLiteral("new"));
   tbKontakty->ListItems()->Add(QStringLiteral("edit"), QStringLiteral("Edytuj"), QString());
   tbKontakty->ListItems()->Add(QStringLiteral("del"), QStringLiteral("Usuń"), QString());
-  tbKontakty->setFixedHeight(40);
+  tbKontakty->setFixedHeight(60);
   in->addWidget(tbKontakty);
   RabatyList = new ListView(inne);
   RabatyList->setObjectName(QStringLiteral("RabatyList"));
