@@ -134,9 +134,13 @@ void TowarUslugi_mini::Form_Load() {
     vb::MsgBox(e.Description(), vb::vbCritical);
   }
   try {
-    ApplyListColumns(towarmini::kZestawTowary, Towar_Lista[0], true);
-    ApplyListColumns(towarmini::kZestawUslugi, Towar_Lista[1], true);
-    setsAdded_ = true;
+    // Only the sets this window added are released at its closing.
+    for (int i = 0; i < 2; ++i) {
+      const QString name = i == 0 ? towarmini::kZestawTowary : towarmini::kZestawUslugi;
+      const bool before = ListColumnSets.Find(name) != nullptr;
+      ApplyListColumns(name, Towar_Lista[size_t(i)], true);
+      setsAdded_[size_t(i)] = !before && ListColumnSets.Find(name) != nullptr;
+    }
   } catch (const db::Error& e) {
     vb::MsgBox(e.Description(), vb::vbCritical);
   }
@@ -404,10 +408,10 @@ void TowarUslugi_mini::done(int result) {
 void TowarUslugi_mini::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  if (setsAdded_) {
+  for (int i : {1, 0}) {
+    if (!setsAdded_[size_t(i)]) continue;
     try {
-      ListColumnSets.Remove(towarmini::kZestawUslugi);
-      ListColumnSets.Remove(towarmini::kZestawTowary);
+      ListColumnSets.Remove(i == 0 ? towarmini::kZestawTowary : towarmini::kZestawUslugi);
     } catch (const std::exception&) {
     }
   }

@@ -76,7 +76,7 @@ class TowarUslugi_mini : public QDialog {
 
   ImageList* buttons_ = nullptr;
   ImageList* nodes_ = nullptr;
-  bool setsAdded_ = false;
+  std::array<bool, 2> setsAdded_{};
   bool unloaded_ = false;
   int lastTab_ = 0;
 };

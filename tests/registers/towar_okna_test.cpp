@@ -245,6 +245,19 @@ TEST_F(TowarOknaTest, MissingRecordAndRefusedSaveWriteNothing) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar").toLongLong(), before);
 }
 
+TEST_F(TowarOknaTest, FailedLoadLeavesZapiszWritingNothing) {
+  const qint64 id = AddTowar("Towar", 1, magazyn_, 100);
+  CurrentDatabase->Execute("DROP TABLE towar_rabaty");
+  TowarUslugi e(1);
+  vb::MsgBoxCapture boxes;
+  EXPECT_FALSE(e.GetInfo(QString::number(id)));
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.Calls()[0].buttons & vb::vbCritical, vb::vbCritical);
+  e.poleTxt[0]->setText("Nadpisany");
+  e.ButtonSave_Click();
+  EXPECT_EQ(Scalar("SELECT nazwa FROM towar WHERE id = ?", {id}).toString(), "Towar");
+}
+
 TEST_F(TowarOknaTest, BadPriceTextIsResetAndRateWriteSetsExport) {
   TowarUslugi e(1);
   e.PrepareNew(QString::number(magazyn_), 1);
