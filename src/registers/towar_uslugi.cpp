@@ -440,15 +440,7 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
       !IsFormLoaded(QStringLiteral("MagazynNewDoc"))) {
     if (vb::MsgBox(QStringLiteral("Czy chcesz wystawić dokument przychodu z zewnątrz?"),
                    vb::vbQuestion | vb::vbYesNo) == vb::vbYes) {
-      towar::TowarDokument d{poleId,
-                             poleTxt[0]->text(),
-                             poleTxt[1]->text(),
-                             poleMiara->currentText(),
-                             poleVat->currentText(),
-                             poleTxt[4]->text(),
-                             poleWaluta[1]->Text(),
-                             poleWaluta[3]->Text()};
-      OpenMagazynNewDoc(towar::PrzyjecieRequest(d, AmountFormat, QDate::currentDate()));
+      OpenMagazynNewDoc(towar::PrzyjecieRequest(Dokument(), AmountFormat, QDate::currentDate()));
     }
   }
   return true;
@@ -487,20 +479,23 @@ void TowarUslugi::poleMarzaAdd_Click() {
   TowarDialogExec(dialog);
 }
 
+towar::TowarDokument TowarUslugi::Dokument() const {
+  return {poleId,
+          poleTxt[0]->text(),
+          poleTxt[1]->text(),
+          poleMiara->currentText(),
+          poleVat->currentText(),
+          poleTxt[4]->text(),
+          poleWaluta[1]->Text(),
+          poleWaluta[3]->Text()};
+}
+
 void TowarUslugi::poleExportChange_Click() { ShowWalutaDialog(*this, QString(), 1, QString()); }
 
 void TowarUslugi::MagazynMake_Click() {
   if (poleId.isEmpty()) return;
-  const towar::TowarDokument d{poleId,
-                               poleTxt[0]->text(),
-                               poleTxt[1]->text(),
-                               poleMiara->currentText(),
-                               poleVat->currentText(),
-                               poleTxt[4]->text(),
-                               poleWaluta[1]->Text(),
-                               poleWaluta[3]->Text()};
   OpenMagazynNewDoc(
-      towar::WykonajRequest(MagazynMakeList->currentIndex(), d, AmountFormat, QDate::currentDate()));
+      towar::WykonajRequest(MagazynMakeList->currentIndex(), Dokument(), AmountFormat, QDate::currentDate()));
   // The document may have moved the stock.
   try {
     poleTxt[4]->setText(towar::ReadStan(*CurrentDatabase, poleId.toLongLong()));

@@ -11,6 +11,7 @@
 
 #include "invoices/currency_target.h"
 #include "registers/towar_ceny.h"
+#include "registers/towar_data.h"
 
 class BlueCommand;
 class ListView;
@@ -113,6 +114,8 @@ class TowarUslugi : public QDialog, public CurrencyTarget {
   void CzytajCeny();
   void WczytajRabaty(qint64 towarId);
   bool ZapiszNajpierw();
+  // What a warehouse document takes of the good, as the boxes show it.
+  towar::TowarDokument Dokument() const;
 
   TowarCeny ceny_;
   bool loadFailed_ = false;
