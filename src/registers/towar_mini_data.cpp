@@ -44,7 +44,7 @@ QList<Katalog> LoadKatalogi(db::Database& db, qint64 parent, int rodzajFilter) {
   QString sql = QStringLiteral("SELECT id, nazwa, rodzaj FROM kategorie_towar WHERE id_kat = ?");
   QVariantList params{parent};
   if (rodzajFilter == 0) sql += QStringLiteral(" AND rodzaj = 0");
-  if (rodzajFilter == 1) sql += QStringLiteral(" AND rodzaj = 1");
+  if (rodzajFilter == 1) sql += QStringLiteral(" AND rodzaj <> 0");  // any other value is goods
   sql += QStringLiteral(" ORDER BY nazwa");
   QList<Katalog> katalogi;
   db::RecordsetPtr rs = db.OpenRecordset(sql, params);

@@ -36,7 +36,7 @@ struct Katalog {
   int rodzaj = 0;  // 0 a services folder, anything else goods
 };
 // Folders of kategorie_towar under the parent (0 for the top level), by
-// name. rodzajFilter -1 takes every kind, 0 services only, 1 goods only.
+// name. rodzajFilter -1 takes every kind, 0 services only, 1 goods only (any kind but 0).
 QList<Katalog> LoadKatalogi(db::Database& db, qint64 parent, int rodzajFilter = -1);
 
 // Deletes the records in one transaction (nothing else is touched).
