@@ -5,6 +5,7 @@
 #include "documents/kasa_install.h"
 #include "mainwindow/panel.h"
 #include "registers/kontrahenci_install.h"
+#include "registers/towar_install.h"
 
 void InstallModules() {
   // The login hands over to the main window, and the main window back to
@@ -19,4 +20,5 @@ void InstallModules() {
   InstallMagazyn();
   InstallKasa();
   InstallKontrahenci();
+  InstallTowar();
 }

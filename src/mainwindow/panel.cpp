@@ -271,6 +271,7 @@ void Panel::BuildPages() {
   new ListCommandKeys(Kontrahenci_Lista, this);
   PlaceTwips(Kontrahenci_Lista, 0, 0, 9000, 6000);
   Towar_Lista = NewList(dane[4], QStringLiteral("Towar_Lista"));
+  new ListCommandKeys(Towar_Lista, this);
   PlaceTwips(Towar_Lista, 0, 0, 9000, 6000);
 
   // Cash desk: the title with the period, the entries and the link panel.

@@ -1,0 +1,124 @@
+// Opening the goods picker "Wybór towaru/usługi" for a sale on a firm of
+// 100,000 goods: the price formulas written, both folder trees built and the
+// goods root's list filled with the sale prices, then the window closed
+// (column sets released, options kept). Beside it, the raw SQLite API
+// stepping through the same SELECT with the same formulas on the same
+// connection and taking every shown text into a QString.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "database/companydb.h"
+#include "platform/db.h"
+#include "platform/process.h"
+#include "registers/towar_mini.h"
+#include "registers/towar_mini_data.h"
+#include "shared/listview.h"
+#include "shared/lvcoldata.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+QString TempFolder() {
+  static QTemporaryDir dir;
+  return dir.path();
+}
+
+// A new firm holding kRows goods in its goods folder, open as CurrentDatabase.
+void OpenFilledFirm() {
+  if (CurrentDatabase) return;
+  const QString path = TempFolder() + "/firma.zvd";
+  if (!CreateCompanyDatabase(path)) std::abort();
+  CurrentDatabase = db::Database::Open(path, DatabasePassword());
+  WriteCompanySeedRows(*CurrentDatabase, QStringLiteral("Firma"));
+  const qint64 kat = CurrentDatabase->Scalar("SELECT id FROM kategorie_towar WHERE rodzaj = 1").toLongLong();
+  db::Transaction tx(*CurrentDatabase);
+  const char* rates[] = {"23", "8", "5", "zw."};
+  for (int i = 1; i <= kRows; ++i) {
+    CurrentDatabase->Execute(
+        "INSERT INTO towar (nazwa, indeks, jm, rodzaj, kat, brutto, vat, marza, brutto_export, stan) "
+        "VALUES (?, ?, 'szt.', 1, ?, ?, ?, ?, ?, ?)",
+        {QStringLiteral("Towar żółty nr %1").arg(i), QStringLiteral("TW-%1").arg(i), kat,
+         10 + (i % 997) * 1.37, QString::fromLatin1(rates[i % 4]), double(i % 40), 5 + (i % 311) * 0.91,
+         double(i % 50)});
+  }
+  tx.Commit();
+  AppOptions = std::make_unique<clsOptions>();
+}
+
+void BM_PickerOpenForSale(benchmark::State& state) {
+  OpenFilledFirm();
+  clsTowarMini request;
+  request.Sprzedaz = true;
+  for (auto _ : state) {
+    TowarUslugi_mini window;
+    window.MyClass = &request;
+    window.Form_Load();
+    if (window.Towar_Lista[0]->Count() != kRows) state.SkipWithError("wrong row count");
+    window.done(0);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The same rows and formulas through the raw API.
+void BM_RawQuery(benchmark::State& state) {
+  OpenFilledFirm();
+  towarmini::ZapiszFormuly(*CurrentDatabase, true, false);
+  ListView list;
+  ApplyListColumns(towarmini::kZestawTowary, &list, false);
+  const QByteArray sql =
+      ListColumnSets(towarmini::kZestawTowary)
+          .QueryText(QStringLiteral("towar.rodzaj = ?"), QStringLiteral("ORDER BY towar.id"))
+          .toUtf8();
+  ListColumnSets.Clear();
+  sqlite3* h = CurrentDatabase->Handle();
+  for (auto _ : state) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+      state.SkipWithError(sqlite3_errmsg(h));
+      break;
+    }
+    sqlite3_bind_int(st, 1, 1);
+    const int n = sqlite3_column_count(st);
+    int first = n;
+    for (int i = 0; i < n; ++i)
+      if (qstrcmp(sqlite3_column_name(st, i), "pole0") == 0) first = i;
+    qint64 rows = 0;
+    qsizetype chars = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      ++rows;
+      for (int i = first; i < n; ++i)
+        chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                   sqlite3_column_bytes(st, i))
+                     .size();
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(chars);
+    if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+BENCHMARK(BM_PickerOpenForSale)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  platform::InitProcess();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  AppOptions.reset();
+  CloseRecordset();
+  CurrentDatabase.reset();
+  return 0;
+}

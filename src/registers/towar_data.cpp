@@ -1,0 +1,255 @@
+#include "registers/towar_data.h"
+
+#include <algorithm>
+
+#include "platform/vb.h"
+#include "registers/towar_ceny.h"
+#include "shared/state.h"
+#include "shared/words.h"
+
+namespace towar {
+
+namespace {
+
+// A stored price or quantity as the boxes show it: "0" for Null or text.
+QString LiczbaTekst(const QVariant& value) {
+  return value.isValid() && !value.isNull() && vb::IsNumeric(value) ? vb::CStr(value) : QStringLiteral("0");
+}
+
+}  // namespace
+
+std::optional<Towar> LoadTowar(db::Database& db, qint64 id) {
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT * FROM towar WHERE id = ?"), {id});
+  if (rs->Eof()) return std::nullopt;
+  Towar t;
+  t.id = rs->Field("id").toLongLong();
+  t.kat = rs->Field("kat").toLongLong();
+  t.rodzaj = rs->Field("rodzaj").toLongLong() != 0 ? 1 : 0;
+  t.nazwa = NzStr(rs->Field("nazwa"));
+  t.indeks = NzStr(rs->Field("indeks"));
+  t.jm = NzStr(rs->Field("jm"));
+  t.sww = NzStr(rs->Field("sww"));
+  t.vat = NzStr(rs->Field("vat"));
+  t.opis = NzStr(rs->Field("opis"));
+  t.brutto = LiczbaTekst(rs->Field("brutto"));
+  t.bruttoExport = LiczbaTekst(rs->Field("brutto_export"));
+  if (t.rodzaj != 0) {
+    t.stan = NzStr(rs->Field("stan"));
+    if (t.stan.isEmpty()) t.stan = QStringLiteral("0");
+    t.marza = vb::IsNumeric(rs->Field("marza")) ? rs->Field("marza").toDouble() : 0;
+  }
+  return t;
+}
+
+qint64 SaveTowar(db::Database& db, const TowarZapis& z) {
+  const bool good = z.rodzaj != 0;
+  const QVariantList values{z.nazwa,
+                            z.indeks,
+                            z.rodzaj,
+                            z.jm,
+                            z.sww,
+                            z.brutto,
+                            z.bruttoExport,
+                            z.vat,
+                            z.opis,
+                            good ? z.stan : 0.0,
+                            good ? z.marza : 0.0};
+  db::Transaction tx(db);
+  qint64 id = z.id;
+  if (id == 0) {
+    QVariantList params = values;
+    params.append(z.kat);
+    db.Execute(
+        QStringLiteral("INSERT INTO towar (nazwa, indeks, rodzaj, jm, sww, brutto, brutto_export, vat, "
+                       "opis, stan, marza, kat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        params);
+    id = db.LastInsertId();
+  } else {
+    QVariantList params = values;
+    params.append(id);
+    const int changed = db.Execute(
+        QStringLiteral("UPDATE towar SET nazwa = ?, indeks = ?, rodzaj = ?, jm = ?, sww = ?, brutto = ?, "
+                       "brutto_export = ?, vat = ?, opis = ?, stan = ?, marza = ? WHERE id = ?"),
+        params);
+    if (changed == 0) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
+  }
+  tx.Commit();
+  return id;
+}
+
+Blad SprawdzTowar(bool good, bool indeksWymagany, const QString& nazwa, const QString& indeks,
+                  const QString& jm, const QString& stan) {
+  if (nazwa.isEmpty()) return {QStringLiteral("Brak nazwy towaru/usługi!"), PoleTowaru::Nazwa};
+  if (good && indeksWymagany && indeks.isEmpty())
+    return {QStringLiteral("Brak indeksu!"), PoleTowaru::Indeks};
+  if (good && jm.isEmpty()) return {QStringLiteral("Brak jednostki miary!"), PoleTowaru::Jm};
+  if (good && !TowarLiczba(stan))
+    return {QStringLiteral("Błędnie podany stan magazynowy!"), PoleTowaru::Stan};
+  return {};
+}
+
+QString ReadStan(db::Database& db, qint64 id) {
+  return LiczbaTekst(db.Scalar(QStringLiteral("SELECT stan FROM towar WHERE id = ?"), {id}));
+}
+
+QStringList LoadJednostki(db::Database& db) {
+  QStringList names;
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT nazwa FROM opcje_jm ORDER BY id"));
+  for (; !rs->Eof(); rs->MoveNext()) names.append(NzStr(rs->Field(0)));
+  std::stable_sort(names.begin(), names.end(),
+                   [](const QString& a, const QString& b) { return db::CompareText(a, b) < 0; });
+  return names;
+}
+
+QStringList LoadStawkiVat(db::Database& db) {
+  QStringList names;
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT nazwa FROM opcje_vat ORDER BY id"));
+  for (; !rs->Eof(); rs->MoveNext()) names.append(NzStr(rs->Field(0)));
+  return names;
+}
+
+QList<RabatWiersz> LoadRabaty(db::Database& db, qint64 towarId) {
+  QList<RabatWiersz> rows;
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT towar_rabaty.id, kontrahenci.nazwisko, towar_rabaty.procent, towar_rabaty.nazwa "
+                     "FROM towar_rabaty LEFT JOIN kontrahenci ON towar_rabaty.id_kontrahent = kontrahenci.id "
+                     "WHERE towar_rabaty.id_towar = ? ORDER BY towar_rabaty.data DESC, towar_rabaty.id DESC"),
+      {towarId});
+  for (; !rs->Eof(); rs->MoveNext())
+    rows.append(
+        {rs->Field(0).toLongLong(), NzStr(rs->Field(1)), vb::CStr(rs->Field(2)), NzStr(rs->Field(3))});
+  return rows;
+}
+
+void DeleteRabaty(db::Database& db, const QList<qint64>& ids) {
+  db::Transaction tx(db);
+  for (qint64 id : ids) db.Execute(QStringLiteral("DELETE FROM towar_rabaty WHERE id = ?"), {id});
+  tx.Commit();
+}
+
+QList<Osoba> LoadOsoby(db::Database& db) {
+  QList<Osoba> osoby;
+  db::RecordsetPtr rs =
+      db.OpenRecordset(QStringLiteral("SELECT id, nazwisko FROM osoby_wyst ORDER BY nazwisko"));
+  for (; !rs->Eof(); rs->MoveNext()) osoby.append({rs->Field(0).toLongLong(), NzStr(rs->Field(1))});
+  return osoby;
+}
+
+std::optional<Rabat> LoadRabat(db::Database& db, qint64 id) {
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT towar_rabaty.*, kontrahenci.nazwisko AS kontrahent FROM towar_rabaty "
+                     "LEFT JOIN kontrahenci ON kontrahenci.id = towar_rabaty.id_kontrahent "
+                     "WHERE towar_rabaty.id = ?"),
+      {id});
+  if (rs->Eof()) return std::nullopt;
+  Rabat r;
+  r.id = id;
+  const QVariant nazwisko = rs->Field("kontrahent");
+  if (nazwisko.isValid() && !nazwisko.isNull()) {
+    r.kontrahentNazwa = nazwisko.toString();
+    r.kontrahentId = QString::number(rs->Field("id_kontrahent").toLongLong());
+  }
+  r.idTowar = rs->Field("id_towar").toLongLong();
+  r.nazwa = NzStr(rs->Field("nazwa"));
+  r.procent = vb::CStr(rs->Field("procent"));
+  r.data = vb::CDate(rs->Field("data"));
+  r.idOsoba = rs->Field("id_osoba").toLongLong();
+  return r;
+}
+
+qint64 FindRabatDuplikat(db::Database& db, qint64 kontrahentId, qint64 towarId, qint64 rabatId) {
+  return db
+      .Scalar(
+          QStringLiteral("SELECT id FROM towar_rabaty WHERE id_kontrahent = ? AND id_towar = ? AND id <> ? "
+                         "ORDER BY id LIMIT 1"),
+          {kontrahentId, towarId, rabatId})
+      .toLongLong();
+}
+
+RabatWynik SaveRabat(db::Database& db, const RabatZapis& z, qint64 nadpisz) {
+  RabatWynik wynik;
+  db::Transaction tx(db);
+  qint64 id = z.id;
+  if (nadpisz != 0) {
+    if (id != 0 && id != nadpisz) {
+      db.Execute(QStringLiteral("DELETE FROM towar_rabaty WHERE id = ?"), {id});
+      wynik.usuniety = id;
+    }
+    id = nadpisz;
+  }
+  const QVariantList values{z.idTowar,      z.nazwa,
+                            z.procent,      z.idOsoba,
+                            z.idKontrahent, z.data.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+  if (id == 0) {
+    db.Execute(
+        QStringLiteral("INSERT INTO towar_rabaty (id_towar, nazwa, procent, id_osoba, id_kontrahent, data) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        values);
+    id = db.LastInsertId();
+    wynik.dodany = true;
+  } else {
+    QVariantList params = values;
+    params.append(id);
+    const int changed =
+        db.Execute(QStringLiteral("UPDATE towar_rabaty SET id_towar = ?, nazwa = ?, procent = ?, "
+                                  "id_osoba = ?, id_kontrahent = ?, data = ? WHERE id = ?"),
+                   params);
+    if (changed == 0) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
+  }
+  tx.Commit();
+  wynik.id = id;
+  return wynik;
+}
+
+namespace {
+
+MagazynNewDocLine Linia(const TowarDokument& t, const QString& ilosc, const QString& cena,
+                        const QString& amountFormat) {
+  MagazynNewDocLine line;
+  line.Nazwa = t.nazwa;
+  line.Indeks = t.indeks;
+  line.Jm = t.jm;
+  line.Ilosc = ilosc;
+  line.Vat = t.vat;
+  line.CenaBrutto = FormatNum(cena, amountFormat.isEmpty() ? QStringLiteral("0.00") : amountFormat);
+  line.TowarId = t.id;
+  line.Cena = cena;
+  return line;
+}
+
+}  // namespace
+
+MagazynNewDocRequest PrzyjecieRequest(const TowarDokument& t, const QString& amountFormat,
+                                      const QDate& teraz) {
+  MagazynNewDocRequest r;
+  r.Rodzaj = 1;
+  r.poleId = QString();
+  r.nDontChangeQuantity = true;
+  r.poleChange = false;
+  r.poleChangeEnabled = false;
+  r.poleData = teraz;
+  r.Lista.append(Linia(t, t.stan, t.zakupBrutto, amountFormat));
+  return r;
+}
+
+MagazynNewDocRequest WykonajRequest(int rodzaj, const TowarDokument& t, const QString& amountFormat,
+                                    const QDate& teraz) {
+  MagazynNewDocRequest r;
+  r.Rodzaj = rodzaj;
+  r.poleId = QString();
+  r.nDontChangeQuantity = false;
+  r.poleChange = true;
+  r.poleChangeEnabled = true;
+  r.poleData = teraz;
+  const bool sprzedaz = rodzaj == 0 || rodzaj == 2;
+  r.Lista.append(Linia(t, QStringLiteral("1"), sprzedaz ? t.sprzedazBrutto : t.zakupBrutto, amountFormat));
+  return r;
+}
+
+QStringList MagazynAkcje() {
+  return {QStringLiteral("Wydanie na zewnątrz"), QStringLiteral("Przychód z zewnątrz"),
+          QStringLiteral("Zwrot zewnętrzny"),    QStringLiteral("RW"),
+          QStringLiteral("Koryguj stan"),        QStringLiteral("Przychód wewnętrzny")};
+}
+
+}  // namespace towar

@@ -1,0 +1,50 @@
+#include "registers/towar_install.h"
+
+#include "controls/kat.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panel.h"
+#include "platform/msgbox.h"
+#include "registers/towar_mini.h"
+#include "registers/towar_modal.h"
+#include "registers/towar_uslugi.h"
+#include "shared/listview.h"
+#include "shared/text.h"
+
+void Towar_New(Panel& panel) {
+  QTreeWidgetItem* node = panel.KatMain->SelectedItem();
+  const QString key = KatNodes::Key(node);
+  if (!node || key.size() == 3) {
+    vb::MsgBox(QStringLiteral("Proszę wybrać katalog."), vb::vbInformation);
+    return;
+  }
+  const int kind = KatNodes::FullPath(node).startsWith(QLatin1Char('U')) ? 0 : 1;
+  TowarUslugi editor(kind, &panel);
+  editor.wLista = panel.Towar_Lista;
+  editor.PrepareNew(QString::number(KeyToId(key)), kind);
+  TowarDialogExec(editor);
+  panel.Towar_Lista->setFocus();
+}
+
+void Towar_Edit(Panel& panel) {
+  ListItem* row = panel.Towar_Lista->SelectedItem();
+  if (!row) return;
+  QTreeWidgetItem* node = panel.KatMain->SelectedItem();
+  const int kind = node && KatNodes::FullPath(node).startsWith(QLatin1Char('U')) ? 0 : 1;
+  {
+    TowarUslugi editor(kind, &panel);
+    editor.wLista = panel.Towar_Lista;
+    editor.Rodzaj = kind;
+    editor.GetInfo(QString::number(KeyToId(row->Key)));
+    editor.Sprzedaz = true;
+    TowarDialogExec(editor);
+  }
+  // Stock moved by a document opened from the editor shows at once.
+  if (QTreeWidgetItem* selected = panel.KatMain->SelectedItem()) panel.KatMain_NodeClick(selected);
+  panel.SetButtonsEnabled(5);
+}
+
+void InstallTowar() {
+  RegisterCommand(QStringLiteral("TowarMnuNew"), Towar_New);
+  RegisterCommand(QStringLiteral("TowarMnuEdit"), Towar_Edit);
+  InstallTowarMini();
+}
