@@ -66,6 +66,7 @@ struct Line {
 class InvoicePrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    DefaultTemplate();  // pinned before a test points the program folder elsewhere
     reporttest::ResetPrinterState();
     reporttest::UsePdfPrinter(1200, 0);
     const QString path = testsupport::TempDir() + "/BazaDanych.zvd";
