@@ -309,15 +309,7 @@ TEST_F(FakturaPrintTest, FailuresNameTheStepAndPrintNothing) {
 TEST_F(FakturaPrintTest, TheWorkedExampleOnPaper) {
   const QString pdf = testsupport::ArtifactsDir() + "/faktura.pdf";
   QFile::remove(pdf);
-  SetPrintDialogRunner([&](QPrinter& printer, QWidget*) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setResolution(1200);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    return true;
-  });
-  UsePrintMargins();
+  PrintToPdf(pdf);
   const qint64 id = AddExample();
   QTimer::singleShot(0, [] {
     auto* window = qobject_cast<Drukuj*>(QApplication::activeModalWidget());

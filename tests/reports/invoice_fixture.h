@@ -96,6 +96,19 @@ class InvoicePrintTest : public ::testing::Test {
                             "Drukarka_Margines_Dolny"})
       WriteIni("general", key, "38", "Kolvane.ini");
   }
+  // The print dialog answers with the 1200-dpi PDF printer writing to pdf,
+  // with the margins a user keeps.
+  static void PrintToPdf(const QString& pdf) {
+    SetPrintDialogRunner([pdf](QPrinter& printer, QWidget*) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      printer.setResolution(1200);
+      printer.setPageSize(QPageSize(QPageSize::A4));
+      printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      return true;
+    });
+    UsePrintMargins();
+  }
   static void ReloadOptions() { AppOptions = std::make_unique<clsOptions>(); }
   static void SetOption(const QString& name, const QString& value) {
     CurrentDatabase->Execute("UPDATE options SET wartosc = ? WHERE nazwa = ?", {value, name});

@@ -188,15 +188,7 @@ TEST_F(KorektaPrintTest, FailuresTellTheUserAndPrintNothing) {
 TEST_F(KorektaPrintTest, TheCorrectionOnPaper) {
   const QString pdf = testsupport::ArtifactsDir() + "/korekta.pdf";
   QFile::remove(pdf);
-  SetPrintDialogRunner([&](QPrinter& printer, QWidget*) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setResolution(1200);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    return true;
-  });
-  UsePrintMargins();
+  PrintToPdf(pdf);
   const qint64 id = AddCorrection();
   QTimer::singleShot(0, [] {
     auto* window = qobject_cast<Drukuj*>(QApplication::activeModalWidget());

@@ -108,9 +108,7 @@ std::unique_ptr<VBReport> BuildFakturaReport(int copies, const QString& template
     return nullptr;
   }
   try {
-    bool read = false;
-    const QString t = ReadTemplateFile(templatePath, &read);
-    if (!read) throw ReportError(53, QStringLiteral("Nie można odczytać pliku szablonu ") + templatePath);
+    const QString t = ReadLayoutTemplate(templatePath);
     auto report = std::make_unique<VBReport>();
     report->SetMarginLeft(PrintMargin(QStringLiteral("Drukarka_Margines_Lewy")));
     report->SetMarginRight(PrintMargin(QStringLiteral("Drukarka_Margines_Prawy")));

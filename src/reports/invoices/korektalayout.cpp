@@ -187,9 +187,7 @@ std::unique_ptr<VBReport> BuildKorektaReport(int copies, const QString& template
   }
   QString cause;
   try {
-    bool read = false;
-    const QString t = ReadTemplateFile(templatePath, &read);
-    if (!read) throw ReportError(53, QStringLiteral("Nie można odczytać pliku szablonu ") + templatePath);
+    const QString t = ReadLayoutTemplate(templatePath);
     auto report = std::make_unique<VBReport>();
     report->SetMarginLeft(PrintMargin(QStringLiteral("Drukarka_Margines_Lewy")));
     report->SetMarginTop(PrintMargin(QStringLiteral("Drukarka_Margines_Gorny")));

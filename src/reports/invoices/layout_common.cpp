@@ -13,6 +13,13 @@
 
 namespace invoiceprint {
 
+QString ReadLayoutTemplate(const QString& path) {
+  bool read = false;
+  const QString text = ReadTemplateFile(path, &read);
+  if (!read) throw ReportError(53, QStringLiteral("Nie można odczytać pliku szablonu ") + path);
+  return text;
+}
+
 float PrintMargin(const QString& key) {
   const QString whole =
       FormatNum(ReadIni(QStringLiteral("general"), key, QStringLiteral("Kolvane.ini")), QStringLiteral("0"));

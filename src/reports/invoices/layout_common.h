@@ -11,6 +11,10 @@
 
 namespace invoiceprint {
 
+// The whole template file; the file error when it cannot be read (a path
+// that does not exist creates no file).
+QString ReadLayoutTemplate(const QString& path);
+
 // A print margin of Kolvane.ini (section general) in whole screen pixels: the
 // text through FormatNum with "0", so "" and "abc" give 0 and "12,6" gives 13.
 float PrintMargin(const QString& key);
