@@ -1,0 +1,153 @@
+// The invoice printout at scale, on a 1200-dpi PDF printer: a 1,000-line
+// invoice in 3 copies and a batch of 50 ten-line invoices. Fill is the build
+// step (layout from the template, data read, engine sums, copies); render is
+// the print preparation and the drawing of every page; print plays the pages
+// into the PDF file. Counters: pages, and the process's peak resident memory
+// (VmHWM) when the benchmark ends; run one benchmark per process
+// (--benchmark_filter) for a peak of its own.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include "database/companydb.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "reports/invoices/fakturaprint.h"
+#include "reports/printing.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+
+namespace {
+
+QString g_big;    // the id of the 1,000-line invoice
+QString g_batch;  // 50 ids joined by ";"
+
+double PeakMegabytes() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+  return 0;
+}
+
+qint64 AddInvoice(int number, int lines) {
+  CurrentDatabase->Execute(
+      "INSERT INTO faktury (numer, data_wystawienia, data_sprzedazy, termin_zaplaty, sposob, nazwisko, kod, "
+      "miejscowosc, ulica, nip, rodzaj, id_kontrahent, is_termin, is_zaplacono, proforma, waluta_kurs, "
+      "konto_numer, "
+      "konto_nazwa, konto_bic, osoba, osoba2, wplaty) VALUES (?, '2024-03-05', '2024-03-05', '2024-03-19', "
+      "'przelew', 'Odbiorca Sp. z o.o.', '00-950', 'Warszawa', 'Marszałkowska 10', '525-000-00-00', 0, 0, "
+      "-1, 0, 0, "
+      "1, '10 1010', 'Bank', 'BIC', 'Jan Kowalski', 'Anna Nowak', 0)",
+      {QString("%1/03/24").arg(number)});
+  const qint64 id = CurrentDatabase->LastInsertId();
+  db::Transaction tx(*CurrentDatabase);
+  const char* rates[] = {"23", "8", "5", "zw"};
+  for (int i = 0; i < lines; ++i)
+    CurrentDatabase->Execute(
+        "INSERT INTO faktury_pola (kat, nazwa, indeks, jm, sww, ilosc, brutto, vat, upust) "
+        "VALUES (?, ?, ?, 'szt.', '', ?, ?, ?, ?)",
+        {id, QString("Towar numer %1 – opis pozycji faktury").arg(i + 1), QString("IDX-%1").arg(i), 1 + i % 7,
+         QString("%1,%2").arg(10 + i % 300).arg(i % 100, 2, 10, QChar('0')), rates[i % 4],
+         double(i % 3 * 5)});
+  tx.Commit();
+  return id;
+}
+
+OwnedReports Fill(const QString& ids, int copies) {
+  vb::MsgBoxCapture quiet;
+  std::optional<OwnedReports> reports = BuildFakturaReports(
+      ids, 1, copies - 1, 0, platform::ProgramFolder() + "/szablony/faktury/Domyslny.zvs");
+  return reports ? std::move(*reports) : OwnedReports();
+}
+
+ReportsList ListOf(const OwnedReports& reports) {
+  ReportsList list;
+  for (const auto& r : reports) list.append(r.get());
+  return list;
+}
+
+void Fill(benchmark::State& state, const QString& ids, int copies) {
+  size_t count = 0;
+  for (auto _ : state) {
+    OwnedReports reports = Fill(ids, copies);
+    count = reports.size();
+    benchmark::DoNotOptimize(count);
+  }
+  state.counters["reports"] = double(count);
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void Render(benchmark::State& state, const QString& ids, int copies, bool toPdf) {
+  OwnedReports reports = Fill(ids, copies);
+  const ReportsList list = ListOf(reports);
+  qsizetype pages = 0;
+  for (auto _ : state) {
+    for (VBReport* report : list) PrepareReport(*report);
+    ReportPages made;
+    RenderReports(list, made);
+    if (toPdf) PrintPages(*PrinterDC, made, "Kolvane - dokumenty");
+    pages = made.size();
+    benchmark::DoNotOptimize(pages);
+  }
+  state.counters["pages"] = double(pages);
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void BM_FillBigInvoice(benchmark::State& s) { Fill(s, g_big, 3); }
+void BM_RenderBigInvoice(benchmark::State& s) { Render(s, g_big, 3, false); }
+void BM_PrintBigInvoicePdf(benchmark::State& s) { Render(s, g_big, 3, true); }
+void BM_FillBatch50(benchmark::State& s) { Fill(s, g_batch, 1); }
+void BM_RenderBatch50(benchmark::State& s) { Render(s, g_batch, 1, false); }
+void BM_PrintBatch50Pdf(benchmark::State& s) { Render(s, g_batch, 1, true); }
+BENCHMARK(BM_FillBigInvoice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderBigInvoice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintBigInvoicePdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillBatch50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderBatch50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintBatch50Pdf)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("XDG_DATA_HOME", home.path().toUtf8());
+  qputenv("HOME", home.path().toUtf8());
+  QApplication app(argc, argv);
+  platform::InitProcess();
+  platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(home.path() + "/faktury.pdf");
+  printer->setResolution(1200);
+  printer->setPageSize(QPageSize(QPageSize::A4));
+  PrinterDC = std::move(printer);
+
+  const QString path = home.path() + "/BazaDanych.zvd";
+  {
+    vb::MsgBoxCapture quiet;
+    if (!CreateCompanyDatabase(path)) return 1;
+  }
+  CurrentDatabase = db::Database::Open(path, DatabasePassword());
+  WriteCompanySeedRows(*CurrentDatabase, "Kolvane Bench Sp. z o.o.");
+  CurrentDatabase->Execute("UPDATE opcje_dane_firmy SET miejscowosc_wystawianie = 'Kraków'");
+  AppOptions = std::make_unique<clsOptions>();
+  g_big = QString::number(AddInvoice(1, 1000));
+  QStringList batch;
+  for (int i = 0; i < 50; ++i) batch << QString::number(AddInvoice(100 + i, 10));
+  g_batch = batch.join(';');
+
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  AppOptions.reset();
+  CurrentDatabase.reset();
+  PrinterDC.reset();
+  return 0;
+}
