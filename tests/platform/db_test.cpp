@@ -1026,7 +1026,7 @@ TEST_F(DbTest, SerialDatesReadAsVbReadsThem) {
     rs->SetField("data", value);
     rs->Update();
     EXPECT_EQ(db_->OpenRecordset("towar")->Field("data"), QVariant(expected));
-    EXPECT_EQ(db_->Scalar("SELECT data FROM towar").toString(), "1899-12-29 06:00:00");
+    EXPECT_EQ(db_->Scalar("SELECT substr(data, 1) FROM towar"), QVariant(QString("1899-12-29 06:00:00")));
     EXPECT_EQ(db_->Scalar("SELECT DAY(data) FROM towar"), qlonglong(29));
   }
   EXPECT_EQ(db_->Scalar("SELECT DAY(-1.25)"), qlonglong(29));
