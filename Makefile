@@ -1,19 +1,27 @@
 # make run   - install what is missing, build, start the program
 # make test  - install what is missing, build, run every test
 # make asan  - the tests built with AddressSanitizer and UBSan
+# make fuzz  - the fuzz targets built with clang (build-fuzz), each run for
+#              FUZZ_SECONDS seconds; findings are left in build-fuzz/findings
+# WERROR=ON turns compiler warnings into errors (CI builds so).
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
+WERROR ?= OFF
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: run test build setup asan bench clean
+.PHONY: run test build setup asan bench clean fuzz configure
 
 setup:
 	@bash scripts/setup-deps.sh
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+# Configured on every build, so that a changed WERROR or CMAKE_FLAGS takes
+# effect in a build folder that exists already.
+configure:
+	cmake -S . -B $(BUILD) -G Ninja -DKOLVANE_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
-build: setup $(BUILD)/build.ninja
+build: setup configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -28,5 +36,19 @@ asan:
 bench: build
 	for b in $(BUILD)/bench/bench_*; do $$b; done
 
+fuzz: setup
+	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/findings
+	@set -e; for target in $(FUZZ_BUILD)/fuzz_*; do \
+	  [ -f "$$target" ] && [ -x "$$target" ] || continue; name=$$(basename $$target); \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  $$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$name- $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name \
+	    2>&1 | grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written)" || true; \
+	done; \
+	if ls $(FUZZ_BUILD)/findings/* >/dev/null 2>&1; then echo "findings:"; ls $(FUZZ_BUILD)/findings; exit 1; fi
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan $(FUZZ_BUILD)

@@ -8,7 +8,10 @@
 #include "platform/db.h"
 #include "shared/startup.h"
 
-QString BasesIniPath() { return GetSettingsFolder() + QStringLiteral("/Dorsk/Kolvane/bases.ini"); }
+QString BasesIniPath() {
+  const QString folder = ProgramSettingsFolder();
+  return folder.isEmpty() ? QString() : folder + QStringLiteral("bases.ini");
+}
 
 bool EnsureBasesIni(QString* error) {
   const QString path = BasesIniPath();
@@ -81,7 +84,17 @@ QList<BaseEntry> LoadBaseList(const std::function<void()>& beforeLine) {
   return entries;
 }
 
+bool PathFitsBaseList(const QString& path) {
+  return !path.contains(QLatin1Char('\n')) && !path.contains(QLatin1Char('\r'));
+}
+
 bool SaveBaseList(const QStringList& paths, QString* error) {
+  // bases.ini holds a path a line: a line break would register another file.
+  for (const QString& path : paths) {
+    if (PathFitsBaseList(path)) continue;
+    if (error) *error = kPathWithLineBreak;
+    return false;
+  }
   QByteArray text;
   for (const QString& path : paths) text += path.toUtf8() + "\r\n";
   return platform::WriteFileAtomic(BasesIniPath(), text, error);

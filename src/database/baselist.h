@@ -51,7 +51,12 @@ BaseEntry ReadBaseEntry(const QString& path);
 // included. beforeLine runs before each line is read (the window lets its
 // events through there).
 QList<BaseEntry> LoadBaseList(const std::function<void()>& beforeLine = {});
+// bases.ini holds one path a line, so a path with a line break is never
+// registered; kPathWithLineBreak is the message that says so.
+bool PathFitsBaseList(const QString& path);
+inline const QString kPathWithLineBreak = QStringLiteral(
+    "Ścieżka do pliku bazy danych nie może zawierać znaku końca wiersza. Wybierz inną nazwę pliku.");
 // Writes the paths as the whole new bases.ini (an empty list gives an empty
-// file). False with the reason when it cannot be written; the old file is
-// then unchanged.
+// file). False with the reason when it cannot be written or a path holds a
+// line break; the old file is then unchanged.
 bool SaveBaseList(const QStringList& paths, QString* error = nullptr);

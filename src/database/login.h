@@ -49,7 +49,8 @@ bool LoginOpenDatabase(const QString& path, QString* errorText);
 
 // True when `typed` is the firm's access password: `stored` is the salted
 // hash the firm keeps, or a password an older file still holds in clear; an
-// empty stored value accepts only an empty text.
+// empty stored value accepts only an empty text. A hash whose cost (memory,
+// passes, lanes) exceeds the program's own is refused at once, unverified.
 bool CheckAccessPassword(const QString& stored, const QString& typed);
 
 // The stored schema version of a company database: opcje_dane_firmy.wersja,

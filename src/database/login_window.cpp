@@ -117,6 +117,7 @@ void Login::BuildControls() {
   AddLabel(tab1, QStringLiteral("Nazwa firmy:"), 10, 13);
   poleTxtNew = new QLineEdit(tab1);
   poleTxtNew->setGeometry(100, 9, inner - 90, 21);
+  poleTxtNew->setMaxLength(255);  // what nazwa_firmy holds
 
   // Tab 2: a file to import or attach.
   AddLabel(tab2, QStringLiteral("Lokalizacja pliku:"), 10, 13);
@@ -351,7 +352,7 @@ void Login::RunNewDatabase() {
                                       : SaveFileDialog(this, DatabaseFileFilter(),
                                                        QStringLiteral("Nazwa pliku dla bazy danych"),
                                                        GetDocumentsFolder() + QStringLiteral("/Kolvane/data"),
-                                                       QStringLiteral("BazaDanych.zvd"));
+                                                       QStringLiteral("BazaDanych.zvd"), false);
   if (path.isEmpty()) return;
   if (QFileInfo::exists(path)) {
     vb::MsgBox(QStringLiteral("Nie można utworzyć bazy danych na już istniejącej! Wybierz inną nazwę pliku."),
@@ -443,7 +444,7 @@ void Login::RunImport() {
     DataFolderFiles = ListDataFolderFiles();
     return;
   }
-  AskToLogIn(QStringLiteral("Importowanie bazy dancyh \"") + company +
+  AskToLogIn(QStringLiteral("Importowanie bazy danych \"") + company +
                  QStringLiteral("\" przebiegło pomyślnie! Czy chcesz się na nią zalogować?"),
              target);
 }
@@ -463,7 +464,7 @@ void Login::RunAttach() {
     RemoveEntry(int(BasePaths.size()) - 1);
     return;
   }
-  AskToLogIn(QStringLiteral("Podpięcie do bazy dancyh \"") + company +
+  AskToLogIn(QStringLiteral("Podpięcie do bazy danych \"") + company +
                  QStringLiteral("\" przebiegło pomyślnie! Czy chcesz się na nią zalogować?"),
              path);
 }
@@ -486,9 +487,10 @@ void Login::ButtonDel_Click() {
       return;
     }
     if (vb::MsgBox(
-            QStringLiteral("Czy na pewno chcesz usunąć tą bazę dancyh? Tej operacji nie da się cofnąć i "
+            QStringLiteral("Czy na pewno chcesz usunąć tą bazę danych? Tej operacji nie da się cofnąć i "
                            "spowoduje ona utratę wszystkich danych dla tej bazy!"),
-            vb::vbQuestion | vb::vbYesNo) != vb::vbYes)
+            // One Enter must not destroy a company's data: "Nie" is the default.
+            vb::vbQuestion | vb::vbYesNo | vb::vbDefaultButton2) != vb::vbYes)
       return;
     QString error;
     if (!DeleteBaseFile(BasePaths[k], &error)) {

@@ -1,5 +1,6 @@
 #include "database/newbase.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,40 +15,68 @@ QString DefaultNewBasePath() { return GetDocumentsFolder() + QStringLiteral("/Ko
 bool CreateNewBase(const QString& path, const QString& firmName, QStringList& registeredPaths,
                    QString* errorText) {
   if (errorText) errorText->clear();
+  if (!PathFitsBaseList(path)) {
+    if (errorText) *errorText = kPathWithLineBreak;
+    return false;
+  }
   if (QFileInfo::exists(path)) {
     if (errorText)
       *errorText =
           QStringLiteral("Nie można utworzyć bazy danych na już istniejącej! Wybierz inną nazwę pliku.");
     return false;
   }
+  // The firm is built under a temporary name beside the chosen one and
+  // takes that name only when it is complete: an interruption leaves no
+  // half-made file at the path the user chose.
+  const QFileInfo chosen(path);
+  const QString building = chosen.absolutePath() + QStringLiteral("/.") + chosen.fileName() +
+                           QStringLiteral(".tworzenie-") +
+                           QString::number(QCoreApplication::applicationPid());
+  QFile::remove(building);
   // The creation removes its partial file and shows the cause itself.
-  if (!CreateCompanyDatabase(path)) return false;
+  if (!CreateCompanyDatabase(building)) return false;
 
   // From here a failure takes the new file away again: it is not registered
   // yet and holds nothing the user typed but the name.
-  const auto undo = [&](const QString& description) {
+  const auto undoFile = [&](const QString& file, const QString& description) {
     CloseDatabase();
     CurrentDatabasePath.clear();
-    QFile::remove(path);
+    QFile::remove(file);
     if (errorText) *errorText = QStringLiteral("Wystąpił nieoczekiwany błąd!\r\n") + description;
     return false;
   };
+  const auto undo = [&](const QString& description) { return undoFile(building, description); };
   try {
     CloseDatabase();
-    CurrentDatabase = db::Database::Open(path, DatabasePassword());
+    CurrentDatabase = db::Database::Open(building, DatabasePassword());
     WriteCompanySeedRows(*CurrentDatabase, firmName);
-    CurrentDatabasePath = path;
-    LoadColorScheme();
+    CloseDatabase();
+    // rename() refuses to replace a file that appeared at the path meanwhile.
+    QFile file(building);
+    if (!file.rename(path))
+      return undo(QStringLiteral("Nie można nadać plikowi bazy danych nazwy ") + path + QStringLiteral(": ") +
+                  file.errorString());
   } catch (const db::Error& e) {
     return undo(e.Description());
   } catch (const std::exception& e) {
     return undo(QString::fromUtf8(e.what()));
   }
+  // The complete file at its own name; a failure now takes that file away.
+  const auto undoNamed = [&](const QString& description) { return undoFile(path, description); };
+  try {
+    CurrentDatabase = db::Database::Open(path, DatabasePassword());
+    CurrentDatabasePath = path;
+    LoadColorScheme();
+  } catch (const db::Error& e) {
+    return undoNamed(e.Description());
+  } catch (const std::exception& e) {
+    return undoNamed(QString::fromUtf8(e.what()));
+  }
 
   QStringList paths = registeredPaths;
   paths.append(path);
   QString saveError;
-  if (!SaveBaseList(paths, &saveError)) return undo(saveError);
+  if (!SaveBaseList(paths, &saveError)) return undoNamed(saveError);
   registeredPaths = paths;
   return true;
 }

@@ -25,6 +25,27 @@ ChannelCommand ParseChannelCommand(const QString& text) {
   return command;
 }
 
+QStringList ChannelLineReader::Feed(QByteArrayView bytes) {
+  QStringList lines;
+  while (!bytes.isEmpty()) {
+    const qsizetype end = bytes.indexOf('\n');
+    const QByteArrayView piece = end < 0 ? bytes : bytes.first(end);
+    if (!dropping_) {
+      pending_.append(piece);
+      if (pending_.size() > kLineLimit) {
+        pending_.clear();
+        dropping_ = true;
+      }
+    }
+    if (end < 0) break;
+    if (!dropping_) lines.append(QString::fromUtf8(pending_).trimmed());
+    pending_.clear();
+    dropping_ = false;
+    bytes = bytes.sliced(end + 1);
+  }
+  return lines;
+}
+
 bool PeerIsThisUser(qintptr socketDescriptor) {
 #ifdef SO_PEERCRED
   struct ucred credentials {};

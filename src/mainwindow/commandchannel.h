@@ -4,7 +4,10 @@
 // warehouse document ("wz") from a stored one. A command is the prefix, one
 // separator character and the record's id in decimal digits; anything else
 // is ignored.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 struct ChannelCommand {
   enum Kind { None, Invoice, Warehouse };
@@ -13,6 +16,20 @@ struct ChannelCommand {
 };
 
 ChannelCommand ParseChannelCommand(const QString& text);
+
+// Splits the bytes one connection sends into its lines (UTF-8, without the
+// line break, trimmed). A line longer than kLineLimit bytes is dropped
+// whole, up to and including its line break, so that no tail of it is read
+// as a command of its own; a part line is kept for the next bytes.
+class ChannelLineReader {
+ public:
+  static constexpr qsizetype kLineLimit = 255;
+  QStringList Feed(QByteArrayView bytes);
+
+ private:
+  QByteArray pending_;
+  bool dropping_ = false;  // inside a line already too long
+};
 
 // True when the process at the other end of the local socket runs as this
 // user (the socket's peer credentials).

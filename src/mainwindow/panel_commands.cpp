@@ -1,5 +1,6 @@
 // The toolbar's command dispatch and the enabling of commands by page.
 #include <QMenu>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include "controls/kat.h"

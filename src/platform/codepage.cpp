@@ -38,14 +38,28 @@ QString DecodeCp1250(const QByteArray& bytes) {
 }
 
 QByteArray EncodeCp1250(const QString& text) {
-  QStringEncoder encoder(kCodec);
-  Q_ASSERT(encoder.isValid());
-  QByteArray bytes = encoder.encode(text);
-  if (!encoder.hasError()) return bytes;
-  bytes.clear();
+  // A high surrogate at the very end would wait in the encoder for its
+  // other half and vanish: such a text takes the character-by-character way.
+  if (text.isEmpty() || !text.back().isHighSurrogate()) {
+    QStringEncoder encoder(kCodec);
+    Q_ASSERT(encoder.isValid());
+    QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError()) return bytes;
+  }
+  QByteArray bytes;
   bytes.reserve(text.size());
   const QHash<char32_t, char>& table = ReverseTable();
-  for (const char32_t c : text.toUcs4()) bytes.append(table.value(c, '?'));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      ++i;  // a character beyond the code page's reach
+      bytes.append('?');
+    } else if (c.isSurrogate()) {
+      bytes.append('?');  // half of a pair without the other half
+    } else {
+      bytes.append(table.value(c.unicode(), '?'));
+    }
+  }
   return bytes;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStringEncoder>
 #include <cctype>
 #include <cmath>
@@ -12,8 +13,11 @@
 
 #include "platform/db_internal.h"
 #include "platform/vb.h"
+#include "platform/vb_internal.h"
 
 namespace db {
+
+Q_LOGGING_CATEGORY(lcDatabase, "kolvane.db")
 
 Error::Error(int number, const QString& description)
     : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
@@ -24,68 +28,61 @@ namespace internal {
 
 namespace {
 
+// The Polish description of an error number; "%1" takes the name the error
+// is about (a field, a table, a file).
 QString JetMessage(int number) {
   switch (number) {
     case errDuplicateKey:
       return QStringLiteral(
-          "The changes you requested to the table were not successful because they would create duplicate "
-          "values in the index, primary key, or relationship.  Change the data in the field or fields that "
-          "contain duplicate data, remove the index, or redefine the index to permit duplicate entries and "
-          "try "
-          "again.");
+          "Zmiany nie zostały zapisane, ponieważ powtórzyłyby wartość pola '%1', która musi być "
+          "niepowtarzalna. Zmień dane w tym polu.");
     case errFieldTooSmall:
-      return QStringLiteral(
-          "The field is too small to accept the amount of data you attempted to add.  Try inserting or "
-          "pasting less data.");
+      return QStringLiteral("Wartość jest za długa dla pola '%1'. Wpisz krótszy tekst.");
     case errRequiredNull:
-      return QStringLiteral(
-          "The field '%1' cannot contain a Null value because the Required property for this field is set to "
-          "True.  Enter a value in this field.");
+      return QStringLiteral("Nie podano wymaganej wartości pola '%1'. Wpisz wartość w tym polu.");
     case errZeroLength:
-      return QStringLiteral("Field '%1' cannot be a zero-length string.");
+      return QStringLiteral("Pole '%1' nie może być puste.");
     case errNoCurrentRecord:
-      return QStringLiteral("No current record.");
+      return QStringLiteral("Brak bieżącego rekordu.");
     case errItemNotFound:
-      return QStringLiteral("Item not found in this collection.");
+      return QStringLiteral("Nie znaleziono pola ani indeksu '%1' w bazie danych.");
     case errTableExists:
-      return QStringLiteral("Table '%1' already exists.");
+      return QStringLiteral("Tabela '%1' już istnieje.");
     case errNoSuchTable:
       return QStringLiteral(
-          "The database engine cannot find the input table or query '%1'.  Make sure it exists and that its "
-          "name is spelled correctly.");
+          "Nie znaleziono tabeli ani kwerendy '%1' w bazie danych. Plik bazy danych może być niekompletny.");
     case errObjectExists:
-      return QStringLiteral("Object '%1' already exists.");
+      return QStringLiteral("Obiekt '%1' już istnieje.");
     case errSyntax:
-      return QStringLiteral("Syntax error in query expression.");
+      return QStringLiteral("Błąd składni w wyrażeniu zapytania.");
     case errNotAllowed:
-      return QStringLiteral("Cannot update.  Database or object is read-only.");
+      return QStringLiteral("Operacja niedozwolona: baza danych lub obiekt jest tylko do odczytu.");
     case errCannotOpen:
       return QStringLiteral(
-          "The database engine cannot open the file '%1'.  It is not a database, it is missing, or you need "
-          "permission to view its data.");
+          "Nie można otworzyć pliku '%1'. Plik nie jest bazą danych programu, nie istnieje albo brak "
+          "uprawnień do jego odczytu.");
     case errUpdateWithoutEdit:
-      return QStringLiteral("Update or CancelUpdate without AddNew or Edit.");
+      return QStringLiteral("Zapis rekordu bez wcześniejszego dodania lub edycji.");
     case errDataConversion:
-      return QStringLiteral("Data type conversion error.");
+      return QStringLiteral("Wartość nie pasuje do typu pola '%1'.");
     case errOverflow:
-      return QStringLiteral("Numeric field overflow.");
+      return QStringLiteral("Wartość liczbowa poza zakresem pola '%1'.");
     case errNoTransaction:
-      return QStringLiteral(
-          "You tried to commit or rollback a transaction without first beginning a transaction.");
+      return QStringLiteral("Próba zatwierdzenia lub wycofania transakcji, która nie została rozpoczęta.");
     case errDatabaseExists:
-      return QStringLiteral("Database '%1' already exists.");
+      return QStringLiteral("Baza danych '%1' już istnieje.");
     case errLocked:
-      return QStringLiteral("Could not update; currently locked.");
+      return QStringLiteral("Nie można zapisać zmian: baza danych jest zablokowana przez inny program.");
     case errDiskError:
-      return QStringLiteral("Disk or network error.");
+      return QStringLiteral("Błąd odczytu lub zapisu pliku bazy danych (dysk lub uszkodzony plik).");
     case errParameters:
-      return QStringLiteral("Too few parameters. Expected %1.");
+      return QStringLiteral("Liczba parametrów nie zgadza się z zapytaniem.");
     case errValidationRule:
-      return QStringLiteral("One or more values are prohibited by the validation rule '%1' set for '%2'.");
+      return QStringLiteral("Co najmniej jedna wartość jest niedozwolona przez regułę poprawności '%1'.");
     case errRecordDeleted:
-      return QStringLiteral("Record is deleted.");
+      return QStringLiteral("Rekord został usunięty.");
     default:
-      return QStringLiteral("Database error.");
+      return QStringLiteral("Błąd bazy danych.");
   }
 }
 
@@ -96,68 +93,92 @@ QString After(const QString& message, QLatin1StringView prefix) {
 
 }  // namespace
 
+Error WithDetail(int number, const QString& description, const QString& detail) {
+  // The user reads the Polish description; the engine's own text, or the
+  // statement, goes to the program's log for a developer.
+  if (!detail.isEmpty()) qCDebug(lcDatabase).noquote() << number << description << "--" << detail;
+  return Error(number, description);
+}
+
 Error MakeError(int number, const QString& detail) {
   QString text = JetMessage(number);
-  if (text.contains(u"%1")) {
-    text = text.arg(detail);
-  } else if (!detail.isEmpty()) {
-    text += QStringLiteral(" (") + detail + QStringLiteral(")");
-  }
-  return Error(number, text);
+  if (text.contains(u"%1")) return Error(number, text.arg(detail));
+  return WithDetail(number, text, detail);
+}
+
+Error MakeError(int number, const QString& name, const QString& detail) {
+  QString text = JetMessage(number);
+  if (text.contains(u"%1")) text = text.arg(name);
+  return WithDetail(number, text, detail);
 }
 
 Error ErrorFromSqlite(sqlite3* handle, int rc, bool storedText) {
-  QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+  // The engine's own text stays as the detail; the user reads the Polish
+  // description.
+  const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+  const QString constrained = After(message, QLatin1StringView("constraint failed:"));
   switch (rc) {
     case SQLITE_CONSTRAINT_NOTNULL:
-      return MakeError(errRequiredNull, After(message, QLatin1StringView("constraint failed:")));
+      return MakeError(errRequiredNull, constrained, message);
     case SQLITE_CONSTRAINT_CHECK: {
-      QString name = After(message, QLatin1StringView("constraint failed:"));
-      if (name.startsWith(u"size:")) return MakeError(errFieldTooSmall, name.mid(5));
-      if (name.startsWith(u"zerolen:")) return MakeError(errZeroLength, name.mid(8));
-      return Error(errValidationRule, JetMessage(errValidationRule).arg(name, QString()));
+      if (constrained.startsWith(u"size:")) return MakeError(errFieldTooSmall, constrained.mid(5), message);
+      if (constrained.startsWith(u"zerolen:")) return MakeError(errZeroLength, constrained.mid(8), message);
+      return MakeError(errValidationRule, constrained, message);
     }
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
     case SQLITE_CONSTRAINT_ROWID:
-      return MakeError(errDuplicateKey, After(message, QLatin1StringView("constraint failed:")));
+      return MakeError(errDuplicateKey, constrained, message);
     default:
       break;
   }
   switch (rc & 0xFF) {
     case SQLITE_CONSTRAINT:
-      return Error(errValidationRule, message);
+      return WithDetail(
+          errValidationRule,
+          QStringLiteral("Co najmniej jedna wartość jest niedozwolona przez regułę poprawności tabeli."),
+          message);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return MakeError(errLocked, message);
+      return MakeError(errLocked, QString(), message);
     case SQLITE_READONLY:
+      return WithDetail(errNotAllowed,
+                        QStringLiteral("Nie można zapisać zmian: plik bazy danych jest tylko do odczytu."), message);
     case SQLITE_AUTH:
-      return MakeError(errNotAllowed, message);
+      return MakeError(errNotAllowed, QString(), message);
+    case SQLITE_INTERRUPT:
+    case SQLITE_TOOBIG:
+      // A stored formula over its work budget or producing too long a value.
+      if (storedText) return MakeError(errNotAllowed, QString(), message);
+      break;
     case SQLITE_NOTADB:
     case SQLITE_CANTOPEN:
-      return MakeError(errCannotOpen, QString::fromUtf8(sqlite3_db_filename(handle, "main")));
+      return MakeError(errCannotOpen, QString::fromUtf8(sqlite3_db_filename(handle, "main")), message);
+    case SQLITE_FULL:
+      return WithDetail(errDiskError,
+                        QStringLiteral("Brak wolnego miejsca na dysku. Zwolnij miejsce i spróbuj ponownie."), message);
     case SQLITE_CORRUPT:
     case SQLITE_IOERR:
-    case SQLITE_FULL:
     case SQLITE_NOMEM:
-      return MakeError(errDiskError, message);
+      return MakeError(errDiskError, QString(), message);
     case SQLITE_RANGE:
-      return MakeError(errParameters, message);
+      return MakeError(errParameters, QString(), message);
     default:
       break;
   }
   if (message.startsWith(u"no such table:"))
-    return MakeError(errNoSuchTable, After(message, QLatin1StringView(":")));
+    return MakeError(errNoSuchTable, After(message, QLatin1StringView(":")), message);
   if (message.startsWith(u"table ") && message.endsWith(u"already exists"))
-    return MakeError(errTableExists, message.mid(6).chopped(15).trimmed());
+    return MakeError(errTableExists, message.mid(6).chopped(15).trimmed(), message);
   if (message.startsWith(u"index ") && message.endsWith(u"already exists"))
-    return MakeError(errObjectExists, message.mid(6).chopped(15).trimmed());
+    return MakeError(errObjectExists, message.mid(6).chopped(15).trimmed(), message);
   if (message.startsWith(u"duplicate column name:"))
-    return MakeError(errObjectExists, After(message, QLatin1StringView(":")));
-  if (message.startsWith(u"no such column:")) return MakeError(errItemNotFound, message);
+    return MakeError(errObjectExists, After(message, QLatin1StringView(":")), message);
+  if (message.startsWith(u"no such column:"))
+    return MakeError(errItemNotFound, After(message, QLatin1StringView(":")), message);
   if (storedText && (message.startsWith(u"no such function") || message.contains(u"not authorized")))
-    return MakeError(errNotAllowed, message);
-  return Error(errSyntax, JetMessage(errSyntax) + QStringLiteral(" (") + message + QStringLiteral(")"));
+    return MakeError(errNotAllowed, QString(), message);
+  return MakeError(errSyntax, QString(), message);
 }
 
 // ---- Declared types --------------------------------------------------------
@@ -336,35 +357,14 @@ double SingleValue(double d) {
   return std::strtod(buf, nullptr);
 }
 
-QDateTime SerialDate(double serial) {
-  double days = std::floor(serial);
-  qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
-  return QDateTime(QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0)).addMSecs(ms);
+// A number other than a Boolean (which the callers take first: True is -1).
+bool IsNumberType(const QVariant& value) {
+  return value.typeId() != QMetaType::Bool && vb::IsNumberType(value);
 }
 
-bool IsNumberType(int typeId) {
-  switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsIntegerType(int typeId) {
-  return IsNumberType(typeId) && typeId != QMetaType::Double && typeId != QMetaType::Float;
+bool IsIntegerType(const QVariant& value) {
+  const int id = value.typeId();
+  return IsNumberType(value) && id != QMetaType::Double && id != QMetaType::Float;
 }
 
 }  // namespace
@@ -419,7 +419,8 @@ QDateTime ParseStoredDate(const char* t, int n) {
     if (h < 0 || m < 0 || s < 0) return QDateTime();
   }
   QTime time(h, m, s);
-  if (!date.isValid() || !time.isValid()) return QDateTime();
+  // A text outside VB's dates is no date: it reads back as it is.
+  if (!vb::internal::InDateRange(date) || !time.isValid()) return QDateTime();
   return QDateTime(date, time);
 }
 
@@ -528,7 +529,7 @@ QVariant ToStorage(Kind kind, int dataType, const QVariant& value, const QString
       *out = value.toBool() ? -1 : 0;
       return true;
     }
-    if (IsNumberType(id)) {
+    if (IsNumberType(value)) {
       *out = value.toDouble();
       return true;
     }
@@ -558,7 +559,7 @@ QVariant ToStorage(Kind kind, int dataType, const QVariant& value, const QString
     }
     case Kind::Integer: {
       qlonglong v = 0;
-      if (IsIntegerType(id)) {
+      if (IsIntegerType(value)) {
         v = value.toLongLong();
       } else {
         double d = 0;
@@ -579,9 +580,19 @@ QVariant ToStorage(Kind kind, int dataType, const QVariant& value, const QString
       return d;
     }
     case Kind::Date: {
-      if (id == QMetaType::QDateTime) return DateTimeText(value.toDateTime());
-      if (id == QMetaType::QDate) return DateText(value.toDate());
-      if (IsNumberType(id)) return DateTimeText(SerialDate(value.toDouble()));
+      // A date VB cannot hold (before 100 or after 9999) is refused as Jet
+      // refused it.
+      if (id == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        if (dt.isValid() && !vb::internal::InDateRange(dt.date())) throw conversionError();
+        return DateTimeText(dt);
+      }
+      if (id == QMetaType::QDate) {
+        const QDate d = value.toDate();
+        if (d.isValid() && !vb::internal::InDateRange(d)) throw conversionError();
+        return DateText(d);
+      }
+      // A number is a serial date, read by VB's rule.
       QDateTime dt = vb::CDate(value);
       if (!dt.isValid()) throw conversionError();
       return DateTimeText(dt);
@@ -596,8 +607,8 @@ QVariant ToStorage(Kind kind, int dataType, const QVariant& value, const QString
   if (id == QMetaType::Bool) return qlonglong(value.toBool() ? -1 : 0);
   if (id == QMetaType::QDateTime) return DateTimeText(value.toDateTime());
   if (id == QMetaType::QDate) return DateText(value.toDate());
-  if (IsIntegerType(id)) return value.toLongLong();
-  if (IsNumberType(id)) return value.toDouble();
+  if (IsIntegerType(value)) return value.toLongLong();
+  if (IsNumberType(value)) return value.toDouble();
   return value;
 }
 
@@ -997,6 +1008,8 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
     if (s->generation != generation) s->Describe(generation);
     return s;
   }
+  if (storedText && sql.size() > kStoredTextMaxLength)
+    throw MakeError(errNotAllowed, QString(), QStringLiteral("stored text too long"));
   QByteArray utf8 = RewriteJetSql(sql, storedText).toUtf8();
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
@@ -1062,9 +1075,30 @@ void Database::Impl::Bind(Stmt* s, const QVariantList& params) {
   for (int i = 0; i < n; ++i) BindValue(s->st, i + 1, params.at(i));
 }
 
-bool Database::Impl::Step(Stmt* s, bool storedText, bool reservedInsert) {
+namespace {
+
+int CountWork(void* counter) {
+  qint64& work = *static_cast<qint64*>(counter);
+  return ++work > kStoredWorkBudget ? 1 : 0;
+}
+
+// Runs one step of a statement from stored text under its budget and
+// length limit; both are lifted again whatever happens.
+int StepStored(sqlite3* handle, sqlite3_stmt* st, qint64* work) {
+  qint64 local = 0;
+  const int length = sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, kStoredValueLimit);
+  sqlite3_progress_handler(handle, 1000, CountWork, work ? work : &local);
+  const int rc = sqlite3_step(st);
+  sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+  sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, length);
+  return rc;
+}
+
+}  // namespace
+
+bool Database::Impl::Step(Stmt* s, bool storedText, bool reservedInsert, qint64* work) {
   if (!reserved.isEmpty() && !s->readOnly && !reservedInsert && !flushing) FlushCounters();
-  int rc = sqlite3_step(s->st);
+  int rc = storedText ? StepStored(handle, s->st, work) : sqlite3_step(s->st);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   Error e = ErrorFromSqlite(handle, rc, storedText);
@@ -1340,6 +1374,45 @@ Database::~Database() = default;
 
 namespace {
 
+Error ReadOnlyFileError(const QString& path) {
+  return Error(
+      errNotAllowed,
+      QStringLiteral("Nie można zapisywać w pliku bazy danych '%1' (plik lub jego folder jest tylko do "
+                     "odczytu). Zmień uprawnienia albo skopiuj plik w miejsce, w którym można zapisywać.")
+          .arg(path));
+}
+
+// A company file can come from anywhere. The connection refuses what a
+// crafted file could use against the program: writes to the schema tables
+// (defensive mode), functions run from the schema itself (untrusted
+// schema), and triggers or views, which the program never creates: a
+// trigger would run on the program's own saves.
+void RefuseForeignSchema(Database::Impl& impl) {
+  sqlite3_stmt* st = nullptr;
+  const char* sql = "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') LIMIT 1";
+  int rc = sqlite3_prepare_v2(impl.handle, sql, -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(st);
+    throw MakeError(errCannotOpen, impl.path, QString::fromUtf8(sqlite3_errmsg(impl.handle)));
+  }
+  rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    sqlite3_finalize(st);
+    throw WithDetail(
+        errCannotOpen,
+        QStringLiteral("Plik '%1' zawiera obiekty, których program nie tworzy (wyzwalacze lub widoki). "
+                       "Ze względów bezpieczeństwa plik nie zostanie otwarty.")
+            .arg(impl.path),
+        type + QLatin1Char(' ') + name);
+  }
+  const bool failed = rc != SQLITE_DONE;
+  const QString message = QString::fromUtf8(sqlite3_errmsg(impl.handle));
+  sqlite3_finalize(st);
+  if (failed) throw MakeError(errCannotOpen, impl.path, message);
+}
+
 std::unique_ptr<Database::Impl> Connect(const QString& path, int flags) {
   auto impl = std::make_unique<Database::Impl>();
   impl->path = path;
@@ -1352,19 +1425,32 @@ std::unique_ptr<Database::Impl> Connect(const QString& path, int flags) {
     throw MakeError(errCannotOpen, path);
   }
   sqlite3_extended_result_codes(impl->handle, 1);
+  sqlite3_db_config(impl->handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(impl->handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(impl->handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_busy_timeout(impl->handle, 5000);
   RegisterFunctions(impl->handle);
+  try {
+    // Reads the header first (refuses a non-database) and looks at the
+    // schema before anything is written to the file.
+    RefuseForeignSchema(*impl);
+  } catch (const Error&) {
+    impl->Close();
+    throw;
+  }
+  if (!impl->readOnly && sqlite3_db_readonly(impl->handle, "main") == 1) {
+    impl->Close();
+    throw ReadOnlyFileError(path);
+  }
   try {
     // One file that can be copied as it is (no WAL), written through to the
     // disk at every commit; Jet had no foreign keys.
     if (!impl->readOnly) impl->Run(QStringLiteral("PRAGMA journal_mode=DELETE"));
     impl->Run(QStringLiteral("PRAGMA synchronous=FULL"));
     impl->Run(QStringLiteral("PRAGMA foreign_keys=OFF"));
-    impl->Run(
-        QStringLiteral("SELECT count(*) FROM sqlite_master"));  // reads the header: refuses a non-database
-  } catch (const Error&) {
+  } catch (const Error& e) {
     impl->Close();
-    throw MakeError(errCannotOpen, path);
+    throw MakeError(errCannotOpen, path, e.Description());
   }
   return impl;
 }
@@ -1377,10 +1463,11 @@ std::unique_ptr<Database> Database::Create(const QString& path, const QString& p
   auto impl = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   try {
     impl->EnsureMetaTables();  // also writes the file, so it exists from now on
-  } catch (const Error&) {
+  } catch (const Error& e) {
     impl->Close();
     QFile::remove(path);
-    throw MakeError(errCannotOpen, path);
+    if (e.Number() == errDiskError) throw;  // a full disk is said as such
+    throw MakeError(errCannotOpen, path, e.Description());
   }
   return std::unique_ptr<Database>(new Database(std::move(impl)));
 }
@@ -1389,6 +1476,10 @@ std::unique_ptr<Database> Database::Open(const QString& path, const QString& pas
   Q_UNUSED(password);
   QFileInfo info(path);
   if (!info.isFile() || info.size() == 0) throw MakeError(errCannotOpen, path);
+  // The rollback journal is written beside the file: a folder that cannot
+  // be written fails the first save as surely as a read-only file.
+  if (!readOnly && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()))
+    throw ReadOnlyFileError(path);
   auto impl = Connect(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
   return std::unique_ptr<Database>(new Database(std::move(impl)));
 }

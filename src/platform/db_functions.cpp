@@ -21,7 +21,11 @@ QVariant ToVariant(sqlite3_value* v, bool datesAsDateTime) {
     case SQLITE_TEXT: {
       const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
       int n = sqlite3_value_bytes(v);
-      if (datesAsDateTime && LooksLikeStoredDate(t, n)) return ParseStoredDate(t, n);
+      if (datesAsDateTime && LooksLikeStoredDate(t, n)) {
+        // An impossible stored date ("2024-13-45") stays the text it is.
+        const QDateTime date = ParseStoredDate(t, n);
+        if (date.isValid()) return date;
+      }
       return QString::fromUtf8(t, n);
     }
     case SQLITE_BLOB:
@@ -36,15 +40,11 @@ void ResultText(sqlite3_context* ctx, const QString& text) {
   sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-// The date a value stands for: stored text, or a VB serial date number.
+// The date a value stands for: stored text, or a VB serial date number;
+// invalid when it is none or lies outside VB's dates.
 QDateTime DateOf(sqlite3_value* v) {
   int type = sqlite3_value_type(v);
-  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-    double serial = sqlite3_value_double(v);
-    double days = std::floor(serial);
-    qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
-    return QDateTime(QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0)).addMSecs(ms);
-  }
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return vb::CDate(sqlite3_value_double(v));
   if (type == SQLITE_TEXT) {
     const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
     int n = sqlite3_value_bytes(v);

@@ -111,6 +111,13 @@ struct TableInfo {
   const IndexInfo* FindIndex(const QString& jetName) const;
 };
 
+// Limits for statements built from stored text (a firm's file may come
+// from anywhere): its length, the engine's steps in thousands over one
+// query, and the longest text or blob it may produce.
+constexpr qsizetype kStoredTextMaxLength = 65536;
+constexpr qint64 kStoredWorkBudget = 100000;  // 100 million engine steps
+constexpr int kStoredValueLimit = 1 << 20;
+
 // Quoted identifier: "name" with inner quotes doubled.
 QString Quote(const QString& identifier);
 
@@ -131,7 +138,14 @@ int StoredTextAuthorizer(void*, int action, const char* a, const char* b, const 
 void DetachRecordset(Recordset::Impl* rs);
 
 // Jet's messages.
+// The error with its Polish description: detail fills the description's
+// place for a name ("%1") where it has one, else it is kept as the detail,
+// which goes to the program's log (category "kolvane.db"), never to the user.
 Error MakeError(int number, const QString& detail = QString());
+// The same with the name the description speaks of and the engine's text.
+Error MakeError(int number, const QString& name, const QString& detail);
+// An error with a description of its own and the detail kept as above.
+Error WithDetail(int number, const QString& description, const QString& detail);
 Error ErrorFromSqlite(sqlite3* handle, int rc, bool storedText = false);
 
 }  // namespace db::internal
@@ -163,7 +177,11 @@ struct Database::Impl {
   // A write first stores the counters handed out by AddNew (see
   // ReserveCounter); the INSERT of a new record is the one write that
   // does not need to (reservedInsert).
-  bool Step(internal::Stmt* s, bool storedText = false, bool reservedInsert = false);
+  // A statement from stored text steps under a work budget: work counts
+  // the engine's steps (in thousands) over all the calls for one query, and
+  // past internal::kStoredWorkBudget the statement is interrupted and
+  // refused (errNotAllowed), as a value longer than kStoredValueLimit is.
+  bool Step(internal::Stmt* s, bool storedText = false, bool reservedInsert = false, qint64* work = nullptr);
   void SchemaChanged();
 
   std::shared_ptr<internal::TableInfo> Table(const QString& name);  // null when missing

@@ -17,6 +17,7 @@ struct Recordset::Impl {
   Database::Impl* db = nullptr;
   bool isTable = false;
   bool storedText = false;
+  qint64 work = 0;  // the engine's steps a query from stored text has taken (see Step)
   QString sql;  // the query, or the table's base statement
   QVariantList params;
 
@@ -178,7 +179,7 @@ struct Recordset::Impl {
   }
 
   bool StepCur() {
-    bool row = Db().Step(cur, storedText);
+    bool row = Db().Step(cur, storedText, false, &work);
     return row;
   }
 
@@ -285,7 +286,7 @@ struct Recordset::Impl {
     QVector<QVariantList> list;
     sqlite3_reset(base->st);
     int n = int(base->names.size());
-    while (Db().Step(base, storedText)) {
+    while (Db().Step(base, storedText, false, &work)) {
       QVariantList row;
       row.reserve(n);
       for (int i = 0; i < n; ++i) row.append(RawColumn(base->st, i));
@@ -702,7 +703,7 @@ struct Recordset::Impl {
       Stmt* s = d.Acquire(sqlText, storedText);
       try {
         if (!isTable) d.Bind(s, params);
-        count = d.Step(s, storedText) ? sqlite3_column_int64(s->st, 0) : 0;
+        count = d.Step(s, storedText, false, &work) ? sqlite3_column_int64(s->st, 0) : 0;
       } catch (...) {
         d.Release(s);
         throw;

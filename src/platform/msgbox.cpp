@@ -1,14 +1,20 @@
 #include "platform/msgbox.h"
+#include "platform/msgbox_hooks.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QHash>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace vb {
 
 namespace {
 MsgBoxCapture* g_capture = nullptr;
+std::function<int(const MsgBoxCall&)> g_uncaptured;
+}  // namespace
 
-int DefaultAnswer(int buttons) {
+int DefaultMsgBoxAnswer(int buttons) {
   static const QList<QList<int>> kButtons = {
       {vbOK}, {vbOK, vbCancel}, {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel}, {vbYes, vbNo}, {vbRetry, vbCancel}};
   int set = buttons & 7;
@@ -17,7 +23,10 @@ int DefaultAnswer(int buttons) {
   const QList<int>& list = kButtons[set];
   return list[qMin(which, int(list.size()) - 1)];
 }
-}  // namespace
+
+void SetUncapturedMsgBoxHandler(std::function<int(const MsgBoxCall&)> handler) {
+  g_uncaptured = std::move(handler);
+}
 
 MsgBoxCapture::MsgBoxCapture() : previous_(g_capture) { g_capture = this; }
 MsgBoxCapture::~MsgBoxCapture() { g_capture = previous_; }
@@ -27,8 +36,9 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
   if (g_capture) {
     g_capture->calls_.append({prompt, buttons, caption});
     if (!g_capture->answers_.isEmpty()) return g_capture->answers_.takeFirst();
-    return DefaultAnswer(buttons);
+    return DefaultMsgBoxAnswer(buttons);
   }
+  if (g_uncaptured) return g_uncaptured({prompt, buttons, caption});
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(caption);
   box.setText(prompt);

@@ -497,11 +497,7 @@ NumberPattern CompileNumberPattern(const QString& pattern) {
 // The read pattern, from a small per-thread cache. The reference holds until
 // the next call on the same thread.
 const NumberPattern& LookupNumberPattern(const QString& pattern) {
-  thread_local QHash<QString, NumberPattern> cache;
-  auto it = cache.constFind(pattern);
-  if (it != cache.constEnd()) return *it;
-  if (cache.size() >= 256) cache.clear();  // patterns built from data: keep the cache small
-  return *cache.insert(pattern, CompileNumberPattern(pattern));
+  return internal::CachedPattern<NumberPattern>(pattern, CompileNumberPattern);
 }
 
 QString FormatNumber(double value, const QString& pattern, const NumberPattern& p) {
@@ -733,7 +729,9 @@ QString Format(const QVariant& value, const QString& pattern) {
       if (value.typeId() == QMetaType::QDateTime) return FormatDate(value.toDateTime(), pattern);
       return FormatDate(CDate(value), pattern);
     }
-    return FormatNumber(internal::ToSerial(CDate(value)), pattern, compiled);
+    const QDateTime date = CDate(value);
+    if (!date.isValid()) return QString();  // no date: nothing to count in days
+    return FormatNumber(internal::ToSerial(date), pattern, compiled);
   }
   if (IsNumberType(value)) {
     if (value.typeId() == QMetaType::Bool && pattern.isEmpty()) return CStr(value);

@@ -42,9 +42,10 @@ QString Format(double value, const QString& pattern);
 // ("yyyy-mm-dd", "dd.mm.yyyy", "hh:mm", "mmmm", "Short Date", "Long Date"),
 // text unchanged when the pattern does not apply. Null gives "".
 QString Format(const QVariant& value, const QString& pattern);
-// A date with a VB pattern: d, dd, m, mm, mmm, mmmm (nominative month name,
-// "marzec"), yy, yyyy, h, hh, n/nn (minutes), s/ss, and "mm" after h/hh
-// meaning minutes. 24-hour clock.
+// A date with a VB pattern: d, dd, m, mm, mmm, mmmm (the month's name:
+// nominative alone, "marzec 2024"; genitive when a day number comes before
+// it in the pattern, "5 marca 2024", as Polish requires), yy, yyyy, h, hh, n/nn (minutes), s/ss, and "mm"
+// after h/hh meaning minutes. 24-hour clock.
 QString FormatDate(const QDateTime& value, const QString& pattern);
 QString FormatDate(const QDate& value, const QString& pattern);
 // A date and a time of day formatted as one value, without building a
@@ -86,11 +87,15 @@ int Weekday(const QDate& date);
 qint64 DateDiff(const QString& interval, const QDateTime& from, const QDateTime& to);
 // DateAdd: "yyyy", "q", "m" (clamped to the month's last day), "d", "y",
 // "w", "ww", "h", "n", "s"; wall-clock arithmetic, no daylight-saving
-// shift. An unknown interval throws std::invalid_argument.
+// shift. An unknown interval throws std::invalid_argument; a result outside
+// VB's dates (100-01-01 to 9999-12-31), or a count too large to add,
+// std::overflow_error. An invalid date stays invalid.
 QDateTime DateAdd(const QString& interval, qint64 number, const QDateTime& date);
 QDate DateAdd(const QString& interval, qint64 number, const QDate& date);
 // CDate of a text in the system short date "yyyy-MM-dd", with an optional
-// time, or "dd.MM.yyyy"; an invalid QDateTime when the text is no date.
+// time, or "dd.MM.yyyy"; of a number as a serial date (-1.25 is 1899-12-29
+// 06:00); of a date as it is. An invalid QDateTime when the value is no
+// date or lies outside VB's dates (100-01-01 to 9999-12-31).
 QDateTime CDate(const QVariant& value);
 bool IsDate(const QVariant& value);
 

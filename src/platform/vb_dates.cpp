@@ -157,6 +157,7 @@ enum class Field : quint8 {
   Month2,
   MonthShort,
   MonthLong,
+  MonthLongGenitive,  // mmmm after a day number ("16 grudnia 2026")
   Quarter,
   Year4,
   Year2,
@@ -216,6 +217,7 @@ DatePattern CompileDatePattern(const QString& pattern) {
   };
   auto field = [&steps](Field f, bool upper = false) { steps.push_back({f, upper, QString()}); };
   bool afterHour = false;  // "m" right after an hour means minutes
+  bool afterDay = false;   // a day number came before: a month name takes the genitive
   for (qsizetype i = 0; i < pattern.size();) {
     const QChar c = pattern[i];
     const QChar lc = c.toLower();
@@ -259,6 +261,7 @@ DatePattern CompileDatePattern(const QString& pattern) {
         static const Field kDay[] = {Field::Day,         Field::Day2,      Field::WeekdayShort,
                                      Field::WeekdayLong, Field::ShortDate, Field::LongDate};
         field(kDay[take - 1]);
+        if (take <= 2) afterDay = true;
         break;
       }
       case 'w':
@@ -270,6 +273,8 @@ DatePattern CompileDatePattern(const QString& pattern) {
         static const Field kMonth[] = {Field::Month, Field::Month2, Field::MonthShort, Field::MonthLong};
         if (afterHour && take <= 2)
           field(take == 1 ? Field::Minute : Field::Minute2);
+        else if (take == 4 && afterDay)
+          field(Field::MonthLongGenitive);
         else
           field(kMonth[take - 1]);
         break;
@@ -325,11 +330,7 @@ DatePattern CompileDatePattern(const QString& pattern) {
 // The read pattern, from a small per-thread cache. The reference holds until
 // the next call on the same thread.
 const DatePattern& LookupDatePattern(const QString& pattern) {
-  thread_local QHash<QString, DatePattern> cache;
-  auto it = cache.constFind(pattern);
-  if (it != cache.constEnd()) return *it;
-  if (cache.size() >= 256) cache.clear();  // patterns built from data: keep the cache small
-  return *cache.insert(pattern, CompileDatePattern(pattern));
+  return internal::CachedPattern<DatePattern>(pattern, CompileDatePattern);
 }
 
 QString FormatDateParts(const QDate& date, const QTime& time, const QString& pattern) {
@@ -414,6 +415,9 @@ QString FormatDateParts(const QDate& date, const QTime& time, const QString& pat
       case Field::MonthLong:
         out += Text(kMonthNominative[date.month() - 1]);
         break;
+      case Field::MonthLongGenitive:
+        out += Text(kMonthGenitive[date.month() - 1]);
+        break;
       case Field::Quarter:
         AppendPadded(out, (date.month() - 1) / 3 + 1, 1);
         break;
@@ -458,7 +462,7 @@ QDateTime ParseText(const QString& raw) {
   const QString text = raw.trimmed();
   auto build = [](int y, int m, int d, const QRegularExpressionMatch& match, int firstTime) {
     const QDate date(y, m, d);
-    if (!date.isValid()) return QDateTime();
+    if (!internal::InDateRange(date)) return QDateTime();
     QTime time(0, 0);
     if (match.hasCaptured(firstTime)) {
       time = QTime(match.captured(firstTime).toInt(), match.captured(firstTime + 1).toInt(),
@@ -486,7 +490,14 @@ int ToInt(qint64 n) {
 
 namespace internal {
 
+bool InDateRange(const QDate& date) {
+  static const QDate first(100, 1, 1);
+  static const QDate last(9999, 12, 31);
+  return date.isValid() && date >= first && date <= last;
+}
+
 double ToSerial(const QDateTime& value) {
+  if (!value.isValid()) return 0;
   const qint64 days = value.date().toJulianDay() - kSerialBase.toJulianDay();
   const double fraction = (TimeOf(value).msecsSinceStartOfDay() / 1000) / 86400.0;
   return days < 0 ? days - fraction : days + fraction;
@@ -581,24 +592,54 @@ qint64 DateDiff(const QString& interval, const QDateTime& from, const QDateTime&
   throw std::invalid_argument("Invalid procedure call or argument");
 }
 
+namespace {
+
+qint64 CheckedMul(qint64 a, qint64 b) {
+  qint64 out = 0;
+  if (__builtin_mul_overflow(a, b, &out)) throw std::overflow_error("Overflow");
+  return out;
+}
+
+qint64 CheckedAdd(qint64 a, qint64 b) {
+  qint64 out = 0;
+  if (__builtin_add_overflow(a, b, &out)) throw std::overflow_error("Overflow");
+  return out;
+}
+
+// The date `days` days after `date`, in VB's range or Overflow.
+QDate AddDaysChecked(const QDate& date, qint64 days) {
+  const QDate out = QDate::fromJulianDay(CheckedAdd(date.toJulianDay(), days));
+  if (!internal::InDateRange(out)) throw std::overflow_error("Overflow");
+  return out;
+}
+
+QDate InRange(const QDate& date) {
+  if (!internal::InDateRange(date)) throw std::overflow_error("Overflow");
+  return date;
+}
+
+}  // namespace
+
 QDateTime DateAdd(const QString& interval, qint64 number, const QDateTime& date) {
   const QString unit = interval.toLower();
+  static const QStringList known = {"yyyy", "q", "m", "y", "d", "w", "ww", "h", "n", "s"};
+  if (!known.contains(unit)) throw std::invalid_argument("Invalid procedure call or argument");
+  if (!date.isValid()) return date;
   QDateTime out = date;
   if (unit == u"yyyy") {
-    if (date.isValid()) out.setDate(date.date().addYears(ToInt(number)));
+    out.setDate(InRange(date.date().addYears(ToInt(number))));
   } else if (unit == u"q") {
-    if (date.isValid()) out.setDate(date.date().addMonths(ToInt(number * 3)));
+    out.setDate(InRange(date.date().addMonths(ToInt(CheckedMul(number, 3)))));
   } else if (unit == u"m") {
-    if (date.isValid()) out.setDate(date.date().addMonths(ToInt(number)));
+    out.setDate(InRange(date.date().addMonths(ToInt(number))));
   } else if (unit == u"d" || unit == u"y" || unit == u"w") {
-    if (date.isValid()) out.setDate(date.date().addDays(number));
+    out.setDate(AddDaysChecked(date.date(), number));
   } else if (unit == u"ww") {
-    if (date.isValid()) out.setDate(date.date().addDays(number * 7));
-  } else if (unit == u"h" || unit == u"n" || unit == u"s") {
-    const qint64 factor = unit == u"h" ? 3600 : unit == u"n" ? 60 : 1;
-    if (date.isValid()) out = FromWallSeconds(WallSeconds(date) + number * factor, date);
+    out.setDate(AddDaysChecked(date.date(), CheckedMul(number, 7)));
   } else {
-    throw std::invalid_argument("Invalid procedure call or argument");
+    const qint64 factor = unit == u"h" ? 3600 : unit == u"n" ? 60 : 1;
+    out = FromWallSeconds(CheckedAdd(WallSeconds(date), CheckedMul(number, factor)), date);
+    if (!internal::InDateRange(out.date())) throw std::overflow_error("Overflow");
   }
   return out;
 }
@@ -614,10 +655,12 @@ QDate DateAdd(const QString& interval, qint64 number, const QDate& date) {
 QDateTime CDate(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return QDateTime();
   switch (value.typeId()) {
-    case QMetaType::QDateTime:
-      return value.toDateTime();
+    case QMetaType::QDateTime: {
+      const QDateTime dt = value.toDateTime();
+      return dt.isValid() && internal::InDateRange(dt.date()) ? dt : QDateTime();
+    }
     case QMetaType::QDate:
-      return value.toDate().isValid() ? QDateTime(value.toDate(), QTime(0, 0)) : QDateTime();
+      return internal::InDateRange(value.toDate()) ? QDateTime(value.toDate(), QTime(0, 0)) : QDateTime();
     case QMetaType::QTime:
       return value.toTime().isValid() ? QDateTime(kSerialBase, value.toTime()) : QDateTime();
     case QMetaType::QString:

@@ -40,7 +40,7 @@ PrinterSet::PrinterSet(QWidget* parent) : QDialog(parent) {
 
   auto* printerFrame = new QGroupBox(QStringLiteral("Domyślna drukarka w programie"), this);
   printerFrame->setGeometry(TwipsRect(120, 120, 4095, 1575));
-  auto* marginsFrame = new QGroupBox(QStringLiteral("Ustawienia marginsów minimalnych"), this);
+  auto* marginsFrame = new QGroupBox(QStringLiteral("Ustawienia marginesów minimalnych"), this);
   marginsFrame->setGeometry(TwipsRect(120, 1800, 4095, 1935));
   for (QGroupBox* frame : {printerFrame, marginsFrame})
     frame->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
@@ -53,7 +53,7 @@ PrinterSet::PrinterSet(QWidget* parent) : QDialog(parent) {
   poleTxt[4]->setReadOnly(true);
   BlueCommand1 = MakeButton(printerFrame, QStringLiteral("Zmień"), TwipsRect(2760, 1080, 1095, 345));
 
-  const char* captions[4] = {"Lewy:", "Prawy:", "Gorny:", "Dolny:"};
+  const char* captions[4] = {"Lewy:", "Prawy:", "Górny:", "Dolny:"};
   const int unitLabels[4] = {4, 5, 6, 8};
   for (int i = 0; i < 4; ++i) {
     const int y = 360 + 360 * i;

@@ -8,6 +8,8 @@
 #include <QFontDialog>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSet>
+#include <QUrlQuery>
 #include <QWidget>
 
 #include "platform/msgbox.h"
@@ -64,11 +66,17 @@ QString CanonicalFolder(const QString& folder) {
   return canonical.isEmpty() ? QString() : canonical + QLatin1Char('/');
 }
 
-// The folders whose files the program writes or ships itself.
+// The files the program has written for the user to open, as they resolve.
+QSet<QString>& WrittenFiles() {
+  static QSet<QString> files;
+  return files;
+}
+
+// The folders a file to open may lie in: the user's own settings folder
+// and the documents folder.
 QStringList OwnFolders() {
   QStringList folders;
-  for (const QString& folder : {platform::SettingsFolder(), platform::DocumentsFolder(), QDir::tempPath(),
-                                platform::ProgramFolder()}) {
+  for (const QString& folder : {platform::SettingsFolder(), platform::DocumentsFolder()}) {
     const QString canonical = CanonicalFolder(folder);
     if (!canonical.isEmpty()) folders.append(canonical);
   }
@@ -77,15 +85,33 @@ QStringList OwnFolders() {
 
 std::optional<QUrl> OwnFileUrl(const QString& path) {
   const QFileInfo info(path);
-  if (!info.isAbsolute() || !info.exists()) return std::nullopt;
-  // Symbolic links and ".." are resolved before the folder is checked.
+  if (!info.isAbsolute() || !info.isFile()) return std::nullopt;
+  // Symbolic links and ".." are resolved before the file is looked up.
   const QString canonical = info.canonicalFilePath();
-  if (canonical.isEmpty()) return std::nullopt;
+  if (canonical.isEmpty() || !WrittenFiles().contains(canonical)) return std::nullopt;
   for (const QString& folder : OwnFolders()) {
-    if (canonical.startsWith(folder) || canonical + QLatin1Char('/') == folder)
-      return QUrl::fromLocalFile(canonical);
+    if (canonical.startsWith(folder)) return QUrl::fromLocalFile(canonical);
   }
   return std::nullopt;
+}
+
+// A mail address keeps only the recipient and the keys that fill a new
+// message's fields: a key such as "attach" would let an address pick a
+// file for the mail program to send.
+QUrl MailUrl(const QUrl& url) {
+  static const QStringList kKept = {QStringLiteral("subject"), QStringLiteral("body"), QStringLiteral("cc"),
+                                    QStringLiteral("bcc")};
+  QUrlQuery kept;
+  const QUrlQuery query(url);
+  for (const auto& item : query.queryItems())
+    if (kKept.contains(item.first.toLower())) kept.addQueryItem(item.first, item.second);
+  QUrl out(url);
+  if (kept.isEmpty())
+    out.setQuery(QString());
+  else
+    out.setQuery(kept);
+  out.setFragment(QString());
+  return out;
 }
 
 }  // namespace
@@ -147,9 +173,10 @@ QString ExportDatabasePath(const QString& path) {
 }
 
 QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& title,
-                       const QString& initialFolder, const QString& defaultFileName) {
+                       const QString& initialFolder, const QString& defaultFileName, bool confirmOverwrite) {
   QFileDialog dialog(owner, title);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
   dialog.setFileMode(QFileDialog::AnyFile);
   const QStringList nameFilters = QtNameFilters(filter);
   if (!nameFilters.isEmpty()) dialog.setNameFilters(nameFilters);
@@ -206,7 +233,7 @@ std::optional<QUrl> ShellOpenUrl(const QString& target) {
   }
   if (name == QLatin1String("mailto")) {
     if (url.path().isEmpty()) return std::nullopt;
-    return url;
+    return MailUrl(url);
   }
   return std::nullopt;
 }
@@ -219,13 +246,24 @@ bool ShellOpen(QWidget* owner, const QString& target) {
     vb::MsgBox(QStringLiteral("Nie można otworzyć: ") + target, vb::vbExclamation);
     return false;
   }
+  bool opened = false;
   try {
-    QDesktopServices::openUrl(*url);
+    opened = QDesktopServices::openUrl(*url);
   } catch (...) {
     vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!"), vb::vbCritical);
     return false;
   }
+  if (!opened) {
+    vb::MsgBox(QStringLiteral("Nie znaleziono programu, który mógłby otworzyć: ") + target,
+               vb::vbExclamation);
+    return false;
+  }
   return true;
+}
+
+void NoteWrittenFile(const QString& path) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  if (!canonical.isEmpty()) WrittenFiles().insert(canonical);
 }
 
 QFont ChosenFont(const QFont& chosen) {

@@ -29,11 +29,13 @@ void FillFileList(QComboBox* list, const QString& pattern);
 // is accepted in place of NUL.
 QString DatabaseFileFilter();  // "Kolvane DataBase File (*.zvd)" and "*.zvd"
 
-// The save dialog with an overwrite prompt; "" when cancelled. The chosen
-// path gets the extension of the chosen filter when it does not already end
-// with it (exact comparison).
+// The save dialog with an overwrite prompt (none with confirmOverwrite
+// false, for a caller that never overwrites and says so itself); "" when
+// cancelled. The chosen path gets the extension of the chosen filter when it
+// does not already end with it (exact comparison).
 QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& title,
-                       const QString& initialFolder, const QString& defaultFileName);
+                       const QString& initialFolder, const QString& defaultFileName,
+                       bool confirmOverwrite = true);
 // The open dialog for an existing file; "" when cancelled, else the full
 // path, ">" and the file name alone.
 QString OpenFileDialog(QWidget* owner, const QString& filter, const QString& title);
@@ -51,11 +53,17 @@ QString OpenDialogResult(const QString& path);
 QString ExportDatabasePath(const QString& path);
 
 // Opens the text with the desktop: an http, https or mailto address (its
-// parts percent-encoded), or a file the program wrote itself, that is an
-// existing file under the settings folder, the documents folder or the
-// system temporary folder. Anything else is refused with a message. An empty
-// text does nothing. True when the desktop was asked to open it.
+// parts percent-encoded; of a mail address only the recipient and the
+// subject, body, cc and bcc keys are kept), or a file the program has just
+// written (noted with NoteWrittenFile) in the settings folder or the
+// documents folder. Anything else is refused with a message. An empty text
+// does nothing. True when the desktop opened it; false with a message when
+// nothing could open it.
 bool ShellOpen(QWidget* owner, const QString& target);
+// Notes a file the program has just written for the user to open (a
+// printout, a message): ShellOpen opens such files and no others. The path
+// is kept as it resolves, links and ".." followed.
+void NoteWrittenFile(const QString& path);
 // The address ShellOpen would hand to the desktop, or none when it refuses
 // the text.
 std::optional<QUrl> ShellOpenUrl(const QString& target);

@@ -10,15 +10,14 @@
 // (QDateTimeEdit and its date and time editors), "ListBox" (QListWidget,
 // QListView), "ComboBox" (QComboBox), "ListView" and "TreeView" (QTreeView,
 // QTreeWidget).
+#include <QComboBox>
+#include <QHeaderView>
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <memory>
 #include <vector>
-
-class QComboBox;
-class QHeaderView;
-class QWidget;
 
 // The thin border on one widget (list views, trees, grids, the drawn
 // controls). Calling it again changes nothing.

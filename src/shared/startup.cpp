@@ -1,5 +1,7 @@
 #include "shared/startup.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QLocalSocket>
 #include <QScreen>
 #include <QStandardPaths>
+#include <cerrno>
 #include <stdexcept>
 
 #include "platform/atomicfile.h"
@@ -39,8 +42,6 @@ void RecordScreenScale() {
   if (screen->logicalDotsPerInchY() > 0) ScreenTwipsPerPixelY = 1440.0 / screen->logicalDotsPerInchY();
 }
 
-QString ProgramSettingsFolder() { return GetSettingsFolder() + QStringLiteral("/Dorsk/Kolvane/"); }
-
 }  // namespace
 
 StartResult Main(const QStringList& arguments) {
@@ -56,8 +57,9 @@ StartResult Main(const QStringList& arguments) {
     }
     g_instanceServer = std::move(server);
 
-    if (FileExists(ProgramSettingsFolder() + kUpdateInstallerName) == 1) {
-      const QString installer = ProgramSettingsFolder() + kUpdateInstallerName;
+    const QString settings = ProgramSettingsFolder();
+    if (!settings.isEmpty() && FileExists(settings + kUpdateInstallerName) == 1) {
+      const QString installer = settings + kUpdateInstallerName;
       if (!QFile::remove(installer))
         throw StartError(QStringLiteral("Nie można usunąć pliku instalatora aktualizacji: ") + installer);
     }
@@ -82,14 +84,18 @@ QString AppPath() {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-QString GetSettingsFolder() {
+QString ProgramSettingsFolder() {
   const QString folder = platform::SettingsFolder();
+  if (folder.isEmpty()) vb::MsgBox(QStringLiteral("Nie można pobrać ścieżki 1!"), vb::vbCritical);
+  return folder;
+}
+
+QString GetSettingsFolder() {
+  const QString folder = ProgramSettingsFolder();
+  if (folder.isEmpty()) return QString();
   QDir base(folder);
-  // folder is <base>/Dorsk/Kolvane/, created by the lookup.
-  if (folder.isEmpty() || !base.cdUp() || !base.cdUp()) {
-    vb::MsgBox(QStringLiteral("Nie można pobrać ścieżki 1!"), vb::vbCritical);
-    return QString();
-  }
+  // folder is <base>/Dorsk/Kolvane/, composed by platform::SettingsFolder.
+  if (!base.cdUp() || !base.cdUp()) return QString();
   return base.absolutePath();
 }
 
@@ -103,16 +109,51 @@ QString GetDocumentsFolder() {
 
 void MigrateBasesIni() {
   const QString source = AppPath() + QStringLiteral("bases.ini");
-  const QString target = ProgramSettingsFolder() + QStringLiteral("bases.ini");
+  const QString folder = ProgramSettingsFolder();
+  if (folder.isEmpty()) return;
+  const QString target = folder + QStringLiteral("bases.ini");
   if (QFileInfo::exists(target) || !QFileInfo::exists(source)) return;
   // A failed copy leaves the settings folder as it was.
   platform::CopyFileAtomic(source, target);
 }
 
+namespace {
+
+// True when the folder exists (made now if missing) as a real folder of
+// this user that no one else may enter: another user must not be able to
+// take the socket's name first and keep the program from starting.
+bool UserOnlyFolder(const QString& folder) {
+  if (folder.isEmpty()) return false;
+  const QByteArray path = QFile::encodeName(folder);
+  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+    return false;
+  if ((info.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+QString InstanceSocketFolder() {
+  // The session's runtime folder; without one, a folder of the user's own
+  // in the temporary folder, and failing that one in the settings folder
+  // (a socket's path must stay short, so that one comes last).
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  const QStringList candidates = {
+      runtime.isEmpty() ? QString() : runtime + QStringLiteral("/kolvane"),
+      QDir::tempPath() + QStringLiteral("/kolvane-") + QString::number(::geteuid()),
+      platform::SettingsFolder().isEmpty() ? QString() : platform::SettingsFolder() + QStringLiteral("run"),
+  };
+  for (const QString& folder : candidates)
+    if (UserOnlyFolder(folder)) return folder;
+  return QString();
+}
+
 QString InstanceSocketName() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  const QString folder = InstanceSocketFolder();
   if (folder.isEmpty())
-    return QStringLiteral("kolvane-") + qEnvironmentVariable("USER") + QStringLiteral(".instance");
+    throw StartError(QStringLiteral("Nie można utworzyć prywatnego folderu dla gniazda programu."));
   return folder + QStringLiteral("/kolvane.instance");
 }
 

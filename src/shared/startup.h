@@ -34,6 +34,10 @@ QString AppPath();
 // created when missing; "" after the message "Nie można pobrać ścieżki 1!"
 // when there is none.
 QString GetSettingsFolder();
+// The program's own settings folder, <settings>/Dorsk/Kolvane/ with its
+// trailing "/" (platform::SettingsFolder composes it); "" after the message
+// "Nie można pobrać ścieżki 1!" when there is none.
+QString ProgramSettingsFolder();
 // The user's documents folder, without a trailing "/": the program's files
 // are in GetDocumentsFolder() + "/Kolvane/" (with data/ and
 // Korespondencja/, created when missing); "" when there is none.
@@ -42,7 +46,13 @@ QString GetDocumentsFolder();
 // only the program folder holds one.
 void MigrateBasesIni();
 
-// The name of this user's instance socket in the runtime folder.
+// The folder of this user's instance socket, entered by this user alone
+// (made with mode 0700, its owner checked): <XDG_RUNTIME_DIR>/kolvane, else
+// <tmp>/kolvane-<uid>, else the settings folder's "run"; "" when none of
+// them can be made safe.
+QString InstanceSocketFolder();
+// The name of this user's instance socket in that folder; throws the start
+// error when there is no such folder.
 QString InstanceSocketName();
 // Listens on the name with a socket only the user can reach; none when a
 // running instance answers there (a socket left by a crash is replaced).

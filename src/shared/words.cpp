@@ -27,10 +27,10 @@ const char* const kHundreds[10] = {"",         "sto ",      "dwieście ",  "trzy
                                    "pięćset ", "sześćset ", "siedemset ", "osiemset ", "dziewięćset "};
 
 // Polish counts take one of three forms: 1, 2-4 (but not 12-14), the rest.
-const char* PluralForm(qint64 count, const char* one, const char* few, const char* many) {
+const char* PluralForm(quint64 count, const char* one, const char* few, const char* many) {
   if (count == 1) return one;
-  const qint64 units = count % 10;
-  const qint64 tens = (count / 10) % 10;
+  const quint64 units = count % 10;
+  const quint64 tens = (count / 10) % 10;
   if (units >= 2 && units <= 4 && tens != 1) return few;
   return many;
 }
@@ -131,6 +131,8 @@ QString CurrencyDisplay(const QString& code) {
 }
 
 QString CurrencyWord(qint64 amount) {
-  if (amount < 0) amount = -amount;
-  return QString::fromUtf8(PluralForm(amount, "złoty", "złote", "złotych"));
+  // The magnitude in unsigned arithmetic: the most negative amount has no
+  // positive counterpart.
+  const quint64 magnitude = amount < 0 ? 0 - quint64(amount) : quint64(amount);
+  return QString::fromUtf8(PluralForm(magnitude, "złoty", "złote", "złotych"));
 }

@@ -1,5 +1,8 @@
 // The login's data work without its window: the access password, bases.ini,
 // opening a firm and the file names of an import.
+#include <sodium.h>
+
+#include <unistd.h>
 #include <QDir>
 
 #include "database/login.h"
@@ -46,6 +49,26 @@ TEST(AccessPassword, HashIsSaltedAndToldFromAClearValue) {
   EXPECT_FALSE(IsAccessPasswordHash(QStringLiteral("abc")));
   EXPECT_TRUE(AccessPasswordNeedsRehash(QStringLiteral("abc")));
   EXPECT_FALSE(AccessPasswordNeedsRehash(QString()));
+}
+
+// A file from elsewhere may hold a hash that takes minutes and gigabytes to
+// verify: one costing more than the program's own is refused unverified.
+TEST(AccessPassword, HashCostingMoreThanOursIsRefusedAtOnce) {
+  const QByteArray password = "tajne";
+  char costly[crypto_pwhash_STRBYTES];
+  ASSERT_EQ(crypto_pwhash_str(costly, password.constData(), password.size(),
+                              crypto_pwhash_OPSLIMIT_INTERACTIVE * 10, crypto_pwhash_MEMLIMIT_INTERACTIVE),
+            0);
+  EXPECT_FALSE(CheckAccessPassword(QString::fromLatin1(costly), "tajne"));
+  // More memory, or more lanes, than ours: refused alike (not computed).
+  QString ours = HashAccessPassword("tajne");
+  EXPECT_TRUE(CheckAccessPassword(ours, "tajne"));
+  for (const char* cost : {"m=655360,t=2,p=1", "m=65536,t=2,p=4", "m=65536,t=20,p=1", "m=x,t=2,p=1"}) {
+    QStringList parts = ours.split('$');
+    ASSERT_EQ(parts.size(), 6);
+    parts[3] = cost;
+    EXPECT_FALSE(CheckAccessPassword(parts.join('$'), "tajne")) << cost;
+  }
 }
 
 TEST(BaseList, DisplayNameIsTheFirstLine) {
@@ -211,6 +234,47 @@ TEST_F(LoginTest, FileThatCannotBeOpenedFailsWithItsReason) {
   }
 }
 
+// A received file may hold a trigger that would run on the program's own
+// saves, or a view: the program creates neither and refuses both, without
+// writing to the file.
+TEST_F(LoginTest, FileWithTriggerOrViewIsRefusedAndLeftAsItWas) {
+  const char* const objects[] = {
+      "CREATE TRIGGER t AFTER INSERT ON towar BEGIN DELETE FROM kontrahenci; END",
+      "CREATE VIEW v AS SELECT * FROM towar",
+  };
+  int n = 0;
+  for (const char* sql : objects) {
+    SCOPED_TRACE(sql);
+    const QString path = FirmInFiles(QStringLiteral("obca%1.zvd").arg(++n), "Obca");
+    {
+      auto database = db::Database::Open(path, DatabasePassword());
+      database->Execute(sql);
+    }
+    const QByteArray before = ReadBytes(path);
+    vb::MsgBoxCapture boxes;
+    QString error;
+    EXPECT_FALSE(LoginOpenDatabase(path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("wyzwalacze lub widoki"))) << error.toStdString();
+    EXPECT_EQ(CurrentDatabase, nullptr);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+    // The list of firms cannot read it either.
+    EXPECT_THROW(OpenCompanyRow(path), db::Error);
+  }
+}
+
+TEST_F(LoginTest, FileThatCannotBeWrittenIsRefusedAtLogin) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes to a read-only file";
+  const QString path = FirmInFiles("tylko.zvd", "Tylko do odczytu");
+  ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+  vb::MsgBoxCapture boxes;
+  QString error;
+  EXPECT_FALSE(LoginOpenDatabase(path, &error));
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_TRUE(error.contains(QStringLiteral("tylko do odczytu"))) << error.toStdString();
+  EXPECT_EQ(CurrentDatabase, nullptr);
+}
+
 TEST_F(LoginTest, ClearPasswordIsReplacedByItsHashAfterTheLogin) {
   const QString path = FirmInFiles("f.zvd", "Firma", "Tajne1");
   vb::MsgBoxCapture boxes;
@@ -292,6 +356,16 @@ TEST_F(LoginTest, NewBaseIsCreatedOpenedAndRegistered) {
             QStringLiteral("Nie można utworzyć bazy danych na już istniejącej! Wybierz inną nazwę pliku."));
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(paths.size(), 2);
+  // The firm was built under another name: nothing of it is left beside.
+  EXPECT_EQ(QDir(DataFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"BazaDanych.zvd"});
+
+  // A path with a line break would register two lines in bases.ini.
+  const QString broken = DataFolder() + "nowa\nlinia.zvd";
+  EXPECT_FALSE(CreateNewBase(broken, "Inna", paths, &error));
+  EXPECT_EQ(error, kPathWithLineBreak);
+  EXPECT_FALSE(QFileInfo::exists(broken));
+  EXPECT_FALSE(SaveBaseList({old, broken}, &error));
+  EXPECT_EQ(ReadBytes(BasesIniPath()), (old + "\r\n" + path + "\r\n").toUtf8());
 }
 
 TEST_F(LoginTest, FailedNewBaseLeavesNoFileAndNoLine) {
@@ -327,4 +401,6 @@ TEST_F(LoginTest, FailedNewBaseLeavesNoFileAndNoLine) {
   EXPECT_TRUE(paths.isEmpty());
   EXPECT_EQ(CurrentDatabase, nullptr);
   EXPECT_TRUE(CurrentDatabasePath.isEmpty());
+  // Nor is the file it was being built in.
+  EXPECT_EQ(QDir(files_).entryList({"*.zvd*"}, QDir::Files | QDir::Hidden), QStringList());
 }

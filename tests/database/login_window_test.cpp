@@ -12,6 +12,7 @@
 #include "database/login_window.h"
 #include "database/newbase.h"
 #include "database/password.h"
+#include "platform/msgbox_hooks.h"
 #include "login_fixture.h"
 #include "shared/startup.h"
 
@@ -264,7 +265,7 @@ TEST_F(LoginWindowTest, ImportNamesTheCopiesByTheFirstFreeNumber) {
   w->ButtonOk_Click();
   ASSERT_EQ(boxes.Calls().size(), 1);
   EXPECT_EQ(boxes.LastPrompt(),
-            QStringLiteral("Importowanie bazy dancyh \"Źródło\" przebiegło pomyślnie! Czy "
+            QStringLiteral("Importowanie bazy danych \"Źródło\" przebiegło pomyślnie! Czy "
                            "chcesz się na nią zalogować?"));
   EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNo);
   EXPECT_EQ(ReadBytes(DataFolder() + "data2.zvd"), ReadBytes(source));
@@ -298,7 +299,7 @@ TEST_F(LoginWindowTest, AttachRegistersTheFileWhereItLies) {
   vb::MsgBoxCapture boxes;
   boxes.Answer(vb::vbYes);
   w->ButtonOk_Click();
-  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Podpięcie do bazy dancyh \"Sieć\" przebiegło pomyślnie! Czy "
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Podpięcie do bazy danych \"Sieć\" przebiegło pomyślnie! Czy "
                                                "chcesz się na nią zalogować?"));
   EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({source, source}));
   EXPECT_TRUE(ListDataFolderFiles().isEmpty());
@@ -344,11 +345,12 @@ TEST_F(LoginWindowTest, DeleteAsksForThePasswordAndTheConfirmation) {
   EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Podane hasło jest nieprawidłowe!"));
   w->poleTxt->setText("a1");
   boxes.Clear();
-  boxes.Answer(vb::vbNo);
+  // Enter alone answers the default button: "Nie", so nothing is deleted.
   w->ButtonDel_Click();
   ASSERT_EQ(boxes.Calls().size(), 1);
-  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNo);
-  EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Czy na pewno chcesz usunąć tą bazę dancyh?")));
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNo | vb::vbDefaultButton2);
+  EXPECT_EQ(vb::DefaultMsgBoxAnswer(boxes.Calls()[0].buttons), vb::vbNo);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Czy na pewno chcesz usunąć tą bazę danych?")));
   EXPECT_TRUE(QFileInfo::exists(a));
   EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({a, b}));
 

@@ -101,7 +101,7 @@ TEST(PanelStartRules, AmountFormatAndStatusDate) {
   EXPECT_EQ(AmountFormatFor(QVariant(-1)), "0.000");
   EXPECT_EQ(AmountFormatFor(QVariant(false)), "0.00");
   EXPECT_EQ(AmountFormatFor(QVariant()), "0.00");
-  EXPECT_EQ(StatusDateText(QDate(2026, 3, 5)), "czwartek, 5 marzec 2026");
+  EXPECT_EQ(StatusDateText(QDate(2026, 3, 5)), "czwartek, 5 marca 2026");
 }
 
 TEST_F(PanelTest, ResizingHidesAndShowsThePageAtTheLimits) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/db.h"
+#include "platform/vb.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -883,6 +884,200 @@ TEST_F(DbTest, RowAfterRowWritesKeepTheirOwnValues) {
     EXPECT_TRUE(text->Field("jm").isValid()) << source;
     EXPECT_FALSE(text->Field("uwagi").isValid()) << source;
   }
+}
+
+// ---- Errors in Polish -------------------------------------------------------------------
+
+// The user reads a Polish description; the engine's own text stays in the
+// log for a developer.
+TEST_F(DbTest, ErrorsArePolishWithoutTheEngineText) {
+  CreateTowar();
+  AddTowar("Młotek");
+  const QString dir = testsupport::TempDir();
+  QFile text(dir + "/tekst.zvd");
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write(QByteArray(4096, 'x'));
+  text.close();
+  std::unique_ptr<db::Database> readOnly;
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    int number;
+    QString description;  // the start of it
+  } cases[] = {
+      {"not a database", [&] { db::Database::Open(dir + "/tekst.zvd"); }, db::errCannotOpen,
+       "Nie można otworzyć pliku '" + dir + "/tekst.zvd'. Plik nie jest bazą danych programu"},
+      {"value too long", [&] { db_->Execute("UPDATE towar SET nazwa = 'abcdefghijk'"); },
+       db::errFieldTooSmall, "Wartość jest za długa dla pola 'towar.nazwa'."},
+      {"required value missing", [&] { db_->Execute("INSERT INTO towar (nazwa) VALUES ('x')"); },
+       db::errRequiredNull, "Nie podano wymaganej wartości pola 'towar.jm'."},
+      {"read-only database",
+       [&] {
+         readOnly = db::Database::Open(path_, QString(), true);
+         readOnly->Execute("DELETE FROM towar");
+       },
+       db::errNotAllowed, "Nie można zapisać zmian: plik bazy danych jest tylko do odczytu."},
+      {"table not found", [&] { db_->Execute("DELETE FROM nie_ma"); }, db::errNoSuchTable,
+       "Nie znaleziono tabeli ani kwerendy 'nie_ma'"},
+      {"disk full",
+       [&] {
+         db_->Execute("PRAGMA max_page_count = 1");
+         db_->Execute("INSERT INTO towar (nazwa, jm, uwagi) VALUES ('Duży', 'szt', ?)",
+                      {QString(20000, QChar('x'))});
+       },
+       db::errDiskError, "Brak wolnego miejsca na dysku."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.run();
+      ADD_FAILURE() << "no error";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.Number(), c.number);
+      EXPECT_TRUE(e.Description().startsWith(c.description)) << e.Description().toStdString();
+      for (const char* english : {"constraint", "no such", "readonly", "database or disk", "not a database"})
+        EXPECT_FALSE(e.Description().contains(QLatin1String(english))) << e.Description().toStdString();
+    }
+  }
+}
+
+// ---- Files from elsewhere -----------------------------------------------------------------
+
+// Triggers and views are what a crafted file would use against the
+// program's own saves; the program makes neither, and opens no file that
+// has one. The connection also refuses to write the schema itself.
+TEST_F(DbTest, FilesWithTriggersOrViewsAreRefusedUntouched) {
+  CreateTowar();
+  AddTowar("Młotek");
+  db_->Execute("CREATE TRIGGER zly AFTER UPDATE ON towar BEGIN DELETE FROM towar; END");
+  db_->Close();
+  QFile file(path_);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  for (bool readOnly : {false, true}) {
+    QString description;
+    EXPECT_EQ(ErrorNumber([&] { db::Database::Open(path_, QString(), readOnly); }, &description),
+              db::errCannotOpen);
+    EXPECT_TRUE(description.contains(QStringLiteral("wyzwalacze lub widoki"))) << description.toStdString();
+  }
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+
+  const QString viewPath = testsupport::TempDir() + "/widok.zvd";
+  {
+    auto other = db::Database::Create(viewPath);
+    other->Execute("CREATE TABLE a (x)");
+    other->Execute("CREATE VIEW v AS SELECT x FROM a");
+  }
+  EXPECT_EQ(ErrorNumber([&] { db::Database::Open(viewPath); }), db::errCannotOpen);
+
+  auto clean = db::Database::Create(testsupport::TempDir() + "/czysty.zvd");
+  EXPECT_NE(ErrorNumber([&] {
+              clean->Execute("PRAGMA writable_schema = ON");
+              clean->Execute("UPDATE sqlite_master SET sql = 'x'");
+            }),
+            0);
+}
+
+// ---- Stored formulas under a budget ---------------------------------------------------------
+
+TEST_F(DbTest, StoredFormulasThatWorkTooLongOrTooLargeAreRefused) {
+  CreateTowar();
+  for (int i = 0; i < 12; ++i) AddTowar(QStringLiteral("T%1").arg(i));
+  QString joins = "SELECT count(*) FROM towar t0";
+  for (int i = 1; i < 8; ++i) joins += QStringLiteral(", towar t%1").arg(i);
+  QString growing = "'xxxxxxxxxx'";
+  for (int i = 0; i < 7; ++i) growing = "replace(" + growing + ", 'x', 'xxxxxxxxxx')";
+  const QString cases[] = {
+      joins,                                                              // 12^8 rows to count
+      "SELECT length(" + growing + ")",                                   // a text of 100 million characters
+      "SELECT 1 FROM towar WHERE nazwa = '" + QString(70000, 'a') + "'",  // too long a text
+  };
+  for (const QString& sql : cases) {
+    SCOPED_TRACE(sql.left(60).toStdString());
+    EXPECT_EQ(ErrorNumber([&] {
+                auto rs = db_->OpenStoredQuery(sql);
+                while (!rs->Eof()) rs->MoveNext();
+              }),
+              db::errNotAllowed);
+  }
+  // The budget is the stored text's alone: the program's own statements and
+  // an ordinary formula run as before.
+  EXPECT_EQ(db_->Scalar("SELECT count(*) FROM towar t0, towar t1, towar t2, towar t3, towar t4").toLongLong(),
+            248832);
+  auto rs = db_->OpenStoredQuery("SELECT FORMAT(count(*), '0') FROM towar t0, towar t1, towar t2");
+  EXPECT_EQ(rs->Field(0).toString(), "1728");
+}
+
+// ---- Dates as VB holds them --------------------------------------------------------------
+
+TEST_F(DbTest, SerialDatesReadAsVbReadsThem) {
+  // -1.25 is a day and a quarter before 1899-12-30 in whole days, with the
+  // fraction counted forward from midnight: 1899-12-29 06:00.
+  const QDateTime expected(QDate(1899, 12, 29), QTime(6, 0));
+  EXPECT_EQ(vb::CDate(-1.25), expected);
+  CreateTowar();
+  AddTowar("Data");
+  for (const QVariant& value : {QVariant(-1.25), QVariant(vb::CDate(-1.25))}) {
+    auto rs = db_->OpenRecordset("towar");
+    rs->Edit();
+    rs->SetField("data", value);
+    rs->Update();
+    EXPECT_EQ(db_->OpenRecordset("towar")->Field("data"), QVariant(expected));
+    EXPECT_EQ(db_->Scalar("SELECT substr(data, 1) FROM towar"), QVariant(QString("1899-12-29 06:00:00")));
+    EXPECT_EQ(db_->Scalar("SELECT DAY(data) FROM towar"), qlonglong(29));
+  }
+  EXPECT_EQ(db_->Scalar("SELECT DAY(-1.25)"), qlonglong(29));
+  EXPECT_EQ(db_->Scalar("SELECT FORMAT(-1.25, 'yyyy-mm-dd hh:nn')"), QString("1899-12-29 06:00"));
+}
+
+// Dates outside VB's range and impossible stored dates are no dates: the
+// functions give Null or the text as it is, never a wrapped-around number.
+TEST_F(DbTest, DatesOutsideVbsRangeGiveNullOrTheirText) {
+  struct Case {
+    const char* expr;
+    QVariant expected;
+  } cases[] = {
+      {"FORMAT('2024-13-45', '0')", QString("2024-13-45")},
+      {"FORMAT('2024-13-45', 'yyyy')", QString("2024-13-45")},
+      {"FORMAT(1e300, 'yyyy-mm-dd')", QString("")},
+      {"YEAR(1e300)", QVariant()},
+      {"MONTH(-1e300)", QVariant()},
+      {"DAY('2024-02-30')", QVariant()},
+      {"YEAR('0099-12-31 00:00:00')", QVariant()},
+      {"YEAR('0100-01-01 00:00:00')", qlonglong(100)},
+      {"YEAR(2958465)", qlonglong(9999)},
+      {"YEAR(2958466)", QVariant()},
+      {"DATEDIFF('m', -100000000000, 100000000000)", QVariant()},
+      {"DATEDIFF('s', -657434, 2958465)", qlonglong(312413673600)},
+  };
+  for (const Case& c : cases) {
+    QVariant v = db_->Scalar(QStringLiteral("SELECT ") + c.expr);
+    EXPECT_EQ(v, c.expected) << c.expr << " gave " << v.toString().toStdString();
+  }
+  // Stored in a date field, such a text reads back as it is.
+  CreateTowar();
+  db_->Execute("INSERT INTO towar (nazwa, jm, data) VALUES ('a', 'szt', '2024-13-45')");
+  db_->Execute("INSERT INTO towar (nazwa, jm, data) VALUES ('b', 'szt', '0001-01-01 00:00:00')");
+  EXPECT_EQ(Column("SELECT data FROM towar ORDER BY id"), (QStringList{"2024-13-45", "0001-01-01 00:00:00"}));
+  auto rs = db_->OpenRecordset("towar");
+  EXPECT_EQ(rs->Field("data"), QVariant(QString("2024-13-45")));
+  // A number outside VB's dates cannot be stored as a date.
+  rs->Edit();
+  EXPECT_EQ(ErrorNumber([&] {
+              rs->SetField("data", 1e300);
+              rs->Update();
+            }),
+            db::errDataConversion);
+  rs->CancelUpdate();
+  rs->Edit();
+  EXPECT_EQ(ErrorNumber([&] {
+              rs->SetField("data", QDate(50, 1, 1));
+              rs->Update();
+            }),
+            db::errDataConversion);
 }
 
 }  // namespace

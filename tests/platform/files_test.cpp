@@ -81,6 +81,11 @@ TEST(CodePage, PolishLettersAndPunctuationMapToTheirBytes) {
   // beside a genuine control byte 0x1A.
   EXPECT_EQ(platform::EncodeCp1250(QString::fromUtf8("Zażółć Ж😀\x1A!")),
             QByteArray("Za\xBF\xF3\xB3\xE6 ??\x1A!"));
+  // Half of a surrogate pair alone, at the end or inside, is one "?" too.
+  const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00));
+  EXPECT_EQ(platform::EncodeCp1250(QString("ab") + high), QByteArray("ab?"));
+  EXPECT_EQ(platform::EncodeCp1250(QString(high)), QByteArray("?"));
+  EXPECT_EQ(platform::EncodeCp1250(QString("a") + low + "b" + high + "c"), QByteArray("a?b?c"));
 }
 
 TEST(CodePage, FilesAreWrittenAndReadInTheCodePage) {

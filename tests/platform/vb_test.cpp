@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/vb.h"
@@ -112,6 +113,11 @@ TEST(VbFormat, Variants) {
       {QVariant(QDate(2024, 3, 15)), "", "2024-03-15"},
       {QVariant(QStringLiteral("2024-03-15")), "dd.mm.yyyy", "15.03.2024"},
       {QVariant(45366.5), "yyyy-mm-dd hh:nn", "2024-03-15 12:00"},
+      {QVariant(QDate(2024, 3, 15)), "0", "45366"},
+      // No date, or none VB can hold: nothing to count in days.
+      {QVariant(QDateTime()), "0", ""},
+      {QVariant(QDate(10000, 1, 1)), "0", ""},
+      {QVariant(QStringLiteral("2024-13-45")), "0", "2024-13-45"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(QString("%1 with \"%2\"").arg(c.value.toString(), c.pattern).toStdString());
@@ -217,6 +223,7 @@ TEST(VbText, IsNumericAndCDblReadThePolishLocale) {
       {QStringLiteral("1e3"), true, 1000},
       {QStringLiteral("12.5"), true, 125},  // the dot groups thousands
       {QStringLiteral("1 234,50"), true, 1234.5},
+      {QStringLiteral("1 234,5"), true, 1234.5},
       {QString("1" + nb + "234,50"), true, 1234.5},
       {QStringLiteral(",5"), true, 0.5},
       {QStringLiteral("(5)"), true, -5},
@@ -262,7 +269,10 @@ TEST(VbDates, FormatDatePatterns) {
       {"dd.mm.yyyy", "15.03.2024"},
       {"yyyy-mm-dd", "2024-03-15"},
       {"mmmm", "marzec"},
-      {"d mmmm yyyy", "15 marzec 2024"},
+      {"d mmmm yyyy", "15 marca 2024"},
+      {"dd mmmm", "15 marca"},
+      {"mmmm yyyy", "marzec 2024"},
+      {"mmmm d", "marzec 15"},
       {"Long Date", "15 marca 2024"},
       {"Short Date", "2024-03-15"},
       {"hh:mm", "14:05"},
@@ -280,6 +290,9 @@ TEST(VbDates, FormatDatePatterns) {
     EXPECT_EQ(vb::FormatDate(when, QString::fromUtf8(pattern)), QString::fromUtf8(expected));
   }
   EXPECT_EQ(vb::FormatDate(QDate(2024, 1, 5), "d.m.yy"), "5.1.24");
+  // A month written after a day takes the genitive, alone the nominative.
+  EXPECT_EQ(vb::Format(QVariant(QDate(2026, 12, 16)), "d mmmm yyyy"), QStringLiteral("16 grudnia 2026"));
+  EXPECT_EQ(vb::Format(QVariant(QDate(2026, 12, 16)), "mmmm yyyy"), QStringLiteral("grudzień 2026"));
   EXPECT_EQ(vb::FormatDate(QDateTime(), "yyyy"), "");
   const char* const months[] = {"styczeń", "luty",     "marzec",   "kwiecień",    "maj",      "czerwiec",
                                 "lipiec",  "sierpień", "wrzesień", "październik", "listopad", "grudzień"};
@@ -400,6 +413,20 @@ TEST(VbDates, DateAddClampsToTheMonthsLastDay) {
   }
   EXPECT_EQ(vb::DateAdd("m", 1, QDate(2023, 1, 31)), QDate(2023, 2, 28));
   EXPECT_THROW(vb::DateAdd("x", 1, QDate(2024, 1, 1)), std::invalid_argument);
+  // Past VB's last date, or a count whose product or sum cannot be held:
+  // Overflow, never a wrapped-around date.
+  const QDateTime last = at(9999, 12, 31, 23, 0);
+  EXPECT_THROW(vb::DateAdd("d", 1, last), std::overflow_error);
+  EXPECT_THROW(vb::DateAdd("h", 1, last), std::overflow_error);
+  EXPECT_THROW(vb::DateAdd("d", -1, at(100, 1, 1)), std::overflow_error);
+  for (const char* interval : {"yyyy", "q", "m", "d", "w", "ww", "h", "n", "s"}) {
+    SCOPED_TRACE(interval);
+    EXPECT_THROW(vb::DateAdd(interval, std::numeric_limits<qint64>::max(), at(2024, 1, 1)),
+                 std::overflow_error);
+    EXPECT_THROW(vb::DateAdd(interval, std::numeric_limits<qint64>::min(), at(2024, 1, 1)),
+                 std::overflow_error);
+  }
+  EXPECT_EQ(vb::DateAdd("d", 1, QDateTime()), QDateTime());
 }
 
 TEST(VbDates, CDateAndIsDate) {
@@ -413,6 +440,12 @@ TEST(VbDates, CDateAndIsDate) {
       {QVariant(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0))},
       {QVariant(QDate(2024, 3, 15)), QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
       {QStringLiteral("2024-02-30"), QDateTime()},
+      // Outside VB's dates: no date.
+      {QStringLiteral("0099-12-31"), QDateTime()},
+      {QStringLiteral("0100-01-01"), QDateTime(QDate(100, 1, 1), QTime(0, 0))},
+      {QVariant(QDate(10000, 1, 1)), QDateTime()},
+      {QVariant(1e300), QDateTime()},
+      {QVariant(-657435.0), QDateTime()},
       {QStringLiteral("2024-03-15 25:00"), QDateTime()},
       {QStringLiteral("abc"), QDateTime()},
       {QVariant(), QDateTime()},

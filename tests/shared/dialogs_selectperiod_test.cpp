@@ -42,11 +42,11 @@ TEST(SelectPeriodCaption, BuildsTheTextOfEveryKindOfFilter) {
       // Dates of a general filter play no part in its caption.
       {0, "", "", "2024-01-01", "2024-01-31", "7", "wszystkie, wybrani kontrahenci"},
       {1, "", "", "", "", "", "wszystkie"},
-      {1, "", "", "2024-03-05", "", "", "od 5 marzec 2024 "},
-      {1, "", "", "", "2024-12-31", "", "do 31 grudzień 2024"},
-      {1, "", "", "2024-01-01", "2024-01-31", "", "od 1 styczeń 2024 do 31 styczeń 2024"},
+      {1, "", "", "2024-03-05", "", "", "od 5 marca 2024 "},
+      {1, "", "", "", "2024-12-31", "", "do 31 grudnia 2024"},
+      {1, "", "", "2024-01-01", "2024-01-31", "", "od 1 stycznia 2024 do 31 stycznia 2024"},
       // No contractor part in detailed mode, and a year left over is ignored.
-      {1, "2024", "3", "2024-02-01", "", "12;15", "od 1 luty 2024 "},
+      {1, "2024", "3", "2024-02-01", "", "12;15", "od 1 lutego 2024 "},
       // Any mode other than 0 counts as detailed.
       {-1, "", "", "", "", "", "wszystkie"},
   };
@@ -208,7 +208,7 @@ TEST_F(SelectMonthWindow, OkInDetailedModeKeepsContractorsButNotInCaption) {
   dialog.Check1->setChecked(true);
   dialog.ButtonSave->AccessKeyPress();
 
-  ExpectFilter(period, {1, "", "", "2024-03-05", "", "12;15", true, "od 5 marzec 2024 , tylko dłużnicy"});
+  ExpectFilter(period, {1, "", "", "2024-03-05", "", "12;15", true, "od 5 marca 2024 , tylko dłużnicy"});
 }
 
 TEST_F(SelectMonthWindow, DebtorsSuffixAndChosenContractorsInGeneralMode) {

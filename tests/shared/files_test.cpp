@@ -104,11 +104,20 @@ TEST(FileDialogs, ResultsOfTheChoice) {
   EXPECT_EQ(OpenDialogResult(""), "");
 }
 
-TEST(ShellOpen, OpensWebAndMailAddressesAndTheProgramsOwnFilesOnly) {
+TEST(ShellOpen, OpensWebAndMailAddressesAndTheFilesTheProgramJustWroteOnly) {
   const QString own = platform::DocumentsFolder() + "Korespondencja/tmpmail.eml";
   Touch(own);
+  NoteWrittenFile(own);
+  const QString ownSettings = platform::SettingsFolder() + "wydruk.pdf";
+  Touch(ownSettings);
+  NoteWrittenFile(ownSettings);
+  // Written by someone else beside the program's own files: not opened.
   const QString settingsFile = platform::SettingsFolder() + "waluty.zvf";
   Touch(settingsFile);
+  // Noted, but outside the program's folders.
+  const QString outside = testsupport::TempDir() + "/obcy.pdf";
+  Touch(outside);
+  NoteWrittenFile(outside);
   const QString link = platform::SettingsFolder() + "link.txt";
   QFile::remove(link);
   QFile::link("/etc/hostname", link);
@@ -120,11 +129,16 @@ TEST(ShellOpen, OpensWebAndMailAddressesAndTheProgramsOwnFilesOnly) {
       {"http://example.com/a b", "http://example.com/a%20b"},
       {QStringLiteral("https://sklep.pl/szukaj?q=żółw"), "https://sklep.pl/szukaj?q=%C5%BC%C3%B3%C5%82w"},
       {"mailto:jan@firma.pl", "mailto:jan@firma.pl"},
+      {"mailto:jan@firma.pl?subject=Faktura%201&attach=/etc/passwd&Body=a%26b&cc=ala@x.pl&bcc=ola@x.pl#z",
+       "mailto:jan@firma.pl?subject=Faktura%201&Body=a%26b&cc=ala@x.pl&bcc=ola@x.pl"},
+      {"mailto:jan@firma.pl?attachment=/home/jan/.ssh/id_rsa", "mailto:jan@firma.pl"},
       {"www.firma.pl", "http://www.firma.pl"},
       {own, QUrl::fromLocalFile(own).toString(QUrl::FullyEncoded)},
-      {settingsFile, QUrl::fromLocalFile(settingsFile).toString(QUrl::FullyEncoded)},
-      {platform::DocumentsFolder() + "Korespondencja",
-       QUrl::fromLocalFile(platform::DocumentsFolder() + "Korespondencja").toString(QUrl::FullyEncoded)},
+      {ownSettings, QUrl::fromLocalFile(ownSettings).toString(QUrl::FullyEncoded)},
+      {"file://" + own, QUrl::fromLocalFile(own).toString(QUrl::FullyEncoded)},
+      {settingsFile, ""},
+      {outside, ""},
+      {platform::DocumentsFolder() + "Korespondencja", ""},
       {"file:///etc/passwd", ""},
       {"/etc/passwd", ""},
       {link, ""},
@@ -167,6 +181,17 @@ TEST(ShellOpen, HandsAcceptedTextsToTheDesktopAndRefusesTheRest) {
   EXPECT_EQ(recorder.opened[0], QUrl("https://example.com/pomoc/"));
 
   for (const char* scheme : {"http", "https", "mailto", "file"}) QDesktopServices::unsetUrlHandler(scheme);
+}
+
+TEST(ShellOpen, SaysSoWhenNothingCouldOpenTheAddress) {
+  // The offscreen platform has no desktop to open an address with.
+  vb::MsgBoxCapture capture;
+  const QString own = platform::DocumentsFolder() + "raport.pdf";
+  Touch(own);
+  NoteWrittenFile(own);
+  EXPECT_FALSE(ShellOpen(nullptr, own));
+  ASSERT_EQ(capture.Calls().size(), 1);
+  EXPECT_EQ(capture.LastPrompt(), "Nie znaleziono programu, który mógłby otworzyć: " + own);
 }
 
 TEST(Sizes, HimetricWindowSizeAndChosenFont) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,49 @@ TEST(SingleInstance, SecondServerOnOneNameIsRefused) {
   again.reset();
   WriteFile(name, "");
   EXPECT_NE(ClaimInstance(name), nullptr);
+}
+
+// Another local user must not be able to take the socket's name first: the
+// socket lives in a folder that only this user may enter, also without a
+// runtime folder.
+TEST(SingleInstance, SocketFolderIsTheUsersAlone) {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  const QByteArray tmp = qgetenv("TMPDIR");
+  const QString temp = testsupport::TempDir();
+  qputenv("TMPDIR", temp.toUtf8());
+  const auto mode = [](const QString& folder) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+  };
+
+  EXPECT_EQ(InstanceSocketFolder(), QString::fromUtf8(runtime) + "/kolvane");
+  qunsetenv("XDG_RUNTIME_DIR");
+  const QString own = temp + "/kolvane-" + QString::number(::geteuid());
+  EXPECT_EQ(InstanceSocketFolder(), own);
+  EXPECT_EQ(mode(own), 0700);
+  // A folder left open to others is closed again.
+  ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0777), 0);
+  EXPECT_EQ(InstanceSocketFolder(), own);
+  EXPECT_EQ(mode(own), 0700);
+  EXPECT_EQ(InstanceSocketName(), own + "/kolvane.instance");
+  // A link put in its place is not followed; the settings folder serves.
+  ASSERT_TRUE(QDir(own).removeRecursively());
+  ASSERT_TRUE(QFile::link(testsupport::TempDir(), own));
+  EXPECT_EQ(InstanceSocketFolder(), platform::SettingsFolder() + "run");
+  EXPECT_EQ(mode(platform::SettingsFolder() + "run"), 0700);
+  if (::geteuid() == 0) {
+    // A folder of another user is never used.
+    QFile::remove(own);
+    ASSERT_TRUE(QDir().mkdir(own));
+    ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 4242, 4242), 0);
+    EXPECT_EQ(InstanceSocketFolder(), platform::SettingsFolder() + "run");
+  }
+
+  qputenv("XDG_RUNTIME_DIR", runtime);
+  if (tmp.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", tmp);
 }
 
 class MainTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "platform/process.h"
+#include "support/testsupport.h"
 
 int main(int argc, char** argv) {
   QTemporaryDir home;
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   platform::InitProcess();
+  testsupport::InstallModalGuard();
   return RUN_ALL_TESTS();
 }

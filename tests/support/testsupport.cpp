@@ -1,15 +1,65 @@
 #include "support/testsupport.h"
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
+
+#include "platform/msgbox.h"
+#include "platform/msgbox_hooks.h"
 
 namespace testsupport {
 
-QString TempDir(const QString& name) {
+namespace {
+
+QTemporaryDir& Root() {
   static QTemporaryDir root;
+  return root;
+}
+
+// Watches every window that shows: a modal one must be driven by the test.
+class ModalGuard : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (!dialog || !dialog->isModal()) return false;
+    QPointer<QDialog> guarded(dialog);
+    if (qobject_cast<QMessageBox*>(dialog)) {
+      // The program shows its messages through MsgBox; a Qt box of its own
+      // in a test is a question nobody will answer.
+      const QString text = static_cast<QMessageBox*>(dialog)->text();
+      ADD_FAILURE() << "unexpected message box: " << text.toStdString();
+      QTimer::singleShot(0, dialog, [guarded] {
+        if (guarded) guarded->reject();
+      });
+      return false;
+    }
+    QTimer::singleShot(2000, dialog, [guarded] {
+      if (!guarded || !guarded->isVisible()) return;
+      ADD_FAILURE() << "a modal window waits for an answer: " << guarded->metaObject()->className() << " \""
+                    << guarded->windowTitle().toStdString() << "\"";
+      guarded->reject();
+    });
+    return false;
+  }
+};
+
+}  // namespace
+
+QString TempDir(const QString& name) {
   QString sub = name.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : name;
-  QString path = root.path() + "/" + sub;
+  QString path = Root().path() + "/" + sub;
   QDir(path).removeRecursively();
   QDir().mkpath(path);
   return path;
@@ -17,9 +67,18 @@ QString TempDir(const QString& name) {
 
 QString ArtifactsDir() {
   QString dir = qEnvironmentVariable("KOLVANE_TEST_ARTIFACTS");
-  if (dir.isEmpty()) dir = QDir::tempPath() + "/kolvane-artifacts";
+  if (dir.isEmpty()) dir = Root().path() + "/artifacts";
   QDir().mkpath(dir);
   return dir;
+}
+
+void InstallModalGuard() {
+  vb::SetUncapturedMsgBoxHandler([](const vb::MsgBoxCall& call) {
+    ADD_FAILURE() << "MsgBox outside a MsgBoxCapture: " << call.prompt.toStdString();
+    return vb::DefaultMsgBoxAnswer(call.buttons);
+  });
+  static ModalGuard* guard = new ModalGuard(qApp);
+  qApp->installEventFilter(guard);
 }
 
 }  // namespace testsupport

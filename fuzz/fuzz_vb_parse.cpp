@@ -1,0 +1,50 @@
+// VB's number and date reading and formatting: a text read as a number or a
+// date (as IsNumeric, CDbl, Val, CDate do) and formatted with a pattern that
+// comes from the same input, as stored list formulas and templates do.
+#include <QDateTime>
+#include <stdexcept>
+
+#include "fuzzsupport.h"
+#include "platform/vb.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::Init();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto [first, second] = fuzzsupport::Split(data, size);
+  const QString text = QString::fromUtf8(first);
+  const QString pattern = QString::fromUtf8(second);
+  bool ok = false;
+  const double number = vb::CDbl(text, &ok);
+  if (ok != vb::IsNumeric(text)) __builtin_trap();
+  try {
+    vb::Val(text);
+  } catch (const std::overflow_error&) {
+  }
+  const QDateTime date = vb::CDate(text);
+  if (date.isValid() != vb::IsDate(text)) __builtin_trap();
+  vb::Format(QVariant(text), pattern);
+  vb::Format(number, pattern);
+  vb::Format(QVariant(date), pattern);
+  vb::FormatDate(date, pattern);
+  vb::CStr(number);
+  vb::Str(number);
+  // A number read from the text as a serial date.
+  vb::CDate(QVariant(number));
+  try {
+    vb::DateDiff(pattern, date, vb::CDate(QVariant(number)));
+    vb::DateAdd(pattern, qint64(number), date);
+  } catch (const std::invalid_argument&) {
+  } catch (const std::overflow_error&) {
+  }
+  try {
+    vb::CLng(number);
+    vb::CInt(number);
+    vb::CCur(number);
+  } catch (const std::overflow_error&) {
+  }
+  vb::R2(number);
+  return 0;
+}
