@@ -1,15 +1,15 @@
 // Kolvane: the program's entry point.
-#include <QApplication>
 #include <QWidget>
 
 #include "app/modules.h"
 #include "database/login.h"
 #include "mainwindow/panel.h"
 #include "platform/process.h"
+#include "shared/guard.h"
 #include "shared/startup.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  KolvaneApplication app(argc, argv);
   platform::InitProcess();
   InstallModules();
   // QApplication has taken its own options out of argv by now.

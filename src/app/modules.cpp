@@ -16,6 +16,18 @@ void InstallModules() {
   };
   ShowLoginAfterPanel = [] { ShowLoginWindow(); };
 
+  // Hooks whose owners are not built yet stay unset (the caller then skips
+  // the step); each owner sets its own in its Install<Name>():
+  // - OpenTemplateEditor (login, "szablony" start): the print-template
+  //   editor of the invoices.
+  // - OpenFirstSettings, OpenSettingsDialog (login, after a new firm): the
+  //   settings dialogs.
+  // - OpenUpdateWizard (login toolbar): the internet services' update wizard.
+  // - KontrahenciMiniHook (period dialogs): the contractors' picker.
+  // - TowarMiniShowHook (invoice line dialog): the goods picker.
+  // - TowarHistoriaPrintHook (period dialog of the goods history): the goods
+  //   register's history printout.
+
   // Subsystems: one Install<Name>() call each, in the order of the folders.
   InstallMagazyn();
   InstallKasa();

@@ -26,3 +26,9 @@ QPixmap ImageList::Picture(int index) const {
   if (index < 1 || index > entries_.size()) return QPixmap();
   return entries_[index - 1].picture;
 }
+
+QStringList ImageList::Keys() const {
+  QStringList keys;
+  for (const Entry& entry : entries_) keys << entry.key;
+  return keys;
+}

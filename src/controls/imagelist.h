@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 class ImageList {
  public:
@@ -17,6 +18,8 @@ class ImageList {
   QPixmap Picture(const QString& key) const;
   QPixmap Picture(int index) const;
   int Count() const { return int(entries_.size()); }
+  // The keys in their places.
+  QStringList Keys() const;
 
  private:
   struct Entry {

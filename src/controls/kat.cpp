@@ -1,6 +1,5 @@
 #include "controls/kat.h"
 
-#include <QCollator>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -8,6 +7,7 @@
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 
+#include "platform/db.h"
 #include "shared/flatlook.h"
 #include "shared/text.h"
 
@@ -16,17 +16,16 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kOrderRole = Qt::UserRole + 1;
 
-// A node that sorts by its text in Polish alphabetical order.
+// A node that sorts by its text in the Polish order of the lists and the
+// database. The roots are fixed places ("Usługi" above "Magazyn") and keep
+// the order they were added in.
 class KatNode : public QTreeWidgetItem {
  public:
   using QTreeWidgetItem::QTreeWidgetItem;
   bool operator<(const QTreeWidgetItem& other) const override {
-    static const QCollator collator = [] {
-      QCollator c{QLocale()};
-      c.setCaseSensitivity(Qt::CaseInsensitive);
-      return c;
-    }();
-    return collator.compare(text(0), other.text(0)) < 0;
+    if (!parent() && !other.parent())
+      return data(0, kOrderRole).toLongLong() < other.data(0, kOrderRole).toLongLong();
+    return db::CompareText(text(0), other.text(0)) < 0;
   }
 };
 
@@ -164,8 +163,10 @@ bool Kat::Kats_AfterLabelEdit(QTreeWidgetItem* node, const QString& newText) {
   QTreeWidgetItem* selected = SelectedItem() ? SelectedItem() : node;
   const bool changed = newText != node->text(0);
   if (changed) {
-    emit AfterEdit(QString::number(KeyToId(KatNodes::Key(selected))), newText);
+    // The node carries its new name before the owner hears of it, so what
+    // the owner shows (the folder's path) is the renamed one.
     node->setText(0, newText);
+    emit AfterEdit(QString::number(KeyToId(KatNodes::Key(selected))), newText);
   }
   Kats->setSortingEnabled(true);
   Kats->sortByColumn(0, Qt::AscendingOrder);

@@ -186,9 +186,7 @@ void KasaPage::SetUpControls() {
   if (p.ImageList1.Count() > 0) {
     if (p.pic[2]) p.pic[2]->setPixmap(p.ImageList1.Picture(QStringLiteral("kasa")).scaled(32, 32));
     if (p.pic[0]) p.pic[0]->setPixmap(p.ImageList1.Picture(QStringLiteral("desc")).scaled(32, 32));
-    for (const char* key : {"paper", "red"})
-      p.KasaList->SmallIcons.insert(QString::fromLatin1(key),
-                                    QIcon(p.ImageList1.Picture(QString::fromLatin1(key))));
+    p.KasaList->SetSmallIcons(&p.ImageList1);
   }
 
   ListView* list = p.KasaList;

@@ -2,26 +2,30 @@
 
 #include <algorithm>
 
+#include "invoices/vat.h"
 #include "platform/vb.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
 namespace {
 
-// A number from its general text; 0 for anything that is no number (a rate
-// such as "zw" or "np" counts 0 %).
+// A number from its general text (the line records hold them so); 0 for
+// anything that is no number.
 double Number(const QString& text) {
   bool ok = false;
   const double value = vb::CDbl(text, &ok);
   return ok ? value : 0.0;
 }
 
+// The mode as a whole number; a value the option cannot hold (beyond a
+// 16-bit whole number, as a hand-edited file may have) takes the default.
 int ModeFromOptions() {
   if (!AppOptions) return cSumator::ColumnSums;
   const QString text = AppOptions->GetOption(QStringLiteral("faktury_wedlug")).trimmed();
   bool ok = false;
   const double value = vb::CDbl(text, &ok);
-  return ok ? vb::CInt(value) : cSumator::ColumnSums;
+  if (!ok || !(value > -32768.5 && value < 32767.5)) return cSumator::ColumnSums;
+  return vb::CInt(value);
 }
 
 }  // namespace
@@ -30,12 +34,12 @@ cSumator::cSumator() : rodzaj_(ModeFromOptions()) {}
 
 QStringList cSumator::Add(double ilosc, const QString& vat, double& brutto, double upust) {
   const double q = ilosc;
-  const double r = Number(vat);
+  const double r = vat::Procent(vat);
   const double g = brutto;
   const double w = waluta_;
 
   // Unit prices, unrounded: the net from the gross, then the discount off both.
-  double N = g - g * r / (r + 100);
+  double N = vat::NettoZBrutto(g, r);
   const double G = g - g * (upust / 100);
   N = N - N * (upust / 100);
   brutto = G;
@@ -45,26 +49,26 @@ QStringList cSumator::Add(double ilosc, const QString& vat, double& brutto, doub
   switch (rodzaj_) {
     case ByNet:
       netto = vb::R2(N * q);
-      podatek = vb::R2(netto * r / 100);
+      podatek = vb::R2(vat::VatZNetto(netto, r));
       wartBrutto = netto + podatek;
       plnNetto = vb::R2(N * w * q);
-      plnVat = vb::R2(plnNetto * r / 100);
+      plnVat = vb::R2(vat::VatZNetto(plnNetto, r));
       plnBrutto = plnNetto + plnVat;
       break;
     case ColumnSums:
       netto = vb::R2(N * q);
-      podatek = vb::R2(N * q * r / 100);
+      podatek = vb::R2(vat::VatZNetto(N * q, r));
       wartBrutto = netto + podatek;
       plnNetto = vb::R2(N * w * q);
-      plnVat = vb::R2(N * w * q * r / 100);
+      plnVat = vb::R2(vat::VatZNetto(N * w * q, r));
       plnBrutto = plnNetto + plnVat;
       break;
     case ByGross:
       wartBrutto = vb::R2(G * q);
-      podatek = vb::R2(wartBrutto * r / (r + 100));
+      podatek = vb::R2(vat::VatZBrutto(wartBrutto, r));
       netto = wartBrutto - podatek;
       plnBrutto = vb::R2(G * w * q);
-      plnVat = vb::R2(plnBrutto * r / (r + 100));
+      plnVat = vb::R2(vat::VatZBrutto(plnBrutto, r));
       plnNetto = plnBrutto - plnVat;
       break;
     default:
@@ -100,7 +104,7 @@ const QVector<QStringList>& cSumator::Sumuj() {
     double plnNetto = 0, plnVat = 0, plnBrutto = 0;
     double r = 0;
     for (const QStringList& line : group.lines) {
-      r = Number(line[LineVat]);
+      r = vat::Procent(line[LineVat]);
       switch (rodzaj_) {
         case ColumnSums:
           netto += Number(line[LineWartNetto]);
@@ -126,14 +130,14 @@ const QVector<QStringList>& cSumator::Sumuj() {
     // The group's tax follows from its summed net or gross, at the rate of
     // its last line.
     if (rodzaj_ == ByNet) {
-      podatek = vb::R2(r * netto / 100);
+      podatek = vb::R2(vat::VatZNetto(netto, r));
       brutto = netto + podatek;
-      plnVat = vb::R2(r * plnNetto / 100);
+      plnVat = vb::R2(vat::VatZNetto(plnNetto, r));
       plnBrutto = plnNetto + plnVat;
     } else if (rodzaj_ == ByGross) {
-      podatek = vb::R2(brutto * r / (r + 100));
+      podatek = vb::R2(vat::VatZBrutto(brutto, r));
       netto = brutto - podatek;
-      plnVat = vb::R2(plnBrutto * r / (r + 100));
+      plnVat = vb::R2(vat::VatZBrutto(plnBrutto, r));
       plnNetto = plnBrutto - plnVat;
     }
 

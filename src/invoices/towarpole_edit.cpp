@@ -20,6 +20,7 @@
 
 #include "controls/bluecommand.h"
 #include "invoices/towarpole.h"
+#include "invoices/vat.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/autocomplete.h"
@@ -147,18 +148,12 @@ bool ReadNumber(const QString& text, double* value) {
   return ok;
 }
 
-int StawkaProcent(const QString& vat) {
-  bool ok = false;
-  const double rate = vb::CDbl(vat, &ok);
-  if (!ok) return 0;
-  return static_cast<int>(vb::Round(rate, 0));
-}
+// The dialog holds the rate as a whole number.
+int StawkaProcent(const QString& stawka) { return vat::ProcentCalkowity(stawka); }
 
-double BruttoZNetto(double netto, int stawka) { return netto + stawka * netto / 100; }
+double BruttoZNetto(double netto, int stawka) { return vat::BruttoZNetto(netto, stawka); }
 
-double NettoZBrutto(double brutto, int stawka) {
-  return brutto - static_cast<double>(stawka) * brutto / (stawka + 100);
-}
+double NettoZBrutto(double brutto, int stawka) { return vat::NettoZBrutto(brutto, stawka); }
 
 QString PriceDisplayFormat(const QString& amountFormat) {
   QString grouped = amountFormat;
@@ -177,7 +172,7 @@ Podglad ObliczPodglad(const QString& vat, const QString& upust, const QString& i
 
   Podglad podglad;
   if (upustEnabled) {
-    const double n0 = vb::R2(brutto - brutto * r / (r + 100));
+    const double n0 = vb::R2(vat::NettoZBrutto(brutto, r));
     const double g0 = vb::R2(brutto);
     const double q5 = vb::Round(q, 5);
     podglad.Rabat = QStringLiteral("rabatu netto: ") +
@@ -187,9 +182,9 @@ Podglad ObliczPodglad(const QString& vat, const QString& upust, const QString& i
   }
 
   const double g1 = brutto - (d / 100) * brutto;
-  const double linia = vb::Round(q, 10) * (g1 - g1 * r / (r + 100));
+  const double linia = vb::Round(q, 10) * vat::NettoZBrutto(g1, r);
   const double netto = vb::R2(linia);
-  const double podatek = vb::R2(r * linia / 100);
+  const double podatek = vb::R2(vat::VatZNetto(linia, r));
   const double wartBrutto = podatek + linia;
   podglad.Wartosc = QStringLiteral("netto: ") + vb::Format(netto, QStringLiteral("0.00")) +
                     QLatin1Char('\n') + QStringLiteral("VAT: ") +

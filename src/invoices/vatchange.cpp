@@ -4,16 +4,13 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "invoices/vat.h"
 #include "platform/vb.h"
 #include "shared/state.h"
 
 namespace vatchange {
 
-double StawkaProcent(const QString& nazwa) {
-  bool ok = false;
-  const double value = vb::CDbl(nazwa, &ok);
-  return ok ? vb::Round(value, 0) : 0.0;
-}
+double StawkaProcent(const QString& nazwa) { return vat::ProcentCalkowity(nazwa); }
 
 QStringList LoadStawki(db::Database& db) {
   QStringList stawki;
@@ -82,8 +79,10 @@ void ChangeTaxForm::Oblicz(db::Recordset& rs, const QString& staraStawka, const 
   for (const QString& column : {QStringLiteral("brutto"), QStringLiteral("brutto_export")}) {
     const QVariant value = rs.Field(column);
     if (value.isNull() || !value.isValid()) continue;
-    const double netto = value.toDouble() * 100 / (pOld + 100);
-    rs.SetField(column, netto + pNew * netto / 100);
+    // The net price kept is the quotient form, as this change always
+    // computed it; the new gross is stored unrounded.
+    const double netto = vat::NettoZBruttoIloraz(value.toDouble(), pOld);
+    rs.SetField(column, vat::BruttoZNetto(netto, pNew));
   }
   rs.SetField(QStringLiteral("vat"), nowaStawka);
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Panel;
@@ -25,6 +26,8 @@ struct PanelPageHooks {
   // --- Orders page ---
   // Click of the kind option (0 service orders, 1 statements, 2 orders).
   std::function<void(Panel&, int)> Zamowienia_SetRodzaj;
+  // Reloads the list of service orders.
+  std::function<void(Panel&)> ZleceniaGet;
   std::function<void(Panel&)> Zlecenia_SetStatus;
   std::function<void(Panel&)> Mobile_ShowMenu;
 
@@ -46,6 +49,8 @@ struct PanelPageHooks {
   // Rebuilds the cash tree in KatMain (and, with drawList, loads the
   // current node); also sets the cash page's toolbar keys.
   std::function<void(Panel&, bool)> Kasa_GetKat;
+  // Re-reads the selected cash report: its node caption and information.
+  std::function<void(Panel&)> KasaRaport_Refresh;
 
   // --- Debtors page ---
   std::function<void(Panel&)> Dluznicy_SetRodzaj;
@@ -91,8 +96,16 @@ struct PanelPageHooks {
 extern PanelPageHooks PageHooks;
 
 // Sets the handler of a menu entry or page command. Every subsystem's
-// Install<Name>() registers its commands through here.
+// Install<Name>() registers its commands through here. A name the main
+// window does not know (see PanelCommandNames) is refused: false, and a
+// warning names it, since no menu entry or toolbar key could ever run it.
 bool RegisterCommand(const QString& name, std::function<void(Panel&)> handler);
+
+// Every command the main window can run by name: the entries of its menus
+// and popups (built or still to be built by their pages) and the page
+// routines its toolbar and side tree run.
+const QStringList& PanelCommandNames();
+bool IsPanelCommand(const QString& name);
 
 // Runs the command handler of that name, when one is set.
 void RunPageCommand(Panel& panel, const QString& name);

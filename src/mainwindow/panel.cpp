@@ -27,6 +27,7 @@
 #include "reports/printerset.h"
 #include "shared/about.h"
 #include "shared/flatlook.h"
+#include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/selectperiod.h"
@@ -135,6 +136,7 @@ void ShowMainWindow() {
 Panel::Panel(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Panel"));
   g_panel = this;
+  SharedListIcons() = ListIconLists{&ImageList1, &ilBigger};
   BuildWindow();
 }
 
@@ -146,6 +148,7 @@ Panel::~Panel() {
   Toolbar_main->disconnect(this);
   Toolbar_main->SetImageList(nullptr);
   KatMain->SetImageList(nullptr);
+  if (SharedListIcons().small == &ImageList1) SharedListIcons() = ListIconLists{};
 }
 
 Panel* Panel::Instance() { return g_panel.data(); }
@@ -168,30 +171,34 @@ void Panel::BuildWindow() {
     status[size_t(i)] = new QLabel(bar);
     status[size_t(i)]->setObjectName(QStringLiteral("status%1").arg(i + 1));
     status[size_t(i)]->setContentsMargins(4, 0, 4, 0);
+    // A panel's text never makes the window wider: the layout decides what
+    // room there is for a page, down to its own limit.
+    status[size_t(i)]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(status[size_t(i)], stretches[i]);
   }
 
   Toolbar_main = new ToolBarN(client_);
   Toolbar_main->setObjectName(QStringLiteral("Toolbar_main"));
   PlaceTwips(Toolbar_main, 0, 0, 15000, 1125);
-  connect(Toolbar_main, &ToolBarN::ButtonClick, this, &Panel::Toolbar_main_ButtonClick);
+  connect(Toolbar_main, &ToolBarN::ButtonClick, this, Guarded(this, &Panel::Toolbar_main_ButtonClick));
 
   MenuList = new MenuList2(client_);
   MenuList->setObjectName(QStringLiteral("MenuList"));
   PlaceTwips(MenuList, 120, 1200, 3160, 600);
-  connect(MenuList, &MenuList2::ItemMouseDown, this, [this](int index, int button, int, float, float) {
-    if (button == 1) ShowSection(index);
-  });
-  connect(MenuList, &MenuList2::HeightChanged, this, &Panel::MenuList_HeightChanged);
+  connect(MenuList, &MenuList2::ItemMouseDown, this,
+          Guarded([this](int index, int button, int, float, float) {
+            if (button == 1) ShowSection(index);
+          }));
+  connect(MenuList, &MenuList2::HeightChanged, this, Guarded(this, &Panel::MenuList_HeightChanged));
 
   KatMain = new Kat(client_);
   KatMain->setObjectName(QStringLiteral("KatMain"));
-  connect(KatMain, &Kat::NodeClick, this, &Panel::KatMain_NodeClick);
-  connect(KatMain, &Kat::AddClick, this, &Panel::KatMain_AddClick);
-  connect(KatMain, &Kat::DeleteClick, this, &Panel::KatMain_DeleteClick);
-  connect(KatMain, &Kat::BeforeEdit, this, &Panel::KatMain_BeforeEdit);
-  connect(KatMain, &Kat::AfterEdit, this, &Panel::KatMain_AfterEdit);
-  connect(KatMain, &Kat::MouseUp, this, &Panel::KatMain_MouseUp);
+  connect(KatMain, &Kat::NodeClick, this, Guarded(this, &Panel::KatMain_NodeClick));
+  connect(KatMain, &Kat::AddClick, this, Guarded(this, &Panel::KatMain_AddClick));
+  connect(KatMain, &Kat::DeleteClick, this, Guarded(this, &Panel::KatMain_DeleteClick));
+  connect(KatMain, &Kat::BeforeEdit, this, Guarded(this, &Panel::KatMain_BeforeEdit));
+  connect(KatMain, &Kat::AfterEdit, this, Guarded(this, &Panel::KatMain_AfterEdit));
+  connect(KatMain, &Kat::MouseUp, this, Guarded(this, &Panel::KatMain_MouseUp));
   FlexView = new FlexEx(client_);
   FlexView->setObjectName(QStringLiteral("FlexView"));
   LinksList = NewWhiteFrame(client_, QStringLiteral("LinksList"));
@@ -210,16 +217,16 @@ void Panel::BuildWindow() {
   RunSth.setInterval(1);
   CheckZalegla.setInterval(1);
   Terminarz_plany.setInterval(1000);
-  connect(&RunAfterWhile, &QTimer::timeout, this, &Panel::RunAfterWhile_Timer);
-  connect(&RunSth, &QTimer::timeout, this, &Panel::RunSth_Timer);
-  connect(&CheckZalegla, &QTimer::timeout, this, [this] {
+  connect(&RunAfterWhile, &QTimer::timeout, this, Guarded(this, &Panel::RunAfterWhile_Timer));
+  connect(&RunSth, &QTimer::timeout, this, Guarded(this, &Panel::RunSth_Timer));
+  connect(&CheckZalegla, &QTimer::timeout, this, Guarded([this] {
     CheckZalegla.stop();
     CallHook(PageHooks.CheckZalegla_Timer, *this);
-  });
-  connect(&Terminarz_plany, &QTimer::timeout, this, [this] {
+  }));
+  connect(&Terminarz_plany, &QTimer::timeout, this, Guarded([this] {
     Terminarz_plany.setInterval(60000);
     CallHook(PageHooks.Terminarz_plany_Timer, *this);
-  });
+  }));
 }
 
 void Panel::BuildPages() {
@@ -249,7 +256,7 @@ void Panel::BuildPages() {
     option->setObjectName(QStringLiteral("FakturyRodzajCheck%1").arg(i));
     PlaceTwips(option, 180 + i * 1500, 540, 1440, 300);
     connect(option, &QRadioButton::clicked, this,
-            [this, i] { CallHook(PageHooks.Faktury_SetRodzaj, *this, i); });
+            Guarded([this, i] { CallHook(PageHooks.Faktury_SetRodzaj, *this, i); }));
     FakturyRodzajCheck[size_t(i)] = option;
   }
   Faktury_Data_All = NewTitleLabel(FakturyTitle, QStringLiteral("Faktury_Data_All"));
@@ -319,7 +326,7 @@ void Panel::BuildPages() {
   DluznicyRodzaj->addItem(QStringLiteral("Zadłużeni klienci"));
   PlaceTwips(DluznicyRodzaj, 0, 0, 9000, 390);
   connect(DluznicyRodzaj, QOverload<int>::of(&QComboBox::activated), this,
-          [this](int) { CallHook(PageHooks.Dluznicy_SetRodzaj, *this); });
+          Guarded([this](int) { CallHook(PageHooks.Dluznicy_SetRodzaj, *this); }));
   DluznicyList = NewList(dane[7], QStringLiteral("DluznicyList"));
   PlaceTwips(DluznicyList, 0, 480, 9000, 5000);
 
@@ -330,12 +337,17 @@ void Panel::BuildPages() {
   const char* zamowieniaKinds[3] = {"zlecenia", "zestawienia do zleceń", "zamówienia"};
   const float optionLefts[3] = {180, 1500, 3800};
   const float optionWidths[3] = {1300, 2300, 1600};
+  int nextFree = 0;  // pixels: the right edge of the option before, and a gap
   for (int i = 0; i < 3; ++i) {
     auto* option = new QRadioButton(QString::fromUtf8(zamowieniaKinds[i]), ZamowieniaDate);
     option->setObjectName(QStringLiteral("ZamowieniaRodzaj%1").arg(i));
     PlaceTwips(option, optionLefts[i], 540, optionWidths[i], 300);
-    connect(option, &QRadioButton::clicked, this,
-            [this, i] { CallHook(PageHooks.Zamowienia_SetRodzaj, *this, i); });
+    // An option is as wide as its caption needs and starts after the one
+    // before it, so a long caption never runs into the next option.
+    option->setGeometry(qMax(option->x(), nextFree), option->y(),
+                        qMax(option->width(), option->sizeHint().width()), option->height());
+    nextFree = option->geometry().right() + 1 + 8;
+    connect(option, &QRadioButton::clicked, this, Guarded([this, i] { Zamowienia_SetRodzaj(i); }));
     ZamowieniaRodzaj[size_t(i)] = option;
   }
   ZamowieniaDateCap = NewTitleLabel(ZamowieniaDate, QStringLiteral("ZamowieniaDateCap"));
@@ -359,7 +371,8 @@ QAction* Panel::AddEntry(QMenu* menu, const QString& name, const QString& captio
   action->setObjectName(name);
   if (!keys.isEmpty()) action->setShortcut(keys);
   entries_.insert(name, action);
-  connect(action, &QAction::triggered, this, [this, name] { RunPageCommand(*this, name); });
+  commandEntries_ << name;
+  connect(action, &QAction::triggered, this, Guarded([this, name] { RunPageCommand(*this, name); }));
   return action;
 }
 
@@ -372,26 +385,27 @@ void Panel::BuildMenus() {
   MnuChangeUser = MnuPlik->addAction(QStringLiteral("Przełącz użytkownika"));
   MnuChangeUser->setObjectName(QStringLiteral("MnuChangeUser"));
   MnuChangeUser->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  connect(MnuChangeUser, &QAction::triggered, this, &Panel::MnuChangeUser_Click);
+  connect(MnuChangeUser, &QAction::triggered, this, Guarded(this, &Panel::MnuChangeUser_Click));
   MnuPlik->addSeparator();
   QMenu* import = MnuPlik->addMenu(QStringLiteral("Import"));
   const char* importKinds[3] = {"Kontrahenci", "Towar i usługi", "Kontakty"};
   for (int i = 0; i < 3; ++i) {
     QAction* entry = import->addAction(QString::fromUtf8(importKinds[i]));
     entry->setObjectName(QStringLiteral("MnuImport%1").arg(i));
-    connect(entry, &QAction::triggered, this, [this, i] { CallHook(PageHooks.ShowImport, *this, i); });
+    connect(entry, &QAction::triggered, this,
+            Guarded([this, i] { CallHook(PageHooks.ShowImport, *this, i); }));
   }
   QAction* exportFile = MnuPlik->addAction(QStringLiteral("Eksport pliku bazy danych (archiwizacja)..."));
   exportFile->setObjectName(QStringLiteral("MnuExportDatabase"));
-  connect(exportFile, &QAction::triggered, this, &Panel::MnuExportDatabase_Click);
+  connect(exportFile, &QAction::triggered, this, Guarded(this, &Panel::MnuExportDatabase_Click));
   QAction* exportData = MnuPlik->addAction(QStringLiteral("Eksport osobnych danych..."));
   exportData->setObjectName(QStringLiteral("MnuEksport"));
-  connect(exportData, &QAction::triggered, this, [this] { CallHook(PageHooks.ShowEksport, *this); });
+  connect(exportData, &QAction::triggered, this, Guarded([this] { CallHook(PageHooks.ShowEksport, *this); }));
   MnuPlik->addSeparator();
   Zamknij = MnuPlik->addAction(QStringLiteral("Zamknij"));
   Zamknij->setObjectName(QStringLiteral("Zamknij"));
   Zamknij->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-  connect(Zamknij, &QAction::triggered, this, &Panel::Zamknij_Click);
+  connect(Zamknij, &QAction::triggered, this, Guarded(this, &Panel::Zamknij_Click));
 
   MnuEdycja = bar->addMenu(QStringLiteral("Edycja"));
   MnuEdycja->setObjectName(QStringLiteral("MnuEdycja"));
@@ -399,13 +413,13 @@ void Panel::BuildMenus() {
   firma->setObjectName(QStringLiteral("FirmaEdit"));
   firma->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
   entries_.insert(QStringLiteral("FirmaEdit"), firma);
-  connect(firma, &QAction::triggered, this, [this] { CallHook(PageHooks.ShowOpcje, *this); });
+  connect(firma, &QAction::triggered, this, Guarded([this] { CallHook(PageHooks.ShowOpcje, *this); }));
   QAction* printer = MnuEdycja->addAction(QStringLiteral("Ustawienia drukarki"));
   printer->setObjectName(QStringLiteral("MnuPrinterSet"));
-  connect(printer, &QAction::triggered, this, [this] {
-    PrinterSet dialog(this);
-    dialog.exec();
-  });
+  connect(printer, &QAction::triggered, this, Guarded([this] {
+            PrinterSet dialog(this);
+            dialog.exec();
+          }));
   QMenu* mobile = MnuEdycja->addMenu(QStringLiteral("Kolvane Mobile"));
   mobile->setObjectName(QStringLiteral("MnuMobile"));
   const char* mobileEntries[3] = {"Opcje", "Pobierz zamówienia z Internetu", "Lista produktów w Internecie"};
@@ -414,11 +428,12 @@ void Panel::BuildMenus() {
     QAction* entry = mobile->addAction(QString::fromUtf8(mobileEntries[i]));
     entry->setObjectName(QString::fromLatin1(mobileNames[i]));
     entries_.insert(entry->objectName(), entry);
-    connect(entry, &QAction::triggered, this, [this, i] { CallHook(PageHooks.MobileCommand, *this, i); });
+    connect(entry, &QAction::triggered, this,
+            Guarded([this, i] { CallHook(PageHooks.MobileCommand, *this, i); }));
   }
   QAction* kursy = MnuEdycja->addAction(QStringLiteral("Kursy walut"));
   kursy->setObjectName(QStringLiteral("MnuKursy"));
-  connect(kursy, &QAction::triggered, this, [this] { CallHook(PageHooks.ShowKursy, *this); });
+  connect(kursy, &QAction::triggered, this, Guarded([this] { CallHook(PageHooks.ShowKursy, *this); }));
 
   // The section menus sit between "Edycja" and "Pomoc" while their section
   // is shown; they are also the pages' popup menus.
@@ -494,16 +509,16 @@ void Panel::BuildMenus() {
   MnuPomoc->setObjectName(QStringLiteral("MnuPomoc"));
   QAction* help = MnuPomoc->addAction(QStringLiteral("Tematy pomocy..."));
   help->setObjectName(QStringLiteral("MnuHelp"));
-  connect(help, &QAction::triggered, this, &Panel::MnuHelp_Click);
+  connect(help, &QAction::triggered, this, Guarded(this, &Panel::MnuHelp_Click));
   QAction* update = MnuPomoc->addAction(QStringLiteral("Aktualizacja internetowa"));
   update->setObjectName(QStringLiteral("MnuUpdate"));
-  connect(update, &QAction::triggered, this, [this] { CallHook(PageHooks.ShowUpdate, *this); });
+  connect(update, &QAction::triggered, this, Guarded([this] { CallHook(PageHooks.ShowUpdate, *this); }));
   QAction* about = MnuPomoc->addAction(QStringLiteral("Kolvane - informacje"));
   about->setObjectName(QStringLiteral("MnuAbout"));
-  connect(about, &QAction::triggered, this, [this] {
-    About dialog(this);
-    dialog.exec();
-  });
+  connect(about, &QAction::triggered, this, Guarded([this] {
+            About dialog(this);
+            dialog.exec();
+          }));
 
   BuildFolderMenus();
   BuildCommandMenus();
@@ -512,11 +527,14 @@ void Panel::BuildMenus() {
   QuickMnu = new QMenu(this);
   QuickMnu->setObjectName(QStringLiteral("QuickMnu"));
   QAction* quickInvoice = QuickMnu->addAction(QStringLiteral("Nowa faktura"));
-  connect(quickInvoice, &QAction::triggered, this, [this] { CallHook(PageHooks.Faktury_New, *this); });
+  connect(quickInvoice, &QAction::triggered, this,
+          Guarded([this] { CallHook(PageHooks.Faktury_New, *this); }));
   QAction* quickPlan = QuickMnu->addAction(QStringLiteral("Nowy plan terminarza"));
-  connect(quickPlan, &QAction::triggered, this, [this] { CallHook(PageHooks.Terminarz_New, *this); });
+  connect(quickPlan, &QAction::triggered, this,
+          Guarded([this] { CallHook(PageHooks.Terminarz_New, *this); }));
   QAction* quickMobile = QuickMnu->addAction(QStringLiteral("Opcje Kolvane Mobile"));
-  connect(quickMobile, &QAction::triggered, this, [this] { CallHook(PageHooks.MobileCommand, *this, 0); });
+  connect(quickMobile, &QAction::triggered, this,
+          Guarded([this] { CallHook(PageHooks.MobileCommand, *this, 0); }));
 }
 
 void Panel::SetMenuShown(QMenu* menu, bool shown) {
@@ -559,22 +577,39 @@ void Panel::Form_Load() {
 
 void Panel::StartUpSteps() {
   const QDate today = QDate::currentDate();
-  const double tx = ScreenTwipsPerPixelX > 0 ? ScreenTwipsPerPixelX : 15;
+  CreateLoginObjects();
+  ReadCompanyRow();
+  DecorateFixedParts();
+  SetStatusText(3, StatusDateText(today));
+  BindColumnSets();
+  SetLabelsAndPeriods(today);
+  RestoreInvoiceKind();
+  RestoreOrdersKind();
+  ShowPeriodCaptions();
+  FillSectionList();
+  SizeSidePanes(today);
+  ShowFirstSection();
+  StartChecksAfterLoad(today);
+  MainInfo_Navigate();
+}
 
-  // 1, 2: the shared objects of the login.
+void Panel::CreateLoginObjects() {
   AppOptions = std::make_unique<clsOptions>();
   ListColumnSets.Clear();
   LoadedNodeIndex = -1;
   CmdLineArmed = true;
+}
 
-  // 3: amount format and settings text of the company row.
+void Panel::ReadCompanyRow() {
   const CompanyStartValues company = ReadCompanyStartValues();
   if (company.found) {
     AmountFormat = company.amountFormat;
     InneOpcjeText = company.inneOpcje;
   }
+}
 
-  // 4 to 13: the fixed parts of the window.
+void Panel::DecorateFixedParts() {
+  const double tx = ScreenTwipsPerPixelX > 0 ? ScreenTwipsPerPixelX : 15;
   FlatHeaders.clear();
   for (QWidget* page : dane)
     PlaceTwips(page, PageLeft, PageTop, float(page->width() * tx), float(page->height() * tx));
@@ -587,6 +622,7 @@ void Panel::StartUpSteps() {
     for (const ToolbarButton& button : kToolbarButtons)
       Toolbar_main->ListItems()->Add(QString::fromLatin1(button.key), QString::fromUtf8(button.caption),
                                      QString::fromLatin1(button.image));
+  if (ilTerminarz.Count() == 0) FillSchedulerImages(ilTerminarz);
   for (ListView* list : {Faktury_Lista, KasaList, EtykietyListItems, ZleceniaList, Kontrahenci_Lista,
                          Towar_Lista, ListyList}) {
     auto header = std::make_unique<cFlatHeader>();
@@ -607,13 +643,11 @@ void Panel::StartUpSteps() {
   grid->setColumnWidth(1, int(vb::RoundHalfEven(double(vb::RoundHalfEven(flexWidth / 2)) / tx)));
   SetFlatBorder(KasaButtons);
   if (ImageList1.Count() == 0) FillTreeImages(ImageList1);
-  if (ilTerminarz.Count() == 0) FillTerminarzImages(ilTerminarz);
+  if (ilBigger.Count() == 0) FillBiggerImages(ImageList1, ilBigger);
   KatMain->SetImageList(&ImageList1);
+}
 
-  // 14: today in the third panel.
-  SetStatusText(3, StatusDateText(today));
-
-  // 15: the column sets of the lists.
+void Panel::BindColumnSets() {
   ApplyListColumns(QStringLiteral("Faktury"), Faktury_Lista, true);
   ApplyListColumns(QStringLiteral("Potwierdzenia nadania"), ListyList, true);
   ApplyListColumns(QStringLiteral("Zlecenia"), ZleceniaList, false);
@@ -623,8 +657,21 @@ void Panel::StartUpSteps() {
   ApplyListColumns(QStringLiteral("Magazyn"), Towar_Lista, false);
   ApplyListColumns(QStringLiteral("Usługi"), Towar_Lista, false);
   ApplyListColumns(QStringLiteral("Kasa"), KasaList, true);
+  // The two lists that no column set describes: the labels (one column
+  // as wide as the list) and the debtors (the columns of their card list).
+  EtykietyListItems->SetSmallIcons(&ImageList1);
+  if (EtykietyListItems->ColumnCount() == 0)
+    EtykietyListItems->AddColumn(QStringLiteral("nazwa"), QStringLiteral("Nazwa"),
+                                 qMax(0.0, EtykietyListItems->width() * ScreenTwipsPerPixelX - 460));
+  if (DluznicyList->ColumnCount() == 0) {
+    DluznicyList->AddColumn(QStringLiteral("nazwa"), QStringLiteral("Nazwa"), 3150);
+    DluznicyList->AddColumn(QStringLiteral("ilosc"), QStringLiteral("Zaległe faktury"), 1800, 2);
+    DluznicyList->AddColumn(QStringLiteral("kwota"), QStringLiteral("Kwota zadłużenia"), 1800, 2);
+    DluznicyList->AddColumn(QStringLiteral("zaplacono"), QStringLiteral("Wpłaty"), 1800, 2);
+  }
+}
 
-  // 16 to 18: labels and the periods of the pages.
+void Panel::SetLabelsAndPeriods(const QDate& today) {
   PocztaNodeIndex = 1;
   EtykietyFont = std::make_unique<QFont>(QStringLiteral("Tahoma"), 8);
   EtykietyFormat = 0;
@@ -645,63 +692,86 @@ void Panel::StartUpSteps() {
   KasaPeriod->Dluznicy = false;
   KasaPeriod->MakeCaption();
   KasaCurrentDate->setText(KasaPeriod->Caption);
+}
 
-  // 19: the invoice kind shown at the last exit. A line that is missing or
-  // unreadable opens the page on sale invoices.
-  const QString storedInvoiceKind = GetInneOpcja(QStringLiteral("faktury_visible"), 1);
-  const int invoiceKind = KindFromStoredText(storedInvoiceKind);
-  if (QString::number(invoiceKind) != storedInvoiceKind.trimmed())
-    StartDefaults << QStringLiteral("faktury_visible");
-  FakturyRodzajCheck[size_t(invoiceKind)]->setChecked(true);
-  CallHook(PageHooks.Faktury_SetRodzaj, *this, invoiceKind);
+void Panel::RestoreInvoiceKind() {
+  // A line that is missing or unreadable opens the page on sale invoices.
+  const QString stored = GetInneOpcja(QStringLiteral("faktury_visible"), 1);
+  const int kind = KindFromStoredText(stored);
+  if (QString::number(kind) != stored.trimmed()) StartDefaults << QStringLiteral("faktury_visible");
+  FakturyRodzajCheck[size_t(kind)]->setChecked(true);
+  CallHook(PageHooks.Faktury_SetRodzaj, *this, kind);
+}
 
-  // 20: the orders-page kind, from the options table.
+void Panel::RestoreOrdersKind() {
   CurrentRecordset = CurrentDatabase->OpenRecordset(QStringLiteral("options"));
   CurrentRecordset->SetIndex(QStringLiteral("nazwa"));
-  const QString storedOrdersKind = GetOptionValue(QStringLiteral("zamowienia_visible")).toString();
-  const int ordersKind = KindFromStoredText(storedOrdersKind);
-  if (!storedOrdersKind.isEmpty() && QString::number(ordersKind) != storedOrdersKind.trimmed())
-    StartDefaults << QStringLiteral("zamowienia_visible");
-  ZamowieniaRodzaj[size_t(ordersKind)]->setChecked(true);
-  CallHook(PageHooks.Zamowienia_SetRodzaj, *this, ordersKind);
+  const QString stored = GetOptionValue(QStringLiteral("zamowienia_visible")).toString();
   CloseRecordset();
+  const int kind = KindFromStoredText(stored);
+  if (!stored.isEmpty() && QString::number(kind) != stored.trimmed())
+    StartDefaults << QStringLiteral("zamowienia_visible");
+  ZamowieniaRodzaj[size_t(kind)]->setChecked(true);
+  Zamowienia_SetRodzaj(kind);
+}
 
-  // 21: the period captions.
+void Panel::Zamowienia_SetRodzaj(int kind) {
+  if (PageHooks.Zamowienia_SetRodzaj) {
+    PageHooks.Zamowienia_SetRodzaj(*this, kind);
+    return;
+  }
+  // Until the orders page is there, the list still shows the columns of
+  // the kind chosen, keeping the widths of the kind it leaves.
+  static const char* const sets[3] = {"Zlecenia", "Zestawienia do zleceń", "Zamówienia"};
+  const QString name = QString::fromUtf8(sets[qBound(0, kind, 2)]);
+  if (ZleceniaList->Tag == name) return;
+  lvColData* binder = ListColumnSets.Find(name);
+  if (!binder) return;
+  if (lvColData* previous = ListColumnSets.Find(ZleceniaList->Tag)) previous->SaveSize();
+  binder->Apply();
+}
+
+void Panel::ShowPeriodCaptions() {
   auto periodCaption = [](const QString& y, const QString& m) {
     const QDate first(y.toInt(), m.toInt(), 1);
     return vb::FormatDate(first, QStringLiteral("mmmm yyyy")) + QStringLiteral(", wszyscy kontrahenci");
   };
   Faktury_Data_All->setText(periodCaption(Faktury_FirstYear, Faktury_FirstMonth));
   ZamowieniaDateCap->setText(periodCaption(Zamowienia_FirstYear, Zamowienia_FirstMonth));
+}
 
-  // 22: the section list.
-  const QList<QPixmap> pictures = SectionPictures();
+void Panel::FillSectionList() {
+  if (ImageList4.Count() == 0) {
+    const QList<QPixmap> pictures = SectionPictures();
+    for (int i = 0; i < pictures.size(); ++i) ImageList4.Add(QString::number(i + 1), pictures[i]);
+  }
   if (MenuList->Count() == 0)
     for (const SectionInfo& section : Sections())
-      MenuList->Add(section.caption, section.key, pictures.value(section.picture - 1));
+      MenuList->Add(section.caption, section.key, ImageList4.Picture(section.picture));
+}
 
-  // 23 to 25.
+void Panel::SizeSidePanes(const QDate& today) {
   TerminarzPrev->resize(MenuList->width(), TerminarzPrev->height());
   KatMain->resize(MenuList->width(), KatMain->height());
   LinksList->show();
   FlexView->resize(MenuList->width(), FlexView->height());
   TerminarzMiniCalendar->setSelectedDate(today);
   ShownReminders.clear();
+}
 
-  // 26, 27: the start page first, always.
+void Panel::ShowFirstSection() {
+  // The start page first, always.
   if (MenuItem* first = MenuList->Item(1)) first->SetSelected(true);
   ShowSection(1);
   ChangeMainColors();
+}
 
-  // 28, 29: the one-shot checks after load.
+void Panel::StartChecksAfterLoad(const QDate& today) {
   if (!FreeStartFlag) RunAfterWhile.start();
   if (UpdateCheckDue(ReadIni(QStringLiteral("general"), QStringLiteral("how"), QStringLiteral("update.ini")),
                      ReadIni(QStringLiteral("general"), QStringLiteral("last"), QStringLiteral("update.ini")),
                      today))
     RunSth.start();
-
-  // 30: the start page.
-  MainInfo_Navigate();
 }
 
 void Panel::ChangeMainColors() {
@@ -814,6 +884,11 @@ void Panel::Form_Unload() {
 void Panel::Zamknij_Click() { close(); }
 
 void Panel::MnuChangeUser_Click() {
-  close();
+  // The unload runs now (the database closes, every other window goes);
+  // the login window is up before this one closes, so the program does not
+  // end with its last window; the window object itself goes once its menu
+  // has finished with this click (closing defers the delete).
+  Form_Unload();
   if (ShowLoginAfterPanel) ShowLoginAfterPanel();
+  close();
 }

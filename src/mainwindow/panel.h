@@ -36,6 +36,7 @@ class MenuList2;
 class MonthCalendar;
 class PageTitleBar;
 class ToolBarN;
+enum class Page : int;
 
 // Shows the login window again after "Przełącz użytkownika"; set by the
 // program's entry point (tests record the call). Unset: nothing is shown.
@@ -63,6 +64,10 @@ class Panel : public QMainWindow {
 
   // ---- Public operations other windows call ----
   void ShowSection(int index);
+  // The orders page's kind choice (0 service orders, 1 statements, 2
+  // orders): the page's routine, or, before the page exists, the kind's
+  // column set on the list.
+  void Zamowienia_SetRodzaj(int kind);
   void ChangeMainColors();
   // Marks the next load as the first one after a new company database:
   // no currency-rate offer then. The window need not exist.
@@ -75,6 +80,11 @@ class Panel : public QMainWindow {
   void KatMain_NodeClick(QTreeWidgetItem* node);
   void Kontrahenci_GetKat(bool drawList);
   void Towar_GetKat(bool drawList);
+  // Public reloads that editors call after a save; each runs its page's
+  // routine (nothing while that page is not installed).
+  void Faktury_Get();
+  void ZleceniaGet();
+  void KasaRaport_Refresh();
   // Start page: loads it, refills its blocks ("dane", "terminy",
   // "faktury", "all") and recomputes the sales chart.
   // Folder commands of the popup "Katalogi" (and of the tree's links).
@@ -205,7 +215,12 @@ class Panel : public QMainWindow {
 
   ImageList imgListButtons;
   ImageList ImageList1;
-  // The scheduler pictures, numbered from 1, keyed by their tags.
+  // The same pictures with taller rows, for lists whose column set asks
+  // for bigger rows.
+  ImageList ilBigger;
+  // The section list's pictures, by place ("1" to "12").
+  ImageList ImageList4;
+  // The scheduler's pictures for its day planner.
   ImageList ilTerminarz;
 
   QTimer RunAfterWhile;
@@ -240,6 +255,8 @@ class Panel : public QMainWindow {
   QAction* Zamknij = nullptr;
   // Every named menu entry, by its name ("FakturyMnuEdit", ...).
   QAction* MenuEntry(const QString& name) const;
+  // The names of the menu entries that run a page command.
+  const QStringList& CommandEntries() const { return commandEntries_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -256,6 +273,7 @@ class Panel : public QMainWindow {
   void EnableButton(const QString& key, bool enabled);
   void EnableEntry(const QString& name, bool enabled);
   int VisiblePage() const;
+  bool PageShown(Page page) const { return !dane[size_t(page)]->isHidden(); }
   void PopupMenu(QMenu* menu);
   QString SectionKey() const;
   void LoadContractors(QTreeWidgetItem* node);
@@ -265,6 +283,18 @@ class Panel : public QMainWindow {
   void Towar_GetKat_Sub(qint64 parentId);
   QAction* AddEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& keys = {});
   void StartUpSteps();
+  void CreateLoginObjects();
+  void ReadCompanyRow();
+  void DecorateFixedParts();
+  void BindColumnSets();
+  void SetLabelsAndPeriods(const QDate& today);
+  void RestoreInvoiceKind();
+  void RestoreOrdersKind();
+  void ShowPeriodCaptions();
+  void FillSectionList();
+  void SizeSidePanes(const QDate& today);
+  void ShowFirstSection();
+  void StartChecksAfterLoad(const QDate& today);
   void SectionWork(const QString& key, const QString& caption);
   void ShowSidePane(int pane);
   void SetMenuShown(QMenu* menu, bool shown);
@@ -277,6 +307,7 @@ class Panel : public QMainWindow {
   void ListenForCommands();
   QWidget* client_ = nullptr;
   QHash<QString, QAction*> entries_;
+  QStringList commandEntries_;
   QAction* sectionMenusAnchor_ = nullptr;
   bool loaded_ = false;
   bool unloaded_ = false;

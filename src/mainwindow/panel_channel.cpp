@@ -8,6 +8,7 @@
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "shared/files.h"
+#include "shared/guard.h"
 #include "shared/settings.h"
 #include "shared/startup.h"
 
@@ -25,7 +26,7 @@ void Panel::ListenForCommands() {
       connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
         while (socket->canReadLine()) {
           const QString line = QString::fromUtf8(socket->readLine(256)).trimmed();
-          if (!unloaded_) CmdLine_Change(line);
+          if (!unloaded_) RunGuarded([&] { CmdLine_Change(line); });
         }
         // A command longer than a line ever is: drop the connection.
         if (socket->bytesAvailable() > 256) socket->abort();

@@ -68,7 +68,7 @@ bool Panel::eventFilter(QObject* watched, QEvent* event) {
 void Panel::Form_Resize() {
   if (inLayout_) return;
   MenuItem* selected = MenuList->SelectedItem();
-  const int page = PageOfSection(selected ? selected->Key() : QString());
+  const int page = int(PageOfSection(selected ? selected->Key() : QString()));
   if (isMinimized() || !isVisible() || !loaded_ || unloaded_) return;
   inLayout_ = true;
 
@@ -107,7 +107,7 @@ void Panel::Form_Resize() {
 }
 
 void Panel::dane_Resize(int index) {
-  if (index != CurrentPage || index == 6) return;
+  if (index != CurrentPage || index == int(Page::Unused)) return;
   QWidget* page = dane[size_t(index)];
   const float width = WidthOf(page);
   const float height = HeightOf(page);
@@ -115,18 +115,18 @@ void Panel::dane_Resize(int index) {
     PlaceTwips(w, LeftOf(w), TopOf(w), newWidth, newHeight);
   };
   switch (index) {
-    case 0:
+    case int(Page::Start):
       keepPlace(MainInfo, width, height);
       break;
-    case 1:
+    case int(Page::Faktury):
       keepPlace(Faktury_Lista, width, height - TopOf(Faktury_Lista));
       keepPlace(FakturyTitle, width, HeightOf(FakturyTitle));
       break;
-    case 8:
+    case int(Page::Zamowienia):
       keepPlace(ZleceniaList, width, height - TopOf(ZleceniaList));
       keepPlace(ZamowieniaDate, width, HeightOf(ZamowieniaDate));
       break;
-    case 2: {
+    case int(Page::Terminarz): {
       const bool room = TerminarzMiniCalendar->ColWidth() * TwipsX() + 720 < width && height > 600;
       if (!room) {
         SetShown(TerminarzList, false);
@@ -142,9 +142,9 @@ void Panel::dane_Resize(int index) {
       keepPlace(TerminarzList, width - calendarWidth - 120, height);
       break;
     }
-    case 3:
-    case 4: {
-      ListView* list = index == 3 ? Kontrahenci_Lista : Towar_Lista;
+    case int(Page::Kontrahenci):
+    case int(Page::Towar): {
+      ListView* list = index == int(Page::Kontrahenci) ? Kontrahenci_Lista : Towar_Lista;
       if (LeftOf(list) + 600 < width) {
         SetShown(list, true);
         keepPlace(list, width - LeftOf(list), height);
@@ -154,7 +154,7 @@ void Panel::dane_Resize(int index) {
       SetShown(KatMain, WidthOf(KatMain) < width);
       break;
     }
-    case 5:
+    case int(Page::Kasa):
       if (width > 600 && height > 600) {
         SetShown(KasaList, true);
         keepPlace(KasaList, width, height - TopOf(KasaList));
@@ -164,7 +164,7 @@ void Panel::dane_Resize(int index) {
         SetShown(KasaList, false);
       }
       break;
-    case 7:
+    case int(Page::Dluznicy):
       if (width > 600 && height > 600) {
         if (DluznicyList->isHidden()) {
           DluznicyList->show();
@@ -177,7 +177,7 @@ void Panel::dane_Resize(int index) {
         DluznicyRodzaj->hide();
       }
       break;
-    case 9:
+    case int(Page::Poczta):
       for (QWidget* sub : dane_poczta) PlaceTwips(sub, 0, 0, width, height);
       break;
     default:

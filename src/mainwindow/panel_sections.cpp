@@ -13,6 +13,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
+#include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/state.h"
 
@@ -20,7 +21,7 @@ void Panel::ShowSection(int index) {
   MenuItem* item = MenuList->Item(index);
   const QString key = item ? item->Key() : QString();
   const QString caption = item ? item->Caption() : QString();
-  const int page = PageOfSection(key);
+  const int page = int(PageOfSection(key));
   SidePane pane = SidePane::Links;
   for (const SectionInfo& section : Sections())
     if (section.key == key) pane = section.pane;
@@ -38,7 +39,9 @@ void Panel::ShowSection(int index) {
     dane[size_t(page)]->show();
     for (QMenu* menu : {FakturyMnu, TerminarzMnu, KontrahenciMnu, TowarMnu, KasaMnu, DluznicyMnu})
       SetMenuShown(menu, false);
-    SectionWork(key, caption);
+    // The page's own routines report their errors; the switch goes on, so
+    // the page, its buttons and its side pane are switched all the same.
+    RunGuarded([&] { SectionWork(key, caption); });
     SetButtonsEnabled(page + 1);
   }
 
@@ -75,7 +78,7 @@ void Panel::SectionWork(const QString& key, const QString& caption) {
     Toolbar_main->SetVisible(QStringLiteral("options"));
   } else if (key == QLatin1String("faktury")) {
     Toolbar_main->SetVisible(toolbarKeys);
-    if (Faktury_Lista->Count() == 0 || Faktury_List_changed) CallHook(PageHooks.Faktury_Get, *this);
+    if (Faktury_Lista->Count() == 0 || Faktury_List_changed) Faktury_Get();
     SetMenuShown(FakturyMnu, true);
     CallHook(PageHooks.Faktury_SetStatus, *this);
     gridFont(7);
@@ -85,7 +88,7 @@ void Panel::SectionWork(const QString& key, const QString& caption) {
     Toolbar_main->SetVisible(toolbarKeys);
     if (ZleceniaList->Count() == 0) {
       const int kind = ZamowieniaRodzaj[0]->isChecked() ? 0 : ZamowieniaRodzaj[1]->isChecked() ? 1 : 2;
-      CallHook(PageHooks.Zamowienia_SetRodzaj, *this, kind);
+      Zamowienia_SetRodzaj(kind);
     }
     CallHook(PageHooks.Zlecenia_SetStatus, *this);
     gridFont(8);
@@ -176,5 +179,11 @@ void Panel::ShowSidePane(int pane) {
 }
 
 void Panel::MenuList_HeightChanged() { Form_Resize(); }
+
+void Panel::Faktury_Get() { CallHook(PageHooks.Faktury_Get, *this); }
+
+void Panel::ZleceniaGet() { CallHook(PageHooks.ZleceniaGet, *this); }
+
+void Panel::KasaRaport_Refresh() { CallHook(PageHooks.KasaRaport_Refresh, *this); }
 
 void Panel::Toolbar_main_ButtonClick(const QString& key) { RunToolbarCommand(key); }

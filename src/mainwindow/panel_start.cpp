@@ -10,6 +10,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/startpage.h"
+#include "shared/guard.h"
 #include "shared/state.h"
 
 namespace {
@@ -69,10 +70,10 @@ void Panel::MainInfo_Navigate() {
                         Filled(8, 2, QColor(240, 150, 40), QColor(240, 150, 40)));
   if (!MainInfo->property("wired").toBool()) {
     MainInfo->setProperty("wired", true);
-    connect(MainInfo, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-      MainInfo_Click(url.toString());
-      MainInfo->setSource(QUrl());
-    });
+    connect(MainInfo, &QTextBrowser::anchorClicked, this, Guarded([this](const QUrl& url) {
+              MainInfo_Click(url.toString());
+              MainInfo->setSource(QUrl());
+            }));
     MainInfo->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
   }
   // A refresh that fails leaves the blocks it could not fill empty.

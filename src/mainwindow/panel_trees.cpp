@@ -1,6 +1,7 @@
 // The folder trees of the side pane and the loading of the chosen node.
 #include <QCursor>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include "controls/kat.h"
@@ -9,7 +10,9 @@
 #include "mainwindow/foldertree.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
 #include "platform/msgbox.h"
+#include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
@@ -26,18 +29,24 @@ QString SlashPath(const QTreeWidgetItem* node, const QString& separator) {
   return KatNodes::FullPath(node).replace(QLatin1Char('\\'), separator);
 }
 
-// Fills the list from the binder's query; true when the binder exists.
-bool FillList(ListView* list, lvColData* binder, const QString& condition, const QVariantList& params) {
+// Fills the list from the binder's query, each row with the small icon;
+// true when the binder exists. A formula of the firm's file that is refused
+// or fails on a row throws out of here with the fill ended and the working
+// recordset closed: the list keeps the rows read so far and takes the next
+// fill.
+bool FillList(ListView* list, lvColData* binder, const QString& condition, const QVariantList& params,
+              const QString& icon) {
   if (!binder) return false;
+  const auto closeRecordset = qScopeGuard([] { CloseRecordset(); });
   CurrentRecordset =
       binder->DBMakeQuery(condition, QStringLiteral("ORDER BY %1.id").arg(binder->Table), params);
-  list->BeginFill();
+  ListFill fill(list);
   for (; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext()) {
     ListItem* row = list->Add(QStringLiteral("ID=") + NzStr(CurrentRecordset->Field(QStringLiteral("id"))));
-    if (row) binder->DBUpdate(CurrentRecordset, row);
+    if (!row) continue;
+    row->SmallIcon = icon;
+    binder->DBUpdate(CurrentRecordset, row);
   }
-  list->EndFill();
-  CloseRecordset();
   return true;
 }
 
@@ -61,7 +70,7 @@ void Panel::BuildFolderMenus() {
     QAction* action = kats->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
     entries_.insert(action->objectName(), action);
-    connect(action, &QAction::triggered, this, handler);
+    connect(action, &QAction::triggered, this, Guarded(this, handler));
   };
   add("kat_new", QStringLiteral("Nowy katalog"), &Panel::kat_new_Click);
   kats->addSeparator();
@@ -116,7 +125,7 @@ void Panel::Kontrahenci_GetKat(bool drawList) {
   } else if (KontrahenciNodeIndex > 0 && nodes.Item(KontrahenciNodeIndex)) {
     KatMain->SetSelectedItem(nodes.Item(KontrahenciNodeIndex));
   }
-  SetButtonsEnabled(4);
+  SetButtonsEnabled(ButtonsKey(Page::Kontrahenci));
 }
 
 void Panel::Kontrahenci_GetKat_Sub(qint64 parentId) {
@@ -150,7 +159,7 @@ void Panel::Towar_GetKat(bool drawList) {
   } else if (TowarNodeIndex > 0 && nodes.Item(TowarNodeIndex)) {
     KatMain->SetSelectedItem(nodes.Item(TowarNodeIndex));
   }
-  SetButtonsEnabled(5);
+  SetButtonsEnabled(ButtonsKey(Page::Towar));
 }
 
 void Panel::Towar_GetKat_Sub(qint64 parentId) {
@@ -202,16 +211,19 @@ void Panel::LoadContractors(QTreeWidgetItem* node) {
   KontrahenciNodeIndex = KatMain->Nodes().Index(node);
   Kontrahenci_Lista->Clear();
   Kontrahenci_Lista->hide();
+  // A load that fails still leaves the list on the page.
+  const auto showList = qScopeGuard([this] { Kontrahenci_Lista->show(); });
   const QString key = KatNodes::Key(node);
+  const QString icon = QStringLiteral("person");
   if (IsRoot(key))
-    FillList(Kontrahenci_Lista, ListColumnSets.Find(Kontrahenci_Lista->Tag), QString(), {});
+    FillList(Kontrahenci_Lista, ListColumnSets.Find(Kontrahenci_Lista->Tag), QString(), {}, icon);
   else
     FillList(Kontrahenci_Lista, ListColumnSets.Find(Kontrahenci_Lista->Tag),
-             QStringLiteral("kontrahenci.kat = ?"), {KeyToId(key)});
+             QStringLiteral("kontrahenci.kat = ?"), {KeyToId(key)}, icon);
   ResortListView(Kontrahenci_Lista);
   SelectFirst(Kontrahenci_Lista);
   Kontrahenci_Lista->show();
-  SetButtonsEnabled(4);
+  SetButtonsEnabled(ButtonsKey(Page::Kontrahenci));
   SetStatusText(1, QStringLiteral("Kontrahenci: %1").arg(Kontrahenci_Lista->Count()));
   SetStatusText(2, SlashPath(KatMain->SelectedItem(), QStringLiteral(" / ")));
   CallHook(PageHooks.Kontrahenci_SetStatus, *this);
@@ -221,6 +233,7 @@ void Panel::LoadGoods(QTreeWidgetItem* node) {
   TowarNodeIndex = KatMain->Nodes().Index(node);
   Towar_Lista->hide();
   Towar_Lista->Clear();
+  const auto showList = qScopeGuard([this] { Towar_Lista->show(); });
   const QString path = KatNodes::FullPath(KatMain->SelectedItem());
   const bool services = path.startsWith(QLatin1Char('U'));
   const QString setName = services ? QStringLiteral("Usługi") : QStringLiteral("Magazyn");
@@ -237,11 +250,11 @@ void Panel::LoadGoods(QTreeWidgetItem* node) {
     condition = QStringLiteral("towar.kat = ? AND ") + condition;
     params.prepend(KeyToId(key));
   }
-  FillList(Towar_Lista, binder, condition, params);
+  FillList(Towar_Lista, binder, condition, params, QStringLiteral("desc"));
   ResortListView(Towar_Lista);
   SelectFirst(Towar_Lista);
   Towar_Lista->show();
-  SetButtonsEnabled(5);
+  SetButtonsEnabled(ButtonsKey(Page::Towar));
   SetStatusText(1, (services ? QStringLiteral("Usługi: ") : QStringLiteral("Towar: ")) +
                        QString::number(Towar_Lista->Count()));
   SetStatusText(2, SlashPath(KatMain->SelectedItem(), QStringLiteral(" / ")));
@@ -270,7 +283,7 @@ void Panel::LoadPost(QTreeWidgetItem* node) {
     dane_poczta[1]->show();
     Toolbar_main->SetVisible(QStringLiteral("new;edit;del;print"));
     if (ListyList->Count() == 0) {
-      FillList(ListyList, ListColumnSets.Find(ListyList->Tag), QString(), {});
+      FillList(ListyList, ListColumnSets.Find(ListyList->Tag), QString(), {}, QStringLiteral("paper"));
       SelectFirst(ListyList);
       SetButtonsEnabled(QStringLiteral("poczta_potw"));
     }
@@ -282,8 +295,8 @@ void Panel::LoadPost(QTreeWidgetItem* node) {
 // ---------------------------------------------------------------- folder commands
 
 void Panel::kat_new_Click() {
-  const bool contractors = !dane[3]->isHidden();
-  const bool goods = !dane[4]->isHidden();
+  const bool contractors = PageShown(Page::Kontrahenci);
+  const bool goods = PageShown(Page::Towar);
   if (!contractors && !goods) return;
   QTreeWidgetItem* selected = KatMain->SelectedItem();
   if (!selected) return;
@@ -303,7 +316,7 @@ void Panel::kat_new_Click() {
                                                QStringLiteral("Nowy katalog"), kDir);
   KatMain->SetSelectedItem(node);
   KatMain->StartLabelEdit();
-  SetButtonsEnabled(contractors ? 4 : 5);
+  SetButtonsEnabled(ButtonsKey(contractors ? Page::Kontrahenci : Page::Towar));
 }
 
 void Panel::kat_edit_Click() { KatMain->StartLabelEdit(); }
@@ -324,11 +337,13 @@ void Panel::KatMain_AfterEdit(const QString& id, const QString& newText) {
   if (selected && KatNodes::Key(selected).startsWith(QLatin1String("ne")))
     selected->setData(0, Qt::UserRole, QStringLiteral("ID=") + id);
   KatMain_NodeClick(selected);
+  // The folder loaded already is not loaded again: its path is written anew.
+  if (selected) SetStatusText(2, SlashPath(selected, QStringLiteral(" / ")));
 }
 
 void Panel::kat_empty_Click() {
-  const bool contractors = !dane[3]->isHidden();
-  if (!contractors && dane[4]->isHidden()) return;
+  const bool contractors = PageShown(Page::Kontrahenci);
+  if (!contractors && !PageShown(Page::Towar)) return;
   QTreeWidgetItem* selected = KatMain->SelectedItem();
   if (!selected || IsRoot(KatNodes::Key(selected))) return;
   if (vb::MsgBox(
@@ -345,8 +360,8 @@ void Panel::kat_empty_Click() {
 }
 
 void Panel::kat_del_Click() {
-  const bool contractors = !dane[3]->isHidden();
-  if (!contractors && dane[4]->isHidden()) return;
+  const bool contractors = PageShown(Page::Kontrahenci);
+  if (!contractors && !PageShown(Page::Towar)) return;
   QTreeWidgetItem* selected = KatMain->SelectedItem();
   if (!selected || IsRoot(KatNodes::Key(selected))) return;
   if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć ten katalog?"),
@@ -371,7 +386,7 @@ void Panel::kat_print_Click() {
 }
 
 void Panel::KatMain_AddClick(const QString& key) {
-  if (!dane[5]->isHidden()) {
+  if (PageShown(Page::Kasa)) {
     const QString selected = KatNodes::Key(KatMain->SelectedItem());
     const bool desk = key.isEmpty() || selected.startsWith(QLatin1String("KA"));
     RunPageCommand(*this, desk ? QStringLiteral("KasaRootMnuNew") : QStringLiteral("KasaRaportMnuNew"));
@@ -381,7 +396,7 @@ void Panel::KatMain_AddClick(const QString& key) {
 }
 
 void Panel::KatMain_DeleteClick(const QString& key) {
-  if (!dane[5]->isHidden()) {
+  if (PageShown(Page::Kasa)) {
     RunPageCommand(*this, key.startsWith(QLatin1String("KA")) ? QStringLiteral("KasaRootMnuDel")
                                                               : QStringLiteral("KasaRaportMnuDel"));
     return;
@@ -390,7 +405,7 @@ void Panel::KatMain_DeleteClick(const QString& key) {
 }
 
 void Panel::KatMain_BeforeEdit(const QString& key) {
-  if (dane[5]->isHidden()) return;
+  if (!PageShown(Page::Kasa)) return;
   RunPageCommand(*this, key.startsWith(QLatin1String("KA")) ? QStringLiteral("KasaRootMnuEdit")
                                                             : QStringLiteral("KasaRaportMnuEdit"));
 }
@@ -398,7 +413,7 @@ void Panel::KatMain_BeforeEdit(const QString& key) {
 void Panel::KatMain_MouseUp(int button, int, float x, float y) {
   if (button != 2) return;
   QTreeWidgetItem* selected = KatMain->SelectedItem();
-  if (!dane[5]->isHidden()) {
+  if (PageShown(Page::Kasa)) {
     if (!selected) {
       MenuEntry(QStringLiteral("KasaRootMnuNewRaport"))->setVisible(false);
       PopupMenu(KasaRootMnu);

@@ -10,27 +10,28 @@
 
 const QList<SectionInfo>& Sections() {
   static const QList<SectionInfo> sections = {
-      {"start", QStringLiteral("Kolvane"), 0, 4, "options", SidePane::Links},
-      {"faktury", QStringLiteral("Faktury VAT"), 1, 1, "new;edit;del;print;raporty;szablony;search",
-       SidePane::Flex},
-      {"zamowienia", QStringLiteral("Zlecenia i zamówienia"), 8, 11, "new;edit;del;print;fromnet",
-       SidePane::Flex},
-      {"terminarz", QStringLiteral("Terminarz"), 2, 3, "new;edit;del;view;print;porzadkuj",
+      {"start", QStringLiteral("Kolvane"), Page::Start, 4, "options", SidePane::Links},
+      {"faktury", QStringLiteral("Faktury VAT"), Page::Faktury, 1,
+       "new;edit;del;print;raporty;szablony;search", SidePane::Flex},
+      {"zamowienia", QStringLiteral("Zlecenia i zamówienia"), Page::Zamowienia, 11,
+       "new;edit;del;print;fromnet", SidePane::Flex},
+      {"terminarz", QStringLiteral("Terminarz"), Page::Terminarz, 3, "new;edit;del;view;print;porzadkuj",
        SidePane::Preview},
-      {"kontr", QStringLiteral("Kontrahenci"), 3, 9, "new;edit;del;move;events;search;print", SidePane::Tree},
-      {"dluznicy", QStringLiteral("Dłużnicy"), 7, 10, "new;edit;print", SidePane::Flex},
-      {"towar", QStringLiteral("Usługi i magazyn"), 4, 6, "new;edit;del;move;search;print;docs;tonet",
+      {"kontr", QStringLiteral("Kontrahenci"), Page::Kontrahenci, 9, "new;edit;del;move;events;search;print",
        SidePane::Tree},
-      {"kasa", QStringLiteral("Kasa i raporty kasowe"), 5, 6, QString(), SidePane::Tree},
-      {"poczta", QStringLiteral("Poczta"), 9, 12, QString(), SidePane::Tree},
+      {"dluznicy", QStringLiteral("Dłużnicy"), Page::Dluznicy, 10, "new;edit;print", SidePane::Flex},
+      {"towar", QStringLiteral("Usługi i magazyn"), Page::Towar, 6,
+       "new;edit;del;move;search;print;docs;tonet", SidePane::Tree},
+      {"kasa", QStringLiteral("Kasa i raporty kasowe"), Page::Kasa, 6, QString(), SidePane::Tree},
+      {"poczta", QStringLiteral("Poczta"), Page::Poczta, 12, QString(), SidePane::Tree},
   };
   return sections;
 }
 
-int PageOfSection(const QString& key) {
+Page PageOfSection(const QString& key) {
   for (const SectionInfo& section : Sections())
     if (section.key == key) return section.page;
-  return 0;
+  return Page::Start;
 }
 
 QString AmountFormatFor(const QVariant& dokladnosc) {

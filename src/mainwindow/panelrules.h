@@ -12,10 +12,28 @@
 
 enum class SidePane { Links, Flex, Tree, Preview };
 
+// The pages of the main window, by their place in its page array dane.
+// Unused belongs to no section and is never shown.
+enum class Page : int {
+  Start = 0,
+  Faktury = 1,
+  Terminarz = 2,
+  Kontrahenci = 3,
+  Towar = 4,
+  Kasa = 5,
+  Unused = 6,
+  Dluznicy = 7,
+  Zamowienia = 8,
+  Poczta = 9,
+};
+
+// The key of SetButtonsEnabled for a page: its place plus one.
+constexpr int ButtonsKey(Page page) { return int(page) + 1; }
+
 struct SectionInfo {
   QString key;
   QString caption;
-  int page;             // index into dane
+  Page page;
   int picture;          // 1-based picture of the section list's images
   QString toolbarKeys;  // ";"-joined; empty where the page sets its own
   SidePane pane;
@@ -23,8 +41,8 @@ struct SectionInfo {
 
 // The nine sections in the order of the section list.
 const QList<SectionInfo>& Sections();
-// Page of a section key; 0 for any key that is no section.
-int PageOfSection(const QString& key);
+// Page of a section key; the start page for any key that is no section.
+Page PageOfSection(const QString& key);
 
 // ---- Start-up -----------------------------------------------------------------
 

@@ -33,14 +33,18 @@ void MonthCalendar::resizeEvent(QResizeEvent* event) {
   Month->setGeometry(0, 0, width(), qMin(height(), int(RowHeight())));
 }
 
+// The block is measured from the font; it is never smaller than the month
+// widget needs, or the weekday header and the last week would be cut.
 float MonthCalendar::ColWidth() const {
   const QFontMetrics metrics(font());
-  return 7.0f * float(metrics.horizontalAdvance(QStringLiteral("Wt.")) + 10) + 14;
+  const float measured = 7.0f * float(metrics.horizontalAdvance(QStringLiteral("Wt.")) + 10) + 14;
+  return qMax(measured, float(Month->minimumSizeHint().width()));
 }
 
 float MonthCalendar::RowHeight() const {
   const QFontMetrics metrics(font());
-  return 8.0f * float(metrics.height() + 3) + 3;
+  const float measured = 8.0f * float(metrics.height() + 3) + 3;
+  return qMax(measured, float(Month->minimumSizeHint().height()));
 }
 
 void MonthCalendar::SetRows(int rows) {
@@ -90,6 +94,12 @@ void Lines(QPainter& p, QRectF r, int count) {
     const double y = r.top() + 5 + i * 3;
     if (y < r.bottom() - 2) p.drawLine(QPointF(r.left() + 3, y), QPointF(r.right() - 3, y));
   }
+}
+
+// A small written sheet: the document rows and the cash reports.
+void LinedSheet(QPainter& p) {
+  Sheet(p, QRectF(3, 1.5, 10, 13));
+  Lines(p, QRectF(3, 1.5, 10, 13), 3);
 }
 
 void Folder(QPainter& p, int size, bool open) {
@@ -212,8 +222,41 @@ void FillToolbarImages(ImageList& images) {
 }
 
 void FillTreeImages(ImageList& images) {
+  // The places the lists and trees name: 1 "dir", 2 "dir_open", then the
+  // row icons, and 10 the templates list's icon.
   images.Add("dir", Picture(16, [](QPainter& p) { Folder(p, 16, false); }));
   images.Add("dir_open", Picture(16, [](QPainter& p) { Folder(p, 16, true); }));
+  images.Add("paper", Picture(16, [](QPainter& p) { LinedSheet(p); }));
+  images.Add("red", Picture(16, [](QPainter& p) {
+               LinedSheet(p);
+               p.setPen(QPen(kRedish, 2, Qt::SolidLine, Qt::RoundCap));
+               p.drawLine(QPointF(5, 12), QPointF(11, 12));
+             }));
+  images.Add("ok", Picture(16, [](QPainter& p) {
+               p.setPen(QPen(kGreen, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+               p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+             }));
+  images.Add("desc", Picture(16, [](QPainter& p) {
+               p.setPen(QPen(QColor(130, 90, 40), 1));
+               p.setBrush(QColor(214, 170, 110));
+               p.drawRect(QRectF(2.5, 5.5, 11, 8));
+               p.setBrush(QColor(232, 196, 140));
+               p.drawPolygon(
+                   QPolygonF({QPointF(2.5, 5.5), QPointF(4.5, 2.5), QPointF(11.5, 2.5), QPointF(13.5, 5.5)}));
+             }));
+  images.Add("mobile", Picture(16, [](QPainter& p) {
+               p.setPen(QPen(kInk, 1));
+               p.setBrush(QColor(70, 80, 100));
+               p.drawRoundedRect(QRectF(4.5, 1.5, 7, 13), 1.5, 1.5);
+               p.setBrush(QColor(170, 210, 240));
+               p.drawRect(QRectF(5.5, 3, 5, 8));
+             }));
+  images.Add("person", Picture(16, [](QPainter& p) {
+               p.setPen(QPen(kInk, 1));
+               p.setBrush(QColor(120, 160, 215));
+               p.drawEllipse(QRectF(5, 1.5, 6, 6));
+               p.drawRoundedRect(QRectF(2.5, 8.5, 11, 6.5), 3, 3);
+             }));
   images.Add("kasa", Picture(16, [](QPainter& p) {
                p.setPen(QPen(QColor(60, 70, 90), 1));
                p.setBrush(QColor(120, 140, 170));
@@ -221,111 +264,66 @@ void FillTreeImages(ImageList& images) {
                p.setBrush(QColor(220, 230, 240));
                p.drawRect(QRectF(4.5, 2.5, 7, 4));
              }));
-  images.Add("raport", Picture(16, [](QPainter& p) {
+  images.Add("szablon", Picture(16, [](QPainter& p) {
                Sheet(p, QRectF(3, 1.5, 10, 13));
-               Lines(p, QRectF(3, 1.5, 10, 13), 3);
+               p.setPen(QPen(kBlue, 1));
+               p.drawRect(QRectF(5, 4, 6, 3));
+               p.drawLine(QPointF(5, 9.5), QPointF(11, 9.5));
+               p.drawLine(QPointF(5, 11.5), QPointF(9, 11.5));
              }));
+  images.Add("raport", Picture(16, [](QPainter& p) { LinedSheet(p); }));
   images.Add("raport_sel", Picture(16, [](QPainter& p) {
-               Sheet(p, QRectF(3, 1.5, 10, 13));
-               Lines(p, QRectF(3, 1.5, 10, 13), 3);
+               LinedSheet(p);
                p.setPen(Qt::NoPen);
                p.setBrush(kGreen);
                p.drawEllipse(QRectF(8.5, 8.5, 7, 7));
              }));
-  // 6 a cash report, 7 a cash entry, 8 the current desk or report, 9 a
-  // cancelled cash entry.
-  images.Add("desc", Picture(16, [](QPainter& p) {
-               Sheet(p, QRectF(3, 1.5, 10, 13));
-               Lines(p, QRectF(3, 1.5, 10, 13), 4);
-             }));
-  images.Add("paper", Picture(16, [](QPainter& p) {
-               Sheet(p, QRectF(3.5, 1.5, 9, 13));
-               Lines(p, QRectF(3.5, 1.5, 9, 13), 2);
-             }));
-  images.Add("person", Picture(16, [](QPainter& p) {
-               p.setPen(QPen(kInk, 1));
-               p.setBrush(QColor(240, 200, 90));
-               p.drawEllipse(QRectF(5, 1.5, 6, 6));
-               p.setBrush(QColor(90, 150, 90));
-               p.drawRoundedRect(QRectF(2.5, 8.5, 11, 7), 3, 3);
-             }));
-  images.Add("red", Picture(16, [](QPainter& p) {
-               Sheet(p, QRectF(3.5, 1.5, 9, 13));
-               p.setPen(QPen(QColor(200, 30, 30), 2, Qt::SolidLine, Qt::RoundCap));
-               p.drawLine(QPointF(5, 4), QPointF(11, 12));
-               p.drawLine(QPointF(11, 4), QPointF(5, 12));
-             }));
 }
 
-void FillTerminarzImages(ImageList& images) {
-  auto add = [&](const char* tag, auto draw) { images.Add(QString::fromUtf8(tag), Picture(16, draw)); };
-  add("Telefon", [](QPainter& p) {
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(kRedish);
-    p.drawRoundedRect(QRectF(1.5, 4.5, 13, 4), 2, 2);
-    p.drawRect(QRectF(4.5, 8.5, 7, 6));
-  });
-  add("Informacja", [](QPainter& p) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(kBlue);
-    p.drawEllipse(QRectF(1, 1, 14, 14));
-    p.setBrush(kPaper);
-    p.drawRect(QRectF(7, 7, 2, 5));
-    p.drawEllipse(QRectF(7, 3.5, 2, 2));
-  });
-  add("Niewiadoma", [](QPainter& p) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(kGreen);
-    p.drawEllipse(QRectF(1, 1, 14, 14));
-    p.setPen(QPen(kPaper, 1.6));
-    p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
-  });
-  add("Konieczność", [](QPainter& p) {
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(kYellow);
-    p.drawPolygon(QPolygonF({QPointF(8, 1.5), QPointF(15, 14.5), QPointF(1, 14.5)}));
-    p.setPen(QPen(kInk, 1.6));
-    p.drawLine(QPointF(8, 6), QPointF(8, 10));
-    p.drawPoint(QPointF(8, 12.5));
-  });
-  add("Edycja", [](QPainter& p) {
-    Sheet(p, QRectF(2.5, 1.5, 9, 13));
-    p.setPen(QPen(kRedish, 2));
-    p.drawLine(QPointF(6, 12), QPointF(14, 4));
-  });
-  add("Książka", [](QPainter& p) {
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(QColor(120, 60, 40));
-    p.drawRect(QRectF(2.5, 2.5, 11, 12));
-    p.setBrush(kPaper);
-    p.drawRect(QRectF(4.5, 2.5, 9, 10));
-  });
-  add("List", [](QPainter& p) {
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(kPaper);
-    p.drawRect(QRectF(1.5, 3.5, 13, 9));
-    p.drawPolyline(QPolygonF({QPointF(1.5, 3.5), QPointF(8, 9), QPointF(14.5, 3.5)}));
-  });
-  add("Samolot", [](QPainter& p) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(kBlue);
-    p.drawPolygon(QPolygonF({QPointF(15, 8), QPointF(1, 2), QPointF(5, 8), QPointF(1, 14)}));
-  });
-  add("Zegarek", [](QPainter& p) {
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(kPaper);
-    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    p.drawLine(QPointF(8, 8), QPointF(8, 4));
-    p.drawLine(QPointF(8, 8), QPointF(11, 8));
-  });
-  add("Glob", [](QPainter& p) {
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(QColor(120, 180, 230));
-    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(5, 1.5, 6, 13));
-    p.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
-  });
+void FillBiggerImages(const ImageList& small, ImageList& bigger) {
+  // The same pictures with room above and below: the rows that show them
+  // are taller.
+  for (const QString& key : small.Keys()) {
+    const QPixmap picture = small.Picture(key);
+    QPixmap tall(picture.width(), picture.height() + 8);
+    tall.fill(Qt::transparent);
+    QPainter painter(&tall);
+    painter.drawPixmap(0, 4, picture);
+    painter.end();
+    bigger.Add(key, tall);
+  }
+}
+
+void FillSchedulerImages(ImageList& images) {
+  // The ten kinds of a scheduler entry, in their order.
+  const QColor colors[10] = {kBlue,
+                             kGreen,
+                             QColor(150, 150, 150),
+                             kRedish,
+                             kYellow,
+                             kInk,
+                             QColor(80, 140, 200),
+                             QColor(120, 90, 160),
+                             QColor(60, 60, 60),
+                             QColor(40, 130, 140)};
+  const char* keys[10] = {"Telefon", "Informacja", "Niewiadoma", "Konieczność", "Edycja",
+                          "Książka", "List",       "Samolot",    "Zegarek",     "Glob"};
+  const char* marks[10] = {"T", "i", "?", "!", "E", "K", "L", "S", "Z", "G"};
+  for (int i = 0; i < 10; ++i) {
+    const QColor color = colors[i];
+    const QString mark = QString::fromUtf8(marks[i]);
+    images.Add(QString::fromUtf8(keys[i]), Picture(16, [color, mark](QPainter& p) {
+                 p.setPen(QPen(color.darker(130), 1));
+                 p.setBrush(color);
+                 p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+                 QFont font = p.font();
+                 font.setPixelSize(10);
+                 font.setBold(true);
+                 p.setFont(font);
+                 p.setPen(Qt::white);
+                 p.drawText(QRectF(1.5, 1.5, 13, 13), Qt::AlignCenter, mark);
+               }));
+  }
 }
 
 QList<QPixmap> SectionPictures() {

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QList>
 #include <QPixmap>
+#include <QStringList>
 
 class ImageList;
 
@@ -50,6 +51,7 @@ class MonthCalendar : public QFrame {
 // The pictures the main window hands to its controls.
 void FillToolbarImages(ImageList& images);  // imgListButtons
 void FillTreeImages(ImageList& images);     // ImageList1
-// The ten scheduler pictures of ilTerminarz, keyed by their tags.
-void FillTerminarzImages(ImageList& images);
-QList<QPixmap> SectionPictures();           // ImageList4, 1-based by index + 1
+// ilBigger: the pictures of ImageList1 with room above and below.
+void FillBiggerImages(const ImageList& small, ImageList& bigger);
+void FillSchedulerImages(ImageList& images);  // ilTerminarz
+QList<QPixmap> SectionPictures();             // ImageList4, 1-based by index + 1

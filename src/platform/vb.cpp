@@ -597,8 +597,7 @@ bool ParsePolish(QString text, double* value) {
       plain.push_back(static_cast<char>(c.unicode()));
       ++digits;
       ++i;
-    } else if ((c == u'.' || c == u' ' || c == QChar(0x00A0)) && digits > 0 && i + 1 < n &&
-               IsAsciiDigit(text[i + 1])) {
+    } else if ((c == u' ' || c == QChar(0x00A0)) && digits > 0 && i + 1 < n && IsAsciiDigit(text[i + 1])) {
       ++i;  // a thousands separator between digits
     } else {
       break;

@@ -44,7 +44,7 @@ const QStringList kTerminarzTags = {QStringLiteral("Telefon"),    QStringLiteral
 const ImageList& TerminarzImages() {
   if (Panel* panel = Panel::Instance(); panel && panel->ilTerminarz.Count() > 0) return panel->ilTerminarz;
   static ImageList own;
-  if (own.Count() == 0) FillTerminarzImages(own);
+  if (own.Count() == 0) FillSchedulerImages(own);
   return own;
 }
 

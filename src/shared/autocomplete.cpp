@@ -1,6 +1,7 @@
 #include "shared/autocomplete.h"
 
 #include <QAction>
+#include <cmath>
 #include <QToolBar>
 
 #include "platform/vb.h"
@@ -24,7 +25,12 @@ void LoadAutoCompleteState(QAction* button) {
   if (option.isEmpty()) return;
   bool ok = false;
   const double state = vb::CDbl(option, &ok);
-  button->setChecked(ok && vb::CInt(state) != 0);
+  // A value no toggle state can be (beyond a 16-bit whole number) leaves the
+  // toggle as an empty option does, rather than overflowing the conversion.
+  if (!ok)
+    button->setChecked(false);
+  else if (std::fabs(state) < 32767.5)
+    button->setChecked(vb::CInt(state) != 0);
 }
 
 void SaveAutoCompleteState(const QAction* button) {

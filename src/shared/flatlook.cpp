@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -28,7 +29,11 @@ const char kFlatComboRules[] =
     " QComboBox::drop-down:hover { background: #dbe8f6; }"
     " QComboBox::drop-down:on { background: #b5cfee; }"
     " QComboBox::down-arrow { image: url(:/controls/images/combo-arrow.png); }"
-    " QComboBox::down-arrow:disabled { image: url(:/controls/images/combo-arrow-disabled.png); }";
+    " QComboBox::down-arrow:disabled { image: url(:/controls/images/combo-arrow-disabled.png); }"
+    // The drop-down list under a style sheet draws its highlighted entry
+    // with the sheet's colours: name them, or it is white on white.
+    " QComboBox QAbstractItemView { background: palette(base); color: palette(text);"
+    " selection-background-color: palette(highlight); selection-color: palette(highlighted-text); }";
 
 const char kFlatHeaderRules[] =
     "QHeaderView::section { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #ffffff,"
@@ -124,13 +129,21 @@ bool cFlatControl::Attach(QComboBox* comboBox) {
 }
 
 void cFlatControl::Detach() {
-  if (box_) box_->setStyleSheet(savedStyleSheet_);
+  // Nothing to give back once the application is gone (a decorator left in
+  // the program-wide list ends after it).
+  if (box_ && QCoreApplication::instance()) box_->setStyleSheet(savedStyleSheet_);
   box_ = nullptr;
 }
 
 void FlatCombos(QWidget* form) {
   FlatComboList.clear();
   if (!form) return;
+  // The decorators go with the form's boxes, not at the program's exit.
+  QObject::connect(form, &QObject::destroyed, [] {
+    std::erase_if(FlatComboList, [](const std::unique_ptr<cFlatControl>& decorator) {
+      return !decorator || !decorator->Attached();
+    });
+  });
   for (QComboBox* box : form->findChildren<QComboBox*>()) {
     if (box->metaObject() != &QComboBox::staticMetaObject) continue;
     auto decorator = std::make_unique<cFlatControl>();
@@ -153,7 +166,7 @@ bool cFlatHeader::Attach(QWidget* listView) {
 }
 
 void cFlatHeader::Detach() {
-  if (header_) header_->setStyleSheet(savedStyleSheet_);
+  if (header_ && QCoreApplication::instance()) header_->setStyleSheet(savedStyleSheet_);
   header_ = nullptr;
 }
 

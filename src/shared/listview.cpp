@@ -4,10 +4,12 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 
+#include "controls/imagelist.h"
 #include "platform/db.h"
 #include "platform/vb.h"
 #include "shared/lvcoldata.h"
@@ -81,7 +83,14 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
       return cell->ForeColor;
     case Qt::DecorationRole:
-      if (c == 0 && !item.SmallIcon.isEmpty()) return view_->SmallIcons.value(item.SmallIcon);
+      if (c == 0 && view_->smallIcons_ && !item.SmallIcon.isEmpty()) {
+        const QPixmap picture = view_->smallIcons_->Picture(item.SmallIcon);
+        if (!picture.isNull()) return picture;
+      }
+      return {};
+    case Qt::SizeHintRole:
+      // Taller rows: the height of a bigger icon with its margins.
+      if (view_->bigRow_) return QSize(-1, std::max(24, view_->fontMetrics().height() + 10));
       return {};
     case Qt::TextAlignmentRole: {
       if (size_t(c) >= view_->headers_.size()) return {};
@@ -121,6 +130,48 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListViewMode
 }
 
 ListView::~ListView() = default;
+
+ListIconLists& SharedListIcons() {
+  static ListIconLists lists;
+  return lists;
+}
+
+void ListView::SetGridLines(bool on) {
+  if (gridLines_ == on) return;
+  gridLines_ = on;
+  viewport()->update();
+}
+
+void ListView::SetBigRow(bool on) {
+  if (bigRow_ == on) return;
+  bigRow_ = on;
+  // Rows keep one height: the view measures it again from the first row.
+  if (!filling_) {
+    model_->beginResetModel();
+    model_->endResetModel();
+  }
+}
+
+void ListView::SetSmallIcons(const ImageList* icons) {
+  smallIcons_ = icons;
+  viewport()->update();
+}
+
+void ListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const {
+  QTreeView::drawRow(painter, option, index);
+  if (!gridLines_) return;
+  // Grid lines: one under the row and one at the right edge of each cell.
+  painter->save();
+  painter->setPen(QColor(0xd4, 0xd0, 0xc8));
+  const QRect row = option.rect;
+  painter->drawLine(row.left(), row.bottom(), row.right(), row.bottom());
+  for (int c = 0; c < header()->count(); ++c) {
+    const int x = columnViewportPosition(c) + columnWidth(c) - 1;
+    painter->drawLine(x, row.top(), x, row.bottom());
+  }
+  painter->restore();
+}
 
 void ListView::AddColumn(const QString& key, const QString& caption, double widthTwips, int alignment) {
   // Columns are laid out on an empty or small list; one reset keeps the
@@ -194,10 +245,11 @@ void ListView::Remove(int position) {
 }
 
 void ListView::Clear() {
-  model_->beginResetModel();
+  // Inside a fill the model is being reset already.
+  if (!filling_) model_->beginResetModel();
   rows_.clear();
   byKey_.clear();
-  model_->endResetModel();
+  if (!filling_) model_->endResetModel();
 }
 
 void ListView::BeginFill() {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class ImageList;
 class ListView;
 class QWidget;
 
@@ -29,7 +30,8 @@ struct ListSubItem {
 class ListItem : public ListSubItem {
  public:
   QString Key;
-  // The row's small icon: a key of the list's SmallIcons ("" for none).
+  // Key of the row's small icon in the list's small-icon image list; "" for
+  // none.
   QString SmallIcon;
   // Sub-item n (1-based); grows the row as needed.
   ListSubItem& SubItems(int n);
@@ -98,9 +100,11 @@ class ListView : public QTreeView {
   ListItem* Add(const QString& key, const QString& text = QString());
   void Remove(int position);
   void Clear();
-  // Rows added between these two calls reach the view in one reset.
+  // Rows added between these two calls reach the view in one reset. Prefer
+  // ListFill, which ends the fill however its scope is left.
   void BeginFill();
   void EndFill();
+  bool Filling() const { return filling_ > 0; }
   // Tells the view that texts of existing rows changed.
   void RefreshRows();
   // The same for one row of this list (nothing for a row of another list).
@@ -121,16 +125,26 @@ class ListView : public QTreeView {
   void SetSorted(bool sorted);
 
   QString Tag;
-  // The pictures the rows' SmallIcon keys name, shown before the first column.
-  QHash<QString, QIcon> SmallIcons;
   int MousePointer = 0;
-  bool GridLines = false;
-  bool BigRow = false;
+  // Lines between the cells.
+  bool GridLines() const { return gridLines_; }
+  void SetGridLines(bool on);
+  // Taller rows (the binder's "bigger row spacing").
+  bool BigRow() const { return bigRow_; }
+  void SetBigRow(bool on);
+  // The image list the rows' SmallIcon keys name; null shows no icons. The
+  // owner of the image list keeps it alive while the list shows it.
+  const ImageList* SmallIcons() const { return smallIcons_; }
+  void SetSmallIcons(const ImageList* icons);
 
  signals:
   // A header was clicked; the position is 1-based.
   void ColumnClick(int position);
   void ItemDblClick(ListItem* item);
+
+ protected:
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
  private:
   friend class ListItem;
@@ -155,7 +169,37 @@ class ListView : public QTreeView {
   bool sorted_ = false;
   int filling_ = 0;
   int fillStart_ = 0;
+  bool gridLines_ = false;
+  bool bigRow_ = false;
+  const ImageList* smallIcons_ = nullptr;
 };
+
+// A fill of the list as a scope: the fill begins here and ends however the
+// scope is left, so an error half-way (a refused stored formula, a failing
+// row) leaves a list that shows what was read and takes the next fill.
+class ListFill {
+ public:
+  explicit ListFill(ListView* list) : list_(list) {
+    if (list_) list_->BeginFill();
+  }
+  ~ListFill() {
+    if (list_) list_->EndFill();
+  }
+  ListFill(const ListFill&) = delete;
+  ListFill& operator=(const ListFill&) = delete;
+
+ private:
+  ListView* list_;
+};
+
+// The image lists of the main window that the binders give their lists:
+// the small icons, and the taller ones for a binder that asks for bigger
+// rows. The main window sets them while it lives; null without it.
+struct ListIconLists {
+  const ImageList* small = nullptr;
+  const ImageList* big = nullptr;
+};
+ListIconLists& SharedListIcons();
 
 // --- Routines on a list ---
 

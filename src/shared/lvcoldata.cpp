@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -78,8 +79,9 @@ void lvColData::Apply() {
     LV->AddColumn(c->Key, c->Caption, width, first ? 0 : c->Alignment);
     first = false;
   }
-  LV->BigRow = BigRow;
-  LV->GridLines = Grids;
+  LV->SetSmallIcons(BigRow ? SharedListIcons().big : SharedListIcons().small);
+  LV->SetBigRow(BigRow);
+  LV->SetGridLines(Grids);
   if (SortKey >= 0 && SortKey < LV->ColumnCount()) LV->SetSortKey(SortKey);
   LV->SetSortOrder(SortOrder);
   LV->Tag = Name;
@@ -96,7 +98,13 @@ void lvColData::GetSize() {
   const QStringList parts = NzStr(CurrentRecordset->Field("value")).split(';');
   CloseRecordset();
   if (parts.size() != Count()) return;
-  for (int k = 1; k <= Count(); ++k) Column(k).SetWidth(float(vb::Val(parts[k - 1])));
+  for (int k = 1; k <= Count(); ++k) {
+    // A stored width beyond any number keeps the column's own.
+    try {
+      Column(k).SetWidth(float(vb::Val(parts[k - 1])));
+    } catch (const std::overflow_error&) {
+    }
+  }
 }
 
 void lvColData::ReadColumnWidths() {
@@ -114,11 +122,11 @@ void lvColData::SaveSize() {
   db::Transaction tx(*CurrentDatabase);
   for (auto& c : columns_) {
     CurrentDatabase->Execute("UPDATE opcje_kolumny SET width = ? WHERE idcat = ? AND nazwa = ?",
-                             {qint64(std::floor(c->Width())), qint64(Cat), c->Key});
+                             {qint64(std::floor(c->Width())), Cat, c->Key});
   }
   if (LV) {
     CurrentDatabase->Execute("UPDATE opcje_kolumny_dzialy SET sortorder = ?, sortkey = ? WHERE id = ?",
-                             {LV->SortOrder(), LV->SortKey(), qint64(Cat)});
+                             {LV->SortOrder(), LV->SortKey(), Cat});
     SortKey = qint16(LV->SortKey());
     SortOrder = qint16(LV->SortOrder());
   }
@@ -228,7 +236,7 @@ void ApplyListColumns(const QString& list, ListView* control, bool apply) {
   if (cols->Eof()) return;
   auto binder = std::make_unique<lvColData>();
   binder->LV = control;
-  binder->Cat = qint16(id);
+  binder->Cat = id;
   binder->Table = tabela;
   binder->AutoUpdateWidth = apply;
   binder->Name = list;

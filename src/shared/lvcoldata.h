@@ -48,7 +48,7 @@ class lvColData {
   // SaveSize or Apply finds no list instead of a dangling one.
   QPointer<ListView> LV;
   QString Name;
-  qint16 Cat = 0;
+  qint64 Cat = 0;
   QString Table;
   qint16 SortKey = 0;
   qint16 SortOrder = 0;

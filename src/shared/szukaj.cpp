@@ -197,13 +197,14 @@ void Szukaj::ButtonOK_Click() {
     ShowUnexpectedError(e.Description());
     return;
   }
-  Lista->BeginFill();
-  Lista->Clear();
-  for (const SzukajHit& h : hits) {
-    ListItem* item = Lista->Add(QStringLiteral("ID=%1").arg(h.id), QString::number(h.id));
-    if (item) item->SubItems(1).Text = h.shown;
+  {
+    ListFill fill(Lista);
+    Lista->Clear();
+    for (const SzukajHit& h : hits) {
+      ListItem* item = Lista->Add(QStringLiteral("ID=%1").arg(h.id), QString::number(h.id));
+      if (item) item->SubItems(1).Text = h.shown;
+    }
   }
-  Lista->EndFill();
   llb_wynik->setText(QStringLiteral("elementów ") + QString::number(Lista->Count()));
   if (Lista->Count() > 0) {
     Lista->Item(1)->SetSelected(true);

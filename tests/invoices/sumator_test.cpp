@@ -274,7 +274,22 @@ TEST(SumatorTest, StawkiItemOutOfRangeAndClear) {
   EXPECT_NEAR(s.RazemBrutto(), 10, kEps);
 }
 
-// The mode comes from the firm's option when the engine is created.
+// A rate is read by the Polish locale: "5,5" is 5.5 %, while "5.5" is no
+// number and counts 0 % (it once counted 55 %), in its own group.
+TEST(SumatorTest, RateWithADotCountsZero) {
+  // Gross 105.50 at 5,5 %: net 100.00 (105.5 - 105.5 * 5.5 / 105.5), VAT 5.50.
+  cSumator s = Summed(cSumator::ColumnSums, {{1, "5,5", 105.5, 0}, {1, "5.5", 105.5, 0}});
+  ASSERT_EQ(s.StawkiCount(), 2);
+  EXPECT_NEAR(Num(s.StawkiItem(0, cSumator::RowNetto)), 100.0, kEps);
+  EXPECT_NEAR(Num(s.StawkiItem(0, cSumator::RowVat)), 5.5, kEps);
+  EXPECT_EQ(s.StawkiItem(1, 0), QStringLiteral("5.5"));
+  EXPECT_NEAR(Num(s.StawkiItem(1, cSumator::RowNetto)), 105.5, kEps);
+  EXPECT_NEAR(Num(s.StawkiItem(1, cSumator::RowVat)), 0.0, kEps);
+  ExpectTotals(s, {205.5, 5.5, 211}, {205.5, 5.5, 211}, "dot");
+}
+
+// The mode comes from the firm's option when the engine is created; a value
+// a whole-number option cannot hold takes the default instead of throwing.
 TEST(SumatorTest, ModeIsReadFromTheOptionAtCreation) {
   const QString path = testsupport::TempDir() + QStringLiteral("/opcje.zvd");
   CurrentDatabase = db::Database::Create(path);
@@ -283,7 +298,8 @@ TEST(SumatorTest, ModeIsReadFromTheOptionAtCreation) {
   struct Case {
     const char* value;
     int mode;
-  } cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"", 0}, {"abc", 0}, {nullptr, 0}};
+  } cases[] = {{"0", 0},     {"1", 1},     {"2", 2},      {"", 0},      {"abc", 0},
+               {nullptr, 0}, {"99999", 0}, {"-40000", 0}, {"1e300", 0}, {"7", 7}};
   for (const Case& c : cases) {
     CurrentDatabase->Execute(QStringLiteral("DELETE FROM options"));
     if (c.value)

@@ -11,6 +11,7 @@
 
 #include "controls/bluecommand.h"
 #include "database/companydb.h"
+#include "invoices/sumator.h"
 #include "invoices/towarpole.h"
 #include "invoices/towarpole_edit.h"
 #include "platform/msgbox.h"
@@ -279,8 +280,19 @@ TEST_F(LineDialogTest, LeavingANumberBoxChecksIt) {
     const char* after;
     bool warned;
   } cases[] = {
-      {4, "150", "100", false}, {4, "-5", "0", false},  {4, "12,5", "12,5", false}, {4, "abc", "0", true},
-      {2, "abc", "0", true},    {2, "-3", "-3", false}, {10, "x1", "0", true},      {11, "1,5", "1,5", false},
+      {4, "150", "100", false},
+      {4, "-5", "0", false},
+      {4, "12,5", "12,5", false},
+      {4, "abc", "0", true},
+      {2, "abc", "0", true},
+      {2, "-3", "-3", false},
+      {10, "x1", "0", true},
+      {11, "1,5", "1,5", false},
+      // A dot is no decimal point here: "12.50" is refused, never read as 1250.
+      {11, "12.50", "0", true},
+      {10, "12.50", "0", true},
+      {2, "1.5", "0", true},
+      {11, "1 234,5", "1 234,5", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -306,6 +318,26 @@ TEST_F(LineDialogTest, LeavingANumberBoxChecksIt) {
       EXPECT_TRUE(box.Calls().isEmpty());
     }
   }
+}
+
+// A summation mode out of range in the firm's options neither keeps the line
+// dialog from opening nor the totals from being summed: the mode is 0.
+TEST_F(LineDialogTest, SummationModeOutOfRangeTakesTheDefault) {
+  CurrentDatabase->Execute(QStringLiteral("DELETE FROM options WHERE nazwa = 'faktury_wedlug'"));
+  CurrentDatabase->Execute(
+      QStringLiteral("INSERT INTO options (nazwa, wartosc) VALUES ('faktury_wedlug', '99999')"));
+  AppOptions = std::make_unique<clsOptions>();
+  clsTowarPole line = EditorLine();
+  vb::MsgBoxCapture box;
+  auto dlg = line.PrepareDialog();
+  ASSERT_TRUE(dlg);
+  cSumator totals;
+  EXPECT_EQ(totals.Rodzaj(), cSumator::ColumnSums);
+  double brutto = 123;
+  totals.Add(1, line.Vat, brutto, 0);
+  totals.Sumuj();
+  EXPECT_DOUBLE_EQ(totals.RazemNetto(), 100);
+  EXPECT_TRUE(box.Calls().isEmpty()) << box.LastPrompt().toStdString();
 }
 
 TEST_F(LineDialogTest, SaveRefusesIncompleteLines) {

@@ -120,12 +120,16 @@ TEST_F(PanelTest, ResizingHidesAndShowsThePageAtTheLimits) {
   EXPECT_FALSE(p.Kontrahenci_Lista->isHidden());
   EXPECT_EQ(p.Kontrahenci_Lista->width(), p.dane[3]->width());
 
-  // Too narrow a window hides the page; enlarging it shows it again.
-  ResizeTo(p, 260, 700);
-  if (p.InnerWidth() <= 4120) {
-    EXPECT_FALSE(p.RoomFlag);
-    EXPECT_TRUE(p.dane[3]->isHidden());
-  }
+  // Too narrow a window hides the page; enlarging it shows it again. At
+  // 275 pixels (4125 twips, just above the limit of 4120) the page shows.
+  ResizeTo(p, 275, 700);
+  EXPECT_EQ(p.InnerWidth(), 4125);
+  EXPECT_TRUE(p.RoomFlag);
+  EXPECT_FALSE(p.dane[3]->isHidden());
+  ResizeTo(p, 274, 700);
+  EXPECT_EQ(p.InnerWidth(), 4110);
+  EXPECT_FALSE(p.RoomFlag);
+  EXPECT_TRUE(p.dane[3]->isHidden());
   ResizeTo(p, 900, 650);
   EXPECT_TRUE(p.RoomFlag);
   EXPECT_FALSE(p.dane[3]->isHidden());

@@ -1,4 +1,7 @@
 // The folder trees of the side pane, their commands and the node click.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -213,4 +216,37 @@ TEST_F(PanelTreeTest, RightClickEnablesTheFolderEntriesOnlyOnAFolder) {
   shown = nullptr;
   p.KatMain_MouseUp(1, 0, 200, 200);
   EXPECT_EQ(shown, nullptr);
+}
+
+// A rename through the tree's label editor sorts the folders of each level
+// in the Polish order of the lists, keeps "Usługi" above "Magazyn" and shows
+// the renamed folder's path in the status bar.
+TEST_F(PanelTreeTest, RenameKeepsTheFixedRootsAndShowsTheNewPath) {
+  OpenBare();
+  const qint64 zebra = Folder("kategorie_towar", "Zebra", 0, 1);
+  Folder("kategorie_towar", "Łopaty", 0, 1);
+  Folder("kategorie_towar", "Lampy", 0, 1);
+  Panel& p = ShowTree(7);
+  Click(QString("ID=%1").arg(zebra));
+  ASSERT_EQ(p.StatusText(2), "Magazyn / Zebra");
+
+  p.KatMain->StartLabelEdit();
+  auto* editor = p.KatMain->Kats->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText("Ćwieki");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor, &enter);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT nazwa FROM kategorie_towar WHERE id = ?", {zebra}).toString(),
+            "Ćwieki");
+  QTreeWidget* tree = p.KatMain->Kats;
+  ASSERT_EQ(tree->topLevelItemCount(), 2);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), "Usługi");
+  EXPECT_EQ(tree->topLevelItem(1)->text(0), "Magazyn");
+  // C < Ć < L < Ł, as the lists and the database order them.
+  EXPECT_EQ(Texts(tree->topLevelItem(1)), (QStringList{"Ćwieki", "Lampy", "Łopaty"}));
+  EXPECT_EQ(p.StatusText(2), "Magazyn / Ćwieki");
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
 }

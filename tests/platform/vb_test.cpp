@@ -221,7 +221,11 @@ TEST(VbText, IsNumericAndCDblReadThePolishLocale) {
       {QStringLiteral(" 3 "), true, 3},
       {QStringLiteral("-1"), true, -1},
       {QStringLiteral("1e3"), true, 1000},
-      {QStringLiteral("12.5"), true, 125},  // the dot groups thousands
+      // A dot is no part of a Polish number: neither decimal point nor
+      // grouping ("12.50" typed as a price must not become 1250).
+      {QStringLiteral("12.5"), false, 0},
+      {QStringLiteral("12.50"), false, 0},
+      {QStringLiteral("1.234,5"), false, 0},
       {QStringLiteral("1 234,50"), true, 1234.5},
       {QStringLiteral("1 234,5"), true, 1234.5},
       {QString("1" + nb + "234,50"), true, 1234.5},

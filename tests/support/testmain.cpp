@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "platform/process.h"
+#include "shared/guard.h"
 #include "support/testsupport.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
   QDir().mkpath(home.path() + "/.local/share");
   ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
+  KolvaneApplication app(argc, argv);
   platform::InitProcess();
   testsupport::InstallModalGuard();
   return RUN_ALL_TESTS();
