@@ -2,6 +2,7 @@
 // work on files.
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <memory>
 
 #include "mainwindow/commandchannel.h"
 #include "mainwindow/pagehooks.h"
@@ -23,13 +24,13 @@ void Panel::ListenForCommands() {
         socket->abort();
         continue;
       }
-      connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-        while (socket->canReadLine()) {
-          const QString line = QString::fromUtf8(socket->readLine(256)).trimmed();
-          if (!unloaded_) RunGuarded([&] { CmdLine_Change(line); });
+      // One reader per connection keeps a part line between reads and drops
+      // a line longer than a command ever is, whole.
+      auto reader = std::make_shared<ChannelLineReader>();
+      connect(socket, &QLocalSocket::readyRead, this, [this, socket, reader] {
+        for (const QString& line : reader->Feed(socket->readAll())) {
+          if (!unloaded_) RunGuarded([&] { CmdLine_Change(line.trimmed()); });
         }
-        // A command longer than a line ever is: drop the connection.
-        if (socket->bytesAvailable() > 256) socket->abort();
       });
     }
   });
