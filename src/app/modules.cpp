@@ -1,6 +1,7 @@
 #include "app/modules.h"
 
 #include "database/login.h"
+#include "invoices/kursy.h"
 #include "mainwindow/panel.h"
 
 void InstallModules() {
@@ -13,4 +14,5 @@ void InstallModules() {
   ShowLoginAfterPanel = [] { ShowLoginWindow(); };
 
   // Subsystems: one Install<Name>() call each, in the order of the folders.
+  InstallKursy();
 }
