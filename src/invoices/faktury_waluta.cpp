@@ -30,7 +30,7 @@ Faktury_waluta::Faktury_waluta(CurrencyTarget& target, const QString& startup, d
   setWindowTitle(QStringLiteral("Wybór waluty"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(330, 176);
+  setFixedSize(380, 176);
 
   const QStringList captions = {QStringLiteral("Waluta:"), QStringLiteral("Kurs:"),
                                 QStringLiteral("Tabela:")};
@@ -38,11 +38,11 @@ Faktury_waluta::Faktury_waluta(CurrencyTarget& target, const QString& startup, d
   poleCombo = new QComboBox(this);
   poleCombo->setObjectName(QStringLiteral("poleCombo"));
   poleCombo->setEditable(false);
-  poleCombo->setGeometry(76, 12, 242, 22);
+  poleCombo->setGeometry(76, 12, 292, 22);
   for (int i = 0; i < 2; ++i) {
     poletxt[i] = new QLineEdit(this);
     poletxt[i]->setObjectName(QStringLiteral("poletxt%1").arg(i));
-    poletxt[i]->setGeometry(76, 40 + 28 * i, i == 0 ? 100 : 242, 22);
+    poletxt[i]->setGeometry(76, 40 + 28 * i, i == 0 ? 100 : 292, 22);
     poletxt[i]->installEventFilter(this);
   }
   lblInfo =
@@ -56,15 +56,15 @@ Faktury_waluta::Faktury_waluta(CurrencyTarget& target, const QString& startup, d
   small.setPointSizeF(small.pointSizeF() * 0.85);
   lblInfo->setFont(small);
   lblInfo->setStyleSheet(QStringLiteral("color: blue;"));
-  lblInfo->setGeometry(12, 96, 306, 36);
+  lblInfo->setGeometry(12, 96, 356, 36);
   lblInfo->hide();
 
   ButtonOk = new BlueCommand(QStringLiteral("Ustaw"), this);
   ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
-  ButtonOk->setGeometry(118, 142, 96, 23);
+  ButtonOk->setGeometry(168, 142, 96, 23);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  ButtonClose->setGeometry(222, 142, 96, 23);
+  ButtonClose->setGeometry(272, 142, 96, 23);
 
   connect(poleCombo, &QComboBox::currentIndexChanged, this, [this] { poleCombo_Click(); });
   connect(ButtonOk, &BlueCommand::Click, this, &Faktury_waluta::ButtonOk_Click);

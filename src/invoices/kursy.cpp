@@ -31,18 +31,18 @@ Kursy::Kursy(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Kursy walut"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(322, 330);
+  setFixedSize(362, 330);
 
   QFont bold = font();
   bold.setBold(true);
   lbl = new QLabel(this);
   lbl->setObjectName(QStringLiteral("lbl"));
   lbl->setFont(bold);
-  lbl->setGeometry(8, 8, 306, 17);
+  lbl->setGeometry(8, 8, 346, 17);
 
   Lista = new QTableWidget(this);
   Lista->setObjectName(QStringLiteral("Lista"));
-  Lista->setGeometry(8, 30, 306, 200);
+  Lista->setGeometry(8, 30, 346, 200);
   Lista->setColumnCount(2);
   Lista->horizontalHeader()->hide();
   Lista->verticalHeader()->hide();
@@ -51,19 +51,19 @@ Kursy::Kursy(QWidget* parent) : QDialog(parent) {
 
   Check1 = new QCheckBox(QStringLiteral("Sprawdzaj przy każdym włączeniu programu"), this);
   Check1->setObjectName(QStringLiteral("Check1"));
-  Check1->setGeometry(8, 238, 306, 20);
+  Check1->setGeometry(8, 238, 346, 20);
 
   cStatus = new QLabel(this);
   cStatus->setObjectName(QStringLiteral("cStatus"));
   cStatus->setFont(bold);
-  cStatus->setGeometry(8, 264, 306, 17);
+  cStatus->setGeometry(8, 264, 346, 17);
 
   ButtonPobierz = new BlueCommand(QStringLiteral("Pobierz na nowo"), this);
   ButtonPobierz->setObjectName(QStringLiteral("ButtonPobierz"));
   ButtonPobierz->setGeometry(8, 296, 150, 23);
   ButtonClose = new BlueCommand(QStringLiteral("Zamknij"), this);
   ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  ButtonClose->setGeometry(214, 296, 100, 23);
+  ButtonClose->setGeometry(254, 296, 100, 23);
 
   SendToNet1 = new SendToNet(this);
   connect(SendToNet1, &SendToNet::StatusChanged, cStatus, &QLabel::setText);

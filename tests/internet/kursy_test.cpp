@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -306,6 +307,20 @@ TEST(KursyHttps, UntrustedCertificateStoresNothingAndTrustedOneStores) {
   EXPECT_EQ(boxes.LastPrompt(), kDone);
   EXPECT_EQ(kursyfixture::ReadFile(), kursyfixture::Bytes());
   kursyfixture::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The window with a table, saved for a person to look at.
+TEST_F(KursyWindowTest, Screenshot) {
+  StoreEarlierTable();
+  vb::MsgBoxCapture boxes;
+  Kursy window;
+  window.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.grab().save(testsupport::ArtifactsDir() + QStringLiteral("/kursy.png")));
 }
 
 }  // namespace

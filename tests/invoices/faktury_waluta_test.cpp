@@ -14,6 +14,7 @@
 #include "invoices/faktury_waluta.h"
 #include "invoices/kursy_data.h"
 #include "platform/msgbox.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -194,6 +195,19 @@ TEST_F(WalutaDialogTest, OnlyTheFormThatOpenedTheDialogChanges) {
   EXPECT_EQ(first.symbol, QStringLiteral("PLN"));
   EXPECT_EQ(first.tabela, QString());
   EXPECT_EQ(first.recalculated, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog with its note, saved for a person to look at.
+TEST_F(WalutaDialogTest, Screenshot) {
+  TestForm form(true);
+  auto dialog = Open(form);
+  dialog->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog->grab().save(testsupport::ArtifactsDir() + QStringLiteral("/faktury_waluta.png")));
 }
 
 }  // namespace
