@@ -110,40 +110,30 @@ QString SendToNet::SendData(const QString& vURL, const QString& DataToSent, cons
     ws_->connectToHost(host, quint16(port));
   }
 
-  QEventLoop loop;
-  waitLoop_ = &loop;
   // Each wait ends on its flags; the time-out is tested first, so a pass in
   // which StopConnection sets both "timed out" and "closed" gives "".
-  for (;;) {
-    if (timedOut_) {
-      waitLoop_ = nullptr;
-      return QString();
+  enum class Wait { Done, TimedOut, Failed, Destroyed };
+  QEventLoop loop;
+  waitLoop_ = &loop;
+  const auto waitFor = [&](const bool& done) {
+    for (;;) {
+      if (timedOut_) return Wait::TimedOut;
+      if (failed_) return Wait::Failed;
+      if (done) return Wait::Done;
+      loop.exec();
+      if (!self) return Wait::Destroyed;
     }
-    // A close before the connection is up (a refused TLS handshake) is a
-    // failed connection.
-    if (failed_ || closed_) {
-      waitLoop_ = nullptr;
-      return Finish(QString());
-    }
-    if (connected_) break;
-    loop.exec();
-    if (!self) return QString();
+  };
+  Wait outcome = waitFor(connected_);
+  if (outcome == Wait::Done) {
+    ws_->write(request);
+    outcome = waitFor(closed_);
   }
-  ws_->write(request);
-  for (;;) {
-    if (timedOut_) {
-      waitLoop_ = nullptr;
-      return QString();
-    }
-    if (failed_) {
-      waitLoop_ = nullptr;
-      return Finish(QString());
-    }
-    if (closed_) break;
-    loop.exec();
-    if (!self) return QString();
-  }
+  // Nothing of this client may be touched once it is gone.
+  if (outcome == Wait::Destroyed) return QString();
   waitLoop_ = nullptr;
+  if (outcome == Wait::TimedOut) return QString();
+  if (outcome == Wait::Failed) return Finish(QString());
 
   if (received_.isEmpty()) return Finish(QStringLiteral("0"));
   const qsizetype blank = received_.indexOf("\r\n\r\n");
@@ -184,6 +174,9 @@ void SendToNet::OnDisconnected() {
   if (!ws_) return;
   received_ += ws_->readAll();
   closed_ = true;
+  // A close before the connection is up (a refused TLS handshake) is a
+  // failed connection.
+  if (!connected_) failed_ = true;
   DropSocket();
   Wake();
 }

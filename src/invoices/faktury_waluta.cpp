@@ -106,9 +106,7 @@ void Faktury_waluta::Form_Load() {
     poletxt[1]->setText(StartupWartosc == 1 ? GetKursyTytul() : StartupTabela);
     poleCombo->setCurrentIndex(selected >= 0 ? selected : 0);
   } catch (const std::exception& e) {
-    vb::MsgBox(QStringLiteral("Wystąpił nieoczkiwany błąd!\r\n") + QString::fromUtf8(e.what()) +
-                   QStringLiteral("\r\n\r\nZaleca się ponowne pobranie informacji o kursach walut."),
-               vb::vbCritical);
+    ShowKursyError(QString::fromUtf8(e.what()));
   }
 }
 

@@ -120,9 +120,7 @@ void Kursy::FillList() {
       Lista->setItem(row, 1, new QTableWidgetItem(split < 0 ? QString() : entry.mid(split + 1)));
     }
   } catch (const std::exception& e) {
-    vb::MsgBox(QStringLiteral("Wystąpił nieoczkiwany błąd!\r\n") + QString::fromUtf8(e.what()) +
-                   QStringLiteral("\r\n\r\nZaleca się ponowne pobranie informacji o kursach walut."),
-               vb::vbCritical);
+    ShowKursyError(QString::fromUtf8(e.what()));
   }
 }
 

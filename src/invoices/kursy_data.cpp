@@ -109,4 +109,10 @@ QStringList GetKursyList() { return Loaded().lista; }
 
 QString GetKursyTytul() { return Loaded().tytul; }
 
+void ShowKursyError(const QString& description) {
+  vb::MsgBox(QStringLiteral("Wystąpił nieoczkiwany błąd!\r\n") + description +
+                 QStringLiteral("\r\n\r\nZaleca się ponowne pobranie informacji o kursach walut."),
+             vb::vbCritical);
+}
+
 void ResetKursy() { Loaded() = kursy::Tabela(); }

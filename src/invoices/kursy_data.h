@@ -61,5 +61,8 @@ void LoadKursy();
 QStringList GetKursyList();
 // The loaded table's title ("" before the first load).
 QString GetKursyTytul();
+// The box of an error while a window reads the loaded table, advising a
+// new download.
+void ShowKursyError(const QString& description);
 // Tests start from an empty table.
 void ResetKursy();
