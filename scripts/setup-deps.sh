@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ make pkg-config ccache
           qt6-base-dev qt6-translations-l10n libsqlite3-dev libsodium-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core fonts-liberation2 poppler-utils)
+          fonts-dejavu-core fonts-liberation2 poppler-utils
+          openssl)  # openssl: the HTTPS tests make their certificate with it
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

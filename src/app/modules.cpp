@@ -3,6 +3,7 @@
 #include "database/login.h"
 #include "documents/magazyn_newdoc.h"
 #include "documents/kasa_install.h"
+#include "invoices/kursy.h"
 #include "mainwindow/panel.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/towar_install.h"
@@ -33,4 +34,5 @@ void InstallModules() {
   InstallKasa();
   InstallKontrahenci();
   InstallTowar();
+  InstallKursy();
 }

@@ -15,5 +15,4 @@ void ShowWalutaDialog(CurrencyTarget& target) {
                    foreign ? target.WalutaTabela() : QString());
 }
 
-// Placeholder until the currency dialog is built: it writes nothing.
-void ShowWalutaDialog(CurrencyTarget&, const QString&, double, const QString&) {}
+// The second overload, the dialog itself, is in faktury_waluta.cpp.

@@ -1,0 +1,118 @@
+#include "invoices/kursy_data.h"
+
+#include <QFile>
+
+#include "platform/codepage.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/vb.h"
+#include "shared/settings.h"
+
+namespace {
+
+kursy::Tabela& Loaded() {
+  static kursy::Tabela table;
+  return table;
+}
+
+const QString kMenuHint = QStringLiteral("\r\nEdycja > Kursy walut");
+
+}  // namespace
+
+namespace kursy {
+
+bool ParseKursy(const QString& text, Tabela* out) {
+  QStringList lines = text.split(QStringLiteral("\r\n"));
+  const qsizetype n = lines.size();
+  if (n < 2) return false;
+  const QDateTime date = vb::CDate(lines[1].left(10));
+  if (!date.isValid()) return false;
+  Tabela table;
+  table.tytul = QStringLiteral("Tabela kursów nr ") + lines[0] + QStringLiteral(" z dnia ") +
+                date.date().toString(QStringLiteral("dd.MM.yyyy"));
+  lines[1] = lines[1].mid(10);
+  for (qsizetype i = 1; i <= n - 1; i += 4) {
+    if (i + 1 > n - 1) return false;
+    if (lines[i + 1].trimmed() != QLatin1String("1")) continue;
+    if (i + 3 > n - 1) return false;
+    table.lista.append(lines[i + 2] + QStringLiteral(" (") + lines[i] + QStringLiteral(");") +
+                       lines[i + 3].trimmed());
+  }
+  *out = table;
+  return true;
+}
+
+bool IsKursyReply(const QString& reply) {
+  if (reply.size() >= kMaxKursyChars) return false;
+  Tabela table;
+  return ParseKursy(reply, &table) && !table.lista.isEmpty();
+}
+
+QString KursyPath() { return platform::SettingsFolder() + QStringLiteral("waluty.zvf"); }
+
+QString KursyUrl() {
+  QString base =
+      ReadIni(QStringLiteral("internet"), QStringLiteral("kursy"), QStringLiteral("Kolvane.ini")).trimmed();
+  if (base.isEmpty()) base = kDefaultKursyAddress;
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  return base + QStringLiteral("/dev/kursy.php");
+}
+
+bool StoreKursy(const QString& reply, const QDate& today) {
+  if (!IsKursyReply(reply)) return false;
+  if (!platform::WriteCp1250File(KursyPath(), reply)) return false;
+  WriteIni(QStringLiteral("waluty"), QStringLiteral("last"), today.toString(QStringLiteral("yyyy-MM-dd")),
+           QStringLiteral("update.ini"));
+  return true;
+}
+
+bool ReadKursyAuto(db::Database& database) {
+  db::RecordsetPtr rs = database.OpenRecordset(
+      QStringLiteral("SELECT kursy_auto FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"));
+  const bool value = !rs->Eof() && rs->Field(0).toBool();
+  rs->Close();
+  return value;
+}
+
+void WriteKursyAuto(db::Database& database, bool value) {
+  db::Transaction transaction(database);
+  database.Execute(QStringLiteral("UPDATE opcje_dane_firmy SET kursy_auto = ? WHERE rowid = "
+                                  "(SELECT rowid FROM opcje_dane_firmy ORDER BY rowid LIMIT 1)"),
+                   {value ? -1 : 0});
+  transaction.Commit();
+}
+
+}  // namespace kursy
+
+void LoadKursy() {
+  const QString path = kursy::KursyPath();
+  if (!QFile::exists(path)) {
+    vb::MsgBox(QStringLiteral("Brak informacji o walutach na komputerze. Zaleca się pobranie ich z Internetu "
+                              "poprzez menu:") +
+                   kMenuHint,
+               vb::vbExclamation);
+    return;
+  }
+  bool read = false;
+  const QString text = platform::ReadCp1250File(path, &read);
+  kursy::Tabela table;
+  if (!read || !kursy::ParseKursy(text, &table)) {
+    vb::MsgBox(QStringLiteral("Zaleca się pobranie informacji o kursach walut z Internetu poprzez menu:") +
+                   kMenuHint,
+               vb::vbExclamation);
+    return;
+  }
+  Loaded() = table;
+}
+
+QStringList GetKursyList() { return Loaded().lista; }
+
+QString GetKursyTytul() { return Loaded().tytul; }
+
+void ShowKursyError(const QString& description) {
+  vb::MsgBox(QStringLiteral("Wystąpił nieoczkiwany błąd!\r\n") + description +
+                 QStringLiteral("\r\n\r\nZaleca się ponowne pobranie informacji o kursach walut."),
+             vb::vbCritical);
+}
+
+void ResetKursy() { Loaded() = kursy::Tabela(); }

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "controls/bluecommand.h"
+#include "internet/kursy_fixture.h"
+#include "invoices/currency_target.h"
+#include "invoices/faktury_waluta.h"
+#include "invoices/kursy_data.h"
+#include "platform/msgbox.h"
+#include "support/testsupport.h"
+
+namespace {
+
+const QString kPln = QStringLiteral("PLN (polski złoty)");
+
+// A document form as the dialog sees it.
+class TestForm : public QWidget, public CurrencyTarget {
+ public:
+  explicit TestForm(bool storedNote = false) : storedNote_(storedNote) {
+    ButtonWaluta = new BlueCommand(QStringLiteral("Waluta: PLN"), this);
+  }
+  QWidget* CurrencyWindow() override { return this; }
+  QString Waluta() const override { return waluta; }
+  void SetWaluta(const QString& value) override { waluta = value; }
+  QString WalutaSymbol() const override { return symbol; }
+  void SetWalutaSymbol(const QString& value) override { symbol = value; }
+  QString WalutaTabela() const override { return tabela; }
+  void SetWalutaTabela(const QString& value) override { tabela = value; }
+  double WalutaWartosc() const override { return wartosc; }
+  void SetWalutaWartosc(double value) override { wartosc = value; }
+  void SetButtonWalutaCaption(const QString& caption) override { ButtonWaluta->SetCaption(caption); }
+  bool ShowsStoredRateNote() const override { return storedNote_; }
+  void AfterCurrencyChoice() override { ++recalculated; }
+
+  QString waluta = kPln, symbol = QStringLiteral("PLN"), tabela;
+  double wartosc = 1;
+  int recalculated = 0;
+  BlueCommand* ButtonWaluta = nullptr;
+
+ private:
+  bool storedNote_;
+};
+
+class WalutaDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kursyfixture::Reset();
+    kursyfixture::WriteFile(kursyfixture::Bytes());
+    LoadKursy();
+  }
+  void TearDown() override { kursyfixture::Reset(); }
+
+  // The opening steps of the form's currency button.
+  static std::unique_ptr<Faktury_waluta> Open(TestForm& form) {
+    const bool foreign = form.wartosc != 1;
+    return std::make_unique<Faktury_waluta>(form, foreign ? form.waluta : QString(),
+                                            foreign ? form.wartosc : 1.0, foreign ? form.tabela : QString(),
+                                            &form);
+  }
+};
+
+TEST_F(WalutaDialogTest, ZlotyFormTakesPlnAndTheLoadedTitle) {
+  TestForm form;
+  vb::MsgBoxCapture boxes;
+  auto dialog = Open(form);
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Wybór waluty"));
+  EXPECT_EQ(dialog->poleCombo->count(), 3);
+  EXPECT_EQ(dialog->poleCombo->currentText(), kPln);
+  EXPECT_EQ(dialog->poletxt[0]->text(), QStringLiteral("1"));
+  EXPECT_EQ(dialog->poletxt[1]->text(), kursyfixture::kTytul);
+  EXPECT_EQ(dialog->Kursy(), QList<double>({1.0, 3.9432, 4.0123}));
+  EXPECT_TRUE(dialog->lblInfo->isHidden());
+  dialog->ButtonOk_Click();
+  EXPECT_TRUE(boxes.Calls().isEmpty());
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(form.waluta, kPln);
+  EXPECT_EQ(form.symbol, QStringLiteral("PLN"));
+  EXPECT_EQ(form.tabela, kursyfixture::kTytul);
+  EXPECT_EQ(form.wartosc, 1.0);
+  EXPECT_EQ(form.ButtonWaluta->Caption(), QStringLiteral("Waluta: PLN"));
+  EXPECT_EQ(form.recalculated, 1);
+}
+
+TEST_F(WalutaDialogTest, ForeignFormKeepsItsStoredRateAndTableText) {
+  TestForm form(true);
+  form.waluta = QStringLiteral("EUR (euro)");
+  form.symbol = QStringLiteral("EUR");
+  form.wartosc = 4.5;
+  form.tabela = QStringLiteral("Tabela 001/A/2024");
+  auto dialog = Open(form);
+  EXPECT_EQ(dialog->poleCombo->currentText(), QStringLiteral("EUR (euro)"));
+  EXPECT_EQ(dialog->poletxt[0]->text(), QStringLiteral("4,5"));
+  EXPECT_EQ(dialog->poletxt[1]->text(), QStringLiteral("Tabela 001/A/2024"));
+  EXPECT_FALSE(dialog->lblInfo->isHidden());
+  dialog->poleCombo->setCurrentIndex(1);
+  EXPECT_EQ(dialog->poletxt[0]->text(), QStringLiteral("3,9432"));
+  EXPECT_EQ(dialog->poletxt[1]->text(), QStringLiteral("Tabela 001/A/2024"));
+  dialog->ButtonOk_Click();
+  EXPECT_EQ(form.waluta, QStringLiteral("USD (dolar amerykański)"));
+  EXPECT_EQ(form.symbol, QStringLiteral("USD"));
+  EXPECT_EQ(form.wartosc, 3.9432);
+  EXPECT_EQ(form.ButtonWaluta->Caption(), QStringLiteral("Waluta: USD"));
+}
+
+TEST_F(WalutaDialogTest, CurrencyMissingFromTheTableOpensAsPlnWithTheFormsTableText) {
+  TestForm form;
+  form.waluta = QStringLiteral("CHF (frank szwajcarski)");
+  form.wartosc = 4.2;
+  form.tabela = QStringLiteral("stara tabela");
+  auto dialog = Open(form);
+  EXPECT_EQ(dialog->poleCombo->currentIndex(), 0);
+  EXPECT_EQ(dialog->poletxt[0]->text(), QStringLiteral("1"));
+  EXPECT_EQ(dialog->poletxt[1]->text(), QStringLiteral("stara tabela"));
+}
+
+TEST_F(WalutaDialogTest, RateRules) {
+  TestForm form;
+  vb::MsgBoxCapture boxes;
+  auto dialog = Open(form);
+  // PLN with a typed rate writes 1.
+  dialog->poletxt[0]->setText(QStringLiteral("4"));
+  dialog->ButtonOk_Click();
+  EXPECT_EQ(form.wartosc, 1.0);
+  EXPECT_EQ(dialog->poletxt[0]->text(), QStringLiteral("1"));
+
+  // Letters in the rate box: the warning and "0"; USD is then written at 0.
+  auto second = Open(form);
+  second->poleCombo->setCurrentIndex(1);
+  second->poletxt[0]->setText(QStringLiteral("abc"));
+  second->poletxt_LostFocus(0);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.Calls()[0].prompt, QStringLiteral("Podana wartość nie jest liczbą!"));
+  EXPECT_EQ(second->poletxt[0]->text(), QStringLiteral("0"));
+  // The table box is free text.
+  second->poletxt[1]->setText(QStringLiteral("cokolwiek"));
+  second->poletxt_LostFocus(1);
+  EXPECT_EQ(boxes.Calls().size(), 1);
+  second->ButtonOk_Click();
+  EXPECT_EQ(form.symbol, QStringLiteral("USD"));
+  EXPECT_EQ(form.wartosc, 0.0);
+  EXPECT_EQ(form.tabela, QStringLiteral("cokolwiek"));
+}
+
+TEST_F(WalutaDialogTest, CancelWritesNothing) {
+  TestForm form;
+  auto dialog = Open(form);
+  dialog->poleCombo->setCurrentIndex(2);
+  dialog->ButtonClose_Click();
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_EQ(form.waluta, kPln);
+  EXPECT_EQ(form.recalculated, 0);
+}
+
+TEST_F(WalutaDialogTest, NoTableLoadedWarnsAndUstawWritesNothing) {
+  ResetKursy();
+  TestForm form;
+  vb::MsgBoxCapture boxes;
+  auto dialog = Open(form);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.Calls()[0].prompt,
+            QStringLiteral("Brak informacji o walutach na komputerze. Zaleca się pobranie ich z Internetu."));
+  EXPECT_EQ(dialog->poleCombo->count(), 0);
+  dialog->ButtonOk_Click();
+  ASSERT_EQ(boxes.Calls().size(), 2);
+  EXPECT_TRUE(boxes.Calls()[1].prompt.startsWith(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: ")));
+  EXPECT_EQ(boxes.Calls()[1].buttons & vb::vbCritical, vb::vbCritical);
+  EXPECT_EQ(form.recalculated, 0);
+  EXPECT_EQ(form.tabela, QString());
+  EXPECT_NE(dialog->result(), QDialog::Accepted);
+}
+
+TEST_F(WalutaDialogTest, OnlyTheFormThatOpenedTheDialogChanges) {
+  TestForm first;
+  TestForm second;
+  first.show();
+  second.show();
+  // Answer the modal dialog as soon as it is up: choose EUR and press "Ustaw".
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<Faktury_waluta*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->poleCombo->setCurrentIndex(2);
+    dialog->ButtonOk_Click();
+  });
+  ShowWalutaDialog(second);
+  EXPECT_EQ(second.symbol, QStringLiteral("EUR"));
+  EXPECT_EQ(second.wartosc, 4.0123);
+  EXPECT_EQ(second.tabela, kursyfixture::kTytul);
+  EXPECT_EQ(first.symbol, QStringLiteral("PLN"));
+  EXPECT_EQ(first.tabela, QString());
+  EXPECT_EQ(first.recalculated, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog with its note, saved for a person to look at.
+TEST_F(WalutaDialogTest, Screenshot) {
+  TestForm form(true);
+  auto dialog = Open(form);
+  dialog->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog->grab().save(testsupport::ArtifactsDir() + QStringLiteral("/faktury_waluta.png")));
+}
+
+}  // namespace
