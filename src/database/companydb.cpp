@@ -81,7 +81,7 @@ bool RunTableStep(const QString& table, std::initializer_list<Column> columns,
     number = e.Number();
     description = e.Description();
   } catch (const std::exception& e) {
-    description = QString::fromLocal8Bit(e.what());
+    description = QString::fromUtf8(e.what());
   }
   LastStepError() = QStringLiteral("Error Creating Database Table: ") + table + QChar('\r') +
                     QString::number(number) + QChar('\r') + description;
@@ -296,7 +296,7 @@ bool CreateCompanyDatabase(const QString& path, QString* cause) {
   } catch (const db::Error& e) {
     failure = e.Description();
   } catch (const std::exception& e) {
-    failure = QString::fromLocal8Bit(e.what());
+    failure = QString::fromUtf8(e.what());
   }
 
   if (NewDatabase) {

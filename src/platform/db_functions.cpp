@@ -99,7 +99,7 @@ void FnIif(sqlite3_context* ctx, int, sqlite3_value** argv) {
   bool ok = true;
   bool truth = Truth(argv[0], &ok);
   if (!ok) {
-    sqlite3_result_error(ctx, "Type mismatch in IIF", -1);
+    sqlite3_result_error(ctx, "Niezgodność typów w IIF", -1);
     return;
   }
   sqlite3_result_value(ctx, truth ? argv[1] : argv[2]);
@@ -149,7 +149,7 @@ void FnStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
       bool ok = false;
       d = vb::CDbl(ToVariant(argv[0], false), &ok);
       if (!ok) {
-        sqlite3_result_error(ctx, "Type mismatch in STR", -1);
+        sqlite3_result_error(ctx, "Niezgodność typów w STR", -1);
         return;
       }
     }

@@ -548,7 +548,7 @@ bool ParseRadix(const QString& digits, int base, bool stopAtInvalid, double* val
       return false;
     }
     v = v * base + digit;
-    if (v > 0xFFFFFFFFull) throw std::overflow_error("Overflow");
+    if (v > 0xFFFFFFFFull) throw std::overflow_error("Przepełnienie");
     ++used;
   }
   if (used == 0 && !stopAtInvalid) return false;
@@ -686,24 +686,24 @@ double Round(double value, int digits) {
 double R2(double value) { return Round(value, 2); }
 
 qint64 RoundHalfEven(double value) {
-  if (!std::isfinite(value)) throw std::overflow_error("Overflow");
+  if (!std::isfinite(value)) throw std::overflow_error("Przepełnienie");
   double whole = std::floor(value);
   const double rest = value - whole;  // exact for every double
   if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-  if (whole < -9223372036854775808.0 || whole >= 9223372036854775808.0) throw std::overflow_error("Overflow");
+  if (whole < -9223372036854775808.0 || whole >= 9223372036854775808.0) throw std::overflow_error("Przepełnienie");
   return static_cast<qint64>(whole);
 }
 
 int CInt(double value) {
   const qint64 v = RoundHalfEven(value);
-  if (v < -32768 || v > 32767) throw std::overflow_error("Overflow");
+  if (v < -32768 || v > 32767) throw std::overflow_error("Przepełnienie");
   return static_cast<int>(v);
 }
 
 qint64 CLng(double value) { return RoundHalfEven(value); }
 
 double CCur(double value) {
-  if (!std::isfinite(value) || std::fabs(value) > 922337203685477.5807) throw std::overflow_error("Overflow");
+  if (!std::isfinite(value) || std::fabs(value) > 922337203685477.5807) throw std::overflow_error("Przepełnienie");
   Decimal d = ToDecimal(value, 15);
   RoundTo(d, 4, Tie::ToEven);
   return ToDouble(d, value);
@@ -843,7 +843,7 @@ double Val(const QString& text) {
   if (res.ec == std::errc::result_out_of_range) {
     // Too small for a Double reads as zero; too large is VB's Overflow.
     if (plain.find("e-") != std::string::npos) return 0;
-    throw std::overflow_error("Overflow");
+    throw std::overflow_error("Przepełnienie");
   }
   return v;
 }

@@ -63,9 +63,9 @@ QString Str(double value);        // Str(): leading blank for non-negatives, dec
 
 // True for values held as numbers (Yes/No included), whatever they show.
 bool IsNumberType(const QVariant& value);
-// IsNumeric by the Polish locale: "12,5", " 3 ", "-1", "1e3" are numeric;
-// "12.5" is numeric only when the dot cannot be read otherwise (VB accepts
-// it as a thousands separator: "12.5" is 125); "", "abc", Null are not.
+// IsNumeric by the Polish locale: "12,5", " 3 ", "-1", "1e3", "1 234,5" are
+// numeric; a dot is no part of such a number, so "12.5" and "1.234,5" are
+// not; "", "abc", Null are not.
 bool IsNumeric(const QVariant& value);
 // CDbl by the Polish locale; 0 and ok=false where IsNumeric is false.
 double CDbl(const QVariant& value, bool* ok = nullptr);

@@ -482,7 +482,7 @@ QDateTime ParseText(const QString& raw) {
 
 int ToInt(qint64 n) {
   if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-    throw std::overflow_error("Overflow");
+    throw std::overflow_error("Przepełnienie");
   return static_cast<int>(n);
 }
 
@@ -573,7 +573,7 @@ qint64 DateDiff(const QString& interval, const QDateTime& from, const QDateTime&
   const QString unit = interval.toLower();
   if (!from.isValid() || !to.isValid()) {
     static const QStringList known = {"yyyy", "q", "m", "y", "d", "w", "ww", "h", "n", "s"};
-    if (!known.contains(unit)) throw std::invalid_argument("Invalid procedure call or argument");
+    if (!known.contains(unit)) throw std::invalid_argument("Nieprawidłowe wywołanie procedury lub argument");
     return 0;
   }
   const QDate a = from.date(), b = to.date();
@@ -589,32 +589,32 @@ qint64 DateDiff(const QString& interval, const QDateTime& from, const QDateTime&
   if (unit == u"h") return FloorDiv(sb, 3600) - FloorDiv(sa, 3600);
   if (unit == u"n") return FloorDiv(sb, 60) - FloorDiv(sa, 60);
   if (unit == u"s") return sb - sa;
-  throw std::invalid_argument("Invalid procedure call or argument");
+  throw std::invalid_argument("Nieprawidłowe wywołanie procedury lub argument");
 }
 
 namespace {
 
 qint64 CheckedMul(qint64 a, qint64 b) {
   qint64 out = 0;
-  if (__builtin_mul_overflow(a, b, &out)) throw std::overflow_error("Overflow");
+  if (__builtin_mul_overflow(a, b, &out)) throw std::overflow_error("Przepełnienie");
   return out;
 }
 
 qint64 CheckedAdd(qint64 a, qint64 b) {
   qint64 out = 0;
-  if (__builtin_add_overflow(a, b, &out)) throw std::overflow_error("Overflow");
+  if (__builtin_add_overflow(a, b, &out)) throw std::overflow_error("Przepełnienie");
   return out;
 }
 
 // The date `days` days after `date`, in VB's range or Overflow.
 QDate AddDaysChecked(const QDate& date, qint64 days) {
   const QDate out = QDate::fromJulianDay(CheckedAdd(date.toJulianDay(), days));
-  if (!internal::InDateRange(out)) throw std::overflow_error("Overflow");
+  if (!internal::InDateRange(out)) throw std::overflow_error("Przepełnienie");
   return out;
 }
 
 QDate InRange(const QDate& date) {
-  if (!internal::InDateRange(date)) throw std::overflow_error("Overflow");
+  if (!internal::InDateRange(date)) throw std::overflow_error("Przepełnienie");
   return date;
 }
 
@@ -623,7 +623,7 @@ QDate InRange(const QDate& date) {
 QDateTime DateAdd(const QString& interval, qint64 number, const QDateTime& date) {
   const QString unit = interval.toLower();
   static const QStringList known = {"yyyy", "q", "m", "y", "d", "w", "ww", "h", "n", "s"};
-  if (!known.contains(unit)) throw std::invalid_argument("Invalid procedure call or argument");
+  if (!known.contains(unit)) throw std::invalid_argument("Nieprawidłowe wywołanie procedury lub argument");
   if (!date.isValid()) return date;
   QDateTime out = date;
   if (unit == u"yyyy") {
@@ -639,7 +639,7 @@ QDateTime DateAdd(const QString& interval, qint64 number, const QDateTime& date)
   } else {
     const qint64 factor = unit == u"h" ? 3600 : unit == u"n" ? 60 : 1;
     out = FromWallSeconds(CheckedAdd(WallSeconds(date), CheckedMul(number, factor)), date);
-    if (!internal::InDateRange(out.date())) throw std::overflow_error("Overflow");
+    if (!internal::InDateRange(out.date())) throw std::overflow_error("Przepełnienie");
   }
   return out;
 }
