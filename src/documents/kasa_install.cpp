@@ -1,5 +1,6 @@
 #include "documents/kasa_install.h"
 
+#include "documents/kasa_commands.h"
 #include "documents/kasa_page.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
@@ -9,6 +10,15 @@ namespace {
 void Command(const QString& name, void (KasaPage::*step)()) {
   RegisterCommand(name,
                   [step](Panel& panel) { KasaGuard([&panel, step] { (KasaPage::Of(panel).*step)(); }); });
+}
+
+void Command(const QString& name, void (*step)(KasaPage&)) {
+  RegisterCommand(name, [step](Panel& panel) { KasaGuard([&panel, step] { step(KasaPage::Of(panel)); }); });
+}
+
+void NewCommand(const QString& name, int kind) {
+  RegisterCommand(
+      name, [kind](Panel& panel) { KasaGuard([&panel, kind] { KasaItem_New(KasaPage::Of(panel), kind); }); });
 }
 
 }  // namespace
@@ -28,4 +38,14 @@ void InstallKasa() {
   Command(QStringLiteral("KasaRootMnuNewRaport"), &KasaPage::KasaRaport_New);
   Command(QStringLiteral("KasaRaportMnuEdit"), &KasaPage::KasaRaport_Edit);
   Command(QStringLiteral("KasaRaportMnuDel"), &KasaPage::KasaRaport_Delete);
+  NewCommand(QStringLiteral("KasaMnuNewKP"), kasa::KP);
+  NewCommand(QStringLiteral("KasaMnuNewKW"), kasa::KW);
+  NewCommand(QStringLiteral("KasaMnuNewWplata"), kasa::Wplata);
+  NewCommand(QStringLiteral("KasaMnuNewWyplata"), kasa::Wyplata);
+  Command(QStringLiteral("KasaItem_Edit"), &KasaItem_Edit);
+  Command(QStringLiteral("KasaMnuEdit"), &KasaItem_Edit);
+  Command(QStringLiteral("KasaMnuCancel"), &KasaItem_Cancel);
+  Command(QStringLiteral("KasaMnuDel"), &KasaItem_Delete);
+  Command(QStringLiteral("KasaMnuPrint"), &KasaItem_Print);
+  Command(QStringLiteral("Kasa_Raporty"), &Kasa_Raporty);
 }

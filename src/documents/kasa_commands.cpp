@@ -1,0 +1,145 @@
+#include "documents/kasa_commands.h"
+
+#include <QDialog>
+#include <QTreeWidgetItem>
+
+#include "controls/dcstyles.h"
+#include "controls/kat.h"
+#include "documents/kasa_data.h"
+#include "documents/kasa_doc.h"
+#include "documents/kasa_druk.h"
+#include "documents/kasa_page.h"
+#include "mainwindow/panel.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "reports/vbreport.h"
+#include "shared/listview.h"
+#include "shared/lvcoldata.h"
+#include "shared/state.h"
+#include "shared/text.h"
+
+namespace {
+
+// The report of the selected tree node; -1 when no report node is selected.
+qint64 WybranyRaport(KasaPage& page) {
+  QTreeWidgetItem* node = page.P.KatMain ? page.P.KatMain->SelectedItem() : nullptr;
+  if (!node) return -1;
+  const QString key = KatNodes::Key(node);
+  return key.startsWith(QLatin1String("RA")) ? KeyToId(key) : -1;
+}
+
+}  // namespace
+
+void KasaPrzesunSaldaListy(ListView& list, qint64 idItem, double d) {
+  for (int i = 1; i <= list.Count(); ++i) {
+    ListItem* row = list.Item(i);
+    if (KeyToId(row->Key) <= idItem) continue;
+    if (ListSubItem* cell = GetSubItem(&list, row, QStringLiteral("saldo")))
+      cell->Text = vb::Format(vb::CDbl(cell->Text) + d, QStringLiteral("0.00"));
+  }
+}
+
+void KasaItem_New(KasaPage& page, int Index) {
+  const qint64 idRaport = WybranyRaport(page);
+  if (idRaport < 0) return;
+  Kasa_Doc doc(&page, &page.P);
+  doc.PrepareNew(idRaport, Index, QString(), 0);
+  KasaPage::ShowModal(doc);
+}
+
+void KasaItem_Edit(KasaPage& page) {
+  ListItem* row = page.P.KasaList->SelectedItem();
+  if (!row) return;
+  Kasa_Doc doc(&page, &page.P);
+  if (!doc.GetInfo(KeyToId(row->Key))) return;
+  KasaPage::ShowModal(doc);
+}
+
+void KasaItem_Cancel(KasaPage& page) {
+  ListView* list = page.P.KasaList;
+  ListItem* row = list->SelectedItem();
+  if (!row) return;
+  if (KasaPage::RowCancelled(row)) {
+    vb::MsgBox(QStringLiteral("Wpis został już wcześniej anulowany!"), vb::vbExclamation);
+    return;
+  }
+  if (vb::MsgBox(QStringLiteral("Anulowany wpis przestanie być uwzględniany w podsumowaniu, lecz będzie "
+                                "widoczny na raporcie.\r\nCzy chcesz anulować ten pojedyńczy wpis?"),
+                 vb::vbQuestion | vb::vbYesNo) != vb::vbYes)
+    return;
+  const qint64 id = KeyToId(row->Key);
+  db::Database& db = *CurrentDatabase;
+  std::optional<double> a;
+  try {
+    db::RecordsetPtr rs =
+        db.OpenRecordset(QStringLiteral("SELECT kind, razem FROM kasa_item WHERE id = ?"), {id});
+    if (!rs->Eof())
+      a = kasa::KwotaZeZnakiem(int(rs->Field("kind").toLongLong()), rs->Field("razem").toDouble());
+    rs.reset();
+    if (!a || !kasa::AnulujWpisKasowy(db, id)) return;
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return;
+  }
+  // Stored: now the list follows.
+  KasaGuard([&] {
+    if (const lvColData* binder = ListColumnSets.Find(list->Tag)) {
+      db::RecordsetPtr rs;
+      binder->DBUpdate(rs, row);
+    }
+    KasaPrzesunSaldaListy(*list, id, -*a);
+    const QColor grey = ResolveColor(vbButtonShadow);
+    row->SmallIcon = QStringLiteral("red");
+    row->Tag = true;
+    row->ForeColor = grey;
+    for (int i = 1; i <= row->SubItemCount(); ++i) row->SubItems(i).ForeColor = grey;
+    list->RefreshRows();
+    page.KasaRaport_Refresh();
+  });
+}
+
+void KasaItem_Delete(KasaPage& page) {
+  ListView* list = page.P.KasaList;
+  if (list->SelectedCount() == 0) return;
+  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"),
+                 vb::vbQuestion | vb::vbYesNoCancel) != vb::vbYes)
+    return;
+  QList<qint64> ids;
+  QList<int> positions;
+  for (int i = list->Count(); i >= 1; --i)
+    if (list->Item(i)->Selected()) {
+      ids.append(KeyToId(list->Item(i)->Key));
+      positions.append(i);
+    }
+  try {
+    kasa::UsunWpisyKasowe(*CurrentDatabase, ids);
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return;
+  }
+  // The rows that stay keep the balances they showed; the stored ones show
+  // at the next load.
+  for (int position : positions) list->Remove(position);
+  KasaGuard([&page] {
+    page.KasaRaport_Refresh();
+    page.P.SetButtonsEnabled(6);
+  });
+}
+
+void KasaItem_Print(KasaPage& page) {
+  ListItem* row = page.P.KasaList->SelectedItem();
+  if (!row) return;
+  if (KasaPage::RowCancelled(row)) {
+    vb::MsgBox(QStringLiteral("Wpis został anulowany i nie można go wydrukować."), vb::vbExclamation);
+    return;
+  }
+  DrukujDokumentKasowy(KeyToId(row->Key));
+}
+
+void Kasa_Raporty(KasaPage& page) {
+  const qint64 idRaport = WybranyRaport(page);
+  if (idRaport < 0) return;
+  QVariantList params;
+  const QString condition = kasa::WarunekOkresu(*page.P.KasaPeriod, params);
+  DrukujRaportKasowy(idRaport, condition, params);
+}

@@ -1,0 +1,388 @@
+#include "documents/kasa_doc.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "controls/bluecommand.h"
+#include "documents/kasa_commands.h"
+#include "documents/kasa_data.h"
+#include "documents/kasa_dialog.h"
+#include "documents/kasa_page.h"
+#include "mainwindow/panel.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "shared/listview.h"
+#include "shared/lvcoldata.h"
+#include "shared/numbering.h"
+#include "shared/state.h"
+
+std::function<void(clsKonData&)> Kasa_Doc::ShowKontrahentHook;
+
+namespace {
+
+// An amount box's value: its text read as a Polish number, 0 for any other
+// text.
+double Kwota(const QLineEdit* box) {
+  const QString text = box->text();
+  return vb::IsNumeric(text) ? vb::CDbl(text) : 0.0;
+}
+
+}  // namespace
+
+Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
+  const KasaDialogFrame frame =
+      BuildKasaDialog(*this, QStringLiteral("Kasa_doc"), QStringLiteral("Dokument kasowy - opcje"),
+                      QStringLiteral("Dokument"));
+  SSTab1 = frame.SSTab1;
+  ButtonPobierz = frame.ButtonPobierz;
+  ButtonClose = frame.ButtonClose;
+  QWidget* tab = frame.page;
+  resize(560, 470);
+  SSTab1->setGeometry(8, 8, 544, 410);
+  ButtonPobierz->move(370, 428);
+  ButtonClose->move(460, 428);
+
+  auto label = [tab](const QString& text, int y) {
+    auto* l = new QLabel(text, tab);
+    l->setGeometry(10, y + 3, 120, 17);
+    return l;
+  };
+  auto edit = [this, tab](int i, int x, int y, int w) {
+    poleTxt[size_t(i)] = new QLineEdit(tab);
+    poleTxt[size_t(i)]->setObjectName(QStringLiteral("poleTxt%1").arg(i));
+    poleTxt[size_t(i)]->setGeometry(x, y, w, 22);
+    poleTxt[size_t(i)]->installEventFilter(this);
+  };
+  label(QStringLiteral("Data wystawienia:"), 12);
+  poleData[0] = NewKasaDatePicker(tab, QStringLiteral("poleData0"), 134, 12, 170);
+  label(QStringLiteral("Nazwisko kasjera:"), 40);
+  Combo1 = new QComboBox(tab);
+  Combo1->setObjectName(QStringLiteral("Combo1"));
+  Combo1->setEditable(true);
+  Combo1->setGeometry(134, 40, 170, 22);
+  lblRow[0] = label(QStringLiteral("Numer dokumentu:"), 68);
+  edit(0, 134, 68, 170);
+  QFont bold = poleTxt[0]->font();
+  bold.setBold(true);
+  poleTxt[0]->setFont(bold);
+  lblRow[1] = label(QStringLiteral("Pozycja, nr raportu:"), 96);
+  edit(1, 134, 96, 82);
+  edit(2, 222, 96, 82);
+  label(QStringLiteral("Plan kasowy:"), 124);
+  edit(3, 134, 124, 170);
+  poleTxt[3]->setMaxLength(50);
+
+  poleAdres_bg = new QFrame(tab);
+  poleAdres_bg->setObjectName(QStringLiteral("poleAdres_bg"));
+  poleAdres_bg->setFrameShape(QFrame::Box);
+  poleAdres_bg->setAutoFillBackground(true);
+  QPalette window = poleAdres_bg->palette();
+  window.setColor(QPalette::Window, palette().color(QPalette::Base));
+  poleAdres_bg->setPalette(window);
+  poleAdres_bg->setGeometry(314, 12, 212, 134);
+  poleKontrahent = new QLabel(poleAdres_bg);
+  poleKontrahent->setObjectName(QStringLiteral("poleKontrahent"));
+  poleKontrahent->setTextFormat(Qt::PlainText);
+  poleKontrahent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  poleKontrahent->setGeometry(6, 6, 200, 92);
+  ButtonEditAdres = new QPushButton(QStringLiteral("Edytuj"), poleAdres_bg);
+  ButtonEditAdres->setObjectName(QStringLiteral("ButtonEditAdres"));
+  ButtonEditAdres->setGeometry(130, 104, 74, 24);
+
+  tabBG = new QFrame(tab);
+  tabBG->setObjectName(QStringLiteral("tabBG"));
+  tabBG->setFrameShape(QFrame::Box);
+  tabBG->setGeometry(10, 156, 516, 172);
+  auto* header = new QLabel(QStringLiteral(" Rodzaj zobowiązania:"), tabBG);
+  header->setGeometry(1, 1, 380, 20);
+  header->setStyleSheet(QStringLiteral("background:#DDEBFA; border-bottom:1px solid #3A6EA5;"));
+  auto* headerVal = new QLabel(QStringLiteral(" Wartość"), tabBG);
+  headerVal->setAlignment(Qt::AlignCenter);
+  headerVal->setGeometry(381, 1, 134, 20);
+  headerVal->setStyleSheet(header->styleSheet());
+  for (int i = 0; i < 5; ++i) {
+    auto* combo = new QComboBox(tabBG);
+    combo->setObjectName(QStringLiteral("TabItem%1").arg(i));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setGeometry(6, 28 + i * 28, 370, 22);
+    TabItem[size_t(i)] = combo;
+    auto* cur = new QLineEdit(QStringLiteral("0"), tabBG);
+    cur->setObjectName(QStringLiteral("TabCur%1").arg(i));
+    cur->setAlignment(Qt::AlignRight);
+    cur->setGeometry(384, 28 + i * 28, 124, 22);
+    cur->installEventFilter(this);
+    connect(cur, &QLineEdit::textChanged, this, [this] { UpdateRazem(); });
+    TabCur[size_t(i)] = cur;
+  }
+  ButtonWaluta = new QPushButton(QStringLiteral("Waluta: PLN"), tab);
+  ButtonWaluta->setObjectName(QStringLiteral("ButtonWaluta"));
+  ButtonWaluta->setGeometry(10, 338, 120, 24);
+  auto* razem = new QLabel(QStringLiteral("Razem:"), tab);
+  razem->setGeometry(330, 342, 60, 17);
+  lblRazem = new QLabel(QStringLiteral("0.00"), tab);
+  lblRazem->setObjectName(QStringLiteral("lblRazem"));
+  lblRazem->setFont(bold);
+  lblRazem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblRazem->setGeometry(394, 340, 124, 20);
+
+  connect(ButtonPobierz, &BlueCommand::Click, this, &Kasa_Doc::ButtonPobierz_Click);
+  connect(ButtonClose, &BlueCommand::Click, this, &Kasa_Doc::ButtonClose_Click);
+  connect(ButtonEditAdres, &QPushButton::clicked, this, &Kasa_Doc::ButtonEditAdres_Click);
+  connect(ButtonWaluta, &QPushButton::clicked, this, &Kasa_Doc::ButtonWaluta_Click);
+  Form_Load();
+}
+
+void Kasa_Doc::Form_Load() {
+  if (!CurrentDatabase) return;
+  try {
+    Combo1->addItems(kasa::Kasjerzy(*CurrentDatabase));
+    const QStringList titles = kasa::TytulyPodpowiedzi(*CurrentDatabase);
+    for (QComboBox* combo : TabItem) {
+      combo->addItems(titles);
+      combo->model()->sort(0);
+      combo->setCurrentIndex(-1);
+    }
+  } catch (const db::Error&) {
+    // The lists keep what was read; any text can be typed.
+  }
+}
+
+void Kasa_Doc::UstawWzoryNumerowKasy() {
+  const int year = QDate::currentDate().year();
+  wzorKP_ = kasa::WzorNumeru(kasa::KP, year);
+  wzorKW_ = kasa::WzorNumeru(kasa::KW, year);
+}
+
+bool Kasa_Doc::NumerEdytowalny() const { return id_ < 0 && (kind_ == kasa::KP || kind_ == kasa::KW); }
+
+void Kasa_Doc::NumerFocusOut() {
+  if (!vb::IsNumeric(poleTxt[0]->text())) poleTxt[0]->setText(QStringLiteral("0"));
+  nr_ = numbering::CounterFromText(poleTxt[0]->text(), 0);
+  poleTxt[0]->setText(kasa::NumerDokumentu(kind_ == kasa::KP ? wzorKP_ : wzorKW_, nr_));
+}
+
+void Kasa_Doc::PrepareNew(qint64 IDRaport, int kind, const QString& Tytul, double Kwota) {
+  id_ = -1;
+  razemZaladowany_ = 0;
+  walutaWartosc_ = 1;
+  kind_ = kind;
+  nr_ = 0;
+  UstawWzoryNumerowKasy();
+  kontrahent_ = clsKonData();
+  idRaport_ = IDRaport;
+  try {
+    const std::optional<kasa::NowyDokument> nowy =
+        CurrentDatabase ? kasa::PrzygotujNowy(*CurrentDatabase, IDRaport, kind) : std::nullopt;
+    if (nowy) {
+      poleTxt[1]->setText(QString::number(nowy->pozycja_nr));
+      poleTxt[2]->setText(nowy->numer_raportu);
+      nr_ = nowy->nr;
+      Combo1->setCurrentText(nowy->kasjer);
+    }
+  } catch (const db::Error& error) {
+    vb::MsgBox(error.Description(), vb::vbCritical);
+  }
+  poleTxt[0]->setText(QString::number(nr_));
+  if (NumerEdytowalny())
+    NumerFocusOut();
+  else
+    poleTxt[0]->setText(QStringLiteral("0"));
+  poleData[0]->setDateTime(QDateTime::currentDateTime());
+  const bool numbered = kind == kasa::KP || kind == kasa::KW;
+  lblRow[0]->setVisible(numbered);
+  poleTxt[0]->setVisible(numbered);
+  lblRow[1]->setVisible(false);
+  poleTxt[1]->setVisible(false);
+  poleTxt[2]->setVisible(false);
+  TabItem[0]->setCurrentText(Tytul);
+  TabCur[0]->setText(vb::CStr(Kwota));
+}
+
+bool Kasa_Doc::GetInfo(qint64 id) {
+  UstawWzoryNumerowKasy();
+  kontrahent_ = clsKonData();
+  id_ = id;
+  std::optional<kasa::DokumentKasowy> d;
+  try {
+    d = kasa::ReadDokument(*CurrentDatabase, id);
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return false;
+  }
+  if (!d) return false;
+  idRaport_ = d->id_raport;
+  kind_ = d->kind;
+  poleTxt[0]->setText(d->numer);
+  poleTxt[1]->setText(QString::number(d->pozycja_nr));
+  poleTxt[2]->setText(QString::number(d->pozycja_raport));
+  poleTxt[3]->setText(d->plankasowy);
+  poleData[0]->setDateTime(d->data);
+  waluta_ = d->waluta;
+  walutaSymbol_ = d->waluta_symbol;
+  walutaWartosc_ = d->waluta_kurs;
+  walutaTabela_ = d->waluta_tabela;
+  ButtonWaluta->setText(QStringLiteral("Waluta: ") + walutaSymbol_);
+  kontrahent_.Id = d->k_id;
+  kontrahent_.Nazwa = d->k_nazwa;
+  kontrahent_.Ulica = d->k_ul;
+  kontrahent_.Miejscowosc = d->k_m;
+  kontrahent_.Kod = d->k_kod;
+  kontrahent_.NIP = d->k_nip;
+  kontrahent_.MakeCaption();
+  poleKontrahent->setText(kontrahent_.Caption);
+  razemZaladowany_ = 0;
+  for (int i = 0; i < 5; ++i) {
+    TabItem[size_t(i)]->setCurrentText(d->item[size_t(i)]);
+    TabCur[size_t(i)]->setText(vb::CStr(d->item_val[size_t(i)]));
+    razemZaladowany_ += d->item_val[size_t(i)];
+  }
+  Combo1->setCurrentText(d->kasjer_nazwisko);
+  return true;
+}
+
+void Kasa_Doc::SetButtonWalutaCaption(const QString& caption) { ButtonWaluta->setText(caption); }
+
+void Kasa_Doc::UpdateRazem() {
+  double sum = 0;
+  for (const QLineEdit* box : TabCur) sum += Kwota(box);
+  lblRazem->setText(vb::Format(sum, QStringLiteral("0.00")));
+}
+
+void Kasa_Doc::ButtonEditAdres_Click() {
+  if (ShowKontrahentHook)
+    ShowKontrahentHook(kontrahent_);
+  else
+    kontrahent_.Show();
+  if (kontrahent_.Changed) poleKontrahent->setText(kontrahent_.Caption);
+}
+
+void Kasa_Doc::ButtonWaluta_Click() { ShowWalutaDialog(*this); }
+
+kasa::DokumentKasowy Kasa_Doc::Dokument() const {
+  kasa::DokumentKasowy d;
+  d.id = id_;
+  d.id_raport = idRaport_;
+  d.kind = kind_;
+  d.numer = poleTxt[0]->text();
+  d.pozycja_nr = vb::CLng(vb::CDbl(poleTxt[1]->text()));
+  d.pozycja_raport = vb::CLng(vb::CDbl(poleTxt[2]->text()));
+  d.plankasowy = poleTxt[3]->text();
+  d.data = poleData[0]->dateTime();
+  d.k_id = kontrahent_.Id;
+  d.k_nazwa = kontrahent_.Nazwa;
+  d.k_ul = kontrahent_.Ulica;
+  d.k_m = kontrahent_.Miejscowosc;
+  d.k_kod = kontrahent_.Kod;
+  d.k_nip = kontrahent_.NIP;
+  d.kasjer_nazwisko = Combo1->currentText();
+  d.waluta = waluta_;
+  d.waluta_symbol = walutaSymbol_;
+  d.waluta_kurs = walutaWartosc_;
+  d.waluta_tabela = walutaTabela_;
+  for (int i = 0; i < 5; ++i) {
+    d.item[size_t(i)] = TabItem[size_t(i)]->currentText();
+    d.item_val[size_t(i)] = Kwota(TabCur[size_t(i)]);
+  }
+  return d;
+}
+
+void Kasa_Doc::ButtonPobierz_Click() {
+  if (Combo1->currentText().isEmpty()) {
+    vb::MsgBox(QStringLiteral("Proszę wypełnić pola!"), vb::vbExclamation);
+    return;
+  }
+  if (kontrahent_.Nazwa.isEmpty()) {
+    vb::MsgBox(QStringLiteral("Proszę podać kontrahenta!"), vb::vbExclamation);
+    return;
+  }
+  if (Kwota(TabCur[0]) == 0) {
+    vb::MsgBox(QStringLiteral("Proszę wypełnić pola z kwotami!"), vb::vbExclamation);
+    return;
+  }
+  if (!vb::IsNumeric(poleTxt[1]->text()) || !vb::IsNumeric(poleTxt[2]->text())) {
+    vb::MsgBox(QStringLiteral("Błędnie wypełnione pola z liczbami!"), vb::vbExclamation);
+    if (poleTxt[1]->isVisibleTo(this)) poleTxt[1]->setFocus();
+    return;
+  }
+  kasa::ZapisWynik wynik;
+  try {
+    wynik = kasa::ZapiszDokument(*CurrentDatabase, Dokument(), razemZaladowany_, nr_);
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return;
+  }
+  id_ = wynik.id;
+  if (page_) KasaGuard([this, &wynik] { OdswiezListe(wynik); });
+  accept();
+}
+
+void Kasa_Doc::OdswiezListe(const kasa::ZapisWynik& wynik) {
+  Panel& p = page_->P;
+  if (!p.dane[5] || p.dane[5]->isHidden() || !p.KasaList) return;
+  ListView* list = p.KasaList;
+  const QString key = QStringLiteral("ID=%1").arg(wynik.id);
+  ListItem* row = wynik.nowy ? list->Add(key) : list->FindKey(key);
+  if (row && wynik.nowy) {
+    row->SmallIcon = QStringLiteral("paper");
+    row->Tag = false;
+  }
+  if (!wynik.nowy && wynik.przesuniecie != 0) KasaPrzesunSaldaListy(*list, wynik.id, wynik.przesuniecie);
+  if (row) {
+    if (const lvColData* binder = ListColumnSets.Find(list->Tag)) {
+      db::RecordsetPtr rs;
+      binder->DBUpdate(rs, row);
+    }
+  }
+  list->RefreshRows();
+  page_->KasaRaport_Refresh();
+}
+
+void Kasa_Doc::ButtonClose_Click() { reject(); }
+
+bool Kasa_Doc::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    if (watched == poleTxt[0] && NumerEdytowalny()) poleTxt[0]->setText(QString::number(nr_));
+    if (auto* line = qobject_cast<QLineEdit*>(watched))
+      QTimer::singleShot(0, line, [line] { line->selectAll(); });
+  } else if (event->type() == QEvent::FocusOut) {
+    if (watched == poleTxt[0] && NumerEdytowalny()) NumerFocusOut();
+    for (QLineEdit* box : TabCur)
+      if (watched == box) {
+        const QString text = box->text();
+        if (!vb::IsNumeric(text))
+          box->setText(QStringLiteral("0"));
+        else
+          box->setText(vb::Format(vb::CDbl(text), QStringLiteral("#,##0.00")));
+      }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool OpenKasaDocFromPayment(const KasaDocRequest& request, QWidget* parent) {
+  if (request.IDRaport < 0) return false;
+  KasaPage* page = KasaPage::Current();
+  Kasa_Doc doc(page, parent);
+  doc.PrepareNew(request.IDRaport, kasa::KP, request.Tytul, request.Kwota);
+  doc.SetWaluta(request.Waluta);
+  doc.SetWalutaSymbol(request.WalutaSymbol);
+  doc.SetWalutaTabela(request.WalutaTabela);
+  doc.SetWalutaWartosc(request.WalutaWartosc);
+  clsKonData& k = doc.KontrahentInfo();
+  k.Id = request.KId;
+  k.Nazwa = request.KNazwa;
+  k.Ulica = request.KUlica;
+  k.Kod = request.KKod;
+  k.Miejscowosc = request.KMiejscowosc;
+  k.NIP = request.KNIP;
+  k.MakeCaption();
+  doc.poleKontrahent->setText(k.Caption);
+  return KasaPage::ShowModal(doc) == QDialog::Accepted;
+}

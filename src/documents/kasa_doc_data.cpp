@@ -1,0 +1,147 @@
+#include "documents/kasa_doc_data.h"
+
+#include "documents/kasa_data.h"
+#include "shared/numbering.h"
+#include "shared/state.h"
+
+namespace kasa {
+
+QString WzorNumeru(int kind, int year) {
+  if (kind == KP) return QStringLiteral("KP/[nr]/") + QString::number(year);
+  if (kind == KW) return QStringLiteral("KW/[nr]/") + QString::number(year);
+  return QString();
+}
+
+QString NumerDokumentu(const QString& wzor, qint64 nr) {
+  // The pattern holds no "#", so the number is written without padding.
+  return numbering::GenerujNumer(wzor, nr, QDate::currentDate());
+}
+
+double DokumentKasowy::Razem() const {
+  double sum = 0;
+  for (double v : item_val) sum += v;
+  return sum;
+}
+
+std::optional<NowyDokument> PrzygotujNowy(db::Database& db, qint64 idRaport, int kind) {
+  const std::optional<RaportRecord> raport = ReadRaport(db, idRaport);
+  if (!raport) return std::nullopt;
+  NowyDokument n;
+  n.pozycja_nr = raport->last_pozycja + 1;
+  n.numer_raportu = raport->numer;
+  if (kind == KP) n.nr = raport->numer_kp + 1;
+  if (kind == KW) n.nr = raport->numer_kw + 1;
+  if (const std::optional<KasaRecord> desk = ReadKasa(db, raport->id_kasa)) n.kasjer = desk->kasjer_nazwisko;
+  return n;
+}
+
+std::optional<DokumentKasowy> ReadDokument(db::Database& db, qint64 id) {
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT * FROM kasa_item WHERE id = ?"), {id});
+  if (rs->Eof()) return std::nullopt;
+  DokumentKasowy d;
+  d.id = id;
+  d.id_raport = rs->Field("id_raport").toLongLong();
+  d.kind = int(rs->Field("kind").toLongLong());
+  d.numer = NzStr(rs->Field("numer"));
+  d.pozycja_nr = rs->Field("pozycja_nr").toLongLong();
+  d.pozycja_raport = rs->Field("pozycja_raport").toLongLong();
+  d.plankasowy = NzStr(rs->Field("plankasowy"));
+  d.data = rs->Field("data").toDateTime();
+  d.k_id = NzStr(rs->Field("k_id"));
+  d.k_nazwa = NzStr(rs->Field("k_nazwa"));
+  d.k_ul = NzStr(rs->Field("k_ul"));
+  d.k_m = NzStr(rs->Field("k_m"));
+  d.k_kod = NzStr(rs->Field("k_kod"));
+  d.k_nip = NzStr(rs->Field("k_nip"));
+  d.kasjer_nazwisko = NzStr(rs->Field("kasjer_nazwisko"));
+  d.waluta = NzStr(rs->Field("waluta"));
+  d.waluta_symbol = NzStr(rs->Field("waluta_symbol"));
+  d.waluta_tabela = NzStr(rs->Field("waluta_tabela"));
+  d.waluta_kurs = rs->Field("waluta_kurs").toDouble();
+  for (int i = 0; i < 5; ++i) {
+    d.item[size_t(i)] = NzStr(rs->Field(QStringLiteral("item_%1").arg(i)));
+    d.item_val[size_t(i)] = rs->Field(QStringLiteral("item_%1_val").arg(i)).toDouble();
+  }
+  d.razem = rs->Field("razem").toDouble();
+  d.saldo = rs->Field("saldo").toDouble();
+  d.cancel = rs->Field("cancel").toBool();
+  return d;
+}
+
+QStringList TytulyPodpowiedzi(db::Database& db) {
+  QStringList titles;
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral(
+      "SELECT item_0, item_1, item_2, item_3, item_4 FROM kasa_item ORDER BY id DESC LIMIT 50"));
+  for (; !rs->Eof(); rs->MoveNext())
+    for (int i = 0; i < 5; ++i) {
+      const QString t = NzStr(rs->Field(QStringLiteral("item_%1").arg(i)));
+      if (!t.isEmpty()) titles.append(t);
+    }
+  return titles;
+}
+
+ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, double razemZaladowany, qint64 nr) {
+  db::Transaction transaction(db);
+  ZapisWynik wynik;
+  wynik.nowy = doc.id < 0;
+  const double razem = doc.Razem();
+  bool ok = false;
+  const qint64 kId = doc.k_id.trimmed().toLongLong(&ok);
+  QVariantList values{ok ? kId : qint64(-1),
+                      doc.k_nazwa,
+                      doc.k_ul,
+                      doc.k_m,
+                      doc.k_kod,
+                      doc.k_nip,
+                      doc.kind,
+                      doc.numer,
+                      doc.pozycja_nr,
+                      doc.pozycja_raport,
+                      doc.plankasowy,
+                      doc.data,
+                      doc.kasjer_nazwisko,
+                      doc.waluta,
+                      doc.waluta_symbol,
+                      doc.waluta_kurs,
+                      doc.waluta_tabela};
+  for (int i = 0; i < 5; ++i) values << doc.item[size_t(i)] << doc.item_val[size_t(i)];
+  values << razem;
+  const QString columns = QStringLiteral(
+      "k_id, k_nazwa, k_ul, k_m, k_kod, k_nip, kind, numer, pozycja_nr, pozycja_raport, plankasowy, data, "
+      "kasjer_nazwisko, waluta, waluta_symbol, waluta_kurs, waluta_tabela, item_0, item_0_val, item_1, "
+      "item_1_val, item_2, item_2_val, item_3, item_3_val, item_4, item_4_val, razem");
+  qint64 idRaport = doc.id_raport;
+  if (wynik.nowy) {
+    const double saldo = SaldoNowegoWpisu(db, idRaport, doc.kind, razem);
+    values << idRaport << saldo << false;
+    QString marks;
+    for (int i = 0; i < values.size(); ++i) marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    db.Execute(QStringLiteral("INSERT INTO kasa_item (") + columns +
+                   QStringLiteral(", id_raport, saldo, cancel) VALUES (") + marks + QStringLiteral(")"),
+               values);
+    wynik.id = db.LastInsertId();
+    if (doc.kind == KP)
+      db.Execute(QStringLiteral("UPDATE kasa_raport SET numer_kp = ? WHERE id = ?"), {nr, idRaport});
+    if (doc.kind == KW)
+      db.Execute(QStringLiteral("UPDATE kasa_raport SET numer_kw = ? WHERE id = ?"), {nr, idRaport});
+    db.Execute(QStringLiteral("UPDATE kasa_raport SET last_pozycja = last_pozycja + 1 WHERE id = ?"),
+               {idRaport});
+  } else {
+    const std::optional<DokumentKasowy> stored = ReadDokument(db, doc.id);
+    if (!stored) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
+    idRaport = stored->id_raport;
+    QString sets = columns;
+    sets.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
+    sets += QStringLiteral(" = ?");
+    values << doc.id;
+    db.Execute(QStringLiteral("UPDATE kasa_item SET ") + sets + QStringLiteral(" WHERE id = ?"), values);
+    wynik.id = doc.id;
+    // A cancelled entry keeps its balance and moves no later one.
+    wynik.przesuniecie = PrzesunSaldoEdytowanego(db, doc.id, RoznicaEdycji(doc.kind, razemZaladowany, razem));
+  }
+  UpdateKasaSaldo(db, idRaport);
+  transaction.Commit();
+  return wynik;
+}
+
+}  // namespace kasa

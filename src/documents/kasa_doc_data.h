@@ -1,0 +1,79 @@
+#pragma once
+// The cash document (one kasa_item entry) as the cash document editor reads
+// and saves it. The save stores the entry, moves the running balances by the
+// rules of kasa_data.h, writes the report's counters and position and its
+// closing balance, all in one transaction: a failure leaves the file as it
+// was.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+#include "platform/db.h"
+
+namespace kasa {
+
+// The number pattern of a kind: "KP/[nr]/" or "KW/[nr]/" and the year; ""
+// for the blank deposits and withdrawals, which carry no number.
+QString WzorNumeru(int kind, int year);
+// The pattern with every "[nr]" replaced by the number (no leading zeros).
+QString NumerDokumentu(const QString& wzor, qint64 nr);
+
+struct DokumentKasowy {
+  qint64 id = -1;  // -1: a new document
+  qint64 id_raport = -1;
+  int kind = 0;
+  QString numer;
+  qint64 pozycja_nr = 0;
+  qint64 pozycja_raport = 0;
+  QString plankasowy;
+  QDateTime data;
+  QString k_id;  // the contractor's id as its carrier holds it; "" for none
+  QString k_nazwa, k_ul, k_m, k_kod, k_nip;
+  QString kasjer_nazwisko;
+  QString waluta, waluta_symbol, waluta_tabela;
+  double waluta_kurs = 1;
+  std::array<QString, 5> item{};
+  std::array<double, 5> item_val{};
+  // Read only: stored values.
+  double razem = 0;
+  double saldo = 0;
+  bool cancel = false;
+
+  double Razem() const;
+};
+
+// What a new document of the report is offered: the next position, the
+// report's number, the next KP or KW number (0 for the other kinds) and the
+// desk's cashier. nullopt for a report that does not exist.
+struct NowyDokument {
+  qint64 pozycja_nr = 0;
+  QString numer_raportu;
+  qint64 nr = 0;
+  QString kasjer;
+};
+std::optional<NowyDokument> PrzygotujNowy(db::Database& db, qint64 idRaport, int kind);
+
+std::optional<DokumentKasowy> ReadDokument(db::Database& db, qint64 id);
+
+// The title suggestions: the non-empty titles of the 50 newest entries of
+// every report, newest first, repeats kept.
+QStringList TytulyPodpowiedzi(db::Database& db);
+
+struct ZapisWynik {
+  qint64 id = -1;
+  bool nowy = false;
+  // The shift of the later entries' balances (0 for a new or cancelled
+  // document).
+  double przesuniecie = 0;
+};
+// Saves the document. A new one (id -1) gets the balance before it plus its
+// signed total, and the report's last_pozycja grows by one; a new KP or KW
+// stores `nr` as the report's numer_kp or numer_kw. An edited one keeps its
+// counters; its balance and every later one move by the sign times (new
+// total - razemZaladowany), unless it is cancelled. Then the closing
+// balance. One transaction; throws db::Error.
+ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, double razemZaladowany, qint64 nr);
+
+}  // namespace kasa

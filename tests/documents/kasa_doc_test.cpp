@@ -1,0 +1,203 @@
+// The cash document editor and its save on a new firm's file: numbers,
+// checks, balances through the save, a failed save leaving nothing behind.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "database/newcompany.h"
+#include "documents/kasa_data.h"
+#include "documents/kasa_doc.h"
+#include "documents/kasa_doc_data.h"
+#include "platform/msgbox.h"
+#include "shared/state.h"
+
+namespace {
+
+// The box loses the focus, as its handler sees it.
+void Leave(QWidget* box) {
+  QFocusEvent event(QEvent::FocusOut);
+  QCoreApplication::sendEvent(box, &event);
+}
+
+class KasaDoc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CurrentDatabase = newcompany::Create();
+    Db().Execute(
+        "INSERT INTO kasa (nazwa, date_start, selected, last_numer, kasjer_nazwisko) VALUES (?, ?, -1, 0, ?)",
+        {QStringLiteral("A"), QDateTime(QDate(2010, 1, 1), QTime(0, 0)), QStringLiteral("Nowak")});
+    desk = Db().LastInsertId();
+    kasa::RaportInput in;
+    in.nazwa = "R1";
+    in.numer = "3";
+    in.stan_start = 100;
+    in.date_start = QDate(2010, 3, 1);
+    report = kasa::ZapiszRaport(Db(), -1, desk, in, QDate(2010, 3, 1));
+  }
+  void TearDown() override { CurrentDatabase.reset(); }
+  db::Database& Db() { return *CurrentDatabase; }
+
+  // A new document through the editor's save; returns its id (-1: refused).
+  qint64 Save(int kind, const QString& amount, const QString& number = QString()) {
+    Kasa_Doc doc(nullptr);
+    doc.PrepareNew(report, kind, QStringLiteral("Tytuł"), 0);
+    doc.KontrahentInfo().Nazwa = QStringLiteral("Firma");
+    doc.TabCur[0]->setText(amount);
+    if (!number.isEmpty()) {
+      doc.poleTxt[0]->setText(number);
+      Leave(doc.poleTxt[0]);
+    }
+    doc.ButtonPobierz_Click();
+    return doc.result() == QDialog::Accepted ? doc.Id() : -1;
+  }
+  QVariant R(const char* column) {
+    return Db().Scalar(QStringLiteral("SELECT %1 FROM kasa_raport WHERE id = ?").arg(column), {report});
+  }
+  double Saldo(qint64 id) { return Db().Scalar("SELECT saldo FROM kasa_item WHERE id = ?", {id}).toDouble(); }
+
+  qint64 desk = -1, report = -1;
+};
+
+TEST_F(KasaDoc, NumbersFollowTheReportCounters) {
+  const QString year = QString::number(QDate::currentDate().year());
+  Db().Execute("UPDATE kasa_raport SET numer_kp = 7 WHERE id = ?", {report});
+  {
+    Kasa_Doc doc(nullptr);
+    doc.PrepareNew(report, kasa::KP, QString(), 0);
+    EXPECT_EQ(doc.poleTxt[0]->text(), "KP/8/" + year);
+    EXPECT_EQ(doc.Combo1->currentText(), "Nowak");
+    EXPECT_FALSE(doc.poleTxt[1]->isVisibleTo(&doc));
+    doc.poleTxt[0]->setText("abc");
+    Leave(doc.poleTxt[0]);
+    EXPECT_EQ(doc.poleTxt[0]->text(), "KP/0/" + year);
+  }
+  const qint64 kp = Save(kasa::KP, "10", "12");
+  ASSERT_GT(kp, 0);
+  EXPECT_EQ(Db().Scalar("SELECT numer FROM kasa_item WHERE id = ?", {kp}).toString(), "KP/12/" + year);
+  EXPECT_EQ(R("numer_kp").toLongLong(), 12);
+  ASSERT_GT(Save(kasa::KP, "10", "3"), 0);
+  EXPECT_EQ(R("numer_kp").toLongLong(), 3);
+  {
+    Kasa_Doc doc(nullptr);
+    doc.PrepareNew(report, kasa::KP, QString(), 0);
+    EXPECT_EQ(doc.poleTxt[0]->text(), "KP/4/" + year);
+  }
+  // A blank deposit: no number row, "0", counters as they were.
+  const qint64 wplata = Save(kasa::Wplata, "5");
+  ASSERT_GT(wplata, 0);
+  EXPECT_EQ(Db().Scalar("SELECT numer FROM kasa_item WHERE id = ?", {wplata}).toString(), "0");
+  EXPECT_EQ(R("numer_kp").toLongLong(), 3);
+  EXPECT_EQ(R("numer_kw").toLongLong(), 0);
+  // Editing a KP leaves the counter.
+  Kasa_Doc edit(nullptr);
+  ASSERT_TRUE(edit.GetInfo(kp));
+  edit.TabCur[0]->setText("11");
+  edit.ButtonPobierz_Click();
+  EXPECT_EQ(R("numer_kp").toLongLong(), 3);
+}
+
+TEST_F(KasaDoc, ChecksInOrderWriteNothing) {
+  vb::MsgBoxCapture box;
+  Kasa_Doc doc(nullptr);
+  doc.PrepareNew(report, kasa::KP, QString(), 0);
+  doc.Combo1->setCurrentText(QString());
+  doc.ButtonPobierz_Click();
+  EXPECT_EQ(box.LastPrompt(), "Proszę wypełnić pola!");
+  doc.Combo1->setCurrentText("Nowak");
+  doc.ButtonPobierz_Click();
+  EXPECT_EQ(box.LastPrompt(), "Proszę podać kontrahenta!");
+  doc.KontrahentInfo().Nazwa = "Firma";
+  doc.TabCur[0]->setText("0");
+  doc.TabCur[1]->setText("100");
+  doc.ButtonPobierz_Click();
+  EXPECT_EQ(box.LastPrompt(), "Proszę wypełnić pola z kwotami!");
+  doc.poleTxt[1]->setText("x");
+  doc.TabCur[0]->setText("-5");
+  doc.ButtonPobierz_Click();
+  EXPECT_EQ(box.LastPrompt(), "Błędnie wypełnione pola z liczbami!");
+  EXPECT_EQ(Db().Scalar("SELECT COUNT(*) FROM kasa_item").toLongLong(), 0);
+  // Amounts 10, 20 and a text that is no number.
+  doc.TabCur[0]->setText("10");
+  doc.TabCur[1]->setText("20");
+  doc.TabCur[2]->setText("abc");
+  EXPECT_EQ(doc.lblRazem->text(), "30,00");
+  Leave(doc.TabCur[2]);
+  EXPECT_EQ(doc.TabCur[2]->text(), "0");
+  // A negative first amount is accepted.
+  doc.poleTxt[1]->setText("1");
+  doc.TabCur[0]->setText("-5");
+  doc.ButtonPobierz_Click();
+  EXPECT_EQ(doc.result(), QDialog::Accepted);
+}
+
+TEST_F(KasaDoc, BalancesThroughTheSaveAndTheCommands) {
+  const qint64 kp = Save(kasa::KP, "50");
+  const qint64 kw = Save(kasa::KW, "30");
+  const qint64 kp2 = Save(kasa::KP, "1");
+  EXPECT_DOUBLE_EQ(Saldo(kp), 150);
+  EXPECT_DOUBLE_EQ(Saldo(kw), 120);
+  EXPECT_DOUBLE_EQ(R("stan_end").toDouble(), 121);
+  {
+    Kasa_Doc edit(nullptr);
+    ASSERT_TRUE(edit.GetInfo(kw));
+    edit.TabCur[0]->setText("40");
+    edit.ButtonPobierz_Click();
+  }
+  EXPECT_DOUBLE_EQ(Saldo(kw), 110);
+  EXPECT_DOUBLE_EQ(Saldo(kp2), 111);
+  EXPECT_DOUBLE_EQ(R("stan_end").toDouble(), 111);
+  ASSERT_TRUE(kasa::AnulujWpisKasowy(Db(), kw));
+  EXPECT_DOUBLE_EQ(Saldo(kp2), 151);
+  {
+    // Editing a cancelled entry moves nothing.
+    Kasa_Doc edit(nullptr);
+    ASSERT_TRUE(edit.GetInfo(kw));
+    edit.TabCur[0]->setText("90");
+    edit.ButtonPobierz_Click();
+  }
+  EXPECT_DOUBLE_EQ(Saldo(kp2), 151);
+  EXPECT_DOUBLE_EQ(R("stan_end").toDouble(), 151);
+}
+
+TEST_F(KasaDoc, FailedSaveChangesNothing) {
+  Save(kasa::KP, "50");
+  vb::MsgBoxCapture box;
+  Kasa_Doc doc(nullptr);
+  doc.PrepareNew(report, kasa::KP, QString(), 0);
+  doc.KontrahentInfo().Nazwa = "Firma";
+  doc.TabCur[0]->setText("10");
+  doc.Combo1->setCurrentText(QString(51, QLatin1Char('x')));
+  doc.ButtonPobierz_Click();
+  EXPECT_NE(doc.result(), QDialog::Accepted);
+  EXPECT_FALSE(box.Calls().isEmpty());
+  EXPECT_EQ(Db().Scalar("SELECT COUNT(*) FROM kasa_item").toLongLong(), 1);
+  EXPECT_EQ(R("numer_kp").toLongLong(), 1);
+  EXPECT_EQ(R("last_pozycja").toLongLong(), 1);
+  EXPECT_DOUBLE_EQ(R("stan_end").toDouble(), 150);
+  EXPECT_EQ(doc.TabCur[0]->text(), "10");
+  // An edit failing at its last step (the closing balance).
+  Db().Execute(
+      "CREATE TRIGGER fail BEFORE UPDATE OF stan_end ON kasa_raport BEGIN SELECT RAISE(ABORT, 'x'); END");
+  Kasa_Doc edit(nullptr);
+  ASSERT_TRUE(edit.GetInfo(Db().Scalar("SELECT id FROM kasa_item").toLongLong()));
+  edit.TabCur[0]->setText("70");
+  edit.ButtonPobierz_Click();
+  EXPECT_NE(edit.result(), QDialog::Accepted);
+  EXPECT_DOUBLE_EQ(Db().Scalar("SELECT saldo FROM kasa_item").toDouble(), 150);
+  EXPECT_DOUBLE_EQ(Db().Scalar("SELECT razem FROM kasa_item").toDouble(), 50);
+}
+
+TEST_F(KasaDoc, DeleteKeepsPositionsUnique) {
+  QList<qint64> ids;
+  for (int i = 0; i < 10; ++i) ids << Save(kasa::KP, "1");
+  kasa::UsunWpisyKasowe(Db(), {ids[4]});
+  Kasa_Doc doc(nullptr);
+  doc.PrepareNew(report, kasa::KP, QString(), 0);
+  EXPECT_EQ(doc.poleTxt[1]->text(), "11");
+}
+
+}  // namespace
