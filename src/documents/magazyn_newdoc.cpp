@@ -13,6 +13,7 @@
 #include <QTableWidget>
 
 #include "controls/bluecommand.h"
+#include "documents/magazyn_docs.h"
 #include "documents/magazyn_druk.h"
 #include "invoices/towarpole.h"
 #include "mainwindow/pagehooks.h"
@@ -633,4 +634,5 @@ void Magazyn_NewFromId(qint64 id) {
 
 void InstallMagazyn() {
   PageHooks.Magazyn_NewFromId = [](Panel&, qint64 id) { Magazyn_NewFromId(id); };
+  InstallMagazynDocs();
 }
