@@ -36,8 +36,9 @@ Warunek BuildWarunek(const Filtr& filtr) {
     for (int i = 0; i < 4; ++i) w.params << pattern;
   }
   // A document is listed only with a line of the goods filter (any line
-  // without one); EXISTS lists it once whatever the number of lines.
-  QString lines = QStringLiteral("EXISTS (SELECT 1 FROM magazyn_dokumenty_pola p WHERE p.id_doc = d.id");
+  // without one), once whatever the number of its lines. The lines have no
+  // index on id_doc: "IN (subquery)" reads them once for the whole list.
+  QString lines = QStringLiteral("d.id IN (SELECT p.id_doc FROM magazyn_dokumenty_pola p WHERE 1");
   if (!filtr.towary.isEmpty()) {
     QStringList marks;
     for (qint64 id : filtr.towary) {

@@ -1,6 +1,7 @@
 #include "documents/magazyn_raport.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <stdexcept>
 
 #include "controls/dcstyles.h"
@@ -54,9 +55,10 @@ RaportMagazynuData LoadRaportMagazynuData(db::Database& db, const magazyn::Filtr
       w.sql + QStringLiteral(" ORDER BY d.") + OrderColumn(order.column) +
       (order.descending ? QStringLiteral(" DESC") : QString()) + QStringLiteral(", d.data DESC, d.id");
   db::RecordsetPtr rs = db.OpenRecordset(sql, w.params);
+  QHash<qint64, qsizetype> at;  // document id -> its place in data.docs
   for (; !rs->Eof(); rs->MoveNext()) {
     RaportMagazynuData::Doc doc;
-    const qint64 id = rs->Field("id").toLongLong();
+    at.insert(rs->Field("id").toLongLong(), data.docs.size());
     doc.rodzaj = rs->Field("rodzaj").toLongLong();
     doc.numer = NzStr(rs->Field("numer"));
     doc.data = rs->Field("data").toDateTime();
@@ -66,21 +68,29 @@ RaportMagazynuData LoadRaportMagazynuData(db::Database& db, const magazyn::Filtr
     doc.walutaKurs = rs->Field("waluta_kurs");
     doc.walutaSymbol = NzStr(rs->Field("waluta_symbol"));
     doc.walutaTabela = NzStr(rs->Field("waluta_tabela"));
-    db::RecordsetPtr lines = db.OpenRecordset(
-        QStringLiteral("SELECT nazwa, indeks, jm, ilosc, brutto, vat FROM magazyn_dokumenty_pola "
-                       "WHERE id_doc = ? ORDER BY rowid"),
-        {id});
-    for (; !lines->Eof(); lines->MoveNext()) {
-      RaportMagazynuData::Line line;
-      line.nazwa = NzStr(lines->Field(0));
-      line.indeks = NzStr(lines->Field(1));
-      line.jm = NzStr(lines->Field(2));
-      line.ilosc = lines->Field(3).toDouble();
-      line.brutto = lines->Field(4).toDouble();
-      line.vat = NzStr(lines->Field(5));
-      doc.linie.append(line);
-    }
     data.docs.append(doc);
+  }
+  rs.reset();
+
+  // Every line of the listed documents in one pass, in stored order (the
+  // lines have no index on id_doc, so one query per document would scan
+  // them all each time).
+  db::RecordsetPtr lines = db.OpenRecordset(
+      QStringLiteral("SELECT id_doc, nazwa, indeks, jm, ilosc, brutto, vat FROM magazyn_dokumenty_pola "
+                     "WHERE id_doc IN (SELECT d.id FROM magazyn_dokumenty d WHERE ") +
+          w.sql + QStringLiteral(") ORDER BY rowid"),
+      w.params);
+  for (; !lines->Eof(); lines->MoveNext()) {
+    const auto doc = at.constFind(lines->Field(0).toLongLong());
+    if (doc == at.constEnd()) continue;
+    RaportMagazynuData::Line line;
+    line.nazwa = NzStr(lines->Field(1));
+    line.indeks = NzStr(lines->Field(2));
+    line.jm = NzStr(lines->Field(3));
+    line.ilosc = lines->Field(4).toDouble();
+    line.brutto = lines->Field(5).toDouble();
+    line.vat = NzStr(lines->Field(6));
+    data.docs[*doc].linie.append(line);
   }
   return data;
 }
