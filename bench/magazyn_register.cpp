@@ -72,8 +72,8 @@ void BM_RaportMagazynu1000(benchmark::State& state) {
   Firm& firm = TheFirm();
   magazyn::Filtr filtr;
   // Documents 1..1000 only, marked through their invoice number.
-  firm.database->Execute(QStringLiteral("UPDATE magazyn_dokumenty SET faktura = 'R' WHERE id <= 1000"));
-  filtr.tekst = QStringLiteral("R");
+  firm.database->Execute(QStringLiteral("UPDATE magazyn_dokumenty SET faktura = 'ZQX' WHERE id <= 1000"));
+  filtr.tekst = QStringLiteral("ZQX");
   const QString text = QStringLiteral(
       "numer_strony Tahoma;238;7;0;0;0;-2;0;200;1\r\ndane Tahoma;238;8;0;0;0;0;0;330;0\r\n"
       "tytul Tahoma;238;14;1;0;0;-1;20;400;2\r\ndata Tahoma;238;7;0;0;0;-2;0;250;1\r\n"
@@ -82,7 +82,7 @@ void BM_RaportMagazynu1000(benchmark::State& state) {
       "obramowanie_wartosci 1;1;1;1\r\n");
   for (auto _ : state) {
     const RaportMagazynuData data = LoadRaportMagazynuData(*firm.database, filtr, RaportMagazynuOrder{});
-    if (data.docs.size() < 1000) state.SkipWithError("expected 1,000 documents");
+    if (data.docs.size() != 1000) state.SkipWithError("expected 1,000 documents");
     auto report = BuildRaportMagazynu(data, text, PrintMargins{}, QDateTime::currentDateTime());
     benchmark::DoNotOptimize(report.get());
   }
