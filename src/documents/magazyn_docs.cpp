@@ -445,14 +445,7 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
   if (rw) {
     editor.SetTekst(4, doc->kontrahent.Nazwa);
   } else {
-    clsKonData& k = *editor.KontrahentInfo;
-    k.Id = doc->kontrahent.Id;
-    k.Nazwa = doc->kontrahent.Nazwa;
-    k.Kod = doc->kontrahent.Kod;
-    k.Miejscowosc = doc->kontrahent.Miejscowosc;
-    k.Ulica = doc->kontrahent.Ulica;
-    k.NIP = doc->kontrahent.NIP;
-    k.Symbol = doc->kontrahent.Symbol;
+    editor.SetKontrahent(doc->kontrahent);
     editor.KontrahentRefresh();
   }
   editor.SetWaluta(doc->waluta);

@@ -91,6 +91,17 @@ void MagazynNewDoc::SetButtonWalutaCaption(const QString& caption) {
   if (ButtonWaluta) ButtonWaluta->SetCaption(caption);
 }
 
+void MagazynNewDoc::SetKontrahent(const magazyn::Kontrahent& source) {
+  clsKonData& k = *KontrahentInfo;
+  k.Id = source.Id;
+  k.Nazwa = source.Nazwa;
+  k.Kod = source.Kod;
+  k.Miejscowosc = source.Miejscowosc;
+  k.Ulica = source.Ulica;
+  k.NIP = source.NIP;
+  k.Symbol = source.Symbol;
+}
+
 void MagazynNewDoc::SetHomeCurrency() {
   waluta_ = QStringLiteral("PLN (polski złoty)");
   walutaSymbol_ = QStringLiteral("PLN");
@@ -599,13 +610,7 @@ bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask) {
   editor.poleData->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
 
   clsKonData& k = *editor.KontrahentInfo;
-  k.Id = doc->kontrahent.Id;
-  k.Nazwa = doc->kontrahent.Nazwa;
-  k.Kod = doc->kontrahent.Kod;
-  k.Miejscowosc = doc->kontrahent.Miejscowosc;
-  k.Ulica = doc->kontrahent.Ulica;
-  k.NIP = doc->kontrahent.NIP;
-  k.Symbol = doc->kontrahent.Symbol;
+  editor.SetKontrahent(doc->kontrahent);
   editor.SetTekst(3, doc->uwagi);
 
   for (const magazyn::Linia& line : doc->linie) {
