@@ -26,6 +26,8 @@ QString OptionText(db::Database& db, const QString& name, bool* found = nullptr)
 
 QString Crlf() { return QStringLiteral("\r\n"); }
 
+}  // namespace
+
 // The font fields of a style on a font (the position fields unused).
 void ApplyFontFields(StdFont& font, const TemplateStyle& style) {
   font.Name = style.FontName;
@@ -35,6 +37,8 @@ void ApplyFontFields(StdFont& font, const TemplateStyle& style) {
   font.Italic = style.Italic;
   font.Underline = style.Underline;
 }
+
+namespace {
 
 // The whole style on a label or text box.
 template <class Element>
@@ -46,6 +50,8 @@ void ApplyStyle(Element& element, const TemplateStyle& style) {
   ApplyFontFields(element.Font, style);
 }
 
+}  // namespace
+
 bool TemplateFlagValue(const QString& text) {
   if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
   if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
@@ -55,16 +61,23 @@ bool TemplateFlagValue(const QString& text) {
   return value != 0;
 }
 
-}  // namespace
+MagazynPrintOptions LoadMagazynPrintOptions(db::Database& db) {
+  MagazynPrintOptions options;
+  bool found = false;
+  const QString calc = OptionText(db, QStringLiteral("waluta_calc"), &found);
+  options.walutaCalc = found && calc.trimmed() != QLatin1String("0") && !calc.trimmed().isEmpty() &&
+                       calc.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+  options.cenyNetto = OptionText(db, QStringLiteral("magazyn_ceny")) == QLatin1String("0");
+  options.amountFormat = AmountFormat.isEmpty() ? QStringLiteral("0.00") : AmountFormat;
+  return options;
+}
 
 MagazynPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id) {
   MagazynPrintData data;
-  bool found = false;
-  const QString calc = OptionText(db, QStringLiteral("waluta_calc"), &found);
-  data.walutaCalc = found && calc.trimmed() != QLatin1String("0") && !calc.trimmed().isEmpty() &&
-                    calc.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
-  data.cenyNetto = OptionText(db, QStringLiteral("magazyn_ceny")) == QLatin1String("0");
-  data.amountFormat = AmountFormat.isEmpty() ? QStringLiteral("0.00") : AmountFormat;
+  const MagazynPrintOptions options = LoadMagazynPrintOptions(db);
+  data.walutaCalc = options.walutaCalc;
+  data.cenyNetto = options.cenyNetto;
+  data.amountFormat = options.amountFormat;
 
   db::RecordsetPtr rs =
       db.OpenRecordset(QStringLiteral("SELECT * FROM magazyn_dokumenty WHERE id = ?"), {id});

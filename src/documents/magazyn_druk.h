@@ -15,6 +15,23 @@
 #include "platform/db.h"
 
 class VBReport;
+struct StdFont;
+struct TemplateStyle;
+
+// The printout options: waluta_calc as a truth value (missing: off),
+// magazyn_ceny "0" for net prices, and the amount pattern.
+struct MagazynPrintOptions {
+  bool walutaCalc = false;
+  bool cenyNetto = false;
+  QString amountFormat = QStringLiteral("0.00");
+};
+MagazynPrintOptions LoadMagazynPrintOptions(db::Database& db);
+
+// A template's border flag: "True"/"False" or a number (0 off); anything
+// else throws std::runtime_error.
+bool TemplateFlagValue(const QString& text);
+// The font fields of a template style on a font.
+void ApplyFontFields(StdFont& font, const TemplateStyle& style);
 
 struct MagazynPrintData {
   QVariant rodzaj;  // Null: no kind text

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 
 #include "controls/bluecommand.h"
+#include "documents/magazyn_docs.h"
 #include "documents/magazyn_druk.h"
 #include "invoices/towarpole.h"
 #include "mainwindow/pagehooks.h"
@@ -88,6 +89,17 @@ QWidget* MagazynNewDoc::CurrencyWindow() { return Form; }
 
 void MagazynNewDoc::SetButtonWalutaCaption(const QString& caption) {
   if (ButtonWaluta) ButtonWaluta->SetCaption(caption);
+}
+
+void MagazynNewDoc::SetKontrahent(const magazyn::Kontrahent& source) {
+  clsKonData& k = *KontrahentInfo;
+  k.Id = source.Id;
+  k.Nazwa = source.Nazwa;
+  k.Kod = source.Kod;
+  k.Miejscowosc = source.Miejscowosc;
+  k.Ulica = source.Ulica;
+  k.NIP = source.NIP;
+  k.Symbol = source.Symbol;
 }
 
 void MagazynNewDoc::SetHomeCurrency() {
@@ -598,13 +610,7 @@ bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask) {
   editor.poleData->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
 
   clsKonData& k = *editor.KontrahentInfo;
-  k.Id = doc->kontrahent.Id;
-  k.Nazwa = doc->kontrahent.Nazwa;
-  k.Kod = doc->kontrahent.Kod;
-  k.Miejscowosc = doc->kontrahent.Miejscowosc;
-  k.Ulica = doc->kontrahent.Ulica;
-  k.NIP = doc->kontrahent.NIP;
-  k.Symbol = doc->kontrahent.Symbol;
+  editor.SetKontrahent(doc->kontrahent);
   editor.SetTekst(3, doc->uwagi);
 
   for (const magazyn::Linia& line : doc->linie) {
@@ -633,4 +639,5 @@ void Magazyn_NewFromId(qint64 id) {
 
 void InstallMagazyn() {
   PageHooks.Magazyn_NewFromId = [](Panel&, qint64 id) { Magazyn_NewFromId(id); };
+  InstallMagazynDocs();
 }

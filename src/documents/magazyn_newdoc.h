@@ -134,6 +134,8 @@ class MagazynNewDoc : public CurrencyTarget {
   bool ShowsStoredRateNote() const override { return !poleId.isEmpty(); }
   // The home currency: "PLN (polski złoty)", "PLN", "" and 1.
   void SetHomeCurrency();
+  // Copies a stored document's contractor into KontrahentInfo (loaded).
+  void SetKontrahent(const magazyn::Kontrahent& source);
 
   // ---- Controls (null while not loaded) ----
   QDialog* Form = nullptr;

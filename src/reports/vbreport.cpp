@@ -71,12 +71,14 @@ QString VBReport::NewName(const QString& name, const QStringList& existing) cons
   const QString base = name.isEmpty() ? QStringLiteral("noname") : name;
   const QString prefix = base + QLatin1Char('[');
   qint64 number = 0;
-  for (const QString& other : existing) {
-    if (!other.startsWith(prefix)) continue;
-    // The text between the "[" and the last character; the last element
-    // that matches decides, whatever the numbers before it.
-    const QString digits = other.mid(prefix.size(), other.size() - prefix.size() - 1);
+  // The text between the "[" and the last character; the last element that
+  // matches decides, whatever the numbers before it, so the search runs
+  // from the end (a report of many sections stays linear).
+  for (auto other = existing.crbegin(); other != existing.crend(); ++other) {
+    if (!other->startsWith(prefix)) continue;
+    const QString digits = other->mid(prefix.size(), other->size() - prefix.size() - 1);
     number = FormatNum(digits, QStringLiteral("0")).toLongLong() + 1;
+    break;
   }
   return prefix + QString::number(number) + QLatin1Char(']');
 }

@@ -1,0 +1,281 @@
+#include "documents/magazyn_raport.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <stdexcept>
+
+#include "controls/dcstyles.h"
+#include "invoices/sumator.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "reports/printer.h"
+#include "reports/template.h"
+#include "reports/vbreport.h"
+#include "shared/startup.h"
+#include "shared/state.h"
+#include "shared/text.h"
+#include "shared/words.h"
+
+namespace {
+
+QString Crlf() { return QStringLiteral("\r\n"); }
+
+QString TemplatePath() { return AppPath() + QStringLiteral("szablony/towar_historia/Domyslny.zvs"); }
+
+// The list's column keys, each a column of magazyn_dokumenty.
+QString OrderColumn(int column) {
+  static const char* const keys[] = {"rodzaj", "numer", "data", "nazwa"};
+  return QString::fromLatin1(keys[(column >= 0 && column <= 3) ? column : 2]);
+}
+
+}  // namespace
+
+RaportMagazynuData LoadRaportMagazynuData(db::Database& db, const magazyn::Filtr& filtr,
+                                          const RaportMagazynuOrder& order) {
+  RaportMagazynuData data;
+  data.options = LoadMagazynPrintOptions(db);
+
+  db::RecordsetPtr firma = db.OpenRecordset(QStringLiteral(
+      "SELECT nazwa_firmy, kod, miejscowosc, ul, nip FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"));
+  if (!firma->Eof()) {
+    data.hasFirma = true;
+    data.firmaNazwa = NzStr(firma->Field(0));
+    data.firmaKod = NzStr(firma->Field(1));
+    data.firmaMiejscowosc = NzStr(firma->Field(2));
+    data.firmaUlica = NzStr(firma->Field(3));
+    data.firmaNip = NzStr(firma->Field(4));
+  }
+  firma.reset();
+
+  const magazyn::Warunek w = magazyn::BuildWarunek(filtr);
+  const QString sql =
+      QStringLiteral(
+          "SELECT d.id, d.rodzaj, d.numer, d.data, d.nazwa, d.faktura, d.waluta, d.waluta_kurs, "
+          "d.waluta_symbol, d.waluta_tabela FROM magazyn_dokumenty d WHERE ") +
+      w.sql + QStringLiteral(" ORDER BY d.") + OrderColumn(order.column) +
+      (order.descending ? QStringLiteral(" DESC") : QString()) + QStringLiteral(", d.data DESC, d.id");
+  db::RecordsetPtr rs = db.OpenRecordset(sql, w.params);
+  QHash<qint64, qsizetype> at;  // document id -> its place in data.docs
+  for (; !rs->Eof(); rs->MoveNext()) {
+    RaportMagazynuData::Doc doc;
+    at.insert(rs->Field("id").toLongLong(), data.docs.size());
+    doc.rodzaj = rs->Field("rodzaj").toLongLong();
+    doc.numer = NzStr(rs->Field("numer"));
+    doc.data = rs->Field("data").toDateTime();
+    doc.nazwa = NzStr(rs->Field("nazwa"));
+    doc.faktura = NzStr(rs->Field("faktura"));
+    doc.waluta = NzStr(rs->Field("waluta"));
+    doc.walutaKurs = rs->Field("waluta_kurs");
+    doc.walutaSymbol = NzStr(rs->Field("waluta_symbol"));
+    doc.walutaTabela = NzStr(rs->Field("waluta_tabela"));
+    data.docs.append(doc);
+  }
+  rs.reset();
+
+  // Every line of the listed documents in one pass, in stored order (the
+  // lines have no index on id_doc, so one query per document would scan
+  // them all each time).
+  db::RecordsetPtr lines = db.OpenRecordset(
+      QStringLiteral("SELECT id_doc, nazwa, indeks, jm, ilosc, brutto, vat FROM magazyn_dokumenty_pola "
+                     "WHERE id_doc IN (SELECT d.id FROM magazyn_dokumenty d WHERE ") +
+          w.sql + QStringLiteral(") ORDER BY rowid"),
+      w.params);
+  for (; !lines->Eof(); lines->MoveNext()) {
+    const auto doc = at.constFind(lines->Field(0).toLongLong());
+    if (doc == at.constEnd()) continue;
+    RaportMagazynuData::Line line;
+    line.nazwa = NzStr(lines->Field(1));
+    line.indeks = NzStr(lines->Field(2));
+    line.jm = NzStr(lines->Field(3));
+    line.ilosc = lines->Field(4).toDouble();
+    line.brutto = lines->Field(5).toDouble();
+    line.vat = NzStr(lines->Field(6));
+    data.docs[*doc].linie.append(line);
+  }
+  return data;
+}
+
+std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, const QString& t,
+                                              const PrintMargins& margins, const QDateTime& now) {
+  auto report = std::make_unique<VBReport>();
+  report->SetMarginLeft(margins.left);
+  report->SetMarginRight(margins.right);
+  report->SetMarginTop(margins.top);
+  report->SetMarginBottom(0);
+  report->Title = QStringLiteral("Raport magazynu");
+  report->SetOrientation(1);
+  report->DefaultFont = StdFont::Make(QStringLiteral("Tahoma"), 8, false, 238);
+
+  const bool netto = data.options.cenyNetto;
+  const QString kind = netto ? QStringLiteral("netto") : QStringLiteral("brutto");
+  const float W = report->PageWidth() - (report->MarginLeft() + report->MarginRight()) - 11;
+
+  VBReportFooter* footer = report->Footer();
+  VBReportSectionLabel* strona = footer->Labels(footer->AddLabel());
+  ApplyTemplateStyle(*strona, QStringLiteral("numer_strony"), t);
+  strona->Caption = QStringLiteral("Strona #/%");
+
+  VBReportHeader* header = report->Header();
+  VBReportSectionTextBox* dane = header->TextBoxs(header->AddTextBox());
+  ApplyTemplateStyle(*dane, QStringLiteral("dane"), t);
+  dane->WrapText = true;
+  if (data.hasFirma)
+    dane->Text = data.firmaNazwa + Crlf() + data.firmaKod + QLatin1Char(' ') + data.firmaMiejscowosc +
+                 QStringLiteral(", ") + data.firmaUlica + Crlf() + QStringLiteral("NIP: ") + data.firmaNip +
+                 Crlf();
+  VBReportSectionLabel* tytul = header->Labels(header->AddLabel());
+  ApplyTemplateStyle(*tytul, QStringLiteral("tytul"), t);
+  tytul->Caption = report->Title;
+  VBReportSectionTextBox* kiedy = header->TextBoxs(header->AddTextBox());
+  ApplyTemplateStyle(*kiedy, QStringLiteral("data"), t);
+  kiedy->Text = QStringLiteral("Raport utworzono o ") + vb::FormatDate(now, QStringLiteral("hh:nn")) +
+                QStringLiteral(" dnia ") + vb::FormatDate(now, QStringLiteral("dd.mm.yyyy"));
+
+  bool flags[8];
+  for (int i = 0; i < 4; ++i) {
+    flags[i] = TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_naglowek"), i + 1, t));
+    flags[4 + i] = TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_wartosci"), i + 1, t));
+  }
+  TemplateStyle naglowek;
+  TemplateStyle wartosci;
+  GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, naglowek);
+  GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, wartosci);
+
+  static const int ratios[7] = {10, 50, 30, 20, 30, 20, 30};
+  static const int titleAlign[7] = {2, 0, 2, 2, 2, 2, 2};
+  static const int textAlign[7] = {2, 0, 2, 2, 1, 2, 1};
+  const QStringList titles = {QStringLiteral("Lp."),
+                              QStringLiteral("Nazwa"),
+                              QStringLiteral("Indeks"),
+                              QStringLiteral("Jm."),
+                              QStringLiteral("Cena ") + kind,
+                              QStringLiteral("Ilość"),
+                              QStringLiteral("Wartość ") + kind};
+
+  double total = 0;
+  for (const RaportMagazynuData::Doc& doc : data.docs) {
+    if (doc.linie.isEmpty()) continue;
+    VBReportSection* section = report->Sections(report->AddSection(QString()));
+    VBReportSectionLabel* heading = section->Labels(section->AddLabel());
+    ApplyTemplateStyle(*heading, QStringLiteral("nazwa"), t);
+    heading->Width = W - heading->Left;
+    heading->Font.Bold = false;
+    QString caption =
+        Crlf() + QStringLiteral("• ") + magazyn::KodRodzaju(doc.rodzaj) + QStringLiteral(" numer ") +
+        doc.numer + QStringLiteral(", ") +
+        (doc.data.isValid() ? vb::FormatDate(doc.data, QStringLiteral("dd.mm.yyyy")) : QString()) +
+        QStringLiteral(", ") + FirstLine(doc.nazwa) + QStringLiteral(", faktura: ") + doc.faktura + Crlf();
+    const bool hasRate = doc.walutaKurs.isValid() && !doc.walutaKurs.isNull();
+    const double rate = hasRate ? doc.walutaKurs.toDouble() : 1.0;
+    const bool foreign = hasRate && rate != 0 && rate != 1;
+    if (foreign) {
+      caption += QStringLiteral("Waluta dokumentu: ") + doc.waluta;
+      if (data.options.walutaCalc)
+        caption += QStringLiteral(", kurs: ") + vb::CStr(rate) + QStringLiteral(" zł/1 ") + doc.walutaSymbol +
+                   QStringLiteral("; ") + doc.walutaTabela;
+      caption += Crlf();
+    }
+    heading->Caption = caption;
+
+    VBReportTable* table = report->Tables(report->AddTable(QString()));
+    table->SetColsCount(7);
+    table->BorderTitleTop = flags[0];
+    table->BorderTitleBottom = flags[1];
+    table->BorderTitleVerticalOutside = flags[2];
+    table->BorderTitleVerticalInside = flags[3];
+    table->BorderRowsTop = flags[4];
+    table->BorderRowsBottom = flags[5];
+    table->BorderRowsVerticalOutside = flags[6];
+    table->BorderRowsVerticalInside = flags[7];
+    for (int i = 0; i < 7; ++i) {
+      VBReportTableCol* col = table->Cols(i);
+      col->Title = titles[i];
+      col->Width = W * float(ratios[i]) / 190.0f;
+      col->TitleAlignment = titleAlign[i];
+      col->TextAlignment = textAlign[i];
+    }
+    for (int i = 0; i < 7; ++i) {
+      ApplyFontFields(table->Cols(i)->TitleFont, naglowek);
+      ApplyFontFields(table->Cols(i)->TextFont, wartosci);
+    }
+
+    cSumator sumator;
+    sumator.Clear();
+    qint64 n = 0;
+    for (const RaportMagazynuData::Line& line : doc.linie) {
+      bool numeric = false;
+      const double v0 = vb::CDbl(line.vat, &numeric);
+      const double v = numeric ? v0 : 0.0;
+      const double cenaNetto = line.brutto - line.brutto * v / (100 + v);
+      const double cena = netto ? cenaNetto : line.brutto;
+      sumator.Add(line.ilosc, line.vat, double(line.brutto), 0);
+      const int row = table->AddRow();
+      table->SetCellText(row, 0, QString::number(++n));
+      table->SetCellText(row, 1, line.nazwa);
+      table->SetCellText(row, 2, line.indeks);
+      table->SetCellText(row, 3, line.jm);
+      table->SetCellText(row, 4, FormatNum(cena, data.options.amountFormat));
+      table->SetCellText(row, 5, vb::CStr(line.ilosc));
+      table->SetCellText(row, 6,
+                         FormatNum(line.ilosc * cena, QStringLiteral("0.00")) +
+                             (foreign ? QLatin1Char(' ') + doc.walutaSymbol : QString()));
+    }
+    sumator.Sumuj();
+    const double sum = netto ? sumator.RazemNetto() : sumator.RazemBrutto();
+    const int row = table->AddRow();
+    table->Rows(row)->SetColspan(0, 6);
+    table->SetCellText(row, 6, FormatNum(sum, QStringLiteral("0.00")));
+    total += sum;
+  }
+
+  VBReportSection* summary = report->Sections(report->AddSection(QString()));
+  VBReportSectionLabel* cap = summary->Labels(summary->AddLabel());
+  cap->Width = 600;
+  cap->Left = 0;
+  cap->Top = 5;
+  cap->Alignment = 0;
+  cap->Font = StdFont::Make(QStringLiteral("Tahoma"), 8.25, true, 238);
+  cap->Caption = Crlf() + QStringLiteral("Podsumowanie:");
+  VBReportSectionLabel* value = summary->Labels(summary->AddLabel());
+  value->Width = 600;
+  value->Left = 15;
+  value->Top = 25;
+  value->Alignment = 0;
+  value->Font = StdFont::Make(QStringLiteral("Tahoma"), 8.25, false, 238);
+  value->Caption = Crlf() + QStringLiteral("Wartość: ") + FormatNum(total, QStringLiteral("#,##0.00"));
+  return report;
+}
+
+std::unique_ptr<VBReport> DrukujRaportMagazynu(const magazyn::Filtr& filtr,
+                                               const RaportMagazynuOrder& order) {
+  if (!PrinterDC) {
+    PrinterErrorPrompt();
+    return nullptr;
+  }
+  try {
+    if (!CurrentDatabase || !CurrentDatabase->IsOpen())
+      throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
+    db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
+        QStringLiteral("SELECT lista_faktur FROM szablony_drukow ORDER BY rowid"));
+    const bool configured = !rs->Eof() && !NzStr(rs->Field(0)).isEmpty();
+    rs.reset();
+    bool read = false;
+    const QString text = configured && QFileInfo(TemplatePath()).isFile()
+                             ? ReadTemplateFile(TemplatePath(), &read)
+                             : QString();
+    if (!read) {
+      vb::MsgBox(QStringLiteral("Ustawienia szablonów są błędnie skonfigurowane!"), vb::vbCritical);
+      return nullptr;
+    }
+    const RaportMagazynuData data = LoadRaportMagazynuData(*CurrentDatabase, filtr, order);
+    return BuildRaportMagazynu(data, text, ReadPrintMargins(), QDateTime::currentDateTime());
+  } catch (const db::Error& e) {
+    vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + e.Description() + QStringLiteral("!"),
+               vb::vbCritical);
+  } catch (const std::exception& e) {
+    vb::MsgBox(
+        QStringLiteral("Nastąpił nieoczekiwany błąd: ") + QString::fromUtf8(e.what()) + QStringLiteral("!"),
+        vb::vbCritical);
+  }
+  return nullptr;
+}

@@ -1,0 +1,395 @@
+// The warehouse register: the list filter as data, the delete of several
+// documents in one transaction, the invoice data from WZ and PZ documents,
+// and the window's loading, sorting, buttons and commands.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+
+#include "controls/toolbarn.h"
+#include "documents/magazyn_docs.h"
+#include "documents/magazyn_docs_data.h"
+#include "documents/magazyn_fixture.h"
+#include "documents/magazyn_newdoc.h"
+#include "platform/msgbox.h"
+#include "shared/listview.h"
+#include "shared/settings.h"
+
+namespace {
+
+using magazyn::Filtr;
+
+class MagazynDocsTest : public magazyntest::MagazynTest {
+ protected:
+  // A stored document with its header fields set directly.
+  qint64 Doc(qint64 rodzaj, const QString& numer, const QDateTime& data, const QList<magazyn::Linia>& lines,
+             const QString& nazwa = "Odbiorca", const QString& nip = QString(), bool ruch = false) {
+    magazyn::Dokument doc = NewDoc(rodzaj, numer, lines, ruch);
+    doc.data = data;
+    doc.kontrahent.Nazwa = nazwa;
+    doc.kontrahent.NIP = nip;
+    doc.cel = nazwa;
+    return magazyn::ZapiszDokument(Db(), doc).id;
+  }
+  static QDateTime At(int y, int m, int d, int h = 10, int min = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+  }
+
+  QList<qint64> Ids(const Filtr& f) {
+    QList<qint64> ids;
+    for (const magazyn::Wiersz& w : magazyn::ListaDokumentow(Db(), f)) ids << w.id;
+    return ids;
+  }
+};
+
+TEST_F(MagazynDocsTest, FilterByDatesKindTextAndGoods) {
+  const qint64 t1 = AddTowar("Młotek", 10);
+  const qint64 t2 = AddTowar("Piła", 10);
+  const qint64 t3 = AddTowar("Wkręt", 10);
+  const qint64 first =
+      Doc(magazyn::kWZ, "WZ/1", At(2024, 2, 29, 0, 0), {Line(t1, "1")}, "Firma A", "PL-ABC-1");
+  const qint64 last =
+      Doc(magazyn::kPZ, "PZ/1", At(2024, 3, 31, 23, 59), {Line(t2, "1"), Line(t1, "2")}, "ŁUK sp.");
+  const qint64 before = Doc(magazyn::kWZ, "WZ/2", At(2024, 2, 28, 23, 59), {Line(t1, "1")}, "Rabat 50% sp.");
+  const qint64 after = Doc(magazyn::kRW, "RW/1", At(2024, 4, 1, 0, 0), {Line(t3, "1")}, "Rabat 500 sp.");
+  const qint64 empty = Doc(magazyn::kWZ, "WZ/3", At(2024, 3, 10), {}, "Pusty");
+  Db().Execute("UPDATE magazyn_dokumenty SET nazwa = 'Rabat 50% sp.' WHERE id = ?", {last});
+
+  Filtr range;
+  range.od = QDate(2024, 2, 29);
+  range.do_ = QDate(2024, 3, 31);
+  // Both ends are taken whatever the time; a document with no line never.
+  EXPECT_EQ(Ids(range), (QList<qint64>{first, last}));
+  EXPECT_EQ(Ids(Filtr{}), (QList<qint64>{first, last, before, after}));
+  (void)empty;
+
+  struct Case {
+    const char* text;
+    QList<qint64> expected;
+  } cases[] = {
+      {"abc", {first}},          // the NIP, case-blind
+      {"ł", {}},                 // the stored name of `last` was replaced
+      {"50%", {last, before}},   // "%" is literal: "500" does not match
+      {"rabat 5?0", {after}},    // a typed Jet pattern acts as Jet's
+      {"WZ/", {first, before}},  // the number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Filtr f;
+    f.tekst = QString::fromUtf8(c.text);
+    EXPECT_EQ(Ids(f), c.expected);
+  }
+  Filtr polish;
+  polish.tekst = "ł";
+  Db().Execute("UPDATE magazyn_dokumenty SET nazwa = 'ŁUK sp.' WHERE id = ?", {first});
+  EXPECT_EQ(Ids(polish), QList<qint64>{first});
+
+  Filtr kind;
+  kind.rodzaj = magazyn::kPZ;
+  EXPECT_EQ(Ids(kind), QList<qint64>{last});
+
+  // Two goods: a document holding either is listed once.
+  Filtr goods;
+  goods.towary = {t1, t3};
+  EXPECT_EQ(Ids(goods), (QList<qint64>{first, last, before, after}));
+  goods.towary = {t2};
+  EXPECT_EQ(Ids(goods), QList<qint64>{last});
+}
+
+TEST_F(MagazynDocsTest, DeleteIsOneTransaction) {
+  const qint64 t = AddTowar("Młotek", 10);
+  const qint64 a = Doc(magazyn::kWZ, "WZ/1", At(2024, 3, 1), {Line(t, "2")}, "A", {}, true);
+  const qint64 b = Doc(magazyn::kPZ, "PZ/1", At(2024, 3, 2), {Line(t, "5"), Line(0, "1")}, "B", {}, true);
+  const qint64 c = Doc(magazyn::kWZ, "WZ/2", At(2024, 3, 3), {Line(t, "1")}, "C", {}, true);
+  ASSERT_DOUBLE_EQ(Stan(t), 12);
+
+  // A failure on the last document: nothing deleted, no stock moved.
+  Db().Execute(QStringLiteral("CREATE TRIGGER stop BEFORE DELETE ON magazyn_dokumenty WHEN old.id = %1 "
+                              "BEGIN SELECT RAISE(ABORT, 'stop'); END")
+                   .arg(c));
+  const QString before = Snapshot();
+  EXPECT_THROW(magazyn::UsunDokumenty(Db(), {a, b, c}, true), db::Error);
+  EXPECT_EQ(Snapshot(), before);
+  Db().Execute("DROP TRIGGER stop");
+
+  EXPECT_TRUE(magazyn::UsunDokumenty(Db(), {a, b}, true));
+  EXPECT_DOUBLE_EQ(Stan(t), 12 + 2 - 5);
+  EXPECT_FALSE(magazyn::UsunDokumenty(Db(), {c}, false));
+  EXPECT_DOUBLE_EQ(Stan(t), 9);
+  EXPECT_EQ(Count("magazyn_dokumenty"), 0);
+  EXPECT_EQ(Count("magazyn_dokumenty_pola"), 0);
+}
+
+TEST_F(MagazynDocsTest, InvoiceFromDocuments) {
+  const qint64 t = AddTowar("Młotek", 10);
+  Db().Execute("UPDATE towar SET sww = '25.73' WHERE id = ?", {t});
+  auto line = [&](qint64 towar, const char* ilosc, const char* brutto, const char* vat = "23") {
+    magazyn::Linia l = Line(towar, ilosc, brutto);
+    l.vat = vat;
+    if (towar == 0) l.idTowar = "OLD";
+    return l;
+  };
+  const qint64 wz1 = Doc(magazyn::kWZ, "WZ/1", At(2024, 3, 1),
+                         {line(t, "2", "123"), line(t, "1", "10"), line(0, "1", "50", "zw.")}, "Pierwszy");
+  Db().Execute("UPDATE magazyn_dokumenty SET uwagi = 'Uwagi 1', id_kontrahent = 7 WHERE id = ?", {wz1});
+  const qint64 pz = Doc(magazyn::kPZ, "PZ/1", At(2024, 3, 1), {line(t, "100", "123")}, "Dostawca");
+  const qint64 wz2 = Doc(magazyn::kWZ, "WZ/2", At(2024, 3, 2),
+                         {line(t, "3", "123"), line(t, "2", "10"), line(t, "4", "10")}, "Drugi");
+  const qint64 rw = Doc(magazyn::kRW, "RW/1", At(2024, 3, 2), {line(t, "3", "123")}, "Cel");
+  const QString before = Snapshot();
+
+  const auto data = magazyn::FakturaZDokumentow(Db(), {rw, wz1, pz, wz2}, QDate(2024, 5, 6));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->Rodzaj, 0);
+  EXPECT_TRUE(data->GenerujNumer);
+  EXPECT_EQ(data->dokumenty, (QList<qint64>{wz1, wz2}));
+  EXPECT_EQ(data->nazwa, "Pierwszy");
+  EXPECT_EQ(data->kontrahentId, "7");
+  EXPECT_EQ(data->uwagi, "Uwagi 1");
+  EXPECT_EQ(data->osoba, "");
+  EXPECT_TRUE(data->IsTermin);
+  EXPECT_FALSE(data->Check2 || data->Check3 || data->OnlyMonth0 || data->OnlyMonth1);
+  EXPECT_EQ(data->dzis, QDate(2024, 5, 6));
+  ASSERT_EQ(data->linie.size(), 3);
+  // 2 + 3 at 123 give 5; 1 + 2 + 4 at 10 give 7; the free-text "zw." line.
+  const QString name = "Towar " + QString::number(t);
+  const QString idx = "IDX" + QString::number(t);
+  EXPECT_EQ(data->Row(0, "0.00"),
+            (QStringList{name, idx, "szt.", "25.73", "5", "100,00", "23", "123,00", "0"}));
+  EXPECT_EQ(data->Row(1, "0.00"), (QStringList{name, idx, "szt.", "25.73", "7", "8,13", "23", "10,00", "0"}));
+  EXPECT_EQ(data->Row(2, "0.00"),
+            (QStringList{"Towar 0", "IDX0", "szt.", "", "1", "50,00", "0", "50,00", "0"}));
+  EXPECT_EQ(data->ListaNew(), (QStringList{QString::number(t), QString::number(t), ""}));
+  EXPECT_EQ(data->FakturaNew(), (QStringList{"123", "10", "50"}));
+
+  // A PZ first: a purchase invoice of the PZ alone, no number.
+  const auto purchase = magazyn::FakturaZDokumentow(Db(), {pz, wz1}, QDate(2024, 5, 6));
+  ASSERT_TRUE(purchase);
+  EXPECT_EQ(purchase->Rodzaj, 1);
+  EXPECT_FALSE(purchase->GenerujNumer);
+  EXPECT_EQ(purchase->dokumenty, QList<qint64>{pz});
+  // Names differing in case stay apart.
+  EXPECT_FALSE(magazyn::FakturaZDokumentow(Db(), {rw}, QDate(2024, 5, 6)));
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// ---- The window ------------------------------------------------------------------
+
+class MagazynDocsWindowTest : public MagazynDocsTest {
+ protected:
+  void SetUp() override {
+    MagazynDocsTest::SetUp();
+    InneOpcjeText = "inne 1\r\nmagazyn_headers 2910;1305;1305;1400;5\r\nmagazyn_sort 2;1";
+  }
+  std::unique_ptr<MagazynDocs> Open(const QDate& today) {
+    auto w = std::make_unique<MagazynDocs>();
+    w->Today = [today] { return today; };
+    w->Popup = [this](QMenu* menu) { popups << menu; };
+    w->ShowEditor = [] {};
+    w->Form_Load();
+    return w;
+  }
+  QStringList Column(MagazynDocs& w, int column) {
+    QStringList texts;
+    for (int i = 1; i <= w.Lista->Count(); ++i)
+      texts << (column == 0 ? w.Lista->Item(i)->Text : w.Lista->Item(i)->SubItemText(column));
+    return texts;
+  }
+  QList<QMenu*> popups;
+};
+
+TEST_F(MagazynDocsWindowTest, EmptyFirmAndLoading) {
+  auto w = Open(QDate(2024, 3, 31));
+  EXPECT_EQ(w->windowTitle(), "Dokumenty - magazyn");
+  EXPECT_EQ(w->statusPanel->text(), "Dokumentów: 0");
+  EXPECT_EQ(w->poleData[0]->date(), QDate(2024, 2, 29));
+  EXPECT_EQ(w->poleData[1]->date(), QDate(2024, 3, 31));
+  EXPECT_EQ(w->Docs->currentText(), "WZ - wydanie na zewnątrz");
+  EXPECT_EQ(w->Docs->count(), 7);
+  EXPECT_EQ(w->Docs->itemText(0), "(Wszystkie rodzaje dokuemntów)");
+  EXPECT_EQ(w->Docs->itemText(6), "Przychód wewnętrzny (PW)");
+  for (QAction* a : {w->mnuOpcjeEdit, w->mnuOpcjeDel, w->mnuOpcjeWystaw, w->mnuOpcjePrint})
+    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+  EXPECT_EQ(w->mnuOpcjePrint->text(), "Drukuj...\tCtrl+P");
+  EXPECT_EQ(w->mnuOpcjeDel->text(), "Usuń\tDel");
+  EXPECT_EQ(w->mnuOpcjeNew->title(), "Nowy...\tIns");
+  for (const char* key : {"edit", "del", "print"})
+    EXPECT_FALSE(w->Toolbar_main->ListItems()->Item(key)->Enabled());
+  for (const char* key : {"new", "raporty"}) EXPECT_TRUE(w->Toolbar_main->ListItems()->Item(key)->Enabled());
+  // Insert pops up the kinds only, the right button the whole menu.
+  w->Lista_KeyPress(Qt::Key_Insert, {});
+  w->Lista_MouseUp(Qt::RightButton);
+  EXPECT_EQ(popups, (QList<QMenu*>{w->mnuOpcjeNew, w->mnuOpcje}));
+
+  // Missing or non-numeric settings take the new database's values.
+  InneOpcjeText = "magazyn_headers x;;";
+  auto fallback = Open(QDate(2024, 3, 31));
+  EXPECT_NEAR(fallback->Lista->ColumnWidth(1), 2910, 15);
+  EXPECT_EQ(fallback->Lista->SortKey(), 2);
+  EXPECT_EQ(fallback->Lista->SortOrder(), 1);
+}
+
+TEST_F(MagazynDocsWindowTest, SortingAndWhatSurvivesAClose) {
+  const qint64 t = AddTowar("Młotek", 10);
+  Doc(magazyn::kWZ, "B/2", At(2024, 3, 1), {Line(t, "1")});
+  Doc(magazyn::kWZ, "A/1", At(2024, 3, 5), {Line(t, "1")});
+  Doc(magazyn::kWZ, "C/3", At(2024, 3, 3), {Line(t, "1")}, "Ćma\r\nul. Długa");
+  auto w = Open(QDate(2024, 3, 31));
+  EXPECT_EQ(w->statusPanel->text(), "Dokumentów: 3");
+  EXPECT_EQ(Column(*w, 2), (QStringList{"2024-03-05", "2024-03-03", "2024-03-01"}));
+  EXPECT_EQ(Column(*w, 3), (QStringList{"Odbiorca", "Ćma...", "Odbiorca"}));
+  EXPECT_TRUE(w->Lista->Item(1)->Selected());
+  EXPECT_TRUE(w->mnuOpcjeEdit->isEnabled());
+  w->Lista_ColumnClick(3);
+  EXPECT_EQ(Column(*w, 2), (QStringList{"2024-03-01", "2024-03-03", "2024-03-05"}));
+  w->Lista_ColumnClick(3);
+  EXPECT_EQ(Column(*w, 2), (QStringList{"2024-03-05", "2024-03-03", "2024-03-01"}));
+  w->Lista_ColumnClick(2);
+  EXPECT_EQ(Column(*w, 1), (QStringList{"A/1", "B/2", "C/3"}));
+  w->Lista->SetColumnWidth(4, 3000);
+  w->Docs->setCurrentIndex(0);
+  w->Form_Unload();
+  EXPECT_EQ(GetInneOpcja("magazyn_sort", 1), "1");
+  EXPECT_EQ(GetInneOpcja("magazyn_sort", 2), "0");
+  EXPECT_EQ(GetInneOpcja("magazyn_headers", 4), "3000");
+  EXPECT_EQ(GetInneOpcja("magazyn_headers", 5), "5");
+
+  auto again = Open(QDate(2024, 3, 31));
+  EXPECT_EQ(again->Lista->SortKey(), 1);
+  EXPECT_EQ(again->Lista->SortOrder(), 0);
+  EXPECT_NEAR(again->Lista->ColumnWidth(4), 3000, 15);
+  EXPECT_EQ(again->Docs->currentIndex(), 1);
+  EXPECT_EQ(Column(*again, 1), (QStringList{"A/1", "B/2", "C/3"}));
+}
+
+TEST_F(MagazynDocsWindowTest, GoodsFilterWaitsForTheDocumentsTab) {
+  const qint64 t1 = AddTowar("Młotek", 10);
+  const qint64 t2 = AddTowar("Piła", 10);
+  Doc(magazyn::kWZ, "A/1", At(2024, 3, 5), {Line(t1, "1")});
+  Doc(magazyn::kWZ, "B/1", At(2024, 3, 5), {Line(t2, "1")});
+  auto w = Open(QDate(2024, 3, 31));
+  EXPECT_EQ(w->Lista->Count(), 2);
+  TowarMiniMultiShowHook = [&](const TowarMiniMultiRequest& r) {
+    EXPECT_TRUE(r.MultiSelect);
+    EXPECT_EQ(r.Rodzaj, 1);
+    return TowarMiniMultiResult{QString::number(t2) + ";" + QString::number(t2), "Piła;Piła"};
+  };
+  w->SSTab1->setCurrentIndex(1);
+  w->tbKontakty_ButtonClick("add");
+  TowarMiniMultiShowHook = nullptr;
+  EXPECT_EQ(w->Towar_Lista->Count(), 1);  // listed once
+  EXPECT_EQ(w->Magazyn_Towar(), QString::number(t2));
+  EXPECT_EQ(w->Lista->Count(), 2);
+  w->SSTab1->setCurrentIndex(0);
+  EXPECT_EQ(Column(*w, 1), QStringList{"B/1"});
+  w->Form_Unload();
+  EXPECT_EQ(w->Magazyn_Towar(), "");
+}
+
+TEST_F(MagazynDocsWindowTest, DeleteAsksTwiceAndKeepsRowsOnFailure) {
+  const qint64 t = AddTowar("Młotek", 10);
+  const qint64 a = Doc(magazyn::kWZ, "A/1", At(2024, 3, 5), {Line(t, "1")}, "A", {}, true);
+  const qint64 b = Doc(magazyn::kWZ, "B/1", At(2024, 3, 4), {Line(t, "2")}, "B", {}, true);
+  const qint64 c = Doc(magazyn::kWZ, "C/1", At(2024, 3, 3), {Line(t, "3")}, "C", {}, true);
+  Doc(magazyn::kWZ, "D/1", At(2024, 3, 2), {Line(t, "4")}, "D", {}, true);
+  ASSERT_DOUBLE_EQ(Stan(t), 0);
+  auto w = Open(QDate(2024, 3, 31));
+  auto selectThree = [&] {
+    w->Lista->ClearSelection();
+    for (int i = 1; i <= 3; ++i) w->Lista->Item(i)->SetSelected(true);
+  };
+  selectThree();
+  const QString before = Snapshot();
+  for (QList<int> answers : {QList<int>{vb::vbNo}, QList<int>{vb::vbYes, vb::vbCancel}}) {
+    vb::MsgBoxCapture boxes;
+    for (int answer : answers) boxes.Answer(answer);
+    w->mnuOpcjeDel_Click();
+    EXPECT_EQ(boxes.Calls().size(), answers.size());
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(w->Lista->Count(), 4);
+  }
+  {
+    Db().Execute(QStringLiteral("CREATE TRIGGER stop BEFORE DELETE ON magazyn_dokumenty WHEN old.id = %1 "
+                                "BEGIN SELECT RAISE(ABORT, 'stop'); END")
+                     .arg(c));
+    vb::MsgBoxCapture boxes;
+    boxes.Answer(vb::vbYes);
+    boxes.Answer(vb::vbYes);
+    w->mnuOpcjeDel_Click();
+    ASSERT_EQ(boxes.Calls().size(), 3);
+    EXPECT_TRUE(boxes.LastPrompt().startsWith("Wystąpił nieoczekiwany błąd!"));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(w->Lista->Count(), 4);
+    Db().Execute("DROP TRIGGER stop");
+  }
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbYes);
+  boxes.Answer(vb::vbYes);
+  selectThree();
+  w->mnuOpcjeDel_Click();
+  EXPECT_EQ(boxes.Calls()[0].prompt, "Czy chcesz usunąc wybrane dokumenty z listy?");
+  EXPECT_EQ(boxes.Calls()[1].prompt,
+            "Czy chcesz cofnąć zmiany stanów magazynowych związane z usuwanymi dokumentami?");
+  EXPECT_EQ(boxes.Calls()[1].buttons, vb::vbYesNoCancel | vb::vbQuestion);
+  EXPECT_EQ(Column(*w, 1), QStringList{"D/1"});
+  EXPECT_DOUBLE_EQ(Stan(t), 6);  // 1 + 2 + 3 moved back
+  EXPECT_TRUE(TowarChanged);
+  EXPECT_EQ(Count("magazyn_dokumenty_pola"), 1);
+  EXPECT_EQ(w->statusPanel->text(), "Dokumentów: 1");
+  (void)a;
+  (void)b;
+}
+
+TEST_F(MagazynDocsWindowTest, EditFillsTheEditorAndNewNumbersOn) {
+  const qint64 t = AddTowar("Młotek", 10);
+  magazyn::Dokument rw = NewDoc(magazyn::kRW, "RW/1", {Line(t, "1")}, false);
+  rw.data = At(2024, 3, 5);
+  rw.cel = "Zużycie\r\nwłasne";
+  magazyn::ZapiszDokument(Db(), rw);
+  magazyn::Dokument eur = NewDoc(magazyn::kWZ, "WZ/1", {Line(t, "1")}, false);
+  eur.data = At(2024, 3, 4);
+  eur.waluta = "EUR (euro)";
+  eur.walutaSymbol = "EUR";
+  eur.walutaWartosc = 4.5;
+  const qint64 eurId = magazyn::ZapiszDokument(Db(), eur).id;
+  Db().Execute("UPDATE magazyn_dokumenty_pola SET brutto = NULL WHERE id_doc = ?", {eurId});
+  auto w = Open(QDate(2024, 3, 31));
+  w->Docs->setCurrentIndex(0);
+  w->GetKat();
+  ASSERT_EQ(w->Lista->Count(), 2);
+  MagazynNewDoc& editor = MagazynNewDoc::Instance();
+
+  w->Lista->ClearSelection();
+  w->Lista->FindKey("ID=" + QString::number(eurId))->SetSelected(true);
+  w->mnuOpcjeEdit_Click();
+  EXPECT_EQ(editor.Form->windowTitle(), "Edytuj dokument - magazyn");
+  EXPECT_EQ(editor.WalutaSymbol(), "EUR");
+  EXPECT_EQ(editor.Cell(1, 5), "0,00");
+  EXPECT_EQ(editor.ListaCena(), QStringList{"0"});
+  EXPECT_FALSE(editor.polePrint->isChecked());
+  EXPECT_FALSE(editor.polePrint->isEnabled());
+  EXPECT_FALSE(editor.poleChange->isChecked());
+  EXPECT_EQ(editor.Tekst(1), "WZ/1");
+  editor.Unload();
+
+  w->Lista->ClearSelection();
+  w->Lista->FindKey("ID=1")->SetSelected(true);
+  w->mnuOpcjeEdit_Click();
+  EXPECT_TRUE(editor.Tekst(4).startsWith("Zużycie")) << editor.Tekst(4).toStdString();
+  EXPECT_TRUE(editor.poleAdres_bg->isHidden());
+  editor.Unload();
+
+  // A new document after an edit gets its own next number and today.
+  w->mnuDocsItem_Click(magazyn::kPZ);
+  EXPECT_TRUE(editor.poleId.isEmpty());
+  EXPECT_EQ(editor.Rodzaj, magazyn::kPZ);
+  EXPECT_TRUE(editor.poleChange->isChecked());
+  EXPECT_EQ(editor.WalutaSymbol(), "PLN");
+  EXPECT_EQ(editor.poleData->date(), QDate::currentDate());
+  EXPECT_FALSE(editor.poleAdres_bg->isHidden());
+  editor.Unload();
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The warehouse report: its texts under both price kinds, the currency
+// line, the empty list, the template check and one PDF through pdftotext.
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "documents/magazyn_fixture.h"
+#include "documents/magazyn_raport.h"
+#include "platform/msgbox.h"
+#include "reports/printing.h"
+#include "reports/report_fixture.h"
+#include "reports/template.h"
+#include "reports/vbreport.h"
+#include "shared/startup.h"
+
+namespace {
+
+class MagazynRaportTest : public magazyntest::MagazynTest {
+ protected:
+  void SetUp() override {
+    MagazynTest::SetUp();
+    reporttest::UsePdfPrinter(1200);
+    AmountFormat = QStringLiteral("0.00");
+    Db().Execute(
+        "UPDATE opcje_dane_firmy SET nazwa_firmy = 'Hurtownia Bór', kod = '00-001', miejscowosc = 'Kraków', "
+        "ul = 'Długa 5', nip = '111-222-33-44'");
+    SetOption("waluta_calc", "0");
+    SetOption("magazyn_ceny", "0");
+  }
+  void TearDown() override {
+    reporttest::ResetPrinterState();
+    MagazynTest::TearDown();
+  }
+  void SetOption(const QString& name, const QString& value) {
+    Db().Execute("DELETE FROM options WHERE nazwa = ?", {name});
+    Db().Execute("INSERT INTO options (nazwa, wartosc) VALUES (?, ?)", {name, value});
+  }
+  static QString Template() {
+    return ReadTemplateFile(AppPath() + QStringLiteral("szablony/towar_historia/Domyslny.zvs"));
+  }
+  std::unique_ptr<VBReport> Build(const magazyn::Filtr& f = {}) {
+    return BuildRaportMagazynu(LoadRaportMagazynuData(Db(), f, RaportMagazynuOrder{}), Template(),
+                               PrintMargins{}, QDateTime(QDate(2024, 2, 3), QTime(14, 5)));
+  }
+  qint64 Store(const QList<magazyn::Linia>& lines, const QString& nazwa = "Odbiorca\r\nul. Polna") {
+    magazyn::Dokument doc = NewDoc(magazyn::kWZ, "007/03/2010", lines, false);
+    doc.faktura = "FV/3/2010";
+    doc.kontrahent.Nazwa = nazwa;
+    return magazyn::ZapiszDokument(Db(), doc).id;
+  }
+  static magazyn::Linia Priced(qint64 towar, const char* ilosc, const char* brutto, const char* vat = "23") {
+    magazyn::Linia l = Line(towar, ilosc, brutto);
+    l.vat = vat;
+    return l;
+  }
+};
+
+TEST_F(MagazynRaportTest, TextsByPriceKind) {
+  Store({Priced(1, "2", "123"), Priced(2, "1", "50", "zw.")});
+  Store({});  // no line: not printed
+  auto report = Build();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->Title, "Raport magazynu");
+  EXPECT_EQ(report->Header()->TextBoxs(0)->Text,
+            "Hurtownia Bór\r\n00-001 Kraków, Długa 5\r\nNIP: 111-222-33-44\r\n");
+  EXPECT_EQ(report->Header()->Labels(0)->Caption, "Raport magazynu");
+  EXPECT_EQ(report->Header()->TextBoxs(1)->Text, "Raport utworzono o 14:05 dnia 03.02.2024");
+  EXPECT_EQ(report->Footer()->Labels(0)->Caption, "Strona #/%");
+  EXPECT_EQ(report->Sections(0)->Labels(0)->Caption,
+            "\r\n• WZ numer 007/03/2010, 05.03.2010, Odbiorca..., faktura: FV/3/2010\r\n");
+  VBReportTable* table = report->Tables(0);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->Cols(4)->Title, "Cena netto");
+  EXPECT_EQ(table->Cols(6)->Title, "Wartość netto");
+  EXPECT_EQ(table->CellText(0, 0), "1");
+  EXPECT_EQ(table->CellText(0, 4), "100,00");
+  EXPECT_EQ(table->CellText(0, 5), "2");
+  EXPECT_EQ(table->CellText(0, 6), "200,00");
+  EXPECT_EQ(table->CellText(1, 4), "50,00");  // "zw.": net = gross
+  EXPECT_EQ(table->CellText(2, 6), "250,00");
+  EXPECT_EQ(report->Tables(1), nullptr);
+  EXPECT_EQ(report->Sections(1)->Labels(1)->Caption, "\r\nWartość: 250,00");
+
+  SetOption("magazyn_ceny", "1");
+  auto gross = Build();
+  EXPECT_EQ(gross->Tables(0)->Cols(4)->Title, "Cena brutto");
+  EXPECT_EQ(gross->Tables(0)->CellText(0, 4), "123,00");
+  EXPECT_EQ(gross->Tables(0)->CellText(0, 6), "246,00");
+}
+
+TEST_F(MagazynRaportTest, CurrencyGoodsFilterAndEmptyList) {
+  const qint64 id = Store({Priced(1, "2", "10")}, "Kunde GmbH");
+  Store({Priced(2, "1", "10")});
+  Db().Execute(
+      "UPDATE magazyn_dokumenty SET waluta = 'EUR (euro)', waluta_symbol = 'EUR', waluta_kurs = 4.5, "
+      "waluta_tabela = 'Tabela 1/A/NBP/2010' WHERE id = ?",
+      {id});
+  magazyn::Filtr f;
+  f.towary = {1};
+  auto report = Build(f);
+  ASSERT_TRUE(report);
+  EXPECT_TRUE(report->Sections(0)->Labels(0)->Caption.endsWith(
+      "faktura: FV/3/2010\r\nWaluta dokumentu: EUR (euro)\r\n"));
+  EXPECT_EQ(report->Tables(0)->CellText(0, 6), "16,26 EUR");
+  EXPECT_EQ(report->Tables(0)->CellText(0, 4), "8,13");
+  EXPECT_EQ(report->Tables(1), nullptr);
+  SetOption("waluta_calc", "1");
+  EXPECT_TRUE(Build(f)->Sections(0)->Labels(0)->Caption.endsWith(
+      "Waluta dokumentu: EUR (euro), kurs: 4,5 zł/1 EUR; Tabela 1/A/NBP/2010\r\n"));
+
+  f.towary = {99};
+  auto empty = Build(f);
+  EXPECT_EQ(empty->Sections(0)->Labels(0)->Caption, "\r\nPodsumowanie:");
+  EXPECT_EQ(empty->Sections(0)->Labels(1)->Caption, "\r\nWartość: 0,00");
+}
+
+TEST_F(MagazynRaportTest, TemplateSettingsAndPdf) {
+  Store({Priced(1, "2", "123")});
+  Db().Execute("UPDATE szablony_drukow SET lista_faktur = ''");
+  {
+    vb::MsgBoxCapture boxes;
+    EXPECT_EQ(DrukujRaportMagazynu({}, {}), nullptr);
+    EXPECT_EQ(boxes.LastPrompt(), "Ustawienia szablonów są błędnie skonfigurowane!");
+  }
+  Db().Execute("UPDATE szablony_drukow SET lista_faktur = 'Domyslny.zvs'");
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  const QString pdf = testsupport::ArtifactsDir() + "/raport_magazynu.pdf";
+  QFile::remove(pdf);
+  PrinterDC->setOutputFileName(pdf);
+  vb::MsgBoxCapture boxes;
+  auto report = DrukujRaportMagazynu({}, {});
+  ASSERT_TRUE(report) << boxes.LastPrompt().toStdString();
+  PrepareReport(*report);
+  ReportPages pages;
+  RenderReports({report.get()}, pages);
+  ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({report.get()})));
+  QProcess run;
+  run.start(pdftotext, {"-layout", pdf, "-"});
+  ASSERT_TRUE(run.waitForFinished(30000));
+  const QString text = QString::fromUtf8(run.readAllStandardOutput());
+  for (const char* expected :
+       {"Raport magazynu", "Raport utworzono o", "Strona 1/1", "Cena netto", "100,00", "Wartość netto",
+        "200,00", "Podsumowanie:", "• WZ numer 007/03/2010, 05.03.2010"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+}  // namespace
