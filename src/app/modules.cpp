@@ -3,6 +3,7 @@
 #include "database/login.h"
 #include "documents/magazyn_newdoc.h"
 #include "documents/kasa_install.h"
+#include "invoices/faktury_edit.h"
 #include "mainwindow/panel.h"
 #include "registers/kontrahenci_install.h"
 
@@ -19,4 +20,5 @@ void InstallModules() {
   InstallMagazyn();
   InstallKasa();
   InstallKontrahenci();
+  InstallFakturyEdit();
 }
