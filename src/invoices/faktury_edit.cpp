@@ -666,6 +666,22 @@ void Faktury_edit::Korekta_CalculateValues() {
 
 // ---- Line editing ---------------------------------------------------------------
 
+// The line object preset from grid row r with what both line edits share.
+clsTowarPole Faktury_edit::PresetLine(const QTableWidget* grid, int r, bool choice) const {
+  clsTowarPole line;
+  line.Choice = choice;
+  line.KontrahentId = KontrahentInfo ? KontrahentInfo->Id : QString();
+  line.Rodzaj = Rodzaj;
+  line.Id = listaTowary_.value(r);
+  line.Export = walutaWartosc_ != 1.0;
+  line.Nazwa = Cell(grid, r, ColNazwa);
+  line.PKWiU = Cell(grid, r, ColPKWiU);
+  const QString ilosc = Cell(grid, r, ColIlosc);
+  line.Ilosc = vb::IsNumeric(ilosc) ? Liczba(ilosc) : 1;
+  line.Indeks = Cell(grid, r, ColIndeks);
+  return line;
+}
+
 void Faktury_edit::ButtonAdd_Click() {
   NowaPozycja = true;
   const int r = Lista->rowCount();
@@ -683,17 +699,7 @@ void Faktury_edit::ButtonEdit_Click() {
     NowaPozycja = false;
     return;
   }
-  clsTowarPole line;
-  line.Choice = true;
-  line.KontrahentId = KontrahentInfo ? KontrahentInfo->Id : QString();
-  line.Rodzaj = Rodzaj;
-  line.Id = listaTowary_.value(r);
-  line.Export = walutaWartosc_ != 1.0;
-  line.Nazwa = Cell(Lista, r, ColNazwa);
-  line.PKWiU = Cell(Lista, r, ColPKWiU);
-  const QString ilosc = Cell(Lista, r, ColIlosc);
-  line.Ilosc = vb::IsNumeric(ilosc) ? Liczba(ilosc) : 1;
-  line.Indeks = Cell(Lista, r, ColIndeks);
+  clsTowarPole line = PresetLine(Lista, r, true);
   line.Upust = Liczba(Cell(Lista, r, ColUpust));
   if (NowaPozycja) {
     if (!hidePolaJm.isEmpty()) line.Jm = hidePolaJm;
@@ -734,17 +740,7 @@ void Faktury_edit::ButtonDel_Click() {
 void Faktury_edit::Korekta_ButtonEdit_Click() {
   const int r = Korekta_Lista->currentRow();
   if (r < 0) return;
-  clsTowarPole line;
-  line.Choice = false;
-  line.KontrahentId = KontrahentInfo ? KontrahentInfo->Id : QString();
-  line.Rodzaj = Rodzaj;
-  line.Id = listaTowary_.value(r);
-  line.Export = walutaWartosc_ != 1.0;
-  line.Nazwa = Cell(Korekta_Lista, r, ColNazwa);
-  line.PKWiU = Cell(Korekta_Lista, r, ColPKWiU);
-  const QString ilosc = Cell(Korekta_Lista, r, ColIlosc);
-  line.Ilosc = vb::IsNumeric(ilosc) ? Liczba(ilosc) : 1;
-  line.Indeks = Cell(Korekta_Lista, r, ColIndeks);
+  clsTowarPole line = PresetLine(Korekta_Lista, r, false);
   line.Jm = Cell(Korekta_Lista, r, ColJm);
   line.Vat = Cell(Korekta_Lista, r, ColVat);
   line.Brutto = Liczba(korektaCeny_.value(r));

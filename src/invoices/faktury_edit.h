@@ -168,6 +168,7 @@ class Faktury_edit : public CurrencyTarget {
   void Form_Load();
   void BuildWindow();
   void FillRow(QTableWidget* grid, int row, const fakturyedit::Row& cells);
+  clsTowarPole PresetLine(const QTableWidget* grid, int r, bool choice) const;
   void Fill(const fakturyedit::StoredInvoice& f);
 
   std::unique_ptr<cSumator> sumator_;
