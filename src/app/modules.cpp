@@ -4,6 +4,7 @@
 #include "documents/magazyn_newdoc.h"
 #include "documents/kasa_install.h"
 #include "invoices/kursy.h"
+#include "invoices/faktury_edit.h"
 #include "mainwindow/panel.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/towar_install.h"
@@ -35,4 +36,5 @@ void InstallModules() {
   InstallKontrahenci();
   InstallTowar();
   InstallKursy();
+  InstallFakturyEdit();
 }

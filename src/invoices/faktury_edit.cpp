@@ -1,0 +1,831 @@
+#include "invoices/faktury_edit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "controls/bluecommand.h"
+#include "invoices/sumator.h"
+#include "invoices/towarpole.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panel.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "registers/kondata.h"
+#include "reports/printwindow.h"
+#include "shared/listview.h"
+#include "shared/state.h"
+#include "shared/text.h"
+#include "shared/words.h"
+
+using namespace fakturyedit;
+
+namespace {
+
+const QString kNiePodano = QStringLiteral("(nie podano)");
+
+class FakturyEditForm : public QDialog {
+ public:
+  explicit FakturyEditForm(Faktury_edit& owner) : owner_(owner) {}
+  void reject() override { owner_.ButtonClose_Click(); }
+
+ private:
+  Faktury_edit& owner_;
+};
+
+class FocusFilter : public QObject {
+ public:
+  FocusFilter(QObject* parent, std::function<void()> in, std::function<void()> out)
+      : QObject(parent), in_(std::move(in)), out_(std::move(out)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn && in_) in_();
+    if (event->type() == QEvent::FocusOut && out_) out_();
+    return false;
+  }
+
+ private:
+  std::function<void()> in_, out_;
+};
+
+void OnFocus(QWidget* w, std::function<void()> in, std::function<void()> out = {}) {
+  w->installEventFilter(new FocusFilter(w, std::move(in), std::move(out)));
+}
+
+QDateEdit* DatePicker(QWidget* parent, const QRect& place) {
+  auto* d = new QDateEdit(parent);
+  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  d->setCalendarPopup(true);
+  d->setDateRange(MinPickerDate(), MaxPickerDate());
+  d->setGeometry(place);
+  return d;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place) {
+  auto* l = new QLabel(text, parent);
+  l->setGeometry(place);
+  return l;
+}
+
+QLineEdit* TextBox(QWidget* parent, int maxLength, const QRect& place) {
+  auto* e = new QLineEdit(parent);
+  e->setMaxLength(maxLength);
+  e->setGeometry(place);
+  return e;
+}
+
+// The multi-line boxes take at most their column's length.
+void LimitPlainText(QPlainTextEdit* box, int maxLength) {
+  QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
+    const QString text = box->toPlainText();
+    if (text.size() <= maxLength) return;
+    box->setPlainText(text.left(maxLength));
+    QTextCursor c = box->textCursor();
+    c.movePosition(QTextCursor::End);
+    box->setTextCursor(c);
+  });
+}
+
+const int kWidths[ColumnCount] = {3100, 1200, 700, 900, 600, 1200, 800, 1200, 500};
+const char* const kHeaders[ColumnCount] = {
+    "Nazwa towaru / usługi", "Indeks", "Jm.", "PKWiU", "Ilość", "Cena netto", "VAT", "Cena brutto", "Upust"};
+
+int TwipsToPx(int twips) { return vb::CInt(twips / 15.0); }
+
+QTableWidget* Grid(QWidget* parent, int columns, const QRect& place) {
+  auto* g = new QTableWidget(0, columns, parent);
+  g->setGeometry(place);
+  g->verticalHeader()->hide();
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(QAbstractItemView::SingleSelection);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return g;
+}
+
+QString Cell(const QTableWidget* g, int row, int col) {
+  const QTableWidgetItem* item = g->item(row, col);
+  return item ? item->text() : QString();
+}
+
+void FillPersons(QComboBox* box, const QList<Osoba>& persons) {
+  box->clear();
+  box->addItem(kNiePodano, QVariant(qint64(0)));
+  for (const Osoba& o : persons) box->addItem(o.nazwisko, QVariant(o.id));
+  box->setCurrentIndex(0);
+}
+
+void SetPersonText(QComboBox* box, const QString& text) {
+  if (text.isEmpty()) return;
+  const int at = box->findText(text, Qt::MatchExactly);
+  if (at >= 0)
+    box->setCurrentIndex(at);
+  else
+    box->setEditText(text);
+}
+
+}  // namespace
+
+Faktury_edit::Faktury_edit() {
+  ShowLine = [](clsTowarPole& line) { line.Show(); };
+}
+
+Faktury_edit& Faktury_edit::Instance() {
+  static Faktury_edit instance;
+  return instance;
+}
+
+QWidget* Faktury_edit::CurrencyWindow() { return Form; }
+
+void Faktury_edit::SetButtonWalutaCaption(const QString& caption) {
+  if (ButtonWaluta) ButtonWaluta->SetCaption(caption);
+}
+
+void Faktury_edit::AfterCurrencyChoice() {
+  CalculateValues();
+  if (korektaVisible_) {
+    Korekta_CalculateValues();
+    CalculateDifference();
+  }
+}
+
+double Faktury_edit::SumatorWaluta() const { return sumator_ ? sumator_->Waluta() : 1.0; }
+
+void Faktury_edit::SetKonto_Nazwa(const QString& value) {
+  kontoNazwa_ = value;
+  if (poleKonto) poleKonto->setText(QStringLiteral(" ") + value);
+}
+
+// ---- The window ---------------------------------------------------------------
+
+void Faktury_edit::BuildWindow() {
+  auto* form = new FakturyEditForm(*this);
+  Form = form;
+  form->setObjectName(QStringLiteral("Faktury_edit"));
+  form->setWindowTitle(QStringLiteral("Dane faktury"));
+  SetUpFixedWindow(form, 11430, 6915);
+
+  SSTab1 = new QTabWidget(form);
+  SSTab1->setGeometry(TwipsRect(120, 120, 11175, 6075));
+  auto* ogolne = new QWidget;
+  auto* korekta = new QWidget;
+  SSTab1->addTab(ogolne, QStringLiteral("Ogólne"));
+  SSTab1->addTab(korekta, QStringLiteral("Korekta"));
+
+  Label1[2] = MakeLabel(ogolne, QStringLiteral("Numer faktury:"), TwipsRect(120, 120, 2300, 255));
+  poleNumer = TextBox(ogolne, 255, TwipsRect(2460, 90, 2400, 315));
+  QFont bold = poleNumer->font();
+  bold.setBold(true);
+  poleNumer->setFont(bold);
+  poleNumer->setAlignment(Qt::AlignRight);
+  Label1[0] = MakeLabel(ogolne, QStringLiteral("Data wystawienia faktury:"), TwipsRect(120, 480, 2300, 255));
+  poleData[0] = DatePicker(ogolne, TwipsRect(2460, 450, 1500, 315));
+  poleRodzaj = new QComboBox(ogolne);
+  poleRodzaj->addItems({QStringLiteral("sprzedaż"), QStringLiteral("zakup")});
+  poleRodzaj->setGeometry(TwipsRect(2460, 450, 1500, 315));
+  poleRodzaj->hide();
+  Label1[6] = MakeLabel(ogolne, QStringLiteral("Data sprzedaży:"), TwipsRect(120, 840, 2300, 255));
+  poleData[1] = DatePicker(ogolne, TwipsRect(2460, 810, 1500, 315));
+  OnlyMonth[0] = new QCheckBox(QStringLiteral("Tylko miesiąc"), ogolne);
+  OnlyMonth[0]->setGeometry(TwipsRect(4020, 840, 1400, 255));
+  IsTermin = new QCheckBox(QStringLiteral("Termin zapłaty:"), ogolne);
+  IsTermin->setLayoutDirection(Qt::RightToLeft);
+  IsTermin->setGeometry(TwipsRect(120, 1200, 2300, 255));
+  poleData[2] = DatePicker(ogolne, TwipsRect(2460, 1170, 1500, 315));
+  OnlyMonth[1] = new QCheckBox(QStringLiteral("Tylko miesiąc"), ogolne);
+  OnlyMonth[1]->setGeometry(TwipsRect(4020, 1200, 1400, 255));
+  Label4 = MakeLabel(ogolne, QStringLiteral("Dotychczasowe wpłaty:"), TwipsRect(120, 1560, 2300, 255));
+  poleWplaty = TextBox(ogolne, 50, TwipsRect(2460, 1530, 1500, 315));
+  BlueCommand1 = MakeButton(ogolne, QStringLiteral("Wpłaty"), TwipsRect(4020, 1515, 900, 345));
+  IsZaplacono = new QCheckBox(QStringLiteral("Zapłacono:"), ogolne);
+  IsZaplacono->hide();
+  Label1[1] = MakeLabel(ogolne, QStringLiteral("Sposób zapłaty:"), TwipsRect(120, 1920, 2300, 255));
+  poleSposob = new QComboBox(ogolne);
+  poleSposob->setEditable(true);
+  poleSposob->lineEdit()->setMaxLength(50);
+  poleSposob->setGeometry(TwipsRect(2460, 1890, 2400, 315));
+  Label1[13] = MakeLabel(ogolne, QStringLiteral("Nasze konto:"), TwipsRect(120, 2280, 2300, 255));
+  poleKonto = TextBox(ogolne, 255, TwipsRect(2460, 2250, 2100, 315));
+  poleKonto->setReadOnly(true);
+  // The drop-down arrow, drawn in place of the symbol font.
+  ButtonKonto = MakeButton(ogolne, QStringLiteral("▼"), TwipsRect(4560, 2250, 300, 315));
+
+  SSTab2 = new QTabWidget(ogolne);
+  SSTab2->setGeometry(TwipsRect(5040, 60, 5940, 2520));
+  auto* tabKontrahent = new QWidget;
+  auto* tabUwagi = new QWidget;
+  SSTab2->addTab(tabKontrahent, QStringLiteral("Ogólne"));
+  SSTab2->addTab(tabUwagi, QStringLiteral("Uwagi"));
+  poleAdres_bg = new QFrame(tabKontrahent);
+  poleAdres_bg->setGeometry(TwipsRect(60, 60, 5760, 1260));
+  poleAdres_bg->setAutoFillBackground(true);
+  poleAdres_bg->setBackgroundRole(QPalette::Base);
+  poleAdres_bg->setFrameShape(QFrame::StyledPanel);
+  poleKontrahent = new QLabel(poleAdres_bg);
+  poleKontrahent->setTextFormat(Qt::PlainText);
+  poleKontrahent->setGeometry(TwipsRect(120, 60, 4800, 1140));
+  poleKontrahent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ButtonEditAdres = MakeButton(poleAdres_bg, QStringLiteral("Edytuj"), TwipsRect(4980, 840, 700, 345));
+  Label1[10] = MakeLabel(tabKontrahent, QStringLiteral("Wystawia:"), TwipsRect(60, 1480, 1200, 255));
+  Osoby = new QComboBox(tabKontrahent);
+  Osoby->setEditable(true);
+  Osoby->lineEdit()->setMaxLength(50);
+  Osoby->setGeometry(TwipsRect(1320, 1450, 3000, 315));
+  Label1[5] = MakeLabel(tabUwagi, QStringLiteral("Uwagi:"), TwipsRect(60, 60, 3000, 255));
+  poleUwagi[0] = new QPlainTextEdit(tabUwagi);
+  poleUwagi[0]->setGeometry(TwipsRect(60, 300, 5760, 700));
+  Label1[3] =
+      MakeLabel(tabUwagi, QStringLiteral("Dodatkowy tekst na dole strony:"), TwipsRect(60, 1040, 3000, 255));
+  poleUwagi[1] = new QPlainTextEdit(tabUwagi);
+  poleUwagi[1]->setGeometry(TwipsRect(60, 1280, 5760, 700));
+
+  Lista = Grid(ogolne, ColumnCount, TwipsRect(120, 2700, 10860, 2400));
+  ButtonAdd = MakeButton(ogolne, QStringLiteral("Dodaj"), TwipsRect(120, 5160, 900, 345));
+  ButtonEdit = MakeButton(ogolne, QStringLiteral("Edytuj"), TwipsRect(1080, 5160, 900, 345));
+  ButtonDel = MakeButton(ogolne, QStringLiteral("Usuń"), TwipsRect(2040, 5160, 900, 345));
+  ButtonWaluta = MakeButton(ogolne, QStringLiteral("Waluta: PLN"), TwipsRect(3000, 5160, 1500, 345));
+  Label2 = MakeLabel(ogolne, QString(), TwipsRect(4560, 5130, 6420, 420));
+  Label2->setFont(QFont(QStringLiteral("Tahoma"), 8));
+  Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  // The correction tab.
+  Label1[4] = MakeLabel(korekta, QStringLiteral("Numer korekty:"), TwipsRect(120, 120, 2000, 255));
+  Korekta_PoleNumer = TextBox(korekta, 50, TwipsRect(2160, 90, 2000, 315));
+  Korekta_PoleNumer->setAlignment(Qt::AlignRight);
+  Label1[8] = MakeLabel(korekta, QStringLiteral("Data wystawienia korekty:"), TwipsRect(120, 480, 2000, 255));
+  Korekta_poleData[0] = DatePicker(korekta, TwipsRect(2160, 450, 1500, 315));
+  Label1[7] = MakeLabel(korekta, QStringLiteral("Tytuł korekty:"), TwipsRect(120, 840, 2000, 255));
+  Korekta_poleTytul = TextBox(korekta, 255, TwipsRect(2160, 810, 2800, 315));
+  Opis[4] = MakeLabel(korekta, QStringLiteral("Wystawia:"), TwipsRect(5160, 120, 1200, 255));
+  Korekta_Osoby = new QComboBox(korekta);
+  Korekta_Osoby->setEditable(true);
+  Korekta_Osoby->lineEdit()->setMaxLength(50);
+  Korekta_Osoby->setGeometry(TwipsRect(6400, 90, 2400, 315));
+  Opis[2] = MakeLabel(korekta, QStringLiteral("Odbiera:"), TwipsRect(5160, 480, 1200, 255));
+  Korekta_Osoby2 = new QComboBox(korekta);
+  Korekta_Osoby2->setEditable(true);
+  Korekta_Osoby2->lineEdit()->setMaxLength(50);
+  Korekta_Osoby2->setGeometry(TwipsRect(6400, 450, 2400, 315));
+  Label1[12] =
+      MakeLabel(korekta, QStringLiteral("Data otrzymania korekty:"), TwipsRect(5160, 840, 1800, 255));
+  Korekta_poleData[1] = DatePicker(korekta, TwipsRect(7000, 810, 1500, 315));
+  Label1[11] = MakeLabel(korekta, QStringLiteral("Sposób zapłaty:"), TwipsRect(120, 1200, 2000, 255));
+  Sposob2 = new QComboBox(korekta);
+  Sposob2->setEditable(true);
+  Sposob2->lineEdit()->setMaxLength(50);
+  Sposob2->setGeometry(TwipsRect(2160, 1170, 2000, 315));
+  CheckPaid = new QCheckBox(QStringLiteral("Zapłacono"), korekta);
+  CheckPaid->setGeometry(TwipsRect(4300, 1200, 1200, 255));
+  Label1[9] = MakeLabel(korekta, QStringLiteral("Różnica w kwotach:"), TwipsRect(5160, 1200, 3000, 255));
+  Korekta_Roznica = Grid(korekta, 3, QRect());
+  Korekta_Roznica->setRowCount(1);
+  for (int c = 0; c < 3; ++c) Korekta_Roznica->setColumnWidth(c, TwipsToPx(1200));
+  Korekta_Roznica->setGeometry(TwipsRect(5160, 1460, 3 * 1200 + 45, 2 * 300 + 45));
+  Korekta_Roznica->setHorizontalHeaderLabels(
+      {QStringLiteral("Wartość netto"), QStringLiteral("Wartość VAT"), QStringLiteral("Wartość brutto")});
+  Korekta_Lista = Grid(korekta, KorektaColumnCount, TwipsRect(120, 2200, 10860, 2900));
+  Korekta_ButtonEdit = MakeButton(korekta, QStringLiteral("Edytuj"), TwipsRect(120, 5160, 900, 345));
+  Korekta_ButtonDelAll =
+      MakeButton(korekta, QStringLiteral("Usuń korektę"), TwipsRect(1080, 5160, 1400, 345));
+  Label3 = MakeLabel(korekta, QString(), TwipsRect(4560, 5130, 6420, 420));
+  Label3->setFont(QFont(QStringLiteral("Tahoma"), 8));
+  Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  ButtonSave = MakeButton(form, QStringLiteral("Zapisz"), TwipsRect(8760, 6300, 1200, 390));
+  ButtonClose = MakeButton(form, QStringLiteral("Anuluj"), TwipsRect(10080, 6300, 1200, 390));
+  KorektaNoEditInfo_Pic = MakeLabel(form, QStringLiteral("⚠"), TwipsRect(120, 6330, 300, 300));
+  KorektaNoEditInfo = MakeLabel(
+      form,
+      QStringLiteral("Istnieje korekta tego dokumentu! Aby edytować pola faktury należy usunąć korektę."),
+      TwipsRect(480, 6330, 8000, 300));
+  KorektaNoEditInfo->hide();
+  KorektaNoEditInfo_Pic->hide();
+
+  QObject::connect(ButtonAdd, &BlueCommand::Click, form, [this] { ButtonAdd_Click(); });
+  QObject::connect(ButtonEdit, &BlueCommand::Click, form, [this] { ButtonEdit_Click(); });
+  QObject::connect(ButtonDel, &BlueCommand::Click, form, [this] { ButtonDel_Click(); });
+  QObject::connect(ButtonWaluta, &BlueCommand::Click, form, [this] { ButtonWaluta_Click(); });
+  QObject::connect(ButtonEditAdres, &BlueCommand::Click, form, [this] { ButtonEditAdres_Click(); });
+  QObject::connect(BlueCommand1, &BlueCommand::Click, form, [this] { BlueCommand1_Click(); });
+  QObject::connect(ButtonClose, &BlueCommand::Click, form, [this] { ButtonClose_Click(); });
+  QObject::connect(Korekta_ButtonEdit, &BlueCommand::Click, form, [this] { Korekta_ButtonEdit_Click(); });
+  QObject::connect(Lista, &QTableWidget::cellDoubleClicked, form, [this] {
+    if (ButtonEdit->isVisible()) ButtonEdit_Click();
+  });
+  QObject::connect(Korekta_Lista, &QTableWidget::cellDoubleClicked, form,
+                   [this] { Korekta_ButtonEdit_Click(); });
+  QObject::connect(IsTermin, &QCheckBox::clicked, form, [this] { IsTermin_Click(); });
+  QObject::connect(poleRodzaj, &QComboBox::activated, form, [this] { poleRodzaj_Click(); });
+  OnFocus(poleNumer, [this] { poleNumer_GotFocus(); });
+  OnFocus(Korekta_PoleNumer, [this] { Korekta_PoleNumer_GotFocus(); });
+  OnFocus(poleWplaty, {}, [this] { poleWplaty_LostFocus(); });
+  for (QPlainTextEdit* box : poleUwagi) {
+    LimitPlainText(box, 255);
+    // Enter in a remarks box is a new line, not the save.
+    OnFocus(
+        box, [this] { ButtonSave->SetDisplayAsDefault(false); },
+        [this] { ButtonSave->SetDisplayAsDefault(true); });
+  }
+}
+
+void Faktury_edit::Form_Load() {
+  BuildWindow();
+  // 1. The three collections.
+  fakturaCeny_.clear();
+  listaTowary_.clear();
+  korektaCeny_.clear();
+  // 3.
+  Wedlug = 1;
+  NowaPozycja = false;
+  // 4.-8. The grids with their header rows alone.
+  Lista->setRowCount(0);
+  Korekta_Lista->setRowCount(0);
+  QStringList headers;
+  for (int c = 0; c < ColumnCount; ++c) {
+    headers << QString::fromUtf8(kHeaders[c]);
+    Lista->setColumnWidth(c, TwipsToPx(kWidths[c]));
+  }
+  Lista->setHorizontalHeaderLabels(headers);
+  for (int c = 0; c < Korekta_Lista->columnCount(); ++c) {
+    Korekta_Lista->setHorizontalHeaderItem(c, new QTableWidgetItem(headers[c]));
+    Korekta_Lista->setColumnWidth(c, Lista->columnWidth(c));
+  }
+  // 9. The persons.
+  FillPersons(Osoby, LoadOsoby(*CurrentDatabase));
+  // 10.
+  IsTermin_Click();
+  poleRodzaj_Click();
+}
+
+QVector<Row> Faktury_edit::Rows(const QTableWidget* grid) const {
+  QVector<Row> rows;
+  if (!grid) return rows;
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    Row row;
+    for (int c = 0; c < grid->columnCount(); ++c) row << Cell(grid, r, c);
+    rows << row;
+  }
+  return rows;
+}
+
+void Faktury_edit::FillRow(QTableWidget* grid, int row, const Row& cells) {
+  for (int c = 0; c < cells.size() && c < grid->columnCount(); ++c)
+    grid->setItem(row, c, new QTableWidgetItem(cells[c]));
+  for (int c : {int(ColIlosc), int(ColNetto), int(ColBrutto), int(ColUpust)})
+    if (QTableWidgetItem* item = grid->item(row, c))
+      item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+// ---- Loading ----------------------------------------------------------------
+
+bool Faktury_edit::GetInfo() {
+  try {
+    // 1.
+    KontrahentInfo = std::make_unique<clsKonData>();
+    sumator_ = std::make_unique<cSumator>();
+    // 2.
+    const StoredInvoice f = LoadInvoice(*CurrentDatabase, poleId.toLongLong());
+    if (!Form) Form_Load();
+    Fill(f);
+    return true;
+  } catch (const std::exception& e) {
+    vb::MsgBox(QStringLiteral("GetInfo: ") + QString::fromUtf8(e.what()), vb::vbOKOnly);
+    Form_Unload();
+    return false;
+  }
+}
+
+void Faktury_edit::Fill(const StoredInvoice& f) {
+  Rodzaj = f.rodzaj;
+  const bool zakup = Rodzaj == 1;
+  // 3.1
+  IsSzablon = f.szablon;
+  const bool korekta = f.korekta;
+  Osoby->setCurrentIndex(0);
+  // 3.2
+  if (!IsSzablon) {
+    IsProforma = f.proforma;
+    poleData[0]->setDate(f.dataWystawienia);
+    poleData[1]->setDate(f.dataSprzedazy);
+    poleData[2]->setDate(f.terminZaplaty);
+    poleNumer->setText(f.numer);
+    DataWystawienia = f.dataWystawienia;
+  } else {
+    poleNumer->setText(f.szablonNazwa);
+    poleRodzaj->setCurrentIndex(zakup ? 1 : 0);
+    poleRodzaj_Click();
+  }
+  // 3.3
+  if (!zakup) OnlyMonth[0]->setChecked(f.dataSprzedazyMini);
+  OnlyMonth[1]->setChecked(f.terminZaplatyMini);
+  // 3.4
+  poleSposob->setEditText(f.sposob);
+  poleId = QString::number(f.id);
+  Wedlug = 1;
+  // 3.5
+  sumator_->SetWaluta(f.walutaKurs);
+  waluta_ = f.waluta;
+  walutaSymbol_ = f.walutaSymbol;
+  walutaTabela_ = f.walutaTabela;
+  walutaWartosc_ = f.walutaKurs;
+  ButtonWaluta->SetCaption(QStringLiteral("Waluta: ") +
+                           (walutaWartosc_ != 1.0 ? walutaSymbol_ : QStringLiteral("PLN")));
+  // 3.6
+  if (zakup) {
+    OnlyMonth[0]->hide();
+    poleData[1]->resize(poleData[0]->size());
+  }
+  // 3.7
+  IsTermin->setChecked(f.isTermin);
+  IsTermin_Click();
+  IsZaplacono->setChecked(f.isZaplacono);
+  // 3.8, 3.9
+  poleUwagi[0]->setPlainText(f.uwagi);
+  poleUwagi[1]->setPlainText(f.addfield);
+  poleWplaty->setText(vb::Format(f.wplaty, QStringLiteral("0.00")));
+  wplatyKwota_ = f.wplaty;
+  // 3.10
+  KontrahentInfo->Id = f.kontrahentId;
+  KontrahentInfo->Kod = f.kod;
+  KontrahentInfo->NIP = f.nip;
+  KontrahentInfo->Nazwa = f.nazwisko;
+  KontrahentInfo->Symbol = f.symbol;
+  KontrahentInfo->Ulica = f.ulica;
+  KontrahentInfo->Miejscowosc = f.miejscowosc;
+  KontrahentInfo->Osoba = f.osobaKontrahenta;
+  // 3.11
+  kontoNumer_ = f.kontoNumer;
+  kontoBic_ = f.kontoBic;
+  SetKonto_Nazwa(f.kontoNazwa);
+  // 3.12
+  SetPersonText(Osoby, f.osobaFirmy);
+  // 3.13
+  korektaVisible_ = korekta;
+  SSTab1->setTabVisible(1, korekta);
+  if (korekta) {
+    Sposob2->setEditText(f.korektaSposob);
+    Korekta_poleData[0]->setDate(f.korektaData);
+    if (f.isPaid.isValid() && !f.isPaid.isNull()) CheckPaid->setChecked(f.isPaid.toLongLong() != 0);
+    Korekta_poleData[1]->setVisible(zakup);
+    Label1[12]->setVisible(zakup);
+    if (zakup) Korekta_poleData[1]->setDate(f.korektaDataOtrzymania);
+    Korekta_PoleNumer->setText(f.korektaNumer);
+    Korekta_poleTytul->setText(f.korektaTytul);
+  }
+  // 3.14
+  if (Panel* panel = Panel::Instance(); panel && panel->Faktury_Lista) {
+    if (ListItem* item = panel->Faktury_Lista->SelectedItem()) Faktury_Lista_Index = item->Index();
+  }
+  // 3.15, 3.16
+  KontrahentInfo->MakeCaption();
+  poleKontrahent->setText(KontrahentInfo->Caption);
+  Form->setWindowTitle(
+      QStringLiteral("Faktura VAT ") +
+      (zakup ? QStringLiteral("zakupu")
+             : (IsProforma || f.proforma ? QStringLiteral("proforma") : QStringLiteral("sprzedaży"))));
+  // 4.
+  Label1[10]->setText(zakup ? QStringLiteral("Odbiera:") : QStringLiteral("Wystawia:"));
+  Label1[6]->setText(zakup ? QStringLiteral("Data otrzymania faktury:") : QStringLiteral("Data sprzedaży:"));
+  // 5.
+  if (korekta) {
+    QComboBox* firmy = zakup ? Korekta_Osoby2 : Korekta_Osoby;
+    QComboBox* kontrahenta = zakup ? Korekta_Osoby : Korekta_Osoby2;
+    FillPersons(firmy, LoadOsoby(*CurrentDatabase));
+    SetPersonText(firmy, f.korektaOsobaFirmy);
+    FillPersons(kontrahenta,
+                LoadKontakty(*CurrentDatabase, f.kontrahentId.isEmpty() ? -1 : f.kontrahentId.toLongLong()));
+    SetPersonText(kontrahenta, f.korektaOsobaKontrahenta);
+  }
+  // 7. The lines.
+  Lista->setRowCount(0);
+  Korekta_Lista->setRowCount(0);
+  for (const StoredLine& l : f.lines) {
+    const int r = Lista->rowCount();
+    Lista->insertRow(r);
+    FillRow(Lista, r,
+            StoredLineCells(l.nazwa, l.indeks, l.jm, l.sww, l.ilosc, l.brutto, l.vat, l.upust, AmountFormat));
+    SetListaNew(l.idTowar);
+    SetFakturaNew(Ogolny(l.brutto));
+    if (korekta) {
+      Korekta_Lista->insertRow(r);
+      FillRow(Korekta_Lista, r,
+              StoredLineCells(l.korektaNazwa, l.korektaIndeks, l.korektaJm, l.korektaSww, l.korektaIlosc,
+                              l.korektaBrutto, l.korektaVat, QVariant(), AmountFormat));
+      SetKorektaNew(Ogolny(l.korektaBrutto));
+    }
+  }
+  // 8.
+  PrzeliczListe();
+  CalculateValues();
+  if (korekta) {
+    CalculateDifference();
+    Korekta_CalculateValues();
+  }
+  // 10.
+  const QStringList sposoby = LoadSposoby(*CurrentDatabase);
+  const QString sposob = poleSposob->currentText();
+  poleSposob->addItems(sposoby);
+  poleSposob->setEditText(sposob);
+  // 11.
+  if (korekta) {
+    const QString text = Sposob2->currentText();
+    Sposob2->addItems(sposoby);
+    Sposob2->setEditText(text);
+    Korekta_ButtonEdit->show();
+    for (BlueCommand* b : {ButtonAdd, ButtonWaluta, ButtonEdit, ButtonDel}) b->hide();
+    CalculateDifference();
+    KorektaNoEditInfo->show();
+    KorektaNoEditInfo_Pic->show();
+  }
+  if (!IsSzablon) {
+    // 12. The working copy of the payments.
+    WplatyID = CopyPayments(*CurrentDatabase, f.id);
+  } else {
+    // 13.
+    QFont normal = poleNumer->font();
+    normal.setBold(false);
+    poleNumer->setFont(normal);
+    poleNumer->setAlignment(Qt::AlignLeft);
+    Label1[0]->setText(QStringLiteral("Rodzaj:"));
+    poleData[0]->hide();
+    poleRodzaj->show();
+    for (QDateEdit* d : poleData) {
+      d->setDate(QDate::currentDate());
+      d->setEnabled(false);
+    }
+    Label1[2]->setText(QStringLiteral("Nazwa szablonu:"));
+    BlueCommand1->setEnabled(false);
+  }
+}
+
+void Faktury_edit::Show() {
+  if (!Form) return;
+  Form->exec();
+  Form_Unload();
+}
+
+void Faktury_edit::Form_Unload() {
+  if (WplatyID < 0 && CurrentDatabase) {
+    try {
+      DeletePaymentCopies(*CurrentDatabase, WplatyID);
+    } catch (const std::exception& e) {
+      ShowUnexpectedError(QString::fromUtf8(e.what()));
+    }
+  }
+  KontrahentInfo.reset();
+  sumator_.reset();
+  fakturaCeny_.clear();
+  listaTowary_.clear();
+  korektaCeny_.clear();
+  korektaVisible_ = false;
+  if (!Form) return;
+  QDialog* form = Form;
+  Form = nullptr;
+  SSTab1 = SSTab2 = nullptr;
+  Label1.clear();
+  Opis.clear();
+  Label2 = Label3 = Label4 = nullptr;
+  poleNumer = poleWplaty = poleKonto = Korekta_PoleNumer = Korekta_poleTytul = nullptr;
+  poleData.fill(nullptr);
+  Korekta_poleData.fill(nullptr);
+  OnlyMonth.fill(nullptr);
+  poleUwagi.fill(nullptr);
+  poleRodzaj = poleSposob = Osoby = Korekta_Osoby = Korekta_Osoby2 = Sposob2 = nullptr;
+  IsTermin = IsZaplacono = CheckPaid = nullptr;
+  BlueCommand1 = ButtonKonto = ButtonEditAdres = ButtonAdd = ButtonEdit = ButtonDel = ButtonWaluta = nullptr;
+  ButtonSave = ButtonClose = Korekta_ButtonEdit = Korekta_ButtonDelAll = nullptr;
+  poleAdres_bg = nullptr;
+  poleKontrahent = KorektaNoEditInfo = KorektaNoEditInfo_Pic = nullptr;
+  Lista = Korekta_Lista = Korekta_Roznica = nullptr;
+  form->hide();
+  form->deleteLater();
+  form->setObjectName(QString());  // not a loaded window from here on
+}
+
+// ---- Collections and totals ---------------------------------------------------
+
+void Faktury_edit::SetFakturaNew(const QString& value) { fakturaCeny_ << value; }
+void Faktury_edit::SetFakturaValue(qint64 index, const QString& value) {
+  if (index >= 1 && index <= fakturaCeny_.size()) fakturaCeny_[index - 1] = value;
+}
+void Faktury_edit::SetListaNew(const QString& value) { listaTowary_ << value; }
+void Faktury_edit::SetListaValue(qint64 index, const QString& value) {
+  if (index >= 1 && index <= listaTowary_.size()) listaTowary_[index - 1] = value;
+}
+void Faktury_edit::SetKorektaNew(const QString& value) { korektaCeny_ << value; }
+void Faktury_edit::SetKorektaValue(qint64 index, const QString& value) {
+  if (index >= 1 && index <= korektaCeny_.size()) korektaCeny_[index - 1] = value;
+}
+
+void Faktury_edit::PrzeliczListe() {
+  if (sumator_) fakturyedit::PrzeliczListe(*sumator_, Rows(Lista), fakturaCeny_);
+}
+
+void Faktury_edit::CalculateValues() {
+  if (!sumator_ || !Label2) return;
+  bruttoRazem_ = sumator_->RazemBrutto();
+  const TotalsText t =
+      FormatTotals({sumator_->RazemNetto(), sumator_->RazemVat(), sumator_->RazemBrutto()},
+                   {sumator_->RazemWalutaNetto(), sumator_->RazemWalutaVat(), sumator_->RazemWalutaBrutto()},
+                   walutaWartosc_, walutaSymbol_);
+  QFont font = Label2->font();
+  font.setPointSize(t.pointSize);
+  Label2->setFont(font);
+  Label2->setText(t.text);
+}
+
+void Faktury_edit::CalculateDifference() {
+  if (!Korekta_Roznica) return;
+  const Roznica d = fakturyedit::CalculateDifference(Rows(Lista), fakturaCeny_, Rows(Korekta_Lista),
+                                                     korektaCeny_, walutaWartosc_, walutaSymbol_);
+  Label1[9]->setText(d.caption);
+  for (int c = 0; c < 3; ++c) {
+    auto* item = new QTableWidgetItem(d.cells[c]);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Korekta_Roznica->setItem(0, c, item);
+  }
+}
+
+void Faktury_edit::Korekta_CalculateValues() {
+  if (!Label3) return;
+  const KorektaSumy k =
+      fakturyedit::Korekta_CalculateValues(Rows(Korekta_Lista), korektaCeny_, walutaWartosc_, walutaSymbol_);
+  bruttoRazem_ = k.waluta.brutto;
+  QFont font = Label3->font();
+  font.setPointSize(k.label.pointSize);
+  Label3->setFont(font);
+  Label3->setText(k.label.text);
+}
+
+// ---- Line editing ---------------------------------------------------------------
+
+// The line object preset from grid row r with what both line edits share.
+clsTowarPole Faktury_edit::PresetLine(const QTableWidget* grid, int r, bool choice) const {
+  clsTowarPole line;
+  line.Choice = choice;
+  line.KontrahentId = KontrahentInfo ? KontrahentInfo->Id : QString();
+  line.Rodzaj = Rodzaj;
+  line.Id = listaTowary_.value(r);
+  line.Export = walutaWartosc_ != 1.0;
+  line.Nazwa = Cell(grid, r, ColNazwa);
+  line.PKWiU = Cell(grid, r, ColPKWiU);
+  const QString ilosc = Cell(grid, r, ColIlosc);
+  line.Ilosc = vb::IsNumeric(ilosc) ? Liczba(ilosc) : 1;
+  line.Indeks = Cell(grid, r, ColIndeks);
+  return line;
+}
+
+void Faktury_edit::ButtonAdd_Click() {
+  NowaPozycja = true;
+  const int r = Lista->rowCount();
+  Lista->insertRow(r);
+  Lista->setItem(r, ColUpust, new QTableWidgetItem(QStringLiteral("0")));
+  Lista->setCurrentCell(r, 0);
+  SetFakturaNew(QStringLiteral("0"));
+  SetListaNew(QString());
+  ButtonEdit_Click();
+}
+
+void Faktury_edit::ButtonEdit_Click() {
+  const int r = Lista->currentRow();
+  if (r < 0) {
+    NowaPozycja = false;
+    return;
+  }
+  clsTowarPole line = PresetLine(Lista, r, true);
+  line.Upust = Liczba(Cell(Lista, r, ColUpust));
+  if (NowaPozycja) {
+    if (!hidePolaJm.isEmpty()) line.Jm = hidePolaJm;
+    if (!hidePolaVat.isEmpty()) line.Vat = hidePolaVat;
+  } else {
+    line.Jm = Cell(Lista, r, ColJm);
+    line.Vat = Cell(Lista, r, ColVat);
+  }
+  line.Brutto = Liczba(fakturaCeny_.value(r));
+  ShowLine(line);
+  if (line.Changed) {
+    SetFakturaValue(r + 1, Ogolny(line.Brutto));
+    hidePolaJm = line.Jm;
+    hidePolaVat = line.Vat;
+    SetListaValue(r + 1, line.Id);
+    FillRow(Lista, r,
+            EditedLineCells(line.Nazwa, line.Indeks, line.Jm, line.PKWiU, line.Ilosc, line.Netto, line.Vat,
+                            line.Brutto, line.Upust, AmountFormat));
+    PrzeliczListe();
+    CalculateValues();
+  }
+  NowaPozycja = false;
+}
+
+void Faktury_edit::ButtonDel_Click() {
+  const int r = Lista->currentRow();
+  if (r < 0 || r >= Lista->rowCount()) return;
+  fakturaCeny_.removeAt(r);
+  listaTowary_.removeAt(r);
+  if (Lista->rowCount() < 2)
+    Lista->setRowCount(0);
+  else
+    Lista->removeRow(r);
+  PrzeliczListe();
+  CalculateValues();
+}
+
+void Faktury_edit::Korekta_ButtonEdit_Click() {
+  const int r = Korekta_Lista->currentRow();
+  if (r < 0) return;
+  clsTowarPole line = PresetLine(Korekta_Lista, r, false);
+  line.Jm = Cell(Korekta_Lista, r, ColJm);
+  line.Vat = Cell(Korekta_Lista, r, ColVat);
+  line.Brutto = Liczba(korektaCeny_.value(r));
+  ShowLine(line);
+  if (!line.Changed) return;
+  SetKorektaValue(r + 1, Ogolny(line.Brutto));
+  FillRow(Korekta_Lista, r,
+          EditedLineCells(line.Nazwa, line.Indeks, line.Jm, line.PKWiU, line.Ilosc, line.Netto, line.Vat,
+                          line.Brutto, QVariant(), AmountFormat));
+  CalculateDifference();
+  Korekta_CalculateValues();
+}
+
+// ---- Header fields ------------------------------------------------------------
+
+void Faktury_edit::ButtonWaluta_Click() {
+  ShowWalutaDialog(*this);
+  if (sumator_ && sumator_->Waluta() != walutaWartosc_) {
+    sumator_->SetWaluta(walutaWartosc_);
+    PrzeliczListe();
+    CalculateValues();
+  }
+}
+
+void Faktury_edit::ButtonEditAdres_Click() {
+  if (!KontrahentInfo) return;
+  KontrahentInfo->Show();
+  if (KontrahentInfo->Changed) poleKontrahent->setText(KontrahentInfo->Caption);
+}
+
+void Faktury_edit::IsTermin_Click() {
+  const bool on = IsTermin->isChecked();
+  OnlyMonth[1]->setEnabled(on);
+  if (!IsSzablon) poleData[2]->setEnabled(on);
+}
+
+void Faktury_edit::poleRodzaj_Click() {
+  if (!IsSzablon) return;
+  const bool sprzedaz = poleRodzaj->currentIndex() == 0;
+  Label1[10]->setText(sprzedaz ? QStringLiteral("Wystawia:") : QStringLiteral("Odbiera:"));
+  Label1[6]->setEnabled(sprzedaz);
+  OnlyMonth[0]->setEnabled(sprzedaz);
+}
+
+void Faktury_edit::poleWplaty_LostFocus() {
+  if (IsSzablon) {
+    if (!vb::IsNumeric(poleWplaty->text())) poleWplaty->setText(QStringLiteral("0"));
+  } else {
+    poleWplaty->setText(Ogolny(wplatyKwota_));
+  }
+}
+
+void Faktury_edit::poleNumer_GotFocus() { poleNumer->selectAll(); }
+void Faktury_edit::Korekta_PoleNumer_GotFocus() { Korekta_PoleNumer->selectAll(); }
+
+void Faktury_edit::BlueCommand1_Click() {
+  if (ShowPayments) ShowPayments(*this);
+}
+
+void Faktury_edit::ButtonClose_Click() {
+  if (Form) Form->done(QDialog::Rejected);
+}
+
+// ---- Opening ----------------------------------------------------------------------
+
+bool OpenFakturyEdit(qint64 id) {
+  Faktury_edit& editor = Faktury_edit::Instance();
+  editor.poleId = QString::number(id);
+  if (!editor.GetInfo()) return false;
+  editor.Show();
+  return true;
+}
+
+namespace {
+
+void FakturyMnuEdit_Click(Panel& panel) {
+  ListItem* item = panel.Faktury_Lista ? panel.Faktury_Lista->SelectedItem() : nullptr;
+  if (!item) {
+    panel.RunToolbarCommand(QStringLiteral("new"));
+    return;
+  }
+  OpenFakturyEdit(KeyToId(item->Key));
+  if (panel.Faktury_changed && PageHooks.Faktury_ShowPreview) PageHooks.Faktury_ShowPreview(panel);
+}
+
+}  // namespace
+
+void InstallFakturyEdit() { RegisterCommand(QStringLiteral("FakturyMnuEdit"), FakturyMnuEdit_Click); }

@@ -1,0 +1,79 @@
+#pragma once
+// The invoice editor's reads and the working copy of an invoice's payments.
+// Free functions on a company database; the window holds no SQL.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include "platform/db.h"
+
+namespace fakturyedit {
+
+// One stored line with its correction columns (Null read as "" or 0).
+struct StoredLine {
+  QString nazwa, indeks, jm, sww, vat, idTowar;
+  QVariant ilosc;
+  double brutto = 0;  // the text column read by the Polish number rule
+  QVariant upust;
+  QString korektaNazwa, korektaIndeks, korektaJm, korektaSww, korektaVat;
+  QVariant korektaIlosc;
+  double korektaBrutto = 0;
+};
+
+// A person list entry: the name shown and the row's id.
+struct Osoba {
+  QString nazwisko;
+  qint64 id = 0;
+};
+
+// The row of faktury as the editor shows it.
+struct StoredInvoice {
+  qint64 id = 0;
+  int rodzaj = 0;
+  bool szablon = false, korekta = false, proforma = false;
+  QDate dataWystawienia, dataSprzedazy, terminZaplaty;
+  QString numer, szablonNazwa, sposob;
+  bool dataSprzedazyMini = false, terminZaplatyMini = false;
+  double walutaKurs = 1;  // rounded to 0.0000
+  QString waluta, walutaSymbol, walutaTabela;
+  bool isTermin = false, isZaplacono = false;
+  QString uwagi, addfield;
+  double wplaty = 0;
+  QString kontrahentId;  // "" for -1
+  QString nazwisko, symbol, ulica, miejscowosc, kod, nip;
+  QString osobaKontrahenta, osobaFirmy;
+  QString kontoNazwa, kontoNumer, kontoBic;
+  // Correction header.
+  QString korektaSposob, korektaNumer, korektaTytul;
+  QDate korektaData, korektaDataOtrzymania;
+  QVariant isPaid;  // Null when not stored
+  QString korektaOsobaFirmy, korektaOsobaKontrahenta;
+  QVector<StoredLine> lines;  // by rowid
+};
+
+// Reads invoice id with its lines in rowid order. A missing row throws
+// db::Error errNoCurrentRecord.
+StoredInvoice LoadInvoice(db::Database& db, qint64 id);
+// The firm's persons (osoby_wyst) in Polish alphabetical order.
+QList<Osoba> LoadOsoby(db::Database& db);
+// The contact persons of a contractor in alphabetical order.
+QList<Osoba> LoadKontakty(db::Database& db, qint64 kontrahentId);
+// The payment methods (opcje_sposob) in stored order.
+QStringList LoadSposoby(db::Database& db);
+
+struct Konto {
+  QString bank, numer, bic;
+};
+// The firm's bank accounts in table order.
+QList<Konto> LoadKonta(db::Database& db);
+
+// Copies the payments of the invoice under a new negative invoice id that no
+// row of faktury_wplaty holds, in one transaction, and returns that id.
+qint64 CopyPayments(db::Database& db, qint64 invoiceId);
+// Removes the working copies held under a negative id.
+void DeletePaymentCopies(db::Database& db, qint64 wplatyId);
+
+}  // namespace fakturyedit

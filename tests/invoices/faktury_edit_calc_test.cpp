@@ -1,0 +1,227 @@
+// What the invoice editor computes without its window: line cells, totals
+// text, the correction's differences and totals, the days of a payment term.
+#include <gtest/gtest.h>
+
+#include "invoices/faktury_edit_calc.h"
+#include "invoices/sumator.h"
+
+using namespace fakturyedit;
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+// A grid row with only what the computations read.
+Row Line(const char* ilosc, const char* vat, const char* upust = "0") {
+  Row r{S("x"), "", "", "", S(ilosc), "", S(vat), ""};
+  r << S(upust);
+  return r;
+}
+
+}  // namespace
+
+TEST(FakturyEditCells, StoredLineTable) {
+  struct Case {
+    double brutto;
+    const char* vat;
+    QVariant upust;
+    const char* format;
+    const char *netto, *bruttoCell, *upustCell;
+  } cases[] = {
+      {123, "23", 0.0, "0.00", "100,00", "123,00", "0"},  // 123 - 123*23/123 = 100
+      {123, "zw", 0.0, "0.00", "123,00", "123,00", "0"},  // no number: 0 %
+      {12.3456, "0", 5.0, "0.00", "12,35", "12,35", "5"},
+      {12.3456, "0", 2.5, "0.000", "12,346", "12,346", "2,5"},
+      {10, "8", QVariant(QStringLiteral("abc")), "0.00", "9,26", "10,00", "0"},  // 10/1.08 = 9.259
+  };
+  for (const Case& c : cases) {
+    const Row row = StoredLineCells(S("Śruba"), S("I1"), S("szt."), S("25.1"), 2.5, c.brutto, S(c.vat),
+                                    c.upust, S(c.format));
+    ASSERT_EQ(row.size(), ColumnCount);
+    EXPECT_EQ(row[ColIlosc], S("2,5"));
+    EXPECT_EQ(row[ColNetto], S(c.netto)) << c.brutto << c.vat;
+    EXPECT_EQ(row[ColBrutto], S(c.bruttoCell));
+    EXPECT_EQ(row[ColVat], S(c.vat));
+    EXPECT_EQ(row[ColUpust], S(c.upustCell));
+  }
+  // A corrected line has no discount cell.
+  EXPECT_EQ(StoredLineCells("a", "", "", "", 1.0, 1, "23", QVariant(), "0.00").size(), KorektaColumnCount);
+}
+
+TEST(FakturyEditCells, StawkaAndOgolny) {
+  EXPECT_EQ(StawkaCala("23"), 23);
+  EXPECT_EQ(StawkaCala("zw."), 0);
+  EXPECT_EQ(StawkaCala(""), 0);
+  EXPECT_EQ(StawkaCala("7,5"), 8);  // "0" format: halves away from zero
+  EXPECT_EQ(Ogolny(12.3456), S("12,3456"));
+  EXPECT_EQ(Ogolny(5), S("5"));
+  EXPECT_EQ(Liczba(S("12,30")), 12.3);
+  EXPECT_EQ(Liczba(S("12.30x")), 0.0);
+}
+
+TEST(FakturyEditTotals, ZlotyAndCurrency) {
+  // 2 x 12,30 at 23 %: gross 24,60, net 24,60/1,23 = 20,00, VAT 4,60.
+  for (int mode : {0, 1, 2}) {
+    cSumator s;
+    s.SetRodzaj(mode);
+    PrzeliczListe(s, {Line("2", "23")}, {S("12,3")});
+    TotalsText t =
+        FormatTotals({s.RazemNetto(), s.RazemVat(), s.RazemBrutto()},
+                     {s.RazemWalutaNetto(), s.RazemWalutaVat(), s.RazemWalutaBrutto()}, 1.0, "PLN");
+    EXPECT_EQ(t.pointSize, 8);
+    EXPECT_EQ(t.text, S("Wartość netto: [20,00] zł; VAT: [4,60] zł; brutto: [24,60] zł")) << mode;
+    // The same line at EUR 4: złoty 80,00 / 18,40 / 98,40.
+    s.SetWaluta(4);
+    PrzeliczListe(s, {Line("2", "23")}, {S("12,3")});
+    t = FormatTotals({s.RazemNetto(), s.RazemVat(), s.RazemBrutto()},
+                     {s.RazemWalutaNetto(), s.RazemWalutaVat(), s.RazemWalutaBrutto()}, 4.0, "EUR");
+    EXPECT_EQ(t.pointSize, 7);
+    EXPECT_EQ(t.text, S("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR") + kCRLF +
+                          S("Wartość netto: [80,00] zł; VAT: [18,40] zł; brutto: [98,40] zł"))
+        << mode;
+  }
+}
+
+TEST(FakturyEditTotals, PricesComeFromTheCollectionNotTheCell) {
+  cSumator s;
+  Row row = Line("1", "0");
+  row[ColBrutto] = S("12,35");
+  PrzeliczListe(s, {row}, {S("12,3456")});
+  EXPECT_DOUBLE_EQ(s.RazemBrutto(), 12.35);  // R2(12.3456)
+  row[ColIlosc] = S("2");
+  PrzeliczListe(s, {row}, {S("12,3456")});
+  EXPECT_NEAR(s.RazemBrutto(), 24.69, 1e-9);  // 2 x 12,3456 = 24,6912, not 2 x 12,35
+}
+
+TEST(FakturyEditTotals, EmptyRowOfACancelledAddCountsNothing) {
+  cSumator s;
+  Row empty{"", "", "", "", "", "", "", "", S("0")};
+  PrzeliczListe(s, {Line("2", "23"), empty}, {S("12,3"), S("0")});
+  EXPECT_NEAR(s.RazemBrutto(), 24.6, 1e-9);
+  PrzeliczListe(s, {}, {});
+  EXPECT_EQ(FormatTotals({s.RazemNetto(), s.RazemVat(), s.RazemBrutto()}, {}, 1.0, "").text,
+            S("Wartość netto: [0,00] zł; VAT: [0,00] zł; brutto: [0,00] zł"));
+}
+
+TEST(FakturyEditKorekta, DifferencesAndCorrectedTotals) {
+  struct Case {
+    const char* what;
+    QVector<Row> lista;
+    QStringList ceny;
+    QVector<Row> korekta;
+    QStringList korektaCeny;
+    double kurs;
+    const char* symbol;
+    QStringList cells;
+    const char* caption;
+    const char* label;
+    double brutto;
+  } cases[] = {
+      // Invoice: 1 x 12,30 (net 10,00, VAT 2,30). Correction: 2 x 12,30
+      // (net 20,00, VAT 4,60). Differences 10,00 / 2,30 / 12,30.
+      {"quantity 1 to 2",
+       {Line("1", "23")},
+       {"12,3"},
+       {Line("2", "23")},
+       {"12,3"},
+       1.0,
+       "PLN",
+       {"10,00", "2,30", "12,30"},
+       "Różnica w kwotach (zł):",
+       "Wartość netto: [20,00] zł; VAT: [4,60] zł; brutto: [24,60] zł",
+       24.6},
+      // 10 % off 12,30: net 10 - 1 = 9,00, VAT 2,07. Corrected 11,07 at 23 %:
+      // net 9,00, VAT 2,07. No difference.
+      {"discount folded into the corrected price",
+       {Line("1", "23", "10")},
+       {"12,3"},
+       {Line("1", "23")},
+       {"11,07"},
+       1.0,
+       "PLN",
+       {"0,00", "0,00", "0,00"},
+       "Różnica w kwotach (zł):",
+       "Wartość netto: [9,00] zł; VAT: [2,07] zł; brutto: [11,07] zł",
+       11.07},
+      // Three lines of 0,333 at zw.: invoice net 3 x R2(0,333) = 0,99;
+      // corrected net unrounded 0,999. Label rounds per line: 0,99.
+      {"corrected net unrounded",
+       {Line("1", "zw."), Line("1", "zw."), Line("1", "zw.")},
+       {"0,333", "0,333", "0,333"},
+       {Line("1", "zw."), Line("1", "zw."), Line("1", "zw.")},
+       {"0,333", "0,333", "0,333"},
+       1.0,
+       "PLN",
+       {"0,01", "0,00", "0,01"},
+       "Różnica w kwotach (zł):",
+       "Wartość netto: [0,99] zł; VAT: [0,00] zł; brutto: [0,99] zł",
+       0.99},
+      // EUR 4,5: differences in euro; złoty line from the unit net x 4,5:
+      // 2 x 10 x 4,5 = 90,00, VAT 20,70.
+      {"EUR at 4,5",
+       {Line("1", "23")},
+       {"12,3"},
+       {Line("2", "23")},
+       {"12,3"},
+       4.5,
+       "EUR",
+       {"10,00", "2,30", "12,30"},
+       "Różnica w kwotach (EUR):",
+       "Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR\r\n"
+       "Wartość netto: [90,00] zł; VAT: [20,70] zł; brutto: [110,70] zł",
+       24.6},
+      // A decrease shows its sign; a price that is no number counts 0.
+      {"decrease and bad price",
+       {Line("2", "23"), Line("1", "23")},
+       {"12,3", "abc"},
+       {Line("1", "23"), Line("1", "23")},
+       {"12,3", "abc"},
+       1.0,
+       "PLN",
+       {"-10,00", "-2,30", "-12,30"},
+       "Różnica w kwotach (zł):",
+       "Wartość netto: [10,00] zł; VAT: [2,30] zł; brutto: [12,30] zł",
+       12.3},
+  };
+  for (const Case& c : cases) {
+    const Roznica d = CalculateDifference(c.lista, c.ceny, c.korekta, c.korektaCeny, c.kurs, S(c.symbol));
+    EXPECT_EQ(d.cells, c.cells) << c.what;
+    EXPECT_EQ(d.caption, S(c.caption)) << c.what;
+    const KorektaSumy k = Korekta_CalculateValues(c.korekta, c.korektaCeny, c.kurs, S(c.symbol));
+    EXPECT_EQ(k.label.text, S(c.label)) << c.what;
+    EXPECT_EQ(k.label.pointSize, c.kurs == 1.0 ? 8 : 7) << c.what;
+    EXPECT_NEAR(k.waluta.brutto, c.brutto, 1e-9) << c.what;
+  }
+}
+
+TEST(FakturyEditTermin, DaysBetweenAndParse) {
+  const QDate march1(2024, 3, 1);
+  EXPECT_EQ(DniMiedzy(march1, QDate(2024, 3, 15)), 14);
+  EXPECT_EQ(DniMiedzy(march1, march1), 0);
+  EXPECT_EQ(DniMiedzy(march1, QDate(2024, 2, 27)), -3);
+
+  struct Case {
+    const char* text;
+    bool ok;
+    int dni;
+  } cases[] = {
+      {"14", true, 14},       {"-3", true, -3},         {"2,5", true, 2},  // half to even
+      {"3,5", true, 4},       {"abc", false, 0},        {"", false, 0},       {"40000", false, 0},
+      {"32767", true, 32767}, {"-32768", true, -32768}, {"-32769", false, 0}, {"1e10", false, 0},
+  };
+  for (const Case& c : cases) {
+    int dni = 999;
+    EXPECT_EQ(ParseDni(S(c.text), march1, dni), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(dni, c.dni) << c.text;
+    }
+  }
+  int dni = 0;
+  // A due date past the pickers' last day is refused like a bad number.
+  EXPECT_FALSE(ParseDni("10", QDate(9999, 12, 25), dni));
+  EXPECT_TRUE(ParseDni("6", QDate(9999, 12, 25), dni));
+  EXPECT_EQ(DniZTekstu("abc"), 0);
+  EXPECT_EQ(DniZTekstu("7"), 7);
+}

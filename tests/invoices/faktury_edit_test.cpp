@@ -1,0 +1,237 @@
+// The invoice editor window: load by kind, the payment copies, line editing
+// and the correction tab, on a new company file with the invoice fixture.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "../database/newcompany.h"
+#include "controls/bluecommand.h"
+#include "faktury_fixture.h"
+#include "invoices/faktury_edit.h"
+#include "invoices/towarpole.h"
+#include "platform/msgbox.h"
+#include "registers/kondata.h"
+#include "shared/state.h"
+
+namespace {
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+class FakturyEditWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CurrentDatabase = newcompany::Create();
+    ASSERT_TRUE(CurrentDatabase);
+    firm_ = fakturyfixture::Build(*CurrentDatabase);
+    AmountFormat = QStringLiteral("0.00");
+  }
+  void TearDown() override {
+    Faktury_edit::Instance().Form_Unload();
+    Faktury_edit::Instance().ShowLine = [](clsTowarPole& line) { line.Show(); };
+    CloseRecordset();
+    CurrentDatabase.reset();
+  }
+  Faktury_edit& Open(qint64 id) {
+    Faktury_edit& e = Faktury_edit::Instance();
+    e.poleId = QString::number(id);
+    EXPECT_TRUE(e.GetInfo());
+    return e;
+  }
+  qint64 Payments(const QString& where) {
+    return CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_wplaty WHERE ") + where)
+        .toLongLong();
+  }
+  static QString Cell(QTableWidget* g, int r, int c) {
+    return g->item(r, c) ? g->item(r, c)->text() : QString();
+  }
+  fakturyfixture::Firm firm_;
+};
+
+TEST_F(FakturyEditWindow, SaleInvoiceLoadsAndCancelLeavesTheStoredPayments) {
+  Faktury_edit& e = Open(firm_.sprzedaz);
+  EXPECT_TRUE(IsFormLoaded("Faktury_edit"));
+  EXPECT_EQ(e.Form->windowTitle(), S("Faktura VAT sprzedaży"));
+  EXPECT_EQ(e.poleNumer->text(), S("FV 1/2024"));
+  ASSERT_EQ(e.Lista->rowCount(), 2);
+  EXPECT_EQ(e.Lista->columnCount(), 9);
+  EXPECT_EQ(e.Lista->horizontalHeaderItem(8)->text(), S("Upust"));
+  EXPECT_EQ(e.Lista->columnWidth(8), 33);  // 500 twips
+  ASSERT_EQ(e.Korekta_Lista->columnCount(), 8);
+  for (int c = 0; c < 8; ++c) {
+    EXPECT_EQ(e.Korekta_Lista->horizontalHeaderItem(c)->text(), e.Lista->horizontalHeaderItem(c)->text());
+    EXPECT_EQ(e.Korekta_Lista->columnWidth(c), e.Lista->columnWidth(c));
+  }
+  EXPECT_EQ(e.Korekta_Lista->rowCount(), 0);
+  EXPECT_EQ(Cell(e.Lista, 0, 5), S("10,00"));
+  EXPECT_EQ(Cell(e.Lista, 0, 8), S("0"));
+  EXPECT_EQ(e.FakturaCeny(), (QStringList{"12,3", "100"}));
+  EXPECT_EQ(e.ListaTowary(), (QStringList{QString::number(firm_.towar), ""}));
+  // 2 x 12,30 at 23 (20,00 + 4,60) and 100 at 8 (92,59 + 7,41).
+  EXPECT_EQ(e.Label2->text(), S("Wartość netto: [112,59] zł; VAT: [12,01] zł; brutto: [124,60] zł"));
+  EXPECT_EQ(e.Label2->font().pointSize(), 8);
+  EXPECT_EQ(e.ButtonWaluta->Caption(), S("Waluta: PLN"));
+  EXPECT_EQ(e.poleWplaty->text(), S("150,00"));
+  EXPECT_EQ(e.poleKonto->text(), S(" Bank"));
+  QStringList osoby;
+  for (int i = 0; i < e.Osoby->count(); ++i) osoby << e.Osoby->itemText(i);
+  EXPECT_EQ(osoby, (QStringList{S("(nie podano)"), "Cyran", S("Ćwik"), S("Dąb")}));
+  EXPECT_EQ(e.Osoby->currentText(), S("Cyran"));
+  EXPECT_FALSE(e.SSTab1->isTabVisible(1));
+  EXPECT_EQ(e.poleKontrahent->text(),
+            S("Alfa Sp. z o.o.\r\nDługa 1\r\n00-001 Warszawa\r\nNIP: 123-456-78-90"));
+
+  // Two stored payments and two copies under one fresh negative id.
+  EXPECT_LT(e.WplatyID, 0);
+  EXPECT_EQ(Payments(QStringLiteral("id_faktura = %1").arg(firm_.sprzedaz)), 2);
+  EXPECT_EQ(Payments(QStringLiteral("id_faktura = %1").arg(e.WplatyID)), 2);
+  e.ButtonClose_Click();
+  e.Form_Unload();
+  EXPECT_FALSE(e.IsLoaded());
+  EXPECT_EQ(Payments(QStringLiteral("1")), 2);
+}
+
+TEST_F(FakturyEditWindow, MissingRowShowsGetInfoAndOpensNothing) {
+  vb::MsgBoxCapture boxes;
+  Faktury_edit& e = Faktury_edit::Instance();
+  e.poleId = QStringLiteral("4000000000");  // beyond 16 bits and 32 bits
+  EXPECT_FALSE(e.GetInfo());
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(S("GetInfo: "))) << boxes.LastPrompt().toStdString();
+  EXPECT_FALSE(e.IsLoaded());
+  EXPECT_EQ(Payments(QStringLiteral("id_faktura < 0")), 0);
+  EXPECT_FALSE(OpenFakturyEdit(4000000000LL));
+}
+
+TEST_F(FakturyEditWindow, KindsShapeTheWindow) {
+  {
+    Faktury_edit& e = Open(firm_.zakup);
+    EXPECT_EQ(e.Form->windowTitle(), S("Faktura VAT zakupu"));
+    EXPECT_TRUE(e.OnlyMonth[0]->isHidden());
+    EXPECT_EQ(e.Label1[6]->text(), S("Data otrzymania faktury:"));
+    EXPECT_EQ(e.Label1[10]->text(), S("Odbiera:"));
+    e.Form_Unload();
+  }
+  {
+    Faktury_edit& e = Open(firm_.proforma);
+    EXPECT_EQ(e.Form->windowTitle(), S("Faktura VAT proforma"));
+    e.Form_Unload();
+  }
+  {
+    const qint64 before = Faktury_edit::Instance().WplatyID;
+    Faktury_edit& e = Open(firm_.szablon);
+    EXPECT_EQ(e.Label1[2]->text(), S("Nazwa szablonu:"));
+    EXPECT_FALSE(e.poleNumer->font().bold());
+    EXPECT_EQ(e.Label1[0]->text(), S("Rodzaj:"));
+    EXPECT_FALSE(e.poleRodzaj->isHidden());
+    for (QDateEdit* d : e.poleData) {
+      EXPECT_EQ(d->date(), QDate::currentDate());
+      EXPECT_FALSE(d->isEnabled());
+    }
+    EXPECT_FALSE(e.BlueCommand1->isEnabled());
+    EXPECT_EQ(e.WplatyID, before);
+    // "abc" in the paid box of a template becomes "0".
+    e.poleWplaty->setText("abc");
+    e.poleWplaty_LostFocus();
+    EXPECT_EQ(e.poleWplaty->text(), S("0"));
+    e.Form_Unload();
+  }
+  // A stored invoice's paid box falls back to the loaded amount.
+  Faktury_edit& e = Open(firm_.sprzedaz);
+  e.poleWplaty->setText("200");
+  e.poleWplaty_LostFocus();
+  EXPECT_EQ(e.poleWplaty->text(), S("150"));
+}
+
+TEST_F(FakturyEditWindow, LineEditingResumsAtOnce) {
+  Faktury_edit& e = Open(firm_.sprzedaz);
+  // Delete both lines: the header row, empty collections, 0,00 totals.
+  e.Lista->setCurrentCell(0, 0);
+  e.ButtonDel_Click();
+  e.Lista->setCurrentCell(0, 0);
+  e.ButtonDel_Click();
+  EXPECT_EQ(e.Lista->rowCount(), 0);
+  EXPECT_TRUE(e.FakturaCeny().isEmpty());
+  EXPECT_EQ(e.Label2->text(), S("Wartość netto: [0,00] zł; VAT: [0,00] zł; brutto: [0,00] zł"));
+
+  QString seenJm, seenVat;
+  e.ShowLine = [&](clsTowarPole& line) {
+    seenJm = line.Jm;
+    seenVat = line.Vat;
+    line.Nazwa = "Klej";
+    line.Jm = "szt.";
+    line.Vat = "23";
+    line.Ilosc = 2;
+    line.Brutto = 12.3;
+    line.Netto = 10;
+    line.Changed = true;
+  };
+  e.hidePolaJm = "kg";
+  e.hidePolaVat = "8";
+  e.ButtonAdd_Click();
+  EXPECT_EQ(seenJm, S("kg"));
+  EXPECT_EQ(seenVat, S("8"));
+  EXPECT_EQ(e.Label2->text(), S("Wartość netto: [20,00] zł; VAT: [4,60] zł; brutto: [24,60] zł"));
+  EXPECT_DOUBLE_EQ(e.Brutto(), 24.6);
+
+  // A cancelled Add leaves a row with only "0" in "Upust"; totals unchanged.
+  e.ShowLine = [&](clsTowarPole& line) { seenJm = line.Jm; };
+  e.ButtonAdd_Click();
+  EXPECT_EQ(seenJm, S("szt."));
+  ASSERT_EQ(e.Lista->rowCount(), 2);
+  EXPECT_EQ(Cell(e.Lista, 1, 0), QString());
+  EXPECT_EQ(Cell(e.Lista, 1, 8), S("0"));
+  EXPECT_EQ(e.Label2->text(), S("Wartość netto: [20,00] zł; VAT: [4,60] zł; brutto: [24,60] zł"));
+
+  // A foreign currency at 4 (as the currency dialog writes it).
+  e.ApplyCurrency("EUR euro", "Tabela", 4);
+  e.ButtonWaluta_Click();  // the dialog (not built yet) writes nothing; the rate changed: re-sum
+  EXPECT_EQ(e.Label2->text(), S("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR\r\n"
+                                "Wartość netto: [80,00] zł; VAT: [18,40] zł; brutto: [98,40] zł"));
+  EXPECT_EQ(e.Label2->font().pointSize(), 7);
+  EXPECT_EQ(e.ButtonWaluta->Caption(), S("Waluta: EUR"));
+}
+
+TEST_F(FakturyEditWindow, CorrectionTabFigures) {
+  Faktury_edit& e = Open(firm_.korekta);
+  EXPECT_TRUE(e.SSTab1->isTabVisible(1));
+  EXPECT_TRUE(e.ButtonAdd->isHidden());
+  EXPECT_TRUE(e.ButtonWaluta->isHidden());
+  EXPECT_FALSE(e.KorektaNoEditInfo->isHidden());
+  EXPECT_TRUE(e.Label1[12]->isHidden());  // a sale: no receipt date
+  EXPECT_EQ(e.Label1[9]->text(), S("Różnica w kwotach (EUR):"));
+  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), S("10,00"));
+  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 1), S("2,30"));
+  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 2), S("12,30"));
+  EXPECT_EQ(e.Label3->text(), S("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR\r\n"
+                                "Wartość netto: [90,00] zł; VAT: [20,70] zł; brutto: [110,70] zł"));
+  EXPECT_DOUBLE_EQ(e.Brutto(), 24.6);
+  EXPECT_EQ(e.Korekta_PoleNumer->text(), S("KOR 1/2024"));
+  EXPECT_EQ(e.Korekta_Osoby->currentText(), S("Cyran"));
+
+  // A cancelled edit changes nothing; quantity 3 moves all three.
+  e.Korekta_Lista->setCurrentCell(0, 0);
+  bool choice = true;
+  e.ShowLine = [&](clsTowarPole& line) { choice = line.Choice; };
+  e.Korekta_ButtonEdit_Click();
+  EXPECT_FALSE(choice);
+  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), S("10,00"));
+  e.ShowLine = [](clsTowarPole& line) {
+    line.Ilosc = 3;
+    line.Netto = 10;
+    line.Changed = true;
+  };
+  e.Korekta_ButtonEdit_Click();
+  EXPECT_EQ(Cell(e.Korekta_Lista, 0, 4), S("3"));
+  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), S("20,00"));
+  EXPECT_DOUBLE_EQ(e.Brutto(), 36.9);
+}
+
+}  // namespace
