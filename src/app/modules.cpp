@@ -25,12 +25,12 @@ void InstallModules() {
   // - OpenFirstSettings, OpenSettingsDialog (login, after a new firm): the
   //   settings dialogs.
   // - OpenUpdateWizard (login toolbar): the internet services' update wizard.
-  // - KontrahenciMiniHook (period dialogs): the contractors' picker.
-  // - TowarMiniShowHook (invoice line dialog): the goods picker.
   // - TowarHistoriaPrintHook (period dialog of the goods history): the goods
   //   register's history printout.
 
-  // Subsystems: one Install<Name>() call each, in the order of the folders.
+  // Subsystems: one Install<Name>() call each. The contractors' install sets
+  // KontrahenciMiniHook (period dialogs), the goods' install TowarMiniShowHook
+  // (invoice line dialog).
   InstallMagazyn();
   InstallKasa();
   InstallKontrahenci();
