@@ -413,7 +413,8 @@ TEST_F(KasaPageTest, OpeningBalanceChangeAndFailedSave) {
     editor.poleWaluta->setText("150");
     editor.ButtonPobierz_Click();
     EXPECT_NE(editor.result(), QDialog::Accepted);
-    EXPECT_TRUE(boxes.LastPrompt().contains("odmowa"));
+    // The refusal reaches the user in Polish; the engine's own text stays out.
+    EXPECT_TRUE(boxes.LastPrompt().contains(QStringLiteral("Wystąpił nieoczekiwany błąd")));
     EXPECT_EQ(editor.poleWaluta->text(), "150");
     CurrentDatabase->Execute("DROP TRIGGER walk_refuse");
     editor.ButtonPobierz_Click();

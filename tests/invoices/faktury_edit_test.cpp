@@ -1,6 +1,8 @@
 // The invoice editor window: load by kind, the payment copies, line editing
 // and the correction tab, on a new company file with the invoice fixture.
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QTimer>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -192,7 +194,15 @@ TEST_F(FakturyEditWindow, LineEditingResumsAtOnce) {
 
   // A foreign currency at 4 (as the currency dialog writes it).
   e.ApplyCurrency("EUR euro", "Tabela", 4);
-  e.ButtonWaluta_Click();  // the dialog (not built yet) writes nothing; the rate changed: re-sum
+  {
+    // The dialog is left with "Anuluj" and writes nothing; the rate changed
+    // meanwhile, so the editor sums its lines again.
+    vb::MsgBoxCapture boxes;
+    QTimer::singleShot(0, [] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    e.ButtonWaluta_Click();
+  }
   EXPECT_EQ(e.Label2->text(), S("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR\r\n"
                                 "Wartość netto: [80,00] zł; VAT: [18,40] zł; brutto: [98,40] zł"));
   EXPECT_EQ(e.Label2->font().pointSize(), 7);

@@ -3,6 +3,12 @@
 // nested dialogs answered in place.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <QDialog>
+
+#include <QTimer>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -215,6 +221,10 @@ TEST_F(TowarOknaTest, StoredRecordOpensWithDerivedPrices) {
 
   // "Wykonaj" reads the stock again after the document.
   CurrentDatabase->Execute("UPDATE towar SET stan = 3 WHERE id = ?", {id});
+  // The warehouse editor opens modally; the user closes it without saving.
+  QTimer::singleShot(0, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
   e.MagazynMake_Click();
   EXPECT_EQ(e.poleTxt[4]->text(), "3");
 }
