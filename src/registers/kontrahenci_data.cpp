@@ -142,9 +142,11 @@ std::optional<qint64> SaveKontrahent(db::Database& db, qint64 id, qint64 kat,
   return savedId;
 }
 
-QString MailtoText(const QString& address) {
-  return QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(address.trimmed(), "@"));
+QString EncodedMailAddress(const QString& address) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(address.trimmed(), "@"));
 }
+
+QString MailtoText(const QString& address) { return QStringLiteral("mailto:") + EncodedMailAddress(address); }
 
 void DeleteKontrahenci(db::Database& db, const QList<qint64>& ids) {
   db::Transaction transaction(db);

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_mini.h"
+#include "registers/kontrahenci_page.h"
 #include "shared/listview.h"
 #include "shared/selectperiod.h"
 #include "shared/text.h"
@@ -41,6 +42,14 @@ void KontrahenciMnuEdit_Click(Panel& panel) {
 void InstallKontrahenci() {
   RegisterCommand(QStringLiteral("KontrahenciMnuNew"), KontrahenciMnuNew_Click);
   RegisterCommand(QStringLiteral("KontrahenciMnuEdit"), KontrahenciMnuEdit_Click);
+  RegisterCommand(QStringLiteral("KontrahenciMnuDel"), KontrahenciMnuDel_Click);
+  RegisterCommand(QStringLiteral("KontrahenciMnuPowiel"), KontrahenciMnuPowiel_Click);
+  RegisterCommand(QStringLiteral("KontrahenciMnuPrzenies"), KontrahenciMnuPrzenies_Click);
+  RegisterCommand(QStringLiteral("KontrahenciMnuCopyDane"), KontrahenciMnuCopyDane_Click);
+  RegisterCommand(QStringLiteral("KontrahenciMnuZestawienie"), KontrahenciMnuZestawienie_Click);
+  RegisterCommand(QStringLiteral("KontrahenciMnuRabat"), KontrahenciMnuRabat_Click);
+  PageHooks.Kontrahenci_GoTo = Kontrahenci_GoTo;
+  PageHooks.Kontrahenci_SetStatus = Kontrahenci_SetStatus;
   KontrahenciMiniHook = [](bool multiSelect) {
     clsKontrahenciMini picker;
     picker.MultiSelect = multiSelect;

@@ -1,0 +1,173 @@
+#include "registers/kontrahenci_page.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTreeWidgetItem>
+
+#include "controls/kat.h"
+#include "mainwindow/panel.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "registers/katalog.h"
+#include "registers/kontrahenci_data.h"
+#include "registers/kontrahenci_page_data.h"
+#include "registers/kontrahenci_zestawienie.h"
+#include "registers/towar_mini.h"
+#include "shared/dialogs_common.h"
+#include "shared/inputbox.h"
+#include "shared/listview.h"
+#include "shared/state.h"
+#include "shared/text.h"
+
+namespace {
+
+ListItem* CurrentRow(ListView* list) {
+  const QModelIndex current = list->currentIndex();
+  return current.isValid() ? list->Item(current.row() + 1) : nullptr;
+}
+
+void RemoveSelectedRows(ListView* list) {
+  for (int i = list->Count(); i >= 1; --i)
+    if (list->Item(i)->Selected()) list->Remove(i);
+}
+
+}  // namespace
+
+QList<qint64> SelectedIds(const ListView* list) {
+  QList<qint64> ids;
+  for (int i = 1; i <= list->Count(); ++i)
+    if (list->Item(i)->Selected()) ids.append(KeyToId(list->Item(i)->Key));
+  return ids;
+}
+
+void KontrahenciMnuDel_Click(Panel& panel) {
+  ListView* list = panel.Kontrahenci_Lista;
+  if (!CurrentRow(list)) return;
+  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"),
+                 vb::vbYesNoCancel | vb::vbQuestion) != vb::vbYes)
+    return;
+  try {
+    kontrahenci::DeleteKontrahenci(*CurrentDatabase, SelectedIds(list));
+  } catch (const db::Error& e) {
+    // Nothing was deleted: the list stays as it was.
+    ShowUnexpectedError(e.Description());
+    return;
+  }
+  RemoveSelectedRows(list);
+  panel.SetButtonsEnabled(4);
+  panel.MainInfo_changed = true;
+}
+
+void KontrahenciMnuPowiel_Click(Panel& panel) {
+  ListView* list = panel.Kontrahenci_Lista;
+  ListItem* row = CurrentRow(list);
+  if (!row) return;
+  std::optional<qint64> copy;
+  try {
+    copy = kontrahenci::DuplicateKontrahent(*CurrentDatabase, KeyToId(row->Key));
+  } catch (const db::Error& e) {
+    // The copy was not stored, so no row may stand for it.
+    ShowUnexpectedError(e.Description());
+    return;
+  }
+  if (!copy) return;
+  const int source = row->Index();
+  ListItem* added = list->Add(QStringLiteral("ID=") + QString::number(*copy), row->Text);
+  if (!added) return;
+  row = list->Item(source);
+  added->SmallIcon = row->SmallIcon;
+  for (int n = 1; n <= row->SubItemCount(); ++n) added->SubItems(n).Text = row->SubItemText(n);
+  list->RefreshRow(added);
+}
+
+void KontrahenciMnuPrzenies_Click(Panel& panel) {
+  ListView* list = panel.Kontrahenci_Lista;
+  if (!CurrentRow(list)) return;
+  QStringList ids;
+  for (qint64 id : SelectedIds(list)) ids.append(QString::number(id));
+  KatalogShow request;
+  request.ItemId = ids.join(QLatin1Char(';'));
+  request.Rodzaj = 0;
+  request.Restricted = KeyToId(KatNodes::Key(panel.KatMain->SelectedItem()));
+  request.Show();
+  if (request.Katalog != QStringLiteral("-1")) RemoveSelectedRows(list);
+}
+
+void KontrahenciMnuCopyDane_Click(Panel& panel) {
+  ListItem* row = CurrentRow(panel.Kontrahenci_Lista);
+  if (!row) return;
+  std::optional<QString> text;
+  try {
+    text = kontrahenci::ClipboardText(*CurrentDatabase, KeyToId(row->Key));
+  } catch (const db::Error&) {
+    return;  // the clipboard keeps its content
+  }
+  if (!text) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(*text);
+}
+
+void KontrahenciMnuRabat_Click(Panel& panel) {
+  ListView* list = panel.Kontrahenci_Lista;
+  clsInput input;
+  input.Show(QStringLiteral("Wartość rabatu (%):"), QStringLiteral("Rabat"), QStringLiteral("5"), 1,
+             QStringLiteral("Dalej..."));
+  if (!input.Changed) return;
+  vb::MsgBox(QStringLiteral("W następnym kroku proszę wybrać towar/usługi na jaki ma być udzielony rabat ") +
+                 input.Caption + QStringLiteral("% wybranym kontrahentom."),
+             vb::vbInformation);
+  clsTowarMini picker;
+  picker.Rodzaj = 0;
+  picker.MultiSelect = true;
+  picker.Show(dialogs::DialogParent());
+  if (picker.Id.isEmpty()) return;
+  QList<qint64> towary;
+  for (const QString& part : picker.Id.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    towary.append(part.toLongLong());
+  try {
+    kontrahenci::BulkDiscount(*CurrentDatabase, SelectedIds(list), towary, vb::CDbl(input.Caption),
+                              QDate::currentDate());
+  } catch (const db::Error& e) {
+    ShowUnexpectedError(e.Description());
+  }
+}
+
+void KontrahenciMnuZestawienie_Click(Panel& panel) {
+  ListItem* row = CurrentRow(panel.Kontrahenci_Lista);
+  if (!row) return;
+  Kontrahenci_zestawienie window(KeyToId(row->Key), dialogs::DialogParent());
+  window.exec();
+}
+
+void Kontrahenci_GoTo(Panel& panel, qint64 id) {
+  try {
+    const std::optional<qint64> kat = kontrahenci::KontrahentKat(*CurrentDatabase, id);
+    if (!kat) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
+    // A contractor outside every folder is listed under the root.
+    QTreeWidgetItem* node = panel.KatMain->Nodes().Item(
+        *kat == 0 ? QStringLiteral("ALL") : QStringLiteral("ID=") + QString::number(*kat));
+    if (!node) throw db::Error(35601, QStringLiteral("Nie znaleziono elementu."));
+    panel.KatMain->SetSelectedItem(node);
+    panel.KatMain_NodeClick(node);
+    ListView* list = panel.Kontrahenci_Lista;
+    ListViewClearSelection(list);
+    ListItem* row = list->FindKey(QStringLiteral("ID=") + QString::number(id));
+    if (!row) throw db::Error(35601, QStringLiteral("Nie znaleziono elementu."));
+    row->SetSelected(true);
+    const QModelIndex index = list->model()->index(row->Index() - 1, 0);
+    list->setCurrentIndex(index);
+    row->SetSelected(true);
+    list->scrollTo(index);
+    list->setFocus();
+    panel.SetButtonsEnabled(4);
+  } catch (const db::Error& e) {
+    vb::MsgBox(e.Description(), vb::vbExclamation);
+  }
+}
+
+void Kontrahenci_SetStatus(Panel& panel) {
+  panel.SetStatusText(1, QStringLiteral("Kontrahenci: ") + QString::number(panel.Kontrahenci_Lista->Count()));
+  panel.SetStatusText(
+      2, KatNodes::FullPath(panel.KatMain->SelectedItem()).replace(QLatin1Char('\\'), QStringLiteral(" / ")));
+}
