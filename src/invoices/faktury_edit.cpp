@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include "controls/bluecommand.h"
+#include "invoices/faktury_konto.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
 #include "mainwindow/pagehooks.h"
@@ -22,7 +23,10 @@
 #include "platform/vb.h"
 #include "registers/kondata.h"
 #include "reports/printwindow.h"
+#include "shared/flatlook.h"
+#include "shared/guard.h"
 #include "shared/listview.h"
+#include "shared/lvcoldata.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
@@ -58,6 +62,26 @@ class FocusFilter : public QObject {
 
 void OnFocus(QWidget* w, std::function<void()> in, std::function<void()> out = {}) {
   w->installEventFilter(new FocusFilter(w, std::move(in), std::move(out)));
+}
+
+class DoubleClickFilter : public QObject {
+ public:
+  DoubleClickFilter(QObject* parent, std::function<void()> action)
+      : QObject(parent), action_(std::move(action)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick && action_) action_();
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+// A date picker's double click reaches its text field, so both are watched.
+void OnDoubleClick(QWidget* w, const std::function<void()>& action) {
+  w->installEventFilter(new DoubleClickFilter(w, action));
+  for (QWidget* child : w->findChildren<QWidget*>())
+    child->installEventFilter(new DoubleClickFilter(child, action));
 }
 
 QDateEdit* DatePicker(QWidget* parent, const QRect& place) {
@@ -135,6 +159,14 @@ void SetPersonText(QComboBox* box, const QString& text) {
 
 Faktury_edit::Faktury_edit() {
   ShowLine = [](clsTowarPole& line) { line.Show(); };
+  ShowDialog = [](QDialog& dialog) { dialog.exec(); };
+  RegisterTerminTarget(QStringLiteral("Faktury_edit"), this);
+}
+
+QDate Faktury_edit::TerminOd() const { return poleData[1] ? poleData[1]->date() : QDate(); }
+QDate Faktury_edit::TerminZaplaty() const { return poleData[2] ? poleData[2]->date() : QDate(); }
+void Faktury_edit::SetTerminZaplaty(const QDate& date) {
+  if (poleData[2]) poleData[2]->setDate(date);
 }
 
 Faktury_edit& Faktury_edit::Instance() {
@@ -316,6 +348,13 @@ void Faktury_edit::BuildWindow() {
   QObject::connect(BlueCommand1, &BlueCommand::Click, form, [this] { BlueCommand1_Click(); });
   QObject::connect(ButtonClose, &BlueCommand::Click, form, [this] { ButtonClose_Click(); });
   QObject::connect(Korekta_ButtonEdit, &BlueCommand::Click, form, [this] { Korekta_ButtonEdit_Click(); });
+  QObject::connect(Korekta_ButtonDelAll, &BlueCommand::Click, form,
+                   [this] { RunGuarded([this] { Korekta_ButtonDelAll_Click(); }); });
+  QObject::connect(ButtonSave, &BlueCommand::Click, form,
+                   [this] { RunGuarded([this] { ButtonSave_Click(); }); });
+  QObject::connect(ButtonKonto, &BlueCommand::Click, form,
+                   [this] { RunGuarded([this] { ButtonKonto_Click(); }); });
+  for (int i = 0; i < 3; ++i) OnDoubleClick(poleData[i], [this, i] { poleData_DblClick(i); });
   QObject::connect(Lista, &QTableWidget::cellDoubleClicked, form, [this] {
     if (ButtonEdit->isVisible()) ButtonEdit_Click();
   });
@@ -337,6 +376,9 @@ void Faktury_edit::BuildWindow() {
 
 void Faktury_edit::Form_Load() {
   BuildWindow();
+  // 2. The flat look of the boxes, pickers and combos.
+  for (const char* type : {"TextBox", "DTPicker"}) SetFlatBorders(Form, QString::fromLatin1(type));
+  FlatCombos(Form);
   // 1. The three collections.
   fakturaCeny_.clear();
   listaTowary_.clear();
@@ -567,7 +609,7 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
 
 void Faktury_edit::Show() {
   if (!Form) return;
-  Form->exec();
+  ShowDialog(*Form);
   Form_Unload();
 }
 
@@ -802,6 +844,285 @@ void Faktury_edit::BlueCommand1_Click() {
 
 void Faktury_edit::ButtonClose_Click() {
   if (Form) Form->done(QDialog::Rejected);
+}
+
+// ---- Account and payment term ----------------------------------------------------
+
+void Faktury_edit::ButtonKonto_Click() {
+  Faktury_konto dialog(LoadKonta(*CurrentDatabase), Form);
+  dialog.poleCombo->setEditText(kontoNazwa_);
+  dialog.poleTxt[0]->setText(kontoNumer_);
+  dialog.poleTxt[1]->setText(kontoBic_);
+  ShowDialog(dialog);
+}
+
+void Faktury_edit::poleData_DblClick(int index) {
+  if (index != 2 || !Form) return;
+  Faktury_termin dialog(*this, Form);
+  ShowDialog(dialog);
+}
+
+// ---- Saving -------------------------------------------------------------------------
+
+QVector<TextField> Faktury_edit::TextFields() const {
+  const QString faktury = QStringLiteral("faktury");
+  QVector<TextField> fields = {
+      {Label1.at(2)->text(), faktury, IsSzablon ? QStringLiteral("szablon_nazwa") : QStringLiteral("numer"),
+       poleNumer->text()},
+      {Label1.at(1)->text(), faktury, QStringLiteral("sposob"), poleSposob->currentText()},
+      {Label1.at(5)->text(), faktury, QStringLiteral("uwagi"), poleUwagi[0]->toPlainText()},
+      {Label1.at(3)->text(), faktury, QStringLiteral("addfield"), poleUwagi[1]->toPlainText()},
+      {Label1.at(10)->text(), faktury, QStringLiteral("osoba"), Osoby->currentText()},
+  };
+  if (KontrahentInfo) {
+    const clsKonData& k = *KontrahentInfo;
+    fields << TextField{QStringLiteral("Nazwisko lub nazwa firmy:"), faktury, QStringLiteral("nazwisko"),
+                        k.Nazwa}
+           << TextField{QStringLiteral("Symbol:"), faktury, QStringLiteral("symbol"), k.Symbol}
+           << TextField{QStringLiteral("Ulica:"), faktury, QStringLiteral("ulica"), k.Ulica}
+           << TextField{QStringLiteral("Kod i miejscowość:"), faktury, QStringLiteral("kod"), k.Kod}
+           << TextField{QStringLiteral("Kod i miejscowość:"), faktury, QStringLiteral("miejscowosc"),
+                        k.Miejscowosc}
+           << TextField{QStringLiteral("NIP:"), faktury, QStringLiteral("nip"), k.NIP}
+           << TextField{QStringLiteral("Osoba upoważniona:"), faktury, QStringLiteral("osoba2"), k.Osoba};
+  }
+  const QString pola = QStringLiteral("faktury_pola");
+  auto lines = [&](const QTableWidget* grid, const QString& prefix) {
+    if (!grid) return;
+    for (int r = 0; r < grid->rowCount(); ++r)
+      for (auto [col, name] :
+           {std::pair{int(ColNazwa), "nazwa"}, std::pair{int(ColIndeks), "indeks"},
+            std::pair{int(ColJm), "jm"}, std::pair{int(ColPKWiU), "sww"}, std::pair{int(ColVat), "vat"}})
+        fields << TextField{grid->horizontalHeaderItem(col)->text(), pola, prefix + QString::fromLatin1(name),
+                            Cell(grid, r, col)};
+  };
+  if (korektaVisible_) {
+    fields +=
+        {{Label1.at(4)->text(), faktury, QStringLiteral("korekta_numer"), Korekta_PoleNumer->text()},
+         {Label1.at(7)->text(), faktury, QStringLiteral("korekta_tytul"), Korekta_poleTytul->text()},
+         {Label1.at(11)->text(), faktury, QStringLiteral("korekta_sposob"), Sposob2->currentText()},
+         {Opis.at(4)->text(), faktury, QStringLiteral("korekta_osoba"), Korekta_Osoby->currentText()},
+         {Opis.at(2)->text(), faktury, QStringLiteral("korekta_osoba2"), Korekta_Osoby2->currentText()}};
+    lines(Korekta_Lista, QStringLiteral("korekta_"));
+  } else {
+    lines(Lista, QString());
+  }
+  return fields;
+}
+
+namespace {
+
+QString Person(const QComboBox* box) {
+  const QString text = box->currentText();
+  return text == kNiePodano ? QString() : text;
+}
+
+}  // namespace
+
+InvoiceToSave Faktury_edit::ToSave() const {
+  InvoiceToSave f;
+  f.id = poleId.toLongLong();
+  f.szablon = IsSzablon;
+  f.proforma = IsProforma;
+  f.rodzaj = Rodzaj;
+  f.wplatyId = WplatyID;
+  f.numer = poleNumer->text();
+  f.dataWystawienia = poleData[0]->date();
+  f.dataSprzedazy = poleData[1]->date();
+  f.terminZaplaty = poleData[2]->date();
+  f.onlyMonthSprzedaz = OnlyMonth[0]->isChecked();
+  f.onlyMonthTermin = OnlyMonth[1]->isChecked();
+  f.isTermin = IsTermin->isChecked();
+  f.sposob = poleSposob->currentText();
+  f.uwagi = poleUwagi[0]->toPlainText();
+  f.addfield = poleUwagi[1]->toPlainText();
+  f.wedlug = Wedlug;
+  f.szablonRodzaj = poleRodzaj->currentIndex() == 1 ? 1 : 0;
+  f.walutaKurs = walutaWartosc_;
+  f.waluta = waluta_;
+  f.walutaSymbol = walutaSymbol_;
+  f.walutaTabela = walutaTabela_;
+  f.kontoNazwa = kontoNazwa_;
+  f.kontoNumer = kontoNumer_;
+  f.kontoBic = kontoBic_;
+  if (KontrahentInfo) {
+    f.kontrahentId = KontrahentInfo->Id;
+    f.nazwisko = KontrahentInfo->Nazwa;
+    f.ulica = KontrahentInfo->Ulica;
+    f.kod = KontrahentInfo->Kod;
+    f.miejscowosc = KontrahentInfo->Miejscowosc;
+    f.nip = KontrahentInfo->NIP;
+    f.symbol = KontrahentInfo->Symbol;
+    f.osobaKontrahenta = KontrahentInfo->Osoba;
+  }
+  f.osobaFirmy = Person(Osoby);
+  if (sumator_) {
+    f.netto = sumator_->RazemNetto();
+    f.brutto = sumator_->RazemBrutto();
+  }
+  f.wplaty = Liczba(poleWplaty->text());
+  for (int r = 0; r < Lista->rowCount(); ++r)
+    f.lines.append(LineToSave{listaTowary_.value(r), Cell(Lista, r, ColNazwa), Cell(Lista, r, ColIndeks),
+                              Cell(Lista, r, ColJm), Cell(Lista, r, ColPKWiU), Cell(Lista, r, ColIlosc),
+                              fakturaCeny_.value(r), Cell(Lista, r, ColVat), Cell(Lista, r, ColUpust)});
+  if (korektaVisible_) {
+    KorektaToSave k;
+    k.numer = Korekta_PoleNumer->text();
+    k.data = Korekta_poleData[0]->date();
+    k.sposob = Sposob2->currentText();
+    k.paid = CheckPaid->isChecked();
+    k.dataOtrzymania = Korekta_poleData[1]->date();
+    k.tytul = Korekta_poleTytul->text();
+    k.osoba = Person(Korekta_Osoby);
+    k.osoba2 = Person(Korekta_Osoby2);
+    for (int r = 0; r < Korekta_Lista->rowCount(); ++r)
+      k.lines.append(KorektaLineToSave{Cell(Korekta_Lista, r, ColNazwa), Cell(Korekta_Lista, r, ColIndeks),
+                                       Cell(Korekta_Lista, r, ColJm), Cell(Korekta_Lista, r, ColPKWiU),
+                                       Cell(Korekta_Lista, r, ColIlosc), korektaCeny_.value(r),
+                                       Cell(Korekta_Lista, r, ColVat)});
+    f.korekta = k;
+  }
+  return f;
+}
+
+bool Faktury_edit::SaveKorekta() {
+  switch (CheckKorekta(*CurrentDatabase, poleId.toLongLong(), Korekta_PoleNumer->text())) {
+    case KorektaRefusal::NoNumber:
+      vb::MsgBox(QStringLiteral("Proszę podać numer korekty!"), vb::vbExclamation);
+      return false;
+    case KorektaRefusal::Duplicate:
+      vb::MsgBox(QStringLiteral("Korekta o podanym numerze już istnieje w bazie. Akcja została anulowana?"),
+                 vb::vbOKOnly);
+      return false;
+    case KorektaRefusal::None:
+      break;
+  }
+  return true;
+}
+
+void Faktury_edit::ButtonSave_Click() {
+  if (!Form) return;
+  db::Database& db = *CurrentDatabase;
+  try {
+    const bool autoChanges = AutoChanges(db);
+    // The checks, before anything is written.
+    if (korektaVisible_ && !SaveKorekta()) return;
+    if (Lista->rowCount() == 0) {
+      vb::MsgBox(QStringLiteral("Proszę wprowadzić przynajmniej jeden element w liście!"), vb::vbExclamation);
+      return;
+    }
+    if (poleNumer->text().isEmpty()) {
+      vb::MsgBox(QStringLiteral("Proszę wpisać numer faktury!"), vb::vbExclamation);
+      return;
+    }
+    const QString tooLong = TooLongText(db, TextFields());
+    if (!tooLong.isEmpty()) {
+      vb::MsgBox(tooLong, vb::vbExclamation);
+      return;
+    }
+    if (!IsSzablon && !vb::IsNumeric(poleWplaty->text())) {
+      vb::MsgBox(QStringLiteral("Niewłaściwa kwota!"), vb::vbExclamation);
+      poleWplaty->setFocus();
+      return;
+    }
+    qint64 replaceId = 0;
+    if (!IsSzablon) {
+      const qint64 other = FirstInvoiceWithNumber(db, poleNumer->text(), Rodzaj, IsProforma,
+                                                  KontrahentInfo ? KontrahentInfo->Nazwa : QString());
+      if (other != 0 && other != poleId.toLongLong()) {
+        if (vb::MsgBox(
+                QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?"),
+                vb::vbYesNo) != vb::vbYes)
+          return;
+        replaceId = other;
+      }
+    }
+    // The writes, whole or not at all.
+    const SaveResult result = SaveInvoice(db, ToSave(), replaceId, autoChanges);
+    if (result.towarChanged) TowarChanged = true;
+    RefreshOpener(replaceId != 0);
+  } catch (const std::exception& e) {
+    vb::MsgBox(QString::fromUtf8(e.what()), vb::vbCritical);
+    return;
+  }
+  if (Panel* panel = Panel::Instance()) {
+    panel->Faktury_changed = true;
+    panel->DluznicyChanged = true;
+  }
+  Form->done(QDialog::Accepted);
+}
+
+namespace {
+
+QDate FirstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+
+}  // namespace
+
+void Faktury_edit::RefreshOpener(bool replaced) {
+  if (IsFormLoaded(QStringLiteral("Dluznicy"))) {
+    if (Dluznicy_GetFaktury) Dluznicy_GetFaktury();
+    if (Panel* panel = Panel::Instance()) CallHook(PageHooks.Faktury_Get, *panel);
+    return;
+  }
+  if (IsFormLoaded(QStringLiteral("Faktury_szablony"))) {
+    if (Faktury_szablony_SetSelected)
+      Faktury_szablony_SetSelected(poleNumer->text(), poleRodzaj->currentIndex() == 0
+                                                          ? QStringLiteral("sprzedaż")
+                                                          : QStringLiteral("zakup"));
+    return;
+  }
+  Panel* panel = Panel::Instance();
+  if (!panel || !panel->Faktury_Lista) return;
+  ListView& list = *panel->Faktury_Lista;
+  if (FirstOfMonth(poleData[0]->date()) != FirstOfMonth(DataWystawienia)) {
+    if (Faktury_Lista_Index >= 1 && Faktury_Lista_Index <= list.Count())
+      list.Remove(int(Faktury_Lista_Index));
+  } else if (replaced) {
+    CallHook(PageHooks.Faktury_Get, *panel);
+  } else if (ListItem* row = list.SelectedItem()) {
+    if (const lvColData* binder = ListColumnSets.Find(QStringLiteral("Faktury"))) {
+      db::RecordsetPtr rs;
+      binder->DBUpdate(rs, row);
+    }
+    CallHook(PageHooks.Faktury_Get_Wplaty, *panel, row);
+  }
+}
+
+void Faktury_edit::Korekta_ButtonDelAll_Click() {
+  if (vb::MsgBox(
+          QStringLiteral("Czy na pewno chcesz usunąć korektę tej faktury? Po tej operacji nie da się już "
+                         "przywrócić danych!"),
+          vb::vbQuestion | vb::vbYesNo) != vb::vbYes)
+    return;
+  bool existed = false;
+  try {
+    existed = UsunKorekte(*CurrentDatabase, poleId.toLongLong());
+  } catch (const std::exception& e) {
+    vb::MsgBox(QString::fromUtf8(e.what()), vb::vbCritical);
+    return;
+  }
+  if (!existed) return;
+  korektaVisible_ = false;
+  SSTab1->setTabVisible(1, false);
+  for (BlueCommand* b : {ButtonAdd, ButtonEdit, ButtonDel, ButtonWaluta, ButtonEditAdres}) b->show();
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{poleData[0], poleData[1], poleData[2], poleSposob, poleNumer, IsTermin,
+                                       IsZaplacono, OnlyMonth[0], OnlyMonth[1], poleUwagi[0], Osoby})
+    w->setEnabled(true);
+  IsTermin_Click();
+  KorektaNoEditInfo->hide();
+  KorektaNoEditInfo_Pic->hide();
+  CalculateValues();
+  if (Panel* panel = Panel::Instance(); panel && panel->Faktury_Lista) {
+    ListView& list = *panel->Faktury_Lista;
+    if (Faktury_Lista_Index >= 1 && Faktury_Lista_Index <= list.Count()) {
+      ListItem* row = list.Item(int(Faktury_Lista_Index));
+      if (row && row->Key == QStringLiteral("ID=") + poleId) {
+        row->SmallIcon = QStringLiteral("paper");
+        list.RefreshRow(row);
+      }
+    }
+  }
 }
 
 // ---- Opening ----------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include "invoices/currency_target.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_edit_data.h"
+#include "invoices/faktury_edit_save.h"
+#include "invoices/faktury_termin.h"
 
 class BlueCommand;
 class QCheckBox;
@@ -29,8 +31,9 @@ class QTableWidget;
 class cSumator;
 class clsKonData;
 class clsTowarPole;
+class ListItem;
 
-class Faktury_edit : public CurrencyTarget {
+class Faktury_edit : public CurrencyTarget, public TerminTarget {
  public:
   static Faktury_edit& Instance();
 
@@ -92,11 +95,41 @@ class Faktury_edit : public CurrencyTarget {
   void Korekta_ButtonEdit_Click();
   void BlueCommand1_Click();
   void ButtonClose_Click();
+  void ButtonKonto_Click();
+  // Double click on a date picker; the due date (2) opens "Termin zapłaty".
+  void poleData_DblClick(int index);
+  // "Zapisz": the checks, then the save in one transaction, the refresh of
+  // the window the editor came from, and the close. On a refusal or an error
+  // the window stays open with everything typed.
+  void ButtonSave_Click();
+  // Writes nothing: the refusals of the correction's save ("Proszę podać
+  // numer korekty!", a number another correction has); true when it passes.
+  bool SaveKorekta();
+  // "Usuń korektę": asks, removes the correction at once and turns the
+  // window into the editor of an invoice without one.
+  void Korekta_ButtonDelAll_Click();
+  // The editor's state as the save writes it.
+  fakturyedit::InvoiceToSave ToSave() const;
+  // The text boxes checked against their columns before a save.
+  QVector<fakturyedit::TextField> TextFields() const;
 
   // How a line is shown in the line dialog (tests answer it in place).
   std::function<void(clsTowarPole&)> ShowLine;
   // The payments window of the invoice; set by the payments' owner.
   static inline std::function<void(Faktury_edit&)> ShowPayments;
+  // How the account and term dialogs are shown (tests answer them in place).
+  std::function<void(QDialog&)> ShowDialog;
+  // The refresh after a save of the debtor detail ("Dluznicy": its
+  // GetFaktury) and of the template list ("Faktury_szablony": its selected
+  // row gets the name and the kind text); set by their owners, and doing
+  // nothing until then.
+  static inline std::function<void()> Dluznicy_GetFaktury;
+  static inline std::function<void(const QString& nazwa, const QString& rodzaj)> Faktury_szablony_SetSelected;
+
+  // ---- TerminTarget ----
+  QDate TerminOd() const override;
+  QDate TerminZaplaty() const override;
+  void SetTerminZaplaty(const QDate& date) override;
 
   // ---- CurrencyTarget ----
   QWidget* CurrencyWindow() override;
@@ -170,6 +203,7 @@ class Faktury_edit : public CurrencyTarget {
   void FillRow(QTableWidget* grid, int row, const fakturyedit::Row& cells);
   clsTowarPole PresetLine(const QTableWidget* grid, int r, bool choice) const;
   void Fill(const fakturyedit::StoredInvoice& f);
+  void RefreshOpener(bool replaced);
 
   std::unique_ptr<cSumator> sumator_;
   QStringList fakturaCeny_, listaTowary_, korektaCeny_;

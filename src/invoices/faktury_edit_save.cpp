@@ -1,0 +1,251 @@
+#include "invoices/faktury_edit_save.h"
+
+#include <QHash>
+
+#include "invoices/faktury_edit_calc.h"
+#include "platform/vb.h"
+#include "shared/words.h"
+
+namespace fakturyedit {
+
+namespace {
+
+QVariant Flag(bool on) { return on ? -1 : 0; }
+
+// A quantity cell as the save stores it: rounded to three decimals, 0 when
+// it is no number.
+double Ilosc(const QString& cell) { return Liczba(FormatNum(cell, QStringLiteral("0.000"))); }
+
+}  // namespace
+
+QString TooLongText(db::Database& db, const QVector<TextField>& fields) {
+  QHash<QString, QVector<db::FieldDef>> tables;
+  for (const TextField& f : fields) {
+    if (!tables.contains(f.table)) tables.insert(f.table, db.Fields(f.table));
+    for (const db::FieldDef& def : tables[f.table]) {
+      if (def.name.compare(f.column, Qt::CaseInsensitive) != 0) continue;
+      if (def.type != db::dbText) break;
+      const int size = def.size > 0 ? def.size : 255;
+      if (f.value.size() > size)
+        return QStringLiteral("Tekst w polu „%1” jest za długi (najwyżej %2 znaków).").arg(f.label).arg(size);
+      break;
+    }
+  }
+  return {};
+}
+
+bool AutoChanges(db::Database& db) {
+  try {
+    const QVariant v =
+        db.Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"), {"faktury_autochanges"});
+    if (v.isNull()) return false;
+    const QString text = vb::CStr(v).trimmed();
+    if (vb::IsNumeric(text)) return vb::CDbl(text) != 0;
+    return text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
+           text.compare(QStringLiteral("prawda"), Qt::CaseInsensitive) == 0;
+  } catch (const db::Error&) {
+    return false;
+  }
+}
+
+qint64 FirstInvoiceWithNumber(db::Database& db, const QString& numer, int rodzaj, bool proforma,
+                              const QString& nazwisko) {
+  QVariant id;
+  if (rodzaj == 1)
+    id = db.Scalar(QStringLiteral("SELECT id FROM faktury WHERE numer = ? AND rodzaj = 1 AND nazwisko = ? "
+                                  "ORDER BY id LIMIT 1"),
+                   {numer, nazwisko});
+  else
+    id = db.Scalar(QStringLiteral("SELECT id FROM faktury WHERE numer = ? AND rodzaj = ? AND "
+                                  "(IFNULL(proforma, 0) <> 0) = ? ORDER BY id LIMIT 1"),
+                   {numer, rodzaj, proforma ? 1 : 0});
+  return id.isNull() ? 0 : id.toLongLong();
+}
+
+KorektaRefusal CheckKorekta(db::Database& db, qint64 invoiceId, const QString& numer) {
+  if (numer.isEmpty()) return KorektaRefusal::NoNumber;
+  const QVariant other =
+      db.Scalar(QStringLiteral("SELECT id FROM faktury WHERE korekta_numer = ? AND id <> ? LIMIT 1"),
+                {numer, invoiceId});
+  return other.isNull() ? KorektaRefusal::None : KorektaRefusal::Duplicate;
+}
+
+void WriteKorekta(db::Database& db, qint64 invoiceId, int rodzaj, const KorektaToSave& k) {
+  if (rodzaj == 1)
+    db.Execute(
+        QStringLiteral("UPDATE faktury SET korekta_numer = ?, korekta_data = ?, korekta_sposob = ?, "
+                       "IsPaid = ?, korekta_data_otrzymania = ?, korekta_tytul = ?, korekta_osoba = ?, "
+                       "korekta_osoba2 = ? WHERE id = ?"),
+        {k.numer, k.data, k.sposob, Flag(k.paid), k.dataOtrzymania, k.tytul, k.osoba, k.osoba2, invoiceId});
+  else
+    db.Execute(QStringLiteral("UPDATE faktury SET korekta_numer = ?, korekta_data = ?, korekta_sposob = ?, "
+                              "IsPaid = ?, korekta_tytul = ?, korekta_osoba = ?, korekta_osoba2 = ? "
+                              "WHERE id = ?"),
+               {k.numer, k.data, k.sposob, Flag(k.paid), k.tytul, k.osoba, k.osoba2, invoiceId});
+  // The i-th corrected row belongs to the i-th stored line, in rowid order.
+  QVector<qint64> rowids;
+  {
+    auto rs = db.OpenRecordset(
+        QStringLiteral("SELECT rowid AS r FROM faktury_pola WHERE kat = ? ORDER BY rowid"), {invoiceId});
+    for (; !rs->Eof(); rs->MoveNext()) rowids << rs->Field("r").toLongLong();
+  }
+  for (int i = 0; i < k.lines.size() && i < rowids.size(); ++i) {
+    const KorektaLineToSave& l = k.lines[i];
+    db.Execute(
+        QStringLiteral("UPDATE faktury_pola SET korekta_nazwa = ?, korekta_indeks = ?, korekta_jm = ?, "
+                       "korekta_sww = ?, korekta_ilosc = ?, korekta_brutto = ?, korekta_vat = ? "
+                       "WHERE rowid = ?"),
+        {l.nazwa, l.indeks, l.jm, l.sww, Ilosc(l.ilosc), Liczba(l.brutto), l.vat, rowids[i]});
+  }
+}
+
+bool UsunKorekte(db::Database& db, qint64 invoiceId) {
+  db::Transaction tx(db);
+  const int n = db.Execute(QStringLiteral("UPDATE faktury SET korekta = 0, korekta_tytul = NULL, "
+                                          "korekta_numer = NULL, korekta_data = NULL, "
+                                          "korekta_data_otrzymania = NULL WHERE id = ?"),
+                           {invoiceId});
+  tx.Commit();
+  return n > 0;
+}
+
+namespace {
+
+// The stock side of one line: the document line and the good's stock move by
+// the quantity, in the directions of the sign given.
+void MoveStock(db::Database& db, qint64 wz, const QString& idTowar, double dokument, double stan) {
+  if (wz != 0)
+    db.Execute(QStringLiteral("UPDATE magazyn_dokumenty_pola SET ilosc = IFNULL(ilosc, 0) + ? "
+                              "WHERE id_doc = ? AND id_towar = ?"),
+               {dokument, wz, idTowar});
+  db.Execute(QStringLiteral("UPDATE towar SET stan = IFNULL(stan, 0) + ? WHERE id = ?"),
+             {stan, idTowar.toLongLong()});
+}
+
+void WriteRow(db::Database& db, const InvoiceToSave& f, const QVariant& storedRodzaj) {
+  QStringList sets;
+  QVariantList values;
+  auto set = [&](const char* column, const QVariant& value) {
+    sets << QString::fromLatin1(column) + QStringLiteral(" = ?");
+    values << value;
+  };
+  set(f.szablon ? "szablon_nazwa" : "numer", f.numer);
+  set("data_wystawienia", f.dataWystawienia);
+  set("data_sprzedazy", f.dataSprzedazy);
+  if (!storedRodzaj.isNull() && storedRodzaj.toLongLong() == 0)
+    set("data_sprzedazy_mini", f.onlyMonthSprzedaz ? 1 : 0);
+  set("termin_zaplaty", f.terminZaplaty);
+  set("termin_zaplaty_mini", f.onlyMonthTermin ? 1 : 0);
+  set("is_termin", Flag(f.isTermin));
+  set("sposob", f.sposob);
+  set("uwagi", f.uwagi);
+  set("addfield", f.addfield);
+  set("wedlug", QString::number(f.wedlug));
+  qint64 rodzaj = storedRodzaj.isNull() ? 0 : storedRodzaj.toLongLong();
+  if (f.szablon) {
+    rodzaj = f.szablonRodzaj;
+    set("rodzaj", f.szablonRodzaj);
+  }
+  set("waluta_kurs", f.walutaKurs);
+  const bool zloty = f.walutaKurs == 1.0;
+  set("waluta_tabela", zloty ? QString() : f.walutaTabela);
+  set("waluta_symbol", zloty ? QString() : f.walutaSymbol);
+  set("waluta", zloty ? QString() : f.waluta);
+  set("konto_nazwa", f.kontoNazwa);
+  set("konto_numer", f.kontoNumer);
+  set("konto_bic", f.kontoBic);
+  set("id_kontrahent", f.kontrahentId.isEmpty() ? qint64(-1) : f.kontrahentId.toLongLong());
+  set("nazwisko", f.nazwisko);
+  set("ulica", f.ulica);
+  set("kod", f.kod);
+  set("miejscowosc", f.miejscowosc);
+  set("nip", f.nip);
+  set("symbol", f.symbol);
+  set(rodzaj == 0 ? "osoba" : "osoba2", f.osobaFirmy);
+  set(rodzaj == 1 ? "osoba" : "osoba2", f.osobaKontrahenta);
+  const double netto = vb::R2(f.netto);
+  const double brutto = vb::R2(f.brutto);
+  set("netto", netto);
+  set("brutto", brutto);
+  set("wplaty", f.wplaty);
+  set("is_zaplacono", Flag(vb::R2(f.wplaty) == brutto));
+  values << f.id;
+  db.Execute(QStringLiteral("UPDATE faktury SET ") + sets.join(QStringLiteral(", ")) +
+                 QStringLiteral(" WHERE id = ?"),
+             values);
+}
+
+}  // namespace
+
+SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceId, bool autoChanges) {
+  SaveResult result;
+  db::Transaction tx(db);
+  if (f.korekta) WriteKorekta(db, f.id, f.rodzaj, *f.korekta);
+  if (replaceId != 0 && replaceId != f.id) {
+    db.Execute(QStringLiteral("DELETE FROM faktury WHERE id = ?"), {replaceId});
+    db.Execute(QStringLiteral("DELETE FROM faktury_pola WHERE kat = ?"), {replaceId});
+  }
+  if (!f.szablon && f.wplatyId < 0) {
+    db.Execute(QStringLiteral("DELETE FROM faktury_wplaty WHERE id_faktura = ?"), {f.id});
+    db.Execute(QStringLiteral("UPDATE faktury_wplaty SET id_faktura = ? WHERE id_faktura = ?"),
+               {f.id, f.wplatyId});
+  }
+  // The row; a row deleted meanwhile is not written, and has no previous
+  // number to re-link.
+  QString previous;
+  bool exists = false;
+  {
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT numer, rodzaj FROM faktury WHERE id = ?"), {f.id});
+    if (!rs->Eof()) {
+      exists = true;
+      previous = vb::CStr(rs->Field("numer"));
+      const QVariant storedRodzaj = rs->Field("rodzaj");
+      rs.reset();
+      WriteRow(db, f, storedRodzaj);
+    }
+  }
+  if (!f.szablon && exists && !previous.isEmpty())
+    db.Execute(QStringLiteral("UPDATE magazyn_dokumenty SET faktura = ? WHERE faktura = ?"),
+               {f.numer, previous});
+
+  if (!f.korekta) {
+    const bool stockRule = autoChanges && !f.proforma && !f.szablon;
+    const double s = f.rodzaj == 0 ? 1.0 : -1.0;
+    qint64 wz = 0;
+    if (!f.szablon) {
+      const QVariant doc =
+          db.Scalar(QStringLiteral("SELECT id FROM magazyn_dokumenty WHERE faktura = ? ORDER BY id LIMIT 1"),
+                    {f.numer});
+      wz = doc.isNull() ? 0 : doc.toLongLong();
+    }
+    if (stockRule) {
+      auto old = db.OpenRecordset(
+          QStringLiteral("SELECT id_towar, ilosc FROM faktury_pola WHERE kat = ? ORDER BY rowid"), {f.id});
+      for (; !old->Eof(); old->MoveNext()) {
+        const QString idTowar = vb::CStr(old->Field("id_towar"));
+        if (idTowar.isEmpty()) continue;
+        const double ilosc = Liczba(old->Field("ilosc"));
+        MoveStock(db, wz, idTowar, -ilosc, s * ilosc);
+        result.towarChanged = true;
+      }
+    }
+    db.Execute(QStringLiteral("DELETE FROM faktury_pola WHERE kat = ?"), {f.id});
+    int n = 0;
+    for (const LineToSave& l : f.lines) {
+      const double ilosc = Ilosc(l.ilosc);
+      db.Execute(
+          QStringLiteral("INSERT INTO faktury_pola (kat, id_towar, nazwa, indeks, jm, sww, ilosc, brutto, "
+                         "vat, upust) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          {f.id, l.idTowar, l.nazwa, l.indeks, l.jm, l.sww, ilosc, l.brutto, l.vat, Liczba(l.upust)});
+      if (stockRule && !l.idTowar.isEmpty()) {
+        MoveStock(db, wz, l.idTowar, ilosc, -s * ilosc);
+        result.towarChanged = true;
+      }
+      if (AfterLineStored) AfterLineStored(++n);
+    }
+  }
+  tx.Commit();
+  return result;
+}
+
+}  // namespace fakturyedit

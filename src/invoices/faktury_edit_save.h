@@ -1,0 +1,109 @@
+#pragma once
+// The invoice editor's writes: the save of an invoice with its lines, stock,
+// warehouse link and payments, the save and the removal of its correction,
+// and the checks that run before anything is written. Free functions on a
+// company database; the window gathers its state into the structs below.
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+#include "platform/db.h"
+
+namespace fakturyedit {
+
+// One grid row of the invoice as the user left it (cell texts) with its
+// goods id and its gross price at full precision.
+struct LineToSave {
+  QString idTowar, nazwa, indeks, jm, sww, ilosc, brutto, vat, upust;
+};
+
+// One row of the correction grid with its price at full precision.
+struct KorektaLineToSave {
+  QString nazwa, indeks, jm, sww, ilosc, brutto, vat;
+};
+
+struct KorektaToSave {
+  QString numer;
+  QDate data;
+  QString sposob;
+  bool paid = false;
+  QDate dataOtrzymania;  // written for a purchase invoice only
+  QString tytul;
+  QString osoba, osoba2;  // "" for "(nie podano)"
+  QVector<KorektaLineToSave> lines;
+};
+
+struct InvoiceToSave {
+  qint64 id = 0;
+  bool szablon = false, proforma = false;
+  int rodzaj = 0;  // as loaded: 0 sale, 1 purchase
+  qint64 wplatyId = 0;
+  QString numer;  // or the template's name
+  QDate dataWystawienia, dataSprzedazy, terminZaplaty;
+  bool onlyMonthSprzedaz = false, onlyMonthTermin = false, isTermin = false;
+  QString sposob, uwagi, addfield;
+  int wedlug = 1;
+  int szablonRodzaj = 0;  // a template's kind combo
+  double walutaKurs = 1;
+  QString waluta, walutaSymbol, walutaTabela;
+  QString kontoNazwa, kontoNumer, kontoBic;
+  QString kontrahentId;  // "" for a contractor typed by hand
+  QString nazwisko, ulica, kod, miejscowosc, nip, symbol, osobaKontrahenta;
+  QString osobaFirmy;            // "" for "(nie podano)"
+  double netto = 0, brutto = 0;  // the totals engine's
+  double wplaty = 0;
+  QVector<LineToSave> lines;
+  // Set while the correction tab shows: it is written with the invoice and
+  // the invoice's lines and stock stay as they are.
+  std::optional<KorektaToSave> korekta;
+};
+
+// A text box checked against its column before a save.
+struct TextField {
+  QString label, table, column, value;
+};
+// The message for the first text that does not fit its column ("" when all
+// fit): "Tekst w polu „<label>” jest za długi (najwyżej <n> znaków).".
+QString TooLongText(db::Database& db, const QVector<TextField>& fields);
+
+// Whether invoices move stock (faktury_autochanges "1"); a missing or
+// unreadable option counts as off, a new firm's value.
+bool AutoChanges(db::Database& db);
+
+// The id of the first invoice that FindFakturaByNumer gives for the number,
+// 0 when there is none.
+qint64 FirstInvoiceWithNumber(db::Database& db, const QString& numer, int rodzaj, bool proforma,
+                              const QString& nazwisko);
+
+enum class KorektaRefusal { None, NoNumber, Duplicate };
+// The checks of a correction's save: an empty number, or one that another
+// invoice's correction has (compared without letter case).
+KorektaRefusal CheckKorekta(db::Database& db, qint64 invoiceId, const QString& numer);
+// Writes the correction's header columns and the i-th corrected row into the
+// i-th stored line (rowid order). Runs in the caller's transaction.
+void WriteKorekta(db::Database& db, qint64 invoiceId, int rodzaj, const KorektaToSave& k);
+// Removes the correction from the invoice's row in one transaction:
+// korekta off, its title, number, date and receipt date Null. False when
+// the row does not exist.
+bool UsunKorekte(db::Database& db, qint64 invoiceId);
+
+struct SaveResult {
+  bool towarChanged = false;  // a stock rule applied
+};
+
+// Writes the invoice in one transaction, in this order: the correction
+// (when given), the deletion of the invoice replaceId with its lines (0 for
+// none), the payments (the working copies under wplatyId become the
+// invoice's), the row, the re-link of its warehouse documents to a changed
+// number, and, without a correction, its lines with the stock rule and the
+// first linked warehouse document. Throws db::Error; a failure leaves the
+// database as it was.
+SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceId, bool autoChanges);
+
+// Called after each new line row is stored, with its 1-based number (tests
+// make a failure happen there).
+inline std::function<void(int)> AfterLineStored;
+
+}  // namespace fakturyedit

@@ -1,0 +1,121 @@
+#include "invoices/faktury_termin.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <map>
+
+#include "controls/bluecommand.h"
+#include "invoices/faktury_edit_calc.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "reports/printwindow.h"
+#include "shared/flatlook.h"
+#include "shared/state.h"
+
+namespace {
+
+std::map<QString, TerminTarget*>& Targets() {
+  static std::map<QString, TerminTarget*> targets;
+  return targets;
+}
+
+}  // namespace
+
+const QStringList& TerminWindowNames() {
+  static const QStringList names = {QStringLiteral("Faktury_edit"), QStringLiteral("Faktury_new_wizard"),
+                                    QStringLiteral("Faktury_serial")};
+  return names;
+}
+
+void RegisterTerminTarget(const QString& windowName, TerminTarget* target) { Targets()[windowName] = target; }
+
+void UnregisterTerminTarget(const QString& windowName, const TerminTarget* target) {
+  auto it = Targets().find(windowName);
+  if (it != Targets().end() && it->second == target) Targets().erase(it);
+}
+
+TerminTarget* LoadedTerminTarget() {
+  for (const QString& name : TerminWindowNames()) {
+    if (!IsFormLoaded(name)) continue;
+    auto it = Targets().find(name);
+    if (it != Targets().end()) return it->second;
+  }
+  return nullptr;
+}
+
+Faktury_termin::Faktury_termin(const TerminTarget& opener, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Faktury_termin"));
+  setWindowTitle(QStringLiteral("Termin zapłaty"));
+  SetUpFixedWindow(this, 3900, 1740);
+  auto* frame = new QGroupBox(QStringLiteral("Termin zapłaty"), this);
+  frame->setGeometry(TwipsRect(120, 60, 3660, 1080));
+  auto* dni = new QLabel(QStringLiteral("Ilość dni:"), frame);
+  dni->setGeometry(TwipsRect(120, 330, 1200, 255));
+  dni->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  poletxt[0] = new QLineEdit(frame);
+  poletxt[0]->setGeometry(TwipsRect(1440, 300, 2040, 315));
+  auto* od = new QLabel(QStringLiteral("Od daty:"), frame);
+  od->setGeometry(TwipsRect(120, 690, 1200, 255));
+  od->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  poletxt[1] = new QLineEdit(frame);
+  poletxt[1]->setGeometry(TwipsRect(1440, 660, 2040, 315));
+  poletxt[1]->setReadOnly(true);
+  poletxt[1]->setStyleSheet(QStringLiteral("background-color: #c0c0c0"));
+  ButtonSave = MakeButton(this, QStringLiteral("Ustaw"), TwipsRect(1380, 1260, 1140, 375));
+  ButtonClose = MakeButton(this, QStringLiteral("Anuluj"), TwipsRect(2640, 1260, 1140, 375));
+  SetFlatBorders(this, QStringLiteral("TextBox"));
+  for (QLineEdit* box : poletxt) box->installEventFilter(this);
+  connect(ButtonSave, &BlueCommand::Click, this, [this] { ButtonSave_Click(); });
+  connect(ButtonClose, &BlueCommand::Click, this, [this] { ButtonClose_Click(); });
+
+  od_ = opener.TerminOd();
+  poletxt[0]->setText(QString::number(fakturyedit::DniMiedzy(od_, opener.TerminZaplaty())));
+  poletxt[1]->setText(vb::CStr(QVariant(od_)));
+}
+
+void Faktury_termin::ButtonSave_Click() {
+  TerminTarget* target = LoadedTerminTarget();
+  const QDate od = target ? target->TerminOd() : od_;
+  int dni = 0;
+  if (!fakturyedit::ParseDni(poletxt[0]->text(), od, dni)) {
+    vb::MsgBox(QStringLiteral("Błędna liczba!"), vb::vbExclamation);
+    poletxt[0]->setFocus();
+    return;
+  }
+  if (target) target->SetTerminZaplaty(od.addDays(dni));
+  accept();
+}
+
+void Faktury_termin::ButtonClose_Click() { reject(); }
+
+void Faktury_termin::KeyUp() {
+  poletxt[0]->setText(QString::number(fakturyedit::DniZTekstu(poletxt[0]->text()) + 1));
+}
+
+void Faktury_termin::KeyDown() {
+  const int dni = fakturyedit::DniZTekstu(poletxt[0]->text());
+  if (dni > 0) poletxt[0]->setText(QString::number(dni - 1));
+}
+
+bool Faktury_termin::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && (watched == poletxt[0] || watched == poletxt[1])) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Up) {
+      KeyUp();
+      return true;
+    }
+    if (key == Qt::Key_Down) {
+      KeyDown();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void ShowFakturyTermin(const TerminTarget& opener, QWidget* parent) {
+  Faktury_termin dialog(opener, parent);
+  dialog.exec();
+}

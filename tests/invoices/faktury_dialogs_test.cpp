@@ -1,0 +1,199 @@
+// "Termin zapłaty" and "Konto": the days, the keys, the target found by
+// window name, and the account written into the invoice editor.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QWidget>
+#include <memory>
+
+#include "../database/newcompany.h"
+#include "faktury_fixture.h"
+#include "invoices/faktury_edit.h"
+#include "invoices/faktury_konto.h"
+#include "invoices/faktury_termin.h"
+#include "platform/msgbox.h"
+#include "shared/state.h"
+
+namespace {
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+// A window with a due date, as the wizard and the serial-invoice window are.
+class TestTermin : public TerminTarget {
+ public:
+  explicit TestTermin(const QString& name) : name_(name) { RegisterTerminTarget(name, this); }
+  ~TestTermin() override { UnregisterTerminTarget(name_, this); }
+  QDate TerminOd() const override { return od; }
+  QDate TerminZaplaty() const override { return termin; }
+  void SetTerminZaplaty(const QDate& date) override { termin = date; }
+
+  // Loads the window of that name (a hidden window is loaded too).
+  void Load() {
+    window = std::make_unique<QWidget>();
+    window->setObjectName(name_);
+  }
+
+  std::unique_ptr<QWidget> window;
+  QDate od{2024, 3, 1}, termin{2024, 3, 1};
+
+ private:
+  QString name_;
+};
+
+TEST(FakturyTermin, DaysKeysAndTheWindowItWritesInto) {
+  TestTermin serial(QStringLiteral("Faktury_serial"));
+  serial.Load();
+  vb::MsgBoxCapture boxes;
+  {
+    Faktury_termin d(serial);
+    EXPECT_EQ(d.windowTitle(), S("Termin zapłaty"));
+    EXPECT_EQ(d.poletxt[0]->text(), "0");
+    EXPECT_EQ(d.poletxt[1]->text(), "2024-03-01");
+    EXPECT_TRUE(d.poletxt[1]->isReadOnly());
+    d.KeyDown();
+    EXPECT_EQ(d.poletxt[0]->text(), "0");
+    d.KeyUp();
+    EXPECT_EQ(d.poletxt[0]->text(), "1");
+    d.poletxt[0]->setText("14");
+    d.ButtonSave_Click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+  }
+  // Counted from the window's own base date (the serial window's issue date).
+  EXPECT_EQ(serial.termin, QDate(2024, 3, 15));
+  {
+    Faktury_termin d(serial);
+    EXPECT_EQ(d.poletxt[0]->text(), "14");
+    d.poletxt[0]->setText("-3");
+    d.ButtonSave_Click();
+  }
+  EXPECT_EQ(serial.termin, QDate(2024, 2, 27));
+  EXPECT_TRUE(boxes.Calls().isEmpty());
+
+  // Refused numbers keep the dialog open and write nothing.
+  for (const char* bad : {"abc", "40000", "-40000", ""}) {
+    Faktury_termin d(serial);
+    d.show();
+    d.poletxt[0]->setText(QString::fromLatin1(bad));
+    d.ButtonSave_Click();
+    EXPECT_EQ(boxes.LastPrompt(), S("Błędna liczba!")) << bad;
+    EXPECT_EQ(boxes.Calls().last().buttons, vb::vbExclamation);
+    EXPECT_TRUE(d.isVisible()) << bad;
+    EXPECT_EQ(serial.termin, QDate(2024, 2, 27));
+    boxes.Clear();
+  }
+}
+
+TEST(FakturyTermin, TheOrderOfWindowsAndNoneLoaded) {
+  TestTermin wizard(QStringLiteral("Faktury_new_wizard"));
+  TestTermin serial(QStringLiteral("Faktury_serial"));
+  serial.od = QDate(2024, 5, 1);
+  {
+    // None of the three loaded: "Ustaw" just closes.
+    Faktury_termin d(wizard);
+    d.poletxt[0]->setText("7");
+    d.ButtonSave_Click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(wizard.termin, QDate(2024, 3, 1));
+    EXPECT_EQ(serial.termin, QDate(2024, 3, 1));
+  }
+  wizard.Load();
+  serial.Load();
+  EXPECT_EQ(LoadedTerminTarget(), &wizard);
+  {
+    Faktury_termin d(serial);
+    d.poletxt[0]->setText("7");
+    d.ButtonSave_Click();
+  }
+  EXPECT_EQ(wizard.termin, QDate(2024, 3, 8));
+  EXPECT_EQ(serial.termin, QDate(2024, 3, 1));
+  wizard.window.reset();
+  EXPECT_EQ(LoadedTerminTarget(), &serial);
+}
+
+class FakturyKontoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CurrentDatabase = newcompany::Create();
+    ASSERT_TRUE(CurrentDatabase);
+    firm_ = fakturyfixture::Build(*CurrentDatabase);
+  }
+  void TearDown() override {
+    Faktury_edit& e = Faktury_edit::Instance();
+    e.Form_Unload();
+    e.ShowDialog = [](QDialog& d) { d.exec(); };
+    CurrentDatabase.reset();
+  }
+  fakturyfixture::Firm firm_;
+};
+
+TEST_F(FakturyKontoTest, AccountsAsStoredAndTheEditorsAccount) {
+  CurrentDatabase->Execute("INSERT INTO firma_konta (bank, numer, bic) VALUES ('Drugi', '99 0000', '')");
+  Faktury_edit& e = Faktury_edit::Instance();
+  e.poleId = QString::number(firm_.sprzedaz);
+  ASSERT_TRUE(e.GetInfo());
+  EXPECT_EQ(e.poleKonto->text(), " Bank");
+  vb::MsgBoxCapture boxes;
+  int shown = 0;
+  e.ShowDialog = [&](QDialog& dialog) {
+    ++shown;
+    auto& d = dynamic_cast<Faktury_konto&>(dialog);
+    // Opened on the editor's account, the accounts in table order.
+    EXPECT_EQ(d.poleCombo->currentText(), "Bank");
+    EXPECT_EQ(d.poleTxt[0]->text(), "12 3456");
+    EXPECT_EQ(d.poleTxt[1]->text(), "ABCDEFGH");
+    ASSERT_EQ(d.poleCombo->count(), 2);
+    d.poleCombo->setCurrentIndex(1);
+    d.poleCombo_Click();
+    EXPECT_EQ(d.poleTxt[0]->text(), "99 0000");
+    EXPECT_EQ(d.poleTxt[1]->text(), "");
+    d.poleCombo->setCurrentIndex(0);
+    d.poleCombo_Click();
+    EXPECT_EQ(d.poleTxt[0]->text(), "12 3456");
+    EXPECT_EQ(d.poleTxt[1]->text(), "ABCDEFGH");
+    // An empty name or number is refused; a typed name is taken.
+    d.poleCombo->setEditText("");
+    d.ButtonOk_Click();
+    EXPECT_EQ(boxes.LastPrompt(), S("Proszę podać nazwę i numer konta!"));
+    d.poleCombo->setEditText("Konto walutowe");
+    d.poleTxt[0]->setText("");
+    d.ButtonOk_Click();
+    EXPECT_EQ(boxes.Calls().size(), 2);
+    EXPECT_EQ(boxes.Calls().last().buttons, vb::vbExclamation);
+    EXPECT_EQ(e.Konto_Nazwa(), "Bank");
+    d.poleTxt[0]->setText("11 2222");
+    d.ButtonOk_Click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+  };
+  e.ButtonKonto_Click();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(e.Konto_Nazwa(), S("Konto walutowe"));
+  EXPECT_EQ(e.Konto_Numer(), "11 2222");
+  EXPECT_EQ(e.Konto_BIC(), "ABCDEFGH");
+  EXPECT_EQ(e.poleKonto->text(), S(" Konto walutowe"));
+}
+
+TEST_F(FakturyKontoTest, EditorDueDateDoubleClickCountsFromTheSaleDate) {
+  Faktury_edit& e = Faktury_edit::Instance();
+  e.poleId = QString::number(firm_.sprzedaz);
+  ASSERT_TRUE(e.GetInfo());
+  e.Form->show();
+  QStringList seen;
+  e.ShowDialog = [&](QDialog& dialog) {
+    auto& d = dynamic_cast<Faktury_termin&>(dialog);
+    seen << d.poletxt[0]->text() << d.poletxt[1]->text();
+    d.poletxt[0]->setText("30");
+    d.ButtonSave_Click();
+  };
+  e.poleData_DblClick(0);
+  e.poleData_DblClick(1);
+  EXPECT_TRUE(seen.isEmpty());
+  e.poleData[1]->setDate(QDate(2024, 3, 2));
+  e.poleData_DblClick(2);
+  // Sale date 2 March, due date 15 March.
+  EXPECT_EQ(seen, (QStringList{"13", "2024-03-02"}));
+  EXPECT_EQ(e.poleData[2]->date(), QDate(2024, 4, 1));
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The editor inside the main window: the edit command of the invoice page,
+// the refresh of the invoice list after a save, and the list's picture after
+// the correction is removed.
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QLineEdit>
+
+#include "../mainwindow/panel_fixture.h"
+#include "faktury_fixture.h"
+#include "invoices/faktury_edit.h"
+#include "shared/listview.h"
+
+namespace {
+
+class FakturyEditInPanel : public panelfixture::PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    Open();
+    firm_ = fakturyfixture::Build(*CurrentDatabase);
+    PageHooks.Faktury_Get_Wplaty = [this](Panel&, ListItem* row) { marked = row; };
+    PageHooks.Faktury_New = [this](Panel&) { calls << "Faktury_New"; };
+    InstallFakturyEdit();
+  }
+  void TearDown() override {
+    Faktury_edit& e = Faktury_edit::Instance();
+    e.Form_Unload();
+    e.ShowDialog = [](QDialog& d) { d.exec(); };
+    PageHooks.Commands.clear();
+    PanelTest::TearDown();
+  }
+  // The invoice page's list with rows of the given invoices, the first one
+  // selected.
+  ListView& List(const QList<qint64>& ids) {
+    ListView& list = *panel->Faktury_Lista;
+    list.Clear();
+    for (qint64 id : ids) list.Add(QStringLiteral("ID=%1").arg(id), QStringLiteral("?"));
+    list.Item(1)->SetSelected(true);
+    return list;
+  }
+  Faktury_edit& Edit(qint64 id) {
+    Faktury_edit& e = Faktury_edit::Instance();
+    e.poleId = QString::number(id);
+    EXPECT_TRUE(e.GetInfo());
+    return e;
+  }
+  static bool Shows(const ListItem* row, const QString& text) {
+    if (row->Text == text) return true;
+    for (int i = 1; i <= row->SubItemCount(); ++i)
+      if (row->SubItemText(i) == text) return true;
+    return false;
+  }
+  fakturyfixture::Firm firm_;
+  ListItem* marked = nullptr;
+};
+
+TEST_F(FakturyEditInPanel, SaveInTheSameMonthRewritesTheRowAndMarksIt) {
+  ListView& list = List({firm_.sprzedaz, firm_.proforma});
+  Faktury_edit& e = Edit(firm_.sprzedaz);
+  EXPECT_EQ(e.Faktury_Lista_Index, 1);
+  e.poleNumer->setText("FV 77/2024");
+  boxes.Clear();
+  e.ButtonSave_Click();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_TRUE(Shows(list.Item(1), "FV 77/2024"));
+  EXPECT_EQ(marked, list.Item(1));
+  EXPECT_TRUE(panel->Faktury_changed);
+  EXPECT_TRUE(panel->DluznicyChanged);
+  EXPECT_EQ(Count("Faktury_Get"), 0);
+}
+
+TEST_F(FakturyEditInPanel, AnotherMonthRemovesTheRowAndAReplacementReloads) {
+  ListView& list = List({firm_.sprzedaz, firm_.proforma});
+  {
+    Faktury_edit& e = Edit(firm_.sprzedaz);
+    e.poleData[0]->setDate(QDate(2024, 4, 1));
+    e.ButtonSave_Click();
+    e.Form_Unload();
+  }
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Item(1)->Key, QStringLiteral("ID=%1").arg(firm_.proforma));
+  EXPECT_EQ(marked, nullptr);
+
+  const qint64 drugi =
+      fakturyfixture::Invoice(*CurrentDatabase, "FV 9/2024", 0, false, false, firm_.kontrahent);
+  fakturyfixture::Line(*CurrentDatabase, drugi, "Kabel", QVariant(), 1, "10", "23");
+  List({drugi});
+  Faktury_edit& e = Edit(drugi);
+  e.poleNumer->setText("FV 1/2024");
+  boxes.Answer(vb::vbYes);
+  e.ButtonSave_Click();
+  EXPECT_EQ(Count("Faktury_Get"), 1);
+}
+
+TEST_F(FakturyEditInPanel, RemovedCorrectionTurnsTheRowToPaper) {
+  ListView& list = List({firm_.korekta});
+  list.Item(1)->SmallIcon = QStringLiteral("red");
+  Faktury_edit& e = Edit(firm_.korekta);
+  boxes.Answer(vb::vbYes);
+  e.Korekta_ButtonDelAll_Click();
+  EXPECT_EQ(list.Item(1)->SmallIcon, "paper");
+}
+
+TEST_F(FakturyEditInPanel, EditCommandOpensTheSelectedRowOrMakesANewOne) {
+  QStringList opened;
+  Faktury_edit& e = Faktury_edit::Instance();
+  e.ShowDialog = [&](QDialog& form) {
+    opened << e.poleNumer->text();
+    EXPECT_EQ(&form, e.Form);
+    panel->Faktury_changed = true;
+  };
+  panel->Faktury_changed = false;
+  ListView& list = List({firm_.zakup});
+  RunPageCommand(*panel, "FakturyMnuEdit");
+  EXPECT_EQ(opened, QStringList{"FZ 7/2024"});
+  EXPECT_EQ(Count("Faktury_ShowPreview"), 1);
+  EXPECT_FALSE(e.IsLoaded());
+
+  // No selected row: the page's "new".
+  list.ClearSelection();
+  panel->ShowSection(2);
+  calls.clear();
+  RunPageCommand(*panel, "FakturyMnuEdit");
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_EQ(Count("Faktury_New"), 1);
+
+  // A row whose invoice is gone: the load's message, and nothing opens.
+  CurrentDatabase->Execute("DELETE FROM faktury WHERE id = ?", {firm_.zakup});
+  List({firm_.zakup});
+  boxes.Clear();
+  RunPageCommand(*panel, "FakturyMnuEdit");
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith("GetInfo: "));
+}
+
+}  // namespace
