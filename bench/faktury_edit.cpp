@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include "database/companydb.h"
@@ -13,6 +14,7 @@
 #include "invoices/towarpole.h"
 #include "platform/db.h"
 #include "platform/process.h"
+#include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/words.h"
 

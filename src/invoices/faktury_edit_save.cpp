@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "invoices/faktury_edit_calc.h"
+#include "invoices/faktury_sumy.h"
 #include "platform/vb.h"
 #include "shared/words.h"
 
@@ -50,16 +51,8 @@ bool AutoChanges(db::Database& db) {
 
 qint64 FirstInvoiceWithNumber(db::Database& db, const QString& numer, int rodzaj, bool proforma,
                               const QString& nazwisko) {
-  QVariant id;
-  if (rodzaj == 1)
-    id = db.Scalar(QStringLiteral("SELECT id FROM faktury WHERE numer = ? AND rodzaj = 1 AND nazwisko = ? "
-                                  "ORDER BY id LIMIT 1"),
-                   {numer, nazwisko});
-  else
-    id = db.Scalar(QStringLiteral("SELECT id FROM faktury WHERE numer = ? AND rodzaj = ? AND "
-                                  "(IFNULL(proforma, 0) <> 0) = ? ORDER BY id LIMIT 1"),
-                   {numer, rodzaj, proforma ? 1 : 0});
-  return id.isNull() ? 0 : id.toLongLong();
+  db::RecordsetPtr rs = FindFakturaByNumer(db, numer, rodzaj, proforma, nazwisko);
+  return rs && !rs->Eof() ? rs->Field("id").toLongLong() : 0;
 }
 
 KorektaRefusal CheckKorekta(db::Database& db, qint64 invoiceId, const QString& numer) {
