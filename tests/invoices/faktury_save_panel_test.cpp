@@ -3,8 +3,11 @@
 // the correction is removed.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QWidget>
+#include <memory>
 
 #include "../mainwindow/panel_fixture.h"
 #include "faktury_fixture.h"
@@ -92,6 +95,39 @@ TEST_F(FakturyEditInPanel, AnotherMonthRemovesTheRowAndAReplacementReloads) {
   boxes.Answer(vb::vbYes);
   e.ButtonSave_Click();
   EXPECT_EQ(Count("Faktury_Get"), 1);
+}
+
+TEST_F(FakturyEditInPanel, DebtorDetailAndTemplateListAreRefreshedInstead) {
+  QStringList refreshed;
+  Faktury_edit::Dluznicy_GetFaktury = [&] { refreshed << "GetFaktury"; };
+  Faktury_edit::Faktury_szablony_SetSelected = [&](const QString& nazwa, const QString& rodzaj) {
+    refreshed << nazwa + "/" + rodzaj;
+  };
+  ListView& list = List({firm_.sprzedaz});
+  {
+    auto dluznicy = std::make_unique<QWidget>();
+    dluznicy->setObjectName("Dluznicy");
+    Faktury_edit& e = Edit(firm_.sprzedaz);
+    e.poleData[0]->setDate(QDate(2024, 6, 1));
+    e.ButtonSave_Click();
+    e.Form_Unload();
+  }
+  EXPECT_EQ(refreshed, QStringList{"GetFaktury"});
+  EXPECT_EQ(Count("Faktury_Get"), 1);
+  EXPECT_EQ(list.Count(), 1);  // the invoice page's list is left alone
+  {
+    auto szablony = std::make_unique<QWidget>();
+    szablony->setObjectName("Faktury_szablony");
+    Faktury_edit& e = Edit(firm_.szablon);
+    e.poleNumer->setText("Abonament roczny");
+    e.poleRodzaj->setCurrentIndex(1);
+    e.ButtonSave_Click();
+    e.Form_Unload();
+  }
+  EXPECT_EQ(refreshed, (QStringList{"GetFaktury", "Abonament roczny/zakup"}));
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT rodzaj FROM faktury WHERE id = ?", {firm_.szablon}).toInt(), 1);
+  Faktury_edit::Dluznicy_GetFaktury = nullptr;
+  Faktury_edit::Faktury_szablony_SetSelected = nullptr;
 }
 
 TEST_F(FakturyEditInPanel, RemovedCorrectionTurnsTheRowToPaper) {
