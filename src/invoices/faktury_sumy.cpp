@@ -1,0 +1,114 @@
+#include "invoices/faktury_sumy.h"
+
+#include <exception>
+
+#include "invoices/faktury_edit_calc.h"
+#include "invoices/sumator.h"
+#include "invoices/vat.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "shared/words.h"
+
+namespace {
+
+QString Opis(const std::exception& e) {
+  if (const auto* d = dynamic_cast<const db::Error*>(&e)) return d->Description();
+  return QString::fromUtf8(e.what());
+}
+
+void ShowError(const QString& routine, const std::exception& e) {
+  vb::MsgBox(routine + QStringLiteral(" Error! \r\n") + Opis(e), vb::vbCritical);
+}
+
+db::RecordsetPtr SumyRow(db::Database& db, const double (&v)[6]) {
+  return db.OpenRecordset(
+      QStringLiteral(
+          "SELECT ? AS wartosc_netto, ? AS wartosc_vat, ? AS wartosc_brutto, ? AS waluta_wartosc_netto, "
+          "? AS waluta_wartosc_vat, ? AS waluta_wartosc_brutto"),
+      {v[0], v[1], v[2], v[3], v[4], v[5]});
+}
+
+}  // namespace
+
+db::RecordsetPtr MakeSumQuery(db::Database& db, qint64 id) {
+  try {
+    // brutto is text with a decimal comma, which SQLite's own arithmetic would
+    // misread, so the lines are summed here.
+    auto lines = db.OpenRecordset(
+        QStringLiteral("SELECT ilosc, brutto, vat, upust FROM faktury_pola WHERE kat = ? ORDER BY rowid"),
+        {id});
+    bool any = false;
+    double netto = 0, brutto = 0;
+    for (; !lines->Eof(); lines->MoveNext()) {
+      any = true;
+      const double g = fakturyedit::Liczba(lines->Field("brutto"));
+      const double r = vat::Procent(lines->Field("vat").toString());
+      const double ilosc = fakturyedit::Liczba(lines->Field("ilosc"));
+      // A line without a discount counts as undiscounted rather than dropping
+      // out of the sum.
+      const double upust = fakturyedit::Liczba(lines->Field("upust"));
+      const double n = (g - g * r / (100 + r)) * (100 - upust) / 100 * ilosc;
+      const double v = g * (100 - upust) / 100 * r / (100 + r) * ilosc;
+      netto += vb::R2(n);
+      brutto += vb::R2(vb::R2(n) + vb::R2(v));
+    }
+    const QVariant null;
+    return db.OpenRecordset(QStringLiteral("SELECT ? AS wnetto, ? AS wbrutto"),
+                            {any ? QVariant(netto) : null, any ? QVariant(brutto) : null});
+  } catch (const std::exception& e) {
+    ShowError(QStringLiteral("MakeSumQuery"), e);
+    return nullptr;
+  }
+}
+
+db::RecordsetPtr DBGetSumRs(db::Database& db, qint64 id) {
+  try {
+    cSumator sumator;
+    auto faktura = db.OpenRecordset(QStringLiteral("SELECT waluta_kurs FROM faktury WHERE id = ?"), {id});
+    if (faktura->Eof()) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
+    sumator.SetWaluta(
+        fakturyedit::Liczba(FormatNum(faktura->Field("waluta_kurs"), QStringLiteral("0.0000"))));
+    faktura->Close();
+
+    auto lines = db.OpenRecordset(
+        QStringLiteral("SELECT ilosc, vat, brutto, upust FROM faktury_pola WHERE kat = ? ORDER BY rowid"),
+        {id});
+    for (; !lines->Eof(); lines->MoveNext()) {
+      const double upust = fakturyedit::Liczba(FormatNum(lines->Field("upust"), QStringLiteral("0.00")));
+      sumator.Add(fakturyedit::Liczba(lines->Field("ilosc")), lines->Field("vat").toString(),
+                  fakturyedit::Liczba(lines->Field("brutto")), upust);
+    }
+    sumator.Sumuj();
+    const double v[6] = {vb::R2(sumator.RazemNetto()),     vb::R2(sumator.RazemVat()),
+                         vb::R2(sumator.RazemBrutto()),    vb::R2(sumator.RazemWalutaNetto()),
+                         vb::R2(sumator.RazemWalutaVat()), vb::R2(sumator.RazemWalutaBrutto())};
+    return SumyRow(db, v);
+  } catch (const std::exception& e) {
+    ShowError(QStringLiteral("DBGetSumRs"), e);
+    const double zero[6] = {0, 0, 0, 0, 0, 0};
+    return SumyRow(db, zero);
+  }
+}
+
+db::RecordsetPtr FindFakturaByNumer(db::Database& db, const QString& numer, int rodzaj, bool proforma,
+                                    const QString& nazwisko) {
+  // The text columns compare without regard to case, so "fv/1" finds "FV/1".
+  if (rodzaj == 1) {
+    return db.OpenRecordset(
+        QStringLiteral(
+            "SELECT * FROM faktury WHERE numer = ? AND rodzaj = 1 AND nazwisko = ? ORDER BY rowid"),
+        {numer, nazwisko});
+  }
+  return db.OpenRecordset(
+      QStringLiteral("SELECT * FROM faktury WHERE numer = ? AND rodzaj = ? AND proforma = ? ORDER BY rowid"),
+      {numer, rodzaj, proforma ? -1 : 0});
+}
+
+qint64 AddWplata(db::Database& db, qint64 idFaktura, const QString& tytul, double kwota, const QDate& data,
+                 bool gotowka, const QString& uwagi) {
+  db.Execute(
+      QStringLiteral("INSERT INTO faktury_wplaty (id_faktura, data, tytul, uwagi, gotowka, przelew, kwota) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+      {idFaktura, data, tytul, uwagi, gotowka ? -1 : 0, gotowka ? 0 : -1, kwota});
+  return db.LastInsertId();
+}

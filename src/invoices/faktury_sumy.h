@@ -1,0 +1,33 @@
+#pragma once
+// Invoice totals, the duplicate-number lookup and a new payment row: small
+// routines that the editor, the wizard, the invoice page, the debtors and the
+// database upgrade share. Each reads by bound values and leaves every caller's
+// own recordset alone.
+#include <QDate>
+#include <QString>
+
+#include "platform/db.h"
+
+// The net and gross sums of an invoice's lines, each line rounded to grosze
+// before the sum. One row with the fields wnetto and wbrutto, both Null when
+// the invoice has no lines. A failure shows "MakeSumQuery Error! " with the
+// description and gives nullptr; callers then count both sums as 0.
+db::RecordsetPtr MakeSumQuery(db::Database& db, qint64 id);
+
+// The totals of a stored invoice under the firm's summation mode, rounded to
+// grosze: one row with wartosc_netto, wartosc_vat, wartosc_brutto and the same
+// three in złoty as waluta_wartosc_*. Never nullptr: a failure shows
+// "DBGetSumRs Error! " with the description and gives six zeros.
+db::RecordsetPtr DBGetSumRs(db::Database& db, qint64 id);
+
+// The stored invoices that a new one with this number would duplicate: for a
+// purchase (rodzaj 1) the same number from the same seller, otherwise the same
+// number of the same kind and pro-forma state. Text equality ignores case.
+// Database errors reach the caller.
+db::RecordsetPtr FindFakturaByNumer(db::Database& db, const QString& numer, int rodzaj, bool proforma,
+                                    const QString& nazwisko);
+
+// Appends one payment of an invoice (in cash or else by transfer) and returns
+// the new row's id. Database errors reach the caller.
+qint64 AddWplata(db::Database& db, qint64 idFaktura, const QString& tytul, double kwota, const QDate& data,
+                 bool gotowka, const QString& uwagi);
