@@ -123,11 +123,12 @@ void Faktury_wplaty::LayOut() {
   Toolbar_main->setGeometry(0, 0, w, toolbarH);
   const int buttonTop = h - margin - buttonH;
   const int panelTop = buttonTop - margin - panelH;
-  List->setGeometry(margin, toolbarH + margin, w - 2 * margin, std::max(0, panelTop - margin - toolbarH - margin));
+  List->setGeometry(margin, toolbarH + margin, w - 2 * margin,
+                    std::max(0, panelTop - margin - toolbarH - margin));
   Picture1->setGeometry(margin, panelTop, w - 2 * margin, panelH);
   Label1->setGeometry(TwipsToPixelsX(90), TwipsToPixelsY(45), Picture1->width() - TwipsToPixelsX(180), 16);
-  Line1->setGeometry(TwipsToPixelsX(60), Label1->geometry().bottom() + 2, Picture1->width() - TwipsToPixelsX(120),
-                     1);
+  Line1->setGeometry(TwipsToPixelsX(60), Label1->geometry().bottom() + 2,
+                     Picture1->width() - TwipsToPixelsX(120), 1);
   Label2->setGeometry(TwipsToPixelsX(90), Line1->y() + 5, Picture1->width() - TwipsToPixelsX(180),
                       panelH - Line1->y() - 7);
   ButtonClose->setGeometry(w - margin - buttonW, buttonTop, buttonW, buttonH);
@@ -264,9 +265,8 @@ void Faktury_wplaty::Edytuj() {
 }
 
 void Faktury_wplaty::Usun() {
-  if (List->SelectedCount() > 0 &&
-      vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrane pozycje z listy?"), vb::vbQuestion | vb::vbYesNoCancel) ==
-          vb::vbYes) {
+  if (List->SelectedCount() > 0 && vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrane pozycje z listy?"),
+                                              vb::vbQuestion | vb::vbYesNoCancel) == vb::vbYes) {
     QList<int> positions;
     QList<qint64> ids;
     for (int i = List->Count(); i >= 1; --i) {
@@ -288,7 +288,8 @@ void Faktury_wplaty::Usun() {
 void Faktury_wplaty::KP() {
   qint64 raport = -1;
   try {
-    raport = SelectedKasaRaportHook ? SelectedKasaRaportHook() : kasa::GetSelectedKasaRaport(*CurrentDatabase);
+    raport =
+        SelectedKasaRaportHook ? SelectedKasaRaportHook() : kasa::GetSelectedKasaRaport(*CurrentDatabase);
   } catch (const db::Error& e) {
     vb::MsgBox(e.Description(), vb::vbCritical);
     return;
@@ -344,7 +345,8 @@ void Faktury_wplaty::ButtonClose_Click() { done(QDialog::Rejected); }
 
 // ================================================================= payment
 
-Faktury_wplaty_item::Faktury_wplaty_item(Faktury_wplaty& list, QWidget* parent) : QDialog(parent), list_(list) {
+Faktury_wplaty_item::Faktury_wplaty_item(Faktury_wplaty& list, QWidget* parent)
+    : QDialog(parent), list_(list) {
   BuildWindow();
   Form_Load();
 }
@@ -470,4 +472,6 @@ void ShowFakturyWplaty(Faktury_edit& editor) {
   window.Form_Unload();
 }
 
-void InstallFakturyWplaty() { Faktury_edit::ShowPayments = [](Faktury_edit& editor) { ShowFakturyWplaty(editor); }; }
+void InstallFakturyWplaty() {
+  Faktury_edit::ShowPayments = [](Faktury_edit& editor) { ShowFakturyWplaty(editor); };
+}

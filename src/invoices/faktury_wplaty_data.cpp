@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "invoices/faktury_sumy.h"
 #include "platform/vb.h"
 
 namespace fakturywplaty {
@@ -48,26 +49,16 @@ Wplata Wczytaj(db::Database& db, qint64 id) {
 
 qint64 Zapisz(db::Database& db, qint64 idFaktura, const Wplata& wplata) {
   db::Transaction tx(db);
-  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("faktury_wplaty"));
-  rs->SetIndex(QStringLiteral("PrimaryKey"));
   qint64 id = wplata.id;
   if (id < 0) {
-    rs->AddNew();
-    id = rs->Field("id").toLongLong();
-    rs->SetField("id_faktura", idFaktura);
+    id = AddWplata(db, idFaktura, wplata.tytul, wplata.kwota, wplata.data, wplata.gotowka, wplata.uwagi);
   } else {
-    rs->Seek(QStringLiteral("="), {id});
-    if (rs->NoMatch()) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
-    rs->Edit();
+    const int changed = db.Execute(QStringLiteral("UPDATE faktury_wplaty SET data = ?, tytul = ?, uwagi = ?, "
+                                                  "kwota = ?, gotowka = ?, przelew = ? WHERE id = ?"),
+                                   {wplata.data, wplata.tytul, wplata.uwagi, wplata.kwota,
+                                    wplata.gotowka ? -1 : 0, wplata.przelew ? -1 : 0, id});
+    if (changed != 1) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
   }
-  rs->SetField("data", wplata.data);
-  rs->SetField("tytul", wplata.tytul);
-  rs->SetField("uwagi", wplata.uwagi);
-  rs->SetField("kwota", wplata.kwota);
-  rs->SetField("gotowka", wplata.gotowka);
-  rs->SetField("przelew", wplata.przelew);
-  rs->Update();
-  rs->Close();
   tx.Commit();
   return id;
 }

@@ -44,8 +44,9 @@ QString TytulNowej(const QString& numer, const QDate& dataWystawienia);
 // Reads payment id; a missing row throws db::Error errNoCurrentRecord. Null
 // texts read as "", a Null amount as 0.
 Wplata Wczytaj(db::Database& db, qint64 id);
-// Stores the payment: a new one (id < 0) is appended under idFaktura, an
-// existing one rewritten in place (its invoice stays). Returns the row's
+// Stores the payment: a new one (id < 0) is appended under idFaktura, paid
+// in cash or else by transfer (przelew is the negation of gotowka); an
+// existing one is rewritten in place, its invoice kept. Returns the row's
 // id. A row that no longer exists throws errNoCurrentRecord.
 qint64 Zapisz(db::Database& db, qint64 idFaktura, const Wplata& wplata);
 // Deletes the payment rows of the ids, all or none.

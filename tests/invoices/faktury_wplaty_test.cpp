@@ -57,14 +57,15 @@ TEST_F(FakturyWplatyData, SummaryAndProposal) {
     const char* info;
     double proponowana;
   } cases[] = {
-      {1230, 1200, "Wartość brutto faktury: 1230,00\r\nDotychczasowe wpłaty: 1200,00\r\nPozostało do zapłaty: 30,00",
-       30},
-      {1230, 1230, "Wartość brutto faktury: 1230,00\r\nDotychczasowe wpłaty: 1230,00\r\nPozostało do zapłaty: 0,00",
-       0},
-      {100, 150.5, "Wartość brutto faktury: 100,00\r\nDotychczasowe wpłaty: 150,50\r\nPozostało do zapłaty: -50,50",
+      {1230, 1200,
+       "Wartość brutto faktury: 1230,00\r\nDotychczasowe wpłaty: 1200,00\r\nPozostało do zapłaty: 30,00", 30},
+      {1230, 1230,
+       "Wartość brutto faktury: 1230,00\r\nDotychczasowe wpłaty: 1230,00\r\nPozostało do zapłaty: 0,00", 0},
+      {100, 150.5,
+       "Wartość brutto faktury: 100,00\r\nDotychczasowe wpłaty: 150,50\r\nPozostało do zapłaty: -50,50",
        -50.5},
-      {0.1 + 0.2, 0, "Wartość brutto faktury: 0,30\r\nDotychczasowe wpłaty: 0,00\r\nPozostało do zapłaty: 0,30",
-       0.1 + 0.2},
+      {0.1 + 0.2, 0,
+       "Wartość brutto faktury: 0,30\r\nDotychczasowe wpłaty: 0,00\r\nPozostało do zapłaty: 0,30", 0.1 + 0.2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fakturywplaty::Info(c.brutto, c.suma), S(c.info));
@@ -95,8 +96,8 @@ TEST_F(FakturyWplatyData, SaveReadSumAndDelete) {
   EXPECT_DOUBLE_EQ(r.kwota, 200.25);
   EXPECT_FALSE(r.gotowka);
   EXPECT_TRUE(r.przelew);
-  EXPECT_EQ(Db().Scalar("SELECT gotowka FROM faktury_wplaty WHERE id = ?", {b}).toLongLong(), 0);
-  EXPECT_EQ(Db().Scalar("SELECT przelew FROM faktury_wplaty WHERE id = ?", {b}).toLongLong(), -1);
+  EXPECT_EQ(Db().Scalar("SELECT gotowka + 0 FROM faktury_wplaty WHERE id = ?", {b}).toLongLong(), 0);
+  EXPECT_EQ(Db().Scalar("SELECT przelew + 0 FROM faktury_wplaty WHERE id = ?", {b}).toLongLong(), -1);
   EXPECT_EQ(Db().Scalar("SELECT id_faktura FROM faktury_wplaty WHERE id = ?", {b}).toLongLong(), robocze);
 
   // Editing rewrites the row in place and keeps its invoice, whatever id
@@ -133,8 +134,9 @@ TEST_F(FakturyWplatyData, NullColumnsReadEmptyAndMissingRowsThrow) {
 TEST_F(FakturyWplatyData, FailedWritesLeaveTheTableAsItWas) {
   const qint64 a = fakturywplaty::Zapisz(Db(), -1, Nowa(10));
   const qint64 b = fakturywplaty::Zapisz(Db(), -1, Nowa(20));
-  Db().Execute("CREATE TRIGGER stop BEFORE DELETE ON faktury_wplaty WHEN OLD.kwota = 20 BEGIN SELECT "
-               "RAISE(ABORT, 'zablokowane'); END");
+  Db().Execute(
+      "CREATE TRIGGER stop BEFORE DELETE ON faktury_wplaty WHEN OLD.kwota = 20 BEGIN SELECT "
+      "RAISE(ABORT, 'zablokowane'); END");
   // The first id would go, the second fails: neither goes.
   EXPECT_THROW(fakturywplaty::Usun(Db(), {a, b}), db::Error);
   EXPECT_EQ(newcompany::Count(Db(), "faktury_wplaty"), 2);
@@ -155,8 +157,8 @@ class FakturyWplatyWindow : public ::testing::Test {
     AmountFormat = QStringLiteral("0.00");
     // 12/03/2024 of 5 March 2024: one line of 1 230,00 gross, paid 1 000,00
     // and 200,00.
-    faktura_ = fakturyfixture::Invoice(Db(), QStringLiteral("12/03/2024"), 0, false, false, firm_.kontrahent, 1.0,
-                                       "PLN", 1200);
+    faktura_ = fakturyfixture::Invoice(Db(), QStringLiteral("12/03/2024"), 0, false, false, firm_.kontrahent,
+                                       1.0, "PLN", 1200);
     Db().Execute("UPDATE faktury SET data_wystawienia = ? WHERE id = ?", {QDate(2024, 3, 5), faktura_});
     fakturyfixture::Line(Db(), faktura_, QStringLiteral("Usługa"), QVariant(), 1, QStringLiteral("1230"),
                          QStringLiteral("23"));
@@ -186,10 +188,13 @@ class FakturyWplatyWindow : public ::testing::Test {
     return w;
   }
   qint64 Count(const QString& where, const QVariantList& params = {}) {
-    return Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_wplaty WHERE ") + where, params).toLongLong();
+    return Db()
+        .Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_wplaty WHERE ") + where, params)
+        .toLongLong();
   }
   // Runs the toolbar key with the payment window answered by `answer`.
-  void WithItem(Faktury_wplaty& w, const QString& key, const std::function<void(Faktury_wplaty_item&)>& answer) {
+  void WithItem(Faktury_wplaty& w, const QString& key,
+                const std::function<void(Faktury_wplaty_item&)>& answer) {
     bool shown = false;
     Faktury_wplaty::ShowModalHook = [&](QDialog& d) {
       auto* item = dynamic_cast<Faktury_wplaty_item*>(&d);
@@ -222,8 +227,9 @@ TEST_F(FakturyWplatyWindow, ListSummaryAndNewPaymentProposal) {
   EXPECT_TRUE(w->List->Item(1)->Selected());
   EXPECT_TRUE(Enabled(*w, "edit"));
   EXPECT_TRUE(Enabled(*w, "del"));
-  EXPECT_EQ(w->Label2->text(),
-            S("Wartość brutto faktury: 1230,00\r\nDotychczasowe wpłaty: 1200,00\r\nPozostało do zapłaty: 30,00"));
+  EXPECT_EQ(
+      w->Label2->text(),
+      S("Wartość brutto faktury: 1230,00\r\nDotychczasowe wpłaty: 1200,00\r\nPozostało do zapłaty: 30,00"));
 
   // "Dodaj" proposes the rest with the invoice's title; "Zamknij" adds
   // nothing.
@@ -249,9 +255,10 @@ TEST_F(FakturyWplatyWindow, ListSummaryAndNewPaymentProposal) {
   ASSERT_EQ(w->List->Count(), 3);
   EXPECT_EQ(w->List->Item(3)->SubItemText(2), QStringLiteral("30,00"));
   EXPECT_EQ(w->List->Item(3)->SmallIcon, QStringLiteral("ok"));
-  EXPECT_EQ(Db().Scalar("SELECT przelew FROM faktury_wplaty WHERE id = ?", {KeyToId(w->List->Item(3)->Key)})
-                .toLongLong(),
-            -1);
+  EXPECT_EQ(
+      Db().Scalar("SELECT przelew + 0 FROM faktury_wplaty WHERE id = ?", {KeyToId(w->List->Item(3)->Key)})
+          .toLongLong(),
+      -1);
   EXPECT_TRUE(w->Label2->text().endsWith(S("Pozostało do zapłaty: 0,00")));
   EXPECT_EQ(e.poleWplaty->text(), QStringLiteral("1230,00"));
   EXPECT_DOUBLE_EQ(e.WplatyKwota(), 1230);
@@ -307,7 +314,8 @@ TEST_F(FakturyWplatyWindow, EditRewritesTheRowAndTheSum) {
   });
   EXPECT_EQ(w->List->Count(), 2);
   EXPECT_EQ(w->List->Item(2)->SubItemText(2), QStringLiteral("230,00"));
-  EXPECT_EQ(Db().Scalar("SELECT uwagi FROM faktury_wplaty WHERE id = ?", {id}).toString(), QStringLiteral("reszta"));
+  EXPECT_EQ(Db().Scalar("SELECT uwagi FROM faktury_wplaty WHERE id = ?", {id}).toString(),
+            QStringLiteral("reszta"));
   EXPECT_EQ(e.poleWplaty->text(), QStringLiteral("1230,00"));
   // The stored invoice's own payment keeps its amount.
   EXPECT_EQ(Count("id_faktura = ? AND kwota = 200", {faktura_}), 1);
@@ -379,8 +387,9 @@ TEST_F(FakturyWplatyWindow, DeleteWithoutSelectionOnlyRewritesTheSum) {
 TEST_F(FakturyWplatyWindow, FailedDeleteIsReportedAndKeepsRows) {
   Faktury_edit& e = Open(faktura_);
   auto w = Window(e);
-  Db().Execute("CREATE TRIGGER stop BEFORE DELETE ON faktury_wplaty WHEN OLD.kwota = 200 BEGIN SELECT "
-               "RAISE(ABORT, 'zablokowane'); END");
+  Db().Execute(
+      "CREATE TRIGGER stop BEFORE DELETE ON faktury_wplaty WHEN OLD.kwota = 200 BEGIN SELECT "
+      "RAISE(ABORT, 'zablokowane'); END");
   w->List->Item(1)->SetSelected(true);
   w->List->Item(2)->SetSelected(true);
   vb::MsgBoxCapture boxes;
@@ -392,12 +401,14 @@ TEST_F(FakturyWplatyWindow, FailedDeleteIsReportedAndKeepsRows) {
   EXPECT_EQ(w->List->Count(), 2);
   EXPECT_EQ(Count("id_faktura = ?", {e.WplatyID}), 2);
   EXPECT_EQ(e.poleWplaty->text(), QStringLiteral("1200,00"));
+  Db().Execute("DROP TRIGGER stop");
 }
 
 TEST_F(FakturyWplatyWindow, FailedSaveKeepsTheWindowAndItsInput) {
   Faktury_edit& e = Open(faktura_);
   auto w = Window(e);
-  Db().Execute("CREATE TRIGGER stop BEFORE INSERT ON faktury_wplaty BEGIN SELECT RAISE(ABORT, 'zablokowane'); END");
+  Db().Execute(
+      "CREATE TRIGGER stop BEFORE INSERT ON faktury_wplaty BEGIN SELECT RAISE(ABORT, 'zablokowane'); END");
   vb::MsgBoxCapture boxes;
   WithItem(*w, QStringLiteral("new"), [&](Faktury_wplaty_item& item) {
     item.poleCur->setText(QStringLiteral("12,5"));
@@ -415,7 +426,9 @@ TEST_F(FakturyWplatyWindow, ReorderedColumnSetStillSumsTheAmounts) {
   // The title moves to the third column, the amount to the second and its
   // text shows no decimals: nothing the window reads depends on that.
   Db().Execute("UPDATE opcje_kolumny SET \"index\" = 3 WHERE idcat = 4 AND nazwa = 'tytul'");
-  Db().Execute("UPDATE opcje_kolumny SET \"index\" = 2, formula = 'FORMAT(kwota, ''0'')' WHERE idcat = 4 AND nazwa = 'kwota'");
+  Db().Execute(
+      "UPDATE opcje_kolumny SET \"index\" = 2, formula = 'FORMAT(kwota, ''0'')' WHERE idcat = 4 AND nazwa = "
+      "'kwota'");
   Db().Execute("UPDATE faktury_wplaty SET kwota = 999.6 WHERE id_faktura = ? AND kwota = 1000", {faktura_});
   Faktury_edit& e = Open(faktura_);
   auto w = Window(e);
@@ -430,8 +443,8 @@ TEST_F(FakturyWplatyWindow, ReorderedColumnSetStillSumsTheAmounts) {
 
 TEST_F(FakturyWplatyWindow, KpNeedsACurrentReportAndASelectedPayment) {
   // An invoice in EUR at 4,2 with one payment of 50,00.
-  const qint64 eur =
-      fakturyfixture::Invoice(Db(), QStringLiteral("FV 9/2024"), 0, false, false, firm_.kontrahent, 4.2, "EUR");
+  const qint64 eur = fakturyfixture::Invoice(Db(), QStringLiteral("FV 9/2024"), 0, false, false,
+                                             firm_.kontrahent, 4.2, "EUR");
   fakturyfixture::Line(Db(), eur, QStringLiteral("Usługa"), QVariant(), 1, QStringLiteral("100"),
                        QStringLiteral("23"));
   fakturyfixture::Payment(Db(), eur, 50, QDate(2024, 3, 6));
@@ -449,8 +462,9 @@ TEST_F(FakturyWplatyWindow, KpNeedsACurrentReportAndASelectedPayment) {
               S("Brak bieżącego raportu! Należy ustawić któryś z raportów kasowych jako bieżący."));
     EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
   }
-  Db().Execute("INSERT INTO kasa (nazwa, date_start, selected, last_numer, kasjer_nazwisko) VALUES (?, ?, -1, 0, ?)",
-               {QStringLiteral("A"), QDateTime(QDate(2010, 1, 1), QTime(0, 0)), QStringLiteral("Nowak")});
+  Db().Execute(
+      "INSERT INTO kasa (nazwa, date_start, selected, last_numer, kasjer_nazwisko) VALUES (?, ?, -1, 0, ?)",
+      {QStringLiteral("A"), QDateTime(QDate(2010, 1, 1), QTime(0, 0)), QStringLiteral("Nowak")});
   const qint64 desk = Db().LastInsertId();
   kasa::RaportInput in;
   in.nazwa = "R1";
@@ -464,7 +478,8 @@ TEST_F(FakturyWplatyWindow, KpNeedsACurrentReportAndASelectedPayment) {
     vb::MsgBoxCapture boxes;
     w->Toolbar_main_ButtonClick(QStringLiteral("kp"));
     ASSERT_EQ(boxes.Calls().size(), 1);
-    EXPECT_EQ(boxes.LastPrompt(), S("Proszę wybrać wpłatę, na podstawie której ma zostać stworzony dokument KP."));
+    EXPECT_EQ(boxes.LastPrompt(),
+              S("Proszę wybrać wpłatę, na podstawie której ma zostać stworzony dokument KP."));
   }
   EXPECT_TRUE(requests.empty());
 
