@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include "../database/newcompany.h"
+#include "controls/imagelist.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "documents/kasa_data.h"
@@ -19,6 +20,7 @@
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_wplaty.h"
 #include "invoices/faktury_wplaty_data.h"
+#include "mainwindow/panelwidgets.h"
 #include "platform/msgbox.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
@@ -547,6 +549,23 @@ TEST_F(FakturyWplatyWindow, EditorButtonOpensTheWindowAndCancelKeepsTheStoredPay
   EXPECT_EQ(Count("id_faktura = ?", {faktura_}), 2);
   EXPECT_EQ(Count("id_faktura < 0"), 0);
   EXPECT_DOUBLE_EQ(Db().Scalar("SELECT wplaty FROM faktury WHERE id = ?", {faktura_}).toDouble(), 1200);
+}
+
+TEST_F(FakturyWplatyWindow, RowsShowTheMainWindowPictures) {
+  // The payment rows' "ok" and the invoice rows' "paper" and "red" are
+  // pictures of the main window's list images, and the rows find them there.
+  ImageList images;
+  FillTreeImages(images);
+  for (const char* key : {"ok", "paper", "red"}) {
+    EXPECT_TRUE(images.Contains(QString::fromLatin1(key))) << key;
+    EXPECT_FALSE(images.Picture(QString::fromLatin1(key)).isNull()) << key;
+  }
+  SharedListIcons() = ListIconLists{&images, &images};
+  Faktury_edit& e = Open(faktura_);
+  auto w = Window(e);
+  EXPECT_EQ(w->List->SmallIcons(), &images);
+  w.reset();
+  SharedListIcons() = ListIconLists{};
 }
 
 }  // namespace
