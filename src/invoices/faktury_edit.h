@@ -80,6 +80,7 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
   const QStringList& KorektaCeny() const { return korektaCeny_; }
   QVector<fakturyedit::Row> Rows(const QTableWidget* grid) const;
   double WplatyKwota() const { return wplatyKwota_; }
+  void SetWplatyKwota(double value) { wplatyKwota_ = value; }
 
   // ---- Events ----
   void ButtonAdd_Click();

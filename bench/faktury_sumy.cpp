@@ -1,0 +1,112 @@
+// The invoice sum routines as the invoice page, the debtors and the upgrade
+// use them: DBGetSumRs and MakeSumQuery called once for each of 10,000
+// invoices of five lines (prices stored as text with the decimal comma,
+// mixed rates, some discounts), each result read by its field names; first
+// on the company schema as it is, then again with an index on
+// faktury_pola(kat), which the schema does not have (every call otherwise
+// scans all 50,000 lines).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "database/companydb.h"
+#include "invoices/faktury_sumy.h"
+#include "platform/db.h"
+#include "platform/process.h"
+#include "shared/state.h"
+
+namespace {
+
+constexpr int kInvoices = 10000;
+constexpr int kLines = 5;
+std::vector<qint64> g_ids;
+
+QString TempFolder() {
+  static QTemporaryDir dir;
+  return dir.path();
+}
+
+void OpenFilledFirm() {
+  if (CurrentDatabase) return;
+  const QString path = TempFolder() + "/firma.zvd";
+  if (!CreateCompanyDatabase(path)) std::abort();
+  CurrentDatabase = db::Database::Open(path);
+  db::Database& db = *CurrentDatabase;
+  const char* const rates[] = {"23", "8", "5", "0", "zw."};
+  db::Transaction tx(db);
+  for (int i = 1; i <= kInvoices; ++i) {
+    db.Execute(
+        "INSERT INTO faktury (numer, rodzaj, data_wystawienia, nazwisko, waluta_kurs) VALUES (?, 0, ?, ?, ?)",
+        {QStringLiteral("FV %1/2024").arg(i), QDate(2024, 1, 1).addDays(i % 360),
+         QStringLiteral("Kontrahent %1").arg(i % 50), i % 10 == 0 ? 4.2 : 1.0});
+    const qint64 id = db.LastInsertId();
+    g_ids.push_back(id);
+    for (int l = 0; l < kLines; ++l) {
+      const double brutto = (i * 7 + l * 13) % 1000 + 0.37;
+      db.Execute(
+          "INSERT INTO faktury_pola (kat, nazwa, ilosc, brutto, vat, upust) VALUES (?, 'Towar', ?, ?, ?, ?)",
+          {id, 1 + (i + l) % 4, QString::number(brutto, 'f', 2).replace('.', ','),
+           QString::fromUtf8(rates[l]), l == 2 ? 10 : 0});
+    }
+  }
+  tx.Commit();
+}
+
+void BM_DBGetSumRs(benchmark::State& state) {
+  OpenFilledFirm();
+  for (auto _ : state) {
+    double sum = 0;
+    for (qint64 id : g_ids) {
+      db::RecordsetPtr rs = DBGetSumRs(*CurrentDatabase, id);
+      sum += rs->Field("wartosc_brutto").toDouble() + rs->Field("waluta_wartosc_brutto").toDouble();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void BM_MakeSumQuery(benchmark::State& state) {
+  OpenFilledFirm();
+  for (auto _ : state) {
+    double sum = 0;
+    for (qint64 id : g_ids) {
+      db::RecordsetPtr rs = MakeSumQuery(*CurrentDatabase, id);
+      if (rs) sum += rs->Field("wnetto").toDouble() + rs->Field("wbrutto").toDouble();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void BM_DBGetSumRs_IndexKat(benchmark::State& state) {
+  OpenFilledFirm();
+  CurrentDatabase->Execute("CREATE INDEX IF NOT EXISTS bench_faktury_pola_kat ON faktury_pola (kat)");
+  BM_DBGetSumRs(state);
+}
+
+void BM_MakeSumQuery_IndexKat(benchmark::State& state) {
+  OpenFilledFirm();
+  CurrentDatabase->Execute("CREATE INDEX IF NOT EXISTS bench_faktury_pola_kat ON faktury_pola (kat)");
+  BM_MakeSumQuery(state);
+}
+
+BENCHMARK(BM_DBGetSumRs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MakeSumQuery)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DBGetSumRs_IndexKat)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MakeSumQuery_IndexKat)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  platform::InitProcess();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  CloseRecordset();
+  CurrentDatabase.reset();
+  return 0;
+}

@@ -1,0 +1,138 @@
+#pragma once
+// "Faktury - wpłaty" and "Faktury - wpłata": the payments of the invoice open
+// in the editor, as its working copies under Faktury_edit::WplatyID. Adding,
+// editing and deleting change only those rows (each write its own
+// transaction); they count for the invoice when the editor saves it. After
+// every change the editor's paid box takes the new sum of the amounts.
+// "KP" starts a cash-in document of the current cash report from the
+// selected payment; the payment itself stays as it is.
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "invoices/faktury_wplaty_data.h"
+
+class BlueCommand;
+class Faktury_edit;
+class ImageList;
+class ListItem;
+class ListView;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class ToolBarN;
+class cFlatHeader;
+struct KasaDocRequest;
+
+class Faktury_wplaty : public QDialog {
+ public:
+  // The editor whose payments are shown; the toolbar takes the pictures of
+  // the main window's buttons when given.
+  explicit Faktury_wplaty(Faktury_edit& editor, const ImageList* imgListButtons = nullptr,
+                          QWidget* parent = nullptr);
+  ~Faktury_wplaty() override;
+
+  // ---- Public operations ----
+  void MakeInfo();
+  void SetButtonsEnabled();
+  void SaveSum();
+  void GetList(qint64 id);
+
+  // ---- Loading and unloading ----
+  void Form_Load();
+  void Form_Unload();
+
+  // ---- Events ----
+  void Toolbar_main_ButtonClick(const QString& key);
+  void List_ColumnClick(int position);  // 1-based
+  void List_DblClick();
+  void ButtonClose_Click();
+
+  // The sum of the payments shown (read from their stored amounts).
+  double Suma() const { return suma_; }
+  qint64 IdFaktura() const { return idFaktura_; }
+  Faktury_edit& Editor() { return editor_; }
+  // The list's row of the payment, added when missing; null without a
+  // column set.
+  ListItem* RowOf(qint64 idWplaty, bool add);
+
+  // How the modal windows are shown (the payment window, this window);
+  // tests answer them in place. Unset: exec().
+  static inline std::function<int(QDialog&)> ShowModalHook;
+  static int ShowModal(QDialog& dialog);
+  // How the KP is opened from a payment. Unset: OpenKasaDocFromPayment.
+  static inline std::function<void(const KasaDocRequest&, QWidget*)> OpenKasaDocHook;
+  // The current cash report (-1: none). Unset: kasa::GetSelectedKasaRaport on
+  // CurrentDatabase.
+  static inline std::function<qint64()> SelectedKasaRaportHook;
+
+  // ---- Controls ----
+  ToolBarN* Toolbar_main = nullptr;
+  ListView* List = nullptr;
+  QWidget* Picture1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Podsumowanie:"
+  QFrame* Line1 = nullptr;
+  QLabel* Label2 = nullptr;
+  BlueCommand* ButtonClose = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void LayOut();
+  void Nowa();
+  void Edytuj();
+  void Usun();
+  void KP();
+
+  Faktury_edit& editor_;
+  std::unique_ptr<cFlatHeader> header_;
+  qint64 idFaktura_ = 0;
+  double suma_ = 0;
+  bool setAdded_ = false;
+  bool unloaded_ = false;
+};
+
+class Faktury_wplaty_item : public QDialog {
+ public:
+  explicit Faktury_wplaty_item(Faktury_wplaty& list, QWidget* parent = nullptr);
+
+  // ---- Public operations ----
+  // Shows payment id for editing; false (after the error) when it cannot be
+  // read.
+  bool GetInfo(qint64 id);
+  void PrepareNew(double kwota);
+
+  // ---- Events ----
+  void ButtonSave_Click();
+  void ButtonClose_Click();
+
+  qint64 Id() const { return id_; }
+
+  // ---- Controls ----
+  QDateEdit* poleData = nullptr;
+  std::array<QLineEdit*, 2> poletxt{};  // 0 the title, 1 the remarks
+  QLineEdit* poleCur = nullptr;
+  QRadioButton* Option1 = nullptr;  // "Gotówka"
+  QRadioButton* Option2 = nullptr;  // "Przelew:"
+  BlueCommand* ButtonSave = nullptr;
+  BlueCommand* ButtonClose = nullptr;
+
+ private:
+  void BuildWindow();
+  void Form_Load();
+
+  Faktury_wplaty& list_;
+  qint64 id_ = -1;
+};
+
+// The editor's "Wpłaty": the payments window over its working copies,
+// modal over the editor.
+void ShowFakturyWplaty(Faktury_edit& editor);
+// Gives the editor its payments window.
+void InstallFakturyWplaty();

@@ -1,0 +1,72 @@
+#include "invoices/faktury_wplaty_data.h"
+
+#include <QDateTime>
+
+#include "invoices/faktury_sumy.h"
+#include "platform/vb.h"
+
+namespace fakturywplaty {
+
+QString ListCondition() { return QStringLiteral("faktury_wplaty.id_faktura = ?"); }
+QString ListOrder() { return QStringLiteral("ORDER BY faktury_wplaty.id"); }
+QVariantList ListParams(qint64 idFaktura) { return {idFaktura}; }
+
+double SumaWplat(db::Database& db, qint64 idFaktura) {
+  // Summed from the stored amounts, not from the list's texts: the user's
+  // column set decides what the list shows and how it is rounded.
+  const QVariant sum =
+      db.Scalar(QStringLiteral("SELECT SUM(kwota) FROM faktury_wplaty WHERE id_faktura = ?"), {idFaktura});
+  return sum.isNull() ? 0.0 : sum.toDouble();
+}
+
+QString Info(double brutto, double suma) {
+  const QString f = QStringLiteral("0.00");
+  return QStringLiteral("Wartość brutto faktury: ") + vb::Format(brutto, f) +
+         QStringLiteral("\r\nDotychczasowe wpłaty: ") + vb::Format(suma, f) +
+         QStringLiteral("\r\nPozostało do zapłaty: ") + vb::Format(brutto - suma, f);
+}
+
+double ProponowanaKwota(double brutto, double suma) { return brutto - suma; }
+
+QString TytulNowej(const QString& numer, const QDate& dataWystawienia) {
+  return QStringLiteral("Faktura ") + numer + QStringLiteral(" z dnia ") +
+         vb::FormatDate(dataWystawienia, QStringLiteral("dd.mm.yyyy"));
+}
+
+Wplata Wczytaj(db::Database& db, qint64 id) {
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT * FROM faktury_wplaty WHERE id = ?"), {id});
+  if (rs->Eof()) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
+  Wplata w;
+  w.id = id;
+  w.data = rs->Field("data").toDateTime().date();
+  w.tytul = rs->Field("tytul").toString();
+  w.uwagi = rs->Field("uwagi").toString();
+  w.kwota = rs->Field("kwota").isNull() ? 0.0 : rs->Field("kwota").toDouble();
+  w.gotowka = rs->Field("gotowka").toBool();
+  w.przelew = rs->Field("przelew").toBool();
+  return w;
+}
+
+qint64 Zapisz(db::Database& db, qint64 idFaktura, const Wplata& wplata) {
+  db::Transaction tx(db);
+  qint64 id = wplata.id;
+  if (id < 0) {
+    id = AddWplata(db, idFaktura, wplata.tytul, wplata.kwota, wplata.data, wplata.gotowka, wplata.uwagi);
+  } else {
+    const int changed = db.Execute(QStringLiteral("UPDATE faktury_wplaty SET data = ?, tytul = ?, uwagi = ?, "
+                                                  "kwota = ?, gotowka = ?, przelew = ? WHERE id = ?"),
+                                   {wplata.data, wplata.tytul, wplata.uwagi, wplata.kwota,
+                                    wplata.gotowka ? -1 : 0, wplata.przelew ? -1 : 0, id});
+    if (changed != 1) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
+  }
+  tx.Commit();
+  return id;
+}
+
+void Usun(db::Database& db, const QList<qint64>& ids) {
+  db::Transaction tx(db);
+  for (qint64 id : ids) db.Execute(QStringLiteral("DELETE FROM faktury_wplaty WHERE id = ?"), {id});
+  tx.Commit();
+}
+
+}  // namespace fakturywplaty
