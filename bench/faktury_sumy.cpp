@@ -1,10 +1,7 @@
 // The invoice sum routines as the invoice page, the debtors and the upgrade
 // use them: DBGetSumRs and MakeSumQuery called once for each of 10,000
 // invoices of five lines (prices stored as text with the decimal comma,
-// mixed rates, some discounts), each result read by its field names; first
-// on the company schema as it is, then again with an index on
-// faktury_pola(kat), which the schema does not have (every call otherwise
-// scans all 50,000 lines).
+// mixed rates, some discounts), each result read by its field names.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -79,22 +76,8 @@ void BM_MakeSumQuery(benchmark::State& state) {
   }
 }
 
-void BM_DBGetSumRs_IndexKat(benchmark::State& state) {
-  OpenFilledFirm();
-  CurrentDatabase->Execute("CREATE INDEX IF NOT EXISTS bench_faktury_pola_kat ON faktury_pola (kat)");
-  BM_DBGetSumRs(state);
-}
-
-void BM_MakeSumQuery_IndexKat(benchmark::State& state) {
-  OpenFilledFirm();
-  CurrentDatabase->Execute("CREATE INDEX IF NOT EXISTS bench_faktury_pola_kat ON faktury_pola (kat)");
-  BM_MakeSumQuery(state);
-}
-
-BENCHMARK(BM_DBGetSumRs)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MakeSumQuery)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DBGetSumRs_IndexKat)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MakeSumQuery_IndexKat)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DBGetSumRs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MakeSumQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

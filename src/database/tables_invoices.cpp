@@ -91,7 +91,8 @@ bool CreateTable_faktury_pola() {
                           Text("korekta_vat", 10),
                           Double("upust"),
                       },
-                      {});
+                      // Every total, preview and save reads an invoice's lines by kat.
+                      {Plain("kat", "kat")});
 }
 
 bool CreateTable_osoby_wyst() {

@@ -124,7 +124,7 @@ TEST_F(NewCompanyFile, EveryColumnAndIndexOfEveryTableIsAsDefined) {
        "korekta_brutto R; id_towar T255z; indeks T255z; korekta_nazwa T255z; korekta_indeks T255z; "
        "korekta_jm "
        "T50z; korekta_sww T50z; korekta_vat T10z; upust R",
-       ""},
+       "kat(kat)"},
       {"faktury_wplaty",
        "id #; id_faktura L=0; data D; tytul T255z; uwagi T255z; gotowka ?; przelew ?; kwota R=0",
        "id_faktura(id_faktura) PrimaryKey(id,P,U)"},
@@ -456,7 +456,7 @@ TEST_F(NewCompanyFile, IndexesCarryTheirJetNamesColumnsAndFlags) {
       {"faktury",
        {{"id", "id", false, false}, {"kod", "kod", false, false}, {"PrimaryKey", "id", true, true}}},
       {"faktury_opcje", {{"numer_korekty", "korekta_numer", false, false}}},
-      {"faktury_pola", {}},
+      {"faktury_pola", {{"kat", "kat", false, false}}},
       {"kasa_raport",
        {{"id", "id_kasa", false, false},
         {"numer", "numer", false, false},
