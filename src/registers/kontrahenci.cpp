@@ -567,17 +567,7 @@ void Kontrahenci::EventsEdit(int& i, const QDateTime& DateTime, const QString& T
   }
 
   // The text row fits its text, word-wrapped at the width of column 1.
-  {
-    QImage surface(1, 1, QImage::Format_ARGB32);
-    QPainter painter(&surface);
-    DeviceContext dc(&painter);
-    dc.SelectFont(grid->font());
-    const float widthTwips = float(grid->columnWidth(1) * ScreenTwipsPerPixelX);
-    const float heightPx = TextEdit::MeasureTextHeight(
-        &dc, Text + QLatin1Char(' '), true, float(vb::RoundHalfEven(widthTwips / ScreenTwipsPerPixelX)));
-    const double heightTwips = vb::RoundHalfEven(heightPx * ScreenTwipsPerPixelY + 120);
-    grid->setRowHeight(i + 1, vb::CInt(heightTwips / ScreenTwipsPerPixelY));
-  }
+  grid->setRowHeight(i + 1, EventTextRowHeight(grid, Text, grid->columnWidth(1)));
 
   const ImageList& images = TerminarzImages();
   const QIcon icon = ImageNumber >= 1 ? QIcon(images.Picture(ImageNumber)) : QIcon();
@@ -648,15 +638,7 @@ void Kontrahenci::Events_Scroll() {
   lastTopRow_ = top;
 }
 
-void Kontrahenci::RefreshTerminarz(const QDate& deletedDay) {
-  Panel* panel = Panel::Instance();
-  if (!panel || !panel->TerminarzMiniCalendar) return;
-  const QDate day = panel->TerminarzMiniCalendar->selectedDate();
-  const QAction* sixDays = panel->MenuEntry(QStringLiteral("mnuWidokTydzien"));
-  const bool sixDayView = sixDays && sixDays->isChecked();
-  if (deletedDay.isValid() && !sixDayView && deletedDay != day) return;
-  CallHook(PageHooks.TerminarzList_Refresh, *panel, day);
-}
+void Kontrahenci::RefreshTerminarz(const QDate& deletedDay) { RefreshTerminarzList(deletedDay); }
 
 // ---------------------------------------------------------------- window
 

@@ -1,24 +1,30 @@
 #include "registers/kontrahenci_events.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
+#include "controls/dcstyles.h"
 #include "controls/imagelist.h"
+#include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
 #include "platform/msgbox.h"
+#include "platform/vb.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/registers_ui.h"
@@ -46,6 +52,28 @@ const ImageList& TerminarzImages() {
   static ImageList own;
   if (own.Count() == 0) FillSchedulerImages(own);
   return own;
+}
+
+int EventTextRowHeight(const QTableWidget* grid, const QString& text, int widthPx) {
+  QImage surface(1, 1, QImage::Format_ARGB32);
+  QPainter painter(&surface);
+  DeviceContext dc(&painter);
+  dc.SelectFont(grid->font());
+  const float widthTwips = float(widthPx * ScreenTwipsPerPixelX);
+  const float heightPx = TextEdit::MeasureTextHeight(
+      &dc, text + QLatin1Char(' '), true, float(vb::RoundHalfEven(widthTwips / ScreenTwipsPerPixelX)));
+  const double heightTwips = vb::RoundHalfEven(heightPx * ScreenTwipsPerPixelY + 120);
+  return vb::CInt(heightTwips / ScreenTwipsPerPixelY);
+}
+
+void RefreshTerminarzList(const QDate& deletedDay) {
+  Panel* panel = Panel::Instance();
+  if (!panel || !panel->TerminarzMiniCalendar) return;
+  const QDate day = panel->TerminarzMiniCalendar->selectedDate();
+  const QAction* sixDays = panel->MenuEntry(QStringLiteral("mnuWidokTydzien"));
+  const bool sixDayView = sixDays && sixDays->isChecked();
+  if (deletedDay.isValid() && !sixDayView && deletedDay != day) return;
+  CallHook(PageHooks.TerminarzList_Refresh, *panel, day);
 }
 
 Kontrahenci_events::Kontrahenci_events(QWidget* parent) : QDialog(parent) {

@@ -15,6 +15,7 @@ class QComboBox;
 class QDateTimeEdit;
 class QPlainTextEdit;
 class QTabWidget;
+class QTableWidget;
 
 // The events window of all contractors draws a saved event through this
 // while no contractor editor is open (i: -1 appends a block, else the
@@ -24,6 +25,15 @@ extern std::function<void(int& i, const QDateTime& data, const QString& kontrahe
     KontrahenciEventsListEdit;
 // The current row of that window's grid, for an edited event; -1 for none.
 extern std::function<int()> KontrahenciEventsListRow;
+
+// The height in pixels of an event's text row in a grid of events: the text
+// and one blank word-wrapped at `widthPx` in the grid's font, plus 120 twips.
+int EventTextRowHeight(const QTableWidget* grid, const QString& text, int widthPx);
+
+// Refreshes the main window's day planner after its entries changed: always
+// for an invalid `deletedDay`; for a deleted entry's day only when the
+// planner shows six days or that day is the calendar's day.
+void RefreshTerminarzList(const QDate& deletedDay);
 
 // The scheduler pictures: the main window's ilTerminarz, or the same
 // pictures drawn here while no main window is loaded.
