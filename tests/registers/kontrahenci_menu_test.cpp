@@ -21,12 +21,14 @@
 #include "controls/kat.h"
 #include "controls/menulist2.h"
 #include "mainwindow/pagehooks.h"
+#include "registers/katalog.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_events.h"
 #include "registers/kontrahenci_eventslist.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_page.h"
+#include "registers/kontrahenci_zestawienie.h"
 #include "registers/towar_mini.h"
 #include "registers/towar_modal.h"
 #include "shared/inputbox.h"
@@ -34,6 +36,7 @@
 #include "shared/selectperiod.h"
 #include "shared/state.h"
 #include "shared/text.h"
+#include "support/testsupport.h"
 
 // Records the addresses the desktop is asked to open.
 class MailRecorder : public QObject {
@@ -480,6 +483,42 @@ TEST_F(KontrEventsListTest, AddEditAndDeleteWithTheTwin) {
   EXPECT_EQ(w.Events->rowCount(), 0);
   w.tbEvents_ButtonClick(QStringLiteral("del"));  // nothing left: nothing happens
   EXPECT_TRUE(boxes.Calls().isEmpty());
+}
+
+// The page, its menu, the move dialog, the events list and the summary, saved
+// as pictures for a person to look at (the build's artifacts folder).
+TEST_F(KontrEventsListTest, PicturesOfThePageAndItsWindows) {
+  Panel& p = OpenWithThree();
+  AddEvent(
+      33000, QDateTime::currentDateTime().addDays(-1),
+      QStringLiteral("Rozmowa o nowym zamówieniu; klient prosi o ofertę na dostawę w przyszłym miesiącu."));
+  AddEvent(33002, QDateTime::currentDateTime().addDays(-3), QStringLiteral("Wysłano fakturę."), 0);
+  auto save = [](QWidget& window, const QString& name) {
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(
+        window.grab().save(testsupport::ArtifactsDir() + QStringLiteral("/kontrahenci_%1.png").arg(name)));
+  };
+  Mark(p, 1, {1, 2});
+  save(p, QStringLiteral("strona"));
+  p.KontrahenciMnu->popup(p.mapToGlobal(QPoint(300, 200)));
+  save(*p.KontrahenciMnu, QStringLiteral("menu"));
+  p.KontrahenciMnu->hide();
+
+  KatalogShow request;
+  request.ItemId = QStringLiteral("33000");
+  request.Restricted = 40000;
+  Move move(&request);
+  save(move, QStringLiteral("przenies"));
+  move.hide();
+
+  Kontrahenci_eventslist events;
+  events.TabStrip1->setCurrentIndex(3);
+  save(events, QStringLiteral("zdarzenia"));
+  events.hide();
+
+  Kontrahenci_zestawienie summary(33000);
+  save(summary, QStringLiteral("zestawienie"));
 }
 
 }  // namespace
