@@ -26,21 +26,11 @@
 
 namespace {
 
-// 14666413 and 11382189 as the program stores colours.
-const QColor kSeparatorColor(173, 202, 223);
+// 11382189 as the program stores colours.
 const QColor kKontrahentColor(173, 173, 173);
 constexpr int kPictureColumnWidth = 24;
 
 int Pixels(double twips, double perPixel) { return qMax(1, vb::CInt(twips / perPixel)); }
-
-QTableWidgetItem* Cell(QTableWidget* grid, int row, int column) {
-  QTableWidgetItem* item = grid->item(row, column);
-  if (!item) {
-    item = new QTableWidgetItem;
-    grid->setItem(row, column, item);
-  }
-  return item;
-}
 
 }  // namespace
 
@@ -154,58 +144,25 @@ void Kontrahenci_eventslist::EventsEdit(int& i, const QDateTime& DateTime, const
                                         const QString& kind) {
   QTableWidget* grid = Events;
   if (i == -1) {
-    i = grid->rowCount();
-    grid->setRowCount(i + 3);
-    Cell(grid, i, 0)->setText(QStringLiteral(" "));
-    Cell(grid, i + 1, 0)->setText(QStringLiteral(" "));
-    for (int column = 0; column < 3; ++column) {
-      QTableWidgetItem* sep = Cell(grid, i + 2, column);
-      sep->setText(QStringLiteral("_"));
-      if (column < 2) sep->setBackground(kSeparatorColor);
-      sep->setForeground(kSeparatorColor);
-      sep->setFlags(Qt::ItemIsEnabled);
-    }
-    Cell(grid, i, 0)->setData(Qt::UserRole, Id);
+    i = eventsgrid::AppendBlock(grid, Id);
     grid->setRowHeight(i, Pixels(255, ScreenTwipsPerPixelY));
-    grid->setRowHeight(i + 2, Pixels(30, ScreenTwipsPerPixelY));
-    // The picture cells of a block, the description across columns 1 and 2
-    // and the separator row are merged.
-    grid->setSpan(i, 0, 2, 1);
-    grid->setSpan(i + 2, 0, 1, 3);
   }
-
-  grid->setRowHeight(i + 1, EventTextRowHeight(grid, Text, grid->columnWidth(1) + grid->columnWidth(2)));
-
-  const ImageList& images = TerminarzImages();
-  const QIcon icon = ImageNumber >= 1 ? QIcon(images.Picture(ImageNumber)) : QIcon();
-  for (int row : {i, i + 1}) {
-    QTableWidgetItem* picture = Cell(grid, row, 0);
-    picture->setIcon(icon);
-    picture->setTextAlignment(Qt::AlignCenter);
-  }
-  QTableWidgetItem* header = Cell(grid, i, 1);
-  QFont bold = grid->font();
-  bold.setBold(true);
-  header->setFont(bold);
-  header->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  header->setText(kontrahenci::EventHeader(DateTime, kind));
-  QTableWidgetItem* name = Cell(grid, i, 2);
+  // The description spans columns 1 and 2.
+  eventsgrid::DrawBlock(grid, i, DateTime, Text, ImageNumber, kind,
+                        grid->columnWidth(1) + grid->columnWidth(2));
+  QTableWidgetItem* name = eventsgrid::Cell(grid, i, 2);
   name->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   name->setForeground(kKontrahentColor);
   name->setText(Kontrahent);
-  QTableWidgetItem* text = Cell(grid, i + 1, 1);
-  text->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
-  text->setText(Text);
-  Cell(grid, i + 1, 2)->setText(Text);
+  eventsgrid::Cell(grid, i + 1, 2)->setText(Text);
   if (grid->columnSpan(i + 1, 1) != 2) grid->setSpan(i + 1, 1, 1, 2);
 }
 
 qint64 Kontrahenci_eventslist::BlockEventId(int row) const {
-  const QTableWidgetItem* header = Events->item((row / 3) * 3, 0);
-  return header ? header->data(Qt::UserRole).toLongLong() : 0;
+  return eventsgrid::BlockId(Events, (row / 3) * 3);
 }
 
-int Kontrahenci_eventslist::CurrentBlockRow() const { return (qMax(0, Events->currentRow()) / 3) * 3; }
+int Kontrahenci_eventslist::CurrentBlockRow() const { return qMax(0, eventsgrid::CurrentBlockRow(Events)); }
 
 void Kontrahenci_eventslist::TabStrip1_Click() { FillEvents(); }
 
@@ -221,23 +178,7 @@ void Kontrahenci_eventslist::tbEvents_ButtonClick(const QString& key) {
   } else if (key == QLatin1String("edit")) {
     Events_DblClick();
   } else if (key == QLatin1String("del")) {
-    if (Events->rowCount() == 0 || !CurrentDatabase) return;
-    const int r = CurrentBlockRow();
-    kontrahenci::EventDeleted deleted;
-    try {
-      deleted = kontrahenci::DeleteEvent(*CurrentDatabase, BlockEventId(r));
-    } catch (const db::Error& e) {
-      // Neither the event nor its twin went: the block stays.
-      ShowUnexpectedError(e.Description());
-      return;
-    }
-    if (deleted.twinDeleted) RefreshTerminarzList(deleted.twinDay);
-    Events->removeRow(r);
-    Events->removeRow(r);
-    if (Events->rowCount() == 1)
-      Events->setRowCount(0);
-    else
-      Events->removeRow(r);
+    eventsgrid::DeleteCurrentBlock(Events);
   }
 }
 
@@ -251,18 +192,7 @@ void Kontrahenci_eventslist::Events_DblClick() {
   dialog.exec();
 }
 
-void Kontrahenci_eventslist::Events_Scroll() {
-  // The top row comes to rest on the first row of a block.
-  QScrollBar* bar = Events->verticalScrollBar();
-  const int top = bar->value();
-  if (top % 3 != 0) {
-    const int step = top > lastTopRow_ ? 1 : (top < lastTopRow_ ? -1 : 0);
-    lastTopRow_ = top;
-    if (step != 0) bar->setValue(top + step);
-    return;
-  }
-  lastTopRow_ = top;
-}
+void Kontrahenci_eventslist::Events_Scroll() { eventsgrid::SnapTopRow(Events, lastTopRow_); }
 
 void Kontrahenci_eventslist::ButtonClose_Click() { reject(); }
 

@@ -15,11 +15,11 @@
 #include <QTableWidget>
 #include <QToolBar>
 
-#include "../mainwindow/panel_fixture.h"
 #include "../shared/dialogs_testing.h"
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "kontr_page_fixture.h"
 #include "mainwindow/pagehooks.h"
 #include "registers/katalog.h"
 #include "registers/kontrahenci_data.h"
@@ -53,16 +53,15 @@ namespace {
 
 using dialogs_testing::DriveModal;
 
-class KontrMenuTest : public panelfixture::PanelTest {
+class KontrMenuTest : public KontrPanelTest {
  protected:
   void TearDown() override {
-    KontrahenciMiniHook = nullptr;
     SerialKontrahenciHook = nullptr;
     TerminarzPorzadkujHook = nullptr;
     KorespondencjaHook = nullptr;
     KontrahenciEtykietyHook = nullptr;
     TowarDialogExec = [](QDialog& dialog) { return dialog.exec(); };
-    PanelTest::TearDown();
+    KontrPanelTest::TearDown();
   }
   Panel& OpenWithThree() {
     InstallKontrahenci();
@@ -78,24 +77,6 @@ class KontrMenuTest : public panelfixture::PanelTest {
     p.ShowSection(5);
     Node(p, QStringLiteral("ID=40000"));
     return p;
-  }
-  static void Node(Panel& p, const QString& key) {
-    QTreeWidgetItem* node = p.KatMain->Nodes().Item(key);
-    ASSERT_TRUE(node);
-    p.KatMain->SetSelectedItem(node);
-    p.KatMain_NodeClick(node);
-  }
-  // Row `current` (1-based, 0 for none) current and the rows `selected`
-  // alone selected, then the enabling rule as a mouse-up runs it.
-  static void Mark(Panel& p, int current, QList<int> selected) {
-    ListView* list = p.Kontrahenci_Lista;
-    ListViewClearSelection(list);
-    if (current > 0)
-      list->setCurrentIndex(list->model()->index(current - 1, 0));
-    else
-      list->setCurrentIndex(QModelIndex());
-    for (int i = 1; i <= list->Count(); ++i) list->Item(i)->SetSelected(selected.contains(i));
-    p.SetButtonsEnabled(4);
   }
   static int RowOf(Panel& p, qint64 id) {
     ListItem* row = p.Kontrahenci_Lista->FindKey(QStringLiteral("ID=") + QString::number(id));
