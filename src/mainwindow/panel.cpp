@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -122,6 +123,43 @@ class ListCommandKeys : public QObject {
  private:
   ListView* list_;
   Panel* panel_;
+};
+
+// The contractors list's other keys and its mouse: Ctrl+F searches, Delete
+// hands "del" to the toolbar dispatch, a mouse-up runs the page's enabling
+// rule and the right button then pops up the page's menu.
+class KontrahenciListKeys : public QObject {
+ public:
+  KontrahenciListKeys(ListView* list, Panel* panel, std::function<void()> popup)
+      : QObject(list), list_(list), panel_(panel), popup_(std::move(popup)) {
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && watched == list_) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
+        RunPageCommand(*panel_, QStringLiteral("KontrahenciMnuSearch"));
+        return true;
+      }
+      if (key->key() == Qt::Key_Delete) {
+        panel_->RunToolbarCommand(QStringLiteral("del"));
+        return true;
+      }
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == list_->viewport()) {
+      panel_->SetButtonsEnabled(4);
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) popup_();
+    }
+    return false;
+  }
+
+ private:
+  ListView* list_;
+  Panel* panel_;
+  std::function<void()> popup_;
 };
 
 }  // namespace
@@ -276,6 +314,9 @@ void Panel::BuildPages() {
 
   Kontrahenci_Lista = NewList(dane[3], QStringLiteral("Kontrahenci_Lista"));
   new ListCommandKeys(Kontrahenci_Lista, this);
+  new KontrahenciListKeys(Kontrahenci_Lista, this, [this] { PopupMenu(KontrahenciMnu); });
+  connect(Kontrahenci_Lista, &ListView::ColumnClick, this,
+          Guarded([this](int position) { SortListView(Kontrahenci_Lista, position, true); }));
   PlaceTwips(Kontrahenci_Lista, 0, 0, 9000, 6000);
   Towar_Lista = NewList(dane[4], QStringLiteral("Towar_Lista"));
   new ListCommandKeys(Towar_Lista, this);
@@ -459,21 +500,35 @@ void Panel::BuildMenus() {
   TerminarzMnu->addSeparator();
   AddEntry(TerminarzMnu, "TerminarzMnuPrint", QStringLiteral("Drukuj..."));
 
+  // The contractors' menu. The texts after a tab only show the keys: Enter
+  // and Ctrl+F are the list's own (ListCommandKeys, KontrahenciListKeys).
   KontrahenciMnu = bar->addMenu(QStringLiteral("Kontrahenci"));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuNew", QStringLiteral("Nowy kontrahent..."));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuEdit", QStringLiteral("Edytuj..."));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuDel", QStringLiteral("Usuń"));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuNew", QStringLiteral("Nowy kontrahent"));
+  KontrahenciMnu->addSeparator();
+  AddEntry(KontrahenciMnu, "KontrahenciMnuEdit", QStringLiteral("Edytuj kontrahenta...\tEnter"));
   AddEntry(KontrahenciMnu, "KontrahenciMnuPowiel", QStringLiteral("Powiel"));
   AddEntry(KontrahenciMnu, "KontrahenciMnuPrzenies", QStringLiteral("Przenieś do..."));
   KontrahenciMnu->addSeparator();
+  AddEntry(KontrahenciMnu, "KontrahenciMnuCopyDane", QStringLiteral("Kopiuj dane kontrahenta do schowka"));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuEtykiety", QStringLiteral("Drukuj etykiety dla zaznaczonych"));
+  KontrahenciMnu->addSeparator();
+  AddEntry(KontrahenciMnu, "KontrahenciMnuRabat", QStringLiteral("Rabat zbiorczy dla wybranych"));
   AddEntry(KontrahenciMnu, "KontrahenciMnuSerial", QStringLiteral("Seryjna faktura..."));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuTerminy", QStringLiteral("Terminy kontrahenta..."));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuZestawienie", QStringLiteral("Zestawienie faktur..."));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuRabat", QStringLiteral("Rabaty..."));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuCopyDane", QStringLiteral("Kopiuj dane"));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuEtykiety", QStringLiteral("Dodaj do etykiet"));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuSearch", QStringLiteral("Szukaj..."),
-           QKeySequence(Qt::CTRL | Qt::Key_F));
+  KontrahenciMnu->addSeparator();
+  AddEntry(KontrahenciMnu, "KontrahenciMnuSearch", QStringLiteral("Szukaj\tCtrl+F"));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuTerminy", QStringLiteral("Terminy związane z kontrahentem"));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuZestawienie", QStringLiteral("Zestawienie zakupu/sprzedaży"));
+  {
+    QMenu* send = KontrahenciMnu->addMenu(QStringLiteral("Wyślij wiadomość"));
+    send->setObjectName(QStringLiteral("KontrahenciMnuSend"));
+    entries_.insert(send->objectName(), send->menuAction());
+    AddEntry(send, "KontrahenciMnuSendVisible0", QStringLiteral("Obiorcy widoczni"));
+    AddEntry(send, "KontrahenciMnuSendVisible1", QStringLiteral("Obiorcy niewidoczni"));
+    send->addSeparator();
+    AddEntry(send, "KontrahenciMnuSendSzablon", QStringLiteral("Z szablonu"));
+  }
+  KontrahenciMnu->addSeparator();
+  AddEntry(KontrahenciMnu, "KontrahenciMnuDel", QStringLiteral("Usuń"));
 
   TowarMnu = bar->addMenu(QStringLiteral("Towar i usługi"));
   AddEntry(TowarMnu, "TowarMnuNew", QStringLiteral("Nowy towar lub usługa..."));

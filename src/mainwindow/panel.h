@@ -76,6 +76,10 @@ class Panel : public QMainWindow {
   void SetButtonsEnabled(const QString& key);
   void SetButtonsEnabled(int key) { SetButtonsEnabled(QString::number(key)); }
   void RunToolbarCommand(const QString& key);
+  // A new message in the user's e-mail program to the addresses (`email` of
+  // `table`) of the selected rows of `items`, in list order: visible
+  // recipients, or blind copies behind a placeholder recipient.
+  void SendMailToSelected(const QString& table, ListView* items, bool visible);
   // Side tree: the folder trees and the loading of the chosen node's list.
   void KatMain_NodeClick(QTreeWidgetItem* node);
   void Kontrahenci_GetKat(bool drawList);

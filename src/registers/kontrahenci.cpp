@@ -49,9 +49,6 @@ namespace {
 Kontrahenci* loadedEditor = nullptr;
 
 const QString kBrakKontrahenta = QStringLiteral("Ten kontrahent nie istnieje już w bazie danych.");
-// The separator row's colour, 14666413 as the program stores colours
-// (red 173, green 202, blue 223).
-const QColor kSeparatorColor(173, 202, 223);
 constexpr int kPictureColumnWidth = 24;
 // The grid's width as laid out in the editor, so that the text rows are
 // measured at their real width before the window is first shown.
@@ -91,15 +88,6 @@ QToolBar* NewToolbar(QWidget* parent, const QString& name) {
   dialogs::AddToolButton(bar, QStringLiteral("del"), QStringLiteral("Usuń"),
                          style->standardIcon(QStyle::SP_TrashIcon));
   return bar;
-}
-
-QTableWidgetItem* Cell(QTableWidget* grid, int row, int column) {
-  QTableWidgetItem* item = grid->item(row, column);
-  if (!item) {
-    item = new QTableWidgetItem;
-    grid->setItem(row, column, item);
-  }
-  return item;
 }
 
 }  // namespace
@@ -535,11 +523,7 @@ void Kontrahenci::Kontakt_Lista_DblClick() {
 
 // ---------------------------------------------------------------- events
 
-int Kontrahenci::CurrentBlockRow() const {
-  if (EventsGrid->rowCount() == 0) return -1;
-  const int row = qMax(0, EventsGrid->currentRow());
-  return (row / 3) * 3;
-}
+int Kontrahenci::CurrentBlockRow() const { return eventsgrid::CurrentBlockRow(EventsGrid); }
 
 void Kontrahenci::EventsEdit(int& i, const QDateTime& DateTime, const QString& Text, int ImageNumber,
                              qint64 Id, const QString& kind) {
@@ -547,116 +531,34 @@ void Kontrahenci::EventsEdit(int& i, const QDateTime& DateTime, const QString& T
   const int inner = grid->isVisible() ? grid->viewport()->width()
                                       : kEventsGridWidth - grid->verticalScrollBar()->sizeHint().width() - 4;
   grid->setColumnWidth(1, qMax(50, inner - grid->columnWidth(0)));
-  if (i == -1) {
-    i = grid->rowCount();
-    grid->setRowCount(i + 3);
-    Cell(grid, i, 0)->setText(QStringLiteral(" "));
-    Cell(grid, i + 1, 0)->setText(QStringLiteral(" "));
-    for (int column = 0; column < 2; ++column) {
-      QTableWidgetItem* sep = Cell(grid, i + 2, column);
-      sep->setText(QStringLiteral("_"));
-      sep->setBackground(kSeparatorColor);
-      sep->setForeground(kSeparatorColor);
-      sep->setFlags(Qt::ItemIsEnabled);
-    }
-    Cell(grid, i, 1)->setData(Qt::UserRole, Id);
-    grid->setRowHeight(i + 2, qMax(1, vb::CInt(30 / ScreenTwipsPerPixelY)));
-    // The picture column of a block and its separator row are merged cells.
-    grid->setSpan(i, 0, 2, 1);
-    grid->setSpan(i + 2, 0, 1, 2);
-  }
-
+  if (i == -1) i = eventsgrid::AppendBlock(grid, Id);
   // The text row fits its text, word-wrapped at the width of column 1.
-  {
-    QImage surface(1, 1, QImage::Format_ARGB32);
-    QPainter painter(&surface);
-    DeviceContext dc(&painter);
-    dc.SelectFont(grid->font());
-    const float widthTwips = float(grid->columnWidth(1) * ScreenTwipsPerPixelX);
-    const float heightPx = TextEdit::MeasureTextHeight(
-        &dc, Text + QLatin1Char(' '), true, float(vb::RoundHalfEven(widthTwips / ScreenTwipsPerPixelX)));
-    const double heightTwips = vb::RoundHalfEven(heightPx * ScreenTwipsPerPixelY + 120);
-    grid->setRowHeight(i + 1, vb::CInt(heightTwips / ScreenTwipsPerPixelY));
-  }
-
-  const ImageList& images = TerminarzImages();
-  const QIcon icon = ImageNumber >= 1 ? QIcon(images.Picture(ImageNumber)) : QIcon();
-  for (int row : {i, i + 1}) {
-    QTableWidgetItem* picture = Cell(grid, row, 0);
-    picture->setIcon(icon);
-    picture->setTextAlignment(Qt::AlignCenter);
-  }
-  QTableWidgetItem* header = Cell(grid, i, 1);
-  QFont bold = grid->font();
-  bold.setBold(true);
-  header->setFont(bold);
-  header->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  header->setText(kontrahenci::EventHeader(DateTime, kind));
-  QTableWidgetItem* text = Cell(grid, i + 1, 1);
-  text->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
-  text->setText(Text);
+  eventsgrid::DrawBlock(grid, i, DateTime, Text, ImageNumber, kind, grid->columnWidth(1));
 }
 
 void Kontrahenci::OpenEvent(bool nowe) {
   Kontrahenci_events dialog(this);
-  if (nowe) {
+  if (nowe)
     dialog.PrepareNew(QString::number(poleId));
-  } else {
-    const int r = CurrentBlockRow();
-    dialog.GetInfo(Cell(EventsGrid, r, 1)->data(Qt::UserRole).toString());
-  }
+  else
+    dialog.GetInfo(QString::number(eventsgrid::BlockId(EventsGrid, CurrentBlockRow())));
   dialog.exec();
 }
 
 void Kontrahenci::Events_DblClick() { OpenEvent(EventsGrid->rowCount() == 0); }
 
 void Kontrahenci::tbEvents_ButtonClick(const QString& key) {
-  if (key == QLatin1String("add")) {
+  if (key == QLatin1String("add"))
     OpenEvent(true);
-  } else if (key == QLatin1String("edit")) {
+  else if (key == QLatin1String("edit"))
     Events_DblClick();
-  } else if (key == QLatin1String("del")) {
-    if (EventsGrid->rowCount() == 0 || !CurrentDatabase) return;
-    const int r = CurrentBlockRow();
-    const qint64 id = Cell(EventsGrid, r, 1)->data(Qt::UserRole).toLongLong();
-    kontrahenci::EventDeleted deleted;
-    try {
-      deleted = kontrahenci::DeleteEvent(*CurrentDatabase, id);
-    } catch (const db::Error& e) {
-      ShowUnexpectedError(e.Description());
-      return;
-    }
-    if (deleted.twinDeleted) RefreshTerminarz(deleted.twinDay);
-    EventsGrid->removeRow(r);
-    EventsGrid->removeRow(r);
-    if (EventsGrid->rowCount() == 1)
-      EventsGrid->setRowCount(0);
-    else
-      EventsGrid->removeRow(r);
-  }
+  else if (key == QLatin1String("del"))
+    eventsgrid::DeleteCurrentBlock(EventsGrid);
 }
 
-void Kontrahenci::Events_Scroll() {
-  QScrollBar* bar = EventsGrid->verticalScrollBar();
-  const int top = bar->value();
-  if (top % 3 != 0) {
-    const int step = top > lastTopRow_ ? 1 : (top < lastTopRow_ ? -1 : 0);
-    lastTopRow_ = top;
-    if (step != 0) bar->setValue(top + step);
-    return;
-  }
-  lastTopRow_ = top;
-}
+void Kontrahenci::Events_Scroll() { eventsgrid::SnapTopRow(EventsGrid, lastTopRow_); }
 
-void Kontrahenci::RefreshTerminarz(const QDate& deletedDay) {
-  Panel* panel = Panel::Instance();
-  if (!panel || !panel->TerminarzMiniCalendar) return;
-  const QDate day = panel->TerminarzMiniCalendar->selectedDate();
-  const QAction* sixDays = panel->MenuEntry(QStringLiteral("mnuWidokTydzien"));
-  const bool sixDayView = sixDays && sixDays->isChecked();
-  if (deletedDay.isValid() && !sixDayView && deletedDay != day) return;
-  CallHook(PageHooks.TerminarzList_Refresh, *panel, day);
-}
+void Kontrahenci::RefreshTerminarz(const QDate& deletedDay) { RefreshTerminarzList(deletedDay); }
 
 // ---------------------------------------------------------------- window
 

@@ -1,9 +1,9 @@
 #include "registers/kontrahenci_data.h"
 
 #include <QStringList>
-#include <QUrl>
 
 #include "platform/vb.h"
+#include "shared/maillink.h"
 #include "shared/state.h"
 
 namespace kontrahenci {
@@ -140,10 +140,6 @@ std::optional<qint64> SaveKontrahent(db::Database& db, qint64 id, qint64 kat,
   }
   transaction.Commit();
   return savedId;
-}
-
-QString EncodedMailAddress(const QString& address) {
-  return QString::fromLatin1(QUrl::toPercentEncoding(address.trimmed(), "@"));
 }
 
 QString MailtoText(const QString& address) { return QStringLiteral("mailto:") + EncodedMailAddress(address); }

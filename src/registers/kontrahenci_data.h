@@ -75,8 +75,6 @@ std::optional<qint64> SaveKontrahent(db::Database& db, qint64 id, qint64 kat, co
 // address percent-encoded as one address, so that a "?" or "&" in it adds
 // no header or body.
 QString MailtoText(const QString& address);
-// One address percent-encoded for a mailto link ("@" kept).
-QString EncodedMailAddress(const QString& address);
 
 // Deletes the contractor rows (only those; persons, events and discounts
 // stay), in one transaction.

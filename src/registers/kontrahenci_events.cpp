@@ -1,24 +1,31 @@
 #include "registers/kontrahenci_events.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
+#include "controls/dcstyles.h"
 #include "controls/imagelist.h"
+#include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
 #include "platform/msgbox.h"
+#include "platform/vb.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/registers_ui.h"
@@ -46,6 +53,130 @@ const ImageList& TerminarzImages() {
   static ImageList own;
   if (own.Count() == 0) FillSchedulerImages(own);
   return own;
+}
+
+namespace eventsgrid {
+
+namespace {
+// 14666413 as the program stores colours (red 173, green 202, blue 223).
+const QColor kSeparatorColor(173, 202, 223);
+}  // namespace
+
+QTableWidgetItem* Cell(QTableWidget* grid, int row, int column) {
+  QTableWidgetItem* item = grid->item(row, column);
+  if (!item) {
+    item = new QTableWidgetItem;
+    grid->setItem(row, column, item);
+  }
+  return item;
+}
+
+int AppendBlock(QTableWidget* grid, qint64 id) {
+  const int i = grid->rowCount();
+  const int columns = grid->columnCount();
+  grid->setRowCount(i + 3);
+  Cell(grid, i, 0)->setText(QStringLiteral(" "));
+  Cell(grid, i + 1, 0)->setText(QStringLiteral(" "));
+  for (int column = 0; column < columns; ++column) {
+    QTableWidgetItem* sep = Cell(grid, i + 2, column);
+    sep->setText(QStringLiteral("_"));
+    if (column < 2) sep->setBackground(kSeparatorColor);
+    sep->setForeground(kSeparatorColor);
+    sep->setFlags(Qt::ItemIsEnabled);
+  }
+  Cell(grid, i, 1)->setData(Qt::UserRole, id);
+  grid->setRowHeight(i + 2, qMax(1, vb::CInt(30 / ScreenTwipsPerPixelY)));
+  // The picture cells of a block and its separator row are merged.
+  grid->setSpan(i, 0, 2, 1);
+  grid->setSpan(i + 2, 0, 1, columns);
+  return i;
+}
+
+void DrawBlock(QTableWidget* grid, int i, const QDateTime& data, const QString& text, int image,
+               const QString& kind, int textWidthPx) {
+  grid->setRowHeight(i + 1, EventTextRowHeight(grid, text, textWidthPx));
+  const ImageList& images = TerminarzImages();
+  const QIcon icon = image >= 1 ? QIcon(images.Picture(image)) : QIcon();
+  for (int row : {i, i + 1}) {
+    QTableWidgetItem* picture = Cell(grid, row, 0);
+    picture->setIcon(icon);
+    picture->setTextAlignment(Qt::AlignCenter);
+  }
+  QTableWidgetItem* header = Cell(grid, i, 1);
+  QFont bold = grid->font();
+  bold.setBold(true);
+  header->setFont(bold);
+  header->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setText(kontrahenci::EventHeader(data, kind));
+  QTableWidgetItem* description = Cell(grid, i + 1, 1);
+  description->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+  description->setText(text);
+}
+
+int CurrentBlockRow(const QTableWidget* grid) {
+  if (grid->rowCount() == 0) return -1;
+  return (qMax(0, grid->currentRow()) / 3) * 3;
+}
+
+qint64 BlockId(const QTableWidget* grid, int headerRow) {
+  const QTableWidgetItem* header = grid->item(headerRow, 1);
+  return header ? header->data(Qt::UserRole).toLongLong() : 0;
+}
+
+void DeleteCurrentBlock(QTableWidget* grid) {
+  if (grid->rowCount() == 0 || !CurrentDatabase) return;
+  const int r = CurrentBlockRow(grid);
+  kontrahenci::EventDeleted deleted;
+  try {
+    deleted = kontrahenci::DeleteEvent(*CurrentDatabase, BlockId(grid, r));
+  } catch (const db::Error& e) {
+    // Neither the event nor its twin went: the block stays.
+    ShowUnexpectedError(e.Description());
+    return;
+  }
+  if (deleted.twinDeleted) RefreshTerminarzList(deleted.twinDay);
+  grid->removeRow(r);
+  grid->removeRow(r);
+  if (grid->rowCount() == 1)
+    grid->setRowCount(0);
+  else
+    grid->removeRow(r);
+}
+
+void SnapTopRow(QTableWidget* grid, int& lastTopRow) {
+  QScrollBar* bar = grid->verticalScrollBar();
+  const int top = bar->value();
+  if (top % 3 != 0) {
+    const int step = top > lastTopRow ? 1 : (top < lastTopRow ? -1 : 0);
+    lastTopRow = top;
+    if (step != 0) bar->setValue(top + step);
+    return;
+  }
+  lastTopRow = top;
+}
+
+}  // namespace eventsgrid
+
+int EventTextRowHeight(const QTableWidget* grid, const QString& text, int widthPx) {
+  QImage surface(1, 1, QImage::Format_ARGB32);
+  QPainter painter(&surface);
+  DeviceContext dc(&painter);
+  dc.SelectFont(grid->font());
+  const float widthTwips = float(widthPx * ScreenTwipsPerPixelX);
+  const float heightPx = TextEdit::MeasureTextHeight(
+      &dc, text + QLatin1Char(' '), true, float(vb::RoundHalfEven(widthTwips / ScreenTwipsPerPixelX)));
+  const double heightTwips = vb::RoundHalfEven(heightPx * ScreenTwipsPerPixelY + 120);
+  return vb::CInt(heightTwips / ScreenTwipsPerPixelY);
+}
+
+void RefreshTerminarzList(const QDate& deletedDay) {
+  Panel* panel = Panel::Instance();
+  if (!panel || !panel->TerminarzMiniCalendar) return;
+  const QDate day = panel->TerminarzMiniCalendar->selectedDate();
+  const QAction* sixDays = panel->MenuEntry(QStringLiteral("mnuWidokTydzien"));
+  const bool sixDayView = sixDays && sixDays->isChecked();
+  if (deletedDay.isValid() && !sixDayView && deletedDay != day) return;
+  CallHook(PageHooks.TerminarzList_Refresh, *panel, day);
 }
 
 Kontrahenci_events::Kontrahenci_events(QWidget* parent) : QDialog(parent) {

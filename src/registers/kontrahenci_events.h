@@ -3,6 +3,7 @@
 // keeps, on request, its twin entry in the scheduler. The save writes both in
 // one transaction and then draws the event into the grid of the window that
 // is open: the contractor editor, or else the events window.
+#include <QDate>
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
@@ -15,6 +16,8 @@ class QComboBox;
 class QDateTimeEdit;
 class QPlainTextEdit;
 class QTabWidget;
+class QTableWidget;
+class QTableWidgetItem;
 
 // The events window of all contractors draws a saved event through this
 // while no contractor editor is open (i: -1 appends a block, else the
@@ -24,6 +27,41 @@ extern std::function<void(int& i, const QDateTime& data, const QString& kontrahe
     KontrahenciEventsListEdit;
 // The current row of that window's grid, for an edited event; -1 for none.
 extern std::function<int()> KontrahenciEventsListRow;
+
+// The grids of events: the contractor editor's (two columns) and the list
+// of all contractors' (three). Each event is a block of three rows from a
+// row divisible by 3: the header (picture, date and kind; its column 1
+// holds the event id), the description and a thin separator.
+namespace eventsgrid {
+
+QTableWidgetItem* Cell(QTableWidget* grid, int row, int column);
+// Appends an empty block for the event `id`; returns its header row.
+int AppendBlock(QTableWidget* grid, qint64 id);
+// Draws the picture (none below 1), the header and the description of the
+// block at `i`; the description row fits the text word-wrapped at
+// `textWidthPx`.
+void DrawBlock(QTableWidget* grid, int i, const QDateTime& data, const QString& text, int image,
+               const QString& kind, int textWidthPx);
+// The header row of the block holding the current row; -1 in an empty grid.
+int CurrentBlockRow(const QTableWidget* grid);
+qint64 BlockId(const QTableWidget* grid, int headerRow);
+// The current block's event deleted with its scheduler twin (one
+// transaction; the day planner follows) and its rows removed. Nothing in an
+// empty grid; a failure shows the error box and keeps the block.
+void DeleteCurrentBlock(QTableWidget* grid);
+// The scroll handler: the top row comes to rest on a block's first row.
+void SnapTopRow(QTableWidget* grid, int& lastTopRow);
+
+}  // namespace eventsgrid
+
+// The height in pixels of an event's text row in a grid of events: the text
+// and one blank word-wrapped at `widthPx` in the grid's font, plus 120 twips.
+int EventTextRowHeight(const QTableWidget* grid, const QString& text, int widthPx);
+
+// Refreshes the main window's day planner after its entries changed: always
+// for an invalid `deletedDay`; for a deleted entry's day only when the
+// planner shows six days or that day is the calendar's day.
+void RefreshTerminarzList(const QDate& deletedDay);
 
 // The scheduler pictures: the main window's ilTerminarz, or the same
 // pictures drawn here while no main window is loaded.

@@ -48,6 +48,16 @@ void InstallKontrahenci() {
   RegisterCommand(QStringLiteral("KontrahenciMnuCopyDane"), KontrahenciMnuCopyDane_Click);
   RegisterCommand(QStringLiteral("KontrahenciMnuZestawienie"), KontrahenciMnuZestawienie_Click);
   RegisterCommand(QStringLiteral("KontrahenciMnuRabat"), KontrahenciMnuRabat_Click);
+  RegisterCommand(QStringLiteral("KontrahenciMnuSerial"), KontrahenciMnuSerial_Click);
+  RegisterCommand(QStringLiteral("KontrahenciMnuTerminy"), KontrahenciMnuTerminy_Click);
+  RegisterCommand(QStringLiteral("KontrahenciMnuEtykiety"), KontrahenciMnuEtykiety_Click);
+  RegisterCommand(QStringLiteral("KontrahenciMnuSearch"), KontrahenciMnuSearch_Click);
+  RegisterCommand(QStringLiteral("KontrahenciMnuSendVisible0"),
+                  [](Panel& panel) { KontrahenciMnuSendVisible_Click(panel, 0); });
+  RegisterCommand(QStringLiteral("KontrahenciMnuSendVisible1"),
+                  [](Panel& panel) { KontrahenciMnuSendVisible_Click(panel, 1); });
+  RegisterCommand(QStringLiteral("KontrahenciMnuSendSzablon"), KontrahenciMnuSendSzablon_Click);
+  RegisterCommand(QStringLiteral("Kontrahenci_eventslist"), Kontrahenci_eventslist_Show);
   PageHooks.Kontrahenci_GoTo = Kontrahenci_GoTo;
   PageHooks.Kontrahenci_SetStatus = Kontrahenci_SetStatus;
   KontrahenciMiniHook = [](bool multiSelect) {

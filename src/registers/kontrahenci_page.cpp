@@ -5,11 +5,13 @@
 #include <QTreeWidgetItem>
 
 #include "controls/kat.h"
+#include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/katalog.h"
 #include "registers/kontrahenci_data.h"
+#include "registers/kontrahenci_eventslist.h"
 #include "registers/kontrahenci_page_data.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "registers/towar_mini.h"
@@ -18,6 +20,11 @@
 #include "shared/listview.h"
 #include "shared/state.h"
 #include "shared/text.h"
+
+std::function<void(Panel&, const QStringList&)> SerialKontrahenciHook;
+std::function<void(Panel&, const QString&)> TerminarzPorzadkujHook;
+std::function<void(Panel&, const QString&, const QList<qint64>&)> KorespondencjaHook;
+std::function<void(Panel&, const QList<qint64>&)> KontrahenciEtykietyHook;
 
 namespace {
 
@@ -170,4 +177,37 @@ void Kontrahenci_SetStatus(Panel& panel) {
   panel.SetStatusText(1, QStringLiteral("Kontrahenci: ") + QString::number(panel.Kontrahenci_Lista->Count()));
   panel.SetStatusText(
       2, KatNodes::FullPath(panel.KatMain->SelectedItem()).replace(QLatin1Char('\\'), QStringLiteral(" / ")));
+}
+
+void KontrahenciMnuSerial_Click(Panel& panel) {
+  ListView* list = panel.Kontrahenci_Lista;
+  if (ListViewSelectedCount(list) < 2) return;
+  QStringList ids;
+  for (qint64 id : SelectedIds(list)) ids.append(QString::number(id));
+  CallHook(SerialKontrahenciHook, panel, ids);
+}
+
+void KontrahenciMnuTerminy_Click(Panel& panel) {
+  ListItem* row = CurrentRow(panel.Kontrahenci_Lista);
+  if (!row) return;
+  CallHook(TerminarzPorzadkujHook, panel, QStringLiteral("KNT=") + QString::number(KeyToId(row->Key)));
+}
+
+void KontrahenciMnuEtykiety_Click(Panel& panel) {
+  CallHook(KontrahenciEtykietyHook, panel, SelectedIds(panel.Kontrahenci_Lista));
+}
+
+void KontrahenciMnuSearch_Click(Panel& panel) { panel.RunToolbarCommand(QStringLiteral("search")); }
+
+void KontrahenciMnuSendVisible_Click(Panel& panel, int index) {
+  panel.SendMailToSelected(QStringLiteral("kontrahenci"), panel.Kontrahenci_Lista, index == 0);
+}
+
+void KontrahenciMnuSendSzablon_Click(Panel& panel) {
+  CallHook(KorespondencjaHook, panel, QStringLiteral("kontrahenci"), SelectedIds(panel.Kontrahenci_Lista));
+}
+
+void Kontrahenci_eventslist_Show(Panel& panel) {
+  Kontrahenci_eventslist window(&panel);
+  window.exec();
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The commands of the contractors page that act on the list's rows: delete,
 // duplicate, move, the address to the clipboard, the go-to after a search and
-// the status bar. InstallKontrahenci() registers them.
+// the status bar, the bulk discount, the summary, the e-mail and the events
+// list. InstallKontrahenci() registers them.
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class ListView;
 class Panel;
@@ -19,3 +22,25 @@ void KontrahenciMnuZestawienie_Click(Panel& panel);
 void KontrahenciMnuRabat_Click(Panel& panel);
 void Kontrahenci_GoTo(Panel& panel, qint64 id);
 void Kontrahenci_SetStatus(Panel& panel);
+void KontrahenciMnuSerial_Click(Panel& panel);
+void KontrahenciMnuTerminy_Click(Panel& panel);
+void KontrahenciMnuEtykiety_Click(Panel& panel);
+void KontrahenciMnuSearch_Click(Panel& panel);
+void KontrahenciMnuSendVisible_Click(Panel& panel, int index);
+void KontrahenciMnuSendSzablon_Click(Panel& panel);
+// The events of all contractors ("Kontrahenci - zdarzenia"), modal.
+void Kontrahenci_eventslist_Show(Panel& panel);
+
+// Windows of other parts of the program that the page's entries open. Each
+// does nothing until its part sets it.
+// The invoice templates window issuing one invoice per contractor of `ids`
+// (the selected rows' ids in list order), modal.
+extern std::function<void(Panel&, const QStringList& ids)> SerialKontrahenciHook;
+// The scheduler's list of entries linked to a record, opened with its
+// opening type ("KNT=" and the contractor's id), modal.
+extern std::function<void(Panel&, const QString& openingType)> TerminarzPorzadkujHook;
+// The e-mail merge from a stored template for the records `ids` of `table`,
+// modal.
+extern std::function<void(Panel&, const QString& table, const QList<qint64>& ids)> KorespondencjaHook;
+// Adds the contractors `ids` to the post section's label list and opens it.
+extern std::function<void(Panel&, const QList<qint64>& ids)> KontrahenciEtykietyHook;

@@ -116,16 +116,4 @@ QVector<EventsListRow> LoadEventsList(db::Database& db, const QString& condition
   return rows;
 }
 
-QString SelectedMailLink(db::Database& db, const QString& table, const QList<qint64>& ids, bool visible) {
-  QStringList addresses;
-  const QString sql = QStringLiteral("SELECT email FROM \"") + table + QStringLiteral("\" WHERE id = ?");
-  for (qint64 id : ids) {
-    const QString address = NzStr(db.Scalar(sql, {id})).trimmed();
-    if (!address.isEmpty()) addresses.append(EncodedMailAddress(address));
-  }
-  QString link = QStringLiteral("mailto:");
-  if (!visible) link += QString::fromLatin1(kUkryciOdbiorcy) + QStringLiteral("?bcc=");
-  return link + addresses.join(QLatin1Char(';'));
-}
-
 }  // namespace kontrahenci

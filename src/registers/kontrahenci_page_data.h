@@ -70,16 +70,4 @@ struct EventsListRow {
 // newest first.
 QVector<EventsListRow> LoadEventsList(db::Database& db, const QString& condition);
 
-// ---- E-mail to the selected records ----
-
-// The address that stands as the recipient when the addresses go as blind
-// copies.
-inline constexpr const char* kUkryciOdbiorcy = "odbiorcy-ukryci@localhost";
-
-// The mailto link to the records of `table` (which has `id` and `email`):
-// every non-empty address in the order of `ids`, each percent-encoded as one
-// address and joined by ";"; with `visible` false the placeholder recipient
-// and the addresses after "?bcc=". Ids without a record are skipped.
-QString SelectedMailLink(db::Database& db, const QString& table, const QList<qint64>& ids, bool visible);
-
 }  // namespace kontrahenci

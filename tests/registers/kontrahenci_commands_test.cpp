@@ -7,11 +7,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 
-#include "../mainwindow/panel_fixture.h"
 #include "../shared/dialogs_testing.h"
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "kontr_page_fixture.h"
 #include "mainwindow/pagehooks.h"
 #include "registers/katalog.h"
 #include "registers/kontrahenci_data.h"
@@ -26,14 +26,8 @@ namespace {
 
 using dialogs_testing::DriveModal;
 
-class KontrCommandsTest : public panelfixture::PanelTest {
+class KontrCommandsTest : public KontrPanelTest {
  protected:
-  void TearDown() override {
-    KontrahenciMiniHook = nullptr;
-    PageHooks.Kontrahenci_GoTo = nullptr;
-    PageHooks.Kontrahenci_SetStatus = nullptr;
-    PanelTest::TearDown();
-  }
   Panel& OpenWithThree() {
     InstallKontrahenci();
     Panel& p = Open();
@@ -48,20 +42,6 @@ class KontrCommandsTest : public panelfixture::PanelTest {
     p.ShowSection(5);
     Node(p, QStringLiteral("ID=40000"));
     return p;
-  }
-  static void Node(Panel& p, const QString& key) {
-    QTreeWidgetItem* node = p.KatMain->Nodes().Item(key);
-    ASSERT_TRUE(node);
-    p.KatMain->SetSelectedItem(node);
-    p.KatMain_NodeClick(node);
-  }
-  // Row `current` (1-based) current and the rows `selected` alone selected.
-  static void Mark(Panel& p, int current, QList<int> selected) {
-    ListView* list = p.Kontrahenci_Lista;
-    list->setCurrentIndex(list->model()->index(current - 1, 0));
-    ListViewClearSelection(list);
-    list->setCurrentIndex(list->model()->index(current - 1, 0));
-    for (int i = 1; i <= list->Count(); ++i) list->Item(i)->SetSelected(selected.contains(i));
   }
   static qint64 Count(const char* sql) {
     return CurrentDatabase->Scalar(QString::fromUtf8(sql)).toLongLong();

@@ -8,6 +8,7 @@
 #include "registers/katalog_data.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_page_data.h"
+#include "shared/maillink.h"
 
 namespace {
 
