@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 
+class ListItem;
 class Panel;
 
 struct PanelPageHooks {
@@ -22,6 +23,7 @@ struct PanelPageHooks {
   std::function<void(Panel&)> Faktury_ShowPreview;
   std::function<void(Panel&)> Faktury_New;
   std::function<void(Panel&, qint64)> Faktury_NewFromId;
+  std::function<void(Panel&, ListItem*)> Faktury_Get_Wplaty;
 
   // --- Orders page ---
   // Click of the kind option (0 service orders, 1 statements, 2 orders).
