@@ -18,6 +18,7 @@
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "registers/kontrahenci_page.h"
 #include "reports/invoices/selectprintdocument.h"
 #include "shared/dialogs_common.h"
 #include "shared/files.h"
@@ -42,13 +43,6 @@ int RodzajOption(const Panel& p) {
 }
 
 ListItem* CurrentRow(ListView* list) { return list ? list->SelectedItem() : nullptr; }
-
-QList<qint64> SelectedIds(ListView* list) {
-  QList<qint64> ids;
-  for (int i = 1; i <= list->Count(); ++i)
-    if (list->Item(i)->Selected()) ids.append(KeyToId(list->Item(i)->Key));
-  return ids;
-}
 
 void SelectOnly(ListView* list, ListItem* row) {
   ListViewClearSelection(list);
@@ -264,7 +258,10 @@ void Faktury_ShowPreview(Panel& p) {
   if (!preview) return;
   view->SetCaption(preview->caption);
   const int minHeight = 400 / 15;
-  grid->verticalHeader()->setMinimumSectionSize(minHeight);
+  // Rows get the minimum height one by one; the separator stays thin.
+  grid->verticalHeader()->setMinimumSectionSize(1);
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (r != 4) grid->setRowHeight(r, qMax(grid->rowHeight(r), minHeight));
   auto cell = [grid](int r, int c) {
     QTableWidgetItem* item = grid->item(r, c);
     if (!item) {

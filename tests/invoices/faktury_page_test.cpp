@@ -20,6 +20,7 @@
 #include "invoices/faktury_page.h"
 #include "mainwindow/panel_fixture.h"
 #include "platform/codepage.h"
+#include "platform/vb.h"
 #include "reports/invoices/selectprintdocument.h"
 #include "shared/listview.h"
 #include "shared/state.h"
@@ -533,6 +534,32 @@ TEST_F(FakturyPage, DemandAndNoteFromTheList) {
   EXPECT_EQ(opened[0].wplaty, QStringLiteral("100,00"));
   EXPECT_EQ(opened[1].Rodzaj, 1);
   EXPECT_EQ(opened[1].naleznosc, QStringLiteral("312,3"));
+}
+
+}  // namespace
+
+namespace {
+
+// Leaves a picture of the page with two invoices and the preview of the
+// first for a person to look at.
+TEST_F(FakturyPage, PictureOfThePage) {
+  const QDate today = QDate::currentDate();
+  const qint64 a = Faktura("01/" + today.toString("MM/yy"), today, 312.3, 100, today.addDays(14));
+  fakturyfixture::Line(*CurrentDatabase, a, QStringLiteral("Usługa serwisowa"), QVariant(), 2, "123", "23",
+                       10);
+  fakturyfixture::Line(*CurrentDatabase, a, QStringLiteral("Książka"), QVariant(), 1, "54", "8");
+  Faktura("02/" + today.toString("MM/yy"), today, 100, 100, today.addDays(-3));
+  Panel& p = *panel;
+  p.resize(1100, 760);
+  p.Faktury_FirstYear = QString::number(today.year());
+  p.Faktury_FirstMonth = QString::number(today.month());
+  p.Faktury_Data_All->setText(vb::FormatDate(today, QStringLiteral("mmmm yyyy")) +
+                              QStringLiteral(", wszyscy kontrahenci"));
+  p.Faktury_Get();
+  QCoreApplication::processEvents();
+  const QString file = testsupport::ArtifactsDir() + QStringLiteral("/faktury_page.png");
+  EXPECT_TRUE(p.grab().save(file)) << file.toStdString();
+  EXPECT_EQ(List()->Count(), 2);
 }
 
 }  // namespace
