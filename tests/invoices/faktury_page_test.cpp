@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include "../shared/dialogs_testing.h"
+#include "controls/bluecommand.h"
 #include "controls/flexex.h"
 #include "controls/menulist2.h"
 #include "faktury_fixture.h"
@@ -23,6 +25,7 @@
 #include "platform/vb.h"
 #include "reports/invoices/selectprintdocument.h"
 #include "shared/listview.h"
+#include "shared/selectperiod.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/xmlexport.h"
@@ -560,6 +563,37 @@ TEST_F(FakturyPage, PictureOfThePage) {
   const QString file = testsupport::ArtifactsDir() + QStringLiteral("/faktury_page.png");
   EXPECT_TRUE(p.grab().save(file)) << file.toStdString();
   EXPECT_EQ(List()->Count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The period button: a confirmed year moves the list and its caption, and
+// "Anuluj" keeps the filter but still reloads.
+TEST_F(FakturyPage, PeriodButtonReloadsAlsoOnCancel) {
+  Panel& p = *panel;
+  Faktura("01/03/24", QDate(2024, 3, 1), 100, 0);
+  Faktura("01/05/23", QDate(2023, 5, 1), 100, 0);
+  int reloads = 0;
+  PageHooks.Faktury_Get = [&](Panel& panel) {
+    ++reloads;
+    Faktury_Get(panel);
+  };
+  p.Faktury_FirstMonth.clear();
+  for (bool ok : {true, false}) {
+    const bool seen = dialogs_testing::DriveModal<SelectMonth>(
+        [&](SelectMonth* dialog) {
+          dialog->poleRok->setText(QStringLiteral("2023"));
+          (ok ? dialog->ButtonSave : dialog->ButtonClose)->AccessKeyPress();
+        },
+        [&] { p.Faktury_Data_Show->Click(); });
+    ASSERT_TRUE(seen);
+  }
+  EXPECT_EQ(reloads, 2);
+  EXPECT_EQ(p.Faktury_FirstYear, QStringLiteral("2023"));
+  EXPECT_EQ(Numbers(), QStringList({"01/05/23"}));
+  EXPECT_TRUE(p.Faktury_Data_All->text().startsWith(QStringLiteral("2023")));
 }
 
 }  // namespace
