@@ -243,10 +243,12 @@ PrintChoice BuildPrintChoice(db::Database& database, const QList<qint64>& ids) {
 QString ExportInvoiceQuery(int idCount) {
   QStringList marks;
   for (int i = 0; i < idCount; ++i) marks << QStringLiteral("?");
+  // A computed column has no declared type: FORMAT writes its date the way
+  // the plain date columns are written.
   return QStringLiteral(
              "SELECT id AS hide_id, numer, data_wystawienia, data_sprzedazy, "
-             "CASE WHEN is_termin <> 0 THEN termin_zaplaty ELSE '' END AS termin_zap, "
-             "CASE WHEN is_zaplacono <> 0 THEN data_zaplaty ELSE '' END AS zaplata_data, "
+             "CASE WHEN is_termin <> 0 THEN FORMAT(termin_zaplaty) ELSE '' END AS termin_zap, "
+             "CASE WHEN is_zaplacono <> 0 THEN FORMAT(data_zaplaty) ELSE '' END AS zaplata_data, "
              "wplaty, sposob, nazwisko, kod, miejscowosc, ulica, nip, uwagi, osoba, osoba2, waluta, "
              "waluta_kurs, "
              "waluta_tabela, waluta_symbol, konto_nazwa, konto_numer, konto_bic FROM faktury WHERE id IN "

@@ -457,6 +457,7 @@ TEST_F(FakturyPage, ExportTwoInvoices) {
   fakturyfixture::Line(*CurrentDatabase, a, QStringLiteral("Zwolniona"), QVariant(), 2, "50,5", "zw.");
   fakturyfixture::Line(*CurrentDatabase, a, QStringLiteral("Żółw"), QVariant(), 1, "10", "8");
   Faktura("02/03/24", QDate(2024, 3, 2), 100, 0, QDate(2024, 3, 16));
+  CurrentDatabase->Execute(QStringLiteral("UPDATE faktury SET is_termin = -1 WHERE numer = '02/03/24'"));
   Faktury_Get(p);
   SelectRows({1, 2});
   const QString path = testsupport::TempDir() + QStringLiteral("/eksport");
@@ -513,6 +514,9 @@ TEST_F(FakturyPage, ExportTwoInvoices) {
   for (auto& child : rows[1]->children) EXPECT_TRUE(child->isText);
   EXPECT_FALSE(bytes.contains("hide_id"));
   EXPECT_EQ(rows[1]->Attribute("numer"), QStringLiteral("02/03/24"));
+  // Dates as the regional settings write them, the due date like the others.
+  EXPECT_EQ(rows[1]->Attribute("data_wystawienia"), QStringLiteral("2024-03-02"));
+  EXPECT_EQ(rows[1]->Attribute("termin_zap"), QStringLiteral("2024-03-16"));
 }
 
 TEST_F(FakturyPage, DemandAndNoteFromTheList) {
