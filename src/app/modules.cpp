@@ -6,6 +6,7 @@
 #include "invoices/kursy.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_wplaty.h"
+#include "invoices/faktury_page.h"
 #include "mainwindow/panel.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/towar_install.h"
@@ -39,4 +40,5 @@ void InstallModules() {
   InstallKursy();
   InstallFakturyEdit();
   InstallFakturyWplaty();
+  InstallFakturyPage();
 }

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "controls/bluecommand.h"
+#include "controls/downtriangle.h"
 #include "controls/dcstyles.h"
 #include "controls/kat.h"
 #include "controls/toolbarn.h"
@@ -74,25 +75,6 @@ class KasaGradient : public QWidget {
 
  private:
   Kind kind_;
-};
-
-// The downward triangle of the period button.
-class DownTriangle : public QWidget {
- public:
-  explicit DownTriangle(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    show();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(40, 40, 40));
-    const QPointF c(width() / 2.0, height() / 2.0 + 1);
-    painter.drawPolygon(QPolygonF({c + QPointF(-4, -2), c + QPointF(4, -2), c + QPointF(0, 2.5)}));
-  }
 };
 
 QString NodeKey(const QTreeWidgetItem* node) { return KatNodes::Key(node); }

@@ -297,8 +297,11 @@ void Panel::BuildPages() {
             Guarded([this, i] { CallHook(PageHooks.Faktury_SetRodzaj, *this, i); }));
     FakturyRodzajCheck[size_t(i)] = option;
   }
+  Faktury_Data_Show = new BlueCommand(QString(), FakturyTitle);
+  Faktury_Data_Show->setObjectName(QStringLiteral("Faktury_Data_Show"));
+  PlaceTwips(Faktury_Data_Show, 150, 60, 300, 345);
   Faktury_Data_All = NewTitleLabel(FakturyTitle, QStringLiteral("Faktury_Data_All"));
-  PlaceTwips(Faktury_Data_All, 180, 90, 8000, 400);
+  PlaceTwips(Faktury_Data_All, 540, 90, 7640, 400);
   Faktury_Lista = NewList(dane[1], QStringLiteral("Faktury_Lista"));
   PlaceTwips(Faktury_Lista, 0, 1080, 9000, 4000);
 
@@ -313,6 +316,7 @@ void Panel::BuildPages() {
   TerminarzMiniCalendar->move(dane[2]->width() - TerminarzMiniCalendar->width(), 0);
 
   Kontrahenci_Lista = NewList(dane[3], QStringLiteral("Kontrahenci_Lista"));
+  new ListCommandKeys(Faktury_Lista, this);
   new ListCommandKeys(Kontrahenci_Lista, this);
   new KontrahenciListKeys(Kontrahenci_Lista, this, [this] { PopupMenu(KontrahenciMnu); });
   connect(Kontrahenci_Lista, &ListView::ColumnClick, this,
@@ -479,19 +483,35 @@ void Panel::BuildMenus() {
   // The section menus sit between "Edycja" and "Pomoc" while their section
   // is shown; they are also the pages' popup menus.
   FakturyMnu = bar->addMenu(QStringLiteral("Faktury VAT"));
-  AddEntry(FakturyMnu, "FakturyMnuNew", QStringLiteral("Nowy dokument"));
-  AddEntry(FakturyMnu, "FakturyMnuNewLikeThis", QStringLiteral("Nowy dokument na podstawie zaznaczonego"));
-  AddEntry(FakturyMnu, "FakturyMnuSzablon", QStringLiteral("Zapisz jako szablon..."));
+  // Ins, Enter and Ctrl+F belong to the list; the menu only names them.
+  AddEntry(FakturyMnu, "FakturyMnuNew", QStringLiteral("Nowy dokument\tIns"));
+  AddEntry(FakturyMnu, "FakturyMnuNewLikeThis", QStringLiteral("Nowy dokument na podstawie tego"),
+           QKeySequence(Qt::Key_F5));
+  AddEntry(FakturyMnu, "FakturyMnuSzablon", QStringLiteral("Nowy szablon na podstawie faktury"),
+           QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  FakturyMnu->addSeparator();
+  AddEntry(FakturyMnu, "FakturyMnuEdit", QStringLiteral("Edytuj dokument...\tEnter"));
   AddEntry(FakturyMnu, "FakturyMnuKorekta", QStringLiteral("Korekta dokumentu..."));
   FakturyMnu->addSeparator();
-  AddEntry(FakturyMnu, "FakturyMnuEdit", QStringLiteral("Edytuj..."));
-  AddEntry(FakturyMnu, "FakturyMnuDel", QStringLiteral("Usuń"));
-  AddEntry(FakturyMnu, "FakturyMnuDrukuj", QStringLiteral("Drukuj..."));
-  AddEntry(FakturyMnu, "FakturyMnuSearch", QStringLiteral("Szukaj..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+  AddEntry(FakturyMnu, "FakturyMnuSearch", QStringLiteral("Szukaj\tCtrl+F"));
+  FakturyMnu->addSeparator();
+  AddEntry(FakturyMnu, "FakturyMnuDrukuj", QStringLiteral("Drukuj..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+  AddEntry(FakturyMnu, "FakturyMnuEtykiety", QStringLiteral("Drukuj kontrahentów na etykiecie"));
   FakturyMnu->addSeparator();
   AddEntry(FakturyMnu, "FakturyMnuWezwanie", QStringLiteral("Stwórz wezwanie do zapłaty"));
   AddEntry(FakturyMnu, "FakturyMnuNota", QStringLiteral("Stwórz notę odsetkową"));
-  AddEntry(FakturyMnu, "FakturyMnuEtykiety", QStringLiteral("Dodaj do etykiet"));
+  FakturyMnu->addSeparator();
+  AddEntry(FakturyMnu, "FakturyMnuExport", QStringLiteral("Eksportuj..."));
+  FakturyMnu->addSeparator();
+  AddEntry(FakturyMnu, "FakturyMnuDel", QStringLiteral("Usuń"), QKeySequence(Qt::Key_Delete));
+  // The page's keys work only while the page shows its menu.
+  connect(FakturyMnu->menuAction(), &QAction::visibleChanged, this, [this] {
+    const bool shown = FakturyMnu->menuAction()->isVisible();
+    for (QAction* entry : FakturyMnu->actions()) {
+      if (!entry->property("pageKeys").isValid()) entry->setProperty("pageKeys", entry->shortcut());
+      entry->setShortcut(shown ? entry->property("pageKeys").value<QKeySequence>() : QKeySequence());
+    }
+  });
 
   TerminarzMnu = bar->addMenu(QStringLiteral("Terminarz"));
   AddEntry(TerminarzMnu, "TerminarzMnuNew", QStringLiteral("Nowy plan"));
@@ -736,6 +756,9 @@ void Panel::SetLabelsAndPeriods(const QDate& today) {
   Faktury_FirstMonth = month;
   Faktury_FirstYear = year;
   Faktury_Dluznicy = false;
+  Faktury_DateFrom.clear();
+  Faktury_DateTo.clear();
+  Faktury_Kontrahenci.clear();
   Zamowienia_Option = 0;
   Zamowienia_FirstMonth = month;
   Zamowienia_FirstYear = year;

@@ -145,6 +145,9 @@ class Panel : public QMainWindow {
   QString Faktury_FirstMonth;
   QString Faktury_FirstYear;
   bool Faktury_Dluznicy = false;
+  QString Faktury_DateFrom;
+  QString Faktury_DateTo;
+  QString Faktury_Kontrahenci;
   int Zamowienia_Option = 0;
   QString Zamowienia_FirstMonth;
   QString Zamowienia_FirstYear;
@@ -190,6 +193,7 @@ class Panel : public QMainWindow {
   PageTitleBar* FakturyTitle = nullptr;
   std::array<QRadioButton*, 3> FakturyRodzajCheck{};
   QLabel* Faktury_Data_All = nullptr;
+  BlueCommand* Faktury_Data_Show = nullptr;
   ListView* Faktury_Lista = nullptr;
   QFrame* TerminarzList = nullptr;
   MonthCalendar* TerminarzMiniCalendar = nullptr;

@@ -1,0 +1,503 @@
+#include "invoices/faktury_page.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "controls/bluecommand.h"
+#include "controls/downtriangle.h"
+#include "controls/flexex.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panel.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "registers/kontrahenci_page.h"
+#include "reports/invoices/selectprintdocument.h"
+#include "shared/dialogs_common.h"
+#include "shared/files.h"
+#include "shared/guard.h"
+#include "shared/listview.h"
+#include "shared/lvcoldata.h"
+#include "shared/selectperiod.h"
+#include "shared/state.h"
+#include "shared/text.h"
+#include "shared/xmlexport.h"
+
+std::function<void(const fakturypage::WezwaniePrefill&)> DluznicyWezwanieShow;
+std::function<void(SelectPrintDocument&)> SelectPrintDocumentShow;
+std::function<QString()> FakturyExportPathHook;
+
+namespace {
+
+int RodzajOption(const Panel& p) {
+  for (int i = 0; i < 3; ++i)
+    if (p.FakturyRodzajCheck[size_t(i)] && p.FakturyRodzajCheck[size_t(i)]->isChecked()) return i;
+  return 0;
+}
+
+ListItem* CurrentRow(ListView* list) { return list ? list->SelectedItem() : nullptr; }
+
+void SelectOnly(ListView* list, ListItem* row) {
+  ListViewClearSelection(list);
+  row->SetSelected(true);
+  list->scrollTo(list->model()->index(row->Index() - 1, 0));
+}
+
+// The page's signals: header clicks, clicks and keys of the list, the
+// period button and caption. One object per main window.
+class FakturyPageEvents : public QObject {
+ public:
+  explicit FakturyPageEvents(Panel& panel) : QObject(&panel), p_(panel) {
+    setObjectName(QStringLiteral("FakturyPageEvents"));
+    ListView* list = p_.Faktury_Lista;
+    connect(list, &ListView::ColumnClick, this,
+            Guarded([list](int position) { SortListView(list, position, true); }));
+    connect(list, &QAbstractItemView::clicked, this, Guarded([this] { Faktury_ShowPreview(p_); }));
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+    if (p_.Faktury_Data_Show) {
+      auto* arrow = new DownTriangle(p_.Faktury_Data_Show);
+      arrow->setObjectName(QStringLiteral("Faktury_Data_ShowArrow"));
+      arrow->setGeometry(p_.Faktury_Data_Show->rect());
+      connect(p_.Faktury_Data_Show, &BlueCommand::Click, this,
+              Guarded([this] { Faktury_Data_Show_Click(p_); }));
+    }
+    if (p_.Faktury_Data_All) {
+      p_.Faktury_Data_All->setCursor(Qt::PointingHandCursor);
+      p_.Faktury_Data_All->installEventFilter(this);
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    ListView* list = p_.Faktury_Lista;
+    if (watched == p_.Faktury_Data_All && event->type() == QEvent::MouseButtonRelease) {
+      RunGuarded([this] { Faktury_Data_Show_Click(p_); });
+      return true;
+    }
+    if (watched == list && event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_F && (key->modifiers() & Qt::ControlModifier)) {
+        RunGuarded([this] { FakturyMnuSearch_Click(p_); });
+        return true;
+      }
+    }
+    if (watched == list && event->type() == QEvent::KeyRelease) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      // Moving with the keys changes the row as a click does.
+      if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+          key == Qt::Key_Home || key == Qt::Key_End)
+        RunGuarded([this] {
+          Faktury_ShowPreview(p_);
+          p_.SetButtonsEnabled(2);
+        });
+    }
+    if (watched == list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+      const bool right = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+      RunGuarded([this, right] {
+        p_.SetButtonsEnabled(2);
+        if (right) Faktury_Popup(p_);
+      });
+    }
+    return false;
+  }
+
+ private:
+  Panel& p_;
+};
+
+void EnsureEvents(Panel& p) {
+  if (!p.Faktury_Lista) return;
+  if (p.findChild<FakturyPageEvents*>(QStringLiteral("FakturyPageEvents"), Qt::FindDirectChildrenOnly))
+    return;
+  new FakturyPageEvents(p);
+}
+
+fakturypage::ListFilter FilterOf(const Panel& p) {
+  fakturypage::ListFilter f;
+  f.rodzajOption = RodzajOption(p);
+  f.option = p.Faktury_Option;
+  f.firstYear = p.Faktury_FirstYear;
+  f.firstMonth = p.Faktury_FirstMonth;
+  f.dateFrom = p.Faktury_DateFrom;
+  f.dateTo = p.Faktury_DateTo;
+  f.kontrahenci = p.Faktury_Kontrahenci;
+  return f;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- list
+
+void Faktury_Get(Panel& p) {
+  EnsureEvents(p);
+  ListView* list = p.Faktury_Lista;
+  lvColData* binder = ListColumnSets.Find(list->Tag);
+  try {
+    list->Clear();
+    list->hide();
+    list->SetSorted(false);
+    if (!binder) throw db::Error(3265, QStringLiteral("Nie znaleziono zestawu kolumn listy."));
+    const fakturypage::Condition condition = fakturypage::BuildListFilter(FilterOf(p));
+    db::RecordsetPtr rs = binder->DBMakeQuery(condition.sql, QString(), condition.params);
+    {
+      ListFill fill(list);
+      for (; !rs->Eof(); rs->MoveNext()) {
+        const qint64 id = rs->Field("id").toLongLong();
+        ListItem* row = list->Add(QStringLiteral("ID=") + QString::number(id));
+        if (!row) continue;
+        binder->DBUpdate(rs, row);
+        row->SmallIcon =
+            vb::CDbl(rs->Field("korekta")) != 0 ? QStringLiteral("red") : QStringLiteral("paper");
+        Faktury_Get_Wplaty(p, row);
+        if (p.Faktury_Dluznicy &&
+            GetItemText(list, row, QStringLiteral("zaplacono")) == QStringLiteral("100%"))
+          list->Remove(row->Index());
+      }
+    }
+    rs->Close();
+  } catch (const std::exception& e) {
+    const QString description = dynamic_cast<const db::Error*>(&e)
+                                    ? static_cast<const db::Error&>(e).Description()
+                                    : QString::fromUtf8(e.what());
+    list->show();
+    vb::MsgBox(QStringLiteral("Faktury_Get Error!\n") + description, vb::vbCritical);
+    return;
+  }
+  ResortListView(list);
+  if (list->Count() > 0) {
+    ListViewClearSelection(list);
+    list->Item(1)->SetSelected(true);
+  }
+  Faktury_ShowPreview(p);
+  list->show();
+  p.SetButtonsEnabled(2);
+  Faktury_SetStatus(p);
+  p.Faktury_List_changed = false;
+}
+
+void Faktury_Get_Wplaty(Panel& p, ListItem* item) {
+  ListView* list = p.Faktury_Lista;
+  if (!item || !list) return;
+  ListSubItem* paid = GetSubItem(list, item, QStringLiteral("zaplacono"));
+  if (!paid) return;
+  paid->Bold = paid->Text == QStringLiteral("100%");
+  if (ListSubItem* due = GetSubItem(list, item, QStringLiteral("termin"))) {
+    if (fakturypage::IsOverdue(due->Text, paid->Text, QDate::currentDate()))
+      due->ForeColor = QColor(255, 0, 0);
+    else
+      due->ForeColor = QVariant();
+  }
+  if (!list->Filling()) list->RefreshRow(item);
+}
+
+void Faktury_SetStatus(Panel& p) {
+  p.SetStatusText(1, QStringLiteral("Ilość faktur w wybranym przedziale czasu: ") +
+                         QString::number(p.Faktury_Lista->Count()));
+  p.SetStatusText(2, QStringLiteral("Wybrany przedział czasu: ") + p.Faktury_Data_All->text());
+}
+
+void Faktury_SetRodzaj(Panel& p, int index) {
+  EnsureEvents(p);
+  if (p.isVisible()) p.Faktury_Get();
+  for (int i = 0; i < 3; ++i) {
+    QRadioButton* option = p.FakturyRodzajCheck[size_t(i)];
+    if (!option) continue;
+    QFont font = option->font();
+    font.setBold(i == index);
+    option->setFont(font);
+  }
+}
+
+void Faktury_Data_Show_Click(Panel& p) {
+  clsSelectPeriod period;
+  period.OptionVal = p.Faktury_Option;
+  period.FirstYear = p.Faktury_FirstYear;
+  period.FirstMonth = p.Faktury_FirstMonth;
+  period.DateFrom = p.Faktury_DateFrom;
+  period.DateTo = p.Faktury_DateTo;
+  period.Kontrahenci = p.Faktury_Kontrahenci;
+  period.Dluznicy = p.Faktury_Dluznicy;
+  period.Show();
+  if (period.Changed) {
+    p.Faktury_Option = period.OptionVal;
+    p.Faktury_FirstYear = period.FirstYear;
+    p.Faktury_FirstMonth = period.FirstMonth;
+    p.Faktury_DateFrom = period.DateFrom;
+    p.Faktury_DateTo = period.DateTo;
+    p.Faktury_Kontrahenci = period.Kontrahenci;
+    p.Faktury_Dluznicy = period.Dluznicy;
+    p.Faktury_Data_All->setText(period.Caption);
+  }
+  p.Faktury_Get();
+}
+
+// ---------------------------------------------------------------- preview
+
+void Faktury_ShowPreview(Panel& p) {
+  EnsureEvents(p);
+  FlexEx* view = p.FlexView;
+  if (!view) return;
+  QTableWidget* grid = view->FlexObject();
+  ListItem* row = CurrentRow(p.Faktury_Lista);
+  if (!row) {
+    grid->setRowCount(0);
+    view->SetCaption(QStringLiteral("Podgląd faktury"));
+    return;
+  }
+  if (grid->rowCount() > 5) grid->setRowCount(5);
+  const std::optional<fakturypage::Preview> preview =
+      fakturypage::LoadPreview(*CurrentDatabase, KeyToId(row->Key));
+  if (!preview) return;
+  view->SetCaption(preview->caption);
+  const int minHeight = 400 / 15;
+  // Rows get the minimum height one by one; the separator stays thin.
+  grid->verticalHeader()->setMinimumSectionSize(1);
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (r != 4) grid->setRowHeight(r, qMax(grid->rowHeight(r), minHeight));
+  auto cell = [grid](int r, int c) {
+    QTableWidgetItem* item = grid->item(r, c);
+    if (!item) {
+      item = new QTableWidgetItem();
+      grid->setItem(r, c, item);
+    }
+    return item;
+  };
+  auto addRow = [&](const QString& text) {
+    const int r = grid->rowCount();
+    grid->insertRow(r);
+    grid->setRowHeight(r, minHeight);
+    cell(r, 0)->setText(text);
+    return r;
+  };
+  if (grid->rowCount() < 5) {
+    grid->setRowCount(0);
+    grid->hide();
+    addRow(QStringLiteral("Kontrahent"));
+    addRow(QStringLiteral("Netto / brutto"));
+    cell(1, 0)->setBackground(QColor(209, 226, 249));
+    addRow(QStringLiteral("Wpłacona kwota"));
+    cell(2, 0)->setBackground(QColor(225, 237, 239));
+    addRow(QStringLiteral("Sposób zapłaty"));
+    cell(3, 0)->setBackground(QColor(209, 226, 249));
+    addRow(QStringLiteral(" "));
+    const QColor shadow = grid->palette().color(QPalette::Dark);
+    cell(4, 0)->setBackground(shadow);
+    cell(4, 1)->setBackground(shadow);
+    grid->setRowHeight(4, 2);
+    grid->setSpan(4, 0, 1, 2);
+    cell(4, 1)->setText(cell(4, 0)->text());
+    grid->show();
+  }
+  grid->setSpan(0, 0, 1, 2);
+  cell(0, 0)->setText(preview->kontrahent);
+  cell(0, 1)->setText(preview->kontrahent);
+  grid->setRowHeight(0, 600 / 15);
+  cell(1, 1)->setText(preview->nettoBrutto);
+  cell(2, 1)->setText(preview->wplacono);
+  QFont bold = grid->font();
+  bold.setBold(true);
+  cell(2, 1)->setFont(bold);
+  cell(3, 1)->setText(preview->sposob);
+  cell(3, 1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  for (const QString& text : preview->items) {
+    const int r = addRow(text);
+    grid->setSpan(r, 0, 1, 2);
+    cell(r, 1)->setText(text);
+  }
+}
+
+// ---------------------------------------------------------------- go-to
+
+void Faktury_GoTo(Panel& p, qint64 id) {
+  try {
+    const std::optional<fakturypage::GoToInfo> info = fakturypage::ReadGoToInfo(*CurrentDatabase, id);
+    if (!info) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
+    fakturypage::GoToState state{p.Faktury_Option,      p.Faktury_FirstYear, p.Faktury_FirstMonth,
+                                 p.Faktury_Kontrahenci, p.Faktury_Dluznicy,  QString()};
+    const bool moved = fakturypage::MovePeriodTo(*info, state);
+    if (moved) {
+      p.Faktury_Option = state.option;
+      p.Faktury_FirstYear = state.firstYear;
+      p.Faktury_FirstMonth = state.firstMonth;
+      p.Faktury_Kontrahenci = state.kontrahenci;
+      p.Faktury_Dluznicy = state.dluznicy;
+      p.Faktury_Data_All->setText(state.caption);
+    }
+    const int option = fakturypage::OptionOf(*info);
+    QRadioButton* radio = p.FakturyRodzajCheck[size_t(option)];
+    if (!radio->isChecked()) {
+      radio->setChecked(true);
+      Faktury_SetRodzaj(p, option);
+    } else if (moved) {
+      p.Faktury_Get();
+    }
+    ListView* list = p.Faktury_Lista;
+    ListItem* row = list->FindKey(QStringLiteral("ID=") + QString::number(id));
+    if (!row) throw db::Error(35601, QStringLiteral("Nie znaleziono elementu."));
+    SelectOnly(list, row);
+    list->setFocus();
+    Faktury_ShowPreview(p);
+    p.SetButtonsEnabled(2);
+  } catch (const db::Error& e) {
+    vb::MsgBox(e.Description(), vb::vbCritical);
+  }
+}
+
+// ---------------------------------------------------------------- commands
+
+void Faktury_Popup(Panel& p) {
+  const bool proforma = RodzajOption(p) == 2;
+  if (QAction* korekta = p.MenuEntry(QStringLiteral("FakturyMnuKorekta"))) korekta->setVisible(!proforma);
+  if (QAction* like = p.MenuEntry(QStringLiteral("FakturyMnuNewLikeThis")))
+    like->setText(proforma ? QStringLiteral("Nowa faktura na podstawie proformy")
+                           : QStringLiteral("Nowy dokument na podstawie tego"));
+  if (p.PopupMenuHook)
+    p.PopupMenuHook(p.FakturyMnu);
+  else
+    p.FakturyMnu->popup(QCursor::pos());
+}
+
+void FakturyMnuNewLikeThis_Click(Panel& p) {
+  ListItem* row = CurrentRow(p.Faktury_Lista);
+  if (!row) return;
+  CallHook(PageHooks.Faktury_NewFromId, p, KeyToId(row->Key));
+}
+
+void FakturyMnuSearch_Click(Panel& p) { p.RunToolbarCommand(QStringLiteral("search")); }
+
+void Faktury_Delete(Panel& p) {
+  ListView* list = p.Faktury_Lista;
+  bool stockBack = false;
+  try {
+    stockBack = fakturypage::ReadAutoChanges(*CurrentDatabase);
+  } catch (const db::Error& e) {
+    vb::MsgBox(e.Description(), vb::vbCritical);
+    return;
+  }
+  const QList<qint64> ids = SelectedIds(list);
+  if (ids.isEmpty()) return;
+  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąć wybrane faktury z listy?"),
+                 vb::vbYesNoCancel | vb::vbQuestion) != vb::vbYes)
+    return;
+  const int option = RodzajOption(p);
+  const bool moveStock = stockBack && option != 2;
+  try {
+    fakturypage::DeleteFaktury(*CurrentDatabase, ids, moveStock, option == 0);
+  } catch (const db::Error& e) {
+    // Nothing was deleted: every row stays.
+    vb::MsgBox(e.Description(), vb::vbCritical);
+    return;
+  }
+  if (moveStock) TowarChanged = true;
+  for (int i = list->Count(); i >= 1; --i) {
+    if (!list->Item(i)->Selected()) continue;
+    list->Remove(i);
+    Faktury_SetStatus(p);
+  }
+  p.SetButtonsEnabled(2);
+  p.Faktury_changed = true;
+  p.DluznicyChanged = true;
+  Faktury_ShowPreview(p);
+}
+
+void Faktury_Print(Panel& p) {
+  ListView* list = p.Faktury_Lista;
+  const QList<qint64> ids = SelectedIds(list);
+  if (ids.isEmpty()) return;
+  QList<qint64> chosen = ids;
+  if (ids.size() == 1) {
+    ListItem* row = CurrentRow(list);
+    chosen = {row ? KeyToId(row->Key) : ids.first()};
+  }
+  const fakturypage::PrintChoice choice = fakturypage::BuildPrintChoice(*CurrentDatabase, chosen);
+  SelectPrintDocument window(dialogs::DialogParent());
+  window.nId = choice.nId;
+  if (ids.size() > 1) window.Label1->setText(QStringLiteral("Dokumenty przeznaczone do druku:"));
+  window.List->addItems(choice.entries);
+  if (window.List->count() > 0) window.List->setCurrentRow(0);
+  if (SelectPrintDocumentShow)
+    SelectPrintDocumentShow(window);
+  else
+    window.exec();
+}
+
+void Faktury_ExportXml(Panel& p) {
+  ListView* list = p.Faktury_Lista;
+  if (!CurrentRow(list)) return;
+  const QList<qint64> ids = SelectedIds(list);
+  const QString filter = QStringLiteral("XML (*.xml)|*.xml|");
+  try {
+    QString path = FakturyExportPathHook ? FakturyExportPathHook()
+                                         : SaveFileDialog(dialogs::DialogParent(), filter,
+                                                          QStringLiteral("Zapisz"), QString(), QString());
+    if (path.isEmpty()) return;
+    path = AppendFilterExtension(path, filter, 1);
+    QVariantList params;
+    for (qint64 id : ids) params << id;
+    ExportXml(path, fakturypage::ExportInvoiceQuery(int(ids.size())), params, fakturypage::ExportLineQuery(),
+              QStringLiteral("hide_id"), QStringLiteral("kat"));
+  } catch (const db::Error& e) {
+    vb::MsgBox(e.Description(), vb::vbCritical);
+  } catch (const std::exception& e) {
+    vb::MsgBox(QString::fromUtf8(e.what()), vb::vbCritical);
+  }
+}
+
+void Faktury_Wezwanie(Panel& p) {
+  ListView* list = p.Faktury_Lista;
+  ListItem* row = CurrentRow(list);
+  if (!row) return;
+  fakturypage::WezwaniePrefill prefill;
+  const fakturypage::WezwanieRefusal refusal = fakturypage::PrepareWezwanie(
+      *CurrentDatabase, KeyToId(row->Key), GetItemText(list, row, QStringLiteral("zaplacono")), &prefill);
+  if (refusal == fakturypage::WezwanieRefusal::Paid) {
+    vb::MsgBox(QStringLiteral("Do wezwania do zapłaty nie można dodawać dokumentów już zapłaconych!"),
+               vb::vbExclamation);
+    return;
+  }
+  if (refusal != fakturypage::WezwanieRefusal::None) return;
+  if (DluznicyWezwanieShow) DluznicyWezwanieShow(prefill);
+}
+
+void Faktury_Nota(Panel& p) {
+  ListItem* row = CurrentRow(p.Faktury_Lista);
+  if (!row) return;
+  try {
+    fakturypage::WezwaniePrefill prefill;
+    const fakturypage::WezwanieRefusal refusal =
+        fakturypage::PrepareNota(*CurrentDatabase, KeyToId(row->Key), &prefill);
+    if (refusal == fakturypage::WezwanieRefusal::PaidInTime) {
+      vb::MsgBox(QStringLiteral("Do not odsetkowych nie można dodawać dokumentów zapłaconych w terminie!"),
+                 vb::vbExclamation);
+      return;
+    }
+    if (refusal != fakturypage::WezwanieRefusal::None) return;
+    if (DluznicyWezwanieShow) DluznicyWezwanieShow(prefill);
+  } catch (const db::Error& e) {
+    vb::MsgBox(e.Description());
+  }
+}
+
+void InstallFakturyPage() {
+  PageHooks.Faktury_Get = Faktury_Get;
+  PageHooks.Faktury_Get_Wplaty = Faktury_Get_Wplaty;
+  PageHooks.Faktury_SetRodzaj = Faktury_SetRodzaj;
+  PageHooks.Faktury_SetStatus = Faktury_SetStatus;
+  PageHooks.Faktury_ShowPreview = Faktury_ShowPreview;
+  PageHooks.Faktury_GoTo = Faktury_GoTo;
+  RegisterCommand(QStringLiteral("FakturyMnuNewLikeThis"), FakturyMnuNewLikeThis_Click);
+  RegisterCommand(QStringLiteral("FakturyMnuSearch"), FakturyMnuSearch_Click);
+  RegisterCommand(QStringLiteral("FakturyMnuDel"), Faktury_Delete);
+  RegisterCommand(QStringLiteral("FakturyMnuDrukuj"), Faktury_Print);
+  RegisterCommand(QStringLiteral("FakturyMnuExport"), Faktury_ExportXml);
+  RegisterCommand(QStringLiteral("FakturyMnuWezwanie"), Faktury_Wezwanie);
+  RegisterCommand(QStringLiteral("FakturyMnuNota"), Faktury_Nota);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The invoice page of the main window: the list by kind, period and
+// contractors with its row marks and status, the preview in the side pane,
+// the period dialog, the go-to after a search, and the page commands new
+// like this, search, delete, print, export, payment demand and interest
+// note. InstallFakturyPage() sets the hooks and registers the commands; the
+// data rules are in faktury_page_data.*.
+#include <QString>
+#include <functional>
+
+#include "invoices/faktury_page_data.h"
+
+class ListItem;
+class Panel;
+class SelectPrintDocument;
+
+// The list (kind, period, contractors, debtors only), sorted once, first
+// row selected, preview, enabling and status; "Faktury_Get Error!" with the
+// description when it fails.
+void Faktury_Get(Panel& panel);
+// The paid mark (bold "100%") and the overdue mark (due date in red) of a
+// row.
+void Faktury_Get_Wplaty(Panel& panel, ListItem* item);
+void Faktury_SetStatus(Panel& panel);
+// The kind option's click: reloads while the main window is visible and
+// makes that option bold.
+void Faktury_SetRodzaj(Panel& panel, int index);
+void Faktury_ShowPreview(Panel& panel);
+// Moves the period and kind so that the invoice is listed, then selects it.
+void Faktury_GoTo(Panel& panel, qint64 id);
+// The period dialog of the page; the list is reloaded also after "Anuluj".
+void Faktury_Data_Show_Click(Panel& panel);
+// The right-button popup: the page menu without "Korekta dokumentu..." and
+// with "Nowa faktura na podstawie proformy" while pro-formas are listed.
+void Faktury_Popup(Panel& panel);
+
+void FakturyMnuNewLikeThis_Click(Panel& panel);
+void FakturyMnuSearch_Click(Panel& panel);
+void Faktury_Delete(Panel& panel);
+void Faktury_Print(Panel& panel);
+void Faktury_ExportXml(Panel& panel);
+void Faktury_Wezwanie(Panel& panel);
+void Faktury_Nota(Panel& panel);
+
+// The payment-demand and interest-note window of the debtors, opened with
+// the prefill and shown modally. Set by that window's module; while unset
+// the commands stop after their checks.
+extern std::function<void(const fakturypage::WezwaniePrefill&)> DluznicyWezwanieShow;
+// Shows the print choice modally; tests set it to read and answer the
+// window. Unset: the window's own exec().
+extern std::function<void(SelectPrintDocument&)> SelectPrintDocumentShow;
+// Asks the export's file name; tests set it. Unset: the save dialog.
+extern std::function<QString()> FakturyExportPathHook;
+
+void InstallFakturyPage();
