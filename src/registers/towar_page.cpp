@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "registers/katalog.h"
 #include "registers/kontrahenci_page.h"
+#include "registers/register_rows.h"
 #include "registers/towar_modal.h"
 #include "registers/towar_page_data.h"
 #include "shared/guard.h"
@@ -23,16 +24,6 @@
 #include "shared/text.h"
 
 namespace {
-
-ListItem* CurrentRow(ListView* list) {
-  const QModelIndex current = list->currentIndex();
-  return current.isValid() ? list->Item(current.row() + 1) : nullptr;
-}
-
-void RemoveSelectedRows(ListView* list) {
-  for (int i = list->Count(); i >= 1; --i)
-    if (list->Item(i)->Selected()) list->Remove(i);
-}
 
 bool ServicesSide(Panel& panel) {
   return KatNodes::FullPath(panel.KatMain->SelectedItem()).startsWith(QLatin1Char('U'));
@@ -131,14 +122,7 @@ void TowarMnuPowiel_Click(Panel& panel) {
     ShowUnexpectedError(e.Description());
     return;
   }
-  if (!copy) return;
-  const int source = row->Index();
-  ListItem* added = list->Add(QStringLiteral("ID=") + QString::number(*copy), row->Text);
-  if (!added) return;
-  row = list->Item(source);
-  added->SmallIcon = row->SmallIcon;
-  for (int n = 1; n <= row->SubItemCount(); ++n) added->SubItems(n).Text = row->SubItemText(n);
-  list->RefreshRow(added);
+  if (copy) AppendCopyRow(list, row, *copy);
 }
 
 void TowarMnuPrzenies_Click(Panel& panel) {

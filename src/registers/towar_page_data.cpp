@@ -1,6 +1,6 @@
 #include "registers/towar_page_data.h"
 
-#include <QStringList>
+#include "registers/register_rows.h"
 
 namespace towar {
 
@@ -11,20 +11,7 @@ void DeleteTowary(db::Database& db, const QList<qint64>& ids) {
 }
 
 std::optional<qint64> DuplicateTowar(db::Database& db, qint64 id) {
-  QStringList columns;
-  for (const db::FieldDef& field : db.Fields(QStringLiteral("towar")))
-    if (field.name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
-      columns.append(QLatin1Char('"') + field.name + QLatin1Char('"'));
-  const QString list = columns.join(QStringLiteral(", "));
-  db::Transaction transaction(db);
-  if (!db.Scalar(QStringLiteral("SELECT COUNT(*) FROM towar WHERE id = ?"), {id}).toLongLong())
-    return std::nullopt;
-  db.Execute(QStringLiteral("INSERT INTO towar (") + list + QStringLiteral(") SELECT ") + list +
-                 QStringLiteral(" FROM towar WHERE id = ?"),
-             {id});
-  const qint64 newId = db.LastInsertId();
-  transaction.Commit();
-  return newId;
+  return CopyRecord(db, QStringLiteral("towar"), id);
 }
 
 std::optional<qint64> TowarKat(db::Database& db, qint64 id) {
