@@ -166,8 +166,10 @@ void BM_RawInsertGoods(benchmark::State& state) {
 
 constexpr int kGoods = 100000;
 
+// The main window of the page benchmarks; closed before the application.
+Panel* panel = nullptr;
+
 Panel* OpenPageFirm() {
-  static Panel* panel = nullptr;
   if (panel) return panel;
   const QString path = TempFolder() + "/strona.zvd";
   QFile::copy(EmptyFirm(), path);
@@ -262,5 +264,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (panel) {
+    vb::MsgBoxCapture boxes;
+    delete panel;
+  }
+  CloseDatabase();
   return 0;
 }
