@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "raw_query.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -78,26 +80,13 @@ void BM_RawQuery(benchmark::State& state) {
   ListColumnSets.Clear();
   sqlite3* h = CurrentDatabase->Handle();
   for (auto _ : state) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-      state.SkipWithError(sqlite3_errmsg(h));
+    qsizetype chars = 0;
+    QString error;
+    const qint64 rows = StepShownColumns(h, sql, 1, &chars, &error);
+    if (rows < 0) {
+      state.SkipWithError(error.toUtf8().constData());
       break;
     }
-    sqlite3_bind_int(st, 1, 1);
-    const int n = sqlite3_column_count(st);
-    int first = n;
-    for (int i = 0; i < n; ++i)
-      if (qstrcmp(sqlite3_column_name(st, i), "pole0") == 0) first = i;
-    qint64 rows = 0;
-    qsizetype chars = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      ++rows;
-      for (int i = first; i < n; ++i)
-        chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                   sqlite3_column_bytes(st, i))
-                     .size();
-    }
-    sqlite3_finalize(st);
     benchmark::DoNotOptimize(chars);
     if (rows != kRows) state.SkipWithError("wrong row count");
   }

@@ -550,20 +550,32 @@ void Panel::BuildMenus() {
   KontrahenciMnu->addSeparator();
   AddEntry(KontrahenciMnu, "KontrahenciMnuDel", QStringLiteral("Usuń"));
 
+  // The goods page's menu: entries, order and shortcut texts as the page
+  // has them; "nSep0" and the warehouse entries show on the goods side only.
   TowarMnu = bar->addMenu(QStringLiteral("Towar i usługi"));
-  AddEntry(TowarMnu, "TowarMnuNew", QStringLiteral("Nowy towar lub usługa..."));
-  AddEntry(TowarMnu, "TowarMnuEdit", QStringLiteral("Edytuj..."));
-  AddEntry(TowarMnu, "TowarMnuDel", QStringLiteral("Usuń"));
+  AddEntry(TowarMnu, "TowarMnuNew", QStringLiteral("Nowy towar/usługa\tIns"));
+  TowarMnu->addSeparator();
+  AddEntry(TowarMnu, "TowarMnuEdit", QStringLiteral("Edytuj towar/usługę...\tEnter"));
   AddEntry(TowarMnu, "TowarMnuPowiel", QStringLiteral("Powiel"));
   AddEntry(TowarMnu, "TowarMnuPrzenies", QStringLiteral("Przenieś do..."));
-  AddEntry(TowarMnu, "TowarMnuWystaw", QStringLiteral("Wystaw fakturę..."));
-  AddEntry(TowarMnu, "TowarMnuEtykiety", QStringLiteral("Dodaj do etykiet"));
-  AddEntry(TowarMnu, "TowarMnuSearch", QStringLiteral("Szukaj..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+  QMenu* towarMobile = TowarMnu->addMenu(QStringLiteral("Kolvane Mobile"));
+  towarMobile->menuAction()->setObjectName(QStringLiteral("TowarMnuMobile"));
+  entries_.insert(QStringLiteral("TowarMnuMobile"), towarMobile->menuAction());
+  AddEntry(towarMobile, "TowarMnuMobileUpdate", QStringLiteral("Produkty w Internecie..."));
+  AddEntry(towarMobile, "TowarMnuMobileOpcje", QStringLiteral("Opcje usługi"));
+  TowarMnu->addSeparator();
+  AddEntry(TowarMnu, "TowarMnuWystaw", QStringLiteral("Wystaw fakturę na zaznaczone elementy"));
+  AddEntry(TowarMnu, "TowarMnuDocs", QStringLiteral("Dokumenty związane z towarem"),
+           QKeySequence(Qt::CTRL | Qt::Key_A));
+  AddEntry(TowarMnu, "changeVat", QStringLiteral("Zmień stawkę VAT"));
   QAction* separator = TowarMnu->addSeparator();
   separator->setObjectName(QStringLiteral("nSep0"));
   entries_.insert(QStringLiteral("nSep0"), separator);
-  AddEntry(TowarMnu, "TowarMnuDocs", QStringLiteral("Dokumenty związane z towarem"));
+  AddEntry(TowarMnu, "TowarMnuSearch", QStringLiteral("Szukaj"));
   AddEntry(TowarMnu, "TowarMnuHistoria", QStringLiteral("Drukuj historię zaznaczonego towaru"));
+  AddEntry(TowarMnu, "TowarMnuEtykiety", QStringLiteral("Drukuj etykiety dla zaznaczonych"));
+  TowarMnu->addSeparator();
+  AddEntry(TowarMnu, "TowarMnuDel", QStringLiteral("Usuń\tDel"));
 
   DluznicyMnu = bar->addMenu(QStringLiteral("Dlużnicy"));
   AddEntry(DluznicyMnu, "DluznicyMnuEdit", QStringLiteral("Dane kontrahenta"));

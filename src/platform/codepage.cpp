@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <array>
+#include <optional>
 
 #include "platform/atomicfile.h"
 
@@ -29,9 +31,35 @@ const QHash<char32_t, char>& ReverseTable() {
   return table;
 }
 
+// The decoder's mapping of every byte, read once: the code page is one byte
+// per character, so a file line decodes by lookup instead of opening the
+// codec for every call. Empty when the codec maps some byte to other than
+// one UTF-16 unit; the codec itself is used then.
+const std::optional<std::array<char16_t, 256>>& ForwardTable() {
+  static const std::optional<std::array<char16_t, 256>> table =
+      []() -> std::optional<std::array<char16_t, 256>> {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all.append(static_cast<char>(b));
+    QStringDecoder decoder(kCodec);
+    const QString text = decoder.decode(all);
+    if (text.size() != 256) return std::nullopt;
+    std::array<char16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[size_t(b)] = text[b].unicode();
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 QString DecodeCp1250(const QByteArray& bytes) {
+  if (const auto& table = ForwardTable()) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+      out[i] = QChar((*table)[static_cast<unsigned char>(bytes[i])]);
+    return text;
+  }
   QStringDecoder decoder(kCodec);
   Q_ASSERT(decoder.isValid());
   return decoder.decode(bytes);

@@ -14,6 +14,7 @@
 #include "registers/kontrahenci_eventslist.h"
 #include "registers/kontrahenci_page_data.h"
 #include "registers/kontrahenci_zestawienie.h"
+#include "registers/register_rows.h"
 #include "registers/towar_mini.h"
 #include "shared/dialogs_common.h"
 #include "shared/inputbox.h"
@@ -25,20 +26,6 @@ std::function<void(Panel&, const QStringList&)> SerialKontrahenciHook;
 std::function<void(Panel&, const QString&)> TerminarzPorzadkujHook;
 std::function<void(Panel&, const QString&, const QList<qint64>&)> KorespondencjaHook;
 std::function<void(Panel&, const QList<qint64>&)> KontrahenciEtykietyHook;
-
-namespace {
-
-ListItem* CurrentRow(ListView* list) {
-  const QModelIndex current = list->currentIndex();
-  return current.isValid() ? list->Item(current.row() + 1) : nullptr;
-}
-
-void RemoveSelectedRows(ListView* list) {
-  for (int i = list->Count(); i >= 1; --i)
-    if (list->Item(i)->Selected()) list->Remove(i);
-}
-
-}  // namespace
 
 QList<qint64> SelectedIds(const ListView* list) {
   QList<qint64> ids;
@@ -77,14 +64,7 @@ void KontrahenciMnuPowiel_Click(Panel& panel) {
     ShowUnexpectedError(e.Description());
     return;
   }
-  if (!copy) return;
-  const int source = row->Index();
-  ListItem* added = list->Add(QStringLiteral("ID=") + QString::number(*copy), row->Text);
-  if (!added) return;
-  row = list->Item(source);
-  added->SmallIcon = row->SmallIcon;
-  for (int n = 1; n <= row->SubItemCount(); ++n) added->SubItems(n).Text = row->SubItemText(n);
-  list->RefreshRow(added);
+  if (copy) AppendCopyRow(list, row, *copy);
 }
 
 void KontrahenciMnuPrzenies_Click(Panel& panel) {

@@ -3,25 +3,13 @@
 #include <QStringList>
 
 #include "registers/kontrahenci_data.h"
+#include "registers/register_rows.h"
 #include "shared/state.h"
 
 namespace kontrahenci {
 
 std::optional<qint64> DuplicateKontrahent(db::Database& db, qint64 id) {
-  QStringList columns;
-  for (const db::FieldDef& field : db.Fields(QStringLiteral("kontrahenci")))
-    if (field.name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
-      columns.append(QLatin1Char('"') + field.name + QLatin1Char('"'));
-  const QString list = columns.join(QStringLiteral(", "));
-  db::Transaction transaction(db);
-  if (!db.Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci WHERE id = ?"), {id}).toLongLong())
-    return std::nullopt;
-  db.Execute(QStringLiteral("INSERT INTO kontrahenci (") + list + QStringLiteral(") SELECT ") + list +
-                 QStringLiteral(" FROM kontrahenci WHERE id = ?"),
-             {id});
-  const qint64 newId = db.LastInsertId();
-  transaction.Commit();
-  return newId;
+  return CopyRecord(db, QStringLiteral("kontrahenci"), id);
 }
 
 std::optional<QString> ClipboardText(db::Database& db, qint64 id) {

@@ -4,8 +4,11 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
+#include "registers/eksport.h"
+#include "registers/import.h"
 #include "registers/towar_mini.h"
 #include "registers/towar_modal.h"
+#include "registers/towar_page.h"
 #include "registers/towar_uslugi.h"
 #include "shared/listview.h"
 #include "shared/text.h"
@@ -46,5 +49,19 @@ void Towar_Edit(Panel& panel) {
 void InstallTowar() {
   RegisterCommand(QStringLiteral("TowarMnuNew"), Towar_New);
   RegisterCommand(QStringLiteral("TowarMnuEdit"), Towar_Edit);
+  RegisterCommand(QStringLiteral("TowarMnuDel"), TowarMnuDel_Click);
+  RegisterCommand(QStringLiteral("TowarMnuPowiel"), TowarMnuPowiel_Click);
+  RegisterCommand(QStringLiteral("TowarMnuPrzenies"), TowarMnuPrzenies_Click);
+  RegisterCommand(QStringLiteral("changeVat"), changeVat_Click);
+  RegisterCommand(QStringLiteral("TowarMnuSearch"), TowarMnuSearch_Click);
+  RegisterCommand(QStringLiteral("TowarMnuHistoria"), TowarMnuHistoria_Click);
+  RegisterCommand(QStringLiteral("TowarMnuMobileUpdate"),
+                  [](Panel& panel) { CallHook(PageHooks.MobileCommand, panel, 2); });
+  RegisterCommand(QStringLiteral("TowarMnuMobileOpcje"),
+                  [](Panel& panel) { CallHook(PageHooks.MobileCommand, panel, 0); });
+  PageHooks.Towar_GoTo = Towar_GoTo;
+  PageHooks.Towar_SetStatus = Towar_SetStatus;
+  PageHooks.ShowImport = [](Panel& panel, int rodzaj) { ShowImport(panel, rodzaj); };
+  PageHooks.ShowEksport = [](Panel& panel) { ShowEksport(&panel); };
   InstallTowarMini();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Wiring of the goods register into the main window: the goods page's
-// "new" and "edit" commands and the goods picker behind the line dialog.
+// commands, its status and go-to, the goods picker behind the line dialog,
+// and the import wizard and the XML export of the "Plik" menu.
 class Panel;
 
 void InstallTowar();

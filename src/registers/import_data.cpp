@@ -1,0 +1,446 @@
+#include "registers/import_data.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+#include "platform/codepage.h"
+#include "platform/vb.h"
+#include "shared/state.h"
+
+namespace importdata {
+
+namespace {
+
+struct FieldRow {
+  const char* caption;
+  const char* column;
+};
+
+const FieldRow kKontrahenci[] = {
+    {"Nazwisko/nazwa", "nazwisko"},
+    {"Ulica", "ulica"},
+    {"Miejscowość", "miejscowosc"},
+    {"Kod", "kod"},
+    {"Telefon", "tel"},
+    {"Fax", "fax"},
+    {"Komórka", "kom"},
+    {"NIP", "nip"},
+    {"REGON", "regon"},
+    {"PESEL", "pesel"},
+    {"Numer konta", "nr_konta"},
+    {"Nazwa banku", "bank"},
+    {"E-mail", "email"},
+    {"WWW", "www"},
+    {"Data dodania", "data"},
+    {"Korespondencja - Nazwa", "k_nazwa"},
+    {"Korespondencja - Ulica", "k_ulica"},
+    {"Korespondencja - Miejscowość", "k_miejscowosc"},
+    {"Korespondencja - Kod", "k_kod"},
+};
+
+const FieldRow kKontakty[] = {
+    {"OSOBISTE:", kEtykieta},
+    {"  Nazwisko", "dom_nazwisko"},
+    {"  Ulica", "dom_ul"},
+    {"  Miejscowość", "dom_miejscowosc"},
+    {"  Kod", "dom_kod"},
+    {"  Województwo", "dom_wojewodstwo"},
+    {"  Telefon", "dom_tel"},
+    {"  Fax", "dom_fax"},
+    {"  Komórka", "dom_kom"},
+    {"  Numer dowodu", "dowod"},
+    {"  Numer paszportu", "paszport"},
+    {"SŁUŻBOWE:", kEtykieta},
+    {"  Nazwa firmy", "praca_nazwa"},
+    {"  Ulica", "praca_ul"},
+    {"  Miejscowość", "praca_miejscowosc"},
+    {"  Kod", "praca_kod"},
+    {"  Województwo", "praca_wojewodstwo"},
+    {"  Telefon", "praca_tel"},
+    {"  Fax", "praca_fax"},
+    {"  Komórka", "praca_kom"},
+    {"  Stanowisko", "praca_stanowisko"},
+    {"  Dział", "praca_dzial"},
+    {"INNE:", kEtykieta},
+    {"  NIP", "nip"},
+    {"  REGON", "regon"},
+    {"  PESEL", "pesel"},
+    {"  E-mail", "email"},
+    {"  WWW", "www"},
+};
+
+constexpr qsizetype kBlock = 64 * 1024;
+// How many line numbers and values the report lists by name.
+constexpr qsizetype kListed = 10;
+
+// The database errors that say the row's own values were refused; anything
+// else is a failure of the database and ends the run.
+bool RowRefused(const db::Error& e) {
+  switch (e.Number()) {
+    case db::errFieldTooSmall:
+    case db::errRequiredNull:
+    case db::errZeroLength:
+    case db::errValidationRule:
+    case db::errDuplicateKey:
+    case db::errDataConversion:
+    case db::errOverflow:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A date of the file: "yyyy-MM-dd", optionally followed by a time.
+bool ReadDate(const QString& text, QString* stored) {
+  static const QRegularExpression form(
+      QStringLiteral(R"(^\s*\d{4}-\d{2}-\d{2}(\s+\d{1,2}:\d{2}(:\d{2})?)?\s*$)"));
+  if (!form.match(text).hasMatch()) return false;
+  const QDateTime date = vb::CDate(text.trimmed());
+  if (!date.isValid()) return false;
+  *stored = date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  return true;
+}
+
+bool IsTextType(int type) { return type == db::dbText || type == db::dbMemo; }
+bool IsWholeType(int type) { return type == db::dbLong || type == db::dbInteger || type == db::dbByte; }
+
+}  // namespace
+
+QString TargetTable(int rodzaj) {
+  switch (rodzaj) {
+    case 0:
+      return QStringLiteral("kontrahenci");
+    case 1:
+      return QStringLiteral("towar");
+    default:
+      return QStringLiteral("kontakty");
+  }
+}
+
+QString FolderTable(int rodzaj) { return QStringLiteral("kategorie_") + TargetTable(rodzaj); }
+
+QVector<ImportField> ImportFields(int rodzaj, bool cenyBrutto, bool magazyn) {
+  QVector<ImportField> fields;
+  auto add = [&fields](const char* caption, const char* column) {
+    fields.append({QString::fromUtf8(caption), QString::fromUtf8(column)});
+  };
+  if (rodzaj == 0) {
+    for (const FieldRow& row : kKontrahenci) add(row.caption, row.column);
+  } else if (rodzaj == 1) {
+    add("Nazwa", "nazwa");
+    add("Indeks", "indeks");
+    add("Jednostka miary", "jm");
+    add("PKWiU", "sww");
+    add("VAT", "vat");
+    add(cenyBrutto ? "Cena brutto" : "Cena netto", "brutto");
+    if (magazyn) add("Stan", "stan");
+  } else {
+    for (const FieldRow& row : kKontakty) add(row.caption, row.column);
+  }
+  return fields;
+}
+
+QString SeparatorOf(const QString& comboText) {
+  if (comboText == QStringLiteral("(odstęp)")) return QStringLiteral(" ");
+  if (comboText == QStringLiteral("(tabulator)")) return QStringLiteral("\t");
+  return comboText;
+}
+
+QStringList SplitLine(const QString& line, const QString& separator) {
+  if (line.isEmpty() || separator.isEmpty()) return line.isEmpty() ? QStringList() : QStringList{line};
+  return line.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+QVector<int> DefaultColumnMap(const QStringList& fieldColumns, int parts) {
+  QVector<int> map;
+  map.reserve(fieldColumns.size());
+  int c = 0;
+  for (const QString& column : fieldColumns) {
+    if (column == QLatin1String(kEtykieta)) {
+      map.append(0);
+      continue;
+    }
+    ++c;
+    map.append(parts >= c ? c : 0);
+  }
+  return map;
+}
+
+// ---- Reading ----
+
+LineReader::LineReader(QIODevice& device, const QString& path) : device_(device), path_(path) {}
+
+bool LineReader::Fill() {
+  if (eof_) {
+    block_.clear();
+    at_ = 0;
+    return false;
+  }
+  block_.resize(kBlock);
+  const qint64 n = device_.read(block_.data(), kBlock);
+  if (n < 0) throw FileError(QStringLiteral("Błąd odczytu pliku %1: %2").arg(path_, device_.errorString()));
+  block_.resize(qsizetype(n));
+  at_ = 0;
+  if (n == 0) eof_ = true;
+  return n > 0;
+}
+
+bool LineReader::Next(QString* line) {
+  QByteArray bytes;
+  for (;;) {
+    if (at_ >= block_.size() && !Fill()) break;
+    const qsizetype cr = block_.indexOf('\r', at_);
+    if (cr < 0) {
+      bytes.append(block_.constData() + at_, block_.size() - at_);
+      at_ = block_.size();
+      continue;
+    }
+    bytes.append(block_.constData() + at_, cr - at_);
+    at_ = cr + 1;
+    // A CR LF pair may stand across two blocks.
+    if (at_ >= block_.size()) Fill();
+    if (at_ < block_.size() && block_.at(at_) == '\n') ++at_;
+    *line = platform::DecodeCp1250(bytes);
+    return true;
+  }
+  // The end of the file ends the last line; nothing after a line end is no line.
+  if (bytes.isEmpty()) return false;
+  *line = platform::DecodeCp1250(bytes);
+  return true;
+}
+
+namespace {
+
+void OpenForReading(QFile& file) {
+  const QFileInfo info(file.fileName());
+  if (!info.exists() || !info.isFile())
+    throw FileError(QStringLiteral("Plik %1 nie istnieje.").arg(file.fileName()));
+  if (!file.open(QIODevice::ReadOnly))
+    throw FileError(
+        QStringLiteral("Nie można otworzyć pliku %1: %2").arg(file.fileName(), file.errorString()));
+}
+
+}  // namespace
+
+QString PreviewLine(const QString& path, int index) {
+  QFile file(path);
+  OpenForReading(file);
+  LineReader reader(file, path);
+  QString sample;
+  QString line;
+  for (int i = 0; i <= index && reader.Next(&line); ++i) sample = line;
+  return sample;
+}
+
+QString ReportQuestion(const ImportReport& report) {
+  QString text = QStringLiteral("Nie wszystkie dane z pliku mogą zostać zapisane.\r\n\r\n");
+  text += QStringLiteral("Wiersze do dodania: %1.\r\n").arg(report.rows);
+  if (report.refusedCount > 0) {
+    QStringList lines;
+    for (qint64 line : report.refused) lines.append(QString::number(line));
+    text += QStringLiteral("Wiersze odrzucone: %1 (wiersz %2%3).\r\n")
+                .arg(report.refusedCount)
+                .arg(lines.join(QStringLiteral(", ")))
+                .arg(report.refusedCount > report.refused.size() ? QStringLiteral(", ...") : QString());
+  }
+  if (report.droppedCount > 0) {
+    QStringList values;
+    for (const ImportReport::Dropped& d : report.dropped)
+      values.append(QStringLiteral("wiersz %1: %2").arg(d.line).arg(d.caption.trimmed()));
+    text += QStringLiteral("Pominięte wartości: %1 (%2%3).\r\n")
+                .arg(report.droppedCount)
+                .arg(values.join(QStringLiteral("; ")))
+                .arg(report.droppedCount > report.dropped.size() ? QStringLiteral("; ...") : QString());
+  }
+  text += QStringLiteral("\r\nCzy zapisać pozostałe dane?");
+  return text;
+}
+
+// ---- The run ----
+
+ImportResult RunImport(db::Database& db, const ImportState& state,
+                       const std::function<bool(const ImportReport&)>& confirm,
+                       const std::function<void()>& perLine) {
+  const QString separator = SeparatorOf(state.separator);
+  if (separator.isEmpty()) throw FileError(QStringLiteral("Niepoprawny separator!"));
+  QFile file(state.path);
+  OpenForReading(file);
+  LineReader reader(file, state.path);
+
+  const QString table = TargetTable(state.Rodzaj);
+  const bool goods = state.Rodzaj == 1;
+  const bool contacts = state.Rodzaj == 2;
+  const bool netto = goods && state.ceny == 0;
+  const bool magazyn = goods && state.towarRodzaj == 1;
+  QHash<QString, db::FieldDef> defs;
+  for (const db::FieldDef& def : db.Fields(table)) defs.insert(def.name.toLower(), def);
+
+  const qsizetype fieldCount = qMin(state.FieldColumns.size(), state.ColumnMap.size());
+  ImportResult result;
+  ImportReport& report = result.report;
+  db::Transaction transaction(db);
+
+  QString line;
+  qint64 lineNo = 0;
+  QStringList columns;
+  QVariantList values;
+  auto set = [&columns, &values](const QString& column, const QVariant& value) {
+    const qsizetype at = columns.indexOf(column);
+    if (at >= 0) {
+      values[at] = value;
+    } else {
+      columns.append(column);
+      values.append(value);
+    }
+  };
+  auto valueOf = [&columns, &values](const QString& column) {
+    const qsizetype at = columns.indexOf(column);
+    return at >= 0 ? values.at(at) : QVariant();
+  };
+  for (;;) {
+    if (perLine) perLine();
+    if (!reader.Next(&line)) break;
+    ++lineNo;
+    const QStringList parts = SplitLine(line, separator);
+    const qsizetype n = parts.size();
+    columns.clear();
+    values.clear();
+    set(QStringLiteral("kat"), state.folderId);
+    if (goods) set(QStringLiteral("rodzaj"), magazyn ? 1 : 0);
+    if (contacts) set(QStringLiteral("wyswietl"), QStringLiteral("0"));
+
+    auto drop = [&report, &state, lineNo](qsizetype k) {
+      ++report.droppedCount;
+      if (report.dropped.size() < kListed) report.dropped.append({lineNo, state.FieldCaptions.value(k)});
+    };
+    qsizetype attempted = 0;
+    const qsizetype slack = contacts ? 3 : 0;
+    for (qsizetype k = 0; k < fieldCount; ++k) {
+      // A line of n parts tries at most n assigned fields (contacts n + 3).
+      if (n < attempted + 1 - slack) break;
+      const int column = state.ColumnMap.at(k);
+      const QString& name = state.FieldColumns.at(k);
+      if (column <= 0 || name == QLatin1String(kEtykieta)) continue;
+      if (!defs.contains(name.toLower())) continue;  // only the register's own columns are written
+      ++attempted;
+      if (column > n) continue;
+      const QString value = parts.at(column - 1);
+      if (goods && name == QLatin1String("brutto") && netto) {
+        bool ok = false;
+        const double price = vb::CDbl(value, &ok);
+        if (!ok) {
+          if (!value.isEmpty()) drop(k);
+          continue;
+        }
+        bool rateOk = false;
+        const double read = vb::CDbl(valueOf(QStringLiteral("vat")), &rateOk);
+        const double rate = rateOk ? double(float(read)) : 0.0;
+        set(name, price * rate / 100 + price);
+        continue;
+      }
+      if (goods && name == QLatin1String("stan")) {
+        bool ok = false;
+        const double stock = vb::CDbl(value, &ok);
+        if (!ok && !value.isEmpty()) drop(k);
+        set(name, ok ? stock : 0.0);
+        continue;
+      }
+      const db::FieldDef def = defs.value(name.toLower());
+      if (IsTextType(def.type)) {
+        const int size = def.type == db::dbMemo ? 0 : (def.size > 0 ? def.size : 255);
+        if (size > 0 && value.size() > size) {
+          drop(k);
+          continue;
+        }
+        set(name, value);
+      } else if (def.type == db::dbDate) {
+        QString stored;
+        if (!ReadDate(value, &stored)) {
+          if (!value.isEmpty()) drop(k);
+          continue;
+        }
+        set(name, stored);
+      } else {
+        bool ok = false;
+        const double number = vb::CDbl(value, &ok);
+        if (!ok || (IsWholeType(def.type) && number != double(qint64(number)))) {
+          if (!value.isEmpty()) drop(k);
+          continue;
+        }
+        if (IsWholeType(def.type))
+          set(name, qint64(number));
+        else
+          set(name, number);
+      }
+    }
+    if (goods) {
+      if (!valueOf(QStringLiteral("stan")).isValid()) set(QStringLiteral("stan"), 0.0);
+      if (!valueOf(QStringLiteral("brutto")).isValid()) set(QStringLiteral("brutto"), 0.0);
+      set(QStringLiteral("marza"), 0.0);
+      set(QStringLiteral("brutto_export"), valueOf(QStringLiteral("brutto")));
+    }
+
+    QStringList quoted;
+    for (const QString& column : columns) quoted.append(QLatin1Char('"') + column + QLatin1Char('"'));
+    const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                        quoted.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                        QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                        QLatin1Char(')');
+    try {
+      db.Execute(sql, values);
+      ++report.rows;
+    } catch (const db::Error& e) {
+      if (!RowRefused(e)) throw;
+      ++report.refusedCount;
+      if (report.refused.size() < kListed) report.refused.append(lineNo);
+    }
+  }
+  file.close();
+
+  if (!report.Clean() && !(confirm && confirm(report))) {
+    result.outcome = ImportOutcome::Declined;
+    return result;  // the transaction rolls back
+  }
+  transaction.Commit();
+  if (magazyn) TowarChanged = true;
+  return result;
+}
+
+// ---- Folders ----
+
+QList<ImportFolder> LoadImportFolders(db::Database& db, int rodzaj, qint64 parentId, bool magazyn) {
+  QString sql =
+      QStringLiteral("SELECT id, nazwa FROM ") + FolderTable(rodzaj) + QStringLiteral(" WHERE id_kat = ?");
+  if (rodzaj == 1) sql += magazyn ? QStringLiteral(" AND rodzaj <> 0") : QStringLiteral(" AND rodzaj = 0");
+  sql += QStringLiteral(" ORDER BY nazwa");
+  QList<ImportFolder> folders;
+  db::RecordsetPtr rs = db.OpenRecordset(sql, {parentId});
+  for (; !rs->Eof(); rs->MoveNext())
+    folders.append({rs->Field("id").toLongLong(), rs->Field("nazwa").toString()});
+  return folders;
+}
+
+qint64 AddImportFolder(db::Database& db, int rodzaj, qint64 parentId, bool goodsSide) {
+  db::Transaction transaction(db);
+  if (rodzaj == 1)
+    db.Execute(QStringLiteral("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES (?, ?, ?)"),
+               {QStringLiteral("Nowy katalog"), parentId, goodsSide ? 1 : 0});
+  else
+    db.Execute(QStringLiteral("INSERT INTO ") + FolderTable(rodzaj) +
+                   QStringLiteral(" (nazwa, id_kat) VALUES (?, ?)"),
+               {QStringLiteral("Nowy katalog"), parentId});
+  const qint64 id = db.LastInsertId();
+  transaction.Commit();
+  return id;
+}
+
+void RenameImportFolder(db::Database& db, int rodzaj, qint64 id, const QString& nazwa) {
+  db::Transaction transaction(db);
+  db.Execute(QStringLiteral("UPDATE ") + FolderTable(rodzaj) + QStringLiteral(" SET nazwa = ? WHERE id = ?"),
+             {nazwa, id});
+  transaction.Commit();
+}
+
+}  // namespace importdata

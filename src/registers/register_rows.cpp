@@ -1,0 +1,45 @@
+#include "registers/register_rows.h"
+
+#include <QStringList>
+
+#include "shared/listview.h"
+
+ListItem* CurrentRow(ListView* list) {
+  const QModelIndex current = list->currentIndex();
+  return current.isValid() ? list->Item(current.row() + 1) : nullptr;
+}
+
+void RemoveSelectedRows(ListView* list) {
+  for (int i = list->Count(); i >= 1; --i)
+    if (list->Item(i)->Selected()) list->Remove(i);
+}
+
+ListItem* AppendCopyRow(ListView* list, ListItem* source, qint64 newId) {
+  const int at = source->Index();
+  ListItem* added = list->Add(QStringLiteral("ID=") + QString::number(newId), source->Text);
+  if (!added) return nullptr;
+  source = list->Item(at);  // adding may have moved the rows
+  added->SmallIcon = source->SmallIcon;
+  for (int n = 1; n <= source->SubItemCount(); ++n) added->SubItems(n).Text = source->SubItemText(n);
+  list->RefreshRow(added);
+  return added;
+}
+
+std::optional<qint64> CopyRecord(db::Database& db, const QString& table, qint64 id) {
+  QStringList columns;
+  for (const db::FieldDef& field : db.Fields(table))
+    if (field.name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
+      columns.append(QLatin1Char('"') + field.name + QLatin1Char('"'));
+  const QString list = columns.join(QStringLiteral(", "));
+  db::Transaction transaction(db);
+  if (!db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE id = ?"), {id})
+           .toLongLong())
+    return std::nullopt;
+  db.Execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + list +
+                 QStringLiteral(") SELECT ") + list + QStringLiteral(" FROM ") + table +
+                 QStringLiteral(" WHERE id = ?"),
+             {id});
+  const qint64 newId = db.LastInsertId();
+  transaction.Commit();
+  return newId;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the register pages (contractors, goods and services) share in their
+// row commands: the list's current row, the removal of the selected rows,
+// the list row of a duplicate, and the copy of a stored record.
+#include <QString>
+#include <optional>
+
+#include "platform/db.h"
+
+class ListItem;
+class ListView;
+
+// The list's current (focused) row; nullptr without one.
+ListItem* CurrentRow(ListView* list);
+// Removes every row that carries the selection mark, last to first.
+void RemoveSelectedRows(ListView* list);
+// Appends the row of a copy stored under newId: key "ID=" and the id, the
+// source row's text, small icon and column texts; not selected, the list not
+// sorted again. nullptr when the key is taken.
+ListItem* AppendCopyRow(ListView* list, ListItem* source, qint64 newId);
+
+// Stores a copy of the record of `table` (a name from the program's own code)
+// with every column in the table's column order but `id`, in one
+// transaction. The new id; nothing when there is no such record.
+std::optional<qint64> CopyRecord(db::Database& db, const QString& table, qint64 id);

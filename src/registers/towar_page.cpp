@@ -1,0 +1,193 @@
+#include "registers/towar_page.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include "controls/kat.h"
+#include "invoices/vatchange.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panel.h"
+#include "platform/msgbox.h"
+#include "registers/katalog.h"
+#include "registers/kontrahenci_page.h"
+#include "registers/register_rows.h"
+#include "registers/towar_modal.h"
+#include "registers/towar_page_data.h"
+#include "shared/guard.h"
+#include "shared/listview.h"
+#include "shared/selectprzedzial.h"
+#include "shared/state.h"
+#include "shared/text.h"
+
+namespace {
+
+bool ServicesSide(Panel& panel) {
+  return KatNodes::FullPath(panel.KatMain->SelectedItem()).startsWith(QLatin1Char('U'));
+}
+
+// The folder click on the selected node, loading the list again.
+void ReloadSelected(Panel& panel) {
+  if (QTreeWidgetItem* selected = panel.KatMain->SelectedItem()) panel.KatMain_NodeClick(selected);
+}
+
+// The list's keys, mouse and header, as the goods page handles them.
+class TowarListEvents : public QObject {
+ public:
+  explicit TowarListEvents(Panel& panel) : QObject(panel.Towar_Lista), panel_(panel) {
+    setObjectName(QStringLiteral("TowarListEvents"));
+    ListView* list = panel.Towar_Lista;
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+    connect(list, &ListView::ColumnClick, this, [this](int position) {
+      RunGuarded([this, position] { SortListView(panel_.Towar_Lista, position, true); });
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    ListView* list = panel_.Towar_Lista;
+    if (event->type() == QEvent::KeyPress && watched == list) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_F && (key->modifiers() & Qt::ControlModifier)) {
+        RunGuarded([this] { TowarMnuSearch_Click(panel_); });
+        return true;
+      }
+      if (key->key() == Qt::Key_Delete) {
+        RunGuarded([this] { panel_.RunToolbarCommand(QStringLiteral("del")); });
+        return true;
+      }
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == list->viewport()) {
+      const bool right = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+      // The list takes the press first, so the rule sees the new current row.
+      QTimer::singleShot(0, this, [this, right] {
+        RunGuarded([this, right] {
+          panel_.SetButtonsEnabled(5);
+          if (!right) return;
+          if (panel_.PopupMenuHook)
+            panel_.PopupMenuHook(panel_.TowarMnu);
+          else
+            panel_.TowarMnu->popup(QCursor::pos());
+        });
+      });
+    }
+    return false;
+  }
+
+ private:
+  Panel& panel_;
+};
+
+}  // namespace
+
+void AttachTowarList(Panel& panel) {
+  if (!panel.Towar_Lista) return;
+  if (panel.Towar_Lista->findChild<QObject*>(QStringLiteral("TowarListEvents"), Qt::FindDirectChildrenOnly))
+    return;
+  new TowarListEvents(panel);
+}
+
+void TowarMnuDel_Click(Panel& panel) {
+  ListView* list = panel.Towar_Lista;
+  const QList<qint64> ids = SelectedIds(list);
+  if (ids.isEmpty()) return;
+  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrany towar/usługi z listy?"),
+                 vb::vbYesNoCancel | vb::vbQuestion) != vb::vbYes)
+    return;
+  try {
+    towar::DeleteTowary(*CurrentDatabase, ids);
+  } catch (const db::Error& e) {
+    // Nothing was deleted: the list stays as it was.
+    ShowUnexpectedError(e.Description());
+    return;
+  }
+  RemoveSelectedRows(list);
+  panel.MainInfo_changed = true;
+  panel.SetButtonsEnabled(5);
+}
+
+void TowarMnuPowiel_Click(Panel& panel) {
+  ListView* list = panel.Towar_Lista;
+  ListItem* row = CurrentRow(list);
+  if (!row) return;
+  std::optional<qint64> copy;
+  try {
+    copy = towar::DuplicateTowar(*CurrentDatabase, KeyToId(row->Key));
+  } catch (const db::Error& e) {
+    // The copy was not stored, so no row may stand for it.
+    ShowUnexpectedError(e.Description());
+    return;
+  }
+  if (copy) AppendCopyRow(list, row, *copy);
+}
+
+void TowarMnuPrzenies_Click(Panel& panel) {
+  ListView* list = panel.Towar_Lista;
+  if (!CurrentRow(list)) return;
+  QStringList ids;
+  for (qint64 id : SelectedIds(list)) ids.append(QString::number(id));
+  KatalogShow request;
+  request.ItemId = ids.join(QLatin1Char(';'));
+  request.Rodzaj = ServicesSide(panel) ? 2 : 1;
+  request.Restricted = KeyToId(KatNodes::Key(panel.KatMain->SelectedItem()));
+  request.Show();
+  if (request.Katalog != QStringLiteral("-1")) RemoveSelectedRows(list);
+}
+
+void changeVat_Click(Panel& panel) {
+  ChangeTaxForm form(SelectedIds(panel.Towar_Lista), &panel);
+  const bool saved = TowarDialogExec(form) == QDialog::Accepted;
+  // The prices shown changed: the folder click loads the list again.
+  if (saved) TowarChanged = true;
+  ReloadSelected(panel);
+}
+
+void TowarMnuSearch_Click(Panel& panel) { panel.RunToolbarCommand(QStringLiteral("search")); }
+
+void TowarMnuHistoria_Click(Panel& panel) {
+  ListView* list = panel.Towar_Lista;
+  if (!CurrentRow(list)) return;
+  QStringList ids;
+  for (qint64 id : SelectedIds(list)) ids.append(QString::number(id));
+  // A history of no goods would be an empty printout.
+  if (ids.isEmpty()) return;
+  SelectPrzedzial dialog(&panel);
+  dialog.Rodzaj = 0;
+  dialog.Other = ids.join(QLatin1Char(','));
+  TowarDialogExec(dialog);
+}
+
+void Towar_GoTo(Panel& panel, qint64 id) {
+  try {
+    const std::optional<qint64> kat = towar::TowarKat(*CurrentDatabase, id);
+    if (!kat) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
+    QTreeWidgetItem* node = panel.KatMain->Nodes().Item(QStringLiteral("ID=") + QString::number(*kat));
+    if (!node) throw db::Error(35601, QStringLiteral("Nie znaleziono elementu."));
+    panel.KatMain->SetSelectedItem(node);
+    panel.KatMain_NodeClick(node);
+    ListView* list = panel.Towar_Lista;
+    ListViewClearSelection(list);
+    ListItem* row = list->FindKey(QStringLiteral("ID=") + QString::number(id));
+    if (!row) throw db::Error(35601, QStringLiteral("Nie znaleziono elementu."));
+    const QModelIndex index = list->model()->index(row->Index() - 1, 0);
+    list->setCurrentIndex(index);
+    row->SetSelected(true);
+    list->scrollTo(index);
+    list->setFocus();
+    panel.SetButtonsEnabled(5);
+  } catch (const db::Error& e) {
+    vb::MsgBox(e.Description(), vb::vbCritical);
+  }
+}
+
+void Towar_SetStatus(Panel& panel) {
+  AttachTowarList(panel);
+  panel.SetStatusText(1, (ServicesSide(panel) ? QStringLiteral("Usługi: ") : QStringLiteral("Towar: ")) +
+                             QString::number(panel.Towar_Lista->Count()));
+  panel.SetStatusText(
+      2, KatNodes::FullPath(panel.KatMain->SelectedItem()).replace(QLatin1Char('\\'), QStringLiteral(" / ")));
+}
