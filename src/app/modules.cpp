@@ -5,6 +5,7 @@
 #include "documents/kasa_install.h"
 #include "invoices/kursy.h"
 #include "invoices/faktury_edit.h"
+#include "invoices/faktury_rodzaj.h"
 #include "mainwindow/panel.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/towar_install.h"
@@ -37,4 +38,5 @@ void InstallModules() {
   InstallTowar();
   InstallKursy();
   InstallFakturyEdit();
+  InstallFakturyNew();
 }
