@@ -811,7 +811,15 @@ void Faktury_new_wizard::ZapiszFakture() {
   if (z.towarChanged) TowarChanged = true;
   Panel* panel = Panel::Instance();
   if (f.terminarz && !f.proforma && panel) panel->MainInfo_Text(QStringLiteral("terminy"));
-  Po(f, z.id);
+  // The invoice is stored: a failing printout or hand-over is reported, and
+  // the wizard still closes, so that "Zakończ" cannot store it twice.
+  try {
+    Po(f, z.id);
+  } catch (const db::Error& e) {
+    ShowNumberedError(e.Number(), e.Description());
+  } catch (const std::exception& e) {
+    ShowNumberedError(5, QString::fromUtf8(e.what()));
+  }
   accept();
   if (panel) {
     panel->Faktury_changed = true;

@@ -18,6 +18,7 @@
 #include "invoices/faktury_newfromid.h"
 #include "invoices/faktury_rodzaj.h"
 #include "invoices/sumator.h"
+#include "invoices/towarpole.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "scheduler/graphicalcalendar.h"
@@ -181,6 +182,46 @@ TEST_F(FakturyNewWizard, DiscountAndDeletingKeepTheListsParallel) {
   EXPECT_EQ(w->Lista->rowCount(), 0);
   EXPECT_TRUE(w->FakturaValues().isEmpty());
   EXPECT_TRUE(w->ListaValues().isEmpty());
+}
+
+TEST_F(FakturyNewWizard, LineDialogFillsTheRowAndProposesItsUnitNext) {
+  Faktury_new_wizard::hidePolaJm.clear();
+  Faktury_new_wizard::hidePolaVat.clear();
+  auto w = Sale();
+  QList<clsTowarPole> seen;
+  w->ShowLine = [&](clsTowarPole& line) {
+    seen << line;
+    line.Changed = true;
+    line.Nazwa = QStringLiteral("Kabel");
+    line.Jm = QStringLiteral("m");
+    line.Vat = QStringLiteral("8");
+    line.Ilosc = 2.5;
+    line.Brutto = 10.8;
+    line.Netto = 10;
+    line.Upust = 0;
+    line.Id = QStringLiteral("44");
+  };
+  w->ButtonAdd_Click();
+  ASSERT_EQ(w->Lista->rowCount(), 1);
+  EXPECT_TRUE(seen[0].Jm.isEmpty());  // nothing saved yet in this run
+  EXPECT_EQ(seen[0].Ilosc, 1.0);      // an empty quantity cell is edited as 1
+  EXPECT_EQ(w->Lista->item(0, 4)->text(), QStringLiteral("2,5"));
+  EXPECT_EQ(w->Lista->item(0, 5)->text(), QStringLiteral("10,00"));
+  EXPECT_EQ(w->Lista->item(0, 7)->text(), QStringLiteral("10,80"));
+  EXPECT_EQ(w->FakturaValues(), QStringList{QStringLiteral("10,8")});
+  EXPECT_EQ(w->ListaValues(), QStringList{QStringLiteral("44")});
+  EXPECT_EQ(w->Label3->text(), S("Wartość netto: [25,00] zł; VAT: [2,00] zł; brutto: [27,00] zł"));
+
+  // A later wizard of the run proposes the unit and rate on "Dodaj" only.
+  auto next = Sale();
+  next->ShowLine = [&](clsTowarPole& line) { seen << line; };
+  next->ButtonAdd_Click();
+  EXPECT_EQ(seen.last().Jm, QStringLiteral("m"));
+  EXPECT_EQ(seen.last().Vat, QStringLiteral("8"));
+  EXPECT_EQ(next->Lista->rowCount(), 1);  // a cancelled new line stays, empty
+  next->Lista->setItem(0, 2, new QTableWidgetItem(QStringLiteral("szt.")));
+  next->ButtonEdit_Click();
+  EXPECT_EQ(seen.last().Jm, QStringLiteral("szt."));
 }
 
 TEST_F(FakturyNewWizard, StepChecksStopWithTheirMessages) {
