@@ -25,6 +25,7 @@ struct Firm {
     const QString path = folder.path() + QStringLiteral("/BazaDanych.zvd");
     CreateCompanyDatabase(path);
     database = db::Database::Open(path, DatabasePassword());
+    WriteCompanySeedRows(*database, QStringLiteral("Firma"));
     for (int i = 0; i < kGoods; ++i) {
       database->Execute(QStringLiteral("INSERT INTO towar (nazwa, stan, rodzaj) VALUES (?, 1000000, 1)"),
                         {QStringLiteral("Towar %1").arg(i)});
