@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -222,6 +224,33 @@ TEST_F(FakturyNewWizard, LineDialogFillsTheRowAndProposesItsUnitNext) {
   next->Lista->setItem(0, 2, new QTableWidgetItem(QStringLiteral("szt.")));
   next->ButtonEdit_Click();
   EXPECT_EQ(seen.last().Jm, QStringLiteral("szt."));
+}
+
+TEST_F(FakturyNewWizard, ShownWithoutAContractorItAsksForOneAndClosesOnYes) {
+  auto w = Sale();
+  int asked = 0;
+  w->ShowKontrahent = [&](clsKonData& k) {
+    ++asked;
+    k.Nazwa = QStringLiteral("Jan");
+    k.Changed = true;
+    k.MakeCaption();
+  };
+  w->show();
+  // The timer opens the contractor dialog once the window runs.
+  for (QDeadlineTimer limit(5000); asked == 0 && !limit.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(w->poleKontrahent->text().startsWith(QStringLiteral("Jan\r\n")));
+
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbNo);
+  w->ButtonClose_Click();
+  EXPECT_EQ(boxes.LastPrompt(), S("Czy na pewno chcesz zamknąć kreatora?"));
+  EXPECT_TRUE(w->isVisible());
+  boxes.Answer(vb::vbYes);
+  w->ButtonClose_Click();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(Count(QStringLiteral("faktury")), 0);
 }
 
 TEST_F(FakturyNewWizard, StepChecksStopWithTheirMessages) {
