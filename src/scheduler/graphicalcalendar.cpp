@@ -21,6 +21,9 @@ QDate FirstOf(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 // The week starts on Monday: Monday of the 1st gives lead -1.
 int Lead(const QDate& month) { return FirstOf(month).dayOfWeek() - 2; }
 
+// Shift 1, Ctrl 2, Alt 4, as the events pass them.
+int Shift(const QMouseEvent* event) { return int(event->modifiers().toInt() >> 25) & 7; }
+
 QString ShortDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
@@ -186,6 +189,7 @@ void GraphicalCalendar::mousePressEvent(QMouseEvent* event) {
       emit DateChange();
     }
   }
+  emit MouseDown(1, Shift(event), event->position().x() - offsetX_, event->position().y() - offsetY_);
 }
 
 void GraphicalCalendar::mouseReleaseEvent(QMouseEvent* event) {
@@ -194,6 +198,8 @@ void GraphicalCalendar::mouseReleaseEvent(QMouseEvent* event) {
     QAction* today = menu.addAction(QStringLiteral("Dzisiejsza data"));
     if (menu.exec(event->globalPosition().toPoint()) == today) setValue(QDate::currentDate());
   }
+  const int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2 : 4;
+  emit MouseUp(button, Shift(event), event->position().x(), event->position().y());
   emit Click();
 }
 
@@ -204,7 +210,24 @@ void GraphicalCalendar::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void GraphicalCalendar::mouseMoveEvent(QMouseEvent* event) {
   const Hit h = HitTest(event->position());
-  if (h.r < rows_ && h.c < cols_) pointerOverDay_ = h.day.isValid();
+  if (h.r >= rows_ || h.c >= cols_) return;
+  pointerOverDay_ = h.day.isValid();
+  if (!pointerOverDay_) {
+    if (hoverShown_) update();
+    hoverShown_ = false;
+    return;
+  }
+  if (hoverShown_ && hoverDate_ == h.day) return;
+  hoverDate_ = h.day;
+  hoverShown_ = true;
+  update();
+}
+
+void GraphicalCalendar::leaveEvent(QEvent*) {
+  if (hoverShown_) update();
+  hoverShown_ = false;
+  pointerOverDay_ = false;
+  emit MouseOut();
 }
 
 void GraphicalCalendar::resizeEvent(QResizeEvent*) {
@@ -269,6 +292,15 @@ void GraphicalCalendar::paintEvent(QPaintEvent*) {
         if (day == today) {
           p.setPen(TodayBorderColor);
           p.drawRect(box.adjusted(0, 0, -1, -1));
+        }
+        if (hoverShown_ && day == hoverDate_) {
+          // A raised frame: light on the top and left, shadow below and right.
+          p.setPen(palette().color(QPalette::Base));
+          p.drawLine(box.topLeft(), QPointF(box.right() - 1, box.top()));
+          p.drawLine(box.topLeft(), box.bottomLeft());
+          p.setPen(palette().color(QPalette::Dark));
+          p.drawLine(QPointF(box.left(), box.bottom() - 1), QPointF(box.right() - 1, box.bottom() - 1));
+          p.drawLine(QPointF(box.right() - 1, box.top()), QPointF(box.right() - 1, box.bottom()));
         }
       }
     }

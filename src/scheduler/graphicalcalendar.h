@@ -31,6 +31,8 @@ class GraphicalCalendar : public QWidget {
   void SetCols(int cols);
 
   QDate FirstShownMonth() const { return firstShown_; }
+  // The day that carries the hover frame; invalid when none.
+  QDate HoverDate() const { return hoverShown_ ? hoverDate_ : QDate(); }
   void SetSelectedDates(const QStringList& dates) { marked_ = dates; }
   QStringList GetSelectedDates() const { return marked_; }
   void StartListening();
@@ -64,6 +66,13 @@ class GraphicalCalendar : public QWidget {
   void PositionChange(QDate& dateStart, bool& manualChange);
   void Click();
   void DblClick();
+  // A left press on the month rows, after the control handled it; the
+  // position is taken from the calendar area's corner.
+  void MouseDown(int button, int shift, double x, double y);
+  // Every release, after the popup menu of a right release has closed.
+  void MouseUp(int button, int shift, double x, double y);
+  // The pointer left the control.
+  void MouseOut();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -73,6 +82,7 @@ class GraphicalCalendar : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   void CalculateLayout();
@@ -87,6 +97,8 @@ class GraphicalCalendar : public QWidget {
   bool listening_ = false;
   bool shown_ = false;
   bool pointerOverDay_ = false;
+  bool hoverShown_ = false;
+  QDate hoverDate_;
   int rows_ = 1, cols_ = 1;
   QStringList marked_;
   QStringList dayNames_;

@@ -2,6 +2,9 @@
 // value and the arrows move the selection, and the limits of its grid.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 #include "scheduler/graphicalcalendar.h"
 
 namespace {
@@ -81,6 +84,39 @@ TEST(GraphicalCalendar, RowsAndColsKeepTheirLimits) {
   cal.SetRows(0);
   EXPECT_EQ(cal.Rows(), 7);
   EXPECT_EQ(cal.Cols(), 5);
+}
+
+TEST(GraphicalCalendar, ClickingADayPicksItAndRaisesTheEvents) {
+  GraphicalCalendar cal;
+  cal.setValue(QDate(2024, 4, 10));
+  cal.show();
+  QStringList events;
+  QObject::connect(&cal, &GraphicalCalendar::DateChange, [&] { events << QStringLiteral("DateChange"); });
+  QObject::connect(&cal, &GraphicalCalendar::MouseDown, [&](int button, int, double, double) {
+    events << QStringLiteral("MouseDown %1").arg(button);
+  });
+  QObject::connect(&cal, &GraphicalCalendar::Click, [&] { events << QStringLiteral("Click"); });
+  // Find the point of 22 April by the hit test, then press and release there.
+  QPointF at;
+  for (int y = 0; y < cal.height() && at.isNull(); ++y)
+    for (int x = 0; x < cal.width() && at.isNull(); ++x)
+      if (cal.HitTest(QPointF(x, y)).day == QDate(2024, 4, 22)) at = QPointF(x + 2, y + 2);
+  ASSERT_FALSE(at.isNull());
+  QMouseEvent press(QEvent::MouseButtonPress, at, cal.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(&cal, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, cal.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(&cal, &release);
+  EXPECT_EQ(cal.value(), QDate(2024, 4, 22));
+  EXPECT_EQ(events, (QStringList{"DateChange", "MouseDown 1", "Click"}));
+
+  // A right press changes nothing and raises no MouseDown.
+  events.clear();
+  QMouseEvent right(QEvent::MouseButtonPress, at, cal.mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(&cal, &right);
+  EXPECT_TRUE(events.isEmpty());
 }
 
 }  // namespace
