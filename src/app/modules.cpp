@@ -7,6 +7,7 @@
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_wplaty.h"
 #include "invoices/faktury_page.h"
+#include "invoices/faktury_rodzaj.h"
 #include "mainwindow/panel.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/towar_install.h"
@@ -41,4 +42,5 @@ void InstallModules() {
   InstallFakturyEdit();
   InstallFakturyWplaty();
   InstallFakturyPage();
+  InstallFakturyNew();
 }

@@ -1,0 +1,323 @@
+#include "invoices/faktury_new_data.h"
+
+#include <QDateTime>
+#include <QTime>
+
+#include "invoices/faktury_edit_calc.h"
+#include "invoices/faktury_sumy.h"
+#include "platform/vb.h"
+#include "shared/numbering.h"
+#include "shared/state.h"
+#include "shared/text.h"
+#include "shared/words.h"
+
+namespace fakturynew {
+
+namespace {
+
+QString OptionText(db::Database& db, const QString& name) {
+  return NzStr(db.Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"), {name}));
+}
+
+QDate DateOf(const QVariant& value) {
+  if (value.isNull()) return {};
+  const QDateTime d = vb::CDate(value);
+  return d.isValid() ? d.date() : QDate();
+}
+
+qint64 IdOf(const QString& text) {
+  bool ok = false;
+  const qint64 id = text.trimmed().toLongLong(&ok);
+  return ok ? id : 0;
+}
+
+const QString kNiePodano = QStringLiteral("(nie podano)");
+
+QString OsobaFirmy(const QString& osoby) { return osoby == kNiePodano ? QString() : osoby; }
+
+void Insert(db::Database& db, const QString& table, const QList<std::pair<const char*, QVariant>>& values) {
+  QStringList columns, marks;
+  QVariantList params;
+  for (const auto& [column, value] : values) {
+    columns << QString::fromLatin1(column);
+    marks << QStringLiteral("?");
+    params << value;
+  }
+  db.Execute(
+      QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u',')),
+      params);
+}
+
+}  // namespace
+
+// ---- Numbering ---------------------------------------------------------------
+
+Licznik LoadLicznik(db::Database& db, bool proforma) {
+  Licznik l;
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral(
+      "SELECT numer, ostatnia, zerowanie, zerowanie_okres FROM faktury_opcje ORDER BY rowid LIMIT 1"));
+  if (!rs->Eof()) {
+    l.numer = rs->Field(0).toLongLong();
+    l.ostatnia = DateOf(rs->Field(1));
+    l.zerowanie = rs->Field(2).toBool();
+    l.okres = NzStr(rs->Field(3)).trimmed();
+  }
+  CloseRecordset(rs);
+  if (proforma) {
+    // The whole-number part of the stored text; a text that is no number
+    // starts the series again.
+    bool ok = false;
+    const double n = vb::CDbl(OptionText(db, QStringLiteral("proforma_numer")), &ok);
+    l.numer = ok ? qint64(n) : 0;
+    l.ostatnia = DateOf(OptionText(db, QStringLiteral("proforma_last")));
+  }
+  return l;
+}
+
+bool OkresUplynal(const Licznik& l, const QDate& today) {
+  if (l.zerowanie && l.okres == QLatin1String("1") && !l.ostatnia.isValid()) return false;
+  return numbering::PeriodPassed(l.zerowanie, l.okres, l.ostatnia, today);
+}
+
+qint64 StartCounter(db::Database& db, bool proforma, const QDate& today, const std::function<bool()>& ask) {
+  const Licznik l = LoadLicznik(db, proforma);
+  return numbering::NextCounter(l.numer, OkresUplynal(l, today), ask);
+}
+
+// ---- What the wizard loads ---------------------------------------------------
+
+Firma LoadFirma(db::Database& db) {
+  Firma f;
+  db::RecordsetPtr rs =
+      db.OpenRecordset(QStringLiteral("SELECT * FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"));
+  if (!rs->Eof()) {
+    auto t = [&](const char* c) { return NzStr(rs->Field(QString::fromLatin1(c))); };
+    f.sprzedawca = FirstLine(t("nazwa_firmy")) + QStringLiteral("\r\n") + t("ul") + QStringLiteral(", ") +
+                   t("kod") + QStringLiteral(" ") + t("miejscowosc") + QStringLiteral("\r\n") + t("nip");
+    f.wzor = t("faktury_numer_wzor");
+    f.osobaLast = t("osoba_last");
+    f.sposobLast = t("sposob_last");
+  }
+  CloseRecordset(rs);
+  return f;
+}
+
+QString KontoWpis(const QString& bank, const QString& numer, const QString& bic) {
+  return bank + QStringLiteral(" ||| ") + numer + QStringLiteral(" ||| ") + bic;
+}
+
+QString KontoTekst(const QString& bank, const QString& numer) { return bank + QStringLiteral(" - ") + numer; }
+
+QStringList SplitKonto(const QString& wpis) {
+  QStringList parts = wpis.split(QStringLiteral("|||"));
+  while (parts.size() < 3) parts << QString();
+  return parts.mid(0, 3);
+}
+
+QString LoadFakturyAdd(db::Database& db) { return OptionText(db, QStringLiteral("faktury_add")); }
+
+QString LoadSzablon(db::Database& db) {
+  return NzStr(db.Scalar(QStringLiteral("SELECT faktury FROM szablony_drukow ORDER BY rowid LIMIT 1")));
+}
+
+// ---- Lines ---------------------------------------------------------------------
+
+bool LiniaZTowaru(db::Database& db, qint64 towarId, bool sprzedaz, const QString& amountFormat, Linia& out) {
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT nazwa, indeks, jm, sww, vat, brutto, marza, rodzaj FROM towar WHERE id = ?"),
+      {towarId});
+  if (rs->Eof()) {
+    CloseRecordset(rs);
+    return false;
+  }
+  double g = vb::CDbl(FormatNum(rs->Field(5), QStringLiteral("0.00000000000000")));
+  if (sprzedaz) {
+    const QVariant marza = rs->Field(6);
+    const double m = marza.isNull() ? 0.0 : vb::CDbl(FormatNum(marza, QStringLiteral("0.00000000000000")));
+    g = g + g * m / 100;
+  }
+  const QString vat = NzStr(rs->Field(4));
+  const double v = vb::CDbl(FormatNum(vat, QStringLiteral("0")));
+  const double n = g - g * v / (v + 100);
+  out.cells = QStringList{NzStr(rs->Field(0)),
+                          NzStr(rs->Field(1)),
+                          NzStr(rs->Field(2)),
+                          NzStr(rs->Field(3)),
+                          QStringLiteral("1"),
+                          vb::Format(n, amountFormat),
+                          vat,
+                          vb::Format(g, amountFormat),
+                          QStringLiteral("0")};
+  out.towarId = rs->Field(7).toLongLong() != 0 ? QString::number(towarId) : QString();
+  out.cena = fakturyedit::Ogolny(vb::CDbl(vb::Format(g, QStringLiteral("0.00000000000000000"))));
+  CloseRecordset(rs);
+  return true;
+}
+
+// ---- Step rules ------------------------------------------------------------------
+
+QString ZaplaconoCaption(const QString& zaplacono, double brutto) {
+  const double a = vb::CDbl(zaplacono);
+  if (brutto > 0)
+    return QStringLiteral("Zapłacono: (") + QString::number(vb::RoundHalfEven(a / brutto * 100)) +
+           QStringLiteral("%)");
+  return QStringLiteral("Zapłacono:");
+}
+
+bool ZaplaconoData(const QString& zaplacono) { return vb::CDbl(zaplacono) > 0; }
+
+int PustaLinia(const QVector<QStringList>& rows) {
+  for (int r = 0; r < rows.size(); ++r)
+    for (int c = fakturyedit::ColIlosc; c <= fakturyedit::ColUpust; ++c)
+      if (rows[r].value(c).isEmpty()) return r;
+  return -1;
+}
+
+// ---- The save -----------------------------------------------------------------
+
+qint64 FindDuplikat(db::Database& db, const QString& numer, int rodzaj, bool proforma,
+                    const QString& nazwisko) {
+  db::RecordsetPtr rs = FindFakturaByNumer(db, numer, rodzaj, proforma, nazwisko);
+  const qint64 id = rs->Eof() ? 0 : rs->Field("id").toLongLong();
+  CloseRecordset(rs);
+  return id;
+}
+
+double IloscZKomorki(const QString& cell) { return vb::CDbl(FormatNum(cell, QStringLiteral("0.000"))); }
+
+Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap) {
+  Zapisana out;
+  db::Transaction tx(db);
+  if (zastap != 0) {
+    db.Execute(QStringLiteral("DELETE FROM faktury WHERE id = ?"), {zastap});
+    db.Execute(QStringLiteral("DELETE FROM faktury_pola WHERE kat = ?"), {zastap});
+  }
+
+  const bool sprzedaz = f.rodzaj == 0;
+  const double zaplacono = vb::CDbl(f.zaplacono);
+  const QStringList konto = SplitKonto(f.konto);
+  const bool zloty = f.kurs == 1.0;
+  const qint64 idKontrahent = IdOf(f.kontrahent.Id);
+
+  const QList<std::pair<const char*, QVariant>> header = {
+      {"numer", f.numer},
+      {"rodzaj", f.rodzaj},
+      {"data_wystawienia", f.dataWystawienia},
+      {"data_sprzedazy", f.dataSprzedazy},
+      {"data_sprzedazy_mini", sprzedaz ? (f.onlyMonthSprzedaz ? 1 : 0) : 1},
+      {"termin_zaplaty", f.terminZaplaty},
+      {"termin_zaplaty_mini", f.onlyMonthTermin ? 1 : 0},
+      {"is_zaplacono", vb::Round(zaplacono, 4) == vb::Round(f.razemBrutto, 4)},
+      {"wplaty", zaplacono},
+      {"netto", vb::R2(f.razemNetto)},
+      {"brutto", vb::R2(f.razemBrutto)},
+      {"sposob", f.sposob},
+      {"wedlug", QString::number(f.wedlug)},
+      {"konto_nazwa", konto[0]},
+      {"konto_numer", konto[1]},
+      {"konto_bic", konto[2]},
+      {"id_kontrahent", idKontrahent},
+      {"is_termin", f.isTermin},
+      {"osoba", sprzedaz ? OsobaFirmy(f.osoba) : f.kontrahent.Osoba},
+      {"osoba2", sprzedaz ? f.kontrahent.Osoba : OsobaFirmy(f.osoba)},
+      {"nazwisko", f.kontrahent.Nazwa},
+      {"ulica", f.kontrahent.Ulica},
+      {"kod", f.kontrahent.Kod},
+      {"miejscowosc", f.kontrahent.Miejscowosc},
+      {"nip", f.kontrahent.NIP},
+      {"symbol", f.kontrahent.Symbol},
+      {"waluta_kurs", f.kurs},
+      {"waluta_tabela", zloty ? QString() : f.walutaTabela},
+      {"waluta_symbol", zloty ? QString() : f.walutaSymbol},
+      {"waluta", zloty ? QString() : f.waluta},
+      {"proforma", f.proforma},
+      {"uwagi", f.uwagi},
+      {"addfield", f.addfield},
+  };
+  Insert(db, QStringLiteral("faktury"), header);
+  out.id = db.LastInsertId();
+
+  // The counter keeps the number just used; a purchase has none.
+  if (sprzedaz) {
+    if (f.proforma) {
+      const int a =
+          db.Execute(QStringLiteral("UPDATE options SET wartosc = ? WHERE nazwa = 'proforma_numer'"),
+                     {QString::number(f.licznik)});
+      const int b = db.Execute(QStringLiteral("UPDATE options SET wartosc = ? WHERE nazwa = 'proforma_last'"),
+                               {vb::FormatDate(f.dataWystawienia, QStringLiteral("yyyy-mm-dd"))});
+      if (a == 0 || b == 0)
+        throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
+    } else {
+      const int a =
+          db.Execute(QStringLiteral("UPDATE faktury_opcje SET numer = ?, ostatnia = ? WHERE rowid = "
+                                    "(SELECT rowid FROM faktury_opcje ORDER BY rowid LIMIT 1)"),
+                     {f.licznik, f.dataWystawienia});
+      if (a == 0) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
+    }
+  }
+
+  // Lines in grid order, each with its stock move.
+  const double znak = sprzedaz ? 1.0 : -1.0;
+  const bool ruszaStan = f.zmianaStanu && !f.proforma;
+  for (const Linia& l : f.linie) {
+    const double ilosc = IloscZKomorki(l.cells.value(fakturyedit::ColIlosc));
+    const QString upustText = l.cells.value(fakturyedit::ColUpust);
+    bool upustOk = false;
+    const double upust = vb::CDbl(upustText, &upustOk);
+    if (ruszaStan && !l.towarId.isEmpty()) {
+      const int n = db.Execute(QStringLiteral("UPDATE towar SET stan = IFNULL(stan, 0) - ? WHERE id = ?"),
+                               {ilosc * znak, IdOf(l.towarId)});
+      if (n > 0) out.towarChanged = true;
+    }
+    db.Execute(
+        QStringLiteral("INSERT INTO faktury_pola (kat, id_towar, nazwa, indeks, jm, sww, ilosc, brutto, vat, "
+                       "upust) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {out.id, l.towarId, l.cells.value(fakturyedit::ColNazwa), l.cells.value(fakturyedit::ColIndeks),
+         l.cells.value(fakturyedit::ColJm), l.cells.value(fakturyedit::ColPKWiU), ilosc,
+         fakturyedit::Ogolny(fakturyedit::Liczba(l.cena)), l.cells.value(fakturyedit::ColVat),
+         upustOk ? upust : 0.0});
+  }
+
+  // The payment is always recorded as cash.
+  if (zaplacono > 0) {
+    AddWplata(db, out.id,
+              QStringLiteral("Faktura ") + f.numer + QStringLiteral(" z dnia ") +
+                  vb::FormatDate(f.dataWystawienia, QStringLiteral("dd.mm.yyyy")),
+              zaplacono, f.dataZaplaty, true, QString());
+  }
+
+  db.Execute(QStringLiteral("UPDATE opcje_dane_firmy SET osoba_last = ?, sposob_last = ?"),
+             {OsobaFirmy(f.osoba), f.sposob});
+
+  if (f.terminarz && !f.proforma) {
+    const QString rodzaj = sprzedaz ? QStringLiteral("Sprzedaż") : QStringLiteral("Zakup");
+    const QString tresc = QStringLiteral("Dzień zapłaty za fakturę ") +
+                          (sprzedaz ? QStringLiteral("sprzedaży") : QStringLiteral("zakupu")) +
+                          QStringLiteral(" nr: ") + f.numer + QStringLiteral("\r\n\r\nBrutto: ") +
+                          vb::Format(f.razemBrutto, QStringLiteral("0.00"));
+    db.Execute(QStringLiteral("INSERT INTO terminarz (temat, data, tresc, kontrahent, kontrahent_id, stan, "
+                              "przedawnienie, ikona) VALUES (?, ?, ?, ?, ?, ?, 24, 5)"),
+               {rodzaj + QStringLiteral(" nr: ") + f.numer + QStringLiteral(" - termin zapłaty"),
+                QDateTime(f.terminZaplaty, QTime(10, 0)), tresc, f.kontrahent.Nazwa, f.kontrahent.Id, true});
+  }
+  tx.Commit();
+  return out;
+}
+
+qint64 DodajKontrahenta(db::Database& db, const Kontrahent& k, qint64 katalog, qint64 fakturaId,
+                        const QDate& today) {
+  db::Transaction tx(db);
+  db.Execute(QStringLiteral(
+                 "INSERT INTO kontrahenci (kat, nazwisko, ulica, kod, miejscowosc, nip, tel, fax, kom, "
+                 "regon, pesel, nr_konta, bank, email, www, notatki) VALUES (?, ?, ?, ?, ?, ?, '', '', '', "
+                 "'', '', '', '', '', '', ?)"),
+             {katalog, k.Nazwa, k.Ulica, k.Kod, k.Miejscowosc, k.NIP,
+              QStringLiteral("Dodany automatycznie ") + vb::FormatDate(today, QStringLiteral("d mmmm yyyy")) +
+                  QStringLiteral(".")});
+  const qint64 id = db.LastInsertId();
+  db.Execute(QStringLiteral("UPDATE faktury SET id_kontrahent = ? WHERE id = ?"), {id, fakturaId});
+  tx.Commit();
+  return id;
+}
+
+}  // namespace fakturynew

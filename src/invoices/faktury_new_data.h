@@ -1,0 +1,140 @@
+#pragma once
+// What the new-invoice wizard reads and stores, without its window: the
+// starting counter of a sale or pro-forma number, the firm's data the wizard
+// shows, a goods row turned into a wizard line, the rules of the paid-amount
+// box and the save of a finished invoice in one transaction.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+#include "platform/db.h"
+
+namespace fakturynew {
+
+// ---- Numbering ---------------------------------------------------------------
+
+// The stored counter of a series and its restart settings. A pro-forma reads
+// the options proforma_numer and proforma_last; a sale the faktury_opcje row
+// (counter 0 and restart off when the table has no row).
+struct Licznik {
+  qint64 numer = 0;
+  QDate ostatnia;  // invalid when empty or unreadable
+  bool zerowanie = false;
+  QString okres;  // "0" monthly, "1" yearly
+};
+Licznik LoadLicznik(db::Database& db, bool proforma);
+
+// Whether the counter restarts today. An empty last date counts as another
+// month, but not as another year.
+bool OkresUplynal(const Licznik& licznik, const QDate& today);
+
+// The counter of a new invoice: the stored one plus one, or 1 after a
+// passed period (asking `ask` when a counter was already given).
+qint64 StartCounter(db::Database& db, bool proforma, const QDate& today, const std::function<bool()>& ask);
+
+// ---- What the wizard loads ---------------------------------------------------
+
+struct Firma {
+  QString sprzedawca;  // three lines: the name's first line, street and town, NIP
+  QString wzor;        // the number pattern
+  QString osobaLast, sposobLast;
+};
+Firma LoadFirma(db::Database& db);
+
+// The stored entry of a firm account, "bank ||| numer ||| bic" (the firm's
+// accounts are read by fakturyedit::LoadKonta), and the list's text for it.
+QString KontoWpis(const QString& bank, const QString& numer, const QString& bic);
+QString KontoTekst(const QString& bank, const QString& numer);
+// The three stored parts of an account entry, split at the bare "|||".
+QStringList SplitKonto(const QString& wpis);
+
+// The bottom-of-page text a sale starts with (option faktury_add).
+QString LoadFakturyAdd(db::Database& db);
+// The chosen invoice print template (szablony_drukow.faktury), "" when none.
+QString LoadSzablon(db::Database& db);
+
+// ---- Lines ---------------------------------------------------------------------
+
+// A wizard line: the nine grid cells, the goods id ("" for a line typed by
+// hand or a service) and the gross unit price at full precision.
+struct Linia {
+  QStringList cells;  // 9 cells, grid order
+  QString towarId;
+  QString cena;
+};
+
+// A selected goods row as the kind dialog hands it to the wizard: on a sale
+// the gross price is raised by the margin; the net price follows the whole
+// rate (a rate that is no number counts as 0). False when there is no such
+// goods row.
+bool LiniaZTowaru(db::Database& db, qint64 towarId, bool sprzedaz, const QString& amountFormat, Linia& out);
+
+// ---- Step rules ------------------------------------------------------------------
+
+// The caption of the paid box for the paid text and the gross total:
+// "Zapłacono: (25%)", or "Zapłacono:" when the total is not above zero.
+QString ZaplaconoCaption(const QString& zaplacono, double brutto);
+// Whether a paid text enables the payment date (it reads as more than 0).
+bool ZaplaconoData(const QString& zaplacono);
+// The first line (from 0) with an empty quantity, net, VAT, gross or
+// discount cell; -1 when all are filled.
+int PustaLinia(const QVector<QStringList>& rows);
+
+// ---- The save -----------------------------------------------------------------
+
+struct Kontrahent {
+  QString Id, Nazwa, Ulica, Kod, Miejscowosc, NIP, Symbol, Osoba;
+};
+
+struct NowaFaktura {
+  int rodzaj = 0;  // 0 sale, 1 purchase
+  bool proforma = false;
+  QString numer;
+  qint64 licznik = 0;  // the counter behind the number
+  QDate dataWystawienia, dataSprzedazy, terminZaplaty, dataZaplaty;
+  bool onlyMonthSprzedaz = false, onlyMonthTermin = false;
+  bool isTermin = false;
+  QString zaplacono;  // the paid box text
+  QString sposob;
+  QString osoba;  // the person box text ("(nie podano)" for none)
+  QString konto;  // the chosen account entry
+  QString uwagi, addfield;
+  QVector<Linia> linie;
+  double razemNetto = 0, razemBrutto = 0;
+  int wedlug = 1;
+  double kurs = 1;
+  QString waluta, walutaSymbol, walutaTabela;
+  Kontrahent kontrahent;
+  bool zmianaStanu = false;  // "Dokonaj zmiany stanu w magazynie"
+  bool terminarz = false;    // "Dodaj do terminarza termin zapłaty"
+};
+
+// The id of a stored invoice the number would duplicate (a purchase: the
+// same number from the same seller; else the same number, kind and
+// pro-forma flag); 0 when there is none.
+qint64 FindDuplikat(db::Database& db, const QString& numer, int rodzaj, bool proforma,
+                    const QString& nazwisko);
+
+// The quantity of a grid cell as stored: through "0.000", 0 for no number.
+double IloscZKomorki(const QString& cell);
+
+struct Zapisana {
+  qint64 id = 0;
+  bool towarChanged = false;
+};
+// Stores the invoice in one transaction: the replaced invoice (zastap, its
+// header and lines) removed, the header, the counter, the lines with their
+// stock moves, the payment, the firm's last choices and the scheduler entry.
+// On an error nothing is stored and the error goes to the caller.
+Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap);
+
+// Files the invoice's contractor in folder `katalog` with the automatic note
+// of `today`, and links the invoice to it; one transaction. Returns the new
+// contractor's id.
+qint64 DodajKontrahenta(db::Database& db, const Kontrahent& k, qint64 katalog, qint64 fakturaId,
+                        const QDate& today);
+
+}  // namespace fakturynew

@@ -1,0 +1,71 @@
+#include "invoices/faktury_new_open.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <memory>
+
+#include "invoices/faktury_new_wizard.h"
+#include "scheduler/graphicalcalendar.h"
+
+std::function<int(Faktury_new_wizard&)> ShowFakturyNewWizard = [](Faktury_new_wizard& w) { return w.exec(); };
+
+std::unique_ptr<Faktury_new_wizard> PrepareFakturyNewWizard(const FakturaNewPrefill& p, QWidget* parent) {
+  auto w = std::make_unique<Faktury_new_wizard>(p.Rodzaj, p.Rodzaj == 0 && p.IsItProforma, parent);
+  const QDate today = QDate::currentDate();
+  if (p.Forma_Numeru) w->Forma_Numeru = *p.Forma_Numeru;
+  w->poleData[0]->setDate(p.DataSprzedazy.value_or(today));
+  w->poleData[1]->setDate(p.TerminZaplaty.value_or(today));
+  w->poleData[2]->setDate(p.DataZaplaty.value_or(today));
+  w->Kalendarz->SetSendToBack(p.SendToBack);
+  // The calendar raises its date change only for another date; the number
+  // is built below either way.
+  w->Kalendarz->setValue(p.DataWystawienia.value_or(today));
+  if (p.OnlyMonthSprzedaz) w->OnlyMonth[0]->setChecked(*p.OnlyMonthSprzedaz);
+  if (p.OnlyMonthTermin) w->OnlyMonth[1]->setChecked(*p.OnlyMonthTermin);
+  if (p.IsTermin) w->IsTermin->setChecked(*p.IsTermin);
+  if (p.Check2) w->Check2->setChecked(*p.Check2);
+  if (p.Check3) w->Check3->setChecked(*p.Check3);
+  if (p.Sposob) w->Sposob->setEditText(*p.Sposob);
+  if (p.Osoby) w->Osoby->setEditText(*p.Osoby);
+  if (p.Uwagi) w->poleUwagi[0]->setPlainText(*p.Uwagi);
+  if (p.AddField) w->poleUwagi[1]->setPlainText(*p.AddField);
+  if (p.Kontrahent) {
+    clsKonData& k = w->KontrahentInfo();
+    k.Id = p.Kontrahent->Id;
+    k.Nazwa = p.Kontrahent->Nazwa;
+    k.Ulica = p.Kontrahent->Ulica;
+    k.Kod = p.Kontrahent->Kod;
+    k.Miejscowosc = p.Kontrahent->Miejscowosc;
+    k.NIP = p.Kontrahent->NIP;
+    k.Symbol = p.Kontrahent->Symbol;
+    k.Osoba = p.Kontrahent->Osoba;
+    w->KontrahentRefresh();
+  }
+  for (const fakturynew::Linia& l : p.Lista) {
+    w->AddListaRow(l.cells);
+    w->SetListaNew(l.towarId);
+    w->SetFakturaNew(l.cena);
+  }
+  if (p.Waluta) {
+    w->SetWaluta(*p.Waluta);
+    w->SetWalutaSymbol(p.WalutaSymbol);
+    w->SetWalutaTabela(p.WalutaTabela);
+    w->SetWalutaWartosc(p.WalutaWartosc);
+    w->SetButtonWalutaCaption(QStringLiteral("Waluta: ") +
+                              (p.WalutaWartosc != 1.0 ? p.WalutaSymbol : QStringLiteral("PLN")));
+  }
+  if (p.Wedlug) w->SetWedlug(*p.Wedlug);
+  w->MakeSum();
+  w->CalculateValues();
+  // The paid amount follows the lines the opener brought.
+  w->IsZaplacono_Click();
+  if (p.Rodzaj == 0) w->GenerujNumer();
+  return w;
+}
+
+bool OpenFakturyNewWizard(const FakturaNewPrefill& prefill, QWidget* parent) {
+  std::unique_ptr<Faktury_new_wizard> w = PrepareFakturyNewWizard(prefill, parent);
+  return ShowFakturyNewWizard(*w) == QDialog::Accepted;
+}

@@ -1,0 +1,100 @@
+#include "invoices/faktury_newfromid.h"
+
+#include "invoices/faktury_edit_calc.h"
+#include "invoices/kursy_data.h"
+#include "mainwindow/panel.h"
+#include "platform/vb.h"
+#include "shared/state.h"
+#include "shared/words.h"
+
+std::optional<FakturaNewPrefill> PrefillZFaktury(db::Database& db, qint64 id, const QStringList& kursy,
+                                                 const QString& tytul, const QString& amountFormat) {
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT * FROM faktury WHERE id = ?"), {id});
+  if (rs->Eof()) {
+    CloseRecordset(rs);
+    return std::nullopt;
+  }
+  auto t = [&](const char* c) { return NzStr(rs->Field(QString::fromLatin1(c))); };
+  FakturaNewPrefill p;
+  p.Wedlug = 1;
+  p.Rodzaj = rs->Field("rodzaj").toInt() == 1 ? 1 : 0;
+  p.IsItProforma = false;
+  const QDate today = QDate::currentDate();
+  p.DataSprzedazy = p.TerminZaplaty = p.DataZaplaty = p.DataWystawienia = today;
+  p.SendToBack = true;
+  p.OnlyMonthSprzedaz = rs->Field("data_sprzedazy_mini").toLongLong() != 0;
+  p.OnlyMonthTermin = rs->Field("termin_zaplaty_mini").toLongLong() != 0;
+  p.IsTermin = rs->Field("is_termin").toBool();
+  p.Sposob = t("sposob");
+  p.Osoby = p.Rodzaj == 0 ? t("osoba") : t("osoba2");
+  p.Uwagi = t("uwagi");
+  p.AddField = t("addfield");
+
+  fakturynew::Kontrahent k;
+  // 0 is what the save stores for a contractor typed by hand.
+  const qint64 kontrahent = rs->Field("id_kontrahent").toLongLong();
+  k.Id = kontrahent != 0 ? QString::number(kontrahent) : QString();
+  k.Kod = t("kod");
+  k.NIP = t("nip");
+  k.Nazwa = t("nazwisko");
+  k.Ulica = t("ulica");
+  k.Miejscowosc = t("miejscowosc");
+  k.Osoba = p.Rodzaj == 1 ? t("osoba") : t("osoba2");
+  p.Kontrahent = k;
+
+  // The rate of the table loaded now; złoty when the currency is not in it.
+  double kurs = 1;
+  const QString waluta = t("waluta");
+  if (rs->Field("waluta_kurs").toDouble() != 1.0 && !kursy.isEmpty()) {
+    for (const QString& entry : kursy) {
+      const int semi = entry.indexOf(QLatin1Char(';'));
+      if (entry.left(semi) == waluta) {
+        kurs = vb::CDbl(entry.mid(semi + 1));
+        break;
+      }
+    }
+  }
+  p.Waluta = kurs != 1.0 ? waluta : QString();
+  p.WalutaSymbol = kurs != 1.0 ? t("waluta_symbol") : QStringLiteral("PLN");
+  p.WalutaTabela = kurs != 1.0 ? tytul : QString();
+  p.WalutaWartosc = kurs;
+  CloseRecordset(rs);
+
+  db::RecordsetPtr lines = db.OpenRecordset(
+      QStringLiteral("SELECT nazwa, indeks, jm, sww, ilosc, vat, brutto, upust, id_towar FROM faktury_pola "
+                     "WHERE kat = ? ORDER BY rowid"),
+      {id});
+  for (; !lines->Eof(); lines->MoveNext()) {
+    auto l = [&](int c) { return NzStr(lines->Field(c)); };
+    const QString brutto = l(6);
+    const double b = fakturyedit::Liczba(brutto);
+    fakturynew::Linia line;
+    line.cells =
+        QStringList{l(0),
+                    l(1),
+                    l(2),
+                    l(3),
+                    vb::CStr(lines->Field(4)),
+                    vb::Format(fakturyedit::NettoZBrutto(b, l(5)), amountFormat),
+                    l(5),
+                    vb::Format(b, amountFormat),
+                    fakturyedit::Ogolny(vb::CDbl(FormatNum(lines->Field(7), QStringLiteral("0.00"))))};
+    line.towarId = l(8);
+    line.cena = brutto;
+    p.Lista << line;
+  }
+  CloseRecordset(lines);
+  return p;
+}
+
+void Faktury_NewFromId(Panel& panel, qint64 id) {
+  if (!CurrentDatabase) return;
+  std::optional<FakturaNewPrefill> p;
+  try {
+    p = PrefillZFaktury(*CurrentDatabase, id, GetKursyList(), GetKursyTytul(), AmountFormat);
+  } catch (const db::Error& e) {
+    ShowUnexpectedError(e.Description());
+    return;
+  }
+  if (p) OpenFakturyNewWizard(*p, &panel);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// A new invoice from a stored one: the wizard starts with the source's kind
+// (a pro-forma becomes a sale), contractor, payment method, persons,
+// remarks, foot text and lines, with today's dates, the rate of the rate
+// table loaded now and a new number.
+#include <QStringList>
+#include <optional>
+
+#include "invoices/faktury_new_open.h"
+#include "platform/db.h"
+
+class Panel;
+
+// The prefill of the copy of invoice `id`; nothing when there is no such
+// invoice. `kursy` is the loaded rate list ("code ...;rate" entries) and
+// `tytul` its title.
+std::optional<FakturaNewPrefill> PrefillZFaktury(db::Database& db, qint64 id, const QStringList& kursy,
+                                                 const QString& tytul, const QString& amountFormat);
+
+// PageHooks.Faktury_NewFromId: opens the wizard on the copy of the invoice;
+// an unknown id opens nothing.
+void Faktury_NewFromId(Panel& panel, qint64 id);

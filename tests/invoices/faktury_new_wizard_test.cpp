@@ -1,0 +1,630 @@
+// The new-invoice wizard on a new company file: its captions by kind, the
+// totals label, the line lists, the step checks, the numbering and the
+// finish with its printout, warehouse document and new contractor.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include "../database/newcompany.h"
+#include "controls/bluecommand.h"
+#include "documents/magazyn_open.h"
+#include "invoices/faktury_new_open.h"
+#include "invoices/faktury_new_wizard.h"
+#include "invoices/faktury_newfromid.h"
+#include "invoices/faktury_rodzaj.h"
+#include "invoices/sumator.h"
+#include "invoices/towarpole.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "scheduler/graphicalcalendar.h"
+#include "shared/numbering.h"
+#include "shared/startup.h"
+#include "shared/state.h"
+
+namespace {
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+struct PrintCall {
+  QString ids;
+  int oryginaly, kopie, duplikaty;
+  QString path;
+};
+
+class FakturyNewWizard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CurrentDatabase = newcompany::Create(QStringLiteral("Firma Testowa"));
+    ASSERT_TRUE(CurrentDatabase);
+    AmountFormat = QStringLiteral("0.00");
+    TowarChanged = false;
+    CurrentDatabase->Execute(
+        QStringLiteral("INSERT INTO firma_konta (bank, numer, bic) VALUES ('Bank', '000', '')"));
+    prints_.clear();
+    docs_.clear();
+    katalog_ = QStringLiteral("-1");
+    Faktury_new_wizard::Print = [this](const QString& ids, int o, int k, int d, const QString& path) {
+      prints_.append({ids, o, k, d, path});
+    };
+    Faktury_new_wizard::OpenMagazyn = [this](const MagazynNewDocRequest& r) { docs_.append(r); };
+    Faktury_new_wizard::WybierzKatalog = [this] { return katalog_; };
+  }
+  void TearDown() override {
+    Faktury_new_wizard::Print = nullptr;
+    Faktury_new_wizard::OpenMagazyn = nullptr;
+    Faktury_new_wizard::WybierzKatalog = nullptr;
+    CloseRecordset();
+    CurrentDatabase.reset();
+  }
+  qint64 Towar(const QString& nazwa, double stan) {
+    CurrentDatabase->Execute(
+        QStringLiteral("INSERT INTO towar (nazwa, rodzaj, stan, vat, brutto) VALUES (?, 1, ?, '23', 1)"),
+        {nazwa, stan});
+    return CurrentDatabase->LastInsertId();
+  }
+  qint64 Count(const QString& table, const QString& where = QString()) {
+    return newcompany::Count(*CurrentDatabase, table, where);
+  }
+  std::unique_ptr<Faktury_new_wizard> Sale(bool proforma = false, int rodzaj = 0) {
+    FakturaNewPrefill p;
+    p.Rodzaj = rodzaj;
+    p.IsItProforma = proforma;
+    vb::MsgBoxCapture boxes;  // a restart question is answered No
+    boxes.Answer(vb::vbNo);
+    auto w = PrepareFakturyNewWizard(p, nullptr);
+    w->ShowKontrahent = [](clsKonData&) {};
+    w->ShowLine = [](clsTowarPole&) {};
+    return w;
+  }
+  static void Line(Faktury_new_wizard& w, const QStringList& cells, const QString& id, const QString& cena) {
+    w.AddListaRow(cells);
+    w.SetListaNew(id);
+    w.SetFakturaNew(cena);
+  }
+  // The worked example's wizard, on step 4.
+  std::unique_ptr<Faktury_new_wizard> Example(qint64 ksiazka, qint64 kabel) {
+    auto w = Sale();
+    w->KontrahentInfo().Nazwa = S("Jan Kowalski");
+    w->KontrahentRefresh();
+    Line(*w, {S("Usługa serwisowa"), "", "godz.", "", "2", "100,00", "23", "123,00", "10"}, "", "123");
+    Line(*w, {S("Książka"), "", "szt.", "", "1", "50,00", "8", "54,00", "0"}, QString::number(ksiazka), "54");
+    Line(*w, {S("Kabel zasilający"), "", "szt.", "", "3", "10,00", "23", "12,30", "0"},
+         QString::number(kabel), "12,3");
+    w->MakeSum();
+    w->CalculateValues();
+    w->Kalendarz->setValue(QDate(2024, 3, 5));
+    w->Numer_Faktury = 7;
+    w->poleNumer->clear();
+    w->GenerujNumer();
+    w->poleData[1]->setDate(QDate::currentDate().addDays(14));
+    vb::MsgBoxCapture boxes;
+    for (int i = 0; i < 3; ++i) w->ButtonNext_Click();
+    EXPECT_EQ(w->Krok(), 4) << boxes.LastPrompt().toStdString();
+    w->poleWaluta->setText(QStringLiteral("100,00"));
+    w->poleData[2]->setDate(QDate(2024, 3, 5));
+    return w;
+  }
+
+  QList<PrintCall> prints_;
+  QList<MagazynNewDocRequest> docs_;
+  QString katalog_;
+};
+
+TEST_F(FakturyNewWizard, CaptionsByKind) {
+  struct Case {
+    bool proforma;
+    int rodzaj;
+    const char *title, *label2, *opis2, *opis4;
+    bool print, onlyMonth;
+  } cases[] = {
+      {false, 0, "Kreator faktur VAT - SPRZEDAŻ", "Sprzedaż", "Data sprzedaży:", "Wystawia:", true, true},
+      {true, 0, "Kreator faktur VAT - PROFORMA", "Proforma", "Data sprzedaży:", "Wystawia:", true, true},
+      {false, 1, "Kreator faktur VAT - ZAKUP", "Zakup", "Data otrzymania:", "Odbiera:", false, false},
+  };
+  for (const Case& c : cases) {
+    auto w = Sale(c.proforma, c.rodzaj);
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(w->windowTitle(), S(c.title));
+    EXPECT_EQ(w->Label2->text(), S(c.label2));
+    EXPECT_EQ(w->Opis[2]->text(), S(c.opis2));
+    EXPECT_EQ(w->Opis[4]->text(), S(c.opis4));
+    EXPECT_EQ(w->Check1->isChecked(), c.print);
+    EXPECT_EQ(w->Check4->isEnabled(), c.print);
+    EXPECT_EQ(!w->OnlyMonth[0]->isHidden(), c.onlyMonth);
+    // A purchase gets no number; a sale and a pro-forma start at 1.
+    EXPECT_EQ(w->poleNumer->text(),
+              c.rodzaj == 1
+                  ? QString()
+                  : numbering::GenerujNumer(QStringLiteral("[nr]/[mm]/[rr]##"), 1, QDate::currentDate()));
+    EXPECT_EQ(w->KontaList->currentIndex(), 1);
+    EXPECT_EQ(w->KontaList->itemText(0), S("(Proszę wybrać konto)"));
+  }
+}
+
+TEST_F(FakturyNewWizard, TotalsLabelInZlotyAndInACurrency) {
+  auto w = Sale();
+  EXPECT_EQ(w->Label3->text(), S("Wartość netto: [0,00] zł; VAT: [0,00] zł; brutto: [0,00] zł"));
+  EXPECT_EQ(w->Label3->font().pointSize(), 8);
+
+  w->SetWaluta(QStringLiteral("EUR (euro)"));
+  w->SetWalutaSymbol(QStringLiteral("EUR"));
+  w->SetWalutaWartosc(4);
+  Line(*w, {"Kabel", "", "szt.", "", "2", "10,00", "23", "12,30", "0"}, "", "12,3");
+  w->MakeSum();
+  w->CalculateValues();
+  // 2 x 12,30 = 24,60 gross, 20,00 net; times 4 in złoty.
+  EXPECT_EQ(w->Label3->text(), S("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR\r\n"
+                                 "Wartość netto: [80,00] zł; VAT: [18,40] zł; brutto: [98,40] zł"));
+  EXPECT_EQ(w->Label3->font().pointSize(), 7);
+}
+
+TEST_F(FakturyNewWizard, DiscountAndDeletingKeepTheListsParallel) {
+  auto w = Sale();
+  Line(*w, {"A", "", "", "", "1", "81,30", "23", "100,00", "-5"}, "11", "100");
+  w->MakeSum();
+  EXPECT_DOUBLE_EQ(w->Sumator().RazemBrutto(), 95.0);  // -5 counts as a 5 % discount
+
+  Line(*w, {"B", "", "", "", "1", "1,00", "23", "1,23", "0"}, "", "1,23");
+  Line(*w, {"C", "", "", "", "1", "2,00", "23", "2,46", "0"}, "33", "2,4567");
+  w->Lista->setCurrentCell(1, 0);
+  w->ButtonDel_Click();
+  ASSERT_EQ(w->Lista->rowCount(), 2);
+  EXPECT_EQ(w->Lista->item(1, 0)->text(), QStringLiteral("C"));
+  EXPECT_EQ(w->FakturaValues(), (QStringList{"100", "2,4567"}));
+  EXPECT_EQ(w->ListaValues(), (QStringList{"11", "33"}));
+  w->ButtonDel_Click();
+  w->ButtonDel_Click();  // the last line: both lists empty
+  EXPECT_EQ(w->Lista->rowCount(), 0);
+  EXPECT_TRUE(w->FakturaValues().isEmpty());
+  EXPECT_TRUE(w->ListaValues().isEmpty());
+}
+
+TEST_F(FakturyNewWizard, LineDialogFillsTheRowAndProposesItsUnitNext) {
+  Faktury_new_wizard::hidePolaJm.clear();
+  Faktury_new_wizard::hidePolaVat.clear();
+  auto w = Sale();
+  QList<clsTowarPole> seen;
+  w->ShowLine = [&](clsTowarPole& line) {
+    seen << line;
+    line.Changed = true;
+    line.Nazwa = QStringLiteral("Kabel");
+    line.Jm = QStringLiteral("m");
+    line.Vat = QStringLiteral("8");
+    line.Ilosc = 2.5;
+    line.Brutto = 10.8;
+    line.Netto = 10;
+    line.Upust = 0;
+    line.Id = QStringLiteral("44");
+  };
+  w->ButtonAdd_Click();
+  ASSERT_EQ(w->Lista->rowCount(), 1);
+  EXPECT_TRUE(seen[0].Jm.isEmpty());  // nothing saved yet in this run
+  EXPECT_EQ(seen[0].Ilosc, 1.0);      // an empty quantity cell is edited as 1
+  EXPECT_EQ(w->Lista->item(0, 4)->text(), QStringLiteral("2,5"));
+  EXPECT_EQ(w->Lista->item(0, 5)->text(), QStringLiteral("10,00"));
+  EXPECT_EQ(w->Lista->item(0, 7)->text(), QStringLiteral("10,80"));
+  EXPECT_EQ(w->FakturaValues(), QStringList{QStringLiteral("10,8")});
+  EXPECT_EQ(w->ListaValues(), QStringList{QStringLiteral("44")});
+  EXPECT_EQ(w->Label3->text(), S("Wartość netto: [25,00] zł; VAT: [2,00] zł; brutto: [27,00] zł"));
+
+  // A later wizard of the run proposes the unit and rate on "Dodaj" only.
+  auto next = Sale();
+  next->ShowLine = [&](clsTowarPole& line) { seen << line; };
+  next->ButtonAdd_Click();
+  EXPECT_EQ(seen.last().Jm, QStringLiteral("m"));
+  EXPECT_EQ(seen.last().Vat, QStringLiteral("8"));
+  EXPECT_EQ(next->Lista->rowCount(), 1);  // a cancelled new line stays, empty
+  next->Lista->setItem(0, 2, new QTableWidgetItem(QStringLiteral("szt.")));
+  next->ButtonEdit_Click();
+  EXPECT_EQ(seen.last().Jm, QStringLiteral("szt."));
+}
+
+TEST_F(FakturyNewWizard, ShownWithoutAContractorItAsksForOneAndClosesOnYes) {
+  auto w = Sale();
+  int asked = 0;
+  w->ShowKontrahent = [&](clsKonData& k) {
+    ++asked;
+    k.Nazwa = QStringLiteral("Jan");
+    k.Changed = true;
+    k.MakeCaption();
+  };
+  w->show();
+  // The timer opens the contractor dialog once the window runs.
+  for (QDeadlineTimer limit(5000); asked == 0 && !limit.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(w->poleKontrahent->text().startsWith(QStringLiteral("Jan\r\n")));
+
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbNo);
+  w->ButtonClose_Click();
+  EXPECT_EQ(boxes.LastPrompt(), S("Czy na pewno chcesz zamknąć kreatora?"));
+  EXPECT_TRUE(w->isVisible());
+  boxes.Answer(vb::vbYes);
+  w->ButtonClose_Click();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(Count(QStringLiteral("faktury")), 0);
+}
+
+TEST_F(FakturyNewWizard, StepChecksStopWithTheirMessages) {
+  auto w = Sale();
+  vb::MsgBoxCapture boxes;
+  w->ButtonNext_Click();
+  EXPECT_EQ(boxes.LastPrompt(), S("Proszę wybrać kontrahenta!"));
+  EXPECT_EQ(w->Krok(), 1);
+
+  w->KontrahentInfo().Nazwa = QStringLiteral("Jan");
+  w->KontaList->setCurrentIndex(0);
+  w->ButtonNext_Click();
+  EXPECT_EQ(boxes.LastPrompt(), S("Proszę wybrac konto bankowe!"));
+  w->KontaList->setCurrentIndex(1);
+  w->ButtonNext_Click();
+  EXPECT_EQ(w->Krok(), 2);
+  EXPECT_TRUE(w->Check8->isChecked());  // typed by hand
+
+  w->ButtonNext_Click();
+  EXPECT_EQ(boxes.LastPrompt(), S("Proszę dodać przynajmniej jedną pozycję!"));
+  const QStringList full{"A", "", "", "", "1", "1,00", "23", "1,23", "0"};
+  QStringList third = full;
+  third[7].clear();
+  Line(*w, full, "", "1,23");
+  Line(*w, full, "", "1,23");
+  Line(*w, third, "", "1,23");
+  w->Lista->setCurrentCell(0, 0);
+  w->ButtonNext_Click();
+  EXPECT_EQ(boxes.LastPrompt(), S("Proszę wypełnić podstawowe pola!"));
+  EXPECT_EQ(w->Krok(), 2);
+  w->Lista->item(2, 7)->setText(QStringLiteral("1,23"));
+  w->MakeSum();
+  w->ButtonNext_Click();
+  EXPECT_EQ(w->Krok(), 3);
+  EXPECT_EQ(w->poleWaluta->text(), QStringLiteral("3,69"));  // the gross total on leaving step 2
+
+  w->poleNumer->clear();
+  w->ButtonNext_Click();
+  EXPECT_EQ(boxes.LastPrompt(), S("Proszę podać numer faktury!"));
+  EXPECT_EQ(w->Krok(), 3);
+  // Lines without goods: the warehouse-wizard box in place of the stock box.
+  EXPECT_TRUE(w->Check3->isHidden());
+  EXPECT_FALSE(w->Check6->isHidden());
+
+  // A due date of today leaves the scheduler box off.
+  w->poleNumer->setText(QStringLiteral("1/X"));
+  w->poleData[1]->setDate(QDate::currentDate());
+  w->ButtonNext_Click();
+  EXPECT_EQ(w->Krok(), 4);
+  EXPECT_EQ(w->ButtonNext->Caption(), S("Zakończ"));
+  EXPECT_FALSE(w->Check7->isChecked());
+  EXPECT_FALSE(w->Check7->isEnabled());
+
+  w->ButtonPrev_Click();
+  EXPECT_EQ(w->Krok(), 3);
+  EXPECT_EQ(w->ButtonNext->Caption(), S("Dalej"));
+}
+
+TEST_F(FakturyNewWizard, ProformaPassesWithoutAContractor) {
+  auto w = Sale(true);
+  Line(*w, {"A", "", "", "", "1", "1,00", "23", "1,23", "0"}, "5", "1,23");
+  w->MakeSum();
+  vb::MsgBoxCapture boxes;
+  for (int i = 0; i < 3; ++i) w->ButtonNext_Click();
+  EXPECT_EQ(w->Krok(), 4) << boxes.LastPrompt().toStdString();
+  for (QCheckBox* c : {w->Check2, w->Check3, w->Check6, w->Check7}) {
+    EXPECT_FALSE(c->isChecked()) << c->text().toStdString();
+    EXPECT_FALSE(c->isEnabled()) << c->text().toStdString();
+  }
+}
+
+TEST_F(FakturyNewWizard, PaidBoxAndPaymentMethod) {
+  auto w = Sale();
+  Line(*w, {"A", "", "", "", "2", "81,30", "23", "100,00", "0"}, "", "100");
+  w->MakeSum();
+  struct Case {
+    const char *paid, *caption;
+    bool date;
+  } cases[] = {
+      {"50", "Zapłacono: (25%)", true}, {"0", "Zapłacono: (0%)", false}, {"200", "Zapłacono: (100%)", true}};
+  for (const Case& c : cases) {
+    w->poleWaluta->setText(QString::fromUtf8(c.paid));
+    EXPECT_EQ(w->IsZaplacono->text(), S(c.caption));
+    EXPECT_EQ(w->poleData[2]->isEnabled(), c.date);
+  }
+  w->IsZaplacono->setChecked(false);
+  EXPECT_EQ(w->poleWaluta->text(), QStringLiteral("0"));
+  w->IsZaplacono->setChecked(true);
+  EXPECT_EQ(w->poleWaluta->text(), QStringLiteral("200"));
+
+  auto empty = Sale();
+  empty->poleWaluta->setText(QStringLiteral("50"));
+  EXPECT_EQ(empty->IsZaplacono->text(), S("Zapłacono:"));
+
+  for (const char* gotowka : {"GOTÓWKA", "gotówka", "Gotówka"}) {
+    w->Sposob->setEditText(QStringLiteral("przelew"));
+    EXPECT_TRUE(w->IsTermin->isChecked());
+    w->Sposob->setEditText(S(gotowka));
+    EXPECT_FALSE(w->IsTermin->isChecked()) << gotowka;
+    EXPECT_FALSE(w->poleData[1]->isEnabled());
+  }
+}
+
+TEST_F(FakturyNewWizard, NumbersFollowThePatternAndTheCalendar) {
+  auto w = Sale();
+  struct Case {
+    const char* forma;
+    int counter;
+    const char* expected;
+  } cases[] = {
+      {"[nr]/[mm]/[rr]##", 7, "07/03/24"},
+      {"[nr]/[mm]/[rr]##", 123, "123/03/24"},
+      {"[nr]/[dd]/[rrrr]", 7, "7/5/2024"},
+      {"FV###/[nr]", 7, "FV/007"},
+      {"[nr]/[mmmm]/[rrrr]", 7, "7/marzec/2024"},
+      {"[DD]/[Nr]", 7, "[DD]/[Nr]"},
+      {"", 7, ""},
+      {"[nr]###", 7, "007"},
+  };
+  w->Kalendarz->setValue(QDate(2024, 3, 5));
+  for (const Case& c : cases) {
+    w->Forma_Numeru = QString::fromUtf8(c.forma);
+    w->Numer_Faktury = c.counter;
+    w->poleNumer->clear();
+    w->GenerujNumer();
+    EXPECT_EQ(w->poleNumer->text(), S(c.expected)) << c.forma;
+  }
+  // "007" read back keeps counter 7.
+  w->GenerujNumer();
+  EXPECT_EQ(w->Numer_Faktury, 7);
+  EXPECT_EQ(w->poleNumer->text(), QStringLiteral("007"));
+
+  // A typed counter takes over when the box is left; the calendar rebuilds.
+  w->Forma_Numeru = QStringLiteral("[nr]/[mm]/[rr]##");
+  w->poleNumer_GotFocus();
+  EXPECT_EQ(w->poleNumer->text(), QStringLiteral("7"));
+  w->poleNumer->setText(QStringLiteral("17"));
+  w->poleNumer_LostFocus();
+  EXPECT_EQ(w->poleNumer->text(), QStringLiteral("17/03/24"));
+  w->Kalendarz->setValue(QDate(2024, 4, 1));
+  EXPECT_EQ(w->poleNumer->text(), QStringLiteral("17/04/24"));
+
+  // A number beyond the counter's range: "Wystąpił błąd" and counter 1.
+  vb::MsgBoxCapture boxes;
+  w->poleNumer->setText(QStringLiteral("99999999999"));
+  w->GenerujNumer();
+  EXPECT_EQ(boxes.LastPrompt(), S("Wystąpił błąd"));
+  EXPECT_EQ(w->Numer_Faktury, 1);
+  EXPECT_EQ(w->poleNumer->text(), QStringLiteral("01/04/24"));
+}
+
+TEST_F(FakturyNewWizard, ZakonczStoresPrintsAndHandsOver) {
+  const qint64 ksiazka = Towar(S("Książka"), 5);
+  const qint64 kabel = Towar(S("Kabel zasilający"), 10);
+  auto w = Example(ksiazka, kabel);
+  EXPECT_TRUE(w->Check7->isChecked());
+  EXPECT_TRUE(w->Check8->isChecked());
+  w->Combo2->setEditText(QStringLiteral("2"));
+  w->Combo1->addItem(QStringLiteral("Domyslny.zvs"));
+  w->Combo1->setCurrentText(QStringLiteral("Domyslny.zvs"));
+  katalog_ = QStringLiteral("0");
+  vb::MsgBoxCapture boxes;
+  w->ButtonNext_Click();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(w->result(), QDialog::Accepted);
+
+  const qint64 id = CurrentDatabase->Scalar(QStringLiteral("SELECT id FROM faktury")).toLongLong();
+  EXPECT_EQ(NzStr(CurrentDatabase->Scalar(QStringLiteral("SELECT numer FROM faktury"))),
+            QStringLiteral("07/03/24"));
+  EXPECT_DOUBLE_EQ(CurrentDatabase->Scalar(QStringLiteral("SELECT brutto FROM faktury")).toDouble(), 312.3);
+  EXPECT_TRUE(TowarChanged);
+  EXPECT_EQ(Count(QStringLiteral("terminarz"), S("temat = 'Sprzedaż nr: 07/03/24 - termin zapłaty'")), 1);
+
+  ASSERT_EQ(prints_.size(), 1);
+  EXPECT_EQ(prints_[0].ids, QString::number(id));
+  EXPECT_EQ(prints_[0].oryginaly, 1);
+  EXPECT_EQ(prints_[0].kopie, 2);
+  EXPECT_EQ(prints_[0].duplikaty, 0);
+  EXPECT_EQ(prints_[0].path, AppPath() + QStringLiteral("szablony/faktury/Domyslny.zvs"));
+
+  ASSERT_EQ(docs_.size(), 1);
+  const MagazynNewDocRequest& d = docs_[0];
+  EXPECT_EQ(d.Rodzaj, 0);
+  EXPECT_TRUE(d.nDontChangeQuantity);
+  EXPECT_FALSE(d.poleChangeEnabled);
+  EXPECT_EQ(d.NumerFaktury, QStringLiteral("07/03/24"));
+  ASSERT_EQ(d.Lista.size(), 2);  // only the goods lines
+  EXPECT_EQ(d.Lista[0].Ilosc, QStringLiteral("1,000"));
+  EXPECT_EQ(d.Lista[1].Ilosc, QStringLiteral("3,000"));
+  EXPECT_EQ(d.Lista[1].TowarId, QString::number(kabel));
+
+  const qint64 k = CurrentDatabase->Scalar(QStringLiteral("SELECT id_kontrahent FROM faktury")).toLongLong();
+  EXPECT_NE(k, 0);
+  EXPECT_EQ(
+      NzStr(CurrentDatabase->Scalar(QStringLiteral("SELECT nazwisko FROM kontrahenci WHERE id = ?"), {k})),
+      QStringLiteral("Jan Kowalski"));
+}
+
+TEST_F(FakturyNewWizard, NothingPrintedOrFiledWhenUnticked) {
+  auto w = Example(Towar(S("A"), 1), Towar(S("B"), 1));
+  w->Check4->setChecked(false);
+  w->Check5->setChecked(false);
+  w->Check2->setChecked(false);
+  w->Check8->setChecked(true);
+  katalog_ = QStringLiteral("-1");  // the folder dialog cancelled
+  const qint64 before = Count(QStringLiteral("kontrahenci"));
+  w->ButtonNext_Click();
+  EXPECT_TRUE(prints_.isEmpty());
+  EXPECT_TRUE(docs_.isEmpty());
+  EXPECT_EQ(Count(QStringLiteral("kontrahenci")), before);
+  EXPECT_EQ(CurrentDatabase->Scalar(QStringLiteral("SELECT id_kontrahent FROM faktury")).toLongLong(), 0);
+}
+
+TEST_F(FakturyNewWizard, FailedSaveKeepsStepFourAndTheNextOneStoresOnce) {
+  const qint64 kabel = Towar(S("Kabel zasilający"), 10);
+  auto w = Example(Towar(S("Książka"), 5), kabel);
+  w->Lista->item(2, 0)->setText(QString(256, QLatin1Char('x')));
+  w->Check8->setChecked(false);
+  {
+    vb::MsgBoxCapture boxes;
+    w->ButtonNext_Click();
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_TRUE(boxes.LastPrompt().startsWith(S("Wystąpił nieoczekiwany błąd nr ")))
+        << boxes.LastPrompt().toStdString();
+    EXPECT_TRUE(boxes.Calls()[0].buttons & vb::vbCritical);
+  }
+  EXPECT_EQ(w->Krok(), 4);
+  EXPECT_NE(w->result(), QDialog::Accepted);
+  EXPECT_EQ(Count(QStringLiteral("faktury")), 0);
+  EXPECT_EQ(Count(QStringLiteral("faktury_wplaty")), 0);
+  EXPECT_EQ(
+      CurrentDatabase->Scalar(QStringLiteral("SELECT stan FROM towar WHERE id = ?"), {kabel}).toDouble(),
+      10.0);
+  EXPECT_TRUE(prints_.isEmpty());
+
+  w->Lista->item(2, 0)->setText(S("Kabel zasilający"));
+  vb::MsgBoxCapture boxes;
+  w->ButtonNext_Click();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(Count(QStringLiteral("faktury")), 1);
+  EXPECT_EQ(Count(QStringLiteral("faktury_pola")), 3);
+  EXPECT_EQ(
+      CurrentDatabase->Scalar(QStringLiteral("SELECT stan FROM towar WHERE id = ?"), {kabel}).toDouble(),
+      7.0);
+}
+
+TEST_F(FakturyNewWizard, DuplicateNumberAsksBeforeReplacing) {
+  auto first = Example(0, 0);
+  first->Check8->setChecked(false);
+  first->ButtonNext_Click();
+  const qint64 oldId = CurrentDatabase->Scalar(QStringLiteral("SELECT id FROM faktury")).toLongLong();
+
+  auto w = Example(0, 0);
+  w->Check8->setChecked(false);
+  {
+    vb::MsgBoxCapture boxes;
+    boxes.Answer(vb::vbNo);
+    w->ButtonNext_Click();
+    EXPECT_EQ(boxes.LastPrompt(),
+              S("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?"));
+  }
+  EXPECT_EQ(w->Krok(), 4);
+  EXPECT_EQ(Count(QStringLiteral("faktury")), 1);
+  {
+    vb::MsgBoxCapture boxes;
+    boxes.Answer(vb::vbYes);
+    w->ButtonNext_Click();
+  }
+  EXPECT_EQ(Count(QStringLiteral("faktury")), 1);
+  EXPECT_NE(CurrentDatabase->Scalar(QStringLiteral("SELECT id FROM faktury")).toLongLong(), oldId);
+  EXPECT_EQ(Count(QStringLiteral("faktury_pola")), 3);
+}
+
+TEST_F(FakturyNewWizard, KindDialogPrefillAndCancel) {
+  CurrentDatabase->Execute(QStringLiteral(
+      "INSERT INTO towar (nazwa, brutto, vat, marza, rodzaj) VALUES ('Lampa', 100, '23', 25, 1)"));
+  const qint64 lampa = CurrentDatabase->LastInsertId();
+  const FakturaNewPrefill sale = Faktury_rodzaj::Prefill(0, {lampa});
+  ASSERT_EQ(sale.Lista.size(), 1);
+  EXPECT_EQ(sale.Lista[0].cells[5], QStringLiteral("101,63"));
+  EXPECT_EQ(sale.Lista[0].cells[7], QStringLiteral("125,00"));
+  const FakturaNewPrefill pro = Faktury_rodzaj::Prefill(2, {lampa});
+  EXPECT_TRUE(pro.IsItProforma);
+  EXPECT_EQ(pro.Rodzaj, 0);
+  EXPECT_EQ(pro.Lista[0].cells[5], QStringLiteral("81,30"));
+  EXPECT_EQ(Faktury_rodzaj::Prefill(1, {lampa}).Rodzaj, 1);
+
+  int shown = 0;
+  auto saved = ShowFakturyNewWizard;
+  ShowFakturyNewWizard = [&](Faktury_new_wizard& w) {
+    ++shown;
+    EXPECT_EQ(w.Lista->rowCount(), 0);  // the goods page is not showing
+    return int(QDialog::Rejected);
+  };
+  {
+    Faktury_rodzaj dialog;
+    dialog.ButtonClose_Click();
+  }
+  EXPECT_EQ(shown, 0);
+  {
+    Faktury_rodzaj dialog;
+    EXPECT_TRUE(dialog.Option1[0]->isChecked());
+    vb::MsgBoxCapture boxes;
+    dialog.ButtonOK_Click();
+  }
+  EXPECT_EQ(shown, 1);
+  ShowFakturyNewWizard = saved;
+  EXPECT_EQ(Count(QStringLiteral("faktury")), 0);
+}
+
+TEST_F(FakturyNewWizard, NewFromAnInvoice) {
+  db::Database& d = *CurrentDatabase;
+  auto invoice = [&](int rodzaj, bool proforma, double kurs) {
+    d.Execute(QStringLiteral(
+                  "INSERT INTO faktury (numer, rodzaj, proforma, osoba, osoba2, nazwisko, sposob, uwagi, "
+                  "addfield, waluta, waluta_symbol, waluta_kurs, id_kontrahent, is_termin) VALUES "
+                  "('X/1', ?, ?, 'Firmowa', 'Kupujacy', 'Alfa', 'przelew', 'U', 'Stopka', 'EUR (euro)', "
+                  "'EUR', ?, 12, -1)"),
+              {rodzaj, proforma, kurs});
+    const qint64 id = d.LastInsertId();
+    d.Execute(
+        QStringLiteral("INSERT INTO faktury_pola (kat, nazwa, ilosc, vat, brutto, upust, id_towar) VALUES "
+                       "(?, 'A', 2, '23', '123', 5, '7'), (?, 'B', 1.5, 'zw.', '10,5', 2.5, NULL)"),
+        {id, id});
+    return id;
+  };
+  const qint64 sale = invoice(0, false, 1);
+  const QStringList kursy{QStringLiteral("EUR (euro);4,25"), QStringLiteral("USD (dolar);3,9")};
+  std::optional<FakturaNewPrefill> p =
+      PrefillZFaktury(d, sale, kursy, QStringLiteral("Tabela 1"), AmountFormat);
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->Lista.size(), 2);
+  EXPECT_EQ(p->Lista[0].cells, (QStringList{"A", "", "", "", "2", "100,00", "23", "123,00", "5"}));
+  EXPECT_EQ(p->Lista[1].cells, (QStringList{"B", "", "", "", "1,5", "10,50", "zw.", "10,50", "2,5"}));
+  EXPECT_EQ(p->Lista[0].towarId, QStringLiteral("7"));
+  EXPECT_EQ(p->Lista[1].cena, QStringLiteral("10,5"));
+  EXPECT_EQ(*p->Osoby, QStringLiteral("Firmowa"));
+  EXPECT_EQ(p->Kontrahent->Osoba, QStringLiteral("Kupujacy"));
+  EXPECT_EQ(p->WalutaWartosc, 1.0);  // stored at rate 1: złoty whatever waluta says
+  EXPECT_EQ(p->WalutaSymbol, QStringLiteral("PLN"));
+  EXPECT_FALSE(PrefillZFaktury(d, 99999, kursy, QString(), AmountFormat));
+
+  // EUR in the loaded table takes its rate; missing from it, złoty.
+  const qint64 eur = invoice(0, false, 4.5);
+  p = PrefillZFaktury(d, eur, kursy, QStringLiteral("Tabela 1"), AmountFormat);
+  EXPECT_EQ(p->WalutaWartosc, 4.25);
+  EXPECT_EQ(p->WalutaTabela, QStringLiteral("Tabela 1"));
+  EXPECT_EQ(p->WalutaSymbol, QStringLiteral("EUR"));
+  p = PrefillZFaktury(d, eur, {QStringLiteral("USD (dolar);3,9")}, QStringLiteral("Tabela 1"), AmountFormat);
+  EXPECT_EQ(p->WalutaWartosc, 1.0);
+  {
+    auto w = PrepareFakturyNewWizard(*p, nullptr);
+    EXPECT_EQ(w->ButtonWaluta->Caption(), QStringLiteral("Waluta: PLN"));
+    EXPECT_EQ(w->FakturaValues(), (QStringList{"123", "10,5"}));
+  }
+
+  // A pro-forma becomes a sale with the next sale number; a purchase gets no
+  // number and swaps the persons.
+  p = PrefillZFaktury(d, invoice(0, true, 1), kursy, QString(), AmountFormat);
+  {
+    auto w = PrepareFakturyNewWizard(*p, nullptr);
+    EXPECT_FALSE(w->IsItProforma);
+    EXPECT_EQ(w->windowTitle(), S("Kreator faktur VAT - SPRZEDAŻ"));
+    EXPECT_EQ(w->poleNumer->text(),
+              numbering::GenerujNumer(QStringLiteral("[nr]/[mm]/[rr]##"), 1, QDate::currentDate()));
+    EXPECT_EQ(w->KontrahentInfo().Id, QStringLiteral("12"));
+  }
+  p = PrefillZFaktury(d, invoice(1, false, 1), kursy, QString(), AmountFormat);
+  {
+    auto w = PrepareFakturyNewWizard(*p, nullptr);
+    EXPECT_EQ(w->poleNumer->text(), QString());
+    EXPECT_EQ(w->Osoby->currentText(), QStringLiteral("Kupujacy"));
+    EXPECT_EQ(w->KontrahentInfo().Osoba, QStringLiteral("Firmowa"));
+  }
+}
+
+}  // namespace

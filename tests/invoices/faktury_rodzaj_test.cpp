@@ -1,0 +1,60 @@
+// The invoice-kind dialog over a loaded main window: the kind the invoice
+// page lists is preselected, and on the goods page the selected goods become
+// the wizard's lines.
+#include <gtest/gtest.h>
+
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "../mainwindow/panel_fixture.h"
+#include "controls/menulist2.h"
+#include "invoices/faktury_new_wizard.h"
+#include "invoices/faktury_rodzaj.h"
+#include "shared/listview.h"
+
+namespace {
+
+class FakturyRodzajTest : public panelfixture::PanelTest {
+ protected:
+  void TearDown() override {
+    ShowFakturyNewWizard = [](Faktury_new_wizard& w) { return w.exec(); };
+    PanelTest::TearDown();
+  }
+};
+
+TEST_F(FakturyRodzajTest, PreselectsTheListedKindAndTakesTheSelectedGoods) {
+  Panel& p = Open();
+  p.FakturyRodzajCheck[1]->setChecked(true);
+  {
+    Faktury_rodzaj dialog(&p);
+    EXPECT_TRUE(dialog.Option1[1]->isChecked());
+  }
+  // The invoice page is showing: nothing selected on the goods page counts.
+  EXPECT_TRUE(ZaznaczoneTowary().isEmpty());
+
+  CurrentDatabase->Execute(QStringLiteral(
+      "INSERT INTO towar (nazwa, brutto, vat, marza, rodzaj) VALUES ('Lampa', 100, '23', 25, 1)"));
+  const qint64 lampa = CurrentDatabase->LastInsertId();
+  p.MenuList->Item(7)->SetSelected(true);
+  p.ShowSection(7);
+  p.Towar_Lista->Clear();
+  p.Towar_Lista->Add(QStringLiteral("ID=%1").arg(lampa), QStringLiteral("Lampa"))->SetSelected(true);
+  p.Towar_Lista->Add(QStringLiteral("ID=999999"), QStringLiteral("Brak"));
+  ASSERT_EQ(ZaznaczoneTowary(), QList<qint64>{lampa});
+
+  QStringList seen;
+  ShowFakturyNewWizard = [&](Faktury_new_wizard& w) {
+    seen << w.windowTitle();
+    for (int r = 0; r < w.Lista->rowCount(); ++r)
+      seen << w.Lista->item(r, 5)->text() + QStringLiteral(" ") + w.Lista->item(r, 7)->text();
+    seen << w.FakturaValues().join(u';') + QStringLiteral("|") + w.ListaValues().join(u';');
+    return int(QDialog::Rejected);
+  };
+  Faktury_rodzaj dialog(&p);
+  dialog.Option1[0]->setChecked(true);
+  dialog.ButtonOK_Click();
+  EXPECT_EQ(seen, (QStringList{QString::fromUtf8("Kreator faktur VAT - SPRZEDAŻ"),
+                               QStringLiteral("101,63 125,00"), QStringLiteral("125|%1").arg(lampa)}));
+}
+
+}  // namespace
