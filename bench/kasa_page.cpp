@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -42,6 +43,8 @@ QString TempFolder() {
 // year, logged into, with the main window on its cash page.
 Panel& CashPage() {
   if (g_panel) return *g_panel;
+  // Whatever the loading says goes to the log, never to a window nobody answers.
+  static vb::MsgBoxCapture quiet;
   const QString path = TempFolder() + "/BazaDanych.zvd";
   if (!CreateCompanyDatabase(path)) std::abort();
   {
@@ -84,6 +87,7 @@ Panel& CashPage() {
   g_panel->MenuList->Item(kKasaSection)->SetSelected(true);
   g_panel->ShowSection(kKasaSection);
   QCoreApplication::processEvents();
+  for (const vb::MsgBoxCall& call : quiet.Calls()) qWarning("%s", qPrintable(call.prompt));
   if (g_panel->KasaList->Count() < kRows) std::abort();
   return *g_panel;
 }
@@ -100,10 +104,14 @@ void BM_PageSaveNew(benchmark::State& state) {
   for (auto _ : state) {
     doc.setResult(QDialog::Rejected);
     doc.PrepareNew(g_report, kasa::KP, QStringLiteral("Zapłata"), 0);
+    doc.Combo1->setCurrentText(QStringLiteral("Kasjer"));
     doc.KontrahentInfo().Nazwa = QStringLiteral("Firma");
     doc.TabCur[0]->setText(QStringLiteral("12,50"));
     doc.ButtonPobierz_Click();
-    if (doc.result() != QDialog::Accepted) state.SkipWithError("not saved");
+    if (doc.result() != QDialog::Accepted) {
+      state.SkipWithError("not saved");
+      break;
+    }
     state.PauseTiming();
     kasa::UsunWpisyKasowe(*CurrentDatabase, {doc.Id()});
     p.KasaList->Remove(p.KasaList->Count());
@@ -122,7 +130,10 @@ void BM_PageCancelFirst(benchmark::State& state) {
     boxes.Answer(vb::vbYes);
     state.ResumeTiming();
     RunPageCommand(p, QStringLiteral("KasaMnuCancel"));
-    if (!KasaPage::RowCancelled(p.KasaList->Item(row))) state.SkipWithError("not cancelled");
+    if (!KasaPage::RowCancelled(p.KasaList->Item(row))) {
+      state.SkipWithError("not cancelled");
+      break;
+    }
   }
 }
 
@@ -136,7 +147,10 @@ void BM_PageDeleteFirst(benchmark::State& state) {
     boxes.Answer(vb::vbYes);
     state.ResumeTiming();
     RunPageCommand(p, QStringLiteral("KasaMnuDel"));
-    if (p.KasaList->Count() != before - 1) state.SkipWithError("not deleted");
+    if (p.KasaList->Count() != before - 1) {
+      state.SkipWithError("not deleted");
+      break;
+    }
   }
 }
 
