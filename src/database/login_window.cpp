@@ -21,6 +21,7 @@
 #include "shared/dialogs_common.h"
 #include "shared/files.h"
 #include "shared/flatlook.h"
+#include "shared/guard.h"
 #include "shared/startup.h"
 #include "shared/state.h"
 
@@ -82,7 +83,7 @@ Login::~Login() = default;
 void Login::BuildControls() {
   Toolbar_main = new ToolBarN(this);
   Toolbar_main->setGeometry(0, 0, width(), 75);
-  connect(Toolbar_main, &ToolBarN::ButtonClick, this, &Login::Toolbar_main_ButtonClick);
+  connect(Toolbar_main, &ToolBarN::ButtonClick, this, Guarded(this, &Login::Toolbar_main_ButtonClick));
 
   SSTab1 = new QTabWidget(this);
   SSTab1->setGeometry(6, 81, width() - 12, 128);
@@ -110,8 +111,8 @@ void Login::BuildControls() {
   poleTxt = new QLineEdit(tab0);
   poleTxt->setEchoMode(QLineEdit::Password);
   poleTxt->setGeometry(100, 53, 180, 21);
-  connect(poleList, &QComboBox::currentIndexChanged, this, [this] { poleList_Click(); });
-  connect(poleTxt, &QLineEdit::returnPressed, this, [this] { ButtonOk_Click(); });
+  connect(poleList, &QComboBox::currentIndexChanged, this, Guarded([this] { poleList_Click(); }));
+  connect(poleTxt, &QLineEdit::returnPressed, this, Guarded([this] { ButtonOk_Click(); }));
 
   // Tab 1: a new firm.
   AddLabel(tab1, QStringLiteral("Nazwa firmy:"), 10, 13);
@@ -126,7 +127,7 @@ void Login::BuildControls() {
   poleFile->setGeometry(100, 9, inner - 90 - 28, 21);
   ButtonSelect = new BlueCommand(QStringLiteral("..."), tab2);
   ButtonSelect->setGeometry(100 + inner - 90 - 24, 8, 24, 23);
-  connect(ButtonSelect, &BlueCommand::Click, this, &Login::ButtonSelect_Click);
+  connect(ButtonSelect, &BlueCommand::Click, this, Guarded(this, &Login::ButtonSelect_Click));
   AddLabel(tab2, QStringLiteral("Nazwa bazy:"), 10, 39);
   poleImportName = new QLineEdit(tab2);
   poleImportName->setReadOnly(true);
@@ -136,7 +137,7 @@ void Login::BuildControls() {
   Combo1->addItem(QStringLiteral("Przegraj bazę do katalogu z bazami danych"));
   Combo1->addItem(QStringLiteral("Podepnij się pod podaną bazę i pracuj na niej zdalnie"));
   Combo1->setGeometry(100, 61, inner - 90, 22);
-  connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
+  connect(SSTab1, &QTabWidget::currentChanged, this, Guarded([this] { SSTab1_Click(); }));
 
   // The bottom row.
   const int top = Px(3705) - 8 - 23;
@@ -146,9 +147,9 @@ void Login::BuildControls() {
   ButtonDel->setGeometry(Px(4080), top, 81, 23);
   ButtonClose = new BlueCommand(QStringLiteral("Zamknij"), this);
   ButtonClose->setGeometry(Px(5400), top, 81, 23);
-  connect(ButtonOk, &BlueCommand::Click, this, &Login::ButtonOk_Click);
-  connect(ButtonDel, &BlueCommand::Click, this, &Login::ButtonDel_Click);
-  connect(ButtonClose, &BlueCommand::Click, this, &Login::ButtonClose_Click);
+  connect(ButtonOk, &BlueCommand::Click, this, Guarded(this, &Login::ButtonOk_Click));
+  connect(ButtonDel, &BlueCommand::Click, this, Guarded(this, &Login::ButtonDel_Click));
+  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Login::ButtonClose_Click));
 }
 
 void Login::Form_Load() {

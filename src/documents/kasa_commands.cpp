@@ -13,6 +13,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/vbreport.h"
+#include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
@@ -82,7 +83,7 @@ void KasaItem_Cancel(KasaPage& page) {
     return;
   }
   // Stored: now the list follows.
-  KasaGuard([&] {
+  RunGuarded([&] {
     if (const lvColData* binder = ListColumnSets.Find(list->Tag)) {
       db::RecordsetPtr rs;
       binder->DBUpdate(rs, row);
@@ -120,7 +121,7 @@ void KasaItem_Delete(KasaPage& page) {
   // The rows that stay keep the balances they showed; the stored ones show
   // at the next load.
   for (int position : positions) list->Remove(position);
-  KasaGuard([&page] {
+  RunGuarded([&page] {
     page.KasaRaport_Refresh();
     page.P.SetButtonsEnabled(6);
   });

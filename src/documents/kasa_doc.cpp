@@ -18,6 +18,7 @@
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/numbering.h"
@@ -119,7 +120,7 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
     cur->setAlignment(Qt::AlignRight);
     cur->setGeometry(384, 28 + i * 28, 124, 22);
     cur->installEventFilter(this);
-    connect(cur, &QLineEdit::textChanged, this, [this] { UpdateRazem(); });
+    connect(cur, &QLineEdit::textChanged, this, Guarded([this] { UpdateRazem(); }));
     TabCur[size_t(i)] = cur;
   }
   ButtonWaluta = new QPushButton(QStringLiteral("Waluta: PLN"), tab);
@@ -133,10 +134,10 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
   lblRazem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lblRazem->setGeometry(394, 340, 124, 20);
 
-  connect(ButtonPobierz, &BlueCommand::Click, this, &Kasa_Doc::ButtonPobierz_Click);
-  connect(ButtonClose, &BlueCommand::Click, this, &Kasa_Doc::ButtonClose_Click);
-  connect(ButtonEditAdres, &QPushButton::clicked, this, &Kasa_Doc::ButtonEditAdres_Click);
-  connect(ButtonWaluta, &QPushButton::clicked, this, &Kasa_Doc::ButtonWaluta_Click);
+  connect(ButtonPobierz, &BlueCommand::Click, this, Guarded(this, &Kasa_Doc::ButtonPobierz_Click));
+  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Kasa_Doc::ButtonClose_Click));
+  connect(ButtonEditAdres, &QPushButton::clicked, this, Guarded(this, &Kasa_Doc::ButtonEditAdres_Click));
+  connect(ButtonWaluta, &QPushButton::clicked, this, Guarded(this, &Kasa_Doc::ButtonWaluta_Click));
   Form_Load();
 }
 
@@ -320,7 +321,7 @@ void Kasa_Doc::ButtonPobierz_Click() {
     return;
   }
   id_ = wynik.id;
-  if (page_) KasaGuard([this, &wynik] { OdswiezListe(wynik); });
+  if (page_) RunGuarded([this, &wynik] { OdswiezListe(wynik); });
   accept();
 }
 

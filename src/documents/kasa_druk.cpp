@@ -21,24 +21,6 @@ namespace {
 QString Crlf() { return QStringLiteral("\r\n"); }
 QString Kwota(double v) { return vb::Format(v, QStringLiteral("0.00")); }
 
-bool FlagValue(const QString& text) {
-  if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
-  if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
-  bool ok = false;
-  const double value = vb::CDbl(text, &ok);
-  if (!ok) throw std::runtime_error("Niezgodność typów");
-  return value != 0;
-}
-
-void FontFrom(StdFont& font, const TemplateStyle& style) {
-  font.Name = style.FontName;
-  font.Size = style.Size;
-  font.Charset = style.Charset;
-  font.Bold = style.Bold;
-  font.Italic = style.Italic;
-  font.Underline = style.Underline;
-}
-
 // The template of the cash folder, or nullopt (after the settings message)
 // when szablony_drukow has no row with a warehouse template set or the file
 // is missing.
@@ -78,57 +60,7 @@ QStringList Firma(db::Database& db) {
   return f;
 }
 
-// Runs a build; a failure shows the unexpected-error message and gives null.
-template <class Build>
-std::unique_ptr<VBReport> Guarded(Build build) {
-  try {
-    return build();
-  } catch (const db::Error& e) {
-    vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + e.Description() + QStringLiteral("!"),
-               vb::vbCritical);
-  } catch (const std::exception& e) {
-    vb::MsgBox(
-        QStringLiteral("Nastąpił nieoczekiwany błąd: ") + QString::fromUtf8(e.what()) + QStringLiteral("!"),
-        vb::vbCritical);
-  }
-  return nullptr;
-}
-
 }  // namespace
-
-void UstawTabeleSzablonu(VBReport& report, VBReportTable& table, const QString& t) {
-  const QStringList ratios = GetTemplateValue(QStringLiteral("stosunek_pol"), 1, t).split(QLatin1Char(':'));
-  const QString head = QStringLiteral("obramowanie_naglowek");
-  const QString rows = QStringLiteral("obramowanie_wartosci");
-  table.BorderTitleTop = FlagValue(GetTemplateValue(head, 1, t));
-  table.BorderTitleBottom = FlagValue(GetTemplateValue(head, 2, t));
-  table.BorderTitleVerticalOutside = FlagValue(GetTemplateValue(head, 3, t));
-  table.BorderTitleVerticalInside = FlagValue(GetTemplateValue(head, 4, t));
-  table.BorderRowsTop = FlagValue(GetTemplateValue(rows, 1, t));
-  table.BorderRowsBottom = FlagValue(GetTemplateValue(rows, 2, t));
-  table.BorderRowsVerticalOutside = FlagValue(GetTemplateValue(rows, 3, t));
-  table.BorderRowsVerticalInside = FlagValue(GetTemplateValue(rows, 4, t));
-  QList<double> values;
-  qint64 sum = 0;
-  for (const QString& ratio : ratios) {
-    bool ok = false;
-    const double value = vb::CDbl(ratio, &ok);
-    if (!ok) throw std::runtime_error("Niezgodność typów");
-    values.append(value);
-    sum = vb::RoundHalfEven(double(sum) + value);
-    if (sum > 32767 || sum < -32768) throw std::runtime_error("Przepełnienie");
-  }
-  const int cols = table.GetColsCount();
-  if (values.size() < cols) throw std::runtime_error("Indeks poza zakresem");
-  if (sum == 0) throw std::runtime_error("Dzielenie przez zero");
-  const float available = report.PageWidth() - (report.MarginRight() + report.MarginLeft());
-  for (int i = 0; i < cols; ++i) table.Cols(i)->Width = float(values[i] * available / double(sum));
-  TemplateStyle style;
-  GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, style);
-  for (int i = 0; i < cols; ++i) FontFrom(table.Cols(i)->TitleFont, style);
-  GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, style);
-  for (int i = 0; i < cols; ++i) FontFrom(table.Cols(i)->TextFont, style);
-}
 
 std::unique_ptr<VBReport> DrukujDokumentKasowy(qint64 id, bool show) {
   if (!PrinterDC) {
@@ -143,7 +75,7 @@ std::unique_ptr<VBReport> DrukujDokumentKasowy(qint64 id, bool show) {
   }
   if (!tpl) return nullptr;
   const QString t = *tpl;
-  std::unique_ptr<VBReport> report = Guarded([&] {
+  std::unique_ptr<VBReport> report = BuildPrintout([&] {
     std::unique_ptr<VBReport> r = NewReport(QStringLiteral("Arial"));
     const std::optional<kasa::DokumentKasowy> d = kasa::ReadDokument(*CurrentDatabase, id);
     if (!d) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu"));
@@ -279,7 +211,7 @@ std::unique_ptr<VBReport> DrukujRaportKasowy(qint64 idRaport, const QString& con
   }
   if (!tpl) return nullptr;
   const QString t = *tpl;
-  std::unique_ptr<VBReport> report = Guarded([&] {
+  std::unique_ptr<VBReport> report = BuildPrintout([&] {
     std::unique_ptr<VBReport> r = NewReport(QStringLiteral("Tahoma"));
     VBReportSection* s1 = r->Sections(r->AddSection(QString()));
     VBReportSectionTextBox* data = s1->TextBoxs(s1->AddTextBox());

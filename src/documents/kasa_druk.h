@@ -10,15 +10,6 @@
 #include <memory>
 
 class VBReport;
-class VBReportTable;
-
-// The template's table rules on every column of the table: the eight border
-// flags, the widths from the ratios of stosunek_pol over the printable width
-// (the ratio sum rounded half to even after each addition; all ratios count,
-// also beyond the column count) and the title and cell fonts. Throws
-// std::runtime_error for fewer ratios than columns, a sum of 0 or beyond
-// 32767, or a border value that is no truth value.
-void UstawTabeleSzablonu(VBReport& report, VBReportTable& table, const QString& templateText);
 
 // With show false the print window is skipped (tests); the report built is
 // returned either way, null when the printout stopped.

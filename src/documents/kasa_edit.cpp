@@ -18,6 +18,7 @@
 #include "documents/kasa_page.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
+#include "shared/guard.h"
 #include "shared/state.h"
 
 Kasa::Kasa(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
@@ -57,8 +58,8 @@ Kasa::Kasa(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
   Combo1->setEditable(true);
   Combo1->setGeometry(124, 118, 220, 22);
 
-  connect(ButtonPobierz, &BlueCommand::Click, this, &Kasa::ButtonPobierz_Click);
-  connect(ButtonClose, &BlueCommand::Click, this, &Kasa::ButtonClose_Click);
+  connect(ButtonPobierz, &BlueCommand::Click, this, Guarded(this, &Kasa::ButtonPobierz_Click));
+  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Kasa::ButtonClose_Click));
   Form_Load();
 }
 
@@ -115,7 +116,7 @@ void Kasa::ButtonPobierz_Click() {
   }
   id_ = id;
   if (page_) {
-    KasaGuard([this, id, isNew] {
+    RunGuarded([this, id, isNew] {
       Panel& p = page_->P;
       const std::optional<kasa::KasaRecord> desk = kasa::ReadKasa(*CurrentDatabase, id);
       if (!desk) return;

@@ -4,28 +4,30 @@
 #include "documents/kasa_page.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "shared/guard.h"
 
 namespace {
 
 void Command(const QString& name, void (KasaPage::*step)()) {
   RegisterCommand(name,
-                  [step](Panel& panel) { KasaGuard([&panel, step] { (KasaPage::Of(panel).*step)(); }); });
+                  [step](Panel& panel) { RunGuarded([&panel, step] { (KasaPage::Of(panel).*step)(); }); });
 }
 
 void Command(const QString& name, void (*step)(KasaPage&)) {
-  RegisterCommand(name, [step](Panel& panel) { KasaGuard([&panel, step] { step(KasaPage::Of(panel)); }); });
+  RegisterCommand(name, [step](Panel& panel) { RunGuarded([&panel, step] { step(KasaPage::Of(panel)); }); });
 }
 
 void NewCommand(const QString& name, int kind) {
-  RegisterCommand(
-      name, [kind](Panel& panel) { KasaGuard([&panel, kind] { KasaItem_New(KasaPage::Of(panel), kind); }); });
+  RegisterCommand(name, [kind](Panel& panel) {
+    RunGuarded([&panel, kind] { KasaItem_New(KasaPage::Of(panel), kind); });
+  });
 }
 
 }  // namespace
 
 void InstallKasa() {
   PageHooks.Kasa_GetKat = [](Panel& panel, bool drawList) {
-    KasaGuard([&panel, drawList] { KasaPage::Of(panel).Kasa_GetKat(drawList); });
+    RunGuarded([&panel, drawList] { KasaPage::Of(panel).Kasa_GetKat(drawList); });
   };
   Command(QStringLiteral("Kasa_SetPage"), &KasaPage::Kasa_SetPage);
   Command(QStringLiteral("Kasa_GetItems"), &KasaPage::Kasa_GetItems);

@@ -24,6 +24,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
 #include "platform/msgbox.h"
+#include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/selectperiod.h"
@@ -81,16 +82,6 @@ QString NodeKey(const QTreeWidgetItem* node) { return KatNodes::Key(node); }
 
 }  // namespace
 
-void KasaGuard(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
-  } catch (const std::exception& error) {
-    ShowUnexpectedError(QString::fromUtf8(error.what()));
-  }
-}
-
 KasaPage::KasaPage(Panel& panel) : QObject(&panel), P(panel) {
   setObjectName(QStringLiteral("KasaPage"));
   SetUpControls();
@@ -133,7 +124,7 @@ void KasaPage::SetUpControls() {
     arrow->setGeometry(p.KasaSelectDate->rect());
     p.KasaSelectDate->installEventFilter(this);
     connect(p.KasaSelectDate, &BlueCommand::Click, this,
-            [this] { KasaGuard([this] { KasaSelectDate_Click(); }); });
+            [this] { RunGuarded([this] { KasaSelectDate_Click(); }); });
   }
   const QFont tahoma(QStringLiteral("Tahoma"), 8);
   QFont small = tahoma;
@@ -181,7 +172,7 @@ void KasaPage::SetUpControls() {
   LayOut();
   connect(p.KatMain, &Kat::AfterEdit, this, [this] {
     if (P.dane[5]->isHidden()) return;
-    QTimer::singleShot(0, this, [this] { KasaGuard([this] { RestoreCaptions(); }); });
+    QTimer::singleShot(0, this, [this] { RunGuarded([this] { RestoreCaptions(); }); });
   });
 }
 
@@ -215,7 +206,7 @@ bool KasaPage::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     for (int i = 0; i < 2; ++i) {
       if (watched == p.KasaNicNew[size_t(i)] && mouse->button() == Qt::LeftButton) {
-        KasaGuard([this, i] { KasaNicNew_Click(i); });
+        RunGuarded([this, i] { KasaNicNew_Click(i); });
         return true;
       }
     }
@@ -223,18 +214,18 @@ bool KasaPage::eventFilter(QObject* watched, QEvent* event) {
       const int button = mouse->button() == Qt::RightButton ? 2 : mouse->button() == Qt::LeftButton ? 1 : 4;
       // The list handles the press first, so the selection is the new one.
       QTimer::singleShot(0, this,
-                         [this, button] { KasaGuard([this, button] { KasaList_MouseUp(button); }); });
+                         [this, button] { RunGuarded([this, button] { KasaList_MouseUp(button); }); });
     }
     return false;
   }
   if (event->type() == QEvent::KeyPress && watched == p.KasaList) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      KasaGuard([this] { KasaList_KeyDown(13); });
+      RunGuarded([this] { KasaList_KeyDown(13); });
       return true;
     }
     if (key == Qt::Key_Insert) {
-      KasaGuard([this] { KasaList_KeyDown(45); });
+      RunGuarded([this] { KasaList_KeyDown(45); });
       return true;
     }
   }

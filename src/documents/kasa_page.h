@@ -109,6 +109,3 @@ class KasaPage : public QObject {
 // "red" with every cell in the button-shadow grey for a cancelled entry,
 // whose row Tag is true. Throws db::Error; the list keeps the rows read.
 int KasaFillList(ListView& list, const lvColData& binder, const clsSelectPeriod& period, qint64 idRaport);
-
-// Runs a page step and shows a failure in the unexpected-error box.
-void KasaGuard(const std::function<void()>& step);

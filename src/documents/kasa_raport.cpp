@@ -17,6 +17,7 @@
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "shared/guard.h"
 #include "shared/state.h"
 
 Kasa_raport::Kasa_raport(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
@@ -55,13 +56,13 @@ Kasa_raport::Kasa_raport(KasaPage* page, QWidget* parent) : QDialog(parent), pag
   poleData[1] = NewKasaDatePicker(tab, QStringLiteral("poleData1"), 144, 132, 200);
   connect(poleDataCheck, &QCheckBox::toggled, poleData[1], &QWidget::setEnabled);
   // The balance shows grouped with two decimals once left.
-  connect(poleWaluta, &QLineEdit::editingFinished, this, [this] {
-    if (vb::IsNumeric(poleWaluta->text()))
-      poleWaluta->setText(vb::Format(vb::CDbl(poleWaluta->text()), QStringLiteral("#,##0.00")));
-  });
+  connect(poleWaluta, &QLineEdit::editingFinished, this, Guarded([this] {
+            if (vb::IsNumeric(poleWaluta->text()))
+              poleWaluta->setText(vb::Format(vb::CDbl(poleWaluta->text()), QStringLiteral("#,##0.00")));
+          }));
 
-  connect(ButtonPobierz, &BlueCommand::Click, this, &Kasa_raport::ButtonPobierz_Click);
-  connect(ButtonClose, &BlueCommand::Click, this, &Kasa_raport::ButtonClose_Click);
+  connect(ButtonPobierz, &BlueCommand::Click, this, Guarded(this, &Kasa_raport::ButtonPobierz_Click));
+  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Kasa_raport::ButtonClose_Click));
 }
 
 bool Kasa_raport::PrepareNew(qint64 idKasa) {
@@ -122,7 +123,7 @@ void Kasa_raport::ButtonPobierz_Click() {
   }
   id_ = id;
   if (page_) {
-    KasaGuard([this, id, isNew] {
+    RunGuarded([this, id, isNew] {
       Panel& p = page_->P;
       const std::optional<kasa::RaportRecord> raport = kasa::ReadRaport(*CurrentDatabase, id);
       if (!raport) return;

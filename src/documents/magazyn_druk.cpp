@@ -61,6 +61,54 @@ bool TemplateFlagValue(const QString& text) {
   return value != 0;
 }
 
+void UstawTabeleSzablonu(VBReport& report, VBReportTable& table, const QString& t) {
+  const QStringList ratios = GetTemplateValue(QStringLiteral("stosunek_pol"), 1, t).split(QLatin1Char(':'));
+  const QString head = QStringLiteral("obramowanie_naglowek");
+  const QString rows = QStringLiteral("obramowanie_wartosci");
+  table.BorderTitleTop = TemplateFlagValue(GetTemplateValue(head, 1, t));
+  table.BorderTitleBottom = TemplateFlagValue(GetTemplateValue(head, 2, t));
+  table.BorderTitleVerticalOutside = TemplateFlagValue(GetTemplateValue(head, 3, t));
+  table.BorderTitleVerticalInside = TemplateFlagValue(GetTemplateValue(head, 4, t));
+  table.BorderRowsTop = TemplateFlagValue(GetTemplateValue(rows, 1, t));
+  table.BorderRowsBottom = TemplateFlagValue(GetTemplateValue(rows, 2, t));
+  table.BorderRowsVerticalOutside = TemplateFlagValue(GetTemplateValue(rows, 3, t));
+  table.BorderRowsVerticalInside = TemplateFlagValue(GetTemplateValue(rows, 4, t));
+  QList<double> values;
+  qint64 sum = 0;
+  for (const QString& ratio : ratios) {
+    bool ok = false;
+    const double value = vb::CDbl(ratio, &ok);
+    if (!ok) throw std::runtime_error("Niezgodność typów");
+    values.append(value);
+    sum = vb::RoundHalfEven(double(sum) + value);
+    if (sum > 32767 || sum < -32768) throw std::runtime_error("Przepełnienie");
+  }
+  const int cols = table.GetColsCount();
+  if (values.size() < cols) throw std::runtime_error("Indeks poza zakresem");
+  if (sum == 0) throw std::runtime_error("Dzielenie przez zero");
+  const float available = report.PageWidth() - (report.MarginRight() + report.MarginLeft());
+  for (int i = 0; i < cols; ++i) table.Cols(i)->Width = float(values[i] * available / double(sum));
+  TemplateStyle style;
+  GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, style);
+  for (int i = 0; i < cols; ++i) ApplyFontFields(table.Cols(i)->TitleFont, style);
+  GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, style);
+  for (int i = 0; i < cols; ++i) ApplyFontFields(table.Cols(i)->TextFont, style);
+}
+
+std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build) {
+  try {
+    return build();
+  } catch (const db::Error& e) {
+    vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + e.Description() + QStringLiteral("!"),
+               vb::vbCritical);
+  } catch (const std::exception& e) {
+    vb::MsgBox(
+        QStringLiteral("Nastąpił nieoczekiwany błąd: ") + QString::fromUtf8(e.what()) + QStringLiteral("!"),
+        vb::vbCritical);
+  }
+  return nullptr;
+}
+
 MagazynPrintOptions LoadMagazynPrintOptions(db::Database& db) {
   MagazynPrintOptions options;
   bool found = false;
@@ -219,35 +267,7 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynPrintData& data, co
   VBReportTable* table = report->Tables(report->AddTable(QString()));
   table->SetColsCount(7);
   table->Left = -1;
-  table->BorderTitleTop = TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_naglowek"), 1, t));
-  table->BorderTitleBottom =
-      TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_naglowek"), 2, t));
-  table->BorderTitleVerticalOutside =
-      TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_naglowek"), 3, t));
-  table->BorderTitleVerticalInside =
-      TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_naglowek"), 4, t));
-  table->BorderRowsTop = TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_wartosci"), 1, t));
-  table->BorderRowsBottom = TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_wartosci"), 2, t));
-  table->BorderRowsVerticalOutside =
-      TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_wartosci"), 3, t));
-  table->BorderRowsVerticalInside =
-      TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_wartosci"), 4, t));
-
-  // Column widths: the ratios' sum is brought to a whole number (halves to
-  // even) after each addition; columns 0..6 take their share of it.
-  const QStringList ratios = GetTemplateValue(QStringLiteral("stosunek_pol"), 1, t).split(QLatin1Char(':'));
-  QList<double> values;
-  qint64 sum = 0;
-  for (const QString& ratio : ratios) {
-    const double value = vb::CDbl(ratio);
-    values.append(value);
-    sum = vb::RoundHalfEven(double(sum) + value);
-    if (sum > 32767 || sum < -32768) throw std::runtime_error("Przepełnienie");
-  }
-  if (values.size() < 7) throw std::runtime_error("Indeks poza zakresem");
-  if (sum == 0) throw std::runtime_error("Dzielenie przez zero");
-  const float available = report->PageWidth() - (report->MarginRight() + report->MarginLeft());
-  for (int i = 0; i < 7; ++i) table->Cols(i)->Width = float(values[i] * available / double(sum));
+  UstawTabeleSzablonu(*report, *table, t);
 
   const QString cenaKind = data.cenyNetto ? QStringLiteral("netto") : QStringLiteral("brutto");
   const QStringList titles = {QStringLiteral("Lp."),
@@ -258,17 +278,11 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynPrintData& data, co
                               QStringLiteral("Cena ") + cenaKind,
                               QStringLiteral("Wartość ") + cenaKind};
   const int alignments[7] = {2, 0, 2, 2, 1, 1, 1};
-  TemplateStyle naglowek;
-  TemplateStyle wartosci;
-  GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, naglowek);
-  GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, wartosci);
   for (int i = 0; i < 7; ++i) {
     VBReportTableCol* col = table->Cols(i);
     col->Title = titles[i];
     col->TitleAlignment = 2;
     col->TextAlignment = alignments[i];
-    ApplyFontFields(col->TitleFont, naglowek);
-    ApplyFontFields(col->TextFont, wartosci);
   }
 
   // Section 5: the total under the price and value columns.
@@ -408,7 +422,7 @@ std::unique_ptr<VBReport> DrukujDokumentMagazynowy(qint64 id, bool show) {
     PrinterErrorPrompt();
     return nullptr;
   }
-  try {
+  return BuildPrintout([&]() -> std::unique_ptr<VBReport> {
     if (!CurrentDatabase || !CurrentDatabase->IsOpen())
       throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
     const std::optional<QString> path = MagazynTemplatePath(*CurrentDatabase);
@@ -422,13 +436,5 @@ std::unique_ptr<VBReport> DrukujDokumentMagazynowy(qint64 id, bool show) {
     std::unique_ptr<VBReport> report = BuildMagazynDocReport(data, text, ReadPrintMargins());
     if (show) PrintReport(report.get());
     return report;
-  } catch (const db::Error& e) {
-    vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + e.Description() + QStringLiteral("!"),
-               vb::vbCritical);
-  } catch (const std::exception& e) {
-    vb::MsgBox(
-        QStringLiteral("Nastąpił nieoczekiwany błąd: ") + QString::fromUtf8(e.what()) + QStringLiteral("!"),
-        vb::vbCritical);
-  }
-  return nullptr;
+  });
 }

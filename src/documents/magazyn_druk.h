@@ -9,12 +9,14 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "platform/db.h"
 
 class VBReport;
+class VBReportTable;
 struct StdFont;
 struct TemplateStyle;
 
@@ -32,6 +34,18 @@ MagazynPrintOptions LoadMagazynPrintOptions(db::Database& db);
 bool TemplateFlagValue(const QString& text);
 // The font fields of a template style on a font.
 void ApplyFontFields(StdFont& font, const TemplateStyle& style);
+// Runs the build of a printout: a db::Error or another std::exception it
+// throws shows "Nastąpił nieoczekiwany błąd: " with its description and "!"
+// (critical icon) and gives null.
+std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build);
+// The template's table rules on every column of the table: the eight border
+// flags, the widths from the ratios of stosunek_pol over the printable width
+// (the ratio sum rounded half to even after each addition; all ratios count,
+// also beyond the column count) and the title and cell fonts. Throws
+// std::runtime_error for a ratio that is no number, fewer ratios than
+// columns, a sum of 0 or beyond 32767, or a border value that is no truth
+// value.
+void UstawTabeleSzablonu(VBReport& report, VBReportTable& table, const QString& templateText);
 
 struct MagazynPrintData {
   QVariant rodzaj;  // Null: no kind text

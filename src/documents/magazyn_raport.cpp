@@ -252,7 +252,7 @@ std::unique_ptr<VBReport> DrukujRaportMagazynu(const magazyn::Filtr& filtr,
     PrinterErrorPrompt();
     return nullptr;
   }
-  try {
+  return BuildPrintout([&]() -> std::unique_ptr<VBReport> {
     if (!CurrentDatabase || !CurrentDatabase->IsOpen())
       throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
     db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
@@ -269,13 +269,5 @@ std::unique_ptr<VBReport> DrukujRaportMagazynu(const magazyn::Filtr& filtr,
     }
     const RaportMagazynuData data = LoadRaportMagazynuData(*CurrentDatabase, filtr, order);
     return BuildRaportMagazynu(data, text, ReadPrintMargins(), QDateTime::currentDateTime());
-  } catch (const db::Error& e) {
-    vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + e.Description() + QStringLiteral("!"),
-               vb::vbCritical);
-  } catch (const std::exception& e) {
-    vb::MsgBox(
-        QStringLiteral("Nastąpił nieoczekiwany błąd: ") + QString::fromUtf8(e.what()) + QStringLiteral("!"),
-        vb::vbCritical);
-  }
-  return nullptr;
+  });
 }

@@ -13,6 +13,7 @@
 #include "invoices/kursy_data.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "shared/guard.h"
 #include "shared/state.h"
 
 namespace {
@@ -66,9 +67,9 @@ Faktury_waluta::Faktury_waluta(CurrencyTarget& target, const QString& startup, d
   ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
   ButtonClose->setGeometry(272, 142, 96, 23);
 
-  connect(poleCombo, &QComboBox::currentIndexChanged, this, [this] { poleCombo_Click(); });
-  connect(ButtonOk, &BlueCommand::Click, this, &Faktury_waluta::ButtonOk_Click);
-  connect(ButtonClose, &BlueCommand::Click, this, &Faktury_waluta::ButtonClose_Click);
+  connect(poleCombo, &QComboBox::currentIndexChanged, this, Guarded([this] { poleCombo_Click(); }));
+  connect(ButtonOk, &BlueCommand::Click, this, Guarded(this, &Faktury_waluta::ButtonOk_Click));
+  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Faktury_waluta::ButtonClose_Click));
 
   Form_Load();
 }

@@ -25,6 +25,7 @@
 #include "platform/vb.h"
 #include "shared/autocomplete.h"
 #include "shared/flatlook.h"
+#include "shared/guard.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -293,7 +294,8 @@ void Faktury_pole::BuildUi() {
   auto* layout = new QVBoxLayout(this);
 
   tbMenu = AutoCompleteToolbar(this, tbMenuAuto);
-  connect(tbMenuAuto, &QAction::triggered, this, [this] { tbMenu_ButtonClick(QStringLiteral("auto")); });
+  connect(tbMenuAuto, &QAction::triggered, this,
+          Guarded([this] { tbMenu_ButtonClick(QStringLiteral("auto")); }));
   layout->addWidget(tbMenu);
 
   Picture1 = new PodgladPanel(this);
@@ -385,14 +387,15 @@ void Faktury_pole::BuildUi() {
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(ButtonSave, &BlueCommand::Click, this, &Faktury_pole::ButtonSave_Click);
-  connect(ButtonClose, &BlueCommand::Click, this, &Faktury_pole::ButtonClose_Click);
-  connect(ButtonSelect, &BlueCommand::Click, this, &Faktury_pole::ButtonSelect_Click);
-  for (int i : {2, 4}) connect(poletxt[i], &QLineEdit::textEdited, this, [this, i] { poletxt_KeyUp(i); });
-  connect(poletxt[4], &QLineEdit::textChanged, this, [this] { poletxt_Change(4); });
+  connect(ButtonSave, &BlueCommand::Click, this, Guarded(this, &Faktury_pole::ButtonSave_Click));
+  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Faktury_pole::ButtonClose_Click));
+  connect(ButtonSelect, &BlueCommand::Click, this, Guarded(this, &Faktury_pole::ButtonSelect_Click));
+  for (int i : {2, 4})
+    connect(poletxt[i], &QLineEdit::textEdited, this, Guarded([this, i] { poletxt_KeyUp(i); }));
+  connect(poletxt[4], &QLineEdit::textChanged, this, Guarded([this] { poletxt_Change(4); }));
   for (int i : {0, 1})
-    connect(poleWaluta[i], &QLineEdit::textEdited, this, [this, i] { poleWaluta_KeyUp(i); });
-  connect(poleVat, &QComboBox::currentTextChanged, this, [this] { poleVat_Change(); });
+    connect(poleWaluta[i], &QLineEdit::textEdited, this, Guarded([this, i] { poleWaluta_KeyUp(i); }));
+  connect(poleVat, &QComboBox::currentTextChanged, this, Guarded([this] { poleVat_Change(); }));
 }
 
 void Faktury_pole::Form_Load() {

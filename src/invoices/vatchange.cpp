@@ -6,6 +6,7 @@
 
 #include "invoices/vat.h"
 #include "platform/vb.h"
+#include "shared/guard.h"
 #include "shared/state.h"
 
 namespace vatchange {
@@ -56,7 +57,7 @@ ChangeTaxForm::ChangeTaxForm(const QList<qint64>& zaznaczone, QWidget* parent)
   Command1 = new QPushButton(QStringLiteral("Zapisz"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
   Command1->setGeometry(136, 48, 97, 25);
-  connect(Command1, &QPushButton::clicked, this, &ChangeTaxForm::Command1_Click);
+  connect(Command1, &QPushButton::clicked, this, Guarded(this, &ChangeTaxForm::Command1_Click));
   Form_Load();
 }
 

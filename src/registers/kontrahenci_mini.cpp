@@ -17,6 +17,7 @@
 #include "registers/kontrahenci_data.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
+#include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/settings.h"
@@ -92,16 +93,17 @@ Kontrahenci_mini::Kontrahenci_mini(clsKontrahenciMini* request, QWidget* parent)
   // 11160 x 7035 twips as designed.
   resize(vb::CInt(11160 / ScreenTwipsPerPixelX), vb::CInt(7035 / ScreenTwipsPerPixelY));
 
-  connect(ButtonOK, &BlueCommand::Click, this, &Kontrahenci_mini::ButtonOK_Click);
-  connect(ButtonClose, &BlueCommand::Click, this, &Kontrahenci_mini::ButtonClose_Click);
-  connect(Toolbar_main, &ToolBarN::ButtonClick, this, &Kontrahenci_mini::Toolbar_main_ButtonClick);
+  connect(ButtonOK, &BlueCommand::Click, this, Guarded(this, &Kontrahenci_mini::ButtonOK_Click));
+  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Kontrahenci_mini::ButtonClose_Click));
+  connect(Toolbar_main, &ToolBarN::ButtonClick, this,
+          Guarded(this, &Kontrahenci_mini::Toolbar_main_ButtonClick));
   connect(Kontrahenci_kat, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* node) { Kontrahenci_kat_NodeClick(node); });
+          Guarded([this](QTreeWidgetItem* node, int) { Kontrahenci_kat_NodeClick(node); }));
   connect(Kontrahenci_kat, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* node) { Kontrahenci_kat_NodeClick(node); });
-  connect(Kontrahenci_Lista, &ListView::ItemDblClick, this, [this] { ButtonOK_Click(); });
+          Guarded([this](QTreeWidgetItem* node, QTreeWidgetItem*) { Kontrahenci_kat_NodeClick(node); }));
+  connect(Kontrahenci_Lista, &ListView::ItemDblClick, this, Guarded([this] { ButtonOK_Click(); }));
   connect(Kontrahenci_Lista, &ListView::ColumnClick, this,
-          [this](int position) { SortListView(Kontrahenci_Lista, position, true); });
+          Guarded([this](int position) { SortListView(Kontrahenci_Lista, position, true); }));
   Kontrahenci_Lista->installEventFilter(this);
   Kontrahenci_Lista->viewport()->installEventFilter(this);
   Kontrahenci_kat->installEventFilter(this);
@@ -334,11 +336,11 @@ bool Kontrahenci_mini::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && (watched == Kontrahenci_Lista || watched == Kontrahenci_kat)) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Insert) {
-      Toolbar_main_ButtonClick(QStringLiteral("new"));
+      RunGuarded([this] { Toolbar_main_ButtonClick(QStringLiteral("new")); });
       return true;
     }
     if (key == Qt::Key_Delete) {
-      Toolbar_main_ButtonClick(QStringLiteral("del"));
+      RunGuarded([this] { Toolbar_main_ButtonClick(QStringLiteral("del")); });
       return true;
     }
   } else if (event->type() == QEvent::MouseButtonRelease && watched == Kontrahenci_Lista->viewport()) {

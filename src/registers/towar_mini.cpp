@@ -19,6 +19,7 @@
 #include "registers/towar_modal.h"
 #include "registers/towar_uslugi.h"
 #include "shared/flatlook.h"
+#include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/settings.h"
@@ -85,12 +86,13 @@ TowarUslugi_mini::TowarUslugi_mini(QWidget* parent) : QDialog(parent) {
     SSTab1->addTab(page, i == 0 ? QStringLiteral("Magazyn") : QStringLiteral("Usługi"));
     SetFlatBorder(Towar_kat[size_t(i)]);
     connect(Towar_kat[size_t(i)], &QTreeWidget::itemClicked, this,
-            [this, i](QTreeWidgetItem* node) { Towar_kat_NodeClick(i, node); });
+            Guarded([this, i](QTreeWidgetItem* node, int) { Towar_kat_NodeClick(i, node); }));
     connect(Towar_kat[size_t(i)], &QTreeWidget::currentItemChanged, this,
-            [this, i](QTreeWidgetItem* node) { Towar_kat_NodeClick(i, node); });
-    connect(Towar_Lista[size_t(i)], &ListView::ItemDblClick, this, [this](ListItem*) { ButtonOK_Click(); });
+            Guarded([this, i](QTreeWidgetItem* node, QTreeWidgetItem*) { Towar_kat_NodeClick(i, node); }));
+    connect(Towar_Lista[size_t(i)], &ListView::ItemDblClick, this,
+            Guarded([this](ListItem*) { ButtonOK_Click(); }));
     connect(Towar_Lista[size_t(i)], &ListView::ColumnClick, this,
-            [this, i](int position) { SortListView(Towar_Lista[size_t(i)], position, true); });
+            Guarded([this, i](int position) { SortListView(Towar_Lista[size_t(i)], position, true); }));
   }
   body->addWidget(SSTab1, 1);
   auto* buttons = new QHBoxLayout;
@@ -109,13 +111,14 @@ TowarUslugi_mini::TowarUslugi_mini(QWidget* parent) : QDialog(parent) {
   Toolbar_main->ListItems()->Add(QStringLiteral("edit"), QStringLiteral("Edytuj"), QString());
   Toolbar_main->ListItems()->Add(QStringLiteral("del"), QStringLiteral("Usuń"), QString());
   Toolbar_main->ListItems()->Add(QStringLiteral("search"), QStringLiteral("Szukaj"), QString());
-  connect(Toolbar_main, &ToolBarN::ButtonClick, this, &TowarUslugi_mini::Toolbar_main_ButtonClick);
-  connect(ButtonOK, &BlueCommand::Click, this, &TowarUslugi_mini::ButtonOK_Click);
-  connect(ButtonClose, &BlueCommand::Click, this, &TowarUslugi_mini::ButtonClose_Click);
-  connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) {
-    SSTab1_Click(lastTab_);
-    lastTab_ = SSTab1->currentIndex();
-  });
+  connect(Toolbar_main, &ToolBarN::ButtonClick, this,
+          Guarded(this, &TowarUslugi_mini::Toolbar_main_ButtonClick));
+  connect(ButtonOK, &BlueCommand::Click, this, Guarded(this, &TowarUslugi_mini::ButtonOK_Click));
+  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &TowarUslugi_mini::ButtonClose_Click));
+  connect(SSTab1, &QTabWidget::currentChanged, this, Guarded([this](int) {
+            SSTab1_Click(lastTab_);
+            lastTab_ = SSTab1->currentIndex();
+          }));
   resize(kDesignWidthTwips / 15, kDesignHeightTwips / 15);
 }
 
@@ -433,11 +436,11 @@ bool TowarUslugi_mini::eventFilter(QObject* watched, QEvent* event) {
     if ((list || tree) && event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Insert) {
-        Toolbar_main_ButtonClick(QStringLiteral("new"));
+        RunGuarded([this] { Toolbar_main_ButtonClick(QStringLiteral("new")); });
         return true;
       }
       if (key == Qt::Key_Delete) {
-        Toolbar_main_ButtonClick(QStringLiteral("del"));
+        RunGuarded([this] { Toolbar_main_ButtonClick(QStringLiteral("del")); });
         return true;
       }
     }

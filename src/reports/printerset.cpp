@@ -12,6 +12,7 @@
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printwindow.h"
+#include "shared/guard.h"
 #include "shared/settings.h"
 #include "shared/words.h"
 
@@ -70,9 +71,9 @@ PrinterSet::PrinterSet(QWidget* parent) : QDialog(parent) {
 
   ButtonSave = MakeButton(this, QStringLiteral("Zapisz"), TwipsRect(1680, 3840, 1215, 345));
   ButtonClose = MakeButton(this, QStringLiteral("Zamknij"), TwipsRect(3000, 3840, 1215, 345));
-  connect(BlueCommand1, &BlueCommand::Click, this, &PrinterSet::BlueCommand1_Click);
-  connect(ButtonSave, &BlueCommand::Click, this, &PrinterSet::ButtonSave_Click);
-  connect(ButtonClose, &BlueCommand::Click, this, &PrinterSet::ButtonClose_Click);
+  connect(BlueCommand1, &BlueCommand::Click, this, Guarded(this, &PrinterSet::BlueCommand1_Click));
+  connect(ButtonSave, &BlueCommand::Click, this, Guarded(this, &PrinterSet::ButtonSave_Click));
+  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &PrinterSet::ButtonClose_Click));
   Form_Load();
 }
 

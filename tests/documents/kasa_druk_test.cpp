@@ -4,12 +4,14 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "database/newcompany.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc_data.h"
 #include "documents/kasa_druk.h"
+#include "documents/magazyn_druk.h"
 #include "platform/msgbox.h"
 #include "reports/printing.h"
 #include "reports/report_fixture.h"
@@ -115,6 +117,11 @@ TEST_F(KasaDruk, CashReportRowsAndTotals) {
   // The cancelled KP stays out of the totals.
   EXPECT_EQ(t->CellText(2, 5), "0,00");
   EXPECT_EQ(t->CellText(2, 6), "50,00");
+  // "Lp." counts from 1 whatever the period leaves out.
+  auto later = DrukujRaportKasowy(report, "kasa_item.id <> ?", {kp}, false);
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->Tables(0)->CellText(0, 0), "1");
+  EXPECT_EQ(later->Tables(0)->CellText(0, 2), "KW:\r\nKW/1/2010");
   // A period without entries: the opening balance twice.
   auto empty = DrukujRaportKasowy(report, "1 = 0", {}, false);
   ASSERT_TRUE(empty);
@@ -136,6 +143,128 @@ TEST_F(KasaDruk, RatiosSummedWithHalfEvenRounding) {
   UstawTabeleSzablonu(r, *t, flags + "stosunek_pol 1,5:1,5\r\n");
   EXPECT_NEAR(t->Cols(0)->Width + t->Cols(1)->Width, r.PageWidth() * 3 / 4, 0.01);
   EXPECT_THROW(UstawTabeleSzablonu(r, *t, flags + "stosunek_pol 0,5:0,5\r\n"), std::runtime_error);
+}
+
+// ---- On paper: the printouts through a PDF printer, read back with pdftotext.
+
+class KasaDrukPdf : public KasaDruk {
+ protected:
+  // The report printed to a PDF as the print window's run does; its text
+  // with the layout kept (empty when it could not be printed).
+  QString Printed(VBReport& report, const char* name) {
+    const QString pdf = testsupport::ArtifactsDir() + "/" + QString::fromLatin1(name) + ".pdf";
+    QFile::remove(pdf);
+    PrinterDC->setOutputFileName(pdf);
+    PrepareReport(report);
+    ReportPages pages;
+    RenderReports({&report}, pages);
+    EXPECT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({&report})));
+    pageCount = int(pages.size());
+    QProcess run;
+    run.start(pdftotext, {"-layout", pdf, "-"});
+    EXPECT_TRUE(run.waitForFinished(60000));
+    return QString::fromUtf8(run.readAllStandardOutput());
+  }
+  void SetUp() override {
+    pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    KasaDruk::SetUp();
+  }
+  // Lines of the text that hold the word, trimmed.
+  static QStringList LinesWith(const QString& text, const QString& word) {
+    QStringList found;
+    for (const QString& line : text.split('\n'))
+      if (line.contains(word)) found << line;
+    return found;
+  }
+  // Whether `lower` stands on the line right under a line holding `upper`,
+  // the two overlapping in their columns.
+  static bool Over(const QString& text, const QString& upper, const QString& lower) {
+    const QStringList lines = text.split('\n');
+    const QString below = lower.trimmed();
+    for (int i = 0; i + 1 < lines.size(); ++i)
+      for (qsizetype at = lines[i].indexOf(upper); at >= 0; at = lines[i].indexOf(upper, at + 1))
+        for (qsizetype b = lines[i + 1].indexOf(below); b >= 0; b = lines[i + 1].indexOf(below, b + 1))
+          if (b <= at + upper.size() && at <= b + below.size()) return true;
+    return false;
+  }
+
+  QString pdftotext;
+  int pageCount = 0;
+};
+
+TEST_F(KasaDrukPdf, VouchersOnPaper) {
+  vb::MsgBoxCapture boxes;
+  {
+    auto kp = DrukujDokumentKasowy(Doc(kasa::KP, 123.45, "KP/8/2024"), false);
+    ASSERT_TRUE(kp) << boxes.LastPrompt().toStdString();
+    const QString text = Printed(*kp, "kasa_kp");
+    EXPECT_EQ(pageCount, 1);
+    for (const char* expected : {"Dowód wpłaty: KP/8/2024", "Od kogo:", "Za co:", "Razem: 123,45",
+                                 "Słownie: sto dwadzieścia trzy złote 45/100"})
+      EXPECT_EQ(text.count(QString::fromUtf8(expected)), 2) << expected << "\n" << text.toStdString();
+    EXPECT_TRUE(Over(text, "Winien", " kasa")) << text.toStdString();
+    EXPECT_TRUE(Over(text, "Ma", " konto")) << text.toStdString();
+    EXPECT_TRUE(Over(text, QString::fromUtf8("Kwotę powyższą"), QString::fromUtf8("otrzymałem:")))
+        << text.toStdString();
+  }
+  {
+    auto kw = DrukujDokumentKasowy(Doc(kasa::KW, 10, "KW/1/2024"), false);
+    ASSERT_TRUE(kw);
+    const QString text = Printed(*kw, "kasa_kw");
+    EXPECT_EQ(text.count(QString::fromUtf8("Dowód wypłaty: KW/1/2024")), 2) << text.toStdString();
+    EXPECT_EQ(text.count("Komu:"), 2);
+    EXPECT_TRUE(Over(text, "Ma", " kasa")) << text.toStdString();
+    EXPECT_TRUE(Over(text, "Winien", " konto")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8("wypłaciłem:\\s+otrzymałem:"))))
+        << text.toStdString();
+  }
+  {
+    auto wplata = DrukujDokumentKasowy(Doc(kasa::Wplata, 10, "0"), false);
+    ASSERT_TRUE(wplata);
+    const QString text = Printed(*wplata, "kasa_wplata");
+    EXPECT_EQ(LinesWith(text, QString::fromUtf8("Dowód wpłaty")).size(), 2);
+    EXPECT_FALSE(text.contains(QString::fromUtf8("Dowód wpłaty:")));
+    EXPECT_TRUE(Over(text, "Winien", " kasa"));
+    EXPECT_TRUE(Over(text, "Winien", " konto"));
+  }
+  {
+    auto eur = DrukujDokumentKasowy(Doc(kasa::KP, 15, "KP/9/2024", "EUR", 4.5), false);
+    ASSERT_TRUE(eur);
+    const QString text = Printed(*eur, "kasa_eur");
+    EXPECT_EQ(text.count("Waluta dokumentu: EUR"), 2) << text.toStdString();
+    EXPECT_EQ(text.count("EUR 00/100"), 2) << text.toStdString();
+  }
+}
+
+TEST_F(KasaDrukPdf, CashReportOnPaper) {
+  const qint64 kp = Doc(kasa::KP, 100, "KP/1/2010");
+  Doc(kasa::KW, 50, "KW/1/2010");
+  Doc(kasa::KP, 100, "KP/2/2010");
+  kasa::AnulujWpisKasowy(Db(), kp);
+  vb::MsgBoxCapture boxes;
+  auto r = DrukujRaportKasowy(report, QString(), {}, false);
+  ASSERT_TRUE(r) << boxes.LastPrompt().toStdString();
+  const QString text = Printed(*r, "kasa_raport");
+  EXPECT_EQ(pageCount, 1);
+  EXPECT_TRUE(text.contains("RAPORT KASOWY"));
+  // (pdftotext closes up the double blanks around "do".)
+  EXPECT_TRUE(
+      text.contains(QRegularExpression(R"(Raport numer 3 od 01\.03\.2010 \(100,00\)\s+do\s+\(150,00\))")))
+      << text.toStdString();
+  for (const char* title : {"Lp.", "Dokument", "Kontrahent", "Wpłaty", "Wypłaty", "Saldo"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(title))) << title;
+  EXPECT_TRUE(text.contains("ANULOWANO"));
+  // Each row's "Lp." and its balance, the last amount before the titles.
+  QStringList rows;
+  const QRegularExpression row(
+      QString::fromUtf8(R"(^\s*(\d+)\s+\d+/\d+\s+K[PW]:.*\s(\d+,\d\d)\s+Tytuł\s*$)"));
+  for (const QString& line : text.split('\n'))
+    if (const QRegularExpressionMatch m = row.match(line); m.hasMatch())
+      rows << m.captured(1) + " " + m.captured(2);
+  EXPECT_EQ(rows, (QStringList{"1 100,00", "2 50,00", "3 150,00"})) << text.toStdString();
+  // The totals without the cancelled KP.
+  EXPECT_TRUE(text.contains(QRegularExpression(R"(\n\s*100,00\s+50,00\s*\n)"))) << text.toStdString();
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
+#include <cmath>
+#include <random>
+#include <set>
+#include <vector>
 
 #include "controls/dcstyles.h"
 #include "controls/kat.h"
@@ -18,12 +22,17 @@
 #include "controls/toolbarn.h"
 #include "database/newcompany.h"
 #include "documents/kasa_data.h"
+#include "documents/kasa_doc.h"
+#include "documents/kasa_druk.h"
 #include "documents/kasa_edit.h"
 #include "documents/kasa_install.h"
 #include "documents/kasa_page.h"
 #include "documents/kasa_raport.h"
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/vb.h"
+#include "reports/report_fixture.h"
+#include "reports/vbreport.h"
 #include "shared/listview.h"
 #include "shared/selectperiod.h"
 #include "shared/text.h"
@@ -481,6 +490,381 @@ TEST_F(KasaPageTest, PageCanBeLookedAt) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(p.KasaButtons->isHidden());
   EXPECT_TRUE(p.grab().save(folder + "/kasa_page_links.png"));
+}
+
+}  // namespace
+
+// ---- The entry commands on the page ------------------------------------------
+
+namespace {
+
+class KasaEntryCommands : public KasaPageTest {
+ protected:
+  // A desk with its current report opened at `opening`, shown on the page.
+  Panel& OpenReport(double opening) {
+    const qint64 a = Desk("A", true, 2010);
+    report = Report(a, "R1", 1, opening, true);
+    Panel& p = OpenCash();
+    EXPECT_EQ(SelectedKey(), QString("RA=%1").arg(report));
+    return p;
+  }
+  // A new document through the "Nowy dokument" command and the editor.
+  void New(const char* command, const QString& amount) {
+    onDialog = [amount](QDialog& dialog) {
+      auto& doc = static_cast<Kasa_Doc&>(dialog);
+      doc.Combo1->setCurrentText("Nowak");
+      doc.KontrahentInfo().Nazwa = "Firma";
+      doc.TabCur[0]->setText(amount);
+      doc.ButtonPobierz_Click();
+    };
+    RunPageCommand(*panel, command);
+    onDialog = nullptr;
+  }
+  void Select(std::initializer_list<int> rows) {
+    ListView* list = panel->KasaList;
+    for (int i = 1; i <= list->Count(); ++i) list->Item(i)->SetSelected(false);
+    for (int row : rows) list->Item(row)->SetSelected(true);
+  }
+  QString ListSaldo(int row) { return GetItemText(panel->KasaList, panel->KasaList->Item(row), "saldo"); }
+  QStringList ListSalda() {
+    QStringList texts;
+    for (int i = 1; i <= panel->KasaList->Count(); ++i) texts << ListSaldo(i);
+    return texts;
+  }
+  // The stored balances in list order, as the list shows them.
+  QStringList StoredSalda() {
+    QStringList texts;
+    db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
+        "SELECT saldo FROM kasa_item WHERE id_raport = ? ORDER BY pozycja_nr, id", {report});
+    for (; !rs->Eof(); rs->MoveNext()) texts << vb::Format(rs->Field(0).toDouble(), "0.00");
+    return texts;
+  }
+  QString Caption() { return SelectedNode()->text(0); }
+  // Everything a failed action must leave as it was.
+  QString Snapshot() {
+    return CurrentDatabase
+        ->Scalar(
+            "SELECT (SELECT group_concat(id || ':' || saldo || ':' || cancel || ':' || razem, ';') FROM "
+            "(SELECT * FROM kasa_item ORDER BY id)) || '|' || stan_end || '|' || numer_kp || '|' || "
+            "numer_kw || '|' || last_pozycja FROM kasa_raport WHERE id = ?",
+            {report})
+        .toString();
+  }
+  QStringList ListRows() {
+    QStringList rows;
+    for (int i = 1; i <= panel->KasaList->Count(); ++i) {
+      ListItem* row = panel->KasaList->Item(i);
+      rows << row->Key + " " + row->SmallIcon + " " + ListSaldo(i);
+    }
+    return rows;
+  }
+
+  qint64 report = -1;
+};
+
+TEST_F(KasaEntryCommands, SaveCancelAndDeleteKeepTheListInStep) {
+  Panel& p = OpenReport(100);
+  New("KasaMnuNewKP", "50");
+  New("KasaMnuNewKW", "30");
+  New("KasaMnuNewWplata", "5");
+  New("KasaMnuNewWyplata", "1");
+  ASSERT_EQ(p.KasaList->Count(), 4);
+  EXPECT_EQ(ListSalda(), (QStringList{"150,00", "120,00", "125,00", "124,00"}));
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(p.KasaList->Item(i)->SmallIcon, "paper");
+  EXPECT_TRUE(Caption().endsWith("(100,00) do (124,00)")) << Caption().toStdString();
+  EXPECT_EQ(p.KasaRaport_Info->text(), Caption());
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT group_concat(kind) FROM kasa_item").toString(), "0,1,2,3");
+
+  // Editing the KW to 40 moves it and every later row by -10.
+  Select({2});
+  onDialog = [](QDialog& dialog) {
+    auto& doc = static_cast<Kasa_Doc&>(dialog);
+    EXPECT_EQ(doc.Kind(), kasa::KW);
+    doc.TabCur[0]->setText("40");
+    doc.ButtonPobierz_Click();
+  };
+  RunPageCommand(p, "KasaMnuEdit");
+  EXPECT_EQ(ListSalda(), (QStringList{"150,00", "110,00", "115,00", "114,00"}));
+  EXPECT_TRUE(Caption().endsWith("(114,00)"));
+
+  // Cancelling asks first; "Nie" leaves everything.
+  const QString before = Snapshot();
+  boxes.Answer(vb::vbNo);
+  RunPageCommand(p, "KasaMnuCancel");
+  EXPECT_EQ(boxes.LastPrompt(),
+            "Anulowany wpis przestanie być uwzględniany w podsumowaniu, lecz będzie widoczny na raporcie.\r\n"
+            "Czy chcesz anulować ten pojedyńczy wpis?");
+  EXPECT_EQ(boxes.Calls().last().buttons, vb::vbQuestion | vb::vbYesNo);
+  EXPECT_EQ(Snapshot(), before);
+  // "Tak": the KW of 40 turns grey and raises every later balance by 40.
+  boxes.Answer(vb::vbYes);
+  RunPageCommand(p, "KasaMnuCancel");
+  ListItem* kw = p.KasaList->Item(2);
+  EXPECT_EQ(kw->SmallIcon, "red");
+  EXPECT_TRUE(KasaPage::RowCancelled(kw));
+  EXPECT_EQ(kw->ForeColor.value<QColor>(), ResolveColor(vbButtonShadow));
+  EXPECT_EQ(ListSalda(), (QStringList{"150,00", "150,00", "155,00", "154,00"}));
+  EXPECT_EQ(ListSalda(), StoredSalda());
+  EXPECT_TRUE(Caption().endsWith("(154,00)"));
+  // A second cancel, and a print of the cancelled entry, are refused.
+  RunPageCommand(p, "KasaMnuCancel");
+  EXPECT_EQ(boxes.LastPrompt(), "Wpis został już wcześniej anulowany!");
+  RunPageCommand(p, "KasaMnuPrint");
+  EXPECT_EQ(boxes.LastPrompt(), "Wpis został anulowany i nie można go wydrukować.");
+  EXPECT_EQ(boxes.Calls().last().buttons, vb::vbExclamation);
+  // Editing the cancelled entry moves nothing.
+  onDialog = [](QDialog& dialog) {
+    auto& doc = static_cast<Kasa_Doc&>(dialog);
+    doc.TabCur[0]->setText("90");
+    doc.ButtonPobierz_Click();
+  };
+  RunPageCommand(p, "KasaItem_Edit");
+  EXPECT_EQ(ListSalda(), (QStringList{"150,00", "150,00", "155,00", "154,00"}));
+  EXPECT_EQ(ListSalda(), StoredSalda());
+
+  // Deleting three rows asks once; "Anuluj" keeps them.
+  Select({1, 2, 4});
+  const qsizetype asked = boxes.Calls().size();
+  boxes.Answer(vb::vbCancel);
+  RunPageCommand(p, "KasaMnuDel");
+  EXPECT_EQ(boxes.Calls().size(), asked + 1);
+  EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz usunąć wybrane pozycje z listy?");
+  EXPECT_EQ(p.KasaList->Count(), 4);
+  boxes.Answer(vb::vbYes);
+  RunPageCommand(p, "KasaMnuDel");
+  EXPECT_EQ(boxes.Calls().size(), asked + 2);
+  ASSERT_EQ(p.KasaList->Count(), 1);
+  EXPECT_EQ(newcompany::Count(*CurrentDatabase, "kasa_item"), 1);
+  // The deposit stays; the KP below it is gone, so its stored balance is 105.
+  EXPECT_DOUBLE_EQ(CurrentDatabase->Scalar("SELECT saldo FROM kasa_item").toDouble(), 105);
+  EXPECT_TRUE(Caption().endsWith("(105,00)")) << Caption().toStdString();
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT last_pozycja FROM kasa_raport").toLongLong(), 3);
+  // The row that stays keeps the balance it showed until the list is loaded again.
+  EXPECT_EQ(ListSaldo(1), "155,00");
+}
+
+TEST_F(KasaEntryCommands, FailedActionsChangeNothing) {
+  Panel& p = OpenReport(100);
+  New("KasaMnuNewKP", "50");
+  New("KasaMnuNewKW", "30");
+  New("KasaMnuNewKP", "7");
+  ASSERT_EQ(p.KasaList->Count(), 3);
+  const QString file = Snapshot();
+  const QStringList rows = ListRows();
+  const QString caption = Caption();
+  auto unchanged = [&] {
+    EXPECT_EQ(Snapshot(), file);
+    EXPECT_EQ(ListRows(), rows);
+    EXPECT_EQ(Caption(), caption);
+    EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Wystąpił nieoczekiwany błąd")))
+        << boxes.LastPrompt().toStdString();
+  };
+
+  // A cashier longer than the column: the error, the window stays with its input.
+  onDialog = [](QDialog& dialog) {
+    auto& doc = static_cast<Kasa_Doc&>(dialog);
+    doc.KontrahentInfo().Nazwa = "Firma";
+    doc.Combo1->setCurrentText(QString(51, QLatin1Char('k')));
+    doc.TabCur[0]->setText("12");
+    doc.ButtonPobierz_Click();
+    EXPECT_NE(doc.result(), QDialog::Accepted);
+    EXPECT_EQ(doc.TabCur[0]->text(), "12");
+  };
+  RunPageCommand(p, "KasaMnuNewKP");
+  unchanged();
+
+  // The closing balance is the last write of each action; the engine refuses it.
+  CurrentDatabase->Execute(
+      "CREATE TEMP TRIGGER refuse_end BEFORE UPDATE OF stan_end ON main.kasa_raport "
+      "BEGIN SELECT RAISE(ABORT, 'odmowa'); END");
+  boxes.Clear();
+  Select({2});
+  onDialog = [](QDialog& dialog) {
+    auto& doc = static_cast<Kasa_Doc&>(dialog);
+    doc.TabCur[0]->setText("70");
+    doc.ButtonPobierz_Click();
+    EXPECT_NE(doc.result(), QDialog::Accepted);
+    EXPECT_EQ(doc.TabCur[0]->text(), "70");
+  };
+  RunPageCommand(p, "KasaMnuEdit");
+  unchanged();
+
+  boxes.Clear();
+  Select({1});
+  boxes.Answer(vb::vbYes);
+  RunPageCommand(p, "KasaMnuCancel");
+  unchanged();
+  EXPECT_FALSE(KasaPage::RowCancelled(p.KasaList->Item(1)));
+
+  boxes.Clear();
+  Select({1, 3});
+  boxes.Answer(vb::vbYes);
+  RunPageCommand(p, "KasaMnuDel");
+  unchanged();
+
+  // Without the refusal the same cancel goes through.
+  CurrentDatabase->Execute("DROP TRIGGER refuse_end");
+  Select({1});
+  boxes.Answer(vb::vbYes);
+  RunPageCommand(p, "KasaMnuCancel");
+  EXPECT_TRUE(KasaPage::RowCancelled(p.KasaList->Item(1)));
+  EXPECT_EQ(ListSalda(), StoredSalda());
+}
+
+}  // namespace
+
+namespace {
+
+// Ten thousand documents of every kind, amounts in grosze, saved through the
+// editor on the page, then edited, cancelled and deleted through the
+// commands and the opening balance changed once. Every stored balance, the
+// list and the printout must agree, to the grosz, with a sum kept here in
+// whole grosze: an entry's balance is the opening balance plus the signed
+// amounts of the entries up to it that are not cancelled.
+TEST_F(KasaEntryCommands, TenThousandDocumentsAgreeToTheGrosz) {
+  Panel& p = OpenReport(1000);
+  // Ten thousand commits: the disk flush is not what this test is about.
+  CurrentDatabase->Execute("PRAGMA synchronous = OFF");
+  struct Entry {
+    qint64 id;
+    int kind;
+    qint64 grosze;
+    bool cancelled = false;
+  };
+  std::vector<Entry> model;
+  qint64 opening = 100000;
+  std::mt19937 random(20240307);
+  auto text = [](qint64 grosze) { return vb::Format(double(grosze) / 100.0, "0.00"); };
+  {
+    Kasa_Doc doc(&Page(), panel.get());
+    for (int i = 0; i < 10000; ++i) {
+      const int kind = int(random() % 4);
+      const qint64 grosze = 1 + qint64(random() % 250000);
+      doc.setResult(QDialog::Rejected);
+      doc.PrepareNew(report, kind, QStringLiteral("Tytuł %1").arg(i), 0);
+      doc.Combo1->setCurrentText("Nowak");
+      doc.KontrahentInfo().Nazwa = "Firma";
+      doc.TabCur[0]->setText(text(grosze));
+      doc.ButtonPobierz_Click();
+      ASSERT_EQ(doc.result(), QDialog::Accepted) << i << " " << boxes.LastPrompt().toStdString();
+      model.push_back({doc.Id(), kind, grosze});
+    }
+  }
+  ASSERT_EQ(p.KasaList->Count(), 10000);
+  auto row = [&](qint64 id) {
+    ListItem* item = p.KasaList->FindKey(QStringLiteral("ID=%1").arg(id));
+    EXPECT_NE(item, nullptr) << id;
+    return item;
+  };
+  auto select = [&](const std::vector<qint64>& ids) {
+    for (int i = 1; i <= p.KasaList->Count(); ++i) p.KasaList->Item(i)->SetSelected(false);
+    for (qint64 id : ids) row(id)->SetSelected(true);
+  };
+  // Edits: twenty entries get new amounts, one of them cancelled first.
+  for (int n = 0; n < 20; ++n) {
+    Entry& e = model[size_t(random() % model.size())];
+    if (n == 10) {
+      select({e.id});
+      boxes.Answer(vb::vbYes);
+      RunPageCommand(p, "KasaMnuCancel");
+      e.cancelled = true;
+    }
+    const qint64 grosze = 1 + qint64(random() % 250000);
+    select({e.id});
+    onDialog = [&](QDialog& dialog) {
+      auto& doc = static_cast<Kasa_Doc&>(dialog);
+      EXPECT_EQ(doc.Id(), e.id);
+      doc.TabCur[0]->setText(text(grosze));
+      doc.ButtonPobierz_Click();
+      EXPECT_EQ(doc.result(), QDialog::Accepted);
+    };
+    RunPageCommand(p, n % 2 ? "KasaMnuEdit" : "KasaItem_Edit");
+    e.grosze = grosze;
+  }
+  onDialog = nullptr;
+  // Cancels: thirty entries spread over the report.
+  for (int n = 0; n < 30; ++n) {
+    Entry& e = model[size_t(random() % model.size())];
+    if (e.cancelled) continue;
+    select({e.id});
+    boxes.Answer(vb::vbYes);
+    RunPageCommand(p, "KasaMnuCancel");
+    EXPECT_TRUE(KasaPage::RowCancelled(row(e.id)));
+    e.cancelled = true;
+  }
+  // One delete of forty entries, cancelled ones among them.
+  {
+    std::vector<qint64> ids;
+    std::set<size_t> picked;
+    while (picked.size() < 40) picked.insert(size_t(random() % model.size()));
+    for (size_t i : picked) ids.push_back(model[i].id);
+    select(ids);
+    boxes.Answer(vb::vbYes);
+    RunPageCommand(p, "KasaMnuDel");
+    for (auto it = picked.rbegin(); it != picked.rend(); ++it) model.erase(model.begin() + qsizetype(*it));
+  }
+  ASSERT_EQ(p.KasaList->Count(), qsizetype(model.size()));
+  // The opening balance, once, through the report editor.
+  opening = 25075;
+  onDialog = [](QDialog& dialog) {
+    auto& editor = static_cast<Kasa_raport&>(dialog);
+    editor.poleWaluta->setText("250,75");
+    editor.ButtonPobierz_Click();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+  };
+  RunPageCommand(p, "KasaRaportMnuEdit");
+  onDialog = nullptr;
+
+  // The independent sums.
+  std::vector<qint64> expected;
+  qint64 balance = opening, in = 0, out = 0;
+  for (const Entry& e : model) {
+    if (!e.cancelled) {
+      balance += kasa::Znak(e.kind) * e.grosze;
+      (kasa::Znak(e.kind) > 0 ? in : out) += e.grosze;
+    }
+    expected.push_back(balance);
+  }
+  EXPECT_EQ(balance, opening + in - out);
+  db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
+      "SELECT id, saldo, cancel FROM kasa_item WHERE id_raport = ? ORDER BY id", {report});
+  int mismatches = 0;
+  for (size_t i = 0; i < model.size(); ++i, rs->MoveNext()) {
+    ASSERT_FALSE(rs->Eof());
+    ASSERT_EQ(rs->Field("id").toLongLong(), model[i].id);
+    EXPECT_EQ(rs->Field("cancel").toBool(), model[i].cancelled);
+    if (std::llround(rs->Field("saldo").toDouble() * 100) != expected[i] && ++mismatches < 5)
+      ADD_FAILURE() << "entry " << model[i].id << " saldo " << rs->Field("saldo").toDouble();
+    if (ListSaldo(int(i) + 1) != text(expected[i]) && ++mismatches < 5)
+      ADD_FAILURE() << "list row " << i + 1 << " shows " << ListSaldo(int(i) + 1).toStdString();
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_TRUE(rs->Eof());
+  rs.reset();
+  EXPECT_EQ(
+      std::llround(
+          CurrentDatabase->Scalar("SELECT stan_end FROM kasa_raport WHERE id = ?", {report}).toDouble() *
+          100),
+      balance);
+  EXPECT_TRUE(Caption().endsWith("(" + text(opening) + ") do (" + text(balance) + ")"))
+      << Caption().toStdString();
+
+  // The printout: the report line, every "Saldo" cell and the totals row.
+  reporttest::UsePdfPrinter(300);
+  CurrentDatabase->Execute("UPDATE szablony_drukow SET magazyn = 'Domyslny.zvs'");
+  std::unique_ptr<VBReport> printout = DrukujRaportKasowy(report, QString(), {}, false);
+  ASSERT_TRUE(printout) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(printout->Sections(1)->TextBoxs(1)->Text,
+            "Raport numer 1 od 01.03.2010 (" + text(opening) + ")  do  (" + text(balance) + ")\r\n");
+  VBReportTable* table = printout->Tables(0);
+  ASSERT_EQ(table->GetRowsCount(), qsizetype(model.size()) + 1);
+  for (size_t i = 0; i < model.size(); ++i)
+    if (table->CellText(int(i), 7) != text(expected[i]) && ++mismatches < 5)
+      ADD_FAILURE() << "printed row " << i + 1 << ": " << table->CellText(int(i), 7).toStdString();
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(table->CellText(int(model.size()), 5), text(in));
+  EXPECT_EQ(table->CellText(int(model.size()), 6), text(out));
+  reporttest::ResetPrinterState();
 }
 
 }  // namespace

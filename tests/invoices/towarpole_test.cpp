@@ -606,4 +606,28 @@ TEST_F(LineDialogTest, GoodsPicker) {
   EXPECT_EQ(dlg->poletxt[0]->text(), QStringLiteral("Usługa"));
 }
 
+// A handler of the line dialog whose database work fails (here the goods
+// picker reading a table the file does not have) ends in the Polish box; the
+// click goes no further and the dialog keeps its line.
+TEST_F(LineDialogTest, AFailingHandlerEndsInTheBox) {
+  TowarMiniShowHook = [](const TowarMiniRequest&) {
+    CurrentDatabase->Execute(QStringLiteral("SELECT * FROM towar_brak"));
+    return QStringLiteral("1");
+  };
+  clsTowarPole line = EditorLine();
+  auto dlg = line.PrepareDialog();
+  vb::MsgBoxCapture box;
+  emit dlg->ButtonSelect->Click();
+  ASSERT_EQ(box.Calls().size(), 1);
+  EXPECT_TRUE(box.LastPrompt().startsWith(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: ")))
+      << box.LastPrompt().toStdString();
+  EXPECT_TRUE(box.LastPrompt().contains(QStringLiteral("towar_brak")));
+  EXPECT_EQ(box.Calls()[0].buttons, vb::vbCritical);
+  EXPECT_EQ(dlg->poletxt[0]->text(), QStringLiteral("Usługa"));
+  EXPECT_EQ(dlg->result(), 0);
+  // The same dialog goes on working: the save still writes the line back.
+  emit dlg->ButtonSave->Click();
+  EXPECT_TRUE(line.Changed);
+}
+
 }  // namespace

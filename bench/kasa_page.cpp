@@ -1,0 +1,175 @@
+// The cash page of the loaded main window (offscreen) on a report of 100,000
+// entries shown in its list: a new document saved through the editor (the
+// entry, the closing balance, the new row and the caption), and the first
+// live entry cancelled and the first entry deleted through the page's
+// commands, the cancel moving the "saldo" text of every later row.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "controls/menulist2.h"
+#include "database/companydb.h"
+#include "database/login.h"
+#include "documents/kasa_data.h"
+#include "documents/kasa_doc.h"
+#include "documents/kasa_install.h"
+#include "documents/kasa_page.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panel.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/process.h"
+#include "shared/listview.h"
+#include "shared/state.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kKasaSection = 8;
+qint64 g_report = 0;
+std::unique_ptr<Panel> g_panel;
+
+QString TempFolder() {
+  static QTemporaryDir dir;
+  return dir.path();
+}
+
+// A firm with one desk and its current report of kRows entries dated this
+// year, logged into, with the main window on its cash page.
+Panel& CashPage() {
+  if (g_panel) return *g_panel;
+  // Whatever the loading says goes to the log, never to a window nobody answers.
+  static vb::MsgBoxCapture quiet;
+  const QString path = TempFolder() + "/BazaDanych.zvd";
+  if (!CreateCompanyDatabase(path)) std::abort();
+  {
+    auto db = db::Database::Open(path, DatabasePassword());
+    WriteCompanySeedRows(*db, QStringLiteral("Firma"));
+    db->Execute("INSERT INTO kasa (nazwa, date_start, selected) VALUES ('Kasa', ?, -1)",
+                {QDateTime(QDate(2024, 1, 1), QTime(0, 0))});
+    const qint64 desk = db->LastInsertId();
+    const int year = QDate::currentDate().year();
+    kasa::RaportInput in{"R1", "1", 1000, QDate(year, 1, 1), std::nullopt};
+    g_report = kasa::ZapiszRaport(*db, -1, desk, in, QDate(year, 1, 1));
+    db->Execute("UPDATE kasa_raport SET selected = -1 WHERE id = ?", {g_report});
+    db::Transaction tx(*db);
+    double saldo = 1000;
+    for (int i = 1; i <= kRows; ++i) {
+      const int kind = i % 4;
+      const double razem = (i % 997) * 0.37 + 1;
+      saldo += kasa::KwotaZeZnakiem(kind, razem);
+      db->Execute(
+          "INSERT INTO kasa_item (id_raport, kind, numer, pozycja_nr, pozycja_raport, data, k_id, k_nazwa, "
+          "razem, item_0, item_0_val, saldo) VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?, 'Zapłata za fakturę', ?, ?)",
+          {g_report, kind, QStringLiteral("KP/%1/%2").arg(i).arg(year), i,
+           QDateTime(QDate(year, 1, 1).addDays(i % 300), QTime(10, 0)), i % 50,
+           QStringLiteral("Kontrahent Żółć nr %1").arg(i % 50), razem, razem, saldo});
+    }
+    db->Execute("UPDATE kasa_raport SET last_pozycja = ? WHERE id = ?", {kRows, g_report});
+    kasa::UpdateKasaSaldo(*db, g_report);
+    tx.Commit();
+    db->Close();
+  }
+  QString error;
+  if (!LoginOpenDatabase(path, &error)) std::abort();
+  PageHooks = PanelPageHooks{};
+  InstallKasa();
+  Panel::FreeStartFlag = false;
+  g_panel = std::make_unique<Panel>();
+  g_panel->Form_Load();
+  g_panel->resize(1100, 760);
+  g_panel->show();
+  g_panel->MenuList->Item(kKasaSection)->SetSelected(true);
+  g_panel->ShowSection(kKasaSection);
+  QCoreApplication::processEvents();
+  for (const vb::MsgBoxCall& call : quiet.Calls()) qWarning("%s", qPrintable(call.prompt));
+  if (g_panel->KasaList->Count() < kRows) std::abort();
+  return *g_panel;
+}
+
+void SelectOnly(ListView& list, int row) {
+  for (int i = 1; i <= list.Count(); ++i)
+    if (list.Item(i)->Selected()) list.Item(i)->SetSelected(false);
+  list.Item(row)->SetSelected(true);
+}
+
+void BM_PageSaveNew(benchmark::State& state) {
+  Panel& p = CashPage();
+  Kasa_Doc doc(&KasaPage::Of(p), &p);
+  for (auto _ : state) {
+    doc.setResult(QDialog::Rejected);
+    doc.PrepareNew(g_report, kasa::KP, QStringLiteral("Zapłata"), 0);
+    doc.Combo1->setCurrentText(QStringLiteral("Kasjer"));
+    doc.KontrahentInfo().Nazwa = QStringLiteral("Firma");
+    doc.TabCur[0]->setText(QStringLiteral("12,50"));
+    doc.ButtonPobierz_Click();
+    if (doc.result() != QDialog::Accepted) {
+      state.SkipWithError("not saved");
+      break;
+    }
+    state.PauseTiming();
+    kasa::UsunWpisyKasowe(*CurrentDatabase, {doc.Id()});
+    p.KasaList->Remove(p.KasaList->Count());
+    state.ResumeTiming();
+  }
+}
+
+void BM_PageCancelFirst(benchmark::State& state) {
+  Panel& p = CashPage();
+  vb::MsgBoxCapture boxes;
+  int row = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    while (KasaPage::RowCancelled(p.KasaList->Item(row))) ++row;
+    SelectOnly(*p.KasaList, row);
+    boxes.Answer(vb::vbYes);
+    state.ResumeTiming();
+    RunPageCommand(p, QStringLiteral("KasaMnuCancel"));
+    if (!KasaPage::RowCancelled(p.KasaList->Item(row))) {
+      state.SkipWithError("not cancelled");
+      break;
+    }
+  }
+}
+
+void BM_PageDeleteFirst(benchmark::State& state) {
+  Panel& p = CashPage();
+  vb::MsgBoxCapture boxes;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int before = p.KasaList->Count();
+    SelectOnly(*p.KasaList, 1);
+    boxes.Answer(vb::vbYes);
+    state.ResumeTiming();
+    RunPageCommand(p, QStringLiteral("KasaMnuDel"));
+    if (p.KasaList->Count() != before - 1) {
+      state.SkipWithError("not deleted");
+      break;
+    }
+  }
+}
+
+BENCHMARK(BM_PageSaveNew)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PageCancelFirst)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PageDeleteFirst)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  platform::InitProcess();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_panel.reset();
+  CloseRecordset();
+  CloseDatabase();
+  return 0;
+}
