@@ -1,6 +1,7 @@
 #include "documents/magazyn_docs.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>

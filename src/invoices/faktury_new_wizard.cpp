@@ -109,10 +109,6 @@ void ShowNumberedError(int number, const QString& description) {
 
 void Warn(const QString& text) { vb::MsgBox(text, vb::vbExclamation); }
 
-// The payment-term dialog on the due date: the days from the sale date to
-// the due date, "Ustaw" moving the due date. Not there yet: nothing opens.
-void ShowFakturyTermin(Faktury_new_wizard&) {}
-
 }  // namespace
 
 // ---- Construction and the load step -------------------------------------------
@@ -122,10 +118,19 @@ Faktury_new_wizard::Faktury_new_wizard(int rodzaj, bool proforma, QWidget* paren
   ShowLine = [](clsTowarPole& line) { line.Show(); };
   ShowKontrahent = [](clsKonData& k) { k.Show(); };
   BuildWindow();
+  RegisterTerminTarget(QStringLiteral("Faktury_new_wizard"), this);
   Form_Load();
 }
 
-Faktury_new_wizard::~Faktury_new_wizard() = default;
+Faktury_new_wizard::~Faktury_new_wizard() {
+  UnregisterTerminTarget(QStringLiteral("Faktury_new_wizard"), this);
+}
+
+QDate Faktury_new_wizard::TerminOd() const { return poleData[0] ? poleData[0]->date() : QDate(); }
+QDate Faktury_new_wizard::TerminZaplaty() const { return poleData[1] ? poleData[1]->date() : QDate(); }
+void Faktury_new_wizard::SetTerminZaplaty(const QDate& date) {
+  if (poleData[1]) poleData[1]->setDate(date);
+}
 
 void Faktury_new_wizard::BuildWindow() {
   setObjectName(QStringLiteral("Faktury_new_wizard"));
@@ -640,7 +645,7 @@ void Faktury_new_wizard::poleWaluta_LostFocus() {
 }
 
 void Faktury_new_wizard::poleData_DblClick(int index) {
-  if (index == 1) ShowFakturyTermin(*this);
+  if (index == 1) ShowFakturyTermin(*this, this);
 }
 
 void Faktury_new_wizard::Check1_Click() {

@@ -16,6 +16,7 @@
 
 #include "invoices/currency_target.h"
 #include "invoices/faktury_new_data.h"
+#include "invoices/faktury_termin.h"
 #include "registers/kondata.h"
 
 class BlueCommand;
@@ -33,12 +34,17 @@ class cSumator;
 class clsTowarPole;
 struct MagazynNewDocRequest;
 
-class Faktury_new_wizard : public QDialog, public CurrencyTarget {
+class Faktury_new_wizard : public QDialog, public CurrencyTarget, public TerminTarget {
  public:
   // rodzaj 0 sale (and pro-forma), 1 purchase. The load step runs here, so
   // the kind is given first.
   Faktury_new_wizard(int rodzaj, bool proforma, QWidget* parent = nullptr);
   ~Faktury_new_wizard() override;
+
+  // The payment-term dialog counts from the sale date.
+  QDate TerminOd() const override;
+  QDate TerminZaplaty() const override;
+  void SetTerminZaplaty(const QDate& date) override;
 
   // ---- Public members ----
   bool IsItProforma = false;

@@ -3,6 +3,7 @@
 // finish with its printout, warehouse document and new contractor.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "../database/newcompany.h"
 #include "controls/bluecommand.h"
@@ -19,6 +21,7 @@
 #include "invoices/faktury_new_wizard.h"
 #include "invoices/faktury_newfromid.h"
 #include "invoices/faktury_rodzaj.h"
+#include "invoices/faktury_termin.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
 #include "platform/msgbox.h"
@@ -352,6 +355,28 @@ TEST_F(FakturyNewWizard, PaidBoxAndPaymentMethod) {
     EXPECT_FALSE(w->IsTermin->isChecked()) << gotowka;
     EXPECT_FALSE(w->poleData[1]->isEnabled());
   }
+}
+
+// The due date's double click opens the payment-term dialog counting from the
+// sale date, and "Ustaw" moves the wizard's due date.
+TEST_F(FakturyNewWizard, DueDateDoubleClickCountsFromTheSaleDate) {
+  auto w = Sale();
+  w->poleData[0]->setDate(QDate(2024, 3, 2));
+  w->IsTermin->setChecked(true);
+  w->poleData[1]->setDate(QDate(2024, 3, 15));
+  QStringList seen;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<Faktury_termin*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen << d->poletxt[0]->text() << d->poletxt[1]->text();
+    d->poletxt[0]->setText(QStringLiteral("30"));
+    d->ButtonSave_Click();
+  });
+  w->poleData_DblClick(0);
+  EXPECT_TRUE(seen.isEmpty());
+  w->poleData_DblClick(1);
+  EXPECT_EQ(seen, (QStringList{"13", "2024-03-02"}));
+  EXPECT_EQ(w->poleData[1]->date(), QDate(2024, 4, 1));
 }
 
 TEST_F(FakturyNewWizard, NumbersFollowThePatternAndTheCalendar) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTextBrowser>
 #include <QTreeWidget>
 

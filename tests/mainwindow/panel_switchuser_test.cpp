@@ -1,6 +1,7 @@
 // "Przełącz użytkownika" through the program's own wiring: the login window
 // opens the main window, the main window's menu closes it and shows the
 // login window again, ten times over, and the program never ends on the way.
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>

@@ -1,6 +1,7 @@
 // The one wiring point: InstallModules sets the hooks between the
 // subsystems, commands are registered only under names the main window
 // knows, and the commands still without a handler are listed.
+#include <QRadioButton>
 #include <iostream>
 
 #include "app/modules.h"
