@@ -1,5 +1,6 @@
 #include "invoices/faktury_newfromid.h"
 
+#include "documents/magazyn_docs_data.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/kursy_data.h"
 #include "mainwindow/panel.h"
@@ -97,4 +98,30 @@ void Faktury_NewFromId(Panel& panel, qint64 id) {
     return;
   }
   if (p) OpenFakturyNewWizard(*p, &panel);
+}
+
+FakturaNewPrefill PrefillZDokumentow(const magazyn::FakturaWizardData& data, const QString& amountFormat) {
+  FakturaNewPrefill p;
+  p.Rodzaj = data.Rodzaj;
+  p.DataSprzedazy = p.TerminZaplaty = p.DataZaplaty = p.DataWystawienia = data.dzis;
+  p.OnlyMonthSprzedaz = data.OnlyMonth0;
+  p.OnlyMonthTermin = data.OnlyMonth1;
+  p.IsTermin = data.IsTermin;
+  p.Check2 = data.Check2;
+  p.Check3 = data.Check3;
+  fakturynew::Kontrahent k;
+  k.Id = data.kontrahentId;
+  k.Kod = data.kod;
+  k.NIP = data.nip;
+  k.Nazwa = data.nazwa;
+  k.Ulica = data.ulica;
+  k.Miejscowosc = data.miejscowosc;
+  k.Osoba = data.osoba;
+  p.Kontrahent = k;
+  p.Uwagi = data.uwagi;
+  const QStringList ids = data.ListaNew();
+  const QStringList prices = data.FakturaNew();
+  for (int i = 0; i < data.linie.size(); ++i)
+    p.Lista.append({data.Row(i, amountFormat), ids.at(i), prices.at(i)});
+  return p;
 }

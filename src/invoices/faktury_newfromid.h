@@ -10,6 +10,9 @@
 #include "platform/db.h"
 
 class Panel;
+namespace magazyn {
+struct FakturaWizardData;
+}
 
 // The prefill of the copy of invoice `id`; nothing when there is no such
 // invoice. `kursy` is the loaded rate list ("code ...;rate" entries) and
@@ -20,3 +23,9 @@ std::optional<FakturaNewPrefill> PrefillZFaktury(db::Database& db, qint64 id, co
 // PageHooks.Faktury_NewFromId: opens the wizard on the copy of the invoice;
 // an unknown id opens nothing.
 void Faktury_NewFromId(Panel& panel, qint64 id);
+
+// The prefill of an invoice from warehouse documents (a WZ gives a sale, a PZ
+// a purchase): today's dates, the lead document's contractor and notes, the
+// merged lines, and neither a stock move nor a warehouse printout, since the
+// documents moved the stock already.
+FakturaNewPrefill PrefillZDokumentow(const magazyn::FakturaWizardData& data, const QString& amountFormat);

@@ -11,11 +11,13 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTimer>
 
 #include "../database/newcompany.h"
 #include "controls/bluecommand.h"
+#include "documents/magazyn_docs_data.h"
 #include "documents/magazyn_open.h"
 #include "invoices/faktury_new_open.h"
 #include "invoices/faktury_new_wizard.h"
@@ -26,6 +28,7 @@
 #include "invoices/towarpole.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "registers/kondata.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/numbering.h"
 #include "shared/startup.h"
@@ -355,6 +358,51 @@ TEST_F(FakturyNewWizard, PaidBoxAndPaymentMethod) {
     EXPECT_FALSE(w->IsTermin->isChecked()) << gotowka;
     EXPECT_FALSE(w->poleData[1]->isEnabled());
   }
+}
+
+// Warehouse documents hand the wizard their contractor, notes and merged
+// lines; the wizard neither moves stock again nor prints a warehouse document.
+TEST_F(FakturyNewWizard, FromWarehouseDocuments) {
+  magazyn::FakturaWizardData data;
+  data.Rodzaj = 0;
+  data.dzis = QDate(2024, 5, 6);
+  data.kontrahentId = QStringLiteral("-1");
+  data.nazwa = QStringLiteral("Odbiorca");
+  data.miejscowosc = QStringLiteral("Gdańsk");
+  data.uwagi = QStringLiteral("Z WZ");
+  magazyn::FakturaLinia a;
+  a.towarId = QStringLiteral("7");
+  a.nazwa = QStringLiteral("A");
+  a.ilosc = 3;
+  a.vat = a.r = QStringLiteral("23");
+  a.brutto = 12.345;
+  a.netto = a.brutto - a.brutto * 23 / 123;
+  magazyn::FakturaLinia b;
+  b.nazwa = QStringLiteral("B");
+  b.ilosc = 1;
+  b.vat = QStringLiteral("zw.");
+  b.r = QStringLiteral("0");
+  b.brutto = b.netto = 10;
+  data.linie = {a, b};
+  const FakturaNewPrefill p = PrefillZDokumentow(data, AmountFormat);
+  auto w = PrepareFakturyNewWizard(p, nullptr);
+  EXPECT_EQ(w->Rodzaj, 0);
+  EXPECT_FALSE(w->poleNumer->text().isEmpty());
+  EXPECT_FALSE(w->Check2->isChecked());
+  EXPECT_FALSE(w->Check3->isChecked());
+  EXPECT_EQ(w->poleData[0]->date(), QDate(2024, 5, 6));
+  EXPECT_EQ(w->KontrahentInfo().Nazwa, QStringLiteral("Odbiorca"));
+  EXPECT_EQ(w->poleUwagi[0]->toPlainText(), QStringLiteral("Z WZ"));
+  ASSERT_EQ(w->Lista->rowCount(), 2);
+  EXPECT_EQ(w->Lista->item(0, 7)->text(), QStringLiteral("12,35"));
+  EXPECT_EQ(w->FakturaValues(), (QStringList{"12,345", "10"}));
+  EXPECT_EQ(w->ListaValues(), (QStringList{"7", ""}));
+
+  // A PZ gives a purchase invoice, which gets no number here.
+  data.Rodzaj = 1;
+  auto z = PrepareFakturyNewWizard(PrefillZDokumentow(data, AmountFormat), nullptr);
+  EXPECT_EQ(z->Rodzaj, 1);
+  EXPECT_TRUE(z->poleNumer->text().isEmpty());
 }
 
 // The due date's double click opens the payment-term dialog counting from the
