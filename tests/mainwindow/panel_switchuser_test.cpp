@@ -52,6 +52,13 @@ TEST_F(SwitchUserTest, TheLoginWindowComesBackEachTime) {
   int lastWindowClosed = 0;
   QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [&] { ++lastWindowClosed; });
   vb::MsgBoxCapture boxes;
+  // The rate check runs a second after the main window opens; a slow round (a
+  // sanitizer build) would meet its advice on a firm without rates.
+  struct KeepLoadKursy {
+    std::function<void()> saved = PageHooks.LoadKursy;
+    ~KeepLoadKursy() { PageHooks.LoadKursy = saved; }
+  } keep;
+  PageHooks.LoadKursy = nullptr;
 
   ShowLoginWindow();
   for (int round = 1; round <= 10; ++round) {
