@@ -21,6 +21,7 @@
 #include "platform/vb.h"
 #include "reports/printwindow.h"
 #include "reports/vbreport.h"
+#include "shared/eventhook.h"
 #include "shared/flatlook.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
@@ -49,21 +50,6 @@ class MagazynNewDocForm : public QDialog {
 
  private:
   MagazynNewDoc& owner_;
-};
-
-// Focus in and out of the number box.
-class FocusFilter : public QObject {
- public:
-  FocusFilter(QObject* parent, std::function<void()> in, std::function<void()> out)
-      : QObject(parent), in_(std::move(in)), out_(std::move(out)) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn) in_();
-    if (event->type() == QEvent::FocusOut) out_();
-    return false;
-  }
-
- private:
-  std::function<void()> in_, out_;
 };
 
 QRect TabRect(int left, int top, int width, int height) {
@@ -145,8 +131,8 @@ void MagazynNewDoc::BuildWindow() {
   poletxt[0]->setReadOnly(true);
   poletxt[1]->setGeometry(TabRect(2520, 960, 2415, 315));
   poletxt[2]->setGeometry(TabRect(2520, 1680, 2160, 315));
-  poletxt[1]->installEventFilter(new FocusFilter(
-      poletxt[1], [this] { poletxt1_GotFocus(); }, [this] { poletxt1_LostFocus(); }));
+  OnFocus(
+      poletxt[1], [this] { poletxt1_GotFocus(); }, [this] { poletxt1_LostFocus(); });
 
   poleData = new QDateTimeEdit(ogolne);
   poleData->setObjectName(QStringLiteral("poleData"));

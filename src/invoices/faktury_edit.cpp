@@ -23,6 +23,7 @@
 #include "platform/vb.h"
 #include "registers/kondata.h"
 #include "reports/printwindow.h"
+#include "shared/eventhook.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
@@ -45,44 +46,6 @@ class FakturyEditForm : public QDialog {
  private:
   Faktury_edit& owner_;
 };
-
-class FocusFilter : public QObject {
- public:
-  FocusFilter(QObject* parent, std::function<void()> in, std::function<void()> out)
-      : QObject(parent), in_(std::move(in)), out_(std::move(out)) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn && in_) in_();
-    if (event->type() == QEvent::FocusOut && out_) out_();
-    return false;
-  }
-
- private:
-  std::function<void()> in_, out_;
-};
-
-void OnFocus(QWidget* w, std::function<void()> in, std::function<void()> out = {}) {
-  w->installEventFilter(new FocusFilter(w, std::move(in), std::move(out)));
-}
-
-class DoubleClickFilter : public QObject {
- public:
-  DoubleClickFilter(QObject* parent, std::function<void()> action)
-      : QObject(parent), action_(std::move(action)) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonDblClick && action_) action_();
-    return false;
-  }
-
- private:
-  std::function<void()> action_;
-};
-
-// A date picker's double click reaches its text field, so both are watched.
-void OnDoubleClick(QWidget* w, const std::function<void()>& action) {
-  w->installEventFilter(new DoubleClickFilter(w, action));
-  for (QWidget* child : w->findChildren<QWidget*>())
-    child->installEventFilter(new DoubleClickFilter(child, action));
-}
 
 QDateEdit* DatePicker(QWidget* parent, const QRect& place) {
   auto* d = new QDateEdit(parent);

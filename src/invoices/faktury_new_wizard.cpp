@@ -31,6 +31,7 @@
 #include "reports/invoices/fakturaprint.h"
 #include "reports/printwindow.h"
 #include "scheduler/graphicalcalendar.h"
+#include "shared/eventhook.h"
 #include "shared/files.h"
 #include "shared/numbering.h"
 #include "shared/startup.h"
@@ -47,19 +48,6 @@ const int kWidths[ColumnCount] = {3100, 1200, 700, 900, 600, 1200, 800, 1200, 50
 const char* const kHeaders[ColumnCount] = {
     "Nazwa towaru / usługi", "Indeks", "Jm.", "PKWiU", "Ilość", "Cena netto", "VAT", "Cena brutto", "Upust"};
 const char* const kKroki[4] = {"Dane kontrahenta", "Towar i usługi", "Numer faktury", "Zakończenie"};
-
-class EventHook : public QObject {
- public:
-  EventHook(QObject* parent, std::function<bool(QEvent*)> f) : QObject(parent), f_(std::move(f)) {}
-  bool eventFilter(QObject*, QEvent* event) override { return f_(event); }
-
- private:
-  std::function<bool(QEvent*)> f_;
-};
-
-void OnEvent(QObject* w, std::function<bool(QEvent*)> f) {
-  w->installEventFilter(new EventHook(w, std::move(f)));
-}
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place) {
   auto* l = new QLabel(text, parent);
