@@ -2,6 +2,7 @@
 // date (as IsNumeric, CDbl, Val, CDate do) and formatted with a pattern that
 // comes from the same input, as stored list formulas and templates do.
 #include <QDateTime>
+#include <cmath>
 #include <stdexcept>
 
 #include "fuzzsupport.h"
@@ -35,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vb::CDate(QVariant(number));
   try {
     vb::DateDiff(pattern, date, vb::CDate(QVariant(number)));
-    vb::DateAdd(pattern, qint64(number), date);
+    // The step count as a caller would pass it: a whole number in range.
+    const qint64 steps = std::isfinite(number) && std::fabs(number) < 9.0e18 ? qint64(number) : 0;
+    vb::DateAdd(pattern, steps, date);
   } catch (const std::invalid_argument&) {
   } catch (const std::overflow_error&) {
   }
