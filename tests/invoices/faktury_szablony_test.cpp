@@ -17,8 +17,10 @@
 #include "invoices/faktury_szablon_nazwa.h"
 #include "invoices/faktury_szablony.h"
 #include "invoices/kursy_data.h"
+#include "mainwindow/pagehooks.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "registers/kontrahenci_page.h"
 #include "shared/listview.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -264,6 +266,36 @@ TEST_F(SerialWindow, AFailedRunStoresNothingAndStaysOpen) {
   });
   EXPECT_EQ(Count(QStringLiteral("faktury"), QStringLiteral("szablon = False")), 0);
   EXPECT_EQ(D().Scalar(QStringLiteral("SELECT numer FROM faktury_opcje")).toLongLong(), 9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SerialWindow, IssueDateRebuildsTheNumberAndTheDueDateOpensTheTermDialog) {
+  RunSerial([&](Faktury_serial& s) {
+    s.poleData[0]->setDate(QDate(2024, 3, 5));
+    EXPECT_EQ(s.poleNumer->text(), QStringLiteral("10/03/24"));
+    s.poleData[2]->setDate(QDate(2024, 3, 19));
+    const TerminTarget* seen = nullptr;
+    Faktury_serial::ShowTerminHook = [&](const TerminTarget& t, QWidget*) { seen = &t; };
+    s.poleData2_DblClick();
+    Faktury_serial::ShowTerminHook = nullptr;
+    ASSERT_EQ(seen, static_cast<const TerminTarget*>(&s));
+    EXPECT_EQ(seen->TerminOd(), QDate(2024, 3, 5));
+    EXPECT_EQ(LoadedTerminTarget(), static_cast<TerminTarget*>(&s));  // "Ustaw" writes back here
+  });
+}
+
+TEST_F(SzablonyWindow, InstallRegistersTheOpeners) {
+  const auto commands = PageHooks.Commands;
+  const auto serial = SerialKontrahenciHook;
+  InstallFakturySzablony();
+  EXPECT_TRUE(PageHooks.Commands.contains(QStringLiteral("Faktury_szablony")));
+  EXPECT_TRUE(PageHooks.Commands.contains(QStringLiteral("FakturyMnuSzablon")));
+  EXPECT_TRUE(bool(SerialKontrahenciHook));
+  PageHooks.Commands = commands;
+  SerialKontrahenciHook = serial;
 }
 
 }  // namespace
