@@ -8,6 +8,7 @@
 #include "invoices/faktury_wplaty.h"
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_rodzaj.h"
+#include "invoices/faktury_szablony.h"
 #include "mainwindow/panel.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/towar_install.h"
@@ -43,4 +44,5 @@ void InstallModules() {
   InstallFakturyWplaty();
   InstallFakturyPage();
   InstallFakturyNew();
+  InstallFakturySzablony();
 }

@@ -1,0 +1,81 @@
+#pragma once
+// "Szablony faktur VAT": the invoice templates. New, edit in the invoice
+// editor, rename in place, delete; "Wybierz" starts a new invoice in the
+// wizard from the chosen template, or, with contractors handed over, the
+// serial run of one invoice per contractor.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class BlueCommand;
+class Faktury_serial;
+class ImageList;
+class ListItem;
+class ListView;
+class QLineEdit;
+class QTabWidget;
+class ToolBarN;
+class cFlatHeader;
+class Panel;
+
+class Faktury_szablony : public QDialog {
+ public:
+  // The toolbar takes the main window's button pictures and the list its
+  // small icons, when given.
+  explicit Faktury_szablony(const ImageList* imgListButtons = nullptr, const ImageList* imageList1 = nullptr,
+                            QWidget* parent = nullptr);
+  ~Faktury_szablony() override;
+
+  // Contractor ids (text); with at least one, "Wybierz" works in serial mode.
+  QStringList Serial_Kontrahenci;
+
+  void Form_Load();
+  void Form_Unload();
+  void FillList();
+  void SetButtonsEnabled();
+
+  // ---- Events ----
+  void Toolbar_main_ButtonClick(const QString& key);
+  void NewSzablon();
+  void EditSzablon();
+  void DeleteSzablony();
+  // The name typed in place for the current row; false when refused (empty).
+  bool List_AfterLabelEdit(const QString& nazwa);
+  void List_StartLabelEdit();
+  void ButtonOK_Click();
+  void ButtonClose_Click();
+
+  // How the editor opens a template (unset: OpenFakturyEdit) and how the
+  // serial window is shown (unset: exec()); tests answer them in place.
+  static inline std::function<void(qint64)> EditHook;
+  static inline std::function<int(Faktury_serial&)> ShowSerialHook;
+
+  // ---- Controls ----
+  ToolBarN* Toolbar_main = nullptr;
+  QTabWidget* SSTab1 = nullptr;
+  ListView* List = nullptr;
+  BlueCommand* ButtonOK = nullptr;     // "Wybierz"
+  BlueCommand* ButtonClose = nullptr;  // "Zamknij"
+  QLineEdit* LabelEdit = nullptr;      // the in-place name box
+
+ protected:
+  void done(int result) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  ListItem* CurrentRow() const;
+  void EndLabelEdit(bool accept);
+  void SelectOnly(ListItem* row);
+  const ImageList* imageList1_ = nullptr;
+  std::unique_ptr<cFlatHeader> header_;
+  bool unloaded_ = false;
+};
+
+// PageHooks.Commands["Faktury_szablony"] (plain mode) and the contractors'
+// "Seryjna faktura..." (serial mode with the chosen ids).
+void ShowFakturySzablony(Panel* panel, const QStringList& kontrahenci);
+// Registers the templates window's commands and hooks.
+void InstallFakturySzablony();

@@ -1,0 +1,225 @@
+#include "invoices/faktury_szablony_data.h"
+
+#include "invoices/faktury_new_data.h"
+#include "invoices/faktury_newfromid.h"
+#include "invoices/faktury_sumy.h"
+#include "platform/vb.h"
+#include "shared/numbering.h"
+#include "shared/state.h"
+#include "shared/words.h"
+
+namespace szablony {
+
+namespace {
+
+[[noreturn]] void NoRecord() {
+  throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
+}
+
+bool Exists(db::Database& db, qint64 id) {
+  return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury WHERE id = ? AND szablon = True"), {id})
+             .toLongLong() > 0;
+}
+
+}  // namespace
+
+QVector<Szablon> LoadSzablony(db::Database& db) {
+  QVector<Szablon> out;
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral(
+      "SELECT id, szablon_nazwa, rodzaj FROM faktury WHERE szablon = True ORDER BY szablon_nazwa"));
+  for (; !rs->Eof(); rs->MoveNext())
+    out.push_back({rs->Field(0).toLongLong(), NzStr(rs->Field(1)), rs->Field(2).toInt()});
+  CloseRecordset(rs);
+  return out;
+}
+
+QString RodzajText(int rodzaj) { return rodzaj == 0 ? QStringLiteral("sprzedaż") : QStringLiteral("zakup"); }
+
+Para ParsePara(const QString& first, const QString& second, Para defaults) {
+  auto one = [](const QString& text, int fallback) {
+    bool ok = false;
+    const double v = vb::CDbl(text, &ok);
+    return ok && vb::IsNumeric(text) ? static_cast<int>(v) : fallback;
+  };
+  return {one(first, defaults.a), one(second, defaults.b)};
+}
+
+qint64 NowySzablon(db::Database& db) {
+  db::Transaction tx(db);
+  QString bank, numer, bic;
+  db::RecordsetPtr konto =
+      db.OpenRecordset(QStringLiteral("SELECT bank, numer, bic FROM firma_konta ORDER BY rowid LIMIT 1"));
+  if (!konto->Eof()) {
+    bank = NzStr(konto->Field(0));
+    numer = NzStr(konto->Field(1));
+    bic = NzStr(konto->Field(2));
+  }
+  CloseRecordset(konto);
+  db.Execute(
+      QStringLiteral("INSERT INTO faktury (rodzaj, data_sprzedazy_mini, termin_zaplaty_mini, waluta_kurs, "
+                     "waluta, waluta_tabela, waluta_symbol, sposob, konto_nazwa, konto_numer, konto_bic, "
+                     "is_termin, szablon, szablon_nazwa) "
+                     "VALUES (0, 0, 0, 1, '', '', 'PLN', ?, ?, ?, ?, True, True, ?)"),
+      {QStringLiteral("Gotówka"), bank, numer, bic, kNowySzablon});
+  const qint64 id = db.LastInsertId();
+  tx.Commit();
+  return id;
+}
+
+bool ZmienNazwe(db::Database& db, qint64 id, const QString& nazwa) {
+  if (nazwa.isEmpty()) return false;
+  db::Transaction tx(db);
+  const int n = db.Execute(
+      QStringLiteral("UPDATE faktury SET szablon_nazwa = ? WHERE id = ? AND szablon = True"), {nazwa, id});
+  tx.Commit();
+  return n > 0;
+}
+
+QVector<qint64> UsunSzablony(db::Database& db, const QVector<qint64>& ids) {
+  QVector<qint64> gone;
+  db::Transaction tx(db);
+  for (qint64 id : ids) {
+    if (!Exists(db, id)) continue;
+    db.Execute(QStringLiteral("DELETE FROM faktury_pola WHERE kat = ?"), {id});
+    db.Execute(QStringLiteral("DELETE FROM faktury WHERE id = ?"), {id});
+    gone << id;
+  }
+  tx.Commit();
+  return gone;
+}
+
+qint64 SzablonZFaktury(db::Database& db, qint64 fakturaId, const QString& nazwa) {
+  db::Transaction tx(db);
+  static const QString kCols = QStringLiteral(
+      "rodzaj, data_sprzedazy_mini, termin_zaplaty_mini, sposob, id_kontrahent, is_termin, is_zaplacono, "
+      "konto_nazwa, konto_numer, konto_bic, nazwisko, ulica, kod, miejscowosc, nip, waluta, waluta_symbol, "
+      "waluta_kurs, waluta_tabela, osoba, osoba2, uwagi");
+  const int n = db.Execute(QStringLiteral("INSERT INTO faktury (szablon, szablon_nazwa, %1) "
+                                          "SELECT True, ?, %1 FROM faktury WHERE id = ?")
+                               .arg(kCols),
+                           {nazwa, fakturaId});
+  if (n == 0) return 0;
+  const qint64 id = db.LastInsertId();
+  db::RecordsetPtr lines = db.OpenRecordset(
+      QStringLiteral("SELECT id_towar, nazwa, indeks, jm, sww, ilosc, brutto, vat, upust FROM faktury_pola "
+                     "WHERE kat = ? ORDER BY rowid"),
+      {fakturaId});
+  for (; !lines->Eof(); lines->MoveNext()) {
+    bool ok = false;
+    const double upust = vb::CDbl(FormatNum(lines->Field(8), QStringLiteral("0.00")), &ok);
+    db.Execute(
+        QStringLiteral("INSERT INTO faktury_pola (kat, id_towar, nazwa, indeks, jm, sww, ilosc, brutto, "
+                       "vat, upust) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {id, NzStr(lines->Field(0)), lines->Field(1), lines->Field(2), lines->Field(3), lines->Field(4),
+         lines->Field(5), lines->Field(6), lines->Field(7), ok ? upust : 0.0});
+  }
+  CloseRecordset(lines);
+  tx.Commit();
+  return id;
+}
+
+std::optional<FakturaNewPrefill> PrefillZSzablonu(db::Database& db, qint64 id, const QStringList& kursy,
+                                                  const QString& tytul, const QString& amountFormat) {
+  std::optional<FakturaNewPrefill> p = PrefillZFaktury(db, id, kursy, tytul, amountFormat);
+  if (!p) return p;
+  // The foot text comes from the wizard's own load, and a purchase keeps the
+  // wizard's own month-only choice for the sale date.
+  p->AddField.reset();
+  if (p->Rodzaj != 0) p->OnlyMonthSprzedaz.reset();
+  return p;
+}
+
+SerialStart LoadSerialStart(db::Database& db, const QDate& today, const std::function<bool()>& ask) {
+  SerialStart s;
+  s.wzor = fakturynew::LoadFirma(db).wzor;
+  s.counter = fakturynew::StartCounter(db, false, today, ask);
+  return s;
+}
+
+QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
+  QVector<qint64> ids;
+  db::Transaction tx(db);
+  qint64 counter = d.counter;
+  for (const QString& kontrahent : d.kontrahenci) {
+    db::RecordsetPtr t = db.OpenRecordset(
+        QStringLiteral(
+            "SELECT data_sprzedazy_mini, termin_zaplaty_mini, sposob, is_termin, is_zaplacono, "
+            "konto_nazwa, konto_numer, konto_bic, waluta_kurs, osoba, waluta_tabela, waluta_symbol, "
+            "waluta, uwagi, wplaty FROM faktury WHERE id = ?"),
+        {d.szablon});
+    if (t->Eof()) NoRecord();
+    bool ok = false;
+    const qint64 kid = kontrahent.trimmed().toLongLong(&ok);
+    db::RecordsetPtr k = db.OpenRecordset(
+        QStringLiteral("SELECT nazwisko, ulica, kod, miejscowosc, nip FROM kontrahenci WHERE id = ?"), {kid});
+    if (!ok || k->Eof()) NoRecord();
+
+    const QString numer = numbering::GenerujNumer(d.wzor, counter, d.dataWystawienia);
+    const bool zaplacono = t->Field(4).toBool();
+    db.Execute(QStringLiteral(
+                   "INSERT INTO faktury (numer, rodzaj, data_wystawienia, data_sprzedazy, termin_zaplaty, "
+                   "data_sprzedazy_mini, termin_zaplaty_mini, sposob, is_termin, is_zaplacono, konto_nazwa, "
+                   "konto_numer, konto_bic, waluta_kurs, osoba, waluta_tabela, waluta_symbol, waluta, uwagi, "
+                   "id_kontrahent, nazwisko, ulica, kod, miejscowosc, nip, osoba2) "
+                   "VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+               {numer,
+                d.dataWystawienia,
+                d.dataSprzedazy,
+                d.terminZaplaty,
+                t->Field(0),
+                t->Field(1),
+                t->Field(2),
+                t->Field(3),
+                t->Field(4),
+                t->Field(5),
+                t->Field(6),
+                t->Field(7),
+                t->Field(8),
+                NzStr(t->Field(9)),
+                NzStr(t->Field(10)),
+                NzStr(t->Field(11)),
+                NzStr(t->Field(12)),
+                NzStr(t->Field(13)),
+                kid,
+                k->Field(0),
+                k->Field(1),
+                k->Field(2),
+                k->Field(3),
+                k->Field(4)});
+    const qint64 id = db.LastInsertId();
+    const double wplatySzablonu = t->Field(14).toDouble();
+    CloseRecordset(t);
+    CloseRecordset(k);
+
+    db.Execute(
+        QStringLiteral("INSERT INTO faktury_pola (kat, id_towar, nazwa, indeks, jm, sww, vat, ilosc, brutto, "
+                       "upust) SELECT ?, IFNULL(id_towar, ''), IFNULL(nazwa, ''), IFNULL(indeks, ''), "
+                       "IFNULL(jm, ''), IFNULL(sww, ''), IFNULL(vat, ''), ilosc, brutto, upust "
+                       "FROM faktury_pola WHERE kat = ? ORDER BY rowid"),
+        {id, d.szablon});
+
+    // The totals follow the copied lines, as every other save stores them.
+    db::RecordsetPtr sumy = DBGetSumRs(db, id);
+    const double netto = sumy->Field("wartosc_netto").toDouble();
+    const double brutto = sumy->Field("wartosc_brutto").toDouble();
+    CloseRecordset(sumy);
+    const double wplaty = zaplacono ? brutto : wplatySzablonu;
+    db.Execute(QStringLiteral("UPDATE faktury SET netto = ?, brutto = ?, wplaty = ? WHERE id = ?"),
+               {netto, brutto, wplaty, id});
+    if (wplaty > 0) {
+      AddWplata(db, id,
+                QStringLiteral("Faktura ") + numer + QStringLiteral(" z dnia ") +
+                    d.dataWystawienia.toString(QStringLiteral("dd.MM.yyyy")),
+                wplaty, d.dataWystawienia, true, QString());
+    }
+    ids << id;
+    ++counter;
+  }
+  if (!ids.isEmpty()) {
+    db.Execute(QStringLiteral("UPDATE faktury_opcje SET numer = ?, ostatnia = ?"), {counter - 1, d.today});
+  }
+  tx.Commit();
+  return ids;
+}
+
+}  // namespace szablony

@@ -1,0 +1,301 @@
+// The templates window, the name dialog of a template from an invoice and
+// the serial-invoice window on a new company file, offscreen.
+#include <gtest/gtest.h>
+
+#include <QDateTimeEdit>
+#include <QLineEdit>
+
+#include "../database/newcompany.h"
+#include "controls/bluecommand.h"
+#include "controls/tbnitems.h"
+#include "controls/toolbarn.h"
+#include "faktury_fixture.h"
+#include "invoices/faktury_edit.h"
+#include "invoices/faktury_new_open.h"
+#include "invoices/faktury_new_wizard.h"
+#include "invoices/faktury_serial.h"
+#include "invoices/faktury_szablon_nazwa.h"
+#include "invoices/faktury_szablony.h"
+#include "invoices/kursy_data.h"
+#include "mainwindow/pagehooks.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "registers/kontrahenci_page.h"
+#include "shared/listview.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+
+using fakturyfixture::Insert;
+
+namespace {
+
+class SzablonyWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CurrentDatabase = newcompany::Create(QStringLiteral("Firma Testowa"));
+    ASSERT_TRUE(CurrentDatabase);
+    AmountFormat = QStringLiteral("0.00");
+    savedText_ = InneOpcjeText;
+    InneOpcjeText = QStringLiteral("szablony_headers 7305;1065\r\nszablony_sort 0;1\r\n");
+    ResetKursy();
+  }
+  void TearDown() override {
+    InneOpcjeText = savedText_;
+    Faktury_szablony::ShowSerialHook = nullptr;
+    Faktury_szablony::EditHook = nullptr;
+    CloseRecordset();
+    CurrentDatabase.reset();
+  }
+  db::Database& D() { return *CurrentDatabase; }
+  qint64 Count(const QString& table, const QString& where = QString()) {
+    return newcompany::Count(D(), table, where);
+  }
+  qint64 Szablon(const QString& nazwa) {
+    const qint64 id = fakturyfixture::Invoice(D(), QString(), 0, false, true, -1);
+    D().Execute(QStringLiteral("UPDATE faktury SET szablon_nazwa = ? WHERE id = ?"), {nazwa, id});
+    fakturyfixture::Line(D(), id, QStringLiteral("Abonament"), QVariant(), 2, QStringLiteral("12,30"),
+                         QStringLiteral("23"));
+    return id;
+  }
+  qint64 Kontrahent(const QString& nazwa) {
+    return Insert(D(), QStringLiteral("kontrahenci"), {"nazwisko", "ulica"},
+                  {nazwa, QStringLiteral("Polna 1")});
+  }
+  static bool Enabled(Faktury_szablony& w, const char* key) {
+    return w.Toolbar_main->ListItems()->Item(QString::fromLatin1(key))->Enabled();
+  }
+  QString savedText_;
+};
+
+TEST_F(SzablonyWindow, NewRenameAndTheSeededDescendingOrder) {
+  {
+    Faktury_szablony w;
+    EXPECT_EQ(w.List->Count(), 0);
+    EXPECT_TRUE(Enabled(w, "new"));
+    EXPECT_FALSE(Enabled(w, "edit"));
+    EXPECT_FALSE(Enabled(w, "del"));
+    EXPECT_FALSE(w.ButtonOK->isEnabled());
+
+    w.Toolbar_main_ButtonClick(QStringLiteral("new"));
+    ASSERT_EQ(w.List->Count(), 1);
+    ListItem* row = w.List->Item(1);
+    EXPECT_EQ(row->Text, QStringLiteral("Nowy szablon"));
+    EXPECT_EQ(row->SubItemText(1), QStringLiteral("sprzedaż"));
+    EXPECT_TRUE(row->Selected());
+    EXPECT_FALSE(w.LabelEdit->isHidden());
+    EXPECT_TRUE(Enabled(w, "edit"));
+    EXPECT_TRUE(w.ButtonOK->isEnabled());
+
+    EXPECT_FALSE(w.List_AfterLabelEdit(QString()));
+    EXPECT_EQ(D().Scalar(QStringLiteral("SELECT szablon_nazwa FROM faktury")).toString(),
+              QStringLiteral("Nowy szablon"));
+    EXPECT_TRUE(w.List_AfterLabelEdit(QStringLiteral("Abonament")));
+    EXPECT_EQ(row->Text, QStringLiteral("Abonament"));
+    EXPECT_EQ(D().Scalar(QStringLiteral("SELECT szablon_nazwa FROM faktury")).toString(),
+              QStringLiteral("Abonament"));
+  }
+  Szablon(QStringLiteral("Serwis"));
+  Faktury_szablony w;
+  ASSERT_EQ(w.List->Count(), 2);
+  EXPECT_EQ(w.List->Item(1)->Text, QStringLiteral("Serwis"));
+  EXPECT_EQ(w.List->Item(2)->Text, QStringLiteral("Abonament"));
+  EXPECT_TRUE(w.List->Item(1)->Selected());
+}
+
+TEST_F(SzablonyWindow, DeleteAsksOnceAndOnlyYesRemoves) {
+  Szablon(QStringLiteral("A"));
+  Szablon(QStringLiteral("B"));
+  Szablon(QStringLiteral("C"));
+  for (int answer : {int(vb::vbNo), int(vb::vbCancel), int(vb::vbYes)}) {
+    Faktury_szablony w;
+    w.List->Item(1)->SetSelected(true);
+    w.List->Item(3)->SetSelected(true);
+    vb::MsgBoxCapture boxes;
+    boxes.Answer(answer);
+    w.Toolbar_main_ButtonClick(QStringLiteral("del"));
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Czy chcesz usunąc wybrane szablony faktur z listy?"));
+    const bool yes = answer == vb::vbYes;
+    EXPECT_EQ(w.List->Count(), yes ? 1 : 3);
+    EXPECT_EQ(Count(QStringLiteral("faktury")), yes ? 1 : 3);
+    EXPECT_EQ(Count(QStringLiteral("faktury_pola")), yes ? 1 : 3);
+  }
+  EXPECT_EQ(D().Scalar(QStringLiteral("SELECT szablon_nazwa FROM faktury")).toString(), QStringLiteral("B"));
+}
+
+TEST_F(SzablonyWindow, ClosingWritesTheColumnWidthsAndEditorSaveRewritesTheRow) {
+  Szablon(QStringLiteral("A"));
+  {
+    Faktury_szablony w;
+    w.List->SetColumnWidth(1, 5010);
+    ASSERT_TRUE(bool(Faktury_edit::Faktury_szablony_SetSelected));
+    Faktury_edit::Faktury_szablony_SetSelected(QStringLiteral("Nowa nazwa"), QStringLiteral("zakup"));
+    EXPECT_EQ(w.List->Item(1)->Text, QStringLiteral("Nowa nazwa"));
+    EXPECT_EQ(w.List->Item(1)->SubItemText(1), QStringLiteral("zakup"));
+    w.ButtonClose_Click();
+  }
+  EXPECT_NEAR(GetInneOpcja(QStringLiteral("szablony_headers"), 1).toDouble(), 5010, 20);
+  EXPECT_EQ(GetInneOpcja(QStringLiteral("szablony_sort"), 2), QStringLiteral("1"));
+  EXPECT_FALSE(Faktury_edit::Faktury_szablony_SetSelected);
+}
+
+TEST_F(SzablonyWindow, PlainChooseOpensTheWizardFilledFromTheTemplate) {
+  const qint64 id = Szablon(QStringLiteral("Serwis"));
+  D().Execute(
+      QStringLiteral("UPDATE faktury SET waluta = 'EUR (euro)', waluta_symbol = 'EUR', waluta_kurs = 4 "
+                     "WHERE id = ?"),
+      {id});
+  Faktury_szablony w;
+  int shown = 0;
+  auto saved = ShowFakturyNewWizard;
+  ShowFakturyNewWizard = [&](Faktury_new_wizard& wizard) {
+    ++shown;
+    EXPECT_EQ(wizard.Lista->rowCount(), 1);
+    EXPECT_EQ(wizard.ButtonWaluta->Caption(), QStringLiteral("Waluta: PLN"));  // no rate table loaded
+    EXPECT_FALSE(wizard.poleNumer->text().isEmpty());
+    return int(QDialog::Rejected);
+  };
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbNo);
+  w.ButtonOK_Click();
+  ShowFakturyNewWizard = saved;
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Count(QStringLiteral("faktury")), 1);
+}
+
+TEST_F(SzablonyWindow, TemplateFromInvoiceDialog) {
+  const qint64 f = fakturyfixture::Invoice(D(), QStringLiteral("07/03/24"), 0, false, false, -1);
+  {
+    Faktury_szablon_nazwa dlg;
+    dlg.poleId = QString::number(f);
+    vb::MsgBoxCapture boxes;
+    dlg.ButtonOK_Click();
+    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Brak nazwy szablonu!"));
+    EXPECT_EQ(dlg.result(), 0);
+    dlg.poleTXT[0]->setText(QStringLiteral("Z faktury"));
+    dlg.ButtonClose_Click();
+  }
+  EXPECT_EQ(Count(QStringLiteral("faktury")), 1);
+  Faktury_szablon_nazwa dlg;
+  dlg.poleId = QString::number(f);
+  dlg.poleTXT[0]->setText(QStringLiteral("Z faktury"));
+  dlg.ButtonOK_Click();
+  EXPECT_EQ(
+      Count(QStringLiteral("faktury"), QStringLiteral("szablon = True AND szablon_nazwa = 'Z faktury'")), 1);
+}
+
+class SerialWindow : public SzablonyWindow {
+ protected:
+  void SetUp() override {
+    SzablonyWindow::SetUp();
+    D().Execute(QStringLiteral("UPDATE faktury_opcje SET numer = 9, ostatnia = ?, zerowanie = False"),
+                {QDate::currentDate()});
+    D().Execute(QStringLiteral("UPDATE opcje_dane_firmy SET faktury_numer_wzor = '[nr]/[mm]/[rr]##'"));
+    a_ = Kontrahent(QStringLiteral("A"));
+    b_ = Kontrahent(QStringLiteral("B"));
+    c_ = Kontrahent(QStringLiteral("C"));
+    szablon_ = Szablon(QStringLiteral("Abonament"));
+  }
+  // Opens the templates window in serial mode and runs `body` on the serial
+  // window it shows.
+  void RunSerial(const std::function<void(Faktury_serial&)>& body) {
+    Faktury_szablony w;
+    w.Serial_Kontrahenci = {QString::number(c_), QString::number(a_), QString::number(b_)};
+    int shown = 0;
+    Faktury_szablony::ShowSerialHook = [&](Faktury_serial& s) {
+      ++shown;
+      body(s);
+      return s.result();
+    };
+    w.ButtonOK_Click();
+    EXPECT_EQ(shown, 1);
+  }
+  QString Expected(int counter) {
+    return QStringLiteral("%1/%2")
+        .arg(counter, 2, 10, QLatin1Char('0'))
+        .arg(QDate::currentDate().toString(QStringLiteral("MM/yy")));
+  }
+  qint64 a_ = 0, b_ = 0, c_ = 0, szablon_ = 0;
+};
+
+TEST_F(SerialWindow, LoadsTheCountAndTheNextNumberAndIssuesTheRun) {
+  RunSerial([&](Faktury_serial& s) {
+    EXPECT_EQ(s.poleTxt[0]->text(), QStringLiteral("Abonament"));
+    EXPECT_EQ(s.poleTxt[1]->text(), QStringLiteral("3"));
+    EXPECT_EQ(s.poleNumer->text(), Expected(10));
+    EXPECT_TRUE(s.poleData[2]->isEnabled());
+    EXPECT_FALSE(s.Check1->isEnabled());
+    vb::MsgBoxCapture boxes;
+    s.ButtonOK_Click();
+    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Tworzenie dokumentów (3) przebiegło pomyślnie!"));
+    EXPECT_EQ(s.result(), int(QDialog::Accepted));
+  });
+  EXPECT_EQ(Count(QStringLiteral("faktury"), QStringLiteral("szablon = False")), 3);
+  EXPECT_EQ(D().Scalar(QStringLiteral("SELECT numer FROM faktury WHERE id_kontrahent = ?"), {a_}).toString(),
+            Expected(11));
+  EXPECT_EQ(D().Scalar(QStringLiteral("SELECT numer FROM faktury_opcje")).toLongLong(), 12);
+}
+
+TEST_F(SerialWindow, ATypedCounterStartsTheRun) {
+  RunSerial([&](Faktury_serial& s) {
+    s.poleNumer_GotFocus();
+    EXPECT_EQ(s.poleNumer->text(), QStringLiteral("10"));
+    s.poleNumer->setText(QStringLiteral("40"));
+    s.poleNumer_LostFocus();
+    EXPECT_EQ(s.poleNumer->text(), Expected(40));
+    vb::MsgBoxCapture boxes;
+    s.ButtonOK_Click();
+  });
+  EXPECT_EQ(D().Scalar(QStringLiteral("SELECT numer FROM faktury WHERE id_kontrahent = ?"), {c_}).toString(),
+            Expected(40));
+  EXPECT_EQ(D().Scalar(QStringLiteral("SELECT numer FROM faktury_opcje")).toLongLong(), 42);
+}
+
+TEST_F(SerialWindow, AFailedRunStoresNothingAndStaysOpen) {
+  RunSerial([&](Faktury_serial& s) {
+    D().Execute(QStringLiteral("DELETE FROM kontrahenci WHERE id = ?"), {a_});
+    vb::MsgBoxCapture boxes;
+    s.ButtonOK_Click();
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\n")));
+    EXPECT_EQ(boxes.Calls().front().buttons & vb::vbCritical, int(vb::vbCritical));
+    EXPECT_NE(s.result(), int(QDialog::Accepted));
+    s.Serial_Kontrahenci.clear();
+    s.ButtonOK_Click();
+    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Błąd z bazą kontrahentów!"));
+  });
+  EXPECT_EQ(Count(QStringLiteral("faktury"), QStringLiteral("szablon = False")), 0);
+  EXPECT_EQ(D().Scalar(QStringLiteral("SELECT numer FROM faktury_opcje")).toLongLong(), 9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SerialWindow, IssueDateRebuildsTheNumberAndTheDueDateOpensTheTermDialog) {
+  RunSerial([&](Faktury_serial& s) {
+    s.poleData[0]->setDate(QDate(2024, 3, 5));
+    EXPECT_EQ(s.poleNumer->text(), QStringLiteral("10/03/24"));
+    s.poleData[2]->setDate(QDate(2024, 3, 19));
+    const TerminTarget* seen = nullptr;
+    Faktury_serial::ShowTerminHook = [&](const TerminTarget& t, QWidget*) { seen = &t; };
+    s.poleData2_DblClick();
+    Faktury_serial::ShowTerminHook = nullptr;
+    ASSERT_EQ(seen, static_cast<const TerminTarget*>(&s));
+    EXPECT_EQ(seen->TerminOd(), QDate(2024, 3, 5));
+    EXPECT_EQ(LoadedTerminTarget(), static_cast<TerminTarget*>(&s));  // "Ustaw" writes back here
+  });
+}
+
+TEST_F(SzablonyWindow, InstallRegistersTheOpeners) {
+  const auto commands = PageHooks.Commands;
+  const auto serial = SerialKontrahenciHook;
+  InstallFakturySzablony();
+  EXPECT_TRUE(PageHooks.Commands.contains(QStringLiteral("Faktury_szablony")));
+  EXPECT_TRUE(PageHooks.Commands.contains(QStringLiteral("FakturyMnuSzablon")));
+  EXPECT_TRUE(bool(SerialKontrahenciHook));
+  PageHooks.Commands = commands;
+  SerialKontrahenciHook = serial;
+}
+
+}  // namespace
