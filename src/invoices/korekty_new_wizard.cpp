@@ -17,6 +17,7 @@
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/towarpole.h"
+#include "invoices/wizard_controls.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
@@ -32,6 +33,8 @@
 #include "shared/text.h"
 #include "shared/words.h"
 
+using namespace wizardctl;
+
 namespace {
 
 const QString kDalej = QStringLiteral("Dalej");
@@ -40,48 +43,6 @@ const int kWidths[kKolumny] = {3600, 1200, 800, 900, 600, 1200, 800, 1200};
 const char* const kHeaders[kKolumny] = {
     "Nazwa towaru / usługi", "Indeks", "Jm.", "PKWiU", "Ilość", "Cena netto", "VAT", "Cena brutto"};
 const char* const kKroki[4] = {"Dane kontrahenta", "Towar i usługi", "Numer faktury", "Zakończenie"};
-
-class EventHook : public QObject {
- public:
-  EventHook(QObject* parent, std::function<bool(QEvent*)> f) : QObject(parent), f_(std::move(f)) {}
-  bool eventFilter(QObject*, QEvent* event) override { return f_(event); }
-
- private:
-  std::function<bool(QEvent*)> f_;
-};
-
-void OnEvent(QObject* w, std::function<bool(QEvent*)> f) {
-  w->installEventFilter(new EventHook(w, std::move(f)));
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place) {
-  auto* l = new QLabel(text, parent);
-  l->setGeometry(place);
-  return l;
-}
-
-QCheckBox* Check(QWidget* parent, const QString& text, bool on, const QRect& place) {
-  auto* c = new QCheckBox(text, parent);
-  c->setChecked(on);
-  c->setGeometry(place);
-  return c;
-}
-
-QComboBox* Combo(QWidget* parent, bool editable, const QRect& place) {
-  auto* c = new QComboBox(parent);
-  c->setEditable(editable);
-  c->setGeometry(place);
-  return c;
-}
-
-QFrame* WhiteArea(QWidget* parent, const QRect& place) {
-  auto* f = new QFrame(parent);
-  f->setGeometry(place);
-  f->setAutoFillBackground(true);
-  f->setBackgroundRole(QPalette::Base);
-  f->setFrameShape(QFrame::StyledPanel);
-  return f;
-}
 
 void FillOsoby(QComboBox* box, const QList<fakturyedit::Osoba>& osoby, const QString& text) {
   box->clear();
