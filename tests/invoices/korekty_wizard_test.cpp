@@ -17,6 +17,7 @@
 #include "faktury_fixture.h"
 #include "invoices/korekty_new_wizard.h"
 #include "invoices/towarpole.h"
+#include "mainwindow/pagehooks.h"
 #include "platform/msgbox.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/numbering.h"
@@ -312,6 +313,16 @@ TEST_F(KorektyWizard, FailedSaveKeepsWizardOpenAndDatabaseUnchanged) {
   korekty::AfterLineStored = nullptr;
   w->ButtonNext_Click();
   EXPECT_EQ(w->result(), QDialog::Accepted);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KorektyCommand, RegisteredUnderThePopupEntry) {
+  PageHooks.Commands.remove(QStringLiteral("FakturyMnuKorekta"));
+  InstallKorekty();
+  EXPECT_TRUE(PageHooks.Commands.contains(QStringLiteral("FakturyMnuKorekta")));
 }
 
 }  // namespace
