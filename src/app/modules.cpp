@@ -5,6 +5,7 @@
 #include "documents/kasa_install.h"
 #include "invoices/kursy.h"
 #include "invoices/faktury_edit.h"
+#include "invoices/korekty_new_wizard.h"
 #include "invoices/faktury_wplaty.h"
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_rodzaj.h"
@@ -45,4 +46,5 @@ void InstallModules() {
   InstallFakturyPage();
   InstallFakturyNew();
   InstallFakturySzablony();
+  InstallKorekty();
 }

@@ -64,17 +64,19 @@ KorektaRefusal CheckKorekta(db::Database& db, qint64 invoiceId, const QString& n
 }
 
 void WriteKorekta(db::Database& db, qint64 invoiceId, int rodzaj, const KorektaToSave& k) {
-  if (rodzaj == 1)
-    db.Execute(
-        QStringLiteral("UPDATE faktury SET korekta_numer = ?, korekta_data = ?, korekta_sposob = ?, "
-                       "IsPaid = ?, korekta_data_otrzymania = ?, korekta_tytul = ?, korekta_osoba = ?, "
-                       "korekta_osoba2 = ? WHERE id = ?"),
-        {k.numer, k.data, k.sposob, Flag(k.paid), k.dataOtrzymania, k.tytul, k.osoba, k.osoba2, invoiceId});
-  else
-    db.Execute(QStringLiteral("UPDATE faktury SET korekta_numer = ?, korekta_data = ?, korekta_sposob = ?, "
-                              "IsPaid = ?, korekta_tytul = ?, korekta_osoba = ?, korekta_osoba2 = ? "
-                              "WHERE id = ?"),
-               {k.numer, k.data, k.sposob, Flag(k.paid), k.tytul, k.osoba, k.osoba2, invoiceId});
+  QString set = QStringLiteral("korekta_numer = ?, korekta_data = ?, korekta_sposob = ?");
+  QVariantList params{k.numer, k.data, k.sposob};
+  if (k.writePaid) {
+    set += QStringLiteral(", IsPaid = ?");
+    params << Flag(k.paid);
+  }
+  if (rodzaj == 1) {
+    set += QStringLiteral(", korekta_data_otrzymania = ?");
+    params << k.dataOtrzymania;
+  }
+  set += QStringLiteral(", korekta_tytul = ?, korekta_osoba = ?, korekta_osoba2 = ?");
+  params << k.tytul << k.osoba << k.osoba2 << invoiceId;
+  db.Execute(QStringLiteral("UPDATE faktury SET ") + set + QStringLiteral(" WHERE id = ?"), params);
   // The i-th corrected row belongs to the i-th stored line, in rowid order.
   QVector<qint64> rowids;
   {

@@ -29,7 +29,8 @@ struct KorektaToSave {
   QDate data;
   QString sposob;
   bool paid = false;
-  QDate dataOtrzymania;  // written for a purchase invoice only
+  bool writePaid = true;  // a correction made in the wizard leaves IsPaid as it is
+  QDate dataOtrzymania;   // written for a purchase invoice only
   QString tytul;
   QString osoba, osoba2;  // "" for "(nie podano)"
   QVector<KorektaLineToSave> lines;

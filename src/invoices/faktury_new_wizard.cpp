@@ -24,6 +24,7 @@
 #include "invoices/faktury_edit_data.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
+#include "invoices/wizard_controls.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -40,6 +41,8 @@
 
 using namespace fakturyedit;
 
+using namespace wizardctl;
+
 namespace {
 
 const QString kNiePodano = QStringLiteral("(nie podano)");
@@ -49,12 +52,6 @@ const char* const kHeaders[ColumnCount] = {
     "Nazwa towaru / usługi", "Indeks", "Jm.", "PKWiU", "Ilość", "Cena netto", "VAT", "Cena brutto", "Upust"};
 const char* const kKroki[4] = {"Dane kontrahenta", "Towar i usługi", "Numer faktury", "Zakończenie"};
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place) {
-  auto* l = new QLabel(text, parent);
-  l->setGeometry(place);
-  return l;
-}
-
 QDateEdit* DatePicker(QWidget* parent, const QRect& place) {
   auto* d = new QDateEdit(parent);
   d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -63,30 +60,6 @@ QDateEdit* DatePicker(QWidget* parent, const QRect& place) {
   d->setDate(QDate::currentDate());
   d->setGeometry(place);
   return d;
-}
-
-QCheckBox* Check(QWidget* parent, const QString& text, bool on, const QRect& place) {
-  auto* c = new QCheckBox(text, parent);
-  c->setChecked(on);
-  c->setGeometry(place);
-  return c;
-}
-
-QComboBox* Combo(QWidget* parent, bool editable, const QRect& place) {
-  auto* c = new QComboBox(parent);
-  c->setEditable(editable);
-  if (editable) c->lineEdit()->setMaxLength(50);
-  c->setGeometry(place);
-  return c;
-}
-
-QFrame* WhiteArea(QWidget* parent, const QRect& place) {
-  auto* f = new QFrame(parent);
-  f->setGeometry(place);
-  f->setAutoFillBackground(true);
-  f->setBackgroundRole(QPalette::Base);
-  f->setFrameShape(QFrame::StyledPanel);
-  return f;
 }
 
 void ShowNumberedError(int number, const QString& description) {

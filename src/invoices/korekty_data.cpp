@@ -1,0 +1,244 @@
+#include "invoices/korekty_data.h"
+
+#include "invoices/faktury_edit_calc.h"
+#include "invoices/faktury_edit_save.h"
+#include "invoices/faktury_new_data.h"
+#include "platform/vb.h"
+#include "shared/numbering.h"
+#include "shared/state.h"
+#include "shared/text.h"
+#include "shared/words.h"
+
+namespace korekty {
+
+namespace {
+
+QDate DateOf(const QVariant& v) {
+  if (v.isNull()) return {};
+  if (v.metaType().id() == QMetaType::QDate) return v.toDate();
+  if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
+  QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+  return d;
+}
+
+}  // namespace
+
+Linia LiniaKorekty(const fakturyedit::StoredLine& line, const QString& amountFormat) {
+  double cena = line.brutto;
+  const double upust = fakturyedit::Liczba(FormatNum(line.upust, QStringLiteral("0.00")));
+  if (upust > 0) cena = cena - cena * upust / 100;
+  Linia l;
+  l.cells = fakturyedit::StoredLineCells(line.nazwa, line.indeks, line.jm, line.sww, line.ilosc, cena,
+                                         line.vat, QVariant(), amountFormat);
+  l.towarId = line.idTowar;
+  l.cena = fakturyedit::Ogolny(cena);
+  return l;
+}
+
+QStringList Blok(const QString& nazwa, const QString& ulica, const QString& kod, const QString& miejscowosc,
+                 const QString& nip) {
+  return {FirstLine(nazwa), ulica, kod + QStringLiteral(" ") + miejscowosc, nip};
+}
+
+qint64 NastepnyNumer(db::Database& db, const QDate& today, const std::function<bool()>& ask) {
+  fakturynew::Licznik l;
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral(
+      "SELECT korekta_numer, korekta_ostatnia, zerowanie, zerowanie_okres FROM faktury_opcje ORDER BY rowid "
+      "LIMIT 1"));
+  if (!rs->Eof()) {
+    l.numer = rs->Field(0).toLongLong();
+    l.ostatnia = DateOf(rs->Field(1));
+    l.zerowanie = rs->Field(2).toBool();
+    l.okres = NzStr(rs->Field(3)).trimmed();
+  }
+  rs.reset();
+  return numbering::NextCounter(l.numer, fakturynew::OkresUplynal(l, today), ask);
+}
+
+std::optional<bool> MaKorekte(db::Database& db, qint64 id) {
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT korekta FROM faktury WHERE id = ?"), {id});
+  if (rs->Eof()) return std::nullopt;
+  return rs->Field(0).toBool();
+}
+
+Przygotowanie Przygotuj(db::Database& db, qint64 id, const QDate& today, const std::function<bool()>& ask,
+                        const QString& amountFormat) {
+  const fakturyedit::StoredInvoice f = fakturyedit::LoadInvoice(db, id);
+  Przygotowanie p;
+  p.id = id;
+  p.rodzaj = f.rodzaj;
+  p.kontrahentId = f.kontrahentId;
+  p.numerDokumentu = f.numer;
+  const bool sprzedaz = f.rodzaj == 0;
+
+  const QList<fakturyedit::Osoba> firmy = fakturyedit::LoadOsoby(db);
+  QList<fakturyedit::Osoba> kontakty;
+  if (!f.kontrahentId.isEmpty()) kontakty = fakturyedit::LoadKontakty(db, f.kontrahentId.toLongLong());
+  p.osoby = sprzedaz ? firmy : kontakty;
+  p.osoby2 = sprzedaz ? kontakty : firmy;
+  // The stored issuing and receiving persons, whatever the kind.
+  p.osoba = sprzedaz ? f.osobaFirmy : f.osobaKontrahenta;
+  p.osoba2 = sprzedaz ? f.osobaKontrahenta : f.osobaFirmy;
+
+  if (sprzedaz) p.numerFaktury = NastepnyNumer(db, today, ask);
+
+  p.walutaKod = f.walutaSymbol.trimmed().isEmpty() ? QStringLiteral("PLN") : f.walutaSymbol.trimmed();
+  const QStringList kontrahent = Blok(f.nazwisko, f.ulica, f.kod, f.miejscowosc, f.nip);
+
+  QStringList firma{QString(), QString(), QStringLiteral(" "), QString()};
+  {
+    db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral(
+        "SELECT nazwa_firmy, ul, kod, miejscowosc, nip, faktury_numer_wzor FROM opcje_dane_firmy "
+        "ORDER BY rowid LIMIT 1"));
+    if (!rs->Eof()) {
+      firma = Blok(NzStr(rs->Field(0)), NzStr(rs->Field(1)), NzStr(rs->Field(2)), NzStr(rs->Field(3)),
+                   NzStr(rs->Field(4)));
+      p.forma = NzStr(rs->Field(5));
+    }
+  }
+  p.sprzedawca = sprzedaz ? firma : kontrahent;
+  p.nabywca = sprzedaz ? kontrahent : firma;
+
+  p.sposoby = fakturyedit::LoadSposoby(db);
+  p.sposobLast = fakturynew::LoadFirma(db).sposobLast;
+
+  for (const fakturyedit::StoredLine& line : f.lines) p.linie << LiniaKorekty(line, amountFormat);
+  return p;
+}
+
+QString GenerujNumer(const QString& forma, const QString& poleNumer, qint64& numerFaktury,
+                     const QDate& data) {
+  numerFaktury = numbering::CounterFromText(poleNumer, numerFaktury);
+  return numbering::GenerujNumer(forma, numerFaktury, data);
+}
+
+// ---- The save ----------------------------------------------------------------
+
+Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
+  Zapisana wynik;
+  db::Transaction tx(db);
+  const QVariant numer = db.Scalar(QStringLiteral("SELECT numer FROM faktury WHERE id = ?"), {k.id});
+  wynik.numerDokumentu = numer.isValid() ? NzStr(numer) : QString();
+
+  auto bezNiePodano = [](const QString& s) { return s == kNiePodano ? QString() : s; };
+  fakturyedit::KorektaToSave z;
+  z.numer = k.numer;
+  z.data = k.data;
+  z.sposob = k.sposob;
+  z.writePaid = false;
+  z.dataOtrzymania = k.dataOtrzymania;
+  z.tytul = k.tytul;
+  z.osoba = bezNiePodano(k.osoba);
+  z.osoba2 = bezNiePodano(k.osoba2);
+  for (const Linia& l : k.linie) {
+    auto cell = [&](int i) { return i < l.cells.size() ? l.cells[i] : QString(); };
+    z.lines << fakturyedit::KorektaLineToSave{cell(0), cell(1), cell(2), cell(3), cell(4), l.cena, cell(6)};
+  }
+  db.Execute(QStringLiteral("UPDATE faktury SET korekta = -1 WHERE id = ?"), {k.id});
+  fakturyedit::WriteKorekta(db, k.id, k.rodzaj, z);
+
+  // The stock: the stored lines in the same order, now carrying their
+  // corrected quantity beside the invoiced one.
+  struct Stored {
+    double ilosc, korekta;
+  };
+  QVector<Stored> stored;
+  {
+    db::RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral("SELECT ilosc, korekta_ilosc FROM faktury_pola WHERE kat = ? ORDER BY rowid"), {k.id});
+    for (; !rs->Eof(); rs->MoveNext())
+      stored << Stored{fakturyedit::Liczba(rs->Field(0)), fakturyedit::Liczba(rs->Field(1))};
+  }
+  for (int i = 0; i < k.linie.size() && i < stored.size(); ++i) {
+    const QString& towar = k.linie[i].towarId;
+    if (k.zmianaStanu && !towar.isEmpty() && stored[i].ilosc != 0) {
+      const double d = stored[i].korekta - stored[i].ilosc;
+      const double ruch = k.rodzaj == 0 ? -d : d;
+      if (db.Execute(QStringLiteral("UPDATE towar SET stan = IFNULL(stan, 0) + ? WHERE id = ?"),
+                     {ruch, towar}) > 0)
+        wynik.towarChanged = true;
+    }
+    if (AfterLineStored) AfterLineStored(i + 1);
+  }
+
+  if (k.rodzaj == 0)
+    db.Execute(QStringLiteral("UPDATE faktury_opcje SET korekta_numer = ?, korekta_ostatnia = ? "
+                              "WHERE rowid = (SELECT rowid FROM faktury_opcje ORDER BY rowid LIMIT 1)"),
+               {k.numerFaktury, k.data});
+  tx.Commit();
+  return wynik;
+}
+
+Druk DrukKorekty(bool check1, bool oryginal, bool kopia, const QString& copies) {
+  Druk d;
+  if (!check1 || (!oryginal && !kopia)) return d;
+  d.drukuj = true;
+  d.oryginal = oryginal;
+  const int n = int(fakturyedit::Liczba(FormatNum(copies, QStringLiteral("0"))));
+  d.count = (oryginal ? 1 : 0) + (kopia ? n : 0);
+  return d;
+}
+
+QList<MagazynNewDocRequest> DokumentyMagazynowe(db::Database& db, qint64 id, int rodzaj, const QString& numer,
+                                                const QDate& data, const QString& amountFormat) {
+  std::optional<MagazynNewDocContractor> kontrahent;
+  {
+    db::RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral("SELECT id_kontrahent, nazwisko, kod, miejscowosc, ulica, nip, symbol FROM faktury "
+                       "WHERE id = ?"),
+        {id});
+    if (!rs->Eof())
+      kontrahent = MagazynNewDocContractor{NzStr(rs->Field(0)), NzStr(rs->Field(2)), NzStr(rs->Field(4)),
+                                           NzStr(rs->Field(3)), NzStr(rs->Field(1)), NzStr(rs->Field(5)),
+                                           NzStr(rs->Field(6))};
+  }
+  MagazynNewDocRequest wiecej, mniej;
+  {
+    db::RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral("SELECT id_towar, ilosc, korekta_ilosc, korekta_nazwa, korekta_indeks, korekta_jm, "
+                       "korekta_vat, korekta_brutto FROM faktury_pola WHERE kat = ? ORDER BY rowid"),
+        {id});
+    for (; !rs->Eof(); rs->MoveNext()) {
+      const QString towar = NzStr(rs->Field(0));
+      if (towar.isEmpty()) continue;
+      const double ilosc = fakturyedit::Liczba(rs->Field(1));
+      const double korekta = fakturyedit::Liczba(rs->Field(2));
+      if (ilosc == korekta) continue;
+      const double brutto = fakturyedit::Liczba(rs->Field(7));
+      MagazynNewDocLine line{NzStr(rs->Field(3)),
+                             NzStr(rs->Field(4)),
+                             NzStr(rs->Field(5)),
+                             QString(),
+                             NzStr(rs->Field(6)),
+                             FormatNum(brutto, amountFormat),
+                             towar,
+                             fakturyedit::Ogolny(brutto)};
+      if (korekta > ilosc) {
+        line.Ilosc = fakturyedit::Ogolny(korekta - ilosc);
+        wiecej.Lista << line;
+      } else {
+        const double d = ilosc - korekta;
+        line.Ilosc = fakturyedit::Ogolny(rodzaj == 0 ? d : -d);
+        mniej.Lista << line;
+      }
+    }
+  }
+  QList<MagazynNewDocRequest> out;
+  auto add = [&](MagazynNewDocRequest& r, int kind) {
+    if (r.Lista.isEmpty()) return;
+    r.Rodzaj = kind;
+    r.nDontChangeQuantity = true;
+    r.poleChange = true;
+    r.poleChangeEnabled = false;
+    r.NumerFaktury = numer;
+    r.poleId = QString();
+    r.poleData = data;
+    r.Kontrahent = kontrahent;
+    out << r;
+  };
+  add(wiecej, rodzaj == 0 ? 0 : 1);
+  add(mniej, rodzaj == 0 ? 2 : 4);
+  return out;
+}
+
+}  // namespace korekty

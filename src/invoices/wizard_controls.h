@@ -1,0 +1,25 @@
+#pragma once
+// Small builders shared by the invoice wizards: placed labels, check boxes,
+// lists and white areas, and a plain event hook for focus and mouse rules.
+#include <QEvent>
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QObject;
+class QWidget;
+
+namespace wizardctl {
+
+// Calls f for every event of w; f's result says whether the event is eaten.
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place);
+QCheckBox* Check(QWidget* parent, const QString& text, bool on, const QRect& place);
+// An editable list takes at most 50 characters.
+QComboBox* Combo(QWidget* parent, bool editable, const QRect& place);
+QFrame* WhiteArea(QWidget* parent, const QRect& place);
+
+}  // namespace wizardctl

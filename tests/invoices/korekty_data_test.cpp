@@ -1,0 +1,367 @@
+// The correction of a stored invoice without its window: what the wizard is
+// filled with, the correction number, the save with its stock moves in one
+// transaction, the print request and the warehouse documents.
+#include <gtest/gtest.h>
+
+#include "../database/newcompany.h"
+#include "faktury_fixture.h"
+#include "invoices/korekty_data.h"
+
+using namespace korekty;
+using fakturyfixture::Insert;
+
+namespace {
+
+class KorektyData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = newcompany::Create();
+    ASSERT_TRUE(db_);
+    firm_ = fakturyfixture::Build(*db_);
+    if (db_->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_opcje")).toLongLong() == 0)
+      Insert(*db_, QStringLiteral("faktury_opcje"), {"numer", "ostatnia", "zerowanie", "zerowanie_okres"},
+             {0, QDate(2024, 1, 1), 0, QStringLiteral("0")});
+    AfterLineStored = nullptr;
+  }
+  void TearDown() override { AfterLineStored = nullptr; }
+
+  void Opcje(qint64 numer, const QVariant& ostatnia, bool zerowanie, const QString& okres) {
+    db_->Execute(QStringLiteral("UPDATE faktury_opcje SET korekta_numer = ?, korekta_ostatnia = ?, "
+                                "zerowanie = ?, zerowanie_okres = ?"),
+                 {numer, ostatnia, zerowanie ? -1 : 0, okres});
+  }
+  qint64 Towar(double stan) {
+    return Insert(*db_, QStringLiteral("towar"), {"nazwa", "indeks", "jm", "vat", "brutto", "stan"},
+                  {QStringLiteral("Kabel zasilający"), QStringLiteral("KAB"), QStringLiteral("szt."),
+                   QStringLiteral("23"), 20.0, stan});
+  }
+  double Stan(qint64 towar) {
+    return db_->Scalar(QStringLiteral("SELECT stan FROM towar WHERE id = ?"), {towar}).toDouble();
+  }
+  // The wizard's state as the command prepares it, with line i's quantity
+  // corrected to the given text.
+  Korekta Z(qint64 id, const QMap<int, QString>& ilosci = {}) {
+    const Przygotowanie p = Przygotuj(
+        *db_, id, QDate(2024, 3, 20), [] { return false; }, QStringLiteral("0.00"));
+    Korekta k;
+    k.id = id;
+    k.rodzaj = p.rodzaj;
+    k.numer = QStringLiteral("01/03/24");
+    k.tytul = QStringLiteral("Zwrot towaru");
+    k.sposob = QStringLiteral("gotówka");
+    k.data = QDate(2024, 3, 20);
+    k.dataOtrzymania = QDate(2024, 3, 21);
+    k.osoba = kNiePodano;
+    k.osoba2 = QStringLiteral("Jan Nowak");
+    k.numerFaktury = p.numerFaktury.value_or(0);
+    k.linie = p.linie;
+    for (auto it = ilosci.begin(); it != ilosci.end(); ++it) k.linie[it.key()].cells[4] = it.value();
+    return k;
+  }
+
+  std::unique_ptr<db::Database> db_;
+  fakturyfixture::Firm firm_;
+};
+
+TEST_F(KorektyData, LinesCarryTheDiscountInTheirPrice) {
+  const qint64 id = fakturyfixture::Invoice(*db_, QStringLiteral("FV 9"), 0, false, false, firm_.kontrahent);
+  fakturyfixture::Line(*db_, id, QStringLiteral("Rabat"), QVariant(), 2, QStringLiteral("100"),
+                       QStringLiteral("23"), 10);
+  fakturyfixture::Line(*db_, id, QStringLiteral("Zwolniony"), QVariant(), 1, QStringLiteral("50"),
+                       QStringLiteral("zw."));
+  const Przygotowanie p = Przygotuj(
+      *db_, id, QDate(2024, 3, 20), [] { return false; }, QStringLiteral("0.00"));
+  ASSERT_EQ(p.linie.size(), 2);
+  EXPECT_EQ(p.linie[0].cells, QStringList({"Rabat", "IDX", "szt.", "", "2", "73,17", "23", "90,00"}));
+  EXPECT_EQ(p.linie[0].cena, QStringLiteral("90"));
+  EXPECT_EQ(p.linie[0].towarId, QString());
+  EXPECT_EQ(p.linie[1].cells[5], p.linie[1].cells[7]);
+  EXPECT_EQ(p.linie[1].cells[7], QStringLiteral("50,00"));
+}
+
+TEST_F(KorektyData, SaleAndPurchaseSwapBlocksAndPersons) {
+  Insert(*db_, QStringLiteral("kontrahenci_kontakt"), {"id_kontrahent", "nazwisko"},
+         {firm_.kontrahent, QStringLiteral("Zofia Kos")});
+  db_->Execute(QStringLiteral("UPDATE faktury SET nazwisko = ? WHERE id = ?"),
+               {QStringLiteral("Alfa\r\nDział zakupów"), firm_.sprzedaz});
+  if (db_->Scalar(QStringLiteral("SELECT COUNT(*) FROM opcje_dane_firmy")).toLongLong() == 0)
+    Insert(*db_, QStringLiteral("opcje_dane_firmy"), {"nazwa_firmy"}, {QStringLiteral("x")});
+  db_->Execute(
+      QStringLiteral("UPDATE opcje_dane_firmy SET nazwa_firmy = 'Nasza', ul = 'Krótka 2', "
+                     "kod = '11-111', miejscowosc = 'Kraków', nip = '999'"));
+
+  const Przygotowanie s = Przygotuj(
+      *db_, firm_.sprzedaz, QDate(2024, 3, 20), [] { return false; }, QStringLiteral("0.00"));
+  EXPECT_EQ(s.rodzaj, 0);
+  EXPECT_EQ(s.sprzedawca, QStringList({"Nasza", "Krótka 2", "11-111 Kraków", "999"}));
+  EXPECT_EQ(s.nabywca, QStringList({"Alfa...", "Długa 1", "00-001 Warszawa", "123-456-78-90"}));
+  ASSERT_EQ(s.osoby.size(), 3);  // the firm's persons issue a sale
+  ASSERT_EQ(s.osoby2.size(), 1);
+  EXPECT_EQ(s.osoby2[0].nazwisko, QStringLiteral("Zofia Kos"));
+  EXPECT_EQ(s.osoba, QStringLiteral("Cyran"));
+  EXPECT_EQ(s.osoba2, QStringLiteral("Jan Nowak"));
+  EXPECT_TRUE(s.numerFaktury.has_value());
+  EXPECT_EQ(s.walutaKod, QStringLiteral("PLN"));
+
+  const Przygotowanie z = Przygotuj(
+      *db_, firm_.zakup, QDate(2024, 3, 20), [] { return false; }, QStringLiteral("0.00"));
+  EXPECT_EQ(z.sprzedawca[0], QStringLiteral("Alfa Sp. z o.o."));
+  EXPECT_EQ(z.nabywca[0], QStringLiteral("Nasza"));
+  ASSERT_EQ(z.osoby.size(), 1);  // the contractor's contacts issue a purchase
+  EXPECT_EQ(z.osoby[0].nazwisko, QStringLiteral("Zofia Kos"));
+  EXPECT_EQ(z.osoba, QStringLiteral("Cyran"));  // the stored issuing person
+  EXPECT_FALSE(z.numerFaktury.has_value());
+
+  EXPECT_EQ(Przygotuj(
+                *db_, firm_.korekta, QDate(2024, 3, 20), [] { return false; }, "0.00")
+                .walutaKod,
+            QStringLiteral("EUR"));
+
+  // Without a contractor id only "(nie podano)" remains for the contacts.
+  db_->Execute(QStringLiteral("UPDATE faktury SET id_kontrahent = -1 WHERE id = ?"), {firm_.sprzedaz});
+  EXPECT_TRUE(Przygotuj(
+                  *db_, firm_.sprzedaz, QDate(2024, 3, 20), [] { return false; }, "0.00")
+                  .osoby2.isEmpty());
+
+  EXPECT_THROW(Przygotuj(
+                   *db_, 999999, QDate(2024, 3, 20), [] { return false; }, "0.00"),
+               db::Error);
+  EXPECT_FALSE(MaKorekte(*db_, 999999).has_value());
+  EXPECT_TRUE(*MaKorekte(*db_, firm_.korekta));
+  EXPECT_FALSE(*MaKorekte(*db_, firm_.sprzedaz));
+}
+
+TEST_F(KorektyData, NextNumberAndRestartQuestion) {
+  struct Case {
+    qint64 numer;
+    QVariant ostatnia;
+    bool zerowanie;
+    const char* okres;
+    bool answer;
+    qint64 expected;
+    bool asked;
+  } cases[] = {
+      {0, QDate(2023, 1, 1), true, "0", true, 1, false},           // none given yet: 1, no question
+      {4, QDate(2024, 2, 10), true, "0", false, 5, true},          // monthly, earlier month, No
+      {4, QDate(2024, 2, 10), true, "0", true, 1, true},           // monthly, earlier month, Yes
+      {4, QDate(2024, 1, 10), true, "1", true, 5, false},          // yearly, same year
+      {4, QVariant(), true, "0", false, 5, true},                  // empty last date counts as another month
+      {4, QVariant(), true, "1", true, 5, false},                  // but not as another year
+      {4, QDate(2023, 1, 10), false, "1", true, 5, false},         // restart off
+      {40000, QDate(2024, 3, 1), false, "0", true, 40001, false},  // beyond 16 bits
+  };
+  for (const Case& c : cases) {
+    Opcje(c.numer, c.ostatnia, c.zerowanie, QString::fromLatin1(c.okres));
+    bool asked = false;
+    const qint64 n = NastepnyNumer(*db_, QDate(2024, 3, 20), [&] {
+      asked = true;
+      return c.answer;
+    });
+    EXPECT_EQ(n, c.expected) << c.numer << " " << c.okres;
+    EXPECT_EQ(asked, c.asked) << c.numer << " " << c.okres;
+  }
+}
+
+TEST_F(KorektyData, NumberBoxRebuildsThePattern) {
+  const QString forma = QStringLiteral("[nr]/[mm]/[rrrr]");
+  qint64 n = 7;
+  EXPECT_EQ(GenerujNumer(forma, QStringLiteral("7/03/2024"), n, QDate(2024, 3, 5)),
+            QStringLiteral("7/03/2024"));
+  EXPECT_EQ(n, 7);
+  n = 12;
+  EXPECT_EQ(GenerujNumer(forma, QStringLiteral("15"), n, QDate(2024, 3, 5)), QStringLiteral("15/03/2024"));
+  EXPECT_EQ(n, 15);
+  n = 12;
+  EXPECT_EQ(GenerujNumer(forma, QStringLiteral("abc"), n, QDate(2024, 4, 1)), QStringLiteral("12/04/2024"));
+  EXPECT_EQ(n, 12);
+  n = 1;
+  EXPECT_EQ(GenerujNumer(forma, QStringLiteral("40000"), n, QDate(2024, 4, 1)),
+            QStringLiteral("40000/04/2024"));
+}
+
+TEST_F(KorektyData, SaveStoresEveryLineAndMovesStockByTheDifference) {
+  const qint64 kabel = Towar(10);
+  const qint64 id = fakturyfixture::Invoice(*db_, QStringLiteral("07/03/24"), 0, false, false,
+                                            firm_.kontrahent, 1.0, "PLN", 50);
+  fakturyfixture::Line(*db_, id, QStringLiteral("Kabel zasilający"), kabel, 3, QStringLiteral("20"),
+                       QStringLiteral("23"));
+  fakturyfixture::Line(*db_, id, QStringLiteral("Usługa serwisowa"), QVariant(), 1, QStringLiteral("110,7"),
+                       QStringLiteral("23"));
+  Opcje(0, QVariant(), false, QStringLiteral("0"));
+  const QVariant paidBefore = db_->Scalar(QStringLiteral("SELECT IsPaid FROM faktury WHERE id = ?"), {id});
+
+  Korekta k = Z(id, {{0, QStringLiteral("2")}});
+  EXPECT_EQ(k.numerFaktury, 1);
+  const Zapisana w = ZapiszKorekte(*db_, k);
+  EXPECT_EQ(w.numerDokumentu, QStringLiteral("07/03/24"));
+  EXPECT_TRUE(w.towarChanged);
+
+  auto rs = db_->OpenRecordset(
+      QStringLiteral(
+          "SELECT korekta, korekta_numer, korekta_data, korekta_tytul, korekta_osoba, korekta_osoba2, "
+          "korekta_sposob, korekta_data_otrzymania, IsPaid, numer, wplaty FROM faktury WHERE id = ?"),
+      {id});
+  EXPECT_TRUE(rs->Field("korekta").toBool());
+  EXPECT_EQ(rs->Field("korekta_numer").toString(), QStringLiteral("01/03/24"));
+  EXPECT_EQ(rs->Field("korekta_data").toDate(), QDate(2024, 3, 20));
+  EXPECT_EQ(rs->Field("korekta_tytul").toString(), QStringLiteral("Zwrot towaru"));
+  EXPECT_EQ(rs->Field("korekta_osoba").toString(), QString());
+  EXPECT_EQ(rs->Field("korekta_osoba2").toString(), QStringLiteral("Jan Nowak"));
+  EXPECT_TRUE(rs->Field("korekta_data_otrzymania").isNull());  // a sale has no receipt date
+  EXPECT_EQ(rs->Field("IsPaid"), paidBefore);
+  EXPECT_EQ(rs->Field("wplaty").toDouble(), 50.0);
+  rs.reset();
+
+  auto lines = db_->OpenRecordset(
+      QStringLiteral("SELECT ilosc, brutto, korekta_nazwa, korekta_ilosc, korekta_brutto, korekta_vat "
+                     "FROM faktury_pola WHERE kat = ? ORDER BY rowid"),
+      {id});
+  EXPECT_EQ(lines->Field("ilosc").toDouble(), 3.0);
+  EXPECT_EQ(lines->Field("korekta_nazwa").toString(), QStringLiteral("Kabel zasilający"));
+  EXPECT_EQ(lines->Field("korekta_ilosc").toDouble(), 2.0);
+  EXPECT_EQ(lines->Field("korekta_brutto").toDouble(), 20.0);
+  lines->MoveNext();
+  EXPECT_EQ(lines->Field("korekta_nazwa").toString(), QStringLiteral("Usługa serwisowa"));
+  EXPECT_EQ(lines->Field("korekta_ilosc").toDouble(), 1.0);
+  EXPECT_DOUBLE_EQ(lines->Field("korekta_brutto").toDouble(), 110.7);
+  lines.reset();
+
+  EXPECT_EQ(Stan(kabel), 11.0);
+  auto opcje =
+      db_->OpenRecordset(QStringLiteral("SELECT korekta_numer, korekta_ostatnia FROM faktury_opcje"));
+  EXPECT_EQ(opcje->Field(0).toLongLong(), 1);
+  EXPECT_EQ(opcje->Field(1).toDate(), QDate(2024, 3, 20));
+}
+
+TEST_F(KorektyData, StockMovesAndWarehousePasses) {
+  struct Case {
+    int rodzaj;
+    double ilosc;
+    const char* korekta;
+    double stan;  // after, from 100
+    int kind;     // -1: no document
+    const char* qty;
+  } cases[] = {
+      {0, 5, "3", 102, 2, "2"},       {0, 5, "8", 97, 0, "3"},  {1, 5, "8", 103, 1, "3"},
+      {1, 5, "3", 98, 4, "-2"},       {0, 5, "5", 100, -1, ""}, {0, 0, "4", 100, 0, "4"},
+      {0, 5, "3,5", 101.5, 2, "1,5"},
+  };
+  for (const Case& c : cases) {
+    const qint64 towar = Towar(100);
+    const qint64 id =
+        fakturyfixture::Invoice(*db_, QStringLiteral("FV X"), c.rodzaj, false, false, firm_.kontrahent);
+    fakturyfixture::Line(*db_, id, QStringLiteral("Kabel"), towar, c.ilosc, QStringLiteral("20"),
+                         QStringLiteral("23"));
+    ZapiszKorekte(*db_, Z(id, {{0, QString::fromLatin1(c.korekta)}}));
+    EXPECT_DOUBLE_EQ(Stan(towar), c.stan) << c.rodzaj << " " << c.korekta;
+    const auto docs = DokumentyMagazynowe(*db_, id, c.rodzaj, QStringLiteral("FV X"), QDate(2024, 3, 20),
+                                          QStringLiteral("0.00"));
+    if (c.kind < 0) {
+      EXPECT_TRUE(docs.isEmpty());
+      continue;
+    }
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_EQ(docs[0].Rodzaj, c.kind);
+    ASSERT_EQ(docs[0].Lista.size(), 1);
+    EXPECT_EQ(docs[0].Lista[0].Ilosc, QString::fromLatin1(c.qty));
+    EXPECT_EQ(docs[0].Lista[0].TowarId, QString::number(towar));
+    EXPECT_EQ(docs[0].Lista[0].CenaBrutto, QStringLiteral("20,00"));
+    EXPECT_TRUE(docs[0].nDontChangeQuantity);
+    EXPECT_FALSE(docs[0].poleChangeEnabled);
+    EXPECT_EQ(docs[0].NumerFaktury, QStringLiteral("FV X"));
+    EXPECT_EQ(docs[0].poleData, QDate(2024, 3, 20));
+    ASSERT_TRUE(docs[0].Kontrahent.has_value());
+    EXPECT_EQ(docs[0].Kontrahent->Nazwa, QStringLiteral("Alfa Sp. z o.o."));
+  }
+}
+
+TEST_F(KorektyData, RaisedAndLoweredGiveTwoDocumentsRaisedFirst) {
+  const qint64 a = Towar(10), b = Towar(10);
+  const qint64 id = fakturyfixture::Invoice(*db_, QStringLiteral("FV Y"), 0, false, false, firm_.kontrahent);
+  fakturyfixture::Line(*db_, id, QStringLiteral("A"), a, 5, QStringLiteral("20"), QStringLiteral("23"));
+  fakturyfixture::Line(*db_, id, QStringLiteral("Usługa"), QVariant(), 1, QStringLiteral("10"),
+                       QStringLiteral("23"));
+  fakturyfixture::Line(*db_, id, QStringLiteral("B"), b, 5, QStringLiteral("20"), QStringLiteral("23"));
+  ZapiszKorekte(*db_, Z(id, {{0, QStringLiteral("3")}, {1, QStringLiteral("7")}, {2, QStringLiteral("6")}}));
+  EXPECT_EQ(Stan(a), 12.0);
+  EXPECT_EQ(Stan(b), 9.0);
+  const auto docs = DokumentyMagazynowe(*db_, id, 0, QStringLiteral("FV Y"), QDate(2024, 3, 20), "0.00");
+  ASSERT_EQ(docs.size(), 2);
+  EXPECT_EQ(docs[0].Rodzaj, 0);
+  EXPECT_EQ(docs[0].Lista[0].Nazwa, QStringLiteral("B"));
+  EXPECT_EQ(docs[1].Rodzaj, 2);
+  EXPECT_EQ(docs[1].Lista[0].Nazwa, QStringLiteral("A"));
+
+  // With the stock box cleared nothing moves.
+  const qint64 c = Towar(10);
+  const qint64 id2 = fakturyfixture::Invoice(*db_, QStringLiteral("FV Z"), 0, false, false, firm_.kontrahent);
+  fakturyfixture::Line(*db_, id2, QStringLiteral("C"), c, 5, QStringLiteral("20"), QStringLiteral("23"));
+  Korekta k = Z(id2, {{0, QStringLiteral("1")}});
+  k.zmianaStanu = false;
+  EXPECT_FALSE(ZapiszKorekte(*db_, k).towarChanged);
+  EXPECT_EQ(Stan(c), 10.0);
+}
+
+TEST_F(KorektyData, PurchaseKeepsCounterAndStoresReceiptDate) {
+  Opcje(5, QDate(2024, 1, 1), false, QStringLiteral("0"));
+  Korekta k = Z(firm_.zakup);
+  k.numer = QStringLiteral("KZ/1");
+  ZapiszKorekte(*db_, k);
+  EXPECT_EQ(
+      db_->Scalar(QStringLiteral("SELECT korekta_data_otrzymania FROM faktury WHERE id = ?"), {firm_.zakup})
+          .toDate(),
+      QDate(2024, 3, 21));
+  EXPECT_EQ(db_->Scalar(QStringLiteral("SELECT korekta_numer FROM faktury_opcje")).toLongLong(), 5);
+}
+
+TEST_F(KorektyData, FailureAtLastLineLeavesEverythingAsBefore) {
+  const qint64 a = Towar(10);
+  const qint64 id = fakturyfixture::Invoice(*db_, QStringLiteral("FV F"), 0, false, false, firm_.kontrahent);
+  fakturyfixture::Line(*db_, id, QStringLiteral("A"), a, 5, QStringLiteral("20"), QStringLiteral("23"));
+  fakturyfixture::Line(*db_, id, QStringLiteral("B"), a, 2, QStringLiteral("20"), QStringLiteral("23"));
+  Opcje(3, QDate(2024, 3, 1), false, QStringLiteral("0"));
+  auto snapshot = [&] {
+    QStringList s;
+    for (const char* sql :
+         {"SELECT korekta, korekta_numer, korekta_tytul, korekta_data FROM faktury WHERE id = ?",
+          "SELECT group_concat(IFNULL(korekta_ilosc, 'n') || '/' || IFNULL(korekta_nazwa, 'n')) FROM "
+          "faktury_pola "
+          "WHERE kat = ?"}) {
+      auto rs = db_->OpenRecordset(QString::fromLatin1(sql), {id});
+      for (int i = 0; i < rs->FieldCount(); ++i) s << rs->Field(i).toString();
+    }
+    s << QString::number(Stan(a));
+    s << db_->Scalar(QStringLiteral("SELECT korekta_numer || ' ' || korekta_ostatnia FROM faktury_opcje"))
+             .toString();
+    return s;
+  };
+  const QStringList before = snapshot();
+  AfterLineStored = [](int n) {
+    if (n == 2) throw db::Error(3035, QStringLiteral("dysk pełny"));
+  };
+  EXPECT_THROW(ZapiszKorekte(*db_, Z(id, {{0, QStringLiteral("1")}, {1, QStringLiteral("1")}})), db::Error);
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST(KorektyDruk, CountAndOriginalFlag) {
+  struct Case {
+    bool check1, oryginal, kopia;
+    const char* copies;
+    bool drukuj;
+    int count;
+    bool flag;
+  } cases[] = {
+      {true, true, true, "3", true, 4, true},     {true, false, true, "2", true, 2, false},
+      {true, false, true, "abc", true, 0, false}, {false, true, true, "3", false, 0, false},
+      {true, false, false, "3", false, 0, false}, {true, true, false, "5", true, 1, true},
+  };
+  for (const Case& c : cases) {
+    const Druk d = DrukKorekty(c.check1, c.oryginal, c.kopia, QString::fromLatin1(c.copies));
+    EXPECT_EQ(d.drukuj, c.drukuj) << c.copies;
+    if (!c.drukuj) continue;
+    EXPECT_EQ(d.count, c.count) << c.copies;
+    EXPECT_EQ(d.oryginal, c.flag) << c.copies;
+  }
+}
+
+}  // namespace
