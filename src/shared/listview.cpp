@@ -310,7 +310,11 @@ void ListView::Clear() {
   // Inside a fill the model is being reset already.
   if (!filling_) model_->beginResetModel();
   rows_.clear();
+  // The next fill is most often of the same folder: keep room for as many
+  // keys, so a large refill does not grow the table step by step.
+  const qsizetype keys = byKey_.size();
   byKey_.clear();
+  if (keys > 0) byKey_.reserve(keys);
   if (!filling_) model_->endResetModel();
 }
 
