@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/db_internal.h"
+#include "platform/textsort.h"
 
 namespace db {
 namespace {
@@ -237,6 +238,24 @@ int CompareText(const QString& a, const QString& b) {
   if (i < na) return 1;
   if (j < nb) return -1;
   return 0;
+}
+
+void AppendSortWeights(const QString& text, std::vector<uint32_t>& out) {
+  const auto& w = Table().w;
+  const QChar* p = text.constData();
+  const qsizetype n = text.size();
+  for (qsizetype k = 0; k < n;) {
+    const char16_t c = p[k].unicode();
+    ++k;
+    if (c < kTableSize) {
+      out.push_back(w[c]);
+      continue;
+    }
+    char32_t cp = c;
+    if (QChar::isHighSurrogate(c) && k < n && QChar::isLowSurrogate(p[k].unicode()))
+      cp = QChar::surrogateToUcs4(c, p[k++].unicode());
+    out.push_back(Weight(cp));
+  }
 }
 
 QString LikeEscape(const QString& text) {

@@ -8,9 +8,11 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "controls/imagelist.h"
 #include "platform/db.h"
+#include "platform/textsort.h"
 #include "platform/vb.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
@@ -108,9 +110,69 @@ QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int
   return {};
 }
 
+// ---------------------------------------------------------------- row blocks
+
+// Slots for rows in blocks that double in size (a list of three rows takes
+// a small block, one of a hundred thousand a few large ones). Freed slots are
+// reused; when the last row goes, the blocks are kept for the next fill (a
+// list refilled from the same folder touches no new memory).
+struct ListView::RowBlocks {
+  static constexpr size_t kFirst = 8;
+  static constexpr size_t kLargest = 4096;
+  std::vector<std::pair<ListItem*, size_t>> blocks;  // start, slots
+  std::vector<ListItem*> freed;
+  size_t current = 0;  // the block being handed out
+  size_t usedInCurrent = 0;
+  size_t live = 0;
+
+  RowBlocks() = default;
+  RowBlocks(const RowBlocks&) = delete;
+  RowBlocks& operator=(const RowBlocks&) = delete;
+  ~RowBlocks() {
+    for (const auto& [start, size] : blocks) std::allocator<ListItem>().deallocate(start, size);
+  }
+
+  void* Take() {
+    ListItem* slot = nullptr;
+    if (!freed.empty()) {
+      slot = freed.back();
+      freed.pop_back();
+    } else {
+      if (!blocks.empty() && usedInCurrent == blocks[current].second) {
+        ++current;
+        usedInCurrent = 0;
+      }
+      if (current == blocks.size()) {
+        const size_t size = blocks.empty() ? kFirst : std::min(blocks.back().second * 2, kLargest);
+        blocks.emplace_back(std::allocator<ListItem>().allocate(size), size);
+      }
+      slot = blocks[current].first + usedInCurrent++;
+    }
+    ++live;
+    return slot;
+  }
+
+  void Give(ListItem* slot) {
+    if (--live == 0) {
+      // Every slot is free: hand them out again from the first block.
+      freed.clear();
+      current = 0;
+      usedInCurrent = 0;
+      return;
+    }
+    freed.push_back(slot);
+  }
+};
+
+void ListView::RowDeleter::operator()(ListItem* row) const {
+  row->~ListItem();
+  blocks->Give(row);
+}
+
 // ---------------------------------------------------------------- view
 
-ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListViewModel(this)) {
+ListView::ListView(QWidget* parent)
+    : QTreeView(parent), model_(new ListViewModel(this)), blocks_(std::make_unique<RowBlocks>()) {
   setModel(model_);
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -222,7 +284,7 @@ ListItem* ListView::FindKey(const QString& key) const { return byKey_.value(key,
 
 ListItem* ListView::Add(const QString& key, const QString& text) {
   if (!key.isEmpty() && byKey_.contains(key)) return nullptr;
-  auto item = std::make_unique<ListItem>();
+  RowPtr item(new (blocks_->Take()) ListItem, RowDeleter{blocks_.get()});
   item->Key = key;
   item->Text = text;
   item->owner_ = this;
@@ -248,7 +310,11 @@ void ListView::Clear() {
   // Inside a fill the model is being reset already.
   if (!filling_) model_->beginResetModel();
   rows_.clear();
+  // The next fill is most often of the same folder: keep room for as many
+  // keys, so a large refill does not grow the table step by step.
+  const qsizetype keys = byKey_.size();
   byKey_.clear();
+  if (keys > 0) byKey_.reserve(keys);
   if (!filling_) model_->endResetModel();
 }
 
@@ -300,13 +366,34 @@ QString ListView::CellText(const ListItem& item, int column0) const {
   return item.SubItemText(column0);
 }
 
-void ListView::SetSorted(bool sorted) {
+void ListView::SetSorted(bool sorted, QString (*sortForm)(const QString&)) {
   sorted_ = sorted;
-  if (sorted) SortNow();
+  if (sorted) SortNow(sortForm);
 }
 
-void ListView::SortNow() {
+void ListView::SortNow(QString (*sortForm)(const QString&)) {
   if (rows_.size() < 2) return;
+  const int c = sortKey_;
+  const bool descending = sortOrder_ == 1;
+  // Each row's collation weights are worked out once, into one buffer, so
+  // the comparisons touch no strings; rows of equal text keep their order.
+  std::vector<uint32_t> weights;
+  weights.reserve(rows_.size() * 16);
+  struct Keyed {
+    size_t from;
+    size_t to;
+    ListItem* row;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(rows_.size());
+  for (const auto& r : rows_) {
+    const size_t from = weights.size();
+    if (sortForm)
+      db::AppendSortWeights(sortForm(CellText(*r, c)), weights);
+    else
+      db::AppendSortWeights(CellText(*r, c), weights);
+    keyed.push_back(Keyed{from, weights.size(), r.get()});
+  }
   // Remember the selection by row object, since the rows move.
   std::vector<ListItem*> selected;
   ListItem* current = nullptr;
@@ -316,20 +403,17 @@ void ListView::SortNow() {
     if (cur.isValid()) current = Item(cur.row() + 1);
   }
   emit model_->layoutAboutToBeChanged();
-  const int c = sortKey_;
-  const bool descending = sortOrder_ == 1;
-  // Compare on prepared texts: one lookup per row, not per comparison.
-  std::vector<std::pair<QString, ListItem*>> keyed;
-  keyed.reserve(rows_.size());
-  for (auto& r : rows_) {
-    QString text = CellText(*r, c);  // before the row leaves its owner
-    keyed.emplace_back(std::move(text), r.release());
-  }
-  std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
-    int cmp = db::CompareText(a.first, b.first);
-    return descending ? cmp > 0 : cmp < 0;
-  });
-  for (size_t i = 0; i < keyed.size(); ++i) rows_[i].reset(keyed[i].second);
+  const uint32_t* w = weights.data();
+  const auto less = [w](const Keyed& a, const Keyed& b) {
+    return std::lexicographical_compare(w + a.from, w + a.to, w + b.from, w + b.to);
+  };
+  if (descending)
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&less](const Keyed& a, const Keyed& b) { return less(b, a); });
+  else
+    std::stable_sort(keyed.begin(), keyed.end(), less);
+  for (auto& r : rows_) (void)r.release();
+  for (size_t i = 0; i < keyed.size(); ++i) rows_[i].reset(keyed[i].row);
   Renumber(0);
   emit model_->layoutChanged();
   if (selectionModel()) {
@@ -395,8 +479,6 @@ QString SortTypeOf(ListView* list, const QString& key) {
   return col ? col->SortType : QString();
 }
 
-ListSubItem* SortCell(ListItem* row, int c) { return c == 0 ? row : &row->SubItems(c); }
-
 }  // namespace
 
 void SortListView(ListView* list, int columnPosition, bool toggle) {
@@ -407,31 +489,13 @@ void SortListView(ListView* list, int columnPosition, bool toggle) {
   list->setUpdatesEnabled(false);
   const int c = columnPosition - 1;
   const bool currency = SortTypeOf(list, list->Column(columnPosition).Key) == QLatin1String("Currency");
-  const QChar nul(u'\0');
-  if (currency) {
-    for (int i = 1; i <= list->Count(); ++i) {
-      ListSubItem* cell = SortCell(list->Item(i), c);
-      cell->Tag = cell->Text + nul + cell->Tag.toString();
-      cell->Text = CurrencySortForm(cell->Text);
-    }
-  }
   if (toggle) {
     list->SetSortOrder(list->SortOrder() == 0 ? 1 : 0);
     list->SetSortKey(c);
   }
-  list->SetSorted(true);
-  if (currency) {
-    for (int i = 1; i <= list->Count(); ++i) {
-      ListSubItem* cell = SortCell(list->Item(i), c);
-      const QString tag = cell->Tag.toString();
-      const qsizetype at = tag.indexOf(nul);
-      if (at < 0) continue;
-      cell->Text = tag.left(at);
-      const QString rest = tag.mid(at + 1);
-      cell->Tag = rest.isEmpty() ? QVariant() : QVariant(rest);
-    }
-    list->RefreshRows();
-  }
+  // A "Currency" column sorts by the value its text shows; the texts stay.
+  // (A column other than the sort key's only names the sort: no form.)
+  list->SetSorted(true, currency && list->SortKey() == c ? &CurrencySortForm : nullptr);
   list->setUpdatesEnabled(true);
   QApplication::restoreOverrideCursor();
   list->MousePointer = oldPointer;

@@ -121,8 +121,9 @@ class ListView : public QTreeView {
   int SortOrder() const { return sortOrder_; }
   void SetSortOrder(int order) { sortOrder_ = order; }
   bool Sorted() const { return sorted_; }
-  // Switching sorting on sorts the rows by the text of the sort column.
-  void SetSorted(bool sorted);
+  // Switching sorting on sorts the rows by the text of the sort column, or
+  // by what sortForm makes of that text (the cells keep their texts).
+  void SetSorted(bool sorted, QString (*sortForm)(const QString&) = nullptr);
 
   QString Tag;
   int MousePointer = 0;
@@ -149,12 +150,22 @@ class ListView : public QTreeView {
  private:
   friend class ListItem;
   friend class ListViewModel;
-  void SortNow();
+  void SortNow(QString (*sortForm)(const QString&));
   void Renumber(int from);
   QString CellText(const ListItem& item, int column0) const;
 
+  // Rows live in blocks of the list's own: a fill of many rows makes a few
+  // large allocations instead of one per row, and a clear gives them back.
+  struct RowBlocks;
+  struct RowDeleter {
+    RowBlocks* blocks = nullptr;
+    void operator()(ListItem* row) const;
+  };
+  using RowPtr = std::unique_ptr<ListItem, RowDeleter>;
+
   ListViewModel* model_;
-  std::vector<std::unique_ptr<ListItem>> rows_;
+  std::unique_ptr<RowBlocks> blocks_;  // before rows_: outlives them
+  std::vector<RowPtr> rows_;
   QHash<QString, ListItem*> byKey_;
   std::vector<ColumnHeader> headers_;
   // Each column's width in twips as last set, and the header's pixel size

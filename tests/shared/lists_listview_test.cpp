@@ -92,6 +92,47 @@ TEST_F(ListFixture, TextSortTogglesOrderMovesKeyAndResortKeepsBoth) {
   EXPECT_EQ(list.FindKey("ID=3")->Text, "Żuraw");  // keys follow their rows
 }
 
+// Many rows, removed and added again between fills: every row keeps its own
+// texts and key, and equal amounts keep their order in either direction.
+TEST_F(ListFixture, LargeFillRemoveRefillAndStableValueSort) {
+  QStringList names, amounts;
+  for (int i = 0; i < 700; ++i) {
+    names << QString("w%1").arg(i + 1);
+    amounts << QString("%1,50").arg((i * 37) % 11 - 5);
+  }
+  Fill(names, amounts);
+  for (int i = 0; i < 100; ++i) list.Remove(2 * i + 1);
+  for (int i = 701; i <= 800; ++i)
+    list.Add(QString("ID=%1").arg(i), QString("w%1").arg(i))->SubItems(1).Text = "0";
+  ASSERT_EQ(list.Count(), 700);
+  for (int i = 1; i <= list.Count(); ++i) {
+    const ListItem* row = list.Item(i);
+    EXPECT_EQ(row->Index(), i);
+    EXPECT_EQ("ID=" + row->Text.mid(1), row->Key);
+    EXPECT_EQ(list.FindKey(row->Key), row);
+  }
+  list.SetSortKey(0);
+  list.SetSortOrder(0);
+  SortListView(&list, 2, true);  // descending by value
+  SortListView(&list, 2, true);  // ascending by value
+  double last = -1e9;
+  int lastNumber = 0;
+  for (int i = 1; i <= list.Count(); ++i) {
+    const double value = list.Item(i)->SubItemText(1).replace(',', '.').toDouble();
+    const int number = list.Item(i)->Text.mid(1).toInt();
+    ASSERT_GE(value, last);
+    if (value == last) {
+      EXPECT_GT(number, lastNumber);  // ties in the order they were read
+    }
+    last = value;
+    lastNumber = number;
+  }
+  Fill({"b", "a"}, {"1", "2"});
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.FindKey("ID=2")->Text, "a");
+  EXPECT_EQ(list.FindKey("ID=3"), nullptr);
+}
+
 TEST_F(ListFixture, CellsByColumnKey) {
   Fill({"a"}, {"5,00"});
   ListItem* row = list.Item(1);
