@@ -1,6 +1,6 @@
 #pragma once
 // Small builders shared by the invoice wizards: placed labels, check boxes,
-// lists and white areas, and a plain event hook for focus and mouse rules.
+// lists and white areas.
 #include <QEvent>
 #include <QRect>
 #include <QString>
