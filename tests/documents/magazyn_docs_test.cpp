@@ -1,6 +1,7 @@
 // The warehouse register: the list filter as data, the delete of several
 // documents in one transaction, the invoice data from WZ and PZ documents,
 // and the window's loading, sorting, buttons and commands.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>

@@ -2,7 +2,9 @@
 // their lines, the registers' attributes, and the dialog around them.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QXmlStreamReader>
 
 #include "platform/msgbox.h"

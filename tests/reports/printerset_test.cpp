@@ -2,6 +2,7 @@
 // pixels; the printer's name cleared with Backspace.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
