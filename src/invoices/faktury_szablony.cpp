@@ -1,5 +1,6 @@
 #include "invoices/faktury_szablony.h"
 
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>

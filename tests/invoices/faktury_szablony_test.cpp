@@ -2,8 +2,10 @@
 // the serial-invoice window on a new company file, offscreen.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QTableWidget>
 
 #include "../database/newcompany.h"
 #include "controls/bluecommand.h"
