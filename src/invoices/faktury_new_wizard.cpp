@@ -98,17 +98,8 @@ void Faktury_new_wizard::BuildWindow() {
   setWindowTitle(QStringLiteral("Kreator faktur VAT"));
   SetUpFixedWindow(this, 10200, 7200);
 
-  auto* band = new QFrame(this);
-  band->setGeometry(TwipsRect(0, 0, 10200, 900));
-  band->setAutoFillBackground(true);
-  QPalette pal = band->palette();
-  pal.setColor(QPalette::Window, QColor(0, 0, 128));
-  pal.setColor(QPalette::WindowText, Qt::white);
-  band->setPalette(pal);
-  auto* title = MakeLabel(band, QStringLiteral("kreator faktur VAT"), TwipsRect(240, 90, 4000, 300));
-  QFont big = title->font();
-  big.setBold(true);
-  title->setFont(big);
+  auto* band = Band(this, TwipsRect(0, 0, 10200, 900), QColor(0, 0, 128),
+                    QStringLiteral("kreator faktur VAT"), TwipsRect(240, 90, 4000, 300));
   Label2 = MakeLabel(band, QString(), TwipsRect(7000, 90, 3000, 300));
   Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   KrokLabel[0] = MakeLabel(band, QStringLiteral("Krok 1:"), TwipsRect(240, 480, 900, 300));

@@ -70,18 +70,11 @@ void Korekty_new_wizard::BuildWindow() {
   setWindowTitle(QStringLiteral("Kreator korekt faktur VAT"));
   SetUpFixedWindow(this, 10860, 4995);
 
-  auto* band = new QFrame(this);
-  band->setGeometry(TwipsRect(0, 0, 10860, 1065));
-  band->setAutoFillBackground(true);
-  QPalette pal = band->palette();
-  pal.setColor(QPalette::Window, QColor(154, 40, 40));
-  pal.setColor(QPalette::WindowText, Qt::white);
-  band->setPalette(pal);
-  auto* title = MakeLabel(band, QStringLiteral("kreator korekt faktur VAT"), TwipsRect(240, 90, 5000, 300));
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
+  auto* band = Band(this, TwipsRect(0, 0, 10860, 1065), QColor(154, 40, 40),
+                    QStringLiteral("kreator korekt faktur VAT"), TwipsRect(240, 90, 5000, 300));
   KrokLabel[0] = MakeLabel(band, QStringLiteral("Krok 1:"), TwipsRect(240, 540, 900, 300));
+  QFont bold = KrokLabel[0]->font();
+  bold.setBold(true);
   QFont under = KrokLabel[0]->font();
   under.setUnderline(true);
   KrokLabel[0]->setFont(under);

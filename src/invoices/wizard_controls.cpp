@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 
 namespace wizardctl {
 
@@ -36,6 +37,22 @@ QFrame* WhiteArea(QWidget* parent, const QRect& place) {
   f->setBackgroundRole(QPalette::Base);
   f->setFrameShape(QFrame::StyledPanel);
   return f;
+}
+
+QFrame* Band(QWidget* parent, const QRect& place, const QColor& colour, const QString& title,
+             const QRect& titlePlace) {
+  auto* band = new QFrame(parent);
+  band->setGeometry(place);
+  band->setAutoFillBackground(true);
+  QPalette pal = band->palette();
+  pal.setColor(QPalette::Window, colour);
+  pal.setColor(QPalette::WindowText, Qt::white);
+  band->setPalette(pal);
+  QLabel* label = MakeLabel(band, title, titlePlace);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  return band;
 }
 
 }  // namespace wizardctl

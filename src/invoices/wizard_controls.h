@@ -7,6 +7,7 @@
 #include <functional>
 
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -21,5 +22,9 @@ QCheckBox* Check(QWidget* parent, const QString& text, bool on, const QRect& pla
 // An editable list takes at most 50 characters.
 QComboBox* Combo(QWidget* parent, bool editable, const QRect& place);
 QFrame* WhiteArea(QWidget* parent, const QRect& place);
+// The coloured band across the top of a wizard, white text on its colour,
+// with the wizard's bold title at titlePlace.
+QFrame* Band(QWidget* parent, const QRect& place, const QColor& colour, const QString& title,
+             const QRect& titlePlace);
 
 }  // namespace wizardctl
