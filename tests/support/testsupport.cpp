@@ -14,6 +14,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/msgbox_hooks.h"
+#include "shared/modal.h"
 
 namespace testsupport {
 
@@ -77,6 +78,7 @@ void InstallModalGuard() {
     ADD_FAILURE() << "MsgBox outside a MsgBoxCapture: " << call.prompt.toStdString();
     return vb::DefaultMsgBoxAnswer(call.buttons);
   });
+  SetUnansweredModalHandler([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
   static ModalGuard* guard = new ModalGuard(qApp);
   qApp->installEventFilter(guard);
 }
