@@ -6,7 +6,6 @@
 #include "invoices/kursy.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/korekty_new_wizard.h"
-#include "invoices/faktury_wplaty.h"
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_rodzaj.h"
 #include "invoices/faktury_szablony.h"
@@ -24,25 +23,17 @@ void InstallModules() {
   ShowLoginAfterPanel = [] { ShowLoginWindow(); };
 
   // Hooks whose owners are not built yet stay unset (the caller then skips
-  // the step); each owner sets its own in its Install<Name>():
-  // - OpenTemplateEditor (login, "szablony" start): the print-template
-  //   editor of the invoices.
-  // - OpenFirstSettings, OpenSettingsDialog (login, after a new firm): the
-  //   settings dialogs.
-  // - OpenUpdateWizard (login toolbar): the internet services' update wizard.
-  // - TowarHistoriaPrintHook (period dialog of the goods history): the goods
-  //   register's history printout.
+  // the step); tests/mainwindow/panel_wiring_test.cpp lists them with the
+  // owner that will set each, and fails for any other hook left unset.
 
   // Subsystems: one Install<Name>() call each. The contractors' install sets
-  // KontrahenciMiniHook (period dialogs), the goods' install TowarMiniShowHook
-  // (invoice line dialog).
+  // KontrahenciMiniHook (period dialogs).
   InstallMagazyn();
   InstallKasa();
   InstallKontrahenci();
   InstallTowar();
   InstallKursy();
   InstallFakturyEdit();
-  InstallFakturyWplaty();
   InstallFakturyPage();
   InstallFakturyNew();
   InstallFakturySzablony();

@@ -29,6 +29,11 @@ void InstallKasa() {
   PageHooks.Kasa_GetKat = [](Panel& panel, bool drawList) {
     RunGuarded([&panel, drawList] { KasaPage::Of(panel).Kasa_GetKat(drawList); });
   };
+  // The editors and the entry commands re-read the selected report through
+  // the main window, whoever calls.
+  PageHooks.KasaRaport_Refresh = [](Panel& panel) {
+    RunGuarded([&panel] { KasaPage::Of(panel).KasaRaport_Refresh(); });
+  };
   Command(QStringLiteral("Kasa_SetPage"), &KasaPage::Kasa_SetPage);
   Command(QStringLiteral("Kasa_GetItems"), &KasaPage::Kasa_GetItems);
   Command(QStringLiteral("KasaRootMnuSelect"), &KasaPage::KasaRootMnuSelect_Click);

@@ -24,10 +24,13 @@
 #include "documents/magazyn_druk.h"
 #include "documents/magazyn_newdoc.h"
 #include "documents/magazyn_raport.h"
+#include "invoices/faktury_new_open.h"
+#include "invoices/faktury_newfromid.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "registers/towar_mini.h"
 #include "reports/printing.h"
 #include "reports/printwindow.h"
 #include "reports/vbreport.h"
@@ -37,9 +40,6 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
-
-std::function<TowarMiniMultiResult(const TowarMiniMultiRequest&)> TowarMiniMultiShowHook;
-std::function<void(const magazyn::FakturaWizardData&)> FakturyNewWizardFromMagazyn;
 
 namespace {
 
@@ -363,19 +363,18 @@ void MagazynDocs::SSTab1_Click(int previousTab) {
 
 void MagazynDocs::tbKontakty_ButtonClick(const QString& key) {
   if (key == QLatin1String("add")) {
-    if (TowarMiniMultiShowHook) {
-      TowarMiniMultiRequest request;
-      request.MultiSelect = true;
-      request.Rodzaj = 1;
-      const TowarMiniMultiResult picked = TowarMiniMultiShowHook(request);
-      if (!picked.Id.isEmpty()) {
-        const QStringList ids = picked.Id.split(QLatin1Char(';'));
-        const QStringList names = picked.Nazwa.split(QLatin1Char(';'));
-        for (int i = 0; i < ids.size(); ++i) {
-          bool ok = false;
-          const qint64 id = ids[i].trimmed().toLongLong(&ok);
-          if (ok) AddTowar(id, i < names.size() ? names[i] : QString());
-        }
+    // Several goods at once, from the goods tab only.
+    clsTowarMini picker;
+    picker.MultiSelect = true;
+    picker.Rodzaj = 1;
+    picker.Show(this);
+    if (!picker.Id.isEmpty()) {
+      const QStringList ids = picker.Id.split(QLatin1Char(';'));
+      const QStringList names = picker.Nazwa.split(QLatin1Char(';'));
+      for (int i = 0; i < ids.size(); ++i) {
+        bool ok = false;
+        const qint64 id = ids[i].trimmed().toLongLong(&ok);
+        if (ok) AddTowar(id, i < names.size() ? names[i] : QString());
       }
     }
   } else if (key == QLatin1String("del")) {
@@ -521,7 +520,7 @@ void MagazynDocs::mnuOpcjeWystaw_Click() {
     ShowUnexpectedError(e.Description());
     return;
   }
-  if (data && FakturyNewWizardFromMagazyn) FakturyNewWizardFromMagazyn(*data);
+  if (data) OpenFakturyNewWizard(PrefillZDokumentow(*data, AmountFormat), this);
 }
 
 void MagazynDocs::AfterSave(bool isNew, qint64 id) {
@@ -554,10 +553,11 @@ void ShowMagazynDocs(Panel* panel, std::optional<qint64> towarId, const QString&
   window.Form_Unload();
 }
 
+void MagazynDocsAfterSave(bool isNew, qint64 id) {
+  if (openRegister) openRegister->AfterSave(isNew, id);
+}
+
 void InstallMagazynDocs() {
-  MagazynDocsAfterSave = [](const MagazynSavedDoc& saved) {
-    if (openRegister) openRegister->AfterSave(saved.isNew, saved.id);
-  };
   RegisterCommand(QStringLiteral("MagazynDocs"), [](Panel& panel) { ShowMagazynDocs(&panel); });
   RegisterCommand(QStringLiteral("TowarMnuDocs"), [](Panel& panel) {
     ListItem* row = panel.Towar_Lista ? panel.Towar_Lista->SelectedItem() : nullptr;

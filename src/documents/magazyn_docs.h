@@ -30,27 +30,6 @@ class QToolBar;
 class ToolBarN;
 class Panel;
 
-// The goods picker with several items: what "Dodaj" of the goods filter
-// asks for and gets back. Id and Nazwa are ";"-joined in the same order
-// ("" when cancelled), with ";" removed from each name.
-struct TowarMiniMultiRequest {
-  bool MultiSelect = true;
-  int Rodzaj = 1;  // 1: the goods tab only
-};
-struct TowarMiniMultiResult {
-  QString Id;
-  QString Nazwa;
-};
-// Set by the goods register (clsTowarMini); unset picks nothing.
-extern std::function<TowarMiniMultiResult(const TowarMiniMultiRequest&)> TowarMiniMultiShowHook;
-
-// Set by the new-invoice wizard: builds Faktury_new_wizard of the data's
-// kind, fills its members from the data in their order (dates, options,
-// contractor, notes, rows with SetListaNew/SetFakturaNew, MakeSum,
-// CalculateValues, GenerujNumer for a sale) and shows it modally. Unset:
-// nothing opens.
-extern std::function<void(const magazyn::FakturaWizardData&)> FakturyNewWizardFromMagazyn;
-
 class MagazynDocs : public QDialog {
  public:
   // The toolbar's pictures come from the main window's imgListButtons when
@@ -146,5 +125,8 @@ class MagazynDocs : public QDialog {
 // goods filter (the goods page's "Dokumenty związane z towarem").
 void ShowMagazynDocs(Panel* panel, std::optional<qint64> towarId = std::nullopt,
                      const QString& towarText = QString());
+// The editor's save: the register, when one is open, refills its list after
+// a new document or rewrites its selected row after an edited one.
+void MagazynDocsAfterSave(bool isNew, qint64 id);
 // Registers the main window's "MagazynDocs" and "TowarMnuDocs".
 void InstallMagazynDocs();

@@ -28,7 +28,6 @@
 #include "shared/text.h"
 #include "shared/words.h"
 
-std::function<void(const MagazynSavedDoc&)> MagazynDocsAfterSave;
 std::function<std::optional<QString>(QWidget* owner)> FakturyBrowseShow;
 
 namespace {
@@ -525,16 +524,7 @@ bool MagazynNewDoc::ButtonOK_Click() {
   }
   if (result.stockMoved) TowarChanged = true;
 
-  if (MagazynDocsAfterSave) {
-    MagazynSavedDoc saved;
-    saved.isNew = doc.poleId.isEmpty();
-    saved.id = result.id;
-    saved.rodzajNazwa = magazyn::NazwaRodzaju(Rodzaj);
-    saved.numer = doc.numer;
-    saved.data = vb::FormatDate(doc.data.date(), QStringLiteral("yyyy-mm-dd"));
-    saved.kontrahent = Rodzaj == magazyn::kRW ? doc.cel : FirstLine(doc.kontrahent.Nazwa);
-    MagazynDocsAfterSave(saved);
-  }
+  MagazynDocsAfterSave(doc.poleId.isEmpty(), result.id);
   if (polePrint->isChecked()) DrukujDokumentMagazynowy(result.id);
 
   saved_ = true;

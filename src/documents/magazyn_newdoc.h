@@ -33,18 +33,6 @@ class QTabWidget;
 class QTableWidget;
 class clsTowarPole;
 
-// What the save tells the warehouse register: a new document refills the
-// list, an edited one rewrites the selected row with these texts.
-struct MagazynSavedDoc {
-  bool isNew = true;
-  qint64 id = 0;
-  QString rodzajNazwa;  // the kind's full name
-  QString numer;
-  QString data;        // the date in the short date format
-  QString kontrahent;  // the purpose of an RW, or the first line of the name
-};
-// Set by the warehouse register; unset does nothing.
-extern std::function<void(const MagazynSavedDoc&)> MagazynDocsAfterSave;
 // Set by the invoice browser: shows "Przeglądarka faktur" modally and gives
 // the chosen invoice number, or nullopt when cancelled. Unset: nothing opens.
 extern std::function<std::optional<QString>(QWidget* owner)> FakturyBrowseShow;

@@ -15,6 +15,7 @@
 
 #include "controls/bluecommand.h"
 #include "invoices/faktury_konto.h"
+#include "invoices/faktury_wplaty.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
 #include "mainwindow/pagehooks.h"
@@ -801,9 +802,7 @@ void Faktury_edit::poleWplaty_LostFocus() {
 void Faktury_edit::poleNumer_GotFocus() { poleNumer->selectAll(); }
 void Faktury_edit::Korekta_PoleNumer_GotFocus() { Korekta_PoleNumer->selectAll(); }
 
-void Faktury_edit::BlueCommand1_Click() {
-  if (ShowPayments) ShowPayments(*this);
-}
+void Faktury_edit::BlueCommand1_Click() { ShowFakturyWplaty(*this); }
 
 void Faktury_edit::ButtonClose_Click() {
   if (Form) Form->done(QDialog::Rejected);

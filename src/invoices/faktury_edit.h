@@ -116,8 +116,6 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
 
   // How a line is shown in the line dialog (tests answer it in place).
   std::function<void(clsTowarPole&)> ShowLine;
-  // The payments window of the invoice; set by the payments' owner.
-  static inline std::function<void(Faktury_edit&)> ShowPayments;
   // How the account and term dialogs are shown (tests answer them in place).
   std::function<void(QDialog&)> ShowDialog;
   // The refresh after a save of the debtor detail ("Dluznicy": its

@@ -255,17 +255,8 @@ void Faktury_new_wizard::BuildWindow() {
     if (e->type() == QEvent::FocusOut) poleWaluta_LostFocus();
     return false;
   });
-  // The date box's own line edit gets the double click.
-  for (int i = 0; i < 3; ++i) {
-    QDateEdit* box = poleData[size_t(i)];
-    auto handler = [this, i](QEvent* e) {
-      if (e->type() == QEvent::MouseButtonDblClick) poleData_DblClick(i);
-      return false;
-    };
-    OnEvent(box, handler);
-    for (QObject* child : box->children())
-      if (auto* edit = qobject_cast<QLineEdit*>(child)) OnEvent(edit, handler);
-  }
+  // The date box's own line edit gets the double click: the watcher covers it.
+  for (int i = 0; i < 3; ++i) OnDoubleClick(poleData[size_t(i)], [this, i] { poleData_DblClick(i); });
   OnEvent(Label6, [this](QEvent* e) {
     QFont f = Label6->font();
     if (e->type() == QEvent::MouseButtonPress) {

@@ -1,13 +1,11 @@
 #include "invoices/faktury_rodzaj.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidgetItem>
 
 #include "controls/kat.h"
-#include "documents/magazyn_docs.h"
 #include "invoices/faktury_new_wizard.h"
 #include "invoices/faktury_newfromid.h"
 #include "mainwindow/pagehooks.h"
@@ -134,9 +132,6 @@ void TowarMnuWystaw_Click(Panel& panel) {
 void InstallFakturyNew() {
   PageHooks.Faktury_New = [](Panel&) { ShowFakturyRodzaj(); };
   PageHooks.Faktury_NewFromId = Faktury_NewFromId;
-  FakturyNewWizardFromMagazyn = [](const magazyn::FakturaWizardData& data) {
-    OpenFakturyNewWizard(PrefillZDokumentow(data, AmountFormat), QApplication::activeWindow());
-  };
   RegisterCommand(QStringLiteral("FakturyMnuNew"), [](Panel&) { ShowFakturyRodzaj(); });
   RegisterCommand(QStringLiteral("TowarMnuWystaw"), TowarMnuWystaw_Click);
 }

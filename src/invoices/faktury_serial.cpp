@@ -12,6 +12,7 @@
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "reports/printwindow.h"
+#include "shared/eventhook.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
 
@@ -54,7 +55,8 @@ Faktury_serial::Faktury_serial(QWidget* parent) : QDialog(parent) {
     place(dateCaptions[i], poleData[size_t(i)]);
   }
   poleData[2]->setToolTip(QStringLiteral("Kliknij 2 razy aby obliczyć"));
-  poleData[2]->installEventFilter(this);
+  // The box's own text field gets the double click: the watcher covers it.
+  OnDoubleClick(poleData[2], [this] { poleData2_DblClick(); });
   connect(poleData[0], &QDateTimeEdit::dateChanged, this, [this] { poleData0_Change(); });
   poleNumer = new QLineEdit(frame);
   poleNumer->installEventFilter(this);
@@ -134,9 +136,6 @@ bool Faktury_serial::eventFilter(QObject* watched, QEvent* event) {
   if (watched == poleNumer) {
     if (event->type() == QEvent::FocusIn) poleNumer_GotFocus();
     if (event->type() == QEvent::FocusOut) poleNumer_LostFocus();
-  } else if (watched == poleData[2] && event->type() == QEvent::MouseButtonDblClick) {
-    poleData2_DblClick();
-    return true;
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -19,10 +19,10 @@
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
-#include "registers/kontrahenci_page.h"
 #include "reports/printwindow.h"
 #include "shared/flatlook.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -338,7 +338,7 @@ void ShowFakturySzablony(Panel* panel, const QStringList& kontrahenci) {
   Faktury_szablony window(panel ? &panel->imgListButtons : nullptr, panel ? &panel->ImageList1 : nullptr,
                           panel);
   window.Serial_Kontrahenci = kontrahenci;
-  window.exec();
+  ShowModal(window);
 }
 
 namespace {
@@ -357,5 +357,4 @@ void FakturyMnuSzablon_Click(Panel& panel) {
 void InstallFakturySzablony() {
   RegisterCommand(QStringLiteral("Faktury_szablony"), [](Panel& panel) { ShowFakturySzablony(&panel, {}); });
   RegisterCommand(QStringLiteral("FakturyMnuSzablon"), FakturyMnuSzablon_Click);
-  SerialKontrahenciHook = [](Panel& panel, const QStringList& ids) { ShowFakturySzablony(&panel, ids); };
 }

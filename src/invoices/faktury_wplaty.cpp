@@ -471,7 +471,3 @@ void ShowFakturyWplaty(Faktury_edit& editor) {
   Faktury_wplaty::ShowModal(window);
   window.Form_Unload();
 }
-
-void InstallFakturyWplaty() {
-  Faktury_edit::ShowPayments = [](Faktury_edit& editor) { ShowFakturyWplaty(editor); };
-}

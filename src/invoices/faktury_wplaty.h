@@ -134,5 +134,3 @@ class Faktury_wplaty_item : public QDialog {
 // The editor's "Wpłaty": the payments window over its working copies,
 // modal over the editor.
 void ShowFakturyWplaty(Faktury_edit& editor);
-// Gives the editor its payments window.
-void InstallFakturyWplaty();

@@ -23,13 +23,12 @@
 #include "invoices/vat.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "registers/towar_mini.h"
 #include "shared/autocomplete.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-
-std::function<QString(const TowarMiniRequest&)> TowarMiniShowHook;
 
 namespace towarpole {
 
@@ -598,12 +597,12 @@ void Faktury_pole::tbMenu_ButtonClick(const QString& key) {
 }
 
 void Faktury_pole::ButtonSelect_Click() {
-  if (!TowarMiniShowHook) return;
-  TowarMiniRequest request;
-  request.Sprzedaz = Rodzaj == 0;
-  request.Export = MyClass->Export;
-  request.Rodzaj = MyClass->OnlyMagazyn ? 1 : 0;
-  const QString id = TowarMiniShowHook(request);
+  clsTowarMini picker;
+  picker.Sprzedaz = Rodzaj == 0;
+  picker.Export = MyClass->Export;
+  picker.Rodzaj = MyClass->OnlyMagazyn ? 1 : 0;
+  picker.Show(this);
+  const QString id = picker.Id;
   if (id.isEmpty()) return;
 
   try {
@@ -611,7 +610,7 @@ void Faktury_pole::ButtonSelect_Click() {
     if (!entry) return;
     poletxt[0]->setText(entry->nazwa);
     poletxt[3]->setText(entry->indeks);
-    WypelnijTowar(*entry, request.Export, request.Sprzedaz);
+    WypelnijTowar(*entry, picker.Export, picker.Sprzedaz);
   } catch (const std::exception& e) {
     ShowUnexpectedError(ErrorText(e));
   }

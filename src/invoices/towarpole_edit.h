@@ -13,7 +13,6 @@
 #include <QVariant>
 #include <QVector>
 #include <array>
-#include <functional>
 #include <optional>
 
 #include "platform/db.h"
@@ -24,19 +23,6 @@ class QLabel;
 class BlueCommand;
 class QToolBar;
 class clsTowarPole;
-
-// ---- The goods picker -------------------------------------------------------
-// What the line dialog asks of the goods picker: sale prices (Sprzedaz),
-// export prices (Export), goods only (Rodzaj 1) or goods and services (0).
-struct TowarMiniRequest {
-  bool Sprzedaz = false;
-  bool Export = false;
-  int Rodzaj = 0;
-};
-// Set by the goods register: shows the goods picker modally and returns the
-// picked towar.id, or "" when the user cancelled. While unset the picker
-// button picks nothing.
-extern std::function<QString(const TowarMiniRequest&)> TowarMiniShowHook;
 
 // ---- Rules of the line dialog -----------------------------------------------
 namespace towarpole {

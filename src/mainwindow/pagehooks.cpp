@@ -1,6 +1,10 @@
 #include "mainwindow/pagehooks.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
+
+// The wiring's warnings; the test programs fail a test that logs one.
+Q_LOGGING_CATEGORY(lcWiring, "kolvane.wiring")
 
 PanelPageHooks PageHooks;
 
@@ -141,7 +145,7 @@ void RunPageCommand(Panel& panel, const QString& name) {
 
 bool RegisterCommand(const QString& name, std::function<void(Panel&)> handler) {
   if (!IsPanelCommand(name)) {
-    qWarning().noquote() << "RegisterCommand: the main window has no command" << name;
+    qCWarning(lcWiring).noquote() << "RegisterCommand: the main window has no command" << name;
     return false;
   }
   PageHooks.Commands.insert(name, std::move(handler));

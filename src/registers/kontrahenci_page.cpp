@@ -5,6 +5,7 @@
 #include <QTreeWidgetItem>
 
 #include "controls/kat.h"
+#include "invoices/faktury_szablony.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
@@ -22,7 +23,6 @@
 #include "shared/state.h"
 #include "shared/text.h"
 
-std::function<void(Panel&, const QStringList&)> SerialKontrahenciHook;
 std::function<void(Panel&, const QString&)> TerminarzPorzadkujHook;
 std::function<void(Panel&, const QString&, const QList<qint64>&)> KorespondencjaHook;
 std::function<void(Panel&, const QList<qint64>&)> KontrahenciEtykietyHook;
@@ -164,7 +164,8 @@ void KontrahenciMnuSerial_Click(Panel& panel) {
   if (ListViewSelectedCount(list) < 2) return;
   QStringList ids;
   for (qint64 id : SelectedIds(list)) ids.append(QString::number(id));
-  CallHook(SerialKontrahenciHook, panel, ids);
+  // The invoice templates window issues one invoice per chosen contractor.
+  ShowFakturySzablony(&panel, ids);
 }
 
 void KontrahenciMnuTerminy_Click(Panel& panel) {

@@ -33,9 +33,6 @@ void Kontrahenci_eventslist_Show(Panel& panel);
 
 // Windows of other parts of the program that the page's entries open. Each
 // does nothing until its part sets it.
-// The invoice templates window issuing one invoice per contractor of `ids`
-// (the selected rows' ids in list order), modal.
-extern std::function<void(Panel&, const QStringList& ids)> SerialKontrahenciHook;
 // The scheduler's list of entries linked to a record, opened with its
 // opening type ("KNT=" and the contractor's id), modal.
 extern std::function<void(Panel&, const QString& openingType)> TerminarzPorzadkujHook;

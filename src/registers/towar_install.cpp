@@ -6,7 +6,6 @@
 #include "platform/msgbox.h"
 #include "registers/eksport.h"
 #include "registers/import.h"
-#include "registers/towar_mini.h"
 #include "registers/towar_modal.h"
 #include "registers/towar_page.h"
 #include "registers/towar_uslugi.h"
@@ -63,5 +62,4 @@ void InstallTowar() {
   PageHooks.Towar_SetStatus = Towar_SetStatus;
   PageHooks.ShowImport = [](Panel& panel, int rodzaj) { ShowImport(panel, rodzaj); };
   PageHooks.ShowEksport = [](Panel& panel) { ShowEksport(&panel); };
-  InstallTowarMini();
 }

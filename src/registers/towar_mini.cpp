@@ -12,7 +12,6 @@
 #include "controls/kat.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
-#include "invoices/towarpole_edit.h"
 #include "mainwindow/panelwidgets.h"
 #include "platform/msgbox.h"
 #include "registers/towar_mini_data.h"
@@ -22,6 +21,7 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/szukaj.h"
@@ -46,7 +46,7 @@ void clsTowarMini::Show(QWidget* parent) {
   TowarUslugi_mini window(parent);
   window.MyClass = this;
   window.Form_Load();
-  TowarDialogExec(window);
+  ShowModal(window);
 }
 
 TowarUslugi_mini::TowarUslugi_mini(QWidget* parent) : QDialog(parent) {
@@ -448,15 +448,4 @@ bool TowarUslugi_mini::eventFilter(QObject* watched, QEvent* event) {
       SetButtonsEnabled();
   }
   return QDialog::eventFilter(watched, event);
-}
-
-void InstallTowarMini() {
-  TowarMiniShowHook = [](const TowarMiniRequest& request) {
-    clsTowarMini mini;
-    mini.Sprzedaz = request.Sprzedaz;
-    mini.Export = request.Export;
-    mini.Rodzaj = request.Rodzaj;
-    mini.Show();
-    return mini.Id;
-  };
 }

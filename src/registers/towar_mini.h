@@ -80,6 +80,3 @@ class TowarUslugi_mini : public QDialog {
   bool unloaded_ = false;
   int lastTab_ = 0;
 };
-
-// Fills TowarMiniShowHook, so that the line dialog picks goods here.
-void InstallTowarMini();

@@ -1,22 +1,31 @@
 // The warehouse register: the list filter as data, the delete of several
 // documents in one transaction, the invoice data from WZ and PZ documents,
 // and the window's loading, sorting, buttons and commands.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 
+#include "controls/bluecommand.h"
 #include "controls/toolbarn.h"
 #include "documents/magazyn_docs.h"
 #include "documents/magazyn_docs_data.h"
 #include "documents/magazyn_fixture.h"
 #include "documents/magazyn_newdoc.h"
 #include "platform/msgbox.h"
+#include "registers/towar_mini.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
+#include "shared/state.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -265,28 +274,84 @@ TEST_F(MagazynDocsWindowTest, SortingAndWhatSurvivesAClose) {
   EXPECT_EQ(Column(*again, 1), (QStringList{"A/1", "B/2", "C/3"}));
 }
 
-TEST_F(MagazynDocsWindowTest, GoodsFilterWaitsForTheDocumentsTab) {
+// "Dodaj" on the tab "Inne", clicked where the user sees it, opens the goods
+// picker on its goods tab with several rows allowed; the goods picked there
+// join the filter once each, and the list follows on the way back to the
+// tab "Dokumenty".
+TEST_F(MagazynDocsWindowTest, GoodsFilterAddsThePickedGoodsAndWaitsForTheDocumentsTab) {
+  AppOptions = std::make_unique<clsOptions>();
   const qint64 t1 = AddTowar("Młotek", 10);
   const qint64 t2 = AddTowar("Piła", 10);
+  const qint64 t3 = AddTowar("Wkręt", 10);
   Doc(magazyn::kWZ, "A/1", At(2024, 3, 5), {Line(t1, "1")});
   Doc(magazyn::kWZ, "B/1", At(2024, 3, 5), {Line(t2, "1")});
+  Doc(magazyn::kWZ, "C/1", At(2024, 3, 5), {Line(t3, "1")});
   auto w = Open(QDate(2024, 3, 31));
-  EXPECT_EQ(w->Lista->Count(), 2);
-  TowarMiniMultiShowHook = [&](const TowarMiniMultiRequest& r) {
-    EXPECT_TRUE(r.MultiSelect);
-    EXPECT_EQ(r.Rodzaj, 1);
-    return TowarMiniMultiResult{QString::number(t2) + ";" + QString::number(t2), "Piła;Piła"};
+  w->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->Lista->Count(), 3);
+
+  QTabBar* tabs = w->SSTab1->tabBar();
+  ASSERT_TRUE(testsupport::ClickAt(*w, tabs->mapTo(w.get(), tabs->tabRect(1).center())));
+  ASSERT_EQ(w->SSTab1->currentIndex(), 1);
+  QWidget* dodaj = nullptr;
+  for (QAction* action : w->tbKontakty->actions())
+    if (action->text() == "Dodaj") dodaj = w->tbKontakty->widgetForAction(action);
+  ASSERT_NE(dodaj, nullptr);
+
+  // Picks rows of the goods tab as a user does: a click, then Ctrl+clicks,
+  // then "OK".
+  auto pick = [this](const QList<qint64>& goods) {
+    return [this, goods](QDialog& d) {
+      auto& picker = dynamic_cast<TowarUslugi_mini&>(d);
+      EXPECT_TRUE(picker.SSTab1->isTabVisible(0));
+      EXPECT_FALSE(picker.SSTab1->isTabVisible(1));  // goods only
+      ListView* list = picker.Towar_Lista[0];
+      for (int i = 0; i < goods.size(); ++i) {
+        ListItem* row = list->FindKey("ID=" + QString::number(goods[i]));
+        ASSERT_NE(row, nullptr) << goods[i];
+        const QModelIndex index = list->model()->index(row->Index() - 1, 0);
+        testsupport::ClickAt(picker, testsupport::RowMiddleIn(picker, *list, index),
+                             i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+      }
+      testsupport::ClickMiddleOf(*picker.ButtonOK);
+    };
   };
-  w->SSTab1->setCurrentIndex(1);
-  w->tbKontakty_ButtonClick("add");
-  TowarMiniMultiShowHook = nullptr;
-  EXPECT_EQ(w->Towar_Lista->Count(), 1);  // listed once
-  EXPECT_EQ(w->Magazyn_Towar(), QString::number(t2));
-  EXPECT_EQ(w->Lista->Count(), 2);
-  w->SSTab1->setCurrentIndex(0);
-  EXPECT_EQ(Column(*w, 1), QStringList{"B/1"});
+  {
+    ModalCapture modal;
+    modal.Answer("TowarUslugi_mini", pick({t1, t2}));
+    ASSERT_TRUE(testsupport::ClickMiddleOf(*dodaj));
+    EXPECT_EQ(modal.Shown(), QStringList{"TowarUslugi_mini"});
+  }
+  EXPECT_EQ(w->Towar_Lista->Count(), 2);
+  EXPECT_EQ(w->Towar_Lista->FindKey("ID=" + QString::number(t2))->Text, "Piła");
+  EXPECT_EQ(w->Magazyn_Towar(), QString::number(t1) + ";" + QString::number(t2));
+  {
+    // A good already in the filter stands there once.
+    ModalCapture modal;
+    modal.Answer("TowarUslugi_mini", pick({t2}));
+    testsupport::ClickMiddleOf(*dodaj);
+  }
+  EXPECT_EQ(w->Towar_Lista->Count(), 2);
+  {
+    // A cancelled picker adds nothing.
+    ModalCapture modal;
+    modal.Answer("TowarUslugi_mini", [](QDialog& d) {
+      testsupport::ClickMiddleOf(*dynamic_cast<TowarUslugi_mini&>(d).ButtonClose);
+    });
+    testsupport::ClickMiddleOf(*dodaj);
+  }
+  EXPECT_EQ(w->Towar_Lista->Count(), 2);
+  EXPECT_EQ(w->Magazyn_Towar(), QString::number(t1) + ";" + QString::number(t2));
+
+  EXPECT_EQ(w->Lista->Count(), 3);
+  ASSERT_TRUE(testsupport::ClickAt(*w, tabs->mapTo(w.get(), tabs->tabRect(0).center())));
+  QStringList listed = Column(*w, 1);
+  listed.sort();
+  EXPECT_EQ(listed, (QStringList{"A/1", "B/1"}));
   w->Form_Unload();
   EXPECT_EQ(w->Magazyn_Towar(), "");
+  AppOptions.reset();
 }
 
 TEST_F(MagazynDocsWindowTest, DeleteAsksTwiceAndKeepsRowsOnFailure) {

@@ -13,11 +13,13 @@
 #include <QTableWidget>
 
 #include "controls/bluecommand.h"
+#include "documents/magazyn_docs.h"
 #include "documents/magazyn_fixture.h"
 #include "documents/magazyn_newdoc.h"
 #include "documents/magazyn_open.h"
 #include "invoices/towarpole.h"
 #include "platform/msgbox.h"
+#include "shared/listview.h"
 
 namespace {
 
@@ -178,20 +180,24 @@ TEST_F(MagazynNewDocTest, SaveMovesStockAndCloses) {
   Pick(b, 1.5);
   e.ButtonAdd_Click();
   e.KontrahentInfo->Nazwa = "Odbiorca\r\nDział 2";
-  QList<MagazynSavedDoc> told;
-  MagazynDocsAfterSave = [&](const MagazynSavedDoc& saved) { told << saved; };
+  // The register open behind the editor lists the new document after the
+  // save.
+  MagazynDocs docs;
+  docs.Form_Load();
+  ASSERT_EQ(docs.Lista->Count(), 0);
   e.KontrahentRefresh();
   e.Form->show();
   QCoreApplication::processEvents();
   e.Form->grab().save(testsupport::ArtifactsDir() + "/magazyn_newdoc.png");
   vb::MsgBoxCapture boxes;
   EXPECT_TRUE(e.ButtonOK_Click());
-  MagazynDocsAfterSave = nullptr;
-  ASSERT_EQ(told.size(), 1);
-  EXPECT_TRUE(told[0].isNew);
-  EXPECT_EQ(told[0].rodzajNazwa, "Wydanie na zewnątrz (WZ)");
-  EXPECT_EQ(told[0].kontrahent, "Odbiorca...");
-  EXPECT_EQ(told[0].data, QDate::currentDate().toString("yyyy-MM-dd"));
+  ASSERT_EQ(docs.Lista->Count(), 1);
+  ListItem* row = docs.Lista->Item(1);
+  EXPECT_EQ(row->Text, "WZ");
+  EXPECT_EQ(row->SubItemText(1), Db().Scalar("SELECT numer FROM magazyn_dokumenty").toString());
+  EXPECT_EQ(row->SubItemText(2), QDate::currentDate().toString("yyyy-MM-dd"));
+  EXPECT_EQ(row->SubItemText(3), "Odbiorca...");
+  docs.Form_Unload();
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   EXPECT_FALSE(e.IsLoaded());  // closed without its question
   EXPECT_DOUBLE_EQ(Stan(a), 8);

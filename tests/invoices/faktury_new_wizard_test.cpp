@@ -31,9 +31,11 @@
 #include "platform/vb.h"
 #include "registers/kondata.h"
 #include "scheduler/graphicalcalendar.h"
+#include "shared/modal.h"
 #include "shared/numbering.h"
 #include "shared/startup.h"
 #include "shared/state.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -413,17 +415,20 @@ TEST_F(FakturyNewWizard, DueDateDoubleClickCountsFromTheSaleDate) {
   w->poleData[0]->setDate(QDate(2024, 3, 2));
   w->IsTermin->setChecked(true);
   w->poleData[1]->setDate(QDate(2024, 3, 15));
+  w->show();
+  QCoreApplication::processEvents();
   QStringList seen;
-  QTimer::singleShot(0, [&] {
-    auto* d = dynamic_cast<Faktury_termin*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    seen << d->poletxt[0]->text() << d->poletxt[1]->text();
-    d->poletxt[0]->setText(QStringLiteral("30"));
-    d->ButtonSave_Click();
+  ModalCapture modal;
+  modal.Answer(QStringLiteral("Faktury_termin"), [&](QDialog& dialog) {
+    auto& d = dynamic_cast<Faktury_termin&>(dialog);
+    seen << d.poletxt[0]->text() << d.poletxt[1]->text();
+    d.poletxt[0]->setText(QStringLiteral("30"));
+    testsupport::ClickMiddleOf(*d.ButtonSave);
   });
-  w->poleData_DblClick(0);
+  // Where a user double-clicks a date: on the box's own text field.
+  ASSERT_TRUE(testsupport::DoubleClickAt(*w, testsupport::MiddleIn(*w, *w->poleData[0])));
   EXPECT_TRUE(seen.isEmpty());
-  w->poleData_DblClick(1);
+  ASSERT_TRUE(testsupport::DoubleClickAt(*w, testsupport::MiddleIn(*w, *w->poleData[1])));
   EXPECT_EQ(seen, (QStringList{"13", "2024-03-02"}));
   EXPECT_EQ(w->poleData[1]->date(), QDate(2024, 4, 1));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -18,14 +19,16 @@
 #include "invoices/faktury_serial.h"
 #include "invoices/faktury_szablon_nazwa.h"
 #include "invoices/faktury_szablony.h"
+#include "invoices/faktury_termin.h"
 #include "invoices/kursy_data.h"
 #include "mainwindow/pagehooks.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
-#include "registers/kontrahenci_page.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/userinput.h"
 
 using fakturyfixture::Insert;
 
@@ -238,6 +241,28 @@ TEST_F(SerialWindow, LoadsTheCountAndTheNextNumberAndIssuesTheRun) {
   EXPECT_EQ(D().Scalar(QStringLiteral("SELECT numer FROM faktury_opcje")).toLongLong(), 12);
 }
 
+// A double click on the due date where a user makes it, on the box's own
+// text field, opens "Termin zapłaty" once, counting from the issue date.
+TEST_F(SerialWindow, ADoubleClickOnTheDueDatesTextOpensTheTermDialog) {
+  RunSerial([&](Faktury_serial& s) {
+    s.show();
+    QCoreApplication::processEvents();
+    s.poleData[0]->setDate(QDate(2024, 3, 5));
+    s.poleData[2]->setDate(QDate(2024, 3, 19));
+    const QPoint text = testsupport::MiddleIn(s, *s.poleData[2]);
+    ASSERT_TRUE(s.poleData[2]->isAncestorOf(testsupport::WidgetAt(s, text)));
+    ModalCapture modal;
+    QStringList seen;
+    modal.Answer(QStringLiteral("Faktury_termin"), [&](QDialog& d) {
+      auto& termin = dynamic_cast<Faktury_termin&>(d);
+      seen << termin.poletxt[0]->text() << termin.poletxt[1]->text();
+    });
+    ASSERT_TRUE(testsupport::DoubleClickAt(s, text));
+    EXPECT_EQ(seen, (QStringList{"14", "2024-03-05"}));
+    EXPECT_TRUE(modal.Unanswered().isEmpty());
+  });
+}
+
 TEST_F(SerialWindow, ATypedCounterStartsTheRun) {
   RunSerial([&](Faktury_serial& s) {
     s.poleNumer_GotFocus();
@@ -291,13 +316,10 @@ TEST_F(SerialWindow, IssueDateRebuildsTheNumberAndTheDueDateOpensTheTermDialog) 
 
 TEST_F(SzablonyWindow, InstallRegistersTheOpeners) {
   const auto commands = PageHooks.Commands;
-  const auto serial = SerialKontrahenciHook;
   InstallFakturySzablony();
   EXPECT_TRUE(PageHooks.Commands.contains(QStringLiteral("Faktury_szablony")));
   EXPECT_TRUE(PageHooks.Commands.contains(QStringLiteral("FakturyMnuSzablon")));
-  EXPECT_TRUE(bool(SerialKontrahenciHook));
   PageHooks.Commands = commands;
-  SerialKontrahenciHook = serial;
 }
 
 }  // namespace

@@ -520,7 +520,6 @@ TEST_F(FakturyWplatyWindow, KpNeedsACurrentReportAndASelectedPayment) {
 }
 
 TEST_F(FakturyWplatyWindow, EditorButtonOpensTheWindowAndCancelKeepsTheStoredPayments) {
-  InstallFakturyWplaty();
   Faktury_edit& e = Open(faktura_);
   const qint64 robocze = e.WplatyID;
   int shown = 0;

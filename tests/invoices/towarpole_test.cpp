@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
+#include <optional>
 
 #include "controls/bluecommand.h"
 #include "database/companydb.h"
@@ -17,9 +20,13 @@
 #include "invoices/towarpole_edit.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "registers/towar_mini.h"
+#include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -139,7 +146,6 @@ class LineDialogTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    TowarMiniShowHook = nullptr;
     AppOptions.reset();
     CloseRecordset();
     CurrentDatabase.reset();
@@ -551,13 +557,46 @@ TEST_F(LineDialogTest, TheToggleIsStoredAsTheOption) {
   EXPECT_EQ(AppOptions->GetOption(QStringLiteral("Auto_uzupelnianie")), QStringLiteral("1"));
 }
 
+// What the line dialog's picker button asks of the goods picker.
+struct PickerRequest {
+  bool Sprzedaz = false;
+  bool Export = false;
+  int Rodzaj = 0;
+};
+
+// Answers the goods picker as a user does: on the tab of the good, a click
+// on its row and on "OK"; or "Anuluj" when `id` is empty. Records what the
+// picker was asked.
+ModalCapture::Answerer PickInPicker(const QString& id, int tab,
+                                    std::optional<PickerRequest>* asked = nullptr) {
+  return [id, tab, asked](QDialog& d) {
+    auto& picker = dynamic_cast<TowarUslugi_mini&>(d);
+    if (asked)
+      *asked = PickerRequest{picker.MyClass->Sprzedaz, picker.MyClass->Export, picker.MyClass->Rodzaj};
+    if (id.isEmpty()) {
+      testsupport::ClickMiddleOf(*picker.ButtonClose);
+      return;
+    }
+    if (picker.SSTab1->currentIndex() != tab) {
+      QTabBar* tabs = picker.SSTab1->tabBar();
+      testsupport::ClickAt(picker, tabs->mapTo(&picker, tabs->tabRect(tab).center()));
+    }
+    ListView* list = picker.Towar_Lista[size_t(tab)];
+    ListItem* row = list->FindKey(QStringLiteral("ID=") + id);
+    ASSERT_NE(row, nullptr) << id.toStdString();
+    testsupport::ClickAt(picker,
+                         testsupport::RowMiddleIn(picker, *list, list->model()->index(row->Index() - 1, 0)));
+    testsupport::ClickMiddleOf(*picker.ButtonOK);
+  };
+}
+
 TEST_F(LineDialogTest, GoodsPicker) {
   struct Case {
     const char* what;
     bool exportPrices, onlyMagazyn;
     int rodzaj;
     int picked;  // 0 cancel, 1 hammer, 2 service
-    TowarMiniRequest expected;
+    PickerRequest expected;
     const char* name;
     const char* gross;
   } cases[] = {
@@ -575,14 +614,14 @@ TEST_F(LineDialogTest, GoodsPicker) {
     line.OnlyMagazyn = c.onlyMagazyn;
     line.Rodzaj = c.rodzaj;
     line.KontrahentId = QStringLiteral("7");
-    std::optional<TowarMiniRequest> asked;
+    std::optional<PickerRequest> asked;
     const QString answer = c.picked == 1 ? Id(mlotek_) : c.picked == 2 ? Id(montaz_) : QString();
-    TowarMiniShowHook = [&](const TowarMiniRequest& r) {
-      asked = r;
-      return answer;
-    };
     auto dlg = line.PrepareDialog();
-    dlg->ButtonSelect_Click();
+    dlg->show();
+    QCoreApplication::processEvents();
+    ModalCapture modal;
+    modal.Answer(QStringLiteral("TowarUslugi_mini"), PickInPicker(answer, c.picked == 2 ? 1 : 0, &asked));
+    ASSERT_TRUE(testsupport::ClickMiddleOf(*dlg->ButtonSelect));
     ASSERT_TRUE(asked.has_value());
     EXPECT_EQ(asked->Sprzedaz, c.expected.Sprzedaz);
     EXPECT_EQ(asked->Export, c.expected.Export);
@@ -599,30 +638,29 @@ TEST_F(LineDialogTest, GoodsPicker) {
       EXPECT_EQ(dlg->poletxt[1]->text(), QStringLiteral("25.73"));
     }
   }
-  // With no picker registered the button picks nothing.
-  TowarMiniShowHook = nullptr;
-  clsTowarPole line = EditorLine();
-  auto dlg = line.PrepareDialog();
-  dlg->ButtonSelect_Click();
-  EXPECT_EQ(dlg->poletxt[0]->text(), QStringLiteral("Usługa"));
 }
 
 // A handler of the line dialog whose database work fails (here the goods
 // picker reading a table the file does not have) ends in the Polish box; the
 // click goes no further and the dialog keeps its line.
 TEST_F(LineDialogTest, AFailingHandlerEndsInTheBox) {
-  TowarMiniShowHook = [](const TowarMiniRequest&) {
-    CurrentDatabase->Execute(QStringLiteral("SELECT * FROM towar_brak"));
-    return QStringLiteral("1");
-  };
   clsTowarPole line = EditorLine();
   auto dlg = line.PrepareDialog();
+  dlg->show();
+  QCoreApplication::processEvents();
   vb::MsgBoxCapture box;
-  emit dlg->ButtonSelect->Click();
+  ModalCapture modal;
+  const ModalCapture::Answerer pick = PickInPicker(Id(mlotek_), 0);
+  modal.Answer(QStringLiteral("TowarUslugi_mini"), [&pick](QDialog& d) {
+    pick(d);
+    // The good goes from the file while the picker closes.
+    CurrentDatabase->Execute(QStringLiteral("ALTER TABLE towar RENAME TO towar_brak"));
+  });
+  testsupport::ClickMiddleOf(*dlg->ButtonSelect);
   ASSERT_EQ(box.Calls().size(), 1);
   EXPECT_TRUE(box.LastPrompt().startsWith(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: ")))
       << box.LastPrompt().toStdString();
-  EXPECT_TRUE(box.LastPrompt().contains(QStringLiteral("towar_brak")));
+  EXPECT_TRUE(box.LastPrompt().contains(QStringLiteral("towar"))) << box.LastPrompt().toStdString();
   EXPECT_EQ(box.Calls()[0].buttons, vb::vbCritical);
   EXPECT_EQ(dlg->poletxt[0]->text(), QStringLiteral("Usługa"));
   EXPECT_EQ(dlg->result(), 0);

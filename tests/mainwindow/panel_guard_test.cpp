@@ -76,7 +76,21 @@ TEST_F(PanelGuardTest, AFormulaOfTheFirmsFileThatFailsGivesAMessageAndTheListWor
     EXPECT_EQ(p.Kontrahenci_Lista->Count(),
               CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")).toInt());
     EXPECT_EQ(p.StatusText(1), QStringLiteral("Kontrahenci: %1").arg(p.Kontrahenci_Lista->Count()));
-    EXPECT_TRUE(p.Kontrahenci_Lista->FindKey(QStringLiteral("ID=1")) || p.Kontrahenci_Lista->Count() > 1);
+    // Every contractor of the file, under its own key, named by the mended
+    // formula.
+    QStringList listed, stored;
+    for (int i = 1; i <= p.Kontrahenci_Lista->Count(); ++i)
+      listed << p.Kontrahenci_Lista->Item(i)->Key + QLatin1Char(' ') + p.Kontrahenci_Lista->Item(i)->Text;
+    db::RecordsetPtr rows =
+        CurrentDatabase->OpenRecordset(QStringLiteral("SELECT id, nazwisko FROM kontrahenci"));
+    for (; !rows->Eof(); rows->MoveNext())
+      stored << QStringLiteral("ID=%1 %2")
+                    .arg(rows->Field(QStringLiteral("id")).toLongLong())
+                    .arg(rows->Field(QStringLiteral("nazwisko")).toString());
+    rows.reset();
+    listed.sort();
+    stored.sort();
+    EXPECT_EQ(listed, stored);
     panel.reset();
     CloseDatabase();
   }

@@ -21,6 +21,7 @@
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "invoices/faktury_szablony.h"
 #include "kontr_page_fixture.h"
 #include "mainwindow/pagehooks.h"
 #include "registers/katalog.h"
@@ -35,6 +36,7 @@
 #include "registers/towar_modal.h"
 #include "shared/inputbox.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/selectperiod.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -58,7 +60,6 @@ using dialogs_testing::DriveModal;
 class KontrMenuTest : public KontrPanelTest {
  protected:
   void TearDown() override {
-    SerialKontrahenciHook = nullptr;
     TerminarzPorzadkujHook = nullptr;
     KorespondencjaHook = nullptr;
     KontrahenciEtykietyHook = nullptr;
@@ -254,7 +255,15 @@ TEST_F(KontrMenuTest, MailGoesToTheSelectedRowsAddresses) {
 TEST_F(KontrMenuTest, EntriesOfOtherPartsGetTheSelectedContractors) {
   Panel& p = OpenWithThree();
   QStringList seen;
-  SerialKontrahenciHook = [&](Panel&, const QStringList& ids) { seen << "serial " + ids.join(';'); };
+  // "Seryjna faktura..." opens the invoice templates window for the chosen
+  // contractors.
+  ModalCapture modal;
+  modal.Answer(
+      "Faktury_szablony",
+      [&](QDialog& d) {
+        seen << "serial " + dynamic_cast<Faktury_szablony&>(d).Serial_Kontrahenci.join(';');
+      },
+      true);
   TerminarzPorzadkujHook = [&](Panel&, const QString& type) { seen << "terminy " + type; };
   KorespondencjaHook = [&](Panel&, const QString& table, const QList<qint64>& ids) {
     seen << "szablon " + table + " " + QString::number(ids.size());
@@ -274,10 +283,9 @@ TEST_F(KontrMenuTest, EntriesOfOtherPartsGetTheSelectedContractors) {
   EXPECT_EQ(seen, (QStringList{alfa < gamma ? "serial 33000;33002" : "serial 33002;33000"}));
 
   // Unset, they do nothing.
-  SerialKontrahenciHook = nullptr;
   TerminarzPorzadkujHook = nullptr;
-  RunPageCommand(p, QStringLiteral("KontrahenciMnuSerial"));
   RunPageCommand(p, QStringLiteral("KontrahenciMnuTerminy"));
+  EXPECT_EQ(modal.Shown(), QStringList{"Faktury_szablony"});
   EXPECT_TRUE(boxes.Calls().isEmpty());
 }
 

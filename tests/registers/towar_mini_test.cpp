@@ -12,16 +12,13 @@
 #include "platform/msgbox.h"
 #include "registers/towar_mini.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "towar_fixture.h"
 
 namespace {
 
 class TowarMiniTest : public TowarFixture {
  protected:
-  void TearDown() override {
-    TowarMiniShowHook = nullptr;
-    TowarFixture::TearDown();
-  }
   QString Option(const char* name) { return AppOptions->GetOption(QString::fromLatin1(name)); }
   static QString Cell(ListView* list, const QString& key, const char* column) {
     return GetItemText(list, list->FindKey(key), QString::fromLatin1(column));
@@ -194,18 +191,18 @@ TEST_F(TowarMiniTest, SizeAndMaximisedStateKeptAcrossOpenings) {
 
 TEST_F(TowarMiniTest, LineDialogPicksThroughThePicker) {
   const qint64 good = AddTowar("Wiertarka", 1, magazyn_, 123, "23", 0);
-  InstallTowarMini();
-  TowarDialogExec = [&](QDialog& d) {
+  ModalCapture modal;
+  modal.Answer("TowarUslugi_mini", [&](QDialog& d) {
     auto& w = dynamic_cast<TowarUslugi_mini&>(d);
     ListViewClearSelection(w.Towar_Lista[0]);
     w.Towar_Lista[0]->FindKey(Key(good))->SetSelected(true);
     w.ButtonOK_Click();
-    return 1;
-  };
+  });
   clsTowarPole line;
   line.Rodzaj = 1;
   auto dialog = line.PrepareDialog();
   dialog->ButtonSelect_Click();
+  EXPECT_EQ(modal.Shown(), QStringList{"TowarUslugi_mini"});
   EXPECT_EQ(dialog->poletxt[0]->text(), "Wiertarka");
   EXPECT_EQ(line.Id, QString::number(good));
   EXPECT_EQ(dialog->poleWaluta[0]->Text(), "100");

@@ -5,10 +5,29 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QtGlobal>
+#include <cstring>
 
 #include "platform/process.h"
 #include "shared/guard.h"
 #include "support/testsupport.h"
+
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// A warning of the wiring (category "kolvane.wiring": a command registered
+// under a name the main window does not know) fails the running test: no
+// menu entry could ever run that handler, and a warning alone scrolls by
+// unseen.
+void FailOnWiringWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg && context.category &&
+      std::strcmp(context.category, "kolvane.wiring") == 0)
+    ADD_FAILURE() << message.toStdString();
+  if (g_previousHandler) g_previousHandler(type, context, message);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QTemporaryDir home;
@@ -22,5 +41,6 @@ int main(int argc, char** argv) {
   KolvaneApplication app(argc, argv);
   platform::InitProcess();
   testsupport::InstallModalGuard();
+  g_previousHandler = qInstallMessageHandler(FailOnWiringWarning);
   return RUN_ALL_TESTS();
 }
