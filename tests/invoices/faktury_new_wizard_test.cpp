@@ -412,6 +412,15 @@ TEST_F(FakturyNewWizard, FromWarehouseDocuments) {
 // sale date, and "Ustaw" moves the wizard's due date.
 TEST_F(FakturyNewWizard, DueDateDoubleClickCountsFromTheSaleDate) {
   auto w = Sale();
+  // The dates stand on the third step.
+  vb::MsgBoxCapture boxes;
+  w->KontrahentInfo().Nazwa = QStringLiteral("Jan");
+  w->KontaList->setCurrentIndex(1);
+  w->ButtonNext_Click();
+  Line(*w, {"A", "", "", "", "1", "1,00", "23", "1,23", "0"}, "", "1,23");
+  w->MakeSum();
+  w->ButtonNext_Click();
+  ASSERT_EQ(w->Krok(), 3) << boxes.LastPrompt().toStdString();
   w->poleData[0]->setDate(QDate(2024, 3, 2));
   w->IsTermin->setChecked(true);
   w->poleData[1]->setDate(QDate(2024, 3, 15));
