@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
 
+#include "controls/bluecommand.h"
 #include "platform/msgbox.h"
 #include "platform/msgbox_hooks.h"
 #include "shared/modal.h"
@@ -81,6 +85,39 @@ void InstallModalGuard() {
   SetUnansweredModalHandler([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
   static ModalGuard* guard = new ModalGuard(qApp);
   qApp->installEventFilter(guard);
+}
+
+bool ClickButton(QWidget& window, const QString& text) {
+  for (QWidget* button : window.findChildren<QWidget*>()) {
+    QString caption;
+    if (auto* qt = qobject_cast<QAbstractButton*>(button))
+      caption = qt->text();
+    else if (auto* drawn = qobject_cast<BlueCommand*>(button))
+      caption = drawn->Caption();
+    else
+      continue;
+    if (!button->isVisible() || caption.remove(QLatin1Char('&')) != text) continue;
+    const QPointF middle = QRectF(button->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, middle, button->mapToGlobal(middle), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, button->mapToGlobal(middle), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &release);
+    return true;
+  }
+  ADD_FAILURE() << "no button \"" << text.toStdString() << "\" in " << window.metaObject()->className();
+  return false;
+}
+
+void WaitUntilClosed(QDialog& dialog) {
+  QPointer<QDialog> alive(&dialog);
+  QElapsedTimer clock;
+  clock.start();
+  while (alive && alive->isVisible() && clock.elapsed() < 10000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  if (alive && alive->isVisible())
+    ADD_FAILURE() << "the window did not close by itself: " << alive->metaObject()->className();
 }
 
 }  // namespace testsupport

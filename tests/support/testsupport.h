@@ -2,6 +2,9 @@
 // Helpers shared by the test programs.
 #include <QString>
 
+class QDialog;
+class QWidget;
+
 namespace testsupport {
 // A fresh empty folder under the test's temporary root; removed at exit.
 QString TempDir(const QString& name = QString());
@@ -17,4 +20,12 @@ QString ArtifactsDir();
 // showed (nothing in the test drove it) fails and is rejected. Called by
 // the test programs' main().
 void InstallModalGuard();
+// Clicks, as a user does (press and release at its middle), the visible
+// button (a Qt button or the program's BlueCommand) of `window` whose text without its "&" is `text`. False,
+// and a test failure, when there is no such button.
+bool ClickButton(QWidget& window, const QString& text);
+// The answer for a window that does its work and closes itself (the
+// printout's progress window): runs the event loop until the dialog has
+// closed; one still open after ten seconds fails the test.
+void WaitUntilClosed(QDialog& dialog);
 }  // namespace testsupport
