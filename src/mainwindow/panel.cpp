@@ -31,6 +31,7 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/selectperiod.h"
 #include "shared/settings.h"
 #include "shared/startup.h"
@@ -463,7 +464,7 @@ void Panel::BuildMenus() {
   printer->setObjectName(QStringLiteral("MnuPrinterSet"));
   connect(printer, &QAction::triggered, this, Guarded([this] {
             PrinterSet dialog(this);
-            dialog.exec();
+            ShowModal(dialog);
           }));
   QMenu* mobile = MnuEdycja->addMenu(QStringLiteral("Kolvane Mobile"));
   mobile->setObjectName(QStringLiteral("MnuMobile"));
@@ -604,7 +605,7 @@ void Panel::BuildMenus() {
   about->setObjectName(QStringLiteral("MnuAbout"));
   connect(about, &QAction::triggered, this, Guarded([this] {
             About dialog(this);
-            dialog.exec();
+            ShowModal(dialog);
           }));
 
   BuildFolderMenus();

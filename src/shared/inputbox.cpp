@@ -12,6 +12,7 @@
 #include "platform/vb.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
+#include "shared/modal.h"
 
 int clsInput::Style() const { return style_.toInt(); }
 
@@ -31,7 +32,7 @@ void clsInput::Show(const QString& label, const QString& caption, const QString&
                     const QString& submitCaption) {
   ShowInput dialog(dialogs::DialogParent());
   Prepare(dialog, label, caption, value, style, submitCaption);
-  dialog.exec();
+  ShowModal(dialog);
 }
 
 InputVerdict CheckInput(const QString& text, int style) {

@@ -24,6 +24,7 @@
 #include "platform/vb.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 std::function<KontrahenciMiniResult(bool multiSelect)> KontrahenciMiniHook;
@@ -200,7 +201,7 @@ void clsSelectPeriod::Prepare(SelectMonth& dialog) {
 void clsSelectPeriod::Show() {
   SelectMonth dialog(dialogs::DialogParent());
   Prepare(dialog);
-  dialog.exec();
+  ShowModal(dialog);
 }
 
 // ---- YearSpin -----------------------------------------------------------------

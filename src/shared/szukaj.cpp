@@ -16,6 +16,7 @@
 #include "platform/vb.h"
 #include "shared/flatlook.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 namespace {
@@ -69,7 +70,7 @@ void clsSzukaj::Show() {
   dlg.Form_Load();
   dlg.lbl_kategoria->setText(Kategoria);
   dlg.MyClass = this;
-  dlg.exec();
+  ShowModal(dlg);
 }
 
 QString SzukajShow(const QString& tableName, const QString& resultShow, const QString& kategoria) {

@@ -13,6 +13,8 @@
 #include "reports/invoice_fixture.h"
 #include "reports/invoices/fakturaprint.h"
 #include "reports/printing.h"
+#include "shared/modal.h"
+#include "support/testsupport.h"
 
 using namespace invoicetest;
 
@@ -312,14 +314,14 @@ TEST_F(FakturaPrintTest, TheWorkedExampleOnPaper) {
   QFile::remove(pdf);
   PrintToPdf(pdf);
   const qint64 id = AddExample();
-  QTimer::singleShot(0, [] {
-    auto* window = qobject_cast<Drukuj*>(QApplication::activeModalWidget());
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->Nazwa->text(), "FAKTURA VAT NR 07/03/24");
-    window->ButtonPrint_Click();
-    window->ButtonClose_Click();
-  });
   {
+    ModalCapture modal;
+    modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed);
+    modal.Answer("Drukuj", [](QDialog& window) {
+      EXPECT_EQ(static_cast<Drukuj&>(window).Nazwa->text(), "FAKTURA VAT NR 07/03/24");
+      testsupport::ClickButton(window, "Drukuj");
+      testsupport::ClickButton(window, "Zamknij");
+    });
     vb::MsgBoxCapture boxes;
     FakturaPrint(QString::number(id), 1, 1, 0, true, DefaultTemplate());
     EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();

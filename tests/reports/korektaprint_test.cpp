@@ -9,6 +9,8 @@
 #include "reports/invoice_fixture.h"
 #include "reports/invoices/korektaprint.h"
 #include "reports/printing.h"
+#include "shared/modal.h"
+#include "support/testsupport.h"
 
 using namespace invoicetest;
 
@@ -190,13 +192,13 @@ TEST_F(KorektaPrintTest, TheCorrectionOnPaper) {
   QFile::remove(pdf);
   PrintToPdf(pdf);
   const qint64 id = AddCorrection();
-  QTimer::singleShot(0, [] {
-    auto* window = qobject_cast<Drukuj*>(QApplication::activeModalWidget());
-    ASSERT_NE(window, nullptr);
-    window->ButtonPrint_Click();
-    window->ButtonClose_Click();
-  });
   {
+    ModalCapture modal;
+    modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed);
+    modal.Answer("Drukuj", [](QDialog& window) {
+      testsupport::ClickButton(window, "Drukuj");
+      testsupport::ClickButton(window, "Zamknij");
+    });
     vb::MsgBoxCapture boxes;
     KorektaPrint(QString::number(id), 2, true, DefaultTemplate());
     EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
