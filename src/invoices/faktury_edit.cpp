@@ -28,6 +28,7 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
@@ -120,11 +121,7 @@ void SetPersonText(QComboBox* box, const QString& text) {
 
 }  // namespace
 
-Faktury_edit::Faktury_edit() {
-  ShowLine = [](clsTowarPole& line) { line.Show(); };
-  ShowDialog = [](QDialog& dialog) { dialog.exec(); };
-  RegisterTerminTarget(QStringLiteral("Faktury_edit"), this);
-}
+Faktury_edit::Faktury_edit() { RegisterTerminTarget(QStringLiteral("Faktury_edit"), this); }
 
 QDate Faktury_edit::TerminOd() const { return poleData[1] ? poleData[1]->date() : QDate(); }
 QDate Faktury_edit::TerminZaplaty() const { return poleData[2] ? poleData[2]->date() : QDate(); }
@@ -572,7 +569,7 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
 
 void Faktury_edit::Show() {
   if (!Form) return;
-  ShowDialog(*Form);
+  ShowModal(*Form);
   Form_Unload();
 }
 
@@ -714,7 +711,7 @@ void Faktury_edit::ButtonEdit_Click() {
     line.Vat = Cell(Lista, r, ColVat);
   }
   line.Brutto = Liczba(fakturaCeny_.value(r));
-  ShowLine(line);
+  line.Show();
   if (line.Changed) {
     SetFakturaValue(r + 1, Ogolny(line.Brutto));
     hidePolaJm = line.Jm;
@@ -749,7 +746,7 @@ void Faktury_edit::Korekta_ButtonEdit_Click() {
   line.Jm = Cell(Korekta_Lista, r, ColJm);
   line.Vat = Cell(Korekta_Lista, r, ColVat);
   line.Brutto = Liczba(korektaCeny_.value(r));
-  ShowLine(line);
+  line.Show();
   if (!line.Changed) return;
   SetKorektaValue(r + 1, Ogolny(line.Brutto));
   FillRow(Korekta_Lista, r,
@@ -816,13 +813,13 @@ void Faktury_edit::ButtonKonto_Click() {
   dialog.poleCombo->setEditText(kontoNazwa_);
   dialog.poleTxt[0]->setText(kontoNumer_);
   dialog.poleTxt[1]->setText(kontoBic_);
-  ShowDialog(dialog);
+  ShowModal(dialog);
 }
 
 void Faktury_edit::poleData_DblClick(int index) {
   if (index != 2 || !Form) return;
   Faktury_termin dialog(*this, Form);
-  ShowDialog(dialog);
+  ShowModal(dialog);
 }
 
 // ---- Saving -------------------------------------------------------------------------

@@ -76,8 +76,6 @@ void Warn(const QString& text) { vb::MsgBox(text, vb::vbExclamation); }
 
 Faktury_new_wizard::Faktury_new_wizard(int rodzaj, bool proforma, QWidget* parent)
     : QDialog(parent), IsItProforma(proforma), Rodzaj(rodzaj) {
-  ShowLine = [](clsTowarPole& line) { line.Show(); };
-  ShowKontrahent = [](clsKonData& k) { k.Show(); };
   BuildWindow();
   RegisterTerminTarget(QStringLiteral("Faktury_new_wizard"), this);
   Form_Load();
@@ -384,7 +382,7 @@ void Faktury_new_wizard::Timer1_Timer() {
 
 void Faktury_new_wizard::ButtonNabywcaEdit_Click() {
   kontrahent_.Changed = false;
-  if (ShowKontrahent) ShowKontrahent(kontrahent_);
+  kontrahent_.Show();
   if (kontrahent_.Changed) poleKontrahent->setText(kontrahent_.Caption);
 }
 
@@ -522,7 +520,7 @@ void Faktury_new_wizard::ButtonEdit_Click() {
     line.Vat = Cell(r, ColVat);
   }
   line.Brutto = Liczba(fakturaValues_.value(r));
-  if (ShowLine) ShowLine(line);
+  line.Show();
   if (line.Changed) {
     fakturaValues_[r] = Ogolny(line.Brutto);
     hidePolaJm = line.Jm;
@@ -791,10 +789,7 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
     const int kopie =
         Check5->isChecked() ? vb::CInt(vb::CDbl(FormatNum(Combo2->currentText(), QStringLiteral("0")))) : 0;
     const QString path = AppPath() + QStringLiteral("szablony/faktury/") + Combo1->currentText();
-    if (Print)
-      Print(QString::number(id), Check4->isChecked() ? 1 : 0, kopie, 0, path);
-    else
-      FakturaPrint(QString::number(id), Check4->isChecked() ? 1 : 0, kopie, 0, false, path);
+    FakturaPrint(QString::number(id), Check4->isChecked() ? 1 : 0, kopie, 0, false, path);
   }
 
   auto request = [&](int rodzaj) {
@@ -810,19 +805,13 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
     r.Kontrahent = MagazynNewDocContractor{k.Id, k.Kod, k.Ulica, k.Miejscowosc, k.Nazwa, k.NIP, k.Symbol};
     return r;
   };
-  auto open = [](const MagazynNewDocRequest& r) {
-    if (OpenMagazyn)
-      OpenMagazyn(r);
-    else
-      OpenMagazynNewDoc(r);
-  };
   // A warehouse document for the goods a service used: it moves their stock.
   if (!Check6->isHidden() && Check6->isChecked() && !f.proforma) {
     MagazynNewDocRequest r = request(Rodzaj == 0 ? 0 : 1);
     r.poleChange = true;
     r.poleChangeEnabled = true;
     r.poleData = QDate::currentDate();
-    open(r);
+    OpenMagazynNewDoc(r);
   }
   // The warehouse document of the invoice's goods: their stock moved already.
   if (!Check2->isHidden() && !Check3->isHidden() && !f.proforma && Check2->isChecked() &&
@@ -845,21 +834,16 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
       line.Cena = l.cena;
       r.Lista << line;
     }
-    open(r);
+    OpenMagazynNewDoc(r);
   }
   // The buyer typed by hand, filed among the contractors.
   if (Check8->isChecked()) {
-    QString katalog;
-    if (WybierzKatalog) {
-      katalog = WybierzKatalog();
-    } else {
-      KatalogShow k;
-      k.Rodzaj = 0;
-      k.Caption = QStringLiteral("Wybór katalogu dla kontrahenta");
-      k.DoChanges = false;
-      k.Show();
-      katalog = k.Katalog;
-    }
+    KatalogShow k;
+    k.Rodzaj = 0;
+    k.Caption = QStringLiteral("Wybór katalogu dla kontrahenta");
+    k.DoChanges = false;
+    k.Show();
+    const QString katalog = k.Katalog;
     if (katalog != QStringLiteral("-1")) {
       try {
         const qint64 nowy = fakturynew::DodajKontrahenta(*CurrentDatabase, f.kontrahent, katalog.toLongLong(),

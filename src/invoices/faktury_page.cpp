@@ -26,14 +26,13 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/selectperiod.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/xmlexport.h"
 
 std::function<void(const fakturypage::WezwaniePrefill&)> DluznicyWezwanieShow;
-std::function<void(SelectPrintDocument&)> SelectPrintDocumentShow;
-std::function<QString()> FakturyExportPathHook;
 
 namespace {
 
@@ -424,10 +423,7 @@ void Faktury_Print(Panel& p) {
   if (ids.size() > 1) window.Label1->setText(QStringLiteral("Dokumenty przeznaczone do druku:"));
   window.List->addItems(choice.entries);
   if (window.List->count() > 0) window.List->setCurrentRow(0);
-  if (SelectPrintDocumentShow)
-    SelectPrintDocumentShow(window);
-  else
-    window.exec();
+  ShowModal(window);
 }
 
 void Faktury_ExportXml(Panel& p) {
@@ -436,9 +432,8 @@ void Faktury_ExportXml(Panel& p) {
   const QList<qint64> ids = SelectedIds(list);
   const QString filter = QStringLiteral("XML (*.xml)|*.xml|");
   try {
-    QString path = FakturyExportPathHook ? FakturyExportPathHook()
-                                         : SaveFileDialog(dialogs::DialogParent(), filter,
-                                                          QStringLiteral("Zapisz"), QString(), QString());
+    QString path =
+        SaveFileDialog(dialogs::DialogParent(), filter, QStringLiteral("Zapisz"), QString(), QString());
     if (path.isEmpty()) return;
     path = AppendFilterExtension(path, filter, 1);
     QVariantList params;

@@ -23,6 +23,7 @@
 #include "reports/printwindow.h"
 #include "shared/flatlook.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -200,10 +201,7 @@ void Faktury_szablony::EditSzablon() {
   ListItem* row = CurrentRow();
   if (!row) return;
   const qint64 id = KeyToId(row->Key);
-  if (EditHook)
-    EditHook(id);
-  else
-    OpenFakturyEdit(id);
+  OpenFakturyEdit(id);
 }
 
 void Faktury_szablony::List_StartLabelEdit() {
@@ -282,10 +280,7 @@ void Faktury_szablony::ButtonOK_Click() {
     serial.Form_Load();
     serial.poleData[2]->setEnabled(isTermin);
     serial.poleTxt[0]->setText(row->Text);
-    if (ShowSerialHook)
-      ShowSerialHook(serial);
-    else
-      serial.exec();
+    ShowModal(serial);
     return;
   }
   std::optional<FakturaNewPrefill> p;
@@ -338,7 +333,7 @@ void ShowFakturySzablony(Panel* panel, const QStringList& kontrahenci) {
   Faktury_szablony window(panel ? &panel->imgListButtons : nullptr, panel ? &panel->ImageList1 : nullptr,
                           panel);
   window.Serial_Kontrahenci = kontrahenci;
-  window.exec();
+  ShowModal(window);
 }
 
 namespace {
@@ -349,7 +344,7 @@ void FakturyMnuSzablon_Click(Panel& panel) {
   if (!row) return;
   Faktury_szablon_nazwa window(&panel);
   window.poleId = QString::number(KeyToId(row->Key));
-  window.exec();
+  ShowModal(window);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/vb.h"
 #include "reports/printwindow.h"
 #include "shared/flatlook.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 namespace {
@@ -117,5 +118,5 @@ bool Faktury_termin::eventFilter(QObject* watched, QEvent* event) {
 
 void ShowFakturyTermin(const TerminTarget& opener, QWidget* parent) {
   Faktury_termin dialog(opener, parent);
-  dialog.exec();
+  ShowModal(dialog);
 }

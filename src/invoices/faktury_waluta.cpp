@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/guard.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 namespace {
@@ -160,5 +161,5 @@ void Faktury_waluta::ButtonClose_Click() { reject(); }
 void ShowWalutaDialog(CurrencyTarget& target, const QString& startup, double startupWartosc,
                       const QString& startupTabela) {
   Faktury_waluta dialog(target, startup, startupWartosc, startupTabela, target.CurrencyWindow());
-  dialog.exec();
+  ShowModal(dialog);
 }

@@ -24,6 +24,7 @@
 #include "shared/flatlook.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -230,11 +231,6 @@ void Faktury_wplaty::SaveSum() {
   MakeInfo();
   if (editor_.poleWplaty) editor_.poleWplaty->setText(vb::Format(suma_, QStringLiteral("0.00")));
   editor_.SetWplatyKwota(suma_);
-}
-
-int Faktury_wplaty::ShowModal(QDialog& dialog) {
-  if (ShowModalHook) return ShowModalHook(dialog);
-  return dialog.exec();
 }
 
 void Faktury_wplaty::Toolbar_main_ButtonClick(const QString& key) {
@@ -468,7 +464,7 @@ void ShowFakturyWplaty(Faktury_edit& editor) {
   Faktury_wplaty window(editor, panel ? &panel->imgListButtons : nullptr, editor.Form);
   window.Form_Load();
   window.GetList(editor.WplatyID);
-  Faktury_wplaty::ShowModal(window);
+  ShowModal(window);
   window.Form_Unload();
 }
 

@@ -19,9 +19,12 @@
 #include "faktury_fixture.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/towarpole.h"
+#include "invoices/towarpole_edit.h"
 #include "platform/msgbox.h"
 #include "registers/kondata.h"
+#include "shared/modal.h"
 #include "shared/state.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -37,7 +40,6 @@ class FakturyEditWindow : public ::testing::Test {
   }
   void TearDown() override {
     Faktury_edit::Instance().Form_Unload();
-    Faktury_edit::Instance().ShowLine = [](clsTowarPole& line) { line.Show(); };
     CloseRecordset();
     CurrentDatabase.reset();
   }
@@ -164,17 +166,22 @@ TEST_F(FakturyEditWindow, LineEditingResumsAtOnce) {
   EXPECT_EQ(e.Label2->text(), S("Wartość netto: [0,00] zł; VAT: [0,00] zł; brutto: [0,00] zł"));
 
   QString seenJm, seenVat;
-  e.ShowLine = [&](clsTowarPole& line) {
-    seenJm = line.Jm;
-    seenVat = line.Vat;
-    line.Nazwa = "Klej";
-    line.Jm = "szt.";
-    line.Vat = "23";
-    line.Ilosc = 2;
-    line.Brutto = 12.3;
-    line.Netto = 10;
-    line.Changed = true;
-  };
+  ModalCapture modal1;
+  modal1.Answer(
+      "Faktury_pole",
+      [&](QDialog& dialog) {
+        clsTowarPole& line = *static_cast<Faktury_pole&>(dialog).MyClass;
+        seenJm = line.Jm;
+        seenVat = line.Vat;
+        line.Nazwa = "Klej";
+        line.Jm = "szt.";
+        line.Vat = "23";
+        line.Ilosc = 2;
+        line.Brutto = 12.3;
+        line.Netto = 10;
+        line.Changed = true;
+      },
+      true);
   e.hidePolaJm = "kg";
   e.hidePolaVat = "8";
   e.ButtonAdd_Click();
@@ -184,7 +191,14 @@ TEST_F(FakturyEditWindow, LineEditingResumsAtOnce) {
   EXPECT_DOUBLE_EQ(e.Brutto(), 24.6);
 
   // A cancelled Add leaves a row with only "0" in "Upust"; totals unchanged.
-  e.ShowLine = [&](clsTowarPole& line) { seenJm = line.Jm; };
+  ModalCapture modal2;
+  modal2.Answer(
+      "Faktury_pole",
+      [&](QDialog& dialog) {
+        clsTowarPole& line = *static_cast<Faktury_pole&>(dialog).MyClass;
+        seenJm = line.Jm;
+      },
+      true);
   e.ButtonAdd_Click();
   EXPECT_EQ(seenJm, S("szt."));
   ASSERT_EQ(e.Lista->rowCount(), 2);
@@ -198,9 +212,8 @@ TEST_F(FakturyEditWindow, LineEditingResumsAtOnce) {
     // The dialog is left with "Anuluj" and writes nothing; the rate changed
     // meanwhile, so the editor sums its lines again.
     vb::MsgBoxCapture boxes;
-    QTimer::singleShot(0, [] {
-      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-    });
+    ModalCapture currency;
+    currency.Answer("Faktury_waluta", [](QDialog& dialog) { testsupport::ClickButton(dialog, "Anuluj"); });
     e.ButtonWaluta_Click();
   }
   EXPECT_EQ(e.Label2->text(), S("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR\r\n"
@@ -229,15 +242,27 @@ TEST_F(FakturyEditWindow, CorrectionTabFigures) {
   // A cancelled edit changes nothing; quantity 3 moves all three.
   e.Korekta_Lista->setCurrentCell(0, 0);
   bool choice = true;
-  e.ShowLine = [&](clsTowarPole& line) { choice = line.Choice; };
+  ModalCapture modal3;
+  modal3.Answer(
+      "Faktury_pole",
+      [&](QDialog& dialog) {
+        clsTowarPole& line = *static_cast<Faktury_pole&>(dialog).MyClass;
+        choice = line.Choice;
+      },
+      true);
   e.Korekta_ButtonEdit_Click();
   EXPECT_FALSE(choice);
   EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), S("10,00"));
-  e.ShowLine = [](clsTowarPole& line) {
-    line.Ilosc = 3;
-    line.Netto = 10;
-    line.Changed = true;
-  };
+  ModalCapture modal4;
+  modal4.Answer(
+      "Faktury_pole",
+      [](QDialog& dialog) {
+        clsTowarPole& line = *static_cast<Faktury_pole&>(dialog).MyClass;
+        line.Ilosc = 3;
+        line.Netto = 10;
+        line.Changed = true;
+      },
+      true);
   e.Korekta_ButtonEdit_Click();
   EXPECT_EQ(Cell(e.Korekta_Lista, 0, 4), S("3"));
   EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), S("20,00"));

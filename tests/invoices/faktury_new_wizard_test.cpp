@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "../database/newcompany.h"
 #include "controls/bluecommand.h"
@@ -27,23 +29,21 @@
 #include "invoices/faktury_termin.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
+#include "invoices/towarpole_edit.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "registers/katalog.h"
 #include "registers/kondata.h"
+#include "registers/kontrahent_dane.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/numbering.h"
 #include "shared/startup.h"
 #include "shared/state.h"
+#include "shown_windows.h"
 
 namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
-
-struct PrintCall {
-  QString ids;
-  int oryginaly, kopie, duplikaty;
-  QString path;
-};
 
 class FakturyNewWizard : public ::testing::Test {
  protected:
@@ -57,16 +57,34 @@ class FakturyNewWizard : public ::testing::Test {
     prints_.clear();
     docs_.clear();
     katalog_ = QStringLiteral("-1");
-    Faktury_new_wizard::Print = [this](const QString& ids, int o, int k, int d, const QString& path) {
-      prints_.append({ids, o, k, d, path});
-    };
-    Faktury_new_wizard::OpenMagazyn = [this](const MagazynNewDocRequest& r) { docs_.append(r); };
-    Faktury_new_wizard::WybierzKatalog = [this] { return katalog_; };
+    shown::RecordPrintsAndDocuments(modal_, prints_, docs_);
+    // The folder for a new contractor: the folder katalog_ names, or the
+    // dialog cancelled for "-1".
+    modal_.Answer(
+        "Move",
+        [this](QDialog& dialog) {
+          auto& window = static_cast<Move&>(dialog);
+          if (katalog_ == QStringLiteral("-1")) {
+            testsupport::ClickButton(window, "Anuluj");
+            return;
+          }
+          for (QTreeWidgetItemIterator it(window.kat); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == QStringLiteral("ID=") + katalog_) {
+              window.kat->setCurrentItem(*it);
+              window.kat_NodeClick(*it);
+            }
+          testsupport::ClickButton(window, "OK");
+        },
+        true);
+    // The line dialog and the contractor dialog are closed unchanged unless
+    // a test answers them.
+    modal_.Answer(
+        "Faktury_pole", [](QDialog&) {}, true);
+    modal_.Answer(
+        "Faktury_kontrahent", [](QDialog&) {}, true);
   }
   void TearDown() override {
-    Faktury_new_wizard::Print = nullptr;
-    Faktury_new_wizard::OpenMagazyn = nullptr;
-    Faktury_new_wizard::WybierzKatalog = nullptr;
+    reporttest::ResetPrinterState();
     CloseRecordset();
     CurrentDatabase.reset();
   }
@@ -85,10 +103,7 @@ class FakturyNewWizard : public ::testing::Test {
     p.IsItProforma = proforma;
     vb::MsgBoxCapture boxes;  // a restart question is answered No
     boxes.Answer(vb::vbNo);
-    auto w = PrepareFakturyNewWizard(p, nullptr);
-    w->ShowKontrahent = [](clsKonData&) {};
-    w->ShowLine = [](clsTowarPole&) {};
-    return w;
+    return PrepareFakturyNewWizard(p, nullptr);
   }
   static void Line(Faktury_new_wizard& w, const QStringList& cells, const QString& id, const QString& cena) {
     w.AddListaRow(cells);
@@ -119,7 +134,8 @@ class FakturyNewWizard : public ::testing::Test {
     return w;
   }
 
-  QList<PrintCall> prints_;
+  ModalCapture modal_;
+  QList<shown::Printout> prints_;
   QList<MagazynNewDocRequest> docs_;
   QString katalog_;
 };
@@ -198,7 +214,9 @@ TEST_F(FakturyNewWizard, LineDialogFillsTheRowAndProposesItsUnitNext) {
   Faktury_new_wizard::hidePolaVat.clear();
   auto w = Sale();
   QList<clsTowarPole> seen;
-  w->ShowLine = [&](clsTowarPole& line) {
+  ModalCapture lines;
+  lines.Answer("Faktury_pole", [&](QDialog& dialog) {
+    clsTowarPole& line = *static_cast<Faktury_pole&>(dialog).MyClass;
     seen << line;
     line.Changed = true;
     line.Nazwa = QStringLiteral("Kabel");
@@ -209,7 +227,7 @@ TEST_F(FakturyNewWizard, LineDialogFillsTheRowAndProposesItsUnitNext) {
     line.Netto = 10;
     line.Upust = 0;
     line.Id = QStringLiteral("44");
-  };
+  });
   w->ButtonAdd_Click();
   ASSERT_EQ(w->Lista->rowCount(), 1);
   EXPECT_TRUE(seen[0].Jm.isEmpty());  // nothing saved yet in this run
@@ -223,7 +241,8 @@ TEST_F(FakturyNewWizard, LineDialogFillsTheRowAndProposesItsUnitNext) {
 
   // A later wizard of the run proposes the unit and rate on "Dodaj" only.
   auto next = Sale();
-  next->ShowLine = [&](clsTowarPole& line) { seen << line; };
+  lines.Answer(
+      "Faktury_pole", [&](QDialog& dialog) { seen << *static_cast<Faktury_pole&>(dialog).MyClass; }, true);
   next->ButtonAdd_Click();
   EXPECT_EQ(seen.last().Jm, QStringLiteral("m"));
   EXPECT_EQ(seen.last().Vat, QStringLiteral("8"));
@@ -236,12 +255,13 @@ TEST_F(FakturyNewWizard, LineDialogFillsTheRowAndProposesItsUnitNext) {
 TEST_F(FakturyNewWizard, ShownWithoutAContractorItAsksForOneAndClosesOnYes) {
   auto w = Sale();
   int asked = 0;
-  w->ShowKontrahent = [&](clsKonData& k) {
+  ModalCapture contractor;
+  contractor.Answer("Faktury_kontrahent", [&](QDialog& dialog) {
     ++asked;
+    clsKonData& k = *static_cast<Faktury_kontrahent&>(dialog).MyClass;
     k.Nazwa = QStringLiteral("Jan");
     k.Changed = true;
-    k.MakeCaption();
-  };
+  });
   w->show();
   // The timer opens the contractor dialog once the window runs.
   for (QDeadlineTimer limit(5000); asked == 0 && !limit.hasExpired();)
@@ -414,12 +434,12 @@ TEST_F(FakturyNewWizard, DueDateDoubleClickCountsFromTheSaleDate) {
   w->IsTermin->setChecked(true);
   w->poleData[1]->setDate(QDate(2024, 3, 15));
   QStringList seen;
-  QTimer::singleShot(0, [&] {
-    auto* d = dynamic_cast<Faktury_termin*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    seen << d->poletxt[0]->text() << d->poletxt[1]->text();
-    d->poletxt[0]->setText(QStringLiteral("30"));
-    d->ButtonSave_Click();
+  ModalCapture term;
+  term.Answer("Faktury_termin", [&](QDialog& dialog) {
+    auto& d = static_cast<Faktury_termin&>(dialog);
+    seen << d.poletxt[0]->text() << d.poletxt[1]->text();
+    d.poletxt[0]->setText(QStringLiteral("30"));
+    testsupport::ClickButton(d, "Ustaw");
   });
   w->poleData_DblClick(0);
   EXPECT_TRUE(seen.isEmpty());
@@ -498,12 +518,10 @@ TEST_F(FakturyNewWizard, ZakonczStoresPrintsAndHandsOver) {
   EXPECT_TRUE(TowarChanged);
   EXPECT_EQ(Count(QStringLiteral("terminarz"), S("temat = 'Sprzedaż nr: 07/03/24 - termin zapłaty'")), 1);
 
+  // The original and two copies of the stored invoice.
   ASSERT_EQ(prints_.size(), 1);
-  EXPECT_EQ(prints_[0].ids, QString::number(id));
-  EXPECT_EQ(prints_[0].oryginaly, 1);
-  EXPECT_EQ(prints_[0].kopie, 2);
-  EXPECT_EQ(prints_[0].duplikaty, 0);
-  EXPECT_EQ(prints_[0].path, AppPath() + QStringLiteral("szablony/faktury/Domyslny.zvs"));
+  EXPECT_EQ(prints_[0].documents, 3);
+  EXPECT_TRUE(prints_[0].name.endsWith(QStringLiteral("07/03/24"))) << prints_[0].name.toStdString();
 
   ASSERT_EQ(docs_.size(), 1);
   const MagazynNewDocRequest& d = docs_[0];
@@ -613,12 +631,16 @@ TEST_F(FakturyNewWizard, KindDialogPrefillAndCancel) {
   EXPECT_EQ(Faktury_rodzaj::Prefill(1, {lampa}).Rodzaj, 1);
 
   int shown = 0;
-  auto saved = ShowFakturyNewWizard;
-  ShowFakturyNewWizard = [&](Faktury_new_wizard& w) {
-    ++shown;
-    EXPECT_EQ(w.Lista->rowCount(), 0);  // the goods page is not showing
-    return int(QDialog::Rejected);
-  };
+  ModalCapture wizard;
+  wizard.Answer(
+      "Faktury_new_wizard",
+      [&](QDialog& dialog) {
+        ++shown;
+        EXPECT_EQ(static_cast<Faktury_new_wizard&>(dialog).Lista->rowCount(),
+                  0);  // the goods page is not showing
+        dialog.done(QDialog::Rejected);
+      },
+      true);
   {
     Faktury_rodzaj dialog;
     dialog.ButtonClose_Click();
@@ -631,7 +653,6 @@ TEST_F(FakturyNewWizard, KindDialogPrefillAndCancel) {
     dialog.ButtonOK_Click();
   }
   EXPECT_EQ(shown, 1);
-  ShowFakturyNewWizard = saved;
   EXPECT_EQ(Count(QStringLiteral("faktury")), 0);
 }
 

@@ -18,12 +18,14 @@
 #include "invoices/faktury_serial.h"
 #include "invoices/faktury_szablon_nazwa.h"
 #include "invoices/faktury_szablony.h"
+#include "invoices/faktury_termin.h"
 #include "invoices/kursy_data.h"
 #include "mainwindow/pagehooks.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_page.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -43,8 +45,6 @@ class SzablonyWindow : public ::testing::Test {
   }
   void TearDown() override {
     InneOpcjeText = savedText_;
-    Faktury_szablony::ShowSerialHook = nullptr;
-    Faktury_szablony::EditHook = nullptr;
     CloseRecordset();
     CurrentDatabase.reset();
   }
@@ -149,18 +149,18 @@ TEST_F(SzablonyWindow, PlainChooseOpensTheWizardFilledFromTheTemplate) {
       {id});
   Faktury_szablony w;
   int shown = 0;
-  auto saved = ShowFakturyNewWizard;
-  ShowFakturyNewWizard = [&](Faktury_new_wizard& wizard) {
+  ModalCapture modal;
+  modal.Answer("Faktury_new_wizard", [&](QDialog& dialog) {
+    auto& wizard = static_cast<Faktury_new_wizard&>(dialog);
     ++shown;
     EXPECT_EQ(wizard.Lista->rowCount(), 1);
     EXPECT_EQ(wizard.ButtonWaluta->Caption(), QStringLiteral("Waluta: PLN"));  // no rate table loaded
     EXPECT_FALSE(wizard.poleNumer->text().isEmpty());
-    return int(QDialog::Rejected);
-  };
+    wizard.done(QDialog::Rejected);
+  });
   vb::MsgBoxCapture boxes;
   boxes.Answer(vb::vbNo);
   w.ButtonOK_Click();
-  ShowFakturyNewWizard = saved;
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(Count(QStringLiteral("faktury")), 1);
 }
@@ -204,11 +204,11 @@ class SerialWindow : public SzablonyWindow {
     Faktury_szablony w;
     w.Serial_Kontrahenci = {QString::number(c_), QString::number(a_), QString::number(b_)};
     int shown = 0;
-    Faktury_szablony::ShowSerialHook = [&](Faktury_serial& s) {
+    ModalCapture modal;
+    modal.Answer("Faktury_serial", [&](QDialog& dialog) {
       ++shown;
-      body(s);
-      return s.result();
-    };
+      body(static_cast<Faktury_serial&>(dialog));
+    });
     w.ButtonOK_Click();
     EXPECT_EQ(shown, 1);
   }
@@ -279,12 +279,15 @@ TEST_F(SerialWindow, IssueDateRebuildsTheNumberAndTheDueDateOpensTheTermDialog) 
     s.poleData[0]->setDate(QDate(2024, 3, 5));
     EXPECT_EQ(s.poleNumer->text(), QStringLiteral("10/03/24"));
     s.poleData[2]->setDate(QDate(2024, 3, 19));
-    const TerminTarget* seen = nullptr;
-    Faktury_serial::ShowTerminHook = [&](const TerminTarget& t, QWidget*) { seen = &t; };
+    // "Termin zapłaty" counts from the serial window's sale date.
+    QStringList seen;
+    ModalCapture term;
+    term.Answer("Faktury_termin", [&](QDialog& dialog) {
+      auto& d = static_cast<Faktury_termin&>(dialog);
+      seen << d.poletxt[0]->text() << d.poletxt[1]->text();
+    });
     s.poleData2_DblClick();
-    Faktury_serial::ShowTerminHook = nullptr;
-    ASSERT_EQ(seen, static_cast<const TerminTarget*>(&s));
-    EXPECT_EQ(seen->TerminOd(), QDate(2024, 3, 5));
+    EXPECT_EQ(seen, (QStringList{"14", "2024-03-05"}));
     EXPECT_EQ(LoadedTerminTarget(), static_cast<TerminTarget*>(&s));  // "Ustaw" writes back here
   });
 }
