@@ -16,6 +16,7 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -45,7 +46,7 @@ void KasaItem_New(KasaPage& page, int Index) {
   if (idRaport < 0) return;
   Kasa_Doc doc(&page, &page.P);
   doc.PrepareNew(idRaport, Index, QString(), 0);
-  KasaPage::ShowModal(doc);
+  ShowModal(doc);
 }
 
 void KasaItem_Edit(KasaPage& page) {
@@ -53,7 +54,7 @@ void KasaItem_Edit(KasaPage& page) {
   if (!row) return;
   Kasa_Doc doc(&page, &page.P);
   if (!doc.GetInfo(KeyToId(row->Key))) return;
-  KasaPage::ShowModal(doc);
+  ShowModal(doc);
 }
 
 void KasaItem_Cancel(KasaPage& page) {

@@ -21,10 +21,9 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
-
-std::function<void(clsKonData&)> Kasa_Doc::ShowKontrahentHook;
 
 namespace {
 
@@ -258,10 +257,7 @@ void Kasa_Doc::UpdateRazem() {
 }
 
 void Kasa_Doc::ButtonEditAdres_Click() {
-  if (ShowKontrahentHook)
-    ShowKontrahentHook(kontrahent_);
-  else
-    kontrahent_.Show();
+  kontrahent_.Show();
   if (kontrahent_.Changed) poleKontrahent->setText(kontrahent_.Caption);
 }
 
@@ -385,5 +381,5 @@ bool OpenKasaDocFromPayment(const KasaDocRequest& request, QWidget* parent) {
   k.NIP = request.KNIP;
   k.MakeCaption();
   doc.poleKontrahent->setText(k.Caption);
-  return KasaPage::ShowModal(doc) == QDialog::Accepted;
+  return ShowModal(doc) == QDialog::Accepted;
 }

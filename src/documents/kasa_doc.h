@@ -81,10 +81,6 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
   // The KP or KW number of a new document.
   qint64 Numer() const { return nr_; }
 
-  // How "Edytuj" opens the contractor dialog; tests answer it. Unset:
-  // clsKonData::Show.
-  static std::function<void(clsKonData&)> ShowKontrahentHook;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -27,12 +27,10 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/selectperiod.h"
 #include "shared/state.h"
 #include "shared/text.h"
-
-std::function<int(QDialog&)> KasaPage::ShowModalHook;
-std::function<void(clsSelectPeriod&)> KasaPage::ShowPeriodHook;
 
 namespace {
 
@@ -98,11 +96,6 @@ KasaPage& KasaPage::Of(Panel& panel) {
 KasaPage* KasaPage::Current() {
   if (!g_page && Panel::Instance()) return &Of(*Panel::Instance());
   return g_page.data();
-}
-
-int KasaPage::ShowModal(QDialog& dialog) {
-  if (ShowModalHook) return ShowModalHook(dialog);
-  return dialog.exec();
 }
 
 void KasaPage::SetUpControls() {
@@ -457,10 +450,7 @@ void KasaPage::RestoreCaptions() {
 void KasaPage::KasaSelectDate_Click() {
   clsSelectPeriod period = *P.KasaPeriod;
   period.Changed = false;
-  if (ShowPeriodHook)
-    ShowPeriodHook(period);
-  else
-    period.Show();
+  period.Show();
   if (!period.Changed) return;
   *P.KasaPeriod = period;
   P.KasaCurrentDate->setText(period.Caption);

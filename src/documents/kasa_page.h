@@ -31,11 +31,6 @@ class KasaPage : public QObject {
   // The page object of the loaded main window, or null.
   static KasaPage* Current();
 
-  // How the page shows its modal windows (the editors and the period
-  // dialog); tests answer them instead. Unset: exec().
-  static std::function<int(QDialog&)> ShowModalHook;
-  static std::function<void(clsSelectPeriod&)> ShowPeriodHook;
-
   Panel& P;
 
   // ---- Public operations ----
@@ -85,9 +80,6 @@ class KasaPage : public QObject {
   static int NodeImage(const QTreeWidgetItem* node);
   // Whether the entry of a list row is cancelled.
   static bool RowCancelled(const ListItem* row);
-
-  // Shows a modal window of the page.
-  static int ShowModal(QDialog& dialog);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

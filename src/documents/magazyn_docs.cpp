@@ -33,6 +33,7 @@
 #include "reports/vbreport.h"
 #include "shared/flatlook.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -550,7 +551,7 @@ void ShowMagazynDocs(Panel* panel, std::optional<qint64> towarId, const QString&
     window.AddTowar(*towarId, towarText);
   }
   window.Form_Load();
-  window.exec();
+  ShowModal(window);
   window.Form_Unload();
 }
 

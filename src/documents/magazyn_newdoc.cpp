@@ -23,6 +23,7 @@
 #include "reports/vbreport.h"
 #include "shared/eventhook.h"
 #include "shared/flatlook.h"
+#include "shared/modal.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -62,9 +63,7 @@ QRect TabRect(int left, int top, int width, int height) {
 
 // ---- MagazynNewDoc -----------------------------------------------------------
 
-MagazynNewDoc::MagazynNewDoc() {
-  ShowLine = [](clsTowarPole& line) { line.Show(); };
-}
+MagazynNewDoc::MagazynNewDoc() {}
 
 MagazynNewDoc& MagazynNewDoc::Instance() {
   static MagazynNewDoc instance;
@@ -244,7 +243,7 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
 bool MagazynNewDoc::Show() {
   if (!Form) return false;
   inExec_ = true;
-  Form->exec();
+  ShowModal(*Form);
   inExec_ = false;
   const bool saved = saved_;
   Unload();
@@ -406,7 +405,7 @@ void MagazynNewDoc::EditLine(int row) {
       line.Jm = Cell(row, 2);
     }
     line.Brutto = vb::CDbl(listaCena_[row - 1]);
-    ShowLine(line);
+    line.Show();
     if (line.Changed) {
       listaCena_[row - 1] = vb::CStr(line.Brutto);
       hidePolaJm = line.Jm;

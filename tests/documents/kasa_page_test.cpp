@@ -34,6 +34,7 @@
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/selectperiod.h"
 #include "shared/text.h"
 
@@ -46,17 +47,15 @@ class KasaPageTest : public panelfixture::PanelTest {
   void SetUp() override {
     PanelTest::SetUp();
     InstallKasa();
-    KasaPage::ShowModalHook = [this](QDialog& dialog) {
-      shown << dialog.objectName();
-      if (onDialog) onDialog(dialog);
-      return dialog.result();
-    };
-    KasaPage::ShowPeriodHook = nullptr;
-  }
-  void TearDown() override {
-    KasaPage::ShowModalHook = nullptr;
-    KasaPage::ShowPeriodHook = nullptr;
-    PanelTest::TearDown();
+    // The page's editors, answered by the test's onDialog.
+    for (const char* window : {"Kasa", "Kasa_raport", "Kasa_Doc"})
+      modal.Answer(
+          window,
+          [this](QDialog& dialog) {
+            shown << dialog.objectName();
+            if (onDialog) onDialog(dialog);
+          },
+          true);
   }
 
   // Rows written to the closed file before the login.
@@ -101,6 +100,7 @@ class KasaPageTest : public panelfixture::PanelTest {
 
   qint64 desks = 0;
   qint64 reports = 0;
+  ModalCapture modal;
   QStringList shown;
   std::function<void(QDialog&)> onDialog;
 };
@@ -190,11 +190,13 @@ TEST_F(KasaPageTest, CurrentReportIsShownWithItsEntries) {
   EXPECT_TRUE(ButtonOn("edit"));
 
   // A period without entries: an empty list, the caption stays, nothing to edit.
-  KasaPage::ShowPeriodHook = [](clsSelectPeriod& period) {
+  ModalCapture period1;
+  period1.Answer("SelectMonth", [](QDialog& dialog) {
+    clsSelectPeriod& period = *static_cast<SelectMonth&>(dialog).MyClass;
     period.FirstYear = "1999";
     period.MakeCaption();
     period.Changed = true;
-  };
+  });
   Page().KasaSelectDate_Click();
   EXPECT_EQ(p.KasaList->Count(), 0);
   EXPECT_EQ(p.KasaCurrentDate->text(), "1999, wszyscy kontrahenci");
@@ -202,17 +204,21 @@ TEST_F(KasaPageTest, CurrentReportIsShownWithItsEntries) {
   for (const char* key : {"edit", "del", "print"}) EXPECT_FALSE(ButtonOn(key)) << key;
   EXPECT_TRUE(ButtonOn("new"));
   // Contractors narrow the list.
-  KasaPage::ShowPeriodHook = [](clsSelectPeriod& period) {
+  ModalCapture period2;
+  period2.Answer("SelectMonth", [](QDialog& dialog) {
+    clsSelectPeriod& period = *static_cast<SelectMonth&>(dialog).MyClass;
     period.FirstYear = "";
     period.Kontrahenci = "4";
     period.Changed = true;
-  };
+  });
   Page().KasaSelectDate_Click();
   EXPECT_EQ(p.KasaList->Count(), 0);
-  KasaPage::ShowPeriodHook = [](clsSelectPeriod& period) {
+  ModalCapture period3;
+  period3.Answer("SelectMonth", [](QDialog& dialog) {
+    clsSelectPeriod& period = *static_cast<SelectMonth&>(dialog).MyClass;
     period.Kontrahenci = "3";
     period.Changed = true;
-  };
+  });
   Page().KasaSelectDate_Click();
   EXPECT_EQ(p.KasaList->Count(), 3);
 }

@@ -17,7 +17,9 @@
 #include "documents/magazyn_newdoc.h"
 #include "documents/magazyn_open.h"
 #include "invoices/towarpole.h"
+#include "invoices/towarpole_edit.h"
 #include "platform/msgbox.h"
+#include "shared/modal.h"
 
 namespace {
 
@@ -27,19 +29,23 @@ class MagazynNewDocTest : public magazyntest::MagazynTest {
     MagazynTest::SetUp();
     MagazynNewDoc& e = Editor();
     e.hidePolaJm.clear();
-    e.ShowLine = [this](clsTowarPole& line) {
-      shown_.append(line);
-      if (answers_.isEmpty()) return;
-      const clsTowarPole answer = answers_.takeFirst();
-      line.Changed = true;
-      line.Id = answer.Id;
-      line.Nazwa = answer.Nazwa;
-      line.Indeks = answer.Indeks;
-      line.Jm = answer.Jm;
-      line.Ilosc = answer.Ilosc;
-      line.Vat = answer.Vat;
-      line.Brutto = answer.Brutto;
-    };
+    modal_.Answer(
+        "Faktury_pole",
+        [this](QDialog& dialog) {
+          clsTowarPole& line = *static_cast<Faktury_pole&>(dialog).MyClass;
+          shown_.append(line);
+          if (answers_.isEmpty()) return;
+          const clsTowarPole answer = answers_.takeFirst();
+          line.Changed = true;
+          line.Id = answer.Id;
+          line.Nazwa = answer.Nazwa;
+          line.Indeks = answer.Indeks;
+          line.Jm = answer.Jm;
+          line.Ilosc = answer.Ilosc;
+          line.Vat = answer.Vat;
+          line.Brutto = answer.Brutto;
+        },
+        true);
   }
   void TearDown() override {
     Editor().Unload();
@@ -68,6 +74,7 @@ class MagazynNewDocTest : public magazyntest::MagazynTest {
     answers_.append(line);
   }
 
+  ModalCapture modal_;
   QList<clsTowarPole> answers_;
   QList<clsTowarPole> shown_;
 };
