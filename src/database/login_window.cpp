@@ -349,11 +349,9 @@ void Login::RunNewDatabase() {
   }
   vb::MsgBox(QStringLiteral("Proszę teraz wybrać lokalizację i nazwę pliku dla nowej bazy danych."),
              vb::vbInformation);
-  const QString path = AskNewBasePath ? AskNewBasePath()
-                                      : SaveFileDialog(this, DatabaseFileFilter(),
-                                                       QStringLiteral("Nazwa pliku dla bazy danych"),
-                                                       GetDocumentsFolder() + QStringLiteral("/Kolvane/data"),
-                                                       QStringLiteral("BazaDanych.zvd"), false);
+  const QString path = SaveFileDialog(
+      this, DatabaseFileFilter(), QStringLiteral("Nazwa pliku dla bazy danych"),
+      GetDocumentsFolder() + QStringLiteral("/Kolvane/data"), QStringLiteral("BazaDanych.zvd"), false);
   if (path.isEmpty()) return;
   if (QFileInfo::exists(path)) {
     vb::MsgBox(QStringLiteral("Nie można utworzyć bazy danych na już istniejącej! Wybierz inną nazwę pliku."),
@@ -523,7 +521,7 @@ void Login::ButtonDel_Click() {
 
 void Login::ButtonSelect_Click() {
   if (loading_ || !ButtonSelect->Enabled()) return;
-  const QString chosen = AskImportFile ? AskImportFile() : OpenDatabaseDialog(this);
+  const QString chosen = OpenDatabaseDialog(this);
   const QString path = chosen.section(QLatin1Char('>'), 0, 0);
   if (path.isEmpty() || FileExists(path) != 1) return;
   try {

@@ -52,11 +52,6 @@ class Login : public QWidget {
   BlueCommand* ButtonClose = nullptr;
   ImageList imgListButtons;
 
-  // The file dialogs, replaceable by tests: the path of the new file ("" when
-  // cancelled) and the chosen file to import or attach ("" when cancelled).
-  std::function<QString()> AskNewBasePath;
-  std::function<QString()> AskImportFile;
-
   void Form_Load();
   void LoadBaseList();
   // Rewrites bases.ini from BasePaths; false after the error was shown.

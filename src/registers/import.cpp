@@ -23,6 +23,7 @@
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -38,9 +39,6 @@ const char* const kTitles[3] = {" - kontrahenci", " - towar / usługi", " - kont
 
 Import::Import(int rodzaj, QWidget* parent) : QDialog(parent), Rodzaj(rodzaj) {
   setObjectName(QStringLiteral("Import"));
-  OpenDialog = [](QWidget* owner, const QString& filter, const QString& title) {
-    return OpenFileDialog(owner, filter, title);
-  };
   BuildWindow();
   Form_Load();
 }
@@ -226,10 +224,11 @@ QString Import::RootCaption() const {
 }
 
 void Import::ButtonSelect_Click() {
-  const QString answer = OpenDialog(this,
-                                    QStringLiteral("Pliki CSV (*.csv)|*.csv|Dokumenty tekstowe (*.txt)|*.txt|"
-                                                   "Wszystkie pliki (*.*)|*.*|"),
-                                    QStringLiteral("Otwórz"));
+  const QString answer =
+      OpenFileDialog(this,
+                     QStringLiteral("Pliki CSV (*.csv)|*.csv|Dokumenty tekstowe (*.txt)|*.txt|"
+                                    "Wszystkie pliki (*.*)|*.*|"),
+                     QStringLiteral("Otwórz"));
   if (answer.isEmpty()) return;
   poletxt[0]->setText(answer.section(QLatin1Char('>'), 0, 0));
 }
@@ -517,5 +516,5 @@ void ShowImport(Panel& panel, int rodzaj) {
       KontaktyReloadHook();
     }
   };
-  window.exec();
+  ShowModal(window);
 }

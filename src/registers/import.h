@@ -80,8 +80,6 @@ class Import : public QDialog {
   int Step() const;
   bool Running() const { return running_; }
 
-  // The file dialog ("Otwórz"); tests answer it in place.
-  std::function<QString(QWidget*, const QString& filter, const QString& title)> OpenDialog;
   // After a kept import: refreshes the main window's view of the register.
   std::function<void(int rodzaj, bool magazyn)> AfterImport;
 

@@ -12,12 +12,13 @@
 #include "registers/katalog_data.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
 void KatalogShow::Show() {
   Move window(this, dialogs::DialogParent());
-  window.exec();
+  ShowModal(window);
 }
 
 Move::Move(KatalogShow* request, QWidget* parent) : QDialog(parent), MyClass(request) {

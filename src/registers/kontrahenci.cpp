@@ -40,6 +40,7 @@
 #include "shared/flatlook.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 std::function<void()> DluznicyGetKontrahent;
@@ -470,7 +471,7 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
       dialog.InPoleId.clear();
       dialog.InPoleKat = QString::number(poleId);
       dialog.Kontakt_Lista = Kontakt_Lista;
-      dialog.exec();
+      ShowModal(dialog);
       return;
     }
     if (vb::MsgBox(
@@ -499,7 +500,7 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
     dialog.poletxt[1]->setText(osoba->stanowisko);
     dialog.poletxt[2]->setText(osoba->telefon);
     dialog.poletxt[3]->setText(osoba->email);
-    dialog.exec();
+    ShowModal(dialog);
   } else if (key == QLatin1String("del")) {
     ListItem* row = Kontakt_Lista->SelectedItem();
     if (!row || !CurrentDatabase) return;
@@ -542,7 +543,7 @@ void Kontrahenci::OpenEvent(bool nowe) {
     dialog.PrepareNew(QString::number(poleId));
   else
     dialog.GetInfo(QString::number(eventsgrid::BlockId(EventsGrid, CurrentBlockRow())));
-  dialog.exec();
+  ShowModal(dialog);
 }
 
 void Kontrahenci::Events_DblClick() { OpenEvent(EventsGrid->rowCount() == 0); }

@@ -8,6 +8,7 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_page.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/selectperiod.h"
 #include "shared/text.h"
 
@@ -21,7 +22,7 @@ void KontrahenciMnuNew_Click(Panel& panel) {
   Kontrahenci editor(&panel);
   editor.wLista = panel.Kontrahenci_Lista;
   editor.PrepareNew(KeyToId(key));
-  editor.exec();
+  ShowModal(editor);
   panel.Kontrahenci_Lista->setFocus();
 }
 
@@ -35,7 +36,7 @@ void KontrahenciMnuEdit_Click(Panel& panel) {
   Kontrahenci editor(&panel);
   editor.wLista = list;
   editor.GetInfo(KeyToId(row->Key));
-  editor.exec();
+  ShowModal(editor);
   panel.SetButtonsEnabled(4);
 }
 

@@ -20,6 +20,7 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/szukaj.h"
@@ -47,7 +48,7 @@ void SetOptionIgnoringErrors(const char* name, const QString& value) {
 
 void clsKontrahenciMini::Show() {
   Kontrahenci_mini window(this, dialogs::DialogParent());
-  window.exec();
+  ShowModal(window);
 }
 
 Kontrahenci_mini::Kontrahenci_mini(clsKontrahenciMini* request, QWidget* parent)
@@ -267,7 +268,7 @@ void Kontrahenci_mini::Toolbar_main_ButtonClick(const QString& key) {
       Kontrahenci editor(this);
       editor.wLista = Kontrahenci_Lista;
       editor.PrepareNew(KeyToId(node));
-      editor.exec();
+      ShowModal(editor);
     }
   } else if (key == QLatin1String("edit")) {
     const QModelIndex current = Kontrahenci_Lista->currentIndex();
@@ -278,7 +279,7 @@ void Kontrahenci_mini::Toolbar_main_ButtonClick(const QString& key) {
       Kontrahenci editor(this);
       editor.wLista = Kontrahenci_Lista;
       editor.GetInfo(KeyToId(row->Key));
-      editor.exec();
+      ShowModal(editor);
     }
   } else if (key == QLatin1String("del")) {
     if (Kontrahenci_Lista->SelectedCount() > 0 && CurrentDatabase &&

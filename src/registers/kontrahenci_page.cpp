@@ -19,6 +19,7 @@
 #include "shared/dialogs_common.h"
 #include "shared/inputbox.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -124,7 +125,7 @@ void KontrahenciMnuZestawienie_Click(Panel& panel) {
   ListItem* row = CurrentRow(panel.Kontrahenci_Lista);
   if (!row) return;
   Kontrahenci_zestawienie window(KeyToId(row->Key), dialogs::DialogParent());
-  window.exec();
+  ShowModal(window);
 }
 
 void Kontrahenci_GoTo(Panel& panel, qint64 id) {
@@ -189,5 +190,5 @@ void KontrahenciMnuSendSzablon_Click(Panel& panel) {
 
 void Kontrahenci_eventslist_Show(Panel& panel) {
   Kontrahenci_eventslist window(&panel);
-  window.exec();
+  ShowModal(window);
 }

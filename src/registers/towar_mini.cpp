@@ -16,12 +16,12 @@
 #include "mainwindow/panelwidgets.h"
 #include "platform/msgbox.h"
 #include "registers/towar_mini_data.h"
-#include "registers/towar_modal.h"
 #include "registers/towar_uslugi.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/szukaj.h"
@@ -46,7 +46,7 @@ void clsTowarMini::Show(QWidget* parent) {
   TowarUslugi_mini window(parent);
   window.MyClass = this;
   window.Form_Load();
-  TowarDialogExec(window);
+  ShowModal(window);
 }
 
 TowarUslugi_mini::TowarUslugi_mini(QWidget* parent) : QDialog(parent) {
@@ -315,7 +315,7 @@ void TowarUslugi_mini::Toolbar_main_ButtonClick(const QString& key) {
     TowarUslugi editor(kind, this);
     editor.wLista = list;
     editor.PrepareNew(QString::number(KeyToId(KatNodes::Key(node))), kind);
-    TowarDialogExec(editor);
+    ShowModal(editor);
     list->setFocus();
   } else if (key == QLatin1String("edit")) {
     ListItem* row = CurrentRow(tab);
@@ -324,7 +324,7 @@ void TowarUslugi_mini::Toolbar_main_ButtonClick(const QString& key) {
     editor.wLista = list;
     editor.Sprzedaz = MyClass && MyClass->Sprzedaz;
     editor.GetInfo(QString::number(KeyToId(row->Key)));
-    TowarDialogExec(editor);
+    ShowModal(editor);
   } else if (key == QLatin1String("del")) {
     if (list->SelectedCount() == 0) return;
     if (vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrany towar/usługi z listy?"),

@@ -15,10 +15,10 @@
 #include "registers/katalog.h"
 #include "registers/kontrahenci_page.h"
 #include "registers/register_rows.h"
-#include "registers/towar_modal.h"
 #include "registers/towar_page_data.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/selectprzedzial.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -140,7 +140,7 @@ void TowarMnuPrzenies_Click(Panel& panel) {
 
 void changeVat_Click(Panel& panel) {
   ChangeTaxForm form(SelectedIds(panel.Towar_Lista), &panel);
-  const bool saved = TowarDialogExec(form) == QDialog::Accepted;
+  const bool saved = ShowModal(form) == QDialog::Accepted;
   // The prices shown changed: the folder click loads the list again.
   if (saved) TowarChanged = true;
   ReloadSelected(panel);
@@ -158,7 +158,7 @@ void TowarMnuHistoria_Click(Panel& panel) {
   SelectPrzedzial dialog(&panel);
   dialog.Rodzaj = 0;
   dialog.Other = ids.join(QLatin1Char(','));
-  TowarDialogExec(dialog);
+  ShowModal(dialog);
 }
 
 void Towar_GoTo(Panel& panel, qint64 id) {

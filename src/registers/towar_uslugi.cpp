@@ -26,11 +26,11 @@
 #include "registers/towar_data.h"
 #include "registers/towar_indeks.h"
 #include "registers/towar_marza.h"
-#include "registers/towar_modal.h"
 #include "registers/towar_rabaty.h"
 #include "shared/flatlook.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -470,13 +470,13 @@ void TowarUslugi::ButtonSelect_Click() {
   dialog.poleId = poleId;
   dialog.poleKat = QString::number(poleKat);
   dialog.Form_Load();
-  TowarDialogExec(dialog);
+  ShowModal(dialog);
 }
 
 void TowarUslugi::poleMarzaAdd_Click() {
   TowarUslugi_marza dialog(this);
   dialog.poleTXT[0]->setText(vb::CStr(ceny_.Marza()));
-  TowarDialogExec(dialog);
+  ShowModal(dialog);
 }
 
 towar::TowarDokument TowarUslugi::Dokument() const {
@@ -510,7 +510,7 @@ void TowarUslugi::tbKontakty_ButtonClick(const QString& key) {
     TowarUslugi_rabaty dialog(this);
     dialog.Editor = this;
     dialog.PrepareNew(poleId);
-    TowarDialogExec(dialog);
+    ShowModal(dialog);
   } else if (key == QLatin1String("edit")) {
     RabatyList_DblClick();
   } else if (key == QLatin1String("del")) {
@@ -538,7 +538,7 @@ void TowarUslugi::RabatyList_DblClick() {
   TowarUslugi_rabaty dialog(this);
   dialog.Editor = this;
   dialog.GetInfo(QString::number(KeyToId(row->Key)));
-  TowarDialogExec(dialog);
+  ShowModal(dialog);
 }
 
 bool TowarUslugi::eventFilter(QObject* watched, QEvent* event) {

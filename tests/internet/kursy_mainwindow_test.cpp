@@ -12,6 +12,7 @@
 #include "invoices/kursy_data.h"
 #include "kursy_fixture.h"
 #include "mainwindow/panel_fixture.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 
 namespace {
@@ -29,13 +30,13 @@ class KursyMainWindowTest : public panelfixture::PanelTest {
   }
   // Closes the modal rates window as soon as it is up, noting its rows.
   void CloseKursyWhenShown() {
-    QTimer::singleShot(0, [this] {
-      auto* window = qobject_cast<Kursy*>(QApplication::activeModalWidget());
-      ASSERT_NE(window, nullptr);
-      shownRows = window->Lista->rowCount() - 1;
-      window->ButtonClose_Click();
+    modal.Answer("Kursy", [this](QDialog& dialog) {
+      auto& window = static_cast<Kursy&>(dialog);
+      shownRows = window.Lista->rowCount() - 1;
+      window.ButtonClose_Click();
     });
   }
+  ModalCapture modal;
   int shownRows = -1;
 };
 

@@ -32,9 +32,9 @@
 #include "registers/kontrahenci_page.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "registers/towar_mini.h"
-#include "registers/towar_modal.h"
 #include "shared/inputbox.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/selectperiod.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -62,7 +62,6 @@ class KontrMenuTest : public KontrPanelTest {
     TerminarzPorzadkujHook = nullptr;
     KorespondencjaHook = nullptr;
     KontrahenciEtykietyHook = nullptr;
-    TowarDialogExec = [](QDialog& dialog) { return dialog.exec(); };
     KontrPanelTest::TearDown();
   }
   Panel& OpenWithThree() {
@@ -295,20 +294,24 @@ TEST_F(KontrMenuTest, BulkDiscountThroughItsDialogs) {
   }
   // The goods picker: cancelled the first time, three goods the next times.
   int pickerRuns = 0;
-  TowarDialogExec = [&](QDialog& dialog) {
-    auto& picker = static_cast<TowarUslugi_mini&>(dialog);
-    EXPECT_EQ(picker.MyClass->Rodzaj, 0);
-    EXPECT_TRUE(picker.MyClass->MultiSelect);
-    if (pickerRuns++ == 0) {
-      picker.ButtonClose_Click();
-      return 0;
-    }
-    ListView* list = picker.Towar_Lista[0];
-    ListViewClearSelection(list);
-    for (qint64 id : goods) list->FindKey(QStringLiteral("ID=") + QString::number(id))->SetSelected(true);
-    picker.ButtonOK_Click();
-    return 1;
-  };
+  ModalCapture modal7;
+  modal7.Answer(
+      "TowarUslugi_mini",
+      [&](QDialog& dialog) {
+        auto& picker = static_cast<TowarUslugi_mini&>(dialog);
+        EXPECT_EQ(picker.MyClass->Rodzaj, 0);
+        EXPECT_TRUE(picker.MyClass->MultiSelect);
+        if (pickerRuns++ == 0) {
+          picker.ButtonClose_Click();
+          dialog.done(QDialog::Rejected);
+          return;
+        }
+        ListView* list = picker.Towar_Lista[0];
+        ListViewClearSelection(list);
+        for (qint64 id : goods) list->FindKey(QStringLiteral("ID=") + QString::number(id))->SetSelected(true);
+        picker.ButtonOK_Click();
+      },
+      true);
   auto run = [&](bool tryLetters) {
     return DriveModal<ShowInput>(
         [&](ShowInput* w) {

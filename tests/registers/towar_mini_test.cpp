@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "registers/towar_mini.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "towar_fixture.h"
 
 namespace {
@@ -195,13 +196,16 @@ TEST_F(TowarMiniTest, SizeAndMaximisedStateKeptAcrossOpenings) {
 TEST_F(TowarMiniTest, LineDialogPicksThroughThePicker) {
   const qint64 good = AddTowar("Wiertarka", 1, magazyn_, 123, "23", 0);
   InstallTowarMini();
-  TowarDialogExec = [&](QDialog& d) {
-    auto& w = dynamic_cast<TowarUslugi_mini&>(d);
-    ListViewClearSelection(w.Towar_Lista[0]);
-    w.Towar_Lista[0]->FindKey(Key(good))->SetSelected(true);
-    w.ButtonOK_Click();
-    return 1;
-  };
+  ModalCapture modal4;
+  modal4.Answer(
+      "TowarUslugi_mini",
+      [&](QDialog& d) {
+        auto& w = dynamic_cast<TowarUslugi_mini&>(d);
+        ListViewClearSelection(w.Towar_Lista[0]);
+        w.Towar_Lista[0]->FindKey(Key(good))->SetSelected(true);
+        w.ButtonOK_Click();
+      },
+      true);
   clsTowarPole line;
   line.Rodzaj = 1;
   auto dialog = line.PrepareDialog();

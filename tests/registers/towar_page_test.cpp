@@ -18,8 +18,8 @@
 #include "mainwindow/pagehooks.h"
 #include "registers/katalog.h"
 #include "registers/towar_install.h"
-#include "registers/towar_modal.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/selectprzedzial.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -31,7 +31,6 @@ using dialogs_testing::DriveModal;
 class TowarPageTest : public panelfixture::PanelTest {
  protected:
   void TearDown() override {
-    TowarDialogExec = [](QDialog& dialog) { return dialog.exec(); };
     TowarChanged = false;
     PanelTest::TearDown();
   }
@@ -196,13 +195,17 @@ TEST_F(TowarPageTest, MoveIsForFoldersAndTakesTheSide) {
 TEST_F(TowarPageTest, HistoryGetsTheSelectedIdsAndVatChangeReloads) {
   Panel& p = OpenWithGoods();
   QString other = "-";
-  TowarDialogExec = [&](QDialog& d) {
-    if (auto* dialog = dynamic_cast<SelectPrzedzial*>(&d)) {
-      EXPECT_EQ(dialog->Rodzaj, 0);
-      other = dialog->Other;
-    }
-    return 0;
-  };
+  ModalCapture modal5;
+  modal5.Answer(
+      "SelectPrzedzial",
+      [&](QDialog& d) {
+        if (auto* dialog = dynamic_cast<SelectPrzedzial*>(&d)) {
+          EXPECT_EQ(dialog->Rodzaj, 0);
+          other = dialog->Other;
+        }
+        d.done(QDialog::Rejected);
+      },
+      true);
   Mark(p, 2, {});
   RunPageCommand(p, "TowarMnuHistoria");
   EXPECT_EQ(other, "-");
@@ -215,12 +218,15 @@ TEST_F(TowarPageTest, HistoryGetsTheSelectedIdsAndVatChangeReloads) {
   const int column = p.Towar_Lista->ColumnPosition("brutto_s");
   ASSERT_GT(column, 0);
   EXPECT_EQ(GetItemText(p.Towar_Lista, p.Towar_Lista->Item(2), "brutto_s"), "246,00");
-  TowarDialogExec = [](QDialog& d) {
-    auto& form = dynamic_cast<ChangeTaxForm&>(d);
-    form.Combo1->setCurrentIndex(form.Combo1->findText("7"));
-    form.Command1_Click();
-    return form.result();
-  };
+  ModalCapture modal6;
+  modal6.Answer(
+      "ChangeTaxForm",
+      [](QDialog& d) {
+        auto& form = dynamic_cast<ChangeTaxForm&>(d);
+        form.Combo1->setCurrentIndex(form.Combo1->findText("7"));
+        form.Command1_Click();
+      },
+      true);
   Mark(p, 1, {1, 2});
   RunPageCommand(p, "changeVat");
   EXPECT_DOUBLE_EQ(CurrentDatabase->Scalar("SELECT brutto FROM towar WHERE id = 33001").toDouble(), 214);
