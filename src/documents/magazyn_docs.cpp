@@ -71,8 +71,6 @@ int OptionNumber(const QString& key, int n, int fallback) {
 MagazynDocs::MagazynDocs(const ImageList* imgListButtons, QWidget* parent) : QDialog(parent) {
   Today = [] { return QDate::currentDate(); };
   Popup = [](QMenu* menu) { menu->exec(QCursor::pos()); };
-  PrintRaport = [](std::unique_ptr<VBReport> report) { PrintReport(report.get()); };
-  ShowEditor = [] { MagazynNewDoc::Instance().Show(); };
   BuildWindow();
   if (imgListButtons) Toolbar_main->SetImageList(imgListButtons);
   openRegister = this;
@@ -416,7 +414,7 @@ void MagazynDocs::mnuDocsItem_Click(int rodzaj) {
   editor.poleChange->setChecked(true);
   editor.poleData->setDateTime(QDateTime::currentDateTime());
   editor.SetRwLayout(rodzaj == magazyn::kRW);
-  ShowEditor();
+  editor.Show();
 }
 
 void MagazynDocs::mnuOpcjeEdit_Click() {
@@ -468,7 +466,7 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
     editor.SetCell(row, 4, line.vat);
     editor.SetCell(row, 5, FormatNum(brutto, AmountFormat));
   }
-  ShowEditor();
+  editor.Show();
 }
 
 void MagazynDocs::mnuOpcjeDel_Click() {
@@ -509,7 +507,8 @@ void MagazynDocs::Raport_Click() {
   RaportMagazynuOrder order;
   order.column = Lista->SortKey();
   order.descending = Lista->SortOrder() == 1;
-  PrintRaport(DrukujRaportMagazynu(filtr, order));
+  const std::unique_ptr<VBReport> report = DrukujRaportMagazynu(filtr, order);
+  PrintReport(report.get());
 }
 
 void MagazynDocs::mnuOpcjeWystaw_Click() {

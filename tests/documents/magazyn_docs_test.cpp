@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <functional>
 
 #include "controls/toolbarn.h"
 #include "documents/magazyn_docs.h"
@@ -16,6 +17,7 @@
 #include "documents/magazyn_newdoc.h"
 #include "platform/msgbox.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 
 namespace {
@@ -188,7 +190,6 @@ class MagazynDocsWindowTest : public MagazynDocsTest {
     auto w = std::make_unique<MagazynDocs>();
     w->Today = [today] { return today; };
     w->Popup = [this](QMenu* menu) { popups << menu; };
-    w->ShowEditor = [] {};
     w->Form_Load();
     return w;
   }
@@ -361,36 +362,49 @@ TEST_F(MagazynDocsWindowTest, EditFillsTheEditorAndNewNumbersOn) {
   w->GetKat();
   ASSERT_EQ(w->Lista->Count(), 2);
   MagazynNewDoc& editor = MagazynNewDoc::Instance();
+  // The editor is read as it is shown, then closed unchanged.
+  ModalCapture modal;
+  auto shown = [&](std::function<void()> check) {
+    modal.Answer("MagazynNewDoc", [check](QDialog& form) {
+      check();
+      form.done(QDialog::Rejected);
+    });
+  };
 
+  shown([&] {
+    EXPECT_EQ(editor.Form->windowTitle(), "Edytuj dokument - magazyn");
+    EXPECT_EQ(editor.WalutaSymbol(), "EUR");
+    EXPECT_EQ(editor.Cell(1, 5), "0,00");
+    EXPECT_EQ(editor.ListaCena(), QStringList{"0"});
+    EXPECT_FALSE(editor.polePrint->isChecked());
+    EXPECT_FALSE(editor.polePrint->isEnabled());
+    EXPECT_FALSE(editor.poleChange->isChecked());
+    EXPECT_EQ(editor.Tekst(1), "WZ/1");
+  });
   w->Lista->ClearSelection();
   w->Lista->FindKey("ID=" + QString::number(eurId))->SetSelected(true);
   w->mnuOpcjeEdit_Click();
-  EXPECT_EQ(editor.Form->windowTitle(), "Edytuj dokument - magazyn");
-  EXPECT_EQ(editor.WalutaSymbol(), "EUR");
-  EXPECT_EQ(editor.Cell(1, 5), "0,00");
-  EXPECT_EQ(editor.ListaCena(), QStringList{"0"});
-  EXPECT_FALSE(editor.polePrint->isChecked());
-  EXPECT_FALSE(editor.polePrint->isEnabled());
-  EXPECT_FALSE(editor.poleChange->isChecked());
-  EXPECT_EQ(editor.Tekst(1), "WZ/1");
-  editor.Unload();
 
+  shown([&] {
+    EXPECT_TRUE(editor.Tekst(4).startsWith("Zużycie")) << editor.Tekst(4).toStdString();
+    EXPECT_TRUE(editor.poleAdres_bg->isHidden());
+  });
   w->Lista->ClearSelection();
   w->Lista->FindKey("ID=1")->SetSelected(true);
   w->mnuOpcjeEdit_Click();
-  EXPECT_TRUE(editor.Tekst(4).startsWith("Zużycie")) << editor.Tekst(4).toStdString();
-  EXPECT_TRUE(editor.poleAdres_bg->isHidden());
-  editor.Unload();
 
   // A new document after an edit gets its own next number and today.
+  shown([&] {
+    EXPECT_TRUE(editor.poleId.isEmpty());
+    EXPECT_EQ(editor.Rodzaj, magazyn::kPZ);
+    EXPECT_TRUE(editor.poleChange->isChecked());
+    EXPECT_EQ(editor.WalutaSymbol(), "PLN");
+    EXPECT_EQ(editor.poleData->date(), QDate::currentDate());
+    EXPECT_FALSE(editor.poleAdres_bg->isHidden());
+  });
   w->mnuDocsItem_Click(magazyn::kPZ);
-  EXPECT_TRUE(editor.poleId.isEmpty());
-  EXPECT_EQ(editor.Rodzaj, magazyn::kPZ);
-  EXPECT_TRUE(editor.poleChange->isChecked());
-  EXPECT_EQ(editor.WalutaSymbol(), "PLN");
-  EXPECT_EQ(editor.poleData->date(), QDate::currentDate());
-  EXPECT_FALSE(editor.poleAdres_bg->isHidden());
-  editor.Unload();
+  EXPECT_EQ(modal.Shown().size(), 3);
+  EXPECT_FALSE(editor.IsLoaded());
 }
 
 }  // namespace
