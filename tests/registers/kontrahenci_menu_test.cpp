@@ -303,7 +303,6 @@ TEST_F(KontrMenuTest, BulkDiscountThroughItsDialogs) {
         EXPECT_TRUE(picker.MyClass->MultiSelect);
         if (pickerRuns++ == 0) {
           picker.ButtonClose_Click();
-          dialog.done(QDialog::Rejected);
           return;
         }
         ListView* list = picker.Towar_Lista[0];

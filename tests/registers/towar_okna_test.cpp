@@ -152,8 +152,7 @@ TEST_F(TowarOknaTest, IndexButtonSavesFirstAndZapiszStillWantsTheIndex) {
         auto& gen = dynamic_cast<TowarUslugi_indeks&>(d);
         shownId = gen.poleTxt[3]->text();
         shownKat = gen.poleTxt[0]->text();
-        d.done(QDialog::Rejected);
-        return;  // cancelled
+        d.done(QDialog::Rejected);  // cancelled
       },
       true);
   e.ButtonSelect_Click();
