@@ -520,8 +520,9 @@ TEST_F(FakturyNewWizard, ZakonczStoresPrintsAndHandsOver) {
 
   // The original and two copies of the stored invoice.
   ASSERT_EQ(prints_.size(), 1);
-  EXPECT_EQ(prints_[0].documents, 3);
-  EXPECT_TRUE(prints_[0].name.endsWith(QStringLiteral("07/03/24"))) << prints_[0].name.toStdString();
+  ASSERT_EQ(prints_[0].titles.size(), 3);
+  for (const QString& title : prints_[0].titles)
+    EXPECT_TRUE(title.endsWith(QStringLiteral("07/03/24"))) << title.toStdString();
 
   ASSERT_EQ(docs_.size(), 1);
   const MagazynNewDocRequest& d = docs_[0];

@@ -239,7 +239,7 @@ TEST_F(KorektyWizard, FinishStoresPrintsAndHandsWarehouseDocuments) {
   EXPECT_TRUE(TowarChanged);
   // One printout of the correction (the original and three copies in it).
   ASSERT_EQ(prints_.size(), 1);
-  EXPECT_EQ(prints_[0].documents, 1);
+  EXPECT_EQ(prints_[0].titles.size(), 1);
   ASSERT_EQ(docs_.size(), 1);
   EXPECT_EQ(docs_[0].Rodzaj, 2);
   EXPECT_EQ(docs_[0].Lista[0].Ilosc, QStringLiteral("1"));

@@ -8,21 +8,24 @@
 #include <QLineEdit>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTableWidget>
 
 #include "../reports/report_fixture.h"
 #include "documents/magazyn_newdoc.h"
 #include "documents/magazyn_open.h"
 #include "reports/printing.h"
+#include "reports/vbreport.h"
 #include "shared/modal.h"
 #include "support/testsupport.h"
 
 namespace shown {
 
-// One print window: the printout's name and how many documents it prints.
+// One print window: the printout's name and the titles of the documents it
+// prints.
 struct Printout {
   QString name;
-  int documents = 0;
+  QStringList titles;
 };
 
 // The warehouse editor as it is shown: its kind, its stock flags, the
@@ -58,7 +61,9 @@ inline void RecordPrintsAndDocuments(ModalCapture& capture, QList<Printout>& pri
       "Drukuj",
       [&prints](QDialog& dialog) {
         auto& window = static_cast<Drukuj&>(dialog);
-        prints.append({window.Nazwa->text(), int(window.ReportsListRef().size())});
+        Printout printout{window.Nazwa->text(), {}};
+        for (const VBReport* report : window.ReportsListRef()) printout.titles << report->Title;
+        prints.append(printout);
         testsupport::ClickButton(window, "Zamknij");
       },
       true);
