@@ -14,9 +14,10 @@
 #include <QTreeWidget>
 
 #include "controls/bluecommand.h"
-#include "controls/downtriangle.h"
 #include "controls/dcstyles.h"
+#include "controls/downtriangle.h"
 #include "controls/kat.h"
+#include "controls/selectperiod.h"
 #include "controls/toolbarn.h"
 #include "documents/kasa_edit.h"
 #include "documents/kasa_raport.h"
@@ -27,7 +28,6 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
-#include "shared/selectperiod.h"
 #include "shared/state.h"
 #include "shared/text.h"
 

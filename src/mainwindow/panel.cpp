@@ -15,10 +15,12 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 
+#include "controls/about.h"
 #include "controls/bluecommand.h"
 #include "controls/flexex.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "controls/selectperiod.h"
 #include "controls/toolbarn.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panelrules.h"
@@ -26,12 +28,10 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printerset.h"
-#include "shared/about.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
-#include "shared/selectperiod.h"
 #include "shared/settings.h"
 #include "shared/startup.h"
 #include "shared/state.h"

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
+#include "controls/szukaj.h"
 #include "controls/toolbarn.h"
 #include "mainwindow/foldertree.h"
 #include "mainwindow/panel.h"
@@ -22,7 +23,6 @@
 #include "shared/lvcoldata.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "shared/szukaj.h"
 #include "shared/text.h"
 
 namespace {

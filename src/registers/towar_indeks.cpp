@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
+#include "controls/selectperiod.h"
 #include "registers/towar_uslugi.h"
 #include "shared/dialogs_common.h"
-#include "shared/selectperiod.h"
 
 namespace towar {
 

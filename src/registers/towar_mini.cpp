@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "controls/bluecommand.h"
-#include "controls/imagelist.h"
 #include "controls/kat.h"
+#include "controls/szukaj.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "invoices/towarpole_edit.h"
@@ -20,11 +20,11 @@
 #include "registers/towar_uslugi.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
+#include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "shared/szukaj.h"
 #include "shared/text.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "controls/dcstyles.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "controls/selectperiod.h"
 #include "controls/toolbarn.h"
 #include "database/newcompany.h"
 #include "documents/kasa_data.h"
@@ -34,7 +35,6 @@
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
 #include "shared/listview.h"
-#include "shared/selectperiod.h"
 #include "shared/text.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QXmlStreamReader>
 
+#include "controls/selectperiod.h"
 #include "platform/msgbox.h"
 #include "registers/eksport.h"
 #include "registers/eksport_data.h"
 #include "shared/files.h"
-#include "shared/selectperiod.h"
 #include "towar_fixture.h"
 
 namespace {

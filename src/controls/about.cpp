@@ -1,4 +1,4 @@
-#include "shared/about.h"
+#include "controls/about.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "controls/imagelist.h"
+#include "shared/imagelist.h"
 
 void ImageList::Add(const QString& key, const QPixmap& picture) {
   for (Entry& entry : entries_) {

@@ -10,8 +10,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include "reports/invoice_fixture.h"
-#include "reports/invoices/fakturaprint.h"
+#include "invoice_fixture.h"
+#include "invoices/print/fakturaprint.h"
 #include "reports/printing.h"
 
 using namespace invoicetest;

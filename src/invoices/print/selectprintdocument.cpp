@@ -1,4 +1,4 @@
-#include "reports/invoices/selectprintdocument.h"
+#include "invoices/print/selectprintdocument.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,10 +7,10 @@
 #include <QListWidget>
 
 #include "controls/bluecommand.h"
+#include "invoices/print/fakturaprint.h"
+#include "invoices/print/korektaprint.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "reports/invoices/fakturaprint.h"
-#include "reports/invoices/korektaprint.h"
 #include "shared/files.h"
 #include "shared/flatlook.h"
 #include "shared/startup.h"

@@ -1,4 +1,4 @@
-#include "shared/selectprzedzial.h"
+#include "controls/selectprzedzial.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
-#include "reports/invoices/printcopy.h"
+#include "invoices/print/printcopy.h"
 
-#include "reports/invoices/invoiceprint_data.h"
+#include "invoices/print/invoiceprint_data.h"
 
 namespace invoiceprint {
 

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "../shared/dialogs_testing.h"
 #include "controls/bluecommand.h"
-#include "dialogs_testing.h"
+#include "controls/inputbox.h"
 #include "platform/msgbox.h"
-#include "shared/inputbox.h"
 
 namespace {
 

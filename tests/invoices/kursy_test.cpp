@@ -13,11 +13,11 @@
 #include "invoices/kursy.h"
 #include "invoices/kursy_data.h"
 #include "kursy_fixture.h"
-#include "loopbackserver.h"
 #include "mainwindow/pagehooks.h"
 #include "platform/msgbox.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/loopbackserver.h"
 #include "support/testsupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The stamp and address blocks: placeholders filled pair by pair.
 #include <gtest/gtest.h>
 
-#include "reports/invoices/stamp.h"
+#include "invoices/print/stamp.h"
 #include "reports/reporterror.h"
 
 using namespace invoiceprint;

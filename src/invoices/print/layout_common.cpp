@@ -1,10 +1,10 @@
-#include "reports/invoices/layout_common.h"
+#include "invoices/print/layout_common.h"
 
 #include <QImage>
 
+#include "invoices/print/invoiceprint_data.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
-#include "reports/invoices/invoiceprint_data.h"
 #include "reports/reporterror.h"
 #include "shared/files.h"
 #include "shared/settings.h"

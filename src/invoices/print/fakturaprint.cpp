@@ -1,18 +1,18 @@
-#include "reports/invoices/fakturaprint.h"
+#include "invoices/print/fakturaprint.h"
 
 #include <QDateTime>
 #include <exception>
 #include <limits>
 
+#include "invoices/print/fakturalayout.h"
+#include "invoices/print/invoiceprint_data.h"
+#include "invoices/print/layout_common.h"
+#include "invoices/print/printcopy.h"
+#include "invoices/print/stamp.h"
 #include "invoices/sumator.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
-#include "reports/invoices/fakturalayout.h"
-#include "reports/invoices/invoiceprint_data.h"
-#include "reports/invoices/layout_common.h"
-#include "reports/invoices/printcopy.h"
-#include "reports/invoices/stamp.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
 #include "reports/reporterror.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "reports/invoices/invoiceprint_data.h"
+#include "invoices/print/invoiceprint_data.h"
 
 namespace invoiceprint {
 

@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "reports/invoice_fixture.h"
-#include "reports/invoices/korektaprint.h"
+#include "invoice_fixture.h"
+#include "invoices/print/korektaprint.h"
 #include "reports/printing.h"
 
 using namespace invoicetest;

@@ -1,4 +1,4 @@
-#include "shared/inputbox.h"
+#include "controls/inputbox.h"
 
 #include <QFocusEvent>
 #include <QLabel>

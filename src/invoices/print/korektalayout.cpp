@@ -1,9 +1,9 @@
-#include "reports/invoices/korektalayout.h"
+#include "invoices/print/korektalayout.h"
 
 #include <exception>
 
+#include "invoices/print/layout_common.h"
 #include "platform/msgbox.h"
-#include "reports/invoices/layout_common.h"
 #include "reports/printer.h"
 #include "reports/reporterror.h"
 #include "reports/template.h"

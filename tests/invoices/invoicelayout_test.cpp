@@ -5,11 +5,11 @@
 
 #include <QImage>
 
-#include "reports/invoice_fixture.h"
-#include "reports/invoices/fakturalayout.h"
-#include "reports/invoices/invoiceprint_data.h"
-#include "reports/invoices/korektalayout.h"
-#include "reports/invoices/layout_common.h"
+#include "invoice_fixture.h"
+#include "invoices/print/fakturalayout.h"
+#include "invoices/print/invoiceprint_data.h"
+#include "invoices/print/korektalayout.h"
+#include "invoices/print/layout_common.h"
 #include "reports/reporterror.h"
 
 using namespace invoicetest;

@@ -1,10 +1,10 @@
-#include "reports/invoices/fakturalayout.h"
+#include "invoices/print/fakturalayout.h"
 
 #include <exception>
 
+#include "invoices/print/layout_common.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
-#include "reports/invoices/layout_common.h"
 #include "reports/printer.h"
 #include "reports/reporterror.h"
 #include "reports/template.h"

@@ -1,9 +1,9 @@
 // The search dialog: the phrase rules and the search over every column.
 #include "controls/bluecommand.h"
+#include "controls/szukaj.h"
 #include "lists_testing.h"
 #include "platform/msgbox.h"
 #include "shared/listview.h"
-#include "shared/szukaj.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shared/selectperiod.h"
+#include "controls/selectperiod.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

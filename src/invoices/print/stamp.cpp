@@ -1,4 +1,4 @@
-#include "reports/invoices/stamp.h"
+#include "invoices/print/stamp.h"
 
 #include "shared/state.h"
 

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "controls/about.h"
 #include "controls/bluecommand.h"
-#include "shared/about.h"
-#include "shared/selectprzedzial.h"
+#include "controls/selectprzedzial.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <iostream>
 
 #include "app/modules.h"
+#include "controls/selectperiod.h"
+#include "controls/selectprzedzial.h"
 #include "database/login.h"
 #include "invoices/towarpole_edit.h"
-#include "panel_fixture.h"
+#include "mainwindow/panel_fixture.h"
 #include "shared/listview.h"
-#include "shared/selectperiod.h"
-#include "shared/selectprzedzial.h"
 
 using panelfixture::PanelTest;
 

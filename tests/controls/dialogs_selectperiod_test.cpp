@@ -12,11 +12,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "../shared/dialogs_testing.h"
 #include "controls/bluecommand.h"
-#include "dialogs_testing.h"
+#include "controls/selectperiod.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shared/selectperiod.h"
 #include "shared/state.h"
 #include "support/testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "reports/invoices/invoiceprint_data.h"
+#include "invoices/print/invoiceprint_data.h"
 
 #include <QDateTime>
 #include <QSet>

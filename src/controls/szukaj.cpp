@@ -1,4 +1,4 @@
-#include "shared/szukaj.h"
+#include "controls/szukaj.h"
 
 #include <QCheckBox>
 #include <QEvent>
