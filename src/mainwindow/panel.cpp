@@ -920,11 +920,11 @@ void Panel::Form_Unload() {
   Terminarz_plany.stop();
   CmdLineArmed = false;
 
-  // 1, 2.
   FreeStartFlag = false;
   ListColumnSets.Clear();
 
-  // 3 to 7: what the window keeps in the firm's settings.
+  // What the window keeps in the firm's settings, read before the database
+  // closes below.
   PanelChoices choices;
   choices.zamowieniaKind = ZamowieniaRodzaj[0]->isChecked() ? 0 : ZamowieniaRodzaj[1]->isChecked() ? 1 : 2;
   choices.fakturyKind = FakturyRodzajCheck[0]->isChecked() ? 0 : FakturyRodzajCheck[1]->isChecked() ? 1 : 2;
@@ -955,7 +955,6 @@ void Panel::Form_Unload() {
   } catch (const std::exception&) {
   }
 
-  // 8 to 12.
   EtykietyFont.reset();
   CloseDatabase();
   AppOptions.reset();
@@ -963,7 +962,8 @@ void Panel::Form_Unload() {
   while (!FlatHeaders.empty()) FlatHeaders.erase(FlatHeaders.begin());
   KasaPeriod.reset();
 
-  // 13: every other window of the program.
+  // Every other window of the program goes too: none of them may outlive
+  // the firm's database it shows.
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (window == this || !window->isVisible()) continue;
     if (window->inherits("QMenu")) continue;
