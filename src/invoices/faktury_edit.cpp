@@ -666,6 +666,7 @@ void Faktury_edit::Korekta_CalculateValues() {
 // The line object preset from grid row r with what both line edits share.
 clsTowarPole Faktury_edit::PresetLine(const QTableWidget* grid, int r, bool choice) const {
   clsTowarPole line;
+  line.Owner = Form;
   line.Choice = choice;
   line.KontrahentId = KontrahentInfo ? KontrahentInfo->Id : QString();
   line.Rodzaj = Rodzaj;

@@ -496,6 +496,7 @@ void Faktury_new_wizard::ButtonEdit_Click() {
     return;
   }
   clsTowarPole line;
+  line.Owner = this;
   line.Choice = true;
   line.KontrahentId = kontrahent_.Id;
   line.Rodzaj = Rodzaj;

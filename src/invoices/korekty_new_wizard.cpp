@@ -293,6 +293,7 @@ void Korekty_new_wizard::ButtonEdit_Click() {
   if (r < 0 || r >= Lista->rowCount()) return;
   auto cell = [&](int c) { return Lista->item(r, c) ? Lista->item(r, c)->text() : QString(); };
   clsTowarPole line;
+  line.Owner = this;
   line.Choice = false;
   line.KontrahentId = Kontrahent_ID;
   line.Rodzaj = Rodzaj;
