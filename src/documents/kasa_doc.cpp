@@ -92,6 +92,8 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
   ButtonEditAdres = new QPushButton(QStringLiteral("Edytuj"), poleAdres_bg);
   ButtonEditAdres->setObjectName(QStringLiteral("ButtonEditAdres"));
   ButtonEditAdres->setGeometry(130, 104, 74, 24);
+  // Enter belongs to "Zapisz", not to the first push button of the window.
+  ButtonEditAdres->setAutoDefault(false);
 
   tabBG = new QFrame(tab);
   tabBG->setObjectName(QStringLiteral("tabBG"));
@@ -122,6 +124,7 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
   ButtonWaluta = new QPushButton(QStringLiteral("Waluta: PLN"), tab);
   ButtonWaluta->setObjectName(QStringLiteral("ButtonWaluta"));
   ButtonWaluta->setGeometry(10, 338, 120, 24);
+  ButtonWaluta->setAutoDefault(false);
   auto* razem = new QLabel(QStringLiteral("Razem:"), tab);
   razem->setGeometry(330, 342, 60, 17);
   lblRazem = new QLabel(QStringLiteral("0.00"), tab);
