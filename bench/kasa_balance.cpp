@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "controls/selectperiod.h"
 #include "database/companydb.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_page.h"
@@ -19,7 +20,6 @@
 #include "platform/process.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
-#include "shared/selectperiod.h"
 #include "shared/state.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "controls/imagelist.h"
 #include "database/login.h"
+#include "shared/imagelist.h"
 
 class BlueCommand;
 class QComboBox;

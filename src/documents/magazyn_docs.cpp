@@ -18,7 +18,6 @@
 #include <QToolBar>
 #include <QTreeWidgetItem>
 
-#include "controls/imagelist.h"
 #include "controls/kat.h"
 #include "controls/toolbarn.h"
 #include "documents/magazyn_druk.h"
@@ -32,6 +31,7 @@
 #include "reports/printwindow.h"
 #include "reports/vbreport.h"
 #include "shared/flatlook.h"
+#include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/settings.h"

@@ -386,6 +386,7 @@ void MagazynNewDoc::EditLine(int row) {
   }
   try {
     clsTowarPole line;
+    line.Owner = Form;
     line.OnlyMagazyn = true;
     line.Choice = true;
     line.CheckSum = false;

@@ -336,17 +336,17 @@ void Faktury_edit::BuildWindow() {
 
 void Faktury_edit::Form_Load() {
   BuildWindow();
-  // 2. The flat look of the boxes, pickers and combos.
+  // The flat look of the boxes, pickers and combos.
   for (const char* type : {"TextBox", "DTPicker"}) SetFlatBorders(Form, QString::fromLatin1(type));
   FlatCombos(Form);
-  // 1. The three collections.
+  // The per-line prices and goods ids, paired with the grid rows by position.
   fakturaCeny_.clear();
   listaTowary_.clear();
   korektaCeny_.clear();
-  // 3.
   Wedlug = 1;
   NowaPozycja = false;
-  // 4.-8. The grids with their header rows alone.
+  // The grids with their header rows alone; the correction grid takes the
+  // invoice grid's columns, since its lines stand beside the invoice's.
   Lista->setRowCount(0);
   Korekta_Lista->setRowCount(0);
   QStringList headers;
@@ -359,9 +359,9 @@ void Faktury_edit::Form_Load() {
     Korekta_Lista->setHorizontalHeaderItem(c, new QTableWidgetItem(headers[c]));
     Korekta_Lista->setColumnWidth(c, Lista->columnWidth(c));
   }
-  // 9. The persons.
   FillPersons(Osoby, LoadOsoby(*CurrentDatabase));
-  // 10.
+  // The click handlers are what show the fields that hang on the due date
+  // and on the kind; setting a box does not run them.
   IsTermin_Click();
   poleRodzaj_Click();
 }
@@ -389,10 +389,9 @@ void Faktury_edit::FillRow(QTableWidget* grid, int row, const Row& cells) {
 
 bool Faktury_edit::GetInfo() {
   try {
-    // 1.
+    // Nothing of an invoice loaded before may leak into this one.
     KontrahentInfo = std::make_unique<clsKonData>();
     sumator_ = std::make_unique<cSumator>();
-    // 2.
     const StoredInvoice f = LoadInvoice(*CurrentDatabase, poleId.toLongLong());
     if (!Form) Form_Load();
     Fill(f);
@@ -407,11 +406,11 @@ bool Faktury_edit::GetInfo() {
 void Faktury_edit::Fill(const StoredInvoice& f) {
   Rodzaj = f.rodzaj;
   const bool zakup = Rodzaj == 1;
-  // 3.1
   IsSzablon = f.szablon;
   const bool korekta = f.korekta;
   Osoby->setCurrentIndex(0);
-  // 3.2
+  // A template has no number or dates of its own: its name stands in the
+  // number box and its kind is chosen in the kind box.
   if (!IsSzablon) {
     IsProforma = f.proforma;
     poleData[0]->setDate(f.dataWystawienia);
@@ -424,14 +423,12 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
     poleRodzaj->setCurrentIndex(zakup ? 1 : 0);
     poleRodzaj_Click();
   }
-  // 3.3
   if (!zakup) OnlyMonth[0]->setChecked(f.dataSprzedazyMini);
   OnlyMonth[1]->setChecked(f.terminZaplatyMini);
-  // 3.4
   poleSposob->setEditText(f.sposob);
   poleId = QString::number(f.id);
   Wedlug = 1;
-  // 3.5
+  // The rate before any line: each line is turned into złoty as it is added.
   sumator_->SetWaluta(f.walutaKurs);
   waluta_ = f.waluta;
   walutaSymbol_ = f.walutaSymbol;
@@ -439,21 +436,20 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
   walutaWartosc_ = f.walutaKurs;
   ButtonWaluta->SetCaption(QStringLiteral("Waluta: ") +
                            (walutaWartosc_ != 1.0 ? walutaSymbol_ : QStringLiteral("PLN")));
-  // 3.6
+  // A purchase's date of receipt has no "Tylko miesiąc".
   if (zakup) {
     OnlyMonth[0]->hide();
     poleData[1]->resize(poleData[0]->size());
   }
-  // 3.7
   IsTermin->setChecked(f.isTermin);
   IsTermin_Click();
   IsZaplacono->setChecked(f.isZaplacono);
-  // 3.8, 3.9
   poleUwagi[0]->setPlainText(f.uwagi);
   poleUwagi[1]->setPlainText(f.addfield);
   poleWplaty->setText(vb::Format(f.wplaty, QStringLiteral("0.00")));
   wplatyKwota_ = f.wplaty;
-  // 3.10
+  // The contractor as the invoice stored it, not as the register holds it
+  // now: an invoice keeps the data it was issued with.
   KontrahentInfo->Id = f.kontrahentId;
   KontrahentInfo->Kod = f.kod;
   KontrahentInfo->NIP = f.nip;
@@ -462,13 +458,10 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
   KontrahentInfo->Ulica = f.ulica;
   KontrahentInfo->Miejscowosc = f.miejscowosc;
   KontrahentInfo->Osoba = f.osobaKontrahenta;
-  // 3.11
   kontoNumer_ = f.kontoNumer;
   kontoBic_ = f.kontoBic;
   SetKonto_Nazwa(f.kontoNazwa);
-  // 3.12
   SetPersonText(Osoby, f.osobaFirmy);
-  // 3.13
   korektaVisible_ = korekta;
   SSTab1->setTabVisible(1, korekta);
   if (korekta) {
@@ -481,21 +474,20 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
     Korekta_PoleNumer->setText(f.korektaNumer);
     Korekta_poleTytul->setText(f.korektaTytul);
   }
-  // 3.14
+  // The list row the save refreshes.
   if (Panel* panel = Panel::Instance(); panel && panel->Faktury_Lista) {
     if (ListItem* item = panel->Faktury_Lista->SelectedItem()) Faktury_Lista_Index = item->Index();
   }
-  // 3.15, 3.16
   KontrahentInfo->MakeCaption();
   poleKontrahent->setText(KontrahentInfo->Caption);
   Form->setWindowTitle(
       QStringLiteral("Faktura VAT ") +
       (zakup ? QStringLiteral("zakupu")
              : (IsProforma || f.proforma ? QStringLiteral("proforma") : QStringLiteral("sprzedaży"))));
-  // 4.
   Label1[10]->setText(zakup ? QStringLiteral("Odbiera:") : QStringLiteral("Wystawia:"));
   Label1[6]->setText(zakup ? QStringLiteral("Data otrzymania faktury:") : QStringLiteral("Data sprzedaży:"));
-  // 5.
+  // On a purchase the contractor's persons issue and the firm's receive, so
+  // the two lists of the correction swap.
   if (korekta) {
     QComboBox* firmy = zakup ? Korekta_Osoby2 : Korekta_Osoby;
     QComboBox* kontrahenta = zakup ? Korekta_Osoby : Korekta_Osoby2;
@@ -505,7 +497,7 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
                 LoadKontakty(*CurrentDatabase, f.kontrahentId.isEmpty() ? -1 : f.kontrahentId.toLongLong()));
     SetPersonText(kontrahenta, f.korektaOsobaKontrahenta);
   }
-  // 7. The lines.
+  // The lines, each correction line beside the line it corrects.
   Lista->setRowCount(0);
   Korekta_Lista->setRowCount(0);
   for (const StoredLine& l : f.lines) {
@@ -523,19 +515,18 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
       SetKorektaNew(Ogolny(l.korektaBrutto));
     }
   }
-  // 8.
   PrzeliczListe();
   CalculateValues();
   if (korekta) {
     CalculateDifference();
     Korekta_CalculateValues();
   }
-  // 10.
+  // A stored payment method stays shown even when it has left the list.
   const QStringList sposoby = LoadSposoby(*CurrentDatabase);
   const QString sposob = poleSposob->currentText();
   poleSposob->addItems(sposoby);
   poleSposob->setEditText(sposob);
-  // 11.
+  // A correction changes its lines in its own grid only.
   if (korekta) {
     const QString text = Sposob2->currentText();
     Sposob2->addItems(sposoby);
@@ -547,10 +538,11 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
     KorektaNoEditInfo_Pic->show();
   }
   if (!IsSzablon) {
-    // 12. The working copy of the payments.
+    // The payments are edited on a working copy, so that closing without
+    // saving leaves the stored ones as they were.
     WplatyID = CopyPayments(*CurrentDatabase, f.id);
   } else {
-    // 13.
+    // A template keeps no number, dates or payments.
     QFont normal = poleNumer->font();
     normal.setBold(false);
     poleNumer->setFont(normal);
@@ -671,6 +663,7 @@ void Faktury_edit::Korekta_CalculateValues() {
 // The line object preset from grid row r with what both line edits share.
 clsTowarPole Faktury_edit::PresetLine(const QTableWidget* grid, int r, bool choice) const {
   clsTowarPole line;
+  line.Owner = Form;
   line.Choice = choice;
   line.KontrahentId = KontrahentInfo ? KontrahentInfo->Id : QString();
   line.Rodzaj = Rodzaj;

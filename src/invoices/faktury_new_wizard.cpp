@@ -22,6 +22,7 @@
 #include "documents/magazyn_open.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_edit_data.h"
+#include "invoices/print/fakturaprint.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
 #include "invoices/wizard_controls.h"
@@ -29,7 +30,6 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/katalog.h"
-#include "reports/invoices/fakturaprint.h"
 #include "reports/printwindow.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/eventhook.h"
@@ -109,7 +109,7 @@ void Faktury_new_wizard::BuildWindow() {
     DanePanel[size_t(i)]->setVisible(i == 0);
   }
 
-  // Step 1.
+  // "Krok 1": the seller with the firm's account, and the buyer.
   QWidget* p = DanePanel[0];
   Opis[0] = MakeLabel(p, QStringLiteral("Sprzedawca:"), TwipsRect(120, 120, 4000, 255));
   QFrame* area0 = WhiteArea(p, TwipsRect(120, 400, 9700, 1900));
@@ -124,7 +124,7 @@ void Faktury_new_wizard::BuildWindow() {
   poleKontrahent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ButtonNabywcaEdit = MakeButton(area1, QStringLiteral("Edytuj"), TwipsRect(8700, 1500, 900, 345));
 
-  // Step 2.
+  // "Krok 2": the lines.
   p = DanePanel[1];
   Lista = new QTableWidget(0, ColumnCount, p);
   Lista->setGeometry(TwipsRect(0, 0, 9960, 4500));
@@ -145,7 +145,7 @@ void Faktury_new_wizard::BuildWindow() {
   Label3 = MakeLabel(p, QString(), TwipsRect(4440, 4560, 5520, 480));
   Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-  // Step 3.
+  // "Krok 3": the dates, the number, the payment and the remarks.
   p = DanePanel[2];
   auto* frame = new QGroupBox(QStringLiteral("Data wystawienia"), p);
   frame->setGeometry(TwipsRect(0, 0, 5000, 3000));
@@ -189,7 +189,7 @@ void Faktury_new_wizard::BuildWindow() {
   poleUwagi[1] = new QPlainTextEdit(tabUwagi);
   poleUwagi[1]->setGeometry(TwipsRect(120, 2380, 4500, 1600));
 
-  // Step 4.
+  // "Krok 4": the printout and what else becomes of the new invoice.
   p = DanePanel[3];
   Opis[6] =
       MakeLabel(p, QStringLiteral("Tworzenie faktury przebiegło pomyślnie!"), TwipsRect(120, 120, 9000, 300));
@@ -279,7 +279,6 @@ void Faktury_new_wizard::BuildWindow() {
 }
 
 void Faktury_new_wizard::Form_Load() {
-  // 1., 2., 3.
   sumator_ = std::make_unique<cSumator>();
   waluta_ = QStringLiteral("PLN (polski złoty)");
   walutaSymbol_ = QStringLiteral("PLN");
@@ -291,13 +290,12 @@ void Faktury_new_wizard::Form_Load() {
   const bool sprzedaz = Rodzaj == 0;
   db::Database& db = *CurrentDatabase;
 
-  // 5.
   const fakturynew::Firma firma = fakturynew::LoadFirma(db);
   poleSprzedawca->setText(firma.sprzedawca);
-  // 6.
+  // A new invoice has a due date; the click handler shows its fields, which
+  // setting the box does not.
   IsTermin->setChecked(true);
   IsTermin_Click();
-  // 7.
   const QString rodzaj = !sprzedaz      ? QStringLiteral("ZAKUP")
                          : IsItProforma ? QStringLiteral("PROFORMA")
                                         : QStringLiteral("SPRZEDAŻ");
@@ -306,23 +304,22 @@ void Faktury_new_wizard::Form_Load() {
                   : IsItProforma ? QStringLiteral("Proforma")
                                  : QStringLiteral("Sprzedaż"));
   Opis[2]->setText(sprzedaz ? QStringLiteral("Data sprzedaży:") : QStringLiteral("Data otrzymania:"));
-  // 8.
+  // A purchase's date of receipt has no "Tylko miesiąc".
   if (!sprzedaz) {
     OnlyMonth[0]->hide();
     QRect g = poleData[0]->geometry();
     g.setWidth(Sposob->width());
     poleData[0]->setGeometry(g);
   }
-  // 9.
   Forma_Numeru = firma.wzor;
-  // 10.
+  // The firm's first account is offered when it has one.
   KontaList->addItem(QStringLiteral("(Proszę wybrać konto)"));
   for (const fakturyedit::Konto& k : fakturyedit::LoadKonta(db)) {
     KontaList->addItem(fakturynew::KontoTekst(k.bank, k.numer));
     konta_ << fakturynew::KontoWpis(k.bank, k.numer, k.bic);
   }
   KontaList->setCurrentIndex(konta_.isEmpty() ? 0 : 1);
-  // 11.
+  // On a purchase the firm is the buyer, so the two blocks swap captions.
   if (sprzedaz) {
     Opis[0]->setText(QStringLiteral("Sprzdawca"));
     Opis[1]->setText(QStringLiteral("Nabywca"));
@@ -337,27 +334,25 @@ void Faktury_new_wizard::Form_Load() {
     Check1->setChecked(false);
   }
   Check1_Click();
-  // 12.
+  // The person and the payment method of the firm's last invoice are offered
+  // again.
   Osoby->addItem(kNiePodano, QVariant(qint64(0)));
   for (const fakturyedit::Osoba& o : fakturyedit::LoadOsoby(db)) Osoby->addItem(o.nazwisko, QVariant(o.id));
   Osoby->setEditText(firma.osobaLast);
   if (Osoby->currentText().isEmpty()) Osoby->setCurrentIndex(0);
-  // 13.
   Sposob->addItems(fakturyedit::LoadSposoby(db));
   Sposob->setEditText(firma.sposobLast);
   Sposob_Change();
-  // 14.
   FillFileList(Combo1, AppPath() + QStringLiteral("szablony/faktury/*"));
   const QString szablon = fakturynew::LoadSzablon(db);
   Combo1->setCurrentIndex(szablon.isEmpty() ? -1 : Combo1->findText(szablon, Qt::MatchFixedString));
-  // 15.
   CalculateValues();
   IsZaplacono_Click();
   poleWaluta_Change();
-  // 16.
   Label6->setText(QStringLiteral("Dziś: ") +
                   vb::FormatDate(QDate::currentDate(), QStringLiteral("dddd, dd mmmm yyyy")));
-  // 17., 18.
+  // A purchase carries the seller's own number, so only a sale takes the
+  // next number of the firm's counter.
   if (!sprzedaz) return;
   poleUwagi[1]->setPlainText(fakturynew::LoadFakturyAdd(db));
   const qint64 licznik =
@@ -499,6 +494,7 @@ void Faktury_new_wizard::ButtonEdit_Click() {
     return;
   }
   clsTowarPole line;
+  line.Owner = this;
   line.Choice = true;
   line.KontrahentId = kontrahent_.Id;
   line.Rodzaj = Rodzaj;
@@ -538,6 +534,12 @@ void Faktury_new_wizard::ButtonEdit_Click() {
     for (int c = 0; c < ColumnCount; ++c) SetCell(r, c, cells[c]);
     MakeSum();
     CalculateValues();
+  } else if (nowaPozycja_) {
+    // A new line the user cancelled leaves no empty row behind.
+    fakturaValues_.removeAt(r);
+    listaValues_.removeAt(r);
+    Lista->removeRow(r);
+    Lista->setCurrentCell(Lista->rowCount() - 1, 0);
   }
   nowaPozycja_ = false;
 }

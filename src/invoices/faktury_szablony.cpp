@@ -8,7 +8,6 @@
 #include <QTabWidget>
 
 #include "controls/bluecommand.h"
-#include "controls/imagelist.h"
 #include "controls/toolbarn.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_serial.h"
@@ -22,6 +21,7 @@
 #include "registers/kontrahenci_page.h"
 #include "reports/printwindow.h"
 #include "shared/flatlook.h"
+#include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/settings.h"

@@ -16,13 +16,13 @@
 #include "documents/magazyn_open.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_new_data.h"
+#include "invoices/print/korektaprint.h"
 #include "invoices/towarpole.h"
 #include "invoices/wizard_controls.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
-#include "reports/invoices/korektaprint.h"
 #include "reports/printwindow.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/eventhook.h"
@@ -293,6 +293,7 @@ void Korekty_new_wizard::ButtonEdit_Click() {
   if (r < 0 || r >= Lista->rowCount()) return;
   auto cell = [&](int c) { return Lista->item(r, c) ? Lista->item(r, c)->text() : QString(); };
   clsTowarPole line;
+  line.Owner = this;
   line.Choice = false;
   line.KontrahentId = Kontrahent_ID;
   line.Rodzaj = Rodzaj;

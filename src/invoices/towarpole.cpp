@@ -1,6 +1,5 @@
 #include "invoices/towarpole.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 
@@ -11,7 +10,7 @@
 
 std::unique_ptr<Faktury_pole> clsTowarPole::PrepareDialog() {
   // Loading the dialog reads this object's OnlyMagazyn.
-  auto dialog = std::make_unique<Faktury_pole>(this, QApplication::activeWindow());
+  auto dialog = std::make_unique<Faktury_pole>(this, Owner);
 
   dialog->poletxt[0]->setText(Nazwa);
   dialog->poletxt[3]->setText(Indeks);

@@ -4,13 +4,13 @@
 #include <QTreeWidget>
 
 #include "controls/kat.h"
+#include "controls/szukaj.h"
 #include "controls/toolbarn.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "reports/printer.h"
 #include "shared/listview.h"
-#include "shared/szukaj.h"
 #include "shared/text.h"
 
 void Panel::BuildCommandMenus() {

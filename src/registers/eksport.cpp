@@ -9,11 +9,11 @@
 #include <stdexcept>
 
 #include "controls/bluecommand.h"
+#include "controls/selectperiod.h"
 #include "platform/msgbox.h"
 #include "shared/files.h"
 #include "shared/guard.h"
 #include "shared/modal.h"
-#include "shared/selectperiod.h"
 #include "shared/state.h"
 
 Eksport::Eksport(QWidget* parent, const QDate& today) : QDialog(parent) {

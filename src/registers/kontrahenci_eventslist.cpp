@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
-#include "controls/imagelist.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
@@ -22,6 +21,7 @@
 #include "registers/kontrahenci_page_data.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
+#include "shared/imagelist.h"
 #include "shared/modal.h"
 #include "shared/state.h"
 

@@ -1,6 +1,7 @@
 #include "registers/kontrahenci_install.h"
 
 #include "controls/kat.h"
+#include "controls/selectperiod.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
@@ -9,7 +10,6 @@
 #include "registers/kontrahenci_page.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
-#include "shared/selectperiod.h"
 #include "shared/text.h"
 
 void KontrahenciMnuNew_Click(Panel& panel) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
+#include "controls/szukaj.h"
 #include "controls/toolbarn.h"
 #include "mainwindow/foldertree.h"
 #include "mainwindow/panel.h"
@@ -23,7 +24,6 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "shared/szukaj.h"
 #include "shared/text.h"
 
 namespace {
@@ -77,6 +77,7 @@ Kontrahenci_mini::Kontrahenci_mini(clsKontrahenciMini* request, QWidget* parent)
 
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
   ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+  ButtonOK->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
   auto* layout = new QVBoxLayout(this);

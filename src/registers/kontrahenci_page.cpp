@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QTreeWidgetItem>
 
+#include "controls/inputbox.h"
 #include "controls/kat.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
@@ -17,7 +18,6 @@
 #include "registers/register_rows.h"
 #include "registers/towar_mini.h"
 #include "shared/dialogs_common.h"
-#include "shared/inputbox.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/state.h"

@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "controls/bluecommand.h"
-#include "controls/imagelist.h"
 #include "controls/kat.h"
+#include "controls/szukaj.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "invoices/towarpole_edit.h"
@@ -19,12 +19,12 @@
 #include "registers/towar_uslugi.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
+#include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "shared/szukaj.h"
 #include "shared/text.h"
 
 namespace {
@@ -98,6 +98,7 @@ TowarUslugi_mini::TowarUslugi_mini(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonOK->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   for (BlueCommand* b : {ButtonOK, ButtonClose}) {
     b->setFixedSize(81, 23);

@@ -8,6 +8,7 @@
 #include <QTreeWidgetItem>
 
 #include "controls/kat.h"
+#include "controls/selectprzedzial.h"
 #include "invoices/vatchange.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
@@ -19,7 +20,6 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
-#include "shared/selectprzedzial.h"
 #include "shared/state.h"
 #include "shared/text.h"
 

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
-#include "controls/imagelist.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "documents/magazyn_open.h"
@@ -28,6 +27,7 @@
 #include "registers/towar_marza.h"
 #include "registers/towar_rabaty.h"
 #include "shared/flatlook.h"
+#include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <new>
 
-#include "controls/imagelist.h"
 #include "platform/db.h"
 #include "platform/textsort.h"
 #include "platform/vb.h"
+#include "shared/imagelist.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
 

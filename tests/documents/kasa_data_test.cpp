@@ -2,9 +2,9 @@
 // new firm's file.
 #include <gtest/gtest.h>
 
+#include "controls/selectperiod.h"
 #include "database/newcompany.h"
 #include "documents/kasa_data.h"
-#include "shared/selectperiod.h"
 
 namespace {
 

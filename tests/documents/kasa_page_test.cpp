@@ -19,6 +19,7 @@
 #include "controls/dcstyles.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "controls/selectperiod.h"
 #include "controls/toolbarn.h"
 #include "database/newcompany.h"
 #include "documents/kasa_data.h"
@@ -35,7 +36,6 @@
 #include "reports/vbreport.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
-#include "shared/selectperiod.h"
 #include "shared/text.h"
 
 namespace {
@@ -645,8 +645,9 @@ TEST_F(KasaEntryCommands, SaveCancelAndDeleteKeepTheListInStep) {
   EXPECT_DOUBLE_EQ(CurrentDatabase->Scalar("SELECT saldo FROM kasa_item").toDouble(), 105);
   EXPECT_TRUE(Caption().endsWith("(105,00)")) << Caption().toStdString();
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT last_pozycja FROM kasa_raport").toLongLong(), 3);
-  // The row that stays keeps the balance it showed until the list is loaded again.
-  EXPECT_EQ(ListSaldo(1), "155,00");
+  // The row that stays shows its new stored balance at once.
+  EXPECT_EQ(ListSaldo(1), "105,00");
+  EXPECT_EQ(ListSalda(), StoredSalda());
 }
 
 TEST_F(KasaEntryCommands, FailedActionsChangeNothing) {

@@ -11,9 +11,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "../controls/mouse.h"
 #include "../database/newcompany.h"
 #include "controls/bluecommand.h"
 #include "faktury_fixture.h"
@@ -267,6 +269,45 @@ TEST_F(FakturyEditWindow, CorrectionTabFigures) {
   EXPECT_EQ(Cell(e.Korekta_Lista, 0, 4), S("3"));
   EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), S("20,00"));
   EXPECT_DOUBLE_EQ(e.Brutto(), 36.9);
+}
+
+// The line dialog belongs to the editor that opens it, not to whatever
+// window is active: a window that closes while the dialog is up takes
+// nothing with it, and the user closes the dialog with its own button.
+TEST_F(FakturyEditWindow, TheLineDialogBelongsToTheEditorNotToTheActiveWindow) {
+  Faktury_edit& e = Open(firm_.sprzedaz);
+  e.Form->show();
+  auto* other = new QWidget;
+  other->show();
+  QApplication::setActiveWindow(other);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), other);
+
+  ModalCapture capture;
+  QWidget* owner = nullptr;
+  bool survived = false;
+  capture.Answer("Faktury_pole", [&](QDialog& dialog) {
+    owner = dialog.parentWidget();
+    QPointer<QDialog> alive(&dialog);
+    delete other;
+    other = nullptr;
+    survived = !alive.isNull();
+    if (!survived) return;
+    auto* pole = static_cast<Faktury_pole*>(&dialog);
+    mouse::Click(pole->ButtonClose, QRectF(pole->ButtonClose->rect()).center());
+  });
+  QTableWidgetItem* row = e.Lista->item(0, 0);
+  ASSERT_TRUE(row);
+  mouse::Click(e.Lista->viewport(), QRectF(e.Lista->visualItemRect(row)).center());
+  ASSERT_EQ(e.Lista->currentRow(), 0);
+  mouse::Click(e.ButtonEdit, QRectF(e.ButtonEdit->rect()).center());
+
+  EXPECT_EQ(capture.Shown(), QStringList{"Faktury_pole"});
+  EXPECT_EQ(owner, e.Form);
+  EXPECT_TRUE(survived);
+  delete other;
+  // Closed without saving: the line is as it was.
+  EXPECT_EQ(Cell(e.Lista, 0, 5), S("10,00"));
 }
 
 }  // namespace

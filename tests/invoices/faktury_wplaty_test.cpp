@@ -10,7 +10,6 @@
 #include <QRadioButton>
 
 #include "../database/newcompany.h"
-#include "controls/imagelist.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "documents/kasa_data.h"
@@ -22,6 +21,7 @@
 #include "invoices/faktury_wplaty_data.h"
 #include "mainwindow/panelwidgets.h"
 #include "platform/msgbox.h"
+#include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"

@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QXmlStreamReader>
 
+#include "controls/selectperiod.h"
 #include "platform/msgbox.h"
 #include "registers/eksport.h"
 #include "registers/eksport_data.h"
 #include "shared/files.h"
 #include "shared/modal.h"
-#include "shared/selectperiod.h"
 #include "towar_fixture.h"
 
 namespace {

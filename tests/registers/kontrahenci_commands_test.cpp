@@ -11,6 +11,7 @@
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "controls/selectperiod.h"
 #include "kontr_page_fixture.h"
 #include "mainwindow/pagehooks.h"
 #include "registers/katalog.h"
@@ -18,7 +19,6 @@
 #include "registers/kontrahenci_install.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "shared/listview.h"
-#include "shared/selectperiod.h"
 #include "shared/state.h"
 #include "shared/text.h"
 

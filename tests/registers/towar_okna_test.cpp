@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include "controls/selectperiod.h"
 #include "invoices/towarpole_edit.h"
 #include "platform/msgbox.h"
 #include "registers/towar_indeks.h"
@@ -26,7 +27,6 @@
 #include "registers/towar_uslugi.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
-#include "shared/selectperiod.h"
 #include "shared/text.h"
 #include "towar_fixture.h"
 

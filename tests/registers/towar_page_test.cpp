@@ -13,6 +13,7 @@
 #include "../shared/dialogs_testing.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "controls/selectprzedzial.h"
 #include "controls/toolbarn.h"
 #include "invoices/vatchange.h"
 #include "mainwindow/pagehooks.h"
@@ -20,7 +21,6 @@
 #include "registers/towar_install.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
-#include "shared/selectprzedzial.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
