@@ -57,17 +57,20 @@ void ForgetPaymentCopies(db::Database& db, qint64 wplatyId) {
 }
 
 int RemovePaymentLeftovers(db::Database& db) {
-  db::Transaction tx(db);
-  QList<qint64> ids;
-  {
+  const auto candidates = [&db] {
+    QList<qint64> ids;
     db::RecordsetPtr rs =
         db.OpenRecordset(QStringLiteral("SELECT id_faktura FROM faktury_wplaty WHERE id_faktura < 0 UNION ") +
                          NotedIds() + QStringLiteral(" ORDER BY 1"));
     for (; !rs->Eof(); rs->MoveNext()) ids << rs->Field(0).toLongLong();
-  }
+    return ids;
+  };
+  // Most logins find nothing: no write transaction is begun for them.
+  if (candidates().isEmpty()) return 0;
+  db::Transaction tx(db);
   const QString host = HostName();
   int removed = 0;
-  for (qint64 id : ids) {
+  for (qint64 id : candidates()) {
     const QStringList owner =
         db.Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"), {OwnerKey(id)})
             .toString()
