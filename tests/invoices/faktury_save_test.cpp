@@ -573,7 +573,7 @@ TEST_F(FakturySave, InvoiceDeletedByAnotherInstanceIsNotWritten) {
   SetCell(e.Lista, 0, 4, "3");
   {
     auto other = db::Database::Open(D().Path());
-    DeleteFaktury(*other, {firm_.sprzedaz}, true, true);
+    fakturypage::DeleteFaktury(*other, {firm_.sprzedaz}, true, true);
   }
   const QString before = Dump(D());
   vb::MsgBoxCapture boxes;
