@@ -61,9 +61,11 @@ class Query {
 
 // ---- The table statements' words -------------------------------------------
 
+// A view into the statement: a word as written (compared without case), a
+// name or string between its quotes (doubled quotes left as they are).
 struct Token {
   enum Kind { Word, Name, String, Number, Symbol } kind;
-  QString text;  // a word upper-cased, a name or string without its quotes
+  QStringView text;
 };
 
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80; }
@@ -71,7 +73,7 @@ bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'
 // Splits a statement as SQLite reads it: names in "", `` or [], strings in
 // '', comments left out. Only what the check below compares needs to be
 // exact; anything unexpected simply makes the table foreign.
-QVector<Token> Tokenize(const QString& sql) {
+QVector<Token> Tokenize(QStringView sql) {
   QVector<Token> tokens;
   const qsizetype n = sql.size();
   qsizetype i = 0;
@@ -86,50 +88,52 @@ QVector<Token> Tokenize(const QString& sql) {
       i = end < 0 ? n : end + 2;
     } else if (c == u'"' || c == u'`' || c == u'\'' || c == u'[') {
       const QChar close = c == u'[' ? QChar(u']') : c;
-      QString text;
-      ++i;
+      const qsizetype start = ++i;
       while (i < n) {
         if (sql.at(i) == close) {
           if (close != u']' && i + 1 < n && sql.at(i + 1) == close) {
-            text += close;
             i += 2;
             continue;
           }
           break;
         }
-        text += sql.at(i++);
+        ++i;
       }
+      tokens.append({c == u'\'' ? Token::String : Token::Name, sql.sliced(start, qMin(i, n) - start)});
       ++i;
-      tokens.append({c == u'\'' ? Token::String : Token::Name, text});
     } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {
       const qsizetype start = i;
       while (i < n &&
              (sql.at(i).isLetterOrNumber() || sql.at(i) == u'.' ||
               ((sql.at(i) == u'+' || sql.at(i) == u'-') && (sql.at(i - 1) == u'e' || sql.at(i - 1) == u'E'))))
         ++i;
-      tokens.append({Token::Number, sql.mid(start, i - start)});
+      tokens.append({Token::Number, sql.sliced(start, i - start)});
     } else if (IsWordChar(c)) {
       const qsizetype start = i;
       while (i < n && IsWordChar(sql.at(i))) ++i;
-      const QString word = sql.mid(start, i - start).toUpper();
+      const QStringView word = sql.sliced(start, i - start);
       // A blob literal is a string to this check.
-      if (word == u"X" && i < n && sql.at(i) == u'\'') continue;
+      if (word.compare(u"X", Qt::CaseInsensitive) == 0 && i < n && sql.at(i) == u'\'') continue;
       tokens.append({Token::Word, word});
     } else {
       static const char* const kPairs[] = {"<=", ">=", "<>", "!=", "==", "||", "<<", ">>", "->"};
-      QString symbol(c);
+      qsizetype length = 1;
       for (const char* pair : kPairs)
-        if (i + 1 < n && c == QLatin1Char(pair[0]) && sql.at(i + 1) == QLatin1Char(pair[1]))
-          symbol += sql.at(i + 1);
-      i += symbol.size();
-      tokens.append({Token::Symbol, symbol});
+        if (i + 1 < n && c == QLatin1Char(pair[0]) && sql.at(i + 1) == QLatin1Char(pair[1])) length = 2;
+      tokens.append({Token::Symbol, sql.sliced(i, length)});
+      i += length;
     }
   }
   return tokens;
 }
 
+bool Same(const Token& a, Token::Kind kind, QStringView text) {
+  return a.kind == kind &&
+         a.text.compare(text, kind == Token::Word ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+}
+
 bool Is(const QVector<Token>& t, qsizetype at, Token::Kind kind, QStringView text = {}) {
-  return at < t.size() && t.at(at).kind == kind && (text.isNull() || t.at(at).text == text);
+  return at < t.size() && (text.isNull() ? t.at(at).kind == kind : Same(t.at(at), kind, text));
 }
 
 // The constraints the schema layer writes for a text field:
@@ -158,14 +162,14 @@ qsizetype OwnDefault(const QVector<Token>& t, qsizetype at) {
   if (Is(t, at + sign, Token::Number)) return sign + 1;
   if (sign) return 0;
   if (Is(t, at, Token::String)) return 1;
-  for (const char* word : {"NULL", "TRUE", "FALSE"})
-    if (Is(t, at, Token::Word, QString::fromLatin1(word))) return 1;
-  static const QVector<Token> kOwn[] = {Tokenize(QString::fromLatin1(kNowSql)),
-                                        Tokenize(QString::fromLatin1(kTodaySql))};
+  for (QStringView word : {u"NULL", u"TRUE", u"FALSE"})
+    if (Is(t, at, Token::Word, word)) return 1;
+  static const QString kOwnText[] = {QString::fromLatin1(kNowSql), QString::fromLatin1(kTodaySql)};
+  static const QVector<Token> kOwn[] = {Tokenize(kOwnText[0]), Tokenize(kOwnText[1])};
   for (const QVector<Token>& expected : kOwn) {
     bool same = at + expected.size() <= t.size();
     for (qsizetype k = 0; same && k < expected.size(); ++k)
-      same = t.at(at + k).kind == expected.at(k).kind && t.at(at + k).text == expected.at(k).text;
+      same = Same(t.at(at + k), expected.at(k).kind, expected.at(k).text);
     if (same) return expected.size();
   }
   return 0;
@@ -178,17 +182,18 @@ QString ForeignTableClause(const QString& sql) {
   const QVector<Token> t = Tokenize(sql);
   for (qsizetype i = 0; i < t.size(); ++i) {
     if (t.at(i).kind != Token::Word) continue;
-    const QString& word = t.at(i).text;
-    if (word == u"CHECK") {
+    const Token& word = t.at(i);
+    if (Same(word, Token::Word, u"CHECK")) {
       const qsizetype length = OwnCheck(t, i + 1);
       if (length == 0) return QStringLiteral("CHECK");
       i += length;
-    } else if (word == u"DEFAULT") {
+    } else if (Same(word, Token::Word, u"DEFAULT")) {
       const qsizetype length = OwnDefault(t, i + 1);
       if (length == 0) return QStringLiteral("DEFAULT");
       i += length;
-    } else if (word == u"AS" || word == u"GENERATED" || word == u"ON") {
-      return word;
+    } else if (Same(word, Token::Word, u"AS") || Same(word, Token::Word, u"GENERATED") ||
+               Same(word, Token::Word, u"ON")) {
+      return word.text.toString();
     }
   }
   return QString();

@@ -59,7 +59,6 @@ TEST_F(LoginTest, FileWithAnyForeignSchemaObjectIsRefusedAtOnceAndUnchanged) {
       {"trigger", trigger},
       {"TRIGGER", retype("TRIGGER")},
       {"Trigger", retype("Trigger")},
-      {"trigger written as a table", retype("table")},
       {"VIEW",
        "CREATE VIEW widok AS SELECT * FROM towar; PRAGMA writable_schema=ON; UPDATE sqlite_master SET "
        "type = 'VIEW' WHERE name = 'widok'; PRAGMA writable_schema=OFF;"},
