@@ -293,7 +293,9 @@ TEST_F(ImportRunTest, ALineLongerThanAnyRealOneRefusesTheFile) {
   } catch (const importdata::FileError& e) {
     EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Wiersz 2 pliku "))) << e.what();
   }
-  if (peakBefore > 0) EXPECT_LT(PeakKb() - peakBefore, 50 * 1024);
+  if (peakBefore > 0) {
+    EXPECT_LT(PeakKb() - peakBefore, 50 * 1024);
+  }
   EXPECT_EQ(Count("towar"), before);
   EXPECT_EQ(asked_, 0);
 
