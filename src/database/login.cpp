@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "database/companydb.h"
+#include "database/leftovers.h"
 #include "database/password.h"
 #include "database/upgrade.h"
 #include "platform/msgbox.h"
@@ -95,6 +96,12 @@ bool LoginOpenDatabase(const QString& path, QString* errorText) {
     const long version = StoredSchemaVersion(*CurrentDatabase);
     // The upgrade shows its own message; the login adds its general one.
     if (!UpgradeDatabase(*CurrentDatabase, version, path)) return fail(kUnexpected);
+    try {
+      RemovePaymentLeftovers(*CurrentDatabase);
+    } catch (const db::Error&) {
+      // Left for the next login (the file is busy now): the copies hide
+      // nothing the user sees.
+    }
     CurrentDatabasePath = path;
     LoadColorScheme();
     return true;

@@ -169,9 +169,14 @@ void Login::Form_Load() {
       poleTxt->styleSheet() +
       QStringLiteral("\nQLineEdit[zablokowane=\"true\"] { background: palette(button); }"));
   FlatCombos(this);
-  DataFolderFiles = ListDataFolderFiles();
   QString error;
   if (!EnsureBasesIni(&error)) throw std::runtime_error(error.toStdString());
+  // What an interrupted creation of a new firm left: in the data folder and
+  // beside every registered firm.
+  QStringList folders{DataFolder()};
+  for (const QString& path : ReadBasesIni()) folders.append(QFileInfo(path).absolutePath());
+  RemoveCreationLeftovers(folders);
+  DataFolderFiles = ListDataFolderFiles();
   LoadBaseList();
   UpdateLoginButtons();
 }

@@ -170,7 +170,6 @@ void Kasa_Doc::NumerFocusOut() {
 
 void Kasa_Doc::PrepareNew(qint64 IDRaport, int kind, const QString& Tytul, double Kwota) {
   id_ = -1;
-  razemZaladowany_ = 0;
   walutaWartosc_ = 1;
   kind_ = kind;
   nr_ = 0;
@@ -237,11 +236,9 @@ bool Kasa_Doc::GetInfo(qint64 id) {
   kontrahent_.NIP = d->k_nip;
   kontrahent_.MakeCaption();
   poleKontrahent->setText(kontrahent_.Caption);
-  razemZaladowany_ = 0;
   for (int i = 0; i < 5; ++i) {
     TabItem[size_t(i)]->setCurrentText(d->item[size_t(i)]);
     TabCur[size_t(i)]->setText(vb::CStr(d->item_val[size_t(i)]));
-    razemZaladowany_ += d->item_val[size_t(i)];
   }
   Combo1->setCurrentText(d->kasjer_nazwisko);
   return true;
@@ -313,7 +310,7 @@ void Kasa_Doc::ButtonPobierz_Click() {
   }
   kasa::ZapisWynik wynik;
   try {
-    wynik = kasa::ZapiszDokument(*CurrentDatabase, Dokument(), razemZaladowany_, nr_);
+    wynik = kasa::ZapiszDokument(*CurrentDatabase, Dokument(), nr_);
   } catch (const db::Error& error) {
     ShowUnexpectedError(error.Description());
     return;

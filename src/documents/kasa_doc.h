@@ -99,7 +99,6 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
   qint64 idRaport_ = -1;
   int kind_ = 0;
   qint64 nr_ = 0;
-  double razemZaladowany_ = 0;
   QString wzorKP_, wzorKW_;
   clsKonData kontrahent_;
   QString waluta_, walutaSymbol_, walutaTabela_;

@@ -51,10 +51,18 @@ void SelectOnly(ListView* list, ListItem* row) {
 }
 
 // The page's signals: header clicks, clicks and keys of the list, the
-// period button and caption. One object per main window.
+// period button and caption. One object per main window. The watched
+// widgets are kept from the start: while the main window is destroyed its
+// children still send events here, and the window itself must not be read
+// then.
 class FakturyPageEvents : public QObject {
  public:
-  explicit FakturyPageEvents(Panel& panel) : QObject(&panel), p_(panel) {
+  explicit FakturyPageEvents(Panel& panel)
+      : QObject(&panel),
+        p_(panel),
+        list_(panel.Faktury_Lista),
+        viewport_(panel.Faktury_Lista->viewport()),
+        dataAll_(panel.Faktury_Data_All) {
     setObjectName(QStringLiteral("FakturyPageEvents"));
     ListView* list = p_.Faktury_Lista;
     connect(list, &ListView::ColumnClick, this,
@@ -77,8 +85,8 @@ class FakturyPageEvents : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    ListView* list = p_.Faktury_Lista;
-    if (watched == p_.Faktury_Data_All && event->type() == QEvent::MouseButtonRelease) {
+    const QObject* list = list_;
+    if (watched == dataAll_ && event->type() == QEvent::MouseButtonRelease) {
       RunGuarded([this] { Faktury_Data_Show_Click(p_); });
       return true;
     }
@@ -99,7 +107,7 @@ class FakturyPageEvents : public QObject {
           p_.SetButtonsEnabled(2);
         });
     }
-    if (watched == list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == viewport_ && event->type() == QEvent::MouseButtonRelease) {
       const bool right = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
       RunGuarded([this, right] {
         p_.SetButtonsEnabled(2);
@@ -111,6 +119,9 @@ class FakturyPageEvents : public QObject {
 
  private:
   Panel& p_;
+  const QObject* list_;
+  const QObject* viewport_;
+  const QObject* dataAll_;
 };
 
 void EnsureEvents(Panel& p) {

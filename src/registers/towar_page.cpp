@@ -34,10 +34,17 @@ void ReloadSelected(Panel& panel) {
   if (QTreeWidgetItem* selected = panel.KatMain->SelectedItem()) panel.KatMain_NodeClick(selected);
 }
 
-// The list's keys, mouse and header, as the goods page handles them.
+// The list's keys, mouse and header, as the goods page handles them. The
+// watched widgets are kept from the start: while the main window is
+// destroyed the list still sends events here, and the window itself must
+// not be read then.
 class TowarListEvents : public QObject {
  public:
-  explicit TowarListEvents(Panel& panel) : QObject(panel.Towar_Lista), panel_(panel) {
+  explicit TowarListEvents(Panel& panel)
+      : QObject(panel.Towar_Lista),
+        panel_(panel),
+        list_(panel.Towar_Lista),
+        viewport_(panel.Towar_Lista->viewport()) {
     setObjectName(QStringLiteral("TowarListEvents"));
     ListView* list = panel.Towar_Lista;
     list->installEventFilter(this);
@@ -49,8 +56,7 @@ class TowarListEvents : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    ListView* list = panel_.Towar_Lista;
-    if (event->type() == QEvent::KeyPress && watched == list) {
+    if (event->type() == QEvent::KeyPress && watched == list_) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (key->key() == Qt::Key_F && (key->modifiers() & Qt::ControlModifier)) {
         RunGuarded([this] { TowarMnuSearch_Click(panel_); });
@@ -61,7 +67,7 @@ class TowarListEvents : public QObject {
         return true;
       }
     }
-    if (event->type() == QEvent::MouseButtonRelease && watched == list->viewport()) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == viewport_) {
       const bool right = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
       // The list takes the press first, so the rule sees the new current row.
       QTimer::singleShot(0, this, [this, right] {
@@ -80,6 +86,8 @@ class TowarListEvents : public QObject {
 
  private:
   Panel& panel_;
+  const QObject* list_;
+  const QObject* viewport_;
 };
 
 }  // namespace

@@ -259,6 +259,7 @@ bool TowarUslugi::GetInfo(const QString& id) {
       poleMiara->setEditText(t->jm);
       if (Rodzaj != 0) {
         poleTxt[4]->setText(t->stan);
+        stanWczytany_ = TowarWartosc(t->stan);
         LetMarza(t->marza);
         stored_ = true;
         SSTab1->setTabVisible(1, true);
@@ -401,6 +402,7 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
   z.opis = poleTxt3->toPlainText();
   z.stan = good ? TowarWartosc(poleTxt[4]->text()) : 0;
   z.marza = good ? ceny_.Marza() : 0;
+  z.stanWczytany = stanWczytany_;
   const bool nowy = z.id == 0;
   if (!nowy && z.id <= 0) {
     vb::MsgBox(QStringLiteral("Brak bieżącego rekordu."), vb::vbCritical);
@@ -409,6 +411,7 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
   qint64 id = 0;
   try {
     id = towar::SaveTowar(*CurrentDatabase, z);
+    if (good) stanWczytany_ = z.stan;
   } catch (const db::Error& e) {
     vb::MsgBox(e.Description(), vb::vbCritical);
     return false;

@@ -1,6 +1,8 @@
 // The XML export: a windows-1250 file a standard reader takes, with the
 // records, their details and the hexadecimal text decoder.
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -77,6 +79,36 @@ TEST_F(XmlExportTest, EmptyQueryGivesEmptyDocAndFailureKeepsOldFile) {
   EXPECT_TRUE(capture.Calls().isEmpty());
   EXPECT_FALSE(CurrentRecordset && CurrentRecordset->IsOpen());
   EXPECT_EQ(ReadBack(path, &encoding), QStringList({"Doc()"}));
+}
+
+// Texts typed or pasted with characters XML forbids (controls, U+FFFE,
+// U+FFFF, half a surrogate pair) still give a file a standard reader takes:
+// those characters are left out, the C1 controls travel as references.
+TEST_F(XmlExportTest, CharactersXmlForbidsAreLeftOut) {
+  const QString dirty = QStringLiteral("A") + QChar(0x01) + QChar(0x1F) + QStringLiteral("B") +
+                        QChar(0xFFFF) + QChar(0xFFFE) + QChar(0xD800) + QStringLiteral("C") + QChar(0xDC00) +
+                        QChar(0x85) + QChar(0x7F) + QStringLiteral("\tD");
+  CurrentDatabase->Execute("INSERT INTO faktury (numer, nazwisko, uwagi) VALUES ('FV 1', ?, ?)",
+                           {dirty, dirty});
+  CurrentDatabase->Execute("INSERT INTO faktury_pola (kat, nazwa) VALUES (1, ?)", {dirty});
+  const QString path = testsupport::TempDir() + "/brudny.xml";
+  vb::MsgBoxCapture capture;
+  ExportXml(path, "SELECT id AS hide_id, numer, nazwisko, uwagi FROM faktury ORDER BY id", {},
+            "SELECT nazwa, kat AS hide_kat FROM faktury_pola WHERE [Condition] ORDER BY rowid", "hide_id",
+            "kat");
+  EXPECT_EQ(capture.LastPrompt(), "Eksport przebiegł pomyślnie.");
+  const QString clean = QStringLiteral("ABC") + QChar(0x85) + QChar(0x7F) + QStringLiteral("\tD");
+  QString encoding;
+  EXPECT_EQ(ReadBack(path, &encoding),
+            QStringList({"Doc()", "Wiersz(numer=FV 1,nazwisko=" + clean + ",uwagi=" + clean + ")",
+                         "Element(nazwa=" + clean + ")"}));
+  // A second, independent reader: Python's expat with its own windows-1250.
+  const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+  if (python.isEmpty()) return;
+  QProcess p;
+  p.start(python, {"-c", "import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1]); print('ok')", path});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.readAllStandardOutput().trimmed(), "ok") << p.readAllStandardError().toStdString();
 }
 
 TEST(XmlRoutines, HexToStringAndNodeText) {

@@ -57,7 +57,7 @@ class KasaDruk : public ::testing::Test {
     d.waluta_kurs = kurs;
     d.item[0] = "Tytuł";
     d.item_val[0] = amount;
-    return kasa::ZapiszDokument(Db(), d, 0, 8).id;
+    return kasa::ZapiszDokument(Db(), d, 8).id;
   }
   static QString Box(VBReport& r, const char* section, int i) {
     return r.Sections(QString::fromLatin1(section))->TextBoxs(i)->Text;

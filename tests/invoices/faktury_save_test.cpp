@@ -19,6 +19,7 @@
 #include "faktury_fixture.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_save.h"
+#include "invoices/faktury_page_data.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
@@ -560,6 +561,28 @@ TEST_F(FakturySave, RemovingTheCorrection) {
   e.ButtonSave_Click();
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   EXPECT_EQ(Value("SELECT korekta FROM faktury WHERE id = ?", {firm_.korekta}).toLongLong(), 0);
+}
+
+// Another instance on the same file deletes the invoice (with its lines and
+// their stock) while it is open here: the save writes nothing, no orphan
+// line and no stock move, and says why.
+TEST_F(FakturySave, InvoiceDeletedByAnotherInstanceIsNotWritten) {
+  SetAutoChanges("1");
+  FiveUnitsWithWz(firm_.sprzedaz);
+  Faktury_edit& e = Open(firm_.sprzedaz);
+  SetCell(e.Lista, 0, 4, "3");
+  {
+    auto other = db::Database::Open(D().Path());
+    fakturypage::DeleteFaktury(*other, {firm_.sprzedaz}, true, true);
+  }
+  const QString before = Dump(D());
+  vb::MsgBoxCapture boxes;
+  e.ButtonSave_Click();
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(), fakturyedit::kInvoiceGone);
+  EXPECT_TRUE(e.IsLoaded());
+  EXPECT_EQ(Dump(D()), before);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?", {firm_.sprzedaz}).toInt(), 0);
 }
 
 }  // namespace
