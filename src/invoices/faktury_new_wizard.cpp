@@ -30,12 +30,11 @@
 #include "platform/vb.h"
 #include "registers/katalog.h"
 #include "reports/invoices/fakturaprint.h"
+#include "reports/invoices/invoicetemplates.h"
 #include "reports/printwindow.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/eventhook.h"
-#include "shared/files.h"
 #include "shared/numbering.h"
-#include "shared/startup.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -349,7 +348,8 @@ void Faktury_new_wizard::Form_Load() {
   Sposob->setEditText(firma.sposobLast);
   Sposob_Change();
   // 14.
-  FillFileList(Combo1, AppPath() + QStringLiteral("szablony/faktury/*"));
+  Combo1->clear();
+  Combo1->addItems(invoiceprint::TemplateNames());
   const QString szablon = fakturynew::LoadSzablon(db);
   Combo1->setCurrentIndex(szablon.isEmpty() ? -1 : Combo1->findText(szablon, Qt::MatchFixedString));
   // 15.
@@ -790,7 +790,7 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
   if (Check1->isChecked() && (Check4->isChecked() || Check5->isChecked())) {
     const int kopie =
         Check5->isChecked() ? vb::CInt(vb::CDbl(FormatNum(Combo2->currentText(), QStringLiteral("0")))) : 0;
-    const QString path = AppPath() + QStringLiteral("szablony/faktury/") + Combo1->currentText();
+    const QString path = invoiceprint::TemplatePath(Combo1->currentText());
     if (Print)
       Print(QString::number(id), Check4->isChecked() ? 1 : 0, kopie, 0, path);
     else

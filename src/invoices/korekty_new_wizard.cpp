@@ -22,14 +22,13 @@
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "reports/invoices/invoicetemplates.h"
 #include "reports/invoices/korektaprint.h"
 #include "reports/printwindow.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/eventhook.h"
-#include "shared/files.h"
 #include "shared/listview.h"
 #include "shared/numbering.h"
-#include "shared/startup.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
@@ -233,7 +232,8 @@ void Korekty_new_wizard::Form_Load() {
   Check1_Click();
   setWindowTitle(QStringLiteral("Kreator korekt faktur VAT ") +
                  (sprzedaz ? QStringLiteral("sprzedaży") : QStringLiteral("zakupu")));
-  FillFileList(Combo1, AppPath() + QStringLiteral("szablony/faktury/*"));
+  Combo1->clear();
+  Combo1->addItems(invoiceprint::TemplateNames());
   const QString szablon = fakturynew::LoadSzablon(db);
   Combo1->setCurrentIndex(szablon.isEmpty() ? -1 : Combo1->findText(szablon, Qt::MatchFixedString));
   Label6->setText(QStringLiteral("Dziś: ") +
@@ -422,7 +422,7 @@ void Korekty_new_wizard::Zapisz() {
   const korekty::Druk d = korekty::DrukKorekty(Check1->isChecked(), Check4->isChecked(), Check5->isChecked(),
                                                Combo2->currentText());
   if (d.drukuj) {
-    const QString path = AppPath() + QStringLiteral("szablony/faktury/") + Combo1->currentText();
+    const QString path = invoiceprint::TemplatePath(Combo1->currentText());
     if (Print)
       Print(poleId->text(), d.count, d.oryginal, path);
     else
