@@ -566,6 +566,7 @@ void WriteCompanySeedRows(db::Database& database, const QString& firmName, const
                {"km", "m", "cm", "mm", "kg", "g", "os.", "szt."});
   AddNamedRows(database, QStringLiteral("opcje_sposob"), QStringLiteral("Nazwa"),
                {"przelew", "gotówka", "za pobraniem"});
-  AddNamedRows(database, QStringLiteral("opcje_vat"), QStringLiteral("Nazwa"), {"0", "7", "22", "23", "zw."});
+  // Today's Polish rates; a firm made earlier keeps the list it was made with.
+  AddNamedRows(database, QStringLiteral("opcje_vat"), QStringLiteral("Nazwa"), {"0", "5", "8", "23", "zw."});
   transaction.Commit();
 }

@@ -8,9 +8,9 @@
 #include "database/password.h"
 #include "database/upgrade.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "shared/files.h"
 #include "shared/settings.h"
-#include "shared/startup.h"
 #include "shared/state.h"
 
 std::function<void()> OpenMainWindow;
@@ -65,7 +65,7 @@ bool LoadColorScheme() {
       CurrentRecordset->Eof() ? QString() : NzStr(CurrentRecordset->Field(QStringLiteral("wyglad")));
   bool broken = true;
   if (!name.isEmpty() && IsPlainFileName(name)) {
-    const QString path = AppPath() + QStringLiteral("szablony/program/") + name;
+    const QString path = platform::ProgramFile(QStringLiteral("szablony/program/") + name);
     QFile file(path);
     if (FileExists(path) == 1 && file.open(QIODevice::ReadOnly)) {
       ColorSchemeText = QString::fromUtf8(file.readAll());

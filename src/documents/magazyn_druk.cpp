@@ -6,13 +6,13 @@
 #include "documents/magazyn_data.h"
 #include "documents/template_table.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/settings.h"
-#include "shared/startup.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -169,7 +169,7 @@ std::optional<QString> MagazynTemplatePath(db::Database& db) {
   if (file.isEmpty() || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) ||
       file.contains(QStringLiteral("..")))
     return std::nullopt;
-  const QString path = AppPath() + QStringLiteral("szablony/magazyn/") + file;
+  const QString path = platform::ProgramFile(QStringLiteral("szablony/magazyn/") + file);
   if (!QFileInfo(path).isFile()) return std::nullopt;
   return path;
 }

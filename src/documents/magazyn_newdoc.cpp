@@ -16,6 +16,7 @@
 #include "documents/magazyn_docs.h"
 #include "documents/magazyn_druk.h"
 #include "invoices/towarpole.h"
+#include "invoices/vat.h"
 #include "mainwindow/pagehooks.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -368,7 +369,9 @@ void MagazynNewDoc::ButtonAdd_Click() {
   newLine_ = true;
   const qint64 row = AddRow(QString());
   Lista->setCurrentCell(int(row - 1), 0);
-  SetCell(row, 4, QStringLiteral("22"));
+  // A new line starts at the firm's standard rate.
+  const bool open = CurrentDatabase && CurrentDatabase->IsOpen();
+  SetCell(row, 4, open ? vat::StawkaPodstawowa(*CurrentDatabase) : vat::StawkaPodstawowa(QStringList()));
   SetTowarNew(QStringLiteral("0"));
   SetListaNew(QString());
   EditLine(int(row));

@@ -23,6 +23,7 @@
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_edit_data.h"
 #include "invoices/print/fakturaprint.h"
+#include "invoices/print/invoicetemplates.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
 #include "invoices/wizard_controls.h"
@@ -33,9 +34,7 @@
 #include "reports/printwindow.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/eventhook.h"
-#include "shared/files.h"
 #include "shared/numbering.h"
-#include "shared/startup.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -343,7 +342,8 @@ void Faktury_new_wizard::Form_Load() {
   Sposob->addItems(fakturyedit::LoadSposoby(db));
   Sposob->setEditText(firma.sposobLast);
   Sposob_Change();
-  FillFileList(Combo1, AppPath() + QStringLiteral("szablony/faktury/*"));
+  Combo1->clear();
+  Combo1->addItems(invoiceprint::TemplateNames());
   const QString szablon = fakturynew::LoadSzablon(db);
   Combo1->setCurrentIndex(szablon.isEmpty() ? -1 : Combo1->findText(szablon, Qt::MatchFixedString));
   CalculateValues();
@@ -790,7 +790,7 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
   if (Check1->isChecked() && (Check4->isChecked() || Check5->isChecked())) {
     const int kopie =
         Check5->isChecked() ? vb::CInt(vb::CDbl(FormatNum(Combo2->currentText(), QStringLiteral("0")))) : 0;
-    const QString path = AppPath() + QStringLiteral("szablony/faktury/") + Combo1->currentText();
+    const QString path = invoiceprint::TemplatePath(Combo1->currentText());
     FakturaPrint(QString::number(id), Check4->isChecked() ? 1 : 0, kopie, 0, false, path);
   }
 

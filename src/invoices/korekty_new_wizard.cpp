@@ -16,6 +16,7 @@
 #include "documents/magazyn_open.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_new_data.h"
+#include "invoices/print/invoicetemplates.h"
 #include "invoices/print/korektaprint.h"
 #include "invoices/towarpole.h"
 #include "invoices/wizard_controls.h"
@@ -26,11 +27,9 @@
 #include "reports/printwindow.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/eventhook.h"
-#include "shared/files.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/numbering.h"
-#include "shared/startup.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
@@ -233,7 +232,8 @@ void Korekty_new_wizard::Form_Load() {
   Check1_Click();
   setWindowTitle(QStringLiteral("Kreator korekt faktur VAT ") +
                  (sprzedaz ? QStringLiteral("sprzedaży") : QStringLiteral("zakupu")));
-  FillFileList(Combo1, AppPath() + QStringLiteral("szablony/faktury/*"));
+  Combo1->clear();
+  Combo1->addItems(invoiceprint::TemplateNames());
   const QString szablon = fakturynew::LoadSzablon(db);
   Combo1->setCurrentIndex(szablon.isEmpty() ? -1 : Combo1->findText(szablon, Qt::MatchFixedString));
   Label6->setText(QStringLiteral("Dziś: ") +
@@ -423,7 +423,7 @@ void Korekty_new_wizard::Zapisz() {
   const korekty::Druk d = korekty::DrukKorekty(Check1->isChecked(), Check4->isChecked(), Check5->isChecked(),
                                                Combo2->currentText());
   if (d.drukuj) {
-    const QString path = AppPath() + QStringLiteral("szablony/faktury/") + Combo1->currentText();
+    const QString path = invoiceprint::TemplatePath(Combo1->currentText());
     KorektaPrint(poleId->text(), d.count, d.oryginal, path);
   }
   if (!Check3->isHidden() && Check3->isChecked() && !Check2->isHidden() && Check2->isChecked()) {

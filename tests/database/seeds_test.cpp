@@ -473,7 +473,7 @@ TEST_F(NewFirm, FixedListsFoldersWidthsAndAccountAreWrittenInOrder) {
   EXPECT_EQ(Column("SELECT nazwa FROM opcje_jm"),
             QStringList({"km", "m", "cm", "mm", "kg", "g", "os.", "szt."}));
   EXPECT_EQ(Column("SELECT nazwa FROM opcje_sposob"), QStringList({"przelew", "gotówka", "za pobraniem"}));
-  EXPECT_EQ(Column("SELECT nazwa FROM opcje_vat"), QStringList({"0", "7", "22", "23", "zw."}));
+  EXPECT_EQ(Column("SELECT nazwa FROM opcje_vat"), QStringList({"0", "5", "8", "23", "zw."}));
   EXPECT_EQ(Column("SELECT nazwa || '/' || id_kat || '/' || rodzaj FROM kategorie_towar"),
             QStringList({"Ogólny/0/0", "Ogólny/0/1"}));
   EXPECT_EQ(Column("SELECT nazwa || '/' || id_kat FROM kategorie_kontrahenci"), QStringList({"Ogólny/0"}));

@@ -20,6 +20,7 @@
 #include "invoices/towarpole_edit.h"
 #include "platform/msgbox.h"
 #include "shared/modal.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -111,10 +112,10 @@ TEST_F(MagazynNewDocTest, AddEditAndDeleteLines) {
   OpenNew(magazyn::kPZ);
   MagazynNewDoc& e = Editor();
 
-  // "Dodaj" cancelled: one row with "22" and nothing else.
+  // "Dodaj" cancelled: one row with the firm's standard rate and nothing else.
   e.ButtonAdd_Click();
   ASSERT_EQ(e.LineCount(), 1);
-  EXPECT_EQ(e.Cell(1, 4), "22");
+  EXPECT_EQ(e.Cell(1, 4), "23");
   for (int col : {0, 1, 2, 3, 5}) EXPECT_EQ(e.Cell(1, col), "");
   EXPECT_EQ(e.ListaId(), QStringList({""}));
   ASSERT_EQ(shown_.size(), 1);
@@ -173,6 +174,26 @@ TEST_F(MagazynNewDocTest, UnitOutlivesTheOpening) {
   ASSERT_EQ(shown_.size(), 2);
   EXPECT_EQ(shown_[1].Jm, "mb");
   EXPECT_EQ(shown_[1].Rodzaj, 0);  // sale price for a WZ
+}
+
+TEST_F(MagazynNewDocTest, ANewLineStartsAtTheFirmsStandardRate) {
+  OpenNew(magazyn::kWZ);
+  MagazynNewDoc& e = Editor();
+  e.Form->show();
+  QCoreApplication::processEvents();
+  // A new firm's list: 23 %.
+  testsupport::ClickAt(e.ButtonAdd);
+  ASSERT_EQ(shown_.size(), 1);
+  EXPECT_EQ(shown_[0].Vat, "23");
+  EXPECT_EQ(e.Cell(1, 4), "23");
+  // A firm that keeps the rates it was made with before 2011: 22 %.
+  Db().Execute("DELETE FROM opcje_vat");
+  for (const char* rate : {"0", "3", "7", "22", "zw."})
+    Db().Execute("INSERT INTO opcje_vat (nazwa) VALUES (?)", {rate});
+  testsupport::ClickAt(e.ButtonAdd);
+  ASSERT_EQ(shown_.size(), 2);
+  EXPECT_EQ(shown_[1].Vat, "22");
+  EXPECT_EQ(e.Cell(2, 4), "22");
 }
 
 TEST_F(MagazynNewDocTest, SaveMovesStockAndCloses) {

@@ -12,6 +12,7 @@
 
 #include "invoice_fixture.h"
 #include "invoices/print/fakturaprint.h"
+#include "invoices/print/selectprintdocument.h"
 #include "reports/printing.h"
 #include "shared/modal.h"
 #include "support/testsupport.h"
@@ -242,6 +243,38 @@ TEST_F(FakturaPrintTest, KindsAndMarkers) {
   auto month = One(AddExample({{"data_sprzedazy_mini", 1}}));
   ASSERT_TRUE(month);
   EXPECT_EQ(month->Sections("top[0]")->TextBoxs(5)->Text, "marzec 2024");
+}
+
+// A template the user copied and changed, and one the user added, are
+// offered by the print choice and printed from the user's files.
+TEST_F(FakturaPrintTest, TheUsersOwnTemplatesAreOfferedAndPrinted) {
+  const qint64 id = AddExample();
+  testsupport::UserCopy changed("szablony/faktury/Domyslny.zvs", "faktura_nazwa FAKTURA VAT",
+                                "faktura_nazwa FAKTURA WLASNA");
+  testsupport::UserCopy added("szablony/faktury/Domyslny.zvs", "faktura_nazwa FAKTURA VAT",
+                              "faktura_nazwa RACHUNEK", "szablony/faktury/Rachunek.zvs");
+  SelectPrintDocument window;
+  window.nId = QString::number(id);
+  QStringList printed;
+  window.PrintFaktura = [&](const QString& ids, int o, int k, int d, bool, const QString& path) {
+    vb::MsgBoxCapture boxes;
+    std::optional<OwnedReports> reports = BuildFakturaReports(ids, o, k, d, path);
+    ASSERT_TRUE(reports && !reports->empty()) << boxes.LastPrompt().toStdString();
+    printed << reports->front()->Sections("top[0]")->TextBoxs(2)->Text;
+  };
+  window.show();
+  QStringList names;
+  for (int i = 0; i < window.Combo1->count(); ++i) names << window.Combo1->itemText(i);
+  EXPECT_EQ(names, QStringList({"Domyslny.zvs", "Rachunek.zvs"}));
+  EXPECT_EQ(window.Combo1->currentText(), "Domyslny.zvs");
+  EXPECT_EQ(window.TemplatePath(), changed.Path());
+  window.ButtonOk_Click();
+  window.Combo1->setCurrentIndex(window.Combo1->findText("Rachunek.zvs"));
+  EXPECT_EQ(window.TemplatePath(), added.Path());
+  window.ButtonOk_Click();
+  EXPECT_EQ(printed, QStringList({"FAKTURA WLASNA NR 07/03/24", "RACHUNEK NR 07/03/24"}));
+  // The program folder's template is as it was shipped.
+  EXPECT_TRUE(ReadTemplateFile(DefaultTemplate()).contains("faktura_nazwa FAKTURA VAT\r\n"));
 }
 
 TEST_F(FakturaPrintTest, ABatchIsAllOrNothing) {

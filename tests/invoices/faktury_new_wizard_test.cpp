@@ -40,6 +40,7 @@
 #include "shared/startup.h"
 #include "shared/state.h"
 #include "shown_windows.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -496,6 +497,25 @@ TEST_F(FakturyNewWizard, NumbersFollowThePatternAndTheCalendar) {
   EXPECT_EQ(boxes.LastPrompt(), S("Wystąpił błąd"));
   EXPECT_EQ(w->Numer_Faktury, 1);
   EXPECT_EQ(w->poleNumer->text(), QStringLiteral("01/04/24"));
+}
+
+TEST_F(FakturyNewWizard, OffersAndPrintsTheUsersOwnTemplates) {
+  testsupport::UserCopy changed("szablony/faktury/Domyslny.zvs", "faktura_nazwa FAKTURA VAT",
+                                "faktura_nazwa FAKTURA WLASNA");
+  testsupport::UserCopy added("szablony/faktury/Domyslny.zvs", "faktura_nazwa FAKTURA VAT",
+                              "faktura_nazwa RACHUNEK", "szablony/faktury/Rachunek.zvs");
+  auto w = Example(Towar(S("Książka"), 5), Towar(S("Kabel zasilający"), 10));
+  QStringList names;
+  for (int i = 0; i < w->Combo1->count(); ++i) names << w->Combo1->itemText(i);
+  EXPECT_EQ(names, QStringList({"Domyslny.zvs", "Rachunek.zvs"}));
+  EXPECT_EQ(w->Combo1->currentText(), "Domyslny.zvs");  // the firm's choice stays chosen
+  // The invoice is printed from the user's copy.
+  katalog_ = QStringLiteral("0");
+  vb::MsgBoxCapture boxes;
+  w->ButtonNext_Click();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  ASSERT_EQ(prints_.size(), 1);
+  EXPECT_EQ(prints_[0].path, changed.Path());
 }
 
 TEST_F(FakturyNewWizard, ZakonczStoresPrintsAndHandsOver) {

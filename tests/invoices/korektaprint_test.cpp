@@ -50,7 +50,8 @@ TEST_F(KorektaPrintTest, TheWorkedExamplesCorrection) {
   ASSERT_TRUE(report);
   EXPECT_EQ(report->Title, "FAKTURA VAT KORYGUJĄCA NR 01/03/24");
   const VBReportSection& top = *report->Sections("top[0]");
-  EXPECT_EQ(top.TextBoxs(2)->Text, "FAKTURA KORYGUJĄCA NR 01/03/24");
+  // The printed heading comes from the shipped template and says what the title says.
+  EXPECT_EQ(top.TextBoxs(2)->Text, report->Title);
   EXPECT_EQ(top.TextBoxs(0)->Text, "Kraków 20.03.2024 r.");
   EXPECT_EQ(top.Labels(1)->Caption, "ORYGINAŁ");
   const VBReportSection& dane = *report->Sections("korekta_dane[0]");
@@ -208,7 +209,7 @@ TEST_F(KorektaPrintTest, TheCorrectionOnPaper) {
       << "pdftotext (poppler-utils) is needed";
   const QString all = Collapsed(PdfText(pdf, 0));
   for (const char* expected : {"STAN POPRZEDNI:", "JEST:", "Różnice ze względu na podatek VAT:", "Do zwrotu:",
-                               "110,70 zł", "FAKTURA KORYGUJĄCA NR 01/03/24"})
+                               "110,70 zł", "FAKTURA VAT KORYGUJĄCA NR 01/03/24"})
     EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\n" << all.toStdString();
   EXPECT_FALSE(all.contains("Strona"));
   const QString first = Collapsed(PdfText(pdf, 1));

@@ -24,6 +24,7 @@
 #include "shared/numbering.h"
 #include "shared/state.h"
 #include "shown_windows.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -76,6 +77,17 @@ class KorektyWizard : public ::testing::Test {
   QList<shown::Printout> prints_;
   QList<MagazynNewDocRequest> docs_;
 };
+
+TEST_F(KorektyWizard, OffersTheUsersOwnTemplates) {
+  testsupport::UserCopy changed("szablony/faktury/Domyslny.zvs", "korekta_nazwa", "korekta_nazwa");
+  testsupport::UserCopy added("szablony/faktury/Domyslny.zvs", "korekta_nazwa", "korekta_nazwa",
+                              QString::fromUtf8("szablony/faktury/Ćwiczebny.zvs"));
+  auto s = Open(firm_.sprzedaz);
+  QStringList names;
+  for (int i = 0; i < s->Combo1->count(); ++i) names << s->Combo1->itemText(i);
+  EXPECT_EQ(names, QStringList({QString::fromUtf8("Ćwiczebny.zvs"), "Domyslny.zvs"}));
+  EXPECT_EQ(s->Combo1->currentText(), "Domyslny.zvs");  // the firm's choice stays chosen
+}
 
 TEST_F(KorektyWizard, PreparedSaleAndPurchase) {
   auto s = Open(firm_.sprzedaz);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
 #include "platform/msgbox_hooks.h"
+#include "platform/paths.h"
 #include "shared/modal.h"
 
 namespace testsupport {
@@ -118,6 +120,39 @@ void WaitUntilClosed(QDialog& dialog) {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   if (alive && alive->isVisible())
     ADD_FAILURE() << "the window did not close by itself: " << alive->metaObject()->className();
+}
+
+void ClickAt(QWidget* target) {
+  ASSERT_NE(target, nullptr);
+  QWidget* window = target->window();
+  ASSERT_TRUE(window->isVisible()) << "the window is not shown";
+  const QPoint at = target->mapTo(window, target->rect().center());
+  QWidget* hit = window->rect().contains(at) ? window->childAt(at) : nullptr;
+  ASSERT_TRUE(hit && (hit == target || target->isAncestorOf(hit)))
+      << "no " << target->objectName().toStdString() << " at the middle of it in the window";
+  const QPointF local = hit->mapFrom(window, at);
+  const QPointF global = hit->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(hit, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(hit, &release);
+}
+
+UserCopy::UserCopy(const QString& relative, const QByteArray& from, const QByteArray& to, const QString& as) {
+  QFile source(platform::ProgramFolder() + QLatin1Char('/') + relative);
+  EXPECT_TRUE(source.open(QIODevice::ReadOnly)) << relative.toStdString();
+  QByteArray bytes = source.readAll();
+  EXPECT_TRUE(bytes.contains(from)) << relative.toStdString() << ": " << from.toStdString();
+  bytes.replace(from, to);
+  path_ = platform::UserFile(as.isEmpty() ? relative : as);
+  QFile copy(path_);
+  EXPECT_TRUE(copy.open(QIODevice::WriteOnly)) << path_.toStdString();
+  copy.write(bytes);
+}
+
+UserCopy::~UserCopy() {
+  if (!path_.isEmpty()) QFile::remove(path_);
 }
 
 }  // namespace testsupport

@@ -35,8 +35,7 @@ void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
   for (int c = 0; c < 12; ++c) style.ApplyFont(big.Cols(c)->TitleFont);
   style.Read(QStringLiteral("tabela_wartosci"), t);
   for (int c = 0; c < 12; ++c) style.ApplyFont(big.Cols(c)->TextFont);
-  if (FileExists(platform::ProgramFolder() + QStringLiteral("/brenvik.is")) == 1)
-    big.Cols(1)->TextFont.Size = 12;
+  if (FileExists(platform::ProgramFile(QStringLiteral("brenvik.is"))) == 1) big.Cols(1)->TextFont.Size = 12;
 
   // Every copy's totals stand under the columns of the first copy's table.
   const VBReportTable& first = *report.Tables(0);

@@ -335,7 +335,7 @@ std::optional<OwnedReports> BuildFakturaReports(const QString& ids, int oryginal
       marker = 2;
       QString title = QStringLiteral("FAKTURA VAT");
       if (IsTrue(inv.Field(QStringLiteral("proforma")))) title += QStringLiteral(" PROFORMA");
-      if (FileExists(platform::ProgramFolder() + QStringLiteral("/marza.is")) == 1)
+      if (FileExists(platform::ProgramFile(QStringLiteral("marza.is"))) == 1)
         title += QStringLiteral(" MARŻA");
       report->Title = title + QStringLiteral(" NR ") + NzStr(inv.Field(QStringLiteral("numer")));
       const QString remarks = NzStr(inv.Field(QStringLiteral("uwagi")));

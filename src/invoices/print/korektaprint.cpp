@@ -170,8 +170,7 @@ std::unique_ptr<VBReport> BuildKorektaPrintout(const QString& id, int copies, bo
     }
     const PrintRecord& inv = *invoice;
     QString title = QStringLiteral("FAKTURA VAT");
-    if (FileExists(platform::ProgramFolder() + QStringLiteral("/marza.is")) == 1)
-      title += QStringLiteral(" MARŻA");
+    if (FileExists(platform::ProgramFile(QStringLiteral("marza.is"))) == 1) title += QStringLiteral(" MARŻA");
     report->Title =
         title + QStringLiteral(" KORYGUJĄCA NR ") + NzStr(inv.Field(QStringLiteral("korekta_numer")));
     const bool paid = IsTrue(inv.Field(QStringLiteral("IsPaid")));

@@ -11,15 +11,13 @@
 #include "invoices/print/korektaprint.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "invoices/print/invoicetemplates.h"
 #include "shared/files.h"
 #include "shared/flatlook.h"
-#include "shared/startup.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
 namespace {
-
-QString TemplateFolder() { return AppPath() + QStringLiteral("szablony/faktury/"); }
 
 void Place(QWidget* widget, int left, int top, int width, int height) {
   widget->setGeometry(left / 15, top / 15, width / 15, height / 15);
@@ -101,7 +99,8 @@ SelectPrintDocument::SelectPrintDocument(QWidget* parent) : QDialog(parent) {
 
 void SelectPrintDocument::Form_Load() {
   SetFlatBorder(List);
-  FillFileList(Combo1, TemplateFolder() + QStringLiteral("*"));
+  Combo1->clear();
+  Combo1->addItems(invoiceprint::TemplateNames());
   for (int i = 1; i <= 5; ++i) Combo2->addItem(QString::number(i));
   Combo2->setEditText(QStringLiteral("1"));
   Combo1->setCurrentIndex(-1);
@@ -125,7 +124,9 @@ void SelectPrintDocument::Form_Load() {
 
 void SelectPrintDocument::Check2_Click() { Combo2->setEnabled(Check2->isChecked()); }
 
-QString SelectPrintDocument::TemplatePath() const { return TemplateFolder() + Combo1->currentText(); }
+QString SelectPrintDocument::TemplatePath() const {
+  return invoiceprint::TemplatePath(Combo1->currentText());
+}
 
 void SelectPrintDocument::ButtonOk_Click() {
   const PrintCopies copies = ReadPrintCopies(Check1->isChecked(), Check2->isChecked(), Combo2->currentText());
