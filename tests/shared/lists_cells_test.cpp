@@ -257,7 +257,9 @@ TEST_F(ListCellsTest, EveryColumnSetFillsAndSortsAsItsQueryReads) {
     const QByteArray digest = hash.result().toHex();
     digests << QStringLiteral("{\"%1\", \"%2\"},").arg(name, QString::fromLatin1(digest));
     const auto expected = kDigests.find(name);
-    if (expected != kDigests.end()) EXPECT_EQ(digest, expected->second);
+    if (expected != kDigests.end()) {
+      EXPECT_EQ(digest, expected->second);
+    }
     ListColumnSets.Clear();
   }
   if (kDigests.size() != sets.size()) ADD_FAILURE() << digests.join("\n").toStdString();
