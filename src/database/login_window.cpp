@@ -142,6 +142,7 @@ void Login::BuildControls() {
   // The bottom row.
   const int top = Px(3705) - 8 - 23;
   ButtonOk = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonOk->SetDisplayAsDefault(true);
   ButtonOk->setGeometry(Px(2760), top, 81, 23);
   ButtonDel = new BlueCommand(QStringLiteral("Usuń"), this);
   ButtonDel->setGeometry(Px(4080), top, 81, 23);

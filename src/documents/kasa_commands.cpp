@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QTreeWidgetItem>
+#include <algorithm>
 
 #include "controls/dcstyles.h"
 #include "controls/kat.h"
@@ -118,10 +119,21 @@ void KasaItem_Delete(KasaPage& page) {
     ShowUnexpectedError(error.Description());
     return;
   }
-  // The rows that stay keep the balances they showed; the stored ones show
-  // at the next load.
   for (int position : positions) list->Remove(position);
-  RunGuarded([&page] {
+  // The entries after a deleted one hold new balances now; their rows show
+  // what is stored, as after a cancel, never a balance the file no longer
+  // holds.
+  const qint64 first = *std::min_element(ids.cbegin(), ids.cend());
+  RunGuarded([&page, list, first] {
+    if (const lvColData* binder = ListColumnSets.Find(list->Tag)) {
+      for (int i = 1; i <= list->Count(); ++i) {
+        ListItem* row = list->Item(i);
+        if (KeyToId(row->Key) <= first) continue;
+        db::RecordsetPtr rs;
+        binder->DBUpdate(rs, row);
+      }
+    }
+    list->RefreshRows();
     page.KasaRaport_Refresh();
     page.P.SetButtonsEnabled(6);
   });

@@ -40,15 +40,11 @@ double Kwota(const QLineEdit* box) {
 Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
   const KasaDialogFrame frame =
       BuildKasaDialog(*this, QStringLiteral("Kasa_doc"), QStringLiteral("Dokument kasowy - opcje"),
-                      QStringLiteral("Dokument"));
+                      QStringLiteral("Dokument"), 560, 470);
   SSTab1 = frame.SSTab1;
   ButtonPobierz = frame.ButtonPobierz;
   ButtonClose = frame.ButtonClose;
   QWidget* tab = frame.page;
-  resize(560, 470);
-  SSTab1->setGeometry(8, 8, 544, 410);
-  ButtonPobierz->move(370, 428);
-  ButtonClose->move(460, 428);
 
   auto label = [tab](const QString& text, int y) {
     auto* l = new QLabel(text, tab);
@@ -96,6 +92,8 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
   ButtonEditAdres = new QPushButton(QStringLiteral("Edytuj"), poleAdres_bg);
   ButtonEditAdres->setObjectName(QStringLiteral("ButtonEditAdres"));
   ButtonEditAdres->setGeometry(130, 104, 74, 24);
+  // Enter belongs to "Zapisz", not to the first push button of the window.
+  ButtonEditAdres->setAutoDefault(false);
 
   tabBG = new QFrame(tab);
   tabBG->setObjectName(QStringLiteral("tabBG"));
@@ -126,6 +124,7 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
   ButtonWaluta = new QPushButton(QStringLiteral("Waluta: PLN"), tab);
   ButtonWaluta->setObjectName(QStringLiteral("ButtonWaluta"));
   ButtonWaluta->setGeometry(10, 338, 120, 24);
+  ButtonWaluta->setAutoDefault(false);
   auto* razem = new QLabel(QStringLiteral("Razem:"), tab);
   razem->setGeometry(330, 342, 60, 17);
   lblRazem = new QLabel(QStringLiteral("0.00"), tab);
@@ -296,6 +295,9 @@ kasa::DokumentKasowy Kasa_Doc::Dokument() const {
 }
 
 void Kasa_Doc::ButtonPobierz_Click() {
+  // Enter saves from inside the number box too: it is left first, so it
+  // shows and stores its pattern as after a click elsewhere.
+  if (poleTxt[0]->hasFocus()) poleTxt[0]->clearFocus();
   if (Combo1->currentText().isEmpty()) {
     vb::MsgBox(QStringLiteral("Proszę wypełnić pola!"), vb::vbExclamation);
     return;

@@ -27,6 +27,7 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/selectperiod.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -102,7 +103,7 @@ KasaPage* KasaPage::Current() {
 
 int KasaPage::ShowModal(QDialog& dialog) {
   if (ShowModalHook) return ShowModalHook(dialog);
-  return dialog.exec();
+  return ::ShowModal(dialog);
 }
 
 void KasaPage::SetUpControls() {
@@ -341,6 +342,19 @@ void KasaPage::Kasa_SetPage() {
   p.Kasa_Title->setVisible(report);
   p.Toolbar_main->SetVisible(report ? kKeys : QString());
   Kasa_SetInfo();
+  Kasa_SetStatus();
+}
+
+void KasaPage::Kasa_SetStatus() {
+  Panel& p = P;
+  QTreeWidgetItem* node = Selected();
+  const bool report = node && NodeKey(node).startsWith(QLatin1String("RA"));
+  if (report)
+    p.SetStatusText(1, QStringLiteral("Dokumenty kasowe: %1").arg(p.KasaList->Count()));
+  else
+    p.SetStatusText(1, QStringLiteral("Kasy: %1").arg(p.KatMain->Kats->topLevelItemCount()));
+  p.SetStatusText(
+      2, node ? KatNodes::FullPath(node).replace(QLatin1Char('\\'), QStringLiteral(" / ")) : QString());
 }
 
 void KasaPage::Kasa_SetInfo() {
@@ -428,6 +442,7 @@ void KasaPage::Kasa_GetItems() {
   }
   if (p.KasaRaport_Info) p.KasaRaport_Info->setText(node->text(0));
   p.SetButtonsEnabled(6);
+  Kasa_SetStatus();
 }
 
 void KasaPage::KasaRaport_Refresh() {
@@ -437,6 +452,7 @@ void KasaPage::KasaRaport_Refresh() {
   if (!raport) return;
   node->setText(0, Kasa_GetKat_LabelRaport(*raport));
   if (P.KasaRaport_Info) P.KasaRaport_Info->setText(node->text(0));
+  Kasa_SetStatus();
 }
 
 void KasaPage::RestoreCaptions() {

@@ -50,6 +50,9 @@ class KasaPage : public QObject {
   // The warning of the link panel: no desk, no current desk, no current
   // report; empty otherwise.
   void Kasa_SetInfo();
+  // The status bar of the cash page: the number of listed documents of the
+  // selected report (or of desks on a desk node) and the node's path.
+  void Kasa_SetStatus();
   // Look of a desk node: current bold with image 8, else image 1 (2 selected).
   void Kasa_SetMode(QTreeWidgetItem* Item, bool isSelected);
   // Look of a report node: image 8 when current, else 6.

@@ -540,6 +540,12 @@ void Faktury_new_wizard::ButtonEdit_Click() {
     for (int c = 0; c < ColumnCount; ++c) SetCell(r, c, cells[c]);
     MakeSum();
     CalculateValues();
+  } else if (nowaPozycja_) {
+    // A new line the user cancelled leaves no empty row behind.
+    fakturaValues_.removeAt(r);
+    listaValues_.removeAt(r);
+    Lista->removeRow(r);
+    Lista->setCurrentCell(Lista->rowCount() - 1, 0);
   }
   nowaPozycja_ = false;
 }

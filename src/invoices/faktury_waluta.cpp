@@ -62,6 +62,7 @@ Faktury_waluta::Faktury_waluta(CurrencyTarget& target, const QString& startup, d
 
   ButtonOk = new BlueCommand(QStringLiteral("Ustaw"), this);
   ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+  ButtonOk->SetDisplayAsDefault(true);
   ButtonOk->setGeometry(168, 142, 96, 23);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   ButtonClose->setObjectName(QStringLiteral("ButtonClose"));

@@ -387,6 +387,7 @@ void Faktury_wplaty_item::BuildWindow() {
 
   ButtonSave = new BlueCommand(QStringLiteral("Zapisz"), this);
   ButtonSave->setGeometry(TwipsRect(2880, 2520, 1215, 345));
+  ButtonSave->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Zamknij"), this);
   ButtonClose->setGeometry(TwipsRect(4140, 2520, 1215, 345));
   connect(ButtonSave, &BlueCommand::Click, this, [this] { ButtonSave_Click(); });

@@ -31,6 +31,7 @@ Move::Move(KatalogShow* request, QWidget* parent) : QDialog(parent), MyClass(req
   auto* frameLayout = new QVBoxLayout(Frame1);
   frameLayout->addWidget(kat);
   Command2 = new BlueCommand(QStringLiteral("OK"), this);
+  Command2->SetDisplayAsDefault(true);
   Command1 = new BlueCommand(QStringLiteral("Anuluj"), this);
   dialogs::LayOutDialog(this, Frame1, Command2, Command1);
   setFixedSize(4710 / 15, 4905 / 15);

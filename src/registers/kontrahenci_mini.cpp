@@ -76,6 +76,7 @@ Kontrahenci_mini::Kontrahenci_mini(clsKontrahenciMini* request, QWidget* parent)
 
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
   ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+  ButtonOK->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
   auto* layout = new QVBoxLayout(this);

@@ -20,7 +20,6 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/registers_ui.h"
 #include "shared/autocomplete.h"
-#include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -111,7 +110,6 @@ Faktury_kontrahent::Faktury_kontrahent(clsKonData* carrier, const QString& id, Q
   connect(ButtonClose, &BlueCommand::Click, this, &Faktury_kontrahent::ButtonClose_Click);
 
   Form_Load();
-  dialogs::CenterOnScreen(this);
 }
 
 void Faktury_kontrahent::Form_Load() {

@@ -98,6 +98,7 @@ TowarUslugi_mini::TowarUslugi_mini(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonOK->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   for (BlueCommand* b : {ButtonOK, ButtonClose}) {
     b->setFixedSize(81, 23);

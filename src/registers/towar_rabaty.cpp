@@ -60,6 +60,7 @@ TowarUslugi_rabaty::TowarUslugi_rabaty(QWidget* parent) : QDialog(parent) {
   SSTab1->addTab(page, QStringLiteral("Rabat"));
   main->addWidget(SSTab1);
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonOK->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   for (BlueCommand* b : {ButtonOK, ButtonClose}) b->setFixedSize(81, 23);
   dialogs::LayOutDialog(this, body, ButtonOK, ButtonClose);

@@ -70,6 +70,7 @@ PrinterSet::PrinterSet(QWidget* parent) : QDialog(parent) {
   for (QLineEdit* box : poleTxt) box->installEventFilter(this);
 
   ButtonSave = MakeButton(this, QStringLiteral("Zapisz"), TwipsRect(1680, 3840, 1215, 345));
+  ButtonSave->SetDisplayAsDefault(true);
   ButtonClose = MakeButton(this, QStringLiteral("Zamknij"), TwipsRect(3000, 3840, 1215, 345));
   connect(BlueCommand1, &BlueCommand::Click, this, Guarded(this, &PrinterSet::BlueCommand1_Click));
   connect(ButtonSave, &BlueCommand::Click, this, Guarded(this, &PrinterSet::ButtonSave_Click));

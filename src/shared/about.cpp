@@ -7,7 +7,6 @@
 
 #include "controls/bluecommand.h"
 #include "platform/vb.h"
-#include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 
 QString AboutTitle(int major, int minor, int revision) {
@@ -75,7 +74,6 @@ About::About(QWidget* parent) : QDialog(parent) {
   setFixedSize(480, 360);
 
   connect(ButtonClose, &BlueCommand::Click, this, &About::ButtonClose_Click);
-  dialogs::CenterOnScreen(this);
 }
 
 void About::ButtonClose_Click() { reject(); }

@@ -52,6 +52,7 @@ ShowInput::ShowInput(QWidget* parent) : QDialog(parent) {
   pageLayout->addStretch();
 
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonOK->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   dialogs::LayOutDialog(this, SSTab1, ButtonOK, ButtonClose);
   SSTab1->setMinimumWidth(300);
@@ -62,7 +63,6 @@ ShowInput::ShowInput(QWidget* parent) : QDialog(parent) {
   connect(ButtonClose, &BlueCommand::Click, this, &ShowInput::ButtonClose_Click);
 
   adjustSize();
-  dialogs::CenterOnScreen(this);
 }
 
 bool ShowInput::eventFilter(QObject* watched, QEvent* event) {

@@ -289,6 +289,7 @@ SelectMonth::SelectMonth(QWidget* parent) : QDialog(parent) {
   contractorsLayout->addWidget(Check1);
 
   ButtonSave = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonSave->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   dialogs::LayOutDialog(this, SSTab1, ButtonSave, ButtonClose);
 
@@ -323,7 +324,6 @@ SelectMonth::SelectMonth(QWidget* parent) : QDialog(parent) {
   connect(ButtonClose, &BlueCommand::Click, this, &SelectMonth::ButtonClose_Click);
 
   adjustSize();
-  dialogs::CenterOnScreen(this);
 }
 
 void SelectMonth::SetYear(int year) {

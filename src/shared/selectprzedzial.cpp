@@ -36,6 +36,7 @@ SelectPrzedzial::SelectPrzedzial(QWidget* parent) : QDialog(parent) {
   }
 
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonOK->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Zamknij"), this);
   dialogs::LayOutDialog(this, Frame1, ButtonOK, ButtonClose);
 
@@ -47,7 +48,6 @@ SelectPrzedzial::SelectPrzedzial(QWidget* parent) : QDialog(parent) {
   connect(ButtonClose, &BlueCommand::Click, this, &SelectPrzedzial::ButtonClose_Click);
 
   adjustSize();
-  dialogs::CenterOnScreen(this);
 }
 
 void SelectPrzedzial::ButtonOK_Click() {

@@ -639,8 +639,9 @@ TEST_F(KasaEntryCommands, SaveCancelAndDeleteKeepTheListInStep) {
   EXPECT_DOUBLE_EQ(CurrentDatabase->Scalar("SELECT saldo FROM kasa_item").toDouble(), 105);
   EXPECT_TRUE(Caption().endsWith("(105,00)")) << Caption().toStdString();
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT last_pozycja FROM kasa_raport").toLongLong(), 3);
-  // The row that stays keeps the balance it showed until the list is loaded again.
-  EXPECT_EQ(ListSaldo(1), "155,00");
+  // The row that stays shows its new stored balance at once.
+  EXPECT_EQ(ListSaldo(1), "105,00");
+  EXPECT_EQ(ListSalda(), StoredSalda());
 }
 
 TEST_F(KasaEntryCommands, FailedActionsChangeNothing) {

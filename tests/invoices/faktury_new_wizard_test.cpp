@@ -227,8 +227,10 @@ TEST_F(FakturyNewWizard, LineDialogFillsTheRowAndProposesItsUnitNext) {
   next->ButtonAdd_Click();
   EXPECT_EQ(seen.last().Jm, QStringLiteral("m"));
   EXPECT_EQ(seen.last().Vat, QStringLiteral("8"));
-  EXPECT_EQ(next->Lista->rowCount(), 1);  // a cancelled new line stays, empty
+  EXPECT_EQ(next->Lista->rowCount(), 0);  // a cancelled new line leaves no row
+  next->Lista->setRowCount(1);
   next->Lista->setItem(0, 2, new QTableWidgetItem(QStringLiteral("szt.")));
+  next->Lista->setCurrentCell(0, 0);
   next->ButtonEdit_Click();
   EXPECT_EQ(seen.last().Jm, QStringLiteral("szt."));
 }

@@ -42,7 +42,8 @@ SelectPrintDocument::SelectPrintDocument(QWidget* parent) : QDialog(parent) {
   QFont font(QStringLiteral("Arial"));
   font.setPointSizeF(8.25);
   setFont(font);
-  setFixedSize(5550 / 15, 3210 / 15 - 30);
+  // The form's own size is its inside: the buttons stand at its bottom.
+  setFixedSize(5550 / 15, 3210 / 15);
   auto* frame = new QGroupBox(QStringLiteral("Drukowanie dokumentów"), this);
   QFont bold = font;
   bold.setBold(true);
@@ -83,6 +84,7 @@ SelectPrintDocument::SelectPrintDocument(QWidget* parent) : QDialog(parent) {
   Place(Combo1, 1080, 2040, 3975, 330);
   ButtonOk = new BlueCommand(QStringLiteral("OK"), this);
   ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+  ButtonOk->SetDisplayAsDefault(true);
   Place(ButtonOk, 3000, 2760, 1095, 345);
   ButtonCancel = new BlueCommand(QStringLiteral("Anuluj"), this);
   ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
