@@ -1,8 +1,10 @@
 // The list control and its routines: cells by column key, text and
 // numeric sorting, widths kept in table sizes.
 #include <QWidget>
+#include <algorithm>
 
 #include "lists_testing.h"
+#include "platform/db.h"
 #include "shared/listview.h"
 
 namespace {
@@ -70,6 +72,39 @@ TEST_F(ListFixture, CurrencyColumnSortsByValueAndRestoresTextsAndTags) {
   }
   SortListView(&list, 2, true);
   EXPECT_EQ(Column(1), QStringList({"10,00", "2,50", "-5,00", "-100,25", ""}));
+}
+
+// An amount column sorts as its sortable texts would, in both directions:
+// forms that are equal (amounts equal to three decimals, a negative that
+// rounds to nought) keep their rows' order, a negative nought goes before
+// nought, and amounts too wide for the form's twenty digits order as their
+// texts do.
+TEST_F(ListFixture, AmountSortOrdersAsTheSortableTexts) {
+  const QStringList amounts[] = {
+      {"1,0004",  "1,0001", "-0,0004", "0",   "-0,001",   "-0",      "x",
+       "1 234,5", "(5)",    "1e3",     "12,", "-1,00049", "-1,0005", "99999999999999,999",
+       "0,0005",  "",       "12,5 zł", "+7",  " 8 ",      "2,675",   "2,6749999"},
+      {"1e21", "5", "-1e22", "99999999999999999999", "", "-3"},
+  };
+  for (const QStringList& column : amounts) {
+    QStringList names;
+    for (int i = 0; i < column.size(); ++i) names << QString::number(i);
+    for (int order = 0; order < 2; ++order) {
+      Fill(names, column);
+      list.SetSortKey(1);
+      list.SetSortOrder(order);
+      ResortListView(&list);
+      QStringList expected = names;
+      std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+        const int c =
+            db::CompareText(CurrencySortForm(column[a.toInt()]), CurrencySortForm(column[b.toInt()]));
+        return order == 1 ? c > 0 : c < 0;
+      });
+      EXPECT_EQ(Column(0), expected) << column.join('|').toStdString() << " order " << order;
+      for (int i = 1; i <= list.Count(); ++i)
+        EXPECT_EQ(list.Item(i)->SubItemText(1), column[list.Item(i)->Text.toInt()]);
+    }
+  }
 }
 
 TEST_F(ListFixture, TextSortTogglesOrderMovesKeyAndResortKeepsBoth) {
