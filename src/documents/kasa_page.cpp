@@ -14,8 +14,8 @@
 #include <QTreeWidget>
 
 #include "controls/bluecommand.h"
-#include "controls/downtriangle.h"
 #include "controls/dcstyles.h"
+#include "controls/downtriangle.h"
 #include "controls/kat.h"
 #include "controls/toolbarn.h"
 #include "documents/kasa_edit.h"
@@ -23,6 +23,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
@@ -532,9 +533,9 @@ void KasaPage::Kasa_Edit() {
 void KasaPage::Kasa_Delete() {
   QTreeWidgetItem* node = Selected();
   if (!node || !NodeKey(node).startsWith(QLatin1String("KA"))) return;
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć wybraną kasę i wszystkie raporty kasowe do niej "
-                                "należące?"),
-                 vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+  if (!vb::AskDestructive(
+          QStringLiteral("Czy na pewno chcesz usunąć wybraną kasę i wszystkie raporty kasowe do niej "
+                         "należące?")))
     return;
   kasa::UsunKase(*CurrentDatabase, KeyToId(NodeKey(node)));
   P.LoadedNodeIndex = -1;
@@ -565,9 +566,7 @@ void KasaPage::KasaRaport_Edit() {
 void KasaPage::KasaRaport_Delete() {
   QTreeWidgetItem* node = Selected();
   if (!node || !NodeKey(node).startsWith(QLatin1String("RA"))) return;
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć wybrany raport kasowy?"),
-                 vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
-    return;
+  if (!vb::AskDestructive(QStringLiteral("Czy na pewno chcesz usunąć wybrany raport kasowy?"))) return;
   kasa::UsunRaport(*CurrentDatabase, KeyToId(NodeKey(node)));
   delete node;
   Kasa_SetPage();

@@ -26,6 +26,7 @@
 #include "documents/magazyn_raport.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printing.h"
@@ -473,8 +474,8 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
 void MagazynDocs::mnuOpcjeDel_Click() {
   const QList<qint64> ids = SelectedIds();
   if (ids.isEmpty()) return;
-  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrane dokumenty z listy?"),
-                 vb::vbYesNoCancel | vb::vbQuestion) != vb::vbYes)
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąc wybrane dokumenty z listy?"), QString(),
+                          vb::vbYesNoCancel | vb::vbQuestion))
     return;
   const int answer = vb::MsgBox(
       QStringLiteral("Czy chcesz cofnąć zmiany stanów magazynowych związane z usuwanymi dokumentami?"),

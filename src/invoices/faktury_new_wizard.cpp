@@ -26,6 +26,7 @@
 #include "invoices/towarpole.h"
 #include "invoices/wizard_controls.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/katalog.h"
@@ -707,9 +708,7 @@ void Faktury_new_wizard::ButtonPrev_Click() {
 }
 
 void Faktury_new_wizard::ButtonClose_Click() {
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz zamknąć kreatora?"), vb::vbQuestion | vb::vbYesNo) ==
-      vb::vbYes)
-    QDialog::reject();
+  if (vb::AskDestructive(QStringLiteral("Czy na pewno chcesz zamknąć kreatora?"))) QDialog::reject();
 }
 
 void Faktury_new_wizard::reject() {
@@ -761,8 +760,9 @@ void Faktury_new_wizard::ZapiszFakture() {
   const fakturynew::NowaFaktura f = Dane();
   const qint64 zastap = fakturynew::FindDuplikat(db, f.numer, f.rodzaj, f.proforma, f.kontrahent.Nazwa);
   if (zastap != 0 &&
-      vb::MsgBox(QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?"),
-                 vb::vbYesNo) != vb::vbYes)
+      !vb::AskDestructive(
+          QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?"), QString(),
+          vb::vbYesNo))
     return;
   const fakturynew::Zapisana z = fakturynew::ZapiszFakture(db, f, zastap);
   if (z.towarChanged) TowarChanged = true;

@@ -20,6 +20,7 @@
 #include "invoices/wizard_controls.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/invoices/korektaprint.h"
@@ -372,9 +373,7 @@ void Korekty_new_wizard::ButtonPrev_Click() {
 }
 
 void Korekty_new_wizard::ButtonClose_Click() {
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz zamknąć kreatora?"), vb::vbQuestion | vb::vbYesNo) ==
-      vb::vbYes)
-    QDialog::reject();
+  if (vb::AskDestructive(QStringLiteral("Czy na pewno chcesz zamknąć kreatora?"))) QDialog::reject();
 }
 
 void Korekty_new_wizard::reject() {

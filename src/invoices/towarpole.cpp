@@ -7,6 +7,7 @@
 #include "controls/bluecommand.h"
 #include "invoices/towarpole_edit.h"
 #include "platform/vb.h"
+#include "shared/modal.h"
 
 std::unique_ptr<Faktury_pole> clsTowarPole::PrepareDialog() {
   // Loading the dialog reads this object's OnlyMagazyn.
@@ -43,5 +44,5 @@ std::unique_ptr<Faktury_pole> clsTowarPole::PrepareDialog() {
 
 void clsTowarPole::Show() {
   std::unique_ptr<Faktury_pole> dialog = PrepareDialog();
-  dialog->exec();
+  ShowModal(*dialog);
 }

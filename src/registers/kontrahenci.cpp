@@ -30,6 +30,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_events.h"
@@ -503,8 +504,8 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
   } else if (key == QLatin1String("del")) {
     ListItem* row = Kontakt_Lista->SelectedItem();
     if (!row || !CurrentDatabase) return;
-    if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć tą osobę do kontaktu z listy?"), vb::vbYesNo) !=
-        vb::vbYes)
+    if (!vb::AskDestructive(QStringLiteral("Czy na pewno chcesz usunąć tą osobę do kontaktu z listy?"),
+                            QString(), vb::vbYesNo))
       return;
     try {
       if (const std::optional<qint64> id = kontrahenci::IdFromText(row->Key.mid(3)))

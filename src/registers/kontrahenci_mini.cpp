@@ -11,6 +11,7 @@
 #include "controls/toolbarn.h"
 #include "mainwindow/foldertree.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci.h"
@@ -282,8 +283,8 @@ void Kontrahenci_mini::Toolbar_main_ButtonClick(const QString& key) {
     }
   } else if (key == QLatin1String("del")) {
     if (Kontrahenci_Lista->SelectedCount() > 0 && CurrentDatabase &&
-        vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybranych kontrahentów z listy?"),
-                   vb::vbYesNoCancel | vb::vbQuestion) == vb::vbYes) {
+        vb::AskDestructive(QStringLiteral("Czy chcesz usunąc wybranych kontrahentów z listy?"), QString(),
+                           vb::vbYesNoCancel | vb::vbQuestion)) {
       QList<qint64> ids;
       QList<int> positions;
       for (int i = Kontrahenci_Lista->Count(); i >= 1; --i) {

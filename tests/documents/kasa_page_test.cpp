@@ -267,6 +267,8 @@ TEST_F(KasaPageTest, DeletesAskFirstAndTakeChildren) {
   panelfixture::OnFile(path, "UPDATE kasa SET last_numer = 5 WHERE id = ?", {b});
   Panel& p = OpenCash();
   p.KatMain->SetSelectedItem(Node("KA=1"));
+  RunPageCommand(p, "KasaRootMnuDel");  // Enter answers "Nie"
+  EXPECT_NE(Node("KA=1"), nullptr);
   boxes.Answer(vb::vbNo);
   RunPageCommand(p, "KasaRootMnuDel");
   EXPECT_EQ(boxes.LastPrompt(),
@@ -281,6 +283,9 @@ TEST_F(KasaPageTest, DeletesAskFirstAndTakeChildren) {
   EXPECT_EQ(p.LoadedNodeIndex, -1);
 
   p.KatMain->SetSelectedItem(Node(QString("RA=%1").arg(r3)));
+  RunPageCommand(p, "KasaRaportMnuDel");  // Enter answers "Nie"
+  EXPECT_NE(Node(QString("RA=%1").arg(r3)), nullptr);
+  EXPECT_EQ(newcompany::Count(*CurrentDatabase, "kasa_item"), 1);
   boxes.Answer(vb::vbYes);
   RunPageCommand(p, "KasaRaportMnuDel");
   EXPECT_EQ(boxes.LastPrompt(), "Czy na pewno chcesz usunąć wybrany raport kasowy?");

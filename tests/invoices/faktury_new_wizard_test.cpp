@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "../controls/mouse.h"
 #include "../database/newcompany.h"
 #include "controls/bluecommand.h"
 #include "documents/magazyn_docs_data.h"
@@ -27,10 +29,12 @@
 #include "invoices/faktury_termin.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
+#include "invoices/towarpole_edit.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
 #include "scheduler/graphicalcalendar.h"
+#include "shared/modal.h"
 #include "shared/numbering.h"
 #include "shared/startup.h"
 #include "shared/state.h"
@@ -38,6 +42,16 @@
 namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
+
+// Types the text into a box as the keyboard does, a key at a time.
+void TypeInto(QWidget* box, const QString& text) {
+  for (QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(box, &release);
+  }
+}
 
 struct PrintCall {
   QString ids;
@@ -521,6 +535,65 @@ TEST_F(FakturyNewWizard, ZakonczStoresPrintsAndHandsOver) {
   EXPECT_EQ(
       NzStr(CurrentDatabase->Scalar(QStringLiteral("SELECT nazwisko FROM kontrahenci WHERE id = ?"), {k})),
       QStringLiteral("Jan Kowalski"));
+}
+
+// A user types a free-text line whose first letter matches a good: the
+// dialog proposes that good, the user types on, and the invoice stored moves
+// no stock and names no goods. Taking the proposal as it stands links the
+// good and moves its stock.
+TEST_F(FakturyNewWizard, ATypedFreeTextLineMovesNoStock) {
+  struct Case {
+    const char* typed;
+    bool linked;
+  } cases[] = {{"Pianino", false}, {"P", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CurrentDatabase->Execute(QStringLiteral("DELETE FROM faktury"));
+    CurrentDatabase->Execute(QStringLiteral("DELETE FROM faktury_pola"));
+    CurrentDatabase->Execute(QStringLiteral("DELETE FROM towar"));
+    const qint64 pralka = Towar(S("Pralka"), 5);
+    auto w = Sale();
+    w->ShowLine = [](clsTowarPole& line) { line.Show(); };
+    w->KontrahentInfo().Nazwa = S("Jan Kowalski");
+    w->KontrahentRefresh();
+    w->show();
+    QApplication::processEvents();
+
+    ModalCapture modal;
+    modal.Answer(QStringLiteral("Faktury_pole"), [&](QDialog& d) {
+      auto& dlg = static_cast<Faktury_pole&>(d);
+      EXPECT_TRUE(dlg.tbMenuAuto->isChecked());  // a new firm completes by default
+      dlg.poletxt[0]->setFocus();
+      TypeInto(dlg.poletxt[0], S(c.typed));
+      EXPECT_EQ(dlg.poletxt[0]->text(), c.linked ? S("Pralka") : S(c.typed));
+      dlg.poleWaluta[1]->setFocus();
+      dlg.poleWaluta[1]->selectAll();
+      TypeInto(dlg.poleWaluta[1], QStringLiteral("100"));
+      mouse::Click(dlg.ButtonSave, dlg.ButtonSave->rect().center());
+    });
+    mouse::Click(w->ButtonAdd, w->ButtonAdd->rect().center());
+    ASSERT_EQ(modal.Shown(), QStringList{QStringLiteral("Faktury_pole")});
+    ASSERT_EQ(w->Lista->rowCount(), 1);
+    EXPECT_EQ(w->ListaValues(), QStringList{c.linked ? QString::number(pralka) : QString()});
+
+    w->Kalendarz->setValue(QDate::currentDate());
+    w->poleData[1]->setDate(QDate::currentDate().addDays(14));
+    vb::MsgBoxCapture boxes;
+    for (int i = 0; i < 3; ++i) w->ButtonNext_Click();
+    ASSERT_EQ(w->Krok(), 4) << boxes.LastPrompt().toStdString();
+    w->Check8->setChecked(false);
+    katalog_ = QStringLiteral("0");
+    w->ButtonNext_Click();
+    ASSERT_EQ(w->result(), QDialog::Accepted) << boxes.LastPrompt().toStdString();
+
+    EXPECT_EQ(NzStr(CurrentDatabase->Scalar(QStringLiteral("SELECT id_towar FROM faktury_pola"))),
+              c.linked ? QString::number(pralka) : QString());
+    EXPECT_EQ(NzStr(CurrentDatabase->Scalar(QStringLiteral("SELECT nazwa FROM faktury_pola"))),
+              c.linked ? S("Pralka") : S(c.typed));
+    EXPECT_DOUBLE_EQ(
+        CurrentDatabase->Scalar(QStringLiteral("SELECT stan FROM towar WHERE id = ?"), {pralka}).toDouble(),
+        c.linked ? 4.0 : 5.0);
+  }
 }
 
 TEST_F(FakturyNewWizard, NothingPrintedOrFiledWhenUnticked) {

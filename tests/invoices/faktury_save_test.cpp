@@ -178,7 +178,7 @@ TEST_F(FakturySave, DuplicateNumberAsksWhetherToReplace) {
     e.ButtonSave_Click();
     ASSERT_EQ(boxes.Calls().size(), 1);
     EXPECT_EQ(boxes.LastPrompt(), question);
-    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNo);
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNo | vb::vbDefaultButton2);
     EXPECT_TRUE(e.IsLoaded());
     EXPECT_EQ(Value("SELECT COUNT(*) FROM faktury_wplaty WHERE id_faktura = ?", {e.WplatyID}).toInt(), 1);
     e.Form_Unload();

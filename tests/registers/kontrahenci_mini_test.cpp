@@ -133,7 +133,7 @@ TEST_F(KontrMiniTest, DeleteAsksOnceAndDeletesOnlyContractors) {
   w.Toolbar_main_ButtonClick(QStringLiteral("del"));
   ASSERT_EQ(boxes.Calls().size(), 2);
   EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Czy chcesz usunąc wybranych kontrahentów z listy?"));
-  EXPECT_EQ(boxes.Calls()[1].buttons, vb::vbYesNoCancel | vb::vbQuestion);
+  EXPECT_EQ(boxes.Calls()[1].buttons, vb::vbYesNoCancel | vb::vbQuestion | vb::vbDefaultButton2);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")), 3);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM kontrahenci_kontakt")), 1);
   EXPECT_EQ(list->Count(), 3);
