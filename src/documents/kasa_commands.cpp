@@ -67,7 +67,7 @@ void KasaItem_Cancel(KasaPage& page) {
   }
   if (!vb::AskDestructive(
           QStringLiteral("Anulowany wpis przestanie być uwzględniany w podsumowaniu, lecz będzie "
-                         "widoczny na raporcie.\r\nCzy chcesz anulować ten pojedyńczy wpis?")))
+                         "widoczny na raporcie.\r\nCzy chcesz anulować ten pojedynczy wpis?")))
     return;
   const qint64 id = KeyToId(row->Key);
   db::Database& db = *CurrentDatabase;

@@ -351,7 +351,7 @@ void KasaPage::Kasa_SetInfo() {
   const QString uwaga = QStringLiteral("Uwaga!\r\n\r\n");
   if (P.KatMain->Nodes().Count() == 0) {
     info->setText(uwaga + QStringLiteral(
-                              "Brak jakiejkolwiej kasy! Aby dodać kasę należy kliknąć na przycisk powyżej."));
+                              "Brak jakiejkolwiek kasy! Aby dodać kasę należy kliknąć na przycisk powyżej."));
     return;
   }
   db::Database& db = *CurrentDatabase;

@@ -52,7 +52,7 @@ const char* const kColumnCaptions[] = {"Rodzaj", "Numer", "Data", "Kontrahent / 
 // The values of a new database.
 const int kDefaultWidths[] = {2910, 1305, 1305, 1400};
 
-const char* const kFilterEntries[] = {"(Wszystkie rodzaje dokuemntów)", "WZ - wydanie na zewnątrz",
+const char* const kFilterEntries[] = {"(Wszystkie rodzaje dokumentów)", "WZ - wydanie na zewnątrz",
                                       "PZ - przychód z zewnątrz",       "ZZ - zwrot zewnętrzny",
                                       "RW - rozchód wewnętrzny",        "KR - korekta",
                                       "Przychód wewnętrzny (PW)"};
@@ -474,7 +474,7 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
 void MagazynDocs::mnuOpcjeDel_Click() {
   const QList<qint64> ids = SelectedIds();
   if (ids.isEmpty()) return;
-  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąc wybrane dokumenty z listy?"), QString(),
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane dokumenty z listy?"), QString(),
                           vb::vbYesNoCancel | vb::vbQuestion))
     return;
   const int answer = vb::MsgBox(

@@ -513,7 +513,7 @@ bool MagazynNewDoc::ButtonOK_Click() {
     std::optional<qint64> zastap = magazyn::ZnajdzNumer(*CurrentDatabase, doc.numer, Rodzaj);
     if (zastap && QString::number(*zastap) != poleId) {
       if (!vb::AskDestructive(
-              QStringLiteral("Dokument o podanym numerze już istnieje w bazie. Czy chesz go zastąpić?"),
+              QStringLiteral("Dokument o podanym numerze już istnieje w bazie. Czy chcesz go zastąpić?"),
               QString(), vb::vbYesNo))
         return false;
     } else {

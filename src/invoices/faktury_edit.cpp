@@ -995,7 +995,7 @@ void Faktury_edit::ButtonSave_Click() {
                                                   KontrahentInfo ? KontrahentInfo->Nazwa : QString());
       if (other != 0 && other != poleId.toLongLong()) {
         if (!vb::AskDestructive(
-                QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?"),
+                QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?"),
                 QString(), vb::vbYesNo))
           return;
         replaceId = other;

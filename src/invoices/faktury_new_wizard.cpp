@@ -327,14 +327,14 @@ void Faktury_new_wizard::Form_Load() {
   KontaList->setCurrentIndex(konta_.isEmpty() ? 0 : 1);
   // 11.
   if (sprzedaz) {
-    Opis[0]->setText(QStringLiteral("Sprzdawca"));
+    Opis[0]->setText(QStringLiteral("Sprzedawca"));
     Opis[1]->setText(QStringLiteral("Nabywca"));
     Opis[4]->setText(QStringLiteral("Wystawia:"));
     Check1->setText(QStringLiteral("Drukuj fakturę"));
     Check1->setChecked(true);
   } else {
     Opis[0]->setText(QStringLiteral("Nabywca"));
-    Opis[1]->setText(QStringLiteral("Sprzdawca"));
+    Opis[1]->setText(QStringLiteral("Sprzedawca"));
     Opis[4]->setText(QStringLiteral("Odbiera:"));
     Check1->setText(QStringLiteral("Przykładowy wydruk faktury zakupu (w celach informacyjnych)"));
     Check1->setChecked(false);
@@ -636,7 +636,7 @@ bool Faktury_new_wizard::CheckStep(int krok, bool leaving) {
       }
       if (KontaList->currentIndex() <= 0) {
         KontaList->setFocus();
-        Warn(QStringLiteral("Proszę wybrac konto bankowe!"));
+        Warn(QStringLiteral("Proszę wybrać konto bankowe!"));
         return false;
       }
       Check8->setChecked(kontrahent_.Id.isEmpty());
@@ -761,8 +761,8 @@ void Faktury_new_wizard::ZapiszFakture() {
   const qint64 zastap = fakturynew::FindDuplikat(db, f.numer, f.rodzaj, f.proforma, f.kontrahent.Nazwa);
   if (zastap != 0 &&
       !vb::AskDestructive(
-          QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?"), QString(),
-          vb::vbYesNo))
+          QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?"),
+          QString(), vb::vbYesNo))
     return;
   const fakturynew::Zapisana z = fakturynew::ZapiszFakture(db, f, zastap);
   if (z.towarChanged) TowarChanged = true;

@@ -246,7 +246,7 @@ void Faktury_szablony::DeleteSzablony() {
   for (int i = List->Count(); i >= 1; --i)
     if (List->Item(i)->Selected()) ids << KeyToId(List->Item(i)->Key);
   if (ids.isEmpty()) return;
-  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąc wybrane szablony faktur z listy?"), QString(),
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane szablony faktur z listy?"), QString(),
                           vb::vbYesNoCancel | vb::vbQuestion))
     return;
   if (!CurrentDatabase) return;

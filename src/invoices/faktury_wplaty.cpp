@@ -267,7 +267,7 @@ void Faktury_wplaty::Edytuj() {
 
 void Faktury_wplaty::Usun() {
   if (List->SelectedCount() > 0 &&
-      vb::AskDestructive(QStringLiteral("Czy chcesz usunąc wybrane pozycje z listy?"), QString(),
+      vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"), QString(),
                          vb::vbYesNoCancel | vb::vbQuestion)) {
     QList<int> positions;
     QList<qint64> ids;

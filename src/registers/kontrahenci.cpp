@@ -166,7 +166,7 @@ Kontrahenci::Kontrahenci(QWidget* parent) : QDialog(parent) {
   poleTxt[20]->setFixedWidth(110);
   SSTab1->addTab(ogolne, QStringLiteral("Ogólne"));
 
-  // "Szczególy"
+  // "Szczegóły"
   auto* szczegoly = new QWidget;
   auto* s = new QGridLayout(szczegoly);
   s->addWidget(label("Numer konta bankowego:", szczegoly), 0, 0);
@@ -193,7 +193,7 @@ Kontrahenci::Kontrahenci(QWidget* parent) : QDialog(parent) {
   s->addWidget(Kontakt_Lista, 8, 0, 1, 2);
   tbKontakty = NewToolbar(szczegoly, QStringLiteral("tbKontakty"));
   s->addWidget(tbKontakty, 9, 0, 1, 2);
-  SSTab1->addTab(szczegoly, QStringLiteral("Szczególy"));
+  SSTab1->addTab(szczegoly, QStringLiteral("Szczegóły"));
 
   // "Notatki"
   auto* notatki = new QWidget;

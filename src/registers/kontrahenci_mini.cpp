@@ -242,7 +242,7 @@ void Kontrahenci_mini::SetButtonsEnabled() {
 void Kontrahenci_mini::ButtonOK_Click() {
   const QModelIndex current = Kontrahenci_Lista->currentIndex();
   if (!current.isValid()) {
-    vb::MsgBox(QStringLiteral("Żadena pozycja nie została wybrana!"), vb::vbExclamation);
+    vb::MsgBox(QStringLiteral("Żadna pozycja nie została wybrana!"), vb::vbExclamation);
     return;
   }
   QVector<kontrahenci::PickerRow> rows;
@@ -283,7 +283,7 @@ void Kontrahenci_mini::Toolbar_main_ButtonClick(const QString& key) {
     }
   } else if (key == QLatin1String("del")) {
     if (Kontrahenci_Lista->SelectedCount() > 0 && CurrentDatabase &&
-        vb::AskDestructive(QStringLiteral("Czy chcesz usunąc wybranych kontrahentów z listy?"), QString(),
+        vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybranych kontrahentów z listy?"), QString(),
                            vb::vbYesNoCancel | vb::vbQuestion)) {
       QList<qint64> ids;
       QList<int> positions;

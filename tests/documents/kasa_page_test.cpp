@@ -112,7 +112,7 @@ TEST_F(KasaPageTest, WithoutDesksTheLinkPanelWarns) {
   EXPECT_TRUE(p.KasaList->isHidden());
   EXPECT_TRUE(p.Kasa_Title->isHidden());
   EXPECT_EQ(p.KasaInfo->text(),
-            "Uwaga!\r\n\r\nBrak jakiejkolwiej kasy! Aby dodać kasę należy kliknąć na przycisk powyżej.");
+            "Uwaga!\r\n\r\nBrak jakiejkolwiek kasy! Aby dodać kasę należy kliknąć na przycisk powyżej.");
   EXPECT_EQ(VisibleKeys(), 0);
   // "Nowy raport kasowy..." on an empty tree asks for a desk.
   RunPageCommand(p, "KasaRootMnuNewRaport");
@@ -598,7 +598,7 @@ TEST_F(KasaEntryCommands, SaveCancelAndDeleteKeepTheListInStep) {
   RunPageCommand(p, "KasaMnuCancel");
   EXPECT_EQ(boxes.LastPrompt(),
             "Anulowany wpis przestanie być uwzględniany w podsumowaniu, lecz będzie widoczny na raporcie.\r\n"
-            "Czy chcesz anulować ten pojedyńczy wpis?");
+            "Czy chcesz anulować ten pojedynczy wpis?");
   EXPECT_EQ(boxes.Calls().last().buttons, vb::vbQuestion | vb::vbYesNo);
   EXPECT_EQ(Snapshot(), before);
   // "Tak": the KW of 40 turns grey and raises every later balance by 40.

@@ -284,7 +284,7 @@ TEST_F(FakturyNewWizard, StepChecksStopWithTheirMessages) {
   w->KontrahentInfo().Nazwa = QStringLiteral("Jan");
   w->KontaList->setCurrentIndex(0);
   w->ButtonNext_Click();
-  EXPECT_EQ(boxes.LastPrompt(), S("Proszę wybrac konto bankowe!"));
+  EXPECT_EQ(boxes.LastPrompt(), S("Proszę wybrać konto bankowe!"));
   w->KontaList->setCurrentIndex(1);
   w->ButtonNext_Click();
   EXPECT_EQ(w->Krok(), 2);
@@ -657,7 +657,7 @@ TEST_F(FakturyNewWizard, DuplicateNumberAsksBeforeReplacing) {
     boxes.Answer(vb::vbNo);
     w->ButtonNext_Click();
     EXPECT_EQ(boxes.LastPrompt(),
-              S("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?"));
+              S("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?"));
   }
   EXPECT_EQ(w->Krok(), 4);
   EXPECT_EQ(Count(QStringLiteral("faktury")), 1);

@@ -166,7 +166,7 @@ TEST_F(FakturySave, DuplicateNumberAsksWhetherToReplace) {
   const qint64 drugi = fakturyfixture::Invoice(D(), "FV 9/2024", 0, false, false, firm_.kontrahent);
   fakturyfixture::Line(D(), drugi, "Kabel", QVariant(), 1, "10", "23");
   fakturyfixture::Payment(D(), drugi, 5, QDate(2024, 3, 2));
-  const QString question = S("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?");
+  const QString question = S("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?");
 
   // "Nie": nothing changes, the working copies stay.
   {

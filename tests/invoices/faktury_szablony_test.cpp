@@ -117,7 +117,7 @@ TEST_F(SzablonyWindow, DeleteAsksOnceAndOnlyYesRemoves) {
     if (answer != 0) boxes.Answer(answer);
     w.Toolbar_main_ButtonClick(QStringLiteral("del"));
     ASSERT_EQ(boxes.Calls().size(), 1);
-    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Czy chcesz usunąc wybrane szablony faktur z listy?"));
+    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Czy chcesz usunąć wybrane szablony faktur z listy?"));
     const bool yes = answer == vb::vbYes;
     EXPECT_EQ(w.List->Count(), yes ? 1 : 3);
     EXPECT_EQ(Count(QStringLiteral("faktury")), yes ? 1 : 3);
