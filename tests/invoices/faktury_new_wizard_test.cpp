@@ -569,6 +569,9 @@ TEST_F(FakturyNewWizard, ATypedFreeTextLineMovesNoStock) {
       dlg.poleWaluta[1]->setFocus();
       dlg.poleWaluta[1]->selectAll();
       TypeInto(dlg.poleWaluta[1], QStringLiteral("100"));
+      dlg.poleVat->setFocus();
+      dlg.poleVat->lineEdit()->selectAll();
+      TypeInto(dlg.poleVat->lineEdit(), QStringLiteral("23"));
       mouse::Click(dlg.ButtonSave, dlg.ButtonSave->rect().center());
     });
     mouse::Click(w->ButtonAdd, w->ButtonAdd->rect().center());
@@ -581,6 +584,9 @@ TEST_F(FakturyNewWizard, ATypedFreeTextLineMovesNoStock) {
     vb::MsgBoxCapture boxes;
     for (int i = 0; i < 3; ++i) w->ButtonNext_Click();
     ASSERT_EQ(w->Krok(), 4) << boxes.LastPrompt().toStdString();
+    EXPECT_TRUE(w->Check3->isChecked());  // the stock is moved
+    w->Check1->setChecked(false);
+    w->Check2->setChecked(false);
     w->Check8->setChecked(false);
     katalog_ = QStringLiteral("0");
     w->ButtonNext_Click();

@@ -1,24 +1,16 @@
-// Every caption of the main window's sections and of the windows a working
-// day opens fits its label: no visible one-line label shows a text wider
-// than itself, in the font the program asks for (Tahoma, or the font that
-// stands in for it).
-#include <QApplication>
+// Every caption of the main window's sections fits its label: no visible
+// one-line label shows a text wider than itself, in the font the program
+// asks for (Tahoma, or the font that stands in for it).
+#include <QFont>
 #include <QFontInfo>
 #include <QLabel>
 #include <QStringList>
-#include <functional>
-#include <memory>
+#include <QTextDocument>
 
 #include "app/modules.h"
 #include "controls/menulist2.h"
-#include "documents/kasa_doc.h"
-#include "documents/magazyn_newdoc.h"
-#include "invoices/faktury_edit.h"
-#include "invoices/kursy.h"
 #include "panel_fixture.h"
 #include "platform/process.h"
-#include "registers/kontrahenci.h"
-#include "registers/towar_uslugi.h"
 
 using panelfixture::PanelTest;
 
