@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and only those missing.
 set -euo pipefail
+# fonts-wine: a Tahoma with Tahoma's metrics, the font the windows are laid out in.
 packages=(cmake ninja-build g++ make pkg-config ccache
           qt6-base-dev qt6-translations-l10n libsqlite3-dev libsodium-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core fonts-liberation2 poppler-utils
+          fonts-dejavu-core fonts-liberation2 fonts-wine poppler-utils
           openssl)  # openssl: the HTTPS tests make their certificate with it
 # Optional: a faster linker, installed along with a first set-up. The build
 # takes it when present and links with the system's linker otherwise, so

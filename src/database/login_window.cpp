@@ -16,6 +16,7 @@
 #include "database/baselist.h"
 #include "database/importbase.h"
 #include "database/newbase.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "reports/printer.h"
 #include "shared/dialogs_common.h"
@@ -481,21 +482,19 @@ void Login::ButtonDel_Click() {
   if (!BaseErrors[k].isEmpty()) {
     // The firm's password cannot be read from a file that does not open, so
     // such a file is never deleted: only its line leaves the list.
-    if (vb::MsgBox(QStringLiteral("Nie można otworzyć tej bazy danych:\r\n") + BaseErrors[k] +
-                       QStringLiteral("\r\nCzy usunąć ją z listy baz danych? Plik bazy danych nie zostanie "
-                                      "usunięty."),
-                   vb::vbQuestion | vb::vbYesNo) != vb::vbYes)
+    if (!vb::AskDestructive(
+            QStringLiteral("Nie można otworzyć tej bazy danych:\r\n") + BaseErrors[k] +
+            QStringLiteral("\r\nCzy usunąć ją z listy baz danych? Plik bazy danych nie zostanie "
+                           "usunięty.")))
       return;
   } else {
     if (!CheckAccessPassword(BaseAccessValues[k], poleTxt->text())) {
       vb::MsgBox(kWrongPassword, vb::vbExclamation);
       return;
     }
-    if (vb::MsgBox(
+    if (!vb::AskDestructive(
             QStringLiteral("Czy na pewno chcesz usunąć tą bazę danych? Tej operacji nie da się cofnąć i "
-                           "spowoduje ona utratę wszystkich danych dla tej bazy!"),
-            // One Enter must not destroy a company's data: "Nie" is the default.
-            vb::vbQuestion | vb::vbYesNo | vb::vbDefaultButton2) != vb::vbYes)
+                           "spowoduje ona utratę wszystkich danych dla tej bazy!")))
       return;
     QString error;
     if (!DeleteBaseFile(BasePaths[k], &error)) {

@@ -11,6 +11,7 @@
 #include "documents/kasa_druk.h"
 #include "documents/kasa_page.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/vbreport.h"
@@ -66,9 +67,9 @@ void KasaItem_Cancel(KasaPage& page) {
     vb::MsgBox(QStringLiteral("Wpis został już wcześniej anulowany!"), vb::vbExclamation);
     return;
   }
-  if (vb::MsgBox(QStringLiteral("Anulowany wpis przestanie być uwzględniany w podsumowaniu, lecz będzie "
-                                "widoczny na raporcie.\r\nCzy chcesz anulować ten pojedyńczy wpis?"),
-                 vb::vbQuestion | vb::vbYesNo) != vb::vbYes)
+  if (!vb::AskDestructive(
+          QStringLiteral("Anulowany wpis przestanie być uwzględniany w podsumowaniu, lecz będzie "
+                         "widoczny na raporcie.\r\nCzy chcesz anulować ten pojedynczy wpis?")))
     return;
   const qint64 id = KeyToId(row->Key);
   db::Database& db = *CurrentDatabase;
@@ -104,8 +105,8 @@ void KasaItem_Cancel(KasaPage& page) {
 void KasaItem_Delete(KasaPage& page) {
   ListView* list = page.P.KasaList;
   if (list->SelectedCount() == 0) return;
-  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"),
-                 vb::vbQuestion | vb::vbYesNoCancel) != vb::vbYes)
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"), QString(),
+                          vb::vbYesNoCancel | vb::vbQuestion))
     return;
   QList<qint64> ids;
   QList<int> positions;

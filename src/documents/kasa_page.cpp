@@ -24,6 +24,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
@@ -356,7 +357,7 @@ void KasaPage::Kasa_SetInfo() {
   const QString uwaga = QStringLiteral("Uwaga!\r\n\r\n");
   if (P.KatMain->Nodes().Count() == 0) {
     info->setText(uwaga + QStringLiteral(
-                              "Brak jakiejkolwiej kasy! Aby dodać kasę należy kliknąć na przycisk powyżej."));
+                              "Brak jakiejkolwiek kasy! Aby dodać kasę należy kliknąć na przycisk powyżej."));
     return;
   }
   db::Database& db = *CurrentDatabase;
@@ -537,9 +538,9 @@ void KasaPage::Kasa_Edit() {
 void KasaPage::Kasa_Delete() {
   QTreeWidgetItem* node = Selected();
   if (!node || !NodeKey(node).startsWith(QLatin1String("KA"))) return;
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć wybraną kasę i wszystkie raporty kasowe do niej "
-                                "należące?"),
-                 vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+  if (!vb::AskDestructive(
+          QStringLiteral("Czy na pewno chcesz usunąć wybraną kasę i wszystkie raporty kasowe do niej "
+                         "należące?")))
     return;
   kasa::UsunKase(*CurrentDatabase, KeyToId(NodeKey(node)));
   P.LoadedNodeIndex = -1;
@@ -570,9 +571,7 @@ void KasaPage::KasaRaport_Edit() {
 void KasaPage::KasaRaport_Delete() {
   QTreeWidgetItem* node = Selected();
   if (!node || !NodeKey(node).startsWith(QLatin1String("RA"))) return;
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć wybrany raport kasowy?"),
-                 vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
-    return;
+  if (!vb::AskDestructive(QStringLiteral("Czy na pewno chcesz usunąć wybrany raport kasowy?"))) return;
   kasa::UsunRaport(*CurrentDatabase, KeyToId(NodeKey(node)));
   delete node;
   Kasa_SetPage();

@@ -25,6 +25,7 @@
 #include "documents/magazyn_raport.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printing.h"
@@ -52,7 +53,7 @@ const char* const kColumnCaptions[] = {"Rodzaj", "Numer", "Data", "Kontrahent / 
 // The values of a new database.
 const int kDefaultWidths[] = {2910, 1305, 1305, 1400};
 
-const char* const kFilterEntries[] = {"(Wszystkie rodzaje dokuemntów)", "WZ - wydanie na zewnątrz",
+const char* const kFilterEntries[] = {"(Wszystkie rodzaje dokumentów)", "WZ - wydanie na zewnątrz",
                                       "PZ - przychód z zewnątrz",       "ZZ - zwrot zewnętrzny",
                                       "RW - rozchód wewnętrzny",        "KR - korekta",
                                       "Przychód wewnętrzny (PW)"};
@@ -472,8 +473,8 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
 void MagazynDocs::mnuOpcjeDel_Click() {
   const QList<qint64> ids = SelectedIds();
   if (ids.isEmpty()) return;
-  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrane dokumenty z listy?"),
-                 vb::vbYesNoCancel | vb::vbQuestion) != vb::vbYes)
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane dokumenty z listy?"), QString(),
+                          vb::vbYesNoCancel | vb::vbQuestion))
     return;
   const int answer = vb::MsgBox(
       QStringLiteral("Czy chcesz cofnąć zmiany stanów magazynowych związane z usuwanymi dokumentami?"),

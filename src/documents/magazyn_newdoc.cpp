@@ -18,6 +18,7 @@
 #include "invoices/towarpole.h"
 #include "invoices/vat.h"
 #include "mainwindow/pagehooks.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printwindow.h"
@@ -514,9 +515,9 @@ bool MagazynNewDoc::ButtonOK_Click() {
       throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
     std::optional<qint64> zastap = magazyn::ZnajdzNumer(*CurrentDatabase, doc.numer, Rodzaj);
     if (zastap && QString::number(*zastap) != poleId) {
-      if (vb::MsgBox(
-              QStringLiteral("Dokument o podanym numerze już istnieje w bazie. Czy chesz go zastąpić?"),
-              vb::vbYesNo) != vb::vbYes)
+      if (!vb::AskDestructive(
+              QStringLiteral("Dokument o podanym numerze już istnieje w bazie. Czy chcesz go zastąpić?"),
+              QString(), vb::vbYesNo))
         return false;
     } else {
       zastap.reset();
@@ -547,8 +548,7 @@ bool MagazynNewDoc::ButtonOK_Click() {
 
 bool MagazynNewDoc::QueryUnload() {
   if (poleId.isEmpty() && !saved_)
-    return vb::MsgBox(QStringLiteral("Czy na pewno chcesz zamknąć to okno?"), vb::vbQuestion | vb::vbYesNo) ==
-           vb::vbYes;
+    return vb::AskDestructive(QStringLiteral("Czy na pewno chcesz zamknąć to okno?"));
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "invoices/towarpole.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
@@ -983,9 +984,9 @@ void Faktury_edit::ButtonSave_Click() {
       const qint64 other = FirstInvoiceWithNumber(db, poleNumer->text(), Rodzaj, IsProforma,
                                                   KontrahentInfo ? KontrahentInfo->Nazwa : QString());
       if (other != 0 && other != poleId.toLongLong()) {
-        if (vb::MsgBox(
-                QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?"),
-                vb::vbYesNo) != vb::vbYes)
+        if (!vb::AskDestructive(
+                QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?"),
+                QString(), vb::vbYesNo))
           return;
         replaceId = other;
       }
@@ -1042,10 +1043,9 @@ void Faktury_edit::RefreshOpener(bool replaced) {
 }
 
 void Faktury_edit::Korekta_ButtonDelAll_Click() {
-  if (vb::MsgBox(
+  if (!vb::AskDestructive(
           QStringLiteral("Czy na pewno chcesz usunąć korektę tej faktury? Po tej operacji nie da się już "
-                         "przywrócić danych!"),
-          vb::vbQuestion | vb::vbYesNo) != vb::vbYes)
+                         "przywrócić danych!")))
     return;
   bool existed = false;
   try {

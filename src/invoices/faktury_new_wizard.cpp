@@ -28,6 +28,7 @@
 #include "invoices/towarpole.h"
 #include "invoices/wizard_controls.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/katalog.h"
@@ -320,14 +321,14 @@ void Faktury_new_wizard::Form_Load() {
   KontaList->setCurrentIndex(konta_.isEmpty() ? 0 : 1);
   // On a purchase the firm is the buyer, so the two blocks swap captions.
   if (sprzedaz) {
-    Opis[0]->setText(QStringLiteral("Sprzdawca"));
+    Opis[0]->setText(QStringLiteral("Sprzedawca"));
     Opis[1]->setText(QStringLiteral("Nabywca"));
     Opis[4]->setText(QStringLiteral("Wystawia:"));
     Check1->setText(QStringLiteral("Drukuj fakturę"));
     Check1->setChecked(true);
   } else {
     Opis[0]->setText(QStringLiteral("Nabywca"));
-    Opis[1]->setText(QStringLiteral("Sprzdawca"));
+    Opis[1]->setText(QStringLiteral("Sprzedawca"));
     Opis[4]->setText(QStringLiteral("Odbiera:"));
     Check1->setText(QStringLiteral("Przykładowy wydruk faktury zakupu (w celach informacyjnych)"));
     Check1->setChecked(false);
@@ -635,7 +636,7 @@ bool Faktury_new_wizard::CheckStep(int krok, bool leaving) {
       }
       if (KontaList->currentIndex() <= 0) {
         KontaList->setFocus();
-        Warn(QStringLiteral("Proszę wybrac konto bankowe!"));
+        Warn(QStringLiteral("Proszę wybrać konto bankowe!"));
         return false;
       }
       Check8->setChecked(kontrahent_.Id.isEmpty());
@@ -707,9 +708,7 @@ void Faktury_new_wizard::ButtonPrev_Click() {
 }
 
 void Faktury_new_wizard::ButtonClose_Click() {
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz zamknąć kreatora?"), vb::vbQuestion | vb::vbYesNo) ==
-      vb::vbYes)
-    QDialog::reject();
+  if (vb::AskDestructive(QStringLiteral("Czy na pewno chcesz zamknąć kreatora?"))) QDialog::reject();
 }
 
 void Faktury_new_wizard::reject() {
@@ -761,8 +760,9 @@ void Faktury_new_wizard::ZapiszFakture() {
   const fakturynew::NowaFaktura f = Dane();
   const qint64 zastap = fakturynew::FindDuplikat(db, f.numer, f.rodzaj, f.proforma, f.kontrahent.Nazwa);
   if (zastap != 0 &&
-      vb::MsgBox(QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?"),
-                 vb::vbYesNo) != vb::vbYes)
+      !vb::AskDestructive(
+          QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?"),
+          QString(), vb::vbYesNo))
     return;
   const fakturynew::Zapisana z = fakturynew::ZapiszFakture(db, f, zastap);
   if (z.towarChanged) TowarChanged = true;

@@ -19,6 +19,7 @@
 #include "invoices/print/selectprintdocument.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_page.h"
@@ -395,8 +396,8 @@ void Faktury_Delete(Panel& p) {
   }
   const QList<qint64> ids = SelectedIds(list);
   if (ids.isEmpty()) return;
-  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąć wybrane faktury z listy?"),
-                 vb::vbYesNoCancel | vb::vbQuestion) != vb::vbYes)
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane faktury z listy?"), QString(),
+                          vb::vbYesNoCancel | vb::vbQuestion))
     return;
   const int option = RodzajOption(p);
   const bool moveStock = stockBack && option != 2;

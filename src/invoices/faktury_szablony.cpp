@@ -16,6 +16,7 @@
 #include "invoices/kursy_data.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_page.h"
@@ -243,8 +244,8 @@ void Faktury_szablony::DeleteSzablony() {
   for (int i = List->Count(); i >= 1; --i)
     if (List->Item(i)->Selected()) ids << KeyToId(List->Item(i)->Key);
   if (ids.isEmpty()) return;
-  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrane szablony faktur z listy?"),
-                 vb::vbQuestion | vb::vbYesNoCancel) != vb::vbYes)
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane szablony faktur z listy?"), QString(),
+                          vb::vbYesNoCancel | vb::vbQuestion))
     return;
   if (!CurrentDatabase) return;
   QVector<qint64> gone;

@@ -17,6 +17,7 @@
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_calc.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
@@ -261,8 +262,9 @@ void Faktury_wplaty::Edytuj() {
 }
 
 void Faktury_wplaty::Usun() {
-  if (List->SelectedCount() > 0 && vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrane pozycje z listy?"),
-                                              vb::vbQuestion | vb::vbYesNoCancel) == vb::vbYes) {
+  if (List->SelectedCount() > 0 &&
+      vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"), QString(),
+                         vb::vbYesNoCancel | vb::vbQuestion)) {
     QList<int> positions;
     QList<qint64> ids;
     for (int i = List->Count(); i >= 1; --i) {

@@ -22,6 +22,7 @@
 #include "invoices/wizard_controls.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printwindow.h"
@@ -373,9 +374,7 @@ void Korekty_new_wizard::ButtonPrev_Click() {
 }
 
 void Korekty_new_wizard::ButtonClose_Click() {
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz zamknąć kreatora?"), vb::vbQuestion | vb::vbYesNo) ==
-      vb::vbYes)
-    QDialog::reject();
+  if (vb::AskDestructive(QStringLiteral("Czy na pewno chcesz zamknąć kreatora?"))) QDialog::reject();
 }
 
 void Korekty_new_wizard::reject() {

@@ -543,8 +543,8 @@ void Panel::BuildMenus() {
     QMenu* send = KontrahenciMnu->addMenu(QStringLiteral("Wyślij wiadomość"));
     send->setObjectName(QStringLiteral("KontrahenciMnuSend"));
     entries_.insert(send->objectName(), send->menuAction());
-    AddEntry(send, "KontrahenciMnuSendVisible0", QStringLiteral("Obiorcy widoczni"));
-    AddEntry(send, "KontrahenciMnuSendVisible1", QStringLiteral("Obiorcy niewidoczni"));
+    AddEntry(send, "KontrahenciMnuSendVisible0", QStringLiteral("Odbiorcy widoczni"));
+    AddEntry(send, "KontrahenciMnuSendVisible1", QStringLiteral("Odbiorcy niewidoczni"));
     send->addSeparator();
     AddEntry(send, "KontrahenciMnuSendSzablon", QStringLiteral("Z szablonu"));
   }
@@ -578,7 +578,7 @@ void Panel::BuildMenus() {
   TowarMnu->addSeparator();
   AddEntry(TowarMnu, "TowarMnuDel", QStringLiteral("Usuń\tDel"));
 
-  DluznicyMnu = bar->addMenu(QStringLiteral("Dlużnicy"));
+  DluznicyMnu = bar->addMenu(QStringLiteral("Dłużnicy"));
   AddEntry(DluznicyMnu, "DluznicyMnuEdit", QStringLiteral("Dane kontrahenta"));
   AddEntry(DluznicyMnu, "DluznicyMnuDrukujOne", QStringLiteral("Dane kontrahenta"));
 

@@ -20,7 +20,7 @@ void Panel::BuildCommandMenus() {
   AddEntry(ZleceniaMnu, "ZleceniaMnuDel", QStringLiteral("Usuń"));
   AddEntry(ZleceniaMnu, "ZleceniaMnuPrint", QStringLiteral("Drukuj..."));
   PocztaPotwMnu = new QMenu(this);
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuNew", QStringLiteral("Nowe potwiedzenie nadania..."));
+  AddEntry(PocztaPotwMnu, "PocztaPotwMnuNew", QStringLiteral("Nowe potwierdzenie nadania..."));
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuEdit", QStringLiteral("Edytuj..."));
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuDuplicate", QStringLiteral("Powiel"));
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuDel", QStringLiteral("Usuń"));

@@ -85,10 +85,10 @@ void Import::BuildWindow() {
   Label3 = new QLabel(Dane[0]);
   Label3->setWordWrap(true);
   Label3->setText(QStringLiteral(
-      "Opcja ta służy do importowania danych z plików zewnęrznych NIEZAKODOWANYCH, czyli np. dokumentów "
+      "Opcja ta służy do importowania danych z plików zewnętrznych NIEZAKODOWANYCH, czyli np. dokumentów "
       "tekstowych. W takim pliku każde oddzielne pole powinno być oddzielone jednakowym separatorem, który "
       "jest "
-      "określany samodzielnie poniżej.\n\nProszę podać scieżkę do pliku oraz rodzaj separatora, następnie "
+      "określany samodzielnie poniżej.\n\nProszę podać ścieżkę do pliku oraz rodzaj separatora, następnie "
       "nacisnąć przycisk \"Dalej\"."));
   p1->addWidget(Label3, 0, 0, 1, 3);
   p1->addWidget(new QLabel(QStringLiteral("Ścieżka pliku:"), Dane[0]), 1, 0);

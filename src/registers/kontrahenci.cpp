@@ -29,6 +29,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_events.h"
@@ -166,7 +167,7 @@ Kontrahenci::Kontrahenci(QWidget* parent) : QDialog(parent) {
   poleTxt[20]->setFixedWidth(110);
   SSTab1->addTab(ogolne, QStringLiteral("Ogólne"));
 
-  // "Szczególy"
+  // "Szczegóły"
   auto* szczegoly = new QWidget;
   auto* s = new QGridLayout(szczegoly);
   s->addWidget(label("Numer konta bankowego:", szczegoly), 0, 0);
@@ -193,7 +194,7 @@ Kontrahenci::Kontrahenci(QWidget* parent) : QDialog(parent) {
   s->addWidget(Kontakt_Lista, 8, 0, 1, 2);
   tbKontakty = NewToolbar(szczegoly, QStringLiteral("tbKontakty"));
   s->addWidget(tbKontakty, 9, 0, 1, 2);
-  SSTab1->addTab(szczegoly, QStringLiteral("Szczególy"));
+  SSTab1->addTab(szczegoly, QStringLiteral("Szczegóły"));
 
   // "Notatki"
   auto* notatki = new QWidget;
@@ -504,8 +505,8 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
   } else if (key == QLatin1String("del")) {
     ListItem* row = Kontakt_Lista->SelectedItem();
     if (!row || !CurrentDatabase) return;
-    if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć tą osobę do kontaktu z listy?"), vb::vbYesNo) !=
-        vb::vbYes)
+    if (!vb::AskDestructive(QStringLiteral("Czy na pewno chcesz usunąć tą osobę do kontaktu z listy?"),
+                            QString(), vb::vbYesNo))
       return;
     try {
       if (const std::optional<qint64> id = kontrahenci::IdFromText(row->Key.mid(3)))

@@ -12,6 +12,7 @@
 #include "controls/toolbarn.h"
 #include "mainwindow/foldertree.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci.h"
@@ -243,7 +244,7 @@ void Kontrahenci_mini::SetButtonsEnabled() {
 void Kontrahenci_mini::ButtonOK_Click() {
   const QModelIndex current = Kontrahenci_Lista->currentIndex();
   if (!current.isValid()) {
-    vb::MsgBox(QStringLiteral("Żadena pozycja nie została wybrana!"), vb::vbExclamation);
+    vb::MsgBox(QStringLiteral("Żadna pozycja nie została wybrana!"), vb::vbExclamation);
     return;
   }
   QVector<kontrahenci::PickerRow> rows;
@@ -284,8 +285,8 @@ void Kontrahenci_mini::Toolbar_main_ButtonClick(const QString& key) {
     }
   } else if (key == QLatin1String("del")) {
     if (Kontrahenci_Lista->SelectedCount() > 0 && CurrentDatabase &&
-        vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybranych kontrahentów z listy?"),
-                   vb::vbYesNoCancel | vb::vbQuestion) == vb::vbYes) {
+        vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybranych kontrahentów z listy?"), QString(),
+                           vb::vbYesNoCancel | vb::vbQuestion)) {
       QList<qint64> ids;
       QList<int> positions;
       for (int i = Kontrahenci_Lista->Count(); i >= 1; --i) {

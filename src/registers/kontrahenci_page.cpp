@@ -8,6 +8,7 @@
 #include "controls/kat.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/katalog.h"
@@ -38,8 +39,8 @@ QList<qint64> SelectedIds(const ListView* list) {
 void KontrahenciMnuDel_Click(Panel& panel) {
   ListView* list = panel.Kontrahenci_Lista;
   if (!CurrentRow(list)) return;
-  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"),
-                 vb::vbYesNoCancel | vb::vbQuestion) != vb::vbYes)
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"), QString(),
+                          vb::vbYesNoCancel | vb::vbQuestion))
     return;
   try {
     kontrahenci::DeleteKontrahenci(*CurrentDatabase, SelectedIds(list));

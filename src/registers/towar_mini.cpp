@@ -14,6 +14,7 @@
 #include "controls/toolbarn.h"
 #include "invoices/towarpole_edit.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "registers/towar_mini_data.h"
 #include "registers/towar_uslugi.h"
@@ -328,8 +329,8 @@ void TowarUslugi_mini::Toolbar_main_ButtonClick(const QString& key) {
     ShowModal(editor);
   } else if (key == QLatin1String("del")) {
     if (list->SelectedCount() == 0) return;
-    if (vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrany towar/usługi z listy?"),
-                   vb::vbQuestion | vb::vbYesNoCancel) != vb::vbYes)
+    if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrany towar/usługi z listy?"), QString(),
+                            vb::vbYesNoCancel | vb::vbQuestion))
       return;
     QList<qint64> ids;
     QList<int> rows;

@@ -12,6 +12,7 @@
 #include "invoices/vatchange.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "registers/katalog.h"
 #include "registers/kontrahenci_page.h"
@@ -103,8 +104,8 @@ void TowarMnuDel_Click(Panel& panel) {
   ListView* list = panel.Towar_Lista;
   const QList<qint64> ids = SelectedIds(list);
   if (ids.isEmpty()) return;
-  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrany towar/usługi z listy?"),
-                 vb::vbYesNoCancel | vb::vbQuestion) != vb::vbYes)
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrany towar/usługi z listy?"), QString(),
+                          vb::vbYesNoCancel | vb::vbQuestion))
     return;
   try {
     towar::DeleteTowary(*CurrentDatabase, ids);

@@ -13,6 +13,7 @@
 
 #include "controls/bluecommand.h"
 #include "controls/selectperiod.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/towar_data.h"
@@ -137,10 +138,8 @@ void TowarUslugi_rabaty::ButtonOK_Click() {
   towar::RabatWynik wynik;
   try {
     const qint64 found = towar::FindRabatDuplikat(*CurrentDatabase, z.idKontrahent, z.idTowar, z.id);
-    if (found != 0 &&
-        vb::MsgBox(
-            QStringLiteral("Znaleziono rabat na tego samego kontrahenta w bazie! Czy chcesz go nadpisać?"),
-            vb::vbQuestion | vb::vbYesNo) != vb::vbYes)
+    if (found != 0 && !vb::AskDestructive(QStringLiteral(
+                          "Znaleziono rabat na tego samego kontrahenta w bazie! Czy chcesz go nadpisać?")))
       return;
     wynik = towar::SaveRabat(*CurrentDatabase, z, found);
   } catch (const db::Error& e) {

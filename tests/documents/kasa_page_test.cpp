@@ -112,7 +112,7 @@ TEST_F(KasaPageTest, WithoutDesksTheLinkPanelWarns) {
   EXPECT_TRUE(p.KasaList->isHidden());
   EXPECT_TRUE(p.Kasa_Title->isHidden());
   EXPECT_EQ(p.KasaInfo->text(),
-            "Uwaga!\r\n\r\nBrak jakiejkolwiej kasy! Aby dodać kasę należy kliknąć na przycisk powyżej.");
+            "Uwaga!\r\n\r\nBrak jakiejkolwiek kasy! Aby dodać kasę należy kliknąć na przycisk powyżej.");
   EXPECT_EQ(VisibleKeys(), 0);
   // "Nowy raport kasowy..." on an empty tree asks for a desk.
   RunPageCommand(p, "KasaRootMnuNewRaport");
@@ -273,6 +273,8 @@ TEST_F(KasaPageTest, DeletesAskFirstAndTakeChildren) {
   panelfixture::OnFile(path, "UPDATE kasa SET last_numer = 5 WHERE id = ?", {b});
   Panel& p = OpenCash();
   p.KatMain->SetSelectedItem(Node("KA=1"));
+  RunPageCommand(p, "KasaRootMnuDel");  // Enter answers "Nie"
+  EXPECT_NE(Node("KA=1"), nullptr);
   boxes.Answer(vb::vbNo);
   RunPageCommand(p, "KasaRootMnuDel");
   EXPECT_EQ(boxes.LastPrompt(),
@@ -287,6 +289,9 @@ TEST_F(KasaPageTest, DeletesAskFirstAndTakeChildren) {
   EXPECT_EQ(p.LoadedNodeIndex, -1);
 
   p.KatMain->SetSelectedItem(Node(QString("RA=%1").arg(r3)));
+  RunPageCommand(p, "KasaRaportMnuDel");  // Enter answers "Nie"
+  EXPECT_NE(Node(QString("RA=%1").arg(r3)), nullptr);
+  EXPECT_EQ(newcompany::Count(*CurrentDatabase, "kasa_item"), 1);
   boxes.Answer(vb::vbYes);
   RunPageCommand(p, "KasaRaportMnuDel");
   EXPECT_EQ(boxes.LastPrompt(), "Czy na pewno chcesz usunąć wybrany raport kasowy?");
@@ -599,7 +604,7 @@ TEST_F(KasaEntryCommands, SaveCancelAndDeleteKeepTheListInStep) {
   RunPageCommand(p, "KasaMnuCancel");
   EXPECT_EQ(boxes.LastPrompt(),
             "Anulowany wpis przestanie być uwzględniany w podsumowaniu, lecz będzie widoczny na raporcie.\r\n"
-            "Czy chcesz anulować ten pojedyńczy wpis?");
+            "Czy chcesz anulować ten pojedynczy wpis?");
   EXPECT_EQ(boxes.Calls().last().buttons, vb::vbQuestion | vb::vbYesNo);
   EXPECT_EQ(Snapshot(), before);
   // "Tak": the KW of 40 turns grey and raises every later balance by 40.

@@ -210,7 +210,7 @@ TEST_F(MagazynDocsWindowTest, EmptyFirmAndLoading) {
   EXPECT_EQ(w->poleData[1]->date(), QDate(2024, 3, 31));
   EXPECT_EQ(w->Docs->currentText(), "WZ - wydanie na zewnątrz");
   EXPECT_EQ(w->Docs->count(), 7);
-  EXPECT_EQ(w->Docs->itemText(0), "(Wszystkie rodzaje dokuemntów)");
+  EXPECT_EQ(w->Docs->itemText(0), "(Wszystkie rodzaje dokumentów)");
   EXPECT_EQ(w->Docs->itemText(6), "Przychód wewnętrzny (PW)");
   for (QAction* a : {w->mnuOpcjeEdit, w->mnuOpcjeDel, w->mnuOpcjeWystaw, w->mnuOpcjePrint})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
@@ -331,7 +331,7 @@ TEST_F(MagazynDocsWindowTest, DeleteAsksTwiceAndKeepsRowsOnFailure) {
   boxes.Answer(vb::vbYes);
   selectThree();
   w->mnuOpcjeDel_Click();
-  EXPECT_EQ(boxes.Calls()[0].prompt, "Czy chcesz usunąc wybrane dokumenty z listy?");
+  EXPECT_EQ(boxes.Calls()[0].prompt, "Czy chcesz usunąć wybrane dokumenty z listy?");
   EXPECT_EQ(boxes.Calls()[1].prompt,
             "Czy chcesz cofnąć zmiany stanów magazynowych związane z usuwanymi dokumentami?");
   EXPECT_EQ(boxes.Calls()[1].buttons, vb::vbYesNoCancel | vb::vbQuestion);

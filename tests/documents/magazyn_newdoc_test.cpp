@@ -284,8 +284,8 @@ TEST_F(MagazynNewDocTest, SaveChecksLinesAndNumbers) {
   boxes.Answer(vb::vbNo);
   const QString before = Snapshot();
   EXPECT_FALSE(e.ButtonOK_Click());
-  EXPECT_EQ(boxes.LastPrompt(), "Dokument o podanym numerze już istnieje w bazie. Czy chesz go zastąpić?");
-  EXPECT_EQ(boxes.Calls().last().buttons, vb::vbYesNo);
+  EXPECT_EQ(boxes.LastPrompt(), "Dokument o podanym numerze już istnieje w bazie. Czy chcesz go zastąpić?");
+  EXPECT_EQ(boxes.Calls().last().buttons, vb::vbYesNo | vb::vbDefaultButton2);
   EXPECT_EQ(Snapshot(), before);
   ASSERT_TRUE(e.IsLoaded());
   EXPECT_EQ(e.LineCount(), 2);

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "../controls/mouse.h"
 #include "../database/newcompany.h"
 #include "controls/bluecommand.h"
 #include "documents/magazyn_docs_data.h"
@@ -36,6 +38,7 @@
 #include "registers/kondata.h"
 #include "registers/kontrahent_dane.h"
 #include "scheduler/graphicalcalendar.h"
+#include "shared/modal.h"
 #include "shared/numbering.h"
 #include "shared/startup.h"
 #include "shared/state.h"
@@ -45,6 +48,16 @@
 namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
+
+// Types the text into a box as the keyboard does, a key at a time.
+void TypeInto(QWidget* box, const QString& text) {
+  for (QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(box, &release);
+  }
+}
 
 class FakturyNewWizard : public ::testing::Test {
  protected:
@@ -293,7 +306,7 @@ TEST_F(FakturyNewWizard, StepChecksStopWithTheirMessages) {
   w->KontrahentInfo().Nazwa = QStringLiteral("Jan");
   w->KontaList->setCurrentIndex(0);
   w->ButtonNext_Click();
-  EXPECT_EQ(boxes.LastPrompt(), S("Proszę wybrac konto bankowe!"));
+  EXPECT_EQ(boxes.LastPrompt(), S("Proszę wybrać konto bankowe!"));
   w->KontaList->setCurrentIndex(1);
   w->ButtonNext_Click();
   EXPECT_EQ(w->Krok(), 2);
@@ -564,6 +577,70 @@ TEST_F(FakturyNewWizard, ZakonczStoresPrintsAndHandsOver) {
       QStringLiteral("Jan Kowalski"));
 }
 
+// A user types a free-text line whose first letter matches a good: the
+// dialog proposes that good, the user types on, and the invoice stored moves
+// no stock and names no goods. Taking the proposal as it stands links the
+// good and moves its stock.
+TEST_F(FakturyNewWizard, ATypedFreeTextLineMovesNoStock) {
+  struct Case {
+    const char* typed;
+    bool linked;
+  } cases[] = {{"Pianino", false}, {"P", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CurrentDatabase->Execute(QStringLiteral("DELETE FROM faktury"));
+    CurrentDatabase->Execute(QStringLiteral("DELETE FROM faktury_pola"));
+    CurrentDatabase->Execute(QStringLiteral("DELETE FROM towar"));
+    const qint64 pralka = Towar(S("Pralka"), 5);
+    auto w = Sale();
+    w->KontrahentInfo().Nazwa = S("Jan Kowalski");
+    w->KontrahentRefresh();
+    w->show();
+    QApplication::processEvents();
+
+    ModalCapture modal;
+    modal.Answer(QStringLiteral("Faktury_pole"), [&](QDialog& d) {
+      auto& dlg = static_cast<Faktury_pole&>(d);
+      EXPECT_TRUE(dlg.tbMenuAuto->isChecked());  // a new firm completes by default
+      dlg.poletxt[0]->setFocus();
+      TypeInto(dlg.poletxt[0], S(c.typed));
+      EXPECT_EQ(dlg.poletxt[0]->text(), c.linked ? S("Pralka") : S(c.typed));
+      dlg.poleWaluta[1]->setFocus();
+      dlg.poleWaluta[1]->selectAll();
+      TypeInto(dlg.poleWaluta[1], QStringLiteral("100"));
+      dlg.poleVat->setFocus();
+      dlg.poleVat->lineEdit()->selectAll();
+      TypeInto(dlg.poleVat->lineEdit(), QStringLiteral("23"));
+      mouse::Click(dlg.ButtonSave, dlg.ButtonSave->rect().center());
+    });
+    mouse::Click(w->ButtonAdd, w->ButtonAdd->rect().center());
+    ASSERT_EQ(modal.Shown(), QStringList{QStringLiteral("Faktury_pole")});
+    ASSERT_EQ(w->Lista->rowCount(), 1);
+    EXPECT_EQ(w->ListaValues(), QStringList{c.linked ? QString::number(pralka) : QString()});
+
+    w->Kalendarz->setValue(QDate::currentDate());
+    w->poleData[1]->setDate(QDate::currentDate().addDays(14));
+    vb::MsgBoxCapture boxes;
+    for (int i = 0; i < 3; ++i) w->ButtonNext_Click();
+    ASSERT_EQ(w->Krok(), 4) << boxes.LastPrompt().toStdString();
+    EXPECT_TRUE(w->Check3->isChecked());  // the stock is moved
+    w->Check1->setChecked(false);
+    w->Check2->setChecked(false);
+    w->Check8->setChecked(false);
+    katalog_ = QStringLiteral("0");
+    w->ButtonNext_Click();
+    ASSERT_EQ(w->result(), QDialog::Accepted) << boxes.LastPrompt().toStdString();
+
+    EXPECT_EQ(NzStr(CurrentDatabase->Scalar(QStringLiteral("SELECT id_towar FROM faktury_pola"))),
+              c.linked ? QString::number(pralka) : QString());
+    EXPECT_EQ(NzStr(CurrentDatabase->Scalar(QStringLiteral("SELECT nazwa FROM faktury_pola"))),
+              c.linked ? S("Pralka") : S(c.typed));
+    EXPECT_DOUBLE_EQ(
+        CurrentDatabase->Scalar(QStringLiteral("SELECT stan FROM towar WHERE id = ?"), {pralka}).toDouble(),
+        c.linked ? 4.0 : 5.0);
+  }
+}
+
 TEST_F(FakturyNewWizard, NothingPrintedOrFiledWhenUnticked) {
   auto w = Example(Towar(S("A"), 1), Towar(S("B"), 1));
   w->Check4->setChecked(false);
@@ -625,7 +702,7 @@ TEST_F(FakturyNewWizard, DuplicateNumberAsksBeforeReplacing) {
     boxes.Answer(vb::vbNo);
     w->ButtonNext_Click();
     EXPECT_EQ(boxes.LastPrompt(),
-              S("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?"));
+              S("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?"));
   }
   EXPECT_EQ(w->Krok(), 4);
   EXPECT_EQ(Count(QStringLiteral("faktury")), 1);

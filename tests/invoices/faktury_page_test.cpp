@@ -314,6 +314,11 @@ TEST_F(FakturyPage, DeleteSelectedRowsInOneGo) {
   Faktury_Get(p);
   SelectRows({2, 4});
 
+  // Enter answers "Nie".
+  RunPageCommand(p, QStringLiteral("FakturyMnuDel"));
+  EXPECT_EQ(List()->Count(), 5);
+  boxes.Clear();
+
   boxes.Answer(vb::vbNo);
   RunPageCommand(p, QStringLiteral("FakturyMnuDel"));
   EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Czy chcesz usunąć wybrane faktury z listy?"));

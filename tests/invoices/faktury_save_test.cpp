@@ -167,7 +167,7 @@ TEST_F(FakturySave, DuplicateNumberAsksWhetherToReplace) {
   const qint64 drugi = fakturyfixture::Invoice(D(), "FV 9/2024", 0, false, false, firm_.kontrahent);
   fakturyfixture::Line(D(), drugi, "Kabel", QVariant(), 1, "10", "23");
   fakturyfixture::Payment(D(), drugi, 5, QDate(2024, 3, 2));
-  const QString question = S("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?");
+  const QString question = S("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?");
 
   // "Nie": nothing changes, the working copies stay.
   {
@@ -179,7 +179,7 @@ TEST_F(FakturySave, DuplicateNumberAsksWhetherToReplace) {
     e.ButtonSave_Click();
     ASSERT_EQ(boxes.Calls().size(), 1);
     EXPECT_EQ(boxes.LastPrompt(), question);
-    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNo);
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNo | vb::vbDefaultButton2);
     EXPECT_TRUE(e.IsLoaded());
     EXPECT_EQ(Value("SELECT COUNT(*) FROM faktury_wplaty WHERE id_faktura = ?", {e.WplatyID}).toInt(), 1);
     e.Form_Unload();

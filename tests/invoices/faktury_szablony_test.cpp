@@ -108,15 +108,16 @@ TEST_F(SzablonyWindow, DeleteAsksOnceAndOnlyYesRemoves) {
   Szablon(QStringLiteral("A"));
   Szablon(QStringLiteral("B"));
   Szablon(QStringLiteral("C"));
-  for (int answer : {int(vb::vbNo), int(vb::vbCancel), int(vb::vbYes)}) {
+  // 0: Enter, the default answer, which is "Nie".
+  for (int answer : {0, int(vb::vbNo), int(vb::vbCancel), int(vb::vbYes)}) {
     Faktury_szablony w;
     w.List->Item(1)->SetSelected(true);
     w.List->Item(3)->SetSelected(true);
     vb::MsgBoxCapture boxes;
-    boxes.Answer(answer);
+    if (answer != 0) boxes.Answer(answer);
     w.Toolbar_main_ButtonClick(QStringLiteral("del"));
     ASSERT_EQ(boxes.Calls().size(), 1);
-    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Czy chcesz usunąc wybrane szablony faktur z listy?"));
+    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Czy chcesz usunąć wybrane szablony faktur z listy?"));
     const bool yes = answer == vb::vbYes;
     EXPECT_EQ(w.List->Count(), yes ? 1 : 3);
     EXPECT_EQ(Count(QStringLiteral("faktury")), yes ? 1 : 3);

@@ -109,7 +109,7 @@ TEST_F(InvoiceLayout, CorrectionCopiesHaveFifteenEntriesEach) {
   EXPECT_EQ(report->Sections("noname[5]")->Labels(0)->Caption, "JEST:");
   EXPECT_EQ(report->Sections("noname[6]")->Labels(0)->Caption, "Różnice ze względu na podatek VAT:");
   EXPECT_EQ(report->Sections("top[0]")->TextBoxs(2)->Text, "FAKTURA VAT KORYGUJĄCA");
-  EXPECT_EQ(report->Sections("korekta_dane[0]")->Labels(1)->Caption, "Data wystawienia fatury VAT:");
+  EXPECT_EQ(report->Sections("korekta_dane[0]")->Labels(1)->Caption, "Data wystawienia faktury VAT:");
   EXPECT_EQ(report->Sections("podpisy[0]")->Labels(0)->Top, 50);
   EXPECT_FALSE(report->Sections("razem_stare[0]")->Labels(0)->Font.Bold);
   EXPECT_DOUBLE_EQ(report->DefaultFont.Size, 8);

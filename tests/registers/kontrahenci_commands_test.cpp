@@ -65,6 +65,9 @@ TEST_F(KontrCommandsTest, DeleteAsksAndRemovesEverySelectedRow) {
   boxes.Answer(vb::vbNo);
   p.RunToolbarCommand(QStringLiteral("del"));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM kontrahenci"), 4);
+  Mark(p, 2, {1, 3});
+  p.RunToolbarCommand(QStringLiteral("del"));  // Enter answers "Nie"
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM kontrahenci"), 4);
 
   Mark(p, 2, {1, 3});
   p.MainInfo_changed = false;

@@ -124,8 +124,8 @@ TEST_F(KontrMenuTest, MenuHasItsEntriesInOrderWithTheSubmenu) {
   QAction* send = p.MenuEntry(QStringLiteral("KontrahenciMnuSend"));
   ASSERT_TRUE(send && send->menu());
   EXPECT_EQ(listed(send->menu()),
-            (QStringList{QStringLiteral("KontrahenciMnuSendVisible0=Obiorcy widoczni"),
-                         QStringLiteral("KontrahenciMnuSendVisible1=Obiorcy niewidoczni"),
+            (QStringList{QStringLiteral("KontrahenciMnuSendVisible0=Odbiorcy widoczni"),
+                         QStringLiteral("KontrahenciMnuSendVisible1=Odbiorcy niewidoczni"),
                          QStringLiteral("-"), QStringLiteral("KontrahenciMnuSendSzablon=Z szablonu")}));
   // Every entry runs a command of its own name.
   for (const QString& name : p.CommandEntries()) {

@@ -103,6 +103,8 @@ TEST_F(TowarPageTest, DeleteNeedsASelectedRowAndAsksOnce) {
   boxes.Answer(vb::vbCancel);
   RunPageCommand(p, "TowarMnuDel");
   EXPECT_EQ(Count("SELECT COUNT(*) FROM towar"), 5);
+  RunPageCommand(p, "TowarMnuDel");  // Enter answers "Nie"
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM towar"), 5);
 
   // The current row need not be among the selected ones.
   Mark(p, 1, {1, 3});
@@ -112,8 +114,8 @@ TEST_F(TowarPageTest, DeleteNeedsASelectedRowAndAsksOnce) {
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   QCoreApplication::sendEvent(p.Towar_Lista, &del);
   ASSERT_EQ(boxes.Calls().size(), 1);
-  EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz usunąc wybrany towar/usługi z listy?");
-  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNoCancel | vb::vbQuestion);
+  EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz usunąć wybrany towar/usługi z listy?");
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNoCancel | vb::vbQuestion | vb::vbDefaultButton2);
   EXPECT_EQ(Keys(p.Towar_Lista), QStringList({"ID=33001"}));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM towar WHERE id IN (33000, 33002)"), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM towar_rabaty WHERE id_towar = 33000"), 1);

@@ -103,7 +103,7 @@ void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
       QStringLiteral("Numer faktury VAT:");
   Styled(NewTextBox(dane), QStringLiteral("korekta_numer_faktury"), t);
   Styled(NewLabel(dane), QStringLiteral("korekta_data_faktury_cap"), t)->Caption =
-      QStringLiteral("Data wystawienia fatury VAT:");
+      QStringLiteral("Data wystawienia faktury VAT:");
   Styled(NewTextBox(dane), QStringLiteral("korekta_data_faktury"), t);
   Styled(NewLabel(dane), QStringLiteral("korekta_podstawa_cap"), t)->Caption =
       QStringLiteral("Podstawa korekty:");
