@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "raw_query.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QTemporaryDir>
@@ -82,43 +84,55 @@ void BM_BoundListFill(benchmark::State& state) {
 }
 
 // The same SELECT as the binder builds, stepped through the raw API; every
-// column the list shows is taken into a QString, as the list needs it.
-void BM_RawQuery(benchmark::State& state) {
-  OpenFilledFirm();
+// column the list shows, and the id of the row's key, taken into a QString.
+QByteArray RawSql() {
   ListView list;
   ApplyListColumns("Faktury", &list, false);
   const QByteArray sql = ListColumnSets("Faktury").QueryText().toUtf8();
-  ListColumnSets.Clear();
-  sqlite3* h = CurrentDatabase->Handle();
-  for (auto _ : state) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-      state.SkipWithError(sqlite3_errmsg(h));
-      break;
-    }
-    const int n = sqlite3_column_count(st);
-    int first = n;
-    for (int i = 0; i < n; ++i)
-      if (qstrcmp(sqlite3_column_name(st, i), "pole0") == 0) first = i;
-    qint64 rows = 0;
-    qsizetype chars = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      ++rows;
-      chars += QString::number(sqlite3_column_int64(st, 0)).size();
-      for (int i = first; i < n; ++i)
-        chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                   sqlite3_column_bytes(st, i))
-                     .size();
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(chars);
-    if (rows != kRows) state.SkipWithError("wrong row count");
-  }
+  ListColumnSets.Remove("Faktury");
+  return sql;
+}
+
+bool RawLoop(benchmark::State& state, const QByteArray& sql) {
+  qsizetype chars = 0;
+  QString error;
+  const qint64 rows = StepShownColumns(CurrentDatabase->Handle(), sql, 0, &chars, &error, true);
+  benchmark::DoNotOptimize(chars);
+  if (rows < 0) state.SkipWithError(error.toUtf8().constData());
+  if (rows != kRows) state.SkipWithError("wrong row count");
+  return rows == kRows;
+}
+
+void BM_RawQuery(benchmark::State& state) {
+  OpenFilledFirm();
+  const QByteArray sql = RawSql();
+  for (auto _ : state)
+    if (!RawLoop(state, sql)) break;
   state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The fill and the raw loop in one run; the counter "ratio" is the fill's
+// time over the raw loop's.
+void BM_BoundListFillVsRaw(benchmark::State& state) {
+  OpenFilledFirm();
+  const QByteArray sql = RawSql();
+  ListView list;
+  list.resize(1000, 700);
+  ApplyListColumns("Faktury", &list, false);
+  ListColumnSets("Faktury").Apply();
+  TimeAgainstRaw(
+      state,
+      [&] {
+        FillBoundList(list);
+        if (list.Count() != kRows) state.SkipWithError("wrong row count");
+      },
+      [&] { RawLoop(state, sql); });
+  ListColumnSets.Clear();
 }
 
 BENCHMARK(BM_BoundListFill)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BoundListFillVsRaw)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -12,8 +13,10 @@
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_save.h"
 #include "invoices/towarpole.h"
+#include "invoices/towarpole_edit.h"
 #include "platform/db.h"
 #include "platform/process.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/words.h"
@@ -93,15 +96,21 @@ void BM_CorrectedLineEditResum(benchmark::State& state) {
   if (!e.GetInfo()) state.SkipWithError("GetInfo failed");
   e.Korekta_Lista->setCurrentCell(500, 0);
   double ilosc = 4;
-  e.ShowLine = [&](clsTowarPole& line) {
-    line.Ilosc = ilosc;
-    line.Changed = true;
-  };
+  // The line dialog is answered as a user would change the quantity; its
+  // showing is part of the measured edit.
+  ModalCapture modal;
+  modal.Answer(
+      QStringLiteral("Faktury_pole"),
+      [&](QDialog& dialog) {
+        clsTowarPole& line = *static_cast<Faktury_pole&>(dialog).MyClass;
+        line.Ilosc = ilosc;
+        line.Changed = true;
+      },
+      true);
   for (auto _ : state) {
     ilosc = ilosc == 4 ? 5 : 4;
     e.Korekta_ButtonEdit_Click();
   }
-  e.ShowLine = [](clsTowarPole& line) { line.Show(); };
   e.Form_Unload();
 }
 BENCHMARK(BM_CorrectedLineEditResum)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,8 @@
 // invoices of ten goods lines each with their stock given back.
 #include <benchmark/benchmark.h>
 
+#include "raw_query.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QRadioButton>
@@ -53,6 +55,19 @@ void OpenFilledFirm() {
 
 // The plain fill: the same bound query with the same year condition, one
 // row per record filled by DBUpdate, sorted once.
+void PlainBoundFill(benchmark::State& state, ListView& list, lvColData& binder) {
+  const fakturypage::Condition c = fakturypage::BuildListFilter({0, 0, "2024", "", "", "", ""});
+  {
+    ListFill fill(&list);
+    list.Clear();
+    db::RecordsetPtr rs = binder.DBMakeQuery(c.sql, QString(), c.params);
+    for (; !rs->Eof(); rs->MoveNext())
+      binder.DBUpdate(rs, list.Add(QStringLiteral("ID=") + QString::number(rs->Field("id").toLongLong())));
+  }
+  ResortListView(&list);
+  if (list.Count() != kRows) state.SkipWithError("wrong row count");
+}
+
 void BM_PlainBoundFill(benchmark::State& state) {
   OpenFilledFirm();
   ListView list;
@@ -60,36 +75,49 @@ void BM_PlainBoundFill(benchmark::State& state) {
   ApplyListColumns("Faktury", &list, false);
   lvColData& binder = ListColumnSets("Faktury");
   binder.Apply();
-  const fakturypage::Condition c = fakturypage::BuildListFilter({0, 0, "2024", "", "", "", ""});
-  for (auto _ : state) {
-    {
-      ListFill fill(&list);
-      list.Clear();
-      db::RecordsetPtr rs = binder.DBMakeQuery(c.sql, QString(), c.params);
-      for (; !rs->Eof(); rs->MoveNext())
-        binder.DBUpdate(rs, list.Add(QStringLiteral("ID=") + QString::number(rs->Field("id").toLongLong())));
-    }
-    ResortListView(&list);
-    if (list.Count() != kRows) state.SkipWithError("wrong row count");
-  }
+  for (auto _ : state) PlainBoundFill(state, list, binder);
   ListColumnSets.Clear();
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_PageReload(benchmark::State& state) {
-  OpenFilledFirm();
+// The page's reload, its list bound as the main window binds it.
+struct ReloadPage {
   Panel panel;
-  ApplyListColumns("Faktury", panel.Faktury_Lista, false);
-  ListColumnSets("Faktury").Apply();
-  panel.FakturyRodzajCheck[0]->setChecked(true);
-  panel.Faktury_FirstYear = "2024";
-  panel.Faktury_FirstMonth.clear();
-  for (auto _ : state) {
+  ReloadPage() {
+    ApplyListColumns("Faktury", panel.Faktury_Lista, false);
+    ListColumnSets("Faktury").Apply();
+    panel.FakturyRodzajCheck[0]->setChecked(true);
+    panel.Faktury_FirstYear = "2024";
+    panel.Faktury_FirstMonth.clear();
+  }
+  void Reload(benchmark::State& state) {
     Faktury_Get(panel);
     if (panel.Faktury_Lista->Count() != kRows) state.SkipWithError("wrong row count");
   }
+};
+
+void BM_PageReload(benchmark::State& state) {
+  OpenFilledFirm();
+  ReloadPage page;
+  for (auto _ : state) page.Reload(state);
   ListColumnSets.Clear();
   state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The page's reload and the plain fill of a list of its own in one run; the
+// counter "ratio" is the reload's time over the plain fill's.
+void BM_PageReloadVsPlainFill(benchmark::State& state) {
+  OpenFilledFirm();
+  ReloadPage page;
+  ListView list;
+  list.resize(1000, 700);
+  // A second binder of the same set (bound by its id), for the plain list.
+  ApplyListColumns(QStringLiteral("1"), &list, false);
+  lvColData& plain = ListColumnSets(QStringLiteral("1"));
+  plain.Apply();
+  TimeAgainstRaw(
+      state, [&] { page.Reload(state); }, [&] { PlainBoundFill(state, list, plain); });
+  ListColumnSets.Clear();
 }
 
 // 1,000 invoices of ten goods lines each, with a linked warehouse document.
@@ -131,6 +159,7 @@ void BM_Delete1000(benchmark::State& state) {
 
 BENCHMARK(BM_PlainBoundFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PageReload)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PageReloadVsPlainFill)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_Delete1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

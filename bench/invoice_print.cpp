@@ -14,10 +14,10 @@
 #include <QTemporaryDir>
 
 #include "database/companydb.h"
+#include "invoices/print/fakturaprint.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
-#include "reports/invoices/fakturaprint.h"
 #include "reports/printing.h"
 #include "shared/settings.h"
 #include "shared/state.h"

@@ -7,11 +7,14 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "raw_query.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QTemporaryDir>
 #include <vector>
 
+#include "controls/selectperiod.h"
 #include "database/companydb.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_page.h"
@@ -19,7 +22,6 @@
 #include "platform/process.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
-#include "shared/selectperiod.h"
 #include "shared/state.h"
 
 namespace {
@@ -309,6 +311,34 @@ void BM_DeleteFirstRaw(benchmark::State& state) {
 
 // ---- The page's list ----
 
+void FillKasaList(benchmark::State& state, ListView& list, const clsSelectPeriod& period) {
+  list.hide();
+  list.Clear();
+  KasaFillList(list, ListColumnSets("Kasa"), period, g_report);
+  list.show();
+  if (list.Count() < kRows - 100) state.SkipWithError("wrong row count");
+}
+
+QByteArray ListRawSql() {
+  ListView list;
+  ApplyListColumns("Kasa", &list, false);
+  QVariantList params;
+  clsSelectPeriod period;
+  const QString condition = kasa::WarunekListy(period, g_report, params);
+  const QByteArray sql =
+      ListColumnSets("Kasa").QueryText(condition, "ORDER BY kasa_item.pozycja_nr, kasa_item.id").toUtf8();
+  ListColumnSets.Remove("Kasa");
+  return sql;
+}
+
+void ListRawLoop(benchmark::State& state, const QByteArray& sql) {
+  qsizetype chars = 0;
+  QString error;
+  const qint64 rows = StepShownColumns(Raw(), sql, int(g_report), &chars, &error, true);
+  benchmark::DoNotOptimize(chars);
+  if (rows < 0) state.SkipWithError(error.toUtf8().constData());
+}
+
 void BM_ListFill(benchmark::State& state) {
   OpenFilledReport();
   ListView list;
@@ -316,44 +346,29 @@ void BM_ListFill(benchmark::State& state) {
   ApplyListColumns("Kasa", &list, false);
   ListColumnSets("Kasa").Apply();
   clsSelectPeriod period;  // every year, every contractor
-  for (auto _ : state) {
-    list.hide();
-    list.Clear();
-    KasaFillList(list, ListColumnSets("Kasa"), period, g_report);
-    list.show();
-    if (list.Count() < kRows - 100) state.SkipWithError("wrong row count");
-  }
+  for (auto _ : state) FillKasaList(state, list, period);
   ListColumnSets.Clear();
 }
 
 void BM_ListQueryRaw(benchmark::State& state) {
   OpenFilledReport();
+  const QByteArray sql = ListRawSql();
+  for (auto _ : state) ListRawLoop(state, sql);
+}
+
+// The list's fill and the raw loop in one run; the counter "ratio" is the
+// fill's time over the raw loop's.
+void BM_ListFillVsRaw(benchmark::State& state) {
+  OpenFilledReport();
+  const QByteArray sql = ListRawSql();
   ListView list;
+  list.resize(1000, 700);
   ApplyListColumns("Kasa", &list, false);
-  QVariantList params;
+  ListColumnSets("Kasa").Apply();
   clsSelectPeriod period;
-  const QString condition = kasa::WarunekListy(period, g_report, params);
-  QByteArray sql =
-      ListColumnSets("Kasa").QueryText(condition, "ORDER BY kasa_item.pozycja_nr, kasa_item.id").toUtf8();
+  TimeAgainstRaw(
+      state, [&] { FillKasaList(state, list, period); }, [&] { ListRawLoop(state, sql); });
   ListColumnSets.Clear();
-  for (auto _ : state) {
-    sqlite3_stmt* st = Prepare(sql.constData());
-    sqlite3_bind_int64(st, 1, g_report);
-    const int n = sqlite3_column_count(st);
-    int first = n;
-    for (int i = 0; i < n; ++i)
-      if (qstrcmp(sqlite3_column_name(st, i), "pole0") == 0) first = i;
-    qsizetype chars = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      chars += QString::number(sqlite3_column_int64(st, 0)).size();
-      for (int i = first; i < n; ++i)
-        chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                   sqlite3_column_bytes(st, i))
-                     .size();
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(chars);
-  }
 }
 
 BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -366,6 +381,7 @@ BENCHMARK(BM_DeleteFirst)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DeleteFirstRaw)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ListFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListQueryRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListFillVsRaw)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 

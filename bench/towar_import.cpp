@@ -202,46 +202,64 @@ Panel* OpenPageFirm() {
   return panel;
 }
 
+// The folder load of the root "Magazyn" and a sort by a "Currency" column.
+void LoadAndSort(benchmark::State& state, Panel* p, QTreeWidgetItem* root) {
+  p->KatMain->SetSelectedItem(root);
+  TowarChanged = true;  // the folder click loads again
+  p->KatMain_NodeClick(root);
+  SortListView(p->Towar_Lista, p->Towar_Lista->ColumnPosition(QStringLiteral("brutto_s")), true);
+  if (p->Towar_Lista->Count() != kGoods) state.SkipWithError("wrong row count");
+}
+
+QByteArray PageRawSql() {
+  return ListColumnSets(QStringLiteral("Magazyn"))
+      .QueryText(QStringLiteral("towar.rodzaj = ?"), QStringLiteral("ORDER BY towar.id"))
+      .toUtf8();
+}
+
+bool PageRawLoop(benchmark::State& state, const QByteArray& sql) {
+  qsizetype chars = 0;
+  QString error;
+  const qint64 rows = StepShownColumns(CurrentDatabase->Handle(), sql, 1, &chars, &error);
+  benchmark::DoNotOptimize(chars);
+  if (rows < 0) state.SkipWithError(error.toUtf8().constData());
+  if (rows != kGoods) state.SkipWithError("wrong row count");
+  return rows == kGoods;
+}
+
 void BM_PageLoadMagazynAndSort(benchmark::State& state) {
   vb::MsgBoxCapture boxes;
   Panel* p = OpenPageFirm();
   QTreeWidgetItem* root = p->KatMain->Nodes().Item(QStringLiteral("MAG"));
-  for (auto _ : state) {
-    p->KatMain->SetSelectedItem(root);
-    TowarChanged = true;  // the folder click loads again
-    p->KatMain_NodeClick(root);
-    SortListView(p->Towar_Lista, p->Towar_Lista->ColumnPosition(QStringLiteral("brutto_s")), true);
-    if (p->Towar_Lista->Count() != kGoods) state.SkipWithError("wrong row count");
-  }
+  for (auto _ : state) LoadAndSort(state, p, root);
   state.SetItemsProcessed(state.iterations() * kGoods);
 }
 
 void BM_PageRawQuery(benchmark::State& state) {
   vb::MsgBoxCapture boxes;
   OpenPageFirm();
-  const QByteArray sql =
-      ListColumnSets(QStringLiteral("Magazyn"))
-          .QueryText(QStringLiteral("towar.rodzaj = ?"), QStringLiteral("ORDER BY towar.id"))
-          .toUtf8();
-  sqlite3* h = CurrentDatabase->Handle();
-  for (auto _ : state) {
-    qsizetype chars = 0;
-    QString error;
-    const qint64 rows = StepShownColumns(h, sql, 1, &chars, &error);
-    if (rows < 0) {
-      state.SkipWithError(error.toUtf8().constData());
-      break;
-    }
-    benchmark::DoNotOptimize(chars);
-    if (rows != kGoods) state.SkipWithError("wrong row count");
-  }
+  const QByteArray sql = PageRawSql();
+  for (auto _ : state)
+    if (!PageRawLoop(state, sql)) break;
   state.SetItemsProcessed(state.iterations() * kGoods);
+}
+
+// The page's load and sort and the raw loop in one run; the counter "ratio"
+// is the page's time over the raw loop's.
+void BM_PageLoadAndSortVsRaw(benchmark::State& state) {
+  vb::MsgBoxCapture boxes;
+  Panel* p = OpenPageFirm();
+  QTreeWidgetItem* root = p->KatMain->Nodes().Item(QStringLiteral("MAG"));
+  const QByteArray sql = PageRawSql();
+  TimeAgainstRaw(
+      state, [&] { LoadAndSort(state, p, root); }, [&] { PageRawLoop(state, sql); });
 }
 
 BENCHMARK(BM_ImportGoods)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawInsertGoods)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PageLoadMagazynAndSort)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PageRawQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PageLoadAndSortVsRaw)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 

@@ -53,23 +53,15 @@ void OpenFilledFirm() {
   AppOptions = std::make_unique<clsOptions>();
 }
 
-void BM_PickerOpenForSale(benchmark::State& state) {
-  OpenFilledFirm();
-  clsTowarMini request;
-  request.Sprzedaz = true;
-  for (auto _ : state) {
-    TowarUslugi_mini window;
-    window.MyClass = &request;
-    window.Form_Load();
-    if (window.Towar_Lista[0]->Count() != kRows) state.SkipWithError("wrong row count");
-    window.done(0);
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
+void OpenPicker(benchmark::State& state, clsTowarMini& request) {
+  TowarUslugi_mini window;
+  window.MyClass = &request;
+  window.Form_Load();
+  if (window.Towar_Lista[0]->Count() != kRows) state.SkipWithError("wrong row count");
+  window.done(0);
 }
 
-// The same rows and formulas through the raw API.
-void BM_RawQuery(benchmark::State& state) {
-  OpenFilledFirm();
+QByteArray RawSql() {
   towarmini::ZapiszFormuly(*CurrentDatabase, true, false);
   ListView list;
   ApplyListColumns(towarmini::kZestawTowary, &list, false);
@@ -77,24 +69,51 @@ void BM_RawQuery(benchmark::State& state) {
       ListColumnSets(towarmini::kZestawTowary)
           .QueryText(QStringLiteral("towar.rodzaj = ?"), QStringLiteral("ORDER BY towar.id"))
           .toUtf8();
-  ListColumnSets.Clear();
-  sqlite3* h = CurrentDatabase->Handle();
-  for (auto _ : state) {
-    qsizetype chars = 0;
-    QString error;
-    const qint64 rows = StepShownColumns(h, sql, 1, &chars, &error);
-    if (rows < 0) {
-      state.SkipWithError(error.toUtf8().constData());
-      break;
-    }
-    benchmark::DoNotOptimize(chars);
-    if (rows != kRows) state.SkipWithError("wrong row count");
-  }
+  ListColumnSets.Remove(towarmini::kZestawTowary);
+  return sql;
+}
+
+bool RawLoop(benchmark::State& state, const QByteArray& sql) {
+  qsizetype chars = 0;
+  QString error;
+  const qint64 rows = StepShownColumns(CurrentDatabase->Handle(), sql, 1, &chars, &error);
+  benchmark::DoNotOptimize(chars);
+  if (rows < 0) state.SkipWithError(error.toUtf8().constData());
+  if (rows != kRows) state.SkipWithError("wrong row count");
+  return rows == kRows;
+}
+
+void BM_PickerOpenForSale(benchmark::State& state) {
+  OpenFilledFirm();
+  clsTowarMini request;
+  request.Sprzedaz = true;
+  for (auto _ : state) OpenPicker(state, request);
   state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The same rows and formulas through the raw API.
+void BM_RawQuery(benchmark::State& state) {
+  OpenFilledFirm();
+  const QByteArray sql = RawSql();
+  for (auto _ : state)
+    if (!RawLoop(state, sql)) break;
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The picker's opening and the raw loop in one run; the counter "ratio" is
+// the picker's time over the raw loop's.
+void BM_PickerOpenVsRaw(benchmark::State& state) {
+  OpenFilledFirm();
+  const QByteArray sql = RawSql();
+  clsTowarMini request;
+  request.Sprzedaz = true;
+  TimeAgainstRaw(
+      state, [&] { OpenPicker(state, request); }, [&] { RawLoop(state, sql); });
 }
 
 BENCHMARK(BM_PickerOpenForSale)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PickerOpenVsRaw)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace
 

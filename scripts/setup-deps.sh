@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and only those missing.
 set -euo pipefail
+# fonts-wine: a Tahoma with Tahoma's metrics, the font the windows are laid out in.
 packages=(cmake ninja-build g++ make pkg-config ccache
           qt6-base-dev qt6-translations-l10n libsqlite3-dev libsodium-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core fonts-liberation2 poppler-utils
+          fonts-dejavu-core fonts-liberation2 fonts-wine poppler-utils
           openssl)  # openssl: the HTTPS tests make their certificate with it
+# Optional: a faster linker, installed along with a first set-up. The build
+# takes it when present and links with the system's linker otherwise, so
+# its absence only costs speed (and is no reason to run apt again).
+optional=(mold)
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
+done
+missing_optional=()
+for p in "${optional[@]}"; do
+  installed "$p" || missing_optional+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
+echo "Installing: ${missing[*]}"
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing_optional[@]} -gt 0 ]; then
+  echo "Installing (optional): ${missing_optional[*]}"
+  $sudo apt-get install -y -qq --no-install-recommends "${missing_optional[@]}" ||
+    echo "Not installed (the build goes on without): ${missing_optional[*]}"
+fi

@@ -23,7 +23,7 @@ void InstallModules() {
   ShowLoginAfterPanel = [] { ShowLoginWindow(); };
 
   // Hooks whose owners are not built yet stay unset (the caller then skips
-  // the step); tests/mainwindow/panel_wiring_test.cpp lists them with the
+  // the step); tests/app/panel_wiring_test.cpp lists them with the
   // owner that will set each, and fails for any other hook left unset.
 
   // Subsystems: one Install<Name>() call each. The contractors' install sets

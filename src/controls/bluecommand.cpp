@@ -1,8 +1,47 @@
 #include "controls/bluecommand.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "controls/bluecommand_draw.h"
+
+namespace {
+
+const QString kDefaultKeysName = QStringLiteral("BlueCommandDefaultKeys");
+
+// Enter that reaches a window, because no box of it took the key, presses
+// the window's default button: its shown BlueCommand whose host made it the
+// default (SetDisplayAsDefault). One watcher per window.
+class DefaultButtonKeys : public QObject {
+ public:
+  explicit DefaultButtonKeys(QWidget* window) : QObject(window) {
+    setObjectName(kDefaultKeysName);
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || watched != parent()) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    for (BlueCommand* button : window->findChildren<BlueCommand*>()) {
+      if (!button->DisplayAsDefault() || !button->isVisible()) continue;
+      // A disabled default button takes the key and does nothing.
+      button->AccessKeyPress();
+      return true;
+    }
+    return false;
+  }
+};
+
+void WatchDefaultKeys(QWidget* window) {
+  if (!window->findChild<QObject*>(kDefaultKeysName, Qt::FindDirectChildrenOnly))
+    new DefaultButtonKeys(window);
+}
+
+}  // namespace
 
 BlueCommand::BlueCommand(QWidget* parent) : DrawnControl(parent) {
   setMouseTracking(true);
@@ -97,6 +136,7 @@ void BlueCommand::Repaint() {
 
 void BlueCommand::SetDisplayAsDefault(bool value) {
   displayAsDefault_ = value;
+  if (value) WatchDefaultKeys(window());
   if (!enabled_) return;
   default_ = value;
   PaintFace(value ? Face::Default : Face::Normal, 4, 0, foreColor_);
@@ -106,7 +146,11 @@ void BlueCommand::AccessKeyPress() {
   if (enabled_) emit Click();
 }
 
-void BlueCommand::FirstShow() { ApplySizeRules(); }
+void BlueCommand::FirstShow() {
+  ApplySizeRules();
+  // The button may have joined its window after it was made the default.
+  if (displayAsDefault_) WatchDefaultKeys(window());
+}
 
 void BlueCommand::Resized() {
   if (IsShown()) ApplySizeRules();

@@ -32,7 +32,8 @@ class BlueCommand : public DrawnControl {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
 
-  // The host's word that this is (or is no longer) its default button.
+  // The host's word that this is (or is no longer) its default button:
+  // besides its look, Enter that no box of the window takes presses it.
   bool DisplayAsDefault() const { return displayAsDefault_; }
   void SetDisplayAsDefault(bool value);
   // The host's keyboard activation (access key, or Enter / Esc for a

@@ -15,7 +15,7 @@
 #include <array>
 
 #include "controls/drawncontrol.h"
-#include "controls/imagelist.h"
+#include "shared/imagelist.h"
 
 class Kat;
 

@@ -15,8 +15,8 @@
 #include <array>
 
 #include "controls/drawncontrol.h"
-#include "controls/imagelist.h"
 #include "controls/tbnitems.h"
+#include "shared/imagelist.h"
 
 class ToolBarN : public DrawnControl {
   Q_OBJECT

@@ -512,19 +512,11 @@ void AddWelcomeEntry(db::Database& database, const QDateTime& now) {
 }
 
 void AddNewsLinks(db::Database& database) {
-  // The tips file of the program folder, then the news feeds.
-  const std::pair<const char*, QString> rows[] = {
-      {"Wskazówki", platform::ProgramFolder() + QStringLiteral("/system/tooltips.xml")},
-      {"Wiadomości dnia", QStringLiteral("http://kanaly.wiadomosci.example.pl/2,kategoria.rss")},
-      {"Finanse", QStringLiteral("http://biznes.example.pl/rss.thtml?cat=128")},
-      {"Oprogramowanie", QStringLiteral("http://oprogramowanie.example.pl/rss/rss_news.xml")},
-      {"Kolvane - wiadomości", QStringLiteral("http://www.dorsk.example.pl/Kolvane/news.xml")},
-  };
   db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("links"));
-  for (const auto& [name, address] : rows) {
+  for (const NewsLink& link : SeedNewsLinks()) {
     rs->AddNew();
-    rs->SetField("Nazwa", QString::fromUtf8(name));
-    rs->SetField("adres", address);
+    rs->SetField("Nazwa", link.nazwa);
+    rs->SetField("adres", link.adres);
     rs->Update();
   }
   rs->Close();
@@ -544,6 +536,19 @@ void AddInvoiceNumbering(db::Database& database, const QDateTime& now) {
 
 }  // namespace
 
+QString MakerSiteAddress() { return QStringLiteral("https://www.dorsk.example"); }
+
+QList<NewsLink> SeedNewsLinks() {
+  return {
+      {QStringLiteral("Wskazówki"), platform::ProgramFolder() + QStringLiteral("/system/tooltips.xml")},
+      {QStringLiteral("Wiadomości dnia"),
+       QStringLiteral("https://kanaly.wiadomosci.example/2,kategoria.rss")},
+      {QStringLiteral("Finanse"), QStringLiteral("https://biznes.example/rss.thtml?cat=128")},
+      {QStringLiteral("Oprogramowanie"), QStringLiteral("https://oprogramowanie.example/rss/rss_news.xml")},
+      {QStringLiteral("Kolvane - wiadomości"), MakerSiteAddress() + QStringLiteral("/Kolvane/news.xml")},
+  };
+}
+
 void WriteCompanySeedRows(db::Database& database, const QString& firmName, const QDateTime& now) {
   db::Transaction transaction(database);
   AddCompanyRow(database, firmName);
@@ -561,6 +566,7 @@ void WriteCompanySeedRows(db::Database& database, const QString& firmName, const
                {"km", "m", "cm", "mm", "kg", "g", "os.", "szt."});
   AddNamedRows(database, QStringLiteral("opcje_sposob"), QStringLiteral("Nazwa"),
                {"przelew", "gotówka", "za pobraniem"});
-  AddNamedRows(database, QStringLiteral("opcje_vat"), QStringLiteral("Nazwa"), {"0", "7", "22", "23", "zw."});
+  // Today's Polish rates; a firm made earlier keeps the list it was made with.
+  AddNamedRows(database, QStringLiteral("opcje_vat"), QStringLiteral("Nazwa"), {"0", "5", "8", "23", "zw."});
   transaction.Commit();
 }

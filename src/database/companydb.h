@@ -3,6 +3,7 @@
 // the list-column, shop-category and postal tables (CreateCompanyDatabase),
 // and the rows every new firm starts with (WriteCompanySeedRows).
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -45,6 +46,25 @@ QString LoadSeedScript(int number);
 // db::Error and leaves the file as it was.
 void WriteCompanySeedRows(db::Database& database, const QString& firmName,
                           const QDateTime& now = QDateTime::currentDateTime());
+
+// A channel of the news list (table links): its name and its feed's address,
+// a web address or a local file.
+struct NewsLink {
+  QString nazwa;
+  QString adres;
+};
+
+// The news channels a new firm starts with, in their stored order: the tips
+// file of the program folder, then four web feeds. The program ships no feed
+// service, so the feeds' hosts are under the reserved top-level name
+// ".example", where nothing answers and nothing is fetched from a stranger's
+// host; the user sets real feeds in the channel manager. The upgrade of an
+// older file takes its links from here too.
+QList<NewsLink> SeedNewsLinks();
+
+// The maker's site, under ".example" for the same reason: its news feed is
+// the last seed link, and the upgrade adds its home page.
+QString MakerSiteAddress();
 
 // The settings text of a new firm (25 CR LF ended lines).
 QString NewCompanySettingsText();

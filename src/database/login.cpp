@@ -4,12 +4,13 @@
 #include <QFileInfo>
 
 #include "database/companydb.h"
+#include "database/leftovers.h"
 #include "database/password.h"
 #include "database/upgrade.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "shared/files.h"
 #include "shared/settings.h"
-#include "shared/startup.h"
 #include "shared/state.h"
 
 std::function<void()> OpenMainWindow;
@@ -64,7 +65,7 @@ bool LoadColorScheme() {
       CurrentRecordset->Eof() ? QString() : NzStr(CurrentRecordset->Field(QStringLiteral("wyglad")));
   bool broken = true;
   if (!name.isEmpty() && IsPlainFileName(name)) {
-    const QString path = AppPath() + QStringLiteral("szablony/program/") + name;
+    const QString path = platform::ProgramFile(QStringLiteral("szablony/program/") + name);
     QFile file(path);
     if (FileExists(path) == 1 && file.open(QIODevice::ReadOnly)) {
       ColorSchemeText = QString::fromUtf8(file.readAll());
@@ -95,6 +96,12 @@ bool LoginOpenDatabase(const QString& path, QString* errorText) {
     const long version = StoredSchemaVersion(*CurrentDatabase);
     // The upgrade shows its own message; the login adds its general one.
     if (!UpgradeDatabase(*CurrentDatabase, version, path)) return fail(kUnexpected);
+    try {
+      RemovePaymentLeftovers(*CurrentDatabase);
+    } catch (const db::Error&) {
+      // Left for the next login (the file is busy now): the copies hide
+      // nothing the user sees.
+    }
     CurrentDatabasePath = path;
     LoadColorScheme();
     return true;

@@ -58,10 +58,10 @@ bool CheckAccessPassword(const QString& stored, const QString& typed);
 long StoredSchemaVersion(db::Database& database);
 
 // Reads the firm's colour scheme (opcje_dane_firmy.wyglad, a file of
-// szablony/program in the program folder) into ColorSchemeText and sets the
-// main colour from it. A missing, empty or unnamed scheme is reported and
-// leaves the default main colour; false then. Throws db::Error when the
-// company row cannot be read.
+// szablony/program: the user's own copy, else the program's) into
+// ColorSchemeText and sets the main colour from it. A missing, empty or
+// unnamed scheme is reported and leaves the default main colour; false then.
+// Throws db::Error when the company row cannot be read.
 bool LoadColorScheme();
 
 enum class LoginResult { Opened, WrongPassword, Failed };

@@ -16,6 +16,7 @@
 #include "database/baselist.h"
 #include "database/importbase.h"
 #include "database/newbase.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "reports/printer.h"
 #include "shared/dialogs_common.h"
@@ -142,6 +143,7 @@ void Login::BuildControls() {
   // The bottom row.
   const int top = Px(3705) - 8 - 23;
   ButtonOk = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonOk->SetDisplayAsDefault(true);
   ButtonOk->setGeometry(Px(2760), top, 81, 23);
   ButtonDel = new BlueCommand(QStringLiteral("Usuń"), this);
   ButtonDel->setGeometry(Px(4080), top, 81, 23);
@@ -168,9 +170,14 @@ void Login::Form_Load() {
       poleTxt->styleSheet() +
       QStringLiteral("\nQLineEdit[zablokowane=\"true\"] { background: palette(button); }"));
   FlatCombos(this);
-  DataFolderFiles = ListDataFolderFiles();
   QString error;
   if (!EnsureBasesIni(&error)) throw std::runtime_error(error.toStdString());
+  // What an interrupted creation of a new firm left: in the data folder and
+  // beside every registered firm.
+  QStringList folders{DataFolder()};
+  for (const QString& path : ReadBasesIni()) folders.append(QFileInfo(path).absolutePath());
+  RemoveCreationLeftovers(folders);
+  DataFolderFiles = ListDataFolderFiles();
   LoadBaseList();
   UpdateLoginButtons();
 }
@@ -349,11 +356,9 @@ void Login::RunNewDatabase() {
   }
   vb::MsgBox(QStringLiteral("Proszę teraz wybrać lokalizację i nazwę pliku dla nowej bazy danych."),
              vb::vbInformation);
-  const QString path = AskNewBasePath ? AskNewBasePath()
-                                      : SaveFileDialog(this, DatabaseFileFilter(),
-                                                       QStringLiteral("Nazwa pliku dla bazy danych"),
-                                                       GetDocumentsFolder() + QStringLiteral("/Kolvane/data"),
-                                                       QStringLiteral("BazaDanych.zvd"), false);
+  const QString path = SaveFileDialog(
+      this, DatabaseFileFilter(), QStringLiteral("Nazwa pliku dla bazy danych"),
+      GetDocumentsFolder() + QStringLiteral("/Kolvane/data"), QStringLiteral("BazaDanych.zvd"), false);
   if (path.isEmpty()) return;
   if (QFileInfo::exists(path)) {
     vb::MsgBox(QStringLiteral("Nie można utworzyć bazy danych na już istniejącej! Wybierz inną nazwę pliku."),
@@ -477,21 +482,19 @@ void Login::ButtonDel_Click() {
   if (!BaseErrors[k].isEmpty()) {
     // The firm's password cannot be read from a file that does not open, so
     // such a file is never deleted: only its line leaves the list.
-    if (vb::MsgBox(QStringLiteral("Nie można otworzyć tej bazy danych:\r\n") + BaseErrors[k] +
-                       QStringLiteral("\r\nCzy usunąć ją z listy baz danych? Plik bazy danych nie zostanie "
-                                      "usunięty."),
-                   vb::vbQuestion | vb::vbYesNo) != vb::vbYes)
+    if (!vb::AskDestructive(
+            QStringLiteral("Nie można otworzyć tej bazy danych:\r\n") + BaseErrors[k] +
+            QStringLiteral("\r\nCzy usunąć ją z listy baz danych? Plik bazy danych nie zostanie "
+                           "usunięty.")))
       return;
   } else {
     if (!CheckAccessPassword(BaseAccessValues[k], poleTxt->text())) {
       vb::MsgBox(kWrongPassword, vb::vbExclamation);
       return;
     }
-    if (vb::MsgBox(
+    if (!vb::AskDestructive(
             QStringLiteral("Czy na pewno chcesz usunąć tą bazę danych? Tej operacji nie da się cofnąć i "
-                           "spowoduje ona utratę wszystkich danych dla tej bazy!"),
-            // One Enter must not destroy a company's data: "Nie" is the default.
-            vb::vbQuestion | vb::vbYesNo | vb::vbDefaultButton2) != vb::vbYes)
+                           "spowoduje ona utratę wszystkich danych dla tej bazy!")))
       return;
     QString error;
     if (!DeleteBaseFile(BasePaths[k], &error)) {
@@ -523,7 +526,7 @@ void Login::ButtonDel_Click() {
 
 void Login::ButtonSelect_Click() {
   if (loading_ || !ButtonSelect->Enabled()) return;
-  const QString chosen = AskImportFile ? AskImportFile() : OpenDatabaseDialog(this);
+  const QString chosen = OpenDatabaseDialog(this);
   const QString path = chosen.section(QLatin1Char('>'), 0, 0);
   if (path.isEmpty() || FileExists(path) != 1) return;
   try {

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "controls/imagelist.h"
 #include "database/login.h"
+#include "shared/imagelist.h"
 
 class BlueCommand;
 class QComboBox;
@@ -51,11 +51,6 @@ class Login : public QWidget {
   BlueCommand* ButtonDel = nullptr;
   BlueCommand* ButtonClose = nullptr;
   ImageList imgListButtons;
-
-  // The file dialogs, replaceable by tests: the path of the new file ("" when
-  // cancelled) and the chosen file to import or attach ("" when cancelled).
-  std::function<QString()> AskNewBasePath;
-  std::function<QString()> AskImportFile;
 
   void Form_Load();
   void LoadBaseList();

@@ -1,8 +1,16 @@
 #include "database/newbase.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <cerrno>
+#include <limits>
 
 #include "database/baselist.h"
 #include "database/companydb.h"
@@ -79,4 +87,29 @@ bool CreateNewBase(const QString& path, const QString& firmName, QStringList& re
   if (!SaveBaseList(paths, &saveError)) return undoNamed(saveError);
   registeredPaths = paths;
   return true;
+}
+
+int RemoveCreationLeftovers(const QStringList& folders) {
+  static const QRegularExpression kLeftover(QStringLiteral("^\\..+\\.tworzenie-(\\d+)(-journal)?$"));
+  int removed = 0;
+  QSet<QString> seen;
+  for (const QString& folder : folders) {
+    const QString canonical = QDir(folder).canonicalPath();
+    if (canonical.isEmpty() || seen.contains(canonical)) continue;
+    seen.insert(canonical);
+    const QDir dir(canonical);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+      const QRegularExpressionMatch match = kLeftover.match(name);
+      if (!match.hasMatch()) continue;
+      bool ok = false;
+      const qint64 pid = match.captured(1).toLongLong(&ok);
+      // Another process of the program may be creating a firm right now; a
+      // file of this process's own number is from an earlier run.
+      const bool running = ok && pid > 0 && pid != qint64(::getpid()) &&
+                           pid <= qint64(std::numeric_limits<pid_t>::max()) &&
+                           (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+      if (!running && QFile::remove(dir.filePath(name))) ++removed;
+    }
+  }
+  return removed;
 }

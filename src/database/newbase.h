@@ -18,3 +18,9 @@ QString DefaultNewBasePath();
 // own message already).
 bool CreateNewBase(const QString& path, const QString& firmName, QStringList& registeredPaths,
                    QString* errorText);
+
+// The hidden files a creation interrupted by a crash or a kill left beside
+// the chosen name (".<name>.tworzenie-<pid>" and its journal), in the given
+// folders: removed when the process that made them no longer runs. Returns
+// how many were removed.
+int RemoveCreationLeftovers(const QStringList& folders);

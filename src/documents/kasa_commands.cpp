@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QTreeWidgetItem>
+#include <algorithm>
 
 #include "controls/dcstyles.h"
 #include "controls/kat.h"
@@ -10,12 +11,14 @@
 #include "documents/kasa_druk.h"
 #include "documents/kasa_page.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/vbreport.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -45,7 +48,7 @@ void KasaItem_New(KasaPage& page, int Index) {
   if (idRaport < 0) return;
   Kasa_Doc doc(&page, &page.P);
   doc.PrepareNew(idRaport, Index, QString(), 0);
-  KasaPage::ShowModal(doc);
+  ShowModal(doc);
 }
 
 void KasaItem_Edit(KasaPage& page) {
@@ -53,7 +56,7 @@ void KasaItem_Edit(KasaPage& page) {
   if (!row) return;
   Kasa_Doc doc(&page, &page.P);
   if (!doc.GetInfo(KeyToId(row->Key))) return;
-  KasaPage::ShowModal(doc);
+  ShowModal(doc);
 }
 
 void KasaItem_Cancel(KasaPage& page) {
@@ -64,9 +67,9 @@ void KasaItem_Cancel(KasaPage& page) {
     vb::MsgBox(QStringLiteral("Wpis został już wcześniej anulowany!"), vb::vbExclamation);
     return;
   }
-  if (vb::MsgBox(QStringLiteral("Anulowany wpis przestanie być uwzględniany w podsumowaniu, lecz będzie "
-                                "widoczny na raporcie.\r\nCzy chcesz anulować ten pojedyńczy wpis?"),
-                 vb::vbQuestion | vb::vbYesNo) != vb::vbYes)
+  if (!vb::AskDestructive(
+          QStringLiteral("Anulowany wpis przestanie być uwzględniany w podsumowaniu, lecz będzie "
+                         "widoczny na raporcie.\r\nCzy chcesz anulować ten pojedynczy wpis?")))
     return;
   const qint64 id = KeyToId(row->Key);
   db::Database& db = *CurrentDatabase;
@@ -102,8 +105,8 @@ void KasaItem_Cancel(KasaPage& page) {
 void KasaItem_Delete(KasaPage& page) {
   ListView* list = page.P.KasaList;
   if (list->SelectedCount() == 0) return;
-  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"),
-                 vb::vbQuestion | vb::vbYesNoCancel) != vb::vbYes)
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"), QString(),
+                          vb::vbYesNoCancel | vb::vbQuestion))
     return;
   QList<qint64> ids;
   QList<int> positions;
@@ -118,10 +121,21 @@ void KasaItem_Delete(KasaPage& page) {
     ShowUnexpectedError(error.Description());
     return;
   }
-  // The rows that stay keep the balances they showed; the stored ones show
-  // at the next load.
   for (int position : positions) list->Remove(position);
-  RunGuarded([&page] {
+  // The entries after a deleted one hold new balances now; their rows show
+  // what is stored, as after a cancel, never a balance the file no longer
+  // holds.
+  const qint64 first = *std::min_element(ids.cbegin(), ids.cend());
+  RunGuarded([&page, list, first] {
+    if (const lvColData* binder = ListColumnSets.Find(list->Tag)) {
+      for (int i = 1; i <= list->Count(); ++i) {
+        ListItem* row = list->Item(i);
+        if (KeyToId(row->Key) <= first) continue;
+        db::RecordsetPtr rs;
+        binder->DBUpdate(rs, row);
+      }
+    }
+    list->RefreshRows();
     page.KasaRaport_Refresh();
     page.P.SetButtonsEnabled(6);
   });

@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <cmath>
 
+#include "controls/selectperiod.h"
 #include "platform/vb.h"
-#include "shared/selectperiod.h"
 #include "shared/state.h"
 
 namespace kasa {

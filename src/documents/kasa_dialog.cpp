@@ -8,7 +8,7 @@
 #include "controls/bluecommand.h"
 
 KasaDialogFrame BuildKasaDialog(QDialog& dialog, const QString& name, const QString& title,
-                                const QString& tab) {
+                                const QString& tab, int width, int height) {
   dialog.setObjectName(name);
   dialog.setWindowTitle(title);
   dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -16,19 +16,24 @@ KasaDialogFrame BuildKasaDialog(QDialog& dialog, const QString& name, const QStr
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSizeF(8.25);
   dialog.setFont(font);
-  dialog.setFixedSize(380, 250);
+  dialog.setFixedSize(width, height);
+  constexpr int kMargin = 8;
+  constexpr int kButtonW = 96;
+  constexpr int kButtonH = 23;
+  const int buttonsTop = height - kMargin - kButtonH - 5;
   KasaDialogFrame frame;
   frame.SSTab1 = new QTabWidget(&dialog);
   frame.SSTab1->setObjectName(QStringLiteral("SSTab1"));
-  frame.SSTab1->setGeometry(8, 8, 364, 196);
+  frame.SSTab1->setGeometry(kMargin, kMargin, width - 2 * kMargin, buttonsTop - 2 * kMargin);
   frame.page = new QWidget();
   frame.SSTab1->addTab(frame.page, tab);
   frame.ButtonPobierz = new BlueCommand(QStringLiteral("Zapisz"), &dialog);
   frame.ButtonPobierz->setObjectName(QStringLiteral("ButtonPobierz"));
-  frame.ButtonPobierz->setGeometry(176, 214, 96, 23);
+  frame.ButtonPobierz->SetDisplayAsDefault(true);
+  frame.ButtonPobierz->setGeometry(width - kMargin - 2 * kButtonW - 4, buttonsTop, kButtonW, kButtonH);
   frame.ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), &dialog);
   frame.ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  frame.ButtonClose->setGeometry(276, 214, 96, 23);
+  frame.ButtonClose->setGeometry(width - kMargin - kButtonW, buttonsTop, kButtonW, kButtonH);
   return frame;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The frame both cash editors share: a fixed dialog in Tahoma 8.25 with one
+// The frame the cash editors share: a fixed dialog in Tahoma 8.25 with one
 // tab page, "Zapisz" and "Anuluj" under it, and the closing-date picker
 // whose tick tells a closed desk or report from an open one.
 #include <QDateTime>
@@ -18,8 +18,10 @@ struct KasaDialogFrame {
   BlueCommand* ButtonPobierz = nullptr;
   BlueCommand* ButtonClose = nullptr;
 };
+// The dialog gets the fixed inner size `width` x `height`; the tab fills it
+// above the two buttons, which stand at its bottom right.
 KasaDialogFrame BuildKasaDialog(QDialog& dialog, const QString& name, const QString& title,
-                                const QString& tab);
+                                const QString& tab, int width = 380, int height = 250);
 
 // A date picker showing "d MMMM yyyy, HH:mm" at (x, y) of the page.
 QDateTimeEdit* NewKasaDatePicker(QWidget* page, const QString& name, int x, int y, int width);

@@ -21,10 +21,9 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
-
-std::function<void(clsKonData&)> Kasa_Doc::ShowKontrahentHook;
 
 namespace {
 
@@ -40,15 +39,11 @@ double Kwota(const QLineEdit* box) {
 Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
   const KasaDialogFrame frame =
       BuildKasaDialog(*this, QStringLiteral("Kasa_doc"), QStringLiteral("Dokument kasowy - opcje"),
-                      QStringLiteral("Dokument"));
+                      QStringLiteral("Dokument"), 560, 470);
   SSTab1 = frame.SSTab1;
   ButtonPobierz = frame.ButtonPobierz;
   ButtonClose = frame.ButtonClose;
   QWidget* tab = frame.page;
-  resize(560, 470);
-  SSTab1->setGeometry(8, 8, 544, 410);
-  ButtonPobierz->move(370, 428);
-  ButtonClose->move(460, 428);
 
   auto label = [tab](const QString& text, int y) {
     auto* l = new QLabel(text, tab);
@@ -96,6 +91,8 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
   ButtonEditAdres = new QPushButton(QStringLiteral("Edytuj"), poleAdres_bg);
   ButtonEditAdres->setObjectName(QStringLiteral("ButtonEditAdres"));
   ButtonEditAdres->setGeometry(130, 104, 74, 24);
+  // Enter belongs to "Zapisz", not to the first push button of the window.
+  ButtonEditAdres->setAutoDefault(false);
 
   tabBG = new QFrame(tab);
   tabBG->setObjectName(QStringLiteral("tabBG"));
@@ -126,6 +123,7 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
   ButtonWaluta = new QPushButton(QStringLiteral("Waluta: PLN"), tab);
   ButtonWaluta->setObjectName(QStringLiteral("ButtonWaluta"));
   ButtonWaluta->setGeometry(10, 338, 120, 24);
+  ButtonWaluta->setAutoDefault(false);
   auto* razem = new QLabel(QStringLiteral("Razem:"), tab);
   razem->setGeometry(330, 342, 60, 17);
   lblRazem = new QLabel(QStringLiteral("0.00"), tab);
@@ -172,7 +170,6 @@ void Kasa_Doc::NumerFocusOut() {
 
 void Kasa_Doc::PrepareNew(qint64 IDRaport, int kind, const QString& Tytul, double Kwota) {
   id_ = -1;
-  razemZaladowany_ = 0;
   walutaWartosc_ = 1;
   kind_ = kind;
   nr_ = 0;
@@ -239,11 +236,9 @@ bool Kasa_Doc::GetInfo(qint64 id) {
   kontrahent_.NIP = d->k_nip;
   kontrahent_.MakeCaption();
   poleKontrahent->setText(kontrahent_.Caption);
-  razemZaladowany_ = 0;
   for (int i = 0; i < 5; ++i) {
     TabItem[size_t(i)]->setCurrentText(d->item[size_t(i)]);
     TabCur[size_t(i)]->setText(vb::CStr(d->item_val[size_t(i)]));
-    razemZaladowany_ += d->item_val[size_t(i)];
   }
   Combo1->setCurrentText(d->kasjer_nazwisko);
   return true;
@@ -258,10 +253,7 @@ void Kasa_Doc::UpdateRazem() {
 }
 
 void Kasa_Doc::ButtonEditAdres_Click() {
-  if (ShowKontrahentHook)
-    ShowKontrahentHook(kontrahent_);
-  else
-    kontrahent_.Show();
+  kontrahent_.Show();
   if (kontrahent_.Changed) poleKontrahent->setText(kontrahent_.Caption);
 }
 
@@ -296,6 +288,9 @@ kasa::DokumentKasowy Kasa_Doc::Dokument() const {
 }
 
 void Kasa_Doc::ButtonPobierz_Click() {
+  // Enter saves from inside the number box too: it is left first, so it
+  // shows and stores its pattern as after a click elsewhere.
+  if (poleTxt[0]->hasFocus()) poleTxt[0]->clearFocus();
   if (Combo1->currentText().isEmpty()) {
     vb::MsgBox(QStringLiteral("Proszę wypełnić pola!"), vb::vbExclamation);
     return;
@@ -315,7 +310,7 @@ void Kasa_Doc::ButtonPobierz_Click() {
   }
   kasa::ZapisWynik wynik;
   try {
-    wynik = kasa::ZapiszDokument(*CurrentDatabase, Dokument(), razemZaladowany_, nr_);
+    wynik = kasa::ZapiszDokument(*CurrentDatabase, Dokument(), nr_);
   } catch (const db::Error& error) {
     ShowUnexpectedError(error.Description());
     return;
@@ -385,5 +380,5 @@ bool OpenKasaDocFromPayment(const KasaDocRequest& request, QWidget* parent) {
   k.NIP = request.KNIP;
   k.MakeCaption();
   doc.poleKontrahent->setText(k.Caption);
-  return KasaPage::ShowModal(doc) == QDialog::Accepted;
+  return ShowModal(doc) == QDialog::Accepted;
 }

@@ -81,10 +81,6 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
   // The KP or KW number of a new document.
   qint64 Numer() const { return nr_; }
 
-  // How "Edytuj" opens the contractor dialog; tests answer it. Unset:
-  // clsKonData::Show.
-  static std::function<void(clsKonData&)> ShowKontrahentHook;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -103,7 +99,6 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
   qint64 idRaport_ = -1;
   int kind_ = 0;
   qint64 nr_ = 0;
-  double razemZaladowany_ = 0;
   QString wzorKP_, wzorKW_;
   clsKonData kontrahent_;
   QString waluta_, walutaSymbol_, walutaTabela_;

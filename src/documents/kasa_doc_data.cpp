@@ -80,7 +80,7 @@ QStringList TytulyPodpowiedzi(db::Database& db) {
   return titles;
 }
 
-ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, double razemZaladowany, qint64 nr) {
+ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, qint64 nr) {
   db::Transaction transaction(db);
   ZapisWynik wynik;
   wynik.nowy = doc.id < 0;
@@ -137,7 +137,7 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, double ra
     db.Execute(QStringLiteral("UPDATE kasa_item SET ") + sets + QStringLiteral(" WHERE id = ?"), values);
     wynik.id = doc.id;
     // A cancelled entry keeps its balance and moves no later one.
-    wynik.przesuniecie = PrzesunSaldoEdytowanego(db, doc.id, RoznicaEdycji(doc.kind, razemZaladowany, razem));
+    wynik.przesuniecie = PrzesunSaldoEdytowanego(db, doc.id, RoznicaEdycji(doc.kind, stored->Razem(), razem));
   }
   UpdateKasaSaldo(db, idRaport);
   transaction.Commit();

@@ -72,8 +72,10 @@ struct ZapisWynik {
 // signed total, and the report's last_pozycja grows by one; a new KP or KW
 // stores `nr` as the report's numer_kp or numer_kw. An edited one keeps its
 // counters; its balance and every later one move by the sign times (new
-// total - razemZaladowany), unless it is cancelled. Then the closing
-// balance. One transaction; throws db::Error.
-ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, double razemZaladowany, qint64 nr);
+// total - the total stored now, read inside the transaction: another
+// instance on the same file may have changed it since the editor read it),
+// unless it is cancelled. Then the closing balance. One transaction; throws
+// db::Error.
+ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, qint64 nr);
 
 }  // namespace kasa

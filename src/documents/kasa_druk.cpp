@@ -7,12 +7,12 @@
 #include "documents/kasa_doc_data.h"
 #include "documents/magazyn_druk.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
-#include "shared/startup.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -27,7 +27,7 @@ QString Kwota(double v) { return vb::Format(v, QStringLiteral("0.00")); }
 std::optional<QString> KasaTemplate(const QString& file) {
   const QString magazyn = NzStr(
       CurrentDatabase->Scalar(QStringLiteral("SELECT magazyn FROM szablony_drukow ORDER BY rowid LIMIT 1")));
-  const QString path = AppPath() + QStringLiteral("szablony/kasa/") + file;
+  const QString path = platform::ProgramFile(QStringLiteral("szablony/kasa/") + file);
   bool read = false;
   QString text;
   if (!magazyn.isEmpty() && QFileInfo(path).isFile()) text = ReadTemplateFile(path, &read);

@@ -14,25 +14,24 @@
 #include <QTreeWidget>
 
 #include "controls/bluecommand.h"
-#include "controls/downtriangle.h"
 #include "controls/dcstyles.h"
+#include "controls/downtriangle.h"
 #include "controls/kat.h"
+#include "controls/selectperiod.h"
 #include "controls/toolbarn.h"
 #include "documents/kasa_edit.h"
 #include "documents/kasa_raport.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
-#include "shared/selectperiod.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
-
-std::function<int(QDialog&)> KasaPage::ShowModalHook;
-std::function<void(clsSelectPeriod&)> KasaPage::ShowPeriodHook;
 
 namespace {
 
@@ -98,11 +97,6 @@ KasaPage& KasaPage::Of(Panel& panel) {
 KasaPage* KasaPage::Current() {
   if (!g_page && Panel::Instance()) return &Of(*Panel::Instance());
   return g_page.data();
-}
-
-int KasaPage::ShowModal(QDialog& dialog) {
-  if (ShowModalHook) return ShowModalHook(dialog);
-  return dialog.exec();
 }
 
 void KasaPage::SetUpControls() {
@@ -341,6 +335,19 @@ void KasaPage::Kasa_SetPage() {
   p.Kasa_Title->setVisible(report);
   p.Toolbar_main->SetVisible(report ? kKeys : QString());
   Kasa_SetInfo();
+  Kasa_SetStatus();
+}
+
+void KasaPage::Kasa_SetStatus() {
+  Panel& p = P;
+  QTreeWidgetItem* node = Selected();
+  const bool report = node && NodeKey(node).startsWith(QLatin1String("RA"));
+  if (report)
+    p.SetStatusText(1, QStringLiteral("Dokumenty kasowe: %1").arg(p.KasaList->Count()));
+  else
+    p.SetStatusText(1, QStringLiteral("Kasy: %1").arg(p.KatMain->Kats->topLevelItemCount()));
+  p.SetStatusText(
+      2, node ? KatNodes::FullPath(node).replace(QLatin1Char('\\'), QStringLiteral(" / ")) : QString());
 }
 
 void KasaPage::Kasa_SetInfo() {
@@ -350,7 +357,7 @@ void KasaPage::Kasa_SetInfo() {
   const QString uwaga = QStringLiteral("Uwaga!\r\n\r\n");
   if (P.KatMain->Nodes().Count() == 0) {
     info->setText(uwaga + QStringLiteral(
-                              "Brak jakiejkolwiej kasy! Aby dodać kasę należy kliknąć na przycisk powyżej."));
+                              "Brak jakiejkolwiek kasy! Aby dodać kasę należy kliknąć na przycisk powyżej."));
     return;
   }
   db::Database& db = *CurrentDatabase;
@@ -428,6 +435,7 @@ void KasaPage::Kasa_GetItems() {
   }
   if (p.KasaRaport_Info) p.KasaRaport_Info->setText(node->text(0));
   p.SetButtonsEnabled(6);
+  Kasa_SetStatus();
 }
 
 void KasaPage::KasaRaport_Refresh() {
@@ -437,6 +445,7 @@ void KasaPage::KasaRaport_Refresh() {
   if (!raport) return;
   node->setText(0, Kasa_GetKat_LabelRaport(*raport));
   if (P.KasaRaport_Info) P.KasaRaport_Info->setText(node->text(0));
+  Kasa_SetStatus();
 }
 
 void KasaPage::RestoreCaptions() {
@@ -457,10 +466,7 @@ void KasaPage::RestoreCaptions() {
 void KasaPage::KasaSelectDate_Click() {
   clsSelectPeriod period = *P.KasaPeriod;
   period.Changed = false;
-  if (ShowPeriodHook)
-    ShowPeriodHook(period);
-  else
-    period.Show();
+  period.Show();
   if (!period.Changed) return;
   *P.KasaPeriod = period;
   P.KasaCurrentDate->setText(period.Caption);
@@ -532,9 +538,9 @@ void KasaPage::Kasa_Edit() {
 void KasaPage::Kasa_Delete() {
   QTreeWidgetItem* node = Selected();
   if (!node || !NodeKey(node).startsWith(QLatin1String("KA"))) return;
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć wybraną kasę i wszystkie raporty kasowe do niej "
-                                "należące?"),
-                 vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+  if (!vb::AskDestructive(
+          QStringLiteral("Czy na pewno chcesz usunąć wybraną kasę i wszystkie raporty kasowe do niej "
+                         "należące?")))
     return;
   kasa::UsunKase(*CurrentDatabase, KeyToId(NodeKey(node)));
   P.LoadedNodeIndex = -1;
@@ -565,9 +571,7 @@ void KasaPage::KasaRaport_Edit() {
 void KasaPage::KasaRaport_Delete() {
   QTreeWidgetItem* node = Selected();
   if (!node || !NodeKey(node).startsWith(QLatin1String("RA"))) return;
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć wybrany raport kasowy?"),
-                 vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
-    return;
+  if (!vb::AskDestructive(QStringLiteral("Czy na pewno chcesz usunąć wybrany raport kasowy?"))) return;
   kasa::UsunRaport(*CurrentDatabase, KeyToId(NodeKey(node)));
   delete node;
   Kasa_SetPage();

@@ -31,11 +31,6 @@ class KasaPage : public QObject {
   // The page object of the loaded main window, or null.
   static KasaPage* Current();
 
-  // How the page shows its modal windows (the editors and the period
-  // dialog); tests answer them instead. Unset: exec().
-  static std::function<int(QDialog&)> ShowModalHook;
-  static std::function<void(clsSelectPeriod&)> ShowPeriodHook;
-
   Panel& P;
 
   // ---- Public operations ----
@@ -50,6 +45,9 @@ class KasaPage : public QObject {
   // The warning of the link panel: no desk, no current desk, no current
   // report; empty otherwise.
   void Kasa_SetInfo();
+  // The status bar of the cash page: the number of listed documents of the
+  // selected report (or of desks on a desk node) and the node's path.
+  void Kasa_SetStatus();
   // Look of a desk node: current bold with image 8, else image 1 (2 selected).
   void Kasa_SetMode(QTreeWidgetItem* Item, bool isSelected);
   // Look of a report node: image 8 when current, else 6.
@@ -85,9 +83,6 @@ class KasaPage : public QObject {
   static int NodeImage(const QTreeWidgetItem* node);
   // Whether the entry of a list row is cancelled.
   static bool RowCancelled(const ListItem* row);
-
-  // Shows a modal window of the page.
-  static int ShowModal(QDialog& dialog);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -18,7 +18,6 @@
 #include <QToolBar>
 #include <QTreeWidgetItem>
 
-#include "controls/imagelist.h"
 #include "controls/kat.h"
 #include "controls/toolbarn.h"
 #include "documents/magazyn_druk.h"
@@ -28,6 +27,7 @@
 #include "invoices/faktury_newfromid.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/towar_mini.h"
@@ -35,7 +35,9 @@
 #include "reports/printwindow.h"
 #include "reports/vbreport.h"
 #include "shared/flatlook.h"
+#include "shared/imagelist.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -51,7 +53,7 @@ const char* const kColumnCaptions[] = {"Rodzaj", "Numer", "Data", "Kontrahent / 
 // The values of a new database.
 const int kDefaultWidths[] = {2910, 1305, 1305, 1400};
 
-const char* const kFilterEntries[] = {"(Wszystkie rodzaje dokuemntów)", "WZ - wydanie na zewnątrz",
+const char* const kFilterEntries[] = {"(Wszystkie rodzaje dokumentów)", "WZ - wydanie na zewnątrz",
                                       "PZ - przychód z zewnątrz",       "ZZ - zwrot zewnętrzny",
                                       "RW - rozchód wewnętrzny",        "KR - korekta",
                                       "Przychód wewnętrzny (PW)"};
@@ -70,8 +72,6 @@ int OptionNumber(const QString& key, int n, int fallback) {
 MagazynDocs::MagazynDocs(const ImageList* imgListButtons, QWidget* parent) : QDialog(parent) {
   Today = [] { return QDate::currentDate(); };
   Popup = [](QMenu* menu) { menu->exec(QCursor::pos()); };
-  PrintRaport = [](std::unique_ptr<VBReport> report) { PrintReport(report.get()); };
-  ShowEditor = [] { MagazynNewDoc::Instance().Show(); };
   BuildWindow();
   if (imgListButtons) Toolbar_main->SetImageList(imgListButtons);
   openRegister = this;
@@ -414,7 +414,7 @@ void MagazynDocs::mnuDocsItem_Click(int rodzaj) {
   editor.poleChange->setChecked(true);
   editor.poleData->setDateTime(QDateTime::currentDateTime());
   editor.SetRwLayout(rodzaj == magazyn::kRW);
-  ShowEditor();
+  editor.Show();
 }
 
 void MagazynDocs::mnuOpcjeEdit_Click() {
@@ -466,14 +466,14 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
     editor.SetCell(row, 4, line.vat);
     editor.SetCell(row, 5, FormatNum(brutto, AmountFormat));
   }
-  ShowEditor();
+  editor.Show();
 }
 
 void MagazynDocs::mnuOpcjeDel_Click() {
   const QList<qint64> ids = SelectedIds();
   if (ids.isEmpty()) return;
-  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrane dokumenty z listy?"),
-                 vb::vbYesNoCancel | vb::vbQuestion) != vb::vbYes)
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane dokumenty z listy?"), QString(),
+                          vb::vbYesNoCancel | vb::vbQuestion))
     return;
   const int answer = vb::MsgBox(
       QStringLiteral("Czy chcesz cofnąć zmiany stanów magazynowych związane z usuwanymi dokumentami?"),
@@ -507,7 +507,8 @@ void MagazynDocs::Raport_Click() {
   RaportMagazynuOrder order;
   order.column = Lista->SortKey();
   order.descending = Lista->SortOrder() == 1;
-  PrintRaport(DrukujRaportMagazynu(filtr, order));
+  const std::unique_ptr<VBReport> report = DrukujRaportMagazynu(filtr, order);
+  PrintReport(report.get());
 }
 
 void MagazynDocs::mnuOpcjeWystaw_Click() {
@@ -549,7 +550,7 @@ void ShowMagazynDocs(Panel* panel, std::optional<qint64> towarId, const QString&
     window.AddTowar(*towarId, towarText);
   }
   window.Form_Load();
-  window.exec();
+  ShowModal(window);
   window.Form_Unload();
 }
 

@@ -80,9 +80,6 @@ class MagazynDocs : public QDialog {
 
   // How the popups are shown (tests replace it).
   std::function<void(QMenu*)> Popup;
-  // How the report is printed and the editor shown (tests replace them).
-  std::function<void(std::unique_ptr<class VBReport>)> PrintRaport;
-  std::function<void()> ShowEditor;
 
   // ---- Controls ----
   ToolBarN* Toolbar_main = nullptr;

@@ -4,14 +4,15 @@
 #include <stdexcept>
 
 #include "documents/magazyn_data.h"
+#include "documents/template_table.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/settings.h"
-#include "shared/startup.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -52,47 +53,23 @@ void ApplyStyle(Element& element, const TemplateStyle& style) {
 
 }  // namespace
 
-bool TemplateFlagValue(const QString& text) {
-  if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
-  if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
-  bool ok = false;
-  const double value = vb::CDbl(text, &ok);
-  if (!ok) throw std::runtime_error("Niezgodność typów");
-  return value != 0;
-}
-
 void UstawTabeleSzablonu(VBReport& report, VBReportTable& table, const QString& t) {
-  const QStringList ratios = GetTemplateValue(QStringLiteral("stosunek_pol"), 1, t).split(QLatin1Char(':'));
-  const QString head = QStringLiteral("obramowanie_naglowek");
-  const QString rows = QStringLiteral("obramowanie_wartosci");
-  table.BorderTitleTop = TemplateFlagValue(GetTemplateValue(head, 1, t));
-  table.BorderTitleBottom = TemplateFlagValue(GetTemplateValue(head, 2, t));
-  table.BorderTitleVerticalOutside = TemplateFlagValue(GetTemplateValue(head, 3, t));
-  table.BorderTitleVerticalInside = TemplateFlagValue(GetTemplateValue(head, 4, t));
-  table.BorderRowsTop = TemplateFlagValue(GetTemplateValue(rows, 1, t));
-  table.BorderRowsBottom = TemplateFlagValue(GetTemplateValue(rows, 2, t));
-  table.BorderRowsVerticalOutside = TemplateFlagValue(GetTemplateValue(rows, 3, t));
-  table.BorderRowsVerticalInside = TemplateFlagValue(GetTemplateValue(rows, 4, t));
-  QList<double> values;
-  qint64 sum = 0;
-  for (const QString& ratio : ratios) {
-    bool ok = false;
-    const double value = vb::CDbl(ratio, &ok);
-    if (!ok) throw std::runtime_error("Niezgodność typów");
-    values.append(value);
-    sum = vb::RoundHalfEven(double(sum) + value);
-    if (sum > 32767 || sum < -32768) throw std::runtime_error("Przepełnienie");
-  }
   const int cols = table.GetColsCount();
-  if (values.size() < cols) throw std::runtime_error("Indeks poza zakresem");
-  if (sum == 0) throw std::runtime_error("Dzielenie przez zero");
   const float available = report.PageWidth() - (report.MarginRight() + report.MarginLeft());
-  for (int i = 0; i < cols; ++i) table.Cols(i)->Width = float(values[i] * available / double(sum));
-  TemplateStyle style;
-  GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, style);
-  for (int i = 0; i < cols; ++i) ApplyFontFields(table.Cols(i)->TitleFont, style);
-  GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, style);
-  for (int i = 0; i < cols; ++i) ApplyFontFields(table.Cols(i)->TextFont, style);
+  const TemplateTableRules rules = ReadTemplateTableRules(t, cols, available);
+  table.BorderTitleTop = rules.borders[0];
+  table.BorderTitleBottom = rules.borders[1];
+  table.BorderTitleVerticalOutside = rules.borders[2];
+  table.BorderTitleVerticalInside = rules.borders[3];
+  table.BorderRowsTop = rules.borders[4];
+  table.BorderRowsBottom = rules.borders[5];
+  table.BorderRowsVerticalOutside = rules.borders[6];
+  table.BorderRowsVerticalInside = rules.borders[7];
+  for (int i = 0; i < cols; ++i) {
+    table.Cols(i)->Width = rules.widths[i];
+    ApplyFontFields(table.Cols(i)->TitleFont, rules.title);
+    ApplyFontFields(table.Cols(i)->TextFont, rules.cells);
+  }
 }
 
 std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build) {
@@ -192,7 +169,7 @@ std::optional<QString> MagazynTemplatePath(db::Database& db) {
   if (file.isEmpty() || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) ||
       file.contains(QStringLiteral("..")))
     return std::nullopt;
-  const QString path = AppPath() + QStringLiteral("szablony/magazyn/") + file;
+  const QString path = platform::ProgramFile(QStringLiteral("szablony/magazyn/") + file);
   if (!QFileInfo(path).isFile()) return std::nullopt;
   return path;
 }

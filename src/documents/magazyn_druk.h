@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "documents/template_table.h"
 #include "platform/db.h"
 
 class VBReport;
@@ -29,9 +30,6 @@ struct MagazynPrintOptions {
 };
 MagazynPrintOptions LoadMagazynPrintOptions(db::Database& db);
 
-// A template's border flag: "True"/"False" or a number (0 off); anything
-// else throws std::runtime_error.
-bool TemplateFlagValue(const QString& text);
 // The font fields of a template style on a font.
 void ApplyFontFields(StdFont& font, const TemplateStyle& style);
 // Runs the build of a printout: a db::Error or another std::exception it

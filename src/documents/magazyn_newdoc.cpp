@@ -16,13 +16,16 @@
 #include "documents/magazyn_docs.h"
 #include "documents/magazyn_druk.h"
 #include "invoices/towarpole.h"
+#include "invoices/vat.h"
 #include "mainwindow/pagehooks.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printwindow.h"
 #include "reports/vbreport.h"
 #include "shared/eventhook.h"
 #include "shared/flatlook.h"
+#include "shared/modal.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -61,9 +64,7 @@ QRect TabRect(int left, int top, int width, int height) {
 
 // ---- MagazynNewDoc -----------------------------------------------------------
 
-MagazynNewDoc::MagazynNewDoc() {
-  ShowLine = [](clsTowarPole& line) { line.Show(); };
-}
+MagazynNewDoc::MagazynNewDoc() {}
 
 MagazynNewDoc& MagazynNewDoc::Instance() {
   static MagazynNewDoc instance;
@@ -243,7 +244,7 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
 bool MagazynNewDoc::Show() {
   if (!Form) return false;
   inExec_ = true;
-  Form->exec();
+  ShowModal(*Form);
   inExec_ = false;
   const bool saved = saved_;
   Unload();
@@ -368,7 +369,9 @@ void MagazynNewDoc::ButtonAdd_Click() {
   newLine_ = true;
   const qint64 row = AddRow(QString());
   Lista->setCurrentCell(int(row - 1), 0);
-  SetCell(row, 4, QStringLiteral("22"));
+  // A new line starts at the firm's standard rate.
+  const bool open = CurrentDatabase && CurrentDatabase->IsOpen();
+  SetCell(row, 4, open ? vat::StawkaPodstawowa(*CurrentDatabase) : vat::StawkaPodstawowa(QStringList()));
   SetTowarNew(QStringLiteral("0"));
   SetListaNew(QString());
   EditLine(int(row));
@@ -386,6 +389,7 @@ void MagazynNewDoc::EditLine(int row) {
   }
   try {
     clsTowarPole line;
+    line.Owner = Form;
     line.OnlyMagazyn = true;
     line.Choice = true;
     line.CheckSum = false;
@@ -405,7 +409,7 @@ void MagazynNewDoc::EditLine(int row) {
       line.Jm = Cell(row, 2);
     }
     line.Brutto = vb::CDbl(listaCena_[row - 1]);
-    ShowLine(line);
+    line.Show();
     if (line.Changed) {
       listaCena_[row - 1] = vb::CStr(line.Brutto);
       hidePolaJm = line.Jm;
@@ -510,9 +514,9 @@ bool MagazynNewDoc::ButtonOK_Click() {
       throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
     std::optional<qint64> zastap = magazyn::ZnajdzNumer(*CurrentDatabase, doc.numer, Rodzaj);
     if (zastap && QString::number(*zastap) != poleId) {
-      if (vb::MsgBox(
-              QStringLiteral("Dokument o podanym numerze już istnieje w bazie. Czy chesz go zastąpić?"),
-              vb::vbYesNo) != vb::vbYes)
+      if (!vb::AskDestructive(
+              QStringLiteral("Dokument o podanym numerze już istnieje w bazie. Czy chcesz go zastąpić?"),
+              QString(), vb::vbYesNo))
         return false;
     } else {
       zastap.reset();
@@ -534,8 +538,7 @@ bool MagazynNewDoc::ButtonOK_Click() {
 
 bool MagazynNewDoc::QueryUnload() {
   if (poleId.isEmpty() && !saved_)
-    return vb::MsgBox(QStringLiteral("Czy na pewno chcesz zamknąć to okno?"), vb::vbQuestion | vb::vbYesNo) ==
-           vb::vbYes;
+    return vb::AskDestructive(QStringLiteral("Czy na pewno chcesz zamknąć to okno?"));
   return true;
 }
 

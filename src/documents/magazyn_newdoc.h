@@ -105,9 +105,6 @@ class MagazynNewDoc : public CurrencyTarget {
   magazyn::Dokument Collect() const;
   bool Saved() const { return saved_; }
 
-  // How a line is shown in the line dialog (tests answer it in place).
-  std::function<void(clsTowarPole&)> ShowLine;
-
   // ---- CurrencyTarget ----
   QWidget* CurrencyWindow() override;
   QString Waluta() const override { return waluta_; }

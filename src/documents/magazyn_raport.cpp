@@ -7,11 +7,11 @@
 #include "controls/dcstyles.h"
 #include "invoices/sumator.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
-#include "shared/startup.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
@@ -20,7 +20,9 @@ namespace {
 
 QString Crlf() { return QStringLiteral("\r\n"); }
 
-QString TemplatePath() { return AppPath() + QStringLiteral("szablony/towar_historia/Domyslny.zvs"); }
+QString TemplatePath() {
+  return platform::ProgramFile(QStringLiteral("szablony/towar_historia/Domyslny.zvs"));
+}
 
 // The list's column keys, each a column of magazyn_dokumenty.
 QString OrderColumn(int column) {

@@ -135,12 +135,16 @@ QString SendToNet::SendData(const QString& vURL, const QString& DataToSent, cons
   if (outcome == Wait::TimedOut) return QString();
   if (outcome == Wait::Failed) return Finish(QString());
 
-  if (received_.isEmpty()) return Finish(QStringLiteral("0"));
-  const qsizetype blank = received_.indexOf("\r\n\r\n");
-  if (blank < 0) return Finish(QString());
-  const QString result = platform::DecodeCp1250(received_.mid(blank + 4));
+  const QString result = ReplyBody(received_);
   received_.clear();
   return Finish(result);
+}
+
+QString ReplyBody(const QByteArray& received) {
+  if (received.isEmpty()) return QStringLiteral("0");
+  const qsizetype blank = received.indexOf("\r\n\r\n");
+  if (blank < 0) return QString();
+  return platform::DecodeCp1250(received.mid(blank + 4));
 }
 
 QString SendToNet::Finish(const QString& result) {

@@ -34,6 +34,11 @@
 class QEventLoop;
 class QTcpSocket;
 
+// What SendData returns of the bytes a service sent: "0" for none at all, ""
+// for a reply without the blank line that ends its header, else everything
+// after that line, read as windows-1250.
+QString ReplyBody(const QByteArray& received);
+
 class SendToNet : public QObject {
   Q_OBJECT
 

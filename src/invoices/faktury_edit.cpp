@@ -20,6 +20,7 @@
 #include "invoices/towarpole.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
@@ -29,6 +30,7 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
@@ -121,11 +123,7 @@ void SetPersonText(QComboBox* box, const QString& text) {
 
 }  // namespace
 
-Faktury_edit::Faktury_edit() {
-  ShowLine = [](clsTowarPole& line) { line.Show(); };
-  ShowDialog = [](QDialog& dialog) { dialog.exec(); };
-  RegisterTerminTarget(QStringLiteral("Faktury_edit"), this);
-}
+Faktury_edit::Faktury_edit() { RegisterTerminTarget(QStringLiteral("Faktury_edit"), this); }
 
 QDate Faktury_edit::TerminOd() const { return poleData[1] ? poleData[1]->date() : QDate(); }
 QDate Faktury_edit::TerminZaplaty() const { return poleData[2] ? poleData[2]->date() : QDate(); }
@@ -340,17 +338,17 @@ void Faktury_edit::BuildWindow() {
 
 void Faktury_edit::Form_Load() {
   BuildWindow();
-  // 2. The flat look of the boxes, pickers and combos.
+  // The flat look of the boxes, pickers and combos.
   for (const char* type : {"TextBox", "DTPicker"}) SetFlatBorders(Form, QString::fromLatin1(type));
   FlatCombos(Form);
-  // 1. The three collections.
+  // The per-line prices and goods ids, paired with the grid rows by position.
   fakturaCeny_.clear();
   listaTowary_.clear();
   korektaCeny_.clear();
-  // 3.
   Wedlug = 1;
   NowaPozycja = false;
-  // 4.-8. The grids with their header rows alone.
+  // The grids with their header rows alone; the correction grid takes the
+  // invoice grid's columns, since its lines stand beside the invoice's.
   Lista->setRowCount(0);
   Korekta_Lista->setRowCount(0);
   QStringList headers;
@@ -363,9 +361,9 @@ void Faktury_edit::Form_Load() {
     Korekta_Lista->setHorizontalHeaderItem(c, new QTableWidgetItem(headers[c]));
     Korekta_Lista->setColumnWidth(c, Lista->columnWidth(c));
   }
-  // 9. The persons.
   FillPersons(Osoby, LoadOsoby(*CurrentDatabase));
-  // 10.
+  // The click handlers are what show the fields that hang on the due date
+  // and on the kind; setting a box does not run them.
   IsTermin_Click();
   poleRodzaj_Click();
 }
@@ -393,10 +391,9 @@ void Faktury_edit::FillRow(QTableWidget* grid, int row, const Row& cells) {
 
 bool Faktury_edit::GetInfo() {
   try {
-    // 1.
+    // Nothing of an invoice loaded before may leak into this one.
     KontrahentInfo = std::make_unique<clsKonData>();
     sumator_ = std::make_unique<cSumator>();
-    // 2.
     const StoredInvoice f = LoadInvoice(*CurrentDatabase, poleId.toLongLong());
     if (!Form) Form_Load();
     Fill(f);
@@ -411,11 +408,11 @@ bool Faktury_edit::GetInfo() {
 void Faktury_edit::Fill(const StoredInvoice& f) {
   Rodzaj = f.rodzaj;
   const bool zakup = Rodzaj == 1;
-  // 3.1
   IsSzablon = f.szablon;
   const bool korekta = f.korekta;
   Osoby->setCurrentIndex(0);
-  // 3.2
+  // A template has no number or dates of its own: its name stands in the
+  // number box and its kind is chosen in the kind box.
   if (!IsSzablon) {
     IsProforma = f.proforma;
     poleData[0]->setDate(f.dataWystawienia);
@@ -428,14 +425,12 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
     poleRodzaj->setCurrentIndex(zakup ? 1 : 0);
     poleRodzaj_Click();
   }
-  // 3.3
   if (!zakup) OnlyMonth[0]->setChecked(f.dataSprzedazyMini);
   OnlyMonth[1]->setChecked(f.terminZaplatyMini);
-  // 3.4
   poleSposob->setEditText(f.sposob);
   poleId = QString::number(f.id);
   Wedlug = 1;
-  // 3.5
+  // The rate before any line: each line is turned into złoty as it is added.
   sumator_->SetWaluta(f.walutaKurs);
   waluta_ = f.waluta;
   walutaSymbol_ = f.walutaSymbol;
@@ -443,21 +438,20 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
   walutaWartosc_ = f.walutaKurs;
   ButtonWaluta->SetCaption(QStringLiteral("Waluta: ") +
                            (walutaWartosc_ != 1.0 ? walutaSymbol_ : QStringLiteral("PLN")));
-  // 3.6
+  // A purchase's date of receipt has no "Tylko miesiąc".
   if (zakup) {
     OnlyMonth[0]->hide();
     poleData[1]->resize(poleData[0]->size());
   }
-  // 3.7
   IsTermin->setChecked(f.isTermin);
   IsTermin_Click();
   IsZaplacono->setChecked(f.isZaplacono);
-  // 3.8, 3.9
   poleUwagi[0]->setPlainText(f.uwagi);
   poleUwagi[1]->setPlainText(f.addfield);
   poleWplaty->setText(vb::Format(f.wplaty, QStringLiteral("0.00")));
   wplatyKwota_ = f.wplaty;
-  // 3.10
+  // The contractor as the invoice stored it, not as the register holds it
+  // now: an invoice keeps the data it was issued with.
   KontrahentInfo->Id = f.kontrahentId;
   KontrahentInfo->Kod = f.kod;
   KontrahentInfo->NIP = f.nip;
@@ -466,13 +460,10 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
   KontrahentInfo->Ulica = f.ulica;
   KontrahentInfo->Miejscowosc = f.miejscowosc;
   KontrahentInfo->Osoba = f.osobaKontrahenta;
-  // 3.11
   kontoNumer_ = f.kontoNumer;
   kontoBic_ = f.kontoBic;
   SetKonto_Nazwa(f.kontoNazwa);
-  // 3.12
   SetPersonText(Osoby, f.osobaFirmy);
-  // 3.13
   korektaVisible_ = korekta;
   SSTab1->setTabVisible(1, korekta);
   if (korekta) {
@@ -485,21 +476,20 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
     Korekta_PoleNumer->setText(f.korektaNumer);
     Korekta_poleTytul->setText(f.korektaTytul);
   }
-  // 3.14
+  // The list row the save refreshes.
   if (Panel* panel = Panel::Instance(); panel && panel->Faktury_Lista) {
     if (ListItem* item = panel->Faktury_Lista->SelectedItem()) Faktury_Lista_Index = item->Index();
   }
-  // 3.15, 3.16
   KontrahentInfo->MakeCaption();
   poleKontrahent->setText(KontrahentInfo->Caption);
   Form->setWindowTitle(
       QStringLiteral("Faktura VAT ") +
       (zakup ? QStringLiteral("zakupu")
              : (IsProforma || f.proforma ? QStringLiteral("proforma") : QStringLiteral("sprzedaży"))));
-  // 4.
   Label1[10]->setText(zakup ? QStringLiteral("Odbiera:") : QStringLiteral("Wystawia:"));
   Label1[6]->setText(zakup ? QStringLiteral("Data otrzymania faktury:") : QStringLiteral("Data sprzedaży:"));
-  // 5.
+  // On a purchase the contractor's persons issue and the firm's receive, so
+  // the two lists of the correction swap.
   if (korekta) {
     QComboBox* firmy = zakup ? Korekta_Osoby2 : Korekta_Osoby;
     QComboBox* kontrahenta = zakup ? Korekta_Osoby : Korekta_Osoby2;
@@ -509,7 +499,7 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
                 LoadKontakty(*CurrentDatabase, f.kontrahentId.isEmpty() ? -1 : f.kontrahentId.toLongLong()));
     SetPersonText(kontrahenta, f.korektaOsobaKontrahenta);
   }
-  // 7. The lines.
+  // The lines, each correction line beside the line it corrects.
   Lista->setRowCount(0);
   Korekta_Lista->setRowCount(0);
   for (const StoredLine& l : f.lines) {
@@ -527,19 +517,18 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
       SetKorektaNew(Ogolny(l.korektaBrutto));
     }
   }
-  // 8.
   PrzeliczListe();
   CalculateValues();
   if (korekta) {
     CalculateDifference();
     Korekta_CalculateValues();
   }
-  // 10.
+  // A stored payment method stays shown even when it has left the list.
   const QStringList sposoby = LoadSposoby(*CurrentDatabase);
   const QString sposob = poleSposob->currentText();
   poleSposob->addItems(sposoby);
   poleSposob->setEditText(sposob);
-  // 11.
+  // A correction changes its lines in its own grid only.
   if (korekta) {
     const QString text = Sposob2->currentText();
     Sposob2->addItems(sposoby);
@@ -551,10 +540,11 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
     KorektaNoEditInfo_Pic->show();
   }
   if (!IsSzablon) {
-    // 12. The working copy of the payments.
+    // The payments are edited on a working copy, so that closing without
+    // saving leaves the stored ones as they were.
     WplatyID = CopyPayments(*CurrentDatabase, f.id);
   } else {
-    // 13.
+    // A template keeps no number, dates or payments.
     QFont normal = poleNumer->font();
     normal.setBold(false);
     poleNumer->setFont(normal);
@@ -573,7 +563,7 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
 
 void Faktury_edit::Show() {
   if (!Form) return;
-  ShowDialog(*Form);
+  ShowModal(*Form);
   Form_Unload();
 }
 
@@ -675,6 +665,7 @@ void Faktury_edit::Korekta_CalculateValues() {
 // The line object preset from grid row r with what both line edits share.
 clsTowarPole Faktury_edit::PresetLine(const QTableWidget* grid, int r, bool choice) const {
   clsTowarPole line;
+  line.Owner = Form;
   line.Choice = choice;
   line.KontrahentId = KontrahentInfo ? KontrahentInfo->Id : QString();
   line.Rodzaj = Rodzaj;
@@ -715,7 +706,7 @@ void Faktury_edit::ButtonEdit_Click() {
     line.Vat = Cell(Lista, r, ColVat);
   }
   line.Brutto = Liczba(fakturaCeny_.value(r));
-  ShowLine(line);
+  line.Show();
   if (line.Changed) {
     SetFakturaValue(r + 1, Ogolny(line.Brutto));
     hidePolaJm = line.Jm;
@@ -750,7 +741,7 @@ void Faktury_edit::Korekta_ButtonEdit_Click() {
   line.Jm = Cell(Korekta_Lista, r, ColJm);
   line.Vat = Cell(Korekta_Lista, r, ColVat);
   line.Brutto = Liczba(korektaCeny_.value(r));
-  ShowLine(line);
+  line.Show();
   if (!line.Changed) return;
   SetKorektaValue(r + 1, Ogolny(line.Brutto));
   FillRow(Korekta_Lista, r,
@@ -815,13 +806,13 @@ void Faktury_edit::ButtonKonto_Click() {
   dialog.poleCombo->setEditText(kontoNazwa_);
   dialog.poleTxt[0]->setText(kontoNumer_);
   dialog.poleTxt[1]->setText(kontoBic_);
-  ShowDialog(dialog);
+  ShowModal(dialog);
 }
 
 void Faktury_edit::poleData_DblClick(int index) {
   if (index != 2 || !Form) return;
   Faktury_termin dialog(*this, Form);
-  ShowDialog(dialog);
+  ShowModal(dialog);
 }
 
 // ---- Saving -------------------------------------------------------------------------
@@ -992,9 +983,9 @@ void Faktury_edit::ButtonSave_Click() {
       const qint64 other = FirstInvoiceWithNumber(db, poleNumer->text(), Rodzaj, IsProforma,
                                                   KontrahentInfo ? KontrahentInfo->Nazwa : QString());
       if (other != 0 && other != poleId.toLongLong()) {
-        if (vb::MsgBox(
-                QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?"),
-                vb::vbYesNo) != vb::vbYes)
+        if (!vb::AskDestructive(
+                QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?"),
+                QString(), vb::vbYesNo))
           return;
         replaceId = other;
       }
@@ -1051,10 +1042,9 @@ void Faktury_edit::RefreshOpener(bool replaced) {
 }
 
 void Faktury_edit::Korekta_ButtonDelAll_Click() {
-  if (vb::MsgBox(
+  if (!vb::AskDestructive(
           QStringLiteral("Czy na pewno chcesz usunąć korektę tej faktury? Po tej operacji nie da się już "
-                         "przywrócić danych!"),
-          vb::vbQuestion | vb::vbYesNo) != vb::vbYes)
+                         "przywrócić danych!")))
     return;
   bool existed = false;
   try {

@@ -114,10 +114,6 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
   // The text boxes checked against their columns before a save.
   QVector<fakturyedit::TextField> TextFields() const;
 
-  // How a line is shown in the line dialog (tests answer it in place).
-  std::function<void(clsTowarPole&)> ShowLine;
-  // How the account and term dialogs are shown (tests answer them in place).
-  std::function<void(QDialog&)> ShowDialog;
   // The refresh after a save of the debtor detail ("Dluznicy": its
   // GetFaktury) and of the template list ("Faktury_szablony": its selected
   // row gets the name and the kind text); set by their owners, and doing

@@ -1,5 +1,7 @@
 #include "invoices/faktury_edit_data.h"
 
+#include "database/leftovers.h"
+
 #include "invoices/faktury_edit_calc.h"
 #include "platform/vb.h"
 #include "shared/words.h"
@@ -141,21 +143,23 @@ QList<Konto> LoadKonta(db::Database& db) {
 
 qint64 CopyPayments(db::Database& db, qint64 invoiceId) {
   db::Transaction tx(db);
-  const QVariant lowest = db.Scalar(QStringLiteral("SELECT MIN(id_faktura) FROM faktury_wplaty"));
-  const qint64 min = lowest.isNull() ? 0 : lowest.toLongLong();
-  const qint64 wplatyId = (min < 0 ? min : 0) - 1;
+  const qint64 wplatyId = NewPaymentCopyId(db);
   db.Execute(
       QStringLiteral("INSERT INTO faktury_wplaty (id_faktura, data, tytul, uwagi, gotowka, przelew, kwota) "
                      "SELECT ?, data, tytul, uwagi, gotowka, przelew, kwota FROM faktury_wplaty "
                      "WHERE id_faktura = ? ORDER BY id"),
       {wplatyId, invoiceId});
+  NotePaymentCopies(db, wplatyId);
   tx.Commit();
   return wplatyId;
 }
 
 void DeletePaymentCopies(db::Database& db, qint64 wplatyId) {
   if (wplatyId >= 0) return;
+  db::Transaction tx(db);
   db.Execute(QStringLiteral("DELETE FROM faktury_wplaty WHERE id_faktura = ?"), {wplatyId});
+  ForgetPaymentCopies(db, wplatyId);
+  tx.Commit();
 }
 
 }  // namespace fakturyedit

@@ -71,9 +71,11 @@ struct Konto {
 QList<Konto> LoadKonta(db::Database& db);
 
 // Copies the payments of the invoice under a new negative invoice id that no
-// row of faktury_wplaty holds, in one transaction, and returns that id.
+// row of faktury_wplaty holds, in one transaction, and returns that id. The
+// copies' owner is noted (database/leftovers.h), so that the copies a killed
+// program left are told from those of an editor open in another instance.
 qint64 CopyPayments(db::Database& db, qint64 invoiceId);
-// Removes the working copies held under a negative id.
+// Removes the working copies held under a negative id, with their owner note.
 void DeletePaymentCopies(db::Database& db, qint64 wplatyId);
 
 }  // namespace fakturyedit

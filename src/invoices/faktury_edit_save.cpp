@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "database/leftovers.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_sumy.h"
 #include "platform/vb.h"
@@ -175,6 +176,10 @@ void WriteRow(db::Database& db, const InvoiceToSave& f, const QVariant& storedRo
 SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceId, bool autoChanges) {
   SaveResult result;
   db::Transaction tx(db);
+  // Another instance on the same file may have deleted the invoice while
+  // it was open here: its lines, payments and stock are not written.
+  if (db.Scalar(QStringLiteral("SELECT 1 FROM faktury WHERE id = ?"), {f.id}).isNull())
+    throw db::Error(db::errNoCurrentRecord, kInvoiceGone);
   if (f.korekta) WriteKorekta(db, f.id, f.rodzaj, *f.korekta);
   if (replaceId != 0 && replaceId != f.id) {
     db.Execute(QStringLiteral("DELETE FROM faktury WHERE id = ?"), {replaceId});
@@ -184,22 +189,18 @@ SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceI
     db.Execute(QStringLiteral("DELETE FROM faktury_wplaty WHERE id_faktura = ?"), {f.id});
     db.Execute(QStringLiteral("UPDATE faktury_wplaty SET id_faktura = ? WHERE id_faktura = ?"),
                {f.id, f.wplatyId});
+    ForgetPaymentCopies(db, f.wplatyId);
   }
-  // The row; a row deleted meanwhile is not written, and has no previous
-  // number to re-link.
+  // The row, with its previous number to re-link.
   QString previous;
-  bool exists = false;
   {
     auto rs = db.OpenRecordset(QStringLiteral("SELECT numer, rodzaj FROM faktury WHERE id = ?"), {f.id});
-    if (!rs->Eof()) {
-      exists = true;
-      previous = vb::CStr(rs->Field("numer"));
-      const QVariant storedRodzaj = rs->Field("rodzaj");
-      rs.reset();
-      WriteRow(db, f, storedRodzaj);
-    }
+    previous = vb::CStr(rs->Field("numer"));
+    const QVariant storedRodzaj = rs->Field("rodzaj");
+    rs.reset();
+    WriteRow(db, f, storedRodzaj);
   }
-  if (!f.szablon && exists && !previous.isEmpty())
+  if (!f.szablon && !previous.isEmpty())
     db.Execute(QStringLiteral("UPDATE magazyn_dokumenty SET faktura = ? WHERE faktura = ?"),
                {f.numer, previous});
 

@@ -101,7 +101,13 @@ struct SaveResult {
 // number, and, without a correction, its lines with the stock rule and the
 // first linked warehouse document. Throws db::Error; a failure leaves the
 // database as it was.
+// An invoice deleted meanwhile (by another instance on the same file) is
+// not written at all: the save throws db::Error with kInvoiceGone.
 SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceId, bool autoChanges);
+
+inline const QString kInvoiceGone = QStringLiteral(
+    "Ta faktura nie istnieje już w bazie danych (została usunięta w innym oknie programu). "
+    "Zmiany nie zostały zapisane.");
 
 // Called after each new line row is stored, with its 1-based number (tests
 // make a failure happen there).

@@ -33,6 +33,7 @@ Faktury_konto::Faktury_konto(const QList<fakturyedit::Konto>& konta, QWidget* pa
   poleTxt[1]->setGeometry(TwipsRect(1380, 840, 3300, 315));
   for (QLineEdit* box : poleTxt) box->setMaxLength(255);
   ButtonOk = MakeButton(this, QStringLiteral("OK"), TwipsRect(2280, 1380, 1140, 375));
+  ButtonOk->SetDisplayAsDefault(true);
   ButtonClose = MakeButton(this, QStringLiteral("Anuluj"), TwipsRect(3540, 1380, 1140, 375));
 
   // Loading: the flat look, then the accounts in table order.

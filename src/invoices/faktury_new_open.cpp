@@ -8,8 +8,7 @@
 
 #include "invoices/faktury_new_wizard.h"
 #include "scheduler/graphicalcalendar.h"
-
-std::function<int(Faktury_new_wizard&)> ShowFakturyNewWizard = [](Faktury_new_wizard& w) { return w.exec(); };
+#include "shared/modal.h"
 
 std::unique_ptr<Faktury_new_wizard> PrepareFakturyNewWizard(const FakturaNewPrefill& p, QWidget* parent) {
   auto w = std::make_unique<Faktury_new_wizard>(p.Rodzaj, p.Rodzaj == 0 && p.IsItProforma, parent);
@@ -67,5 +66,5 @@ std::unique_ptr<Faktury_new_wizard> PrepareFakturyNewWizard(const FakturaNewPref
 
 bool OpenFakturyNewWizard(const FakturaNewPrefill& prefill, QWidget* parent) {
   std::unique_ptr<Faktury_new_wizard> w = PrepareFakturyNewWizard(prefill, parent);
-  return ShowFakturyNewWizard(*w) == QDialog::Accepted;
+  return ShowModal(*w) == QDialog::Accepted;
 }

@@ -50,6 +50,3 @@ std::unique_ptr<Faktury_new_wizard> PrepareFakturyNewWizard(const FakturaNewPref
 // Prepares the wizard and shows it modally; returns when it has closed.
 // True when the invoice was stored.
 bool OpenFakturyNewWizard(const FakturaNewPrefill& prefill, QWidget* parent);
-
-// How the prepared wizard is shown (tests answer it instead of a modal run).
-extern std::function<int(Faktury_new_wizard&)> ShowFakturyNewWizard;

@@ -22,20 +22,20 @@
 #include "documents/magazyn_open.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_edit_data.h"
+#include "invoices/print/fakturaprint.h"
+#include "invoices/print/invoicetemplates.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
 #include "invoices/wizard_controls.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/katalog.h"
-#include "reports/invoices/fakturaprint.h"
 #include "reports/printwindow.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/eventhook.h"
-#include "shared/files.h"
 #include "shared/numbering.h"
-#include "shared/startup.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -76,8 +76,6 @@ void Warn(const QString& text) { vb::MsgBox(text, vb::vbExclamation); }
 
 Faktury_new_wizard::Faktury_new_wizard(int rodzaj, bool proforma, QWidget* parent)
     : QDialog(parent), IsItProforma(proforma), Rodzaj(rodzaj) {
-  ShowLine = [](clsTowarPole& line) { line.Show(); };
-  ShowKontrahent = [](clsKonData& k) { k.Show(); };
   BuildWindow();
   RegisterTerminTarget(QStringLiteral("Faktury_new_wizard"), this);
   Form_Load();
@@ -111,7 +109,7 @@ void Faktury_new_wizard::BuildWindow() {
     DanePanel[size_t(i)]->setVisible(i == 0);
   }
 
-  // Step 1.
+  // "Krok 1": the seller with the firm's account, and the buyer.
   QWidget* p = DanePanel[0];
   Opis[0] = MakeLabel(p, QStringLiteral("Sprzedawca:"), TwipsRect(120, 120, 4000, 255));
   QFrame* area0 = WhiteArea(p, TwipsRect(120, 400, 9700, 1900));
@@ -126,7 +124,7 @@ void Faktury_new_wizard::BuildWindow() {
   poleKontrahent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ButtonNabywcaEdit = MakeButton(area1, QStringLiteral("Edytuj"), TwipsRect(8700, 1500, 900, 345));
 
-  // Step 2.
+  // "Krok 2": the lines.
   p = DanePanel[1];
   Lista = new QTableWidget(0, ColumnCount, p);
   Lista->setGeometry(TwipsRect(0, 0, 9960, 4500));
@@ -147,7 +145,7 @@ void Faktury_new_wizard::BuildWindow() {
   Label3 = MakeLabel(p, QString(), TwipsRect(4440, 4560, 5520, 480));
   Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-  // Step 3.
+  // "Krok 3": the dates, the number, the payment and the remarks.
   p = DanePanel[2];
   auto* frame = new QGroupBox(QStringLiteral("Data wystawienia"), p);
   frame->setGeometry(TwipsRect(0, 0, 5000, 3000));
@@ -191,7 +189,7 @@ void Faktury_new_wizard::BuildWindow() {
   poleUwagi[1] = new QPlainTextEdit(tabUwagi);
   poleUwagi[1]->setGeometry(TwipsRect(120, 2380, 4500, 1600));
 
-  // Step 4.
+  // "Krok 4": the printout and what else becomes of the new invoice.
   p = DanePanel[3];
   Opis[6] =
       MakeLabel(p, QStringLiteral("Tworzenie faktury przebiegło pomyślnie!"), TwipsRect(120, 120, 9000, 300));
@@ -272,7 +270,6 @@ void Faktury_new_wizard::BuildWindow() {
 }
 
 void Faktury_new_wizard::Form_Load() {
-  // 1., 2., 3.
   sumator_ = std::make_unique<cSumator>();
   waluta_ = QStringLiteral("PLN (polski złoty)");
   walutaSymbol_ = QStringLiteral("PLN");
@@ -284,13 +281,12 @@ void Faktury_new_wizard::Form_Load() {
   const bool sprzedaz = Rodzaj == 0;
   db::Database& db = *CurrentDatabase;
 
-  // 5.
   const fakturynew::Firma firma = fakturynew::LoadFirma(db);
   poleSprzedawca->setText(firma.sprzedawca);
-  // 6.
+  // A new invoice has a due date; the click handler shows its fields, which
+  // setting the box does not.
   IsTermin->setChecked(true);
   IsTermin_Click();
-  // 7.
   const QString rodzaj = !sprzedaz      ? QStringLiteral("ZAKUP")
                          : IsItProforma ? QStringLiteral("PROFORMA")
                                         : QStringLiteral("SPRZEDAŻ");
@@ -299,58 +295,56 @@ void Faktury_new_wizard::Form_Load() {
                   : IsItProforma ? QStringLiteral("Proforma")
                                  : QStringLiteral("Sprzedaż"));
   Opis[2]->setText(sprzedaz ? QStringLiteral("Data sprzedaży:") : QStringLiteral("Data otrzymania:"));
-  // 8.
+  // A purchase's date of receipt has no "Tylko miesiąc".
   if (!sprzedaz) {
     OnlyMonth[0]->hide();
     QRect g = poleData[0]->geometry();
     g.setWidth(Sposob->width());
     poleData[0]->setGeometry(g);
   }
-  // 9.
   Forma_Numeru = firma.wzor;
-  // 10.
+  // The firm's first account is offered when it has one.
   KontaList->addItem(QStringLiteral("(Proszę wybrać konto)"));
   for (const fakturyedit::Konto& k : fakturyedit::LoadKonta(db)) {
     KontaList->addItem(fakturynew::KontoTekst(k.bank, k.numer));
     konta_ << fakturynew::KontoWpis(k.bank, k.numer, k.bic);
   }
   KontaList->setCurrentIndex(konta_.isEmpty() ? 0 : 1);
-  // 11.
+  // On a purchase the firm is the buyer, so the two blocks swap captions.
   if (sprzedaz) {
-    Opis[0]->setText(QStringLiteral("Sprzdawca"));
+    Opis[0]->setText(QStringLiteral("Sprzedawca"));
     Opis[1]->setText(QStringLiteral("Nabywca"));
     Opis[4]->setText(QStringLiteral("Wystawia:"));
     Check1->setText(QStringLiteral("Drukuj fakturę"));
     Check1->setChecked(true);
   } else {
     Opis[0]->setText(QStringLiteral("Nabywca"));
-    Opis[1]->setText(QStringLiteral("Sprzdawca"));
+    Opis[1]->setText(QStringLiteral("Sprzedawca"));
     Opis[4]->setText(QStringLiteral("Odbiera:"));
     Check1->setText(QStringLiteral("Przykładowy wydruk faktury zakupu (w celach informacyjnych)"));
     Check1->setChecked(false);
   }
   Check1_Click();
-  // 12.
+  // The person and the payment method of the firm's last invoice are offered
+  // again.
   Osoby->addItem(kNiePodano, QVariant(qint64(0)));
   for (const fakturyedit::Osoba& o : fakturyedit::LoadOsoby(db)) Osoby->addItem(o.nazwisko, QVariant(o.id));
   Osoby->setEditText(firma.osobaLast);
   if (Osoby->currentText().isEmpty()) Osoby->setCurrentIndex(0);
-  // 13.
   Sposob->addItems(fakturyedit::LoadSposoby(db));
   Sposob->setEditText(firma.sposobLast);
   Sposob_Change();
-  // 14.
-  FillFileList(Combo1, AppPath() + QStringLiteral("szablony/faktury/*"));
+  Combo1->clear();
+  Combo1->addItems(invoiceprint::TemplateNames());
   const QString szablon = fakturynew::LoadSzablon(db);
   Combo1->setCurrentIndex(szablon.isEmpty() ? -1 : Combo1->findText(szablon, Qt::MatchFixedString));
-  // 15.
   CalculateValues();
   IsZaplacono_Click();
   poleWaluta_Change();
-  // 16.
   Label6->setText(QStringLiteral("Dziś: ") +
                   vb::FormatDate(QDate::currentDate(), QStringLiteral("dddd, dd mmmm yyyy")));
-  // 17., 18.
+  // A purchase carries the seller's own number, so only a sale takes the
+  // next number of the firm's counter.
   if (!sprzedaz) return;
   poleUwagi[1]->setPlainText(fakturynew::LoadFakturyAdd(db));
   const qint64 licznik =
@@ -375,7 +369,7 @@ void Faktury_new_wizard::Timer1_Timer() {
 
 void Faktury_new_wizard::ButtonNabywcaEdit_Click() {
   kontrahent_.Changed = false;
-  if (ShowKontrahent) ShowKontrahent(kontrahent_);
+  kontrahent_.Show();
   if (kontrahent_.Changed) poleKontrahent->setText(kontrahent_.Caption);
 }
 
@@ -492,6 +486,7 @@ void Faktury_new_wizard::ButtonEdit_Click() {
     return;
   }
   clsTowarPole line;
+  line.Owner = this;
   line.Choice = true;
   line.KontrahentId = kontrahent_.Id;
   line.Rodzaj = Rodzaj;
@@ -513,7 +508,7 @@ void Faktury_new_wizard::ButtonEdit_Click() {
     line.Vat = Cell(r, ColVat);
   }
   line.Brutto = Liczba(fakturaValues_.value(r));
-  if (ShowLine) ShowLine(line);
+  line.Show();
   if (line.Changed) {
     fakturaValues_[r] = Ogolny(line.Brutto);
     hidePolaJm = line.Jm;
@@ -531,6 +526,12 @@ void Faktury_new_wizard::ButtonEdit_Click() {
     for (int c = 0; c < ColumnCount; ++c) SetCell(r, c, cells[c]);
     MakeSum();
     CalculateValues();
+  } else if (nowaPozycja_) {
+    // A new line the user cancelled leaves no empty row behind.
+    fakturaValues_.removeAt(r);
+    listaValues_.removeAt(r);
+    Lista->removeRow(r);
+    Lista->setCurrentCell(Lista->rowCount() - 1, 0);
   }
   nowaPozycja_ = false;
 }
@@ -626,7 +627,7 @@ bool Faktury_new_wizard::CheckStep(int krok, bool leaving) {
       }
       if (KontaList->currentIndex() <= 0) {
         KontaList->setFocus();
-        Warn(QStringLiteral("Proszę wybrac konto bankowe!"));
+        Warn(QStringLiteral("Proszę wybrać konto bankowe!"));
         return false;
       }
       Check8->setChecked(kontrahent_.Id.isEmpty());
@@ -698,9 +699,7 @@ void Faktury_new_wizard::ButtonPrev_Click() {
 }
 
 void Faktury_new_wizard::ButtonClose_Click() {
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz zamknąć kreatora?"), vb::vbQuestion | vb::vbYesNo) ==
-      vb::vbYes)
-    QDialog::reject();
+  if (vb::AskDestructive(QStringLiteral("Czy na pewno chcesz zamknąć kreatora?"))) QDialog::reject();
 }
 
 void Faktury_new_wizard::reject() {
@@ -752,8 +751,9 @@ void Faktury_new_wizard::ZapiszFakture() {
   const fakturynew::NowaFaktura f = Dane();
   const qint64 zastap = fakturynew::FindDuplikat(db, f.numer, f.rodzaj, f.proforma, f.kontrahent.Nazwa);
   if (zastap != 0 &&
-      vb::MsgBox(QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?"),
-                 vb::vbYesNo) != vb::vbYes)
+      !vb::AskDestructive(
+          QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?"),
+          QString(), vb::vbYesNo))
     return;
   const fakturynew::Zapisana z = fakturynew::ZapiszFakture(db, f, zastap);
   if (z.towarChanged) TowarChanged = true;
@@ -781,11 +781,8 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
   if (Check1->isChecked() && (Check4->isChecked() || Check5->isChecked())) {
     const int kopie =
         Check5->isChecked() ? vb::CInt(vb::CDbl(FormatNum(Combo2->currentText(), QStringLiteral("0")))) : 0;
-    const QString path = AppPath() + QStringLiteral("szablony/faktury/") + Combo1->currentText();
-    if (Print)
-      Print(QString::number(id), Check4->isChecked() ? 1 : 0, kopie, 0, path);
-    else
-      FakturaPrint(QString::number(id), Check4->isChecked() ? 1 : 0, kopie, 0, false, path);
+    const QString path = invoiceprint::TemplatePath(Combo1->currentText());
+    FakturaPrint(QString::number(id), Check4->isChecked() ? 1 : 0, kopie, 0, false, path);
   }
 
   auto request = [&](int rodzaj) {
@@ -801,19 +798,13 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
     r.Kontrahent = MagazynNewDocContractor{k.Id, k.Kod, k.Ulica, k.Miejscowosc, k.Nazwa, k.NIP, k.Symbol};
     return r;
   };
-  auto open = [](const MagazynNewDocRequest& r) {
-    if (OpenMagazyn)
-      OpenMagazyn(r);
-    else
-      OpenMagazynNewDoc(r);
-  };
   // A warehouse document for the goods a service used: it moves their stock.
   if (!Check6->isHidden() && Check6->isChecked() && !f.proforma) {
     MagazynNewDocRequest r = request(Rodzaj == 0 ? 0 : 1);
     r.poleChange = true;
     r.poleChangeEnabled = true;
     r.poleData = QDate::currentDate();
-    open(r);
+    OpenMagazynNewDoc(r);
   }
   // The warehouse document of the invoice's goods: their stock moved already.
   if (!Check2->isHidden() && !Check3->isHidden() && !f.proforma && Check2->isChecked() &&
@@ -836,21 +827,16 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
       line.Cena = l.cena;
       r.Lista << line;
     }
-    open(r);
+    OpenMagazynNewDoc(r);
   }
   // The buyer typed by hand, filed among the contractors.
   if (Check8->isChecked()) {
-    QString katalog;
-    if (WybierzKatalog) {
-      katalog = WybierzKatalog();
-    } else {
-      KatalogShow k;
-      k.Rodzaj = 0;
-      k.Caption = QStringLiteral("Wybór katalogu dla kontrahenta");
-      k.DoChanges = false;
-      k.Show();
-      katalog = k.Katalog;
-    }
+    KatalogShow k;
+    k.Rodzaj = 0;
+    k.Caption = QStringLiteral("Wybór katalogu dla kontrahenta");
+    k.DoChanges = false;
+    k.Show();
+    const QString katalog = k.Katalog;
     if (katalog != QStringLiteral("-1")) {
       try {
         const qint64 nowy = fakturynew::DodajKontrahenta(*CurrentDatabase, f.kontrahent, katalog.toLongLong(),

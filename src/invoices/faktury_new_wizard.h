@@ -158,19 +158,6 @@ class Faktury_new_wizard : public QDialog, public CurrencyTarget, public TerminT
   QLabel* Label4 = nullptr;
   QLabel* Label5 = nullptr;
 
-  // ---- What the wizard opens (tests answer them) ----
-  // The line dialog on a prepared line object.
-  std::function<void(clsTowarPole&)> ShowLine;
-  // The contractor dialog on the wizard's contractor object.
-  std::function<void(clsKonData&)> ShowKontrahent;
-  static inline std::function<void(const QString& ids, int oryginaly, int kopie, int duplikaty,
-                                   const QString& templatePath)>
-      Print;
-  static inline std::function<void(const MagazynNewDocRequest&)> OpenMagazyn;
-  // The folder dialog for a new contractor: the chosen folder id, "-1" when
-  // cancelled.
-  static inline std::function<QString()> WybierzKatalog;
-
  protected:
   void reject() override;
   void showEvent(QShowEvent* event) override;

@@ -15,25 +15,25 @@
 #include "controls/bluecommand.h"
 #include "controls/downtriangle.h"
 #include "controls/flexex.h"
+#include "controls/selectperiod.h"
+#include "invoices/print/selectprintdocument.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_page.h"
-#include "reports/invoices/selectprintdocument.h"
 #include "shared/dialogs_common.h"
 #include "shared/files.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
-#include "shared/selectperiod.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/xmlexport.h"
 
 std::function<void(const fakturypage::WezwaniePrefill&)> DluznicyWezwanieShow;
-std::function<void(SelectPrintDocument&)> SelectPrintDocumentShow;
-std::function<QString()> FakturyExportPathHook;
 
 namespace {
 
@@ -52,10 +52,18 @@ void SelectOnly(ListView* list, ListItem* row) {
 }
 
 // The page's signals: header clicks, clicks and keys of the list, the
-// period button and caption. One object per main window.
+// period button and caption. One object per main window. The watched
+// widgets are kept from the start: while the main window is destroyed its
+// children still send events here, and the window itself must not be read
+// then.
 class FakturyPageEvents : public QObject {
  public:
-  explicit FakturyPageEvents(Panel& panel) : QObject(&panel), p_(panel) {
+  explicit FakturyPageEvents(Panel& panel)
+      : QObject(&panel),
+        p_(panel),
+        list_(panel.Faktury_Lista),
+        viewport_(panel.Faktury_Lista->viewport()),
+        dataAll_(panel.Faktury_Data_All) {
     setObjectName(QStringLiteral("FakturyPageEvents"));
     ListView* list = p_.Faktury_Lista;
     connect(list, &ListView::ColumnClick, this,
@@ -78,8 +86,8 @@ class FakturyPageEvents : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    ListView* list = p_.Faktury_Lista;
-    if (watched == p_.Faktury_Data_All && event->type() == QEvent::MouseButtonRelease) {
+    const QObject* list = list_;
+    if (watched == dataAll_ && event->type() == QEvent::MouseButtonRelease) {
       RunGuarded([this] { Faktury_Data_Show_Click(p_); });
       return true;
     }
@@ -100,7 +108,7 @@ class FakturyPageEvents : public QObject {
           p_.SetButtonsEnabled(2);
         });
     }
-    if (watched == list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == viewport_ && event->type() == QEvent::MouseButtonRelease) {
       const bool right = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
       RunGuarded([this, right] {
         p_.SetButtonsEnabled(2);
@@ -112,6 +120,9 @@ class FakturyPageEvents : public QObject {
 
  private:
   Panel& p_;
+  const QObject* list_;
+  const QObject* viewport_;
+  const QObject* dataAll_;
 };
 
 void EnsureEvents(Panel& p) {
@@ -385,8 +396,8 @@ void Faktury_Delete(Panel& p) {
   }
   const QList<qint64> ids = SelectedIds(list);
   if (ids.isEmpty()) return;
-  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąć wybrane faktury z listy?"),
-                 vb::vbYesNoCancel | vb::vbQuestion) != vb::vbYes)
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane faktury z listy?"), QString(),
+                          vb::vbYesNoCancel | vb::vbQuestion))
     return;
   const int option = RodzajOption(p);
   const bool moveStock = stockBack && option != 2;
@@ -424,10 +435,7 @@ void Faktury_Print(Panel& p) {
   if (ids.size() > 1) window.Label1->setText(QStringLiteral("Dokumenty przeznaczone do druku:"));
   window.List->addItems(choice.entries);
   if (window.List->count() > 0) window.List->setCurrentRow(0);
-  if (SelectPrintDocumentShow)
-    SelectPrintDocumentShow(window);
-  else
-    window.exec();
+  ShowModal(window);
 }
 
 void Faktury_ExportXml(Panel& p) {
@@ -436,9 +444,8 @@ void Faktury_ExportXml(Panel& p) {
   const QList<qint64> ids = SelectedIds(list);
   const QString filter = QStringLiteral("XML (*.xml)|*.xml|");
   try {
-    QString path = FakturyExportPathHook ? FakturyExportPathHook()
-                                         : SaveFileDialog(dialogs::DialogParent(), filter,
-                                                          QStringLiteral("Zapisz"), QString(), QString());
+    QString path =
+        SaveFileDialog(dialogs::DialogParent(), filter, QStringLiteral("Zapisz"), QString(), QString());
     if (path.isEmpty()) return;
     path = AppendFilterExtension(path, filter, 1);
     QVariantList params;

@@ -12,7 +12,6 @@
 
 class ListItem;
 class Panel;
-class SelectPrintDocument;
 
 // The list (kind, period, contractors, debtors only), sorted once, first
 // row selected, preview, enabling and status; "Faktury_Get Error!" with the
@@ -46,10 +45,5 @@ void Faktury_Nota(Panel& panel);
 // the prefill and shown modally. Set by that window's module; while unset
 // the commands stop after their checks.
 extern std::function<void(const fakturypage::WezwaniePrefill&)> DluznicyWezwanieShow;
-// Shows the print choice modally; tests set it to read and answer the
-// window. Unset: the window's own exec().
-extern std::function<void(SelectPrintDocument&)> SelectPrintDocumentShow;
-// Asks the export's file name; tests set it. Unset: the save dialog.
-extern std::function<QString()> FakturyExportPathHook;
 
 void InstallFakturyPage();

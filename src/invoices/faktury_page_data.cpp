@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "invoices/faktury_sumy.h"
+#include "invoices/print/invoiceprint_data.h"
 #include "platform/vb.h"
-#include "reports/invoices/invoiceprint_data.h"
 #include "shared/state.h"
 
 namespace fakturypage {

@@ -13,6 +13,7 @@
 #include "mainwindow/panelrules.h"
 #include "platform/msgbox.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -115,7 +116,7 @@ QList<qint64> ZaznaczoneTowary() {
 
 void ShowFakturyRodzaj() {
   Faktury_rodzaj dialog(Panel::Instance());
-  dialog.exec();
+  ShowModal(dialog);
 }
 
 namespace {

@@ -126,10 +126,7 @@ void Faktury_serial::poleData0_Change() {
 
 void Faktury_serial::poleData2_DblClick() {
   if (!poleData[2]->isEnabled()) return;
-  if (ShowTerminHook)
-    ShowTerminHook(*this, this);
-  else
-    ShowFakturyTermin(*this, this);
+  ShowFakturyTermin(*this, this);
 }
 
 bool Faktury_serial::eventFilter(QObject* watched, QEvent* event) {

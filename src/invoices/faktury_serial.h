@@ -54,9 +54,6 @@ class Faktury_serial : public QDialog, public TerminTarget {
   BlueCommand* ButtonOK = nullptr;           // "Utwórz"
   BlueCommand* ButtonClose = nullptr;        // "Zamknij"
 
-  // How the payment-term dialog is shown (tests answer it in place).
-  static inline std::function<void(const TerminTarget&, QWidget*)> ShowTerminHook;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

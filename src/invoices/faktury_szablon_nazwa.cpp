@@ -22,6 +22,7 @@ Faktury_szablon_nazwa::Faktury_szablon_nazwa(QWidget* parent) : QDialog(parent) 
   poleTXT[0]->setGeometry(TwipsToPixelsX(1560), TwipsToPixelsY(330), TwipsToPixelsX(2880), 21);
   const int bw = TwipsToPixelsX(1215), by = TwipsToPixelsY(1200);
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonOK->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   ButtonOK->setGeometry(width() - 2 * bw - TwipsToPixelsX(240), by, bw, 23);
   ButtonClose->setGeometry(width() - bw - TwipsToPixelsX(120), by, bw, 23);

@@ -8,7 +8,6 @@
 #include <QTabWidget>
 
 #include "controls/bluecommand.h"
-#include "controls/imagelist.h"
 #include "controls/toolbarn.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_serial.h"
@@ -17,10 +16,12 @@
 #include "invoices/kursy_data.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printwindow.h"
 #include "shared/flatlook.h"
+#include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
@@ -200,10 +201,7 @@ void Faktury_szablony::EditSzablon() {
   ListItem* row = CurrentRow();
   if (!row) return;
   const qint64 id = KeyToId(row->Key);
-  if (EditHook)
-    EditHook(id);
-  else
-    OpenFakturyEdit(id);
+  OpenFakturyEdit(id);
 }
 
 void Faktury_szablony::List_StartLabelEdit() {
@@ -245,8 +243,8 @@ void Faktury_szablony::DeleteSzablony() {
   for (int i = List->Count(); i >= 1; --i)
     if (List->Item(i)->Selected()) ids << KeyToId(List->Item(i)->Key);
   if (ids.isEmpty()) return;
-  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrane szablony faktur z listy?"),
-                 vb::vbQuestion | vb::vbYesNoCancel) != vb::vbYes)
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane szablony faktur z listy?"), QString(),
+                          vb::vbYesNoCancel | vb::vbQuestion))
     return;
   if (!CurrentDatabase) return;
   QVector<qint64> gone;
@@ -282,10 +280,7 @@ void Faktury_szablony::ButtonOK_Click() {
     serial.Form_Load();
     serial.poleData[2]->setEnabled(isTermin);
     serial.poleTxt[0]->setText(row->Text);
-    if (ShowSerialHook)
-      ShowSerialHook(serial);
-    else
-      serial.exec();
+    ShowModal(serial);
     return;
   }
   std::optional<FakturaNewPrefill> p;
@@ -349,7 +344,7 @@ void FakturyMnuSzablon_Click(Panel& panel) {
   if (!row) return;
   Faktury_szablon_nazwa window(&panel);
   window.poleId = QString::number(KeyToId(row->Key));
-  window.exec();
+  ShowModal(window);
 }
 
 }  // namespace

@@ -47,11 +47,6 @@ class Faktury_szablony : public QDialog {
   void ButtonOK_Click();
   void ButtonClose_Click();
 
-  // How the editor opens a template (unset: OpenFakturyEdit) and how the
-  // serial window is shown (unset: exec()); tests answer them in place.
-  static inline std::function<void(qint64)> EditHook;
-  static inline std::function<int(Faktury_serial&)> ShowSerialHook;
-
   // ---- Controls ----
   ToolBarN* Toolbar_main = nullptr;
   QTabWidget* SSTab1 = nullptr;

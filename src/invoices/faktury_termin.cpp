@@ -66,6 +66,7 @@ Faktury_termin::Faktury_termin(const TerminTarget& opener, QWidget* parent) : QD
   poletxt[1]->setReadOnly(true);
   poletxt[1]->setStyleSheet(QStringLiteral("background-color: #c0c0c0"));
   ButtonSave = MakeButton(this, QStringLiteral("Ustaw"), TwipsRect(1380, 1260, 1140, 375));
+  ButtonSave->SetDisplayAsDefault(true);
   ButtonClose = MakeButton(this, QStringLiteral("Anuluj"), TwipsRect(2640, 1260, 1140, 375));
   SetFlatBorders(this, QStringLiteral("TextBox"));
   for (QLineEdit* box : poletxt) box->installEventFilter(this);

@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/guard.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 namespace {
@@ -62,6 +63,7 @@ Faktury_waluta::Faktury_waluta(CurrencyTarget& target, const QString& startup, d
 
   ButtonOk = new BlueCommand(QStringLiteral("Ustaw"), this);
   ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+  ButtonOk->SetDisplayAsDefault(true);
   ButtonOk->setGeometry(168, 142, 96, 23);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
@@ -160,5 +162,5 @@ void Faktury_waluta::ButtonClose_Click() { reject(); }
 void ShowWalutaDialog(CurrencyTarget& target, const QString& startup, double startupWartosc,
                       const QString& startupTabela) {
   Faktury_waluta dialog(target, startup, startupWartosc, startupTabela, target.CurrencyWindow());
-  dialog.exec();
+  ShowModal(dialog);
 }

@@ -17,6 +17,7 @@
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_calc.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
@@ -24,6 +25,7 @@
 #include "shared/flatlook.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -232,11 +234,6 @@ void Faktury_wplaty::SaveSum() {
   editor_.SetWplatyKwota(suma_);
 }
 
-int Faktury_wplaty::ShowModal(QDialog& dialog) {
-  if (ShowModalHook) return ShowModalHook(dialog);
-  return dialog.exec();
-}
-
 void Faktury_wplaty::Toolbar_main_ButtonClick(const QString& key) {
   if (key == QLatin1String("new"))
     Nowa();
@@ -265,8 +262,9 @@ void Faktury_wplaty::Edytuj() {
 }
 
 void Faktury_wplaty::Usun() {
-  if (List->SelectedCount() > 0 && vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrane pozycje z listy?"),
-                                              vb::vbQuestion | vb::vbYesNoCancel) == vb::vbYes) {
+  if (List->SelectedCount() > 0 &&
+      vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"), QString(),
+                         vb::vbYesNoCancel | vb::vbQuestion)) {
     QList<int> positions;
     QList<qint64> ids;
     for (int i = List->Count(); i >= 1; --i) {
@@ -387,6 +385,7 @@ void Faktury_wplaty_item::BuildWindow() {
 
   ButtonSave = new BlueCommand(QStringLiteral("Zapisz"), this);
   ButtonSave->setGeometry(TwipsRect(2880, 2520, 1215, 345));
+  ButtonSave->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Zamknij"), this);
   ButtonClose->setGeometry(TwipsRect(4140, 2520, 1215, 345));
   connect(ButtonSave, &BlueCommand::Click, this, [this] { ButtonSave_Click(); });
@@ -468,6 +467,6 @@ void ShowFakturyWplaty(Faktury_edit& editor) {
   Faktury_wplaty window(editor, panel ? &panel->imgListButtons : nullptr, editor.Form);
   window.Form_Load();
   window.GetList(editor.WplatyID);
-  Faktury_wplaty::ShowModal(window);
+  ShowModal(window);
   window.Form_Unload();
 }

@@ -60,10 +60,6 @@ class Faktury_wplaty : public QDialog {
   // column set.
   ListItem* RowOf(qint64 idWplaty, bool add);
 
-  // How the modal windows are shown (the payment window, this window);
-  // tests answer them in place. Unset: exec().
-  static inline std::function<int(QDialog&)> ShowModalHook;
-  static int ShowModal(QDialog& dialog);
   // How the KP is opened from a payment. Unset: OpenKasaDocFromPayment.
   static inline std::function<void(const KasaDocRequest&, QWidget*)> OpenKasaDocHook;
   // The current cash report (-1: none). Unset: kasa::GetSelectedKasaRaport on

@@ -117,6 +117,9 @@ QString GenerujNumer(const QString& forma, const QString& poleNumer, qint64& num
 Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
   Zapisana wynik;
   db::Transaction tx(db);
+  // The invoice may have been deleted by another instance on the same file.
+  if (db.Scalar(QStringLiteral("SELECT 1 FROM faktury WHERE id = ?"), {k.id}).isNull())
+    throw db::Error(db::errNoCurrentRecord, fakturyedit::kInvoiceGone);
   const QVariant numer = db.Scalar(QStringLiteral("SELECT numer FROM faktury WHERE id = ?"), {k.id});
   wynik.numerDokumentu = numer.isValid() ? NzStr(numer) : QString();
 

@@ -16,20 +16,21 @@
 #include "documents/magazyn_open.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_new_data.h"
+#include "invoices/print/invoicetemplates.h"
+#include "invoices/print/korektaprint.h"
 #include "invoices/towarpole.h"
 #include "invoices/wizard_controls.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
-#include "reports/invoices/korektaprint.h"
 #include "reports/printwindow.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/eventhook.h"
-#include "shared/files.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/numbering.h"
-#include "shared/startup.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
@@ -58,7 +59,6 @@ void FillOsoby(QComboBox* box, const QList<fakturyedit::Osoba>& osoby, const QSt
 // ---- Construction and the load step -----------------------------------------------
 
 Korekty_new_wizard::Korekty_new_wizard(int rodzaj, QWidget* parent) : QDialog(parent), Rodzaj(rodzaj) {
-  ShowLine = [](clsTowarPole& line) { line.Show(); };
   BuildWindow();
   Form_Load();
 }
@@ -233,7 +233,8 @@ void Korekty_new_wizard::Form_Load() {
   Check1_Click();
   setWindowTitle(QStringLiteral("Kreator korekt faktur VAT ") +
                  (sprzedaz ? QStringLiteral("sprzedaży") : QStringLiteral("zakupu")));
-  FillFileList(Combo1, AppPath() + QStringLiteral("szablony/faktury/*"));
+  Combo1->clear();
+  Combo1->addItems(invoiceprint::TemplateNames());
   const QString szablon = fakturynew::LoadSzablon(db);
   Combo1->setCurrentIndex(szablon.isEmpty() ? -1 : Combo1->findText(szablon, Qt::MatchFixedString));
   Label6->setText(QStringLiteral("Dziś: ") +
@@ -293,6 +294,7 @@ void Korekty_new_wizard::ButtonEdit_Click() {
   if (r < 0 || r >= Lista->rowCount()) return;
   auto cell = [&](int c) { return Lista->item(r, c) ? Lista->item(r, c)->text() : QString(); };
   clsTowarPole line;
+  line.Owner = this;
   line.Choice = false;
   line.KontrahentId = Kontrahent_ID;
   line.Rodzaj = Rodzaj;
@@ -307,7 +309,7 @@ void Korekty_new_wizard::ButtonEdit_Click() {
   line.Jm = cell(2);
   line.Vat = cell(6);
   line.Brutto = fakturyedit::Liczba(korektaValues_.value(r));
-  if (ShowLine) ShowLine(line);
+  line.Show();
   if (!line.Changed) return;
   SetKorektaValue(r + 1, fakturyedit::Ogolny(line.Brutto));
   SetListaValue(r + 1, line.Id);
@@ -372,9 +374,7 @@ void Korekty_new_wizard::ButtonPrev_Click() {
 }
 
 void Korekty_new_wizard::ButtonClose_Click() {
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz zamknąć kreatora?"), vb::vbQuestion | vb::vbYesNo) ==
-      vb::vbYes)
-    QDialog::reject();
+  if (vb::AskDestructive(QStringLiteral("Czy na pewno chcesz zamknąć kreatora?"))) QDialog::reject();
 }
 
 void Korekty_new_wizard::reject() {
@@ -422,21 +422,14 @@ void Korekty_new_wizard::Zapisz() {
   const korekty::Druk d = korekty::DrukKorekty(Check1->isChecked(), Check4->isChecked(), Check5->isChecked(),
                                                Combo2->currentText());
   if (d.drukuj) {
-    const QString path = AppPath() + QStringLiteral("szablony/faktury/") + Combo1->currentText();
-    if (Print)
-      Print(poleId->text(), d.count, d.oryginal, path);
-    else
-      KorektaPrint(poleId->text(), d.count, d.oryginal, path);
+    const QString path = invoiceprint::TemplatePath(Combo1->currentText());
+    KorektaPrint(poleId->text(), d.count, d.oryginal, path);
   }
   if (!Check3->isHidden() && Check3->isChecked() && !Check2->isHidden() && Check2->isChecked()) {
     try {
       for (const MagazynNewDocRequest& r :
-           korekty::DokumentyMagazynowe(db, k.id, Rodzaj, z.numerDokumentu, k.data, AmountFormat)) {
-        if (OpenMagazyn)
-          OpenMagazyn(r);
-        else
-          OpenMagazynNewDoc(r);
-      }
+           korekty::DokumentyMagazynowe(db, k.id, Rodzaj, z.numerDokumentu, k.data, AmountFormat))
+        OpenMagazynNewDoc(r);
     } catch (const db::Error& e) {
       vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: ") + e.Description(), vb::vbCritical);
     }
@@ -474,8 +467,7 @@ void WypelnijKorekte(Korekty_new_wizard& w, const korekty::Przygotowanie& p) {
   if (sprzedaz) w.GenerujNumer();
 }
 
-bool Faktury_Korekta(qint64 id, const std::function<void()>& edit,
-                     const std::function<void(Korekty_new_wizard&)>& show) {
+bool Faktury_Korekta(qint64 id, const std::function<void()>& edit) {
   db::Database& db = *CurrentDatabase;
   const std::optional<bool> korekta = korekty::MaKorekte(db, id);
   if (!korekta) return false;
@@ -491,7 +483,7 @@ bool Faktury_Korekta(qint64 id, const std::function<void()>& edit,
   Korekty_new_wizard w(p.rodzaj, Panel::Instance());
   w.Kontrahent_ID.clear();
   WypelnijKorekte(w, p);
-  if (show) show(w);
+  ShowModal(w);
   return true;
 }
 
@@ -504,9 +496,8 @@ void FakturyMnuKorekta_Click(Panel& panel) {
     return;
   }
   try {
-    const bool found = Faktury_Korekta(
-        KeyToId(item->Key), [&panel] { RunPageCommand(panel, QStringLiteral("FakturyMnuEdit")); },
-        [](Korekty_new_wizard& w) { w.exec(); });
+    const bool found = Faktury_Korekta(KeyToId(item->Key),
+                                       [&panel] { RunPageCommand(panel, QStringLiteral("FakturyMnuEdit")); });
     // A row deleted meanwhile: the list is brought up to date instead.
     if (!found) panel.Faktury_Get();
   } catch (const db::Error& e) {

@@ -90,12 +90,6 @@ class Korekty_new_wizard : public QDialog {
   QLabel* Label4 = nullptr;
   QLabel* Label5 = nullptr;
 
-  // The line dialog (tests answer it in place).
-  std::function<void(clsTowarPole&)> ShowLine;
-  // The printout and the warehouse editor after the save (tests record them).
-  static inline std::function<void(const QString& id, int count, bool oryginal, const QString& path)> Print;
-  static inline std::function<void(const MagazynNewDocRequest&)> OpenMagazyn;
-
  protected:
   void reject() override;
 
@@ -115,9 +109,8 @@ void WypelnijKorekte(Korekty_new_wizard& w, const korekty::Przygotowanie& p);
 
 // The invoice page's "Korekta dokumentu..." on the invoice id: a corrected
 // invoice is offered to the editor instead; a missing one opens nothing.
-// `edit` runs the page's edit command; the wizard is shown through `show`.
+// `edit` runs the page's edit command; the wizard is shown modally.
 // Returns false when the invoice does not exist.
-bool Faktury_Korekta(qint64 id, const std::function<void()>& edit,
-                     const std::function<void(Korekty_new_wizard&)>& show);
+bool Faktury_Korekta(qint64 id, const std::function<void()>& edit);
 
 void InstallKorekty();

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/flatlook.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 namespace {
@@ -168,6 +169,6 @@ void InstallKursy() {
   PageHooks.KursyCount = [] { return int(GetKursyList().size()); };
   PageHooks.ShowKursy = [](Panel& panel) {
     Kursy window(&panel);
-    window.exec();
+    ShowModal(window);
   };
 }

@@ -110,7 +110,7 @@ QStringList GetKursyList() { return Loaded().lista; }
 QString GetKursyTytul() { return Loaded().tytul; }
 
 void ShowKursyError(const QString& description) {
-  vb::MsgBox(QStringLiteral("Wystąpił nieoczkiwany błąd!\r\n") + description +
+  vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\n") + description +
                  QStringLiteral("\r\n\r\nZaleca się ponowne pobranie informacji o kursach walut."),
              vb::vbCritical);
 }

@@ -1,16 +1,16 @@
 #include "invoices/towarpole.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 
 #include "controls/bluecommand.h"
 #include "invoices/towarpole_edit.h"
 #include "platform/vb.h"
+#include "shared/modal.h"
 
 std::unique_ptr<Faktury_pole> clsTowarPole::PrepareDialog() {
   // Loading the dialog reads this object's OnlyMagazyn.
-  auto dialog = std::make_unique<Faktury_pole>(this, QApplication::activeWindow());
+  auto dialog = std::make_unique<Faktury_pole>(this, Owner);
 
   dialog->poletxt[0]->setText(Nazwa);
   dialog->poletxt[3]->setText(Indeks);
@@ -43,5 +43,5 @@ std::unique_ptr<Faktury_pole> clsTowarPole::PrepareDialog() {
 
 void clsTowarPole::Show() {
   std::unique_ptr<Faktury_pole> dialog = PrepareDialog();
-  dialog->exec();
+  ShowModal(*dialog);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class Faktury_pole;
+class QWidget;
 
 class clsTowarPole {
  public:
@@ -42,6 +43,11 @@ class clsTowarPole {
   QString Vat;
   double Brutto = 0;
   double Upust = 0;
+
+  // The window the dialog belongs to: the document window that opens it.
+  // Not whatever window is active, which may be another one that closes
+  // while the dialog is up and would take the dialog with it.
+  QWidget* Owner = nullptr;
 
   // Opens the line dialog modally on this object; returns when it closes.
   void Show();

@@ -391,6 +391,8 @@ void Faktury_pole::BuildUi() {
   connect(ButtonSelect, &BlueCommand::Click, this, Guarded(this, &Faktury_pole::ButtonSelect_Click));
   for (int i : {2, 4})
     connect(poletxt[i], &QLineEdit::textEdited, this, Guarded([this, i] { poletxt_KeyUp(i); }));
+  for (int i : {0, 3})
+    connect(poletxt[i], &QLineEdit::textEdited, this, Guarded([this] { SprawdzUzupelnienie(); }));
   connect(poletxt[4], &QLineEdit::textChanged, this, Guarded([this] { poletxt_Change(4); }));
   for (int i : {0, 1})
     connect(poleWaluta[i], &QLineEdit::textEdited, this, Guarded([this, i] { poleWaluta_KeyUp(i); }));
@@ -512,18 +514,53 @@ bool Faktury_pole::poletxt_KeyPress(int index, const QString& typed) {
 
   QLineEdit* box = poletxt[index];
   box->insert(typed);
+  SprawdzUzupelnienie();
   const QString text = box->text();
   const bool byIndex = index == 3;
   const int found = towarpole::FindTowarEntry(towarList_, text, byIndex);
   if (found < 0) return true;
 
-  const towarpole::TowarEntry& entry = towarList_[found];
+  const towarpole::TowarEntry entry = towarList_[found];
+  QLineEdit* other = poletxt[byIndex ? 0 : 3];
+  uzupelnienie_ = Uzupelnienie{entry,
+                               byIndex,
+                               MyClass->Id,
+                               other->text(),
+                               poleMiara->currentText(),
+                               poletxt[1]->text(),
+                               poleVat->currentText(),
+                               poleWaluta[0]->Text(),
+                               poleWaluta[1]->Text(),
+                               poletxt[4]->text()};
   const QString whole = byIndex ? entry.indeks : entry.nazwa;
   box->setText(whole);
   box->setSelection(static_cast<int>(text.size()), static_cast<int>(whole.size() - text.size()));
-  poletxt[byIndex ? 0 : 3]->setText(byIndex ? entry.nazwa : entry.indeks);
+  other->setText(byIndex ? entry.nazwa : entry.indeks);
   WypelnijTowar(entry, MyClass->Export, Rodzaj == 0);
   return true;
+}
+
+void Faktury_pole::SprawdzUzupelnienie() {
+  if (!uzupelnienie_) return;
+  const bool sameName = poletxt[0]->text() == uzupelnienie_->entry.nazwa;
+  const bool sameIndex = !uzupelnienie_->byIndex || poletxt[3]->text() == uzupelnienie_->entry.indeks;
+  if (!sameName || !sameIndex) WycofajUzupelnienie();
+}
+
+void Faktury_pole::WycofajUzupelnienie() {
+  if (!uzupelnienie_) return;
+  const Uzupelnienie before = *uzupelnienie_;
+  uzupelnienie_.reset();
+  // The box the user typed in keeps the typed text; the rest goes back.
+  poletxt[before.byIndex ? 0 : 3]->setText(before.inne);
+  MyClass->Id = before.id;
+  poleMiara->setCurrentText(before.jm);
+  poletxt[1]->setText(before.pkwiu);
+  poleVat->setCurrentText(before.vat);
+  poleWaluta[0]->SetText(before.netto);
+  poleWaluta[1]->SetText(before.brutto);
+  poletxt[4]->setText(before.upust);
+  Oblicz(-1, true);
 }
 
 void Faktury_pole::WypelnijTowar(const towarpole::TowarEntry& entry, bool exportPrices, bool sale) {
@@ -608,6 +645,8 @@ void Faktury_pole::ButtonSelect_Click() {
   try {
     const std::optional<towarpole::TowarEntry> entry = towarpole::ReadTowar(OpenDatabase(), id);
     if (!entry) return;
+    // The user chose these goods: no completion is left to take back.
+    uzupelnienie_.reset();
     poletxt[0]->setText(entry->nazwa);
     poletxt[3]->setText(entry->indeks);
     WypelnijTowar(*entry, picker.Export, picker.Sprzedaz);
@@ -617,6 +656,9 @@ void Faktury_pole::ButtonSelect_Click() {
 }
 
 void Faktury_pole::ButtonSave_Click() {
+  // A name changed without a key (pasted by the window system, say) is
+  // checked here too, so a line is never saved with goods it does not name.
+  SprawdzUzupelnienie();
   if (MyClass->OnlyMagazyn && MyClass->Id.isEmpty()) {
     vb::MsgBox(QStringLiteral("Nie został wybrany towar z magazynu!"), vb::vbExclamation);
     ButtonSelect->setFocus();

@@ -165,7 +165,20 @@ class Faktury_pole : public QDialog {
   void Form_Load();
   void WypelnijTowar(const towarpole::TowarEntry& entry, bool exportPrices, bool sale);
   void ProponujRabat();
+  // An auto-completion only proposes the goods: the line stays linked to
+  // them while the name box (and, for an index completion, the index box)
+  // still holds the completed goods' text. Typing anything else gives back
+  // what the completion filled in, so the line is a free line again.
+  void SprawdzUzupelnienie();
+  void WycofajUzupelnienie();
 
+  // The completed goods and the boxes as they were before the completion.
+  struct Uzupelnienie {
+    towarpole::TowarEntry entry;
+    bool byIndex = false;
+    QString id, inne, jm, pkwiu, vat, netto, brutto, upust;
+  };
+  std::optional<Uzupelnienie> uzupelnienie_;
   QVector<towarpole::TowarEntry> towarList_;
   bool loading_ = true;
 };

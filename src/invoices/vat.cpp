@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/db.h"
 #include "platform/vb.h"
+#include "shared/state.h"
 
 namespace vat {
 
@@ -28,5 +30,29 @@ double NettoZBruttoIloraz(double brutto, double procent) { return brutto * 100 /
 double VatZNetto(double netto, double procent) { return netto * procent / 100; }
 
 double VatZBrutto(double brutto, double procent) { return brutto * procent / (procent + 100); }
+
+QStringList Stawki(db::Database& db) {
+  QStringList stawki;
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT nazwa FROM opcje_vat ORDER BY rowid"));
+  for (; !rs->Eof(); rs->MoveNext()) stawki.append(NzStr(rs->Field(0)));
+  return stawki;
+}
+
+QString StawkaPodstawowa(const QStringList& stawki) {
+  QString best = QStringLiteral("23");
+  bool found = false;
+  double highest = 0;
+  for (const QString& stawka : stawki) {
+    bool ok = false;
+    const double value = vb::CDbl(stawka, &ok);
+    if (!ok || !std::isfinite(value) || (found && value <= highest)) continue;
+    best = stawka;
+    highest = value;
+    found = true;
+  }
+  return best;
+}
+
+QString StawkaPodstawowa(db::Database& db) { return StawkaPodstawowa(Stawki(db)); }
 
 }  // namespace vat

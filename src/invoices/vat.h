@@ -7,6 +7,11 @@
 // anything else counts 0 %: a label such as "zw", and also "5.5", whose dot
 // the Polish locale does not read.
 #include <QString>
+#include <QStringList>
+
+namespace db {
+class Database;
+}
 
 namespace vat {
 
@@ -31,5 +36,15 @@ double NettoZBruttoIloraz(double brutto, double procent);
 double VatZNetto(double netto, double procent);
 // The VAT contained in a gross amount: g·p/(p + 100).
 double VatZBrutto(double brutto, double procent);
+
+// The firm's rate list (opcje_vat) in its stored order. Throws db::Error.
+QStringList Stawki(db::Database& db);
+// The firm's standard rate, which a new line starts with: the highest rate
+// of the list that reads as a number, as the list writes it (the first of
+// equal ones); "23" when none does. A firm keeps the list it was made
+// with, so one whose list still ends at the old "22" gets "22".
+QString StawkaPodstawowa(const QStringList& stawki);
+// The same for the firm's own list. Throws db::Error.
+QString StawkaPodstawowa(db::Database& db);
 
 }  // namespace vat

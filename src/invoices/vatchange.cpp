@@ -13,13 +13,7 @@ namespace vatchange {
 
 double StawkaProcent(const QString& nazwa) { return vat::ProcentCalkowity(nazwa); }
 
-QStringList LoadStawki(db::Database& db) {
-  QStringList stawki;
-  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT nazwa FROM opcje_vat ORDER BY rowid"));
-  for (; !rs->Eof(); rs->MoveNext()) stawki.append(NzStr(rs->Field(0)));
-  CloseRecordset(rs);
-  return stawki;
-}
+QStringList LoadStawki(db::Database& db) { return vat::Stawki(db); }
 
 int ZmienStawke(db::Database& db, const QList<qint64>& ids, const QString& nowaStawka) {
   db::Transaction transaction(db);

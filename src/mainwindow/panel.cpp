@@ -15,10 +15,12 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 
+#include "controls/about.h"
 #include "controls/bluecommand.h"
 #include "controls/flexex.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "controls/selectperiod.h"
 #include "controls/toolbarn.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panelrules.h"
@@ -26,12 +28,11 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printerset.h"
-#include "shared/about.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
-#include "shared/selectperiod.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/startup.h"
 #include "shared/state.h"
@@ -463,7 +464,7 @@ void Panel::BuildMenus() {
   printer->setObjectName(QStringLiteral("MnuPrinterSet"));
   connect(printer, &QAction::triggered, this, Guarded([this] {
             PrinterSet dialog(this);
-            dialog.exec();
+            ShowModal(dialog);
           }));
   QMenu* mobile = MnuEdycja->addMenu(QStringLiteral("Kolvane Mobile"));
   mobile->setObjectName(QStringLiteral("MnuMobile"));
@@ -542,8 +543,8 @@ void Panel::BuildMenus() {
     QMenu* send = KontrahenciMnu->addMenu(QStringLiteral("Wyślij wiadomość"));
     send->setObjectName(QStringLiteral("KontrahenciMnuSend"));
     entries_.insert(send->objectName(), send->menuAction());
-    AddEntry(send, "KontrahenciMnuSendVisible0", QStringLiteral("Obiorcy widoczni"));
-    AddEntry(send, "KontrahenciMnuSendVisible1", QStringLiteral("Obiorcy niewidoczni"));
+    AddEntry(send, "KontrahenciMnuSendVisible0", QStringLiteral("Odbiorcy widoczni"));
+    AddEntry(send, "KontrahenciMnuSendVisible1", QStringLiteral("Odbiorcy niewidoczni"));
     send->addSeparator();
     AddEntry(send, "KontrahenciMnuSendSzablon", QStringLiteral("Z szablonu"));
   }
@@ -577,7 +578,7 @@ void Panel::BuildMenus() {
   TowarMnu->addSeparator();
   AddEntry(TowarMnu, "TowarMnuDel", QStringLiteral("Usuń\tDel"));
 
-  DluznicyMnu = bar->addMenu(QStringLiteral("Dlużnicy"));
+  DluznicyMnu = bar->addMenu(QStringLiteral("Dłużnicy"));
   AddEntry(DluznicyMnu, "DluznicyMnuEdit", QStringLiteral("Dane kontrahenta"));
   AddEntry(DluznicyMnu, "DluznicyMnuDrukujOne", QStringLiteral("Dane kontrahenta"));
 
@@ -604,7 +605,7 @@ void Panel::BuildMenus() {
   about->setObjectName(QStringLiteral("MnuAbout"));
   connect(about, &QAction::triggered, this, Guarded([this] {
             About dialog(this);
-            dialog.exec();
+            ShowModal(dialog);
           }));
 
   BuildFolderMenus();
@@ -920,11 +921,11 @@ void Panel::Form_Unload() {
   Terminarz_plany.stop();
   CmdLineArmed = false;
 
-  // 1, 2.
   FreeStartFlag = false;
   ListColumnSets.Clear();
 
-  // 3 to 7: what the window keeps in the firm's settings.
+  // What the window keeps in the firm's settings, read before the database
+  // closes below.
   PanelChoices choices;
   choices.zamowieniaKind = ZamowieniaRodzaj[0]->isChecked() ? 0 : ZamowieniaRodzaj[1]->isChecked() ? 1 : 2;
   choices.fakturyKind = FakturyRodzajCheck[0]->isChecked() ? 0 : FakturyRodzajCheck[1]->isChecked() ? 1 : 2;
@@ -955,7 +956,6 @@ void Panel::Form_Unload() {
   } catch (const std::exception&) {
   }
 
-  // 8 to 12.
   EtykietyFont.reset();
   CloseDatabase();
   AppOptions.reset();
@@ -963,7 +963,8 @@ void Panel::Form_Unload() {
   while (!FlatHeaders.empty()) FlatHeaders.erase(FlatHeaders.begin());
   KasaPeriod.reset();
 
-  // 13: every other window of the program.
+  // Every other window of the program goes too: none of them may outlive
+  // the firm's database it shows.
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (window == this || !window->isVisible()) continue;
     if (window->inherits("QMenu")) continue;

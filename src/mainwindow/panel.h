@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "controls/imagelist.h"
+#include "shared/imagelist.h"
 
 class QAction;
 class QComboBox;

@@ -4,13 +4,13 @@
 #include <QTreeWidget>
 
 #include "controls/kat.h"
+#include "controls/szukaj.h"
 #include "controls/toolbarn.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "reports/printer.h"
 #include "shared/listview.h"
-#include "shared/szukaj.h"
 #include "shared/text.h"
 
 void Panel::BuildCommandMenus() {
@@ -20,7 +20,7 @@ void Panel::BuildCommandMenus() {
   AddEntry(ZleceniaMnu, "ZleceniaMnuDel", QStringLiteral("Usuń"));
   AddEntry(ZleceniaMnu, "ZleceniaMnuPrint", QStringLiteral("Drukuj..."));
   PocztaPotwMnu = new QMenu(this);
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuNew", QStringLiteral("Nowe potwiedzenie nadania..."));
+  AddEntry(PocztaPotwMnu, "PocztaPotwMnuNew", QStringLiteral("Nowe potwierdzenie nadania..."));
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuEdit", QStringLiteral("Edytuj..."));
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuDuplicate", QStringLiteral("Powiel"));
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuDel", QStringLiteral("Usuń"));

@@ -11,6 +11,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
@@ -346,9 +347,8 @@ void Panel::kat_empty_Click() {
   if (!contractors && !PageShown(Page::Towar)) return;
   QTreeWidgetItem* selected = KatMain->SelectedItem();
   if (!selected || IsRoot(KatNodes::Key(selected))) return;
-  if (vb::MsgBox(
-          QStringLiteral("Wybrana opcja kasuje wszystkie elementy w katalogu. Czy na pewno tego chcesz?"),
-          vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2) != vb::vbYes)
+  if (!vb::AskDestructive(
+          QStringLiteral("Wybrana opcja kasuje wszystkie elementy w katalogu. Czy na pewno tego chcesz?")))
     return;
   try {
     EmptyFolder(contractors ? ContractorFolders() : GoodsFolders(), KeyToId(KatNodes::Key(selected)));
@@ -364,9 +364,7 @@ void Panel::kat_del_Click() {
   if (!contractors && !PageShown(Page::Towar)) return;
   QTreeWidgetItem* selected = KatMain->SelectedItem();
   if (!selected || IsRoot(KatNodes::Key(selected))) return;
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć ten katalog?"),
-                 vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2) != vb::vbYes)
-    return;
+  if (!vb::AskDestructive(QStringLiteral("Czy na pewno chcesz usunąć ten katalog?"))) return;
   try {
     DeleteFolder(contractors ? ContractorFolders() : GoodsFolders(), KeyToId(KatNodes::Key(selected)));
   } catch (const db::Error& error) {

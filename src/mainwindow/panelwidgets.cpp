@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "controls/imagelist.h"
+#include "shared/imagelist.h"
 
 PageTitleBar::PageTitleBar(QWidget* parent) : QFrame(parent) { setAutoFillBackground(false); }
 

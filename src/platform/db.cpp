@@ -684,9 +684,6 @@ void BindValue(sqlite3_stmt* st, int index, const QVariant& value) {
 
 namespace {
 
-const char kNowSql[] = "(strftime('%Y-%m-%d %H:%M:%S','now','localtime'))";
-const char kTodaySql[] = "(strftime('%Y-%m-%d 00:00:00','now','localtime'))";
-
 QString SqlLiteral(const QVariant& v) {
   switch (v.typeId()) {
     case QMetaType::LongLong:
@@ -1382,36 +1379,10 @@ Error ReadOnlyFileError(const QString& path) {
           .arg(path));
 }
 
-// A company file can come from anywhere. The connection refuses what a
-// crafted file could use against the program: writes to the schema tables
-// (defensive mode), functions run from the schema itself (untrusted
-// schema), and triggers or views, which the program never creates: a
-// trigger would run on the program's own saves.
-void RefuseForeignSchema(Database::Impl& impl) {
-  sqlite3_stmt* st = nullptr;
-  const char* sql = "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') LIMIT 1";
-  int rc = sqlite3_prepare_v2(impl.handle, sql, -1, &st, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(st);
-    throw MakeError(errCannotOpen, impl.path, QString::fromUtf8(sqlite3_errmsg(impl.handle)));
-  }
-  rc = sqlite3_step(st);
-  if (rc == SQLITE_ROW) {
-    const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-    sqlite3_finalize(st);
-    throw WithDetail(
-        errCannotOpen,
-        QStringLiteral("Plik '%1' zawiera obiekty, których program nie tworzy (wyzwalacze lub widoki). "
-                       "Ze względów bezpieczeństwa plik nie zostanie otwarty.")
-            .arg(impl.path),
-        type + QLatin1Char(' ') + name);
-  }
-  const bool failed = rc != SQLITE_DONE;
-  const QString message = QString::fromUtf8(sqlite3_errmsg(impl.handle));
-  sqlite3_finalize(st);
-  if (failed) throw MakeError(errCannotOpen, impl.path, message);
-}
+// The longest text or blob the connection reads or writes: far above any
+// real value, so that an expression a crafted file slips past the schema
+// check fails at once instead of building values for minutes.
+constexpr int kValueLengthLimit = 16 << 20;
 
 std::unique_ptr<Database::Impl> Connect(const QString& path, int flags) {
   auto impl = std::make_unique<Database::Impl>();
@@ -1428,12 +1399,15 @@ std::unique_ptr<Database::Impl> Connect(const QString& path, int flags) {
   sqlite3_db_config(impl->handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(impl->handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_db_config(impl->handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  sqlite3_limit(impl->handle, SQLITE_LIMIT_LENGTH, kValueLengthLimit);
   sqlite3_busy_timeout(impl->handle, 5000);
   RegisterFunctions(impl->handle);
   try {
-    // Reads the header first (refuses a non-database) and looks at the
-    // schema before anything is written to the file.
-    RefuseForeignSchema(*impl);
+    // A company file can come from anywhere. Besides the connection's own
+    // guards (no writes to the schema tables, no functions run from the
+    // schema), the schema is checked before anything is written to the
+    // file; reading it also refuses a file that is no database.
+    RefuseForeignSchema(impl->handle, path);
   } catch (const Error&) {
     impl->Close();
     throw;
@@ -1450,6 +1424,7 @@ std::unique_ptr<Database::Impl> Connect(const QString& path, int flags) {
     impl->Run(QStringLiteral("PRAGMA foreign_keys=OFF"));
   } catch (const Error& e) {
     impl->Close();
+    if (e.Number() == errLocked) throw;  // another program holds the file: said as such
     throw MakeError(errCannotOpen, path, e.Description());
   }
   return impl;

@@ -118,6 +118,10 @@ constexpr qsizetype kStoredTextMaxLength = 65536;
 constexpr qint64 kStoredWorkBudget = 100000;  // 100 million engine steps
 constexpr int kStoredValueLimit = 1 << 20;
 
+// The defaults the schema layer writes for Now() and Date().
+inline constexpr char kNowSql[] = "(strftime('%Y-%m-%d %H:%M:%S','now','localtime'))";
+inline constexpr char kTodaySql[] = "(strftime('%Y-%m-%d 00:00:00','now','localtime'))";
+
 // Quoted identifier: "name" with inner quotes doubled.
 QString Quote(const QString& identifier);
 
@@ -133,6 +137,11 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void RegisterFunctions(sqlite3* handle);
 // Authorizer for statements built from stored text.
 int StoredTextAuthorizer(void*, int action, const char* a, const char* b, const char* c, const char* d);
+
+// Refuses (errCannotOpen) a file whose schema holds anything the program
+// does not create itself, or errLocked when another program holds the file
+// (db_foreign.cpp).
+void RefuseForeignSchema(sqlite3* handle, const QString& path);
 
 // Closes a recordset whose database closes before it.
 void DetachRecordset(Recordset::Impl* rs);

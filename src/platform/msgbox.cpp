@@ -1,4 +1,5 @@
 #include "platform/msgbox.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox_hooks.h"
 
 #include <QAbstractButton>
@@ -16,7 +17,8 @@ std::function<int(const MsgBoxCall&)> g_uncaptured;
 
 int DefaultMsgBoxAnswer(int buttons) {
   static const QList<QList<int>> kButtons = {
-      {vbOK}, {vbOK, vbCancel}, {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel}, {vbYes, vbNo}, {vbRetry, vbCancel}};
+      {vbOK},        {vbOK, vbCancel},   {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel},
+      {vbYes, vbNo}, {vbRetry, vbCancel}};
   int set = buttons & 7;
   if (set >= kButtons.size()) set = 0;
   int which = (buttons & vbDefaultButton3) ? 2 : (buttons & vbDefaultButton2) ? 1 : 0;
@@ -43,19 +45,36 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
   box.setWindowTitle(caption);
   box.setText(prompt);
   switch (buttons & 0x70) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case vbCritical:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case vbQuestion:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case vbExclamation:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case vbInformation:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
   }
-  struct Btn { int result; QMessageBox::StandardButton std; const char* text; };
-  static const Btn kAll[] = {{vbOK, QMessageBox::Ok, "OK"},         {vbCancel, QMessageBox::Cancel, "Anuluj"},
-                             {vbAbort, QMessageBox::Abort, "Przerwij"}, {vbRetry, QMessageBox::Retry, "Ponów"},
-                             {vbIgnore, QMessageBox::Ignore, "Ignoruj"}, {vbYes, QMessageBox::Yes, "Tak"},
+  struct Btn {
+    int result;
+    QMessageBox::StandardButton std;
+    const char* text;
+  };
+  static const Btn kAll[] = {{vbOK, QMessageBox::Ok, "OK"},
+                             {vbCancel, QMessageBox::Cancel, "Anuluj"},
+                             {vbAbort, QMessageBox::Abort, "Przerwij"},
+                             {vbRetry, QMessageBox::Retry, "Ponów"},
+                             {vbIgnore, QMessageBox::Ignore, "Ignoruj"},
+                             {vbYes, QMessageBox::Yes, "Tak"},
                              {vbNo, QMessageBox::No, "Nie"}};
   static const QList<QList<int>> kButtons = {
-      {vbOK}, {vbOK, vbCancel}, {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel}, {vbYes, vbNo}, {vbRetry, vbCancel}};
+      {vbOK},        {vbOK, vbCancel},   {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel},
+      {vbYes, vbNo}, {vbRetry, vbCancel}};
   int set = buttons & 7;
   if (set >= kButtons.size()) set = 0;
   QHash<QAbstractButton*, int> results;
@@ -73,6 +92,13 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
   if (which < order.size()) box.setDefaultButton(qobject_cast<QPushButton*>(order[which]));
   box.exec();
   return results.value(box.clickedButton(), set == 0 ? vbOK : vbCancel);
+}
+
+bool AskDestructive(const QString& prompt, const QString& title, int style) {
+  int buttons = style & ~(vbDefaultButton2 | vbDefaultButton3);
+  // Only questions that "Tak" answers: "Nie" is the second button of both.
+  if ((buttons & 7) != vbYesNoCancel) buttons = (buttons & ~7) | vbYesNo;
+  return MsgBox(prompt, buttons | vbDefaultButton2, title) == vbYes;
 }
 
 }  // namespace vb

@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
+#include <algorithm>
+#include <optional>
+
+#include "platform/db.h"
 
 namespace platform {
 namespace {
@@ -20,6 +24,39 @@ QString FolderUnder(QStandardPaths::StandardLocation location, const QString& re
   const QString folder = base + relative;
   QDir().mkpath(folder);
   return folder;
+}
+
+// The parts of a relative path, or none when it is refused.
+std::optional<QStringList> RelativeParts(const QString& relative) {
+  if (relative.isEmpty() || relative.contains(QLatin1Char('\\')) || QDir::isAbsolutePath(relative))
+    return std::nullopt;
+  const QStringList parts = relative.split(QLatin1Char('/'));
+  for (const QString& part : parts)
+    if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return std::nullopt;
+  return parts;
+}
+
+// The file of that name in the folder, its letter case ignored (the exact
+// name first); "" when there is none.
+QString FileIgnoringCase(const QString& folder, const QString& name) {
+  const QString exact = folder + QLatin1Char('/') + name;
+  if (QFileInfo(exact).isFile()) return exact;
+  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  for (const QString& entry : names)
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + QLatin1Char('/') + entry;
+  return QString();
+}
+
+// The folder of the parts under the base, without a trailing "/".
+QString Under(const QString& base, const QStringList& parts) {
+  QString folder = QDir::cleanPath(base);
+  for (const QString& part : parts) folder += QLatin1Char('/') + part;
+  return folder;
+}
+
+// The folder that holds the file of a relative path's parts.
+QString FolderOf(const QString& base, const QStringList& parts) {
+  return Under(base, parts.first(parts.size() - 1));
 }
 
 }  // namespace
@@ -54,6 +91,48 @@ QString ProgramFolder() {
 void SetProgramFolder(const QString& folder) {
   QMutexLocker lock(&overrideLock);
   programFolderOverride = folder;
+}
+
+QString ProgramFile(const QString& relative) {
+  const std::optional<QStringList> parts = RelativeParts(relative);
+  if (!parts) return QString();
+  const QString settings = SettingsFolder();
+  if (!settings.isEmpty()) {
+    const QString own = FileIgnoringCase(FolderOf(settings, *parts), parts->last());
+    if (!own.isEmpty()) return own;
+  }
+  const QString folder = FolderOf(ProgramFolder(), *parts);
+  const QString shipped = FileIgnoringCase(folder, parts->last());
+  return shipped.isEmpty() ? folder + QLatin1Char('/') + parts->last() : shipped;
+}
+
+QString UserFile(const QString& relative) {
+  const std::optional<QStringList> parts = RelativeParts(relative);
+  const QString settings = SettingsFolder();
+  if (!parts || settings.isEmpty()) return QString();
+  const QString folder = FolderOf(settings, *parts);
+  if (!QDir().mkpath(folder)) return QString();
+  const QString own = FileIgnoringCase(folder, parts->last());
+  return own.isEmpty() ? folder + QLatin1Char('/') + parts->last() : own;
+}
+
+QStringList ProgramFileNames(const QString& folder, const QString& pattern) {
+  const std::optional<QStringList> parts = RelativeParts(folder);
+  if (!parts || pattern.contains(QLatin1Char('/')) || pattern.contains(QLatin1Char('\\'))) return {};
+  const QStringList filter{pattern.isEmpty() ? QStringLiteral("*") : pattern};
+  QStringList names = QDir(Under(ProgramFolder(), *parts)).entryList(filter, QDir::Files);
+  const QString settings = SettingsFolder();
+  if (!settings.isEmpty()) {
+    for (const QString& own : QDir(Under(settings, *parts)).entryList(filter, QDir::Files)) {
+      const bool listed = std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+        return name.compare(own, Qt::CaseInsensitive) == 0;
+      });
+      if (!listed) names.append(own);
+    }
+  }
+  std::stable_sort(names.begin(), names.end(),
+                   [](const QString& a, const QString& b) { return db::CompareText(a, b) < 0; });
+  return names;
 }
 
 }  // namespace platform

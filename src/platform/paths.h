@@ -1,6 +1,7 @@
 #pragma once
 // Where the program's folders are on Linux (XDG).
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 // Settings folder: GenericDataLocation + "/Dorsk/Kolvane/" (with the
@@ -15,4 +16,30 @@ QString DocumentsFolder();
 QString ProgramFolder();
 // Tests may point the program folder elsewhere; an empty text restores it.
 void SetProgramFolder(const QString& folder);
+
+// The program folder is read-only to the program. A file the user may
+// change (a print template under szablony/<kind>/, a colour scheme, the
+// order terms) is kept as a changed copy at the same relative path under the
+// settings folder, and that copy takes the program's file's place.
+//
+// A relative path is parts joined by "/": one that is empty, absolute, holds
+// a "\", an empty part, "." or ".." is refused (it could lead out of its
+// folder), and the routines below give "" or nothing for it.
+//
+// The path to read: the user's copy when one exists (its file name compared
+// without regard to letter case), else the program folder's file (found the
+// same way; the path as given when there is none, so that the caller's
+// check for a missing file speaks).
+QString ProgramFile(const QString& relative);
+// The path a changed copy is written to under the settings folder, its
+// folder made when missing: the user's copy that exists (letter case
+// ignored), else the path as given. "" when refused or when the folder
+// cannot be made.
+QString UserFile(const QString& relative);
+// The bare names of the files in the folder (a relative path) of both the
+// program and the settings folder that match the pattern (wild cards * and
+// ?, letter case ignored), each name once (letter case ignored; the program
+// folder's spelling first), sorted as Polish text. Empty for a refused
+// folder or a pattern that holds "/" or "\".
+QStringList ProgramFileNames(const QString& folder, const QString& pattern);
 }  // namespace platform

@@ -1,7 +1,11 @@
 #include "platform/process.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -9,6 +13,32 @@
 #include <ctime>
 
 namespace platform {
+
+namespace {
+
+// Where the system keeps a Tahoma-compatible font that the font
+// configuration does not list (Debian's fonts-wine).
+const char* const kTahomaFiles[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
+
+}  // namespace
+
+bool UseTahoma() {
+  const QString tahoma = QStringLiteral("Tahoma");
+  // Fonts can only be added once the application exists.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (!QFontDatabase::hasFamily(tahoma))
+      for (const char* file : kTahomaFiles)
+        if (QFile::exists(QString::fromLatin1(file)))
+          QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    if (QFontDatabase::hasFamily(tahoma)) {
+      QFont::removeSubstitutions(tahoma);
+      return true;
+    }
+  }
+  // Without it, the nearest font of the same width.
+  QFont::insertSubstitution(tahoma, QStringLiteral("Liberation Sans"));
+  return false;
+}
 
 void InitProcess() {
   // With TZ unset the C library looks at /etc/localtime again on every
@@ -21,8 +51,16 @@ void InitProcess() {
   // Decimal comma, Polish month names and collation, whatever the
   // environment says: stored texts and printouts depend on them.
   QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-  // The Windows fonts that windows and print templates name.
-  QFont::insertSubstitution("Tahoma", "Liberation Sans");
+  // The Windows fonts that windows and print templates name. Tahoma, which
+  // the windows were laid out in, is used itself when a copy with its
+  // metrics is installed, so captions fit their labels as laid out.
+  UseTahoma();
+  // The windows are laid out in twips for the forms' font, Tahoma 8.25.
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
+  }
   QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
   QFont::insertSubstitution("Verdana", "DejaVu Sans");
   QFont::insertSubstitution("Arial", "Liberation Sans");

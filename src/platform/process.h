@@ -5,4 +5,8 @@
 
 namespace platform {
 void InitProcess();
+// Makes "Tahoma" name a font with Tahoma's metrics: the installed one, or
+// the Tahoma-compatible copy of the system's Windows fonts (fonts-wine);
+// without either, Liberation Sans stands in. True when a real Tahoma is used.
+bool UseTahoma();
 }  // namespace platform

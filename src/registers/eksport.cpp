@@ -9,10 +9,11 @@
 #include <stdexcept>
 
 #include "controls/bluecommand.h"
+#include "controls/selectperiod.h"
 #include "platform/msgbox.h"
 #include "shared/files.h"
 #include "shared/guard.h"
-#include "shared/selectperiod.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 Eksport::Eksport(QWidget* parent, const QDate& today) : QDialog(parent) {
@@ -20,13 +21,6 @@ Eksport::Eksport(QWidget* parent, const QDate& today) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Eksport danych"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  SaveDialog = [](QWidget* owner, const QString& filter, const QString& title) {
-    return SaveFileDialog(owner, filter, title, QString(), QString());
-  };
-  PeriodDialog = [](clsSelectPeriod& period) {
-    period.Show();
-    return period.Changed;
-  };
 
   auto* layout = new QVBoxLayout(this);
   Tab = new QTabWidget(this);
@@ -97,7 +91,8 @@ void Eksport::ZamowieniaDateChange_Click() {
   period.DateTo = Okres.DateTo;
   period.Kontrahenci = Okres.Kontrahenci;
   period.Dluznicy = Okres.Dluznicy;
-  if (!PeriodDialog(period)) return;
+  period.Show();
+  if (!period.Changed) return;
   Okres.OptionVal = period.OptionVal;
   Okres.FirstYear = period.FirstYear;
   Okres.FirstMonth = period.FirstMonth;
@@ -109,7 +104,8 @@ void Eksport::ZamowieniaDateChange_Click() {
 }
 
 void Eksport::ButtonSave_Click() {
-  const QString path = SaveDialog(this, QStringLiteral("XML (*.xml)|*.xml|"), QStringLiteral("Zapisz"));
+  const QString path = SaveFileDialog(this, QStringLiteral("XML (*.xml)|*.xml|"), QStringLiteral("Zapisz"),
+                                      QString(), QString());
   if (path.isEmpty()) return;
   const eksport::Zapytanie query =
       eksport::BuildZapytanie(Combo1->currentIndex(), Combo2->currentIndex(), Okres);
@@ -127,5 +123,5 @@ void Eksport::ButtonClose_Click() { done(QDialog::Rejected); }
 
 void ShowEksport(QWidget* owner) {
   Eksport window(owner);
-  window.exec();
+  ShowModal(window);
 }

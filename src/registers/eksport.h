@@ -39,12 +39,6 @@ class Eksport : public QDialog {
   void ZamowieniaDateChange_Click();
   void ButtonSave_Click();
   void ButtonClose_Click();
-
-  // The save dialog ("Zapisz"); tests answer it in place.
-  std::function<QString(QWidget*, const QString& filter, const QString& title)> SaveDialog;
-  // The period dialog: shows the filter and returns whether it was changed
-  // (tests answer it in place).
-  std::function<bool(clsSelectPeriod&)> PeriodDialog;
 };
 
 // The dialog modal over the owner (the main window's "Eksport osobnych

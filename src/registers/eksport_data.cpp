@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
+#include "controls/selectperiod.h"
 #include "platform/vb.h"
-#include "shared/selectperiod.h"
 #include "shared/xmlexport.h"
 
 namespace eksport {

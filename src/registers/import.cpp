@@ -23,6 +23,7 @@
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -38,9 +39,6 @@ const char* const kTitles[3] = {" - kontrahenci", " - towar / usługi", " - kont
 
 Import::Import(int rodzaj, QWidget* parent) : QDialog(parent), Rodzaj(rodzaj) {
   setObjectName(QStringLiteral("Import"));
-  OpenDialog = [](QWidget* owner, const QString& filter, const QString& title) {
-    return OpenFileDialog(owner, filter, title);
-  };
   BuildWindow();
   Form_Load();
 }
@@ -87,10 +85,10 @@ void Import::BuildWindow() {
   Label3 = new QLabel(Dane[0]);
   Label3->setWordWrap(true);
   Label3->setText(QStringLiteral(
-      "Opcja ta służy do importowania danych z plików zewnęrznych NIEZAKODOWANYCH, czyli np. dokumentów "
+      "Opcja ta służy do importowania danych z plików zewnętrznych NIEZAKODOWANYCH, czyli np. dokumentów "
       "tekstowych. W takim pliku każde oddzielne pole powinno być oddzielone jednakowym separatorem, który "
       "jest "
-      "określany samodzielnie poniżej.\n\nProszę podać scieżkę do pliku oraz rodzaj separatora, następnie "
+      "określany samodzielnie poniżej.\n\nProszę podać ścieżkę do pliku oraz rodzaj separatora, następnie "
       "nacisnąć przycisk \"Dalej\"."));
   p1->addWidget(Label3, 0, 0, 1, 3);
   p1->addWidget(new QLabel(QStringLiteral("Ścieżka pliku:"), Dane[0]), 1, 0);
@@ -226,10 +224,11 @@ QString Import::RootCaption() const {
 }
 
 void Import::ButtonSelect_Click() {
-  const QString answer = OpenDialog(this,
-                                    QStringLiteral("Pliki CSV (*.csv)|*.csv|Dokumenty tekstowe (*.txt)|*.txt|"
-                                                   "Wszystkie pliki (*.*)|*.*|"),
-                                    QStringLiteral("Otwórz"));
+  const QString answer =
+      OpenFileDialog(this,
+                     QStringLiteral("Pliki CSV (*.csv)|*.csv|Dokumenty tekstowe (*.txt)|*.txt|"
+                                    "Wszystkie pliki (*.*)|*.*|"),
+                     QStringLiteral("Otwórz"));
   if (answer.isEmpty()) return;
   poletxt[0]->setText(answer.section(QLatin1Char('>'), 0, 0));
 }
@@ -517,5 +516,5 @@ void ShowImport(Panel& panel, int rodzaj) {
       KontaktyReloadHook();
     }
   };
-  window.exec();
+  ShowModal(window);
 }

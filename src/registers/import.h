@@ -80,8 +80,6 @@ class Import : public QDialog {
   int Step() const;
   bool Running() const { return running_; }
 
-  // The file dialog ("Otwórz"); tests answer it in place.
-  std::function<QString(QWidget*, const QString& filter, const QString& title)> OpenDialog;
   // After a kept import: refreshes the main window's view of the register.
   std::function<void(int rodzaj, bool magazyn)> AfterImport;
 
@@ -98,8 +96,9 @@ class Import : public QDialog {
   bool renaming_ = false;
 };
 
-// After a contacts import: the contacts list's reload (subsystem 16 sets it;
-// unset, nothing happens).
+// After a contacts import: the contacts list's reload. The contacts register
+// sets it when it is built, since the import cannot include a register that
+// is not there yet; unset, nothing happens.
 extern std::function<void()> KontaktyReloadHook;
 
 // The wizard modal over the main window for the register (the main

@@ -189,15 +189,25 @@ bool LineReader::Fill() {
 
 bool LineReader::Next(QString* line) {
   QByteArray bytes;
+  ++lineNo_;
+  const auto append = [&](qsizetype count) {
+    if (bytes.size() + count > kMaxLineBytes)
+      throw FileError(QStringLiteral("Wiersz %1 pliku %2 jest za długi (ponad %3 znaków). Plik nie został "
+                                     "zaimportowany.")
+                          .arg(lineNo_)
+                          .arg(path_)
+                          .arg(kMaxLineBytes));
+    bytes.append(block_.constData() + at_, count);
+  };
   for (;;) {
     if (at_ >= block_.size() && !Fill()) break;
     const qsizetype cr = block_.indexOf('\r', at_);
     if (cr < 0) {
-      bytes.append(block_.constData() + at_, block_.size() - at_);
+      append(block_.size() - at_);
       at_ = block_.size();
       continue;
     }
-    bytes.append(block_.constData() + at_, cr - at_);
+    append(cr - at_);
     at_ = cr + 1;
     // A CR LF pair may stand across two blocks.
     if (at_ >= block_.size()) Fill();

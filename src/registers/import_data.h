@@ -63,8 +63,11 @@ class FileError : public std::runtime_error {
 class LineReader {
  public:
   LineReader(QIODevice& device, const QString& path);
-  // The next line; false at the end of the file.
+  // The next line; false at the end of the file. A line longer than
+  // kMaxLineBytes throws FileError naming its number: no real line is that
+  // long, and reading it whole would take any amount of memory.
   bool Next(QString* line);
+  static constexpr qsizetype kMaxLineBytes = 64 * 1024;
 
  private:
   bool Fill();
@@ -73,6 +76,7 @@ class LineReader {
   QByteArray block_;
   qsizetype at_ = 0;
   bool eof_ = false;
+  qint64 lineNo_ = 0;
 };
 
 // The sample line of step 2: line number `index` (0-based) of the file, or

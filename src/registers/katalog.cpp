@@ -12,12 +12,13 @@
 #include "registers/katalog_data.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
 void KatalogShow::Show() {
   Move window(this, dialogs::DialogParent());
-  window.exec();
+  ShowModal(window);
 }
 
 Move::Move(KatalogShow* request, QWidget* parent) : QDialog(parent), MyClass(request) {
@@ -31,6 +32,7 @@ Move::Move(KatalogShow* request, QWidget* parent) : QDialog(parent), MyClass(req
   auto* frameLayout = new QVBoxLayout(Frame1);
   frameLayout->addWidget(kat);
   Command2 = new BlueCommand(QStringLiteral("OK"), this);
+  Command2->SetDisplayAsDefault(true);
   Command1 = new BlueCommand(QStringLiteral("Anuluj"), this);
   dialogs::LayOutDialog(this, Frame1, Command2, Command1);
   setFixedSize(4710 / 15, 4905 / 15);

@@ -2,6 +2,7 @@
 
 #include "registers/kontrahent_dane.h"
 #include "shared/dialogs_common.h"
+#include "shared/modal.h"
 
 void clsKonData::MakeCaption() {
   const QString crlf = QStringLiteral("\r\n");
@@ -15,6 +16,6 @@ void clsKonData::Show() {
   // carrier and its id are handed over before anything else.
   Faktury_kontrahent dialog(this, Id, dialogs::DialogParent());
   dialog.Fill(*this);
-  dialog.exec();
+  ShowModal(dialog);
   if (Changed) MakeCaption();
 }

@@ -25,11 +25,11 @@
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
 #include "controls/flexex.h"
-#include "controls/imagelist.h"
 #include "controls/shad.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_events.h"
@@ -38,8 +38,10 @@
 #include "shared/dialogs_common.h"
 #include "shared/files.h"
 #include "shared/flatlook.h"
+#include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 std::function<void()> DluznicyGetKontrahent;
@@ -165,7 +167,7 @@ Kontrahenci::Kontrahenci(QWidget* parent) : QDialog(parent) {
   poleTxt[20]->setFixedWidth(110);
   SSTab1->addTab(ogolne, QStringLiteral("Ogólne"));
 
-  // "Szczególy"
+  // "Szczegóły"
   auto* szczegoly = new QWidget;
   auto* s = new QGridLayout(szczegoly);
   s->addWidget(label("Numer konta bankowego:", szczegoly), 0, 0);
@@ -192,7 +194,7 @@ Kontrahenci::Kontrahenci(QWidget* parent) : QDialog(parent) {
   s->addWidget(Kontakt_Lista, 8, 0, 1, 2);
   tbKontakty = NewToolbar(szczegoly, QStringLiteral("tbKontakty"));
   s->addWidget(tbKontakty, 9, 0, 1, 2);
-  SSTab1->addTab(szczegoly, QStringLiteral("Szczególy"));
+  SSTab1->addTab(szczegoly, QStringLiteral("Szczegóły"));
 
   // "Notatki"
   auto* notatki = new QWidget;
@@ -470,7 +472,7 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
       dialog.InPoleId.clear();
       dialog.InPoleKat = QString::number(poleId);
       dialog.Kontakt_Lista = Kontakt_Lista;
-      dialog.exec();
+      ShowModal(dialog);
       return;
     }
     if (vb::MsgBox(
@@ -499,12 +501,12 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
     dialog.poletxt[1]->setText(osoba->stanowisko);
     dialog.poletxt[2]->setText(osoba->telefon);
     dialog.poletxt[3]->setText(osoba->email);
-    dialog.exec();
+    ShowModal(dialog);
   } else if (key == QLatin1String("del")) {
     ListItem* row = Kontakt_Lista->SelectedItem();
     if (!row || !CurrentDatabase) return;
-    if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć tą osobę do kontaktu z listy?"), vb::vbYesNo) !=
-        vb::vbYes)
+    if (!vb::AskDestructive(QStringLiteral("Czy na pewno chcesz usunąć tą osobę do kontaktu z listy?"),
+                            QString(), vb::vbYesNo))
       return;
     try {
       if (const std::optional<qint64> id = kontrahenci::IdFromText(row->Key.mid(3)))
@@ -542,7 +544,7 @@ void Kontrahenci::OpenEvent(bool nowe) {
     dialog.PrepareNew(QString::number(poleId));
   else
     dialog.GetInfo(QString::number(eventsgrid::BlockId(EventsGrid, CurrentBlockRow())));
-  dialog.exec();
+  ShowModal(dialog);
 }
 
 void Kontrahenci::Events_DblClick() { OpenEvent(EventsGrid->rowCount() == 0); }

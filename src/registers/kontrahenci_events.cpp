@@ -20,7 +20,6 @@
 
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
-#include "controls/imagelist.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
@@ -31,6 +30,7 @@
 #include "registers/registers_ui.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
+#include "shared/imagelist.h"
 #include "shared/state.h"
 
 std::function<void(int& i, const QDateTime& data, const QString& kontrahent, const QString& text, int image,

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
-#include "controls/imagelist.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
@@ -22,6 +21,8 @@
 #include "registers/kontrahenci_page_data.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
+#include "shared/imagelist.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 namespace {
@@ -174,7 +175,7 @@ void Kontrahenci_eventslist::tbEvents_ButtonClick(const QString& key) {
     if (picker.Id.isEmpty()) return;
     Kontrahenci_events dialog(this);
     dialog.PrepareNew(picker.Id);
-    dialog.exec();
+    ShowModal(dialog);
   } else if (key == QLatin1String("edit")) {
     Events_DblClick();
   } else if (key == QLatin1String("del")) {
@@ -189,7 +190,7 @@ void Kontrahenci_eventslist::Events_DblClick() {
   }
   Kontrahenci_events dialog(this);
   dialog.GetInfo(QString::number(BlockEventId(CurrentBlockRow())));
-  dialog.exec();
+  ShowModal(dialog);
 }
 
 void Kontrahenci_eventslist::Events_Scroll() { eventsgrid::SnapTopRow(Events, lastTopRow_); }

@@ -1,6 +1,7 @@
 #include "registers/kontrahenci_install.h"
 
 #include "controls/kat.h"
+#include "controls/selectperiod.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
@@ -8,7 +9,7 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_page.h"
 #include "shared/listview.h"
-#include "shared/selectperiod.h"
+#include "shared/modal.h"
 #include "shared/text.h"
 
 void KontrahenciMnuNew_Click(Panel& panel) {
@@ -21,7 +22,7 @@ void KontrahenciMnuNew_Click(Panel& panel) {
   Kontrahenci editor(&panel);
   editor.wLista = panel.Kontrahenci_Lista;
   editor.PrepareNew(KeyToId(key));
-  editor.exec();
+  ShowModal(editor);
   panel.Kontrahenci_Lista->setFocus();
 }
 
@@ -35,7 +36,7 @@ void KontrahenciMnuEdit_Click(Panel& panel) {
   Kontrahenci editor(&panel);
   editor.wLista = list;
   editor.GetInfo(KeyToId(row->Key));
-  editor.exec();
+  ShowModal(editor);
   panel.SetButtonsEnabled(4);
 }
 

@@ -8,9 +8,11 @@
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
+#include "controls/szukaj.h"
 #include "controls/toolbarn.h"
 #include "mainwindow/foldertree.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci.h"
@@ -20,9 +22,9 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "shared/szukaj.h"
 #include "shared/text.h"
 
 namespace {
@@ -47,7 +49,7 @@ void SetOptionIgnoringErrors(const char* name, const QString& value) {
 
 void clsKontrahenciMini::Show() {
   Kontrahenci_mini window(this, dialogs::DialogParent());
-  window.exec();
+  ShowModal(window);
 }
 
 Kontrahenci_mini::Kontrahenci_mini(clsKontrahenciMini* request, QWidget* parent)
@@ -76,6 +78,7 @@ Kontrahenci_mini::Kontrahenci_mini(clsKontrahenciMini* request, QWidget* parent)
 
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
   ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+  ButtonOK->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
   auto* layout = new QVBoxLayout(this);
@@ -241,7 +244,7 @@ void Kontrahenci_mini::SetButtonsEnabled() {
 void Kontrahenci_mini::ButtonOK_Click() {
   const QModelIndex current = Kontrahenci_Lista->currentIndex();
   if (!current.isValid()) {
-    vb::MsgBox(QStringLiteral("Żadena pozycja nie została wybrana!"), vb::vbExclamation);
+    vb::MsgBox(QStringLiteral("Żadna pozycja nie została wybrana!"), vb::vbExclamation);
     return;
   }
   QVector<kontrahenci::PickerRow> rows;
@@ -267,7 +270,7 @@ void Kontrahenci_mini::Toolbar_main_ButtonClick(const QString& key) {
       Kontrahenci editor(this);
       editor.wLista = Kontrahenci_Lista;
       editor.PrepareNew(KeyToId(node));
-      editor.exec();
+      ShowModal(editor);
     }
   } else if (key == QLatin1String("edit")) {
     const QModelIndex current = Kontrahenci_Lista->currentIndex();
@@ -278,12 +281,12 @@ void Kontrahenci_mini::Toolbar_main_ButtonClick(const QString& key) {
       Kontrahenci editor(this);
       editor.wLista = Kontrahenci_Lista;
       editor.GetInfo(KeyToId(row->Key));
-      editor.exec();
+      ShowModal(editor);
     }
   } else if (key == QLatin1String("del")) {
     if (Kontrahenci_Lista->SelectedCount() > 0 && CurrentDatabase &&
-        vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybranych kontrahentów z listy?"),
-                   vb::vbYesNoCancel | vb::vbQuestion) == vb::vbYes) {
+        vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybranych kontrahentów z listy?"), QString(),
+                           vb::vbYesNoCancel | vb::vbQuestion)) {
       QList<qint64> ids;
       QList<int> positions;
       for (int i = Kontrahenci_Lista->Count(); i >= 1; --i) {

@@ -4,10 +4,12 @@
 #include <QGuiApplication>
 #include <QTreeWidgetItem>
 
+#include "controls/inputbox.h"
 #include "controls/kat.h"
 #include "invoices/faktury_szablony.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/katalog.h"
@@ -18,8 +20,8 @@
 #include "registers/register_rows.h"
 #include "registers/towar_mini.h"
 #include "shared/dialogs_common.h"
-#include "shared/inputbox.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -37,8 +39,8 @@ QList<qint64> SelectedIds(const ListView* list) {
 void KontrahenciMnuDel_Click(Panel& panel) {
   ListView* list = panel.Kontrahenci_Lista;
   if (!CurrentRow(list)) return;
-  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"),
-                 vb::vbYesNoCancel | vb::vbQuestion) != vb::vbYes)
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"), QString(),
+                          vb::vbYesNoCancel | vb::vbQuestion))
     return;
   try {
     kontrahenci::DeleteKontrahenci(*CurrentDatabase, SelectedIds(list));
@@ -124,7 +126,7 @@ void KontrahenciMnuZestawienie_Click(Panel& panel) {
   ListItem* row = CurrentRow(panel.Kontrahenci_Lista);
   if (!row) return;
   Kontrahenci_zestawienie window(KeyToId(row->Key), dialogs::DialogParent());
-  window.exec();
+  ShowModal(window);
 }
 
 void Kontrahenci_GoTo(Panel& panel, qint64 id) {
@@ -190,5 +192,5 @@ void KontrahenciMnuSendSzablon_Click(Panel& panel) {
 
 void Kontrahenci_eventslist_Show(Panel& panel) {
   Kontrahenci_eventslist window(&panel);
-  window.exec();
+  ShowModal(window);
 }

@@ -63,6 +63,7 @@ Kontrahenci_zestawienie::Kontrahenci_zestawienie(qint64 id, QWidget* parent) : Q
     layout->addWidget(box);
   }
   ButtonOK = new BlueCommand(QStringLiteral("Zamknij"), this);
+  ButtonOK->SetDisplayAsDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(ButtonOK);

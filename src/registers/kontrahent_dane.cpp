@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
@@ -20,7 +21,6 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/registers_ui.h"
 #include "shared/autocomplete.h"
-#include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -105,13 +105,16 @@ Faktury_kontrahent::Faktury_kontrahent(clsKonData* carrier, const QString& id, Q
   poletxt0->installEventFilter(this);
   for (int i = 1; i <= 4; ++i) poletxt[i]->installEventFilter(this);
   poleMask[0]->installEventFilter(this);
+  connect(poletxt0, &QPlainTextEdit::textChanged, this, [this] {
+    if (!filling_) SprawdzUzupelnienie(0);
+  });
+  connect(poletxt[3], &QLineEdit::textEdited, this, [this] { SprawdzUzupelnienie(3); });
   connect(tbMenuAuto, &QAction::triggered, this, [this] { tbMenu_ButtonClick(QStringLiteral("auto")); });
   connect(ButtonSelect, &BlueCommand::Click, this, &Faktury_kontrahent::ButtonSelect_Click);
   connect(ButtonSave, &BlueCommand::Click, this, &Faktury_kontrahent::ButtonSave_Click);
   connect(ButtonClose, &BlueCommand::Click, this, &Faktury_kontrahent::ButtonClose_Click);
 
   Form_Load();
-  dialogs::CenterOnScreen(this);
 }
 
 void Faktury_kontrahent::Form_Load() {
@@ -164,6 +167,7 @@ QString Faktury_kontrahent::NazwaText() const {
 
 void Faktury_kontrahent::WypelnijKontrahent(const kontrahenci::KontrahentEntry& entry) {
   poleId = QString::number(entry.id);
+  const QScopedValueRollback<bool> filling(filling_, true);
   poletxt0->setPlainText(ToBox(entry.nazwisko));
   poletxt[1]->setText(entry.ulica);
   poleMask[0]->setText(entry.kod);
@@ -183,6 +187,8 @@ void Faktury_kontrahent::ButtonSelect_Click() {
     const std::optional<kontrahenci::KontrahentEntry> entry =
         kontrahenci::ReadKontrahentEntry(*CurrentDatabase, *id);
     if (!entry) return;
+    // The user chose this contractor: no proposal is left to take back.
+    uzupelnienie_.reset();
     WypelnijKontrahent(*entry);
   } catch (const db::Error& e) {
     ShowUnexpectedError(e.Description());
@@ -192,6 +198,7 @@ void Faktury_kontrahent::ButtonSelect_Click() {
 }
 
 void Faktury_kontrahent::ButtonSave_Click() {
+  PrzyjmijUzupelnienie();
   QString bare = poletxt0->toPlainText();
   bare.remove(QLatin1Char('\n'));
   bare.remove(QLatin1Char('\r'));
@@ -235,29 +242,80 @@ bool Faktury_kontrahent::poletxt_KeyPress(int index, const QString& typed) {
     poletxt[3]->insert(typed);
     text = poletxt[3]->text();
   }
+  SprawdzUzupelnienie(index);
   const int found = kontrahenci::FindKontrahentEntry(kontrahenciList_, text, index == 3);
   if (found < 0) return true;
 
-  const kontrahenci::KontrahentEntry entry = kontrahenciList_[found];
-  WypelnijKontrahent(entry);
-  // Typing on replaces the completed rest.
+  const kontrahenci::KontrahentEntry& entry = kontrahenciList_[found];
+  uzupelnienie_ = Uzupelnienie{entry, index, false, {}, {}, {}, {}, {}, {}, {}};
+  // Typing on replaces the proposed rest.
   if (index == 0) {
+    const QScopedValueRollback<bool> filling(filling_, true);
+    poletxt0->setPlainText(ToBox(entry.nazwisko));
     QTextCursor cursor = poletxt0->textCursor();
     cursor.setPosition(static_cast<int>(text.size()));
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     poletxt0->setTextCursor(cursor);
   } else {
-    const QString whole = poletxt[3]->text();
-    poletxt[3]->setSelection(static_cast<int>(text.size()), static_cast<int>(whole.size() - text.size()));
+    poletxt[3]->setText(entry.nip);
+    poletxt[3]->setSelection(static_cast<int>(text.size()), static_cast<int>(entry.nip.size() - text.size()));
   }
-  GetOsoby();
   return true;
+}
+
+bool Faktury_kontrahent::ProponowanyTekst() const {
+  if (!uzupelnienie_) return false;
+  const bool sameName = poletxt0->toPlainText() == ToBox(uzupelnienie_->entry.nazwisko);
+  const bool sameNip = poletxt[3]->text() == uzupelnienie_->entry.nip;
+  // Before it is taken only the box typed in shows the proposal.
+  if (!uzupelnienie_->taken) return uzupelnienie_->box == 0 ? sameName : sameNip;
+  return sameName && (uzupelnienie_->box == 0 || sameNip);
+}
+
+void Faktury_kontrahent::PrzyjmijUzupelnienie() {
+  if (!uzupelnienie_ || uzupelnienie_->taken || !ProponowanyTekst()) return;
+  Uzupelnienie& u = *uzupelnienie_;
+  u.taken = true;
+  u.poleId = poleId;
+  u.nazwa = poletxt0->toPlainText();
+  u.ulica = poletxt[1]->text();
+  u.kod = poleMask[0]->text();
+  u.miejscowosc = poletxt[2]->text();
+  u.nip = poletxt[3]->text();
+  u.symbol = poletxt[4]->text();
+  WypelnijKontrahent(u.entry);
+  GetOsoby();
+}
+
+void Faktury_kontrahent::SprawdzUzupelnienie(int typedBox) {
+  if (!uzupelnienie_ || ProponowanyTekst()) return;
+  const Uzupelnienie before = *uzupelnienie_;
+  uzupelnienie_.reset();
+  if (!before.taken) return;  // nothing was filled in yet
+  poleId = before.poleId;
+  if (typedBox != 0) {
+    const QScopedValueRollback<bool> filling(filling_, true);
+    poletxt0->setPlainText(before.nazwa);
+  }
+  poletxt[1]->setText(before.ulica);
+  poleMask[0]->setText(before.kod);
+  poletxt[2]->setText(before.miejscowosc);
+  if (typedBox != 3) poletxt[3]->setText(before.nip);
+  poletxt[4]->setText(before.symbol);
+  GetOsoby();
 }
 
 bool Faktury_kontrahent::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const int index = watched == poletxt0 ? 0 : (watched == poletxt[3] ? 3 : -1);
+    // Enter takes a proposed name instead of breaking the line in it.
+    if (index == 0 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && uzupelnienie_ &&
+        !uzupelnienie_->taken && ProponowanyTekst()) {
+      PrzyjmijUzupelnienie();
+      poletxt0->moveCursor(QTextCursor::End);
+      return true;
+    }
     if (index >= 0 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
         poletxt_KeyPress(index, key->text()))
       return true;
@@ -272,8 +330,10 @@ bool Faktury_kontrahent::eventFilter(QObject* watched, QEvent* event) {
     // Enter breaks the line in the name box, so Zapisz is not the default
     // button while it has the focus.
     if (watched == poletxt0) ButtonSave->SetDisplayAsDefault(false);
-  } else if (event->type() == QEvent::FocusOut && watched == poletxt0) {
-    ButtonSave->SetDisplayAsDefault(true);
+  } else if (event->type() == QEvent::FocusOut && (watched == poletxt0 || watched == poletxt[3])) {
+    if (watched == poletxt0) ButtonSave->SetDisplayAsDefault(true);
+    // Leaving the box with the proposal standing takes it.
+    if (uzupelnienie_ && uzupelnienie_->box == (watched == poletxt0 ? 0 : 3)) PrzyjmijUzupelnienie();
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <optional>
 
 #include "registers/kontrahenci_data.h"
 
@@ -70,6 +71,24 @@ class Faktury_kontrahent : public QDialog {
  private:
   void Form_Load();
   void WypelnijKontrahent(const kontrahenci::KontrahentEntry& entry);
+  // An auto-completion only proposes a contractor in the box typed in (the
+  // name box 0 or the NIP box 3). The user takes it by leaving the box, by
+  // Enter or by saving with the proposal standing; only then are its
+  // address, NIP and symbol filled in. Typing another name (or NIP) drops
+  // the proposal and gives back what taking it filled in; `typedBox` keeps
+  // the user's text.
+  void PrzyjmijUzupelnienie();
+  void SprawdzUzupelnienie(int typedBox);
+  bool ProponowanyTekst() const;
 
+  struct Uzupelnienie {
+    kontrahenci::KontrahentEntry entry;
+    int box = 0;
+    bool taken = false;
+    // The boxes before the proposal was taken.
+    QString poleId, nazwa, ulica, kod, miejscowosc, nip, symbol;
+  };
+  std::optional<Uzupelnienie> uzupelnienie_;
+  bool filling_ = false;  // the dialog itself is changing the name box
   QVector<kontrahenci::KontrahentEntry> kontrahenciList_;
 };

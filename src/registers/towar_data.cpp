@@ -66,10 +66,13 @@ qint64 SaveTowar(db::Database& db, const TowarZapis& z) {
     id = db.LastInsertId();
   } else {
     QVariantList params = values;
+    const bool moved = good && z.stanWczytany.has_value();
+    if (moved) params[9] = z.stan - *z.stanWczytany;
     params.append(id);
     const int changed = db.Execute(
         QStringLiteral("UPDATE towar SET nazwa = ?, indeks = ?, rodzaj = ?, jm = ?, sww = ?, brutto = ?, "
-                       "brutto_export = ?, vat = ?, opis = ?, stan = ?, marza = ? WHERE id = ?"),
+                       "brutto_export = ?, vat = ?, opis = ?, stan = %1, marza = ? WHERE id = ?")
+            .arg(moved ? QStringLiteral("IFNULL(stan, 0) + ?") : QStringLiteral("?")),
         params);
     if (changed == 0) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
   }

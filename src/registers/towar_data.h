@@ -41,6 +41,10 @@ struct TowarZapis {
   double bruttoExport = 0;
   double stan = 0;
   double marza = 0;
+  // The stock as the editor read it. With it, an edit moves the stored
+  // stock by the user's change (stan - stanWczytany), so that a movement
+  // saved meanwhile by another instance on the same file is kept.
+  std::optional<double> stanWczytany;
 };
 // Stores the record in one transaction and returns its id. Editing an id
 // that has no row throws db::Error and writes nothing.

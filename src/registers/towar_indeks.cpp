@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
+#include "controls/selectperiod.h"
 #include "registers/towar_uslugi.h"
 #include "shared/dialogs_common.h"
-#include "shared/selectperiod.h"
 
 namespace towar {
 
@@ -69,6 +69,7 @@ TowarUslugi_indeks::TowarUslugi_indeks(TowarUslugi* editor) : QDialog(editor), e
   Text1->setAlignment(Qt::AlignCenter);
   main->addWidget(Text1);
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonOK->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   for (BlueCommand* b : {ButtonOK, ButtonClose}) b->setFixedSize(81, 23);
   dialogs::LayOutDialog(this, body, ButtonOK, ButtonClose);

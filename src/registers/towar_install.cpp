@@ -6,10 +6,10 @@
 #include "platform/msgbox.h"
 #include "registers/eksport.h"
 #include "registers/import.h"
-#include "registers/towar_modal.h"
 #include "registers/towar_page.h"
 #include "registers/towar_uslugi.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/text.h"
 
 void Towar_New(Panel& panel) {
@@ -23,7 +23,7 @@ void Towar_New(Panel& panel) {
   TowarUslugi editor(kind, &panel);
   editor.wLista = panel.Towar_Lista;
   editor.PrepareNew(QString::number(KeyToId(key)), kind);
-  TowarDialogExec(editor);
+  ShowModal(editor);
   panel.Towar_Lista->setFocus();
 }
 
@@ -38,7 +38,7 @@ void Towar_Edit(Panel& panel) {
     editor.Rodzaj = kind;
     editor.GetInfo(QString::number(KeyToId(row->Key)));
     editor.Sprzedaz = true;
-    TowarDialogExec(editor);
+    ShowModal(editor);
   }
   // Stock moved by a document opened from the editor shows at once.
   if (QTreeWidgetItem* selected = panel.KatMain->SelectedItem()) panel.KatMain_NodeClick(selected);

@@ -36,6 +36,7 @@ TowarUslugi_marza::TowarUslugi_marza(TowarUslugi* editor) : QDialog(editor), edi
   row->addWidget(poleTXT[0]);
   main->addWidget(frame);
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonOK->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   for (BlueCommand* b : {ButtonOK, ButtonClose}) b->setFixedSize(81, 23);
   dialogs::LayOutDialog(this, body, ButtonOK, ButtonClose);

@@ -8,23 +8,23 @@
 #include <stdexcept>
 
 #include "controls/bluecommand.h"
-#include "controls/imagelist.h"
 #include "controls/kat.h"
+#include "controls/szukaj.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "registers/towar_mini_data.h"
-#include "registers/towar_modal.h"
 #include "registers/towar_uslugi.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
+#include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "shared/szukaj.h"
 #include "shared/text.h"
 
 namespace {
@@ -98,6 +98,7 @@ TowarUslugi_mini::TowarUslugi_mini(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonOK->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   for (BlueCommand* b : {ButtonOK, ButtonClose}) {
     b->setFixedSize(81, 23);
@@ -315,7 +316,7 @@ void TowarUslugi_mini::Toolbar_main_ButtonClick(const QString& key) {
     TowarUslugi editor(kind, this);
     editor.wLista = list;
     editor.PrepareNew(QString::number(KeyToId(KatNodes::Key(node))), kind);
-    TowarDialogExec(editor);
+    ShowModal(editor);
     list->setFocus();
   } else if (key == QLatin1String("edit")) {
     ListItem* row = CurrentRow(tab);
@@ -324,11 +325,11 @@ void TowarUslugi_mini::Toolbar_main_ButtonClick(const QString& key) {
     editor.wLista = list;
     editor.Sprzedaz = MyClass && MyClass->Sprzedaz;
     editor.GetInfo(QString::number(KeyToId(row->Key)));
-    TowarDialogExec(editor);
+    ShowModal(editor);
   } else if (key == QLatin1String("del")) {
     if (list->SelectedCount() == 0) return;
-    if (vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrany towar/usługi z listy?"),
-                   vb::vbQuestion | vb::vbYesNoCancel) != vb::vbYes)
+    if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrany towar/usługi z listy?"), QString(),
+                            vb::vbYesNoCancel | vb::vbQuestion))
       return;
     QList<qint64> ids;
     QList<int> rows;

@@ -8,18 +8,19 @@
 #include <QTreeWidgetItem>
 
 #include "controls/kat.h"
+#include "controls/selectprzedzial.h"
 #include "invoices/vatchange.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "registers/katalog.h"
 #include "registers/kontrahenci_page.h"
 #include "registers/register_rows.h"
-#include "registers/towar_modal.h"
 #include "registers/towar_page_data.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
-#include "shared/selectprzedzial.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -34,10 +35,17 @@ void ReloadSelected(Panel& panel) {
   if (QTreeWidgetItem* selected = panel.KatMain->SelectedItem()) panel.KatMain_NodeClick(selected);
 }
 
-// The list's keys, mouse and header, as the goods page handles them.
+// The list's keys, mouse and header, as the goods page handles them. The
+// watched widgets are kept from the start: while the main window is
+// destroyed the list still sends events here, and the window itself must
+// not be read then.
 class TowarListEvents : public QObject {
  public:
-  explicit TowarListEvents(Panel& panel) : QObject(panel.Towar_Lista), panel_(panel) {
+  explicit TowarListEvents(Panel& panel)
+      : QObject(panel.Towar_Lista),
+        panel_(panel),
+        list_(panel.Towar_Lista),
+        viewport_(panel.Towar_Lista->viewport()) {
     setObjectName(QStringLiteral("TowarListEvents"));
     ListView* list = panel.Towar_Lista;
     list->installEventFilter(this);
@@ -49,8 +57,7 @@ class TowarListEvents : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    ListView* list = panel_.Towar_Lista;
-    if (event->type() == QEvent::KeyPress && watched == list) {
+    if (event->type() == QEvent::KeyPress && watched == list_) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (key->key() == Qt::Key_F && (key->modifiers() & Qt::ControlModifier)) {
         RunGuarded([this] { TowarMnuSearch_Click(panel_); });
@@ -61,7 +68,7 @@ class TowarListEvents : public QObject {
         return true;
       }
     }
-    if (event->type() == QEvent::MouseButtonRelease && watched == list->viewport()) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == viewport_) {
       const bool right = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
       // The list takes the press first, so the rule sees the new current row.
       QTimer::singleShot(0, this, [this, right] {
@@ -80,6 +87,8 @@ class TowarListEvents : public QObject {
 
  private:
   Panel& panel_;
+  const QObject* list_;
+  const QObject* viewport_;
 };
 
 }  // namespace
@@ -95,8 +104,8 @@ void TowarMnuDel_Click(Panel& panel) {
   ListView* list = panel.Towar_Lista;
   const QList<qint64> ids = SelectedIds(list);
   if (ids.isEmpty()) return;
-  if (vb::MsgBox(QStringLiteral("Czy chcesz usunąc wybrany towar/usługi z listy?"),
-                 vb::vbYesNoCancel | vb::vbQuestion) != vb::vbYes)
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrany towar/usługi z listy?"), QString(),
+                          vb::vbYesNoCancel | vb::vbQuestion))
     return;
   try {
     towar::DeleteTowary(*CurrentDatabase, ids);
@@ -140,7 +149,7 @@ void TowarMnuPrzenies_Click(Panel& panel) {
 
 void changeVat_Click(Panel& panel) {
   ChangeTaxForm form(SelectedIds(panel.Towar_Lista), &panel);
-  const bool saved = TowarDialogExec(form) == QDialog::Accepted;
+  const bool saved = ShowModal(form) == QDialog::Accepted;
   // The prices shown changed: the folder click loads the list again.
   if (saved) TowarChanged = true;
   ReloadSelected(panel);
@@ -158,7 +167,7 @@ void TowarMnuHistoria_Click(Panel& panel) {
   SelectPrzedzial dialog(&panel);
   dialog.Rodzaj = 0;
   dialog.Other = ids.join(QLatin1Char(','));
-  TowarDialogExec(dialog);
+  ShowModal(dialog);
 }
 
 void Towar_GoTo(Panel& panel, qint64 id) {

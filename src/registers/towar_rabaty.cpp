@@ -12,13 +12,14 @@
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
+#include "controls/selectperiod.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/towar_data.h"
 #include "registers/towar_uslugi.h"
 #include "shared/dialogs_common.h"
 #include "shared/listview.h"
-#include "shared/selectperiod.h"
 #include "shared/state.h"
 
 TowarUslugi_rabaty::TowarUslugi_rabaty(QWidget* parent) : QDialog(parent) {
@@ -60,6 +61,7 @@ TowarUslugi_rabaty::TowarUslugi_rabaty(QWidget* parent) : QDialog(parent) {
   SSTab1->addTab(page, QStringLiteral("Rabat"));
   main->addWidget(SSTab1);
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
+  ButtonOK->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   for (BlueCommand* b : {ButtonOK, ButtonClose}) b->setFixedSize(81, 23);
   dialogs::LayOutDialog(this, body, ButtonOK, ButtonClose);
@@ -136,10 +138,8 @@ void TowarUslugi_rabaty::ButtonOK_Click() {
   towar::RabatWynik wynik;
   try {
     const qint64 found = towar::FindRabatDuplikat(*CurrentDatabase, z.idKontrahent, z.idTowar, z.id);
-    if (found != 0 &&
-        vb::MsgBox(
-            QStringLiteral("Znaleziono rabat na tego samego kontrahenta w bazie! Czy chcesz go nadpisać?"),
-            vb::vbQuestion | vb::vbYesNo) != vb::vbYes)
+    if (found != 0 && !vb::AskDestructive(QStringLiteral(
+                          "Znaleziono rabat na tego samego kontrahenta w bazie! Czy chcesz go nadpisać?")))
       return;
     wynik = towar::SaveRabat(*CurrentDatabase, z, found);
   } catch (const db::Error& e) {

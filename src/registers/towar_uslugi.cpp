@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
-#include "controls/imagelist.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "documents/magazyn_open.h"
@@ -26,11 +25,12 @@
 #include "registers/towar_data.h"
 #include "registers/towar_indeks.h"
 #include "registers/towar_marza.h"
-#include "registers/towar_modal.h"
 #include "registers/towar_rabaty.h"
 #include "shared/flatlook.h"
+#include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -259,6 +259,7 @@ bool TowarUslugi::GetInfo(const QString& id) {
       poleMiara->setEditText(t->jm);
       if (Rodzaj != 0) {
         poleTxt[4]->setText(t->stan);
+        stanWczytany_ = TowarWartosc(t->stan);
         LetMarza(t->marza);
         stored_ = true;
         SSTab1->setTabVisible(1, true);
@@ -401,6 +402,7 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
   z.opis = poleTxt3->toPlainText();
   z.stan = good ? TowarWartosc(poleTxt[4]->text()) : 0;
   z.marza = good ? ceny_.Marza() : 0;
+  z.stanWczytany = stanWczytany_;
   const bool nowy = z.id == 0;
   if (!nowy && z.id <= 0) {
     vb::MsgBox(QStringLiteral("Brak bieżącego rekordu."), vb::vbCritical);
@@ -409,6 +411,7 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
   qint64 id = 0;
   try {
     id = towar::SaveTowar(*CurrentDatabase, z);
+    if (good) stanWczytany_ = z.stan;
   } catch (const db::Error& e) {
     vb::MsgBox(e.Description(), vb::vbCritical);
     return false;
@@ -470,13 +473,13 @@ void TowarUslugi::ButtonSelect_Click() {
   dialog.poleId = poleId;
   dialog.poleKat = QString::number(poleKat);
   dialog.Form_Load();
-  TowarDialogExec(dialog);
+  ShowModal(dialog);
 }
 
 void TowarUslugi::poleMarzaAdd_Click() {
   TowarUslugi_marza dialog(this);
   dialog.poleTXT[0]->setText(vb::CStr(ceny_.Marza()));
-  TowarDialogExec(dialog);
+  ShowModal(dialog);
 }
 
 towar::TowarDokument TowarUslugi::Dokument() const {
@@ -510,7 +513,7 @@ void TowarUslugi::tbKontakty_ButtonClick(const QString& key) {
     TowarUslugi_rabaty dialog(this);
     dialog.Editor = this;
     dialog.PrepareNew(poleId);
-    TowarDialogExec(dialog);
+    ShowModal(dialog);
   } else if (key == QLatin1String("edit")) {
     RabatyList_DblClick();
   } else if (key == QLatin1String("del")) {
@@ -538,7 +541,7 @@ void TowarUslugi::RabatyList_DblClick() {
   TowarUslugi_rabaty dialog(this);
   dialog.Editor = this;
   dialog.GetInfo(QString::number(KeyToId(row->Key)));
-  TowarDialogExec(dialog);
+  ShowModal(dialog);
 }
 
 bool TowarUslugi::eventFilter(QObject* watched, QEvent* event) {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "invoices/currency_target.h"
 #include "registers/towar_ceny.h"
@@ -119,7 +120,8 @@ class TowarUslugi : public QDialog, public CurrencyTarget {
 
   TowarCeny ceny_;
   bool loadFailed_ = false;
-  bool stored_ = false;  // a stored good when the window was filled
+  bool stored_ = false;                 // a stored good when the window was filled
+  std::optional<double> stanWczytany_;  // its stock as read, for the save's difference
   ImageList* images_ = nullptr;
   QString waluta_, walutaSymbol_, walutaTabela_;
   double walutaWartosc_ = 1;

@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "reports/devicecaps.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -33,7 +34,7 @@ bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
   // stays, since the PDF output is the printer where none is installed.
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
                     QAbstractPrintDialog::PrintShowPageSize);
-  return dialog.exec() == QDialog::Accepted;
+  return ShowModal(dialog) == QDialog::Accepted;
 }
 
 QString DefaultPdfFile() { return platform::DocumentsFolder() + QStringLiteral("Wydruk.pdf"); }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "controls/bluecommand.h"
+#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
@@ -70,6 +71,7 @@ PrinterSet::PrinterSet(QWidget* parent) : QDialog(parent) {
   for (QLineEdit* box : poleTxt) box->installEventFilter(this);
 
   ButtonSave = MakeButton(this, QStringLiteral("Zapisz"), TwipsRect(1680, 3840, 1215, 345));
+  ButtonSave->SetDisplayAsDefault(true);
   ButtonClose = MakeButton(this, QStringLiteral("Zamknij"), TwipsRect(3000, 3840, 1215, 345));
   connect(BlueCommand1, &BlueCommand::Click, this, Guarded(this, &PrinterSet::BlueCommand1_Click));
   connect(ButtonSave, &BlueCommand::Click, this, Guarded(this, &PrinterSet::ButtonSave_Click));
@@ -102,9 +104,7 @@ void PrinterSet::ButtonClose_Click() { close(); }
 
 void PrinterSet::poleTxt_KeyPress(int index, int keyAscii) {
   if (index != 4 || keyAscii != 8) return;
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz wymazać to pole?"), vb::vbQuestion | vb::vbYesNo) !=
-      vb::vbYes)
-    return;
+  if (!vb::AskDestructive(QStringLiteral("Czy na pewno chcesz wymazać to pole?"))) return;
   WriteIni(kSection, QStringLiteral("Drukarka"), QString(), kIni);
   PrinterDeviceName.clear();
   ShowPrinterName();

@@ -12,6 +12,7 @@
 #include "reports/printwindow.h"
 #include "reports/reportpreview.h"
 #include "shared/flatlook.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 // ---- Steps --------------------------------------------------------------------
@@ -123,7 +124,7 @@ void PrintReport(VBReport* report) {
   Drukuj window(ActivePrintOwner());
   window.SetReportsList({report});
   window.Nazwa->setText(report->Title);
-  window.exec();
+  ShowModal(window);
 }
 
 void PrintReports(ReportsList* reports) {
@@ -132,7 +133,7 @@ void PrintReports(ReportsList* reports) {
   Drukuj window(ActivePrintOwner());
   window.SetReportsList(*reports);
   window.Nazwa->setText(PrintoutName(*reports));
-  window.exec();
+  ShowModal(window);
 }
 
 // ---- Drukuj ---------------------------------------------------------------------
@@ -162,7 +163,7 @@ void Drukuj::ButtonPrint_Click() { RunPrintJob(reportsList_, this); }
 void Drukuj::ButtonPrev_Click() {
   ReportPreview preview(this);
   preview.SetReportsList(reportsList_);
-  if (preview.Load()) preview.exec();
+  if (preview.Load()) ShowModal(preview);
 }
 
 void Drukuj::ButtonClose_Click() { close(); }
@@ -243,5 +244,5 @@ bool LoadPagesWithProgress(const ReportsList& reports, ReportPages& pages, QWidg
   ReportPreview_Loading loading(owner);
   loading.SetReportsList(reports);
   loading.hImage = &pages;
-  return loading.exec() == QDialog::Accepted;
+  return ShowModal(loading) == QDialog::Accepted;
 }

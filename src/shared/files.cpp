@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QListWidget>
@@ -15,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 namespace {
@@ -174,28 +174,22 @@ QString ExportDatabasePath(const QString& path) {
 
 QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& title,
                        const QString& initialFolder, const QString& defaultFileName, bool confirmOverwrite) {
-  QFileDialog dialog(owner, title);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
-  dialog.setFileMode(QFileDialog::AnyFile);
   const QStringList nameFilters = QtNameFilters(filter);
-  if (!nameFilters.isEmpty()) dialog.setNameFilters(nameFilters);
-  if (!initialFolder.isEmpty()) dialog.setDirectory(initialFolder);
-  if (!defaultFileName.isEmpty()) dialog.selectFile(defaultFileName);
-  if (dialog.exec() != QDialog::Accepted) return QString();
-  const QString path = dialog.selectedFiles().value(0).trimmed();
-  const int position = int(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
+  QString start = initialFolder;
+  if (!defaultFileName.isEmpty())
+    start = start.isEmpty() ? defaultFileName : start + QLatin1Char('/') + defaultFileName;
+  QString chosenFilter;
+  const QString path = AskSaveFileName(owner, title, start, nameFilters.join(QStringLiteral(";;")),
+                                       confirmOverwrite, &chosenFilter)
+                           .trimmed();
+  if (path.isEmpty()) return QString();
+  const int position = int(nameFilters.indexOf(chosenFilter)) + 1;
   return AppendFilterExtension(path, filter, position);
 }
 
 QString OpenFileDialog(QWidget* owner, const QString& filter, const QString& title) {
-  QFileDialog dialog(owner, title);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  const QStringList nameFilters = QtNameFilters(filter);
-  if (!nameFilters.isEmpty()) dialog.setNameFilters(nameFilters);
-  if (dialog.exec() != QDialog::Accepted) return QString();
-  return OpenDialogResult(dialog.selectedFiles().value(0));
+  return OpenDialogResult(
+      AskOpenFileName(owner, title, QString(), QtNameFilters(filter).join(QStringLiteral(";;"))));
 }
 
 QString SelectExportDatabase(QWidget* owner) {
@@ -281,10 +275,9 @@ std::optional<QFont> ChooseFontDialog(const QFont& font, QWidget* owner) {
   QFont initial = font;
   if (font.pointSizeF() > 0) initial.setPointSize(vb::CInt(font.pointSizeF()));
   initial.setStrikeOut(false);
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, initial, owner);
-  if (!ok) return std::nullopt;
-  return ChosenFont(chosen);
+  QFontDialog dialog(initial, owner);
+  if (ShowModal(dialog) != QDialog::Accepted) return std::nullopt;
+  return ChosenFont(dialog.selectedFont());
 }
 
 bool HimetricToPixels(double height, double width, int& pixelHeight, int& pixelWidth) {

@@ -7,13 +7,14 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <new>
 
-#include "controls/imagelist.h"
 #include "platform/db.h"
 #include "platform/textsort.h"
 #include "platform/vb.h"
+#include "shared/imagelist.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
 
@@ -371,29 +372,148 @@ void ListView::SetSorted(bool sorted, QString (*sortForm)(const QString&)) {
   if (sorted) SortNow(sortForm);
 }
 
-void ListView::SortNow(QString (*sortForm)(const QString&)) {
-  if (rows_.size() < 2) return;
-  const int c = sortKey_;
-  const bool descending = sortOrder_ == 1;
+namespace {
+
+QString CellOf(const ListItem& row, int column0) {
+  return column0 <= 0 ? row.Text : row.SubItemText(column0);
+}
+
+// The rows in the order of their keys; rows of equal keys keep their order,
+// in either direction.
+template <typename Keyed, typename Less>
+std::vector<ListItem*> StableOrder(std::vector<Keyed>& keyed, bool descending, Less less) {
+  if (descending)
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&less](const Keyed& a, const Keyed& b) { return less(b, a); });
+  else
+    std::stable_sort(keyed.begin(), keyed.end(), less);
+  std::vector<ListItem*> order;
+  order.reserve(keyed.size());
+  for (const Keyed& k : keyed) order.push_back(k.row);
+  return order;
+}
+
+// The rows in the order of the texts of their column (or of what sortForm
+// makes of them).
+std::vector<ListItem*> TextOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
+                                 QString (*sortForm)(const QString&)) {
   // Each row's collation weights are worked out once, into one buffer, so
-  // the comparisons touch no strings; rows of equal text keep their order.
+  // the comparisons touch no strings.
   std::vector<uint32_t> weights;
-  weights.reserve(rows_.size() * 16);
+  weights.reserve(rows.size() * 16);
   struct Keyed {
     size_t from;
     size_t to;
     ListItem* row;
   };
   std::vector<Keyed> keyed;
-  keyed.reserve(rows_.size());
-  for (const auto& r : rows_) {
+  keyed.reserve(rows.size());
+  for (ListItem* r : rows) {
     const size_t from = weights.size();
-    if (sortForm)
-      db::AppendSortWeights(sortForm(CellText(*r, c)), weights);
-    else
-      db::AppendSortWeights(CellText(*r, c), weights);
-    keyed.push_back(Keyed{from, weights.size(), r.get()});
+    const QString text = CellOf(*r, column0);
+    db::AppendSortWeights(sortForm ? sortForm(text) : text, weights);
+    keyed.push_back(Keyed{from, weights.size(), r});
   }
+  const uint32_t* w = weights.data();
+  const auto less = [w](const Keyed& a, const Keyed& b) {
+    return std::lexicographical_compare(w + a.from, w + a.to, w + b.from, w + b.to);
+  };
+  return StableOrder(keyed, descending, less);
+}
+
+// An amount written plainly ("-1234,5": a minus, digits, a decimal comma
+// and at most three decimals, fifteen digits in all) read straight from its
+// characters. Such a text is the value's own shortest form, so it needs no
+// rounding to three decimals: the value is its own amount key.
+bool PlainAmount(const QString& text, double* value) {
+  char buf[24];
+  int n = 0;
+  int digits = 0;
+  int decimals = -1;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+      if (++digits > 15) return false;
+      if (decimals >= 0 && ++decimals > 3) return false;
+      buf[n++] = char(u);
+    } else if (u == u'-' && n == 0) {
+      buf[n++] = '-';
+    } else if (u == u',' && decimals < 0 && digits > 0) {
+      buf[n++] = '.';
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || decimals == 0) return false;
+  const auto res = std::from_chars(buf, buf + n, *value);
+  return res.ec == std::errc() && res.ptr == buf + n;
+}
+
+// What CurrencySortForm's text orders by: the empty form of a text that is
+// no number first, then the negatives ("&" and the complemented digits),
+// then zero and the positives, each by the value rounded to the form's
+// three decimals (equal forms, equal keys). That order holds while the
+// values have no more than the form's twenty whole digits.
+struct AmountKey {
+  int group = 0;  // 0 no number, 1 negative, 2 zero or positive
+  double value = 0;
+};
+
+bool AmountKeyOf(const QString& text, AmountKey* key) {
+  double x = 0;
+  const bool plain = PlainAmount(text, &x);
+  if (!plain) {
+    bool ok = false;
+    x = vb::CDbl(QVariant(text), &ok);
+    if (!ok) {
+      *key = AmountKey{};
+      return true;
+    }
+  }
+  const bool negative = !(x >= 0);
+  const double magnitude = plain ? std::fabs(x) : vb::Round(negative ? -x : x, 3);
+  *key = AmountKey{negative ? 1 : 2, negative ? -magnitude : magnitude};
+  return magnitude < 1e20;
+}
+
+// The rows in the order of the amounts their column shows; empty when an
+// amount is too wide for that order.
+std::vector<ListItem*> AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descending) {
+  struct Keyed {
+    AmountKey key;
+    ListItem* row;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(rows.size());
+  for (ListItem* r : rows) {
+    AmountKey key;
+    // An amount of more than twenty whole digits overflows the form's
+    // width: its text orders otherwise, so the forms themselves decide.
+    if (!AmountKeyOf(CellOf(*r, column0), &key)) return {};
+    keyed.push_back(Keyed{key, r});
+  }
+  const auto less = [](const Keyed& a, const Keyed& b) {
+    return a.key.group != b.key.group ? a.key.group < b.key.group : a.key.value < b.key.value;
+  };
+  return StableOrder(keyed, descending, less);
+}
+
+}  // namespace
+
+void ListView::SortNow(QString (*sortForm)(const QString&)) {
+  if (rows_.size() < 2) return;
+  const int c = sortKey_;
+  const bool descending = sortOrder_ == 1;
+  std::vector<ListItem*> rows;
+  rows.reserve(rows_.size());
+  for (const auto& r : rows_) rows.push_back(r.get());
+  std::vector<ListItem*> order;
+  // Amounts sort by their values, in the order their sortable texts have,
+  // without making those texts; an amount too wide for that order sorts
+  // by its sortable text.
+  if (sortForm == &CurrencySortForm) order = AmountOrder(rows, c, descending);
+  if (order.empty()) order = TextOrder(rows, c, descending, sortForm);
   // Remember the selection by row object, since the rows move.
   std::vector<ListItem*> selected;
   ListItem* current = nullptr;
@@ -403,17 +523,8 @@ void ListView::SortNow(QString (*sortForm)(const QString&)) {
     if (cur.isValid()) current = Item(cur.row() + 1);
   }
   emit model_->layoutAboutToBeChanged();
-  const uint32_t* w = weights.data();
-  const auto less = [w](const Keyed& a, const Keyed& b) {
-    return std::lexicographical_compare(w + a.from, w + a.to, w + b.from, w + b.to);
-  };
-  if (descending)
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [&less](const Keyed& a, const Keyed& b) { return less(b, a); });
-  else
-    std::stable_sort(keyed.begin(), keyed.end(), less);
   for (auto& r : rows_) (void)r.release();
-  for (size_t i = 0; i < keyed.size(); ++i) rows_[i].reset(keyed[i].row);
+  for (size_t i = 0; i < order.size(); ++i) rows_[i].reset(order[i]);
   Renumber(0);
   emit model_->layoutChanged();
   if (selectionModel()) {

@@ -1,27 +1,47 @@
 #include "shared/modal.h"
 
+#include <cxxabi.h>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QPointer>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+#include <utility>
 
 namespace {
 ModalCapture* g_capture = nullptr;
 std::function<void(const QString&)> g_unanswered;
 
+// The dialog's own class, also for a form class without Q_OBJECT (whose
+// meta-object names only its Qt base).
+QString ClassName(const QDialog& dialog) {
+  const char* mangled = typeid(dialog).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                               std::free);
+  return QString::fromLatin1(status == 0 && plain ? plain.get() : dialog.metaObject()->className());
+}
+
 QString DialogName(const QDialog& dialog) {
-  const QString cls = QString::fromLatin1(dialog.metaObject()->className());
+  const QString cls = ClassName(dialog);
   return dialog.objectName().isEmpty() ? cls : dialog.objectName() + " (" + cls + ")";
 }
 
 // A dialog opens centred on its owner (or on the active window when it has
-// none), as the windows it replaces did.
+// none), as the windows it replaces did. A dialog its code sized keeps its
+// size (most forms are laid out at fixed places and have no size hint), and
+// one its code placed keeps its place.
 void CentreOnOwner(QDialog& dialog) {
+  if (dialog.testAttribute(Qt::WA_Moved)) return;
   QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : QApplication::activeWindow();
   if (owner == &dialog) owner = nullptr;
-  dialog.adjustSize();
+  dialog.ensurePolished();
+  if (!dialog.testAttribute(Qt::WA_Resized)) dialog.adjustSize();
   QRect area = owner ? owner->frameGeometry() : QRect();
   if (!area.isValid()) {
     if (QScreen* screen = QApplication::primaryScreen()) area = screen->availableGeometry();
@@ -36,48 +56,82 @@ void CentreOnOwner(QDialog& dialog) {
 ModalCapture::ModalCapture() : previous_(g_capture) { g_capture = this; }
 ModalCapture::~ModalCapture() { g_capture = previous_; }
 
+qsizetype ModalCapture::Find(const QString& cls, const QString& objectName) const {
+  for (qsizetype i = 0; i < answers_.size(); ++i)
+    if (answers_[i].window == cls || (!objectName.isEmpty() && answers_[i].window == objectName)) return i;
+  return -1;
+}
+
 void ModalCapture::Answer(const QString& window, Answerer answer, bool always) {
   answers_.append({window, std::move(answer), always});
 }
 
-void SetUnansweredModalHandler(std::function<void(const QString&)> handler) { g_unanswered = std::move(handler); }
+std::function<void(const QString&)> SetUnansweredModalHandler(std::function<void(const QString&)> handler) {
+  std::swap(g_unanswered, handler);
+  return handler;
+}
+
+namespace {
+// Closes the dialog with Escape's result when the answer left it open, and,
+// as exec() does, deletes a dialog meant to go when it closes only once its
+// result is read.
+int Finish(QDialog& dialog, bool deleteOnClose) {
+  QPointer<QDialog> alive(&dialog);
+  if (dialog.isVisible()) dialog.reject();
+  if (!alive) return QDialog::Rejected;
+  const int result = dialog.result();
+  if (deleteOnClose) delete &dialog;
+  return result;
+}
+}  // namespace
 
 int ShowModal(QDialog& dialog) {
   CentreOnOwner(dialog);
   if (ModalCapture* capture = g_capture) {
-    const QString cls = QString::fromLatin1(dialog.metaObject()->className());
+    const QString cls = ClassName(dialog);
     capture->shown_.append(cls);
-    for (int i = 0; i < capture->answers_.size(); ++i) {
-      ModalCapture::Entry entry = capture->answers_[i];
-      if (entry.window != cls && entry.window != dialog.objectName()) continue;
-      if (!entry.always) capture->answers_.removeAt(i);
-      // Shown as a user sees it, so the answer can click where a user clicks.
+    // The innermost capture answers first; one that has no answer for the
+    // dialog leaves it to the captures around it.
+    for (ModalCapture* answering = capture; answering; answering = answering->previous_) {
+      const qsizetype i = answering->Find(cls, dialog.objectName());
+      if (i < 0) continue;
+      ModalCapture::Entry entry = answering->answers_[i];
+      if (!entry.always) answering->answers_.removeAt(i);
+      // Shown as a user sees it, so the answer can click where a user clicks;
+      // the dialog must outlive an answer that closes it.
+      const bool deleteOnClose = dialog.testAttribute(Qt::WA_DeleteOnClose);
+      dialog.setAttribute(Qt::WA_DeleteOnClose, false);
       dialog.setResult(QDialog::Rejected);
       dialog.setWindowModality(Qt::NonModal);
       dialog.show();
-      QApplication::processEvents();
+      // Laid out and drawn, but no timer of the dialog has run yet: the
+      // answer acts before anything the dialog starts on its own.
+      QApplication::sendPostedEvents();
       QPointer<QDialog> alive(&dialog);
       entry.answer(dialog);
-      if (alive && dialog.isVisible()) dialog.reject();
-      return dialog.result();
+      if (!alive) return QDialog::Rejected;
+      return Finish(dialog, deleteOnClose);
     }
     capture->unanswered_.append(DialogName(dialog));
     if (g_unanswered) g_unanswered("a modal window nobody answers: " + DialogName(dialog));
     dialog.setResult(QDialog::Rejected);
-    return QDialog::Rejected;
+    return Finish(dialog, dialog.testAttribute(Qt::WA_DeleteOnClose));
   }
   if (g_unanswered) {
     g_unanswered("a modal window outside a ModalCapture: " + DialogName(dialog));
     dialog.setResult(QDialog::Rejected);
-    return QDialog::Rejected;
+    return Finish(dialog, dialog.testAttribute(Qt::WA_DeleteOnClose));
   }
   return dialog.exec();
 }
 
-QString ModalCapture::AskFile(const FileQuestion& question, QWidget* owner, bool confirmOverwrite) {
+QString ModalCapture::AskFile(const FileQuestion& question, QWidget* owner, bool confirmOverwrite,
+                              QString* chosenFilter) {
+  if (chosenFilter) *chosenFilter = question.filter.section(QStringLiteral(";;"), 0, 0);
   if (ModalCapture* capture = g_capture) {
     capture->questions_.append(question);
-    if (!capture->files_.isEmpty()) return capture->files_.takeFirst();
+    for (ModalCapture* answering = capture; answering; answering = answering->previous_)
+      if (!answering->files_.isEmpty()) return answering->files_.takeFirst();
     capture->unanswered_.append(question.title);
     if (g_unanswered) g_unanswered("a file question nobody answers: " + question.title);
     return QString();
@@ -103,18 +157,20 @@ QString ModalCapture::AskFile(const FileQuestion& question, QWidget* owner, bool
       break;
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  if (chosenFilter) *chosenFilter = dialog.selectedNameFilter();
   return dialog.selectedFiles().first();
 }
 
 QString AskOpenFileName(QWidget* owner, const QString& title, const QString& start, const QString& filter) {
-  return ModalCapture::AskFile({FileQuestion::Open, title, start, filter}, owner, true);
+  return ModalCapture::AskFile({FileQuestion::Open, title, start, filter}, owner, true, nullptr);
 }
 
 QString AskSaveFileName(QWidget* owner, const QString& title, const QString& start, const QString& filter,
-                        bool confirmOverwrite) {
-  return ModalCapture::AskFile({FileQuestion::Save, title, start, filter}, owner, confirmOverwrite);
+                        bool confirmOverwrite, QString* chosenFilter) {
+  return ModalCapture::AskFile({FileQuestion::Save, title, start, filter}, owner, confirmOverwrite,
+                               chosenFilter);
 }
 
 QString AskFolder(QWidget* owner, const QString& title, const QString& start) {
-  return ModalCapture::AskFile({FileQuestion::Folder, title, start, QString()}, owner, true);
+  return ModalCapture::AskFile({FileQuestion::Folder, title, start, QString()}, owner, true, nullptr);
 }

@@ -11,8 +11,10 @@
 class QDialog;
 class QWidget;
 
-// Shows the dialog modally (centred on its owner) and returns its result
-// (QDialog::Accepted or QDialog::Rejected, or the code passed to done()).
+// Shows the dialog modally (centred on its owner unless it was placed) and
+// returns its result (QDialog::Accepted or QDialog::Rejected, or the code
+// passed to done()). A dialog with Qt::WA_DeleteOnClose is deleted before
+// this returns, as exec() does.
 int ShowModal(QDialog& dialog);
 
 // The file-name questions. Each returns the chosen path, or "" when the user
@@ -20,9 +22,10 @@ int ShowModal(QDialog& dialog);
 // pliki (*)"), `start` the folder or the proposed path.
 QString AskOpenFileName(QWidget* owner, const QString& title, const QString& start, const QString& filter);
 // `confirmOverwrite` false for a caller that never overwrites and says so
-// itself.
+// itself; `chosenFilter`, when given, receives the name filter the user left
+// selected (the first one in tests).
 QString AskSaveFileName(QWidget* owner, const QString& title, const QString& start, const QString& filter,
-                        bool confirmOverwrite = true);
+                        bool confirmOverwrite = true, QString* chosenFilter = nullptr);
 QString AskFolder(QWidget* owner, const QString& title, const QString& start);
 
 // One file-name question as a capture records it.
@@ -34,13 +37,15 @@ struct FileQuestion {
 };
 
 // While alive, ShowModal shows nothing modal: a dialog whose object name or
-// class name has an answer is shown (not modally), handed to the answer,
+// class name has an answer (in this capture, else in the captures alive
+// around it) is shown (not modally), handed to the answer,
 // which may fill its fields and press its buttons, and closed with Escape's
 // result when the answer leaves it open. Answers are used in the order they
 // were given, each once, unless given with `always`. A dialog with no answer
 // is recorded as unanswered and rejected, and the test's modal guard fails
 // the test (see testsupport). File questions take the queued file answers in
-// order ("" for a cancel); a question with none queued is unanswered too.
+// order ("" for a cancel), the inner capture's first; a question with none
+// queued is unanswered too.
 class ModalCapture {
  public:
   using Answerer = std::function<void(QDialog&)>;
@@ -49,7 +54,8 @@ class ModalCapture {
   ModalCapture(const ModalCapture&) = delete;
   ModalCapture& operator=(const ModalCapture&) = delete;
 
-  // `window` is the dialog's object name or its class name ("Kasa_Doc").
+  // `window` is the dialog's object name or its class name ("Kasa_Doc"; the
+  // C++ class, with its namespace, also where it has no Q_OBJECT).
   void Answer(const QString& window, Answerer answer, bool always = false);
   void AnswerFile(const QString& path) { files_.append(path); }
 
@@ -61,10 +67,12 @@ class ModalCapture {
 
  private:
   friend int ShowModal(QDialog&);
-  static QString AskFile(const FileQuestion& question, QWidget* owner, bool confirmOverwrite);
+  static QString AskFile(const FileQuestion& question, QWidget* owner, bool confirmOverwrite,
+                         QString* chosenFilter);
   friend QString AskOpenFileName(QWidget*, const QString&, const QString&, const QString&);
-  friend QString AskSaveFileName(QWidget*, const QString&, const QString&, const QString&, bool);
+  friend QString AskSaveFileName(QWidget*, const QString&, const QString&, const QString&, bool, QString*);
   friend QString AskFolder(QWidget*, const QString&, const QString&);
+  qsizetype Find(const QString& cls, const QString& objectName) const;
   struct Entry {
     QString window;
     Answerer answer;
@@ -81,5 +89,7 @@ class ModalCapture {
 // For the test programs: with a handler set, a dialog or file question that
 // reaches ShowModal or Ask… with no capture alive (or that a live capture
 // cannot answer) goes to the handler (which should fail the test) instead of
-// waiting on a modal window; it is then rejected or answered "".
-void SetUnansweredModalHandler(std::function<void(const QString& what)> handler);
+// waiting on a modal window; it is then rejected or answered "". Returns the
+// handler it replaces, so a test of the seam can put it back.
+std::function<void(const QString& what)> SetUnansweredModalHandler(
+    std::function<void(const QString& what)> handler);

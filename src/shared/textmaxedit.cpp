@@ -41,7 +41,6 @@ TextMaxEdit::TextMaxEdit(QWidget* parent) : QDialog(parent) {
   connect(Text1, &QPlainTextEdit::textChanged, this, &TextMaxEdit::Text1_Change);
 
   resize(717, 437);  // 10755 x 6555 twips
-  dialogs::CenterOnScreen(this);
 }
 
 void TextMaxEdit::SetMyTextBox(QWidget* textBox) { myTextBox_ = textBox; }

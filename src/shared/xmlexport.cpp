@@ -55,8 +55,9 @@ QString Escape(const QString& text, bool attribute) {
         out += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
         break;
       default:
-        // Control characters cannot appear in XML 1.0 at all.
-        if (c.unicode() >= 0x20 || c == u'\t') out += c;
+        // Control characters, U+FFFE and U+FFFF cannot appear in XML 1.0 at
+        // all, not even as references: they are left out.
+        if (c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) out += c;
     }
   }
   return out;
@@ -96,7 +97,10 @@ QByteArray EncodeWithReferences(const QString& text) {
     // Half a surrogate pair is no character at all: a reference to it
     // would make the file unreadable.
     if (c.isSurrogate()) continue;
-    if (cp >= 0x80 && platform::DecodeCp1250(platform::EncodeCp1250(QString(c))) != QString(c))
+    // The C1 controls have no windows-1250 byte a reader accepts, but XML
+    // allows them as references.
+    if (cp >= 0x80 &&
+        (cp <= 0x9F || platform::DecodeCp1250(platform::EncodeCp1250(QString(c))) != QString(c)))
       safe += QStringLiteral("&#%1;").arg(uint(cp));
     else
       safe += c;

@@ -157,6 +157,22 @@ TEST_F(LoginTest, OpenSetsTheSessionAndTheColourScheme) {
   EXPECT_EQ(CurrentRecordset, nullptr);
 }
 
+TEST_F(LoginTest, TheUsersOwnColourSchemeIsRead) {
+  const QString path = FirmInFiles("f.zvd", "Firma");
+  testsupport::UserCopy changed("szablony/program/Domyslny.zvs", "KolorGlowny 10;20;30",
+                                "KolorGlowny 40;50;60");
+  testsupport::UserCopy added("szablony/program/Domyslny.zvs", "KolorGlowny 10;20;30", "KolorGlowny 70;80;90",
+                              "szablony/program/Zielony.zvs");
+  vb::MsgBoxCapture boxes;
+  ASSERT_TRUE(LoginOpenDatabase(path, nullptr));
+  EXPECT_EQ(GetMainColor(), 40 + 256 * 50 + 65536 * 60);
+  CurrentDatabase->Execute("UPDATE opcje_dane_firmy SET wyglad = 'zielony.ZVS'");
+  ASSERT_TRUE(LoginOpenDatabase(path, nullptr));
+  EXPECT_EQ(GetMainColor(), 70 + 256 * 80 + 65536 * 90);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(ReadBytes(program_ + "/szablony/program/Domyslny.zvs").startsWith("KolorGlowny 10;20;30"));
+}
+
 TEST_F(LoginTest, BrokenColourSchemeIsReportedAndTheLoginGoesOn) {
   const QString path = FirmInFiles("f.zvd", "Firma");
   const QVariant schemes[] = {QVariant(), QString("Brak.zvs"), QString("../../../etc/passwd"),

@@ -12,8 +12,9 @@
 #include "database/login_window.h"
 #include "database/newbase.h"
 #include "database/password.h"
-#include "platform/msgbox_hooks.h"
 #include "login_fixture.h"
+#include "platform/msgbox_hooks.h"
+#include "shared/modal.h"
 #include "shared/startup.h"
 
 using loginfixture::LoginTest;
@@ -57,6 +58,9 @@ class LoginWindowTest : public LoginTest {
   int mainWindows_ = 0;
   int settingsDialogs_ = 0;
   QString wizardName_;
+  // The file questions (the new firm's file, the file to import) answered in
+  // turn.
+  ModalCapture modal_;
 };
 
 }  // namespace
@@ -90,7 +94,7 @@ TEST_F(LoginWindowTest, WithoutRegisteredDatabasesItOpensOnTheNewFirmTab) {
 TEST_F(LoginWindowTest, NewFirmIsCreatedRegisteredAndHandedOver) {
   const QString path = DataFolder() + "BazaDanych.zvd";
   Login* w = Show();
-  w->AskNewBasePath = [&] { return path; };
+  modal_.AnswerFile(path);
   {
     vb::MsgBoxCapture boxes;
     w->ButtonOk_Click();
@@ -127,7 +131,7 @@ TEST_F(LoginWindowTest, NewFirmIsCreatedRegisteredAndHandedOver) {
   w = Show();
   ASSERT_TRUE(w->SSTab1->isTabVisible(0));
   w->SSTab1->setCurrentIndex(1);
-  w->AskNewBasePath = [&] { return second; };
+  modal_.AnswerFile(second);
   w->poleTxtNew->setText("Druga firma");
   boxes.Clear();
   boxes.Answer(vb::vbOK);
@@ -146,7 +150,7 @@ TEST_F(LoginWindowTest, ExistingFileAndFailedCreationKeepTheWindowAndTheList) {
   Login* w = Show();
   w->SSTab1->setCurrentIndex(1);
   w->poleTxtNew->setText("Nowa");
-  w->AskNewBasePath = [&] { return existing; };
+  modal_.AnswerFile(existing);
   vb::MsgBoxCapture boxes;
   w->ButtonOk_Click();
   EXPECT_EQ(boxes.LastPrompt(),
@@ -154,7 +158,7 @@ TEST_F(LoginWindowTest, ExistingFileAndFailedCreationKeepTheWindowAndTheList) {
   EXPECT_EQ(ReadBytes(existing), before);
 
   const QString path = files_ + "/nowa.zvd";
-  w->AskNewBasePath = [&] { return path; };
+  modal_.AnswerFile(path);
   TableStepProbe = [](const QString& table) {
     if (table == QLatin1String("kasa"))
       throw db::Error(db::errDiskError, QStringLiteral("Brak miejsca na dysku"));
@@ -171,7 +175,7 @@ TEST_F(LoginWindowTest, ExistingFileAndFailedCreationKeepTheWindowAndTheList) {
   EXPECT_EQ(mainWindows_, 0);
 
   // A cancelled dialog says nothing.
-  w->AskNewBasePath = [] { return QString(); };
+  modal_.AnswerFile(QString());
   boxes.Clear();
   w->ButtonOk_Click();
   EXPECT_EQ(boxes.Calls().size(), 1);  // only the hint before the dialog
@@ -255,7 +259,7 @@ TEST_F(LoginWindowTest, ImportNamesTheCopiesByTheFirstFreeNumber) {
   const QByteArray original = ReadBytes(source);
   Login* w = Show();
   w->SSTab1->setCurrentIndex(2);
-  w->AskImportFile = [&] { return source + ">zrodlo.zvd"; };
+  modal_.AnswerFile(source);
   w->ButtonSelect_Click();
   EXPECT_EQ(w->poleFile->text(), source);
   EXPECT_EQ(w->poleImportName->text(), "Źródło");
@@ -294,7 +298,7 @@ TEST_F(LoginWindowTest, AttachRegistersTheFileWhereItLies) {
   Login* w = Show();
   w->SSTab1->setCurrentIndex(2);
   w->Combo1->setCurrentIndex(1);
-  w->AskImportFile = [&] { return source + ">siec.zvd"; };
+  modal_.AnswerFile(source);
   w->ButtonSelect_Click();
   vb::MsgBoxCapture boxes;
   boxes.Answer(vb::vbYes);
@@ -313,7 +317,7 @@ TEST_F(LoginWindowTest, FileThatIsNoCompanyDatabaseIsNeitherCopiedNorRegistered)
   WriteBytes(text, "to nie jest baza danych");
   WriteBasesIni({});
   Login* w = Show();
-  w->AskImportFile = [&] { return text + ">tekst.zvd"; };
+  modal_.AnswerFile(text);
   vb::MsgBoxCapture boxes;
   w->ButtonSelect_Click();
   ASSERT_EQ(boxes.Calls().size(), 1);

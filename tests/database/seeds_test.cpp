@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "database/companydb.h"
 #include "newcompany.h"
@@ -472,7 +473,7 @@ TEST_F(NewFirm, FixedListsFoldersWidthsAndAccountAreWrittenInOrder) {
   EXPECT_EQ(Column("SELECT nazwa FROM opcje_jm"),
             QStringList({"km", "m", "cm", "mm", "kg", "g", "os.", "szt."}));
   EXPECT_EQ(Column("SELECT nazwa FROM opcje_sposob"), QStringList({"przelew", "gotówka", "za pobraniem"}));
-  EXPECT_EQ(Column("SELECT nazwa FROM opcje_vat"), QStringList({"0", "7", "22", "23", "zw."}));
+  EXPECT_EQ(Column("SELECT nazwa FROM opcje_vat"), QStringList({"0", "5", "8", "23", "zw."}));
   EXPECT_EQ(Column("SELECT nazwa || '/' || id_kat || '/' || rodzaj FROM kategorie_towar"),
             QStringList({"Ogólny/0/0", "Ogólny/0/1"}));
   EXPECT_EQ(Column("SELECT nazwa || '/' || id_kat FROM kategorie_kontrahenci"), QStringList({"Ogólny/0"}));
@@ -483,6 +484,9 @@ TEST_F(NewFirm, FixedListsFoldersWidthsAndAccountAreWrittenInOrder) {
                          "Panel.Faktury_Lista=794;945;1019;3690;1019;1000;1000",
                          "Panel.KasaList=853;1018;989;3674;1110;1048;1800"}));
   EXPECT_EQ(Column("SELECT bank || '/' || numer || '/' || bic FROM firma_konta"), QStringList({"Bank/000/"}));
+}
+
+TEST_F(NewFirm, NewsLinksAreTheSeedListWithTheFeedsUnderTheReservedName) {
   const QStringList links = Column("SELECT nazwa FROM links");
   EXPECT_EQ(links, QStringList({"Wskazówki", "Wiadomości dnia", "Finanse", "Oprogramowanie",
                                 "Kolvane - wiadomości"}));
@@ -492,7 +496,21 @@ TEST_F(NewFirm, FixedListsFoldersWidthsAndAccountAreWrittenInOrder) {
   EXPECT_TRUE(addresses[2].endsWith("/rss.thtml?cat=128"));
   EXPECT_TRUE(addresses[3].endsWith("/rss/rss_news.xml"));
   EXPECT_TRUE(addresses[4].endsWith("/Kolvane/news.xml"));
-  for (int i = 1; i < 5; ++i) EXPECT_TRUE(addresses[i].startsWith("http://")) << addresses[i].toStdString();
+  // The web feeds go over https to hosts under the reserved top-level name,
+  // where nothing answers.
+  for (int i = 1; i < 5; ++i) {
+    const QUrl url(addresses[i]);
+    EXPECT_EQ(url.scheme(), "https") << addresses[i].toStdString();
+    EXPECT_TRUE(url.host().endsWith(".example")) << addresses[i].toStdString();
+  }
+  EXPECT_EQ(addresses[4], MakerSiteAddress() + "/Kolvane/news.xml");
+  // The stored rows are the one list the upgrade of older files reuses.
+  const QList<NewsLink> seed = SeedNewsLinks();
+  ASSERT_EQ(seed.size(), links.size());
+  for (int i = 0; i < seed.size(); ++i) {
+    EXPECT_EQ(seed[i].nazwa, links[i]);
+    EXPECT_EQ(seed[i].adres, addresses[i]);
+  }
 }
 
 TEST_F(NewFirm, NumberingRowAndWelcomeEntry) {

@@ -2,9 +2,10 @@
 // new firm's file.
 #include <gtest/gtest.h>
 
+#include "controls/selectperiod.h"
 #include "database/newcompany.h"
 #include "documents/kasa_data.h"
-#include "shared/selectperiod.h"
+#include "documents/kasa_doc_data.h"
 
 namespace {
 
@@ -312,6 +313,39 @@ TEST(KasaPeriodCondition, YearMonthRangeAndContractors) {
   params.clear();
   clsSelectPeriod all;
   EXPECT_EQ(kasa::WarunekListy(all, 12, params), "kasa_item.id_raport = ?");
+}
+
+// Two instances of the program on one file edit the same entry: each save
+// moves the balances by its change against what is stored at that moment,
+// so every balance ends equal to a running sum of the stored totals.
+TEST_F(KasaData, EditsOfOneEntryInTwoInstancesKeepTheBalancesTrue) {
+  const qint64 report = Report(Desk("A"), 100);
+  const qint64 kp = Entry(report, kasa::KP, 50);
+  const qint64 kw = Entry(report, kasa::KW, 30);
+  const qint64 last = Entry(report, kasa::KP, 20);
+  auto other = db::Database::Open(Db().Path());
+  std::optional<kasa::DokumentKasowy> here = kasa::ReadDokument(Db(), kp);
+  std::optional<kasa::DokumentKasowy> there = kasa::ReadDokument(*other, kp);
+  ASSERT_TRUE(here && there);
+  here->item_val[0] = 80;
+  kasa::ZapiszDokument(Db(), *here, 0);
+  there->item_val[0] = 70;
+  kasa::ZapiszDokument(*other, *there, 0);
+  other.reset();
+
+  double sum = 100;
+  auto rs = Db().OpenRecordset(
+      "SELECT id, kind, razem, saldo FROM kasa_item WHERE id_raport = ? ORDER BY pozycja_nr, id", {report});
+  int rows = 0;
+  for (; !rs->Eof(); rs->MoveNext(), ++rows) {
+    sum += kasa::Znak(int(rs->Field("kind").toLongLong())) * rs->Field("razem").toDouble();
+    EXPECT_DOUBLE_EQ(rs->Field("saldo").toDouble(), sum) << rs->Field("id").toLongLong();
+  }
+  EXPECT_EQ(rows, 3);
+  EXPECT_DOUBLE_EQ(Saldo(kp), 170);
+  EXPECT_DOUBLE_EQ(Saldo(kw), 140);
+  EXPECT_DOUBLE_EQ(Saldo(last), 160);
+  EXPECT_DOUBLE_EQ(StanEnd(report), 160);
 }
 
 }  // namespace

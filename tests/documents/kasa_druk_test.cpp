@@ -17,6 +17,7 @@
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
 #include "shared/state.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ class KasaDruk : public ::testing::Test {
     d.waluta_kurs = kurs;
     d.item[0] = "Tytuł";
     d.item_val[0] = amount;
-    return kasa::ZapiszDokument(Db(), d, 0, 8).id;
+    return kasa::ZapiszDokument(Db(), d, 8).id;
   }
   static QString Box(VBReport& r, const char* section, int i) {
     return r.Sections(QString::fromLatin1(section))->TextBoxs(i)->Text;
@@ -133,6 +134,25 @@ TEST_F(KasaDruk, CashReportRowsAndTotals) {
   boxes.Clear();
   EXPECT_EQ(DrukujDokumentKasowy(kp, false), nullptr);
   EXPECT_EQ(boxes.LastPrompt(), "Ustawienia szablonów są błędnie skonfigurowane!");
+}
+
+TEST_F(KasaDruk, TheUsersOwnTemplatesAreUsed) {
+  const qint64 kp = Doc(kasa::KP, 10, "KP/2/2024");
+  vb::MsgBoxCapture boxes;
+  // The program's templates: the number in 12 points, the report's title in 14.
+  EXPECT_EQ(DrukujDokumentKasowy(kp, false)->Sections("header[0]")->TextBoxs(2)->Font.Size, 12);
+  EXPECT_EQ(DrukujRaportKasowy(report, QString(), {}, false)->Sections(1)->TextBoxs(0)->Font.Size, 14);
+  // The user's changed copies take their place; the program folder is left as it was.
+  testsupport::UserCopy voucher("szablony/kasa/Domyslny.zvs", "numer Arial;238;12;", "numer Arial;238;18;");
+  testsupport::UserCopy cash("szablony/kasa/Raport.zvs", "tytul Tahoma;238;14;", "tytul Tahoma;238;22;");
+  auto own = DrukujDokumentKasowy(kp, false);
+  ASSERT_TRUE(own) << boxes.LastPrompt().toStdString();
+  for (const char* copy : {"header[0]", "header[1]"})
+    EXPECT_EQ(own->Sections(QString::fromLatin1(copy))->TextBoxs(2)->Font.Size, 18) << copy;
+  auto ownReport = DrukujRaportKasowy(report, QString(), {}, false);
+  ASSERT_TRUE(ownReport) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(ownReport->Sections(1)->TextBoxs(0)->Font.Size, 22);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
 }
 
 TEST_F(KasaDruk, RatiosSummedWithHalfEvenRounding) {

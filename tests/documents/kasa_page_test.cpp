@@ -19,6 +19,7 @@
 #include "controls/dcstyles.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "controls/selectperiod.h"
 #include "controls/toolbarn.h"
 #include "database/newcompany.h"
 #include "documents/kasa_data.h"
@@ -34,7 +35,7 @@
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
 #include "shared/listview.h"
-#include "shared/selectperiod.h"
+#include "shared/modal.h"
 #include "shared/text.h"
 
 namespace {
@@ -46,17 +47,15 @@ class KasaPageTest : public panelfixture::PanelTest {
   void SetUp() override {
     PanelTest::SetUp();
     InstallKasa();
-    KasaPage::ShowModalHook = [this](QDialog& dialog) {
-      shown << dialog.objectName();
-      if (onDialog) onDialog(dialog);
-      return dialog.result();
-    };
-    KasaPage::ShowPeriodHook = nullptr;
-  }
-  void TearDown() override {
-    KasaPage::ShowModalHook = nullptr;
-    KasaPage::ShowPeriodHook = nullptr;
-    PanelTest::TearDown();
+    // The page's editors, answered by the test's onDialog.
+    for (const char* window : {"Kasa", "Kasa_raport", "Kasa_Doc"})
+      modal.Answer(
+          window,
+          [this](QDialog& dialog) {
+            shown << dialog.objectName();
+            if (onDialog) onDialog(dialog);
+          },
+          true);
   }
 
   // Rows written to the closed file before the login.
@@ -101,6 +100,7 @@ class KasaPageTest : public panelfixture::PanelTest {
 
   qint64 desks = 0;
   qint64 reports = 0;
+  ModalCapture modal;
   QStringList shown;
   std::function<void(QDialog&)> onDialog;
 };
@@ -112,7 +112,7 @@ TEST_F(KasaPageTest, WithoutDesksTheLinkPanelWarns) {
   EXPECT_TRUE(p.KasaList->isHidden());
   EXPECT_TRUE(p.Kasa_Title->isHidden());
   EXPECT_EQ(p.KasaInfo->text(),
-            "Uwaga!\r\n\r\nBrak jakiejkolwiej kasy! Aby dodać kasę należy kliknąć na przycisk powyżej.");
+            "Uwaga!\r\n\r\nBrak jakiejkolwiek kasy! Aby dodać kasę należy kliknąć na przycisk powyżej.");
   EXPECT_EQ(VisibleKeys(), 0);
   // "Nowy raport kasowy..." on an empty tree asks for a desk.
   RunPageCommand(p, "KasaRootMnuNewRaport");
@@ -190,11 +190,13 @@ TEST_F(KasaPageTest, CurrentReportIsShownWithItsEntries) {
   EXPECT_TRUE(ButtonOn("edit"));
 
   // A period without entries: an empty list, the caption stays, nothing to edit.
-  KasaPage::ShowPeriodHook = [](clsSelectPeriod& period) {
+  ModalCapture period1;
+  period1.Answer("SelectMonth", [](QDialog& dialog) {
+    clsSelectPeriod& period = *static_cast<SelectMonth&>(dialog).MyClass;
     period.FirstYear = "1999";
     period.MakeCaption();
     period.Changed = true;
-  };
+  });
   Page().KasaSelectDate_Click();
   EXPECT_EQ(p.KasaList->Count(), 0);
   EXPECT_EQ(p.KasaCurrentDate->text(), "1999, wszyscy kontrahenci");
@@ -202,17 +204,21 @@ TEST_F(KasaPageTest, CurrentReportIsShownWithItsEntries) {
   for (const char* key : {"edit", "del", "print"}) EXPECT_FALSE(ButtonOn(key)) << key;
   EXPECT_TRUE(ButtonOn("new"));
   // Contractors narrow the list.
-  KasaPage::ShowPeriodHook = [](clsSelectPeriod& period) {
+  ModalCapture period2;
+  period2.Answer("SelectMonth", [](QDialog& dialog) {
+    clsSelectPeriod& period = *static_cast<SelectMonth&>(dialog).MyClass;
     period.FirstYear = "";
     period.Kontrahenci = "4";
     period.Changed = true;
-  };
+  });
   Page().KasaSelectDate_Click();
   EXPECT_EQ(p.KasaList->Count(), 0);
-  KasaPage::ShowPeriodHook = [](clsSelectPeriod& period) {
+  ModalCapture period3;
+  period3.Answer("SelectMonth", [](QDialog& dialog) {
+    clsSelectPeriod& period = *static_cast<SelectMonth&>(dialog).MyClass;
     period.Kontrahenci = "3";
     period.Changed = true;
-  };
+  });
   Page().KasaSelectDate_Click();
   EXPECT_EQ(p.KasaList->Count(), 3);
 }
@@ -267,6 +273,8 @@ TEST_F(KasaPageTest, DeletesAskFirstAndTakeChildren) {
   panelfixture::OnFile(path, "UPDATE kasa SET last_numer = 5 WHERE id = ?", {b});
   Panel& p = OpenCash();
   p.KatMain->SetSelectedItem(Node("KA=1"));
+  RunPageCommand(p, "KasaRootMnuDel");  // Enter answers "Nie"
+  EXPECT_NE(Node("KA=1"), nullptr);
   boxes.Answer(vb::vbNo);
   RunPageCommand(p, "KasaRootMnuDel");
   EXPECT_EQ(boxes.LastPrompt(),
@@ -281,6 +289,9 @@ TEST_F(KasaPageTest, DeletesAskFirstAndTakeChildren) {
   EXPECT_EQ(p.LoadedNodeIndex, -1);
 
   p.KatMain->SetSelectedItem(Node(QString("RA=%1").arg(r3)));
+  RunPageCommand(p, "KasaRaportMnuDel");  // Enter answers "Nie"
+  EXPECT_NE(Node(QString("RA=%1").arg(r3)), nullptr);
+  EXPECT_EQ(newcompany::Count(*CurrentDatabase, "kasa_item"), 1);
   boxes.Answer(vb::vbYes);
   RunPageCommand(p, "KasaRaportMnuDel");
   EXPECT_EQ(boxes.LastPrompt(), "Czy na pewno chcesz usunąć wybrany raport kasowy?");
@@ -607,7 +618,7 @@ TEST_F(KasaEntryCommands, SaveCancelAndDeleteKeepTheListInStep) {
   RunPageCommand(p, "KasaMnuCancel");
   EXPECT_EQ(boxes.LastPrompt(),
             "Anulowany wpis przestanie być uwzględniany w podsumowaniu, lecz będzie widoczny na raporcie.\r\n"
-            "Czy chcesz anulować ten pojedyńczy wpis?");
+            "Czy chcesz anulować ten pojedynczy wpis?");
   EXPECT_EQ(boxes.Calls().last().buttons, vb::vbQuestion | vb::vbYesNo);
   EXPECT_EQ(Snapshot(), before);
   // "Tak": the KW of 40 turns grey and raises every later balance by 40.
@@ -653,8 +664,9 @@ TEST_F(KasaEntryCommands, SaveCancelAndDeleteKeepTheListInStep) {
   EXPECT_DOUBLE_EQ(CurrentDatabase->Scalar("SELECT saldo FROM kasa_item").toDouble(), 105);
   EXPECT_TRUE(Caption().endsWith("(105,00)")) << Caption().toStdString();
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT last_pozycja FROM kasa_raport").toLongLong(), 3);
-  // The row that stays keeps the balance it showed until the list is loaded again.
-  EXPECT_EQ(ListSaldo(1), "155,00");
+  // The row that stays shows its new stored balance at once.
+  EXPECT_EQ(ListSaldo(1), "105,00");
+  EXPECT_EQ(ListSalda(), StoredSalda());
 }
 
 TEST_F(KasaEntryCommands, FailedActionsChangeNothing) {

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <functional>
 
 #include "controls/bluecommand.h"
 #include "controls/toolbarn.h"
@@ -25,7 +26,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "support/userinput.h"
+#include "support/mouseat.h"
 
 namespace {
 
@@ -197,7 +198,6 @@ class MagazynDocsWindowTest : public MagazynDocsTest {
     auto w = std::make_unique<MagazynDocs>();
     w->Today = [today] { return today; };
     w->Popup = [this](QMenu* menu) { popups << menu; };
-    w->ShowEditor = [] {};
     w->Form_Load();
     return w;
   }
@@ -218,7 +218,7 @@ TEST_F(MagazynDocsWindowTest, EmptyFirmAndLoading) {
   EXPECT_EQ(w->poleData[1]->date(), QDate(2024, 3, 31));
   EXPECT_EQ(w->Docs->currentText(), "WZ - wydanie na zewnątrz");
   EXPECT_EQ(w->Docs->count(), 7);
-  EXPECT_EQ(w->Docs->itemText(0), "(Wszystkie rodzaje dokuemntów)");
+  EXPECT_EQ(w->Docs->itemText(0), "(Wszystkie rodzaje dokumentów)");
   EXPECT_EQ(w->Docs->itemText(6), "Przychód wewnętrzny (PW)");
   for (QAction* a : {w->mnuOpcjeEdit, w->mnuOpcjeDel, w->mnuOpcjeWystaw, w->mnuOpcjePrint})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
@@ -395,7 +395,7 @@ TEST_F(MagazynDocsWindowTest, DeleteAsksTwiceAndKeepsRowsOnFailure) {
   boxes.Answer(vb::vbYes);
   selectThree();
   w->mnuOpcjeDel_Click();
-  EXPECT_EQ(boxes.Calls()[0].prompt, "Czy chcesz usunąc wybrane dokumenty z listy?");
+  EXPECT_EQ(boxes.Calls()[0].prompt, "Czy chcesz usunąć wybrane dokumenty z listy?");
   EXPECT_EQ(boxes.Calls()[1].prompt,
             "Czy chcesz cofnąć zmiany stanów magazynowych związane z usuwanymi dokumentami?");
   EXPECT_EQ(boxes.Calls()[1].buttons, vb::vbYesNoCancel | vb::vbQuestion);
@@ -426,36 +426,49 @@ TEST_F(MagazynDocsWindowTest, EditFillsTheEditorAndNewNumbersOn) {
   w->GetKat();
   ASSERT_EQ(w->Lista->Count(), 2);
   MagazynNewDoc& editor = MagazynNewDoc::Instance();
+  // The editor is read as it is shown, then closed unchanged.
+  ModalCapture modal;
+  auto shown = [&](std::function<void()> check) {
+    modal.Answer("MagazynNewDoc", [check](QDialog& form) {
+      check();
+      form.done(QDialog::Rejected);
+    });
+  };
 
+  shown([&] {
+    EXPECT_EQ(editor.Form->windowTitle(), "Edytuj dokument - magazyn");
+    EXPECT_EQ(editor.WalutaSymbol(), "EUR");
+    EXPECT_EQ(editor.Cell(1, 5), "0,00");
+    EXPECT_EQ(editor.ListaCena(), QStringList{"0"});
+    EXPECT_FALSE(editor.polePrint->isChecked());
+    EXPECT_FALSE(editor.polePrint->isEnabled());
+    EXPECT_FALSE(editor.poleChange->isChecked());
+    EXPECT_EQ(editor.Tekst(1), "WZ/1");
+  });
   w->Lista->ClearSelection();
   w->Lista->FindKey("ID=" + QString::number(eurId))->SetSelected(true);
   w->mnuOpcjeEdit_Click();
-  EXPECT_EQ(editor.Form->windowTitle(), "Edytuj dokument - magazyn");
-  EXPECT_EQ(editor.WalutaSymbol(), "EUR");
-  EXPECT_EQ(editor.Cell(1, 5), "0,00");
-  EXPECT_EQ(editor.ListaCena(), QStringList{"0"});
-  EXPECT_FALSE(editor.polePrint->isChecked());
-  EXPECT_FALSE(editor.polePrint->isEnabled());
-  EXPECT_FALSE(editor.poleChange->isChecked());
-  EXPECT_EQ(editor.Tekst(1), "WZ/1");
-  editor.Unload();
 
+  shown([&] {
+    EXPECT_TRUE(editor.Tekst(4).startsWith("Zużycie")) << editor.Tekst(4).toStdString();
+    EXPECT_TRUE(editor.poleAdres_bg->isHidden());
+  });
   w->Lista->ClearSelection();
   w->Lista->FindKey("ID=1")->SetSelected(true);
   w->mnuOpcjeEdit_Click();
-  EXPECT_TRUE(editor.Tekst(4).startsWith("Zużycie")) << editor.Tekst(4).toStdString();
-  EXPECT_TRUE(editor.poleAdres_bg->isHidden());
-  editor.Unload();
 
   // A new document after an edit gets its own next number and today.
+  shown([&] {
+    EXPECT_TRUE(editor.poleId.isEmpty());
+    EXPECT_EQ(editor.Rodzaj, magazyn::kPZ);
+    EXPECT_TRUE(editor.poleChange->isChecked());
+    EXPECT_EQ(editor.WalutaSymbol(), "PLN");
+    EXPECT_EQ(editor.poleData->date(), QDate::currentDate());
+    EXPECT_FALSE(editor.poleAdres_bg->isHidden());
+  });
   w->mnuDocsItem_Click(magazyn::kPZ);
-  EXPECT_TRUE(editor.poleId.isEmpty());
-  EXPECT_EQ(editor.Rodzaj, magazyn::kPZ);
-  EXPECT_TRUE(editor.poleChange->isChecked());
-  EXPECT_EQ(editor.WalutaSymbol(), "PLN");
-  EXPECT_EQ(editor.poleData->date(), QDate::currentDate());
-  EXPECT_FALSE(editor.poleAdres_bg->isHidden());
-  editor.Unload();
+  EXPECT_EQ(modal.Shown().size(), 3);
+  EXPECT_FALSE(editor.IsLoaded());
 }
 
 }  // namespace

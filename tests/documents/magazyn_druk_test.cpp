@@ -12,6 +12,7 @@
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/startup.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -161,6 +162,22 @@ TEST_F(MagazynDrukTest, TemplateMustBeABareNameOfAFile) {
   // An id without a document: the general failure message, no report.
   EXPECT_EQ(DrukujDokumentMagazynowy(id + 10, false), nullptr);
   EXPECT_TRUE(boxes.LastPrompt().startsWith("Nastąpił nieoczekiwany błąd: "));
+}
+
+TEST_F(MagazynDrukTest, TheUsersOwnTemplateIsUsed) {
+  const qint64 id = Store(magazyn::kWZ, {Line(1, "1")});
+  vb::MsgBoxCapture boxes;
+  EXPECT_EQ(DrukujDokumentMagazynowy(id, false)->Sections(1)->TextBoxs(0)->Font.Size, 14);
+  {
+    // Its file name in another letter case still counts.
+    testsupport::UserCopy own("szablony/magazyn/Domyslny.zvs", "numer Tahoma;238;14;", "numer Tahoma;238;20;",
+                              "szablony/magazyn/DOMYSLNY.ZVS");
+    auto report = DrukujDokumentMagazynowy(id, false);
+    ASSERT_TRUE(report) << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(report->Sections(1)->TextBoxs(0)->Font.Size, 20);
+  }
+  EXPECT_EQ(DrukujDokumentMagazynowy(id, false)->Sections(1)->TextBoxs(0)->Font.Size, 14);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
 }
 
 TEST_F(MagazynDrukTest, PdfReadBack) {

@@ -18,8 +18,11 @@
 #include "documents/magazyn_newdoc.h"
 #include "documents/magazyn_open.h"
 #include "invoices/towarpole.h"
+#include "invoices/towarpole_edit.h"
 #include "platform/msgbox.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -29,19 +32,23 @@ class MagazynNewDocTest : public magazyntest::MagazynTest {
     MagazynTest::SetUp();
     MagazynNewDoc& e = Editor();
     e.hidePolaJm.clear();
-    e.ShowLine = [this](clsTowarPole& line) {
-      shown_.append(line);
-      if (answers_.isEmpty()) return;
-      const clsTowarPole answer = answers_.takeFirst();
-      line.Changed = true;
-      line.Id = answer.Id;
-      line.Nazwa = answer.Nazwa;
-      line.Indeks = answer.Indeks;
-      line.Jm = answer.Jm;
-      line.Ilosc = answer.Ilosc;
-      line.Vat = answer.Vat;
-      line.Brutto = answer.Brutto;
-    };
+    modal_.Answer(
+        "Faktury_pole",
+        [this](QDialog& dialog) {
+          clsTowarPole& line = *static_cast<Faktury_pole&>(dialog).MyClass;
+          shown_.append(line);
+          if (answers_.isEmpty()) return;
+          const clsTowarPole answer = answers_.takeFirst();
+          line.Changed = true;
+          line.Id = answer.Id;
+          line.Nazwa = answer.Nazwa;
+          line.Indeks = answer.Indeks;
+          line.Jm = answer.Jm;
+          line.Ilosc = answer.Ilosc;
+          line.Vat = answer.Vat;
+          line.Brutto = answer.Brutto;
+        },
+        true);
   }
   void TearDown() override {
     Editor().Unload();
@@ -70,6 +77,7 @@ class MagazynNewDocTest : public magazyntest::MagazynTest {
     answers_.append(line);
   }
 
+  ModalCapture modal_;
   QList<clsTowarPole> answers_;
   QList<clsTowarPole> shown_;
 };
@@ -106,10 +114,10 @@ TEST_F(MagazynNewDocTest, AddEditAndDeleteLines) {
   OpenNew(magazyn::kPZ);
   MagazynNewDoc& e = Editor();
 
-  // "Dodaj" cancelled: one row with "22" and nothing else.
+  // "Dodaj" cancelled: one row with the firm's standard rate and nothing else.
   e.ButtonAdd_Click();
   ASSERT_EQ(e.LineCount(), 1);
-  EXPECT_EQ(e.Cell(1, 4), "22");
+  EXPECT_EQ(e.Cell(1, 4), "23");
   for (int col : {0, 1, 2, 3, 5}) EXPECT_EQ(e.Cell(1, col), "");
   EXPECT_EQ(e.ListaId(), QStringList({""}));
   ASSERT_EQ(shown_.size(), 1);
@@ -168,6 +176,26 @@ TEST_F(MagazynNewDocTest, UnitOutlivesTheOpening) {
   ASSERT_EQ(shown_.size(), 2);
   EXPECT_EQ(shown_[1].Jm, "mb");
   EXPECT_EQ(shown_[1].Rodzaj, 0);  // sale price for a WZ
+}
+
+TEST_F(MagazynNewDocTest, ANewLineStartsAtTheFirmsStandardRate) {
+  OpenNew(magazyn::kWZ);
+  MagazynNewDoc& e = Editor();
+  e.Form->show();
+  QCoreApplication::processEvents();
+  // A new firm's list: 23 %.
+  testsupport::ClickAt(e.ButtonAdd);
+  ASSERT_EQ(shown_.size(), 1);
+  EXPECT_EQ(shown_[0].Vat, "23");
+  EXPECT_EQ(e.Cell(1, 4), "23");
+  // A firm that keeps the rates it was made with before 2011: 22 %.
+  Db().Execute("DELETE FROM opcje_vat");
+  for (const char* rate : {"0", "3", "7", "22", "zw."})
+    Db().Execute("INSERT INTO opcje_vat (nazwa) VALUES (?)", {rate});
+  testsupport::ClickAt(e.ButtonAdd);
+  ASSERT_EQ(shown_.size(), 2);
+  EXPECT_EQ(shown_[1].Vat, "22");
+  EXPECT_EQ(e.Cell(2, 4), "22");
 }
 
 TEST_F(MagazynNewDocTest, SaveMovesStockAndCloses) {
@@ -262,8 +290,8 @@ TEST_F(MagazynNewDocTest, SaveChecksLinesAndNumbers) {
   boxes.Answer(vb::vbNo);
   const QString before = Snapshot();
   EXPECT_FALSE(e.ButtonOK_Click());
-  EXPECT_EQ(boxes.LastPrompt(), "Dokument o podanym numerze już istnieje w bazie. Czy chesz go zastąpić?");
-  EXPECT_EQ(boxes.Calls().last().buttons, vb::vbYesNo);
+  EXPECT_EQ(boxes.LastPrompt(), "Dokument o podanym numerze już istnieje w bazie. Czy chcesz go zastąpić?");
+  EXPECT_EQ(boxes.Calls().last().buttons, vb::vbYesNo | vb::vbDefaultButton2);
   EXPECT_EQ(Snapshot(), before);
   ASSERT_TRUE(e.IsLoaded());
   EXPECT_EQ(e.LineCount(), 2);

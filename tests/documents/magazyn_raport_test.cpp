@@ -12,6 +12,7 @@
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/startup.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -112,6 +113,24 @@ TEST_F(MagazynRaportTest, CurrencyGoodsFilterAndEmptyList) {
   auto empty = Build(f);
   EXPECT_EQ(empty->Sections(0)->Labels(0)->Caption, "\r\nPodsumowanie:");
   EXPECT_EQ(empty->Sections(0)->Labels(1)->Caption, "\r\nWartość: 0,00");
+}
+
+TEST_F(MagazynRaportTest, TheUsersOwnTemplateIsUsed) {
+  Store({Priced(1, "2", "123")});
+  // The size of the title in the page header.
+  auto titleSize = [](VBReport& report) {
+    VBReportHeader* header = report.Header();
+    for (int i = 0; i < header->GetLabelsCount(); ++i)
+      if (header->Labels(i)->Caption == report.Title) return header->Labels(i)->Font.Size;
+    return 0.0;
+  };
+  vb::MsgBoxCapture boxes;
+  EXPECT_EQ(titleSize(*DrukujRaportMagazynu({}, {})), 14);
+  testsupport::UserCopy own("szablony/towar_historia/Domyslny.zvs", "tytul Tahoma;238;14;",
+                            "tytul Tahoma;238;24;");
+  auto report = DrukujRaportMagazynu({}, {});
+  ASSERT_TRUE(report) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(titleSize(*report), 24);
 }
 
 TEST_F(MagazynRaportTest, TemplateSettingsAndPdf) {

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "internet/sendtonet.h"
-#include "loopbackserver.h"
 #include "platform/msgbox.h"
+#include "support/loopbackserver.h"
 
 namespace {
 

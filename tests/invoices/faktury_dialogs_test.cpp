@@ -14,6 +14,7 @@
 #include "invoices/faktury_konto.h"
 #include "invoices/faktury_termin.h"
 #include "platform/msgbox.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 namespace {
@@ -122,7 +123,6 @@ class FakturyKontoTest : public ::testing::Test {
   void TearDown() override {
     Faktury_edit& e = Faktury_edit::Instance();
     e.Form_Unload();
-    e.ShowDialog = [](QDialog& d) { d.exec(); };
     CurrentDatabase.reset();
   }
   fakturyfixture::Firm firm_;
@@ -136,36 +136,40 @@ TEST_F(FakturyKontoTest, AccountsAsStoredAndTheEditorsAccount) {
   EXPECT_EQ(e.poleKonto->text(), " Bank");
   vb::MsgBoxCapture boxes;
   int shown = 0;
-  e.ShowDialog = [&](QDialog& dialog) {
-    ++shown;
-    auto& d = dynamic_cast<Faktury_konto&>(dialog);
-    // Opened on the editor's account, the accounts in table order.
-    EXPECT_EQ(d.poleCombo->currentText(), "Bank");
-    EXPECT_EQ(d.poleTxt[0]->text(), "12 3456");
-    EXPECT_EQ(d.poleTxt[1]->text(), "ABCDEFGH");
-    ASSERT_EQ(d.poleCombo->count(), 2);
-    d.poleCombo->setCurrentIndex(1);
-    d.poleCombo_Click();
-    EXPECT_EQ(d.poleTxt[0]->text(), "99 0000");
-    EXPECT_EQ(d.poleTxt[1]->text(), "");
-    d.poleCombo->setCurrentIndex(0);
-    d.poleCombo_Click();
-    EXPECT_EQ(d.poleTxt[0]->text(), "12 3456");
-    EXPECT_EQ(d.poleTxt[1]->text(), "ABCDEFGH");
-    // An empty name or number is refused; a typed name is taken.
-    d.poleCombo->setEditText("");
-    d.ButtonOk_Click();
-    EXPECT_EQ(boxes.LastPrompt(), S("Proszę podać nazwę i numer konta!"));
-    d.poleCombo->setEditText("Konto walutowe");
-    d.poleTxt[0]->setText("");
-    d.ButtonOk_Click();
-    EXPECT_EQ(boxes.Calls().size(), 2);
-    EXPECT_EQ(boxes.Calls().last().buttons, vb::vbExclamation);
-    EXPECT_EQ(e.Konto_Nazwa(), "Bank");
-    d.poleTxt[0]->setText("11 2222");
-    d.ButtonOk_Click();
-    EXPECT_EQ(d.result(), QDialog::Accepted);
-  };
+  ModalCapture modal5;
+  modal5.Answer(
+      "Faktury_konto",
+      [&](QDialog& dialog) {
+        ++shown;
+        auto& d = dynamic_cast<Faktury_konto&>(dialog);
+        // Opened on the editor's account, the accounts in table order.
+        EXPECT_EQ(d.poleCombo->currentText(), "Bank");
+        EXPECT_EQ(d.poleTxt[0]->text(), "12 3456");
+        EXPECT_EQ(d.poleTxt[1]->text(), "ABCDEFGH");
+        ASSERT_EQ(d.poleCombo->count(), 2);
+        d.poleCombo->setCurrentIndex(1);
+        d.poleCombo_Click();
+        EXPECT_EQ(d.poleTxt[0]->text(), "99 0000");
+        EXPECT_EQ(d.poleTxt[1]->text(), "");
+        d.poleCombo->setCurrentIndex(0);
+        d.poleCombo_Click();
+        EXPECT_EQ(d.poleTxt[0]->text(), "12 3456");
+        EXPECT_EQ(d.poleTxt[1]->text(), "ABCDEFGH");
+        // An empty name or number is refused; a typed name is taken.
+        d.poleCombo->setEditText("");
+        d.ButtonOk_Click();
+        EXPECT_EQ(boxes.LastPrompt(), S("Proszę podać nazwę i numer konta!"));
+        d.poleCombo->setEditText("Konto walutowe");
+        d.poleTxt[0]->setText("");
+        d.ButtonOk_Click();
+        EXPECT_EQ(boxes.Calls().size(), 2);
+        EXPECT_EQ(boxes.Calls().last().buttons, vb::vbExclamation);
+        EXPECT_EQ(e.Konto_Nazwa(), "Bank");
+        d.poleTxt[0]->setText("11 2222");
+        d.ButtonOk_Click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+      },
+      true);
   e.ButtonKonto_Click();
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(e.Konto_Nazwa(), S("Konto walutowe"));
@@ -180,12 +184,16 @@ TEST_F(FakturyKontoTest, EditorDueDateDoubleClickCountsFromTheSaleDate) {
   ASSERT_TRUE(e.GetInfo());
   e.Form->show();
   QStringList seen;
-  e.ShowDialog = [&](QDialog& dialog) {
-    auto& d = dynamic_cast<Faktury_termin&>(dialog);
-    seen << d.poletxt[0]->text() << d.poletxt[1]->text();
-    d.poletxt[0]->setText("30");
-    d.ButtonSave_Click();
-  };
+  ModalCapture modal6;
+  modal6.Answer(
+      "Faktury_termin",
+      [&](QDialog& dialog) {
+        auto& d = dynamic_cast<Faktury_termin&>(dialog);
+        seen << d.poletxt[0]->text() << d.poletxt[1]->text();
+        d.poletxt[0]->setText("30");
+        d.ButtonSave_Click();
+      },
+      true);
   e.poleData_DblClick(0);
   e.poleData_DblClick(1);
   EXPECT_TRUE(seen.isEmpty());

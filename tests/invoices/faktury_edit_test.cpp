@@ -11,17 +11,22 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "../controls/mouse.h"
 #include "../database/newcompany.h"
 #include "controls/bluecommand.h"
 #include "faktury_fixture.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/towarpole.h"
+#include "invoices/towarpole_edit.h"
 #include "platform/msgbox.h"
 #include "registers/kondata.h"
+#include "shared/modal.h"
 #include "shared/state.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -37,7 +42,6 @@ class FakturyEditWindow : public ::testing::Test {
   }
   void TearDown() override {
     Faktury_edit::Instance().Form_Unload();
-    Faktury_edit::Instance().ShowLine = [](clsTowarPole& line) { line.Show(); };
     CloseRecordset();
     CurrentDatabase.reset();
   }
@@ -164,17 +168,22 @@ TEST_F(FakturyEditWindow, LineEditingResumsAtOnce) {
   EXPECT_EQ(e.Label2->text(), S("Wartość netto: [0,00] zł; VAT: [0,00] zł; brutto: [0,00] zł"));
 
   QString seenJm, seenVat;
-  e.ShowLine = [&](clsTowarPole& line) {
-    seenJm = line.Jm;
-    seenVat = line.Vat;
-    line.Nazwa = "Klej";
-    line.Jm = "szt.";
-    line.Vat = "23";
-    line.Ilosc = 2;
-    line.Brutto = 12.3;
-    line.Netto = 10;
-    line.Changed = true;
-  };
+  ModalCapture modal1;
+  modal1.Answer(
+      "Faktury_pole",
+      [&](QDialog& dialog) {
+        clsTowarPole& line = *static_cast<Faktury_pole&>(dialog).MyClass;
+        seenJm = line.Jm;
+        seenVat = line.Vat;
+        line.Nazwa = "Klej";
+        line.Jm = "szt.";
+        line.Vat = "23";
+        line.Ilosc = 2;
+        line.Brutto = 12.3;
+        line.Netto = 10;
+        line.Changed = true;
+      },
+      true);
   e.hidePolaJm = "kg";
   e.hidePolaVat = "8";
   e.ButtonAdd_Click();
@@ -184,7 +193,14 @@ TEST_F(FakturyEditWindow, LineEditingResumsAtOnce) {
   EXPECT_DOUBLE_EQ(e.Brutto(), 24.6);
 
   // A cancelled Add leaves a row with only "0" in "Upust"; totals unchanged.
-  e.ShowLine = [&](clsTowarPole& line) { seenJm = line.Jm; };
+  ModalCapture modal2;
+  modal2.Answer(
+      "Faktury_pole",
+      [&](QDialog& dialog) {
+        clsTowarPole& line = *static_cast<Faktury_pole&>(dialog).MyClass;
+        seenJm = line.Jm;
+      },
+      true);
   e.ButtonAdd_Click();
   EXPECT_EQ(seenJm, S("szt."));
   ASSERT_EQ(e.Lista->rowCount(), 2);
@@ -198,9 +214,8 @@ TEST_F(FakturyEditWindow, LineEditingResumsAtOnce) {
     // The dialog is left with "Anuluj" and writes nothing; the rate changed
     // meanwhile, so the editor sums its lines again.
     vb::MsgBoxCapture boxes;
-    QTimer::singleShot(0, [] {
-      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-    });
+    ModalCapture currency;
+    currency.Answer("Faktury_waluta", [](QDialog& dialog) { testsupport::ClickButton(dialog, "Anuluj"); });
     e.ButtonWaluta_Click();
   }
   EXPECT_EQ(e.Label2->text(), S("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR\r\n"
@@ -229,19 +244,70 @@ TEST_F(FakturyEditWindow, CorrectionTabFigures) {
   // A cancelled edit changes nothing; quantity 3 moves all three.
   e.Korekta_Lista->setCurrentCell(0, 0);
   bool choice = true;
-  e.ShowLine = [&](clsTowarPole& line) { choice = line.Choice; };
+  ModalCapture modal3;
+  modal3.Answer(
+      "Faktury_pole",
+      [&](QDialog& dialog) {
+        clsTowarPole& line = *static_cast<Faktury_pole&>(dialog).MyClass;
+        choice = line.Choice;
+      },
+      true);
   e.Korekta_ButtonEdit_Click();
   EXPECT_FALSE(choice);
   EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), S("10,00"));
-  e.ShowLine = [](clsTowarPole& line) {
-    line.Ilosc = 3;
-    line.Netto = 10;
-    line.Changed = true;
-  };
+  ModalCapture modal4;
+  modal4.Answer(
+      "Faktury_pole",
+      [](QDialog& dialog) {
+        clsTowarPole& line = *static_cast<Faktury_pole&>(dialog).MyClass;
+        line.Ilosc = 3;
+        line.Netto = 10;
+        line.Changed = true;
+      },
+      true);
   e.Korekta_ButtonEdit_Click();
   EXPECT_EQ(Cell(e.Korekta_Lista, 0, 4), S("3"));
   EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), S("20,00"));
   EXPECT_DOUBLE_EQ(e.Brutto(), 36.9);
+}
+
+// The line dialog belongs to the editor that opens it, not to whatever
+// window is active: a window that closes while the dialog is up takes
+// nothing with it, and the user closes the dialog with its own button.
+TEST_F(FakturyEditWindow, TheLineDialogBelongsToTheEditorNotToTheActiveWindow) {
+  Faktury_edit& e = Open(firm_.sprzedaz);
+  e.Form->show();
+  auto* other = new QWidget;
+  other->show();
+  QApplication::setActiveWindow(other);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), other);
+
+  ModalCapture capture;
+  QWidget* owner = nullptr;
+  bool survived = false;
+  capture.Answer("Faktury_pole", [&](QDialog& dialog) {
+    owner = dialog.parentWidget();
+    QPointer<QDialog> alive(&dialog);
+    delete other;
+    other = nullptr;
+    survived = !alive.isNull();
+    if (!survived) return;
+    auto* pole = static_cast<Faktury_pole*>(&dialog);
+    mouse::Click(pole->ButtonClose, QRectF(pole->ButtonClose->rect()).center());
+  });
+  QTableWidgetItem* row = e.Lista->item(0, 0);
+  ASSERT_TRUE(row);
+  mouse::Click(e.Lista->viewport(), QRectF(e.Lista->visualItemRect(row)).center());
+  ASSERT_EQ(e.Lista->currentRow(), 0);
+  mouse::Click(e.ButtonEdit, QRectF(e.ButtonEdit->rect()).center());
+
+  EXPECT_EQ(capture.Shown(), QStringList{"Faktury_pole"});
+  EXPECT_EQ(owner, e.Form);
+  EXPECT_TRUE(survived);
+  delete other;
+  // Closed without saving: the line is as it was.
+  EXPECT_EQ(Cell(e.Lista, 0, 5), S("10,00"));
 }
 
 }  // namespace

@@ -9,13 +9,17 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
+#include "../controls/mouse.h"
 #include "../database/newcompany.h"
 #include "controls/bluecommand.h"
 #include "documents/magazyn_docs_data.h"
@@ -27,25 +31,34 @@
 #include "invoices/faktury_termin.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
+#include "invoices/towarpole_edit.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "registers/katalog.h"
 #include "registers/kondata.h"
+#include "registers/kontrahent_dane.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/modal.h"
 #include "shared/numbering.h"
 #include "shared/startup.h"
 #include "shared/state.h"
-#include "support/userinput.h"
+#include "shown_windows.h"
+#include "support/mouseat.h"
+#include "support/testsupport.h"
 
 namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-struct PrintCall {
-  QString ids;
-  int oryginaly, kopie, duplikaty;
-  QString path;
-};
+// Types the text into a box as the keyboard does, a key at a time.
+void TypeInto(QWidget* box, const QString& text) {
+  for (QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(box, &release);
+  }
+}
 
 class FakturyNewWizard : public ::testing::Test {
  protected:
@@ -59,16 +72,34 @@ class FakturyNewWizard : public ::testing::Test {
     prints_.clear();
     docs_.clear();
     katalog_ = QStringLiteral("-1");
-    Faktury_new_wizard::Print = [this](const QString& ids, int o, int k, int d, const QString& path) {
-      prints_.append({ids, o, k, d, path});
-    };
-    Faktury_new_wizard::OpenMagazyn = [this](const MagazynNewDocRequest& r) { docs_.append(r); };
-    Faktury_new_wizard::WybierzKatalog = [this] { return katalog_; };
+    shown::RecordPrintsAndDocuments(modal_, prints_, docs_);
+    // The folder for a new contractor: the folder katalog_ names, or the
+    // dialog cancelled for "-1".
+    modal_.Answer(
+        "Move",
+        [this](QDialog& dialog) {
+          auto& window = static_cast<Move&>(dialog);
+          if (katalog_ == QStringLiteral("-1")) {
+            testsupport::ClickButton(window, "Anuluj");
+            return;
+          }
+          for (QTreeWidgetItemIterator it(window.kat); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == QStringLiteral("ID=") + katalog_) {
+              window.kat->setCurrentItem(*it);
+              window.kat_NodeClick(*it);
+            }
+          testsupport::ClickButton(window, "OK");
+        },
+        true);
+    // The line dialog and the contractor dialog are closed unchanged unless
+    // a test answers them.
+    modal_.Answer(
+        "Faktury_pole", [](QDialog&) {}, true);
+    modal_.Answer(
+        "Faktury_kontrahent", [](QDialog&) {}, true);
   }
   void TearDown() override {
-    Faktury_new_wizard::Print = nullptr;
-    Faktury_new_wizard::OpenMagazyn = nullptr;
-    Faktury_new_wizard::WybierzKatalog = nullptr;
+    reporttest::ResetPrinterState();
     CloseRecordset();
     CurrentDatabase.reset();
   }
@@ -87,10 +118,7 @@ class FakturyNewWizard : public ::testing::Test {
     p.IsItProforma = proforma;
     vb::MsgBoxCapture boxes;  // a restart question is answered No
     boxes.Answer(vb::vbNo);
-    auto w = PrepareFakturyNewWizard(p, nullptr);
-    w->ShowKontrahent = [](clsKonData&) {};
-    w->ShowLine = [](clsTowarPole&) {};
-    return w;
+    return PrepareFakturyNewWizard(p, nullptr);
   }
   static void Line(Faktury_new_wizard& w, const QStringList& cells, const QString& id, const QString& cena) {
     w.AddListaRow(cells);
@@ -121,7 +149,8 @@ class FakturyNewWizard : public ::testing::Test {
     return w;
   }
 
-  QList<PrintCall> prints_;
+  ModalCapture modal_;
+  QList<shown::Printout> prints_;
   QList<MagazynNewDocRequest> docs_;
   QString katalog_;
 };
@@ -200,7 +229,9 @@ TEST_F(FakturyNewWizard, LineDialogFillsTheRowAndProposesItsUnitNext) {
   Faktury_new_wizard::hidePolaVat.clear();
   auto w = Sale();
   QList<clsTowarPole> seen;
-  w->ShowLine = [&](clsTowarPole& line) {
+  ModalCapture lines;
+  lines.Answer("Faktury_pole", [&](QDialog& dialog) {
+    clsTowarPole& line = *static_cast<Faktury_pole&>(dialog).MyClass;
     seen << line;
     line.Changed = true;
     line.Nazwa = QStringLiteral("Kabel");
@@ -211,7 +242,7 @@ TEST_F(FakturyNewWizard, LineDialogFillsTheRowAndProposesItsUnitNext) {
     line.Netto = 10;
     line.Upust = 0;
     line.Id = QStringLiteral("44");
-  };
+  });
   w->ButtonAdd_Click();
   ASSERT_EQ(w->Lista->rowCount(), 1);
   EXPECT_TRUE(seen[0].Jm.isEmpty());  // nothing saved yet in this run
@@ -225,12 +256,15 @@ TEST_F(FakturyNewWizard, LineDialogFillsTheRowAndProposesItsUnitNext) {
 
   // A later wizard of the run proposes the unit and rate on "Dodaj" only.
   auto next = Sale();
-  next->ShowLine = [&](clsTowarPole& line) { seen << line; };
+  lines.Answer(
+      "Faktury_pole", [&](QDialog& dialog) { seen << *static_cast<Faktury_pole&>(dialog).MyClass; }, true);
   next->ButtonAdd_Click();
   EXPECT_EQ(seen.last().Jm, QStringLiteral("m"));
   EXPECT_EQ(seen.last().Vat, QStringLiteral("8"));
-  EXPECT_EQ(next->Lista->rowCount(), 1);  // a cancelled new line stays, empty
+  EXPECT_EQ(next->Lista->rowCount(), 0);  // a cancelled new line leaves no row
+  next->Lista->setRowCount(1);
   next->Lista->setItem(0, 2, new QTableWidgetItem(QStringLiteral("szt.")));
+  next->Lista->setCurrentCell(0, 0);
   next->ButtonEdit_Click();
   EXPECT_EQ(seen.last().Jm, QStringLiteral("szt."));
 }
@@ -238,12 +272,13 @@ TEST_F(FakturyNewWizard, LineDialogFillsTheRowAndProposesItsUnitNext) {
 TEST_F(FakturyNewWizard, ShownWithoutAContractorItAsksForOneAndClosesOnYes) {
   auto w = Sale();
   int asked = 0;
-  w->ShowKontrahent = [&](clsKonData& k) {
+  ModalCapture contractor;
+  contractor.Answer("Faktury_kontrahent", [&](QDialog& dialog) {
     ++asked;
+    clsKonData& k = *static_cast<Faktury_kontrahent&>(dialog).MyClass;
     k.Nazwa = QStringLiteral("Jan");
     k.Changed = true;
-    k.MakeCaption();
-  };
+  });
   w->show();
   // The timer opens the contractor dialog once the window runs.
   for (QDeadlineTimer limit(5000); asked == 0 && !limit.hasExpired();)
@@ -272,7 +307,7 @@ TEST_F(FakturyNewWizard, StepChecksStopWithTheirMessages) {
   w->KontrahentInfo().Nazwa = QStringLiteral("Jan");
   w->KontaList->setCurrentIndex(0);
   w->ButtonNext_Click();
-  EXPECT_EQ(boxes.LastPrompt(), S("Proszę wybrac konto bankowe!"));
+  EXPECT_EQ(boxes.LastPrompt(), S("Proszę wybrać konto bankowe!"));
   w->KontaList->setCurrentIndex(1);
   w->ButtonNext_Click();
   EXPECT_EQ(w->Krok(), 2);
@@ -427,12 +462,12 @@ TEST_F(FakturyNewWizard, DueDateDoubleClickCountsFromTheSaleDate) {
   w->show();
   QCoreApplication::processEvents();
   QStringList seen;
-  ModalCapture modal;
-  modal.Answer(QStringLiteral("Faktury_termin"), [&](QDialog& dialog) {
-    auto& d = dynamic_cast<Faktury_termin&>(dialog);
+  ModalCapture term;
+  term.Answer("Faktury_termin", [&](QDialog& dialog) {
+    auto& d = static_cast<Faktury_termin&>(dialog);
     seen << d.poletxt[0]->text() << d.poletxt[1]->text();
     d.poletxt[0]->setText(QStringLiteral("30"));
-    testsupport::ClickMiddleOf(*d.ButtonSave);
+    testsupport::ClickButton(d, "Ustaw");
   });
   // Where a user double-clicks a date: on the box's own text field.
   ASSERT_TRUE(testsupport::DoubleClickAt(*w, testsupport::MiddleIn(*w, *w->poleData[0])));
@@ -490,6 +525,25 @@ TEST_F(FakturyNewWizard, NumbersFollowThePatternAndTheCalendar) {
   EXPECT_EQ(w->poleNumer->text(), QStringLiteral("01/04/24"));
 }
 
+TEST_F(FakturyNewWizard, OffersAndPrintsTheUsersOwnTemplates) {
+  testsupport::UserCopy changed("szablony/faktury/Domyslny.zvs", "faktura_nazwa FAKTURA VAT",
+                                "faktura_nazwa FAKTURA WLASNA");
+  testsupport::UserCopy added("szablony/faktury/Domyslny.zvs", "faktura_nazwa FAKTURA VAT",
+                              "faktura_nazwa RACHUNEK", "szablony/faktury/Rachunek.zvs");
+  auto w = Example(Towar(S("Książka"), 5), Towar(S("Kabel zasilający"), 10));
+  QStringList names;
+  for (int i = 0; i < w->Combo1->count(); ++i) names << w->Combo1->itemText(i);
+  EXPECT_EQ(names, QStringList({"Domyslny.zvs", "Rachunek.zvs"}));
+  EXPECT_EQ(w->Combo1->currentText(), "Domyslny.zvs");  // the firm's choice stays chosen
+  // The invoice is printed from the user's copy.
+  katalog_ = QStringLiteral("0");
+  vb::MsgBoxCapture boxes;
+  w->ButtonNext_Click();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  ASSERT_EQ(prints_.size(), 1);
+  EXPECT_EQ(prints_[0].path, changed.Path());
+}
+
 TEST_F(FakturyNewWizard, ZakonczStoresPrintsAndHandsOver) {
   const qint64 ksiazka = Towar(S("Książka"), 5);
   const qint64 kabel = Towar(S("Kabel zasilający"), 10);
@@ -512,12 +566,11 @@ TEST_F(FakturyNewWizard, ZakonczStoresPrintsAndHandsOver) {
   EXPECT_TRUE(TowarChanged);
   EXPECT_EQ(Count(QStringLiteral("terminarz"), S("temat = 'Sprzedaż nr: 07/03/24 - termin zapłaty'")), 1);
 
+  // The original and two copies of the stored invoice.
   ASSERT_EQ(prints_.size(), 1);
-  EXPECT_EQ(prints_[0].ids, QString::number(id));
-  EXPECT_EQ(prints_[0].oryginaly, 1);
-  EXPECT_EQ(prints_[0].kopie, 2);
-  EXPECT_EQ(prints_[0].duplikaty, 0);
-  EXPECT_EQ(prints_[0].path, AppPath() + QStringLiteral("szablony/faktury/Domyslny.zvs"));
+  ASSERT_EQ(prints_[0].titles.size(), 3);
+  for (const QString& title : prints_[0].titles)
+    EXPECT_TRUE(title.endsWith(QStringLiteral("07/03/24"))) << title.toStdString();
 
   ASSERT_EQ(docs_.size(), 1);
   const MagazynNewDocRequest& d = docs_[0];
@@ -535,6 +588,70 @@ TEST_F(FakturyNewWizard, ZakonczStoresPrintsAndHandsOver) {
   EXPECT_EQ(
       NzStr(CurrentDatabase->Scalar(QStringLiteral("SELECT nazwisko FROM kontrahenci WHERE id = ?"), {k})),
       QStringLiteral("Jan Kowalski"));
+}
+
+// A user types a free-text line whose first letter matches a good: the
+// dialog proposes that good, the user types on, and the invoice stored moves
+// no stock and names no goods. Taking the proposal as it stands links the
+// good and moves its stock.
+TEST_F(FakturyNewWizard, ATypedFreeTextLineMovesNoStock) {
+  struct Case {
+    const char* typed;
+    bool linked;
+  } cases[] = {{"Pianino", false}, {"P", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CurrentDatabase->Execute(QStringLiteral("DELETE FROM faktury"));
+    CurrentDatabase->Execute(QStringLiteral("DELETE FROM faktury_pola"));
+    CurrentDatabase->Execute(QStringLiteral("DELETE FROM towar"));
+    const qint64 pralka = Towar(S("Pralka"), 5);
+    auto w = Sale();
+    w->KontrahentInfo().Nazwa = S("Jan Kowalski");
+    w->KontrahentRefresh();
+    w->show();
+    QApplication::processEvents();
+
+    ModalCapture modal;
+    modal.Answer(QStringLiteral("Faktury_pole"), [&](QDialog& d) {
+      auto& dlg = static_cast<Faktury_pole&>(d);
+      EXPECT_TRUE(dlg.tbMenuAuto->isChecked());  // a new firm completes by default
+      dlg.poletxt[0]->setFocus();
+      TypeInto(dlg.poletxt[0], S(c.typed));
+      EXPECT_EQ(dlg.poletxt[0]->text(), c.linked ? S("Pralka") : S(c.typed));
+      dlg.poleWaluta[1]->setFocus();
+      dlg.poleWaluta[1]->selectAll();
+      TypeInto(dlg.poleWaluta[1], QStringLiteral("100"));
+      dlg.poleVat->setFocus();
+      dlg.poleVat->lineEdit()->selectAll();
+      TypeInto(dlg.poleVat->lineEdit(), QStringLiteral("23"));
+      mouse::Click(dlg.ButtonSave, dlg.ButtonSave->rect().center());
+    });
+    mouse::Click(w->ButtonAdd, w->ButtonAdd->rect().center());
+    ASSERT_EQ(modal.Shown(), QStringList{QStringLiteral("Faktury_pole")});
+    ASSERT_EQ(w->Lista->rowCount(), 1);
+    EXPECT_EQ(w->ListaValues(), QStringList{c.linked ? QString::number(pralka) : QString()});
+
+    w->Kalendarz->setValue(QDate::currentDate());
+    w->poleData[1]->setDate(QDate::currentDate().addDays(14));
+    vb::MsgBoxCapture boxes;
+    for (int i = 0; i < 3; ++i) w->ButtonNext_Click();
+    ASSERT_EQ(w->Krok(), 4) << boxes.LastPrompt().toStdString();
+    EXPECT_TRUE(w->Check3->isChecked());  // the stock is moved
+    w->Check1->setChecked(false);
+    w->Check2->setChecked(false);
+    w->Check8->setChecked(false);
+    katalog_ = QStringLiteral("0");
+    w->ButtonNext_Click();
+    ASSERT_EQ(w->result(), QDialog::Accepted) << boxes.LastPrompt().toStdString();
+
+    EXPECT_EQ(NzStr(CurrentDatabase->Scalar(QStringLiteral("SELECT id_towar FROM faktury_pola"))),
+              c.linked ? QString::number(pralka) : QString());
+    EXPECT_EQ(NzStr(CurrentDatabase->Scalar(QStringLiteral("SELECT nazwa FROM faktury_pola"))),
+              c.linked ? S("Pralka") : S(c.typed));
+    EXPECT_DOUBLE_EQ(
+        CurrentDatabase->Scalar(QStringLiteral("SELECT stan FROM towar WHERE id = ?"), {pralka}).toDouble(),
+        c.linked ? 4.0 : 5.0);
+  }
 }
 
 TEST_F(FakturyNewWizard, NothingPrintedOrFiledWhenUnticked) {
@@ -598,7 +715,7 @@ TEST_F(FakturyNewWizard, DuplicateNumberAsksBeforeReplacing) {
     boxes.Answer(vb::vbNo);
     w->ButtonNext_Click();
     EXPECT_EQ(boxes.LastPrompt(),
-              S("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?"));
+              S("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?"));
   }
   EXPECT_EQ(w->Krok(), 4);
   EXPECT_EQ(Count(QStringLiteral("faktury")), 1);
@@ -627,12 +744,16 @@ TEST_F(FakturyNewWizard, KindDialogPrefillAndCancel) {
   EXPECT_EQ(Faktury_rodzaj::Prefill(1, {lampa}).Rodzaj, 1);
 
   int shown = 0;
-  auto saved = ShowFakturyNewWizard;
-  ShowFakturyNewWizard = [&](Faktury_new_wizard& w) {
-    ++shown;
-    EXPECT_EQ(w.Lista->rowCount(), 0);  // the goods page is not showing
-    return int(QDialog::Rejected);
-  };
+  ModalCapture wizard;
+  wizard.Answer(
+      "Faktury_new_wizard",
+      [&](QDialog& dialog) {
+        ++shown;
+        EXPECT_EQ(static_cast<Faktury_new_wizard&>(dialog).Lista->rowCount(),
+                  0);  // the goods page is not showing
+        dialog.done(QDialog::Rejected);
+      },
+      true);
   {
     Faktury_rodzaj dialog;
     dialog.ButtonClose_Click();
@@ -645,7 +766,6 @@ TEST_F(FakturyNewWizard, KindDialogPrefillAndCancel) {
     dialog.ButtonOK_Click();
   }
   EXPECT_EQ(shown, 1);
-  ShowFakturyNewWizard = saved;
   EXPECT_EQ(Count(QStringLiteral("faktury")), 0);
 }
 

@@ -19,14 +19,15 @@
 #include "controls/bluecommand.h"
 #include "controls/flexex.h"
 #include "controls/menulist2.h"
+#include "controls/selectperiod.h"
 #include "faktury_fixture.h"
 #include "invoices/faktury_page.h"
+#include "invoices/print/selectprintdocument.h"
 #include "mainwindow/panel_fixture.h"
 #include "platform/codepage.h"
 #include "platform/vb.h"
-#include "reports/invoices/selectprintdocument.h"
 #include "shared/listview.h"
-#include "shared/selectperiod.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/xmlexport.h"
@@ -54,8 +55,6 @@ class FakturyPage : public panelfixture::PanelTest {
   }
   void TearDown() override {
     DluznicyWezwanieShow = nullptr;
-    SelectPrintDocumentShow = nullptr;
-    FakturyExportPathHook = nullptr;
     PanelTest::TearDown();
   }
 
@@ -315,6 +314,11 @@ TEST_F(FakturyPage, DeleteSelectedRowsInOneGo) {
   Faktury_Get(p);
   SelectRows({2, 4});
 
+  // Enter answers "Nie".
+  RunPageCommand(p, QStringLiteral("FakturyMnuDel"));
+  EXPECT_EQ(List()->Count(), 5);
+  boxes.Clear();
+
   boxes.Answer(vb::vbNo);
   RunPageCommand(p, QStringLiteral("FakturyMnuDel"));
   EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Czy chcesz usunąć wybrane faktury z listy?"));
@@ -392,7 +396,9 @@ TEST_F(FakturyPage, PrintChoice) {
   EXPECT_EQ(List()->Item(1)->SmallIcon, QStringLiteral("red"));
 
   QStringList calls;
-  SelectPrintDocumentShow = [&](SelectPrintDocument& w) {
+  ModalCapture printChoice;
+  printChoice.Answer("SelectPrintDocument", [&](QDialog& dialog) {
+    auto& w = static_cast<SelectPrintDocument&>(dialog);
     calls << QStringLiteral("show ") + w.nId + " " + w.Label1->text();
     for (int i = 0; i < w.List->count(); ++i) calls << w.List->item(i)->text();
     calls << QStringLiteral("row %1").arg(w.List->currentRow());
@@ -414,7 +420,7 @@ TEST_F(FakturyPage, PrintChoice) {
     w.ButtonOk_Click();  // no copy at all
     w.Combo2->setEditText(QStringLiteral("2,6"));
     w.ButtonOk_Click();
-  };
+  });
   RunPageCommand(p, QStringLiteral("FakturyMnuDrukuj"));
   const QString one = QString::number(a);
   EXPECT_EQ(calls, QStringList({"show " + one + " Proszę wybrać dokument, który ma zostać wydrukowany:",
@@ -424,9 +430,11 @@ TEST_F(FakturyPage, PrintChoice) {
   EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Proszę wybrać rodzaj dokumentu do druku!"));
 
   calls.clear();
-  SelectPrintDocumentShow = [&](SelectPrintDocument& w) {
+  ModalCapture printChoiceAgain;
+  printChoiceAgain.Answer("SelectPrintDocument", [&](QDialog& dialog) {
+    auto& w = static_cast<SelectPrintDocument&>(dialog);
     calls << w.nId << w.Label1->text() << QString::number(w.List->count());
-  };
+  });
   SelectRows({1, 2, 3});
   RunPageCommand(p, QStringLiteral("FakturyMnuDrukuj"));
   EXPECT_EQ(calls, QStringList({QStringLiteral("%1;%2;%3").arg(a).arg(b).arg(c),
@@ -462,7 +470,8 @@ TEST_F(FakturyPage, ExportTwoInvoices) {
   Faktury_Get(p);
   SelectRows({1, 2});
   const QString path = testsupport::TempDir() + QStringLiteral("/eksport");
-  FakturyExportPathHook = [&] { return path; };
+  ModalCapture files;
+  files.AnswerFile(path);
   RunPageCommand(p, QStringLiteral("FakturyMnuExport"));
   EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Eksport przebiegł pomyślnie."));
   QFile file(path + QStringLiteral(".xml"));

@@ -11,16 +11,11 @@
 #include "invoices/faktury_new_wizard.h"
 #include "invoices/faktury_rodzaj.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 
 namespace {
 
-class FakturyRodzajTest : public panelfixture::PanelTest {
- protected:
-  void TearDown() override {
-    ShowFakturyNewWizard = [](Faktury_new_wizard& w) { return w.exec(); };
-    PanelTest::TearDown();
-  }
-};
+class FakturyRodzajTest : public panelfixture::PanelTest {};
 
 TEST_F(FakturyRodzajTest, PreselectsTheListedKindAndTakesTheSelectedGoods) {
   Panel& p = Open();
@@ -43,13 +38,15 @@ TEST_F(FakturyRodzajTest, PreselectsTheListedKindAndTakesTheSelectedGoods) {
   ASSERT_EQ(ZaznaczoneTowary(), QList<qint64>{lampa});
 
   QStringList seen;
-  ShowFakturyNewWizard = [&](Faktury_new_wizard& w) {
+  ModalCapture wizard;
+  wizard.Answer("Faktury_new_wizard", [&](QDialog& dialog) {
+    auto& w = static_cast<Faktury_new_wizard&>(dialog);
     seen << w.windowTitle();
     for (int r = 0; r < w.Lista->rowCount(); ++r)
       seen << w.Lista->item(r, 5)->text() + QStringLiteral(" ") + w.Lista->item(r, 7)->text();
     seen << w.FakturaValues().join(u';') + QStringLiteral("|") + w.ListaValues().join(u';');
-    return int(QDialog::Rejected);
-  };
+    w.done(QDialog::Rejected);
+  });
   Faktury_rodzaj dialog(&p);
   dialog.Option1[0]->setChecked(true);
   dialog.ButtonOK_Click();

@@ -13,6 +13,7 @@
 #include "faktury_fixture.h"
 #include "invoices/faktury_edit.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ class FakturyEditInPanel : public panelfixture::PanelTest {
   void TearDown() override {
     Faktury_edit& e = Faktury_edit::Instance();
     e.Form_Unload();
-    e.ShowDialog = [](QDialog& d) { d.exec(); };
     PageHooks.Commands.clear();
     PanelTest::TearDown();
   }
@@ -142,11 +142,15 @@ TEST_F(FakturyEditInPanel, RemovedCorrectionTurnsTheRowToPaper) {
 TEST_F(FakturyEditInPanel, EditCommandOpensTheSelectedRowOrMakesANewOne) {
   QStringList opened;
   Faktury_edit& e = Faktury_edit::Instance();
-  e.ShowDialog = [&](QDialog& form) {
-    opened << e.poleNumer->text();
-    EXPECT_EQ(&form, e.Form);
-    panel->Faktury_changed = true;
-  };
+  ModalCapture modal7;
+  modal7.Answer(
+      "Faktury_edit",
+      [&](QDialog& form) {
+        opened << e.poleNumer->text();
+        EXPECT_EQ(&form, e.Form);
+        panel->Faktury_changed = true;
+      },
+      true);
   panel->Faktury_changed = false;
   ListView& list = List({firm_.zakup});
   RunPageCommand(*panel, "FakturyMnuEdit");

@@ -19,6 +19,7 @@
 #include "faktury_fixture.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_save.h"
+#include "invoices/faktury_page_data.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
@@ -166,7 +167,7 @@ TEST_F(FakturySave, DuplicateNumberAsksWhetherToReplace) {
   const qint64 drugi = fakturyfixture::Invoice(D(), "FV 9/2024", 0, false, false, firm_.kontrahent);
   fakturyfixture::Line(D(), drugi, "Kabel", QVariant(), 1, "10", "23");
   fakturyfixture::Payment(D(), drugi, 5, QDate(2024, 3, 2));
-  const QString question = S("Faktura o podanym numerze już istnieje w bazie. Czy chesz ją zastąpić?");
+  const QString question = S("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?");
 
   // "Nie": nothing changes, the working copies stay.
   {
@@ -178,7 +179,7 @@ TEST_F(FakturySave, DuplicateNumberAsksWhetherToReplace) {
     e.ButtonSave_Click();
     ASSERT_EQ(boxes.Calls().size(), 1);
     EXPECT_EQ(boxes.LastPrompt(), question);
-    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNo);
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNo | vb::vbDefaultButton2);
     EXPECT_TRUE(e.IsLoaded());
     EXPECT_EQ(Value("SELECT COUNT(*) FROM faktury_wplaty WHERE id_faktura = ?", {e.WplatyID}).toInt(), 1);
     e.Form_Unload();
@@ -560,6 +561,28 @@ TEST_F(FakturySave, RemovingTheCorrection) {
   e.ButtonSave_Click();
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   EXPECT_EQ(Value("SELECT korekta FROM faktury WHERE id = ?", {firm_.korekta}).toLongLong(), 0);
+}
+
+// Another instance on the same file deletes the invoice (with its lines and
+// their stock) while it is open here: the save writes nothing, no orphan
+// line and no stock move, and says why.
+TEST_F(FakturySave, InvoiceDeletedByAnotherInstanceIsNotWritten) {
+  SetAutoChanges("1");
+  FiveUnitsWithWz(firm_.sprzedaz);
+  Faktury_edit& e = Open(firm_.sprzedaz);
+  SetCell(e.Lista, 0, 4, "3");
+  {
+    auto other = db::Database::Open(D().Path());
+    fakturypage::DeleteFaktury(*other, {firm_.sprzedaz}, true, true);
+  }
+  const QString before = Dump(D());
+  vb::MsgBoxCapture boxes;
+  e.ButtonSave_Click();
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(), fakturyedit::kInvoiceGone);
+  EXPECT_TRUE(e.IsLoaded());
+  EXPECT_EQ(Dump(D()), before);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?", {firm_.sprzedaz}).toInt(), 0);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "support/userinput.h"
+#include "support/mouseat.h"
 
 using fakturyfixture::Insert;
 
@@ -46,8 +46,6 @@ class SzablonyWindow : public ::testing::Test {
   }
   void TearDown() override {
     InneOpcjeText = savedText_;
-    Faktury_szablony::ShowSerialHook = nullptr;
-    Faktury_szablony::EditHook = nullptr;
     CloseRecordset();
     CurrentDatabase.reset();
   }
@@ -111,15 +109,16 @@ TEST_F(SzablonyWindow, DeleteAsksOnceAndOnlyYesRemoves) {
   Szablon(QStringLiteral("A"));
   Szablon(QStringLiteral("B"));
   Szablon(QStringLiteral("C"));
-  for (int answer : {int(vb::vbNo), int(vb::vbCancel), int(vb::vbYes)}) {
+  // 0: Enter, the default answer, which is "Nie".
+  for (int answer : {0, int(vb::vbNo), int(vb::vbCancel), int(vb::vbYes)}) {
     Faktury_szablony w;
     w.List->Item(1)->SetSelected(true);
     w.List->Item(3)->SetSelected(true);
     vb::MsgBoxCapture boxes;
-    boxes.Answer(answer);
+    if (answer != 0) boxes.Answer(answer);
     w.Toolbar_main_ButtonClick(QStringLiteral("del"));
     ASSERT_EQ(boxes.Calls().size(), 1);
-    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Czy chcesz usunąc wybrane szablony faktur z listy?"));
+    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Czy chcesz usunąć wybrane szablony faktur z listy?"));
     const bool yes = answer == vb::vbYes;
     EXPECT_EQ(w.List->Count(), yes ? 1 : 3);
     EXPECT_EQ(Count(QStringLiteral("faktury")), yes ? 1 : 3);
@@ -152,18 +151,18 @@ TEST_F(SzablonyWindow, PlainChooseOpensTheWizardFilledFromTheTemplate) {
       {id});
   Faktury_szablony w;
   int shown = 0;
-  auto saved = ShowFakturyNewWizard;
-  ShowFakturyNewWizard = [&](Faktury_new_wizard& wizard) {
+  ModalCapture modal;
+  modal.Answer("Faktury_new_wizard", [&](QDialog& dialog) {
+    auto& wizard = static_cast<Faktury_new_wizard&>(dialog);
     ++shown;
     EXPECT_EQ(wizard.Lista->rowCount(), 1);
     EXPECT_EQ(wizard.ButtonWaluta->Caption(), QStringLiteral("Waluta: PLN"));  // no rate table loaded
     EXPECT_FALSE(wizard.poleNumer->text().isEmpty());
-    return int(QDialog::Rejected);
-  };
+    wizard.done(QDialog::Rejected);
+  });
   vb::MsgBoxCapture boxes;
   boxes.Answer(vb::vbNo);
   w.ButtonOK_Click();
-  ShowFakturyNewWizard = saved;
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(Count(QStringLiteral("faktury")), 1);
 }
@@ -207,11 +206,11 @@ class SerialWindow : public SzablonyWindow {
     Faktury_szablony w;
     w.Serial_Kontrahenci = {QString::number(c_), QString::number(a_), QString::number(b_)};
     int shown = 0;
-    Faktury_szablony::ShowSerialHook = [&](Faktury_serial& s) {
+    ModalCapture modal;
+    modal.Answer("Faktury_serial", [&](QDialog& dialog) {
       ++shown;
-      body(s);
-      return s.result();
-    };
+      body(static_cast<Faktury_serial&>(dialog));
+    });
     w.ButtonOK_Click();
     EXPECT_EQ(shown, 1);
   }
@@ -304,12 +303,15 @@ TEST_F(SerialWindow, IssueDateRebuildsTheNumberAndTheDueDateOpensTheTermDialog) 
     s.poleData[0]->setDate(QDate(2024, 3, 5));
     EXPECT_EQ(s.poleNumer->text(), QStringLiteral("10/03/24"));
     s.poleData[2]->setDate(QDate(2024, 3, 19));
-    const TerminTarget* seen = nullptr;
-    Faktury_serial::ShowTerminHook = [&](const TerminTarget& t, QWidget*) { seen = &t; };
+    // "Termin zapłaty" counts from the serial window's sale date.
+    QStringList seen;
+    ModalCapture term;
+    term.Answer("Faktury_termin", [&](QDialog& dialog) {
+      auto& d = static_cast<Faktury_termin&>(dialog);
+      seen << d.poletxt[0]->text() << d.poletxt[1]->text();
+    });
     s.poleData2_DblClick();
-    Faktury_serial::ShowTerminHook = nullptr;
-    ASSERT_EQ(seen, static_cast<const TerminTarget*>(&s));
-    EXPECT_EQ(seen->TerminOd(), QDate(2024, 3, 5));
+    EXPECT_EQ(seen, (QStringList{"14", "2024-03-05"}));
     EXPECT_EQ(LoadedTerminTarget(), static_cast<TerminTarget*>(&s));  // "Ustaw" writes back here
   });
 }

@@ -14,6 +14,7 @@
 #include "invoices/faktury_waluta.h"
 #include "invoices/kursy_data.h"
 #include "platform/msgbox.h"
+#include "shared/modal.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -182,11 +183,11 @@ TEST_F(WalutaDialogTest, OnlyTheFormThatOpenedTheDialogChanges) {
   first.show();
   second.show();
   // Answer the modal dialog as soon as it is up: choose EUR and press "Ustaw".
-  QTimer::singleShot(0, [] {
-    auto* dialog = qobject_cast<Faktury_waluta*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->poleCombo->setCurrentIndex(2);
-    dialog->ButtonOk_Click();
+  ModalCapture modal;
+  modal.Answer("Faktury_waluta", [](QDialog& shown) {
+    auto& dialog = static_cast<Faktury_waluta&>(shown);
+    dialog.poleCombo->setCurrentIndex(2);
+    dialog.ButtonOk_Click();
   });
   ShowWalutaDialog(second);
   EXPECT_EQ(second.symbol, QStringLiteral("EUR"));

@@ -10,7 +10,6 @@
 #include <QRadioButton>
 
 #include "../database/newcompany.h"
-#include "controls/imagelist.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "documents/kasa_data.h"
@@ -22,8 +21,10 @@
 #include "invoices/faktury_wplaty_data.h"
 #include "mainwindow/panelwidgets.h"
 #include "platform/msgbox.h"
+#include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -168,9 +169,7 @@ class FakturyWplatyWindow : public ::testing::Test {
     fakturyfixture::Payment(Db(), faktura_, 200, QDate(2024, 3, 7));
   }
   void TearDown() override {
-    Faktury_wplaty::ShowModalHook = nullptr;
     Faktury_wplaty::OpenKasaDocHook = nullptr;
-    KasaPage::ShowModalHook = nullptr;
     Faktury_edit::Instance().Form_Unload();
     CloseRecordset();
     CurrentDatabase.reset();
@@ -198,15 +197,12 @@ class FakturyWplatyWindow : public ::testing::Test {
   void WithItem(Faktury_wplaty& w, const QString& key,
                 const std::function<void(Faktury_wplaty_item&)>& answer) {
     bool shown = false;
-    Faktury_wplaty::ShowModalHook = [&](QDialog& d) {
-      auto* item = dynamic_cast<Faktury_wplaty_item*>(&d);
-      EXPECT_NE(item, nullptr);
+    ModalCapture modal;
+    modal.Answer("Faktury_wplaty_item", [&](QDialog& d) {
       shown = true;
-      if (item) answer(*item);
-      return d.result();
-    };
+      answer(static_cast<Faktury_wplaty_item&>(d));
+    });
     w.Toolbar_main_ButtonClick(key);
-    Faktury_wplaty::ShowModalHook = nullptr;
     EXPECT_TRUE(shown) << key.toStdString();
   }
   static bool Enabled(Faktury_wplaty& w, const char* key) {
@@ -327,11 +323,10 @@ TEST_F(FakturyWplatyWindow, EditRewritesTheRowAndTheSum) {
   w->SetButtonsEnabled();
   EXPECT_FALSE(Enabled(*w, "edit"));
   EXPECT_FALSE(Enabled(*w, "del"));
-  Faktury_wplaty::ShowModalHook = [](QDialog&) {
-    ADD_FAILURE() << "nothing may open";
-    return 0;
-  };
+  // Nothing may open: a dialog shown here fails as unanswered.
+  ModalCapture modal;
   w->Toolbar_main_ButtonClick(QStringLiteral("edit"));
+  EXPECT_TRUE(modal.Shown().isEmpty());
 }
 
 TEST_F(FakturyWplatyWindow, DeleteSelectedRowsByAnswer) {
@@ -358,7 +353,7 @@ TEST_F(FakturyWplatyWindow, DeleteSelectedRowsByAnswer) {
     boxes.Answer(c.answer);
     w->Toolbar_main_ButtonClick(QStringLiteral("del"));
     ASSERT_EQ(boxes.Calls().size(), 1);
-    EXPECT_EQ(boxes.LastPrompt(), S("Czy chcesz usunąc wybrane pozycje z listy?"));
+    EXPECT_EQ(boxes.LastPrompt(), S("Czy chcesz usunąć wybrane pozycje z listy?"));
     EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNoCancel);
     EXPECT_EQ(w->List->Count(), c.rowsLeft);
     EXPECT_EQ(Count("id_faktura = ?", {e.WplatyID}), c.rowsLeft);
@@ -501,8 +496,9 @@ TEST_F(FakturyWplatyWindow, KpNeedsACurrentReportAndASelectedPayment) {
   // the currency; the payment row stays as it was.
   Faktury_wplaty::OpenKasaDocHook = nullptr;
   bool shown = false;
-  KasaPage::ShowModalHook = [&](QDialog& d) {
-    auto& doc = dynamic_cast<Kasa_Doc&>(d);
+  ModalCapture modal;
+  modal.Answer("Kasa_Doc", [&](QDialog& d) {
+    auto& doc = static_cast<Kasa_Doc&>(d);
     shown = true;
     EXPECT_EQ(doc.Kind(), kasa::KP);
     EXPECT_EQ(doc.IdRaport(), report);
@@ -511,8 +507,8 @@ TEST_F(FakturyWplatyWindow, KpNeedsACurrentReportAndASelectedPayment) {
     EXPECT_EQ(doc.WalutaSymbol(), QStringLiteral("EUR"));
     EXPECT_DOUBLE_EQ(doc.WalutaWartosc(), 4.2);
     EXPECT_EQ(doc.KontrahentInfo().Nazwa, S("Alfa Sp. z o.o."));
-    return int(QDialog::Rejected);
-  };
+    doc.done(QDialog::Rejected);
+  });
   w->Toolbar_main_ButtonClick(QStringLiteral("kp"));
   EXPECT_TRUE(shown);
   EXPECT_EQ(Count("id_faktura = ? AND kwota = 50 AND tytul = 'Zaliczka'", {e.WplatyID}), 1);
@@ -523,18 +519,17 @@ TEST_F(FakturyWplatyWindow, EditorButtonOpensTheWindowAndCancelKeepsTheStoredPay
   Faktury_edit& e = Open(faktura_);
   const qint64 robocze = e.WplatyID;
   int shown = 0;
-  Faktury_wplaty::ShowModalHook = [&](QDialog& d) {
-    if (auto* w = dynamic_cast<Faktury_wplaty*>(&d)) {
-      ++shown;
-      EXPECT_EQ(w->IdFaktura(), robocze);
-      EXPECT_EQ(w->List->Count(), 2);
-      EXPECT_NE(ListColumnSets.Find(QStringLiteral("Faktury - wpłaty")), nullptr);
-      w->Toolbar_main_ButtonClick(QStringLiteral("new"));
-    } else if (auto* item = dynamic_cast<Faktury_wplaty_item*>(&d)) {
-      item->ButtonSave_Click();
-    }
-    return d.result();
-  };
+  ModalCapture modal;
+  modal.Answer("Faktury_wplaty", [&](QDialog& d) {
+    auto* w = static_cast<Faktury_wplaty*>(&d);
+    ++shown;
+    EXPECT_EQ(w->IdFaktura(), robocze);
+    EXPECT_EQ(w->List->Count(), 2);
+    EXPECT_NE(ListColumnSets.Find(QStringLiteral("Faktury - wpłaty")), nullptr);
+    w->Toolbar_main_ButtonClick(QStringLiteral("new"));
+  });
+  modal.Answer("Faktury_wplaty_item",
+               [](QDialog& d) { static_cast<Faktury_wplaty_item&>(d).ButtonSave_Click(); });
   e.BlueCommand1_Click();
   EXPECT_EQ(shown, 1);
   // The window's column set went with it.

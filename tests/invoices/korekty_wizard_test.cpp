@@ -17,19 +17,16 @@
 #include "faktury_fixture.h"
 #include "invoices/korekty_new_wizard.h"
 #include "invoices/towarpole.h"
+#include "invoices/towarpole_edit.h"
 #include "mainwindow/pagehooks.h"
 #include "platform/msgbox.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
+#include "shown_windows.h"
+#include "support/testsupport.h"
 
 namespace {
-
-struct PrintCall {
-  QString id;
-  int count;
-  bool oryginal;
-};
 
 class KorektyWizard : public ::testing::Test {
  protected:
@@ -49,15 +46,11 @@ class KorektyWizard : public ::testing::Test {
                              {QStringLiteral("Firma Testowa")});
     d.Execute(QStringLiteral("UPDATE opcje_dane_firmy SET faktury_numer_wzor = '[nr]/[mm]/[rrrr]'"));
     d.Execute(QStringLiteral("UPDATE faktury_opcje SET korekta_numer = 6, zerowanie = 0"));
-    Korekty_new_wizard::Print = [this](const QString& id, int n, bool o, const QString&) {
-      prints_.append({id, n, o});
-    };
-    Korekty_new_wizard::OpenMagazyn = [this](const MagazynNewDocRequest& r) { docs_.append(r); };
+    shown::RecordPrintsAndDocuments(modal_, prints_, docs_);
     korekty::AfterLineStored = nullptr;
   }
   void TearDown() override {
-    Korekty_new_wizard::Print = nullptr;
-    Korekty_new_wizard::OpenMagazyn = nullptr;
+    reporttest::ResetPrinterState();
     korekty::AfterLineStored = nullptr;
     CloseRecordset();
     CurrentDatabase.reset();
@@ -80,9 +73,21 @@ class KorektyWizard : public ::testing::Test {
   QString Cell(Korekty_new_wizard& w, int r, int c) { return w.Lista->item(r, c)->text(); }
 
   fakturyfixture::Firm firm_;
-  QList<PrintCall> prints_;
+  ModalCapture modal_;
+  QList<shown::Printout> prints_;
   QList<MagazynNewDocRequest> docs_;
 };
+
+TEST_F(KorektyWizard, OffersTheUsersOwnTemplates) {
+  testsupport::UserCopy changed("szablony/faktury/Domyslny.zvs", "korekta_nazwa", "korekta_nazwa");
+  testsupport::UserCopy added("szablony/faktury/Domyslny.zvs", "korekta_nazwa", "korekta_nazwa",
+                              QString::fromUtf8("szablony/faktury/Ćwiczebny.zvs"));
+  auto s = Open(firm_.sprzedaz);
+  QStringList names;
+  for (int i = 0; i < s->Combo1->count(); ++i) names << s->Combo1->itemText(i);
+  EXPECT_EQ(names, QStringList({QString::fromUtf8("Ćwiczebny.zvs"), "Domyslny.zvs"}));
+  EXPECT_EQ(s->Combo1->currentText(), "Domyslny.zvs");  // the firm's choice stays chosen
+}
 
 TEST_F(KorektyWizard, PreparedSaleAndPurchase) {
   auto s = Open(firm_.sprzedaz);
@@ -198,7 +203,9 @@ TEST_F(KorektyWizard, StepsChecksAndWayBack) {
 TEST_F(KorektyWizard, EditedLineChangesGridAndCollectionsOnly) {
   auto w = Open(firm_.sprzedaz);
   w->Lista->setCurrentCell(0, 0);
-  w->ShowLine = [](clsTowarPole& l) {
+  ModalCapture line;
+  line.Answer("Faktury_pole", [](QDialog& dialog) {
+    clsTowarPole& l = *static_cast<Faktury_pole&>(dialog).MyClass;
     EXPECT_FALSE(l.Choice);
     EXPECT_EQ(l.Ilosc, 2.0);
     EXPECT_EQ(l.Brutto, 12.3);
@@ -207,7 +214,7 @@ TEST_F(KorektyWizard, EditedLineChangesGridAndCollectionsOnly) {
     l.Netto = 20;
     l.Upust = 10;
     l.Changed = true;
-  };
+  });
   w->ButtonEdit_Click();
   EXPECT_EQ(Cell(*w, 0, 4), QStringLiteral("1"));
   EXPECT_EQ(Cell(*w, 0, 5), QStringLiteral("20,00"));
@@ -225,10 +232,12 @@ TEST_F(KorektyWizard, EditedLineChangesGridAndCollectionsOnly) {
 TEST_F(KorektyWizard, FinishStoresPrintsAndHandsWarehouseDocuments) {
   auto w = Open(firm_.sprzedaz);
   w->Lista->setCurrentCell(0, 0);
-  w->ShowLine = [](clsTowarPole& l) {
+  ModalCapture line;
+  line.Answer("Faktury_pole", [](QDialog& dialog) {
+    clsTowarPole& l = *static_cast<Faktury_pole&>(dialog).MyClass;
     l.Ilosc = 1;
     l.Changed = true;
-  };
+  });
   w->ButtonEdit_Click();
   w->ButtonNext_Click();
   w->ButtonNext_Click();
@@ -240,10 +249,9 @@ TEST_F(KorektyWizard, FinishStoresPrintsAndHandsWarehouseDocuments) {
   EXPECT_EQ(w->result(), QDialog::Accepted);
   EXPECT_EQ(Stan(firm_.towar), 11.0);
   EXPECT_TRUE(TowarChanged);
+  // One printout of the correction (the original and three copies in it).
   ASSERT_EQ(prints_.size(), 1);
-  EXPECT_EQ(prints_[0].id, QString::number(firm_.sprzedaz));
-  EXPECT_EQ(prints_[0].count, 4);
-  EXPECT_TRUE(prints_[0].oryginal);
+  EXPECT_EQ(prints_[0].titles.size(), 1);
   ASSERT_EQ(docs_.size(), 1);
   EXPECT_EQ(docs_[0].Rodzaj, 2);
   EXPECT_EQ(docs_[0].Lista[0].Ilosc, QStringLiteral("1"));
@@ -258,19 +266,23 @@ TEST_F(KorektyWizard, FinishStoresPrintsAndHandsWarehouseDocuments) {
   vb::MsgBoxCapture boxes;
   boxes.Answer(vb::vbNo);
   int edits = 0, shown = 0;
-  EXPECT_TRUE(Faktury_Korekta(
-      firm_.sprzedaz, [&] { ++edits; }, [&](Korekty_new_wizard&) { ++shown; }));
+  ModalCapture wizard;
+  wizard.Answer(
+      "Korekty_new_wizard",
+      [&](QDialog& dialog) {
+        ++shown;
+        dialog.done(QDialog::Rejected);
+      },
+      true);
+  EXPECT_TRUE(Faktury_Korekta(firm_.sprzedaz, [&] { ++edits; }));
   EXPECT_EQ(boxes.LastPrompt(), QString::fromUtf8("Ta faktura posiada już korektę! Czy chcesz ją edytować?"));
   EXPECT_EQ(edits, 0);
   boxes.Answer(vb::vbYes);
-  Faktury_Korekta(
-      firm_.sprzedaz, [&] { ++edits; }, [&](Korekty_new_wizard&) { ++shown; });
+  Faktury_Korekta(firm_.sprzedaz, [&] { ++edits; });
   EXPECT_EQ(edits, 1);
   EXPECT_EQ(shown, 0);
-  EXPECT_FALSE(Faktury_Korekta(
-      999999, [&] { ++edits; }, [&](Korekty_new_wizard&) { ++shown; }));
-  EXPECT_TRUE(Faktury_Korekta(
-      firm_.zakup, [&] { ++edits; }, [&](Korekty_new_wizard&) { ++shown; }));
+  EXPECT_FALSE(Faktury_Korekta(999999, [&] { ++edits; }));
+  EXPECT_TRUE(Faktury_Korekta(firm_.zakup, [&] { ++edits; }));
   EXPECT_EQ(shown, 1);
 }
 

@@ -25,8 +25,8 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/mouseat.h"
 #include "support/testsupport.h"
-#include "support/userinput.h"
 
 namespace {
 
@@ -514,6 +514,73 @@ TEST_F(LineDialogTest, AutoCompletionFromTheGoodsList) {
     EXPECT_EQ(dlg->poleVat->currentText(), QStringLiteral("23"));
     EXPECT_EQ(dlg->poletxt[1]->text(), QString());
     EXPECT_EQ(line.Id, QString());
+  }
+}
+
+// A completion proposes the goods; a name typed past it is a free line
+// again: no goods id, no index, and the boxes the completion filled go back
+// to what they held. The goods picked before the completion stay picked.
+TEST_F(LineDialogTest, TypingPastACompletionLeavesAFreeLine) {
+  const auto backspace = [](QWidget* box) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    QCoreApplication::sendEvent(box, &press);
+  };
+  struct Case {
+    const char* what;
+    const char* before;  // the line's goods before the dialog opened
+    int box;             // 0 name, 3 index
+    const char* typed;
+    bool thenBackspace;
+    const char* name;
+    const char* index;
+  } cases[] = {
+      {"a letter past the proposal", "", 0, "mła", false, "Mła", ""},
+      {"Backspace over the proposed rest", "", 0, "mł", true, "Mł", ""},
+      {"the goods picked before stay", "41", 0, "mła", false, "Mła", "IDX-41"},
+      {"past an index proposal", "", 3, "mlt-9", false, "Usługa", "MLT-9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clsTowarPole line = EditorLine();
+    line.Id = QString::fromUtf8(c.before);
+    line.Indeks = line.Id.isEmpty() ? QString() : QStringLiteral("IDX-41");
+    line.KontrahentId = QStringLiteral("7");
+    auto dlg = line.PrepareDialog();
+    QLineEdit* box = dlg->poletxt[c.box];
+    box->setFocus();
+    box->selectAll();
+    Type(box, QString::fromUtf8(c.typed));
+    if (c.thenBackspace) {
+      EXPECT_EQ(line.Id, Id(mlotek_));  // proposed while the whole name stands
+      backspace(box);
+    }
+    EXPECT_EQ(dlg->poletxt[0]->text(), QString::fromUtf8(c.name));
+    EXPECT_EQ(dlg->poletxt[3]->text(), QString::fromUtf8(c.index));
+    EXPECT_EQ(line.Id, QString::fromUtf8(c.before));
+    // What the completion filled in is given back (the preset line's values).
+    EXPECT_EQ(dlg->poleWaluta[1]->Text(), QStringLiteral("123"));
+    EXPECT_EQ(dlg->poleVat->currentText(), QStringLiteral("23"));
+    EXPECT_EQ(dlg->poletxt[4]->text(), QStringLiteral("0"));  // no contractor discount
+    EXPECT_EQ(dlg->poleMiara->currentText(), QString());
+
+    vb::MsgBoxCapture boxes;
+    dlg->ButtonSave_Click();
+    ASSERT_TRUE(line.Changed) << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(line.Id, QString::fromUtf8(c.before));
+    EXPECT_EQ(line.Nazwa, QString::fromUtf8(c.name));
+  }
+  {
+    SCOPED_TRACE("the proposal taken as it stands links the goods");
+    clsTowarPole line = EditorLine();
+    auto dlg = line.PrepareDialog();
+    dlg->poletxt[0]->selectAll();
+    Type(dlg->poletxt[0], QStringLiteral("mł"));
+    vb::MsgBoxCapture boxes;
+    dlg->ButtonSave_Click();
+    ASSERT_TRUE(line.Changed);
+    EXPECT_EQ(line.Nazwa, QStringLiteral("Młotek"));
+    EXPECT_EQ(line.Id, Id(mlotek_));
+    EXPECT_EQ(line.Indeks, QStringLiteral("MLT-1"));
   }
 }
 

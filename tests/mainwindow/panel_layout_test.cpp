@@ -1,4 +1,5 @@
 // The window layout's limits and the start-up's date rules.
+#include <QDeadlineTimer>
 #include <QStatusBar>
 
 #include "controls/kat.h"
@@ -15,7 +16,8 @@ namespace {
 // Resizes the window and waits until the platform has applied the size.
 void ResizeTo(QWidget& window, int width, int height) {
   window.resize(width, height);
-  for (int i = 0; i < 50 && window.size() != QSize(width, height); ++i) QCoreApplication::processEvents();
+  for (QDeadlineTimer limit(10000); window.size() != QSize(width, height) && !limit.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   QCoreApplication::processEvents();
 }
 

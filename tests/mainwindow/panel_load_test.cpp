@@ -1,6 +1,7 @@
 // The main window's load, section switch and close on a new firm.
 #include <QComboBox>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -122,7 +123,9 @@ TEST_F(PanelTest, UpdateCheckIsArmedWhenItsIntervalHasPassed) {
   PageHooks.ShowUpdate = [&](Panel&) { ++shown; };
   // The one-shot timer has run by the time the window is shown.
   Panel& p = Open();
-  for (int i = 0; i < 20 && shown == 0; ++i) QCoreApplication::processEvents();
+  // Waits for the timer's event, however slow the build (sanitizers).
+  for (QDeadlineTimer limit(10000); shown == 0 && !limit.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(shown, 1);
   EXPECT_FALSE(p.RunSth.isActive());
   panel.reset();

@@ -156,8 +156,10 @@ TEST_F(PanelTreeTest, NewRenameEmptyAndDeleteTouchExactlyTheirRows) {
           "SELECT id_kat FROM kategorie_kontrahenci WHERE id = (SELECT MAX(id) FROM kategorie_kontrahenci)"),
       other);
 
-  // No keeps everything; Yes empties only the folder's own contractors.
+  // Enter and No keep everything; Yes empties only the folder's own contractors.
   Click(QString("ID=%1").arg(top));
+  p.kat_empty_Click();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM kontrahenci"), 5);
   boxes.Answer(vb::vbNo);
   p.kat_empty_Click();
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM kontrahenci"), 5);
@@ -168,7 +170,9 @@ TEST_F(PanelTreeTest, NewRenameEmptyAndDeleteTouchExactlyTheirRows) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM kontrahenci"), 4);
   EXPECT_EQ(p.Kontrahenci_Lista->Count(), 0);
 
-  // Deleting takes the whole sub-tree with its contractors.
+  // Deleting takes the whole sub-tree with its contractors; Enter takes nothing.
+  p.kat_del_Click();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM kategorie_kontrahenci WHERE id IN (?, ?, ?)", {top, mid, low}), 3);
   boxes.Answer(vb::vbYes);
   p.kat_del_Click();
   EXPECT_EQ(boxes.LastPrompt(), "Czy na pewno chcesz usunąć ten katalog?");

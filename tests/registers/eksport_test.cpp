@@ -7,11 +7,12 @@
 #include <QLabel>
 #include <QXmlStreamReader>
 
+#include "controls/selectperiod.h"
 #include "platform/msgbox.h"
 #include "registers/eksport.h"
 #include "registers/eksport_data.h"
 #include "shared/files.h"
-#include "shared/selectperiod.h"
+#include "shared/modal.h"
 #include "towar_fixture.h"
 
 namespace {
@@ -111,14 +112,14 @@ TEST_F(EksportTest, TheDialogsDefaultsWriteThisMonthsSaleInvoicesWithTheirLines)
   EXPECT_EQ(dialog.windowTitle(), "Eksport danych");
   EXPECT_EQ(dialog.DateCaption->text(), "marzec 2025, wszyscy kontrahenci");
   EXPECT_FALSE(dialog.dane[0]->isHidden());
-  dialog.SaveDialog = [this](QWidget*, const QString& filter, const QString& title) {
-    EXPECT_EQ(title, "Zapisz");
-    EXPECT_EQ(AppendFilterExtension(testsupport::TempDir() + "/wybrany", filter, 1).right(12),
-              "/wybrany.xml");
-    return path_;
-  };
+  ModalCapture modal;
+  modal.AnswerFile(path_);
   vb::MsgBoxCapture boxes;
   dialog.ButtonSave_Click();
+  ASSERT_EQ(modal.FileQuestions().size(), 1);
+  EXPECT_EQ(modal.FileQuestions()[0].kind, FileQuestion::Save);
+  EXPECT_EQ(modal.FileQuestions()[0].title, "Zapisz");
+  EXPECT_EQ(modal.FileQuestions()[0].filter, "XML (*.xml)");
   EXPECT_EQ(boxes.LastPrompt(), "Eksport przebiegł pomyślnie.");
   const QList<Elem> rows = ReadRows(path_);
   ASSERT_EQ(rows.size(), 1);
@@ -161,13 +162,15 @@ TEST_F(EksportTest, TheDialogsDefaultsWriteThisMonthsSaleInvoicesWithTheirLines)
   EXPECT_EQ(row.children[1].Attr("cena_netto"), "50,00");
 
   // The period dialog gets the state and gives back its change.
-  dialog.PeriodDialog = [](clsSelectPeriod& period) {
+  ModalCapture modal;
+  modal.Answer("SelectMonth", [](QDialog& dialog) {
+    clsSelectPeriod& period = *static_cast<SelectMonth&>(dialog).MyClass;
     EXPECT_EQ(period.FirstYear, "2025");
     EXPECT_EQ(period.FirstMonth, "3");
     period.FirstMonth.clear();
     period.Caption = "2025, wszyscy kontrahenci";
-    return true;
-  };
+    period.Changed = true;
+  });
   dialog.ZamowieniaDateChange_Click();
   EXPECT_EQ(dialog.DateCaption->text(), "2025, wszyscy kontrahenci");
   EXPECT_EQ(dialog.Okres.FirstMonth, "");
@@ -240,7 +243,8 @@ TEST_F(EksportTest, AFailedExportKeepsTheOldFile) {
   CurrentDatabase->Execute("DROP TABLE kontakty");
   Eksport dialog(nullptr, QDate(2025, 3, 20));
   dialog.Combo1->setCurrentIndex(eksport::kKontakty);
-  dialog.SaveDialog = [this](QWidget*, const QString&, const QString&) { return path_; };
+  ModalCapture modal;
+  modal.AnswerFile(path_);
   vb::MsgBoxCapture boxes;
   dialog.ButtonSave_Click();
   ASSERT_EQ(boxes.Calls().size(), 1);
@@ -250,7 +254,7 @@ TEST_F(EksportTest, AFailedExportKeepsTheOldFile) {
   EXPECT_EQ(old.readAll(), "stary plik");
 
   // A cancelled save dialog writes nothing and says nothing.
-  dialog.SaveDialog = [](QWidget*, const QString&, const QString&) { return QString(); };
+  modal.AnswerFile(QString());
   boxes.Clear();
   dialog.ButtonSave_Click();
   EXPECT_TRUE(boxes.Calls().isEmpty());

@@ -260,13 +260,54 @@ TEST_F(ImportRunTest, ContactsShowTheirPrivateNameAndTryThreeMoreFields) {
   EXPECT_EQ(rs->Field("kat").toLongLong(), s.folderId);
 }
 
-TEST_F(ImportRunTest, ALongLineAndRandomBytesAreStoredOrReported) {
-  const QByteArray big(10 * 1024 * 1024, 'n');
-  auto result = Run(State(1, Write(big)));
-  EXPECT_EQ(result.report.rows, 1);
-  EXPECT_EQ(result.report.droppedCount, 1);
-  EXPECT_EQ(result.report.dropped.value(0).caption, "Nazwa");
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar WHERE nazwa IS NULL").toLongLong(), 1);
+// The peak of the process's resident memory, in kB, since the last reset.
+qint64 PeakKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+// No real goods line is 64 kB long: a longer one (here 100 MB) refuses the
+// whole file, naming its line, in bounded memory, and nothing is imported.
+TEST_F(ImportRunTest, ALineLongerThanAnyRealOneRefusesTheFile) {
+  const QString path = Write("A;1\r\n");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    const QByteArray chunk(1024 * 1024, 'n');
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(file.write(chunk), chunk.size());
+    file.write("\r\nB;2\r\n");
+  }
+  const ImportState s = State(1, path);
+  const qint64 before = Count("towar");
+  {
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly)) reset.write("5");
+  }
+  const qint64 peakBefore = PeakKb();
+  try {
+    Run(s);
+    ADD_FAILURE() << "the import took the file";
+  } catch (const importdata::FileError& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Wiersz 2 pliku "))) << e.what();
+  }
+  if (peakBefore > 0) {
+    EXPECT_LT(PeakKb() - peakBefore, 50 * 1024);
+  }
+  EXPECT_EQ(Count("towar"), before);
+  EXPECT_EQ(asked_, 0);
+
+  // Just under the limit is a line like any other.
+  QByteArray longest = "C;";
+  longest.append(importdata::LineReader::kMaxLineBytes - longest.size(), 'n');
+  EXPECT_EQ(ReadLines(longest + "\r\nD").size(), 2);
+  EXPECT_THROW(ReadLines(longest + "n\r\nD"), importdata::FileError);
+}
+
+TEST_F(ImportRunTest, RandomBytesAreStoredOrReported) {
+  importdata::ImportResult result;
 
   QByteArray noise(1024 * 1024, '\0');
   QRandomGenerator random(28);

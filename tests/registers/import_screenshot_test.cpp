@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "registers/eksport.h"
 #include "registers/import.h"
+#include "shared/modal.h"
 #include "towar_fixture.h"
 
 namespace {
@@ -32,9 +33,8 @@ TEST_F(ImportScreenshotTest, WizardStepsAndExportDialog) {
   }
   vb::MsgBoxCapture boxes;
   Import w(1);
-  w.OpenDialog = [path](QWidget*, const QString&, const QString&) {
-    return path + QStringLiteral(">towary.csv");
-  };
+  ModalCapture modal;
+  modal.AnswerFile(path);
   w.ButtonSelect_Click();
   w.ComboTowarRodzaj->setCurrentIndex(1);
   Save(w, QStringLiteral("import_krok1"));

@@ -12,6 +12,7 @@
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
 #include "registers/import.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "towar_fixture.h"
 
@@ -28,13 +29,14 @@ class ImportWindowTest : public TowarFixture {
   }
   // The wizard with the file chosen through "...".
   static void Choose(Import& w, const QString& path) {
-    w.OpenDialog = [path](QWidget*, const QString& filter, const QString& title) {
-      EXPECT_EQ(title, "Otwórz");
-      EXPECT_TRUE(
-          filter.startsWith("Pliki CSV (*.csv)|*.csv|Dokumenty tekstowe (*.txt)|*.txt|Wszystkie pliki"));
-      return path + ">plik";
-    };
+    ModalCapture modal;
+    modal.AnswerFile(path);
     w.ButtonSelect_Click();
+    ASSERT_EQ(modal.FileQuestions().size(), 1);
+    EXPECT_EQ(modal.FileQuestions()[0].kind, FileQuestion::Open);
+    EXPECT_EQ(modal.FileQuestions()[0].title, "Otwórz");
+    EXPECT_TRUE(modal.FileQuestions()[0].filter.startsWith(
+        "Pliki CSV (*.csv);;Dokumenty tekstowe (*.txt);;Wszystkie pliki"));
   }
   static QStringList Items(QListWidget* list) {
     QStringList items;

@@ -177,11 +177,6 @@ TEST_F(KonDataShowTest, CompletionFromTheFirstLetters) {
     // The first in table order, whatever the case; the rest is selected.
     EXPECT_EQ(d.poletxt0->toPlainText(), QStringLiteral("KOWALSKI Jan"));
     EXPECT_EQ(d.poletxt0->textCursor().selectedText(), QStringLiteral("WALSKI Jan"));
-    EXPECT_EQ(d.poleId, QString::number(first));
-    EXPECT_EQ(d.poletxt[3]->text(), QStringLiteral("111-222"));
-    EXPECT_EQ(d.poletxt[4]->text(), QStringLiteral("S-KOWALSKI Jan"));
-    EXPECT_EQ(d.poleMask[0]->text(), QStringLiteral("00-950"));
-    EXPECT_EQ(ComboItems(d.Osoby).value(1), QStringLiteral("Pani Ola"));
 
     // Typing on replaces the completed part; Backspace never completes.
     Type(d.poletxt0, Qt::Key_W, QStringLiteral("w"));
@@ -197,12 +192,11 @@ TEST_F(KonDataShowTest, CompletionFromTheFirstLetters) {
     // The NIP box completes by tax number; the street box never.
     d.poletxt[3]->clear();
     Type(d.poletxt[3], Qt::Key_9, QStringLiteral("9"));
-    EXPECT_EQ(d.poletxt0->toPlainText(), QStringLiteral("Alfa"));
+    EXPECT_EQ(d.poletxt[3]->text(), QStringLiteral("999"));
     EXPECT_EQ(d.poletxt[3]->selectedText(), QStringLiteral("99"));
     d.poletxt[1]->clear();
     Type(d.poletxt[1], Qt::Key_K, QStringLiteral("k"));
     EXPECT_EQ(d.poletxt[1]->text(), QStringLiteral("k"));
-    EXPECT_EQ(d.poletxt0->toPlainText(), QStringLiteral("Alfa"));
   }
   {
     // With completion off nothing is swallowed, and the id stays.
@@ -214,6 +208,84 @@ TEST_F(KonDataShowTest, CompletionFromTheFirstLetters) {
     Type(d.poletxt0, Qt::Key_O, QStringLiteral("o"));
     EXPECT_EQ(d.poletxt0->toPlainText(), QStringLiteral("ko"));
     EXPECT_EQ(d.poleId, QStringLiteral("77"));
+  }
+}
+
+// A completion only proposes: the address, NIP and symbol of the proposed
+// contractor come in when the user takes the proposal (Enter in the name
+// box, leaving the box, or saving with it standing), and typing another name
+// takes them out again.
+TEST_F(KonDataShowTest, CompletionFillsOnlyWhatTheUserTakes) {
+  const qint64 first = AddKontrahent(QStringLiteral("KOWALSKI Jan"), 0, 0, QStringLiteral("111-222"));
+  AddOsoba(first, QStringLiteral("Pani Ola"));
+  AddKontrahent(QStringLiteral("Alfa"), 0, 0, QStringLiteral("999"));
+  clsKonData k;
+  k.Id = QStringLiteral("77");
+  k.Ulica = QStringLiteral("Stara 1");
+  const auto expectUntouched = [&](const Faktury_kontrahent& d) {
+    EXPECT_EQ(d.poleId, QStringLiteral("77"));
+    EXPECT_EQ(d.poletxt[1]->text(), QStringLiteral("Stara 1"));
+    EXPECT_EQ(d.poletxt[4]->text(), QString());
+    EXPECT_EQ(d.poleMask[0]->text(), QString());
+    EXPECT_EQ(d.Osoby->count(), 1);
+  };
+  {
+    Faktury_kontrahent d(&k, k.Id);
+    d.Fill(k);
+    d.tbMenuAuto->setChecked(true);
+    d.poletxt0->setFocus();
+    Type(d.poletxt0, Qt::Key_K, QStringLiteral("k"));
+    EXPECT_EQ(d.poletxt0->toPlainText(), QStringLiteral("KOWALSKI Jan"));
+    expectUntouched(d);
+    EXPECT_EQ(d.poletxt[3]->text(), QString());
+
+    // Enter takes the proposal instead of breaking the line.
+    Type(d.poletxt0, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(d.poletxt0->toPlainText(), QStringLiteral("KOWALSKI Jan"));
+    EXPECT_EQ(d.poleId, QString::number(first));
+    EXPECT_EQ(d.poletxt[3]->text(), QStringLiteral("111-222"));
+    EXPECT_EQ(d.poletxt[4]->text(), QStringLiteral("S-KOWALSKI Jan"));
+    EXPECT_EQ(d.poleMask[0]->text(), QStringLiteral("00-950"));
+    EXPECT_EQ(ComboItems(d.Osoby).value(1), QStringLiteral("Pani Ola"));
+
+    // Another name gives back what the proposal filled in; the typed name stays.
+    Type(d.poletxt0, Qt::Key_X, QStringLiteral("x"));
+    EXPECT_EQ(d.poletxt0->toPlainText(), QStringLiteral("KOWALSKI Janx"));
+    expectUntouched(d);
+    EXPECT_EQ(d.poletxt[3]->text(), QString());
+    d.ButtonSave_Click();
+    EXPECT_EQ(k.Id, QStringLiteral("77"));
+    EXPECT_EQ(k.Nazwa, QStringLiteral("KOWALSKI Janx"));
+    EXPECT_EQ(k.NIP, QString());
+  }
+  {
+    // Saving with the proposal standing takes it.
+    Faktury_kontrahent d(&k, k.Id);
+    d.Fill(k);
+    d.tbMenuAuto->setChecked(true);
+    d.poletxt[3]->setFocus();
+    Type(d.poletxt[3], Qt::Key_9, QStringLiteral("9"));
+    EXPECT_EQ(d.poletxt0->toPlainText(), QStringLiteral("KOWALSKI Janx"));
+    d.ButtonSave_Click();
+    EXPECT_EQ(k.Nazwa, QStringLiteral("Alfa"));
+    EXPECT_EQ(k.NIP, QStringLiteral("999"));
+    EXPECT_NE(k.Id, QStringLiteral("77"));
+  }
+  {
+    // Leaving the box with the proposal standing takes it too.
+    Faktury_kontrahent d(&k, k.Id);
+    d.Fill(k);
+    d.tbMenuAuto->setChecked(true);
+    d.show();
+    d.activateWindow();
+    QApplication::setActiveWindow(&d);
+    d.poletxt0->setFocus();
+    d.poletxt0->clear();
+    Type(d.poletxt0, Qt::Key_K, QStringLiteral("k"));
+    EXPECT_EQ(d.poletxt[3]->text(), QStringLiteral("999"));  // not yet
+    d.poletxt[1]->setFocus();
+    EXPECT_EQ(d.poleId, QString::number(first));
+    EXPECT_EQ(d.poletxt[3]->text(), QStringLiteral("111-222"));
   }
 }
 

@@ -7,7 +7,7 @@
 #include <QVariant>
 
 #include "../database/newcompany.h"
-#include "shared/selectperiod.h"
+#include "controls/selectperiod.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 

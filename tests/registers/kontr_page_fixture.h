@@ -7,8 +7,8 @@
 
 #include "../mainwindow/panel_fixture.h"
 #include "controls/kat.h"
+#include "controls/selectperiod.h"
 #include "shared/listview.h"
-#include "shared/selectperiod.h"
 
 class KontrPanelTest : public panelfixture::PanelTest {
  protected:

@@ -11,6 +11,7 @@
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "controls/selectperiod.h"
 #include "kontr_page_fixture.h"
 #include "mainwindow/pagehooks.h"
 #include "registers/katalog.h"
@@ -18,7 +19,6 @@
 #include "registers/kontrahenci_install.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "shared/listview.h"
-#include "shared/selectperiod.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -64,6 +64,9 @@ TEST_F(KontrCommandsTest, DeleteAsksAndRemovesEverySelectedRow) {
   Mark(p, 1, {});
   boxes.Answer(vb::vbNo);
   p.RunToolbarCommand(QStringLiteral("del"));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM kontrahenci"), 4);
+  Mark(p, 2, {1, 3});
+  p.RunToolbarCommand(QStringLiteral("del"));  // Enter answers "Nie"
   EXPECT_EQ(Count("SELECT COUNT(*) FROM kontrahenci"), 4);
 
   Mark(p, 2, {1, 3});

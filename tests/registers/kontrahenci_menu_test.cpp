@@ -19,8 +19,10 @@
 
 #include "../shared/dialogs_testing.h"
 #include "controls/bluecommand.h"
+#include "controls/inputbox.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "controls/selectperiod.h"
 #include "invoices/faktury_szablony.h"
 #include "kontr_page_fixture.h"
 #include "mainwindow/pagehooks.h"
@@ -33,11 +35,8 @@
 #include "registers/kontrahenci_page.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "registers/towar_mini.h"
-#include "registers/towar_modal.h"
-#include "shared/inputbox.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
-#include "shared/selectperiod.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "support/testsupport.h"
@@ -63,7 +62,6 @@ class KontrMenuTest : public KontrPanelTest {
     TerminarzPorzadkujHook = nullptr;
     KorespondencjaHook = nullptr;
     KontrahenciEtykietyHook = nullptr;
-    TowarDialogExec = [](QDialog& dialog) { return dialog.exec(); };
     KontrPanelTest::TearDown();
   }
   Panel& OpenWithThree() {
@@ -126,8 +124,8 @@ TEST_F(KontrMenuTest, MenuHasItsEntriesInOrderWithTheSubmenu) {
   QAction* send = p.MenuEntry(QStringLiteral("KontrahenciMnuSend"));
   ASSERT_TRUE(send && send->menu());
   EXPECT_EQ(listed(send->menu()),
-            (QStringList{QStringLiteral("KontrahenciMnuSendVisible0=Obiorcy widoczni"),
-                         QStringLiteral("KontrahenciMnuSendVisible1=Obiorcy niewidoczni"),
+            (QStringList{QStringLiteral("KontrahenciMnuSendVisible0=Odbiorcy widoczni"),
+                         QStringLiteral("KontrahenciMnuSendVisible1=Odbiorcy niewidoczni"),
                          QStringLiteral("-"), QStringLiteral("KontrahenciMnuSendSzablon=Z szablonu")}));
   // Every entry runs a command of its own name.
   for (const QString& name : p.CommandEntries()) {
@@ -303,8 +301,8 @@ TEST_F(KontrMenuTest, BulkDiscountThroughItsDialogs) {
   }
   // The goods picker: cancelled the first time, three goods the next times.
   int pickerRuns = 0;
-  ModalCapture modal;
-  modal.Answer(
+  ModalCapture modal7;
+  modal7.Answer(
       "TowarUslugi_mini",
       [&](QDialog& dialog) {
         auto& picker = static_cast<TowarUslugi_mini&>(dialog);

@@ -85,7 +85,7 @@ TEST_F(KontrMiniTest, ChoiceHandedBack) {
     ListViewClearSelection(w.Kontrahenci_Lista);
     vb::MsgBoxCapture boxes;
     w.ButtonOK_Click();
-    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Żadena pozycja nie została wybrana!"));
+    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Żadna pozycja nie została wybrana!"));
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_EQ(request.Id, QString());
   }
@@ -132,8 +132,8 @@ TEST_F(KontrMiniTest, DeleteAsksOnceAndDeletesOnlyContractors) {
   boxes.Answer(vb::vbYes);
   w.Toolbar_main_ButtonClick(QStringLiteral("del"));
   ASSERT_EQ(boxes.Calls().size(), 2);
-  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Czy chcesz usunąc wybranych kontrahentów z listy?"));
-  EXPECT_EQ(boxes.Calls()[1].buttons, vb::vbYesNoCancel | vb::vbQuestion);
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Czy chcesz usunąć wybranych kontrahentów z listy?"));
+  EXPECT_EQ(boxes.Calls()[1].buttons, vb::vbYesNoCancel | vb::vbQuestion | vb::vbDefaultButton2);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")), 3);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM kontrahenci_kontakt")), 1);
   EXPECT_EQ(list->Count(), 3);

@@ -14,13 +14,13 @@
 #include "../shared/dialogs_testing.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "controls/selectperiod.h"
 #include "mainwindow/panelwidgets.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/kontrahenci_mini.h"
 #include "shared/listview.h"
-#include "shared/selectperiod.h"
 
 namespace {
 

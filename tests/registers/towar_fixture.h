@@ -8,7 +8,6 @@
 
 #include "../database/newcompany.h"
 #include "database/companydb.h"
-#include "registers/towar_modal.h"
 #include "shared/lvcoldata.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -33,7 +32,6 @@ class TowarFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    TowarDialogExec = [](QDialog& dialog) { return dialog.exec(); };
     ListColumnSets.Clear();
     AppOptions.reset();
     CloseRecordset();

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include "controls/selectperiod.h"
 #include "invoices/towarpole_edit.h"
 #include "platform/msgbox.h"
 #include "registers/towar_indeks.h"
@@ -25,7 +26,7 @@
 #include "registers/towar_rabaty.h"
 #include "registers/towar_uslugi.h"
 #include "shared/listview.h"
-#include "shared/selectperiod.h"
+#include "shared/modal.h"
 #include "shared/text.h"
 #include "towar_fixture.h"
 
@@ -144,12 +145,16 @@ TEST_F(TowarOknaTest, IndexButtonSavesFirstAndZapiszStillWantsTheIndex) {
   vb::MsgBoxCapture boxes;
   boxes.Answer(vb::vbYes);
   QString shownId, shownKat;
-  TowarDialogExec = [&](QDialog& d) {
-    auto& gen = dynamic_cast<TowarUslugi_indeks&>(d);
-    shownId = gen.poleTxt[3]->text();
-    shownKat = gen.poleTxt[0]->text();
-    return 0;  // cancelled
-  };
+  ModalCapture modal1;
+  modal1.Answer(
+      "TowarUslugi_indeks",
+      [&](QDialog& d) {
+        auto& gen = dynamic_cast<TowarUslugi_indeks&>(d);
+        shownId = gen.poleTxt[3]->text();
+        shownKat = gen.poleTxt[0]->text();
+        d.done(QDialog::Rejected);  // cancelled
+      },
+      true);
   e.ButtonSelect_Click();
   ASSERT_EQ(boxes.Calls().size(), 1);  // the save question only, no receipt
   EXPECT_FALSE(e.poleId.isEmpty());
@@ -166,18 +171,21 @@ TEST_F(TowarOknaTest, IndexButtonSavesFirstAndZapiszStillWantsTheIndex) {
     EXPECT_FALSE(multi);
     return KontrahenciMiniResult{"12", "Dostawca"};
   };
-  TowarDialogExec = [&](QDialog& d) {
-    auto& gen = dynamic_cast<TowarUslugi_indeks&>(d);
-    gen.poleTxt[4]->setText("TW-");
-    gen.ButtonSelect_Click();
-    EXPECT_EQ(gen.poleTxt[1]->text(), "Dostawca");
-    EXPECT_EQ(gen.Text1->text(), QStringLiteral("TW-%1.12.%2").arg(magazyn_).arg(e.poleId));
-    gen.Check[2]->setChecked(false);
-    EXPECT_EQ(gen.Text1->text(), QStringLiteral("TW-%1.%2").arg(magazyn_).arg(e.poleId));
-    gen.Text1->setText("TW-RECZNY");
-    gen.ButtonOK_Click();
-    return 1;
-  };
+  ModalCapture modal2;
+  modal2.Answer(
+      "TowarUslugi_indeks",
+      [&](QDialog& d) {
+        auto& gen = dynamic_cast<TowarUslugi_indeks&>(d);
+        gen.poleTxt[4]->setText("TW-");
+        gen.ButtonSelect_Click();
+        EXPECT_EQ(gen.poleTxt[1]->text(), "Dostawca");
+        EXPECT_EQ(gen.Text1->text(), QStringLiteral("TW-%1.12.%2").arg(magazyn_).arg(e.poleId));
+        gen.Check[2]->setChecked(false);
+        EXPECT_EQ(gen.Text1->text(), QStringLiteral("TW-%1.%2").arg(magazyn_).arg(e.poleId));
+        gen.Text1->setText("TW-RECZNY");
+        gen.ButtonOK_Click();
+      },
+      true);
   e.ButtonSelect_Click();
   EXPECT_EQ(e.poleTxt[1]->text(), "TW-RECZNY");
 }
@@ -222,9 +230,8 @@ TEST_F(TowarOknaTest, StoredRecordOpensWithDerivedPrices) {
   // "Wykonaj" reads the stock again after the document.
   CurrentDatabase->Execute("UPDATE towar SET stan = 3 WHERE id = ?", {id});
   // The warehouse editor opens modally; the user closes it without saving.
-  QTimer::singleShot(0, [] {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-  });
+  ModalCapture modal;
+  modal.Answer("MagazynNewDoc", [](QDialog& dialog) { dialog.reject(); });
   e.MagazynMake_Click();
   EXPECT_EQ(e.poleTxt[4]->text(), "3");
 }
@@ -402,10 +409,14 @@ TEST_F(TowarOknaTest, DiscountAddOnAnUnsavedGoodSavesItFirst) {
             "Aby wykonać tą czynność należy najpierw zapisać istniejące dane. Czy chcesz to zrobić?");
   EXPECT_EQ(e.poleId, "");
   QString towarId;
-  TowarDialogExec = [&](QDialog& d) {
-    towarId = dynamic_cast<TowarUslugi_rabaty&>(d).TowarId();
-    return 0;
-  };
+  ModalCapture modal3;
+  modal3.Answer(
+      "TowarUslugi_rabaty",
+      [&](QDialog& d) {
+        towarId = dynamic_cast<TowarUslugi_rabaty&>(d).TowarId();
+        d.done(QDialog::Rejected);
+      },
+      true);
   boxes.Answer(vb::vbYes);
   e.tbKontakty_ButtonClick("add");
   EXPECT_FALSE(e.poleId.isEmpty());

@@ -13,14 +13,14 @@
 #include "../shared/dialogs_testing.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "controls/selectprzedzial.h"
 #include "controls/toolbarn.h"
 #include "invoices/vatchange.h"
 #include "mainwindow/pagehooks.h"
 #include "registers/katalog.h"
 #include "registers/towar_install.h"
-#include "registers/towar_modal.h"
 #include "shared/listview.h"
-#include "shared/selectprzedzial.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -31,7 +31,6 @@ using dialogs_testing::DriveModal;
 class TowarPageTest : public panelfixture::PanelTest {
  protected:
   void TearDown() override {
-    TowarDialogExec = [](QDialog& dialog) { return dialog.exec(); };
     TowarChanged = false;
     PanelTest::TearDown();
   }
@@ -104,6 +103,8 @@ TEST_F(TowarPageTest, DeleteNeedsASelectedRowAndAsksOnce) {
   boxes.Answer(vb::vbCancel);
   RunPageCommand(p, "TowarMnuDel");
   EXPECT_EQ(Count("SELECT COUNT(*) FROM towar"), 5);
+  RunPageCommand(p, "TowarMnuDel");  // Enter answers "Nie"
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM towar"), 5);
 
   // The current row need not be among the selected ones.
   Mark(p, 1, {1, 3});
@@ -113,8 +114,8 @@ TEST_F(TowarPageTest, DeleteNeedsASelectedRowAndAsksOnce) {
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   QCoreApplication::sendEvent(p.Towar_Lista, &del);
   ASSERT_EQ(boxes.Calls().size(), 1);
-  EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz usunąc wybrany towar/usługi z listy?");
-  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNoCancel | vb::vbQuestion);
+  EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz usunąć wybrany towar/usługi z listy?");
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNoCancel | vb::vbQuestion | vb::vbDefaultButton2);
   EXPECT_EQ(Keys(p.Towar_Lista), QStringList({"ID=33001"}));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM towar WHERE id IN (33000, 33002)"), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM towar_rabaty WHERE id_towar = 33000"), 1);
@@ -196,13 +197,17 @@ TEST_F(TowarPageTest, MoveIsForFoldersAndTakesTheSide) {
 TEST_F(TowarPageTest, HistoryGetsTheSelectedIdsAndVatChangeReloads) {
   Panel& p = OpenWithGoods();
   QString other = "-";
-  TowarDialogExec = [&](QDialog& d) {
-    if (auto* dialog = dynamic_cast<SelectPrzedzial*>(&d)) {
-      EXPECT_EQ(dialog->Rodzaj, 0);
-      other = dialog->Other;
-    }
-    return 0;
-  };
+  ModalCapture modal5;
+  modal5.Answer(
+      "SelectPrzedzial",
+      [&](QDialog& d) {
+        if (auto* dialog = dynamic_cast<SelectPrzedzial*>(&d)) {
+          EXPECT_EQ(dialog->Rodzaj, 0);
+          other = dialog->Other;
+        }
+        d.done(QDialog::Rejected);
+      },
+      true);
   Mark(p, 2, {});
   RunPageCommand(p, "TowarMnuHistoria");
   EXPECT_EQ(other, "-");
@@ -215,12 +220,15 @@ TEST_F(TowarPageTest, HistoryGetsTheSelectedIdsAndVatChangeReloads) {
   const int column = p.Towar_Lista->ColumnPosition("brutto_s");
   ASSERT_GT(column, 0);
   EXPECT_EQ(GetItemText(p.Towar_Lista, p.Towar_Lista->Item(2), "brutto_s"), "246,00");
-  TowarDialogExec = [](QDialog& d) {
-    auto& form = dynamic_cast<ChangeTaxForm&>(d);
-    form.Combo1->setCurrentIndex(form.Combo1->findText("7"));
-    form.Command1_Click();
-    return form.result();
-  };
+  ModalCapture modal6;
+  modal6.Answer(
+      "ChangeTaxForm",
+      [](QDialog& d) {
+        auto& form = dynamic_cast<ChangeTaxForm&>(d);
+        form.Combo1->setCurrentIndex(form.Combo1->findText("7"));
+        form.Command1_Click();
+      },
+      true);
   Mark(p, 1, {1, 2});
   RunPageCommand(p, "changeVat");
   EXPECT_DOUBLE_EQ(CurrentDatabase->Scalar("SELECT brutto FROM towar WHERE id = 33001").toDouble(), 214);

@@ -10,29 +10,30 @@
 #include "controls/kat.h"
 #include "controls/menulist2.h"
 #include "registers/towar_install.h"
-#include "registers/towar_modal.h"
 #include "registers/towar_uslugi.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 
 namespace {
 
 class TowarStronaTest : public panelfixture::PanelTest {
  protected:
-  void TearDown() override {
-    TowarDialogExec = [](QDialog& dialog) { return dialog.exec(); };
-    PanelTest::TearDown();
-  }
+  void TearDown() override { PanelTest::TearDown(); }
   Panel& OpenGoods() {
     Panel& p = Open();
     InstallTowar();
     p.MenuList->Item(7)->SetSelected(true);
     p.ShowSection(7);
-    TowarDialogExec = [this](QDialog& d) {
-      auto& editor = dynamic_cast<TowarUslugi&>(d);
-      opened << (editor.poleId.isEmpty() ? QStringLiteral("new %1 %2").arg(editor.poleKat).arg(editor.Rodzaj)
-                                         : QStringLiteral("edit ") + editor.poleId);
-      return 0;
-    };
+    modal_.Answer(
+        "TowarUslugi",
+        [this](QDialog& d) {
+          auto& editor = static_cast<TowarUslugi&>(d);
+          opened << (editor.poleId.isEmpty()
+                         ? QStringLiteral("new %1 %2").arg(editor.poleKat).arg(editor.Rodzaj)
+                         : QStringLiteral("edit ") + editor.poleId);
+          d.done(QDialog::Rejected);
+        },
+        true);
     return p;
   }
   void Click(Panel& p, const QString& key) {
@@ -51,6 +52,7 @@ class TowarStronaTest : public panelfixture::PanelTest {
                     Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list->viewport(), &dbl);
   }
+  ModalCapture modal_;
   QStringList opened;
 };
 

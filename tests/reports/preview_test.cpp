@@ -9,13 +9,21 @@
 #include "platform/msgbox.h"
 #include "reports/report_fixture.h"
 #include "reports/reportpreview.h"
+#include "shared/modal.h"
+#include "support/testsupport.h"
 
 namespace {
 
 class Preview : public ::testing::Test {
  protected:
-  void SetUp() override { reporttest::UsePdfPrinter(1200, 0); }
+  void SetUp() override {
+    reporttest::UsePdfPrinter(1200, 0);
+    // The progress window renders the pages and closes itself.
+    modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed, true);
+  }
   void TearDown() override { reporttest::ResetPrinterState(); }
+
+  ModalCapture modal;
 
   static std::unique_ptr<VBReport> ReportOfPages(int pages) {
     auto report = std::make_unique<VBReport>();

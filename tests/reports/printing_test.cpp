@@ -16,7 +16,9 @@
 #include "platform/msgbox.h"
 #include "reports/printing.h"
 #include "reports/report_fixture.h"
+#include "shared/modal.h"
 #include "shared/state.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -27,8 +29,12 @@ class Printing : public ::testing::Test {
   void SetUp() override {
     reporttest::ResetPrinterState();
     reporttest::UsePdfPrinter(1200, 0);
+    // The progress window renders the pages and closes itself.
+    modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed, true);
   }
   void TearDown() override { reporttest::ResetPrinterState(); }
+
+  ModalCapture modal;
 
   // A report of a title section, a table of rows and a closing section,
   // with "Strona #/%" in the footer.
@@ -262,12 +268,12 @@ TEST_F(Printing, NothingIsPrintedWhenThePagesAreNotAllMade) {
   // "Anuluj" in the progress window before it renders.
   auto report = SampleReport("Lista towarów", 70);
   PrepareReport(*report);
-  QTimer::singleShot(0, [] {
-    auto* loading = qobject_cast<ReportPreview_Loading*>(QApplication::activeModalWidget());
-    ASSERT_NE(loading, nullptr);
-    loading->BlueCommand1_Click();
-  });
-  RunPrintJob({report.get()}, nullptr);
+  {
+    ModalCapture cancel;
+    cancel.Answer("ReportPreview_Loading",
+                  [](QDialog& loading) { testsupport::ClickButton(loading, "Anuluj"); });
+    RunPrintJob({report.get()}, nullptr);
+  }
   EXPECT_FALSE(QFile::exists(pdf));
 
   // A cell naming a font style the report never registered: the print run
@@ -312,13 +318,12 @@ TEST_F(Printing, PrintWindowNamesTheListAndNullOpensNothing) {
       list.append(owned.back().get());
     }
     QString shown;
-    QTimer::singleShot(0, [&] {
-      auto* window = qobject_cast<Drukuj*>(QApplication::activeModalWidget());
-      ASSERT_NE(window, nullptr);
-      shown = window->Nazwa->text();
-      EXPECT_EQ(window->windowTitle(), "Drukowanie");
-      window->grab().save(testsupport::ArtifactsDir() + "/print_window.png");
-      window->ButtonClose_Click();
+    modal.Answer("Drukuj", [&](QDialog& dialog) {
+      auto& window = static_cast<Drukuj&>(dialog);
+      shown = window.Nazwa->text();
+      EXPECT_EQ(window.windowTitle(), "Drukowanie");
+      window.grab().save(testsupport::ArtifactsDir() + "/print_window.png");
+      testsupport::ClickButton(window, "Zamknij");
     });
     PrintReports(&list);
     EXPECT_EQ(shown, c.name);

@@ -296,7 +296,7 @@ TEST(DefaultInvoiceTemplate, HoldsEveryKeyOfItsKind) {
     EXPECT_TRUE(number) << key.toStdString();
   }
   EXPECT_EQ(GetTemplateValue("faktura_nazwa", 1, text), "FAKTURA VAT");
-  EXPECT_EQ(GetTemplateValue("korekta_nazwa", 1, text), "FAKTURA KORYGUJĄCA");
+  EXPECT_EQ(GetTemplateValue("korekta_nazwa", 1, text), "FAKTURA VAT KORYGUJĄCA");
   EXPECT_TRUE(text.split("\r\n").contains("{stopka}"));
 }
 

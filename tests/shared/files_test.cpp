@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "shared/files.h"
+#include "shared/modal.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -102,6 +103,29 @@ TEST(FileDialogs, ResultsOfTheChoice) {
   EXPECT_EQ(ExportDatabasePath(""), "");
   EXPECT_EQ(OpenDialogResult("/dane/firma.zvd"), "/dane/firma.zvd>firma.zvd");
   EXPECT_EQ(OpenDialogResult(""), "");
+}
+
+// The program's file dialogs ask through the modal seam: the question a user
+// sees, and what is made of the answer.
+TEST(FileDialogs, AskThroughTheSeamAndCompleteTheAnswer) {
+  ModalCapture modal;
+  modal.AnswerFile(" /dane/eksport ");
+  modal.AnswerFile("");
+  modal.AnswerFile("/dane/firma.zvd");
+  EXPECT_EQ(SaveFileDialog(nullptr, "XML (*.xml)|*.xml|Wszystkie (*.*)|*.*|", "Zapisz", "/dane", "plik.xml"),
+            "/dane/eksport.xml");
+  EXPECT_EQ(SelectExportDatabase(nullptr), "");
+  EXPECT_EQ(OpenDatabaseDialog(nullptr), "/dane/firma.zvd>firma.zvd");
+  ASSERT_EQ(modal.FileQuestions().size(), 3);
+  const FileQuestion& save = modal.FileQuestions()[0];
+  EXPECT_EQ(save.kind, FileQuestion::Save);
+  EXPECT_EQ(save.title, "Zapisz");
+  EXPECT_EQ(save.start, "/dane/plik.xml");
+  EXPECT_EQ(save.filter, "XML (*.xml);;Wszystkie (*.*)");
+  EXPECT_EQ(modal.FileQuestions()[1].title, "Eksportuj bazę danych");
+  EXPECT_EQ(modal.FileQuestions()[2].kind, FileQuestion::Open);
+  EXPECT_EQ(modal.FileQuestions()[2].title, "Otwórz...");
+  EXPECT_EQ(modal.FileQuestions()[2].filter, "Kolvane DataBase File (*.zvd)");
 }
 
 TEST(ShellOpen, OpensWebAndMailAddressesAndTheFilesTheProgramJustWroteOnly) {

@@ -1,6 +1,10 @@
 #pragma once
 // Helpers shared by the test programs.
+#include <QByteArray>
 #include <QString>
+
+class QDialog;
+class QWidget;
 
 namespace testsupport {
 // A fresh empty folder under the test's temporary root; removed at exit.
@@ -17,4 +21,38 @@ QString ArtifactsDir();
 // showed (nothing in the test drove it) fails and is rejected. Called by
 // the test programs' main().
 void InstallModalGuard();
+// Clicks, as a user does (press and release at its middle), the visible
+// button (a Qt button or the program's BlueCommand) of `window` whose text without its "&" is `text`. False,
+// and a test failure, when there is no such button.
+bool ClickButton(QWidget& window, const QString& text);
+// The answer for a window that does its work and closes itself (the
+// printout's progress window): runs the event loop until the dialog has
+// closed; one still open after ten seconds fails the test.
+void WaitUntilClosed(QDialog& dialog);
+
+// A left click at the middle of the widget as a user makes it: the click
+// goes to whatever the shown window has at that place, and the test fails
+// when that is not the widget (or one of its children), for instance because
+// the widget lies outside its window or under another one.
+void ClickAt(QWidget* target);
+
+// While alive, the user's own changed copy of a program file, as a user
+// makes it: the program's file (relative to the program folder, such as
+// "szablony/faktury/Domyslny.zvs") with the bytes `from` replaced by `to`
+// (bytes, so a template keeps its code page), written where
+// platform::UserFile puts it, under the relative path `as` when one is given
+// (a template the user added). Fails the test when `from` is not in the
+// file. Removed again at the end.
+class UserCopy {
+ public:
+  UserCopy(const QString& relative, const QByteArray& from, const QByteArray& to,
+           const QString& as = QString());
+  ~UserCopy();
+  UserCopy(const UserCopy&) = delete;
+  UserCopy& operator=(const UserCopy&) = delete;
+  const QString& Path() const { return path_; }
+
+ private:
+  QString path_;
+};
 }  // namespace testsupport

@@ -1,79 +1,142 @@
 #pragma once
-// Mouse input delivered where a user's lands: to the innermost widget the
-// window shows at that place, not to a widget the test names. A button drawn
-// outside its window, or a double click that lands on a box's inner text
-// field, then behaves in the test as it does for a user.
+// A user's mouse and keyboard on a shown window: a click lands at a place of
+// the window, on whatever widget is there, and keys go to the widget that
+// has the focus, from where they travel up as the window system's keys do.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPoint>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
-namespace testsupport {
+#include "shared/modal.h"
 
-// The middle of `widget` in the coordinates of `window`.
-inline QPoint MiddleIn(const QWidget& window, const QWidget& widget) {
-  return widget.mapTo(&window, widget.rect().center());
+namespace userinput {
+
+// The place of `target`'s middle in its window's coordinates.
+inline QPoint MiddleInWindow(const QWidget* target) {
+  return target->mapTo(target->window(), target->rect().center());
 }
 
-// The middle of a list's row, in the coordinates of `window`.
-inline QPoint RowMiddleIn(const QWidget& window, const QAbstractItemView& view, const QModelIndex& index) {
-  return view.viewport()->mapTo(&window, view.visualRect(index).center());
-}
-
-// The widget a user reaches at `pos` of `window`: a failure, and nullptr,
-// when the place lies outside the window or nothing visible is there.
-inline QWidget* WidgetAt(QWidget& window, QPoint pos) {
-  if (!window.rect().contains(pos)) {
-    ADD_FAILURE() << "(" << pos.x() << ", " << pos.y() << ") lies outside "
-                  << window.metaObject()->className() << " (" << window.width() << " x " << window.height()
-                  << ")";
-    return nullptr;
+// A left click at `place` of `window`, delivered to the widget a user
+// would hit there. Returns that widget (null when the place lies outside
+// the window or nothing is there).
+inline QWidget* ClickAt(QWidget* window, QPoint place, Qt::MouseButton button = Qt::LeftButton) {
+  if (!window->rect().contains(place)) return nullptr;
+  // A click brings its window to the front, as the window system does.
+  if (!window->isActiveWindow()) {
+    window->activateWindow();
+    QApplication::processEvents();
   }
-  QWidget* target = window.childAt(pos);
-  return target ? target : &window;
+  QWidget* hit = window->childAt(place);
+  if (!hit) hit = window;
+  // The press gives the focus to the first widget under the pointer that
+  // takes it on a click, as the window system's press does.
+  for (QWidget* w = hit; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+      w->setFocus(Qt::MouseFocusReason);
+      break;
+    }
+  }
+  const QPointF local = hit->mapFrom(window, place);
+  const QPointF global = hit->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+  QApplication::sendEvent(hit, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(hit, &release);
+  QApplication::processEvents();
+  return hit;
 }
 
-namespace detail {
-inline void SendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button,
-                      Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
-  QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held, modifiers);
-  QApplication::sendEvent(target, &event);
-}
-}  // namespace detail
-
-// A left click (press and release) at `pos` of `window`; false when nothing
-// was there to click.
-inline bool ClickAt(QWidget& window, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QWidget* target = WidgetAt(window, pos);
-  if (!target) return false;
-  const QPoint local = target->mapFrom(&window, pos);
-  detail::SendMouse(target, QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton, modifiers);
-  detail::SendMouse(target, QEvent::MouseButtonRelease, local, Qt::LeftButton, Qt::NoButton, modifiers);
-  return true;
+// A click at the middle of `target` as its window shows it; fails the test
+// when the window does not show it there (cut off, covered or outside).
+inline void Click(QWidget* target) {
+  QWidget* window = target->window();
+  const QPoint place = MiddleInWindow(target);
+  QWidget* hit = window->childAt(place);
+  ASSERT_TRUE(window->rect().contains(place) && hit && (hit == target || target->isAncestorOf(hit)))
+      << target->objectName().toStdString() << " is not shown at its place in "
+      << window->metaObject()->className();
+  ClickAt(window, place);
 }
 
-// A double click at `pos` of `window`, in the order the window system sends
-// it: press, release, double click, release.
-inline bool DoubleClickAt(QWidget& window, QPoint pos) {
-  QWidget* target = WidgetAt(window, pos);
-  if (!target) return false;
-  const QPoint local = target->mapFrom(&window, pos);
-  detail::SendMouse(target, QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  detail::SendMouse(target, QEvent::MouseButtonRelease, local, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  detail::SendMouse(target, QEvent::MouseButtonDblClick, local, Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  detail::SendMouse(target, QEvent::MouseButtonRelease, local, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  return true;
+// One key pressed and released on the widget with the focus (or the active
+// window when none has it).
+inline void Key(int key, const QString& text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* target = QApplication::focusWidget();
+  // A window that the platform did not make active keeps its own focus.
+  for (QWidget* window : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+    if (!target && window) target = window->focusWidget() ? window->focusWidget() : window;
+  }
+  ASSERT_NE(target, nullptr) << "no widget takes the keys";
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  if (QWidget* now = QApplication::focusWidget()) QApplication::sendEvent(now, &release);
+  QApplication::processEvents();
 }
 
-// Clicks the middle of `widget`, as found at that place of its window.
-inline bool ClickMiddleOf(const QWidget& widget, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QWidget* window = widget.window();
-  return ClickAt(*window, MiddleIn(*window, widget), modifiers);
+// Types the text, character by character, into the widget with the focus.
+inline void Type(const QString& text) {
+  for (const QChar c : text) {
+    const char16_t u = c.toUpper().unicode();
+    Key(u < 128 ? int(u) : int(Qt::Key_unknown), QString(c));
+  }
 }
 
-}  // namespace testsupport
+inline void Enter() { Key(Qt::Key_Return, QStringLiteral("\r")); }
+inline void Tab() { Key(Qt::Key_Tab, QStringLiteral("\t")); }
+
+// Selects everything in the focused box and types over it, as a user does
+// with Ctrl+A and the new text.
+inline void Retype(const QString& text) {
+  Key(Qt::Key_A, QString(), Qt::ControlModifier);
+  Type(text);
+}
+
+// Answers a dialog of the class whether it is shown through the modal seam
+// (the capture's answer) or by a modal loop of its own (found as the active
+// modal window): `act` must close it.
+template <class Dialog>
+class AnswerDialog {
+ public:
+  AnswerDialog(ModalCapture& capture, std::function<void(Dialog&)> act) : act_(std::move(act)) {
+    capture.Answer(
+        QString::fromLatin1(Dialog::staticMetaObject.className()),
+        [this](QDialog& dialog) { Act(static_cast<Dialog&>(dialog)); }, true);
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) Act(*dialog);
+    });
+    timer_.start();
+  }
+  AnswerDialog(const AnswerDialog&) = delete;
+  AnswerDialog& operator=(const AnswerDialog&) = delete;
+  int Count() const { return count_; }
+
+ private:
+  void Act(Dialog& dialog) {
+    if (busy_) return;
+    busy_ = true;
+    ++count_;
+    act_(dialog);
+    busy_ = false;
+  }
+  std::function<void(Dialog&)> act_;
+  QTimer timer_;
+  int count_ = 0;
+  bool busy_ = false;
+};
+
+// Lets a dialog that closes by itself (a progress window) run until it has.
+inline void WaitUntilClosed(QDialog& dialog, int milliseconds = 5000) {
+  QDeadlineTimer deadline(milliseconds);
+  while (dialog.isVisible() && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+}  // namespace userinput

@@ -1,0 +1,174 @@
+# Include-direction check: a folder under src/ includes only from its own
+# floor or below.
+#
+#   cmake -DROOT=<checkout> -P scripts/check_floors.cmake
+#
+# The floors, lowest first. A folder may include from its own floor and from
+# every floor below it, never from one above:
+#
+#   platform      the database layer, VB semantics, files, message boxes;
+#                 knows nothing of windows or of a firm.
+#   shared        the toolkit every window uses: lists and their image lists,
+#                 settings, the modal seam, numbering, the dialogs' layout.
+#   controls      the drawn controls (the blue button, menus, toolbars, grids,
+#                 the catalogue tree) and the small common dialogs drawn with
+#                 them (input box, period, range, search, about).
+#   reports, internet, scheduler
+#                 services that know no register: printing and templates,
+#                 HTTP, the calendar. A register builds its own printout and
+#                 hands the report toolkit plain data.
+#   database, mainwindow
+#                 the firm's file (schema, seeds, login, upgrade) and the main
+#                 window's frame, which holds the pages but does not know
+#                 them: it reaches a page through a hook the page sets.
+#   invoices, registers, documents
+#                 the pages, one floor: they include the main window and each
+#                 other; the main window never includes them.
+#   app           the wiring that installs every page.
+#
+# Why floors: a call down is a plain include, a call up is a hook set once at
+# start. An include that runs up ties a lower folder to the pages above it, so
+# that it can no longer be tested or changed on its own, and two folders that
+# include each other have become one.
+#
+# A test folder tests/<folder> may include what src/<folder> may, plus
+# tests/support (the test main, which serves every test program and is not
+# checked itself). Nothing under src/ includes from tests/. A folder that is
+# on no floor fails the check: a new subsystem chooses its floor here first.
+#
+# Only includes that name a file of this checkout are checked; Qt, the C++
+# library and generated files (.moc) are not ours to order.
+
+cmake_minimum_required(VERSION 3.25)
+
+set(FLOORS
+    "platform"
+    "shared"
+    "controls"
+    "reports,internet,scheduler"
+    "database,mainwindow"
+    "invoices,registers,documents"
+    "app")
+
+if(NOT DEFINED ROOT)
+  message(FATAL_ERROR "usage: cmake -DROOT=<checkout> -P check_floors.cmake")
+endif()
+cmake_path(ABSOLUTE_PATH ROOT NORMALIZE OUTPUT_VARIABLE root)
+string(REGEX REPLACE "/+$" "" root "${root}")
+
+# floor_of(<folder> <out>): the folder's floor, counted from 0 at the bottom,
+# or "" when the folder is on no floor.
+function(floor_of folder out)
+  set(number 0)
+  foreach(floor IN LISTS FLOORS)
+    string(REPLACE "," ";" names "${floor}")
+    if(folder IN_LIST names)
+      set(${out} ${number} PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR number "${number} + 1")
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# place_of(<absolute path> <side out> <folder out>): "src" or "tests" and the
+# top folder under it; both "" for a path outside them or directly in them.
+function(place_of path side_out folder_out)
+  set(side "")
+  set(folder "")
+  foreach(candidate src tests)
+    string(LENGTH "${root}/${candidate}/" prefix_length)
+    string(SUBSTRING "${path}" 0 ${prefix_length} prefix)
+    if(prefix STREQUAL "${root}/${candidate}/")
+      string(SUBSTRING "${path}" ${prefix_length} -1 rest)
+      if(rest MATCHES "^([^/]+)/")
+        set(side ${candidate})
+        set(folder ${CMAKE_MATCH_1})
+      endif()
+    endif()
+  endforeach()
+  set(${side_out} "${side}" PARENT_SCOPE)
+  set(${folder_out} "${folder}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE files LIST_DIRECTORIES false
+     "${root}/src/*.h" "${root}/src/*.cpp" "${root}/tests/*.h" "${root}/tests/*.cpp")
+list(SORT files)
+
+set(faults 0)
+set(unplaced "")
+foreach(file IN LISTS files)
+  place_of("${file}" side folder)
+  if(side STREQUAL "" OR (side STREQUAL "tests" AND folder STREQUAL "support"))
+    continue()
+  endif()
+  floor_of(${folder} floor)
+  if(floor STREQUAL "")
+    if(NOT "${side}/${folder}" IN_LIST unplaced)
+      list(APPEND unplaced "${side}/${folder}")
+      message("${side}/${folder}/ is on no floor: add it to the floors in scripts/check_floors.cmake")
+      math(EXPR faults "${faults} + 1")
+    endif()
+    continue()
+  endif()
+  cmake_path(GET file PARENT_PATH file_dir)
+  string(LENGTH "${root}/" root_length)
+  string(SUBSTRING "${file}" ${root_length} -1 shown)
+
+  file(STRINGS "${file}" lines)
+  set(line_number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR line_number "${line_number} + 1")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
+      continue()
+    endif()
+    set(quote "${CMAKE_MATCH_1}")
+    set(name "${CMAKE_MATCH_2}")
+    # The compiler's search: beside the file for a quoted name, then the
+    # include folders (src/ for the library, src/ and tests/ for tests).
+    set(candidates "")
+    if(quote STREQUAL "\"")
+      list(APPEND candidates "${file_dir}/${name}")
+    endif()
+    list(APPEND candidates "${root}/src/${name}")
+    if(side STREQUAL "tests")
+      list(APPEND candidates "${root}/tests/${name}")
+    endif()
+    set(target "")
+    foreach(candidate IN LISTS candidates)
+      if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+        cmake_path(NORMAL_PATH candidate OUTPUT_VARIABLE target)
+        break()
+      endif()
+    endforeach()
+    if(target STREQUAL "")
+      continue()
+    endif()
+    place_of("${target}" target_side target_folder)
+    if(target_side STREQUAL "")
+      continue()
+    endif()
+    if(target_side STREQUAL "tests" AND side STREQUAL "src")
+      message("${shown}:${line_number}: includes ${name} from tests/${target_folder}; the program never includes a test")
+      math(EXPR faults "${faults} + 1")
+      continue()
+    endif()
+    if(target_side STREQUAL "tests" AND target_folder STREQUAL "support")
+      continue()
+    endif()
+    floor_of(${target_folder} target_floor)
+    if(target_floor STREQUAL "")
+      continue() # reported above as a folder on no floor
+    endif()
+    if(target_floor GREATER floor)
+      message("${shown}:${line_number}: includes ${name}: ${target_folder}/ is on a higher floor than ${folder}/")
+      math(EXPR faults "${faults} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} include(s) against the floors; the floors are listed at the top of scripts/check_floors.cmake")
+endif()
+list(LENGTH files checked)
+message("Include floors: ${checked} files checked, none includes from a higher floor")

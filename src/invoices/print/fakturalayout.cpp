@@ -1,0 +1,142 @@
+#include "invoices/print/fakturalayout.h"
+
+#include <exception>
+
+#include "invoices/print/layout_common.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "reports/printer.h"
+#include "reports/reporterror.h"
+#include "reports/template.h"
+#include "shared/files.h"
+#include "shared/state.h"
+
+using namespace invoiceprint;
+
+namespace {
+
+void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
+  BuildTopSection(report, t, QStringLiteral("faktura_nazwa"), true);
+
+  style.Read(QStringLiteral("do_zaplaty_cap"), t);
+  VBReportSection& waluta = *report.Sections(report.AddSection(QStringLiteral("waluta")));
+  VBReportSectionTextBox* note = Styled(NewTextBox(waluta), QStringLiteral("termin_zaplaty_cap"), t);
+  note->Left = 0;
+  note->Top = 0;
+  note->WrapText = true;
+  note->Width = 500;
+  note->Alignment = 0;
+
+  VBReportTable& big = *report.Tables(report.AddTable(QStringLiteral("tabela_big")));
+  SetUpItemTable(big, t,
+                 ItemColumnWidths(GetTemplateValue(QStringLiteral("stosunek_pol"), 1, t),
+                                  double(report.PageWidth()) - (report.MarginRight() + report.MarginLeft())));
+  style.Read(QStringLiteral("tabela_naglowek"), t);
+  for (int c = 0; c < 12; ++c) style.ApplyFont(big.Cols(c)->TitleFont);
+  style.Read(QStringLiteral("tabela_wartosci"), t);
+  for (int c = 0; c < 12; ++c) style.ApplyFont(big.Cols(c)->TextFont);
+  if (FileExists(platform::ProgramFile(QStringLiteral("brenvik.is"))) == 1) big.Cols(1)->TextFont.Size = 12;
+
+  // Every copy's totals stand under the columns of the first copy's table.
+  const VBReportTable& first = *report.Tables(0);
+  const TotalsGeometry g = TotalsUnder(first, report.GlobalLineWidth);
+  VBReportSection& razem = *report.Sections(report.AddSection(QStringLiteral("razem")));
+  VBReportSectionLabel* caption = NewLabel(razem);
+  if (g.labelColumn >= 0) {
+    caption->Width = g.labelWidth;
+    caption->Left = g.labelLeft;
+  }
+  caption->Top = 2;
+  style.Read(QStringLiteral("razem_cap"), t);
+  caption->Alignment = style.Style().Alignment;
+  style.ApplyFont(caption->Font);
+  caption->Caption = QStringLiteral("Suma razem:\r\n\r\nW tym:");
+  for (int i = 0; i < 3; ++i) {
+    VBReportSectionTextBox* box = NewTextBox(razem);
+    box->Width = g.boxWidth[i];
+    box->Left = g.boxLeft[i];
+    box->Top = 2;
+    box->Alignment = 1;
+    box->WrapText = true;
+  }
+  style.Read(QStringLiteral("razem_wartosci"), t);
+  for (int i = 0; i < 3; ++i) style.ApplyFont(razem.TextBoxs(i)->Font);
+
+  VBReportTable& small = *report.Tables(report.AddTable(QStringLiteral("tabela_small")));
+  small.Left = -2;
+  small.SetColsCount(4);
+  SetTemplateBorders(small, t);
+  const char16_t* smallTitles[4] = {u"Wartość netto", u"VAT", u"Wartość VAT", u"Wartość Brutto"};
+  for (int c = 0; c < 4; ++c) {
+    VBReportTableCol* col = small.Cols(c);
+    col->Title = QString::fromUtf16(smallTitles[c]);
+    col->Width = first.Cols(8 + c)->Width;
+    col->TitleAlignment = 2;
+    col->TextAlignment = 1;
+    col->TitleFont.Bold = true;
+  }
+  style.Read(QStringLiteral("tabela_naglowek"), t);
+  for (int c = 0; c < 4; ++c) style.ApplyFont(small.Cols(c)->TitleFont);
+  style.Read(QStringLiteral("tabela_wartosci"), t);
+  for (int c = 0; c < 4; ++c) style.ApplyFont(small.Cols(c)->TextFont);
+
+  style.Read(QStringLiteral("do_zaplaty_cap"), t);
+  VBReportSection& bottom = *report.Sections(report.AddSection(QStringLiteral("bottom")));
+  bottom.Height = TemplateHeight(GetTemplateValue(QStringLiteral("{sekcja_2}"), 1, t));
+  Styled(NewLabel(bottom), QStringLiteral("do_zaplaty_cap"), t)->Caption = QStringLiteral("Do zapłaty:");
+  Styled(NewTextBox(bottom), QStringLiteral("do_zaplaty"), t);
+  Styled(NewLabel(bottom), QStringLiteral("slownie_cap"), t)->Caption = QStringLiteral("Słownie:");
+  Styled(NewTextBox(bottom), QStringLiteral("slownie"), t)->WrapText = true;
+  style.Read(QStringLiteral("pozostalo_cap"), t);
+  Styled(NewLabel(bottom), QStringLiteral("pozostalo_cap"), t)->Caption = QStringLiteral("Pozostało:");
+  Styled(NewTextBox(bottom), QStringLiteral("pozostalo"), t);
+  Styled(NewLabel(bottom), QStringLiteral("slownie2_cap"), t)->Caption = QStringLiteral("Słownie:");
+  Styled(NewTextBox(bottom), QStringLiteral("slownie2"), t)->WrapText = true;
+  Styled(NewLabel(bottom), QStringLiteral("uwagi_cap"), t)->Caption = QStringLiteral("Uwagi:");
+  Styled(NewTextBox(bottom), QStringLiteral("uwagi"), t)->WrapText = true;
+  Styled(NewTextBox(bottom), QStringLiteral("tekstadd"), t)->WrapText = true;
+
+  BuildSignatures(report, 0);
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildFakturaReport(int copies, const QString& templatePath) {
+  if (!PrinterDC) {
+    PrinterErrorPrompt();
+    return nullptr;
+  }
+  try {
+    const QString t = ReadLayoutTemplate(templatePath);
+    auto report = std::make_unique<VBReport>();
+    report->SetMarginLeft(PrintMargin(QStringLiteral("Drukarka_Margines_Lewy")));
+    report->SetMarginRight(PrintMargin(QStringLiteral("Drukarka_Margines_Prawy")));
+    report->SetMarginTop(PrintMargin(QStringLiteral("Drukarka_Margines_Gorny")));
+    report->SetMarginBottom(0);
+    report->SetOrientation(1);
+    report->DefaultFont = StdFont::Make(QStringLiteral("Tahoma"), 8.5);
+    report->DefaultFont.Charset = 238;
+    VBReportSectionLabel* page = report->Footer()->Labels(report->Footer()->AddLabel());
+    ApplyTemplateStyle(*page, QStringLiteral("numer_strony"), t);
+    page->Caption = QStringLiteral("Strona #/%");
+
+    StyleRecord style;
+    for (int i = 1; i <= copies; ++i) {
+      BuildCopy(*report, t, style);
+      if (i != copies) report->MakeNewPage();
+    }
+    report->CountStosunki();
+    return report;
+  } catch (const ReportError& e) {
+    vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + e.Description() + QStringLiteral("!"),
+               vb::vbCritical);
+  } catch (const db::Error& e) {
+    vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + e.Description() + QStringLiteral("!"),
+               vb::vbCritical);
+  } catch (const std::exception& e) {
+    vb::MsgBox(
+        QStringLiteral("Nastąpił nieoczekiwany błąd: ") + QString::fromUtf8(e.what()) + QStringLiteral("!"),
+        vb::vbCritical);
+  }
+  return nullptr;
+}

@@ -1,0 +1,135 @@
+#include "invoices/print/invoiceprint_data.h"
+
+#include <QDateTime>
+#include <QSet>
+
+#include "platform/vb.h"
+#include "reports/reporterror.h"
+
+namespace invoiceprint {
+
+void PrintRecord::Set(const QString& name, const QVariant& value) { values_.insert(name.toLower(), value); }
+
+bool PrintRecord::Has(const QString& name) const { return values_.contains(name.toLower()); }
+
+QVariant PrintRecord::Field(const QString& name) const {
+  const auto it = values_.constFind(name.toLower());
+  if (it == values_.constEnd())
+    throw ReportError(db::errItemNotFound, QStringLiteral("Nie znaleziono elementu w tej kolekcji: ") + name);
+  return *it;
+}
+
+namespace {
+
+PrintRecord CurrentRow(const db::Recordset& rs) {
+  PrintRecord record;
+  for (int i = 0; i < rs.FieldCount(); ++i) record.Set(rs.FieldName(i), rs.Field(i));
+  return record;
+}
+
+QString Quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// The column list of the invoice joined with its contractor, named as a
+// joined read names them: a column that both tables have carries its table.
+QString JoinedColumns(db::Database& database) {
+  QSet<QString> invoiceNames;
+  QSet<QString> contractorNames;
+  const auto invoiceFields = database.Fields(QStringLiteral("faktury"));
+  const auto contractorFields = database.Fields(QStringLiteral("kontrahenci"));
+  for (const db::FieldDef& f : invoiceFields) invoiceNames.insert(f.name.toLower());
+  for (const db::FieldDef& f : contractorFields) contractorNames.insert(f.name.toLower());
+  QStringList columns;
+  for (const db::FieldDef& f : invoiceFields) {
+    const QString column = QStringLiteral("f.") + Quoted(f.name);
+    columns << (contractorNames.contains(f.name.toLower())
+                    ? column + QStringLiteral(" AS ") + Quoted(QStringLiteral("faktury.") + f.name)
+                    : column);
+  }
+  for (const db::FieldDef& f : contractorFields) {
+    const QString column = QStringLiteral("k.") + Quoted(f.name);
+    columns << (invoiceNames.contains(f.name.toLower())
+                    ? column + QStringLiteral(" AS ") + Quoted(QStringLiteral("kontrahenci.") + f.name)
+                    : column);
+  }
+  return columns.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+std::optional<PrintRecord> LoadInvoiceRecord(db::Database& database, qint64 id) {
+  db::RecordsetPtr rs =
+      database.OpenRecordset(QStringLiteral("SELECT ") + JoinedColumns(database) +
+                                 QStringLiteral(" FROM faktury f LEFT JOIN kontrahenci k"
+                                                " ON f.id_kontrahent = k.id WHERE f.id = ?"),
+                             {id});
+  if (rs->Eof()) return std::nullopt;
+  return CurrentRow(*rs);
+}
+
+std::optional<PrintRecord> LoadCompanyRecord(db::Database& database) {
+  db::RecordsetPtr rs =
+      database.OpenRecordset(QStringLiteral("SELECT * FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"));
+  if (rs->Eof()) return std::nullopt;
+  return CurrentRow(*rs);
+}
+
+QVector<PrintRecord> LoadInvoiceLines(db::Database& database, qint64 id) {
+  QVector<PrintRecord> lines;
+  db::RecordsetPtr rs =
+      database.OpenRecordset(QStringLiteral("SELECT * FROM faktury_pola WHERE kat = ? ORDER BY rowid"), {id});
+  for (; !rs->Eof(); rs->MoveNext()) lines.append(CurrentRow(*rs));
+  return lines;
+}
+
+// ---- Conversions ---------------------------------------------------------------
+
+void ThrowNull() { throw ReportError(94, QStringLiteral("Nieprawidłowe użycie wartości Null")); }
+void ThrowTypeMismatch() { throw ReportError(13, QStringLiteral("Niezgodność typów")); }
+void ThrowOverflow() { throw ReportError(6, QStringLiteral("Przepełnienie")); }
+void ThrowObjectNotSet() {
+  throw ReportError(91, QStringLiteral("Zmienna obiektowa lub zmienna bloku With nie jest ustawiona"));
+}
+
+namespace {
+bool IsNull(const QVariant& value) { return !value.isValid() || value.isNull(); }
+}  // namespace
+
+double ToNumber(const QVariant& value) {
+  if (IsNull(value)) ThrowNull();
+  if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1.0 : 0.0;
+  if (vb::IsNumberType(value)) return value.toDouble();
+  bool ok = false;
+  const double number = vb::CDbl(value, &ok);
+  if (!ok) ThrowTypeMismatch();
+  return number;
+}
+
+QString ToText(const QVariant& value) {
+  if (IsNull(value)) ThrowNull();
+  return vb::CStr(value);
+}
+
+bool ToBool(const QVariant& value) {
+  if (IsNull(value)) ThrowNull();
+  if (value.typeId() == QMetaType::Bool) return value.toBool();
+  if (vb::IsNumberType(value)) return value.toDouble() != 0;
+  const QString text = value.toString().trimmed();
+  if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+  if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+  bool ok = false;
+  const double number = vb::CDbl(text, &ok);
+  if (!ok) ThrowTypeMismatch();
+  return number != 0;
+}
+
+bool IsTrue(const QVariant& value) { return !IsNull(value) && ToBool(value); }
+
+QString PrintDate(const QVariant& date, const QVariant& mini) {
+  if (IsNull(date)) return QString();
+  const QDateTime when = vb::CDate(date);
+  if (!when.isValid()) ThrowTypeMismatch();
+  const bool monthOnly = !IsNull(mini) && ToNumber(mini) == 1;
+  return vb::FormatDate(when, monthOnly ? QStringLiteral("mmmm yyyy") : QStringLiteral("dd.mm.yyyy"));
+}
+
+}  // namespace invoiceprint

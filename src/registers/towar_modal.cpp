@@ -1,5 +1,0 @@
-#include "registers/towar_modal.h"
-
-#include <QDialog>
-
-std::function<int(QDialog&)> TowarDialogExec = [](QDialog& dialog) { return dialog.exec(); };

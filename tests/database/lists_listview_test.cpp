@@ -1,0 +1,243 @@
+// The list control and its routines: cells by column key, text and
+// numeric sorting, widths kept in table sizes.
+#include <QWidget>
+#include <algorithm>
+
+#include "lists_testing.h"
+#include "platform/db.h"
+#include "shared/listview.h"
+
+namespace {
+
+TEST(ListSortForm, CurrencyFormsAndComplement) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"1234,5", "00000000000000001234,500"},
+      {"-1234,5", "&99999999999999998765,499"},
+      {"-10", "&99999999999999999989,999"},
+      {"0", "00000000000000000000,000"},
+      {"100%", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CurrencySortForm(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+  EXPECT_EQ(ComplementDigits("0123-4,5"), QString("9876 5,4"));
+}
+
+// A list with a hand-built binder registered under its Tag.
+class ListFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto binder = std::make_unique<lvColData>();
+    binder->Add("nazwa", "Nazwa", "nazwa");
+    binder->Add("kwota", "Kwota", "kwota", 1000, true, "Currency");
+    binder->LV = &list;
+    binder->Name = "Próba";
+    binder->Apply();
+    ListColumnSets.Add(std::move(binder), "Próba");
+  }
+  void TearDown() override { ListColumnSets.Clear(); }
+
+  void Fill(const QStringList& names, const QStringList& amounts) {
+    list.BeginFill();
+    list.Clear();
+    for (int i = 0; i < names.size(); ++i) {
+      ListItem* it = list.Add(QString("ID=%1").arg(i + 1), names[i]);
+      it->SubItems(1).Text = amounts[i];
+      it->SubItems(1).Tag = QString("t%1").arg(i + 1);
+    }
+    list.EndFill();
+  }
+  QStringList Column(int c) const {
+    QStringList out;
+    for (int i = 1; i <= list.Count(); ++i)
+      out << (c == 0 ? list.Item(i)->Text : list.Item(i)->SubItemText(c));
+    return out;
+  }
+
+  ListView list;
+};
+
+TEST_F(ListFixture, CurrencyColumnSortsByValueAndRestoresTextsAndTags) {
+  Fill({"a", "b", "c", "d", "e"}, {"10,00", "-5,00", "2,50", "", "-100,25"});
+  SortListView(&list, 2, true);  // ascending -> descending on first toggle
+  SortListView(&list, 2, true);  // and back to ascending
+  EXPECT_EQ(list.SortOrder(), 0);
+  EXPECT_EQ(Column(1), QStringList({"", "-100,25", "-5,00", "2,50", "10,00"}));
+  for (int i = 1; i <= list.Count(); ++i) {
+    const QString key = list.Item(i)->Key;
+    EXPECT_EQ(list.Item(i)->SubItems(1).Tag.toString(), "t" + key.mid(3)) << key.toStdString();
+  }
+  SortListView(&list, 2, true);
+  EXPECT_EQ(Column(1), QStringList({"10,00", "2,50", "-5,00", "-100,25", ""}));
+}
+
+// An amount column sorts as its sortable texts would, in both directions:
+// forms that are equal (amounts equal to three decimals, a negative that
+// rounds to nought) keep their rows' order, a negative nought goes before
+// nought, and amounts too wide for the form's twenty digits order as their
+// texts do.
+TEST_F(ListFixture, AmountSortOrdersAsTheSortableTexts) {
+  const QStringList amounts[] = {
+      {"1,0004",  "1,0001", "-0,0004", "0",   "-0,001",   "-0",      "x",
+       "1 234,5", "(5)",    "1e3",     "12,", "-1,00049", "-1,0005", "99999999999999,999",
+       "0,0005",  "",       "12,5 zł", "+7",  " 8 ",      "2,675",   "2,6749999"},
+      {"1e21", "5", "-1e22", "99999999999999999999", "", "-3"},
+  };
+  for (const QStringList& column : amounts) {
+    QStringList names;
+    for (int i = 0; i < column.size(); ++i) names << QString::number(i);
+    for (int order = 0; order < 2; ++order) {
+      Fill(names, column);
+      list.SetSortKey(1);
+      list.SetSortOrder(order);
+      ResortListView(&list);
+      QStringList expected = names;
+      std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+        const int c =
+            db::CompareText(CurrencySortForm(column[a.toInt()]), CurrencySortForm(column[b.toInt()]));
+        return order == 1 ? c > 0 : c < 0;
+      });
+      EXPECT_EQ(Column(0), expected) << column.join('|').toStdString() << " order " << order;
+      for (int i = 1; i <= list.Count(); ++i)
+        EXPECT_EQ(list.Item(i)->SubItemText(1), column[list.Item(i)->Text.toInt()]);
+    }
+  }
+}
+
+TEST_F(ListFixture, TextSortTogglesOrderMovesKeyAndResortKeepsBoth) {
+  Fill({"Żuraw", "ala", "Łoś", "Bąk"}, {"1", "2", "3", "4"});
+  list.SetSortKey(1);
+  list.SetSortOrder(0);
+  SortListView(&list, 1, true);  // another header: order flips, key moves
+  EXPECT_EQ(list.SortKey(), 0);
+  EXPECT_EQ(list.SortOrder(), 1);
+  EXPECT_EQ(Column(0), QStringList({"Żuraw", "Łoś", "Bąk", "ala"}));
+  SortListView(&list, 1, true);
+  EXPECT_EQ(Column(0), QStringList({"ala", "Bąk", "Łoś", "Żuraw"}));
+
+  // A refill comes back in database order; a resort restores the order.
+  Fill({"Łoś", "ala", "Żuraw", "Bąk"}, {"1", "2", "3", "4"});
+  ResortListView(&list);
+  EXPECT_EQ(list.SortKey(), 0);
+  EXPECT_EQ(list.SortOrder(), 0);
+  EXPECT_EQ(Column(0), QStringList({"ala", "Bąk", "Łoś", "Żuraw"}));
+  EXPECT_EQ(list.FindKey("ID=3")->Text, "Żuraw");  // keys follow their rows
+}
+
+// Many rows, removed and added again between fills: every row keeps its own
+// texts and key, and equal amounts keep their order in either direction.
+TEST_F(ListFixture, LargeFillRemoveRefillAndStableValueSort) {
+  QStringList names, amounts;
+  for (int i = 0; i < 700; ++i) {
+    names << QString("w%1").arg(i + 1);
+    amounts << QString("%1,50").arg((i * 37) % 11 - 5);
+  }
+  Fill(names, amounts);
+  for (int i = 0; i < 100; ++i) list.Remove(2 * i + 1);
+  for (int i = 701; i <= 800; ++i)
+    list.Add(QString("ID=%1").arg(i), QString("w%1").arg(i))->SubItems(1).Text = "0";
+  ASSERT_EQ(list.Count(), 700);
+  for (int i = 1; i <= list.Count(); ++i) {
+    const ListItem* row = list.Item(i);
+    EXPECT_EQ(row->Index(), i);
+    EXPECT_EQ("ID=" + row->Text.mid(1), row->Key);
+    EXPECT_EQ(list.FindKey(row->Key), row);
+  }
+  list.SetSortKey(0);
+  list.SetSortOrder(0);
+  SortListView(&list, 2, true);  // descending by value
+  SortListView(&list, 2, true);  // ascending by value
+  double last = -1e9;
+  int lastNumber = 0;
+  for (int i = 1; i <= list.Count(); ++i) {
+    const double value = list.Item(i)->SubItemText(1).replace(',', '.').toDouble();
+    const int number = list.Item(i)->Text.mid(1).toInt();
+    ASSERT_GE(value, last);
+    if (value == last) {
+      EXPECT_GT(number, lastNumber);  // ties in the order they were read
+    }
+    last = value;
+    lastNumber = number;
+  }
+  Fill({"b", "a"}, {"1", "2"});
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.FindKey("ID=2")->Text, "a");
+  EXPECT_EQ(list.FindKey("ID=3"), nullptr);
+}
+
+TEST_F(ListFixture, CellsByColumnKey) {
+  Fill({"a"}, {"5,00"});
+  ListItem* row = list.Item(1);
+  EXPECT_EQ(GetItemText(&list, row, "kwota"), "5,00");
+  EXPECT_EQ(GetItemText(&list, row, "brak"), "");
+  SetItemText(&list, row, "nazwa", "nowa");
+  SetItemText(&list, row, "brak", "x");
+  SetItemText(&list, row, "kwota", "7,00");
+  EXPECT_EQ(row->Text, "nowa");
+  EXPECT_EQ(row->SubItemText(1), "7,00");
+  EXPECT_EQ(GetSubItem(&list, row, "nazwa"), static_cast<ListSubItem*>(row));
+  EXPECT_EQ(GetSubItem(&list, row, "brak"), nullptr);
+  // A duplicate key is refused.
+  EXPECT_EQ(list.Add("ID=1", "b"), nullptr);
+}
+
+TEST_F(ListFixture, SelectionCountAndClear) {
+  Fill({"a", "b", "c"}, {"1", "2", "3"});
+  list.Item(1)->SetSelected(true);
+  list.Item(3)->SetSelected(true);
+  EXPECT_EQ(ListViewSelectedCount(&list), 2);
+  SortListView(&list, 1, true);  // descending: the selection follows the rows
+  EXPECT_TRUE(list.FindKey("ID=1")->Selected());
+  EXPECT_FALSE(list.FindKey("ID=2")->Selected());
+  ListViewClearSelection(&list);
+  EXPECT_EQ(ListViewSelectedCount(&list), 0);
+  EXPECT_EQ(list.SelectedItem(), nullptr);
+}
+
+using SizesTest = NewFirmTest;
+
+TEST_F(SizesTest, WidthsOfEveryListOfAWindowSurviveAndAreRewritten) {
+  auto makeWindow = [](QWidget& w) {
+    w.setObjectName("Okno");
+    auto* a = new ListView(&w);
+    a->setObjectName("ListaA");
+    a->AddColumn("x", "X", 1200);
+    a->AddColumn("y", "Y", 3525);
+    auto* b = new ListView(&w);
+    b->setObjectName("ListaB");
+    for (int i = 0; i < 4; ++i) b->AddColumn(QString::number(i), "c", 900);
+    return std::make_pair(a, b);
+  };
+  const qint64 before = CurrentDatabase->Scalar("SELECT COUNT(*) FROM sizes").toLongLong();
+  {
+    QWidget w;
+    auto [a, b] = makeWindow(w);
+    a->SetColumnWidth(2, 3000);
+    SaveListViewWidths(&w);
+    SaveListViewWidths(&w);
+  }
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT COUNT(*) FROM sizes").toLongLong(), before + 2);
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT value FROM sizes WHERE name='Okno.ListaA'").toString(),
+            "1200;3000");
+  // A stored row with another number of widths is left alone.
+  CurrentDatabase->Execute("UPDATE sizes SET value='1;2;3' WHERE name='Okno.ListaB'");
+  QWidget w;
+  auto [a, b] = makeWindow(w);
+  LoadListViewWidths(&w);
+  EXPECT_EQ(a->ColumnWidth(2), 3000);
+  EXPECT_EQ(b->ColumnWidth(1), 900);
+
+  // A list too wide for the stored text (over 255 characters) fails the
+  // whole save: the other list's row keeps its old widths.
+  a->SetColumnWidth(1, 1500);
+  for (int i = 0; i < 60; ++i) b->AddColumn(QString("w%1").arg(i), "c", 1000);
+  EXPECT_THROW(SaveListViewWidths(&w), db::Error);
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT value FROM sizes WHERE name='Okno.ListaA'").toString(),
+            "1200;3000");
+  EXPECT_EQ(CurrentDatabase->TransactionDepth(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// Every window of the program, shown as a user sees it at the platform's
+// font: each visible child lies inside the window and inside every widget
+// that holds it, on every page of every tab control. A window that cuts off
+// its own buttons (the cash document, the print choice) fails here.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "controls/about.h"
+#include "controls/inputbox.h"
+#include "controls/selectperiod.h"
+#include "controls/selectprzedzial.h"
+#include "controls/szukaj.h"
+#include "database/login_window.h"
+#include "documents/kasa_data.h"
+#include "documents/kasa_doc.h"
+#include "documents/kasa_edit.h"
+#include "documents/kasa_raport.h"
+#include "documents/magazyn_docs.h"
+#include "documents/magazyn_newdoc.h"
+#include "invoices/faktury_edit.h"
+#include "invoices/faktury_edit_data.h"
+#include "invoices/faktury_fixture.h"
+#include "invoices/faktury_konto.h"
+#include "invoices/faktury_new_wizard.h"
+#include "invoices/faktury_rodzaj.h"
+#include "invoices/faktury_serial.h"
+#include "invoices/faktury_szablon_nazwa.h"
+#include "invoices/faktury_szablony.h"
+#include "invoices/faktury_termin.h"
+#include "invoices/faktury_waluta.h"
+#include "invoices/faktury_wplaty.h"
+#include "invoices/korekty_new_wizard.h"
+#include "invoices/kursy.h"
+#include "invoices/print/selectprintdocument.h"
+#include "invoices/towarpole.h"
+#include "invoices/towarpole_edit.h"
+#include "invoices/vatchange.h"
+#include "mainwindow/panel.h"
+#include "mainwindow/panel_fixture.h"
+#include "platform/msgbox.h"
+#include "registers/eksport.h"
+#include "registers/import.h"
+#include "registers/katalog.h"
+#include "registers/kondata.h"
+#include "registers/kontrahenci.h"
+#include "registers/kontrahenci_events.h"
+#include "registers/kontrahenci_eventslist.h"
+#include "registers/kontrahenci_kontakt.h"
+#include "registers/kontrahenci_mini.h"
+#include "registers/kontrahenci_zestawienie.h"
+#include "registers/kontrahent_dane.h"
+#include "registers/towar_indeks.h"
+#include "registers/towar_marza.h"
+#include "registers/towar_mini.h"
+#include "registers/towar_rabaty.h"
+#include "registers/towar_uslugi.h"
+#include "reports/printerset.h"
+#include "reports/printing.h"
+#include "reports/reportpreview.h"
+#include "shared/modal.h"
+#include "shared/state.h"
+#include "shared/textmaxedit.h"
+#include "support/userinput.h"
+
+namespace {
+
+QString Describe(const QWidget* w) {
+  const QString name = w->objectName().isEmpty() ? QStringLiteral("?") : w->objectName();
+  return QStringLiteral("%1 %2 [%3,%4 %5x%6]")
+      .arg(QString::fromLatin1(w->metaObject()->className()), name)
+      .arg(w->mapTo(w->window(), QPoint(0, 0)).x())
+      .arg(w->mapTo(w->window(), QPoint(0, 0)).y())
+      .arg(w->width())
+      .arg(w->height());
+}
+
+// Widgets whose inner parts move by themselves (scrolled contents, the
+// parts of a combo, a spin box or a tab bar): the widget is checked, its
+// insides are not.
+bool LooksInside(const QWidget* w) {
+  return !qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QComboBox*>(w) &&
+         !qobject_cast<const QAbstractSpinBox*>(w) && !qobject_cast<const QTabBar*>(w) &&
+         !qobject_cast<const QCalendarWidget*>(w) && !qobject_cast<const QLineEdit*>(w);
+}
+
+// The visible children of `window` that stick out of it or out of a widget
+// holding them, each named once.
+void CollectOutside(QWidget* window, QWidget* holder, QStringList& faults) {
+  for (QObject* object : holder->children()) {
+    auto* child = qobject_cast<QWidget*>(object);
+    if (!child || child->isWindow() || !child->isVisible() || child->width() <= 0 || child->height() <= 0)
+      continue;
+    const QRect place(child->mapTo(window, QPoint(0, 0)), child->size());
+    for (QWidget* outer = holder;; outer = outer->parentWidget()) {
+      const QRect room(outer->mapTo(window, QPoint(0, 0)), outer->size());
+      if (!room.contains(place)) {
+        const QString fault = Describe(child) + QStringLiteral(" sticks out of ") + Describe(outer);
+        if (!faults.contains(fault)) faults << fault;
+        break;
+      }
+      if (outer == window) break;
+    }
+    if (LooksInside(child)) CollectOutside(window, child, faults);
+  }
+}
+
+// The check on every page of every tab control of the window.
+QStringList Outside(QWidget* window) {
+  QStringList faults;
+  CollectOutside(window, window, faults);
+  for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+    const int shown = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
+      tabs->setCurrentIndex(i);
+      QApplication::processEvents();
+      CollectOutside(window, window, faults);
+    }
+    tabs->setCurrentIndex(shown);
+  }
+  return faults;
+}
+
+// A window made for the check; `release` undoes what making it did.
+struct Made {
+  QWidget* window = nullptr;
+  std::function<void()> release;
+};
+
+class WindowFit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Panel::FreeStartFlag = false;
+    path = panelfixture::CreateFirm();
+    panelfixture::Login(path);
+    firm = fakturyfixture::Build(*CurrentDatabase);
+    CurrentDatabase->Execute(
+        "INSERT INTO kasa (nazwa, date_start, selected, last_numer, kasjer_nazwisko) VALUES ('A', ?, -1, 0, "
+        "'Nowak')",
+        {QDateTime(QDate(2010, 1, 1), QTime(0, 0))});
+    kasa::RaportInput in;
+    in.nazwa = "R1";
+    in.numer = "1";
+    in.date_start = QDate(2010, 3, 1);
+    report = kasa::ZapiszRaport(*CurrentDatabase, -1, CurrentDatabase->LastInsertId(), in, QDate(2010, 3, 1));
+  }
+  void TearDown() override {
+    // Children go before the windows that own them.
+    while (!owned.empty()) owned.pop_back();
+    CloseDatabase();
+  }
+
+  // Keeps a window made here until the test ends.
+  template <class W>
+  W* Keep(std::unique_ptr<W> window) {
+    W* raw = window.get();
+    owned.push_back(std::move(window));
+    return raw;
+  }
+
+  // Shows the window as the program does (a dialog through the modal seam)
+  // and returns what sticks out.
+  QStringList Check(QWidget* window) {
+    QStringList faults;
+    auto* dialog = qobject_cast<QDialog*>(window);
+    if (!dialog) {
+      window->show();
+      QApplication::processEvents();
+      faults = Outside(window);
+      window->hide();
+      return faults;
+    }
+    ModalCapture capture;
+    // The new-invoice wizard asks for its buyer once it is shown.
+    userinput::AnswerDialog<Faktury_kontrahent> buyer(capture, [](Faktury_kontrahent& d) { d.reject(); });
+    capture.Answer(QString::fromLatin1(dialog->metaObject()->className()),
+                   [&](QDialog& shown) { faults = Outside(&shown); });
+    ShowModal(*dialog);
+    EXPECT_TRUE(capture.Unanswered().isEmpty());
+    return faults;
+  }
+
+  QString path;
+  fakturyfixture::Firm firm;
+  qint64 report = -1;
+  std::vector<std::unique_ptr<QObject>> owned;
+  vb::MsgBoxCapture boxes;
+};
+
+// The check itself: a button drawn past the window's bottom, as the cash
+// document's were, is found.
+TEST_F(WindowFit, AButtonBelowTheWindowIsFound) {
+  QDialog dialog;
+  dialog.setObjectName(QStringLiteral("Cut"));
+  dialog.setFixedSize(200, 100);
+  auto* button = new QPushButton(QStringLiteral("Zapisz"), &dialog);
+  button->setObjectName(QStringLiteral("ButtonSave"));
+  button->setGeometry(120, 90, 70, 23);
+  const QStringList faults = Check(&dialog);
+  ASSERT_EQ(faults.size(), 1);
+  EXPECT_TRUE(faults[0].startsWith(QStringLiteral("QPushButton ButtonSave [120,90 70x23] sticks out of")))
+      << faults[0].toStdString();
+}
+
+TEST_F(WindowFit, EveryWindowHoldsItsControls) {
+  clsKonData kontrahent;
+  clsKontrahenciMini kontrahenciMini;
+  KatalogShow katalog;
+  clsTowarPole pole;
+  auto* kasaDoc = Keep(std::make_unique<Kasa_Doc>(nullptr));
+  auto* wizard = Keep(std::make_unique<Faktury_new_wizard>(0, false));
+  auto* towar = Keep(std::make_unique<TowarUslugi>(1));
+
+  using Make = std::function<Made()>;
+  auto plain = [this](auto make) -> Make { return [this, make] { return Made{Keep(make()), {}}; }; };
+  const std::vector<std::pair<const char*, Make>> windows = {
+      {"Login", plain([] { return std::make_unique<Login>(); })},
+      {"Panel",
+       [this] {
+         auto* panel = Keep(std::make_unique<Panel>());
+         panel->Form_Load();
+         panel->resize(1024, 720);
+         return Made{panel, {}};
+       }},
+      {"Kasa_Doc (new KP)",
+       [this, kasaDoc] {
+         kasaDoc->PrepareNew(report, kasa::KP, QStringLiteral("Wpłata"), 10);
+         return Made{kasaDoc, {}};
+       }},
+      {"Kasa_Doc (stored)",
+       [this] {
+         auto* doc = Keep(std::make_unique<Kasa_Doc>(nullptr));
+         doc->PrepareNew(report, kasa::KW, QString(), 0);
+         doc->KontrahentInfo().Nazwa = QStringLiteral("Firma");
+         doc->TabCur[0]->setText(QStringLiteral("5"));
+         doc->ButtonPobierz_Click();
+         auto* stored = Keep(std::make_unique<Kasa_Doc>(nullptr));
+         EXPECT_TRUE(stored->GetInfo(doc->Id()));
+         return Made{stored, {}};
+       }},
+      {"Kasa", plain([] { return std::make_unique<Kasa>(nullptr); })},
+      {"Kasa_raport", plain([] { return std::make_unique<Kasa_raport>(nullptr); })},
+      {"MagazynDocs", plain([] { return std::make_unique<MagazynDocs>(); })},
+      {"MagazynNewDoc",
+       [] {
+         MagazynNewDoc& editor = MagazynNewDoc::Instance();
+         editor.Load(0, QString(), false);
+         return Made{editor.Form, [&editor] { editor.Unload(); }};
+       }},
+      {"Faktury_edit",
+       [this] {
+         Faktury_edit& editor = Faktury_edit::Instance();
+         editor.poleId = QString::number(firm.korekta);
+         EXPECT_TRUE(editor.GetInfo());
+         return Made{editor.Form, [&editor] { editor.Form_Unload(); }};
+       }},
+      {"Faktury_wplaty",
+       [this] {
+         Faktury_edit& editor = Faktury_edit::Instance();
+         editor.poleId = QString::number(firm.sprzedaz);
+         EXPECT_TRUE(editor.GetInfo());
+         auto* window = Keep(std::make_unique<Faktury_wplaty>(editor));
+         return Made{window, [this, &editor] {
+                       owned.pop_back();
+                       editor.Form_Unload();
+                     }};
+       }},
+      {"Faktury_wplaty_item",
+       [this] {
+         Faktury_edit& editor = Faktury_edit::Instance();
+         editor.poleId = QString::number(firm.sprzedaz);
+         EXPECT_TRUE(editor.GetInfo());
+         auto* list = Keep(std::make_unique<Faktury_wplaty>(editor));
+         auto* item = Keep(std::make_unique<Faktury_wplaty_item>(*list));
+         return Made{item, [this, &editor] {
+                       owned.pop_back();
+                       owned.pop_back();
+                       editor.Form_Unload();
+                     }};
+       }},
+      {"Faktury_konto", plain([] { return std::make_unique<Faktury_konto>(QList<fakturyedit::Konto>{}); })},
+      {"Faktury_new_wizard",
+       [wizard] {
+         return Made{wizard, {}};
+       }},
+      {"Faktury_rodzaj", plain([] { return std::make_unique<Faktury_rodzaj>(); })},
+      {"Faktury_serial", plain([] { return std::make_unique<Faktury_serial>(); })},
+      {"Faktury_szablon_nazwa", plain([] { return std::make_unique<Faktury_szablon_nazwa>(); })},
+      {"Faktury_szablony", plain([] { return std::make_unique<Faktury_szablony>(); })},
+      {"Faktury_termin", plain([wizard] { return std::make_unique<Faktury_termin>(*wizard); })},
+      {"Faktury_waluta",
+       plain([kasaDoc] { return std::make_unique<Faktury_waluta>(*kasaDoc, QString(), 1.0, QString()); })},
+      {"Korekty_new_wizard", plain([] { return std::make_unique<Korekty_new_wizard>(0); })},
+      {"Kursy", plain([] { return std::make_unique<Kursy>(); })},
+      {"Faktury_pole", plain([&pole] { return std::make_unique<Faktury_pole>(&pole); })},
+      {"ChangeTaxForm", plain([] { return std::make_unique<ChangeTaxForm>(QList<qint64>{}); })},
+      {"Eksport", plain([] { return std::make_unique<Eksport>(); })},
+      {"Import", plain([] { return std::make_unique<Import>(0); })},
+      {"Move", plain([&katalog] { return std::make_unique<Move>(&katalog); })},
+      {"Kontrahenci", plain([] { return std::make_unique<Kontrahenci>(); })},
+      {"Kontrahenci_events", plain([] { return std::make_unique<Kontrahenci_events>(); })},
+      {"Kontrahenci_eventslist", plain([] { return std::make_unique<Kontrahenci_eventslist>(); })},
+      {"Kontrahenci_kontakt", plain([] { return std::make_unique<Kontrahenci_kontakt>(); })},
+      {"Kontrahenci_mini",
+       plain([&kontrahenciMini] { return std::make_unique<Kontrahenci_mini>(&kontrahenciMini); })},
+      {"Kontrahenci_zestawienie",
+       plain([this] { return std::make_unique<Kontrahenci_zestawienie>(firm.kontrahent); })},
+      {"Faktury_kontrahent",
+       plain([&kontrahent] { return std::make_unique<Faktury_kontrahent>(&kontrahent, QString()); })},
+      {"TowarUslugi",
+       [towar] {
+         return Made{towar, {}};
+       }},
+      {"TowarUslugi_indeks", plain([towar] { return std::make_unique<TowarUslugi_indeks>(towar); })},
+      {"TowarUslugi_marza", plain([towar] { return std::make_unique<TowarUslugi_marza>(towar); })},
+      {"TowarUslugi_mini", plain([] { return std::make_unique<TowarUslugi_mini>(); })},
+      {"TowarUslugi_rabaty", plain([] { return std::make_unique<TowarUslugi_rabaty>(); })},
+      {"SelectPrintDocument", plain([] { return std::make_unique<SelectPrintDocument>(); })},
+      {"PrinterSet", plain([] { return std::make_unique<PrinterSet>(); })},
+      {"Drukuj", plain([] { return std::make_unique<Drukuj>(); })},
+      {"ReportPreview_Loading", plain([] { return std::make_unique<ReportPreview_Loading>(); })},
+      {"ReportPreview", plain([] { return std::make_unique<ReportPreview>(); })},
+      {"About", plain([] { return std::make_unique<About>(); })},
+      {"ShowInput", plain([] { return std::make_unique<ShowInput>(); })},
+      {"SelectMonth", plain([] { return std::make_unique<SelectMonth>(); })},
+      {"SelectPrzedzial", plain([] { return std::make_unique<SelectPrzedzial>(); })},
+      {"Szukaj", plain([] { return std::make_unique<Szukaj>(); })},
+      {"TextMaxEdit", plain([] { return std::make_unique<TextMaxEdit>(); })},
+  };
+  for (const auto& [name, make] : windows) {
+    SCOPED_TRACE(name);
+    const Made made = make();
+    ASSERT_NE(made.window, nullptr);
+    const QStringList faults = Check(made.window);
+    EXPECT_TRUE(faults.isEmpty()) << name << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+    if (made.release) made.release();
+  }
+}
+
+}  // namespace
