@@ -21,7 +21,7 @@ void SetUpFixedWindow(QDialog* window, int widthTwips, int heightTwips) {
   font.setPointSizeF(8.25);
   window->setFont(font);
   window->setFixedSize(TwipsToPixelsX(widthTwips), TwipsToPixelsY(heightTwips));
-  dialogs::CenterOnScreen(window);
+  // Not placed here: the modal seam opens it centred on its owner.
 }
 
 BlueCommand* MakeButton(QWidget* parent, const QString& caption, const QRect& place) {

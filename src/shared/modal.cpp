@@ -24,7 +24,11 @@ QString ClassName(const QDialog& dialog) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                                std::free);
-  return QString::fromLatin1(status == 0 && plain ? plain.get() : dialog.metaObject()->className());
+  QString name = QString::fromLatin1(status == 0 && plain ? plain.get() : dialog.metaObject()->className());
+  // Answers name the class alone, wherever it is declared.
+  const qsizetype scope = name.lastIndexOf(QLatin1String("::"));
+  if (scope >= 0) name = name.mid(scope + 2);
+  return name;
 }
 
 QString DialogName(const QDialog& dialog) {

@@ -39,7 +39,8 @@ TEST(FlexEx, CaptionBandRepaintsWithTheTitleAtOnce) {
   auto whitePixels = [&] {
     int n = 0;
     for (int y = 3; y < 17; ++y)
-      for (int x = 5; x < 198; ++x) n += (flex->Surface().pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+      for (int x = 5; x < 198; ++x) n += qRed(flex->Surface().pixel(x, y)) > 0xE8 && qGreen(flex->Surface().pixel(x, y)) > 0xE8 &&
+             qBlue(flex->Surface().pixel(x, y)) > 0xE8;  // the white text, smoothed at its edges
     return n;
   };
   const int shortTitle = whitePixels();

@@ -97,7 +97,10 @@ TEST_F(XmlExportTest, CharactersXmlForbidsAreLeftOut) {
             "SELECT nazwa, kat AS hide_kat FROM faktury_pola WHERE [Condition] ORDER BY rowid", "hide_id",
             "kat");
   EXPECT_EQ(capture.LastPrompt(), "Eksport przebiegł pomyślnie.");
-  const QString clean = QStringLiteral("ABC") + QChar(0x85) + QChar(0x7F) + QStringLiteral("\tD");
+  // Half a surrogate pair cannot be stored as UTF-8: the database holds it as
+  // the replacement character, which XML allows.
+  const QString clean = QStringLiteral("AB") + QChar(0xFFFD) + QStringLiteral("C") + QChar(0xFFFD) + QChar(0x85) +
+                        QChar(0x7F) + QStringLiteral("\tD");
   QString encoding;
   EXPECT_EQ(ReadBack(path, &encoding),
             QStringList({"Doc()", "Wiersz(numer=FV 1,nazwisko=" + clean + ",uwagi=" + clean + ")",

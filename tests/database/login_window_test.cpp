@@ -279,6 +279,7 @@ TEST_F(LoginWindowTest, ImportNamesTheCopiesByTheFirstFreeNumber) {
   EXPECT_TRUE(w->poleImportName->text().isEmpty());
   EXPECT_EQ(w->poleList->count(), 2);
 
+  modal_.AnswerFile(source);  // the same file chosen again
   w->ButtonSelect_Click();
   boxes.Clear();
   boxes.Answer(vb::vbYes);

@@ -619,7 +619,7 @@ TEST_F(KasaEntryCommands, SaveCancelAndDeleteKeepTheListInStep) {
   EXPECT_EQ(boxes.LastPrompt(),
             "Anulowany wpis przestanie być uwzględniany w podsumowaniu, lecz będzie widoczny na raporcie.\r\n"
             "Czy chcesz anulować ten pojedynczy wpis?");
-  EXPECT_EQ(boxes.Calls().last().buttons, vb::vbQuestion | vb::vbYesNo);
+  EXPECT_EQ(boxes.Calls().last().buttons, vb::vbQuestion | vb::vbYesNo | vb::vbDefaultButton2);
   EXPECT_EQ(Snapshot(), before);
   // "Tak": the KW of 40 turns grey and raises every later balance by 40.
   boxes.Answer(vb::vbYes);

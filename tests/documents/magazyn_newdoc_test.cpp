@@ -339,7 +339,7 @@ TEST_F(MagazynNewDocTest, ClosingAsksOnlyForANewDocument) {
   boxes.Answer(vb::vbNo);
   EXPECT_FALSE(Editor().ButtonClose_Click());
   EXPECT_EQ(boxes.LastPrompt(), "Czy na pewno chcesz zamknąć to okno?");
-  EXPECT_EQ(boxes.Calls().last().buttons, vb::vbQuestion | vb::vbYesNo);
+  EXPECT_EQ(boxes.Calls().last().buttons, vb::vbQuestion | vb::vbYesNo | vb::vbDefaultButton2);
   EXPECT_TRUE(Editor().IsLoaded());
   EXPECT_TRUE(Editor().KontrahentInfo != nullptr);
   boxes.Answer(vb::vbYes);

@@ -186,8 +186,15 @@ class WindowFit : public ::testing::Test {
     ModalCapture capture;
     // The new-invoice wizard asks for its buyer once it is shown.
     userinput::AnswerDialog<Faktury_kontrahent> buyer(capture, [](Faktury_kontrahent& d) { d.reject(); });
-    capture.Answer(QString::fromLatin1(dialog->metaObject()->className()),
-                   [&](QDialog& shown) { faults = Outside(&shown); });
+    // A form without its own meta-object is known by its object name.
+    capture.Answer(dialog->objectName().isEmpty() ? QString::fromLatin1(dialog->metaObject()->className())
+                                                  : dialog->objectName(),
+                   [&](QDialog& shown) {
+                     // What a window asks once it is shown (the wizard's buyer)
+                     // is asked while this capture can answer it.
+                     QApplication::processEvents();
+                     faults = Outside(&shown);
+                   });
     ShowModal(*dialog);
     EXPECT_TRUE(capture.Unanswered().isEmpty());
     return faults;
@@ -340,6 +347,10 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
       {"Szukaj", plain([] { return std::make_unique<Szukaj>(); })},
       {"TextMaxEdit", plain([] { return std::make_unique<TextMaxEdit>(); })},
   };
+  // The new-invoice wizard asks for its buyer a moment after it shows; the
+  // question may come while a later window is checked.
+  ModalCapture late;
+  late.Answer("Faktury_kontrahent", [](QDialog& d) { d.reject(); }, true);
   for (const auto& [name, make] : windows) {
     SCOPED_TRACE(name);
     const Made made = make();

@@ -43,7 +43,7 @@ class EnterDefault : public ::testing::Test {
   // text and presses Enter; returns the dialog's result.
   static int TypeAndEnter(QDialog& dialog, const std::function<QLineEdit*()>& box, const QString& text) {
     ModalCapture capture;
-    capture.Answer(QString::fromLatin1(dialog.metaObject()->className()), [&](QDialog&) {
+    capture.Answer(dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className()) : dialog.objectName(), [&](QDialog&) {
       userinput::Click(box());
       userinput::Retype(text);
       userinput::Enter();
@@ -148,7 +148,7 @@ TEST_F(EnterDefault, DialogsOpenCentredOnTheirOwner) {
   auto centred = [&](QDialog& dialog) {
     ModalCapture capture;
     QPoint shownAt;
-    capture.Answer(QString::fromLatin1(dialog.metaObject()->className()),
+    capture.Answer(dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className()) : dialog.objectName(),
                    [&](QDialog& shown) { shownAt = shown.frameGeometry().center(); });
     ShowModal(dialog);
     // Odd sizes and the frame put the middle a pixel or two aside.

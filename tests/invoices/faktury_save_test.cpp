@@ -535,7 +535,7 @@ TEST_F(FakturySave, RemovingTheCorrection) {
   EXPECT_EQ(boxes.LastPrompt(),
             S("Czy na pewno chcesz usunąć korektę tej faktury? Po tej operacji nie da się "
               "już przywrócić danych!"));
-  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNo);
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNo | vb::vbDefaultButton2);
   EXPECT_EQ(Dump(D()), before);
   EXPECT_TRUE(e.KorektaVisible());
 

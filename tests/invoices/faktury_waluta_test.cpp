@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "controls/bluecommand.h"
-#include "internet/kursy_fixture.h"
+#include "kursy_fixture.h"
 #include "invoices/currency_target.h"
 #include "invoices/faktury_waluta.h"
 #include "invoices/kursy_data.h"

@@ -354,7 +354,7 @@ TEST_F(FakturyWplatyWindow, DeleteSelectedRowsByAnswer) {
     w->Toolbar_main_ButtonClick(QStringLiteral("del"));
     ASSERT_EQ(boxes.Calls().size(), 1);
     EXPECT_EQ(boxes.LastPrompt(), S("Czy chcesz usunąć wybrane pozycje z listy?"));
-    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNoCancel);
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNoCancel | vb::vbDefaultButton2);
     EXPECT_EQ(w->List->Count(), c.rowsLeft);
     EXPECT_EQ(Count("id_faktura = ?", {e.WplatyID}), c.rowsLeft);
     if (c.rowsLeft == 1) {

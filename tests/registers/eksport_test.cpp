@@ -162,8 +162,8 @@ TEST_F(EksportTest, TheDialogsDefaultsWriteThisMonthsSaleInvoicesWithTheirLines)
   EXPECT_EQ(row.children[1].Attr("cena_netto"), "50,00");
 
   // The period dialog gets the state and gives back its change.
-  ModalCapture modal;
-  modal.Answer("SelectMonth", [](QDialog& dialog) {
+  ModalCapture periodModal;
+  periodModal.Answer("SelectMonth", [](QDialog& dialog) {
     clsSelectPeriod& period = *static_cast<SelectMonth&>(dialog).MyClass;
     EXPECT_EQ(period.FirstYear, "2025");
     EXPECT_EQ(period.FirstMonth, "3");

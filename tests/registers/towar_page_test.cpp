@@ -215,7 +215,7 @@ TEST_F(TowarPageTest, HistoryGetsTheSelectedIdsAndVatChangeReloads) {
   RunPageCommand(p, "TowarMnuHistoria");
   EXPECT_EQ(other, "33000,33001,33002");
 
-  // "Zmień stawkę VAT": 7 % for Alfa and Beta, net prices kept, the list
+  // "Zmień stawkę VAT": 5 % for Alfa and Beta, net prices kept, the list
   // shows the new gross sale price at once.
   const int column = p.Towar_Lista->ColumnPosition("brutto_s");
   ASSERT_GT(column, 0);
@@ -225,16 +225,16 @@ TEST_F(TowarPageTest, HistoryGetsTheSelectedIdsAndVatChangeReloads) {
       "ChangeTaxForm",
       [](QDialog& d) {
         auto& form = dynamic_cast<ChangeTaxForm&>(d);
-        form.Combo1->setCurrentIndex(form.Combo1->findText("7"));
+        form.Combo1->setCurrentIndex(form.Combo1->findText("5"));
         form.Command1_Click();
       },
       true);
   Mark(p, 1, {1, 2});
   RunPageCommand(p, "changeVat");
-  EXPECT_DOUBLE_EQ(CurrentDatabase->Scalar("SELECT brutto FROM towar WHERE id = 33001").toDouble(), 214);
-  EXPECT_EQ(CurrentDatabase->Scalar("SELECT vat FROM towar WHERE id = 33000").toString(), "7");
+  EXPECT_DOUBLE_EQ(CurrentDatabase->Scalar("SELECT brutto FROM towar WHERE id = 33001").toDouble(), 210);
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT vat FROM towar WHERE id = 33000").toString(), "5");
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT vat FROM towar WHERE id = 33002").toString(), "8");
-  EXPECT_EQ(GetItemText(p.Towar_Lista, p.Towar_Lista->FindKey("ID=33001"), "brutto_s"), "214,00");
+  EXPECT_EQ(GetItemText(p.Towar_Lista, p.Towar_Lista->FindKey("ID=33001"), "brutto_s"), "210,00");
   EXPECT_FALSE(TowarChanged);
 }
 

@@ -84,7 +84,7 @@ TEST_F(PrinterSetWindow, BackspaceInThePrinterBoxAsksAndClearsOnlyTheName) {
     QCoreApplication::sendEvent(window.poleTxt[4], &backspace);
     ASSERT_EQ(capture.Calls().size(), 1);
     EXPECT_EQ(capture.LastPrompt(), "Czy na pewno chcesz wymazać to pole?");
-    EXPECT_EQ(capture.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNo);
+    EXPECT_EQ(capture.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNo | vb::vbDefaultButton2);
     const bool cleared = answer == vb::vbYes;
     EXPECT_EQ(window.poleTxt[4]->text(), cleared ? "(nie wybrano)" : "Plik PDF");
     EXPECT_EQ(ReadIni("general", "Drukarka", kIni), cleared ? "" : "Plik PDF");

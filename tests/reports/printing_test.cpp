@@ -134,8 +134,8 @@ TEST_F(Printing, NamesOfThePrintoutAndTheJob) {
 }
 
 TEST_F(Printing, ProgressCountsThePagesOfAllReports) {
-  auto first = SampleReport("Pierwszy", 60);
-  auto second = SampleReport("Drugi", 130);
+  auto first = SampleReport("Pierwszy", 150);
+  auto second = SampleReport("Drugi", 300);
   first->CheckReport();
   second->CheckReport();
   const int total = first->PageCount() + second->PageCount();
@@ -168,7 +168,7 @@ TEST_F(Printing, SeveralPagesToPdfAt1200Dpi) {
   const QString pdf = testsupport::ArtifactsDir() + "/report_pages.pdf";
   QFile::remove(pdf);
   PrinterDC->setOutputFileName(pdf);
-  auto report = SampleReport("Rejestr sprzedaży VAT", 120);
+  auto report = SampleReport("Rejestr sprzedaży VAT", 250);
   PrepareReport(*report);
   const int pageCount = report->PageCount();
   ASSERT_GE(pageCount, 3);

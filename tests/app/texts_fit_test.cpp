@@ -9,7 +9,7 @@
 
 #include "app/modules.h"
 #include "controls/menulist2.h"
-#include "panel_fixture.h"
+#include "mainwindow/panel_fixture.h"
 #include "platform/process.h"
 
 using panelfixture::PanelTest;
