@@ -133,7 +133,8 @@ const std::vector<Hook>& Hooks() {
 
 // Hooks the headers declare that are no wiring between subsystems: probes
 // the tests set, links an open window sets for its own lifetime, and the
-// per-window stand-ins of tests that the modal seam replaces.
+// payments window's stand-ins for the cash desk, whose unset default is the
+// plain call.
 const QMap<QString, QString>& NotWiring() {
   static const QMap<QString, QString> names = {
       {"TableStepProbe", "a probe for tests"},
@@ -142,24 +143,8 @@ const QMap<QString, QString>& NotWiring() {
       {"KontrahenciEventsListEdit", "set by Kontrahenci_eventslist while open"},
       {"KontrahenciEventsListRow", "set by Kontrahenci_eventslist while open"},
       {"Faktury_edit::Faktury_szablony_SetSelected", "set by Faktury_szablony while open"},
-      {"TowarDialogExec", "a window's stand-in for tests"},
-      {"ShowFakturyNewWizard", "a window's stand-in for tests"},
-      {"SelectPrintDocumentShow", "a window's stand-in for tests"},
-      {"FakturyExportPathHook", "a window's stand-in for tests"},
-      {"Faktury_serial::ShowTerminHook", "a window's stand-in for tests"},
-      {"Faktury_szablony::EditHook", "a window's stand-in for tests"},
-      {"Faktury_szablony::ShowSerialHook", "a window's stand-in for tests"},
-      {"Faktury_wplaty::ShowModalHook", "a window's stand-in for tests"},
-      {"Faktury_wplaty::OpenKasaDocHook", "a window's stand-in for tests"},
-      {"Faktury_wplaty::SelectedKasaRaportHook", "a window's stand-in for tests"},
-      {"Faktury_new_wizard::Print", "a window's stand-in for tests"},
-      {"Faktury_new_wizard::OpenMagazyn", "a window's stand-in for tests"},
-      {"Faktury_new_wizard::WybierzKatalog", "a window's stand-in for tests"},
-      {"Korekty_new_wizard::Print", "a window's stand-in for tests"},
-      {"Korekty_new_wizard::OpenMagazyn", "a window's stand-in for tests"},
-      {"KasaPage::ShowModalHook", "a window's stand-in for tests"},
-      {"KasaPage::ShowPeriodHook", "a window's stand-in for tests"},
-      {"Kasa_Doc::ShowKontrahentHook", "a window's stand-in for tests"},
+      {"Faktury_wplaty::OpenKasaDocHook", "a stand-in for tests; unset opens the cash document"},
+      {"Faktury_wplaty::SelectedKasaRaportHook", "a stand-in for tests; unset reads the current report"},
   };
   return names;
 }
@@ -288,10 +273,9 @@ TEST(PanelWiring, EveryDeclaredHookIsListed) {
   }
   for (const QString& name : listed)
     EXPECT_TRUE(seen.contains(name)) << name.toStdString() << " is declared nowhere";
-  // Stand-ins that a change removes may stay on the list a while; they are
-  // only reported.
   for (auto it = NotWiring().cbegin(); it != NotWiring().cend(); ++it)
-    if (!seen.contains(it.key())) std::cout << "No longer declared: " << it.key().toStdString() << std::endl;
+    EXPECT_TRUE(seen.contains(it.key()))
+        << it.key().toStdString() << " is declared nowhere: take it off the list";
 }
 
 TEST(PanelWiring, RegisterCommandTakesOnlyNamesTheMainWindowKnows) {
