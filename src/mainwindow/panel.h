@@ -113,6 +113,8 @@ class Panel : public QMainWindow {
   QHash<QString, int> MainInfoHeights;
   // Status-bar panels 1 to 3.
   void SetStatusText(int panel, const QString& text);
+  // The page the main window shows now.
+  bool PageShown(Page page) const { return !dane[size_t(page)]->isHidden(); }
   QString StatusText(int panel) const;
 
   // ---- Layout ----
@@ -281,7 +283,6 @@ class Panel : public QMainWindow {
   void EnableButton(const QString& key, bool enabled);
   void EnableEntry(const QString& name, bool enabled);
   int VisiblePage() const;
-  bool PageShown(Page page) const { return !dane[size_t(page)]->isHidden(); }
   void PopupMenu(QMenu* menu);
   QString SectionKey() const;
   void LoadContractors(QTreeWidgetItem* node);
