@@ -77,8 +77,9 @@ QStringList DayMarks(db::Database& database, QDate& dateStart, int months) {
       marks << plan.start.date().toString(QStringLiteral("yyyy-MM-dd"));
       continue;
     }
+    const RecurrenceTest test(plan);
     for (QDate d = std::max(dateStart, plan.start.date()); d <= last; d = d.addDays(1))
-      if (Occurs(plan, d, CycleEnd::Inclusive)) marks << d.toString(QStringLiteral("yyyy-MM-dd"));
+      if (test.Occurs(d, CycleEnd::Inclusive)) marks << d.toString(QStringLiteral("yyyy-MM-dd"));
   }
   rs->Close();
   return marks;

@@ -15,48 +15,59 @@ bool EndAllows(const QDateTime& end, const QDate& day, CycleEnd mode) {
   return end.date() >= day;
 }
 
-bool Weekly(const Recurrence& plan, const QDate& day) {
-  if (!plan.okres || *plan.okres == 0) return false;
-  // Sundays after the start up to and including the day.
-  const qint64 weeks = vb::DateDiff(QStringLiteral("ww"), QDateTime(plan.start.date(), QTime(0, 0)),
-                                    QDateTime(day, QTime(0, 0)));
-  if (weeks % *plan.okres != 0) return false;
-  const QString weekday = QString::number(day.dayOfWeek());
-  return plan.dni.split(QLatin1Char(';')).contains(weekday);
-}
-
-bool Monthly(const Recurrence& plan, const QDate& day) {
-  if (!plan.okres2 || *plan.okres2 == 0 || !plan.okres) return false;
-  const int months =
-      (day.year() * 12 + day.month()) - (plan.start.date().year() * 12 + plan.start.date().month());
-  if (months % *plan.okres2 != 0) return false;
-  const bool numeric = vb::IsNumeric(plan.dni);
-  const double number = numeric ? vb::CDbl(plan.dni) : 0;
-  if (numeric && number == 0) return day.day() == *plan.okres;
-  const qint64 weekday = numeric ? vb::RoundHalfEven(number) : 0;
-  if (day.dayOfWeek() != weekday) return false;
-  const QDate first(day.year(), day.month(), 1);
-  const int ordinal = WeekOfMonth(day) - (first.dayOfWeek() > weekday ? 1 : 0);
-  return *plan.okres == ordinal;
-}
-
 }  // namespace
 
-bool Occurs(const Recurrence& plan, const QDate& day, CycleEnd mode) {
-  if (!plan.start.isValid() || !EndAllows(plan.end, day, mode)) return false;
-  const qint64 n = plan.start.date().daysTo(day);
-  if (n < 0 || !plan.rodzaj) return false;
-  switch (*plan.rodzaj) {
+RecurrenceTest::RecurrenceTest(const Recurrence& plan) : plan_(plan) {
+  // An element matches only as the exact text of a weekday number.
+  for (const QString& element : plan.dni.split(QLatin1Char(';')))
+    for (int d = 1; d <= 7; ++d)
+      if (element == QString::number(d)) weekdays_[size_t(d)] = true;
+  const bool numeric = vb::IsNumeric(plan.dni);
+  const double number = numeric ? vb::CDbl(plan.dni) : 0;
+  byDayOfMonth_ = numeric && number == 0;
+  weekday_ = numeric ? vb::RoundHalfEven(number) : 0;
+}
+
+bool RecurrenceTest::Weekly(const QDate& day, qint64 days) const {
+  if (!plan_.okres || *plan_.okres == 0) return false;
+  // The Sundays after the start up to and including the day (the weeks
+  // counted from Sunday, as DateDiff "ww" counts them).
+  const qint64 sundays = (plan_.start.date().dayOfWeek() % 7 + days) / 7;
+  if (sundays % *plan_.okres != 0) return false;
+  return weekdays_[size_t(day.dayOfWeek())];
+}
+
+bool RecurrenceTest::Monthly(const QDate& day) const {
+  if (!plan_.okres2 || *plan_.okres2 == 0 || !plan_.okres) return false;
+  const QDate start = plan_.start.date();
+  const int months = (day.year() * 12 + day.month()) - (start.year() * 12 + start.month());
+  if (months % *plan_.okres2 != 0) return false;
+  if (byDayOfMonth_) return day.day() == *plan_.okres;
+  if (day.dayOfWeek() != weekday_) return false;
+  const QDate first(day.year(), day.month(), 1);
+  const int ordinal = WeekOfMonth(day) - (first.dayOfWeek() > weekday_ ? 1 : 0);
+  return *plan_.okres == ordinal;
+}
+
+bool RecurrenceTest::Occurs(const QDate& day, CycleEnd mode) const {
+  if (!plan_.start.isValid() || !EndAllows(plan_.end, day, mode)) return false;
+  const qint64 n = plan_.start.date().daysTo(day);
+  if (n < 0 || !plan_.rodzaj) return false;
+  switch (*plan_.rodzaj) {
     case 0:
-      if (!plan.okres) return false;
-      return *plan.okres == 0 || n % *plan.okres == 0;
+      if (!plan_.okres) return false;
+      return *plan_.okres == 0 || n % *plan_.okres == 0;
     case 1:
-      return Weekly(plan, day);
+      return Weekly(day, n);
     case 2:
-      return Monthly(plan, day);
+      return Monthly(day);
     default:
       return false;
   }
+}
+
+bool Occurs(const Recurrence& plan, const QDate& day, CycleEnd mode) {
+  return RecurrenceTest(plan).Occurs(day, mode);
 }
 
 Slot SlotOf(const QTime& time) { return Slot{time.hour(), time.minute() >= 30 ? 1 : 0}; }

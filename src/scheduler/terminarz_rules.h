@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <array>
 #include <optional>
 
 namespace terminarz {
@@ -34,6 +35,22 @@ struct Recurrence {
 // start month, on day okres of the month (dni "0"), or on the okres-th
 // weekday dni of the month. A Null period or kind never occurs.
 bool Occurs(const Recurrence& plan, const QDate& day, CycleEnd mode);
+
+// The same test for one plan over many days: its stored texts are read once.
+class RecurrenceTest {
+ public:
+  explicit RecurrenceTest(const Recurrence& plan);
+  bool Occurs(const QDate& day, CycleEnd mode) const;
+
+ private:
+  bool Weekly(const QDate& day, qint64 days) const;
+  bool Monthly(const QDate& day) const;
+
+  Recurrence plan_;
+  std::array<bool, 8> weekdays_{};  // weekly: the weekdays 1..7 that cykl_dni lists
+  bool byDayOfMonth_ = false;       // monthly: cykl_dni is 0 as a number
+  qint64 weekday_ = 0;              // monthly: the weekday otherwise (0: none)
+};
 
 // The planner's slot of a time: half 0 below minute 30, half 1 from it.
 struct Slot {
