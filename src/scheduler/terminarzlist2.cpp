@@ -1,6 +1,7 @@
 #include "scheduler/terminarzlist2.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLinearGradient>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QPolygon>
 #include <QTableWidget>
 #include <QTime>
+#include <algorithm>
 
 #include "platform/vb.h"
 #include "scheduler/headerband.h"
@@ -118,7 +120,8 @@ void TerminarzList2::LayoutDay() {
   aa_->horizontalHeader()->setStretchLastSection(true);
   aa_->setColumnWidth(0, 20);
   aa_->setColumnWidth(1, 20);
-  aa_->setColumnWidth(2, 33);
+  // 500 twips, or wider where the font's "23:30" and the cell's margins need more.
+  aa_->setColumnWidth(2, std::max(33, QFontMetrics(aa_->font()).horizontalAdvance(QStringLiteral("23:30")) + 12));
   aa_->setRowCount(72);
   QFont bold = aa_->font();
   bold.setBold(true);
