@@ -66,6 +66,9 @@ QStringList DayMarks(db::Database& database, QDate& dateStart, int months) {
   const QDate last = dateStart.addMonths(months).addDays(-1);
   const QDateTime from(dateStart, QTime(0, 0)), after(last.addDays(1), QTime(0, 0));
   QStringList marks;
+  // The texts of the shown days, made once for all plans.
+  QStringList dayTexts;
+  for (QDate d = dateStart; d <= last; d = d.addDays(1)) dayTexts << d.toString(QStringLiteral("yyyy-MM-dd"));
   db::RecordsetPtr rs = database.OpenRecordset(
       QStringLiteral("SELECT ") + kRecurrenceColumns +
           QStringLiteral(" FROM terminarz WHERE (data >= ? AND data < ?) OR (cykl <> 0 AND data < ? AND "
@@ -78,8 +81,8 @@ QStringList DayMarks(db::Database& database, QDate& dateStart, int months) {
       continue;
     }
     const RecurrenceTest test(plan);
-    for (QDate d = std::max(dateStart, plan.start.date()); d <= last; d = d.addDays(1))
-      if (test.Occurs(d, CycleEnd::Inclusive)) marks << d.toString(QStringLiteral("yyyy-MM-dd"));
+    for (qint64 i = std::max<qint64>(0, dateStart.daysTo(plan.start.date())); i < dayTexts.size(); ++i)
+      if (test.Occurs(dateStart.addDays(i), CycleEnd::Inclusive)) marks << dayTexts[i];
   }
   rs->Close();
   return marks;
