@@ -1,5 +1,6 @@
 #include "app/modules.h"
 
+#include "app/terminarz_install.h"
 #include "database/login.h"
 #include "documents/magazyn_newdoc.h"
 #include "documents/kasa_install.h"
@@ -38,4 +39,5 @@ void InstallModules() {
   InstallFakturyNew();
   InstallFakturySzablony();
   InstallKorekty();
+  InstallTerminarz();
 }

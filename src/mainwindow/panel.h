@@ -33,8 +33,10 @@ class FlexEx;
 class Kat;
 class ListView;
 class MenuList2;
-class MonthCalendar;
+class GraphicalCalendar;
 class PageTitleBar;
+class TerminarzList2;
+class TerminarzPreview;
 class ToolBarN;
 enum class Page : int;
 
@@ -189,7 +191,7 @@ class Panel : public QMainWindow {
   Kat* KatMain = nullptr;
   FlexEx* FlexView = nullptr;
   QFrame* LinksList = nullptr;
-  QFrame* TerminarzPrev = nullptr;
+  TerminarzPreview* TerminarzPrev = nullptr;
   std::array<QWidget*, 10> dane{};
   QTextBrowser* MainInfo = nullptr;
   PageTitleBar* FakturyTitle = nullptr;
@@ -197,8 +199,8 @@ class Panel : public QMainWindow {
   QLabel* Faktury_Data_All = nullptr;
   BlueCommand* Faktury_Data_Show = nullptr;
   ListView* Faktury_Lista = nullptr;
-  QFrame* TerminarzList = nullptr;
-  MonthCalendar* TerminarzMiniCalendar = nullptr;
+  TerminarzList2* TerminarzList = nullptr;
+  GraphicalCalendar* TerminarzMiniCalendar = nullptr;
   ListView* Kontrahenci_Lista = nullptr;
   ListView* Towar_Lista = nullptr;
   PageTitleBar* Kasa_Title = nullptr;

@@ -1,4 +1,5 @@
 // The toolbar's command dispatch and the enabling of commands by page.
+#include <QActionGroup>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -36,8 +37,14 @@ void Panel::BuildCommandMenus() {
   AddEntry(DluznicyMnuNew, "DluznicyMnuWezwanie", QStringLiteral("Wezwanie do zapłaty"));
   AddEntry(DluznicyMnuNew, "DluznicyMnuNota", QStringLiteral("Nota odsetkowa"));
   mnuWidok = new QMenu(QStringLiteral("Widok"), this);
-  AddEntry(mnuWidok, "mnuWidokDzien", QStringLiteral("Jeden dzień"));
-  AddEntry(mnuWidok, "mnuWidokTydzien", QStringLiteral("6 dni"));
+  auto* views = new QActionGroup(mnuWidok);
+  for (QAction* view : {AddEntry(mnuWidok, "mnuWidokDzien", QStringLiteral("Jeden dzień")),
+                        AddEntry(mnuWidok, "mnuWidokTydzien", QStringLiteral("6 dni"))}) {
+    view->setCheckable(true);
+    views->addAction(view);
+  }
+  MenuEntry(QStringLiteral("mnuWidokDzien"))->setChecked(true);
+  TerminarzMnu->insertMenu(TerminarzMnu->actions().value(3), mnuWidok);
   mnuFakturyRaporty = new QMenu(this);
   AddEntry(mnuFakturyRaporty, "Faktury_raporty", QStringLiteral("Rejestr VAT..."));
   AddEntry(mnuFakturyRaporty, "Faktury_raporty2", QStringLiteral("Lista wystawionych faktur..."));

@@ -13,6 +13,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
+#include "scheduler/terminarzpreview.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/state.h"
