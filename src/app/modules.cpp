@@ -7,6 +7,7 @@
 #include "invoices/faktury_edit.h"
 #include "invoices/korekty_new_wizard.h"
 #include "invoices/faktury_page.h"
+#include "invoices/faktury_raporty.h"
 #include "invoices/faktury_rodzaj.h"
 #include "invoices/faktury_szablony.h"
 #include "mainwindow/panel.h"
@@ -38,4 +39,5 @@ void InstallModules() {
   InstallFakturyNew();
   InstallFakturySzablony();
   InstallKorekty();
+  InstallInvoiceReports();
 }

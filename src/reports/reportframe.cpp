@@ -96,13 +96,15 @@ QString ReportStamp(const QDateTime& now, const QString& prefix) {
 std::unique_ptr<VBReport> NewFrameReport(const QString& title, int orientation, const PrintMargins& margins,
                                          double fontSize) {
   auto report = std::make_unique<VBReport>();
+  // The orientation first: it turns the shared printer, and each margin is
+  // raised to the edge of the page as it will be printed.
+  report->SetOrientation(orientation);
   report->SetMarginLeft(margins.left);
   report->SetMarginRight(margins.right);
   report->SetMarginTop(margins.top);
   report->SetMarginBottom(margins.bottom);
   report->DefaultCopies = 1;
   report->Title = title;
-  report->SetOrientation(orientation);
   report->DefaultFont = StdFont::Make(QStringLiteral("Tahoma"), fontSize, false, 238);
   return report;
 }

@@ -53,10 +53,10 @@ QString ReportFirmaText(const ReportFirma& firma);
 // utworzono o ") and the time as "hh:nn dnia dd.mm.yyyy".
 QString ReportStamp(const QDateTime& now, const QString& prefix = QStringLiteral("Raport utworzono o "));
 
-// A new report with the margins set in the order left, right, top, bottom
-// (each raised to the printer's edge), one copy offered, the title, the
-// orientation (1 portrait, 2 landscape) and the default font Tahoma of the
-// size, charset 238.
+// A new report in the orientation (1 portrait, 2 landscape) with the
+// margins set in the order left, right, top, bottom (each raised to the
+// printer's edge), one copy offered, the title and the default font Tahoma
+// of the size, charset 238.
 std::unique_ptr<VBReport> NewFrameReport(const QString& title, int orientation, const PrintMargins& margins,
                                          double fontSize);
 
