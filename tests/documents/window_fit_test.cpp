@@ -35,6 +35,7 @@
 #include "invoices/faktury_fixture.h"
 #include "invoices/faktury_konto.h"
 #include "invoices/faktury_new_wizard.h"
+#include "invoices/faktury_raporty.h"
 #include "invoices/faktury_rodzaj.h"
 #include "invoices/faktury_serial.h"
 #include "invoices/faktury_szablon_nazwa.h"
@@ -303,6 +304,7 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
        [wizard] {
          return Made{wizard, {}};
        }},
+      {"Faktury_raporty", plain([] { return std::make_unique<Faktury_raporty>(); })},
       {"Faktury_rodzaj", plain([] { return std::make_unique<Faktury_rodzaj>(); })},
       {"Faktury_serial", plain([] { return std::make_unique<Faktury_serial>(); })},
       {"Faktury_szablon_nazwa", plain([] { return std::make_unique<Faktury_szablon_nazwa>(); })},
