@@ -1,4 +1,5 @@
 #include "invoices/print/fakturalayout.h"
+
 #include "invoices/print/layout_common.h"
 #include "platform/paths.h"
 #include "reports/printer.h"
