@@ -78,7 +78,8 @@ void Faktury_raporty::Form_Load() {
   poleMonth->setCurrentRow(today.month() - 1);
   poleRok->clear();
   for (int y = today.year() - 3; y <= today.year() + 3; ++y) poleRok->addItem(QString::number(y));
-  poleRok->setCurrentText(QString::number(today.year()));
+  // The current year is the list's middle entry, so that the list opens on it.
+  poleRok->setCurrentIndex(3);
   RejestrOpt[0]->setChecked(true);
 }
 

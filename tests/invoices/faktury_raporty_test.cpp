@@ -78,6 +78,7 @@ TEST_F(FakturyRaportyTest, OpensOnThisMonthAndYear) {
   EXPECT_EQ(window->poleRok->itemText(0), QString::number(today.year() - 3));
   EXPECT_EQ(window->poleRok->itemText(6), QString::number(today.year() + 3));
   EXPECT_EQ(window->poleRok->currentText(), QString::number(today.year()));
+  EXPECT_EQ(window->poleRok->currentIndex(), 3);
   EXPECT_TRUE(window->RejestrOpt[0]->isChecked());
   EXPECT_FALSE(window->RejestrOpt[1]->isChecked());
 }
