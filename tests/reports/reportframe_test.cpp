@@ -96,7 +96,7 @@ TEST_F(ReportFrame, NoPrinterAsksAndReadsNothing) {
   for (int answer : {vb::vbNo, vb::vbYes}) {
     vb::MsgBoxCapture boxes;
     boxes.Answer(answer);
-    SetPrintDialogRunner([](QPrinter&, QWidget*) { return false; });
+    reporttest::PrintDialogAnswer cancel([](QPrinter&) { return false; });
     EXPECT_EQ(Build(Proba()), nullptr);
     ASSERT_EQ(boxes.Calls().size(), 1);
     EXPECT_EQ(boxes.LastPrompt(), "Błąd drukarki! Czy chcesz włączyć ustawienia drukowania?");
