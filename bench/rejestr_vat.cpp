@@ -9,15 +9,12 @@
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QFile>
-#include <QPrinter>
 #include <QTemporaryDir>
 
-#include "database/companydb.h"
 #include "invoices/rejestr_vat_data.h"
-#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "print_bench.h"
 #include "raw_query.h"
 #include "reports/printing.h"
 #include "reports/template.h"
@@ -29,14 +26,6 @@ namespace {
 
 constexpr int kInvoices = 10000;
 constexpr int kCorrections = 500;
-
-double PeakMegabytes() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-  return 0;
-}
 
 void AddMonth() {
   db::Transaction tx(*CurrentDatabase);
@@ -104,14 +93,14 @@ void BM_GatherAndBuild(benchmark::State& state) {
   TimeAgainstRaw(
       state, [&] { report = Build(); }, RawReads);
   state.counters["entries"] = report ? double(report->Tables(0)->GetRowsCount()) : 0;
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
 void BM_Paginate(benchmark::State& state) {
   std::unique_ptr<VBReport> report = Build();
   for (auto _ : state) PrepareReport(*report);
   state.counters["pages"] = double(report->PageCount());
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
 void BM_RenderPdf(benchmark::State& state) {
@@ -125,7 +114,7 @@ void BM_RenderPdf(benchmark::State& state) {
     pages = made.size();
   }
   state.counters["pages"] = double(pages);
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
 BENCHMARK(BM_GatherAndBuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -142,20 +131,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   platform::InitProcess();
   platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
-  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  printer->setOutputFormat(QPrinter::PdfFormat);
-  printer->setOutputFileName(home.path() + "/rejestr.pdf");
-  printer->setResolution(1200);
-  printer->setPageSize(QPageSize(QPageSize::A4));
-  PrinterDC = std::move(printer);
+  printbench::UsePdfPrinter(home.path() + "/rejestr.pdf");
 
-  const QString path = home.path() + "/BazaDanych.zvd";
-  {
-    vb::MsgBoxCapture quiet;
-    if (!CreateCompanyDatabase(path)) return 1;
-  }
-  CurrentDatabase = db::Database::Open(path, DatabasePassword());
-  WriteCompanySeedRows(*CurrentDatabase, "Kolvane Bench Sp. z o.o.");
+  if (!printbench::OpenNewFirm(home.path())) return 1;
   CurrentDatabase->Execute("UPDATE options SET wartosc = '2' WHERE nazwa = 'faktury_wedlug'");
   AppOptions = std::make_unique<clsOptions>();
   AddMonth();
