@@ -96,6 +96,13 @@ void BM_GatherAndBuild(benchmark::State& state) {
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
+// The gather alone, to tell its share from the layout's.
+void BM_Gather(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        rejestrvat::LoadRejestrVatPrintData(*CurrentDatabase, 0, 3, 2024, "0").wpisy.size());
+}
+
 void BM_Paginate(benchmark::State& state) {
   std::unique_ptr<VBReport> report = Build();
   for (auto _ : state) PrepareReport(*report);
@@ -118,6 +125,7 @@ void BM_RenderPdf(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GatherAndBuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Gather)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Paginate)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RenderPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -59,9 +59,21 @@ bool WMiesiacu(const QDate& d, int miesiac, int rok) {
   return d.isValid() && d.year() == rok && d.month() == miesiac;
 }
 
+// One rate of the summary: its sums, each rounded to the cent after every
+// addition (the value the printed "0.00" text would read back as).
+struct Suma {
+  QString stawka;
+  double netto = 0, vat = 0, brutto = 0;
+};
+
+// The entry's values in złoty as the totals add them.
+struct Wartosci {
+  double netto = 0, vat = 0, brutto = 0, zw = 0;
+};
+
 // The entry's values: the invoiced lines, or for a correction each line as
 // invoiced taken away and as corrected added without discount.
-RejestrVatWpis Policz(const Faktura& f, bool korekta, QList<RejestrVatStawka>& podsumowanie) {
+RejestrVatWpis Policz(const Faktura& f, bool korekta, QList<Suma>& podsumowanie, Wartosci& wartosci) {
   cSumator s;
   s.SetWaluta(f.kurs);
   for (const Linia& l : f.linie) {
@@ -83,11 +95,15 @@ RejestrVatWpis Policz(const Faktura& f, bool korekta, QList<RejestrVatStawka>& p
   w.numer = korekta ? QStringLiteral("Nr korekty: ") + f.korektaNumer + Crlf() +
                           QStringLiteral("Nr faktury korygowanej: ") + f.numer
                     : f.numer;
-  w.brutto = Kwota(s.RazemWalutaBrutto());
-  w.vat = Kwota(s.RazemWalutaVat());
-  w.netto = Kwota(s.RazemWalutaNetto());
+  wartosci = {s.RazemWalutaNetto(), s.RazemWalutaVat(), s.RazemWalutaBrutto(), 0};
+  w.brutto = Kwota(wartosci.brutto);
+  w.vat = Kwota(wartosci.vat);
+  w.netto = Kwota(wartosci.netto);
   const int zw = s.StawkiFind(QStringLiteral("zw."));
-  if (zw >= 0) w.zw = Kwota(Liczba(s.StawkiItem(zw, cSumator::RowPlnNetto)));
+  if (zw >= 0) {
+    wartosci.zw = Liczba(s.StawkiItem(zw, cSumator::RowPlnNetto));
+    w.zw = Kwota(wartosci.zw);
+  }
 
   for (int i = 0; i < s.StawkiCount(); ++i) {
     const QString stawka = s.StawkiItem(i, cSumator::RowStawka);
@@ -97,17 +113,17 @@ RejestrVatWpis Policz(const Faktura& f, bool korekta, QList<RejestrVatStawka>& p
     const double brutto = Liczba(s.StawkiItem(i, cSumator::RowPlnBrutto));
     w.stawki.append({Kwota(netto), stawka, Kwota(vat), Kwota(brutto)});
 
-    // The summary keeps its sums as the texts it prints, each addition
-    // rounded to the cent.
+    // A rate enters the summary where it is first met; its text compares
+    // exactly, case and blanks included.
     auto item = std::find_if(podsumowanie.begin(), podsumowanie.end(),
-                             [&](const RejestrVatStawka& p) { return p.stawka == stawka; });
+                             [&](const Suma& p) { return p.stawka == stawka; });
     if (item == podsumowanie.end()) {
-      podsumowanie.append({Kwota(0), stawka, Kwota(0), Kwota(0)});
+      podsumowanie.append({stawka});
       item = podsumowanie.end() - 1;
     }
-    item->netto = Kwota(Liczba(item->netto) + netto);
-    item->vat = Kwota(Liczba(item->vat) + vat);
-    item->brutto = Kwota(Liczba(item->brutto) + brutto);
+    item->netto = vb::R2(item->netto + netto);
+    item->vat = vb::R2(item->vat + vat);
+    item->brutto = vb::R2(item->brutto + brutto);
   }
   return w;
 }
@@ -227,14 +243,18 @@ RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int mi
   std::sort(wpisy.begin(), wpisy.end(), [](const Wpis& a, const Wpis& b) { return a.klucz < b.klucz; });
 
   double netto = 0, vat = 0, brutto = 0, zw = 0;
+  QList<Suma> podsumowanie;
+  data.wpisy.reserve(wpisy.size());
   for (const Wpis& e : wpisy) {
-    RejestrVatWpis w = Policz(*e.faktura, e.klucz.korekta, data.podsumowanie);
-    netto += Liczba(w.netto);
-    vat += Liczba(w.vat);
-    brutto += Liczba(w.brutto);
-    zw = vb::R2(zw + Liczba(w.zw));
-    data.wpisy.append(std::move(w));
+    Wartosci v;
+    data.wpisy.append(Policz(*e.faktura, e.klucz.korekta, podsumowanie, v));
+    netto += v.netto;
+    vat += v.vat;
+    brutto += v.brutto;
+    zw = vb::R2(zw + v.zw);
   }
+  for (const Suma& p : podsumowanie)
+    data.podsumowanie.append({Kwota(p.netto), p.stawka, Kwota(p.vat), Kwota(p.brutto)});
   data.razemNetto = Kwota(netto);
   data.razemVat = Kwota(vat);
   data.razemBrutto = Kwota(brutto);
