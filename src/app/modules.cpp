@@ -8,6 +8,7 @@
 #include "invoices/faktury_edit.h"
 #include "invoices/korekty_new_wizard.h"
 #include "invoices/faktury_page.h"
+#include "invoices/faktury_raporty.h"
 #include "invoices/faktury_rodzaj.h"
 #include "invoices/faktury_szablony.h"
 #include "mainwindow/panel.h"
@@ -40,4 +41,5 @@ void InstallModules() {
   InstallFakturySzablony();
   InstallKorekty();
   InstallTerminarz();
+  InstallInvoiceReports();
 }

@@ -41,6 +41,7 @@
 #include "invoices/faktury_fixture.h"
 #include "invoices/faktury_konto.h"
 #include "invoices/faktury_new_wizard.h"
+#include "invoices/faktury_raporty.h"
 #include "invoices/faktury_rodzaj.h"
 #include "invoices/faktury_serial.h"
 #include "invoices/faktury_szablon_nazwa.h"
@@ -368,6 +369,7 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
       {"Faktury_new_wizard (step 2)", [this] { return WizardAt(2); }},
       {"Faktury_new_wizard (step 3)", [this] { return WizardAt(3); }},
       {"Faktury_new_wizard (step 4)", [this] { return WizardAt(4); }},
+      {"Faktury_raporty", plain([] { return std::make_unique<Faktury_raporty>(); })},
       {"Faktury_rodzaj", plain([] { return std::make_unique<Faktury_rodzaj>(); })},
       {"Faktury_serial", plain([] { return std::make_unique<Faktury_serial>(); })},
       {"Faktury_szablon_nazwa", plain([] { return std::make_unique<Faktury_szablon_nazwa>(); })},
