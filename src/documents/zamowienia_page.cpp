@@ -88,10 +88,7 @@ void ZamowieniaPage::SetUpControls() {
     connect(p.ZamowieniaDateChange, &BlueCommand::Click, this,
             Guarded([this] { ZamowieniaDateChange_Click(); }));
   }
-  if (p.ZamowieniaDateCap) {
-    p.ZamowieniaDateCap->setAttribute(Qt::WA_TranslucentBackground);
-    p.ZamowieniaDateCap->adjustSize();
-  }
+  if (p.ZamowieniaDateCap) p.ZamowieniaDateCap->setAttribute(Qt::WA_TranslucentBackground);
   for (QRadioButton* option : p.ZamowieniaRodzaj)
     if (option) option->setAttribute(Qt::WA_TranslucentBackground);
   ListView* list = p.ZleceniaList;
@@ -220,6 +217,9 @@ void ZamowieniaPage::Load(zamowienia::Kind kind) {
 }
 
 void ZamowieniaPage::Zlecenia_SetStatus() {
+  // The caption sizes itself to the text the main window or the period
+  // dialog gave it.
+  P.ZamowieniaDateCap->adjustSize();
   P.SetStatusText(1, zamowienia::StatusCount(Rodzaj(), P.ZleceniaList->Count()));
   P.SetStatusText(2, QStringLiteral("Wybrany przedział czasu: ") + P.ZamowieniaDateCap->text());
 }
@@ -322,6 +322,7 @@ void ZamowieniaPage::ZleceniaMnuDel_Click() {
   }
   RemoveSelectedRows(list);
   p.SetButtonsEnabled(9);
+  Zlecenia_SetStatus();
 }
 
 void ZamowieniaPage::ZleceniaMnuPrint_Click() {

@@ -102,7 +102,9 @@ void Zlecenie::BuildWindow() {
     box->setObjectName(name);
     // The caption stands at the left of the box.
     box->setLayoutDirection(Qt::RightToLeft);
-    box->setGeometry(10, y, 136, 20);
+    // As wide as the caption and the box, so that a click beside them
+    // changes nothing.
+    box->setGeometry(10, y, box->sizeHint().width(), 20);
     return box;
   };
   polePrint = check(QStringLiteral("Drukuj:"), QStringLiteral("polePrint"), 70);

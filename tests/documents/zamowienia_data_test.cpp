@@ -18,7 +18,7 @@ namespace {
 
 class ZamowieniaData : public ::testing::Test {
  protected:
-  void SetUp() override { CurrentDatabase = newcompany::Create(); }
+  void SetUp() override { CurrentDatabase = newcompany::Create("Firma"); }
   void TearDown() override { CurrentDatabase.reset(); }
   db::Database& Db() { return *CurrentDatabase; }
 

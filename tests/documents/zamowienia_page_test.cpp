@@ -604,8 +604,9 @@ TEST_F(ZamowieniaPageTest, RestartQuestionComesAgainAfterACancel) {
   capture.Answer(
       "Zlecenie",
       [&](QDialog& dialog) {
-        numbers << static_cast<Zlecenie&>(dialog).poletxt[0]->text().section('/', 0, 0);
-        userinput::Key(Qt::Key_Escape);
+        auto& z = static_cast<Zlecenie&>(dialog);
+        numbers << z.poletxt[0]->text().section('/', 0, 0);
+        userinput::Click(z.ButtonClose);
       },
       true);
   for (int answer : {vb::vbYes, vb::vbNo}) {
