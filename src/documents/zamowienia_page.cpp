@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QTimer>
+#include <exception>
 
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
@@ -202,10 +203,11 @@ void ZamowieniaPage::Load(zamowienia::Kind kind) {
       }
     }
     rs->Close();
-  } catch (const db::Error& error) {
+  } catch (const std::exception& error) {
+    const auto* dbError = dynamic_cast<const db::Error*>(&error);
     list->Clear();
     list->show();
-    vb::MsgBox(error.Description());
+    vb::MsgBox(dbError ? dbError->Description() : QString::fromUtf8(error.what()));
     return;
   }
   list->show();
