@@ -13,9 +13,9 @@
 #include <exception>
 
 #include "controls/bluecommand.h"
-#include "controls/dcstyles.h"
 #include "controls/downtriangle.h"
 #include "controls/selectperiod.h"
+#include "documents/title_bands.h"
 #include "documents/zlecenia_docs.h"
 #include "documents/zlecenie.h"
 #include "mainwindow/panel.h"
@@ -45,17 +45,8 @@ class ZamowieniaGradient : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    using TextEdit::DrawGradient;
-    using TextEdit::MakeRGB;
     QPainter painter(this);
-    DeviceContext dc(&painter);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    const float w = float(width());
-    const float h = float(height());
-    const float line = float(qRound(480 / (ScreenTwipsPerPixelY > 0 ? ScreenTwipsPerPixelY : 15)));
-    const RgbTriple white = MakeRGB(255, 255, 255);
-    DrawGradient(&dc, white, MakeRGB(225, 237, 240), 0, 0, w, line, 1);
-    DrawGradient(&dc, white, MakeRGB(201, 216, 226), float(int(w / 2)), line, w / 2, h - line, 0);
+    DrawTitleBands(painter, rect(), palette().color(QPalette::Window));
   }
 };
 
