@@ -4,6 +4,7 @@
 #include "database/login.h"
 #include "documents/magazyn_newdoc.h"
 #include "documents/kasa_install.h"
+#include "documents/zamowienia_install.h"
 #include "invoices/kursy.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/korekty_new_wizard.h"
@@ -42,4 +43,5 @@ void InstallModules() {
   InstallKorekty();
   InstallTerminarz();
   InstallInvoiceReports();
+  InstallZamowienia();
 }

@@ -402,8 +402,14 @@ void Panel::BuildPages() {
     connect(option, &QRadioButton::clicked, this, Guarded([this, i] { Zamowienia_SetRodzaj(i); }));
     ZamowieniaRodzaj[size_t(i)] = option;
   }
+  ZamowieniaDateChange = new BlueCommand(QString(), ZamowieniaDate);
+  ZamowieniaDateChange->setObjectName(QStringLiteral("ZamowieniaDateChange"));
+  PlaceTwips(ZamowieniaDateChange, 150, 60, 300, 345);
   ZamowieniaDateCap = NewTitleLabel(ZamowieniaDate, QStringLiteral("ZamowieniaDateCap"));
-  PlaceTwips(ZamowieniaDateCap, 180, 90, 8000, 400);
+  PlaceTwips(ZamowieniaDateCap, 525, 135, 7640, 400);
+  Line2 = new QFrame(ZamowieniaDate);
+  Line2->setObjectName(QStringLiteral("Line2"));
+  PlaceTwips(Line2, 0, 480, 9000, 15);
   ZleceniaList = NewList(dane[8], QStringLiteral("ZleceniaList"));
   PlaceTwips(ZleceniaList, 0, 1080, 9000, 4000);
 
@@ -787,6 +793,9 @@ void Panel::SetLabelsAndPeriods(const QDate& today) {
   Zamowienia_FirstMonth = month;
   Zamowienia_FirstYear = year;
   Zamowienia_Dluznicy = false;
+  Zamowienia_DateFrom.clear();
+  Zamowienia_DateTo.clear();
+  Zamowienia_Kontrahenci.clear();
   KasaPeriod = std::make_unique<clsSelectPeriod>();
   KasaPeriod->OptionVal = 0;
   KasaPeriod->FirstMonth = QString();

@@ -90,6 +90,8 @@ class Panel : public QMainWindow {
   // routine (nothing while that page is not installed).
   void Faktury_Get();
   void ZleceniaGet();
+  void ZestawieniaGet();
+  void ZamowieniaGet();
   void KasaRaport_Refresh();
   // Start page: loads it, refills its blocks ("dane", "terminy",
   // "faktury", "all") and recomputes the sales chart.
@@ -156,6 +158,9 @@ class Panel : public QMainWindow {
   QString Zamowienia_FirstMonth;
   QString Zamowienia_FirstYear;
   bool Zamowienia_Dluznicy = false;
+  QString Zamowienia_DateFrom;
+  QString Zamowienia_DateTo;
+  QString Zamowienia_Kontrahenci;
   std::unique_ptr<QFont> EtykietyFont;
   int EtykietyFormat = 0;
   QString EtykietyUklad;
@@ -219,6 +224,8 @@ class Panel : public QMainWindow {
   PageTitleBar* ZamowieniaDate = nullptr;
   std::array<QRadioButton*, 3> ZamowieniaRodzaj{};
   QLabel* ZamowieniaDateCap = nullptr;
+  BlueCommand* ZamowieniaDateChange = nullptr;
+  QFrame* Line2 = nullptr;
   ListView* ZleceniaList = nullptr;
   std::array<QWidget*, 2> dane_poczta{};
   ListView* EtykietyListItems = nullptr;

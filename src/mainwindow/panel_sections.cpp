@@ -184,6 +184,8 @@ void Panel::MenuList_HeightChanged() { Form_Resize(); }
 void Panel::Faktury_Get() { CallHook(PageHooks.Faktury_Get, *this); }
 
 void Panel::ZleceniaGet() { CallHook(PageHooks.ZleceniaGet, *this); }
+void Panel::ZestawieniaGet() { CallHook(PageHooks.ZestawieniaGet, *this); }
+void Panel::ZamowieniaGet() { CallHook(PageHooks.ZamowieniaGet, *this); }
 
 void Panel::KasaRaport_Refresh() { CallHook(PageHooks.KasaRaport_Refresh, *this); }
 

@@ -36,6 +36,7 @@
 #include "documents/kasa_raport.h"
 #include "documents/magazyn_docs.h"
 #include "documents/magazyn_newdoc.h"
+#include "documents/zlecenie.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_data.h"
 #include "invoices/faktury_fixture.h"
@@ -319,6 +320,16 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
          auto* stored = Keep(std::make_unique<Kasa_Doc>(nullptr));
          EXPECT_TRUE(stored->GetInfo(doc->Id()));
          return Made{stored, {}};
+       }},
+      {"Zlecenie (new)", plain([] { return std::make_unique<Zlecenie>(QString(), nullptr); })},
+      {"Zlecenie (stored)",
+       [this] {
+         auto* editor = Keep(std::make_unique<Zlecenie>(QStringLiteral("1"), nullptr));
+         zlecenia::Zlecenie stored;
+         stored.id = 1;
+         stored.numer = QStringLiteral("ZL/1");
+         editor->Fill(stored);
+         return Made{editor, {}};
        }},
       {"Kasa", plain([] { return std::make_unique<Kasa>(nullptr); })},
       {"Kasa_raport", plain([] { return std::make_unique<Kasa_raport>(nullptr); })},
