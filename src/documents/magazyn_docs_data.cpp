@@ -1,6 +1,7 @@
 #include "documents/magazyn_docs_data.h"
 
 #include "documents/magazyn_data.h"
+#include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/state.h"
 #include "shared/words.h"
@@ -186,8 +187,7 @@ std::optional<FakturaWizardData> FakturaZDokumentow(db::Database& db, const QLis
 
   for (FakturaLinia& l : data.linie) {
     l.r = FormatNum(l.vat, QStringLiteral("0"));
-    const double r = vb::CDbl(l.r);
-    l.netto = l.brutto - l.brutto * r / (r + 100);
+    l.netto = vat::NettoZBrutto(l.brutto, vat::ProcentCalkowity(l.vat));
     if (!l.towarId.isEmpty()) {
       const std::optional<qint64> towar = TowarId(l.towarId);
       if (towar) l.pkwiu = NzStr(db.Scalar(QStringLiteral("SELECT sww FROM towar WHERE id = ?"), {*towar}));

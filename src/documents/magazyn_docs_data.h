@@ -70,7 +70,7 @@ struct FakturaLinia {
   QString vat;        // the stored VAT text ("23", "zw.")
   QString r;          // the VAT text as a whole number ("zw." gives "0")
   double brutto = 0;  // the gross unit price P as stored
-  double netto = 0;   // P - P * r / (r + 100), unrounded
+  double netto = 0;   // vat::NettoZBrutto of brutto, unrounded
 };
 
 // What the new-invoice wizard is filled with, in the order it is filled.

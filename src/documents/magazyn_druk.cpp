@@ -4,6 +4,7 @@
 
 #include "documents/magazyn_data.h"
 #include "platform/msgbox.h"
+#include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
@@ -284,9 +285,7 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynPrintData& data, co
     ++n;
     const int row = table->AddRow();
     const double ilosc = line.ilosc.isValid() && !line.ilosc.isNull() ? line.ilosc.toDouble() : 0.0;
-    bool numeric = false;
-    const double r = vb::CDbl(line.vat, &numeric);
-    const double netto = line.brutto - line.brutto * (numeric ? r : 0.0) / (100 + (numeric ? r : 0.0));
+    const double netto = vat::NettoZBrutto(line.brutto, vat::Procent(line.vat));
     const double cena = data.cenyNetto ? netto : line.brutto;
     QString cenaText = FormatNum(cena, data.amountFormat);
     QString wartoscText = FormatNum(ilosc * cena, QStringLiteral("0.00"));

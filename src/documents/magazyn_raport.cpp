@@ -7,6 +7,7 @@
 #include "controls/dcstyles.h"
 #include "invoices/sumator.h"
 #include "platform/msgbox.h"
+#include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
@@ -163,10 +164,7 @@ std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, co
     sumator.Clear();
     qint64 n = 0;
     for (const RaportMagazynuData::Line& line : doc.linie) {
-      bool numeric = false;
-      const double v0 = vb::CDbl(line.vat, &numeric);
-      const double v = numeric ? v0 : 0.0;
-      const double cenaNetto = line.brutto - line.brutto * v / (100 + v);
+      const double cenaNetto = vat::NettoZBrutto(line.brutto, vat::Procent(line.vat));
       const double cena = netto ? cenaNetto : line.brutto;
       sumator.Add(line.ilosc, line.vat, double(line.brutto), 0);
       const int row = table->AddRow();

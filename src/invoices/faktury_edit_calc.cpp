@@ -3,17 +3,17 @@
 #include <cmath>
 
 #include "invoices/sumator.h"
+#include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/words.h"
 
 namespace fakturyedit {
 
-int StawkaCala(const QString& vat) { return int(Liczba(FormatNum(vat, QStringLiteral("0")))); }
+// The editor's lines compute with the rate taken to a whole number, as the
+// window always has; the totals engine takes it unrounded.
+int StawkaCala(const QString& vat) { return vat::ProcentCalkowity(vat); }
 
-double NettoZBrutto(double brutto, const QString& vat) {
-  const double r = StawkaCala(vat);
-  return brutto - brutto * r / (100.0 + r);
-}
+double NettoZBrutto(double brutto, const QString& vat) { return vat::NettoZBrutto(brutto, StawkaCala(vat)); }
 
 QString Ogolny(double value) { return vb::CStr(value); }
 
@@ -45,7 +45,7 @@ LineValues Values(const Row& row, const QStringList& ceny, int i) {
   v.r = StawkaCala(row.value(ColVat));
   v.q = Liczba(FormatNum(row.value(ColIlosc), QStringLiteral("0.000")));
   const double g = Liczba(ceny.value(i));
-  v.n = g - g * v.r / (100.0 + v.r);
+  v.n = vat::NettoZBrutto(g, v.r);
   return v;
 }
 

@@ -34,8 +34,8 @@ using Row = QStringList;
 // The whole-number percent of a rate text as the line prices use it: the
 // text rounded to a whole number; a text that is no number ("zw.") gives 0.
 int StawkaCala(const QString& vat);
-// The net unit price of a gross unit price at a rate text, unrounded:
-// g - g * r / (100 + r).
+// The net unit price of a gross unit price at a rate text, unrounded
+// (vat::NettoZBrutto at the whole-number rate of StawkaCala).
 double NettoZBrutto(double brutto, const QString& vat);
 // A number as the locale's general number text (no grouping, no trailing
 // zeros): 12.3456 gives "12,3456", 5 gives "5".

@@ -5,6 +5,7 @@
 
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_sumy.h"
+#include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
@@ -137,8 +138,8 @@ bool LiniaZTowaru(db::Database& db, qint64 towarId, bool sprzedaz, const QString
     g = g + g * m / 100;
   }
   const QString vat = NzStr(rs->Field(4));
-  const double v = vb::CDbl(FormatNum(vat, QStringLiteral("0")));
-  const double n = g - g * v / (v + 100);
+  // The rate taken to a whole number, as the invoice editor's lines take it.
+  const double n = vat::NettoZBrutto(g, vat::ProcentCalkowity(vat));
   out.cells = QStringList{NzStr(rs->Field(0)),
                           NzStr(rs->Field(1)),
                           NzStr(rs->Field(2)),

@@ -258,18 +258,12 @@ QString ExportInvoiceQuery(int idCount) {
 }
 
 QString ExportLineQuery() {
-  // The gross price is a text holding a number with a decimal comma; FORMAT
-  // reads it by the Polish rule and the REPLACE gives SQLite its number.
-  const QString b = QStringLiteral("CAST(REPLACE(FORMAT(brutto, '0.0000000000'), ',', '.') AS REAL)");
-  const QString v = QStringLiteral(
-      "(CASE WHEN ISNUMERIC(vat) THEN CAST(REPLACE(FORMAT(vat, '0.0000000000'), ',', '.') AS REAL) ELSE 0 "
-      "END)");
+  // The gross price is a text holding a number with a decimal comma, which
+  // NETTO_Z_BRUTTO reads by the Polish rule.
   return QStringLiteral(
-             "SELECT nazwa, indeks, jm, sww AS PKWiU, ilosc, FORMAT(%1 - %1 * %2 / (100 + %2), '0.00') AS "
-             "cena_netto, "
-             "vat, FORMAT(brutto, '0.00') AS cena_brutto, upust FROM faktury_pola WHERE [Condition] ORDER BY "
-             "rowid")
-      .arg(b, v);
+      "SELECT nazwa, indeks, jm, sww AS PKWiU, ilosc, FORMAT(NETTO_Z_BRUTTO(brutto, vat), '0.00') AS "
+      "cena_netto, vat, FORMAT(brutto, '0.00') AS cena_brutto, upust FROM faktury_pola WHERE [Condition] "
+      "ORDER BY rowid");
 }
 
 namespace {

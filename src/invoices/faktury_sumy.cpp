@@ -4,8 +4,8 @@
 
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/sumator.h"
-#include "invoices/vat.h"
 #include "platform/msgbox.h"
+#include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/words.h"
 
@@ -47,8 +47,8 @@ db::RecordsetPtr MakeSumQuery(db::Database& db, qint64 id) {
       // A line without a discount counts as undiscounted rather than dropping
       // out of the sum.
       const double upust = fakturyedit::Liczba(lines->Field("upust"));
-      const double n = (g - g * r / (100 + r)) * (100 - upust) / 100 * ilosc;
-      const double v = g * (100 - upust) / 100 * r / (100 + r) * ilosc;
+      const double n = vat::NettoZBrutto(g, r) * (100 - upust) / 100 * ilosc;
+      const double v = vat::VatZBrutto(g * (100 - upust) / 100, r) * ilosc;
       netto += vb::R2(n);
       brutto += vb::R2(vb::R2(n) + vb::R2(v));
     }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "invoices/vat.h"
+#include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/settings.h"
 #include "shared/state.h"

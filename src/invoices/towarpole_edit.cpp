@@ -20,8 +20,8 @@
 
 #include "controls/bluecommand.h"
 #include "invoices/towarpole.h"
-#include "invoices/vat.h"
 #include "platform/msgbox.h"
+#include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "registers/towar_mini.h"
 #include "shared/autocomplete.h"

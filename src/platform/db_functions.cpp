@@ -1,12 +1,14 @@
 // Functions every connection gets: the VB functions that stored list
 // formulas and conditions call (with VB's semantics, through src/platform/vb),
-// the POLISH collation and LIKE; and the guard for statements built from
+// the program's own VAT arithmetic (through src/platform/vatmath), the POLISH
+// collation and LIKE; and the guard for statements built from
 // stored text, which a firm's file may bring from anywhere.
 #include <QDateTime>
 #include <QSet>
 #include <cmath>
 
 #include "platform/db_internal.h"
+#include "platform/vatmath.h"
 #include "platform/vb.h"
 
 namespace db::internal {
@@ -191,6 +193,31 @@ void FnNow(sqlite3_context* ctx, int, sqlite3_value**) {
 
 void FnDate(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, DateText(QDate::currentDate())); }
 
+// A number an argument stands for: a number as it is, a text read by the
+// Polish locale (a stored price "12,50"; 0 for no number).
+double NumberOf(sqlite3_value* v) {
+  const int type = sqlite3_value_type(v);
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return sqlite3_value_double(v);
+  if (type != SQLITE_TEXT) return 0.0;
+  bool ok = false;
+  const double number = vb::CDbl(ToVariant(v, false), &ok);
+  return ok && std::isfinite(number) ? number : 0.0;
+}
+
+// NETTO_Z_BRUTTO(gross, rate): the net price of a gross one, unrounded, by
+// vat::NettoZBrutto, so that the program's queries and its windows compute
+// alike. A rate text is read as vat::Procent reads it ("zw." is 0 %), a
+// number rate is the percent. Null gross gives Null.
+void FnNettoZBrutto(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guard(ctx, [&] {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const double procent = sqlite3_value_type(argv[1]) == SQLITE_TEXT
+                               ? vat::Procent(ToVariant(argv[1], false).toString())
+                               : NumberOf(argv[1]);
+    sqlite3_result_double(ctx, vat::NettoZBrutto(NumberOf(argv[0]), procent));
+  });
+}
+
 struct Registration {
   const char* name;
   int argc;
@@ -212,6 +239,7 @@ const Registration kFunctions[] = {
     {"DATEDIFF", -1, FnDateDiff, true},
     {"NOW", 0, FnNow, false},
     {"DATE", 0, FnDate, false},
+    {"NETTO_Z_BRUTTO", 2, FnNettoZBrutto, true},
     {"like", 2, LikeFunction, true},
     {"like", 3, LikeFunction, true},
 };
@@ -222,6 +250,7 @@ const QSet<QString>& AllowedFunctions() {
   static const QSet<QString> names = {
       // ours
       "format", "val", "str", "isnumeric", "iif", "nz", "year", "month", "day", "datediff", "now", "date",
+      "netto_z_brutto",
       // SQLite's pure functions
       "abs", "char", "coalesce", "glob", "hex", "ifnull", "instr", "length", "like", "likelihood", "likely",
       "lower", "ltrim", "max", "min", "nullif", "quote", "replace", "round", "rtrim", "soundex", "substr",

@@ -13,9 +13,7 @@ namespace {
 // The net price of a gross `brutto` at the rate `vat` (0 for a rate that is
 // no number), formatted "0.00".
 QString NettoSql(const QString& brutto, const QString& vat) {
-  const QString rate =
-      QStringLiteral("IIF(ISNUMERIC(%1), CAST(REPLACE(REPLACE(%1, ' ', ''), ',', '.') AS REAL), 0)").arg(vat);
-  return QStringLiteral("FORMAT(NZ(%1, 0) - NZ(%1, 0) * %2 / (100 + %2), '0.00')").arg(brutto, rate);
+  return QStringLiteral("FORMAT(NETTO_Z_BRUTTO(NZ(%1, 0), %2), '0.00')").arg(brutto, vat);
 }
 
 QString BruttoSql(const QString& brutto) { return QStringLiteral("FORMAT(NZ(%1, 0), '0.00')").arg(brutto); }

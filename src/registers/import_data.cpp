@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "platform/codepage.h"
+#include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/state.h"
 
@@ -344,10 +345,10 @@ ImportResult RunImport(db::Database& db, const ImportState& state,
           if (!value.isEmpty()) drop(k);
           continue;
         }
-        bool rateOk = false;
-        const double read = vb::CDbl(valueOf(QStringLiteral("vat")), &rateOk);
-        const double rate = rateOk ? double(float(read)) : 0.0;
-        set(name, price * rate / 100 + price);
+        // The rate column is text (set above, or absent); the percent passes
+        // through a Single, as the importer has always taken it.
+        const double rate = double(float(vat::Procent(valueOf(QStringLiteral("vat")).toString())));
+        set(name, vat::BruttoZNetto(price, rate));
         continue;
       }
       if (goods && name == QLatin1String("stan")) {

@@ -3,18 +3,11 @@
 #include <cmath>
 
 #include "invoices/towarpole_edit.h"
+#include "platform/vatmath.h"
 #include "platform/vb.h"
 
-int TowarStawkaVat(const QString& vat) {
-  bool ok = false;
-  const double rate = vb::CDbl(vat, &ok);
-  // Halves to even, as every whole-number conversion; beyond the 16-bit
-  // range the rate cannot be held and counts as no rate.
-  if (!ok || !std::isfinite(rate) || rate < -32768.5 || rate > 32767.5) return 0;
-  const qint64 whole = vb::RoundHalfEven(rate);
-  if (whole < -32768 || whole > 32767 || whole == -100) return 0;
-  return int(whole);
-}
+// The window held the rate in a 16-bit integer (CInt): halves to even.
+int TowarStawkaVat(const QString& vat) { return vat::ProcentCalkowityParzysty(vat); }
 
 double TowarWartosc(const QString& text) {
   bool ok = false;
@@ -38,19 +31,19 @@ void TowarCeny::Oblicz(int nr) {
   const double pg = TowarWartosc(Pole[1]);
   const int v = TowarStawkaVat(Vat);
   if (nr == 0) {
-    Pole[1] = vb::CStr(pn + (v * pn) / 100);
+    Pole[1] = vb::CStr(vat::BruttoZNetto(pn, v));
     ObliczMarza(0, 0);
   } else if (nr == 1) {
-    Pole[0] = vb::CStr(pg - (v * pg) / (v + 100));
+    Pole[0] = vb::CStr(vat::NettoZBrutto(pg, v));
     ObliczMarza(0, 0);
   } else if (nr < 0) {
     ObliczMarza(0, 0);
   } else if (nr == 4) {
     const double xn = TowarWartosc(Pole[4]);
-    Pole[5] = vb::CStr(xn + (v * xn) / 100);
+    Pole[5] = vb::CStr(vat::BruttoZNetto(xn, v));
   } else if (nr == 5) {
     const double xg = TowarWartosc(Pole[5]);
-    Pole[4] = vb::CStr(xg - (xg * v) / (v + 100));
+    Pole[4] = vb::CStr(vat::NettoZBrutto(xg, v));
   } else {
     ObliczMarza(1, nr);
   }

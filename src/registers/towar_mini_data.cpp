@@ -5,17 +5,17 @@
 namespace towarmini {
 
 Formuly FormulyBazowe() {
-  return {QStringLiteral("FORMAT(brutto * (1 - VAL(vat) / (100 + VAL(vat))), '0.00')"),
+  return {QStringLiteral("FORMAT(NETTO_Z_BRUTTO(brutto, vat), '0.00')"),
           QStringLiteral("FORMAT(brutto, '0.00')")};
 }
 
 Formuly FormulyZMarza() {
-  return {QStringLiteral("FORMAT((brutto * (1 - VAL(vat) / (100 + VAL(vat)))) * (1 + marza / 100), '0.00')"),
+  return {QStringLiteral("FORMAT(NETTO_Z_BRUTTO(brutto, vat) * (1 + marza / 100), '0.00')"),
           QStringLiteral("FORMAT(brutto * (1 + marza / 100), '0.00')")};
 }
 
 Formuly FormulyEksportowe() {
-  return {QStringLiteral("FORMAT(brutto_export * (1 - VAL(vat) / (100 + VAL(vat))), '0.00')"),
+  return {QStringLiteral("FORMAT(NETTO_Z_BRUTTO(brutto_export, vat), '0.00')"),
           QStringLiteral("FORMAT(brutto_export, '0.00')")};
 }
 
