@@ -12,6 +12,7 @@
 #include "mainwindow/panel.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/towar_install.h"
+#include "settings/opcje.h"
 
 void InstallModules() {
   // The login hands over to the main window, and the main window back to
@@ -38,4 +39,5 @@ void InstallModules() {
   InstallFakturyNew();
   InstallFakturySzablony();
   InstallKorekty();
+  InstallSettings();
 }
