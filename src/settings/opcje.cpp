@@ -364,8 +364,8 @@ QWidget* Opcje::BuildZabezpieczenia() {
   inner->setGeometry(0, 0, 425, 121);
   PasswordOnOff = Check(inner, QStringLiteral("PasswordOnOff"),
                         QStringLiteral("Wymagane hasło przy uruchamianiu programu"), 56, 24, 281);
-  opis21 = Caption(inner, QStringLiteral("Hasło dostępowe:"), 56, 56, 180);
-  opis22 = Caption(inner, QStringLiteral("Hasło dostępowe (potwierdzenie):"), 56, 88, 180);
+  opis21 = Caption(inner, QStringLiteral("Hasło dostępowe:"), 24, 56, 214);
+  opis22 = Caption(inner, QStringLiteral("Hasło dostępowe (potwierdzenie):"), 24, 88, 214);
   Password01 = Entry(inner, QStringLiteral("Password01"), 240, 56, 169);
   Password02 = Entry(inner, QStringLiteral("Password02"), 240, 88, 169);
   for (QLineEdit* entry : {Password01, Password02}) {

@@ -4,15 +4,18 @@
 // accounts editor, and a failed save that keeps the dialog and every edit.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTreeWidget>
 #include <QUrl>
@@ -20,6 +23,7 @@
 
 #include "controls/bluecommand.h"
 #include "database/login.h"
+#include "mainwindow/panel.h"
 #include "mainwindow/panel_fixture.h"
 #include "platform/msgbox.h"
 #include "settings/opcje.h"
@@ -556,6 +560,37 @@ TEST_F(OpcjeWindow, AFailedSaveKeepsTheDialogWithEveryEdit) {
   EXPECT_TRUE(saved);
   EXPECT_EQ(Value("SELECT ul FROM opcje_dane_firmy").toString(), QStringLiteral("Długa 1"));
   EXPECT_EQ(AmountFormat, QStringLiteral("0.000"));
+}
+
+// The main window's three ways in, and the start page after a save.
+class OpcjeOpeners : public panelfixture::PanelTest {};
+
+TEST_F(OpcjeOpeners, MenuToolbarKeyAndCompanyLinkOpenTheDialog) {
+  InstallSettings();
+  Panel& panel = Open();
+  CurrentDatabase->Execute("UPDATE opcje_dane_firmy SET miejscowosc_wystawianie = 'Gdańsk'");
+  ModalCapture capture;
+  int shown = 0;
+  capture.Answer(
+      QStringLiteral("Opcje"),
+      [&](QDialog& dialog) {
+        auto& w = static_cast<Opcje&>(dialog);
+        ++shown;
+        EXPECT_EQ(w.parentWidget(), &panel);
+        if (shown < 3) return;
+        userinput::Click(w.poleTxt0);
+        userinput::Retype(QStringLiteral("Nowa Firma Sp. j."));
+        userinput::Click(w.ButtonSave);
+      },
+      true);
+  auto* firma = panel.findChild<QAction*>(QStringLiteral("FirmaEdit"));
+  ASSERT_NE(firma, nullptr);
+  EXPECT_EQ(firma->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+  firma->trigger();
+  panel.RunToolbarCommand(QStringLiteral("options"));
+  panel.MainInfo_Click(QStringLiteral("firm:firma_nip"));
+  EXPECT_EQ(shown, 3);
+  EXPECT_TRUE(panel.MainInfo->toPlainText().contains(QStringLiteral("Nowa Firma Sp. j.")));
 }
 
 }  // namespace
