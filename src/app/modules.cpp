@@ -15,6 +15,7 @@
 #include "mainwindow/panel.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/towar_install.h"
+#include "settings/opcje.h"
 
 void InstallModules() {
   // The login hands over to the main window, and the main window back to
@@ -44,4 +45,5 @@ void InstallModules() {
   InstallTerminarz();
   InstallInvoiceReports();
   InstallZamowienia();
+  InstallSettings();
 }

@@ -78,6 +78,7 @@
 #include "reports/printerset.h"
 #include "reports/printing.h"
 #include "reports/reportpreview.h"
+#include "settings/opcje.h"
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/textmaxedit.h"
@@ -392,6 +393,7 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
       {"Kursy", plain([] { return std::make_unique<Kursy>(); })},
       {"Faktury_pole", plain([&pole] { return std::make_unique<Faktury_pole>(&pole); })},
       {"ChangeTaxForm", plain([] { return std::make_unique<ChangeTaxForm>(QList<qint64>{}); })},
+      {"Opcje", plain([] { return std::make_unique<Opcje>(); })},
       {"Eksport", plain([] { return std::make_unique<Eksport>(); })},
       {"Import", plain([] { return std::make_unique<Import>(0); })},
       {"Move", plain([&katalog] { return std::make_unique<Move>(&katalog); })},
