@@ -21,13 +21,7 @@ namespace {
 const QString kIni = QStringLiteral("Kolvane.ini");
 const QString kSection = QStringLiteral("general");
 
-PrintDialogRunner& Runner() {
-  static PrintDialogRunner runner;
-  return runner;
-}
-
 bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
-  if (Runner()) return Runner()(printer, owner);
   QPrintDialog dialog(&printer, owner);
   dialog.setWindowTitle(QStringLiteral("Drukuj"));
   // All pages only: no selection and no page range. Printing to a file
@@ -90,8 +84,6 @@ void KeepChoice(const QPrinter& printer, const QString& device, const QString& d
 
 QString PdfPrinterName() { return QStringLiteral("Plik PDF"); }
 QString PdfPrinterDriver() { return QStringLiteral("PDF"); }
-
-void SetPrintDialogRunner(PrintDialogRunner runner) { Runner() = std::move(runner); }
 
 PrinterDeviceMode DeviceModeOf(const QPrinter& printer) {
   PrinterDeviceMode mode;

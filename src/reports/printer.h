@@ -13,7 +13,6 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QString>
-#include <functional>
 
 class QPaintDevice;
 class QWidget;
@@ -69,12 +68,6 @@ float TwipsPerPixelDC(const QPaintDevice* dc, int index);
 // Millimetres and pixels at the device's horizontal resolution.
 float MmToPixels(const QPaintDevice* dc, float mm);
 float PixelsToMm(const QPaintDevice* dc, float px);
-
-// The print dialog. By default a QPrintDialog; tests replace it with a
-// function that sets the printer up and answers. An empty function restores
-// the dialog. The function returns true for OK.
-using PrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* owner)>;
-void SetPrintDialogRunner(PrintDialogRunner runner);
 
 // Applies a kept device mode to a printer (printer or PDF output, paper,
 // orientation, copies).

@@ -345,7 +345,7 @@ TEST_F(FakturaPrintTest, FailuresNameTheStepAndPrintNothing) {
 TEST_F(FakturaPrintTest, TheWorkedExampleOnPaper) {
   const QString pdf = testsupport::ArtifactsDir() + "/faktura.pdf";
   QFile::remove(pdf);
-  PrintToPdf(pdf);
+  const auto printDialog = PrintToPdf(pdf);
   const qint64 id = AddExample();
   {
     ModalCapture modal;

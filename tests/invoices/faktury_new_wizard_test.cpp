@@ -83,12 +83,14 @@ class FakturyNewWizard : public ::testing::Test {
             testsupport::ClickButton(window, "Anuluj");
             return;
           }
+          // "0" stands for the first folder under the register's top node:
+          // the top node itself takes no contractors, its OK stays off.
           for (QTreeWidgetItemIterator it(window.kat); *it; ++it)
-            // Folder "0" is the register's top node.
             if ((*it)->data(0, Qt::UserRole).toString() == QStringLiteral("ID=") + katalog_ ||
-                (katalog_ == QStringLiteral("0") && !(*it)->parent())) {
+                (katalog_ == QStringLiteral("0") && (*it)->parent() && !(*it)->parent()->parent() &&
+                 (*it)->parent()->indexOfChild(*it) == 0)) {
               window.kat->setCurrentItem(*it);
-              window.kat_NodeClick(*it);
+              break;
             }
           testsupport::ClickButton(window, "OK");
         },
@@ -545,11 +547,7 @@ TEST_F(FakturyNewWizard, OffersAndPrintsTheUsersOwnTemplates) {
   ASSERT_EQ(prints_.size(), 1);
 }
 
-// Off until the buyer filed through the shown folder window is traced: after
-// the move onto the modal seam the folder window's OK no longer files the
-// typed buyer here (id_kontrahent stays 0), while the invoice, its printout
-// and its warehouse document are as before.
-TEST_F(FakturyNewWizard, DISABLED_ZakonczStoresPrintsAndHandsOver) {
+TEST_F(FakturyNewWizard, ZakonczStoresPrintsAndHandsOver) {
   const qint64 ksiazka = Towar(S("Książka"), 5);
   const qint64 kabel = Towar(S("Kabel zasilający"), 10);
   auto w = Example(ksiazka, kabel);

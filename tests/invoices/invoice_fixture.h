@@ -96,10 +96,10 @@ class InvoicePrintTest : public ::testing::Test {
                             "Drukarka_Margines_Dolny"})
       WriteIni("general", key, "38", "Kolvane.ini");
   }
-  // The print dialog answers with the 1200-dpi PDF printer writing to pdf,
-  // with the margins a user keeps.
-  static void PrintToPdf(const QString& pdf) {
-    SetPrintDialogRunner([pdf](QPrinter& printer, QWidget*) {
+  // While the answer lives, the print dialog answers with the 1200-dpi PDF
+  // printer writing to pdf, with the margins a user keeps.
+  [[nodiscard]] static std::unique_ptr<reporttest::PrintDialogAnswer> PrintToPdf(const QString& pdf) {
+    auto answer = std::make_unique<reporttest::PrintDialogAnswer>([pdf](QPrinter& printer) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(pdf);
       printer.setResolution(1200);
@@ -108,6 +108,7 @@ class InvoicePrintTest : public ::testing::Test {
       return true;
     });
     UsePrintMargins();
+    return answer;
   }
   static void ReloadOptions() { AppOptions = std::make_unique<clsOptions>(); }
   static void SetOption(const QString& name, const QString& value) {

@@ -191,7 +191,7 @@ TEST_F(KorektaPrintTest, FailuresTellTheUserAndPrintNothing) {
 TEST_F(KorektaPrintTest, TheCorrectionOnPaper) {
   const QString pdf = testsupport::ArtifactsDir() + "/korekta.pdf";
   QFile::remove(pdf);
-  PrintToPdf(pdf);
+  const auto printDialog = PrintToPdf(pdf);
   const qint64 id = AddCorrection();
   {
     ModalCapture modal;

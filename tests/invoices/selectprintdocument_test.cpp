@@ -26,7 +26,7 @@ class SelectPrintDocumentTest : public InvoicePrintTest {};
 TEST_F(SelectPrintDocumentTest, OkAtItsPlacePrintsAndAnulujCloses) {
   const QString pdf = testsupport::ArtifactsDir() + "/wybierz_dokument.pdf";
   QFile::remove(pdf);
-  PrintToPdf(pdf);
+  const auto printDialog = PrintToPdf(pdf);
   const qint64 id = AddExample();
 
   SelectPrintDocument window;

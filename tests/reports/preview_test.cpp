@@ -145,7 +145,7 @@ TEST_F(Preview, OptionsRendersThePagesAgainForTheNewPrinter) {
   preview.NavigateRight_Click();
   const float portraitWidth = preview.ZoomedPageSize().width();
   bool accept = false;
-  SetPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+  reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(testsupport::TempDir() + "/opcje.pdf");
     printer.setPageOrientation(QPageLayout::Landscape);

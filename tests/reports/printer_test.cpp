@@ -35,7 +35,7 @@ class PrinterContext : public ::testing::Test {
     WriteKeys("", "", "");
     pdf_ = testsupport::TempDir() + "/wydruk.pdf";
     // The print dialog: accepts the PDF output into pdf_, counting its calls.
-    SetPrintDialogRunner([this](QPrinter& printer, QWidget*) {
+    dialog_ = std::make_unique<reporttest::PrintDialogAnswer>([this](QPrinter& printer) {
       ++dialogs_;
       dialogOrientation_ = printer.pageLayout().orientation();
       dialogFormat_ = printer.outputFormat();
@@ -48,6 +48,7 @@ class PrinterContext : public ::testing::Test {
   void TearDown() override { reporttest::ResetPrinterState(); }
 
   QString pdf_;
+  std::unique_ptr<reporttest::PrintDialogAnswer> dialog_;
   int dialogs_ = 0;
   bool acceptDialog_ = true;
   QPageLayout::Orientation dialogOrientation_ = QPageLayout::Portrait;

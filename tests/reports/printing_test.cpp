@@ -235,7 +235,7 @@ TEST_F(Printing, APrintRunAsksForThePrinterEachTime) {
   const QString pdf = testsupport::TempDir() + "/run.pdf";
   bool accept = false;
   int dialogs = 0;
-  SetPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+  reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
     ++dialogs;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
@@ -259,7 +259,7 @@ TEST_F(Printing, APrintRunAsksForThePrinterEachTime) {
 
 TEST_F(Printing, NothingIsPrintedWhenThePagesAreNotAllMade) {
   const QString pdf = testsupport::TempDir() + "/niepelny.pdf";
-  SetPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+  reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     return true;

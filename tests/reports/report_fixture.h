@@ -1,16 +1,40 @@
 #pragma once
 // Printer contexts for the report tests: a PDF printer stands in for a real
 // one, with a chosen resolution and unprintable edge.
+#include <QDialog>
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <functional>
 #include <memory>
 
 #include "reports/printer.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "support/testsupport.h"
 
 namespace reporttest {
+
+// Answers every print dialog shown while it lives, through the modal
+// capture: `answer` sets the dialog's printer up as a user would and returns
+// true for OK. The dialog's own widgets are left out of it (done(), not
+// accept()), so the printer is what the answer made it.
+class PrintDialogAnswer {
+ public:
+  explicit PrintDialogAnswer(std::function<bool(QPrinter&)> answer) {
+    capture_.Answer(
+        QStringLiteral("QPrintDialog"),
+        [answer = std::move(answer)](QDialog& dialog) {
+          QPrinter& printer = *static_cast<QPrintDialog&>(dialog).printer();
+          dialog.done(answer(printer) ? QDialog::Accepted : QDialog::Rejected);
+        },
+        true);
+  }
+
+ private:
+  ModalCapture capture_;
+};
 
 // Makes PrinterDC a PDF printer of A4 paper at the resolution, whose
 // unprintable edge is edgePixels printer pixels on every side.
@@ -35,7 +59,6 @@ inline void ResetPrinterState() {
   PrinterDriverName.clear();
   PrinterDevMode = PrinterDeviceMode();
   PrintDlgData = PrintDialogRecord();
-  SetPrintDialogRunner(nullptr);
 }
 
 }  // namespace reporttest

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -99,38 +98,27 @@ inline void Retype(const QString& text) {
   Type(text);
 }
 
-// Answers a dialog of the class whether it is shown through the modal seam
-// (the capture's answer) or by a modal loop of its own (found as the active
-// modal window): `act` must close it.
+// Answers every dialog of the class that the modal seam shows while it
+// lives, counting the answers; `act` must close it.
 template <class Dialog>
 class AnswerDialog {
  public:
   AnswerDialog(ModalCapture& capture, std::function<void(Dialog&)> act) : act_(std::move(act)) {
     capture.Answer(
         QString::fromLatin1(Dialog::staticMetaObject.className()),
-        [this](QDialog& dialog) { Act(static_cast<Dialog&>(dialog)); }, true);
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) Act(*dialog);
-    });
-    timer_.start();
+        [this](QDialog& dialog) {
+          ++count_;
+          act_(static_cast<Dialog&>(dialog));
+        },
+        true);
   }
   AnswerDialog(const AnswerDialog&) = delete;
   AnswerDialog& operator=(const AnswerDialog&) = delete;
   int Count() const { return count_; }
 
  private:
-  void Act(Dialog& dialog) {
-    if (busy_) return;
-    busy_ = true;
-    ++count_;
-    act_(dialog);
-    busy_ = false;
-  }
   std::function<void(Dialog&)> act_;
-  QTimer timer_;
   int count_ = 0;
-  bool busy_ = false;
 };
 
 // Lets a dialog that closes by itself (a progress window) run until it has.
