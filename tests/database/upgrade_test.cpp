@@ -12,6 +12,7 @@
 
 #include "database/companydb.h"
 #include "database/login.h"
+#include "controls/bluecommand.h"
 #include "database/login_window.h"
 #include "database/upgrade.h"
 #include "login_fixture.h"

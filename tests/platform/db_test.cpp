@@ -174,7 +174,7 @@ TEST_F(DbTest, RefusalsCarryJetNumbersAndTheFieldName) {
       {"not a number", "cena", QString("abc"), db::errDataConversion, "towar.cena"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + " (" + c.statement + ")");
+    SCOPED_TRACE(c.what);
     auto rs = db_->OpenRecordset("towar");
     rs->AddNew();
     rs->SetField("nazwa", "Nowy");
@@ -928,7 +928,7 @@ TEST_F(DbTest, ErrorsArePolishWithoutTheEngineText) {
        db::errDiskError, "Brak wolnego miejsca na dysku."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + " (" + c.statement + ")");
+    SCOPED_TRACE(c.what);
     try {
       c.run();
       ADD_FAILURE() << "no error";
@@ -1158,7 +1158,9 @@ TEST_F(ColumnChangeTest, TypeChangeConvertsEveryValueAsAssigningItDoes) {
       continue;
     }
     EXPECT_EQ(fields[1].type, c.toType);
-    if (c.toType == db::dbText) EXPECT_EQ(fields[1].size, c.toSize);
+    if (c.toType == db::dbText) {
+      EXPECT_EQ(fields[1].size, c.toSize);
+    }
     EXPECT_EQ(Values("kod"), QVariantList{c.expected});
     EXPECT_EQ(Values("uwagi"), QVariantList{"pierwsza"});
   }

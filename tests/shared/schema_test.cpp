@@ -122,7 +122,9 @@ TEST_F(ExecuteScriptTest, AlterColumnReadsTheJetTypeWordsAndRefusesOtherStatemen
     const db::FieldDef field = CurrentDatabase->Fields("post_kat")[1];
     EXPECT_EQ(field.name, "nazwa");
     EXPECT_EQ(field.type, c.type);
-    if (c.type == db::dbText) EXPECT_EQ(field.size, c.size);
+    if (c.type == db::dbText) {
+      EXPECT_EQ(field.size, c.size);
+    }
   }
   for (const char* refused :
        {"ALTER TABLE towar DROP COLUMN x", "ALTER TABLE post_kat ALTER COLUMN nazwa DATETIME NULL",

@@ -143,25 +143,53 @@ QString WorkFolder() {
   return folder.path();
 }
 
-// The columns a table has, folded.
-QSet<QString> ColumnNames(const db::TableDef& table) {
-  QSet<QString> names;
-  for (const db::FieldDef& field : table.fields) names.insert(field.name.toLower());
+// The columns a table has, by folded name.
+using Columns = QHash<QString, db::FieldDef>;
+Columns ColumnNames(const db::TableDef& table) {
+  Columns names;
+  for (const db::FieldDef& field : table.fields) names.insert(field.name.toLower(), field);
   return names;
+}
+
+// A value for a required column the sample does not name.
+QVariant RequiredValue(const db::FieldDef& field) {
+  switch (field.type) {
+    case db::dbText:
+    case db::dbMemo:
+      return QStringLiteral("-");
+    case db::dbBoolean:
+      return false;
+    case db::dbDate:
+      return QDateTime(QDate(2024, 1, 2), QTime(0, 0));
+    default:
+      return 0;
+  }
 }
 
 using Row = QVector<QPair<QString, QVariant>>;
 
 // INSERT of the values whose columns the table has.
-qint64 Insert(db::Database& database, const QString& table, const QSet<QString>& columns, const Row& row) {
+qint64 Insert(db::Database& database, const QString& table, const Columns& columns, const Row& row) {
   QStringList names;
   QStringList marks;
   QVariantList values;
+  QSet<QString> given;
   for (const auto& [name, value] : row) {
     if (!columns.contains(name.toLower())) continue;
     names << QStringLiteral("\"%1\"").arg(name);
     marks << QStringLiteral("?");
     values << value;
+    if (value.isValid()) given.insert(name.toLower());
+  }
+  for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+    if (!it->required || given.contains(it.key()) || (it->attributes & db::dbAutoIncrField)) continue;
+    if (names.contains(QStringLiteral("\"%1\"").arg(it->name))) {
+      values[names.indexOf(QStringLiteral("\"%1\"").arg(it->name))] = RequiredValue(*it);
+      continue;
+    }
+    names << QStringLiteral("\"%1\"").arg(it->name);
+    marks << QStringLiteral("?");
+    values << RequiredValue(*it);
   }
   database.Execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                        .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
@@ -169,14 +197,14 @@ qint64 Insert(db::Database& database, const QString& table, const QSet<QString>&
   return database.LastInsertId();
 }
 
-QHash<QString, QSet<QString>> ColumnsOf(const QVector<db::TableDef>& schema) {
-  QHash<QString, QSet<QString>> columns;
+QHash<QString, Columns> ColumnsOf(const QVector<db::TableDef>& schema) {
+  QHash<QString, Columns> columns;
   for (const db::TableDef& table : schema) columns.insert(table.name.toLower(), ColumnNames(table));
   return columns;
 }
 
 // An invoice with `lines` lines of the sample's goods.
-void WriteInvoice(db::Database& database, const QHash<QString, QSet<QString>>& columns, qint64 id, int number,
+void WriteInvoice(db::Database& database, const QHash<QString, Columns>& columns, qint64 id, int number,
                   int contractor, int lines) {
   const QDateTime issued(QDate(2023, 12, 1 + number % 28), QTime(0, 0));
   const Row invoice = {{"id", id > 0 ? QVariant(id) : QVariant()},
@@ -225,7 +253,7 @@ void WriteInvoice(db::Database& database, const QHash<QString, QSet<QString>>& c
 // The sample every old file gets, on top of the rows of a new firm:
 // contractors, goods, a contact, invoices with lines, warehouse documents and
 // a statement; each only with the columns its version has.
-void WriteSample(db::Database& database, const QHash<QString, QSet<QString>>& columns) {
+void WriteSample(db::Database& database, const QHash<QString, Columns>& columns) {
   for (int k = 1; k <= kSampleContractors; ++k)
     Insert(database, QStringLiteral("kontrahenci"), columns.value("kontrahenci"),
            {{"id", k},
@@ -461,7 +489,7 @@ bool WriteCompanyFile(qint32 version, const QString& path, const Options& option
   const QString newFile = NewFirmFile();
   if (newFile.isEmpty()) return fail(QStringLiteral("The new company file could not be made."));
   const QVector<db::TableDef> schema = SchemaOf(version);
-  const QHash<QString, QSet<QString>> columns = ColumnsOf(schema);
+  const QHash<QString, Columns> columns = ColumnsOf(schema);
   const Conflict* conflict = nullptr;
   for (const Conflict& c : Conflicts())
     if (c.version == options.conflict) conflict = &c;
@@ -475,7 +503,7 @@ bool WriteCompanyFile(qint32 version, const QString& path, const Options& option
     for (const db::TableDef& table : schema) {
       database->CreateTable(table);
       // The rows of a new firm, with the columns this version has.
-      const QSet<QString> names = ColumnNames(table);
+      const Columns names = ColumnNames(table);
       for (auto rs = source->OpenRecordset(table.name); !rs->Eof(); rs->MoveNext()) {
         Row row;
         for (int i = 0; i < rs->FieldCount(); ++i) row.append({rs->FieldName(i), rs->Field(i)});
