@@ -502,7 +502,7 @@ void Login::ButtonDel_Click() {
       return;
     }
     if (!vb::AskDestructive(
-            QStringLiteral("Czy na pewno chcesz usunąć tą bazę danych? Tej operacji nie da się cofnąć i "
+            QStringLiteral("Czy na pewno chcesz usunąć tę bazę danych? Tej operacji nie da się cofnąć i "
                            "spowoduje ona utratę wszystkich danych dla tej bazy!")))
       return;
     QString error;

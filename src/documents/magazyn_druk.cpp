@@ -1,15 +1,13 @@
 #include "documents/magazyn_druk.h"
 
-#include <QFileInfo>
 #include <stdexcept>
 
 #include "documents/magazyn_data.h"
-#include "documents/template_table.h"
 #include "platform/msgbox.h"
-#include "platform/paths.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
+#include "reports/reportframe.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/settings.h"
@@ -28,63 +26,6 @@ QString OptionText(db::Database& db, const QString& name, bool* found = nullptr)
 QString Crlf() { return QStringLiteral("\r\n"); }
 
 }  // namespace
-
-// The font fields of a style on a font (the position fields unused).
-void ApplyFontFields(StdFont& font, const TemplateStyle& style) {
-  font.Name = style.FontName;
-  font.Size = style.Size;
-  font.Charset = style.Charset;
-  font.Bold = style.Bold;
-  font.Italic = style.Italic;
-  font.Underline = style.Underline;
-}
-
-namespace {
-
-// The whole style on a label or text box.
-template <class Element>
-void ApplyStyle(Element& element, const TemplateStyle& style) {
-  element.Width = style.Width;
-  element.Left = style.Left;
-  element.Top = style.Top;
-  element.Alignment = style.Alignment;
-  ApplyFontFields(element.Font, style);
-}
-
-}  // namespace
-
-void UstawTabeleSzablonu(VBReport& report, VBReportTable& table, const QString& t) {
-  const int cols = table.GetColsCount();
-  const float available = report.PageWidth() - (report.MarginRight() + report.MarginLeft());
-  const TemplateTableRules rules = ReadTemplateTableRules(t, cols, available);
-  table.BorderTitleTop = rules.borders[0];
-  table.BorderTitleBottom = rules.borders[1];
-  table.BorderTitleVerticalOutside = rules.borders[2];
-  table.BorderTitleVerticalInside = rules.borders[3];
-  table.BorderRowsTop = rules.borders[4];
-  table.BorderRowsBottom = rules.borders[5];
-  table.BorderRowsVerticalOutside = rules.borders[6];
-  table.BorderRowsVerticalInside = rules.borders[7];
-  for (int i = 0; i < cols; ++i) {
-    table.Cols(i)->Width = rules.widths[i];
-    ApplyFontFields(table.Cols(i)->TitleFont, rules.title);
-    ApplyFontFields(table.Cols(i)->TextFont, rules.cells);
-  }
-}
-
-std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build) {
-  try {
-    return build();
-  } catch (const db::Error& e) {
-    vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + e.Description() + QStringLiteral("!"),
-               vb::vbCritical);
-  } catch (const std::exception& e) {
-    vb::MsgBox(
-        QStringLiteral("Nastąpił nieoczekiwany błąd: ") + QString::fromUtf8(e.what()) + QStringLiteral("!"),
-        vb::vbCritical);
-  }
-  return nullptr;
-}
 
 MagazynPrintOptions LoadMagazynPrintOptions(db::Database& db) {
   MagazynPrintOptions options;
@@ -151,27 +92,8 @@ MagazynPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id) {
   return data;
 }
 
-PrintMargins ReadPrintMargins() {
-  auto margin = [](const char* key) {
-    const QString text =
-        ReadIni(QStringLiteral("general"), QString::fromLatin1(key), QStringLiteral("Kolvane.ini"));
-    return float(vb::CDbl(FormatNum(text, QStringLiteral("0"))));
-  };
-  return {margin("Drukarka_Margines_Lewy"), margin("Drukarka_Margines_Prawy"),
-          margin("Drukarka_Margines_Gorny")};
-}
-
 std::optional<QString> MagazynTemplatePath(db::Database& db) {
-  const QVariant name =
-      db.Scalar(QStringLiteral("SELECT magazyn FROM szablony_drukow ORDER BY rowid LIMIT 1"));
-  const QString file = NzStr(name);
-  // Only a bare file name of the template folder is accepted.
-  if (file.isEmpty() || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) ||
-      file.contains(QStringLiteral("..")))
-    return std::nullopt;
-  const QString path = platform::ProgramFile(QStringLiteral("szablony/magazyn/") + file);
-  if (!QFileInfo(path).isFile()) return std::nullopt;
-  return path;
+  return ReportTemplatePath(db, {QStringLiteral("magazyn"), QStringLiteral("magazyn"), QString()});
 }
 
 std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynPrintData& data, const QString& t,

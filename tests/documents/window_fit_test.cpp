@@ -8,10 +8,16 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <functional>
@@ -30,11 +36,13 @@
 #include "documents/kasa_raport.h"
 #include "documents/magazyn_docs.h"
 #include "documents/magazyn_newdoc.h"
+#include "documents/zlecenie.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_data.h"
 #include "invoices/faktury_fixture.h"
 #include "invoices/faktury_konto.h"
 #include "invoices/faktury_new_wizard.h"
+#include "invoices/faktury_raporty.h"
 #include "invoices/faktury_rodzaj.h"
 #include "invoices/faktury_serial.h"
 #include "invoices/faktury_szablon_nazwa.h"
@@ -117,10 +125,56 @@ void CollectOutside(QWidget* window, QWidget* holder, QStringList& faults) {
   }
 }
 
+// The visible one-line captions of the window (labels, check boxes, option
+// buttons) whose text is wider than the caption shows, each named once.
+void CollectCutTexts(QWidget* window, QStringList& faults) {
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->width() <= 0) continue;
+    QString text;
+    int room = 0;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->wordWrap() || label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
+        continue;
+      text = label->text();
+      const QMargins m = label->contentsMargins();
+      room = label->width() - m.left() - m.right() - 2 * label->margin() - qMax(0, label->indent());
+    } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+      auto* button = static_cast<QAbstractButton*>(w);
+      text = button->text();
+      // The text is drawn in the style's contents rectangle, after the box.
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = text;
+      const bool check = qobject_cast<QCheckBox*>(w) != nullptr;
+      room = button->style()
+                 ->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
+                                  &option, button)
+                 .width();
+    } else if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable()) {
+      // A closed list shows its chosen entry; each one must fit there.
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+      for (int i = 0; i < combo->count(); ++i)
+        if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > combo->fontMetrics().horizontalAdvance(text))
+          text = combo->itemText(i);
+    } else {
+      continue;
+    }
+    if (text.isEmpty() || text.contains(QLatin1Char('\n'))) continue;
+    const int width = w->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&')));
+    if (width > room) {
+      const QString fault = Describe(w) + QStringLiteral(" cuts \"%1\" (%2 > %3)").arg(text).arg(width).arg(room);
+      if (!faults.contains(fault)) faults << fault;
+    }
+  }
+}
+
 // The check on every page of every tab control of the window.
 QStringList Outside(QWidget* window) {
   QStringList faults;
   CollectOutside(window, window, faults);
+  CollectCutTexts(window, faults);
   for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
     const int shown = tabs->currentIndex();
     for (int i = 0; i < tabs->count(); ++i) {
@@ -128,6 +182,7 @@ QStringList Outside(QWidget* window) {
       tabs->setCurrentIndex(i);
       QApplication::processEvents();
       CollectOutside(window, window, faults);
+      CollectCutTexts(window, faults);
     }
     tabs->setCurrentIndex(shown);
   }
@@ -200,6 +255,14 @@ class WindowFit : public ::testing::Test {
     return faults;
   }
 
+  // The new-invoice wizard showing step `krok`, as moving on shows it.
+  Made WizardAt(int krok) {
+    auto* wizard = Keep(std::make_unique<Faktury_new_wizard>(0, false));
+    for (int i = 0; i < 4; ++i) wizard->DanePanel[size_t(i)]->setVisible(i == krok - 1);
+    wizard->IsZaplacono->setText(QStringLiteral("Zapłacono: (100%)"));
+    return Made{wizard, {}};
+  }
+
   QString path;
   fakturyfixture::Firm firm;
   qint64 report = -1;
@@ -258,6 +321,16 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
          EXPECT_TRUE(stored->GetInfo(doc->Id()));
          return Made{stored, {}};
        }},
+      {"Zlecenie (new)", plain([] { return std::make_unique<Zlecenie>(QString(), nullptr); })},
+      {"Zlecenie (stored)",
+       [this] {
+         auto* editor = Keep(std::make_unique<Zlecenie>(QStringLiteral("1"), nullptr));
+         zlecenia::Zlecenie stored;
+         stored.id = 1;
+         stored.numer = QStringLiteral("ZL/1");
+         editor->Fill(stored);
+         return Made{editor, {}};
+       }},
       {"Kasa", plain([] { return std::make_unique<Kasa>(nullptr); })},
       {"Kasa_raport", plain([] { return std::make_unique<Kasa_raport>(nullptr); })},
       {"MagazynDocs", plain([] { return std::make_unique<MagazynDocs>(); })},
@@ -303,6 +376,11 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
        [wizard] {
          return Made{wizard, {}};
        }},
+      // Its later steps, the payment with the widest caption it shows.
+      {"Faktury_new_wizard (step 2)", [this] { return WizardAt(2); }},
+      {"Faktury_new_wizard (step 3)", [this] { return WizardAt(3); }},
+      {"Faktury_new_wizard (step 4)", [this] { return WizardAt(4); }},
+      {"Faktury_raporty", plain([] { return std::make_unique<Faktury_raporty>(); })},
       {"Faktury_rodzaj", plain([] { return std::make_unique<Faktury_rodzaj>(); })},
       {"Faktury_serial", plain([] { return std::make_unique<Faktury_serial>(); })},
       {"Faktury_szablon_nazwa", plain([] { return std::make_unique<Faktury_szablon_nazwa>(); })},

@@ -1,12 +1,9 @@
 #include "invoices/print/fakturalayout.h"
 
-#include <exception>
-
 #include "invoices/print/layout_common.h"
-#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "reports/printer.h"
-#include "reports/reporterror.h"
+#include "reports/printkit.h"
 #include "reports/template.h"
 #include "shared/files.h"
 #include "shared/state.h"
@@ -106,7 +103,7 @@ std::unique_ptr<VBReport> BuildFakturaReport(int copies, const QString& template
     PrinterErrorPrompt();
     return nullptr;
   }
-  try {
+  return BuildPrintout([&]() -> std::unique_ptr<VBReport> {
     const QString t = ReadLayoutTemplate(templatePath);
     auto report = std::make_unique<VBReport>();
     report->SetMarginLeft(PrintMargin(QStringLiteral("Drukarka_Margines_Lewy")));
@@ -127,16 +124,5 @@ std::unique_ptr<VBReport> BuildFakturaReport(int copies, const QString& template
     }
     report->CountStosunki();
     return report;
-  } catch (const ReportError& e) {
-    vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + e.Description() + QStringLiteral("!"),
-               vb::vbCritical);
-  } catch (const db::Error& e) {
-    vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + e.Description() + QStringLiteral("!"),
-               vb::vbCritical);
-  } catch (const std::exception& e) {
-    vb::MsgBox(
-        QStringLiteral("Nastąpił nieoczekiwany błąd: ") + QString::fromUtf8(e.what()) + QStringLiteral("!"),
-        vb::vbCritical);
-  }
-  return nullptr;
+  });
 }
