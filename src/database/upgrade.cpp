@@ -105,7 +105,8 @@ bool RunLadder(db::Database& database, long storedVersion, long upTo, const QStr
   for (const konwerter::LadderEntry& entry : konwerter::Ladder()) {
     if (storedVersion >= entry.version) continue;
     if (entry.version > upTo) break;
-    if (RunStep(database, entry) != StepOutcome::Done) {
+    // A step not built yet never records its version.
+    if (!entry.built || RunStep(database, entry) != StepOutcome::Done) {
       if (summary) *summary = StoppedSummary(entry.version, reached, backup);
       return false;
     }

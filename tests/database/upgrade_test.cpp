@@ -10,9 +10,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "controls/bluecommand.h"
 #include "database/companydb.h"
 #include "database/login.h"
-#include "controls/bluecommand.h"
 #include "database/login_window.h"
 #include "database/upgrade.h"
 #include "login_fixture.h"
@@ -278,6 +278,25 @@ TEST_F(UpgradeTest, EachEntryRunsWhenTheStoredVersionIsBelowIt) {
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   EXPECT_EQ(VersionsWritten(), (QStringList{"5003003", "5003004"}));
   CloseDatabase();
+}
+
+TEST_F(UpgradeTest, StepsRunUpToAGivenVersionWithoutACopy) {
+  const QString path = OldFile(5002002);
+  auto database = db::Database::Open(path, DatabasePassword());
+  vb::MsgBoxCapture boxes;
+  EXPECT_TRUE(RunUpgradeSteps(*database, 5002002, 5003000));
+  EXPECT_EQ(database->Scalar("SELECT wersja FROM opcje_dane_firmy").toLongLong(), 5003000);
+  EXPECT_TRUE(database->FieldExists("kontrahenci", "symbol"));
+  EXPECT_FALSE(database->FieldExists("faktury", "IsPaid"));
+  EXPECT_TRUE(Backups(path).isEmpty());
+  // A step that is not built yet stops the run before it records anything.
+  QString summary;
+  EXPECT_FALSE(RunUpgradeSteps(*database, 5002000, 5003004, &summary));
+  EXPECT_EQ(summary,
+            "Aktualizacja bazy danych została przerwana na wersji 5002002. Baza danych pozostała w "
+            "wersji 5002000.");
+  EXPECT_EQ(database->Scalar("SELECT wersja FROM opcje_dane_firmy").toLongLong(), 5003000);
+  EXPECT_TRUE(boxes.Calls().isEmpty());
 }
 
 TEST_F(UpgradeTest, FailedStepLeavesTheFileAtTheLastCompletedVersion) {
