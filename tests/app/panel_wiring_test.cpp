@@ -139,6 +139,8 @@ const std::vector<Hook>& Hooks() {
 const QMap<QString, QString>& NotWiring() {
   static const QMap<QString, QString> names = {
       {"TableStepProbe", "a probe for tests"},
+      {"UpgradeStepProbe", "a probe for tests"},
+      {"UpgradeClock", "the tests' clock; unset is today"},
       {"fakturyedit::AfterLineStored", "a probe for tests"},
       {"korekty::AfterLineStored", "a probe for tests"},
       {"opcje::SaveOpcjeStepProbe", "a probe for tests"},
