@@ -82,6 +82,7 @@
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/textmaxedit.h"
+#include "support/cuttexts.h"
 #include "support/userinput.h"
 
 namespace {
@@ -126,56 +127,11 @@ void CollectOutside(QWidget* window, QWidget* holder, QStringList& faults) {
   }
 }
 
-// The visible one-line captions of the window (labels, check boxes, option
-// buttons) whose text is wider than the caption shows, each named once.
-void CollectCutTexts(QWidget* window, QStringList& faults) {
-  for (QWidget* w : window->findChildren<QWidget*>()) {
-    if (!w->isVisible() || w->width() <= 0) continue;
-    QString text;
-    int room = 0;
-    if (auto* label = qobject_cast<QLabel*>(w)) {
-      if (label->wordWrap() || label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
-        continue;
-      text = label->text();
-      const QMargins m = label->contentsMargins();
-      room = label->width() - m.left() - m.right() - 2 * label->margin() - qMax(0, label->indent());
-    } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
-      auto* button = static_cast<QAbstractButton*>(w);
-      text = button->text();
-      // The text is drawn in the style's contents rectangle, after the box.
-      QStyleOptionButton option;
-      option.initFrom(button);
-      option.text = text;
-      const bool check = qobject_cast<QCheckBox*>(w) != nullptr;
-      room = button->style()
-                 ->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
-                                  &option, button)
-                 .width();
-    } else if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable()) {
-      // A closed list shows its chosen entry; each one must fit there.
-      QStyleOptionComboBox option;
-      option.initFrom(combo);
-      room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
-      for (int i = 0; i < combo->count(); ++i)
-        if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > combo->fontMetrics().horizontalAdvance(text))
-          text = combo->itemText(i);
-    } else {
-      continue;
-    }
-    if (text.isEmpty() || text.contains(QLatin1Char('\n'))) continue;
-    const int width = w->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&')));
-    if (width > room) {
-      const QString fault = Describe(w) + QStringLiteral(" cuts \"%1\" (%2 > %3)").arg(text).arg(width).arg(room);
-      if (!faults.contains(fault)) faults << fault;
-    }
-  }
-}
-
 // The check on every page of every tab control of the window.
 QStringList Outside(QWidget* window) {
   QStringList faults;
   CollectOutside(window, window, faults);
-  CollectCutTexts(window, faults);
+  testsupport::CollectCutTexts(window, faults);
   for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
     const int shown = tabs->currentIndex();
     for (int i = 0; i < tabs->count(); ++i) {
@@ -183,7 +139,7 @@ QStringList Outside(QWidget* window) {
       tabs->setCurrentIndex(i);
       QApplication::processEvents();
       CollectOutside(window, window, faults);
-      CollectCutTexts(window, faults);
+      testsupport::CollectCutTexts(window, faults);
     }
     tabs->setCurrentIndex(shown);
   }
@@ -430,7 +386,8 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
   // The new-invoice wizard asks for its buyer a moment after it shows; the
   // question may come while a later window is checked.
   ModalCapture late;
-  late.Answer("Faktury_kontrahent", [](QDialog& d) { d.reject(); }, true);
+  late.Answer(
+      "Faktury_kontrahent", [](QDialog& d) { d.reject(); }, true);
   for (const auto& [name, make] : windows) {
     SCOPED_TRACE(name);
     const Made made = make();
