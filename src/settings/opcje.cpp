@@ -415,9 +415,11 @@ QWidget* Opcje::BuildFaktury() {
       Check(numery, QStringLiteral("fAutoChanges"),
             QStringLiteral("Automatyczne zmiany w dokumentach magazynowych i stanach:"), 8, 218, 412);
   fAutoChanges->setLayoutDirection(Qt::RightToLeft);
-  Caption(numery, QStringLiteral("Przy wyborze pozycji do faktury otwieraj automatycznie:"), 8, 242, 262);
+  // The caption is wider than the others on the page: its list starts
+  // further right, ending where the others end.
+  Caption(numery, QStringLiteral("Przy wyborze pozycji do faktury otwieraj automatycznie:"), 8, 242, 280);
   fWyborTab = List(numery, QStringLiteral("fWyborTab"), {QStringLiteral("magazyn"), QStringLiteral("usługi")},
-                   270, 242, 150);
+                   290, 242, 130);
   fRaport_BezWplat = Check(numery, QStringLiteral("fRaport_BezWplat"),
                            QStringLiteral("Ignoruj faktury nieopłacone w rejestrze VAT"), 8, 272, 412);
   fRaport_BezWplat->setLayoutDirection(Qt::RightToLeft);

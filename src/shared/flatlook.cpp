@@ -21,8 +21,11 @@ const char kFlatBorderRule[] = "*[flatBorder=\"true\"] { border: 1px solid palet
 
 // The combo box's own rules: a thin frame that lights up, a flat button.
 const char kFlatComboRules[] =
+    // The drop-down is a plain list under the box: the menu-like popup some
+    // styles use draws its chosen entry with the box's own frame and
+    // background rule, so that entry showed as an empty white box.
     "QComboBox { border: 1px solid palette(dark); border-radius: 0px; padding: 1px 18px 1px 3px;"
-    " background: palette(base); }"
+    " background: palette(base); combobox-popup: 0; }"
     " QComboBox:hover, QComboBox:focus { border-color: palette(highlight); }"
     " QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 15px;"
     " border-left: 1px solid palette(midlight); background: palette(button); }"

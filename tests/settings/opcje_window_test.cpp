@@ -4,17 +4,21 @@
 // accounts editor, and a failed save that keeps the dialog and every edit.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTreeWidget>
@@ -31,6 +35,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/cuttexts.h"
 #include "support/mouseat.h"
 #include "support/userinput.h"
 
@@ -146,6 +151,46 @@ TEST_F(OpcjeWindow, TheTreeShowsEachPageUnderItsCaption) {
     EXPECT_EQ(w.CurrentPage, 0);
     EXPECT_TRUE(w.Dane[0]->isVisible());
     EXPECT_EQ(w.lblNameVal->text(), QStringLiteral("Twoja firma"));
+  });
+}
+
+// Every page as the tree shows it: no caption cut off by its own label or
+// box (the invoice page's "otwieraj automatycznie:" ran under its list), and
+// a drop-down list shows its chosen entry in the highlight, not as an empty
+// white box.
+TEST_F(OpcjeWindow, EveryPageShowsItsCaptionsWholeAndListsTheirChosenEntry) {
+  Open([&](Opcje& w) {
+    QStringList faults;
+    for (const QString& caption : kCaptions) {
+      ClickNode(w, caption);
+      testsupport::CollectCutTexts(&w, faults);
+      if (w.SSTab2->isVisible()) {
+        for (int tab = 0; tab < w.SSTab2->count(); ++tab) {
+          userinput::ClickAt(&w, w.SSTab2->tabBar()->mapTo(&w, w.SSTab2->tabBar()->tabRect(tab).center()));
+          EXPECT_EQ(w.SSTab2->currentIndex(), tab);
+          testsupport::CollectCutTexts(&w, faults);
+        }
+        userinput::ClickAt(&w, w.SSTab2->tabBar()->mapTo(&w, w.SSTab2->tabBar()->tabRect(0).center()));
+      }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+
+    ClickNode(w, QStringLiteral("Faktury VAT"));
+    QComboBox* list = w.fSposobSumowania;
+    ASSERT_GE(list->currentIndex(), 0);
+    userinput::Click(list);
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(view->isVisible());
+    const QRect row = view->visualRect(view->currentIndex());
+    ASSERT_FALSE(row.isEmpty());
+    const QImage shown = view->viewport()->grab(row).toImage();
+    const QRgb highlight = view->palette().color(QPalette::Highlight).rgb();
+    int highlighted = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if ((shown.pixel(x, y) & 0xffffff) == (highlight & 0xffffff)) ++highlighted;
+    EXPECT_GT(highlighted, shown.width() * shown.height() / 4) << "the chosen entry is not highlighted";
+    list->hidePopup();
   });
 }
 
