@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
@@ -183,13 +184,18 @@ TEST_F(OpcjeWindow, EveryPageShowsItsCaptionsWholeAndListsTheirChosenEntry) {
     ASSERT_TRUE(view->isVisible());
     const QRect row = view->visualRect(view->currentIndex());
     ASSERT_FALSE(row.isEmpty());
+    // The row is filled with the highlight, not left the list's white with
+    // a frame around it.
     const QImage shown = view->viewport()->grab(row).toImage();
-    const QRgb highlight = view->palette().color(QPalette::Highlight).rgb();
-    int highlighted = 0;
+    const QColor base = view->palette().color(QPalette::Base);
+    int filled = 0;
     for (int y = 0; y < shown.height(); ++y)
-      for (int x = 0; x < shown.width(); ++x)
-        if ((shown.pixel(x, y) & 0xffffff) == (highlight & 0xffffff)) ++highlighted;
-    EXPECT_GT(highlighted, shown.width() * shown.height() / 4) << "the chosen entry is not highlighted";
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        if (qAbs(c.red() - base.red()) + qAbs(c.green() - base.green()) + qAbs(c.blue() - base.blue()) > 90)
+          ++filled;
+      }
+    EXPECT_GT(filled, shown.width() * shown.height() * 6 / 10) << "the chosen entry is an empty box";
     list->hidePopup();
   });
 }
