@@ -109,7 +109,6 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(PageHooks.Mobile_ShowMenu, kShop),
       NOT_BUILT(PageHooks.MobileCommand, kShop),
       NOT_BUILT(TowarHistoriaPrintHook, kListReports),
-      NOT_BUILT(PageHooks.ListaRaport, kListReports),
       NOT_BUILT(FakturyBrowseShow, "invoice reports (invoice picker)"),
       NOT_BUILT(DluznicyWezwanieShow, kDebtors),
       NOT_BUILT(DluznicyGetKontrahent, kDebtors),

@@ -1,0 +1,188 @@
+#include "reports/lists/lista_towaru_data.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include "platform/vatmath.h"
+#include "platform/vb.h"
+#include "reports/printkit.h"
+#include "reports/reportframe.h"
+#include "reports/vbreport.h"
+#include "shared/state.h"
+#include "shared/words.h"
+
+namespace {
+
+QString Crlf() { return QStringLiteral("\r\n"); }
+
+double Liczba(const QVariant& value) {
+  bool ok = false;
+  const double v = vb::CDbl(value, &ok);
+  return ok ? v : 0.0;
+}
+
+int Waluta(db::Database& db) {
+  db::RecordsetPtr rs =
+      db.OpenRecordset(QStringLiteral("SELECT waluta FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"));
+  return rs->Eof() ? 0 : int(Liczba(rs->Field(0)));
+}
+
+const QString kKolumny = QStringLiteral("nazwa, indeks, sww, jm, vat, brutto, marza, stan");
+
+// The rows query of one folder: its items of the kind in the chosen order.
+QString Zapytanie(const TowarOpcje& o) {
+  return QStringLiteral("SELECT ") + kKolumny + QStringLiteral(" FROM towar WHERE kat = ? AND rodzaj = ?") +
+         listy::OrderBy(SortowanieTowaru(), o.sortuj, o.malejaco);
+}
+
+// A price or value with the currency marks.
+QString Znak(const ZnakWaluty& z, const QString& kwota) { return z.przed + kwota + z.po; }
+
+// The first columns every goods list shares: name, index, PKWiU, unit.
+QStringList Opis(const db::RecordsetPtr& rs) {
+  return {NzStr(rs->Field(0)), NzStr(rs->Field(1)), NzStr(rs->Field(2)), NzStr(rs->Field(3))};
+}
+
+}  // namespace
+
+const QList<listy::Sortowanie>& SortowanieTowaru() {
+  static const QList<listy::Sortowanie> lista = {
+      {QStringLiteral("Nazwy towaru/usługi"), QStringLiteral("nazwa")},
+      {QStringLiteral("Kolejności dodania"), QStringLiteral("id")},
+      {QStringLiteral("Ceny brutto"), QStringLiteral("brutto")},
+      {QStringLiteral("Stawki VAT"), QStringLiteral("vat")}};
+  return lista;
+}
+
+CenyTowaru LiczCeny(const QVariant& brutto, const QVariant& vat, const QVariant& marza) {
+  CenyTowaru c;
+  c.zakupBrutto = Liczba(brutto);
+  c.zakupNetto = vat::NettoZBrutto(c.zakupBrutto, vat::ProcentCalkowity(NzStr(vat)));
+  // The sale prices start from the purchase prices cut to 14 and 15
+  // decimals, as the printed lists always computed them.
+  const double netto = vb::Round(c.zakupNetto, 14);
+  const double gross = vb::Round(c.zakupBrutto, 15);
+  const double m = Liczba(marza);
+  c.sprzedazNetto = netto + netto * m / 100;
+  c.sprzedazBrutto = gross + gross * m / 100;
+  return c;
+}
+
+ZnakWaluty ZnakiWaluty(bool pokaz, int waluta) {
+  if (!pokaz) return {};
+  if (waluta == 2) return {CurrencySymbol(2), QString()};
+  return {QString(), QLatin1Char(' ') + CurrencySymbol(waluta)};
+}
+
+TowarPrintData LoadTowarPrintData(db::Database& db, const TowarOpcje& o) {
+  TowarPrintData data;
+  data.firma = LoadReportFirma(db);
+  data.rodzaj = o.rodzaj == 0 ? 0 : 1;
+  data.zakup = o.zakup;
+  const ZnakWaluty z = ZnakiWaluty(o.waluta, Waluta(db));
+  const QString sql = Zapytanie(o);
+  listy::PrzejdzKatalogi(db, QStringLiteral("kategorie_towar"), o.kat, o.podkatalogi, listy::Kolejnosc::Nazwa,
+                         [&](const listy::Katalog& k) {
+                           listy::ListaKatalog lista{k.poziom, listy::Naglowek(k), {}, {}};
+                           db::RecordsetPtr rs = db.OpenRecordset(sql, {k.id, data.rodzaj});
+                           for (; !rs->Eof(); rs->MoveNext()) {
+                             const CenyTowaru c = LiczCeny(rs->Field(5), rs->Field(4), rs->Field(6));
+                             QString netto = Znak(z, FormatNum(c.sprzedazNetto, o.formatKwot));
+                             QString brutto = Znak(z, FormatNum(c.sprzedazBrutto, o.formatKwot));
+                             if (o.zakup) {
+                               netto += Crlf() + Znak(z, FormatNum(c.zakupNetto, o.formatKwot));
+                               brutto += Crlf() + Znak(z, FormatNum(c.zakupBrutto, o.formatKwot));
+                             }
+                             lista.wiersze.append(Opis(rs) << netto << NzStr(rs->Field(4)) << brutto);
+                           }
+                           if (!lista.wiersze.isEmpty()) data.katalogi.append(std::move(lista));
+                         });
+  return data;
+}
+
+MagazynPrintData LoadMagazynPrintData(db::Database& db, const TowarOpcje& o) {
+  MagazynPrintData data;
+  data.firma = LoadReportFirma(db);
+  data.zakup = o.zakup;
+  const ZnakWaluty z = ZnakiWaluty(o.waluta, Waluta(db));
+  TowarOpcje goods = o;
+  goods.rodzaj = 1;
+  const QString sql = Zapytanie(goods);
+  const QString dwa = QStringLiteral("0.00");
+  // Every sum adds the values as printed, so that a folder's total is the
+  // sum of its rows and the run's the sum of the folders'.
+  double runNetto = 0, runBrutto = 0, runZakupNetto = 0, runZakupBrutto = 0;
+  listy::PrzejdzKatalogi(
+      db, QStringLiteral("kategorie_towar"), o.kat, o.podkatalogi, listy::Kolejnosc::Nazwa,
+      [&](const listy::Katalog& k) {
+        listy::ListaKatalog lista{k.poziom, listy::Naglowek(k), {}, {}};
+        double netto = 0, brutto = 0, zakupNetto = 0, zakupBrutto = 0;
+        db::RecordsetPtr rs = db.OpenRecordset(sql, {k.id, 1});
+        for (; !rs->Eof(); rs->MoveNext()) {
+          const CenyTowaru c = LiczCeny(rs->Field(5), rs->Field(4), rs->Field(6));
+          const QVariant stan = rs->Field(7);
+          const double q = vb::Round(Liczba(stan), 10);
+          const double wNetto = vb::R2(q * c.sprzedazNetto), wBrutto = vb::R2(q * c.sprzedazBrutto);
+          const double wZakupNetto = vb::R2(q * c.zakupNetto), wZakupBrutto = vb::R2(q * c.zakupBrutto);
+          auto cena = [&](double sprzedaz, double zakup, const QString& format) {
+            QString text = Znak(z, FormatNum(sprzedaz, format));
+            if (o.zakup) text += Crlf() + Znak(z, FormatNum(zakup, format));
+            return text;
+          };
+          lista.wiersze.append(Opis(rs)
+                               << cena(c.sprzedazNetto, c.zakupNetto, o.formatKwot) << NzStr(rs->Field(4))
+                               << cena(c.sprzedazBrutto, c.zakupBrutto, o.formatKwot) << NzStr(stan)
+                               << cena(wNetto, wZakupNetto, dwa) << cena(wBrutto, wZakupBrutto, dwa));
+          netto += wNetto;
+          brutto += wBrutto;
+          if (o.zakup) {
+            zakupNetto += wZakupNetto;
+            zakupBrutto += wZakupBrutto;
+          }
+        }
+        runNetto += netto;
+        runBrutto += brutto;
+        runZakupNetto += zakupNetto;
+        runZakupBrutto += zakupBrutto;
+        if (lista.wiersze.isEmpty()) return;
+        auto suma = [&](double sprzedaz, double zakup) {
+          QString text = vb::Format(sprzedaz, dwa);
+          if (o.zakup) text += Crlf() + vb::Format(zakup, dwa);
+          return text;
+        };
+        lista.razem = {QStringLiteral("Razem:"), suma(netto, zakupNetto), suma(brutto, zakupBrutto)};
+        data.katalogi.append(std::move(lista));
+      });
+  const QString grupy = QStringLiteral("#,##0.00");
+  data.sprzedazNetto = vb::Format(runNetto, grupy);
+  data.sprzedazBrutto = vb::Format(runBrutto, grupy);
+  data.zakupNetto = vb::Format(runZakupNetto, grupy);
+  data.zakupBrutto = vb::Format(runZakupBrutto, grupy);
+  return data;
+}
+
+namespace {
+
+template <class Load, class Build>
+std::unique_ptr<VBReport> Raport(const TowarOpcje& opcje, Load load, Build build) {
+  if (!ReportPrinterCheck()) return nullptr;
+  return listy::BuildListPrintout([&]() -> std::unique_ptr<VBReport> {
+    db::Database& db = listy::OpenDatabase();
+    const std::optional<QString> text =
+        LoadReportTemplate(db, {QStringLiteral("towar"), QStringLiteral("towar"), QString()});
+    if (!text) return nullptr;
+    TowarOpcje o = opcje;
+    if (!AmountFormat.isEmpty()) o.formatKwot = AmountFormat;
+    return build(load(db, o), *text, QDateTime::currentDateTime());
+  });
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> RaportTowar(const TowarOpcje& opcje) {
+  return Raport(opcje, LoadTowarPrintData, BuildTowarReport);
+}
+
+std::unique_ptr<VBReport> RaportMagazyn(const TowarOpcje& opcje) {
+  return Raport(opcje, LoadMagazynPrintData, BuildMagazynReport);
+}
