@@ -15,6 +15,7 @@
 #include "../mainwindow/panel_fixture.h"
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
+#include "controls/menulist2.h"
 #include "controls/toolbarn.h"
 #include "listy_fixture.h"
 #include "registers/kontrahenci_install.h"
