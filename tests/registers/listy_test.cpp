@@ -411,6 +411,19 @@ TEST_F(ListyTest, AFailureInAFolderIsToldAtEveryLevelAndNothingIsReturned) {
   o.kat = c;
   EXPECT_EQ(RaportKontrahenci(o), nullptr);
   EXPECT_EQ(Prompts().size(), 2);
+
+  // A template named by anything but a bare file name is refused before
+  // anything is built.
+  for (const char* column : {"kontrahenci", "towar", "kontakty"}) {
+    Db().Execute(QStringLiteral("UPDATE szablony_drukow SET %1 = '../faktury/Domyslny.zvs'").arg(column));
+    boxes.Clear();
+    std::unique_ptr<VBReport> r = QString(column) == "kontrahenci" ? RaportKontrahenci(o)
+                                  : QString(column) == "towar"     ? RaportTowar(TowarOpcje{})
+                                                                   : RaportKontakty(KontaktyOpcje{});
+    EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(Prompts(), QStringList({QString::fromUtf8("Ustawienia szablonów są błędnie skonfigurowane!")}))
+        << column;
+  }
 }
 
 TEST_F(ListyTest, AFolderThatIsItsOwnAncestorIsListedOnce) {
