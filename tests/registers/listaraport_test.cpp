@@ -88,6 +88,12 @@ class ListaRaportTest : public ListyFixture {
     userinput::ClickAt(window.get(), at);
     userinput::Key(Qt::Key_Space, " ");
   }
+  // A click on a check box's square, where a user ticks it.
+  void ClickBox(QCheckBox* box) {
+    const int x = box->layoutDirection() == Qt::RightToLeft ? box->width() - 8 : 8;
+    ASSERT_TRUE(testsupport::ClickAt(*window, box->mapTo(window.get(), QPoint(x, box->height() / 2))));
+    QCoreApplication::processEvents();
+  }
   QString Selected() const { return window->Kat->currentItem() ? window->Kat->currentItem()->text(0) : ""; }
 
   ModalCapture modal;
@@ -116,7 +122,8 @@ TEST_F(ListaRaportTest, ContractorsFromTheRootWithAnExtraFieldAndTheSort) {
   Tick(1);  // "E-mail"
   EXPECT_EQ(w.List1->item(1)->checkState(), Qt::Checked);
   w.poleSort->setCurrentIndex(5);  // "Miejscowości"
-  userinput::Click(w.poleSortDesc);
+  ClickBox(w.poleSortDesc);
+  EXPECT_TRUE(w.poleSortDesc->isChecked());
   userinput::Click(w.Command2);
   userinput::Click(w.Command2);
   ASSERT_EQ(printed.size(), 2);
@@ -231,10 +238,17 @@ TEST_F(ListaRaportPanelTest, ThePrintKeyAndTheFolderPopupOpenTheDialog) {
   InstallTowar();
   InstallListReports();
   Panel& p = Open();
+  vb::MsgBoxCapture boxes;
+  reporttest::UsePdfPrinter(1200, 0);
   CurrentDatabase->Execute(
       "INSERT INTO kategorie_kontrahenci (id, nazwa, id_kat) VALUES (40000, 'Klienci', 0)");
   CurrentDatabase->Execute(
       "INSERT INTO kategorie_towar (id, nazwa, id_kat, rodzaj) VALUES (40001, 'Kable', 0, 1)");
+  // The print key and the popup entry serve a folder whose list shows rows.
+  CurrentDatabase->Execute("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('Jan Nowak', 40000)");
+  CurrentDatabase->Execute(
+      "INSERT INTO towar (nazwa, rodzaj, kat, brutto, vat) VALUES ('Kabel', 1, 40001, 10, '23'), "
+      "('Wtyczka', 1, 0, 5, '23')");
   ModalCapture modal;
   QStringList seen;
   modal.Answer(
@@ -268,6 +282,7 @@ TEST_F(ListaRaportPanelTest, ThePrintKeyAndTheFolderPopupOpenTheDialog) {
                                QString::fromUtf8("Raport towaru i usług: Magazyn"),
                                QString::fromUtf8("Raport towaru i usług: Kable")}));
   EXPECT_TRUE(modal.Unanswered().isEmpty());
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
 }
 
 }  // namespace

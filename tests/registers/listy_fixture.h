@@ -57,14 +57,15 @@ class ListyFixture : public ::testing::Test {
     return Db().LastInsertId();
   }
 
-  // The captions of the body's sections and, for each table, "[n rows]".
+  // The captions of the labels of the body's sections and, for each table,
+  // "[n rows]".
   static QStringList Body(const VBReport& r) {
     QStringList out;
     for (const QString& part : r.BodyOrder()) {
       const int i = part.section(',', 1).toInt();
       if (part.startsWith("Section")) {
         VBReportSection* s = r.Sections(i);
-        out << (s->Labels(0) ? s->Labels(0)->Caption : QString());
+        for (int l = 0; l < s->GetLabelsCount(); ++l) out << s->Labels(l)->Caption;
       } else {
         out << QStringLiteral("[%1]").arg(r.Tables(i)->GetRowsCount());
       }
