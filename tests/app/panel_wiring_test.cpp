@@ -81,6 +81,7 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.Kontrahenci_GoTo),
       WIRED(PageHooks.Towar_SetStatus),
       WIRED(PageHooks.Towar_GoTo),
+      WIRED(PageHooks.ListaRaport),
       WIRED(PageHooks.Magazyn_NewFromId),
       WIRED(PageHooks.Kasa_GetKat),
       WIRED(PageHooks.KasaRaport_Refresh),
