@@ -95,7 +95,8 @@ ListaRaport::ListaRaport(int rodzaj, const QString& startKat, QWidget* parent)
   opis[0] = new QLabel(QStringLiteral("Dodatkowe pola do wydruku:"), Frame2);
   opis[0]->setGeometry(TwipsRect(240, 2520, 3735, 255));
   List1 = new QListWidget(Frame2);
-  List1->setGeometry(TwipsRect(240, 2760, 3735, 1020));
+  // Tall enough that all five entries show whole with their check boxes.
+  List1->setGeometry(TwipsRect(240, 2760, 3735, 1170));
   PlainFont(Frame2);
 
   Frame1 = MakeFrame(this, QStringLiteral("Sortowanie"), TwipsRect(120, 4200, 4215, 1575));
