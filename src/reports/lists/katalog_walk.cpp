@@ -1,5 +1,6 @@
 #include "reports/lists/katalog_walk.h"
 
+#include <QHash>
 #include <QSet>
 #include <optional>
 
@@ -34,14 +35,15 @@ void NaPoziomie(int poziom, const std::function<void()>& step) {
   }
 }
 
-void PrzejdzKatalogi(db::Database& db, const QString& folders, qint64 start, bool podkatalogi,
-                     Kolejnosc kolejnosc, const std::function<void(const Katalog&)>& visit) {
+QList<Katalog> ZbierzKatalogi(db::Database& db, const QString& folders, qint64 start, bool podkatalogi,
+                              Kolejnosc kolejnosc) {
   // The table name is the caller's own constant, never outside text.
   const QString nameSql =
       QStringLiteral("SELECT nazwa FROM ") + folders + QStringLiteral(" WHERE id = ? ORDER BY nazwa LIMIT 1");
   const QString childSql = QStringLiteral("SELECT id FROM ") + folders + QStringLiteral(" WHERE id_kat = ?") +
                            (kolejnosc == Kolejnosc::Nazwa ? QStringLiteral(" ORDER BY nazwa, id")
                                                           : QStringLiteral(" ORDER BY id"));
+  QList<Katalog> out;
   // The walk trusts no file to hold a tree: a folder that is its own
   // ancestor would otherwise be walked until the stack runs out.
   QSet<qint64> met;
@@ -54,15 +56,30 @@ void PrzejdzKatalogi(db::Database& db, const QString& folders, qint64 start, boo
       db::RecordsetPtr rs = db.OpenRecordset(nameSql, {id});
       if (!rs->Eof()) k.nazwa = NzStr(rs->Field(0));
       rs.reset();
-      visit(k);
       if (!podkatalogi) return;
       db::RecordsetPtr sub = db.OpenRecordset(childSql, {id});
       for (; !sub->Eof(); sub->MoveNext()) children.append(sub->Field(0).toLongLong());
     });
+    out.append(k);
     const QString childPath = path + (path.isEmpty() ? QString() : QStringLiteral(" / ")) + k.nazwa;
     for (qint64 child : children) level(child, childPath, depth + 1);
   };
   level(start, QString(), 0);
+  return out;
+}
+
+void CzytajWiersze(db::Database& db, const QString& sql, const QVariantList& params,
+                   const QList<Katalog>& katalogi,
+                   const std::function<void(int, const db::RecordsetPtr&)>& row) {
+  QHash<qint64, int> place;
+  for (int i = 0; i < katalogi.size(); ++i) place.insert(katalogi[i].id, i);
+  NaPoziomie(0, [&] {
+    db::RecordsetPtr rs = db.OpenRecordset(sql, params);
+    for (; !rs->Eof(); rs->MoveNext()) {
+      const auto at = place.constFind(rs->Field(0).toLongLong());
+      if (at != place.cend()) row(at.value(), rs);
+    }
+  });
 }
 
 QString Naglowek(const Katalog& k) {

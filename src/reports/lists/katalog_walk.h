@@ -42,15 +42,24 @@ class KatalogError : public std::runtime_error {
 // KatalogError of the level (one already made passes unchanged).
 void NaPoziomie(int poziom, const std::function<void()>& step);
 
-// Walks the folder table `folders` (kategorie_kontrahenci, kategorie_towar,
-// kategorie_kontakty) from `start` (0 the root), depth first, each folder
-// before its subfolders; with podkatalogi false only the start folder. The
-// path handed down grows by each folder's name, also through folders that
-// hold no records. A folder met a second time (a foreign file whose folder
-// is its own ancestor) is not visited again. `visit` runs for each folder;
-// a failure in it or in the folder's reads throws KatalogError.
-void PrzejdzKatalogi(db::Database& db, const QString& folders, qint64 start, bool podkatalogi,
-                     Kolejnosc kolejnosc, const std::function<void(const Katalog&)>& visit);
+// The folders of the table `folders` (kategorie_kontrahenci, kategorie_towar,
+// kategorie_kontakty) from `start` (0 the root) in walk order: depth first,
+// each folder before its subfolders; with podkatalogi false only the start
+// folder. The path handed down grows by each folder's name, also through
+// folders that hold no records. A folder met a second time (a foreign file
+// whose folder is its own ancestor) is not visited again. A failure in a
+// folder's reads throws KatalogError of its level.
+QList<Katalog> ZbierzKatalogi(db::Database& db, const QString& folders, qint64 start, bool podkatalogi,
+                              Kolejnosc kolejnosc);
+
+// Runs the rows query once (its first column the record's folder, the
+// records in the list's order) and hands each row of a folder of the list
+// to `row` with the folder's place in `katalogi`. One read of the register
+// serves every folder: the registers keep no index on their folder column,
+// so a query per folder would read the whole table once per folder.
+void CzytajWiersze(db::Database& db, const QString& sql, const QVariantList& params,
+                   const QList<Katalog>& katalogi,
+                   const std::function<void(int, const db::RecordsetPtr&)>& row);
 
 // A folder that holds records, gathered for its table.
 struct ListaKatalog {

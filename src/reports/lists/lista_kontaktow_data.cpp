@@ -39,10 +39,12 @@ enum Pole {
   kPol
 };
 
+// The contact's columns follow its folder, the query's first column.
+constexpr int kPolaOd = 1;
 const char* const kSelect =
-    "SELECT id, kat, wyswietl, dom_nazwisko, praca_nazwa, nip, dom_ul, praca_ul, dom_kod, praca_kod, "
+    "SELECT kat, id, kat, wyswietl, dom_nazwisko, praca_nazwa, nip, dom_ul, praca_ul, dom_kod, praca_kod, "
     "dom_miejscowosc, praca_miejscowosc, dom_tel, praca_tel, dom_kom, praca_kom, email, www, regon, "
-    "dom_fax FROM kontakty WHERE kat = ? ORDER BY id";
+    "dom_fax FROM kontakty ORDER BY id";
 
 struct Kontakt {
   QStringList pola;  // kPol texts
@@ -101,40 +103,41 @@ QString KontaktWpis(const QString& klucz, qint64 id, qint64 kat) {
 KontaktyPrintData LoadKontaktyPrintData(db::Database& db, const KontaktyOpcje& o) {
   KontaktyPrintData data;
   data.firma = LoadReportFirma(db);
-  listy::PrzejdzKatalogi(
-      db, QStringLiteral("kategorie_kontakty"), o.kat, o.podkatalogi, listy::Kolejnosc::Baza,
-      [&](const listy::Katalog& katalog) {
-        QStringList wpisy;
-        QHash<qint64, Kontakt> kontakty;
-        db::RecordsetPtr rs = db.OpenRecordset(QString::fromLatin1(kSelect), {katalog.id});
-        for (; !rs->Eof(); rs->MoveNext()) {
-          Kontakt k;
-          for (int i = 0; i < kPol; ++i) k.pola.append(NzStr(rs->Field(i)));
-          bool numer = false;
-          const double wyswietl = vb::CDbl(rs->Field(kWyswietl), &numer);
-          k.dom = numer && wyswietl == 0;
-          const qint64 id = rs->Field(kId).toLongLong();
-          wpisy.append(KontaktWpis(Klucz(k, o.sortuj), id, rs->Field(kKat).toLongLong()));
-          kontakty.insert(id, std::move(k));
-        }
-        rs.reset();
-        if (wpisy.isEmpty()) return;
-        // Each entry holds its own id, so no two are equal and any sort by
-        // the whole text gives the one order.
-        std::sort(wpisy.begin(), wpisy.end());
-        if (o.malejaco) std::reverse(wpisy.begin(), wpisy.end());
-        listy::ListaKatalog lista{katalog.poziom, listy::Naglowek(katalog), {}, {}};
-        for (const QString& wpis : wpisy) {
-          const Kontakt& k = kontakty[wpis.section(QLatin1Char(';'), 1, 1).toLongLong()];
-          const QString ulica = k.Pokaz(kDomUl, kPracaUl);
-          const QString adres = k.Pokaz(kDomKod, kPracaKod) + QLatin1Char(' ') +
-                                k.Pokaz(kDomMiasto, kPracaMiasto) +
-                                (ulica.isEmpty() ? QString() : Crlf() + ulica);
-          lista.wiersze.append({k.Pokaz(kDomNazwisko, kPracaNazwa), adres, k.pola[kNip],
-                                k.Pokaz(kDomTel, kPracaTel), k.Pokaz(kDomKom, kPracaKom), Inne(k, o.pola)});
-        }
-        data.katalogi.append(std::move(lista));
+  const QList<listy::Katalog> katalogi = listy::ZbierzKatalogi(db, QStringLiteral("kategorie_kontakty"),
+                                                               o.kat, o.podkatalogi, listy::Kolejnosc::Baza);
+  // Each folder's contacts with their sort entries.
+  QList<QStringList> wpisy(katalogi.size());
+  QList<QHash<qint64, Kontakt>> kontakty(katalogi.size());
+  listy::CzytajWiersze(
+      db, QString::fromLatin1(kSelect), {}, katalogi, [&](int i, const db::RecordsetPtr& rs) {
+        Kontakt k;
+        for (int f = 0; f < kPol; ++f) k.pola.append(NzStr(rs->Field(kPolaOd + f)));
+        bool numer = false;
+        const double wyswietl = vb::CDbl(rs->Field(kPolaOd + kWyswietl), &numer);
+        k.dom = numer && wyswietl == 0;
+        const qint64 id = rs->Field(kPolaOd + kId).toLongLong();
+        wpisy[i].append(KontaktWpis(Klucz(k, o.sortuj), id, rs->Field(kPolaOd + kKat).toLongLong()));
+        kontakty[i].insert(id, std::move(k));
       });
+  for (int i = 0; i < katalogi.size(); ++i) {
+    QStringList& lista = wpisy[i];
+    if (lista.isEmpty()) continue;
+    // Each entry holds its own id, so no two are equal and any sort by the
+    // whole text gives the one order.
+    std::sort(lista.begin(), lista.end());
+    if (o.malejaco) std::reverse(lista.begin(), lista.end());
+    listy::ListaKatalog tabela{katalogi[i].poziom, listy::Naglowek(katalogi[i]), {}, {}};
+    for (const QString& wpis : lista) {
+      const Kontakt& k = kontakty[i][wpis.section(QLatin1Char(';'), 1, 1).toLongLong()];
+      const QString ulica = k.Pokaz(kDomUl, kPracaUl);
+      const QString adres = k.Pokaz(kDomKod, kPracaKod) + QLatin1Char(' ') +
+                            k.Pokaz(kDomMiasto, kPracaMiasto) +
+                            (ulica.isEmpty() ? QString() : Crlf() + ulica);
+      tabela.wiersze.append({k.Pokaz(kDomNazwisko, kPracaNazwa), adres, k.pola[kNip],
+                             k.Pokaz(kDomTel, kPracaTel), k.Pokaz(kDomKom, kPracaKom), Inne(k, o.pola)});
+    }
+    data.katalogi.append(std::move(tabela));
+  }
   return data;
 }
 

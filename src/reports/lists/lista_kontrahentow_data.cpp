@@ -40,24 +40,24 @@ QString KontrahentInne(const std::array<bool, 5>& pola, const QString& fax, cons
 KontrahenciPrintData LoadKontrahenciPrintData(db::Database& db, const KontrahenciOpcje& o) {
   KontrahenciPrintData data;
   data.firma = LoadReportFirma(db);
-  const QString sql = QStringLiteral(
-                          "SELECT nazwisko, nip, kod, miejscowosc, ulica, tel, kom, fax, email, www, regon, "
-                          "nr_konta FROM kontrahenci WHERE kat = ?") +
-                      listy::OrderBy(SortowanieKontrahentow(), o.sortuj, o.malejaco);
-  listy::PrzejdzKatalogi(db, QStringLiteral("kategorie_kontrahenci"), o.kat, o.podkatalogi,
-                         listy::Kolejnosc::Nazwa, [&](const listy::Katalog& k) {
-                           listy::ListaKatalog lista{k.poziom, listy::Naglowek(k), {}, {}};
-                           db::RecordsetPtr rs = db.OpenRecordset(sql, {k.id});
-                           for (; !rs->Eof(); rs->MoveNext()) {
-                             auto f = [&](int i) { return NzStr(rs->Field(i)); };
-                             const QString ulica = f(4);
-                             const QString adres = f(2) + QLatin1Char(' ') + f(3) +
-                                                   (ulica.isEmpty() ? QString() : Crlf() + ulica);
-                             lista.wiersze.append({f(0), f(1), adres, f(5), f(6),
-                                                   KontrahentInne(o.pola, f(7), f(8), f(9), f(10), f(11))});
-                           }
-                           if (!lista.wiersze.isEmpty()) data.katalogi.append(std::move(lista));
-                         });
+  const QList<listy::Katalog> katalogi = listy::ZbierzKatalogi(db, QStringLiteral("kategorie_kontrahenci"),
+                                                               o.kat, o.podkatalogi, listy::Kolejnosc::Nazwa);
+  QList<listy::ListaKatalog> listy;
+  for (const listy::Katalog& k : katalogi) listy.append({k.poziom, listy::Naglowek(k), {}, {}});
+  const QString sql =
+      QStringLiteral(
+          "SELECT kat, nazwisko, nip, kod, miejscowosc, ulica, tel, kom, fax, email, www, regon, "
+          "nr_konta FROM kontrahenci") +
+      listy::OrderBy(SortowanieKontrahentow(), o.sortuj, o.malejaco);
+  listy::CzytajWiersze(db, sql, {}, katalogi, [&](int i, const db::RecordsetPtr& rs) {
+    auto f = [&](int field) { return NzStr(rs->Field(field)); };
+    const QString ulica = f(5);
+    const QString adres = f(3) + QLatin1Char(' ') + f(4) + (ulica.isEmpty() ? QString() : Crlf() + ulica);
+    listy[i].wiersze.append(
+        {f(1), f(2), adres, f(6), f(7), KontrahentInne(o.pola, f(8), f(9), f(10), f(11), f(12))});
+  });
+  for (listy::ListaKatalog& lista : listy)
+    if (!lista.wiersze.isEmpty()) data.katalogi.append(std::move(lista));
   return data;
 }
 

@@ -27,12 +27,20 @@ int Waluta(db::Database& db) {
   return rs->Eof() ? 0 : int(Liczba(rs->Field(0)));
 }
 
-const QString kKolumny = QStringLiteral("nazwa, indeks, sww, jm, vat, brutto, marza, stan");
-
-// The rows query of one folder: its items of the kind in the chosen order.
+// The rows query: the items of the kind (the parameter) in the chosen
+// order, each with its folder first.
 QString Zapytanie(const TowarOpcje& o) {
-  return QStringLiteral("SELECT ") + kKolumny + QStringLiteral(" FROM towar WHERE kat = ? AND rodzaj = ?") +
+  return QStringLiteral(
+             "SELECT kat, nazwa, indeks, sww, jm, vat, brutto, marza, stan FROM towar WHERE rodzaj = ?") +
          listy::OrderBy(SortowanieTowaru(), o.sortuj, o.malejaco);
+}
+
+// The fields of a row of that query.
+enum Pole { kNazwa = 1, kVat = 5, kBrutto, kMarza, kStan };
+
+QList<listy::Katalog> Katalogi(db::Database& db, const TowarOpcje& o) {
+  return listy::ZbierzKatalogi(db, QStringLiteral("kategorie_towar"), o.kat, o.podkatalogi,
+                               listy::Kolejnosc::Nazwa);
 }
 
 // A price or value with the currency marks.
@@ -40,7 +48,8 @@ QString Znak(const ZnakWaluty& z, const QString& kwota) { return z.przed + kwota
 
 // The first columns every goods list shares: name, index, PKWiU, unit.
 QStringList Opis(const db::RecordsetPtr& rs) {
-  return {NzStr(rs->Field(0)), NzStr(rs->Field(1)), NzStr(rs->Field(2)), NzStr(rs->Field(3))};
+  return {NzStr(rs->Field(kNazwa)), NzStr(rs->Field(kNazwa + 1)), NzStr(rs->Field(kNazwa + 2)),
+          NzStr(rs->Field(kNazwa + 3))};
 }
 
 }  // namespace
@@ -80,23 +89,21 @@ TowarPrintData LoadTowarPrintData(db::Database& db, const TowarOpcje& o) {
   data.rodzaj = o.rodzaj == 0 ? 0 : 1;
   data.zakup = o.zakup;
   const ZnakWaluty z = ZnakiWaluty(o.waluta, Waluta(db));
-  const QString sql = Zapytanie(o);
-  listy::PrzejdzKatalogi(db, QStringLiteral("kategorie_towar"), o.kat, o.podkatalogi, listy::Kolejnosc::Nazwa,
-                         [&](const listy::Katalog& k) {
-                           listy::ListaKatalog lista{k.poziom, listy::Naglowek(k), {}, {}};
-                           db::RecordsetPtr rs = db.OpenRecordset(sql, {k.id, data.rodzaj});
-                           for (; !rs->Eof(); rs->MoveNext()) {
-                             const CenyTowaru c = LiczCeny(rs->Field(5), rs->Field(4), rs->Field(6));
-                             QString netto = Znak(z, FormatNum(c.sprzedazNetto, o.formatKwot));
-                             QString brutto = Znak(z, FormatNum(c.sprzedazBrutto, o.formatKwot));
-                             if (o.zakup) {
-                               netto += Crlf() + Znak(z, FormatNum(c.zakupNetto, o.formatKwot));
-                               brutto += Crlf() + Znak(z, FormatNum(c.zakupBrutto, o.formatKwot));
-                             }
-                             lista.wiersze.append(Opis(rs) << netto << NzStr(rs->Field(4)) << brutto);
-                           }
-                           if (!lista.wiersze.isEmpty()) data.katalogi.append(std::move(lista));
-                         });
+  const QList<listy::Katalog> katalogi = Katalogi(db, o);
+  QList<listy::ListaKatalog> listy;
+  for (const listy::Katalog& k : katalogi) listy.append({k.poziom, listy::Naglowek(k), {}, {}});
+  listy::CzytajWiersze(db, Zapytanie(o), {data.rodzaj}, katalogi, [&](int i, const db::RecordsetPtr& rs) {
+    const CenyTowaru c = LiczCeny(rs->Field(kBrutto), rs->Field(kVat), rs->Field(kMarza));
+    QString netto = Znak(z, FormatNum(c.sprzedazNetto, o.formatKwot));
+    QString brutto = Znak(z, FormatNum(c.sprzedazBrutto, o.formatKwot));
+    if (o.zakup) {
+      netto += Crlf() + Znak(z, FormatNum(c.zakupNetto, o.formatKwot));
+      brutto += Crlf() + Znak(z, FormatNum(c.zakupBrutto, o.formatKwot));
+    }
+    listy[i].wiersze.append(Opis(rs) << netto << NzStr(rs->Field(kVat)) << brutto);
+  });
+  for (listy::ListaKatalog& lista : listy)
+    if (!lista.wiersze.isEmpty()) data.katalogi.append(std::move(lista));
   return data;
 }
 
@@ -105,59 +112,60 @@ MagazynPrintData LoadMagazynPrintData(db::Database& db, const TowarOpcje& o) {
   data.firma = LoadReportFirma(db);
   data.zakup = o.zakup;
   const ZnakWaluty z = ZnakiWaluty(o.waluta, Waluta(db));
-  TowarOpcje goods = o;
-  goods.rodzaj = 1;
-  const QString sql = Zapytanie(goods);
   const QString dwa = QStringLiteral("0.00");
+  const QList<listy::Katalog> katalogi = Katalogi(db, o);
+  QList<listy::ListaKatalog> listy;
+  for (const listy::Katalog& k : katalogi) listy.append({k.poziom, listy::Naglowek(k), {}, {}});
   // Every sum adds the values as printed, so that a folder's total is the
   // sum of its rows and the run's the sum of the folders'.
-  double runNetto = 0, runBrutto = 0, runZakupNetto = 0, runZakupBrutto = 0;
-  listy::PrzejdzKatalogi(
-      db, QStringLiteral("kategorie_towar"), o.kat, o.podkatalogi, listy::Kolejnosc::Nazwa,
-      [&](const listy::Katalog& k) {
-        listy::ListaKatalog lista{k.poziom, listy::Naglowek(k), {}, {}};
-        double netto = 0, brutto = 0, zakupNetto = 0, zakupBrutto = 0;
-        db::RecordsetPtr rs = db.OpenRecordset(sql, {k.id, 1});
-        for (; !rs->Eof(); rs->MoveNext()) {
-          const CenyTowaru c = LiczCeny(rs->Field(5), rs->Field(4), rs->Field(6));
-          const QVariant stan = rs->Field(7);
-          const double q = vb::Round(Liczba(stan), 10);
-          const double wNetto = vb::R2(q * c.sprzedazNetto), wBrutto = vb::R2(q * c.sprzedazBrutto);
-          const double wZakupNetto = vb::R2(q * c.zakupNetto), wZakupBrutto = vb::R2(q * c.zakupBrutto);
-          auto cena = [&](double sprzedaz, double zakup, const QString& format) {
-            QString text = Znak(z, FormatNum(sprzedaz, format));
-            if (o.zakup) text += Crlf() + Znak(z, FormatNum(zakup, format));
-            return text;
-          };
-          lista.wiersze.append(Opis(rs)
-                               << cena(c.sprzedazNetto, c.zakupNetto, o.formatKwot) << NzStr(rs->Field(4))
-                               << cena(c.sprzedazBrutto, c.zakupBrutto, o.formatKwot) << NzStr(stan)
-                               << cena(wNetto, wZakupNetto, dwa) << cena(wBrutto, wZakupBrutto, dwa));
-          netto += wNetto;
-          brutto += wBrutto;
-          if (o.zakup) {
-            zakupNetto += wZakupNetto;
-            zakupBrutto += wZakupBrutto;
-          }
-        }
-        runNetto += netto;
-        runBrutto += brutto;
-        runZakupNetto += zakupNetto;
-        runZakupBrutto += zakupBrutto;
-        if (lista.wiersze.isEmpty()) return;
-        auto suma = [&](double sprzedaz, double zakup) {
-          QString text = vb::Format(sprzedaz, dwa);
-          if (o.zakup) text += Crlf() + vb::Format(zakup, dwa);
-          return text;
-        };
-        lista.razem = {QStringLiteral("Razem:"), suma(netto, zakupNetto), suma(brutto, zakupBrutto)};
-        data.katalogi.append(std::move(lista));
-      });
+  struct Sumy {
+    double netto = 0, brutto = 0, zakupNetto = 0, zakupBrutto = 0;
+  };
+  QList<Sumy> sumy(katalogi.size());
+  listy::CzytajWiersze(db, Zapytanie(o), {1}, katalogi, [&](int i, const db::RecordsetPtr& rs) {
+    const CenyTowaru c = LiczCeny(rs->Field(kBrutto), rs->Field(kVat), rs->Field(kMarza));
+    const QVariant stan = rs->Field(kStan);
+    const double q = vb::Round(Liczba(stan), 10);
+    const double wNetto = vb::R2(q * c.sprzedazNetto), wBrutto = vb::R2(q * c.sprzedazBrutto);
+    const double wZakupNetto = vb::R2(q * c.zakupNetto), wZakupBrutto = vb::R2(q * c.zakupBrutto);
+    auto cena = [&](double sprzedaz, double zakup, const QString& format) {
+      QString text = Znak(z, FormatNum(sprzedaz, format));
+      if (o.zakup) text += Crlf() + Znak(z, FormatNum(zakup, format));
+      return text;
+    };
+    listy[i].wiersze.append(Opis(rs) << cena(c.sprzedazNetto, c.zakupNetto, o.formatKwot)
+                                     << NzStr(rs->Field(kVat))
+                                     << cena(c.sprzedazBrutto, c.zakupBrutto, o.formatKwot) << NzStr(stan)
+                                     << cena(wNetto, wZakupNetto, dwa) << cena(wBrutto, wZakupBrutto, dwa));
+    Sumy& s = sumy[i];
+    s.netto += wNetto;
+    s.brutto += wBrutto;
+    if (o.zakup) {
+      s.zakupNetto += wZakupNetto;
+      s.zakupBrutto += wZakupBrutto;
+    }
+  });
+  Sumy run;
+  for (int i = 0; i < listy.size(); ++i) {
+    const Sumy& s = sumy[i];
+    run.netto += s.netto;
+    run.brutto += s.brutto;
+    run.zakupNetto += s.zakupNetto;
+    run.zakupBrutto += s.zakupBrutto;
+    if (listy[i].wiersze.isEmpty()) continue;
+    auto suma = [&](double sprzedaz, double zakup) {
+      QString text = vb::Format(sprzedaz, dwa);
+      if (o.zakup) text += Crlf() + vb::Format(zakup, dwa);
+      return text;
+    };
+    listy[i].razem = {QStringLiteral("Razem:"), suma(s.netto, s.zakupNetto), suma(s.brutto, s.zakupBrutto)};
+    data.katalogi.append(std::move(listy[i]));
+  }
   const QString grupy = QStringLiteral("#,##0.00");
-  data.sprzedazNetto = vb::Format(runNetto, grupy);
-  data.sprzedazBrutto = vb::Format(runBrutto, grupy);
-  data.zakupNetto = vb::Format(runZakupNetto, grupy);
-  data.zakupBrutto = vb::Format(runZakupBrutto, grupy);
+  data.sprzedazNetto = vb::Format(run.netto, grupy);
+  data.sprzedazBrutto = vb::Format(run.brutto, grupy);
+  data.zakupNetto = vb::Format(run.zakupNetto, grupy);
+  data.zakupBrutto = vb::Format(run.zakupBrutto, grupy);
   return data;
 }
 
