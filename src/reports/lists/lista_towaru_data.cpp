@@ -46,10 +46,13 @@ QList<listy::Katalog> Katalogi(db::Database& db, const TowarOpcje& o) {
 // A price or value with the currency marks.
 QString Znak(const ZnakWaluty& z, const QString& kwota) { return z.przed + kwota + z.po; }
 
-// The first columns every goods list shares: name, index, PKWiU, unit.
-QStringList Opis(const db::RecordsetPtr& rs) {
-  return {NzStr(rs->Field(kNazwa)), NzStr(rs->Field(kNazwa + 1)), NzStr(rs->Field(kNazwa + 2)),
-          NzStr(rs->Field(kNazwa + 3))};
+// The first columns every goods list shares: name, index, PKWiU, unit; in a
+// row made whole for the list's `kolumny` columns at once.
+QStringList Opis(const db::RecordsetPtr& rs, int kolumny) {
+  QStringList out;
+  out.reserve(kolumny);
+  for (int i = 0; i < 4; ++i) out.append(NzStr(rs->Field(kNazwa + i)));
+  return out;
 }
 
 }  // namespace
@@ -100,7 +103,7 @@ TowarPrintData LoadTowarPrintData(db::Database& db, const TowarOpcje& o) {
       netto += Crlf() + Znak(z, FormatNum(c.zakupNetto, o.formatKwot));
       brutto += Crlf() + Znak(z, FormatNum(c.zakupBrutto, o.formatKwot));
     }
-    listy[i].wiersze.append(Opis(rs) << netto << NzStr(rs->Field(kVat)) << brutto);
+    listy[i].wiersze.append(Opis(rs, 7) << netto << NzStr(rs->Field(kVat)) << brutto);
   });
   for (listy::ListaKatalog& lista : listy)
     if (!lista.wiersze.isEmpty()) data.katalogi.append(std::move(lista));
@@ -133,10 +136,10 @@ MagazynPrintData LoadMagazynPrintData(db::Database& db, const TowarOpcje& o) {
       if (o.zakup) text += Crlf() + Znak(z, FormatNum(zakup, format));
       return text;
     };
-    listy[i].wiersze.append(Opis(rs) << cena(c.sprzedazNetto, c.zakupNetto, o.formatKwot)
-                                     << NzStr(rs->Field(kVat))
-                                     << cena(c.sprzedazBrutto, c.zakupBrutto, o.formatKwot) << NzStr(stan)
-                                     << cena(wNetto, wZakupNetto, dwa) << cena(wBrutto, wZakupBrutto, dwa));
+    listy[i].wiersze.append(Opis(rs, 10)
+                            << cena(c.sprzedazNetto, c.zakupNetto, o.formatKwot) << NzStr(rs->Field(kVat))
+                            << cena(c.sprzedazBrutto, c.zakupBrutto, o.formatKwot) << NzStr(stan)
+                            << cena(wNetto, wZakupNetto, dwa) << cena(wBrutto, wZakupBrutto, dwa));
     Sumy& s = sumy[i];
     s.netto += wNetto;
     s.brutto += wBrutto;
