@@ -14,7 +14,6 @@
 
 TerminarzPrintData LoadTerminarzPrintData(db::Database& db, const QList<QDate>& days) {
   TerminarzPrintData data;
-  data.firma = LoadReportFirma(db);
   for (const QDate& day : days) {
     const QList<qint64> ids = terminarz::DayIds(db, day);
     if (ids.isEmpty()) continue;

@@ -23,8 +23,8 @@ struct TerminarzPrintData {
     QDate day;
     QList<Row> rows;
   };
-  ReportFirma firma;
-  QList<Day> days;  // only the days with plans, in the given order
+  ReportFirma firma;  // read by the caller
+  QList<Day> days;    // only the days with plans, in the given order
 };
 // The plans of the days by the day rule. Throws db::Error, and
 // std::runtime_error for a plan that went missing on the way.
