@@ -25,6 +25,7 @@
 #include "scheduler/terminarz_plan_data.h"
 #include "scheduler/terminarz_porzadkuj.h"
 #include "scheduler/terminarzlist2.h"
+#include "shared/listview.h"
 #include "shared/state.h"
 
 namespace {
