@@ -55,7 +55,6 @@ struct Hook {
   }
 
 const char* const kDebtors = "debtors (page, detail, payment demands and interest notes)";
-const char* const kScheduler = "scheduler";
 const char* const kShop = "online shop";
 const char* const kSettings = "settings dialogs";
 const char* const kListReports = "list reports";
@@ -94,6 +93,11 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.Terminarz_SetStatus),
       WIRED(PageHooks.TerminarzSlotHasEntry),
       WIRED(PageHooks.GetTerminarzDay),
+      WIRED(PageHooks.Terminarz_New),
+      WIRED(PageHooks.CheckZalegla_Timer),
+      WIRED(PageHooks.Terminarz_plany_Timer),
+      WIRED(PageHooks.TerminarzOpenPlan),
+      WIRED(TerminarzPorzadkujHook),
       WIRED(PageHooks.Zamowienia_SetRodzaj),
       WIRED(PageHooks.ZleceniaGet),
       WIRED(PageHooks.ZestawieniaGet),
@@ -120,11 +124,6 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(KontaktyReloadHook, "contacts list"),
       NOT_BUILT(KorespondencjaHook, "e-mail merge of message templates"),
       NOT_BUILT(KontrahenciEtykietyHook, "post (labels)"),
-      NOT_BUILT(TerminarzPorzadkujHook, kScheduler),
-      NOT_BUILT(PageHooks.Terminarz_New, kScheduler),
-      NOT_BUILT(PageHooks.CheckZalegla_Timer, kScheduler),
-      NOT_BUILT(PageHooks.Terminarz_plany_Timer, kScheduler),
-      NOT_BUILT(PageHooks.TerminarzOpenPlan, kScheduler),
   };
   return hooks;
 }
