@@ -4,9 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "documents/template_table.h"
 #include "fuzzsupport.h"
 #include "platform/codepage.h"
+#include "reports/template_rules.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::Init();

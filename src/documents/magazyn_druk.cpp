@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "documents/magazyn_data.h"
-#include "documents/template_table.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vatmath.h"
@@ -28,20 +27,6 @@ QString OptionText(db::Database& db, const QString& name, bool* found = nullptr)
 
 QString Crlf() { return QStringLiteral("\r\n"); }
 
-}  // namespace
-
-// The font fields of a style on a font (the position fields unused).
-void ApplyFontFields(StdFont& font, const TemplateStyle& style) {
-  font.Name = style.FontName;
-  font.Size = style.Size;
-  font.Charset = style.Charset;
-  font.Bold = style.Bold;
-  font.Italic = style.Italic;
-  font.Underline = style.Underline;
-}
-
-namespace {
-
 // The whole style on a label or text box.
 template <class Element>
 void ApplyStyle(Element& element, const TemplateStyle& style) {
@@ -53,39 +38,6 @@ void ApplyStyle(Element& element, const TemplateStyle& style) {
 }
 
 }  // namespace
-
-void UstawTabeleSzablonu(VBReport& report, VBReportTable& table, const QString& t) {
-  const int cols = table.GetColsCount();
-  const float available = report.PageWidth() - (report.MarginRight() + report.MarginLeft());
-  const TemplateTableRules rules = ReadTemplateTableRules(t, cols, available);
-  table.BorderTitleTop = rules.borders[0];
-  table.BorderTitleBottom = rules.borders[1];
-  table.BorderTitleVerticalOutside = rules.borders[2];
-  table.BorderTitleVerticalInside = rules.borders[3];
-  table.BorderRowsTop = rules.borders[4];
-  table.BorderRowsBottom = rules.borders[5];
-  table.BorderRowsVerticalOutside = rules.borders[6];
-  table.BorderRowsVerticalInside = rules.borders[7];
-  for (int i = 0; i < cols; ++i) {
-    table.Cols(i)->Width = rules.widths[i];
-    ApplyFontFields(table.Cols(i)->TitleFont, rules.title);
-    ApplyFontFields(table.Cols(i)->TextFont, rules.cells);
-  }
-}
-
-std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build) {
-  try {
-    return build();
-  } catch (const db::Error& e) {
-    vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + e.Description() + QStringLiteral("!"),
-               vb::vbCritical);
-  } catch (const std::exception& e) {
-    vb::MsgBox(
-        QStringLiteral("Nastąpił nieoczekiwany błąd: ") + QString::fromUtf8(e.what()) + QStringLiteral("!"),
-        vb::vbCritical);
-  }
-  return nullptr;
-}
 
 MagazynPrintOptions LoadMagazynPrintOptions(db::Database& db) {
   MagazynPrintOptions options;
@@ -150,16 +102,6 @@ MagazynPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id) {
   data.firmaUlica = NzStr(rs->Field(3));
   data.miejscowoscWystawienia = NzStr(rs->Field(4));
   return data;
-}
-
-PrintMargins ReadPrintMargins() {
-  auto margin = [](const char* key) {
-    const QString text =
-        ReadIni(QStringLiteral("general"), QString::fromLatin1(key), QStringLiteral("Kolvane.ini"));
-    return float(vb::CDbl(FormatNum(text, QStringLiteral("0"))));
-  };
-  return {margin("Drukarka_Margines_Lewy"), margin("Drukarka_Margines_Prawy"),
-          margin("Drukarka_Margines_Gorny")};
 }
 
 std::optional<QString> MagazynTemplatePath(db::Database& db) {
@@ -245,7 +187,7 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynPrintData& data, co
   VBReportTable* table = report->Tables(report->AddTable(QString()));
   table->SetColsCount(7);
   table->Left = -1;
-  UstawTabeleSzablonu(*report, *table, t);
+  UstawTabeleSzablonu(*table, t, PrintableWidth(*report));
 
   const QString cenaKind = data.cenyNetto ? QStringLiteral("netto") : QStringLiteral("brutto");
   const QStringList titles = {QStringLiteral("Lp."),

@@ -13,13 +13,10 @@
 #include <memory>
 #include <optional>
 
-#include "documents/template_table.h"
 #include "platform/db.h"
+#include "reports/printout.h"
 
 class VBReport;
-class VBReportTable;
-struct StdFont;
-struct TemplateStyle;
 
 // The printout options: waluta_calc as a truth value (missing: off),
 // magazyn_ceny "0" for net prices, and the amount pattern.
@@ -29,21 +26,6 @@ struct MagazynPrintOptions {
   QString amountFormat = QStringLiteral("0.00");
 };
 MagazynPrintOptions LoadMagazynPrintOptions(db::Database& db);
-
-// The font fields of a template style on a font.
-void ApplyFontFields(StdFont& font, const TemplateStyle& style);
-// Runs the build of a printout: a db::Error or another std::exception it
-// throws shows "Nastąpił nieoczekiwany błąd: " with its description and "!"
-// (critical icon) and gives null.
-std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build);
-// The template's table rules on every column of the table: the eight border
-// flags, the widths from the ratios of stosunek_pol over the printable width
-// (the ratio sum rounded half to even after each addition; all ratios count,
-// also beyond the column count) and the title and cell fonts. Throws
-// std::runtime_error for a ratio that is no number, fewer ratios than
-// columns, a sum of 0 or beyond 32767, or a border value that is no truth
-// value.
-void UstawTabeleSzablonu(VBReport& report, VBReportTable& table, const QString& templateText);
 
 struct MagazynPrintData {
   QVariant rodzaj;  // Null: no kind text
@@ -69,14 +51,6 @@ struct MagazynPrintData {
 // Reads the document, its lines, the firm and the two options. Throws
 // db::Error, also for an id without a header or a firm without its row.
 MagazynPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id);
-
-// The margins of the printout in screen pixels.
-struct PrintMargins {
-  float left = 0, right = 0, top = 0;
-};
-// The three printer margin keys of Kolvane.ini (a missing or non-numeric
-// value gives 0).
-PrintMargins ReadPrintMargins();
 
 // The template file named by szablony_drukow.magazyn, or nullopt when the
 // name is empty, is not a bare file name, or names no file.

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <array>
 #include <stdexcept>
 
 #include "controls/dcstyles.h"
@@ -11,6 +12,7 @@
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
+#include "reports/printout.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/state.h"
@@ -134,11 +136,7 @@ std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, co
   kiedy->Text = QStringLiteral("Raport utworzono o ") + vb::FormatDate(now, QStringLiteral("hh:nn")) +
                 QStringLiteral(" dnia ") + vb::FormatDate(now, QStringLiteral("dd.mm.yyyy"));
 
-  bool flags[8];
-  for (int i = 0; i < 4; ++i) {
-    flags[i] = TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_naglowek"), i + 1, t));
-    flags[4 + i] = TemplateFlagValue(GetTemplateValue(QStringLiteral("obramowanie_wartosci"), i + 1, t));
-  }
+  const std::array<bool, 8> flags = ReadTemplateBorders(t);
   TemplateStyle naglowek;
   TemplateStyle wartosci;
   GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, naglowek);

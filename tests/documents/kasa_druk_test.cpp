@@ -160,9 +160,10 @@ TEST_F(KasaDruk, RatiosSummedWithHalfEvenRounding) {
   VBReportTable* t = r.Tables(r.AddTable(QString()));
   t->SetColsCount(2);
   const QString flags = "obramowanie_naglowek 1;1;1;1\r\nobramowanie_wartosci 0;0;0;0\r\n";
-  UstawTabeleSzablonu(r, *t, flags + "stosunek_pol 1,5:1,5\r\n");
+  UstawTabeleSzablonu(*t, flags + "stosunek_pol 1,5:1,5\r\n", PrintableWidth(r));
   EXPECT_NEAR(t->Cols(0)->Width + t->Cols(1)->Width, r.PageWidth() * 3 / 4, 0.01);
-  EXPECT_THROW(UstawTabeleSzablonu(r, *t, flags + "stosunek_pol 0,5:0,5\r\n"), std::runtime_error);
+  EXPECT_THROW(UstawTabeleSzablonu(*t, flags + "stosunek_pol 0,5:0,5\r\n", PrintableWidth(r)),
+               std::runtime_error);
 }
 
 // ---- On paper: the printouts through a PDF printer, read back with pdftotext.

@@ -106,8 +106,8 @@ std::unique_ptr<VBReport> BuildFakturaReport(int copies, const QString& template
     PrinterErrorPrompt();
     return nullptr;
   }
-  try {
-    const QString t = ReadLayoutTemplate(templatePath);
+  return BuildPrintout([&]() -> std::unique_ptr<VBReport> {
+    const QString t = ReadPrintTemplate(templatePath);
     auto report = std::make_unique<VBReport>();
     report->SetMarginLeft(PrintMargin(QStringLiteral("Drukarka_Margines_Lewy")));
     report->SetMarginRight(PrintMargin(QStringLiteral("Drukarka_Margines_Prawy")));
@@ -127,16 +127,5 @@ std::unique_ptr<VBReport> BuildFakturaReport(int copies, const QString& template
     }
     report->CountStosunki();
     return report;
-  } catch (const ReportError& e) {
-    vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + e.Description() + QStringLiteral("!"),
-               vb::vbCritical);
-  } catch (const db::Error& e) {
-    vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + e.Description() + QStringLiteral("!"),
-               vb::vbCritical);
-  } catch (const std::exception& e) {
-    vb::MsgBox(
-        QStringLiteral("Nastąpił nieoczekiwany błąd: ") + QString::fromUtf8(e.what()) + QStringLiteral("!"),
-        vb::vbCritical);
-  }
-  return nullptr;
+  });
 }

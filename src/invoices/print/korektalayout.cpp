@@ -185,40 +185,34 @@ std::unique_ptr<VBReport> BuildKorektaReport(int copies, const QString& template
     PrinterErrorPrompt();
     return nullptr;
   }
-  QString cause;
-  try {
-    const QString t = ReadLayoutTemplate(templatePath);
-    auto report = std::make_unique<VBReport>();
-    report->SetMarginLeft(PrintMargin(QStringLiteral("Drukarka_Margines_Lewy")));
-    report->SetMarginTop(PrintMargin(QStringLiteral("Drukarka_Margines_Gorny")));
-    report->SetMarginRight(PrintMargin(QStringLiteral("Drukarka_Margines_Prawy")));
-    report->SetMarginBottom(PrintMargin(QStringLiteral("Drukarka_Margines_Dolny")));
-    report->DefaultCopies = 1;
-    report->SetOrientation(1);
-    report->DefaultFont = StdFont::Make(QStringLiteral("Tahoma"), 8);
+  // The correction's box has always ended with a full stop.
+  return BuildPrintout(
+      [&]() -> std::unique_ptr<VBReport> {
+        const QString t = ReadPrintTemplate(templatePath);
+        auto report = std::make_unique<VBReport>();
+        report->SetMarginLeft(PrintMargin(QStringLiteral("Drukarka_Margines_Lewy")));
+        report->SetMarginTop(PrintMargin(QStringLiteral("Drukarka_Margines_Gorny")));
+        report->SetMarginRight(PrintMargin(QStringLiteral("Drukarka_Margines_Prawy")));
+        report->SetMarginBottom(PrintMargin(QStringLiteral("Drukarka_Margines_Dolny")));
+        report->DefaultCopies = 1;
+        report->SetOrientation(1);
+        report->DefaultFont = StdFont::Make(QStringLiteral("Tahoma"), 8);
 
-    StyleRecord style;
-    VBReportSectionLabel* page = report->Footer()->Labels(report->Footer()->AddLabel());
-    style.Read(QStringLiteral("numer_strony"), t);
-    page->Width = style.Style().Width;
-    page->Left = style.Style().Left;
-    page->Top = style.Style().Top;
-    page->Alignment = style.Style().Alignment;
-    style.ApplyFont(page->Font);
-    page->Caption = QStringLiteral("Strona #/%");
+        StyleRecord style;
+        VBReportSectionLabel* page = report->Footer()->Labels(report->Footer()->AddLabel());
+        style.Read(QStringLiteral("numer_strony"), t);
+        page->Width = style.Style().Width;
+        page->Left = style.Style().Left;
+        page->Top = style.Style().Top;
+        page->Alignment = style.Style().Alignment;
+        style.ApplyFont(page->Font);
+        page->Caption = QStringLiteral("Strona #/%");
 
-    for (int k = 0; k < copies; ++k) {
-      BuildCopy(*report, t, style);
-      if (k != copies - 1) report->MakeNewPage();
-    }
-    return report;
-  } catch (const ReportError& e) {
-    cause = e.Description();
-  } catch (const db::Error& e) {
-    cause = e.Description();
-  } catch (const std::exception& e) {
-    cause = QString::fromUtf8(e.what());
-  }
-  vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + cause + QStringLiteral("."), vb::vbCritical);
-  return nullptr;
+        for (int k = 0; k < copies; ++k) {
+          BuildCopy(*report, t, style);
+          if (k != copies - 1) report->MakeNewPage();
+        }
+        return report;
+      },
+      QStringLiteral("."));
 }
