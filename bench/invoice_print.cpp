@@ -9,15 +9,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QPrinter>
 #include <QTemporaryDir>
 
-#include "database/companydb.h"
 #include "invoices/print/fakturaprint.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "print_bench.h"
 #include "reports/printing.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -26,14 +24,6 @@ namespace {
 
 QString g_big;    // the id of the 1,000-line invoice
 QString g_batch;  // 50 ids joined by ";"
-
-double PeakMegabytes() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-  return 0;
-}
 
 qint64 AddInvoice(int number, int lines) {
   CurrentDatabase->Execute(
@@ -80,7 +70,7 @@ void Fill(benchmark::State& state, const QString& ids, int copies) {
     benchmark::DoNotOptimize(count);
   }
   state.counters["reports"] = double(count);
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
 void Render(benchmark::State& state, const QString& ids, int copies, bool toPdf) {
@@ -96,7 +86,7 @@ void Render(benchmark::State& state, const QString& ids, int copies, bool toPdf)
     benchmark::DoNotOptimize(pages);
   }
   state.counters["pages"] = double(pages);
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
 void BM_FillBigInvoice(benchmark::State& s) { Fill(s, g_big, 3); }
@@ -122,20 +112,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   platform::InitProcess();
   platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
-  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  printer->setOutputFormat(QPrinter::PdfFormat);
-  printer->setOutputFileName(home.path() + "/faktury.pdf");
-  printer->setResolution(1200);
-  printer->setPageSize(QPageSize(QPageSize::A4));
-  PrinterDC = std::move(printer);
+  printbench::UsePdfPrinter(home.path() + "/faktury.pdf");
 
-  const QString path = home.path() + "/BazaDanych.zvd";
-  {
-    vb::MsgBoxCapture quiet;
-    if (!CreateCompanyDatabase(path)) return 1;
-  }
-  CurrentDatabase = db::Database::Open(path, DatabasePassword());
-  WriteCompanySeedRows(*CurrentDatabase, "Kolvane Bench Sp. z o.o.");
+  if (!printbench::OpenNewFirm(home.path())) return 1;
   CurrentDatabase->Execute("UPDATE opcje_dane_firmy SET miejscowosc_wystawianie = 'Kraków'");
   AppOptions = std::make_unique<clsOptions>();
   g_big = QString::number(AddInvoice(1, 1000));

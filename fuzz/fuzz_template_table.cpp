@@ -6,7 +6,7 @@
 
 #include "fuzzsupport.h"
 #include "platform/codepage.h"
-#include "reports/template_rules.h"
+#include "reports/printkit.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::Init();

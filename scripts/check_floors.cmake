@@ -21,9 +21,10 @@
 #                 the firm's file (schema, seeds, login, upgrade) and the main
 #                 window's frame, which holds the pages but does not know
 #                 them: it reaches a page through a hook the page sets.
-#   invoices, registers, documents
+#   invoices, registers, documents, settings
 #                 the pages, one floor: they include the main window and each
-#                 other; the main window never includes them.
+#                 other; the main window never includes them. The settings
+#                 dialog re-sums invoices and redraws the start page.
 #   app           the wiring that installs every page.
 #
 # Why floors: a call down is a plain include, a call up is a hook set once at
@@ -47,7 +48,7 @@ set(FLOORS
     "controls"
     "reports,internet,scheduler"
     "database,mainwindow"
-    "invoices,registers,documents"
+    "invoices,registers,documents,settings"
     "app")
 
 if(NOT DEFINED ROOT)

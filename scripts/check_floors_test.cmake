@@ -89,8 +89,8 @@ run_case(program_includes_a_test fail "src/app/modules.cpp:1: includes ../../tes
 
 # A folder on no floor is a fault until it is given one; a folder's own files
 # beside each other and files outside src/ and tests/ are not checked.
-run_case(folder_on_no_floor fail "src/settings/ is on no floor"
-         src/settings/options.cpp "#include \"platform/db.h\"\n")
+run_case(folder_on_no_floor fail "src/unplaced/ is on no floor"
+         src/unplaced/options.cpp "#include \"platform/db.h\"\n")
 run_case(own_folder_and_outside pass ""
          src/shared/list.cpp "#include \"list.h\"\n#include \"state.h\"\n"
          src/shared/list.h "#pragma once\n"

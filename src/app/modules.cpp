@@ -1,17 +1,21 @@
 #include "app/modules.h"
 
+#include "app/terminarz_install.h"
 #include "database/login.h"
 #include "documents/magazyn_newdoc.h"
 #include "documents/kasa_install.h"
+#include "documents/zamowienia_install.h"
 #include "invoices/kursy.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/korekty_new_wizard.h"
 #include "invoices/faktury_page.h"
+#include "invoices/faktury_raporty.h"
 #include "invoices/faktury_rodzaj.h"
 #include "invoices/faktury_szablony.h"
 #include "mainwindow/panel.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/towar_install.h"
+#include "settings/opcje.h"
 
 void InstallModules() {
   // The login hands over to the main window, and the main window back to
@@ -38,4 +42,8 @@ void InstallModules() {
   InstallFakturyNew();
   InstallFakturySzablony();
   InstallKorekty();
+  InstallTerminarz();
+  InstallInvoiceReports();
+  InstallZamowienia();
+  InstallSettings();
 }

@@ -94,8 +94,11 @@ bool LoginOpenDatabase(const QString& path, QString* errorText) {
       throw db::Error(db::errCannotOpen, QStringLiteral("Nie znaleziono pliku ") + path);
     CurrentDatabase = db::Database::Open(path, DatabasePassword());
     const long version = StoredSchemaVersion(*CurrentDatabase);
-    // The upgrade shows its own message; the login adds its general one.
-    if (!UpgradeDatabase(*CurrentDatabase, version, path)) return fail(kUnexpected);
+    // The upgrade shows its own message; the login adds its general one,
+    // with where a failed upgrade stopped and where its backup copy is.
+    QString summary;
+    if (!UpgradeDatabase(*CurrentDatabase, version, path, &summary))
+      return fail(summary.isEmpty() ? kUnexpected : kUnexpected + QStringLiteral("\r\n") + summary);
     try {
       RemovePaymentLeftovers(*CurrentDatabase);
     } catch (const db::Error&) {

@@ -326,7 +326,16 @@ void Login::RunLogin() {
     poleList_Click();
   }
   QString error;
-  const LoginResult result = LoginToDatabase(BasePaths[k], BaseAccessValues[k], poleTxt->text(), &error);
+  // Opening the file may upgrade it, which can take a while.
+  setCursor(Qt::WaitCursor);
+  LoginResult result = LoginResult::Failed;
+  try {
+    result = LoginToDatabase(BasePaths[k], BaseAccessValues[k], poleTxt->text(), &error);
+  } catch (...) {
+    unsetCursor();
+    throw;
+  }
+  unsetCursor();
   if (result == LoginResult::WrongPassword) {
     vb::MsgBox(kWrongPassword, vb::vbExclamation);
     return;
@@ -493,7 +502,7 @@ void Login::ButtonDel_Click() {
       return;
     }
     if (!vb::AskDestructive(
-            QStringLiteral("Czy na pewno chcesz usunąć tą bazę danych? Tej operacji nie da się cofnąć i "
+            QStringLiteral("Czy na pewno chcesz usunąć tę bazę danych? Tej operacji nie da się cofnąć i "
                            "spowoduje ona utratę wszystkich danych dla tej bazy!")))
       return;
     QString error;

@@ -1,12 +1,122 @@
 #include "database/upgrade.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "database/companydb.h"
+#include "platform/atomicfile.h"
 #include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "shared/schema.h"
+#include "shared/state.h"
+
+std::function<void(long version, const QString& part)> UpgradeStepProbe;
+std::function<QDate()> UpgradeClock;
 
 namespace {
 
-// Files made before the lines had their lookup index get it at login: without
-// it every invoice total reads all the lines of the firm.
+// The version of the step that runs, for the probe.
+long g_runningVersion = 0;
+
+// The versions whose steps come later: each entry still refuses the files
+// below it until its parts are written.
+konwerter::LadderEntry Later(qint32 version) { return {version, {}, false}; }
+
+QString VersionText(long version) { return QString::number(version); }
+
+// The stored version of a file opened for the check of its copy.
+long ReadVersion(db::Database& database) {
+  if (!database.FieldExists(QStringLiteral("opcje_dane_firmy"), QStringLiteral("wersja"))) return 0;
+  return static_cast<long>(
+      database.Scalar(QStringLiteral("SELECT wersja FROM opcje_dane_firmy")).toLongLong());
+}
+
+// Copies the file beside itself under the first free name and checks the
+// copy: its size, that it opens as a company file and reads back the stored
+// version. False with the cause; a copy that fails its check is removed.
+bool MakeBackupCopy(db::Database& database, const QString& path, long version, QString* copy,
+                    QString* cause) {
+  if (database.TransactionDepth() > 0) {
+    *cause = QStringLiteral("Baza danych ma otwartą transakcję.");
+    return false;
+  }
+  const QDate day = UpgradeClock ? UpgradeClock() : QDate::currentDate();
+  *copy = BackupCopyPath(path, day);
+  QString error;
+  if (!platform::CopyFileAtomic(path, *copy, &error)) {
+    *cause = error.isEmpty() ? QStringLiteral("Nie można zapisać pliku %1.").arg(*copy) : error;
+    return false;
+  }
+  try {
+    if (QFileInfo(*copy).size() != QFileInfo(path).size())
+      throw db::Error(db::errDiskError, QStringLiteral("Kopia ma inny rozmiar niż plik bazy danych."));
+    auto check = db::Database::Open(*copy, DatabasePassword(), true);
+    if (ReadVersion(*check) != version)
+      throw db::Error(db::errDiskError, QStringLiteral("Kopia nie zawiera wersji bazy danych."));
+    check->Close();
+  } catch (const db::Error& e) {
+    QFile::remove(*copy);
+    *cause = e.Description();
+    return false;
+  }
+  return true;
+}
+
+QString StoppedSummary(long failedAt, long reached, const QString& backup) {
+  QString text = QStringLiteral(
+                     "Aktualizacja bazy danych została przerwana na wersji %1. Baza danych pozostała w "
+                     "wersji %2")
+                     .arg(VersionText(failedAt), VersionText(reached));
+  if (backup.isEmpty()) return text + u'.';
+  return text + QStringLiteral(", a kopia sprzed aktualizacji jest w pliku:\r\n") + backup;
+}
+
+enum class StepOutcome { Done, RoutineFailed, Error };
+
+// One step in one transaction with its version record.
+StepOutcome RunStep(db::Database& database, const konwerter::LadderEntry& entry) {
+  g_runningVersion = entry.version;
+  try {
+    db::Transaction transaction(database);
+    for (const konwerter::StepPart& part : entry.parts) {
+      konwerter::Probe(QString::fromLatin1(part.name));
+      if (!part.routine(database)) {
+        CloseRecordset();
+        return StepOutcome::RoutineFailed;
+      }
+    }
+    konwerter::Probe(QStringLiteral("SetDatabaseVersion"));
+    SetDatabaseVersion(database, entry.version);
+    transaction.Commit();
+    return StepOutcome::Done;
+  } catch (const db::Error& e) {
+    CloseRecordset();
+    vb::MsgBox(e.Description(), vb::vbExclamation);
+  } catch (const std::exception& e) {
+    CloseRecordset();
+    vb::MsgBox(QString::fromUtf8(e.what()), vb::vbExclamation);
+  }
+  return StepOutcome::Error;
+}
+
+bool RunLadder(db::Database& database, long storedVersion, long upTo, const QString& backup,
+               QString* summary) {
+  long reached = storedVersion;
+  for (const konwerter::LadderEntry& entry : konwerter::Ladder()) {
+    if (storedVersion >= entry.version) continue;
+    if (entry.version > upTo) break;
+    // A step not built yet never records its version.
+    if (!entry.built || RunStep(database, entry) != StepOutcome::Done) {
+      if (summary) *summary = StoppedSummary(entry.version, reached, backup);
+      return false;
+    }
+    reached = entry.version;
+  }
+  return true;
+}
+
+}  // namespace
+
 void EnsureLineIndex(db::Database& database) {
   const QString kat = QStringLiteral("kat");
   for (const db::IndexDef& index : database.Indexes(QStringLiteral("faktury_pola")))
@@ -14,10 +124,34 @@ void EnsureLineIndex(db::Database& database) {
   database.CreateIndex(QStringLiteral("faktury_pola"), {kat, {kat}});
 }
 
-}  // namespace
+QString BackupCopyPath(const QString& path, const QDate& day) {
+  // The system's short date (yyyy-mm-dd) without its "-".
+  const QString date = vb::FormatDate(day, QStringLiteral("yyyy-mm-dd")).remove(u'-');
+  QString copy = path + u'.' + date + QStringLiteral(".KopiaZapasowa");
+  for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
+    copy = path + u'.' + date + u'.' + QString::number(n) + QStringLiteral(".KopiaZapasowa");
+  return copy;
+}
 
-bool UpgradeDatabase(db::Database& database, long version, const QString& path) {
-  Q_UNUSED(path);
+void SetDatabaseVersion(db::Database& database, long version) {
+  db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("opcje_dane_firmy"));
+  rs->Edit();  // no company row: the layer's "no current record"
+  rs->SetField(QStringLiteral("wersja"), qlonglong(version));
+  rs->Update();
+  rs->Close();
+}
+
+bool LadderCanUpgrade(long storedVersion) {
+  for (const konwerter::LadderEntry& entry : konwerter::Ladder())
+    if (storedVersion < entry.version && !entry.built) return false;
+  return true;
+}
+
+bool RunUpgradeSteps(db::Database& database, long storedVersion, long upTo, QString* summary) {
+  return RunLadder(database, storedVersion, upTo, QString(), summary);
+}
+
+bool UpgradeDatabase(db::Database& database, long version, const QString& path, QString* summary) {
   if (version == CurrentDatabaseVersion) {
     EnsureLineIndex(database);
     return true;
@@ -28,9 +162,224 @@ bool UpgradeDatabase(db::Database& database, long version, const QString& path) 
                vb::vbExclamation);
     return false;
   }
-  vb::MsgBox(QStringLiteral("Nie można zaktualizować bazy danych w wersji %1 do wersji %2.")
-                 .arg(version)
-                 .arg(CurrentDatabaseVersion),
-             vb::vbCritical);
+  if (!LadderCanUpgrade(version)) {
+    vb::MsgBox(QStringLiteral("Nie można zaktualizować bazy danych w wersji %1 do wersji %2.")
+                   .arg(version)
+                   .arg(CurrentDatabaseVersion),
+               vb::vbCritical);
+    return false;
+  }
+  QString backup;
+  QString cause;
+  if (!MakeBackupCopy(database, path, version, &backup, &cause)) {
+    if (summary)
+      *summary =
+          QStringLiteral(
+              "Nie udało się wykonać kopii zapasowej bazy danych, więc aktualizacja nie została rozpoczęta. "
+              "Baza danych nie została zmieniona.\r\nOpis: ") +
+          cause;
+    return false;
+  }
+  return RunLadder(database, version, CurrentDatabaseVersion, backup, summary);
+}
+
+namespace konwerter {
+
+const std::vector<LadderEntry>& Ladder() {
+  // Every version of the old program's ladder, ascending; 321 twice, as the
+  // old program stored it twice. Each later issue of the upgrade replaces
+  // its entries' Later() with their parts.
+  static const std::vector<LadderEntry> ladder = {
+      Later(3),
+      Later(4),
+      Later(5),
+      Later(6),
+      Later(7),
+      Later(8),
+      Later(9),
+      Later(10),
+      Later(11),
+      Later(12),
+      Later(13),
+      Later(14),
+      Later(15),
+      Later(16),
+      Later(17),
+      Later(18),
+      Later(30),
+      Later(31),
+      Later(302),
+      Later(303),
+      Later(310),
+      Later(316),
+      Later(317),
+      Later(318),
+      Later(319),
+      Later(320),
+      Later(321),
+      Later(321),
+      Later(322),
+      Later(331),
+      Later(3040007),
+      Later(3051000),
+      Later(3052009),
+      Later(3060000),
+      Later(3060003),
+      Later(3090000),
+      Later(3094004),
+      Later(3095000),
+      Later(3098000),
+      Later(3098001),
+      Later(3098002),
+      Later(3098003),
+      Later(3098004),
+      Later(3099000),
+      Later(3099001),
+      Later(3099002),
+      Later(4000000),
+      Later(4000001),
+      Later(4000002),
+      Later(4000003),
+      Later(4000004),
+      Later(4000005),
+      Later(4000006),
+      Later(4000007),
+      Later(4000008),
+      Later(4000009),
+      Later(4000010),
+      Later(4000011),
+      Later(4000012),
+      Later(4000013),
+      Later(4000014),
+      Later(4000015),
+      Later(5000000),
+      Later(5002000),
+      Later(5002002),
+      {5003000, {{"ConvertToVersion_5_003_000", ConvertToVersion_5_003_000}}},
+      {5003001, {}},
+      {5003002, {}},
+      {5003003, {{"ConvertToVersion_5_003_003", ConvertToVersion_5_003_003}}},
+      {5003004, {{"IsFirstRun", FirstRunFlag}}},
+  };
+  return ladder;
+}
+
+// ---- The step form ------------------------------------------------------------------
+
+void Probe(const QString& part) {
+  if (UpgradeStepProbe) UpgradeStepProbe(g_runningVersion, part);
+}
+
+void AddColumns(db::Database& database, const QString& table,
+                std::initializer_list<companydb::Column> columns) {
+  for (const companydb::Column& column : columns) {
+    const db::FieldDef field = companydb::MakeField(column);
+    Probe(QStringLiteral("AddField %1.%2").arg(table, field.name));
+    database.AddField(table, field);
+  }
+}
+
+void AddIndexTo(db::Database& database, const QString& table, const companydb::Index& index) {
+  Probe(QStringLiteral("AddIndex %1.%2").arg(table, QString::fromLatin1(index.name)));
+  db::IndexDef def;
+  def.name = QString::fromLatin1(index.name);
+  def.fields = QStringList{QString::fromLatin1(index.field)};
+  def.primary = index.primary;
+  def.unique = index.unique;
+  database.CreateIndex(table, def);
+}
+
+void CreateTableLast(db::Database& database, const QString& table,
+                     std::initializer_list<companydb::Column> columns,
+                     std::initializer_list<companydb::Index> indexes) {
+  Probe(QStringLiteral("CreateTable %1").arg(table));
+  database.CreateTable(companydb::MakeTable(table, columns, indexes));
+}
+
+void WriteSeedRows(db::Database& database, const QString& table, const std::vector<SeedRow>& rows) {
+  Probe(QStringLiteral("Seed %1").arg(table));
+  CurrentRecordset = database.OpenRecordset(table);
+  for (const SeedRow& row : rows) {
+    CurrentRecordset->AddNew();
+    for (const auto& [name, value] : row) CurrentRecordset->SetField(QString::fromLatin1(name), value);
+    CurrentRecordset->Update();
+  }
+  CloseRecordset();
+}
+
+void Execute(db::Database& database, const QString& statement) {
+  Probe(statement);
+  database.Execute(statement);
+}
+
+void RunScript(db::Database& database, const QString& script) {
+  Probe(script);
+  ExecuteScript(database, script);
+}
+
+void ChangeColumnType(db::Database& database, const QString& statement) {
+  Probe(statement);
+  AlterColumn(database, statement);
+}
+
+namespace {
+
+struct Failure {
+  int number = 0;
+  QString description;
+};
+
+// Runs work; on an error closes the working recordset and gives the error.
+bool Attempt(const std::function<void()>& work, Failure* failure) {
+  try {
+    work();
+    return true;
+  } catch (const db::Error& e) {
+    failure->number = e.Number();
+    failure->description = e.Description();
+  } catch (const std::exception& e) {
+    failure->description = QString::fromUtf8(e.what());
+  }
+  CloseRecordset();
   return false;
 }
+
+// Errors after which the transaction of the step cannot go on.
+bool EndsTheTransaction(const db::Error& e, db::Database& database, int depth) {
+  return e.Number() == db::errDiskError || e.Number() == db::errLocked || database.TransactionDepth() < depth;
+}
+
+}  // namespace
+
+bool WithErrorBox(const QString& label, const std::function<void()>& work) {
+  Failure failure;
+  if (Attempt(work, &failure)) return true;
+  vb::MsgBox(label + u'\r' + QString::number(failure.number) + u'\r' + failure.description, vb::vbOKOnly);
+  return false;
+}
+
+bool WithCriticalBox(const std::function<void()>& work, const QString& prefix) {
+  Failure failure;
+  if (Attempt(work, &failure)) return true;
+  vb::MsgBox(prefix + failure.description, vb::vbCritical);
+  return false;
+}
+
+bool SkippingErrors(db::Database& database, std::initializer_list<std::function<void()>> operations) {
+  for (const std::function<void()>& operation : operations) {
+    const int depth = database.TransactionDepth();
+    try {
+      db::Transaction savepoint(database);
+      operation();
+      savepoint.Commit();
+    } catch (const db::Error& e) {
+      CloseRecordset();
+      if (EndsTheTransaction(e, database, depth)) throw;
+    } catch (const std::exception&) {
+      CloseRecordset();
+    }
+  }
+  return true;
+}
+
+}  // namespace konwerter

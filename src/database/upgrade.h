@@ -1,16 +1,137 @@
 #pragma once
 // Bringing a company database opened by the login up to the program's
-// schema version.
+// schema version: the driver, its one ladder of version steps, the form that
+// every step routine shares, and the version record.
+//
+// A step is a list of parts (schema routines of namespace konwerter, or the
+// driver's own work) that runs in one transaction with the version it
+// records: a step that fails is rolled back whole, so the file always holds
+// the state after the last completed step. Before the first step the driver
+// copies the file beside itself and checks the copy.
+#include <QDate>
 #include <QString>
+#include <functional>
+#include <initializer_list>
+#include <vector>
 
+#include "database/tables_common.h"
 #include "platform/db.h"
 
 // database: the open company database; version: its stored schema version
 // (0 when opcje_dane_firmy has no column wersja); path: its file. True when
-// the file can be used at the program's version. A newer file gets the
-// warning that the program is too old; any failure shows its own message.
-// False leaves the file as it was.
-//
-// The upgrade steps of older versions are not here yet: an older file is
-// refused as a failed upgrade is.
-bool UpgradeDatabase(db::Database& database, long version, const QString& path);
+// the file is at the program's version, already or after a complete run.
+//  - A newer file gets the warning that the program is too old.
+//  - A file whose ladder still lacks a step is refused before anything is
+//    made or changed.
+//  - Otherwise the backup copy is made and checked, then every step above
+//    the stored version runs. A failed step shows its routine's box or the
+//    driver's (the description, exclamation icon).
+// On a failed backup or step, `summary` (when asked for) gets the Polish
+// text for the login: where the upgrade stopped, at which version the file
+// stays and where the copy is.
+bool UpgradeDatabase(db::Database& database, long version, const QString& path, QString* summary = nullptr);
+
+// The same ladder from `storedVersion` up to the entry `upTo`, without the
+// backup copy, for the tests. True when every step ran.
+bool RunUpgradeSteps(db::Database& database, long storedVersion, long upTo, QString* summary = nullptr);
+
+// True when the ladder has every step above `storedVersion`.
+bool LadderCanUpgrade(long storedVersion);
+
+// For tests: called before every part of a step (the version record
+// included, as "SetDatabaseVersion") and before every operation of a step
+// routine, with the step's version and the part's name or statement. A
+// db::Error thrown here fails that part as the engine would.
+extern std::function<void(long version, const QString& part)> UpgradeStepProbe;
+
+// The day the backup copy's name carries; the tests set it.
+extern std::function<QDate()> UpgradeClock;
+
+// The backup copy's name for `path` on `day`: "<path>.yyyymmdd.KopiaZapasowa",
+// or the first free "<path>.yyyymmdd.<n>.KopiaZapasowa" (n = 2, 3, ...) when
+// that name is taken.
+QString BackupCopyPath(const QString& path, const QDate& day);
+
+// Files made before the invoice lines had their lookup index (kat of
+// faktury_pola) get it: without it every invoice total reads all the lines
+// of the firm. Nothing is written when it is there.
+void EnsureLineIndex(db::Database& database);
+
+// Writes `version` into opcje_dane_firmy.wersja of the company row (the
+// first row). Throws db::Error (no row, no column).
+void SetDatabaseVersion(db::Database& database, long version);
+
+namespace konwerter {
+
+// A schema routine: True when its work is done; False after it has shown
+// its own box.
+using Routine = bool (*)(db::Database& database);
+
+// One part of a step: its name (for the probe) and its routine.
+struct StepPart {
+  const char* name;
+  Routine routine;
+};
+
+// One entry of the ladder: the version it brings the file to and the parts
+// of its step, in order. An entry whose step is not built yet refuses the
+// files below it.
+struct LadderEntry {
+  qint32 version;
+  std::vector<StepPart> parts;
+  bool built = true;
+};
+
+// The whole ladder, ascending.
+const std::vector<LadderEntry>& Ladder();
+
+// ---- The step form -----------------------------------------------------------------
+
+// Calls the probe with the running step's version.
+void Probe(const QString& part);
+
+// Operations the routines are made of; each calls the probe first with its
+// own name ("AddField kontrahenci.symbol", the statement itself).
+// Columns added to an existing table, in order (not required unless the
+// column says so; text as its column gives the zero-length rule).
+void AddColumns(db::Database& database, const QString& table,
+                std::initializer_list<companydb::Column> columns);
+void AddIndexTo(db::Database& database, const QString& table, const companydb::Index& index);
+// A table created from its definition; it is appended after the others.
+void CreateTableLast(db::Database& database, const QString& table,
+                     std::initializer_list<companydb::Column> columns,
+                     std::initializer_list<companydb::Index> indexes = {});
+// Seed rows written through CurrentRecordset: each row a list of column
+// names and values.
+using SeedRow = std::vector<std::pair<const char*, QVariant>>;
+void WriteSeedRows(db::Database& database, const QString& table, const std::vector<SeedRow>& rows);
+// One statement; a script of statements (CR LF separated); a Jet column-type
+// change ("ALTER TABLE t ALTER COLUMN c <type> NULL").
+void Execute(db::Database& database, const QString& statement);
+void RunScript(db::Database& database, const QString& script);
+void ChangeColumnType(db::Database& database, const QString& statement);
+
+// The failure forms. Each leaves no recordset open after a failure.
+// 1. The common box: `label`, CR, the error number, CR and the description,
+//    OK only and no icon; False.
+bool WithErrorBox(const QString& label, const std::function<void()>& work);
+// 2. The description alone (after `prefix`), with the critical icon; False.
+bool WithCriticalBox(const std::function<void()>& work, const QString& prefix = QString());
+// 3. Every operation in its own savepoint, a failing one skipped (nothing of
+//    it stays); always True. An error that ends the transaction itself (disk
+//    full, an I/O error) is never skipped: it reaches the driver.
+bool SkippingErrors(db::Database& database, std::initializer_list<std::function<void()>> operations);
+// 4. No handler: the routine lets the error reach the driver.
+
+// ---- Versions 5003000 to 5003004 (upgrade_5003.cpp) --------------------------------
+
+// Symbols of contractors, invoices and warehouse documents, and their list
+// columns. No handler of its own.
+bool ConvertToVersion_5_003_000(db::Database& database);
+// The invoices' paid flag; errors skipped.
+bool ConvertToVersion_5_003_003(db::Database& database);
+// The driver's own step of 5003004: the first-run flag, and the lookup index
+// of the invoice lines that a new file has.
+bool FirstRunFlag(db::Database& database);
+
+}  // namespace konwerter

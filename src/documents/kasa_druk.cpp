@@ -1,16 +1,15 @@
 #include "documents/kasa_druk.h"
 
-#include <QFileInfo>
+#include <optional>
 #include <stdexcept>
 
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc_data.h"
-#include "platform/msgbox.h"
-#include "platform/paths.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
-#include "reports/printout.h"
+#include "reports/printkit.h"
+#include "reports/reportframe.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/state.h"
@@ -25,17 +24,7 @@ QString Kwota(double v) { return vb::Format(v, QStringLiteral("0.00")); }
 // when szablony_drukow has no row with a warehouse template set or the file
 // is missing.
 std::optional<QString> KasaTemplate(const QString& file) {
-  const QString magazyn = NzStr(
-      CurrentDatabase->Scalar(QStringLiteral("SELECT magazyn FROM szablony_drukow ORDER BY rowid LIMIT 1")));
-  const QString path = platform::ProgramFile(QStringLiteral("szablony/kasa/") + file);
-  bool read = false;
-  QString text;
-  if (!magazyn.isEmpty() && QFileInfo(path).isFile()) text = ReadTemplateFile(path, &read);
-  if (!read) {
-    vb::MsgBox(QStringLiteral("Ustawienia szablonów są błędnie skonfigurowane!"), vb::vbCritical);
-    return std::nullopt;
-  }
-  return text;
+  return LoadReportTemplate(*CurrentDatabase, {QStringLiteral("magazyn"), QStringLiteral("kasa"), file});
 }
 
 std::unique_ptr<VBReport> NewReport(const QString& fontName) {
@@ -123,7 +112,7 @@ std::unique_ptr<VBReport> BuildKasaDokReport(const KasaDokPrintData& printData, 
     VBReportTable* tabela = r->Tables(r->AddTable(QStringLiteral("tabela")));
     tabela->SetColsCount(3);
     tabela->Left = -2;
-    UstawTabeleSzablonu(*tabela, t, PrintableWidth(*r));
+    UstawTabeleSzablonu(*r, *tabela, t);
     tabela->Cols(0)->Title = QStringLiteral("Za co:");
     tabela->Cols(0)->TitleFont.Bold = true;
     tabela->Cols(1)->TitleAlignment = 2;
@@ -134,7 +123,7 @@ std::unique_ptr<VBReport> BuildKasaDokReport(const KasaDokPrintData& printData, 
     VBReportTable* suma = r->Tables(r->AddTable(QStringLiteral("suma")));
     suma->SetColsCount(2);
     suma->Left = -2;
-    UstawTabeleSzablonu(*suma, t, PrintableWidth(*r));
+    UstawTabeleSzablonu(*r, *suma, t);
     VBReportTable* first = r->Tables(0);
     for (int c = 0; c < 2; ++c) {
       suma->Cols(c)->Title.clear();
@@ -295,7 +284,7 @@ std::unique_ptr<VBReport> BuildKasaRaportReport(const KasaRaportPrintData& d, co
     table->Cols(i)->TitleAlignment = cols[i].titleAlign;
     table->Cols(i)->TextAlignment = cols[i].textAlign;
   }
-  UstawTabeleSzablonu(*table, t, PrintableWidth(*r));
+  UstawTabeleSzablonu(*r, *table, t);
 
   const QStringList& firma = d.firma;
   const kasa::RaportRecord* raport = &d.raport;

@@ -21,6 +21,7 @@
 #include "controls/toolbarn.h"
 #include "documents/kasa_edit.h"
 #include "documents/kasa_raport.h"
+#include "documents/title_bands.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
@@ -56,21 +57,14 @@ class KasaGradient : public QWidget {
     using TextEdit::DrawGradient;
     using TextEdit::MakeRGB;
     QPainter painter(this);
-    DeviceContext dc(&painter);
-    const float w = float(width());
-    const float h = float(height());
-    const RgbTriple white = MakeRGB(255, 255, 255);
     if (kind_ == Title) {
-      painter.fillRect(rect(), Qt::white);
-      const float line = float(qRound(480 / (ScreenTwipsPerPixelY > 0 ? ScreenTwipsPerPixelY : 15)));
-      DrawGradient(&dc, white, MakeRGB(225, 237, 240), 0, 0, w, line, 1);
-      const float half = float(int(w / 2));
-      DrawGradient(&dc, white, MakeRGB(201, 216, 226), half, line, w / 2, h - line, 0);
-    } else {
-      // The panel's own background stays; one band at its left.
-      painter.fillRect(rect(), Qt::white);
-      DrawGradient(&dc, MakeRGB(237, 247, 253), white, 0, 0, 250, h, 0);
+      DrawTitleBands(painter, rect(), Qt::white);
+      return;
     }
+    // The panel's own background stays; one band at its left.
+    DeviceContext dc(&painter);
+    painter.fillRect(rect(), Qt::white);
+    DrawGradient(&dc, MakeRGB(237, 247, 253), MakeRGB(255, 255, 255), 0, 0, 250, float(height()), 0);
   }
 
  private:

@@ -114,19 +114,21 @@ void MagazynDocs::BuildWindow() {
   });
 
   Docs = new QComboBox(dokumenty);
-  Docs->setGeometry(TwipsRect(240, 120, 2655, 330));
+  // Wide enough for "(Wszystkie rodzaje dokumentów)"; the text filter gives
+  // up the room.
+  Docs->setGeometry(TwipsRect(240, 120, 2835, 330));
   for (int i = 0; i < 7; ++i) Docs->addItem(QString::fromUtf8(kFilterEntries[i]), i - 1);
   connect(Docs, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Docs_Click(); });
   connect(Docs, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int) {
     if (!loading_) Docs_Click();
   });
   lbl[3] = new QLabel(QStringLiteral("od"), dokumenty);
-  lbl[3]->setGeometry(TwipsRect(3000, 180, 225, 315));
+  lbl[3]->setGeometry(TwipsRect(3180, 180, 225, 315));
   lbl[0] = new QLabel(QStringLiteral("do"), dokumenty);
-  lbl[0]->setGeometry(TwipsRect(4800, 180, 225, 315));
+  lbl[0]->setGeometry(TwipsRect(4980, 180, 225, 315));
   lbl[1] = new QLabel(QStringLiteral("tekst:"), dokumenty);
-  lbl[1]->setGeometry(TwipsRect(6720, 180, 420, 330));
-  const int left[2] = {3240, 5040};
+  lbl[1]->setGeometry(TwipsRect(6900, 180, 420, 330));
+  const int left[2] = {3420, 5220};
   for (int i = 0; i < 2; ++i) {
     poleData[size_t(i)] = new QDateEdit(dokumenty);
     poleData[size_t(i)]->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -135,7 +137,7 @@ void MagazynDocs::BuildWindow() {
     connect(poleData[size_t(i)], &QDateEdit::dateChanged, this, [this] { poleData_Change(); });
   }
   Text1 = new QLineEdit(dokumenty);
-  Text1->setGeometry(TwipsRect(7200, 120, 1905, 315));
+  Text1->setGeometry(TwipsRect(7380, 120, 1725, 315));
   Text1->installEventFilter(this);
 
   Lista = new ListView(dokumenty);

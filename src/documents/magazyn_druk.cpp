@@ -1,15 +1,14 @@
 #include "documents/magazyn_druk.h"
 
-#include <QFileInfo>
 #include <stdexcept>
 
 #include "documents/magazyn_data.h"
 #include "platform/msgbox.h"
-#include "platform/paths.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
+#include "reports/reportframe.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/settings.h"
@@ -26,16 +25,6 @@ QString OptionText(db::Database& db, const QString& name, bool* found = nullptr)
 }
 
 QString Crlf() { return QStringLiteral("\r\n"); }
-
-// The whole style on a label or text box.
-template <class Element>
-void ApplyStyle(Element& element, const TemplateStyle& style) {
-  element.Width = style.Width;
-  element.Left = style.Left;
-  element.Top = style.Top;
-  element.Alignment = style.Alignment;
-  ApplyFontFields(element.Font, style);
-}
 
 }  // namespace
 
@@ -105,16 +94,7 @@ MagazynPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id) {
 }
 
 std::optional<QString> MagazynTemplatePath(db::Database& db) {
-  const QVariant name =
-      db.Scalar(QStringLiteral("SELECT magazyn FROM szablony_drukow ORDER BY rowid LIMIT 1"));
-  const QString file = NzStr(name);
-  // Only a bare file name of the template folder is accepted.
-  if (file.isEmpty() || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) ||
-      file.contains(QStringLiteral("..")))
-    return std::nullopt;
-  const QString path = platform::ProgramFile(QStringLiteral("szablony/magazyn/") + file);
-  if (!QFileInfo(path).isFile()) return std::nullopt;
-  return path;
+  return ReportTemplatePath(db, {QStringLiteral("magazyn"), QStringLiteral("magazyn"), QString()});
 }
 
 std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynPrintData& data, const QString& t,
@@ -187,7 +167,7 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynPrintData& data, co
   VBReportTable* table = report->Tables(report->AddTable(QString()));
   table->SetColsCount(7);
   table->Left = -1;
-  UstawTabeleSzablonu(*table, t, PrintableWidth(*report));
+  UstawTabeleSzablonu(*report, *table, t);
 
   const QString cenaKind = data.cenyNetto ? QStringLiteral("netto") : QStringLiteral("brutto");
   const QStringList titles = {QStringLiteral("Lp."),

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "platform/db.h"
-#include "reports/printout.h"
+#include "reports/printkit.h"
 
 class VBReport;
 

@@ -163,7 +163,7 @@ void MagazynNewDoc::BuildWindow() {
   polePrint->setGeometry(TabRect(5160, 1800, 825, 255));
   polePrint->setChecked(true);
   poleChange = new QCheckBox(QStringLiteral("Dokonaj zmiany stanu"), ogolne);
-  poleChange->setGeometry(TabRect(6120, 1800, 1905, 255));
+  poleChange->setGeometry(TabRect(6120, 1800, 2025, 255));
   poleChange->setChecked(true);
 
   Lista = new QTableWidget(0, 6, ogolne);

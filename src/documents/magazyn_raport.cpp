@@ -1,6 +1,5 @@
 #include "documents/magazyn_raport.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <array>
 #include <stdexcept>
@@ -8,11 +7,10 @@
 #include "controls/dcstyles.h"
 #include "invoices/sumator.h"
 #include "platform/msgbox.h"
-#include "platform/paths.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
-#include "reports/printer.h"
-#include "reports/printout.h"
+#include "reports/printkit.h"
+#include "reports/reportframe.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/state.h"
@@ -22,10 +20,6 @@
 namespace {
 
 QString Crlf() { return QStringLiteral("\r\n"); }
-
-QString TemplatePath() {
-  return platform::ProgramFile(QStringLiteral("szablony/towar_historia/Domyslny.zvs"));
-}
 
 // The list's column keys, each a column of magazyn_dokumenty.
 QString OrderColumn(int column) {
@@ -40,17 +34,7 @@ RaportMagazynuData LoadRaportMagazynuData(db::Database& db, const magazyn::Filtr
   RaportMagazynuData data;
   data.options = LoadMagazynPrintOptions(db);
 
-  db::RecordsetPtr firma = db.OpenRecordset(QStringLiteral(
-      "SELECT nazwa_firmy, kod, miejscowosc, ul, nip FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"));
-  if (!firma->Eof()) {
-    data.hasFirma = true;
-    data.firmaNazwa = NzStr(firma->Field(0));
-    data.firmaKod = NzStr(firma->Field(1));
-    data.firmaMiejscowosc = NzStr(firma->Field(2));
-    data.firmaUlica = NzStr(firma->Field(3));
-    data.firmaNip = NzStr(firma->Field(4));
-  }
-  firma.reset();
+  data.firma = LoadReportFirma(db);
 
   const magazyn::Warunek w = magazyn::BuildWarunek(filtr);
   const QString sql =
@@ -115,28 +99,12 @@ std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, co
   const QString kind = netto ? QStringLiteral("netto") : QStringLiteral("brutto");
   const float W = report->PageWidth() - (report->MarginLeft() + report->MarginRight()) - 11;
 
-  VBReportFooter* footer = report->Footer();
-  VBReportSectionLabel* strona = footer->Labels(footer->AddLabel());
-  ApplyTemplateStyle(*strona, QStringLiteral("numer_strony"), t);
-  strona->Caption = QStringLiteral("Strona #/%");
+  AddFramePageFooter(*report, t, {});
+  FrameHeader header;
+  header.title = report->Title;
+  AddFramePageHeader(*report, t, data.firma, header, now, {});
 
-  VBReportHeader* header = report->Header();
-  VBReportSectionTextBox* dane = header->TextBoxs(header->AddTextBox());
-  ApplyTemplateStyle(*dane, QStringLiteral("dane"), t);
-  dane->WrapText = true;
-  if (data.hasFirma)
-    dane->Text = data.firmaNazwa + Crlf() + data.firmaKod + QLatin1Char(' ') + data.firmaMiejscowosc +
-                 QStringLiteral(", ") + data.firmaUlica + Crlf() + QStringLiteral("NIP: ") + data.firmaNip +
-                 Crlf();
-  VBReportSectionLabel* tytul = header->Labels(header->AddLabel());
-  ApplyTemplateStyle(*tytul, QStringLiteral("tytul"), t);
-  tytul->Caption = report->Title;
-  VBReportSectionTextBox* kiedy = header->TextBoxs(header->AddTextBox());
-  ApplyTemplateStyle(*kiedy, QStringLiteral("data"), t);
-  kiedy->Text = QStringLiteral("Raport utworzono o ") + vb::FormatDate(now, QStringLiteral("hh:nn")) +
-                QStringLiteral(" dnia ") + vb::FormatDate(now, QStringLiteral("dd.mm.yyyy"));
-
-  const std::array<bool, 8> flags = ReadTemplateBorders(t);
+  const TableBorders flags = ReadTemplateBorders(t);
   TemplateStyle naglowek;
   TemplateStyle wartosci;
   GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, naglowek);
@@ -180,14 +148,7 @@ std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, co
 
     VBReportTable* table = report->Tables(report->AddTable(QString()));
     table->SetColsCount(7);
-    table->BorderTitleTop = flags[0];
-    table->BorderTitleBottom = flags[1];
-    table->BorderTitleVerticalOutside = flags[2];
-    table->BorderTitleVerticalInside = flags[3];
-    table->BorderRowsTop = flags[4];
-    table->BorderRowsBottom = flags[5];
-    table->BorderRowsVerticalOutside = flags[6];
-    table->BorderRowsVerticalInside = flags[7];
+    SetTableBorders(*table, flags);
     for (int i = 0; i < 7; ++i) {
       VBReportTableCol* col = table->Cols(i);
       col->Title = titles[i];
@@ -195,10 +156,7 @@ std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, co
       col->TitleAlignment = titleAlign[i];
       col->TextAlignment = textAlign[i];
     }
-    for (int i = 0; i < 7; ++i) {
-      ApplyFontFields(table->Cols(i)->TitleFont, naglowek);
-      ApplyFontFields(table->Cols(i)->TextFont, wartosci);
-    }
+    SetTableFonts(*table, naglowek, wartosci);
 
     cSumator sumator;
     sumator.Clear();
@@ -246,26 +204,15 @@ std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, co
 
 std::unique_ptr<VBReport> DrukujRaportMagazynu(const magazyn::Filtr& filtr,
                                                const RaportMagazynuOrder& order) {
-  if (!PrinterDC) {
-    PrinterErrorPrompt();
-    return nullptr;
-  }
+  if (!ReportPrinterCheck()) return nullptr;
   return BuildPrintout([&]() -> std::unique_ptr<VBReport> {
     if (!CurrentDatabase || !CurrentDatabase->IsOpen())
       throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
-    db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
-        QStringLiteral("SELECT lista_faktur FROM szablony_drukow ORDER BY rowid"));
-    const bool configured = !rs->Eof() && !NzStr(rs->Field(0)).isEmpty();
-    rs.reset();
-    bool read = false;
-    const QString text = configured && QFileInfo(TemplatePath()).isFile()
-                             ? ReadTemplateFile(TemplatePath(), &read)
-                             : QString();
-    if (!read) {
-      vb::MsgBox(QStringLiteral("Ustawienia szablonów są błędnie skonfigurowane!"), vb::vbCritical);
-      return nullptr;
-    }
+    const std::optional<QString> text = LoadReportTemplate(
+        *CurrentDatabase,
+        {QStringLiteral("lista_faktur"), QStringLiteral("towar_historia"), QStringLiteral("Domyslny.zvs")});
+    if (!text) return nullptr;
     const RaportMagazynuData data = LoadRaportMagazynuData(*CurrentDatabase, filtr, order);
-    return BuildRaportMagazynu(data, text, ReadPrintMargins(), QDateTime::currentDateTime());
+    return BuildRaportMagazynu(data, *text, ReadPrintMargins(), QDateTime::currentDateTime());
   });
 }

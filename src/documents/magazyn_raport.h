@@ -13,6 +13,7 @@
 #include "documents/magazyn_docs_data.h"
 #include "documents/magazyn_druk.h"
 #include "platform/db.h"
+#include "reports/reportframe.h"
 
 class VBReport;
 
@@ -30,8 +31,7 @@ struct RaportMagazynuData {
     QList<Line> linie;
   };
   QList<Doc> docs;
-  bool hasFirma = false;
-  QString firmaNazwa, firmaKod, firmaMiejscowosc, firmaUlica, firmaNip;
+  ReportFirma firma;
   MagazynPrintOptions options;
 };
 

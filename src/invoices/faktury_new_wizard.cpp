@@ -172,9 +172,10 @@ void Faktury_new_wizard::BuildWindow() {
   poleData[1] = DatePicker(tabNumer, TwipsRect(1800, 1030, 1500, 315));
   poleData[1]->setToolTip(QStringLiteral("Kliknij 2 razy aby obliczyć"));
   OnlyMonth[1] = Check(tabNumer, QStringLiteral("Tylko miesiąc"), false, TwipsRect(3360, 1060, 1400, 255));
-  IsZaplacono = Check(tabNumer, QStringLiteral("Zapłacono:"), true, TwipsRect(120, 1500, 1650, 255));
+  // Wide enough for "Zapłacono: (100%)"; the amount box gives up the room.
+  IsZaplacono = Check(tabNumer, QStringLiteral("Zapłacono:"), true, TwipsRect(120, 1500, 1710, 255));
   poleWaluta = new QLineEdit(tabNumer);
-  poleWaluta->setGeometry(TwipsRect(1800, 1470, 1500, 315));
+  poleWaluta->setGeometry(TwipsRect(1860, 1470, 1440, 315));
   poleWaluta->setAlignment(Qt::AlignRight);
   poleData[2] = DatePicker(tabNumer, TwipsRect(3360, 1470, 1400, 315));
   Opis[5] = MakeLabel(tabNumer, QStringLiteral("Sposób zapłaty:"), TwipsRect(120, 1940, 1600, 255));

@@ -1,4 +1,5 @@
 #include "invoices/faktury_page.h"
+#include "mainwindow/panelrules.h"
 
 #include <QAction>
 #include <QCursor>
@@ -190,8 +191,12 @@ void Faktury_Get(Panel& p) {
   }
   Faktury_ShowPreview(p);
   list->show();
-  p.SetButtonsEnabled(2);
-  Faktury_SetStatus(p);
+  // Refreshed from another page (a serial run on the contractors' page),
+  // the list leaves that page's buttons and status bar alone.
+  if (p.PageShown(Page::Faktury)) {
+    p.SetButtonsEnabled(2);
+    Faktury_SetStatus(p);
+  }
   p.Faktury_List_changed = false;
 }
 

@@ -37,6 +37,7 @@ Faktury_serial::Faktury_serial(QWidget* parent) : QDialog(parent) {
     label->setGeometry(TwipsToPixelsX(120), y, labelW, 21);
     box->setGeometry(boxX, y, boxW, 21);
     ++row;
+    return label;
   };
   const QStringList txtCaptions{QStringLiteral("Nazwa szablonu:"), QStringLiteral("Łączna ilość:")};
   for (int i = 0; i < 2; ++i) {
@@ -48,15 +49,18 @@ Faktury_serial::Faktury_serial(QWidget* parent) : QDialog(parent) {
   poleTxt[1]->setAlignment(Qt::AlignRight);
   const QStringList dateCaptions{QStringLiteral("Data wystawienia:"), QStringLiteral("Data sprzedaży:"),
                                  QStringLiteral("Termin zapłaty:")};
+  QLabel* terminLabel = nullptr;
   for (int i = 0; i < 3; ++i) {
     poleData[size_t(i)] = new QDateTimeEdit(frame);
     poleData[size_t(i)]->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     poleData[size_t(i)]->setCalendarPopup(true);
-    place(dateCaptions[i], poleData[size_t(i)]);
+    terminLabel = place(dateCaptions[i], poleData[size_t(i)]);
   }
   poleData[2]->setToolTip(QStringLiteral("Kliknij 2 razy aby obliczyć"));
   // The box's own text field gets the double click: the watcher covers it.
+  // Its caption takes it too, since a user aims at the words.
   OnDoubleClick(poleData[2], [this] { poleData2_DblClick(); });
+  OnDoubleClick(terminLabel, [this] { poleData2_DblClick(); });
   connect(poleData[0], &QDateTimeEdit::dateChanged, this, [this] { poleData0_Change(); });
   poleNumer = new QLineEdit(frame);
   poleNumer->installEventFilter(this);

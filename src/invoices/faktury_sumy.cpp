@@ -70,14 +70,7 @@ db::RecordsetPtr DBGetSumRs(db::Database& db, qint64 id) {
         fakturyedit::Liczba(FormatNum(faktura->Field("waluta_kurs"), QStringLiteral("0.0000"))));
     faktura->Close();
 
-    auto lines = db.OpenRecordset(
-        QStringLiteral("SELECT ilosc, vat, brutto, upust FROM faktury_pola WHERE kat = ? ORDER BY rowid"),
-        {id});
-    for (; !lines->Eof(); lines->MoveNext()) {
-      const double upust = fakturyedit::Liczba(FormatNum(lines->Field("upust"), QStringLiteral("0.00")));
-      sumator.Add(fakturyedit::Liczba(lines->Field("ilosc")), lines->Field("vat").toString(),
-                  fakturyedit::Liczba(lines->Field("brutto")), upust);
-    }
+    AddStoredLines(db, id, sumator);
     sumator.Sumuj();
     const double v[6] = {vb::R2(sumator.RazemNetto()),     vb::R2(sumator.RazemVat()),
                          vb::R2(sumator.RazemBrutto()),    vb::R2(sumator.RazemWalutaNetto()),
@@ -87,6 +80,17 @@ db::RecordsetPtr DBGetSumRs(db::Database& db, qint64 id) {
     ShowError(QStringLiteral("DBGetSumRs"), e);
     const double zero[6] = {0, 0, 0, 0, 0, 0};
     return SumyRow(db, zero);
+  }
+}
+
+void AddStoredLines(db::Database& db, qint64 id, cSumator& sumator) {
+  auto lines = db.OpenRecordset(
+      QStringLiteral("SELECT ilosc, vat, brutto, upust FROM faktury_pola WHERE kat = ? ORDER BY rowid"),
+      {id});
+  for (; !lines->Eof(); lines->MoveNext()) {
+    const double upust = fakturyedit::Liczba(FormatNum(lines->Field("upust"), QStringLiteral("0.00")));
+    sumator.Add(fakturyedit::Liczba(lines->Field("ilosc")), lines->Field("vat").toString(),
+                fakturyedit::Liczba(lines->Field("brutto")), upust);
   }
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/db.h"
 
+class cSumator;
+
 // The net and gross sums of an invoice's lines, each line rounded to grosze
 // before the sum. One row with the fields wnetto and wbrutto, both Null when
 // the invoice has no lines. A failure shows "MakeSumQuery Error! " with the
@@ -19,6 +21,11 @@ db::RecordsetPtr MakeSumQuery(db::Database& db, qint64 id);
 // three in złoty as waluta_wartosc_*. Never nullptr: a failure shows
 // "DBGetSumRs Error! " with the description and gives six zeros.
 db::RecordsetPtr DBGetSumRs(db::Database& db, qint64 id);
+
+// Adds the stored lines of the invoice to the totals engine, in stored
+// order: quantity, rate text, gross unit price (Polish number text) and the
+// discount at two decimals. Database errors reach the caller.
+void AddStoredLines(db::Database& db, qint64 id, cSumator& sumator);
 
 // The stored invoices that a new one with this number would duplicate: for a
 // purchase (rodzaj 1) the same number from the same seller, otherwise the same

@@ -98,6 +98,8 @@ const char* const kCommands[] = {
     "ZleceniaMnuFakturaTowar0",
     "ZleceniaMnuFakturaTowar1",
     "ZleceniaMnuFakturaZAM",
+    "ZleceniaMnuSendVisible0",
+    "ZleceniaMnuSendVisible1",
     "ZleceniaMnuSendSzablon",
     "ZleceniaMnuWZ",
     "ZleceniaMnuZestawienie",

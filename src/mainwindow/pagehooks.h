@@ -28,8 +28,10 @@ struct PanelPageHooks {
   // --- Orders page ---
   // Click of the kind option (0 service orders, 1 statements, 2 orders).
   std::function<void(Panel&, int)> Zamowienia_SetRodzaj;
-  // Reloads the list of service orders.
+  // Reload the list with service orders, statements or customer orders.
   std::function<void(Panel&)> ZleceniaGet;
+  std::function<void(Panel&)> ZestawieniaGet;
+  std::function<void(Panel&)> ZamowieniaGet;
   std::function<void(Panel&)> Zlecenia_SetStatus;
   std::function<void(Panel&)> Mobile_ShowMenu;
 

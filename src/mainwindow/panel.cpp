@@ -28,6 +28,9 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printerset.h"
+#include "scheduler/graphicalcalendar.h"
+#include "scheduler/terminarzlist2.h"
+#include "scheduler/terminarzpreview.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
@@ -241,13 +244,14 @@ void Panel::BuildWindow() {
   FlexView = new FlexEx(client_);
   FlexView->setObjectName(QStringLiteral("FlexView"));
   LinksList = NewWhiteFrame(client_, QStringLiteral("LinksList"));
-  TerminarzPrev = NewWhiteFrame(client_, QStringLiteral("TerminarzPrev"));
+  TerminarzPrev = new TerminarzPreview(client_);
+  TerminarzPrev->setObjectName(QStringLiteral("TerminarzPrev"));
+  TerminarzPrev->SetBackColor(palette().color(QPalette::Base));
   for (QWidget* pane : std::initializer_list<QWidget*>{KatMain, FlexView, LinksList, TerminarzPrev}) {
     PlaceTwips(pane, 120, 4500, 3160, 4000);
     pane->hide();
   }
   SetFlatBorder(LinksList);
-  SetFlatBorder(TerminarzPrev);
 
   BuildPages();
   BuildMenus();
@@ -307,11 +311,13 @@ void Panel::BuildPages() {
   PlaceTwips(Faktury_Lista, 0, 1080, 9000, 4000);
 
   // Scheduler: the day planner and the month calendar.
-  TerminarzList = NewWhiteFrame(dane[2], QStringLiteral("TerminarzList"));
-  SetFlatBorder(TerminarzList);
-  PlaceTwips(TerminarzList, 0, 0, 5000, 5000);
-  TerminarzMiniCalendar = new MonthCalendar(dane[2]);
+  TerminarzList = new TerminarzList2(dane[2]);
+  TerminarzList->setObjectName(QStringLiteral("TerminarzList"));
+  PlaceTwips(TerminarzList, 0, 0, 2775, 4575);
+  TerminarzMiniCalendar = new GraphicalCalendar(dane[2]);
   TerminarzMiniCalendar->setObjectName(QStringLiteral("TerminarzMiniCalendar"));
+  TerminarzMiniCalendar->SetSelectedForeColor(QColor(255, 255, 255));
+  TerminarzMiniCalendar->SetTodayBorderColor(QColor(255, 0, 0));
   TerminarzMiniCalendar->resize(int(TerminarzMiniCalendar->ColWidth()) + 2,
                                 int(TerminarzMiniCalendar->RowHeight()) + 2);
   TerminarzMiniCalendar->move(dane[2]->width() - TerminarzMiniCalendar->width(), 0);
@@ -396,8 +402,14 @@ void Panel::BuildPages() {
     connect(option, &QRadioButton::clicked, this, Guarded([this, i] { Zamowienia_SetRodzaj(i); }));
     ZamowieniaRodzaj[size_t(i)] = option;
   }
+  ZamowieniaDateChange = new BlueCommand(QString(), ZamowieniaDate);
+  ZamowieniaDateChange->setObjectName(QStringLiteral("ZamowieniaDateChange"));
+  PlaceTwips(ZamowieniaDateChange, 150, 60, 300, 345);
   ZamowieniaDateCap = NewTitleLabel(ZamowieniaDate, QStringLiteral("ZamowieniaDateCap"));
-  PlaceTwips(ZamowieniaDateCap, 180, 90, 8000, 400);
+  PlaceTwips(ZamowieniaDateCap, 525, 135, 7640, 400);
+  Line2 = new QFrame(ZamowieniaDate);
+  Line2->setObjectName(QStringLiteral("Line2"));
+  PlaceTwips(Line2, 0, 480, 9000, 15);
   ZleceniaList = NewList(dane[8], QStringLiteral("ZleceniaList"));
   PlaceTwips(ZleceniaList, 0, 1080, 9000, 4000);
 
@@ -517,9 +529,12 @@ void Panel::BuildMenus() {
   TerminarzMnu = bar->addMenu(QStringLiteral("Terminarz"));
   AddEntry(TerminarzMnu, "TerminarzMnuNew", QStringLiteral("Nowy plan"));
   AddEntry(TerminarzMnu, "TerminarzMnuEdit", QStringLiteral("Edytuj plan"));
-  AddEntry(TerminarzMnu, "TerminarzMnuDel", QStringLiteral("Usuń plan"));
+  TerminarzMnu->addSeparator();
+  // "Widok" goes between these two separators (BuildCommandMenus).
   TerminarzMnu->addSeparator();
   AddEntry(TerminarzMnu, "TerminarzMnuPrint", QStringLiteral("Drukuj..."));
+  TerminarzMnu->addSeparator();
+  AddEntry(TerminarzMnu, "TerminarzMnuDel", QStringLiteral("Usuń plan"));
 
   // The contractors' menu. The texts after a tab only show the keys: Enter
   // and Ctrl+F are the list's own (ListCommandKeys, KontrahenciListKeys).
@@ -711,6 +726,8 @@ void Panel::DecorateFixedParts() {
       Toolbar_main->ListItems()->Add(QString::fromLatin1(button.key), QString::fromUtf8(button.caption),
                                      QString::fromLatin1(button.image));
   if (ilTerminarz.Count() == 0) FillSchedulerImages(ilTerminarz);
+  TerminarzList->SetImageList(&ilTerminarz);
+  TerminarzList->SetSharedImages(&ImageList1);
   for (ListView* list : {Faktury_Lista, KasaList, EtykietyListItems, ZleceniaList, Kontrahenci_Lista,
                          Towar_Lista, ListyList}) {
     auto header = std::make_unique<cFlatHeader>();
@@ -776,6 +793,9 @@ void Panel::SetLabelsAndPeriods(const QDate& today) {
   Zamowienia_FirstMonth = month;
   Zamowienia_FirstYear = year;
   Zamowienia_Dluznicy = false;
+  Zamowienia_DateFrom.clear();
+  Zamowienia_DateTo.clear();
+  Zamowienia_Kontrahenci.clear();
   KasaPeriod = std::make_unique<clsSelectPeriod>();
   KasaPeriod->OptionVal = 0;
   KasaPeriod->FirstMonth = QString();
@@ -846,7 +866,7 @@ void Panel::SizeSidePanes(const QDate& today) {
   KatMain->resize(MenuList->width(), KatMain->height());
   LinksList->show();
   FlexView->resize(MenuList->width(), FlexView->height());
-  TerminarzMiniCalendar->setSelectedDate(today);
+  TerminarzMiniCalendar->setValue(today);
   ShownReminders.clear();
 }
 

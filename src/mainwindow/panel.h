@@ -33,8 +33,10 @@ class FlexEx;
 class Kat;
 class ListView;
 class MenuList2;
-class MonthCalendar;
+class GraphicalCalendar;
 class PageTitleBar;
+class TerminarzList2;
+class TerminarzPreview;
 class ToolBarN;
 enum class Page : int;
 
@@ -88,6 +90,8 @@ class Panel : public QMainWindow {
   // routine (nothing while that page is not installed).
   void Faktury_Get();
   void ZleceniaGet();
+  void ZestawieniaGet();
+  void ZamowieniaGet();
   void KasaRaport_Refresh();
   // Start page: loads it, refills its blocks ("dane", "terminy",
   // "faktury", "all") and recomputes the sales chart.
@@ -113,6 +117,8 @@ class Panel : public QMainWindow {
   QHash<QString, int> MainInfoHeights;
   // Status-bar panels 1 to 3.
   void SetStatusText(int panel, const QString& text);
+  // The page the main window shows now.
+  bool PageShown(Page page) const { return !dane[size_t(page)]->isHidden(); }
   QString StatusText(int panel) const;
 
   // ---- Layout ----
@@ -152,6 +158,9 @@ class Panel : public QMainWindow {
   QString Zamowienia_FirstMonth;
   QString Zamowienia_FirstYear;
   bool Zamowienia_Dluznicy = false;
+  QString Zamowienia_DateFrom;
+  QString Zamowienia_DateTo;
+  QString Zamowienia_Kontrahenci;
   std::unique_ptr<QFont> EtykietyFont;
   int EtykietyFormat = 0;
   QString EtykietyUklad;
@@ -187,7 +196,7 @@ class Panel : public QMainWindow {
   Kat* KatMain = nullptr;
   FlexEx* FlexView = nullptr;
   QFrame* LinksList = nullptr;
-  QFrame* TerminarzPrev = nullptr;
+  TerminarzPreview* TerminarzPrev = nullptr;
   std::array<QWidget*, 10> dane{};
   QTextBrowser* MainInfo = nullptr;
   PageTitleBar* FakturyTitle = nullptr;
@@ -195,8 +204,8 @@ class Panel : public QMainWindow {
   QLabel* Faktury_Data_All = nullptr;
   BlueCommand* Faktury_Data_Show = nullptr;
   ListView* Faktury_Lista = nullptr;
-  QFrame* TerminarzList = nullptr;
-  MonthCalendar* TerminarzMiniCalendar = nullptr;
+  TerminarzList2* TerminarzList = nullptr;
+  GraphicalCalendar* TerminarzMiniCalendar = nullptr;
   ListView* Kontrahenci_Lista = nullptr;
   ListView* Towar_Lista = nullptr;
   PageTitleBar* Kasa_Title = nullptr;
@@ -215,6 +224,8 @@ class Panel : public QMainWindow {
   PageTitleBar* ZamowieniaDate = nullptr;
   std::array<QRadioButton*, 3> ZamowieniaRodzaj{};
   QLabel* ZamowieniaDateCap = nullptr;
+  BlueCommand* ZamowieniaDateChange = nullptr;
+  QFrame* Line2 = nullptr;
   ListView* ZleceniaList = nullptr;
   std::array<QWidget*, 2> dane_poczta{};
   ListView* EtykietyListItems = nullptr;
@@ -281,7 +292,6 @@ class Panel : public QMainWindow {
   void EnableButton(const QString& key, bool enabled);
   void EnableEntry(const QString& name, bool enabled);
   int VisiblePage() const;
-  bool PageShown(Page page) const { return !dane[size_t(page)]->isHidden(); }
   void PopupMenu(QMenu* menu);
   QString SectionKey() const;
   void LoadContractors(QTreeWidgetItem* node);

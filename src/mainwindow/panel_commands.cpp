@@ -1,4 +1,5 @@
 // The toolbar's command dispatch and the enabling of commands by page.
+#include <QActionGroup>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -14,11 +15,45 @@
 #include "shared/text.h"
 
 void Panel::BuildCommandMenus() {
+  // The orders page's popup; the page shows the entries of the kind listed.
   ZleceniaMnu = new QMenu(this);
-  AddEntry(ZleceniaMnu, "ZleceniaMnuNew", QStringLiteral("Nowy..."));
-  AddEntry(ZleceniaMnu, "ZleceniaMnuEdit", QStringLiteral("Edytuj..."));
+  ZleceniaMnu->setObjectName(QStringLiteral("ZleceniaMnu"));
+  auto separator = [this](QMenu* menu, const char* name) {
+    QAction* line = menu->addSeparator();
+    line->setObjectName(QString::fromLatin1(name));
+    entries_.insert(line->objectName(), line);
+  };
+  auto submenu = [this](const char* name, const QString& caption) {
+    QMenu* menu = ZleceniaMnu->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(menu->objectName());
+    entries_.insert(menu->objectName(), menu->menuAction());
+    return menu;
+  };
+  AddEntry(ZleceniaMnu, "ZleceniaMnuNew", QStringLiteral("Nowe zlecenie..."));
+  AddEntry(ZleceniaMnu, "ZleceniaMnuEdit", QStringLiteral("Edytuj"));
+  separator(ZleceniaMnu, "sep29");
+  AddEntry(ZleceniaMnu, "ZleceniaMnuFakturaZAM", QStringLiteral("Wystaw fakturę na podstawie zamówienia"));
+  {
+    QMenu* faktura = submenu("ZleceniaMnuFaktura", QStringLiteral("Wystaw fakturę na podstawie zestawienia"));
+    AddEntry(faktura, "ZleceniaMnuFakturaTowar0", QStringLiteral("z wyszczególnionym towarem"));
+    AddEntry(faktura, "ZleceniaMnuFakturaTowar1", QStringLiteral("bez wyszczególnionego towaru"));
+  }
+  AddEntry(ZleceniaMnu, "ZleceniaMnuWZ", QStringLiteral("Wystaw dokument WZ..."));
+  separator(ZleceniaMnu, "sep27");
+  {
+    QMenu* send = submenu("ZleceniaMnuSend", QStringLiteral("Wyślij wiadomość"));
+    AddEntry(send, "ZleceniaMnuSendVisible0", QStringLiteral("Odbiorcy widoczni"));
+    AddEntry(send, "ZleceniaMnuSendVisible1", QStringLiteral("Odbiorcy niewidoczni"));
+    separator(send, "sep61");
+    AddEntry(send, "ZleceniaMnuSendSzablon", QStringLiteral("Z szablonu"));
+  }
+  separator(ZleceniaMnu, "sep60");
+  AddEntry(ZleceniaMnu, "ZleceniaMnuPrint", QStringLiteral("Drukuj"));
+  AddEntry(ZleceniaMnu, "ZleceniaMnuZestawienie",
+           QStringLiteral("Wystaw zestawienie materiałowo-czynnościowe"));
+  separator(ZleceniaMnu, "sep28");
   AddEntry(ZleceniaMnu, "ZleceniaMnuDel", QStringLiteral("Usuń"));
-  AddEntry(ZleceniaMnu, "ZleceniaMnuPrint", QStringLiteral("Drukuj..."));
   PocztaPotwMnu = new QMenu(this);
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuNew", QStringLiteral("Nowe potwierdzenie nadania..."));
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuEdit", QStringLiteral("Edytuj..."));
@@ -36,8 +71,14 @@ void Panel::BuildCommandMenus() {
   AddEntry(DluznicyMnuNew, "DluznicyMnuWezwanie", QStringLiteral("Wezwanie do zapłaty"));
   AddEntry(DluznicyMnuNew, "DluznicyMnuNota", QStringLiteral("Nota odsetkowa"));
   mnuWidok = new QMenu(QStringLiteral("Widok"), this);
-  AddEntry(mnuWidok, "mnuWidokDzien", QStringLiteral("Jeden dzień"));
-  AddEntry(mnuWidok, "mnuWidokTydzien", QStringLiteral("6 dni"));
+  auto* views = new QActionGroup(mnuWidok);
+  for (QAction* view : {AddEntry(mnuWidok, "mnuWidokDzien", QStringLiteral("Jeden dzień")),
+                        AddEntry(mnuWidok, "mnuWidokTydzien", QStringLiteral("6 dni"))}) {
+    view->setCheckable(true);
+    views->addAction(view);
+  }
+  MenuEntry(QStringLiteral("mnuWidokDzien"))->setChecked(true);
+  TerminarzMnu->insertMenu(TerminarzMnu->actions().value(3), mnuWidok);
   mnuFakturyRaporty = new QMenu(this);
   AddEntry(mnuFakturyRaporty, "Faktury_raporty", QStringLiteral("Rejestr VAT..."));
   AddEntry(mnuFakturyRaporty, "Faktury_raporty2", QStringLiteral("Lista wystawionych faktur..."));

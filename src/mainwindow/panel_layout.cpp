@@ -13,6 +13,9 @@
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
 #include "platform/msgbox.h"
+#include "scheduler/graphicalcalendar.h"
+#include "scheduler/terminarzlist2.h"
+#include "scheduler/terminarzpreview.h"
 #include "shared/listview.h"
 #include "shared/state.h"
 

@@ -13,6 +13,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
+#include "scheduler/terminarzpreview.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/state.h"
@@ -183,6 +184,8 @@ void Panel::MenuList_HeightChanged() { Form_Resize(); }
 void Panel::Faktury_Get() { CallHook(PageHooks.Faktury_Get, *this); }
 
 void Panel::ZleceniaGet() { CallHook(PageHooks.ZleceniaGet, *this); }
+void Panel::ZestawieniaGet() { CallHook(PageHooks.ZestawieniaGet, *this); }
+void Panel::ZamowieniaGet() { CallHook(PageHooks.ZamowieniaGet, *this); }
 
 void Panel::KasaRaport_Refresh() { CallHook(PageHooks.KasaRaport_Refresh, *this); }
 

@@ -103,7 +103,7 @@ void Panel::MainInfo_Text(const QString& element) {
   if (all || element == QLatin1String("terminy")) {
     const QDate today = QDate::currentDate();
     auto day = [](const QDate& date) {
-      return PageHooks.GetTerminarzDay ? PageHooks.GetTerminarzDay(date) : OneOffEntriesOfDay(date);
+      return PageHooks.GetTerminarzDay ? PageHooks.GetTerminarzDay(date) : QList<qint64>();
     };
     MainInfoElements[QStringLiteral("plany_dzis")] = PlansHtml(day(today));
     MainInfoElements[QStringLiteral("plany_jutro")] = PlansHtml(day(today.addDays(1)));

@@ -19,42 +19,6 @@ void PageTitleBar::paintEvent(QPaintEvent*) {
   painter.drawLine(0, height() - 1, width(), height() - 1);
 }
 
-MonthCalendar::MonthCalendar(QWidget* parent) : QFrame(parent), Month(new QCalendarWidget(this)) {
-  setStyleSheet(QStringLiteral("MonthCalendar { background: white; }"));
-  Month->setGridVisible(false);
-  Month->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-  Month->setFirstDayOfWeek(Qt::Monday);
-  Month->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
-}
-
-void MonthCalendar::resizeEvent(QResizeEvent* event) {
-  QFrame::resizeEvent(event);
-  // One month block at the top; the frame's height is the page's.
-  Month->setGeometry(0, 0, width(), qMin(height(), int(RowHeight())));
-}
-
-// The block is measured from the font; it is never smaller than the month
-// widget needs, or the weekday header and the last week would be cut.
-float MonthCalendar::ColWidth() const {
-  const QFontMetrics metrics(font());
-  const float measured = 7.0f * float(metrics.horizontalAdvance(QStringLiteral("Wt.")) + 10) + 14;
-  return qMax(measured, float(Month->minimumSizeHint().width()));
-}
-
-float MonthCalendar::RowHeight() const {
-  const QFontMetrics metrics(font());
-  const float measured = 8.0f * float(metrics.height() + 3) + 3;
-  return qMax(measured, float(Month->minimumSizeHint().height()));
-}
-
-void MonthCalendar::SetRows(int rows) {
-  if (rows < 1 || rows > 7 || rows == rows_) return;
-  rows_ = rows;
-  setMinimumSize(int(float(Cols()) * ColWidth()) + 2, int(float(rows_) * RowHeight()) + 2);
-  update();
-  emit Change();
-}
-
 namespace {
 
 // A picture of the given size drawn by the function on a clear background.

@@ -3,7 +3,6 @@
 // gradient, the month calendar of the scheduler page with the block
 // geometry the page layout reads, and the pictures of the toolbar, the
 // section list and the side tree.
-#include <QCalendarWidget>
 #include <QFrame>
 #include <QList>
 #include <QPixmap>
@@ -20,32 +19,6 @@ class PageTitleBar : public QFrame {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-};
-
-// The month calendar of the scheduler page. ColWidth and RowHeight are the
-// size of one month block in pixels, measured from the font; Rows is the
-// number of blocks stacked (1 to 7, other values ignored).
-class MonthCalendar : public QFrame {
-  Q_OBJECT
- public:
-  explicit MonthCalendar(QWidget* parent = nullptr);
-  QDate selectedDate() const { return Month->selectedDate(); }
-  void setSelectedDate(const QDate& date) { Month->setSelectedDate(date); }
-  QCalendarWidget* Month;
-  float ColWidth() const;
-  float RowHeight() const;
-  int Rows() const { return rows_; }
-  void SetRows(int rows);
-  int Cols() const { return 1; }
-
- signals:
-  void Change();
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  int rows_ = 1;
 };
 
 // The pictures the main window hands to its controls.

@@ -64,15 +64,6 @@ PageElements CompanyElements() {
   return elements;
 }
 
-QList<qint64> OneOffEntriesOfDay(const QDate& day) {
-  QList<qint64> ids;
-  db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
-      QStringLiteral("SELECT id FROM terminarz WHERE cykl = 0 AND data >= ? AND data < ? ORDER BY data, id"),
-      {QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))});
-  for (; !rs->Eof(); rs->MoveNext()) ids << rs->Field(0).toLongLong();
-  return ids;
-}
-
 QString PlansHtml(const QList<qint64>& ids) {
   if (ids.isEmpty()) return QStringLiteral("<img width=\"10\" height=\"1\">brak");
   QString html = QStringLiteral("<table cellpadding=\"5\" cellspacing=\"0\" border=\"0\" width=\"100%\">");

@@ -22,10 +22,6 @@ PageElements CompanyElements();
 // ids in the given order, or "brak".
 QString PlansHtml(const QList<qint64>& ids);
 
-// The one-off entries of a day ordered by time (the scheduler's own day
-// routine replaces this when it is set).
-QList<qint64> OneOffEntriesOfDay(const QDate& day);
-
 // "faktury": the month captions and the nine invoice counts.
 PageElements InvoiceCountElements(const QDate& today);
 

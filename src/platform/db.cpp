@@ -1540,7 +1540,7 @@ void Transaction::Commit() {
 
 // ---- Schema --------------------------------------------------------------------------
 
-namespace {
+namespace internal {
 
 bool IsCounter(const FieldDef& f) { return (f.attributes & dbAutoIncrField) && f.type == dbLong; }
 
@@ -1612,7 +1612,7 @@ void CheckIndex(const IndexDef& index, const QStringList& fieldNames) {
   }
 }
 
-}  // namespace
+}  // namespace internal
 
 void Database::CreateTable(const TableDef& def) {
   if (def.name.isEmpty() || !IsUserTable(def.name)) throw MakeError(errSyntax, def.name);
@@ -1659,9 +1659,18 @@ void Database::AddField(const QString& table, const FieldDef& field) {
   if (!info) throw MakeError(errNoSuchTable, table);
   if (field.name.isEmpty()) throw MakeError(errSyntax, QStringLiteral("a field needs a name"));
   if (info->byName.Find(field.name) >= 0) throw MakeError(errObjectExists, field.name);
-  if (IsCounter(field))
-    throw MakeError(errNotAllowed,
-                    QStringLiteral("a counter cannot be added to a table: %1").arg(field.name));
+  if (IsCounter(field)) {
+    // SQLite cannot add a key column: the table is built again with it.
+    if (info->rowidAlias >= 0)
+      throw MakeError(errNotAllowed, QStringLiteral("a table has one counter: %1").arg(field.name));
+    QVector<RebuildColumn> columns;
+    const QVector<FieldDef> fields = Fields(table);
+    for (int i = 0; i < fields.size(); ++i)
+      columns.append({fields.at(i), fields.at(i).name, false, Kind::Raw});
+    columns.append({field, QString(), false, Kind::Raw});
+    RebuildTable(*this, *d, info->name, columns, Indexes(table));
+    return;
+  }
   bool hasRows =
       Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(Quote(info->name))).toLongLong() != 0;
   // Jet left a new required field Null in the existing rows; SQLite cannot

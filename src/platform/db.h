@@ -241,8 +241,25 @@ class Database {
   // Schema.
   void CreateTable(const TableDef& def);
   // ALTER TABLE ... ADD COLUMN; a required column is added as Jet added it
-  // (existing rows keep Null) only when the table is empty, else refused.
+  // (existing rows keep Null) only when the table is empty, else refused. A
+  // counter (one per table) rebuilds the table and numbers its rows 1, 2, 3
+  // ... in stored order; the next new row goes on from there.
   void AddField(const QString& table, const FieldDef& field);
+  // Column changes SQLite lacks, each by rebuilding the table in one
+  // savepoint; a failure leaves the table and its rows as they were. Each
+  // keeps the other columns' definitions, the indexes and the counter
+  // (which goes on after the highest id ever used).
+  // AlterField gives the column field.type (and field.size for text) in its
+  // place, with its name, indexes and default; it is no longer required, and
+  // as text it allows "". Every value is converted as assigning it to a
+  // field of the new type converts it ("12,5" to 12.5, 12.5 to "12,5", whole
+  // numbers rounding halves to even); one that does not convert or fit fails
+  // the change with the layer's error.
+  void AlterField(const QString& table, const FieldDef& field);
+  // Renames a column; its rules and indexes follow the new name.
+  void RenameField(const QString& table, const QString& from, const QString& to);
+  // Drops a column with its rules and the indexes on it.
+  void DropField(const QString& table, const QString& name);
   void CreateIndex(const QString& table, const IndexDef& index);
   void DropTable(const QString& table);
   bool TableExists(const QString& table) const;

@@ -143,6 +143,37 @@ int StoredTextAuthorizer(void*, int action, const char* a, const char* b, const 
 // (db_foreign.cpp).
 void RefuseForeignSchema(sqlite3* handle, const QString& path);
 
+// The schema's SQL and the layer's own record of each definition (db.cpp).
+bool IsCounter(const FieldDef& f);
+// A column of CREATE TABLE (or of ADD COLUMN with forAlter), with its
+// collation, size and zero-length rules named "size:<table>.<field>" and
+// "zerolen:<table>.<field>".
+QString ColumnSql(const QString& table, const FieldDef& f, bool counter, bool forAlter);
+// CREATE INDEX "<table>_<name>".
+QString IndexSql(const QString& table, const IndexDef& index);
+void SaveFieldMeta(Database::Impl& d, const QString& table, int ord, const FieldDef& f);
+void SaveIndexMeta(Database::Impl& d, const QString& table, int ord, const IndexDef& i);
+void CheckIndex(const IndexDef& index, const QStringList& fieldNames);
+
+// One column of a table rebuilt by RebuildTable: its new definition, the old
+// column its values come from ("" for none: a new counter numbers the rows
+// in stored order), and whether they are converted to the new type (from
+// the old column's kind) as assigning them to the field converts them.
+struct RebuildColumn {
+  FieldDef def;
+  QString source;
+  bool convert = false;
+  Kind from = Kind::Raw;
+};
+// Rebuilds the stored table `table` with these columns and indexes, in one
+// savepoint: a new table, its rows copied in stored order, the old table
+// dropped, the new one renamed, the indexes and the layer's definitions
+// written again. The counter goes on after the highest id ever used. A
+// value that does not convert or fit fails it with the layer's error and
+// leaves the table as it was (db_schema_change.cpp).
+void RebuildTable(Database& database, Database::Impl& d, const QString& table,
+                  const QVector<RebuildColumn>& columns, const QVector<IndexDef>& indexes);
+
 // Closes a recordset whose database closes before it.
 void DetachRecordset(Recordset::Impl* rs);
 

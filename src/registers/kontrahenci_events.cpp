@@ -28,6 +28,7 @@
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/registers_ui.h"
+#include "scheduler/graphicalcalendar.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/imagelist.h"
@@ -172,7 +173,7 @@ int EventTextRowHeight(const QTableWidget* grid, const QString& text, int widthP
 void RefreshTerminarzList(const QDate& deletedDay) {
   Panel* panel = Panel::Instance();
   if (!panel || !panel->TerminarzMiniCalendar) return;
-  const QDate day = panel->TerminarzMiniCalendar->selectedDate();
+  const QDate day = panel->TerminarzMiniCalendar->value();
   const QAction* sixDays = panel->MenuEntry(QStringLiteral("mnuWidokTydzien"));
   const bool sixDayView = sixDays && sixDays->isChecked();
   if (deletedDay.isValid() && !sixDayView && deletedDay != day) return;

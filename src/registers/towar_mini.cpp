@@ -328,7 +328,7 @@ void TowarUslugi_mini::Toolbar_main_ButtonClick(const QString& key) {
     ShowModal(editor);
   } else if (key == QLatin1String("del")) {
     if (list->SelectedCount() == 0) return;
-    if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrany towar/usługi z listy?"), QString(),
+    if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrany towar/usługę z listy?"), QString(),
                             vb::vbYesNoCancel | vb::vbQuestion))
       return;
     QList<qint64> ids;

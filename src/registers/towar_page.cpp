@@ -104,7 +104,7 @@ void TowarMnuDel_Click(Panel& panel) {
   ListView* list = panel.Towar_Lista;
   const QList<qint64> ids = SelectedIds(list);
   if (ids.isEmpty()) return;
-  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrany towar/usługi z listy?"), QString(),
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrany towar/usługę z listy?"), QString(),
                           vb::vbYesNoCancel | vb::vbQuestion))
     return;
   try {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/vb.h"
+#include "scheduler/terminarz_clock.h"
 
 namespace {
 
@@ -32,9 +33,12 @@ GraphicalCalendar::GraphicalCalendar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("GraphicalCalendar"));
   setFont(QFont(QStringLiteral("Arial"), 8));
   setMouseTracking(true);
+  back_ = palette().color(QPalette::Base);
+  fore_ = palette().color(QPalette::ButtonText);
+  separateLine_ = dayNamesFore_ = palette().color(QPalette::Dark);
   const QLocale pl(QLocale::Polish, QLocale::Poland);
   for (int d = 1; d <= 7; ++d) dayNames_ << pl.dayName(d, QLocale::ShortFormat).left(2);
-  value_ = QDate::currentDate();
+  value_ = terminarz::Today();
   CalculateLayout();
 }
 
@@ -114,11 +118,17 @@ void GraphicalCalendar::StartListening() {
 void GraphicalCalendar::RaisePositionChange() { Position(true); }
 
 void GraphicalCalendar::Refresh() {
-  SelectedBackColor = QColor(0, 0, 255);
+  selectedBack_ = QColor(0, 0, 255);
   update();
 }
 
+bool GraphicalCalendar::IsMarked(const QDate& day) const { return marked_.contains(ShortDate(day)); }
+
 QDate GraphicalCalendar::BlockMonth(int r, int c) const { return firstShown_.addMonths(r * cols_ + c); }
+
+QString GraphicalCalendar::Title(int r, int c) const {
+  return vb::FormatDate(BlockMonth(r, c), QStringLiteral("mmmm yyyy"));
+}
 
 QPoint GraphicalCalendar::CellOf(const QDate& date) {
   const int k = date.day() + Lead(date);
@@ -195,8 +205,11 @@ void GraphicalCalendar::mousePressEvent(QMouseEvent* event) {
 void GraphicalCalendar::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
     QMenu menu(this);
+    menu.setObjectName(QStringLiteral("CtrlMnu"));
     QAction* today = menu.addAction(QStringLiteral("Dzisiejsza data"));
-    if (menu.exec(event->globalPosition().toPoint()) == today) setValue(QDate::currentDate());
+    today->setObjectName(QStringLiteral("mnuToday"));
+    QAction* chosen = PopupHook ? PopupHook(menu) : menu.exec(event->globalPosition().toPoint());
+    if (chosen == today) setValue(terminarz::Today());
   }
   const int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2 : 4;
   emit MouseUp(button, Shift(event), event->position().x(), event->position().y());
@@ -245,20 +258,19 @@ void GraphicalCalendar::showEvent(QShowEvent*) {
 
 void GraphicalCalendar::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), palette().color(QPalette::Window));
+  p.fillRect(rect(), back_);
   const QFont normal = font();
   QFont bold = normal;
   bold.setBold(true);
-  const QDate today = QDate::currentDate();
+  const QDate today = terminarz::Today();
   for (int r = 0; r < rows_; ++r) {
     for (int c = 0; c < cols_; ++c) {
       const QDate month = BlockMonth(r, c);
       const double x0 = offsetX_ + c * colWidth_, y0 = offsetY_ + r * rowHeight_;
       p.fillRect(QRectF(x0 + 1, y0 + 1, colWidth_, cellHeight_), QColor(255, 230, 172));
       p.setFont(normal);
-      p.setPen(palette().color(QPalette::ButtonText));
-      p.drawText(QRectF(x0 + 2, y0 + 1, colWidth_ - 2, cellHeight_), Qt::AlignCenter,
-                 vb::FormatDate(month, QStringLiteral("mmmm yyyy")));
+      p.setPen(fore_);
+      p.drawText(QRectF(x0 + 2, y0 + 1, colWidth_ - 2, cellHeight_), Qt::AlignCenter, Title(r, c));
       if (r == 0) {
         if (c == 0) p.drawText(LeftArrow(), Qt::AlignCenter, QStringLiteral("◄"));
         if (c == cols_ - 1) p.drawText(RightArrow(), Qt::AlignCenter, QStringLiteral("►"));
@@ -269,10 +281,11 @@ void GraphicalCalendar::paintEvent(QPaintEvent*) {
       p.setPen(QColor(254, 203, 80));
       p.drawLine(QPointF(x0, y0 + cellHeight_), QPointF(x0 + colWidth_ - 1, y0 + cellHeight_));
       p.drawLine(QPointF(x0 + colWidth_ - 1, y0), QPointF(x0 + colWidth_ - 1, y0 + cellHeight_ + 1));
-      p.setPen(palette().color(QPalette::Dark));
+      p.setPen(dayNamesFore_);
       for (int j = 0; j < 7; ++j)
         p.drawText(QRectF(x0 + 8 + j * cellWidth_, y0 + cellHeight_ + 2, cellWidth_, cellHeight_),
                    Qt::AlignCenter, dayNames_.value(j));
+      p.setPen(separateLine_);
       p.drawLine(QPointF(x0 + 7, y0 + 2 * cellHeight_ + 1),
                  QPointF(x0 + colWidth_ - 7, y0 + 2 * cellHeight_ + 1));
       for (int d = 1; d <= month.daysInMonth(); ++d) {
@@ -280,17 +293,17 @@ void GraphicalCalendar::paintEvent(QPaintEvent*) {
         const QPoint cell = CellOf(day);
         const QRectF box(x0 + 7 + cell.x() * cellWidth_, y0 + 2 * cellHeight_ + 3 + cell.y() * cellHeight_,
                          cellWidth_, cellHeight_);
-        const bool markedDay = marked_.contains(ShortDate(day));
+        const bool markedDay = IsMarked(day);
         p.setFont(markedDay ? bold : normal);
         if (day == value_) {
-          p.fillRect(box, SelectedBackColor);
-          p.setPen(SelectedForeColor);
+          p.fillRect(box, selectedBack_);
+          p.setPen(selectedFore_);
         } else {
-          p.setPen(markedDay ? QColor(0, 19, 202) : palette().color(QPalette::ButtonText));
+          p.setPen(markedDay ? MarkedColor() : fore_);
         }
         p.drawText(box, Qt::AlignCenter, QString::number(d));
         if (day == today) {
-          p.setPen(TodayBorderColor);
+          p.setPen(todayBorder_);
           p.drawRect(box.adjusted(0, 0, -1, -1));
         }
         if (hoverShown_ && day == hoverDate_) {

@@ -8,6 +8,10 @@
 #include <QDate>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+
+class QAction;
+class QMenu;
 
 class GraphicalCalendar : public QWidget {
   Q_OBJECT
@@ -39,9 +43,32 @@ class GraphicalCalendar : public QWidget {
   void RaisePositionChange();
   void Refresh();
 
-  QColor SelectedBackColor = QColor(0, 0, 255);
-  QColor SelectedForeColor = QColor(255, 255, 255);
-  QColor TodayBorderColor = QColor(255, 0, 0);
+  // The colours; each assignment redraws. They start with the look every
+  // host gives the calendar: the window and button colours of the system,
+  // white on the selected day, a red frame on today.
+  QColor BackColor() const { return back_; }
+  void SetBackColor(const QColor& color) { SetColor(back_, color); }
+  QColor ForeColor() const { return fore_; }
+  void SetForeColor(const QColor& color) { SetColor(fore_, color); }
+  QColor SelectedForeColor() const { return selectedFore_; }
+  void SetSelectedForeColor(const QColor& color) { SetColor(selectedFore_, color); }
+  QColor SeparateLineColor() const { return separateLine_; }
+  void SetSeparateLineColor(const QColor& color) { SetColor(separateLine_, color); }
+  QColor TodayBorderColor() const { return todayBorder_; }
+  void SetTodayBorderColor(const QColor& color) { SetColor(todayBorder_, color); }
+  QColor DayNamesForeColor() const { return dayNamesFore_; }
+  void SetDayNamesForeColor(const QColor& color) { SetColor(dayNamesFore_, color); }
+  // Blue again after every Refresh.
+  QColor SelectedBackColor() const { return selectedBack_; }
+  void SetSelectedBackColor(const QColor& color) { SetColor(selectedBack_, color); }
+  // The colour a marked day's number is drawn in (bold).
+  static QColor MarkedColor() { return QColor(0, 19, 202); }
+  // Whether the day is drawn bold in the marked colour.
+  bool IsMarked(const QDate& day) const;
+
+  // Stands in for the popup menu of a right release in tests: gets the
+  // menu and returns the entry chosen (null: none). Unset, the menu pops up.
+  std::function<QAction*(QMenu&)> PopupHook;
 
   double RowHeight() const { return rowHeight_; }
   double ColWidth() const { return colWidth_; }
@@ -57,6 +84,8 @@ class GraphicalCalendar : public QWidget {
   static QPoint CellOf(const QDate& date);
   // The date the control shows in block (r, c).
   QDate BlockMonth(int r, int c) const;
+  // The title of block (r, c): "marzec 2024".
+  QString Title(int r, int c) const;
   // The arrows' paging, as the title bars' arrows do it.
   void PreviousMonth();
   void NextMonth();
@@ -86,6 +115,10 @@ class GraphicalCalendar : public QWidget {
 
  private:
   void CalculateLayout();
+  void SetColor(QColor& member, const QColor& color) {
+    member = color;
+    update();
+  }
   void Fit();
   void Position(bool manual);
   QRectF LeftArrow() const;
@@ -104,4 +137,6 @@ class GraphicalCalendar : public QWidget {
   QStringList dayNames_;
   double cellWidth_ = 20, cellHeight_ = 16, colWidth_ = 154, rowHeight_ = 131;
   double offsetX_ = 0, offsetY_ = 0;
+  QColor back_, fore_, selectedFore_ = QColor(255, 255, 255), separateLine_, todayBorder_ = QColor(255, 0, 0),
+                       dayNamesFore_, selectedBack_ = QColor(0, 0, 255);
 };

@@ -6,6 +6,7 @@
 // stable objects, so a pointer to a row stays valid while the list is sorted.
 // Filling a large list goes through BeginFill/EndFill (one model reset).
 #include <QAbstractItemModel>
+#include <QColor>
 #include <QHash>
 #include <QIcon>
 #include <QString>
@@ -19,17 +20,49 @@ class ImageList;
 class ListView;
 class QWidget;
 
+// A cell's own text colour: a colour, or none for the list's colour. Kept
+// in a few bytes, since a list of 100,000 rows holds one per cell; it reads
+// and assigns like the QVariant the windows used before (a QColor, or an
+// empty QVariant for none).
+class CellColor {
+ public:
+  CellColor() = default;
+  CellColor(const QColor& color) : set_(color.isValid()) {  // NOLINT
+    const QRgba64 c = color.rgba64();
+    rgba_[0] = c.red();
+    rgba_[1] = c.green();
+    rgba_[2] = c.blue();
+    rgba_[3] = c.alpha();
+  }
+  CellColor(const QVariant& value)  // NOLINT: an empty QVariant is "none"
+      : CellColor(value.isValid() ? value.value<QColor>() : QColor()) {}
+  bool isValid() const { return set_; }
+  template <typename T>
+  T value() const {
+    return set_ ? T(Color()) : T();
+  }
+  operator QVariant() const { return set_ ? QVariant(Color()) : QVariant(); }  // NOLINT
+
+ private:
+  QColor Color() const { return QColor::fromRgba64(rgba_[0], rgba_[1], rgba_[2], rgba_[3]); }
+  // Sixteen bits a channel, as QColor keeps them, in two-byte alignment
+  // so that the cell stays small.
+  quint16 rgba_[4] = {};
+  bool set_ = false;
+};
+
 // One cell: a row's own text (column 1) or a sub-item.
 struct ListSubItem {
   QString Text;
-  QVariant Tag;
+  CellColor ForeColor;
   bool Bold = false;
-  QVariant ForeColor;  // QColor, or invalid for the list's colour
 };
 
 class ListItem : public ListSubItem {
  public:
   QString Key;
+  // The row's own value, for the page that fills the list.
+  QVariant Tag;
   // Key of the row's small icon in the list's small-icon image list; "" for
   // none.
   QString SmallIcon;

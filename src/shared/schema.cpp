@@ -1,5 +1,6 @@
 #include "shared/schema.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -64,4 +65,34 @@ void ExecuteScript(db::Database& database, const QString& script) {
       throw db::Error(db::errSyntax, QStringLiteral("Nieprawidłowa instrukcja SQL: pusty wiersz skryptu."));
     database.Execute(statement);
   }
+}
+
+void AlterColumn(db::Database& database, const QString& statement) {
+  static const QRegularExpression pattern(
+      QStringLiteral(
+          "^\\s*ALTER\\s+TABLE\\s+(\\w+)\\s+ALTER\\s+COLUMN\\s+(\\w+)\\s+(NOTE|TEXT|DOUBLE|INTEGER)"
+          "(?:\\s*\\(\\s*(\\d+)\\s*\\))?\\s+NULL\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = pattern.match(statement);
+  const QString word = match.captured(3).toUpper();
+  const bool sized = match.hasMatch() && !match.captured(4).isEmpty();
+  if (!match.hasMatch() || (sized && word != QLatin1String("TEXT")))
+    throw db::Error(db::errSyntax,
+                    QStringLiteral("Nieprawidłowa instrukcja zmiany typu pola: %1").arg(statement));
+  db::FieldDef field;
+  field.name = match.captured(2);
+  if (word == QLatin1String("NOTE")) {
+    field.type = db::dbMemo;
+  } else if (word == QLatin1String("DOUBLE")) {
+    field.type = db::dbDouble;
+  } else if (word == QLatin1String("INTEGER")) {
+    field.type = db::dbLong;
+  } else {
+    field.type = db::dbText;
+    field.size = sized ? match.captured(4).toInt() : 255;
+    if (field.size < 1 || field.size > 255)
+      throw db::Error(db::errSyntax,
+                      QStringLiteral("Nieprawidłowy rozmiar pola tekstowego: %1").arg(statement));
+  }
+  database.AlterField(match.captured(1), field);
 }

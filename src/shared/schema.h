@@ -20,3 +20,9 @@ void AddIndex(db::TableDef& table, const QString& indexName, const QString& fiel
 // are passed over. The first failure throws db::Error; statements before it
 // stay done.
 void ExecuteScript(db::Database& database, const QString& script);
+// Runs a Jet column-type change as the upgrade steps write it, "ALTER TABLE
+// <table> ALTER COLUMN <column> <type> NULL", through Database::AlterField.
+// The type words: NOTE (Memo), TEXT and Text (Text 255), TEXT(n) (Text n),
+// DOUBLE (Double) and INTEGER (Long). Any other statement is refused with
+// db::Error before anything changes.
+void AlterColumn(db::Database& database, const QString& statement);

@@ -103,6 +103,14 @@ bool clsOptions::SetOption(const QString& name, const QString& value) {
   return true;
 }
 
+void clsOptions::CacheOption(const QString& name, const QString& value) {
+  values_.insert(db::FoldText(name), value);
+}
+
+void WriteOptionValue(db::Recordset& rs, const QString& name, const QVariant& value) {
+  WriteOptionRow(rs, name, value);
+}
+
 QVariant GetOptionValue(const QString& name, db::Recordset* rs) {
   if (!rs) rs = CurrentRecordset.get();
   if (!rs) return QVariant();

@@ -24,6 +24,9 @@ class clsOptions {
   // Writes the row; when the write fails the failure is reported to the
   // caller through the return value and the cache keeps the stored value.
   bool SetOption(const QString& name, const QString& value);
+  // Puts a value into the cache alone, for a caller that wrote the row
+  // itself inside its own transaction and has committed it.
+  void CacheOption(const QString& name, const QString& value);
 
  private:
   QHash<QString, QString> values_;  // keyed by the folded name
@@ -33,6 +36,10 @@ class clsOptions {
 // its index set to "nazwa"; null uses CurrentRecordset.
 QVariant GetOptionValue(const QString& name, db::Recordset* rs = nullptr);
 void SaveOption(const QString& name, const QVariant& value, db::Recordset* rs = nullptr);
+// The same write for a caller that reports failures itself (one message for
+// a whole save in one transaction): adds or edits the row and throws
+// db::Error when it cannot be stored.
+void WriteOptionValue(db::Recordset& rs, const QString& name, const QVariant& value);
 
 // The n-th value (from 1) of the key's line in InneOpcjeText; "" for a
 // missing key, "False" for a missing position.

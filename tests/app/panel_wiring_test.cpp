@@ -56,7 +56,6 @@ struct Hook {
 
 const char* const kDebtors = "debtors (page, detail, payment demands and interest notes)";
 const char* const kScheduler = "scheduler";
-const char* const kOrders = "orders and service orders";
 const char* const kShop = "online shop";
 const char* const kSettings = "settings dialogs";
 const char* const kListReports = "list reports";
@@ -90,11 +89,20 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.KursyCount),
       WIRED(PageHooks.ShowImport),
       WIRED(PageHooks.ShowEksport),
+      WIRED(PageHooks.TerminarzList_Refresh),
+      WIRED(PageHooks.Terminarz_SetStatus),
+      WIRED(PageHooks.TerminarzSlotHasEntry),
+      WIRED(PageHooks.GetTerminarzDay),
+      WIRED(PageHooks.Zamowienia_SetRodzaj),
+      WIRED(PageHooks.ZleceniaGet),
+      WIRED(PageHooks.ZestawieniaGet),
+      WIRED(PageHooks.ZamowieniaGet),
+      WIRED(PageHooks.Zlecenia_SetStatus),
+      WIRED(PageHooks.ShowOpcje),
+      WIRED(OpenSettingsDialog),
 
       NOT_BUILT(OpenTemplateEditor, "print-template editor"),
       NOT_BUILT(OpenFirstSettings, kSettings),
-      NOT_BUILT(OpenSettingsDialog, kSettings),
-      NOT_BUILT(PageHooks.ShowOpcje, kSettings),
       NOT_BUILT(OpenUpdateWizard, "internet services (update wizard)"),
       NOT_BUILT(PageHooks.ShowUpdate, "internet services (update wizard)"),
       NOT_BUILT(PageHooks.LinksList_Refresh, "internet services (news panel)"),
@@ -113,17 +121,10 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(KorespondencjaHook, "e-mail merge of message templates"),
       NOT_BUILT(KontrahenciEtykietyHook, "post (labels)"),
       NOT_BUILT(TerminarzPorzadkujHook, kScheduler),
-      NOT_BUILT(PageHooks.TerminarzList_Refresh, kScheduler),
-      NOT_BUILT(PageHooks.Terminarz_SetStatus, kScheduler),
       NOT_BUILT(PageHooks.Terminarz_New, kScheduler),
       NOT_BUILT(PageHooks.CheckZalegla_Timer, kScheduler),
       NOT_BUILT(PageHooks.Terminarz_plany_Timer, kScheduler),
-      NOT_BUILT(PageHooks.TerminarzSlotHasEntry, kScheduler),
       NOT_BUILT(PageHooks.TerminarzOpenPlan, kScheduler),
-      NOT_BUILT(PageHooks.GetTerminarzDay, kScheduler),
-      NOT_BUILT(PageHooks.Zamowienia_SetRodzaj, kOrders),
-      NOT_BUILT(PageHooks.ZleceniaGet, kOrders),
-      NOT_BUILT(PageHooks.Zlecenia_SetStatus, kOrders),
   };
   return hooks;
 }
@@ -138,8 +139,11 @@ const std::vector<Hook>& Hooks() {
 const QMap<QString, QString>& NotWiring() {
   static const QMap<QString, QString> names = {
       {"TableStepProbe", "a probe for tests"},
+      {"UpgradeStepProbe", "a probe for tests"},
+      {"UpgradeClock", "the tests' clock; unset is today"},
       {"fakturyedit::AfterLineStored", "a probe for tests"},
       {"korekty::AfterLineStored", "a probe for tests"},
+      {"opcje::SaveOpcjeStepProbe", "a probe for tests"},
       {"KontrahenciEventsListEdit", "set by Kontrahenci_eventslist while open"},
       {"KontrahenciEventsListRow", "set by Kontrahenci_eventslist while open"},
       {"Faktury_edit::Faktury_szablony_SetSelected", "set by Faktury_szablony while open"},

@@ -46,7 +46,7 @@ class ListFixture : public ::testing::Test {
     for (int i = 0; i < names.size(); ++i) {
       ListItem* it = list.Add(QString("ID=%1").arg(i + 1), names[i]);
       it->SubItems(1).Text = amounts[i];
-      it->SubItems(1).Tag = QString("t%1").arg(i + 1);
+      it->SubItems(2).Text = QString("t%1").arg(i + 1);
     }
     list.EndFill();
   }
@@ -60,7 +60,7 @@ class ListFixture : public ::testing::Test {
   ListView list;
 };
 
-TEST_F(ListFixture, CurrencyColumnSortsByValueAndRestoresTextsAndTags) {
+TEST_F(ListFixture, CurrencyColumnSortsByValueAndKeepsEachRowsCells) {
   Fill({"a", "b", "c", "d", "e"}, {"10,00", "-5,00", "2,50", "", "-100,25"});
   SortListView(&list, 2, true);  // ascending -> descending on first toggle
   SortListView(&list, 2, true);  // and back to ascending
@@ -68,7 +68,7 @@ TEST_F(ListFixture, CurrencyColumnSortsByValueAndRestoresTextsAndTags) {
   EXPECT_EQ(Column(1), QStringList({"", "-100,25", "-5,00", "2,50", "10,00"}));
   for (int i = 1; i <= list.Count(); ++i) {
     const QString key = list.Item(i)->Key;
-    EXPECT_EQ(list.Item(i)->SubItems(1).Tag.toString(), "t" + key.mid(3)) << key.toStdString();
+    EXPECT_EQ(list.Item(i)->SubItems(2).Text, "t" + key.mid(3)) << key.toStdString();
   }
   SortListView(&list, 2, true);
   EXPECT_EQ(Column(1), QStringList({"10,00", "2,50", "-5,00", "-100,25", ""}));

@@ -205,7 +205,7 @@ TEST_F(LoginTest, VersionOtherThanTheProgramsIsRefusedWithTheDatabaseClosed) {
       {CurrentDatabaseVersion + 1,
        QStringLiteral("Wersja bazy danych jest nowsza niż wersja programu Kolvane. Zainstaluj nowszą wersję "
                       "programu.")},
-      {5003003, QStringLiteral("Nie można zaktualizować bazy danych w wersji 5003003 do wersji 5003004.")},
+      {5002000, QStringLiteral("Nie można zaktualizować bazy danych w wersji 5002000 do wersji 5003004.")},
       {QVariant(), QStringLiteral("Nie można zaktualizować bazy danych w wersji 0 do wersji 5003004.")},
   };
   for (const Case& c : cases) {

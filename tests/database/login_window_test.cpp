@@ -355,7 +355,7 @@ TEST_F(LoginWindowTest, DeleteAsksForThePasswordAndTheConfirmation) {
   ASSERT_EQ(boxes.Calls().size(), 1);
   EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNo | vb::vbDefaultButton2);
   EXPECT_EQ(vb::DefaultMsgBoxAnswer(boxes.Calls()[0].buttons), vb::vbNo);
-  EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Czy na pewno chcesz usunąć tą bazę danych?")));
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Czy na pewno chcesz usunąć tę bazę danych?")));
   EXPECT_TRUE(QFileInfo::exists(a));
   EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({a, b}));
 

@@ -1,9 +1,26 @@
-// What the login does to a file at the program's own schema version.
+// What the login does to a company file of another schema version: passes
+// the program's own, refuses a newer one, and upgrades an older one step by
+// step, each step whole or not at all, after a checked backup copy.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "controls/bluecommand.h"
 #include "database/companydb.h"
+#include "database/login.h"
+#include "database/login_window.h"
 #include "database/upgrade.h"
+#include "login_fixture.h"
 #include "newcompany.h"
+#include "platform/msgbox.h"
+#include "shared/state.h"
+#include "support/oldcompany.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -43,6 +60,478 @@ TEST(UpgradeDatabaseTest, AddsTheMissingLineIndexOnce) {
   auto explain =
       database->OpenRecordset(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM faktury_pola WHERE kat = 1"));
   EXPECT_TRUE(explain->Field(QStringLiteral("detail")).toString().contains(QStringLiteral("INDEX")));
+}
+
+}  // namespace
+
+namespace {
+
+using loginfixture::ReadBytes;
+
+const QString kUnexpected = QStringLiteral("Wystąpił nieoczekiwany błąd!");
+
+// Every table of a file with its columns and rows, as text.
+QStringList Dump(const QString& path) {
+  auto database = db::Database::Open(path, DatabasePassword(), true);
+  QStringList out;
+  for (const QString& table : database->TableNames()) {
+    QStringList names;
+    for (const db::FieldDef& field : database->Fields(table)) names << field.name;
+    out << table + ": " + names.join(',');
+    for (auto rs = database->OpenRecordset(table); !rs->Eof(); rs->MoveNext()) {
+      QStringList values;
+      for (int i = 0; i < rs->FieldCount(); ++i)
+        values << (rs->Field(i).isValid() ? rs->Field(i).toString() : QStringLiteral("<Null>"));
+      out << "  " + values.join('|');
+    }
+  }
+  return out;
+}
+
+QVariant Value(const QString& path, const QString& sql) {
+  auto database = db::Database::Open(path, DatabasePassword(), true);
+  return database->Scalar(sql);
+}
+
+// Logs into old-version files in the login's folders with the clock at
+// 15 January 2024, recording the probe's calls.
+class UpgradeTest : public loginfixture::LoginTest {
+ protected:
+  void SetUp() override {
+    LoginTest::SetUp();
+    UpgradeClock = [] { return QDate(2024, 1, 15); };
+    UpgradeStepProbe = [this](long version, const QString& part) {
+      parts_ << QStringLiteral("%1 %2").arg(version).arg(part);
+      if (failAt_ == part && failures_-- > 0)
+        throw db::Error(db::errDiskError + 1, QStringLiteral("Sonda: błąd zapisu."));
+    };
+  }
+  void TearDown() override {
+    UpgradeStepProbe = nullptr;
+    UpgradeClock = nullptr;
+    LoginTest::TearDown();
+  }
+  QString OldFile(qint32 version, const QString& name = QStringLiteral("BazaDanych.zvd"),
+                  const oldcompany::Options& options = {}) {
+    const QString path = files_ + '/' + name;
+    QString error;
+    EXPECT_TRUE(oldcompany::WriteCompanyFile(version, path, options, &error)) << error.toStdString();
+    return path;
+  }
+  // The versions the probe saw written.
+  QStringList VersionsWritten() const {
+    QStringList out;
+    for (const QString& part : parts_)
+      if (part.endsWith(" SetDatabaseVersion")) out << part.section(' ', 0, 0);
+    return out;
+  }
+  static QStringList Backups(const QString& path) {
+    return QDir(QFileInfo(path).absolutePath())
+        .entryList({QFileInfo(path).fileName() + ".*.KopiaZapasowa"}, QDir::Files, QDir::Name);
+  }
+
+  QStringList parts_;
+  QString failAt_;
+  int failures_ = 0;
+};
+
+TEST_F(UpgradeTest, FileAtTheProgramsVersionPassesAndANewerOneIsRefusedWithoutACopy) {
+  const QString current = FirmInFiles("biezaca.zvd", "Firma");
+  const QByteArray before = ReadBytes(current);
+  {
+    vb::MsgBoxCapture boxes;
+    QString error;
+    EXPECT_TRUE(LoginOpenDatabase(current, &error)) << error.toStdString();
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    CloseDatabase();
+  }
+  EXPECT_EQ(ReadBytes(current), before);
+  EXPECT_TRUE(Backups(current).isEmpty());
+
+  const QString newer = FirmInFiles("nowsza.zvd", "Firma");
+  {
+    auto database = db::Database::Open(newer, DatabasePassword());
+    database->Execute("UPDATE opcje_dane_firmy SET wersja = 5003005");
+  }
+  vb::MsgBoxCapture boxes;
+  QString error;
+  EXPECT_FALSE(LoginOpenDatabase(newer, &error));
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Wersja bazy danych jest nowsza niż wersja programu Kolvane. "
+                                               "Zainstaluj nowszą wersję programu."));
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+  EXPECT_EQ(error, kUnexpected);
+  EXPECT_TRUE(Backups(newer).isEmpty());
+  EXPECT_TRUE(parts_.isEmpty());
+}
+
+TEST_F(UpgradeTest, FileWhoseLadderLacksAStepIsRefusedBeforeAnyChange) {
+  for (qint32 version : {4000000, 5002000, 0}) {
+    SCOPED_TRACE(version);
+    const QString path = OldFile(version, QStringLiteral("stara%1.zvd").arg(version));
+    const QByteArray before = ReadBytes(path);
+    vb::MsgBoxCapture boxes;
+    QString error;
+    EXPECT_FALSE(LoginOpenDatabase(path, &error));
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(
+        boxes.LastPrompt(),
+        QStringLiteral("Nie można zaktualizować bazy danych w wersji %1 do wersji 5003004.").arg(version));
+    EXPECT_EQ(error, kUnexpected);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_TRUE(Backups(path).isEmpty());
+    EXPECT_TRUE(parts_.isEmpty());
+  }
+}
+
+TEST_F(UpgradeTest, FileOfVersion5002002ReachesTheProgramsSchemaWithACheckedCopy) {
+  const QString path = OldFile(5002002);
+  const QByteArray before = ReadBytes(path);
+  const qint64 listColumns = Value(path, "SELECT count(*) FROM opcje_kolumny").toLongLong();
+  {
+    vb::MsgBoxCapture boxes;
+    QString error;
+    ASSERT_TRUE(LoginOpenDatabase(path, &error)) << error.toStdString();
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(CurrentRecordset, nullptr);
+    CloseDatabase();
+  }
+  EXPECT_EQ(VersionsWritten(), (QStringList{"5003000", "5003001", "5003002", "5003003", "5003004"}));
+  EXPECT_EQ(Value(path, "SELECT wersja FROM opcje_dane_firmy").toLongLong(), CurrentDatabaseVersion);
+  EXPECT_EQ(Backups(path), QStringList{"BazaDanych.zvd.20240115.KopiaZapasowa"});
+  EXPECT_EQ(ReadBytes(path + ".20240115.KopiaZapasowa"), before);
+
+  for (const char* table : {"kontrahenci", "faktury", "magazyn_dokumenty"}) {
+    SCOPED_TRACE(table);
+    EXPECT_GT(Value(path, QString("SELECT count(*) FROM %1").arg(table)).toLongLong(), 0);
+    EXPECT_EQ(Value(path, QString("SELECT count(*) FROM %1 WHERE symbol IS NOT ''").arg(table)).toLongLong(),
+              0);
+  }
+  EXPECT_EQ(Value(path, "SELECT count(*) FROM opcje_kolumny").toLongLong(), listColumns + 3);
+  {
+    auto database = db::Database::Open(path, DatabasePassword(), true);
+    QStringList rows;
+    for (auto rs =
+             database->OpenRecordset("SELECT * FROM opcje_kolumny WHERE nazwa = 'symbol' ORDER BY idcat");
+         !rs->Eof(); rs->MoveNext()) {
+      QStringList values;
+      for (int i = 0; i < rs->FieldCount(); ++i)
+        values << (rs->Field(i).isValid() ? rs->Field(i).toString() : QStringLiteral("Null"));
+      rows << values.join(", ");
+    }
+    EXPECT_EQ(rows, (QStringList{"1, symbol, Symbol, 11, false, symbol, Null, 1000, 2, false",
+                                 "6, symbol, Symbol, 10, false, symbol, Null, 1000, 2, false",
+                                 "14, symbol, Symbol, 10, false, symbol, Null, 1000, 2, false"}));
+    EXPECT_TRUE(database->FieldExists("faktury", "IsPaid"));
+    EXPECT_EQ(database->Scalar("SELECT IsFirstRun FROM opcje_dane_firmy"), false);
+    auto fresh = newcompany::Create();
+    EXPECT_EQ(oldcompany::CompareSchemas(*database, *fresh), QStringList());
+  }
+
+  // A second file of the day beside a taken name gets the next number.
+  const QString second = OldFile(5002002, "Druga.zvd");
+  QFile::copy(path + ".20240115.KopiaZapasowa", second + ".20240115.KopiaZapasowa");
+  const QByteArray secondBefore = ReadBytes(second);
+  vb::MsgBoxCapture boxes;
+  ASSERT_TRUE(LoginOpenDatabase(second, nullptr));
+  CloseDatabase();
+  EXPECT_EQ(ReadBytes(second + ".20240115.2.KopiaZapasowa"), secondBefore);
+}
+
+TEST_F(UpgradeTest, EachEntryRunsWhenTheStoredVersionIsBelowIt) {
+  struct Case {
+    qint32 stored;
+    QStringList written;
+  };
+  const Case cases[] = {
+      {5003001, {"5003002", "5003003", "5003004"}},
+      {5003002, {"5003003", "5003004"}},
+      {5003003, {"5003004"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    parts_.clear();
+    const QString path = OldFile(c.stored, QStringLiteral("f%1.zvd").arg(c.stored));
+    const QVector<db::TableDef> before = oldcompany::SchemaOf(c.stored);
+    vb::MsgBoxCapture boxes;
+    ASSERT_TRUE(LoginOpenDatabase(path, nullptr));
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(VersionsWritten(), c.written);
+    if (c.stored == 5003003) {
+      // Only the first-run flag is added (and the program's line index).
+      QStringList added = oldcompany::CompareSchemas(before, oldcompany::ReadSchema(*CurrentDatabase));
+      EXPECT_EQ(added, (QStringList{"faktury_pola: index kat(kat) only in the second",
+                                    "opcje_dane_firmy.IsFirstRun: column only in the second"}));
+    }
+    CloseDatabase();
+  }
+
+  // A faktury that has IsPaid already passes 5003003 without a word.
+  parts_.clear();
+  const QString paid = OldFile(5003002, "zaplacone.zvd");
+  {
+    auto database = db::Database::Open(paid, DatabasePassword());
+    database->AddField("faktury", companydb::MakeField(companydb::YesNo("IsPaid")));
+  }
+  vb::MsgBoxCapture boxes;
+  ASSERT_TRUE(LoginOpenDatabase(paid, nullptr));
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(VersionsWritten(), (QStringList{"5003003", "5003004"}));
+  CloseDatabase();
+}
+
+TEST_F(UpgradeTest, StepsRunUpToAGivenVersionWithoutACopy) {
+  const QString path = OldFile(5002002);
+  auto database = db::Database::Open(path, DatabasePassword());
+  vb::MsgBoxCapture boxes;
+  EXPECT_TRUE(RunUpgradeSteps(*database, 5002002, 5003000));
+  EXPECT_EQ(database->Scalar("SELECT wersja FROM opcje_dane_firmy").toLongLong(), 5003000);
+  EXPECT_TRUE(database->FieldExists("kontrahenci", "symbol"));
+  EXPECT_FALSE(database->FieldExists("faktury", "IsPaid"));
+  EXPECT_TRUE(Backups(path).isEmpty());
+  // A step that is not built yet stops the run before it records anything.
+  QString summary;
+  EXPECT_FALSE(RunUpgradeSteps(*database, 5002000, 5003004, &summary));
+  EXPECT_EQ(summary,
+            "Aktualizacja bazy danych została przerwana na wersji 5002002. Baza danych pozostała w "
+            "wersji 5002000.");
+  EXPECT_EQ(database->Scalar("SELECT wersja FROM opcje_dane_firmy").toLongLong(), 5003000);
+  EXPECT_TRUE(boxes.Calls().isEmpty());
+}
+
+TEST_F(UpgradeTest, FailedStepLeavesTheFileAtTheLastCompletedVersion) {
+  const QString path = OldFile(5002002);
+  const QByteArray before = ReadBytes(path);
+  const QStringList rowsBefore = Dump(path);
+  failAt_ = "UPDATE faktury SET symbol=''";
+  failures_ = 1;
+  {
+    vb::MsgBoxCapture boxes;
+    QString error;
+    EXPECT_FALSE(LoginOpenDatabase(path, &error));
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.LastPrompt(), "Sonda: błąd zapisu.");
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+    EXPECT_EQ(error, kUnexpected +
+                         "\r\nAktualizacja bazy danych została przerwana na wersji 5003000. Baza danych "
+                         "pozostała w wersji 5002002, a kopia sprzed aktualizacji jest w pliku:\r\n" +
+                         path + ".20240115.KopiaZapasowa");
+    EXPECT_EQ(CurrentRecordset, nullptr);
+    EXPECT_EQ(CurrentDatabase, nullptr);
+  }
+  EXPECT_EQ(Dump(path), rowsBefore);
+  EXPECT_EQ(Value(path, "SELECT wersja FROM opcje_dane_firmy").toLongLong(), 5002002);
+  EXPECT_EQ(ReadBytes(path + ".20240115.KopiaZapasowa"), before);
+
+  // The next login upgrades the file and names its copy with ".2.".
+  parts_.clear();
+  vb::MsgBoxCapture boxes;
+  ASSERT_TRUE(LoginOpenDatabase(path, nullptr));
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  CloseDatabase();
+  EXPECT_EQ(Value(path, "SELECT wersja FROM opcje_dane_firmy").toLongLong(), CurrentDatabaseVersion);
+  EXPECT_EQ(Backups(path), (QStringList{"BazaDanych.zvd.20240115.2.KopiaZapasowa",
+                                        "BazaDanych.zvd.20240115.KopiaZapasowa"}));
+}
+
+TEST_F(UpgradeTest, StepMeetingAColumnThatExistsIsRolledBackWhole) {
+  oldcompany::Options options;
+  options.conflict = 5003000;
+  const QString path = OldFile(5002002, "konflikt.zvd", options);
+  const QStringList rowsBefore = Dump(path);
+  vb::MsgBoxCapture boxes;
+  QString error;
+  EXPECT_FALSE(LoginOpenDatabase(path, &error));
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+  EXPECT_TRUE(boxes.LastPrompt().contains("symbol")) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(
+      error.startsWith(kUnexpected + "\r\nAktualizacja bazy danych została przerwana na wersji 5003000."));
+  EXPECT_EQ(Dump(path), rowsBefore) << "neither kontrahenci nor faktury keeps its symbol";
+  EXPECT_EQ(CurrentRecordset, nullptr);
+}
+
+TEST_F(UpgradeTest, BackupThatCannotBeWrittenStopsTheUpgradeBeforeAnyChange) {
+  // A name so long that the copy's name is longer than the system allows.
+  const QString path = OldFile(5002002, QString(236, u'd') + ".zvd");
+  const QByteArray before = ReadBytes(path);
+  vb::MsgBoxCapture boxes;
+  QString error;
+  EXPECT_FALSE(LoginOpenDatabase(path, &error));
+  EXPECT_TRUE(
+      error.startsWith(kUnexpected +
+                       "\r\nNie udało się wykonać kopii zapasowej bazy danych, więc aktualizacja nie została "
+                       "rozpoczęta. Baza danych nie została zmieniona.\r\nOpis: "))
+      << error.toStdString();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(parts_.isEmpty()) << "no step ran";
+  EXPECT_EQ(ReadBytes(path), before);
+
+  // A folder closed to new files, where the system enforces it.
+  if (geteuid() == 0) return;
+  const QString folder = testsupport::TempDir("zamkniety");
+  const QString closed = folder + "/BazaDanych.zvd";
+  oldcompany::WriteCompanyFile(5002002, closed);
+  const QByteArray closedBefore = ReadBytes(closed);
+  auto database = db::Database::Open(closed, DatabasePassword());
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  QString summary;
+  EXPECT_FALSE(UpgradeDatabase(*database, 5002002, closed, &summary));
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_TRUE(summary.startsWith("Nie udało się wykonać kopii zapasowej bazy danych"))
+      << summary.toStdString();
+  database.reset();
+  EXPECT_EQ(ReadBytes(closed), closedBefore);
+}
+
+// ---- The step form -----------------------------------------------------------------
+
+class StepFormTest : public UpgradeTest {
+ protected:
+  void SetUp() override {
+    UpgradeTest::SetUp();
+    path_ = OldFile(5003004, "forma.zvd");
+    CurrentDatabase = db::Database::Open(path_, DatabasePassword());
+  }
+  QString path_;
+};
+
+TEST_F(StepFormTest, EachFailureFormShowsItsBoxExactly) {
+  db::Database& database = *CurrentDatabase;
+  auto addExisting = [&] { konwerter::AddColumns(database, "faktury", {companydb::Text("symbol", 255)}); };
+  {
+    vb::MsgBoxCapture boxes;
+    EXPECT_FALSE(konwerter::WithErrorBox("Error Creating Database Table Field: faktury.symbol", [&] {
+      CurrentRecordset = database.OpenRecordset("faktury");
+      addExisting();
+    }));
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.LastPrompt(),
+              "Error Creating Database Table Field: faktury.symbol\r3012\rObiekt 'symbol' już "
+              "istnieje.");
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbOKOnly);
+    EXPECT_EQ(CurrentRecordset, nullptr) << "a failed routine leaves no recordset open";
+  }
+  {
+    vb::MsgBoxCapture boxes;
+    EXPECT_FALSE(konwerter::WithCriticalBox(addExisting));
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.LastPrompt(), "Obiekt 'symbol' już istnieje.");
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbCritical);
+  }
+  {
+    // A skipped operation leaves nothing of itself: here a type change whose
+    // rebuild fails half way, after which the next operation still runs.
+    database.Execute("UPDATE faktury SET numer = 'zw.' WHERE id = 1");
+    vb::MsgBoxCapture boxes;
+    EXPECT_TRUE(konwerter::SkippingErrors(
+        database,
+        {[&] { konwerter::ChangeColumnType(database, "ALTER TABLE faktury ALTER COLUMN numer DOUBLE NULL"); },
+         [&] { konwerter::AddColumns(database, "faktury", {companydb::Text("dodane", 10)}); }}));
+    EXPECT_TRUE(boxes.Calls().isEmpty());
+    EXPECT_EQ(database.Fields("faktury")[1].type, db::dbText);
+    EXPECT_TRUE(database.FieldExists("faktury", "dodane"));
+    EXPECT_FALSE(database.TableExists("_kolvane_rebuild"));
+    EXPECT_EQ(database.TransactionDepth(), 0);
+  }
+  // An error that ends the transaction is never skipped.
+  failAt_ = "AddField faktury.inne";
+  failures_ = 1;
+  UpgradeStepProbe = [this](long, const QString& part) {
+    if (part == failAt_) throw db::Error(db::errDiskError, "Dysk pełny.");
+  };
+  EXPECT_THROW(
+      konwerter::SkippingErrors(
+          database, {[&] { konwerter::AddColumns(database, "faktury", {companydb::Text("inne", 10)}); }}),
+      db::Error);
+}
+
+TEST_F(StepFormTest, VersionRecordNeedsTheCompanyRow) {
+  SetDatabaseVersion(*CurrentDatabase, 321);
+  SetDatabaseVersion(*CurrentDatabase, 321);
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT wersja FROM opcje_dane_firmy").toLongLong(), 321);
+  CurrentDatabase->Execute("DELETE FROM opcje_dane_firmy");
+  EXPECT_THROW(SetDatabaseVersion(*CurrentDatabase, 5003000), db::Error);
+  CloseRecordset();
+}
+
+// ---- The old-version files -----------------------------------------------------------
+
+TEST(OldCompanyFiles, EveryVersionFromTheOldestDescribedHasItsDeclaredSchema) {
+  QList<qint32> versions;
+  for (qint32 v : oldcompany::LadderVersions())
+    if (v >= oldcompany::OldestDescribedVersion()) versions << v;
+  ASSERT_EQ(versions, (QList<qint32>{5002002, 5003000, 5003001, 5003002, 5003003, 5003004}));
+  for (qint32 version : versions) {
+    SCOPED_TRACE(version);
+    const QString path = testsupport::TempDir() + QStringLiteral("/v%1.zvd").arg(version);
+    QString error;
+    ASSERT_TRUE(oldcompany::WriteCompanyFile(version, path, {}, &error)) << error.toStdString();
+    auto database = db::Database::Open(path, DatabasePassword(), true);
+    EXPECT_EQ(oldcompany::CompareSchemas(oldcompany::ReadSchema(*database), oldcompany::SchemaOf(version)),
+              QStringList());
+    EXPECT_EQ(database->Scalar("SELECT wersja FROM opcje_dane_firmy").toLongLong(), version);
+  }
+  EXPECT_EQ(oldcompany::EntryAtOrBelow(325), 322);
+  EXPECT_EQ(oldcompany::EntryAtOrBelow(20), 18);
+  // The walk back takes away what the later versions add, and only that.
+  EXPECT_EQ(
+      oldcompany::CompareSchemas(oldcompany::SchemaOf(5002002), oldcompany::NewSchema()),
+      (QStringList{"faktury.symbol: column only in the second", "faktury.IsPaid: column only in the second",
+                   "faktury_pola: index kat(kat) only in the second",
+                   "kontrahenci.symbol: column only in the second",
+                   "opcje_dane_firmy.IsFirstRun: column only in the second",
+                   "magazyn_dokumenty.symbol: column only in the second"}));
+}
+
+TEST(OldCompanyFiles, CommandWritesAFileOfTheVersionWithItsInvoices) {
+  const QString program = QCoreApplication::applicationDirPath() + "/kolvane-fixture";
+  ASSERT_TRUE(QFileInfo(program).isExecutable());
+  const QString path = testsupport::TempDir() + "/data/stara.zvd";
+  QProcess process;
+  process.start(program, {"5002002", path, "4"});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  auto database = db::Database::Open(path, DatabasePassword(), true);
+  EXPECT_EQ(database->Scalar("SELECT wersja FROM opcje_dane_firmy").toLongLong(), 5002002);
+  EXPECT_EQ(database->Scalar("SELECT count(*) FROM faktury").toLongLong(), oldcompany::kSampleInvoices + 4);
+  EXPECT_EQ(database->Scalar("SELECT count(*) FROM faktury_pola WHERE kat > 2").toLongLong(), 20);
+  EXPECT_EQ(oldcompany::CompareSchemas(oldcompany::ReadSchema(*database), oldcompany::SchemaOf(5002002)),
+            QStringList());
+  QProcess again;
+  again.start(program, {"5002002", path});
+  ASSERT_TRUE(again.waitForFinished(60000));
+  EXPECT_NE(again.exitCode(), 0) << "an existing file is never replaced";
+}
+
+// ---- The login window ------------------------------------------------------------------
+
+TEST_F(UpgradeTest, LoginWindowStaysOpenAfterAFailedUpgrade) {
+  oldcompany::Options options;
+  options.conflict = 5003000;
+  const QString path = OldFile(5002002, "okno.zvd", options);
+  WriteBasesIni({path});
+  int mainWindows = 0;
+  OpenMainWindow = [&] { ++mainWindows; };
+  ShowLoginWindow();
+  Login* w = LoginWindow();
+  ASSERT_NE(w, nullptr);
+  vb::MsgBoxCapture boxes;
+  testsupport::ClickAt(w->ButtonOk);
+  ASSERT_EQ(boxes.Calls().size(), 2);
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(kUnexpected +
+                                            "\r\nAktualizacja bazy danych została przerwana na wersji "
+                                            "5003000. Baza danych pozostała w wersji 5002002"));
+  EXPECT_EQ(boxes.Calls()[1].buttons, vb::vbCritical);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(LoginWindow(), w);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor) << "the busy cursor ends with the upgrade";
+  EXPECT_EQ(mainWindows, 0);
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  OpenMainWindow = nullptr;
 }
 
 }  // namespace

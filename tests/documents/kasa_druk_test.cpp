@@ -14,9 +14,11 @@
 #include "documents/magazyn_druk.h"
 #include "platform/msgbox.h"
 #include "reports/printing.h"
+#include "reports/printkit.h"
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
 #include "shared/state.h"
+#include "support/printout_texts.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -160,10 +162,9 @@ TEST_F(KasaDruk, RatiosSummedWithHalfEvenRounding) {
   VBReportTable* t = r.Tables(r.AddTable(QString()));
   t->SetColsCount(2);
   const QString flags = "obramowanie_naglowek 1;1;1;1\r\nobramowanie_wartosci 0;0;0;0\r\n";
-  UstawTabeleSzablonu(*t, flags + "stosunek_pol 1,5:1,5\r\n", PrintableWidth(r));
+  UstawTabeleSzablonu(r, *t, flags + "stosunek_pol 1,5:1,5\r\n");
   EXPECT_NEAR(t->Cols(0)->Width + t->Cols(1)->Width, r.PageWidth() * 3 / 4, 0.01);
-  EXPECT_THROW(UstawTabeleSzablonu(*t, flags + "stosunek_pol 0,5:0,5\r\n", PrintableWidth(r)),
-               std::runtime_error);
+  EXPECT_THROW(UstawTabeleSzablonu(r, *t, flags + "stosunek_pol 0,5:0,5\r\n"), std::runtime_error);
 }
 
 // ---- On paper: the printouts through a PDF printer, read back with pdftotext.
@@ -181,6 +182,7 @@ class KasaDrukPdf : public KasaDruk {
     RenderReports({&report}, pages);
     EXPECT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({&report})));
     pageCount = int(pages.size());
+    testsupport::ExpectPrintoutText(pdf, QString::fromLatin1(name));
     QProcess run;
     run.start(pdftotext, {"-layout", pdf, "-"});
     EXPECT_TRUE(run.waitForFinished(60000));

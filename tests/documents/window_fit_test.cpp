@@ -8,10 +8,16 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <functional>
@@ -30,11 +36,13 @@
 #include "documents/kasa_raport.h"
 #include "documents/magazyn_docs.h"
 #include "documents/magazyn_newdoc.h"
+#include "documents/zlecenie.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_data.h"
 #include "invoices/faktury_fixture.h"
 #include "invoices/faktury_konto.h"
 #include "invoices/faktury_new_wizard.h"
+#include "invoices/faktury_raporty.h"
 #include "invoices/faktury_rodzaj.h"
 #include "invoices/faktury_serial.h"
 #include "invoices/faktury_szablon_nazwa.h"
@@ -70,9 +78,11 @@
 #include "reports/printerset.h"
 #include "reports/printing.h"
 #include "reports/reportpreview.h"
+#include "settings/opcje.h"
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/textmaxedit.h"
+#include "support/cuttexts.h"
 #include "support/userinput.h"
 
 namespace {
@@ -121,6 +131,7 @@ void CollectOutside(QWidget* window, QWidget* holder, QStringList& faults) {
 QStringList Outside(QWidget* window) {
   QStringList faults;
   CollectOutside(window, window, faults);
+  testsupport::CollectCutTexts(window, faults);
   for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
     const int shown = tabs->currentIndex();
     for (int i = 0; i < tabs->count(); ++i) {
@@ -128,6 +139,7 @@ QStringList Outside(QWidget* window) {
       tabs->setCurrentIndex(i);
       QApplication::processEvents();
       CollectOutside(window, window, faults);
+      testsupport::CollectCutTexts(window, faults);
     }
     tabs->setCurrentIndex(shown);
   }
@@ -200,6 +212,14 @@ class WindowFit : public ::testing::Test {
     return faults;
   }
 
+  // The new-invoice wizard showing step `krok`, as moving on shows it.
+  Made WizardAt(int krok) {
+    auto* wizard = Keep(std::make_unique<Faktury_new_wizard>(0, false));
+    for (int i = 0; i < 4; ++i) wizard->DanePanel[size_t(i)]->setVisible(i == krok - 1);
+    wizard->IsZaplacono->setText(QStringLiteral("Zapłacono: (100%)"));
+    return Made{wizard, {}};
+  }
+
   QString path;
   fakturyfixture::Firm firm;
   qint64 report = -1;
@@ -258,6 +278,16 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
          EXPECT_TRUE(stored->GetInfo(doc->Id()));
          return Made{stored, {}};
        }},
+      {"Zlecenie (new)", plain([] { return std::make_unique<Zlecenie>(QString(), nullptr); })},
+      {"Zlecenie (stored)",
+       [this] {
+         auto* editor = Keep(std::make_unique<Zlecenie>(QStringLiteral("1"), nullptr));
+         zlecenia::Zlecenie stored;
+         stored.id = 1;
+         stored.numer = QStringLiteral("ZL/1");
+         editor->Fill(stored);
+         return Made{editor, {}};
+       }},
       {"Kasa", plain([] { return std::make_unique<Kasa>(nullptr); })},
       {"Kasa_raport", plain([] { return std::make_unique<Kasa_raport>(nullptr); })},
       {"MagazynDocs", plain([] { return std::make_unique<MagazynDocs>(); })},
@@ -303,6 +333,11 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
        [wizard] {
          return Made{wizard, {}};
        }},
+      // Its later steps, the payment with the widest caption it shows.
+      {"Faktury_new_wizard (step 2)", [this] { return WizardAt(2); }},
+      {"Faktury_new_wizard (step 3)", [this] { return WizardAt(3); }},
+      {"Faktury_new_wizard (step 4)", [this] { return WizardAt(4); }},
+      {"Faktury_raporty", plain([] { return std::make_unique<Faktury_raporty>(); })},
       {"Faktury_rodzaj", plain([] { return std::make_unique<Faktury_rodzaj>(); })},
       {"Faktury_serial", plain([] { return std::make_unique<Faktury_serial>(); })},
       {"Faktury_szablon_nazwa", plain([] { return std::make_unique<Faktury_szablon_nazwa>(); })},
@@ -314,6 +349,7 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
       {"Kursy", plain([] { return std::make_unique<Kursy>(); })},
       {"Faktury_pole", plain([&pole] { return std::make_unique<Faktury_pole>(&pole); })},
       {"ChangeTaxForm", plain([] { return std::make_unique<ChangeTaxForm>(QList<qint64>{}); })},
+      {"Opcje", plain([] { return std::make_unique<Opcje>(); })},
       {"Eksport", plain([] { return std::make_unique<Eksport>(); })},
       {"Import", plain([] { return std::make_unique<Import>(0); })},
       {"Move", plain([&katalog] { return std::make_unique<Move>(&katalog); })},
@@ -350,7 +386,8 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
   // The new-invoice wizard asks for its buyer a moment after it shows; the
   // question may come while a later window is checked.
   ModalCapture late;
-  late.Answer("Faktury_kontrahent", [](QDialog& d) { d.reject(); }, true);
+  late.Answer(
+      "Faktury_kontrahent", [](QDialog& d) { d.reject(); }, true);
   for (const auto& [name, make] : windows) {
     SCOPED_TRACE(name);
     const Made made = make();

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -241,24 +242,31 @@ TEST_F(SerialWindow, LoadsTheCountAndTheNextNumberAndIssuesTheRun) {
 }
 
 // A double click on the due date where a user makes it, on the box's own
-// text field, opens "Termin zapłaty" once, counting from the issue date.
+// text field or on its caption, opens "Termin zapłaty" once, counting from
+// the issue date.
 TEST_F(SerialWindow, ADoubleClickOnTheDueDatesTextOpensTheTermDialog) {
   RunSerial([&](Faktury_serial& s) {
     s.show();
     QCoreApplication::processEvents();
     s.poleData[0]->setDate(QDate(2024, 3, 5));
     s.poleData[2]->setDate(QDate(2024, 3, 19));
+    QLabel* caption = nullptr;
+    for (QLabel* label : s.findChildren<QLabel*>())
+      if (label->text() == QStringLiteral("Termin zapłaty:")) caption = label;
+    ASSERT_NE(caption, nullptr);
     const QPoint text = testsupport::MiddleIn(s, *s.poleData[2]);
     ASSERT_TRUE(s.poleData[2]->isAncestorOf(testsupport::WidgetAt(s, text)));
-    ModalCapture modal;
-    QStringList seen;
-    modal.Answer(QStringLiteral("Faktury_termin"), [&](QDialog& d) {
-      auto& termin = dynamic_cast<Faktury_termin&>(d);
-      seen << termin.poletxt[0]->text() << termin.poletxt[1]->text();
-    });
-    ASSERT_TRUE(testsupport::DoubleClickAt(s, text));
-    EXPECT_EQ(seen, (QStringList{"14", "2024-03-05"}));
-    EXPECT_TRUE(modal.Unanswered().isEmpty());
+    for (const QPoint place : {text, testsupport::MiddleIn(s, *caption)}) {
+      ModalCapture modal;
+      QStringList seen;
+      modal.Answer(QStringLiteral("Faktury_termin"), [&](QDialog& d) {
+        auto& termin = dynamic_cast<Faktury_termin&>(d);
+        seen << termin.poletxt[0]->text() << termin.poletxt[1]->text();
+      });
+      ASSERT_TRUE(testsupport::DoubleClickAt(s, place));
+      EXPECT_EQ(seen, (QStringList{"14", "2024-03-05"})) << place.x() << "," << place.y();
+      EXPECT_TRUE(modal.Unanswered().isEmpty());
+    }
   });
 }
 

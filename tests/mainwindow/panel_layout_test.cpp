@@ -6,6 +6,8 @@
 #include "controls/menulist2.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
+#include "scheduler/graphicalcalendar.h"
+#include "scheduler/terminarzlist2.h"
 #include "panel_fixture.h"
 #include "shared/listview.h"
 

@@ -16,6 +16,7 @@
 #include "mainwindow/panelrules.h"
 #include "panel_fixture.h"
 #include "platform/vb.h"
+#include "scheduler/terminarzpreview.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/settings.h"

@@ -1081,3 +1081,187 @@ TEST_F(DbTest, DatesOutsideVbsRangeGiveNullOrTheirText) {
 }
 
 }  // namespace
+
+// ---- Column changes ----------------------------------------------------------------------
+
+namespace {
+
+// A small invoice-like table: counter, a text that becomes a number or the
+// other way round, and its index.
+class ColumnChangeTest : public DbTest {
+ protected:
+  void CreateFaktury(int valueType, int valueSize = 0) {
+    TableDef t;
+    t.name = "faktury";
+    t.fields = {Counter(),
+                F("kod", valueType, valueSize, false, true, valueType == db::dbText ? "\"x\"" : "0"),
+                F("uwagi", db::dbText, 50)};
+    t.indexes = {I("PrimaryKey", {"id"}, true, true), I("kod", {"kod"})};
+    db_->CreateTable(t);
+  }
+  QVariantList Values(const QString& column) {
+    QVariantList out;
+    for (auto rs = db_->OpenRecordset("SELECT " + column + " FROM faktury ORDER BY id"); !rs->Eof();
+         rs->MoveNext())
+      out << rs->Field(0);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(ColumnChangeTest, TypeChangeConvertsEveryValueAsAssigningItDoes) {
+  struct Case {
+    const char* what;
+    int fromType;
+    int fromSize;
+    QVariant stored;
+    const char* statement;  // the new type as the upgrade writes it
+    int toType;
+    int toSize;
+    QVariant expected;  // invalid with an error number below: the change fails
+    int error;
+  };
+  const QString longText(255, u'a');
+  const Case cases[] = {
+      {"decimal comma to Double", db::dbText, 50, "12,5", "DOUBLE", db::dbDouble, 0, 12.5, 0},
+      {"a VAT word is no number", db::dbText, 50, "zw.", "DOUBLE", db::dbDouble, 0, QVariant(),
+       db::errDataConversion},
+      {"Long to text", db::dbLong, 0, 25, "TEXT", db::dbText, 255, "25", 0},
+      {"Double to text with the comma", db::dbDouble, 0, 12.5, "TEXT", db::dbText, 255, "12,5", 0},
+      {"half rounds to even, up", db::dbText, 50, "5,5", "INTEGER", db::dbLong, 0, qlonglong(6), 0},
+      {"half rounds to even, down", db::dbText, 50, "4,5", "INTEGER", db::dbLong, 0, qlonglong(4), 0},
+      {"too long for the new size", db::dbText, 50, QString(21, u'x'), "TEXT(20)", db::dbText, 20, QVariant(),
+       db::errFieldTooSmall},
+      {"255 characters into a Memo", db::dbText, 255, longText, "NOTE", db::dbMemo, 0, longText, 0},
+      {"Null stays Null", db::dbText, 50, QVariant(), "DOUBLE", db::dbDouble, 0, QVariant(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " (" + c.statement + ")");
+    db_->Execute("DROP TABLE IF EXISTS faktury");
+    db_->Execute("DELETE FROM _kolvane_fields WHERE tbl = 'faktury'");
+    db_->Execute("DELETE FROM _kolvane_indexes WHERE tbl = 'faktury'");
+    db_.reset();
+    db_ = db::Database::Open(path_);
+    CreateFaktury(c.fromType, c.fromSize);
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES (?, 'pierwsza')", {c.stored});
+    db::FieldDef field = F("kod", c.toType, c.toSize);
+    QString description;
+    const int error = ErrorNumber([&] { db_->AlterField("faktury", field); }, &description);
+    EXPECT_EQ(error, c.error) << description.toStdString();
+    const QVector<FieldDef> fields = db_->Fields("faktury");
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[1].name, "kod") << "the column keeps its place";
+    if (c.error) {
+      EXPECT_EQ(fields[1].type, c.fromType) << "a failed change leaves the table as it was";
+      EXPECT_EQ(Values("kod"), QVariantList{c.stored});
+      continue;
+    }
+    EXPECT_EQ(fields[1].type, c.toType);
+    if (c.toType == db::dbText) {
+      EXPECT_EQ(fields[1].size, c.toSize);
+    }
+    EXPECT_EQ(Values("kod"), QVariantList{c.expected});
+    EXPECT_EQ(Values("uwagi"), QVariantList{"pierwsza"});
+  }
+}
+
+TEST_F(ColumnChangeTest, ChangedColumnKeepsItsDefaultItsIndexAndTakesEmptyText) {
+  CreateFaktury(db::dbText, 6);
+  db_->Execute("INSERT INTO faktury (kod) VALUES ('00-950')");
+  db_->AlterField("faktury", F("kod", db::dbText, 255, true, false));
+  bool indexed = false;
+  for (const IndexDef& index : db_->Indexes("faktury"))
+    indexed = indexed || (index.name == "kod" && index.fields == QStringList{"kod"});
+  EXPECT_TRUE(indexed);
+  const FieldDef kod = db_->Fields("faktury")[1];
+  EXPECT_EQ(kod.defaultValue.toString(), "\"x\"");
+  EXPECT_FALSE(kod.required) << "a changed column is not required";
+  EXPECT_TRUE(kod.allowZeroLength);
+  db_->Execute("INSERT INTO faktury (kod) VALUES ('')");
+  db_->Execute("INSERT INTO faktury (kod) VALUES (NULL)");
+  db_->Execute("INSERT INTO faktury (uwagi) VALUES ('domyślna')");
+  EXPECT_EQ(Values("kod"), (QVariantList{"00-950", "", QVariant(), "x"}));
+  auto plan = db_->OpenRecordset("EXPLAIN QUERY PLAN SELECT * FROM faktury WHERE kod = 'x'");
+  EXPECT_TRUE(plan->Field("detail").toString().contains("INDEX"));
+}
+
+TEST_F(ColumnChangeTest, CounterGoesOnAfterTheHighestIdEverUsed) {
+  CreateFaktury(db::dbText, 50);
+  for (int i = 0; i < 3; ++i) db_->Execute("INSERT INTO faktury (kod) VALUES ('1')");
+  db_->Execute("DELETE FROM faktury WHERE id = 3");
+  db_->AlterField("faktury", F("kod", db::dbDouble));
+  {
+    auto rs = db_->OpenRecordset("faktury");
+    rs->AddNew();
+    EXPECT_EQ(rs->Field("id").toLongLong(), 4) << "id 3 was used once";
+    rs->Update();
+    // An id handed out by AddNew and never stored counts as used, too.
+    rs->AddNew();
+    rs->CancelUpdate();
+  }
+  db_->AlterField("faktury", F("kod", db::dbText, 20));
+  db_->Execute("INSERT INTO faktury (kod) VALUES ('a')");
+  EXPECT_EQ(db_->Scalar("SELECT max(id) FROM faktury").toLongLong(), 6);
+}
+
+TEST_F(ColumnChangeTest, RenameAndDropKeepTheRestAndMoveTheRules) {
+  CreateFaktury(db::dbText, 6);
+  db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('00-950', 'u')");
+  db_->RenameField("faktury", "kod", "kod_pocztowy");
+  EXPECT_EQ(Values("kod_pocztowy"), QVariantList{"00-950"});
+  EXPECT_FALSE(db_->FieldExists("faktury", "kod"));
+  EXPECT_EQ(db_->Indexes("faktury")[1].fields, QStringList{"kod_pocztowy"});
+  QString description;
+  EXPECT_EQ(ErrorNumber([&] { db_->Execute("UPDATE faktury SET kod_pocztowy = '1234567'"); }, &description),
+            db::errFieldTooSmall);
+  EXPECT_TRUE(description.contains("faktury.kod_pocztowy")) << description.toStdString();
+  EXPECT_EQ(ErrorNumber([&] { db_->RenameField("faktury", "kod_pocztowy", "uwagi"); }), db::errObjectExists);
+
+  db_->DropField("faktury", "kod_pocztowy");
+  EXPECT_FALSE(db_->FieldExists("faktury", "kod_pocztowy"));
+  EXPECT_EQ(db_->Indexes("faktury").size(), 1) << "the index on the column goes with it";
+  EXPECT_EQ(Values("uwagi"), QVariantList{"u"});
+  db_->AddField("faktury", F("kod_pocztowy", db::dbText, 255));
+  db_->Execute("UPDATE faktury SET kod_pocztowy = '1234567'");  // the old size rule is gone
+  EXPECT_EQ(ErrorNumber([&] { db_->DropField("faktury", "brak"); }), db::errItemNotFound);
+  // The file opens again: nothing the rebuild left behind looks foreign.
+  db_.reset();
+  db_ = db::Database::Open(path_);
+  EXPECT_EQ(Values("kod_pocztowy"), QVariantList{"1234567"});
+}
+
+TEST_F(ColumnChangeTest, CounterAddedToATableWithRowsNumbersThemInStoredOrder) {
+  TableDef t;
+  t.name = "opcje_sposob";
+  t.fields = {F("nazwa", db::dbText, 50)};
+  db_->CreateTable(t);
+  for (const char* name : {"gotówka", "przelew", "karta"})
+    db_->Execute("INSERT INTO opcje_sposob VALUES (?)", {name});
+  db_->AddField("opcje_sposob", Counter());
+  QStringList rows;
+  for (auto rs = db_->OpenRecordset("SELECT id, nazwa FROM opcje_sposob ORDER BY id"); !rs->Eof();
+       rs->MoveNext())
+    rows << rs->Field("id").toString() + "=" + rs->Field("nazwa").toString();
+  EXPECT_EQ(rows, (QStringList{"1=gotówka", "2=przelew", "3=karta"}));
+  auto rs = db_->OpenRecordset("opcje_sposob");
+  rs->AddNew();
+  EXPECT_EQ(rs->Field("id").toLongLong(), 4);
+  rs->SetField("nazwa", "czek");
+  rs->Update();
+  EXPECT_EQ(db_->Fields("opcje_sposob").last().attributes, db::dbFixedField | db::dbAutoIncrField);
+  EXPECT_EQ(ErrorNumber([&] { db_->AddField("opcje_sposob", Counter("drugi")); }), db::errNotAllowed);
+}
+
+TEST_F(ColumnChangeTest, FailedChangeInsideATransactionLeavesTheOuterOneUsable) {
+  CreateFaktury(db::dbText, 50);
+  db_->Execute("INSERT INTO faktury (kod) VALUES ('zw.')");
+  db::Transaction outer(*db_);
+  db_->Execute("INSERT INTO faktury (kod) VALUES ('1')");
+  EXPECT_EQ(ErrorNumber([&] { db_->AlterField("faktury", F("kod", db::dbDouble)); }), db::errDataConversion);
+  EXPECT_EQ(db_->TransactionDepth(), 1);
+  EXPECT_EQ(Values("kod"), (QVariantList{"zw.", "1"}));
+  outer.Commit();
+  EXPECT_FALSE(db_->TableExists("_kolvane_rebuild"));
+  EXPECT_EQ(db_->Scalar("SELECT count(*) FROM sqlite_master WHERE name = '_kolvane_rebuild'").toInt(), 0);
+}

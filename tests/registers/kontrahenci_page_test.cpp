@@ -20,6 +20,7 @@
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/kontrahenci_mini.h"
+#include "scheduler/graphicalcalendar.h"
 #include "shared/listview.h"
 
 namespace {
@@ -162,7 +163,7 @@ TEST_F(KontrPageTest, DayPlannerRefreshedForTheCalendarsDay) {
   const QDate shown(2024, 3, 5);
   add(shown);
   add(shown.addDays(1));
-  p.TerminarzMiniCalendar->setSelectedDate(shown);
+  p.TerminarzMiniCalendar->setValue(shown);
   Kontrahenci editor;
   editor.GetInfo(33000);
   ASSERT_EQ(editor.EventsGrid->rowCount(), 6);

@@ -158,7 +158,7 @@ TEST_F(TowarMiniTest, DeleteAsksAndGoToReportsAMissingFolder) {
   boxes.Clear();
   boxes.Answer(vb::vbNo);
   w.Toolbar_main_ButtonClick("del");
-  EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz usunąć wybrany towar/usługi z listy?");
+  EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz usunąć wybrany towar/usługę z listy?");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar WHERE id = ?", {a}).toLongLong(), 1);
   boxes.Answer(vb::vbYes);
   w.Toolbar_main_ButtonClick("del");

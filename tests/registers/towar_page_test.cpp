@@ -114,7 +114,7 @@ TEST_F(TowarPageTest, DeleteNeedsASelectedRowAndAsksOnce) {
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   QCoreApplication::sendEvent(p.Towar_Lista, &del);
   ASSERT_EQ(boxes.Calls().size(), 1);
-  EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz usunąć wybrany towar/usługi z listy?");
+  EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz usunąć wybrany towar/usługę z listy?");
   EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNoCancel | vb::vbQuestion | vb::vbDefaultButton2);
   EXPECT_EQ(Keys(p.Towar_Lista), QStringList({"ID=33001"}));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM towar WHERE id IN (33000, 33002)"), 0);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMouseEvent>
 
+#include "controls/mouse.h"
 #include "scheduler/graphicalcalendar.h"
+#include "scheduler/terminarz_clock.h"
 
 namespace {
 
@@ -117,6 +120,135 @@ TEST(GraphicalCalendar, ClickingADayPicksItAndRaisesTheEvents) {
                     Qt::NoModifier);
   QCoreApplication::sendEvent(&cal, &right);
   EXPECT_TRUE(events.isEmpty());
+}
+
+}  // namespace
+
+// ---- The scheduler's use of the calendar ------------------------------------
+
+namespace {
+
+QPointF PointOf(const GraphicalCalendar& cal, const QDate& day) {
+  for (int y = 0; y < cal.height(); ++y)
+    for (int x = 0; x < cal.width(); ++x)
+      if (cal.HitTest(QPointF(x, y)).day == day) return QPointF(x + 2, y + 2);
+  return QPointF();
+}
+
+// The title band of block (0, 0), away from the arrows.
+QPointF TitlePoint(const GraphicalCalendar& cal) { return QPointF(cal.ColWidth() / 2, cal.RowHeight() / 16); }
+
+TEST(GraphicalCalendarHost, ArrowsInAYearWithoutTheLeapDay) {
+  GraphicalCalendar cal;
+  cal.setValue(QDate(2025, 3, 31));
+  cal.PreviousMonth();
+  EXPECT_EQ(cal.value(), QDate(2025, 2, 28));
+  cal.NextMonth();
+  EXPECT_EQ(cal.value(), QDate(2025, 3, 28));
+}
+
+TEST(GraphicalCalendarHost, TheSameDayWithAnotherTimeRaisesNothing) {
+  GraphicalCalendar cal;
+  cal.setValue(QDate(2024, 3, 5));
+  int events = 0;
+  QObject::connect(&cal, &GraphicalCalendar::DateChange, [&] { ++events; });
+  QObject::connect(&cal, &GraphicalCalendar::PositionChange, [&](QDate&, bool&) { ++events; });
+  cal.StartListening();
+  events = 0;
+  cal.setValue(QDateTime(QDate(2024, 3, 5), QTime(15, 30)).date());
+  EXPECT_EQ(events, 0);
+}
+
+TEST(GraphicalCalendarHost, MarksTitleAndTodayFrame) {
+  terminarz::SetNow(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+  GraphicalCalendar cal;
+  cal.SetSelectedDates({QStringLiteral("2024-03-05"), QStringLiteral("05.03.2024")});
+  EXPECT_TRUE(cal.IsMarked(QDate(2024, 3, 5)));
+  cal.SetSelectedDates({QStringLiteral("05.03.2024")});
+  EXPECT_FALSE(cal.IsMarked(QDate(2024, 3, 5)));
+  cal.SetSelectedDates({QStringLiteral("2024-03-05")});
+  cal.setValue(QDate(2024, 3, 20));
+  cal.show();
+  EXPECT_EQ(cal.Title(0, 0), QStringLiteral("marzec 2024"));
+  // The marked day drawn bold in its colour, today framed in red, the
+  // title naming the month.
+  const QImage shot = cal.grab().toImage();
+  const QPointF marked = PointOf(cal, QDate(2024, 3, 5));
+  bool markedColour = false;
+  for (int dx = -8; dx <= 8 && !markedColour; ++dx)
+    for (int dy = -6; dy <= 6 && !markedColour; ++dy)
+      markedColour =
+          shot.pixelColor(int(marked.x()) + dx, int(marked.y()) + dy) == GraphicalCalendar::MarkedColor();
+  EXPECT_TRUE(markedColour);
+  int red = 0;
+  for (int x = 0; x < shot.width(); ++x)
+    for (int y = 0; y < shot.height(); ++y) red += shot.pixelColor(x, y) == QColor(255, 0, 0);
+  EXPECT_GT(red, 20);                // the frame on 5 March 2024
+  cal.setValue(QDate(2025, 3, 20));  // the same day a year later: no frame
+  const QImage later = cal.grab().toImage();
+  red = 0;
+  for (int x = 0; x < later.width(); ++x)
+    for (int y = 0; y < later.height(); ++y) red += later.pixelColor(x, y) == QColor(255, 0, 0);
+  EXPECT_EQ(red, 0);
+  terminarz::SetNow(QDateTime());
+}
+
+TEST(GraphicalCalendarHost, ColoursRedrawAndRefreshResetsTheSelection) {
+  GraphicalCalendar cal;
+  cal.SetSelectedBackColor(QColor(0, 128, 0));
+  EXPECT_EQ(cal.SelectedBackColor(), QColor(0, 128, 0));
+  cal.Refresh();
+  EXPECT_EQ(cal.SelectedBackColor(), QColor(0, 0, 255));
+  cal.SetBackColor(QColor(250, 250, 250));
+  cal.SetForeColor(QColor(1, 2, 3));
+  cal.setValue(QDate(2024, 3, 20));
+  cal.show();
+  EXPECT_EQ(cal.grab().toImage().pixelColor(cal.width() - 3, cal.height() - 3), QColor(250, 250, 250));
+}
+
+TEST(GraphicalCalendarHost, RightButtonDoubleClickAndTheHoverFrame) {
+  terminarz::SetNow(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+  GraphicalCalendar cal;
+  cal.setValue(QDate(2024, 3, 20));
+  cal.show();
+  QStringList events;
+  QObject::connect(&cal, &GraphicalCalendar::MouseDown, [&](int, int, double, double) { events << "Down"; });
+  QObject::connect(&cal, &GraphicalCalendar::MouseUp,
+                   [&](int b, int, double, double) { events << QString("Up %1").arg(b); });
+  QObject::connect(&cal, &GraphicalCalendar::DateChange, [&] { events << "Date"; });
+  QObject::connect(&cal, &GraphicalCalendar::DblClick, [&] { events << "Dbl"; });
+  QObject::connect(&cal, &GraphicalCalendar::MouseOut, [&] { events << "Out"; });
+  QStringList menu;
+  cal.PopupHook = [&](QMenu& m) {
+    for (QAction* a : m.actions()) menu << a->text();
+    events << "Menu";
+    return m.actions().value(0);  // "Dzisiejsza data"
+  };
+  const QPointF day = PointOf(cal, QDate(2024, 3, 12));
+  mouse::Press(&cal, day, Qt::RightButton);
+  EXPECT_TRUE(events.isEmpty());
+  mouse::Release(&cal, day, Qt::RightButton);
+  EXPECT_EQ(menu, QStringList{"Dzisiejsza data"});
+  EXPECT_EQ(events, (QStringList{"Menu", "Date", "Up 2"}));
+  EXPECT_EQ(cal.value(), QDate(2024, 3, 5));  // today on the scheduler's clock
+
+  events.clear();
+  mouse::DoubleClick(&cal, TitlePoint(cal));
+  EXPECT_FALSE(events.contains("Dbl"));
+  // A click on the selected day raises DateChange again.
+  const QPointF today = PointOf(cal, QDate(2024, 3, 5));
+  mouse::Click(&cal, today);
+  EXPECT_EQ(events.count("Date"), 1);
+
+  events.clear();
+  mouse::Move(&cal, day);
+  EXPECT_EQ(cal.HoverDate(), QDate(2024, 3, 12));
+  mouse::Move(&cal, today);
+  EXPECT_EQ(cal.HoverDate(), QDate(2024, 3, 5));
+  mouse::Leave(&cal);
+  EXPECT_FALSE(cal.HoverDate().isValid());
+  EXPECT_EQ(events, QStringList{"Out"});
+  terminarz::SetNow(QDateTime());
 }
 
 }  // namespace

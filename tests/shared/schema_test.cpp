@@ -100,3 +100,40 @@ TEST_F(ExecuteScriptTest, StopsAtTheFirstFailureKeepingWhatRanBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExecuteScriptTest, AlterColumnReadsTheJetTypeWordsAndRefusesOtherStatements) {
+  struct Case {
+    const char* statement;
+    int type;
+    int size;
+  };
+  const Case cases[] = {
+      {"ALTER TABLE post_kat ALTER COLUMN nazwa Text NULL", db::dbText, 255},
+      {"ALTER TABLE post_kat ALTER COLUMN nazwa TEXT(20) NULL", db::dbText, 20},
+      {"ALTER TABLE post_kat ALTER COLUMN nazwa NOTE NULL", db::dbMemo, 0},
+      {"alter table post_kat alter column nazwa DOUBLE null", db::dbDouble, 0},
+      {"ALTER TABLE post_kat ALTER COLUMN nazwa INTEGER NULL", db::dbLong, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    AlterColumn(*CurrentDatabase, c.statement);
+    const db::FieldDef field = CurrentDatabase->Fields("post_kat")[1];
+    EXPECT_EQ(field.name, "nazwa");
+    EXPECT_EQ(field.type, c.type);
+    if (c.type == db::dbText) {
+      EXPECT_EQ(field.size, c.size);
+    }
+  }
+  for (const char* refused :
+       {"ALTER TABLE towar DROP COLUMN x", "ALTER TABLE post_kat ALTER COLUMN nazwa DATETIME NULL",
+        "ALTER TABLE post_kat ALTER COLUMN nazwa DOUBLE(5) NULL",
+        "ALTER TABLE post_kat ALTER COLUMN nazwa TEXT NULL; DROP TABLE post_kat"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_THROW(AlterColumn(*CurrentDatabase, refused), db::Error);
+  }
+  EXPECT_EQ(CurrentDatabase->Fields("post_kat")[1].type, db::dbLong);
+}
+
+}  // namespace

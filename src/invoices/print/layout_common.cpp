@@ -5,6 +5,7 @@
 #include "invoices/print/invoiceprint_data.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "reports/printkit.h"
 #include "reports/reporterror.h"
 #include "shared/files.h"
 #include "shared/state.h"
@@ -39,7 +40,7 @@ TotalsGeometry TotalsUnder(const VBReportTable& table, float lineWidth) {
 void SetUpItemTable(VBReportTable& table, const QString& templateText, const QVector<float>& widths) {
   table.Left = -2;
   table.SetColsCount(12);
-  SetTemplateBorders(table, templateText);
+  SetTableBorders(table, ReadTemplateBorders(templateText));
   struct Column {
     const char16_t* title;
     int textAlignment;
@@ -94,7 +95,7 @@ VBReportTable& TableOf(const VBReport& report, const QString& name) {
 
 void BuildTopSection(VBReport& report, const QString& t, const QString& headingKey, bool warnMissingLogo) {
   VBReportSection& top = *report.Sections(report.AddSection(QStringLiteral("top")));
-  top.Height = TemplateHeight(GetTemplateValue(QStringLiteral("{sekcja_1}"), 1, t));
+  top.Height = TemplateHeight(QStringLiteral("{sekcja_1}"), t);
   Styled(NewTextBox(top), QStringLiteral("data"), t);
   Styled(NewLabel(top), QStringLiteral("data_cap"), t)->Caption =
       QStringLiteral("Miejsce i data wystawienia");

@@ -1,24 +1,16 @@
 #pragma once
-// Pieces the invoice and correction layouts share: the item-table column
-// widths, the place of the totals under the item table, the item table and
-// the logo. The template and the printer settings are read through the
-// printout toolkit (reports/printout.h).
+// Pieces the invoice and correction layouts share: the place of the totals
+// under the item table, the item table and the logo. The template and the
+// printer settings are read through the printout toolkit
+// (reports/printkit.h).
 #include <QString>
 #include <QVector>
 
-#include "reports/printout.h"
+#include "reports/printkit.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 
 namespace invoiceprint {
-
-using ::PrintMargin;
-
-// Widths of the twelve item columns from the ratios of "stosunek_pol"
-// (TemplateColumnWidths).
-inline QVector<float> ItemColumnWidths(const QString& ratios, double width) {
-  return TemplateColumnWidths(ratios, 12, width);
-}
 
 // Where the totals stand under an item table: the caption spans the last of
 // the columns 0 to 7 that is wider than 0 (none: labelColumn is -1), and the

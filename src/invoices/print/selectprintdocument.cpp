@@ -8,10 +8,10 @@
 
 #include "controls/bluecommand.h"
 #include "invoices/print/fakturaprint.h"
+#include "invoices/print/invoicetemplates.h"
 #include "invoices/print/korektaprint.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "invoices/print/invoicetemplates.h"
 #include "shared/files.h"
 #include "shared/flatlook.h"
 #include "shared/state.h"
@@ -67,7 +67,7 @@ SelectPrintDocument::SelectPrintDocument(QWidget* parent) : QDialog(parent) {
   Check2->setObjectName(QStringLiteral("Check2"));
   Check2->setFont(font);
   Check2->setChecked(true);
-  Place(Check2, 2280, 1680, 765, 255);
+  Place(Check2, 2280, 1680, 825, 255);
   Combo2 = new QComboBox(frame);
   Combo2->setObjectName(QStringLiteral("Combo2"));
   Combo2->setFont(font);

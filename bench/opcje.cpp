@@ -1,0 +1,103 @@
+// The settings dialog's data work: the re-summing of 10,000 invoices of ten
+// lines in one transaction (aim: under two seconds), and the load and the
+// save of every page on a new firm (aim: under a tenth of a second each).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "database/companydb.h"
+#include "platform/db.h"
+#include "platform/process.h"
+#include "settings/opcje_data.h"
+#include "shared/state.h"
+
+namespace {
+
+constexpr int kInvoices = 10000;
+constexpr int kLines = 10;
+
+QString TempFolder() {
+  static QTemporaryDir dir;
+  return dir.path();
+}
+
+db::Database& NewFirm() {
+  static std::unique_ptr<db::Database> firm;
+  if (firm) return *firm;
+  const QString path = TempFolder() + "/nowa.zvd";
+  if (!CreateCompanyDatabase(path)) std::abort();
+  firm = db::Database::Open(path, DatabasePassword());
+  WriteCompanySeedRows(*firm, QStringLiteral("Firma"));
+  return *firm;
+}
+
+db::Database& FilledFirm() {
+  static std::unique_ptr<db::Database> firm;
+  if (firm) return *firm;
+  const QString path = TempFolder() + "/faktury.zvd";
+  if (!CreateCompanyDatabase(path)) std::abort();
+  firm = db::Database::Open(path, DatabasePassword());
+  const char* const rates[] = {"23", "8", "5", "0", "zw."};
+  db::Transaction tx(*firm);
+  for (int i = 1; i <= kInvoices; ++i) {
+    firm->Execute("INSERT INTO faktury (numer, rodzaj, brutto, wplaty) VALUES (?, 0, 100, ?)",
+                  {QStringLiteral("FV %1").arg(i), i % 2 == 0 ? 100.0 : 0.0});
+    const qint64 id = firm->LastInsertId();
+    for (int l = 0; l < kLines; ++l) {
+      const double brutto = (i * 7 + l * 13) % 1000 + 0.37;
+      firm->Execute(
+          "INSERT INTO faktury_pola (kat, nazwa, ilosc, brutto, vat, upust) VALUES (?, 'T', ?, ?, ?, ?)",
+          {id, 1 + (i + l) % 4, QString::number(brutto, 'f', 2).replace('.', ','),
+           QString::fromUtf8(rates[l % 5]), l == 2 ? 10 : 0});
+    }
+  }
+  tx.Commit();
+  return *firm;
+}
+
+void BM_RecalcAllInvoices(benchmark::State& state) {
+  db::Database& db = FilledFirm();
+  int mode = 0;
+  for (auto _ : state) {
+    db::Transaction tx(db);
+    opcje::RecalcAllInvoices(db, mode);
+    tx.Commit();
+    mode = (mode + 1) % 3;
+  }
+}
+
+void BM_LoadOpcje(benchmark::State& state) {
+  db::Database& db = NewFirm();
+  for (auto _ : state) benchmark::DoNotOptimize(opcje::LoadOpcje(db));
+}
+
+void BM_SaveOpcje(benchmark::State& state) {
+  db::Database& db = NewFirm();
+  opcje::OpcjeData data = opcje::LoadOpcje(db);
+  data.miejsceWystawiania = QStringLiteral("Gdańsk");
+  opcje::SaveRequest request;
+  request.sumowanie = opcje::StoredSumowanie(data.fakturyWedlug);
+  request.accountsChanged = true;
+  for (auto _ : state) opcje::SaveOpcje(db, data, request);
+}
+
+BENCHMARK(BM_RecalcAllInvoices)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadOpcje)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOpcje)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The save writes the conditions text into the settings folder: a
+  // temporary one, never the user's.
+  qputenv("XDG_DATA_HOME", TempFolder().toLocal8Bit());
+  QApplication app(argc, argv);
+  platform::InitProcess();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,155 @@
+// The sales VAT register of one month at scale: 10,000 five-line invoices
+// and 500 corrections. Gather and build (the month's invoices and lines read,
+// each entry summed, the report laid out) against the same reads stepped
+// through the raw SQLite API; then the pagination (the page count), the
+// rendering of every page and the play into a 1200-dpi PDF. Counters: pages,
+// raw_ms and ratio, and the process's peak resident memory (VmHWM); run one
+// benchmark per process (--benchmark_filter) for a peak of its own.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "invoices/rejestr_vat_data.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "print_bench.h"
+#include "raw_query.h"
+#include "reports/printing.h"
+#include "reports/template.h"
+#include "reports/vbreport.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+
+namespace {
+
+constexpr int kInvoices = 10000;
+constexpr int kCorrections = 500;
+
+void AddMonth() {
+  db::Transaction tx(*CurrentDatabase);
+  const char* rates[] = {"23", "8", "5", "zw.", "23"};
+  for (int n = 1; n <= kInvoices; ++n) {
+    const bool korekta = n % (kInvoices / kCorrections) == 0;
+    CurrentDatabase->Execute(
+        "INSERT INTO faktury (numer, data_wystawienia, data_sprzedazy, termin_zaplaty, nazwisko, kod, "
+        "miejscowosc, ulica, nip, rodzaj, proforma, szablon, waluta_kurs, korekta, korekta_numer, "
+        "korekta_data, "
+        "wplaty, brutto) VALUES (?, ?, ?, '2024-04-15', ?, '00-950', 'Warszawa', 'Marszałkowska 10', "
+        "'525-000-00-00', 0, 0, 0, ?, ?, ?, ?, 0, 0)",
+        {QString("%1/03/24").arg(n), QString("2024-03-%1").arg(1 + n % 28, 2, 10, QChar('0')),
+         QString("2024-03-%1").arg(1 + n % 28, 2, 10, QChar('0')),
+         QString("Odbiorca numer %1 Sp. z o.o.").arg(n), n % 7 == 0 ? 4.321 : 1.0, korekta ? -1 : 0,
+         korekta ? QVariant(QString("K/%1/03/24").arg(n)) : QVariant(),
+         korekta ? QVariant(QString("2024-03-29")) : QVariant()});
+    const qint64 id = CurrentDatabase->LastInsertId();
+    for (int i = 0; i < 5; ++i)
+      CurrentDatabase->Execute(
+          "INSERT INTO faktury_pola (kat, nazwa, jm, ilosc, brutto, vat, upust, korekta_ilosc, korekta_vat, "
+          "korekta_brutto) VALUES (?, ?, 'szt.', ?, ?, ?, ?, ?, ?, ?)",
+          {id, QString("Towar %1").arg(i), 1 + i, QString("%1,%2").arg(10 + n % 300).arg(i * 7 % 100),
+           rates[i], double(i % 2 * 5), i, rates[i], 10.0 + n % 300});
+  }
+  tx.Commit();
+}
+
+// The register's own reads on the raw API: the month's invoices and their
+// lines, every column taken as text.
+const QByteArray kWhere =
+    "rodzaj = ?1 AND COALESCE(proforma, 0) = 0 AND COALESCE(szablon, 0) = 0 AND "
+    "((YEAR(data_wystawienia) = 2024 AND MONTH(data_wystawienia) = 3) OR "
+    "(COALESCE(korekta, 0) <> 0 AND YEAR(korekta_data) = 2024 AND MONTH(korekta_data) = 3))";
+void RawReads() {
+  qsizetype chars = 0;
+  QString error;
+  StepShownColumns(
+      CurrentDatabase->Handle(),
+      "SELECT id, numer AS pole0, nazwisko, kod, miejscowosc, ulica, nip, data_wystawienia, "
+      "data_sprzedazy, korekta_numer, korekta_data, korekta_data_otrzymania, waluta_kurs, korekta "
+      "FROM faktury WHERE " +
+          kWhere + " ORDER BY id",
+      0, &chars, &error);
+  StepShownColumns(
+      CurrentDatabase->Handle(),
+      "SELECT kat, ilosc AS pole0, vat, brutto, upust, korekta_ilosc, korekta_vat, korekta_brutto "
+      "FROM faktury_pola WHERE kat IN (SELECT id FROM faktury WHERE " +
+          kWhere + ") ORDER BY rowid",
+      0, &chars, &error);
+  benchmark::DoNotOptimize(chars);
+}
+
+QString Template() {
+  return ReadTemplateFile(platform::ProgramFolder() + "/szablony/rejestr_vat/Domyslny.zvs");
+}
+
+std::unique_ptr<VBReport> Build() {
+  const RejestrVatPrintData data = rejestrvat::LoadRejestrVatPrintData(*CurrentDatabase, 0, 3, 2024, "0");
+  return BuildRejestrVatReport(data, Template(), QDateTime::currentDateTime());
+}
+
+void BM_GatherAndBuild(benchmark::State& state) {
+  std::unique_ptr<VBReport> report;
+  TimeAgainstRaw(
+      state, [&] { report = Build(); }, RawReads);
+  state.counters["entries"] = report ? double(report->Tables(0)->GetRowsCount()) : 0;
+  state.counters["peak_MB"] = printbench::PeakMegabytes();
+}
+
+// The gather alone, to tell its share from the layout's.
+void BM_Gather(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        rejestrvat::LoadRejestrVatPrintData(*CurrentDatabase, 0, 3, 2024, "0").wpisy.size());
+}
+
+void BM_Paginate(benchmark::State& state) {
+  std::unique_ptr<VBReport> report = Build();
+  for (auto _ : state) PrepareReport(*report);
+  state.counters["pages"] = double(report->PageCount());
+  state.counters["peak_MB"] = printbench::PeakMegabytes();
+}
+
+void BM_RenderPdf(benchmark::State& state) {
+  std::unique_ptr<VBReport> report = Build();
+  PrepareReport(*report);
+  qsizetype pages = 0;
+  for (auto _ : state) {
+    ReportPages made;
+    RenderReports({report.get()}, made);
+    PrintPages(*PrinterDC, made, "Rejestr sprzedaży VAT - Kolvane");
+    pages = made.size();
+  }
+  state.counters["pages"] = double(pages);
+  state.counters["peak_MB"] = printbench::PeakMegabytes();
+}
+
+BENCHMARK(BM_GatherAndBuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Gather)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Paginate)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RenderPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("XDG_DATA_HOME", home.path().toUtf8());
+  qputenv("HOME", home.path().toUtf8());
+  QApplication app(argc, argv);
+  platform::InitProcess();
+  platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
+  printbench::UsePdfPrinter(home.path() + "/rejestr.pdf");
+
+  if (!printbench::OpenNewFirm(home.path())) return 1;
+  CurrentDatabase->Execute("UPDATE options SET wartosc = '2' WHERE nazwa = 'faktury_wedlug'");
+  AppOptions = std::make_unique<clsOptions>();
+  AddMonth();
+
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  AppOptions.reset();
+  CurrentDatabase.reset();
+  return 0;
+}

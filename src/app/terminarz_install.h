@@ -1,0 +1,11 @@
+#pragma once
+// The scheduler page in the main window: its page object over the day
+// planner, the month calendar and the preview, the page's hooks and its
+// view commands.
+
+class Panel;
+class TerminarzPage;
+
+void InstallTerminarz();
+// The page object of the main window, made on first use.
+TerminarzPage& TerminarzPageOf(Panel& panel);

@@ -1,0 +1,185 @@
+#include "documents/zamowienia_data.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <cmath>
+
+#include "platform/vb.h"
+#include "shared/numbering.h"
+#include "shared/state.h"
+
+namespace zamowienia {
+namespace {
+
+struct KindKeys {
+  const char* table;
+  const char* linesTable;  // nullptr: no lines
+  const char* linesParent;
+  const char* numberKey;
+  const char* lastKey;
+  const char* seededLast;
+};
+
+const KindKeys& Keys(Kind kind) {
+  static const KindKeys keys[3] = {
+      {"zlecenia", nullptr, nullptr, "zlecenia_numer", "zlecenia_last", "2006-04-10"},
+      {"zestawienia", "zestawienia_pola", "id_zestawienie", "zestawienia_numer", "zestawienia_last",
+       "2006-04-22"},
+      {"zamowienia", "zamowienia_pola", "id_parent", "zamowienia_numer", "zamowienia_last", "2006-04-22"},
+  };
+  return keys[int(kind)];
+}
+
+// A range bound: a date text, taken with its time; a bare date is 00:00:00.
+QDateTime RangeBound(const QString& text) {
+  const QDateTime value = vb::CDate(QVariant(text));
+  if (!value.isValid()) throw db::Error(13, QStringLiteral("Niezgodność typów"));
+  return value;
+}
+
+// A year or month compared with YEAR() or MONTH(): a number when it reads
+// as one, so that "3" matches March; other text matches nothing.
+QVariant PartValue(const QString& text) {
+  bool ok = false;
+  const qint64 number = text.trimmed().toLongLong(&ok);
+  return ok ? QVariant(number) : QVariant(text);
+}
+
+// The option's text, or nothing when the row is missing.
+std::optional<QString> Option(db::Database& db, const char* name) {
+  db::RecordsetPtr rs =
+      db.OpenRecordset(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ? ORDER BY rowid LIMIT 1"),
+                       {QString::fromLatin1(name)});
+  if (rs->Eof()) return std::nullopt;
+  return NzStr(rs->Field(0));
+}
+
+// The whole part of a number text; nothing for other text.
+std::optional<qint64> WholePart(const std::optional<QString>& text) {
+  if (!text) return std::nullopt;
+  bool ok = false;
+  const double value = vb::CDbl(text->trimmed(), &ok);
+  if (!ok || !std::isfinite(value) || std::fabs(value) > 9.2e18) return std::nullopt;
+  return qint64(std::floor(value));
+}
+
+// A truth value as VB reads it from text: a number (not 0 is true) or
+// "True"/"False"; nothing for other text.
+std::optional<bool> TruthValue(const std::optional<QString>& text) {
+  if (!text) return std::nullopt;
+  const QString t = text->trimmed();
+  if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+  if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+  bool ok = false;
+  const double value = vb::CDbl(t, &ok);
+  if (!ok) return std::nullopt;
+  return value != 0;
+}
+
+}  // namespace
+
+Kind KindOf(int index) { return index == 0 ? Zlecenia : index == 1 ? Zestawienia : Zamowienia; }
+
+QString ColumnSetName(Kind kind) {
+  static const char* const names[3] = {"Zlecenia", "Zestawienia do zleceń", "Zamówienia"};
+  return QString::fromUtf8(names[int(kind)]);
+}
+
+QString StatusWord(Kind kind) {
+  static const char* const words[3] = {"zleceń", "zestawień", "zamówień"};
+  return QString::fromUtf8(words[int(kind)]);
+}
+
+QString StatusCount(Kind kind, int count) {
+  return QStringLiteral("Ilość ") + StatusWord(kind) + QStringLiteral(" w wybranym przedziale czasu: ") +
+         QString::number(count);
+}
+
+Condition BuildListFilter(const ListFilter& filter) {
+  Condition c;
+  QStringList parts;
+  if (filter.option == 0) {
+    bool yearOk = false;
+    const int year = filter.firstYear.trimmed().toInt(&yearOk);
+    yearOk = yearOk && year >= 100 && year <= 9999;
+    if (yearOk) {
+      // The year as a range of dates: cheaper than YEAR() on every row.
+      parts << QStringLiteral("data >= ? AND data < ?");
+      c.params << QDateTime(QDate(year, 1, 1), QTime(0, 0)) << QDateTime(QDate(year + 1, 1, 1), QTime(0, 0));
+    } else if (!filter.firstYear.isEmpty()) {
+      parts << QStringLiteral("YEAR(data) = ?");
+      c.params << PartValue(filter.firstYear);
+    }
+    if (!filter.firstMonth.isEmpty()) {
+      parts << QStringLiteral("MONTH(data) = ?");
+      c.params << PartValue(filter.firstMonth);
+    }
+  } else {
+    if (!filter.dateFrom.isEmpty()) {
+      parts << QStringLiteral("data >= ?");
+      c.params << RangeBound(filter.dateFrom);
+    }
+    if (!filter.dateTo.isEmpty()) {
+      parts << QStringLiteral("data <= ?");
+      c.params << RangeBound(filter.dateTo);
+    }
+  }
+  if (!filter.kontrahenci.isEmpty()) {
+    QStringList marks;
+    for (const QString& id : filter.kontrahenci.split(QLatin1Char(';'))) {
+      marks << QStringLiteral("?");
+      c.params << id;
+    }
+    parts << QStringLiteral("id_kontrahent IN (%1)").arg(marks.join(QLatin1Char(',')));
+  }
+  c.sql = parts.join(QStringLiteral(" AND "));
+  return c;
+}
+
+QList<qint64> UsunDokumenty(db::Database& db, Kind kind, const QList<qint64>& ids) {
+  const KindKeys& k = Keys(kind);
+  const QString table = QString::fromLatin1(k.table);
+  QList<qint64> deleted;
+  db::Transaction transaction(db);
+  for (qint64 id : ids) {
+    if (k.linesTable)
+      db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                     .arg(QString::fromLatin1(k.linesTable), QString::fromLatin1(k.linesParent)),
+                 {id});
+    if (db.Execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id}) > 0) deleted << id;
+  }
+  transaction.Commit();
+  return deleted;
+}
+
+NumberingState LoadNumbering(db::Database& db, Kind kind) {
+  const KindKeys& k = Keys(kind);
+  NumberingState s;
+  s.forma = Option(db, "zlecenia_format").value_or(QStringLiteral("[nr]/[mm]/[rr]##"));
+  s.zerowanie = TruthValue(Option(db, "zlecenia_zerowanie")).value_or(false);
+  s.okres = QString::number(WholePart(Option(db, "zlecenia_zerowanie_okres")).value_or(0));
+  const std::optional<QString> last = Option(db, k.lastKey);
+  const QDateTime lastDate = last ? vb::CDate(QVariant(last->trimmed())) : QDateTime();
+  s.last = lastDate.isValid() ? lastDate.date()
+                              : QDate::fromString(QString::fromLatin1(k.seededLast), Qt::ISODate);
+  s.numer = WholePart(Option(db, k.numberKey)).value_or(0);
+  return s;
+}
+
+qint64 ProposeCounter(const NumberingState& state, const QDate& today, const std::function<bool()>& ask) {
+  const bool passed = numbering::PeriodPassed(state.zerowanie, state.okres, state.last, today);
+  return numbering::NextCounter(state.numer, passed, ask);
+}
+
+void WriteCounter(db::Database& db, Kind kind, qint64 counter, const QDate& date) {
+  const KindKeys& k = Keys(kind);
+  const auto write = [&db](const char* name, const QString& value) {
+    const QString key = QString::fromLatin1(name);
+    if (db.Execute(QStringLiteral("UPDATE options SET wartosc = ? WHERE nazwa = ?"), {value, key}) == 0)
+      db.Execute(QStringLiteral("INSERT INTO options (nazwa, wartosc) VALUES (?, ?)"), {key, value});
+  };
+  write(k.numberKey, QString::number(counter));
+  write(k.lastKey, date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+}  // namespace zamowienia

@@ -1,0 +1,243 @@
+#include "documents/zlecenia_docs.h"
+
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "platform/codepage.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/vb.h"
+#include "reports/printer.h"
+#include "reports/printing.h"
+#include "reports/printkit.h"
+#include "reports/vbreport.h"
+#include "reports/vbreportsection.h"
+#include "shared/state.h"
+
+namespace {
+
+QString Crlf() { return QStringLiteral("\r\n"); }
+
+VBReportSectionTextBox* Box(VBReportSection& section, const char* key, const QString& text, bool wrap,
+                            const QString& t) {
+  VBReportSectionTextBox* box = section.TextBoxs(section.AddTextBox());
+  UstawElementSzablonu(*box, QString::fromLatin1(key), t);
+  box->Text = text;
+  box->WrapText = wrap;
+  return box;
+}
+
+VBReportSectionLabel* Label(VBReportSection& section, const char* key, const QString& caption,
+                            const QString& t) {
+  VBReportSectionLabel* label = section.Labels(section.AddLabel());
+  UstawElementSzablonu(*label, QString::fromLatin1(key), t);
+  label->Caption = caption;
+  return label;
+}
+
+VBReportSection& NewSection(VBReport& report) {
+  return *report.Sections(report.AddSection(QStringLiteral("noname")));
+}
+
+}  // namespace
+
+// ---- The frame -------------------------------------------------------------------
+
+ZleceniaFirma LoadZleceniaFirma(db::Database& db) {
+  ZleceniaFirma f;
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT miejscowosc_wystawianie, nazwa_firmy, kod, miejscowosc, ul, nip "
+                     "FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"));
+  if (!rs->Eof()) {
+    f.miejscowoscWystawienia = NzStr(rs->Field(0));
+    f.nazwa = NzStr(rs->Field(1));
+    f.kod = NzStr(rs->Field(2));
+    f.miejscowosc = NzStr(rs->Field(3));
+    f.ulica = NzStr(rs->Field(4));
+    f.nip = NzStr(rs->Field(5));
+  }
+  db::RecordsetPtr konta =
+      db.OpenRecordset(QStringLiteral("SELECT numer FROM firma_konta ORDER BY rowid LIMIT 1"));
+  if (!konta->Eof()) f.konto = NzStr(konta->Field(0));
+  return f;
+}
+
+std::optional<QString> ZleceniaTemplate(const QString& file) {
+  const QString path = platform::ProgramFile(QStringLiteral("szablony/zlecenia/") + file);
+  bool read = false;
+  QString text;
+  if (QFileInfo(path).isFile()) text = ReadTemplateFile(path, &read);
+  if (!read) {
+    vb::MsgBox(QStringLiteral("Ustawienia szablonów są błędnie skonfigurowane!"), vb::vbCritical);
+    return std::nullopt;
+  }
+  return text;
+}
+
+float ZleceniaSectionHeight(const QString& key, const QString& text) { return TemplateHeight(key, text); }
+
+std::unique_ptr<VBReport> NewZleceniaReport(const QString& title, const PrintMargins& margins,
+                                            const QString& text, bool pageFooter) {
+  auto report = std::make_unique<VBReport>();
+  report->SetMarginLeft(margins.left);
+  report->SetMarginRight(margins.right);
+  report->SetMarginTop(margins.top);
+  report->SetMarginBottom(0);
+  report->Title = title;
+  report->DefaultFont = StdFont::Make(QStringLiteral("Tahoma"), 10, false, 238);
+  if (pageFooter) {
+    VBReportFooter* footer = report->Footer();
+    VBReportSectionLabel* label = footer->Labels(footer->AddLabel());
+    UstawElementSzablonu(*label, QStringLiteral("numer_strony"), text);
+    label->Caption = QStringLiteral("Strona #/%");
+  }
+  return report;
+}
+
+VBReportSection* AddZleceniaFirmaSection(VBReport& report, const QString& t, const ZleceniaFirma& firma,
+                                         const QDateTime& data, bool withNip) {
+  VBReportSection& section = NewSection(report);
+  Box(section, "data",
+      firma.miejscowoscWystawienia + QStringLiteral(" ") +
+          vb::FormatDate(data, QStringLiteral("dd.mm.yyyy")) + QStringLiteral("r."),
+      false, t);
+  Label(section, "data_cap", QStringLiteral("Miejsce i data wystawienia"), t);
+  QString dane = firma.nazwa + Crlf() + firma.kod + QStringLiteral(" ") + firma.miejscowosc +
+                 QStringLiteral(", ") + firma.ulica + Crlf();
+  if (withNip) dane += QStringLiteral("NIP: ") + firma.nip + Crlf();
+  if (firma.konto) dane += QStringLiteral("Konto: ") + *firma.konto + Crlf();
+  Box(section, "dane", dane, true, t);
+  return &section;
+}
+
+VBReportSection* AddZleceniaNumerSection(VBReport& report, const QString& t, const QString& numerText,
+                                         const ZleceniaNaglowek& dok, const QString& extraLines,
+                                         bool shiftCaption,
+                                         const std::function<void(VBReportSection&)>& between) {
+  VBReportSection& section = NewSection(report);
+  Box(section, "numer", numerText, false, t);
+  TemplateLine rule;
+  GetTemplateLine(QStringLiteral("linia"), t, rule);
+  VBReportSectionLine* line = section.Lines(section.AddLine());
+  line->Width = rule.Width;
+  line->Left = rule.Left;
+  line->Top = rule.Top;
+  line->Height = 0;
+  if (between) between(section);
+  VBReportSectionLabel* caption = Label(section, "kontrahent_cap", QStringLiteral("Kontrahent:"), t);
+  VBReportSectionTextBox* block =
+      Box(section, "kontrahent",
+          dok.nazwa + Crlf() + dok.kod + QStringLiteral(" ") + dok.miejscowosc + QStringLiteral(", ") +
+              dok.ulica + Crlf() + QStringLiteral("NIP: ") + dok.nip + Crlf() + extraLines,
+          true, t);
+  if (shiftCaption) {
+    block->Left -= caption->Left;
+    caption->Left = 0;
+  }
+  return &section;
+}
+
+VBReportSection* AddZleceniaPodpisySection(VBReport& report) {
+  VBReportSection& section = NewSection(report);
+  const QString dots(113, QLatin1Char('.'));
+  for (const float left : {0.0f, -2.0f}) {
+    VBReportSectionLabel* dotted = section.Labels(section.AddLabel());
+    dotted->Left = left;
+    dotted->Top = 80;
+    dotted->Width = 200;
+    dotted->Alignment = 2;
+    dotted->Caption = dots;
+    VBReportSectionTextBox* place = section.TextBoxs(section.AddTextBox());
+    place->Left = left;
+    place->Top = 76;
+    place->Width = 200;
+    place->Alignment = 2;
+    VBReportSectionLabel* who = section.Labels(section.AddLabel());
+    who->Left = left;
+    who->Top = 93;
+    who->Width = 200;
+    who->Alignment = 2;
+    who->Caption = left == 0 ? QStringLiteral("Wystawił") : QStringLiteral("Zatwierdził");
+  }
+  return &section;
+}
+
+// ---- The service order ---------------------------------------------------------
+
+ZleceniePrintData LoadZleceniePrintData(db::Database& db, qint64 id) {
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT numer, data, nazwa, kod, miejscowosc, ulica, nip, rodzaj, przedmiot, inne, "
+                     "czynnosci FROM zlecenia WHERE id = ?"),
+      {id});
+  if (rs->Eof()) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
+  ZleceniePrintData d;
+  d.dok.numer = NzStr(rs->Field(0));
+  d.dok.data = rs->Field(1).toDateTime();
+  d.dok.nazwa = NzStr(rs->Field(2));
+  d.dok.kod = NzStr(rs->Field(3));
+  d.dok.miejscowosc = NzStr(rs->Field(4));
+  d.dok.ulica = NzStr(rs->Field(5));
+  d.dok.nip = NzStr(rs->Field(6));
+  d.rodzaj = NzStr(rs->Field(7));
+  d.przedmiot = NzStr(rs->Field(8));
+  d.inne = NzStr(rs->Field(9));
+  d.czynnosci = NzStr(rs->Field(10));
+  d.firma = LoadZleceniaFirma(db);
+  return d;
+}
+
+QString ReadZleceniaWarunki() {
+  const QString path = platform::ProgramFile(QStringLiteral("system/zlecenia_warunki.txt"));
+  bool ok = false;
+  const QString text = QFileInfo(path).isFile() ? platform::ReadCp1250File(path, &ok) : QString();
+  if (!ok)
+    throw std::runtime_error(QStringLiteral("Nie można odczytać pliku %1")
+                                 .arg(QStringLiteral("system/zlecenia_warunki.txt"))
+                                 .toStdString());
+  return text;
+}
+
+std::unique_ptr<VBReport> BuildZlecenieReport(const ZleceniePrintData& d, const QString& t,
+                                              const PrintMargins& margins) {
+  const QString title = QStringLiteral("ZLECENIE NR ") + d.dok.numer;
+  std::unique_ptr<VBReport> report = NewZleceniaReport(title, margins, t, false);
+  AddZleceniaFirmaSection(*report, t, d.firma, d.dok.data, false);
+  VBReportSection* second = AddZleceniaNumerSection(*report, t, title, d.dok, QString(), false);
+  second->Height = ZleceniaSectionHeight(QStringLiteral("{sekcja_dane1}"), t);
+  Label(*second, "rodzaj_cap", QStringLiteral("Rodzaj czynności:"), t);
+  Box(*second, "rodzaj", d.rodzaj, false, t);
+  Label(*second, "nazwa_cap", QStringLiteral("Przedmiot/tytuł:"), t);
+  Box(*second, "nazwa", d.przedmiot, false, t);
+  Label(*second, "inne_cap", QStringLiteral("Dodatkowe informacje:"), t);
+  Box(*second, "inne", d.inne, true, t);
+
+  VBReportSection& third = NewSection(*report);
+  third.Height = ZleceniaSectionHeight(QStringLiteral("{sekcja_dane2}"), t);
+  Label(third, "czynn_cap", QStringLiteral("Zakres zleconych czynności:"), t);
+  Box(third, "czynn", d.czynnosci, true, t);
+
+  VBReportSection& terms = NewSection(*report);
+  Box(terms, "warunki", d.warunki, true, t);
+
+  AddZleceniaPodpisySection(*report);
+  return report;
+}
+
+std::unique_ptr<VBReport> DrukujZlecenie(const QString& id) {
+  if (!PrinterDC) {
+    PrinterErrorPrompt();
+    return nullptr;
+  }
+  const std::optional<QString> t = ZleceniaTemplate(QStringLiteral("zlecenie.zvs"));
+  if (!t) return nullptr;
+  std::unique_ptr<VBReport> report = BuildPrintout([&] {
+    bool ok = false;
+    const qint64 key = id.trimmed().toLongLong(&ok);
+    if (!ok) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
+    ZleceniePrintData data = LoadZleceniePrintData(*CurrentDatabase, key);
+    data.warunki = ReadZleceniaWarunki();
+    return BuildZlecenieReport(data, *t, ReadPrintMargins());
+  });
+  if (report) PrintReport(report.get());
+  return report;
+}

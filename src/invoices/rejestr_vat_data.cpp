@@ -1,0 +1,281 @@
+#include "invoices/rejestr_vat_data.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QVariant>
+#include <algorithm>
+#include <limits>
+
+#include "invoices/sumator.h"
+#include "platform/vb.h"
+#include "reports/printkit.h"
+#include "reports/reportframe.h"
+#include "reports/vbreport.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+#include "shared/words.h"
+
+namespace rejestrvat {
+
+namespace {
+
+QString Crlf() { return QStringLiteral("\r\n"); }
+QString Kwota(double value) { return vb::Format(value, QStringLiteral("0.00")); }
+QString Data(const QDate& d) {
+  return d.isValid() ? vb::FormatDate(d, QStringLiteral("dd.mm.yyyy")) : QString();
+}
+double Liczba(const QVariant& value) {
+  bool ok = false;
+  const double v = vb::CDbl(value, &ok);
+  return ok ? v : 0.0;
+}
+
+struct Linia {
+  double ilosc = 0;
+  QString vat;
+  double brutto = 0;
+  double upust = 0;
+  double korektaIlosc = 0;
+  QString korektaVat;
+  double korektaBrutto = 0;
+};
+
+struct Faktura {
+  qint64 id = 0;
+  QString numer, nazwisko, kod, miejscowosc, ulica, nip, korektaNumer;
+  QDate wystawienia, sprzedazy, korektaData, korektaOtrzymania;
+  double kurs = 1;
+  bool korekta = false;
+  QList<Linia> linie;
+};
+
+struct Wpis {
+  Klucz klucz;
+  const Faktura* faktura = nullptr;
+};
+
+bool WMiesiacu(const QDate& d, int miesiac, int rok) {
+  return d.isValid() && d.year() == rok && d.month() == miesiac;
+}
+
+// One rate of the summary: its sums, each rounded to the cent after every
+// addition (the value the printed "0.00" text would read back as).
+struct Suma {
+  QString stawka;
+  double netto = 0, vat = 0, brutto = 0;
+};
+
+// The entry's values in złoty as the totals add them.
+struct Wartosci {
+  double netto = 0, vat = 0, brutto = 0, zw = 0;
+};
+
+// The entry's values: the invoiced lines, or for a correction each line as
+// invoiced taken away and as corrected added without discount.
+RejestrVatWpis Policz(const Faktura& f, bool korekta, QList<Suma>& podsumowanie, Wartosci& wartosci) {
+  cSumator s;
+  s.SetWaluta(f.kurs);
+  for (const Linia& l : f.linie) {
+    if (!korekta) {
+      s.Add(l.ilosc, l.vat, double(l.brutto), l.upust);
+    } else {
+      s.Add(-l.ilosc, l.vat, double(l.brutto), l.upust);
+      s.Add(l.korektaIlosc, l.korektaVat, double(l.korektaBrutto), 0);
+    }
+  }
+  s.Sumuj();
+
+  RejestrVatWpis w;
+  w.korekta = korekta;
+  w.dataObowiazku = Data(korekta ? f.korektaData : f.wystawienia);
+  w.dataOtrzymania = Data(korekta ? f.korektaOtrzymania : f.sprzedazy);
+  w.kontrahent = f.nazwisko + Crlf() + f.kod + QLatin1Char(' ') + f.miejscowosc + QStringLiteral(", ") +
+                 f.ulica + Crlf() + QStringLiteral("NIP: ") + f.nip;
+  w.numer = korekta ? QStringLiteral("Nr korekty: ") + f.korektaNumer + Crlf() +
+                          QStringLiteral("Nr faktury korygowanej: ") + f.numer
+                    : f.numer;
+  wartosci = {s.RazemWalutaNetto(), s.RazemWalutaVat(), s.RazemWalutaBrutto(), 0};
+  w.brutto = Kwota(wartosci.brutto);
+  w.vat = Kwota(wartosci.vat);
+  w.netto = Kwota(wartosci.netto);
+  const int zw = s.StawkiFind(QStringLiteral("zw."));
+  if (zw >= 0) {
+    wartosci.zw = Liczba(s.StawkiItem(zw, cSumator::RowPlnNetto));
+    w.zw = Kwota(wartosci.zw);
+  }
+
+  for (int i = 0; i < s.StawkiCount(); ++i) {
+    const QString stawka = s.StawkiItem(i, cSumator::RowStawka);
+    if (stawka.toUpper() == QLatin1String("ZW.")) continue;
+    const double netto = Liczba(s.StawkiItem(i, cSumator::RowPlnNetto));
+    const double vat = Liczba(s.StawkiItem(i, cSumator::RowPlnVat));
+    const double brutto = Liczba(s.StawkiItem(i, cSumator::RowPlnBrutto));
+    w.stawki.append({Kwota(netto), stawka, Kwota(vat), Kwota(brutto)});
+
+    // A rate enters the summary where it is first met; its text compares
+    // exactly, case and blanks included.
+    auto item = std::find_if(podsumowanie.begin(), podsumowanie.end(),
+                             [&](const Suma& p) { return p.stawka == stawka; });
+    if (item == podsumowanie.end()) {
+      podsumowanie.append({stawka});
+      item = podsumowanie.end() - 1;
+    }
+    item->netto = vb::R2(item->netto + netto);
+    item->vat = vb::R2(item->vat + vat);
+    item->brutto = vb::R2(item->brutto + brutto);
+  }
+  return w;
+}
+
+}  // namespace
+
+quint64 NumerWartosc(const QString& numer) {
+  quint64 value = 0;
+  for (const QChar c : numer) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
+    const quint64 digit = quint64(c.unicode() - u'0');
+    if (value > (std::numeric_limits<quint64>::max() - digit) / 10)
+      return std::numeric_limits<quint64>::max();
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+QString KluczTekst(const Klucz& k) {
+  auto date = [](const QDate& d) {
+    return d.isValid() ? vb::FormatDate(d, QStringLiteral("yyyy-mm-dd")) : QString();
+  };
+  const QString kind = k.korekta ? QStringLiteral("1") : QStringLiteral("0");
+  return date(k.data) + QLatin1Char(';') + kind + QStringLiteral("%1").arg(k.numer, 5, 10, QLatin1Char('0')) +
+         QLatin1Char(';') + date(k.data2) + QLatin1Char(';') +
+         QStringLiteral("%1").arg(k.id, 6, 10, QLatin1Char('0')) + QLatin1Char(';') + kind;
+}
+
+RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int miesiac, int rok,
+                                            const QString& bezwplat) {
+  RejestrVatPrintData data;
+  data.rodzaj = rodzaj == 0 ? 0 : 1;
+  data.miesiac = miesiac;
+  data.rok = rok;
+  data.firma = LoadReportFirma(db);
+  const bool sprzedaz = data.rodzaj == 0;
+
+  // The tax point of an invoice is its issue date in the sales register and
+  // its date of receipt in the purchase register; a correction's likewise.
+  const QString dataFaktury =
+      sprzedaz ? QStringLiteral("data_wystawienia") : QStringLiteral("data_sprzedazy");
+  const QString dataKorekty =
+      sprzedaz ? QStringLiteral("korekta_data") : QStringLiteral("korekta_data_otrzymania");
+  QString where = QStringLiteral(
+                      "rodzaj = ? AND COALESCE(proforma, 0) = 0 AND COALESCE(szablon, 0) = 0 AND "
+                      "((YEAR(%1) = ? AND MONTH(%1) = ?) OR "
+                      "(COALESCE(korekta, 0) <> 0 AND YEAR(%2) = ? AND MONTH(%2) = ?))")
+                      .arg(dataFaktury, dataKorekty);
+  if (bezwplat == QLatin1String("1")) where += QStringLiteral(" AND wplaty = brutto");
+  const QVariantList params = {data.rodzaj, rok, miesiac, rok, miesiac};
+
+  QList<Faktura> faktury;
+  QHash<qint64, qsizetype> at;
+  {
+    db::RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral("SELECT id, numer, nazwisko, kod, miejscowosc, ulica, nip, data_wystawienia, "
+                       "data_sprzedazy, korekta_numer, korekta_data, korekta_data_otrzymania, waluta_kurs, "
+                       "korekta FROM faktury WHERE ") +
+            where + QStringLiteral(" ORDER BY id"),
+        params);
+    for (; !rs->Eof(); rs->MoveNext()) {
+      Faktura f;
+      f.id = rs->Field(0).toLongLong();
+      f.numer = NzStr(rs->Field(1));
+      f.nazwisko = NzStr(rs->Field(2));
+      f.kod = NzStr(rs->Field(3));
+      f.miejscowosc = NzStr(rs->Field(4));
+      f.ulica = NzStr(rs->Field(5));
+      f.nip = NzStr(rs->Field(6));
+      f.wystawienia = rs->Field(7).toDate();
+      f.sprzedazy = rs->Field(8).toDate();
+      f.korektaNumer = NzStr(rs->Field(9));
+      f.korektaData = rs->Field(10).toDate();
+      f.korektaOtrzymania = rs->Field(11).toDate();
+      // A rate that is missing counts as złoty.
+      const QVariant kurs = rs->Field(12);
+      f.kurs = kurs.isNull() || !kurs.isValid() ? 1.0 : Liczba(kurs);
+      f.korekta = Liczba(rs->Field(13)) != 0;
+      at.insert(f.id, faktury.size());
+      faktury.append(f);
+    }
+  }
+  {
+    // Every line of the selected invoices in one pass, in stored order.
+    db::RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral("SELECT kat, ilosc, vat, brutto, upust, korekta_ilosc, korekta_vat, korekta_brutto "
+                       "FROM faktury_pola WHERE kat IN (SELECT id FROM faktury WHERE ") +
+            where + QStringLiteral(") ORDER BY rowid"),
+        params);
+    for (; !rs->Eof(); rs->MoveNext()) {
+      const auto f = at.constFind(rs->Field(0).toLongLong());
+      if (f == at.constEnd()) continue;
+      Linia l;
+      l.ilosc = Liczba(rs->Field(1));
+      l.vat = NzStr(rs->Field(2));
+      l.brutto = Liczba(rs->Field(3));
+      l.upust = Liczba(FormatNum(rs->Field(4), QStringLiteral("0.00")));
+      l.korektaIlosc = Liczba(rs->Field(5));
+      l.korektaVat = NzStr(rs->Field(6));
+      l.korektaBrutto = Liczba(rs->Field(7));
+      faktury[*f].linie.append(l);
+    }
+  }
+
+  // An invoice gives an entry when its tax point lies in the month, its
+  // correction another when the correction's does.
+  QList<Wpis> wpisy;
+  for (const Faktura& f : faktury) {
+    const QDate& d1 = sprzedaz ? f.wystawienia : f.sprzedazy;
+    const QDate& d2 = sprzedaz ? f.sprzedazy : f.wystawienia;
+    if (WMiesiacu(d1, miesiac, rok)) wpisy.append({{d1, false, NumerWartosc(f.numer), d2, f.id}, &f});
+    const QDate& k1 = sprzedaz ? f.korektaData : f.korektaOtrzymania;
+    const QDate& k2 = sprzedaz ? f.korektaOtrzymania : f.korektaData;
+    if (f.korekta && WMiesiacu(k1, miesiac, rok))
+      wpisy.append({{k1, true, NumerWartosc(f.korektaNumer), k2, f.id}, &f});
+  }
+  std::sort(wpisy.begin(), wpisy.end(), [](const Wpis& a, const Wpis& b) { return a.klucz < b.klucz; });
+
+  double netto = 0, vat = 0, brutto = 0, zw = 0;
+  QList<Suma> podsumowanie;
+  data.wpisy.reserve(wpisy.size());
+  for (const Wpis& e : wpisy) {
+    Wartosci v;
+    data.wpisy.append(Policz(*e.faktura, e.klucz.korekta, podsumowanie, v));
+    netto += v.netto;
+    vat += v.vat;
+    brutto += v.brutto;
+    zw = vb::R2(zw + v.zw);
+  }
+  for (const Suma& p : podsumowanie)
+    data.podsumowanie.append({Kwota(p.netto), p.stawka, Kwota(p.vat), Kwota(p.brutto)});
+  data.razemNetto = Kwota(netto);
+  data.razemVat = Kwota(vat);
+  data.razemBrutto = Kwota(brutto);
+  data.razemZw = Kwota(zw);
+  return data;
+}
+
+}  // namespace rejestrvat
+
+std::unique_ptr<VBReport> RaportRejestrVat(int rodzaj, int miesiac, int rok) {
+  if (!ReportPrinterCheck()) return nullptr;
+  return BuildPrintout([&]() -> std::unique_ptr<VBReport> {
+    if (!CurrentDatabase || !CurrentDatabase->IsOpen())
+      throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
+    const std::optional<QString> text = LoadReportTemplate(
+        *CurrentDatabase, {QStringLiteral("rejestr_vat"), QStringLiteral("rejestr_vat"), QString()});
+    if (!text) return nullptr;
+    const QString bezwplat =
+        AppOptions ? AppOptions->GetOption(QStringLiteral("faktury_rejestr_bezwplat")) : QString();
+    const RejestrVatPrintData data =
+        rejestrvat::LoadRejestrVatPrintData(*CurrentDatabase, rodzaj, miesiac, rok, bezwplat);
+    return BuildRejestrVatReport(data, *text, QDateTime::currentDateTime());
+  });
+}

@@ -1,0 +1,292 @@
+// Column changes SQLite lacks (a type change, a rename, a drop, a counter
+// added to a table with rows): the table is built again beside the old one
+// inside a savepoint, its rows copied, and the new one takes the old one's
+// place, name, indexes and definitions.
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <optional>
+
+#include "platform/db.h"
+#include "platform/db_internal.h"
+
+namespace db {
+
+namespace internal {
+
+namespace {
+
+const QString kRebuildTable = QStringLiteral("_kolvane_rebuild");
+constexpr char kConvertFunction[] = "_kolvane_convert";
+
+struct Target {
+  Kind from = Kind::Raw;
+  Kind to = Kind::Raw;
+  int type = dbText;
+  QString name;
+};
+
+// The conversions of one copy and the first error they met.
+struct Conversion {
+  QVector<Target> targets;
+  std::optional<Error> error;
+};
+
+QVariant ValueOf(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+      return qlonglong(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+      return sqlite3_value_double(v);
+    case SQLITE_TEXT:
+      return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    case SQLITE_BLOB:
+      return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    default:
+      return QVariant();
+  }
+}
+
+void SetResult(sqlite3_context* ctx, const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::UnknownType:
+      sqlite3_result_null(ctx);
+      return;
+    case QMetaType::LongLong:
+      sqlite3_result_int64(ctx, value.toLongLong());
+      return;
+    case QMetaType::Double:
+      sqlite3_result_double(ctx, value.toDouble());
+      return;
+    case QMetaType::QByteArray: {
+      const QByteArray bytes = value.toByteArray();
+      sqlite3_result_blob64(ctx, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    default: {
+      const QByteArray utf8 = value.toString().toUtf8();
+      sqlite3_result_text64(ctx, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
+      return;
+    }
+  }
+}
+
+// _kolvane_convert(target, value): the value read as the old column gives
+// it, then stored as assigning it to the new field stores it.
+void ConvertFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* conversion = static_cast<Conversion*>(sqlite3_user_data(ctx));
+  const Target& target = conversion->targets.at(sqlite3_value_int(argv[0]));
+  try {
+    SetResult(ctx,
+              ToStorage(target.to, target.type, FromStorage(target.from, ValueOf(argv[1])), target.name));
+  } catch (const Error& e) {
+    if (!conversion->error) conversion->error = e;
+    sqlite3_result_error(ctx, "conversion", -1);
+  }
+}
+
+// The conversion function exists for the time of one copy.
+class ConvertFunctionScope {
+ public:
+  ConvertFunctionScope(sqlite3* handle, Conversion* conversion) : handle_(handle) {
+    sqlite3_create_function_v2(handle, kConvertFunction, 2, SQLITE_UTF8, conversion, ConvertFunction, nullptr,
+                               nullptr, nullptr);
+  }
+  ~ConvertFunctionScope() {
+    sqlite3_create_function_v2(handle_, kConvertFunction, 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                               nullptr);
+  }
+  ConvertFunctionScope(const ConvertFunctionScope&) = delete;
+  ConvertFunctionScope& operator=(const ConvertFunctionScope&) = delete;
+
+ private:
+  sqlite3* handle_;
+};
+
+bool HasSequenceTable(Database& database) {
+  return database
+             .Scalar(QStringLiteral(
+                 "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'"))
+             .toLongLong() > 0;
+}
+
+}  // namespace
+
+void RebuildTable(Database& database, Database::Impl& d, const QString& table,
+                  const QVector<RebuildColumn>& columns, const QVector<IndexDef>& indexes) {
+  QStringList names;
+  for (const RebuildColumn& c : columns) names.append(c.def.name);
+  for (const IndexDef& index : indexes) CheckIndex(index, names);
+  int counter = -1;
+  for (int i = 0; i < columns.size() && counter < 0; ++i)
+    if (IsCounter(columns.at(i).def)) counter = i;
+
+  // Counters handed out by AddNew are written first, so the highest id ever
+  // used is in sqlite_sequence.
+  d.FlushCounters();
+  Transaction transaction(database);
+  const qint64 usedBefore =
+      HasSequenceTable(database)
+          ? database.Scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), {table})
+                .toLongLong()
+          : 0;
+
+  QStringList definitions;
+  for (int i = 0; i < columns.size(); ++i)
+    definitions.append(ColumnSql(table, columns.at(i).def, i == counter, false));
+  d.Run(QStringLiteral("CREATE TABLE %1 (%2)")
+            .arg(Quote(kRebuildTable), definitions.join(QStringLiteral(", "))));
+
+  Conversion conversion;
+  QStringList targets;
+  QStringList sources;
+  for (const RebuildColumn& c : columns) {
+    if (c.source.isEmpty()) continue;
+    targets.append(Quote(c.def.name));
+    if (c.convert) {
+      sources.append(QStringLiteral("%1(%2, %3)")
+                         .arg(QLatin1StringView(kConvertFunction))
+                         .arg(conversion.targets.size())
+                         .arg(Quote(c.source)));
+      conversion.targets.append({c.from, KindOfDataType(c.def.type), c.def.type, table + u'.' + c.def.name});
+    } else {
+      sources.append(Quote(c.source));
+    }
+  }
+  {
+    ConvertFunctionScope scope(d.handle, &conversion);
+    try {
+      d.Run(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid")
+                .arg(Quote(kRebuildTable), targets.join(QStringLiteral(", ")),
+                     sources.join(QStringLiteral(", ")), Quote(table)));
+    } catch (const Error&) {
+      if (conversion.error) throw *conversion.error;
+      throw;
+    }
+  }
+  d.Run(QStringLiteral("DROP TABLE %1").arg(Quote(table)));
+  d.Run(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Quote(kRebuildTable), Quote(table)));
+  if (counter >= 0 && usedBefore > 0) {
+    d.Run(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"),
+          {table, usedBefore});
+    if (sqlite3_changes(d.handle) == 0)
+      d.Run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"), {table, usedBefore});
+  }
+  for (const IndexDef& index : indexes) {
+    // The counter is the rowid: an index on it alone is the table itself.
+    const bool onCounter = counter >= 0 && index.fields.size() == 1 &&
+                           index.fields.at(0).compare(names.at(counter), Qt::CaseInsensitive) == 0;
+    if (!onCounter) d.Run(IndexSql(table, index));
+  }
+  d.EnsureMetaTables();
+  d.Run(QStringLiteral("DELETE FROM _kolvane_fields WHERE tbl = ?1"), {table});
+  d.Run(QStringLiteral("DELETE FROM _kolvane_indexes WHERE tbl = ?1"), {table});
+  for (int i = 0; i < columns.size(); ++i) SaveFieldMeta(d, table, i, columns.at(i).def);
+  for (int i = 0; i < indexes.size(); ++i) SaveIndexMeta(d, table, i, indexes.at(i));
+  transaction.Commit();
+  d.SchemaChanged();
+}
+
+}  // namespace internal
+
+using namespace internal;
+
+namespace {
+
+int FieldPosition(const QVector<FieldDef>& fields, const QString& name) {
+  for (int i = 0; i < fields.size(); ++i)
+    if (fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+bool IsTextType(int type) { return type == dbText || type == dbMemo; }
+
+}  // namespace
+
+void Database::AlterField(const QString& table, const FieldDef& field) {
+  auto info = d->Table(table);
+  if (!info) throw MakeError(errNoSuchTable, table);
+  const QVector<FieldDef> fields = Fields(table);
+  const int at = FieldPosition(fields, field.name);
+  if (at < 0) throw MakeError(errItemNotFound, field.name);
+  if (IsCounter(fields.at(at)) || at == info->rowidAlias)
+    throw MakeError(errNotAllowed, QStringLiteral("the counter's type cannot change: %1").arg(field.name));
+  if (KindOfDataType(field.type) == Kind::Raw)
+    throw MakeError(errSyntax, QStringLiteral("invalid data type"));
+  FieldDef changed = fields.at(at);
+  changed.type = field.type;
+  changed.size = field.type == dbText ? (field.size > 0 ? field.size : 255) : 0;
+  changed.attributes = IsTextType(field.type) ? dbVariableField : dbFixedField;
+  changed.required = false;
+  changed.allowZeroLength = IsTextType(field.type);
+  try {
+    ParseDefault(changed.defaultValue, KindOfDataType(changed.type), changed.type);
+  } catch (const Error&) {
+    // A default the new type cannot hold (a text default of a column made
+    // numeric) is dropped rather than failing every later new record.
+    changed.defaultValue = QVariant();
+  }
+  QVector<RebuildColumn> columns;
+  for (int i = 0; i < fields.size(); ++i) {
+    if (i == at)
+      columns.append({changed, fields.at(i).name, true, info->columns.at(i).kind});
+    else
+      columns.append({fields.at(i), fields.at(i).name, false, Kind::Raw});
+  }
+  const QString stored = info->name;
+  info.reset();
+  RebuildTable(*this, *d, stored, columns, Indexes(table));
+}
+
+void Database::RenameField(const QString& table, const QString& from, const QString& to) {
+  auto info = d->Table(table);
+  if (!info) throw MakeError(errNoSuchTable, table);
+  const QVector<FieldDef> fields = Fields(table);
+  const int at = FieldPosition(fields, from);
+  if (at < 0) throw MakeError(errItemNotFound, from);
+  if (to.isEmpty()) throw MakeError(errSyntax, QStringLiteral("a field needs a name"));
+  const int other = FieldPosition(fields, to);
+  if (other >= 0 && other != at) throw MakeError(errObjectExists, to);
+  QVector<RebuildColumn> columns;
+  for (int i = 0; i < fields.size(); ++i) {
+    FieldDef f = fields.at(i);
+    if (i == at) f.name = to;
+    columns.append({f, fields.at(i).name, false, Kind::Raw});
+  }
+  QVector<IndexDef> indexes = Indexes(table);
+  for (IndexDef& index : indexes)
+    for (QString& name : index.fields)
+      if (name.compare(from, Qt::CaseInsensitive) == 0) name = to;
+  const QString stored = info->name;
+  info.reset();
+  RebuildTable(*this, *d, stored, columns, indexes);
+}
+
+void Database::DropField(const QString& table, const QString& name) {
+  auto info = d->Table(table);
+  if (!info) throw MakeError(errNoSuchTable, table);
+  const QVector<FieldDef> fields = Fields(table);
+  const int at = FieldPosition(fields, name);
+  if (at < 0) throw MakeError(errItemNotFound, name);
+  if (fields.size() == 1)
+    throw MakeError(errNotAllowed, QStringLiteral("a table needs a field: %1").arg(info->name));
+  QVector<RebuildColumn> columns;
+  for (int i = 0; i < fields.size(); ++i)
+    if (i != at) columns.append({fields.at(i), fields.at(i).name, false, Kind::Raw});
+  QVector<IndexDef> indexes;
+  for (const IndexDef& index : Indexes(table)) {
+    bool onDropped = false;
+    for (const QString& f : index.fields) onDropped = onDropped || f.compare(name, Qt::CaseInsensitive) == 0;
+    if (!onDropped) indexes.append(index);
+  }
+  const QString stored = info->name;
+  info.reset();
+  RebuildTable(*this, *d, stored, columns, indexes);
+}
+
+}  // namespace db

@@ -1,0 +1,163 @@
+#pragma once
+// The settings dialog "Ustawienia": a page tree at the left, a header strip
+// with the page's caption, and ten pages that edit the firm's data, the
+// access password, the numbering of invoices, warehouse documents and
+// orders, the invoice options and texts, and the bank accounts and
+// currency switches. Opening reads everything; "Zapisz" checks the entries
+// and writes everything in one transaction (opcje_data); "Anuluj" and the
+// close box discard the edits without a question.
+#include <QDialog>
+#include <QString>
+#include <array>
+
+#include "settings/opcje_data.h"
+
+class BlueCommand;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+// Opens the dialog modally over the owner (the main window, or the active
+// window when none is given); the caller goes on once it has closed.
+void ShowOpcjeDialog(QWidget* owner = nullptr);
+// Sets the main window's and the login's hooks that open the dialog.
+void InstallSettings();
+
+class Opcje : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit Opcje(QWidget* parent = nullptr);
+
+  // The page index a tree key shows; 0 for an unknown key.
+  static int PageIndex(const QString& key);
+
+  // --- Frame ---
+  QTabWidget* SSTab1 = nullptr;
+  QTreeWidget* treeKat = nullptr;
+  QWidget* lblName = nullptr;
+  QLabel* lblNameVal = nullptr;
+  QLabel* lblNameValShadow = nullptr;
+  std::array<QWidget*, 10> Dane{};
+  BlueCommand* ButtonSave = nullptr;
+  BlueCommand* ButtonClose = nullptr;
+  int CurrentPage = 0;
+
+  // --- "Twoja firma" ---
+  QPlainTextEdit* poleTxt0 = nullptr;  // the company name, several lines
+  // The one-line fields poleTxt(1) to poleTxt(12); 0 and 8 are the
+  // multi-line boxes above and on the invoice page.
+  std::array<QLineEdit*, 13> poleTxt{};
+  QLineEdit* poleKod0 = nullptr;
+  BlueCommand* ButtonKontoZmien = nullptr;
+
+  // --- "Zabezpieczenia" ---
+  QCheckBox* PasswordOnOff = nullptr;
+  QLineEdit* Password01 = nullptr;
+  QLineEdit* Password02 = nullptr;
+  QLabel* opis21 = nullptr;
+  QLabel* opis22 = nullptr;
+  bool PasswordEdited = false;
+
+  // --- "Faktury VAT" ---
+  QTabWidget* SSTab2 = nullptr;
+  QLineEdit* FakturyNumerNow = nullptr;
+  QLineEdit* KorektyNumerNow = nullptr;
+  QLineEdit* ProformaNumerNow = nullptr;
+  QCheckBox* FakturyNumerZerowanie = nullptr;
+  QComboBox* FakturyNumerZerowanieTermin = nullptr;
+  QLabel* opis19 = nullptr;
+  QComboBox* FakturyNumerList = nullptr;
+  QLineEdit* FakturyNumerPrzyklad = nullptr;
+  QCheckBox* fAutoChanges = nullptr;
+  QComboBox* fWyborTab = nullptr;
+  QCheckBox* fRaport_BezWplat = nullptr;
+  QComboBox* fSposobSumowania = nullptr;
+  QComboBox* cboFakAdd = nullptr;
+  QPlainTextEdit* cboFakAddText = nullptr;
+  BlueCommand* ButtonWstaw = nullptr;
+  QListWidget* cboFakAddList = nullptr;
+  QPlainTextEdit* poleTxt8 = nullptr;
+  QCheckBox* Check1 = nullptr;
+  std::array<QString, 3> FakAddTexts;
+
+  // --- "Magazyn" ---
+  std::array<QLineEdit*, 5> MagazynNr{};
+  QCheckBox* MagazynZerowanie = nullptr;
+  QComboBox* MagazynZerowanieOkres = nullptr;
+  QLabel* opis35 = nullptr;
+  QComboBox* Magazyn_FormaNumeru = nullptr;
+  QLineEdit* Magazyn_FormaNumeru_Prev = nullptr;
+  QComboBox* MagazynWgCen = nullptr;
+
+  // --- "Zlecenia / zestawienia" ---
+  std::array<QLineEdit*, 3> ZleceniaNumer{};
+  QCheckBox* ZleceniaZerowanie = nullptr;
+  QComboBox* ZleceniaZerowanieList = nullptr;
+  QLabel* opis50 = nullptr;
+  QComboBox* ZleceniaForma = nullptr;
+  QLineEdit* ZleceniaFormaEx = nullptr;
+  QPlainTextEdit* ZleceniaWarunki = nullptr;
+
+  // --- "Konta / waluta" ---
+  QTreeWidget* KontaList = nullptr;
+  std::array<QLineEdit*, 3> kontaTxt{};
+  std::array<QLabel*, 3> kontaOpis{};
+  BlueCommand* KontaAdd = nullptr;
+  BlueCommand* KontaEdit = nullptr;
+  BlueCommand* KontaDel = nullptr;
+  BlueCommand* KontaSave = nullptr;
+  BlueCommand* KontaCancel = nullptr;
+  QCheckBox* Dokladnosc = nullptr;
+  QCheckBox* Dokladnosc_Faktura = nullptr;
+  QCheckBox* chWalutaAuto = nullptr;
+  QCheckBox* chWalutaCalc = nullptr;
+  bool AccountsChanged = false;
+
+  // Handlers under their names.
+  void treeKat_NodeClick(QTreeWidgetItem* node);
+  void ButtonSave_Click();
+  void ButtonClose_Click();
+  void ButtonKontoZmien_Click();
+  void PasswordOnOff_Click();
+  void KontaAdd_Click();
+  void KontaEdit_Click();
+  void KontaDel_Click();
+  void KontaSave_Click();
+  void KontaCancel_Click();
+  void cboFakAdd_Click();
+  void cboFakAddText_MouseUp();
+  void ButtonWstaw_Click();
+
+  // The entries as the save would store them.
+  opcje::OpcjeData Entries() const;
+
+ private:
+  void BuildFrame();
+  QWidget* BuildFirma();
+  QWidget* BuildZabezpieczenia();
+  QWidget* BuildFaktury();
+  QWidget* BuildMagazyn();
+  QWidget* BuildZlecenia();
+  QWidget* BuildKonta();
+  void Form_Load();
+  void FakturyExample();
+  void ZleceniaExample();
+  void MagazynExample();
+  void KontaBrowsing(bool browsing);
+  void MainAccountFromList();
+  void SetSaveDefault(bool value);
+  void HandOverDefault(QWidget* multiLine);
+  QTreeWidgetItem* Node(const QString& key) const;
+
+  opcje::OpcjeData loaded_;
+  int fakAddShown_ = 0;
+  bool filling_ = false;
+};

@@ -1,0 +1,435 @@
+#include "settings/opcje_data.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QVariant>
+#include <limits>
+#include <vector>
+
+#include "database/password.h"
+#include "invoices/faktury_sumy.h"
+#include "invoices/sumator.h"
+#include "platform/atomicfile.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/vb.h"
+#include "shared/numbering.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+
+namespace opcje {
+
+std::function<void(const QString& step)> SaveOpcjeStepProbe;
+
+namespace {
+
+const QString kWarunki = QStringLiteral("system/zlecenia_warunki.txt");
+
+const char* const kFakAddKeys[3] = {"faktury_add_pieczatka", "faktury_add_firma", "faktury_add_kontrahent"};
+
+void Step(const QString& name) {
+  if (SaveOpcjeStepProbe) SaveOpcjeStepProbe(name);
+}
+
+// One field of the current row as text; "" for a missing column or Null.
+QString Text(const db::Recordset& rs, const QString& name) {
+  if (!rs.HasField(name)) return QString();
+  return NzStr(rs.Field(name));
+}
+
+// A Yes/No column: true only for a stored true (-1 or any non-zero).
+bool Flag(const db::Recordset& rs, const QString& name) {
+  if (!rs.HasField(name)) return false;
+  const QVariant value = rs.Field(name);
+  return !value.isNull() && value.isValid() && value.toLongLong() != 0;
+}
+
+// Runs one read step; a step that fails leaves what it did not read empty.
+template <typename Read>
+void Try(Read read) {
+  try {
+    read();
+  } catch (const std::exception&) {
+  }
+}
+
+// The first row of a table, or none.
+db::RecordsetPtr FirstRow(db::Database& db, const QString& table) {
+  db::RecordsetPtr rs =
+      db.OpenRecordset(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY rowid LIMIT 1"));
+  if (rs->Eof()) return nullptr;
+  return rs;
+}
+
+// The options of the cache: from AppOptions while a login holds one, else
+// from the table.
+QString CachedOption(db::Recordset* options, const QString& name) {
+  if (AppOptions) return AppOptions->GetOption(name);
+  return options ? NzStr(GetOptionValue(name, options)) : QString();
+}
+
+// The user's conditions file as it was before a save wrote it, put back
+// when the save does not commit.
+class FileRestore {
+ public:
+  explicit FileRestore(const QString& path) : path_(path) {
+    QFile file(path);
+    existed_ = QFileInfo(path).isFile();
+    if (existed_ && file.open(QIODevice::ReadOnly)) old_ = file.readAll();
+  }
+  ~FileRestore() {
+    if (!armed_) return;
+    if (existed_)
+      platform::WriteFileAtomic(path_, old_);
+    else
+      QFile::remove(path_);
+  }
+  FileRestore(const FileRestore&) = delete;
+  FileRestore& operator=(const FileRestore&) = delete;
+  void Arm() { armed_ = true; }
+  void Disarm() { armed_ = false; }
+
+ private:
+  QString path_;
+  bool existed_ = false;
+  QByteArray old_;
+  bool armed_ = false;
+};
+
+void WriteCompanyRow(db::Database& db, const OpcjeData& d, const SaveRequest& r) {
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("opcje_dane_firmy"));
+  if (rs->Eof()) return;
+  rs->Edit();
+  rs->SetField("nazwa_firmy", d.nazwa);
+  rs->SetField("ul", d.ul);
+  rs->SetField("kod", d.kod);
+  rs->SetField("miejscowosc", d.miejscowosc);
+  rs->SetField("miejscowosc_wystawianie", d.miejsceWystawiania);
+  rs->SetField("tel", d.tel);
+  rs->SetField("fax", d.fax);
+  rs->SetField("kom", d.kom);
+  rs->SetField("nip", d.nip);
+  rs->SetField("regon", d.regon);
+  rs->SetField("bank", d.bank);
+  // With no account left the stored number stays.
+  if (!d.konta.isEmpty()) rs->SetField("nr_konta", d.konta.first().numer);
+  rs->SetField("email", d.email);
+  rs->SetField("www", d.www);
+  rs->SetField("dokladnosc", d.dokladnosc);
+  rs->SetField("dokl_fak", d.doklFak);
+  rs->SetField("kursy_auto", d.kursyAuto);
+  rs->SetField("faktury_numer_wzor", d.fakturyNumerWzor);
+  rs->SetField("pass_exist", d.passExist);
+  if (d.passExist) {
+    const QString stored = NzStr(rs->Field("pass"));
+    // Never in clear: a new password gets a new salted hash, and one an
+    // older file still holds in clear is replaced by its hash.
+    if (r.passwordEdited)
+      rs->SetField("pass", HashAccessPassword(r.password));
+    else if (!stored.isEmpty() && !IsAccessPasswordHash(stored))
+      rs->SetField("pass", HashAccessPassword(stored));
+  }
+  rs->SetField("pieczatka", d.pieczatka);
+  rs->Update();
+}
+
+void WriteWarunki(const QString& path, const QString& text, FileRestore& restore) {
+  QString error;
+  restore.Arm();
+  if (path.isEmpty() || !platform::WriteCp1250File(path, text, &error))
+    throw FileError(QStringLiteral("Nie udało się zapisać pliku ") +
+                    (path.isEmpty() ? ZleceniaWarunkiUserPath() : path) + QStringLiteral("."));
+}
+
+void WriteOptions(db::Database& db, const OpcjeData& d, const SaveRequest& r) {
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("options"));
+  rs->SetIndex(QStringLiteral("nazwa"));
+  auto put = [&](const char* name, const QString& value) {
+    WriteOptionValue(*rs, QString::fromLatin1(name), value);
+  };
+  put("proforma_numer", d.proformaNumer);
+  put("zlecenia_numer", d.zleceniaNumer);
+  put("zestawienia_numer", d.zestawieniaNumer);
+  put("zamowienia_numer", d.zamowieniaNumer);
+  put("zlecenia_zerowanie", d.zleceniaZerowanie);
+  // The period is kept while the switch is off.
+  if (d.zleceniaZerowanie == QLatin1String("1")) put("zlecenia_zerowanie_okres", d.zleceniaZerowanieOkres);
+  put("zlecenia_format", d.zleceniaFormat);
+  put("faktury_add", d.fakturyAdd);
+  put("magazyn_ceny", d.magazynCeny);
+  put("faktury_autochanges", d.fakturyAutochanges);
+  put("faktury_opentab", d.fakturyOpentab);
+  put("waluta_calc", d.walutaCalc);
+  Step(QStringLiteral("options"));
+  // The keys the cache holds; the cache takes them after the commit.
+  put("faktury_wedlug", QString::number(r.sumowanie));
+  put("faktury_rejestr_bezwplat", d.rejestrBezwplat);
+  for (int i = 0; i < 3; ++i) put(kFakAddKeys[i], d.fakAddTexts[size_t(i)]);
+  rs->Close();
+  Step(QStringLiteral("cached options"));
+}
+
+void WriteFakturyOpcje(db::Database& db, const OpcjeData& d) {
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("faktury_opcje"));
+  if (rs->Eof()) return;
+  rs->Edit();
+  rs->SetField("numer", numbering::CounterFromText(d.fakturyNumer, 0));
+  rs->SetField("korekta_numer", numbering::CounterFromText(d.korektaNumer, 0));
+  rs->SetField("zerowanie", d.fakturyZerowanie);
+  if (d.fakturyZerowanie) rs->SetField("zerowanie_okres", d.fakturyZerowanieOkres);
+  rs->Update();
+}
+
+void WriteMagazyn(db::Database& db, const OpcjeData& d) {
+  for (int kind = 0; kind <= 4; ++kind) {
+    const std::optional<QString>& numer = d.magazynNr[size_t(kind)];
+    if (!numer) continue;
+    // Existing rows only: a kind without one gets none, and the date of
+    // the last document stays.
+    db.Execute(QStringLiteral("UPDATE magazyn_dokumenty_numery SET numer = ? WHERE rowid = "
+                              "(SELECT MIN(rowid) FROM magazyn_dokumenty_numery WHERE rodzaj = ?)"),
+               {*numer, kind});
+  }
+  Step(QStringLiteral("magazyn_dokumenty_numery"));
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("magazyn_opcje"));
+  if (rs->Eof()) return;
+  rs->Edit();
+  rs->SetField("zerowanie", d.magazynZerowanie);
+  if (d.magazynZerowanie) rs->SetField("zerowanie_okres", d.magazynZerowanieOkres);
+  rs->SetField("forma_numeru", d.magazynForma);
+  rs->Update();
+}
+
+void WriteKonta(db::Database& db, const OpcjeData& d) {
+  db.Execute(QStringLiteral("DELETE FROM firma_konta"));
+  for (const Konto& konto : d.konta)
+    db.Execute(QStringLiteral("INSERT INTO firma_konta (bank, numer, bic) VALUES (?, ?, ?)"),
+               {konto.bank, konto.numer, konto.bic});
+}
+
+}  // namespace
+
+FileError::FileError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+
+OpcjeData LoadOpcje(db::Database& db) {
+  OpcjeData d;
+  db::RecordsetPtr options;
+  Try([&] {
+    options = db.OpenRecordset(QStringLiteral("options"));
+    options->SetIndex(QStringLiteral("nazwa"));
+  });
+  db::Recordset* opt = options.get();
+
+  Try([&] {
+    db::RecordsetPtr rs = FirstRow(db, QStringLiteral("opcje_dane_firmy"));
+    if (!rs) return;
+    d.firmaRow = true;
+    d.nazwa = Text(*rs, "nazwa_firmy");
+    d.ul = Text(*rs, "ul");
+    d.miejscowosc = Text(*rs, "miejscowosc");
+    d.miejsceWystawiania = Text(*rs, "miejscowosc_wystawianie");
+    d.kod = Text(*rs, "kod");
+    d.tel = Text(*rs, "tel");
+    d.fax = Text(*rs, "fax");
+    d.kom = Text(*rs, "kom");
+    d.nip = Text(*rs, "nip");
+    d.regon = Text(*rs, "regon");
+    d.email = Text(*rs, "email");
+    d.www = Text(*rs, "www");
+    d.fakturyNumerWzor = Text(*rs, "faktury_numer_wzor");
+    d.passExist = Flag(*rs, "pass_exist");
+    d.passStored = d.passExist && !Text(*rs, "pass").isEmpty();
+    d.kursyAuto = Flag(*rs, "kursy_auto");
+    d.dokladnosc = Flag(*rs, "dokladnosc");
+    d.doklFak = Flag(*rs, "dokl_fak");
+    d.pieczatka = Flag(*rs, "pieczatka");
+  });
+  d.fakturyWedlug = CachedOption(opt, QStringLiteral("faktury_wedlug"));
+  d.rejestrBezwplat = CachedOption(opt, QStringLiteral("faktury_rejestr_bezwplat"));
+  for (int i = 0; i < 3; ++i)
+    d.fakAddTexts[size_t(i)] = CachedOption(opt, QString::fromLatin1(kFakAddKeys[i]));
+
+  d.warunki = ReadZleceniaWarunki();
+
+  if (opt) {
+    auto get = [opt](const char* name) { return NzStr(GetOptionValue(QString::fromLatin1(name), opt)); };
+    d.proformaNumer = get("proforma_numer");
+    d.zleceniaNumer = get("zlecenia_numer");
+    d.zestawieniaNumer = get("zestawienia_numer");
+    d.zamowieniaNumer = get("zamowienia_numer");
+    d.zleceniaZerowanie = get("zlecenia_zerowanie");
+    d.fakturyAdd = get("faktury_add");
+    d.magazynCeny = get("magazyn_ceny");
+    d.zleceniaZerowanieOkres = get("zlecenia_zerowanie_okres");
+    d.zleceniaFormat = get("zlecenia_format");
+    d.fakturyOpentab = get("faktury_opentab");
+    d.fakturyAutochanges = get("faktury_autochanges");
+    d.walutaCalc = get("waluta_calc");
+  }
+
+  Try([&] {
+    for (int kind = 0; kind <= 4; ++kind) {
+      db::RecordsetPtr rs = db.OpenRecordset(
+          QStringLiteral(
+              "SELECT numer FROM magazyn_dokumenty_numery WHERE rodzaj = ? ORDER BY rowid LIMIT 1"),
+          {kind});
+      if (!rs->Eof()) d.magazynNr[size_t(kind)] = NzStr(rs->Field(0));
+    }
+  });
+  Try([&] {
+    db::RecordsetPtr rs = FirstRow(db, QStringLiteral("magazyn_opcje"));
+    if (!rs) return;
+    d.magazynOpcjeRow = true;
+    d.magazynZerowanie = Flag(*rs, "zerowanie");
+    if (d.magazynZerowanie) d.magazynZerowanieOkres = Text(*rs, "zerowanie_okres");
+    d.magazynForma = Text(*rs, "forma_numeru");
+  });
+  Try([&] {
+    db::RecordsetPtr rs = FirstRow(db, QStringLiteral("faktury_opcje"));
+    if (!rs) return;
+    d.fakturyOpcjeRow = true;
+    d.fakturyNumer = Text(*rs, "numer");
+    d.korektaNumer = Text(*rs, "korekta_numer");
+    d.fakturyZerowanie = Flag(*rs, "zerowanie");
+    if (d.fakturyZerowanie) d.fakturyZerowanieOkres = Text(*rs, "zerowanie_okres");
+  });
+  Try([&] {
+    db::RecordsetPtr rs =
+        db.OpenRecordset(QStringLiteral("SELECT bank, numer, bic FROM firma_konta ORDER BY rowid"));
+    for (; !rs->Eof(); rs->MoveNext())
+      d.konta.append({NzStr(rs->Field(0)), NzStr(rs->Field(1)), NzStr(rs->Field(2))});
+  });
+  if (!d.konta.isEmpty()) d.bank = d.konta.first().bank;
+  return d;
+}
+
+QString ValidateOpcje(const OpcjeData& data, bool passwordRequired, const QString& password1,
+                      const QString& password2) {
+  if (data.nazwa.isEmpty()) return QStringLiteral("Nie została podana nazwa firmy!");
+  if (data.miejsceWystawiania.isEmpty()) return QStringLiteral("Proszę podać miejscowość wystawiania!");
+  if (passwordRequired && password1.isEmpty())
+    return QStringLiteral("Hasło musi składać się z co najmniej jednego znaku!");
+  if (passwordRequired && password1 != password2) return QStringLiteral("Podane hasła nie są takie same!");
+  return QString();
+}
+
+int StoredSumowanie(const QString& fakturyWedlug) {
+  bool ok = false;
+  const double value = vb::CDbl(fakturyWedlug, &ok);
+  if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return 0;
+  return int(vb::RoundHalfEven(value));
+}
+
+int SumowanieIndex(const QString& fakturyWedlug) {
+  bool ok = false;
+  const int mode = fakturyWedlug.trimmed().toInt(&ok);
+  return ok && mode >= 0 && mode <= 2 ? mode : 0;
+}
+
+QString RecalcQuestion() {
+  return QStringLiteral(
+      "Zmiana systemu sumowania powoduje, że sumy faktur są nieco inne. Czy chcesz przekonwertować "
+      "wszystkie faktury na ten system?\r\nZalecane jest zrobienie kopii zapasowej przed tą operacją.");
+}
+
+void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& request) {
+  const QString warunkiPath = platform::UserFile(kWarunki);
+  FileRestore restore(warunkiPath.isEmpty() ? ZleceniaWarunkiUserPath() : warunkiPath);
+  {
+    db::Transaction transaction(db);
+    if (request.recalc) RecalcAllInvoices(db, request.sumowanie);
+    Step(QStringLiteral("recalc"));
+    if (data.firmaRow) WriteCompanyRow(db, data, request);
+    Step(QStringLiteral("opcje_dane_firmy"));
+    WriteWarunki(warunkiPath, data.warunki, restore);
+    Step(QStringLiteral("warunki"));
+    WriteOptions(db, data, request);
+    WriteFakturyOpcje(db, data);
+    Step(QStringLiteral("faktury_opcje"));
+    WriteMagazyn(db, data);
+    Step(QStringLiteral("magazyn_opcje"));
+    if (request.accountsChanged) WriteKonta(db, data);
+    Step(QStringLiteral("firma_konta"));
+    transaction.Commit();
+  }
+  restore.Disarm();
+}
+
+void AfterCommit(const OpcjeData& data, const SaveRequest& request) {
+  if (AppOptions) {
+    AppOptions->CacheOption(QStringLiteral("faktury_wedlug"), QString::number(request.sumowanie));
+    AppOptions->CacheOption(QStringLiteral("faktury_rejestr_bezwplat"), data.rejestrBezwplat);
+    for (int i = 0; i < 3; ++i)
+      AppOptions->CacheOption(QString::fromLatin1(kFakAddKeys[i]), data.fakAddTexts[size_t(i)]);
+  }
+  if (data.firmaRow) AmountFormat = data.dokladnosc ? QStringLiteral("0.000") : QStringLiteral("0.00");
+}
+
+void RecalcAllInvoices(db::Database& db, int mode) {
+  struct Faktura {
+    qint64 id;
+    QVariant brutto;
+    QVariant wplaty;
+  };
+  std::vector<Faktura> faktury;
+  {
+    db::RecordsetPtr rs =
+        db.OpenRecordset(QStringLiteral("SELECT id, brutto, wplaty FROM faktury ORDER BY id"));
+    for (; !rs->Eof(); rs->MoveNext())
+      faktury.push_back({rs->Field(0).toLongLong(), rs->Field(1), rs->Field(2)});
+  }
+  for (const Faktura& f : faktury) {
+    cSumator sumator;
+    sumator.SetRodzaj(mode);
+    AddStoredLines(db, f.id, sumator);
+    sumator.Sumuj();
+    const double netto = sumator.RazemNetto();
+    const double brutto = sumator.RazemBrutto();
+    // Fully paid at two decimals, as the invoice save tells it: the paid
+    // amount follows the new gross so that the invoice stays fully paid.
+    const bool paid = !f.wplaty.isNull() && !f.brutto.isNull() &&
+                      vb::R2(f.wplaty.toDouble()) == vb::R2(f.brutto.toDouble());
+    if (paid)
+      db.Execute(QStringLiteral("UPDATE faktury SET netto = ?, brutto = ?, wplaty = ? WHERE id = ?"),
+                 {netto, brutto, brutto, f.id});
+    else
+      db.Execute(QStringLiteral("UPDATE faktury SET netto = ?, brutto = ? WHERE id = ?"),
+                 {netto, brutto, f.id});
+  }
+}
+
+QString NumberPatternExample(const QString& pattern, const QString& numberText, const QDate& date) {
+  if (vb::IsNumeric(numberText)) {
+    constexpr qint64 kNone = std::numeric_limits<qint64>::min();
+    const qint64 number = numbering::CounterFromText(numberText, kNone);
+    if (number != kNone) return numbering::GenerujNumer(pattern, number, date);
+  }
+  // A text that is no number takes the number's place as it is: the
+  // placeholder stands aside while the pattern is expanded.
+  const QString mark(QChar(0xE000));
+  QString marked = pattern;
+  marked.replace(QStringLiteral("[nr]"), mark);
+  return numbering::GenerujNumer(marked, 0, date).replace(mark, numberText);
+}
+
+QStringList ReadyPatterns() {
+  return {QStringLiteral("[nr]/[mm]/[rr]"),
+          QStringLiteral("[nr]/[mm]/[rrrr]"),
+          QStringLiteral("[nr]/[mmmm]/[rr]"),
+          QStringLiteral("[nr]/[mmmm]/[rrrr]"),
+          QStringLiteral("[nr]/[rr]"),
+          QStringLiteral("[nr]/[rrrr]"),
+          QStringLiteral("[nr]/Twój tekst/[rrrr]")};
+}
+
+QString ReadZleceniaWarunki() {
+  const QString path = platform::ProgramFile(kWarunki);
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return QString();
+  bool ok = false;
+  const QString text = platform::ReadCp1250File(path, &ok);
+  return ok ? text : QString();
+}
+
+QString ZleceniaWarunkiUserPath() { return platform::SettingsFolder() + kWarunki; }
+
+}  // namespace opcje

@@ -1,0 +1,157 @@
+#pragma once
+// The data work of the settings dialog "Ustawienia": everything its pages
+// show is read into one plain struct, and a save writes it back in one
+// transaction (the company row, both routes of options, the invoice and
+// warehouse numbering, the bank accounts, the conditions text of service
+// orders and, when asked, the re-summing of every invoice). No window: the
+// dialog calls these and turns the results into messages.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/db.h"
+
+namespace opcje {
+
+struct Konto {
+  QString bank;
+  QString numer;
+  QString bic;
+  bool operator==(const Konto&) const = default;
+};
+
+// Every value the pages show and the save writes. A value that cannot be
+// read (a missing row, column or option, a Null) stays empty.
+struct OpcjeData {
+  // opcje_dane_firmy, its first row; without one the company fields stay
+  // empty and the save writes no company row.
+  bool firmaRow = false;
+  QString nazwa, ul, miejscowosc, miejsceWystawiania, kod, tel, fax, kom, nip, regon, email, www;
+  // The bank name of the main account as the main-account field shows it;
+  // the save stores it as `bank`.
+  QString bank;
+  bool passExist = false;
+  // True when the row holds a password (the entries then show a
+  // placeholder, never the stored value).
+  bool passStored = false;
+  bool dokladnosc = false, doklFak = false, kursyAuto = false, pieczatka = false;
+  QString fakturyNumerWzor;
+
+  // Options read and written through the options cache.
+  QString fakturyWedlug, rejestrBezwplat;
+  std::array<QString, 3> fakAddTexts;  // pieczątka, firma, kontrahent
+
+  // Options of the table, written straight into it.
+  QString proformaNumer, fakturyAdd, fakturyOpentab, fakturyAutochanges, walutaCalc, magazynCeny;
+  QString zleceniaNumer, zestawieniaNumer, zamowieniaNumer;
+  QString zleceniaZerowanie, zleceniaZerowanieOkres, zleceniaFormat;
+
+  // faktury_opcje, its first row: the last numbers as the boxes show them.
+  bool fakturyOpcjeRow = false;
+  QString fakturyNumer, korektaNumer;
+  bool fakturyZerowanie = false;
+  QString fakturyZerowanieOkres;
+
+  // magazyn_dokumenty_numery, kinds 0 (WZ) to 4 (KR); a kind without a
+  // row has none and is not written.
+  std::array<std::optional<QString>, 5> magazynNr;
+  // magazyn_opcje, its first row.
+  bool magazynOpcjeRow = false;
+  bool magazynZerowanie = false;
+  QString magazynZerowanieOkres, magazynForma;
+
+  // firma_konta in stored order; the first is the main account.
+  QList<Konto> konta;
+
+  // The conditions printed on service orders.
+  QString warunki;
+};
+
+// What the save needs beyond the values: the user's password edits, whether
+// the accounts were changed, and the summation mode with the answer to the
+// re-summing question.
+struct SaveRequest {
+  bool passwordEdited = false;
+  QString password;  // the first entry, only when edited
+  bool accountsChanged = false;
+  int sumowanie = 0;    // the chosen summation mode
+  bool recalc = false;  // "Tak" to the re-summing question
+};
+
+// Reads every value of the pages, table by table, in the dialog's load
+// order. Never throws: what cannot be read stays empty.
+OpcjeData LoadOpcje(db::Database& db);
+
+// The first validation message the entries fail ("" when they pass), in
+// the order the dialog checks them. `passwordRequired` is the switch,
+// `password1` and `password2` the entries as shown.
+QString ValidateOpcje(const OpcjeData& data, bool passwordRequired, const QString& password1,
+                      const QString& password2);
+
+// The summation mode stored in the option faktury_wedlug made a whole
+// number (anything that is not a number counts 0), for the question whether
+// the mode changed.
+int StoredSumowanie(const QString& fakturyWedlug);
+// The list position a stored mode shows: 0 to 2, "sumowanie kolumn" (0)
+// for anything else.
+int SumowanieIndex(const QString& fakturyWedlug);
+
+// The re-summing question, CR LF between its sentences.
+QString RecalcQuestion();
+
+// Writes everything in one transaction: the re-summing when asked, the
+// company row, the conditions file, the options of both routes, the
+// invoice numbering, the warehouse numbering and options, and the accounts.
+// On any failure nothing is stored, the conditions file is as it was, and
+// the error goes to the caller (db::Error, or FileError for the file).
+// The options cache is not touched: see AfterCommit.
+void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& request);
+
+// A conditions file that could not be written; what() is the Polish
+// message "Nie udało się zapisać pliku " + path + ".".
+class FileError : public std::runtime_error {
+ public:
+  explicit FileError(const QString& message);
+  QString Message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// After a committed save: the options cache takes the five values written
+// through it, and the amount format follows the precision switch.
+void AfterCommit(const OpcjeData& data, const SaveRequest& request);
+
+// Re-sums every invoice (all kinds and templates, in id order) under the
+// summation mode, each with its own totals engine. An invoice fully paid
+// before (its amount paid equal to its gross at two decimals) gets the new
+// gross as its amount paid. Runs inside the caller's transaction; throws
+// db::Error.
+void RecalcAllInvoices(db::Database& db, int mode);
+
+// The example of a number pattern for a number box's text on the date: the
+// text read as a whole number (Polish number text, halves to even) when it
+// is one, else inserted unchanged for "[nr]".
+QString NumberPatternExample(const QString& pattern, const QString& numberText,
+                             const QDate& date = QDate::currentDate());
+
+// The ready-made patterns the three pattern lists offer.
+QStringList ReadyPatterns();
+
+// The conditions text of service orders: the user's copy under the settings
+// folder, else the program folder's file, else "". The service-order
+// printout reads it the same way.
+QString ReadZleceniaWarunki();
+// The path the user's copy is written to.
+QString ZleceniaWarunkiUserPath();
+
+// Runs after each write step of SaveOpcje with the step's name; tests throw
+// from it to make a save fail part-way. Unset in the program.
+extern std::function<void(const QString& step)> SaveOpcjeStepProbe;
+
+}  // namespace opcje

@@ -1,0 +1,141 @@
+// The scheduler page in the loaded main window with every module installed:
+// its menu, the enabling of its commands from the planner's selection, the
+// view entries, the status line and the start page's plans of today and
+// tomorrow (recurring plans included).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTableWidget>
+
+#include "app/modules.h"
+#include "controls/menulist2.h"
+#include "controls/mouse.h"
+#include "mainwindow/panel_fixture.h"
+#include "platform/vb.h"
+#include "scheduler/graphicalcalendar.h"
+#include "scheduler/terminarz_clock.h"
+#include "scheduler/terminarzlist2.h"
+#include "scheduler/terminarzpreview.h"
+#include "shared/state.h"
+
+using panelfixture::PanelTest;
+
+namespace {
+
+constexpr int kTerminarz = 4;  // the section's place in the list
+
+class TerminarzPanel : public PanelTest {
+ protected:
+  void TearDown() override {
+    terminarz::SetNow(QDateTime());
+    PanelTest::TearDown();
+    OpenMainWindow = nullptr;
+  }
+
+  Panel& OpenInstalled() {
+    PageHooks = PanelPageHooks{};
+    InstallModules();
+    return Open();
+  }
+
+  qint64 AddPlan(const QDateTime& at, const QString& subject, bool daily = false) {
+    CurrentDatabase->Execute(
+        QStringLiteral("INSERT INTO terminarz (data, temat, tresc, cykl, cykl_rodzaj, cykl_okres, ikona, "
+                       "kontrahent, zrobiono, stan) VALUES (?, ?, '', ?, 0, 0, 0, '', 0, -1)"),
+        {at, subject, daily ? -1 : 0});
+    return CurrentDatabase->LastInsertId();
+  }
+
+  void ShowScheduler(Panel& p) {
+    p.MenuList->Item(kTerminarz)->SetSelected(true);
+    p.ShowSection(kTerminarz);
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(TerminarzPanel, TheMenuHasItsEntriesInOrder) {
+  Panel& p = OpenInstalled();
+  QStringList texts;
+  for (QAction* entry : p.TerminarzMnu->actions())
+    texts << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+  EXPECT_EQ(texts,
+            (QStringList{"Nowy plan", "Edytuj plan", "-", "Widok", "-", "Drukuj...", "-", "Usuń plan"}));
+  QStringList views;
+  for (QAction* entry : p.mnuWidok->actions()) views << entry->text() + (entry->isChecked() ? "*" : "");
+  EXPECT_EQ(views, (QStringList{"Jeden dzień*", "6 dni"}));
+}
+
+TEST_F(TerminarzPanel, ARightClickOnAnEmptySlotOffersNoEditOrDelete) {
+  Panel& p = OpenInstalled();
+  const qint64 id = AddPlan(QDateTime(QDate::currentDate(), QTime(14, 0)), QStringLiteral("Narada"));
+  ShowScheduler(p);
+  QMenu* popped = nullptr;
+  p.PopupMenuHook = [&](QMenu* menu) { popped = menu; };
+  QTableWidget* grid = p.TerminarzList->Grid();
+  auto rightClick = [&](int row) {
+    grid->scrollToItem(grid->item(row, 3));
+    mouse::Click(grid->viewport(), grid->visualItemRect(grid->item(row, 3)).center(), Qt::RightButton);
+  };
+  rightClick(45);  // 15:00, empty
+  ASSERT_EQ(popped, p.TerminarzMnu);
+  EXPECT_FALSE(p.MenuEntry(QStringLiteral("TerminarzMnuEdit"))->isEnabled());
+  EXPECT_FALSE(p.MenuEntry(QStringLiteral("TerminarzMnuDel"))->isEnabled());
+  EXPECT_TRUE(p.MenuEntry(QStringLiteral("TerminarzMnuNew"))->isEnabled());
+  rightClick(42);  // 14:00
+  EXPECT_EQ(p.TerminarzList->SelectedItem().Key, QStringLiteral("%1;").arg(id));
+  EXPECT_TRUE(p.MenuEntry(QStringLiteral("TerminarzMnuEdit"))->isEnabled());
+  EXPECT_EQ(p.TerminarzPrev->Item(1)->Temat, QStringLiteral("Narada"));
+}
+
+TEST_F(TerminarzPanel, SixDaysClickedTwiceSwitchesOnce) {
+  Panel& p = OpenInstalled();
+  ShowScheduler(p);
+  QAction* six = p.MenuEntry(QStringLiteral("mnuWidokTydzien"));
+  QAction* one = p.MenuEntry(QStringLiteral("mnuWidokDzien"));
+  six->trigger();
+  EXPECT_EQ(p.TerminarzList->Version(), 1);
+  QTableWidget* grid = p.TerminarzList->Grid();
+  const int block = p.TerminarzList->EntryRowsPerDay() + 1;
+  mouse::Click(grid->viewport(), grid->visualItemRect(grid->item(block + 1, 1)).center());
+  const QDate picked = p.TerminarzList->SelectedDate();
+  EXPECT_EQ(picked, QDate::currentDate().addDays(3));
+  six->trigger();
+  EXPECT_EQ(p.TerminarzList->SelectedDate(), picked);  // not laid out again
+  EXPECT_TRUE(six->isChecked());
+  EXPECT_FALSE(one->isChecked());
+  one->trigger();
+  EXPECT_EQ(p.TerminarzList->Version(), 0);
+  EXPECT_TRUE(one->isChecked());
+}
+
+TEST_F(TerminarzPanel, TheStatusLineAndTheMarksOnShowing) {
+  Panel& p = OpenInstalled();
+  const QDate today = QDate::currentDate();
+  terminarz::SetNow(QDateTime(today, QTime(9, 0)));
+  for (int h : {8, 12}) AddPlan(QDateTime(today, QTime(h, 0)), QStringLiteral("Plan"));
+  AddPlan(QDateTime(today.addDays(-2), QTime(7, 0)), QStringLiteral("Codziennie"), true);
+  ShowScheduler(p);
+  // The new firm's welcome plan is today too.
+  const int count = int(PageHooks.GetTerminarzDay(today).size());
+  EXPECT_GE(count, 3);
+  EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1").arg(count));
+  EXPECT_EQ(p.StatusText(2), QStringLiteral("Wybrana data: ") +
+                                 vb::FormatDate(today, QStringLiteral("d mmmm yyyy")) +
+                                 QStringLiteral(" (dziś)"));
+  EXPECT_TRUE(p.TerminarzMiniCalendar->IsMarked(today));
+  EXPECT_TRUE(p.TerminarzMiniCalendar->IsMarked(today.addDays(-1)) ||
+              today.addDays(-1).month() != today.month());
+}
+
+TEST_F(TerminarzPanel, TheStartPageListsRecurringPlansTodayAndTomorrow) {
+  Panel& p = OpenInstalled();
+  const qint64 id =
+      AddPlan(QDateTime(QDate::currentDate().addDays(-7), QTime(8, 0)), QStringLiteral("Poranna"), true);
+  p.MainInfo_Text(QStringLiteral("terminy"));
+  const QString link = QStringLiteral("term:%1").arg(id);
+  EXPECT_TRUE(p.MainInfoElements.value(QStringLiteral("plany_dzis")).contains(link));
+  EXPECT_TRUE(p.MainInfoElements.value(QStringLiteral("plany_jutro")).contains(link));
+}
+
+}  // namespace

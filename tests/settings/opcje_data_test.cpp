@@ -1,0 +1,474 @@
+// The settings dialog's data work on a new firm's file: what it loads, what
+// one save writes (all or nothing, the conditions file included), the
+// access password's stored form, the number-pattern examples and the
+// re-summing of every invoice.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+
+#include "../database/newcompany.h"
+#include "database/login.h"
+#include "platform/paths.h"
+#include "settings/opcje_data.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+#include "support/testsupport.h"
+
+namespace {
+
+using opcje::OpcjeData;
+using opcje::SaveRequest;
+
+SaveRequest Request(bool passwordEdited, const QString& password, bool accountsChanged, int sumowanie,
+                    bool recalc) {
+  SaveRequest r;
+  r.passwordEdited = passwordEdited;
+  r.password = password;
+  r.accountsChanged = accountsChanged;
+  r.sumowanie = sumowanie;
+  r.recalc = recalc;
+  return r;
+}
+SaveRequest Password(const QString& password) { return Request(true, password, false, 0, false); }
+SaveRequest AccountsChanged() { return Request(false, {}, true, 0, false); }
+SaveRequest Mode(int sumowanie, bool recalc) { return Request(false, {}, false, sumowanie, recalc); }
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+  return file.readAll();
+}
+
+class OpcjeDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CurrentDatabase = newcompany::Create(QStringLiteral("Firma Testowa"));
+    ASSERT_TRUE(CurrentDatabase);
+    QFile::remove(opcje::ZleceniaWarunkiUserPath());
+  }
+  void TearDown() override {
+    opcje::SaveOpcjeStepProbe = nullptr;
+    platform::SetProgramFolder(QString());
+    QFile::setPermissions(platform::SettingsFolder() + QStringLiteral("system"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::remove(opcje::ZleceniaWarunkiUserPath());
+    AppOptions.reset();
+    CurrentDatabase.reset();
+  }
+  db::Database& Db() { return *CurrentDatabase; }
+  QVariant Value(const QString& sql, const QVariantList& params = {}) { return Db().Scalar(sql, params); }
+  QString Option(const QString& name) {
+    return NzStr(Value(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"), {name}));
+  }
+  // A valid set of entries on the new firm.
+  OpcjeData Valid() {
+    OpcjeData d = opcje::LoadOpcje(Db());
+    d.miejsceWystawiania = QStringLiteral("Gdańsk");
+    return d;
+  }
+  void Save(const OpcjeData& d, const SaveRequest& r = {}) {
+    SaveRequest request = r;
+    if (!r.recalc && r.sumowanie == 0) request.sumowanie = opcje::StoredSumowanie(d.fakturyWedlug);
+    opcje::SaveOpcje(Db(), d, request);
+  }
+  qint64 Faktura(double netto, double brutto, double wplaty, int linie) {
+    Db().Execute(QStringLiteral("INSERT INTO faktury (numer, rodzaj, netto, brutto, wplaty, is_zaplacono) "
+                                "VALUES ('FV', 0, ?, ?, ?, -1)"),
+                 {netto, brutto, wplaty});
+    const qint64 id = Db().LastInsertId();
+    for (int i = 0; i < linie; ++i)
+      Db().Execute(QStringLiteral("INSERT INTO faktury_pola (kat, nazwa, ilosc, brutto, vat, upust) "
+                                  "VALUES (?, 'x', 1, '1,00', '23', 0)"),
+                   {id});
+    return id;
+  }
+};
+
+TEST(NumberPatternExample, ExpandsAsTheDocumentsNumber) {
+  const QDate day(2026, 3, 5);
+  struct Case {
+    const char* pattern;
+    const char* number;
+    const char* example;
+  } cases[] = {
+      {"[nr]/[mm]/[rr]##", "7", "07/03/26"},
+      {"[nr]/[rrrr]", "7", "7/2026"},
+      {"FV [nr]/[dd]/[mm]/[rrrr]###", "45", "FV 045/5/03/2026"},
+      {"[nr]/[rr]###", "1", "001/26"},
+      {"A#/[nr]/#[rr]", "7", "A/07/26"},  // every "#" widens and goes
+      {"[nr]-[nr]", "3", "3-3"},
+      {"[DD]/[Nr]", "7", "[DD]/[Nr]"},  // another case is plain text
+      {"[nr]/[rr]##", "1234", "1234/26"},
+      {"[nr]/[rr]##", "abc", "abc/26"},  // a text that is no number stays
+      {"[nr]/[rr]##", "12,6", "13/26"},  // the counter rule of the boxes
+      {"[nr]/[mmmm]", "2", "2/marzec"},
+      {"", "5", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(opcje::NumberPatternExample(QString::fromUtf8(c.pattern), QString::fromUtf8(c.number), day),
+              QString::fromUtf8(c.example))
+        << c.pattern << " " << c.number;
+}
+
+TEST(OpcjeRules, ValidationOrderAndSummationModes) {
+  OpcjeData d;
+  EXPECT_EQ(opcje::ValidateOpcje(d, false, {}, {}), QStringLiteral("Nie została podana nazwa firmy!"));
+  d.nazwa = QStringLiteral("   ");  // blanks are a name
+  EXPECT_EQ(opcje::ValidateOpcje(d, false, {}, {}), QStringLiteral("Proszę podać miejscowość wystawiania!"));
+  d.miejsceWystawiania = QStringLiteral("X");
+  EXPECT_EQ(opcje::ValidateOpcje(d, false, {}, {}), QString());
+  EXPECT_EQ(opcje::ValidateOpcje(d, true, {}, {}),
+            QStringLiteral("Hasło musi składać się z co najmniej jednego znaku!"));
+  EXPECT_EQ(opcje::ValidateOpcje(d, true, QStringLiteral("Abc"), QStringLiteral("abc")),
+            QStringLiteral("Podane hasła nie są takie same!"));
+  EXPECT_EQ(opcje::ValidateOpcje(d, true, QStringLiteral("Abc"), QStringLiteral("Abc")), QString());
+
+  const std::pair<const char*, int> stored[] = {{"", 0},    {"2", 2},   {"abc", 0},
+                                                {"1,5", 2}, {"2,5", 2}, {"7", 7}};
+  for (const auto& [text, mode] : stored)
+    EXPECT_EQ(opcje::StoredSumowanie(QString::fromUtf8(text)), mode) << text;
+  const std::pair<const char*, int> shown[] = {{"", 0}, {"1", 1}, {"2", 2}, {"3", 0}, {"-1", 0}, {"x", 0}};
+  for (const auto& [text, index] : shown)
+    EXPECT_EQ(opcje::SumowanieIndex(QString::fromUtf8(text)), index) << text;
+}
+
+TEST_F(OpcjeDataTest, ANewFirmLoadsItsSeededValues) {
+  const OpcjeData d = opcje::LoadOpcje(Db());
+  EXPECT_TRUE(d.firmaRow);
+  EXPECT_EQ(d.nazwa, QStringLiteral("Firma Testowa"));
+  EXPECT_EQ(d.fakturyNumerWzor, QStringLiteral("[nr]/[mm]/[rr]##"));
+  EXPECT_EQ(d.zleceniaFormat, QStringLiteral("[nr]/[mm]/[rr]##"));
+  EXPECT_EQ(d.magazynForma, QStringLiteral("[nr]/[mm]/[rrrr]###"));
+  EXPECT_EQ(d.fakturyWedlug, QStringLiteral("2"));
+  EXPECT_EQ(d.fakAddTexts[0], QStringLiteral("[Nazwa]\r\n[Kod] [Miejscowość], [Ulica]\r\nREGON: [REGON]\r\n"
+                                             "Konto: [Konto - numer]\r\nTel: [Telefon]"));
+  EXPECT_EQ(d.fakAddTexts[2],
+            QStringLiteral("[Nazwa]\r\n[Kod] [Miejscowość], [Ulica]\r\n[NIP/Id-Nr]: [NIP]"));
+  EXPECT_EQ(d.fakturyNumer, QStringLiteral("0"));
+  EXPECT_TRUE(d.fakturyZerowanie);
+  EXPECT_EQ(d.fakturyZerowanieOkres, QStringLiteral("0"));
+  for (int kind = 0; kind < 5; ++kind) EXPECT_EQ(d.magazynNr[size_t(kind)], QStringLiteral("0"));
+  ASSERT_EQ(d.konta.size(), 1);
+  EXPECT_EQ(d.konta[0], (opcje::Konto{"Bank", "000", ""}));
+  EXPECT_EQ(d.bank, QStringLiteral("Bank"));
+  EXPECT_TRUE(d.pieczatka);
+  EXPECT_TRUE(d.kursyAuto);
+  EXPECT_FALSE(d.passExist);
+  EXPECT_EQ(d.magazynCeny, QStringLiteral("1"));
+  EXPECT_EQ(d.fakturyOpentab, QStringLiteral("0"));
+}
+
+TEST_F(OpcjeDataTest, ASaveStoresEveryValueAsTheBoxesHoldIt) {
+  OpcjeData d = Valid();
+  d.nazwa = QStringLiteral("Alfa\r\nBeta");
+  d.kod = QStringLiteral("00-950");
+  d.nip = QStringLiteral(" 123 ");
+  d.fakturyNumerWzor = QStringLiteral("[nr]/[rrrr]");
+  d.proformaNumer = QStringLiteral("abc");
+  d.zleceniaNumer = QStringLiteral("x7");
+  d.fakAddTexts = {QStringLiteral("P"), QStringLiteral("F"), QStringLiteral("K")};
+  d.fakturyOpentab = QStringLiteral("-1");
+  d.walutaCalc = QStringLiteral("1");
+  d.magazynForma = QStringLiteral("MG/[nr]");
+  d.magazynZerowanie = true;
+  d.magazynZerowanieOkres = QStringLiteral("1");
+  d.dokladnosc = true;
+  Save(d);
+  EXPECT_EQ(Value("SELECT nazwa_firmy FROM opcje_dane_firmy").toString(), QStringLiteral("Alfa\r\nBeta"));
+  EXPECT_EQ(Value("SELECT nip FROM opcje_dane_firmy").toString(), QStringLiteral(" 123 "));
+  EXPECT_EQ(Value("SELECT kod FROM opcje_dane_firmy").toString(), QStringLiteral("00-950"));
+  EXPECT_EQ(Value("SELECT faktury_numer_wzor FROM opcje_dane_firmy").toString(),
+            QStringLiteral("[nr]/[rrrr]"));
+  EXPECT_TRUE(Value("SELECT dokladnosc FROM opcje_dane_firmy").toBool());
+  EXPECT_EQ(Option("proforma_numer"), QStringLiteral("abc"));
+  EXPECT_EQ(Option("zlecenia_numer"), QStringLiteral("x7"));
+  EXPECT_EQ(Option("faktury_add_firma"), QStringLiteral("F"));
+  EXPECT_EQ(Option("faktury_opentab"), QStringLiteral("-1"));
+  EXPECT_EQ(Option("waluta_calc"), QStringLiteral("1"));
+  EXPECT_EQ(Option("faktury_wedlug"), QStringLiteral("2"));
+  EXPECT_EQ(Value("SELECT forma_numeru FROM magazyn_opcje").toString(), QStringLiteral("MG/[nr]"));
+  EXPECT_EQ(Value("SELECT zerowanie_okres FROM magazyn_opcje").toString(), QStringLiteral("1"));
+
+  const OpcjeData again = opcje::LoadOpcje(Db());
+  EXPECT_EQ(again.nazwa, d.nazwa);
+  EXPECT_EQ(again.fakAddTexts, d.fakAddTexts);
+  EXPECT_EQ(again.magazynZerowanieOkres, QStringLiteral("1"));
+}
+
+TEST_F(OpcjeDataTest, LastInvoiceNumbersAreWholeNumbers) {
+  const std::pair<const char*, qint64> cases[] = {
+      {"12,6", 13}, {"12,5", 12}, {"13,5", 14}, {"abc", 0}, {"", 0}};
+  for (const auto& [text, stored] : cases) {
+    OpcjeData d = Valid();
+    d.fakturyNumer = QString::fromUtf8(text);
+    d.korektaNumer = QString::fromUtf8(text);
+    Save(d);
+    EXPECT_EQ(Value("SELECT numer FROM faktury_opcje").toLongLong(), stored) << text;
+    EXPECT_EQ(Value("SELECT korekta_numer FROM faktury_opcje").toLongLong(), stored) << text;
+  }
+}
+
+TEST_F(OpcjeDataTest, PeriodsAreWrittenOnlyWhileTheirSwitchIsOn) {
+  Db().Execute("UPDATE options SET wartosc = '1' WHERE nazwa = 'zlecenia_zerowanie_okres'");
+  OpcjeData d = Valid();
+  d.zleceniaZerowanie = QStringLiteral("0");
+  d.zleceniaZerowanieOkres = QStringLiteral("0");
+  d.fakturyZerowanie = false;
+  d.fakturyZerowanieOkres = QStringLiteral("1");
+  d.magazynZerowanie = false;
+  d.magazynZerowanieOkres = QStringLiteral("1");
+  Save(d);
+  EXPECT_EQ(Option("zlecenia_zerowanie"), QStringLiteral("0"));
+  EXPECT_EQ(Option("zlecenia_zerowanie_okres"), QStringLiteral("1"));
+  EXPECT_FALSE(Value("SELECT zerowanie FROM faktury_opcje").toBool());
+  EXPECT_EQ(Value("SELECT zerowanie_okres FROM faktury_opcje").toString(), QStringLiteral("0"));
+  EXPECT_EQ(Value("SELECT zerowanie_okres FROM magazyn_opcje").toString(), QStringLiteral("0"));
+
+  d.zleceniaZerowanie = QStringLiteral("1");
+  Save(d);
+  EXPECT_EQ(Option("zlecenia_zerowanie_okres"), QStringLiteral("0"));
+}
+
+TEST_F(OpcjeDataTest, WarehouseNumbersGoIntoExistingRowsOnly) {
+  Db().Execute("DELETE FROM magazyn_dokumenty_numery WHERE rodzaj = 2");
+  Db().Execute(
+      "INSERT INTO magazyn_dokumenty_numery (rodzaj, numer, data) VALUES (5, '17', '2020-01-02 00:00:00')");
+  const QString dates = Value("SELECT group_concat(data, '|') FROM magazyn_dokumenty_numery").toString();
+  OpcjeData d = Valid();
+  EXPECT_FALSE(d.magazynNr[2].has_value());
+  d.magazynNr = {QStringLiteral("W1"), QStringLiteral("P1"), QStringLiteral("Z1"), QStringLiteral(""),
+                 QStringLiteral("K/1")};
+  d.magazynNr[2].reset();
+  Save(d);
+  EXPECT_EQ(
+      Value("SELECT group_concat(rodzaj || '=' || numer, ' ') FROM magazyn_dokumenty_numery").toString(),
+      QStringLiteral("0=W1 1=P1 3= 4=K/1 5=17"));
+  EXPECT_EQ(Value("SELECT group_concat(data, '|') FROM magazyn_dokumenty_numery").toString(), dates);
+}
+
+TEST_F(OpcjeDataTest, TheAccessPasswordIsStoredOnlyAsAHash) {
+  OpcjeData d = Valid();
+  d.passExist = true;
+  Save(d, Password(QStringLiteral("Tajne1")));
+  const QString hash = Value("SELECT pass FROM opcje_dane_firmy").toString();
+  EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$"))) << hash.toStdString();
+  EXPECT_TRUE(CheckAccessPassword(hash, QStringLiteral("Tajne1")));
+  EXPECT_FALSE(CheckAccessPassword(hash, QStringLiteral("tajne1")));
+
+  // Reopened and saved without touching the entries: the same text.
+  d = opcje::LoadOpcje(Db());
+  EXPECT_TRUE(d.passStored);
+  Save(d);
+  EXPECT_EQ(Value("SELECT pass FROM opcje_dane_firmy").toString(), hash);
+
+  // A password an older file holds in clear becomes its hash.
+  Db().Execute("UPDATE opcje_dane_firmy SET pass = 'abc'");
+  Save(opcje::LoadOpcje(Db()));
+  const QString rehashed = Value("SELECT pass FROM opcje_dane_firmy").toString();
+  EXPECT_TRUE(rehashed.startsWith(QStringLiteral("$argon2id$")));
+  EXPECT_TRUE(CheckAccessPassword(rehashed, QStringLiteral("abc")));
+
+  // Switched off: the flag goes, the stored form stays; on again later it
+  // asks for a new one.
+  d = opcje::LoadOpcje(Db());
+  d.passExist = false;
+  Save(d);
+  EXPECT_FALSE(Value("SELECT pass_exist FROM opcje_dane_firmy").toBool());
+  EXPECT_EQ(Value("SELECT pass FROM opcje_dane_firmy").toString(), rehashed);
+  EXPECT_FALSE(opcje::LoadOpcje(Db()).passStored);
+}
+
+TEST_F(OpcjeDataTest, AccountsAreRewrittenOnlyWhenChanged) {
+  Db().Execute("INSERT INTO firma_konta (bank, numer, bic) VALUES ('PKO', '11 2222', 'BIC')");
+  const QString before =
+      Value("SELECT group_concat(rowid || bank || numer, ';') FROM firma_konta").toString();
+  OpcjeData d = Valid();
+  Save(d);
+  EXPECT_EQ(Value("SELECT group_concat(rowid || bank || numer, ';') FROM firma_konta").toString(), before);
+  EXPECT_EQ(Value("SELECT bank FROM opcje_dane_firmy").toString(), QStringLiteral("Bank"));
+  EXPECT_EQ(Value("SELECT nr_konta FROM opcje_dane_firmy").toString(), QStringLiteral("000"));
+
+  d.konta.removeFirst();
+  d.bank = d.konta.first().bank;
+  Save(d, AccountsChanged());
+  EXPECT_EQ(Value("SELECT group_concat(bank || '/' || numer || '/' || bic, ';') FROM firma_konta").toString(),
+            QStringLiteral("PKO/11 2222/BIC"));
+  EXPECT_EQ(Value("SELECT bank || '|' || nr_konta FROM opcje_dane_firmy").toString(),
+            QStringLiteral("PKO|11 2222"));
+
+  // Every account gone: the table empties, the number stays.
+  d.konta.clear();
+  Save(d, AccountsChanged());
+  EXPECT_EQ(newcompany::Count(Db(), "firma_konta"), 0);
+  EXPECT_EQ(Value("SELECT bank || '|' || nr_konta FROM opcje_dane_firmy").toString(),
+            QStringLiteral("PKO|11 2222"));
+}
+
+// Mode 2 to mode 1 on two lines of 1 × 1,00 at 23 %: by net prices each line
+// is 0,81 net + 0,19 VAT, summed 1,62 / 1,99 (stored); by gross prices the
+// gross 2,00 gives 2,00 / 1,23 = 1,626 → 1,63 net.
+TEST_F(OpcjeDataTest, ResummingFollowsTheModeAndKeepsPaidInvoicesPaid) {
+  const qint64 a = Faktura(1.62, 1.99, 1.99, 2);
+  const qint64 b = Faktura(1.62, 1.99, 1.00, 2);
+  const qint64 c = Faktura(5, 5, 0, 0);
+  const qint64 sums = Faktura(0.3, 0.3, 0.1 + 0.2, 1);  // paid 0,1 + 0,2 of 0,30
+  opcje::RecalcAllInvoices(Db(), 1);
+  auto row = [&](qint64 id) {
+    db::RecordsetPtr rs =
+        Db().OpenRecordset("SELECT netto, brutto, wplaty, is_zaplacono FROM faktury WHERE id = ?", {id});
+    return std::array<double, 4>{rs->Field(0).toDouble(), rs->Field(1).toDouble(), rs->Field(2).toDouble(),
+                                 rs->Field(3).toDouble()};
+  };
+  EXPECT_NEAR(row(a)[0], 1.63, 1e-9);
+  EXPECT_NEAR(row(a)[1], 2.00, 1e-9);
+  EXPECT_NEAR(row(a)[2], 2.00, 1e-9);
+  EXPECT_EQ(row(a)[3], 1);  // still paid
+  EXPECT_NEAR(row(b)[1], 2.00, 1e-9);
+  EXPECT_NEAR(row(b)[2], 1.00, 1e-9);
+  EXPECT_EQ(row(c)[0], 0);
+  EXPECT_EQ(row(c)[1], 0);
+  EXPECT_NEAR(row(sums)[1], 1.00, 1e-9);
+  EXPECT_NEAR(row(sums)[2], 1.00, 1e-9);
+}
+
+TEST_F(OpcjeDataTest, TheResummingRunsOnlyOnTheAnswerTak) {
+  const qint64 a = Faktura(1.62, 1.99, 1.99, 2);
+  OpcjeData d = Valid();
+  Save(d, Mode(1, false));
+  EXPECT_EQ(Option("faktury_wedlug"), QStringLiteral("1"));
+  EXPECT_NEAR(Value("SELECT brutto FROM faktury WHERE id = ?", {a}).toDouble(), 1.99, 1e-9);
+  Save(d, Mode(1, true));
+  EXPECT_NEAR(Value("SELECT brutto FROM faktury WHERE id = ?", {a}).toDouble(), 2.00, 1e-9);
+
+  // After the commit the cache holds the new mode for the next totals.
+  AppOptions = std::make_unique<clsOptions>();
+  AppOptions->CacheOption(QStringLiteral("faktury_wedlug"), QStringLiteral("2"));
+  AmountFormat = QStringLiteral("0.00");
+  d.dokladnosc = true;
+  opcje::AfterCommit(d, Mode(1, false));
+  EXPECT_EQ(AppOptions->GetOption(QStringLiteral("faktury_wedlug")), QStringLiteral("1"));
+  EXPECT_EQ(AmountFormat, QStringLiteral("0.000"));
+  AmountFormat = QStringLiteral("0.00");
+}
+
+TEST_F(OpcjeDataTest, ConditionsTextGoesToTheUsersCopyInCp1250) {
+  const QString program = testsupport::TempDir(QStringLiteral("program"));
+  ASSERT_TRUE(QDir(program).mkpath(QStringLiteral("system")));
+  const QString programFile = program + QStringLiteral("/system/zlecenia_warunki.txt");
+  {
+    QFile f(programFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Domy\x9clne");
+  }
+  platform::SetProgramFolder(program);
+  EXPECT_EQ(opcje::LoadOpcje(Db()).warunki, QStringLiteral("Domyślne"));
+
+  // The program folder stays untouched, also when nobody may write it.
+  QFile::setPermissions(program + QStringLiteral("/system"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  OpcjeData d = Valid();
+  d.warunki = QStringLiteral("Gwarancja: 12 miesięcy\r\nZażółć gęślą jaźń");
+  Save(d);
+  QFile::setPermissions(program + QStringLiteral("/system"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(FileBytes(programFile), QByteArray("Domy\x9clne"));
+  EXPECT_EQ(FileBytes(opcje::ZleceniaWarunkiUserPath()),
+            QByteArray("Gwarancja: 12 miesi\xea"
+                       "cy\r\nZa\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1"));
+  EXPECT_EQ(opcje::LoadOpcje(Db()).warunki, d.warunki);
+
+  // An emptied box leaves an empty file, which then hides the default.
+  d.warunki.clear();
+  Save(d);
+  EXPECT_EQ(FileBytes(opcje::ZleceniaWarunkiUserPath()), QByteArray());
+  EXPECT_EQ(opcje::LoadOpcje(Db()).warunki, QString());
+}
+
+// Everything of one save is stored together or not at all.
+class OpcjeFailure : public OpcjeDataTest {
+ protected:
+  void SetUp() override {
+    OpcjeDataTest::SetUp();
+    path = Db().Path();
+    d = Valid();
+    d.nazwa = QStringLiteral("Nowa");
+    d.fakturyNumer = QStringLiteral("44");
+    d.zleceniaNumer = QStringLiteral("9");
+    d.warunki = QStringLiteral("nowe");
+    d.magazynNr[0] = QStringLiteral("W9");
+    d.konta = {{"X", "1", ""}};
+    d.passExist = true;
+    ASSERT_TRUE(QDir().mkpath(platform::SettingsFolder() + QStringLiteral("system")));
+    QFile f(opcje::ZleceniaWarunkiUserPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("stare");
+  }
+  void ExpectNothingChanged(const QByteArray& fileBefore) {
+    EXPECT_EQ(FileBytes(path), fileBefore);
+    EXPECT_EQ(FileBytes(opcje::ZleceniaWarunkiUserPath()), QByteArray("stare"));
+    EXPECT_EQ(Value("SELECT nazwa_firmy FROM opcje_dane_firmy").toString(), QStringLiteral("Firma Testowa"));
+  }
+  QString path;
+  OpcjeData d;
+  const SaveRequest request = Request(true, QStringLiteral("x"), true, 1, true);
+};
+
+TEST_F(OpcjeFailure, AFailureAtAnyStepStoresNothing) {
+  for (int i = 0; i < 20; ++i) Faktura(1.62, 1.99, 1.99, 2);
+  const QByteArray before = FileBytes(path);
+  for (const char* failing : {"recalc", "opcje_dane_firmy", "warunki", "options", "cached options",
+                              "faktury_opcje", "magazyn_opcje", "firma_konta"}) {
+    opcje::SaveOpcjeStepProbe = [failing](const QString& step) {
+      if (step == QLatin1String(failing)) throw db::Error(db::errCannotOpen, QStringLiteral("Awaria"));
+    };
+    EXPECT_THROW(opcje::SaveOpcje(Db(), d, request), db::Error) << failing;
+    ExpectNothingChanged(before);
+  }
+  // A second try without the fault stores everything once.
+  opcje::SaveOpcjeStepProbe = nullptr;
+  opcje::SaveOpcje(Db(), d, request);
+  EXPECT_EQ(Value("SELECT nazwa_firmy FROM opcje_dane_firmy").toString(), QStringLiteral("Nowa"));
+  EXPECT_EQ(newcompany::Count(Db(), "firma_konta"), 1);
+  EXPECT_EQ(newcompany::Count(Db(), "faktury", "brutto = 2"), 20);
+  EXPECT_EQ(FileBytes(opcje::ZleceniaWarunkiUserPath()), QByteArray("nowe"));
+}
+
+TEST_F(OpcjeFailure, AFailureHalfWayThroughTheResummingStoresNothing) {
+  {
+    db::Transaction fill(Db());
+    for (int i = 0; i < 1000; ++i) Faktura(1.62, 1.99, 1.99, 1);
+    fill.Commit();
+  }
+  Db().Execute(
+      QStringLiteral("CREATE TRIGGER stop BEFORE UPDATE OF brutto ON faktury WHEN OLD.id = 500 "
+                     "BEGIN SELECT RAISE(ABORT, 'zablokowane'); END"));
+  const QByteArray before = FileBytes(path);
+  EXPECT_THROW(opcje::SaveOpcje(Db(), d, request), db::Error);
+  ExpectNothingChanged(before);
+  EXPECT_EQ(newcompany::Count(Db(), "faktury", "brutto = 1.99"), 1000);
+  EXPECT_EQ(Option("faktury_wedlug"), QStringLiteral("2"));
+}
+
+TEST_F(OpcjeFailure, AConditionsFileThatCannotBeWrittenStoresNothing) {
+  // A place the file cannot be written to, also for a user whom no
+  // permission stops: a folder where the file should go.
+  const QString user = opcje::ZleceniaWarunkiUserPath();
+  ASSERT_TRUE(QFile::remove(user));
+  ASSERT_TRUE(QDir().mkpath(user));
+  const QByteArray before = FileBytes(path);
+  try {
+    opcje::SaveOpcje(Db(), d, request);
+    ADD_FAILURE() << "the save went through";
+  } catch (const opcje::FileError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Nie udało się zapisać pliku ") + user + QStringLiteral("."));
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("/system/zlecenia_warunki.txt.")));
+  }
+  EXPECT_EQ(FileBytes(path), before);
+  EXPECT_TRUE(QFileInfo(user).isDir());
+  EXPECT_EQ(Value("SELECT nazwa_firmy FROM opcje_dane_firmy").toString(), QStringLiteral("Firma Testowa"));
+  QDir(user).removeRecursively();
+}
+
+}  // namespace

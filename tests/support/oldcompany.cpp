@@ -1,0 +1,527 @@
+#include "support/oldcompany.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QPair>
+#include <QSet>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+
+#include "database/companydb.h"
+#include "database/tables_common.h"
+#include "platform/msgbox.h"
+
+namespace oldcompany {
+
+namespace {
+
+using companydb::Column;
+using companydb::Text;
+using companydb::YesNo;
+
+// What a version of the ladder did to the schema. Walking back from the new
+// file to an older version undoes every change above it, newest first.
+enum class Change { AddTable, AddColumn, RenameColumn, DropColumn, ChangeType, AddIndex };
+
+struct VersionChange {
+  qint32 version;
+  Change kind;
+  const char* table;
+  const char* name;               // the column or index (after the change)
+  const char* oldName = nullptr;  // RenameColumn: the name before
+  Column before = {};             // DropColumn, ChangeType: the column before
+};
+
+// Each version's changes as its definition gives them, ascending. The
+// versions below OldestDescribedVersion() come with the later upgrade steps.
+const QVector<VersionChange>& Changes() {
+  static const QVector<VersionChange> changes = {
+      {3, Change::AddColumn, "opcje_dane_firmy", "wersja"},
+      {5003000, Change::AddColumn, "kontrahenci", "symbol"},
+      {5003000, Change::AddColumn, "faktury", "symbol"},
+      {5003000, Change::AddColumn, "magazyn_dokumenty", "symbol"},
+      {5003003, Change::AddColumn, "faktury", "IsPaid"},
+      {5003004, Change::AddColumn, "opcje_dane_firmy", "IsFirstRun"},
+      // The lookup index of the invoice lines is the program's own: files of
+      // the old versions never had it.
+      {5003004, Change::AddIndex, "faktury_pola", "kat"},
+  };
+  return changes;
+}
+
+// A column a step adds that a --conflict file has already.
+struct Conflict {
+  qint32 version;
+  const char* table;
+  Column column;
+};
+
+const QVector<Conflict>& Conflicts() {
+  static const QVector<Conflict> conflicts = {
+      {5003000, "magazyn_dokumenty", Text("symbol", 255)},
+  };
+  return conflicts;
+}
+
+const QStringList kPositionalTables = {"opcje_kolumny_dzialy", "opcje_kolumny", "kategorie_towar_mobile",
+                                       "post", "post_kat"};
+
+bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+db::TableDef* FindTable(QVector<db::TableDef>& schema, const QString& name) {
+  for (db::TableDef& table : schema)
+    if (Same(table.name, name)) return &table;
+  return nullptr;
+}
+
+int FindField(const db::TableDef& table, const QString& name) {
+  for (int i = 0; i < table.fields.size(); ++i)
+    if (Same(table.fields.at(i).name, name)) return i;
+  return -1;
+}
+
+void Undo(QVector<db::TableDef>& schema, const VersionChange& change) {
+  const QString tableName = QString::fromLatin1(change.table);
+  const QString name = QString::fromLatin1(change.name);
+  if (change.kind == Change::AddTable) {
+    schema.erase(std::remove_if(schema.begin(), schema.end(),
+                                [&](const db::TableDef& t) { return Same(t.name, tableName); }),
+                 schema.end());
+    return;
+  }
+  db::TableDef* table = FindTable(schema, tableName);
+  if (!table) return;
+  auto dropIndexesOn = [&](const QString& field) {
+    table->indexes.erase(std::remove_if(table->indexes.begin(), table->indexes.end(),
+                                        [&](const db::IndexDef& i) {
+                                          return std::any_of(
+                                              i.fields.begin(), i.fields.end(),
+                                              [&](const QString& f) { return Same(f, field); });
+                                        }),
+                         table->indexes.end());
+  };
+  const int at = FindField(*table, name);
+  switch (change.kind) {
+    case Change::AddColumn:
+      if (at >= 0) table->fields.removeAt(at);
+      dropIndexesOn(name);
+      break;
+    case Change::RenameColumn:
+      if (at >= 0) table->fields[at].name = QString::fromLatin1(change.oldName);
+      for (db::IndexDef& index : table->indexes)
+        for (QString& field : index.fields)
+          if (Same(field, name)) field = QString::fromLatin1(change.oldName);
+      break;
+    case Change::DropColumn:
+      table->fields.append(companydb::MakeField(change.before));
+      break;
+    case Change::ChangeType:
+      if (at >= 0) {
+        db::FieldDef before = companydb::MakeField(change.before);
+        before.name = table->fields.at(at).name;
+        before.defaultValue =
+            before.defaultValue.isValid() ? before.defaultValue : table->fields.at(at).defaultValue;
+        table->fields[at] = before;
+      }
+      break;
+    case Change::AddIndex:
+      table->indexes.erase(std::remove_if(table->indexes.begin(), table->indexes.end(),
+                                          [&](const db::IndexDef& i) { return Same(i.name, name); }),
+                           table->indexes.end());
+      break;
+    case Change::AddTable:
+      break;
+  }
+}
+
+// A folder of this process for the new file and the sample, removed at exit.
+QString WorkFolder() {
+  static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kolvane-oldcompany-XXXXXX"));
+  return folder.path();
+}
+
+// The columns a table has, by folded name.
+using Columns = QHash<QString, db::FieldDef>;
+Columns ColumnNames(const db::TableDef& table) {
+  Columns names;
+  for (const db::FieldDef& field : table.fields) names.insert(field.name.toLower(), field);
+  return names;
+}
+
+// A value for a required column the sample does not name.
+QVariant RequiredValue(const db::FieldDef& field) {
+  switch (field.type) {
+    case db::dbText:
+    case db::dbMemo:
+      return QStringLiteral("-");
+    case db::dbBoolean:
+      return false;
+    case db::dbDate:
+      return QDateTime(QDate(2024, 1, 2), QTime(0, 0));
+    default:
+      return 0;
+  }
+}
+
+using Row = QVector<QPair<QString, QVariant>>;
+
+// INSERT of the values whose columns the table has.
+qint64 Insert(db::Database& database, const QString& table, const Columns& columns, const Row& row) {
+  QStringList names;
+  QStringList marks;
+  QVariantList values;
+  QSet<QString> given;
+  for (const auto& [name, value] : row) {
+    if (!columns.contains(name.toLower())) continue;
+    names << QStringLiteral("\"%1\"").arg(name);
+    marks << QStringLiteral("?");
+    values << value;
+    if (value.isValid()) given.insert(name.toLower());
+  }
+  for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+    if (!it->required || given.contains(it.key()) || (it->attributes & db::dbAutoIncrField)) continue;
+    if (names.contains(QStringLiteral("\"%1\"").arg(it->name))) {
+      values[names.indexOf(QStringLiteral("\"%1\"").arg(it->name))] = RequiredValue(*it);
+      continue;
+    }
+    names << QStringLiteral("\"%1\"").arg(it->name);
+    marks << QStringLiteral("?");
+    values << RequiredValue(*it);
+  }
+  database.Execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                       .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                   values);
+  return database.LastInsertId();
+}
+
+QHash<QString, Columns> ColumnsOf(const QVector<db::TableDef>& schema) {
+  QHash<QString, Columns> columns;
+  for (const db::TableDef& table : schema) columns.insert(table.name.toLower(), ColumnNames(table));
+  return columns;
+}
+
+// An invoice with `lines` lines of the sample's goods.
+void WriteInvoice(db::Database& database, const QHash<QString, Columns>& columns, qint64 id, int number,
+                  int contractor, int lines) {
+  const QDateTime issued(QDate(2023, 12, 1 + number % 28), QTime(0, 0));
+  const Row invoice = {{"id", id > 0 ? QVariant(id) : QVariant()},
+                       {"numer", QStringLiteral("%1/12/2023").arg(number)},
+                       {"data_wystawienia", issued},
+                       {"data_sprzedazy", issued},
+                       {"termin_zaplaty", issued.addDays(14)},
+                       {"sposob", QStringLiteral("przelew")},
+                       {"nazwisko", QStringLiteral("Kontrahent %1").arg(contractor)},
+                       {"kod", QStringLiteral("00-95%1").arg(contractor)},
+                       {"miejscowosc", QStringLiteral("Warszawa")},
+                       {"ulica", QStringLiteral("Polna %1").arg(contractor)},
+                       {"nip", QStringLiteral("526-000-00-0%1").arg(contractor)},
+                       {"uwagi", QString()},
+                       {"rodzaj", 0},
+                       {"id_kontrahent", contractor},
+                       {"korekta", false},
+                       {"szablon", false},
+                       {"is_termin", true},
+                       {"is_zaplacono", false},
+                       {"wedlug", QStringLiteral("1")},
+                       {"waluta", QString()},
+                       {"waluta_kurs", 1.0},
+                       {"waluta_tabela", QString()},
+                       {"waluta_symbol", QString()},
+                       {"proforma", false},
+                       {"netto", 100.0 * lines},
+                       {"brutto", 123.0 * lines},
+                       {"wplaty", 0.0}};
+  const qint64 invoiceId = Insert(database, QStringLiteral("faktury"), columns.value("faktury"), invoice);
+  for (int line = 1; line <= lines; ++line) {
+    const Row row = {{"kat", invoiceId},
+                     {"nazwa", QStringLiteral("Towar %1").arg(1 + line % 2)},
+                     {"jm", QStringLiteral("szt")},
+                     {"sww", QString()},
+                     {"ilosc", 1.0 * line},
+                     {"brutto", QStringLiteral("12,5")},
+                     {"vat", QStringLiteral("23")},
+                     {"id_towar", QString::number(1 + line % 2)},
+                     {"indeks", QStringLiteral("T%1").arg(1 + line % 2)},
+                     {"upust", 0.0}};
+    Insert(database, QStringLiteral("faktury_pola"), columns.value("faktury_pola"), row);
+  }
+}
+
+// The sample every old file gets, on top of the rows of a new firm:
+// contractors, goods, a contact, invoices with lines, warehouse documents and
+// a statement; each only with the columns its version has.
+void WriteSample(db::Database& database, const QHash<QString, Columns>& columns) {
+  for (int k = 1; k <= kSampleContractors; ++k)
+    Insert(database, QStringLiteral("kontrahenci"), columns.value("kontrahenci"),
+           {{"id", k},
+            {"kat", 0},
+            {"nazwisko", QStringLiteral("Kontrahent %1").arg(k)},
+            {"kod", QStringLiteral("00-95%1").arg(k)},
+            {"miejscowosc", QStringLiteral("Warszawa")},
+            {"ulica", QStringLiteral("Polna %1").arg(k)},
+            {"nip", QStringLiteral("526-000-00-0%1").arg(k)},
+            {"email", QStringLiteral("biuro%1@firma.example").arg(k)}});
+  for (int t = 1; t <= 2; ++t)
+    Insert(database, QStringLiteral("towar"), columns.value("towar"),
+           {{"id", t},
+            {"kat", 0},
+            {"nazwa", QStringLiteral("Towar %1").arg(t)},
+            {"indeks", QStringLiteral("T%1").arg(t)},
+            {"jm", QStringLiteral("szt")},
+            {"brutto", 12.5 * t},
+            {"vat", QStringLiteral("23")},
+            {"rodzaj", 0},
+            {"stan", 10.0},
+            {"marza", 0.0},
+            {"brutto_export", 0.0},
+            {"internet", false}});
+  Insert(database, QStringLiteral("kontakty"), columns.value("kontakty"),
+         {{"id", 1},
+          {"dom_nazwisko", QStringLiteral("Jan Kowalski")},
+          {"dom_miejscowosc", QStringLiteral("Kraków")},
+          {"email", QStringLiteral("jan@firma.example")},
+          {"kat", 0}});
+  for (int f = 1; f <= kSampleInvoices; ++f) WriteInvoice(database, columns, f, f, f, 2);
+  for (int m = 1; m <= kSampleWarehouseDocuments; ++m) {
+    Insert(database, QStringLiteral("magazyn_dokumenty"), columns.value("magazyn_dokumenty"),
+           {{"id", m},
+            {"rodzaj", m - 1},
+            {"data", QDateTime(QDate(2023, 12, 2), QTime(0, 0))},
+            {"numer", QStringLiteral("%1/12/2023").arg(m)},
+            {"faktura", QString()},
+            {"nazwa", QStringLiteral("Kontrahent 1")},
+            {"miejscowosc", QStringLiteral("Warszawa")},
+            {"waluta", QString()},
+            {"waluta_kurs", 1.0},
+            {"id_kontrahent", 1}});
+    Insert(database, QStringLiteral("magazyn_dokumenty_pola"), columns.value("magazyn_dokumenty_pola"),
+           {{"id_doc", m},
+            {"nazwa", QStringLiteral("Towar 1")},
+            {"indeks", QStringLiteral("T1")},
+            {"jm", QStringLiteral("szt")},
+            {"ilosc", 2.0},
+            {"id_towar", QStringLiteral("1")},
+            {"brutto", 12.5},
+            {"vat", QStringLiteral("23")}});
+  }
+  if (columns.contains("zestawienia"))
+    Insert(database, QStringLiteral("zestawienia"), columns.value("zestawienia"),
+           {{"id", 1},
+            {"id_zlecenie", 0},
+            {"id_kontrahent", QStringLiteral("1")},
+            {"data", QDateTime(QDate(2023, 12, 3), QTime(0, 0))},
+            {"numer", QStringLiteral("1/12/23")},
+            {"nazwa", QStringLiteral("Kontrahent 1")},
+            {"zamowienie", false},
+            {"godziny", 2.0},
+            {"przedmiot", QStringLiteral("Naprawa")}});
+}
+
+// The new file with the rows of a new firm, made once.
+QString NewFirmFile() {
+  static const QString path = [] {
+    const QString file = WorkFolder() + QStringLiteral("/nowa.zvd");
+    vb::MsgBoxCapture boxes;
+    QString cause;
+    if (!CreateCompanyDatabase(file, &cause)) return QString();
+    auto database = db::Database::Open(file, DatabasePassword());
+    WriteCompanySeedRows(*database, QStringLiteral("Firma Testowa"),
+                         QDateTime(QDate(2024, 1, 2), QTime(9, 30)));
+    database->Close();
+    return file;
+  }();
+  return path;
+}
+
+QString DefaultText(const QVariant& value) {
+  if (!value.isValid()) return QString();
+  QString text = value.toString().trimmed();
+  if (text.startsWith(u'=')) text = text.mid(1).trimmed();
+  if (text.size() >= 2 && (text.front() == u'"' || text.front() == u'\'') && text.back() == text.front())
+    return u'\'' + text.mid(1, text.size() - 2) + u'\'';
+  for (const char* yes : {"true", "yes", "on"})
+    if (Same(text, QLatin1String(yes))) return QStringLiteral("-1");
+  for (const char* no : {"false", "no", "off"})
+    if (Same(text, QLatin1String(no))) return QStringLiteral("0");
+  bool number = false;
+  const double d = text.toDouble(&number);
+  if (number) return QString::number(d, 'g', 15);
+  return text;
+}
+
+bool IsText(int type) { return type == db::dbText || type == db::dbMemo; }
+
+QString Flag(bool value) { return value ? QStringLiteral("tak") : QStringLiteral("nie"); }
+
+void CompareTable(const db::TableDef& a, const db::TableDef& b, QStringList* out) {
+  const QString t = a.name;
+  for (const db::FieldDef& fa : a.fields) {
+    const int at = FindField(b, fa.name);
+    if (at < 0) {
+      *out << QStringLiteral("%1.%2: column only in the first").arg(t, fa.name);
+      continue;
+    }
+    const db::FieldDef& fb = b.fields.at(at);
+    const QString c = t + u'.' + fa.name;
+    if (fa.type != fb.type) *out << QStringLiteral("%1: type %2 / %3").arg(c).arg(fa.type).arg(fb.type);
+    if (fa.type == db::dbText && fb.type == db::dbText) {
+      const int sa = fa.size > 0 ? fa.size : 255;
+      const int sb = fb.size > 0 ? fb.size : 255;
+      if (sa != sb) *out << QStringLiteral("%1: size %2 / %3").arg(c).arg(sa).arg(sb);
+    }
+    if (fa.required != fb.required)
+      *out << QStringLiteral("%1: required %2 / %3").arg(c, Flag(fa.required), Flag(fb.required));
+    if (IsText(fa.type) && IsText(fb.type) && fa.allowZeroLength != fb.allowZeroLength)
+      *out << QStringLiteral("%1: zero length %2 / %3")
+                  .arg(c, Flag(fa.allowZeroLength), Flag(fb.allowZeroLength));
+    if (DefaultText(fa.defaultValue) != DefaultText(fb.defaultValue))
+      *out << QStringLiteral("%1: default %2 / %3")
+                  .arg(c, DefaultText(fa.defaultValue), DefaultText(fb.defaultValue));
+  }
+  for (const db::FieldDef& fb : b.fields)
+    if (FindField(a, fb.name) < 0) *out << QStringLiteral("%1.%2: column only in the second").arg(t, fb.name);
+  auto indexText = [](const db::IndexDef& i) {
+    return QStringLiteral("%1(%2)%3%4")
+        .arg(i.name.toLower(), i.fields.join(u',').toLower(),
+             i.primary ? QStringLiteral(" primary") : QString(),
+             i.unique ? QStringLiteral(" unique") : QString());
+  };
+  QStringList ia;
+  QStringList ib;
+  for (const db::IndexDef& i : a.indexes) ia << indexText(i);
+  for (const db::IndexDef& i : b.indexes) ib << indexText(i);
+  for (const QString& i : ia)
+    if (!ib.contains(i)) *out << QStringLiteral("%1: index %2 only in the first").arg(t, i);
+  for (const QString& i : ib)
+    if (!ia.contains(i)) *out << QStringLiteral("%1: index %2 only in the second").arg(t, i);
+  if (kPositionalTables.contains(t.toLower())) {
+    QStringList oa;
+    QStringList ob;
+    for (const db::FieldDef& f : a.fields) oa << f.name.toLower();
+    for (const db::FieldDef& f : b.fields) ob << f.name.toLower();
+    if (oa != ob) *out << QStringLiteral("%1: column order %2 / %3").arg(t, oa.join(u','), ob.join(u','));
+  }
+}
+
+}  // namespace
+
+const QList<qint32>& LadderVersions() {
+  static const QList<qint32> versions = {
+      3,       4,       5,       6,       7,       8,       9,       10,      11,      12,
+      13,      14,      15,      16,      17,      18,      30,      31,      302,     303,
+      310,     316,     317,     318,     319,     320,     321,     322,     331,     3040007,
+      3051000, 3052009, 3060000, 3060003, 3090000, 3094004, 3095000, 3098000, 3098001, 3098002,
+      3098003, 3098004, 3099000, 3099001, 3099002, 4000000, 4000001, 4000002, 4000003, 4000004,
+      4000005, 4000006, 4000007, 4000008, 4000009, 4000010, 4000011, 4000012, 4000013, 4000014,
+      4000015, 5000000, 5002000, 5002002, 5003000, 5003001, 5003002, 5003003, 5003004};
+  return versions;
+}
+
+qint32 EntryAtOrBelow(qint32 version) {
+  qint32 entry = 0;
+  for (qint32 v : LadderVersions())
+    if (v <= version) entry = v;
+  return entry;
+}
+
+qint32 OldestDescribedVersion() { return 5002002; }
+
+QVector<db::TableDef> NewSchema() {
+  static const QVector<db::TableDef> schema = [] {
+    const QString file = NewFirmFile();
+    if (file.isEmpty()) return QVector<db::TableDef>();
+    auto database = db::Database::Open(file, DatabasePassword(), true);
+    return ReadSchema(*database);
+  }();
+  return schema;
+}
+
+QVector<db::TableDef> SchemaOf(qint32 version) {
+  QVector<db::TableDef> schema = NewSchema();
+  const qint32 entry = EntryAtOrBelow(version);
+  const QVector<VersionChange>& changes = Changes();
+  for (auto it = changes.crbegin(); it != changes.crend(); ++it)
+    if (it->version > entry) Undo(schema, *it);
+  return schema;
+}
+
+QVector<db::TableDef> ReadSchema(db::Database& database) {
+  QVector<db::TableDef> schema;
+  for (const QString& name : database.TableNames()) {
+    db::TableDef table;
+    table.name = name;
+    table.fields = database.Fields(name);
+    table.indexes = database.Indexes(name);
+    schema.append(table);
+  }
+  return schema;
+}
+
+QStringList CompareSchemas(const QVector<db::TableDef>& a, const QVector<db::TableDef>& b) {
+  QStringList out;
+  QVector<db::TableDef> second = b;
+  for (const db::TableDef& ta : a) {
+    const db::TableDef* tb = FindTable(second, ta.name);
+    if (!tb) {
+      out << QStringLiteral("%1: table only in the first").arg(ta.name);
+      continue;
+    }
+    CompareTable(ta, *tb, &out);
+  }
+  QVector<db::TableDef> first = a;
+  for (const db::TableDef& tb : b)
+    if (!FindTable(first, tb.name)) out << QStringLiteral("%1: table only in the second").arg(tb.name);
+  return out;
+}
+
+QStringList CompareSchemas(db::Database& a, db::Database& b) {
+  return CompareSchemas(ReadSchema(a), ReadSchema(b));
+}
+
+bool WriteCompanyFile(qint32 version, const QString& path, const Options& options, QString* error) {
+  auto fail = [&](const QString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  const QString newFile = NewFirmFile();
+  if (newFile.isEmpty()) return fail(QStringLiteral("The new company file could not be made."));
+  const QVector<db::TableDef> schema = SchemaOf(version);
+  const QHash<QString, Columns> columns = ColumnsOf(schema);
+  const Conflict* conflict = nullptr;
+  for (const Conflict& c : Conflicts())
+    if (c.version == options.conflict) conflict = &c;
+  if (options.conflict != 0 && !conflict)
+    return fail(QStringLiteral("No conflict is written for version %1.").arg(options.conflict));
+  try {
+    if (!QFileInfo(path).absoluteDir().exists()) QDir().mkpath(QFileInfo(path).absolutePath());
+    auto database = db::Database::Create(path, DatabasePassword());
+    auto source = db::Database::Open(newFile, DatabasePassword(), true);
+    db::Transaction transaction(*database);
+    for (const db::TableDef& table : schema) {
+      database->CreateTable(table);
+      // The rows of a new firm, with the columns this version has.
+      const Columns names = ColumnNames(table);
+      for (auto rs = source->OpenRecordset(table.name); !rs->Eof(); rs->MoveNext()) {
+        Row row;
+        for (int i = 0; i < rs->FieldCount(); ++i) row.append({rs->FieldName(i), rs->Field(i)});
+        Insert(*database, table.name, names, row);
+      }
+    }
+    WriteSample(*database, columns);
+    for (int i = 0; i < options.invoices; ++i) WriteInvoice(*database, columns, 0, 100 + i, 1 + i % 3, 5);
+    if (columns.value("opcje_dane_firmy").contains("wersja"))
+      database->Execute(QStringLiteral("UPDATE opcje_dane_firmy SET wersja = ?"), {version});
+    if (conflict)
+      database->AddField(QString::fromLatin1(conflict->table), companydb::MakeField(conflict->column));
+    transaction.Commit();
+    database->Close();
+  } catch (const db::Error& e) {
+    return fail(e.Description());
+  }
+  return true;
+}
+
+}  // namespace oldcompany
