@@ -98,7 +98,9 @@ TEST(PrintkitRatios, EachFaultHasItsNumberAndNamesTheEntry) {
     const QString t = QString("stosunek_pol ") + c.ratios + "\r\n";
     const auto [number, text] = RaisedBy([&] { ColumnWidths(ReadColumnRatios(t), c.columns, 800); });
     EXPECT_EQ(number, c.number);
-    if (number != 0) EXPECT_TRUE(text.contains("\"stosunek_pol\"")) << text.toStdString();
+    if (number != 0) {
+      EXPECT_TRUE(text.contains("\"stosunek_pol\"")) << text.toStdString();
+    }
   }
   // Ratios past the last column widen the sum only: 1+1+1+5 = 8.
   const QList<float> widths = ColumnWidths(ReadColumnRatios("stosunek_pol 1:1:1:5\r\n"), 3, 800);
