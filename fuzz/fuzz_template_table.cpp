@@ -4,9 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "documents/template_table.h"
 #include "fuzzsupport.h"
 #include "platform/codepage.h"
+#include "reports/printkit.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::Init();

@@ -170,7 +170,7 @@ void Kasa_Doc::NumerFocusOut() {
 
 void Kasa_Doc::PrepareNew(qint64 IDRaport, int kind, const QString& Tytul, double Kwota) {
   id_ = -1;
-  walutaWartosc_ = 1;
+  currency_.kurs = 1;
   kind_ = kind;
   nr_ = 0;
   UstawWzoryNumerowKasy();
@@ -223,11 +223,11 @@ bool Kasa_Doc::GetInfo(qint64 id) {
   poleTxt[2]->setText(QString::number(d->pozycja_raport));
   poleTxt[3]->setText(d->plankasowy);
   poleData[0]->setDateTime(d->data);
-  waluta_ = d->waluta;
-  walutaSymbol_ = d->waluta_symbol;
-  walutaWartosc_ = d->waluta_kurs;
-  walutaTabela_ = d->waluta_tabela;
-  ButtonWaluta->setText(QStringLiteral("Waluta: ") + walutaSymbol_);
+  currency_.nazwa = d->waluta;
+  currency_.symbol = d->waluta_symbol;
+  currency_.kurs = d->waluta_kurs;
+  currency_.tabela = d->waluta_tabela;
+  ButtonWaluta->setText(QStringLiteral("Waluta: ") + currency_.symbol);
   kontrahent_.Id = d->k_id;
   kontrahent_.Nazwa = d->k_nazwa;
   kontrahent_.Ulica = d->k_ul;
@@ -276,10 +276,10 @@ kasa::DokumentKasowy Kasa_Doc::Dokument() const {
   d.k_kod = kontrahent_.Kod;
   d.k_nip = kontrahent_.NIP;
   d.kasjer_nazwisko = Combo1->currentText();
-  d.waluta = waluta_;
-  d.waluta_symbol = walutaSymbol_;
-  d.waluta_kurs = walutaWartosc_;
-  d.waluta_tabela = walutaTabela_;
+  d.waluta = currency_.nazwa;
+  d.waluta_symbol = currency_.symbol;
+  d.waluta_kurs = currency_.kurs;
+  d.waluta_tabela = currency_.tabela;
   for (int i = 0; i < 5; ++i) {
     d.item[size_t(i)] = TabItem[size_t(i)]->currentText();
     d.item_val[size_t(i)] = Kwota(TabCur[size_t(i)]);

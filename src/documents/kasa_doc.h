@@ -41,14 +41,6 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
 
   // CurrencyTarget: plain stores, the button changes only through the dialog.
   QWidget* CurrencyWindow() override { return this; }
-  QString Waluta() const override { return waluta_; }
-  void SetWaluta(const QString& value) override { waluta_ = value; }
-  QString WalutaSymbol() const override { return walutaSymbol_; }
-  void SetWalutaSymbol(const QString& value) override { walutaSymbol_ = value; }
-  QString WalutaTabela() const override { return walutaTabela_; }
-  void SetWalutaTabela(const QString& value) override { walutaTabela_ = value; }
-  double WalutaWartosc() const override { return walutaWartosc_; }
-  void SetWalutaWartosc(double value) override { walutaWartosc_ = value; }
   void SetButtonWalutaCaption(const QString& caption) override;
 
   QTabWidget* SSTab1 = nullptr;
@@ -101,8 +93,6 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
   qint64 nr_ = 0;
   QString wzorKP_, wzorKW_;
   clsKonData kontrahent_;
-  QString waluta_, walutaSymbol_, walutaTabela_;
-  double walutaWartosc_ = 1;
 };
 
 // What the invoice payments window hands over to make a KP from a payment.

@@ -17,9 +17,6 @@
 #include "reports/printkit.h"
 
 class VBReport;
-class VBReportTable;
-struct StdFont;
-struct TemplateStyle;
 
 // The printout options: waluta_calc as a truth value (missing: off),
 // magazyn_ceny "0" for net prices, and the amount pattern.

@@ -64,7 +64,9 @@ QRect TabRect(int left, int top, int width, int height) {
 
 // ---- MagazynNewDoc -----------------------------------------------------------
 
-MagazynNewDoc::MagazynNewDoc() {}
+// Until a document is loaded or a new one takes the home currency, the
+// editor holds no rate.
+MagazynNewDoc::MagazynNewDoc() { currency_.kurs = 0; }
 
 MagazynNewDoc& MagazynNewDoc::Instance() {
   static MagazynNewDoc instance;
@@ -89,10 +91,10 @@ void MagazynNewDoc::SetKontrahent(const magazyn::Kontrahent& source) {
 }
 
 void MagazynNewDoc::SetHomeCurrency() {
-  waluta_ = QStringLiteral("PLN (polski złoty)");
-  walutaSymbol_ = QStringLiteral("PLN");
-  walutaTabela_.clear();
-  walutaWartosc_ = 1;
+  currency_.nazwa = QStringLiteral("PLN (polski złoty)");
+  currency_.symbol = QStringLiteral("PLN");
+  currency_.tabela.clear();
+  currency_.kurs = 1;
   SetButtonWalutaCaption(QStringLiteral("Waluta: PLN"));
 }
 
@@ -236,7 +238,7 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
                                     QStringLiteral("Cena brutto")});
   const int widths[6] = {2900, 1300, 700, 600, 800, 1200};
   for (int i = 0; i < 6; ++i) Lista->setColumnWidth(i, TwipsToPixelsX(widths[i]));
-  SetButtonWalutaCaption(walutaWartosc_ != 1 ? QStringLiteral("Waluta: ") + walutaSymbol_
+  SetButtonWalutaCaption(currency_.kurs != 1 ? QStringLiteral("Waluta: ") + currency_.symbol
                                              : QStringLiteral("Waluta: PLN"));
   QObject::connect(poleData, &QDateTimeEdit::dateTimeChanged, Form, [this] { poleData_Change(); });
 }
@@ -396,7 +398,7 @@ void MagazynNewDoc::EditLine(int row) {
     line.KontrahentId = KontrahentInfo ? KontrahentInfo->Id : QString();
     line.Rodzaj = Rodzaj == magazyn::kWZ ? 0 : 1;
     line.Id = listaId_[row - 1];
-    line.Export = walutaWartosc_ != 1;
+    line.Export = currency_.kurs != 1;
     line.Nazwa = Cell(row, 0);
     bool numeric = false;
     const double ilosc = vb::CDbl(Cell(row, 3), &numeric);
@@ -481,10 +483,10 @@ magazyn::Dokument MagazynNewDoc::Collect() const {
                       KontrahentInfo->Kod,   KontrahentInfo->Miejscowosc, KontrahentInfo->NIP,
                       KontrahentInfo->Symbol};
   }
-  doc.waluta = waluta_;
-  doc.walutaSymbol = walutaSymbol_;
-  doc.walutaTabela = walutaTabela_;
-  doc.walutaWartosc = walutaWartosc_;
+  doc.waluta = currency_.nazwa;
+  doc.walutaSymbol = currency_.symbol;
+  doc.walutaTabela = currency_.tabela;
+  doc.walutaWartosc = currency_.kurs;
   doc.numerDok = Numer_Dok;
   doc.dzis = QDate::currentDate();
   for (int r = 1; r <= Lista->rowCount(); ++r) {

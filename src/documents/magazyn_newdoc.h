@@ -107,14 +107,6 @@ class MagazynNewDoc : public CurrencyTarget {
 
   // ---- CurrencyTarget ----
   QWidget* CurrencyWindow() override;
-  QString Waluta() const override { return waluta_; }
-  void SetWaluta(const QString& value) override { waluta_ = value; }
-  QString WalutaSymbol() const override { return walutaSymbol_; }
-  void SetWalutaSymbol(const QString& value) override { walutaSymbol_ = value; }
-  QString WalutaTabela() const override { return walutaTabela_; }
-  void SetWalutaTabela(const QString& value) override { walutaTabela_ = value; }
-  double WalutaWartosc() const override { return walutaWartosc_; }
-  void SetWalutaWartosc(double value) override { walutaWartosc_ = value; }
   void SetButtonWalutaCaption(const QString& caption) override;
   bool ShowsStoredRateNote() const override { return !poleId.isEmpty(); }
   // The home currency: "PLN (polski złoty)", "PLN", "" and 1.
@@ -150,8 +142,6 @@ class MagazynNewDoc : public CurrencyTarget {
   void EditLine(int gridRow);
   void Close();
 
-  QString waluta_, walutaSymbol_, walutaTabela_;
-  double walutaWartosc_ = 0;
   QStringList listaId_;
   QStringList listaCena_;
   bool newLine_ = false;

@@ -9,6 +9,8 @@
 #include "platform/msgbox.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
+#include "reports/printkit.h"
+#include "reports/reportframe.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/state.h"
@@ -102,11 +104,7 @@ std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, co
   header.title = report->Title;
   AddFramePageHeader(*report, t, data.firma, header, now, {});
 
-  std::array<bool, 8> flags{};
-  for (int i = 0; i < 4; ++i) {
-    flags[size_t(i)] = TemplateFlag(QStringLiteral("obramowanie_naglowek"), i + 1, t);
-    flags[size_t(4 + i)] = TemplateFlag(QStringLiteral("obramowanie_wartosci"), i + 1, t);
-  }
+  const TableBorders flags = ReadTemplateBorders(t);
   TemplateStyle naglowek;
   TemplateStyle wartosci;
   GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, naglowek);

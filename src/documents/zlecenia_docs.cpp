@@ -9,6 +9,7 @@
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
+#include "reports/printkit.h"
 #include "reports/vbreport.h"
 #include "reports/vbreportsection.h"
 #include "shared/state.h"
@@ -73,14 +74,7 @@ std::optional<QString> ZleceniaTemplate(const QString& file) {
   return text;
 }
 
-float ZleceniaSectionHeight(const QString& key, const QString& text) {
-  const QString value = GetTemplateValue(key, 1, text).trimmed();
-  if (value.isEmpty()) return 0;
-  bool ok = false;
-  const double height = vb::CDbl(value, &ok);
-  if (!ok) throw std::runtime_error("Niezgodność typów");
-  return float(height);
-}
+float ZleceniaSectionHeight(const QString& key, const QString& text) { return TemplateHeight(key, text); }
 
 std::unique_ptr<VBReport> NewZleceniaReport(const QString& title, const PrintMargins& margins,
                                             const QString& text, bool pageFooter) {

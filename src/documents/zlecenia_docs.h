@@ -14,6 +14,7 @@
 
 #include "documents/magazyn_druk.h"
 #include "platform/db.h"
+#include "reports/printkit.h"
 #include "reports/template.h"
 
 class VBReport;
@@ -51,18 +52,12 @@ void UstawElementSzablonu(Element& element, const QString& key, const QString& t
   element.Left = style.Left;
   element.Top = style.Top;
   element.Alignment = style.Alignment;
-  if (!whole) return;
-  element.Font.Name = style.FontName;
-  element.Font.Charset = style.Charset;
-  element.Font.Size = style.Size;
-  element.Font.Bold = style.Bold;
-  element.Font.Italic = style.Italic;
-  element.Font.Underline = style.Underline;
+  if (whole) ApplyFontFields(element.Font, style);
 }
 
-// A section height from a value entry: its first field as a number, 0 when
-// the entry is missing. Throws std::runtime_error for a value that is no
-// number.
+// A section height from a value entry (TemplateHeight): its first field as
+// a number, 0 when the entry is missing; the type error for a value that is
+// no number.
 float ZleceniaSectionHeight(const QString& key, const QString& text);
 
 // A new report: the margins, the title, Tahoma 10 with charset 238 and,

@@ -1,9 +1,11 @@
 #pragma once
-// The currency contract of a document form: the four plain currency values,
-// the form's currency button and what the form does after a choice. The
-// dialog "Wybór waluty" writes into the form that opened it, never into
-// another loaded window.
+// The currency contract of a document form: the form's currency (one
+// WalutaDokumentu), the form's currency button and what the form does after
+// a choice. The dialog "Wybór waluty" writes into the form that opened it,
+// never into another loaded window.
 #include <QString>
+
+#include "shared/waluta.h"
 
 class QWidget;
 
@@ -14,14 +16,15 @@ class CurrencyTarget {
   // The window that opens the dialog (its parent).
   virtual QWidget* CurrencyWindow() = 0;
 
-  virtual QString Waluta() const = 0;
-  virtual void SetWaluta(const QString& value) = 0;
-  virtual QString WalutaSymbol() const = 0;
-  virtual void SetWalutaSymbol(const QString& value) = 0;
-  virtual QString WalutaTabela() const = 0;
-  virtual void SetWalutaTabela(const QString& value) = 0;
-  virtual double WalutaWartosc() const = 0;
-  virtual void SetWalutaWartosc(double value) = 0;
+  // The form's currency, held here for every form.
+  QString Waluta() const { return currency_.nazwa; }
+  void SetWaluta(const QString& value) { currency_.nazwa = value; }
+  QString WalutaSymbol() const { return currency_.symbol; }
+  void SetWalutaSymbol(const QString& value) { currency_.symbol = value; }
+  QString WalutaTabela() const { return currency_.tabela; }
+  void SetWalutaTabela(const QString& value) { currency_.tabela = value; }
+  double WalutaWartosc() const { return currency_.kurs; }
+  void SetWalutaWartosc(double value) { currency_.kurs = value; }
   // Sets the caption of the form's ButtonWaluta.
   virtual void SetButtonWalutaCaption(const QString& caption) = 0;
 
@@ -35,6 +38,9 @@ class CurrencyTarget {
   virtual void ApplyCurrency(const QString& waluta, const QString& tabela, double kurs);
   // What the form recomputes after a choice (totals and the like).
   virtual void AfterCurrencyChoice() {}
+
+ protected:
+  WalutaDokumentu currency_;
 };
 
 // Opens "Wybór waluty" modally for the form: the opening steps take the

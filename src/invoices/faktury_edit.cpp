@@ -432,12 +432,12 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
   Wedlug = 1;
   // The rate before any line: each line is turned into złoty as it is added.
   sumator_->SetWaluta(f.walutaKurs);
-  waluta_ = f.waluta;
-  walutaSymbol_ = f.walutaSymbol;
-  walutaTabela_ = f.walutaTabela;
-  walutaWartosc_ = f.walutaKurs;
+  currency_.nazwa = f.waluta;
+  currency_.symbol = f.walutaSymbol;
+  currency_.tabela = f.walutaTabela;
+  currency_.kurs = f.walutaKurs;
   ButtonWaluta->SetCaption(QStringLiteral("Waluta: ") +
-                           (walutaWartosc_ != 1.0 ? walutaSymbol_ : QStringLiteral("PLN")));
+                           (currency_.kurs != 1.0 ? currency_.symbol : QStringLiteral("PLN")));
   // A purchase's date of receipt has no "Tylko miesiąc".
   if (zakup) {
     OnlyMonth[0]->hide();
@@ -630,7 +630,7 @@ void Faktury_edit::CalculateValues() {
   const TotalsText t =
       FormatTotals({sumator_->RazemNetto(), sumator_->RazemVat(), sumator_->RazemBrutto()},
                    {sumator_->RazemWalutaNetto(), sumator_->RazemWalutaVat(), sumator_->RazemWalutaBrutto()},
-                   walutaWartosc_, walutaSymbol_);
+                   currency_.kurs, currency_.symbol);
   QFont font = Label2->font();
   font.setPointSize(t.pointSize);
   Label2->setFont(font);
@@ -640,7 +640,7 @@ void Faktury_edit::CalculateValues() {
 void Faktury_edit::CalculateDifference() {
   if (!Korekta_Roznica) return;
   const Roznica d = fakturyedit::CalculateDifference(Rows(Lista), fakturaCeny_, Rows(Korekta_Lista),
-                                                     korektaCeny_, walutaWartosc_, walutaSymbol_);
+                                                     korektaCeny_, currency_.kurs, currency_.symbol);
   Label1[9]->setText(d.caption);
   for (int c = 0; c < 3; ++c) {
     auto* item = new QTableWidgetItem(d.cells[c]);
@@ -651,8 +651,8 @@ void Faktury_edit::CalculateDifference() {
 
 void Faktury_edit::Korekta_CalculateValues() {
   if (!Label3) return;
-  const KorektaSumy k =
-      fakturyedit::Korekta_CalculateValues(Rows(Korekta_Lista), korektaCeny_, walutaWartosc_, walutaSymbol_);
+  const KorektaSumy k = fakturyedit::Korekta_CalculateValues(Rows(Korekta_Lista), korektaCeny_,
+                                                             currency_.kurs, currency_.symbol);
   bruttoRazem_ = k.waluta.brutto;
   QFont font = Label3->font();
   font.setPointSize(k.label.pointSize);
@@ -670,7 +670,7 @@ clsTowarPole Faktury_edit::PresetLine(const QTableWidget* grid, int r, bool choi
   line.KontrahentId = KontrahentInfo ? KontrahentInfo->Id : QString();
   line.Rodzaj = Rodzaj;
   line.Id = listaTowary_.value(r);
-  line.Export = walutaWartosc_ != 1.0;
+  line.Export = currency_.kurs != 1.0;
   line.Nazwa = Cell(grid, r, ColNazwa);
   line.PKWiU = Cell(grid, r, ColPKWiU);
   const QString ilosc = Cell(grid, r, ColIlosc);
@@ -755,8 +755,8 @@ void Faktury_edit::Korekta_ButtonEdit_Click() {
 
 void Faktury_edit::ButtonWaluta_Click() {
   ShowWalutaDialog(*this);
-  if (sumator_ && sumator_->Waluta() != walutaWartosc_) {
-    sumator_->SetWaluta(walutaWartosc_);
+  if (sumator_ && sumator_->Waluta() != currency_.kurs) {
+    sumator_->SetWaluta(currency_.kurs);
     PrzeliczListe();
     CalculateValues();
   }
@@ -891,10 +891,10 @@ InvoiceToSave Faktury_edit::ToSave() const {
   f.addfield = poleUwagi[1]->toPlainText();
   f.wedlug = Wedlug;
   f.szablonRodzaj = poleRodzaj->currentIndex() == 1 ? 1 : 0;
-  f.walutaKurs = walutaWartosc_;
-  f.waluta = waluta_;
-  f.walutaSymbol = walutaSymbol_;
-  f.walutaTabela = walutaTabela_;
+  f.walutaKurs = currency_.kurs;
+  f.waluta = currency_.nazwa;
+  f.walutaSymbol = currency_.symbol;
+  f.walutaTabela = currency_.tabela;
   f.kontoNazwa = kontoNazwa_;
   f.kontoNumer = kontoNumer_;
   f.kontoBic = kontoBic_;

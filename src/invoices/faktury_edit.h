@@ -128,14 +128,6 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
 
   // ---- CurrencyTarget ----
   QWidget* CurrencyWindow() override;
-  QString Waluta() const override { return waluta_; }
-  void SetWaluta(const QString& value) override { waluta_ = value; }
-  QString WalutaSymbol() const override { return walutaSymbol_; }
-  void SetWalutaSymbol(const QString& value) override { walutaSymbol_ = value; }
-  QString WalutaTabela() const override { return walutaTabela_; }
-  void SetWalutaTabela(const QString& value) override { walutaTabela_ = value; }
-  double WalutaWartosc() const override { return walutaWartosc_; }
-  void SetWalutaWartosc(double value) override { walutaWartosc_ = value; }
   void SetButtonWalutaCaption(const QString& caption) override;
   bool ShowsStoredRateNote() const override { return true; }
   void AfterCurrencyChoice() override;
@@ -202,8 +194,6 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
 
   std::unique_ptr<cSumator> sumator_;
   QStringList fakturaCeny_, listaTowary_, korektaCeny_;
-  QString waluta_, walutaSymbol_, walutaTabela_;
-  double walutaWartosc_ = 1;
   QString kontoNazwa_, kontoNumer_, kontoBic_;
   double bruttoRazem_ = 0;
   double wplatyKwota_ = 0;

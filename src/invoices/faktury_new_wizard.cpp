@@ -272,10 +272,10 @@ void Faktury_new_wizard::BuildWindow() {
 
 void Faktury_new_wizard::Form_Load() {
   sumator_ = std::make_unique<cSumator>();
-  waluta_ = QStringLiteral("PLN (polski złoty)");
-  walutaSymbol_ = QStringLiteral("PLN");
-  walutaWartosc_ = 1;
-  walutaTabela_.clear();
+  currency_.nazwa = QStringLiteral("PLN (polski złoty)");
+  currency_.symbol = QStringLiteral("PLN");
+  currency_.kurs = 1;
+  currency_.tabela.clear();
   for (int i = 1; i <= 5; ++i) Combo2->addItem(QString::number(i));
   Combo2->setEditText(QStringLiteral("1"));
   wedlug_ = 1;
@@ -455,14 +455,14 @@ void Faktury_new_wizard::SetListaValue(int index, const QString& value) {
 }
 
 void Faktury_new_wizard::MakeSum() {
-  sumator_->SetWaluta(walutaWartosc_);
+  sumator_->SetWaluta(currency_.kurs);
   PrzeliczListe(*sumator_, Rows(), fakturaValues_);
 }
 
 void Faktury_new_wizard::CalculateValues() {
   const Kwoty waluta{sumator_->RazemNetto(), sumator_->RazemVat(), sumator_->RazemBrutto()};
   const Kwoty zl{sumator_->RazemWalutaNetto(), sumator_->RazemWalutaVat(), sumator_->RazemWalutaBrutto()};
-  const TotalsText t = FormatTotals(waluta, zl, walutaWartosc_, walutaSymbol_);
+  const TotalsText t = FormatTotals(waluta, zl, currency_.kurs, currency_.symbol);
   QFont f = Label3->font();
   f.setPointSize(t.pointSize);
   Label3->setFont(f);
@@ -492,7 +492,7 @@ void Faktury_new_wizard::ButtonEdit_Click() {
   line.KontrahentId = kontrahent_.Id;
   line.Rodzaj = Rodzaj;
   line.Id = listaValues_.value(r);
-  line.Export = walutaWartosc_ != 1.0;
+  line.Export = currency_.kurs != 1.0;
   line.CheckSum = true;
   line.Nazwa = Cell(r, ColNazwa);
   line.PKWiU = Cell(r, ColPKWiU);
@@ -558,7 +558,7 @@ void Faktury_new_wizard::SetButtonWalutaCaption(const QString& caption) { Button
 void Faktury_new_wizard::ButtonWaluta_Click() {
   const double before = sumator_->Waluta();
   ShowWalutaDialog(*this);
-  if (walutaWartosc_ != before) {
+  if (currency_.kurs != before) {
     MakeSum();
     CalculateValues();
   }
@@ -736,10 +736,10 @@ fakturynew::NowaFaktura Faktury_new_wizard::Dane() const {
   f.razemNetto = sumator_->RazemNetto();
   f.razemBrutto = sumator_->RazemBrutto();
   f.wedlug = wedlug_;
-  f.kurs = walutaWartosc_;
-  f.waluta = waluta_;
-  f.walutaSymbol = walutaSymbol_;
-  f.walutaTabela = walutaTabela_;
+  f.kurs = currency_.kurs;
+  f.waluta = currency_.nazwa;
+  f.walutaSymbol = currency_.symbol;
+  f.walutaTabela = currency_.tabela;
   const clsKonData& k = kontrahent_;
   f.kontrahent = {k.Id, k.Nazwa, k.Ulica, k.Kod, k.Miejscowosc, k.NIP, k.Symbol, k.Osoba};
   f.zmianaStanu = Check3->isChecked();
@@ -791,10 +791,10 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
     r.Rodzaj = rodzaj;
     r.poleId.clear();
     r.NumerFaktury = f.numer;
-    r.Waluta = waluta_;
-    r.WalutaSymbol = walutaSymbol_;
-    r.WalutaTabela = walutaTabela_;
-    r.WalutaWartosc = walutaWartosc_;
+    r.Waluta = currency_.nazwa;
+    r.WalutaSymbol = currency_.symbol;
+    r.WalutaTabela = currency_.tabela;
+    r.WalutaWartosc = currency_.kurs;
     const clsKonData& k = kontrahent_;
     r.Kontrahent = MagazynNewDocContractor{k.Id, k.Kod, k.Ulica, k.Miejscowosc, k.Nazwa, k.NIP, k.Symbol};
     return r;

@@ -72,14 +72,6 @@ class Faktury_new_wizard : public QDialog, public CurrencyTarget, public TerminT
 
   // CurrencyTarget
   QWidget* CurrencyWindow() override { return this; }
-  QString Waluta() const override { return waluta_; }
-  void SetWaluta(const QString& value) override { waluta_ = value; }
-  QString WalutaSymbol() const override { return walutaSymbol_; }
-  void SetWalutaSymbol(const QString& value) override { walutaSymbol_ = value; }
-  QString WalutaTabela() const override { return walutaTabela_; }
-  void SetWalutaTabela(const QString& value) override { walutaTabela_ = value; }
-  double WalutaWartosc() const override { return walutaWartosc_; }
-  void SetWalutaWartosc(double value) override { walutaWartosc_ = value; }
   void SetButtonWalutaCaption(const QString& caption) override;
   void AfterCurrencyChoice() override { CalculateValues(); }
 
@@ -177,8 +169,6 @@ class Faktury_new_wizard : public QDialog, public CurrencyTarget, public TerminT
   std::unique_ptr<cSumator> sumator_;
   QStringList fakturaValues_, listaValues_;
   QStringList konta_;  // the account entries, one per KontaList row after the placeholder
-  QString waluta_, walutaSymbol_, walutaTabela_;
-  double walutaWartosc_ = 1;
   int wedlug_ = 1;
   bool nowaPozycja_ = false;
   bool timerStarted_ = false;

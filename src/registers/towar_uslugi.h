@@ -57,14 +57,6 @@ class TowarUslugi : public QDialog, public CurrencyTarget {
   // The currency dialog's write: the export net price from the sale net
   // price at the chosen rate, then the export gross.
   QWidget* CurrencyWindow() override { return this; }
-  QString Waluta() const override { return waluta_; }
-  void SetWaluta(const QString& value) override { waluta_ = value; }
-  QString WalutaSymbol() const override { return walutaSymbol_; }
-  void SetWalutaSymbol(const QString& value) override { walutaSymbol_ = value; }
-  QString WalutaTabela() const override { return walutaTabela_; }
-  void SetWalutaTabela(const QString& value) override { walutaTabela_ = value; }
-  double WalutaWartosc() const override { return walutaWartosc_; }
-  void SetWalutaWartosc(double value) override { walutaWartosc_ = value; }
   void SetButtonWalutaCaption(const QString&) override {}
   void ApplyCurrency(const QString& waluta, const QString& tabela, double kurs) override;
 
@@ -123,6 +115,4 @@ class TowarUslugi : public QDialog, public CurrencyTarget {
   bool stored_ = false;                 // a stored good when the window was filled
   std::optional<double> stanWczytany_;  // its stock as read, for the save's difference
   ImageList* images_ = nullptr;
-  QString waluta_, walutaSymbol_, walutaTabela_;
-  double walutaWartosc_ = 1;
 };

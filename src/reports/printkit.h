@@ -1,9 +1,17 @@
 #pragma once
-// The steps every printout takes with its template and its error path: the
-// printer margins of Kolvane.ini, styles and fonts on report elements, the
-// table rules of a template (borders, column ratios, fonts), and the one
-// error box of a build. A template fault is thrown as std::runtime_error
-// whose text names the template entry, in Polish; BuildPrintout shows it.
+// The printout toolkit: what every printout reads from its print template
+// (.zvs) and from the printer settings, the steps it takes with them on a
+// report, and the one error box of a build. The template editor writes
+// exactly the entries these readers read, so a printout reads its template
+// through these and never through a reader of its own.
+//
+// A template fault raises ReportError (VB's error number, and a Polish
+// description that names the template entry); BuildPrintout shows it.
+//
+// A printout has two steps: Load<Name>PrintData(db::Database&, …) reads
+// what it prints into a plain structure, and Build<Name>Report(data,
+// template, …) lays it out; BuildPrintout runs the build and shows a
+// failure.
 #include <QList>
 #include <QString>
 #include <array>
@@ -16,21 +24,81 @@ class VBReport;
 class VBReportTable;
 struct StdFont;
 
-// Runs the build of a printout: a db::Error or another std::exception it
-// throws shows "Nastąpił nieoczekiwany błąd: " with its description and "!"
-// (critical icon) and gives null.
-std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build);
+// ---- The build ----------------------------------------------------------
 
+// Runs the build of a printout: a ReportError, db::Error or another
+// std::exception it throws shows "Nastąpił nieoczekiwany błąd: " with its
+// description and the ending, "!" (the correction's layout has always ended
+// its box with "."), with the critical icon, and gives null.
+std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build,
+                                        const QString& ending = QStringLiteral("!"));
+
+// ---- Printer settings and the template file ------------------------------
+
+// A print margin of Kolvane.ini (section general) in whole screen pixels: the
+// text through FormatNum with "0", so "" and "abc" give 0 and "12,6" gives 13.
+float PrintMargin(const QString& key);
 // The margins of a printout in screen pixels.
 struct PrintMargins {
   float left = 0, right = 0, top = 0, bottom = 0;
 };
-// The printer margin keys of Kolvane.ini, section general, each rounded to a
-// whole pixel (a missing or non-numeric value gives 0). The bottom margin is
-// read only when asked for; else it stays 0.
+// Drukarka_Margines_Lewy, _Prawy and _Gorny; _Dolny only when asked for,
+// else the bottom stays 0.
 PrintMargins ReadPrintMargins(bool withBottom = false);
 
-// The font fields of a template style on a font.
+// The whole template file (found through platform::ProgramFile by the
+// caller); the file error (53) when it cannot be read.
+QString ReadPrintTemplate(const QString& path);
+
+// ---- Typed readers of template entries (no report needed) ----------------
+
+// The one truth rule of a template: "True" and "False" in any case, or a
+// number by the Polish rule, 0 false; blanks around are ignored. Anything
+// else raises the type error, naming the entry when one is given.
+bool TemplateFlagValue(const QString& text, const QString& entry = QString());
+// Field n (from 1) of an entry read as a truth value: a field missing from
+// an existing entry is off; a missing entry raises the type error, naming it.
+bool TemplateFlag(const QString& entry, int n, const QString& templateText);
+// A section height entry (field 1): an absent entry gives 0 (the section
+// measures itself); a value that is no number raises the type error.
+float TemplateHeight(const QString& entry, const QString& templateText);
+
+// The ratios of stosunek_pol, one per column, and their sum as the templates
+// count it: a 16-bit whole number rounded half to even after each addition.
+// Ratios past the last column count in the sum only.
+struct ColumnRatios {
+  QList<double> ratios;
+  qint64 sum = 0;
+};
+// The ratios of a value (joined by ":"): the type error for a ratio that is
+// no number, the overflow error for a sum beyond the 16-bit range.
+ColumnRatios ParseColumnRatios(const QString& value);
+// The same from the template's stosunek_pol; the type error for a missing
+// entry.
+ColumnRatios ReadColumnRatios(const QString& templateText);
+// Width of each of `cols` columns out of `available`: ratio × available ÷
+// sum. The subscript error for fewer ratios than columns, the division
+// error for a sum of 0.
+QList<float> ColumnWidths(const ColumnRatios& ratios, int cols, double available);
+
+// The border flags obramowanie_naglowek 1 to 4, then obramowanie_wartosci 1
+// to 4: top, bottom, vertical outside, vertical inside.
+using TableBorders = std::array<bool, 8>;
+TableBorders ReadTemplateBorders(const QString& templateText);
+
+struct TemplateTableRules {
+  TableBorders borders{};
+  QList<float> widths;         // one per column, from stosunek_pol
+  TemplateStyle title, cells;  // tabela_naglowek, tabela_wartosci
+};
+// The rules for a table of `cols` columns over `available` pixels (the
+// errors of the readers above).
+TemplateTableRules ReadTemplateTableRules(const QString& templateText, int cols, float available);
+
+// ---- On a report ----------------------------------------------------------
+
+// The font fields of a style (name, character set, size, bold, italic,
+// underline) on a font; the position fields are not used.
 void ApplyFontFields(StdFont& font, const TemplateStyle& style);
 // The whole style on a label or text box: width, left, top, alignment, then
 // the font's name, charset, size, bold, italic and underline.
@@ -43,46 +111,30 @@ void ApplyStyle(Element& element, const TemplateStyle& style) {
   ApplyFontFields(element.Font, style);
 }
 
-// A template's truth value: "True"/"False" or a number (0 off); anything
-// else throws, naming the entry.
-bool TemplateFlagValue(const QString& text, const QString& entry = QString());
-// Field n (from 1) of an entry read as a truth value: a field missing from
-// an existing entry is off; a missing entry throws, naming it.
-bool TemplateFlag(const QString& entry, int n, const QString& templateText);
+// The one style record a build reads entries into: a failed read (entry
+// absent or malformed) leaves what the last successful read left.
+class StyleRecord {
+ public:
+  void Read(const QString& key, const QString& templateText);
+  const TemplateStyle& Style() const { return style_; }
+  void ApplyFont(StdFont& font) const { ApplyFontFields(font, style_); }
 
-// The ratios of stosunek_pol, one per column, and their sum as the templates
-// count it: a 16-bit whole number rounded half to even after each addition.
-// Throws for a missing entry or a ratio that is no number, or a sum beyond
-// the 16-bit range.
-struct ColumnRatios {
-  QList<double> ratios;
-  qint64 sum = 0;
+ private:
+  TemplateStyle style_;
 };
-ColumnRatios ReadColumnRatios(const QString& templateText);
-// Width of each of `cols` columns out of `available`: ratio × available ÷
-// sum. Throws for fewer ratios than columns or a sum of 0.
-QList<float> ColumnWidths(const ColumnRatios& ratios, int cols, float available);
-
-struct TemplateTableRules {
-  // obramowanie_naglowek 1 to 4, then obramowanie_wartosci 1 to 4: top,
-  // bottom, vertical outside, vertical inside.
-  std::array<bool, 8> borders{};
-  QList<float> widths;  // one per column
-  TemplateStyle title, cells;
-};
-// The rules for a table of `cols` columns over `available` pixels. Throws
-// as the readers above do.
-TemplateTableRules ReadTemplateTableRules(const QString& templateText, int cols, float available);
 
 // Every border flag of the table at once.
-void SetTableBorders(VBReportTable& table, const std::array<bool, 8>& borders);
+void SetTableBorders(VBReportTable& table, const TableBorders& borders);
 // The title font from tabela_naglowek and the cell font from tabela_wartosci
 // on every column.
 void SetTableFonts(VBReportTable& table, const TemplateStyle& title, const TemplateStyle& cells);
 
+// The printable width: the page less the left and right margins.
+float UsableWidth(const VBReport& report);
+
 // The template's table rules on every column of the table: the eight border
 // flags, the widths from stosunek_pol over `available` pixels and the title
-// and cell fonts. Throws as the readers above do.
+// and cell fonts. Raises as the readers above do.
 void UstawTabeleSzablonu(VBReportTable& table, const QString& templateText, float available);
 // The same over the report's printable width.
 void UstawTabeleSzablonu(VBReport& report, VBReportTable& table, const QString& templateText);

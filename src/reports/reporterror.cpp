@@ -16,3 +16,7 @@ void ReportError::DuplicateKey() {
 void ReportError::InvalidCall() {
   throw ReportError(kInvalidCall, QStringLiteral("Nieprawidłowe wywołanie procedury lub argument"));
 }
+
+void ReportError::TypeMismatch() { throw ReportError(kTypeMismatch, QStringLiteral("Niezgodność typów")); }
+
+void ReportError::Overflow() { throw ReportError(kOverflow, QStringLiteral("Przepełnienie")); }

@@ -10,8 +10,10 @@ class ReportError : public std::runtime_error {
   // VB's error numbers, kept because builders compare them.
   enum : int {
     kInvalidCall = 5,      // an argument the call cannot take
+    kOverflow = 6,         // a number beyond its type
     kSubscript = 9,        // index outside a list
     kDivisionByZero = 11,  // a width or resolution of 0
+    kTypeMismatch = 13,    // a value that does not convert
     kDuplicateKey = 457,   // a font style registered twice
   };
 
@@ -24,6 +26,8 @@ class ReportError : public std::runtime_error {
   [[noreturn]] static void DivisionByZero();
   [[noreturn]] static void DuplicateKey();
   [[noreturn]] static void InvalidCall();
+  [[noreturn]] static void TypeMismatch();
+  [[noreturn]] static void Overflow();
 
  private:
   int number_;

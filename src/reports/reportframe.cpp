@@ -109,10 +109,6 @@ std::unique_ptr<VBReport> NewFrameReport(const QString& title, int orientation, 
   return report;
 }
 
-float UsableWidth(const VBReport& report) {
-  return report.PageWidth() - (report.MarginRight() + report.MarginLeft());
-}
-
 void AddFramePageFooter(VBReport& report, const QString& t, FrameStyling styling) {
   VBReportFooter* footer = report.Footer();
   VBReportSectionLabel* strona = footer->Labels(footer->AddLabel());

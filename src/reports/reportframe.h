@@ -60,9 +60,6 @@ QString ReportStamp(const QDateTime& now, const QString& prefix = QStringLiteral
 std::unique_ptr<VBReport> NewFrameReport(const QString& title, int orientation, const PrintMargins& margins,
                                          double fontSize);
 
-// The printable width: the page less the left and right margins.
-float UsableWidth(const VBReport& report);
-
 // How the frame styles its header and footer elements: through one style
 // record that a missing entry leaves as it was (the element then takes the
 // values read last), or each through ApplyTemplateStyle (zeros for a

@@ -91,32 +91,15 @@ bool ToInt32(const QString& field, qint32* out) {
   return true;
 }
 
-// Any number other than 0 is true; the words True and False count too.
-bool ToFlag(const QString& field, bool* out) {
-  const QString word = field.trimmed();
-  if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
-    *out = true;
-    return true;
-  }
-  if (word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
-    *out = false;
-    return true;
-  }
-  bool ok = false;
-  const double value = vb::CDbl(field, &ok);
-  if (!ok) return false;
-  *out = value != 0;
-  return true;
-}
-
 }  // namespace
 
 bool GetTemplateStyle(const QString& key, const QString& text, TemplateStyle& style) {
   QStringList f;
   if (!FieldsOf(key, text, 10, &f)) return false;
   style.FontName = f[0];
-  return ToInt16(f[1], &style.Charset) && ToSingle(f[2], &style.Size) && ToFlag(f[3], &style.Bold) &&
-         ToFlag(f[4], &style.Italic) && ToFlag(f[5], &style.Underline) && ToSingle(f[6], &style.Left) &&
+  return ToInt16(f[1], &style.Charset) && ToSingle(f[2], &style.Size) &&
+         ParseTemplateFlag(f[3], &style.Bold) && ParseTemplateFlag(f[4], &style.Italic) &&
+         ParseTemplateFlag(f[5], &style.Underline) && ToSingle(f[6], &style.Left) &&
          ToSingle(f[7], &style.Top) && ToSingle(f[8], &style.Width) && ToInt32(f[9], &style.Alignment);
 }
 
@@ -131,6 +114,23 @@ bool GetTemplateRect(const QString& key, const QString& text, TemplateRect& rect
   if (!FieldsOf(key, text, 4, &f)) return false;
   return ToSingle(f[0], &rect.Width) && ToSingle(f[1], &rect.Height) && ToSingle(f[2], &rect.Left) &&
          ToSingle(f[3], &rect.Top);
+}
+
+bool ParseTemplateFlag(const QString& field, bool* out) {
+  const QString word = field.trimmed();
+  if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+    *out = true;
+    return true;
+  }
+  if (word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+    *out = false;
+    return true;
+  }
+  bool ok = false;
+  const double value = vb::CDbl(word, &ok);
+  if (!ok) return false;
+  *out = value != 0;
+  return true;
 }
 
 QString GetTemplateValue(const QString& key, int n, const QString& text) {

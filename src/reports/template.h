@@ -45,6 +45,10 @@ bool GetTemplateStyle(const QString& key, const QString& text, TemplateStyle& st
 bool GetTemplateLine(const QString& key, const QString& text, TemplateLine& line);
 // A rectangle entry of exactly 4 fields: Width; Height; Left; Top.
 bool GetTemplateRect(const QString& key, const QString& text, TemplateRect& rect);
+// The one truth rule of a template field: "True" and "False" in any case,
+// or a number by the Polish rule, 0 false; blanks around are ignored. False
+// (out untouched) for any other text.
+bool ParseTemplateFlag(const QString& field, bool* out);
 // Field n (from 1) of the entry: "" when the key is missing, "False" when
 // the entry has fewer than n fields or n is below 1.
 QString GetTemplateValue(const QString& key, int n, const QString& text);

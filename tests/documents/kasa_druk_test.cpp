@@ -14,9 +14,11 @@
 #include "documents/magazyn_druk.h"
 #include "platform/msgbox.h"
 #include "reports/printing.h"
+#include "reports/printkit.h"
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
 #include "shared/state.h"
+#include "support/printout_texts.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -180,6 +182,7 @@ class KasaDrukPdf : public KasaDruk {
     RenderReports({&report}, pages);
     EXPECT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({&report})));
     pageCount = int(pages.size());
+    testsupport::ExpectPrintoutText(pdf, QString::fromLatin1(name));
     QProcess run;
     run.start(pdftotext, {"-layout", pdf, "-"});
     EXPECT_TRUE(run.waitForFinished(60000));

@@ -12,6 +12,7 @@
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/startup.h"
+#include "support/printout_texts.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -194,6 +195,7 @@ TEST_F(MagazynDrukTest, PdfReadBack) {
   ReportPages pages;
   RenderReports({report.get()}, pages);
   ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({report.get()})));
+  testsupport::ExpectPrintoutText(pdf, "magazyn_wz");
   QProcess run;
   run.start(pdftotext, {"-layout", pdf, "-"});
   ASSERT_TRUE(run.waitForFinished(30000));

@@ -15,6 +15,7 @@
 #include "invoices/print/selectprintdocument.h"
 #include "reports/printing.h"
 #include "shared/modal.h"
+#include "support/printout_texts.h"
 #include "support/testsupport.h"
 
 using namespace invoicetest;
@@ -362,6 +363,7 @@ TEST_F(FakturaPrintTest, TheWorkedExampleOnPaper) {
   ASSERT_TRUE(QFile::exists(pdf));
   ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty())
       << "pdftotext (poppler-utils) is needed";
+  testsupport::ExpectPrintoutText(pdf, "faktura");
   QFile file(pdf);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromLatin1(file.readAll()).count(QRegularExpression(R"(/Type\s*/Page(?!s))")), 2);

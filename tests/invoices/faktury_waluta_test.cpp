@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "controls/bluecommand.h"
-#include "kursy_fixture.h"
 #include "invoices/currency_target.h"
 #include "invoices/faktury_waluta.h"
 #include "invoices/kursy_data.h"
+#include "kursy_fixture.h"
 #include "platform/msgbox.h"
 #include "shared/modal.h"
 #include "support/testsupport.h"
@@ -25,23 +25,19 @@ const QString kPln = QStringLiteral("PLN (polski złoty)");
 class TestForm : public QWidget, public CurrencyTarget {
  public:
   explicit TestForm(bool storedNote = false) : storedNote_(storedNote) {
+    currency_ = {kPln, QStringLiteral("PLN"), QString(), 1};
     ButtonWaluta = new BlueCommand(QStringLiteral("Waluta: PLN"), this);
   }
   QWidget* CurrencyWindow() override { return this; }
-  QString Waluta() const override { return waluta; }
-  void SetWaluta(const QString& value) override { waluta = value; }
-  QString WalutaSymbol() const override { return symbol; }
-  void SetWalutaSymbol(const QString& value) override { symbol = value; }
-  QString WalutaTabela() const override { return tabela; }
-  void SetWalutaTabela(const QString& value) override { tabela = value; }
-  double WalutaWartosc() const override { return wartosc; }
-  void SetWalutaWartosc(double value) override { wartosc = value; }
   void SetButtonWalutaCaption(const QString& caption) override { ButtonWaluta->SetCaption(caption); }
   bool ShowsStoredRateNote() const override { return storedNote_; }
   void AfterCurrencyChoice() override { ++recalculated; }
 
-  QString waluta = kPln, symbol = QStringLiteral("PLN"), tabela;
-  double wartosc = 1;
+  // The form's currency under the names the cases use.
+  QString& waluta = currency_.nazwa;
+  QString& symbol = currency_.symbol;
+  QString& tabela = currency_.tabela;
+  double& wartosc = currency_.kurs;
   int recalculated = 0;
   BlueCommand* ButtonWaluta = nullptr;
 

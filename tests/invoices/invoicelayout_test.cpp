@@ -10,12 +10,18 @@
 #include "invoices/print/invoiceprint_data.h"
 #include "invoices/print/korektalayout.h"
 #include "invoices/print/layout_common.h"
+#include "reports/printkit.h"
 #include "reports/reporterror.h"
 
 using namespace invoicetest;
-using invoiceprint::ItemColumnWidths;
 
 namespace {
+
+// The twelve item columns' widths from a stosunek_pol value, as both layouts
+// share them out.
+QVector<float> ItemColumnWidths(const QString& ratios, double width) {
+  return ColumnWidths(ParseColumnRatios(ratios), 12, width);
+}
 
 using InvoiceLayout = InvoicePrintTest;
 
@@ -189,7 +195,7 @@ TEST_F(InvoiceLayout, MarginsComeFromTheSettingsAsWholePixels) {
     SCOPED_TRACE(c.text.toStdString());
     WriteIni("general", "Drukarka_Margines_Lewy", c.text, "Kolvane.ini");
     WriteIni("general", "Drukarka_Margines_Dolny", c.text, "Kolvane.ini");
-    EXPECT_EQ(invoiceprint::PrintMargin("Drukarka_Margines_Lewy"), c.margin);
+    EXPECT_EQ(PrintMargin("Drukarka_Margines_Lewy"), c.margin);
     auto invoice = BuildFakturaReport(1, DefaultTemplate());
     auto correction = BuildKorektaReport(1, DefaultTemplate());
     ASSERT_TRUE(invoice && correction);

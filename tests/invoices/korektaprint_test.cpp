@@ -10,6 +10,7 @@
 #include "invoices/print/korektaprint.h"
 #include "reports/printing.h"
 #include "shared/modal.h"
+#include "support/printout_texts.h"
 #include "support/testsupport.h"
 
 using namespace invoicetest;
@@ -207,6 +208,7 @@ TEST_F(KorektaPrintTest, TheCorrectionOnPaper) {
   ASSERT_TRUE(QFile::exists(pdf));
   ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty())
       << "pdftotext (poppler-utils) is needed";
+  testsupport::ExpectPrintoutText(pdf, "korekta");
   const QString all = Collapsed(PdfText(pdf, 0));
   for (const char* expected : {"STAN POPRZEDNI:", "JEST:", "Różnice ze względu na podatek VAT:", "Do zwrotu:",
                                "110,70 zł", "FAKTURA VAT KORYGUJĄCA NR 01/03/24"})

@@ -26,8 +26,8 @@ void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
 
   VBReportTable& big = *report.Tables(report.AddTable(QStringLiteral("tabela_big")));
   SetUpItemTable(big, t,
-                 ItemColumnWidths(GetTemplateValue(QStringLiteral("stosunek_pol"), 1, t),
-                                  double(report.PageWidth()) - (report.MarginRight() + report.MarginLeft())));
+                 ColumnWidths(ReadColumnRatios(t), 12,
+                              double(report.PageWidth()) - (report.MarginRight() + report.MarginLeft())));
   style.Read(QStringLiteral("tabela_naglowek"), t);
   for (int c = 0; c < 12; ++c) style.ApplyFont(big.Cols(c)->TitleFont);
   style.Read(QStringLiteral("tabela_wartosci"), t);
@@ -62,7 +62,7 @@ void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
   VBReportTable& small = *report.Tables(report.AddTable(QStringLiteral("tabela_small")));
   small.Left = -2;
   small.SetColsCount(4);
-  SetTemplateBorders(small, t);
+  SetTableBorders(small, ReadTemplateBorders(t));
   const char16_t* smallTitles[4] = {u"Wartość netto", u"VAT", u"Wartość VAT", u"Wartość Brutto"};
   for (int c = 0; c < 4; ++c) {
     VBReportTableCol* col = small.Cols(c);
@@ -79,7 +79,7 @@ void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
 
   style.Read(QStringLiteral("do_zaplaty_cap"), t);
   VBReportSection& bottom = *report.Sections(report.AddSection(QStringLiteral("bottom")));
-  bottom.Height = TemplateHeight(GetTemplateValue(QStringLiteral("{sekcja_2}"), 1, t));
+  bottom.Height = TemplateHeight(QStringLiteral("{sekcja_2}"), t);
   Styled(NewLabel(bottom), QStringLiteral("do_zaplaty_cap"), t)->Caption = QStringLiteral("Do zapłaty:");
   Styled(NewTextBox(bottom), QStringLiteral("do_zaplaty"), t);
   Styled(NewLabel(bottom), QStringLiteral("slownie_cap"), t)->Caption = QStringLiteral("Słownie:");
@@ -104,7 +104,7 @@ std::unique_ptr<VBReport> BuildFakturaReport(int copies, const QString& template
     return nullptr;
   }
   return BuildPrintout([&]() -> std::unique_ptr<VBReport> {
-    const QString t = ReadLayoutTemplate(templatePath);
+    const QString t = ReadPrintTemplate(templatePath);
     auto report = std::make_unique<VBReport>();
     report->SetMarginLeft(PrintMargin(QStringLiteral("Drukarka_Margines_Lewy")));
     report->SetMarginRight(PrintMargin(QStringLiteral("Drukarka_Margines_Prawy")));

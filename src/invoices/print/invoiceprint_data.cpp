@@ -84,8 +84,8 @@ QVector<PrintRecord> LoadInvoiceLines(db::Database& database, qint64 id) {
 // ---- Conversions ---------------------------------------------------------------
 
 void ThrowNull() { throw ReportError(94, QStringLiteral("Nieprawidłowe użycie wartości Null")); }
-void ThrowTypeMismatch() { throw ReportError(13, QStringLiteral("Niezgodność typów")); }
-void ThrowOverflow() { throw ReportError(6, QStringLiteral("Przepełnienie")); }
+void ThrowTypeMismatch() { ReportError::TypeMismatch(); }
+void ThrowOverflow() { ReportError::Overflow(); }
 void ThrowObjectNotSet() {
   throw ReportError(91, QStringLiteral("Zmienna obiektowa lub zmienna bloku With nie jest ustawiona"));
 }

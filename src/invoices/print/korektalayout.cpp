@@ -1,11 +1,8 @@
 #include "invoices/print/korektalayout.h"
 
-#include <exception>
-
 #include "invoices/print/layout_common.h"
-#include "platform/msgbox.h"
 #include "reports/printer.h"
-#include "reports/reporterror.h"
+#include "reports/printkit.h"
 #include "reports/template.h"
 #include "shared/state.h"
 
@@ -121,9 +118,8 @@ void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
 
   CaptionSection(report, 192, 14, true, QStringLiteral("STAN POPRZEDNI:"));
   VBReportTable& old = *report.Tables(report.AddTable(QStringLiteral("tabela_big_stare")));
-  const QVector<float> widths =
-      ItemColumnWidths(GetTemplateValue(QStringLiteral("stosunek_pol"), 1, t),
-                       double(report.PageWidth()) - (report.MarginLeft() + report.MarginRight()) - 5);
+  const QVector<float> widths = ColumnWidths(
+      ReadColumnRatios(t), 12, double(report.PageWidth()) - (report.MarginLeft() + report.MarginRight()) - 5);
   SetUpItemTable(old, t, widths);
   TableFonts(old, t, style);
   TotalsSection(report, QStringLiteral("razem_stare"), t, style);
@@ -148,7 +144,7 @@ void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
   VBReportTable& small = *report.Tables(report.AddTable(QStringLiteral("tabela_small")));
   small.Left = 0;
   small.SetColsCount(4);
-  SetTemplateBorders(small, t);
+  SetTableBorders(small, ReadTemplateBorders(t));
   const char16_t* titles[4] = {u"Wartość netto", u"VAT", u"Wartość VAT", u"Wartość Brutto"};
   const VBReportTable& measured = *report.Tables(0);
   for (int c = 0; c < 4; ++c) {
@@ -168,7 +164,7 @@ void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
   gap->Caption = QStringLiteral(" ");
 
   VBReportSection& bottom = NewSection(report, QStringLiteral("bottom"));
-  bottom.Height = TemplateHeight(GetTemplateValue(QStringLiteral("{sekcja_2}"), 1, t));
+  bottom.Height = TemplateHeight(QStringLiteral("{sekcja_2}"), t);
   style.Read(QStringLiteral("do_zaplaty_cap"), t);
   Styled(NewLabel(bottom), QStringLiteral("do_zaplaty_cap"), t)->Caption = QStringLiteral("Do zapłaty:");
   Styled(NewTextBox(bottom), QStringLiteral("do_zaplaty"), t);
@@ -185,40 +181,34 @@ std::unique_ptr<VBReport> BuildKorektaReport(int copies, const QString& template
     PrinterErrorPrompt();
     return nullptr;
   }
-  QString cause;
-  try {
-    const QString t = ReadLayoutTemplate(templatePath);
-    auto report = std::make_unique<VBReport>();
-    report->SetMarginLeft(PrintMargin(QStringLiteral("Drukarka_Margines_Lewy")));
-    report->SetMarginTop(PrintMargin(QStringLiteral("Drukarka_Margines_Gorny")));
-    report->SetMarginRight(PrintMargin(QStringLiteral("Drukarka_Margines_Prawy")));
-    report->SetMarginBottom(PrintMargin(QStringLiteral("Drukarka_Margines_Dolny")));
-    report->DefaultCopies = 1;
-    report->SetOrientation(1);
-    report->DefaultFont = StdFont::Make(QStringLiteral("Tahoma"), 8);
+  // The correction's box has always ended with a full stop.
+  return BuildPrintout(
+      [&]() -> std::unique_ptr<VBReport> {
+        const QString t = ReadPrintTemplate(templatePath);
+        auto report = std::make_unique<VBReport>();
+        report->SetMarginLeft(PrintMargin(QStringLiteral("Drukarka_Margines_Lewy")));
+        report->SetMarginTop(PrintMargin(QStringLiteral("Drukarka_Margines_Gorny")));
+        report->SetMarginRight(PrintMargin(QStringLiteral("Drukarka_Margines_Prawy")));
+        report->SetMarginBottom(PrintMargin(QStringLiteral("Drukarka_Margines_Dolny")));
+        report->DefaultCopies = 1;
+        report->SetOrientation(1);
+        report->DefaultFont = StdFont::Make(QStringLiteral("Tahoma"), 8);
 
-    StyleRecord style;
-    VBReportSectionLabel* page = report->Footer()->Labels(report->Footer()->AddLabel());
-    style.Read(QStringLiteral("numer_strony"), t);
-    page->Width = style.Style().Width;
-    page->Left = style.Style().Left;
-    page->Top = style.Style().Top;
-    page->Alignment = style.Style().Alignment;
-    style.ApplyFont(page->Font);
-    page->Caption = QStringLiteral("Strona #/%");
+        StyleRecord style;
+        VBReportSectionLabel* page = report->Footer()->Labels(report->Footer()->AddLabel());
+        style.Read(QStringLiteral("numer_strony"), t);
+        page->Width = style.Style().Width;
+        page->Left = style.Style().Left;
+        page->Top = style.Style().Top;
+        page->Alignment = style.Style().Alignment;
+        style.ApplyFont(page->Font);
+        page->Caption = QStringLiteral("Strona #/%");
 
-    for (int k = 0; k < copies; ++k) {
-      BuildCopy(*report, t, style);
-      if (k != copies - 1) report->MakeNewPage();
-    }
-    return report;
-  } catch (const ReportError& e) {
-    cause = e.Description();
-  } catch (const db::Error& e) {
-    cause = e.Description();
-  } catch (const std::exception& e) {
-    cause = QString::fromUtf8(e.what());
-  }
-  vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + cause + QStringLiteral("."), vb::vbCritical);
-  return nullptr;
+        for (int k = 0; k < copies; ++k) {
+          BuildCopy(*report, t, style);
+          if (k != copies - 1) report->MakeNewPage();
+        }
+        return report;
+      },
+      QStringLiteral("."));
 }

@@ -5,47 +5,12 @@
 #include "invoices/print/invoiceprint_data.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "reports/printkit.h"
 #include "reports/reporterror.h"
 #include "shared/files.h"
-#include "shared/settings.h"
 #include "shared/state.h"
-#include "shared/words.h"
 
 namespace invoiceprint {
-
-QString ReadLayoutTemplate(const QString& path) {
-  bool read = false;
-  const QString text = ReadTemplateFile(path, &read);
-  if (!read) throw ReportError(53, QStringLiteral("Nie można odczytać pliku szablonu ") + path);
-  return text;
-}
-
-float PrintMargin(const QString& key) {
-  const QString whole =
-      FormatNum(ReadIni(QStringLiteral("general"), key, QStringLiteral("Kolvane.ini")), QStringLiteral("0"));
-  return float(vb::CDbl(whole));
-}
-
-QVector<float> ItemColumnWidths(const QString& ratios, double width) {
-  const QStringList items = ratios.split(QLatin1Char(':'));
-  QVector<double> values;
-  qint64 sum = 0;
-  for (const QString& item : items) {
-    bool ok = false;
-    const double value = vb::CDbl(item, &ok);
-    if (!ok) ThrowTypeMismatch();
-    values.append(value);
-    const double next = double(sum) + value;
-    if (next < -32768.5 || next > 32767.5) ThrowOverflow();
-    sum = vb::RoundHalfEven(next);
-    if (sum < -32768 || sum > 32767) ThrowOverflow();
-  }
-  if (values.size() < 12) ReportError::Subscript();
-  if (sum == 0) ReportError::DivisionByZero();
-  QVector<float> widths(12);
-  for (int c = 0; c < 12; ++c) widths[c] = float(width * values[c] / double(sum));
-  return widths;
-}
 
 float ColumnOffset(const VBReportTable& table, int column, float lineWidth) {
   float offset = 0;
@@ -72,52 +37,10 @@ TotalsGeometry TotalsUnder(const VBReportTable& table, float lineWidth) {
   return g;
 }
 
-bool TemplateTruth(const QString& field) {
-  return ToBool(field.isEmpty() ? QVariant(QString()) : QVariant(field));
-}
-
-float TemplateHeight(const QString& field) {
-  if (field.isEmpty()) return 0;
-  return float(ToNumber(field));
-}
-
-void StyleRecord::Read(const QString& key, const QString& templateText) {
-  TemplateStyle read = style_;
-  if (GetTemplateStyle(key, templateText, read)) style_ = read;
-}
-
-void StyleRecord::ApplyFont(StdFont& font) const {
-  font.Name = style_.FontName;
-  font.Charset = style_.Charset;
-  font.Size = style_.Size;
-  font.Bold = style_.Bold;
-  font.Italic = style_.Italic;
-  font.Underline = style_.Underline;
-}
-
-void SetTemplateBorders(VBReportTable& table, const QString& templateText) {
-  table.BorderTitleTop =
-      TemplateTruth(GetTemplateValue(QStringLiteral("obramowanie_naglowek"), 1, templateText));
-  table.BorderTitleBottom =
-      TemplateTruth(GetTemplateValue(QStringLiteral("obramowanie_naglowek"), 2, templateText));
-  table.BorderTitleVerticalOutside =
-      TemplateTruth(GetTemplateValue(QStringLiteral("obramowanie_naglowek"), 3, templateText));
-  table.BorderTitleVerticalInside =
-      TemplateTruth(GetTemplateValue(QStringLiteral("obramowanie_naglowek"), 4, templateText));
-  table.BorderRowsTop =
-      TemplateTruth(GetTemplateValue(QStringLiteral("obramowanie_wartosci"), 1, templateText));
-  table.BorderRowsBottom =
-      TemplateTruth(GetTemplateValue(QStringLiteral("obramowanie_wartosci"), 2, templateText));
-  table.BorderRowsVerticalOutside =
-      TemplateTruth(GetTemplateValue(QStringLiteral("obramowanie_wartosci"), 3, templateText));
-  table.BorderRowsVerticalInside =
-      TemplateTruth(GetTemplateValue(QStringLiteral("obramowanie_wartosci"), 4, templateText));
-}
-
 void SetUpItemTable(VBReportTable& table, const QString& templateText, const QVector<float>& widths) {
   table.Left = -2;
   table.SetColsCount(12);
-  SetTemplateBorders(table, templateText);
+  SetTableBorders(table, ReadTemplateBorders(templateText));
   struct Column {
     const char16_t* title;
     int textAlignment;
@@ -172,7 +95,7 @@ VBReportTable& TableOf(const VBReport& report, const QString& name) {
 
 void BuildTopSection(VBReport& report, const QString& t, const QString& headingKey, bool warnMissingLogo) {
   VBReportSection& top = *report.Sections(report.AddSection(QStringLiteral("top")));
-  top.Height = TemplateHeight(GetTemplateValue(QStringLiteral("{sekcja_1}"), 1, t));
+  top.Height = TemplateHeight(QStringLiteral("{sekcja_1}"), t);
   Styled(NewTextBox(top), QStringLiteral("data"), t);
   Styled(NewLabel(top), QStringLiteral("data_cap"), t)->Caption =
       QStringLiteral("Miejsce i data wystawienia");

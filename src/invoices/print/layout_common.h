@@ -1,30 +1,16 @@
 #pragma once
-// Pieces the invoice and correction layouts share: the print margins kept in
-// Kolvane.ini, the item-table column widths from the template's ratios, the
-// place of the totals under the item table, the template's truth values and
-// section heights, the style record the builders read into, and the logo.
+// Pieces the invoice and correction layouts share: the place of the totals
+// under the item table, the item table and the logo. The template and the
+// printer settings are read through the printout toolkit
+// (reports/printkit.h).
 #include <QString>
 #include <QVector>
 
+#include "reports/printkit.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 
 namespace invoiceprint {
-
-// The whole template file; the file error when it cannot be read (a path
-// that does not exist creates no file).
-QString ReadLayoutTemplate(const QString& path);
-
-// A print margin of Kolvane.ini (section general) in whole screen pixels: the
-// text through FormatNum with "0", so "" and "abc" give 0 and "12,6" gives 13.
-float PrintMargin(const QString& key);
-
-// Widths of the twelve item columns: the ratios of "stosunek_pol" (joined by
-// ":") scaled to the width. Their sum S is kept as the program always kept
-// it, a 16-bit whole number brought to the nearest even one at every step;
-// ratios past the twelfth count in S only. Raises ReportError for fewer than
-// twelve ratios, a ratio that is no number, S = 0 or S beyond 32767.
-QVector<float> ItemColumnWidths(const QString& ratios, double width);
 
 // Where the totals stand under an item table: the caption spans the last of
 // the columns 0 to 7 that is wider than 0 (none: labelColumn is -1), and the
@@ -41,30 +27,6 @@ struct TotalsGeometry {
 float ColumnOffset(const VBReportTable& table, int column, float lineWidth);
 TotalsGeometry TotalsUnder(const VBReportTable& table, float lineWidth);
 
-// A border flag of a template value: 0 false, any other number true, "True"
-// and "False" as words; anything else (an absent entry reads as "") raises
-// the type error.
-bool TemplateTruth(const QString& field);
-// A section height entry: "" gives 0 (the section measures itself); another
-// text that is no number raises the type error.
-float TemplateHeight(const QString& field);
-
-// The one style record a build reads entries into: a failed read leaves what
-// the last successful read left.
-class StyleRecord {
- public:
-  void Read(const QString& key, const QString& templateText);
-  const TemplateStyle& Style() const { return style_; }
-  // Name, character set, size, bold, italic and underline onto a font.
-  void ApplyFont(StdFont& font) const;
-
- private:
-  TemplateStyle style_;
-};
-
-// The title and row borders of a table from "obramowanie_naglowek" and
-// "obramowanie_wartosci" (fields 1 to 4: top, bottom, outer, inner).
-void SetTemplateBorders(VBReportTable& table, const QString& templateText);
 // The twelve item columns with their titles and alignments, the borders from
 // "obramowanie_naglowek" and "obramowanie_wartosci", and the widths.
 void SetUpItemTable(VBReportTable& table, const QString& templateText, const QVector<float>& widths);

@@ -8,10 +8,10 @@
 
 #include "controls/bluecommand.h"
 #include "invoices/print/fakturaprint.h"
+#include "invoices/print/invoicetemplates.h"
 #include "invoices/print/korektaprint.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "invoices/print/invoicetemplates.h"
 #include "shared/files.h"
 #include "shared/flatlook.h"
 #include "shared/state.h"

@@ -1,0 +1,116 @@
+// The typed readers of the printout toolkit. They need no report, so the
+// template editor and the fuzzer call them as the printouts do.
+#include <QStringList>
+
+#include "platform/vb.h"
+#include "reports/printkit.h"
+#include "reports/reporterror.h"
+
+namespace {
+
+[[noreturn]] void TemplateFault(int number, const QString& text) { throw ReportError(number, text); }
+
+QString Quoted(const QString& entry) { return QLatin1Char('"') + entry + QLatin1Char('"'); }
+
+[[noreturn]] void MissingEntry(const QString& entry) {
+  TemplateFault(ReportError::kTypeMismatch,
+                QStringLiteral("Brak wpisu ") + Quoted(entry) + QStringLiteral(" w szablonie"));
+}
+
+[[noreturn]] void BadValue(const QString& entry) {
+  if (entry.isEmpty()) ReportError::TypeMismatch();
+  TemplateFault(ReportError::kTypeMismatch,
+                QStringLiteral("Niepoprawna wartość wpisu ") + Quoted(entry) + QStringLiteral(" szablonu"));
+}
+
+bool HasEntry(const QString& entry, const QString& t) {
+  // GetTemplateValue gives "" only for a missing key (a short entry gives
+  // "False"); field 1 of an entry whose value is empty is "" too, which
+  // counts as missing as well.
+  return !GetTemplateValue(entry, 1, t).isEmpty();
+}
+
+const QString kRatios = QStringLiteral("stosunek_pol");
+
+}  // namespace
+
+bool TemplateFlagValue(const QString& text, const QString& entry) {
+  bool value = false;
+  if (!ParseTemplateFlag(text, &value)) BadValue(entry);
+  return value;
+}
+
+bool TemplateFlag(const QString& entry, int n, const QString& t) {
+  if (!HasEntry(entry, t)) MissingEntry(entry);
+  return TemplateFlagValue(GetTemplateValue(entry, n, t), entry);
+}
+
+float TemplateHeight(const QString& entry, const QString& t) {
+  const QString value = GetTemplateValue(entry, 1, t).trimmed();
+  if (value.isEmpty()) return 0;
+  bool ok = false;
+  const double height = vb::CDbl(value, &ok);
+  if (!ok) BadValue(entry);
+  return float(height);
+}
+
+ColumnRatios ParseColumnRatios(const QString& value) {
+  ColumnRatios out;
+  for (const QString& ratio : value.split(QLatin1Char(':'))) {
+    bool ok = false;
+    const double number = vb::CDbl(ratio, &ok);
+    if (!ok)
+      TemplateFault(ReportError::kTypeMismatch, QStringLiteral("Niepoprawna liczba \"") + ratio +
+                                                    QStringLiteral("\" we wpisie ") + Quoted(kRatios) +
+                                                    QStringLiteral(" szablonu"));
+    out.ratios.append(number);
+    const double next = double(out.sum) + number;
+    if (next < -32768.5 || next > 32767.5)
+      TemplateFault(ReportError::kOverflow, QStringLiteral("Za duża suma liczb wpisu ") + Quoted(kRatios) +
+                                                QStringLiteral(" szablonu"));
+    out.sum = vb::RoundHalfEven(next);
+    if (out.sum > 32767 || out.sum < -32768)
+      TemplateFault(ReportError::kOverflow, QStringLiteral("Za duża suma liczb wpisu ") + Quoted(kRatios) +
+                                                QStringLiteral(" szablonu"));
+  }
+  return out;
+}
+
+ColumnRatios ReadColumnRatios(const QString& t) {
+  if (!HasEntry(kRatios, t)) MissingEntry(kRatios);
+  return ParseColumnRatios(GetTemplateValue(kRatios, 1, t));
+}
+
+QList<float> ColumnWidths(const ColumnRatios& r, int cols, double available) {
+  if (r.ratios.size() < cols)
+    TemplateFault(ReportError::kSubscript,
+                  QStringLiteral("Wpis ") + Quoted(kRatios) +
+                      QStringLiteral(" szablonu ma mniej liczb niż tabela kolumn (") +
+                      QString::number(r.ratios.size()) + QStringLiteral(" z ") + QString::number(cols) +
+                      QLatin1Char(')'));
+  if (r.sum == 0)
+    TemplateFault(ReportError::kDivisionByZero, QStringLiteral("Suma liczb wpisu ") + Quoted(kRatios) +
+                                                    QStringLiteral(" szablonu wynosi 0"));
+  QList<float> widths;
+  widths.reserve(cols);
+  for (int i = 0; i < cols; ++i) widths.append(float(available * r.ratios[i] / double(r.sum)));
+  return widths;
+}
+
+TableBorders ReadTemplateBorders(const QString& t) {
+  TableBorders borders{};
+  const QString head = QStringLiteral("obramowanie_naglowek");
+  const QString rows = QStringLiteral("obramowanie_wartosci");
+  for (int i = 0; i < 4; ++i) borders[size_t(i)] = TemplateFlag(head, i + 1, t);
+  for (int i = 0; i < 4; ++i) borders[size_t(4 + i)] = TemplateFlag(rows, i + 1, t);
+  return borders;
+}
+
+TemplateTableRules ReadTemplateTableRules(const QString& t, int cols, float available) {
+  TemplateTableRules rules;
+  rules.borders = ReadTemplateBorders(t);
+  rules.widths = ColumnWidths(ReadColumnRatios(t), cols, available);
+  GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, rules.title);
+  GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, rules.cells);
+  return rules;
+}

@@ -1,0 +1,112 @@
+// The printout toolkit's typed readers: one truth rule for every flag of a
+// template (the table borders and the style fields alike), section heights,
+// and the column ratios with the error each fault raises.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+
+#include "reports/printkit.h"
+#include "reports/reporterror.h"
+#include "reports/template.h"
+
+namespace {
+
+// The ReportError a call raises: its number and description; 0 and "" when
+// it raises none.
+std::pair<int, QString> RaisedBy(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ReportError& e) {
+    return {e.Number(), e.Description()};
+  }
+  return {0, QString()};
+}
+
+TEST(PrintkitFlags, OneRuleForBordersAndStyleFields) {
+  struct Case {
+    const char* field;
+    bool valid;
+    bool value;
+  };
+  const Case cases[] = {
+      {"True", true, true},  {"false", true, false}, {" True ", true, true}, {"1", true, true},
+      {"-1", true, true},    {"0", true, false},     {"0,5", true, true},    {" 0 ", true, false},
+      {"tak", false, false}, {"", false, false},     {"abc1", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const QString field = QString::fromUtf8(c.field);
+    bool parsed = false;
+    EXPECT_EQ(ParseTemplateFlag(field, &parsed), c.valid);
+    if (c.valid) {
+      EXPECT_EQ(parsed, c.value);
+      EXPECT_EQ(TemplateFlagValue(field, "obramowanie_naglowek"), c.value);
+      // A border entry and a style's bold field read the same text alike.
+      const QString t = "obramowanie_naglowek " + field + ";0;0;0\r\nobramowanie_wartosci 0;0;0;0\r\n" +
+                        "styl Tahoma;238;8;" + field + ";0;0;1;2;3;0\r\n";
+      EXPECT_EQ(ReadTemplateBorders(t)[0], c.value);
+      TemplateStyle style;
+      ASSERT_TRUE(GetTemplateStyle("styl", t, style));
+      EXPECT_EQ(style.Bold, c.value);
+    } else {
+      const auto [number, text] = RaisedBy([&] { TemplateFlagValue(field, "obramowanie_naglowek"); });
+      EXPECT_EQ(number, ReportError::kTypeMismatch);
+      EXPECT_EQ(text, "Niepoprawna wartość wpisu \"obramowanie_naglowek\" szablonu");
+    }
+  }
+}
+
+TEST(PrintkitFlags, MissingEntryAndShortEntry) {
+  // A field the entry does not have is off; an entry the template lacks is
+  // an error that names it.
+  const QString t = "obramowanie_naglowek 1;1\r\nobramowanie_wartosci 1;1;1;1\r\n";
+  EXPECT_TRUE(TemplateFlag("obramowanie_naglowek", 2, t));
+  EXPECT_FALSE(TemplateFlag("obramowanie_naglowek", 3, t));
+  const auto [number, text] = RaisedBy([&] { TemplateFlag("druk_kopii", 1, t); });
+  EXPECT_EQ(number, ReportError::kTypeMismatch);
+  EXPECT_EQ(text, "Brak wpisu \"druk_kopii\" w szablonie");
+  EXPECT_EQ(RaisedBy([&] { ReadTemplateBorders("obramowanie_naglowek 1;1;1;1\r\n"); }).second,
+            "Brak wpisu \"obramowanie_wartosci\" w szablonie");
+}
+
+TEST(PrintkitHeights, AbsentIsZeroAndTextIsAnError) {
+  const QString t = "{sekcja_1} 120,5\r\n{sekcja_2}  80 \r\n{sekcja_3} wysoka\r\n";
+  EXPECT_FLOAT_EQ(TemplateHeight("{sekcja_1}", t), 120.5f);
+  EXPECT_FLOAT_EQ(TemplateHeight("{sekcja_2}", t), 80.0f);
+  EXPECT_FLOAT_EQ(TemplateHeight("{sekcja_9}", t), 0.0f);
+  EXPECT_EQ(RaisedBy([&] { TemplateHeight("{sekcja_3}", t); }),
+            std::make_pair(int(ReportError::kTypeMismatch),
+                           QString("Niepoprawna wartość wpisu \"{sekcja_3}\" szablonu")));
+}
+
+TEST(PrintkitRatios, EachFaultHasItsNumberAndNamesTheEntry) {
+  struct Case {
+    const char* ratios;
+    int columns;
+    int number;
+  };
+  const Case cases[] = {
+      {"1:x:1", 3, ReportError::kTypeMismatch},
+      {"30000:3000", 2, ReportError::kOverflow},
+      {"1:1", 3, ReportError::kSubscript},
+      {"0,5:0,5", 2, ReportError::kDivisionByZero},
+      {"1:1:1:5", 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratios);
+    const QString t = QString("stosunek_pol ") + c.ratios + "\r\n";
+    const auto [number, text] = RaisedBy([&] { ColumnWidths(ReadColumnRatios(t), c.columns, 800); });
+    EXPECT_EQ(number, c.number);
+    if (number != 0) {
+      EXPECT_TRUE(text.contains("\"stosunek_pol\"")) << text.toStdString();
+    }
+  }
+  // Ratios past the last column widen the sum only: 1+1+1+5 = 8.
+  const QList<float> widths = ColumnWidths(ReadColumnRatios("stosunek_pol 1:1:1:5\r\n"), 3, 800);
+  EXPECT_EQ(widths, (QList<float>{100, 100, 100}));
+  EXPECT_EQ(RaisedBy([] { ReadColumnRatios("tytul X\r\n"); }).second,
+            "Brak wpisu \"stosunek_pol\" w szablonie");
+}
+
+}  // namespace
