@@ -2,6 +2,7 @@
 
 #include "app/terminarz_install.h"
 #include "database/login.h"
+#include "database/upgrade.h"
 #include "documents/magazyn_newdoc.h"
 #include "documents/kasa_install.h"
 #include "documents/zamowienia_install.h"
@@ -46,4 +47,5 @@ void InstallModules() {
   InstallInvoiceReports();
   InstallZamowienia();
   InstallSettings();
+  InstallUpgrade();
 }

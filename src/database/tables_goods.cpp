@@ -37,8 +37,8 @@ bool CreateTable_towar() {
                       {Primary("PrimaryKey", "id")});
 }
 
-bool CreateTable_towar_rabaty() {
-  return RunTableStep("towar_rabaty",
+db::TableDef companydb::TowarRabatyTable() {
+  return MakeTable("towar_rabaty",
                       {
                           Counter("id"),
                           Long("id_towar"),
@@ -50,6 +50,8 @@ bool CreateTable_towar_rabaty() {
                       },
                       {Primary("PrimaryKey", "id")});
 }
+
+bool CreateTable_towar_rabaty() { return RunTableStep(companydb::TowarRabatyTable()); }
 
 bool CreateTable_magazyn_dokumenty() {
   return RunTableStep("magazyn_dokumenty",

@@ -7,8 +7,8 @@ using namespace companydb;
 namespace {
 
 // Statement lines and order lines share one layout under another parent.
-bool CreateLinesTable(const QString& table, const char* parentColumn) {
-  return RunTableStep(table,
+db::TableDef LinesTable(const QString& table, const char* parentColumn) {
+  return MakeTable(table,
                       {
                           Long(parentColumn, "0"),
                           Text("id_towar", 255),
@@ -74,10 +74,10 @@ bool CreateTable_zestawienia() {
                        Primary("PrimaryKey", "id")});
 }
 
-bool CreateTable_zestawienia_pola() { return CreateLinesTable("zestawienia_pola", "id_zestawienie"); }
+bool CreateTable_zestawienia_pola() { return RunTableStep(LinesTable("zestawienia_pola", "id_zestawienie")); }
 
-bool CreateTable_zamowienia() {
-  return RunTableStep("zamowienia",
+db::TableDef companydb::ZamowieniaTable() {
+  return MakeTable("zamowienia",
                       {
                           Counter("id"),
                           Date("data"),
@@ -103,4 +103,8 @@ bool CreateTable_zamowienia() {
                       {Primary("PrimaryKey", "id")});
 }
 
-bool CreateTable_zamowienia_pola() { return CreateLinesTable("zamowienia_pola", "id_parent"); }
+bool CreateTable_zamowienia() { return RunTableStep(companydb::ZamowieniaTable()); }
+
+db::TableDef companydb::ZamowieniaPolaTable() { return LinesTable("zamowienia_pola", "id_parent"); }
+
+bool CreateTable_zamowienia_pola() { return RunTableStep(ZamowieniaPolaTable()); }

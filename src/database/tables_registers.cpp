@@ -104,8 +104,8 @@ bool CreateTable_kontrahenci_kontakt() {
                       {Unique("id", "id")});
 }
 
-bool CreateTable_kontrahenci_events() {
-  return RunTableStep("kontrahenci_events",
+db::TableDef companydb::KontrahenciEventsTable() {
+  return MakeTable("kontrahenci_events",
                       {
                           Counter("id"),
                           Text("parent", 50),
@@ -116,6 +116,8 @@ bool CreateTable_kontrahenci_events() {
                       },
                       {Primary("PrimaryKey", "id")});
 }
+
+bool CreateTable_kontrahenci_events() { return RunTableStep(companydb::KontrahenciEventsTable()); }
 
 bool CreateTable_terminarz() {
   return RunTableStep("terminarz",

@@ -19,6 +19,7 @@
 #include "controls/selectperiod.h"
 #include "controls/selectprzedzial.h"
 #include "database/login.h"
+#include "database/upgrade.h"
 #include "documents/magazyn_newdoc.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_page.h"
@@ -100,6 +101,8 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.Zlecenia_SetStatus),
       WIRED(PageHooks.ShowOpcje),
       WIRED(OpenSettingsDialog),
+      // The upgrade sums invoices through the invoice module.
+      WIRED(UpgradeHooks.MakeSumQuery),
 
       NOT_BUILT(OpenTemplateEditor, "print-template editor"),
       NOT_BUILT(OpenFirstSettings, kSettings),
