@@ -1,7 +1,9 @@
 // Versions 5000000 to 5002002: invoice totals and payments, the cash desk,
 // contacts as contractors, shop categories, list columns and post.
 #include <QDateTime>
+#include <QHash>
 #include <QString>
+#include <vector>
 
 #include "database/companydb.h"
 #include "database/tables_common.h"
@@ -19,20 +21,34 @@ using companydb::YesNo;
 
 namespace {
 
+// One stored invoice as the step reads it.
+struct StoredInvoice {
+  qint64 id = 0;
+  QString number;
+  QVariant issued;
+  bool paid = false;
+  QVariant paidAmount;
+};
+
 // Fills netto, brutto and wplaty of every invoice from its lines and its
 // old paid flag and amount, and records a paid amount as one cash payment.
+// The invoices are read first: a row skipped later never cuts the walk.
 void FillInvoiceTotals(db::Database& database) {
   // Without the lines' lookup index each invoice's sum would read every line.
   EnsureLineIndex(database);
   Probe(QStringLiteral("Edit faktury"));
+  std::vector<StoredInvoice> stored;
+  for (db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral(
+           "SELECT id, numer, data_wystawienia, is_zaplacono, zaplacono_ile FROM faktury ORDER BY rowid"));
+       !rs->Eof(); rs->MoveNext())
+    stored.push_back({rs->Field("id").toLongLong(), NzStr(rs->Field("numer")), rs->Field("data_wystawienia"),
+                      rs->Field("is_zaplacono").toBool(), rs->Field("zaplacono_ile")});
   db::RecordsetPtr payments = database.OpenRecordset(QStringLiteral("faktury_wplaty"));
-  db::RecordsetPtr invoices = database.OpenRecordset(QStringLiteral("faktury"));
-  for (; !invoices->Eof(); invoices->MoveNext()) {
-    const qint64 id = invoices->Field("id").toLongLong();
+  for (const StoredInvoice& invoice : stored) {
     double net = 0;
     double gross = 0;
     // The totals in the invoice's own currency: no rate is applied.
-    if (db::RecordsetPtr sums = UpgradeHooks.MakeSumQuery(database, id)) {
+    if (db::RecordsetPtr sums = UpgradeHooks.MakeSumQuery(database, invoice.id)) {
       if (!sums->Eof() && sums->Field("wbrutto").isValid()) {
         gross = sums->Field("wbrutto").toDouble();
         net = sums->Field("wnetto").toDouble();
@@ -40,37 +56,34 @@ void FillInvoiceTotals(db::Database& database) {
       CloseRecordset(sums);
     }
     double paid = 0;
-    if (invoices->Field("is_zaplacono").toBool()) {
-      const QVariant amount = invoices->Field("zaplacono_ile");
-      if (amount.isValid()) paid = amount.toDouble() == 0 ? gross : amount.toDouble();
-    }
+    if (invoice.paid && invoice.paidAmount.isValid())
+      paid = invoice.paidAmount.toDouble() == 0 ? gross : invoice.paidAmount.toDouble();
+    // In grosze: a sum of lines may carry a binary remainder (0,10 + 0,20)
+    // that the paid amount lacks.
+    const bool paidInFull = vb::R2(paid) == vb::R2(gross);
     SkippingRowError(database, [&] {
-      invoices->Edit();
-      // In grosze: a sum of lines may carry a binary remainder (0,10 + 0,20)
-      // that the paid amount lacks.
-      invoices->SetField("is_zaplacono", vb::R2(paid) == vb::R2(gross));
-      invoices->SetField("netto", net);
-      invoices->SetField("brutto", gross);
-      invoices->SetField("wplaty", paid);
-      invoices->Update();
-    }, invoices.get());
+      database.Execute(QStringLiteral("UPDATE faktury SET is_zaplacono=?, netto=?, brutto=?, wplaty=? WHERE id=?"),
+                       {paidInFull ? -1 : 0, net, gross, paid, invoice.id});
+    });
     if (paid == 0) continue;
-    const QVariant issued = invoices->Field("data_wystawienia");
-    QString title = QStringLiteral("Faktura ") + NzStr(invoices->Field("numer")) + QStringLiteral(" z dnia ");
-    if (issued.isValid()) title += vb::FormatDate(issued.toDateTime(), QStringLiteral("dd.mm.yyyy"));
-    SkippingRowError(database, [&] {
-      payments->AddNew();
-      payments->SetField("id_faktura", id);
-      payments->SetField("data", issued);
-      payments->SetField("tytul", title);
-      payments->SetField("kwota", paid);
-      payments->SetField("uwagi", QString(""));
-      payments->SetField("gotowka", true);
-      payments->SetField("przelew", false);
-      payments->Update();
-    }, payments.get());
+    QString title = QStringLiteral("Faktura ") + invoice.number + QStringLiteral(" z dnia ");
+    if (invoice.issued.isValid())
+      title += vb::FormatDate(invoice.issued.toDateTime(), QStringLiteral("dd.mm.yyyy"));
+    SkippingRowError(
+        database,
+        [&] {
+          payments->AddNew();
+          payments->SetField("id_faktura", invoice.id);
+          payments->SetField("data", invoice.issued);
+          payments->SetField("tytul", title);
+          payments->SetField("kwota", paid);
+          payments->SetField("uwagi", QString(""));
+          payments->SetField("gotowka", true);
+          payments->SetField("przelew", false);
+          payments->Update();
+        },
+        payments.get());
   }
-  invoices->Close();
   payments->Close();
 }
 
@@ -102,35 +115,43 @@ void CopyContacts(db::Database& database) {
   CloseRecordset();
 
   Probe(QStringLiteral("Copy kontakty"));
+  const char* privateSet[] = {"dom_nazwisko", "dom_ul",  "dom_kod", "dom_miejscowosc",
+                              "dom_tel",      "dom_fax", "dom_kom"};
+  const char* businessSet[] = {"praca_nazwa", "praca_ul",  "praca_kod", "praca_miejscowosc",
+                               "praca_tel",   "praca_fax", "praca_kom"};
+  const char* columns[] = {"nazwisko", "ulica", "kod", "miejscowosc", "tel", "fax", "kom"};
+  const char* correspondence[] = {"k_nazwa", "k_ulica", "k_kod", "k_miejscowosc"};
+  // The contacts are read first: a row skipped later never cuts the walk.
+  std::vector<QHash<QString, QString>> contacts;
+  for (db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("kontakty")); !rs->Eof(); rs->MoveNext()) {
+    QHash<QString, QString> contact;
+    for (int i = 0; i < rs->FieldCount(); ++i) contact.insert(rs->FieldName(i).toLower(), NzStr(rs->Field(i)));
+    contacts.push_back(contact);
+  }
   db::RecordsetPtr contractors = database.OpenRecordset(QStringLiteral("kontrahenci"));
-  CurrentRecordset = database.OpenRecordset(QStringLiteral("kontakty"));
-  for (; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext()) {
-    const db::Recordset& contact = *CurrentRecordset;
-    auto text = [&](const char* column) { return NzStr(contact.Field(QString::fromLatin1(column))); };
+  for (const QHash<QString, QString>& contact : contacts) {
+    auto text = [&](const char* column) { return contact.value(QString::fromLatin1(column)); };
     bool number = false;
     const double shown = vb::CDbl(text("wyswietl"), &number);
     const bool privateFirst = !number || shown == 0;
-    const char* main[] = {"dom_nazwisko", "dom_ul", "dom_kod", "dom_miejscowosc", "dom_tel", "dom_fax", "dom_kom"};
-    const char* work[] = {"praca_nazwa", "praca_ul",  "praca_kod", "praca_miejscowosc",
-                          "praca_tel",   "praca_fax", "praca_kom"};
-    const char* const* first = privateFirst ? main : work;
-    const char* const* other = privateFirst ? work : main;
-    SkippingRowError(database, [&] {
-      contractors->AddNew();
-      contractors->SetField("kat", folder);
-      const char* columns[] = {"nazwisko", "ulica", "kod", "miejscowosc", "tel", "fax", "kom"};
-      for (int i = 0; i < 7; ++i) contractors->SetField(QString::fromLatin1(columns[i]), text(first[i]));
-      for (const char* same : {"nip", "regon", "pesel", "email", "www"})
-        contractors->SetField(QString::fromLatin1(same), text(same));
-      for (const char* empty : {"nr_konta", "bank", "bic", "notatki"})
-        contractors->SetField(QString::fromLatin1(empty), QString(""));
-      const char* correspondence[] = {"k_nazwa", "k_ulica", "k_kod", "k_miejscowosc"};
-      for (int i = 0; i < 4; ++i) contractors->SetField(QString::fromLatin1(correspondence[i]), text(other[i]));
-      contractors->SetField("data", QDateTime::currentDateTime());
-      contractors->Update();
-    }, contractors.get());
+    const char* const* first = privateFirst ? privateSet : businessSet;
+    const char* const* other = privateFirst ? businessSet : privateSet;
+    SkippingRowError(
+        database,
+        [&] {
+          contractors->AddNew();
+          contractors->SetField("kat", folder);
+          for (int i = 0; i < 7; ++i) contractors->SetField(QString::fromLatin1(columns[i]), text(first[i]));
+          for (const char* same : {"nip", "regon", "pesel", "email", "www"})
+            contractors->SetField(QString::fromLatin1(same), text(same));
+          for (const char* empty : {"nr_konta", "bank", "bic", "notatki"})
+            contractors->SetField(QString::fromLatin1(empty), QString(""));
+          for (int i = 0; i < 4; ++i) contractors->SetField(QString::fromLatin1(correspondence[i]), text(other[i]));
+          contractors->SetField("data", QDateTime::currentDateTime());
+          contractors->Update();
+        },
+        contractors.get());
   }
-  CloseRecordset();
   contractors->Close();
 }
 

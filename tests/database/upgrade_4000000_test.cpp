@@ -288,6 +288,23 @@ TEST_F(TemplatesTest, EventsTableThatExistsOrATemplateThatCannotBeReplacedStopsA
     EXPECT_EQ(Version(*database), 4000005);
     EXPECT_FALSE(database->FieldExists("faktury", "addfield"));
   }
+  {
+    // A template that cannot be read.
+    auto database = File(4000005);
+    Write(user_ + "/Faktura.zvt", kTemplate);
+    Write(user_ + "/Inna.zvt", kTemplate);
+    UpgradeStepProbe = [](long, const QString& part) {
+      if (part == "Template Inna.zvt") throw db::Error(db::errDiskError + 1, "Nie można odczytać pliku.");
+    };
+    vb::MsgBoxCapture boxes;
+    EXPECT_FALSE(RunUpgradeSteps(*database, 4000005, 5003004));
+    UpgradeStepProbe = nullptr;
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.LastPrompt(), "Nie można odczytać pliku.");
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbCritical);
+    EXPECT_EQ(Version(*database), 4000005);
+    EXPECT_EQ(Read(user_ + "/Faktura.zvt"), kTemplate) << "no template is written before all are read";
+  }
   if (geteuid() == 0) GTEST_SKIP() << "a closed folder does not stop root";
   auto database = File(4000005);
   Write(user_ + "/Faktura.zvt", kTemplate);
@@ -405,7 +422,7 @@ class TotalsTest : public UpgradeStepsTest {
  protected:
   struct Line {
     double quantity;
-    double price;
+    QString price;  // the lines' gross price is text in a file of this version
     QString rate;
   };
   // An invoice of 5 March 2009 with its lines.
@@ -425,16 +442,16 @@ TEST_F(TotalsTest, InvoiceTotalsPaidAmountsAndPaymentRows) {
   auto database = File(4000015);
   database->Execute("DELETE FROM faktury");
   database->Execute("DELETE FROM faktury_pola");
-  const QList<Line> one = {{1, 123, "23"}};
+  const QList<Line> one = {{1, "123", "23"}};
   Invoice(*database, 1, true, 0, one);
   Invoice(*database, 2, true, 50, one);
   Invoice(*database, 3, true, 123, one);
   Invoice(*database, 4, true, 200, one);
   Invoice(*database, 5, false, 50, one);
   Invoice(*database, 6, false, 0, {});
-  Invoice(*database, 7, true, 0, {{-1, 123, "23"}});
-  Invoice(*database, 8, true, 0, {{10, 4, "23"}}, "EUR");
-  Invoice(*database, 9, true, 0.3, {{1, 0.1, "0"}, {1, 0.2, "0"}});
+  Invoice(*database, 7, true, 0, {{-1, "123", "23"}});
+  Invoice(*database, 8, true, 0, {{10, "4", "23"}}, "EUR");
+  Invoice(*database, 9, true, 0.3, {{1, "0,1", "0"}, {1, "0,2", "0"}});
   vb::MsgBoxCapture boxes;
   ASSERT_TRUE(RunUpgradeSteps(*database, 4000015, 5000000));
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
