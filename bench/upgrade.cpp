@@ -67,7 +67,8 @@ void BM_UpgradeFrom3099002(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const QString path = TempFolder() + "/upgrade.zvd";
-    for (const QString& name : QDir(TempFolder()).entryList({"upgrade.zvd*"})) QFile::remove(TempFolder() + "/" + name);
+    for (const QString& name : QDir(TempFolder()).entryList({"upgrade.zvd*"}))
+      QFile::remove(TempFolder() + "/" + name);
     if (!QFile::copy(Original(), path)) std::abort();
     auto database = db::Database::Open(path, DatabasePassword());
     vb::MsgBoxCapture boxes;

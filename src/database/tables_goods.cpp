@@ -39,16 +39,16 @@ bool CreateTable_towar() {
 
 db::TableDef companydb::TowarRabatyTable() {
   return MakeTable("towar_rabaty",
-                      {
-                          Counter("id"),
-                          Long("id_towar"),
-                          Long("id_kontrahent"),
-                          Double("procent"),
-                          Text("nazwa", 255),
-                          Date("data"),
-                          Long("id_osoba"),
-                      },
-                      {Primary("PrimaryKey", "id")});
+                   {
+                       Counter("id"),
+                       Long("id_towar"),
+                       Long("id_kontrahent"),
+                       Double("procent"),
+                       Text("nazwa", 255),
+                       Date("data"),
+                       Long("id_osoba"),
+                   },
+                   {Primary("PrimaryKey", "id")});
 }
 
 bool CreateTable_towar_rabaty() { return RunTableStep(companydb::TowarRabatyTable()); }

@@ -9,17 +9,17 @@ namespace {
 // Statement lines and order lines share one layout under another parent.
 db::TableDef LinesTable(const QString& table, const char* parentColumn) {
   return MakeTable(table,
-                      {
-                          Long(parentColumn, "0"),
-                          Text("id_towar", 255),
-                          Text("nazwa", 255),
-                          Text("indeks", 255),
-                          Text("jm", 50),
-                          Double("ilosc", "0"),
-                          Text("vat", 50),
-                          Text("brutto", 50),
-                      },
-                      {});
+                   {
+                       Long(parentColumn, "0"),
+                       Text("id_towar", 255),
+                       Text("nazwa", 255),
+                       Text("indeks", 255),
+                       Text("jm", 50),
+                       Double("ilosc", "0"),
+                       Text("vat", 50),
+                       Text("brutto", 50),
+                   },
+                   {});
 }
 
 }  // namespace
@@ -78,29 +78,29 @@ bool CreateTable_zestawienia_pola() { return RunTableStep(LinesTable("zestawieni
 
 db::TableDef companydb::ZamowieniaTable() {
   return MakeTable("zamowienia",
-                      {
-                          Counter("id"),
-                          Date("data"),
-                          Date("data_zaplaty"),
-                          Date("data_realizacji"),
-                          Text("numer", 50),
-                          Text("id_kontrahent", 11),
-                          Text("nazwa", 255),
-                          Text("kod", 6),
-                          Text("miejscowosc", 255),
-                          Text("ulica", 255),
-                          Text("nip", 50),
-                          Text("tel", 100),
-                          Text("email", 100),
-                          Text("wys_nazwa", 255),
-                          Text("wys_kod", 6),
-                          Text("wys_miejscowosc", 255),
-                          Text("wys_ulica", 255),
-                          Text("add1", 255),
-                          Text("add2", 255),
-                          Memo("uwagi"),
-                      },
-                      {Primary("PrimaryKey", "id")});
+                   {
+                       Counter("id"),
+                       Date("data"),
+                       Date("data_zaplaty"),
+                       Date("data_realizacji"),
+                       Text("numer", 50),
+                       Text("id_kontrahent", 11),
+                       Text("nazwa", 255),
+                       Text("kod", 6),
+                       Text("miejscowosc", 255),
+                       Text("ulica", 255),
+                       Text("nip", 50),
+                       Text("tel", 100),
+                       Text("email", 100),
+                       Text("wys_nazwa", 255),
+                       Text("wys_kod", 6),
+                       Text("wys_miejscowosc", 255),
+                       Text("wys_ulica", 255),
+                       Text("add1", 255),
+                       Text("add2", 255),
+                       Memo("uwagi"),
+                   },
+                   {Primary("PrimaryKey", "id")});
 }
 
 bool CreateTable_zamowienia() { return RunTableStep(companydb::ZamowieniaTable()); }

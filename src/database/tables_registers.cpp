@@ -106,15 +106,15 @@ bool CreateTable_kontrahenci_kontakt() {
 
 db::TableDef companydb::KontrahenciEventsTable() {
   return MakeTable("kontrahenci_events",
-                      {
-                          Counter("id"),
-                          Text("parent", 50),
-                          Text("rodzaj", 50),
-                          Date("data"),
-                          Memo("tresc"),
-                          Long("img"),
-                      },
-                      {Primary("PrimaryKey", "id")});
+                   {
+                       Counter("id"),
+                       Text("parent", 50),
+                       Text("rodzaj", 50),
+                       Date("data"),
+                       Memo("tresc"),
+                       Long("img"),
+                   },
+                   {Primary("PrimaryKey", "id")});
 }
 
 bool CreateTable_kontrahenci_events() { return RunTableStep(companydb::KontrahenciEventsTable()); }

@@ -99,8 +99,7 @@ bool CreateTable_firma_konta() {
 }
 
 db::TableDef companydb::SizesTable() {
-  return MakeTable("sizes", {Counter("id"), Text("name", 50), Text("value", 255)},
-                      {Primary("name", "name")});
+  return MakeTable("sizes", {Counter("id"), Text("name", 50), Text("value", 255)}, {Primary("name", "name")});
 }
 
 bool CreateTable_sizes() { return RunTableStep(companydb::SizesTable()); }

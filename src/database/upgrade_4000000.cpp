@@ -117,7 +117,8 @@ bool ConvertToVersion_4_000_000(db::Database& database) {
     AddColumns(database, QStringLiteral("towar"), {YesNo("internet")});
     Execute(database, QStringLiteral("UPDATE towar SET internet=False"));
     // A plain addition: a file that has the option already stops here.
-    WriteSeedRows(database, QStringLiteral("options"), {{{"nazwa", "mobile_pass"}, {"wartosc", QString("")}}});
+    WriteSeedRows(database, QStringLiteral("options"),
+                  {{{"nazwa", "mobile_pass"}, {"wartosc", QString("")}}});
   });
 }
 
@@ -155,7 +156,8 @@ bool ConvertToVersion_4_000_002(db::Database& database) {
 }
 
 bool ConvertToVersion_4_000_003(db::Database& database) {
-  ChangeColumnType(database, QStringLiteral("ALTER TABLE zestawienia ALTER COLUMN id_kontrahent TEXT(255) NULL"));
+  ChangeColumnType(database,
+                   QStringLiteral("ALTER TABLE zestawienia ALTER COLUMN id_kontrahent TEXT(255) NULL"));
   // Two leading widths for the contractor lists, one for the goods lists.
   EditCompanyText(database, "inne_opcje", [](QString text) {
     const std::pair<const char*, const char*> widths[] = {
@@ -171,13 +173,15 @@ bool ConvertToVersion_4_000_003(db::Database& database) {
   // The news channels become a new firm's.
   Execute(database, QStringLiteral("DELETE FROM links"));
   std::vector<SeedRow> links;
-  for (const NewsLink& link : SeedNewsLinks()) links.push_back({{"nazwa", link.nazwa}, {"adres", link.adres}});
+  for (const NewsLink& link : SeedNewsLinks())
+    links.push_back({{"nazwa", link.nazwa}, {"adres", link.adres}});
   WriteSeedRows(database, QStringLiteral("links"), links);
   return true;
 }
 
 bool ConvertToVersion_4_000_004(db::Database& database) {
-  AddColumns(database, QStringLiteral("towar"), {Text("mobile_img_small", 100), Text("mobile_brutto_promocja", 50)});
+  AddColumns(database, QStringLiteral("towar"),
+             {Text("mobile_img_small", 100), Text("mobile_brutto_promocja", 50)});
   Execute(database, QStringLiteral("UPDATE towar SET mobile_brutto_promocja='0'"));
   return true;
 }
@@ -199,7 +203,8 @@ bool ConvertToVersion_4_000_005(db::Database& database) {
   EditEveryRow(database, QStringLiteral("magazyn_dokumenty_pola"),
                [](db::Recordset& row) { return ZeroWhereNotNumeric(row, {"brutto"}); });
   ChangeColumnType(database, QStringLiteral("ALTER TABLE faktury_pola ALTER COLUMN brutto DOUBLE NULL"));
-  ChangeColumnType(database, QStringLiteral("ALTER TABLE faktury_pola ALTER COLUMN korekta_brutto DOUBLE NULL"));
+  ChangeColumnType(database,
+                   QStringLiteral("ALTER TABLE faktury_pola ALTER COLUMN korekta_brutto DOUBLE NULL"));
   ChangeColumnType(database, QStringLiteral("ALTER TABLE faktury_pola ALTER COLUMN upust DOUBLE NULL"));
   ChangeColumnType(database,
                    QStringLiteral("ALTER TABLE magazyn_dokumenty_pola ALTER COLUMN brutto DOUBLE NULL"));
@@ -223,8 +228,9 @@ bool ConvertToVersion_4_000_006_Rabaty(db::Database& database) {
       return ZeroWhereNotNumeric(row, {"marza", "brutto", "brutto_export", "stan", "mobile_brutto_promocja"});
     });
     for (const char* column : {"marza", "brutto", "brutto_export", "stan", "mobile_brutto_promocja"})
-      ChangeColumnType(database,
-                       QStringLiteral("ALTER TABLE towar ALTER COLUMN %1 DOUBLE NULL").arg(QString::fromLatin1(column)));
+      ChangeColumnType(
+          database,
+          QStringLiteral("ALTER TABLE towar ALTER COLUMN %1 DOUBLE NULL").arg(QString::fromLatin1(column)));
     SaveOptions(database, {{"magazyn_ceny", QStringLiteral("1")}, {"faktury_add", QString("")}});
     AddTemplateLines(platform::SettingsFolder() + QStringLiteral("szablony/faktury"));
   });
@@ -242,7 +248,8 @@ bool VatColumnsToText(db::Database& database) {
 }
 
 bool ConvertToVersion_4_000_008(db::Database& database) {
-  SaveOptions(database, {{"faktury_autochanges", QStringLiteral("0")}, {"faktury_opentab", QStringLiteral("0")}});
+  SaveOptions(database,
+              {{"faktury_autochanges", QStringLiteral("0")}, {"faktury_opentab", QStringLiteral("0")}});
   return true;
 }
 
@@ -309,16 +316,17 @@ bool CreateTable_Zamowienia(db::Database& database) {
         Probe(QStringLiteral("Move zestawienia"));
         db::RecordsetPtr orders = database.OpenRecordset(QStringLiteral("zamowienia"));
         db::RecordsetPtr orderLines = database.OpenRecordset(QStringLiteral("zamowienia_pola"));
-        CurrentRecordset =
-            database.OpenRecordset(QStringLiteral("SELECT * FROM zestawienia WHERE zamowienie=True ORDER BY rowid"));
+        CurrentRecordset = database.OpenRecordset(
+            QStringLiteral("SELECT * FROM zestawienia WHERE zamowienie=True ORDER BY rowid"));
         for (; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext()) {
           const db::Recordset& statement = *CurrentRecordset;
           orders->AddNew();
           const QVariant orderId = orders->Field("id");
           orders->SetField("data", statement.Field("data"));
           orders->SetField("data_realizacji", statement.Field("godziny_cena"));
-          orders->SetField("data_zaplaty",
-                           statement.Field("zamowienie_ok").toBool() ? QVariant(QDate::currentDate()) : QVariant());
+          orders->SetField("data_zaplaty", statement.Field("zamowienie_ok").toBool()
+                                               ? QVariant(QDate::currentDate())
+                                               : QVariant());
           orders->SetField("numer", statement.Field("numer"));
           orders->SetField("id_kontrahent", NzStr(statement.Field("id_kontrahent")));
           orders->SetField("nazwa", NzStr(statement.Field("nazwa")));

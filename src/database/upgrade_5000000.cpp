@@ -62,8 +62,9 @@ void FillInvoiceTotals(db::Database& database) {
     // that the paid amount lacks.
     const bool paidInFull = vb::R2(paid) == vb::R2(gross);
     SkippingRowError(database, [&] {
-      database.Execute(QStringLiteral("UPDATE faktury SET is_zaplacono=?, netto=?, brutto=?, wplaty=? WHERE id=?"),
-                       {paidInFull ? -1 : 0, net, gross, paid, invoice.id});
+      database.Execute(
+          QStringLiteral("UPDATE faktury SET is_zaplacono=?, netto=?, brutto=?, wplaty=? WHERE id=?"),
+          {paidInFull ? -1 : 0, net, gross, paid, invoice.id});
     });
     if (paid == 0) continue;
     QString title = QStringLiteral("Faktura ") + invoice.number + QStringLiteral(" z dnia ");
@@ -92,12 +93,15 @@ void AddListWidths(db::Database& database) {
   Probe(QStringLiteral("Seed sizes"));
   db::RecordsetPtr sizes = database.OpenRecordset(QStringLiteral("sizes"));
   for (const auto& [name, value] : NewListWidths())
-    SkippingRowError(database, [&] {
-      sizes->AddNew();
-      sizes->SetField("name", name);
-      sizes->SetField("value", value);
-      sizes->Update();
-    }, sizes.get());
+    SkippingRowError(
+        database,
+        [&] {
+          sizes->AddNew();
+          sizes->SetField("name", name);
+          sizes->SetField("value", value);
+          sizes->Update();
+        },
+        sizes.get());
   sizes->Close();
 }
 
@@ -125,7 +129,8 @@ void CopyContacts(db::Database& database) {
   std::vector<QHash<QString, QString>> contacts;
   for (db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("kontakty")); !rs->Eof(); rs->MoveNext()) {
     QHash<QString, QString> contact;
-    for (int i = 0; i < rs->FieldCount(); ++i) contact.insert(rs->FieldName(i).toLower(), NzStr(rs->Field(i)));
+    for (int i = 0; i < rs->FieldCount(); ++i)
+      contact.insert(rs->FieldName(i).toLower(), NzStr(rs->Field(i)));
     contacts.push_back(contact);
   }
   db::RecordsetPtr contractors = database.OpenRecordset(QStringLiteral("kontrahenci"));
@@ -146,7 +151,8 @@ void CopyContacts(db::Database& database) {
             contractors->SetField(QString::fromLatin1(same), text(same));
           for (const char* empty : {"nr_konta", "bank", "bic", "notatki"})
             contractors->SetField(QString::fromLatin1(empty), QString(""));
-          for (int i = 0; i < 4; ++i) contractors->SetField(QString::fromLatin1(correspondence[i]), text(other[i]));
+          for (int i = 0; i < 4; ++i)
+            contractors->SetField(QString::fromLatin1(correspondence[i]), text(other[i]));
           contractors->SetField("data", QDateTime::currentDateTime());
           contractors->Update();
         },
@@ -160,20 +166,20 @@ void CopyContacts(db::Database& database) {
 bool ConvertToVersion_5_000_000(db::Database& database) {
   if (!UpgradeHooks.MakeSumQuery)
     throw db::Error(db::errItemNotFound, QStringLiteral("Sumy faktur nie są dostępne."));
-  return SkippingErrors(
-      database, {
-                    [&] { AddColumns(database, QStringLiteral("faktury"), {Double("netto", "0")}); },
-                    [&] { AddColumns(database, QStringLiteral("faktury"), {Double("brutto", "0")}); },
-                    [&] { AddColumns(database, QStringLiteral("faktury"), {Double("wplaty", "0")}); },
-                    // Each shows its own box when its table is there already.
-                    [&] { CreateTable_faktury_wplaty(database); },
-                    [&] { CreateTable_kasa(database); },
-                    [&] { CreateTable_kasa_item(database); },
-                    [&] { CreateTable_kasa_raport(database); },
-                    [&] { FillInvoiceTotals(database); },
-                    [&] { AddListWidths(database); },
-                    [&] { CopyContacts(database); },
-                });
+  return SkippingErrors(database,
+                        {
+                            [&] { AddColumns(database, QStringLiteral("faktury"), {Double("netto", "0")}); },
+                            [&] { AddColumns(database, QStringLiteral("faktury"), {Double("brutto", "0")}); },
+                            [&] { AddColumns(database, QStringLiteral("faktury"), {Double("wplaty", "0")}); },
+                            // Each shows its own box when its table is there already.
+                            [&] { CreateTable_faktury_wplaty(database); },
+                            [&] { CreateTable_kasa(database); },
+                            [&] { CreateTable_kasa_item(database); },
+                            [&] { CreateTable_kasa_raport(database); },
+                            [&] { FillInvoiceTotals(database); },
+                            [&] { AddListWidths(database); },
+                            [&] { CopyContacts(database); },
+                        });
 }
 
 bool ConvertToVersion_5_002_000(db::Database& database) {

@@ -55,7 +55,8 @@ class UpgradeStepsTest : public ::testing::Test {
     return {};
   }
   static QString Option(db::Database& database, const char* name) {
-    return Get(database, QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"), {QString::fromLatin1(name)})
+    return Get(database, QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"),
+               {QString::fromLatin1(name)})
         .toString();
   }
   QString path_;
@@ -97,13 +98,15 @@ TEST_F(UpgradeStepsTest, ServiceOrdersAndStatementsGetTheirLaterColumns) {
   EXPECT_EQ(order->Field("czynnosci").toString(), "Wymiana wałka");
   EXPECT_EQ(order->Field("rodzaj").toString(), "Naprawa");
   order.reset();
-  for (const char* gone : {"rodzaj1", "rodzaj2", "rodzaj1_nazwa"}) EXPECT_FALSE(database->FieldExists("zlecenia", gone));
+  for (const char* gone : {"rodzaj1", "rodzaj2", "rodzaj1_nazwa"})
+    EXPECT_FALSE(database->FieldExists("zlecenia", gone));
   for (const char* gone : {"rodzaj1", "rodzaj2", "rodzaj2_czynnosci"})
     EXPECT_FALSE(database->FieldExists("zestawienia", gone));
   for (const char* kept : {"przedmiot", "inne", "czynnosci_zlecone", "rodzaj"})
     EXPECT_TRUE(database->FieldExists("zestawienia", kept)) << kept;
   // zamowienie_ok is the old rodzaj1; no statement is an order any more.
-  EXPECT_EQ(Column(*database, "SELECT zamowienie_ok FROM zestawienia ORDER BY id"), (QStringList{"false", "true"}));
+  EXPECT_EQ(Column(*database, "SELECT zamowienie_ok FROM zestawienia ORDER BY id"),
+            (QStringList{"false", "true"}));
   EXPECT_EQ(Count(*database, "zestawienia", "zamowienie = 0"), Count(*database, "zestawienia"));
   EXPECT_EQ(Column(*database, "SELECT przedmiot FROM zestawienia WHERE id = 1"), QStringList{"Naprawa"});
   EXPECT_TRUE(database->FieldExists("magazyn_dokumenty", "id_kontrahent"));
@@ -122,10 +125,10 @@ TEST_F(UpgradeStepsTest, DiscountsSettingsTextNewsLinksAndPromotionPrice) {
   EXPECT_EQ(Count(*database, "faktury", "upust = ''"), Count(*database, "faktury"));
   EXPECT_EQ(Count(*database, "faktury_pola", "upust = ''"), Count(*database, "faktury_pola"));
 
-  database->Execute(
-      "UPDATE opcje_dane_firmy SET inne_opcje = ?",
-      {"kontrahenci_headers 10;20\r\nkontrahenci_mini_headers 30\r\ntowar_headers 40\r\nKontrahenci_headers 7\r\n"
-       "kontrahenci_headers 50\r\n"});
+  database->Execute("UPDATE opcje_dane_firmy SET inne_opcje = ?",
+                    {"kontrahenci_headers 10;20\r\nkontrahenci_mini_headers 30\r\ntowar_headers "
+                     "40\r\nKontrahenci_headers 7\r\n"
+                     "kontrahenci_headers 50\r\n"});
   database->Execute("INSERT INTO links (nazwa, adres) VALUES ('Mój kanał', 'https://moj.example/rss')");
   const qint64 highest = Get(*database, "SELECT MAX(id) FROM links").toLongLong();
   ASSERT_TRUE(RunUpgradeSteps(*database, 4000002, 4000004));
@@ -157,7 +160,8 @@ TEST_F(UpgradeStepsTest, NumberColumnsFromTextsWhileTheRatesKeepTheirTexts) {
   vb::MsgBoxCapture boxes;
   ASSERT_TRUE(RunUpgradeSteps(*database, 4000004, 4000005));
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
-  EXPECT_EQ(Column(*database, "SELECT waluta_kurs FROM faktury ORDER BY id"), (QStringList{"1", "1", "1", "0.01"}));
+  EXPECT_EQ(Column(*database, "SELECT waluta_kurs FROM faktury ORDER BY id"),
+            (QStringList{"1", "1", "1", "0.01"}));
   const QString first = "FROM faktury_pola WHERE rowid = (SELECT MIN(rowid) FROM faktury_pola)";
   auto line = database->OpenRecordset("SELECT * " + first);
   EXPECT_EQ(line->Field("vat"), QVariant("zw."));
@@ -165,9 +169,10 @@ TEST_F(UpgradeStepsTest, NumberColumnsFromTextsWhileTheRatesKeepTheirTexts) {
   EXPECT_EQ(line->Field("brutto"), QVariant(12.5));
   EXPECT_EQ(line->Field("korekta_brutto"), QVariant(0.0));
   line.reset();
-  EXPECT_EQ(Column(*database, "SELECT vat FROM faktury_pola WHERE rowid <> (SELECT MIN(rowid) FROM faktury_pola)")
-                .first(),
-            "23");
+  EXPECT_EQ(
+      Column(*database, "SELECT vat FROM faktury_pola WHERE rowid <> (SELECT MIN(rowid) FROM faktury_pola)")
+          .first(),
+      "23");
   EXPECT_EQ(FieldOf(*database, "faktury_pola", "brutto").type, db::dbDouble);
   EXPECT_EQ(FieldOf(*database, "faktury_pola", "upust").type, db::dbDouble);
   auto warehouse = database->OpenRecordset("SELECT brutto, vat FROM magazyn_dokumenty_pola ORDER BY id_doc");
@@ -236,7 +241,8 @@ TEST_F(TemplatesTest, GoodsColumnsOptionsAndTheUsersTemplates) {
   auto database = File(4000005);
   database->Execute("UPDATE towar SET vat = 'zw.', stan = '', marza = NULL, brutto = '23' WHERE id = 3");
   database->Execute("UPDATE options SET wartosc = '0' WHERE nazwa = 'magazyn_ceny'");
-  database->Execute("INSERT INTO options (nazwa, wartosc) VALUES ('magazyn_ceny', '0'), ('faktury_add', 'Dziękujemy')");
+  database->Execute(
+      "INSERT INTO options (nazwa, wartosc) VALUES ('magazyn_ceny', '0'), ('faktury_add', 'Dziękujemy')");
   Write(user_ + "/Faktura.zvt", kTemplate);
   Write(user_ + "/kopia.bak", "slownie2_cap\r\n");
   Write(user_ + "/z_tekstem.zvt", kLine + "slownie2_cap\r\n");
@@ -334,10 +340,9 @@ TEST_F(UpgradeStepsTest, RatesAsTextOptionsFlagsCurrencyWeightAndCorrespondenceA
   vb::MsgBoxCapture boxes;
   ASSERT_TRUE(RunUpgradeSteps(*database, 4000006, 4000015));
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
-  for (const auto& [table, column] : {std::pair{"towar", "vat"}, std::pair{"faktury_pola", "vat"},
-                                      std::pair{"faktury_pola", "korekta_vat"},
-                                      std::pair{"magazyn_dokumenty_pola", "vat"},
-                                      std::pair{"zestawienia_pola", "vat"}}) {
+  for (const auto& [table, column] :
+       {std::pair{"towar", "vat"}, std::pair{"faktury_pola", "vat"}, std::pair{"faktury_pola", "korekta_vat"},
+        std::pair{"magazyn_dokumenty_pola", "vat"}, std::pair{"zestawienia_pola", "vat"}}) {
     const db::FieldDef field = FieldOf(*database, table, column);
     EXPECT_EQ(field.type, db::dbText) << table << "." << column;
     EXPECT_EQ(field.size, 20) << table << "." << column;
@@ -379,12 +384,14 @@ TEST_F(UpgradeStepsTest, FlaggedStatementsBecomeOrdersWithTheirLines) {
   vb::MsgBoxCapture boxes;
   ASSERT_TRUE(RunUpgradeSteps(*database, 4000013, 4000014));
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
-  EXPECT_EQ(Column(*database, "SELECT numer FROM zamowienia ORDER BY id"), (QStringList{"Z/5", "Z/9", "Z/12"}));
+  EXPECT_EQ(Column(*database, "SELECT numer FROM zamowienia ORDER BY id"),
+            (QStringList{"Z/5", "Z/9", "Z/12"}));
   EXPECT_EQ(Count(*database, "zamowienia", "id IN (5, 9, 12)"), 0) << "the orders get new ids";
-  EXPECT_EQ(Column(*database,
-                   "SELECT z.numer || ':' || p.nazwa || ':' || p.vat FROM zamowienia_pola p JOIN zamowienia z ON "
-                   "z.id = p.id_parent ORDER BY p.rowid"),
-            (QStringList{"Z/5:Pierwsza:23", "Z/5:Druga:zw.", "Z/9:Trzecia:8"}));
+  EXPECT_EQ(
+      Column(*database,
+             "SELECT z.numer || ':' || p.nazwa || ':' || p.vat FROM zamowienia_pola p JOIN zamowienia z ON "
+             "z.id = p.id_parent ORDER BY p.rowid"),
+      (QStringList{"Z/5:Pierwsza:23", "Z/5:Druga:zw.", "Z/9:Trzecia:8"}));
   EXPECT_EQ(Count(*database, "zestawienia"), statements - 3);
   EXPECT_EQ(Count(*database, "zestawienia", "zamowienie <> 0"), 0);
   EXPECT_EQ(Count(*database, "zestawienia_pola"), 3) << "the statements' lines stay";
@@ -433,8 +440,9 @@ class TotalsTest : public UpgradeStepsTest {
         "rodzaj) VALUES (?, ?, '2009-03-05 00:00:00', ?, ?, ?, 4.5, 0)",
         {id, QStringLiteral("FV/%1/2009").arg(id), paid ? -1 : 0, amount, currency});
     for (const Line& line : lines)
-      database.Execute("INSERT INTO faktury_pola (kat, nazwa, ilosc, brutto, vat, upust) VALUES (?, 'T', ?, ?, ?, 0)",
-                       {id, line.quantity, line.price, line.rate});
+      database.Execute(
+          "INSERT INTO faktury_pola (kat, nazwa, ilosc, brutto, vat, upust) VALUES (?, 'T', ?, ?, ?, 0)",
+          {id, line.quantity, line.price, line.rate});
   }
 };
 
@@ -455,12 +463,14 @@ TEST_F(TotalsTest, InvoiceTotalsPaidAmountsAndPaymentRows) {
   vb::MsgBoxCapture boxes;
   ASSERT_TRUE(RunUpgradeSteps(*database, 4000015, 5000000));
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
-  EXPECT_EQ(Column(*database,
-                   "SELECT id || ':' || netto || ':' || brutto || ':' || wplaty || ':' || is_zaplacono FROM faktury "
-                   "ORDER BY id"),
-            (QStringList{"1:100.0:123.0:123.0:-1", "2:100.0:123.0:50.0:0", "3:100.0:123.0:123.0:-1",
-                         "4:100.0:123.0:200.0:0", "5:100.0:123.0:0.0:0", "6:0.0:0.0:0.0:-1",
-                         "7:-100.0:-123.0:-123.0:-1", "8:32.52:40.0:40.0:-1", "9:0.3:0.3:0.3:-1"}));
+  EXPECT_EQ(
+      Column(
+          *database,
+          "SELECT id || ':' || netto || ':' || brutto || ':' || wplaty || ':' || is_zaplacono FROM faktury "
+          "ORDER BY id"),
+      (QStringList{"1:100.0:123.0:123.0:-1", "2:100.0:123.0:50.0:0", "3:100.0:123.0:123.0:-1",
+                   "4:100.0:123.0:200.0:0", "5:100.0:123.0:0.0:0", "6:0.0:0.0:0.0:-1",
+                   "7:-100.0:-123.0:-123.0:-1", "8:32.52:40.0:40.0:-1", "9:0.3:0.3:0.3:-1"}));
   EXPECT_EQ(Column(*database, "SELECT id_faktura || ':' || kwota FROM faktury_wplaty ORDER BY id"),
             (QStringList{"1:123.0", "2:50.0", "3:123.0", "4:200.0", "7:-123.0", "8:40.0", "9:0.3"}));
   auto payment = database->OpenRecordset("SELECT * FROM faktury_wplaty WHERE id_faktura = 1");
@@ -489,11 +499,14 @@ TEST_F(TotalsTest, ListWidthsAndContactsAsContractorsInANewFolder) {
   database->Execute("INSERT INTO kategorie_kontrahenci (nazwa, id_kat) VALUES ('Kontakty', 0)");
   database->Execute("DELETE FROM kontakty");
   database->Execute(
-      "INSERT INTO kontakty (id, wyswietl, dom_nazwisko, dom_ul, dom_kod, dom_miejscowosc, dom_tel, praca_nazwa, "
+      "INSERT INTO kontakty (id, wyswietl, dom_nazwisko, dom_ul, dom_kod, dom_miejscowosc, dom_tel, "
+      "praca_nazwa, "
       "praca_ul, praca_kod, praca_miejscowosc, praca_tel, nip, email) VALUES "
-      "(1, '0', 'Jan', 'Domowa 1', '00-001', 'Dom', 'd1', 'Firma', 'Biurowa 2', '00-002', 'Praca', 'p1', '123', "
+      "(1, '0', 'Jan', 'Domowa 1', '00-001', 'Dom', 'd1', 'Firma', 'Biurowa 2', '00-002', 'Praca', 'p1', "
+      "'123', "
       "'j@x.example'), "
-      "(2, '1', 'Jan', 'Domowa 1', '00-001', 'Dom', 'd1', 'Firma', 'Biurowa 2', '00-002', 'Praca', 'p1', NULL, "
+      "(2, '1', 'Jan', 'Domowa 1', '00-001', 'Dom', 'd1', 'Firma', 'Biurowa 2', '00-002', 'Praca', 'p1', "
+      "NULL, "
       "NULL), "
       "(3, '', 'Ewa', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
   const qint64 contractors = Count(*database, "kontrahenci");
@@ -512,14 +525,14 @@ TEST_F(TotalsTest, ListWidthsAndContactsAsContractorsInANewFolder) {
   EXPECT_EQ(Count(*database, "kontrahenci"), contractors + 3);
   EXPECT_EQ(Count(*database, "kontrahenci", QStringLiteral("kat = %1").arg(folder)), 3);
   EXPECT_EQ(Column(*database,
-                   QStringLiteral("SELECT nazwisko || '|' || ulica || '|' || kod || '|' || miejscowosc || '|' || tel "
-                                  "|| '|' || k_nazwa || '|' || k_ulica || '|' || k_kod || '|' || k_miejscowosc || "
-                                  "'|' || nip || '|' || email || '|' || nr_konta FROM kontrahenci WHERE kat = %1 "
-                                  "ORDER BY id")
+                   QStringLiteral(
+                       "SELECT nazwisko || '|' || ulica || '|' || kod || '|' || miejscowosc || '|' || tel "
+                       "|| '|' || k_nazwa || '|' || k_ulica || '|' || k_kod || '|' || k_miejscowosc || "
+                       "'|' || nip || '|' || email || '|' || nr_konta FROM kontrahenci WHERE kat = %1 "
+                       "ORDER BY id")
                        .arg(folder)),
             (QStringList{"Jan|Domowa 1|00-001|Dom|d1|Firma|Biurowa 2|00-002|Praca|123|j@x.example|",
-                         "Firma|Biurowa 2|00-002|Praca|p1|Jan|Domowa 1|00-001|Dom|||",
-                         "Ewa|||||||||||"}));
+                         "Firma|Biurowa 2|00-002|Praca|p1|Jan|Domowa 1|00-001|Dom|||", "Ewa|||||||||||"}));
   EXPECT_EQ(Count(*database, "kontrahenci", QStringLiteral("kat = %1 AND data IS NOT NULL").arg(folder)), 3);
 }
 
@@ -592,12 +605,14 @@ TEST_F(UpgradeStepsTest, FileOf3099002ReachesTheProgramsSchemaButForItsColumnTyp
   ASSERT_TRUE(RunUpgradeSteps(*database, 3099002, 5003004));
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   EXPECT_EQ(Version(*database), 5003004);
-  QStringList differences = oldcompany::CompareSchemas(oldcompany::ReadSchema(*database), oldcompany::NewSchema());
+  QStringList differences =
+      oldcompany::CompareSchemas(oldcompany::ReadSchema(*database), oldcompany::NewSchema());
   differences.sort();
-  EXPECT_EQ(differences, (QStringList{"faktury_pola.brutto: type 7 / 10", "faktury_pola.korekta_vat: size 20 / 10",
-                                      "faktury_pola.vat: size 20 / 10", "magazyn_dokumenty_pola.vat: size 20 / 10",
-                                      "towar.vat: size 20 / 10", "zestawienia.id_kontrahent: size 255 / 50",
-                                      "zestawienia_pola.vat: size 20 / 50"}));
+  EXPECT_EQ(differences,
+            (QStringList{"faktury_pola.brutto: type 7 / 10", "faktury_pola.korekta_vat: size 20 / 10",
+                         "faktury_pola.vat: size 20 / 10", "magazyn_dokumenty_pola.vat: size 20 / 10",
+                         "towar.vat: size 20 / 10", "zestawienia.id_kontrahent: size 255 / 50",
+                         "zestawienia_pola.vat: size 20 / 50"}));
   // The sample's exempt line and paid invoice come through.
   EXPECT_EQ(Count(*database, "faktury_pola", "vat = 'zw.'"), 1);
   EXPECT_EQ(Count(*database, "faktury_wplaty"), 1);

@@ -461,10 +461,10 @@ TEST(OldCompanyFiles, EveryVersionFromTheOldestDescribedHasItsDeclaredSchema) {
   QList<qint32> versions;
   for (qint32 v : oldcompany::LadderVersions())
     if (v >= oldcompany::OldestDescribedVersion()) versions << v;
-  ASSERT_EQ(versions, (QList<qint32>{3099002, 4000000, 4000001, 4000002, 4000003, 4000004, 4000005, 4000006,
-                                     4000007, 4000008, 4000009, 4000010, 4000011, 4000012, 4000013, 4000014,
-                                     4000015, 5000000, 5002000, 5002002, 5003000, 5003001, 5003002, 5003003,
-                                     5003004}));
+  ASSERT_EQ(versions,
+            (QList<qint32>{3099002, 4000000, 4000001, 4000002, 4000003, 4000004, 4000005, 4000006, 4000007,
+                           4000008, 4000009, 4000010, 4000011, 4000012, 4000013, 4000014, 4000015, 5000000,
+                           5002000, 5002002, 5003000, 5003001, 5003002, 5003003, 5003004}));
   for (qint32 version : versions) {
     SCOPED_TRACE(version);
     const QString path = testsupport::TempDir() + QStringLiteral("/v%1.zvd").arg(version);

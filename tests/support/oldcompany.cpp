@@ -81,7 +81,8 @@ const QVector<VersionChange>& Changes() {
       {4000006, Change::ChangeType, "towar", "vat", nullptr, Text("vat", 10)},
       {4000006, Change::ChangeType, "towar", "brutto_export", nullptr, Text("brutto_export", 50)},
       {4000006, Change::ChangeType, "towar", "stan", nullptr, Text("stan", 50)},
-      {4000006, Change::ChangeType, "towar", "mobile_brutto_promocja", nullptr, Text("mobile_brutto_promocja", 50)},
+      {4000006, Change::ChangeType, "towar", "mobile_brutto_promocja", nullptr,
+       Text("mobile_brutto_promocja", 50)},
       // The older program made the rates numbers at 4000005 and 4000006.
       {4000007, Change::ChangeType, "towar", "vat", nullptr, Long("vat")},
       {4000007, Change::ChangeType, "faktury_pola", "vat", nullptr, Long("vat")},
@@ -185,7 +186,8 @@ bool AddedLater(qint32 version, const QString& table, const QVector<QPair<QStrin
     if (later.version <= version || !Same(table, QString::fromLatin1(later.table))) continue;
     if (!later.column) return true;
     for (const auto& [name, value] : row)
-      if (Same(name, QString::fromLatin1(later.column)) && value.toString() == QString::fromLatin1(later.value))
+      if (Same(name, QString::fromLatin1(later.column)) &&
+          value.toString() == QString::fromLatin1(later.value))
         return true;
   }
   return false;
@@ -371,6 +373,9 @@ void WriteInvoice(db::Database& database, const QHash<QString, Columns>& columns
                        {"waluta_kurs", 1.0},
                        {"waluta_tabela", QString()},
                        {"waluta_symbol", QString()},
+                       {"konto_nazwa", QStringLiteral("")},
+                       {"konto_numer", QStringLiteral("")},
+                       {"konto_bic", QStringLiteral("")},
                        {"proforma", false},
                        {"netto", 100.0 * lines},
                        {"brutto", 123.0 * lines},
@@ -419,7 +424,7 @@ void WriteSample(db::Database& database, const QHash<QString, Columns>& columns,
             {"marza", 0.0},
             {"brutto_export", 0.0},
             {"internet", false}});
-  // A service without a rate of its own; its kind is of the older three.
+  // A good exempt from VAT ("zw."), of the third of the older kinds (2).
   Insert(database, QStringLiteral("towar"), columns.value("towar"),
          {{"id", 3},
           {"kat", 0},
