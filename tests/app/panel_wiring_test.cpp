@@ -157,9 +157,8 @@ const QMap<QString, QString>& NotWiring() {
 }
 
 // A std::function the headers declare as a hook: a member of PanelPageHooks
-// ("PageHooks.Name"), or one declared extern, static or inline, by its
-// namespace and class ("Class::Name"). Instance members of windows and
-// parameters are none.
+// ("PageHooks.Name") or UpgradeHookSet ("UpgradeHooks.Name"), or one declared extern, static or inline, by
+// its namespace and class ("Class::Name"). Instance members of windows and parameters are none.
 struct DeclaredHook {
   QString name;
   QString file;
@@ -205,10 +204,13 @@ QList<DeclaredHook> ScanHooks(const QString& file, const QString& text) {
       prefix.remove(comment);
       i = end - 1;
       if (!m.hasMatch() || prefix.contains(QLatin1Char('('))) continue;
-      const bool pageHook = !scopes.isEmpty() && scopes.last() == QLatin1String("PanelPageHooks");
+      // The members of the sets of hooks, by the one object of each set.
+      static const QMap<QString, QString> sets = {{"PanelPageHooks", "PageHooks."},
+                                                  {"UpgradeHookSet", "UpgradeHooks."}};
+      const QString set = scopes.isEmpty() ? QString() : sets.value(scopes.last());
       const bool declared = prefix.contains(specifier);
-      if (pageHook) {
-        found.append({QStringLiteral("PageHooks.") + m.captured(1), file});
+      if (!set.isEmpty()) {
+        found.append({set + m.captured(1), file});
       } else if (declared) {
         QStringList qualified;
         for (const QString& s : scopes)
