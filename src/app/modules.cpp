@@ -15,6 +15,7 @@
 #include "invoices/faktury_szablony.h"
 #include "mainwindow/panel.h"
 #include "registers/kontrahenci_install.h"
+#include "registers/listaraport.h"
 #include "registers/towar_install.h"
 #include "settings/opcje.h"
 
@@ -45,6 +46,7 @@ void InstallModules() {
   InstallKorekty();
   InstallTerminarz();
   InstallInvoiceReports();
+  InstallListReports();
   InstallZamowienia();
   InstallSettings();
   InstallUpgrade();
