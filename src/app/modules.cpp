@@ -2,6 +2,7 @@
 
 #include "app/terminarz_install.h"
 #include "database/login.h"
+#include "database/upgrade.h"
 #include "documents/magazyn_newdoc.h"
 #include "documents/kasa_install.h"
 #include "documents/zamowienia_install.h"
@@ -48,4 +49,5 @@ void InstallModules() {
   InstallListReports();
   InstallZamowienia();
   InstallSettings();
+  InstallUpgrade();
 }

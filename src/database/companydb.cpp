@@ -66,16 +66,21 @@ db::TableDef MakeTable(const QString& name, std::initializer_list<Column> column
   return table;
 }
 
-bool RunTableStep(const QString& table, std::initializer_list<Column> columns,
-                  std::initializer_list<Index> indexes, const std::function<void(db::Database&)>& seed) {
+namespace {
+
+// Creates the table on `database` (NewDatabase when null) and runs `seed`;
+// on any failure shows the step's box and gives false.
+bool RunStepOn(db::Database* database, const db::TableDef& table,
+               const std::function<void(db::Database&)>& seed) {
   int number = 0;
   QString description;
   try {
-    if (TableStepProbe) TableStepProbe(table);
-    if (!NewDatabase || !NewDatabase->IsOpen())
+    if (TableStepProbe) TableStepProbe(table.name);
+    if (!database) database = NewDatabase.get();
+    if (!database || !database->IsOpen())
       throw db::Error(db::errCannotOpen, QStringLiteral("No database is being created."));
-    NewDatabase->CreateTable(MakeTable(table, columns, indexes));
-    if (seed) seed(*NewDatabase);
+    database->CreateTable(table);
+    if (seed) seed(*database);
     return true;
   } catch (const db::Error& e) {
     number = e.Number();
@@ -83,11 +88,25 @@ bool RunTableStep(const QString& table, std::initializer_list<Column> columns,
   } catch (const std::exception& e) {
     description = QString::fromUtf8(e.what());
   }
-  LastStepError() = QStringLiteral("Error Creating Database Table: ") + table + QChar('\r') +
+  LastStepError() = QStringLiteral("Error Creating Database Table: ") + table.name + QChar('\r') +
                     QString::number(number) + QChar('\r') + description;
   vb::MsgBox(LastStepError(), vb::vbOKOnly);
   return false;
 }
+
+}  // namespace
+
+bool RunTableStep(const QString& table, std::initializer_list<Column> columns,
+                  std::initializer_list<Index> indexes, const std::function<void(db::Database&)>& seed) {
+  return RunStepOn(nullptr, MakeTable(table, columns, indexes), seed);
+}
+
+bool RunTableStep(db::Database& database, const QString& table, std::initializer_list<Column> columns,
+                  std::initializer_list<Index> indexes) {
+  return RunStepOn(&database, MakeTable(table, columns, indexes), nullptr);
+}
+
+bool RunTableStep(const db::TableDef& table) { return RunStepOn(nullptr, table, nullptr); }
 
 }  // namespace companydb
 
@@ -100,14 +119,14 @@ using namespace companydb;
 using TableStep = bool (*)();
 
 // The 38 steps in their fixed order.
-constexpr TableStep kTableSteps[] = {
+const TableStep kTableSteps[] = {
     CreateTable_faktury,
     CreateTable_faktury_opcje,
     CreateTable_faktury_pola,
-    CreateTable_faktury_wplaty,
-    CreateTable_kasa,
-    CreateTable_kasa_item,
-    CreateTable_kasa_raport,
+    [] { return CreateTable_faktury_wplaty(*NewDatabase); },
+    [] { return CreateTable_kasa(*NewDatabase); },
+    [] { return CreateTable_kasa_item(*NewDatabase); },
+    [] { return CreateTable_kasa_raport(*NewDatabase); },
     CreateTable_kategorie_kontrahenci,
     CreateTable_kategorie_towar,
     CreateTable_kontakty,
@@ -157,6 +176,8 @@ void CreateInlineTable(db::Database& database, const QString& name, std::initial
   database.CreateTable(table);
 }
 
+}  // namespace
+
 void CreateListColumnTables(db::Database& database) {
   CreateInlineTable(database, QStringLiteral("kategorie_towar_mobile"),
                     {Counter("id"), Long("idcat", "0"), Text("nazwa", 255)});
@@ -195,6 +216,8 @@ void RunSeedScript(db::Database& database, int number) {
     throw db::Error(db::errItemNotFound, QStringLiteral("Seed script %1 is missing.").arg(number));
   ExecuteScript(database, script);
 }
+
+namespace {
 
 // Everything after the table steps (the creator's own tables, columns,
 // rows and scripts). Throws db::Error.
@@ -417,11 +440,6 @@ void AddFolder(db::Database& database, const QString& table, std::optional<int> 
 }
 
 void AddOptions(db::Database& database) {
-  const QString addressLines = QStringLiteral("[Nazwa]\r\n[Kod] [Miejscowość], [Ulica]");
-  const QString partyBlock = addressLines + QStringLiteral("\r\n[NIP/Id-Nr]: [NIP]");
-  const QString stampBlock =
-      addressLines + QStringLiteral("\r\nREGON: [REGON]\r\nKonto: [Konto - numer]\r\nTel: [Telefon]");
-
   db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("options"));
   rs->SetIndex(QStringLiteral("nazwa"));
   const std::pair<const char*, const char*> direct[] = {
@@ -454,27 +472,18 @@ void AddOptions(db::Database& database) {
       {"waluta_calc", "0"},
       {"Auto_uzupelnianie", "1"},
       {"faktury_wedlug", "2"},
-      {"faktury_add_pieczatka", stampBlock},
-      {"faktury_add_firma", partyBlock},
-      {"faktury_add_kontrahent", partyBlock},
-      {"faktury_rejestr_bezwplat", "0"},
   };
   for (const auto& [name, value] : saved) SaveOption(QString::fromLatin1(name), value, rs.get());
+  for (const auto& [name, value] : InvoiceBlockOptions()) SaveOption(name, value, rs.get());
   rs->Close();
 }
 
 void AddListWidths(db::Database& database) {
-  const std::pair<const char*, const char*> rows[] = {
-      {"Faktury_browse.Faktury_Lista", "675;959;1018;2458;1018;1080;1000"},
-      {"Faktury_wplaty.List", "1200;3525;1000"},
-      {"Panel.Faktury_Lista", "794;945;1019;3690;1019;1000;1000"},
-      {"Panel.KasaList", "853;1018;989;3674;1110;1048;1800"},
-  };
   db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("sizes"));
-  for (const auto& [name, value] : rows) {
+  for (const auto& [name, value] : NewListWidths()) {
     rs->AddNew();
-    rs->SetField("Name", QString::fromLatin1(name));
-    rs->SetField("value", QString::fromLatin1(value));
+    rs->SetField("Name", name);
+    rs->SetField("value", value);
     rs->Update();
   }
   rs->Close();
@@ -535,6 +544,28 @@ void AddInvoiceNumbering(db::Database& database, const QDateTime& now) {
 }
 
 }  // namespace
+
+QList<QPair<QString, QString>> NewListWidths() {
+  return {
+      {QStringLiteral("Faktury_browse.Faktury_Lista"), QStringLiteral("675;959;1018;2458;1018;1080;1000")},
+      {QStringLiteral("Faktury_wplaty.List"), QStringLiteral("1200;3525;1000")},
+      {QStringLiteral("Panel.Faktury_Lista"), QStringLiteral("794;945;1019;3690;1019;1000;1000")},
+      {QStringLiteral("Panel.KasaList"), QStringLiteral("853;1018;989;3674;1110;1048;1800")},
+  };
+}
+
+QList<QPair<QString, QString>> InvoiceBlockOptions() {
+  const QString addressLines = QStringLiteral("[Nazwa]\r\n[Kod] [Miejscowość], [Ulica]");
+  const QString partyBlock = addressLines + QStringLiteral("\r\n[NIP/Id-Nr]: [NIP]");
+  const QString stampBlock =
+      addressLines + QStringLiteral("\r\nREGON: [REGON]\r\nKonto: [Konto - numer]\r\nTel: [Telefon]");
+  return {
+      {QStringLiteral("faktury_add_pieczatka"), stampBlock},
+      {QStringLiteral("faktury_add_firma"), partyBlock},
+      {QStringLiteral("faktury_add_kontrahent"), partyBlock},
+      {QStringLiteral("faktury_rejestr_bezwplat"), QStringLiteral("0")},
+  };
+}
 
 QString MakerSiteAddress() { return QStringLiteral("https://www.dorsk.example"); }
 

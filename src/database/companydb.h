@@ -4,6 +4,7 @@
 // and the rows every new firm starts with (WriteCompanySeedRows).
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -54,6 +55,34 @@ struct NewsLink {
   QString adres;
 };
 
+// The column widths of four lists a new firm starts with (table sizes):
+// the list's window and name, and its widths.
+QList<QPair<QString, QString>> NewListWidths();
+
+// The invoice blocks' options of a new firm (stamp, seller, buyer, and the
+// VAT register's setting), in the order they are written.
+QList<QPair<QString, QString>> InvoiceBlockOptions();
+
+// Tables the creator builds after the table steps, for the upgrade steps
+// that give an older file the same: the shop categories and list columns
+// (kategorie_towar_mobile, opcje_kolumny_dzialy, opcje_kolumny), and the
+// postal tables (post, post_kat, listy, listy_item). Throw db::Error.
+void CreateListColumnTables(db::Database& database);
+void CreatePostalTables(db::Database& database);
+// Runs the seed script of that number (LoadSeedScript) on the database.
+// Throws db::Error, also for a missing script.
+void RunSeedScript(db::Database& database, int number);
+
+namespace companydb {
+// Definitions of tables that the upgrade creates in an older file under its
+// own error boxes; the table steps of a new file use the same.
+db::TableDef KontrahenciEventsTable();
+db::TableDef TowarRabatyTable();
+db::TableDef ZamowieniaTable();
+db::TableDef SizesTable();
+db::TableDef ZamowieniaPolaTable();
+}  // namespace companydb
+
 // The news channels a new firm starts with, in their stored order: the tips
 // file of the program folder, then four web feeds. The program ships no feed
 // service, so the feeds' hosts are under the reserved top-level name
@@ -78,14 +107,16 @@ extern std::function<void(const QString& table)> TableStepProbe;
 // The 38 table steps, in the order CreateCompanyDatabase runs them. Each
 // creates its table on NewDatabase (with its own first rows where it has
 // them) and returns true, or shows "Error Creating Database Table: " with
-// the table, the error number and the description, and returns false.
+// the table, the error number and the description, and returns false. The
+// payment and cash-desk steps build on the database they are given: the new
+// file, or an older one that the upgrade brings up to date.
 bool CreateTable_faktury();
 bool CreateTable_faktury_opcje();
 bool CreateTable_faktury_pola();
-bool CreateTable_faktury_wplaty();
-bool CreateTable_kasa();
-bool CreateTable_kasa_item();
-bool CreateTable_kasa_raport();
+bool CreateTable_faktury_wplaty(db::Database& database);
+bool CreateTable_kasa(db::Database& database);
+bool CreateTable_kasa_item(db::Database& database);
+bool CreateTable_kasa_raport(db::Database& database);
 bool CreateTable_kategorie_kontrahenci();
 bool CreateTable_kategorie_towar();
 bool CreateTable_kontakty();

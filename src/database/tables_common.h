@@ -76,5 +76,11 @@ db::TableDef MakeTable(const QString& name, std::initializer_list<Column> column
 bool RunTableStep(const QString& table, std::initializer_list<Column> columns,
                   std::initializer_list<Index> indexes,
                   const std::function<void(db::Database&)>& seed = nullptr);
+// The same contract on a database the caller names (a new file or one that
+// the upgrade brings up to date).
+bool RunTableStep(db::Database& database, const QString& table, std::initializer_list<Column> columns,
+                  std::initializer_list<Index> indexes);
+// The same contract for a definition the upgrade shares.
+bool RunTableStep(const db::TableDef& table);
 
 }  // namespace companydb

@@ -37,19 +37,21 @@ bool CreateTable_towar() {
                       {Primary("PrimaryKey", "id")});
 }
 
-bool CreateTable_towar_rabaty() {
-  return RunTableStep("towar_rabaty",
-                      {
-                          Counter("id"),
-                          Long("id_towar"),
-                          Long("id_kontrahent"),
-                          Double("procent"),
-                          Text("nazwa", 255),
-                          Date("data"),
-                          Long("id_osoba"),
-                      },
-                      {Primary("PrimaryKey", "id")});
+db::TableDef companydb::TowarRabatyTable() {
+  return MakeTable("towar_rabaty",
+                   {
+                       Counter("id"),
+                       Long("id_towar"),
+                       Long("id_kontrahent"),
+                       Double("procent"),
+                       Text("nazwa", 255),
+                       Date("data"),
+                       Long("id_osoba"),
+                   },
+                   {Primary("PrimaryKey", "id")});
 }
+
+bool CreateTable_towar_rabaty() { return RunTableStep(companydb::TowarRabatyTable()); }
 
 bool CreateTable_magazyn_dokumenty() {
   return RunTableStep("magazyn_dokumenty",

@@ -99,8 +99,8 @@ bool CreateTable_osoby_wyst() {
   return RunTableStep("osoby_wyst", {Counter("id"), Text("nazwisko", 255)}, {Unique("PrimaryKey", "id")});
 }
 
-bool CreateTable_faktury_wplaty() {
-  return RunTableStep("faktury_wplaty",
+bool CreateTable_faktury_wplaty(db::Database& database) {
+  return RunTableStep(database, "faktury_wplaty",
                       {
                           Counter("id"),
                           Long("id_faktura", "0"),
@@ -114,8 +114,8 @@ bool CreateTable_faktury_wplaty() {
                       {Plain("id_faktura", "id_faktura"), Primary("PrimaryKey", "id")});
 }
 
-bool CreateTable_kasa() {
-  return RunTableStep("kasa",
+bool CreateTable_kasa(db::Database& database) {
+  return RunTableStep(database, "kasa",
                       {
                           Counter("id"),
                           Text("nazwa", 255),
@@ -130,8 +130,8 @@ bool CreateTable_kasa() {
                       {Primary("PrimaryKey", "id")});
 }
 
-bool CreateTable_kasa_item() {
-  return RunTableStep("kasa_item",
+bool CreateTable_kasa_item(db::Database& database) {
+  return RunTableStep(database, "kasa_item",
                       {
                           Counter("id"),
                           Long("id_raport", "0"),
@@ -169,8 +169,8 @@ bool CreateTable_kasa_item() {
                       {Primary("PrimaryKey", "id")});
 }
 
-bool CreateTable_kasa_raport() {
-  return RunTableStep("kasa_raport",
+bool CreateTable_kasa_raport(db::Database& database) {
+  return RunTableStep(database, "kasa_raport",
                       {
                           Counter("id"),
                           Long("id_kasa", "0"),

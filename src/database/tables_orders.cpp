@@ -7,19 +7,19 @@ using namespace companydb;
 namespace {
 
 // Statement lines and order lines share one layout under another parent.
-bool CreateLinesTable(const QString& table, const char* parentColumn) {
-  return RunTableStep(table,
-                      {
-                          Long(parentColumn, "0"),
-                          Text("id_towar", 255),
-                          Text("nazwa", 255),
-                          Text("indeks", 255),
-                          Text("jm", 50),
-                          Double("ilosc", "0"),
-                          Text("vat", 50),
-                          Text("brutto", 50),
-                      },
-                      {});
+db::TableDef LinesTable(const QString& table, const char* parentColumn) {
+  return MakeTable(table,
+                   {
+                       Long(parentColumn, "0"),
+                       Text("id_towar", 255),
+                       Text("nazwa", 255),
+                       Text("indeks", 255),
+                       Text("jm", 50),
+                       Double("ilosc", "0"),
+                       Text("vat", 50),
+                       Text("brutto", 50),
+                   },
+                   {});
 }
 
 }  // namespace
@@ -74,33 +74,37 @@ bool CreateTable_zestawienia() {
                        Primary("PrimaryKey", "id")});
 }
 
-bool CreateTable_zestawienia_pola() { return CreateLinesTable("zestawienia_pola", "id_zestawienie"); }
+bool CreateTable_zestawienia_pola() { return RunTableStep(LinesTable("zestawienia_pola", "id_zestawienie")); }
 
-bool CreateTable_zamowienia() {
-  return RunTableStep("zamowienia",
-                      {
-                          Counter("id"),
-                          Date("data"),
-                          Date("data_zaplaty"),
-                          Date("data_realizacji"),
-                          Text("numer", 50),
-                          Text("id_kontrahent", 11),
-                          Text("nazwa", 255),
-                          Text("kod", 6),
-                          Text("miejscowosc", 255),
-                          Text("ulica", 255),
-                          Text("nip", 50),
-                          Text("tel", 100),
-                          Text("email", 100),
-                          Text("wys_nazwa", 255),
-                          Text("wys_kod", 6),
-                          Text("wys_miejscowosc", 255),
-                          Text("wys_ulica", 255),
-                          Text("add1", 255),
-                          Text("add2", 255),
-                          Memo("uwagi"),
-                      },
-                      {Primary("PrimaryKey", "id")});
+db::TableDef companydb::ZamowieniaTable() {
+  return MakeTable("zamowienia",
+                   {
+                       Counter("id"),
+                       Date("data"),
+                       Date("data_zaplaty"),
+                       Date("data_realizacji"),
+                       Text("numer", 50),
+                       Text("id_kontrahent", 11),
+                       Text("nazwa", 255),
+                       Text("kod", 6),
+                       Text("miejscowosc", 255),
+                       Text("ulica", 255),
+                       Text("nip", 50),
+                       Text("tel", 100),
+                       Text("email", 100),
+                       Text("wys_nazwa", 255),
+                       Text("wys_kod", 6),
+                       Text("wys_miejscowosc", 255),
+                       Text("wys_ulica", 255),
+                       Text("add1", 255),
+                       Text("add2", 255),
+                       Memo("uwagi"),
+                   },
+                   {Primary("PrimaryKey", "id")});
 }
 
-bool CreateTable_zamowienia_pola() { return CreateLinesTable("zamowienia_pola", "id_parent"); }
+bool CreateTable_zamowienia() { return RunTableStep(companydb::ZamowieniaTable()); }
+
+db::TableDef companydb::ZamowieniaPolaTable() { return LinesTable("zamowienia_pola", "id_parent"); }
+
+bool CreateTable_zamowienia_pola() { return RunTableStep(ZamowieniaPolaTable()); }

@@ -104,18 +104,20 @@ bool CreateTable_kontrahenci_kontakt() {
                       {Unique("id", "id")});
 }
 
-bool CreateTable_kontrahenci_events() {
-  return RunTableStep("kontrahenci_events",
-                      {
-                          Counter("id"),
-                          Text("parent", 50),
-                          Text("rodzaj", 50),
-                          Date("data"),
-                          Memo("tresc"),
-                          Long("img"),
-                      },
-                      {Primary("PrimaryKey", "id")});
+db::TableDef companydb::KontrahenciEventsTable() {
+  return MakeTable("kontrahenci_events",
+                   {
+                       Counter("id"),
+                       Text("parent", 50),
+                       Text("rodzaj", 50),
+                       Date("data"),
+                       Memo("tresc"),
+                       Long("img"),
+                   },
+                   {Primary("PrimaryKey", "id")});
 }
+
+bool CreateTable_kontrahenci_events() { return RunTableStep(companydb::KontrahenciEventsTable()); }
 
 bool CreateTable_terminarz() {
   return RunTableStep("terminarz",

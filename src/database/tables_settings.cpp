@@ -98,10 +98,11 @@ bool CreateTable_firma_konta() {
   return RunTableStep("firma_konta", {Text("bank", 255), Text("numer", 255), Text("bic", 255)}, {});
 }
 
-bool CreateTable_sizes() {
-  return RunTableStep("sizes", {Counter("id"), Text("name", 50), Text("value", 255)},
-                      {Primary("name", "name")});
+db::TableDef companydb::SizesTable() {
+  return MakeTable("sizes", {Counter("id"), Text("name", 50), Text("value", 255)}, {Primary("name", "name")});
 }
+
+bool CreateTable_sizes() { return RunTableStep(companydb::SizesTable()); }
 
 bool CreateTable_options() {
   return RunTableStep("options", {Text("nazwa", 255), Text("wartosc", 255)}, {Primary("nazwa", "nazwa")});

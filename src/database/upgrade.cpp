@@ -8,10 +8,12 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/schema.h"
+#include "shared/settings.h"
 #include "shared/state.h"
 
 std::function<void(long version, const QString& part)> UpgradeStepProbe;
 std::function<QDate()> UpgradeClock;
+UpgradeHookSet UpgradeHooks;
 
 namespace {
 
@@ -236,25 +238,28 @@ const std::vector<LadderEntry>& Ladder() {
       Later(3099000),
       Later(3099001),
       Later(3099002),
-      Later(4000000),
-      Later(4000001),
-      Later(4000002),
-      Later(4000003),
-      Later(4000004),
-      Later(4000005),
-      Later(4000006),
-      Later(4000007),
-      Later(4000008),
-      Later(4000009),
-      Later(4000010),
-      Later(4000011),
-      Later(4000012),
-      Later(4000013),
-      Later(4000014),
-      Later(4000015),
-      Later(5000000),
-      Later(5002000),
-      Later(5002002),
+      {4000000, {{"ConvertToVersion_4_000_000", ConvertToVersion_4_000_000}}},
+      {4000001, {{"4000001", ConvertToVersion_4_000_001}}},
+      {4000002, {{"4000002", ConvertToVersion_4_000_002}}},
+      {4000003, {{"4000003", ConvertToVersion_4_000_003}}},
+      {4000004, {{"4000004", ConvertToVersion_4_000_004}}},
+      {4000005, {{"4000005", ConvertToVersion_4_000_005}}},
+      {4000006,
+       {{"addfield", AddInvoiceAddField},
+        {"ConvertToVersion_4_000_006_Events", ConvertToVersion_4_000_006_Events},
+        {"ConvertToVersion_4_000_006_Rabaty", ConvertToVersion_4_000_006_Rabaty}}},
+      {4000007, {{"4000007", VatColumnsToText}}},
+      {4000008, {{"4000008", ConvertToVersion_4_000_008}}},
+      {4000009, {{"4000009", ConvertToVersion_4_000_009}}},
+      {4000010, {{"4000010", ConvertToVersion_4_000_010}}},
+      {4000011, {{"4000011", ConvertToVersion_4_000_011}}},
+      {4000012, {{"4000012", ConvertToVersion_4_000_012}}},
+      {4000013, {{"4000013", ConvertToVersion_4_000_013}}},
+      {4000014, {{"CreateTable_Zamowienia", CreateTable_Zamowienia}}},
+      {4000015, {{"4000015", VatColumnsToText}}},
+      {5000000, {{"ConvertToVersion_5_000_000", ConvertToVersion_5_000_000}}},
+      {5002000, {{"ConvertToVersion_5_002_000", ConvertToVersion_5_002_000}}},
+      {5002002, {{"ConvertToVersion_5_002_002", ConvertToVersion_5_002_002}}},
       {5003000, {{"ConvertToVersion_5_003_000", ConvertToVersion_5_003_000}}},
       {5003001, {}},
       {5003002, {}},
@@ -363,6 +368,50 @@ bool WithCriticalBox(const std::function<void()>& work, const QString& prefix) {
   if (Attempt(work, &failure)) return true;
   vb::MsgBox(prefix + failure.description, vb::vbCritical);
   return false;
+}
+
+void SkippingRowError(db::Database& database, const std::function<void()>& work, db::Recordset* editing) {
+  const int depth = database.TransactionDepth();
+  const auto cancel = [editing] {
+    if (!editing) return;
+    try {
+      editing->CancelUpdate();
+    } catch (const std::exception&) {
+      // Nothing was being edited.
+    }
+  };
+  try {
+    db::Transaction savepoint(database);
+    work();
+    savepoint.Commit();
+  } catch (const db::Error& e) {
+    cancel();
+    if (EndsTheTransaction(e, database, depth)) throw;
+  } catch (const std::exception&) {
+    cancel();
+  }
+}
+
+void EditEveryRow(db::Database& database, const QString& table,
+                  const std::function<bool(db::Recordset& row)>& edit) {
+  Probe(QStringLiteral("Edit %1").arg(table));
+  CurrentRecordset = database.OpenRecordset(table);
+  for (; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext()) {
+    CurrentRecordset->Edit();
+    if (edit(*CurrentRecordset))
+      CurrentRecordset->Update();
+    else
+      CurrentRecordset->CancelUpdate();
+  }
+  CloseRecordset();
+}
+
+void SaveOptions(db::Database& database, std::initializer_list<std::pair<const char*, QString>> options) {
+  Probe(QStringLiteral("SaveOption"));
+  CurrentRecordset = database.OpenRecordset(QStringLiteral("options"));
+  CurrentRecordset->SetIndex(QStringLiteral("nazwa"));
+  for (const auto& [name, value] : options) SaveOption(QString::fromLatin1(name), value);
+  CloseRecordset();
 }
 
 bool SkippingErrors(db::Database& database, std::initializer_list<std::function<void()>> operations) {

@@ -44,6 +44,20 @@ bool LadderCanUpgrade(long storedVersion);
 // db::Error thrown here fails that part as the engine would.
 extern std::function<void(long version, const QString& part)> UpgradeStepProbe;
 
+// Calls the upgrade makes into the pages above it, set by InstallUpgrade().
+struct UpgradeHookSet {
+  // The net and gross sums of an invoice's lines (fields wnetto and
+  // wbrutto), or nullptr after the invoice module's own box. Unset, the
+  // step of version 5000000 fails as an engine error would.
+  std::function<db::RecordsetPtr(db::Database& database, qint64 id)> MakeSumQuery;
+};
+extern UpgradeHookSet UpgradeHooks;
+
+// Sets UpgradeHooks to the owners of its calls. The definition lives with
+// the invoice module, whose routine it hands down; InstallModules() and the
+// upgrade's tests call it.
+void InstallUpgrade();
+
 // The day the backup copy's name carries; the tests set it.
 extern std::function<QDate()> UpgradeClock;
 
@@ -122,6 +136,63 @@ bool WithCriticalBox(const std::function<void()>& work, const QString& prefix = 
 //    full, an I/O error) is never skipped: it reaches the driver.
 bool SkippingErrors(db::Database& database, std::initializer_list<std::function<void()>> operations);
 // 4. No handler: the routine lets the error reach the driver.
+
+// One row's work inside the third form: in a savepoint of its own, a
+// failure skipped with nothing of it left (the edit of `editing` cancelled);
+// the recordsets stay open. Errors that end the transaction reach the
+// driver.
+void SkippingRowError(db::Database& database, const std::function<void()>& work,
+                      db::Recordset* editing = nullptr);
+
+// Walks a whole table in stored order through CurrentRecordset, editing
+// each row with `edit` (which tells whether it changed anything; only a
+// changed row is written), then closes it.
+void EditEveryRow(db::Database& database, const QString& table,
+                  const std::function<bool(db::Recordset& row)>& edit);
+// Writes options through SaveOption on "options" opened with its index
+// "nazwa" in CurrentRecordset (each write reports its own failure).
+void SaveOptions(db::Database& database, std::initializer_list<std::pair<const char*, QString>> options);
+
+// ---- Versions 4000000 to 4000015 (upgrade_4000000.cpp) ------------------------------
+
+// The goods' shop flag and the shop password's option; the common box.
+bool ConvertToVersion_4_000_000(db::Database& database);
+// The driver's own steps of 4000001 to 4000005.
+bool ConvertToVersion_4_000_001(db::Database& database);
+bool ConvertToVersion_4_000_002(db::Database& database);
+bool ConvertToVersion_4_000_003(db::Database& database);
+bool ConvertToVersion_4_000_004(db::Database& database);
+bool ConvertToVersion_4_000_005(db::Database& database);
+// 4000006: the invoices' additional field (the driver's own), the
+// contractors' events and the goods' discounts with their numeric columns,
+// options and the user's invoice templates (each routine the critical box).
+bool AddInvoiceAddField(db::Database& database);
+bool ConvertToVersion_4_000_006_Events(db::Database& database);
+bool ConvertToVersion_4_000_006_Rabaty(db::Database& database);
+// The VAT-rate columns as text of 20 (4000007 and again 4000015).
+bool VatColumnsToText(db::Database& database);
+bool ConvertToVersion_4_000_008(db::Database& database);
+bool ConvertToVersion_4_000_009(db::Database& database);
+bool ConvertToVersion_4_000_010(db::Database& database);
+bool ConvertToVersion_4_000_011(db::Database& database);
+bool ConvertToVersion_4_000_012(db::Database& database);
+bool ConvertToVersion_4_000_013(db::Database& database);
+// The customer orders moved out of the statements; its own box.
+bool CreateTable_Zamowienia(db::Database& database);
+
+// The line inserted before each amount-in-words caption of a template.
+inline constexpr char kTemplateAddLine[] = "tekstadd Tahoma;238;8;0;0;0;220;120;110;0";
+
+// ---- Versions 5000000 to 5002002 (upgrade_5000000.cpp) ------------------------------
+
+// Invoice totals and payments, the cash desk, list widths and the contacts
+// as contractors; errors skipped.
+bool ConvertToVersion_5_000_000(db::Database& database);
+// Shop categories and list columns; no handler of its own.
+bool ConvertToVersion_5_002_000(db::Database& database);
+// Postal tables, invoice blocks' options and the two kinds of goods; no
+// handler of its own.
+bool ConvertToVersion_5_002_002(db::Database& database);
 
 // ---- Versions 5003000 to 5003004 (upgrade_5003.cpp) --------------------------------
 

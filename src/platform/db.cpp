@@ -1002,8 +1002,12 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   if (it != idle.end() && !it->isEmpty()) {
     Stmt* s = it->takeLast();
     --idleCount;
-    if (s->generation != generation) s->Describe(generation);
-    return s;
+    if (s->generation == generation) return s;
+    // After a schema change SQLite prepares the statement again only when it
+    // next steps, so its columns would still be the old ones ("SELECT *" of a
+    // table that has gained a column): it is prepared anew.
+    sqlite3_finalize(s->st);
+    delete s;
   }
   if (storedText && sql.size() > kStoredTextMaxLength)
     throw MakeError(errNotAllowed, QString(), QStringLiteral("stored text too long"));

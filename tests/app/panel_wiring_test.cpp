@@ -19,6 +19,7 @@
 #include "controls/selectperiod.h"
 #include "controls/selectprzedzial.h"
 #include "database/login.h"
+#include "database/upgrade.h"
 #include "documents/magazyn_newdoc.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_page.h"
@@ -105,6 +106,8 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.Zlecenia_SetStatus),
       WIRED(PageHooks.ShowOpcje),
       WIRED(OpenSettingsDialog),
+      // The upgrade sums invoices through the invoice module.
+      WIRED(UpgradeHooks.MakeSumQuery),
 
       NOT_BUILT(OpenTemplateEditor, "print-template editor"),
       NOT_BUILT(OpenFirstSettings, kSettings),
@@ -153,9 +156,8 @@ const QMap<QString, QString>& NotWiring() {
 }
 
 // A std::function the headers declare as a hook: a member of PanelPageHooks
-// ("PageHooks.Name"), or one declared extern, static or inline, by its
-// namespace and class ("Class::Name"). Instance members of windows and
-// parameters are none.
+// ("PageHooks.Name") or UpgradeHookSet ("UpgradeHooks.Name"), or one declared extern, static or inline, by
+// its namespace and class ("Class::Name"). Instance members of windows and parameters are none.
 struct DeclaredHook {
   QString name;
   QString file;
@@ -201,10 +203,13 @@ QList<DeclaredHook> ScanHooks(const QString& file, const QString& text) {
       prefix.remove(comment);
       i = end - 1;
       if (!m.hasMatch() || prefix.contains(QLatin1Char('('))) continue;
-      const bool pageHook = !scopes.isEmpty() && scopes.last() == QLatin1String("PanelPageHooks");
+      // The members of the sets of hooks, by the one object of each set.
+      static const QMap<QString, QString> sets = {{"PanelPageHooks", "PageHooks."},
+                                                  {"UpgradeHookSet", "UpgradeHooks."}};
+      const QString set = scopes.isEmpty() ? QString() : sets.value(scopes.last());
       const bool declared = prefix.contains(specifier);
-      if (pageHook) {
-        found.append({QStringLiteral("PageHooks.") + m.captured(1), file});
+      if (!set.isEmpty()) {
+        found.append({set + m.captured(1), file});
       } else if (declared) {
         QStringList qualified;
         for (const QString& s : scopes)

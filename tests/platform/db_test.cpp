@@ -633,6 +633,28 @@ TEST_F(DbTest, AddFieldKeepsExistingRowsAsJetLeftThem) {
             db::errRequiredNull);
 }
 
+// A statement kept from before a schema change sees the table as it is now:
+// "SELECT *" and the table recordset of a table that has gained a column,
+// also after the table was rebuilt by a column change.
+TEST_F(DbTest, CachedStatementsSeeColumnsAddedSinceTheyWerePrepared) {
+  CreateTowar();
+  AddTowar("Stary");
+  for (const char* source : {"towar", "SELECT * FROM towar"}) {
+    db_->OpenRecordset(source)->Close();
+  }
+  db_->AddField("towar", F("netto", db::dbDouble, 0, false, true, "0"));
+  for (const char* source : {"towar", "SELECT * FROM towar"}) {
+    auto rs = db_->OpenRecordset(source);
+    EXPECT_TRUE(rs->HasField("netto")) << source;
+    rs->Edit();
+    rs->SetField("netto", 12.5);
+    rs->Update();
+  }
+  db_->AlterField("towar", F("netto", db::dbText, 20));
+  auto rs = db_->OpenRecordset("towar");
+  EXPECT_EQ(rs->Field("netto"), QVariant("12,5"));
+}
+
 // ---- Index and Seek ---------------------------------------------------------------------------------
 
 TEST_F(DbTest, SetIndexOrdersAndSeekFindsOnAnyIndex) {

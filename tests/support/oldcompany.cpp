@@ -13,6 +13,7 @@
 #include "database/companydb.h"
 #include "database/tables_common.h"
 #include "platform/msgbox.h"
+#include "platform/vb.h"
 
 namespace oldcompany {
 
@@ -38,8 +39,84 @@ struct VersionChange {
 // Each version's changes as its definition gives them, ascending. The
 // versions below OldestDescribedVersion() come with the later upgrade steps.
 const QVector<VersionChange>& Changes() {
+  using companydb::Double;
+  using companydb::Long;
+  // A column a later step changes had a text type before, the size its step
+  // names or else one whose values the change converts.
   static const QVector<VersionChange> changes = {
       {3, Change::AddColumn, "opcje_dane_firmy", "wersja"},
+      {4000000, Change::AddColumn, "towar", "internet"},
+      {4000001, Change::AddColumn, "zestawienia", "zamowienie"},
+      {4000001, Change::AddColumn, "magazyn_dokumenty", "id_kontrahent"},
+      {4000001, Change::RenameColumn, "zlecenia", "przedmiot", "rodzaj1_nazwa"},
+      {4000001, Change::RenameColumn, "zlecenia", "inne", "rodzaj1_inne"},
+      {4000001, Change::RenameColumn, "zlecenia", "czynnosci", "rodzaj2_czynnosci"},
+      {4000001, Change::RenameColumn, "zlecenia", "rodzaj", "rodzaj1_typ"},
+      {4000001, Change::DropColumn, "zlecenia", "rodzaj1", nullptr, YesNo("rodzaj1")},
+      {4000001, Change::DropColumn, "zlecenia", "rodzaj2", nullptr, YesNo("rodzaj2")},
+      {4000001, Change::RenameColumn, "zestawienia", "przedmiot", "rodzaj1_nazwa"},
+      {4000001, Change::RenameColumn, "zestawienia", "inne", "rodzaj1_inne"},
+      {4000001, Change::RenameColumn, "zestawienia", "czynnosci_zlecone", "rodzaj2_czynnosci"},
+      {4000001, Change::RenameColumn, "zestawienia", "rodzaj", "rodzaj1_typ"},
+      {4000001, Change::RenameColumn, "zestawienia", "zamowienie_ok", "rodzaj1"},
+      {4000001, Change::DropColumn, "zestawienia", "rodzaj2", nullptr, YesNo("rodzaj2")},
+      {4000002, Change::AddColumn, "towar", "mobile_img"},
+      {4000002, Change::AddColumn, "towar", "mobile_opis"},
+      {4000002, Change::AddColumn, "faktury", "upust"},
+      {4000003, Change::ChangeType, "zestawienia", "id_kontrahent", nullptr, Text("id_kontrahent", 50)},
+      {4000004, Change::AddColumn, "towar", "mobile_img_small"},
+      {4000004, Change::AddColumn, "towar", "mobile_brutto_promocja"},
+      {4000005, Change::ChangeType, "faktury_pola", "brutto", nullptr, Text("brutto", 255, false)},
+      {4000005, Change::ChangeType, "faktury_pola", "korekta_brutto", nullptr, Text("korekta_brutto", 50)},
+      {4000005, Change::ChangeType, "faktury_pola", "vat", nullptr, Text("vat", 10)},
+      {4000005, Change::ChangeType, "faktury_pola", "korekta_vat", nullptr, Text("korekta_vat", 10)},
+      {4000005, Change::ChangeType, "faktury_pola", "upust", nullptr, Text("upust", 50)},
+      {4000005, Change::ChangeType, "magazyn_dokumenty_pola", "vat", nullptr, Text("vat", 10)},
+      {4000005, Change::ChangeType, "magazyn_dokumenty_pola", "brutto", nullptr, Text("brutto", 50)},
+      {4000006, Change::AddColumn, "faktury", "addfield"},
+      {4000006, Change::AddTable, "kontrahenci_events", ""},
+      {4000006, Change::AddTable, "towar_rabaty", ""},
+      {4000006, Change::ChangeType, "towar", "marza", nullptr, Text("marza", 50)},
+      {4000006, Change::ChangeType, "towar", "brutto", nullptr, Text("brutto", 50)},
+      {4000006, Change::ChangeType, "towar", "vat", nullptr, Text("vat", 10)},
+      {4000006, Change::ChangeType, "towar", "brutto_export", nullptr, Text("brutto_export", 50)},
+      {4000006, Change::ChangeType, "towar", "stan", nullptr, Text("stan", 50)},
+      {4000006, Change::ChangeType, "towar", "mobile_brutto_promocja", nullptr,
+       Text("mobile_brutto_promocja", 50)},
+      // The older program made the rates numbers at 4000005 and 4000006.
+      {4000007, Change::ChangeType, "towar", "vat", nullptr, Long("vat")},
+      {4000007, Change::ChangeType, "faktury_pola", "vat", nullptr, Long("vat")},
+      {4000007, Change::ChangeType, "faktury_pola", "korekta_vat", nullptr, Double("korekta_vat")},
+      {4000007, Change::ChangeType, "magazyn_dokumenty_pola", "vat", nullptr, Long("vat")},
+      {4000007, Change::ChangeType, "zestawienia_pola", "vat", nullptr, Text("vat", 50)},
+      {4000012, Change::AddColumn, "towar", "waga"},
+      {4000012, Change::AddColumn, "towar", "mobile_brutto"},
+      {4000013, Change::AddColumn, "kontrahenci", "k_nazwa"},
+      {4000013, Change::AddColumn, "kontrahenci", "k_kod"},
+      {4000013, Change::AddColumn, "kontrahenci", "k_miejscowosc"},
+      {4000013, Change::AddColumn, "kontrahenci", "k_ulica"},
+      {4000013, Change::AddColumn, "kontrahenci", "data"},
+      {4000014, Change::AddTable, "zamowienia", ""},
+      {4000014, Change::AddTable, "sizes", ""},
+      {4000014, Change::AddTable, "zamowienia_pola", ""},
+      {5000000, Change::AddColumn, "faktury", "netto"},
+      {5000000, Change::AddColumn, "faktury", "brutto"},
+      {5000000, Change::AddColumn, "faktury", "wplaty"},
+      {5000000, Change::AddTable, "faktury_wplaty", ""},
+      {5000000, Change::AddTable, "kasa", ""},
+      {5000000, Change::AddTable, "kasa_item", ""},
+      {5000000, Change::AddTable, "kasa_raport", ""},
+      {5002000, Change::AddColumn, "towar", "mobile_kat"},
+      {5002000, Change::AddColumn, "towar", "mobile_promocja"},
+      {5002000, Change::AddColumn, "towar", "mobile_pokazuj"},
+      {5002000, Change::AddColumn, "towar", "mobile_polecam"},
+      {5002000, Change::AddTable, "kategorie_towar_mobile", ""},
+      {5002000, Change::AddTable, "opcje_kolumny_dzialy", ""},
+      {5002000, Change::AddTable, "opcje_kolumny", ""},
+      {5002002, Change::AddTable, "post", ""},
+      {5002002, Change::AddTable, "post_kat", ""},
+      {5002002, Change::AddTable, "listy", ""},
+      {5002002, Change::AddTable, "listy_item", ""},
       {5003000, Change::AddColumn, "kontrahenci", "symbol"},
       {5003000, Change::AddColumn, "faktury", "symbol"},
       {5003000, Change::AddColumn, "magazyn_dokumenty", "symbol"},
@@ -50,6 +127,41 @@ const QVector<VersionChange>& Changes() {
       {5003004, Change::AddIndex, "faktury_pola", "kat"},
   };
   return changes;
+}
+
+// Rows of a new firm that a step adds (a null column: every row of the
+// table); a file older than the step has none of them.
+struct LaterRow {
+  qint32 version;
+  const char* table;
+  const char* column;
+  const char* value;
+};
+
+const QVector<LaterRow>& LaterRows() {
+  static const QVector<LaterRow> rows = {
+      {4000000, "options", "nazwa", "mobile_pass"},
+      {4000001, "options", "nazwa", "zamowienia_last"},
+      {4000001, "options", "nazwa", "zamowienia_numer"},
+      {4000001, "options", "nazwa", "zamowienia_visible"},
+      {4000002, "options", "nazwa", "mobile_id"},
+      {4000006, "options", "nazwa", "magazyn_ceny"},
+      {4000006, "options", "nazwa", "faktury_add"},
+      {4000008, "options", "nazwa", "faktury_autochanges"},
+      {4000008, "options", "nazwa", "faktury_opentab"},
+      {4000009, "options", "nazwa", "waluta_calc"},
+      {5000000, "sizes", nullptr, nullptr},
+      {5002002, "options", "nazwa", "faktury_add_pieczatka"},
+      {5002002, "options", "nazwa", "faktury_add_firma"},
+      {5002002, "options", "nazwa", "faktury_add_kontrahent"},
+      {5002002, "options", "nazwa", "faktury_rejestr_bezwplat"},
+      {5002002, "opcje_kolumny_dzialy", "id", "15"},
+      {5002002, "opcje_kolumny_dzialy", "id", "16"},
+      {5002002, "opcje_kolumny", "idcat", "15"},
+      {5002002, "opcje_kolumny", "idcat", "16"},
+      {5003000, "opcje_kolumny", "nazwa", "symbol"},
+  };
+  return rows;
 }
 
 // A column a step adds that a --conflict file has already.
@@ -64,6 +176,21 @@ const QVector<Conflict>& Conflicts() {
       {5003000, "magazyn_dokumenty", Text("symbol", 255)},
   };
   return conflicts;
+}
+
+bool Same(const QString& a, const QString& b);
+
+// True when a step above `version` adds the row.
+bool AddedLater(qint32 version, const QString& table, const QVector<QPair<QString, QVariant>>& row) {
+  for (const LaterRow& later : LaterRows()) {
+    if (later.version <= version || !Same(table, QString::fromLatin1(later.table))) continue;
+    if (!later.column) return true;
+    for (const auto& [name, value] : row)
+      if (Same(name, QString::fromLatin1(later.column)) &&
+          value.toString() == QString::fromLatin1(later.value))
+        return true;
+  }
+  return false;
 }
 
 const QStringList kPositionalTables = {"opcje_kolumny_dzialy", "opcje_kolumny", "kategorie_towar_mobile",
@@ -168,6 +295,19 @@ QVariant RequiredValue(const db::FieldDef& field) {
 
 using Row = QVector<QPair<QString, QVariant>>;
 
+// A value as the older program stored it in the column's type: a number in
+// a text column as its Polish text ("12,5"), a text in a number column as
+// its number, or 0 where it is none ("zw." in a numeric rate column).
+QVariant AsTheOldProgramStored(const db::FieldDef& field, const QVariant& value) {
+  if (!value.isValid() || value.typeId() == QMetaType::Bool) return value;
+  const bool text = field.type == db::dbText || field.type == db::dbMemo;
+  const bool number = field.type == db::dbLong || field.type == db::dbInteger || field.type == db::dbDouble ||
+                      field.type == db::dbSingle || field.type == db::dbByte || field.type == db::dbCurrency;
+  if (text && vb::IsNumberType(value)) return vb::CStr(value);
+  if (number && value.typeId() == QMetaType::QString) return vb::IsNumeric(value) ? vb::CDbl(value) : 0.0;
+  return value;
+}
+
 // INSERT of the values whose columns the table has.
 qint64 Insert(db::Database& database, const QString& table, const Columns& columns, const Row& row) {
   QStringList names;
@@ -178,7 +318,7 @@ qint64 Insert(db::Database& database, const QString& table, const Columns& colum
     if (!columns.contains(name.toLower())) continue;
     names << QStringLiteral("\"%1\"").arg(name);
     marks << QStringLiteral("?");
-    values << value;
+    values << AsTheOldProgramStored(columns.value(name.toLower()), value);
     if (value.isValid()) given.insert(name.toLower());
   }
   for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
@@ -204,8 +344,10 @@ QHash<QString, Columns> ColumnsOf(const QVector<db::TableDef>& schema) {
 }
 
 // An invoice with `lines` lines of the sample's goods.
+// A paid invoice is paid in full (zaplacono_ile 0); an exempt one has its
+// last line at "zw.".
 void WriteInvoice(db::Database& database, const QHash<QString, Columns>& columns, qint64 id, int number,
-                  int contractor, int lines) {
+                  int contractor, int lines, bool paid = false, bool exempt = false) {
   const QDateTime issued(QDate(2023, 12, 1 + number % 28), QTime(0, 0));
   const Row invoice = {{"id", id > 0 ? QVariant(id) : QVariant()},
                        {"numer", QStringLiteral("%1/12/2023").arg(number)},
@@ -224,16 +366,20 @@ void WriteInvoice(db::Database& database, const QHash<QString, Columns>& columns
                        {"korekta", false},
                        {"szablon", false},
                        {"is_termin", true},
-                       {"is_zaplacono", false},
+                       {"is_zaplacono", paid},
+                       {"zaplacono_ile", 0.0},
                        {"wedlug", QStringLiteral("1")},
                        {"waluta", QString()},
                        {"waluta_kurs", 1.0},
                        {"waluta_tabela", QString()},
                        {"waluta_symbol", QString()},
+                       {"konto_nazwa", QStringLiteral("")},
+                       {"konto_numer", QStringLiteral("")},
+                       {"konto_bic", QStringLiteral("")},
                        {"proforma", false},
                        {"netto", 100.0 * lines},
                        {"brutto", 123.0 * lines},
-                       {"wplaty", 0.0}};
+                       {"wplaty", paid ? 123.0 * lines : 0.0}};
   const qint64 invoiceId = Insert(database, QStringLiteral("faktury"), columns.value("faktury"), invoice);
   for (int line = 1; line <= lines; ++line) {
     const Row row = {{"kat", invoiceId},
@@ -242,7 +388,7 @@ void WriteInvoice(db::Database& database, const QHash<QString, Columns>& columns
                      {"sww", QString()},
                      {"ilosc", 1.0 * line},
                      {"brutto", QStringLiteral("12,5")},
-                     {"vat", QStringLiteral("23")},
+                     {"vat", exempt && line == lines ? QStringLiteral("zw.") : QStringLiteral("23")},
                      {"id_towar", QString::number(1 + line % 2)},
                      {"indeks", QStringLiteral("T%1").arg(1 + line % 2)},
                      {"upust", 0.0}};
@@ -253,7 +399,7 @@ void WriteInvoice(db::Database& database, const QHash<QString, Columns>& columns
 // The sample every old file gets, on top of the rows of a new firm:
 // contractors, goods, a contact, invoices with lines, warehouse documents and
 // a statement; each only with the columns its version has.
-void WriteSample(db::Database& database, const QHash<QString, Columns>& columns) {
+void WriteSample(db::Database& database, const QHash<QString, Columns>& columns, qint32 version) {
   for (int k = 1; k <= kSampleContractors; ++k)
     Insert(database, QStringLiteral("kontrahenci"), columns.value("kontrahenci"),
            {{"id", k},
@@ -278,13 +424,39 @@ void WriteSample(db::Database& database, const QHash<QString, Columns>& columns)
             {"marza", 0.0},
             {"brutto_export", 0.0},
             {"internet", false}});
+  // A good exempt from VAT ("zw."), of the third of the older kinds (2).
+  Insert(database, QStringLiteral("towar"), columns.value("towar"),
+         {{"id", 3},
+          {"kat", 0},
+          {"nazwa", QStringLiteral("Usługa szkoleniowa")},
+          {"indeks", QStringLiteral("U1")},
+          {"jm", QStringLiteral("godz.")},
+          {"brutto", 150.0},
+          {"vat", QStringLiteral("zw.")},
+          {"rodzaj", version < 5002002 ? 2 : 1},
+          {"stan", QString()},
+          {"internet", false}});
+  // Contacts showing their private and their business data.
   Insert(database, QStringLiteral("kontakty"), columns.value("kontakty"),
          {{"id", 1},
           {"dom_nazwisko", QStringLiteral("Jan Kowalski")},
           {"dom_miejscowosc", QStringLiteral("Kraków")},
+          {"praca_nazwa", QStringLiteral("Kowalski Sp. z o.o.")},
+          {"praca_miejscowosc", QStringLiteral("Wieliczka")},
           {"email", QStringLiteral("jan@firma.example")},
+          {"wyswietl", QStringLiteral("0")},
           {"kat", 0}});
-  for (int f = 1; f <= kSampleInvoices; ++f) WriteInvoice(database, columns, f, f, f, 2);
+  Insert(database, QStringLiteral("kontakty"), columns.value("kontakty"),
+         {{"id", 2},
+          {"dom_nazwisko", QStringLiteral("Anna Nowak")},
+          {"praca_nazwa", QStringLiteral("Biuro Rachunkowe Nowak")},
+          {"praca_ul", QStringLiteral("Długa 5")},
+          {"praca_kod", QStringLiteral("31-001")},
+          {"praca_miejscowosc", QStringLiteral("Kraków")},
+          {"wyswietl", QStringLiteral("1")},
+          {"kat", 0}});
+  // The first invoice is paid, the second has an exempt line.
+  for (int f = 1; f <= kSampleInvoices; ++f) WriteInvoice(database, columns, f, f, f, 2, f == 1, f == 2);
   for (int m = 1; m <= kSampleWarehouseDocuments; ++m) {
     Insert(database, QStringLiteral("magazyn_dokumenty"), columns.value("magazyn_dokumenty"),
            {{"id", m},
@@ -307,17 +479,53 @@ void WriteSample(db::Database& database, const QHash<QString, Columns>& columns)
             {"brutto", 12.5},
             {"vat", QStringLiteral("23")}});
   }
-  if (columns.contains("zestawienia"))
+  Insert(database, QStringLiteral("zlecenia"), columns.value("zlecenia"),
+         {{"id", 1},
+          {"id_kontrahent", QStringLiteral("1")},
+          {"numer", QStringLiteral("1/12/23")},
+          {"data", QDateTime(QDate(2023, 12, 3), QTime(0, 0))},
+          {"nazwa", QStringLiteral("Kontrahent 1")},
+          {"przedmiot", QStringLiteral("Drukarka")},
+          {"rodzaj1_nazwa", QStringLiteral("Drukarka")},
+          {"inne", QStringLiteral("Bez zasilacza")},
+          {"rodzaj1_inne", QStringLiteral("Bez zasilacza")},
+          {"czynnosci", QStringLiteral("Wymiana wałka")},
+          {"rodzaj2_czynnosci", QStringLiteral("Wymiana wałka")},
+          {"rodzaj", QStringLiteral("Naprawa")},
+          {"rodzaj1_typ", QStringLiteral("Naprawa")},
+          {"rodzaj1", true},
+          {"rodzaj2", false},
+          {"wykonano", false}});
+  // A statement, and one kept as a customer order while orders were
+  // statements (4000001 to 4000013), with its lines.
+  for (int z = 1; z <= 2; ++z) {
+    const bool order = z == 2 && version >= 4000001 && version < 4000014;
     Insert(database, QStringLiteral("zestawienia"), columns.value("zestawienia"),
-           {{"id", 1},
+           {{"id", z},
             {"id_zlecenie", 0},
-            {"id_kontrahent", QStringLiteral("1")},
+            {"id_kontrahent", QString::number(z)},
             {"data", QDateTime(QDate(2023, 12, 3), QTime(0, 0))},
-            {"numer", QStringLiteral("1/12/23")},
-            {"nazwa", QStringLiteral("Kontrahent 1")},
-            {"zamowienie", false},
+            {"numer", QStringLiteral("%1/12/23").arg(z)},
+            {"nazwa", QStringLiteral("Kontrahent %1").arg(z)},
+            {"zamowienie", order},
+            {"zamowienie_ok", z == 2},
+            {"rodzaj1", z == 2},
             {"godziny", 2.0},
-            {"przedmiot", QStringLiteral("Naprawa")}});
+            {"godziny_cena", order ? QStringLiteral("2023-12-20") : QStringLiteral("50")},
+            {"przedmiot", QStringLiteral("Naprawa")},
+            {"rodzaj1_nazwa", QStringLiteral("Naprawa")}});
+    if (z == 2)
+      for (int line = 1; line <= 2; ++line)
+        Insert(database, QStringLiteral("zestawienia_pola"), columns.value("zestawienia_pola"),
+               {{"id_zestawienie", z},
+                {"id_towar", QString::number(line)},
+                {"nazwa", QStringLiteral("Towar %1").arg(line)},
+                {"indeks", QStringLiteral("T%1").arg(line)},
+                {"jm", QStringLiteral("szt")},
+                {"ilosc", 1.0 * line},
+                {"vat", QStringLiteral("23")},
+                {"brutto", QStringLiteral("12,50")}});
+  }
 }
 
 // The new file with the rows of a new firm, made once.
@@ -427,7 +635,7 @@ qint32 EntryAtOrBelow(qint32 version) {
   return entry;
 }
 
-qint32 OldestDescribedVersion() { return 5002002; }
+qint32 OldestDescribedVersion() { return 3099002; }
 
 QVector<db::TableDef> NewSchema() {
   static const QVector<db::TableDef> schema = [] {
@@ -507,10 +715,10 @@ bool WriteCompanyFile(qint32 version, const QString& path, const Options& option
       for (auto rs = source->OpenRecordset(table.name); !rs->Eof(); rs->MoveNext()) {
         Row row;
         for (int i = 0; i < rs->FieldCount(); ++i) row.append({rs->FieldName(i), rs->Field(i)});
-        Insert(*database, table.name, names, row);
+        if (!AddedLater(EntryAtOrBelow(version), table.name, row)) Insert(*database, table.name, names, row);
       }
     }
-    WriteSample(*database, columns);
+    WriteSample(*database, columns, EntryAtOrBelow(version));
     for (int i = 0; i < options.invoices; ++i) WriteInvoice(*database, columns, 0, 100 + i, 1 + i % 3, 5);
     if (columns.value("opcje_dane_firmy").contains("wersja"))
       database->Execute(QStringLiteral("UPDATE opcje_dane_firmy SET wersja = ?"), {version});
