@@ -43,6 +43,15 @@ TEST(Stamp, PlaceholdersAreReplacedCaseSensitivelyInPairOrder) {
   }
 }
 
+// Invoices kept from before they had their own bank account hold Null in
+// the account columns; the stamp prints them empty instead of failing.
+TEST(Stamp, AnInvoiceWithoutItsOwnAccountPrintsTheAccountEmpty) {
+  const PrintRecord company = Company();
+  const auto pairs = CompanyPairs(false, QVariant(), QVariant(), QVariant());
+  QString text = "Konto: [Konto - numer] [Konto - nazwa] [Konto - BIC].";
+  EXPECT_EQ(FillTemplate(text, pairs, company), "Konto:   .");
+}
+
 TEST(Stamp, ContractorPairsOfAForeignInvoiceNameTheTaxNumberIdNr) {
   PrintRecord invoice;
   invoice.Set("faktury.nazwisko", "Kunde GmbH");

@@ -22,6 +22,9 @@ QString TaxIdCaption(bool foreign) { return foreign ? QStringLiteral("ID-Nr") : 
 
 QList<StampPair> CompanyPairs(bool foreign, const QVariant& kontoNumer, const QVariant& kontoNazwa,
                               const QVariant& kontoBic) {
+  // An invoice stored before it had a bank account of its own holds Null
+  // there: it prints without an account rather than failing the printout.
+  const auto text = [](const QVariant& v) { return v.isNull() ? QVariant(QString()) : v; };
   return {
       {QStringLiteral("Nazwa"), QStringLiteral("@nazwa_firmy")},
       {QStringLiteral("Kod"), QStringLiteral("@kod")},
@@ -30,9 +33,9 @@ QList<StampPair> CompanyPairs(bool foreign, const QVariant& kontoNumer, const QV
       {QStringLiteral("NIP/Id-Nr"), TaxIdCaption(foreign)},
       {QStringLiteral("NIP"), QStringLiteral("@nip")},
       {QStringLiteral("REGON"), QStringLiteral("@regon")},
-      {QStringLiteral("Konto - numer"), kontoNumer},
-      {QStringLiteral("Konto - nazwa"), kontoNazwa},
-      {QStringLiteral("Konto - BIC"), kontoBic},
+      {QStringLiteral("Konto - numer"), text(kontoNumer)},
+      {QStringLiteral("Konto - nazwa"), text(kontoNazwa)},
+      {QStringLiteral("Konto - BIC"), text(kontoBic)},
       {QStringLiteral("Telefon"), QStringLiteral("@tel")},
       {QStringLiteral("Fax"), QStringLiteral("@fax")},
       {QStringLiteral("Komórka"), QStringLiteral("@kom")},
