@@ -100,6 +100,8 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.Zlecenia_SetStatus),
       WIRED(PageHooks.ShowOpcje),
       WIRED(OpenSettingsDialog),
+      // The warehouse editor picks an invoice number in the invoice picker.
+      WIRED(FakturyBrowseShow),
 
       NOT_BUILT(OpenTemplateEditor, "print-template editor"),
       NOT_BUILT(OpenFirstSettings, kSettings),
@@ -110,7 +112,6 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(PageHooks.MobileCommand, kShop),
       NOT_BUILT(TowarHistoriaPrintHook, kListReports),
       NOT_BUILT(PageHooks.ListaRaport, kListReports),
-      NOT_BUILT(FakturyBrowseShow, "invoice reports (invoice picker)"),
       NOT_BUILT(DluznicyWezwanieShow, kDebtors),
       NOT_BUILT(DluznicyGetKontrahent, kDebtors),
       NOT_BUILT(Faktury_edit::Dluznicy_GetFaktury, kDebtors),
