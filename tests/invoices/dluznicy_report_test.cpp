@@ -9,6 +9,7 @@
 
 #include "invoices/faktury_raporty_data.h"
 #include "platform/msgbox.h"
+#include "platform/vb.h"
 #include "rejestr_vat_fixture.h"
 #include "reports/printing.h"
 #include "reports/vbreport.h"

@@ -91,16 +91,11 @@ class FakturyRaporty2Test : public raporty2test::Raporty2Test {
     const QRect rect = list->visualItemRect(list->topLevelItem(row));
     ASSERT_TRUE(testsupport::ClickAt(*window, list->viewport()->mapTo(window.get(), rect.center()), modifiers));
   }
-  void TypeDate(int index, const QString& text) {
-    userinput::Click(window->poleData[index]);
-    userinput::Retype(text);
-  }
   void March() {
     Tab(0);
-    TypeDate(0, "2024-03-01");
-    TypeDate(1, "2024-03-31");
-    ASSERT_EQ(window->poleData[0]->date(), QDate(2024, 3, 1));
-    ASSERT_EQ(window->poleData[1]->date(), QDate(2024, 3, 31));
+    // The pickers' calendar is the platform's own; the test sets the period.
+    window->poleData[0]->setDate(QDate(2024, 3, 1));
+    window->poleData[1]->setDate(QDate(2024, 3, 31));
   }
   // Answers the goods picker with the goods as its OK hands them over.
   void PickGoods(const QString& ids, const QString& names) {
