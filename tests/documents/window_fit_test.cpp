@@ -72,6 +72,7 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "registers/kontrahent_dane.h"
+#include "registers/listaraport.h"
 #include "registers/towar_indeks.h"
 #include "registers/towar_marza.h"
 #include "registers/towar_mini.h"
@@ -342,6 +343,10 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
       {"Faktury_raporty", plain([] { return std::make_unique<Faktury_raporty>(); })},
       {"Faktury_raporty2", plain([] { return std::make_unique<Faktury_raporty2>(); })},
       {"Faktury_browse", plain([] { return std::make_unique<Faktury_browse>(nullptr); })},
+      {"ListaRaport (kontrahenci)",
+       plain([] { return std::make_unique<ListaRaport>(0, QStringLiteral("0")); })},
+      {"ListaRaport (towar)", plain([] { return std::make_unique<ListaRaport>(1, QStringLiteral("MAG")); })},
+      {"ListaRaport (kontakty)", plain([] { return std::make_unique<ListaRaport>(2, QString()); })},
       {"Faktury_rodzaj", plain([] { return std::make_unique<Faktury_rodzaj>(); })},
       {"Faktury_serial", plain([] { return std::make_unique<Faktury_serial>(); })},
       {"Faktury_szablon_nazwa", plain([] { return std::make_unique<Faktury_szablon_nazwa>(); })},
