@@ -10,6 +10,9 @@
 #include <cmath>
 
 #include "controls/bluecommand.h"
+#include "documents/magazyn_newdoc.h"
+#include "invoices/faktury_browse.h"
+#include "invoices/faktury_raporty2.h"
 #include "invoices/rejestr_vat_data.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
@@ -21,15 +24,9 @@
 #include "shared/guard.h"
 #include "shared/modal.h"
 
-namespace {
-
-// The tab's page begins inside its frame and below its tab bar; the
-// controls are placed by the window's twips less that corner.
 QRect OnPage(int left, int top, int width, int height) {
   return TwipsRect(left - 150, top - 450, width, height);
 }
-
-}  // namespace
 
 int RejestrRok(const QString& text, int currentYear) {
   if (!vb::IsNumeric(text)) return currentYear;
@@ -102,4 +99,6 @@ void ShowFakturyRaporty(QWidget* owner) {
 
 void InstallInvoiceReports() {
   RegisterCommand(QStringLiteral("Faktury_raporty"), [](Panel& panel) { ShowFakturyRaporty(&panel); });
+  RegisterCommand(QStringLiteral("Faktury_raporty2"), [](Panel& panel) { ShowFakturyRaporty2(&panel); });
+  FakturyBrowseShow = [](QWidget* owner) { return ShowFakturyBrowse(owner); };
 }

@@ -3,6 +3,7 @@
 // "Utwórz" (or a double click on a month) makes the month's VAT register and
 // hands it to the print window. The window stays open for the next register.
 #include <QDialog>
+#include <QRect>
 #include <array>
 
 class BlueCommand;
@@ -29,6 +30,10 @@ class Faktury_raporty : public QDialog {
   void ButtonOK_Click();
   void ButtonClose_Click();
 };
+
+// A control's place on a tab page given in the window's twips: the page
+// begins inside its frame and below its tab bar.
+QRect OnPage(int left, int top, int width, int height);
 
 // The years the register takes: those the year list and the invoice picker
 // offer. A year text outside them, or no number, gives the current year.

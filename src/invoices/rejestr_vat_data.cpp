@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "invoices/faktury_raporty_values.h"
 #include "invoices/sumator.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
@@ -14,32 +15,16 @@
 #include "reports/vbreport.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "shared/words.h"
 
 namespace rejestrvat {
 
 namespace {
 
-QString Crlf() { return QStringLiteral("\r\n"); }
-QString Kwota(double value) { return vb::Format(value, QStringLiteral("0.00")); }
-QString Data(const QDate& d) {
-  return d.isValid() ? vb::FormatDate(d, QStringLiteral("dd.mm.yyyy")) : QString();
-}
-double Liczba(const QVariant& value) {
-  bool ok = false;
-  const double v = vb::CDbl(value, &ok);
-  return ok ? v : 0.0;
-}
+using fakturyraporty::Kwota;
+using fakturyraporty::Liczba;
 
-struct Linia {
-  double ilosc = 0;
-  QString vat;
-  double brutto = 0;
-  double upust = 0;
-  double korektaIlosc = 0;
-  QString korektaVat;
-  double korektaBrutto = 0;
-};
+QString Crlf() { return QStringLiteral("\r\n"); }
+QString Data(const QDate& d) { return fakturyraporty::Dzien(d); }
 
 struct Faktura {
   qint64 id = 0;
@@ -47,7 +32,7 @@ struct Faktura {
   QDate wystawienia, sprzedazy, korektaData, korektaOtrzymania;
   double kurs = 1;
   bool korekta = false;
-  QList<Linia> linie;
+  QList<fakturyraporty::LiniaSum> linie;
 };
 
 struct Wpis {
@@ -76,14 +61,7 @@ struct Wartosci {
 RejestrVatWpis Policz(const Faktura& f, bool korekta, QList<Suma>& podsumowanie, Wartosci& wartosci) {
   cSumator s;
   s.SetWaluta(f.kurs);
-  for (const Linia& l : f.linie) {
-    if (!korekta) {
-      s.Add(l.ilosc, l.vat, double(l.brutto), l.upust);
-    } else {
-      s.Add(-l.ilosc, l.vat, double(l.brutto), l.upust);
-      s.Add(l.korektaIlosc, l.korektaVat, double(l.korektaBrutto), 0);
-    }
-  }
+  fakturyraporty::DodajLinie(s, f.linie, korekta);
   s.Sumuj();
 
   RejestrVatWpis w;
@@ -176,7 +154,6 @@ RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int mi
   const QVariantList params = {data.rodzaj, rok, miesiac, rok, miesiac};
 
   QList<Faktura> faktury;
-  QHash<qint64, qsizetype> at;
   {
     db::RecordsetPtr rs = db.OpenRecordset(
         QStringLiteral("SELECT id, numer, nazwisko, kod, miejscowosc, ulica, nip, data_wystawienia, "
@@ -199,33 +176,14 @@ RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int mi
       f.korektaData = rs->Field(10).toDate();
       f.korektaOtrzymania = rs->Field(11).toDate();
       // A rate that is missing counts as złoty.
-      const QVariant kurs = rs->Field(12);
-      f.kurs = kurs.isNull() || !kurs.isValid() ? 1.0 : Liczba(kurs);
+      f.kurs = fakturyraporty::Kurs(rs->Field(12));
       f.korekta = Liczba(rs->Field(13)) != 0;
-      at.insert(f.id, faktury.size());
       faktury.append(f);
     }
   }
   {
-    // Every line of the selected invoices in one pass, in stored order.
-    db::RecordsetPtr rs = db.OpenRecordset(
-        QStringLiteral("SELECT kat, ilosc, vat, brutto, upust, korekta_ilosc, korekta_vat, korekta_brutto "
-                       "FROM faktury_pola WHERE kat IN (SELECT id FROM faktury WHERE ") +
-            where + QStringLiteral(") ORDER BY rowid"),
-        params);
-    for (; !rs->Eof(); rs->MoveNext()) {
-      const auto f = at.constFind(rs->Field(0).toLongLong());
-      if (f == at.constEnd()) continue;
-      Linia l;
-      l.ilosc = Liczba(rs->Field(1));
-      l.vat = NzStr(rs->Field(2));
-      l.brutto = Liczba(rs->Field(3));
-      l.upust = Liczba(FormatNum(rs->Field(4), QStringLiteral("0.00")));
-      l.korektaIlosc = Liczba(rs->Field(5));
-      l.korektaVat = NzStr(rs->Field(6));
-      l.korektaBrutto = Liczba(rs->Field(7));
-      faktury[*f].linie.append(l);
-    }
+    QHash<qint64, QList<fakturyraporty::LiniaSum>> linie = fakturyraporty::LinieSum(db, where, params);
+    for (Faktura& f : faktury) f.linie = linie.take(f.id);
   }
 
   // An invoice gives an entry when its tax point lies in the month, its

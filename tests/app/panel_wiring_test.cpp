@@ -108,6 +108,8 @@ const std::vector<Hook>& Hooks() {
       WIRED(OpenSettingsDialog),
       // The upgrade sums invoices through the invoice module.
       WIRED(UpgradeHooks.MakeSumQuery),
+      // The warehouse editor picks an invoice number in the invoice picker.
+      WIRED(FakturyBrowseShow),
 
       NOT_BUILT(OpenTemplateEditor, "print-template editor"),
       NOT_BUILT(OpenFirstSettings, kSettings),
@@ -117,7 +119,6 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(PageHooks.Mobile_ShowMenu, kShop),
       NOT_BUILT(PageHooks.MobileCommand, kShop),
       NOT_BUILT(TowarHistoriaPrintHook, kListReports),
-      NOT_BUILT(FakturyBrowseShow, "invoice reports (invoice picker)"),
       NOT_BUILT(DluznicyWezwanieShow, kDebtors),
       NOT_BUILT(DluznicyGetKontrahent, kDebtors),
       NOT_BUILT(Faktury_edit::Dluznicy_GetFaktury, kDebtors),

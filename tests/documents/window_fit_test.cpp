@@ -42,7 +42,9 @@
 #include "invoices/faktury_fixture.h"
 #include "invoices/faktury_konto.h"
 #include "invoices/faktury_new_wizard.h"
+#include "invoices/faktury_browse.h"
 #include "invoices/faktury_raporty.h"
+#include "invoices/faktury_raporty2.h"
 #include "invoices/faktury_rodzaj.h"
 #include "invoices/faktury_serial.h"
 #include "invoices/faktury_szablon_nazwa.h"
@@ -339,6 +341,8 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
       {"Faktury_new_wizard (step 3)", [this] { return WizardAt(3); }},
       {"Faktury_new_wizard (step 4)", [this] { return WizardAt(4); }},
       {"Faktury_raporty", plain([] { return std::make_unique<Faktury_raporty>(); })},
+      {"Faktury_raporty2", plain([] { return std::make_unique<Faktury_raporty2>(); })},
+      {"Faktury_browse", plain([] { return std::make_unique<Faktury_browse>(nullptr); })},
       {"ListaRaport (kontrahenci)",
        plain([] { return std::make_unique<ListaRaport>(0, QStringLiteral("0")); })},
       {"ListaRaport (towar)", plain([] { return std::make_unique<ListaRaport>(1, QStringLiteral("MAG")); })},

@@ -1,0 +1,133 @@
+#include <QHash>
+#include <QList>
+#include <QVariant>
+#include <algorithm>
+#include <optional>
+
+#include "invoices/faktury_raporty_data.h"
+#include "invoices/faktury_raporty_values.h"
+#include "invoices/faktury_sumy.h"
+#include "platform/vb.h"
+#include "reports/reportframe.h"
+#include "shared/state.h"
+
+namespace fakturyraporty {
+
+namespace {
+
+QString Crlf() { return QStringLiteral("\r\n"); }
+
+// The contractor as the report prints it, ";" turned into ".".
+QString Blok(const db::RecordsetPtr& rs) {
+  auto f = [&](const char* name) { return NzStr(rs->Field(QString::fromLatin1(name))); };
+  QString blok = f("nazwisko") + Crlf() + f("kod") + QLatin1Char(' ') + f("miejscowosc") + QStringLiteral(", ") +
+                 f("ulica") + Crlf() + QStringLiteral("NIP: ") + f("nip") + Crlf() + QStringLiteral("tel.:") +
+                 f("tel") + QStringLiteral(", kom.: ") + f("kom");
+  return blok.replace(QLatin1Char(';'), QLatin1Char('.'));
+}
+
+struct Suma {
+  qint64 kontrahent = 0;
+  QString blok;
+  double dlug = 0, wplaty = 0;
+  qint64 ile = 0;
+  Dluznik dluznik;
+};
+
+}  // namespace
+
+DluznicyPrintData LoadDluznicyPrintData(db::Database& db, int rodzaj, qint64 kontrahentId,
+                                        const QDateTime& now) {
+  DluznicyPrintData data;
+  data.rodzaj = rodzaj == 0 ? 0 : 1;
+  data.firma = LoadReportFirma(db);
+
+  // Due at the latest now (local time, bound: SQLite's own clock is UTC)
+  // and not before the issue; neither pro-formas nor templates, which are
+  // no debt.
+  QString sql = QStringLiteral(
+      "SELECT id, numer, data_wystawienia, termin_zaplaty, id_kontrahent, wplaty, waluta_kurs FROM faktury "
+      "WHERE COALESCE(is_termin, 0) <> 0 AND termin_zaplaty >= data_wystawienia AND termin_zaplaty <= ? AND "
+      "rodzaj = ? AND COALESCE(proforma, 0) = 0 AND COALESCE(szablon, 0) = 0");
+  QVariantList params = {now, data.rodzaj};
+  if (kontrahentId != 0) {
+    sql += QStringLiteral(" AND id_kontrahent = ?");
+    params << kontrahentId;
+  }
+  sql += QStringLiteral(" ORDER BY data_wystawienia DESC, id");
+
+  QHash<qint64, std::optional<QString>> bloki;
+  auto blokKontrahenta = [&](qint64 id) -> std::optional<QString> {
+    const auto known = bloki.constFind(id);
+    if (known != bloki.constEnd()) return *known;
+    db::RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral("SELECT nazwisko, kod, miejscowosc, ulica, nip, tel, kom FROM kontrahenci WHERE id = ?"),
+        {id});
+    std::optional<QString> blok;
+    if (!rs->Eof()) blok = Blok(rs);
+    bloki.insert(id, blok);
+    return blok;
+  };
+
+  QList<Suma> sumy;
+  QHash<qint64, qsizetype> at;
+  const QDate dzis = now.date();
+  db::RecordsetPtr rs = db.OpenRecordset(sql, params);
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const QVariant kontrahent = rs->Field(4);
+    if (kontrahent.isNull() || !kontrahent.isValid()) continue;
+    const qint64 kid = kontrahent.toLongLong();
+    const std::optional<QString> blok = blokKontrahenta(kid);
+    if (!blok) continue;  // a deleted contractor: neither listed nor counted
+
+    const qint64 id = rs->Field(0).toLongLong();
+    const db::RecordsetPtr suma = DBGetSumRs(db, id);
+    const double bruttoZl = vb::R2(Liczba(suma->Field(QStringLiteral("waluta_wartosc_brutto"))));
+    const double brutto = Liczba(suma->Field(QStringLiteral("wartosc_brutto")));
+    const double wplaty = Liczba(rs->Field(5));
+    if (!(brutto > wplaty)) continue;
+    const double wplatyZl = vb::R2(wplaty * Kurs(rs->Field(6)));
+    const double dlug = vb::R2(bruttoZl - wplatyZl);
+
+    const QDate termin = Data(rs->Field(3));
+    DluznicyFaktura f{NzStr(rs->Field(1)),
+                      Dzien(Data(rs->Field(2))),
+                      Dzien(termin),
+                      QString::number(termin.daysTo(dzis)),
+                      Kwota(dlug),
+                      Kwota(wplatyZl)};
+    auto it = at.constFind(kid);
+    if (it == at.constEnd()) {
+      it = at.insert(kid, sumy.size());
+      Suma s;
+      s.kontrahent = kid;
+      s.blok = *blok;
+      sumy.append(s);
+    }
+    Suma& s = sumy[*it];
+    s.dlug = vb::R2(s.dlug + dlug);
+    s.wplaty = vb::R2(s.wplaty + wplatyZl);
+    ++s.ile;
+    s.dluznik.faktury.append(f);
+  }
+
+  // Largest total debt first; equal debts by the rest of their summary
+  // written out (payments, count, id, block), also descending.
+  auto reszta = [](const Suma& s) {
+    return vb::CStr(s.wplaty) + QLatin1Char(';') + QString::number(s.ile) + QLatin1Char(';') +
+           QString::number(s.kontrahent) + QLatin1Char(';') + s.blok;
+  };
+  std::stable_sort(sumy.begin(), sumy.end(), [&](const Suma& a, const Suma& b) {
+    if (a.dlug != b.dlug) return a.dlug > b.dlug;
+    return reszta(a) > reszta(b);
+  });
+  for (Suma& s : sumy) {
+    s.dluznik.blok = s.blok;
+    s.dluznik.dlug = Kwota(s.dlug);
+    s.dluznik.wplaty = Kwota(s.wplaty);
+    data.dluznicy.append(s.dluznik);
+  }
+  return data;
+}
+
+}  // namespace fakturyraporty

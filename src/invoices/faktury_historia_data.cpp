@@ -1,0 +1,194 @@
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+
+#include "invoices/faktury_raporty_data.h"
+#include "invoices/faktury_raporty_values.h"
+#include "invoices/sumator.h"
+#include "platform/vb.h"
+#include "reports/reportframe.h"
+#include "shared/state.h"
+#include "shared/text.h"
+#include "shared/words.h"
+
+namespace fakturyraporty {
+
+namespace {
+
+QString Crlf() { return QStringLiteral("\r\n"); }
+
+struct Linia {
+  qint64 towar = 0;  // 0: the line names no good
+  QString nazwa, indeks, jm, ilosc;
+  double iloscLiczba = 0;
+  QString vat;
+  double brutto = 0, upust = 0;
+};
+
+struct Faktura {
+  qint64 id = 0;
+  QString naglowek;
+  double kurs = 1;
+  QList<Linia> linie;
+};
+
+// A stored goods id; 0 for none (ids start at 1).
+qint64 TowarId(const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return 0;
+  bool ok = false;
+  const qint64 id = value.toLongLong(&ok);
+  return ok ? id : 0;
+}
+
+QString Naglowek(const QVariantList& f) {
+  // numer, nazwisko, nip, data_wystawienia, termin_zaplaty, is_termin,
+  // waluta, waluta_kurs, waluta_symbol, waluta_tabela
+  const bool termin = Liczba(f[5]) != 0;
+  QString text = QStringLiteral("• Numer: ") + NzStr(f[0]) + QStringLiteral(", data wystawienia: ") +
+                 Dzien(Data(f[3])) + QStringLiteral(", termin zapłaty: ") +
+                 (termin ? Dzien(Data(f[4])) : QStringLiteral("-")) + Crlf();
+  text += FirstLine(NzStr(f[1])) + QStringLiteral(", NIP: ") + NzStr(f[2]) + Crlf();
+  const double kurs = Kurs(f[7]);
+  if (kurs != 0 && kurs != 1)
+    text += QStringLiteral("Waluta dokumentu: ") + NzStr(f[6]) + QStringLiteral(", kurs: ") + vb::CStr(kurs) +
+            QStringLiteral(" zł/1 ") + NzStr(f[8]) + QStringLiteral("; ") + NzStr(f[9]) + Crlf();
+  return text;
+}
+
+// One good of the summary, in the order first met.
+struct Towar {
+  QString nazwa;
+  double ilosc = 0, netto = 0, brutto = 0;
+};
+
+}  // namespace
+
+FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodzaj, const QDate& od,
+                                                      const QDate& doDnia, const QString& kontrahenci,
+                                                      const QString& towary, bool tylkoWybrane) {
+  FakturyHistoriaPrintData data;
+  data.rodzaj = rodzaj == 0 ? 0 : 1;
+  data.od = od;
+  data.doDnia = doDnia;
+  data.firma = LoadReportFirma(db);
+  data.podsumowanie = tylkoWybrane;
+
+  // Purchases go by the date of receipt; a date counts for its whole day.
+  // Templates are stored invoices too, but no sale or purchase.
+  const QString dataFaktury =
+      data.rodzaj == 0 ? QStringLiteral("data_wystawienia") : QStringLiteral("data_sprzedazy");
+  QString where = QStringLiteral(
+                      "rodzaj = ? AND COALESCE(proforma, 0) = 0 AND COALESCE(szablon, 0) = 0 AND %1 >= ? AND "
+                      "%1 < ?")
+                      .arg(dataFaktury);
+  QVariantList params = {data.rodzaj, QDateTime(od, QTime(0, 0)), QDateTime(doDnia.addDays(1), QTime(0, 0))};
+  if (!kontrahenci.trimmed().isEmpty()) {
+    QStringList marks;
+    for (qint64 id : Identyfikatory(kontrahenci)) {
+      marks << QStringLiteral("?");
+      params << id;
+    }
+    where += marks.isEmpty() ? QStringLiteral(" AND 0") : QStringLiteral(" AND id_kontrahent IN (") +
+                                                              marks.join(QLatin1Char(',')) + QLatin1Char(')');
+  }
+  const bool filtrTowarow = !towary.trimmed().isEmpty();
+  QSet<qint64> wybrane;
+  for (qint64 id : Identyfikatory(towary)) wybrane.insert(id);
+
+  QList<Faktura> faktury;
+  QHash<qint64, qsizetype> at;
+  {
+    db::RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral("SELECT id, numer, nazwisko, nip, data_wystawienia, termin_zaplaty, is_termin, waluta, "
+                       "waluta_kurs, waluta_symbol, waluta_tabela FROM faktury WHERE ") +
+            where + QStringLiteral(" ORDER BY ") + dataFaktury + QStringLiteral(", id"),
+        params);
+    for (; !rs->Eof(); rs->MoveNext()) {
+      Faktura f;
+      f.id = rs->Field(0).toLongLong();
+      QVariantList fields;
+      for (int i = 1; i <= 10; ++i) fields << rs->Field(i);
+      f.naglowek = Naglowek(fields);
+      f.kurs = Kurs(rs->Field(8));
+      at.insert(f.id, faktury.size());
+      faktury.append(f);
+    }
+  }
+  {
+    db::RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral("SELECT kat, id_towar, nazwa, indeks, jm, ilosc, vat, brutto, upust FROM faktury_pola "
+                       "WHERE kat IN (SELECT id FROM faktury WHERE ") +
+            where + QStringLiteral(") ORDER BY rowid"),
+        params);
+    for (; !rs->Eof(); rs->MoveNext()) {
+      const auto f = at.constFind(rs->Field(0).toLongLong());
+      if (f == at.constEnd()) continue;
+      Linia l;
+      l.towar = TowarId(rs->Field(1));
+      l.nazwa = NzStr(rs->Field(2));
+      l.indeks = NzStr(rs->Field(3));
+      l.jm = NzStr(rs->Field(4));
+      l.ilosc = NzStr(rs->Field(5));
+      l.iloscLiczba = Liczba(rs->Field(5));
+      l.vat = NzStr(rs->Field(6));
+      l.brutto = Liczba(rs->Field(7));
+      l.upust = Liczba(FormatNum(rs->Field(8), QStringLiteral("0.00")));
+      faktury[*f].linie.append(l);
+    }
+  }
+
+  QList<Towar> towarySumy;
+  QHash<qint64, qsizetype> towarAt;
+  double netto = 0, vat = 0, brutto = 0;
+  for (const Faktura& f : faktury) {
+    QList<const Linia*> wybraneLinie, wszystkie;
+    for (const Linia& l : f.linie) {
+      wszystkie.append(&l);
+      if (!filtrTowarow || (l.towar != 0 && wybrane.contains(l.towar))) wybraneLinie.append(&l);
+    }
+    // An invoice without a line (of a chosen good) is left out whole.
+    if (wybraneLinie.isEmpty()) continue;
+    const QList<const Linia*>& druk = tylkoWybrane ? wybraneLinie : wszystkie;
+
+    cSumator s;
+    s.SetWaluta(f.kurs);
+    HistoriaFaktura h;
+    h.naglowek = f.naglowek;
+    for (const Linia* l : druk) {
+      const QStringList pola = s.Add(l->iloscLiczba, l->vat, double(l->brutto), l->upust);
+      const double cena = Liczba(pola.value(cSumator::LineNetto));
+      const double wNetto = Liczba(pola.value(cSumator::LineWartNetto));
+      const double wBrutto = Liczba(pola.value(cSumator::LineWartBrutto));
+      h.linie.append({l->nazwa, l->indeks, l->jm, l->ilosc, Kwota(cena), Kwota(wNetto), Kwota(wBrutto)});
+      if (tylkoWybrane && l->towar != 0) {
+        auto it = towarAt.constFind(l->towar);
+        if (it == towarAt.constEnd()) {
+          it = towarAt.insert(l->towar, towarySumy.size());
+          towarySumy.append({l->nazwa});
+        }
+        Towar& t = towarySumy[*it];
+        t.ilosc += l->iloscLiczba;
+        t.netto += vb::R2(wNetto);
+        t.brutto += vb::R2(wBrutto);
+      }
+    }
+    s.Sumuj();
+    h.razemNetto = Kwota(s.RazemWalutaNetto());
+    h.razemBrutto = Kwota(s.RazemWalutaBrutto());
+    data.faktury.append(h);
+    netto += s.RazemWalutaNetto();
+    vat += s.RazemWalutaVat();
+    brutto += s.RazemWalutaBrutto();
+  }
+  for (const Towar& t : towarySumy)
+    data.towary.append({t.nazwa, vb::CStr(t.ilosc), Kwota(t.netto), Kwota(t.brutto)});
+  const QString zl = QStringLiteral(" zł");
+  data.razemNetto = Kwota(netto) + zl;
+  data.razemVat = Kwota(vat) + zl;
+  data.razemBrutto = Kwota(brutto) + zl;
+  return data;
+}
+
+}  // namespace fakturyraporty

@@ -1,0 +1,64 @@
+#include "invoices/faktury_raporty_values.h"
+
+#include "platform/vb.h"
+#include "shared/state.h"
+#include "shared/words.h"
+
+namespace fakturyraporty {
+
+double Liczba(const QVariant& value) {
+  bool ok = false;
+  const double v = vb::CDbl(value, &ok);
+  return ok ? v : 0.0;
+}
+
+double Kurs(const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return 1.0;
+  bool ok = false;
+  const double v = vb::CDbl(value, &ok);
+  return ok ? v : 1.0;
+}
+
+QDate Data(const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return QDate();
+  return value.toDateTime().date();
+}
+
+QString Dzien(const QDate& d) { return d.isValid() ? vb::FormatDate(d, QStringLiteral("dd.mm.yyyy")) : QString(); }
+
+QString Kwota(double value) { return vb::Format(value, QStringLiteral("0.00")); }
+
+void DodajLinie(cSumator& s, const QList<LiniaSum>& linie, bool korekta) {
+  for (const LiniaSum& l : linie) {
+    if (!korekta) {
+      s.Add(l.ilosc, l.vat, double(l.brutto), l.upust);
+    } else {
+      s.Add(-l.ilosc, l.vat, double(l.brutto), l.upust);
+      s.Add(l.korektaIlosc, l.korektaVat, double(l.korektaBrutto), 0);
+    }
+  }
+}
+
+QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params) {
+  QHash<qint64, QList<LiniaSum>> out;
+  // Every line of the selected invoices in one pass, in stored order.
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT kat, ilosc, vat, brutto, upust, korekta_ilosc, korekta_vat, korekta_brutto "
+                     "FROM faktury_pola WHERE kat IN (SELECT id FROM faktury WHERE ") +
+          where + QStringLiteral(") ORDER BY rowid"),
+      params);
+  for (; !rs->Eof(); rs->MoveNext()) {
+    LiniaSum l;
+    l.ilosc = Liczba(rs->Field(1));
+    l.vat = NzStr(rs->Field(2));
+    l.brutto = Liczba(rs->Field(3));
+    l.upust = Liczba(FormatNum(rs->Field(4), QStringLiteral("0.00")));
+    l.korektaIlosc = Liczba(rs->Field(5));
+    l.korektaVat = NzStr(rs->Field(6));
+    l.korektaBrutto = Liczba(rs->Field(7));
+    out[rs->Field(0).toLongLong()].append(l);
+  }
+  return out;
+}
+
+}  // namespace fakturyraporty

@@ -1,0 +1,47 @@
+#pragma once
+// Small value readers the invoice report gathers share: numbers and dates of
+// stored columns, amounts and dates as the reports print them, and the lines
+// of an invoice or its correction added to the totals engine.
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include "invoices/sumator.h"
+#include "platform/db.h"
+
+namespace fakturyraporty {
+
+// A stored number; 0 when empty or no number.
+double Liczba(const QVariant& value);
+// A stored rate; 1 (złoty) when empty or no number.
+double Kurs(const QVariant& value);
+// A stored date (time of day dropped); invalid when empty.
+QDate Data(const QVariant& value);
+// "dd.mm.yyyy", "" for an invalid date.
+QString Dzien(const QDate& d);
+// "0.00".
+QString Kwota(double value);
+
+// One stored line as the totals take it: quantity, rate text, gross unit
+// price, discount at two decimals; and the same as corrected.
+struct LiniaSum {
+  double ilosc = 0;
+  QString vat;
+  double brutto = 0;
+  double upust = 0;
+  double korektaIlosc = 0;
+  QString korektaVat;
+  double korektaBrutto = 0;
+};
+// Adds the lines: as invoiced, or for a correction each line as invoiced
+// taken away and as corrected added without discount.
+void DodajLinie(cSumator& sumator, const QList<LiniaSum>& linie, bool korekta);
+
+// The lines of the invoices that `where` selects from faktury (its "?"
+// bound from params), by invoice id, each invoice's in stored order.
+// Throws db::Error.
+QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params);
+
+}  // namespace fakturyraporty

@@ -1,0 +1,177 @@
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <algorithm>
+#include <tuple>
+
+#include "invoices/faktury_raporty_data.h"
+#include "invoices/faktury_raporty_values.h"
+#include "invoices/sumator.h"
+#include "platform/vb.h"
+#include "reports/reportframe.h"
+#include "shared/state.h"
+
+namespace fakturyraporty {
+
+namespace {
+
+QString Crlf() { return QStringLiteral("\r\n"); }
+
+struct Faktura {
+  qint64 id = 0;
+  QString numer, nazwisko, nip, korektaNumer, symbol;
+  QDate wystawienia, sprzedazy, termin, korektaData, korektaOtrzymania;
+  bool isTermin = false, korekta = false;
+  double kurs = 1;
+  QVariant wplaty;
+  QList<LiniaSum> linie;
+};
+
+bool WOkresie(const QDate& d, const QDate& od, const QDate& doDnia) {
+  return d.isValid() && d >= od && d <= doDnia;
+}
+
+// "100%" for payments equal to the gross, the amount for other payments,
+// "-" for none; nothing when something is paid on a gross of 0.
+QString Wplaty(const QVariant& wplaty, double brutto) {
+  const double paid = Liczba(wplaty);
+  if (wplaty.isNull() || !wplaty.isValid() || !(paid > 0)) return QStringLiteral("-");
+  if (brutto == 0) return QString();
+  if (vb::CStr(brutto) == vb::CStr(paid)) return QStringLiteral("100%");
+  return vb::Format(paid, AmountFormat);
+}
+
+}  // namespace
+
+QList<qint64> Identyfikatory(const QString& ids) {
+  QList<qint64> out;
+  for (const QString& part : ids.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const qint64 id = part.trimmed().toLongLong(&ok);
+    if (ok) out.append(id);
+  }
+  return out;
+}
+
+bool ListaKlucz::operator<(const ListaKlucz& o) const {
+  return std::tie(data, data2, id, korekta) < std::tie(o.data, o.data2, o.id, o.korekta);
+}
+
+ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, const QDate& od,
+                                              const QDate& doDnia, const QString& kontrahenci) {
+  ListaFakturPrintData data;
+  data.rodzaj = rodzaj == 0 ? 0 : 1;
+  data.od = od;
+  data.doDnia = doDnia;
+  data.firma = LoadReportFirma(db);
+  const bool sprzedaz = data.rodzaj == 0;
+
+  // Purchases go by the date of receipt, of the invoice and of its
+  // correction; a date counts for its whole day.
+  const QString dataFaktury = sprzedaz ? QStringLiteral("data_wystawienia") : QStringLiteral("data_sprzedazy");
+  const QString dataKorekty =
+      sprzedaz ? QStringLiteral("korekta_data") : QStringLiteral("korekta_data_otrzymania");
+  const QDateTime start(od, QTime(0, 0)), end(doDnia.addDays(1), QTime(0, 0));
+  QString where = QStringLiteral(
+                      "rodzaj = ? AND COALESCE(proforma, 0) = 0 AND COALESCE(szablon, 0) = 0 AND "
+                      "((%1 >= ? AND %1 < ?) OR (COALESCE(korekta, 0) <> 0 AND %2 >= ? AND %2 < ?))")
+                      .arg(dataFaktury, dataKorekty);
+  QVariantList params = {data.rodzaj, start, end, start, end};
+  const QList<qint64> ids = Identyfikatory(kontrahenci);
+  if (!kontrahenci.trimmed().isEmpty()) {
+    QStringList marks;
+    for (qint64 id : ids) {
+      marks << QStringLiteral("?");
+      params << id;
+    }
+    where += marks.isEmpty() ? QStringLiteral(" AND 0") : QStringLiteral(" AND id_kontrahent IN (") +
+                                                              marks.join(QLatin1Char(',')) + QLatin1Char(')');
+  }
+
+  QList<Faktura> faktury;
+  {
+    db::RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral("SELECT id, numer, nazwisko, nip, data_wystawienia, data_sprzedazy, termin_zaplaty, "
+                       "is_termin, korekta, korekta_numer, korekta_data, korekta_data_otrzymania, waluta_kurs, "
+                       "waluta_symbol, wplaty FROM faktury WHERE ") +
+            where + QStringLiteral(" ORDER BY id"),
+        params);
+    for (; !rs->Eof(); rs->MoveNext()) {
+      Faktura f;
+      f.id = rs->Field(0).toLongLong();
+      f.numer = NzStr(rs->Field(1));
+      f.nazwisko = NzStr(rs->Field(2));
+      f.nip = NzStr(rs->Field(3));
+      f.wystawienia = Data(rs->Field(4));
+      f.sprzedazy = Data(rs->Field(5));
+      f.termin = Data(rs->Field(6));
+      f.isTermin = Liczba(rs->Field(7)) != 0;
+      f.korekta = Liczba(rs->Field(8)) != 0;
+      f.korektaNumer = NzStr(rs->Field(9));
+      f.korektaData = Data(rs->Field(10));
+      f.korektaOtrzymania = Data(rs->Field(11));
+      f.kurs = Kurs(rs->Field(12));
+      f.symbol = NzStr(rs->Field(13));
+      f.wplaty = rs->Field(14);
+      faktury.append(f);
+    }
+  }
+  {
+    QHash<qint64, QList<LiniaSum>> linie = LinieSum(db, where, params);
+    for (Faktura& f : faktury) f.linie = linie.take(f.id);
+  }
+
+  struct Wpis {
+    ListaKlucz klucz;
+    const Faktura* faktura;
+  };
+  QList<Wpis> wpisy;
+  for (const Faktura& f : faktury) {
+    const QDate& d1 = sprzedaz ? f.wystawienia : f.sprzedazy;
+    const QDate& d2 = sprzedaz ? f.sprzedazy : f.wystawienia;
+    if (WOkresie(d1, od, doDnia)) wpisy.append({{d1, d2, f.id, false}, &f});
+    const QDate& k1 = sprzedaz ? f.korektaData : f.korektaOtrzymania;
+    const QDate& k2 = sprzedaz ? f.korektaOtrzymania : f.korektaData;
+    if (f.korekta && WOkresie(k1, od, doDnia)) wpisy.append({{k1, k2, f.id, true}, &f});
+  }
+  std::sort(wpisy.begin(), wpisy.end(), [](const Wpis& a, const Wpis& b) { return a.klucz < b.klucz; });
+
+  double netto = 0, vat = 0, brutto = 0;
+  data.wiersze.reserve(wpisy.size());
+  for (const Wpis& e : wpisy) {
+    const Faktura& f = *e.faktura;
+    const bool korekta = e.klucz.korekta;
+    cSumator s;
+    s.SetWaluta(f.kurs);
+    DodajLinie(s, f.linie, korekta);
+    s.Sumuj();
+
+    const QString waluta = f.kurs != 1 ? QLatin1Char(' ') + f.symbol : QString();
+    ListaFakturWiersz w;
+    w.numer = korekta ? QStringLiteral("Nr korekty: ") + f.korektaNumer + Crlf() +
+                            QStringLiteral("Nr faktury korygowanej: ") + f.numer
+                      : f.numer;
+    w.kontrahent = f.nazwisko + Crlf() + QStringLiteral("NIP: ") + f.nip;
+    w.data = Dzien(korekta ? f.korektaData : f.wystawienia);
+    if (sprzedaz)
+      w.data2 = !korekta && f.isTermin ? Dzien(f.termin) : QStringLiteral("-");
+    else
+      w.data2 = Dzien(korekta ? f.korektaOtrzymania : f.sprzedazy);
+    w.netto = Kwota(s.RazemNetto()) + waluta;
+    w.vat = Kwota(s.RazemVat()) + waluta;
+    w.brutto = Kwota(s.RazemBrutto()) + waluta;
+    w.wplaty = korekta ? QString() : Wplaty(f.wplaty, s.RazemBrutto());
+    data.wiersze.append(w);
+    netto += s.RazemWalutaNetto();
+    vat += s.RazemWalutaVat();
+    brutto += s.RazemWalutaBrutto();
+  }
+  const QString zl = QStringLiteral(" zł");
+  data.razemNetto = vb::Format(netto, AmountFormat) + zl;
+  data.razemVat = vb::Format(vat, AmountFormat) + zl;
+  data.razemBrutto = vb::Format(brutto, AmountFormat) + zl;
+  return data;
+}
+
+}  // namespace fakturyraporty

@@ -1,0 +1,188 @@
+// The invoice list and the invoice history gathered from stored invoices and
+// corrections: which invoices and corrections enter a period, their order,
+// each row's values and the totals in złoty; the history's headings, lines,
+// goods filter and goods summary.
+#include <gtest/gtest.h>
+
+#include "faktury_raporty2_fixture.h"
+#include "invoices/faktury_raporty_data.h"
+
+using namespace fakturyraporty;
+using raporty2test::Raporty2Test;
+
+namespace {
+
+const QString crlf = "\r\n";
+const QDate kOd(2024, 3, 1), kDo(2024, 3, 31);
+
+QStringList Numery(const ListaFakturPrintData& d) {
+  QStringList out;
+  for (const ListaFakturWiersz& w : d.wiersze) out << w.numer.section(crlf, 0, 0);
+  return out;
+}
+
+QStringList Cells(const ListaFakturWiersz& w) {
+  return {w.data, w.data2, w.netto, w.vat, w.brutto, w.wplaty};
+}
+
+TEST(ListaFakturKlucz, IdsAndOrderByValue) {
+  EXPECT_EQ(Identyfikatory("12;40"), QList<qint64>({12, 40}));
+  EXPECT_EQ(Identyfikatory("7;;x;9000000000"), QList<qint64>({7, 9000000000}));
+  EXPECT_TRUE(Identyfikatory("").isEmpty());
+  const QDate d(2024, 3, 5);
+  // The second date orders one day's rows; then the id compared as a value
+  // (the six-digit text form would put 1234567 before 999999); the invoice
+  // before its correction.
+  EXPECT_LT((ListaKlucz{d, d.addDays(-1), 9, false}), (ListaKlucz{d, d, 1, false}));
+  EXPECT_LT((ListaKlucz{d, d, 999999, false}), (ListaKlucz{d, d, 1234567, false}));
+  EXPECT_LT((ListaKlucz{d, d, 5, false}), (ListaKlucz{d, d, 5, true}));
+  EXPECT_LT((ListaKlucz{QDate(), d, 5, false}), (ListaKlucz{d, d, 1, false}));
+}
+
+TEST_F(Raporty2Test, TheWorkedMonthAsAList) {
+  StoreMonth();
+  const ListaFakturPrintData d = LoadListaFakturPrintData(Db(), 0, kOd, kDo, "");
+  ASSERT_EQ(d.wiersze.size(), 5);
+  EXPECT_EQ(Numery(d), QStringList({"08/03/24", "07/03/24", "09/03/24", "Nr korekty: 01/03/24",
+                                    "Nr korekty: 02/03/24"}));
+  EXPECT_EQ(Cells(d.wiersze[0]), QStringList({"05.03.2024", "-", "140,00 EUR", "9,20 EUR", "149,20 EUR", "100%"}));
+  EXPECT_EQ(d.wiersze[0].kontrahent, "Kunde GmbH" + crlf + "NIP: 111-11-11-111");
+  EXPECT_EQ(Cells(d.wiersze[1]), QStringList({"05.03.2024", "19.03.2024", "260,00", "52,30", "312,30", "100,00"}));
+  EXPECT_EQ(Cells(d.wiersze[2]), QStringList({"12.03.2024", "26.03.2024", "200,00", "0,00", "200,00", "100%"}));
+  EXPECT_EQ(d.wiersze[3].numer, "Nr korekty: 01/03/24" + crlf + "Nr faktury korygowanej: 07/03/24");
+  EXPECT_EQ(Cells(d.wiersze[3]), QStringList({"20.03.2024", "-", "-90,00", "-20,70", "-110,70", ""}));
+  // E of February: only its correction of March.
+  EXPECT_EQ(d.wiersze[4].numer, "Nr korekty: 02/03/24" + crlf + "Nr faktury korygowanej: 03/02/24");
+  EXPECT_EQ(Cells(d.wiersze[4]), QStringList({"25.03.2024", "-", "-200,00", "-46,00", "-246,00", ""}));
+  EXPECT_EQ(QStringList({d.razemNetto, d.razemVat, d.razemBrutto}),
+            QStringList({"774,94 zł", "25,35 zł", "800,29 zł"}));
+}
+
+TEST_F(Raporty2Test, WhatEntersTheList) {
+  const rejestrtest::Month m = StoreMonth();
+  // A corrected after the period: only its invoice row, as invoiced.
+  ListaFakturPrintData d = LoadListaFakturPrintData(Db(), 0, kOd, QDate(2024, 3, 15), "");
+  EXPECT_EQ(Numery(d), QStringList({"08/03/24", "07/03/24", "09/03/24"}));
+  EXPECT_EQ(d.wiersze[1].brutto, "312,30");
+
+  // Contractors by id, the correction with its invoice; an id list of no
+  // number selects nothing.
+  EXPECT_EQ(Numery(LoadListaFakturPrintData(Db(), 0, kOd, kDo, "12;40")),
+            QStringList({"08/03/24", "07/03/24", "09/03/24", "Nr korekty: 01/03/24"}));
+  EXPECT_EQ(Numery(LoadListaFakturPrintData(Db(), 0, kOd, kDo, "40")), QStringList({"08/03/24"}));
+  EXPECT_TRUE(LoadListaFakturPrintData(Db(), 0, kOd, kDo, "x").wiersze.isEmpty());
+
+  // Payments: none "-", larger than the gross the amount; something paid on
+  // a gross of 0 leaves the cell empty.
+  Db().Execute("UPDATE faktury SET wplaty = 0 WHERE id = ?", {m.g});
+  Db().Execute("UPDATE faktury SET wplaty = 400 WHERE id = ?", {m.a});
+  d = LoadListaFakturPrintData(Db(), 0, kOd, QDate(2024, 3, 15), "");
+  EXPECT_EQ(d.wiersze[1].wplaty, "400,00");
+  EXPECT_EQ(d.wiersze[2].wplaty, "-");
+  Db().Execute("UPDATE faktury_pola SET ilosc = 0 WHERE kat = ?", {m.a});
+  EXPECT_EQ(LoadListaFakturPrintData(Db(), 0, kOd, QDate(2024, 3, 15), "").wiersze[1].wplaty, "");
+
+  // An empty or reversed period.
+  for (const auto& [od, doDnia] : {std::pair{QDate(2023, 1, 1), QDate(2023, 1, 31)}, std::pair{kDo, kOd}}) {
+    d = LoadListaFakturPrintData(Db(), 0, od, doDnia, "");
+    EXPECT_TRUE(d.wiersze.isEmpty());
+    EXPECT_EQ(QStringList({d.razemNetto, d.razemVat, d.razemBrutto}),
+              QStringList({"0,00 zł", "0,00 zł", "0,00 zł"}));
+  }
+}
+
+TEST_F(Raporty2Test, PurchasesGoByTheDateOfReceipt) {
+  StoreMonth();
+  // Issued in February, received in March; issued in March, received in
+  // April.
+  Faktura(1, "FZ/1", QDate(2024, 2, 28), QDate(2024, 3, 2), 100, 123, "0", {L("Papier", "1", "100,00", "23", "123,00")},
+          QStringLiteral("Hurtownia"));
+  Faktura(1, "FZ/2", QDate(2024, 3, 30), QDate(2024, 4, 1), 100, 123, "0",
+          {L("Papier", "1", "100,00", "23", "123,00")}, QStringLiteral("Hurtownia"));
+  const ListaFakturPrintData d = LoadListaFakturPrintData(Db(), 1, kOd, kDo, "");
+  ASSERT_EQ(Numery(d), QStringList({"FZ/1"}));
+  EXPECT_EQ(d.wiersze[0].data, "28.02.2024");
+  EXPECT_EQ(d.wiersze[0].data2, "02.03.2024");
+  EXPECT_EQ(d.wiersze[0].wplaty, "-");
+}
+
+QStringList Naglowki(const FakturyHistoriaPrintData& d) {
+  QStringList out;
+  for (const HistoriaFaktura& f : d.faktury) out << f.naglowek.section(", ", 0, 0);
+  return out;
+}
+
+QStringList Linia(const HistoriaLinia& l) { return {l.nazwa, l.ilosc, l.cena, l.netto, l.brutto}; }
+
+TEST_F(Raporty2Test, TheWorkedMonthAsAHistory) {
+  StoreMonth();
+  FakturyHistoriaPrintData d = LoadFakturyHistoriaPrintData(Db(), 0, kOd, kDo, "", "", false);
+  // Neither the pro-forma nor the template of March.
+  ASSERT_EQ(Naglowki(d), QStringList({"• Numer: 07/03/24", "• Numer: 08/03/24", "• Numer: 09/03/24"}));
+  EXPECT_FALSE(d.podsumowanie);
+  const HistoriaFaktura& a = d.faktury[0];
+  EXPECT_EQ(a.naglowek, "• Numer: 07/03/24, data wystawienia: 05.03.2024, termin zapłaty: 19.03.2024" + crlf +
+                            "Jan Kowalski, NIP: 111-11-11-111" + crlf);
+  ASSERT_EQ(a.linie.size(), 3);
+  EXPECT_EQ(Linia(a.linie[0]), QStringList({"Usługa serwisowa", "2", "90,00", "180,00", "221,40"}));
+  EXPECT_EQ(a.linie[0].jm, "szt.");
+  const HistoriaFaktura& b = d.faktury[1];
+  EXPECT_EQ(b.naglowek.section(crlf, 2), "Waluta dokumentu: EUR (euro), kurs: 4,321 zł/1 EUR; Tabela 50/A/NBP/2024" + crlf);
+  EXPECT_TRUE(b.naglowek.contains("termin zapłaty: -" + crlf));
+  ASSERT_EQ(b.linie.size(), 2);
+  EXPECT_EQ(Linia(b.linie[1]), QStringList({"Wsparcie", "2", "20,00", "40,00", "49,20"}));
+  EXPECT_EQ(QStringList({b.razemNetto, b.razemBrutto}), QStringList({"604,94", "644,69"}));
+  EXPECT_EQ(QStringList({d.razemNetto, d.razemVat, d.razemBrutto}),
+            QStringList({"1064,94 zł", "92,05 zł", "1156,99 zł"}));
+  EXPECT_TRUE(d.towary.isEmpty());
+
+  // With the flag: the same invoices and every good with an id met on
+  // them, in the order first met, in the currency as printed; B's first
+  // line and G's line name no good.
+  d = LoadFakturyHistoriaPrintData(Db(), 0, kOd, kDo, "", "", true);
+  EXPECT_EQ(d.faktury.size(), 3);
+  EXPECT_TRUE(d.podsumowanie);
+  ASSERT_EQ(d.towary.size(), 4);
+  auto towar = [](const HistoriaTowar& t) { return QStringList{t.nazwa, t.ilosc, t.netto, t.brutto}; };
+  EXPECT_EQ(towar(d.towary[0]), QStringList({"Usługa serwisowa", "2", "180,00", "221,40"}));
+  EXPECT_EQ(towar(d.towary[2]), QStringList({"Kabel zasilający", "3", "30,00", "36,90"}));
+  EXPECT_EQ(towar(d.towary[3]), QStringList({"Wsparcie", "2", "40,00", "49,20"}));
+}
+
+TEST_F(Raporty2Test, TheHistorysGoodsAndContractors) {
+  const rejestrtest::Month m = StoreMonth();
+  const QString kabel = QString::number(raporty2test::kKabel);
+  // Only the chosen good's lines, its summary and totals.
+  FakturyHistoriaPrintData d = LoadFakturyHistoriaPrintData(Db(), 0, kOd, kDo, "", kabel, true);
+  ASSERT_EQ(Naglowki(d), QStringList({"• Numer: 07/03/24"}));
+  ASSERT_EQ(d.faktury[0].linie.size(), 1);
+  EXPECT_EQ(Linia(d.faktury[0].linie[0]), QStringList({"Kabel zasilający", "3", "10,00", "30,00", "36,90"}));
+  EXPECT_EQ(QStringList({d.faktury[0].razemNetto, d.faktury[0].razemBrutto}), QStringList({"30,00", "36,90"}));
+  ASSERT_EQ(d.towary.size(), 1);
+  EXPECT_EQ(d.towary[0].nazwa, "Kabel zasilający");
+  EXPECT_EQ(QStringList({d.razemNetto, d.razemVat, d.razemBrutto}),
+            QStringList({"30,00 zł", "6,90 zł", "36,90 zł"}));
+
+  // Without the flag: the invoices that carry it, each with all its lines.
+  d = LoadFakturyHistoriaPrintData(Db(), 0, kOd, kDo, "", kabel, false);
+  ASSERT_EQ(Naglowki(d), QStringList({"• Numer: 07/03/24"}));
+  EXPECT_EQ(d.faktury[0].linie.size(), 3);
+  EXPECT_TRUE(d.towary.isEmpty());
+
+  // Contractors and goods hold together.
+  EXPECT_TRUE(LoadFakturyHistoriaPrintData(Db(), 0, kOd, kDo, "40", kabel, true).faktury.isEmpty());
+  EXPECT_EQ(Naglowki(LoadFakturyHistoriaPrintData(Db(), 0, kOd, kDo, "40", "", false)),
+            QStringList({"• Numer: 08/03/24"}));
+
+  // An invoice without lines is left out whole; a reversed period selects
+  // nothing.
+  Db().Execute("DELETE FROM faktury_pola WHERE kat = ?", {m.g});
+  EXPECT_EQ(Naglowki(LoadFakturyHistoriaPrintData(Db(), 0, kOd, kDo, "", "", false)),
+            QStringList({"• Numer: 07/03/24", "• Numer: 08/03/24"}));
+  d = LoadFakturyHistoriaPrintData(Db(), 0, kDo, kOd, "", "", true);
+  EXPECT_TRUE(d.faktury.isEmpty());
+  EXPECT_EQ(QStringList({d.razemNetto, d.razemVat, d.razemBrutto}),
+            QStringList({"0,00 zł", "0,00 zł", "0,00 zł"}));
+}
+
+}  // namespace
