@@ -93,6 +93,10 @@ class Panel : public QMainWindow {
   void ZestawieniaGet();
   void ZamowieniaGet();
   void KasaRaport_Refresh();
+  // The stored statement (id as text) in its editor, modal; its deletion
+  // with its lines, without a question.
+  void OpenZestawienie(const QString& id);
+  void DelZestawienie(const QString& id);
   // Start page: loads it, refills its blocks ("dane", "terminy",
   // "faktury", "all") and recomputes the sales chart.
   // Folder commands of the popup "Katalogi" (and of the tree's links).

@@ -113,7 +113,8 @@ QList<float> ColumnWidths(const ColumnRatios& r, int cols, float available) {
   return widths;
 }
 
-TemplateTableRules ReadTemplateTableRules(const QString& t, int cols, float available) {
+TemplateTableRules ReadTemplateTableRules(const QString& t, int cols, float available,
+                                          const TemplateStyle* fontsBefore) {
   TemplateTableRules rules;
   const QString head = QStringLiteral("obramowanie_naglowek");
   const QString rows = QStringLiteral("obramowanie_wartosci");
@@ -122,7 +123,9 @@ TemplateTableRules ReadTemplateTableRules(const QString& t, int cols, float avai
     rules.borders[size_t(4 + i)] = TemplateFlag(rows, i + 1, t);
   }
   rules.widths = ColumnWidths(ReadColumnRatios(t), cols, available);
+  if (fontsBefore) rules.title = *fontsBefore;
   GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, rules.title);
+  if (fontsBefore) rules.cells = rules.title;
   GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, rules.cells);
   return rules;
 }
@@ -145,12 +148,26 @@ void SetTableFonts(VBReportTable& table, const TemplateStyle& title, const Templ
   }
 }
 
-void UstawTabeleSzablonu(VBReportTable& table, const QString& t, float available) {
+namespace {
+
+void ApplyTableRules(VBReportTable& table, const QString& t, float available,
+                     const TemplateStyle* fontsBefore) {
   const int cols = table.GetColsCount();
-  const TemplateTableRules rules = ReadTemplateTableRules(t, cols, available);
+  const TemplateTableRules rules = ReadTemplateTableRules(t, cols, available, fontsBefore);
   SetTableBorders(table, rules.borders);
   for (int i = 0; i < cols; ++i) table.Cols(i)->Width = rules.widths[i];
   SetTableFonts(table, rules.title, rules.cells);
+}
+
+}  // namespace
+
+void UstawTabeleSzablonu(VBReportTable& table, const QString& t, float available) {
+  ApplyTableRules(table, t, available, nullptr);
+}
+
+void UstawTabeleSzablonu(VBReportTable& table, const QString& t, float available,
+                         const TemplateStyle& fontsBefore) {
+  ApplyTableRules(table, t, available, &fontsBefore);
 }
 
 void UstawTabeleSzablonu(VBReport& report, VBReportTable& table, const QString& t) {

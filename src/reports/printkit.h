@@ -70,9 +70,11 @@ struct TemplateTableRules {
   QList<float> widths;  // one per column
   TemplateStyle title, cells;
 };
-// The rules for a table of `cols` columns over `available` pixels. Throws
-// as the readers above do.
-TemplateTableRules ReadTemplateTableRules(const QString& templateText, int cols, float available);
+// The rules for a table of `cols` columns over `available` pixels. With
+// `fontsBefore`, an absent tabela_naglowek leaves those font fields in force
+// and an absent tabela_wartosci the title's. Throws as the readers above do.
+TemplateTableRules ReadTemplateTableRules(const QString& templateText, int cols, float available,
+                                          const TemplateStyle* fontsBefore = nullptr);
 
 // Every border flag of the table at once.
 void SetTableBorders(VBReportTable& table, const std::array<bool, 8>& borders);
@@ -84,5 +86,8 @@ void SetTableFonts(VBReportTable& table, const TemplateStyle& title, const Templ
 // flags, the widths from stosunek_pol over `available` pixels and the title
 // and cell fonts. Throws as the readers above do.
 void UstawTabeleSzablonu(VBReportTable& table, const QString& templateText, float available);
+// The same, the fonts falling back as ReadTemplateTableRules's `fontsBefore`.
+void UstawTabeleSzablonu(VBReportTable& table, const QString& templateText, float available,
+                         const TemplateStyle& fontsBefore);
 // The same over the report's printable width.
 void UstawTabeleSzablonu(VBReport& report, VBReportTable& table, const QString& templateText);
