@@ -273,7 +273,7 @@ ZestawieniePrintData LoadZestawieniePrintData(db::Database& db, qint64 id) {
   d.rodzaj = NzStr(rs->Field(9));
   d.przedmiot = NzStr(rs->Field(10));
   d.inne = NzStr(rs->Field(11));
-  d.godzinyIs = rs->Field(12).toLongLong() == -1;
+  d.godzinyIs = rs->Field(12).toBool();
   d.godziny = rs->Field(13).toDouble();
   d.czynnosciWykonane = NzStr(rs->Field(14));
   d.linked = !link.isEmpty() && link != QLatin1String("0");

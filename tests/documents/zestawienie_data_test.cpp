@@ -60,7 +60,7 @@ TEST_F(ZestawienieData, SaveReplaceAndDelete) {
   opcje.idZlecenie = zlecenie;
   opcje.licznik = 1;
   const qint64 first = zestawienia::Zapisz(Db(), Sample("ZS/1"), Lines(3), opcje);
-  EXPECT_EQ(Db().Scalar("SELECT wykonano FROM zlecenia").toInt(), -1);
+  EXPECT_EQ(Db().Scalar("SELECT CAST(wykonano AS INTEGER) FROM zlecenia").toInt(), -1);
   EXPECT_EQ(Db().Scalar("SELECT id_zlecenie FROM zestawienia WHERE id = ?", {first}).toLongLong(), zlecenie);
   EXPECT_EQ(zestawienia::WczytajLinie(Db(), first).size(), 3);
   EXPECT_EQ(zamowienia::LoadNumbering(Db(), zamowienia::Zestawienia).numer, 1);
@@ -79,7 +79,7 @@ TEST_F(ZestawienieData, SaveReplaceAndDelete) {
   EXPECT_EQ(again.godzinyCena, "40");
   EXPECT_TRUE(again.godzinyIs);
   zestawienia::Zapisz(Db(), again, Lines(1), {});
-  EXPECT_EQ(Db().Scalar("SELECT wykonano FROM zlecenia").toInt(), 0);
+  EXPECT_EQ(Db().Scalar("SELECT CAST(wykonano AS INTEGER) FROM zlecenia").toInt(), 0);
   EXPECT_EQ(Db().Scalar("SELECT id_zlecenie FROM zestawienia").toLongLong(), zlecenie);
   EXPECT_EQ(zestawienia::WczytajLinie(Db(), first).size(), 1);
 

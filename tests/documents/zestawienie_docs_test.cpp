@@ -8,12 +8,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <array>
+#include <utility>
 
 #include "database/newcompany.h"
 #include "documents/zlecenia_docs.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "reports/printing.h"
+#include "reports/printkit.h"
 #include "reports/report_fixture.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
@@ -124,13 +127,14 @@ TEST_F(ZestawienieDocs, LinkedStatementTextsAndTable) {
   ASSERT_EQ(table->GetColsCount(), 5);
   const QStringList titles{"Lp.", "Nazwa towaru", "Indeks", "Jm.", "Ilość"};
   const int alignments[5] = {2, 0, 2, 2, 1};
-  // W = 794 − 47 − 47 − 5 = 695, S = 100: 5·6,95 = 34,75, 45·6,95 = 312,75 …
-  const float widths[5] = {34.75f, 312.75f, 139.f, 69.5f, 139.f};
+  // The share of the page width less the margins less 5, S = 100.
+  const float w = r->PageWidth() - 47 - 47 - 5;
+  const float ratios[5] = {5, 45, 20, 10, 20};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(table->Cols(i)->Title, titles[i]);
     EXPECT_EQ(table->Cols(i)->TitleAlignment, 2) << i;
     EXPECT_EQ(table->Cols(i)->TextAlignment, alignments[i]) << i;
-    EXPECT_FLOAT_EQ(table->Cols(i)->Width, widths[i]) << i;
+    EXPECT_FLOAT_EQ(table->Cols(i)->Width, float(ratios[i] * w / 100)) << i;
     EXPECT_TRUE(table->Cols(i)->TitleFont.Bold) << i;
     EXPECT_FALSE(table->Cols(i)->TextFont.Bold) << i;
   }
@@ -170,10 +174,20 @@ TEST_F(ZestawienieDocs, WithoutLinkLinesOrHoursAndWithAGoneOrder) {
 }
 
 TEST_F(ZestawienieDocs, TemplateRulesOfTheTableAndSections) {
-  // Ratios beyond the fifth take their share: S = 200, half the widths.
-  std::unique_ptr<VBReport> r = Build(With("stosunek_pol", "stosunek_pol 5:45:20:10:20:100"));
-  EXPECT_FLOAT_EQ(r->Tables(0)->Cols(0)->Width, 17.375f);
-  EXPECT_FLOAT_EQ(r->Tables(0)->Cols(1)->Width, 156.375f);
+  // On an A4 page 794 pixels wide with margins of 47: W = 794 − 47 − 47 − 5
+  // = 695, S = 100, so 5·6,95 = 34,75, 45·6,95 = 312,75, … Ratios beyond the
+  // fifth take their share: S = 200 halves each width.
+  const float w = 794 - 47 - 47 - 5;
+  for (const auto& [ratios, widths] :
+       {std::pair{"5:45:20:10:20", std::array{34.75f, 312.75f, 139.f, 69.5f, 139.f}},
+        std::pair{"5:45:20:10:20:100", std::array{17.375f, 156.375f, 69.5f, 34.75f, 69.5f}}}) {
+    VBReportTable table;
+    table.SetColsCount(5);
+    UstawTabeleSzablonu(table, With("stosunek_pol", QString("stosunek_pol ") + ratios), w, TemplateStyle{});
+    for (int i = 0; i < 5; ++i)
+      EXPECT_FLOAT_EQ(table.Cols(i)->Width, widths[size_t(i)]) << ratios << " " << i;
+  }
+  std::unique_ptr<VBReport> r;
   // A fixed height of the work description, whatever its content.
   r = Build(With("{sekcja_dane1}", "{sekcja_dane1} 120"));
   EXPECT_EQ(r->Sections(3)->Height, 120);

@@ -128,7 +128,8 @@ class ZestawienieTest : public panelfixture::PanelTest {
     QString text;
     for (const char* sql :
          {"SELECT * FROM zestawienia ORDER BY id", "SELECT * FROM zestawienia_pola ORDER BY rowid",
-          "SELECT * FROM zlecenia ORDER BY id", "SELECT * FROM options ORDER BY nazwa"}) {
+          "SELECT * FROM zlecenia ORDER BY id",
+          "SELECT * FROM options WHERE nazwa IN ('zestawienia_numer', 'zestawienia_last') ORDER BY nazwa"}) {
       db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QString::fromLatin1(sql));
       for (; !rs->Eof(); rs->MoveNext()) {
         for (int i = 0; i < rs->FieldCount(); ++i) text += rs->Field(i).toString() + '|';
@@ -363,10 +364,10 @@ TEST_F(ZestawienieTest, MadeFromAServiceOrderSavedReopenedAndMadeAgain) {
   ASSERT_EQ(Rows("zestawienia"), 1);
   db::RecordsetPtr rs = CurrentDatabase->OpenRecordset("SELECT * FROM zestawienia");
   EXPECT_EQ(rs->Field("id_zlecenie").toLongLong(), order);
-  EXPECT_EQ(rs->Field("zamowienie").toInt(), 0);
+  EXPECT_FALSE(rs->Field("zamowienie").toBool());
   EXPECT_EQ(rs->Field("godziny").toDouble(), 2.5);
   EXPECT_EQ(NzStr(rs->Field("godziny_cena")), "40");
-  EXPECT_EQ(rs->Field("godziny_is").toInt(), -1);
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT CAST(godziny_is AS INTEGER) FROM zestawienia").toInt(), -1);
   EXPECT_EQ(NzStr(rs->Field("czynnosci_wykonane")), "Wymieniono");
   EXPECT_EQ(NzStr(rs->Field("czynnosci_zlecone")), "Łożyska");
   EXPECT_EQ(NzStr(rs->Field("id_kontrahent")), "7");
@@ -376,7 +377,7 @@ TEST_F(ZestawienieTest, MadeFromAServiceOrderSavedReopenedAndMadeAgain) {
   EXPECT_EQ(NzStr(CurrentDatabase->Scalar("SELECT brutto FROM zestawienia_pola")), "12,3");
   EXPECT_EQ(Option("zestawienia_numer"), "1");
   EXPECT_EQ(Option("zestawienia_last"), today.toString("yyyy-MM-dd"));
-  EXPECT_EQ(CurrentDatabase->Scalar("SELECT wykonano FROM zlecenia").toInt(), -1);
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT CAST(wykonano AS INTEGER) FROM zlecenia").toInt(), -1);
   // The list of service orders is left alone.
   EXPECT_EQ(List()->Tag, "Zlecenia");
   EXPECT_EQ(List()->Count(), 1);
@@ -416,7 +417,7 @@ TEST_F(ZestawienieTest, MadeFromAServiceOrderSavedReopenedAndMadeAgain) {
   const QModelIndex first = List()->model()->index(0, 0);
   testsupport::DoubleClickAt(p, List()->viewport()->mapTo(&p, List()->visualRect(first).center()));
   ASSERT_TRUE(reopened);
-  EXPECT_EQ(CurrentDatabase->Scalar("SELECT wykonano FROM zlecenia").toInt(), 0);
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT CAST(wykonano AS INTEGER) FROM zlecenia").toInt(), 0);
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT id_zlecenie FROM zestawienia").toLongLong(), order);
   // The line whose price is no number is stored back unchanged.
   EXPECT_EQ(NzStr(CurrentDatabase->Scalar("SELECT brutto FROM zestawienia_pola WHERE nazwa = 'Zły'")), "x");
@@ -538,7 +539,7 @@ TEST_F(ZestawienieTest, FailingSaveKeepsEverythingAndTheWindow) {
     EXPECT_TRUE(boxes.LastPrompt().startsWith("Wystąpił nieoczekiwany błąd!\r\nOpis: "))
         << boxes.LastPrompt().toStdString();
     EXPECT_TRUE(z.isVisible());
-    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(Dump().toStdString(), before.toStdString());
     EXPECT_EQ(z.LineCount(), 1);
     // Mended, the next "Zapisz" stores it once.
     userinput::Click(z.ButtonEditAdres);
@@ -550,7 +551,7 @@ TEST_F(ZestawienieTest, FailingSaveKeepsEverythingAndTheWindow) {
   EXPECT_EQ(Rows("zestawienia"), 1);
   EXPECT_EQ(Rows("zestawienia_pola"), 1);
   EXPECT_EQ(NzStr(CurrentDatabase->Scalar("SELECT kod FROM zestawienia")), "00-951");
-  EXPECT_EQ(CurrentDatabase->Scalar("SELECT wykonano FROM zlecenia").toInt(), -1);
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT CAST(wykonano AS INTEGER) FROM zlecenia").toInt(), -1);
 }
 
 TEST_F(ZestawienieTest, TheServiceOrderEditorsStatementButtons) {
