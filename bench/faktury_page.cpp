@@ -17,6 +17,7 @@
 #include "invoices/faktury_page_data.h"
 #include "mainwindow/panel.h"
 #include "platform/db.h"
+#include "platform/process.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
@@ -167,6 +168,7 @@ BENCHMARK(BM_Delete1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  platform::InitProcess();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -16,6 +16,7 @@
 #include "documents/zamowienia_page.h"
 #include "mainwindow/panel.h"
 #include "platform/db.h"
+#include "platform/process.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
@@ -124,6 +125,7 @@ BENCHMARK(BM_PageReloadVsPlainFill)->Unit(benchmark::kMillisecond)->Iterations(3
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  platform::InitProcess();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

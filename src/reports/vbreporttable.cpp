@@ -14,10 +14,11 @@ void CheckCell(int colNr, int count) {
 
 void VBReportTableRow::SetColsCount(int count) {
   if (colsMade_) return;
-  for (int i = 0; i < count; ++i) {
-    texts_.append(QString());
-    colspans_.append(0);
-    fontStyles_.append(QString());
+  // One growth per list: a long register adds tens of thousands of rows.
+  if (count > 0) {
+    texts_.resize(texts_.size() + count);
+    colspans_.resize(colspans_.size() + count, 0);
+    fontStyles_.resize(fontStyles_.size() + count);
   }
   colsMade_ = true;
 }
