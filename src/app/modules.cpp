@@ -14,6 +14,7 @@
 #include "invoices/faktury_szablony.h"
 #include "mainwindow/panel.h"
 #include "registers/kontrahenci_install.h"
+#include "registers/listaraport.h"
 #include "registers/towar_install.h"
 #include "settings/opcje.h"
 
@@ -44,6 +45,7 @@ void InstallModules() {
   InstallKorekty();
   InstallTerminarz();
   InstallInvoiceReports();
+  InstallListReports();
   InstallZamowienia();
   InstallSettings();
 }

@@ -86,8 +86,9 @@ struct PanelPageHooks {
   std::function<void(Panel&, int, const QString&)> ListaRaport;
   // Whether the slot selected in the day planner holds an entry.
   std::function<bool(Panel&)> TerminarzSlotHasEntry;
-  // The scheduler entry editor for an entry (false when there is none).
-  std::function<bool(Panel&, qint64)> TerminarzOpenPlan;
+  // The scheduler entry editor for an entry, read-only or not (false when
+  // there is none).
+  std::function<bool(Panel&, qint64, bool)> TerminarzOpenPlan;
   // The entry ids of one day (one-off and recurring), ordered by time.
   std::function<QList<qint64>(const QDate&)> GetTerminarzDay;
 

@@ -97,6 +97,9 @@ class Panel : public QMainWindow {
   // with its lines, without a question.
   void OpenZestawienie(const QString& id);
   void DelZestawienie(const QString& id);
+  // A stored scheduler plan in its editor (read-only hides "Zapisz");
+  // false when no plan has that id.
+  bool TerminarzOpenPlan(qint64 id, bool readOnly);
   // Start page: loads it, refills its blocks ("dane", "terminy",
   // "faktury", "all") and recomputes the sales chart.
   // Folder commands of the popup "Katalogi" (and of the tree's links).

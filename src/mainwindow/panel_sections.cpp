@@ -183,6 +183,10 @@ void Panel::MenuList_HeightChanged() { Form_Resize(); }
 
 void Panel::Faktury_Get() { CallHook(PageHooks.Faktury_Get, *this); }
 
+bool Panel::TerminarzOpenPlan(qint64 id, bool readOnly) {
+  return PageHooks.TerminarzOpenPlan && PageHooks.TerminarzOpenPlan(*this, id, readOnly);
+}
+
 void Panel::ZleceniaGet() { CallHook(PageHooks.ZleceniaGet, *this); }
 void Panel::ZestawieniaGet() { CallHook(PageHooks.ZestawieniaGet, *this); }
 void Panel::ZamowieniaGet() { CallHook(PageHooks.ZamowieniaGet, *this); }

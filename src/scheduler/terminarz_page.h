@@ -6,13 +6,18 @@
 // counts the plans of the day. What the page needs of the main window comes
 // through its host.
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class GraphicalCalendar;
 class ImageList;
 class QAction;
+class QTimer;
+class QWidget;
+class Terminarz_NewPlan;
 class TerminarzList2;
 class TerminarzPreview;
 
@@ -31,6 +36,16 @@ struct TerminarzPageHost {
   // The view menu's two entries: one day, six days.
   QAction* OneDay = nullptr;
   QAction* SixDays = nullptr;
+  // The window the page's dialogs belong to.
+  QWidget* Owner = nullptr;
+  // The start page's block of today's and tomorrow's plans.
+  std::function<void()> MainInfoTerminy;
+  // The contractor picker: true with the chosen id and name.
+  std::function<bool(QString& id, QString& name)> PickContractor;
+  // The reminder timer (Terminarz_plany) and the reminders shown in this
+  // run, "id;moment shown".
+  QTimer* ReminderTimer = nullptr;
+  QStringList* ShownReminders = nullptr;
 };
 
 class TerminarzPage : public QObject {
@@ -55,6 +70,32 @@ class TerminarzPage : public QObject {
   // Fills the preview with the plans of a key list, or clears it.
   void ShowPreview(const QString& key);
 
+  // ---- Commands ----
+  // The editor for a new plan at the selected slot's day and time; the
+  // reminder check when it has closed.
+  void NewPlan();
+  // The selected slot's plan in the editor, or the chooser of its plans.
+  void Edit();
+  // Deletes the selected slot's plan (after the question) or opens the
+  // chooser to delete; then the marks and the start page's block.
+  void Delete();
+  // A stored plan in the editor; false for an unknown id. The reminder
+  // timer is off while the editor is open.
+  bool OpenPlan(qint64 id, bool readOnly);
+  // A stored plan was saved: reminders, its slot, the preview.
+  void PlanChanged(const QDateTime& newDate, const QDateTime& oldDate, qint64 key);
+  // The tidy-up list for an opening type ("", "LST", "KNT=<id>").
+  void Porzadkuj(const QString& openingType);
+  // The day printing dialog on the calendar's day.
+  void Drukuj();
+
+  // ---- Timers ----
+  // Once after start-up: the overdue plans in the tidy-up list. A failure
+  // ends the check without a message.
+  void CheckOverdue();
+  // Every minute: a reminder window for every plan due now.
+  void CheckReminders();
+
  private:
   void ItemDblClick(const QString& key);
   void MouseUp(int button);
@@ -62,5 +103,9 @@ class TerminarzPage : public QObject {
   TerminarzList2* list_;
   GraphicalCalendar* calendar_;
   TerminarzPreview* preview_;
+  QDateTime NewPlanMoment() const;
+  void ShowChooser(int operation);
+  void DeleteFinish(bool recurringDeleted);
   TerminarzPageHost host_;
+  bool checkingReminders_ = false;
 };

@@ -55,7 +55,6 @@ struct Hook {
   }
 
 const char* const kDebtors = "debtors (page, detail, payment demands and interest notes)";
-const char* const kScheduler = "scheduler";
 const char* const kShop = "online shop";
 const char* const kSettings = "settings dialogs";
 const char* const kListReports = "list reports";
@@ -81,6 +80,7 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.Kontrahenci_GoTo),
       WIRED(PageHooks.Towar_SetStatus),
       WIRED(PageHooks.Towar_GoTo),
+      WIRED(PageHooks.ListaRaport),
       WIRED(PageHooks.Magazyn_NewFromId),
       WIRED(PageHooks.Kasa_GetKat),
       WIRED(PageHooks.KasaRaport_Refresh),
@@ -93,6 +93,11 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.Terminarz_SetStatus),
       WIRED(PageHooks.TerminarzSlotHasEntry),
       WIRED(PageHooks.GetTerminarzDay),
+      WIRED(PageHooks.Terminarz_New),
+      WIRED(PageHooks.CheckZalegla_Timer),
+      WIRED(PageHooks.Terminarz_plany_Timer),
+      WIRED(PageHooks.TerminarzOpenPlan),
+      WIRED(TerminarzPorzadkujHook),
       WIRED(PageHooks.Zamowienia_SetRodzaj),
       WIRED(PageHooks.ZleceniaGet),
       WIRED(PageHooks.ZestawieniaGet),
@@ -111,7 +116,6 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(PageHooks.Mobile_ShowMenu, kShop),
       NOT_BUILT(PageHooks.MobileCommand, kShop),
       NOT_BUILT(TowarHistoriaPrintHook, kListReports),
-      NOT_BUILT(PageHooks.ListaRaport, kListReports),
       NOT_BUILT(FakturyBrowseShow, "invoice reports (invoice picker)"),
       NOT_BUILT(DluznicyWezwanieShow, kDebtors),
       NOT_BUILT(DluznicyGetKontrahent, kDebtors),
@@ -122,11 +126,6 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(KontaktyReloadHook, "contacts list"),
       NOT_BUILT(KorespondencjaHook, "e-mail merge of message templates"),
       NOT_BUILT(KontrahenciEtykietyHook, "post (labels)"),
-      NOT_BUILT(TerminarzPorzadkujHook, kScheduler),
-      NOT_BUILT(PageHooks.Terminarz_New, kScheduler),
-      NOT_BUILT(PageHooks.CheckZalegla_Timer, kScheduler),
-      NOT_BUILT(PageHooks.Terminarz_plany_Timer, kScheduler),
-      NOT_BUILT(PageHooks.TerminarzOpenPlan, kScheduler),
   };
   return hooks;
 }

@@ -5,18 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
 
 #include "app/modules.h"
+#include "controls/bluecommand.h"
 #include "controls/menulist2.h"
 #include "controls/mouse.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "scheduler/graphicalcalendar.h"
 #include "scheduler/terminarz_clock.h"
+#include "scheduler/terminarz_newplan.h"
+#include "scheduler/terminarz_porzadkuj.h"
 #include "scheduler/terminarzlist2.h"
 #include "scheduler/terminarzpreview.h"
+#include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 using panelfixture::PanelTest;
@@ -136,6 +144,87 @@ TEST_F(TerminarzPanel, TheStartPageListsRecurringPlansTodayAndTomorrow) {
   const QString link = QStringLiteral("term:%1").arg(id);
   EXPECT_TRUE(p.MainInfoElements.value(QStringLiteral("plany_dzis")).contains(link));
   EXPECT_TRUE(p.MainInfoElements.value(QStringLiteral("plany_jutro")).contains(link));
+}
+
+TEST_F(TerminarzPanel, TheStartPagesLinkOpensThePlan) {
+  Panel& p = OpenInstalled();
+  const qint64 id = AddPlan(QDateTime(QDate::currentDate(), QTime(15, 0)), QStringLiteral("Wizyta"));
+  ModalCapture capture;
+  qint64 opened = 0;
+  bool saveShown = false;
+  capture.Answer("Terminarz_NewPlan", [&](QDialog& d) {
+    auto& editor = static_cast<Terminarz_NewPlan&>(d);
+    opened = editor.MemId;
+    saveShown = !editor.ButtonSave->isHidden();
+    d.reject();
+  });
+  p.MainInfo_Click(QStringLiteral("term:%1").arg(id));
+  EXPECT_EQ(opened, id);
+  EXPECT_TRUE(saveShown);
+  EXPECT_FALSE(p.TerminarzOpenPlan(id + 1000, false));
+}
+
+TEST_F(TerminarzPanel, TheQuickMenuWritesAPlanTheStartPageShows) {
+  Panel& p = OpenInstalled();
+  ShowScheduler(p);
+  ModalCapture capture;
+  capture.Answer("Terminarz_NewPlan", [&](QDialog& d) {
+    auto& editor = static_cast<Terminarz_NewPlan&>(d);
+    editor.poleData->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 30)));
+    editor.poletxt[0]->setText(QStringLiteral("Późna narada"));
+    editor.ButtonSave->Click();
+  });
+  for (QAction* entry : p.QuickMnu->actions())
+    if (entry->text() == QStringLiteral("Nowy plan terminarza")) entry->trigger();
+  EXPECT_EQ(capture.Shown(), QStringList{"Terminarz_NewPlan"});
+  EXPECT_TRUE(
+      p.MainInfoElements.value(QStringLiteral("plany_dzis")).contains(QStringLiteral("Późna narada")));
+}
+
+TEST_F(TerminarzPanel, TheContractorsEntryListsTheContractorsPlans) {
+  Panel& p = OpenInstalled();
+  for (const char* subject : {"Pierwszy", "Drugi", "Cudzy"}) {
+    AddPlan(QDateTime(QDate::currentDate(), QTime(9, 0)), QString::fromUtf8(subject));
+    CurrentDatabase->Execute(
+        "UPDATE terminarz SET kontrahent_id = ? WHERE id = ?",
+        {QString::fromUtf8(subject) == "Cudzy" ? "8" : "77", CurrentDatabase->LastInsertId()});
+  }
+  ListItem* row = p.Kontrahenci_Lista->Add(QStringLiteral("ID=77"), QStringLiteral("Kowalski"));
+  row->SetSelected(true);
+  ModalCapture capture;
+  QStringList listed;
+  QString caption;
+  capture.Answer("TerminarzPorzadkuj", [&](QDialog& d) {
+    auto& list = static_cast<TerminarzPorzadkuj&>(d);
+    caption = list.windowTitle();
+    for (int i = 1; i <= list.TerminarzList->Count(); ++i)
+      listed << list.TerminarzList->Item(i)->SubItemText(2);
+    d.reject();
+  });
+  p.MenuEntry(QStringLiteral("KontrahenciMnuTerminy"))->trigger();
+  EXPECT_EQ(caption, QStringLiteral("Terminy związane z kontrahentem"));
+  EXPECT_EQ(listed, (QStringList{"Pierwszy", "Drugi"}));
+}
+
+TEST_F(TerminarzPanel, TheTimersRunTheChecks) {
+  Panel& p = OpenInstalled();
+  p.Terminarz_plany.setInterval(1000);
+  PageHooks.Terminarz_plany_Timer(p);
+  EXPECT_EQ(p.Terminarz_plany.interval(), 60000);
+  AddPlan(QDateTime(QDate::currentDate().addDays(-1), QTime(9, 0)), QStringLiteral("Wczoraj"));
+  ModalCapture capture;
+  vb::MsgBoxCapture boxes;
+  int opened = 0;
+  capture.Answer(
+      "TerminarzPorzadkuj",
+      [&](QDialog& d) {
+        ++opened;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Zaległe terminy"));
+        d.reject();
+      },
+      true);
+  PageHooks.CheckZalegla_Timer(p);
+  EXPECT_EQ(opened, 1);
 }
 
 }  // namespace

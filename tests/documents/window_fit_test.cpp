@@ -71,6 +71,7 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "registers/kontrahent_dane.h"
+#include "registers/listaraport.h"
 #include "registers/towar_indeks.h"
 #include "registers/towar_marza.h"
 #include "registers/towar_mini.h"
@@ -351,6 +352,10 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
       {"Faktury_new_wizard (step 3)", [this] { return WizardAt(3); }},
       {"Faktury_new_wizard (step 4)", [this] { return WizardAt(4); }},
       {"Faktury_raporty", plain([] { return std::make_unique<Faktury_raporty>(); })},
+      {"ListaRaport (kontrahenci)",
+       plain([] { return std::make_unique<ListaRaport>(0, QStringLiteral("0")); })},
+      {"ListaRaport (towar)", plain([] { return std::make_unique<ListaRaport>(1, QStringLiteral("MAG")); })},
+      {"ListaRaport (kontakty)", plain([] { return std::make_unique<ListaRaport>(2, QString()); })},
       {"Faktury_rodzaj", plain([] { return std::make_unique<Faktury_rodzaj>(); })},
       {"Faktury_serial", plain([] { return std::make_unique<Faktury_serial>(); })},
       {"Faktury_szablon_nazwa", plain([] { return std::make_unique<Faktury_szablon_nazwa>(); })},

@@ -256,7 +256,7 @@ TEST_F(PanelCommandTest, StartPageShowsEscapedBlocksAndDispatchesItsLinks) {
   // Links: a plan opens its entry, the firm's data the settings, "quick"
   // its menu, "odśwież" the chart (which clears the invoice flag).
   QList<qint64> opened;
-  PageHooks.TerminarzOpenPlan = [&](Panel&, qint64 id) {
+  PageHooks.TerminarzOpenPlan = [&](Panel&, qint64 id, bool) {
     opened << id;
     return true;
   };

@@ -17,7 +17,8 @@ namespace terminarzfixture {
 
 // One plan; Null where the optional is empty.
 struct PlanRow {
-  explicit PlanRow(const QDateTime& at, const QString& subject = QStringLiteral("Plan")) : data(at), temat(subject) {}
+  explicit PlanRow(const QDateTime& at, const QString& subject = QStringLiteral("Plan"))
+      : data(at), temat(subject) {}
   QDateTime data;
   QString temat;
   bool cykl = false;
@@ -29,6 +30,10 @@ struct PlanRow {
   int ikona = 0;
   QString tresc;
   QString kontrahent;
+  QString kontrahentId;
+  bool informuj = false;
+  int lead = 0;  // okres
+  bool zrobiono = false;
   qint64 id = 0;  // 0: the next counter value
 };
 
@@ -63,13 +68,18 @@ inline std::unique_ptr<db::Database> CreateSchedulerFile() {
                   Field("cykl_end", db::dbDate),
                   Field("kontrahent", db::dbText, 255),
                   Field("kontrahent_id", db::dbText, 10),
-                  Field("zrobiono", db::dbBoolean)};
+                  Field("zrobiono", db::dbBoolean),
+                  Field("przedawnienie", db::dbLong)};
   db::IndexDef primary;
   primary.name = QStringLiteral("PrimaryKey");
   primary.fields = {QStringLiteral("id")};
   primary.primary = true;
   table.indexes = {primary};
   database->CreateTable(table);
+  db::TableDef log;
+  log.name = QStringLiteral("terminarz_zalegle");
+  log.fields = {Field("id_terminarz", db::dbLong, 0, "0"), Field("data", db::dbDate)};
+  database->CreateTable(log);
   return database;
 }
 
@@ -78,11 +88,12 @@ inline qint64 AddPlan(db::Database& database, const PlanRow& plan) {
   database.Execute(
       QStringLiteral(
           "INSERT INTO terminarz (id, data, temat, tresc, cykl, cykl_rodzaj, cykl_okres, cykl_dni, "
-          "cykl_okres2, cykl_end, ikona, kontrahent, zrobiono, stan) "
-          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, -1)"),
+          "cykl_okres2, cykl_end, ikona, kontrahent, kontrahent_id, informuj, okres, zrobiono, stan) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1)"),
       {plan.id ? QVariant(plan.id) : QVariant(), plan.data, plan.temat, plan.tresc, plan.cykl ? -1 : 0,
        null(plan.rodzaj), null(plan.okres), plan.dni, null(plan.okres2),
-       plan.end.isValid() ? QVariant(plan.end) : QVariant(), plan.ikona, plan.kontrahent});
+       plan.end.isValid() ? QVariant(plan.end) : QVariant(), plan.ikona, plan.kontrahent, plan.kontrahentId,
+       plan.informuj ? -1 : 0, plan.lead, plan.zrobiono ? -1 : 0});
   return database.LastInsertId();
 }
 

@@ -1,0 +1,120 @@
+// The stock list at scale: 100,000 goods in 1,000 folders three levels deep
+// (10 top folders, 10 under each, 8 or 9 under each of those), listed from
+// "Magazyn" with the subfolders and the purchase prices. Gather and build
+// (the walk, the rows read, each good's prices and values formatted, the
+// report laid out), the gather alone, and the pagination (the page count).
+// Counter peak_MB is the process's peak resident memory (VmHWM); run one
+// benchmark per process (--benchmark_filter) for a peak of its own.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "print_bench.h"
+#include "reports/lists/lista_towaru_data.h"
+#include "reports/printing.h"
+#include "reports/template.h"
+#include "reports/vbreport.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+
+namespace {
+
+constexpr int kGoods = 100000;
+constexpr int kFolders = 1000;
+
+void AddGoods() {
+  db::Transaction tx(*CurrentDatabase);
+  QList<qint64> folders;
+  auto folder = [&](const QString& nazwa, qint64 parent) {
+    CurrentDatabase->Execute("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES (?, ?, 1)",
+                             {nazwa, parent});
+    folders.append(CurrentDatabase->LastInsertId());
+    return folders.last();
+  };
+  for (int a = 0; a < 10; ++a) {
+    const qint64 top = folder(QString("Grupa %1").arg(a), 0);
+    for (int b = 0; b < 10; ++b) {
+      const qint64 mid = folder(QString("Podgrupa %1.%2").arg(a).arg(b), top);
+      for (int c = 0; c < (b < 9 ? 9 : 8); ++c) folder(QString("Rodzaj %1.%2.%3").arg(a).arg(b).arg(c), mid);
+    }
+  }
+  const char* rates[] = {"23", "8", "5", "zw.", "0"};
+  for (int n = 0; n < kGoods; ++n)
+    CurrentDatabase->Execute(
+        "INSERT INTO towar (nazwa, indeks, sww, jm, rodzaj, kat, brutto, vat, marza, stan) "
+        "VALUES (?, ?, '27.32.13', 'szt.', 1, ?, ?, ?, ?, ?)",
+        {QString("Towar numer %1 do magazynu").arg(n), QString("IX-%1").arg(n), folders[n % folders.size()],
+         1.0 + (n % 9973) / 7.0, rates[n % 5], n % 3 == 0 ? QVariant() : QVariant(double(n % 40)),
+         double(n % 250) / 4});
+  tx.Commit();
+}
+
+TowarOpcje Opcje() {
+  TowarOpcje o;
+  o.kat = 0;
+  o.podkatalogi = true;
+  o.zakup = true;
+  o.waluta = true;
+  o.sortuj = 0;
+  return o;
+}
+
+QString Template() { return ReadTemplateFile(platform::ProgramFolder() + "/szablony/towar/Domyslny.zvs"); }
+
+std::unique_ptr<VBReport> Build() {
+  const MagazynPrintData data = LoadMagazynPrintData(*CurrentDatabase, Opcje());
+  return BuildMagazynReport(data, Template(), QDateTime::currentDateTime());
+}
+
+void BM_GatherAndBuild(benchmark::State& state) {
+  std::unique_ptr<VBReport> report;
+  for (auto _ : state) report = Build();
+  int rows = 0;
+  for (int t = 0; report && t < report->TablesCount(); ++t) rows += report->Tables(t)->GetRowsCount();
+  state.counters["rows"] = rows;
+  state.counters["peak_MB"] = printbench::PeakMegabytes();
+}
+
+void BM_Gather(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(LoadMagazynPrintData(*CurrentDatabase, Opcje()).katalogi.size());
+  state.counters["peak_MB"] = printbench::PeakMegabytes();
+}
+
+void BM_Paginate(benchmark::State& state) {
+  std::unique_ptr<VBReport> report = Build();
+  for (auto _ : state) PrepareReport(*report);
+  state.counters["pages"] = double(report->PageCount());
+  state.counters["peak_MB"] = printbench::PeakMegabytes();
+}
+
+BENCHMARK(BM_GatherAndBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Gather)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Paginate)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("XDG_DATA_HOME", home.path().toUtf8());
+  qputenv("HOME", home.path().toUtf8());
+  QApplication app(argc, argv);
+  platform::InitProcess();
+  platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
+  printbench::UsePdfPrinter(home.path() + "/magazyn.pdf");
+
+  if (!printbench::OpenNewFirm(home.path())) return 1;
+  AppOptions = std::make_unique<clsOptions>();
+  AddGoods();
+
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  AppOptions.reset();
+  CurrentDatabase.reset();
+  return 0;
+}

@@ -1,0 +1,193 @@
+#include "scheduler/terminarz_porzadkuj.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "controls/bluecommand.h"
+#include "platform/askdestructive.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "scheduler/terminarz_clock.h"
+#include "scheduler/terminarz_plan_data.h"
+#include "shared/guard.h"
+#include "shared/imagelist.h"
+#include "shared/listview.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+#include "shared/text.h"
+
+namespace {
+
+QPointer<TerminarzPorzadkuj>& LoadedList() {
+  static QPointer<TerminarzPorzadkuj> list;
+  return list;
+}
+
+// A stored setting as a number; the default when it cannot be read.
+double SettingNumber(const QString& key, int n, double fallback) {
+  bool ok = false;
+  const double value = vb::CDbl(GetInneOpcja(key, n), &ok);
+  return ok ? value : fallback;
+}
+
+qint64 RowId(const ListItem* row) { return KeyToId(row->Key); }
+
+}  // namespace
+
+TerminarzPorzadkuj::TerminarzPorzadkuj(PorzadkujHost host, QWidget* parent)
+    : QDialog(parent), host_(std::move(host)) {
+  setObjectName(QStringLiteral("TerminarzPorzadkuj"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  TerminarzList = new ListView(this);
+  TerminarzList->setObjectName(QStringLiteral("TerminarzList"));
+  ButtonOK = new BlueCommand(QStringLiteral("Edytuj"), this);
+  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+  ButtonDel = new BlueCommand(QStringLiteral("Usuń"), this);
+  ButtonDel->setObjectName(QStringLiteral("ButtonDel"));
+  ButtonClose = new BlueCommand(QStringLiteral("Zamknij"), this);
+  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  for (BlueCommand* b : {ButtonOK, ButtonDel, ButtonClose}) {
+    b->setFixedWidth(81);
+    buttons->addWidget(b);
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(TerminarzList);
+  layout->addLayout(buttons);
+  setFixedSize(488, 350);
+
+  connect(ButtonOK, &BlueCommand::Click, this, Guarded(this, &TerminarzPorzadkuj::ButtonOK_Click));
+  connect(ButtonDel, &BlueCommand::Click, this, Guarded(this, &TerminarzPorzadkuj::ButtonDel_Click));
+  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &TerminarzPorzadkuj::ButtonClose_Click));
+  connect(TerminarzList, &ListView::ItemDblClick, this, Guarded([this] { ButtonOK_Click(); }));
+  connect(TerminarzList, &ListView::ColumnClick, this,
+          Guarded(this, &TerminarzPorzadkuj::TerminarzList_ColumnClick));
+}
+
+TerminarzPorzadkuj::~TerminarzPorzadkuj() = default;
+
+TerminarzPorzadkuj* TerminarzPorzadkuj::Loaded() { return LoadedList().data(); }
+
+void TerminarzPorzadkuj::Form_Load() {
+  LoadedList() = this;
+  unloaded_ = false;
+  EntriesDeleted = false;
+  TerminarzList->Clear();
+  TerminarzList->ClearColumns();
+  TerminarzList->AddColumn(QStringLiteral("data"), QStringLiteral("Data"),
+                           SettingNumber(QStringLiteral("porzadkuj_headers"), 1, 1185));
+  TerminarzList->AddColumn(QStringLiteral("godzina"), QStringLiteral("Godzina"),
+                           SettingNumber(QStringLiteral("porzadkuj_headers"), 2, 780));
+  TerminarzList->AddColumn(QStringLiteral("temat"), QStringLiteral("Temat"),
+                           SettingNumber(QStringLiteral("porzadkuj_headers"), 3, 4545));
+  TerminarzList->SetSortOrder(SettingNumber(QStringLiteral("porzadkuj_sort"), 2, 0) == 1 ? 1 : 0);
+  TerminarzList->SetSortKey(qBound(0, int(SettingNumber(QStringLiteral("porzadkuj_sort"), 1, 0)), 2));
+  TerminarzList->SetSmallIcons(host_.Icons);
+  const terminarz::ListMode mode = terminarz::ListModeOf(OpeningType);
+  setWindowTitle(terminarz::ListCaption(mode));
+  if (!CurrentDatabase) return;
+  const QList<terminarz::ListRow> rows = terminarz::ListPlans(*CurrentDatabase, mode, terminarz::Now());
+  ListFill fill(TerminarzList);
+  for (const terminarz::ListRow& row : rows) AddRow(row.id, terminarz::ListTexts(row), row.ikona);
+}
+
+void TerminarzPorzadkuj::AddRow(qint64 id, const QStringList& texts, int ikona) {
+  ListItem* row = TerminarzList->Add(QStringLiteral("ID=") + QString::number(id), texts.value(0));
+  if (!row) return;
+  row->SubItems(1).Text = texts.value(1);
+  row->SubItems(2).Text = texts.value(2);
+  if (ikona > 1 && host_.Icons) row->SmallIcon = host_.Icons->Keys().value(ikona - 2);
+}
+
+void TerminarzPorzadkuj::RewriteSelected(const QDateTime& data, const QString& temat) {
+  ListItem* row = TerminarzList->SelectedItem();
+  if (!row) return;
+  row->Text = vb::FormatDate(data, QStringLiteral("dd-mm-yyyy"));
+  row->SubItems(1).Text = vb::FormatDate(data, QStringLiteral("hh:mm"));
+  row->SubItems(2).Text = temat;
+  TerminarzList->RefreshRow(row);
+}
+
+void TerminarzPorzadkuj::TerminarzList_ColumnClick(int position) {
+  const int column = position - 1;
+  if (TerminarzList->SortKey() == column) {
+    TerminarzList->SetSortOrder(TerminarzList->SortOrder() == 0 ? 1 : 0);
+  } else {
+    TerminarzList->SetSortKey(column);
+    TerminarzList->SetSortOrder(0);
+  }
+  TerminarzList->SetSorted(true);
+}
+
+void TerminarzPorzadkuj::ButtonOK_Click() {
+  ListItem* row = TerminarzList->SelectedItem();
+  if (!row || !row->Selected()) return;
+  if (host_.OpenPlan) host_.OpenPlan(RowId(row));
+}
+
+void TerminarzPorzadkuj::ButtonDel_Click() {
+  if (TerminarzList->SelectedCount() == 0) return;
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane terminy z listy?"), QString(),
+                          vb::vbYesNoCancel | vb::vbQuestion))
+    return;
+  QList<qint64> ids;
+  for (int i = TerminarzList->Count(); i >= 1; --i)
+    if (TerminarzList->Item(i)->Selected()) ids << RowId(TerminarzList->Item(i));
+  if (!CurrentDatabase) return;
+  QList<qint64> deleted;
+  try {
+    deleted = terminarz::DeletePlans(*CurrentDatabase, ids);
+  } catch (const std::exception& error) {
+    // Nothing was deleted: the rows stay.
+    ShowUnexpectedError(QString::fromUtf8(error.what()));
+    return;
+  }
+  for (int i = TerminarzList->Count(); i >= 1; --i)
+    if (deleted.contains(RowId(TerminarzList->Item(i)))) TerminarzList->Remove(i);
+  if (!deleted.isEmpty()) EntriesDeleted = true;
+}
+
+void TerminarzPorzadkuj::ButtonClose_Click() {
+  RunGuarded([this] {
+    if (host_.MainInfoTerminy) host_.MainInfoTerminy();
+  });
+  accept();
+}
+
+void TerminarzPorzadkuj::done(int result) {
+  Form_Unload();
+  QDialog::done(result);
+}
+
+void TerminarzPorzadkuj::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  // Every step goes on after a failing one.
+  if (OpeningType == QLatin1String("LST")) {
+    RunGuarded([this] {
+      if (vb::MsgBox(QStringLiteral("Czy chcesz oznaczyć terminy z listy jako 'Wykonane' ?"),
+                     vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+        return;
+      QList<qint64> ids;
+      for (int i = 1; i <= TerminarzList->Count(); ++i) ids << RowId(TerminarzList->Item(i));
+      if (CurrentDatabase) terminarz::MarkPlansDone(*CurrentDatabase, ids);
+    });
+  }
+  OpeningType.clear();
+  RunGuarded([this] {
+    for (int i = 1; i <= 3; ++i)
+      SetInneOpcja(QStringLiteral("porzadkuj_headers"), i, vb::CLng(TerminarzList->ColumnWidth(i)));
+    SetInneOpcja(QStringLiteral("porzadkuj_sort"), 1, TerminarzList->SortKey());
+    SetInneOpcja(QStringLiteral("porzadkuj_sort"), 2, TerminarzList->SortOrder());
+  });
+  if (EntriesDeleted) {
+    RunGuarded([this] {
+      if (host_.RaisePositionChange) host_.RaisePositionChange();
+      if (host_.RefreshPlanner) host_.RefreshPlanner();
+    });
+  }
+  if (LoadedList() == this) LoadedList() = nullptr;
+}
