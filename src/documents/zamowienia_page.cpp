@@ -217,6 +217,32 @@ void ZamowieniaPage::Zlecenia_SetStatus() {
   P.SetStatusText(2, QStringLiteral("Wybrany przedział czasu: ") + P.ZamowieniaDateCap->text());
 }
 
+void ZamowieniaPage::UpdateListRow(zamowienia::Kind kind, qint64 id) {
+  ListView* list = P.ZleceniaList;
+  const QString set = zamowienia::ColumnSetName(kind);
+  if (list->Tag != set) return;
+  lvColData* binder = ListColumnSets.Find(set);
+  if (!binder) return;
+  const QString key = QStringLiteral("ID=%1").arg(id);
+  ListItem* row = list->FindKey(key);
+  const bool added = !row;
+  if (added) {
+    row = list->Add(key);
+    if (!row) return;
+    row->SmallIcon = QStringLiteral("paper");
+  }
+  db::RecordsetPtr none;
+  binder->DBUpdate(none, row);
+  list->RefreshRow(row);
+  if (added) {
+    ListViewClearSelection(list);
+    row->SetSelected(true);
+    list->scrollTo(list->model()->index(row->Index() - 1, 0));
+    P.SetButtonsEnabled(9);
+  }
+  Zlecenia_SetStatus();
+}
+
 // ---------------------------------------------------------------- events
 
 void ZamowieniaPage::ZamowieniaDateChange_Click() {

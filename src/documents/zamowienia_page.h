@@ -30,14 +30,15 @@ class ZamowieniaPage : public QObject {
   // What the commands of one kind open: a new document, a stored one (by
   // the id text of its row key), its printout, and its deletion with what
   // follows it (the service-order editor deletes its statement through
-  // it). Unset: nothing happens.
+  // it). Unset: nothing happens. Set by InstallZamowienia, for every page
+  // object.
   struct KindOpeners {
     std::function<void(ZamowieniaPage&)> nowy;
     std::function<void(ZamowieniaPage&, const QString&)> edytuj;
     std::function<void(ZamowieniaPage&, const QString&)> drukuj;
     std::function<void(ZamowieniaPage&, const QString&)> usun;
   };
-  std::array<KindOpeners, 3> Openers;
+  static inline std::array<KindOpeners, 3> Openers;
 
   // The kind of the option that is on.
   zamowienia::Kind Rodzaj() const;
@@ -53,6 +54,11 @@ class ZamowieniaPage : public QObject {
   // shows its description and leaves the list empty.
   void Load(zamowienia::Kind kind);
   void Zlecenia_SetStatus();
+  // After a committed save of a document of the kind: while the page lists
+  // that kind, its row is filled again through the kind's column set, or a
+  // new row is added, selected and scrolled into view. Another kind's list
+  // is left alone.
+  void UpdateListRow(zamowienia::Kind kind, qint64 id);
 
   // ---- Commands ----
   void ZleceniaMnuNew_Click();

@@ -12,6 +12,7 @@
 #include "reports/printkit.h"
 #include "reports/vbreport.h"
 #include "reports/vbreportsection.h"
+#include "reports/vbreporttable.h"
 #include "shared/state.h"
 
 namespace {
@@ -237,6 +238,140 @@ std::unique_ptr<VBReport> DrukujZlecenie(const QString& id) {
     ZleceniePrintData data = LoadZleceniePrintData(*CurrentDatabase, key);
     data.warunki = ReadZleceniaWarunki();
     return BuildZlecenieReport(data, *t, ReadPrintMargins());
+  });
+  if (report) PrintReport(report.get());
+  return report;
+}
+
+// ---- The statement ---------------------------------------------------------------
+
+ZestawieniePrintData LoadZestawieniePrintData(db::Database& db, qint64 id) {
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral(
+          "SELECT numer, data, nazwa, kod, miejscowosc, ulica, nip, id_zlecenie, czynnosci_zlecone, "
+          "rodzaj, przedmiot, inne, godziny_is, godziny, czynnosci_wykonane FROM zestawienia "
+          "WHERE id = ?"),
+      {id});
+  if (rs->Eof()) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
+  ZestawieniePrintData d;
+  d.dok.numer = NzStr(rs->Field(0));
+  d.dok.data = rs->Field(1).toDateTime();
+  d.dok.nazwa = NzStr(rs->Field(2));
+  d.dok.kod = NzStr(rs->Field(3));
+  d.dok.miejscowosc = NzStr(rs->Field(4));
+  d.dok.ulica = NzStr(rs->Field(5));
+  d.dok.nip = NzStr(rs->Field(6));
+  const QString link = NzStr(rs->Field(7));
+  d.czynnosciZlecone = NzStr(rs->Field(8));
+  d.rodzaj = NzStr(rs->Field(9));
+  d.przedmiot = NzStr(rs->Field(10));
+  d.inne = NzStr(rs->Field(11));
+  d.godzinyIs = rs->Field(12).toBool();
+  d.godziny = rs->Field(13).toDouble();
+  d.czynnosciWykonane = NzStr(rs->Field(14));
+  d.linked = !link.isEmpty() && link != QLatin1String("0");
+  if (d.linked) {
+    db::RecordsetPtr order =
+        db.OpenRecordset(QStringLiteral("SELECT numer, data FROM zlecenia WHERE id = ?"), {rs->Field(7)});
+    if (!order->Eof()) {
+      d.zlecenieNumer = NzStr(order->Field(0));
+      d.zlecenieData = order->Field(1).toDateTime();
+    }
+  }
+  db::RecordsetPtr lines = db.OpenRecordset(
+      QStringLiteral("SELECT nazwa, indeks, jm, ilosc FROM zestawienia_pola WHERE id_zestawienie = ? "
+                     "ORDER BY rowid"),
+      {id});
+  for (; !lines->Eof(); lines->MoveNext())
+    d.linie.append(
+        {NzStr(lines->Field(0)), NzStr(lines->Field(1)), NzStr(lines->Field(2)), lines->Field(3).toDouble()});
+  d.firma = LoadZleceniaFirma(db);
+  return d;
+}
+
+std::unique_ptr<VBReport> BuildZestawienieReport(const ZestawieniePrintData& d, const QString& t,
+                                                 const PrintMargins& margins) {
+  const QString title = QStringLiteral("ZESTAWIENIE NR ") + d.dok.numer;
+  std::unique_ptr<VBReport> report = NewZleceniaReport(title, margins, t, true);
+  AddZleceniaFirmaSection(*report, t, d.firma, d.dok.data, false);
+  AddZleceniaNumerSection(*report, t, title, d.dok, QString(), !d.linked, [&](VBReportSection& section) {
+    if (!d.linked) return;
+    Label(section, "zlecenie_cap", QStringLiteral("Zlecenie:"), t);
+    Label(section, "numer_zlecenia_cap", QStringLiteral("Numer zlecenia:"), t);
+    Box(section, "numer_zlecenia", d.zlecenieNumer, false, t);
+    Label(section, "data_zlecenia_cap", QStringLiteral("Data zlecenia:"), t);
+    Box(section, "data_zlecenia",
+        d.zlecenieData.isValid() ? vb::FormatDate(d.zlecenieData, QStringLiteral("dd.mm.yyyy")) : QString(),
+        false, t);
+  });
+
+  VBReportSection& ordered = NewSection(*report);
+  ordered.Height = ZleceniaSectionHeight(QStringLiteral("{sekcja_dane2}"), t);
+  Label(ordered, "czynn_cap", QStringLiteral("Zakres zleconych czynności:"), t);
+  Box(ordered, "czynn", d.czynnosciZlecone, true, t);
+
+  VBReportSection& work = NewSection(*report);
+  work.Height = ZleceniaSectionHeight(QStringLiteral("{sekcja_dane1}"), t);
+  Label(work, "rodzaj_cap", QStringLiteral("Rodzaj czynności:"), t);
+  Box(work, "rodzaj", d.rodzaj, false, t);
+  Label(work, "nazwa_cap", QStringLiteral("Przedmiot/tytuł:"), t);
+  Box(work, "nazwa", d.przedmiot, false, t);
+  Label(work, "inne_cap", QStringLiteral("Dodatkowe informacje:"), t);
+  Box(work, "inne", d.inne, true, t);
+
+  if (!d.linie.isEmpty()) {
+    VBReportSection& caption = NewSection(*report);
+    Label(caption, "czesci_cap", QStringLiteral("Wykorzystany towar:"), t);
+    VBReportTable* table = report->Tables(report->AddTable(QStringLiteral("noname")));
+    table->SetColsCount(5);
+    // Without tabela_naglowek the header keeps the page number's font.
+    TemplateStyle pageNumber;
+    GetTemplateStyle(QStringLiteral("numer_strony"), t, pageNumber);
+    UstawTabeleSzablonu(*table, t, report->PageWidth() - report->MarginLeft() - report->MarginRight() - 5,
+                        pageNumber);
+    static const char* const titles[5] = {"Lp.", "Nazwa towaru", "Indeks", "Jm.", "Ilość"};
+    static const int alignments[5] = {2, 0, 2, 2, 1};
+    for (int i = 0; i < 5; ++i) {
+      VBReportTableCol* col = table->Cols(i);
+      col->Title = QString::fromUtf8(titles[i]);
+      col->TitleAlignment = 2;
+      col->TextAlignment = alignments[i];
+    }
+    int lp = 0;
+    for (const ZestawieniePrintLine& line : d.linie) {
+      const int row = table->AddRow();
+      table->SetCellText(row, 0, QString::number(++lp));
+      table->SetCellText(row, 1, line.nazwa);
+      table->SetCellText(row, 2, line.indeks);
+      table->SetCellText(row, 3, line.jm);
+      table->SetCellText(row, 4, vb::CStr(line.ilosc));
+    }
+  }
+
+  VBReportSection& done = NewSection(*report);
+  if (d.godzinyIs) {
+    Label(done, "godziny_cap", QStringLiteral("Roboczogodziny:"), t);
+    Box(done, "godziny", vb::CStr(d.godziny), false, t);
+  }
+  Label(done, "czynnosci_cap", QStringLiteral("Czynności wykonane:"), t);
+  Box(done, "czynnosci", d.czynnosciWykonane, true, t);
+
+  AddZleceniaPodpisySection(*report);
+  return report;
+}
+
+std::unique_ptr<VBReport> DrukujZestawienie(const QString& id) {
+  if (!PrinterDC) {
+    PrinterErrorPrompt();
+    return nullptr;
+  }
+  const std::optional<QString> t = ZleceniaTemplate(QStringLiteral("zestawienie.zvs"));
+  if (!t) return nullptr;
+  std::unique_ptr<VBReport> report = BuildPrintout([&] {
+    bool ok = false;
+    const qint64 key = id.trimmed().toLongLong(&ok);
+    if (!ok) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
+    return BuildZestawienieReport(LoadZestawieniePrintData(*CurrentDatabase, key), *t, ReadPrintMargins());
   });
   if (report) PrintReport(report.get());
   return report;

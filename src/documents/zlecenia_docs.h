@@ -2,11 +2,14 @@
 // The printouts of the orders page: the frame the service order, the
 // statement and the customer order share (template check, margins, title,
 // default font, the company section, the number and contractor section and
-// the signature section) and the service order "ZLECENIE NR …" with its
-// work and the firm's standing terms (system/zlecenia_warunki.txt). Each
+// the signature section), the service order "ZLECENIE NR …" with its
+// work and the firm's standing terms (system/zlecenia_warunki.txt), and
+// the statement "ZESTAWIENIE NR …" with its service order, used goods and
+// man-hours (no price). Each
 // printout reads through its own queries and its fixed template of
 // szablony/zlecenia/ (a user's copy takes the program's place).
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -102,3 +105,33 @@ std::unique_ptr<VBReport> BuildZlecenieReport(const ZleceniePrintData& data, con
 // failure) and the print window. The report after the window closed, or
 // null when it stopped.
 std::unique_ptr<VBReport> DrukujZlecenie(const QString& id);
+
+// ---- The statement ---------------------------------------------------------------
+
+struct ZestawieniePrintLine {
+  QString nazwa, indeks, jm;  // "" for a stored Null
+  double ilosc = 0;
+};
+
+struct ZestawieniePrintData {
+  ZleceniaFirma firma;
+  ZleceniaNaglowek dok;
+  // Linked when id_zlecenie is neither empty nor 0; the order's number and
+  // date stay empty (invalid) when the order is gone.
+  bool linked = false;
+  QString zlecenieNumer;
+  QDateTime zlecenieData;
+  QString czynnosciZlecone, rodzaj, przedmiot, inne, czynnosciWykonane;
+  bool godzinyIs = false;
+  double godziny = 0;
+  QList<ZestawieniePrintLine> linie;
+};
+
+// The statement, its order, its lines in their stored order and the firm.
+// Throws db::Error (3021) for an id without a row.
+ZestawieniePrintData LoadZestawieniePrintData(db::Database& db, qint64 id);
+// Throws std::runtime_error for a faulty table entry or section height.
+std::unique_ptr<VBReport> BuildZestawienieReport(const ZestawieniePrintData& data, const QString& text,
+                                                 const PrintMargins& margins);
+// The printout of the statement with that id (text), as DrukujZlecenie.
+std::unique_ptr<VBReport> DrukujZestawienie(const QString& id);

@@ -306,36 +306,9 @@ void Zlecenie::ButtonOK_Click() {
   if (opcje.zastap && panel_)
     if (ListItem* row = panel_->ZleceniaList->FindKey(QStringLiteral("ID=%1").arg(*opcje.zastap)))
       panel_->ZleceniaList->Remove(row->Index());
-  RunGuarded([this, id] { UpdateListRow(id); });
+  if (panel_) RunGuarded([this, id] { ZamowieniaPage::Of(*panel_).UpdateListRow(zamowienia::Zlecenia, id); });
   if (polePrint->isChecked()) DrukujZlecenie(QString::number(id));
   accept();
-}
-
-void Zlecenie::UpdateListRow(qint64 id) {
-  if (!panel_) return;
-  ListView* list = panel_->ZleceniaList;
-  const QString set = zamowienia::ColumnSetName(zamowienia::Zlecenia);
-  if (list->Tag != set) return;
-  lvColData* binder = ListColumnSets.Find(set);
-  if (!binder) return;
-  const QString key = QStringLiteral("ID=%1").arg(id);
-  ListItem* row = list->FindKey(key);
-  const bool added = !row;
-  if (added) {
-    row = list->Add(key);
-    if (!row) return;
-    row->SmallIcon = QStringLiteral("paper");
-  }
-  db::RecordsetPtr none;
-  binder->DBUpdate(none, row);
-  list->RefreshRow(row);
-  if (added) {
-    ListViewClearSelection(list);
-    row->SetSelected(true);
-    list->scrollTo(list->model()->index(row->Index() - 1, 0));
-    panel_->SetButtonsEnabled(9);
-  }
-  ZamowieniaPage::Of(*panel_).Zlecenia_SetStatus();
 }
 
 void Zlecenie::ButtonClose_Click() { reject(); }

@@ -84,8 +84,6 @@ class Zlecenie : public QDialog {
   bool IsNew() const { return poleId.isEmpty(); }
   qint64 Id() const;
   zlecenia::Zlecenie Document() const;
-  // Brings the page's list in step after a committed save.
-  void UpdateListRow(qint64 id);
 
   Panel* panel_;
   clsKonData kontrahent_;

@@ -33,6 +33,9 @@ struct PanelPageHooks {
   std::function<void(Panel&)> ZestawieniaGet;
   std::function<void(Panel&)> ZamowieniaGet;
   std::function<void(Panel&)> Zlecenia_SetStatus;
+  // The statement editor on a stored statement, and its deletion (id as text).
+  std::function<void(Panel&, const QString&)> OpenZestawienie;
+  std::function<void(Panel&, const QString&)> DelZestawienie;
   std::function<void(Panel&)> Mobile_ShowMenu;
 
   // --- Scheduler page ---

@@ -93,6 +93,10 @@ class Panel : public QMainWindow {
   void ZestawieniaGet();
   void ZamowieniaGet();
   void KasaRaport_Refresh();
+  // The stored statement (id as text) in its editor, modal; its deletion
+  // with its lines, without a question.
+  void OpenZestawienie(const QString& id);
+  void DelZestawienie(const QString& id);
   // A stored scheduler plan in its editor (read-only hides "Zapisz");
   // false when no plan has that id.
   bool TerminarzOpenPlan(qint64 id, bool readOnly);

@@ -190,6 +190,8 @@ bool Panel::TerminarzOpenPlan(qint64 id, bool readOnly) {
 void Panel::ZleceniaGet() { CallHook(PageHooks.ZleceniaGet, *this); }
 void Panel::ZestawieniaGet() { CallHook(PageHooks.ZestawieniaGet, *this); }
 void Panel::ZamowieniaGet() { CallHook(PageHooks.ZamowieniaGet, *this); }
+void Panel::OpenZestawienie(const QString& id) { CallHook(PageHooks.OpenZestawienie, *this, id); }
+void Panel::DelZestawienie(const QString& id) { CallHook(PageHooks.DelZestawienie, *this, id); }
 
 void Panel::KasaRaport_Refresh() { CallHook(PageHooks.KasaRaport_Refresh, *this); }
 

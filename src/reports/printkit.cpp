@@ -85,12 +85,26 @@ float UsableWidth(const VBReport& report) {
   return report.PageWidth() - (report.MarginRight() + report.MarginLeft());
 }
 
-void UstawTabeleSzablonu(VBReportTable& table, const QString& t, float available) {
+namespace {
+
+void ApplyTableRules(VBReportTable& table, const QString& t, float available,
+                     const TemplateStyle* fontsBefore) {
   const int cols = table.GetColsCount();
-  const TemplateTableRules rules = ReadTemplateTableRules(t, cols, available);
+  const TemplateTableRules rules = ReadTemplateTableRules(t, cols, available, fontsBefore);
   SetTableBorders(table, rules.borders);
   for (int i = 0; i < cols; ++i) table.Cols(i)->Width = rules.widths[i];
   SetTableFonts(table, rules.title, rules.cells);
+}
+
+}  // namespace
+
+void UstawTabeleSzablonu(VBReportTable& table, const QString& t, float available) {
+  ApplyTableRules(table, t, available, nullptr);
+}
+
+void UstawTabeleSzablonu(VBReportTable& table, const QString& t, float available,
+                         const TemplateStyle& fontsBefore) {
+  ApplyTableRules(table, t, available, &fontsBefore);
 }
 
 void UstawTabeleSzablonu(VBReport& report, VBReportTable& table, const QString& t) {

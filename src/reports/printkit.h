@@ -92,8 +92,11 @@ struct TemplateTableRules {
   TemplateStyle title, cells;  // tabela_naglowek, tabela_wartosci
 };
 // The rules for a table of `cols` columns over `available` pixels (the
-// errors of the readers above).
-TemplateTableRules ReadTemplateTableRules(const QString& templateText, int cols, float available);
+// errors of the readers above). With `fontsBefore`, an absent
+// tabela_naglowek leaves those font fields in force and an absent
+// tabela_wartosci the title's.
+TemplateTableRules ReadTemplateTableRules(const QString& templateText, int cols, float available,
+                                          const TemplateStyle* fontsBefore = nullptr);
 
 // ---- On a report ----------------------------------------------------------
 
@@ -136,5 +139,8 @@ float UsableWidth(const VBReport& report);
 // flags, the widths from stosunek_pol over `available` pixels and the title
 // and cell fonts. Raises as the readers above do.
 void UstawTabeleSzablonu(VBReportTable& table, const QString& templateText, float available);
+// The same, the fonts falling back as ReadTemplateTableRules's `fontsBefore`.
+void UstawTabeleSzablonu(VBReportTable& table, const QString& templateText, float available,
+                         const TemplateStyle& fontsBefore);
 // The same over the report's printable width.
 void UstawTabeleSzablonu(VBReport& report, VBReportTable& table, const QString& templateText);

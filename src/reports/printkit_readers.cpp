@@ -106,11 +106,14 @@ TableBorders ReadTemplateBorders(const QString& t) {
   return borders;
 }
 
-TemplateTableRules ReadTemplateTableRules(const QString& t, int cols, float available) {
+TemplateTableRules ReadTemplateTableRules(const QString& t, int cols, float available,
+                                          const TemplateStyle* fontsBefore) {
   TemplateTableRules rules;
   rules.borders = ReadTemplateBorders(t);
   rules.widths = ColumnWidths(ReadColumnRatios(t), cols, available);
+  if (fontsBefore) rules.title = *fontsBefore;
   GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, rules.title);
+  if (fontsBefore) rules.cells = rules.title;
   GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, rules.cells);
   return rules;
 }

@@ -104,6 +104,8 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.ZestawieniaGet),
       WIRED(PageHooks.ZamowieniaGet),
       WIRED(PageHooks.Zlecenia_SetStatus),
+      WIRED(PageHooks.OpenZestawienie),
+      WIRED(PageHooks.DelZestawienie),
       WIRED(PageHooks.ShowOpcje),
       WIRED(OpenSettingsDialog),
       // The upgrade sums invoices through the invoice module.

@@ -36,6 +36,7 @@
 #include "documents/kasa_raport.h"
 #include "documents/magazyn_docs.h"
 #include "documents/magazyn_newdoc.h"
+#include "documents/zestawienie.h"
 #include "documents/zlecenie.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_data.h"
@@ -289,6 +290,18 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
          stored.id = 1;
          stored.numer = QStringLiteral("ZL/1");
          editor->Fill(stored);
+         return Made{editor, {}};
+       }},
+      {"Zestawienie (new)",
+       plain([] { return std::make_unique<Zestawienie>(QString(), QString(), nullptr); })},
+      {"Zestawienie (stored)",
+       [this] {
+         auto* editor = Keep(std::make_unique<Zestawienie>(QStringLiteral("1"), QString(), nullptr));
+         zestawienia::Zestawienie stored;
+         stored.id = 1;
+         stored.numer = QStringLiteral("ZS/1");
+         stored.godzinyIs = true;
+         editor->Fill(stored, {{"1", "Śruba M6", "S-6", "szt.", 2, "23", "12,3"}});
          return Made{editor, {}};
        }},
       {"Kasa", plain([] { return std::make_unique<Kasa>(nullptr); })},

@@ -1,0 +1,655 @@
+#include "documents/zestawienie.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "controls/bluecommand.h"
+#include "documents/zamowienia_data.h"
+#include "documents/zamowienia_page.h"
+#include "documents/zlecenia_docs.h"
+#include "documents/zlecenie_data.h"
+#include "invoices/towarpole.h"
+#include "invoices/towarpole_edit.h"
+#include "invoices/vat.h"
+#include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "registers/register_rows.h"
+#include "registers/towar_ceny.h"
+#include "registers/towar_mini.h"
+#include "reports/vbreport.h"
+#include "shared/eventhook.h"
+#include "shared/flatlook.h"
+#include "shared/guard.h"
+#include "shared/listview.h"
+#include "shared/modal.h"
+#include "shared/numbering.h"
+#include "shared/state.h"
+#include "shared/words.h"
+
+namespace {
+
+constexpr int kWidth = 584;   // 8760 twips
+constexpr int kHeight = 462;  // 6930 twips
+constexpr int kColumns = 7;
+
+QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y, int w) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(x, y + 3, w, 17);
+  return label;
+}
+
+// A heading band of the "Czynności" tab: bold white on RGB(128, 161, 184).
+QLabel* Band(QWidget* parent, const QString& text, int y, int w) {
+  auto* band = new QLabel(text, parent);
+  band->setGeometry(0, y, w, 18);
+  band->setAutoFillBackground(true);
+  QPalette colours = band->palette();
+  colours.setColor(QPalette::Window, QColor(128, 161, 184));
+  colours.setColor(QPalette::WindowText, Qt::white);
+  band->setPalette(colours);
+  QFont bold = band->font();
+  bold.setBold(true);
+  band->setFont(bold);
+  return band;
+}
+
+QString PriceText(double value) { return FormatNum(value, AmountFormat); }
+
+// A new statement is in złoty at the rate 1.
+void HomeCurrency(Zestawienie& editor) {
+  editor.Waluta = QStringLiteral("PLN (polski złoty)");
+  editor.WalutaSymbol = QStringLiteral("PLN");
+  editor.WalutaWartosc = 1;
+  editor.WalutaTabela.clear();
+}
+
+}  // namespace
+
+Zestawienie::Zestawienie(const QString& id, const QString& idZlecenie, Panel* panel)
+    : QDialog(panel), poleId(id), poleIdZlecenie(idZlecenie), panel_(panel) {
+  BuildWindow();
+  Form_Load();
+}
+
+void Zestawienie::BuildWindow() {
+  setObjectName(QStringLiteral("Zestawienie"));
+  setWindowTitle(QStringLiteral("Zestawienie materiałowo-czynnościowe"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSizeF(8.25);
+  setFont(font);
+  setFixedSize(kWidth, kHeight);
+  constexpr int kMargin = 8;
+  constexpr int kButtonH = 23;
+  const int buttonsTop = kHeight - kMargin - kButtonH - 5;
+  SSTab1 = new QTabWidget(this);
+  SSTab1->setObjectName(QStringLiteral("SSTab1"));
+  SSTab1->setGeometry(kMargin, kMargin, kWidth - 2 * kMargin, buttonsTop - 2 * kMargin);
+  auto* ogolne = new QWidget();
+  SSTab1->addTab(ogolne, QStringLiteral("Ogólne"));
+  auto* czynnosci = new QWidget();
+  SSTab1->addTab(czynnosci, QStringLiteral("Czynności"));
+  BuildOgolne(ogolne);
+  BuildCzynnosci(czynnosci);
+
+  ButtonOK = new BlueCommand(QStringLiteral("Zapisz"), this);
+  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+  ButtonOK->SetDisplayAsDefault(true);
+  ButtonOK->setGeometry(kWidth - kMargin - 2 * 96 - 4, buttonsTop, 96, kButtonH);
+  ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
+  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
+  ButtonClose->setGeometry(kWidth - kMargin - 96, buttonsTop, 96, kButtonH);
+
+  connect(ButtonOK, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonOK_Click));
+  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonClose_Click));
+  connect(ButtonAdd, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonAdd_Click));
+  connect(ButtonEdit, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonEdit_Click));
+  connect(ButtonDel, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonDel_Click));
+  connect(ButtonEditAdres, &QPushButton::clicked, this, Guarded(this, &Zestawienie::ButtonEditAdres_Click));
+  connect(ButtonSelect, &QPushButton::clicked, this, Guarded(this, &Zestawienie::ButtonSelect_Click));
+  connect(Check1, &QCheckBox::clicked, this, Guarded([this](bool) { Check1_Click(); }));
+  OnDoubleClick(Lista->viewport(), [this] { RunGuarded([this] { ButtonEdit_Click(); }); });
+  DblLine[0]->installEventFilter(this);
+}
+
+void Zestawienie::BuildOgolne(QWidget* tab) {
+  auto line = [this, tab](int i, int x, int y, int w, int length) {
+    auto* box = new QLineEdit(tab);
+    box->setObjectName(QStringLiteral("poletxt%1").arg(i));
+    box->setGeometry(x, y, w, 22);
+    box->setMaxLength(length);
+    box->installEventFilter(this);
+    poletxt[size_t(i)] = box;
+  };
+  NewLabel(tab, QStringLiteral("Numer:"), 10, 10, 116);
+  line(0, 130, 10, 150, 50);
+  QFont bold = poletxt[0]->font();
+  bold.setBold(true);
+  poletxt[0]->setFont(bold);
+  NewLabel(tab, QStringLiteral("Data wystawienia:"), 10, 36, 116);
+  poleData = new QDateEdit(tab);
+  poleData->setObjectName(QStringLiteral("poleData"));
+  poleData->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  poleData->setCalendarPopup(true);
+  poleData->setGeometry(130, 36, 150, 22);
+  auto check = [tab](const QString& caption, const QString& name, int y) {
+    auto* box = new QCheckBox(caption, tab);
+    box->setObjectName(name);
+    // The caption stands at the left of the box.
+    box->setLayoutDirection(Qt::RightToLeft);
+    box->setGeometry(10, y, box->sizeHint().width(), 20);
+    return box;
+  };
+  Check1 = check(QStringLiteral("Ilość roboczogodzin:"), QStringLiteral("Check1"), 63);
+  line(1, 150, 62, 130, 255);
+  poletxt[1]->setAlignment(Qt::AlignRight);
+  poletxt[1]->setText(QStringLiteral("0"));
+  opis[9] = NewLabel(tab, QStringLiteral("Cena roboczogodziny:"), 10, 88, 136);
+  poleWaluta[0] = new PriceEdit(tab);
+  poleWaluta[0]->setObjectName(QStringLiteral("poleWaluta0"));
+  poleWaluta[0]->setGeometry(150, 88, 130, 22);
+  poleWaluta[0]->setAlignment(Qt::AlignRight);
+  poleWaluta[0]->setMaxLength(50);
+  poleWaluta[0]->installEventFilter(this);
+  polePrint = check(QStringLiteral("Drukuj zestawienie"), QStringLiteral("polePrint"), 115);
+  polePrint->setChecked(true);
+
+  poleAdres_bg = new QFrame(tab);
+  poleAdres_bg->setObjectName(QStringLiteral("poleAdres_bg"));
+  poleAdres_bg->setFrameShape(QFrame::Box);
+  poleAdres_bg->setAutoFillBackground(true);
+  QPalette window = poleAdres_bg->palette();
+  window.setColor(QPalette::Window, palette().color(QPalette::Base));
+  poleAdres_bg->setPalette(window);
+  poleAdres_bg->setGeometry(300, 10, 250, 124);
+  poleKontrahent = new QLabel(poleAdres_bg);
+  poleKontrahent->setObjectName(QStringLiteral("poleKontrahent"));
+  poleKontrahent->setTextFormat(Qt::PlainText);
+  poleKontrahent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  poleKontrahent->setAttribute(Qt::WA_TranslucentBackground);
+  poleKontrahent->setGeometry(6, 4, 238, 86);
+  ButtonEditAdres = new QPushButton(QStringLiteral("Edytuj"), poleAdres_bg);
+  ButtonEditAdres->setObjectName(QStringLiteral("ButtonEditAdres"));
+  ButtonEditAdres->setGeometry(170, 94, 74, 24);
+  ButtonEditAdres->setAutoDefault(false);
+
+  DblLine[0] = new QFrame(tab);
+  DblLine[0]->setObjectName(QStringLiteral("DblLine0"));
+  DblLine[0]->setGeometry(10, 142, 540, 2);
+
+  Lista = new QTableWidget(0, kColumns, tab);
+  Lista->setObjectName(QStringLiteral("Lista"));
+  Lista->setGeometry(10, 152, 540, 184);
+  Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Lista->setSelectionMode(QAbstractItemView::SingleSelection);
+  Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Lista->verticalHeader()->hide();
+  Lista->verticalHeader()->setDefaultSectionSize(18);
+
+  ButtonAdd = new BlueCommand(QStringLiteral("Dodaj"), tab);
+  ButtonAdd->setObjectName(QStringLiteral("ButtonAdd"));
+  ButtonAdd->setGeometry(10, 342, 80, 23);
+  ButtonEdit = new BlueCommand(QStringLiteral("Edytuj"), tab);
+  ButtonEdit->setObjectName(QStringLiteral("ButtonEdit"));
+  ButtonEdit->setGeometry(96, 342, 80, 23);
+  ButtonDel = new BlueCommand(QStringLiteral("Usuń"), tab);
+  ButtonDel->setObjectName(QStringLiteral("ButtonDel"));
+  ButtonDel->setGeometry(182, 342, 80, 23);
+  // A statement has no currency: the button stays hidden.
+  ButtonWaluta = new QPushButton(QStringLiteral("Waluta: PLN"), tab);
+  ButtonWaluta->setObjectName(QStringLiteral("ButtonWaluta"));
+  ButtonWaluta->setGeometry(450, 342, 100, 23);
+  ButtonWaluta->hide();
+}
+
+void Zestawienie::BuildCzynnosci(QWidget* tab) {
+  constexpr int kTabWidth = kWidth - 16 - 6;
+  auto line = [this, tab](int i, int x, int y, int w) {
+    auto* box = new QLineEdit(tab);
+    box->setObjectName(QStringLiteral("poletxt%1").arg(i));
+    box->setGeometry(x, y, w, 22);
+    box->setMaxLength(255);
+    box->installEventFilter(this);
+    poletxt[size_t(i)] = box;
+  };
+  auto memo = [this, tab](int i, int x, int y, int w, int h) {
+    auto* box = new QPlainTextEdit(tab);
+    box->setObjectName(QStringLiteral("poletxt%1").arg(i));
+    box->setGeometry(x, y, w, h);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
+    // Enter in a multi-line box is a new line, not the save.
+    OnFocus(
+        box, [this] { ButtonOK->SetDisplayAsDefault(false); },
+        [this] { ButtonOK->SetDisplayAsDefault(true); });
+    poletxtMemo[size_t(i)] = box;
+  };
+  opis[7] = Band(tab, QStringLiteral(" Czynności zlecone:"), 4, kTabWidth);
+  opis[7]->setObjectName(QStringLiteral("opis7"));
+  NewLabel(tab, QStringLiteral("Rodzaj czynności:"), 10, 28, 150);
+  line(6, 164, 28, 352);
+  ButtonSelect = new QPushButton(QStringLiteral("..."), tab);
+  ButtonSelect->setObjectName(QStringLiteral("ButtonSelect"));
+  ButtonSelect->setGeometry(520, 28, 30, 22);
+  ButtonSelect->setAutoDefault(false);
+  NewLabel(tab, QStringLiteral("Przedmiot / tytuł zlecenia:"), 10, 54, 150);
+  line(2, 164, 54, 386);
+  NewLabel(tab, QStringLiteral("Dodatkowe informacje:"), 10, 80, 150);
+  memo(3, 164, 80, 386, 56);
+  NewLabel(tab, QStringLiteral("Opis / zakres czynności:"), 10, 140, 150);
+  memo(4, 164, 140, 386, 80);
+  opis[8] = Band(tab, QStringLiteral(" Czynności wykonane:"), 228, kTabWidth);
+  opis[8]->setObjectName(QStringLiteral("opis8"));
+  NewLabel(tab, QStringLiteral("Czynności wykonane:"), 10, 252, 150);
+  memo(5, 164, 252, 386, 108);
+}
+
+void Zestawienie::Form_Load() {
+  listaId_.clear();
+  listaCena_.clear();
+  kontrahent_ = clsKonData();
+  SetFlatBorder(Lista);
+  SetFlatBorder(poleAdres_bg);
+  SetFlatBorders(this, QStringLiteral("TextBox"));
+  SetFlatBorders(this, QStringLiteral("MaskEdBox"));
+  SetFlatBorders(this, QStringLiteral("DTPicker"));
+  newLine_ = false;
+  poleWaluta[0]->SetDisplayFormat(TowarFormatCeny(AmountFormat));
+  poleWaluta[0]->SetText(QStringLiteral("0"));
+  static const char* const headers[kColumns] = {"Nazwa towaru", "Indeks", "Jm.",        "Ilość",
+                                                "Cena netto",   "VAT",    "Cena brutto"};
+  static const int widths[kColumns] = {2200, 1300, 700, 400, 1200, 800, 1200};
+  for (int col = 0; col < kColumns; ++col) {
+    Lista->setHorizontalHeaderItem(col, new QTableWidgetItem(QString::fromUtf8(headers[col])));
+    Lista->setColumnWidth(col, widths[col] / 15);
+  }
+  time_ = QTime(0, 0);
+  poleData->setDate(QDate::currentDate());
+  if (!IsNew()) {
+    polePrint->setChecked(false);
+    polePrint->setEnabled(false);
+  }
+  DrawDblLines({DblLine[0]}, 0);
+  Check1_Click();
+  if (!CurrentDatabase) return;
+  try {
+    const zamowienia::NumberingState state =
+        zamowienia::LoadNumbering(*CurrentDatabase, zamowienia::Zestawienia);
+    Forma_Numeru = state.forma;
+    if (IsNew()) {
+      Numer_Dok = zamowienia::ProposeCounter(state, QDate::currentDate(), numbering::AskRestart);
+      GenerujNumer();
+    }
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+  }
+}
+
+void Zestawienie::Fill(const zestawienia::Zestawienie& stored, const QList<zestawienia::Linia>& linie) {
+  kontrahent_.Nazwa = stored.kontrahent.Nazwa;
+  kontrahent_.Id = stored.kontrahent.Id;
+  kontrahent_.Miejscowosc = stored.kontrahent.Miejscowosc;
+  kontrahent_.Kod = stored.kontrahent.Kod;
+  kontrahent_.Ulica = stored.kontrahent.Ulica;
+  kontrahent_.NIP = stored.kontrahent.NIP;
+  KontrahentRefresh();
+  Check1->setChecked(stored.godzinyIs);
+  Check1_Click();
+  // A statement stored without a date keeps the date of the load.
+  if (stored.data.isValid()) {
+    poleData->setDate(stored.data.date());
+    time_ = stored.data.time();
+  }
+  SetTekst(0, stored.numer);
+  SetTekst(1, vb::CStr(stored.godziny));
+  poleWaluta[0]->SetText(vb::IsNumeric(stored.godzinyCena) ? stored.godzinyCena : QStringLiteral("0"));
+  SetTekst(6, stored.rodzaj);
+  SetTekst(2, stored.przedmiot);
+  SetTekst(3, stored.inne);
+  SetTekst(4, stored.czynnosciZlecone);
+  SetTekst(5, stored.czynnosciWykonane);
+  for (const zestawienia::Linia& l : linie) {
+    SetListaNew(l.idTowar);
+    SetTowarNew(l.brutto);
+    const int row = AddRow();
+    SetCell(row, 0, l.nazwa);
+    SetCell(row, 1, l.indeks);
+    SetCell(row, 2, l.jm);
+    SetCell(row, 3, vb::CStr(l.ilosc));
+    SetCell(row, 4, PriceText(zestawienia::NettoLinii(l.brutto, l.vat)));
+    SetCell(row, 5, l.vat);
+    SetCell(row, 6, PriceText(zestawienia::Cena(l.brutto)));
+  }
+}
+
+void Zestawienie::KontrahentRefresh() {
+  kontrahent_.MakeCaption();
+  poleKontrahent->setText(kontrahent_.Caption);
+}
+
+void Zestawienie::GenerujNumer() {
+  Numer_Dok = numbering::CounterFromText(poletxt[0]->text(), Numer_Dok);
+  poletxt[0]->setText(numbering::GenerujNumer(Forma_Numeru, Numer_Dok, poleData->date()));
+}
+
+// ---- Lists and grid ----------------------------------------------------------
+
+void Zestawienie::SetListaNew(const QString& value) { listaId_.append(value); }
+
+void Zestawienie::SetListaValue(qint64 index, const QString& value) {
+  if (index >= 1 && index <= listaId_.size()) listaId_[index - 1] = value;
+}
+
+void Zestawienie::SetTowarNew(const QString& value) { listaCena_.append(value); }
+
+void Zestawienie::SetTowarValue(qint64 index, const QString& value) {
+  if (index >= 1 && index <= listaCena_.size()) listaCena_[index - 1] = value;
+}
+
+QString Zestawienie::Tekst(int index) const {
+  if (index < 0 || index >= 7) return QString();
+  if (poletxt[size_t(index)]) return poletxt[size_t(index)]->text();
+  return poletxtMemo[size_t(index)]->toPlainText();
+}
+
+void Zestawienie::SetTekst(int index, const QString& text) {
+  if (index < 0 || index >= 7) return;
+  if (poletxt[size_t(index)])
+    poletxt[size_t(index)]->setText(text);
+  else
+    poletxtMemo[size_t(index)]->setPlainText(text);
+}
+
+int Zestawienie::AddRow() {
+  const int row = Lista->rowCount();
+  Lista->insertRow(row);
+  for (int col = 0; col < kColumns; ++col) Lista->setItem(row, col, new QTableWidgetItem);
+  Lista->item(row, 3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Lista->item(row, 4)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Lista->item(row, 6)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return row + 1;
+}
+
+void Zestawienie::SetCell(int row, int col, const QString& text) {
+  if (row < 1 || row > Lista->rowCount()) return;
+  Lista->item(row - 1, col)->setText(text);
+}
+
+QString Zestawienie::Cell(int row, int col) const {
+  if (row < 1 || row > Lista->rowCount()) return QString();
+  const QTableWidgetItem* item = Lista->item(row - 1, col);
+  return item ? item->text() : QString();
+}
+
+int Zestawienie::LineCount() const { return Lista->rowCount(); }
+
+void Zestawienie::ButtonAdd_Click() {
+  newLine_ = true;
+  const int row = AddRow();
+  Lista->setCurrentCell(row - 1, 0);
+  SetListaNew(QString());
+  SetTowarNew(QStringLiteral("0"));
+  EditLine(row);
+}
+
+void Zestawienie::ButtonEdit_Click() {
+  if (Lista->rowCount() == 0 || Lista->currentRow() < 0) return;
+  EditLine(Lista->currentRow() + 1);
+}
+
+void Zestawienie::EditLine(int row) {
+  if (row < 1 || row > Lista->rowCount() || row > listaId_.size() || row > listaCena_.size()) {
+    newLine_ = false;
+    return;
+  }
+  clsTowarPole line;
+  line.Owner = this;
+  line.OnlyMagazyn = true;
+  line.Choice = true;
+  line.KontrahentId = kontrahent_.Id;
+  line.Id = listaId_[row - 1];
+  line.Nazwa = Cell(row, 0);
+  bool numeric = false;
+  const double ilosc = vb::CDbl(Cell(row, 3), &numeric);
+  line.Ilosc = numeric ? ilosc : 1;
+  line.Indeks = Cell(row, 1);
+  line.Vat = Cell(row, 5);
+  // An empty rate starts at the firm's standard rate; picking goods puts
+  // their own rate in its place.
+  if (line.Vat.isEmpty()) line.Vat = vat::StawkaPodstawowa(*CurrentDatabase);
+  if (newLine_) {
+    if (!hidePolaJm.isEmpty()) line.Jm = hidePolaJm;
+  } else {
+    line.Jm = Cell(row, 2);
+  }
+  line.Brutto = zestawienia::Cena(listaCena_[row - 1]);
+  line.Show();
+  if (line.Changed) {
+    listaCena_[row - 1] = vb::CStr(line.Brutto);
+    hidePolaJm = line.Jm;
+    listaId_[row - 1] = line.Id;
+    SetCell(row, 0, line.Nazwa);
+    SetCell(row, 1, line.Indeks);
+    SetCell(row, 2, line.Jm);
+    SetCell(row, 3, vb::CStr(line.Ilosc));
+    SetCell(row, 4, PriceText(line.Netto));
+    SetCell(row, 5, line.Vat);
+    SetCell(row, 6, PriceText(line.Brutto));
+  }
+  newLine_ = false;
+}
+
+void Zestawienie::ButtonDel_Click() {
+  const int count = Lista->rowCount();
+  if (count == 0) return;
+  const int row = Lista->currentRow();
+  if (row < 0) return;
+  if (row < listaId_.size()) listaId_.removeAt(row);
+  if (row < listaCena_.size()) listaCena_.removeAt(row);
+  Lista->removeRow(row);
+}
+
+// ---- Controls ------------------------------------------------------------------
+
+void Zestawienie::Check1_Click() {
+  const bool on = Check1->isChecked();
+  poletxt[1]->setEnabled(on);
+  poleWaluta[0]->setEnabled(on);
+  opis[9]->setEnabled(on);
+}
+
+bool Zestawienie::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DblLine[0] && event->type() == QEvent::Resize) {
+    DrawDblLines({DblLine[0]}, 0);
+    return false;
+  }
+  if (watched == poleWaluta[0]) {
+    if (event->type() == QEvent::FocusIn) {
+      QTimer::singleShot(0, poleWaluta[0], [box = poleWaluta[0]] { box->selectAll(); });
+    } else if (event->type() == QEvent::FocusOut && !vb::IsNumeric(poleWaluta[0]->Text())) {
+      poleWaluta[0]->SetText(QStringLiteral("0"));
+    }
+    return QDialog::eventFilter(watched, event);
+  }
+  for (int i : {0, 1, 2, 6}) {
+    QLineEdit* box = poletxt[size_t(i)];
+    if (watched != box) continue;
+    if (event->type() == QEvent::FocusIn) {
+      if (i == 0 && IsNew()) box->setText(QString::number(Numer_Dok));
+      // After the click that gave the focus has placed the cursor.
+      QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    } else if (event->type() == QEvent::FocusOut) {
+      if (i == 0 && IsNew()) RunGuarded([this] { GenerujNumer(); });
+      if (i == 1 && !vb::IsNumeric(box->text())) {
+        // After the focus has settled, so that taking it back sticks.
+        QTimer::singleShot(0, box, [box] {
+          vb::MsgBox(QStringLiteral("Wprowadzona wartość nie jest liczbą!"), vb::vbExclamation);
+          box->setText(QStringLiteral("0"));
+          box->setFocus();
+        });
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// ---- Save ----------------------------------------------------------------------
+
+qint64 Zestawienie::Id() const { return IsNew() ? -1 : poleId.toLongLong(); }
+
+zestawienia::Zestawienie Zestawienie::Document() const {
+  zestawienia::Zestawienie z;
+  z.id = Id();
+  z.numer = Tekst(0);
+  z.data = QDateTime(poleData->date(), time_);
+  z.kontrahent = kontrahent_;
+  z.rodzaj = Tekst(6);
+  z.przedmiot = Tekst(2);
+  z.inne = Tekst(3);
+  z.czynnosciZlecone = Tekst(4);
+  z.czynnosciWykonane = Tekst(5);
+  z.godzinyIs = Check1->isChecked();
+  bool ok = false;
+  z.godziny = vb::CDbl(Tekst(1), &ok);
+  if (!ok) throw db::Error(13, QStringLiteral("Niezgodność typów"));
+  z.godzinyCena = poleWaluta[0]->Text();
+  return z;
+}
+
+QList<zestawienia::Linia> Zestawienie::Lines() const {
+  QList<zestawienia::Linia> linie;
+  for (int row = 1; row <= Lista->rowCount(); ++row) {
+    zestawienia::Linia l;
+    l.idTowar = listaId_.value(row - 1);
+    l.nazwa = Cell(row, 0);
+    l.indeks = Cell(row, 1);
+    l.jm = Cell(row, 2);
+    l.ilosc = zestawienia::IloscZTekstu(Cell(row, 3));
+    l.vat = Cell(row, 5);
+    l.brutto = listaCena_.value(row - 1);
+    linie.append(l);
+  }
+  return linie;
+}
+
+void Zestawienie::ButtonOK_Click() {
+  // Enter saves while the number box shows the bare counter: form the number
+  // first, as leaving the box would.
+  if (IsNew() && poletxt[0]->hasFocus()) GenerujNumer();
+  if (Lista->rowCount() == 0) {
+    vb::MsgBox(QStringLiteral("Brak towaru!"), vb::vbExclamation);
+    return;
+  }
+  db::Database& db = *CurrentDatabase;
+  zestawienia::ZapisOpcje opcje;
+  qint64 id = -1;
+  try {
+    opcje.zastap = zestawienia::Duplikat(db, Tekst(0), Id());
+    if (opcje.zastap &&
+        !vb::AskDestructive(
+            QStringLiteral("Dokument o podanym numerze już istnieje w bazie. Czy chcesz go zastąpić?"),
+            QString(), vb::vbYesNo))
+      return;
+    if (!poleIdZlecenie.isEmpty()) {
+      bool ok = false;
+      const qint64 zlecenie = poleIdZlecenie.toLongLong(&ok);
+      if (ok) opcje.idZlecenie = zlecenie;
+    }
+    if (IsNew()) opcje.licznik = Numer_Dok;
+    id = zestawienia::Zapisz(db, Document(), Lines(), opcje);
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return;
+  }
+  savedId_ = id;
+  if (polePrint->isChecked()) DrukujZestawienie(QString::number(id));
+  if (panel_)
+    RunGuarded([this, id] { ZamowieniaPage::Of(*panel_).UpdateListRow(zamowienia::Zestawienia, id); });
+  accept();
+}
+
+void Zestawienie::ButtonClose_Click() { reject(); }
+
+void Zestawienie::ButtonEditAdres_Click() {
+  kontrahent_.Show();
+  if (kontrahent_.Changed) KontrahentRefresh();
+}
+
+void Zestawienie::ButtonSelect_Click() {
+  clsTowarMini picker;
+  picker.Sprzedaz = true;
+  picker.Rodzaj = 2;
+  picker.MultiSelect = false;
+  picker.Show(this);
+  if (!picker.Id.isEmpty()) poletxt[6]->setText(picker.Nazwa);
+}
+
+// ---- Openers -------------------------------------------------------------------
+
+void ZestawienieZZlecenia(ZamowieniaPage& page) {
+  const ListItem* row = CurrentRow(page.P.ZleceniaList);
+  if (!row) return;
+  const QString id = row->Key.mid(3);
+  bool ok = false;
+  const qint64 key = id.toLongLong(&ok);
+  if (!ok) return;
+  const std::optional<zlecenia::Zlecenie> order = zlecenia::Wczytaj(*CurrentDatabase, key);
+  if (!order) return;
+  Zestawienie editor(QString(), id, &page.P);
+  editor.SetTekst(6, order->rodzaj);
+  clsKonData& k = editor.KontrahentInfo();
+  k.Nazwa = order->kontrahent.Nazwa;
+  k.Id = order->kontrahent.Id;
+  k.Miejscowosc = order->kontrahent.Miejscowosc;
+  k.Kod = order->kontrahent.Kod;
+  k.Ulica = order->kontrahent.Ulica;
+  k.NIP = order->kontrahent.NIP;
+  editor.KontrahentRefresh();
+  editor.SetTekst(2, order->przedmiot);
+  editor.SetTekst(3, order->inne);
+  editor.SetTekst(4, order->czynnosci);
+  HomeCurrency(editor);
+  ShowModal(editor);
+}
+
+void NoweZestawienie(ZamowieniaPage& page) {
+  Zestawienie editor(QString(), QString(), &page.P);
+  HomeCurrency(editor);
+  ShowModal(editor);
+}
+
+void OpenZestawienie(Panel& panel, const QString& id) {
+  bool ok = false;
+  const qint64 key = id.trimmed().toLongLong(&ok);
+  if (!ok) return;
+  const std::optional<zestawienia::Zestawienie> stored = zestawienia::Wczytaj(*CurrentDatabase, key);
+  if (!stored) return;
+  const QList<zestawienia::Linia> linie = zestawienia::WczytajLinie(*CurrentDatabase, key);
+  Zestawienie editor(QString::number(key), QString(), &panel);
+  editor.Fill(*stored, linie);
+  ShowModal(editor);
+}
+
+void DelZestawienie(Panel&, const QString& id) {
+  bool ok = false;
+  const qint64 key = id.trimmed().toLongLong(&ok);
+  if (!ok) return;
+  try {
+    zestawienia::Usun(*CurrentDatabase, key);
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+  }
+}

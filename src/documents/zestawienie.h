@@ -1,0 +1,143 @@
+#pragma once
+// "Zestawienie materiałowo-czynnościowe": the editor of one statement of a
+// service order (table zestawienia) with its goods lines (zestawienia_pola)
+// and man-hours. Made with poleId empty it prepares a new statement (the
+// proposed number, "Drukuj zestawienie" ticked); Panel::OpenZestawienie
+// fills a stored one through Fill. The save stores everything in one
+// transaction (zestawienie_data.h); only after the commit come the
+// printout, the list row and the close. A failed save shows the error and
+// keeps the window with its input.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <array>
+
+#include "documents/zestawienie_data.h"
+#include "registers/kondata.h"
+
+class BlueCommand;
+class Panel;
+class PriceEdit;
+class QCheckBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class ZamowieniaPage;
+
+class Zestawienie : public QDialog {
+  Q_OBJECT
+ public:
+  // `poleId` is the stored statement's id as text, "" for a new one;
+  // `poleIdZlecenie` the service order a new statement is made from. The
+  // window loads for them at once.
+  Zestawienie(const QString& poleId, const QString& poleIdZlecenie, Panel* panel);
+
+  // Shows a stored statement: every field and its lines.
+  void Fill(const zestawienia::Zestawienie& stored, const QList<zestawienia::Linia>& linie);
+
+  clsKonData& KontrahentInfo() { return kontrahent_; }
+  void KontrahentRefresh();
+  void GenerujNumer();
+
+  // The per-row lists of the grid (indexes from 1).
+  void SetListaNew(const QString& value);
+  void SetListaValue(qint64 index, const QString& value);
+  void SetTowarNew(const QString& value);
+  void SetTowarValue(qint64 index, const QString& value);
+  const QStringList& ListaTowar() const { return listaId_; }
+  const QStringList& ListaCena() const { return listaCena_; }
+
+  // The text of poletxt(i), whichever box stands for it.
+  QString Tekst(int index) const;
+  void SetTekst(int index, const QString& text);
+  // The grid's cell of line `row` (from 1).
+  QString Cell(int row, int col) const;
+  int LineCount() const;
+
+  const QString poleId;
+  const QString poleIdZlecenie;
+  qint64 Numer_Dok = 0;
+  QString Forma_Numeru;
+  QString hidePolaJm;
+  // The currency of the shared contract: set by the openers, never stored
+  // or shown.
+  QString Waluta, WalutaSymbol, WalutaTabela;
+  double WalutaWartosc = 1;
+
+  QTabWidget* SSTab1 = nullptr;
+  // 0 number, 1 hours, 2 subject, 6 kind of work (single-line).
+  std::array<QLineEdit*, 7> poletxt{};
+  // 3 additional information, 4 ordered work, 5 work done (multi-line).
+  std::array<QPlainTextEdit*, 7> poletxtMemo{};
+  QDateEdit* poleData = nullptr;
+  QCheckBox* Check1 = nullptr;
+  std::array<PriceEdit*, 1> poleWaluta{};
+  QCheckBox* polePrint = nullptr;
+  QFrame* poleAdres_bg = nullptr;
+  QLabel* poleKontrahent = nullptr;
+  QPushButton* ButtonEditAdres = nullptr;
+  QPushButton* ButtonSelect = nullptr;
+  QPushButton* ButtonWaluta = nullptr;
+  std::array<QLabel*, 10> opis{};
+  std::array<QFrame*, 1> DblLine{};
+  QTableWidget* Lista = nullptr;
+  BlueCommand* ButtonAdd = nullptr;
+  BlueCommand* ButtonEdit = nullptr;
+  BlueCommand* ButtonDel = nullptr;
+  BlueCommand* ButtonOK = nullptr;
+  BlueCommand* ButtonClose = nullptr;
+
+  void ButtonOK_Click();
+  void ButtonClose_Click();
+  void ButtonEditAdres_Click();
+  void ButtonSelect_Click();
+  void Check1_Click();
+  void ButtonAdd_Click();
+  void ButtonEdit_Click();
+  void ButtonDel_Click();
+
+  // The id the last successful save stored (-1 before).
+  qint64 SavedId() const { return savedId_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void BuildOgolne(QWidget* tab);
+  void BuildCzynnosci(QWidget* tab);
+  void Form_Load();
+  bool IsNew() const { return poleId.isEmpty(); }
+  qint64 Id() const;
+  zestawienia::Zestawienie Document() const;
+  QList<zestawienia::Linia> Lines() const;
+  int AddRow();
+  void SetCell(int row, int col, const QString& text);
+  void EditLine(int row);
+
+  Panel* panel_;
+  clsKonData kontrahent_;
+  QStringList listaId_, listaCena_;
+  bool newLine_ = false;
+  QTime time_;  // the stored time of day, kept by a save
+  qint64 savedId_ = -1;
+};
+
+// The statement made from the service order selected on the orders page
+// (command ZleceniaMnuZestawienie): nothing without a selected row or when
+// the order no longer exists.
+void ZestawienieZZlecenia(ZamowieniaPage& page);
+// The new statement of the orders page's New command.
+void NoweZestawienie(ZamowieniaPage& page);
+// Panel::OpenZestawienie: the stored statement in its editor, modal;
+// nothing when there is no such statement.
+void OpenZestawienie(Panel& panel, const QString& id);
+// Panel::DelZestawienie: the statement and its lines, without a question;
+// a failure shows the general error box and deletes nothing.
+void DelZestawienie(Panel& panel, const QString& id);

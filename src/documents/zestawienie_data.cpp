@@ -1,0 +1,148 @@
+#include "documents/zestawienie_data.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+#include "documents/zamowienia_data.h"
+#include "platform/vatmath.h"
+#include "platform/vb.h"
+#include "shared/state.h"
+#include "shared/words.h"
+
+namespace zestawienia {
+
+std::optional<Zestawienie> Wczytaj(db::Database& db, qint64 id) {
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT * FROM zestawienia WHERE id = ?"), {id});
+  if (rs->Eof()) return std::nullopt;
+  Zestawienie z;
+  z.id = rs->Field("id").toLongLong();
+  z.numer = NzStr(rs->Field("numer"));
+  z.data = rs->Field("data").toDateTime();
+  z.kontrahent.Id = NzStr(rs->Field("id_kontrahent"));
+  z.kontrahent.Nazwa = NzStr(rs->Field("nazwa"));
+  z.kontrahent.Ulica = NzStr(rs->Field("ulica"));
+  z.kontrahent.Kod = NzStr(rs->Field("kod"));
+  z.kontrahent.Miejscowosc = NzStr(rs->Field("miejscowosc"));
+  z.kontrahent.NIP = NzStr(rs->Field("nip"));
+  z.rodzaj = NzStr(rs->Field("rodzaj"));
+  z.przedmiot = NzStr(rs->Field("przedmiot"));
+  z.inne = NzStr(rs->Field("inne"));
+  z.czynnosciZlecone = NzStr(rs->Field("czynnosci_zlecone"));
+  z.czynnosciWykonane = NzStr(rs->Field("czynnosci_wykonane"));
+  z.godzinyIs = rs->Field("godziny_is").toLongLong() != 0;
+  z.godziny = rs->Field("godziny").toDouble();
+  z.godzinyCena = NzStr(rs->Field("godziny_cena"));
+  return z;
+}
+
+QList<Linia> WczytajLinie(db::Database& db, qint64 id) {
+  QList<Linia> linie;
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT id_towar, nazwa, indeks, jm, ilosc, vat, brutto FROM zestawienia_pola "
+                     "WHERE id_zestawienie = ? ORDER BY rowid"),
+      {id});
+  for (; !rs->Eof(); rs->MoveNext()) {
+    Linia l;
+    l.idTowar = NzStr(rs->Field(0));
+    l.nazwa = NzStr(rs->Field(1));
+    l.indeks = NzStr(rs->Field(2));
+    l.jm = NzStr(rs->Field(3));
+    l.ilosc = rs->Field(4).toDouble();
+    l.vat = NzStr(rs->Field(5));
+    l.brutto = NzStr(rs->Field(6));
+    linie.append(l);
+  }
+  return linie;
+}
+
+std::optional<qint64> Duplikat(db::Database& db, const QString& numer, qint64 self) {
+  const QVariant id = db.Scalar(
+      QStringLiteral("SELECT id FROM zestawienia WHERE numer = ? AND zamowienie = 0 ORDER BY id LIMIT 1"),
+      {numer});
+  if (!id.isValid() || id.isNull() || id.toLongLong() == self) return std::nullopt;
+  return id.toLongLong();
+}
+
+namespace {
+
+void UsunLinie(db::Database& db, qint64 id) {
+  db.Execute(QStringLiteral("DELETE FROM zestawienia_pola WHERE id_zestawienie = ?"), {id});
+}
+
+}  // namespace
+
+qint64 Zapisz(db::Database& db, const Zestawienie& z, const QList<Linia>& linie, const ZapisOpcje& opcje) {
+  db::Transaction transaction(db);
+  if (opcje.zastap) {
+    db.Execute(QStringLiteral("DELETE FROM zestawienia WHERE id = ?"), {*opcje.zastap});
+    UsunLinie(db, *opcje.zastap);
+  }
+  if (opcje.idZlecenie)
+    db.Execute(QStringLiteral("UPDATE zlecenia SET wykonano = -1 WHERE id = ?"), {*opcje.idZlecenie});
+  const clsKonData& k = z.kontrahent;
+  QVariantList values{0,
+                      z.numer,
+                      k.Id,
+                      k.Nazwa,
+                      k.Ulica,
+                      k.Kod,
+                      k.Miejscowosc,
+                      k.NIP,
+                      z.przedmiot,
+                      z.inne,
+                      z.rodzaj,
+                      z.czynnosciZlecone,
+                      z.godziny,
+                      z.godzinyCena,
+                      z.godzinyIs ? -1 : 0,
+                      z.czynnosciWykonane,
+                      z.data};
+  QString columns = QStringLiteral(
+      "zamowienie, numer, id_kontrahent, nazwa, ulica, kod, miejscowosc, nip, przedmiot, inne, rodzaj, "
+      "czynnosci_zlecone, godziny, godziny_cena, godziny_is, czynnosci_wykonane, data");
+  if (opcje.idZlecenie) {
+    columns += QStringLiteral(", id_zlecenie");
+    values << *opcje.idZlecenie;
+  }
+  qint64 id = z.id;
+  if (id < 0) {
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
+    db.Execute(QStringLiteral("INSERT INTO zestawienia (%1) VALUES (%2)")
+                   .arg(columns, marks.join(QStringLiteral(", "))),
+               values);
+    id = db.LastInsertId();
+  } else {
+    const QString set =
+        columns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");
+    values << id;
+    if (db.Execute(QStringLiteral("UPDATE zestawienia SET %1 WHERE id = ?").arg(set), values) == 0)
+      throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
+  }
+  UsunLinie(db, id);
+  for (const Linia& l : linie)
+    db.Execute(QStringLiteral("INSERT INTO zestawienia_pola (id_zestawienie, id_towar, nazwa, indeks, jm, "
+                              "ilosc, vat, brutto) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {id, l.idTowar, l.nazwa, l.indeks, l.jm, l.ilosc, l.vat, l.brutto});
+  if (opcje.licznik)
+    zamowienia::WriteCounter(db, zamowienia::Zestawienia, *opcje.licznik, QDate::currentDate());
+  transaction.Commit();
+  return id;
+}
+
+void Usun(db::Database& db, qint64 id) {
+  db::Transaction transaction(db);
+  UsunLinie(db, id);
+  db.Execute(QStringLiteral("DELETE FROM zestawienia WHERE id = ?"), {id});
+  transaction.Commit();
+}
+
+double IloscZTekstu(const QString& text) { return vb::CDbl(FormatNum(text, QStringLiteral("0.000"))); }
+
+double Cena(const QString& brutto) { return vb::CDbl(brutto); }
+
+double NettoLinii(const QString& brutto, const QString& vat) {
+  return vat::NettoZBrutto(Cena(brutto), vat::ProcentCalkowity(vat));
+}
+
+}  // namespace zestawienia

@@ -1,0 +1,77 @@
+#pragma once
+// The data side of the statement editor: one row of zestawienia with its
+// lines (zestawienia_pola) read and stored, the duplicate-number lookup,
+// the deletion, and the rules of a line as the grid shows it. The save and
+// the deletion are one transaction each.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "platform/db.h"
+#include "registers/kondata.h"
+
+namespace zestawienia {
+
+// One stored line. The gross unit price is kept as the text of the number
+// with the decimal comma, as the invoice lines hold it; the net price is
+// shown only.
+struct Linia {
+  QString idTowar;
+  QString nazwa, indeks, jm;
+  double ilosc = 0;
+  QString vat;
+  QString brutto;
+};
+
+struct Zestawienie {
+  qint64 id = -1;  // -1: a new statement
+  QString numer;
+  QDateTime data;  // invalid: the stored row has no date
+  // Id, Nazwa, Ulica, Kod, Miejscowosc and NIP are stored.
+  clsKonData kontrahent;
+  QString rodzaj, przedmiot, inne, czynnosciZlecone, czynnosciWykonane;
+  bool godzinyIs = false;
+  double godziny = 0;
+  QString godzinyCena;  // as typed
+};
+
+// The stored statement; nothing when there is no such row.
+std::optional<Zestawienie> Wczytaj(db::Database& db, qint64 id);
+// The statement's lines in their stored order.
+QList<Linia> WczytajLinie(db::Database& db, qint64 id);
+
+// The first other statement (zamowienie No) stored under the number,
+// compared as the database compares text; nothing when only `self` (or no
+// statement) has it.
+std::optional<qint64> Duplikat(db::Database& db, const QString& numer, qint64 self);
+
+// What a save writes besides the row and its lines.
+struct ZapisOpcje {
+  std::optional<qint64> zastap;      // the duplicate to delete first, with its lines
+  std::optional<qint64> idZlecenie;  // the service order: linked and marked done
+  std::optional<qint64> licznik;     // a new statement's counter, written with today
+};
+
+// Stores the statement (a new row when its id is -1, else that row) with
+// its lines in one transaction and returns its id. Throws db::Error with
+// nothing written.
+qint64 Zapisz(db::Database& db, const Zestawienie& z, const QList<Linia>& linie, const ZapisOpcje& opcje);
+
+// Deletes the statement and its lines in one transaction; the service
+// order keeps its done flag. Throws db::Error with nothing deleted.
+void Usun(db::Database& db, qint64 id);
+
+// ---- A line as the grid shows it -------------------------------------------
+
+// The stored quantity of a quantity cell: the text read by the Polish
+// number rule and rounded to three decimals; 0 for no number.
+double IloscZTekstu(const QString& text);
+// The net unit price of a stored gross price text at the rate: g − g·r ÷
+// (r + 100) with r the rate as a whole number; 0 for a price that is no
+// number.
+double NettoLinii(const QString& brutto, const QString& vat);
+// A price text read by the Polish number rule; 0 for no number.
+double Cena(const QString& brutto);
+
+}  // namespace zestawienia
