@@ -34,11 +34,16 @@ T* ByKey(const std::vector<std::unique_ptr<T>>& list, const QString& key) {
   return nullptr;
 }
 
+// The name a new element's number follows: the last one made from the same
+// name ("tabela[3]" for "tabela"), or none. Only that one decides, so the
+// search stops there instead of listing every name of a report that may
+// hold tens of thousands of sections.
 template <class T>
-QStringList NamesOf(const std::vector<std::unique_ptr<T>>& list) {
-  QStringList names;
-  for (const auto& item : list) names.append(item->Name);
-  return names;
+QStringList LastNamedLike(const std::vector<std::unique_ptr<T>>& list, const QString& name) {
+  const QString prefix = (name.isEmpty() ? QStringLiteral("noname") : name) + QLatin1Char('[');
+  for (auto item = list.crbegin(); item != list.crend(); ++item)
+    if ((*item)->Name.startsWith(prefix)) return {(*item)->Name};
+  return {};
 }
 
 }  // namespace
@@ -84,7 +89,7 @@ QString VBReport::NewName(const QString& name, const QStringList& existing) cons
 }
 
 int VBReport::AddTable(const QString& name) {
-  const QString fullName = NewName(name, NamesOf(tables_));
+  const QString fullName = NewName(name, LastNamedLike(tables_, name));
   const int n = int(tables_.size());
   tables_.push_back(std::make_unique<VBReportTable>());
   tables_.back()->Creator = this;
@@ -94,7 +99,7 @@ int VBReport::AddTable(const QString& name) {
 }
 
 int VBReport::AddSection(const QString& name) {
-  const QString fullName = NewName(name, NamesOf(sections_));
+  const QString fullName = NewName(name, LastNamedLike(sections_, name));
   const int n = int(sections_.size());
   sections_.push_back(std::make_unique<VBReportSection>());
   sections_.back()->Creator = this;
