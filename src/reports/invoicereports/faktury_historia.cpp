@@ -2,9 +2,12 @@
 
 #include <QStringList>
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "platform/vb.h"
 #include "reports/invoicereports/invoicetables.h"
+#include "reports/printkit.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "reports/vbreportsection.h"
@@ -62,11 +65,18 @@ std::unique_ptr<VBReport> BuildFakturyHistoriaReport(const FakturyHistoriaPrintD
                               QStringLiteral("Jm."),        QStringLiteral("Ilość"),
                               QStringLiteral("Cena netto"), QStringLiteral("Wartość netto"),
                               QStringLiteral("Wartość brutto")};
+  // Every invoice's table has the template's borders and widths: read at the
+  // first table (where a template fault still shows) and kept, since a year
+  // may hold tens of thousands of invoices.
+  std::optional<std::pair<TableBorders, QList<float>>> rules;
   for (const HistoriaFaktura& f : data.faktury) {
     NazwaLabel(*report, t, f.naglowek);
     VBReportTable* table = report->Tables(report->AddTable(QString()));
     table->SetColsCount(7);
-    UstawTabeleZRekordem(*table, t, w, style);
+    if (!rules) rules.emplace(ReadTemplateBorders(t), ColumnWidths(ReadColumnRatios(t), 7, w));
+    SetTableBorders(*table, rules->first);
+    for (int i = 0; i < 7; ++i) table->Cols(i)->Width = rules->second[i];
+    UstawCzcionkiZRekordem(*table, t, style);
     Kolumny(*table, titles, kTitleAlign, kTextAlign);
     table->Cols(0)->TextFont.Size = 7;
     for (const HistoriaLinia& l : f.linie) {

@@ -1,7 +1,5 @@
 #include "reports/invoicereports/invoicetables.h"
 
-#include <array>
-
 #include "reports/printkit.h"
 #include "reports/vbreport.h"
 #include "reports/vbreportsection.h"
@@ -14,14 +12,7 @@ void UstawCzcionkiZRekordem(VBReportTable& table, const QString& t, TemplateStyl
   SetTableFonts(table, title, record);
 }
 
-void UstawRamkiSzablonu(VBReportTable& table, const QString& t) {
-  std::array<bool, 8> borders{};
-  for (int i = 0; i < 4; ++i) {
-    borders[size_t(i)] = TemplateFlag(QStringLiteral("obramowanie_naglowek"), i + 1, t);
-    borders[size_t(4 + i)] = TemplateFlag(QStringLiteral("obramowanie_wartosci"), i + 1, t);
-  }
-  SetTableBorders(table, borders);
-}
+void UstawRamkiSzablonu(VBReportTable& table, const QString& t) { SetTableBorders(table, ReadTemplateBorders(t)); }
 
 void UstawTabeleZRekordem(VBReportTable& table, const QString& t, float available, TemplateStyle& record) {
   UstawRamkiSzablonu(table, t);
