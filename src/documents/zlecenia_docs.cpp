@@ -1,6 +1,8 @@
 #include "documents/zlecenia_docs.h"
 
 #include <QFileInfo>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/codepage.h"
@@ -224,23 +226,38 @@ std::unique_ptr<VBReport> BuildZlecenieReport(const ZleceniePrintData& d, const 
   return report;
 }
 
-std::unique_ptr<VBReport> DrukujZlecenie(const QString& id) {
+namespace {
+
+// The steps both order documents print by: the printer, the document's
+// template, the build from the record's id under the one error box, then the
+// print window.
+std::unique_ptr<VBReport> DrukujDokument(
+    const QString& templateFile, const QString& id,
+    const std::function<std::unique_ptr<VBReport>(qint64 key, const QString& t)>& build) {
   if (!PrinterDC) {
     PrinterErrorPrompt();
     return nullptr;
   }
-  const std::optional<QString> t = ZleceniaTemplate(QStringLiteral("zlecenie.zvs"));
+  const std::optional<QString> t = ZleceniaTemplate(templateFile);
   if (!t) return nullptr;
   std::unique_ptr<VBReport> report = BuildPrintout([&] {
     bool ok = false;
     const qint64 key = id.trimmed().toLongLong(&ok);
     if (!ok) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
-    ZleceniePrintData data = LoadZleceniePrintData(*CurrentDatabase, key);
-    data.warunki = ReadZleceniaWarunki();
-    return BuildZlecenieReport(data, *t, ReadPrintMargins());
+    return build(key, *t);
   });
   if (report) PrintReport(report.get());
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> DrukujZlecenie(const QString& id) {
+  return DrukujDokument(QStringLiteral("zlecenie.zvs"), id, [](qint64 key, const QString& t) {
+    ZleceniePrintData data = LoadZleceniePrintData(*CurrentDatabase, key);
+    data.warunki = ReadZleceniaWarunki();
+    return BuildZlecenieReport(data, t, ReadPrintMargins());
+  });
 }
 
 // ---- The statement ---------------------------------------------------------------
@@ -361,18 +378,7 @@ std::unique_ptr<VBReport> BuildZestawienieReport(const ZestawieniePrintData& d, 
 }
 
 std::unique_ptr<VBReport> DrukujZestawienie(const QString& id) {
-  if (!PrinterDC) {
-    PrinterErrorPrompt();
-    return nullptr;
-  }
-  const std::optional<QString> t = ZleceniaTemplate(QStringLiteral("zestawienie.zvs"));
-  if (!t) return nullptr;
-  std::unique_ptr<VBReport> report = BuildPrintout([&] {
-    bool ok = false;
-    const qint64 key = id.trimmed().toLongLong(&ok);
-    if (!ok) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
-    return BuildZestawienieReport(LoadZestawieniePrintData(*CurrentDatabase, key), *t, ReadPrintMargins());
+  return DrukujDokument(QStringLiteral("zestawienie.zvs"), id, [](qint64 key, const QString& t) {
+    return BuildZestawienieReport(LoadZestawieniePrintData(*CurrentDatabase, key), t, ReadPrintMargins());
   });
-  if (report) PrintReport(report.get());
-  return report;
 }
