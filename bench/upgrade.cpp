@@ -1,6 +1,7 @@
-// The whole upgrade of a file of version 3099002 holding 10,000 invoices of
-// five lines to the program's version, the checked backup copy included, as
-// the login runs it. Besides the total, the five slowest steps are printed.
+// The whole upgrade of a file of version 3099002, and of one of version 303,
+// each holding 10,000 invoices of five lines, to the program's version, the
+// checked backup copy included, as the login runs it. Besides the total, the
+// five slowest steps of each are printed.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr int kInvoices = 10000;
-constexpr qint32 kVersion = 3099002;
 
 QString TempFolder() {
   static QTemporaryDir dir;
@@ -33,17 +33,18 @@ QString TempFolder() {
 }
 
 // The file of the old version, written once; each run works on a copy.
-QString Original() {
-  static const QString path = [] {
-    const QString file = TempFolder() + "/stara.zvd";
+QString Original(qint32 version) {
+  static QMap<qint32, QString> paths;
+  if (!paths.contains(version)) {
+    const QString file = TempFolder() + QStringLiteral("/stara%1.zvd").arg(version);
     oldcompany::Options options;
     options.invoices = kInvoices;
     vb::MsgBoxCapture boxes;
     QString error;
-    if (!oldcompany::WriteCompanyFile(kVersion, file, options, &error)) qFatal("%s", qPrintable(error));
-    return file;
-  }();
-  return path;
+    if (!oldcompany::WriteCompanyFile(version, file, options, &error)) qFatal("%s", qPrintable(error));
+    paths.insert(version, file);
+  }
+  return paths.value(version);
 }
 
 // Milliseconds per step, summed over the runs.
@@ -52,16 +53,18 @@ QMap<long, double>& StepTimes() {
   return times;
 }
 
-void BM_UpgradeFrom3099002(benchmark::State& state) {
+void BM_Upgrade(benchmark::State& state) {
+  const auto version = static_cast<qint32>(state.range(0));
+  StepTimes().clear();
   InstallUpgrade();
   QElapsedTimer clock;
   long running = 0;
   qint64 started = 0;
-  UpgradeStepProbe = [&](long version, const QString&) {
-    if (version == running) return;
+  UpgradeStepProbe = [&](long step, const QString&) {
+    if (step == running) return;
     const qint64 now = clock.nsecsElapsed();
     if (running != 0) StepTimes()[running] += (now - started) / 1e6;
-    running = version;
+    running = step;
     started = now;
   };
   for (auto _ : state) {
@@ -69,13 +72,13 @@ void BM_UpgradeFrom3099002(benchmark::State& state) {
     const QString path = TempFolder() + "/upgrade.zvd";
     for (const QString& name : QDir(TempFolder()).entryList({"upgrade.zvd*"}))
       QFile::remove(TempFolder() + "/" + name);
-    if (!QFile::copy(Original(), path)) std::abort();
+    if (!QFile::copy(Original(version), path)) std::abort();
     auto database = db::Database::Open(path, DatabasePassword());
     vb::MsgBoxCapture boxes;
     running = 0;
     state.ResumeTiming();
     clock.start();
-    const bool done = UpgradeDatabase(*database, kVersion, path);
+    const bool done = UpgradeDatabase(*database, version, path);
     const qint64 end = clock.nsecsElapsed();
     state.PauseTiming();
     if (running != 0) StepTimes()[running] += (end - started) / 1e6;
@@ -89,10 +92,10 @@ void BM_UpgradeFrom3099002(benchmark::State& state) {
     slowest.emplace_back(it.value() / double(state.iterations()), it.key());
   std::sort(slowest.rbegin(), slowest.rend());
   for (size_t i = 0; i < slowest.size() && i < 5; ++i)
-    std::fprintf(stderr, "step %ld: %.0f ms\n", slowest[i].second, slowest[i].first);
+    std::fprintf(stderr, "from %d, step %ld: %.0f ms\n", version, slowest[i].second, slowest[i].first);
 }
 
-BENCHMARK(BM_UpgradeFrom3099002)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Upgrade)->Arg(3099002)->Arg(303)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -100,7 +103,9 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   platform::InitProcess();
   QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-  Original();  // the file is written once, before any timing
+  // The files are written once, before any timing.
+  Original(3099002);
+  Original(303);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

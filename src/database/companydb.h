@@ -81,6 +81,9 @@ db::TableDef TowarRabatyTable();
 db::TableDef ZamowieniaTable();
 db::TableDef SizesTable();
 db::TableDef ZamowieniaPolaTable();
+db::TableDef ZestawieniaPolaTable();
+db::TableDef FirmaKontaTable();
+db::TableDef OptionsTable();
 }  // namespace companydb
 
 // The news channels a new firm starts with, in their stored order: the tips

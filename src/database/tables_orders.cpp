@@ -74,7 +74,9 @@ bool CreateTable_zestawienia() {
                        Primary("PrimaryKey", "id")});
 }
 
-bool CreateTable_zestawienia_pola() { return RunTableStep(LinesTable("zestawienia_pola", "id_zestawienie")); }
+db::TableDef companydb::ZestawieniaPolaTable() { return LinesTable("zestawienia_pola", "id_zestawienie"); }
+
+bool CreateTable_zestawienia_pola() { return RunTableStep(ZestawieniaPolaTable()); }
 
 db::TableDef companydb::ZamowieniaTable() {
   return MakeTable("zamowienia",

@@ -94,9 +94,11 @@ bool CreateTable_szablony_drukow() {
                       });
 }
 
-bool CreateTable_firma_konta() {
-  return RunTableStep("firma_konta", {Text("bank", 255), Text("numer", 255), Text("bic", 255)}, {});
+db::TableDef companydb::FirmaKontaTable() {
+  return MakeTable("firma_konta", {Text("bank", 255), Text("numer", 255), Text("bic", 255)}, {});
 }
+
+bool CreateTable_firma_konta() { return RunTableStep(companydb::FirmaKontaTable()); }
 
 db::TableDef companydb::SizesTable() {
   return MakeTable("sizes", {Counter("id"), Text("name", 50), Text("value", 255)}, {Primary("name", "name")});
@@ -104,6 +106,8 @@ db::TableDef companydb::SizesTable() {
 
 bool CreateTable_sizes() { return RunTableStep(companydb::SizesTable()); }
 
-bool CreateTable_options() {
-  return RunTableStep("options", {Text("nazwa", 255), Text("wartosc", 255)}, {Primary("nazwa", "nazwa")});
+db::TableDef companydb::OptionsTable() {
+  return MakeTable("options", {Text("nazwa", 255), Text("wartosc", 255)}, {Primary("nazwa", "nazwa")});
 }
+
+bool CreateTable_options() { return RunTableStep(companydb::OptionsTable()); }

@@ -6,6 +6,7 @@
 #include "database/companydb.h"
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 #include "shared/schema.h"
 #include "shared/settings.h"
@@ -212,32 +213,33 @@ const std::vector<LadderEntry>& Ladder() {
       Later(31),
       Later(302),
       Later(303),
-      Later(310),
-      Later(316),
-      Later(317),
-      Later(318),
-      Later(319),
-      Later(320),
-      Later(321),
-      Later(321),
-      Later(322),
-      Later(331),
-      Later(3040007),
-      Later(3051000),
-      Later(3052009),
-      Later(3060000),
-      Later(3060003),
-      Later(3090000),
-      Later(3094004),
-      Later(3095000),
-      Later(3098000),
-      Later(3098001),
-      Later(3098002),
-      Later(3098003),
-      Later(3098004),
-      Later(3099000),
-      Later(3099001),
-      Later(3099002),
+      {310, {{"ConvertToVersion_310", ConvertToVersion_310}, {"magazyn_headers", WarehouseListWidth}}},
+      {316, {{"ConvertToVersion_316", ConvertToVersion_316}}},
+      {317, {{"ConvertToVersion_317", ConvertToVersion_317}}},
+      {318, {{"ConvertToVersion_318", ConvertToVersion_318}}},
+      {319, {{"RewriteInvoiceTemplateFooters", RewriteInvoiceTemplateFooters}}},
+      {320, {{"ConvertToVersion_320", ConvertToVersion_320}}},
+      {321, {{"ConvertToVersion_321", ConvertToVersion_321}}},
+      {321, {}},
+      {322, {{"ConvertToVersion_322", ConvertToVersion_322}}},
+      {331, {{"ConvertToVersion_331_3", ConvertToVersion_331_3}}},
+      {3040007, {{"ConvertToVersion_3_040_007", ConvertToVersion_3_040_007}}},
+      {3051000, {{"ConvertToVersion_3_051_000", ConvertToVersion_3_051_000}}},
+      {3052009, {{"ConvertToVersion_3_052_009", ConvertToVersion_3_052_009}}},
+      {3060000, {{"ConvertToVersion_3_060_000", ConvertToVersion_3_060_000}}},
+      {3060003, {{"ConvertToVersion_3_060_003", ConvertToVersion_3_060_003}}},
+      {3090000, {{"ConvertToVersion_3_090_000", ConvertToVersion_3_090_000}}},
+      {3094004,
+       {{"dod_sprzedawca", AdditionalDataFlag}, {"ConvertToVersion_3_094_004", ConvertToVersion_3_094_004}}},
+      {3095000, {{"ConvertToVersion_3_095_000", ConvertToVersion_3_095_000}}},
+      {3098000, {{"ConvertToVersion_3_098_000", ConvertToVersion_3_098_000}}},
+      {3098001, {{"ConvertToVersion_3_098_001", ConvertToVersion_3_098_001}}},
+      {3098002, {{"3098002", InvoicesInOwnCurrency}}},
+      {3098003, {{"ConvertToVersion_3_098_003", ConvertToVersion_3_098_003}}},
+      {3098004, {{"ConvertToVersion_3_098_004", ConvertToVersion_3_098_004}}},
+      {3099000, {{"ConvertToVersion_3_099_000", ConvertToVersion_3_099_000}}},
+      {3099001, {{"ConvertToVersion_3_099_001", ConvertToVersion_3_099_001}}},
+      {3099002, {{"ConvertToVersion_3_099_002", ConvertToVersion_3_099_002}}},
       {4000000, {{"ConvertToVersion_4_000_000", ConvertToVersion_4_000_000}}},
       {4000001, {{"4000001", ConvertToVersion_4_000_001}}},
       {4000002, {{"4000002", ConvertToVersion_4_000_002}}},
@@ -405,6 +407,24 @@ void EditEveryRow(db::Database& database, const QString& table,
   }
   CloseRecordset();
 }
+
+void EditCompanyText(db::Database& database, const char* column,
+                     const std::function<QString(const QString&)>& edit) {
+  Probe(QStringLiteral("Edit opcje_dane_firmy.%1").arg(QString::fromLatin1(column)));
+  CurrentRecordset = database.OpenRecordset(QStringLiteral("opcje_dane_firmy"));
+  CurrentRecordset->Edit();
+  const QString name = QString::fromLatin1(column);
+  CurrentRecordset->SetField(name, edit(NzStr(CurrentRecordset->Field(name))));
+  CurrentRecordset->Update();
+  CloseRecordset();
+}
+
+void Rename(db::Database& database, const QString& table, const char* from, const char* to) {
+  Probe(QStringLiteral("RenameField %1.%2").arg(table, QString::fromLatin1(from)));
+  database.RenameField(table, QString::fromLatin1(from), QString::fromLatin1(to));
+}
+
+QString UserInvoiceTemplates() { return platform::SettingsFolder() + QStringLiteral("szablony/faktury"); }
 
 void SaveOptions(db::Database& database, std::initializer_list<std::pair<const char*, QString>> options) {
   Probe(QStringLiteral("SaveOption"));

@@ -50,6 +50,10 @@ struct UpgradeHookSet {
   // wbrutto), or nullptr after the invoice module's own box. Unset, the
   // step of version 5000000 fails as an engine error would.
   std::function<db::RecordsetPtr(db::Database& database, qint64 id)> MakeSumQuery;
+  // Field n (from 1) of a print template's entry: "" when the key is
+  // missing, "False" when the entry has fewer fields. Unset, the step of
+  // version 322 fails as an engine error would.
+  std::function<QString(const QString& key, int n, const QString& text)> GetTemplateValue;
 };
 extern UpgradeHookSet UpgradeHooks;
 
@@ -149,9 +153,87 @@ void SkippingRowError(db::Database& database, const std::function<void()>& work,
 // changed row is written), then closes it.
 void EditEveryRow(db::Database& database, const QString& table,
                   const std::function<bool(db::Recordset& row)>& edit);
+// The company row's (the first row's) text column with `edit` applied; a
+// Null reads as "". Throws without a company row.
+void EditCompanyText(db::Database& database, const char* column,
+                     const std::function<QString(const QString&)>& edit);
+// A column renamed in the table's definition; its values stay.
+void Rename(db::Database& database, const QString& table, const char* from, const char* to);
+// The folder of the user's own invoice templates (the settings folder's
+// szablony/faktury). The program's templates beside the executable are in
+// today's form, and the upgrade never writes them.
+QString UserInvoiceTemplates();
 // Writes options through SaveOption on "options" opened with its index
 // "nazwa" in CurrentRecordset (each write reports its own failure).
 void SaveOptions(db::Database& database, std::initializer_list<std::pair<const char*, QString>> options);
+
+// ---- Versions 310 to 3060003 (upgrade_310.cpp) ------------------------------------
+
+// The contractor's name, address and tax number of warehouse documents.
+bool ConvertToVersion_310(db::Database& database);
+// The driver's own step of 310: the fourth column of the warehouse list
+// 2400 wide in the stored settings text.
+bool WarehouseListWidth(db::Database& database);
+// The goods' name as Memo and their stock as text.
+bool ConvertToVersion_316(db::Database& database);
+// The goods' margin and the invoice lines' discount.
+bool ConvertToVersion_317(db::Database& database);
+// The correction method of invoices.
+bool ConvertToVersion_318(db::Database& database);
+// The driver's own step of 319: every user's invoice template ends with
+// today's footer block, cut at its first "do_zaplaty_cap". Throws on a file
+// that cannot be read or replaced; those replaced before it stay so.
+bool RewriteInvoiceTemplateFooters(db::Database& database);
+// The remarks of warehouse documents.
+bool ConvertToVersion_320(db::Database& database);
+// The goods reference of warehouse-document lines.
+bool ConvertToVersion_321(db::Database& database);
+// The eighth column proportion of the user's invoice templates, the gross
+// price and VAT rate of warehouse-document lines, and their stored lines
+// linked to their goods by name.
+bool ConvertToVersion_322(db::Database& database);
+// The company's flag of exact invoice sums.
+bool ConvertToVersion_331_3(db::Database& database);
+// Column widenings; errors skipped.
+bool ConvertToVersion_3_040_007(db::Database& database);
+bool ConvertToVersion_3_051_000(db::Database& database);
+bool ConvertToVersion_3_052_009(db::Database& database);
+bool ConvertToVersion_3_060_000(db::Database& database);
+// The scheduler's contractor and done flag.
+bool ConvertToVersion_3_060_003(db::Database& database);
+
+// The fifteen lines that end every invoice template after 319, each with
+// its CR LF.
+extern const char kInvoiceFooterBlock[];
+
+// ---- Versions 3090000 to 3099002 (upgrade_3090000.cpp) ------------------------------
+
+// The company's stamp flag.
+bool ConvertToVersion_3_090_000(db::Database& database);
+// The driver's own step of 3094004: one more flag of the additional seller
+// and buyer data.
+bool AdditionalDataFlag(db::Database& database);
+// The invoices' own summation mode ("1" for the stored ones).
+bool ConvertToVersion_3_094_004(db::Database& database);
+// The company's place of issue.
+bool ConvertToVersion_3_095_000(db::Database& database);
+// The invoices' currency columns, first form and today's.
+bool ConvertToVersion_3_098_000(db::Database& database);
+bool ConvertToVersion_3_098_001(db::Database& database);
+// The driver's own step of 3098002: every invoice in the firm's currency.
+bool InvoicesInOwnCurrency(db::Database& database);
+// The currency columns of warehouse documents.
+bool ConvertToVersion_3_098_003(db::Database& database);
+// The company's automatic rate offer.
+bool ConvertToVersion_3_098_004(db::Database& database);
+// Service orders and statements in their first layout, and their lists'
+// entries in the settings text.
+bool ConvertToVersion_3_099_000(db::Database& database);
+// Their kind column, and the options table with its seven rows.
+bool ConvertToVersion_3_099_001(db::Database& database);
+// Wider postal codes, statement lines, the firm's bank accounts, export
+// prices and the pro-forma columns; errors skipped.
+bool ConvertToVersion_3_099_002(db::Database& database);
 
 // ---- Versions 4000000 to 4000015 (upgrade_4000000.cpp) ------------------------------
 

@@ -54,11 +54,6 @@ bool ZeroWhereNotNumeric(db::Recordset& row, std::initializer_list<const char*> 
   return changed;
 }
 
-void Rename(db::Database& database, const QString& table, const char* from, const char* to) {
-  Probe(QStringLiteral("RenameField %1.%2").arg(table, QString::fromLatin1(from)));
-  database.RenameField(table, QString::fromLatin1(from), QString::fromLatin1(to));
-}
-
 void Drop(db::Database& database, const QString& table, const char* column) {
   Probe(QStringLiteral("DropField %1.%2").arg(table, QString::fromLatin1(column)));
   database.DropField(table, QString::fromLatin1(column));
@@ -67,18 +62,6 @@ void Drop(db::Database& database, const QString& table, const char* column) {
 void CreateTable(db::Database& database, const db::TableDef& table) {
   Probe(QStringLiteral("CreateTable %1").arg(table.name));
   database.CreateTable(table);
-}
-
-// The company row's text column with `edit` applied.
-void EditCompanyText(db::Database& database, const char* column,
-                     const std::function<QString(const QString&)>& edit) {
-  Probe(QStringLiteral("Edit opcje_dane_firmy.%1").arg(QString::fromLatin1(column)));
-  CurrentRecordset = database.OpenRecordset(QStringLiteral("opcje_dane_firmy"));
-  CurrentRecordset->Edit();
-  const QString name = QString::fromLatin1(column);
-  CurrentRecordset->SetField(name, edit(NzStr(CurrentRecordset->Field(name))));
-  CurrentRecordset->Update();
-  CloseRecordset();
 }
 
 // The user's invoice templates (the settings folder's szablony/faktury/,
@@ -232,7 +215,7 @@ bool ConvertToVersion_4_000_006_Rabaty(db::Database& database) {
           database,
           QStringLiteral("ALTER TABLE towar ALTER COLUMN %1 DOUBLE NULL").arg(QString::fromLatin1(column)));
     SaveOptions(database, {{"magazyn_ceny", QStringLiteral("1")}, {"faktury_add", QString("")}});
-    AddTemplateLines(platform::SettingsFolder() + QStringLiteral("szablony/faktury"));
+    AddTemplateLines(UserInvoiceTemplates());
   });
 }
 

@@ -108,8 +108,10 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.DelZestawienie),
       WIRED(PageHooks.ShowOpcje),
       WIRED(OpenSettingsDialog),
-      // The upgrade sums invoices through the invoice module.
+      // The upgrade sums invoices through the invoice module and reads
+      // template entries through the report engine.
       WIRED(UpgradeHooks.MakeSumQuery),
+      WIRED(UpgradeHooks.GetTemplateValue),
       // The warehouse editor picks an invoice number in the invoice picker.
       WIRED(FakturyBrowseShow),
 

@@ -205,7 +205,7 @@ TEST_F(LoginTest, VersionOtherThanTheProgramsIsRefusedWithTheDatabaseClosed) {
       {CurrentDatabaseVersion + 1,
        QStringLiteral("Wersja bazy danych jest nowsza niż wersja programu Kolvane. Zainstaluj nowszą wersję "
                       "programu.")},
-      {3099001, QStringLiteral("Nie można zaktualizować bazy danych w wersji 3099001 do wersji 5003004.")},
+      {302, QStringLiteral("Nie można zaktualizować bazy danych w wersji 302 do wersji 5003004.")},
       {QVariant(), QStringLiteral("Nie można zaktualizować bazy danych w wersji 0 do wersji 5003004.")},
   };
   for (const Case& c : cases) {

@@ -18,49 +18,13 @@
 #include "shared/state.h"
 #include "support/oldcompany.h"
 #include "support/testsupport.h"
+#include "upgrade_steps.h"
 
 namespace {
 
 using newcompany::Count;
-
-class UpgradeStepsTest : public ::testing::Test {
- protected:
-  void SetUp() override { InstallUpgrade(); }
-  void TearDown() override {
-    UpgradeHooks = {};
-    CloseRecordset();
-  }
-  // A file of `version` with the library's sample, opened.
-  std::unique_ptr<db::Database> File(qint32 version, const oldcompany::Options& options = {}) {
-    path_ = testsupport::TempDir() + QStringLiteral("/v%1.zvd").arg(version);
-    QString error;
-    EXPECT_TRUE(oldcompany::WriteCompanyFile(version, path_, options, &error)) << error.toStdString();
-    return db::Database::Open(path_, DatabasePassword());
-  }
-  static QVariant Get(db::Database& database, const QString& sql, const QVariantList& params = {}) {
-    return database.Scalar(sql, params);
-  }
-  static QStringList Column(db::Database& database, const QString& sql) {
-    QStringList values;
-    for (auto rs = database.OpenRecordset(sql); !rs->Eof(); rs->MoveNext())
-      values << (rs->Field(0).isValid() ? rs->Field(0).toString() : QStringLiteral("<Null>"));
-    return values;
-  }
-  static long Version(db::Database& database) {
-    return database.Scalar(QStringLiteral("SELECT wersja FROM opcje_dane_firmy")).toLongLong();
-  }
-  static db::FieldDef FieldOf(db::Database& database, const QString& table, const QString& name) {
-    for (const db::FieldDef& field : database.Fields(table))
-      if (field.name.compare(name, Qt::CaseInsensitive) == 0) return field;
-    return {};
-  }
-  static QString Option(db::Database& database, const char* name) {
-    return Get(database, QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"),
-               {QString::fromLatin1(name)})
-        .toString();
-  }
-  QString path_;
-};
+using upgradesteps::TemplatesTest;
+using upgradesteps::UpgradeStepsTest;
 
 // ---- 4000000 and 4000001 -------------------------------------------------------------
 
@@ -203,35 +167,6 @@ TEST_F(UpgradeStepsTest, NumberColumnsFromTextsWhileTheRatesKeepTheirTexts) {
 }
 
 // ---- 4000006 -------------------------------------------------------------------------
-
-class TemplatesTest : public UpgradeStepsTest {
- protected:
-  void SetUp() override {
-    UpgradeStepsTest::SetUp();
-    program_ = testsupport::TempDir("program");
-    platform::SetProgramFolder(program_);
-    user_ = platform::SettingsFolder() + "szablony/faktury";
-    QDir(user_).removeRecursively();
-  }
-  void TearDown() override {
-    QFile::setPermissions(user_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QDir(user_).removeRecursively();
-    platform::SetProgramFolder(QString());
-    UpgradeStepsTest::TearDown();
-  }
-  static void Write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-  static QByteArray Read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-  }
-  QString program_;
-  QString user_;
-};
 
 const QByteArray kTemplate =
     "naglowek Arial;238;10\r\nslownie2_cap Arial;238;8\r\nkwota \xb9\xea\r\nslownie2_cap Arial;238;9\r\n";

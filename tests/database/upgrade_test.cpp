@@ -166,7 +166,7 @@ TEST_F(UpgradeTest, FileAtTheProgramsVersionPassesAndANewerOneIsRefusedWithoutAC
 }
 
 TEST_F(UpgradeTest, FileWhoseLadderLacksAStepIsRefusedBeforeAnyChange) {
-  for (qint32 version : {3099001, 331, 0}) {
+  for (qint32 version : {302, 18, 0}) {
     SCOPED_TRACE(version);
     const QString path = OldFile(version, QStringLiteral("stara%1.zvd").arg(version));
     const QByteArray before = ReadBytes(path);
@@ -291,10 +291,10 @@ TEST_F(UpgradeTest, StepsRunUpToAGivenVersionWithoutACopy) {
   EXPECT_TRUE(Backups(path).isEmpty());
   // A step that is not built yet stops the run before it records anything.
   QString summary;
-  EXPECT_FALSE(RunUpgradeSteps(*database, 3099001, 5003004, &summary));
+  EXPECT_FALSE(RunUpgradeSteps(*database, 302, 5003004, &summary));
   EXPECT_EQ(summary,
-            "Aktualizacja bazy danych została przerwana na wersji 3099002. Baza danych pozostała w "
-            "wersji 3099001.");
+            "Aktualizacja bazy danych została przerwana na wersji 303. Baza danych pozostała w "
+            "wersji 302.");
   EXPECT_EQ(database->Scalar("SELECT wersja FROM opcje_dane_firmy").toLongLong(), 5003000);
   EXPECT_TRUE(boxes.Calls().isEmpty());
 }
@@ -462,9 +462,12 @@ TEST(OldCompanyFiles, EveryVersionFromTheOldestDescribedHasItsDeclaredSchema) {
   for (qint32 v : oldcompany::LadderVersions())
     if (v >= oldcompany::OldestDescribedVersion()) versions << v;
   ASSERT_EQ(versions,
-            (QList<qint32>{3099002, 4000000, 4000001, 4000002, 4000003, 4000004, 4000005, 4000006, 4000007,
-                           4000008, 4000009, 4000010, 4000011, 4000012, 4000013, 4000014, 4000015, 5000000,
-                           5002000, 5002002, 5003000, 5003001, 5003002, 5003003, 5003004}));
+            (QList<qint32>{303,     310,     316,     317,     318,     319,     320,     321,     322,
+                           331,     3040007, 3051000, 3052009, 3060000, 3060003, 3090000, 3094004, 3095000,
+                           3098000, 3098001, 3098002, 3098003, 3098004, 3099000, 3099001, 3099002, 4000000,
+                           4000001, 4000002, 4000003, 4000004, 4000005, 4000006, 4000007, 4000008, 4000009,
+                           4000010, 4000011, 4000012, 4000013, 4000014, 4000015, 5000000, 5002000, 5002002,
+                           5003000, 5003001, 5003002, 5003003, 5003004}));
   for (qint32 version : versions) {
     SCOPED_TRACE(version);
     const QString path = testsupport::TempDir() + QStringLiteral("/v%1.zvd").arg(version);

@@ -45,6 +45,66 @@ const QVector<VersionChange>& Changes() {
   // names or else one whose values the change converts.
   static const QVector<VersionChange> changes = {
       {3, Change::AddColumn, "opcje_dane_firmy", "wersja"},
+      // A column that a step widens was before it as the step that added it
+      // made it: postal codes Text 6 and tax numbers Text 13, as 310 adds
+      // them; the goods' name Text 255 and their stock a number.
+      {310, Change::AddColumn, "magazyn_dokumenty", "nazwa"},
+      {310, Change::AddColumn, "magazyn_dokumenty", "kod"},
+      {310, Change::AddColumn, "magazyn_dokumenty", "miejscowosc"},
+      {310, Change::AddColumn, "magazyn_dokumenty", "ulica"},
+      {310, Change::AddColumn, "magazyn_dokumenty", "nip"},
+      {316, Change::ChangeType, "towar", "nazwa", nullptr, Text("nazwa", 255)},
+      {316, Change::ChangeType, "towar", "stan", nullptr, Long("stan")},
+      {317, Change::AddColumn, "towar", "marza"},
+      {317, Change::AddColumn, "faktury_pola", "upust"},
+      {318, Change::AddColumn, "faktury", "korekta_sposob"},
+      {320, Change::AddColumn, "magazyn_dokumenty", "uwagi"},
+      {321, Change::AddColumn, "magazyn_dokumenty_pola", "id_towar"},
+      {322, Change::AddColumn, "magazyn_dokumenty_pola", "brutto"},
+      {322, Change::AddColumn, "magazyn_dokumenty_pola", "vat"},
+      {331, Change::AddColumn, "opcje_dane_firmy", "dokl_fak"},
+      {3051000, Change::ChangeType, "magazyn_dokumenty_pola", "nazwa", nullptr, Text("nazwa", 50)},
+      {3052009, Change::ChangeType, "opcje_dane_firmy", "nip", nullptr, Text("nip", 13)},
+      {3052009, Change::ChangeType, "kontrahenci", "nip", nullptr, Text("nip", 13)},
+      {3052009, Change::ChangeType, "kontakty", "nip", nullptr, Text("nip", 13)},
+      {3060000, Change::ChangeType, "faktury", "nip", nullptr, Text("nip", 13)},
+      {3060000, Change::ChangeType, "magazyn_dokumenty", "nip", nullptr, Text("nip", 13)},
+      {3060003, Change::AddColumn, "terminarz", "kontrahent"},
+      {3060003, Change::AddColumn, "terminarz", "kontrahent_id"},
+      {3060003, Change::AddColumn, "terminarz", "zrobiono"},
+      {3090000, Change::AddColumn, "opcje_dane_firmy", "pieczatka"},
+      {3094004, Change::AddColumn, "faktury", "wedlug"},
+      {3095000, Change::AddColumn, "opcje_dane_firmy", "miejscowosc_wystawianie"},
+      {3098000, Change::AddColumn, "faktury", "waluta"},
+      {3098000, Change::AddColumn, "faktury", "kurs"},
+      {3098000, Change::AddColumn, "faktury", "dane_kursu"},
+      {3098001, Change::RenameColumn, "faktury", "waluta_tabela", "dane_kursu"},
+      {3098001, Change::RenameColumn, "faktury", "waluta_kurs", "kurs"},
+      {3098001, Change::AddColumn, "faktury", "waluta_symbol"},
+      {3098003, Change::AddColumn, "magazyn_dokumenty", "waluta"},
+      {3098003, Change::AddColumn, "magazyn_dokumenty", "waluta_kurs"},
+      {3098003, Change::AddColumn, "magazyn_dokumenty", "waluta_tabela"},
+      {3098003, Change::AddColumn, "magazyn_dokumenty", "waluta_symbol"},
+      {3098004, Change::AddColumn, "opcje_dane_firmy", "kursy_auto"},
+      {3099000, Change::AddTable, "zlecenia", ""},
+      {3099000, Change::AddTable, "zestawienia", ""},
+      {3099001, Change::AddColumn, "zlecenia", "rodzaj1_typ"},
+      {3099001, Change::AddColumn, "zestawienia", "rodzaj1_typ"},
+      {3099001, Change::AddTable, "options", ""},
+      {3099002, Change::ChangeType, "opcje_dane_firmy", "kod", nullptr, Text("kod", 6)},
+      {3099002, Change::ChangeType, "kontrahenci", "kod", nullptr, Text("kod", 6)},
+      {3099002, Change::ChangeType, "faktury", "kod", nullptr, Text("kod", 6)},
+      {3099002, Change::ChangeType, "magazyn_dokumenty", "kod", nullptr, Text("kod", 6)},
+      {3099002, Change::ChangeType, "kontakty", "dom_kod", nullptr, Text("dom_kod", 6)},
+      {3099002, Change::ChangeType, "kontakty", "praca_kod", nullptr, Text("praca_kod", 6)},
+      {3099002, Change::AddTable, "zestawienia_pola", ""},
+      {3099002, Change::AddColumn, "towar", "brutto_export"},
+      {3099002, Change::AddTable, "firma_konta", ""},
+      {3099002, Change::AddColumn, "faktury", "konto_nazwa"},
+      {3099002, Change::AddColumn, "faktury", "konto_numer"},
+      {3099002, Change::AddColumn, "faktury", "konto_bic"},
+      {3099002, Change::AddColumn, "faktury", "proforma"},
+      {3099002, Change::AddColumn, "kontrahenci", "bic"},
       {4000000, Change::AddColumn, "towar", "internet"},
       {4000001, Change::AddColumn, "zestawienia", "zamowienie"},
       {4000001, Change::AddColumn, "magazyn_dokumenty", "id_kontrahent"},
@@ -71,7 +131,7 @@ const QVector<VersionChange>& Changes() {
       {4000005, Change::ChangeType, "faktury_pola", "vat", nullptr, Text("vat", 10)},
       {4000005, Change::ChangeType, "faktury_pola", "korekta_vat", nullptr, Text("korekta_vat", 10)},
       {4000005, Change::ChangeType, "faktury_pola", "upust", nullptr, Text("upust", 50)},
-      {4000005, Change::ChangeType, "magazyn_dokumenty_pola", "vat", nullptr, Text("vat", 10)},
+      {4000005, Change::ChangeType, "magazyn_dokumenty_pola", "vat", nullptr, Text("vat", 50)},
       {4000005, Change::ChangeType, "magazyn_dokumenty_pola", "brutto", nullptr, Text("brutto", 50)},
       {4000006, Change::AddColumn, "faktury", "addfield"},
       {4000006, Change::AddTable, "kontrahenci_events", ""},
@@ -80,7 +140,7 @@ const QVector<VersionChange>& Changes() {
       {4000006, Change::ChangeType, "towar", "brutto", nullptr, Text("brutto", 50)},
       {4000006, Change::ChangeType, "towar", "vat", nullptr, Text("vat", 10)},
       {4000006, Change::ChangeType, "towar", "brutto_export", nullptr, Text("brutto_export", 50)},
-      {4000006, Change::ChangeType, "towar", "stan", nullptr, Text("stan", 50)},
+      {4000006, Change::ChangeType, "towar", "stan", nullptr, Text("stan", 255)},
       {4000006, Change::ChangeType, "towar", "mobile_brutto_promocja", nullptr,
        Text("mobile_brutto_promocja", 50)},
       // The older program made the rates numbers at 4000005 and 4000006.
@@ -140,6 +200,8 @@ struct LaterRow {
 
 const QVector<LaterRow>& LaterRows() {
   static const QVector<LaterRow> rows = {
+      {3099002, "options", "nazwa", "proforma_last"},
+      {3099002, "options", "nazwa", "proforma_numer"},
       {4000000, "options", "nazwa", "mobile_pass"},
       {4000001, "options", "nazwa", "zamowienia_last"},
       {4000001, "options", "nazwa", "zamowienia_numer"},
@@ -421,7 +483,7 @@ void WriteSample(db::Database& database, const QHash<QString, Columns>& columns,
             {"vat", QStringLiteral("23")},
             {"rodzaj", 0},
             {"stan", 10.0},
-            {"marza", 0.0},
+            {"marza", t == 2 ? 20.0 : 0.0},
             {"brutto_export", 0.0},
             {"internet", false}});
   // A good exempt from VAT ("zw."), of the third of the older kinds (2).
@@ -475,7 +537,8 @@ void WriteSample(db::Database& database, const QHash<QString, Columns>& columns,
             {"indeks", QStringLiteral("T1")},
             {"jm", QStringLiteral("szt")},
             {"ilosc", 2.0},
-            {"id_towar", QStringLiteral("1")},
+            // Lines stored before 322 link their goods by name there.
+            {"id_towar", version < 322 ? QVariant() : QVariant(QStringLiteral("1"))},
             {"brutto", 12.5},
             {"vat", QStringLiteral("23")}});
   }
@@ -526,6 +589,24 @@ void WriteSample(db::Database& database, const QHash<QString, Columns>& columns,
                 {"vat", QStringLiteral("23")},
                 {"brutto", QStringLiteral("12,50")}});
   }
+}
+
+// The company row as an older program left it: its one bank account in
+// the row itself (before the firm's accounts had a table of their own),
+// and no list entries of service orders and statements in the settings
+// text before 3099000.
+void OldCompanyRow(db::Database& database, qint32 version) {
+  database.Execute(QStringLiteral("UPDATE opcje_dane_firmy SET bank = ?, nr_konta = ?"),
+                   {QStringLiteral("Bank Testowy"), QStringLiteral("12 3456")});
+  if (version >= 3099000) return;
+  QStringList lines = database.Scalar(QStringLiteral("SELECT inne_opcje FROM opcje_dane_firmy"))
+                          .toString()
+                          .split(QStringLiteral("\r\n"));
+  lines.removeIf([](const QString& line) {
+    return line.startsWith(QStringLiteral("zamowienia_")) || line.startsWith(QStringLiteral("zestawienia_"));
+  });
+  database.Execute(QStringLiteral("UPDATE opcje_dane_firmy SET inne_opcje = ?"),
+                   {lines.join(QStringLiteral("\r\n"))});
 }
 
 // The new file with the rows of a new firm, made once.
@@ -635,7 +716,7 @@ qint32 EntryAtOrBelow(qint32 version) {
   return entry;
 }
 
-qint32 OldestDescribedVersion() { return 3099002; }
+qint32 OldestDescribedVersion() { return 303; }
 
 QVector<db::TableDef> NewSchema() {
   static const QVector<db::TableDef> schema = [] {
@@ -719,6 +800,7 @@ bool WriteCompanyFile(qint32 version, const QString& path, const Options& option
       }
     }
     WriteSample(*database, columns, EntryAtOrBelow(version));
+    if (EntryAtOrBelow(version) < 3099002) OldCompanyRow(*database, EntryAtOrBelow(version));
     for (int i = 0; i < options.invoices; ++i) WriteInvoice(*database, columns, 0, 100 + i, 1 + i % 3, 5);
     if (columns.value("opcje_dane_firmy").contains("wersja"))
       database->Execute(QStringLiteral("UPDATE opcje_dane_firmy SET wersja = ?"), {version});
