@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "database/companydb.h"
 #include "database/upgrade.h"
 #include "platform/db.h"
 #include "platform/paths.h"
