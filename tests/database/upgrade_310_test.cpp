@@ -109,8 +109,9 @@ TEST_F(UpgradeStepsTest, FileOf303Reaches331WithTheThirteenColumns) {
   for (const Added& a : added) {
     const db::FieldDef field = FieldOf(*database, a.table, a.column);
     EXPECT_EQ(field.type, a.type) << a.table << "." << a.column;
-    if (a.type == db::dbText)
+    if (a.type == db::dbText) {
       EXPECT_EQ(field.size > 0 ? field.size : 255, a.size > 0 ? a.size : 255) << a.column;
+    }
   }
   EXPECT_EQ(FieldOf(*database, "towar", "nazwa").type, db::dbMemo);
   EXPECT_EQ(FieldOf(*database, "towar", "stan").type, db::dbText);
@@ -359,10 +360,12 @@ TEST_F(UpgradeStepsTest, CompanyFlagsSummationModeAndCurrencyOfEveryDocument) {
   EXPECT_EQ(Count(*database, "magazyn_dokumenty",
                   "waluta_kurs = 1 AND waluta = '' AND waluta_tabela = '' AND waluta_symbol = ''"),
             Count(*database, "magazyn_dokumenty"));
+  EXPECT_EQ(Get(*database, "SELECT pieczatka FROM opcje_dane_firmy"), QVariant(true));
+  EXPECT_EQ(Get(*database, "SELECT kursy_auto FROM opcje_dane_firmy"), QVariant(true));
   EXPECT_EQ(Column(*database,
-                   "SELECT pieczatka || '|' || kursy_auto || '|' || miejscowosc_wystawianie || '|' || "
-                   "dod_sprzedawca || '|' || dod_nabywca FROM opcje_dane_firmy"),
-            QStringList{"1|1|Kraków|0;0;0;1;0;0;0;0;0|;0"});
+                   "SELECT miejscowosc_wystawianie || '|' || dod_sprzedawca || '|' || dod_nabywca FROM "
+                   "opcje_dane_firmy"),
+            QStringList{"Kraków|0;0;0;1;0;0;0;0;0|;0"});
   database->Execute("INSERT INTO faktury (numer) VALUES ('nowa')");
   EXPECT_EQ(Get(*database, "SELECT wedlug FROM faktury WHERE numer = 'nowa'"), QVariant("0"));
 
@@ -433,8 +436,7 @@ TEST_F(UpgradeStepsTest, ServiceOrdersStatementsAndOptionsInTheirFirstLayout) {
                            "zlecenia_format=[nr]/[mm]/[rr]##", "zlecenia_last=2006-04-10", "zlecenia_numer=0",
                            "zlecenia_zerowanie=0", "zlecenia_zerowanie_okres=0"}));
     database->Execute("INSERT INTO zestawienia (numer) VALUES ('1')");
-    EXPECT_EQ(Column(*database, "SELECT id_zlecenie || '|' || godziny FROM zestawienia"),
-              QStringList{"0|0.0"});
+    EXPECT_EQ(Count(*database, "zestawienia", "id_zlecenie = 0 AND godziny = 0"), 1);
   }
 
   auto failing = File(3099000);
@@ -533,8 +535,10 @@ TEST_F(UpgradeStepsTest, FileOf303ReachesTheProgramsSchemaButForItsColumnTypes) 
                          "zestawienia.id_kontrahent: size 255 / 50", "zestawienia_pola.vat: size 20 / 50"}));
   EXPECT_EQ(Count(*database, "firma_konta"), 1);
   EXPECT_EQ(Count(*database, "faktury_wplaty"), 1);
-  EXPECT_EQ(Count(*database, "magazyn_dokumenty", "nazwa = 'Kontrahent 1'"),
+  // Documents of a 303 file had no contractor; their lines found their goods.
+  EXPECT_EQ(Count(*database, "magazyn_dokumenty", "nazwa IS NULL AND waluta_kurs = 1"),
             oldcompany::kSampleWarehouseDocuments);
+  EXPECT_EQ(Count(*database, "magazyn_dokumenty_pola", "id_towar = '1'"), oldcompany::kSampleWarehouseDocuments);
 }
 
 }  // namespace

@@ -372,6 +372,8 @@ QVariant AsTheOldProgramStored(const db::FieldDef& field, const QVariant& value)
 
 // INSERT of the values whose columns the table has.
 qint64 Insert(db::Database& database, const QString& table, const Columns& columns, const Row& row) {
+  // A table that the version does not have yet gets nothing.
+  if (columns.isEmpty()) return 0;
   QStringList names;
   QStringList marks;
   QVariantList values;
