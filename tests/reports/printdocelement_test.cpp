@@ -24,6 +24,7 @@ class SurfaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host_.resize(900, 400);
+    delete surface_;
     surface_ = new PrintDocElement(&host_);
     surface_->SetSurfaceWidth(794);
     surface_->SetMarginLeft(20);
@@ -36,6 +37,7 @@ class SurfaceTest : public ::testing::Test {
     surface_->AddLineVar("l");
     surface_->AddImageVar("i");
     surface_->Refresh();
+    surface_->show();
     host_.show();
     QApplication::processEvents();
   }

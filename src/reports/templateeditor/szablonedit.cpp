@@ -52,9 +52,13 @@ QString NumberText(const QVariant& value) {
   return TemplateNumber(value.toDouble());
 }
 
+// The font box: the name and the size with up to four decimals, "Arial (8,25)".
 QString FontText(const QFont& font) {
-  return font.family() + QStringLiteral(" (") + vb::Format(font.pointSizeF(), QStringLiteral("0.####")) +
-         QLatin1Char(')');
+  QString size = QString::number(font.pointSizeF(), 'f', 4);
+  while (size.endsWith(QLatin1Char('0'))) size.chop(1);
+  if (size.endsWith(QLatin1Char('.'))) size.chop(1);
+  size.replace(QLatin1Char('.'), QLatin1Char(','));
+  return font.family() + QStringLiteral(" (") + size + QLatin1Char(')');
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
@@ -110,7 +111,8 @@ SzablonEditTable::SzablonEditTable(QWidget* parent) : QDialog(parent) {
     Check1[size_t(i)] = new QCheckBox(
         QStringLiteral("Pole \"") + QString::fromUtf8(kSwitches[i]) + QLatin1Char('"'), kolumny);
     Check1[size_t(i)]->setFont(font());
-    Check1[size_t(i)]->setGeometry(12 + (i / 4) * 200, 20 + (i % 4) * 22, 195, 20);
+    Check1[size_t(i)]->move(12 + (i / 4) * 200, 20 + (i % 4) * 22);
+    Check1[size_t(i)]->resize(std::min(195, Check1[size_t(i)]->sizeHint().width()), 20);
     connect(Check1[size_t(i)], &QCheckBox::clicked, this, Guarded([this, i] { Check1_Click(i); }));
   }
   TabBg = new QFrame(kolumny);
@@ -140,7 +142,8 @@ SzablonEditTable::SzablonEditTable(QWidget* parent) : QDialog(parent) {
   for (int i = 0; i < 8; ++i) {
     Check2[size_t(i)] = new QCheckBox(QString::fromUtf8(kBorders[i]), krawedzie);
     Check2[size_t(i)]->setFont(font());
-    Check2[size_t(i)]->setGeometry(12 + (i / 4) * 300, 20 + (i % 4) * 22, 290, 20);
+    Check2[size_t(i)]->move(12 + (i / 4) * 300, 20 + (i % 4) * 22);
+    Check2[size_t(i)]->resize(std::min(290, Check2[size_t(i)]->sizeHint().width()), 20);
     connect(Check2[size_t(i)], &QCheckBox::toggled, this, [this, i] { Check2_Click(i); });
   }
   Picture1 = new BorderPreview(&LineVisible, krawedzie);
