@@ -15,6 +15,7 @@
 #include <QScrollBar>
 
 #include "app/templateeditor_install.h"
+#include "controls/bluecommand.h"
 #include "invoices/invoice_fixture.h"
 #include "invoices/print/fakturaprint.h"
 #include "reports/editor_input.h"

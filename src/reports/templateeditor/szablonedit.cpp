@@ -98,8 +98,16 @@ SzablonEdit::SzablonEdit(bool standalone, QWidget* parent) : QDialog(parent), st
     connect(bar, &QScrollBar::valueChanged, this, Guarded([this] { ScrollChanged(); }));
   }
 
+  // The frames "Plik" and "Właściwości" have bold captions; what they hold
+  // keeps the window's font.
+  QFont bold = font;
+  bold.setBold(true);
+  QFont regular = font;
+  regular.setBold(false);
   FramePlik = new QGroupBox(QStringLiteral("Plik"), this);
+  FramePlik->setFont(bold);
   Combo3 = new QComboBox(FramePlik);
+  Combo3->setFont(regular);
   Combo3->setObjectName(QStringLiteral("Combo3"));
   Combo3->setGeometry(8, 20, kColumnWidth - 16, 21);
   BlueCommand5 = new BlueCommand(QStringLiteral("Otwórz"), FramePlik);
@@ -111,33 +119,35 @@ SzablonEdit::SzablonEdit(bool standalone, QWidget* parent) : QDialog(parent), st
   BlueCommand2 = new BlueCommand(QStringLiteral("Dostosowanie tabeli"), this);
 
   FrameProps = new QGroupBox(QStringLiteral("Właściwości"), this);
+  FrameProps->setFont(bold);
   PropBg = new QWidget(FrameProps);
+  PropBg->setFont(regular);
   PropBg->setGeometry(4, 18, kColumnWidth - 8, 7 * kRowHeight + 4);
   PropBg->hide();
   const char* const captions[] = {
       "Położenie:", "Od lewej:", "Od góry:", "Szerokość:", "Wysokość:", "Wyrównanie tekstu:", "Czcionka:"};
-  const int editWidth = kColumnWidth - 8 - 92;
+  const int editWidth = kColumnWidth - 8 - 100;
   for (int row = 0; row < 7; ++row) {
     Label1[size_t(row)] = new QLabel(QString::fromUtf8(captions[row]), PropBg);
-    Label1[size_t(row)]->setGeometry(2, row * kRowHeight + 3, 88, 18);
+    Label1[size_t(row)]->setGeometry(2, row * kRowHeight + 3, 96, 18);
   }
   Combo2 = new QComboBox(PropBg);
   Combo2->addItems({QStringLiteral("Manualne"), QStringLiteral("Po środku"), QStringLiteral("Po prawej")});
-  Combo2->setGeometry(92, 0, editWidth, 21);
+  Combo2->setGeometry(100, 0, editWidth, 21);
   const int boxRow[5] = {1, 2, 3, 6, 4};
   for (int i = 0; i < 5; ++i) {
     Text1[size_t(i)] = new QLineEdit(PropBg);
     Text1[size_t(i)]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-    Text1[size_t(i)]->setGeometry(92, boxRow[i] * kRowHeight, i == 3 ? editWidth - 28 : editWidth, 21);
+    Text1[size_t(i)]->setGeometry(100, boxRow[i] * kRowHeight, i == 3 ? editWidth - 28 : editWidth, 21);
     if (i != 3)
       connect(Text1[size_t(i)], &QLineEdit::editingFinished, this, Guarded([this, i] { ApplyText(i); }));
   }
   Text1[3]->setReadOnly(true);
   Combo1 = new QComboBox(PropBg);
   Combo1->addItems({QStringLiteral("Do lewej"), QStringLiteral("Do prawej"), QStringLiteral("Do środka")});
-  Combo1->setGeometry(92, 5 * kRowHeight, editWidth, 21);
+  Combo1->setGeometry(100, 5 * kRowHeight, editWidth, 21);
   BlueCommand1 = new BlueCommand(QStringLiteral("..."), PropBg);
-  BlueCommand1->setGeometry(92 + editWidth - 25, 6 * kRowHeight - 1, 25, 23);
+  BlueCommand1->setGeometry(100 + editWidth - 25, 6 * kRowHeight - 1, 25, 23);
   connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { ApplyPosition(); }); });
   connect(Combo1, &QComboBox::currentIndexChanged, this,
           [this] { RunGuarded([this] { ApplyAlignment(); }); });
@@ -390,6 +400,8 @@ void SzablonEdit::BlueCommand3_Click() {
   SzablonEditNazwa dialog(this);
   dialog.OldName = nFile;
   dialog.poleTxt->setText(QStringLiteral("NowaNazwa"));
+  dialog.poleTxt->selectAll();
+  dialog.poleTxt->setFocus();
   ShowModal(dialog);
 }
 

@@ -24,12 +24,14 @@ SzablonEditNazwa::SzablonEditNazwa(SzablonEdit* editor) : QDialog(editor), edito
   QFont bold = frame->font();
   bold.setBold(true);
   frame->setFont(bold);
+  QFont regular = font();
+  regular.setBold(false);
   frame->setGeometry(TwipsRect(120, 60, 4560, 960));
   auto* label = new QLabel(QStringLiteral("Nazwa szablonu:"), frame);
-  label->setFont(font());
+  label->setFont(regular);
   label->setGeometry(TwipsToPixelsX(120), TwipsToPixelsY(360), TwipsToPixelsX(1400), 21);
   poleTxt = new QLineEdit(frame);
-  poleTxt->setFont(font());
+  poleTxt->setFont(regular);
   poleTxt->setObjectName(QStringLiteral("poleTxt"));
   poleTxt->setGeometry(TwipsToPixelsX(1560), TwipsToPixelsY(330), TwipsToPixelsX(2880), 21);
   const int bw = TwipsToPixelsX(1215), by = TwipsToPixelsY(1200);

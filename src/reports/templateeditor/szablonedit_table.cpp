@@ -103,6 +103,8 @@ SzablonEditTable::SzablonEditTable(QWidget* parent) : QDialog(parent) {
   SetUpFixedWindow(this, 9540, 8070);
   QFont bold = font();
   bold.setBold(true);
+  QFont regular = font();
+  regular.setBold(false);
 
   auto* kolumny = new QGroupBox(QStringLiteral("Kolumny"), this);
   kolumny->setFont(bold);
@@ -110,7 +112,7 @@ SzablonEditTable::SzablonEditTable(QWidget* parent) : QDialog(parent) {
   for (int i = 0; i < kTableColumns; ++i) {
     Check1[size_t(i)] = new QCheckBox(
         QStringLiteral("Pole \"") + QString::fromUtf8(kSwitches[i]) + QLatin1Char('"'), kolumny);
-    Check1[size_t(i)]->setFont(font());
+    Check1[size_t(i)]->setFont(regular);
     Check1[size_t(i)]->move(12 + (i / 4) * 200, 20 + (i % 4) * 22);
     Check1[size_t(i)]->resize(std::min(195, Check1[size_t(i)]->sizeHint().width()), 20);
     connect(Check1[size_t(i)], &QCheckBox::clicked, this, Guarded([this, i] { Check1_Click(i); }));
@@ -141,7 +143,7 @@ SzablonEditTable::SzablonEditTable(QWidget* parent) : QDialog(parent) {
   krawedzie->setGeometry(8, kolumny->y() + kolumny->height() + 8, width() - 16, 196);
   for (int i = 0; i < 8; ++i) {
     Check2[size_t(i)] = new QCheckBox(QString::fromUtf8(kBorders[i]), krawedzie);
-    Check2[size_t(i)]->setFont(font());
+    Check2[size_t(i)]->setFont(regular);
     Check2[size_t(i)]->move(12 + (i / 4) * 300, 20 + (i % 4) * 22);
     Check2[size_t(i)]->resize(std::min(290, Check2[size_t(i)]->sizeHint().width()), 20);
     connect(Check2[size_t(i)], &QCheckBox::toggled, this, [this, i] { Check2_Click(i); });
