@@ -19,10 +19,13 @@ namespace {
 
 void OpenEditor(benchmark::State& state) {
   vb::MsgBoxCapture quiet;
+  qsizetype sections = 0;
   for (auto _ : state) {
     SzablonEdit editor;
-    benchmark::DoNotOptimize(editor.nElem.size());
+    sections = editor.nElem.size();
+    benchmark::DoNotOptimize(sections);
   }
+  state.counters["sections"] = double(sections);
   state.counters["messages"] = double(quiet.Calls().size());
 }
 BENCHMARK(OpenEditor)->Unit(benchmark::kMillisecond);
