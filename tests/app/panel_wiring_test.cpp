@@ -27,6 +27,7 @@
 #include "registers/import.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_page.h"
+#include "reports/templateeditor/szablonedit.h"
 #include "shared/listview.h"
 
 using panelfixture::PanelTest;
@@ -107,13 +108,14 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.OpenZestawienie),
       WIRED(PageHooks.DelZestawienie),
       WIRED(PageHooks.ShowOpcje),
+      WIRED(OpenTemplateEditor),
+      WIRED(TemplateSampleGeometry),
       WIRED(OpenSettingsDialog),
       // The upgrade sums invoices through the invoice module.
       WIRED(UpgradeHooks.MakeSumQuery),
       // The warehouse editor picks an invoice number in the invoice picker.
       WIRED(FakturyBrowseShow),
 
-      NOT_BUILT(OpenTemplateEditor, "print-template editor"),
       NOT_BUILT(OpenFirstSettings, kSettings),
       NOT_BUILT(OpenUpdateWizard, "internet services (update wizard)"),
       NOT_BUILT(PageHooks.ShowUpdate, "internet services (update wizard)"),
