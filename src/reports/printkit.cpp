@@ -10,19 +10,13 @@
 #include "reports/vbreport.h"
 #include "reports/vbreporttable.h"
 #include "shared/settings.h"
-#include "shared/state.h"
 #include "shared/words.h"
 
-namespace {
-
-// The build's report, or null with the description of its failure.
-std::unique_ptr<VBReport> RunBuild(const std::function<std::unique_ptr<VBReport>()>& build, bool& failed,
-                                   QString& cause) {
-  failed = true;
+std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build,
+                                        const QString& ending) {
+  QString cause;
   try {
-    std::unique_ptr<VBReport> report = build();
-    failed = false;
-    return report;
+    return build();
   } catch (const ReportError& e) {
     cause = e.Description();
   } catch (const db::Error& e) {
@@ -30,29 +24,7 @@ std::unique_ptr<VBReport> RunBuild(const std::function<std::unique_ptr<VBReport>
   } catch (const std::exception& e) {
     cause = QString::fromUtf8(e.what());
   }
-  return nullptr;
-}
-
-}  // namespace
-
-std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build,
-                                        const QString& ending) {
-  bool failed = false;
-  QString cause;
-  std::unique_ptr<VBReport> report = RunBuild(build, failed, cause);
-  if (!failed) return report;
   vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + cause + ending, vb::vbCritical);
-  return nullptr;
-}
-
-std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build,
-                                        PrintoutErrorBox box) {
-  if (box == PrintoutErrorBox::Report) return BuildPrintout(build);
-  bool failed = false;
-  QString cause;
-  std::unique_ptr<VBReport> report = RunBuild(build, failed, cause);
-  if (!failed) return report;
-  ShowUnexpectedError(cause);
   return nullptr;
 }
 

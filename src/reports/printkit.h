@@ -32,12 +32,6 @@ struct StdFont;
 // its box with "."), with the critical icon, and gives null.
 std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build,
                                         const QString& ending = QStringLiteral("!"));
-// Which box tells a failed build: the report builders' own, or the program's
-// general one ("Wystąpił nieoczekiwany błąd!", CR LF, "Opis: " and the
-// description), which the label sheets show.
-enum class PrintoutErrorBox { Report, General };
-std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build,
-                                        PrintoutErrorBox box);
 
 // ---- Printer settings and the template file ------------------------------
 

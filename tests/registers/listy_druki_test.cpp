@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include "listy_fixture.h"
@@ -17,6 +16,7 @@
 #include "reports/printing.h"
 #include "reports/template.h"
 #include "shared/modal.h"
+#include "support/printout_texts.h"
 
 namespace {
 
@@ -59,10 +59,9 @@ class DrukiTest : public ListyFixture {
                    {doc, QString::number(towar), ilosc});
     return doc;
   }
+  static bool NoPdfReader() { return QStandardPaths::findExecutable("pdftotext").isEmpty(); }
   // The text of a PDF of the report (its pages rendered for the PDF printer).
   static QString PdfText(VBReport& report, const QString& name, int* pageCount = nullptr) {
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty()) return QString();
     const QString pdf = testsupport::ArtifactsDir() + "/" + name + ".pdf";
     QFile::remove(pdf);
     PrinterDC->setOutputFileName(pdf);
@@ -71,10 +70,7 @@ class DrukiTest : public ListyFixture {
     RenderReports({&report}, pages);
     if (pageCount) *pageCount = int(pages.size());
     EXPECT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({&report})));
-    QProcess run;
-    run.start(pdftotext, {pdf, "-"});
-    EXPECT_TRUE(run.waitForFinished(30000));
-    return QString::fromUtf8(run.readAllStandardOutput()).simplified();
+    return testsupport::PdfLayoutText(pdf).simplified();
   }
   // The texts of every text box of a section.
   static QStringList Boxes(const VBReportSection& s) {
@@ -189,11 +185,11 @@ TEST_F(DrukiTest, DataSheetTemplateEntriesAndFailures) {
 }
 
 TEST_F(DrukiTest, DataSheetPrintedToAPdf) {
+  if (NoPdfReader()) GTEST_SKIP() << "pdftotext is not installed";
   const qint64 id = Kontrahent(U("Hurtownia Kabel"));
   std::unique_ptr<VBReport> r = RaportKontrahentOne(id, "1;0;0;0;0;1;0");
   ASSERT_TRUE(r);
   const QString text = PdfText(*r, "dane_kontrahenta");
-  if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed";
   for (const char* expected : {"Dane kontrahenta", "Hurtownia Kabel", "NIP: 111", "Inne", "Tel.: 12 345",
                                "REGON: 123456785", "Dokument utworzono o", "Strona 1/1"})
     EXPECT_TRUE(text.contains(U(expected))) << expected << "\n" << text.toStdString();
@@ -278,6 +274,7 @@ TEST_F(DrukiTest, GoodsHistoryFailuresAndTheTemplateChoice) {
 }
 
 TEST_F(DrukiTest, GoodsHistoryPrintedToAPdf) {
+  if (NoPdfReader()) GTEST_SKIP() << "pdftotext is not installed";
   const qint64 kabel = Towar(U("Kabel zasilający"));
   Dokument(1, QDateTime(QDate(2024, 3, 1), QTime(23, 30)), kabel, {5}, "PZ 1/2024");
   Dokument(0, QDateTime(QDate(2024, 3, 31), QTime(0, 0)), kabel, {5}, "WZ 1/2024");
@@ -285,7 +282,6 @@ TEST_F(DrukiTest, GoodsHistoryPrintedToAPdf) {
       RaportTowarHistoria(QString::number(kabel), QDate(2024, 3, 1), QDate(2024, 3, 31));
   ASSERT_TRUE(r);
   const QString text = PdfText(*r, "towar_historia");
-  if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed";
   for (const char* expected : {"Historia towaru", "• Kabel zasilający :", "PZ", "WZ", "Hurtownia Kabel",
                                "01.03.2024", "31.03.2024", "(szt.)"})
     EXPECT_TRUE(text.contains(U(expected))) << expected << "\n" << text.toStdString();
@@ -476,8 +472,7 @@ TEST_F(DrukiTest, LabelsOfThreeContractorsPrintedToAPdf) {
   QStringList ids;
   ids << QString::number(Kontrahent("Alfa", "Polna 1")) << QString::number(Kontrahent("Beta", "Leśna 2"))
       << QString::number(Kontrahent("Gamma", "Długa 3"));
-  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  if (NoPdfReader()) GTEST_SKIP() << "pdftotext is not installed";
   QString text;
   int pages = 0;
   ModalCapture modal;
@@ -572,12 +567,12 @@ TEST_F(NadanieTest, FixedProportionsOverThePrintableWidthWhateverTheTemplate) {
 }
 
 TEST_F(NadanieTest, PrintedToAPdf) {
+  if (NoPdfReader()) GTEST_SKIP() << "pdftotext is not installed";
   const qint64 lista = Lista();
   List(lista, 1, "Jan Nowak", 1250, true, "priorytet", 8.5, 0);
   std::unique_ptr<VBReport> r = RaportPotwierdzenieNadania(lista);
   ASSERT_TRUE(r);
   const QString text = PdfText(*r, "potwierdzenie_nadania");
-  if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed";
   for (const char* expected :
        {"Potwierdzenie nadania", "Jan Nowak", "ZPO", "Podsumowanie", "8,50", "Adresat"})
     EXPECT_TRUE(text.contains(U(expected))) << expected << "\n" << text.toStdString();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include "platform/msgbox.h"
@@ -15,6 +14,7 @@
 #include "reports/vbreportsection.h"
 #include "reports/vbreporttable.h"
 #include "scheduler/terminarz_raport.h"
+#include "support/printout_texts.h"
 #include "terminarz_fixture.h"
 
 using terminarzfixture::At;
@@ -128,8 +128,7 @@ TEST_F(RaportRequest, TheFirmHeadsTheListAndAnEmptyTemplateChoiceStopsIt) {
   EXPECT_EQ(report->Header()->GetTextBoxsCount(), 1);  // no creation stamp
   EXPECT_EQ(report->Header()->Labels(0)->Caption, QString::fromUtf8("Lista terminów"));
 
-  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-  if (!pdftotext.isEmpty()) {
+  if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
     const QString pdf = testsupport::ArtifactsDir() + "/lista_terminow.pdf";
     QFile::remove(pdf);
     PrinterDC->setOutputFileName(pdf);
@@ -137,10 +136,7 @@ TEST_F(RaportRequest, TheFirmHeadsTheListAndAnEmptyTemplateChoiceStopsIt) {
     ReportPages pages;
     RenderReports({report.get()}, pages);
     ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({report.get()})));
-    QProcess run;
-    run.start(pdftotext, {pdf, "-"});
-    ASSERT_TRUE(run.waitForFinished(30000));
-    const QString text = QString::fromUtf8(run.readAllStandardOutput()).simplified();
+    const QString text = testsupport::PdfLayoutText(pdf).simplified();
     for (const char* expected : {"Lista terminów", "wtorek", "Spotkanie", "09:00", "Biuro Wrzos"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
   }

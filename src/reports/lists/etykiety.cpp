@@ -2,15 +2,14 @@
 
 #include <QImage>
 #include <QPainter>
+#include <exception>
 #include <memory>
 
 #include "platform/msgbox.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "reports/lists/katalog_walk.h"
-#include "reports/printer.h"
 #include "reports/printing.h"
-#include "reports/printkit.h"
 #include "reports/reportframe.h"
 #include "reports/vbreport.h"
 #include "reports/vbreportsection.h"
@@ -205,12 +204,14 @@ void RaportEtykiety(int rows, int cols, float left, float right, float top, floa
     vb::MsgBox(QStringLiteral("Nie zaznaczono na arkuszu żadnego miejsca na etykietę!"), vb::vbExclamation);
     return;
   }
-  BuildPrintout(
-      [&]() -> std::unique_ptr<VBReport> {
-        std::unique_ptr<VBReport> report =
-            BuildEtykietyReport(LoadEtykietyPrintData(listy::OpenDatabase(), kind, ids, uklad), arkusz);
-        PrintReport(report.get());
-        return nullptr;
-      },
-      PrintoutErrorBox::General);
+  try {
+    std::unique_ptr<VBReport> report =
+        BuildEtykietyReport(LoadEtykietyPrintData(listy::OpenDatabase(), kind, ids, uklad), arkusz);
+    PrintReport(report.get());
+  } catch (const std::exception& e) {
+    // The label sheets tell a failure in the program's general box, not in
+    // the lists' own; the database's and the report's errors describe
+    // themselves in what().
+    ShowUnexpectedError(QString::fromUtf8(e.what()));
+  }
 }
