@@ -8,6 +8,7 @@
 #include <QListWidget>
 
 #include "controls/bluecommand.h"
+#include "controls/menulist2.h"
 #include "kontr_page_fixture.h"
 #include "listy_fixture.h"
 #include "registers/kontrahenci_install.h"
