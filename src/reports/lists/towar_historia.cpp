@@ -54,9 +54,10 @@ TowarHistoriaPrintData LoadTowarHistoriaPrintData(db::Database& db, const QStrin
   for (; !rs->Eof(); rs->MoveNext()) {
     const auto good = linie.find(NzStr(rs->Field(0)));
     if (good == linie.end()) continue;
-    good->append({QString(), Dzien(vb::CDate(rs->Field(1)).date()), RodzajDokumentu(rs->Field(2).toInt()),
-                  NzStr(rs->Field(3)), NzStr(rs->Field(4)), NzStr(rs->Field(5)),
-                  vb::CStr(rs->Field(6).toDouble())});
+    // The numbers restart with each good.
+    good->append({QString::number(good->size() + 1), Dzien(vb::CDate(rs->Field(1)).date()),
+                  RodzajDokumentu(rs->Field(2).toInt()), NzStr(rs->Field(3)), NzStr(rs->Field(4)),
+                  NzStr(rs->Field(5)), vb::CStr(rs->Field(6).toDouble())});
   }
   rs.reset();
 
@@ -66,11 +67,7 @@ TowarHistoriaPrintData LoadTowarHistoriaPrintData(db::Database& db, const QStrin
     if (towar->Eof())
       throw std::runtime_error(
           ("Nie znaleziono towaru o numerze " + QString::number(id) + ".").toStdString());
-    TowarHistoriaPrintData::Towar t{NzStr(towar->Field(0)), NzStr(towar->Field(1)),
-                                    linie.value(QString::number(id))};
-    // The numbers restart with each good.
-    for (int i = 0; i < t.wiersze.size(); ++i) t.wiersze[i][0] = QString::number(i + 1);
-    data.towary << t;
+    data.towary.append({NzStr(towar->Field(0)), NzStr(towar->Field(1)), linie.value(QString::number(id))});
   }
   return data;
 }
