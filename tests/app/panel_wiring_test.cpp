@@ -59,7 +59,6 @@ struct Hook {
 const char* const kDebtors = "debtors (page, detail, payment demands and interest notes)";
 const char* const kShop = "online shop";
 const char* const kSettings = "settings dialogs";
-const char* const kListReports = "list reports";
 
 const std::vector<Hook>& Hooks() {
   static const std::vector<Hook> hooks = {
@@ -122,7 +121,7 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(PageHooks.LinksList_Refresh, "internet services (news panel)"),
       NOT_BUILT(PageHooks.Mobile_ShowMenu, kShop),
       NOT_BUILT(PageHooks.MobileCommand, kShop),
-      NOT_BUILT(TowarHistoriaPrintHook, kListReports),
+      WIRED(TowarHistoriaPrintHook),
       NOT_BUILT(DluznicyWezwanieShow, kDebtors),
       NOT_BUILT(DluznicyGetKontrahent, kDebtors),
       NOT_BUILT(Faktury_edit::Dluznicy_GetFaktury, kDebtors),
