@@ -26,6 +26,8 @@ class ZamowienieData : public ::testing::Test {
  protected:
   void SetUp() override {
     CurrentDatabase = newcompany::Create("Firma Testowa");
+    // The firm's own summation mode (by net prices on a new firm).
+    AppOptions = std::make_unique<clsOptions>();
     AmountFormat = "0.00";
     screw = Goods("Śruba M6", "S-6", "szt.", "23", 12.3);
     glue = Goods("Klej", "K-1", "kg", "8", 54);
@@ -336,7 +338,7 @@ TEST_F(ZamowienieData, InvoiceFromAStatement) {
   p = Invoice(fakturazam::Zrodlo::ZestawienieBezTowaru, same);
   EXPECT_EQ(Cells(p), (QList<Row>{{"Wymiana łożysk", "", "", "", "1", "124,07", "23", "152,60", "0"}}));
   EXPECT_EQ(Prices(p), Row{"152,6"});
-  EXPECT_EQ(WizardTotals(p), "Wartość netto: [124,07] zł; VAT: [28,54] zł; brutto: [152,61] zł");
+  EXPECT_EQ(WizardTotals(p).toStdString(), "Wartość netto: [124,07] zł; VAT: [28,54] zł; brutto: [152,61] zł");
 
   // Goods at 8 % only: the labour's rate comes last.
   Db().Execute("UPDATE zestawienia_pola SET vat = '8' WHERE id_zestawienie = ?", {same});

@@ -130,16 +130,23 @@ TEST_F(ZamowienieDocs, TextsAndSections) {
                            "Ilość", "Cena netto",   "Cena brutto",   "Wartość netto",
                            "VAT",   "Wartość VAT",  "Wartość Brutto"};
   const int alignments[11] = {2, 0, 2, 2, 1, 1, 1, 1, 1, 1, 1};
-  // W = 794 − 47 − 47 − 5 = 695 over the sum 100 of the ratios.
-  const std::array<float, 11> widths{34.75f, 173.75f, 69.5f, 34.75f, 48.65f, 55.6f,
-                                     55.6f,  55.6f,   41.7f, 55.6f,  69.5f};
-  ASSERT_EQ(r->PageWidth(), 794);
+  // The page width less the margins less 5, shared by the ratios
+  // 5:25:10:5:7:8:8:8:6:8:10 (sum 100).
+  const float ratios[11] = {5, 25, 10, 5, 7, 8, 8, 8, 6, 8, 10};
+  const float w = r->PageWidth() - 47 - 47 - 5;
   for (int i = 0; i < 11; ++i) {
     EXPECT_EQ(table->Cols(i)->Title, titles[i]);
     EXPECT_EQ(table->Cols(i)->TitleAlignment, 2);
     EXPECT_EQ(table->Cols(i)->TextAlignment, alignments[i]) << i;
-    EXPECT_FLOAT_EQ(table->Cols(i)->Width, widths[size_t(i)]) << i;
+    EXPECT_FLOAT_EQ(table->Cols(i)->Width, ratios[i] * w / 100) << i;
   }
+  // On a page 794 pixels wide: W = 794 − 47 − 47 − 5 = 695.
+  VBReportTable a4;
+  a4.SetColsCount(11);
+  UstawTabeleSzablonu(a4, Template(), 794 - 47 - 47 - 5, TemplateStyle{});
+  const std::array<float, 11> widths{34.75f, 173.75f, 69.5f, 34.75f, 48.65f, 55.6f,
+                                     55.6f,  55.6f,   41.7f, 55.6f,  69.5f};
+  for (int i = 0; i < 11; ++i) EXPECT_FLOAT_EQ(a4.Cols(i)->Width, widths[size_t(i)]) << i;
   EXPECT_EQ(Row(table, 0), (QStringList{"1", "Śruba M6", "S-6", "szt.", "3", "10,00", "12,30", "30,00", "23",
                                         "6,90", "36,90"}));
 
@@ -231,9 +238,11 @@ TEST_F(ZamowienieDocs, OnPaper) {
   RenderReports({r.get()}, pages);
   ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({r.get()})));
   QProcess run;
-  run.start(pdftotext, {"-layout", pdf, "-"});
+  // Raw order with the spaces collapsed: a title wrapped in its narrow
+  // column reads as its words in a row.
+  run.start(pdftotext, {"-raw", pdf, "-"});
   ASSERT_TRUE(run.waitForFinished(60000));
-  const QString text = QString::fromUtf8(run.readAllStandardOutput());
+  const QString text = QString::fromUtf8(run.readAllStandardOutput()).simplified();
   for (const char* expected : {"Zamówienie NR 12/2010",
                                "05.03.2010r.",
                                "NIP: 526-000-12-46",

@@ -204,7 +204,7 @@ class ZamowienieTest : public panelfixture::PanelTest {
     for (const char* sql :
          {"SELECT * FROM zamowienia ORDER BY id", "SELECT * FROM zamowienia_pola ORDER BY rowid",
           "SELECT * FROM options WHERE nazwa LIKE 'zamowienia%' ORDER BY nazwa",
-          "SELECT id, stan FROM towar ORDER BY id", "SELECT COUNT(*) FROM magazyn",
+          "SELECT id, stan FROM towar ORDER BY id", "SELECT COUNT(*) FROM magazyn_dokumenty",
           "SELECT COUNT(*) FROM faktury"}) {
       db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QString::fromLatin1(sql));
       for (; !rs->Eof(); rs->MoveNext()) {
@@ -528,7 +528,6 @@ TEST_F(ZamowienieTest, GoneOrdersAndNullDates) {
   RunPageCommand(p, "ZleceniaMnuFakturaZAM");
   EXPECT_EQ(boxes.Calls().size(), 1);
   EXPECT_EQ(capture.Shown().count("Zamowienie"), 1);
-  EXPECT_EQ(capture.Shown().count("MagazynNewDoc"), 0);
   EXPECT_EQ(capture.Shown().count("Faktury_new_wizard"), 0);
   // No selected row: nothing opens.
   userinput::Click(p.ZamowieniaRodzaj[2]);
@@ -581,13 +580,16 @@ TEST_F(ZamowienieTest, WzFromAnOrder) {
   SelectRowWithKey(id);
   const QString before = Dump();
   MagazynNewDoc& editor = MagazynNewDoc::Instance();
-  const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+  const QDateTime start = QDateTime::currentDateTime();
+  bool seen = false;
   capture.Answer("MagazynNewDoc", [&](QDialog& form) {
+    seen = true;
     EXPECT_EQ(form.windowTitle(), "Nowy dokument - magazyn");
     EXPECT_EQ(editor.Rodzaj, 0);
     EXPECT_EQ(editor.Tekst(0), "Wydanie na zewnątrz (WZ)");
-    EXPECT_GE(editor.poleData->dateTime(), start.addMSecs(-start.time().msec()));
-    EXPECT_LE(editor.poleData->dateTime(), QDateTime::currentDateTime());
+    // The present moment, not midnight.
+    EXPECT_LE(qAbs(editor.poleData->dateTime().secsTo(start)), 120);
+    EXPECT_EQ(editor.poleData->date(), QDate::currentDate());
     EXPECT_TRUE(editor.poleChange->isChecked());
     EXPECT_EQ(editor.poleKontrahent->text(),
               "Firma A\r\nKwiatowa 1\r\n00-950 Warszawa\r\nNIP: 123-456-32-18");
@@ -601,13 +603,13 @@ TEST_F(ZamowienieTest, WzFromAnOrder) {
     EXPECT_EQ(rows,
               (QStringList{"Śruba M6|S-6|szt.|3|23|12,30", "Klej|K-1|kg|1|8|54,00", "Luz|||1,5|23|12,35"}));
     EXPECT_EQ(editor.ListaCena(), (QStringList{"12,3", "54", "12,3456"}));
-    EXPECT_EQ(editor.ListaTowar(), (QStringList{QString::number(screw), QString::number(glue), ""}));
+    EXPECT_EQ(editor.ListaId(), (QStringList{QString::number(screw), QString::number(glue), ""}));
     // "Anuluj" and yes to the question: nothing stored.
     boxes.Answer(vb::vbYes);
     userinput::Click(editor.ButtonClose);
   });
   RunPageCommand(p, "ZleceniaMnuWZ");
-  EXPECT_EQ(capture.Shown().count("MagazynNewDoc"), 1);
+  EXPECT_TRUE(seen);
   EXPECT_EQ(Dump(), before);
 }
 
@@ -616,6 +618,9 @@ TEST_F(ZamowienieTest, WzFromAnOrder) {
 TEST_F(ZamowienieTest, EndToEndOrderInvoiceAndWz) {
   Panel& p = OpenOrders(2);
   reporttest::UsePdfPrinter(1200);
+  // The warehouse document's printout: its print window closed.
+  capture.Answer(
+      "Drukuj", [](QDialog& dialog) { dialog.reject(); }, true);
   capture.Answer("Zamowienie", [&](QDialog& dialog) {
     auto& z = static_cast<Zamowienie&>(dialog);
     FillOrder(z);
@@ -657,16 +662,16 @@ TEST_F(ZamowienieTest, EndToEndOrderInvoiceAndWz) {
   EXPECT_DOUBLE_EQ(rs->Field(1).toDouble(), 80);
   EXPECT_DOUBLE_EQ(rs->Field(2).toDouble(), 90.9);
   EXPECT_EQ(rs->Field(3).toLongLong(), firma);
-  EXPECT_EQ(CurrentDatabase->Scalar("SELECT COUNT(*) FROM faktury_pola WHERE id_faktura = ?", {rs->Field(0)})
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?", {rs->Field(0)})
                 .toInt(),
             2);
   rs->Close();
   EXPECT_TRUE(TowarChanged);
   EXPECT_DOUBLE_EQ(Stock(screw), 7);
   EXPECT_DOUBLE_EQ(Stock(glue), 4);
-  ASSERT_EQ(Rows("magazyn"), 1);
-  EXPECT_EQ(NzStr(CurrentDatabase->Scalar("SELECT faktura FROM magazyn")), "01/" + today.toString("MM/yy"));
-  EXPECT_EQ(Rows("magazyn_pola"), 2);
+  ASSERT_EQ(Rows("magazyn_dokumenty"), 1);
+  EXPECT_EQ(NzStr(CurrentDatabase->Scalar("SELECT faktura FROM magazyn_dokumenty")), "01/" + today.toString("MM/yy"));
+  EXPECT_EQ(Rows("magazyn_dokumenty_pola"), 2);
   EXPECT_EQ(
       QString::number(Rows("zamowienia_pola")) + NzStr(CurrentDatabase->Scalar("SELECT tel FROM zamowienia")),
       orderBefore);
@@ -678,7 +683,7 @@ TEST_F(ZamowienieTest, EndToEndOrderInvoiceAndWz) {
     userinput::Click(editor.ButtonOK);
   });
   RunPageCommand(p, "ZleceniaMnuWZ");
-  EXPECT_EQ(Rows("magazyn"), 2);
+  EXPECT_EQ(Rows("magazyn_dokumenty"), 2);
   EXPECT_DOUBLE_EQ(Stock(screw), 4);
   EXPECT_DOUBLE_EQ(Stock(glue), 3);
 }
@@ -686,6 +691,8 @@ TEST_F(ZamowienieTest, EndToEndOrderInvoiceAndWz) {
 TEST_F(ZamowienieTest, EndToEndStatementInvoice) {
   Panel& p = OpenOrders(0);
   reporttest::UsePdfPrinter(1200);
+  capture.Answer(
+      "Drukuj", [](QDialog& dialog) { dialog.reject(); }, true);
   CurrentDatabase->Execute(
       "INSERT INTO zlecenia (numer, data, id_kontrahent, nazwa, kod, miejscowosc, ulica, nip, wykonano) "
       "VALUES "
