@@ -24,7 +24,7 @@ void PrepareMagazynNewDoc(const MagazynNewDocRequest& request) {
   editor.poleChange->setEnabled(request.poleChangeEnabled);
   editor.polePrint->setChecked(request.polePrint);
   editor.polePrint->setEnabled(request.polePrintEnabled);
-  if (request.poleData) editor.poleData->setDateTime(QDateTime(*request.poleData, QTime(0, 0)));
+  if (request.poleData) editor.poleData->setDateTime(*request.poleData);
   editor.SetTekst(2, request.NumerFaktury);
   editor.SetTekst(3, request.Uwagi);
   if (request.Rodzaj == magazyn::kRW) {

@@ -3,7 +3,7 @@
 // "Nowy dokument - magazyn" when they open it prefilled (the goods editor's
 // opening-stock receipt, an invoice's warehouse documents): plain data, so
 // that a caller's request can be tested without the window.
-#include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -33,13 +33,13 @@ struct MagazynNewDocRequest {
   int Rodzaj = 0;  // 0 WZ, 1 PZ, 2 ZZ, 3 RW, 4 KR, 5 PW
   QString poleId;  // "" for a new document
   bool nDontChangeQuantity = false;
-  bool poleChange = true;         // "Dokonaj zmiany stanu" ticked
-  bool poleChangeEnabled = true;  // the box can be changed
-  std::optional<QDate> poleData;  // the document date
-  QString NumerFaktury;           // poletxt(2), the link to an invoice
-  QString Uwagi;                  // poletxt(3)
-  QString Cel;                    // poletxt(4), the purpose of an RW (shown in the RW layout)
-  bool polePrint = true;          // "Drukuj" ticked
+  bool poleChange = true;             // "Dokonaj zmiany stanu" ticked
+  bool poleChangeEnabled = true;      // the box can be changed
+  std::optional<QDateTime> poleData;  // the document date and time of day
+  QString NumerFaktury;               // poletxt(2), the link to an invoice
+  QString Uwagi;                      // poletxt(3)
+  QString Cel;                        // poletxt(4), the purpose of an RW (shown in the RW layout)
+  bool polePrint = true;              // "Drukuj" ticked
   bool polePrintEnabled = true;
   // The document's currency; unset keeps the editor's own (złoty).
   std::optional<QString> Waluta;

@@ -1,6 +1,7 @@
 #include "documents/zamowienia_install.h"
 
 #include "documents/zamowienia_page.h"
+#include "documents/zamowienie.h"
 #include "documents/zestawienie.h"
 #include "documents/zlecenia_docs.h"
 #include "mainwindow/pagehooks.h"
@@ -13,6 +14,12 @@ namespace {
 void Command(const QString& name, void (ZamowieniaPage::*step)()) {
   RegisterCommand(
       name, [step](Panel& panel) { RunGuarded([&panel, step] { (ZamowieniaPage::Of(panel).*step)(); }); });
+}
+
+void PageCommand(const QString& name, const std::function<void(ZamowieniaPage&)>& command) {
+  RegisterCommand(name, [command](Panel& panel) {
+    RunGuarded([&panel, &command] { command(ZamowieniaPage::Of(panel)); });
+  });
 }
 
 std::function<void(Panel&)> Step(void (ZamowieniaPage::*step)()) {
@@ -49,4 +56,23 @@ void InstallZamowienia() {
   zestawienia.edytuj = [](ZamowieniaPage& page, const QString& id) { page.P.OpenZestawienie(id); };
   zestawienia.drukuj = [](ZamowieniaPage&, const QString& id) { DrukujZestawienie(id); };
   zestawienia.usun = [](ZamowieniaPage& page, const QString& id) { page.P.DelZestawienie(id); };
+  PageCommand(QStringLiteral("ZleceniaMnuFakturaTowar0"),
+              [](ZamowieniaPage& page) { FakturaZZestawienia(page, true); });
+  PageCommand(QStringLiteral("ZleceniaMnuFakturaTowar1"),
+              [](ZamowieniaPage& page) { FakturaZZestawienia(page, false); });
+
+  // Customer orders.
+  ZamowieniaPage::KindOpeners& orders = ZamowieniaPage::Openers[zamowienia::Zamowienia];
+  orders.nowy = [](ZamowieniaPage& page) { NoweZamowienie(page); };
+  orders.edytuj = [](ZamowieniaPage& page, const QString& id) { OpenZamowienie(page, id); };
+  orders.drukuj = [](ZamowieniaPage&, const QString& id) { DrukujZamowienie(id); };
+  PageCommand(QStringLiteral("ZleceniaMnuFakturaZAM"), FakturaZZamowienia);
+  PageCommand(QStringLiteral("ZleceniaMnuWZ"), ZamowienieWZ);
+  PageCommand(QStringLiteral("ZleceniaMnuSendVisible0"), [](ZamowieniaPage& page) {
+    page.P.SendMailToSelected(QStringLiteral("zamowienia"), page.P.ZleceniaList, true);
+  });
+  PageCommand(QStringLiteral("ZleceniaMnuSendVisible1"), [](ZamowieniaPage& page) {
+    page.P.SendMailToSelected(QStringLiteral("zamowienia"), page.P.ZleceniaList, false);
+  });
+  PageCommand(QStringLiteral("ZleceniaMnuSendSzablon"), ZamowieniaMailSzablon);
 }

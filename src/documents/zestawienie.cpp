@@ -18,7 +18,6 @@
 #include "documents/zamowienia_page.h"
 #include "documents/zlecenia_docs.h"
 #include "documents/zlecenie_data.h"
-#include "invoices/towarpole.h"
 #include "invoices/towarpole_edit.h"
 #include "invoices/vat.h"
 #include "mainwindow/panel.h"
@@ -64,8 +63,6 @@ QLabel* Band(QWidget* parent, const QString& text, int y, int w) {
   band->setFont(bold);
   return band;
 }
-
-QString PriceText(double value) { return FormatNum(value, AmountFormat); }
 
 // A new statement is in złoty at the rate 1.
 void HomeCurrency(Zestawienie& editor) {
@@ -198,6 +195,7 @@ void Zestawienie::BuildOgolne(QWidget* tab) {
   Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Lista->verticalHeader()->hide();
   Lista->verticalHeader()->setDefaultSectionSize(18);
+  linie_ = LinieGrid(Lista);
 
   ButtonAdd = new BlueCommand(QStringLiteral("Dodaj"), tab);
   ButtonAdd->setObjectName(QStringLiteral("ButtonAdd"));
@@ -258,24 +256,15 @@ void Zestawienie::BuildCzynnosci(QWidget* tab) {
 }
 
 void Zestawienie::Form_Load() {
-  listaId_.clear();
-  listaCena_.clear();
   kontrahent_ = clsKonData();
   SetFlatBorder(Lista);
   SetFlatBorder(poleAdres_bg);
   SetFlatBorders(this, QStringLiteral("TextBox"));
   SetFlatBorders(this, QStringLiteral("MaskEdBox"));
   SetFlatBorders(this, QStringLiteral("DTPicker"));
-  newLine_ = false;
   poleWaluta[0]->SetDisplayFormat(TowarFormatCeny(AmountFormat));
   poleWaluta[0]->SetText(QStringLiteral("0"));
-  static const char* const headers[kColumns] = {"Nazwa towaru", "Indeks", "Jm.",        "Ilość",
-                                                "Cena netto",   "VAT",    "Cena brutto"};
-  static const int widths[kColumns] = {2200, 1300, 700, 400, 1200, 800, 1200};
-  for (int col = 0; col < kColumns; ++col) {
-    Lista->setHorizontalHeaderItem(col, new QTableWidgetItem(QString::fromUtf8(headers[col])));
-    Lista->setColumnWidth(col, widths[col] / 15);
-  }
+  linie_.Reset();
   time_ = QTime(0, 0);
   poleData->setDate(QDate::currentDate());
   if (!IsNew()) {
@@ -321,18 +310,7 @@ void Zestawienie::Fill(const zestawienia::Zestawienie& stored, const QList<zesta
   SetTekst(3, stored.inne);
   SetTekst(4, stored.czynnosciZlecone);
   SetTekst(5, stored.czynnosciWykonane);
-  for (const zestawienia::Linia& l : linie) {
-    SetListaNew(l.idTowar);
-    SetTowarNew(l.brutto);
-    const int row = AddRow();
-    SetCell(row, 0, l.nazwa);
-    SetCell(row, 1, l.indeks);
-    SetCell(row, 2, l.jm);
-    SetCell(row, 3, vb::CStr(l.ilosc));
-    SetCell(row, 4, PriceText(zestawienia::NettoLinii(l.brutto, l.vat)));
-    SetCell(row, 5, l.vat);
-    SetCell(row, 6, PriceText(zestawienia::Cena(l.brutto)));
-  }
+  linie_.Append(linie);
 }
 
 void Zestawienie::KontrahentRefresh() {
@@ -346,18 +324,6 @@ void Zestawienie::GenerujNumer() {
 }
 
 // ---- Lists and grid ----------------------------------------------------------
-
-void Zestawienie::SetListaNew(const QString& value) { listaId_.append(value); }
-
-void Zestawienie::SetListaValue(qint64 index, const QString& value) {
-  if (index >= 1 && index <= listaId_.size()) listaId_[index - 1] = value;
-}
-
-void Zestawienie::SetTowarNew(const QString& value) { listaCena_.append(value); }
-
-void Zestawienie::SetTowarValue(qint64 index, const QString& value) {
-  if (index >= 1 && index <= listaCena_.size()) listaCena_[index - 1] = value;
-}
 
 QString Zestawienie::Tekst(int index) const {
   if (index < 0 || index >= 7) return QString();
@@ -373,93 +339,26 @@ void Zestawienie::SetTekst(int index, const QString& text) {
     poletxtMemo[size_t(index)]->setPlainText(text);
 }
 
-int Zestawienie::AddRow() {
-  const int row = Lista->rowCount();
-  Lista->insertRow(row);
-  for (int col = 0; col < kColumns; ++col) Lista->setItem(row, col, new QTableWidgetItem);
-  Lista->item(row, 3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Lista->item(row, 4)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Lista->item(row, 6)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return row + 1;
+LinieGrid::Edycja Zestawienie::LineDialog() {
+  LinieGrid::Edycja e;
+  e.owner = this;
+  e.kontrahentId = kontrahent_.Id;
+  // An empty rate starts at the firm's standard rate; picking goods puts
+  // their own rate in its place.
+  e.stawka = vat::StawkaPodstawowa(*CurrentDatabase);
+  return e;
 }
 
-void Zestawienie::SetCell(int row, int col, const QString& text) {
-  if (row < 1 || row > Lista->rowCount()) return;
-  Lista->item(row - 1, col)->setText(text);
-}
-
-QString Zestawienie::Cell(int row, int col) const {
-  if (row < 1 || row > Lista->rowCount()) return QString();
-  const QTableWidgetItem* item = Lista->item(row - 1, col);
-  return item ? item->text() : QString();
-}
-
-int Zestawienie::LineCount() const { return Lista->rowCount(); }
-
-void Zestawienie::ButtonAdd_Click() {
-  newLine_ = true;
-  const int row = AddRow();
-  Lista->setCurrentCell(row - 1, 0);
-  SetListaNew(QString());
-  SetTowarNew(QStringLiteral("0"));
-  EditLine(row);
-}
+void Zestawienie::ButtonAdd_Click() { linie_.Dodaj(LineDialog(), hidePolaJm); }
 
 void Zestawienie::ButtonEdit_Click() {
   if (Lista->rowCount() == 0 || Lista->currentRow() < 0) return;
-  EditLine(Lista->currentRow() + 1);
-}
-
-void Zestawienie::EditLine(int row) {
-  if (row < 1 || row > Lista->rowCount() || row > listaId_.size() || row > listaCena_.size()) {
-    newLine_ = false;
-    return;
-  }
-  clsTowarPole line;
-  line.Owner = this;
-  line.OnlyMagazyn = true;
-  line.Choice = true;
-  line.KontrahentId = kontrahent_.Id;
-  line.Id = listaId_[row - 1];
-  line.Nazwa = Cell(row, 0);
-  bool numeric = false;
-  const double ilosc = vb::CDbl(Cell(row, 3), &numeric);
-  line.Ilosc = numeric ? ilosc : 1;
-  line.Indeks = Cell(row, 1);
-  line.Vat = Cell(row, 5);
-  // An empty rate starts at the firm's standard rate; picking goods puts
-  // their own rate in its place.
-  if (line.Vat.isEmpty()) line.Vat = vat::StawkaPodstawowa(*CurrentDatabase);
-  if (newLine_) {
-    if (!hidePolaJm.isEmpty()) line.Jm = hidePolaJm;
-  } else {
-    line.Jm = Cell(row, 2);
-  }
-  line.Brutto = zestawienia::Cena(listaCena_[row - 1]);
-  line.Show();
-  if (line.Changed) {
-    listaCena_[row - 1] = vb::CStr(line.Brutto);
-    hidePolaJm = line.Jm;
-    listaId_[row - 1] = line.Id;
-    SetCell(row, 0, line.Nazwa);
-    SetCell(row, 1, line.Indeks);
-    SetCell(row, 2, line.Jm);
-    SetCell(row, 3, vb::CStr(line.Ilosc));
-    SetCell(row, 4, PriceText(line.Netto));
-    SetCell(row, 5, line.Vat);
-    SetCell(row, 6, PriceText(line.Brutto));
-  }
-  newLine_ = false;
+  linie_.Edytuj(Lista->currentRow() + 1, false, LineDialog(), hidePolaJm);
 }
 
 void Zestawienie::ButtonDel_Click() {
-  const int count = Lista->rowCount();
-  if (count == 0) return;
-  const int row = Lista->currentRow();
-  if (row < 0) return;
-  if (row < listaId_.size()) listaId_.removeAt(row);
-  if (row < listaCena_.size()) listaCena_.removeAt(row);
-  Lista->removeRow(row);
+  if (Lista->rowCount() == 0 || Lista->currentRow() < 0) return;
+  linie_.Usun(Lista->currentRow() + 1);
 }
 
 // ---- Controls ------------------------------------------------------------------
@@ -529,27 +428,11 @@ zestawienia::Zestawienie Zestawienie::Document() const {
   return z;
 }
 
-QList<zestawienia::Linia> Zestawienie::Lines() const {
-  QList<zestawienia::Linia> linie;
-  for (int row = 1; row <= Lista->rowCount(); ++row) {
-    zestawienia::Linia l;
-    l.idTowar = listaId_.value(row - 1);
-    l.nazwa = Cell(row, 0);
-    l.indeks = Cell(row, 1);
-    l.jm = Cell(row, 2);
-    l.ilosc = zestawienia::IloscZTekstu(Cell(row, 3));
-    l.vat = Cell(row, 5);
-    l.brutto = listaCena_.value(row - 1);
-    linie.append(l);
-  }
-  return linie;
-}
-
 void Zestawienie::ButtonOK_Click() {
   // Enter saves while the number box shows the bare counter: form the number
   // first, as leaving the box would.
   if (IsNew() && poletxt[0]->hasFocus()) GenerujNumer();
-  if (Lista->rowCount() == 0) {
+  if (linie_.Count() == 0) {
     vb::MsgBox(QStringLiteral("Brak towaru!"), vb::vbExclamation);
     return;
   }
@@ -569,7 +452,7 @@ void Zestawienie::ButtonOK_Click() {
       if (ok) opcje.idZlecenie = zlecenie;
     }
     if (IsNew()) opcje.licznik = Numer_Dok;
-    id = zestawienia::Zapisz(db, Document(), Lines(), opcje);
+    id = zestawienia::Zapisz(db, Document(), linie_.Lines(), opcje);
   } catch (const db::Error& error) {
     ShowUnexpectedError(error.Description());
     return;

@@ -13,6 +13,7 @@
 #include <QTime>
 #include <array>
 
+#include "documents/linie_grid.h"
 #include "documents/zestawienie_data.h"
 #include "registers/kondata.h"
 
@@ -46,19 +47,19 @@ class Zestawienie : public QDialog {
   void GenerujNumer();
 
   // The per-row lists of the grid (indexes from 1).
-  void SetListaNew(const QString& value);
-  void SetListaValue(qint64 index, const QString& value);
-  void SetTowarNew(const QString& value);
-  void SetTowarValue(qint64 index, const QString& value);
-  const QStringList& ListaTowar() const { return listaId_; }
-  const QStringList& ListaCena() const { return listaCena_; }
+  void SetListaNew(const QString& value) { linie_.SetListaNew(value); }
+  void SetListaValue(qint64 index, const QString& value) { linie_.SetListaValue(index, value); }
+  void SetTowarNew(const QString& value) { linie_.SetTowarNew(value); }
+  void SetTowarValue(qint64 index, const QString& value) { linie_.SetTowarValue(index, value); }
+  const QStringList& ListaTowar() const { return linie_.ListaTowar(); }
+  const QStringList& ListaCena() const { return linie_.ListaCena(); }
 
   // The text of poletxt(i), whichever box stands for it.
   QString Tekst(int index) const;
   void SetTekst(int index, const QString& text);
   // The grid's cell of line `row` (from 1).
-  QString Cell(int row, int col) const;
-  int LineCount() const;
+  QString Cell(int row, int col) const { return linie_.Cell(row, col); }
+  int LineCount() const { return linie_.Count(); }
 
   const QString poleId;
   const QString poleIdZlecenie;
@@ -116,15 +117,11 @@ class Zestawienie : public QDialog {
   bool IsNew() const { return poleId.isEmpty(); }
   qint64 Id() const;
   zestawienia::Zestawienie Document() const;
-  QList<zestawienia::Linia> Lines() const;
-  int AddRow();
-  void SetCell(int row, int col, const QString& text);
-  void EditLine(int row);
+  LinieGrid::Edycja LineDialog();
 
   Panel* panel_;
   clsKonData kontrahent_;
-  QStringList listaId_, listaCena_;
-  bool newLine_ = false;
+  LinieGrid linie_{nullptr};
   QTime time_;  // the stored time of day, kept by a save
   qint64 savedId_ = -1;
 };

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "invoices/sumator.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -16,6 +17,7 @@
 #include "reports/vbreportsection.h"
 #include "reports/vbreporttable.h"
 #include "shared/state.h"
+#include "shared/words.h"
 
 namespace {
 
@@ -228,7 +230,7 @@ std::unique_ptr<VBReport> BuildZlecenieReport(const ZleceniePrintData& d, const 
 
 namespace {
 
-// The steps both order documents print by: the printer, the document's
+// The steps every order document prints by: the printer, the document's
 // template, the build from the record's id under the one error box, then the
 // print window.
 std::unique_ptr<VBReport> DrukujDokument(
@@ -380,5 +382,115 @@ std::unique_ptr<VBReport> BuildZestawienieReport(const ZestawieniePrintData& d, 
 std::unique_ptr<VBReport> DrukujZestawienie(const QString& id) {
   return DrukujDokument(QStringLiteral("zestawienie.zvs"), id, [](qint64 key, const QString& t) {
     return BuildZestawienieReport(LoadZestawieniePrintData(*CurrentDatabase, key), t, ReadPrintMargins());
+  });
+}
+
+// ---- The customer order ----------------------------------------------------------
+
+ZamowieniePrintData LoadZamowieniePrintData(db::Database& db, qint64 id) {
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT numer, data, nazwa, kod, miejscowosc, ulica, nip, tel, email, data_realizacji, "
+                     "wys_nazwa, wys_kod, wys_miejscowosc, wys_ulica, uwagi FROM zamowienia WHERE id = ?"),
+      {id});
+  if (rs->Eof()) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
+  ZamowieniePrintData d;
+  d.dok.numer = NzStr(rs->Field(0));
+  d.dok.data = rs->Field(1).toDateTime();
+  d.dok.nazwa = NzStr(rs->Field(2));
+  d.dok.kod = NzStr(rs->Field(3));
+  d.dok.miejscowosc = NzStr(rs->Field(4));
+  d.dok.ulica = NzStr(rs->Field(5));
+  d.dok.nip = NzStr(rs->Field(6));
+  d.tel = NzStr(rs->Field(7));
+  d.email = NzStr(rs->Field(8));
+  d.dataRealizacji = rs->Field(9).toDateTime();
+  d.wysNazwa = NzStr(rs->Field(10));
+  d.wysKod = NzStr(rs->Field(11));
+  d.wysMiejscowosc = NzStr(rs->Field(12));
+  d.wysUlica = NzStr(rs->Field(13));
+  d.uwagi = NzStr(rs->Field(14));
+  db::RecordsetPtr lines = db.OpenRecordset(
+      QStringLiteral("SELECT nazwa, indeks, jm, ilosc, vat, brutto FROM zamowienia_pola WHERE id_parent = ? "
+                     "ORDER BY rowid"),
+      {id});
+  for (; !lines->Eof(); lines->MoveNext())
+    d.linie.append({NzStr(lines->Field(0)), NzStr(lines->Field(1)), NzStr(lines->Field(2)),
+                    lines->Field(3).toDouble(), NzStr(lines->Field(4)), NzStr(lines->Field(5))});
+  d.firma = LoadZleceniaFirma(db);
+  return d;
+}
+
+std::unique_ptr<VBReport> BuildZamowienieReport(const ZamowieniePrintData& d, const QString& t,
+                                                const PrintMargins& margins) {
+  const QString title = QStringLiteral("Zamówienie NR ") + d.dok.numer;
+  std::unique_ptr<VBReport> report = NewZleceniaReport(title, margins, t, true);
+  AddZleceniaFirmaSection(*report, t, d.firma, d.dok.data, true);
+  QString contact = QStringLiteral("Tel.: ") + d.tel + Crlf();
+  if (!d.email.isEmpty()) contact += QStringLiteral("E-mail: ") + d.email + Crlf();
+  AddZleceniaNumerSection(*report, t, title, d.dok, contact, true);
+
+  VBReportSection& delivery = NewSection(*report);
+  delivery.Height = ZleceniaSectionHeight(QStringLiteral("{sekcja_dane1}"), t);
+  Label(delivery, "termin_cap", QStringLiteral("Termin realizacji:"), t);
+  Box(delivery, "termin",
+      d.dataRealizacji.isValid() ? vb::FormatDate(d.dataRealizacji, QStringLiteral("dd.mm.yyyy")) : QString(),
+      false, t);
+  Label(delivery, "adres_cap", QStringLiteral("Adres dostawy:"), t);
+  Box(delivery, "adres",
+      d.wysNazwa + Crlf() + d.wysKod + QStringLiteral(" ") + d.wysMiejscowosc + QStringLiteral(", ") +
+          d.wysUlica,
+      true, t);
+
+  VBReportTable* table = report->Tables(report->AddTable(QStringLiteral("noname")));
+  table->SetColsCount(11);
+  TemplateStyle pageNumber;
+  GetTemplateStyle(QStringLiteral("numer_strony"), t, pageNumber);
+  UstawTabeleSzablonu(*table, t, report->PageWidth() - report->MarginLeft() - report->MarginRight() - 5,
+                      pageNumber);
+  static const char* const titles[11] = {"Lp.",   "Nazwa towaru", "Indeks",        "Jm.",
+                                         "Ilość", "Cena netto",   "Cena brutto",   "Wartość netto",
+                                         "VAT",   "Wartość VAT",  "Wartość Brutto"};
+  static const int alignments[11] = {2, 0, 2, 2, 1, 1, 1, 1, 1, 1, 1};
+  for (int i = 0; i < 11; ++i) {
+    VBReportTableCol* col = table->Cols(i);
+    col->Title = QString::fromUtf8(titles[i]);
+    col->TitleAlignment = 2;
+    col->TextAlignment = alignments[i];
+  }
+  // The values of each line as the firm's summation mode computes them;
+  // the printout shows no totals.
+  cSumator sumator;
+  sumator.SetWaluta(1);
+  const QString money = QStringLiteral("0.00");
+  auto amount = [&money](const QString& field) { return FormatNum(vb::CDbl(field), money); };
+  int lp = 0;
+  for (const ZamowieniePrintLine& line : d.linie) {
+    double brutto = vb::CDbl(line.brutto);
+    const QStringList values = sumator.Add(line.ilosc, line.vat, brutto, 0);
+    const int row = table->AddRow();
+    table->SetCellText(row, 0, QString::number(++lp));
+    table->SetCellText(row, 1, line.nazwa);
+    table->SetCellText(row, 2, line.indeks);
+    table->SetCellText(row, 3, line.jm);
+    table->SetCellText(row, 4, vb::CStr(line.ilosc));
+    table->SetCellText(row, 5, amount(values[cSumator::LineNetto]));
+    table->SetCellText(row, 6, FormatNum(vb::CDbl(line.brutto), money));
+    table->SetCellText(row, 7, amount(values[cSumator::LineWartNetto]));
+    table->SetCellText(row, 8, line.vat);
+    table->SetCellText(row, 9, amount(values[cSumator::LineWartVat]));
+    table->SetCellText(row, 10, amount(values[cSumator::LineWartBrutto]));
+  }
+
+  VBReportSection& remarks = NewSection(*report);
+  Label(remarks, "uwagi_cap", QStringLiteral("Uwagi:"), t);
+  Box(remarks, "uwagi", d.uwagi, true, t);
+
+  AddZleceniaPodpisySection(*report);
+  return report;
+}
+
+std::unique_ptr<VBReport> DrukujZamowienie(const QString& id) {
+  return DrukujDokument(QStringLiteral("zamowienie.zvs"), id, [](qint64 key, const QString& t) {
+    return BuildZamowienieReport(LoadZamowieniePrintData(*CurrentDatabase, key), t, ReadPrintMargins());
   });
 }

@@ -5,8 +5,8 @@
 // the signature section), the service order "ZLECENIE NR …" with its
 // work and the firm's standing terms (system/zlecenia_warunki.txt), and
 // the statement "ZESTAWIENIE NR …" with its service order, used goods and
-// man-hours (no price). Each
-// printout reads through its own queries and its fixed template of
+// man-hours (no price), and the customer order "Zamówienie NR …" with its
+// delivery and its lines valued net, VAT and gross. Each printout reads through its own queries and its fixed template of
 // szablony/zlecenia/ (a user's copy takes the program's place).
 #include <QDateTime>
 #include <QList>
@@ -135,3 +135,34 @@ std::unique_ptr<VBReport> BuildZestawienieReport(const ZestawieniePrintData& dat
                                                  const PrintMargins& margins);
 // The printout of the statement with that id (text), as DrukujZlecenie.
 std::unique_ptr<VBReport> DrukujZestawienie(const QString& id);
+
+// ---- The customer order ----------------------------------------------------------
+
+struct ZamowieniePrintLine {
+  QString nazwa, indeks, jm;  // "" for a stored Null
+  double ilosc = 0;
+  QString vat;     // as stored
+  QString brutto;  // as stored; a text that is no number counts 0
+};
+
+struct ZamowieniePrintData {
+  ZleceniaFirma firma;
+  ZleceniaNaglowek dok;
+  QString tel, email;
+  QDateTime dataRealizacji;  // invalid: none
+  QString wysNazwa, wysKod, wysMiejscowosc, wysUlica;
+  QString uwagi;
+  QList<ZamowieniePrintLine> linie;
+};
+
+// The order, its lines in their stored order and the firm. Throws db::Error
+// (3021) for an id without a row.
+ZamowieniePrintData LoadZamowieniePrintData(db::Database& db, qint64 id);
+// "Zamówienie NR …" with the delivery section, the eleven-column table of
+// the lines valued by a totals engine in the firm's summation mode, and the
+// remarks. Throws std::runtime_error for a faulty table entry or section
+// height.
+std::unique_ptr<VBReport> BuildZamowienieReport(const ZamowieniePrintData& data, const QString& text,
+                                                const PrintMargins& margins);
+// The printout of the order with that id (text), as DrukujZlecenie.
+std::unique_ptr<VBReport> DrukujZamowienie(const QString& id);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <memory>
 
@@ -42,6 +43,7 @@ std::unique_ptr<Faktury_new_wizard> PrepareFakturyNewWizard(const FakturaNewPref
     k.Osoba = p.Kontrahent->Osoba;
     w->KontrahentRefresh();
   }
+  if (p.KontrahentEtykieta) w->poleKontrahent->setText(*p.KontrahentEtykieta);
   for (const fakturynew::Linia& l : p.Lista) {
     w->AddListaRow(l.cells);
     w->SetListaNew(l.towarId);

@@ -31,6 +31,9 @@ struct FakturaNewPrefill {
   std::optional<QString> Sposob, Osoby, Uwagi, AddField;
   // The contractor; unset leaves the wizard to ask for one.
   std::optional<fakturynew::Kontrahent> Kontrahent;
+  // The buyer label shown in place of the contractor's own block until the
+  // buyer is edited in the wizard; unset draws the contractor's block.
+  std::optional<QString> KontrahentEtykieta;
   // The lines: cells, goods id and full-precision gross price each.
   QVector<fakturynew::Linia> Lista;
   // The currency; unset keeps złoty.

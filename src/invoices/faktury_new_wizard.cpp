@@ -804,7 +804,7 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
     MagazynNewDocRequest r = request(Rodzaj == 0 ? 0 : 1);
     r.poleChange = true;
     r.poleChangeEnabled = true;
-    r.poleData = QDate::currentDate();
+    r.poleData = QDateTime(QDate::currentDate(), QTime(0, 0));
     OpenMagazynNewDoc(r);
   }
   // The warehouse document of the invoice's goods: their stock moved already.
@@ -814,7 +814,7 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
     r.nDontChangeQuantity = true;
     r.poleChange = true;
     r.poleChangeEnabled = false;
-    r.poleData = f.dataWystawienia;
+    r.poleData = QDateTime(f.dataWystawienia, QTime(0, 0));
     for (const fakturynew::Linia& l : f.linie) {
       if (l.towarId.isEmpty()) continue;
       MagazynNewDocLine line;

@@ -235,7 +235,7 @@ QList<MagazynNewDocRequest> DokumentyMagazynowe(db::Database& db, qint64 id, int
     r.poleChangeEnabled = false;
     r.NumerFaktury = numer;
     r.poleId = QString();
-    r.poleData = data;
+    r.poleData = QDateTime(data, QTime(0, 0));
     r.Kontrahent = kontrahent;
     out << r;
   };

@@ -230,7 +230,7 @@ MagazynNewDocRequest PrzyjecieRequest(const TowarDokument& t, const QString& amo
   r.nDontChangeQuantity = true;
   r.poleChange = false;
   r.poleChangeEnabled = false;
-  r.poleData = teraz;
+  r.poleData = QDateTime(teraz, QTime(0, 0));
   r.Lista.append(Linia(t, t.stan, t.zakupBrutto, amountFormat));
   return r;
 }
@@ -243,7 +243,7 @@ MagazynNewDocRequest WykonajRequest(int rodzaj, const TowarDokument& t, const QS
   r.nDontChangeQuantity = false;
   r.poleChange = true;
   r.poleChangeEnabled = true;
-  r.poleData = teraz;
+  r.poleData = QDateTime(teraz, QTime(0, 0));
   const bool sprzedaz = rodzaj == 0 || rodzaj == 2;
   r.Lista.append(Linia(t, QStringLiteral("1"), sprzedaz ? t.sprzedazBrutto : t.zakupBrutto, amountFormat));
   return r;

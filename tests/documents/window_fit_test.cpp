@@ -36,14 +36,16 @@
 #include "documents/kasa_raport.h"
 #include "documents/magazyn_docs.h"
 #include "documents/magazyn_newdoc.h"
+#include "documents/zamowienie.h"
+#include "documents/zamowienie_data.h"
 #include "documents/zestawienie.h"
 #include "documents/zlecenie.h"
+#include "invoices/faktury_browse.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_data.h"
 #include "invoices/faktury_fixture.h"
 #include "invoices/faktury_konto.h"
 #include "invoices/faktury_new_wizard.h"
-#include "invoices/faktury_browse.h"
 #include "invoices/faktury_raporty.h"
 #include "invoices/faktury_raporty2.h"
 #include "invoices/faktury_rodzaj.h"
@@ -303,6 +305,17 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
          stored.numer = QStringLiteral("ZS/1");
          stored.godzinyIs = true;
          editor->Fill(stored, {{"1", "Śruba M6", "S-6", "szt.", 2, "23", "12,3"}});
+         return Made{editor, {}};
+       }},
+      {"Zamowienie (new)", plain([] { return std::make_unique<Zamowienie>(QString(), nullptr); })},
+      {"Zamowienie (stored)",
+       [this] {
+         zamowienie::Zamowienie order;
+         order.numer = QStringLiteral("12/2010");
+         const qint64 id = zamowienie::Zapisz(*CurrentDatabase, order,
+                                              {{"1", "Śruba M6", "S-6", "szt.", 2, "23", "12,3"}}, {});
+         auto* editor = Keep(std::make_unique<Zamowienie>(QString::number(id), nullptr));
+         EXPECT_TRUE(editor->GetInfo());
          return Made{editor, {}};
        }},
       {"Kasa", plain([] { return std::make_unique<Kasa>(nullptr); })},

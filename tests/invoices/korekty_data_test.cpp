@@ -269,7 +269,7 @@ TEST_F(KorektyData, StockMovesAndWarehousePasses) {
     EXPECT_TRUE(docs[0].nDontChangeQuantity);
     EXPECT_FALSE(docs[0].poleChangeEnabled);
     EXPECT_EQ(docs[0].NumerFaktury, QStringLiteral("FV X"));
-    EXPECT_EQ(docs[0].poleData, QDate(2024, 3, 20));
+    EXPECT_EQ(docs[0].poleData, QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
     ASSERT_TRUE(docs[0].Kontrahent.has_value());
     EXPECT_EQ(docs[0].Kontrahent->Nazwa, QStringLiteral("Alfa Sp. z o.o."));
   }

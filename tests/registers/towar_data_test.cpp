@@ -177,7 +177,7 @@ TEST(TowarMagazyn, ReceiptAndActionRequests) {
   EXPECT_FALSE(pz.poleChange);
   EXPECT_FALSE(pz.poleChangeEnabled);
   EXPECT_EQ(pz.poleId, "");
-  EXPECT_EQ(pz.poleData, QDate(2026, 3, 5));
+  EXPECT_EQ(pz.poleData, QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
   ASSERT_EQ(pz.Lista.size(), 1);
   EXPECT_EQ(pz.Lista[0].Nazwa, "Śruba");
   EXPECT_EQ(pz.Lista[0].Ilosc, "15");

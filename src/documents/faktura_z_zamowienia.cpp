@@ -1,0 +1,154 @@
+#include "documents/faktura_z_zamowienia.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+#include "documents/zamowienie_data.h"
+#include "documents/zestawienie_data.h"
+#include "invoices/vat.h"
+#include "platform/vb.h"
+#include "shared/state.h"
+#include "shared/words.h"
+
+namespace fakturazam {
+
+namespace {
+
+[[noreturn]] void Brak() { throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu.")); }
+
+QString Crlf() { return QStringLiteral("\r\n"); }
+
+fakturynew::Linia Wiersz(const QStringList& cells, const QString& towarId, double cena) {
+  fakturynew::Linia l;
+  l.cells = cells;
+  l.towarId = towarId;
+  l.cena = vb::CStr(cena);
+  return l;
+}
+
+// A goods line as the invoice shows it: the net unit price from the gross
+// and the rate's whole percent, both in the amount format; the quantity as
+// stored.
+fakturynew::Linia LiniaTowaru(const zestawienia::Linia& l, const QString& format) {
+  const double g = zestawienia::Cena(l.brutto);
+  return Wiersz({l.nazwa, l.indeks, l.jm, QString(), vb::CStr(l.ilosc),
+                 FormatNum(zestawienia::NettoLinii(l.brutto, l.vat), format), l.vat, FormatNum(g, format),
+                 QStringLiteral("0")},
+                l.idTowar, g);
+}
+
+// A line of quantity 1 with its net and gross amounts.
+fakturynew::Linia LiniaJedna(const QString& nazwa, double netto, const QString& stawka, double brutto,
+                             const QString& format) {
+  return Wiersz({nazwa, QString(), QString(), QString(), QStringLiteral("1"), FormatNum(netto, format),
+                 stawka, FormatNum(brutto, format), QStringLiteral("0")},
+                QString(), brutto);
+}
+
+// A formatted amount read back, as the statement sums its lines.
+double Zaokraglona(double value, const QString& format) { return vb::CDbl(FormatNum(value, format)); }
+
+}  // namespace
+
+QString EtykietaNabywcy(const QString& nazwa, const QString& ulica, const QString& kod,
+                        const QString& miejscowosc, const QString& nip) {
+  QString pierwsza = nazwa;
+  const qsizetype lamanie = nazwa.indexOf(Crlf());
+  if (lamanie >= 0) pierwsza = nazwa.left(lamanie) + QStringLiteral("...");
+  return pierwsza + Crlf() + ulica + QStringLiteral(", ") + kod + QStringLiteral(" ") + miejscowosc + Crlf() +
+         QStringLiteral("NIP: ") + nip;
+}
+
+FakturaNewPrefill Prefill(db::Database& db, Zrodlo zrodlo, qint64 id, const QDate& dzis,
+                          const QString& amountFormat) {
+  // The wizard reads the firm's number pattern itself; without the company
+  // row it cannot number the invoice.
+  if (db.OpenRecordset(QStringLiteral("SELECT 1 FROM opcje_dane_firmy LIMIT 1"))->Eof()) Brak();
+  const bool zamowienie = zrodlo == Zrodlo::Zamowienie;
+  FakturaNewPrefill p;
+  p.Rodzaj = 0;
+  p.IsItProforma = false;
+  p.DataSprzedazy = p.TerminZaplaty = p.DataZaplaty = p.DataWystawienia = dzis;
+  p.OnlyMonthSprzedaz = p.OnlyMonthTermin = false;
+  p.IsTermin = true;
+  p.Check2 = true;
+  p.Check3 = true;
+
+  fakturynew::Kontrahent k;
+  QList<zestawienia::Linia> linie;
+  double robocizna = 0;
+  QString czynnosci;
+  if (zamowienie) {
+    const std::optional<zamowienie::Zamowienie> z = zamowienie::Wczytaj(db, id);
+    if (!z) Brak();
+    k.Id = z->kontrahent.Id;
+    k.Kod = z->kontrahent.Kod;
+    k.NIP = z->kontrahent.NIP;
+    k.Nazwa = z->kontrahent.Nazwa;
+    k.Ulica = z->kontrahent.Ulica;
+    k.Miejscowosc = z->kontrahent.Miejscowosc;
+    linie = zamowienie::WczytajLinie(db, id);
+  } else {
+    const std::optional<zestawienia::Zestawienie> z = zestawienia::Wczytaj(db, id);
+    if (!z) Brak();
+    k.Id = z->kontrahent.Id;
+    k.Kod = z->kontrahent.Kod;
+    k.NIP = z->kontrahent.NIP;
+    k.Nazwa = z->kontrahent.Nazwa;
+    k.Ulica = z->kontrahent.Ulica;
+    k.Miejscowosc = z->kontrahent.Miejscowosc;
+    // Hours or an hourly price that are no number count 0.
+    robocizna = z->godziny * zestawienia::Cena(z->godzinyCena);
+    czynnosci = z->czynnosciWykonane;
+    const QVariant zlecenie = db.Scalar(QStringLiteral("SELECT numer FROM zlecenia WHERE id = "
+                                                       "(SELECT id_zlecenie FROM zestawienia WHERE id = ?)"),
+                                        {id});
+    if (zlecenie.isValid()) p.Uwagi = QStringLiteral("Zlecenie nr ") + NzStr(zlecenie);
+    linie = zestawienia::WczytajLinie(db, id);
+  }
+  p.Kontrahent = k;
+  p.KontrahentEtykieta = EtykietaNabywcy(k.Nazwa, k.Ulica, k.Kod, k.Miejscowosc, k.NIP);
+
+  if (zrodlo != Zrodlo::ZestawienieBezTowaru) {
+    for (const zestawienia::Linia& l : linie) p.Lista.append(LiniaTowaru(l, amountFormat));
+    if (zamowienie) return p;
+  }
+  // The labour is at the firm's standard rate, not at a fixed one.
+  const QString stawka = vat::StawkaPodstawowa(db);
+  const double robociznaBrutto = vat::BruttoZNetto(robocizna, vat::Procent(stawka));
+  if (zrodlo == Zrodlo::ZestawienieTowar) {
+    p.Lista.append(LiniaJedna(QStringLiteral("Robocizna"), robocizna, stawka, robociznaBrutto, amountFormat));
+    return p;
+  }
+
+  // Without itemised goods: one line per rate of the goods lines, in the
+  // order the rates first appear, grouped as the totals engine groups them
+  // (the rate text without regard to case); the labour joins the line of the
+  // standard rate, which comes last when no goods line has it.
+  struct Grupa {
+    QString stawka;
+    double netto = 0, brutto = 0;
+  };
+  QList<Grupa> grupy;
+  auto grupa = [&grupy](const QString& s) -> Grupa& {
+    for (Grupa& g : grupy)
+      if (g.stawka.toUpper() == s.toUpper()) return g;
+    grupy.append({s, 0, 0});
+    return grupy.last();
+  };
+  for (const zestawienia::Linia& l : linie) {
+    if (l.idTowar.isEmpty()) continue;
+    Grupa& g = grupa(l.vat);
+    g.netto += Zaokraglona(l.ilosc * zestawienia::NettoLinii(l.brutto, l.vat), amountFormat);
+    g.brutto += Zaokraglona(l.ilosc * zestawienia::Cena(l.brutto), amountFormat);
+  }
+  Grupa& podstawowa = grupa(stawka);
+  podstawowa.netto += robocizna;
+  podstawowa.brutto += robociznaBrutto;
+  for (const Grupa& g : grupy)
+    p.Lista.append(LiniaJedna(czynnosci, g.netto, g.stawka, g.brutto, amountFormat));
+  return p;
+}
+
+}  // namespace fakturazam

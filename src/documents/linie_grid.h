@@ -1,0 +1,65 @@
+#pragma once
+// The goods grid of the statement and customer-order editors: seven columns
+// ("Nazwa towaru" .. "Cena brutto") beside two lists parallel to its rows,
+// the goods id and the gross unit price as the plain text of the number.
+// Whatever adds, replaces or removes a row does the same to both lists.
+// Rows and list indexes count from 1.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "documents/zestawienie_data.h"
+
+class QTableWidget;
+class QWidget;
+
+class LinieGrid {
+ public:
+  // How an editor's line dialog differs.
+  struct Edycja {
+    QWidget* owner = nullptr;
+    QString kontrahentId;
+    QString stawka;                // the rate proposed for a line without one
+    bool nettoBezFormatu = false;  // the dialog's net shown as its plain number text
+  };
+
+  explicit LinieGrid(QTableWidget* grid) : grid_(grid) {}
+
+  // Empties the grid and both lists and writes the headers and widths.
+  void Reset();
+  int Count() const;
+  QString Cell(int row, int col) const;
+  void SetCell(int row, int col, const QString& text);
+
+  void SetListaNew(const QString& value) { listaId_.append(value); }
+  void SetListaValue(qint64 index, const QString& value);
+  void SetTowarNew(const QString& value) { listaCena_.append(value); }
+  void SetTowarValue(qint64 index, const QString& value);
+  const QStringList& ListaTowar() const { return listaId_; }
+  const QStringList& ListaCena() const { return listaCena_; }
+
+  // Stored lines appended in their order: the net unit price derived from
+  // the gross and the rate, both in the amount format.
+  void Append(const QList<zestawienia::Linia>& linie);
+  // The rows as they are stored: the quantity to three decimals, the price
+  // from the list.
+  QList<zestawienia::Linia> Lines() const;
+
+  // "Dodaj": an empty current row with the entries "" and "0", then the
+  // line dialog on it as a new line.
+  void Dodaj(const Edycja& e, QString& hidePolaJm);
+  // The line dialog on the row: a goods item picked from the register, the
+  // unit `hidePolaJm` proposed for a new line; confirmed, the row and its
+  // entries take the dialog's values and `hidePolaJm` its unit.
+  void Edytuj(int row, bool nowa, const Edycja& e, QString& hidePolaJm);
+  // Removes the row with its entries.
+  void Usun(int row);
+  // Cuts the grid back to its header and empties both lists.
+  void Wyczysc();
+
+ private:
+  int AddRow();
+
+  QTableWidget* grid_;
+  QStringList listaId_, listaCena_;
+};

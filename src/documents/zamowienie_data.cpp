@@ -1,0 +1,175 @@
+#include "documents/zamowienie_data.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include "documents/zamowienia_data.h"
+#include "platform/vb.h"
+#include "shared/state.h"
+#include "shared/words.h"
+
+namespace zamowienie {
+
+namespace {
+
+std::optional<QDateTime> DataLubNull(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return std::nullopt;
+  const QDateTime data = value.toDateTime();
+  if (!data.isValid()) return std::nullopt;
+  return data;
+}
+
+QVariant DoKolumny(const std::optional<QDateTime>& data) { return data ? QVariant(*data) : QVariant(); }
+
+void UsunLinie(db::Database& db, qint64 id) {
+  db.Execute(QStringLiteral("DELETE FROM zamowienia_pola WHERE id_parent = ?"), {id});
+}
+
+}  // namespace
+
+std::optional<Zamowienie> Wczytaj(db::Database& db, qint64 id) {
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT * FROM zamowienia WHERE id = ?"), {id});
+  if (rs->Eof()) return std::nullopt;
+  Zamowienie z;
+  z.id = rs->Field("id").toLongLong();
+  z.numer = NzStr(rs->Field("numer"));
+  z.data = rs->Field("data").toDateTime();
+  z.dataZaplaty = DataLubNull(rs->Field("data_zaplaty"));
+  z.dataRealizacji = DataLubNull(rs->Field("data_realizacji"));
+  z.kontrahent.Id = NzStr(rs->Field("id_kontrahent"));
+  z.kontrahent.Nazwa = NzStr(rs->Field("nazwa"));
+  z.kontrahent.Ulica = NzStr(rs->Field("ulica"));
+  z.kontrahent.Kod = NzStr(rs->Field("kod"));
+  z.kontrahent.Miejscowosc = NzStr(rs->Field("miejscowosc"));
+  z.kontrahent.NIP = NzStr(rs->Field("nip"));
+  z.tel = NzStr(rs->Field("tel"));
+  z.email = NzStr(rs->Field("email"));
+  z.add1 = NzStr(rs->Field("add1"));
+  z.add2 = NzStr(rs->Field("add2"));
+  z.uwagi = NzStr(rs->Field("uwagi"));
+  z.wysNazwa = NzStr(rs->Field("wys_nazwa"));
+  z.wysUlica = NzStr(rs->Field("wys_ulica"));
+  z.wysKod = NzStr(rs->Field("wys_kod"));
+  z.wysMiejscowosc = NzStr(rs->Field("wys_miejscowosc"));
+  return z;
+}
+
+QList<Linia> WczytajLinie(db::Database& db, qint64 id) {
+  QList<Linia> linie;
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT id_towar, nazwa, indeks, jm, ilosc, vat, brutto FROM zamowienia_pola "
+                     "WHERE id_parent = ? ORDER BY rowid"),
+      {id});
+  for (; !rs->Eof(); rs->MoveNext()) {
+    Linia l;
+    l.idTowar = NzStr(rs->Field(0));
+    l.nazwa = NzStr(rs->Field(1));
+    l.indeks = NzStr(rs->Field(2));
+    l.jm = NzStr(rs->Field(3));
+    l.ilosc = rs->Field(4).toDouble();
+    l.vat = NzStr(rs->Field(5));
+    l.brutto = NzStr(rs->Field(6));
+    linie.append(l);
+  }
+  return linie;
+}
+
+std::optional<qint64> Duplikat(db::Database& db, const QString& numer, qint64 self) {
+  const QVariant id = db.Scalar(
+      QStringLiteral("SELECT id FROM zamowienia WHERE (numer = ? OR (? = '' AND numer IS NULL)) AND id <> ? "
+                     "ORDER BY id LIMIT 1"),
+      {numer, numer, self < 0 ? 0 : self});
+  if (!id.isValid() || id.isNull()) return std::nullopt;
+  return id.toLongLong();
+}
+
+qint64 Zapisz(db::Database& db, const Zamowienie& z, const QList<Linia>& linie, const ZapisOpcje& opcje) {
+  db::Transaction transaction(db);
+  if (opcje.zastap) {
+    UsunLinie(db, *opcje.zastap);
+    db.Execute(QStringLiteral("DELETE FROM zamowienia WHERE id = ?"), {*opcje.zastap});
+  }
+  const clsKonData& k = z.kontrahent;
+  QVariantList values{z.data,
+                      DoKolumny(z.dataZaplaty),
+                      DoKolumny(z.dataRealizacji),
+                      z.numer,
+                      k.Id,
+                      k.Nazwa,
+                      k.Ulica,
+                      k.Kod,
+                      k.Miejscowosc,
+                      k.NIP,
+                      z.tel,
+                      z.email,
+                      z.wysNazwa,
+                      z.wysUlica,
+                      z.wysKod,
+                      z.wysMiejscowosc,
+                      z.uwagi,
+                      z.add1,
+                      z.add2};
+  static const QString columns = QStringLiteral(
+      "data, data_zaplaty, data_realizacji, numer, id_kontrahent, nazwa, ulica, kod, miejscowosc, nip, tel, "
+      "email, wys_nazwa, wys_ulica, wys_kod, wys_miejscowosc, uwagi, add1, add2");
+  qint64 id = z.id;
+  if (id < 0) {
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
+    db.Execute(QStringLiteral("INSERT INTO zamowienia (%1) VALUES (%2)")
+                   .arg(columns, marks.join(QStringLiteral(", "))),
+               values);
+    id = db.LastInsertId();
+  } else {
+    const QString set =
+        columns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");
+    values << id;
+    if (db.Execute(QStringLiteral("UPDATE zamowienia SET %1 WHERE id = ?").arg(set), values) == 0)
+      throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
+  }
+  UsunLinie(db, id);
+  for (const Linia& l : linie)
+    db.Execute(
+        QStringLiteral("INSERT INTO zamowienia_pola (id_parent, id_towar, nazwa, indeks, jm, ilosc, vat, "
+                       "brutto) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {id, l.idTowar, l.nazwa, l.indeks, l.jm, l.ilosc, l.vat, l.brutto});
+  if (opcje.licznik) zamowienia::WriteCounter(db, zamowienia::Zamowienia, *opcje.licznik, z.data.date());
+  transaction.Commit();
+  return id;
+}
+
+std::optional<MagazynNewDocRequest> WzZZamowienia(db::Database& db, qint64 id, const QDateTime& teraz,
+                                                  const QString& amountFormat) {
+  const std::optional<Zamowienie> z = Wczytaj(db, id);
+  if (!z) return std::nullopt;
+  MagazynNewDocRequest r;
+  r.Rodzaj = 0;
+  r.poleId = QString();
+  r.nDontChangeQuantity = false;
+  r.poleData = teraz;
+  r.poleChange = true;
+  MagazynNewDocContractor k;
+  k.Id = z->kontrahent.Id;
+  k.Nazwa = z->kontrahent.Nazwa;
+  k.Kod = z->kontrahent.Kod;
+  k.Miejscowosc = z->kontrahent.Miejscowosc;
+  k.Ulica = z->kontrahent.Ulica;
+  k.NIP = z->kontrahent.NIP;
+  r.Kontrahent = k;
+  for (const Linia& l : WczytajLinie(db, id)) {
+    MagazynNewDocLine line;
+    line.Nazwa = l.nazwa;
+    line.TowarId = l.idTowar;
+    line.Indeks = l.indeks;
+    line.Jm = l.jm;
+    line.Ilosc = vb::CStr(l.ilosc);
+    line.Vat = l.vat;
+    line.CenaBrutto = FormatNum(zestawienia::Cena(l.brutto), amountFormat);
+    line.Cena = vb::IsNumeric(l.brutto) ? vb::CStr(zestawienia::Cena(l.brutto)) : QStringLiteral("0");
+    r.Lista.append(line);
+  }
+  return r;
+}
+
+}  // namespace zamowienie
