@@ -14,6 +14,7 @@
 #include "invoices/faktury_rodzaj.h"
 #include "invoices/faktury_szablony.h"
 #include "mainwindow/panel.h"
+#include "registers/dluznicy_page.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/listaraport.h"
 #include "registers/towar_install.h"
@@ -37,6 +38,7 @@ void InstallModules() {
   InstallMagazyn();
   InstallKasa();
   InstallKontrahenci();
+  InstallDluznicy();
   InstallTowar();
   InstallKursy();
   InstallFakturyEdit();
