@@ -275,7 +275,7 @@ TEST(KontaktyList, AnOpenEmptyCardStillShowsItsLabels) {
 
 TEST(KontaktyList, TheToggleBoxOpensWithAnyButtonAndLeavesSelectionAlone) {
   KontaktyList list;
-  FillCards(list, 12, 300);
+  FillCards(list, 12, 400);  // all cards in view, no scroll offset
   list.show();
   QList<int> ups;
   QObject::connect(&list, &CardList::MouseUp, [&](int button, int, float, float) { ups << button; });

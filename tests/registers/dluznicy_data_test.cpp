@@ -10,7 +10,6 @@
 namespace {
 
 using dluznicyfixture::AddFaktura;
-using dluznicyfixture::AddKontrahent;
 using dluznicyfixture::Now;
 
 class DluznicyData : public KontrDbTest {
@@ -54,14 +53,14 @@ TEST_F(DluznicyData, TheOverdueInvoicesOfExistingContractorsMakeTheList) {
 TEST_F(DluznicyData, EqualDebtsFollowTheRestOfTheKeyAndLargeDebtsTheirValue) {
   Db().Execute(QStringLiteral("DELETE FROM faktury"));
   // Two debts of 280,00: the payments as text decide, "50,00" above "120,00".
-  const qint64 a = AddKontrahent(Db(), QStringLiteral("Sto dwadzieścia"), QString(), QStringLiteral("A"));
-  const qint64 b = AddKontrahent(Db(), QStringLiteral("Pięćdziesiąt"), QString(), QStringLiteral("B"));
+  const qint64 a = dluznicyfixture::AddKontrahent(Db(), QStringLiteral("Sto dwadzieścia"), QString(), QStringLiteral("A"));
+  const qint64 b = dluznicyfixture::AddKontrahent(Db(), QStringLiteral("Pięćdziesiąt"), QString(), QStringLiteral("B"));
   AddFaktura(Db(), {QStringLiteral("A/1"), a, "2024-01-01", "2024-01-10", {{1, "400,00", "23"}}, 120});
   AddFaktura(Db(), {QStringLiteral("B/1"), b, "2024-01-01", "2024-01-10", {{1, "330,00", "23"}}, 50});
   // 1 200 000 000,00 stands above 300 000 000,00 (a text key of nine
   // digits would put it below).
-  const qint64 duzy = AddKontrahent(Db(), QStringLiteral("Duży"), QString(), QStringLiteral("C"));
-  const qint64 sredni = AddKontrahent(Db(), QStringLiteral("Średni"), QString(), QStringLiteral("D"));
+  const qint64 duzy = dluznicyfixture::AddKontrahent(Db(), QStringLiteral("Duży"), QString(), QStringLiteral("C"));
+  const qint64 sredni = dluznicyfixture::AddKontrahent(Db(), QStringLiteral("Średni"), QString(), QStringLiteral("D"));
   AddFaktura(Db(),
              {QStringLiteral("C/1"), sredni, "2024-01-01", "2024-01-10", {{1, "300000000,00", "23"}}, 0});
   AddFaktura(Db(),

@@ -24,6 +24,7 @@
 #include "registers/dluznicy.h"
 #include "registers/dluznicy_page.h"
 #include "registers/kontrahenci.h"
+#include "shared/listview.h"
 #include "shared/modal.h"
 #include "support/mouseat.h"
 
@@ -366,7 +367,7 @@ TEST_F(DluznicyPageTest, ARefusedWriteKeepsTheWindowTheCardAndTheInvoices) {
   OpenWindow(p, [&](Dluznicy& w) {
     boxes.Answer(vb::vbYes);
     testsupport::ClickMiddleOf(*w.BlueCommand1);
-    EXPECT_TRUE(boxes.LastPrompt().contains("odmowa zapisu"));
+    EXPECT_TRUE(boxes.LastPrompt().contains("niedozwolona"));
     EXPECT_EQ(boxes.Calls().last().buttons, vb::vbCritical);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(p.DluznicyList->Count(), 2);
@@ -374,7 +375,7 @@ TEST_F(DluznicyPageTest, ARefusedWriteKeepsTheWindowTheCardAndTheInvoices) {
     ClickRow(w, 0);
     boxes.Answer(vb::vbYes);
     testsupport::ClickMiddleOf(*w.ButtonDel);
-    EXPECT_TRUE(boxes.LastPrompt().contains("odmowa usunięcia"));
+    EXPECT_TRUE(boxes.LastPrompt().contains("niedozwolona"));
     EXPECT_EQ(w.Lista->rowCount(), 2);
   });
   EXPECT_EQ(
