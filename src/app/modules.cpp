@@ -15,6 +15,7 @@
 #include "invoices/faktury_rodzaj.h"
 #include "invoices/faktury_szablony.h"
 #include "mainwindow/panel.h"
+#include "registers/dluznicy_page.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/listaraport.h"
 #include "registers/towar_install.h"
@@ -38,6 +39,7 @@ void InstallModules() {
   InstallMagazyn();
   InstallKasa();
   InstallKontrahenci();
+  InstallDluznicy();
   InstallTowar();
   InstallKursy();
   InstallFakturyEdit();

@@ -17,6 +17,7 @@
 
 #include "controls/about.h"
 #include "controls/bluecommand.h"
+#include "controls/dluznicylist.h"
 #include "controls/flexex.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
@@ -376,11 +377,33 @@ void Panel::BuildPages() {
   DluznicyRodzaj = new QComboBox(dane[7]);
   DluznicyRodzaj->setObjectName(QStringLiteral("DluznicyRodzaj"));
   DluznicyRodzaj->addItem(QStringLiteral("Zadłużeni klienci"));
+  DluznicyRodzaj->addItem(QStringLiteral("Nasze zadłużenie w stosunku do innych kontrahentów"));
+  {
+    QFont kindFont(QStringLiteral("Trebuchet MS"));
+    kindFont.setPointSize(9);
+    kindFont.setBold(true);
+    DluznicyRodzaj->setFont(kindFont);
+  }
   PlaceTwips(DluznicyRodzaj, 0, 0, 9000, 390);
   connect(DluznicyRodzaj, QOverload<int>::of(&QComboBox::activated), this,
           Guarded([this](int) { CallHook(PageHooks.Dluznicy_SetRodzaj, *this); }));
-  DluznicyList = NewList(dane[7], QStringLiteral("DluznicyList"));
+  DluznicyList = new class DluznicyList(dane[7]);
+  DluznicyList->setObjectName(QStringLiteral("DluznicyList"));
   PlaceTwips(DluznicyList, 0, 480, 9000, 5000);
+  // The list's events: a click shows the debtor in the side pane, a double
+  // click or Enter opens it, a right click pops up the page's menu.
+  connect(DluznicyList, &CardList::Click, this,
+          Guarded([this] { CallHook(PageHooks.Dluznicy_ShowDetail, *this); }));
+  connect(DluznicyList, &CardList::DblClick, this,
+          Guarded([this](int) { RunPageCommand(*this, QStringLiteral("DluznicyMnuEdit")); }));
+  connect(DluznicyList, &CardList::MouseUp, this, Guarded([this](int button, int, float, float) {
+            if (button != 2) return;
+            SetButtonsEnabled(8);
+            PopupMenu(DluznicyMnu);
+          }));
+  connect(DluznicyList, &CardList::KeyDown, this, Guarded([this](int keyCode, int) {
+            if (keyCode == 13) RunToolbarCommand(QStringLiteral("edit"));
+          }));
 
   // Orders: the title bar with the register options and the period.
   ZamowieniaDate = new PageTitleBar(dane[8]);
@@ -594,9 +617,18 @@ void Panel::BuildMenus() {
   TowarMnu->addSeparator();
   AddEntry(TowarMnu, "TowarMnuDel", QStringLiteral("Usuń\tDel"));
 
+  // Its submenu "Nowy dokument" is put first with the command menus.
   DluznicyMnu = bar->addMenu(QStringLiteral("Dłużnicy"));
-  AddEntry(DluznicyMnu, "DluznicyMnuEdit", QStringLiteral("Dane kontrahenta"));
-  AddEntry(DluznicyMnu, "DluznicyMnuDrukujOne", QStringLiteral("Dane kontrahenta"));
+  {
+    QMenu* drukuj = DluznicyMnu->addMenu(QStringLiteral("Drukuj"));
+    drukuj->setObjectName(QStringLiteral("DluznicyMnuDrukuj"));
+    drukuj->menuAction()->setObjectName(drukuj->objectName());
+    entries_.insert(drukuj->objectName(), drukuj->menuAction());
+    AddEntry(drukuj, "DluznicyMnuDrukujOne", QStringLiteral("Dane kontrahenta"));
+    AddEntry(drukuj, "DluznicyMnuDrukujAll", QStringLiteral("Dane wszystkich dłużników"));
+  }
+  DluznicyMnu->addSeparator();
+  AddEntry(DluznicyMnu, "DluznicyMnuEdit", QStringLiteral("Dane kontrahenta\tEnter"));
 
   // "Nowy dokument" goes first once the command menus exist.
   KasaMnu = bar->addMenu(QStringLiteral("Kasa"));
@@ -763,18 +795,12 @@ void Panel::BindColumnSets() {
   ApplyListColumns(QStringLiteral("Magazyn"), Towar_Lista, false);
   ApplyListColumns(QStringLiteral("Usługi"), Towar_Lista, false);
   ApplyListColumns(QStringLiteral("Kasa"), KasaList, true);
-  // The two lists that no column set describes: the labels (one column
-  // as wide as the list) and the debtors (the columns of their card list).
+  // The list that no column set describes: the labels, one column as wide
+  // as the list.
   EtykietyListItems->SetSmallIcons(&ImageList1);
   if (EtykietyListItems->ColumnCount() == 0)
     EtykietyListItems->AddColumn(QStringLiteral("nazwa"), QStringLiteral("Nazwa"),
                                  qMax(0.0, EtykietyListItems->width() * ScreenTwipsPerPixelX - 460));
-  if (DluznicyList->ColumnCount() == 0) {
-    DluznicyList->AddColumn(QStringLiteral("nazwa"), QStringLiteral("Nazwa"), 3150);
-    DluznicyList->AddColumn(QStringLiteral("ilosc"), QStringLiteral("Zaległe faktury"), 1800, 2);
-    DluznicyList->AddColumn(QStringLiteral("kwota"), QStringLiteral("Kwota zadłużenia"), 1800, 2);
-    DluznicyList->AddColumn(QStringLiteral("zaplacono"), QStringLiteral("Wpłaty"), 1800, 2);
-  }
 }
 
 void Panel::SetLabelsAndPeriods(const QDate& today) {

@@ -32,6 +32,7 @@ class clsSelectPeriod;
 class FlexEx;
 class Kat;
 class ListView;
+class DluznicyList;
 class MenuList2;
 class GraphicalCalendar;
 class PageTitleBar;
@@ -227,7 +228,7 @@ class Panel : public QMainWindow {
   QFrame* Line3 = nullptr;
   QLabel* KasaInfo = nullptr;
   QComboBox* DluznicyRodzaj = nullptr;
-  ListView* DluznicyList = nullptr;
+  class DluznicyList* DluznicyList = nullptr;
   PageTitleBar* ZamowieniaDate = nullptr;
   std::array<QRadioButton*, 3> ZamowieniaRodzaj{};
   QLabel* ZamowieniaDateCap = nullptr;

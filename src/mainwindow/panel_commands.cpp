@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include "controls/dluznicylist.h"
 #include "controls/kat.h"
 #include "controls/szukaj.h"
 #include "controls/toolbarn.h"
@@ -70,6 +71,8 @@ void Panel::BuildCommandMenus() {
   DluznicyMnuNew = new QMenu(QStringLiteral("Nowy dokument"), this);
   AddEntry(DluznicyMnuNew, "DluznicyMnuWezwanie", QStringLiteral("Wezwanie do zapłaty"));
   AddEntry(DluznicyMnuNew, "DluznicyMnuNota", QStringLiteral("Nota odsetkowa"));
+  DluznicyMnuNew->setObjectName(QStringLiteral("DluznicyMnuNew"));
+  DluznicyMnu->insertMenu(DluznicyMnu->actions().value(0), DluznicyMnuNew);
   mnuWidok = new QMenu(QStringLiteral("Widok"), this);
   auto* views = new QActionGroup(mnuWidok);
   for (QAction* view : {AddEntry(mnuWidok, "mnuWidokDzien", QStringLiteral("Jeden dzień")),
@@ -325,13 +328,16 @@ void Panel::SetButtonsEnabled(const QString& key) {
   if (key == QLatin1String("2")) list = Faktury_Lista;
   if (key == QLatin1String("4")) list = Kontrahenci_Lista;
   if (key == QLatin1String("5")) list = Towar_Lista;
-  if (key == QLatin1String("8")) list = DluznicyList;
   if (key == QLatin1String("9")) list = ZleceniaList;
   if (key == QLatin1String("poczta_potw")) list = ListyList;
   const ListItem* row = list ? list->SelectedItem() : nullptr;
-  // A debtor counts as chosen only when it is focused at a place.
-  const bool selected = row != nullptr && row->Index() > 0;
-  const bool rows = list && list->Count() > 0;
+  bool selected = row != nullptr && row->Index() > 0;
+  bool rows = list && list->Count() > 0;
+  // The debtors' card list: a debtor counts as chosen when it is focused.
+  if (key == QLatin1String("8")) {
+    selected = DluznicyList->FocusedItemIndex() > 0;
+    rows = DluznicyList->Count() > 0;
+  }
 
   for (const EnableRule& rule : kEnableRules) {
     if (key != QLatin1String(rule.key)) continue;

@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 
+#include "controls/dluznicylist.h"
 #include "controls/flexex.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"

@@ -63,6 +63,7 @@ void InitProcess() {
   }
   QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
   QFont::insertSubstitution("Verdana", "DejaVu Sans");
+  QFont::insertSubstitution("Trebuchet MS", "DejaVu Sans");
   QFont::insertSubstitution("Arial", "Liberation Sans");
   QFont::insertSubstitution("Times New Roman", "Liberation Serif");
   QFont::insertSubstitution("Courier New", "Liberation Mono");

@@ -27,8 +27,6 @@
 #include "shared/state.h"
 #include "shared/text.h"
 
-std::function<void()> KontaktyReloadHook;
-
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
@@ -512,8 +510,6 @@ void ShowImport(Panel& panel, int rodzaj) {
       } else if (!magazyn) {
         panel.Towar_Lista->Clear();
       }
-    } else if (KontaktyReloadHook) {
-      KontaktyReloadHook();
     }
   };
   ShowModal(window);

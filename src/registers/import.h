@@ -96,11 +96,6 @@ class Import : public QDialog {
   bool renaming_ = false;
 };
 
-// After a contacts import: the contacts list's reload. The contacts register
-// sets it when it is built, since the import cannot include a register that
-// is not there yet; unset, nothing happens.
-extern std::function<void()> KontaktyReloadHook;
-
 // The wizard modal over the main window for the register (the main
 // window's "Import" menu).
 void ShowImport(Panel& panel, int rodzaj);

@@ -105,6 +105,13 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.ZamowieniaGet),
       WIRED(PageHooks.Zlecenia_SetStatus),
       WIRED(PageHooks.OpenZestawienie),
+      // The debtors page, and the debtor window's refills after the
+      // invoice and contractor editors' saves.
+      WIRED(PageHooks.Dluznicy_SetRodzaj),
+      WIRED(PageHooks.Dluznicy_SetStatus),
+      WIRED(PageHooks.Dluznicy_ShowDetail),
+      WIRED(Faktury_edit::Dluznicy_GetFaktury),
+      WIRED(DluznicyGetKontrahent),
       WIRED(PageHooks.DelZestawienie),
       WIRED(PageHooks.ShowOpcje),
       WIRED(OpenTemplateEditor),
@@ -125,12 +132,6 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(PageHooks.MobileCommand, kShop),
       WIRED(TowarHistoriaPrintHook),
       NOT_BUILT(DluznicyWezwanieShow, kDebtors),
-      NOT_BUILT(DluznicyGetKontrahent, kDebtors),
-      NOT_BUILT(Faktury_edit::Dluznicy_GetFaktury, kDebtors),
-      NOT_BUILT(PageHooks.Dluznicy_SetRodzaj, kDebtors),
-      NOT_BUILT(PageHooks.Dluznicy_SetStatus, kDebtors),
-      NOT_BUILT(PageHooks.Dluznicy_ShowDetail, kDebtors),
-      NOT_BUILT(KontaktyReloadHook, "contacts list"),
       NOT_BUILT(KorespondencjaHook, "e-mail merge of message templates"),
       NOT_BUILT(KontrahenciEtykietyHook, "post (labels)"),
   };
@@ -360,13 +361,13 @@ TEST_F(PanelTest, MenuEntriesAndToolbarCommandsWithoutAHandler) {
 }
 
 // The lists of the main window show their columns from the start: the
-// bound sets, the orders list the set of its kind, and the labels and
-// debtors lists their fixed columns; the rows' icons come from ImageList1.
+// bound sets, the orders list the set of its kind, and the labels list its
+// fixed column; the rows' icons come from ImageList1.
 TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   PageHooks.Zamowienia_SetRodzaj = nullptr;
   Panel& p = Open();
   for (ListView* list : {p.Faktury_Lista, p.ListyList, p.ZleceniaList, p.Kontrahenci_Lista, p.KasaList,
-                         p.EtykietyListItems, p.DluznicyList})
+                         p.EtykietyListItems})
     EXPECT_GT(list->ColumnCount(), 0) << list->objectName().toStdString();
   EXPECT_EQ(p.ZleceniaList->Tag, QStringLiteral("Zlecenia"));
   EXPECT_EQ(p.EtykietyListItems->Column(1).Text, QStringLiteral("Nazwa"));

@@ -64,6 +64,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panel_fixture.h"
 #include "platform/msgbox.h"
+#include "registers/dluznicy.h"
 #include "registers/eksport.h"
 #include "registers/import.h"
 #include "registers/katalog.h"
@@ -391,6 +392,18 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
       {"Import", plain([] { return std::make_unique<Import>(0); })},
       {"Move", plain([&katalog] { return std::make_unique<Move>(&katalog); })},
       {"Kontrahenci", plain([] { return std::make_unique<Kontrahenci>(); })},
+      {"Dluznicy",
+       [this] {
+         // The debtor window belongs to the main window, which holds the
+         // page's kind; the panel owns it and goes with it.
+         auto* panel = Keep(std::make_unique<Panel>());
+         panel->Form_Load();
+         auto* window = new Dluznicy(*panel);
+         window->Id = QString::number(firm.kontrahent);
+         window->GetKontrahent();
+         window->GetFaktury();
+         return Made{window, {}};
+       }},
       {"Kontrahenci_events", plain([] { return std::make_unique<Kontrahenci_events>(); })},
       {"Kontrahenci_eventslist", plain([] { return std::make_unique<Kontrahenci_eventslist>(); })},
       {"Kontrahenci_kontakt", plain([] { return std::make_unique<Kontrahenci_kontakt>(); })},

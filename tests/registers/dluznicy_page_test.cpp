@@ -1,0 +1,428 @@
+// The debtors section of the main window driven as a user drives it: the
+// cards and the status bar, the side pane, the kinds, the menu, and the
+// debtor window with its edit, delete, mark-all-paid and contractor record,
+// whose changes the page's card follows.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
+
+#include "../mainwindow/panel_fixture.h"
+#include "controls/bluecommand.h"
+#include "controls/dluznicylist.h"
+#include "controls/flexex.h"
+#include "controls/menulist2.h"
+#include "controls/tbnitems.h"
+#include "controls/toolbarn.h"
+#include "dluznicy_fixture.h"
+#include "invoices/faktury_edit.h"
+#include "invoices/faktury_page.h"
+#include "registers/dluznicy.h"
+#include "registers/dluznicy_page.h"
+#include "registers/kontrahenci.h"
+#include "shared/listview.h"
+#include "shared/modal.h"
+#include "support/mouseat.h"
+
+namespace {
+
+class DluznicyPageTest : public panelfixture::PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    InstallDluznicy();
+    DluznicyPage::FixedNow = dluznicyfixture::Now();
+    DluznicyWezwanieShow = [this](const fakturypage::WezwaniePrefill& w) { wezwania << w; };
+  }
+  void TearDown() override {
+    DluznicyPage::FixedNow = QDateTime();
+    DluznicyWezwanieShow = nullptr;
+    Faktury_edit::Dluznicy_GetFaktury = nullptr;
+    DluznicyGetKontrahent = nullptr;
+    PanelTest::TearDown();
+  }
+
+  // The firm filled, the debtors section shown.
+  Panel& OpenDebtors(bool fill = true) {
+    Panel& p = Open();
+    if (fill) firma = dluznicyfixture::Fill(*CurrentDatabase);
+    p.MenuList->Item(6)->SetSelected(true);
+    p.ShowSection(6);
+    QCoreApplication::processEvents();
+    return p;
+  }
+
+  // Clicks the card at `index` where it shows in the main window.
+  void ClickCard(Panel& p, int index) {
+    DluznicyList* list = p.DluznicyList;
+    DluznicyList_Item* item = list->Item(index);
+    const QPoint at(150, CardList::kHeaderHeight + item->Top + 25 - list->ScrollOffset());
+    testsupport::ClickAt(p, list->mapTo(&p, at));
+  }
+  void Enter(Panel& p) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(p.DluznicyList, &key);
+  }
+  bool ButtonEnabled(Panel& p, const char* key) {
+    return p.Toolbar_main->ListItems()->Item(QString::fromLatin1(key))->Enabled();
+  }
+  static QStringList Row(QTableWidget* grid, int row) {
+    QStringList cells;
+    for (int c = 0; c < grid->columnCount(); ++c)
+      cells << (grid->item(row, c) ? grid->item(row, c)->text() : "");
+    return cells;
+  }
+  // Opens Alfa's (or the focused card's) window with Enter and hands it to
+  // `drive`.
+  void OpenWindow(Panel& p, const std::function<void(Dluznicy&)>& drive) {
+    ModalCapture modal;
+    bool shown = false;
+    modal.Answer(QStringLiteral("Dluznicy"), [&](QDialog& d) {
+      shown = true;
+      drive(static_cast<Dluznicy&>(d));
+    });
+    Enter(p);
+    EXPECT_TRUE(shown);
+  }
+  // Makes grid row `row` the current one by a click on it.
+  static void ClickRow(Dluznicy& w, int row) {
+    QTableWidget* grid = w.Lista;
+    testsupport::ClickAt(w, testsupport::RowMiddleIn(w, *grid, grid->model()->index(row, 0)));
+    ASSERT_EQ(grid->currentRow(), row);
+  }
+
+  dluznicyfixture::Firma firma;
+  QList<fakturypage::WezwaniePrefill> wezwania;
+};
+
+TEST_F(DluznicyPageTest, TheCardsStandLargestDebtFirstAndTheStatusBarSumsThem) {
+  Panel& p = OpenDebtors();
+  DluznicyList* list = p.DluznicyList;
+  ASSERT_EQ(list->Count(), 2);
+  const struct {
+    const char* nazwisko;
+    const char* miejscowosc;
+    int ilosc;
+    double kwota, zaplacono;
+  } expected[] = {{"Alfa Sp. z o.o.", "Warszawa", 2, 1280, 350}, {"Beta...", "Kraków", 2, 600, 100}};
+  for (int i = 0; i < 2; ++i) {
+    DluznicyList_Item* item = list->Item(i + 1);
+    EXPECT_EQ(item->Nazwisko, expected[i].nazwisko);
+    EXPECT_EQ(item->Miejscowosc, QString::fromUtf8(expected[i].miejscowosc));
+    EXPECT_EQ(item->Ilosc, expected[i].ilosc);
+    EXPECT_DOUBLE_EQ(item->Kwota, expected[i].kwota);
+    EXPECT_DOUBLE_EQ(item->Zaplacono, expected[i].zaplacono);
+  }
+  EXPECT_EQ(p.StatusText(1), "Ilość: 2");
+  EXPECT_EQ(p.StatusText(2), QStringLiteral("Całkowite zadłużenie: 1\u00A0880,00 zł"));
+  // No card focused yet: "edit" waits, "print" has rows.
+  EXPECT_TRUE(ButtonEnabled(p, "new"));
+  EXPECT_FALSE(ButtonEnabled(p, "edit"));
+  EXPECT_TRUE(ButtonEnabled(p, "print"));
+  EXPECT_EQ(p.FlexView->FlexObject()->rowCount(), 0);
+  EXPECT_EQ(p.DluznicyRodzaj->count(), 2);
+  EXPECT_EQ(p.DluznicyRodzaj->itemText(1), "Nasze zadłużenie w stosunku do innych kontrahentów");
+
+  // The firm is kept for trying the page by hand.
+  const QString copy = testsupport::ArtifactsDir() + QStringLiteral("/dluznicy.zvd");
+  QFile::remove(copy);
+  EXPECT_TRUE(QFile::copy(path, copy));
+}
+
+TEST_F(DluznicyPageTest, AClickFillsTheSidePane) {
+  Panel& p = OpenDebtors();
+  ClickCard(p, 1);
+  EXPECT_EQ(p.DluznicyList->FocusedItemIndex(), 1);
+  EXPECT_TRUE(ButtonEnabled(p, "edit"));
+  QTableWidget* grid = p.FlexView->FlexObject();
+  ASSERT_EQ(grid->rowCount(), 6);
+  EXPECT_EQ(Row(grid, 0),
+            QStringList({"Alfa Sp. z o.o. \r\nPolna 1, Warszawa", "Alfa Sp. z o.o. \r\nPolna 1, Warszawa"}));
+  EXPECT_EQ(grid->columnSpan(0, 0), 2);
+  EXPECT_EQ(Row(grid, 1), QStringList({"Zadłużenie", "1280,00 zł"}));
+  EXPECT_TRUE(grid->item(1, 1)->font().bold());
+  EXPECT_EQ(grid->item(1, 0)->background().color(), QColor(209, 226, 249));
+  EXPECT_EQ(Row(grid, 2), QStringList({"Wpłaty", "350,00 zł"}));
+  EXPECT_EQ(grid->columnSpan(3, 0), 2);
+  EXPECT_EQ(grid->item(4, 0)->text(), "FV/2, termin: 10.03.2024\r\nzadłużenie: 70,00 EUR");
+  EXPECT_EQ(grid->item(5, 0)->text(), "FV/1, termin: 01.03.2024\r\nzadłużenie: 1000,00");
+
+  // Beta's pane keeps the fixed rows and replaces the invoices.
+  ClickCard(p, 2);
+  ASSERT_EQ(grid->rowCount(), 6);
+  EXPECT_EQ(grid->item(0, 0)->text(), "Beta... \r\nDługa 2, Kraków");
+  EXPECT_EQ(grid->item(1, 1)->text(), "600,00 zł");
+  EXPECT_TRUE(grid->item(4, 0)->text().startsWith("FV/3, termin: 15.03.2024"));
+}
+
+TEST_F(DluznicyPageTest, WithoutDebtorsNothingOpensOrPrints) {
+  Panel& p = OpenDebtors(false);
+  EXPECT_EQ(p.DluznicyList->Count(), 0);
+  EXPECT_EQ(p.StatusText(1), "Ilość: 0");
+  EXPECT_EQ(p.StatusText(2), "Całkowite zadłużenie: 0,00 zł");
+  EXPECT_FALSE(ButtonEnabled(p, "edit"));
+  EXPECT_FALSE(ButtonEnabled(p, "print"));
+  EXPECT_EQ(p.FlexView->FlexObject()->rowCount(), 0);
+  EXPECT_FALSE(p.MenuEntry(QStringLiteral("DluznicyMnuEdit"))->isEnabled());
+  EXPECT_FALSE(p.MenuEntry(QStringLiteral("DluznicyMnuDrukujOne"))->isEnabled());
+
+  // With debtors but none focused: Enter, a double click, "edit" and
+  // "Drukuj" > "Dane kontrahenta" open nothing (an unanswered window would
+  // fail the test).
+  dluznicyfixture::Fill(*CurrentDatabase);
+  p.DluznicyRodzaj->setCurrentIndex(0);
+  RunPageCommand(p, QStringLiteral("DluznicyMnuEdit"));
+  ASSERT_EQ(p.DluznicyList->Count(), 0);
+  CallHook(PageHooks.Dluznicy_SetRodzaj, p);
+  ASSERT_EQ(p.DluznicyList->Count(), 2);
+  ModalCapture modal;
+  Enter(p);
+  testsupport::DoubleClickAt(p, p.DluznicyList->mapTo(&p, QPoint(100, 5)));
+  p.RunToolbarCommand(QStringLiteral("edit"));
+  p.MenuEntry(QStringLiteral("DluznicyMnuDrukujOne"))->trigger();
+  EXPECT_TRUE(modal.Shown().isEmpty());
+}
+
+TEST_F(DluznicyPageTest, AFailedLoadSaysSoAndLeavesTheListUsable) {
+  Panel& p = OpenDebtors();
+  CurrentDatabase->Execute(QStringLiteral("ALTER TABLE faktury RENAME COLUMN is_termin TO is_termin_x"));
+  boxes.Clear();
+  CallHook(PageHooks.Dluznicy_SetRodzaj, p);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith("Dluznicy_Get: ")) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(boxes.Calls().last().buttons, vb::vbCritical);
+  EXPECT_TRUE(p.DluznicyList->isVisible());
+  EXPECT_EQ(p.DluznicyList->Count(), 0);
+  CurrentDatabase->Execute(QStringLiteral("ALTER TABLE faktury RENAME COLUMN is_termin_x TO is_termin"));
+  CallHook(PageHooks.Dluznicy_SetRodzaj, p);
+  EXPECT_EQ(p.DluznicyList->Count(), 2);
+}
+
+TEST_F(DluznicyPageTest, TheSecondKindListsPurchasesAndItsWindowHasNoDemand) {
+  Panel& p = OpenDebtors();
+  p.DluznicyRodzaj->setCurrentIndex(1);
+  emit p.DluznicyRodzaj->activated(1);
+  ASSERT_EQ(p.DluznicyList->Count(), 1);
+  EXPECT_EQ(p.DluznicyList->Item(1)->Nazwisko, "Gamma");
+  ClickCard(p, 1);
+  OpenWindow(p, [](Dluznicy& w) {
+    EXPECT_EQ(w.windowTitle(), "Dane kontrahenta");
+    EXPECT_FALSE(w.ButtonWezwanie->isVisible());
+    EXPECT_EQ(w.Lista->rowCount(), 1);
+  });
+}
+
+TEST_F(DluznicyPageTest, TheMenuHoldsTheEntriesInOrder) {
+  Panel& p = OpenDebtors();
+  EXPECT_EQ(p.DluznicyMnu->title(), "Dłużnicy");
+  QStringList captions;
+  for (QAction* a : p.DluznicyMnu->actions()) captions << (a->isSeparator() ? "-" : a->text());
+  EXPECT_EQ(captions, QStringList({"Nowy dokument", "Drukuj", "-", "Dane kontrahenta\tEnter"}));
+  EXPECT_EQ(p.DluznicyMnu->actions()[0]->menu(), p.DluznicyMnuNew);
+  QStringList drukuj;
+  for (QAction* a : p.DluznicyMnu->actions()[1]->menu()->actions())
+    drukuj << a->objectName() + "=" + a->text();
+  EXPECT_EQ(drukuj, QStringList({"DluznicyMnuDrukujOne=Dane kontrahenta",
+                                 "DluznicyMnuDrukujAll=Dane wszystkich dłużników"}));
+  // "Nowy" > "Nota odsetkowa" starts a blank note.
+  p.MenuEntry(QStringLiteral("DluznicyMnuNota"))->trigger();
+  ASSERT_EQ(wezwania.size(), 1);
+  EXPECT_EQ(wezwania[0].Rodzaj, 1);
+  EXPECT_TRUE(wezwania[0].inID.isEmpty());
+  EXPECT_TRUE(wezwania[0].nKontrahent.isEmpty());
+}
+
+TEST_F(DluznicyPageTest, TheWindowListsTheDebtorsInvoicesAndDeletesOne) {
+  Panel& p = OpenDebtors();
+  ClickCard(p, 1);
+  OpenWindow(p, [&](Dluznicy& w) {
+    EXPECT_EQ(w.windowTitle(), "Dane dłużnika");
+    EXPECT_TRUE(w.ButtonWezwanie->isVisible());
+    ASSERT_EQ(w.Lista->rowCount(), 2);
+    EXPECT_EQ(Row(w.Lista, 0),
+              QStringList({"FV/2", "2024-02-10", "2024-03-10", "dni: 5", "70,00 EUR", "30,00 EUR"}));
+    EXPECT_EQ(Row(w.Lista, 1),
+              QStringList({"FV/1", "2024-02-01", "2024-03-01", "dni: 14", "1000,00", "230,00"}));
+    EXPECT_EQ(w.poleTxt[0]->text(), "1280,00");
+    EXPECT_EQ(w.poleTxt[1]->text(), "350,00");
+    EXPECT_EQ(w.poleKontrahent[0]->text(), "Alfa Sp. z o.o.");
+    EXPECT_EQ(w.poleKontrahent[3]->text(), "");
+
+    // "Wezwanie" on FV/2: a payment demand for that invoice.
+    ClickRow(w, 0);
+    testsupport::ClickMiddleOf(*w.ButtonWezwanie);
+    ASSERT_EQ(wezwania.size(), 1);
+    EXPECT_EQ(wezwania[0].Rodzaj, 0);
+    EXPECT_EQ(wezwania[0].inID, QString::number(firma.fv2));
+    EXPECT_EQ(wezwania[0].nKontrahent, QString::number(firma.alfa));
+    EXPECT_EQ(wezwania[0].numer, "FV/2");
+
+    // "Usuń" answered No keeps it; Yes deletes it.
+    boxes.Answer(vb::vbNo);
+    testsupport::ClickMiddleOf(*w.ButtonDel);
+    EXPECT_EQ(w.Lista->rowCount(), 2);
+    boxes.Answer(vb::vbYes);
+    testsupport::ClickMiddleOf(*w.ButtonDel);
+    EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz usunąć stale wybraną fakturę?");
+    EXPECT_EQ(boxes.Calls().last().buttons, vb::vbYesNoCancel | vb::vbQuestion);
+    ASSERT_EQ(w.Lista->rowCount(), 1);
+    EXPECT_EQ(w.Lista->item(0, 0)->text(), "FV/1");
+    EXPECT_EQ(w.poleTxt[0]->text(), "1000,00");
+    EXPECT_EQ(w.poleTxt[1]->text(), "230,00");
+    testsupport::ClickMiddleOf(*w.ButtonClose);
+  });
+  DluznicyList_Item* alfa = p.DluznicyList->Item(1);
+  EXPECT_EQ(alfa->Ilosc, 1);
+  EXPECT_DOUBLE_EQ(alfa->Kwota, 1000);
+  EXPECT_DOUBLE_EQ(alfa->Zaplacono, 230);
+  EXPECT_TRUE(p.Faktury_List_changed);
+  EXPECT_EQ(
+      CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?"), {firma.fv2})
+          .toInt(),
+      0);
+  EXPECT_FALSE(IsFormLoaded(QStringLiteral("Dluznicy")));
+}
+
+TEST_F(DluznicyPageTest, DeletingTheLastInvoiceLeavesZeros) {
+  Panel& p = OpenDebtors();
+  ClickCard(p, 2);
+  OpenWindow(p, [&](Dluznicy& w) {
+    for (int i = 0; i < 2; ++i) {
+      ClickRow(w, 0);
+      boxes.Answer(vb::vbYes);
+      testsupport::ClickMiddleOf(*w.ButtonDel);
+    }
+    EXPECT_EQ(w.Lista->rowCount(), 0);
+    EXPECT_EQ(w.Lista->horizontalHeaderItem(0)->text(), "Numer faktury");
+    EXPECT_EQ(w.poleTxt[0]->text(), "0,00");
+    EXPECT_EQ(w.poleTxt[1]->text(), "0,00");
+    // Nothing left to delete or edit.
+    boxes.Clear();
+    testsupport::ClickMiddleOf(*w.ButtonDel);
+    testsupport::ClickMiddleOf(*w.ButtonEdit);
+    EXPECT_TRUE(boxes.Calls().isEmpty());
+  });
+  DluznicyList_Item* beta = p.DluznicyList->Item(2);
+  EXPECT_EQ(beta->Ilosc, 0);
+  EXPECT_DOUBLE_EQ(beta->Kwota, 0);
+  EXPECT_DOUBLE_EQ(beta->Zaplacono, 0);
+  EXPECT_EQ(beta->Nazwisko, "Beta...");
+}
+
+TEST_F(DluznicyPageTest, MarkingAllPaidRemovesTheCardOrChangesNothing) {
+  Panel& p = OpenDebtors();
+  ClickCard(p, 1);
+  OpenWindow(p, [&](Dluznicy& w) {
+    boxes.Answer(vb::vbNo);
+    testsupport::ClickMiddleOf(*w.BlueCommand1);
+    EXPECT_EQ(boxes.LastPrompt(), "Czy na pewno chcesz oznaczyć wszystkie faktury z listy jako opłacone?");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(p.DluznicyList->Count(), 2);
+  });
+  EXPECT_EQ(CurrentDatabase->Scalar(QStringLiteral("SELECT wplaty FROM faktury WHERE id = ?"), {firma.fv1})
+                .toDouble(),
+            230);
+  p.Faktury_List_changed = false;
+  OpenWindow(p, [&](Dluznicy& w) {
+    boxes.Answer(vb::vbYes);
+    testsupport::ClickMiddleOf(*w.BlueCommand1);
+    EXPECT_FALSE(w.isVisible());
+  });
+  auto paid = [](qint64 id) {
+    return CurrentDatabase
+        ->Scalar(QStringLiteral("SELECT wplaty || '/' || is_zaplacono FROM faktury WHERE id = ?"), {id})
+        .toString();
+  };
+  EXPECT_EQ(paid(firma.fv1), "1230.0/-1");
+  EXPECT_EQ(paid(firma.fv2), "100.0/-1");
+  ASSERT_EQ(p.DluznicyList->Count(), 1);
+  EXPECT_EQ(p.DluznicyList->Item(1)->Nazwisko, "Beta...");
+  EXPECT_TRUE(p.Faktury_List_changed);
+
+  // With an empty grid, Yes still removes the focused card.
+  CurrentDatabase->Execute(QStringLiteral("DELETE FROM faktury WHERE id_kontrahent = ?"), {firma.beta});
+  ClickCard(p, 1);
+  OpenWindow(p, [&](Dluznicy& w) {
+    EXPECT_EQ(w.Lista->rowCount(), 0);
+    boxes.Answer(vb::vbYes);
+    testsupport::ClickMiddleOf(*w.BlueCommand1);
+  });
+  EXPECT_EQ(p.DluznicyList->Count(), 0);
+}
+
+TEST_F(DluznicyPageTest, ARefusedWriteKeepsTheWindowTheCardAndTheInvoices) {
+  Panel& p = OpenDebtors();
+  CurrentDatabase->Execute(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF wplaty ON faktury WHEN OLD.id = %1 "
+                     "BEGIN SELECT RAISE(ABORT, 'odmowa zapisu'); END")
+          .arg(firma.fv1));
+  CurrentDatabase->Execute(
+      QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON faktury "
+                     "BEGIN SELECT RAISE(ABORT, 'odmowa usunięcia'); END"));
+  ClickCard(p, 1);
+  OpenWindow(p, [&](Dluznicy& w) {
+    boxes.Answer(vb::vbYes);
+    testsupport::ClickMiddleOf(*w.BlueCommand1);
+    EXPECT_TRUE(boxes.LastPrompt().contains("niedozwolona"));
+    EXPECT_EQ(boxes.Calls().last().buttons, vb::vbCritical);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(p.DluznicyList->Count(), 2);
+
+    ClickRow(w, 0);
+    boxes.Answer(vb::vbYes);
+    testsupport::ClickMiddleOf(*w.ButtonDel);
+    EXPECT_TRUE(boxes.LastPrompt().contains("niedozwolona"));
+    EXPECT_EQ(w.Lista->rowCount(), 2);
+  });
+  EXPECT_EQ(
+      CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury WHERE is_zaplacono <> 0")).toInt(),
+      1);
+  EXPECT_EQ(
+      CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?"), {firma.fv2})
+          .toInt(),
+      1);
+  // Closed without a change: the card is as it was.
+  EXPECT_EQ(p.DluznicyList->Item(1)->Ilosc, 2);
+  EXPECT_DOUBLE_EQ(p.DluznicyList->Item(1)->Kwota, 1280);
+  EXPECT_FALSE(p.Faktury_List_changed);
+}
+
+TEST_F(DluznicyPageTest, TheEditorsSavesRefillTheWindow) {
+  Panel& p = OpenDebtors();
+  ClickCard(p, 2);
+  OpenWindow(p, [&](Dluznicy& w) {
+    EXPECT_EQ(w.poleKontrahent[0]->text(), "Beta...");
+    EXPECT_EQ(w.poleKontrahent[3]->text(), "NIP: 123-456-78-90");
+    EXPECT_FALSE(w.Changed());
+    // "Więcej": the contractor's editor on no list row; its save refills
+    // the block.
+    ModalCapture editor;
+    editor.Answer(QStringLiteral("Kontrahenci"), [&](QDialog& d) {
+      auto& k = static_cast<Kontrahenci&>(d);
+      EXPECT_EQ(k.PoleId(), firma.beta);
+      EXPECT_FALSE(k.wLista);
+      w.poleKontrahent[1]->setText(QStringLiteral("stale"));
+      ASSERT_TRUE(k.SaveKontrahent());
+      k.accept();
+    });
+    testsupport::ClickMiddleOf(*w.ButtonAdres);
+    EXPECT_TRUE(w.Changed());
+    EXPECT_EQ(w.poleKontrahent[0]->text(), "Beta...");
+    EXPECT_EQ(w.poleKontrahent[1]->text(), "Długa 2");
+
+    // A save in the invoice editor refills the grid.
+    CurrentDatabase->Execute(QStringLiteral("UPDATE faktury SET wplaty = 200 WHERE id = ?"), {firma.fv7});
+    ASSERT_TRUE(IsFormLoaded(QStringLiteral("Dluznicy")));
+    Faktury_edit::Dluznicy_GetFaktury();
+    EXPECT_EQ(w.Lista->rowCount(), 1);
+  });
+  EXPECT_EQ(p.DluznicyList->Item(2)->Ilosc, 1);
+  EXPECT_DOUBLE_EQ(p.DluznicyList->Item(2)->Kwota, 500);
+  EXPECT_EQ(p.DluznicyList->Item(2)->Nazwisko, "Beta...");
+}
+
+}  // namespace
