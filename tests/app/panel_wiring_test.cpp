@@ -112,6 +112,10 @@ const std::vector<Hook>& Hooks() {
       WIRED(UpgradeHooks.MakeSumQuery),
       // The warehouse editor picks an invoice number in the invoice picker.
       WIRED(FakturyBrowseShow),
+      // The invoice page opens the payment demand and the interest note, the
+      // contractors page the e-mail merge.
+      WIRED(DluznicyWezwanieShow),
+      WIRED(KorespondencjaHook),
 
       NOT_BUILT(OpenTemplateEditor, "print-template editor"),
       NOT_BUILT(OpenFirstSettings, kSettings),
@@ -121,14 +125,12 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(PageHooks.Mobile_ShowMenu, kShop),
       NOT_BUILT(PageHooks.MobileCommand, kShop),
       NOT_BUILT(TowarHistoriaPrintHook, kListReports),
-      NOT_BUILT(DluznicyWezwanieShow, kDebtors),
       NOT_BUILT(DluznicyGetKontrahent, kDebtors),
       NOT_BUILT(Faktury_edit::Dluznicy_GetFaktury, kDebtors),
       NOT_BUILT(PageHooks.Dluznicy_SetRodzaj, kDebtors),
       NOT_BUILT(PageHooks.Dluznicy_SetStatus, kDebtors),
       NOT_BUILT(PageHooks.Dluznicy_ShowDetail, kDebtors),
       NOT_BUILT(KontaktyReloadHook, "contacts list"),
-      NOT_BUILT(KorespondencjaHook, "e-mail merge of message templates"),
       NOT_BUILT(KontrahenciEtykietyHook, "post (labels)"),
   };
   return hooks;
