@@ -86,33 +86,33 @@ void Dluznicy_wezwanie::BuildWindow() {
     DblLine[size_t(index)] = frame;
   };
 
-  Opis(tab, QStringLiteral("Dane dokumentu"), 240);
+  Opis(tab, QStringLiteral("Dane dokumentu"), 150);
   poletxt[0] = new QLineEdit(tab);
   poletxt[0]->setObjectName(QStringLiteral("poletxt0"));
-  poletxt[0]->setGeometry(TwipsRect(kFieldLeft, 240, kFieldWidth - 420, kRowHeight));
+  poletxt[0]->setGeometry(TwipsRect(kFieldLeft, 150, kFieldWidth - 420, kRowHeight));
   ButtonSelect =
-      MakeButton(tab, QStringLiteral("..."), TwipsRect(kFieldLeft + kFieldWidth - 360, 240, 360, kRowHeight));
+      MakeButton(tab, QStringLiteral("..."), TwipsRect(kFieldLeft + kFieldWidth - 360, 150, 360, kRowHeight));
   ButtonSelect->setObjectName(QStringLiteral("ButtonSelect"));
-  line(0, 660);
-  date(0, QStringLiteral("Termin zapłaty:"), 780);
-  amount(1, QStringLiteral("Należność główna:"), 1140);
-  date(1, QStringLiteral("Zapłacono należność gł.:"), 1500);
-  amount(2, QStringLiteral("Dotychczasowe wpłaty:"), 1860);
-  date(2, QStringLiteral("Data wystawienia wezwania:"), 2220);
-  line(1, 2640);
+  line(0, 540);
+  date(0, QStringLiteral("Termin zapłaty:"), 630);
+  amount(1, QStringLiteral("Należność główna:"), 960);
+  date(1, QStringLiteral("Zapłacono należność gł.:"), 1290);
+  amount(2, QStringLiteral("Dotychczasowe wpłaty:"), 1620);
+  date(2, QStringLiteral("Data wystawienia wezwania:"), 1950);
+  line(1, 2340);
   Check1 = new QCheckBox(QStringLiteral("Dolicz odsetki ustawowe:"), tab);
   Check1->setObjectName(QStringLiteral("Check1"));
   // The caption stands at the left of the box, the box in the fields' column.
   Check1->setLayoutDirection(Qt::RightToLeft);
-  Check1->setGeometry(TwipsRect(kLabelLeft, 2760, kFieldLeft - kLabelLeft + 240, kRowHeight));
-  amount(0, QStringLiteral("Suma należności:"), 3120);
-  line(2, 3540);
-  Opis(tab, QStringLiteral("Wersja upomnienia:"), 3660);
+  Check1->setGeometry(TwipsRect(kLabelLeft, 2430, kFieldLeft - kLabelLeft + 240, kRowHeight));
+  amount(0, QStringLiteral("Suma należności:"), 2760);
+  line(2, 3150);
+  Opis(tab, QStringLiteral("Wersja upomnienia:"), 3240);
   poleWersja = new QComboBox(tab);
   poleWersja->setObjectName(QStringLiteral("poleWersja"));
   poleWersja->addItems({QStringLiteral("Uprzejme"), QStringLiteral("Ostre")});
-  poleWersja->setGeometry(TwipsRect(kFieldLeft, 3660, 1560, kRowHeight));
-  BlueCommand1 = MakeButton(tab, QStringLiteral("..."), TwipsRect(kFieldLeft + 1620, 3660, 360, kRowHeight));
+  poleWersja->setGeometry(TwipsRect(kFieldLeft, 3240, 1560, kRowHeight));
+  BlueCommand1 = MakeButton(tab, QStringLiteral("..."), TwipsRect(kFieldLeft + 1620, 3240, 360, kRowHeight));
   BlueCommand1->setObjectName(QStringLiteral("BlueCommand1"));
 
   ButtonOk = MakeButton(this, QStringLiteral("Drukuj"), TwipsRect(3420, 4620, 1200, 375));
