@@ -1,5 +1,6 @@
 #include "app/modules.h"
 
+#include "app/templateeditor_install.h"
 #include "app/terminarz_install.h"
 #include "database/login.h"
 #include "database/upgrade.h"
@@ -52,4 +53,5 @@ void InstallModules() {
   InstallZamowienia();
   InstallSettings();
   InstallUpgrade();
+  InstallTemplateEditor();
 }

@@ -164,7 +164,7 @@ std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, co
     for (const RaportMagazynuData::Line& line : doc.linie) {
       const double cenaNetto = vat::NettoZBrutto(line.brutto, vat::Procent(line.vat));
       const double cena = netto ? cenaNetto : line.brutto;
-      sumator.Add(line.ilosc, line.vat, double(line.brutto), 0);
+      sumator.AddValues(line.ilosc, line.vat, line.brutto, 0);
       const int row = table->AddRow();
       table->SetCellText(row, 0, QString::number(++n));
       table->SetCellText(row, 1, line.nazwa);

@@ -157,10 +157,10 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
     HistoriaFaktura h;
     h.naglowek = f.naglowek;
     for (const Linia* l : druk) {
-      const QStringList pola = s.Add(l->iloscLiczba, l->vat, double(l->brutto), l->upust);
-      const double cena = Liczba(pola.value(cSumator::LineNetto));
-      const double wNetto = Liczba(pola.value(cSumator::LineWartNetto));
-      const double wBrutto = Liczba(pola.value(cSumator::LineWartBrutto));
+      const cSumator::LineValues pola = s.AddValues(l->iloscLiczba, l->vat, l->brutto, l->upust);
+      const double cena = pola.netto;
+      const double wNetto = pola.wartNetto;
+      const double wBrutto = pola.wartBrutto;
       h.linie.append({l->nazwa, l->indeks, l->jm, l->ilosc, Kwota(cena), Kwota(wNetto), Kwota(wBrutto)});
       if (tylkoWybrane && l->towar != 0) {
         auto it = towarAt.constFind(l->towar);

@@ -31,10 +31,10 @@ QString Kwota(double value) { return vb::Format(value, QStringLiteral("0.00")); 
 void DodajLinie(cSumator& s, const QList<LiniaSum>& linie, bool korekta) {
   for (const LiniaSum& l : linie) {
     if (!korekta) {
-      s.Add(l.ilosc, l.vat, double(l.brutto), l.upust);
+      s.AddValues(l.ilosc, l.vat, l.brutto, l.upust);
     } else {
-      s.Add(-l.ilosc, l.vat, double(l.brutto), l.upust);
-      s.Add(l.korektaIlosc, l.korektaVat, double(l.korektaBrutto), 0);
+      s.AddValues(-l.ilosc, l.vat, l.brutto, l.upust);
+      s.AddValues(l.korektaIlosc, l.korektaVat, l.korektaBrutto, 0);
     }
   }
 }

@@ -89,7 +89,7 @@ void AddStoredLines(db::Database& db, qint64 id, cSumator& sumator) {
       {id});
   for (; !lines->Eof(); lines->MoveNext()) {
     const double upust = fakturyedit::Liczba(FormatNum(lines->Field("upust"), QStringLiteral("0.00")));
-    sumator.Add(fakturyedit::Liczba(lines->Field("ilosc")), lines->Field("vat").toString(),
+    sumator.AddValues(fakturyedit::Liczba(lines->Field("ilosc")), lines->Field("vat").toString(),
                 fakturyedit::Liczba(lines->Field("brutto")), upust);
   }
 }

@@ -4,18 +4,11 @@
 
 #include "platform/vatmath.h"
 #include "platform/vb.h"
+#include "platform/vbnumbertext.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
 namespace {
-
-// A number from its general text (the line records hold them so); 0 for
-// anything that is no number.
-double Number(const QString& text) {
-  bool ok = false;
-  const double value = vb::CDbl(text, &ok);
-  return ok ? value : 0.0;
-}
 
 // The mode as a whole number; a value the option cannot hold (beyond a
 // 16-bit whole number, as a hand-edited file may have) takes the default.
@@ -32,66 +25,92 @@ int ModeFromOptions() {
 
 cSumator::cSumator() : rodzaj_(ModeFromOptions()) {}
 
-QStringList cSumator::Add(double ilosc, const QString& vat, double& brutto, double upust) {
+cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double brutto, double upust) {
   const double q = ilosc;
   const double r = vat::Procent(vat);
   const double g = brutto;
   const double w = waluta_;
 
   // Unit prices, unrounded: the net from the gross, then the discount off both.
+  LineValues v;
   double N = vat::NettoZBrutto(g, r);
   const double G = g - g * (upust / 100);
   N = N - N * (upust / 100);
-  brutto = G;
+  v.netto = N;
+  v.brutto = G;
 
-  double netto = 0, podatek = 0, wartBrutto = 0;
-  double plnNetto = 0, plnVat = 0, plnBrutto = 0;
   switch (rodzaj_) {
     case ByNet:
-      netto = vb::R2(N * q);
-      podatek = vb::R2(vat::VatZNetto(netto, r));
-      wartBrutto = netto + podatek;
-      plnNetto = vb::R2(N * w * q);
-      plnVat = vb::R2(vat::VatZNetto(plnNetto, r));
-      plnBrutto = plnNetto + plnVat;
+      v.wartNetto = vb::R2(N * q);
+      v.wartVat = vb::R2(vat::VatZNetto(v.wartNetto, r));
+      v.wartBrutto = v.wartNetto + v.wartVat;
+      v.plnNetto = vb::R2(N * w * q);
+      v.plnVat = vb::R2(vat::VatZNetto(v.plnNetto, r));
+      v.plnBrutto = v.plnNetto + v.plnVat;
       break;
     case ColumnSums:
-      netto = vb::R2(N * q);
-      podatek = vb::R2(vat::VatZNetto(N * q, r));
-      wartBrutto = netto + podatek;
-      plnNetto = vb::R2(N * w * q);
-      plnVat = vb::R2(vat::VatZNetto(N * w * q, r));
-      plnBrutto = plnNetto + plnVat;
+      v.wartNetto = vb::R2(N * q);
+      v.wartVat = vb::R2(vat::VatZNetto(N * q, r));
+      v.wartBrutto = v.wartNetto + v.wartVat;
+      v.plnNetto = vb::R2(N * w * q);
+      v.plnVat = vb::R2(vat::VatZNetto(N * w * q, r));
+      v.plnBrutto = v.plnNetto + v.plnVat;
       break;
     case ByGross:
-      wartBrutto = vb::R2(G * q);
-      podatek = vb::R2(vat::VatZBrutto(wartBrutto, r));
-      netto = wartBrutto - podatek;
-      plnBrutto = vb::R2(G * w * q);
-      plnVat = vb::R2(vat::VatZBrutto(plnBrutto, r));
-      plnNetto = plnBrutto - plnVat;
+      v.wartBrutto = vb::R2(G * q);
+      v.wartVat = vb::R2(vat::VatZBrutto(v.wartBrutto, r));
+      v.wartNetto = v.wartBrutto - v.wartVat;
+      v.plnBrutto = vb::R2(G * w * q);
+      v.plnVat = vb::R2(vat::VatZBrutto(v.plnBrutto, r));
+      v.plnNetto = v.plnBrutto - v.plnVat;
       break;
     default:
       break;
   }
 
-  QStringList line;
-  line.reserve(LineFieldCount);
-  line << vb::CStr(q) << vb::CStr(N) << vat << vb::CStr(G) << vb::CStr(netto) << vb::CStr(podatek)
-       << vb::CStr(wartBrutto) << vb::CStr(plnNetto) << vb::CStr(plnVat) << vb::CStr(plnBrutto)
-       << vb::CStr(upust);
+  // The sums read the values back from the texts Add hands out, so they are
+  // kept as those texts read.
+  const Line line{vat,
+                  vb::CDblOfCStr(v.wartNetto),
+                  vb::CDblOfCStr(v.wartVat),
+                  vb::CDblOfCStr(v.wartBrutto),
+                  vb::CDblOfCStr(v.plnNetto),
+                  vb::CDblOfCStr(v.plnVat),
+                  vb::CDblOfCStr(v.plnBrutto)};
 
   // The group of this rate text moves to the end: rows come in the order of
-  // each rate's last line.
-  const QString key = vat.toUpper();
-  auto it = std::find_if(groups_.begin(), groups_.end(), [&](const Group& grp) { return grp.key == key; });
-  if (it == groups_.end()) {
-    groups_.append(Group{key, {}});
-  } else if (it + 1 != groups_.end()) {
-    std::rotate(it, it + 1, groups_.end());
+  // each rate's last line. The same text as the last line's needs no search.
+  if (groups_.isEmpty() || groups_.last().last != vat) {
+    const QString key = vat.toUpper();
+    auto it = std::find_if(groups_.begin(), groups_.end(), [&](const Group& grp) { return grp.key == key; });
+    if (it == groups_.end()) {
+      groups_.append(Group{key, vat, {}});
+    } else if (it + 1 != groups_.end()) {
+      std::rotate(it, it + 1, groups_.end());
+    }
+    groups_.last().last = vat;
   }
   groups_.last().lines.append(line);
+  return v;
+}
+
+QStringList cSumator::Add(double ilosc, const QString& vat, double& brutto, double upust) {
+  const LineValues v = Compute(ilosc, vat, brutto, upust);
+  brutto = v.brutto;
+  QStringList line;
+  line.reserve(LineFieldCount);
+  line << vb::CStr(ilosc) << vb::CStr(v.netto) << vat << vb::CStr(v.brutto) << vb::CStr(v.wartNetto)
+       << vb::CStr(v.wartVat) << vb::CStr(v.wartBrutto) << vb::CStr(v.plnNetto) << vb::CStr(v.plnVat)
+       << vb::CStr(v.plnBrutto) << vb::CStr(upust);
   return line;
+}
+
+cSumator::LineValues cSumator::AddValues(double ilosc, const QString& vat, double brutto, double upust) {
+  LineValues v = Compute(ilosc, vat, brutto, upust);
+  for (double* f :
+       {&v.netto, &v.brutto, &v.wartNetto, &v.wartVat, &v.wartBrutto, &v.plnNetto, &v.plnVat, &v.plnBrutto})
+    *f = vb::CDblOfCStr(*f);
+  return v;
 }
 
 const QVector<QStringList>& cSumator::Sumuj() {
@@ -102,25 +121,23 @@ const QVector<QStringList>& cSumator::Sumuj() {
   for (const Group& group : std::as_const(groups_)) {
     double netto = 0, podatek = 0, brutto = 0;
     double plnNetto = 0, plnVat = 0, plnBrutto = 0;
-    double r = 0;
-    for (const QStringList& line : group.lines) {
-      r = vat::Procent(line[LineVat]);
+    for (const Line& line : group.lines) {
       switch (rodzaj_) {
         case ColumnSums:
-          netto += Number(line[LineWartNetto]);
-          podatek += Number(line[LineWartVat]);
-          brutto += Number(line[LineWartBrutto]);
-          plnNetto += Number(line[LinePlnNetto]);
-          plnVat += Number(line[LinePlnVat]);
-          plnBrutto += Number(line[LinePlnBrutto]);
+          netto += line.wartNetto;
+          podatek += line.wartVat;
+          brutto += line.wartBrutto;
+          plnNetto += line.plnNetto;
+          plnVat += line.plnVat;
+          plnBrutto += line.plnBrutto;
           break;
         case ByNet:
-          netto += Number(line[LineWartNetto]);
-          plnNetto += Number(line[LinePlnNetto]);
+          netto += line.wartNetto;
+          plnNetto += line.plnNetto;
           break;
         case ByGross:
-          brutto += Number(line[LineWartBrutto]);
-          plnBrutto += Number(line[LinePlnBrutto]);
+          brutto += line.wartBrutto;
+          plnBrutto += line.plnBrutto;
           break;
         default:
           break;
@@ -129,6 +146,8 @@ const QVector<QStringList>& cSumator::Sumuj() {
 
     // The group's tax follows from its summed net or gross, at the rate of
     // its last line.
+    const QString stawka = group.lines.isEmpty() ? QString() : group.lines.last().vat;
+    const double r = group.lines.isEmpty() ? 0.0 : vat::Procent(stawka);
     if (rodzaj_ == ByNet) {
       podatek = vb::R2(vat::VatZNetto(netto, r));
       brutto = netto + podatek;
@@ -141,7 +160,6 @@ const QVector<QStringList>& cSumator::Sumuj() {
       plnNetto = plnBrutto - plnVat;
     }
 
-    const QString stawka = group.lines.isEmpty() ? QString() : group.lines.last()[LineVat];
     rows_.append(QStringList{stawka, vb::CStr(netto), vb::CStr(podatek), vb::CStr(brutto), vb::CStr(plnNetto),
                              vb::CStr(plnVat), vb::CStr(plnBrutto), QString()});
     razemNetto_ += netto;

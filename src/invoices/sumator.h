@@ -74,6 +74,18 @@ class cSumator {
     return Add(ilosc, vat, brutto, upust);
   }
 
+  // The values of one added line as its texts read back (CDbl of each
+  // field), for callers that only sum or print them.
+  struct LineValues {
+    double netto = 0;   // net unit price after discount
+    double brutto = 0;  // gross unit price after discount
+    double wartNetto = 0, wartVat = 0, wartBrutto = 0;
+    double plnNetto = 0, plnVat = 0, plnBrutto = 0;
+  };
+  // Adds a line as Add does, without building its texts: reports add
+  // hundreds of thousands of lines.
+  LineValues AddValues(double ilosc, const QString& vat, double brutto, double upust);
+
   // Recomputes the rate rows (one per group, in group order) and the six
   // totals from every line added since creation or the last Clear.
   const QVector<QStringList>& Sumuj();
@@ -90,10 +102,20 @@ class cSumator {
   int StawkiFind(const QString& stawka) const;
 
  private:
-  struct Group {
-    QString key;  // the rate text upper-cased
-    QVector<QStringList> lines;
+  // A line as the sums read it: its rate text and its values as their
+  // texts read back.
+  struct Line {
+    QString vat;
+    double wartNetto, wartVat, wartBrutto, plnNetto, plnVat, plnBrutto;
   };
+  struct Group {
+    QString key;   // the rate text upper-cased
+    QString last;  // the rate text of the group's last line, as given
+    QVector<Line> lines;
+  };
+
+  // Computes a line's values (unrounded as Add returns them) and files it.
+  LineValues Compute(double ilosc, const QString& vat, double brutto, double upust);
 
   int rodzaj_ = 0;
   double waluta_ = 1.0;

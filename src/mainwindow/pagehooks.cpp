@@ -47,6 +47,7 @@ const char* const kCommands[] = {
     "KontrahenciMnuZestawienie",
     "KontrahenciMnuRabat",
     "KontrahenciMnuCopyDane",
+    "KontrahenciMnuDrukujDane",
     "KontrahenciMnuEtykiety",
     "KontrahenciMnuSearch",
     "KontrahenciMnuSendVisible0",

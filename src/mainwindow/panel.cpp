@@ -546,6 +546,7 @@ void Panel::BuildMenus() {
   AddEntry(KontrahenciMnu, "KontrahenciMnuPrzenies", QStringLiteral("Przenieś do..."));
   KontrahenciMnu->addSeparator();
   AddEntry(KontrahenciMnu, "KontrahenciMnuCopyDane", QStringLiteral("Kopiuj dane kontrahenta do schowka"));
+  AddEntry(KontrahenciMnu, "KontrahenciMnuDrukujDane", QStringLiteral("Drukuj dane kontrahenta..."));
   AddEntry(KontrahenciMnu, "KontrahenciMnuEtykiety", QStringLiteral("Drukuj etykiety dla zaznaczonych"));
   KontrahenciMnu->addSeparator();
   AddEntry(KontrahenciMnu, "KontrahenciMnuRabat", QStringLiteral("Rabat zbiorczy dla wybranych"));

@@ -290,7 +290,7 @@ const EnableRule kEnableRules[] = {
     {"4", "new;search", "KontrahenciMnuNew", When::Always},
     {"4", "edit;del",
      "KontrahenciMnuEtykiety;KontrahenciMnuEdit;KontrahenciMnuDel;KontrahenciMnuPowiel;"
-     "KontrahenciMnuCopyDane;KontrahenciMnuTerminy;KontrahenciMnuZestawienie;KontrahenciMnuRabat",
+     "KontrahenciMnuCopyDane;KontrahenciMnuDrukujDane;KontrahenciMnuTerminy;KontrahenciMnuZestawienie;KontrahenciMnuRabat",
      When::Selected},
     {"4", "move", "KontrahenciMnuPrzenies", When::InFolder},
     {"4", "print", "kat_print;kat_empty", When::Rows},

@@ -14,6 +14,7 @@
 
 #include "platform/vb.h"
 #include "platform/vb_internal.h"
+#include "platform/vbnumbertext.h"
 
 namespace vb {
 namespace {
@@ -690,7 +691,8 @@ qint64 RoundHalfEven(double value) {
   double whole = std::floor(value);
   const double rest = value - whole;  // exact for every double
   if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-  if (whole < -9223372036854775808.0 || whole >= 9223372036854775808.0) throw std::overflow_error("Przepełnienie");
+  if (whole < -9223372036854775808.0 || whole >= 9223372036854775808.0)
+    throw std::overflow_error("Przepełnienie");
   return static_cast<qint64>(whole);
 }
 
@@ -703,7 +705,8 @@ int CInt(double value) {
 qint64 CLng(double value) { return RoundHalfEven(value); }
 
 double CCur(double value) {
-  if (!std::isfinite(value) || std::fabs(value) > 922337203685477.5807) throw std::overflow_error("Przepełnienie");
+  if (!std::isfinite(value) || std::fabs(value) > 922337203685477.5807)
+    throw std::overflow_error("Przepełnienie");
   Decimal d = ToDecimal(value, 15);
   RoundTo(d, 4, Tie::ToEven);
   return ToDouble(d, value);
@@ -747,6 +750,24 @@ QString Format(const QVariant& value, const QString& pattern) {
 }
 
 QString CStr(double value) { return GeneralNumber(value, 15, kDecimalComma); }
+
+double CDblOfCStr(double value) {
+  if (!std::isfinite(value)) return 0;
+  if (value == 0) return 0;
+  char buf[64];
+  const double magnitude = std::fabs(value);
+  // The shortest text that reads back as the value: with no more than 15
+  // digits it is the value's CStr already (see ToDecimal).
+  auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  const auto mantissa =
+      std::find(static_cast<const char*>(buf), static_cast<const char*>(res.ptr), 'e') - buf;
+  const auto shortestDigits = mantissa == 1 ? 1 : mantissa - 1;
+  if (shortestDigits <= 15 && magnitude >= std::numeric_limits<double>::min()) return value;
+  res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
+  double rounded = 0;
+  std::from_chars(buf, res.ptr, rounded);
+  return value < 0 ? -rounded : rounded;
+}
 
 QString CStrSingle(float value) { return GeneralNumber(static_cast<double>(value), 7, kDecimalComma); }
 

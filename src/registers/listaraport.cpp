@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -12,17 +13,22 @@
 #include <memory>
 
 #include "controls/bluecommand.h"
+#include "controls/selectprzedzial.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "registers/katalog_data.h"
+#include "registers/register_rows.h"
 #include "reports/lists/lista_kontaktow_data.h"
 #include "reports/lists/lista_kontrahentow_data.h"
 #include "reports/lists/lista_towaru_data.h"
+#include "reports/lists/listaraportone.h"
+#include "reports/lists/towar_historia.h"
 #include "reports/printing.h"
 #include "reports/printwindow.h"
 #include "reports/vbreport.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
+#include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -268,5 +274,13 @@ void ShowListaRaport(QWidget* owner, int rodzaj, const QString& startKat) {
 void InstallListReports() {
   PageHooks.ListaRaport = [](Panel& panel, int rodzaj, const QString& startKat) {
     ShowListaRaport(&panel, rodzaj, startKat);
+  };
+  RegisterCommand(QStringLiteral("KontrahenciMnuDrukujDane"), [](Panel& panel) {
+    const ListItem* row = CurrentRow(panel.Kontrahenci_Lista);
+    if (row) ShowListaRaportOne(&panel, KeyToId(row->Key));
+  });
+  TowarHistoriaPrintHook = [](const QString& ids, const QDate& od, const QDate& doDnia) {
+    const std::unique_ptr<VBReport> report = RaportTowarHistoria(ids, od, doDnia);
+    PrintReport(report.get());
   };
 }

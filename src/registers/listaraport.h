@@ -57,5 +57,6 @@ class ListaRaport : public QDialog {
 void ShowListaRaport(QWidget* owner, int rodzaj, const QString& startKat);
 
 // Sets the main window's hook that opens the dialog from the print key of
-// the contractors and goods pages.
+// the contractors and goods pages, the contractors menu's data sheet of the
+// current row, and the goods history the period dialog prints.
 void InstallListReports();

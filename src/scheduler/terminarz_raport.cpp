@@ -86,7 +86,8 @@ std::unique_ptr<VBReport> RaportTerminarz(const QList<QDate>& days) {
       {QStringLiteral("kontrahenci"), QStringLiteral("terminarz"), QStringLiteral("Domyslny.zvs")});
   if (!text) return nullptr;
   return BuildPrintout([&] {
-    return BuildTerminarzReport(LoadTerminarzPrintData(*CurrentDatabase, days), *text,
-                                ReadPrintMargins(true));
+    TerminarzPrintData data = LoadTerminarzPrintData(*CurrentDatabase, days);
+    data.firma = LoadReportFirma(*CurrentDatabase);
+    return BuildTerminarzReport(data, *text, ReadPrintMargins(true));
   });
 }

@@ -27,6 +27,7 @@
 #include "registers/import.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_page.h"
+#include "reports/templateeditor/szablonedit.h"
 #include "shared/listview.h"
 
 using panelfixture::PanelTest;
@@ -58,7 +59,6 @@ struct Hook {
 const char* const kDebtors = "debtors (page, detail, payment demands and interest notes)";
 const char* const kShop = "online shop";
 const char* const kSettings = "settings dialogs";
-const char* const kListReports = "list reports";
 
 const std::vector<Hook>& Hooks() {
   static const std::vector<Hook> hooks = {
@@ -107,6 +107,8 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.OpenZestawienie),
       WIRED(PageHooks.DelZestawienie),
       WIRED(PageHooks.ShowOpcje),
+      WIRED(OpenTemplateEditor),
+      WIRED(TemplateSampleGeometry),
       WIRED(OpenSettingsDialog),
       // The upgrade sums invoices through the invoice module.
       WIRED(UpgradeHooks.MakeSumQuery),
@@ -117,14 +119,13 @@ const std::vector<Hook>& Hooks() {
       WIRED(DluznicyWezwanieShow),
       WIRED(KorespondencjaHook),
 
-      NOT_BUILT(OpenTemplateEditor, "print-template editor"),
       NOT_BUILT(OpenFirstSettings, kSettings),
       NOT_BUILT(OpenUpdateWizard, "internet services (update wizard)"),
       NOT_BUILT(PageHooks.ShowUpdate, "internet services (update wizard)"),
       NOT_BUILT(PageHooks.LinksList_Refresh, "internet services (news panel)"),
       NOT_BUILT(PageHooks.Mobile_ShowMenu, kShop),
       NOT_BUILT(PageHooks.MobileCommand, kShop),
-      NOT_BUILT(TowarHistoriaPrintHook, kListReports),
+      WIRED(TowarHistoriaPrintHook),
       NOT_BUILT(DluznicyGetKontrahent, kDebtors),
       NOT_BUILT(Faktury_edit::Dluznicy_GetFaktury, kDebtors),
       NOT_BUILT(PageHooks.Dluznicy_SetRodzaj, kDebtors),

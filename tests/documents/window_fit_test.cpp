@@ -76,6 +76,7 @@
 #include "registers/kontrahent_dane.h"
 #include "registers/korespondencja.h"
 #include "registers/listaraport.h"
+#include "reports/lists/listaraportone.h"
 #include "registers/towar_indeks.h"
 #include "registers/towar_marza.h"
 #include "registers/towar_mini.h"
@@ -367,6 +368,7 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
        plain([] { return std::make_unique<ListaRaport>(0, QStringLiteral("0")); })},
       {"ListaRaport (towar)", plain([] { return std::make_unique<ListaRaport>(1, QStringLiteral("MAG")); })},
       {"ListaRaport (kontakty)", plain([] { return std::make_unique<ListaRaport>(2, QString()); })},
+      {"ListaRaportOne", plain([] { return std::make_unique<ListaRaportOne>(); })},
       {"Faktury_rodzaj", plain([] { return std::make_unique<Faktury_rodzaj>(); })},
       {"Faktury_serial", plain([] { return std::make_unique<Faktury_serial>(); })},
       {"Faktury_szablon_nazwa", plain([] { return std::make_unique<Faktury_szablon_nazwa>(); })},

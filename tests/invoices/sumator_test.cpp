@@ -241,6 +241,39 @@ TEST(SumatorTest, MixedDocumentInEveryMode) {
   }
 }
 
+// The reports add lines without their texts: the values must be the texts
+// read back, and the rows and totals the same to the last bit.
+TEST(SumatorTest, ValuesWithoutTextsMatchTheTextsInEveryMode) {
+  const std::vector<Line> lines = {
+      {3, "23", 19.99, 5}, {0.5, "8", 7.77, 0},        {2, "23", 0.99, 12.5},       {1, "zw", 50, 0},
+      {7, "8", 1.11, 0},   {-1.333, "23", 0.07, 33.3}, {1e-7, "ZW", 123456.789, 0}, {2, "abc", 3.33, 0}};
+  for (const int mode : {cSumator::ColumnSums, cSumator::ByGross, cSumator::ByNet}) {
+    SCOPED_TRACE(mode);
+    cSumator texts, values;
+    for (cSumator* s : {&texts, &values}) {
+      s->SetRodzaj(mode);
+      s->SetWaluta(4.1234);
+    }
+    for (const Line& l : lines) {
+      double brutto = l.brutto;
+      const QStringList t = texts.Add(l.ilosc, QString::fromUtf8(l.vat), brutto, l.upust);
+      const cSumator::LineValues v = values.AddValues(l.ilosc, QString::fromUtf8(l.vat), l.brutto, l.upust);
+      EXPECT_EQ(v.netto, Num(t[cSumator::LineNetto]));
+      EXPECT_EQ(v.brutto, Num(t[cSumator::LineBrutto]));
+      EXPECT_EQ(v.wartNetto, Num(t[cSumator::LineWartNetto]));
+      EXPECT_EQ(v.wartVat, Num(t[cSumator::LineWartVat]));
+      EXPECT_EQ(v.wartBrutto, Num(t[cSumator::LineWartBrutto]));
+      EXPECT_EQ(v.plnNetto, Num(t[cSumator::LinePlnNetto]));
+      EXPECT_EQ(v.plnVat, Num(t[cSumator::LinePlnVat]));
+      EXPECT_EQ(v.plnBrutto, Num(t[cSumator::LinePlnBrutto]));
+    }
+    EXPECT_EQ(texts.Sumuj(), values.Sumuj());
+    EXPECT_EQ(texts.RazemNetto(), values.RazemNetto());
+    EXPECT_EQ(texts.RazemWalutaBrutto(), values.RazemWalutaBrutto());
+    EXPECT_EQ(values.StawkiCount(), 4);
+  }
+}
+
 TEST(SumatorTest, UnknownModeGivesRowsWithZeroAmounts) {
   cSumator s = Summed(5, {{1, "23", 100, 0}, {2, "8", 10, 0}}, 4);
   const QStringList line = s.Add(1, QStringLiteral("23"), 100.0, 0);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/vb.h"
+#include "platform/vbnumbertext.h"
 
 namespace {
 
@@ -208,6 +212,32 @@ TEST(VbText, CStrOfNumbersAndValues) {
     SCOPED_TRACE(value);
     EXPECT_EQ(vb::Str(value), QString::fromLatin1(expected));
   }
+}
+
+// Totals kept as numbers must equal the totals kept as texts and read
+// back, for every magnitude, sign and the values between.
+TEST(VbText, CDblOfCStrIsTheTextReadBack) {
+  std::vector<double> values = {0.1 + 0.2, 1.0 / 3, -2.0 / 3, 123456789.123456789,    1e20,
+                                1.5e-7,    -1e-300, 4.9e-324, 1.7976931348623157e308, 0.005,
+                                19.99 * 3, 100,     -0.0};
+  std::uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    double v;
+    std::memcpy(&v, &x, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+    values.push_back(static_cast<double>(x % 10000000) / 100.0 * ((x >> 40) % 7 + 1) / 3.0);
+  }
+  for (const double v : values) {
+    SCOPED_TRACE(v);
+    bool ok = false;
+    const double readBack = vb::CDbl(vb::CStr(v), &ok);
+    // The largest values print rounded up beyond the range: no number, 0.
+    ASSERT_EQ(vb::CDblOfCStr(v), ok ? readBack : 0.0);
+  }
+  EXPECT_EQ(vb::CDblOfCStr(std::numeric_limits<double>::quiet_NaN()), 0.0);
+  EXPECT_EQ(vb::CDblOfCStr(-std::numeric_limits<double>::infinity()), 0.0);
+  EXPECT_FALSE(vb::IsNumeric(vb::CStr(std::numeric_limits<double>::infinity())));
 }
 
 TEST(VbText, IsNumericAndCDblReadThePolishLocale) {

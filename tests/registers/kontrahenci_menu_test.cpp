@@ -34,6 +34,7 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_page.h"
 #include "registers/kontrahenci_zestawienie.h"
+#include "registers/listaraport.h"
 #include "registers/towar_mini.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -66,6 +67,7 @@ class KontrMenuTest : public KontrPanelTest {
   }
   Panel& OpenWithThree() {
     InstallKontrahenci();
+    InstallListReports();
     Panel& p = Open();
     auto& db = *CurrentDatabase;
     db.Execute(
@@ -109,6 +111,7 @@ TEST_F(KontrMenuTest, MenuHasItsEntriesInOrderWithTheSubmenu) {
                 QStringLiteral("KontrahenciMnuPrzenies=Przenieś do..."),
                 QStringLiteral("-"),
                 QStringLiteral("KontrahenciMnuCopyDane=Kopiuj dane kontrahenta do schowka"),
+                QStringLiteral("KontrahenciMnuDrukujDane=Drukuj dane kontrahenta..."),
                 QStringLiteral("KontrahenciMnuEtykiety=Drukuj etykiety dla zaznaczonych"),
                 QStringLiteral("-"),
                 QStringLiteral("KontrahenciMnuRabat=Rabat zbiorczy dla wybranych"),
@@ -140,7 +143,8 @@ TEST_F(KontrMenuTest, EnablingFollowsTheCurrentRowTheSelectionAndTheFolder) {
   const char* const rowEntries[] = {
       "KontrahenciMnuEdit",        "KontrahenciMnuPowiel", "KontrahenciMnuCopyDane",
       "KontrahenciMnuEtykiety",    "KontrahenciMnuRabat",  "KontrahenciMnuTerminy",
-      "KontrahenciMnuZestawienie", "KontrahenciMnuDel",    "KontrahenciMnuPrzenies"};
+      "KontrahenciMnuZestawienie", "KontrahenciMnuDel",    "KontrahenciMnuPrzenies",
+      "KontrahenciMnuDrukujDane"};
   const struct {
     int current;
     QList<int> selected;

@@ -41,10 +41,10 @@ class InvoiceListLayout : public ::testing::Test {
     d.od = QDate(2024, 3, 1);
     d.doDnia = QDate(2024, 3, 31);
     d.firma = {true, "Biuro Wrzos", "30-001", "Kraków", "Floriańska 1", "676"};
-    d.wiersze = {{"08/03/24", "Kunde GmbH\r\nNIP: 1", "05.03.2024", "-", "140,00 EUR", "9,20 EUR", "149,20 EUR",
-                  "100%"},
-                 {"Nr korekty: 01/03/24\r\nNr faktury korygowanej: 07/03/24", "Jan\r\nNIP: 2", "20.03.2024", "-",
-                  "-90,00", "-20,70", "-110,70", ""}};
+    d.wiersze = {{"08/03/24", "Kunde GmbH\r\nNIP: 1", "05.03.2024", "-", "140,00 EUR", "9,20 EUR",
+                  "149,20 EUR", "100%"},
+                 {"Nr korekty: 01/03/24\r\nNr faktury korygowanej: 07/03/24", "Jan\r\nNIP: 2", "20.03.2024",
+                  "-", "-90,00", "-20,70", "-110,70", ""}};
     d.razemNetto = "774,94 zł";
     d.razemVat = "25,35 zł";
     d.razemBrutto = "800,29 zł";
@@ -65,8 +65,9 @@ TEST_F(InvoiceListLayout, TheListOfBothKinds) {
   ASSERT_EQ(t->GetColsCount(), 9);
   QStringList titles;
   for (int i = 0; i < 9; ++i) titles << t->Cols(i)->Title;
-  EXPECT_EQ(titles, QStringList({"Lp.", "Numer", "Nabywca towaru lub usługi", "Data wystawienia",
-                                 "Termin zapłaty", "Wartość netto", "Wartość VAT", "Wartość brutto", "Wpłaty"}));
+  EXPECT_EQ(titles,
+            QStringList({"Lp.", "Numer", "Nabywca towaru lub usługi", "Data wystawienia", "Termin zapłaty",
+                         "Wartość netto", "Wartość VAT", "Wartość brutto", "Wpłaty"}));
   EXPECT_EQ(t->Cols(2)->TextAlignment, 0);
   EXPECT_EQ(t->Cols(7)->TextAlignment, 1);
   EXPECT_EQ(t->Cols(8)->TextAlignment, 2);
@@ -116,7 +117,9 @@ TEST_F(InvoiceListLayout, TheHistoryWithItsSummary) {
   d.rodzaj = 0;
   d.od = QDate(2024, 3, 1);
   d.doDnia = QDate(2024, 3, 31);
-  d.faktury = {{"• Numer: 07/03/24\r\n", {{"Kabel zasilający", "", "szt.", "3", "10,00", "30,00", "36,90"}}, "30,00",
+  d.faktury = {{"• Numer: 07/03/24\r\n",
+                {{"Kabel zasilający", "", "szt.", "3", "10,00", "30,00", "36,90"}},
+                "30,00",
                 "36,90"}};
   d.podsumowanie = true;
   d.towary = {{"Kabel zasilający", "3", "30,00", "36,90"}};
@@ -126,7 +129,8 @@ TEST_F(InvoiceListLayout, TheHistoryWithItsSummary) {
   auto r = BuildFakturyHistoriaReport(d, Template("faktury_historia"), kNow);
   EXPECT_EQ(r->Title, "Historia faktur sprzedaży");
   EXPECT_EQ(r->Header()->Labels(0)->Caption, "Historia faktur sprzedaży\r\nmiędzy 01.03.2024 a 31.03.2024");
-  EXPECT_EQ(r->BodyOrder(), QStringList({"Section,0", "Table,0", "Section,1", "Section,2", "Table,1", "Section,3"}));
+  EXPECT_EQ(r->BodyOrder(),
+            QStringList({"Section,0", "Table,0", "Section,1", "Section,2", "Table,1", "Section,3"}));
   EXPECT_EQ(r->Sections(0)->Labels(0)->Caption, "• Numer: 07/03/24\r\n");
   EXPECT_EQ(r->Sections(0)->Labels(0)->Width, 600);
   VBReportTable* t = r->Tables(0);

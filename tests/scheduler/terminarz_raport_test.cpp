@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStandardPaths>
 
+#include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "reports/printing.h"
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
 #include "reports/vbreportsection.h"
 #include "reports/vbreporttable.h"
 #include "scheduler/terminarz_raport.h"
+#include "support/printout_texts.h"
 #include "terminarz_fixture.h"
 
 using terminarzfixture::At;
@@ -77,6 +81,69 @@ TEST_F(Raport, TheProgramsTemplateHasEveryEntryTheBuilderReads) {
   const QString text = QString::fromLatin1(file.readAll());
   Add(PlanRow{At(2024, 3, 5, 9, 0)});
   EXPECT_NO_THROW(BuildTerminarzReport(LoadTerminarzPrintData(Db(), {QDate(2024, 3, 5)}), text, {}));
+}
+
+// The time restarts with each day; an entry at midnight first in its day
+// shows its time; the weekday is Polish.
+TEST_F(Raport, TimesRestartEachDayAndTheHeadingNamesTheWeekday) {
+  Add(PlanRow{At(2009, 5, 12, 0, 0), "O północy"});
+  Add(PlanRow{At(2009, 5, 12, 10, 30), "Pierwszy"});
+  Add(PlanRow{At(2009, 5, 13, 10, 30), "Nazajutrz"});
+  Add(PlanRow{At(2009, 5, 13, 10, 30), "Razem"});
+  const TerminarzPrintData data = LoadTerminarzPrintData(Db(), {QDate(2009, 5, 12), QDate(2009, 5, 13)});
+  std::unique_ptr<VBReport> report =
+      BuildTerminarzReport(data, QString(kTemplate).replace("10:35:55:100", "1:2:4"), PrintMargins{});
+  ASSERT_EQ(report->TablesCount(), 2);
+  EXPECT_EQ(report->Sections(0)->Labels(0)->Caption, QString::fromUtf8("• 12.05.2009 r. (wtorek)\r\n"));
+  EXPECT_EQ(report->Tables(0)->CellText(0, 0), "00:00");
+  EXPECT_EQ(report->Tables(0)->CellText(1, 0), "10:30");
+  EXPECT_EQ(report->Tables(1)->CellText(0, 0), "10:30");
+  EXPECT_EQ(report->Tables(1)->CellText(1, 0), "");
+  // 1:2:4 over 700 pixels, whatever the page.
+  EXPECT_FLOAT_EQ(report->Tables(0)->Cols(0)->Width, 100);
+  EXPECT_FLOAT_EQ(report->Tables(0)->Cols(1)->Width, 200);
+  EXPECT_FLOAT_EQ(report->Tables(0)->Cols(2)->Width, 400);
+}
+
+// The print request: the firm's block in the header, the contractor list's
+// template required although the file read is fixed, and the list in a PDF.
+class RaportRequest : public Raport {
+ protected:
+  void SetUp() override {
+    Raport::SetUp();
+    Db().Execute("CREATE TABLE szablony_drukow (kontrahenci TEXT)");
+    Db().Execute("INSERT INTO szablony_drukow (kontrahenci) VALUES ('Domyslny.zvs')");
+    Db().Execute(
+        "CREATE TABLE opcje_dane_firmy (nazwa_firmy TEXT, kod TEXT, miejscowosc TEXT, ul TEXT, nip TEXT)");
+    Db().Execute("INSERT INTO opcje_dane_firmy VALUES ('Biuro Wrzos', '30-001', 'Kraków', 'Polna 1', '111')");
+  }
+  vb::MsgBoxCapture boxes;
+};
+
+TEST_F(RaportRequest, TheFirmHeadsTheListAndAnEmptyTemplateChoiceStopsIt) {
+  Add(PlanRow{At(2009, 5, 12, 9, 0), "Spotkanie"});
+  std::unique_ptr<VBReport> report = RaportTerminarz({QDate(2009, 5, 12)});
+  ASSERT_TRUE(report) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(report->Header()->TextBoxs(0)->Text.startsWith("Biuro Wrzos\r\n"));
+  EXPECT_EQ(report->Header()->GetTextBoxsCount(), 1);  // no creation stamp
+  EXPECT_EQ(report->Header()->Labels(0)->Caption, QString::fromUtf8("Lista terminów"));
+
+  if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+    const QString pdf = testsupport::ArtifactsDir() + "/lista_terminow.pdf";
+    QFile::remove(pdf);
+    PrinterDC->setOutputFileName(pdf);
+    PrepareReport(*report);
+    ReportPages pages;
+    RenderReports({report.get()}, pages);
+    ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({report.get()})));
+    const QString text = testsupport::PdfLayoutText(pdf).simplified();
+    for (const char* expected : {"Lista terminów", "wtorek", "Spotkanie", "09:00", "Biuro Wrzos"})
+      EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+  }
+
+  Db().Execute("UPDATE szablony_drukow SET kontrahenci = ''");
+  EXPECT_FALSE(RaportTerminarz({QDate(2009, 5, 12)}));
+  EXPECT_EQ(boxes.LastPrompt(), QString::fromUtf8("Ustawienia szablonów są błędnie skonfigurowane!"));
 }
 
 }  // namespace

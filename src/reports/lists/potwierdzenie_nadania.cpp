@@ -1,0 +1,103 @@
+#include "reports/lists/potwierdzenie_nadania.h"
+
+#include "platform/vb.h"
+#include "reports/invoicereports/invoicetables.h"
+#include "reports/lists/katalog_walk.h"
+#include "reports/printkit.h"
+#include "reports/template.h"
+#include "reports/vbreport.h"
+#include "reports/vbreportsection.h"
+#include "reports/vbreporttable.h"
+#include "shared/state.h"
+
+namespace {
+
+QString Crlf() { return QStringLiteral("\r\n"); }
+QString Kwota(double value) { return vb::Format(value, QStringLiteral("0.00")); }
+
+}  // namespace
+
+PotwierdzenieNadaniaPrintData LoadPotwierdzenieNadaniaPrintData(db::Database& db, qint64 listId) {
+  PotwierdzenieNadaniaPrintData data;
+  data.firma = LoadReportFirma(db);
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT k_nazwa, k_kod, k_m, k_ul, waga, numer, jaki_text, confirm, oplata, pobranie "
+                     "FROM listy_item WHERE idcat = ? ORDER BY \"index\", id"),
+      {listId});
+  double suma = 0;
+  for (int lp = 1; !rs->Eof(); rs->MoveNext(), ++lp) {
+    auto f = [&](int field) { return NzStr(rs->Field(field)); };
+    // The amounts are single precision as stored.
+    const double oplata = double(rs->Field(8).toFloat());
+    const double pobranie = double(rs->Field(9).toFloat());
+    suma += oplata;
+    data.wiersze.append({QString::number(lp), f(0) + Crlf() + f(1) + QLatin1Char(' ') + f(2) + Crlf() + f(3),
+                         QString(), vb::Format(rs->Field(4).toDouble(), QStringLiteral("#,##0")), f(5),
+                         f(6) + (rs->Field(7).toInt() != 0 ? Crlf() + QStringLiteral("ZPO") : QString()),
+                         Kwota(oplata), pobranie > 0 ? Kwota(pobranie) : QString(), QString()});
+  }
+  data.suma = Kwota(suma);
+  return data;
+}
+
+std::unique_ptr<VBReport> BuildPotwierdzenieNadaniaReport(const PotwierdzenieNadaniaPrintData& data,
+                                                          const QString& t, const PrintMargins& margins) {
+  std::unique_ptr<VBReport> report = NewFrameReport(QStringLiteral("Potwierdzenie nadania"), 1, margins, 8);
+  AddFramePageFooter(*report, t, {nullptr});
+  // The firm's block through the build's style record, the title each from
+  // its own entry; no stamp and no rule.
+  TemplateStyle record;
+  FrameHeader header;
+  header.titleLabel = false;
+  header.stamp = false;
+  AddFramePageHeader(*report, t, data.firma, header, QDateTime(), {&record});
+  VBReportHeader* top = report->Header();
+  VBReportSectionLabel* tytul = top->Labels(top->AddLabel());
+  ApplyTemplateStyle(*tytul, QStringLiteral("tytul"), t);
+  tytul->Caption = report->Title;
+
+  VBReportTable* table = report->Tables(report->AddTable(QString()));
+  table->SetColsCount(9);
+  TableBorders borders;
+  borders.fill(true);
+  SetTableBorders(*table, borders);
+  const QList<float> widths =
+      ColumnWidths(ParseColumnRatios(QStringLiteral("25:250:60:60:70:70:60:60:60")), 9, UsableWidth(*report));
+  const QString titles[9] = {QStringLiteral("Lp."),
+                             QStringLiteral("Adresat"),
+                             QStringLiteral("Wartość"),
+                             QStringLiteral("Masa") + Crlf() + QStringLiteral("(g)"),
+                             QStringLiteral("Nr nadawczy"),
+                             QStringLiteral("Uwagi"),
+                             QStringLiteral("Opłata"),
+                             QStringLiteral("Kwota pobrania"),
+                             QStringLiteral("Opłata za pobranie")};
+  static const int kTitleAlign[9] = {2, 0, 2, 2, 2, 2, 2, 2, 2};
+  static const int kTextAlign[9] = {2, 0, 1, 1, 1, 2, 1, 1, 1};
+  for (int i = 0; i < 9; ++i) {
+    VBReportTableCol* col = table->Cols(i);
+    col->Width = widths[i];
+    col->Title = titles[i];
+    col->TitleAlignment = kTitleAlign[i];
+    col->TextAlignment = kTextAlign[i];
+  }
+  UstawCzcionkiZRekordem(*table, t, record);
+  table->Cols(4)->TextFont.Size = 7;
+  table->Cols(5)->TextFont.Size = 7;
+  listy::DodajWiersze(*table, data.wiersze);
+  listy::DodajWiersze(*table, {{QStringLiteral("-"), QStringLiteral("Podsumowanie"), QString(), QString(),
+                                QString(), QString(), data.suma}});
+  return report;
+}
+
+std::unique_ptr<VBReport> RaportPotwierdzenieNadania(qint64 listId) {
+  if (!ReportPrinterCheck()) return nullptr;
+  return BuildPrintout([&]() -> std::unique_ptr<VBReport> {
+    db::Database& db = listy::OpenDatabase();
+    const std::optional<QString> text =
+        LoadReportTemplate(db, {QStringLiteral("lista_faktur"), QStringLiteral("lista_faktur"), QString()});
+    if (!text) return nullptr;
+    return BuildPotwierdzenieNadaniaReport(LoadPotwierdzenieNadaniaPrintData(db, listId), *text,
+                                           ReadPrintMargins(true));
+  });
+}
