@@ -16,6 +16,7 @@
 #include "invoices/faktury_szablony.h"
 #include "mainwindow/panel.h"
 #include "registers/dluznicy_page.h"
+#include "registers/dluznicy_wezwanie.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/listaraport.h"
 #include "registers/towar_install.h"
@@ -49,6 +50,7 @@ void InstallModules() {
   InstallKorekty();
   InstallTerminarz();
   InstallInvoiceReports();
+  InstallWezwania();
   InstallListReports();
   InstallZamowienia();
   InstallSettings();

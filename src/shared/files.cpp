@@ -83,9 +83,20 @@ QStringList OwnFolders() {
   return folders;
 }
 
+// The one folder the program opens for the user: the e-mail templates'
+// Korespondencja/ of the documents folder, which the program makes itself.
+bool IsTemplateFolder(const QFileInfo& info) {
+  if (!info.isDir()) return false;
+  const QString canonical = CanonicalFolder(info.absoluteFilePath());
+  return !canonical.isEmpty() &&
+         canonical == CanonicalFolder(platform::DocumentsFolder() + QStringLiteral("Korespondencja"));
+}
+
 std::optional<QUrl> OwnFileUrl(const QString& path) {
   const QFileInfo info(path);
-  if (!info.isAbsolute() || !info.isFile()) return std::nullopt;
+  if (!info.isAbsolute()) return std::nullopt;
+  if (IsTemplateFolder(info)) return QUrl::fromLocalFile(CanonicalFolder(info.absoluteFilePath()));
+  if (!info.isFile()) return std::nullopt;
   // Symbolic links and ".." are resolved before the file is looked up.
   const QString canonical = info.canonicalFilePath();
   if (canonical.isEmpty() || !WrittenFiles().contains(canonical)) return std::nullopt;

@@ -56,7 +56,8 @@ QString ExportDatabasePath(const QString& path);
 // parts percent-encoded; of a mail address only the recipient and the
 // subject, body, cc and bcc keys are kept), or a file the program has just
 // written (noted with NoteWrittenFile) in the settings folder or the
-// documents folder. Anything else is refused with a message. An empty text
+// documents folder, or the folder of the e-mail templates (Korespondencja/
+// of the documents folder). Anything else is refused with a message. An empty text
 // does nothing. True when the desktop opened it; false with a message when
 // nothing could open it.
 bool ShellOpen(QWidget* owner, const QString& target);

@@ -123,6 +123,10 @@ const std::vector<Hook>& Hooks() {
       WIRED(UpgradeHooks.GetTemplateValue),
       // The warehouse editor picks an invoice number in the invoice picker.
       WIRED(FakturyBrowseShow),
+      // The invoice page opens the payment demand and the interest note, the
+      // contractors page the e-mail merge.
+      WIRED(DluznicyWezwanieShow),
+      WIRED(KorespondencjaHook),
 
       NOT_BUILT(OpenFirstSettings, kSettings),
       NOT_BUILT(OpenUpdateWizard, "internet services (update wizard)"),
@@ -131,8 +135,6 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(PageHooks.Mobile_ShowMenu, kShop),
       NOT_BUILT(PageHooks.MobileCommand, kShop),
       WIRED(TowarHistoriaPrintHook),
-      NOT_BUILT(DluznicyWezwanieShow, kDebtors),
-      NOT_BUILT(KorespondencjaHook, "e-mail merge of message templates"),
       NOT_BUILT(KontrahenciEtykietyHook, "post (labels)"),
   };
   return hooks;

@@ -65,6 +65,7 @@
 #include "mainwindow/panel_fixture.h"
 #include "platform/msgbox.h"
 #include "registers/dluznicy.h"
+#include "registers/dluznicy_wezwanie.h"
 #include "registers/eksport.h"
 #include "registers/import.h"
 #include "registers/katalog.h"
@@ -76,6 +77,7 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "registers/kontrahent_dane.h"
+#include "registers/korespondencja.h"
 #include "registers/listaraport.h"
 #include "reports/lists/listaraportone.h"
 #include "registers/towar_indeks.h"
@@ -371,6 +373,11 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
       {"Faktury_raporty", plain([] { return std::make_unique<Faktury_raporty>(); })},
       {"Faktury_raporty2", plain([] { return std::make_unique<Faktury_raporty2>(); })},
       {"Faktury_browse", plain([] { return std::make_unique<Faktury_browse>(nullptr); })},
+      {"Dluznicy_wezwanie (demand)",
+       plain([] { return std::make_unique<Dluznicy_wezwanie>(0, QString(), QString()); })},
+      {"Dluznicy_wezwanie (note)",
+       plain([] { return std::make_unique<Dluznicy_wezwanie>(1, QString(), QString()); })},
+      {"Korespondencja", plain([] { return std::make_unique<Korespondencja>(); })},
       {"ListaRaport (kontrahenci)",
        plain([] { return std::make_unique<ListaRaport>(0, QStringLiteral("0")); })},
       {"ListaRaport (towar)", plain([] { return std::make_unique<ListaRaport>(1, QStringLiteral("MAG")); })},
