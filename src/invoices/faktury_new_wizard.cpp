@@ -257,15 +257,13 @@ void Faktury_new_wizard::BuildWindow() {
   // The date box's own line edit gets the double click: the watcher covers it.
   for (int i = 0; i < 3; ++i) OnDoubleClick(poleData[size_t(i)], [this, i] { poleData_DblClick(i); });
   OnEvent(Label6, [this](QEvent* e) {
+    // The label still gets events while the wizard is being destroyed: only
+    // a press and a release may reach the wizard's members.
+    if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease) return false;
     QFont f = Label6->font();
-    if (e->type() == QEvent::MouseButtonPress) {
-      f.setUnderline(true);
-      Label6->setFont(f);
-    } else if (e->type() == QEvent::MouseButtonRelease) {
-      f.setUnderline(false);
-      Label6->setFont(f);
-      Label6_Click();
-    }
+    f.setUnderline(e->type() == QEvent::MouseButtonPress);
+    Label6->setFont(f);
+    if (e->type() == QEvent::MouseButtonRelease) Label6_Click();
     return false;
   });
 }
