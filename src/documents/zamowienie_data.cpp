@@ -56,23 +56,8 @@ std::optional<Zamowienie> Wczytaj(db::Database& db, qint64 id) {
 }
 
 QList<Linia> WczytajLinie(db::Database& db, qint64 id) {
-  QList<Linia> linie;
-  db::RecordsetPtr rs = db.OpenRecordset(
-      QStringLiteral("SELECT id_towar, nazwa, indeks, jm, ilosc, vat, brutto FROM zamowienia_pola "
-                     "WHERE id_parent = ? ORDER BY rowid"),
-      {id});
-  for (; !rs->Eof(); rs->MoveNext()) {
-    Linia l;
-    l.idTowar = NzStr(rs->Field(0));
-    l.nazwa = NzStr(rs->Field(1));
-    l.indeks = NzStr(rs->Field(2));
-    l.jm = NzStr(rs->Field(3));
-    l.ilosc = rs->Field(4).toDouble();
-    l.vat = NzStr(rs->Field(5));
-    l.brutto = NzStr(rs->Field(6));
-    linie.append(l);
-  }
-  return linie;
+  return zestawienia::WczytajLinieDokumentu(db, QStringLiteral("zamowienia_pola"),
+                                            QStringLiteral("id_parent"), id);
 }
 
 std::optional<qint64> Duplikat(db::Database& db, const QString& numer, qint64 self) {

@@ -35,11 +35,12 @@ std::optional<Zestawienie> Wczytaj(db::Database& db, qint64 id) {
   return z;
 }
 
-QList<Linia> WczytajLinie(db::Database& db, qint64 id) {
+QList<Linia> WczytajLinieDokumentu(db::Database& db, const QString& tabela, const QString& rodzic,
+                                   qint64 id) {
   QList<Linia> linie;
   db::RecordsetPtr rs = db.OpenRecordset(
-      QStringLiteral("SELECT id_towar, nazwa, indeks, jm, ilosc, vat, brutto FROM zestawienia_pola "
-                     "WHERE id_zestawienie = ? ORDER BY rowid"),
+      QStringLiteral("SELECT id_towar, nazwa, indeks, jm, ilosc, vat, brutto FROM ") + tabela +
+          QStringLiteral(" WHERE ") + rodzic + QStringLiteral(" = ? ORDER BY rowid"),
       {id});
   for (; !rs->Eof(); rs->MoveNext()) {
     Linia l;
@@ -53,6 +54,10 @@ QList<Linia> WczytajLinie(db::Database& db, qint64 id) {
     linie.append(l);
   }
   return linie;
+}
+
+QList<Linia> WczytajLinie(db::Database& db, qint64 id) {
+  return WczytajLinieDokumentu(db, QStringLiteral("zestawienia_pola"), QStringLiteral("id_zestawienie"), id);
 }
 
 std::optional<qint64> Duplikat(db::Database& db, const QString& numer, qint64 self) {

@@ -40,6 +40,10 @@ struct Zestawienie {
 std::optional<Zestawienie> Wczytaj(db::Database& db, qint64 id);
 // The statement's lines in their stored order.
 QList<Linia> WczytajLinie(db::Database& db, qint64 id);
+// The goods lines of a document of the lines table `tabela` whose parent
+// column `rodzic` holds id, in stored order (the statements' and the
+// customer orders' lines share one shape). Both names are the program's own.
+QList<Linia> WczytajLinieDokumentu(db::Database& db, const QString& tabela, const QString& rodzic, qint64 id);
 
 // The first other statement (zamowienie No) stored under the number,
 // compared as the database compares text; nothing when only `self` (or no
