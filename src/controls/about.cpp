@@ -13,6 +13,13 @@ QString AboutTitle(int major, int minor, int revision) {
   return QStringLiteral("Kolvane %1.%2.%3").arg(major).arg(minor).arg(revision);
 }
 
+QString ProgramVersionText() {
+  return QStringLiteral("%1%2%3")
+      .arg(kProgramVersionMajor, 3, 10, QLatin1Char('0'))
+      .arg(kProgramVersionMinor, 3, 10, QLatin1Char('0'))
+      .arg(kProgramVersionRevision, 3, 10, QLatin1Char('0'));
+}
+
 QString AboutLastChangeText() {
   return QStringLiteral("Ostatnia modyfikacja: ") +
          vb::FormatDate(QDate(2010, 8, 28), QStringLiteral("dd.mm.yyyy"));

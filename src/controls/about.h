@@ -12,6 +12,10 @@ constexpr int kProgramVersionMajor = 5;
 constexpr int kProgramVersionMinor = 4;
 constexpr int kProgramVersionRevision = 0;
 
+// The version as the maker's services expect it: three digits each for
+// major, minor and revision ("005004000").
+QString ProgramVersionText();
+
 // "Kolvane " and the version numbers joined by ".", without leading zeros.
 QString AboutTitle(int major, int minor, int revision);
 // "Ostatnia modyfikacja: " and the date of the program's last change.

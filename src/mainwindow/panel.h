@@ -172,6 +172,15 @@ class Panel : public QMainWindow {
   std::unique_ptr<QFont> EtykietyFont;
   int EtykietyFormat = 0;
   QString EtykietyUklad;
+  // The label sheet: the cells to print on (",1,,2," and so on), the grid,
+  // and the margins in millimetres; the label-sheet settings write them.
+  QString EtykietyWhere;
+  int EtykietyRows = 0;
+  int EtykietyCols = 0;
+  float EtykietyMarginLeft = 0;
+  float EtykietyMarginRight = 0;
+  float EtykietyMarginTop = 0;
+  float EtykietyMarginBottom = 0;
   bool MainInfo_changed = false;
 
   // ---- State (read by tests and the page modules) ----

@@ -82,6 +82,7 @@ TEST(AboutBox, TitleFollowsTheVersionNumbers) {
   EXPECT_EQ(AboutTitle(5, 4, 0), "Kolvane 5.4.0");
   EXPECT_EQ(AboutTitle(6, 10, 2), "Kolvane 6.10.2");
   EXPECT_EQ(AboutTitle(kProgramVersionMajor, kProgramVersionMinor, kProgramVersionRevision), "Kolvane 5.4.0");
+  EXPECT_EQ(ProgramVersionText(), "005004000");
 }
 
 TEST(AboutBox, ShowsItsTextsAndCloses) {
