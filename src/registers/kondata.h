@@ -6,24 +6,16 @@
 // contractor label and lets the user edit the data through Show.
 #include <QString>
 
-class clsKonData {
+#include "shared/kontrahentblok.h"
+
+class clsKonData : public KontrahentBlok {
  public:
   // True once the contractor dialog saved into this carrier; Show clears it.
   bool Changed = false;
-  // kontrahenci.id in decimal; "" when the data names no record.
-  QString Id;
   // The address block; written only by MakeCaption.
   QString Caption;
-  // The name may hold line breaks (CR LF).
-  QString Nazwa;
-  QString Symbol;
-  QString Ulica;
-  QString Miejscowosc;
-  QString Kod;
-  QString NIP;
-  // The authorised person as the dialog wrote it: a contact person, any
-  // typed text, or "(nie podano)".
-  QString Osoba;
+  // Osoba is the authorised person as the dialog wrote it: a contact
+  // person, any typed text, or "(nie podano)".
 
   // Caption := Nazwa, Ulica, Kod + " " + Miejscowosc and "NIP: " + NIP,
   // joined by CR LF. Always those four lines (more when the name has line
