@@ -1,0 +1,3 @@
+#include "registers/poczta.h"
+
+std::function<void(Panel&)> EtykietyOpcjeShowHook;
