@@ -136,7 +136,7 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(PageHooks.Mobile_ShowMenu, kShop),
       NOT_BUILT(PageHooks.MobileCommand, kShop),
       WIRED(TowarHistoriaPrintHook),
-      NOT_BUILT(KontrahenciEtykietyHook, "post (labels)"),
+      WIRED(KontrahenciEtykietyHook),
       NOT_BUILT(EtykietyOpcjeShowHook, kSettings),
   };
   return hooks;
