@@ -52,8 +52,10 @@ void ShowPostSection(Panel& panel) {
   for (int i = 1; i <= panel.MenuList->Count(); ++i) {
     MenuItem* item = panel.MenuList->Item(i);
     if (!item || item->Key() != QLatin1String("poczta")) continue;
+    // The tree's click handling reads the section from the selected entry,
+    // so the entry is marked before the switch builds the post tree.
+    item->SetSelected(true);
     panel.ShowSection(i);
-    if (MenuItem* shown = panel.MenuList->Item(i)) shown->SetSelected(true);
     return;
   }
 }

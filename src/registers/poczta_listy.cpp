@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolBar>
@@ -75,7 +76,9 @@ Listy::Listy(Panel* panel, QWidget* parent) : QDialog(parent ? parent : panel), 
   poletxt2 = new QLineEdit(tab);
   poletxt2->setObjectName(QStringLiteral("poletxt2"));
   poletxt2->setReadOnly(true);
-  poletxt2->setStyleSheet(QStringLiteral("background: palette(button);"));
+  QPalette face = poletxt2->palette();
+  face.setColor(QPalette::Base, face.color(QPalette::Button));
+  poletxt2->setPalette(face);
 
   grid->addWidget(new QLabel(QStringLiteral("Numer:"), tab), 0, 0);
   grid->addWidget(poletxt0, 0, 1);
