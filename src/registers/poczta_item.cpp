@@ -28,14 +28,8 @@
 #include "shared/state.h"
 
 ListyItem::ListyItem(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("ListyItem"));
-  setWindowTitle(QStringLiteral("Poczta - szczegóły elementu"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-
-  auto* tabs = new QTabWidget(this);
-  auto* tab = new QWidget(tabs);
-  tabs->addTab(tab, QStringLiteral("Ogólne"));
+  auto* tabs = PocztaOkno(this, QStringLiteral("ListyItem"), QStringLiteral("Poczta - szczegóły elementu"));
+  QWidget* tab = tabs->widget(0);
   auto* grid = new QGridLayout(tab);
   int row = 0;
   auto label = [&](const QString& text) { grid->addWidget(new QLabel(text, tab), row, 0); };

@@ -34,14 +34,8 @@ QString BandText(const QString& waga) { return QStringLiteral("do ") + waga + QS
 }  // namespace
 
 ListyKat::ListyKat(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("ListyKat"));
-  setWindowTitle(QStringLiteral("Poczta - rodzaje przesyłek"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-
-  auto* tabs = new QTabWidget(this);
-  auto* tab = new QWidget(tabs);
-  tabs->addTab(tab, QStringLiteral("Ogólne"));
+  auto* tabs = PocztaOkno(this, QStringLiteral("ListyKat"), QStringLiteral("Poczta - rodzaje przesyłek"));
+  QWidget* tab = tabs->widget(0);
   auto* layout = new QVBoxLayout(tab);
   KatTree = new Kat(tab);
   KatTree->setObjectName(QStringLiteral("Kat"));

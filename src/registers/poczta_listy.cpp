@@ -24,6 +24,7 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/poczta_data.h"
 #include "registers/poczta_item.h"
+#include "registers/poczta_ui.h"
 #include "registers/registers_ui.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
@@ -44,19 +45,9 @@ lvColData* Binder(ListView* list) { return list ? ListColumnSets.Find(list->Tag)
 }  // namespace
 
 Listy::Listy(Panel* panel, QWidget* parent) : QDialog(parent ? parent : panel), panel_(panel) {
-  setObjectName(QStringLiteral("Listy"));
-  setWindowTitle(QStringLiteral("Poczta - lista elementów"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-
-  auto* body = new QWidget(this);
-  auto* bodyLayout = new QVBoxLayout(body);
-  bodyLayout->setContentsMargins(0, 0, 0, 0);
-  SSTab1 = new QTabWidget(body);
+  SSTab1 = PocztaOkno(this, QStringLiteral("Listy"), QStringLiteral("Poczta - lista elementów"));
   SSTab1->setObjectName(QStringLiteral("SSTab1"));
-  bodyLayout->addWidget(SSTab1);
-  auto* tab = new QWidget(SSTab1);
-  SSTab1->addTab(tab, QStringLiteral("Ogólne"));
+  QWidget* tab = SSTab1->widget(0);
   auto* grid = new QGridLayout(tab);
 
   poletxt0 = new QLineEdit(tab);
@@ -141,7 +132,7 @@ Listy::Listy(Panel* panel, QWidget* parent) : QDialog(parent ? parent : panel), 
   razem->addWidget(poletxt2);
   grid->addLayout(razem, 4, 0, 1, 4);
 
-  LayOutEditorDialog(this, body, ButtonSave, ButtonClose);
+  LayOutEditorDialog(this, SSTab1, ButtonSave, ButtonClose);
   connect(ButtonSave, &BlueCommand::Click, this, Guarded([this] { ButtonSave_Click(); }));
   connect(ButtonClose, &BlueCommand::Click, this, Guarded([this] { ButtonClose_Click(); }));
   Form_Load();

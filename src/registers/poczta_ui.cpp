@@ -1,6 +1,8 @@
 #include "registers/poczta_ui.h"
 
+#include <QDialog>
 #include <QFocusEvent>
+#include <QTabWidget>
 
 #include "platform/vb.h"
 
@@ -38,4 +40,14 @@ void PocztaLiczba::Display() {
   const bool grams = format_.endsWith(QLatin1String(" g"));
   const QString pattern = grams ? format_.chopped(2) : format_;
   setText(vb::Format(vb::CDbl(raw_), pattern) + (grams ? QStringLiteral(" g") : QString()));
+}
+
+QTabWidget* PocztaOkno(QDialog* dialog, const QString& name, const QString& caption) {
+  dialog->setObjectName(name);
+  dialog->setWindowTitle(caption);
+  dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint);
+  auto* tabs = new QTabWidget(dialog);
+  tabs->addTab(new QWidget(tabs), QStringLiteral("Ogólne"));
+  return tabs;
 }

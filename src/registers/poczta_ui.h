@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QString>
 
+class QDialog;
+class QTabWidget;
+
 class PocztaLiczba : public QLineEdit {
   Q_OBJECT
  public:
@@ -25,3 +28,7 @@ class PocztaLiczba : public QLineEdit {
   QString format_;
   QString raw_;
 };
+
+// Names and captions a post window with a fixed dialog border and gives it
+// its tab control with the one page "Ogólne" (widget(0) of the result).
+QTabWidget* PocztaOkno(QDialog* dialog, const QString& name, const QString& caption);
