@@ -131,7 +131,8 @@ class ListCommandKeys : public QObject {
 };
 
 // The dispatch books list: a double click runs "edit" of the toolbar; a
-// right button's release refreshes the page's enabling and pops up its menu.
+// button's release refreshes the page's enabling (so the keys follow the
+// selection), and the right button's then pops up the page's menu.
 class ListyListMouse : public QObject {
  public:
   ListyListMouse(ListView* list, Panel* panel, std::function<void()> popup)
@@ -146,12 +147,13 @@ class ListyListMouse : public QObject {
       RunGuarded([this] { panel_->RunToolbarCommand(QStringLiteral("edit")); });
       return true;
     }
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-      RunGuarded([this] {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      const bool right = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+      RunGuarded([this, right] {
         panel_->SetButtonsEnabled(QStringLiteral("poczta_potw"));
-        popup_();
+        if (right) popup_();
       });
+    }
     return false;
   }
 

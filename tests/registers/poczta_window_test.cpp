@@ -349,6 +349,14 @@ TEST_F(PocztaTest, BooksPageMenuEnablingDeleteDuplicateAndPrint) {
   EXPECT_TRUE(KeyEnabled(p, "new"));
   // A double click without a row opens nothing (no capture answers it).
   RunPageCommand(p, QStringLiteral("PocztaPotwMnuEdit"));
+  // A left click on a row lets the keys follow the selection.
+  Select(books, {1});
+  QMouseEvent left(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+  popped = nullptr;
+  QApplication::sendEvent(books->viewport(), &left);
+  EXPECT_EQ(popped, nullptr);
+  for (const char* key : {"edit", "del", "print"}) EXPECT_TRUE(KeyEnabled(p, key)) << key;
 
   // Duplicate: a new id, the same number, date and items in their order.
   Select(books, {2});
