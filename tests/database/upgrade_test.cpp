@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -616,8 +617,15 @@ TEST_F(UpgradeTest, LoginWindowStaysOpenAfterAFailedUpgrade) {
   ShowLoginWindow();
   Login* w = LoginWindow();
   ASSERT_NE(w, nullptr);
+  // The busy cursor shows while the file is upgraded, and ends with it.
+  Qt::CursorShape during = Qt::ArrowCursor;
+  UpgradeStepProbe = [&](long, const QString&) {
+    if (QApplication::overrideCursor()) during = QApplication::overrideCursor()->shape();
+  };
   vb::MsgBoxCapture boxes;
   testsupport::ClickAt(w->ButtonOk);
+  EXPECT_EQ(during, Qt::WaitCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   ASSERT_EQ(boxes.Calls().size(), 2);
   EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
   EXPECT_TRUE(boxes.LastPrompt().startsWith(kUnexpected +
@@ -627,7 +635,7 @@ TEST_F(UpgradeTest, LoginWindowStaysOpenAfterAFailedUpgrade) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(LoginWindow(), w);
   EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor) << "the busy cursor ends with the upgrade";
+  EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(mainWindows, 0);
   w->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
