@@ -113,6 +113,7 @@ InternetLinks::InternetLinks(QWidget* parent) : DrawnControl(parent) {
   Vscroll->setMaximum(0);
   Vscroll->hide();
   // The value change only, not every step of a drag.
+  Vscroll->setTracking(false);
   connect(Vscroll, &QScrollBar::valueChanged, this, Guarded([this] { DrawVisibleItems(); }));
 
   Shape1 = new QFrame(this);
@@ -386,6 +387,13 @@ void InternetLinks::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool InternetLinks::eventFilter(QObject* watched, QEvent* event) {
+  // The main window closing ends a fetch that is still waiting.
+  if (watched == fetchWindow_ && event->type() == QEvent::Close) {
+    delete fetchToken_.data();
+    return DrawnControl::eventFilter(watched, event);
+  }
+  if (watched != DropD && watched != Label && watched != Button)
+    return DrawnControl::eventFilter(watched, event);
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) return true;
   if (event->type() != QEvent::MouseButtonRelease) return DrawnControl::eventFilter(watched, event);
   if (watched == Button) {
@@ -449,8 +457,13 @@ void InternetLinks::FetchFeed() {
   Button->repaint();
   const QString address = current_ < addresses_.size() ? addresses_[current_] : QString();
   QPointer<InternetLinks> self(this);
-  const QList<news::FeedItem> feed = news::LoadFeed(address, this);
+  fetchToken_ = new QObject;
+  fetchWindow_ = window();
+  fetchWindow_->installEventFilter(this);
+  const QList<news::FeedItem> feed = news::LoadFeed(address, fetchToken_);
+  delete fetchToken_.data();
   if (!self) return;
+  if (fetchWindow_) fetchWindow_->removeEventFilter(this);
   items_.clear();
   selectedIndex_ = -1;
   hoverIndex_ = -1;

@@ -18,6 +18,7 @@
 // changed items are redrawn.
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -129,6 +130,10 @@ class InternetLinks : public DrawnControl {
   QStringList addresses_;
   int current_ = 0;
   bool fetching_ = false;
+  // While a fetch waits: its token (deleting it ends the wait) and the
+  // window whose closing deletes it.
+  QPointer<QObject> fetchToken_;
+  QPointer<QWidget> fetchWindow_;
   bool pressedOnSelection_ = false;
 };
 

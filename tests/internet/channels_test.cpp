@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringEncoder>
+#include <QTimer>
 #include <QTreeWidget>
 #include <memory>
 
@@ -164,6 +166,26 @@ TEST_F(ChannelsTest, ASecondClickDuringAFetchStartsNothing) {
   EXPECT_TRUE(greyWhileRunning);
   EXPECT_EQ(server.Requests().size(), 1);
   EXPECT_EQ(panel->Count(), 1);
+}
+
+TEST_F(ChannelsTest, ClosingTheWindowEndsAFetchThatWaits) {
+  LoopbackServer server;
+  ASSERT_TRUE(server.Start());
+  server.SetBehaviour({LoopbackServer::Mode::Stall, QByteArray(), 0});
+  newsfixture::OpenLinksDatabase({{QStringLiteral("Cisza"), server.BaseUrl() + "/cisza.xml"}});
+  QWidget host;
+  auto* list = new InternetLinks(&host);
+  list->resize(260, 300);
+  host.show();
+  list->LoadChannels();
+  QTimer::singleShot(150, &host, [&] { host.close(); });
+  QElapsedTimer clock;
+  clock.start();
+  list->FetchFeed();
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_FALSE(list->Fetching());
+  EXPECT_EQ(list->Count(), 0);
+  server.CloseAll();
 }
 
 // ---------------------------------------------------------------- manager
