@@ -27,6 +27,7 @@
 #include "registers/import.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_page.h"
+#include "registers/poczta.h"
 #include "reports/templateeditor/szablonedit.h"
 #include "shared/listview.h"
 
@@ -137,7 +138,8 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(PageHooks.Mobile_ShowMenu, kShop),
       NOT_BUILT(PageHooks.MobileCommand, kShop),
       WIRED(TowarHistoriaPrintHook),
-      NOT_BUILT(KontrahenciEtykietyHook, "post (labels)"),
+      WIRED(KontrahenciEtykietyHook),
+      NOT_BUILT(EtykietyOpcjeShowHook, kSettings),
   };
   return hooks;
 }
