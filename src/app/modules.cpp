@@ -1,5 +1,6 @@
 #include "app/modules.h"
 
+#include "app/internet_install.h"
 #include "app/templateeditor_install.h"
 #include "app/terminarz_install.h"
 #include "database/login.h"
@@ -58,4 +59,5 @@ void InstallModules() {
   InstallSettings();
   InstallUpgrade();
   InstallTemplateEditor();
+  InstallInternet();
 }

@@ -569,14 +569,28 @@ QList<QPair<QString, QString>> InvoiceBlockOptions() {
 
 QString MakerSiteAddress() { return QStringLiteral("https://www.dorsk.example"); }
 
+namespace {
+
+// A feed address of Kolvane.ini [internet], or its default.
+QString FeedSetting(const char* key, const QString& fallback) {
+  const QString value =
+      ReadIni(QStringLiteral("internet"), QString::fromLatin1(key), QStringLiteral("Kolvane.ini")).trimmed();
+  return value.isEmpty() ? fallback : value;
+}
+
+}  // namespace
+
 QList<NewsLink> SeedNewsLinks() {
   return {
       {QStringLiteral("Wskazówki"), platform::ProgramFolder() + QStringLiteral("/system/tooltips.xml")},
       {QStringLiteral("Wiadomości dnia"),
-       QStringLiteral("https://kanaly.wiadomosci.example/2,kategoria.rss")},
-      {QStringLiteral("Finanse"), QStringLiteral("https://biznes.example/rss.thtml?cat=128")},
-      {QStringLiteral("Oprogramowanie"), QStringLiteral("https://oprogramowanie.example/rss/rss_news.xml")},
-      {QStringLiteral("Kolvane - wiadomości"), MakerSiteAddress() + QStringLiteral("/Kolvane/news.xml")},
+       FeedSetting("kanal_wiadomosci", QStringLiteral("https://wiadomosci.kolvane.example/rss.xml"))},
+      {QStringLiteral("Finanse"),
+       FeedSetting("kanal_finanse", QStringLiteral("https://finanse.kolvane.example/rss.xml"))},
+      {QStringLiteral("Oprogramowanie"),
+       FeedSetting("kanal_oprogramowanie", QStringLiteral("https://oprogramowanie.kolvane.example/rss.xml"))},
+      {QStringLiteral("Kolvane - wiadomości"),
+       FeedSetting("kanal_kolvane", QStringLiteral("https://www.kolvane.example/wiadomosci.xml"))},
   };
 }
 

@@ -87,11 +87,13 @@ db::TableDef OptionsTable();
 }  // namespace companydb
 
 // The news channels a new firm starts with, in their stored order: the tips
-// file of the program folder, then four web feeds. The program ships no feed
-// service, so the feeds' hosts are under the reserved top-level name
-// ".example", where nothing answers and nothing is fetched from a stranger's
-// host; the user sets real feeds in the channel manager. The upgrade of an
-// older file takes its links from here too.
+// file of the program folder, then four web feeds whose addresses are
+// settings of the installation, Kolvane.ini [internet] kanal_wiadomosci,
+// kanal_finanse, kanal_oprogramowanie and kanal_kolvane. The program ships
+// no feed service, so by default their hosts are under the reserved
+// top-level name ".example", where nothing answers and nothing is fetched
+// from a stranger's host; the user sets real feeds in the channel manager.
+// The upgrade of an older file takes its links from here too.
 QList<NewsLink> SeedNewsLinks();
 
 // The maker's site, under ".example" for the same reason: its news feed is

@@ -67,6 +67,10 @@ struct PanelPageHooks {
   // --- Side pane and colours ---
   // The news list re-reads its colours and redraws.
   std::function<void(Panel&)> LinksList_Refresh;
+  // Creates the news list inside the side pane's frame LinksList and fills
+  // it, once, while the main window loads; the list lives as long as the
+  // main window.
+  std::function<void(Panel&)> LinksList_Load;
 
   // --- Windows of other subsystems that the menus and timers open ---
   std::function<void(Panel&)> ShowUpdate;          // the update wizard, modal

@@ -926,6 +926,7 @@ void Panel::SizeSidePanes(const QDate& today) {
   TerminarzPrev->resize(MenuList->width(), TerminarzPrev->height());
   KatMain->resize(MenuList->width(), KatMain->height());
   LinksList->show();
+  CallHook(PageHooks.LinksList_Load, *this);
   FlexView->resize(MenuList->width(), FlexView->height());
   TerminarzMiniCalendar->setValue(today);
   ShownReminders.clear();

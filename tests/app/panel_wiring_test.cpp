@@ -130,9 +130,11 @@ const std::vector<Hook>& Hooks() {
       WIRED(KorespondencjaHook),
 
       NOT_BUILT(OpenFirstSettings, kSettings),
-      NOT_BUILT(OpenUpdateWizard, "internet services (update wizard)"),
-      NOT_BUILT(PageHooks.ShowUpdate, "internet services (update wizard)"),
-      NOT_BUILT(PageHooks.LinksList_Refresh, "internet services (news panel)"),
+      // The update wizard and the news list of the side pane.
+      WIRED(OpenUpdateWizard),
+      WIRED(PageHooks.ShowUpdate),
+      WIRED(PageHooks.LinksList_Refresh),
+      WIRED(PageHooks.LinksList_Load),
       NOT_BUILT(PageHooks.Mobile_ShowMenu, kShop),
       NOT_BUILT(PageHooks.MobileCommand, kShop),
       WIRED(TowarHistoriaPrintHook),

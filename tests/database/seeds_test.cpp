@@ -11,6 +11,7 @@
 #include "newcompany.h"
 #include "platform/db.h"
 #include "platform/paths.h"
+#include "shared/settings.h"
 #include "shared/state.h"
 
 namespace {
@@ -492,18 +493,16 @@ TEST_F(NewFirm, NewsLinksAreTheSeedListWithTheFeedsUnderTheReservedName) {
                                 "Kolvane - wiadomości"}));
   const QStringList addresses = Column("SELECT adres FROM links");
   EXPECT_EQ(addresses[0], platform::ProgramFolder() + "/system/tooltips.xml");
-  EXPECT_TRUE(addresses[1].endsWith("/2,kategoria.rss"));
-  EXPECT_TRUE(addresses[2].endsWith("/rss.thtml?cat=128"));
-  EXPECT_TRUE(addresses[3].endsWith("/rss/rss_news.xml"));
-  EXPECT_TRUE(addresses[4].endsWith("/Kolvane/news.xml"));
-  // The web feeds go over https to hosts under the reserved top-level name,
-  // where nothing answers.
-  for (int i = 1; i < 5; ++i) {
-    const QUrl url(addresses[i]);
-    EXPECT_EQ(url.scheme(), "https") << addresses[i].toStdString();
-    EXPECT_TRUE(url.host().endsWith(".example")) << addresses[i].toStdString();
+  // With no [internet] feed keys in Kolvane.ini, the defaults: https to hosts
+  // under the reserved top-level name, where nothing answers.
+  EXPECT_EQ(addresses.mid(1), QStringList({"https://wiadomosci.kolvane.example/rss.xml",
+                                           "https://finanse.kolvane.example/rss.xml",
+                                           "https://oprogramowanie.kolvane.example/rss.xml",
+                                           "https://www.kolvane.example/wiadomosci.xml"}));
+  for (const QString& address : addresses) {
+    EXPECT_FALSE(address.contains("example.pl")) << address.toStdString();
+    EXPECT_FALSE(address.startsWith("http://")) << address.toStdString();
   }
-  EXPECT_EQ(addresses[4], MakerSiteAddress() + "/Kolvane/news.xml");
   // The stored rows are the one list the upgrade of older files reuses.
   const QList<NewsLink> seed = SeedNewsLinks();
   ASSERT_EQ(seed.size(), links.size());
@@ -511,6 +510,20 @@ TEST_F(NewFirm, NewsLinksAreTheSeedListWithTheFeedsUnderTheReservedName) {
     EXPECT_EQ(seed[i].nazwa, links[i]);
     EXPECT_EQ(seed[i].adres, addresses[i]);
   }
+}
+
+TEST(NewFirmLinks, AFeedSetInKolvaneIniGoesIntoTheNewFirmsRow) {
+  const QString loopback = QStringLiteral("http://127.0.0.1:8080/finanse.xml");
+  WriteIni(QStringLiteral("internet"), QStringLiteral("kanal_finanse"), loopback, QStringLiteral("Kolvane.ini"));
+  std::unique_ptr<db::Database> database = newcompany::Create();
+  ASSERT_TRUE(database);
+  WriteCompanySeedRows(*database, QStringLiteral("Firma"));
+  WriteIni(QStringLiteral("internet"), QStringLiteral("kanal_finanse"), QString(), QStringLiteral("Kolvane.ini"));
+  EXPECT_EQ(database->Scalar(QStringLiteral("SELECT adres FROM links WHERE nazwa = 'Finanse'")).toString(),
+            loopback);
+  // The others keep their defaults.
+  EXPECT_EQ(database->Scalar(QStringLiteral("SELECT adres FROM links WHERE nazwa = 'Oprogramowanie'")).toString(),
+            QStringLiteral("https://oprogramowanie.kolvane.example/rss.xml"));
 }
 
 TEST_F(NewFirm, NumberingRowAndWelcomeEntry) {

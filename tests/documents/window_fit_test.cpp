@@ -40,6 +40,10 @@
 #include "documents/zamowienie_data.h"
 #include "documents/zestawienie.h"
 #include "documents/zlecenie.h"
+#include "internet/internetlinks.h"
+#include "internet/kanalyrss.h"
+#include "internet/siteshow.h"
+#include "internet/update.h"
 #include "invoices/faktury_browse.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_data.h"
@@ -455,6 +459,16 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
       {"SelectPrzedzial", plain([] { return std::make_unique<SelectPrzedzial>(); })},
       {"Szukaj", plain([] { return std::make_unique<Szukaj>(); })},
       {"TextMaxEdit", plain([] { return std::make_unique<TextMaxEdit>(); })},
+      {"Update", plain([] { return std::make_unique<Update>(); })},
+      {"Update (result)",
+       plain([] {
+         auto wizard = std::make_unique<Update>();
+         wizard->ShowVersionReply(QStringLiteral("1||005004001||Szybsze listy.||/pobierz/"));
+         return wizard;
+       })},
+      {"NewsShow", plain([] { return std::make_unique<NewsShow>(); })},
+      {"KanalyRSS", plain([] { return std::make_unique<KanalyRSS>(); })},
+      {"SiteShow", plain([] { return std::make_unique<SiteShow>(); })},
   };
   // The new-invoice wizard asks for its buyer a moment after it shows; the
   // question may come while a later window is checked.

@@ -76,12 +76,17 @@ void LoopbackServer::OnData(QTcpSocket* socket) {
   const qsizetype headerEnd = data.indexOf("\r\n\r\n");
   if (headerEnd < 0) return;
   qint64 length = 0;
+  bool hasLength = false;
   for (const QByteArray& line : data.left(headerEnd).split('\n')) {
     const QByteArray trimmed = line.trimmed();
-    if (trimmed.toLower().startsWith("content-length:")) length = trimmed.mid(15).trimmed().toLongLong();
+    if (trimmed.toLower().startsWith("content-length:")) {
+      length = trimmed.mid(15).trimmed().toLongLong();
+      hasLength = true;
+    }
   }
-  // The body and the CR LF that follows it.
-  if (data.size() < headerEnd + 4 + length + 2) return;
+  // The body and the CR LF that the program's client sends after it; a
+  // request without a Content-Length (a browser's GET) ends with its header.
+  if (data.size() < headerEnd + 4 + length + (hasLength ? 2 : 0)) return;
   const QByteArray request = data;
   pending_.erase(it);
   requests_.append(request);

@@ -3,7 +3,8 @@
 // the benchmark and trying the program by hand. It runs in the caller's
 // thread: the client's waiting event loop serves it. Each connection is read
 // up to the end of one request (the header, Content-Length bytes of body and
-// the CR LF the program's client sends after it); the request's bytes are
+// the CR LF the program's client sends after it; a request without a
+// Content-Length ends with its header); the request's bytes are
 // recorded and the connection gets the behaviour set for its path (else the
 // default one).
 #include <QByteArray>

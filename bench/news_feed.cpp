@@ -1,0 +1,101 @@
+// The news panel: a feed of 10,000 items from the loopback server loaded,
+// read and filled into the panel (with the process's peak memory), a scroll
+// step of one row, and a hover change between two items.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include "internet/feed.h"
+#include "internet/internetlinks.h"
+#include "loopbackserver.h"
+
+namespace {
+
+QByteArray FeedBody(int items) {
+  QByteArray body =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel><title>Próba</title>";
+  for (int i = 1; i <= items; ++i)
+    body +=
+        "<item><title>Wiadomość numer " + QByteArray::number(i) +
+        " – zażółć gęślą jaźń</title><description>Opis wiadomości, dość długi, aby go skrócić "
+        "wielokropkiem na końcu wiersza panelu informacji.</description><link>https://www.kolvane.example/" +
+        QByteArray::number(i) + "</link><author>Redakcja</author></item>";
+  return body + "</channel></rss>";
+}
+
+QByteArray Feed(int items) { return "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + FeedBody(items); }
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;
+}
+
+void Fill(InternetLinks& panel, const QList<news::FeedItem>& items) {
+  panel.Clear();
+  for (const news::FeedItem& item : items) panel.Add(item.caption, item.text, item.url, item.author);
+  panel.Refresh();
+}
+
+void BM_LoadParseFill10000(benchmark::State& state) {
+  LoopbackServer server;
+  server.Start();
+  server.SetReply(Feed(10000));
+  InternetLinks panel;
+  panel.resize(230, 600);
+  panel.show();
+  const QString url = server.BaseUrl() + QStringLiteral("/rss.xml");
+  for (auto _ : state) {
+    const auto bytes = news::LoadFeedBytes(url, news::DefaultFeedLoadOptions());
+    if (!bytes) state.SkipWithError("no feed");
+    Fill(panel, news::ParseFeed(*bytes));
+    if (panel.Count() != 10000) state.SkipWithError("wrong count");
+  }
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_LoadParseFill10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ScrollOneRow(benchmark::State& state) {
+  InternetLinks panel;
+  panel.resize(230, 600);
+  panel.show();
+  Fill(panel, news::ParseFeed(FeedBody(10000)));
+  int value = 0;
+  for (auto _ : state) {
+    value = value + 1 > panel.Vscroll->maximum() ? 0 : value + 1;
+    panel.Vscroll->setValue(value);
+  }
+}
+BENCHMARK(BM_ScrollOneRow)->Unit(benchmark::kMicrosecond);
+
+void BM_HoverChange(benchmark::State& state) {
+  InternetLinks panel;
+  panel.resize(230, 600);
+  panel.show();
+  Fill(panel, news::ParseFeed(FeedBody(100)));
+  const int h = static_cast<int>(panel.HeaderHeight());
+  const QPoint rows[2] = {QPoint(40, h + 12), QPoint(40, h + 12 + InternetLinks::kItemHeight)};
+  int k = 0;
+  for (auto _ : state) {
+    const QPoint at = rows[k ^= 1];
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(panel.mapToGlobal(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&panel, &move);
+  }
+  if (panel.HoverIndex() < 1) state.SkipWithError("no hover");
+}
+BENCHMARK(BM_HoverChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

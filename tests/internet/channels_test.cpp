@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringEncoder>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+
+#include "controls/bluecommand.h"
+#include "internet/feed.h"
+#include "internet/internetlinks.h"
+#include "internet/kanalyrss.h"
+#include "internet/links_data.h"
+#include "news_fixture.h"
+#include "shared/modal.h"
+#include "support/loopbackserver.h"
+#include "support/mouseat.h"
+#include "support/testsupport.h"
+
+namespace {
+
+const QString kPolish = QStringLiteral("Zażółć gęślą jaźń");
+
+QString WriteTips(const QString& name) {
+  const QString path = testsupport::TempDir(QStringLiteral("tips")) + QLatin1Char('/') + name;
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly))
+    file.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss><channel>"
+        "<item><title>Wskazówka 1</title><description>a</description></item>"
+        "<item><title>Wskazówka 2</title><description>b</description></item></channel></rss>");
+  return path;
+}
+
+QByteArray EncodedFeed(const char* encoding) {
+  QStringEncoder encoder(encoding);
+  return "HTTP/1.0 200 OK\r\n\r\n" +
+         QByteArray(
+             encoder.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?><rss><channel><item>"
+                                           "<title>%2</title></item></channel></rss>")
+                                .arg(QString::fromLatin1(encoding), kPolish)));
+}
+
+class ChannelsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    panel.reset();
+    newsfixture::CloseLinksDatabase();
+  }
+  void MakePanel() {
+    panel = std::make_unique<InternetLinks>();
+    panel->resize(260, 300);
+    panel->show();
+    panel->LoadChannels();
+  }
+  QStringList MenuCaptions() const {
+    QStringList captions;
+    for (QAction* entry : panel->mnuItem)
+      if (entry->isVisible()) captions << entry->text();
+    return captions;
+  }
+  std::unique_ptr<InternetLinks> panel;
+};
+
+TEST_F(ChannelsTest, TheTipsChannelFirstIsFetchedAtOnceOthersWaitForTheUser) {
+  newsfixture::OpenLinksDatabase(
+      {{QStringLiteral("Wskazówki"), WriteTips(QStringLiteral("tooltips.xml"))},
+       {QStringLiteral("Finanse"), QStringLiteral("https://finanse.kolvane.example/rss.xml")}});
+  MakePanel();
+  EXPECT_EQ(panel->Count(), 2);
+  EXPECT_EQ(panel->Item(1)->Caption, QStringLiteral("Wskazówka 1"));
+  EXPECT_EQ(panel->Label->text(), QStringLiteral("   Wskazówki"));
+  EXPECT_TRUE(panel->mnuItem[0]->isChecked());
+
+  // Choosing the current channel keeps the list, another clears it.
+  panel->mnuItem[0]->trigger();
+  EXPECT_EQ(panel->Count(), 2);
+  panel->mnuItem[1]->trigger();
+  EXPECT_EQ(panel->Count(), 0);
+  EXPECT_EQ(panel->CurrentChannel(), 1);
+  EXPECT_FALSE(panel->mnuItem[0]->isChecked());
+  EXPECT_TRUE(panel->mnuItem[1]->isChecked());
+  EXPECT_EQ(panel->Label->text(), QStringLiteral("   Finanse"));
+  panel.reset();
+  newsfixture::CloseLinksDatabase();
+
+  // Other capitals in the file name: nothing at start.
+  newsfixture::OpenLinksDatabase({{QStringLiteral("Wskazówki"), WriteTips(QStringLiteral("Tooltips.XML"))}});
+  MakePanel();
+  EXPECT_EQ(panel->Count(), 0);
+}
+
+TEST_F(ChannelsTest, TwelveChannelsListTheFirstTenAndAnUnreadableRowEndsTheList) {
+  QList<std::pair<QString, QString>> channels;
+  for (int i = 1; i <= 12; ++i) channels.append({QStringLiteral("Kanał %1").arg(i), QStringLiteral("brak")});
+  newsfixture::OpenLinksDatabase(channels);
+  MakePanel();
+  QStringList expected;
+  for (int i = 1; i <= 10; ++i) expected << QStringLiteral("Kanał %1").arg(i);
+  EXPECT_EQ(MenuCaptions(), expected);
+  EXPECT_EQ(panel->ChannelAddresses().size(), 10);
+  panel.reset();
+  newsfixture::CloseLinksDatabase();
+
+  newsfixture::OpenLinksDatabase({{QStringLiteral("A"), QStringLiteral("brak")}});
+  CurrentDatabase->Execute(QStringLiteral("INSERT INTO links (nazwa, adres) VALUES ('B', NULL)"));
+  CurrentDatabase->Execute(QStringLiteral("INSERT INTO links (nazwa, adres) VALUES ('C', 'brak')"));
+  MakePanel();
+  EXPECT_EQ(MenuCaptions(), QStringList({QStringLiteral("A")}));
+  // No channel was chosen.
+  EXPECT_EQ(panel->Label->text(), QString());
+}
+
+TEST_F(ChannelsTest, FeedsOfTheLoopbackServerInTheirEncodings) {
+  LoopbackServer server;
+  ASSERT_TRUE(server.Start());
+  server.SetBehaviourFor(QStringLiteral("/utf8.xml"), {LoopbackServer::Mode::Reply, EncodedFeed("UTF-8"), 0});
+  server.SetBehaviourFor(QStringLiteral("/cp1250.xml"),
+                         {LoopbackServer::Mode::Reply, EncodedFeed("windows-1250"), 0});
+  server.SetBehaviourFor(QStringLiteral("/latin2.xml"),
+                         {LoopbackServer::Mode::Reply, EncodedFeed("ISO-8859-2"), 0});
+  server.SetBehaviourFor(QStringLiteral("/pusty.xml"),
+                         {LoopbackServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n<rss><channel/></rss>", 0});
+  newsfixture::OpenLinksDatabase(
+      {{QStringLiteral("UTF"), server.BaseUrl() + "/utf8.xml"},
+       {QStringLiteral("CP"), server.BaseUrl() + "/cp1250.xml"},
+       {QStringLiteral("ISO"), server.BaseUrl() + "/latin2.xml"},
+       {QStringLiteral("Pusty"), server.BaseUrl() + "/pusty.xml"},
+       {QStringLiteral("Nieosiągalny"), QStringLiteral("http://127.0.0.1:1/x.xml")},
+       {QStringLiteral("Nowy"), QStringLiteral("brak")}});
+  MakePanel();
+  EXPECT_EQ(panel->Count(), 0);
+  for (int k = 0; k < 3; ++k) {
+    panel->mnuItem[k]->trigger();
+    ASSERT_TRUE(testsupport::ClickMiddleOf(*panel->Button));
+    ASSERT_EQ(panel->Count(), 1) << k;
+    EXPECT_EQ(panel->Item(1)->Caption, kPolish) << k;
+    EXPECT_EQ(panel->Button->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  }
+  for (int k = 3; k < 6; ++k) {
+    panel->mnuItem[k]->trigger();
+    ASSERT_TRUE(testsupport::ClickMiddleOf(*panel->Button));
+    EXPECT_EQ(panel->Count(), 0) << k;
+    EXPECT_EQ(panel->Button->palette().color(QPalette::WindowText), QColor(0, 0, 255)) << k;
+  }
+}
+
+TEST_F(ChannelsTest, ASecondClickDuringAFetchStartsNothing) {
+  LoopbackServer server;
+  ASSERT_TRUE(server.Start());
+  server.SetBehaviour({LoopbackServer::Mode::Slow, EncodedFeed("UTF-8"), 300});
+  newsfixture::OpenLinksDatabase({{QStringLiteral("Wolny"), server.BaseUrl() + "/wolny.xml"}});
+  MakePanel();
+  bool greyWhileRunning = false;
+  QTimer::singleShot(100, panel.get(), [&] {
+    greyWhileRunning = panel->Button->palette().color(QPalette::WindowText) == QColor(128, 128, 128);
+    panel->FetchFeed();
+  });
+  panel->FetchFeed();
+  EXPECT_TRUE(greyWhileRunning);
+  EXPECT_EQ(server.Requests().size(), 1);
+  EXPECT_EQ(panel->Count(), 1);
+}
+
+TEST_F(ChannelsTest, ClosingTheWindowEndsAFetchThatWaits) {
+  LoopbackServer server;
+  ASSERT_TRUE(server.Start());
+  server.SetBehaviour({LoopbackServer::Mode::Stall, QByteArray(), 0});
+  newsfixture::OpenLinksDatabase({{QStringLiteral("Cisza"), server.BaseUrl() + "/cisza.xml"}});
+  QWidget host;
+  auto* list = new InternetLinks(&host);
+  list->resize(260, 300);
+  host.show();
+  list->LoadChannels();
+  QTimer::singleShot(150, &host, [&] { host.close(); });
+  QElapsedTimer clock;
+  clock.start();
+  list->FetchFeed();
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_FALSE(list->Fetching());
+  EXPECT_EQ(list->Count(), 0);
+  server.CloseAll();
+}
+
+// ---------------------------------------------------------------- manager
+
+class ManagerTest : public ::testing::Test {
+ protected:
+  void TearDown() override { newsfixture::CloseLinksDatabase(); }
+  static QTreeWidgetItem* Node(KanalyRSS& window, int channel, bool address = false) {
+    QTreeWidgetItem* node = window.treeKat->topLevelItem(channel);
+    return address ? node->child(0) : node;
+  }
+  static void Select(KanalyRSS& window, QTreeWidgetItem* node) {
+    window.treeKat->scrollToItem(node);
+    QApplication::processEvents();
+    const QRect place = window.treeKat->visualItemRect(node);
+    ASSERT_TRUE(testsupport::ClickAt(window, window.treeKat->viewport()->mapTo(&window, place.center())));
+    ASSERT_EQ(window.treeKat->currentItem(), node);
+  }
+  // Types into the tree's open in-place editor and ends the edit with Enter.
+  static void TypeAndEnter(KanalyRSS& window, const QString& text) {
+    auto* editor = window.treeKat->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    editor->insert(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(ManagerTest, AddRenameAndAddressAreWrittenAtOnce) {
+  newsfixture::OpenLinksDatabase({{QStringLiteral("Wskazówki"), QStringLiteral("/x/tooltips.xml")}});
+  KanalyRSS window;
+  window.show();
+  window.activateWindow();
+  ASSERT_EQ(window.treeKat->topLevelItemCount(), 1);
+  EXPECT_EQ(Node(window, 0)->data(0, Qt::UserRole).toString(), QStringLiteral("ID=1"));
+  EXPECT_EQ(Node(window, 0, true)->data(0, Qt::UserRole).toString(), QStringLiteral("ID=1."));
+  EXPECT_TRUE(Node(window, 0)->font(0).bold());
+
+  ASSERT_TRUE(testsupport::ClickMiddleOf(*window.ButtonAdd));
+  EXPECT_EQ(newsfixture::Rows().value(1), QStringLiteral("2 Nowy brak"));
+  // The name edit is open on the new channel; typing names it.
+  TypeAndEnter(window, QStringLiteral("Moje wiadomości"));
+  EXPECT_EQ(newsfixture::Rows().value(1), QStringLiteral("2 Moje wiadomości brak"));
+
+  Select(window, Node(window, 1, true));
+  ASSERT_TRUE(testsupport::ClickMiddleOf(*window.ButtonEdit));
+  auto* editor = window.treeKat->viewport()->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->maxLength(), 255);
+  TypeAndEnter(window, QStringLiteral("http://127.0.0.1:8080/kanal.xml"));
+  EXPECT_EQ(newsfixture::Rows().value(1),
+            QStringLiteral("2 Moje wiadomości http://127.0.0.1:8080/kanal.xml"));
+
+  // An emptied name keeps the old one.
+  Select(window, Node(window, 0));
+  ASSERT_TRUE(testsupport::ClickMiddleOf(*window.ButtonEdit));
+  TypeAndEnter(window, QString());
+  EXPECT_EQ(Node(window, 0)->text(0), QStringLiteral("Wskazówki"));
+  EXPECT_EQ(newsfixture::Rows().value(0), QStringLiteral("1 Wskazówki /x/tooltips.xml"));
+}
+
+TEST_F(ManagerTest, DeleteAndMoveToTheEnd) {
+  QList<std::pair<QString, QString>> channels;
+  for (int i = 1; i <= 11; ++i)
+    channels.append({QStringLiteral("K%1").arg(i), QStringLiteral("adres%1").arg(i)});
+  newsfixture::OpenLinksDatabase(channels);
+  KanalyRSS window;
+  window.show();
+  window.activateWindow();
+
+  // Nothing selected: nothing changes.
+  const QStringList before = newsfixture::Rows();
+  ASSERT_TRUE(testsupport::ClickMiddleOf(*window.ButtonDel));
+  ASSERT_TRUE(testsupport::ClickMiddleOf(*window.ButtonKoniec));
+  EXPECT_EQ(newsfixture::Rows(), before);
+
+  // The first of eleven to the end: out of the panel's ten.
+  Select(window, Node(window, 0));
+  ASSERT_TRUE(testsupport::ClickMiddleOf(*window.ButtonKoniec));
+  QStringList rows = newsfixture::Rows();
+  EXPECT_EQ(rows.size(), 11);
+  EXPECT_EQ(rows.last(), QStringLiteral("12 K1 adres1"));
+  EXPECT_EQ(Node(window, 10)->data(0, Qt::UserRole).toString(), QStringLiteral("ID=12"));
+  {
+    InternetLinks panel;
+    panel.LoadChannels();
+    EXPECT_FALSE(panel.mnuItem[9]->text() == QStringLiteral("K1"));
+    EXPECT_EQ(panel.mnuItem[0]->text(), QStringLiteral("K2"));
+  }
+
+  // The last one again: only its id changes.
+  Select(window, Node(window, 10, true));
+  ASSERT_TRUE(testsupport::ClickMiddleOf(*window.ButtonKoniec));
+  EXPECT_EQ(newsfixture::Rows().last(), QStringLiteral("13 K1 adres1"));
+
+  // "Usuń" on an address node deletes the whole channel.
+  Select(window, Node(window, 0, true));
+  ASSERT_TRUE(testsupport::ClickMiddleOf(*window.ButtonDel));
+  rows = newsfixture::Rows();
+  EXPECT_EQ(rows.size(), 10);
+  EXPECT_EQ(rows.first(), QStringLiteral("3 K3 adres3"));
+  EXPECT_EQ(window.treeKat->topLevelItemCount(), 10);
+}
+
+TEST_F(ManagerTest, AMoveThatFailsAfterItsDeleteLeavesTheChannel) {
+  newsfixture::OpenLinksDatabase(
+      {{QStringLiteral("A"), QStringLiteral("a")}, {QStringLiteral("B"), QStringLiteral("b")}});
+  CurrentDatabase->Execute(QStringLiteral(
+      "CREATE TRIGGER refuse AFTER INSERT ON links BEGIN SELECT RAISE(ABORT, 'dysk pełny'); END"));
+  const QStringList before = newsfixture::Rows();
+  EXPECT_THROW(news::MoveChannelToEnd(*CurrentDatabase, 1, QStringLiteral("A"), QStringLiteral("a")),
+               db::Error);
+  EXPECT_EQ(newsfixture::Rows(), before);
+}
+
+TEST_F(ManagerTest, DodajThenZamknijInThePanelsMenu) {
+  newsfixture::OpenLinksDatabase(
+      {{QStringLiteral("A"), QStringLiteral("brak")}, {QStringLiteral("B"), QStringLiteral("brak")}});
+  InternetLinks panel;
+  panel.resize(260, 300);
+  panel.show();
+  panel.LoadChannels();
+  panel.mnuItem[1]->trigger();
+  ASSERT_EQ(panel.CurrentChannel(), 1);
+  ModalCapture modal;
+  modal.Answer("KanalyRSS", [](QDialog& dialog) {
+    auto& window = static_cast<KanalyRSS&>(dialog);
+    ASSERT_TRUE(testsupport::ClickMiddleOf(*window.ButtonAdd));
+    ASSERT_TRUE(testsupport::ClickMiddleOf(*window.ButtonClose));
+  });
+  panel.mnuOpcje->trigger();
+  EXPECT_EQ(newsfixture::Rows().last(), QStringLiteral("3 Nowy brak"));
+  EXPECT_EQ(panel.mnuItem[2]->text(), QStringLiteral("Nowy"));
+  EXPECT_TRUE(panel.mnuItem[2]->isVisible());
+  // After "Organizuj" the first channel is current.
+  EXPECT_EQ(panel.CurrentChannel(), 0);
+  EXPECT_TRUE(panel.mnuItem[0]->isChecked());
+}
+
+}  // namespace
