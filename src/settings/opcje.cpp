@@ -15,7 +15,6 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTextCursor>
 #include <QTreeWidget>
 
 #include "controls/bluecommand.h"
@@ -25,6 +24,8 @@
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "registers/kontrahenci_data.h"
+#include "settings/blocktext.h"
+#include "settings/kreator.h"
 #include "shared/dialogs_common.h"
 #include "shared/eventhook.h"
 #include "shared/files.h"
@@ -249,6 +250,10 @@ void Opcje::BuildFrame() {
   BuildMagazyn();
   BuildKonta();
   BuildZlecenia();
+  BuildStale();
+  BuildOsoby();
+  BuildWizualne();
+  BuildKolumny();
 
   ButtonSave = new BlueCommand(QStringLiteral("Zapisz"), this);
   ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
@@ -500,25 +505,10 @@ void Opcje::cboFakAdd_Click() {
 void Opcje::ButtonWstaw_Click() {
   QListWidgetItem* item = cboFakAddList->currentItem();
   if (!item) return;
-  QTextCursor cursor = cboFakAddText->textCursor();
-  cursor.insertText(QLatin1Char('[') + item->text() + QLatin1Char(']'));
-  cboFakAddText->setTextCursor(cursor);
+  blocktext::InsertField(cboFakAddText, item->text());
 }
 
-void Opcje::cboFakAddText_MouseUp() {
-  QTextCursor cursor = cboFakAddText->textCursor();
-  const int caret = cursor.position();
-  if (caret == 0 || cursor.hasSelection()) return;
-  const QString text = cboFakAddText->toPlainText();
-  const qsizetype open = text.lastIndexOf(QLatin1Char('['), caret - 1);
-  const qsizetype close = text.indexOf(QLatin1Char(']'), caret);
-  if (open < 0 || close < 0) return;
-  if (text.mid(open + 1, caret - open - 1).contains(QLatin1Char(']'))) return;
-  if (text.mid(caret, close - caret).contains(QLatin1Char('['))) return;
-  cursor.setPosition(int(open));
-  cursor.setPosition(int(close + 1), QTextCursor::KeepAnchor);
-  cboFakAddText->setTextCursor(cursor);
-}
+void Opcje::cboFakAddText_MouseUp() { blocktext::SelectFieldAroundCaret(cboFakAddText); }
 
 // ======================================================= "Magazyn"
 
@@ -786,6 +776,7 @@ void Opcje::Form_Load() {
   }
   MainAccountFromList();
   filling_ = false;
+  LoadPages2(d);
 
   PasswordOnOff_Click();
   ZeroingRule(MagazynZerowanie, MagazynZerowanieOkres, opis35);
@@ -858,6 +849,7 @@ opcje::OpcjeData Opcje::Entries() const {
     d.konta.append({item->text(0), item->text(1), item->text(2)});
   }
   d.warunki = FromBox(ZleceniaWarunki->toPlainText());
+  EntriesPages2(d);
   return d;
 }
 
@@ -881,6 +873,7 @@ void Opcje::ButtonSave_Click() {
   request.passwordEdited = PasswordEdited;
   request.password = Password01->text();
   request.accountsChanged = AccountsChanged;
+  request.columnsChanged = ColumnsChanged;
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
   try {
     opcje::SaveOpcje(*CurrentDatabase, d, request);
@@ -892,6 +885,10 @@ void Opcje::ButtonSave_Click() {
     return;
   }
   opcje::AfterCommit(d, request);
+  AfterSavePages2();
+  if (ColumnsChanged)
+    vb::MsgBox(QStringLiteral("Zmiany wyglądu kolumn będą widoczne po ponownym uruchomieniu programu."),
+               vb::vbInformation);
   if (Panel* panel = Panel::Instance()) panel->MainInfo_Text(QStringLiteral("all"));
   accept();
 }
@@ -908,4 +905,5 @@ void ShowOpcjeDialog(QWidget* owner) {
 void InstallSettings() {
   PageHooks.ShowOpcje = [](Panel& panel) { ShowOpcjeDialog(&panel); };
   OpenSettingsDialog = [] { ShowOpcjeDialog(Panel::Instance()); };
+  OpenFirstSettings = [] { ShowKreator(LoginNewFirmName(), Panel::Instance()); };
 }

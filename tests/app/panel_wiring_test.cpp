@@ -129,7 +129,7 @@ const std::vector<Hook>& Hooks() {
       WIRED(DluznicyWezwanieShow),
       WIRED(KorespondencjaHook),
 
-      NOT_BUILT(OpenFirstSettings, kSettings),
+      WIRED(OpenFirstSettings),
       NOT_BUILT(OpenUpdateWizard, "internet services (update wizard)"),
       NOT_BUILT(PageHooks.ShowUpdate, "internet services (update wizard)"),
       NOT_BUILT(PageHooks.LinksList_Refresh, "internet services (news panel)"),
