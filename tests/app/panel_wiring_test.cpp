@@ -59,7 +59,6 @@ struct Hook {
 
 const char* const kDebtors = "debtors (page, detail, payment demands and interest notes)";
 const char* const kShop = "online shop";
-const char* const kSettings = "settings dialogs";
 
 const std::vector<Hook>& Hooks() {
   static const std::vector<Hook> hooks = {
@@ -137,7 +136,7 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(PageHooks.MobileCommand, kShop),
       WIRED(TowarHistoriaPrintHook),
       NOT_BUILT(KontrahenciEtykietyHook, "post (labels)"),
-      NOT_BUILT(EtykietyOpcjeShowHook, kSettings),
+      WIRED(EtykietyOpcjeShowHook),
   };
   return hooks;
 }
