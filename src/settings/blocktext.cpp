@@ -5,6 +5,18 @@
 
 namespace blocktext {
 
+QString ToBox(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return t;
+}
+
+QString FromBox(const QString& text) {
+  QString t = ToBox(text);
+  t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return t;
+}
+
 void InsertField(QPlainTextEdit* box, const QString& name) {
   QTextCursor cursor = box->textCursor();
   cursor.insertText(QLatin1Char('[') + name + QLatin1Char(']'));

@@ -8,6 +8,10 @@ class QPlainTextEdit;
 
 namespace blocktext {
 
+// The multi-line boxes hold "\n"; the firm's file holds CR LF.
+QString ToBox(const QString& text);
+QString FromBox(const QString& text);
+
 // Puts "[" + name + "]" in place of the selection (at the caret without one).
 void InsertField(QPlainTextEdit* box, const QString& name);
 // With nothing selected and the caret not at the start: selects the

@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextCursor>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -25,6 +24,7 @@
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "settings/blocktext.h"
 #include "settings/etykiety_opcje_data.h"
 #include "shared/eventhook.h"
 #include "shared/files.h"
@@ -39,17 +39,6 @@ namespace {
 // &H0080C0FF&: red 255, green 192, blue 128.
 const QColor kMarked(255, 192, 128);
 const QColor kUnmarked(255, 255, 255);
-
-QString ToBox(const QString& text) {
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return t;
-}
-QString FromBox(const QString& text) {
-  QString t = ToBox(text);
-  t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return t;
-}
 
 QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w) {
   auto* label = new QLabel(text, parent);
@@ -106,7 +95,8 @@ EtykietyOpcje::EtykietyOpcje(Panel& panel, QWidget* parent) : QDialog(parent), p
   Frame2->setGeometry(8, 8, 220, 230);
   QFont small(QStringLiteral("Tahoma"));
   small.setPointSizeF(6.75);
-  auto* note = new QLabel(QStringLiteral("Program sam obliczy liczbę kolumn i wierszy oraz marginesy"), Frame2);
+  auto* note =
+      new QLabel(QStringLiteral("Program sam obliczy liczbę kolumn i wierszy oraz marginesy"), Frame2);
   note->setFont(small);
   note->setWordWrap(true);
   note->setGeometry(8, 18, 204, 30);
@@ -199,7 +189,8 @@ EtykietyOpcje::EtykietyOpcje(Panel& panel, QWidget* parent) : QDialog(parent), p
   ButtonClose->setGeometry(351, 298, 81, 23);
   SetDefault(ButtonOK);
 
-  for (QWidget* w : std::initializer_list<QWidget*>{EtykietyPola, EtykietyList, Text1, List1}) SetFlatBorder(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{EtykietyPola, EtykietyList, Text1, List1})
+    SetFlatBorder(w);
 
   // ---- load ----
   kontrahenci_ = KatNodes::Key(panel_.KatMain ? panel_.KatMain->SelectedItem() : nullptr) !=
@@ -226,17 +217,19 @@ EtykietyOpcje::EtykietyOpcje(Panel& panel, QWidget* parent) : QDialog(parent), p
   ShowFont();
   QString uklad_text = panel_.EtykietyUklad;
   if (uklad_text.isEmpty()) {
-    const QString stored =
-        kontrahenci_ && AppOptions ? AppOptions->GetOption(QStringLiteral("etykiety_kontrahenci")) : QString();
+    const QString stored = kontrahenci_ && AppOptions
+                               ? AppOptions->GetOption(QStringLiteral("etykiety_kontrahenci"))
+                               : QString();
     uklad_text = stored.isEmpty() ? etykiety::BuiltInText(kontrahenci_) : stored;
   }
-  Text1->setPlainText(ToBox(uklad_text));
+  Text1->setPlainText(blocktext::ToBox(uklad_text));
   if (EtykietyList->currentIndex() != etykiety::kOwnFormat) EtykietyList_Click();
   if (!panel_.EtykietyWhere.isEmpty()) {
     SuppressToggle = true;
     for (int r = 0; r < EtykietyPola->rowCount(); ++r)
       for (int c = 0; c < EtykietyPola->columnCount(); ++c)
-        SetCell(r, c, etykiety::PositionChosen(panel_.EtykietyWhere, 1 + c + r * EtykietyPola->columnCount()));
+        SetCell(r, c,
+                etykiety::PositionChosen(panel_.EtykietyWhere, 1 + c + r * EtykietyPola->columnCount()));
     SuppressToggle = false;
   }
   List1->addItems(etykiety::FieldNames(kontrahenci_));
@@ -250,7 +243,11 @@ EtykietyOpcje::EtykietyOpcje(Panel& panel, QWidget* parent) : QDialog(parent), p
     QLineEdit* entry = EtykietyTxt[size_t(i)];
     connect(entry, &QLineEdit::textEdited, this, [this] { ChooseOwn(); });
     OnFocus(
-        entry, [entry] { QMetaObject::invokeMethod(entry, [entry] { entry->selectAll(); }, Qt::QueuedConnection); },
+        entry,
+        [entry] {
+          QMetaObject::invokeMethod(
+              entry, [entry] { entry->selectAll(); }, Qt::QueuedConnection);
+        },
         i <= 1 ? std::function<void()>([this, entry] {
           entry->setText(etykiety::CountOrTwo(entry->text()));
           RedrawGrid();
@@ -266,9 +263,11 @@ EtykietyOpcje::EtykietyOpcje(Panel& panel, QWidget* parent) : QDialog(parent), p
     if (on) EtykietyTxt[8]->setFocus();
   });
   OnFocus(
-      Text1, [this] { ButtonOK->SetDisplayAsDefault(false); }, [this] { ButtonOK->SetDisplayAsDefault(true); });
+      Text1, [this] { ButtonOK->SetDisplayAsDefault(false); },
+      [this] { ButtonOK->SetDisplayAsDefault(true); });
   connect(ButtonUstaw, &BlueCommand::Click, this, Guarded(this, &EtykietyOpcje::ButtonUstaw_Click));
-  connect(ButtonCustomCancel, &BlueCommand::Click, this, Guarded(this, &EtykietyOpcje::ButtonCustomCancel_Click));
+  connect(ButtonCustomCancel, &BlueCommand::Click, this,
+          Guarded(this, &EtykietyOpcje::ButtonCustomCancel_Click));
   connect(ButtonCustomSave, &BlueCommand::Click, this, Guarded(this, &EtykietyOpcje::ButtonCustomSave_Click));
   connect(ButtonWstaw, &BlueCommand::Click, this, Guarded(this, &EtykietyOpcje::ButtonWstaw_Click));
   connect(List1, &QListWidget::itemDoubleClicked, this, Guarded(this, &EtykietyOpcje::ButtonWstaw_Click));
@@ -292,7 +291,8 @@ void EtykietyOpcje::SetDefault(BlueCommand* button) {
 
 void EtykietyOpcje::ChooseOwn() {
   if (filling_) return;
-  if (EtykietyList->currentIndex() != etykiety::kOwnFormat) EtykietyList->setCurrentIndex(etykiety::kOwnFormat);
+  if (EtykietyList->currentIndex() != etykiety::kOwnFormat)
+    EtykietyList->setCurrentIndex(etykiety::kOwnFormat);
 }
 
 bool EtykietyOpcje::Marked(int row, int col) const {
@@ -371,9 +371,7 @@ void EtykietyOpcje::ButtonCustomSave_Click() {
 void EtykietyOpcje::ButtonWstaw_Click() {
   const QListWidgetItem* item = List1->currentItem();
   if (!item) return;
-  QTextCursor cursor = Text1->textCursor();
-  cursor.insertText(QLatin1Char('[') + item->text() + QLatin1Char(']'));
-  Text1->setTextCursor(cursor);
+  blocktext::InsertField(Text1, item->text());
 }
 
 void EtykietyOpcje::BlueCommand1_Click() {
@@ -393,10 +391,11 @@ void EtykietyOpcje::ButtonOK_Click() {
   std::vector<bool> marked;
   for (int r = 0; r < EtykietyPola->rowCount(); ++r)
     for (int c = 0; c < EtykietyPola->columnCount(); ++c) marked.push_back(Marked(r, c));
-  const std::array<QString, 4> margins = {EtykietyTxt[2]->text(), EtykietyTxt[3]->text(), EtykietyTxt[4]->text(),
-                                          EtykietyTxt[5]->text()};
+  const std::array<QString, 4> margins = {EtykietyTxt[2]->text(), EtykietyTxt[3]->text(),
+                                          EtykietyTxt[4]->text(), EtykietyTxt[5]->text()};
   const bool any = std::find(marked.begin(), marked.end(), true) != marked.end();
-  const QString refusal = etykiety::CheckSettings(EtykietyTxt[0]->text(), EtykietyTxt[1]->text(), margins, any);
+  const QString refusal =
+      etykiety::CheckSettings(EtykietyTxt[0]->text(), EtykietyTxt[1]->text(), margins, any);
   if (!refusal.isEmpty()) {
     vb::MsgBox(refusal, vb::vbExclamation);
     return;
@@ -404,7 +403,7 @@ void EtykietyOpcje::ButtonOK_Click() {
   SuppressToggle = true;
   const int index = EtykietyList->currentIndex();
   panel_.EtykietyFormat = index == etykiety::kOwnFormat ? -1 : index;
-  const QString text = FromBox(Text1->toPlainText());
+  const QString text = blocktext::FromBox(Text1->toPlainText());
   const bool kontrahenci = KatNodes::Key(panel_.KatMain ? panel_.KatMain->SelectedItem() : nullptr) !=
                            QLatin1String("etykiety_towar");
   if (kontrahenci && AppOptions) AppOptions->SetOption(QStringLiteral("etykiety_kontrahenci"), text);

@@ -17,16 +17,17 @@ QString Margin(double value) { return vb::CStrSingle(float(value)); }
 
 const QStringList& FormatCaptions() {
   static const QStringList captions = {
-      QStringLiteral("65 (38x21,2 mm)"),   QStringLiteral("56 (52,5x21,2 mm)"), QStringLiteral("40 (52,5x29,7 mm)"),
-      QStringLiteral("21 (63,5x38,1 mm)"), QStringLiteral("24 (64,6x33,8 mm)"), QStringLiteral("33 (70x25,4 mm)"),
+      QStringLiteral("65 (38x21,2 mm)"),   QStringLiteral("56 (52,5x21,2 mm)"),
+      QStringLiteral("40 (52,5x29,7 mm)"), QStringLiteral("21 (63,5x38,1 mm)"),
+      QStringLiteral("24 (64,6x33,8 mm)"), QStringLiteral("33 (70x25,4 mm)"),
       QStringLiteral("30 (70x29,7 mm)"),   QStringLiteral("(niestandardowy)")};
   return captions;
 }
 
 const QStringList& SheetFormats() {
-  static const QStringList formats = {QStringLiteral("5x13x0x0x0x0"),  QStringLiteral("4x14x0x0x0,1x0,1"),
-                                      QStringLiteral("4x10x0x0x0x0"),  QStringLiteral("3x7x0x0x0x0"),
-                                      QStringLiteral("3x8x0x0x0x0"),   QStringLiteral("3x11x0x0x0x0"),
+  static const QStringList formats = {QStringLiteral("5x13x0x0x0x0"), QStringLiteral("4x14x0x0x0,1x0,1"),
+                                      QStringLiteral("4x10x0x0x0x0"), QStringLiteral("3x7x0x0x0x0"),
+                                      QStringLiteral("3x8x0x0x0x0"),  QStringLiteral("3x11x0x0x0x0"),
                                       QStringLiteral("3x10x0x0x0x0")};
   return formats;
 }
@@ -69,8 +70,9 @@ Block ComputeBlock(const QString& width, const QString& height, bool fixedCount,
       return block;
     }
     if (std::fmod(whole, cols) != 0) {
-      block.message = QStringLiteral("Podane ograniczenie pól musi być w tym przypadku wielokrotnością liczby ") +
-                      QString::number(cols) + QStringLiteral(".");
+      block.message =
+          QStringLiteral("Podane ograniczenie pól musi być w tym przypadku wielokrotnością liczby ") +
+          QString::number(cols) + QStringLiteral(".");
       return block;
     }
     rows = int(whole) / cols;

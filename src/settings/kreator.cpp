@@ -36,18 +36,6 @@ const char* const kFieldNames[] = {"Nazwa", "Ulica",         "Kod",           "M
                                    "NIP",   "Konto - numer", "Konto - nazwa", "REGON",       "Telefon",
                                    "Fax",   "Komórka",       "E-mail",        "WWW"};
 
-// The multi-line boxes hold "\n"; the firm's file holds CR LF.
-QString ToBox(const QString& text) {
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return t;
-}
-QString FromBox(const QString& text) {
-  QString t = ToBox(text);
-  t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return t;
-}
-
 QLabel* Caption(QWidget* page, const QString& text, int x, int y, int width) {
   auto* label = new QLabel(text, page);
   label->setGeometry(x, y, width, 21);
@@ -110,19 +98,23 @@ Opcje_kreator::Opcje_kreator(QWidget* parent) : QDialog(parent) {
   ButtonClose->setGeometry(kWidth - 88, 436, 81, 23);
 
   StepTexts = {
-      QStringLiteral("Proszę wpisać wymagane dane. Jeżeli nie chcą Państwo wypełniać w tym momencie dokładnie "
-                     "poniższych pól, to proszę wstawić myślnik: \"-\" lub wpisać \"brak\"."),
+      QStringLiteral(
+          "Proszę wpisać wymagane dane. Jeżeli nie chcą Państwo wypełniać w tym momencie dokładnie "
+          "poniższych pól, to proszę wstawić myślnik: \"-\" lub wpisać \"brak\"."),
       QStringLiteral("W tym kroku wymagane dane to tylko numer konta bankowego i jego nazwa. Jeżeli nie chcą "
                      "Państwo ich teraz wypełniać, to proszę wstawić np. myślnik \"-\"."),
-      QStringLiteral("Proszę poniżej wybrać standardową formę numeru dla dokumentów w Kolvane (faktury, dokumenty "
-                     "magazynowe, zamówienia itp.). Później będzie można dostosować oddzielne style numeracji dla "
-                     "każdego działu. Ilość znaków \"#\", to ilość miejsc zarezerwowanych na sam numer "
-                     "porządkowy."),
-      QStringLiteral("Poniżej prezentowane są listy, na których należy wybrać, które dodatkowe pola chcemy, aby "
-                     "były wyświetlone na drukowanych fakturach."),
-      QStringLiteral("W zależności od stylu prowadzonej działalności, proszę wybrać jakie ceny mają być "
-                     "pokazywane na drukach związanych z dokumentami magazynowymi. Dalsze opcje tyczą się osób, "
-                     "które zamierzają wystawiać faktury walutowe.")};
+      QStringLiteral(
+          "Proszę poniżej wybrać standardową formę numeru dla dokumentów w Kolvane (faktury, dokumenty "
+          "magazynowe, zamówienia itp.). Później będzie można dostosować oddzielne style numeracji dla "
+          "każdego działu. Ilość znaków \"#\", to ilość miejsc zarezerwowanych na sam numer "
+          "porządkowy."),
+      QStringLiteral(
+          "Poniżej prezentowane są listy, na których należy wybrać, które dodatkowe pola chcemy, aby "
+          "były wyświetlone na drukowanych fakturach."),
+      QStringLiteral(
+          "W zależności od stylu prowadzonej działalności, proszę wybrać jakie ceny mają być "
+          "pokazywane na drukach związanych z dokumentami magazynowymi. Dalsze opcje tyczą się osób, "
+          "które zamierzają wystawiać faktury walutowe.")};
 
   BuildStep1();
   BuildStep2();
@@ -135,14 +127,14 @@ Opcje_kreator::Opcje_kreator(QWidget* parent) : QDialog(parent) {
   // The starting values.
   const kreator::KreatorData start = kreator::KreatorStart();
   filling_ = true;
-  poleTxt0->setPlainText(ToBox(start.pole[0]));
+  poleTxt0->setPlainText(blocktext::ToBox(start.pole[0]));
   for (int i = 1; i < 15; ++i) poleTxt[size_t(i)]->setText(start.pole[size_t(i)]);
   Check1->setChecked(start.pieczatka);
   FakAddTexts = start.fakAddTexts;
   cboFakAdd->setCurrentIndex(0);
   cboFakAddList->setCurrentRow(0);
   fakAddShown_ = 0;
-  cboFakAddText->setPlainText(ToBox(FakAddTexts[0]));
+  cboFakAddText->setPlainText(blocktext::ToBox(FakAddTexts[0]));
   filling_ = false;
   FakturyNumerList->setCurrentIndex(FakturyNumerList->findText(start.wzor));
   FakturyExample();
@@ -177,7 +169,10 @@ void Opcje_kreator::BuildStep1() {
     box->setGeometry(x, y, w, 21);
     box->setMaxLength(255);
     poleTxt[size_t(index)] = box;
-    OnFocus(box, [box] { QMetaObject::invokeMethod(box, [box] { box->selectAll(); }, Qt::QueuedConnection); });
+    OnFocus(box, [box] {
+      QMetaObject::invokeMethod(
+          box, [box] { box->selectAll(); }, Qt::QueuedConnection);
+    });
     return box;
   };
   Caption(page, QStringLiteral("Ulica:"), 0, 48, 150);
@@ -221,7 +216,10 @@ void Opcje_kreator::BuildStep1() {
     box->setMaxLength(255);
     box->setGeometry(below ? 0 : 170, below ? row.y + 22 : row.y, below ? 464 : 294, 21);
     poleTxt[size_t(row.index)] = box;
-    OnFocus(box, [box] { QMetaObject::invokeMethod(box, [box] { box->selectAll(); }, Qt::QueuedConnection); });
+    OnFocus(box, [box] {
+      QMetaObject::invokeMethod(
+          box, [box] { box->selectAll(); }, Qt::QueuedConnection);
+    });
   }
 }
 
@@ -258,7 +256,9 @@ void Opcje_kreator::BuildStep3() {
   FakturyNumerPrzyklad->setPalette(palette);
   FakturyNumerPrzyklad->setGeometry(170, 26, 294, 21);
   fAutoChanges = new QCheckBox(
-      QStringLiteral("Automatyczne zmiany w dokumentach magazynowych i stanach po edycji istniejących faktur"), page);
+      QStringLiteral(
+          "Automatyczne zmiany w dokumentach magazynowych i stanach po edycji istniejących faktur"),
+      page);
   fAutoChanges->setObjectName(QStringLiteral("fAutoChanges"));
   fAutoChanges->setGeometry(0, 60, 464, 21);
   Caption(page, QStringLiteral("Przy wyborze pozycji do faktury otwieraj automatycznie:"), 0, 90, 464);
@@ -270,7 +270,8 @@ void Opcje_kreator::BuildStep3() {
 }
 
 void Opcje_kreator::FakturyExample() {
-  FakturyNumerPrzyklad->setText(opcje::NumberPatternExample(FakturyNumerList->currentText(), QStringLiteral("1")));
+  FakturyNumerPrzyklad->setText(
+      opcje::NumberPatternExample(FakturyNumerList->currentText(), QStringLiteral("1")));
 }
 
 void Opcje_kreator::BuildStep4() {
@@ -300,19 +301,21 @@ void Opcje_kreator::BuildStep4() {
   OnFocus(
       cboFakAddText, [this] { ButtonNext->SetDisplayAsDefault(false); },
       [this] {
-        FakAddTexts[size_t(fakAddShown_)] = FromBox(cboFakAddText->toPlainText());
+        FakAddTexts[size_t(fakAddShown_)] = blocktext::FromBox(cboFakAddText->toPlainText());
         ButtonNext->SetDisplayAsDefault(true);
       });
   connect(cboFakAddText, &QPlainTextEdit::textChanged, this, [this] {
-    if (!filling_) FakAddTexts[size_t(fakAddShown_)] = FromBox(cboFakAddText->toPlainText());
+    if (!filling_) FakAddTexts[size_t(fakAddShown_)] = blocktext::FromBox(cboFakAddText->toPlainText());
   });
   OnEvent(cboFakAddText->viewport(), [this](QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease)
-      QMetaObject::invokeMethod(this, [this] { cboFakAddText_MouseUp(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { cboFakAddText_MouseUp(); }, Qt::QueuedConnection);
     return false;
   });
   connect(cboFakAdd, &QComboBox::activated, this, Guarded(this, &Opcje_kreator::cboFakAdd_Click));
-  connect(cboFakAddList, &QListWidget::itemDoubleClicked, this, Guarded(this, &Opcje_kreator::ButtonWstaw_Click));
+  connect(cboFakAddList, &QListWidget::itemDoubleClicked, this,
+          Guarded(this, &Opcje_kreator::ButtonWstaw_Click));
   connect(ButtonWstaw, &BlueCommand::Click, this, Guarded(this, &Opcje_kreator::ButtonWstaw_Click));
 }
 
@@ -323,10 +326,12 @@ void Opcje_kreator::BuildStep5() {
   MagazynWgCen->setObjectName(QStringLiteral("MagazynWgCen"));
   MagazynWgCen->addItems({QStringLiteral("netto"), QStringLiteral("brutto")});
   MagazynWgCen->setGeometry(264, 0, 200, 21);
-  chWalutaAuto = new QCheckBox(QStringLiteral("Pobieraj z Internetu kursy walut przy starcie programu"), page);
+  chWalutaAuto =
+      new QCheckBox(QStringLiteral("Pobieraj z Internetu kursy walut przy starcie programu"), page);
   chWalutaAuto->setObjectName(QStringLiteral("chWalutaAuto"));
   chWalutaAuto->setGeometry(0, 40, 464, 21);
-  chWalutaCalc = new QCheckBox(QStringLiteral("Pokazuj przeliczenie na złotówki na fakturach walutowych"), page);
+  chWalutaCalc =
+      new QCheckBox(QStringLiteral("Pokazuj przeliczenie na złotówki na fakturach walutowych"), page);
   chWalutaCalc->setObjectName(QStringLiteral("chWalutaCalc"));
   chWalutaCalc->setGeometry(0, 66, 464, 21);
 }
@@ -367,7 +372,8 @@ void Opcje_kreator::ButtonPrev_Click() {
 }
 
 void Opcje_kreator::ButtonClose_Click() {
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz zamknąć to okno?"), vb::vbQuestion | vb::vbYesNo) == vb::vbYes)
+  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz zamknąć to okno?"), vb::vbQuestion | vb::vbYesNo) ==
+      vb::vbYes)
     reject();
 }
 
@@ -384,7 +390,7 @@ void Opcje_kreator::cboFakAdd_Click() {
   if (index < 0) return;
   fakAddShown_ = index;
   filling_ = true;
-  cboFakAddText->setPlainText(ToBox(FakAddTexts[size_t(index)]));
+  cboFakAddText->setPlainText(blocktext::ToBox(FakAddTexts[size_t(index)]));
   filling_ = false;
 }
 
@@ -398,7 +404,7 @@ void Opcje_kreator::cboFakAddText_MouseUp() { blocktext::SelectFieldAroundCaret(
 
 kreator::KreatorData Opcje_kreator::Entries() const {
   kreator::KreatorData d;
-  d.pole[0] = FromBox(poleTxt0->toPlainText());
+  d.pole[0] = blocktext::FromBox(poleTxt0->toPlainText());
   for (int i = 1; i < 15; ++i) d.pole[size_t(i)] = poleTxt[size_t(i)]->text();
   d.pieczatka = Check1->isChecked();
   d.wzor = FakturyNumerList->currentText();

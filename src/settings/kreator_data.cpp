@@ -26,19 +26,26 @@ KreatorData KreatorStart() {
   d.pole[8] = QStringLiteral("-");
   d.wzor = KreatorPatterns().value(0);
   d.fakAddTexts[0] = QStringLiteral(
-      "[Nazwa]\r\n[Kod] [Miejscowość], [Ulica]\r\nREGON: [REGON]\r\nKonto: [Konto - numer]\r\nTel: [Telefon]");
+      "[Nazwa]\r\n[Kod] [Miejscowość], [Ulica]\r\nREGON: [REGON]\r\nKonto: [Konto - numer]\r\nTel: "
+      "[Telefon]");
   d.fakAddTexts[1] = QStringLiteral("[Nazwa]\r\n[Kod] [Miejscowość], [Ulica]\r\n[NIP/Id-Nr]: [NIP]");
   d.fakAddTexts[2] = d.fakAddTexts[1];
   return d;
 }
 
 QStringList KreatorPatterns() {
-  QStringList patterns = {QStringLiteral("[nr]/[mm]/[rr]"),      QStringLiteral("[nr]/[mm]/[rr]##"),
-                          QStringLiteral("[nr]/[mm]/[rrrr]"),    QStringLiteral("[nr]/[mm]/[rrrr]##"),
-                          QStringLiteral("[nr]/[mmmm]/[rr]"),    QStringLiteral("[nr]/[mmmm]/[rr]##"),
-                          QStringLiteral("[nr]/[mmmm]/[rrrr]"),  QStringLiteral("[nr]/[mmmm]/[rrrr]##"),
-                          QStringLiteral("[nr]/[rr]"),           QStringLiteral("[nr]/[rr]###"),
-                          QStringLiteral("[nr]/[rrrr]"),         QStringLiteral("[nr]/[rrrr]###"),
+  QStringList patterns = {QStringLiteral("[nr]/[mm]/[rr]"),
+                          QStringLiteral("[nr]/[mm]/[rr]##"),
+                          QStringLiteral("[nr]/[mm]/[rrrr]"),
+                          QStringLiteral("[nr]/[mm]/[rrrr]##"),
+                          QStringLiteral("[nr]/[mmmm]/[rr]"),
+                          QStringLiteral("[nr]/[mmmm]/[rr]##"),
+                          QStringLiteral("[nr]/[mmmm]/[rrrr]"),
+                          QStringLiteral("[nr]/[mmmm]/[rrrr]##"),
+                          QStringLiteral("[nr]/[rr]"),
+                          QStringLiteral("[nr]/[rr]###"),
+                          QStringLiteral("[nr]/[rrrr]"),
+                          QStringLiteral("[nr]/[rrrr]###"),
                           QStringLiteral("[nr]/Dowolny tekst/[rrrr]")};
   std::stable_sort(patterns.begin(), patterns.end(),
                    [](const QString& a, const QString& b) { return db::CompareText(a, b) < 0; });
@@ -63,9 +70,10 @@ void SaveKreator(db::Database& db, const KreatorData& d) {
     db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("opcje_dane_firmy"));
     if (rs->Eof()) throw db::Error(3021, QStringLiteral("Brak danych firmy w bazie."));
     rs->Edit();
-    const std::pair<const char*, int> fields[] = {{"nazwa_firmy", 0}, {"ul", 1},   {"kod", 2},  {"miejscowosc", 3},
-                                                  {"miejscowosc_wystawianie", 4},  {"nip", 5},  {"regon", 6},
-                                                  {"tel", 9},         {"kom", 10}, {"email", 11}, {"www", 12}};
+    const std::pair<const char*, int> fields[] = {
+        {"nazwa_firmy", 0}, {"ul", 1},    {"kod", 2}, {"miejscowosc", 3}, {"miejscowosc_wystawianie", 4},
+        {"nip", 5},         {"regon", 6}, {"tel", 9}, {"kom", 10},        {"email", 11},
+        {"www", 12}};
     for (const auto& [name, index] : fields) rs->SetField(QString::fromLatin1(name), d.pole[size_t(index)]);
     rs->SetField("pieczatka", d.pieczatka);
     rs->SetField("faktury_numer_wzor", d.wzor);
@@ -75,7 +83,9 @@ void SaveKreator(db::Database& db, const KreatorData& d) {
   {
     db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("options"));
     rs->SetIndex(QStringLiteral("nazwa"));
-    auto put = [&](const char* name, const QString& value) { WriteOptionValue(*rs, QString::fromLatin1(name), value); };
+    auto put = [&](const char* name, const QString& value) {
+      WriteOptionValue(*rs, QString::fromLatin1(name), value);
+    };
     put("zlecenia_format", d.wzor);
     put("faktury_add", d.pole[13]);
     put("magazyn_ceny", QString::number(d.magazynWgCen));
@@ -107,12 +117,14 @@ void SaveKreator(db::Database& db, const KreatorData& d) {
 
 void KreatorAfterCommit(const KreatorData& d) {
   if (!AppOptions) return;
-  for (int i = 0; i < 3; ++i) AppOptions->CacheOption(QString::fromLatin1(kFakAddKeys[i]), d.fakAddTexts[size_t(i)]);
+  for (int i = 0; i < 3; ++i)
+    AppOptions->CacheOption(QString::fromLatin1(kFakAddKeys[i]), d.fakAddTexts[size_t(i)]);
 }
 
 QString KreatorClosingMessage() {
   return QStringLiteral(
-      "Kreator zakończył pracę pomyślnie! Proszę pamiętać, iż pola które Państwo wypełnili to tylko część danych, "
+      "Kreator zakończył pracę pomyślnie! Proszę pamiętać, iż pola które Państwo wypełnili to tylko część "
+      "danych, "
       "które można modyfikować.\r\nCała reszta dostępna będzie w menu:\r\n\r\n\tEdycja > Edycja danych "
       "głównych\r\n\r\nŻyczymy przyjemnej pracy!");
 }

@@ -18,9 +18,9 @@ struct KreatorData {
   bool pieczatka = true;
   QString wzor;  // the numbering pattern
   bool autoChanges = true;
-  int wyborTab = 0;  // 0 "magazyn", 1 "usługi"
+  int wyborTab = 0;                    // 0 "magazyn", 1 "usługi"
   std::array<QString, 3> fakAddTexts;  // stamp, company data, contractor data
-  int magazynWgCen = 0;  // 0 "netto", 1 "brutto"
+  int magazynWgCen = 0;                // 0 "netto", 1 "brutto"
   bool walutaAuto = false;
   bool walutaCalc = false;
 };

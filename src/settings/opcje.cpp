@@ -49,19 +49,6 @@ const char* const kFieldNames[] = {"Nazwa",   "Ulica",  "Kod",           "Miejsc
                                    "NIP",     "Symbol", "Konto - numer", "Konto - nazwa", "REGON",
                                    "Telefon", "Fax",    "Komórka",       "E-mail",        "WWW"};
 
-// The multi-line boxes hold "\n"; the firm's file holds CR LF.
-QString ToBox(const QString& text) {
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return t;
-}
-QString FromBox(const QString& text) {
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return t;
-}
-
 // The header strip: a vertical gradient in a one-pixel frame.
 class HeaderStrip : public QWidget {
  public:
@@ -475,7 +462,7 @@ QWidget* Opcje::BuildFaktury() {
           [this] { ZeroingRule(FakturyNumerZerowanie, FakturyNumerZerowanieTermin, opis19); });
   connect(cboFakAdd, &QComboBox::activated, this, Guarded(this, &Opcje::cboFakAdd_Click));
   connect(cboFakAddText, &QPlainTextEdit::textChanged, this, [this] {
-    if (!filling_) FakAddTexts[size_t(fakAddShown_)] = FromBox(cboFakAddText->toPlainText());
+    if (!filling_) FakAddTexts[size_t(fakAddShown_)] = blocktext::FromBox(cboFakAddText->toPlainText());
   });
   OnEvent(cboFakAddText->viewport(), [this](QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
@@ -500,7 +487,7 @@ void Opcje::cboFakAdd_Click() {
   if (index < 0) return;
   fakAddShown_ = index;
   filling_ = true;
-  cboFakAddText->setPlainText(ToBox(FakAddTexts[size_t(index)]));
+  cboFakAddText->setPlainText(blocktext::ToBox(FakAddTexts[size_t(index)]));
   filling_ = false;
 }
 
@@ -719,10 +706,10 @@ void Opcje::Form_Load() {
   filling_ = true;
   FakAddTexts = d.fakAddTexts;
   fakAddShown_ = 0;
-  cboFakAddText->setPlainText(ToBox(FakAddTexts[0]));
+  cboFakAddText->setPlainText(blocktext::ToBox(FakAddTexts[0]));
   fRaport_BezWplat->setChecked(d.rejestrBezwplat == QLatin1String("1"));
 
-  poleTxt0->setPlainText(ToBox(d.nazwa));
+  poleTxt0->setPlainText(blocktext::ToBox(d.nazwa));
   const std::pair<int, const QString*> fields[] = {
       {1, &d.ul},  {2, &d.miejscowosc}, {12, &d.miejsceWystawiania},
       {3, &d.tel}, {4, &d.fax},         {5, &d.kom},
@@ -742,14 +729,14 @@ void Opcje::Form_Load() {
   Dokladnosc_Faktura->setChecked(d.doklFak);
   Check1->setChecked(d.pieczatka);
 
-  ZleceniaWarunki->setPlainText(ToBox(d.warunki));
+  ZleceniaWarunki->setPlainText(blocktext::ToBox(d.warunki));
 
   ProformaNumerNow->setText(d.proformaNumer);
   ZleceniaNumer[0]->setText(d.zleceniaNumer);
   ZleceniaNumer[1]->setText(d.zestawieniaNumer);
   ZleceniaNumer[2]->setText(d.zamowieniaNumer);
   ZleceniaZerowanie->setChecked(d.zleceniaZerowanie.trimmed() == QLatin1String("1"));
-  poleTxt8->setPlainText(ToBox(d.fakturyAdd));
+  poleTxt8->setPlainText(blocktext::ToBox(d.fakturyAdd));
   MagazynWgCen->setCurrentIndex(StoredIndex(d.magazynCeny, 2));
   if (ZleceniaZerowanie->isChecked())
     ZleceniaZerowanieList->setCurrentIndex(PeriodIndex(d.zleceniaZerowanieOkres));
@@ -794,7 +781,7 @@ void Opcje::Form_Load() {
 
 opcje::OpcjeData Opcje::Entries() const {
   opcje::OpcjeData d = loaded_;
-  d.nazwa = FromBox(poleTxt0->toPlainText());
+  d.nazwa = blocktext::FromBox(poleTxt0->toPlainText());
   d.ul = poleTxt[1]->text();
   d.miejscowosc = poleTxt[2]->text();
   d.miejsceWystawiania = poleTxt[12]->text();
@@ -821,7 +808,7 @@ opcje::OpcjeData Opcje::Entries() const {
   d.fakAddTexts = FakAddTexts;
 
   d.proformaNumer = ProformaNumerNow->text();
-  d.fakturyAdd = FromBox(poleTxt8->toPlainText());
+  d.fakturyAdd = blocktext::FromBox(poleTxt8->toPlainText());
   d.fakturyOpentab = QString::number(fWyborTab->currentIndex());
   d.fakturyAutochanges = fAutoChanges->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
   d.walutaCalc = chWalutaCalc->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
@@ -850,7 +837,7 @@ opcje::OpcjeData Opcje::Entries() const {
     const QTreeWidgetItem* item = KontaList->topLevelItem(i);
     d.konta.append({item->text(0), item->text(1), item->text(2)});
   }
-  d.warunki = FromBox(ZleceniaWarunki->toPlainText());
+  d.warunki = blocktext::FromBox(ZleceniaWarunki->toPlainText());
   EntriesPages2(d);
   return d;
 }

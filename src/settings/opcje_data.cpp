@@ -209,7 +209,6 @@ void WriteKonta(db::Database& db, const OpcjeData& d) {
                {konto.bank, konto.numer, konto.bic});
 }
 
-
 const char* const kStaleTables[3] = {"opcje_jm", "opcje_vat", "opcje_sposob"};
 const char* const kStalePrefixes[3] = {"JM=", "VT=", "SP="};
 
@@ -305,14 +304,15 @@ int TableCopy::Pos(const QString& field) const {
 }
 
 const std::array<const char*, 8>& SzablonyKolumny() {
-  static const std::array<const char*, 8> names = {"faktury", "rejestr_vat", "lista_faktur", "kontrahenci",
-                                                   "kontrahenci_one", "towar", "kontakty", "magazyn"};
+  static const std::array<const char*, 8> names = {"faktury",     "rejestr_vat",     "lista_faktur",
+                                                   "kontrahenci", "kontrahenci_one", "towar",
+                                                   "kontakty",    "magazyn"};
   return names;
 }
 
 const std::array<const char*, 8>& SzablonyFoldery() {
-  static const std::array<const char*, 8> names = {"faktury", "rejestr_vat", "lista_faktur", "kontrahenci",
-                                                   "kontrahent", "towar", "kontakty", "magazyn"};
+  static const std::array<const char*, 8> names = {"faktury",    "rejestr_vat", "lista_faktur", "kontrahenci",
+                                                   "kontrahent", "towar",       "kontakty",     "magazyn"};
   return names;
 }
 
@@ -430,16 +430,17 @@ OpcjeData LoadOpcje(db::Database& db) {
   });
   for (int g = 0; g < 3; ++g) {
     Try([&] {
-      db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT id, nazwa FROM ") +
-                                             QString::fromLatin1(kStaleTables[g]) +
-                                             QStringLiteral(" ORDER BY nazwa, rowid"));
+      db::RecordsetPtr rs =
+          db.OpenRecordset(QStringLiteral("SELECT id, nazwa FROM ") + QString::fromLatin1(kStaleTables[g]) +
+                           QStringLiteral(" ORDER BY nazwa, rowid"));
       for (; !rs->Eof(); rs->MoveNext())
-        d.stale[size_t(g)].items.append({QString::fromLatin1(kStalePrefixes[g]) + NzStr(rs->Field(0)),
-                                         NzStr(rs->Field(1))});
+        d.stale[size_t(g)].items.append(
+            {QString::fromLatin1(kStalePrefixes[g]) + NzStr(rs->Field(0)), NzStr(rs->Field(1))});
     });
   }
   Try([&] {
-    db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT id, nazwisko FROM osoby_wyst ORDER BY rowid"));
+    db::RecordsetPtr rs =
+        db.OpenRecordset(QStringLiteral("SELECT id, nazwisko FROM osoby_wyst ORDER BY rowid"));
     for (; !rs->Eof(); rs->MoveNext()) d.osoby.append({rs->Field(0).toLongLong(), NzStr(rs->Field(1))});
   });
   Try([&] {

@@ -30,7 +30,7 @@ struct Pozycja {
 // The three fixed lists, in the page's group order.
 enum StalaGrupa { kJednostki = 0, kStawkiVat = 1, kSposoby = 2 };
 struct StalaLista {
-  QList<Pozycja> items;  // in the order shown (the load sorts by nazwa)
+  QList<Pozycja> items;   // in the order shown (the load sorts by nazwa)
   QList<qint64> deleted;  // stored ids removed, in the order of removal
 };
 
@@ -141,8 +141,8 @@ struct SaveRequest {
   bool passwordEdited = false;
   QString password;  // the first entry, only when edited
   bool accountsChanged = false;
-  int sumowanie = 0;    // the chosen summation mode
-  bool recalc = false;  // "Tak" to the re-summing question
+  int sumowanie = 0;            // the chosen summation mode
+  bool recalc = false;          // "Tak" to the re-summing question
   bool columnsChanged = false;  // the list-columns page was changed
 };
 

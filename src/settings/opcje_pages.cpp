@@ -62,10 +62,10 @@ BlueCommand* Button(QWidget* parent, const QString& name, const QString& caption
   return b;
 }
 
-const char* const kSzablonyCaptions[8] = {"Faktury VAT / korekty:", "Rejestr VAT:",
-                                          "Lista faktur:",          "Raport kontrahentów:",
-                                          "Dane kontrahenta:",      "Raport towarów i usług:",
-                                          "Raport kontaktów:",      "Dokumenty magazynowe:"};
+const char* const kSzablonyCaptions[8] = {
+    "Faktury VAT / korekty:", "Rejestr VAT:",         "Lista faktur:",
+    "Raport kontrahentów:",   "Dane kontrahenta:",    "Raport towarów i usług:",
+    "Raport kontaktów:",      "Dokumenty magazynowe:"};
 const char* const kSzablonyNames[8] = {"Szablony_faktury",     "Szablony_RejestrVAT", "Szablony_ListaFaktur",
                                        "Szablony_Kontrahenci", "Szablony_Kontrahent", "Szablony_Towar",
                                        "Szablony_Kontakty",    "Szablony_Magazyn"};
@@ -223,8 +223,8 @@ void Opcje::OsobyEdit_Click() {
 void Opcje::OsobyDel_Click() {
   const QList<QListWidgetItem*> selected = Osoby_Lista->selectedItems();
   if (selected.isEmpty()) return;
-  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć tą osobę z listy?"), vb::vbQuestion | vb::vbYesNo) !=
-      vb::vbYes)
+  if (vb::MsgBox(QStringLiteral("Czy na pewno chcesz usunąć tą osobę z listy?"),
+                 vb::vbQuestion | vb::vbYesNo) != vb::vbYes)
     return;
   QListWidgetItem* item = selected.first();
   const qint64 id = item->data(Qt::UserRole).toLongLong();
@@ -235,7 +235,8 @@ void Opcje::OsobyDel_Click() {
 void Opcje::LogoSelect_Click() {
   const QString path = AskOpenFileName(
       this, QStringLiteral("Otwórz"), QString(),
-      QStringLiteral("Wszystkie pliki (*.*) (*);;JPEG (*.jpg) (*.jpg);;GIF (*.gif) (*.gif);;BITMAP (*.bmp) (*.bmp)"));
+      QStringLiteral(
+          "Wszystkie pliki (*.*) (*);;JPEG (*.jpg) (*.jpg);;GIF (*.gif) (*.gif);;BITMAP (*.bmp) (*.bmp)"));
   if (path.isEmpty()) return;
   LoadLogoPreview(path);
 }
@@ -288,7 +289,8 @@ QWidget* Opcje::BuildWizualne() {
   }
   Szablony_faktury = Szablony[0];
   Szablony_Kontrahent = Szablony[4];
-  Szablony_faktury_edit = Button(druki, QStringLiteral("Szablony_faktury_edit"), QStringLiteral("Edytuj"), 348, 19);
+  Szablony_faktury_edit =
+      Button(druki, QStringLiteral("Szablony_faktury_edit"), QStringLiteral("Edytuj"), 348, 19);
   auto* program = new QGroupBox(QStringLiteral("Program"), page);
   program->setGeometry(0, 248, 437, 173);
   auto* label = new QLabel(QStringLiteral("Wybierz szablon kolorów dla programu:"), program);
@@ -296,7 +298,8 @@ QWidget* Opcje::BuildWizualne() {
   Szablony_Program = new QListWidget(program);
   Szablony_Program->setObjectName(QStringLiteral("Szablony_Program"));
   Szablony_Program->setGeometry(8, 40, 421, 125);
-  connect(Szablony_faktury_edit, &BlueCommand::Click, this, Guarded(this, &Opcje::Szablony_faktury_edit_Click));
+  connect(Szablony_faktury_edit, &BlueCommand::Click, this,
+          Guarded(this, &Opcje::Szablony_faktury_edit_Click));
   return page;
 }
 
@@ -305,7 +308,8 @@ void Opcje::FillTemplateList(int kind, const QString& stored) {
   list->clear();
   list->addItems(platform::ProgramFileNames(FolderOf(kind), QStringLiteral("*")));
   // Exact text, letter case included.
-  list->setCurrentIndex(stored.isEmpty() ? -1 : list->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive));
+  list->setCurrentIndex(stored.isEmpty() ? -1
+                                         : list->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void Opcje::Szablony_faktury_edit_Click() {
@@ -313,8 +317,8 @@ void Opcje::Szablony_faktury_edit_Click() {
   QString stored;
   if (CurrentDatabase && CurrentDatabase->IsOpen()) {
     try {
-      db::RecordsetPtr rs =
-          CurrentDatabase->OpenRecordset(QStringLiteral("SELECT faktury FROM szablony_drukow ORDER BY rowid LIMIT 1"));
+      db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
+          QStringLiteral("SELECT faktury FROM szablony_drukow ORDER BY rowid LIMIT 1"));
       if (!rs->Eof()) stored = NzStr(rs->Field(0));
     } catch (const db::Error&) {
     }
@@ -338,7 +342,8 @@ QWidget* Opcje::BuildKolumny() {
   colList->setGeometry(8, 20, 380, 190);
   colNowUp = Button(frame, QStringLiteral("colNowUp"), QStringLiteral("▲"), 396, 20, 37);
   colNowDown = Button(frame, QStringLiteral("colNowDown"), QStringLiteral("▼"), 396, 48, 37);
-  auto* hint = new QLabel(QStringLiteral("Użyj strzałek, aby umieścić kolumny na odpowiednich miejscach."), frame);
+  auto* hint =
+      new QLabel(QStringLiteral("Użyj strzałek, aby umieścić kolumny na odpowiednich miejscach."), frame);
   hint->setObjectName(QStringLiteral("Label1"));
   hint->setGeometry(8, 218, 425, 21);
   colBigRow = new QCheckBox(QStringLiteral("Większe odstępy między wierszami na liście"), page);
@@ -506,9 +511,11 @@ void Opcje::LoadPages2(const opcje::OpcjeData& d) {
   LogoIs_Click();
 
   // Templates and the colour scheme.
-  for (int kind = 0; kind < 8; ++kind) FillTemplateList(kind, d.szablonyRow ? d.szablony[size_t(kind)] : QString());
+  for (int kind = 0; kind < 8; ++kind)
+    FillTemplateList(kind, d.szablonyRow ? d.szablony[size_t(kind)] : QString());
   LoadedSchemeName = d.wyglad;
-  Szablony_Program->addItems(platform::ProgramFileNames(QStringLiteral("szablony/program"), QStringLiteral("*")));
+  Szablony_Program->addItems(
+      platform::ProgramFileNames(QStringLiteral("szablony/program"), QStringLiteral("*")));
   Szablony_Program->setCurrentRow(-1);
   for (int i = 0; i < Szablony_Program->count(); ++i) {
     if (!LoadedSchemeName.isEmpty() && Szablony_Program->item(i)->text() == LoadedSchemeName) {

@@ -38,8 +38,8 @@ TEST(EtykietyRules, BlockSizeOnAnA4Sheet) {
       {"70", "29,7", false, "", "", 3, 10, "0|0|0|0"},
       {"106", "20", false, "", "Podane rozmiary są za duże!", 0, 0, ""},
       {"52,5", "29,7", true, "4", "Podane ograniczenie pól są za małe!", 0, 0, ""},
-      {"52,5", "29,7", true, "10", "Podane ograniczenie pól musi być w tym przypadku wielokrotnością liczby 4.", 0,
-       0, ""},
+      {"52,5", "29,7", true, "10",
+       "Podane ograniczenie pól musi być w tym przypadku wielokrotnością liczby 4.", 0, 0, ""},
       {"52,5", "29,7", true, "40", "", 4, 10, "0|0|0|0"},
       {"25", "40", true, "64", "Podane rozmiary są za duże!", 0, 0, ""},
       {"abc", "20", false, "", "Podane wartości muszą być liczbami!", 0, 0, ""},
@@ -53,7 +53,8 @@ TEST(EtykietyRules, BlockSizeOnAnA4Sheet) {
     if (!b.message.isEmpty()) continue;
     EXPECT_EQ(b.cols, c.cols) << c.w;
     EXPECT_EQ(b.rows, c.rows) << c.w;
-    EXPECT_EQ(QStringList(b.margins.begin(), b.margins.end()).join(QLatin1Char('|')), QString::fromUtf8(c.margins));
+    EXPECT_EQ(QStringList(b.margins.begin(), b.margins.end()).join(QLatin1Char('|')),
+              QString::fromUtf8(c.margins));
   }
 }
 
@@ -62,7 +63,8 @@ TEST(EtykietyRules, UstawRefusesWhatThePrintingCannotUse) {
   EXPECT_EQ(etykiety::CheckSettings("13", "5", zero, true), QString());
   EXPECT_EQ(etykiety::CheckSettings("13", "5", {"0", "x", "0", "0"}, true),
             QStringLiteral("Podane wartości muszą być liczbami!"));
-  EXPECT_EQ(etykiety::CheckSettings("0", "5", zero, true), QStringLiteral("Podane wartości muszą być większe od zera!"));
+  EXPECT_EQ(etykiety::CheckSettings("0", "5", zero, true),
+            QStringLiteral("Podane wartości muszą być większe od zera!"));
   EXPECT_EQ(etykiety::CheckSettings("13", "5", {"0", "0", "-1", "0"}, true),
             QStringLiteral("Marginesy nie mogą być ujemne!"));
   EXPECT_EQ(etykiety::CheckSettings("13", "5", zero, false),
@@ -135,8 +137,9 @@ TEST_F(EtykietyWindow, FirstOpeningAndUstaw) {
   EXPECT_TRUE(panel->EtykietyWhere.contains(QStringLiteral(",8,")));
   EXPECT_EQ(panel->EtykietyFormat, 1);
   EXPECT_FLOAT_EQ(panel->EtykietyMarginTop, 0.1f);
-  EXPECT_EQ(NzStr(CurrentDatabase->Scalar("SELECT wartosc FROM options WHERE nazwa = 'etykiety_kontrahenci'")),
-            QStringLiteral("[Nazwa]"));
+  EXPECT_EQ(
+      NzStr(CurrentDatabase->Scalar("SELECT wartosc FROM options WHERE nazwa = 'etykiety_kontrahenci'")),
+      QStringLiteral("[Nazwa]"));
   Show([&](EtykietyOpcje& w) {
     EXPECT_FALSE(w.Marked(1, 2));
     EXPECT_TRUE(w.Marked(1, 1));
@@ -189,9 +192,10 @@ TEST_F(EtykietyWindow, OwnValuesAndTheirChecks) {
   EXPECT_EQ(panel->EtykietyFormat, -1);
   EXPECT_EQ(panel->EtykietyRows, 14);
   EXPECT_FLOAT_EQ(panel->EtykietyMarginLeft, 10.0f);
-  EXPECT_TRUE(CurrentDatabase->Scalar("SELECT wartosc FROM options WHERE nazwa = 'etykiety_kontrahenci'").isNull() ||
-              NzStr(CurrentDatabase->Scalar("SELECT wartosc FROM options WHERE nazwa = 'etykiety_kontrahenci'"))
-                  .isEmpty());
+  EXPECT_TRUE(
+      CurrentDatabase->Scalar("SELECT wartosc FROM options WHERE nazwa = 'etykiety_kontrahenci'").isNull() ||
+      NzStr(CurrentDatabase->Scalar("SELECT wartosc FROM options WHERE nazwa = 'etykiety_kontrahenci'"))
+          .isEmpty());
   // The next opening shows the own values.
   Show([&](EtykietyOpcje& w) {
     EXPECT_EQ(w.EtykietyList->currentText(), QStringLiteral("(niestandardowy)"));

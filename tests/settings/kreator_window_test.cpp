@@ -52,7 +52,8 @@ class KreatorWindow : public ::testing::Test {
   QString Dump() {
     QStringList rows;
     for (const char* table : {"opcje_dane_firmy", "options", "osoby_wyst", "firma_konta", "magazyn_opcje"}) {
-      db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QStringLiteral("SELECT * FROM ") + QLatin1String(table));
+      db::RecordsetPtr rs =
+          CurrentDatabase->OpenRecordset(QStringLiteral("SELECT * FROM ") + QLatin1String(table));
       for (; !rs->Eof(); rs->MoveNext()) {
         QStringList cells;
         for (int i = 0; i < rs->FieldCount(); ++i) cells << rs->Field(i).toString();
@@ -124,13 +125,14 @@ TEST_F(KreatorWindow, WalkingTheStepsKeepsEveryEntry) {
   });
   EXPECT_TRUE(saved);
   EXPECT_EQ(boxes.Calls().size(), 1);
-  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral(
-                                    "Kreator zakończył pracę pomyślnie! Proszę pamiętać, iż pola które Państwo "
-                                    "wypełnili to tylko część danych, które można modyfikować.\r\nCała reszta "
-                                    "dostępna będzie w menu:\r\n\r\n\tEdycja > Edycja danych głównych\r\n\r\n"
-                                    "Życzymy przyjemnej pracy!"));
+  EXPECT_EQ(boxes.LastPrompt(),
+            QStringLiteral("Kreator zakończył pracę pomyślnie! Proszę pamiętać, iż pola które Państwo "
+                           "wypełnili to tylko część danych, które można modyfikować.\r\nCała reszta "
+                           "dostępna będzie w menu:\r\n\r\n\tEdycja > Edycja danych głównych\r\n\r\n"
+                           "Życzymy przyjemnej pracy!"));
   EXPECT_EQ(Value("SELECT numer FROM firma_konta").toString(), QStringLiteral("12 3456"));
-  EXPECT_EQ(Value("SELECT faktury_numer_wzor FROM opcje_dane_firmy").toString(), QStringLiteral("ZL/[nr]/[rrrr]"));
+  EXPECT_EQ(Value("SELECT faktury_numer_wzor FROM opcje_dane_firmy").toString(),
+            QStringLiteral("ZL/[nr]/[rrrr]"));
   EXPECT_EQ(Value("SELECT forma_numeru FROM magazyn_opcje").toString(), QStringLiteral("ZL/[nr]/[rrrr]"));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM osoby_wyst").toLongLong(), persons + 1);
 }
@@ -158,7 +160,8 @@ TEST_F(KreatorWindow, ZamknijAsksAndTheCloseBoxDoesNot) {
 
 TEST_F(KreatorWindow, AFailedSaveKeepsStepFiveAndARetryStoresOnce) {
   vb::MsgBoxCapture boxes;
-  CurrentDatabase->Execute("CREATE TRIGGER fail_konta BEFORE INSERT ON firma_konta BEGIN SELECT RAISE(ABORT, 'nie'); END");
+  CurrentDatabase->Execute(
+      "CREATE TRIGGER fail_konta BEFORE INSERT ON firma_konta BEGIN SELECT RAISE(ABORT, 'nie'); END");
   const QString before = Dump();
   const qint64 persons = Value("SELECT COUNT(*) FROM osoby_wyst").toLongLong();
   const bool saved = Open([&](Opcje_kreator& w) {

@@ -52,7 +52,8 @@ class PagesDataTest : public ::testing::Test {
   // A table's whole content as text, to compare before and after.
   QString Dump(const QString& table) {
     QStringList rows;
-    db::RecordsetPtr rs = Db().OpenRecordset(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY rowid"));
+    db::RecordsetPtr rs =
+        Db().OpenRecordset(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY rowid"));
     for (; !rs->Eof(); rs->MoveNext()) {
       QStringList cells;
       for (int i = 0; i < rs->FieldCount(); ++i) cells << rs->Field(i).toString();
@@ -128,7 +129,8 @@ TEST_F(PagesDataTest, PersonsAreRewrittenInListOrderAndDeletedOnce) {
   d.deletedOsoby.append(1);
   d.osoby.append({0, QStringLiteral("Nowa osoba")});
   Save(d);
-  EXPECT_EQ(Column("SELECT nazwisko FROM osoby_wyst ORDER BY rowid"), (QStringList{"Kowalski", "Nowa osoba"}));
+  EXPECT_EQ(Column("SELECT nazwisko FROM osoby_wyst ORDER BY rowid"),
+            (QStringList{"Kowalski", "Nowa osoba"}));
 }
 
 TEST_F(PagesDataTest, TheLogoIsStoredOnlyWhileSwitchedOnAndChecked) {
@@ -159,7 +161,8 @@ TEST_F(PagesDataTest, TemplateChoicesGoToTheirOwnColumns) {
   d.szablony[1].clear();  // an empty list stores ""
   d.wyglad = QStringLiteral("Zielony.zvs");
   Save(d);
-  EXPECT_EQ(Value("SELECT kontrahenci_one FROM szablony_drukow").toString(), QStringLiteral("kontrahenci_one.zvs"));
+  EXPECT_EQ(Value("SELECT kontrahenci_one FROM szablony_drukow").toString(),
+            QStringLiteral("kontrahenci_one.zvs"));
   EXPECT_EQ(Value("SELECT magazyn FROM szablony_drukow").toString(), QStringLiteral("magazyn.zvs"));
   EXPECT_EQ(Value("SELECT rejestr_vat FROM szablony_drukow").toString(), QString());
   EXPECT_EQ(Value("SELECT wyglad FROM opcje_dane_firmy").toString(), QStringLiteral("Zielony.zvs"));
@@ -199,9 +202,11 @@ TEST_F(PagesDataTest, ColumnsAreRewrittenWholeOnlyWhenChanged) {
   EXPECT_FALSE(opcje::MoveColumn(d.kolumny, rows, 0, true));
   ASSERT_TRUE(opcje::MoveColumn(d.kolumny, rows, at, false));
   Save(d, true);
-  EXPECT_EQ(Value("SELECT [index] FROM opcje_kolumny WHERE idcat = ? AND opis = 'Inne #2'", {cat}).toLongLong(), 9);
-  EXPECT_EQ(Value("SELECT [index] FROM opcje_kolumny WHERE idcat = ? AND opis = 'Realizacja'", {cat}).toLongLong(),
-            9);
+  EXPECT_EQ(
+      Value("SELECT [index] FROM opcje_kolumny WHERE idcat = ? AND opis = 'Inne #2'", {cat}).toLongLong(), 9);
+  EXPECT_EQ(
+      Value("SELECT [index] FROM opcje_kolumny WHERE idcat = ? AND opis = 'Realizacja'", {cat}).toLongLong(),
+      9);
   // Equal indexes keep the stored order: "Realizacja" before "Inne #2".
   const QStringList order = Column(
       QStringLiteral("SELECT opis FROM opcje_kolumny WHERE idcat = %1 ORDER BY [index], rowid").arg(cat));
@@ -212,9 +217,10 @@ TEST_F(PagesDataTest, ColumnsAreRewrittenWholeOnlyWhenChanged) {
   QList<int> again;
   for (int i = 0; i < back.kolumny.rows.size(); ++i)
     if (back.kolumny.rows[i][idcat].toLongLong() == cat) again << i;
-  const int moved = int(std::find_if(again.begin(), again.end(), [&](int r) {
-                          return back.kolumny.rows[r][opis].toString() == QLatin1String("Inne #1");
-                        }) - again.begin());
+  const int moved = int(
+      std::find_if(again.begin(), again.end(),
+                   [&](int r) { return back.kolumny.rows[r][opis].toString() == QLatin1String("Inne #1"); }) -
+      again.begin());
   const QVariantList a = back.kolumny.rows[again[moved]], b = back.kolumny.rows[again[moved + 1]];
   ASSERT_TRUE(opcje::MoveColumn(back.kolumny, again, moved + 1, true));
   ASSERT_TRUE(opcje::MoveColumn(back.kolumny, again, moved, false));
@@ -224,7 +230,8 @@ TEST_F(PagesDataTest, ColumnsAreRewrittenWholeOnlyWhenChanged) {
 }
 
 TEST_F(PagesDataTest, AFailedSaveLeavesEveryPageTableAsItWas) {
-  Db().Execute("CREATE TRIGGER fail_konta BEFORE INSERT ON firma_konta BEGIN SELECT RAISE(ABORT, 'nie'); END");
+  Db().Execute(
+      "CREATE TRIGGER fail_konta BEFORE INSERT ON firma_konta BEGIN SELECT RAISE(ABORT, 'nie'); END");
   const QString before = Dump("opcje_jm") + Dump("opcje_vat") + Dump("osoby_wyst") + Dump("opcje_kolumny") +
                          Dump("szablony_drukow");
   OpcjeData d = Loaded();
@@ -278,12 +285,18 @@ TEST_F(PagesDataTest, TheWizardStoresEveryStepAtOnce) {
   const struct {
     const char* column;
     const char* value;
-  } company[] = {{"nazwa_firmy", "Test"}, {"ul", "-"},     {"kod", "(Kod)"}, {"miejscowosc", "(Miejscowość)"},
-                 {"miejscowosc_wystawianie", "-"}, {"nip", "(Nip)"}, {"regon", "(Regon)"},
+  } company[] = {{"nazwa_firmy", "Test"},
+                 {"ul", "-"},
+                 {"kod", "(Kod)"},
+                 {"miejscowosc", "(Miejscowość)"},
+                 {"miejscowosc_wystawianie", "-"},
+                 {"nip", "(Nip)"},
+                 {"regon", "(Regon)"},
                  {"faktury_numer_wzor", "[nr]/[mm]/[rr]"}};
   for (const auto& c : company)
-    EXPECT_EQ(Value(QStringLiteral("SELECT %1 FROM opcje_dane_firmy").arg(QLatin1String(c.column))).toString(),
-              QString::fromUtf8(c.value))
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT %1 FROM opcje_dane_firmy").arg(QLatin1String(c.column))).toString(),
+        QString::fromUtf8(c.value))
         << c.column;
   EXPECT_TRUE(Value("SELECT pieczatka FROM opcje_dane_firmy").toBool());
   EXPECT_FALSE(Value("SELECT kursy_auto FROM opcje_dane_firmy").toBool());
@@ -300,18 +313,21 @@ TEST_F(PagesDataTest, TheWizardStoresEveryStepAtOnce) {
   EXPECT_EQ(AppOptions->GetOption("faktury_add_firma"), d.fakAddTexts[1]);
   EXPECT_EQ(Value("SELECT forma_numeru FROM magazyn_opcje").toString(), QStringLiteral("[nr]/[mm]/[rr]"));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM firma_konta").toLongLong(), 1);
-  EXPECT_EQ(Value("SELECT bank || '|' || numer || '|' || bic FROM firma_konta").toString(), QStringLiteral("-|-|"));
+  EXPECT_EQ(Value("SELECT bank || '|' || numer || '|' || bic FROM firma_konta").toString(),
+            QStringLiteral("-|-|"));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM osoby_wyst").toLongLong(), persons + 1);
   const QDate today = QDate::currentDate();
-  EXPECT_EQ(opcje::NumberPatternExample(d.wzor, "1"),
-            QStringLiteral("1/%1/%2").arg(today.month(), 2, 10, QLatin1Char('0')).arg(today.year() % 100, 2, 10,
-                                                                                    QLatin1Char('0')));
+  EXPECT_EQ(opcje::NumberPatternExample(d.wzor, "1"), QStringLiteral("1/%1/%2")
+                                                          .arg(today.month(), 2, 10, QLatin1Char('0'))
+                                                          .arg(today.year() % 100, 2, 10, QLatin1Char('0')));
 }
 
 TEST_F(PagesDataTest, AFailedWizardSaveStoresNothingAndARetryStoresOnce) {
   AppOptions = std::make_unique<clsOptions>();
-  const QString before = Dump("opcje_dane_firmy") + Dump("options") + Dump("osoby_wyst") + Dump("firma_konta");
-  Db().Execute("CREATE TRIGGER fail_konta BEFORE INSERT ON firma_konta BEGIN SELECT RAISE(ABORT, 'nie'); END");
+  const QString before =
+      Dump("opcje_dane_firmy") + Dump("options") + Dump("osoby_wyst") + Dump("firma_konta");
+  Db().Execute(
+      "CREATE TRIGGER fail_konta BEFORE INSERT ON firma_konta BEGIN SELECT RAISE(ABORT, 'nie'); END");
   kreator::KreatorData d = kreator::KreatorStart();
   d.pole[0] = QStringLiteral("Test");
   d.wzor = QStringLiteral("ZL/[nr]/[rrrr]");
@@ -321,7 +337,8 @@ TEST_F(PagesDataTest, AFailedWizardSaveStoresNothingAndARetryStoresOnce) {
   Db().Execute("DROP TRIGGER fail_konta");
   kreator::SaveKreator(Db(), d);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM osoby_wyst").toLongLong(), persons + 1);
-  EXPECT_EQ(Value("SELECT faktury_numer_wzor FROM opcje_dane_firmy").toString(), QStringLiteral("ZL/[nr]/[rrrr]"));
+  EXPECT_EQ(Value("SELECT faktury_numer_wzor FROM opcje_dane_firmy").toString(),
+            QStringLiteral("ZL/[nr]/[rrrr]"));
   EXPECT_EQ(NzStr(Value("SELECT wartosc FROM options WHERE nazwa = 'zlecenia_format'")),
             QStringLiteral("ZL/[nr]/[rrrr]"));
   EXPECT_EQ(Value("SELECT forma_numeru FROM magazyn_opcje").toString(), QStringLiteral("ZL/[nr]/[rrrr]"));

@@ -54,7 +54,9 @@ class OpcjePages : public ::testing::Test {
     EXPECT_TRUE(capture.Unanswered().isEmpty()) << capture.Unanswered().join(", ").toStdString();
     return saved;
   }
-  QVariant Value(const QString& sql, const QVariantList& params = {}) { return CurrentDatabase->Scalar(sql, params); }
+  QVariant Value(const QString& sql, const QVariantList& params = {}) {
+    return CurrentDatabase->Scalar(sql, params);
+  }
   QStringList Column(const QString& sql) {
     QStringList out;
     db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(sql);
@@ -72,7 +74,8 @@ class OpcjePages : public ::testing::Test {
     return rows.join(QLatin1Char('\n'));
   }
   static void ClickNode(Opcje& w, const QString& caption) {
-    const QList<QTreeWidgetItem*> found = w.treeKat->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem*> found =
+        w.treeKat->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
     userinput::ClickAt(&w, w.treeKat->viewport()->mapTo(&w, w.treeKat->visualItemRect(found[0]).center()));
   }
@@ -141,7 +144,8 @@ TEST_F(OpcjePages, FixedListsAreEditedInPlace) {
     userinput::Click(w.ButtonSave);
   });
   EXPECT_TRUE(saved);
-  EXPECT_EQ(Column("SELECT nazwa FROM opcje_jm ORDER BY rowid"), (QStringList{"szt.", "kpl", "Nowa pozycja"}));
+  EXPECT_EQ(Column("SELECT nazwa FROM opcje_jm ORDER BY rowid"),
+            (QStringList{"szt.", "kpl", "Nowa pozycja"}));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM opcje_vat WHERE nazwa = 'zw.'").toLongLong(), 1);
   EXPECT_EQ(Dump("opcje_sposob"), sposob);
 }
@@ -160,7 +164,8 @@ TEST_F(OpcjePages, PersonsAddDeleteAndAPressBesideTheItems) {
     EXPECT_EQ(w.Osoby_Lista->count(), 2);
     // A press below the items clears the selection: "Usuń" asks nothing.
     const QRect view = w.Osoby_Lista->viewport()->rect();
-    userinput::ClickAt(&w, w.Osoby_Lista->viewport()->mapTo(&w, QPoint(view.center().x(), view.bottom() - 4)));
+    userinput::ClickAt(&w,
+                       w.Osoby_Lista->viewport()->mapTo(&w, QPoint(view.center().x(), view.bottom() - 4)));
     EXPECT_TRUE(w.Osoby_Lista->selectedItems().isEmpty());
     userinput::Click(w.OsobyDel);
     userinput::Click(w.OsobyEdit);
@@ -174,7 +179,8 @@ TEST_F(OpcjePages, PersonsAddDeleteAndAPressBesideTheItems) {
     userinput::Enter();
     userinput::Click(w.ButtonSave);
   });
-  EXPECT_EQ(Column("SELECT nazwisko FROM osoby_wyst ORDER BY rowid"), (QStringList{"Kowalski", "Wiśniewska"}));
+  EXPECT_EQ(Column("SELECT nazwisko FROM osoby_wyst ORDER BY rowid"),
+            (QStringList{"Kowalski", "Wiśniewska"}));
 }
 
 TEST_F(OpcjePages, TheLogoPreviewAndSwitch) {
@@ -197,7 +203,8 @@ TEST_F(OpcjePages, TheLogoPreviewAndSwitch) {
         EXPECT_LT(offset.x(), 0);
         userinput::Click(w.LogoSelect);
         EXPECT_EQ(w.LogoPrev->Picture().size(), QSize(20, 20));
-        EXPECT_EQ(w.LogoPrev->PictureOffset(), QPoint(w.LogoPrev->width() / 2 - 10, w.LogoPrev->height() / 2 - 10));
+        EXPECT_EQ(w.LogoPrev->PictureOffset(),
+                  QPoint(w.LogoPrev->width() / 2 - 10, w.LogoPrev->height() / 2 - 10));
         userinput::Click(w.ButtonSave);
       },
       [&](ModalCapture& capture) {
@@ -239,7 +246,8 @@ TEST_F(OpcjePages, TemplateListsJoinTheUsersFoldersAndEditRefills) {
   const QString programFolder = platform::ProgramFolder() + QStringLiteral("szablony");
   auto listing = [&] {
     QStringList all;
-    for (const QFileInfo& f : QDir(programFolder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QFileInfo& f :
+         QDir(programFolder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
       all << f.fileName() + QString::number(f.lastModified().toMSecsSinceEpoch());
     return all;
   };
@@ -289,7 +297,8 @@ TEST_F(OpcjePages, AnotherColourSchemeIsReadAfterTheSave) {
   Write(file, "KolorGlowny 71;104;131\r\nMenuPodswietlenie 1;200;3\r\n");
   Open([&](Opcje& w) {
     ClickNode(w, QStringLiteral("Ustawienia wizualne"));
-    const QList<QListWidgetItem*> found = w.Szablony_Program->findItems(QStringLiteral("Zielony.zvs"), Qt::MatchExactly);
+    const QList<QListWidgetItem*> found =
+        w.Szablony_Program->findItems(QStringLiteral("Zielony.zvs"), Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     ClickRow(w.Szablony_Program, w.Szablony_Program->row(found[0]));
     userinput::Click(w.ButtonSave);
@@ -303,7 +312,8 @@ TEST_F(OpcjePages, AnotherColourSchemeIsReadAfterTheSave) {
   const QString colours = ColorSchemeText;
   Open([&](Opcje& w) {
     ClickNode(w, QStringLiteral("Ustawienia wizualne"));
-    const QList<QListWidgetItem*> found = w.Szablony_Program->findItems(QStringLiteral("Znika.zvs"), Qt::MatchExactly);
+    const QList<QListWidgetItem*> found =
+        w.Szablony_Program->findItems(QStringLiteral("Znika.zvs"), Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     ClickRow(w.Szablony_Program, w.Szablony_Program->row(found[0]));
     QFile::remove(gone);
@@ -355,12 +365,17 @@ TEST_F(OpcjePages, ColumnsTicksMovesAndTheRestartMessage) {
     EXPECT_EQ(w.ColPrev->BigRow(), bigrow);
     userinput::Click(w.ButtonSave);
   });
-  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Zmiany wyglądu kolumn będą widoczne po ponownym uruchomieniu programu."));
+  EXPECT_EQ(boxes.LastPrompt(),
+            QStringLiteral("Zmiany wyglądu kolumn będą widoczne po ponownym uruchomieniu programu."));
   EXPECT_EQ(boxes.Calls().last().buttons, vb::vbInformation);
   const qint64 cat = Value("SELECT id FROM opcje_kolumny_dzialy WHERE nazwa = 'Zamówienia'").toLongLong();
-  EXPECT_EQ(Value("SELECT [index] FROM opcje_kolumny WHERE idcat = ? AND opis = 'Inne #2'", {cat}).toLongLong(), 9);
-  EXPECT_EQ(Value("SELECT [index] FROM opcje_kolumny WHERE idcat = ? AND opis = 'Realizacja'", {cat}).toLongLong(), 9);
-  EXPECT_TRUE(Value("SELECT visible FROM opcje_kolumny WHERE idcat = ? AND opis = 'Inne #2'", {cat}).toBool());
+  EXPECT_EQ(
+      Value("SELECT [index] FROM opcje_kolumny WHERE idcat = ? AND opis = 'Inne #2'", {cat}).toLongLong(), 9);
+  EXPECT_EQ(
+      Value("SELECT [index] FROM opcje_kolumny WHERE idcat = ? AND opis = 'Realizacja'", {cat}).toLongLong(),
+      9);
+  EXPECT_TRUE(
+      Value("SELECT visible FROM opcje_kolumny WHERE idcat = ? AND opis = 'Inne #2'", {cat}).toBool());
   EXPECT_EQ(Value("SELECT bigrow FROM opcje_kolumny_dzialy WHERE id = ?", {cat}).toBool(), bigrow);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM opcje_kolumny").toLongLong(), kolumny.count(QLatin1Char('\n')) + 1);
 }
