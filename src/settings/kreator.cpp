@@ -29,8 +29,8 @@
 namespace {
 
 constexpr int kSteps = 5;
-constexpr int kWidth = 480;
-constexpr int kPanelTop = 160;
+constexpr int kWidth = 560;
+constexpr int kPanelTop = 168;
 
 const char* const kFieldNames[] = {"Nazwa", "Ulica",         "Kod",           "Miejscowość", "NIP/Id-Nr",
                                    "NIP",   "Konto - numer", "Konto - nazwa", "REGON",       "Telefon",
@@ -78,12 +78,12 @@ Opcje_kreator::Opcje_kreator(QWidget* parent) : QDialog(parent) {
   Label2->setObjectName(QStringLiteral("Label2"));
   Label2->setWordWrap(true);
   Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label2->setGeometry(8, 104, kWidth - 16, 48);
-  Rule(this, 154);
+  Label2->setGeometry(8, 104, kWidth - 16, 56);
+  Rule(this, 162);
   for (int i = 0; i < kSteps; ++i) {
     dane[size_t(i)] = new QWidget(this);
     dane[size_t(i)]->setObjectName(QStringLiteral("dane%1").arg(i));
-    dane[size_t(i)]->setGeometry(8, kPanelTop, kWidth - 16, 260);
+    dane[size_t(i)]->setGeometry(8, kPanelTop, kWidth - 16, 252);
   }
   Rule(this, 424);
   ButtonPrev = new BlueCommand(QStringLiteral("Wstecz"), this);
@@ -155,7 +155,7 @@ void Opcje_kreator::BuildStep1() {
   poleTxt0 = new QPlainTextEdit(page);
   poleTxt0->setObjectName(QStringLiteral("poleTxt0"));
   poleTxt0->setTabChangesFocus(true);
-  poleTxt0->setGeometry(150, 0, 314, 40);
+  poleTxt0->setGeometry(150, 0, 394, 40);
   OnFocus(
       poleTxt0,
       [this] {
@@ -176,21 +176,21 @@ void Opcje_kreator::BuildStep1() {
     return box;
   };
   Caption(page, QStringLiteral("Ulica:"), 0, 48, 150);
-  entry(1, 150, 48, 314);
+  entry(1, 150, 48, 394);
   Caption(page, QStringLiteral("Kod, miejscowość:"), 0, 74, 150);
   entry(2, 150, 74, 70);
-  entry(3, 226, 74, 238);
+  entry(3, 226, 74, 318);
   Caption(page, QStringLiteral("Miejsce wystawiania:"), 0, 100, 150);
-  entry(4, 150, 100, 314);
+  entry(4, 150, 100, 394);
   Caption(page, QStringLiteral("NIP, REGON:"), 0, 126, 150);
-  entry(5, 150, 126, 154);
-  entry(6, 310, 126, 154);
+  entry(5, 150, 126, 194);
+  entry(6, 350, 126, 194);
   auto* rule = new QFrame(page);
-  rule->setGeometry(0, 160, 464, 1);
+  rule->setGeometry(0, 160, 544, 1);
   rule->setStyleSheet(QStringLiteral("background: #476883;"));
   Check1 = new QCheckBox(QStringLiteral("Umieść dane firmy jako \"pieczątka\" w nagłówku faktur"), page);
   Check1->setObjectName(QStringLiteral("Check1"));
-  Check1->setGeometry(0, 170, 464, 21);
+  Check1->setGeometry(0, 170, 544, 21);
 
   // Steps 2 to 5 put their boxes on their own panels; the entry maker is
   // shared through the array.
@@ -210,11 +210,11 @@ void Opcje_kreator::BuildStep1() {
   for (const auto& row : later) {
     QWidget* panel = dane[size_t(row.step)];
     const bool below = row.step >= 2;
-    Caption(panel, QString::fromUtf8(row.caption), 0, row.y, below ? 464 : 170);
+    Caption(panel, QString::fromUtf8(row.caption), 0, row.y, below ? 544 : 170);
     auto* box = new QLineEdit(panel);
     box->setObjectName(QStringLiteral("poleTxt%1").arg(row.index));
     box->setMaxLength(255);
-    box->setGeometry(below ? 0 : 170, below ? row.y + 22 : row.y, below ? 464 : 294, 21);
+    box->setGeometry(below ? 0 : 170, below ? row.y + 22 : row.y, below ? 544 : 374, 21);
     poleTxt[size_t(row.index)] = box;
     OnFocus(box, [box] {
       QMetaObject::invokeMethod(
@@ -245,7 +245,7 @@ void Opcje_kreator::BuildStep3() {
   FakturyNumerList->setInsertPolicy(QComboBox::NoInsert);
   FakturyNumerList->addItems(kreator::KreatorPatterns());
   FakturyNumerList->lineEdit()->setMaxLength(255);
-  FakturyNumerList->setGeometry(170, 0, 294, 21);
+  FakturyNumerList->setGeometry(170, 0, 374, 21);
   Caption(page, QStringLiteral("Przykład:"), 0, 26, 170);
   FakturyNumerPrzyklad = new QLineEdit(page);
   FakturyNumerPrzyklad->setObjectName(QStringLiteral("FakturyNumerPrzyklad"));
@@ -254,14 +254,14 @@ void Opcje_kreator::BuildStep3() {
   QPalette palette = FakturyNumerPrzyklad->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Button));
   FakturyNumerPrzyklad->setPalette(palette);
-  FakturyNumerPrzyklad->setGeometry(170, 26, 294, 21);
+  FakturyNumerPrzyklad->setGeometry(170, 26, 374, 21);
   fAutoChanges = new QCheckBox(
       QStringLiteral(
           "Automatyczne zmiany w dokumentach magazynowych i stanach po edycji istniejących faktur"),
       page);
   fAutoChanges->setObjectName(QStringLiteral("fAutoChanges"));
-  fAutoChanges->setGeometry(0, 60, 464, 21);
-  Caption(page, QStringLiteral("Przy wyborze pozycji do faktury otwieraj automatycznie:"), 0, 90, 464);
+  fAutoChanges->setGeometry(0, 60, 544, 21);
+  Caption(page, QStringLiteral("Przy wyborze pozycji do faktury otwieraj automatycznie:"), 0, 90, 544);
   fWyborTab = new QComboBox(page);
   fWyborTab->setObjectName(QStringLiteral("fWyborTab"));
   fWyborTab->addItems({QStringLiteral("magazyn"), QStringLiteral("usługi")});
@@ -289,14 +289,14 @@ void Opcje_kreator::BuildStep4() {
   QFont courier(QStringLiteral("Courier New"));
   courier.setPointSizeF(8.25);
   cboFakAddText->setFont(courier);
-  cboFakAddText->setGeometry(0, 28, 300, 160);
+  cboFakAddText->setGeometry(0, 28, 380, 160);
   ButtonWstaw = new BlueCommand(QStringLiteral("◄"), page);
   ButtonWstaw->setObjectName(QStringLiteral("ButtonWstaw"));
-  ButtonWstaw->setGeometry(306, 90, 24, 23);
+  ButtonWstaw->setGeometry(386, 90, 24, 23);
   cboFakAddList = new QListWidget(page);
   cboFakAddList->setObjectName(QStringLiteral("cboFakAddList"));
   for (const char* name : kFieldNames) cboFakAddList->addItem(QString::fromUtf8(name));
-  cboFakAddList->setGeometry(336, 28, 128, 160);
+  cboFakAddList->setGeometry(416, 28, 128, 160);
 
   OnFocus(
       cboFakAddText, [this] { ButtonNext->SetDisplayAsDefault(false); },
@@ -325,15 +325,15 @@ void Opcje_kreator::BuildStep5() {
   MagazynWgCen = new QComboBox(page);
   MagazynWgCen->setObjectName(QStringLiteral("MagazynWgCen"));
   MagazynWgCen->addItems({QStringLiteral("netto"), QStringLiteral("brutto")});
-  MagazynWgCen->setGeometry(264, 0, 200, 21);
+  MagazynWgCen->setGeometry(264, 0, 280, 21);
   chWalutaAuto =
       new QCheckBox(QStringLiteral("Pobieraj z Internetu kursy walut przy starcie programu"), page);
   chWalutaAuto->setObjectName(QStringLiteral("chWalutaAuto"));
-  chWalutaAuto->setGeometry(0, 40, 464, 21);
+  chWalutaAuto->setGeometry(0, 40, 544, 21);
   chWalutaCalc =
       new QCheckBox(QStringLiteral("Pokazuj przeliczenie na złotówki na fakturach walutowych"), page);
   chWalutaCalc->setObjectName(QStringLiteral("chWalutaCalc"));
-  chWalutaCalc->setGeometry(0, 66, 464, 21);
+  chWalutaCalc->setGeometry(0, 66, 544, 21);
 }
 
 void Opcje_kreator::ShowStep(int step) {

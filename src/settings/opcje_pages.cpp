@@ -233,10 +233,9 @@ void Opcje::OsobyDel_Click() {
 }
 
 void Opcje::LogoSelect_Click() {
-  const QString path = AskOpenFileName(
-      this, QStringLiteral("Otwórz"), QString(),
-      QStringLiteral(
-          "Wszystkie pliki (*.*) (*);;JPEG (*.jpg) (*.jpg);;GIF (*.gif) (*.gif);;BITMAP (*.bmp) (*.bmp)"));
+  const QString path =
+      AskOpenFileName(this, QStringLiteral("Otwórz"), QString(),
+                      QStringLiteral("Wszystkie pliki (*);;JPEG (*.jpg);;GIF (*.gif);;BITMAP (*.bmp)"));
   if (path.isEmpty()) return;
   LoadLogoPreview(path);
 }

@@ -20,6 +20,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/cuttexts.h"
 #include "support/userinput.h"
 
 namespace {
@@ -135,6 +136,22 @@ TEST_F(KreatorWindow, WalkingTheStepsKeepsEveryEntry) {
             QStringLiteral("ZL/[nr]/[rrrr]"));
   EXPECT_EQ(Value("SELECT forma_numeru FROM magazyn_opcje").toString(), QStringLiteral("ZL/[nr]/[rrrr]"));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM osoby_wyst").toLongLong(), persons + 1);
+}
+
+// Every step shows its captions and explanation whole (the habits' switch
+// on step 3 ran past the window's edge).
+TEST_F(KreatorWindow, EveryStepShowsItsTextsWhole) {
+  Open([&](Opcje_kreator& w) {
+    QStringList faults;
+    for (int step = 0; step < 5; ++step) {
+      testsupport::CollectCutTexts(&w, faults);
+      EXPECT_GE(w.Label2->heightForWidth(w.Label2->width()), 0);
+      EXPECT_LE(w.Label2->heightForWidth(w.Label2->width()), w.Label2->height()) << step;
+      if (step < 4) Next(w);
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    w.close();
+  });
 }
 
 TEST_F(KreatorWindow, ZamknijAsksAndTheCloseBoxDoesNot) {
