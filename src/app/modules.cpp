@@ -19,6 +19,7 @@
 #include "registers/dluznicy_wezwanie.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/listaraport.h"
+#include "registers/poczta.h"
 #include "registers/towar_install.h"
 #include "settings/opcje.h"
 
@@ -41,6 +42,7 @@ void InstallModules() {
   InstallKasa();
   InstallKontrahenci();
   InstallDluznicy();
+  InstallPoczta();
   InstallTowar();
   InstallKursy();
   InstallFakturyEdit();

@@ -135,7 +135,7 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(PageHooks.Mobile_ShowMenu, kShop),
       NOT_BUILT(PageHooks.MobileCommand, kShop),
       WIRED(TowarHistoriaPrintHook),
-      NOT_BUILT(KontrahenciEtykietyHook, "post (labels)"),
+      WIRED(KontrahenciEtykietyHook),
       WIRED(EtykietyOpcjeShowHook),
   };
   return hooks;
