@@ -19,6 +19,7 @@
 #include "registers/poczta_data.h"
 #include "registers/poczta_kat.h"
 #include "registers/poczta_ui.h"
+#include "registers/registers_ui.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
@@ -103,12 +104,7 @@ ListyItem::ListyItem(QWidget* parent) : QDialog(parent) {
   adres->addWidget(ButtonEditAdres, 0, Qt::AlignTop);
   grid->addWidget(poleAdres_bg, row++, 0, 1, 2);
 
-  ButtonSave = new BlueCommand(QStringLiteral("Zapisz"), this);
-  ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
-  ButtonSave->SetDisplayAsDefault(true);
-  ButtonClose = new BlueCommand(QStringLiteral("Zamknij"), this);
-  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  dialogs::LayOutDialog(this, tabs, ButtonSave, ButtonClose);
+  LayOutEditorDialog(this, tabs, ButtonSave, ButtonClose, QStringLiteral("Zamknij"));
 
   connect(BlueCommand1, &BlueCommand::Click, this, Guarded([this] { BlueCommand1_Click(); }));
   connect(BlueCommand2, &BlueCommand::Click, this, Guarded([this] { BlueCommand2_Click(); }));

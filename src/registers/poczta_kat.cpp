@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/poczta_ui.h"
+#include "registers/registers_ui.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
@@ -106,12 +107,7 @@ ListyKat::ListyKat(QWidget* parent) : QDialog(parent) {
   frames->setMinimumHeight(FrameRodzaj->sizeHint().height());
   layout->addWidget(frames);
 
-  ButtonSave = new BlueCommand(QStringLiteral("Zapisz"), this);
-  ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
-  ButtonSave->SetDisplayAsDefault(true);
-  ButtonClose = new BlueCommand(QStringLiteral("Zamknij"), this);
-  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  dialogs::LayOutDialog(this, tabs, ButtonSave, ButtonClose);
+  LayOutEditorDialog(this, tabs, ButtonSave, ButtonClose, QStringLiteral("Zamknij"));
 
   connect(KatTree, &Kat::NodeClick, this, Guarded([this](QTreeWidgetItem* node) { Kat_NodeClick(node); }));
   connect(KatTree, &Kat::AddClick, this, Guarded([this](const QString& key) { Kat_AddClick(key); }));

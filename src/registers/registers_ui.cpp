@@ -6,11 +6,12 @@
 #include "controls/bluecommand.h"
 #include "shared/dialogs_common.h"
 
-void LayOutEditorDialog(QDialog* dialog, QWidget* body, BlueCommand*& save, BlueCommand*& close) {
+void LayOutEditorDialog(QDialog* dialog, QWidget* body, BlueCommand*& save, BlueCommand*& close,
+                        const QString& closeCaption) {
   save = new BlueCommand(QStringLiteral("Zapisz"), dialog);
   save->setObjectName(QStringLiteral("ButtonSave"));
   save->SetDisplayAsDefault(true);
-  close = new BlueCommand(QStringLiteral("Anuluj"), dialog);
+  close = new BlueCommand(closeCaption, dialog);
   close->setObjectName(QStringLiteral("ButtonClose"));
   dialogs::LayOutDialog(dialog, body, save, close);
 }
