@@ -1,6 +1,9 @@
 // The settings dialog's data work: the re-summing of 10,000 invoices of ten
-// lines in one transaction (aim: under two seconds), and the load and the
-// save of every page on a new firm (aim: under a tenth of a second each).
+// lines in one transaction (aim: under two seconds), the load and the save
+// of every page on a new firm (aim: under a tenth of a second each), and the
+// dialog's load and save on a firm with 1,000 units, VAT rates, payment
+// methods and persons and 100 accounts after one item of each was edited
+// (aim: under half a second each).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -82,6 +85,57 @@ void BM_SaveOpcje(benchmark::State& state) {
   for (auto _ : state) opcje::SaveOpcje(db, data, request);
 }
 
+db::Database& LargeFirm() {
+  static std::unique_ptr<db::Database> firm;
+  if (firm) return *firm;
+  const QString path = TempFolder() + "/duza.zvd";
+  if (!CreateCompanyDatabase(path)) std::abort();
+  firm = db::Database::Open(path, DatabasePassword());
+  WriteCompanySeedRows(*firm, QStringLiteral("Firma"));
+  db::Transaction tx(*firm);
+  for (const char* table : {"opcje_jm", "opcje_vat", "opcje_sposob"})
+    for (int i = 0; i < 1000; ++i)
+      firm->Execute(QStringLiteral("INSERT INTO %1 (nazwa) VALUES (?)").arg(QLatin1String(table)),
+                    {QStringLiteral("Pozycja %1").arg(i)});
+  for (int i = 0; i < 1000; ++i)
+    firm->Execute("INSERT INTO osoby_wyst (nazwisko) VALUES (?)", {QStringLiteral("Osoba %1").arg(i)});
+  for (int i = 0; i < 100; ++i)
+    firm->Execute("INSERT INTO firma_konta (bank, numer, bic) VALUES (?, ?, '')",
+                  {QStringLiteral("Bank %1").arg(i), QString::number(i)});
+  tx.Commit();
+  return *firm;
+}
+
+// One item of each list edited, as the pages would hand them to the save.
+opcje::OpcjeData EditedLarge(db::Database& db) {
+  opcje::OpcjeData data = opcje::LoadOpcje(db);
+  data.miejsceWystawiania = QStringLiteral("Gdańsk");
+  for (opcje::StalaLista& lista : data.stale) {
+    opcje::Pozycja& first = lista.items.first();
+    first.key = QStringLiteral("AL=") + first.key.mid(3);
+    first.nazwa += QStringLiteral(" x");
+  }
+  data.osoby.first().nazwisko += QStringLiteral(" x");
+  data.konta.first().numer += QStringLiteral("1");
+  return data;
+}
+
+void BM_LoadOpcjeLarge(benchmark::State& state) {
+  db::Database& db = LargeFirm();
+  for (auto _ : state) benchmark::DoNotOptimize(opcje::LoadOpcje(db));
+}
+
+void BM_SaveOpcjeLarge(benchmark::State& state) {
+  db::Database& db = LargeFirm();
+  const opcje::OpcjeData data = EditedLarge(db);
+  opcje::SaveRequest request;
+  request.sumowanie = opcje::StoredSumowanie(data.fakturyWedlug);
+  request.accountsChanged = true;
+  for (auto _ : state) opcje::SaveOpcje(db, data, request);
+}
+
+BENCHMARK(BM_LoadOpcjeLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOpcjeLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecalcAllInvoices)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadOpcje)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOpcje)->Unit(benchmark::kMillisecond);

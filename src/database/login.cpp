@@ -59,18 +59,24 @@ long StoredSchemaVersion(db::Database& database) {
   return version;
 }
 
+bool ReadColorSchemeFile(const QString& name, QString* text) {
+  if (name.isEmpty() || !IsPlainFileName(name)) return false;
+  const QString path = platform::ProgramFile(QStringLiteral("szablony/program/") + name);
+  QFile file(path);
+  if (FileExists(path) != 1 || !file.open(QIODevice::ReadOnly)) return false;
+  *text = QString::fromUtf8(file.readAll());
+  return true;
+}
+
 bool LoadColorScheme() {
   CurrentRecordset = CurrentDatabase->OpenRecordset(QStringLiteral("SELECT wyglad FROM opcje_dane_firmy"));
   const QString name =
       CurrentRecordset->Eof() ? QString() : NzStr(CurrentRecordset->Field(QStringLiteral("wyglad")));
   bool broken = true;
-  if (!name.isEmpty() && IsPlainFileName(name)) {
-    const QString path = platform::ProgramFile(QStringLiteral("szablony/program/") + name);
-    QFile file(path);
-    if (FileExists(path) == 1 && file.open(QIODevice::ReadOnly)) {
-      ColorSchemeText = QString::fromUtf8(file.readAll());
-      broken = ColorSchemeText.isEmpty();
-    }
+  QString text;
+  if (ReadColorSchemeFile(name, &text)) {
+    ColorSchemeText = text;
+    broken = ColorSchemeText.isEmpty();
   }
   CloseRecordset();
   if (broken) {

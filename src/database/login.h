@@ -63,6 +63,10 @@ long StoredSchemaVersion(db::Database& database);
 // unnamed scheme is reported and leaves the default main colour; false then.
 // Throws db::Error when the company row cannot be read.
 bool LoadColorScheme();
+// The whole text of the colour scheme of that bare file name (the user's
+// copy under szablony/program, else the program's); false for a name that
+// is not a bare file name, a missing or unreadable file.
+bool ReadColorSchemeFile(const QString& name, QString* text);
 
 enum class LoginResult { Opened, WrongPassword, Failed };
 // The login's data steps: the access password against `stored` (nothing is

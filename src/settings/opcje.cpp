@@ -15,7 +15,6 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTextCursor>
 #include <QTreeWidget>
 
 #include "controls/bluecommand.h"
@@ -25,6 +24,10 @@
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "registers/kontrahenci_data.h"
+#include "registers/poczta.h"
+#include "settings/blocktext.h"
+#include "settings/etykiety_opcje.h"
+#include "settings/kreator.h"
 #include "shared/dialogs_common.h"
 #include "shared/eventhook.h"
 #include "shared/files.h"
@@ -45,19 +48,6 @@ constexpr int kColumnWidth = 255;
 const char* const kFieldNames[] = {"Nazwa",   "Ulica",  "Kod",           "Miejscowość",   "NIP/Id-Nr",
                                    "NIP",     "Symbol", "Konto - numer", "Konto - nazwa", "REGON",
                                    "Telefon", "Fax",    "Komórka",       "E-mail",        "WWW"};
-
-// The multi-line boxes hold "\n"; the firm's file holds CR LF.
-QString ToBox(const QString& text) {
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return t;
-}
-QString FromBox(const QString& text) {
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return t;
-}
 
 // The header strip: a vertical gradient in a one-pixel frame.
 class HeaderStrip : public QWidget {
@@ -249,6 +239,10 @@ void Opcje::BuildFrame() {
   BuildMagazyn();
   BuildKonta();
   BuildZlecenia();
+  BuildStale();
+  BuildOsoby();
+  BuildWizualne();
+  BuildKolumny();
 
   ButtonSave = new BlueCommand(QStringLiteral("Zapisz"), this);
   ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
@@ -468,7 +462,7 @@ QWidget* Opcje::BuildFaktury() {
           [this] { ZeroingRule(FakturyNumerZerowanie, FakturyNumerZerowanieTermin, opis19); });
   connect(cboFakAdd, &QComboBox::activated, this, Guarded(this, &Opcje::cboFakAdd_Click));
   connect(cboFakAddText, &QPlainTextEdit::textChanged, this, [this] {
-    if (!filling_) FakAddTexts[size_t(fakAddShown_)] = FromBox(cboFakAddText->toPlainText());
+    if (!filling_) FakAddTexts[size_t(fakAddShown_)] = blocktext::FromBox(cboFakAddText->toPlainText());
   });
   OnEvent(cboFakAddText->viewport(), [this](QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
@@ -493,32 +487,17 @@ void Opcje::cboFakAdd_Click() {
   if (index < 0) return;
   fakAddShown_ = index;
   filling_ = true;
-  cboFakAddText->setPlainText(ToBox(FakAddTexts[size_t(index)]));
+  cboFakAddText->setPlainText(blocktext::ToBox(FakAddTexts[size_t(index)]));
   filling_ = false;
 }
 
 void Opcje::ButtonWstaw_Click() {
   QListWidgetItem* item = cboFakAddList->currentItem();
   if (!item) return;
-  QTextCursor cursor = cboFakAddText->textCursor();
-  cursor.insertText(QLatin1Char('[') + item->text() + QLatin1Char(']'));
-  cboFakAddText->setTextCursor(cursor);
+  blocktext::InsertField(cboFakAddText, item->text());
 }
 
-void Opcje::cboFakAddText_MouseUp() {
-  QTextCursor cursor = cboFakAddText->textCursor();
-  const int caret = cursor.position();
-  if (caret == 0 || cursor.hasSelection()) return;
-  const QString text = cboFakAddText->toPlainText();
-  const qsizetype open = text.lastIndexOf(QLatin1Char('['), caret - 1);
-  const qsizetype close = text.indexOf(QLatin1Char(']'), caret);
-  if (open < 0 || close < 0) return;
-  if (text.mid(open + 1, caret - open - 1).contains(QLatin1Char(']'))) return;
-  if (text.mid(caret, close - caret).contains(QLatin1Char('['))) return;
-  cursor.setPosition(int(open));
-  cursor.setPosition(int(close + 1), QTextCursor::KeepAnchor);
-  cboFakAddText->setTextCursor(cursor);
-}
+void Opcje::cboFakAddText_MouseUp() { blocktext::SelectFieldAroundCaret(cboFakAddText); }
 
 // ======================================================= "Magazyn"
 
@@ -727,10 +706,10 @@ void Opcje::Form_Load() {
   filling_ = true;
   FakAddTexts = d.fakAddTexts;
   fakAddShown_ = 0;
-  cboFakAddText->setPlainText(ToBox(FakAddTexts[0]));
+  cboFakAddText->setPlainText(blocktext::ToBox(FakAddTexts[0]));
   fRaport_BezWplat->setChecked(d.rejestrBezwplat == QLatin1String("1"));
 
-  poleTxt0->setPlainText(ToBox(d.nazwa));
+  poleTxt0->setPlainText(blocktext::ToBox(d.nazwa));
   const std::pair<int, const QString*> fields[] = {
       {1, &d.ul},  {2, &d.miejscowosc}, {12, &d.miejsceWystawiania},
       {3, &d.tel}, {4, &d.fax},         {5, &d.kom},
@@ -750,14 +729,14 @@ void Opcje::Form_Load() {
   Dokladnosc_Faktura->setChecked(d.doklFak);
   Check1->setChecked(d.pieczatka);
 
-  ZleceniaWarunki->setPlainText(ToBox(d.warunki));
+  ZleceniaWarunki->setPlainText(blocktext::ToBox(d.warunki));
 
   ProformaNumerNow->setText(d.proformaNumer);
   ZleceniaNumer[0]->setText(d.zleceniaNumer);
   ZleceniaNumer[1]->setText(d.zestawieniaNumer);
   ZleceniaNumer[2]->setText(d.zamowieniaNumer);
   ZleceniaZerowanie->setChecked(d.zleceniaZerowanie.trimmed() == QLatin1String("1"));
-  poleTxt8->setPlainText(ToBox(d.fakturyAdd));
+  poleTxt8->setPlainText(blocktext::ToBox(d.fakturyAdd));
   MagazynWgCen->setCurrentIndex(StoredIndex(d.magazynCeny, 2));
   if (ZleceniaZerowanie->isChecked())
     ZleceniaZerowanieList->setCurrentIndex(PeriodIndex(d.zleceniaZerowanieOkres));
@@ -786,6 +765,7 @@ void Opcje::Form_Load() {
   }
   MainAccountFromList();
   filling_ = false;
+  LoadPages2(d);
 
   PasswordOnOff_Click();
   ZeroingRule(MagazynZerowanie, MagazynZerowanieOkres, opis35);
@@ -801,7 +781,7 @@ void Opcje::Form_Load() {
 
 opcje::OpcjeData Opcje::Entries() const {
   opcje::OpcjeData d = loaded_;
-  d.nazwa = FromBox(poleTxt0->toPlainText());
+  d.nazwa = blocktext::FromBox(poleTxt0->toPlainText());
   d.ul = poleTxt[1]->text();
   d.miejscowosc = poleTxt[2]->text();
   d.miejsceWystawiania = poleTxt[12]->text();
@@ -828,7 +808,7 @@ opcje::OpcjeData Opcje::Entries() const {
   d.fakAddTexts = FakAddTexts;
 
   d.proformaNumer = ProformaNumerNow->text();
-  d.fakturyAdd = FromBox(poleTxt8->toPlainText());
+  d.fakturyAdd = blocktext::FromBox(poleTxt8->toPlainText());
   d.fakturyOpentab = QString::number(fWyborTab->currentIndex());
   d.fakturyAutochanges = fAutoChanges->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
   d.walutaCalc = chWalutaCalc->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
@@ -857,7 +837,8 @@ opcje::OpcjeData Opcje::Entries() const {
     const QTreeWidgetItem* item = KontaList->topLevelItem(i);
     d.konta.append({item->text(0), item->text(1), item->text(2)});
   }
-  d.warunki = FromBox(ZleceniaWarunki->toPlainText());
+  d.warunki = blocktext::FromBox(ZleceniaWarunki->toPlainText());
+  EntriesPages2(d);
   return d;
 }
 
@@ -881,6 +862,7 @@ void Opcje::ButtonSave_Click() {
   request.passwordEdited = PasswordEdited;
   request.password = Password01->text();
   request.accountsChanged = AccountsChanged;
+  request.columnsChanged = ColumnsChanged;
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
   try {
     opcje::SaveOpcje(*CurrentDatabase, d, request);
@@ -892,6 +874,10 @@ void Opcje::ButtonSave_Click() {
     return;
   }
   opcje::AfterCommit(d, request);
+  AfterSavePages2();
+  if (ColumnsChanged)
+    vb::MsgBox(QStringLiteral("Zmiany wyglądu kolumn będą widoczne po ponownym uruchomieniu programu."),
+               vb::vbInformation);
   if (Panel* panel = Panel::Instance()) panel->MainInfo_Text(QStringLiteral("all"));
   accept();
 }
@@ -908,4 +894,7 @@ void ShowOpcjeDialog(QWidget* owner) {
 void InstallSettings() {
   PageHooks.ShowOpcje = [](Panel& panel) { ShowOpcjeDialog(&panel); };
   OpenSettingsDialog = [] { ShowOpcjeDialog(Panel::Instance()); };
+  OpenFirstSettings = [] { ShowKreator(LoginNewFirmName(), Panel::Instance()); };
+  EtykietyOpcjeShowHook = [](Panel& panel) { ShowEtykietyOpcje(panel); };
+  RegisterCommand(QStringLiteral("EtykietyOpcje"), [](Panel& panel) { ShowEtykietyOpcje(panel); });
 }

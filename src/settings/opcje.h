@@ -13,6 +13,10 @@
 #include "settings/opcje_data.h"
 
 class BlueCommand;
+class ListView;
+class LogoPreview;
+class QListWidgetItem;
+class QMenu;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -121,6 +125,47 @@ class Opcje : public QDialog {
   QCheckBox* chWalutaCalc = nullptr;
   bool AccountsChanged = false;
 
+  // --- "Stałe wartości" ---
+  QTreeWidget* StaleKat = nullptr;
+  BlueCommand* StaleAdd = nullptr;
+  BlueCommand* StaleEdit = nullptr;
+  BlueCommand* StaleDel = nullptr;
+  QMenu* MnuStale = nullptr;
+  std::array<QList<qint64>, 3> DeletedStaleIds;  // units, VAT rates, payment methods
+
+  // --- "Pracownicy / logo" ---
+  QListWidget* Osoby_Lista = nullptr;
+  BlueCommand* OsobyAdd = nullptr;
+  BlueCommand* OsobyEdit = nullptr;
+  BlueCommand* OsobyDel = nullptr;
+  QList<qint64> DeletedPersonIds;
+  QLineEdit* LogoTxt = nullptr;
+  BlueCommand* LogoSelect = nullptr;
+  QCheckBox* LogoIs = nullptr;
+  LogoPreview* LogoPrev = nullptr;
+
+  // --- "Ustawienia wizualne" ---
+  // In the order of opcje::SzablonyKolumny: faktury, rejestr VAT, lista
+  // faktur, kontrahenci, kontrahent, towar, kontakty, magazyn.
+  std::array<QComboBox*, 8> Szablony{};
+  QComboBox* Szablony_faktury = nullptr;
+  QComboBox* Szablony_Kontrahent = nullptr;
+  BlueCommand* Szablony_faktury_edit = nullptr;
+  QListWidget* Szablony_Program = nullptr;
+  QString LoadedSchemeName;
+
+  // --- "Kolumny" ---
+  QComboBox* colDzial = nullptr;
+  QListWidget* colList = nullptr;
+  BlueCommand* colNowUp = nullptr;
+  BlueCommand* colNowDown = nullptr;
+  QCheckBox* colBigRow = nullptr;
+  QCheckBox* colGrids = nullptr;
+  ListView* ColPrev = nullptr;
+  opcje::TableCopy ColumnRows;
+  opcje::TableCopy DepartmentRows;
+  bool ColumnsChanged = false;
+
   // Handlers under their names.
   void treeKat_NodeClick(QTreeWidgetItem* node);
   void ButtonSave_Click();
@@ -135,6 +180,23 @@ class Opcje : public QDialog {
   void cboFakAdd_Click();
   void cboFakAddText_MouseUp();
   void ButtonWstaw_Click();
+  void StaleAdd_Click();
+  void StaleEdit_Click();
+  void StaleDel_Click();
+  void OsobyAdd_Click();
+  void OsobyEdit_Click();
+  void OsobyDel_Click();
+  void LogoSelect_Click();
+  void LogoIs_Click();
+  // Loads the picture into the preview; on success the path goes into
+  // LogoTxt, else the error box shows and the path stays.
+  bool LoadLogoPreview(const QString& path);
+  void Szablony_faktury_edit_Click();
+  void colDzial_Click();
+  void colNowUp_Click();
+  void colNowDown_Click();
+  void colBigRow_Click();
+  void colGrids_Click();
 
   // The entries as the save would store them.
   opcje::OpcjeData Entries() const;
@@ -147,6 +209,17 @@ class Opcje : public QDialog {
   QWidget* BuildMagazyn();
   QWidget* BuildZlecenia();
   QWidget* BuildKonta();
+  QWidget* BuildStale();
+  QWidget* BuildOsoby();
+  QWidget* BuildWizualne();
+  QWidget* BuildKolumny();
+  void LoadPages2(const opcje::OpcjeData& d);
+  void EntriesPages2(opcje::OpcjeData& d) const;
+  void AfterSavePages2();
+  void FillTemplateList(int kind, const QString& stored);
+  void colList_ItemCheck(QListWidgetItem* item);
+  void MoveColumn(bool up);
+  void ColumnsTouched();
   void Form_Load();
   void FakturyExample();
   void ZleceniaExample();
@@ -160,4 +233,6 @@ class Opcje : public QDialog {
   opcje::OpcjeData loaded_;
   int fakAddShown_ = 0;
   bool filling_ = false;
+  QList<int> departmentRows_;  // positions in ColumnRows of the shown department
+  bool schemeSaved_ = false;
 };

@@ -130,6 +130,8 @@ void WriteCompanyRow(db::Database& db, const OpcjeData& d, const SaveRequest& r)
       rs->SetField("pass", HashAccessPassword(stored));
   }
   rs->SetField("pieczatka", d.pieczatka);
+  rs->SetField("logo", d.logoOn ? d.logo : QString());
+  rs->SetField("wyglad", d.wyglad);
   rs->Update();
 }
 
@@ -207,7 +209,131 @@ void WriteKonta(db::Database& db, const OpcjeData& d) {
                {konto.bank, konto.numer, konto.bic});
 }
 
+const char* const kStaleTables[3] = {"opcje_jm", "opcje_vat", "opcje_sposob"};
+const char* const kStalePrefixes[3] = {"JM=", "VT=", "SP="};
+
+// The id a key carries after its three-character prefix ("AL=12" gives 12).
+qint64 KeyId(const QString& key) { return key.mid(3).toLongLong(); }
+
+void WriteStala(db::Database& db, int group, const StalaLista& lista) {
+  const QString table = QString::fromLatin1(kStaleTables[group]);
+  for (const Pozycja& p : lista.items) {
+    if (p.key.startsWith(QLatin1String("NW")))
+      db.Execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (nazwa) VALUES (?)"), {p.nazwa});
+    else if (p.key.startsWith(QLatin1String("AL=")))
+      db.Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET nazwa = ? WHERE id = ?"),
+                 {p.nazwa, KeyId(p.key)});
+  }
+  for (qint64 id : lista.deleted)
+    db.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE id = ?"), {id});
+  if (group != kStawkiVat) return;
+  // The rate "zw." is always offered; its name is compared exactly, so
+  // "ZW." does not stand for it.
+  bool found = false;
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT nazwa FROM opcje_vat ORDER BY rowid"));
+  for (; !rs->Eof() && !found; rs->MoveNext()) found = NzStr(rs->Field(0)) == QLatin1String("zw.");
+  rs->Close();
+  if (!found) db.Execute(QStringLiteral("INSERT INTO opcje_vat (nazwa) VALUES (?)"), {QStringLiteral("zw.")});
+}
+
+void WriteOsoby(db::Database& db, const OpcjeData& d) {
+  for (const Osoba& o : d.osoby) {
+    if (o.id == 0)
+      db.Execute(QStringLiteral("INSERT INTO osoby_wyst (nazwisko) VALUES (?)"), {o.nazwisko});
+    else
+      db.Execute(QStringLiteral("UPDATE osoby_wyst SET nazwisko = ? WHERE id = ?"), {o.nazwisko, o.id});
+  }
+  for (qint64 id : d.deletedOsoby) db.Execute(QStringLiteral("DELETE FROM osoby_wyst WHERE id = ?"), {id});
+}
+
+void WriteSzablony(db::Database& db, const OpcjeData& d) {
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("szablony_drukow"));
+  // The dialog never adds the row.
+  if (rs->Eof()) return;
+  rs->Edit();
+  for (size_t i = 0; i < d.szablony.size(); ++i)
+    rs->SetField(QString::fromLatin1(SzablonyKolumny()[i]), d.szablony[i]);
+  rs->Update();
+}
+
+void WriteKolumny(db::Database& db, const OpcjeData& d) {
+  db.Execute(QStringLiteral("DELETE FROM opcje_kolumny"));
+  {
+    db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("opcje_kolumny"));
+    for (const QVariantList& row : d.kolumny.rows) {
+      rs->AddNew();
+      for (int i = 0; i < d.kolumny.fields.size() && i < row.size(); ++i)
+        rs->SetField(d.kolumny.fields[i], row[i]);
+      rs->Update();
+    }
+  }
+  const int id = d.dzialy.Pos(QStringLiteral("id"));
+  const int bigrow = d.dzialy.Pos(QStringLiteral("bigrow"));
+  const int grids = d.dzialy.Pos(QStringLiteral("grids"));
+  if (id < 0 || bigrow < 0 || grids < 0) return;
+  for (const QVariantList& row : d.dzialy.rows) {
+    db::RecordsetPtr rs =
+        db.OpenRecordset(QStringLiteral("SELECT * FROM opcje_kolumny_dzialy WHERE id = ?"), {row.value(id)});
+    if (rs->Eof()) continue;
+    rs->Edit();
+    rs->SetField(QStringLiteral("bigrow"), row.value(bigrow).toBool());
+    rs->SetField(QStringLiteral("grids"), row.value(grids).toBool());
+    rs->Update();
+  }
+}
+
+// Every row of a query with the field names of its result.
+TableCopy ReadCopy(db::Database& db, const QString& sql) {
+  TableCopy copy;
+  db::RecordsetPtr rs = db.OpenRecordset(sql);
+  for (int i = 0; i < rs->FieldCount(); ++i) copy.fields.append(rs->FieldName(i));
+  for (; !rs->Eof(); rs->MoveNext()) {
+    QVariantList row;
+    for (int i = 0; i < rs->FieldCount(); ++i) row.append(rs->Field(i));
+    copy.rows.append(row);
+  }
+  return copy;
+}
+
 }  // namespace
+
+int TableCopy::Pos(const QString& field) const {
+  for (int i = 0; i < fields.size(); ++i)
+    if (fields[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+const std::array<const char*, 8>& SzablonyKolumny() {
+  static const std::array<const char*, 8> names = {"faktury",     "rejestr_vat",     "lista_faktur",
+                                                   "kontrahenci", "kontrahenci_one", "towar",
+                                                   "kontakty",    "magazyn"};
+  return names;
+}
+
+const std::array<const char*, 8>& SzablonyFoldery() {
+  static const std::array<const char*, 8> names = {"faktury",    "rejestr_vat", "lista_faktur", "kontrahenci",
+                                                   "kontrahent", "towar",       "kontakty",     "magazyn"};
+  return names;
+}
+
+QString NewItemKey() {
+  static qint64 next = 0;
+  return QStringLiteral("NW") + QString::number(++next);
+}
+
+bool MoveColumn(TableCopy& kolumny, const QList<int>& departmentRows, int at, bool up) {
+  const int other = up ? at - 1 : at + 1;
+  if (at < 0 || at >= departmentRows.size() || other < 0 || other >= departmentRows.size()) return false;
+  const int index = kolumny.Pos(QStringLiteral("index"));
+  QVariantList& moved = kolumny.rows[departmentRows[at]];
+  QVariantList& neighbour = kolumny.rows[departmentRows[other]];
+  if (index >= 0) {
+    moved[index] = moved[index].toLongLong() + (up ? -1 : 1);
+    neighbour[index] = neighbour[index].toLongLong() + (up ? 1 : -1);
+  }
+  std::swap(moved, neighbour);
+  return true;
+}
 
 FileError::FileError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
 
@@ -243,6 +369,9 @@ OpcjeData LoadOpcje(db::Database& db) {
     d.dokladnosc = Flag(*rs, "dokladnosc");
     d.doklFak = Flag(*rs, "dokl_fak");
     d.pieczatka = Flag(*rs, "pieczatka");
+    d.logo = Text(*rs, "logo");
+    d.logoOn = !d.logo.isEmpty();
+    d.wyglad = Text(*rs, "wyglad");
   });
   d.fakturyWedlug = CachedOption(opt, QStringLiteral("faktury_wedlug"));
   d.rejestrBezwplat = CachedOption(opt, QStringLiteral("faktury_rejestr_bezwplat"));
@@ -299,6 +428,33 @@ OpcjeData LoadOpcje(db::Database& db) {
     for (; !rs->Eof(); rs->MoveNext())
       d.konta.append({NzStr(rs->Field(0)), NzStr(rs->Field(1)), NzStr(rs->Field(2))});
   });
+  for (int g = 0; g < 3; ++g) {
+    Try([&] {
+      db::RecordsetPtr rs =
+          db.OpenRecordset(QStringLiteral("SELECT id, nazwa FROM ") + QString::fromLatin1(kStaleTables[g]) +
+                           QStringLiteral(" ORDER BY nazwa, rowid"));
+      for (; !rs->Eof(); rs->MoveNext())
+        d.stale[size_t(g)].items.append(
+            {QString::fromLatin1(kStalePrefixes[g]) + NzStr(rs->Field(0)), NzStr(rs->Field(1))});
+    });
+  }
+  Try([&] {
+    db::RecordsetPtr rs =
+        db.OpenRecordset(QStringLiteral("SELECT id, nazwisko FROM osoby_wyst ORDER BY rowid"));
+    for (; !rs->Eof(); rs->MoveNext()) d.osoby.append({rs->Field(0).toLongLong(), NzStr(rs->Field(1))});
+  });
+  Try([&] {
+    db::RecordsetPtr rs = FirstRow(db, QStringLiteral("szablony_drukow"));
+    if (!rs) return;
+    d.szablonyRow = true;
+    for (size_t i = 0; i < d.szablony.size(); ++i) d.szablony[i] = Text(*rs, SzablonyKolumny()[i]);
+  });
+  Try([&] {
+    d.dzialy = ReadCopy(db, QStringLiteral("SELECT * FROM opcje_kolumny_dzialy ORDER BY nazwa, rowid"));
+  });
+  Try([&] {
+    d.kolumny = ReadCopy(db, QStringLiteral("SELECT * FROM opcje_kolumny ORDER BY idcat, [index], rowid"));
+  });
   if (!d.konta.isEmpty()) d.bank = d.konta.first().bank;
   return d;
 }
@@ -310,6 +466,9 @@ QString ValidateOpcje(const OpcjeData& data, bool passwordRequired, const QStrin
   if (passwordRequired && password1.isEmpty())
     return QStringLiteral("Hasło musi składać się z co najmniej jednego znaku!");
   if (passwordRequired && password1 != password2) return QStringLiteral("Podane hasła nie są takie same!");
+  if (data.logoOn && data.logo.isEmpty()) return QStringLiteral("Ścieżka do logo firmy niepoprawna!");
+  if (data.logoOn && data.logo.size() > 255)
+    return QStringLiteral("Tekst w polu „Ścieżka pliku graficznego:” jest za długi (najwyżej 255 znaków).");
   return QString();
 }
 
@@ -348,8 +507,16 @@ void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& reque
     Step(QStringLiteral("faktury_opcje"));
     WriteMagazyn(db, data);
     Step(QStringLiteral("magazyn_opcje"));
+    for (int g : {int(kStawkiVat), int(kSposoby), int(kJednostki)}) WriteStala(db, g, data.stale[size_t(g)]);
+    Step(QStringLiteral("stale"));
+    WriteOsoby(db, data);
+    Step(QStringLiteral("osoby_wyst"));
     if (request.accountsChanged) WriteKonta(db, data);
     Step(QStringLiteral("firma_konta"));
+    WriteSzablony(db, data);
+    Step(QStringLiteral("szablony_drukow"));
+    if (request.columnsChanged) WriteKolumny(db, data);
+    Step(QStringLiteral("opcje_kolumny"));
     transaction.Commit();
   }
   restore.Disarm();

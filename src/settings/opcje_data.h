@@ -18,6 +18,38 @@
 
 namespace opcje {
 
+// One item of a fixed list (units, VAT rates, payment methods) as the page
+// keeps it: the key tells its state, "JM=", "VT=" or "SP=" + id stored and
+// unchanged, "AL=" + id stored and relabelled, "NW" + a number new.
+struct Pozycja {
+  QString key;
+  QString nazwa;
+  bool operator==(const Pozycja&) const = default;
+};
+
+// The three fixed lists, in the page's group order.
+enum StalaGrupa { kJednostki = 0, kStawkiVat = 1, kSposoby = 2 };
+struct StalaLista {
+  QList<Pozycja> items;   // in the order shown (the load sorts by nazwa)
+  QList<qint64> deleted;  // stored ids removed, in the order of removal
+};
+
+// A person authorised to issue and receive invoices; id 0 for a person
+// added in the dialog.
+struct Osoba {
+  qint64 id = 0;
+  QString nazwisko;
+  bool operator==(const Osoba&) const = default;
+};
+
+// A copy of a whole table: its field names in the table's order and every
+// row's values by those positions.
+struct TableCopy {
+  QStringList fields;
+  QList<QVariantList> rows;
+  int Pos(const QString& field) const;
+};
+
 struct Konto {
   QString bank;
   QString numer;
@@ -70,7 +102,37 @@ struct OpcjeData {
 
   // The conditions printed on service orders.
   QString warunki;
+
+  // Units, VAT rates and payment methods.
+  std::array<StalaLista, 3> stale;
+
+  // osoby_wyst in stored order, and the stored ids removed.
+  QList<Osoba> osoby;
+  QList<qint64> deletedOsoby;
+
+  // The invoice logo: the path and the switch; the save stores the path
+  // only while the switch is on.
+  QString logo;
+  bool logoOn = false;
+
+  // szablony_drukow, its first row, in the column order of SzablonyKolumny.
+  bool szablonyRow = false;
+  std::array<QString, 8> szablony;
+  // The colour scheme, opcje_dane_firmy.wyglad.
+  QString wyglad;
+
+  // opcje_kolumny (by idcat, index) and opcje_kolumny_dzialy (by nazwa).
+  TableCopy kolumny;
+  TableCopy dzialy;
 };
+
+// The columns of szablony_drukow in the order OpcjeData::szablony keeps
+// them, and the template folder of each under szablony/.
+const std::array<const char*, 8>& SzablonyKolumny();
+const std::array<const char*, 8>& SzablonyFoldery();
+
+// The key a new item gets ("NW" and a number unique within the run).
+QString NewItemKey();
 
 // What the save needs beyond the values: the user's password edits, whether
 // the accounts were changed, and the summation mode with the answer to the
@@ -79,8 +141,9 @@ struct SaveRequest {
   bool passwordEdited = false;
   QString password;  // the first entry, only when edited
   bool accountsChanged = false;
-  int sumowanie = 0;    // the chosen summation mode
-  bool recalc = false;  // "Tak" to the re-summing question
+  int sumowanie = 0;            // the chosen summation mode
+  bool recalc = false;          // "Tak" to the re-summing question
+  bool columnsChanged = false;  // the list-columns page was changed
 };
 
 // Reads every value of the pages, table by table, in the dialog's load
@@ -111,6 +174,11 @@ QString RecalcQuestion();
 // the error goes to the caller (db::Error, or FileError for the file).
 // The options cache is not touched: see AfterCommit.
 void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& request);
+
+// The list-columns page's moves within one department's rows of the copy:
+// the row at `at` and its neighbour above (or below) change places and
+// their indexes by one. False when there is no such neighbour.
+bool MoveColumn(TableCopy& kolumny, const QList<int>& departmentRows, int at, bool up);
 
 // A conditions file that could not be written; what() is the Polish
 // message "Nie udało się zapisać pliku " + path + ".".

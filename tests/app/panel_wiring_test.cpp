@@ -59,7 +59,6 @@ struct Hook {
 
 const char* const kDebtors = "debtors (page, detail, payment demands and interest notes)";
 const char* const kShop = "online shop";
-const char* const kSettings = "settings dialogs";
 
 const std::vector<Hook>& Hooks() {
   static const std::vector<Hook> hooks = {
@@ -129,7 +128,7 @@ const std::vector<Hook>& Hooks() {
       WIRED(DluznicyWezwanieShow),
       WIRED(KorespondencjaHook),
 
-      NOT_BUILT(OpenFirstSettings, kSettings),
+      WIRED(OpenFirstSettings),
       // The update wizard and the news list of the side pane.
       WIRED(OpenUpdateWizard),
       WIRED(PageHooks.ShowUpdate),
@@ -139,7 +138,7 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(PageHooks.MobileCommand, kShop),
       WIRED(TowarHistoriaPrintHook),
       WIRED(KontrahenciEtykietyHook),
-      NOT_BUILT(EtykietyOpcjeShowHook, kSettings),
+      WIRED(EtykietyOpcjeShowHook),
   };
   return hooks;
 }

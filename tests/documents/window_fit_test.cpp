@@ -95,6 +95,8 @@
 #include "reports/printerset.h"
 #include "reports/printing.h"
 #include "reports/reportpreview.h"
+#include "settings/etykiety_opcje.h"
+#include "settings/kreator.h"
 #include "settings/opcje.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -415,6 +417,14 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
       {"Faktury_pole", plain([&pole] { return std::make_unique<Faktury_pole>(&pole); })},
       {"ChangeTaxForm", plain([] { return std::make_unique<ChangeTaxForm>(QList<qint64>{}); })},
       {"Opcje", plain([] { return std::make_unique<Opcje>(); })},
+      {"Opcje_kreator", plain([] { return std::make_unique<Opcje_kreator>(); })},
+      {"EtykietyOpcje",
+       [this] {
+         auto* panel = Keep(std::make_unique<Panel>());
+         panel->Form_Load();
+         auto* window = Keep(std::make_unique<EtykietyOpcje>(*panel));
+         return Made{window, {}};
+       }},
       {"Eksport", plain([] { return std::make_unique<Eksport>(); })},
       {"Import", plain([] { return std::make_unique<Import>(0); })},
       {"Move", plain([&katalog] { return std::make_unique<Move>(&katalog); })},
