@@ -19,6 +19,7 @@
 #include "registers/dluznicy_wezwanie.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/listaraport.h"
+#include "registers/mobile_install.h"
 #include "registers/towar_install.h"
 #include "settings/opcje.h"
 
@@ -53,6 +54,7 @@ void InstallModules() {
   InstallWezwania();
   InstallListReports();
   InstallZamowienia();
+  InstallMobile();
   InstallSettings();
   InstallUpgrade();
   InstallTemplateEditor();

@@ -57,7 +57,6 @@ struct Hook {
   }
 
 const char* const kDebtors = "debtors (page, detail, payment demands and interest notes)";
-const char* const kShop = "online shop";
 const char* const kSettings = "settings dialogs";
 
 const std::vector<Hook>& Hooks() {
@@ -90,6 +89,10 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.KursyCount),
       WIRED(PageHooks.ShowImport),
       WIRED(PageHooks.ShowEksport),
+      // The online shop: its windows, and the orders section's side grid.
+      WIRED(PageHooks.MobileCommand),
+      WIRED(PageHooks.Mobile_ShowMenu),
+      WIRED(PageHooks.Mobile_FlexViewClick),
       WIRED(PageHooks.TerminarzList_Refresh),
       WIRED(PageHooks.Terminarz_SetStatus),
       WIRED(PageHooks.TerminarzSlotHasEntry),
@@ -132,8 +135,6 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(OpenUpdateWizard, "internet services (update wizard)"),
       NOT_BUILT(PageHooks.ShowUpdate, "internet services (update wizard)"),
       NOT_BUILT(PageHooks.LinksList_Refresh, "internet services (news panel)"),
-      NOT_BUILT(PageHooks.Mobile_ShowMenu, kShop),
-      NOT_BUILT(PageHooks.MobileCommand, kShop),
       WIRED(TowarHistoriaPrintHook),
       NOT_BUILT(KontrahenciEtykietyHook, "post (labels)"),
   };
