@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "controls/bluecommand.h"
+#include "controls/dcstyles.h"
 #include "controls/shad.h"
 #include "internet/sendtonet.h"
 #include "platform/msgbox.h"
@@ -314,9 +315,9 @@ void OpcjeMobile::BuildSettingsPage() {
   zvMobile_Save = new BlueCommand(QStringLiteral("Zapisz"), zvMobileDane1);
   zvMobile_Save->setObjectName(QStringLiteral("zvMobile_Save"));
   zvMobile_Save->setGeometry(452, 470, 100, 25);
-  QFont bold = zvMobile_Save->font();
-  bold.setBold(true);
-  zvMobile_Save->setFont(bold);
+  StdFont bold = zvMobile_Save->Font();
+  bold.Bold = true;
+  zvMobile_Save->SetFont(bold);
 
   connect(zvMobile_StylesEx, &BlueCommand::Click, this, Guarded(this, &OpcjeMobile::zvMobile_StylesEx_Click));
   connect(zvMobile_Save, &BlueCommand::Click, this, Guarded(this, &OpcjeMobile::zvMobile_Save_Click));

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "controls/bluecommand.h"
+#include "controls/dcstyles.h"
 #include "internet/mobile_opcje.h"
 #include "internet/sendtonet.h"
 #include "mainwindow/panel.h"
@@ -112,7 +113,9 @@ Zamowienia_Internet::Zamowienia_Internet(QWidget* parent) : QDialog(parent) {
   zvMobileStatus->setGeometry(8, 480, 400, 18);
   ButtonInfo = new BlueCommand(QStringLiteral("Informacje o usłudze"), this);
   ButtonInfo->setObjectName(QStringLiteral("ButtonInfo"));
-  ButtonInfo->setFont(bold);
+  StdFont infoFont = ButtonInfo->Font();
+  infoFont.Bold = true;
+  ButtonInfo->SetFont(infoFont);
   ButtonInfo->setGeometry(8, 506, 170, 25);
   ButtonInfo->hide();
   ButtonDel = new BlueCommand(QStringLiteral("Usuń"), this);
