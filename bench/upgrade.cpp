@@ -1,8 +1,11 @@
-// The whole upgrade of a file of version 3099002, and of one of version 303,
-// each holding 10,000 invoices of five lines, to the program's version, the
+// The whole upgrade of a file of version 0 (10,000 invoices of five lines,
+// 500 contractors, 500 goods and 200 contacts), and of files of versions
+// 3099002 and 303 holding the same invoices, to the program's version, the
 // checked backup copy included, as the login runs it. Besides the total, the
-// five slowest steps of each are printed.
+// time of the backup copy, the five slowest steps of each and the process's
+// peak memory are printed.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +42,11 @@ QString Original(qint32 version) {
     const QString file = TempFolder() + QStringLiteral("/stara%1.zvd").arg(version);
     oldcompany::Options options;
     options.invoices = kInvoices;
+    if (version == 0) {
+      options.contractors = 500;
+      options.goods = 500;
+      options.contacts = 200;
+    }
     vb::MsgBoxCapture boxes;
     QString error;
     if (!oldcompany::WriteCompanyFile(version, file, options, &error)) qFatal("%s", qPrintable(error));
@@ -60,8 +68,11 @@ void BM_Upgrade(benchmark::State& state) {
   QElapsedTimer clock;
   long running = 0;
   qint64 started = 0;
+  double backup = 0;
   UpgradeStepProbe = [&](long step, const QString&) {
     if (step == running) return;
+    // Everything before the first step is the backup copy and its check.
+    if (running == 0) backup += clock.nsecsElapsed() / 1e6;
     const qint64 now = clock.nsecsElapsed();
     if (running != 0) StepTimes()[running] += (now - started) / 1e6;
     running = step;
@@ -93,9 +104,13 @@ void BM_Upgrade(benchmark::State& state) {
   std::sort(slowest.rbegin(), slowest.rend());
   for (size_t i = 0; i < slowest.size() && i < 5; ++i)
     std::fprintf(stderr, "from %d, step %ld: %.0f ms\n", version, slowest[i].second, slowest[i].first);
+  std::fprintf(stderr, "from %d, backup copy: %.0f ms\n", version, backup / double(state.iterations()));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::fprintf(stderr, "peak memory so far: %.0f MB\n", usage.ru_maxrss / 1024.0);
 }
 
-BENCHMARK(BM_Upgrade)->Arg(3099002)->Arg(303)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Upgrade)->Arg(0)->Arg(3099002)->Arg(303)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -103,9 +118,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   platform::InitProcess();
   QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-  // The files are written once, before any timing.
-  Original(3099002);
-  Original(303);
+  // Each file is written once, when its benchmark first runs, outside the
+  // timing (so a filtered run writes only its own).
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

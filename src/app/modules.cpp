@@ -20,6 +20,7 @@
 #include "registers/kontrahenci_install.h"
 #include "registers/listaraport.h"
 #include "registers/mobile_install.h"
+#include "registers/poczta.h"
 #include "registers/towar_install.h"
 #include "settings/opcje.h"
 
@@ -42,6 +43,7 @@ void InstallModules() {
   InstallKasa();
   InstallKontrahenci();
   InstallDluznicy();
+  InstallPoczta();
   InstallTowar();
   InstallKursy();
   InstallFakturyEdit();

@@ -48,8 +48,8 @@ long StoredSchemaVersion(db::Database& database) {
   for (const db::FieldDef& field : database.Fields(QStringLiteral("opcje_dane_firmy")))
     found = found || field.name == QLatin1String("wersja");
   if (!found) return 0;
-  CurrentRecordset =
-      database.OpenRecordset(QStringLiteral("SELECT wersja, inne_opcje FROM opcje_dane_firmy"));
+  // Only the version: files older than 4 have no settings text yet.
+  CurrentRecordset = database.OpenRecordset(QStringLiteral("SELECT wersja FROM opcje_dane_firmy"));
   if (CurrentRecordset->Eof()) {
     CloseRecordset();
     throw db::Error(db::errNoCurrentRecord, QStringLiteral("Baza danych nie zawiera danych firmy."));

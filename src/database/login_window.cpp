@@ -326,16 +326,18 @@ void Login::RunLogin() {
     poleList_Click();
   }
   QString error;
-  // Opening the file may upgrade it, which can take a while.
-  setCursor(Qt::WaitCursor);
+  // Opening the file may upgrade it, which can take a while. The busy
+  // cursor is the application's: the window's own did not show over the
+  // pressed button while a file was being upgraded.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   LoginResult result = LoginResult::Failed;
   try {
     result = LoginToDatabase(BasePaths[k], BaseAccessValues[k], poleTxt->text(), &error);
   } catch (...) {
-    unsetCursor();
+    QApplication::restoreOverrideCursor();
     throw;
   }
-  unsetCursor();
+  QApplication::restoreOverrideCursor();
   if (result == LoginResult::WrongPassword) {
     vb::MsgBox(kWrongPassword, vb::vbExclamation);
     return;

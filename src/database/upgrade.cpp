@@ -21,10 +21,6 @@ namespace {
 // The version of the step that runs, for the probe.
 long g_runningVersion = 0;
 
-// The versions whose steps come later: each entry still refuses the files
-// below it until its parts are written.
-konwerter::LadderEntry Later(qint32 version) { return {version, {}, false}; }
-
 QString VersionText(long version) { return QString::number(version); }
 
 // The stored version of a file opened for the check of its copy.
@@ -108,8 +104,7 @@ bool RunLadder(db::Database& database, long storedVersion, long upTo, const QStr
   for (const konwerter::LadderEntry& entry : konwerter::Ladder()) {
     if (storedVersion >= entry.version) continue;
     if (entry.version > upTo) break;
-    // A step not built yet never records its version.
-    if (!entry.built || RunStep(database, entry) != StepOutcome::Done) {
+    if (RunStep(database, entry) != StepOutcome::Done) {
       if (summary) *summary = StoppedSummary(entry.version, reached, backup);
       return false;
     }
@@ -144,12 +139,6 @@ void SetDatabaseVersion(db::Database& database, long version) {
   rs->Close();
 }
 
-bool LadderCanUpgrade(long storedVersion) {
-  for (const konwerter::LadderEntry& entry : konwerter::Ladder())
-    if (storedVersion < entry.version && !entry.built) return false;
-  return true;
-}
-
 bool RunUpgradeSteps(db::Database& database, long storedVersion, long upTo, QString* summary) {
   return RunLadder(database, storedVersion, upTo, QString(), summary);
 }
@@ -163,13 +152,6 @@ bool UpgradeDatabase(db::Database& database, long version, const QString& path, 
     vb::MsgBox(QStringLiteral("Wersja bazy danych jest nowsza niż wersja programu Kolvane. "
                               "Zainstaluj nowszą wersję programu."),
                vb::vbExclamation);
-    return false;
-  }
-  if (!LadderCanUpgrade(version)) {
-    vb::MsgBox(QStringLiteral("Nie można zaktualizować bazy danych w wersji %1 do wersji %2.")
-                   .arg(version)
-                   .arg(CurrentDatabaseVersion),
-               vb::vbCritical);
     return false;
   }
   QString backup;
@@ -190,29 +172,74 @@ namespace konwerter {
 
 const std::vector<LadderEntry>& Ladder() {
   // Every version of the old program's ladder, ascending; 321 twice, as the
-  // old program stored it twice. Each later issue of the upgrade replaces
-  // its entries' Later() with their parts.
+  // old program stored it twice. A file of a version between two entries
+  // (19 to 29) runs from the next one; a negative one runs like 0.
   static const std::vector<LadderEntry> ladder = {
-      Later(3),
-      Later(4),
-      Later(5),
-      Later(6),
-      Later(7),
-      Later(8),
-      Later(9),
-      Later(10),
-      Later(11),
-      Later(12),
-      Later(13),
-      Later(14),
-      Later(15),
-      Later(16),
-      Later(17),
-      Later(18),
-      Later(30),
-      Later(31),
-      Later(302),
-      Later(303),
+      {3,
+       {{"ConvertToVersion_3_Notatki", ConvertToVersion_3_Notatki},
+        {"ConvertToVersion_3_KontrahenciKontakt", ConvertToVersion_3_KontrahenciKontakt},
+        {"ConvertToVersion_3_Wersja", ConvertToVersion_3_Wersja}}},
+      {4,
+       {{"ConvertToVersion_4_Rodzaj", ConvertToVersion_4_Rodzaj},
+        {"faktury.rodzaj", EveryInvoiceASale},
+        {"ConvertToVersion_4_IdKontrahent", ConvertToVersion_4_IdKontrahent},
+        {"ConvertToVersion_4_IdTowar", ConvertToVersion_4_IdTowar},
+        {"ConvertToVersion_4_InneOpcje", ConvertToVersion_4_InneOpcje},
+        {"inne_opcje", FirstSettingsList},
+        {"ConvertToVersion_4_Opis", ConvertToVersion_4_Opis}}},
+      {5, {{"ConvertToVersion_5", ConvertToVersion_5}}},
+      {6, {{"ConvertToVersion_6", ConvertToVersion_6}, {"faktury.mini", DateFormsOff}}},
+      {7, {{"ConvertToVersion_7", ConvertToVersion_7}}},
+      {8, {{"inne_opcje", SettingsListExtended}}},
+      {9, {{"inne_opcje", SettingsListWithoutFractions}}},
+      {10, {{"ConvertToVersion_10", ConvertToVersion_10}, {"faktury.is_termin", EveryInvoiceWithDueDate}}},
+      {11,
+       {{"ConvertToVersion_11_Dod", ConvertToVersion_11_Dod},
+        {"ConvertToVersion_11_Zaplacono", ConvertToVersion_11_Zaplacono},
+        {"dod", FirstPrintOptions}}},
+      {12, {{"dod", PrintOptionsExtended}}},
+      {13, {{"ConvertToVersion_13", ConvertToVersion_13}, {"faktury.szablon", NoInvoiceATemplate}}},
+      {14, {{"ConvertToVersion_14", ConvertToVersion_14}}},
+      {15, {{"opcje_sposob.id", PaymentMethodsKeyOnce}}},
+      {16, {{"ConvertToVersion_16", ConvertToVersion_16}}},
+      {17, {{"opcje_dane_firmy.logo", CompanyLogoOnce}}},
+      {18,
+       {{"dod", PrintOptionsEighth},
+        {"ConvertToVersion_18_Osoby", ConvertToVersion_18_Osoby},
+        {"CreateTable_osoby_wyst", CreateTable_osoby_wyst},
+        {"links", HomePageLink}}},
+      {30,
+       {{"CreateField_kontakty_kat", CreateField_kontakty_kat},
+        {"CreateTable_kategorie_kontakty", CreateTable_kategorie_kontakty},
+        {"CreateField_kategorie_kontrahenci_id_kat", CreateField_kategorie_kontrahenci_id_kat},
+        {"CreateField_towar_rodzaj", CreateField_towar_rodzaj},
+        {"CreateField_kategorie_towar_id_kat", CreateField_kategorie_towar_id_kat},
+        {"CreateField_terminarz_przedawnienie", CreateField_terminarz_przedawnienie},
+        {"CreateField_towar_stan", CreateField_towar_stan},
+        {"CreateTable_terminarz_zalegle", CreateTable_terminarz_zalegle},
+        {"CreateTable_szablony_drukow", CreateTable_szablony_drukow},
+        {"CreateTable_magazyn_dokumenty", CreateTable_magazyn_dokumenty},
+        {"CreateTable_magazyn_dokumenty_numery", CreateTable_magazyn_dokumenty_numery},
+        {"CreateTable_magazyn_dokumenty_pola", CreateTable_magazyn_dokumenty_pola},
+        {"CreateTable_magazyn_opcje", CreateTable_magazyn_opcje},
+        {"AlterField_opcje_dane_firmy_inne_opcje", AlterField_opcje_dane_firmy_inne_opcje},
+        {"CreateField_faktury_pola_indeks", CreateField_faktury_pola_indeks},
+        {"AlterField_faktury_pola_id_towar", AlterField_faktury_pola_id_towar},
+        {"CreateIndex_osoby_wyst_id", CreateIndex_osoby_wyst_id},
+        {"CreateField_opcje_dane_firmy_wyglad", CreateField_opcje_dane_firmy_wyglad},
+        {"inne_opcje", SettingsKeyLines}}},
+      {31, {{"CreateField_faktury_zaplacono_ile", CreateField_faktury_zaplacono_ile}}},
+      {302,
+       {{"CreateField_opcje_dane_firmy_waluta", CreateField_opcje_dane_firmy_waluta},
+        {"CreateField_szablony_drukow_kontrahenci_one", CreateField_szablony_drukow_kontrahenci_one},
+        {"CreateField_faktury_pola_korekta_nazwa", CreateField_faktury_pola_korekta_nazwa},
+        {"CreateField_faktury_korekta_data_otrzymania", CreateField_faktury_korekta_data_otrzymania},
+        {"faktury.korekta_data_otrzymania", PurchaseCorrectionsReceived},
+        {"inne_opcje", InvoiceListColumnsAndCurrency},
+        {"szablony_drukow.kontrahenci_one", OneContractorTemplate}}},
+      {303,
+       {{"AlterField_terminarz_tresc", AlterField_terminarz_tresc},
+        {"CreateField_opcje_dane_firmy_osoba_last", CreateField_opcje_dane_firmy_osoba_last}}},
       {310, {{"ConvertToVersion_310", ConvertToVersion_310}, {"magazyn_headers", WarehouseListWidth}}},
       {316, {{"ConvertToVersion_316", ConvertToVersion_316}}},
       {317, {{"ConvertToVersion_317", ConvertToVersion_317}}},
@@ -408,15 +435,21 @@ void EditEveryRow(db::Database& database, const QString& table,
   CloseRecordset();
 }
 
-void EditCompanyText(db::Database& database, const char* column,
-                     const std::function<QString(const QString&)>& edit) {
-  Probe(QStringLiteral("Edit opcje_dane_firmy.%1").arg(QString::fromLatin1(column)));
+void EditCompanyRow(db::Database& database, const QString& what,
+                    const std::function<void(db::Recordset& row)>& edit) {
+  Probe(QStringLiteral("Edit opcje_dane_firmy.") + what);
   CurrentRecordset = database.OpenRecordset(QStringLiteral("opcje_dane_firmy"));
   CurrentRecordset->Edit();
-  const QString name = QString::fromLatin1(column);
-  CurrentRecordset->SetField(name, edit(NzStr(CurrentRecordset->Field(name))));
+  edit(*CurrentRecordset);
   CurrentRecordset->Update();
   CloseRecordset();
+}
+
+void EditCompanyText(db::Database& database, const char* column,
+                     const std::function<QString(const QString&)>& edit) {
+  const QString name = QString::fromLatin1(column);
+  EditCompanyRow(database, name,
+                 [&](db::Recordset& row) { row.SetField(name, edit(NzStr(row.Field(name)))); });
 }
 
 void Rename(db::Database& database, const QString& table, const char* from, const char* to) {

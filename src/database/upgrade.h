@@ -21,8 +21,6 @@
 // (0 when opcje_dane_firmy has no column wersja); path: its file. True when
 // the file is at the program's version, already or after a complete run.
 //  - A newer file gets the warning that the program is too old.
-//  - A file whose ladder still lacks a step is refused before anything is
-//    made or changed.
 //  - Otherwise the backup copy is made and checked, then every step above
 //    the stored version runs. A failed step shows its routine's box or the
 //    driver's (the description, exclamation icon).
@@ -34,9 +32,6 @@ bool UpgradeDatabase(db::Database& database, long version, const QString& path, 
 // The same ladder from `storedVersion` up to the entry `upTo`, without the
 // backup copy, for the tests. True when every step ran.
 bool RunUpgradeSteps(db::Database& database, long storedVersion, long upTo, QString* summary = nullptr);
-
-// True when the ladder has every step above `storedVersion`.
-bool LadderCanUpgrade(long storedVersion);
 
 // For tests: called before every part of a step (the version record
 // included, as "SetDatabaseVersion") and before every operation of a step
@@ -92,12 +87,10 @@ struct StepPart {
 };
 
 // One entry of the ladder: the version it brings the file to and the parts
-// of its step, in order. An entry whose step is not built yet refuses the
-// files below it.
+// of its step, in order.
 struct LadderEntry {
   qint32 version;
   std::vector<StepPart> parts;
-  bool built = true;
 };
 
 // The whole ladder, ascending.
@@ -153,6 +146,10 @@ void SkippingRowError(db::Database& database, const std::function<void()>& work,
 // changed row is written), then closes it.
 void EditEveryRow(db::Database& database, const QString& table,
                   const std::function<bool(db::Recordset& row)>& edit);
+// The company row (the first row) edited by `edit` and saved; `what` names
+// it for the probe. Throws without a company row.
+void EditCompanyRow(db::Database& database, const QString& what,
+                    const std::function<void(db::Recordset& row)>& edit);
 // The company row's (the first row's) text column with `edit` applied; a
 // Null reads as "". Throws without a company row.
 void EditCompanyText(db::Database& database, const char* column,
@@ -166,6 +163,108 @@ QString UserInvoiceTemplates();
 // Writes options through SaveOption on "options" opened with its index
 // "nazwa" in CurrentRecordset (each write reports its own failure).
 void SaveOptions(db::Database& database, std::initializer_list<std::pair<const char*, QString>> options);
+
+// ---- Versions 3 to 303 (upgrade_3.cpp) ----------------------------------------------
+
+// Each routine shows the common box with its own label and returns False on
+// a failure; the driver's own parts of these steps throw to the driver.
+// 3: the contractors' notes, their contact persons, the version column.
+bool ConvertToVersion_3_Notatki(db::Database& database);
+bool ConvertToVersion_3_KontrahenciKontakt(db::Database& database);
+bool ConvertToVersion_3_Wersja(db::Database& database);
+// 4: invoice kinds (every stored invoice a sale), the contractor and goods
+// references, the settings list and the goods' Memo description.
+bool ConvertToVersion_4_Rodzaj(db::Database& database);
+bool EveryInvoiceASale(db::Database& database);
+bool ConvertToVersion_4_IdKontrahent(db::Database& database);
+bool ConvertToVersion_4_IdTowar(db::Database& database);
+bool ConvertToVersion_4_InneOpcje(db::Database& database);
+bool FirstSettingsList(db::Database& database);
+bool ConvertToVersion_4_Opis(db::Database& database);
+// 5: the goods' gross price as text.
+bool ConvertToVersion_5(db::Database& database);
+// 6: the month-and-year forms of the sale date and the payment term.
+bool ConvertToVersion_6(db::Database& database);
+bool DateFormsOff(db::Database& database);
+// 7: invoice-line quantities as Double.
+bool ConvertToVersion_7(db::Database& database);
+// 8 and 9: two more list values; the decimal parts out of the list.
+bool SettingsListExtended(db::Database& database);
+bool SettingsListWithoutFractions(db::Database& database);
+// 9's edit of the text alone: every decimal part (from a "," up to the next
+// ";" or the end) removed.
+QString WithoutFractions(QString text);
+// 10: the due-date flag, set on every stored invoice.
+bool ConvertToVersion_10(db::Database& database);
+bool EveryInvoiceWithDueDate(db::Database& database);
+// 11 and 12: the print-option lists and the paid flag of invoices.
+bool ConvertToVersion_11_Dod(db::Database& database);
+bool ConvertToVersion_11_Zaplacono(db::Database& database);
+bool FirstPrintOptions(db::Database& database);
+bool PrintOptionsExtended(db::Database& database);
+// 13: invoice templates (no stored invoice is one).
+bool ConvertToVersion_13(db::Database& database);
+bool NoInvoiceATemplate(db::Database& database);
+// 14 and 15: the payment methods' counter key; 15 again only without it.
+bool ConvertToVersion_14(db::Database& database);
+bool PaymentMethodsKeyOnce(db::Database& database);
+// 16 and 17: the precision flag and the logo; 17 again only without logo.
+bool ConvertToVersion_16(db::Database& database);
+bool CompanyLogoOnce(db::Database& database);
+// 18: one more print option, the issuing persons and their table, and the
+// link to the program's home page.
+bool PrintOptionsEighth(db::Database& database);
+bool ConvertToVersion_18_Osoby(db::Database& database);
+bool CreateTable_osoby_wyst(db::Database& database);
+bool HomePageLink(db::Database& database);
+// 30: contact categories, category trees, goods kinds and stock, the
+// reminder log, print-template choices, the warehouse, the settings text as
+// Memo, line indexes, goods ids as text, the issuers' key and the colour
+// scheme; then the settings text in its key-line form.
+bool CreateField_kontakty_kat(db::Database& database);
+bool CreateTable_kategorie_kontakty(db::Database& database);
+bool CreateField_kategorie_kontrahenci_id_kat(db::Database& database);
+bool CreateField_towar_rodzaj(db::Database& database);
+bool CreateField_kategorie_towar_id_kat(db::Database& database);
+bool CreateField_terminarz_przedawnienie(db::Database& database);
+bool CreateField_towar_stan(db::Database& database);
+bool CreateTable_terminarz_zalegle(db::Database& database);
+bool CreateTable_szablony_drukow(db::Database& database);
+bool CreateTable_magazyn_dokumenty(db::Database& database);
+bool CreateTable_magazyn_dokumenty_numery(db::Database& database);
+bool CreateTable_magazyn_dokumenty_pola(db::Database& database);
+bool CreateTable_magazyn_opcje(db::Database& database);
+bool AlterField_opcje_dane_firmy_inne_opcje(db::Database& database);
+bool CreateField_faktury_pola_indeks(db::Database& database);
+bool AlterField_faktury_pola_id_towar(db::Database& database);
+bool CreateIndex_osoby_wyst_id(db::Database& database);
+bool CreateField_opcje_dane_firmy_wyglad(db::Database& database);
+bool SettingsKeyLines(db::Database& database);
+// 31: the paid amount of invoices.
+bool CreateField_faktury_zaplacono_ile(db::Database& database);
+// 302: the company's currency, the one-contractor template, correction
+// columns of lines and the receipt date of corrections; then the purchase
+// corrections' receipt dates, the invoice list's new columns, currency 0
+// and the one-contractor template's default.
+bool CreateField_opcje_dane_firmy_waluta(db::Database& database);
+bool CreateField_szablony_drukow_kontrahenci_one(db::Database& database);
+bool CreateField_faktury_pola_korekta_nazwa(db::Database& database);
+bool CreateField_faktury_korekta_data_otrzymania(db::Database& database);
+bool PurchaseCorrectionsReceived(db::Database& database);
+bool InvoiceListColumnsAndCurrency(db::Database& database);
+bool OneContractorTemplate(db::Database& database);
+// 302's edit of the settings text alone.
+QString WithInvoiceListColumns(QString text);
+// 303: the scheduler's text as Memo; the last issuing person and payment.
+bool AlterField_terminarz_tresc(db::Database& database);
+bool CreateField_opcje_dane_firmy_osoba_last(db::Database& database);
+
+// The settings list that 4 writes, and the settings text that 30 writes.
+extern const char kFirstSettingsList[];
+extern const char kSettingsKeyLines[];
+// The link row that 18 adds (4000003 replaces every link).
+extern const char kHomePageName[];
+extern const char kHomePageAddress[];
 
 // ---- Versions 310 to 3060003 (upgrade_310.cpp) ------------------------------------
 

@@ -37,12 +37,8 @@ QString FieldLabel(const char* table, const char* column) {
 // The company row (the first) with one column set; throws without a row.
 void SetCompanyValue(db::Database& database, const char* column,
                      const std::function<QVariant(db::Recordset& row)>& value) {
-  Probe(QStringLiteral("Edit opcje_dane_firmy.%1").arg(QString::fromLatin1(column)));
-  CurrentRecordset = database.OpenRecordset(QStringLiteral("opcje_dane_firmy"));
-  CurrentRecordset->Edit();
-  CurrentRecordset->SetField(QString::fromLatin1(column), value(*CurrentRecordset));
-  CurrentRecordset->Update();
-  CloseRecordset();
+  const QString name = QString::fromLatin1(column);
+  EditCompanyRow(database, name, [&](db::Recordset& row) { row.SetField(name, value(row)); });
 }
 
 // Every stored document in the firm's own currency.

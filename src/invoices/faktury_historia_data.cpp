@@ -90,8 +90,9 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
       marks << QStringLiteral("?");
       params << id;
     }
-    where += marks.isEmpty() ? QStringLiteral(" AND 0") : QStringLiteral(" AND id_kontrahent IN (") +
-                                                              marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    where += marks.isEmpty() ? QStringLiteral(" AND 0")
+                             : QStringLiteral(" AND id_kontrahent IN (") + marks.join(QLatin1Char(',')) +
+                                   QLatin1Char(')');
   }
   const bool filtrTowarow = !towary.trimmed().isEmpty();
   QSet<qint64> wybrane;
@@ -101,8 +102,9 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
   QHash<qint64, qsizetype> at;
   {
     db::RecordsetPtr rs = db.OpenRecordset(
-        QStringLiteral("SELECT id, numer, nazwisko, nip, data_wystawienia, termin_zaplaty, is_termin, waluta, "
-                       "waluta_kurs, waluta_symbol, waluta_tabela FROM faktury WHERE ") +
+        QStringLiteral(
+            "SELECT id, numer, nazwisko, nip, data_wystawienia, termin_zaplaty, is_termin, waluta, "
+            "waluta_kurs, waluta_symbol, waluta_tabela FROM faktury WHERE ") +
             where + QStringLiteral(" ORDER BY ") + dataFaktury + QStringLiteral(", id"),
         params);
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -134,7 +136,15 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
       l.iloscLiczba = Liczba(rs->Field(5));
       l.vat = NzStr(rs->Field(6));
       l.brutto = Liczba(rs->Field(7));
-      l.upust = Liczba(FormatNum(rs->Field(8), QStringLiteral("0.00")));
+      const QVariant upust = rs->Field(8);
+      // Most lines carry no discount; the rounding through its text is for
+      // the others.
+      l.upust =
+          upust.isNull() || ((upust.typeId() == QMetaType::Double || upust.typeId() == QMetaType::LongLong ||
+                              upust.typeId() == QMetaType::Int) &&
+                             upust.toDouble() == 0)
+              ? 0.0
+              : Liczba(FormatNum(upust, QStringLiteral("0.00")));
       faktury[*f].linie.append(l);
     }
   }

@@ -130,6 +130,39 @@ class ListCommandKeys : public QObject {
   Panel* panel_;
 };
 
+// The dispatch books list: a double click runs "edit" of the toolbar; a
+// button's release refreshes the page's enabling (so the keys follow the
+// selection), and the right button's then pops up the page's menu.
+class ListyListMouse : public QObject {
+ public:
+  ListyListMouse(ListView* list, Panel* panel, std::function<void()> popup)
+      : QObject(list), list_(list), panel_(panel), popup_(std::move(popup)) {
+    list->viewport()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != list_->viewport()) return false;
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      RunGuarded([this] { panel_->RunToolbarCommand(QStringLiteral("edit")); });
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+      const bool right = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+      RunGuarded([this, right] {
+        panel_->SetButtonsEnabled(QStringLiteral("poczta_potw"));
+        if (right) popup_();
+      });
+    }
+    return false;
+  }
+
+ private:
+  ListView* list_;
+  Panel* panel_;
+  std::function<void()> popup_;
+};
+
 // The contractors list's other keys and its mouse: Ctrl+F searches, Delete
 // hands "del" to the toolbar dispatch, a mouse-up runs the page's enabling
 // rule and the right button then pops up the page's menu.
@@ -446,6 +479,7 @@ void Panel::BuildPages() {
   }
   EtykietyListItems = NewList(dane_poczta[0], QStringLiteral("EtykietyListItems"));
   ListyList = NewList(dane_poczta[1], QStringLiteral("ListyList"));
+  new ListyListMouse(ListyList, this, [this] { PopupMenu(PocztaPotwMnu); });
   dane_poczta[1]->hide();
 }
 

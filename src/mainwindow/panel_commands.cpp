@@ -56,12 +56,15 @@ void Panel::BuildCommandMenus() {
   separator(ZleceniaMnu, "sep28");
   AddEntry(ZleceniaMnu, "ZleceniaMnuDel", QStringLiteral("Usuń"));
   PocztaPotwMnu = new QMenu(this);
+  PocztaPotwMnu->setObjectName(QStringLiteral("PocztaPotwMnu"));
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuNew", QStringLiteral("Nowe potwierdzenie nadania..."));
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuEdit", QStringLiteral("Edytuj..."));
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuDuplicate", QStringLiteral("Powiel"));
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuDel", QStringLiteral("Usuń"));
+  separator(PocztaPotwMnu, "sepPocztaPotw1");
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuEtykiety", QStringLiteral("Dodaj adresatów do działu etykiet"));
+  AddEntry(PocztaPotwMnu, "PocztaPotwMnuDuplicate", QStringLiteral("Duplikuj"));
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuPrint", QStringLiteral("Drukuj..."));
+  separator(PocztaPotwMnu, "sepPocztaPotw2");
+  AddEntry(PocztaPotwMnu, "PocztaPotwMnuDel", QStringLiteral("Usuń"));
   KasaMnuNewBg = new QMenu(QStringLiteral("Nowy dokument"), this);
   AddEntry(KasaMnuNewBg, "KasaMnuNewKP", QStringLiteral("KP (kasa przyjęła)"));
   AddEntry(KasaMnuNewBg, "KasaMnuNewKW", QStringLiteral("KW (kasa wydała)"));
@@ -293,7 +296,8 @@ const EnableRule kEnableRules[] = {
     {"4", "new;search", "KontrahenciMnuNew", When::Always},
     {"4", "edit;del",
      "KontrahenciMnuEtykiety;KontrahenciMnuEdit;KontrahenciMnuDel;KontrahenciMnuPowiel;"
-     "KontrahenciMnuCopyDane;KontrahenciMnuDrukujDane;KontrahenciMnuTerminy;KontrahenciMnuZestawienie;KontrahenciMnuRabat",
+     "KontrahenciMnuCopyDane;KontrahenciMnuDrukujDane;KontrahenciMnuTerminy;KontrahenciMnuZestawienie;"
+     "KontrahenciMnuRabat",
      When::Selected},
     {"4", "move", "KontrahenciMnuPrzenies", When::InFolder},
     {"4", "print", "kat_print;kat_empty", When::Rows},

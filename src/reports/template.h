@@ -21,6 +21,8 @@ struct TemplateStyle {
   float Left = 0;
   float Width = 0;
   qint32 Alignment = 0;
+
+  bool operator==(const TemplateStyle&) const = default;
 };
 
 struct TemplateLine {

@@ -14,49 +14,49 @@ void CheckCell(int colNr, int count) {
 
 void VBReportTableRow::SetColsCount(int count) {
   if (colsMade_) return;
-  // One growth per list: a long register adds tens of thousands of rows.
-  if (count > 0) {
-    texts_.resize(texts_.size() + count);
-    colspans_.resize(colspans_.size() + count, 0);
-    fontStyles_.resize(fontStyles_.size() + count);
-  }
+  if (count > 0) cells_.resize(cells_.size() + size_t(count));
   colsMade_ = true;
 }
 
 void VBReportTableRow::SetCellText(int colNr, const QVariant& value) {
   CheckCell(colNr, CellsCount());
-  texts_[colNr] = vb::CStr(value);
+  cells_[size_t(colNr)].text = vb::CStr(value);
+}
+
+void VBReportTableRow::SetCellText(int colNr, const QString& text) {
+  CheckCell(colNr, CellsCount());
+  cells_[size_t(colNr)].text = text;
 }
 
 QString VBReportTableRow::CellText(int colNr) const {
   CheckCell(colNr, CellsCount());
-  return texts_.at(colNr);
+  return cells_[size_t(colNr)].text;
 }
 
 void VBReportTableRow::SetColspan(int colNr, int number) {
   CheckCell(colNr, CellsCount());
-  colspans_[colNr] = number;
+  cells_[size_t(colNr)].colspan = number;
 }
 
 int VBReportTableRow::Colspan(int colNr) const {
   CheckCell(colNr, CellsCount());
-  return colspans_.at(colNr);
+  return cells_[size_t(colNr)].colspan;
 }
 
 void VBReportTableRow::SetFontStyle(int colNr, const QString& name) {
   CheckCell(colNr, CellsCount());
-  fontStyles_[colNr] = name;
+  cells_[size_t(colNr)].fontStyle = name;
 }
 
 QString VBReportTableRow::FontStyle(int colNr) const {
   CheckCell(colNr, CellsCount());
-  return fontStyles_.at(colNr);
+  return cells_[size_t(colNr)].fontStyle;
 }
 
 int VBReportTable::AddRow() {
   const int n = int(rows_.size());
-  rows_.push_back(std::make_unique<VBReportTableRow>());
-  rows_.back()->SetColsCount(GetColsCount());
+  rows_.emplace_back();
+  rows_.back().SetColsCount(GetColsCount());
   return n;
 }
 
@@ -72,12 +72,12 @@ const VBReportTableCol* VBReportTable::Cols(int colNr) const {
 
 VBReportTableRow* VBReportTable::Rows(int rowNr) {
   CheckCell(rowNr, GetRowsCount());
-  return rows_[size_t(rowNr)].get();
+  return &rows_[size_t(rowNr)];
 }
 
 const VBReportTableRow* VBReportTable::Rows(int rowNr) const {
   CheckCell(rowNr, GetRowsCount());
-  return rows_[size_t(rowNr)].get();
+  return &rows_[size_t(rowNr)];
 }
 
 void VBReportTable::SetColsCount(int colsCount) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -33,10 +34,11 @@ class VBReportTableRow {
   // Makes the cells on the first call only.
   void SetColsCount(int count);
   bool ColsMade() const { return colsMade_; }
-  int CellsCount() const { return int(texts_.size()); }
+  int CellsCount() const { return int(cells_.size()); }
 
   // Cell members raise the subscript error for a column the row has no cell for.
   void SetCellText(int colNr, const QVariant& value);  // stored as its text
+  void SetCellText(int colNr, const QString& text);
   QString CellText(int colNr) const;
   void SetColspan(int colNr, int number);
   int Colspan(int colNr) const;
@@ -44,9 +46,13 @@ class VBReportTableRow {
   QString FontStyle(int colNr) const;  // "" uses the column's TextFont
 
  private:
-  QStringList texts_;
-  QVector<int> colspans_;
-  QStringList fontStyles_;
+  // One block per row: a long register adds tens of thousands of rows.
+  struct Cell {
+    QString text;
+    int colspan = 0;
+    QString fontStyle;
+  };
+  std::vector<Cell> cells_;
   bool colsMade_ = false;
 };
 
@@ -86,7 +92,9 @@ class VBReportTable {
   void CountStosunek(float width);
 
  private:
-  std::vector<std::unique_ptr<VBReportTableRow>> rows_;
+  // A deque keeps the rows where they are as it grows, so that a row's
+  // pointer stays good, without one allocation per row.
+  std::deque<VBReportTableRow> rows_;
   std::vector<std::unique_ptr<VBReportTableCol>> cols_;
   bool colsMade_ = false;
 };

@@ -27,6 +27,7 @@
 #include "registers/import.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_page.h"
+#include "registers/poczta.h"
 #include "reports/templateeditor/szablonedit.h"
 #include "shared/listview.h"
 
@@ -136,7 +137,8 @@ const std::vector<Hook>& Hooks() {
       NOT_BUILT(PageHooks.ShowUpdate, "internet services (update wizard)"),
       NOT_BUILT(PageHooks.LinksList_Refresh, "internet services (news panel)"),
       WIRED(TowarHistoriaPrintHook),
-      NOT_BUILT(KontrahenciEtykietyHook, "post (labels)"),
+      WIRED(KontrahenciEtykietyHook),
+      NOT_BUILT(EtykietyOpcjeShowHook, kSettings),
   };
   return hooks;
 }

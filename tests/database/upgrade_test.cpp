@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,6 +100,7 @@ class UpgradeTest : public loginfixture::LoginTest {
  protected:
   void SetUp() override {
     LoginTest::SetUp();
+    InstallUpgrade();
     UpgradeClock = [] { return QDate(2024, 1, 15); };
     UpgradeStepProbe = [this](long version, const QString& part) {
       parts_ << QStringLiteral("%1 %2").arg(version).arg(part);
@@ -109,6 +111,7 @@ class UpgradeTest : public loginfixture::LoginTest {
   void TearDown() override {
     UpgradeStepProbe = nullptr;
     UpgradeClock = nullptr;
+    UpgradeHooks = {};
     LoginTest::TearDown();
   }
   QString OldFile(qint32 version, const QString& name = QStringLiteral("BazaDanych.zvd"),
@@ -165,25 +168,6 @@ TEST_F(UpgradeTest, FileAtTheProgramsVersionPassesAndANewerOneIsRefusedWithoutAC
   EXPECT_TRUE(parts_.isEmpty());
 }
 
-TEST_F(UpgradeTest, FileWhoseLadderLacksAStepIsRefusedBeforeAnyChange) {
-  for (qint32 version : {302, 18, 0}) {
-    SCOPED_TRACE(version);
-    const QString path = OldFile(version, QStringLiteral("stara%1.zvd").arg(version));
-    const QByteArray before = ReadBytes(path);
-    vb::MsgBoxCapture boxes;
-    QString error;
-    EXPECT_FALSE(LoginOpenDatabase(path, &error));
-    ASSERT_EQ(boxes.Calls().size(), 1);
-    EXPECT_EQ(
-        boxes.LastPrompt(),
-        QStringLiteral("Nie można zaktualizować bazy danych w wersji %1 do wersji 5003004.").arg(version));
-    EXPECT_EQ(error, kUnexpected);
-    EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_TRUE(Backups(path).isEmpty());
-    EXPECT_TRUE(parts_.isEmpty());
-  }
-}
-
 TEST_F(UpgradeTest, FileOfVersion5002002ReachesTheProgramsSchemaWithACheckedCopy) {
   const QString path = OldFile(5002002);
   const QByteArray before = ReadBytes(path);
@@ -238,6 +222,120 @@ TEST_F(UpgradeTest, FileOfVersion5002002ReachesTheProgramsSchemaWithACheckedCopy
   EXPECT_EQ(ReadBytes(second + ".20240115.2.KopiaZapasowa"), secondBefore);
 }
 
+TEST_F(UpgradeTest, FileOfVersionZeroRunsEveryStepAndReachesTheProgramsVersion) {
+  const QString path = OldFile(0, "najstarsza.zvd");
+  const QByteArray before = ReadBytes(path);
+  {
+    vb::MsgBoxCapture boxes;
+    QString error;
+    ASSERT_TRUE(LoginOpenDatabase(path, &error)) << error.toStdString();
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    CloseDatabase();
+  }
+  QStringList every;
+  for (qint32 version : oldcompany::LadderVersions()) every << QString::number(version);
+  every.insert(every.indexOf("321"), "321");
+  EXPECT_EQ(VersionsWritten(), every);
+  EXPECT_LT(parts_.indexOf("3 AddField opcje_dane_firmy.wersja"), parts_.indexOf("3 SetDatabaseVersion"));
+  EXPECT_EQ(ReadBytes(path + ".20240115.KopiaZapasowa"), before);
+
+  auto database = db::Database::Open(path, DatabasePassword(), true);
+  EXPECT_EQ(database->Scalar("SELECT wersja FROM opcje_dane_firmy").toLongLong(), CurrentDatabaseVersion);
+  auto fresh = newcompany::Create();
+  QStringList differences = oldcompany::CompareSchemas(*database, *fresh);
+  differences.sort();
+  QStringList expected{
+      "terminarz.tresc: type 12 / 10",
+      "towar.nazwa: type 12 / 10",
+      "towar.vat: size 20 / 10",
+      "faktury_pola.vat: size 20 / 10",
+      "faktury_pola.korekta_vat: size 20 / 10",
+      "magazyn_dokumenty_pola.vat: size 20 / 10",
+      "zestawienia_pola.vat: size 20 / 50",
+      "zestawienia.id_kontrahent: size 255 / 50",
+      "faktury_pola.brutto: type 7 / 10",
+      "faktury.rodzaj: default 0 / ",
+      "osoby_wyst: index id(id) unique only in the first",
+      "osoby_wyst: index primarykey(id) primary unique only in the first",
+      "osoby_wyst: index primarykey(id) unique only in the second",
+      "kategorie_kontakty: index primarykey(id) primary unique only in the first",
+      "kategorie_kontakty: index id(id) unique only in the second",
+      "kategorie_kontakty: index nazwa_idx(nazwa) only in the second",
+  };
+  expected.sort();
+  EXPECT_EQ(differences, expected);
+
+  const auto value = [&](const QString& sql) { return database->Scalar(sql); };
+  const QString text = value("SELECT inne_opcje FROM opcje_dane_firmy").toString();
+  EXPECT_EQ(text.size(), 745);
+  QStringList lines = text.split("\r\n");
+  EXPECT_EQ(lines.takeLast(), "");
+  EXPECT_EQ(lines.indexOf("zamowienia_headers 1185;780;4545;1000") - 1, lines.indexOf(""));
+  lines.removeAll("");
+  EXPECT_EQ(lines.size(), 25);
+  for (const char* line :
+       {"faktury_headers 555;2145;1515;5700;915;645;960;960", "kontrahenci_headers 1200;1200;5295;1800;2025",
+        "magazyn_headers 2910;1305;1305;2400;5"})
+    EXPECT_TRUE(lines.contains(line)) << line;
+  EXPECT_EQ(value("SELECT dod_sprzedawca FROM opcje_dane_firmy"), QVariant("0;0;0;1;0;0;0;0;0;0;0;0"));
+  EXPECT_EQ(value("SELECT dod_nabywca FROM opcje_dane_firmy"), QVariant("0;0;0;0;0;0;0;0;0;0;0;0"));
+  EXPECT_EQ(value("SELECT count(*) FROM options").toLongLong(), 23);
+  EXPECT_EQ(value("SELECT wartosc FROM options WHERE nazwa = 'waluta_calc'"), QVariant("1"));
+  EXPECT_EQ(value("SELECT count(*) FROM opcje_kolumny").toLongLong(), 110);
+  EXPECT_EQ(value("SELECT count(*) FROM links").toLongLong(), 5);
+  EXPECT_EQ(value("SELECT id || ' ' || nazwa FROM kategorie_kontakty"), QVariant("1 Ogólny"));
+  EXPECT_EQ(value("SELECT count(*) FROM kontakty WHERE id <= 3 AND kat = 1").toLongLong(), 3);
+  EXPECT_EQ(value("SELECT group_concat(rodzaj || ' ' || numer || ' ' || data, '|') FROM "
+                  "magazyn_dokumenty_numery"),
+            QVariant("0 0 2024-01-15 00:00:00|1 0 2024-01-15 00:00:00|2 0 2024-01-15 00:00:00|"
+                     "3 0 2024-01-15 00:00:00|4 0 2024-01-15 00:00:00"));
+  EXPECT_EQ(value("SELECT zerowanie || ' ' || zerowanie_okres || ' ' || forma_numeru FROM magazyn_opcje"),
+            QVariant("-1 0 [nr]/[mm]/[rrrr]###"));
+  EXPECT_EQ(value("SELECT faktury || kontrahenci || towar || kontakty || rejestr_vat || lista_faktur || "
+                  "magazyn || kontrahenci_one FROM szablony_drukow"),
+            QVariant(QString("Domyslny.zvs").repeated(8)));
+  // The old unpaid invoice of one line of 1 x 123,00 at 23 %.
+  EXPECT_EQ(
+      value("SELECT rodzaj || '|' || is_termin || '|' || wedlug || '|' || waluta || '|' || waluta_kurs || "
+            "'|' || waluta_symbol || '|' || zaplacono_ile || '|' || netto || '|' || brutto || '|' || wplaty "
+            "|| '|' || is_zaplacono || '|' || symbol FROM faktury WHERE id = 3"),
+      QVariant("0|-1|1||1.0||0.0|100.0|123.0|0.0|0|"));
+  EXPECT_EQ(value("SELECT count(*) FROM faktury_wplaty WHERE id_faktura = 3").toLongLong(), 0);
+  EXPECT_EQ(
+      value("SELECT ilosc || '|' || brutto || '|' || vat || '|' || upust FROM faktury_pola WHERE kat = 3"),
+      QVariant("1.0|123.0|23|0.0"));
+  // The invoice without lines is paid in full with nothing.
+  EXPECT_EQ(
+      value(
+          "SELECT is_zaplacono || '|' || netto || '|' || brutto || '|' || wplaty FROM faktury WHERE id = 4"),
+      QVariant("-1|0.0|0.0|0.0"));
+  // The contact showing its business data is a contractor by that name.
+  EXPECT_EQ(value("SELECT count(*) FROM kontrahenci k JOIN kategorie_kontrahenci c ON k.kat = c.id "
+                  "WHERE c.nazwa = 'Kontakty' AND k.nazwisko = 'Biuro Rachunkowe Nowak'")
+                .toLongLong(),
+            1);
+}
+
+TEST_F(UpgradeTest, FailingRoutineOfStepFourLeavesTheFileAtThreeWithItsCopy) {
+  const QString path = OldFile(3, "trzecia.zvd");
+  failAt_ = "AddField faktury_pola.id_towar";
+  failures_ = 1;
+  vb::MsgBoxCapture boxes;
+  QString error;
+  EXPECT_FALSE(LoginOpenDatabase(path, &error));
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(),
+            "Error Creating Database Table Field: faktury_pola.id_towar\r3044\rSonda: błąd zapisu.");
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbOKOnly);
+  EXPECT_EQ(Value(path, "SELECT wersja FROM opcje_dane_firmy").toLongLong(), 3);
+  auto database = db::Database::Open(path, DatabasePassword(), true);
+  for (const char* column : {"faktury.rodzaj", "faktury.id_kontrahent", "faktury_pola.id_towar"}) {
+    const QString name = column;
+    EXPECT_FALSE(database->FieldExists(name.section('.', 0, 0), name.section('.', 1))) << column;
+  }
+  EXPECT_EQ(Backups(path), QStringList{"trzecia.zvd.20240115.KopiaZapasowa"});
+}
+
 TEST_F(UpgradeTest, EachEntryRunsWhenTheStoredVersionIsBelowIt) {
   struct Case {
     qint32 stored;
@@ -289,13 +387,6 @@ TEST_F(UpgradeTest, StepsRunUpToAGivenVersionWithoutACopy) {
   EXPECT_TRUE(database->FieldExists("kontrahenci", "symbol"));
   EXPECT_FALSE(database->FieldExists("faktury", "IsPaid"));
   EXPECT_TRUE(Backups(path).isEmpty());
-  // A step that is not built yet stops the run before it records anything.
-  QString summary;
-  EXPECT_FALSE(RunUpgradeSteps(*database, 302, 5003004, &summary));
-  EXPECT_EQ(summary,
-            "Aktualizacja bazy danych została przerwana na wersji 303. Baza danych pozostała w "
-            "wersji 302.");
-  EXPECT_EQ(database->Scalar("SELECT wersja FROM opcje_dane_firmy").toLongLong(), 5003000);
   EXPECT_TRUE(boxes.Calls().isEmpty());
 }
 
@@ -457,17 +548,18 @@ TEST_F(StepFormTest, VersionRecordNeedsTheCompanyRow) {
 
 // ---- The old-version files -----------------------------------------------------------
 
-TEST(OldCompanyFiles, EveryVersionFromTheOldestDescribedHasItsDeclaredSchema) {
-  QList<qint32> versions;
-  for (qint32 v : oldcompany::LadderVersions())
-    if (v >= oldcompany::OldestDescribedVersion()) versions << v;
+TEST(OldCompanyFiles, EveryVersionHasItsDeclaredSchema) {
+  QList<qint32> versions = oldcompany::LadderVersions();
+  versions.prepend(0);
   ASSERT_EQ(versions,
-            (QList<qint32>{303,     310,     316,     317,     318,     319,     320,     321,     322,
-                           331,     3040007, 3051000, 3052009, 3060000, 3060003, 3090000, 3094004, 3095000,
-                           3098000, 3098001, 3098002, 3098003, 3098004, 3099000, 3099001, 3099002, 4000000,
-                           4000001, 4000002, 4000003, 4000004, 4000005, 4000006, 4000007, 4000008, 4000009,
-                           4000010, 4000011, 4000012, 4000013, 4000014, 4000015, 5000000, 5002000, 5002002,
-                           5003000, 5003001, 5003002, 5003003, 5003004}));
+            (QList<qint32>{0,       3,       4,       5,       6,       7,       8,       9,       10,
+                           11,      12,      13,      14,      15,      16,      17,      18,      30,
+                           31,      302,     303,     310,     316,     317,     318,     319,     320,
+                           321,     322,     331,     3040007, 3051000, 3052009, 3060000, 3060003, 3090000,
+                           3094004, 3095000, 3098000, 3098001, 3098002, 3098003, 3098004, 3099000, 3099001,
+                           3099002, 4000000, 4000001, 4000002, 4000003, 4000004, 4000005, 4000006, 4000007,
+                           4000008, 4000009, 4000010, 4000011, 4000012, 4000013, 4000014, 4000015, 5000000,
+                           5002000, 5002002, 5003000, 5003001, 5003002, 5003003, 5003004}));
   for (qint32 version : versions) {
     SCOPED_TRACE(version);
     const QString path = testsupport::TempDir() + QStringLiteral("/v%1.zvd").arg(version);
@@ -476,7 +568,10 @@ TEST(OldCompanyFiles, EveryVersionFromTheOldestDescribedHasItsDeclaredSchema) {
     auto database = db::Database::Open(path, DatabasePassword(), true);
     EXPECT_EQ(oldcompany::CompareSchemas(oldcompany::ReadSchema(*database), oldcompany::SchemaOf(version)),
               QStringList());
-    EXPECT_EQ(database->Scalar("SELECT wersja FROM opcje_dane_firmy").toLongLong(), version);
+    if (version == 0)
+      EXPECT_FALSE(database->FieldExists("opcje_dane_firmy", "wersja"));
+    else
+      EXPECT_EQ(database->Scalar("SELECT wersja FROM opcje_dane_firmy").toLongLong(), version);
   }
   EXPECT_EQ(oldcompany::EntryAtOrBelow(325), 322);
   EXPECT_EQ(oldcompany::EntryAtOrBelow(20), 18);
@@ -522,8 +617,15 @@ TEST_F(UpgradeTest, LoginWindowStaysOpenAfterAFailedUpgrade) {
   ShowLoginWindow();
   Login* w = LoginWindow();
   ASSERT_NE(w, nullptr);
+  // The busy cursor shows while the file is upgraded, and ends with it.
+  Qt::CursorShape during = Qt::ArrowCursor;
+  UpgradeStepProbe = [&](long, const QString&) {
+    if (QApplication::overrideCursor()) during = QApplication::overrideCursor()->shape();
+  };
   vb::MsgBoxCapture boxes;
   testsupport::ClickAt(w->ButtonOk);
+  EXPECT_EQ(during, Qt::WaitCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   ASSERT_EQ(boxes.Calls().size(), 2);
   EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
   EXPECT_TRUE(boxes.LastPrompt().startsWith(kUnexpected +
@@ -533,7 +635,7 @@ TEST_F(UpgradeTest, LoginWindowStaysOpenAfterAFailedUpgrade) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(LoginWindow(), w);
   EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor) << "the busy cursor ends with the upgrade";
+  EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(mainWindows, 0);
   w->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

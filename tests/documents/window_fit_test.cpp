@@ -81,12 +81,15 @@
 #include "registers/mobile_zamowienia.h"
 #include "registers/korespondencja.h"
 #include "registers/listaraport.h"
-#include "reports/lists/listaraportone.h"
+#include "registers/poczta_item.h"
+#include "registers/poczta_kat.h"
+#include "registers/poczta_listy.h"
 #include "registers/towar_indeks.h"
 #include "registers/towar_marza.h"
 #include "registers/towar_mini.h"
 #include "registers/towar_rabaty.h"
 #include "registers/towar_uslugi.h"
+#include "reports/lists/listaraportone.h"
 #include "reports/printerset.h"
 #include "reports/printing.h"
 #include "reports/reportpreview.h"
@@ -324,6 +327,19 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
          return Made{editor, {}};
        }},
       {"Kasa", plain([] { return std::make_unique<Kasa>(nullptr); })},
+      {"Listy",
+       [this] {
+         auto* book = Keep(std::make_unique<Listy>(nullptr));
+         book->PrepareNew();
+         return Made{book, {}};
+       }},
+      {"ListyItem",
+       [this] {
+         auto* item = Keep(std::make_unique<ListyItem>());
+         item->PrepareNew(-1);
+         return Made{item, {}};
+       }},
+      {"ListyKat", plain([] { return std::make_unique<ListyKat>(); })},
       {"Kasa_raport", plain([] { return std::make_unique<Kasa_raport>(nullptr); })},
       {"MagazynDocs", plain([] { return std::make_unique<MagazynDocs>(); })},
       {"MagazynNewDoc",

@@ -44,11 +44,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s exists already\n", qPrintable(path));
     return 1;
   }
-  if (oldcompany::EntryAtOrBelow(version) < oldcompany::OldestDescribedVersion())
-    std::fprintf(stderr,
-                 "note: the schema changes below version %d are not written yet; the file has the schema of "
-                 "version %d under the number %d\n",
-                 oldcompany::OldestDescribedVersion(), oldcompany::OldestDescribedVersion(), version);
   vb::MsgBoxCapture boxes;
   QString error;
   if (!oldcompany::WriteCompanyFile(version, path, options, &error)) {

@@ -12,6 +12,7 @@
 
 #include "database/companydb.h"
 #include "database/tables_common.h"
+#include "database/upgrade.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -25,26 +26,86 @@ using companydb::YesNo;
 
 // What a version of the ladder did to the schema. Walking back from the new
 // file to an older version undoes every change above it, newest first.
-enum class Change { AddTable, AddColumn, RenameColumn, DropColumn, ChangeType, AddIndex };
+enum class Change { AddTable, AddColumn, RenameColumn, DropColumn, ChangeType, AddIndex, ReplaceIndex };
 
 struct VersionChange {
   qint32 version;
   Change kind;
   const char* table;
-  const char* name;               // the column or index (after the change)
-  const char* oldName = nullptr;  // RenameColumn: the name before
-  Column before = {};             // DropColumn, ChangeType: the column before
+  const char* name;                                   // the column or index (after the change)
+  const char* oldName = nullptr;                      // RenameColumn: the name before
+  Column before = {};                                 // DropColumn, ChangeType: the column before
+  companydb::Index indexBefore = {nullptr, nullptr};  // ReplaceIndex: the index before
 };
 
-// Each version's changes as its definition gives them, ascending. The
-// versions below OldestDescribedVersion() come with the later upgrade steps.
+// Each version's changes as its definition gives them, ascending.
 const QVector<VersionChange>& Changes() {
   using companydb::Double;
   using companydb::Long;
   // A column a later step changes had a text type before, the size its step
   // names or else one whose values the change converts.
   static const QVector<VersionChange> changes = {
+      {3, Change::AddColumn, "kontrahenci", "notatki"},
+      {3, Change::AddTable, "kontrahenci_kontakt", ""},
       {3, Change::AddColumn, "opcje_dane_firmy", "wersja"},
+      {4, Change::AddColumn, "faktury", "rodzaj"},
+      {4, Change::AddColumn, "faktury", "id_kontrahent"},
+      {4, Change::AddColumn, "faktury_pola", "id_towar"},
+      {4, Change::AddColumn, "opcje_dane_firmy", "inne_opcje"},
+      {4, Change::ChangeType, "towar", "opis", nullptr, Text("opis", 255)},
+      {5, Change::ChangeType, "towar", "brutto", nullptr, Double("brutto")},
+      {6, Change::AddColumn, "faktury", "data_sprzedazy_mini"},
+      {6, Change::AddColumn, "faktury", "termin_zaplaty_mini"},
+      {7, Change::ChangeType, "faktury_pola", "ilosc", nullptr, Long("ilosc", "0")},
+      {7, Change::ChangeType, "faktury_pola", "korekta_ilosc", nullptr, Long("korekta_ilosc", "0")},
+      {10, Change::AddColumn, "faktury", "is_termin"},
+      {11, Change::AddColumn, "opcje_dane_firmy", "dod_sprzedawca"},
+      {11, Change::AddColumn, "opcje_dane_firmy", "dod_nabywca"},
+      {11, Change::AddColumn, "faktury", "is_zaplacono"},
+      {11, Change::AddColumn, "faktury", "data_zaplaty"},
+      {13, Change::AddColumn, "faktury", "szablon"},
+      {13, Change::AddColumn, "faktury", "szablon_nazwa"},
+      {14, Change::AddColumn, "opcje_sposob", "id"},
+      {16, Change::AddColumn, "opcje_dane_firmy", "dokladnosc"},
+      {16, Change::AddColumn, "opcje_dane_firmy", "logo"},
+      {18, Change::AddColumn, "faktury", "osoba"},
+      {18, Change::AddColumn, "faktury", "osoba2"},
+      {18, Change::AddColumn, "faktury", "korekta_osoba"},
+      {18, Change::AddColumn, "faktury", "korekta_osoba2"},
+      {18, Change::AddTable, "osoby_wyst", ""},
+      {30, Change::AddColumn, "kontakty", "kat"},
+      {30, Change::AddTable, "kategorie_kontakty", ""},
+      {30, Change::AddColumn, "kategorie_kontrahenci", "id_kat"},
+      {30, Change::AddColumn, "towar", "rodzaj"},
+      {30, Change::AddColumn, "kategorie_towar", "id_kat"},
+      {30, Change::AddColumn, "kategorie_towar", "rodzaj"},
+      {30, Change::AddColumn, "terminarz", "przedawnienie"},
+      {30, Change::AddColumn, "towar", "stan"},
+      {30, Change::AddTable, "terminarz_zalegle", ""},
+      {30, Change::AddTable, "szablony_drukow", ""},
+      {30, Change::AddTable, "magazyn_dokumenty", ""},
+      {30, Change::AddTable, "magazyn_dokumenty_numery", ""},
+      {30, Change::AddTable, "magazyn_dokumenty_pola", ""},
+      {30, Change::AddTable, "magazyn_opcje", ""},
+      {30, Change::ChangeType, "opcje_dane_firmy", "inne_opcje", nullptr, Text("inne_opcje", 255, false)},
+      {30, Change::AddColumn, "faktury_pola", "indeks"},
+      {30, Change::ChangeType, "faktury_pola", "id_towar", nullptr, Long("id_towar")},
+      // 18 made the issuers' table with a unique index "id" alone.
+      {30, Change::ReplaceIndex, "osoby_wyst", "PrimaryKey", nullptr, {}, companydb::Unique("id", "id")},
+      {30, Change::AddColumn, "opcje_dane_firmy", "wyglad"},
+      {31, Change::AddColumn, "faktury", "zaplacono_ile"},
+      {302, Change::AddColumn, "opcje_dane_firmy", "waluta"},
+      {302, Change::AddColumn, "szablony_drukow", "kontrahenci_one"},
+      {302, Change::AddColumn, "faktury_pola", "korekta_nazwa"},
+      {302, Change::AddColumn, "faktury_pola", "korekta_indeks"},
+      {302, Change::AddColumn, "faktury_pola", "korekta_jm"},
+      {302, Change::AddColumn, "faktury_pola", "korekta_sww"},
+      {302, Change::AddColumn, "faktury_pola", "korekta_vat"},
+      {302, Change::AddColumn, "faktury", "korekta_data_otrzymania"},
+      // A new file keeps the scheduler's text as Text 255; 303 made it Memo.
+      {303, Change::ChangeType, "terminarz", "tresc", nullptr, Text("tresc", 255)},
+      {303, Change::AddColumn, "opcje_dane_firmy", "osoba_last"},
+      {303, Change::AddColumn, "opcje_dane_firmy", "sposob_last"},
       // A column that a step widens was before it as the step that added it
       // made it: postal codes Text 6 and tax numbers Text 13, as 310 adds
       // them; the goods' name Text 255 and their stock a number.
@@ -129,7 +190,7 @@ const QVector<VersionChange>& Changes() {
       {4000005, Change::ChangeType, "faktury_pola", "brutto", nullptr, Text("brutto", 255, false)},
       {4000005, Change::ChangeType, "faktury_pola", "korekta_brutto", nullptr, Text("korekta_brutto", 50)},
       {4000005, Change::ChangeType, "faktury_pola", "vat", nullptr, Text("vat", 10)},
-      {4000005, Change::ChangeType, "faktury_pola", "korekta_vat", nullptr, Text("korekta_vat", 10)},
+      {4000005, Change::ChangeType, "faktury_pola", "korekta_vat", nullptr, Text("korekta_vat", 50)},
       {4000005, Change::ChangeType, "faktury_pola", "upust", nullptr, Text("upust", 50)},
       {4000005, Change::ChangeType, "magazyn_dokumenty_pola", "vat", nullptr, Text("vat", 50)},
       {4000005, Change::ChangeType, "magazyn_dokumenty_pola", "brutto", nullptr, Text("brutto", 50)},
@@ -137,7 +198,7 @@ const QVector<VersionChange>& Changes() {
       {4000006, Change::AddTable, "kontrahenci_events", ""},
       {4000006, Change::AddTable, "towar_rabaty", ""},
       {4000006, Change::ChangeType, "towar", "marza", nullptr, Text("marza", 50)},
-      {4000006, Change::ChangeType, "towar", "brutto", nullptr, Text("brutto", 50)},
+      {4000006, Change::ChangeType, "towar", "brutto", nullptr, Text("brutto", 255)},
       {4000006, Change::ChangeType, "towar", "vat", nullptr, Text("vat", 10)},
       {4000006, Change::ChangeType, "towar", "brutto_export", nullptr, Text("brutto_export", 50)},
       {4000006, Change::ChangeType, "towar", "stan", nullptr, Text("stan", 255)},
@@ -317,9 +378,17 @@ void Undo(QVector<db::TableDef>& schema, const VersionChange& change) {
       }
       break;
     case Change::AddIndex:
+    case Change::ReplaceIndex:
       table->indexes.erase(std::remove_if(table->indexes.begin(), table->indexes.end(),
                                           [&](const db::IndexDef& i) { return Same(i.name, name); }),
                            table->indexes.end());
+      if (change.kind == Change::ReplaceIndex) {
+        const companydb::Index& before = change.indexBefore;
+        table->indexes.append({QString::fromLatin1(before.name),
+                               {QString::fromLatin1(before.field)},
+                               before.primary,
+                               before.unique});
+      }
       break;
     case Change::AddTable:
       break;
@@ -411,7 +480,8 @@ QHash<QString, Columns> ColumnsOf(const QVector<db::TableDef>& schema) {
 // A paid invoice is paid in full (zaplacono_ile 0); an exempt one has its
 // last line at "zw.".
 void WriteInvoice(db::Database& database, const QHash<QString, Columns>& columns, qint64 id, int number,
-                  int contractor, int lines, bool paid = false, bool exempt = false) {
+                  int contractor, int lines, bool paid = false, bool exempt = false,
+                  const QString& gross = QStringLiteral("12,5")) {
   const QDateTime issued(QDate(2023, 12, 1 + number % 28), QTime(0, 0));
   const Row invoice = {{"id", id > 0 ? QVariant(id) : QVariant()},
                        {"numer", QStringLiteral("%1/12/2023").arg(number)},
@@ -451,7 +521,7 @@ void WriteInvoice(db::Database& database, const QHash<QString, Columns>& columns
                      {"jm", QStringLiteral("szt")},
                      {"sww", QString()},
                      {"ilosc", 1.0 * line},
-                     {"brutto", QStringLiteral("12,5")},
+                     {"brutto", gross},
                      {"vat", exempt && line == lines ? QStringLiteral("zw.") : QStringLiteral("23")},
                      {"id_towar", QString::number(1 + line % 2)},
                      {"indeks", QStringLiteral("T%1").arg(1 + line % 2)},
@@ -521,6 +591,23 @@ void WriteSample(db::Database& database, const QHash<QString, Columns>& columns,
           {"kat", 0}});
   // The first invoice is paid, the second has an exempt line.
   for (int f = 1; f <= kSampleInvoices; ++f) WriteInvoice(database, columns, f, f, f, 2, f == 1, f == 2);
+  if (version < 303) {
+    // The oldest files hold a fuller sample: a second contractor folder, a
+    // contact of neither set, an unpaid invoice of one line of 123,00 gross
+    // and one without lines.
+    Insert(database, QStringLiteral("kategorie_kontrahenci"), columns.value("kategorie_kontrahenci"),
+           {{"id", 2}, {"nazwa", QStringLiteral("Hurtownie")}, {"id_kat", 0}});
+    // wyswietl is required in every version: an empty text, which shows no
+    // set either.
+    Insert(database, QStringLiteral("kontakty"), columns.value("kontakty"),
+           {{"id", 3},
+            {"dom_nazwisko", QStringLiteral("Ewa Wiśniewska")},
+            {"praca_nazwa", QStringLiteral("Wiśniewska i Syn")},
+            {"wyswietl", QStringLiteral("")}});
+    WriteInvoice(database, columns, kSampleInvoices + 1, kSampleInvoices + 1, 3, 1, false, false,
+                 QStringLiteral("123"));
+    WriteInvoice(database, columns, kSampleInvoices + 2, kSampleInvoices + 2, 2, 0);
+  }
   for (int m = 1; m <= kSampleWarehouseDocuments; ++m) {
     Insert(database, QStringLiteral("magazyn_dokumenty"), columns.value("magazyn_dokumenty"),
            {{"id", m},
@@ -593,6 +680,29 @@ void WriteSample(db::Database& database, const QHash<QString, Columns>& columns,
   }
 }
 
+// The rows the options add beyond the sample, numbered after it.
+void WriteMore(db::Database& database, const QHash<QString, Columns>& columns, const Options& options) {
+  for (int k = 0; k < options.contractors; ++k)
+    Insert(database, QStringLiteral("kontrahenci"), columns.value("kontrahenci"),
+           {{"kat", 0},
+            {"nazwisko", QStringLiteral("Odbiorca %1").arg(k + 1)},
+            {"miejscowosc", QStringLiteral("Kraków")},
+            {"nip", QStringLiteral("677-%1").arg(k, 6, 10, QLatin1Char('0'))}});
+  for (int t = 0; t < options.goods; ++t)
+    Insert(database, QStringLiteral("towar"), columns.value("towar"),
+           {{"kat", 0},
+            {"nazwa", QStringLiteral("Artykuł %1").arg(t + 1)},
+            {"indeks", QStringLiteral("A%1").arg(t + 1)},
+            {"jm", QStringLiteral("szt")},
+            {"brutto", 10.0 + t},
+            {"vat", QStringLiteral("23")}});
+  for (int c = 0; c < options.contacts; ++c)
+    Insert(database, QStringLiteral("kontakty"), columns.value("kontakty"),
+           {{"dom_nazwisko", QStringLiteral("Osoba %1").arg(c + 1)},
+            {"praca_nazwa", QStringLiteral("Firma %1").arg(c + 1)},
+            {"wyswietl", c % 2 == 0 ? QStringLiteral("0") : QStringLiteral("1")}});
+}
+
 // The company row as an older program left it: its one bank account in
 // the row itself (before the firm's accounts had a table of their own),
 // and no list entries of service orders and statements in the settings
@@ -600,7 +710,8 @@ void WriteSample(db::Database& database, const QHash<QString, Columns>& columns,
 void OldCompanyRow(db::Database& database, qint32 version) {
   database.Execute(QStringLiteral("UPDATE opcje_dane_firmy SET bank = ?, nr_konta = ?"),
                    {QStringLiteral("Bank Testowy"), QStringLiteral("12 3456")});
-  if (version >= 3099000) return;
+  // Below 302 the text is the one its version wrote (OlderCompanyValues).
+  if (version >= 3099000 || version < 302) return;
   QStringList lines = database.Scalar(QStringLiteral("SELECT inne_opcje FROM opcje_dane_firmy"))
                           .toString()
                           .split(QStringLiteral("\r\n"));
@@ -609,6 +720,24 @@ void OldCompanyRow(db::Database& database, qint32 version) {
   });
   database.Execute(QStringLiteral("UPDATE opcje_dane_firmy SET inne_opcje = ?"),
                    {lines.join(QStringLiteral("\r\n"))});
+}
+
+// The settings text and the print-option lists of the company row as the
+// steps up to `version` wrote them, where they differ from a new firm's.
+QVariant OlderCompanyValue(qint32 version, const QString& column, const QVariant& value) {
+  if (Same(column, QStringLiteral("inne_opcje")) && version < 302) {
+    if (version >= 30) return QString::fromLatin1(konwerter::kSettingsKeyLines);
+    const QString list = QString::fromLatin1(konwerter::kFirstSettingsList);
+    return version >= 8 ? list + QStringLiteral(";0;0") : list;
+  }
+  const bool seller = Same(column, QStringLiteral("dod_sprzedawca"));
+  if ((seller || Same(column, QStringLiteral("dod_nabywca"))) && version < 303) {
+    QString flags = seller ? QStringLiteral("0;0;0;1;0") : QStringLiteral("0;0;0;0;0");
+    if (version >= 12) flags += QStringLiteral(";0;0");
+    if (version >= 18) flags += QStringLiteral(";0");
+    return flags;
+  }
+  return value;
 }
 
 // The new file with the rows of a new firm, made once.
@@ -718,8 +847,6 @@ qint32 EntryAtOrBelow(qint32 version) {
   return entry;
 }
 
-qint32 OldestDescribedVersion() { return 303; }
-
 QVector<db::TableDef> NewSchema() {
   static const QVector<db::TableDef> schema = [] {
     const QString file = NewFirmFile();
@@ -797,13 +924,18 @@ bool WriteCompanyFile(qint32 version, const QString& path, const Options& option
       const Columns names = ColumnNames(table);
       for (auto rs = source->OpenRecordset(table.name); !rs->Eof(); rs->MoveNext()) {
         Row row;
-        for (int i = 0; i < rs->FieldCount(); ++i) row.append({rs->FieldName(i), rs->Field(i)});
+        for (int i = 0; i < rs->FieldCount(); ++i)
+          row.append({rs->FieldName(i),
+                      Same(table.name, QStringLiteral("opcje_dane_firmy"))
+                          ? OlderCompanyValue(EntryAtOrBelow(version), rs->FieldName(i), rs->Field(i))
+                          : rs->Field(i)});
         if (!AddedLater(EntryAtOrBelow(version), table.name, row)) Insert(*database, table.name, names, row);
       }
     }
     WriteSample(*database, columns, EntryAtOrBelow(version));
     if (EntryAtOrBelow(version) < 3099002) OldCompanyRow(*database, EntryAtOrBelow(version));
     for (int i = 0; i < options.invoices; ++i) WriteInvoice(*database, columns, 0, 100 + i, 1 + i % 3, 5);
+    WriteMore(*database, columns, options);
     if (columns.value("opcje_dane_firmy").contains("wersja"))
       database->Execute(QStringLiteral("UPDATE opcje_dane_firmy SET wersja = ?"), {version});
     if (conflict)

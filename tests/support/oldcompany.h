@@ -18,9 +18,6 @@ namespace oldcompany {
 const QList<qint32>& LadderVersions();
 // The ladder's version at or below `version` (0 below the first).
 qint32 EntryAtOrBelow(qint32 version);
-// The oldest version whose changes are all written in the table: files of
-// older versions have that version's schema under their own number.
-qint32 OldestDescribedVersion();
 
 // The schema of a new file, in the order of its tables and columns.
 QVector<db::TableDef> NewSchema();
@@ -39,6 +36,9 @@ QStringList CompareSchemas(db::Database& a, db::Database& b);
 
 struct Options {
   int invoices = 0;     // invoices of five lines added to the sample
+  int contractors = 0;  // contractors, goods and contacts added to it
+  int goods = 0;
+  int contacts = 0;
   qint32 conflict = 0;  // a step whose change meets a column that exists already
 };
 

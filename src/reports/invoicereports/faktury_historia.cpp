@@ -18,7 +18,9 @@ namespace {
 QString Crlf() { return QStringLiteral("\r\n"); }
 const QString kBold = QStringLiteral("bold");
 
-QString Dzien(const QDate& d) { return d.isValid() ? vb::FormatDate(d, QStringLiteral("dd.mm.yyyy")) : QString(); }
+QString Dzien(const QDate& d) {
+  return d.isValid() ? vb::FormatDate(d, QStringLiteral("dd.mm.yyyy")) : QString();
+}
 
 VBReportSectionLabel* NazwaLabel(VBReport& report, const QString& t, const QString& caption) {
   VBReportSection* section = report.Sections(report.AddSection(QString()));
@@ -41,7 +43,8 @@ void Kolumny(VBReportTable& table, const QStringList& titles, const int* titleAl
 }  // namespace
 
 QString FakturyHistoriaTytul(int rodzaj) {
-  return QStringLiteral("Historia faktur ") + (rodzaj == 0 ? QStringLiteral("sprzedaży") : QStringLiteral("zakupu"));
+  return QStringLiteral("Historia faktur ") +
+         (rodzaj == 0 ? QStringLiteral("sprzedaży") : QStringLiteral("zakupu"));
 }
 
 std::unique_ptr<VBReport> BuildFakturyHistoriaReport(const FakturyHistoriaPrintData& data, const QString& t,
@@ -61,14 +64,15 @@ std::unique_ptr<VBReport> BuildFakturyHistoriaReport(const FakturyHistoriaPrintD
 
   static const int kTitleAlign[7] = {0, 2, 2, 2, 2, 2, 2};
   static const int kTextAlign[7] = {0, 2, 2, 2, 1, 1, 1};
-  const QStringList titles = {QStringLiteral("Nazwa"),      QStringLiteral("Indeks"),
-                              QStringLiteral("Jm."),        QStringLiteral("Ilość"),
-                              QStringLiteral("Cena netto"), QStringLiteral("Wartość netto"),
+  const QStringList titles = {QStringLiteral("Nazwa"),         QStringLiteral("Indeks"),
+                              QStringLiteral("Jm."),           QStringLiteral("Ilość"),
+                              QStringLiteral("Cena netto"),    QStringLiteral("Wartość netto"),
                               QStringLiteral("Wartość brutto")};
   // Every invoice's table has the template's borders and widths: read at the
   // first table (where a template fault still shows) and kept, since a year
   // may hold tens of thousands of invoices.
   std::optional<std::pair<TableBorders, QList<float>>> rules;
+  CzcionkiTabel czcionki;
   for (const HistoriaFaktura& f : data.faktury) {
     NazwaLabel(*report, t, f.naglowek);
     VBReportTable* table = report->Tables(report->AddTable(QString()));
@@ -76,7 +80,7 @@ std::unique_ptr<VBReport> BuildFakturyHistoriaReport(const FakturyHistoriaPrintD
     if (!rules) rules.emplace(ReadTemplateBorders(t), ColumnWidths(ReadColumnRatios(t), 7, w));
     SetTableBorders(*table, rules->first);
     for (int i = 0; i < 7; ++i) table->Cols(i)->Width = rules->second[i];
-    UstawCzcionkiZRekordem(*table, t, style);
+    czcionki.Ustaw(*table, t, style);
     Kolumny(*table, titles, kTitleAlign, kTextAlign);
     table->Cols(0)->TextFont.Size = 7;
     for (const HistoriaLinia& l : f.linie) {

@@ -12,7 +12,22 @@ void UstawCzcionkiZRekordem(VBReportTable& table, const QString& t, TemplateStyl
   SetTableFonts(table, title, record);
 }
 
-void UstawRamkiSzablonu(VBReportTable& table, const QString& t) { SetTableBorders(table, ReadTemplateBorders(t)); }
+void CzcionkiTabel::Ustaw(VBReportTable& table, const QString& t, TemplateStyle& record) {
+  if (!from_ || !(*from_ == record)) {
+    from_ = record;
+    GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, record);
+    title_ = record;
+    GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, record);
+    value_ = record;
+  } else {
+    record = value_;
+  }
+  SetTableFonts(table, title_, value_);
+}
+
+void UstawRamkiSzablonu(VBReportTable& table, const QString& t) {
+  SetTableBorders(table, ReadTemplateBorders(t));
+}
 
 void UstawTabeleZRekordem(VBReportTable& table, const QString& t, float available, TemplateStyle& record) {
   UstawRamkiSzablonu(table, t);

@@ -3,6 +3,7 @@
 // template gives a table, with the column fonts taken through the build's
 // one style record (a missing font entry keeps the values read last).
 #include <QString>
+#include <optional>
 
 #include "reports/template.h"
 
@@ -20,6 +21,18 @@ void UstawRamkiSzablonu(VBReportTable& table, const QString& templateText);
 // Only the fonts: tabela_naglowek to the titles and tabela_wartosci to the
 // cells of every column, both read through `record`.
 void UstawCzcionkiZRekordem(VBReportTable& table, const QString& templateText, TemplateStyle& record);
+// UstawCzcionkiZRekordem for many tables of one template (a history prints
+// one per invoice): the template is read again only when the record it
+// starts from differs from the last time, so the result stays the same.
+class CzcionkiTabel {
+ public:
+  void Ustaw(VBReportTable& table, const QString& templateText, TemplateStyle& record);
+
+ private:
+  std::optional<TemplateStyle> from_;
+  TemplateStyle title_;
+  TemplateStyle value_;
+};
 // The section of a report's totals: the captions "Całkowita wartość
 // netto:", "... VAT:" and "... brutto:" each with its value's text box,
 // styled from wartosc_netto_cap, wartosc_netto and the rest.

@@ -1,0 +1,315 @@
+#include "registers/poczta.h"
+
+#include <QFont>
+#include <QScopeGuard>
+#include <QTreeWidgetItem>
+#include <algorithm>
+#include <memory>
+
+#include "controls/kat.h"
+#include "controls/menulist2.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "registers/kontrahenci_mini.h"
+#include "registers/kontrahenci_page.h"
+#include "registers/poczta_data.h"
+#include "registers/poczta_listy.h"
+#include "registers/towar_mini.h"
+#include "reports/lists/etykiety.h"
+#include "reports/lists/potwierdzenie_nadania.h"
+#include "reports/printing.h"
+#include "reports/vbreport.h"
+#include "shared/guard.h"
+#include "shared/listview.h"
+#include "shared/lvcoldata.h"
+#include "shared/modal.h"
+#include "shared/state.h"
+#include "shared/text.h"
+
+std::function<void(Panel&)> EtykietyOpcjeShowHook;
+
+namespace {
+
+const QString kPerson = QStringLiteral("person");
+const QString kDesc = QStringLiteral("desc");
+const QString kPaper = QStringLiteral("paper");
+
+QList<qint64> SplitIds(const QString& ids) {
+  QList<qint64> lista;
+  for (const QString& part : ids.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const qint64 id = part.trimmed().toLongLong(&ok);
+    if (ok) lista << id;
+  }
+  return lista;
+}
+
+// The post section shown, its entry of the section list marked selected.
+void ShowPostSection(Panel& panel) {
+  for (int i = 1; i <= panel.MenuList->Count(); ++i) {
+    MenuItem* item = panel.MenuList->Item(i);
+    if (!item || item->Key() != QLatin1String("poczta")) continue;
+    // The tree's click handling reads the section from the selected entry,
+    // so the entry is marked before the switch builds the post tree.
+    item->SetSelected(true);
+    panel.ShowSection(i);
+    return;
+  }
+}
+
+// The labels node of the key made the selected one unless it already is;
+// the tree's click handling then empties the list when the other kind was
+// shown last.
+void SelectLabelsNode(Panel& panel, const QString& key) {
+  QTreeWidgetItem* node = panel.KatMain->Nodes().Item(key);
+  if (!node) return;
+  if (panel.KatMain->SelectedItem() == node) return;
+  panel.KatMain->SetSelectedItem(node);
+  panel.KatMain_NodeClick(node);
+}
+
+// The labels' font as the label printout takes it.
+StdFont LabelFont(const QFont* font) {
+  StdFont f;
+  if (!font) return StdFont::Make(QStringLiteral("Tahoma"), 8);
+  f.Name = font->family();
+  f.Size = font->pointSizeF() > 0 ? font->pointSizeF() : 8;
+  f.Bold = font->bold();
+  f.Weight = f.Bold ? 700 : 400;
+  f.Italic = font->italic();
+  f.Underline = font->underline();
+  f.Strikethrough = font->strikeOut();
+  return f;
+}
+
+void AddAndShow(Panel& panel, const QList<poczta::Etykieta>& rows, const QString& icon) {
+  poczta::DodajEtykiety(panel.EtykietyListItems, rows, icon);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- labels
+
+void Etykiety_Add(Panel& panel) {
+  const QString node = KatNodes::Key(panel.KatMain->SelectedItem());
+  if (node == kEtykietyKontrahenci) {
+    clsKontrahenciMini picker;
+    picker.MultiSelect = true;
+    picker.Show();
+    if (picker.Id.isEmpty()) return;
+    const QStringList ids = picker.Id.split(QLatin1Char(';'));
+    const QStringList names = picker.Nazwa.split(QLatin1Char(';'));
+    QList<poczta::Etykieta> rows;
+    for (int i = 0; i < ids.size(); ++i) {
+      bool ok = false;
+      const qint64 id = ids[i].toLongLong(&ok);
+      if (ok) rows << poczta::Etykieta{id, names.value(i)};
+    }
+    AddAndShow(panel, rows, kPerson);
+  } else if (node == kEtykietyTowar) {
+    clsTowarMini picker;
+    picker.Rodzaj = 1;
+    picker.MultiSelect = true;
+    picker.Show(&panel);
+    if (picker.Id.isEmpty()) return;
+    AddAndShow(panel, poczta::Towary(*CurrentDatabase, SplitIds(picker.Id)), kDesc);
+  }
+}
+
+void Etykiety_SetStatus(Panel& panel) {
+  panel.SetStatusText(1, QStringLiteral("Elementy: ") + QString::number(panel.EtykietyListItems->Count()));
+  panel.SetStatusText(2, QString());
+}
+
+EtykietyZadanie EtykietyRequest(Panel& panel) {
+  EtykietyZadanie z;
+  z.rows = panel.EtykietyRows;
+  z.cols = panel.EtykietyCols;
+  z.left = panel.EtykietyMarginLeft;
+  z.right = panel.EtykietyMarginRight;
+  z.top = panel.EtykietyMarginTop;
+  z.bottom = panel.EtykietyMarginBottom;
+  z.kind = KatNodes::Key(panel.KatMain->SelectedItem());
+  if (!z.kind.startsWith(QLatin1String("etykiety_"))) z.kind = panel.EtykietyNodeKey;
+  ListView* list = panel.EtykietyListItems;
+  for (int i = 1; i <= list->Count(); ++i) z.ids << list->Item(i)->Key.mid(3);
+  z.where = panel.EtykietyWhere;
+  z.uklad = panel.EtykietyUklad;
+  z.font = LabelFont(panel.EtykietyFont.get());
+  return z;
+}
+
+void EtykietyPrint(Panel& panel) {
+  if (panel.EtykietyListItems->Count() == 0) {
+    vb::MsgBox(QStringLiteral("Proszę dodać elementy do drukowania!"), vb::vbExclamation);
+    return;
+  }
+  while (panel.EtykietyUklad.isEmpty() || panel.EtykietyCols == 0 || panel.EtykietyRows == 0) {
+    if (vb::MsgBox(QStringLiteral("Nie ustawiono opcji drukowania. Czy chcesz to zrobić teraz?"),
+                   vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+      return;
+    CallHook(EtykietyOpcjeShowHook, panel);
+  }
+  const EtykietyZadanie z = EtykietyRequest(panel);
+  RaportEtykiety(z.rows, z.cols, z.left, z.right, z.top, z.bottom, z.kind, z.ids, z.where, z.uklad, z.font);
+}
+
+void FakturyMnuEtykiety_Click(Panel& panel) {
+  QList<qint64> ids = SelectedIds(panel.Faktury_Lista);
+  if (ids.isEmpty()) return;
+  std::reverse(ids.begin(), ids.end());
+  ShowPostSection(panel);
+  SelectLabelsNode(panel, kEtykietyKontrahenci);
+  AddAndShow(panel, poczta::KontrahenciFaktur(*CurrentDatabase, ids), kPerson);
+}
+
+void TowarMnuEtykiety_Click(Panel& panel) {
+  ListView* goods = panel.Towar_Lista;
+  QList<poczta::Etykieta> rows;
+  for (int i = goods->Count(); i >= 1; --i)
+    if (goods->Item(i)->Selected())
+      rows << poczta::Etykieta{KeyToId(goods->Item(i)->Key), goods->Item(i)->Text};
+  if (rows.isEmpty()) return;
+  ShowPostSection(panel);
+  SelectLabelsNode(panel, kEtykietyTowar);
+  AddAndShow(panel, rows, kDesc);
+}
+
+void KontrahenciEtykiety(Panel& panel, const QList<qint64>& ids) {
+  if (ids.isEmpty()) return;
+  QList<poczta::Etykieta> rows;
+  for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
+    const ListItem* row = panel.Kontrahenci_Lista->FindKey(QStringLiteral("ID=") + QString::number(*it));
+    rows << poczta::Etykieta{*it, row ? row->Text : QString()};
+  }
+  ShowPostSection(panel);
+  SelectLabelsNode(panel, kEtykietyKontrahenci);
+  AddAndShow(panel, rows, kPerson);
+}
+
+// ---------------------------------------------------------------- dispatch books
+
+PocztaPage::PocztaPage(Panel& panel) : QObject(&panel), P(panel) {
+  setObjectName(QStringLiteral("PocztaPage"));
+}
+
+PocztaPage& PocztaPage::Of(Panel& panel) {
+  if (auto* page = panel.findChild<PocztaPage*>(QStringLiteral("PocztaPage"), Qt::FindDirectChildrenOnly))
+    return *page;
+  return *new PocztaPage(panel);
+}
+
+qint64 PocztaPage::SelectedBook() const {
+  const ListItem* row = P.ListyList->SelectedItem();
+  return row ? KeyToId(row->Key) : 0;
+}
+
+void PocztaPage::PocztaPotwMnuNew_Click() {
+  Listy window(&P);
+  window.PrepareNew();
+  ShowModal(window);
+  P.SetButtonsEnabled(QStringLiteral("poczta_potw"));
+}
+
+void PocztaPage::PocztaPotwMnuEdit_Click() {
+  const qint64 id = SelectedBook();
+  if (id == 0) return;
+  Listy window(&P);
+  window.GetInfo(id);
+  ShowModal(window);
+}
+
+void PocztaPage::PocztaPotwMnuDel_Click() {
+  ListView* list = P.ListyList;
+  const auto refresh = qScopeGuard([this] { P.SetButtonsEnabled(QStringLiteral("poczta_potw")); });
+  if (!list->SelectedItem()) return;
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć zaznaczone pozycje?"), QString(),
+                          vb::vbYesNo | vb::vbQuestion))
+    return;
+  QList<int> rows;
+  QList<qint64> ids;
+  for (int i = list->Count(); i >= 1; --i)
+    if (list->Item(i)->Selected()) {
+      rows << i;
+      ids << KeyToId(list->Item(i)->Key);
+    }
+  poczta::UsunKsiazki(*CurrentDatabase, ids);
+  for (int row : rows) list->Remove(row);
+}
+
+void PocztaPage::PocztaPotwMnuDuplicate_Click() {
+  const qint64 id = SelectedBook();
+  if (id == 0) return;
+  qint64 nowy = 0;
+  try {
+    nowy = poczta::DuplikujKsiazke(*CurrentDatabase, id);
+  } catch (const db::Error& error) {
+    vb::MsgBox(error.Description(), vb::vbCritical);
+    return;
+  }
+  ListItem* row = P.ListyList->Add(QStringLiteral("ID=") + QString::number(nowy));
+  if (!row) return;
+  row->SmallIcon = kPaper;
+  if (lvColData* binder = ListColumnSets.Find(P.ListyList->Tag)) {
+    db::RecordsetPtr rs;
+    binder->DBUpdate(rs, row);
+  }
+  P.ListyList->RefreshRow(row);
+}
+
+void PocztaPage::PocztaPotwMnuPrint_Click() {
+  const qint64 id = SelectedBook();
+  if (id == 0) return;
+  std::unique_ptr<VBReport> report = RaportPotwierdzenieNadania(id);
+  if (report) PrintReport(report.get());
+}
+
+void PocztaPage::PocztaPotwMnuEtykiety_Click() {
+  SelectLabelsNode(P, kEtykietyKontrahenci);
+  ListView* list = P.ListyList;
+  if (!list->SelectedItem()) return;
+  QList<qint64> books;
+  for (int i = 1; i <= list->Count(); ++i)
+    if (list->Item(i)->Selected()) books << KeyToId(list->Item(i)->Key);
+  AddAndShow(P, poczta::AdresaciKsiazek(*CurrentDatabase, books), kPerson);
+  if (QTreeWidgetItem* node = P.KatMain->Nodes().Item(kEtykietyKontrahenci)) {
+    P.KatMain->SetSelectedItem(node);
+    P.KatMain_NodeClick(node);
+  }
+}
+
+// ---------------------------------------------------------------- install
+
+namespace {
+
+void PageCommand(const char* name, void (PocztaPage::*step)()) {
+  RegisterCommand(QString::fromLatin1(name),
+                  [step](Panel& panel) { RunGuarded([&panel, step] { (PocztaPage::Of(panel).*step)(); }); });
+}
+
+void Command(const char* name, void (*step)(Panel&)) {
+  RegisterCommand(QString::fromLatin1(name),
+                  [step](Panel& panel) { RunGuarded([&panel, step] { step(panel); }); });
+}
+
+}  // namespace
+
+void InstallPoczta() {
+  Command("Etykiety_Add", &Etykiety_Add);
+  Command("Etykiety_SetStatus", &Etykiety_SetStatus);
+  Command("EtykietyPrint", &EtykietyPrint);
+  Command("FakturyMnuEtykiety", &FakturyMnuEtykiety_Click);
+  Command("TowarMnuEtykiety", &TowarMnuEtykiety_Click);
+  KontrahenciEtykietyHook = [](Panel& panel, const QList<qint64>& ids) {
+    RunGuarded([&panel, &ids] { KontrahenciEtykiety(panel, ids); });
+  };
+  PageCommand("PocztaPotwMnuNew", &PocztaPage::PocztaPotwMnuNew_Click);
+  PageCommand("PocztaPotwMnuEdit", &PocztaPage::PocztaPotwMnuEdit_Click);
+  PageCommand("PocztaPotwMnuDel", &PocztaPage::PocztaPotwMnuDel_Click);
+  PageCommand("PocztaPotwMnuDuplicate", &PocztaPage::PocztaPotwMnuDuplicate_Click);
+  PageCommand("PocztaPotwMnuPrint", &PocztaPage::PocztaPotwMnuPrint_Click);
+  PageCommand("PocztaPotwMnuEtykiety", &PocztaPage::PocztaPotwMnuEtykiety_Click);
+}

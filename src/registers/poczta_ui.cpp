@@ -1,0 +1,53 @@
+#include "registers/poczta_ui.h"
+
+#include <QDialog>
+#include <QFocusEvent>
+#include <QTabWidget>
+
+#include "platform/vb.h"
+
+PocztaLiczba::PocztaLiczba(const QString& format, QWidget* parent) : QLineEdit(parent), format_(format) {
+  setAlignment(Qt::AlignRight);
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { raw_ = text; });
+}
+
+void PocztaLiczba::SetText(const QString& text) {
+  raw_ = text;
+  Display();
+}
+
+void PocztaLiczba::SetValue(double value) { SetText(vb::CStr(value)); }
+
+bool PocztaLiczba::IsNumber() const { return vb::IsNumeric(raw_); }
+
+double PocztaLiczba::Value() const { return vb::CDbl(raw_); }
+
+void PocztaLiczba::focusInEvent(QFocusEvent* event) {
+  setText(raw_);
+  QLineEdit::focusInEvent(event);
+}
+
+void PocztaLiczba::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  Display();
+}
+
+void PocztaLiczba::Display() {
+  if (hasFocus() || !vb::IsNumeric(raw_)) {
+    setText(raw_);
+    return;
+  }
+  const bool grams = format_.endsWith(QLatin1String(" g"));
+  const QString pattern = grams ? format_.chopped(2) : format_;
+  setText(vb::Format(vb::CDbl(raw_), pattern) + (grams ? QStringLiteral(" g") : QString()));
+}
+
+QTabWidget* PocztaOkno(QDialog* dialog, const QString& name, const QString& caption) {
+  dialog->setObjectName(name);
+  dialog->setWindowTitle(caption);
+  dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint);
+  auto* tabs = new QTabWidget(dialog);
+  tabs->addTab(new QWidget(tabs), QStringLiteral("Ogólne"));
+  return tabs;
+}

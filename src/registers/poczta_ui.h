@@ -1,0 +1,34 @@
+#pragma once
+// The masked number box of the post windows: while it has the focus it shows
+// the number as typed, otherwise in its display format ("#,##0.00", or
+// "#,##0 g" for a weight). Text() is the number as typed or set, in the
+// Polish form; a text that is no number is shown as it is.
+#include <QLineEdit>
+#include <QString>
+
+class QDialog;
+class QTabWidget;
+
+class PocztaLiczba : public QLineEdit {
+  Q_OBJECT
+ public:
+  PocztaLiczba(const QString& format, QWidget* parent = nullptr);
+  QString Text() const { return raw_; }
+  void SetText(const QString& text);
+  void SetValue(double value);
+  bool IsNumber() const;
+  double Value() const;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void Display();
+  QString format_;
+  QString raw_;
+};
+
+// Names and captions a post window with a fixed dialog border and gives it
+// its tab control with the one page "Ogólne" (widget(0) of the result).
+QTabWidget* PocztaOkno(QDialog* dialog, const QString& name, const QString& caption);
