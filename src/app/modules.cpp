@@ -20,6 +20,7 @@
 #include "registers/dluznicy_wezwanie.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/listaraport.h"
+#include "registers/mobile_install.h"
 #include "registers/poczta.h"
 #include "registers/towar_install.h"
 #include "settings/opcje.h"
@@ -56,6 +57,7 @@ void InstallModules() {
   InstallWezwania();
   InstallListReports();
   InstallZamowienia();
+  InstallMobile();
   InstallSettings();
   InstallUpgrade();
   InstallTemplateEditor();

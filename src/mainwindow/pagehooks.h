@@ -37,6 +37,8 @@ struct PanelPageHooks {
   std::function<void(Panel&, const QString&)> OpenZestawienie;
   std::function<void(Panel&, const QString&)> DelZestawienie;
   std::function<void(Panel&)> Mobile_ShowMenu;
+  // A click on a row of the side grid FlexView (the row under the mouse).
+  std::function<void(Panel&, int)> Mobile_FlexViewClick;
 
   // --- Scheduler page ---
   std::function<void(Panel&, const QDate&)> TerminarzList_Refresh;

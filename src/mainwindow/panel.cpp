@@ -277,6 +277,8 @@ void Panel::BuildWindow() {
   connect(KatMain, &Kat::MouseUp, this, Guarded(this, &Panel::KatMain_MouseUp));
   FlexView = new FlexEx(client_);
   FlexView->setObjectName(QStringLiteral("FlexView"));
+  connect(FlexView, &FlexEx::RowClick, this,
+          Guarded([this](int row) { CallHook(PageHooks.Mobile_FlexViewClick, *this, row); }));
   LinksList = NewWhiteFrame(client_, QStringLiteral("LinksList"));
   TerminarzPrev = new TerminarzPreview(client_);
   TerminarzPrev->setObjectName(QStringLiteral("TerminarzPrev"));
@@ -540,6 +542,7 @@ void Panel::BuildMenus() {
   const char* mobileEntries[3] = {"Opcje", "Pobierz zamówienia z Internetu", "Lista produktów w Internecie"};
   const char* mobileNames[3] = {"MnuMobileOpcje", "MnuMobileZamowienia", "MnuMobileZamowieniaUpdate"};
   for (int i = 0; i < 3; ++i) {
+    if (i == 1) mobile->addSeparator();
     QAction* entry = mobile->addAction(QString::fromUtf8(mobileEntries[i]));
     entry->setObjectName(QString::fromLatin1(mobileNames[i]));
     entries_.insert(entry->objectName(), entry);
@@ -702,7 +705,9 @@ void Panel::BuildMenus() {
   QAction* quickPlan = QuickMnu->addAction(QStringLiteral("Nowy plan terminarza"));
   connect(quickPlan, &QAction::triggered, this,
           Guarded([this] { CallHook(PageHooks.Terminarz_New, *this); }));
+  QuickMnu->addSeparator();
   QAction* quickMobile = QuickMnu->addAction(QStringLiteral("Opcje Kolvane Mobile"));
+  quickMobile->setObjectName(QStringLiteral("QuickMnuMobile"));
   connect(quickMobile, &QAction::triggered, this,
           Guarded([this] { CallHook(PageHooks.MobileCommand, *this, 0); }));
 }

@@ -64,6 +64,21 @@ int ListViewModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : std::max(1, int(view_->headers_.size()));
 }
 
+Qt::ItemFlags ListViewModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+  if (index.isValid() && index.column() == 0 && view_->checkboxes_) flags |= Qt::ItemIsUserCheckable;
+  return flags;
+}
+
+bool ListViewModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::CheckStateRole || !view_->checkboxes_ || !index.isValid() || index.column() != 0 ||
+      size_t(index.row()) >= view_->rows_.size())
+    return false;
+  view_->rows_[size_t(index.row())]->Checked = value.toInt() == Qt::Checked;
+  emit dataChanged(index, index, {Qt::CheckStateRole});
+  return true;
+}
+
 QVariant ListViewModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || size_t(index.row()) >= view_->rows_.size()) return {};
   const ListItem& item = *view_->rows_[size_t(index.row())];
@@ -90,6 +105,9 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
         const QPixmap picture = view_->smallIcons_->Picture(item.SmallIcon);
         if (!picture.isNull()) return picture;
       }
+      return {};
+    case Qt::CheckStateRole:
+      if (c == 0 && view_->checkboxes_) return item.Checked ? Qt::Checked : Qt::Unchecked;
       return {};
     case Qt::SizeHintRole:
       // Taller rows: the height of a bigger icon with its margins.
@@ -659,6 +677,11 @@ void SaveListViewWidths(QWidget* window) {
   }
   CloseRecordset();
   tx.Commit();
+}
+
+void ListView::SetCheckboxes(bool on) {
+  checkboxes_ = on;
+  RefreshRows();
 }
 
 void LoadListViewWidths(QWidget* window) {

@@ -66,6 +66,8 @@ class ListItem : public ListSubItem {
   // Key of the row's small icon in the list's small-icon image list; "" for
   // none.
   QString SmallIcon;
+  // The tick of a list with check boxes.
+  bool Checked = false;
   // Sub-item n (1-based); grows the row as needed.
   ListSubItem& SubItems(int n);
   QString SubItemText(int n) const;
@@ -102,6 +104,8 @@ class ListViewModel : public QAbstractItemModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
  private:
   friend class ListView;
@@ -170,6 +174,9 @@ class ListView : public QTreeView {
   // owner of the image list keeps it alive while the list shows it.
   const ImageList* SmallIcons() const { return smallIcons_; }
   void SetSmallIcons(const ImageList* icons);
+  // A tick box before each row's text, which a click toggles (ListItem::Checked).
+  bool Checkboxes() const { return checkboxes_; }
+  void SetCheckboxes(bool on);
 
  signals:
   // A header was clicked; the position is 1-based.
@@ -215,6 +222,7 @@ class ListView : public QTreeView {
   int fillStart_ = 0;
   bool gridLines_ = false;
   bool bigRow_ = false;
+  bool checkboxes_ = false;
   const ImageList* smallIcons_ = nullptr;
 };
 

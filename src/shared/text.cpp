@@ -126,24 +126,28 @@ QString HtmlText(const QVariant& value, const QString& find) {
   return text;
 }
 
+QString NipCompareForm(const QString& stored) {
+  QString form = stored;
+  form.remove(QLatin1Char('-'));
+  form.remove(QLatin1Char(' '));
+  return form;
+}
+
+QSet<QString> StoredNips(db::Database& db) {
+  QSet<QString> nips;
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT NIP FROM kontrahenci"));
+  for (; !rs->Eof(); rs->MoveNext()) nips.insert(NipCompareForm(NzStr(rs->Field(0))));
+  CloseRecordset(rs);
+  return nips;
+}
+
 bool NipExists(const QString& nip) {
   if (!CurrentDatabase) return false;
-  db::RecordsetPtr rs;
-  bool found = false;
   try {
-    rs = CurrentDatabase->OpenRecordset(QStringLiteral("SELECT NIP FROM kontrahenci"));
-    while (!found && !rs->Eof()) {
-      QString stored = NzStr(rs->Field(0));
-      stored.remove(QLatin1Char('-'));
-      stored.remove(QLatin1Char(' '));
-      found = stored == nip;
-      rs->MoveNext();
-    }
+    return StoredNips(*CurrentDatabase).contains(nip);
   } catch (const std::exception&) {
-    found = false;
+    return false;
   }
-  CloseRecordset(rs);
-  return found;
 }
 
 qint64 CopyRecords(const QString& table, const QString& keyColumn, const QVariant& keyValue,

@@ -3,10 +3,15 @@
 // register share.
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+
+namespace db {
+class Database;
+}
 
 // A text split at a delimiter the way the stored lists expect it: an empty
 // text is an empty list (where QString::split gives one empty element).
@@ -59,6 +64,11 @@ QString HtmlText(const QVariant& value, const QString& find);
 // True when a contractor's NIP (table kontrahenci of CurrentDatabase), with
 // its "-" and blanks removed, equals the given text exactly.
 bool NipExists(const QString& nip);
+// A stored NIP as NipExists compares it: without "-" and blanks.
+QString NipCompareForm(const QString& stored);
+// Every stored contractor's NIP in that form, for a caller that asks many
+// times in one go (an import); throws db::Error when they cannot be read.
+QSet<QString> StoredNips(db::Database& db);
 
 // Copies every row of the table whose key column equals keyValue into new
 // rows (new ids) whose key column holds newKey, in one transaction; without

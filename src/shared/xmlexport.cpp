@@ -176,10 +176,15 @@ QString XmlDocument::ToText() const {
 
 QByteArray XmlDocument::ToCp1250() const { return EncodeWithReferences(ToText()); }
 
-bool XmlDocument::LoadXml(const QString& text) {
+bool XmlDocument::LoadXml(const QString& text, qint64* errorLine, qint64* errorColumn) {
   QXmlStreamReader reader(text);
   std::unique_ptr<XmlNode> top;
   std::vector<XmlNode*> stack;
+  auto fail = [&] {
+    if (errorLine) *errorLine = reader.lineNumber();
+    if (errorColumn) *errorColumn = reader.columnNumber() + 1;
+    return false;
+  };
   while (!reader.atEnd()) {
     reader.readNext();
     if (reader.isStartElement()) {
@@ -190,7 +195,7 @@ bool XmlDocument::LoadXml(const QString& text) {
         node->attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
       XmlNode* raw = node.get();
       if (stack.empty()) {
-        if (top) return false;
+        if (top) return fail();
         top = std::move(node);
       } else {
         stack.back()->children.push_back(std::move(node));
@@ -205,7 +210,7 @@ bool XmlDocument::LoadXml(const QString& text) {
       stack.back()->children.push_back(std::move(node));
     }
   }
-  if (reader.hasError() || !top) return false;
+  if (reader.hasError() || !top) return fail();
   SetRoot(top.get(), top.get());
   documentElement = std::move(top);
   return true;

@@ -35,8 +35,9 @@ struct XmlDocument {
   QString ToText() const;
   // The text encoded in windows-1250; characters outside it as references.
   QByteArray ToCp1250() const;
-  // Replaces the tree by the parsed text; false on a parse error.
-  bool LoadXml(const QString& text);
+  // Replaces the tree by the parsed text; false on a parse error, with the
+  // line and column (from 1) where the parser stopped when asked for.
+  bool LoadXml(const QString& text, qint64* errorLine = nullptr, qint64* errorColumn = nullptr);
 };
 
 // A new document: the declaration and an empty root Doc; nullptr after

@@ -58,7 +58,6 @@ struct Hook {
   }
 
 const char* const kDebtors = "debtors (page, detail, payment demands and interest notes)";
-const char* const kShop = "online shop";
 
 const std::vector<Hook>& Hooks() {
   static const std::vector<Hook> hooks = {
@@ -90,6 +89,10 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.KursyCount),
       WIRED(PageHooks.ShowImport),
       WIRED(PageHooks.ShowEksport),
+      // The online shop: its windows, and the orders section's side grid.
+      WIRED(PageHooks.MobileCommand),
+      WIRED(PageHooks.Mobile_ShowMenu),
+      WIRED(PageHooks.Mobile_FlexViewClick),
       WIRED(PageHooks.TerminarzList_Refresh),
       WIRED(PageHooks.Terminarz_SetStatus),
       WIRED(PageHooks.TerminarzSlotHasEntry),
@@ -134,8 +137,6 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.ShowUpdate),
       WIRED(PageHooks.LinksList_Refresh),
       WIRED(PageHooks.LinksList_Load),
-      NOT_BUILT(PageHooks.Mobile_ShowMenu, kShop),
-      NOT_BUILT(PageHooks.MobileCommand, kShop),
       WIRED(TowarHistoriaPrintHook),
       WIRED(KontrahenciEtykietyHook),
       WIRED(EtykietyOpcjeShowHook),

@@ -60,6 +60,7 @@
 #include "invoices/faktury_waluta.h"
 #include "invoices/faktury_wplaty.h"
 #include "invoices/korekty_new_wizard.h"
+#include "internet/mobile_opcje.h"
 #include "invoices/kursy.h"
 #include "invoices/print/selectprintdocument.h"
 #include "invoices/towarpole.h"
@@ -81,6 +82,7 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "registers/kontrahent_dane.h"
+#include "registers/mobile_zamowienia.h"
 #include "registers/korespondencja.h"
 #include "registers/listaraport.h"
 #include "registers/poczta_item.h"
@@ -414,6 +416,21 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
        plain([kasaDoc] { return std::make_unique<Faktury_waluta>(*kasaDoc, QString(), 1.0, QString()); })},
       {"Korekty_new_wizard", plain([] { return std::make_unique<Korekty_new_wizard>(0); })},
       {"Kursy", plain([] { return std::make_unique<Kursy>(); })},
+      {"OpcjeMobile (login)", plain([] { return std::make_unique<OpcjeMobile>(); })},
+      {"OpcjeMobile (settings)",
+       plain([] {
+         auto w = std::make_unique<OpcjeMobile>();
+         w->zvMobileDane0->hide();
+         w->zvMobileDane1->show();
+         return w;
+       })},
+      {"Zamowienia_Internet",
+       plain([] {
+         // Shown without its first fetch.
+         auto w = std::make_unique<Zamowienia_Internet>();
+         w->onStart.stop();
+         return w;
+       })},
       {"Faktury_pole", plain([&pole] { return std::make_unique<Faktury_pole>(&pole); })},
       {"ChangeTaxForm", plain([] { return std::make_unique<ChangeTaxForm>(QList<qint64>{}); })},
       {"Opcje", plain([] { return std::make_unique<Opcje>(); })},

@@ -93,6 +93,10 @@ void LoopbackServer::OnData(QTcpSocket* socket) {
   const QByteArray firstLine = request.left(request.indexOf("\r\n"));
   const QList<QByteArray> words = firstLine.split(' ');
   const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
+  if (!byPath_.contains(path) && handler_) {
+    Answer(socket, {Mode::Reply, handler_(path, request), 0});
+    return;
+  }
   Answer(socket, byPath_.value(path, default_));
 }
 

@@ -14,6 +14,8 @@
 #include <QSslKey>
 #include <QString>
 #include <QTcpServer>
+#include <functional>
+#include <utility>
 
 class LoopbackServer : public QTcpServer {
   Q_OBJECT
@@ -45,6 +47,11 @@ class LoopbackServer : public QTcpServer {
   void SetBehaviour(const Behaviour& behaviour) { default_ = behaviour; }
   void SetReply(const QByteArray& reply) { default_ = {Mode::Reply, reply, 0}; }
   void SetBehaviourFor(const QString& path, const Behaviour& behaviour) { byPath_.insert(path, behaviour); }
+  void ClearBehaviourFor(const QString& path) { byPath_.remove(path); }
+  // A service with state of its own: the reply bytes for a request to a path
+  // that has no behaviour of its own (a behaviour set for the path wins).
+  using Handler = std::function<QByteArray(const QString& path, const QByteArray& request)>;
+  void SetHandler(Handler handler) { handler_ = std::move(handler); }
 
   // The bytes of every complete request, in arrival order.
   const QList<QByteArray>& Requests() const { return requests_; }
@@ -60,6 +67,7 @@ class LoopbackServer : public QTcpServer {
 
   Behaviour default_;
   QHash<QString, Behaviour> byPath_;
+  Handler handler_;
   QList<QByteArray> requests_;
   QHash<QTcpSocket*, QByteArray> pending_;
   QSslCertificate certificate_;

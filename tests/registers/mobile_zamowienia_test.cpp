@@ -1,0 +1,206 @@
+// The shop orders window against the service's stand-in: the fetch and its
+// lists and details, the delete and the import through the window.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "controls/bluecommand.h"
+#include "internet/mobile_service.h"
+#include "mobile_fixture.h"
+#include "platform/msgbox.h"
+#include "registers/katalog.h"
+#include "registers/mobile_zamowienia.h"
+#include "shared/listview.h"
+#include "shared/modal.h"
+#include "support/userinput.h"
+
+namespace {
+
+class ZamowieniaInternetTest : public MobileTest {
+ protected:
+  void SetUp() override {
+    MobileTest::SetUp();
+    ASSERT_TRUE(mobile::StoreAccount({QStringLiteral("firma"), QStringLiteral("tajne")}));
+    Db().Execute(
+        QStringLiteral("INSERT INTO towar (nazwa, indeks, jm, vat) VALUES ('Śruba', 'S1', 'szt.', '23')"));
+    sruba = Db().LastInsertId();
+    Db().Execute(QStringLiteral("INSERT INTO kategorie_kontrahenci (nazwa, id_kat) VALUES ('Ogólny', 0)"));
+    const QMap<QString, QString> buyer = {{"nazwa", QStringLiteral("Łódź SA")},
+                                          {"kod", "90-001"},
+                                          {"miejscowosc", QStringLiteral("Łódź")},
+                                          {"ulica", QStringLiteral("Długa 5")},
+                                          {"nip", "1234567890"},
+                                          {"tel", "600"},
+                                          {"email", "a@b.pl"},
+                                          {"uwagi", "Pierwsza\r\nDruga"}};
+    shop.items << FakeShop::Order(3, "2026-12-14", buyer,
+                                  {{QString::number(sruba), "2", "12.50"}, {"999999", "1", "1"}});
+    shop.items << FakeShop::Order(7, "2026-12-15", buyer);
+    shop.items << FakeShop::Request(12, "2026-12-16",
+                                    {{"nazwa", "Jan"},
+                                     {"przedmiot", "Rower"},
+                                     {"czynnosci", QStringLiteral("Dętka\r\nŁańcuch")},
+                                     {"inne", "Pilne"}});
+  }
+  std::unique_ptr<Zamowienia_Internet> Open() {
+    auto w = std::make_unique<Zamowienia_Internet>();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    EXPECT_TRUE(WaitFor([&] { return !w->onStart.isActive() && shop.Server().Requests().size() > 0; }));
+    QApplication::processEvents();
+    return w;
+  }
+  QList<QByteArray> Deletes() const {
+    QList<QByteArray> bodies;
+    for (const QByteArray& body : shop.BodiesTo(QStringLiteral("/dev/zamowienia2.php")))
+      if (body.contains("items=")) bodies << body;
+    return bodies;
+  }
+  qint64 sruba = 0;
+};
+
+TEST_F(ZamowieniaInternetTest, FetchListsTheItemsTickedWithTheirDetails) {
+  vb::MsgBoxCapture boxes;
+  auto w = Open();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(shop.BodiesTo(QStringLiteral("/dev/zamowienia2.php")).value(0),
+            QByteArray("id=firma&haslo=tajne"));
+  for (const QString& line : RequestLines()) EXPECT_FALSE(line.contains(QStringLiteral("haslo")));
+  EXPECT_TRUE(RequestLines().value(0).startsWith(QStringLiteral("POST /dev/zamowienia2.php ")));
+  ASSERT_EQ(w->ListaZam->Count(), 2);
+  ASSERT_EQ(w->ListaZle->Count(), 1);
+  EXPECT_TRUE(w->ListaZam->Item(1)->Checked && w->ListaZam->Item(2)->Checked &&
+              w->ListaZle->Item(1)->Checked);
+  EXPECT_EQ(w->ListaZam->Item(1)->Text, QStringLiteral("2026-12-14"));
+  EXPECT_EQ(w->ListaZam->Item(1)->SubItemText(1), QStringLiteral("Łódź SA"));
+  EXPECT_EQ(w->ListaZam->Item(1)->SubItemText(4), QStringLiteral("Pierwsza..."));
+  EXPECT_EQ(w->ListaZle->Item(1)->SubItemText(3), QStringLiteral("Dętka..."));
+  EXPECT_EQ(w->Label2->text(), QStringLiteral("Łódź SA, 90-001 Łódź, Długa 5, NIP: 1234567890\r\n"));
+  ASSERT_EQ(w->ListaZamSub->Count(), 1);
+  const ListItem* line = w->ListaZamSub->Item(1);
+  EXPECT_EQ(line->Text, QStringLiteral("Śruba"));
+  EXPECT_EQ(line->SubItemText(3), QStringLiteral("12,50"));
+  EXPECT_EQ(line->SubItemText(4), QStringLiteral("2"));
+  EXPECT_EQ(line->SubItemText(5), QStringLiteral("25,00"));
+  EXPECT_EQ(w->Text1->toPlainText(),
+            QStringLiteral("Przedmiot: \nRower\n\nOpis/zakres czynności: \nDętka\nŁańcuch\n\nInne: \nPilne"));
+  EXPECT_TRUE(w->OptDel->isChecked());
+  EXPECT_TRUE(w->OptKontrahenci->isChecked());
+  EXPECT_FALSE(w->ButtonInfo->isVisible());
+  EXPECT_EQ(w->zvMobileStatus->text(), QString());
+
+  // A click on the second order shows its (empty) goods.
+  userinput::ClickAt(w.get(),
+                     w->ListaZam->viewport()->mapTo(
+                         w.get(), w->ListaZam->visualRect(w->ListaZam->model()->index(1, 1)).center()));
+  EXPECT_EQ(w->ListaZamSub->Count(), 0);
+}
+
+TEST_F(ZamowieniaInternetTest, DeleteSendsTheTickedIdsOrdersFirst) {
+  vb::MsgBoxCapture boxes;
+  shop.deleteReply = QStringLiteral("0");
+  auto w = Open();
+  userinput::Click(w->ButtonDel);
+  ASSERT_EQ(Deletes().size(), 1);
+  EXPECT_EQ(Deletes()[0], QByteArray("haslo=tajne&id=firma&items=3,7,12"));
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Wystąpił błąd w usuwaniu."));
+  EXPECT_EQ(w->ListaZam->Count(), 2);
+
+  shop.deleteReply.clear();
+  w->ListaZam->model()->setData(w->ListaZam->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+  userinput::Click(w->ButtonDel);
+  ASSERT_EQ(Deletes().size(), 2);
+  EXPECT_EQ(Deletes()[1], QByteArray("haslo=tajne&id=firma&items=7,12"));
+  EXPECT_EQ(w->ListaZam->Count(), 1);  // fetched again
+  EXPECT_EQ(w->ListaZle->Count(), 0);
+
+  for (int i = 0; i < w->ListaZam->Count(); ++i)
+    w->ListaZam->model()->setData(w->ListaZam->model()->index(i, 0), Qt::Unchecked, Qt::CheckStateRole);
+  const qsizetype sent = shop.Server().Requests().size();
+  userinput::Click(w->ButtonDel);
+  EXPECT_EQ(shop.Server().Requests().size(), sent);
+}
+
+TEST_F(ZamowieniaInternetTest, EmptyAndBrokenReplies) {
+  {
+    vb::MsgBoxCapture boxes;
+    shop.items.clear();
+    auto w = Open();
+    EXPECT_EQ(w->ListaZam->Count() + w->ListaZle->Count(), 0);
+    EXPECT_FALSE(w->ButtonOK->Enabled());
+    EXPECT_FALSE(w->ButtonDel->Enabled());
+    EXPECT_TRUE(w->ButtonInfo->isVisible());
+    EXPECT_EQ(w->zvMobileStatus->text(), QString());
+    EXPECT_TRUE(boxes.Calls().isEmpty());
+  }
+  {
+    vb::MsgBoxCapture boxes;
+    shop.useOrdersOverride = true;
+    shop.ordersOverride = QByteArray();
+    auto w = Open();
+    EXPECT_EQ(boxes.LastPrompt(),
+              QStringLiteral("Wystąpił błąd przy tworzeniu bazy XML!\r\nBrak odpowiedzi serwera usługi."));
+    EXPECT_EQ(boxes.Calls().value(0).buttons, vb::vbCritical);
+  }
+  {
+    vb::MsgBoxCapture boxes;
+    shop.useOrdersOverride = false;
+    shop.items << FakeShop::Order(3, "2026-12-14", {}) << FakeShop::Order(3, "2026-12-15", {});
+    auto w = Open();
+    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Zamówienie nr 3: ten numer powtarza się w odpowiedzi."));
+    EXPECT_EQ(boxes.Calls().value(0).buttons, vb::vbCritical);
+  }
+}
+
+TEST_F(ZamowieniaInternetTest, ImportStoresTheItemsAndDeletesThemAfterTheCommit) {
+  SetOptionRow(QStringLiteral("zlecenia_format"), QStringLiteral("[nr]###/[mm]/[rr]"));
+  vb::MsgBoxCapture boxes;
+  auto w = Open();
+  ModalCapture modal;
+  QString caption;
+  modal.Answer(QStringLiteral("Move"), [&](QDialog& dialog) {
+    auto& move = static_cast<Move&>(dialog);
+    caption = move.Frame1->title();
+    for (QTreeWidgetItemIterator it(move.kat); *it; ++it)
+      if ((*it)->text(0) == QStringLiteral("Ogólny")) move.kat->setCurrentItem(*it);
+    userinput::Click(move.Command2);
+  });
+  // The delete comes once the rows are stored: the service here answers it
+  // after counting them (and every later fetch with an empty document).
+  qint64 storedAtDelete = -1;
+  shop.Server().SetHandler([&](const QString&, const QByteArray& request) {
+    if (FakeShop::Body(request).contains("items=") && storedAtDelete < 0)
+      storedAtDelete = Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia"));
+    return QByteArray("HTTP/1.0 200 OK\r\n\r\n<Doc>1</Doc>");
+  });
+  userinput::Click(w->ButtonOK);
+  EXPECT_EQ(caption, QStringLiteral("Wybór katalogu dla kontrahenta"));
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Import przebiegł pomyślnie!"));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia")), 2);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zlecenia")), 1);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")), 2);
+  EXPECT_EQ(storedAtDelete, 2);
+  EXPECT_EQ(Deletes().value(0), QByteArray("haslo=tajne&id=firma&items=3,7,12"));
+}
+
+TEST_F(ZamowieniaInternetTest, AFailedImportStoresNothingAndDeletesNothing) {
+  SetOptionRow(QStringLiteral("zlecenia_format"), QStringLiteral("STAŁY"));
+  Db().Execute(QStringLiteral("INSERT INTO zamowienia (numer) VALUES ('STAŁY')"));
+  vb::MsgBoxCapture boxes;
+  auto w = Open();
+  ModalCapture modal;
+  modal.Answer(QStringLiteral("Move"), [](QDialog& dialog) { static_cast<Move&>(dialog).Command1_Click(); });
+  userinput::Click(w->ButtonOK);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(),
+            QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: Wystąpił niemożliwy błąd."));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia")), 1);
+  EXPECT_TRUE(Deletes().isEmpty());
+  EXPECT_EQ(w->ListaZam->Count(), 2);
+}
+
+}  // namespace
