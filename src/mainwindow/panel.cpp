@@ -136,13 +136,15 @@ class ListCommandKeys : public QObject {
 class ListyListMouse : public QObject {
  public:
   ListyListMouse(ListView* list, Panel* panel, std::function<void()> popup)
-      : QObject(list), list_(list), panel_(panel), popup_(std::move(popup)) {
-    list->viewport()->installEventFilter(this);
+      : QObject(list), viewport_(list->viewport()), panel_(panel), popup_(std::move(popup)) {
+    viewport_->installEventFilter(this);
   }
 
  protected:
+  // Compares with the viewport kept at the start: while the list is being
+  // destroyed it is no list any more and must not be asked for its viewport.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != list_->viewport()) return false;
+    if (watched != viewport_) return false;
     if (event->type() == QEvent::MouseButtonDblClick) {
       RunGuarded([this] { panel_->RunToolbarCommand(QStringLiteral("edit")); });
       return true;
@@ -158,7 +160,7 @@ class ListyListMouse : public QObject {
   }
 
  private:
-  ListView* list_;
+  QWidget* viewport_;
   Panel* panel_;
   std::function<void()> popup_;
 };
