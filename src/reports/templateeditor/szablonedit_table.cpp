@@ -271,24 +271,25 @@ TableSettings SzablonEditTable::Settings() const {
 bool SzablonEditTable::eventFilter(QObject* watched, QEvent* event) {
   const bool header = watched == Lista->viewport();
   if (!header && watched != ListaDown->viewport()) return QDialog::eventFilter(watched, event);
-  auto* mouse = static_cast<QMouseEvent*>(event);
+  // Only the mouse events below are read as such.
+  auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
   switch (event->type()) {
     case QEvent::MouseButtonDblClick:
       RunGuarded([&] { ChooseGridFont(header); });
       return true;
     case QEvent::MouseButtonPress: {
       if (!header) return true;
-      const int column = Lista->columnAt(int(mouse->position().x()));
+      const int column = Lista->columnAt(int(mouse()->position().x()));
       if (column < 0) return true;
       drag_ = StartColumnDrag(Columns, column);
-      DragStartX = mouse->position().x();
+      DragStartX = mouse()->position().x();
       ColumnDragging = true;
       return true;
     }
     case QEvent::MouseMove:
       if (header && ColumnDragging) {
         const bool shown =
-            MoveColumnDrag(Columns, drag_, (mouse->position().x() - DragStartX) * Columns.twipsPerPixel);
+            MoveColumnDrag(Columns, drag_, (mouse()->position().x() - DragStartX) * Columns.twipsPerPixel);
         GridReady = false;
         Check1[size_t(drag_.column)]->setChecked(shown);
         GridReady = true;
