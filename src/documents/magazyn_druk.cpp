@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 
+#include "documents/dokument_bloki.h"
 #include "documents/magazyn_data.h"
 #include "platform/msgbox.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
+#include "reports/printkit.h"
 #include "reports/reportframe.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
@@ -53,16 +55,9 @@ MagazynPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id) {
   data.data = rs->Field("data").toDateTime();
   data.numer = NzStr(rs->Field("numer"));
   data.faktura = NzStr(rs->Field("faktura"));
-  data.nazwa = NzStr(rs->Field("nazwa"));
-  data.kod = NzStr(rs->Field("kod"));
-  data.miejscowosc = NzStr(rs->Field("miejscowosc"));
-  data.ulica = NzStr(rs->Field("ulica"));
-  data.nip = NzStr(rs->Field("nip"));
+  data.kontrahent = CzytajKontrahenta(*rs, KolumnyKontrahentaDokumentu());
   data.uwagi = NzStr(rs->Field("uwagi"));
-  data.waluta = NzStr(rs->Field("waluta"));
-  data.walutaTabela = NzStr(rs->Field("waluta_tabela"));
-  data.walutaSymbol = NzStr(rs->Field("waluta_symbol"));
-  data.walutaKurs = rs->Field("waluta_kurs");
+  data.waluta = CzytajWalute(*rs, WalutaKolumny::Dokumentu());
   rs.reset();
 
   rs = db.OpenRecordset(
@@ -118,7 +113,7 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynPrintData& data, co
   // element with the values read last before it.
   TemplateStyle style;
   auto styled = [&](const char* key) -> const TemplateStyle& {
-    GetTemplateStyle(QString::fromLatin1(key), t, style);
+    ReadStyleRecord(QString::fromLatin1(key), t, style);
     return style;
   };
 
@@ -257,23 +252,21 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynPrintData& data, co
   faktura->Text = data.faktura + Crlf() + Crlf();
   if (isRW) {
     kontrahentCap->Caption = QStringLiteral("Cel:");
-    kontrahent->Text = data.nazwa + Crlf();
+    kontrahent->Text = data.kontrahent.Nazwa + Crlf();
   } else {
-    kontrahent->Text = data.nazwa + Crlf() + data.kod + QLatin1Char(' ') + data.miejscowosc +
-                       QStringLiteral(", ") + data.ulica + Crlf() + QStringLiteral("NIP: ") + data.nip +
-                       Crlf();
+    kontrahent->Text = BlokWydruku(data.kontrahent) + Crlf();
   }
 
   double rate = 1.0;
   QString symbol;
-  const bool hasRate = data.walutaKurs.isValid() && !data.walutaKurs.isNull();
-  if (hasRate && data.walutaKurs.toDouble() != 0 && data.walutaKurs.toDouble() != 1) {
-    rate = data.walutaKurs.toDouble();
-    symbol = data.walutaSymbol;
+  // No rate (Null, read as 1) and a rate of 0 both print in złoty.
+  if (data.waluta.kurs != 0 && data.waluta.kurs != 1) {
+    rate = data.waluta.kurs;
+    symbol = data.waluta.symbol;
     const QString kurs = data.walutaCalc ? QStringLiteral(", kurs: ") + vb::CStr(rate) +
-                                               QStringLiteral(" zł/1 ") + symbol + Crlf() + data.walutaTabela
+                                               QStringLiteral(" zł/1 ") + symbol + Crlf() + data.waluta.tabela
                                          : QString();
-    walutaBox->Text = QStringLiteral("Waluta dokumentu: ") + data.waluta + kurs + Crlf();
+    walutaBox->Text = QStringLiteral("Waluta dokumentu: ") + data.waluta.nazwa + kurs + Crlf();
   }
   const bool foreign = rate != 1.0;
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "controls/dcstyles.h"
+#include "documents/dokument_bloki.h"
 #include "invoices/sumator.h"
 #include "platform/msgbox.h"
 #include "platform/vatmath.h"
@@ -53,10 +54,7 @@ RaportMagazynuData LoadRaportMagazynuData(db::Database& db, const magazyn::Filtr
     doc.data = rs->Field("data").toDateTime();
     doc.nazwa = NzStr(rs->Field("nazwa"));
     doc.faktura = NzStr(rs->Field("faktura"));
-    doc.waluta = NzStr(rs->Field("waluta"));
-    doc.walutaKurs = rs->Field("waluta_kurs");
-    doc.walutaSymbol = NzStr(rs->Field("waluta_symbol"));
-    doc.walutaTabela = NzStr(rs->Field("waluta_tabela"));
+    doc.waluta = CzytajWalute(*rs, WalutaKolumny::Dokumentu());
     data.docs.append(doc);
   }
   rs.reset();
@@ -107,8 +105,8 @@ std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, co
   const TableBorders flags = ReadTemplateBorders(t);
   TemplateStyle naglowek;
   TemplateStyle wartosci;
-  GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, naglowek);
-  GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, wartosci);
+  ReadStyleRecord(QStringLiteral("tabela_naglowek"), t, naglowek);
+  ReadStyleRecord(QStringLiteral("tabela_wartosci"), t, wartosci);
 
   static const int ratios[7] = {10, 50, 30, 20, 30, 20, 30};
   static const int titleAlign[7] = {2, 0, 2, 2, 2, 2, 2};
@@ -134,14 +132,14 @@ std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, co
         doc.numer + QStringLiteral(", ") +
         (doc.data.isValid() ? vb::FormatDate(doc.data, QStringLiteral("dd.mm.yyyy")) : QString()) +
         QStringLiteral(", ") + FirstLine(doc.nazwa) + QStringLiteral(", faktura: ") + doc.faktura + Crlf();
-    const bool hasRate = doc.walutaKurs.isValid() && !doc.walutaKurs.isNull();
-    const double rate = hasRate ? doc.walutaKurs.toDouble() : 1.0;
-    const bool foreign = hasRate && rate != 0 && rate != 1;
+    // No rate (Null, read as 1) and a rate of 0 both list in złoty.
+    const double rate = doc.waluta.kurs;
+    const bool foreign = rate != 0 && rate != 1;
     if (foreign) {
-      caption += QStringLiteral("Waluta dokumentu: ") + doc.waluta;
+      caption += QStringLiteral("Waluta dokumentu: ") + doc.waluta.nazwa;
       if (data.options.walutaCalc)
-        caption += QStringLiteral(", kurs: ") + vb::CStr(rate) + QStringLiteral(" zł/1 ") + doc.walutaSymbol +
-                   QStringLiteral("; ") + doc.walutaTabela;
+        caption += QStringLiteral(", kurs: ") + vb::CStr(rate) + QStringLiteral(" zł/1 ") +
+                   doc.waluta.symbol + QStringLiteral("; ") + doc.waluta.tabela;
       caption += Crlf();
     }
     heading->Caption = caption;
@@ -174,7 +172,7 @@ std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, co
       table->SetCellText(row, 5, vb::CStr(line.ilosc));
       table->SetCellText(row, 6,
                          FormatNum(line.ilosc * cena, QStringLiteral("0.00")) +
-                             (foreign ? QLatin1Char(' ') + doc.walutaSymbol : QString()));
+                             (foreign ? QLatin1Char(' ') + doc.waluta.symbol : QString()));
     }
     sumator.Sumuj();
     const double sum = netto ? sumator.RazemNetto() : sumator.RazemBrutto();

@@ -5,14 +5,15 @@
 #include <optional>
 #include <stdexcept>
 
+#include "documents/dokument_bloki.h"
 #include "invoices/sumator.h"
 #include "platform/codepage.h"
-#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
 #include "reports/printkit.h"
+#include "reports/reportframe.h"
 #include "reports/vbreport.h"
 #include "reports/vbreportsection.h"
 #include "reports/vbreporttable.h"
@@ -67,16 +68,16 @@ ZleceniaFirma LoadZleceniaFirma(db::Database& db) {
   return f;
 }
 
+ZleceniaNaglowek CzytajNaglowek(const db::Recordset& rs) {
+  ZleceniaNaglowek n;
+  n.numer = NzStr(rs.Field(QStringLiteral("numer")));
+  n.data = rs.Field(QStringLiteral("data")).toDateTime();
+  n.kontrahent = CzytajKontrahenta(rs, KolumnyKontrahentaDokumentu());
+  return n;
+}
+
 std::optional<QString> ZleceniaTemplate(const QString& file) {
-  const QString path = platform::ProgramFile(QStringLiteral("szablony/zlecenia/") + file);
-  bool read = false;
-  QString text;
-  if (QFileInfo(path).isFile()) text = ReadTemplateFile(path, &read);
-  if (!read) {
-    vb::MsgBox(QStringLiteral("Ustawienia szablonów są błędnie skonfigurowane!"), vb::vbCritical);
-    return std::nullopt;
-  }
-  return text;
+  return LoadFixedReportTemplate(QStringLiteral("zlecenia"), file);
 }
 
 float ZleceniaSectionHeight(const QString& key, const QString& text) { return TemplateHeight(key, text); }
@@ -131,10 +132,7 @@ VBReportSection* AddZleceniaNumerSection(VBReport& report, const QString& t, con
   if (between) between(section);
   VBReportSectionLabel* caption = Label(section, "kontrahent_cap", QStringLiteral("Kontrahent:"), t);
   VBReportSectionTextBox* block =
-      Box(section, "kontrahent",
-          dok.nazwa + Crlf() + dok.kod + QStringLiteral(" ") + dok.miejscowosc + QStringLiteral(", ") +
-              dok.ulica + Crlf() + QStringLiteral("NIP: ") + dok.nip + Crlf() + extraLines,
-          true, t);
+      Box(section, "kontrahent", BlokWydruku(dok.kontrahent) + Crlf() + extraLines, true, t);
   if (shiftCaption) {
     block->Left -= caption->Left;
     caption->Left = 0;
@@ -176,13 +174,7 @@ ZleceniePrintData LoadZleceniePrintData(db::Database& db, qint64 id) {
       {id});
   if (rs->Eof()) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
   ZleceniePrintData d;
-  d.dok.numer = NzStr(rs->Field(0));
-  d.dok.data = rs->Field(1).toDateTime();
-  d.dok.nazwa = NzStr(rs->Field(2));
-  d.dok.kod = NzStr(rs->Field(3));
-  d.dok.miejscowosc = NzStr(rs->Field(4));
-  d.dok.ulica = NzStr(rs->Field(5));
-  d.dok.nip = NzStr(rs->Field(6));
+  d.dok = CzytajNaglowek(*rs);
   d.rodzaj = NzStr(rs->Field(7));
   d.przedmiot = NzStr(rs->Field(8));
   d.inne = NzStr(rs->Field(9));
@@ -273,13 +265,7 @@ ZestawieniePrintData LoadZestawieniePrintData(db::Database& db, qint64 id) {
       {id});
   if (rs->Eof()) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
   ZestawieniePrintData d;
-  d.dok.numer = NzStr(rs->Field(0));
-  d.dok.data = rs->Field(1).toDateTime();
-  d.dok.nazwa = NzStr(rs->Field(2));
-  d.dok.kod = NzStr(rs->Field(3));
-  d.dok.miejscowosc = NzStr(rs->Field(4));
-  d.dok.ulica = NzStr(rs->Field(5));
-  d.dok.nip = NzStr(rs->Field(6));
+  d.dok = CzytajNaglowek(*rs);
   const QString link = NzStr(rs->Field(7));
   d.czynnosciZlecone = NzStr(rs->Field(8));
   d.rodzaj = NzStr(rs->Field(9));
@@ -345,7 +331,7 @@ std::unique_ptr<VBReport> BuildZestawienieReport(const ZestawieniePrintData& d, 
     table->SetColsCount(5);
     // Without tabela_naglowek the header keeps the page number's font.
     TemplateStyle pageNumber;
-    GetTemplateStyle(QStringLiteral("numer_strony"), t, pageNumber);
+    ReadStyleRecord(QStringLiteral("numer_strony"), t, pageNumber);
     UstawTabeleSzablonu(*table, t, report->PageWidth() - report->MarginLeft() - report->MarginRight() - 5,
                         pageNumber);
     static const char* const titles[5] = {"Lp.", "Nazwa towaru", "Indeks", "Jm.", "Ilość"};
@@ -394,13 +380,7 @@ ZamowieniePrintData LoadZamowieniePrintData(db::Database& db, qint64 id) {
       {id});
   if (rs->Eof()) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
   ZamowieniePrintData d;
-  d.dok.numer = NzStr(rs->Field(0));
-  d.dok.data = rs->Field(1).toDateTime();
-  d.dok.nazwa = NzStr(rs->Field(2));
-  d.dok.kod = NzStr(rs->Field(3));
-  d.dok.miejscowosc = NzStr(rs->Field(4));
-  d.dok.ulica = NzStr(rs->Field(5));
-  d.dok.nip = NzStr(rs->Field(6));
+  d.dok = CzytajNaglowek(*rs);
   d.tel = NzStr(rs->Field(7));
   d.email = NzStr(rs->Field(8));
   d.dataRealizacji = rs->Field(9).toDateTime();
@@ -444,7 +424,7 @@ std::unique_ptr<VBReport> BuildZamowienieReport(const ZamowieniePrintData& d, co
   VBReportTable* table = report->Tables(report->AddTable(QStringLiteral("noname")));
   table->SetColsCount(11);
   TemplateStyle pageNumber;
-  GetTemplateStyle(QStringLiteral("numer_strony"), t, pageNumber);
+  ReadStyleRecord(QStringLiteral("numer_strony"), t, pageNumber);
   UstawTabeleSzablonu(*table, t, report->PageWidth() - report->MarginLeft() - report->MarginRight() - 5,
                       pageNumber);
   static const char* const titles[11] = {"Lp.",   "Nazwa towaru", "Indeks",        "Jm.",

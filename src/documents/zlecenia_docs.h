@@ -6,8 +6,8 @@
 // work and the firm's standing terms (system/zlecenia_warunki.txt), and
 // the statement "ZESTAWIENIE NR …" with its service order, used goods and
 // man-hours (no price), and the customer order "Zamówienie NR …" with its
-// delivery and its lines valued net, VAT and gross. Each printout reads through its own queries and its fixed template of
-// szablony/zlecenia/ (a user's copy takes the program's place).
+// delivery and its lines valued net, VAT and gross. Each printout reads through its own queries and its fixed
+// template of szablony/zlecenia/ (a user's copy takes the program's place).
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -19,6 +19,7 @@
 #include "platform/db.h"
 #include "reports/printkit.h"
 #include "reports/template.h"
+#include "shared/kontrahentblok.h"
 
 class VBReport;
 class VBReportSection;
@@ -36,8 +37,11 @@ ZleceniaFirma LoadZleceniaFirma(db::Database& db);
 struct ZleceniaNaglowek {
   QString numer;
   QDateTime data;
-  QString nazwa, kod, miejscowosc, ulica, nip;
+  KontrahentBlok kontrahent;  // Nazwa, Kod, Miejscowosc, Ulica and NIP
 };
+// The header from the current row of a query that selects numer, data and
+// the contractor's columns under their own names.
+ZleceniaNaglowek CzytajNaglowek(const db::Recordset& rs);
 
 // A template of szablony/zlecenia/ (the file name alone), read whole; nothing
 // after "Ustawienia szablonów są błędnie skonfigurowane!" when it is missing.

@@ -59,8 +59,7 @@ void ApplyFontFields(StdFont& font, const TemplateStyle& style) {
 }
 
 void StyleRecord::Read(const QString& key, const QString& templateText) {
-  TemplateStyle read = style_;
-  if (GetTemplateStyle(key, templateText, read)) style_ = read;
+  ReadStyleRecord(key, templateText, style_);
 }
 
 void SetTableBorders(VBReportTable& table, const TableBorders& b) {

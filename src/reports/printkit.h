@@ -63,6 +63,13 @@ bool TemplateFlag(const QString& entry, int n, const QString& templateText);
 // measures itself); a value that is no number raises the type error.
 float TemplateHeight(const QString& entry, const QString& templateText);
 
+// The one rule of a style record that a build reads entries into: an entry
+// read whole (ten fields, each converted) replaces the record; an absent
+// entry, another number of fields or a field that does not convert leaves
+// the record as the last whole read left it. True when the entry replaced
+// it.
+bool ReadStyleRecord(const QString& key, const QString& templateText, TemplateStyle& record);
+
 // The ratios of stosunek_pol, one per column, and their sum as the templates
 // count it: a 16-bit whole number rounded half to even after each addition.
 // Ratios past the last column count in the sum only.
@@ -92,9 +99,9 @@ struct TemplateTableRules {
   TemplateStyle title, cells;  // tabela_naglowek, tabela_wartosci
 };
 // The rules for a table of `cols` columns over `available` pixels (the
-// errors of the readers above). With `fontsBefore`, an absent
-// tabela_naglowek leaves those font fields in force and an absent
-// tabela_wartosci the title's.
+// errors of the readers above). The fonts are read by ReadStyleRecord's
+// rule; with `fontsBefore`, an entry that fails leaves those font fields in
+// force for tabela_naglowek and the title's for tabela_wartosci.
 TemplateTableRules ReadTemplateTableRules(const QString& templateText, int cols, float available,
                                           const TemplateStyle* fontsBefore = nullptr);
 
@@ -114,8 +121,8 @@ void ApplyStyle(Element& element, const TemplateStyle& style) {
   ApplyFontFields(element.Font, style);
 }
 
-// The one style record a build reads entries into: a failed read (entry
-// absent or malformed) leaves what the last successful read left.
+// The one style record a build reads entries into, by ReadStyleRecord's
+// rule.
 class StyleRecord {
  public:
   void Read(const QString& key, const QString& templateText);

@@ -106,14 +106,21 @@ TableBorders ReadTemplateBorders(const QString& t) {
   return borders;
 }
 
+bool ReadStyleRecord(const QString& key, const QString& t, TemplateStyle& record) {
+  TemplateStyle read = record;
+  if (!GetTemplateStyle(key, t, read)) return false;
+  record = read;
+  return true;
+}
+
 TemplateTableRules ReadTemplateTableRules(const QString& t, int cols, float available,
                                           const TemplateStyle* fontsBefore) {
   TemplateTableRules rules;
   rules.borders = ReadTemplateBorders(t);
   rules.widths = ColumnWidths(ReadColumnRatios(t), cols, available);
   if (fontsBefore) rules.title = *fontsBefore;
-  GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, rules.title);
+  ReadStyleRecord(QStringLiteral("tabela_naglowek"), t, rules.title);
   if (fontsBefore) rules.cells = rules.title;
-  GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, rules.cells);
+  ReadStyleRecord(QStringLiteral("tabela_wartosci"), t, rules.cells);
   return rules;
 }

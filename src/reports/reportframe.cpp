@@ -24,7 +24,7 @@ void StyleElement(Element& element, const QString& key, const QString& t, FrameS
     ApplyTemplateStyle(element, key, t);
     return;
   }
-  GetTemplateStyle(key, t, *styling.record);
+  ReadStyleRecord(key, t, *styling.record);
   ApplyStyle(element, *styling.record);
 }
 
@@ -56,8 +56,10 @@ std::optional<QString> ReportTemplatePath(db::Database& db, const ReportTemplate
   return path;
 }
 
-std::optional<QString> LoadReportTemplate(db::Database& db, const ReportTemplateChoice& choice) {
-  const std::optional<QString> path = ReportTemplatePath(db, choice);
+namespace {
+
+// The template at the path, or nullopt after the message.
+std::optional<QString> ReadChosenTemplate(const std::optional<QString>& path) {
   bool read = false;
   QString text;
   if (path) text = ReadTemplateFile(*path, &read);
@@ -66,6 +68,18 @@ std::optional<QString> LoadReportTemplate(db::Database& db, const ReportTemplate
     return std::nullopt;
   }
   return text;
+}
+
+}  // namespace
+
+std::optional<QString> LoadReportTemplate(db::Database& db, const ReportTemplateChoice& choice) {
+  return ReadChosenTemplate(ReportTemplatePath(db, choice));
+}
+
+std::optional<QString> LoadFixedReportTemplate(const QString& folder, const QString& file) {
+  const QString path = platform::ProgramFile(QStringLiteral("szablony/") + folder + QLatin1Char('/') + file);
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return ReadChosenTemplate(std::nullopt);
+  return ReadChosenTemplate(path);
 }
 
 ReportFirma LoadReportFirma(db::Database& db) {

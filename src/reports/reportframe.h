@@ -38,6 +38,11 @@ std::optional<QString> ReportTemplatePath(db::Database& db, const ReportTemplate
 // The template's whole text (windows-1250), or nullopt after the message
 // "Ustawienia szablonów są błędnie skonfigurowane!" (critical icon).
 std::optional<QString> LoadReportTemplate(db::Database& db, const ReportTemplateChoice& choice);
+// A printout's fixed template, `file` of szablony/<folder>/ (both the
+// builder's own names; the user's copy first, through
+// platform::ProgramFile), read whole; nullopt after the same message when
+// it is missing or cannot be read.
+std::optional<QString> LoadFixedReportTemplate(const QString& folder, const QString& file);
 
 // The firm as the page header prints it (the first row of opcje_dane_firmy).
 struct ReportFirma {
@@ -60,10 +65,10 @@ QString ReportStamp(const QDateTime& now, const QString& prefix = QStringLiteral
 std::unique_ptr<VBReport> NewFrameReport(const QString& title, int orientation, const PrintMargins& margins,
                                          double fontSize);
 
-// How the frame styles its header and footer elements: through one style
-// record that a missing entry leaves as it was (the element then takes the
-// values read last), or each through ApplyTemplateStyle (zeros for a
-// missing entry).
+// How the frame styles its header and footer elements: through the build's
+// style record, read by ReadStyleRecord's rule (an entry that is missing or
+// malformed leaves the values read last), or each through
+// ApplyTemplateStyle (zeros for a missing entry).
 struct FrameStyling {
   TemplateStyle* record = nullptr;  // null: ApplyTemplateStyle on each element
 };

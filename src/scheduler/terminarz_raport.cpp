@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/vb.h"
+#include "reports/printkit.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "reports/vbreportsection.h"
@@ -49,7 +50,7 @@ std::unique_ptr<VBReport> BuildTerminarzReport(const TerminarzPrintData& data, c
   for (const TerminarzPrintData::Day& day : data.days) {
     VBReportSection* heading = report->Sections(report->AddSection(QString()));
     VBReportSectionLabel* caption = heading->Labels(heading->AddLabel());
-    GetTemplateStyle(QStringLiteral("opis_tabeli"), t, record);
+    ReadStyleRecord(QStringLiteral("opis_tabeli"), t, record);
     ApplyStyle(*caption, record);
     caption->Caption = QStringLiteral("• ") +
                        vb::FormatDate(day.day, QStringLiteral("dd.mm.yyyy r. (dddd)")) +

@@ -70,6 +70,47 @@ TEST(PrintkitFlags, MissingEntryAndShortEntry) {
             "Brak wpisu \"obramowanie_wartosci\" w szablonie");
 }
 
+TEST(PrintkitStyleRecord, OnlyAWholeReadReplacesTheRecord) {
+  // The record a build carries from entry to entry: every read that is not
+  // whole, the one with a field that does not convert too, leaves it as the
+  // last whole read left it.
+  const QString t =
+      "tytul Tahoma;238;14;1;0;0;-1;20;400;2\r\n"
+      "krotki Arial;238;9\r\n"
+      "zla_gora Arial;238;9;0;0;0;5;gora;100;0\r\n"
+      "zly_rozmiar Arial;238;duzy;0;0;0;5;6;100;0\r\n"
+      "dane Arial;0;9;0;1;0;5;6;330;1\r\n";
+  TemplateStyle tytul;
+  ASSERT_TRUE(ReadStyleRecord("tytul", t, tytul));
+  EXPECT_EQ(tytul.Size, 14);
+  for (const char* key : {"brak", "krotki", "zla_gora", "zly_rozmiar"}) {
+    SCOPED_TRACE(key);
+    TemplateStyle record = tytul;
+    EXPECT_FALSE(ReadStyleRecord(key, t, record));
+    EXPECT_EQ(record, tytul);
+    StyleRecord owner;
+    owner.Read("tytul", t);
+    owner.Read(key, t);
+    EXPECT_EQ(owner.Style(), tytul);
+  }
+  TemplateStyle record = tytul;
+  ASSERT_TRUE(ReadStyleRecord("dane", t, record));
+  EXPECT_EQ(record.FontName, "Arial");
+  EXPECT_TRUE(record.Italic);
+  EXPECT_EQ(record.Width, 330);
+
+  // The table fonts read by the same rule: a cell entry that fails keeps
+  // the title's fonts, not half of its own.
+  const QString tabela =
+      "tabela_naglowek Tahoma;238;8;1;0;0;0;0;0;0\r\n"
+      "tabela_wartosci Arial;238;7;0;0;0;x;0;0;0\r\n"
+      "stosunek_pol 1:1\r\nobramowanie_naglowek 0;0;0;0\r\nobramowanie_wartosci 0;0;0;0\r\n";
+  const TemplateStyle before;
+  const TemplateTableRules rules = ReadTemplateTableRules(tabela, 2, 100, &before);
+  EXPECT_EQ(rules.cells, rules.title);
+  EXPECT_EQ(rules.title.FontName, "Tahoma");
+}
+
 TEST(PrintkitHeights, AbsentIsZeroAndTextIsAnError) {
   const QString t = "{sekcja_1} 120,5\r\n{sekcja_2}  80 \r\n{sekcja_3} wysoka\r\n";
   EXPECT_FLOAT_EQ(TemplateHeight("{sekcja_1}", t), 120.5f);

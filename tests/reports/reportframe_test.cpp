@@ -203,6 +203,29 @@ TEST_F(ReportFrame, AMissingStyleKeepsTheRecordOrGetsZeros) {
   EXPECT_EQ(report->Header()->TextBoxs(0)->Font.Size, 9);  // "dane" itself is there
 }
 
+TEST_F(ReportFrame, AMalformedStyleKeepsTheRecordWhole) {
+  // "data" with a top that is no number: the stamp keeps all of "tytul"
+  // read before it (the builds' one record rule), not the fields before
+  // the faulty one.
+  auto report = Build(Proba(), true, kTemplate + "data Arial;238;9;0;0;0;5;gora;100;0\r\n");
+  ASSERT_TRUE(report);
+  const VBReportSectionTextBox* stamp = report->Header()->TextBoxs(1);
+  EXPECT_EQ(stamp->Font.Name, "Tahoma");
+  EXPECT_EQ(stamp->Font.Size, 14);
+  EXPECT_EQ(stamp->Left, -1);
+  EXPECT_EQ(stamp->Top, 20);
+}
+
+TEST_F(ReportFrame, FixedTemplateThroughTheProgramFolder) {
+  vb::MsgBoxCapture boxes;
+  EXPECT_EQ(LoadFixedReportTemplate("proba", "Domyslny.zvs"), kTemplate);
+  EXPECT_TRUE(boxes.Calls().isEmpty());
+  EXPECT_EQ(LoadFixedReportTemplate("proba", "Brak.zvs"), std::nullopt);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(), kTemplateMessage);
+  EXPECT_EQ(boxes.Calls().first().buttons & vb::vbCritical, vb::vbCritical);
+}
+
 TEST_F(ReportFrame, TableRulesFromTheTemplate) {
   auto report = Build(Proba());
   ASSERT_TRUE(report);

@@ -6,18 +6,18 @@
 #include "reports/vbreporttable.h"
 
 void UstawCzcionkiZRekordem(VBReportTable& table, const QString& t, TemplateStyle& record) {
-  GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, record);
+  ReadStyleRecord(QStringLiteral("tabela_naglowek"), t, record);
   const TemplateStyle title = record;
-  GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, record);
+  ReadStyleRecord(QStringLiteral("tabela_wartosci"), t, record);
   SetTableFonts(table, title, record);
 }
 
 void CzcionkiTabel::Ustaw(VBReportTable& table, const QString& t, TemplateStyle& record) {
   if (!from_ || !(*from_ == record)) {
     from_ = record;
-    GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, record);
+    ReadStyleRecord(QStringLiteral("tabela_naglowek"), t, record);
     title_ = record;
-    GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, record);
+    ReadStyleRecord(QStringLiteral("tabela_wartosci"), t, record);
     value_ = record;
   } else {
     record = value_;

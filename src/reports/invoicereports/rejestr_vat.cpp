@@ -80,9 +80,9 @@ void UstawKolumny(VBReport& report, VBReportTable& table, int rodzaj, const QStr
   }
   table.Cols(9)->TitleColspan = 4;
 
-  GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, style);
+  ReadStyleRecord(QStringLiteral("tabela_naglowek"), t, style);
   const TemplateStyle naglowek = style;
-  GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, style);
+  ReadStyleRecord(QStringLiteral("tabela_wartosci"), t, style);
   SetTableFonts(table, naglowek, style);
   table.Cols(3)->TextFont.Size = 7;
   table.Cols(8)->TitleFont.Size = 7;
@@ -119,7 +119,7 @@ void DodajWpis(VBReportTable& table, int rodzaj, int lp, const RejestrVatWpis& w
 
 template <class Element>
 Element* Styled(Element* element, const char* key, const QString& t, TemplateStyle& style) {
-  GetTemplateStyle(QString::fromLatin1(key), t, style);
+  ReadStyleRecord(QString::fromLatin1(key), t, style);
   ApplyStyle(*element, style);
   return element;
 }

@@ -98,7 +98,7 @@ void DodajNaglowek(VBReport& report, const QString& t, const QString& naglowek) 
   VBReportSectionLabel* label = section->Labels(section->AddLabel());
   // Each folder styles its heading from a record of its own.
   TemplateStyle style;
-  GetTemplateStyle(QStringLiteral("opis_tabeli"), t, style);
+  ReadStyleRecord(QStringLiteral("opis_tabeli"), t, style);
   ApplyStyle(*label, style);
   label->Caption = naglowek;
 }

@@ -94,7 +94,7 @@ std::unique_ptr<VBReport> BuildKontrahentOneReport(const KontrahentOnePrintData&
 
   auto box = [&](VBReportSection& section, const QString& key, bool wrap, const QString& text) {
     VBReportSectionTextBox* element = section.TextBoxs(section.AddTextBox());
-    GetTemplateStyle(key, t, record);
+    ReadStyleRecord(key, t, record);
     ApplyStyle(*element, record);
     element->WrapText = wrap;
     element->Text = text;

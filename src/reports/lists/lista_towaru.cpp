@@ -117,8 +117,8 @@ void RaportMagazynKat(VBReport& report, const listy::ListaKatalog& k, bool zakup
   for (int i = 0; i <= 6; ++i)
     if (table->Cols(i)->Visible) razem->Left += table->Cols(i)->Width + report.GlobalLineWidth;
   TemplateStyle naglowek, wartosci;
-  GetTemplateStyle(QStringLiteral("tabela_naglowek"), t, naglowek);
-  GetTemplateStyle(QStringLiteral("tabela_wartosci"), t, wartosci);
+  ReadStyleRecord(QStringLiteral("tabela_naglowek"), t, naglowek);
+  ReadStyleRecord(QStringLiteral("tabela_wartosci"), t, wartosci);
   SetTableFonts(*razem, naglowek, wartosci);
   for (int i = 0; i < 3; ++i) {
     VBReportTableCol* col = razem->Cols(i);
