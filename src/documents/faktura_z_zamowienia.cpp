@@ -4,10 +4,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "documents/dokument_bloki.h"
 #include "documents/zamowienie_data.h"
 #include "documents/zestawienie_data.h"
 #include "invoices/vat.h"
 #include "platform/vb.h"
+#include "shared/kontrahentblok.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -75,29 +77,19 @@ FakturaNewPrefill Prefill(db::Database& db, Zrodlo zrodlo, qint64 id, const QDat
   p.Check2 = true;
   p.Check3 = true;
 
-  fakturynew::Kontrahent k;
+  KontrahentBlok blok;
   QList<zestawienia::Linia> linie;
   double robocizna = 0;
   QString czynnosci;
   if (zamowienie) {
     const std::optional<zamowienie::Zamowienie> z = zamowienie::Wczytaj(db, id);
     if (!z) Brak();
-    k.Id = z->kontrahent.Id;
-    k.Kod = z->kontrahent.Kod;
-    k.NIP = z->kontrahent.NIP;
-    k.Nazwa = z->kontrahent.Nazwa;
-    k.Ulica = z->kontrahent.Ulica;
-    k.Miejscowosc = z->kontrahent.Miejscowosc;
+    blok = z->kontrahent;
     linie = zamowienie::WczytajLinie(db, id);
   } else {
     const std::optional<zestawienia::Zestawienie> z = zestawienia::Wczytaj(db, id);
     if (!z) Brak();
-    k.Id = z->kontrahent.Id;
-    k.Kod = z->kontrahent.Kod;
-    k.NIP = z->kontrahent.NIP;
-    k.Nazwa = z->kontrahent.Nazwa;
-    k.Ulica = z->kontrahent.Ulica;
-    k.Miejscowosc = z->kontrahent.Miejscowosc;
+    blok = z->kontrahent;
     // Hours or an hourly price that are no number count 0.
     robocizna = z->godziny * zestawienia::Cena(z->godzinyCena);
     czynnosci = z->czynnosciWykonane;
@@ -107,6 +99,9 @@ FakturaNewPrefill Prefill(db::Database& db, Zrodlo zrodlo, qint64 id, const QDat
     if (zlecenie.isValid()) p.Uwagi = QStringLiteral("Zlecenie nr ") + NzStr(zlecenie);
     linie = zestawienia::WczytajLinie(db, id);
   }
+  // The buyer as the wizard takes it: the stored six fields.
+  fakturynew::Kontrahent k;
+  KopiujKontrahenta(blok, k);
   p.Kontrahent = k;
   p.KontrahentEtykieta = EtykietaNabywcy(k.Nazwa, k.Ulica, k.Kod, k.Miejscowosc, k.NIP);
 

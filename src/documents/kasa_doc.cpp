@@ -75,24 +75,10 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
   edit(3, 134, 124, 170);
   poleTxt[3]->setMaxLength(50);
 
-  poleAdres_bg = new QFrame(tab);
-  poleAdres_bg->setObjectName(QStringLiteral("poleAdres_bg"));
-  poleAdres_bg->setFrameShape(QFrame::Box);
-  poleAdres_bg->setAutoFillBackground(true);
-  QPalette window = poleAdres_bg->palette();
-  window.setColor(QPalette::Window, palette().color(QPalette::Base));
-  poleAdres_bg->setPalette(window);
-  poleAdres_bg->setGeometry(314, 12, 212, 134);
-  poleKontrahent = new QLabel(poleAdres_bg);
-  poleKontrahent->setObjectName(QStringLiteral("poleKontrahent"));
-  poleKontrahent->setTextFormat(Qt::PlainText);
-  poleKontrahent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  poleKontrahent->setGeometry(6, 6, 200, 92);
-  ButtonEditAdres = new QPushButton(QStringLiteral("Edytuj"), poleAdres_bg);
-  ButtonEditAdres->setObjectName(QStringLiteral("ButtonEditAdres"));
-  ButtonEditAdres->setGeometry(130, 104, 74, 24);
-  // Enter belongs to "Zapisz", not to the first push button of the window.
-  ButtonEditAdres->setAutoDefault(false);
+  ramka_ = NowaRamkaKontrahenta(tab, QRect(314, 12, 212, 134), QRect(6, 6, 200, 92), QPoint(130, 104));
+  poleAdres_bg = ramka_.tlo;
+  poleKontrahent = ramka_.etykieta;
+  ButtonEditAdres = ramka_.edytuj;
 
   tabBG = new QFrame(tab);
   tabBG->setObjectName(QStringLiteral("tabBG"));
@@ -223,19 +209,10 @@ bool Kasa_Doc::GetInfo(qint64 id) {
   poleTxt[2]->setText(QString::number(d->pozycja_raport));
   poleTxt[3]->setText(d->plankasowy);
   poleData[0]->setDateTime(d->data);
-  currency_.nazwa = d->waluta;
-  currency_.symbol = d->waluta_symbol;
-  currency_.kurs = d->waluta_kurs;
-  currency_.tabela = d->waluta_tabela;
+  currency_ = d->waluta;
   ButtonWaluta->setText(QStringLiteral("Waluta: ") + currency_.symbol);
-  kontrahent_.Id = d->k_id;
-  kontrahent_.Nazwa = d->k_nazwa;
-  kontrahent_.Ulica = d->k_ul;
-  kontrahent_.Miejscowosc = d->k_m;
-  kontrahent_.Kod = d->k_kod;
-  kontrahent_.NIP = d->k_nip;
-  kontrahent_.MakeCaption();
-  poleKontrahent->setText(kontrahent_.Caption);
+  static_cast<KontrahentBlok&>(kontrahent_) = d->kontrahent;
+  PokazKontrahenta(kontrahent_, ramka_);
   for (int i = 0; i < 5; ++i) {
     TabItem[size_t(i)]->setCurrentText(d->item[size_t(i)]);
     TabCur[size_t(i)]->setText(vb::CStr(d->item_val[size_t(i)]));
@@ -252,10 +229,7 @@ void Kasa_Doc::UpdateRazem() {
   lblRazem->setText(vb::Format(sum, QStringLiteral("0.00")));
 }
 
-void Kasa_Doc::ButtonEditAdres_Click() {
-  kontrahent_.Show();
-  if (kontrahent_.Changed) poleKontrahent->setText(kontrahent_.Caption);
-}
+void Kasa_Doc::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_); }
 
 void Kasa_Doc::ButtonWaluta_Click() { ShowWalutaDialog(*this); }
 
@@ -269,17 +243,9 @@ kasa::DokumentKasowy Kasa_Doc::Dokument() const {
   d.pozycja_raport = vb::CLng(vb::CDbl(poleTxt[2]->text()));
   d.plankasowy = poleTxt[3]->text();
   d.data = poleData[0]->dateTime();
-  d.k_id = kontrahent_.Id;
-  d.k_nazwa = kontrahent_.Nazwa;
-  d.k_ul = kontrahent_.Ulica;
-  d.k_m = kontrahent_.Miejscowosc;
-  d.k_kod = kontrahent_.Kod;
-  d.k_nip = kontrahent_.NIP;
+  d.kontrahent = kontrahent_;
   d.kasjer_nazwisko = Combo1->currentText();
-  d.waluta = currency_.nazwa;
-  d.waluta_symbol = currency_.symbol;
-  d.waluta_kurs = currency_.kurs;
-  d.waluta_tabela = currency_.tabela;
+  d.waluta = currency_;
   for (int i = 0; i < 5; ++i) {
     d.item[size_t(i)] = TabItem[size_t(i)]->currentText();
     d.item_val[size_t(i)] = Kwota(TabCur[size_t(i)]);
@@ -362,23 +328,35 @@ bool Kasa_Doc::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-bool OpenKasaDocFromPayment(const KasaDocRequest& request, QWidget* parent) {
-  if (request.IDRaport < 0) return false;
-  KasaPage* page = KasaPage::Current();
-  Kasa_Doc doc(page, parent);
-  doc.PrepareNew(request.IDRaport, kasa::KP, request.Tytul, request.Kwota);
-  doc.SetWaluta(request.Waluta);
-  doc.SetWalutaSymbol(request.WalutaSymbol);
-  doc.SetWalutaTabela(request.WalutaTabela);
-  doc.SetWalutaWartosc(request.WalutaWartosc);
-  clsKonData& k = doc.KontrahentInfo();
+namespace {
+
+// The invoice's contractor as the payments window hands it over.
+KontrahentBlok KontrahentZProsby(const KasaDocRequest& request) {
+  KontrahentBlok k;
   k.Id = request.KId;
   k.Nazwa = request.KNazwa;
   k.Ulica = request.KUlica;
   k.Kod = request.KKod;
   k.Miejscowosc = request.KMiejscowosc;
   k.NIP = request.KNIP;
-  k.MakeCaption();
-  doc.poleKontrahent->setText(k.Caption);
+  return k;
+}
+
+}  // namespace
+
+void Kasa_Doc::UstawDane(const WalutaDokumentu& waluta, const KontrahentBlok& kontrahent) {
+  currency_ = waluta;
+  static_cast<KontrahentBlok&>(kontrahent_) = kontrahent;
+  PokazKontrahenta(kontrahent_, ramka_);
+}
+
+bool OpenKasaDocFromPayment(const KasaDocRequest& request, QWidget* parent) {
+  if (request.IDRaport < 0) return false;
+  KasaPage* page = KasaPage::Current();
+  Kasa_Doc doc(page, parent);
+  doc.PrepareNew(request.IDRaport, kasa::KP, request.Tytul, request.Kwota);
+  doc.UstawDane(
+      WalutaDokumentu{request.Waluta, request.WalutaSymbol, request.WalutaTabela, request.WalutaWartosc},
+      KontrahentZProsby(request));
   return ShowModal(doc) == QDialog::Accepted;
 }

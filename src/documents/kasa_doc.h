@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "documents/kasa_doc_data.h"
+#include "documents/kontrahent_ramka.h"
 #include "invoices/currency_target.h"
 #include "registers/kondata.h"
 
@@ -38,6 +39,9 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
 
   // The document's contractor; the caller may fill it.
   clsKonData& KontrahentInfo() { return kontrahent_; }
+  // A new document's currency (the button left as it is) and contractor,
+  // shown in the frame.
+  void UstawDane(const WalutaDokumentu& waluta, const KontrahentBlok& kontrahent);
 
   // CurrencyTarget: plain stores, the button changes only through the dialog.
   QWidget* CurrencyWindow() override { return this; }
@@ -93,6 +97,7 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
   qint64 nr_ = 0;
   QString wzorKP_, wzorKW_;
   clsKonData kontrahent_;
+  KontrahentRamka ramka_;
 };
 
 // What the invoice payments window hands over to make a KP from a payment.

@@ -1,5 +1,8 @@
 #include "documents/kasa_doc_data.h"
 
+#include <QVariantList>
+
+#include "documents/dokument_bloki.h"
 #include "documents/kasa_data.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
@@ -47,17 +50,9 @@ std::optional<DokumentKasowy> ReadDokument(db::Database& db, qint64 id) {
   d.pozycja_raport = rs->Field("pozycja_raport").toLongLong();
   d.plankasowy = NzStr(rs->Field("plankasowy"));
   d.data = rs->Field("data").toDateTime();
-  d.k_id = NzStr(rs->Field("k_id"));
-  d.k_nazwa = NzStr(rs->Field("k_nazwa"));
-  d.k_ul = NzStr(rs->Field("k_ul"));
-  d.k_m = NzStr(rs->Field("k_m"));
-  d.k_kod = NzStr(rs->Field("k_kod"));
-  d.k_nip = NzStr(rs->Field("k_nip"));
+  d.kontrahent = CzytajKontrahenta(*rs, KontrahentKolumny::K());
   d.kasjer_nazwisko = NzStr(rs->Field("kasjer_nazwisko"));
-  d.waluta = NzStr(rs->Field("waluta"));
-  d.waluta_symbol = NzStr(rs->Field("waluta_symbol"));
-  d.waluta_tabela = NzStr(rs->Field("waluta_tabela"));
-  d.waluta_kurs = rs->Field("waluta_kurs").toDouble();
+  d.waluta = CzytajWalute(*rs, WalutaKolumny::Dokumentu());
   for (int i = 0; i < 5; ++i) {
     d.item[size_t(i)] = NzStr(rs->Field(QStringLiteral("item_%1").arg(i)));
     d.item_val[size_t(i)] = rs->Field(QStringLiteral("item_%1_val").arg(i)).toDouble();
@@ -85,31 +80,25 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, qint64 nr
   ZapisWynik wynik;
   wynik.nowy = doc.id < 0;
   const double razem = doc.Razem();
-  bool ok = false;
-  const qint64 kId = doc.k_id.trimmed().toLongLong(&ok);
-  QVariantList values{ok ? kId : qint64(-1),
-                      doc.k_nazwa,
-                      doc.k_ul,
-                      doc.k_m,
-                      doc.k_kod,
-                      doc.k_nip,
-                      doc.kind,
-                      doc.numer,
-                      doc.pozycja_nr,
-                      doc.pozycja_raport,
-                      doc.plankasowy,
-                      doc.data,
-                      doc.kasjer_nazwisko,
-                      doc.waluta,
-                      doc.waluta_symbol,
-                      doc.waluta_kurs,
-                      doc.waluta_tabela};
-  for (int i = 0; i < 5; ++i) values << doc.item[size_t(i)] << doc.item_val[size_t(i)];
+  const KontrahentKolumny kontrahent = KontrahentKolumny::K();
+  const WalutaKolumny waluta = WalutaKolumny::Dokumentu();
+  QStringList columnList = KontrahentNazwyKolumn(kontrahent);
+  columnList << QStringList{QStringLiteral("kind"),           QStringLiteral("numer"),
+                            QStringLiteral("pozycja_nr"),     QStringLiteral("pozycja_raport"),
+                            QStringLiteral("plankasowy"),     QStringLiteral("data"),
+                            QStringLiteral("kasjer_nazwisko")};
+  columnList << WalutaNazwyKolumn(waluta);
+  QVariantList values = KontrahentWartosci(doc.kontrahent, kontrahent);
+  values << doc.kind << doc.numer << doc.pozycja_nr << doc.pozycja_raport << doc.plankasowy << doc.data
+         << doc.kasjer_nazwisko;
+  values << WalutaWartosci(doc.waluta, waluta);
+  for (int i = 0; i < 5; ++i) {
+    columnList << QStringLiteral("item_%1").arg(i) << QStringLiteral("item_%1_val").arg(i);
+    values << doc.item[size_t(i)] << doc.item_val[size_t(i)];
+  }
+  columnList << QStringLiteral("razem");
   values << razem;
-  const QString columns = QStringLiteral(
-      "k_id, k_nazwa, k_ul, k_m, k_kod, k_nip, kind, numer, pozycja_nr, pozycja_raport, plankasowy, data, "
-      "kasjer_nazwisko, waluta, waluta_symbol, waluta_kurs, waluta_tabela, item_0, item_0_val, item_1, "
-      "item_1_val, item_2, item_2_val, item_3, item_3_val, item_4, item_4_val, razem");
+  const QString columns = columnList.join(QStringLiteral(", "));
   qint64 idRaport = doc.id_raport;
   if (wynik.nowy) {
     const double saldo = SaldoNowegoWpisu(db, idRaport, doc.kind, razem);
@@ -130,11 +119,10 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, qint64 nr
     const std::optional<DokumentKasowy> stored = ReadDokument(db, doc.id);
     if (!stored) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
     idRaport = stored->id_raport;
-    QString sets = columns;
-    sets.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
-    sets += QStringLiteral(" = ?");
     values << doc.id;
-    db.Execute(QStringLiteral("UPDATE kasa_item SET ") + sets + QStringLiteral(" WHERE id = ?"), values);
+    db.Execute(QStringLiteral("UPDATE kasa_item SET ") + PrzypisaniaKolumn(columnList) +
+                   QStringLiteral(" WHERE id = ?"),
+               values);
     wynik.id = doc.id;
     // A cancelled entry keeps its balance and moves no later one.
     wynik.przesuniecie = PrzesunSaldoEdytowanego(db, doc.id, RoznicaEdycji(doc.kind, stored->Razem(), razem));

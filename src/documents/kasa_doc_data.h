@@ -11,6 +11,8 @@
 #include <optional>
 
 #include "platform/db.h"
+#include "shared/kontrahentblok.h"
+#include "shared/waluta.h"
 
 namespace kasa {
 
@@ -29,11 +31,11 @@ struct DokumentKasowy {
   qint64 pozycja_raport = 0;
   QString plankasowy;
   QDateTime data;
-  QString k_id;  // the contractor's id as its carrier holds it; "" for none
-  QString k_nazwa, k_ul, k_m, k_kod, k_nip;
+  // Over k_id, k_nazwa, k_ul, k_m, k_kod, k_nip; the id "" for none,
+  // stored -1.
+  KontrahentBlok kontrahent;
   QString kasjer_nazwisko;
-  QString waluta, waluta_symbol, waluta_tabela;
-  double waluta_kurs = 1;
+  WalutaDokumentu waluta;  // a Null rate reads 1
   std::array<QString, 5> item{};
   std::array<double, 5> item_val{};
   // Read only: stored values.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "documents/dokument_bloki.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc_data.h"
 #include "platform/vb.h"
@@ -84,8 +85,8 @@ std::unique_ptr<VBReport> BuildKasaDokReport(const KasaDokPrintData& printData, 
                                          "Dowód wypłaty "};
   const QString prefix = QString::fromUtf8(prefixes[d->kind >= 0 && d->kind < 4 ? d->kind : 0]);
   const bool wyplata = d->kind == kasa::KW || d->kind == kasa::Wyplata;
-  const bool waluta = d->waluta_kurs != 1;
-  const QString kod = waluta ? d->waluta_symbol : QStringLiteral("PLN");
+  const bool waluta = d->waluta.kurs != 1;
+  const QString kod = waluta ? d->waluta.symbol : QStringLiteral("PLN");
   for (int n = 0; n < 2; ++n) {
     VBReportSection* h = r->Sections(r->AddSection(QStringLiteral("header")));
     auto box = [&](const char* key, bool wrap) {
@@ -170,12 +171,11 @@ std::unique_ptr<VBReport> BuildKasaDokReport(const KasaDokPrintData& printData, 
     dane->Text = firma[1] + Crlf() + firma[2] + QStringLiteral(" ") + firma[3] + QStringLiteral(", ") +
                  firma[4] + Crlf();
     kontrahentCap->Caption = wyplata ? QStringLiteral("Komu:") : QStringLiteral("Od kogo:");
-    kontrahent->Text = d->k_nazwa + Crlf() + d->k_kod + QStringLiteral(" ") + d->k_m + QStringLiteral(", ") +
-                       d->k_ul + Crlf() + QStringLiteral("NIP: ") + d->k_nip;
+    kontrahent->Text = BlokWydruku(d->kontrahent);
     info->Text = QStringLiteral("Raport kasowy numer: ") + QString::number(d->pozycja_raport) +
                  QStringLiteral(", pozycja: ") + QString::number(d->pozycja_nr) + Crlf();
     if (!d->plankasowy.isEmpty()) info->Text += QStringLiteral("Plan kasowy: ") + d->plankasowy;
-    if (waluta) walutaBox->Text = QStringLiteral("Waluta dokumentu: ") + d->waluta + Crlf();
+    if (waluta) walutaBox->Text = QStringLiteral("Waluta dokumentu: ") + d->waluta.nazwa + Crlf();
     tabela->Cols(1)->Title = (d->kind == kasa::KW ? QStringLiteral("Ma") : QStringLiteral("Winien")) +
                              Crlf() + QStringLiteral(" kasa");
     tabela->Cols(2)->Title = (d->kind == kasa::KP ? QStringLiteral("Ma") : QStringLiteral("Winien")) +

@@ -1,10 +1,32 @@
 #include "documents/magazyn_data.h"
 
+#include <QStringList>
+#include <QVariantList>
+
+#include "documents/dokument_bloki.h"
 #include "platform/vb.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
 
 namespace magazyn {
+
+KontrahentKolumny KolumnyKontrahenta() {
+  KontrahentKolumny c = KolumnyKontrahentaDokumentu();
+  c.symbol = QStringLiteral("symbol");
+  c.idLiczba = true;
+  return c;
+}
+
+namespace {
+
+// The values into the record's columns; a column the table lacks (the
+// symbol of an older file) is left out.
+void ZapiszKolumny(db::Recordset& rs, const QStringList& kolumny, const QVariantList& wartosci) {
+  for (qsizetype i = 0; i < kolumny.size(); ++i)
+    if (rs.HasField(kolumny[i])) rs.SetField(kolumny[i], wartosci[i]);
+}
+
+}  // namespace
 
 QString NazwaRodzaju(qint64 rodzaj) {
   switch (rodzaj) {
@@ -168,29 +190,13 @@ SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<q
     for (const char* column : {"miejscowosc", "kod", "ulica", "nip", "symbol"})
       if (rs->HasField(QString::fromLatin1(column))) rs->SetField(QString::fromLatin1(column), QString());
   } else {
-    const Kontrahent& k = doc.kontrahent;
-    bool ok = false;
-    const qint64 kontrahentId = k.Id.toLongLong(&ok);
-    rs->SetField("id_kontrahent", k.Id.isEmpty() || !ok ? qint64(-1) : kontrahentId);
-    rs->SetField("nazwa", k.Nazwa);
-    rs->SetField("ulica", k.Ulica);
-    rs->SetField("kod", k.Kod);
-    rs->SetField("miejscowosc", k.Miejscowosc);
-    rs->SetField("nip", k.NIP);
-    if (rs->HasField(QStringLiteral("symbol"))) rs->SetField("symbol", k.Symbol);
+    const KontrahentKolumny kolumny = KolumnyKontrahenta();
+    ZapiszKolumny(*rs, KontrahentNazwyKolumn(kolumny), KontrahentWartosci(doc.kontrahent, kolumny));
   }
   rs->SetField("uwagi", doc.uwagi);
-  if (doc.walutaWartosc != 1) {
-    rs->SetField("waluta_kurs", doc.walutaWartosc);
-    rs->SetField("waluta_tabela", doc.walutaTabela);
-    rs->SetField("waluta_symbol", doc.walutaSymbol);
-    rs->SetField("waluta", doc.waluta);
-  } else {
-    rs->SetField("waluta_kurs", 1.0);
-    rs->SetField("waluta_tabela", QString());
-    rs->SetField("waluta_symbol", QString());
-    rs->SetField("waluta", QString());
-  }
+  const WalutaKolumny waluta = WalutaKolumny::Dokumentu();
+  ZapiszKolumny(*rs, WalutaNazwyKolumn(waluta),
+                WalutaWartosci(doc.waluta.kurs != 1 ? doc.waluta : WalutaDokumentu{}, waluta));
   rs->Update();
   rs.reset();
 
@@ -258,18 +264,8 @@ std::optional<Zapisany> LoadDokument(db::Database& db, qint64 id) {
   doc.numer = NzStr(rs->Field("numer"));
   doc.faktura = NzStr(rs->Field("faktura"));
   doc.uwagi = NzStr(rs->Field("uwagi"));
-  doc.kontrahent.Id = NzStr(rs->Field("id_kontrahent"));
-  doc.kontrahent.Nazwa = NzStr(rs->Field("nazwa"));
-  doc.kontrahent.Ulica = NzStr(rs->Field("ulica"));
-  doc.kontrahent.Kod = NzStr(rs->Field("kod"));
-  doc.kontrahent.Miejscowosc = NzStr(rs->Field("miejscowosc"));
-  doc.kontrahent.NIP = NzStr(rs->Field("nip"));
-  if (rs->HasField(QStringLiteral("symbol"))) doc.kontrahent.Symbol = NzStr(rs->Field("symbol"));
-  doc.waluta = NzStr(rs->Field("waluta"));
-  doc.walutaSymbol = NzStr(rs->Field("waluta_symbol"));
-  doc.walutaTabela = NzStr(rs->Field("waluta_tabela"));
-  const QVariant kurs = rs->Field("waluta_kurs");
-  doc.walutaWartosc = kurs.isNull() || !kurs.isValid() ? 1.0 : kurs.toDouble();
+  doc.kontrahent = CzytajKontrahenta(*rs, KolumnyKontrahenta());
+  doc.waluta = CzytajWalute(*rs, WalutaKolumny::Dokumentu());
   rs.reset();
 
   rs = db.OpenRecordset(

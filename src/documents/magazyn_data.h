@@ -18,6 +18,9 @@
 #include <functional>
 #include <optional>
 
+#include "shared/kontrahentblok.h"
+#include "shared/waluta.h"
+
 #include "platform/db.h"
 
 namespace magazyn {
@@ -68,11 +71,13 @@ void ZapiszLicznik(db::Database& db, qint64 rodzaj, qint64 numer, const QDate& d
 
 // ---- Documents ---------------------------------------------------------------
 
-// The contractor a document carries (a copy, not a link).
-struct Kontrahent {
-  QString Id;  // kontrahenci.id as text; "" typed by hand
-  QString Nazwa, Ulica, Kod, Miejscowosc, NIP, Symbol;
-};
+// The contractor a document carries (a copy, not a link): Id (kontrahenci.id
+// as text; "" typed by hand), Nazwa, Ulica, Kod, Miejscowosc, NIP and
+// Symbol are stored, the person is not.
+using Kontrahent = KontrahentBlok;
+// Its columns in magazyn_dokumenty: the id a number, -1 for none; the
+// symbol only where the table has it.
+KontrahentKolumny KolumnyKontrahenta();
 
 // One grid row of the editor.
 struct Linia {
@@ -93,8 +98,8 @@ struct Dokument {
   QString uwagi;
   QString cel;  // the purpose of an RW
   Kontrahent kontrahent;
-  QString waluta, walutaSymbol, walutaTabela;
-  double walutaWartosc = 1;
+  // Stored as it is when the rate is not 1; else złoty, stored empty.
+  WalutaDokumentu waluta;
   qint64 numerDok = 0;  // the counter of a new document
   QDate dzis;           // today, for the counter row
   QList<Linia> linie;
@@ -132,9 +137,8 @@ struct Zapisany {
   QDateTime data;
   QString numer, faktura, uwagi;
   Kontrahent kontrahent;
-  QString waluta, walutaSymbol, walutaTabela;
-  double walutaWartosc = 1;
-  QList<Linia> linie;  // ilosc and brutto as their stored numbers' text
+  WalutaDokumentu waluta;  // a Null rate reads 1
+  QList<Linia> linie;      // ilosc and brutto as their stored numbers' text
 };
 std::optional<Zapisany> LoadDokument(db::Database& db, qint64 id);
 

@@ -450,13 +450,11 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
     editor.SetKontrahent(doc->kontrahent);
     editor.KontrahentRefresh();
   }
-  editor.SetWaluta(doc->waluta);
-  editor.SetWalutaSymbol(doc->walutaSymbol);
-  editor.SetWalutaTabela(doc->walutaTabela);
-  editor.SetWalutaWartosc(vb::CDbl(FormatNum(doc->walutaWartosc, QStringLiteral("0.0000"))));
-  editor.SetButtonWalutaCaption(QStringLiteral("Waluta: ") + (editor.WalutaWartosc() != 1
-                                                                  ? editor.WalutaSymbol()
-                                                                  : QStringLiteral("PLN")));
+  WalutaDokumentu waluta = doc->waluta;
+  waluta.kurs = vb::CDbl(FormatNum(waluta.kurs, QStringLiteral("0.0000")));
+  editor.UstawWalute(waluta);
+  editor.SetButtonWalutaCaption(QStringLiteral("Waluta: ") +
+                                (waluta.kurs != 1 ? waluta.symbol : QStringLiteral("PLN")));
   for (const magazyn::Linia& line : doc->linie) {
     const QString brutto = line.brutto.isEmpty() ? QStringLiteral("0") : line.brutto;
     editor.SetTowarNew(brutto);

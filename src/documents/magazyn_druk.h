@@ -15,6 +15,8 @@
 
 #include "platform/db.h"
 #include "reports/printkit.h"
+#include "shared/kontrahentblok.h"
+#include "shared/waluta.h"
 
 class VBReport;
 
@@ -30,9 +32,10 @@ MagazynPrintOptions LoadMagazynPrintOptions(db::Database& db);
 struct MagazynPrintData {
   QVariant rodzaj;  // Null: no kind text
   QDateTime data;
-  QString numer, faktura, nazwa, kod, miejscowosc, ulica, nip, uwagi;
-  QString waluta, walutaTabela, walutaSymbol;
-  QVariant walutaKurs;
+  QString numer, faktura, uwagi;
+  // Nazwa, Kod, Miejscowosc, Ulica, NIP (an RW's purpose in Nazwa).
+  KontrahentBlok kontrahent;
+  WalutaDokumentu waluta;  // a Null rate reads 1
   struct Line {
     QString nazwa, indeks, jm;
     QVariant ilosc;  // Null prints 0

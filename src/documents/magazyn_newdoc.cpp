@@ -79,16 +79,15 @@ void MagazynNewDoc::SetButtonWalutaCaption(const QString& caption) {
   if (ButtonWaluta) ButtonWaluta->SetCaption(caption);
 }
 
-void MagazynNewDoc::SetKontrahent(const magazyn::Kontrahent& source) {
-  clsKonData& k = *KontrahentInfo;
-  k.Id = source.Id;
-  k.Nazwa = source.Nazwa;
-  k.Kod = source.Kod;
-  k.Miejscowosc = source.Miejscowosc;
-  k.Ulica = source.Ulica;
-  k.NIP = source.NIP;
-  k.Symbol = source.Symbol;
+void MagazynNewDoc::SetKontrahent(const KontrahentBlok& source) {
+  KontrahentBlok& k = *KontrahentInfo;
+  const QString osoba = k.Osoba;
+  k = source;
+  // The document stores no person: the carrier keeps its own.
+  k.Osoba = osoba;
 }
+
+void MagazynNewDoc::UstawWalute(const WalutaDokumentu& waluta) { currency_ = waluta; }
 
 void MagazynNewDoc::SetHomeCurrency() {
   currency_.nazwa = QStringLiteral("PLN (polski złoty)");
@@ -479,14 +478,11 @@ magazyn::Dokument MagazynNewDoc::Collect() const {
   doc.uwagi = poletxtUwagi->toPlainText();
   doc.cel = poletxtCel->toPlainText();
   if (KontrahentInfo) {
-    doc.kontrahent = {KontrahentInfo->Id,    KontrahentInfo->Nazwa,       KontrahentInfo->Ulica,
-                      KontrahentInfo->Kod,   KontrahentInfo->Miejscowosc, KontrahentInfo->NIP,
-                      KontrahentInfo->Symbol};
+    doc.kontrahent = *KontrahentInfo;
+    // The person is not stored.
+    doc.kontrahent.Osoba.clear();
   }
-  doc.waluta = currency_.nazwa;
-  doc.walutaSymbol = currency_.symbol;
-  doc.walutaTabela = currency_.tabela;
-  doc.walutaWartosc = currency_.kurs;
+  doc.waluta = currency_;
   doc.numerDok = Numer_Dok;
   doc.dzis = QDate::currentDate();
   for (int r = 1; r <= Lista->rowCount(); ++r) {

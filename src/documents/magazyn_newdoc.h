@@ -112,7 +112,10 @@ class MagazynNewDoc : public CurrencyTarget {
   // The home currency: "PLN (polski złoty)", "PLN", "" and 1.
   void SetHomeCurrency();
   // Copies a stored document's contractor into KontrahentInfo (loaded).
-  void SetKontrahent(const magazyn::Kontrahent& source);
+  // The contractor's block into the carrier (its person stays).
+  void SetKontrahent(const KontrahentBlok& source);
+  // The document's currency as it is, the button left as it was.
+  void UstawWalute(const WalutaDokumentu& waluta);
 
   // ---- Controls (null while not loaded) ----
   QDialog* Form = nullptr;

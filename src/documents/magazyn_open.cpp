@@ -3,17 +3,30 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 
+#include "documents/dokument_bloki.h"
 #include "documents/magazyn_data.h"
 #include "documents/magazyn_newdoc.h"
+
+MagazynNewDocContractor KontrahentWZ(const KontrahentBlok& k) {
+  MagazynNewDocContractor r;
+  KopiujKontrahenta(k, r);
+  r.Symbol = k.Symbol;
+  return r;
+}
+
+KontrahentBlok BlokKontrahenta(const MagazynNewDocContractor& k) {
+  KontrahentBlok r;
+  KopiujKontrahenta(k, r);
+  r.Symbol = k.Symbol;
+  return r;
+}
 
 void PrepareMagazynNewDoc(const MagazynNewDocRequest& request) {
   MagazynNewDoc& editor = MagazynNewDoc::Instance();
   editor.Load(request.Rodzaj, request.poleId, request.nDontChangeQuantity);
   if (request.Waluta) {
-    editor.SetWaluta(*request.Waluta);
-    editor.SetWalutaSymbol(request.WalutaSymbol);
-    editor.SetWalutaTabela(request.WalutaTabela);
-    editor.SetWalutaWartosc(request.WalutaWartosc);
+    editor.UstawWalute(
+        WalutaDokumentu{*request.Waluta, request.WalutaSymbol, request.WalutaTabela, request.WalutaWartosc});
     editor.SetButtonWalutaCaption(request.WalutaWartosc != 1
                                       ? QStringLiteral("Waluta: ") + request.WalutaSymbol
                                       : QStringLiteral("Waluta: PLN"));
@@ -31,14 +44,7 @@ void PrepareMagazynNewDoc(const MagazynNewDocRequest& request) {
     editor.SetRwLayout(true);
     editor.SetTekst(4, request.Cel);
   } else if (request.Kontrahent) {
-    clsKonData& k = *editor.KontrahentInfo;
-    k.Id = request.Kontrahent->Id;
-    k.Nazwa = request.Kontrahent->Nazwa;
-    k.Ulica = request.Kontrahent->Ulica;
-    k.Kod = request.Kontrahent->Kod;
-    k.Miejscowosc = request.Kontrahent->Miejscowosc;
-    k.NIP = request.Kontrahent->NIP;
-    k.Symbol = request.Kontrahent->Symbol;
+    editor.SetKontrahent(BlokKontrahenta(*request.Kontrahent));
     editor.KontrahentRefresh();
   }
   for (const MagazynNewDocLine& line : request.Lista) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+#include "shared/kontrahentblok.h"
+
 struct MagazynNewDocLine {
   QString Nazwa;       // column 0 "Nazwa towaru"
   QString Indeks;      // column 1
@@ -28,6 +30,11 @@ struct MagazynNewDocContractor {
   QString NIP;
   QString Symbol;
 };
+
+// The request's contractor from a document's block and back; the person
+// does not go along.
+MagazynNewDocContractor KontrahentWZ(const KontrahentBlok& k);
+KontrahentBlok BlokKontrahenta(const MagazynNewDocContractor& k);
 
 struct MagazynNewDocRequest {
   int Rodzaj = 0;  // 0 WZ, 1 PZ, 2 ZZ, 3 RW, 4 KR, 5 PW

@@ -14,6 +14,7 @@
 #include "documents/magazyn_druk.h"
 #include "platform/db.h"
 #include "reports/reportframe.h"
+#include "shared/waluta.h"
 
 class VBReport;
 
@@ -25,9 +26,9 @@ struct RaportMagazynuData {
   };
   struct Doc {
     qint64 rodzaj = 0;
-    QString numer, nazwa, faktura, waluta, walutaSymbol, walutaTabela;
+    QString numer, nazwa, faktura;
     QDateTime data;
-    QVariant walutaKurs;
+    WalutaDokumentu waluta;  // a Null rate reads 1
     QList<Line> linie;
   };
   QList<Doc> docs;

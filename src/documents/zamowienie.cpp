@@ -15,6 +15,7 @@
 
 #include "controls/bluecommand.h"
 #include "documents/faktura_z_zamowienia.h"
+#include "documents/kontrahent_ramka.h"
 #include "documents/magazyn_open.h"
 #include "documents/zamowienia_data.h"
 #include "documents/zamowienia_page.h"
@@ -141,24 +142,10 @@ void Zamowienie::BuildOgolne(QWidget* tab) {
   NewLabel(tab, QStringLiteral("Inne #2:"), 300, 128, 60);
   line(4, 364, 128, 186, 255);
 
-  poleAdres_bg = new QFrame(tab);
-  poleAdres_bg->setObjectName(QStringLiteral("poleAdres_bg"));
-  poleAdres_bg->setFrameShape(QFrame::Box);
-  poleAdres_bg->setAutoFillBackground(true);
-  QPalette window = poleAdres_bg->palette();
-  window.setColor(QPalette::Window, palette().color(QPalette::Base));
-  poleAdres_bg->setPalette(window);
-  poleAdres_bg->setGeometry(300, 8, 250, 90);
-  poleKontrahent = new QLabel(poleAdres_bg);
-  poleKontrahent->setObjectName(QStringLiteral("poleKontrahent"));
-  poleKontrahent->setTextFormat(Qt::PlainText);
-  poleKontrahent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  poleKontrahent->setAttribute(Qt::WA_TranslucentBackground);
-  poleKontrahent->setGeometry(6, 4, 238, 60);
-  ButtonEditAdres = new QPushButton(QStringLiteral("Edytuj"), poleAdres_bg);
-  ButtonEditAdres->setObjectName(QStringLiteral("ButtonEditAdres"));
-  ButtonEditAdres->setGeometry(170, 62, 74, 24);
-  ButtonEditAdres->setAutoDefault(false);
+  ramka_ = NowaRamkaKontrahenta(tab, QRect(300, 8, 250, 90), QRect(6, 4, 238, 60), QPoint(170, 62));
+  poleAdres_bg = ramka_.tlo;
+  poleKontrahent = ramka_.etykieta;
+  ButtonEditAdres = ramka_.edytuj;
 
   Lista = new QTableWidget(0, kColumns, tab);
   Lista->setObjectName(QStringLiteral("Lista"));
@@ -264,12 +251,7 @@ bool Zamowienie::GetInfo() {
   poleId = QString::number(stored->id);
   Form_Load();
   ButtonWaluta->setText(QStringLiteral("Waluta: PLN"));
-  kontrahent_.Nazwa = stored->kontrahent.Nazwa;
-  kontrahent_.Id = stored->kontrahent.Id;
-  kontrahent_.Miejscowosc = stored->kontrahent.Miejscowosc;
-  kontrahent_.Kod = stored->kontrahent.Kod;
-  kontrahent_.Ulica = stored->kontrahent.Ulica;
-  kontrahent_.NIP = stored->kontrahent.NIP;
+  static_cast<KontrahentBlok&>(kontrahent_) = stored->kontrahent;
   KontrahentRefresh();
   // A stored order without a date keeps the date of the load.
   if (stored->data.isValid()) {
@@ -297,10 +279,7 @@ bool Zamowienie::GetInfo() {
   return true;
 }
 
-void Zamowienie::KontrahentRefresh() {
-  kontrahent_.MakeCaption();
-  poleKontrahent->setText(kontrahent_.Caption);
-}
+void Zamowienie::KontrahentRefresh() { PokazKontrahenta(kontrahent_, ramka_); }
 
 void Zamowienie::GenerujNumer() {
   Numer_Dok = numbering::CounterFromText(poleTxt[0]->text(), Numer_Dok);
@@ -426,16 +405,13 @@ void Zamowienie::ButtonOK_Click() {
 
 void Zamowienie::ButtonClose_Click() { reject(); }
 
-void Zamowienie::ButtonEditAdres_Click() {
-  kontrahent_.Show();
-  if (kontrahent_.Changed) KontrahentRefresh();
-}
+void Zamowienie::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_); }
 
 // ---- Commands of the orders page ---------------------------------------------
 
 void NoweZamowienie(ZamowieniaPage& page) {
   Zamowienie editor(QString(), &page.P);
-  editor.Waluta = WalutaDokumentu{QStringLiteral("PLN (polski złoty)"), QStringLiteral("PLN"), QString(), 1};
+  editor.Waluta = WalutaZlotego();
   ShowModal(editor);
 }
 

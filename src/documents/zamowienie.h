@@ -11,6 +11,8 @@
 #include <QTime>
 #include <array>
 
+#include "documents/dokument_bloki.h"
+#include "documents/kontrahent_ramka.h"
 #include "documents/linie_grid.h"
 #include "documents/zamowienie_data.h"
 #include "registers/kondata.h"
@@ -66,7 +68,7 @@ class Zamowienie : public QDialog {
   static inline QString hidePolaJm;
   // The currency of the shared contract: set by the openers, never stored
   // or shown.
-  WalutaDokumentu Waluta{QStringLiteral("PLN (polski złoty)"), QStringLiteral("PLN"), QString(), 1};
+  WalutaDokumentu Waluta = WalutaZlotego();
 
   QTabWidget* SSTab1 = nullptr;
   // 0 number, 1 phone, 2 e-mail, 3 and 4 free fields, 7 street, 8 postcode,
@@ -112,6 +114,7 @@ class Zamowienie : public QDialog {
 
   Panel* panel_;
   clsKonData kontrahent_;
+  KontrahentRamka ramka_;
   LinieGrid linie_{nullptr};
   QTime time_;  // the stored time of day of the issue date, kept by a save
   // A payment or completion date stored as Null stays Null until its

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include "documents/dokument_bloki.h"
 #include "documents/zamowienia_data.h"
 #include "platform/vb.h"
 #include "shared/state.h"
@@ -37,12 +38,7 @@ std::optional<Zamowienie> Wczytaj(db::Database& db, qint64 id) {
   z.data = rs->Field("data").toDateTime();
   z.dataZaplaty = DataLubNull(rs->Field("data_zaplaty"));
   z.dataRealizacji = DataLubNull(rs->Field("data_realizacji"));
-  z.kontrahent.Id = NzStr(rs->Field("id_kontrahent"));
-  z.kontrahent.Nazwa = NzStr(rs->Field("nazwa"));
-  z.kontrahent.Ulica = NzStr(rs->Field("ulica"));
-  z.kontrahent.Kod = NzStr(rs->Field("kod"));
-  z.kontrahent.Miejscowosc = NzStr(rs->Field("miejscowosc"));
-  z.kontrahent.NIP = NzStr(rs->Field("nip"));
+  z.kontrahent = CzytajKontrahenta(*rs, KolumnyKontrahentaDokumentu());
   z.tel = NzStr(rs->Field("tel"));
   z.email = NzStr(rs->Field("email"));
   z.add1 = NzStr(rs->Field("add1"));
@@ -75,42 +71,28 @@ qint64 Zapisz(db::Database& db, const Zamowienie& z, const QList<Linia>& linie, 
     UsunLinie(db, *opcje.zastap);
     db.Execute(QStringLiteral("DELETE FROM zamowienia WHERE id = ?"), {*opcje.zastap});
   }
-  const clsKonData& k = z.kontrahent;
-  QVariantList values{z.data,
-                      DoKolumny(z.dataZaplaty),
-                      DoKolumny(z.dataRealizacji),
-                      z.numer,
-                      k.Id,
-                      k.Nazwa,
-                      k.Ulica,
-                      k.Kod,
-                      k.Miejscowosc,
-                      k.NIP,
-                      z.tel,
-                      z.email,
-                      z.wysNazwa,
-                      z.wysUlica,
-                      z.wysKod,
-                      z.wysMiejscowosc,
-                      z.uwagi,
-                      z.add1,
-                      z.add2};
-  static const QString columns = QStringLiteral(
-      "data, data_zaplaty, data_realizacji, numer, id_kontrahent, nazwa, ulica, kod, miejscowosc, nip, tel, "
-      "email, wys_nazwa, wys_ulica, wys_kod, wys_miejscowosc, uwagi, add1, add2");
+  const KontrahentKolumny kontrahent = KolumnyKontrahentaDokumentu();
+  QStringList columns{QStringLiteral("data"), QStringLiteral("data_zaplaty"),
+                      QStringLiteral("data_realizacji"), QStringLiteral("numer")};
+  columns << KontrahentNazwyKolumn(kontrahent);
+  columns << QStringList{
+      QStringLiteral("tel"),       QStringLiteral("email"),   QStringLiteral("wys_nazwa"),
+      QStringLiteral("wys_ulica"), QStringLiteral("wys_kod"), QStringLiteral("wys_miejscowosc"),
+      QStringLiteral("uwagi"),     QStringLiteral("add1"),    QStringLiteral("add2")};
+  QVariantList values{z.data, DoKolumny(z.dataZaplaty), DoKolumny(z.dataRealizacji), z.numer};
+  values << KontrahentWartosci(z.kontrahent, kontrahent);
+  values << z.tel << z.email << z.wysNazwa << z.wysUlica << z.wysKod << z.wysMiejscowosc << z.uwagi << z.add1
+         << z.add2;
   qint64 id = z.id;
   if (id < 0) {
-    QStringList marks;
-    for (int i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
     db.Execute(QStringLiteral("INSERT INTO zamowienia (%1) VALUES (%2)")
-                   .arg(columns, marks.join(QStringLiteral(", "))),
+                   .arg(columns.join(QStringLiteral(", ")), ZnakiZapytania(int(values.size()))),
                values);
     id = db.LastInsertId();
   } else {
-    const QString set =
-        columns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");
     values << id;
-    if (db.Execute(QStringLiteral("UPDATE zamowienia SET %1 WHERE id = ?").arg(set), values) == 0)
+    if (db.Execute(QStringLiteral("UPDATE zamowienia SET %1 WHERE id = ?").arg(PrzypisaniaKolumn(columns)),
+                   values) == 0)
       throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
   }
   UsunLinie(db, id);
@@ -134,14 +116,7 @@ std::optional<MagazynNewDocRequest> WzZZamowienia(db::Database& db, qint64 id, c
   r.nDontChangeQuantity = false;
   r.poleData = teraz;
   r.poleChange = true;
-  MagazynNewDocContractor k;
-  k.Id = z->kontrahent.Id;
-  k.Nazwa = z->kontrahent.Nazwa;
-  k.Kod = z->kontrahent.Kod;
-  k.Miejscowosc = z->kontrahent.Miejscowosc;
-  k.Ulica = z->kontrahent.Ulica;
-  k.NIP = z->kontrahent.NIP;
-  r.Kontrahent = k;
+  r.Kontrahent = KontrahentWZ(z->kontrahent);
   for (const Linia& l : WczytajLinie(db, id)) {
     MagazynNewDocLine line;
     line.Nazwa = l.nazwa;

@@ -9,10 +9,11 @@
 #include <QString>
 #include <optional>
 
+#include "documents/dokument_bloki.h"
 #include "documents/magazyn_open.h"
 #include "documents/zestawienie_data.h"
 #include "platform/db.h"
-#include "registers/kondata.h"
+#include "shared/kontrahentblok.h"
 #include "shared/waluta.h"
 
 namespace zamowienie {
@@ -26,9 +27,9 @@ struct Zamowienie {
   // Unset: the column is Null (the shop import leaves both so).
   std::optional<QDateTime> dataZaplaty, dataRealizacji;
   // Id, Nazwa, Ulica, Kod, Miejscowosc and NIP are stored.
-  clsKonData kontrahent;
+  KontrahentBlok kontrahent;
   // An order is in złoty; the currency is carried and never stored.
-  WalutaDokumentu waluta{QStringLiteral("PLN (polski złoty)"), QStringLiteral("PLN"), QString(), 1};
+  WalutaDokumentu waluta = WalutaZlotego();
   QString tel, email, add1, add2, uwagi;
   QString wysNazwa, wysUlica, wysKod, wysMiejscowosc;
 };

@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include "controls/bluecommand.h"
+#include "documents/dokument_bloki.h"
+#include "documents/kontrahent_ramka.h"
 #include "documents/zamowienia_data.h"
 #include "documents/zamowienia_page.h"
 #include "documents/zlecenia_docs.h"
@@ -65,12 +67,7 @@ QLabel* Band(QWidget* parent, const QString& text, int y, int w) {
 }
 
 // A new statement is in złoty at the rate 1.
-void HomeCurrency(Zestawienie& editor) {
-  editor.Waluta = QStringLiteral("PLN (polski złoty)");
-  editor.WalutaSymbol = QStringLiteral("PLN");
-  editor.WalutaWartosc = 1;
-  editor.WalutaTabela.clear();
-}
+void HomeCurrency(Zestawienie& editor) { editor.Waluta = WalutaZlotego(); }
 
 }  // namespace
 
@@ -164,24 +161,10 @@ void Zestawienie::BuildOgolne(QWidget* tab) {
   polePrint = check(QStringLiteral("Drukuj zestawienie"), QStringLiteral("polePrint"), 115);
   polePrint->setChecked(true);
 
-  poleAdres_bg = new QFrame(tab);
-  poleAdres_bg->setObjectName(QStringLiteral("poleAdres_bg"));
-  poleAdres_bg->setFrameShape(QFrame::Box);
-  poleAdres_bg->setAutoFillBackground(true);
-  QPalette window = poleAdres_bg->palette();
-  window.setColor(QPalette::Window, palette().color(QPalette::Base));
-  poleAdres_bg->setPalette(window);
-  poleAdres_bg->setGeometry(300, 10, 250, 124);
-  poleKontrahent = new QLabel(poleAdres_bg);
-  poleKontrahent->setObjectName(QStringLiteral("poleKontrahent"));
-  poleKontrahent->setTextFormat(Qt::PlainText);
-  poleKontrahent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  poleKontrahent->setAttribute(Qt::WA_TranslucentBackground);
-  poleKontrahent->setGeometry(6, 4, 238, 86);
-  ButtonEditAdres = new QPushButton(QStringLiteral("Edytuj"), poleAdres_bg);
-  ButtonEditAdres->setObjectName(QStringLiteral("ButtonEditAdres"));
-  ButtonEditAdres->setGeometry(170, 94, 74, 24);
-  ButtonEditAdres->setAutoDefault(false);
+  ramka_ = NowaRamkaKontrahenta(tab, QRect(300, 10, 250, 124), QRect(6, 4, 238, 86), QPoint(170, 94));
+  poleAdres_bg = ramka_.tlo;
+  poleKontrahent = ramka_.etykieta;
+  ButtonEditAdres = ramka_.edytuj;
 
   DblLine[0] = new QFrame(tab);
   DblLine[0]->setObjectName(QStringLiteral("DblLine0"));
@@ -288,12 +271,7 @@ void Zestawienie::Form_Load() {
 }
 
 void Zestawienie::Fill(const zestawienia::Zestawienie& stored, const QList<zestawienia::Linia>& linie) {
-  kontrahent_.Nazwa = stored.kontrahent.Nazwa;
-  kontrahent_.Id = stored.kontrahent.Id;
-  kontrahent_.Miejscowosc = stored.kontrahent.Miejscowosc;
-  kontrahent_.Kod = stored.kontrahent.Kod;
-  kontrahent_.Ulica = stored.kontrahent.Ulica;
-  kontrahent_.NIP = stored.kontrahent.NIP;
+  static_cast<KontrahentBlok&>(kontrahent_) = stored.kontrahent;
   KontrahentRefresh();
   Check1->setChecked(stored.godzinyIs);
   Check1_Click();
@@ -313,10 +291,7 @@ void Zestawienie::Fill(const zestawienia::Zestawienie& stored, const QList<zesta
   linie_.Append(linie);
 }
 
-void Zestawienie::KontrahentRefresh() {
-  kontrahent_.MakeCaption();
-  poleKontrahent->setText(kontrahent_.Caption);
-}
+void Zestawienie::KontrahentRefresh() { PokazKontrahenta(kontrahent_, ramka_); }
 
 void Zestawienie::GenerujNumer() {
   Numer_Dok = numbering::CounterFromText(poletxt[0]->text(), Numer_Dok);
@@ -466,10 +441,7 @@ void Zestawienie::ButtonOK_Click() {
 
 void Zestawienie::ButtonClose_Click() { reject(); }
 
-void Zestawienie::ButtonEditAdres_Click() {
-  kontrahent_.Show();
-  if (kontrahent_.Changed) KontrahentRefresh();
-}
+void Zestawienie::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_); }
 
 void Zestawienie::ButtonSelect_Click() {
   clsTowarMini picker;
@@ -493,13 +465,7 @@ void ZestawienieZZlecenia(ZamowieniaPage& page) {
   if (!order) return;
   Zestawienie editor(QString(), id, &page.P);
   editor.SetTekst(6, order->rodzaj);
-  clsKonData& k = editor.KontrahentInfo();
-  k.Nazwa = order->kontrahent.Nazwa;
-  k.Id = order->kontrahent.Id;
-  k.Miejscowosc = order->kontrahent.Miejscowosc;
-  k.Kod = order->kontrahent.Kod;
-  k.Ulica = order->kontrahent.Ulica;
-  k.NIP = order->kontrahent.NIP;
+  static_cast<KontrahentBlok&>(editor.KontrahentInfo()) = order->kontrahent;
   editor.KontrahentRefresh();
   editor.SetTekst(2, order->przedmiot);
   editor.SetTekst(3, order->inne);

@@ -13,9 +13,11 @@
 #include <QTime>
 #include <array>
 
+#include "documents/kontrahent_ramka.h"
 #include "documents/linie_grid.h"
 #include "documents/zestawienie_data.h"
 #include "registers/kondata.h"
+#include "shared/waluta.h"
 
 class BlueCommand;
 class Panel;
@@ -68,8 +70,7 @@ class Zestawienie : public QDialog {
   QString hidePolaJm;
   // The currency of the shared contract: set by the openers, never stored
   // or shown.
-  QString Waluta, WalutaSymbol, WalutaTabela;
-  double WalutaWartosc = 1;
+  WalutaDokumentu Waluta;
 
   QTabWidget* SSTab1 = nullptr;
   // 0 number, 1 hours, 2 subject, 6 kind of work (single-line).
@@ -121,6 +122,7 @@ class Zestawienie : public QDialog {
 
   Panel* panel_;
   clsKonData kontrahent_;
+  KontrahentRamka ramka_;
   LinieGrid linie_{nullptr};
   QTime time_;  // the stored time of day, kept by a save
   qint64 savedId_ = -1;

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "documents/dokument_bloki.h"
 #include "documents/zamowienia_data.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
@@ -18,12 +19,7 @@ std::optional<Zestawienie> Wczytaj(db::Database& db, qint64 id) {
   z.id = rs->Field("id").toLongLong();
   z.numer = NzStr(rs->Field("numer"));
   z.data = rs->Field("data").toDateTime();
-  z.kontrahent.Id = NzStr(rs->Field("id_kontrahent"));
-  z.kontrahent.Nazwa = NzStr(rs->Field("nazwa"));
-  z.kontrahent.Ulica = NzStr(rs->Field("ulica"));
-  z.kontrahent.Kod = NzStr(rs->Field("kod"));
-  z.kontrahent.Miejscowosc = NzStr(rs->Field("miejscowosc"));
-  z.kontrahent.NIP = NzStr(rs->Field("nip"));
+  z.kontrahent = CzytajKontrahenta(*rs, KolumnyKontrahentaDokumentu());
   z.rodzaj = NzStr(rs->Field("rodzaj"));
   z.przedmiot = NzStr(rs->Field("przedmiot"));
   z.inne = NzStr(rs->Field("inne"));
@@ -84,44 +80,32 @@ qint64 Zapisz(db::Database& db, const Zestawienie& z, const QList<Linia>& linie,
   }
   if (opcje.idZlecenie)
     db.Execute(QStringLiteral("UPDATE zlecenia SET wykonano = -1 WHERE id = ?"), {*opcje.idZlecenie});
-  const clsKonData& k = z.kontrahent;
-  QVariantList values{0,
-                      z.numer,
-                      k.Id,
-                      k.Nazwa,
-                      k.Ulica,
-                      k.Kod,
-                      k.Miejscowosc,
-                      k.NIP,
-                      z.przedmiot,
-                      z.inne,
-                      z.rodzaj,
-                      z.czynnosciZlecone,
-                      z.godziny,
-                      z.godzinyCena,
-                      z.godzinyIs ? -1 : 0,
-                      z.czynnosciWykonane,
-                      z.data};
-  QString columns = QStringLiteral(
-      "zamowienie, numer, id_kontrahent, nazwa, ulica, kod, miejscowosc, nip, przedmiot, inne, rodzaj, "
-      "czynnosci_zlecone, godziny, godziny_cena, godziny_is, czynnosci_wykonane, data");
+  const KontrahentKolumny kontrahent = KolumnyKontrahentaDokumentu();
+  QStringList columns{QStringLiteral("zamowienie"), QStringLiteral("numer")};
+  columns << KontrahentNazwyKolumn(kontrahent);
+  columns << QStringList{QStringLiteral("przedmiot"),  QStringLiteral("inne"),
+                         QStringLiteral("rodzaj"),     QStringLiteral("czynnosci_zlecone"),
+                         QStringLiteral("godziny"),    QStringLiteral("godziny_cena"),
+                         QStringLiteral("godziny_is"), QStringLiteral("czynnosci_wykonane"),
+                         QStringLiteral("data")};
+  QVariantList values{0, z.numer};
+  values << KontrahentWartosci(z.kontrahent, kontrahent);
+  values << z.przedmiot << z.inne << z.rodzaj << z.czynnosciZlecone << z.godziny << z.godzinyCena
+         << (z.godzinyIs ? -1 : 0) << z.czynnosciWykonane << z.data;
   if (opcje.idZlecenie) {
-    columns += QStringLiteral(", id_zlecenie");
+    columns << QStringLiteral("id_zlecenie");
     values << *opcje.idZlecenie;
   }
   qint64 id = z.id;
   if (id < 0) {
-    QStringList marks;
-    for (int i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
     db.Execute(QStringLiteral("INSERT INTO zestawienia (%1) VALUES (%2)")
-                   .arg(columns, marks.join(QStringLiteral(", "))),
+                   .arg(columns.join(QStringLiteral(", ")), ZnakiZapytania(int(values.size()))),
                values);
     id = db.LastInsertId();
   } else {
-    const QString set =
-        columns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");
     values << id;
-    if (db.Execute(QStringLiteral("UPDATE zestawienia SET %1 WHERE id = ?").arg(set), values) == 0)
+    if (db.Execute(QStringLiteral("UPDATE zestawienia SET %1 WHERE id = ?").arg(PrzypisaniaKolumn(columns)),
+                   values) == 0)
       throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
   }
   UsunLinie(db, id);

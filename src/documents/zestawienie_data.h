@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/db.h"
-#include "registers/kondata.h"
+#include "shared/kontrahentblok.h"
 
 namespace zestawienia {
 
@@ -29,7 +29,7 @@ struct Zestawienie {
   QString numer;
   QDateTime data;  // invalid: the stored row has no date
   // Id, Nazwa, Ulica, Kod, Miejscowosc and NIP are stored.
-  clsKonData kontrahent;
+  KontrahentBlok kontrahent;
   QString rodzaj, przedmiot, inne, czynnosciZlecone, czynnosciWykonane;
   bool godzinyIs = false;
   double godziny = 0;

@@ -111,23 +111,10 @@ void Zlecenie::BuildWindow() {
   polePrint->setChecked(true);
   poleDone = check(QStringLiteral("Czy wykonano:"), QStringLiteral("poleDone"), 94);
 
-  poleAdres_bg = new QFrame(tab);
-  poleAdres_bg->setObjectName(QStringLiteral("poleAdres_bg"));
-  poleAdres_bg->setFrameShape(QFrame::Box);
-  poleAdres_bg->setAutoFillBackground(true);
-  QPalette window = poleAdres_bg->palette();
-  window.setColor(QPalette::Window, palette().color(QPalette::Base));
-  poleAdres_bg->setPalette(window);
-  poleAdres_bg->setGeometry(314, 12, 238, 106);
-  poleKontrahent = new QLabel(poleAdres_bg);
-  poleKontrahent->setObjectName(QStringLiteral("poleKontrahent"));
-  poleKontrahent->setTextFormat(Qt::PlainText);
-  poleKontrahent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  poleKontrahent->setGeometry(6, 4, 226, 70);
-  ButtonEditAdres = new QPushButton(QStringLiteral("Edytuj"), poleAdres_bg);
-  ButtonEditAdres->setObjectName(QStringLiteral("ButtonEditAdres"));
-  ButtonEditAdres->setGeometry(158, 76, 74, 24);
-  ButtonEditAdres->setAutoDefault(false);
+  ramka_ = NowaRamkaKontrahenta(tab, QRect(314, 12, 238, 106), QRect(6, 4, 226, 70), QPoint(158, 76));
+  poleAdres_bg = ramka_.tlo;
+  poleKontrahent = ramka_.etykieta;
+  ButtonEditAdres = ramka_.edytuj;
 
   DblLine[0] = new QFrame(tab);
   DblLine[0]->setObjectName(QStringLiteral("DblLine0"));
@@ -203,12 +190,7 @@ void Zlecenie::Form_Load() {
 
 void Zlecenie::Fill(const zlecenia::Zlecenie& stored) {
   poletxt[0]->setText(stored.numer);
-  kontrahent_.Id = stored.kontrahent.Id;
-  kontrahent_.Kod = stored.kontrahent.Kod;
-  kontrahent_.NIP = stored.kontrahent.NIP;
-  kontrahent_.Nazwa = stored.kontrahent.Nazwa;
-  kontrahent_.Ulica = stored.kontrahent.Ulica;
-  kontrahent_.Miejscowosc = stored.kontrahent.Miejscowosc;
+  static_cast<KontrahentBlok&>(kontrahent_) = stored.kontrahent;
   KontrahentRefresh();
   if (stored.data.isValid()) {
     poleData->setDate(stored.data.date());
@@ -225,10 +207,7 @@ void Zlecenie::Fill(const zlecenia::Zlecenie& stored) {
   Command2->SetEnabled(statement);
 }
 
-void Zlecenie::KontrahentRefresh() {
-  kontrahent_.MakeCaption();
-  poleKontrahent->setText(kontrahent_.Caption);
-}
+void Zlecenie::KontrahentRefresh() { PokazKontrahenta(kontrahent_, ramka_); }
 
 void Zlecenie::GenerujNumer() {
   Numer_Dok = numbering::CounterFromText(poletxt[0]->text(), Numer_Dok);
@@ -313,10 +292,7 @@ void Zlecenie::ButtonOK_Click() {
 
 void Zlecenie::ButtonClose_Click() { reject(); }
 
-void Zlecenie::ButtonEditAdres_Click() {
-  kontrahent_.Show();
-  if (kontrahent_.Changed) KontrahentRefresh();
-}
+void Zlecenie::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_); }
 
 void Zlecenie::ButtonSelect_Click() {
   clsTowarMini picker;

@@ -12,6 +12,7 @@
 #include <QTime>
 #include <array>
 
+#include "documents/kontrahent_ramka.h"
 #include "documents/zlecenie_data.h"
 #include "registers/kondata.h"
 
@@ -87,6 +88,7 @@ class Zlecenie : public QDialog {
 
   Panel* panel_;
   clsKonData kontrahent_;
+  KontrahentRamka ramka_;
   QTime time_;  // the stored time of day, kept by a save
   qint64 savedId_ = -1;
 };

@@ -1,7 +1,9 @@
 #include "documents/zlecenie_data.h"
 
+#include <QStringList>
 #include <QVariantList>
 
+#include "documents/dokument_bloki.h"
 #include "documents/zamowienia_data.h"
 #include "shared/state.h"
 
@@ -15,12 +17,7 @@ std::optional<Zlecenie> Wczytaj(db::Database& db, qint64 id) {
   z.numer = NzStr(rs->Field("numer"));
   z.data = rs->Field("data").toDateTime();
   z.wykonano = rs->Field("wykonano").toBool();
-  z.kontrahent.Id = NzStr(rs->Field("id_kontrahent"));
-  z.kontrahent.Kod = NzStr(rs->Field("kod"));
-  z.kontrahent.NIP = NzStr(rs->Field("nip"));
-  z.kontrahent.Nazwa = NzStr(rs->Field("nazwa"));
-  z.kontrahent.Ulica = NzStr(rs->Field("ulica"));
-  z.kontrahent.Miejscowosc = NzStr(rs->Field("miejscowosc"));
+  z.kontrahent = CzytajKontrahenta(*rs, KolumnyKontrahentaDokumentu());
   z.przedmiot = NzStr(rs->Field("przedmiot"));
   z.inne = NzStr(rs->Field("inne"));
   z.rodzaj = NzStr(rs->Field("rodzaj"));
@@ -45,25 +42,24 @@ std::optional<qint64> ZestawienieZlecenia(db::Database& db, qint64 idZlecenie) {
 qint64 Zapisz(db::Database& db, const Zlecenie& z, const ZapisOpcje& opcje) {
   db::Transaction transaction(db);
   if (opcje.zastap) db.Execute(QStringLiteral("DELETE FROM zlecenia WHERE id = ?"), {*opcje.zastap});
-  const clsKonData& k = z.kontrahent;
-  const QVariantList values{z.numer, z.data, z.wykonano ? -1 : 0, k.Id,   k.Nazwa,  k.Miejscowosc, k.Kod,
-                            k.Ulica, k.NIP,  z.przedmiot,         z.inne, z.rodzaj, z.czynnosci};
+  const KontrahentKolumny kontrahent = KolumnyKontrahentaDokumentu();
+  QStringList columns{QStringLiteral("numer"), QStringLiteral("data"), QStringLiteral("wykonano")};
+  columns << KontrahentNazwyKolumn(kontrahent);
+  columns << QStringList{QStringLiteral("przedmiot"), QStringLiteral("inne"), QStringLiteral("rodzaj"),
+                         QStringLiteral("czynnosci")};
+  QVariantList values{z.numer, z.data, z.wykonano ? -1 : 0};
+  values << KontrahentWartosci(z.kontrahent, kontrahent);
+  values << z.przedmiot << z.inne << z.rodzaj << z.czynnosci;
   qint64 id = z.id;
   if (id < 0) {
-    db.Execute(
-        QStringLiteral("INSERT INTO zlecenia (numer, data, wykonano, id_kontrahent, nazwa, miejscowosc, "
-                       "kod, ulica, nip, przedmiot, inne, rodzaj, czynnosci) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        values);
+    db.Execute(QStringLiteral("INSERT INTO zlecenia (%1) VALUES (%2)")
+                   .arg(columns.join(QStringLiteral(", ")), ZnakiZapytania(int(values.size()))),
+               values);
     id = db.LastInsertId();
   } else {
-    QVariantList params = values;
-    params << id;
+    values << id;
     const int changed = db.Execute(
-        QStringLiteral("UPDATE zlecenia SET numer = ?, data = ?, wykonano = ?, id_kontrahent = ?, nazwa = ?, "
-                       "miejscowosc = ?, kod = ?, ulica = ?, nip = ?, przedmiot = ?, inne = ?, rodzaj = ?, "
-                       "czynnosci = ? WHERE id = ?"),
-        params);
+        QStringLiteral("UPDATE zlecenia SET %1 WHERE id = ?").arg(PrzypisaniaKolumn(columns)), values);
     if (changed == 0) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
   }
   if (opcje.licznik) zamowienia::WriteCounter(db, zamowienia::Zlecenia, *opcje.licznik, z.data.date());

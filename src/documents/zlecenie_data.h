@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "platform/db.h"
-#include "registers/kondata.h"
+#include "shared/kontrahentblok.h"
 
 namespace zlecenia {
 
@@ -19,7 +19,7 @@ struct Zlecenie {
   bool wykonano = false;
   // Id, Nazwa, Ulica, Kod, Miejscowosc and NIP are stored; the symbol and
   // the contact person are not.
-  clsKonData kontrahent;
+  KontrahentBlok kontrahent;
   QString przedmiot;
   QString inne;
   QString czynnosci;

@@ -8,6 +8,8 @@
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/faktury_sumy.h"
 #include "platform/vb.h"
+#include "registers/kondata.h"
+#include "shared/kontrahentblok.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -179,12 +181,9 @@ std::optional<std::array<QString, 4>> LoadKontrahent(db::Database& db, qint64 ko
       QStringLiteral("SELECT nazwisko, ulica, kod, miejscowosc, nip FROM kontrahenci WHERE id = ?"),
       {kontrahentId});
   if (k->Eof()) return std::nullopt;
-  const QString nip = NzStr(k->Field(QStringLiteral("nip")));
-  return std::array<QString, 4>{FirstLine(NzStr(k->Field(QStringLiteral("nazwisko")))),
-                                NzStr(k->Field(QStringLiteral("ulica"))),
-                                NzStr(k->Field(QStringLiteral("kod"))) + QLatin1Char(' ') +
-                                    NzStr(k->Field(QStringLiteral("miejscowosc"))),
-                                nip.isEmpty() ? QString() : QStringLiteral("NIP: ") + nip};
+  const KontrahentBlok b = CzytajKontrahenta(*k, KolumnyRejestruKontrahentow());
+  return std::array<QString, 4>{FirstLine(b.Nazwa), b.Ulica, b.Kod + QLatin1Char(' ') + b.Miejscowosc,
+                                b.NIP.isEmpty() ? QString() : QStringLiteral("NIP: ") + b.NIP};
 }
 
 QString Faktury::ZadluzenieText() const { return Amount(brutto - wplaty); }

@@ -3,11 +3,13 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "documents/dokument_bloki.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
+#include "registers/kondata.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
 #include "reports/template.h"
@@ -182,18 +184,9 @@ WezwaniePrintData LoadWezwaniePrintData(db::Database& db, const WezwaniePola& po
   const qint64 kontrahent = pola.nKontrahent.trimmed().toLongLong(&ok);
   if (ok) {
     db::RecordsetPtr k = db.OpenRecordset(
-        QStringLiteral("SELECT nazwisko, kod, miejscowosc, ulica, nip FROM kontrahenci WHERE id = ?"),
+        QStringLiteral("SELECT id, nazwisko, kod, miejscowosc, ulica, nip FROM kontrahenci WHERE id = ?"),
         {kontrahent});
-    if (!k->Eof()) {
-      clsKonData o;
-      o.Id = QString::number(kontrahent);
-      o.Nazwa = NzStr(k->Field(0));
-      o.Kod = NzStr(k->Field(1));
-      o.Miejscowosc = NzStr(k->Field(2));
-      o.Ulica = NzStr(k->Field(3));
-      o.NIP = NzStr(k->Field(4));
-      d.odbiorca = o;
-    }
+    if (!k->Eof()) d.odbiorca = CzytajKontrahenta(*k, KolumnyRejestruKontrahentow());
   }
   const qint64 faktura = pola.inID.trimmed().toLongLong(&ok);
   if (ok) {
@@ -201,12 +194,9 @@ WezwaniePrintData LoadWezwaniePrintData(db::Database& db, const WezwaniePola& po
         QStringLiteral("SELECT waluta_kurs, waluta_symbol, waluta, waluta_tabela FROM faktury WHERE id = ?"),
         {faktura});
     if (!f->Eof()) {
-      const double kurs = f->Field(0).isNull() ? 1 : f->Field(0).toDouble();
-      d.waluta.kurs = kurs;
-      d.waluta.nazwa = NzStr(f->Field(2));
-      d.waluta.tabela = NzStr(f->Field(3));
+      d.waluta = CzytajWalute(*f, WalutaKolumny::Dokumentu());
       // An invoice in złoty names no currency, whatever its code says.
-      if (kurs != 1) d.waluta.symbol = NzStr(f->Field(1));
+      if (d.waluta.kurs == 1) d.waluta.symbol.clear();
     }
   }
   return d;

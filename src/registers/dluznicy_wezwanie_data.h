@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "platform/db.h"
-#include "registers/kondata.h"
 #include "reports/printkit.h"
+#include "shared/kontrahentblok.h"
 #include "shared/waluta.h"
 
 class VBReport;
@@ -115,9 +115,9 @@ struct WezwaniePrintData {
   WezwaniePola pola;
   QDate dzisiaj;
   WezwanieFirma firma;
-  std::optional<QString> pierwszeKonto;  // numer of the first firma_konta row
-  std::optional<clsKonData> odbiorca;    // the contractor nKontrahent
-  WalutaDokumentu waluta;                // of the invoice inID; symbol "" at rate 1
+  std::optional<QString> pierwszeKonto;    // numer of the first firma_konta row
+  std::optional<KontrahentBlok> odbiorca;  // the contractor nKontrahent
+  WalutaDokumentu waluta;                  // of the invoice inID; symbol "" at rate 1
 };
 
 // Reads the letter's data (every value a bound parameter). An id that is

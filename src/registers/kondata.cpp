@@ -19,3 +19,16 @@ void clsKonData::Show() {
   ShowModal(dialog);
   if (Changed) MakeCaption();
 }
+
+KontrahentKolumny KolumnyRejestruKontrahentow() {
+  KontrahentKolumny c;
+  c.id = QStringLiteral("id");
+  c.nazwa = QStringLiteral("nazwisko");
+  c.symbol = QStringLiteral("symbol");
+  c.ulica = QStringLiteral("ulica");
+  c.miejscowosc = QStringLiteral("miejscowosc");
+  c.kod = QStringLiteral("kod");
+  c.nip = QStringLiteral("nip");
+  c.idLiczba = true;
+  return c;
+}

@@ -8,6 +8,10 @@
 
 #include "shared/kontrahentblok.h"
 
+// The register's own columns (kontrahenci): id, nazwisko, symbol, ulica,
+// miejscowosc, kod, nip; the id a number.
+KontrahentKolumny KolumnyRejestruKontrahentow();
+
 class clsKonData : public KontrahentBlok {
  public:
   // True once the contractor dialog saved into this carrier; Show clears it.

@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "documents/dokument_bloki.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_data.h"
 #include "shared/kontrahentblok.h"
@@ -22,16 +23,8 @@ namespace {
 
 constexpr qint32 kSearchSpan = 10000;
 
-KontrahentKolumny BuyerColumns() {
-  KontrahentKolumny c;
-  c.id = QStringLiteral("id_kontrahent");
-  c.nazwa = QStringLiteral("nazwa");
-  c.ulica = QStringLiteral("ulica");
-  c.miejscowosc = QStringLiteral("miejscowosc");
-  c.kod = QStringLiteral("kod");
-  c.nip = QStringLiteral("nip");
-  return c;
-}
+// The order's copy of the buyer, under the orders' own columns.
+KontrahentKolumny BuyerColumns() { return KolumnyKontrahentaDokumentu(); }
 
 KontrahentBlok Buyer(const ShopItem& item) {
   KontrahentBlok b;

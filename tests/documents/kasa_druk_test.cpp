@@ -53,11 +53,9 @@ class KasaDruk : public ::testing::Test {
     d.pozycja_nr = 1;
     d.pozycja_raport = 3;
     d.data = QDateTime(QDate(2010, 3, 2), QTime(9, 0));
-    d.k_nazwa = "Firma";
+    d.kontrahent.Nazwa = "Firma";
     d.kasjer_nazwisko = "Nowak";
-    d.waluta_symbol = symbol;
-    d.waluta = symbol;
-    d.waluta_kurs = kurs;
+    d.waluta = WalutaDokumentu{symbol, symbol, "", kurs};
     d.item[0] = "Tytuł";
     d.item_val[0] = amount;
     return kasa::ZapiszDokument(Db(), d, 8).id;

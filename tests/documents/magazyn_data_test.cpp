@@ -201,10 +201,7 @@ TEST_F(MagazynTest, StoredColumns) {
   doc.kontrahent.Symbol = "SYM";
   doc.faktura = "FV/1";
   doc.uwagi = "uwagi";
-  doc.waluta = "EUR (euro)";
-  doc.walutaSymbol = "EUR";
-  doc.walutaTabela = "Tabela 1";
-  doc.walutaWartosc = 4.5;
+  doc.waluta = WalutaDokumentu{"EUR (euro)", "EUR", "Tabela 1", 4.5};
   doc.numerDok = 7;
   const auto saved = magazyn::ZapiszDokument(Db(), doc);
 

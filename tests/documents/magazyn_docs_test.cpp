@@ -416,9 +416,7 @@ TEST_F(MagazynDocsWindowTest, EditFillsTheEditorAndNewNumbersOn) {
   magazyn::ZapiszDokument(Db(), rw);
   magazyn::Dokument eur = NewDoc(magazyn::kWZ, "WZ/1", {Line(t, "1")}, false);
   eur.data = At(2024, 3, 4);
-  eur.waluta = "EUR (euro)";
-  eur.walutaSymbol = "EUR";
-  eur.walutaWartosc = 4.5;
+  eur.waluta = WalutaDokumentu{"EUR (euro)", "EUR", "", 4.5};
   const qint64 eurId = magazyn::ZapiszDokument(Db(), eur).id;
   Db().Execute("UPDATE magazyn_dokumenty_pola SET brutto = NULL WHERE id_doc = ?", {eurId});
   auto w = Open(QDate(2024, 3, 31));
