@@ -170,8 +170,8 @@ TEST_F(ZestawienieTest, LinesThroughTheLineDialog) {
     EXPECT_FALSE(z.poleWaluta[0]->isEnabled());
     EXPECT_FALSE(z.opis[9]->isEnabled());
     EXPECT_FALSE(z.ButtonWaluta->isVisible());
-    EXPECT_EQ(z.Waluta, "PLN (polski złoty)");
-    EXPECT_EQ(z.WalutaSymbol, "PLN");
+    EXPECT_EQ(z.Waluta.nazwa, "PLN (polski złoty)");
+    EXPECT_EQ(z.Waluta.symbol, "PLN");
     EXPECT_EQ(z.Lista->horizontalHeaderItem(6)->text(), "Cena brutto");
 
     // The first line: quantity 1 and the firm's standard rate proposed.
@@ -339,8 +339,8 @@ TEST_F(ZestawienieTest, MadeFromAServiceOrderSavedReopenedAndMadeAgain) {
     EXPECT_EQ(z.poleIdZlecenie, QString::number(order));
     EXPECT_EQ(z.Tekst(0), "01/" + today.toString("MM/yy"));
     EXPECT_EQ(z.poleData->date(), today);
-    EXPECT_EQ(z.WalutaSymbol, "PLN");
-    EXPECT_EQ(z.WalutaWartosc, 1);
+    EXPECT_EQ(z.Waluta.symbol, "PLN");
+    EXPECT_EQ(z.Waluta.kurs, 1);
     EXPECT_EQ(z.poleKontrahent->text(), "Odbiorca\r\nKwiatowa 1\r\n00-950 Warszawa\r\nNIP: 123-456-32-18");
     EXPECT_EQ((QStringList{z.Tekst(6), z.Tekst(2), z.Tekst(3), z.Tekst(4)}),
               (QStringList{"Naprawa", "Pralka", "Dzwonić", "Łożyska"}));
