@@ -25,11 +25,6 @@ WalutaDokumentu WalutaZlotego() {
   return WalutaDokumentu{QStringLiteral("PLN (polski złoty)"), QStringLiteral("PLN"), QString(), 1};
 }
 
-WalutaKolumny WalutaKolumny::Dokumentu() {
-  return WalutaKolumny{QStringLiteral("waluta"), QStringLiteral("waluta_symbol"),
-                       QStringLiteral("waluta_tabela"), QStringLiteral("waluta_kurs")};
-}
-
 namespace {
 
 QVariant Pole(const db::Recordset& rs, const QString& kolumna) {
@@ -44,13 +39,26 @@ QString Tekst(const db::Recordset& rs, const QString& kolumna) {
 
 }  // namespace
 
+namespace dokumenty {
+
+WalutaKolumny WalutaKolumny::Dokumentu() {
+  return WalutaKolumny{QStringLiteral("waluta"), QStringLiteral("waluta_symbol"),
+                       QStringLiteral("waluta_tabela"), QStringLiteral("waluta_kurs"), 1};
+}
+
+WalutaKolumny WalutaKolumny::Kasa() {
+  WalutaKolumny k = Dokumentu();
+  k.kursBrak = 0;
+  return k;
+}
+
 WalutaDokumentu CzytajWalute(const db::Recordset& rs, const WalutaKolumny& kolumny) {
   WalutaDokumentu w;
   w.nazwa = Tekst(rs, kolumny.nazwa);
   w.symbol = Tekst(rs, kolumny.symbol);
   w.tabela = Tekst(rs, kolumny.tabela);
   const QVariant kurs = Pole(rs, kolumny.kurs);
-  w.kurs = kurs.isNull() ? 1.0 : kurs.toDouble();
+  w.kurs = kurs.isNull() ? kolumny.kursBrak : kurs.toDouble();
   return w;
 }
 
@@ -69,6 +77,8 @@ QVariantList WalutaWartosci(const WalutaDokumentu& w, const WalutaKolumny& kolum
   if (!kolumny.kurs.isEmpty()) wartosci << w.kurs;
   return wartosci;
 }
+
+}  // namespace dokumenty
 
 QString PrzypisaniaKolumn(const QStringList& kolumny) {
   return kolumny.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");

@@ -38,23 +38,34 @@ void KopiujKontrahenta(const Z& z, Do& d) {
 // postcode town, street, CR LF, "NIP: " and the NIP (no line break after).
 QString BlokWydruku(const KontrahentBlok& k);
 
+// The currency's reader and binder, kept in this namespace until the
+// documents take the ones beside WalutaDokumentu.
+namespace dokumenty {
+
 // A table's columns for the currency; an empty name is a field the table
 // does not store.
 struct WalutaKolumny {
   QString nazwa, symbol, tabela, kurs;
+  // The rate a missing or Null column reads as.
+  double kursBrak = 1;
 
-  // waluta, waluta_symbol, waluta_tabela, waluta_kurs: the cash and
-  // warehouse documents.
+  // waluta, waluta_symbol, waluta_tabela, waluta_kurs: the warehouse
+  // documents and the invoices (a Null rate is złoty).
   static WalutaKolumny Dokumentu();
+  // The same columns of the cash documents, whose Null rate has always read
+  // as 0.
+  static WalutaKolumny Kasa();
 };
 
 // The currency of the current row; a column the row lacks or holds Null
-// reads as "", a missing or Null rate as 1 (złoty).
+// reads as "", a missing or Null rate as kolumny.kursBrak.
 WalutaDokumentu CzytajWalute(const db::Recordset& rs, const WalutaKolumny& kolumny);
 // The stored columns in a fixed order (nazwa, symbol, tabela, kurs; the
 // empty ones left out) and the currency's values in the same order.
 QStringList WalutaNazwyKolumn(const WalutaKolumny& kolumny);
 QVariantList WalutaWartosci(const WalutaDokumentu& w, const WalutaKolumny& kolumny);
+
+}  // namespace dokumenty
 
 // "a = ?, b = ?" for an UPDATE of the columns.
 QString PrzypisaniaKolumn(const QStringList& kolumny);

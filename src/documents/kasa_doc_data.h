@@ -35,7 +35,7 @@ struct DokumentKasowy {
   // stored -1.
   KontrahentBlok kontrahent;
   QString kasjer_nazwisko;
-  WalutaDokumentu waluta;  // a Null rate reads 1
+  WalutaDokumentu waluta;  // a Null rate reads 0, as it always has
   std::array<QString, 5> item{};
   std::array<double, 5> item_val{};
   // Read only: stored values.

@@ -81,9 +81,10 @@ TEST_F(DokumentBloki, TheContractorComesBackFromEveryDocumentTable) {
   EXPECT_EQ(zamowienie::Wczytaj(Db(), zaId)->kontrahent, alfa);
 }
 
-TEST_F(DokumentBloki, NoContractorAndNoRateReadAlikeInCashAndWarehouse) {
+TEST_F(DokumentBloki, NoContractorReadsAlikeInCashAndWarehouse) {
   // A cash document without a register contractor stores -1 and reads it
-  // back as no id; a Null rate reads as złoty at 1.
+  // back as no id; a Null rate reads as the cash documents have always read
+  // it (0), a warehouse document's as złoty at 1.
   kasa::DokumentKasowy d;
   d.id_raport = Raport();
   d.kind = kasa::Wplata;
@@ -98,7 +99,7 @@ TEST_F(DokumentBloki, NoContractorAndNoRateReadAlikeInCashAndWarehouse) {
   ASSERT_TRUE(kasaBack);
   EXPECT_EQ(kasaBack->kontrahent.Id, "");
   EXPECT_EQ(kasaBack->kontrahent.Nazwa, "Przechodzień");
-  EXPECT_EQ(kasaBack->waluta.kurs, 1);
+  EXPECT_EQ(kasaBack->waluta.kurs, 0);
 
   magazyn::Dokument m;
   m.rodzaj = magazyn::kWZ;
@@ -123,18 +124,19 @@ TEST_F(DokumentBloki, NoContractorAndNoRateReadAlikeInCashAndWarehouse) {
 }
 
 TEST_F(DokumentBloki, CurrencyColumnsInOneOrder) {
-  const WalutaKolumny k = WalutaKolumny::Dokumentu();
-  EXPECT_EQ(WalutaNazwyKolumn(k), QStringList({"waluta", "waluta_symbol", "waluta_tabela", "waluta_kurs"}));
+  const dokumenty::WalutaKolumny k = dokumenty::WalutaKolumny::Dokumentu();
+  EXPECT_EQ(dokumenty::WalutaNazwyKolumn(k),
+            QStringList({"waluta", "waluta_symbol", "waluta_tabela", "waluta_kurs"}));
   const WalutaDokumentu eur{"EUR (euro)", "EUR", "Tabela 1", 4.5};
-  EXPECT_EQ(WalutaWartosci(eur, k), QVariantList({"EUR (euro)", "EUR", "Tabela 1", 4.5}));
-  WalutaKolumny bezTabeli = k;
+  EXPECT_EQ(dokumenty::WalutaWartosci(eur, k), QVariantList({"EUR (euro)", "EUR", "Tabela 1", 4.5}));
+  dokumenty::WalutaKolumny bezTabeli = k;
   bezTabeli.tabela.clear();
-  EXPECT_EQ(WalutaNazwyKolumn(bezTabeli), QStringList({"waluta", "waluta_symbol", "waluta_kurs"}));
-  EXPECT_EQ(WalutaWartosci(eur, bezTabeli), QVariantList({"EUR (euro)", "EUR", 4.5}));
+  EXPECT_EQ(dokumenty::WalutaNazwyKolumn(bezTabeli), QStringList({"waluta", "waluta_symbol", "waluta_kurs"}));
+  EXPECT_EQ(dokumenty::WalutaWartosci(eur, bezTabeli), QVariantList({"EUR (euro)", "EUR", 4.5}));
 
   // A row without the columns reads złoty's empty name at the rate 1.
   db::RecordsetPtr rs = Db().OpenRecordset("SELECT 1 AS jeden");
-  EXPECT_EQ(CzytajWalute(*rs, k), WalutaDokumentu{});
+  EXPECT_EQ(dokumenty::CzytajWalute(*rs, k), WalutaDokumentu{});
   EXPECT_EQ(PrzypisaniaKolumn({"a", "b"}), "a = ?, b = ?");
   EXPECT_EQ(ZnakiZapytania(3), "?, ?, ?");
 }
