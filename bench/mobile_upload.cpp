@@ -28,16 +28,18 @@ void OpenFilledFirm() {
   // Ten top-level categories, each with 99 below it in three levels.
   for (int i = 1; i <= kCategories; ++i) {
     const int parent = i <= 10 ? 0 : (i <= 100 ? (i - 1) % 10 + 1 : (i - 1) % 90 + 11);
-    CurrentDatabase->Execute(QStringLiteral("INSERT INTO kategorie_towar_mobile (id, idcat, nazwa) VALUES (?, ?, ?)"),
-                             {i, parent, QStringLiteral("Kategoria %1").arg(i)});
+    CurrentDatabase->Execute(
+        QStringLiteral("INSERT INTO kategorie_towar_mobile (id, idcat, nazwa) VALUES (?, ?, ?)"),
+        {i, parent, QStringLiteral("Kategoria %1").arg(i)});
   }
   for (int i = 1; i <= kGoods; ++i)
     CurrentDatabase->Execute(
-        QStringLiteral("INSERT INTO towar (nazwa, indeks, jm, sww, vat, brutto, rodzaj, stan, waga, internet, "
-                       "mobile_pokazuj, mobile_kat, mobile_brutto, mobile_brutto_promocja, mobile_promocja, "
-                       "mobile_opis, mobile_img, mobile_img_small, mobile_polecam) "
-                       "VALUES (?, ?, 'szt.', '28.11', '23', ?, 1, 12.5, 250, -1, -1, ?, ?, ?, ?, ?, "
-                       "'http://example.com/a.jpg', 'http://example.com/a_m.jpg', 0)"),
+        QStringLiteral(
+            "INSERT INTO towar (nazwa, indeks, jm, sww, vat, brutto, rodzaj, stan, waga, internet, "
+            "mobile_pokazuj, mobile_kat, mobile_brutto, mobile_brutto_promocja, mobile_promocja, "
+            "mobile_opis, mobile_img, mobile_img_small, mobile_polecam) "
+            "VALUES (?, ?, 'szt.', '28.11', '23', ?, 1, 12.5, 250, -1, -1, ?, ?, ?, ?, ?, "
+            "'http://example.com/a.jpg', 'http://example.com/a_m.jpg', 0)"),
         {QStringLiteral("Towar numer %1 | Łódź & spółka").arg(i), QStringLiteral("T-%1").arg(i), 99.99 + i,
          i % kCategories + 1, 99.99 + i, i % 3 == 0 ? 89.99 + i : 99.99 + i, i % 3 == 0 ? -1 : 0,
          QStringLiteral("<p>Opis towaru %1</p>\r\n<p>Drugi wiersz</p>").arg(i)});
@@ -49,7 +51,8 @@ void BM_UploadBody(benchmark::State& state) {
   OpenFilledFirm();
   qsizetype size = 0;
   for (auto _ : state) {
-    const QString body = mobile::TowarBody(*CurrentDatabase, QStringLiteral("firma"), QStringLiteral("tajne"));
+    const QString body =
+        mobile::TowarBody(*CurrentDatabase, QStringLiteral("firma"), QStringLiteral("tajne"));
     size = body.size();
     benchmark::DoNotOptimize(body);
   }

@@ -105,7 +105,8 @@ bool ZmienNazweKategorii(db::Database& database, qint64 id, const QString& nazwa
 
 void UsunKategorie(db::Database& database, qint64 id) {
   QHash<qint64, QList<qint64>> children;
-  db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("SELECT id, idcat FROM kategorie_towar_mobile"));
+  db::RecordsetPtr rs =
+      database.OpenRecordset(QStringLiteral("SELECT id, idcat FROM kategorie_towar_mobile"));
   bool exists = false;
   for (; !rs->Eof(); rs->MoveNext()) {
     const qint64 child = rs->Field("id").toLongLong();
@@ -155,7 +156,8 @@ QList<qint64> Opublikuj(db::Database& database, const QList<qint64>& ids, bool t
   QList<qint64> published;
   db::Transaction transaction(database);
   for (qint64 id : ids) {
-    const QVariant internet = database.Scalar(QStringLiteral("SELECT internet FROM towar WHERE id = ?"), {id});
+    const QVariant internet =
+        database.Scalar(QStringLiteral("SELECT internet FROM towar WHERE id = ?"), {id});
     const bool found =
         database.Scalar(QStringLiteral("SELECT COUNT(*) FROM towar WHERE id = ?"), {id}).toLongLong() > 0;
     if (!found || Flag(internet)) continue;
@@ -166,7 +168,8 @@ QList<qint64> Opublikuj(db::Database& database, const QList<qint64>& ids, bool t
                                       "mobile_promocja = 0 WHERE id = ?"),
                        {kategoria, id});
     else
-      database.Execute(QStringLiteral("UPDATE towar SET internet = -1, mobile_pokazuj = -1 WHERE id = ?"), {id});
+      database.Execute(QStringLiteral("UPDATE towar SET internet = -1, mobile_pokazuj = -1 WHERE id = ?"),
+                       {id});
     published.append(id);
   }
   transaction.Commit();
@@ -223,11 +226,12 @@ WynikZapisu ZapiszTowar(db::Database& database, qint64 id, const ZapisTowaru& za
   const int procent = vat::ProcentCalkowity(zapis.vat);
   const double brutto = vat::BruttoZNetto(zapis.netto, procent);
   const double promocja = zapis.promocja ? vat::BruttoZNetto(zapis.nettoPromocja, procent) : brutto;
-  database.Execute(QStringLiteral("UPDATE towar SET mobile_brutto = ?, mobile_brutto_promocja = ?, waga = ?, "
-                                  "mobile_img = ?, mobile_img_small = ?, mobile_opis = ?, mobile_promocja = ?, "
-                                  "mobile_pokazuj = ?, mobile_polecam = ? WHERE id = ?"),
-                   {brutto, promocja, double(float(waga)), zapis.img, zapis.imgSmall, zapis.opis,
-                    zapis.promocja ? -1 : 0, zapis.pokazuj ? -1 : 0, zapis.polecam ? -1 : 0, id});
+  database.Execute(
+      QStringLiteral("UPDATE towar SET mobile_brutto = ?, mobile_brutto_promocja = ?, waga = ?, "
+                     "mobile_img = ?, mobile_img_small = ?, mobile_opis = ?, mobile_promocja = ?, "
+                     "mobile_pokazuj = ?, mobile_polecam = ? WHERE id = ?"),
+      {brutto, promocja, double(float(waga)), zapis.img, zapis.imgSmall, zapis.opis, zapis.promocja ? -1 : 0,
+       zapis.pokazuj ? -1 : 0, zapis.polecam ? -1 : 0, id});
   transaction.Commit();
   return WynikZapisu::Zapisano;
 }
@@ -242,8 +246,8 @@ QString BruttoPokazane(const QString& netto, const QString& vat) {
 QString TowarBody(db::Database& database, const QString& id, const QString& haslo) {
   QString idText = id;
   QString hasloText = haslo;
-  QString body = QStringLiteral("id=") + UrlEncode(idText) + QStringLiteral("&haslo=") + UrlEncode(hasloText) +
-                 QStringLiteral("&ver=") + ProgramVersionText();
+  QString body = QStringLiteral("id=") + UrlEncode(idText) + QStringLiteral("&haslo=") +
+                 UrlEncode(hasloText) + QStringLiteral("&ver=") + ProgramVersionText();
 
   db::RecordsetPtr rs = database.OpenRecordset(
       QStringLiteral("SELECT id, mobile_kat, nazwa, indeks, jm, sww, vat, mobile_brutto, stan, mobile_opis, "
@@ -273,12 +277,14 @@ QString TowarBody(db::Database& database, const QString& id, const QString& hasl
     const QVariant kat = rs->Field("mobile_kat");
 
     fields.clear();
-    fields << Field(QString::number(towarId)) << Field(kat.isNull() ? QString() : QString::number(kat.toLongLong()))
-           << Field(rs->Field("nazwa")) << Field(rs->Field("indeks")) << Field(rs->Field("jm"))
-           << Field(rs->Field("sww")) << Field(hasBrutto ? PlainTwoDecimals(vat::NettoZBrutto(brutto, r)) : QString())
+    fields << Field(QString::number(towarId))
+           << Field(kat.isNull() ? QString() : QString::number(kat.toLongLong())) << Field(rs->Field("nazwa"))
+           << Field(rs->Field("indeks")) << Field(rs->Field("jm")) << Field(rs->Field("sww"))
+           << Field(hasBrutto ? PlainTwoDecimals(vat::NettoZBrutto(brutto, r)) : QString())
            << Field(rs->Field("vat")) << Field(hasBrutto ? Plain(brutto) : QString())
            << Field(towar ? (hasStan ? vb::CStr(stan) : QString()) : QStringLiteral("0"))
-           << FieldNoBreaks(rs->Field("mobile_opis")) << Field(towar ? QStringLiteral("0") : QStringLiteral("1"))
+           << FieldNoBreaks(rs->Field("mobile_opis"))
+           << Field(towar ? QStringLiteral("0") : QStringLiteral("1"))
            << FieldNoBreaks(rs->Field("mobile_img")) << FieldNoBreaks(rs->Field("mobile_img_small"))
            << Field(PlainTwoDecimals(nettoPromocja)) << Field(Plain(bruttoPromocja))
            << Field(hasWaga ? PlainSingle(waga) : QString())
@@ -290,7 +296,8 @@ QString TowarBody(db::Database& database, const QString& id, const QString& hasl
   // The categories by id, and those that hold goods (published or not).
   QList<Kategoria> kategorie;
   QHash<qint64, qsizetype> byId;
-  rs = database.OpenRecordset(QStringLiteral("SELECT id, idcat, nazwa FROM kategorie_towar_mobile ORDER BY id"));
+  rs = database.OpenRecordset(
+      QStringLiteral("SELECT id, idcat, nazwa FROM kategorie_towar_mobile ORDER BY id"));
   for (; !rs->Eof(); rs->MoveNext()) {
     Kategoria k;
     k.id = rs->Field("id").toLongLong();
@@ -310,8 +317,8 @@ QString TowarBody(db::Database& database, const QString& id, const QString& hasl
   auto send = [&](const Kategoria& k) {
     sent.insert(k.id);
     Append(body, QStringLiteral("kat"), j++,
-           Field(QString::number(k.id)) + QLatin1Char('|') + Field(QString::number(k.idcat)) + QLatin1Char('|') +
-               Field(k.nazwa));
+           Field(QString::number(k.id)) + QLatin1Char('|') + Field(QString::number(k.idcat)) +
+               QLatin1Char('|') + Field(k.nazwa));
   };
   for (const Kategoria& k : kategorie) {
     if (!withGoods.contains(k.id)) continue;

@@ -18,7 +18,8 @@ constexpr int Px(int twips) { return twips / 15; }
 InternetStatus::InternetStatus(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("InternetStatus"));
   setWindowTitle(QStringLiteral("Status połączenia"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
   setFont(MakeQFont(StdFont::Make(QStringLiteral("Arial"), 8.25), logicalDpiY()));
 
   imgUpdBottom = new QLabel(this);
@@ -26,8 +27,8 @@ InternetStatus::InternetStatus(QWidget* parent) : QDialog(parent) {
   // The strip is drawn across the window (its picture is wider than the
   // window and was cut at its edge).
   imgUpdBottom->setGeometry(0, 0, Px(3720), Px(525));
-  imgUpdBottom->setStyleSheet(QStringLiteral(
-      "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4a6fa5, stop:1 #23406e);"));
+  imgUpdBottom->setStyleSheet(
+      QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4a6fa5, stop:1 #23406e);"));
 
   cStatus = new QLabel(this);
   cStatus->setObjectName(QStringLiteral("cStatus"));
@@ -52,7 +53,8 @@ InternetStatus::InternetStatus(QWidget* parent) : QDialog(parent) {
   cResult->hide();
 
   SendToNet1 = new SendToNet(this);
-  connect(SendToNet1, &SendToNet::StatusChanged, this, [this](const QString& text) { cStatus->setText(text); });
+  connect(SendToNet1, &SendToNet::StatusChanged, this,
+          [this](const QString& text) { cStatus->setText(text); });
   connect(ButtonClose, &BlueCommand::Click, this, [this] { reject(); });
 
   onStart.setInterval(1);

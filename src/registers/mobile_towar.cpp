@@ -71,7 +71,8 @@ QCheckBox* CheckLeft(QWidget* page, const QString& name, const QString& text, in
 MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("MobileTowar"));
   setWindowTitle(QStringLiteral("Informacje o towarze w Internecie"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
   setFont(MakeQFont(StdFont::Make(QStringLiteral("Arial"), 8.25), logicalDpiY()));
   setFixedSize(Px(7095), Px(7320));
 
@@ -88,15 +89,16 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
   auto picture = [&](const QString& key, int x, int y, int w, int h) {
     auto* image = new QLabel(ogolne);
     image->setObjectName(QStringLiteral("Image1"));
-    image->setPixmap(pictures.Picture(key).scaled(Px(w), Px(h), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    image->setPixmap(
+        pictures.Picture(key).scaled(Px(w), Px(h), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     image->setGeometry(Px(x), PageY(y), Px(w), Px(h));
   };
   picture(QStringLiteral("mobile"), 120, 660, 480, 480);
   picture(QStringLiteral("desc"), 240, 3225, 315, 270);
   picture(QStringLiteral("desc"), 240, 4320, 315, 270);
 
-  const char* const captions[6] = {"Nazwa towaru:",    "Indeks / kod kreskowy:", "PKWiU:",
-                                   "Jednostka miary:", "VAT:",                   "Stan w magazynie:"};
+  const char* const captions[6] = {
+      "Nazwa towaru:", "Indeks / kod kreskowy:", "PKWiU:", "Jednostka miary:", "VAT:", "Stan w magazynie:"};
   const int rows[6] = {720, 1080, 1440, 1800, 2160, 6120};
   for (int i = 0; i < 6; ++i) {
     Caption(ogolne, QString::fromUtf8(captions[i]), 720, rows[i]);
@@ -119,7 +121,8 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
     Shad1[size_t(i)]->setGeometry(Px(120), PageY(bands[i]), Px(6615), Shad::kHeight);
   }
 
-  const QString format = towarpole::PriceDisplayFormat(AmountFormat.isEmpty() ? QStringLiteral("0.00") : AmountFormat);
+  const QString format =
+      towarpole::PriceDisplayFormat(AmountFormat.isEmpty() ? QStringLiteral("0.00") : AmountFormat);
   Caption(ogolne, QStringLiteral("Cena netto:"), 720, 3180);
   LabelPromocjaNetto = Caption(ogolne, QStringLiteral("Cena promocyjna netto:"), 720, 4680);
   const int priceRows[2] = {3180, 4680};
@@ -170,7 +173,8 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
   poleOpis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   poleOpis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   poleOpis->installEventFilter(this);
-  DetailsSpec = Link(szczegoly, QStringLiteral("DetailsSpec"), QStringLiteral("Dodaj tabelę do specyfikacji"), 240, 6120);
+  DetailsSpec = Link(szczegoly, QStringLiteral("DetailsSpec"), QStringLiteral("Dodaj tabelę do specyfikacji"),
+                     240, 6120);
   DetailsBr = Link(szczegoly, QStringLiteral("DetailsBr"), QStringLiteral("Nowy wiersz"), 2400, 6120);
   DetailsLine = Link(szczegoly, QStringLiteral("DetailsLine"), QStringLiteral("Linia"), 3600, 6120);
   for (QLabel* link : {DetailsSpec, DetailsBr, DetailsLine}) link->installEventFilter(this);
@@ -229,8 +233,8 @@ void MobileTowar::Oblicz(int nr) {
 
 void MobileTowar::Check1_Click() {
   const bool on = Check1->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{poleWaluta[1], poleTxt[3], LabelPromocjaNetto,
-                                                    LabelPromocjaBrutto})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{poleWaluta[1], poleTxt[3], LabelPromocjaNetto, LabelPromocjaBrutto})
     w->setEnabled(on);
 }
 

@@ -190,7 +190,8 @@ void Mobile::GetKat() {
   names_.clear();
   for (const mobile::Kategoria& k : mobile::WczytajKategorie(*CurrentDatabase)) {
     const QString parent = k.idcat == 0 ? kMag : CategoryKey(k.idcat);
-    nodes.Add(parent, tvwChild, CategoryKey(k.id), k.nazwa, QStringLiteral("dir"), QStringLiteral("dir_open"));
+    nodes.Add(parent, tvwChild, CategoryKey(k.id), k.nazwa, QStringLiteral("dir"),
+              QStringLiteral("dir_open"));
     names_.insert(k.id, k.nazwa);
   }
   QTreeWidgetItem* magazyn = nodes.Item(kMag);
@@ -292,8 +293,9 @@ void Mobile::CatNew_Click() {
   }
   names_.insert(id, QStringLiteral("Nowy katalog"));
   Kats->Kats->setFocus();
-  QTreeWidgetItem* node = Kats->Nodes().Add(parentKey, tvwChild, CategoryKey(id), QStringLiteral("Nowy katalog"),
-                                            QStringLiteral("dir"), QStringLiteral("dir"));
+  QTreeWidgetItem* node =
+      Kats->Nodes().Add(parentKey, tvwChild, CategoryKey(id), QStringLiteral("Nowy katalog"),
+                        QStringLiteral("dir"), QStringLiteral("dir"));
   if (!node) return;
   selected->setExpanded(true);
   Kats->Kats->scrollToItem(node);
@@ -333,9 +335,7 @@ void Mobile::CatDel_Click() {
   QTreeWidgetItem* parent = node->parent();
   const int at = parent ? parent->indexOfChild(node) : Kats->Kats->indexOfTopLevelItem(node);
   const int count = parent ? parent->childCount() : Kats->Kats->topLevelItemCount();
-  auto sibling = [&](int index) {
-    return parent ? parent->child(index) : Kats->Kats->topLevelItem(index);
-  };
+  auto sibling = [&](int index) { return parent ? parent->child(index) : Kats->Kats->topLevelItem(index); };
   QTreeWidgetItem* next = at + 1 < count ? sibling(at + 1) : at > 0 ? sibling(at - 1) : nullptr;
   const QString nextKey = next ? KatNodes::Key(next) : kMag;
   // The list shows what the deletion left, also when it showed the node
@@ -497,6 +497,7 @@ void Mobile::WyslijTowarNaSerwer() {
     return;
   }
   InternetStatus status(this);
-  status.SetConnection(mobile::ShopAddress(QStringLiteral("/dev/update_towar.php")), body, QStringLiteral("POST"));
+  status.SetConnection(mobile::ShopAddress(QStringLiteral("/dev/update_towar.php")), body,
+                       QStringLiteral("POST"));
   ShowModal(status);
 }

@@ -25,7 +25,9 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 5000) {
   return condition();
 }
 
-QByteArray Reply(const QByteArray& body) { return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body; }
+QByteArray Reply(const QByteArray& body) {
+  return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body;
+}
 
 class InternetStatusTest : public ::testing::Test {
  protected:
@@ -76,7 +78,8 @@ TEST_F(InternetStatusTest, TheReplyIsPlainTextWrappedAndCutAtTheLabel) {
     EXPECT_EQ(w.cResult->textFormat(), Qt::PlainText);
   }
   QByteArray lines;
-  for (int i = 0; i < 40; ++i) lines += "Wiersz odpowiedzi numer " + QByteArray::number(i) + " jest dosyć długi\r\n";
+  for (int i = 0; i < 40; ++i)
+    lines += "Wiersz odpowiedzi numer " + QByteArray::number(i) + " jest dosyć długi\r\n";
   server.SetReply(Reply(lines));
   InternetStatus w;
   w.SetConnection(Url(), QString(), QStringLiteral("POST"));

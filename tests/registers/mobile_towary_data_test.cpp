@@ -18,8 +18,8 @@ using namespace mobile;
 class MobileDataTest : public KontrDbTest {
  protected:
   // A good (rodzaj 1) or service (0); returns its id.
-  static qint64 AddTowar(const QString& nazwa, const QVariant& brutto, const QString& vat = QStringLiteral("23"),
-                         int rodzaj = 1, qint64 id = 0) {
+  static qint64 AddTowar(const QString& nazwa, const QVariant& brutto,
+                         const QString& vat = QStringLiteral("23"), int rodzaj = 1, qint64 id = 0) {
     Db().Execute(QStringLiteral("INSERT INTO towar (id, nazwa, indeks, jm, vat, brutto, rodzaj, stan, waga) "
                                 "VALUES (?, ?, 'I', 'szt.', ?, ?, ?, 2, NULL)"),
                  {id == 0 ? QVariant() : QVariant(id), nazwa, vat, brutto, rodzaj});
@@ -52,8 +52,8 @@ class MobileDataTest : public KontrDbTest {
     for (db::RecordsetPtr rs = Db().OpenRecordset(
              QStringLiteral("SELECT id, idcat, nazwa FROM kategorie_towar_mobile ORDER BY id"));
          !rs->Eof(); rs->MoveNext())
-      rows << QStringLiteral("%1<%2 %3").arg(rs->Field(0).toString(), rs->Field(1).toString(),
-                                             rs->Field(2).toString());
+      rows << QStringLiteral("%1<%2 %3")
+                  .arg(rs->Field(0).toString(), rs->Field(1).toString(), rs->Field(2).toString());
     return rows;
   }
 };
@@ -66,8 +66,9 @@ TEST_F(MobileDataTest, TreeIsDepthFirstSortedByNameAndLeavesOutOrphans) {
   const qint64 top = AddKat(QStringLiteral("Ąb"), 0);
   const qint64 orphan = AddKat("Sierota", 999);
   AddKat("Pod sierotą", orphan);
-  EXPECT_EQ(Tree(), (QStringList{QStringLiteral("%1<0 Ąb").arg(top), "1<0 Ogólny", QStringLiteral("%1<1 A").arg(a),
-                                 QStringLiteral("%1<1 B").arg(b), QStringLiteral("%1<%2 Ż pod B").arg(under).arg(b)}));
+  EXPECT_EQ(Tree(), (QStringList{QStringLiteral("%1<0 Ąb").arg(top), "1<0 Ogólny",
+                                 QStringLiteral("%1<1 A").arg(a), QStringLiteral("%1<1 B").arg(b),
+                                 QStringLiteral("%1<%2 Ż pod B").arg(under).arg(b)}));
   Db().Execute(QStringLiteral("DELETE FROM kategorie_towar_mobile"));
   EXPECT_TRUE(Tree().isEmpty());
 }
@@ -95,9 +96,10 @@ TEST_F(MobileDataTest, DeletingASubtreeUnpublishesEveryLevelInOneTransaction) {
   const qint64 inOgolny = Published("Ogólny", 1);
 
   // A failure at the last level leaves every category and flag as it was.
-  Db().Execute(QStringLiteral("CREATE TRIGGER blokada BEFORE DELETE ON kategorie_towar_mobile WHEN OLD.id = %1 "
-                              "BEGIN SELECT RAISE(ABORT, 'zablokowane'); END")
-                   .arg(k1));
+  Db().Execute(
+      QStringLiteral("CREATE TRIGGER blokada BEFORE DELETE ON kategorie_towar_mobile WHEN OLD.id = %1 "
+                     "BEGIN SELECT RAISE(ABORT, 'zablokowane'); END")
+          .arg(k1));
   const QStringList before = Kategorie();
   EXPECT_THROW(UsunKategorie(Db(), k1), db::Error);
   EXPECT_EQ(Kategorie(), before);
@@ -262,10 +264,12 @@ class MobileUploadBodyTest : public MobileDataTest {
     AddKat("Top", 0, 1);
     AddKat("Mid", 1, 2);
     AddKat("Kable", 2, 3);
-    Db().Execute(QStringLiteral(
-        "INSERT INTO towar (id, nazwa, indeks, jm, sww, vat, brutto, rodzaj, stan, waga, internet, mobile_pokazuj, "
-        "mobile_kat, mobile_brutto, mobile_brutto_promocja, mobile_opis, mobile_promocja, mobile_polecam) "
-        "VALUES (12, 'Kabel', 'K-1', 'szt.', NULL, '23', 100, 1, 5.5, 250, -1, -1, 3, 100, 100, ?, 0, 0)"),
+    Db().Execute(QStringLiteral("INSERT INTO towar (id, nazwa, indeks, jm, sww, vat, brutto, rodzaj, stan, "
+                                "waga, internet, mobile_pokazuj, "
+                                "mobile_kat, mobile_brutto, mobile_brutto_promocja, mobile_opis, "
+                                "mobile_promocja, mobile_polecam) "
+                                "VALUES (12, 'Kabel', 'K-1', 'szt.', NULL, '23', 100, 1, 5.5, 250, -1, -1, "
+                                "3, 100, 100, ?, 0, 0)"),
                  {QStringLiteral("a\r\nb")});
   }
 };
@@ -273,8 +277,10 @@ class MobileUploadBodyTest : public MobileDataTest {
 TEST_F(MobileUploadBodyTest, TheContractsExampleGood) {
   Kabel();
   EXPECT_EQ(Body(),
-            "id=firma&haslo=tajne&ver=005004000&towar[0]=12%7C3%7CKabel%7CK%2D1%7Cszt%2E%7C%7C%2081%2E3%7C23%7C%20100%7C"
-            "5%2C5%7Cab%7C0%7C%7C%7C%200%7C%200%7C%20250%7C0&kat[0]=3%7C2%7CKable&kat[1]=2%7C1%7CMid&kat[2]=1%7C0%7CTop");
+            "id=firma&haslo=tajne&ver=005004000&towar[0]=12%7C3%7CKabel%7CK%2D1%7Cszt%2E%7C%7C%2081%2E3%7C23%"
+            "7C%20100%7C"
+            "5%2C5%7Cab%7C0%7C%7C%7C%200%7C%200%7C%20250%7C0&kat[0]=3%7C2%7CKable&kat[1]=2%7C1%7CMid&kat[2]="
+            "1%7C0%7CTop");
   // Nothing changed: the same body again.
   EXPECT_EQ(Body(), Body());
 }

@@ -167,7 +167,8 @@ TEST_F(MobileWindowTest, OpensWithTheTreeAndListsEachNodesItems) {
   EXPECT_EQ(w->List->Count(), 2);
 
   // Two clicks on a header sort one way, then the other.
-  const QPoint header = w->List->header()->mapTo(w.get(), QPoint(w->List->header()->sectionPosition(0) + 10, 5));
+  const QPoint header =
+      w->List->header()->mapTo(w.get(), QPoint(w->List->header()->sectionPosition(0) + 10, 5));
   testsupport::ClickAt(*w, header);
   const QString first = w->List->Item(1)->Text;
   testsupport::ClickAt(*w, header);
@@ -250,25 +251,30 @@ TEST_F(MobileWindowTest, CategoriesThroughTheLinksAndThePopup) {
   // "dodaj" under "Magazyn", named as the user types.
   testsupport::ClickAt(w->Kats->Button[0]);
   const qint64 id = Db().Scalar(QStringLiteral("SELECT MAX(id) FROM kategorie_towar_mobile")).toLongLong();
-  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT idcat FROM kategorie_towar_mobile WHERE id = ?"), {id}).toInt(), 0);
+  EXPECT_EQ(
+      Db().Scalar(QStringLiteral("SELECT idcat FROM kategorie_towar_mobile WHERE id = ?"), {id}).toInt(), 0);
   ASSERT_TRUE(w->Kats->Kats->Editing());
   userinput::Retype(QStringLiteral("Kable 'A'"));
   userinput::Enter();
-  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT nazwa FROM kategorie_towar_mobile WHERE id = ?"), {id}).toString(),
-            QStringLiteral("Kable 'A'"));
+  EXPECT_EQ(
+      Db().Scalar(QStringLiteral("SELECT nazwa FROM kategorie_towar_mobile WHERE id = ?"), {id}).toString(),
+      QStringLiteral("Kable 'A'"));
   EXPECT_EQ(Node(*w, QStringLiteral("ID=%1").arg(id))->text(0), QStringLiteral("Kable 'A'"));
 
   // A sub-category of "Ogólny", then deleted: without siblings "Magazyn" follows.
   ClickNode(*w, "ID=1");
   testsupport::ClickAt(w->Kats->Button[0]);
   const qint64 sub = Db().Scalar(QStringLiteral("SELECT MAX(id) FROM kategorie_towar_mobile")).toLongLong();
-  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT idcat FROM kategorie_towar_mobile WHERE id = ?"), {sub}).toInt(), 1);
+  EXPECT_EQ(
+      Db().Scalar(QStringLiteral("SELECT idcat FROM kategorie_towar_mobile WHERE id = ?"), {sub}).toInt(), 1);
   userinput::Enter();
   boxes.Answer(vb::vbYes);
   testsupport::ClickAt(w->Kats->Button[2]);
-  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Czy na pewno chcesz usunąć wybrany katalog i jego zawartość?"));
-  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM kategorie_towar_mobile WHERE id = ?"), {sub}).toInt(),
-            0);
+  EXPECT_EQ(boxes.LastPrompt(),
+            QStringLiteral("Czy na pewno chcesz usunąć wybrany katalog i jego zawartość?"));
+  EXPECT_EQ(
+      Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM kategorie_towar_mobile WHERE id = ?"), {sub}).toInt(),
+      0);
   EXPECT_EQ(KatNodes::Key(w->Kats->SelectedItem()), QStringLiteral("MAG"));
 
   // "usuń" and the popup's commands on a root change nothing.
@@ -307,8 +313,9 @@ TEST_F(MobileWindowTest, CategoriesThroughTheLinksAndThePopup) {
   EXPECT_EQ(w->List->Count(), 0);
 
   // A renaming the file refuses keeps the stored name in the tree.
-  Db().Execute(QStringLiteral("CREATE TRIGGER blokada BEFORE UPDATE ON kategorie_towar_mobile "
-                              "BEGIN SELECT RAISE(ABORT, 'zablokowane'); END"));
+  Db().Execute(
+      QStringLiteral("CREATE TRIGGER blokada BEFORE UPDATE ON kategorie_towar_mobile "
+                     "BEGIN SELECT RAISE(ABORT, 'zablokowane'); END"));
   w->CatEdit->trigger();
   ASSERT_TRUE(w->Kats->Kats->Editing());
   userinput::Retype(QStringLiteral("Inny"));
@@ -321,9 +328,10 @@ TEST_F(MobileWindowTest, CategoriesThroughTheLinksAndThePopup) {
 TEST_F(MobileWindowTest, ItemSettingsSavePricesAndColourTheRow) {
   vb::MsgBoxCapture boxes;
   mobile::Opublikuj(Db(), {kabel}, true, 1);
-  Db().Execute(QStringLiteral("UPDATE towar SET brutto = 100, mobile_brutto = 100, mobile_brutto_promocja = 100, "
-                              "mobile_opis = 'abcdef' WHERE id = ?"),
-               {kabel});
+  Db().Execute(
+      QStringLiteral("UPDATE towar SET brutto = 100, mobile_brutto = 100, mobile_brutto_promocja = 100, "
+                     "mobile_opis = 'abcdef' WHERE id = ?"),
+      {kabel});
   auto w = Open();
   ASSERT_EQ(w->List->Count(), 1);
   const QColor plain = w->List->Item(1)->SubItems(2).ForeColor.value<QColor>();
