@@ -16,6 +16,7 @@
 #include "mainwindow/panelrules.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "registers/mobile_towary.h"
 #include "registers/mobile_zamowienia.h"
 #include "shared/files.h"
 #include "shared/modal.h"
@@ -37,6 +38,11 @@ void OpenOpcje(Panel& panel) {
 
 void OpenZamowienia(Panel& panel) {
   Zamowienia_Internet window(&panel);
+  ShowModal(window);
+}
+
+void OpenTowary(Panel& panel) {
+  Mobile window(&panel);
   ShowModal(window);
 }
 
@@ -95,11 +101,12 @@ void Mobile_FlexViewClick(Panel& panel, int row) {
 
 void InstallMobile() {
   PageHooks.MobileCommand = [](Panel& panel, int which) {
-    // The shop goods window (2) comes with the goods upload.
     if (which == 0)
       OpenOpcje(panel);
     else if (which == 1)
       OpenZamowienia(panel);
+    else if (which == 2)
+      OpenTowary(panel);
   };
   PageHooks.Mobile_ShowMenu = [](Panel& panel) { Mobile_ShowMenu(panel); };
   PageHooks.Mobile_FlexViewClick = [](Panel& panel, int row) { Mobile_FlexViewClick(panel, row); };

@@ -1,6 +1,7 @@
 #pragma once
 // The online shop's entries in the main window: the "Kolvane Mobile" menus
-// and toolbar keys open the account window and the shop orders window, and
+// and toolbar keys open the account window, the shop orders window and the
+// shop goods window, and
 // the orders section's side grid lists the shop's five entries.
 class Panel;
 

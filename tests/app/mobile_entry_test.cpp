@@ -57,7 +57,7 @@ class MobileEntryTest : public PanelTest {
   QStringList Opened(const std::function<void()>& action) {
     ModalCapture modal;
     QStringList names;
-    for (const char* name : {"OpcjeMobile", "Zamowienia_Internet"})
+    for (const char* name : {"OpcjeMobile", "Zamowienia_Internet", "Mobile"})
       modal.Answer(
           QString::fromLatin1(name),
           [&names](QDialog& d) {
@@ -113,7 +113,7 @@ TEST_F(MobileEntryTest, RowsOpenTheirWindowsAndPages) {
   EXPECT_EQ(Opened([&] { ClickRow(p, 2); }), QStringList{"OpcjeMobile"});
   EXPECT_EQ(Opened([&] { p.RunToolbarCommand(QStringLiteral("fromnet")); }),
             QStringList{"Zamowienia_Internet"});
-  EXPECT_EQ(Opened([&] { p.RunToolbarCommand(QStringLiteral("tonet")); }), QStringList());
+  EXPECT_EQ(Opened([&] { p.RunToolbarCommand(QStringLiteral("tonet")); }), QStringList{"Mobile"});
 
   // The debtors section shows the same grid; its rows are no shop entries.
   p.ShowSection(kDebtorsSection);
@@ -126,10 +126,10 @@ TEST_F(MobileEntryTest, MenusOpenTheShopWindows) {
   ASSERT_TRUE(entry("MnuMobileOpcje"));
   EXPECT_EQ(Opened([&] { entry("MnuMobileOpcje")->trigger(); }), QStringList{"OpcjeMobile"});
   EXPECT_EQ(Opened([&] { entry("MnuMobileZamowienia")->trigger(); }), QStringList{"Zamowienia_Internet"});
-  EXPECT_EQ(Opened([&] { entry("MnuMobileZamowieniaUpdate")->trigger(); }), QStringList());
+  EXPECT_EQ(Opened([&] { entry("MnuMobileZamowieniaUpdate")->trigger(); }), QStringList{"Mobile"});
   EXPECT_EQ(Opened([&] { entry("QuickMnuMobile")->trigger(); }), QStringList{"OpcjeMobile"});
   EXPECT_EQ(Opened([&] { entry("TowarMnuMobileOpcje")->trigger(); }), QStringList{"OpcjeMobile"});
-  EXPECT_EQ(Opened([&] { entry("TowarMnuMobileUpdate")->trigger(); }), QStringList());
+  EXPECT_EQ(Opened([&] { entry("TowarMnuMobileUpdate")->trigger(); }), QStringList{"Mobile"});
   // The separators before "Pobierz zamówienia z Internetu" and the quick
   // menu's entry.
   auto* menu = p.findChild<QMenu*>(QStringLiteral("MnuMobile"));

@@ -61,6 +61,7 @@
 #include "invoices/faktury_wplaty.h"
 #include "invoices/korekty_new_wizard.h"
 #include "internet/mobile_opcje.h"
+#include "internet/mobile_status.h"
 #include "invoices/kursy.h"
 #include "invoices/print/selectprintdocument.h"
 #include "invoices/towarpole.h"
@@ -82,6 +83,8 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "registers/kontrahent_dane.h"
+#include "registers/mobile_towar.h"
+#include "registers/mobile_towary.h"
 #include "registers/mobile_zamowienia.h"
 #include "registers/korespondencja.h"
 #include "registers/listaraport.h"
@@ -431,6 +434,9 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
          w->onStart.stop();
          return w;
        })},
+      {"Mobile", plain([] { return std::make_unique<Mobile>(); })},
+      {"MobileTowar", plain([] { return std::make_unique<MobileTowar>(); })},
+      {"InternetStatus", plain([] { return std::make_unique<InternetStatus>(); })},
       {"Faktury_pole", plain([&pole] { return std::make_unique<Faktury_pole>(&pole); })},
       {"ChangeTaxForm", plain([] { return std::make_unique<ChangeTaxForm>(QList<qint64>{}); })},
       {"Opcje", plain([] { return std::make_unique<Opcje>(); })},

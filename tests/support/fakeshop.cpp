@@ -207,5 +207,6 @@ QByteArray FakeShop::Handle(const QString& path, const QByteArray& request) {
     }
     return Reply(useOrdersOverride ? ordersOverride : OrdersDocument(), "text/xml");
   }
+  if (path == QLatin1String("/dev/update_towar.php")) return Reply(Cp1250(uploadReply));
   return QByteArray("HTTP/1.0 404 Not Found\r\n\r\n");
 }

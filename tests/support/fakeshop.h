@@ -55,6 +55,8 @@ class FakeShop {
   // The text of the delete reply document; "" for "1" after removing the
   // listed items.
   QString deleteReply;
+  // The reply of the goods upload (/dev/update_towar.php), sent as it is.
+  QString uploadReply = QStringLiteral("OK");
   // A whole fetch reply sent in place of the built document.
   QByteArray ordersOverride;
   bool useOrdersOverride = false;

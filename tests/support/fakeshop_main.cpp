@@ -2,9 +2,11 @@
 // program by hand. Listens on a free port of 127.0.0.1 (over https with
 // --https and a certificate of its own), prints its address and serves until
 // it is stopped. It holds two orders and one service request of goods ids 1
-// and 2 until they are deleted.
+// and 2 until they are deleted, and prints the fields of every goods upload
+// it receives.
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTimer>
 #include <cstdio>
 
 #include "support/fakeshop.h"
@@ -39,5 +41,17 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", qPrintable(shop.BaseUrl()));
   std::fflush(stdout);
+  qsizetype printed = 0;
+  QTimer uploads;
+  QObject::connect(&uploads, &QTimer::timeout, [&] {
+    const QList<QByteArray> bodies = shop.BodiesTo(QStringLiteral("/dev/update_towar.php"));
+    for (; printed < bodies.size(); ++printed) {
+      std::printf("update_towar.php:\n");
+      for (const auto& [name, value] : FakeShop::FormFields("POST / HTTP/1.0\r\n\r\n" + bodies[printed]))
+        std::printf("  %s = %s\n", qPrintable(name), qPrintable(value));
+      std::fflush(stdout);
+    }
+  });
+  uploads.start(200);
   return app.exec();
 }
