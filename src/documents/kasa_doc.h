@@ -39,10 +39,6 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
   // The document's contractor; the caller may fill it.
   clsKonData& KontrahentInfo() { return kontrahent_; }
 
-  // CurrencyTarget: plain stores, the button changes only through the dialog.
-  QWidget* CurrencyWindow() override { return this; }
-  void SetButtonWalutaCaption(const QString& caption) override;
-
   QTabWidget* SSTab1 = nullptr;
   std::array<QDateTimeEdit*, 1> poleData{};
   QComboBox* Combo1 = nullptr;
