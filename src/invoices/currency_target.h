@@ -19,6 +19,8 @@ class CurrencyTarget {
   // The form's currency, held here for every form.
   const WalutaDokumentu& WalutaDok() const { return currency_; }
   void SetWalutaDok(const WalutaDokumentu& value) { currency_ = value; }
+  // Field by field, for the warehouse and cash documents' openers that still
+  // set one field at a time; new code takes the value whole.
   QString Waluta() const { return currency_.nazwa; }
   void SetWaluta(const QString& value) { currency_.nazwa = value; }
   QString WalutaSymbol() const { return currency_.symbol; }

@@ -48,7 +48,7 @@ TowarUslugi::TowarUslugi(int rodzaj, QWidget* parent) : QDialog(parent), Rodzaj(
   // The currency dialog serves the export price here: its rate turns the
   // net price into the export one, and the editor keeps no currency.
   SetCurrencyWindow(this);
-  SetAfterCurrencyChoice([this] { EksportWgKursu(WalutaWartosc()); });
+  SetAfterCurrencyChoice([this] { EksportWgKursu(WalutaDok().kurs); });
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   images_ = new ImageList;
   FillToolbarImages(*images_);
