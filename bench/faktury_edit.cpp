@@ -123,7 +123,7 @@ void BM_SaveInvoiceWithStockAndWz(benchmark::State& state) {
   f.id = firm.invoice;
   f.numer = QStringLiteral("FV 1/2024");
   f.dataWystawienia = f.dataSprzedazy = f.terminZaplaty = QDate(2024, 3, 1);
-  f.nazwisko = QStringLiteral("Odbiorca");
+  f.kontrahent.Nazwa = QStringLiteral("Odbiorca");
   f.wplatyId = -1;
   for (int i = 0; i < kLines; ++i)
     f.lines.append({QString::number(firm.goods[i % kGoods]), QStringLiteral("Towar %1").arg(i), QString(),

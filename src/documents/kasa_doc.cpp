@@ -107,6 +107,9 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
     TabCur[size_t(i)] = cur;
   }
   ButtonWaluta = new QPushButton(QStringLiteral("Waluta: PLN"), tab);
+  // The currency is stored plainly; the button changes only through the dialog.
+  SetCurrencyWindow(this);
+  SetCurrencyButton(ButtonWaluta);
   ButtonWaluta->setObjectName(QStringLiteral("ButtonWaluta"));
   ButtonWaluta->setGeometry(10, 338, 120, 24);
   ButtonWaluta->setAutoDefault(false);
@@ -220,8 +223,6 @@ bool Kasa_Doc::GetInfo(qint64 id) {
   Combo1->setCurrentText(d->kasjer_nazwisko);
   return true;
 }
-
-void Kasa_Doc::SetButtonWalutaCaption(const QString& caption) { ButtonWaluta->setText(caption); }
 
 void Kasa_Doc::UpdateRazem() {
   double sum = 0;

@@ -43,10 +43,6 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
   // shown in the frame.
   void UstawDane(const WalutaDokumentu& waluta, const KontrahentBlok& kontrahent);
 
-  // CurrencyTarget: plain stores, the button changes only through the dialog.
-  QWidget* CurrencyWindow() override { return this; }
-  void SetButtonWalutaCaption(const QString& caption) override;
-
   QTabWidget* SSTab1 = nullptr;
   std::array<QDateTimeEdit*, 1> poleData{};
   QComboBox* Combo1 = nullptr;

@@ -73,12 +73,6 @@ MagazynNewDoc& MagazynNewDoc::Instance() {
   return instance;
 }
 
-QWidget* MagazynNewDoc::CurrencyWindow() { return Form; }
-
-void MagazynNewDoc::SetButtonWalutaCaption(const QString& caption) {
-  if (ButtonWaluta) ButtonWaluta->SetCaption(caption);
-}
-
 void MagazynNewDoc::SetKontrahent(const KontrahentBlok& source) {
   KontrahentBlok& k = *KontrahentInfo;
   const QString osoba = k.Osoba;
@@ -100,6 +94,7 @@ void MagazynNewDoc::SetHomeCurrency() {
 void MagazynNewDoc::BuildWindow() {
   auto* form = new MagazynNewDocForm(*this);
   Form = form;
+  SetCurrencyWindow(form);
   Form->setObjectName(QStringLiteral("MagazynNewDoc"));
   Form->setWindowTitle(QStringLiteral("Nowy dokument - magazyn"));
   SetUpFixedWindow(Form, 8820, 7515);
@@ -178,6 +173,7 @@ void MagazynNewDoc::BuildWindow() {
   ButtonEdit = MakeButton(ogolne, QStringLiteral("Edytuj"), TabRect(1110, 6375, 735, 345));
   ButtonDel = MakeButton(ogolne, QStringLiteral("Usuń"), TabRect(1950, 6375, 735, 345));
   ButtonWaluta = MakeButton(ogolne, QStringLiteral("Waluta: PLN"), TabRect(2760, 6360, 1215, 345));
+  SetCurrencyButton(ButtonWaluta);
 
   poletxtUwagi = new QPlainTextEdit(inne);
   poletxtUwagi->setObjectName(QStringLiteral("poletxt3"));
@@ -207,6 +203,8 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
   if (Form) Unload();
   Rodzaj = rodzaj;
   poleId = id;
+  // A stored document keeps its rate; the dialog says so.
+  SetShowsStoredRateNote(!poleId.isEmpty());
   nDontChangeQuantity = dontChangeQuantity;
 
   listaId_.clear();

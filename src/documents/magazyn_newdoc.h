@@ -106,9 +106,6 @@ class MagazynNewDoc : public CurrencyTarget {
   bool Saved() const { return saved_; }
 
   // ---- CurrencyTarget ----
-  QWidget* CurrencyWindow() override;
-  void SetButtonWalutaCaption(const QString& caption) override;
-  bool ShowsStoredRateNote() const override { return !poleId.isEmpty(); }
   // The home currency: "PLN (polski złoty)", "PLN", "" and 1.
   void SetHomeCurrency();
   // Copies a stored document's contractor into KontrahentInfo (loaded).

@@ -1,12 +1,23 @@
 #include "invoices/currency_target.h"
 
+#include <QAbstractButton>
+
+#include "controls/bluecommand.h"
+
+void CurrencyTarget::SetButtonWalutaCaption(const QString& caption) {
+  if (auto* blue = qobject_cast<BlueCommand*>(button_.data()))
+    blue->SetCaption(caption);
+  else if (auto* push = qobject_cast<QAbstractButton*>(button_.data()))
+    push->setText(caption);
+}
+
 void CurrencyTarget::ApplyCurrency(const QString& waluta, const QString& tabela, double kurs) {
   SetWaluta(waluta);
   SetWalutaSymbol(waluta.left(3));
   SetWalutaTabela(tabela);
   SetWalutaWartosc(kurs);
   SetButtonWalutaCaption(QStringLiteral("Waluta: ") + WalutaSymbol());
-  AfterCurrencyChoice();
+  if (after_) after_();
 }
 
 void ShowWalutaDialog(CurrencyTarget& target) {

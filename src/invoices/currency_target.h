@@ -1,22 +1,26 @@
 #pragma once
 // The currency contract of a document form: the form's currency (one
-// WalutaDokumentu), the form's currency button and what the form does after
-// a choice. The dialog "Wybór waluty" writes into the form that opened it,
-// never into another loaded window.
+// WalutaDokumentu) and what the dialog "Wybór waluty" needs of the form,
+// each form's part set as data when the form builds its controls: the
+// window the dialog opens over, the button whose caption shows the symbol,
+// whether the dialog notes that a stored document's rate was kept, and what
+// the form recomputes after a choice. The dialog writes into the form that
+// opened it, never into another loaded window.
+#include <QPointer>
 #include <QString>
+#include <QWidget>
+#include <functional>
+#include <utility>
 
 #include "shared/waluta.h"
 
-class QWidget;
-
 class CurrencyTarget {
  public:
-  virtual ~CurrencyTarget() = default;
-
-  // The window that opens the dialog (its parent).
-  virtual QWidget* CurrencyWindow() = 0;
-
   // The form's currency, held here for every form.
+  const WalutaDokumentu& WalutaDok() const { return currency_; }
+  void SetWalutaDok(const WalutaDokumentu& value) { currency_ = value; }
+  // Field by field, for the warehouse and cash documents' openers that still
+  // set one field at a time; new code takes the value whole.
   QString Waluta() const { return currency_.nazwa; }
   void SetWaluta(const QString& value) { currency_.nazwa = value; }
   QString WalutaSymbol() const { return currency_.symbol; }
@@ -25,22 +29,36 @@ class CurrencyTarget {
   void SetWalutaTabela(const QString& value) { currency_.tabela = value; }
   double WalutaWartosc() const { return currency_.kurs; }
   void SetWalutaWartosc(double value) { currency_.kurs = value; }
-  // Sets the caption of the form's ButtonWaluta.
-  virtual void SetButtonWalutaCaption(const QString& caption) = 0;
 
+  // The window that opens the dialog (its parent); null while the form has
+  // no window.
+  QWidget* CurrencyWindow() const { return window_; }
+  void SetCurrencyWindow(QWidget* window) { window_ = window; }
+  // The form's currency button (a BlueCommand or a push button); a form
+  // without one (the goods editor's export price) leaves it unset.
+  void SetCurrencyButton(QWidget* button) { button_ = button; }
+  // Sets the caption of the form's currency button, if it has one.
+  void SetButtonWalutaCaption(const QString& caption);
   // Whether the dialog shows its note that the rate of the stored document
   // was kept (the invoice editor, a stored warehouse document).
-  virtual bool ShowsStoredRateNote() const { return false; }
+  bool ShowsStoredRateNote() const { return storedRateNote_; }
+  void SetShowsStoredRateNote(bool value) { storedRateNote_ = value; }
+  // What the form does after a choice (recompute its totals; the goods
+  // editor turns the rate into its export price).
+  void SetAfterCurrencyChoice(std::function<void()> after) { after_ = std::move(after); }
 
-  // The write of "Ustaw": the four values and the button caption, then
-  // AfterCurrencyChoice. A form that uses the dialog for another purpose
-  // (the goods editor's export price) overrides it.
-  virtual void ApplyCurrency(const QString& waluta, const QString& tabela, double kurs);
-  // What the form recomputes after a choice (totals and the like).
-  virtual void AfterCurrencyChoice() {}
+  // The write of "Ustaw": the four values and the button caption, then the
+  // form's after-choice step.
+  void ApplyCurrency(const QString& waluta, const QString& tabela, double kurs);
 
  protected:
+  ~CurrencyTarget() = default;
   WalutaDokumentu currency_;
+
+ private:
+  QPointer<QWidget> window_, button_;
+  bool storedRateNote_ = false;
+  std::function<void()> after_;
 };
 
 // Opens "Wybór waluty" modally for the form: the opening steps take the

@@ -123,7 +123,12 @@ void SetPersonText(QComboBox* box, const QString& text) {
 
 }  // namespace
 
-Faktury_edit::Faktury_edit() { RegisterTerminTarget(QStringLiteral("Faktury_edit"), this); }
+Faktury_edit::Faktury_edit() {
+  RegisterTerminTarget(QStringLiteral("Faktury_edit"), this);
+  // The editor always shows a stored invoice, whose rate the dialog keeps.
+  SetShowsStoredRateNote(true);
+  SetAfterCurrencyChoice([this] { AfterCurrencyChoice(); });
+}
 
 QDate Faktury_edit::TerminOd() const { return poleData[1] ? poleData[1]->date() : QDate(); }
 QDate Faktury_edit::TerminZaplaty() const { return poleData[2] ? poleData[2]->date() : QDate(); }
@@ -134,12 +139,6 @@ void Faktury_edit::SetTerminZaplaty(const QDate& date) {
 Faktury_edit& Faktury_edit::Instance() {
   static Faktury_edit instance;
   return instance;
-}
-
-QWidget* Faktury_edit::CurrencyWindow() { return Form; }
-
-void Faktury_edit::SetButtonWalutaCaption(const QString& caption) {
-  if (ButtonWaluta) ButtonWaluta->SetCaption(caption);
 }
 
 void Faktury_edit::AfterCurrencyChoice() {
@@ -162,6 +161,7 @@ void Faktury_edit::SetKonto_Nazwa(const QString& value) {
 void Faktury_edit::BuildWindow() {
   auto* form = new FakturyEditForm(*this);
   Form = form;
+  SetCurrencyWindow(form);
   form->setObjectName(QStringLiteral("Faktury_edit"));
   form->setWindowTitle(QStringLiteral("Dane faktury"));
   SetUpFixedWindow(form, 11430, 6915);
@@ -245,6 +245,7 @@ void Faktury_edit::BuildWindow() {
   ButtonEdit = MakeButton(ogolne, QStringLiteral("Edytuj"), TwipsRect(1080, 5160, 900, 345));
   ButtonDel = MakeButton(ogolne, QStringLiteral("Usuń"), TwipsRect(2040, 5160, 900, 345));
   ButtonWaluta = MakeButton(ogolne, QStringLiteral("Waluta: PLN"), TwipsRect(3000, 5160, 1500, 345));
+  SetCurrencyButton(ButtonWaluta);
   Label2 = MakeLabel(ogolne, QString(), TwipsRect(4560, 5130, 6420, 420));
   Label2->setFont(QFont(QStringLiteral("Tahoma"), 8));
   Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -431,13 +432,9 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
   poleId = QString::number(f.id);
   Wedlug = 1;
   // The rate before any line: each line is turned into złoty as it is added.
-  sumator_->SetWaluta(f.walutaKurs);
-  currency_.nazwa = f.waluta;
-  currency_.symbol = f.walutaSymbol;
-  currency_.tabela = f.walutaTabela;
-  currency_.kurs = f.walutaKurs;
-  ButtonWaluta->SetCaption(QStringLiteral("Waluta: ") +
-                           (currency_.kurs != 1.0 ? currency_.symbol : QStringLiteral("PLN")));
+  sumator_->SetWaluta(f.waluta.kurs);
+  currency_ = f.waluta;
+  SetButtonWalutaCaption(QStringLiteral("Waluta: ") + currency_.Kod());
   // A purchase's date of receipt has no "Tylko miesiąc".
   if (zakup) {
     OnlyMonth[0]->hide();
@@ -452,14 +449,7 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
   wplatyKwota_ = f.wplaty;
   // The contractor as the invoice stored it, not as the register holds it
   // now: an invoice keeps the data it was issued with.
-  KontrahentInfo->Id = f.kontrahentId;
-  KontrahentInfo->Kod = f.kod;
-  KontrahentInfo->NIP = f.nip;
-  KontrahentInfo->Nazwa = f.nazwisko;
-  KontrahentInfo->Symbol = f.symbol;
-  KontrahentInfo->Ulica = f.ulica;
-  KontrahentInfo->Miejscowosc = f.miejscowosc;
-  KontrahentInfo->Osoba = f.osobaKontrahenta;
+  static_cast<KontrahentBlok&>(*KontrahentInfo) = f.kontrahent;
   kontoNumer_ = f.kontoNumer;
   kontoBic_ = f.kontoBic;
   SetKonto_Nazwa(f.kontoNazwa);
@@ -495,8 +485,8 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
     QComboBox* kontrahenta = zakup ? Korekta_Osoby : Korekta_Osoby2;
     FillPersons(firmy, LoadOsoby(*CurrentDatabase));
     SetPersonText(firmy, f.korektaOsobaFirmy);
-    FillPersons(kontrahenta,
-                LoadKontakty(*CurrentDatabase, f.kontrahentId.isEmpty() ? -1 : f.kontrahentId.toLongLong()));
+    FillPersons(kontrahenta, LoadKontakty(*CurrentDatabase,
+                                          f.kontrahent.Id.isEmpty() ? -1 : f.kontrahent.Id.toLongLong()));
     SetPersonText(kontrahenta, f.korektaOsobaKontrahenta);
   }
   // The lines, each correction line beside the line it corrects.
@@ -891,23 +881,11 @@ InvoiceToSave Faktury_edit::ToSave() const {
   f.addfield = poleUwagi[1]->toPlainText();
   f.wedlug = Wedlug;
   f.szablonRodzaj = poleRodzaj->currentIndex() == 1 ? 1 : 0;
-  f.walutaKurs = currency_.kurs;
-  f.waluta = currency_.nazwa;
-  f.walutaSymbol = currency_.symbol;
-  f.walutaTabela = currency_.tabela;
+  f.waluta = currency_;
   f.kontoNazwa = kontoNazwa_;
   f.kontoNumer = kontoNumer_;
   f.kontoBic = kontoBic_;
-  if (KontrahentInfo) {
-    f.kontrahentId = KontrahentInfo->Id;
-    f.nazwisko = KontrahentInfo->Nazwa;
-    f.ulica = KontrahentInfo->Ulica;
-    f.kod = KontrahentInfo->Kod;
-    f.miejscowosc = KontrahentInfo->Miejscowosc;
-    f.nip = KontrahentInfo->NIP;
-    f.symbol = KontrahentInfo->Symbol;
-    f.osobaKontrahenta = KontrahentInfo->Osoba;
-  }
+  if (KontrahentInfo) f.kontrahent = *KontrahentInfo;
   f.osobaFirmy = Person(Osoby);
   if (sumator_) {
     f.netto = sumator_->RazemNetto();

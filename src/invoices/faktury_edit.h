@@ -127,10 +127,8 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
   void SetTerminZaplaty(const QDate& date) override;
 
   // ---- CurrencyTarget ----
-  QWidget* CurrencyWindow() override;
-  void SetButtonWalutaCaption(const QString& caption) override;
-  bool ShowsStoredRateNote() const override { return true; }
-  void AfterCurrencyChoice() override;
+  // What the editor recomputes after a currency choice.
+  void AfterCurrencyChoice();
   // The rate the totals engine sums with.
   double SumatorWaluta() const;
 

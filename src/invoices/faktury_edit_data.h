@@ -9,6 +9,8 @@
 #include <QVector>
 
 #include "platform/db.h"
+#include "shared/kontrahentblok.h"
+#include "shared/waluta.h"
 
 namespace fakturyedit {
 
@@ -37,14 +39,14 @@ struct StoredInvoice {
   QDate dataWystawienia, dataSprzedazy, terminZaplaty;
   QString numer, szablonNazwa, sposob;
   bool dataSprzedazyMini = false, terminZaplatyMini = false;
-  double walutaKurs = 1;  // rounded to 0.0000
-  QString waluta, walutaSymbol, walutaTabela;
+  WalutaDokumentu waluta;  // the rate rounded to 0.0000
   bool isTermin = false, isZaplacono = false;
   QString uwagi, addfield;
   double wplaty = 0;
-  QString kontrahentId;  // "" for -1
-  QString nazwisko, symbol, ulica, miejscowosc, kod, nip;
-  QString osobaKontrahenta, osobaFirmy;
+  // The contractor as the invoice stored it (Id "" for -1), its person
+  // from osoba2 on a sale and osoba on a purchase.
+  KontrahentBlok kontrahent;
+  QString osobaFirmy;
   QString kontoNazwa, kontoNumer, kontoBic;
   // Correction header.
   QString korektaSposob, korektaNumer, korektaTytul;

@@ -142,23 +142,20 @@ void WriteRow(db::Database& db, const InvoiceToSave& f, const QVariant& storedRo
     rodzaj = f.szablonRodzaj;
     set("rodzaj", f.szablonRodzaj);
   }
-  set("waluta_kurs", f.walutaKurs);
-  const bool zloty = f.walutaKurs == 1.0;
-  set("waluta_tabela", zloty ? QString() : f.walutaTabela);
-  set("waluta_symbol", zloty ? QString() : f.walutaSymbol);
-  set("waluta", zloty ? QString() : f.waluta);
+  const auto setAll = [&](const QStringList& columns, const QVariantList& columnValues) {
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+      sets << columns[i] + QStringLiteral(" = ?");
+      values << columnValues[i];
+    }
+  };
+  const WalutaKolumny waluta = WalutaKolumny::Faktury();
+  setAll(WalutaNazwyKolumn(waluta), WalutaWartosci(f.waluta, waluta));
   set("konto_nazwa", f.kontoNazwa);
   set("konto_numer", f.kontoNumer);
   set("konto_bic", f.kontoBic);
-  set("id_kontrahent", f.kontrahentId.isEmpty() ? qint64(-1) : f.kontrahentId.toLongLong());
-  set("nazwisko", f.nazwisko);
-  set("ulica", f.ulica);
-  set("kod", f.kod);
-  set("miejscowosc", f.miejscowosc);
-  set("nip", f.nip);
-  set("symbol", f.symbol);
+  const KontrahentKolumny kontrahent = KontrahentKolumny::Faktury(rodzaj == 1);
+  setAll(KontrahentNazwyKolumn(kontrahent), KontrahentWartosci(f.kontrahent, kontrahent));
   set(rodzaj == 0 ? "osoba" : "osoba2", f.osobaFirmy);
-  set(rodzaj == 1 ? "osoba" : "osoba2", f.osobaKontrahenta);
   const double netto = vb::R2(f.netto);
   const double brutto = vb::R2(f.brutto);
   set("netto", netto);

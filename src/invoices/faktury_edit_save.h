@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "platform/db.h"
+#include "shared/kontrahentblok.h"
+#include "shared/waluta.h"
 
 namespace fakturyedit {
 
@@ -47,11 +49,9 @@ struct InvoiceToSave {
   QString sposob, uwagi, addfield;
   int wedlug = 1;
   int szablonRodzaj = 0;  // a template's kind combo
-  double walutaKurs = 1;
-  QString waluta, walutaSymbol, walutaTabela;
+  WalutaDokumentu waluta;
   QString kontoNazwa, kontoNumer, kontoBic;
-  QString kontrahentId;  // "" for a contractor typed by hand
-  QString nazwisko, ulica, kod, miejscowosc, nip, symbol, osobaKontrahenta;
+  KontrahentBlok kontrahent;     // Id "" for a contractor typed by hand
   QString osobaFirmy;            // "" for "(nie podano)"
   double netto = 0, brutto = 0;  // the totals engine's
   double wplaty = 0;

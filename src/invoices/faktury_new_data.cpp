@@ -36,14 +36,15 @@ const QString kNiePodano = QStringLiteral("(nie podano)");
 
 QString OsobaFirmy(const QString& osoby) { return osoby == kNiePodano ? QString() : osoby; }
 
-void Insert(db::Database& db, const QString& table, const QList<std::pair<const char*, QVariant>>& values) {
-  QStringList columns, marks;
-  QVariantList params;
+void Insert(db::Database& db, const QString& table, const QList<std::pair<const char*, QVariant>>& values,
+            const QStringList& moreColumns = {}, const QVariantList& moreValues = {}) {
+  QStringList columns = moreColumns, marks;
+  QVariantList params = moreValues;
   for (const auto& [column, value] : values) {
     columns << QString::fromLatin1(column);
-    marks << QStringLiteral("?");
     params << value;
   }
+  for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
   db.Execute(
       QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u',')),
       params);
@@ -197,7 +198,6 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap) {
   const bool sprzedaz = f.rodzaj == 0;
   const double zaplacono = vb::CDbl(f.zaplacono);
   const QStringList konto = SplitKonto(f.konto);
-  const bool zloty = f.kurs == 1.0;
   const qint64 idKontrahent = IdOf(f.kontrahent.Id);
 
   const QList<std::pair<const char*, QVariant>> header = {
@@ -219,23 +219,18 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap) {
       {"konto_bic", konto[2]},
       {"id_kontrahent", idKontrahent},
       {"is_termin", f.isTermin},
-      {"osoba", sprzedaz ? OsobaFirmy(f.osoba) : f.kontrahent.Osoba},
-      {"osoba2", sprzedaz ? f.kontrahent.Osoba : OsobaFirmy(f.osoba)},
-      {"nazwisko", f.kontrahent.Nazwa},
-      {"ulica", f.kontrahent.Ulica},
-      {"kod", f.kontrahent.Kod},
-      {"miejscowosc", f.kontrahent.Miejscowosc},
-      {"nip", f.kontrahent.NIP},
-      {"symbol", f.kontrahent.Symbol},
-      {"waluta_kurs", f.kurs},
-      {"waluta_tabela", zloty ? QString() : f.walutaTabela},
-      {"waluta_symbol", zloty ? QString() : f.walutaSymbol},
-      {"waluta", zloty ? QString() : f.waluta},
+      {sprzedaz ? "osoba" : "osoba2", OsobaFirmy(f.osoba)},
       {"proforma", f.proforma},
       {"uwagi", f.uwagi},
       {"addfield", f.addfield},
   };
-  Insert(db, QStringLiteral("faktury"), header);
+  // A new invoice stores 0, not the editor's -1, for a contractor typed by
+  // hand; the id is bound above as it always was.
+  KontrahentKolumny kontrahent = KontrahentKolumny::Faktury(!sprzedaz);
+  kontrahent.id.clear();
+  const WalutaKolumny waluta = WalutaKolumny::Faktury();
+  Insert(db, QStringLiteral("faktury"), header, KontrahentNazwyKolumn(kontrahent) + WalutaNazwyKolumn(waluta),
+         KontrahentWartosci(f.kontrahent, kontrahent) + WalutaWartosci(f.waluta, waluta));
   out.id = db.LastInsertId();
 
   // The counter keeps the number just used; a purchase has none.

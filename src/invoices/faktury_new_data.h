@@ -11,6 +11,8 @@
 #include <functional>
 
 #include "platform/db.h"
+#include "shared/kontrahentblok.h"
+#include "shared/waluta.h"
 
 namespace fakturynew {
 
@@ -85,9 +87,7 @@ int PustaLinia(const QVector<QStringList>& rows);
 
 // ---- The save -----------------------------------------------------------------
 
-struct Kontrahent {
-  QString Id, Nazwa, Ulica, Kod, Miejscowosc, NIP, Symbol, Osoba;
-};
+using Kontrahent = KontrahentBlok;
 
 struct NowaFaktura {
   int rodzaj = 0;  // 0 sale, 1 purchase
@@ -105,8 +105,7 @@ struct NowaFaktura {
   QVector<Linia> linie;
   double razemNetto = 0, razemBrutto = 0;
   int wedlug = 1;
-  double kurs = 1;
-  QString waluta, walutaSymbol, walutaTabela;
+  WalutaDokumentu waluta;
   Kontrahent kontrahent;
   bool zmianaStanu = false;  // "Dokonaj zmiany stanu w magazynie"
   bool terminarz = false;    // "Dodaj do terminarza termin zapłaty"

@@ -9,6 +9,7 @@
 
 #include "invoices/faktury_new_wizard.h"
 #include "scheduler/graphicalcalendar.h"
+#include "shared/kontrahentblok.h"
 #include "shared/modal.h"
 
 std::unique_ptr<Faktury_new_wizard> PrepareFakturyNewWizard(const FakturaNewPrefill& p, QWidget* parent) {
@@ -32,15 +33,7 @@ std::unique_ptr<Faktury_new_wizard> PrepareFakturyNewWizard(const FakturaNewPref
   if (p.Uwagi) w->poleUwagi[0]->setPlainText(*p.Uwagi);
   if (p.AddField) w->poleUwagi[1]->setPlainText(*p.AddField);
   if (p.Kontrahent) {
-    clsKonData& k = w->KontrahentInfo();
-    k.Id = p.Kontrahent->Id;
-    k.Nazwa = p.Kontrahent->Nazwa;
-    k.Ulica = p.Kontrahent->Ulica;
-    k.Kod = p.Kontrahent->Kod;
-    k.Miejscowosc = p.Kontrahent->Miejscowosc;
-    k.NIP = p.Kontrahent->NIP;
-    k.Symbol = p.Kontrahent->Symbol;
-    k.Osoba = p.Kontrahent->Osoba;
+    static_cast<KontrahentBlok&>(w->KontrahentInfo()) = *p.Kontrahent;
     w->KontrahentRefresh();
   }
   if (p.KontrahentEtykieta) w->poleKontrahent->setText(*p.KontrahentEtykieta);
@@ -50,12 +43,8 @@ std::unique_ptr<Faktury_new_wizard> PrepareFakturyNewWizard(const FakturaNewPref
     w->SetFakturaNew(l.cena);
   }
   if (p.Waluta) {
-    w->SetWaluta(*p.Waluta);
-    w->SetWalutaSymbol(p.WalutaSymbol);
-    w->SetWalutaTabela(p.WalutaTabela);
-    w->SetWalutaWartosc(p.WalutaWartosc);
-    w->SetButtonWalutaCaption(QStringLiteral("Waluta: ") +
-                              (p.WalutaWartosc != 1.0 ? p.WalutaSymbol : QStringLiteral("PLN")));
+    w->SetWalutaDok(*p.Waluta);
+    w->SetButtonWalutaCaption(QStringLiteral("Waluta: ") + p.Waluta->Kod());
   }
   if (p.Wedlug) w->SetWedlug(*p.Wedlug);
   w->MakeSum();

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "invoices/faktury_new_data.h"
+#include "shared/waluta.h"
 
 class QWidget;
 class Faktury_new_wizard;
@@ -37,9 +38,7 @@ struct FakturaNewPrefill {
   // The lines: cells, goods id and full-precision gross price each.
   QVector<fakturynew::Linia> Lista;
   // The currency; unset keeps złoty.
-  std::optional<QString> Waluta;
-  QString WalutaSymbol, WalutaTabela;
-  double WalutaWartosc = 1;
+  std::optional<WalutaDokumentu> Waluta;
   std::optional<int> Wedlug;
 };
 

@@ -142,6 +142,9 @@ void Faktury_new_wizard::BuildWindow() {
   ButtonEdit = MakeButton(p, QStringLiteral("Edytuj"), TwipsRect(960, 4620, 900, 345));
   ButtonDel = MakeButton(p, QStringLiteral("Usuń"), TwipsRect(1920, 4620, 900, 345));
   ButtonWaluta = MakeButton(p, QStringLiteral("Waluta: PLN"), TwipsRect(2880, 4620, 1500, 345));
+  SetCurrencyWindow(this);
+  SetCurrencyButton(ButtonWaluta);
+  SetAfterCurrencyChoice([this] { CalculateValues(); });
   Label3 = MakeLabel(p, QString(), TwipsRect(4440, 4560, 5520, 480));
   Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -270,10 +273,7 @@ void Faktury_new_wizard::BuildWindow() {
 
 void Faktury_new_wizard::Form_Load() {
   sumator_ = std::make_unique<cSumator>();
-  currency_.nazwa = QStringLiteral("PLN (polski złoty)");
-  currency_.symbol = QStringLiteral("PLN");
-  currency_.kurs = 1;
-  currency_.tabela.clear();
+  currency_ = WalutaDokumentu::Domowa();
   for (int i = 1; i <= 5; ++i) Combo2->addItem(QString::number(i));
   Combo2->setEditText(QStringLiteral("1"));
   wedlug_ = 1;
@@ -551,8 +551,6 @@ void Faktury_new_wizard::ButtonDel_Click() {
   CalculateValues();
 }
 
-void Faktury_new_wizard::SetButtonWalutaCaption(const QString& caption) { ButtonWaluta->SetCaption(caption); }
-
 void Faktury_new_wizard::ButtonWaluta_Click() {
   const double before = sumator_->Waluta();
   ShowWalutaDialog(*this);
@@ -734,12 +732,8 @@ fakturynew::NowaFaktura Faktury_new_wizard::Dane() const {
   f.razemNetto = sumator_->RazemNetto();
   f.razemBrutto = sumator_->RazemBrutto();
   f.wedlug = wedlug_;
-  f.kurs = currency_.kurs;
-  f.waluta = currency_.nazwa;
-  f.walutaSymbol = currency_.symbol;
-  f.walutaTabela = currency_.tabela;
-  const clsKonData& k = kontrahent_;
-  f.kontrahent = {k.Id, k.Nazwa, k.Ulica, k.Kod, k.Miejscowosc, k.NIP, k.Symbol, k.Osoba};
+  f.waluta = currency_;
+  f.kontrahent = kontrahent_;
   f.zmianaStanu = Check3->isChecked();
   f.terminarz = Check7->isChecked();
   return f;

@@ -70,11 +70,6 @@ class Faktury_new_wizard : public QDialog, public CurrencyTarget, public TerminT
   // SetListaNew and SetFakturaNew).
   void AddListaRow(const QStringList& cells);
 
-  // CurrencyTarget
-  QWidget* CurrencyWindow() override { return this; }
-  void SetButtonWalutaCaption(const QString& caption) override;
-  void AfterCurrencyChoice() override { CalculateValues(); }
-
   // ---- Event handlers ----
   void ButtonNext_Click();
   void ButtonPrev_Click();

@@ -5,7 +5,9 @@
 #include "invoices/kursy_data.h"
 #include "mainwindow/panel.h"
 #include "platform/vb.h"
+#include "shared/kontrahentblok.h"
 #include "shared/state.h"
+#include "shared/waluta.h"
 #include "shared/words.h"
 
 std::optional<FakturaNewPrefill> PrefillZFaktury(db::Database& db, qint64 id, const QStringList& kursy,
@@ -31,16 +33,10 @@ std::optional<FakturaNewPrefill> PrefillZFaktury(db::Database& db, qint64 id, co
   p.Uwagi = t("uwagi");
   p.AddField = t("addfield");
 
-  fakturynew::Kontrahent k;
-  // 0 is what the save stores for a contractor typed by hand.
-  const qint64 kontrahent = rs->Field("id_kontrahent").toLongLong();
-  k.Id = kontrahent != 0 ? QString::number(kontrahent) : QString();
-  k.Kod = t("kod");
-  k.NIP = t("nip");
-  k.Nazwa = t("nazwisko");
-  k.Ulica = t("ulica");
-  k.Miejscowosc = t("miejscowosc");
-  k.Osoba = p.Rodzaj == 1 ? t("osoba") : t("osoba2");
+  // 0 (a new invoice) and -1 (the editor) both store a contractor typed by
+  // hand. The new invoice starts without the stored symbol.
+  fakturynew::Kontrahent k = CzytajKontrahenta(*rs, KontrahentKolumny::Faktury(p.Rodzaj == 1));
+  k.Symbol.clear();
   p.Kontrahent = k;
 
   // The rate of the table loaded now; złoty when the currency is not in it.
@@ -55,10 +51,8 @@ std::optional<FakturaNewPrefill> PrefillZFaktury(db::Database& db, qint64 id, co
       }
     }
   }
-  p.Waluta = kurs != 1.0 ? waluta : QString();
-  p.WalutaSymbol = kurs != 1.0 ? t("waluta_symbol") : QStringLiteral("PLN");
-  p.WalutaTabela = kurs != 1.0 ? tytul : QString();
-  p.WalutaWartosc = kurs;
+  p.Waluta = kurs != 1.0 ? WalutaDokumentu{waluta, t("waluta_symbol"), tytul, kurs}
+                         : WalutaDokumentu{QString(), QStringLiteral("PLN"), QString(), 1};
   CloseRecordset(rs);
 
   db::RecordsetPtr lines = db.OpenRecordset(

@@ -19,12 +19,20 @@ double Kurs(const QVariant& value) {
   return ok ? v : 1.0;
 }
 
+WalutaKolumny KolumnyWaluty() {
+  WalutaKolumny c = WalutaKolumny::Faktury();
+  c.kursBrak = 1;
+  return c;
+}
+
 QDate Data(const QVariant& value) {
   if (value.isNull() || !value.isValid()) return QDate();
   return value.toDateTime().date();
 }
 
-QString Dzien(const QDate& d) { return d.isValid() ? vb::FormatDate(d, QStringLiteral("dd.mm.yyyy")) : QString(); }
+QString Dzien(const QDate& d) {
+  return d.isValid() ? vb::FormatDate(d, QStringLiteral("dd.mm.yyyy")) : QString();
+}
 
 QString Kwota(double value) { return vb::Format(value, QStringLiteral("0.00")); }
 

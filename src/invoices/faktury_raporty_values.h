@@ -10,6 +10,7 @@
 
 #include "invoices/sumator.h"
 #include "platform/db.h"
+#include "shared/waluta.h"
 
 namespace fakturyraporty {
 
@@ -17,6 +18,9 @@ namespace fakturyraporty {
 double Liczba(const QVariant& value);
 // A stored rate; 1 (złoty) when empty or no number.
 double Kurs(const QVariant& value);
+// The invoices' currency columns as the reports read them: a rate that is
+// missing or no number counts as złoty, as Kurs reads it.
+WalutaKolumny KolumnyWaluty();
 // A stored date (time of day dropped); invalid when empty.
 QDate Data(const QVariant& value);
 // "dd.mm.yyyy", "" for an invalid date.

@@ -27,6 +27,7 @@
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "shared/waluta.h"
 #include "shared/text.h"
 
 namespace {
@@ -317,10 +318,11 @@ void Faktury_wplaty::KP() {
   request.IDRaport = raport;
   request.Tytul = w.tytul;
   request.Kwota = w.kwota;
-  request.Waluta = editor_.Waluta();
-  request.WalutaSymbol = editor_.WalutaSymbol();
-  request.WalutaTabela = editor_.WalutaTabela();
-  request.WalutaWartosc = editor_.WalutaWartosc();
+  const WalutaDokumentu& waluta = editor_.WalutaDok();
+  request.Waluta = waluta.nazwa;
+  request.WalutaSymbol = waluta.symbol;
+  request.WalutaTabela = waluta.tabela;
+  request.WalutaWartosc = waluta.kurs;
   if (const clsKonData* k = editor_.KontrahentInfo.get()) {
     request.KId = k->Id;
     request.KNazwa = k->Nazwa;

@@ -35,9 +35,8 @@ Linia LiniaKorekty(const fakturyedit::StoredLine& line, const QString& amountFor
   return l;
 }
 
-QStringList Blok(const QString& nazwa, const QString& ulica, const QString& kod, const QString& miejscowosc,
-                 const QString& nip) {
-  return {FirstLine(nazwa), ulica, kod + QStringLiteral(" ") + miejscowosc, nip};
+QStringList Blok(const KontrahentBlok& k) {
+  return {FirstLine(k.Nazwa), k.Ulica, k.Kod + QStringLiteral(" ") + k.Miejscowosc, k.NIP};
 }
 
 qint64 NastepnyNumer(db::Database& db, const QDate& today, const std::function<bool()>& ask) {
@@ -67,23 +66,24 @@ Przygotowanie Przygotuj(db::Database& db, qint64 id, const QDate& today, const s
   Przygotowanie p;
   p.id = id;
   p.rodzaj = f.rodzaj;
-  p.kontrahentId = f.kontrahentId;
+  p.kontrahentId = f.kontrahent.Id;
   p.numerDokumentu = f.numer;
   const bool sprzedaz = f.rodzaj == 0;
 
   const QList<fakturyedit::Osoba> firmy = fakturyedit::LoadOsoby(db);
   QList<fakturyedit::Osoba> kontakty;
-  if (!f.kontrahentId.isEmpty()) kontakty = fakturyedit::LoadKontakty(db, f.kontrahentId.toLongLong());
+  if (!f.kontrahent.Id.isEmpty()) kontakty = fakturyedit::LoadKontakty(db, f.kontrahent.Id.toLongLong());
   p.osoby = sprzedaz ? firmy : kontakty;
   p.osoby2 = sprzedaz ? kontakty : firmy;
   // The stored issuing and receiving persons, whatever the kind.
-  p.osoba = sprzedaz ? f.osobaFirmy : f.osobaKontrahenta;
-  p.osoba2 = sprzedaz ? f.osobaKontrahenta : f.osobaFirmy;
+  p.osoba = sprzedaz ? f.osobaFirmy : f.kontrahent.Osoba;
+  p.osoba2 = sprzedaz ? f.kontrahent.Osoba : f.osobaFirmy;
 
   if (sprzedaz) p.numerFaktury = NastepnyNumer(db, today, ask);
 
-  p.walutaKod = f.walutaSymbol.trimmed().isEmpty() ? QStringLiteral("PLN") : f.walutaSymbol.trimmed();
-  const QStringList kontrahent = Blok(f.nazwisko, f.ulica, f.kod, f.miejscowosc, f.nip);
+  // The stored symbol, not the rate, names the currency here.
+  p.walutaKod = f.waluta.symbol.trimmed().isEmpty() ? QStringLiteral("PLN") : f.waluta.symbol.trimmed();
+  const QStringList kontrahent = Blok(f.kontrahent);
 
   QStringList firma{QString(), QString(), QStringLiteral(" "), QString()};
   {
@@ -91,8 +91,7 @@ Przygotowanie Przygotuj(db::Database& db, qint64 id, const QDate& today, const s
         "SELECT nazwa_firmy, ul, kod, miejscowosc, nip, faktury_numer_wzor FROM opcje_dane_firmy "
         "ORDER BY rowid LIMIT 1"));
     if (!rs->Eof()) {
-      firma = Blok(NzStr(rs->Field(0)), NzStr(rs->Field(1)), NzStr(rs->Field(2)), NzStr(rs->Field(3)),
-                   NzStr(rs->Field(4)));
+      firma = Blok(CzytajKontrahenta(*rs, KontrahentKolumny::Firma()));
       p.forma = NzStr(rs->Field(5));
     }
   }

@@ -16,6 +16,7 @@
 #include "documents/magazyn_open.h"
 #include "invoices/faktury_edit_data.h"
 #include "platform/db.h"
+#include "shared/kontrahentblok.h"
 
 namespace korekty {
 
@@ -34,8 +35,7 @@ Linia LiniaKorekty(const fakturyedit::StoredLine& line, const QString& amountFor
 
 // The four texts of a header block: the name cut at its first line break,
 // the street, postal code and town, the tax number.
-QStringList Blok(const QString& nazwa, const QString& ulica, const QString& kod, const QString& miejscowosc,
-                 const QString& nip);
+QStringList Blok(const KontrahentBlok& k);
 
 // The next correction number of a sale: 1 when none was given yet (without
 // asking); 1 when the restart period has passed and `ask` says yes; else

@@ -10,7 +10,9 @@
 #include "invoices/sumator.h"
 #include "platform/vb.h"
 #include "reports/reportframe.h"
+#include "shared/kontrahentblok.h"
 #include "shared/state.h"
+#include "shared/waluta.h"
 
 namespace fakturyraporty {
 
@@ -20,10 +22,11 @@ QString Crlf() { return QStringLiteral("\r\n"); }
 
 struct Faktura {
   qint64 id = 0;
-  QString numer, nazwisko, nip, korektaNumer, symbol;
+  QString numer, korektaNumer;
+  KontrahentBlok kontrahent;
+  WalutaDokumentu waluta;
   QDate wystawienia, sprzedazy, termin, korektaData, korektaOtrzymania;
   bool isTermin = false, korekta = false;
-  double kurs = 1;
   QVariant wplaty;
   QList<LiniaSum> linie;
 };
@@ -101,8 +104,7 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       Faktura f;
       f.id = rs->Field(0).toLongLong();
       f.numer = NzStr(rs->Field(1));
-      f.nazwisko = NzStr(rs->Field(2));
-      f.nip = NzStr(rs->Field(3));
+      f.kontrahent = CzytajKontrahenta(*rs, KontrahentKolumny::Faktury(false));
       f.wystawienia = Data(rs->Field(4));
       f.sprzedazy = Data(rs->Field(5));
       f.termin = Data(rs->Field(6));
@@ -111,8 +113,7 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       f.korektaNumer = NzStr(rs->Field(9));
       f.korektaData = Data(rs->Field(10));
       f.korektaOtrzymania = Data(rs->Field(11));
-      f.kurs = Kurs(rs->Field(12));
-      f.symbol = NzStr(rs->Field(13));
+      f.waluta = CzytajWalute(*rs, KolumnyWaluty());
       f.wplaty = rs->Field(14);
       faktury.append(f);
     }
@@ -143,16 +144,16 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
     const Faktura& f = *e.faktura;
     const bool korekta = e.klucz.korekta;
     cSumator s;
-    s.SetWaluta(f.kurs);
+    s.SetWaluta(f.waluta.kurs);
     DodajLinie(s, f.linie, korekta);
     s.Sumuj();
 
-    const QString waluta = f.kurs != 1 ? QLatin1Char(' ') + f.symbol : QString();
+    const QString waluta = f.waluta.kurs != 1 ? QLatin1Char(' ') + f.waluta.symbol : QString();
     ListaFakturWiersz w;
     w.numer = korekta ? QStringLiteral("Nr korekty: ") + f.korektaNumer + Crlf() +
                             QStringLiteral("Nr faktury korygowanej: ") + f.numer
                       : f.numer;
-    w.kontrahent = f.nazwisko + Crlf() + QStringLiteral("NIP: ") + f.nip;
+    w.kontrahent = f.kontrahent.Nazwa + Crlf() + QStringLiteral("NIP: ") + f.kontrahent.NIP;
     w.data = Dzien(korekta ? f.korektaData : f.wystawienia);
     if (sprzedaz)
       w.data2 = !korekta && f.isTermin ? Dzien(f.termin) : QStringLiteral("-");

@@ -13,6 +13,7 @@
 #include "reports/printkit.h"
 #include "reports/reportframe.h"
 #include "reports/vbreport.h"
+#include "shared/kontrahentblok.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -28,7 +29,8 @@ QString Data(const QDate& d) { return fakturyraporty::Dzien(d); }
 
 struct Faktura {
   qint64 id = 0;
-  QString numer, nazwisko, kod, miejscowosc, ulica, nip, korektaNumer;
+  QString numer, korektaNumer;
+  KontrahentBlok kontrahent;
   QDate wystawienia, sprzedazy, korektaData, korektaOtrzymania;
   double kurs = 1;
   bool korekta = false;
@@ -68,8 +70,9 @@ RejestrVatWpis Policz(const Faktura& f, bool korekta, QList<Suma>& podsumowanie,
   w.korekta = korekta;
   w.dataObowiazku = Data(korekta ? f.korektaData : f.wystawienia);
   w.dataOtrzymania = Data(korekta ? f.korektaOtrzymania : f.sprzedazy);
-  w.kontrahent = f.nazwisko + Crlf() + f.kod + QLatin1Char(' ') + f.miejscowosc + QStringLiteral(", ") +
-                 f.ulica + Crlf() + QStringLiteral("NIP: ") + f.nip;
+  const KontrahentBlok& k = f.kontrahent;
+  w.kontrahent = k.Nazwa + Crlf() + k.Kod + QLatin1Char(' ') + k.Miejscowosc + QStringLiteral(", ") +
+                 k.Ulica + Crlf() + QStringLiteral("NIP: ") + k.NIP;
   w.numer = korekta ? QStringLiteral("Nr korekty: ") + f.korektaNumer + Crlf() +
                           QStringLiteral("Nr faktury korygowanej: ") + f.numer
                     : f.numer;
@@ -165,11 +168,7 @@ RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int mi
       Faktura f;
       f.id = rs->Field(0).toLongLong();
       f.numer = NzStr(rs->Field(1));
-      f.nazwisko = NzStr(rs->Field(2));
-      f.kod = NzStr(rs->Field(3));
-      f.miejscowosc = NzStr(rs->Field(4));
-      f.ulica = NzStr(rs->Field(5));
-      f.nip = NzStr(rs->Field(6));
+      f.kontrahent = CzytajKontrahenta(*rs, KontrahentKolumny::Faktury(false));
       f.wystawienia = rs->Field(7).toDate();
       f.sprzedazy = rs->Field(8).toDate();
       f.korektaNumer = NzStr(rs->Field(9));

@@ -45,6 +45,10 @@ QLabel* Caption(const QString& text, QWidget* parent) { return new QLabel(text, 
 TowarUslugi::TowarUslugi(int rodzaj, QWidget* parent) : QDialog(parent), Rodzaj(rodzaj) {
   setObjectName(QStringLiteral("TowarUslugi"));
   setWindowTitle(kCaption);
+  // The currency dialog serves the export price here: its rate turns the
+  // net price into the export one, and the editor keeps no currency.
+  SetCurrencyWindow(this);
+  SetAfterCurrencyChoice([this] { EksportWgKursu(WalutaDok().kurs); });
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   images_ = new ImageList;
   FillToolbarImages(*images_);
@@ -337,7 +341,7 @@ void TowarUslugi::ObliczMarza(int nr, int index) {
 
 void TowarUslugi::LetMarza(double marza) { ceny_.LetMarza(marza); }
 
-void TowarUslugi::ApplyCurrency(const QString&, const QString&, double kurs) {
+void TowarUslugi::EksportWgKursu(double kurs) {
   const std::optional<QString> netto = TowarEksportWgKursu(poleWaluta[2]->Text(), kurs);
   if (!netto) return;
   poleWaluta[4]->SetText(*netto);

@@ -56,9 +56,6 @@ class TowarUslugi : public QDialog, public CurrencyTarget {
 
   // The currency dialog's write: the export net price from the sale net
   // price at the chosen rate, then the export gross.
-  QWidget* CurrencyWindow() override { return this; }
-  void SetButtonWalutaCaption(const QString&) override {}
-  void ApplyCurrency(const QString& waluta, const QString& tabela, double kurs) override;
 
   // Handlers.
   void ButtonSave_Click();
@@ -101,6 +98,9 @@ class TowarUslugi : public QDialog, public CurrencyTarget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Turns the net price into the export price at the rate chosen in the
+  // currency dialog (a zero or no rate changes nothing).
+  void EksportWgKursu(double kurs);
   void BuildUi();
   void Form_Load();
   void PokazCeny();

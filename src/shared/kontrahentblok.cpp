@@ -33,6 +33,30 @@ KontrahentKolumny KontrahentKolumny::K() {
   return c;
 }
 
+KontrahentKolumny KontrahentKolumny::Faktury(bool zakup) {
+  KontrahentKolumny c;
+  c.id = QStringLiteral("id_kontrahent");
+  c.nazwa = QStringLiteral("nazwisko");
+  c.symbol = QStringLiteral("symbol");
+  c.ulica = QStringLiteral("ulica");
+  c.miejscowosc = QStringLiteral("miejscowosc");
+  c.kod = QStringLiteral("kod");
+  c.nip = QStringLiteral("nip");
+  c.osoba = zakup ? QStringLiteral("osoba") : QStringLiteral("osoba2");
+  c.idLiczba = true;
+  return c;
+}
+
+KontrahentKolumny KontrahentKolumny::Firma() {
+  KontrahentKolumny c;
+  c.nazwa = QStringLiteral("nazwa_firmy");
+  c.ulica = QStringLiteral("ul");
+  c.kod = QStringLiteral("kod");
+  c.miejscowosc = QStringLiteral("miejscowosc");
+  c.nip = QStringLiteral("nip");
+  return c;
+}
+
 KontrahentBlok CzytajKontrahenta(const db::Recordset& rs, const KontrahentKolumny& kolumny) {
   KontrahentBlok k;
   KazdePole(k, kolumny, [&](const QString& kolumna, QString& pole, bool id) {

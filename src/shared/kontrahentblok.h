@@ -46,6 +46,13 @@ struct KontrahentKolumny {
   // The correspondence copies of the cash and post items: k_id, k_nazwa,
   // k_ul, k_m, k_kod, k_nip.
   static KontrahentKolumny K();
+  // The invoices (faktury): id_kontrahent (-1 for none), nazwisko, symbol,
+  // ulica, miejscowosc, kod, nip; the contractor's person is osoba2 on a sale
+  // and osoba on a purchase (the other one is the firm's).
+  static KontrahentKolumny Faktury(bool zakup);
+  // The firm's own data (opcje_dane_firmy): nazwa_firmy, ul, kod,
+  // miejscowosc, nip.
+  static KontrahentKolumny Firma();
 };
 
 // The block from the current row; a column the row lacks or holds Null

@@ -34,11 +34,11 @@ TEST_F(FakturyEditData, LoadsHeaderAndLinesInRowOrder) {
   EXPECT_FALSE(f.szablon);
   EXPECT_EQ(f.dataSprzedazy, QDate(2024, 3, 1));
   EXPECT_EQ(f.terminZaplaty, QDate(2024, 3, 15));
-  EXPECT_EQ(f.walutaKurs, 1.0);
+  EXPECT_EQ(f.waluta.kurs, 1.0);
   EXPECT_EQ(f.wplaty, 150.0);
-  EXPECT_EQ(f.kontrahentId, QString::number(firm_.kontrahent));
+  EXPECT_EQ(f.kontrahent.Id, QString::number(firm_.kontrahent));
   EXPECT_EQ(f.osobaFirmy, QStringLiteral("Cyran"));
-  EXPECT_EQ(f.osobaKontrahenta, QStringLiteral("Jan Nowak"));
+  EXPECT_EQ(f.kontrahent.Osoba, QStringLiteral("Jan Nowak"));
   EXPECT_EQ(f.kontoNumer, QStringLiteral("12 3456"));
   ASSERT_EQ(f.lines.size(), 2);
   EXPECT_EQ(f.lines[0].nazwa, QStringLiteral("Śruba M8"));
@@ -51,7 +51,7 @@ TEST_F(FakturyEditData, LoadsHeaderAndLinesInRowOrder) {
   EXPECT_EQ(z.osobaFirmy, QStringLiteral("Jan Nowak"));
   const StoredInvoice k = LoadInvoice(*db_, firm_.korekta);
   EXPECT_TRUE(k.korekta);
-  EXPECT_EQ(k.walutaKurs, 4.5);
+  EXPECT_EQ(k.waluta.kurs, 4.5);
   EXPECT_EQ(k.korektaNumer, QStringLiteral("KOR 1/2024"));
   EXPECT_EQ(k.lines[0].korektaIlosc.toDouble(), 2.0);
   EXPECT_EQ(k.lines[0].korektaBrutto, 12.3);
@@ -59,7 +59,7 @@ TEST_F(FakturyEditData, LoadsHeaderAndLinesInRowOrder) {
 
 TEST_F(FakturyEditData, ContractorMinusOneAndMissingRow) {
   db_->Execute(QStringLiteral("UPDATE faktury SET id_kontrahent = -1 WHERE id = ?"), {firm_.proforma});
-  EXPECT_EQ(LoadInvoice(*db_, firm_.proforma).kontrahentId, QString());
+  EXPECT_EQ(LoadInvoice(*db_, firm_.proforma).kontrahent.Id, QString());
   try {
     LoadInvoice(*db_, 99999);
     FAIL() << "no error";

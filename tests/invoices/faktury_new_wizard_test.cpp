@@ -799,18 +799,18 @@ TEST_F(FakturyNewWizard, NewFromAnInvoice) {
   EXPECT_EQ(p->Lista[1].cena, QStringLiteral("10,5"));
   EXPECT_EQ(*p->Osoby, QStringLiteral("Firmowa"));
   EXPECT_EQ(p->Kontrahent->Osoba, QStringLiteral("Kupujacy"));
-  EXPECT_EQ(p->WalutaWartosc, 1.0);  // stored at rate 1: złoty whatever waluta says
-  EXPECT_EQ(p->WalutaSymbol, QStringLiteral("PLN"));
+  EXPECT_EQ(p->Waluta->kurs, 1.0);  // stored at rate 1: złoty whatever waluta says
+  EXPECT_EQ(p->Waluta->symbol, QStringLiteral("PLN"));
   EXPECT_FALSE(PrefillZFaktury(d, 99999, kursy, QString(), AmountFormat));
 
   // EUR in the loaded table takes its rate; missing from it, złoty.
   const qint64 eur = invoice(0, false, 4.5);
   p = PrefillZFaktury(d, eur, kursy, QStringLiteral("Tabela 1"), AmountFormat);
-  EXPECT_EQ(p->WalutaWartosc, 4.25);
-  EXPECT_EQ(p->WalutaTabela, QStringLiteral("Tabela 1"));
-  EXPECT_EQ(p->WalutaSymbol, QStringLiteral("EUR"));
+  EXPECT_EQ(p->Waluta->kurs, 4.25);
+  EXPECT_EQ(p->Waluta->tabela, QStringLiteral("Tabela 1"));
+  EXPECT_EQ(p->Waluta->symbol, QStringLiteral("EUR"));
   p = PrefillZFaktury(d, eur, {QStringLiteral("USD (dolar);3,9")}, QStringLiteral("Tabela 1"), AmountFormat);
-  EXPECT_EQ(p->WalutaWartosc, 1.0);
+  EXPECT_EQ(p->Waluta->kurs, 1.0);
   {
     auto w = PrepareFakturyNewWizard(*p, nullptr);
     EXPECT_EQ(w->ButtonWaluta->Caption(), QStringLiteral("Waluta: PLN"));

@@ -163,10 +163,10 @@ TEST_F(SzablonyData, PrefillTakesTheLoadedRateOrFallsBackToZloty) {
 
   auto p = PrefillZSzablonu(*db_, s, kursy, QStringLiteral("Tabela 7"), QStringLiteral("0.00"));
   ASSERT_TRUE(p);
-  EXPECT_DOUBLE_EQ(p->WalutaWartosc, 4.321);
-  EXPECT_EQ(p->Waluta.value_or(QString()), QStringLiteral("EUR (euro)"));
-  EXPECT_EQ(p->WalutaSymbol, QStringLiteral("EUR"));
-  EXPECT_EQ(p->WalutaTabela, QStringLiteral("Tabela 7"));
+  EXPECT_DOUBLE_EQ(p->Waluta->kurs, 4.321);
+  EXPECT_EQ(p->Waluta->nazwa, QStringLiteral("EUR (euro)"));
+  EXPECT_EQ(p->Waluta->symbol, QStringLiteral("EUR"));
+  EXPECT_EQ(p->Waluta->tabela, QStringLiteral("Tabela 7"));
   EXPECT_FALSE(p->AddField.has_value());
   EXPECT_FALSE(p->IsItProforma);
   EXPECT_EQ(p->DataWystawienia.value_or(QDate()), QDate::currentDate());
@@ -179,12 +179,12 @@ TEST_F(SzablonyData, PrefillTakesTheLoadedRateOrFallsBackToZloty) {
 
   for (const QStringList& table : {QStringList{}, QStringList{QStringLiteral("USD (dolar);3,9")}}) {
     auto z = PrefillZSzablonu(*db_, s, table, QStringLiteral("Tabela 7"), QStringLiteral("0.00"));
-    EXPECT_EQ(z->WalutaWartosc, 1.0);
-    EXPECT_EQ(z->WalutaSymbol, QStringLiteral("PLN"));
-    EXPECT_TRUE(z->WalutaTabela.isEmpty());
+    EXPECT_EQ(z->Waluta->kurs, 1.0);
+    EXPECT_EQ(z->Waluta->symbol, QStringLiteral("PLN"));
+    EXPECT_TRUE(z->Waluta->tabela.isEmpty());
   }
   db_->Execute(QStringLiteral("UPDATE faktury SET waluta_kurs = 1 WHERE id = ?"), {s});
-  EXPECT_EQ(PrefillZSzablonu(*db_, s, kursy, QString(), QStringLiteral("0.00"))->WalutaSymbol,
+  EXPECT_EQ(PrefillZSzablonu(*db_, s, kursy, QString(), QStringLiteral("0.00"))->Waluta->symbol,
             QStringLiteral("PLN"));
 
   const qint64 zakup = Szablon(QStringLiteral("Zakup"), 1);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -24,14 +25,14 @@ const QString kPln = QStringLiteral("PLN (polski złoty)");
 // A document form as the dialog sees it.
 class TestForm : public QWidget, public CurrencyTarget {
  public:
-  explicit TestForm(bool storedNote = false) : storedNote_(storedNote) {
+  explicit TestForm(bool storedNote = false) {
     currency_ = {kPln, QStringLiteral("PLN"), QString(), 1};
     ButtonWaluta = new BlueCommand(QStringLiteral("Waluta: PLN"), this);
+    SetCurrencyWindow(this);
+    SetCurrencyButton(ButtonWaluta);
+    SetShowsStoredRateNote(storedNote);
+    SetAfterCurrencyChoice([this] { ++recalculated; });
   }
-  QWidget* CurrencyWindow() override { return this; }
-  void SetButtonWalutaCaption(const QString& caption) override { ButtonWaluta->SetCaption(caption); }
-  bool ShowsStoredRateNote() const override { return storedNote_; }
-  void AfterCurrencyChoice() override { ++recalculated; }
 
   // The form's currency under the names the cases use.
   QString& waluta = currency_.nazwa;
@@ -40,9 +41,6 @@ class TestForm : public QWidget, public CurrencyTarget {
   double& wartosc = currency_.kurs;
   int recalculated = 0;
   BlueCommand* ButtonWaluta = nullptr;
-
- private:
-  bool storedNote_;
 };
 
 class WalutaDialogTest : public ::testing::Test {
@@ -192,6 +190,32 @@ TEST_F(WalutaDialogTest, OnlyTheFormThatOpenedTheDialogChanges) {
   EXPECT_EQ(first.symbol, QStringLiteral("PLN"));
   EXPECT_EQ(first.tabela, QString());
   EXPECT_EQ(first.recalculated, 0);
+}
+
+// What differs between forms is data: the caption goes to whichever button
+// the form named (a BlueCommand, a push button, none or one already gone)
+// and the form's after-choice step runs once per choice.
+TEST(CurrencyTarget, ButtonKindsAndAfterChoice) {
+  struct Form : QWidget, CurrencyTarget {};
+  Form blue, push, none, gone;
+  auto* blueButton = new BlueCommand(QStringLiteral("Waluta: PLN"), &blue);
+  auto* pushButton = new QPushButton(QStringLiteral("Waluta: PLN"), &push);
+  blue.SetCurrencyButton(blueButton);
+  push.SetCurrencyButton(pushButton);
+  auto* lost = new QPushButton(&gone);
+  gone.SetCurrencyButton(lost);
+  delete lost;
+  int after = 0;
+  for (Form* f : {&blue, &push, &none, &gone}) {
+    f->SetAfterCurrencyChoice([&after] { ++after; });
+    f->ApplyCurrency(QStringLiteral("EUR (euro)"), QStringLiteral("Tabela 1"), 4.5);
+    EXPECT_EQ(f->WalutaDok(), (WalutaDokumentu{"EUR (euro)", "EUR", "Tabela 1", 4.5}));
+    EXPECT_EQ(f->CurrencyWindow(), nullptr);
+    EXPECT_FALSE(f->ShowsStoredRateNote());
+  }
+  EXPECT_EQ(after, 4);
+  EXPECT_EQ(blueButton->Caption(), QStringLiteral("Waluta: EUR"));
+  EXPECT_EQ(pushButton->text(), QStringLiteral("Waluta: EUR"));
 }
 
 }  // namespace

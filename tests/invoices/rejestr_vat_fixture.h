@@ -85,12 +85,10 @@ class RejestrVatTest : public ::testing::Test {
     f.linie = linie;
     f.razemNetto = netto;
     f.razemBrutto = brutto;
-    f.kurs = kurs;
-    if (kurs != 1) {
-      f.waluta = QStringLiteral("EUR (euro)");
-      f.walutaSymbol = QStringLiteral("EUR");
-      f.walutaTabela = QStringLiteral("Tabela 50/A/NBP/2024");
-    }
+    f.waluta.kurs = kurs;
+    if (kurs != 1)
+      f.waluta = {QStringLiteral("EUR (euro)"), QStringLiteral("EUR"), QStringLiteral("Tabela 50/A/NBP/2024"),
+                  kurs};
     return fakturynew::ZapiszFakture(Db(), f, 0).id;
   }
 

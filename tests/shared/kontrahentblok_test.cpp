@@ -59,4 +59,27 @@ TEST(KontrahentBlok, TextIdAndMissingColumns) {
   EXPECT_EQ(KontrahentWartosci(k, c).size(), 4);
 }
 
+// An invoice keeps its contractor's person in osoba2 on a sale and in osoba
+// on a purchase; both markers of "no register record" (-1 and 0) read as "".
+TEST(KontrahentBlok, InvoiceColumns) {
+  auto db = db::Database::Create(testsupport::TempDir() + "/blok3.zvd");
+  db->Execute(QStringLiteral(
+      "CREATE TABLE faktury (id INTEGER PRIMARY KEY, id_kontrahent INTEGER, nazwisko TEXT, "
+      "symbol TEXT, ulica TEXT, miejscowosc TEXT, kod TEXT, nip TEXT, osoba TEXT, osoba2 TEXT)"));
+  const KontrahentBlok k{"", "Nabywca", "NAB", "Polna 1", "Gdańsk", "80-001", "111", "Pani Anna"};
+  for (const bool zakup : {false, true}) {
+    const KontrahentKolumny c = KontrahentKolumny::Faktury(zakup);
+    db->Execute(QStringLiteral("DELETE FROM faktury"));
+    db->Execute(QStringLiteral("INSERT INTO faktury (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(KontrahentNazwyKolumn(c).join(", ")),
+                KontrahentWartosci(k, c));
+    EXPECT_EQ(db->Scalar(QStringLiteral("SELECT id_kontrahent FROM faktury")).toLongLong(), -1);
+    EXPECT_EQ(db->Scalar(QStringLiteral("SELECT %1 FROM faktury").arg(zakup ? "osoba" : "osoba2")).toString(),
+              "Pani Anna");
+    db->Execute(QStringLiteral("UPDATE faktury SET id_kontrahent = 0"));
+    db::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("SELECT * FROM faktury"));
+    EXPECT_EQ(CzytajKontrahenta(*rs, c), k) << zakup;
+  }
+}
+
 }  // namespace
