@@ -16,9 +16,10 @@ void CheckCell(int colNr, int count) {
 VBReportTableRow::Cell* VBReportTableCells::Take(int count) {
   const size_t n = size_t(count);
   if (free_ < n) {
-    // Four rows' worth at first, then as many as handed out so far, up to
-    // blocks of 8192 cells.
-    const size_t size = std::max(n, std::min<size_t>(std::max(4 * n, taken_), 8192));
+    // A small table (a history prints thousands) takes exactly its rows'
+    // cells, since every cell made is memory touched; past 64 cells, blocks
+    // as large as what the table has taken so far, up to 8192 cells.
+    const size_t size = taken_ < 64 ? n : std::max(n, std::min<size_t>(taken_, 8192));
     blocks_.push_back(std::make_unique<VBReportTableRow::Cell[]>(size));
     next_ = blocks_.back().get();
     free_ = size;

@@ -68,8 +68,8 @@ class VBReportTableRow {
 
 // The cells of a table's rows, handed out in blocks that grow with the
 // table: a long register adds tens of thousands of rows, and a history
-// thousands of small tables, so neither a block per row nor a large first
-// block.
+// thousands of small tables, so a block per row only while the table is
+// small.
 class VBReportTableCells {
  public:
   // `count` (at least 1) adjoining cells that stay where they are.

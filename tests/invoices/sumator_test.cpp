@@ -285,8 +285,9 @@ TEST(SumatorTest, ValuesWithoutTextsMatchTheTextsInEveryMode) {
     for (int row = 0; row < bare.StawkiCount(); ++row) {
       for (int col = 0; col < cSumator::RowColumnCount; ++col) {
         EXPECT_EQ(bare.StawkiItem(row, col), texts.StawkiItem(row, col));
-        if (col != cSumator::RowStawka && col != cSumator::RowEmpty)
+        if (col != cSumator::RowStawka && col != cSumator::RowEmpty) {
           EXPECT_EQ(bare.StawkiWartosc(row, col), Num(texts.StawkiItem(row, col)));
+        }
       }
     }
     EXPECT_EQ(bare.StawkiFind(QStringLiteral("zW")), texts.StawkiFind(QStringLiteral("ZW")));
