@@ -51,9 +51,10 @@ QString Naglowek(const QVariantList& f) {
   // Built in one piece (%): a year's history has tens of thousands.
   const double kurs = Kurs(f[7]);
   const bool waluta = kurs != 0 && kurs != 1;
-  return QStringLiteral("• Numer: ") % NzStr(f[0]) % QStringLiteral(", data wystawienia: ") % Dzien(Data(f[3])) %
-         QStringLiteral(", termin zapłaty: ") % (termin ? Dzien(Data(f[4])) : QStringLiteral("-")) % Crlf() %
-         FirstLine(NzStr(f[1])) % QStringLiteral(", NIP: ") % NzStr(f[2]) % Crlf() %
+  return QStringLiteral("• Numer: ") % NzStr(f[0]) % QStringLiteral(", data wystawienia: ") %
+         Dzien(Data(f[3])) % QStringLiteral(", termin zapłaty: ") %
+         (termin ? Dzien(Data(f[4])) : QStringLiteral("-")) % Crlf() % FirstLine(NzStr(f[1])) %
+         QStringLiteral(", NIP: ") % NzStr(f[2]) % Crlf() %
          (waluta ? QString(QStringLiteral("Waluta dokumentu: ") % NzStr(f[6]) % QStringLiteral(", kurs: ") %
                            vb::CStr(kurs) % QStringLiteral(" zł/1 ") % NzStr(f[8]) % QStringLiteral("; ") %
                            NzStr(f[9]) % Crlf())

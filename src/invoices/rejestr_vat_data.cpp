@@ -71,8 +71,8 @@ RejestrVatWpis Policz(cSumator& s, const Faktura& f, bool korekta, QList<Suma>& 
   w.dataObowiazku = Data(korekta ? f.korektaData : f.wystawienia);
   w.dataOtrzymania = Data(korekta ? f.korektaOtrzymania : f.sprzedazy);
   // Each text built in one piece (%): a month may hold tens of thousands.
-  w.kontrahent = f.nazwisko % Crlf() % f.kod % QLatin1Char(' ') % f.miejscowosc % QStringLiteral(", ") % f.ulica %
-                 Crlf() % QStringLiteral("NIP: ") % f.nip;
+  w.kontrahent = f.nazwisko % Crlf() % f.kod % QLatin1Char(' ') % f.miejscowosc % QStringLiteral(", ") %
+                 f.ulica % Crlf() % QStringLiteral("NIP: ") % f.nip;
   w.numer = korekta ? QString(QStringLiteral("Nr korekty: ") % f.korektaNumer % Crlf() %
                               QStringLiteral("Nr faktury korygowanej: ") % f.numer)
                     : f.numer;

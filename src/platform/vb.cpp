@@ -496,8 +496,8 @@ QString FormatFixed(double value, int places) {
   if (d.point > static_cast<int>(sizeof buf) - places - 8) {
     // Beyond any amount: the general path.
     std::vector<Section> sections;
-    sections.push_back(CompileSection(places == 0 ? QStringLiteral("0")
-                                                  : QStringLiteral("0.") + QString(places, u'0')));
+    sections.push_back(
+        CompileSection(places == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(places, u'0')));
     return FormatWithSections(value, sections);
   }
   size_t n = 0;

@@ -79,7 +79,7 @@ class VBReportTableCells {
   std::vector<std::unique_ptr<VBReportTableRow::Cell[]>> blocks_;
   VBReportTableRow::Cell* next_ = nullptr;  // the first free cell of the last block
   size_t free_ = 0;                         // cells left in the last block
-  size_t taken_ = 0;  // cells handed out in all
+  size_t taken_ = 0;                        // cells handed out in all
 };
 
 class VBReportTable {

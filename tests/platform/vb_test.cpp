@@ -374,11 +374,12 @@ TEST(VbFormat, KeptPatternsGiveEveryValueItsOwnText) {
 // must give the same text for every value (halves, negatives that round to
 // zero, the tiny, the huge, random bit patterns).
 TEST(VbFormat, PlainFixedPatternsMatchTheGeneralPath) {
-  std::vector<double> values = {0,        -0.0,   0.005,  -0.005, 0.0049999, 1.005,   -1.005,   2.675,
-                                0.125,    -0.125, 999.995, 999999999999.995,   1e15,    -1e15 - 0.5,
-                                1e20,     -1e20,  1e300,  -1.7976931348623157e308, 5e-324, -5e-324,
-                                0.1 + 0.2, 19.99 * 3, 4.321 * 14.95, 0.5,  2.5,  -2.5,  9.9999999,
-                                123456.785, 0.0001, -0.0049};
+  std::vector<double> values = {
+      0,      -0.0,        0.005,     -0.005,     0.0049999,     1.005,
+      -1.005, 2.675,       0.125,     -0.125,     999.995,       999999999999.995,
+      1e15,   -1e15 - 0.5, 1e20,      -1e20,      1e300,         -1.7976931348623157e308,
+      5e-324, -5e-324,     0.1 + 0.2, 19.99 * 3,  4.321 * 14.95, 0.5,
+      2.5,    -2.5,        9.9999999, 123456.785, 0.0001,        -0.0049};
   std::uint64_t x = 0x9E3779B97F4A7C15ull;
   for (int i = 0; i < 20000; ++i) {
     x ^= x << 13, x ^= x >> 7, x ^= x << 17;
