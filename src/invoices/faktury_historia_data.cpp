@@ -1,8 +1,10 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QStringBuilder>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
@@ -46,15 +48,17 @@ QString Naglowek(const QVariantList& f) {
   // numer, nazwisko, nip, data_wystawienia, termin_zaplaty, is_termin,
   // waluta, waluta_kurs, waluta_symbol, waluta_tabela
   const bool termin = Liczba(f[5]) != 0;
-  QString text = QStringLiteral("• Numer: ") + NzStr(f[0]) + QStringLiteral(", data wystawienia: ") +
-                 Dzien(Data(f[3])) + QStringLiteral(", termin zapłaty: ") +
-                 (termin ? Dzien(Data(f[4])) : QStringLiteral("-")) + Crlf();
-  text += FirstLine(NzStr(f[1])) + QStringLiteral(", NIP: ") + NzStr(f[2]) + Crlf();
+  // Built in one piece (%): a year's history has tens of thousands.
   const double kurs = Kurs(f[7]);
-  if (kurs != 0 && kurs != 1)
-    text += QStringLiteral("Waluta dokumentu: ") + NzStr(f[6]) + QStringLiteral(", kurs: ") + vb::CStr(kurs) +
-            QStringLiteral(" zł/1 ") + NzStr(f[8]) + QStringLiteral("; ") + NzStr(f[9]) + Crlf();
-  return text;
+  const bool waluta = kurs != 0 && kurs != 1;
+  return QStringLiteral("• Numer: ") % NzStr(f[0]) % QStringLiteral(", data wystawienia: ") %
+         Dzien(Data(f[3])) % QStringLiteral(", termin zapłaty: ") %
+         (termin ? Dzien(Data(f[4])) : QStringLiteral("-")) % Crlf() % FirstLine(NzStr(f[1])) %
+         QStringLiteral(", NIP: ") % NzStr(f[2]) % Crlf() %
+         (waluta ? QString(QStringLiteral("Waluta dokumentu: ") % NzStr(f[6]) % QStringLiteral(", kurs: ") %
+                           vb::CStr(kurs) % QStringLiteral(" zł/1 ") % NzStr(f[8]) % QStringLiteral("; ") %
+                           NzStr(f[9]) % Crlf())
+                 : QString());
 }
 
 // One good of the summary, in the order first met.
@@ -132,19 +136,12 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
       l.nazwa = NzStr(rs->Field(2));
       l.indeks = NzStr(rs->Field(3));
       l.jm = NzStr(rs->Field(4));
-      l.ilosc = NzStr(rs->Field(5));
-      l.iloscLiczba = Liczba(rs->Field(5));
+      const QVariant ilosc = rs->Field(5);
+      l.ilosc = NzStr(ilosc);
+      l.iloscLiczba = Liczba(ilosc);
       l.vat = NzStr(rs->Field(6));
       l.brutto = Liczba(rs->Field(7));
-      const QVariant upust = rs->Field(8);
-      // Most lines carry no discount; the rounding through its text is for
-      // the others.
-      l.upust =
-          upust.isNull() || ((upust.typeId() == QMetaType::Double || upust.typeId() == QMetaType::LongLong ||
-                              upust.typeId() == QMetaType::Int) &&
-                             upust.toDouble() == 0)
-              ? 0.0
-              : Liczba(FormatNum(upust, QStringLiteral("0.00")));
+      l.upust = Upust(rs->Field(8));
       faktury[*f].linie.append(l);
     }
   }
@@ -152,21 +149,23 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
   QList<Towar> towarySumy;
   QHash<qint64, qsizetype> towarAt;
   double netto = 0, vat = 0, brutto = 0;
+  auto wybrana = [&](const Linia& l) { return !filtrTowarow || (l.towar != 0 && wybrane.contains(l.towar)); };
+  // One engine for every invoice, emptied before each: a new one reads the
+  // summation mode from the options again.
+  cSumator s;
+  data.faktury.reserve(faktury.size());
   for (const Faktura& f : faktury) {
-    QList<const Linia*> wybraneLinie, wszystkie;
-    for (const Linia& l : f.linie) {
-      wszystkie.append(&l);
-      if (!filtrTowarow || (l.towar != 0 && wybrane.contains(l.towar))) wybraneLinie.append(&l);
-    }
     // An invoice without a line (of a chosen good) is left out whole.
-    if (wybraneLinie.isEmpty()) continue;
-    const QList<const Linia*>& druk = tylkoWybrane ? wybraneLinie : wszystkie;
+    if (std::none_of(f.linie.begin(), f.linie.end(), wybrana)) continue;
 
-    cSumator s;
+    s.Clear();
     s.SetWaluta(f.kurs);
     HistoriaFaktura h;
     h.naglowek = f.naglowek;
-    for (const Linia* l : druk) {
+    h.linie.reserve(f.linie.size());
+    for (const Linia& linia : f.linie) {
+      if (tylkoWybrane && !wybrana(linia)) continue;
+      const Linia* l = &linia;
       const cSumator::LineValues pola = s.AddValues(l->iloscLiczba, l->vat, l->brutto, l->upust);
       const double cena = pola.netto;
       const double wNetto = pola.wartNetto;
@@ -184,7 +183,7 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
         t.brutto += vb::R2(wBrutto);
       }
     }
-    s.Sumuj();
+    s.SumujWartosci();
     h.razemNetto = Kwota(s.RazemWalutaNetto());
     h.razemBrutto = Kwota(s.RazemWalutaBrutto());
     data.faktury.append(h);

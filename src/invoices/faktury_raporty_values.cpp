@@ -1,5 +1,7 @@
 #include "invoices/faktury_raporty_values.h"
 
+#include <cmath>
+
 #include "platform/vb.h"
 #include "shared/state.h"
 #include "shared/words.h"
@@ -36,6 +38,15 @@ QString Dzien(const QDate& d) {
 
 QString Kwota(double value) { return vb::Format(value, QStringLiteral("0.00")); }
 
+double Upust(const QVariant& value) {
+  // Every line is read through here: the rounding without the text.
+  if (value.isNull() || !value.isValid()) return 0.0;
+  bool numeric = false;
+  const double number = vb::IsNumeric(value) ? vb::CDbl(value, &numeric) : 0.0;
+  if (!numeric || !std::isfinite(number) || number == 0) return 0.0;
+  return vb::R2(number);
+}
+
 void DodajLinie(cSumator& s, const QList<LiniaSum>& linie, bool korekta) {
   for (const LiniaSum& l : linie) {
     if (!korekta) {
@@ -60,7 +71,7 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
     l.ilosc = Liczba(rs->Field(1));
     l.vat = NzStr(rs->Field(2));
     l.brutto = Liczba(rs->Field(3));
-    l.upust = Liczba(FormatNum(rs->Field(4), QStringLiteral("0.00")));
+    l.upust = Upust(rs->Field(4));
     l.korektaIlosc = Liczba(rs->Field(5));
     l.korektaVat = NzStr(rs->Field(6));
     l.korektaBrutto = Liczba(rs->Field(7));

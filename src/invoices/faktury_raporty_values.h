@@ -27,6 +27,10 @@ QDate Data(const QVariant& value);
 QString Dzien(const QDate& d);
 // "0.00".
 QString Kwota(double value);
+// A stored discount as the lines take it: the number its "0.00" text reads
+// back as (rounded half away from zero to the cent); 0 when empty or no
+// number.
+double Upust(const QVariant& value);
 
 // One stored line as the totals take it: quantity, rate text, gross unit
 // price, discount at two decimals; and the same as corrected.

@@ -71,7 +71,7 @@ db::RecordsetPtr DBGetSumRs(db::Database& db, qint64 id) {
     faktura->Close();
 
     AddStoredLines(db, id, sumator);
-    sumator.Sumuj();
+    sumator.SumujWartosci();
     const double v[6] = {vb::R2(sumator.RazemNetto()),     vb::R2(sumator.RazemVat()),
                          vb::R2(sumator.RazemBrutto()),    vb::R2(sumator.RazemWalutaNetto()),
                          vb::R2(sumator.RazemWalutaVat()), vb::R2(sumator.RazemWalutaBrutto())};

@@ -1,5 +1,6 @@
 #include <QHash>
 #include <QList>
+#include <QStringBuilder>
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
@@ -140,28 +141,32 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
 
   double netto = 0, vat = 0, brutto = 0;
   data.wiersze.reserve(wpisy.size());
+  // One engine for every row, emptied before each: a new one reads the
+  // summation mode from the options again.
+  cSumator s;
   for (const Wpis& e : wpisy) {
     const Faktura& f = *e.faktura;
     const bool korekta = e.klucz.korekta;
-    cSumator s;
+    s.Clear();
     s.SetWaluta(f.waluta.kurs);
     DodajLinie(s, f.linie, korekta);
-    s.Sumuj();
+    s.SumujWartosci();
 
     const QString waluta = f.waluta.kurs != 1 ? QLatin1Char(' ') + f.waluta.symbol : QString();
     ListaFakturWiersz w;
-    w.numer = korekta ? QStringLiteral("Nr korekty: ") + f.korektaNumer + Crlf() +
-                            QStringLiteral("Nr faktury korygowanej: ") + f.numer
+    // Each text built in one piece (%): a year may hold tens of thousands.
+    w.numer = korekta ? QString(QStringLiteral("Nr korekty: ") % f.korektaNumer % Crlf() %
+                                QStringLiteral("Nr faktury korygowanej: ") % f.numer)
                       : f.numer;
-    w.kontrahent = f.kontrahent.Nazwa + Crlf() + QStringLiteral("NIP: ") + f.kontrahent.NIP;
+    w.kontrahent = f.kontrahent.Nazwa % Crlf() % QStringLiteral("NIP: ") % f.kontrahent.NIP;
     w.data = Dzien(korekta ? f.korektaData : f.wystawienia);
     if (sprzedaz)
       w.data2 = !korekta && f.isTermin ? Dzien(f.termin) : QStringLiteral("-");
     else
       w.data2 = Dzien(korekta ? f.korektaOtrzymania : f.sprzedazy);
-    w.netto = Kwota(s.RazemNetto()) + waluta;
-    w.vat = Kwota(s.RazemVat()) + waluta;
-    w.brutto = Kwota(s.RazemBrutto()) + waluta;
+    w.netto = waluta.isEmpty() ? Kwota(s.RazemNetto()) : Kwota(s.RazemNetto()) + waluta;
+    w.vat = waluta.isEmpty() ? Kwota(s.RazemVat()) : Kwota(s.RazemVat()) + waluta;
+    w.brutto = waluta.isEmpty() ? Kwota(s.RazemBrutto()) : Kwota(s.RazemBrutto()) + waluta;
     w.wplaty = korekta ? QString() : Wplaty(f.wplaty, s.RazemBrutto());
     data.wiersze.append(w);
     netto += s.RazemWalutaNetto();

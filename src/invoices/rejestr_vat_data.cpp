@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QStringBuilder>
 #include <QVariant>
 #include <algorithm>
 #include <limits>
@@ -60,38 +61,42 @@ struct Wartosci {
 
 // The entry's values: the invoiced lines, or for a correction each line as
 // invoiced taken away and as corrected added without discount.
-RejestrVatWpis Policz(const Faktura& f, bool korekta, QList<Suma>& podsumowanie, Wartosci& wartosci) {
-  cSumator s;
+RejestrVatWpis Policz(cSumator& s, const Faktura& f, bool korekta, QList<Suma>& podsumowanie,
+                      Wartosci& wartosci) {
+  s.Clear();
   s.SetWaluta(f.kurs);
   fakturyraporty::DodajLinie(s, f.linie, korekta);
-  s.Sumuj();
+  s.SumujWartosci();
 
   RejestrVatWpis w;
   w.korekta = korekta;
   w.dataObowiazku = Data(korekta ? f.korektaData : f.wystawienia);
   w.dataOtrzymania = Data(korekta ? f.korektaOtrzymania : f.sprzedazy);
+  // Each text built in one piece (%): a month may hold tens of thousands.
   const KontrahentBlok& k = f.kontrahent;
-  w.kontrahent = k.Nazwa + Crlf() + k.Kod + QLatin1Char(' ') + k.Miejscowosc + QStringLiteral(", ") +
-                 k.Ulica + Crlf() + QStringLiteral("NIP: ") + k.NIP;
-  w.numer = korekta ? QStringLiteral("Nr korekty: ") + f.korektaNumer + Crlf() +
-                          QStringLiteral("Nr faktury korygowanej: ") + f.numer
+  w.kontrahent = k.Nazwa % Crlf() % k.Kod % QLatin1Char(' ') % k.Miejscowosc % QStringLiteral(", ") % k.Ulica %
+                 Crlf() % QStringLiteral("NIP: ") % k.NIP;
+  w.numer = korekta ? QString(QStringLiteral("Nr korekty: ") % f.korektaNumer % Crlf() %
+                              QStringLiteral("Nr faktury korygowanej: ") % f.numer)
                     : f.numer;
   wartosci = {s.RazemWalutaNetto(), s.RazemWalutaVat(), s.RazemWalutaBrutto(), 0};
   w.brutto = Kwota(wartosci.brutto);
   w.vat = Kwota(wartosci.vat);
   w.netto = Kwota(wartosci.netto);
+  // Rates compare upper-cased, so only the row StawkiFind finds is exempt.
   const int zw = s.StawkiFind(QStringLiteral("zw."));
   if (zw >= 0) {
-    wartosci.zw = Liczba(s.StawkiItem(zw, cSumator::RowPlnNetto));
+    wartosci.zw = s.StawkiWartosc(zw, cSumator::RowPlnNetto);
     w.zw = Kwota(wartosci.zw);
   }
 
+  w.stawki.reserve(s.StawkiCount());
   for (int i = 0; i < s.StawkiCount(); ++i) {
+    if (i == zw) continue;
     const QString stawka = s.StawkiItem(i, cSumator::RowStawka);
-    if (stawka.toUpper() == QLatin1String("ZW.")) continue;
-    const double netto = Liczba(s.StawkiItem(i, cSumator::RowPlnNetto));
-    const double vat = Liczba(s.StawkiItem(i, cSumator::RowPlnVat));
-    const double brutto = Liczba(s.StawkiItem(i, cSumator::RowPlnBrutto));
+    const double netto = s.StawkiWartosc(i, cSumator::RowPlnNetto);
+    const double vat = s.StawkiWartosc(i, cSumator::RowPlnVat);
+    const double brutto = s.StawkiWartosc(i, cSumator::RowPlnBrutto);
     w.stawki.append({Kwota(netto), stawka, Kwota(vat), Kwota(brutto)});
 
     // A rate enters the summary where it is first met; its text compares
@@ -202,9 +207,12 @@ RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int mi
   double netto = 0, vat = 0, brutto = 0, zw = 0;
   QList<Suma> podsumowanie;
   data.wpisy.reserve(wpisy.size());
+  // One engine for every entry, emptied before each: a new one reads the
+  // summation mode from the options again.
+  cSumator s;
   for (const Wpis& e : wpisy) {
     Wartosci v;
-    data.wpisy.append(Policz(*e.faktura, e.klucz.korekta, podsumowanie, v));
+    data.wpisy.append(Policz(s, *e.faktura, e.klucz.korekta, podsumowanie, v));
     netto += v.netto;
     vat += v.vat;
     brutto += v.brutto;

@@ -114,6 +114,19 @@ cSumator::LineValues cSumator::AddValues(double ilosc, const QString& vat, doubl
 }
 
 const QVector<QStringList>& cSumator::Sumuj() {
+  SumujWartosci();
+  texts_.clear();
+  texts_.reserve(rows_.size());
+  for (int i = 0; i < rows_.size(); ++i) {
+    QStringList row;
+    row.reserve(RowColumnCount);
+    for (int c = 0; c < RowColumnCount; ++c) row << StawkiItem(i, c);
+    texts_.append(row);
+  }
+  return texts_;
+}
+
+void cSumator::SumujWartosci() {
   rows_.clear();
   razemNetto_ = razemVat_ = razemBrutto_ = 0;
   razemWalutaNetto_ = razemWalutaVat_ = razemWalutaBrutto_ = 0;
@@ -160,8 +173,7 @@ const QVector<QStringList>& cSumator::Sumuj() {
       plnNetto = plnBrutto - plnVat;
     }
 
-    rows_.append(QStringList{stawka, vb::CStr(netto), vb::CStr(podatek), vb::CStr(brutto), vb::CStr(plnNetto),
-                             vb::CStr(plnVat), vb::CStr(plnBrutto), QString()});
+    rows_.append(Row{stawka, group.key, {netto, podatek, brutto, plnNetto, plnVat, plnBrutto}});
     razemNetto_ += netto;
     razemVat_ += podatek;
     razemBrutto_ += brutto;
@@ -169,20 +181,26 @@ const QVector<QStringList>& cSumator::Sumuj() {
     razemWalutaVat_ += plnVat;
     razemWalutaBrutto_ += plnBrutto;
   }
-  return rows_;
 }
 
 void cSumator::Clear() { groups_.clear(); }
 
 QString cSumator::StawkiItem(int row, int column) const {
   if (row < 0 || row >= rows_.size() || column < 0 || column >= RowColumnCount) return QString();
-  return rows_[row][column];
+  if (column == RowStawka) return rows_[row].stawka;
+  if (column == RowEmpty) return QString();
+  return vb::CStr(rows_[row].values[column - 1]);
+}
+
+double cSumator::StawkiWartosc(int row, int column) const {
+  if (row < 0 || row >= rows_.size() || column <= RowStawka || column >= RowEmpty) return 0;
+  return vb::CDblOfCStr(rows_[row].values[column - 1]);
 }
 
 int cSumator::StawkiFind(const QString& stawka) const {
   const QString wanted = stawka.toUpper();
   for (int i = 0; i < rows_.size(); ++i) {
-    if (rows_[i][RowStawka].toUpper() == wanted) return i;
+    if (rows_[i].key == wanted) return i;
   }
   return -1;
 }

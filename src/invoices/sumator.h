@@ -87,8 +87,12 @@ class cSumator {
   LineValues AddValues(double ilosc, const QString& vat, double brutto, double upust);
 
   // Recomputes the rate rows (one per group, in group order) and the six
-  // totals from every line added since creation or the last Clear.
+  // totals from every line added since creation or the last Clear, and
+  // returns the rows' texts.
   const QVector<QStringList>& Sumuj();
+  // The same sums without the rows' texts, for callers that read the rows
+  // by StawkiWartosc: reports sum tens of thousands of documents.
+  void SumujWartosci();
 
   // Forgets every line. Rows, totals, rate and mode stay until the next Sumuj.
   void Clear();
@@ -97,6 +101,9 @@ class cSumator {
   int StawkiCount() const { return static_cast<int>(rows_.size()); }
   // Column 0..7 of row 0..StawkiCount()-1; "" when either is out of range.
   QString StawkiItem(int row, int column) const;
+  // Column 1..6 of a row as its text reads back (CDbl of StawkiItem); 0
+  // when either is out of range.
+  double StawkiWartosc(int row, int column) const;
   // Index of the first row whose rate text equals the given one, upper-cased
   // both; -1 when there is none.
   int StawkiFind(const QString& stawka) const;
@@ -119,8 +126,16 @@ class cSumator {
 
   int rodzaj_ = 0;
   double waluta_ = 1.0;
+  // A rate row as summed: its rate text and columns 1..6.
+  struct Row {
+    QString stawka;
+    QString key;  // the group's key, for StawkiFind
+    double values[6];
+  };
+
   QVector<Group> groups_;  // ordered by their last addition
-  QVector<QStringList> rows_;
+  QVector<Row> rows_;
+  QVector<QStringList> texts_;  // the rows' texts, made by Sumuj
   double razemNetto_ = 0, razemVat_ = 0, razemBrutto_ = 0;
   double razemWalutaNetto_ = 0, razemWalutaVat_ = 0, razemWalutaBrutto_ = 0;
 };

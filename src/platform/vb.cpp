@@ -117,9 +117,23 @@ void RoundTo(Decimal& d, int places, Tie tie) {
 // Reads a decimal back; `fallback` when it lies outside the Double range.
 double ToDouble(const Decimal& d, double fallback) {
   if (d.IsZero()) return 0.0;
-  const std::string text = "0." + d.digits + "e" + std::to_string(d.point);
+  // Built on the stack: every amount summed is rounded through here.
+  char text[64];
+  if (d.digits.size() > sizeof text - 16) {
+    const std::string longText = "0." + d.digits + "e" + std::to_string(d.point);
+    double v = 0;
+    const auto res = std::from_chars(longText.data(), longText.data() + longText.size(), v);
+    if (res.ec != std::errc()) return fallback;
+    return d.negative ? -v : v;
+  }
+  char* end = text;
+  *end++ = '0';
+  *end++ = '.';
+  end = std::copy(d.digits.begin(), d.digits.end(), end);
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, d.point).ptr;
   double v = 0;
-  const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+  const auto res = std::from_chars(text, end, v);
   if (res.ec != std::errc()) return fallback;
   return d.negative ? -v : v;
 }
@@ -151,6 +165,7 @@ QString GeneralNumber(double value, int significant, QChar decimal) {
   const Decimal d = ToDecimal(value, significant);
   if (d.IsZero()) return QStringLiteral("0");
   QString out;
+  out.reserve(static_cast<qsizetype>(d.digits.size()) + std::abs(d.point) + 8);
   if (d.negative) out += u'-';
   const int exponent = d.point - 1;
   if (exponent > -5 && exponent < significant) {
@@ -456,7 +471,52 @@ struct NumberPattern {
   enum class Kind { General, Date, Sections, YesNo, TrueFalse, OnOff };
   Kind kind = Kind::General;
   std::vector<Section> sections;
+  // "0" or "0.00…" (up to 30 places): the amounts of every list and report
+  // row, written by FormatFixed with the same text as the sections give.
+  int fixedPlaces = -1;
 };
+
+// The places of a plain "0" or "0.0…0" pattern; -1 for any other.
+int FixedPlaces(const QString& pattern) {
+  if (pattern == QLatin1String("0")) return 0;
+  if (pattern.size() < 3 || pattern.size() > 32 || !pattern.startsWith(QLatin1String("0."))) return -1;
+  for (qsizetype i = 2; i < pattern.size(); ++i)
+    if (pattern[i] != u'0') return -1;
+  return static_cast<int>(pattern.size() - 2);
+}
+
+// A "0.00…" pattern's text of a finite value: the whole digits (at least
+// "0"), the comma and `places` digits, rounded half away from zero on the
+// value's 15-digit decimal form; a minus only when the shown value is not
+// zero. One allocation, for the result.
+QString FormatFixed(double value, int places) {
+  Decimal d = ToDecimal(value, 15);
+  RoundTo(d, places, Tie::AwayFromZero);
+  char buf[400];
+  if (d.point > static_cast<int>(sizeof buf) - places - 8) {
+    // Beyond any amount: the general path.
+    std::vector<Section> sections;
+    sections.push_back(
+        CompileSection(places == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(places, u'0')));
+    return FormatWithSections(value, sections);
+  }
+  size_t n = 0;
+  if (d.negative && !d.IsZero()) buf[n++] = '-';
+  const long long size = static_cast<long long>(d.digits.size());
+  if (d.point <= 0) {
+    buf[n++] = '0';
+  } else {
+    for (long long i = 0; i < d.point; ++i) buf[n++] = i < size ? d.digits[i] : '0';
+  }
+  if (places > 0) {
+    buf[n++] = ',';
+    for (int i = 0; i < places; ++i) {
+      const long long pos = static_cast<long long>(d.point) + i;
+      buf[n++] = pos >= 0 && pos < size ? d.digits[pos] : '0';
+    }
+  }
+  return QString::fromLatin1(buf, static_cast<qsizetype>(n));
+}
 
 std::vector<Section> CompileSections(const QString& pattern) {
   std::vector<Section> sections;
@@ -491,6 +551,7 @@ NumberPattern CompileNumberPattern(const QString& pattern) {
     else if (NamedIs(pattern, "Scientific"))
       text = QStringLiteral("0.00E+00");
     p.sections = CompileSections(text);
+    p.fixedPlaces = FixedPlaces(text);
   }
   return p;
 }
@@ -518,6 +579,7 @@ QString FormatNumber(double value, const QString& pattern, const NumberPattern& 
     case Kind::Sections:
       break;
   }
+  if (p.fixedPlaces >= 0) return FormatFixed(value, p.fixedPlaces);
   return FormatWithSections(value, p.sections);
 }
 

@@ -1,5 +1,6 @@
 #include "reports/vbreporttable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/vb.h"
@@ -12,62 +13,88 @@ void CheckCell(int colNr, int count) {
 }
 }  // namespace
 
+VBReportTableRow::Cell* VBReportTableCells::Take(int count) {
+  const size_t n = size_t(count);
+  if (free_ < n) {
+    // A small table (a history prints thousands) takes exactly its rows'
+    // cells, since every cell made is memory touched; past 64 cells, blocks
+    // as large as what the table has taken so far, up to 8192 cells.
+    const size_t size = taken_ < 64 ? n : std::max(n, std::min<size_t>(taken_, 8192));
+    blocks_.push_back(std::make_unique<VBReportTableRow::Cell[]>(size));
+    next_ = blocks_.back().get();
+    free_ = size;
+  }
+  VBReportTableRow::Cell* cells = next_;
+  next_ += n;
+  free_ -= n;
+  taken_ += n;
+  return cells;
+}
+
 void VBReportTableRow::SetColsCount(int count) {
   if (colsMade_) return;
-  if (count > 0) cells_.resize(cells_.size() + size_t(count));
+  if (count > 0) {
+    if (store_) {
+      cells_ = store_->Take(count);
+    } else {
+      own_ = std::make_unique<Cell[]>(size_t(count));
+      cells_ = own_.get();
+    }
+    count_ = count;
+  }
   colsMade_ = true;
 }
 
 void VBReportTableRow::SetCellText(int colNr, const QVariant& value) {
   CheckCell(colNr, CellsCount());
-  cells_[size_t(colNr)].text = vb::CStr(value);
+  cells_[colNr].text = vb::CStr(value);
 }
 
 void VBReportTableRow::SetCellText(int colNr, const QString& text) {
   CheckCell(colNr, CellsCount());
-  cells_[size_t(colNr)].text = text;
+  cells_[colNr].text = text;
 }
 
 QString VBReportTableRow::CellText(int colNr) const {
   CheckCell(colNr, CellsCount());
-  return cells_[size_t(colNr)].text;
+  return cells_[colNr].text;
 }
 
 void VBReportTableRow::SetColspan(int colNr, int number) {
   CheckCell(colNr, CellsCount());
-  cells_[size_t(colNr)].colspan = number;
+  cells_[colNr].colspan = number;
 }
 
 int VBReportTableRow::Colspan(int colNr) const {
   CheckCell(colNr, CellsCount());
-  return cells_[size_t(colNr)].colspan;
+  return cells_[colNr].colspan;
 }
 
 void VBReportTableRow::SetFontStyle(int colNr, const QString& name) {
   CheckCell(colNr, CellsCount());
-  cells_[size_t(colNr)].fontStyle = name;
+  cells_[colNr].fontStyle = name;
 }
 
 QString VBReportTableRow::FontStyle(int colNr) const {
   CheckCell(colNr, CellsCount());
-  return cells_[size_t(colNr)].fontStyle;
+  return cells_[colNr].fontStyle;
 }
 
 int VBReportTable::AddRow() {
   const int n = int(rows_.size());
-  rows_.emplace_back();
+  rows_.emplace_back(&cells_);
   rows_.back().SetColsCount(GetColsCount());
   return n;
 }
 
 VBReportTableCol* VBReportTable::Cols(int colNr) {
   CheckCell(colNr, GetColsCount());
-  return cols_[size_t(colNr)].get();
+  return &cols_[size_t(colNr)];
 }
 
 const VBReportTableCol* VBReportTable::Cols(int colNr) const {
   CheckCell(colNr, GetColsCount());
-  return cols_[size_t(colNr)].get();
+  return &cols_[size_t(colNr)];
 }
 
 VBReportTableRow* VBReportTable::Rows(int rowNr) {
@@ -83,15 +110,14 @@ const VBReportTableRow* VBReportTable::Rows(int rowNr) const {
 void VBReportTable::SetColsCount(int colsCount) {
   if (colsMade_) return;
   const StdFont font = Creator ? Creator->DefaultFont : StdFont();
-  for (int i = 0; i < colsCount; ++i) {
-    auto col = std::make_unique<VBReportTableCol>();
-    col->TextFont = font;
-    col->TitleFont = font;
-    col->TitleForeColor = 0;
-    col->TextForeColor = 0;
-    col->Visible = true;
-    cols_.push_back(std::move(col));
-  }
+  VBReportTableCol col;
+  col.TextFont = font;
+  col.TitleFont = font;
+  col.TitleForeColor = 0;
+  col.TextForeColor = 0;
+  col.Visible = true;
+  // Columns are made once and never added to, so their places stay.
+  if (colsCount > 0) cols_.assign(size_t(colsCount), col);
   colsMade_ = true;
 }
 
@@ -103,10 +129,10 @@ QString VBReportTable::CellText(int rowNr, int colNr) const { return Rows(rowNr)
 
 void VBReportTable::CountStosunek(float width) {
   QStringList shares;
-  for (const auto& col : cols_) {
+  for (const VBReportTableCol& col : cols_) {
     if (width == 0) ReportError::DivisionByZero();
     // Single arithmetic, as the shares were always computed: 52 of 1000 is 52.
-    const float share = col->Width / width * 1000.0f;
+    const float share = col.Width / width * 1000.0f;
     shares.append(QString::number(qint64(std::floor(share))));
   }
   Stosuenk = shares.join(QLatin1Char(':'));

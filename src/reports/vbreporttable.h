@@ -29,12 +29,19 @@ struct VBReportTableCol {
   float Stosunek = 0;  // a share the invoice layouts keep; the engine does not read it
 };
 
+class VBReportTableCells;
+
 class VBReportTableRow {
  public:
+  // A row takes its cells from its table's store, or holds its own.
+  explicit VBReportTableRow(VBReportTableCells* store = nullptr) : store_(store) {}
+  VBReportTableRow(const VBReportTableRow&) = delete;
+  VBReportTableRow& operator=(const VBReportTableRow&) = delete;
+
   // Makes the cells on the first call only.
   void SetColsCount(int count);
   bool ColsMade() const { return colsMade_; }
-  int CellsCount() const { return int(cells_.size()); }
+  int CellsCount() const { return count_; }
 
   // Cell members raise the subscript error for a column the row has no cell for.
   void SetCellText(int colNr, const QVariant& value);  // stored as its text
@@ -45,15 +52,34 @@ class VBReportTableRow {
   void SetFontStyle(int colNr, const QString& name);
   QString FontStyle(int colNr) const;  // "" uses the column's TextFont
 
- private:
-  // One block per row: a long register adds tens of thousands of rows.
   struct Cell {
     QString text;
     int colspan = 0;
     QString fontStyle;
   };
-  std::vector<Cell> cells_;
+
+ private:
+  VBReportTableCells* store_ = nullptr;
+  Cell* cells_ = nullptr;  // count_ cells, in the store or in own_
+  int count_ = 0;
+  std::unique_ptr<Cell[]> own_;
   bool colsMade_ = false;
+};
+
+// The cells of a table's rows, handed out in blocks that grow with the
+// table: a long register adds tens of thousands of rows, and a history
+// thousands of small tables, so a block per row only while the table is
+// small.
+class VBReportTableCells {
+ public:
+  // `count` (at least 1) adjoining cells that stay where they are.
+  VBReportTableRow::Cell* Take(int count);
+
+ private:
+  std::vector<std::unique_ptr<VBReportTableRow::Cell[]>> blocks_;
+  VBReportTableRow::Cell* next_ = nullptr;  // the first free cell of the last block
+  size_t free_ = 0;                         // cells left in the last block
+  size_t taken_ = 0;                        // cells handed out in all
 };
 
 class VBReportTable {
@@ -95,6 +121,7 @@ class VBReportTable {
   // A deque keeps the rows where they are as it grows, so that a row's
   // pointer stays good, without one allocation per row.
   std::deque<VBReportTableRow> rows_;
-  std::vector<std::unique_ptr<VBReportTableCol>> cols_;
+  VBReportTableCells cells_;
+  std::vector<VBReportTableCol> cols_;  // made once, at their full count
   bool colsMade_ = false;
 };

@@ -271,6 +271,28 @@ TEST(SumatorTest, ValuesWithoutTextsMatchTheTextsInEveryMode) {
     EXPECT_EQ(texts.RazemNetto(), values.RazemNetto());
     EXPECT_EQ(texts.RazemWalutaBrutto(), values.RazemWalutaBrutto());
     EXPECT_EQ(values.StawkiCount(), 4);
+
+    // Summed without the rows' texts: the same totals, the same texts when
+    // asked for, and each amount as its text reads back.
+    cSumator bare;
+    bare.SetRodzaj(mode);
+    bare.SetWaluta(4.1234);
+    for (const Line& l : lines) bare.AddValues(l.ilosc, QString::fromUtf8(l.vat), l.brutto, l.upust);
+    bare.SumujWartosci();
+    EXPECT_EQ(bare.RazemWalutaNetto(), texts.RazemWalutaNetto());
+    EXPECT_EQ(bare.RazemVat(), texts.RazemVat());
+    ASSERT_EQ(bare.StawkiCount(), texts.StawkiCount());
+    for (int row = 0; row < bare.StawkiCount(); ++row) {
+      for (int col = 0; col < cSumator::RowColumnCount; ++col) {
+        EXPECT_EQ(bare.StawkiItem(row, col), texts.StawkiItem(row, col));
+        if (col != cSumator::RowStawka && col != cSumator::RowEmpty) {
+          EXPECT_EQ(bare.StawkiWartosc(row, col), Num(texts.StawkiItem(row, col)));
+        }
+      }
+    }
+    EXPECT_EQ(bare.StawkiFind(QStringLiteral("zW")), texts.StawkiFind(QStringLiteral("ZW")));
+    EXPECT_EQ(bare.StawkiWartosc(0, cSumator::RowStawka), 0.0);
+    EXPECT_EQ(bare.StawkiWartosc(bare.StawkiCount(), cSumator::RowNetto), 0.0);
   }
 }
 

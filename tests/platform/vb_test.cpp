@@ -369,6 +369,42 @@ TEST(VbFormat, KeptPatternsGiveEveryValueItsOwnText) {
   EXPECT_EQ(vb::FormatDate(QDate(), QTime(1, 2), "yyyy"), "");
 }
 
+// "0", "0.00" and the like are written by a short path of their own; the
+// same pattern with a second section for negatives goes the general way and
+// must give the same text for every value (halves, negatives that round to
+// zero, the tiny, the huge, random bit patterns).
+TEST(VbFormat, PlainFixedPatternsMatchTheGeneralPath) {
+  std::vector<double> values = {
+      0,      -0.0,        0.005,     -0.005,     0.0049999,     1.005,
+      -1.005, 2.675,       0.125,     -0.125,     999.995,       999999999999.995,
+      1e15,   -1e15 - 0.5, 1e20,      -1e20,      1e300,         -1.7976931348623157e308,
+      5e-324, -5e-324,     0.1 + 0.2, 19.99 * 3,  4.321 * 14.95, 0.5,
+      2.5,    -2.5,        9.9999999, 123456.785, 0.0001,        -0.0049};
+  std::uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    double v;
+    std::memcpy(&v, &x, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+    const double cents = static_cast<double>(static_cast<std::int64_t>(x % 200000001) - 100000000);
+    values.push_back(cents / 1000.0);
+    values.push_back(cents / 100.0 * 1.23);
+  }
+  for (const char* plain : {"0", "0.0", "0.00", "0.000", "0.0000"}) {
+    const QString pattern = QString::fromLatin1(plain);
+    const QString general = pattern + QStringLiteral(";-") + pattern;
+    for (const double v : values) {
+      SCOPED_TRACE(QString("%1 with \"%2\"").arg(v, 0, 'g', 17).arg(pattern).toStdString());
+      ASSERT_EQ(vb::Format(v, pattern), vb::Format(v, general));
+      ASSERT_EQ(vb::Format(QVariant(v), pattern), vb::Format(QVariant(v), general));
+    }
+  }
+  // Patterns that only look alike keep their own rules.
+  EXPECT_EQ(vb::Format(-0.5, "0."), "-1,");
+  EXPECT_EQ(vb::Format(1.5, "00.00"), "01,50");
+  EXPECT_EQ(vb::Format(1.5, "0.0#"), "1,5");
+}
+
 // The decimal form is taken from the shortest text of a value where that is
 // already rounded; long values, Singles and the coarse denormals are not.
 TEST(VbFormat, DecimalFormOfShortLongAndTinyValues) {

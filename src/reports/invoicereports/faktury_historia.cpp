@@ -22,14 +22,32 @@ QString Dzien(const QDate& d) {
   return d.isValid() ? vb::FormatDate(d, QStringLiteral("dd.mm.yyyy")) : QString();
 }
 
-VBReportSectionLabel* NazwaLabel(VBReport& report, const QString& t, const QString& caption) {
-  VBReportSection* section = report.Sections(report.AddSection(QString()));
-  VBReportSectionLabel* label = section->Labels(section->AddLabel());
-  ApplyTemplateStyle(*label, QStringLiteral("nazwa"), t);
-  label->Width = 600;
-  label->Caption = caption;
-  return label;
-}
+// The heading label of an invoice's table, styled from the template's
+// "nazwa" entry, read once for every heading of the report.
+class NazwaLabels {
+ public:
+  explicit NazwaLabels(const QString& t) { GetTemplateStyle(QStringLiteral("nazwa"), t, style_); }
+
+  VBReportSectionLabel* Add(VBReport& report, const QString& caption) const {
+    VBReportSection* section = report.Sections(report.AddSection(QString()));
+    VBReportSectionLabel* label = section->Labels(section->AddLabel());
+    label->Left = style_.Left;
+    label->Top = style_.Top;
+    label->Alignment = style_.Alignment;
+    label->Font.Name = style_.FontName;
+    label->Font.Charset = style_.Charset;
+    label->Font.Size = style_.Size;
+    label->Font.Bold = style_.Bold;
+    label->Font.Italic = style_.Italic;
+    label->Font.Underline = style_.Underline;
+    label->Width = 600;
+    label->Caption = caption;
+    return label;
+  }
+
+ private:
+  TemplateStyle style_;
+};
 
 void Kolumny(VBReportTable& table, const QStringList& titles, const int* titleAlign, const int* textAlign) {
   for (int i = 0; i < titles.size(); ++i) {
@@ -73,8 +91,9 @@ std::unique_ptr<VBReport> BuildFakturyHistoriaReport(const FakturyHistoriaPrintD
   // may hold tens of thousands of invoices.
   std::optional<std::pair<TableBorders, QList<float>>> rules;
   CzcionkiTabel czcionki;
+  const NazwaLabels nazwy(t);
   for (const HistoriaFaktura& f : data.faktury) {
-    NazwaLabel(*report, t, f.naglowek);
+    nazwy.Add(*report, f.naglowek);
     VBReportTable* table = report->Tables(report->AddTable(QString()));
     table->SetColsCount(7);
     if (!rules) rules.emplace(ReadTemplateBorders(t), ColumnWidths(ReadColumnRatios(t), 7, w));
@@ -108,7 +127,7 @@ std::unique_ptr<VBReport> BuildFakturyHistoriaReport(const FakturyHistoriaPrintD
   }
 
   if (data.podsumowanie) {
-    NazwaLabel(*report, t, QStringLiteral("Podsumowanie: ") + Crlf())->Font.Bold = true;
+    nazwy.Add(*report, QStringLiteral("Podsumowanie: ") + Crlf())->Font.Bold = true;
     VBReportTable* table = report->Tables(report->AddTable(QString()));
     table->SetColsCount(4);
     // The borders and fonts of the line tables, the fixed ratios of the four

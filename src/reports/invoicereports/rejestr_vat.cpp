@@ -102,10 +102,15 @@ void DodajWpis(VBReportTable& table, int rodzaj, int lp, const RejestrVatWpis& w
   r->SetCellText(6, w.vat);
   r->SetCellText(7, w.netto);
   r->SetCellText(8, w.zw);
-  r->SetCellText(9, QStringLiteral("Wartość") + Crlf() + QStringLiteral("netto"));
-  r->SetCellText(10, QStringLiteral("VAT"));
-  r->SetCellText(11, QStringLiteral("Wartość") + Crlf() + QStringLiteral("VAT"));
-  r->SetCellText(12, QStringLiteral("Wartość") + Crlf() + QStringLiteral("brutto"));
+  // The same captions on every entry: made once and shared by the cells.
+  static const QString kNetto = QStringLiteral("Wartość") + Crlf() + QStringLiteral("netto");
+  static const QString kVat = QStringLiteral("VAT");
+  static const QString kWartoscVat = QStringLiteral("Wartość") + Crlf() + QStringLiteral("VAT");
+  static const QString kBrutto = QStringLiteral("Wartość") + Crlf() + QStringLiteral("brutto");
+  r->SetCellText(9, kNetto);
+  r->SetCellText(10, kVat);
+  r->SetCellText(11, kWartoscVat);
+  r->SetCellText(12, kBrutto);
   for (int i = 9; i <= 12; ++i) r->SetFontStyle(i, kMini);
   for (const RejestrVatStawka& s : w.stawki) {
     VBReportTableRow* sr = table.Rows(table.AddRow());
