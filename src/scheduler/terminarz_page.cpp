@@ -1,6 +1,7 @@
 #include "scheduler/terminarz_page.h"
 
 #include <QAction>
+#include <QDateTimeEdit>
 #include <QList>
 #include <QPixmap>
 #include <QTimer>
