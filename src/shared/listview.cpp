@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "platform/db.h"
@@ -472,6 +473,25 @@ std::vector<ListItem*> TextOrder(const std::vector<ListItem*>& rows, int column0
     const QString text = CellOf(*r, column0);
     db::AppendSortWeights(sortForm ? sortForm(text) : text, weights);
     keyed.push_back(Keyed{from, weights.size(), r});
+  }
+  // Texts of the alphabets the weight table covers weigh less than 2^16:
+  // as big-endian pairs of bytes, two weight runs compare as their bytes
+  // do, and a byte comparison runs over a long common beginning (goods
+  // named alike) many characters at a time.
+  if (std::all_of(weights.begin(), weights.end(), [](uint32_t x) { return x < 0x10000; })) {
+    std::vector<unsigned char> bytes(weights.size() * 2);
+    for (size_t i = 0; i < weights.size(); ++i) {
+      bytes[2 * i] = static_cast<unsigned char>(weights[i] >> 8);
+      bytes[2 * i + 1] = static_cast<unsigned char>(weights[i]);
+    }
+    const unsigned char* b = bytes.data();
+    const auto less = [b](const Keyed& x, const Keyed& y) {
+      const size_t nx = x.to - x.from, ny = y.to - y.from;
+      const size_t n = std::min(nx, ny);
+      const int c = n == 0 ? 0 : std::memcmp(b + 2 * x.from, b + 2 * y.from, 2 * n);
+      return c != 0 ? c < 0 : nx < ny;
+    };
+    return StableOrder(keyed, descending, less);
   }
   const uint32_t* w = weights.data();
   const auto less = [w](const Keyed& a, const Keyed& b) {
