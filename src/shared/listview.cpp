@@ -243,7 +243,12 @@ ListView::ListView(QWidget* parent)
   });
 }
 
-ListView::~ListView() = default;
+ListView::~ListView() {
+  // The rows go at once, as in Clear; the view asks its model nothing more.
+  for (RowPtr& row : rows_) row.release()->~ListItem();
+  rows_.clear();
+  blocks_->Reset();
+}
 
 ListIconLists& SharedListIcons() {
   static ListIconLists lists;
