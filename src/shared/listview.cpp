@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "platform/db.h"
@@ -134,21 +135,46 @@ QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int
 // Slots for rows in blocks that double in size (a list of three rows takes
 // a small block, one of a hundred thousand a few large ones). Freed slots are
 // reused; when the last row goes, the blocks are kept for the next fill (a
-// list refilled from the same folder touches no new memory).
+// list refilled from the same folder touches no new memory). The largest
+// blocks of a list that goes away are kept for the next list, up to a few
+// megabytes (a picker opened again takes them instead of fresh pages).
 struct ListView::RowBlocks {
   static constexpr size_t kFirst = 8;
   static constexpr size_t kLargest = 4096;
+  static constexpr size_t kKeptSlots = 8 * kLargest;
   std::vector<std::pair<ListItem*, size_t>> blocks;  // start, slots
   std::vector<ListItem*> freed;
   size_t current = 0;  // the block being handed out
   size_t usedInCurrent = 0;
   size_t live = 0;
 
+  // Largest blocks left by lists that went away (the GUI thread's).
+  static std::vector<ListItem*>& Kept() {
+    static std::vector<ListItem*> kept;
+    return kept;
+  }
+
   RowBlocks() = default;
   RowBlocks(const RowBlocks&) = delete;
   RowBlocks& operator=(const RowBlocks&) = delete;
   ~RowBlocks() {
-    for (const auto& [start, size] : blocks) std::allocator<ListItem>().deallocate(start, size);
+    std::vector<ListItem*>& kept = Kept();
+    for (const auto& [start, size] : blocks) {
+      if (size == kLargest && kept.size() * kLargest < kKeptSlots)
+        kept.push_back(start);
+      else
+        std::allocator<ListItem>().deallocate(start, size);
+    }
+  }
+
+  static ListItem* NewBlock(size_t size) {
+    std::vector<ListItem*>& kept = Kept();
+    if (size == kLargest && !kept.empty()) {
+      ListItem* block = kept.back();
+      kept.pop_back();
+      return block;
+    }
+    return std::allocator<ListItem>().allocate(size);
   }
 
   void* Take() {
@@ -163,7 +189,7 @@ struct ListView::RowBlocks {
       }
       if (current == blocks.size()) {
         const size_t size = blocks.empty() ? kFirst : std::min(blocks.back().second * 2, kLargest);
-        blocks.emplace_back(std::allocator<ListItem>().allocate(size), size);
+        blocks.emplace_back(NewBlock(size), size);
       }
       slot = blocks[current].first + usedInCurrent++;
     }
@@ -171,17 +197,24 @@ struct ListView::RowBlocks {
     return slot;
   }
 
+  // Every slot is free: hand them out again from the first block.
+  void Reset() {
+    freed.clear();
+    current = 0;
+    usedInCurrent = 0;
+    live = 0;
+  }
+
   void Give(ListItem* slot) {
     if (--live == 0) {
-      // Every slot is free: hand them out again from the first block.
-      freed.clear();
-      current = 0;
-      usedInCurrent = 0;
+      Reset();
       return;
     }
     freed.push_back(slot);
   }
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(ListSubItem) == 32, "a cell is its text and four bytes of marks");
 
 void ListView::RowDeleter::operator()(ListItem* row) const {
   row->~ListItem();
@@ -210,7 +243,12 @@ ListView::ListView(QWidget* parent)
   });
 }
 
-ListView::~ListView() = default;
+ListView::~ListView() {
+  // The rows go at once, as in Clear; the view asks its model nothing more.
+  for (RowPtr& row : rows_) row.release()->~ListItem();
+  rows_.clear();
+  blocks_->Reset();
+}
 
 ListIconLists& SharedListIcons() {
   static ListIconLists lists;
@@ -302,7 +340,12 @@ ListItem* ListView::Item(int position) const {
 ListItem* ListView::FindKey(const QString& key) const { return byKey_.value(key, nullptr); }
 
 ListItem* ListView::Add(const QString& key, const QString& text) {
-  if (!key.isEmpty() && byKey_.contains(key)) return nullptr;
+  // One look-up of the key: its place is taken now and filled below.
+  ListItem** place = nullptr;
+  if (!key.isEmpty()) {
+    place = &byKey_[key];
+    if (*place) return nullptr;
+  }
   RowPtr item(new (blocks_->Take()) ListItem, RowDeleter{blocks_.get()});
   item->Key = key;
   item->Text = text;
@@ -311,7 +354,7 @@ ListItem* ListView::Add(const QString& key, const QString& text) {
   ListItem* raw = item.get();
   if (!filling_) model_->beginInsertRows(QModelIndex(), raw->row_, raw->row_);
   rows_.push_back(std::move(item));
-  if (!key.isEmpty()) byKey_.insert(key, raw);
+  if (place) *place = raw;
   if (!filling_) model_->endInsertRows();
   return raw;
 }
@@ -328,7 +371,11 @@ void ListView::Remove(int position) {
 void ListView::Clear() {
   // Inside a fill the model is being reset already.
   if (!filling_) model_->beginResetModel();
+  // Every row goes: the slots are handed out again from the first block,
+  // without taking each back one by one.
+  for (RowPtr& row : rows_) row.release()->~ListItem();
   rows_.clear();
+  blocks_->Reset();
   // The next fill is most often of the same folder: keep room for as many
   // keys, so a large refill does not grow the table step by step.
   const qsizetype keys = byKey_.size();
@@ -431,6 +478,25 @@ std::vector<ListItem*> TextOrder(const std::vector<ListItem*>& rows, int column0
     const QString text = CellOf(*r, column0);
     db::AppendSortWeights(sortForm ? sortForm(text) : text, weights);
     keyed.push_back(Keyed{from, weights.size(), r});
+  }
+  // Texts of the alphabets the weight table covers weigh less than 2^16:
+  // as big-endian pairs of bytes, two weight runs compare as their bytes
+  // do, and a byte comparison runs over a long common beginning (goods
+  // named alike) many characters at a time.
+  if (std::all_of(weights.begin(), weights.end(), [](uint32_t x) { return x < 0x10000; })) {
+    std::vector<unsigned char> bytes(weights.size() * 2);
+    for (size_t i = 0; i < weights.size(); ++i) {
+      bytes[2 * i] = static_cast<unsigned char>(weights[i] >> 8);
+      bytes[2 * i + 1] = static_cast<unsigned char>(weights[i]);
+    }
+    const unsigned char* b = bytes.data();
+    const auto less = [b](const Keyed& x, const Keyed& y) {
+      const size_t nx = x.to - x.from, ny = y.to - y.from;
+      const size_t n = std::min(nx, ny);
+      const int c = n == 0 ? 0 : std::memcmp(b + 2 * x.from, b + 2 * y.from, 2 * n);
+      return c != 0 ? c < 0 : nx < ny;
+    };
+    return StableOrder(keyed, descending, less);
   }
   const uint32_t* w = weights.data();
   const auto less = [w](const Keyed& a, const Keyed& b) {

@@ -23,16 +23,18 @@ class QWidget;
 // A cell's own text colour: a colour, or none for the list's colour. Kept
 // in a few bytes, since a list of 100,000 rows holds one per cell; it reads
 // and assigns like the QVariant the windows used before (a QColor, or an
-// empty QVariant for none).
+// empty QVariant for none). Eight bits a channel, as every colour of the
+// program has them, and byte-aligned, so that a cell with its text, colour
+// and bold mark takes 32 bytes.
 class CellColor {
  public:
   CellColor() = default;
   CellColor(const QColor& color) : set_(color.isValid()) {  // NOLINT
-    const QRgba64 c = color.rgba64();
-    rgba_[0] = c.red();
-    rgba_[1] = c.green();
-    rgba_[2] = c.blue();
-    rgba_[3] = c.alpha();
+    const QRgb c = color.rgba();
+    rgba_[0] = quint8(qRed(c));
+    rgba_[1] = quint8(qGreen(c));
+    rgba_[2] = quint8(qBlue(c));
+    rgba_[3] = quint8(qAlpha(c));
   }
   CellColor(const QVariant& value)  // NOLINT: an empty QVariant is "none"
       : CellColor(value.isValid() ? value.value<QColor>() : QColor()) {}
@@ -44,10 +46,8 @@ class CellColor {
   operator QVariant() const { return set_ ? QVariant(Color()) : QVariant(); }  // NOLINT
 
  private:
-  QColor Color() const { return QColor::fromRgba64(rgba_[0], rgba_[1], rgba_[2], rgba_[3]); }
-  // Sixteen bits a channel, as QColor keeps them, in two-byte alignment
-  // so that the cell stays small.
-  quint16 rgba_[4] = {};
+  QColor Color() const { return QColor(rgba_[0], rgba_[1], rgba_[2], rgba_[3]); }
+  quint8 rgba_[4] = {};
   bool set_ = false;
 };
 
@@ -59,15 +59,22 @@ struct ListSubItem {
 };
 
 class ListItem : public ListSubItem {
+  // The row's own fields first, next to its text: adding a row writes one
+  // stretch of memory (a fill of 100,000 rows writes each row once).
+  friend class ListView;
+  friend class ListViewModel;
+  ListView* owner_ = nullptr;
+  int row_ = 0;
+
  public:
+  // The tick of a list with check boxes.
+  bool Checked = false;
   QString Key;
-  // The row's own value, for the page that fills the list.
-  QVariant Tag;
   // Key of the row's small icon in the list's small-icon image list; "" for
   // none.
   QString SmallIcon;
-  // The tick of a list with check boxes.
-  bool Checked = false;
+  // The row's own value, for the page that fills the list.
+  QVariant Tag;
   // Sub-item n (1-based); grows the row as needed.
   ListSubItem& SubItems(int n);
   QString SubItemText(int n) const;
@@ -78,13 +85,9 @@ class ListItem : public ListSubItem {
   void SetSelected(bool selected);
 
  private:
-  friend class ListView;
-  friend class ListViewModel;
   // Most lists have a handful of columns: their cells live in the row
   // itself, one allocation per row.
   QVarLengthArray<ListSubItem, 7> sub_;
-  ListView* owner_ = nullptr;
-  int row_ = 0;
 };
 
 struct ColumnHeader {

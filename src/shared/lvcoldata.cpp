@@ -150,6 +150,43 @@ db::RecordsetPtr lvColData::DBMakeQuery(const QString& condition, const QString&
   return CurrentDatabase->OpenStoredQuery(QueryText(condition, tail), params);
 }
 
+const std::vector<int>& lvColData::AliasColumns(const db::Recordset& rs) const {
+  const int fields = rs.FieldCount();
+  const auto standsAt = [&](size_t i) {
+    const int at = aliasColumns_[i];
+    return at >= 0 && at < fields && rs.FieldName(at).compare(aliases_[i], Qt::CaseInsensitive) == 0;
+  };
+  // Another recordset may stand where the last one stood: the first and the
+  // last shown alias must still be found where they were (the aliases
+  // follow one another after the table's own columns).
+  if (aliasesOf_ == &rs && aliasColumns_.size() == columns_.size()) {
+    size_t first = columns_.size(), last = 0;
+    bool shownAsBefore = true;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      shownAsBefore = shownAsBefore && columns_[i]->Visible() == (aliasColumns_[i] != -1);
+      if (!columns_[i]->Visible()) continue;
+      if (first == columns_.size()) first = i;
+      last = i;
+    }
+    if (shownAsBefore && (first == columns_.size() || (standsAt(first) && standsAt(last))))
+      return aliasColumns_;
+  }
+  aliasesOf_ = &rs;
+  aliasColumns_.assign(columns_.size(), -1);
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (!columns_[i]->Visible()) continue;
+    // A recordset without the alias is read by name below, which reports it.
+    aliasColumns_[i] = -2;
+    for (int k = fields - 1; k >= 0; --k) {
+      if (rs.FieldName(k).compare(aliases_[i], Qt::CaseInsensitive) == 0) {
+        aliasColumns_[i] = k;
+        break;
+      }
+    }
+  }
+  return aliasColumns_;
+}
+
 void lvColData::DBUpdate(db::RecordsetPtr& rs, ListItem* row) const {
   if (!row) return;
   if (!rs) rs = DBMakeQuery(QStringLiteral("id = ?"), QString(), {KeyToId(row->Key)});
@@ -161,9 +198,10 @@ void lvColData::DBUpdate(db::RecordsetPtr& rs, ListItem* row) const {
       break;
     }
   }
+  const std::vector<int>& at = AliasColumns(*rs);
   for (size_t i = 0; i < columns_.size(); ++i) {
-    if (!columns_[i]->Visible()) continue;
-    QString text = NzStr(rs->Field(aliases_[i]));
+    if (at[i] == -1) continue;  // hidden
+    QString text = NzStr(at[i] >= 0 ? rs->Field(at[i]) : rs->Field(aliases_[i]));
     if (i == 0)
       row->Text = std::move(text);
     else

@@ -79,8 +79,13 @@ class lvColData {
 
  private:
   void ReadColumnWidths();
+  // The positions of the aliases in the recordset of the last fill, so that
+  // a fill of many rows looks each alias up once, not once per cell.
+  const std::vector<int>& AliasColumns(const db::Recordset& rs) const;
   std::vector<std::unique_ptr<lvColData_item>> columns_;
   std::vector<QString> aliases_;  // "pole0", "pole1", ... by binder position
+  mutable const db::Recordset* aliasesOf_ = nullptr;
+  mutable std::vector<int> aliasColumns_;  // by binder position; -1 hidden
 };
 
 // The binders of the lists that exist, keyed by list name, in the order they

@@ -184,6 +184,76 @@ TEST_F(ListFixture, CellsByColumnKey) {
   EXPECT_EQ(list.Add("ID=1", "b"), nullptr);
 }
 
+// Colours, bold marks, icons, ticks and values stay with their cells
+// through a sort and show through the list's model; rows added after a
+// clear, or by a list that takes the memory of one that went away, start
+// with none of them.
+TEST_F(ListFixture, CellMarksFollowTheirRowsAndNewRowsStartPlain) {
+  const QColor colours[] = {QColor(255, 0, 0), QColor(0x80, 0x80, 0x80), QColor(0x12, 0x34, 0x56, 0x78),
+                            QColor()};
+  Fill({"c", "a", "d", "b"}, {"1", "2", "3", "4"});
+  for (int i = 1; i <= 4; ++i) {
+    ListItem* row = list.Item(i);
+    row->ForeColor = colours[i - 1];
+    row->SubItems(2).ForeColor = colours[4 - i];
+    row->SubItems(1).Bold = i % 2 == 0;
+    row->Tag = i;
+    row->SmallIcon = "paper";
+    row->Checked = true;
+  }
+  list.Item(4)->SubItems(2).ForeColor = QVariant();  // "none" as the pages write it
+  SortListView(&list, 1, true);                      // by name, descending
+  ASSERT_EQ(Column(0), QStringList({"d", "c", "b", "a"}));
+  for (int i = 1; i <= 4; ++i) {
+    ListItem* row = list.Item(i);
+    const int was = row->Tag.toInt();
+    const QColor own = colours[was - 1];
+    const QColor third = was == 4 ? QColor() : colours[4 - was];
+    EXPECT_EQ(row->ForeColor.isValid(), own.isValid()) << was;
+    EXPECT_EQ(row->ForeColor.value<QColor>(), own) << was;
+    EXPECT_EQ(row->SubItems(2).ForeColor.value<QColor>(), third) << was;
+    EXPECT_EQ(row->SubItems(1).Bold, was % 2 == 0);
+    const QVariant shown = list.model()->data(list.model()->index(i - 1, 0), Qt::ForegroundRole);
+    EXPECT_EQ(shown.isValid(), own.isValid()) << was;
+    if (own.isValid()) {
+      EXPECT_EQ(shown.value<QColor>(), own) << was;
+    }
+  }
+  const auto expectPlain = [](const ListItem* row) {
+    EXPECT_FALSE(row->ForeColor.isValid());
+    EXPECT_FALSE(row->Bold);
+    EXPECT_FALSE(row->Tag.isValid());
+    EXPECT_TRUE(row->SmallIcon.isEmpty());
+    EXPECT_FALSE(row->Checked);
+    EXPECT_EQ(row->SubItemCount(), 0);
+  };
+  list.Clear();
+  for (int i = 1; i <= 4; ++i) expectPlain(list.Add(QString("ID=%1").arg(i)));
+  // A list of many rows goes away; the next list takes its memory.
+  {
+    ListView big;
+    big.BeginFill();
+    for (int i = 1; i <= 20000; ++i) {
+      ListItem* row = big.Add(QString("ID=%1").arg(i), "x");
+      row->SubItems(5).ForeColor = QColor(1, 2, 3);
+      row->Bold = true;
+      row->Tag = i;
+    }
+    big.EndFill();
+  }
+  ListView next;
+  next.BeginFill();
+  for (int i = 1; i <= 20000; ++i) {
+    const ListItem* row = next.Add(QString("ID=%1").arg(i));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->Index(), i);
+    if (i % 997 == 1) expectPlain(row);
+  }
+  next.EndFill();
+  EXPECT_EQ(next.FindKey("ID=20000"), next.Item(20000));
+  EXPECT_EQ(next.Add("ID=5"), nullptr);
+}
+
 TEST_F(ListFixture, SelectionCountAndClear) {
   Fill({"a", "b", "c"}, {"1", "2", "3"});
   list.Item(1)->SetSelected(true);

@@ -510,6 +510,9 @@ TEST(VbDates, CDateAndIsDate) {
       {QVariant(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0))},
       {QVariant(QDate(2024, 3, 15)), QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
       {QStringLiteral("2024-02-30"), QDateTime()},
+      {QStringLiteral(" 2024-03-15 "), QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
+      {QStringLiteral("2024-3-15"), QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
+      {QStringLiteral("2024-0x-15"), QDateTime()},
       // Outside VB's dates: no date.
       {QStringLiteral("0099-12-31"), QDateTime()},
       {QStringLiteral("0100-01-01"), QDateTime(QDate(100, 1, 1), QTime(0, 0))},
