@@ -214,7 +214,7 @@ struct ListView::RowBlocks {
   }
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(ListSubItem) == 32, "a cell is its text and four bytes of marks");
+static_assert(sizeof(void*) != 8 || sizeof(ListSubItem) == 40, "a cell is its text, its colour and its marks");
 
 void ListView::RowDeleter::operator()(ListItem* row) const {
   row->~ListItem();

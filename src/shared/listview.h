@@ -23,18 +23,16 @@ class QWidget;
 // A cell's own text colour: a colour, or none for the list's colour. Kept
 // in a few bytes, since a list of 100,000 rows holds one per cell; it reads
 // and assigns like the QVariant the windows used before (a QColor, or an
-// empty QVariant for none). Eight bits a channel, as every colour of the
-// program has them, and byte-aligned, so that a cell with its text, colour
-// and bold mark takes 32 bytes.
+// empty QVariant for none).
 class CellColor {
  public:
   CellColor() = default;
   CellColor(const QColor& color) : set_(color.isValid()) {  // NOLINT
-    const QRgb c = color.rgba();
-    rgba_[0] = quint8(qRed(c));
-    rgba_[1] = quint8(qGreen(c));
-    rgba_[2] = quint8(qBlue(c));
-    rgba_[3] = quint8(qAlpha(c));
+    const QRgba64 c = color.rgba64();
+    rgba_[0] = c.red();
+    rgba_[1] = c.green();
+    rgba_[2] = c.blue();
+    rgba_[3] = c.alpha();
   }
   CellColor(const QVariant& value)  // NOLINT: an empty QVariant is "none"
       : CellColor(value.isValid() ? value.value<QColor>() : QColor()) {}
@@ -46,8 +44,11 @@ class CellColor {
   operator QVariant() const { return set_ ? QVariant(Color()) : QVariant(); }  // NOLINT
 
  private:
-  QColor Color() const { return QColor(rgba_[0], rgba_[1], rgba_[2], rgba_[3]); }
-  quint8 rgba_[4] = {};
+  QColor Color() const { return QColor::fromRgba64(rgba_[0], rgba_[1], rgba_[2], rgba_[3]); }
+  // Sixteen bits a channel, as QColor keeps them: the palette's shades (the
+  // dark one) are finer than eight bits, and a cell gives back the colour
+  // it was given. Two-byte alignment keeps the cell small.
+  quint16 rgba_[4] = {};
   bool set_ = false;
 };
 
