@@ -12,18 +12,16 @@ void CurrencyTarget::SetButtonWalutaCaption(const QString& caption) {
 }
 
 void CurrencyTarget::ApplyCurrency(const QString& waluta, const QString& tabela, double kurs) {
-  SetWaluta(waluta);
-  SetWalutaSymbol(waluta.left(3));
-  SetWalutaTabela(tabela);
-  SetWalutaWartosc(kurs);
-  SetButtonWalutaCaption(QStringLiteral("Waluta: ") + WalutaSymbol());
+  currency_ = {waluta, waluta.left(3), tabela, kurs};
+  SetButtonWalutaCaption(QStringLiteral("Waluta: ") + currency_.symbol);
   if (after_) after_();
 }
 
 void ShowWalutaDialog(CurrencyTarget& target) {
-  const bool foreign = target.WalutaWartosc() != 1;
-  ShowWalutaDialog(target, foreign ? target.Waluta() : QString(), foreign ? target.WalutaWartosc() : 1.0,
-                   foreign ? target.WalutaTabela() : QString());
+  const WalutaDokumentu& w = target.WalutaDok();
+  const bool foreign = w.kurs != 1;
+  ShowWalutaDialog(target, foreign ? w.nazwa : QString(), foreign ? w.kurs : 1.0,
+                   foreign ? w.tabela : QString());
 }
 
 // The second overload, the dialog itself, is in faktury_waluta.cpp.

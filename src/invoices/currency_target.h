@@ -19,16 +19,6 @@ class CurrencyTarget {
   // The form's currency, held here for every form.
   const WalutaDokumentu& WalutaDok() const { return currency_; }
   void SetWalutaDok(const WalutaDokumentu& value) { currency_ = value; }
-  // Field by field, for the warehouse and cash documents' openers that still
-  // set one field at a time; new code takes the value whole.
-  QString Waluta() const { return currency_.nazwa; }
-  void SetWaluta(const QString& value) { currency_.nazwa = value; }
-  QString WalutaSymbol() const { return currency_.symbol; }
-  void SetWalutaSymbol(const QString& value) { currency_.symbol = value; }
-  QString WalutaTabela() const { return currency_.tabela; }
-  void SetWalutaTabela(const QString& value) { currency_.tabela = value; }
-  double WalutaWartosc() const { return currency_.kurs; }
-  void SetWalutaWartosc(double value) { currency_.kurs = value; }
 
   // The window that opens the dialog (its parent); null while the form has
   // no window.

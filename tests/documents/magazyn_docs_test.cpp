@@ -435,7 +435,7 @@ TEST_F(MagazynDocsWindowTest, EditFillsTheEditorAndNewNumbersOn) {
 
   shown([&] {
     EXPECT_EQ(editor.Form->windowTitle(), "Edytuj dokument - magazyn");
-    EXPECT_EQ(editor.WalutaSymbol(), "EUR");
+    EXPECT_EQ(editor.WalutaDok().symbol, "EUR");
     EXPECT_EQ(editor.Cell(1, 5), "0,00");
     EXPECT_EQ(editor.ListaCena(), QStringList{"0"});
     EXPECT_FALSE(editor.polePrint->isChecked());
@@ -460,7 +460,7 @@ TEST_F(MagazynDocsWindowTest, EditFillsTheEditorAndNewNumbersOn) {
     EXPECT_TRUE(editor.poleId.isEmpty());
     EXPECT_EQ(editor.Rodzaj, magazyn::kPZ);
     EXPECT_TRUE(editor.poleChange->isChecked());
-    EXPECT_EQ(editor.WalutaSymbol(), "PLN");
+    EXPECT_EQ(editor.WalutaDok().symbol, "PLN");
     EXPECT_EQ(editor.poleData->date(), QDate::currentDate());
     EXPECT_FALSE(editor.poleAdres_bg->isHidden());
   });

@@ -426,7 +426,7 @@ TEST_F(MagazynNewDocTest, RequestOpensTheEditorFilled) {
   EXPECT_EQ(e.ListaId(), QStringList({"77"}));
   EXPECT_EQ(e.ListaCena(), QStringList({"12,3"}));
   EXPECT_EQ(e.Cell(1, 3), "5");
-  EXPECT_EQ(e.WalutaWartosc(), 1);
+  EXPECT_EQ(e.WalutaDok().kurs, 1);
 
   MagazynNewDocRequest service;
   service.Rodzaj = magazyn::kRW;

@@ -195,9 +195,7 @@ TEST_F(FakturyNewWizard, TotalsLabelInZlotyAndInACurrency) {
   EXPECT_EQ(w->Label3->text(), S("Wartość netto: [0,00] zł; VAT: [0,00] zł; brutto: [0,00] zł"));
   EXPECT_EQ(w->Label3->font().pointSize(), 8);
 
-  w->SetWaluta(QStringLiteral("EUR (euro)"));
-  w->SetWalutaSymbol(QStringLiteral("EUR"));
-  w->SetWalutaWartosc(4);
+  w->SetWalutaDok({QStringLiteral("EUR (euro)"), QStringLiteral("EUR"), w->WalutaDok().tabela, 4});
   Line(*w, {"Kabel", "", "szt.", "", "2", "10,00", "23", "12,30", "0"}, "", "12,3");
   w->MakeSum();
   w->CalculateValues();

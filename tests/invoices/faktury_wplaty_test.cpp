@@ -504,8 +504,8 @@ TEST_F(FakturyWplatyWindow, KpNeedsACurrentReportAndASelectedPayment) {
     EXPECT_EQ(doc.IdRaport(), report);
     EXPECT_EQ(doc.TabItem[0]->currentText(), QStringLiteral("Zaliczka"));
     EXPECT_EQ(doc.TabCur[0]->text(), QStringLiteral("50"));
-    EXPECT_EQ(doc.WalutaSymbol(), QStringLiteral("EUR"));
-    EXPECT_DOUBLE_EQ(doc.WalutaWartosc(), 4.2);
+    EXPECT_EQ(doc.WalutaDok().symbol, QStringLiteral("EUR"));
+    EXPECT_DOUBLE_EQ(doc.WalutaDok().kurs, 4.2);
     EXPECT_EQ(doc.KontrahentInfo().Nazwa, S("Alfa Sp. z o.o."));
     doc.done(QDialog::Rejected);
   });
