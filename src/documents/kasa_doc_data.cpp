@@ -52,7 +52,7 @@ std::optional<DokumentKasowy> ReadDokument(db::Database& db, qint64 id) {
   d.data = rs->Field("data").toDateTime();
   d.kontrahent = CzytajKontrahenta(*rs, KontrahentKolumny::K());
   d.kasjer_nazwisko = NzStr(rs->Field("kasjer_nazwisko"));
-  d.waluta = dokumenty::CzytajWalute(*rs, dokumenty::WalutaKolumny::Kasa());
+  d.waluta = CzytajWalute(*rs, WalutaKolumny{});
   for (int i = 0; i < 5; ++i) {
     d.item[size_t(i)] = NzStr(rs->Field(QStringLiteral("item_%1").arg(i)));
     d.item_val[size_t(i)] = rs->Field(QStringLiteral("item_%1_val").arg(i)).toDouble();
@@ -81,17 +81,17 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, qint64 nr
   wynik.nowy = doc.id < 0;
   const double razem = doc.Razem();
   const KontrahentKolumny kontrahent = KontrahentKolumny::K();
-  const dokumenty::WalutaKolumny waluta = dokumenty::WalutaKolumny::Kasa();
+  const WalutaKolumny waluta = WalutaKolumny{};
   QStringList columnList = KontrahentNazwyKolumn(kontrahent);
   columnList << QStringList{QStringLiteral("kind"),           QStringLiteral("numer"),
                             QStringLiteral("pozycja_nr"),     QStringLiteral("pozycja_raport"),
                             QStringLiteral("plankasowy"),     QStringLiteral("data"),
                             QStringLiteral("kasjer_nazwisko")};
-  columnList << dokumenty::WalutaNazwyKolumn(waluta);
+  columnList << WalutaNazwyKolumn(waluta);
   QVariantList values = KontrahentWartosci(doc.kontrahent, kontrahent);
   values << doc.kind << doc.numer << doc.pozycja_nr << doc.pozycja_raport << doc.plankasowy << doc.data
          << doc.kasjer_nazwisko;
-  values << dokumenty::WalutaWartosci(doc.waluta, waluta);
+  values << WalutaWartosci(doc.waluta, waluta);
   for (int i = 0; i < 5; ++i) {
     columnList << QStringLiteral("item_%1").arg(i) << QStringLiteral("item_%1_val").arg(i);
     values << doc.item[size_t(i)] << doc.item_val[size_t(i)];

@@ -194,9 +194,9 @@ SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<q
     ZapiszKolumny(*rs, KontrahentNazwyKolumn(kolumny), KontrahentWartosci(doc.kontrahent, kolumny));
   }
   rs->SetField("uwagi", doc.uwagi);
-  const dokumenty::WalutaKolumny waluta = dokumenty::WalutaKolumny::Dokumentu();
-  ZapiszKolumny(*rs, dokumenty::WalutaNazwyKolumn(waluta),
-                dokumenty::WalutaWartosci(doc.waluta.kurs != 1 ? doc.waluta : WalutaDokumentu{}, waluta));
+  const WalutaKolumny waluta = KolumnyWalutyDokumentu();
+  ZapiszKolumny(*rs, WalutaNazwyKolumn(waluta),
+                WalutaWartosci(doc.waluta.kurs != 1 ? doc.waluta : WalutaDokumentu{}, waluta));
   rs->Update();
   rs.reset();
 
@@ -265,7 +265,7 @@ std::optional<Zapisany> LoadDokument(db::Database& db, qint64 id) {
   doc.faktura = NzStr(rs->Field("faktura"));
   doc.uwagi = NzStr(rs->Field("uwagi"));
   doc.kontrahent = CzytajKontrahenta(*rs, KolumnyKontrahenta());
-  doc.waluta = dokumenty::CzytajWalute(*rs, dokumenty::WalutaKolumny::Dokumentu());
+  doc.waluta = CzytajWalute(*rs, KolumnyWalutyDokumentu());
   rs.reset();
 
   rs = db.OpenRecordset(

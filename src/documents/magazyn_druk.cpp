@@ -57,7 +57,7 @@ MagazynPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id) {
   data.faktura = NzStr(rs->Field("faktura"));
   data.kontrahent = CzytajKontrahenta(*rs, KolumnyKontrahentaDokumentu());
   data.uwagi = NzStr(rs->Field("uwagi"));
-  data.waluta = dokumenty::CzytajWalute(*rs, dokumenty::WalutaKolumny::Dokumentu());
+  data.waluta = CzytajWalute(*rs, KolumnyWalutyDokumentu());
   rs.reset();
 
   rs = db.OpenRecordset(

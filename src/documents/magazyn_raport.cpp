@@ -54,7 +54,7 @@ RaportMagazynuData LoadRaportMagazynuData(db::Database& db, const magazyn::Filtr
     doc.data = rs->Field("data").toDateTime();
     doc.nazwa = NzStr(rs->Field("nazwa"));
     doc.faktura = NzStr(rs->Field("faktura"));
-    doc.waluta = dokumenty::CzytajWalute(*rs, dokumenty::WalutaKolumny::Dokumentu());
+    doc.waluta = CzytajWalute(*rs, KolumnyWalutyDokumentu());
     data.docs.append(doc);
   }
   rs.reset();

@@ -411,7 +411,7 @@ void Zamowienie::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_
 
 void NoweZamowienie(ZamowieniaPage& page) {
   Zamowienie editor(QString(), &page.P);
-  editor.Waluta = WalutaZlotego();
+  editor.Waluta = WalutaDokumentu::Domowa();
   ShowModal(editor);
 }
 

@@ -68,7 +68,7 @@ class Zamowienie : public QDialog {
   static inline QString hidePolaJm;
   // The currency of the shared contract: set by the openers, never stored
   // or shown.
-  WalutaDokumentu Waluta = WalutaZlotego();
+  WalutaDokumentu Waluta = WalutaDokumentu::Domowa();
 
   QTabWidget* SSTab1 = nullptr;
   // 0 number, 1 phone, 2 e-mail, 3 and 4 free fields, 7 street, 8 postcode,

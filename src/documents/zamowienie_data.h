@@ -29,7 +29,7 @@ struct Zamowienie {
   // Id, Nazwa, Ulica, Kod, Miejscowosc and NIP are stored.
   KontrahentBlok kontrahent;
   // An order is in złoty; the currency is carried and never stored.
-  WalutaDokumentu waluta = WalutaZlotego();
+  WalutaDokumentu waluta = WalutaDokumentu::Domowa();
   QString tel, email, add1, add2, uwagi;
   QString wysNazwa, wysUlica, wysKod, wysMiejscowosc;
 };

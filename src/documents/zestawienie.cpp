@@ -67,7 +67,7 @@ QLabel* Band(QWidget* parent, const QString& text, int y, int w) {
 }
 
 // A new statement is in złoty at the rate 1.
-void HomeCurrency(Zestawienie& editor) { editor.Waluta = WalutaZlotego(); }
+void HomeCurrency(Zestawienie& editor) { editor.Waluta = WalutaDokumentu::Domowa(); }
 
 }  // namespace
 

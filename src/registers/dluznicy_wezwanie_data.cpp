@@ -194,7 +194,7 @@ WezwaniePrintData LoadWezwaniePrintData(db::Database& db, const WezwaniePola& po
         QStringLiteral("SELECT waluta_kurs, waluta_symbol, waluta, waluta_tabela FROM faktury WHERE id = ?"),
         {faktura});
     if (!f->Eof()) {
-      d.waluta = dokumenty::CzytajWalute(*f, dokumenty::WalutaKolumny::Dokumentu());
+      d.waluta = CzytajWalute(*f, KolumnyWalutyDokumentu());
       // An invoice in złoty names no currency, whatever its code says.
       if (d.waluta.kurs == 1) d.waluta.symbol.clear();
     }

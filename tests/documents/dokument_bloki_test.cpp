@@ -124,19 +124,18 @@ TEST_F(DokumentBloki, NoContractorReadsAlikeInCashAndWarehouse) {
 }
 
 TEST_F(DokumentBloki, CurrencyColumnsInOneOrder) {
-  const dokumenty::WalutaKolumny k = dokumenty::WalutaKolumny::Dokumentu();
-  EXPECT_EQ(dokumenty::WalutaNazwyKolumn(k),
-            QStringList({"waluta", "waluta_symbol", "waluta_tabela", "waluta_kurs"}));
+  const WalutaKolumny k = KolumnyWalutyDokumentu();
+  EXPECT_EQ(WalutaNazwyKolumn(k), QStringList({"waluta", "waluta_symbol", "waluta_tabela", "waluta_kurs"}));
   const WalutaDokumentu eur{"EUR (euro)", "EUR", "Tabela 1", 4.5};
-  EXPECT_EQ(dokumenty::WalutaWartosci(eur, k), QVariantList({"EUR (euro)", "EUR", "Tabela 1", 4.5}));
-  dokumenty::WalutaKolumny bezTabeli = k;
+  EXPECT_EQ(WalutaWartosci(eur, k), QVariantList({"EUR (euro)", "EUR", "Tabela 1", 4.5}));
+  WalutaKolumny bezTabeli = k;
   bezTabeli.tabela.clear();
-  EXPECT_EQ(dokumenty::WalutaNazwyKolumn(bezTabeli), QStringList({"waluta", "waluta_symbol", "waluta_kurs"}));
-  EXPECT_EQ(dokumenty::WalutaWartosci(eur, bezTabeli), QVariantList({"EUR (euro)", "EUR", 4.5}));
+  EXPECT_EQ(WalutaNazwyKolumn(bezTabeli), QStringList({"waluta", "waluta_symbol", "waluta_kurs"}));
+  EXPECT_EQ(WalutaWartosci(eur, bezTabeli), QVariantList({"EUR (euro)", "EUR", 4.5}));
 
   // A row without the columns reads złoty's empty name at the rate 1.
   db::RecordsetPtr rs = Db().OpenRecordset("SELECT 1 AS jeden");
-  EXPECT_EQ(dokumenty::CzytajWalute(*rs, k), WalutaDokumentu{});
+  EXPECT_EQ(CzytajWalute(*rs, k), WalutaDokumentu{});
   EXPECT_EQ(PrzypisaniaKolumn({"a", "b"}), "a = ?, b = ?");
   EXPECT_EQ(ZnakiZapytania(3), "?, ?, ?");
 }
