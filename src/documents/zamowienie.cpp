@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTimer>
@@ -61,43 +60,19 @@ std::optional<qint64> CurrentKey(ZamowieniaPage& page) {
 
 }  // namespace
 
-Zamowienie::Zamowienie(const QString& id, Panel* panel) : QDialog(panel), poleId(id), panel_(panel) {
+Zamowienie::Zamowienie(const QString& id, Panel* panel) : OknoEdytora(panel), poleId(id), panel_(panel) {
   BuildWindow();
   Form_Load();
 }
 
 void Zamowienie::BuildWindow() {
-  setObjectName(QStringLiteral("Zamowienie"));
-  setWindowTitle(QStringLiteral("Zamówienie"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSizeF(8.25);
-  setFont(font);
-  setFixedSize(kWidth, kHeight);
-  constexpr int kMargin = 8;
-  constexpr int kButtonH = 23;
-  const int buttonsTop = kHeight - kMargin - kButtonH - 5;
-  SSTab1 = new QTabWidget(this);
-  SSTab1->setObjectName(QStringLiteral("SSTab1"));
-  SSTab1->setGeometry(kMargin, kMargin, kWidth - 2 * kMargin, buttonsTop - 2 * kMargin);
-  auto* ogolne = new QWidget();
-  SSTab1->addTab(ogolne, QStringLiteral("Ogólne"));
-  auto* inne = new QWidget();
-  SSTab1->addTab(inne, QStringLiteral("Inne"));
-  BuildOgolne(ogolne);
-  BuildInne(inne);
+  const QList<QWidget*> tabs =
+      ZbudujPowloke(QStringLiteral("Zamowienie"), QStringLiteral("Zamówienie"), kWidth, kHeight,
+                    {QStringLiteral("Ogólne"), QStringLiteral("Inne")});
+  BuildOgolne(tabs[0]);
+  BuildInne(tabs[1]);
+  ZbudujPrzyciski();
 
-  ButtonOK = new BlueCommand(QStringLiteral("Zapisz"), this);
-  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-  ButtonOK->SetDisplayAsDefault(true);
-  ButtonOK->setGeometry(kWidth - kMargin - 2 * 96 - 4, buttonsTop, 96, kButtonH);
-  ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
-  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  ButtonClose->setGeometry(kWidth - kMargin - 96, buttonsTop, 96, kButtonH);
-
-  connect(ButtonOK, &BlueCommand::Click, this, Guarded(this, &Zamowienie::ButtonOK_Click));
-  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Zamowienie::ButtonClose_Click));
   connect(ButtonAdd, &BlueCommand::Click, this, Guarded(this, &Zamowienie::ButtonAdd_Click));
   connect(ButtonEdit, &BlueCommand::Click, this, Guarded(this, &Zamowienie::ButtonEdit_Click));
   connect(ButtonDel, &BlueCommand::Click, this, Guarded(this, &Zamowienie::ButtonDel_Click));
@@ -402,8 +377,6 @@ void Zamowienie::ButtonOK_Click() {
     RunGuarded([this, id] { ZamowieniaPage::Of(*panel_).UpdateListRow(zamowienia::Zamowienia, id); });
   accept();
 }
-
-void Zamowienie::ButtonClose_Click() { reject(); }
 
 void Zamowienie::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_); }
 

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -72,43 +71,19 @@ void HomeCurrency(Zestawienie& editor) { editor.Waluta = WalutaDokumentu::Domowa
 }  // namespace
 
 Zestawienie::Zestawienie(const QString& id, const QString& idZlecenie, Panel* panel)
-    : QDialog(panel), poleId(id), poleIdZlecenie(idZlecenie), panel_(panel) {
+    : OknoEdytora(panel), poleId(id), poleIdZlecenie(idZlecenie), panel_(panel) {
   BuildWindow();
   Form_Load();
 }
 
 void Zestawienie::BuildWindow() {
-  setObjectName(QStringLiteral("Zestawienie"));
-  setWindowTitle(QStringLiteral("Zestawienie materiałowo-czynnościowe"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSizeF(8.25);
-  setFont(font);
-  setFixedSize(kWidth, kHeight);
-  constexpr int kMargin = 8;
-  constexpr int kButtonH = 23;
-  const int buttonsTop = kHeight - kMargin - kButtonH - 5;
-  SSTab1 = new QTabWidget(this);
-  SSTab1->setObjectName(QStringLiteral("SSTab1"));
-  SSTab1->setGeometry(kMargin, kMargin, kWidth - 2 * kMargin, buttonsTop - 2 * kMargin);
-  auto* ogolne = new QWidget();
-  SSTab1->addTab(ogolne, QStringLiteral("Ogólne"));
-  auto* czynnosci = new QWidget();
-  SSTab1->addTab(czynnosci, QStringLiteral("Czynności"));
-  BuildOgolne(ogolne);
-  BuildCzynnosci(czynnosci);
+  const QList<QWidget*> tabs =
+      ZbudujPowloke(QStringLiteral("Zestawienie"), QStringLiteral("Zestawienie materiałowo-czynnościowe"),
+                    kWidth, kHeight, {QStringLiteral("Ogólne"), QStringLiteral("Czynności")});
+  BuildOgolne(tabs[0]);
+  BuildCzynnosci(tabs[1]);
+  ZbudujPrzyciski();
 
-  ButtonOK = new BlueCommand(QStringLiteral("Zapisz"), this);
-  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-  ButtonOK->SetDisplayAsDefault(true);
-  ButtonOK->setGeometry(kWidth - kMargin - 2 * 96 - 4, buttonsTop, 96, kButtonH);
-  ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
-  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  ButtonClose->setGeometry(kWidth - kMargin - 96, buttonsTop, 96, kButtonH);
-
-  connect(ButtonOK, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonOK_Click));
-  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonClose_Click));
   connect(ButtonAdd, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonAdd_Click));
   connect(ButtonEdit, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonEdit_Click));
   connect(ButtonDel, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonDel_Click));
@@ -438,8 +413,6 @@ void Zestawienie::ButtonOK_Click() {
     RunGuarded([this, id] { ZamowieniaPage::Of(*panel_).UpdateListRow(zamowienia::Zestawienia, id); });
   accept();
 }
-
-void Zestawienie::ButtonClose_Click() { reject(); }
 
 void Zestawienie::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_); }
 

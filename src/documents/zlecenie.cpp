@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
 
 #include "controls/bluecommand.h"
@@ -42,28 +41,15 @@ QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y, int w) {
 
 }  // namespace
 
-Zlecenie::Zlecenie(const QString& id, Panel* panel) : QDialog(panel), poleId(id), panel_(panel) {
+Zlecenie::Zlecenie(const QString& id, Panel* panel) : OknoEdytora(panel), poleId(id), panel_(panel) {
   BuildWindow();
   Form_Load();
 }
 
 void Zlecenie::BuildWindow() {
-  setObjectName(QStringLiteral("Zlecenie"));
-  setWindowTitle(QStringLiteral("Zlecenie"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSizeF(8.25);
-  setFont(font);
-  setFixedSize(kWidth, kHeight);
-  constexpr int kMargin = 8;
-  constexpr int kButtonH = 23;
-  const int buttonsTop = kHeight - kMargin - kButtonH - 5;
-  SSTab1 = new QTabWidget(this);
-  SSTab1->setObjectName(QStringLiteral("SSTab1"));
-  SSTab1->setGeometry(kMargin, kMargin, kWidth - 2 * kMargin, buttonsTop - 2 * kMargin);
-  auto* tab = new QWidget();
-  SSTab1->addTab(tab, QStringLiteral("Ogólne"));
+  QWidget* tab = ZbudujPowloke(QStringLiteral("Zlecenie"), QStringLiteral("Zlecenie"), kWidth, kHeight,
+                               {QStringLiteral("Ogólne")})
+                     .first();
 
   auto line = [this, tab](int i, int x, int y, int w) {
     auto* box = new QLineEdit(tab);
@@ -135,20 +121,12 @@ void Zlecenie::BuildWindow() {
 
   Command1 = new BlueCommand(QStringLiteral("Pokaż zestawienie"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
-  Command1->setGeometry(kMargin, buttonsTop, 130, kButtonH);
+  Command1->setGeometry(kMargines, GoraPrzyciskow(), 130, kWysokoscPrzycisku);
   Command2 = new BlueCommand(QStringLiteral("Kasuj zestawienie"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
-  Command2->setGeometry(kMargin + 136, buttonsTop, 130, kButtonH);
-  ButtonOK = new BlueCommand(QStringLiteral("Zapisz"), this);
-  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-  ButtonOK->SetDisplayAsDefault(true);
-  ButtonOK->setGeometry(kWidth - kMargin - 2 * 96 - 4, buttonsTop, 96, kButtonH);
-  ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
-  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  ButtonClose->setGeometry(kWidth - kMargin - 96, buttonsTop, 96, kButtonH);
+  Command2->setGeometry(kMargines + 136, GoraPrzyciskow(), 130, kWysokoscPrzycisku);
+  ZbudujPrzyciski();
 
-  connect(ButtonOK, &BlueCommand::Click, this, Guarded(this, &Zlecenie::ButtonOK_Click));
-  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Zlecenie::ButtonClose_Click));
   connect(Command1, &BlueCommand::Click, this, Guarded(this, &Zlecenie::Command1_Click));
   connect(Command2, &BlueCommand::Click, this, Guarded(this, &Zlecenie::Command2_Click));
   connect(ButtonEditAdres, &QPushButton::clicked, this, Guarded(this, &Zlecenie::ButtonEditAdres_Click));
@@ -289,8 +267,6 @@ void Zlecenie::ButtonOK_Click() {
   if (polePrint->isChecked()) DrukujZlecenie(QString::number(id));
   accept();
 }
-
-void Zlecenie::ButtonClose_Click() { reject(); }
 
 void Zlecenie::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_); }
 
