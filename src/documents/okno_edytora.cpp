@@ -1,10 +1,15 @@
 #include "documents/okno_edytora.h"
 
 #include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRect>
 #include <QTabWidget>
 #include <QWidget>
 
 #include "controls/bluecommand.h"
+#include "shared/eventhook.h"
 #include "shared/guard.h"
 
 namespace {
@@ -55,3 +60,29 @@ void OknoEdytora::ZbudujPrzyciski() {
 }
 
 void OknoEdytora::ButtonClose_Click() { reject(); }
+
+QLabel* OknoEdytora::Etykieta(QWidget* strona, const QString& tekst, int x, int y, int w) {
+  auto* label = new QLabel(tekst, strona);
+  label->setGeometry(x, y + 3, w, 17);
+  return label;
+}
+
+QLineEdit* OknoEdytora::PoleTekstu(QWidget* strona, const QString& nazwa, int x, int y, int w, int dlugosc) {
+  auto* box = new QLineEdit(strona);
+  box->setObjectName(nazwa);
+  box->setGeometry(x, y, w, 22);
+  box->setMaxLength(dlugosc);
+  box->installEventFilter(this);
+  return box;
+}
+
+QPlainTextEdit* OknoEdytora::PoleWielowierszowe(QWidget* strona, const QString& nazwa, const QRect& obszar) {
+  auto* box = new QPlainTextEdit(strona);
+  box->setObjectName(nazwa);
+  box->setGeometry(obszar);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  box->setTabChangesFocus(true);
+  OnFocus(
+      box, [this] { ButtonOK->SetDisplayAsDefault(false); }, [this] { ButtonOK->SetDisplayAsDefault(true); });
+  return box;
+}

@@ -13,6 +13,10 @@
 #include <QStringList>
 
 class BlueCommand;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRect;
 class QTabWidget;
 
 class OknoEdytora : public QDialog {
@@ -39,6 +43,14 @@ class OknoEdytora : public QDialog {
                                 const QStringList& zakladki);
   // "Zapisz" and "Anuluj", wired to ButtonOK_Click and ButtonClose_Click.
   void ZbudujPrzyciski();
+
+  // The editors' fields: a caption at (x, y + 3), 17 high; a one-line box,
+  // 22 high, whose focus the window watches (its eventFilter); a multi-line
+  // box, in which Enter is a new line: while it has the focus "Zapisz" is not
+  // the default button.
+  static QLabel* Etykieta(QWidget* strona, const QString& tekst, int x, int y, int w);
+  QLineEdit* PoleTekstu(QWidget* strona, const QString& nazwa, int x, int y, int w, int dlugosc);
+  QPlainTextEdit* PoleWielowierszowe(QWidget* strona, const QString& nazwa, const QRect& obszar);
 
   // The button row, for an editor's own buttons at its left.
   static constexpr int kMargines = 8;

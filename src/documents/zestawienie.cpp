@@ -4,7 +4,6 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,13 +41,6 @@ namespace {
 
 constexpr int kWidth = 584;   // 8760 twips
 constexpr int kHeight = 462;  // 6930 twips
-constexpr int kColumns = 7;
-
-QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y, int w) {
-  auto* label = new QLabel(text, parent);
-  label->setGeometry(x, y + 3, w, 17);
-  return label;
-}
 
 // A heading band of the "Czynności" tab: bold white on RGB(128, 161, 184).
 QLabel* Band(QWidget* parent, const QString& text, int y, int w) {
@@ -96,19 +88,14 @@ void Zestawienie::BuildWindow() {
 
 void Zestawienie::BuildOgolne(QWidget* tab) {
   auto line = [this, tab](int i, int x, int y, int w, int length) {
-    auto* box = new QLineEdit(tab);
-    box->setObjectName(QStringLiteral("poletxt%1").arg(i));
-    box->setGeometry(x, y, w, 22);
-    box->setMaxLength(length);
-    box->installEventFilter(this);
-    poletxt[size_t(i)] = box;
+    poletxt[size_t(i)] = PoleTekstu(tab, QStringLiteral("poletxt%1").arg(i), x, y, w, length);
   };
-  NewLabel(tab, QStringLiteral("Numer:"), 10, 10, 116);
+  Etykieta(tab, QStringLiteral("Numer:"), 10, 10, 116);
   line(0, 130, 10, 150, 50);
   QFont bold = poletxt[0]->font();
   bold.setBold(true);
   poletxt[0]->setFont(bold);
-  NewLabel(tab, QStringLiteral("Data wystawienia:"), 10, 36, 116);
+  Etykieta(tab, QStringLiteral("Data wystawienia:"), 10, 36, 116);
   poleData = new QDateEdit(tab);
   poleData->setObjectName(QStringLiteral("poleData"));
   poleData->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -126,7 +113,7 @@ void Zestawienie::BuildOgolne(QWidget* tab) {
   line(1, 150, 62, 130, 255);
   poletxt[1]->setAlignment(Qt::AlignRight);
   poletxt[1]->setText(QStringLiteral("0"));
-  opis[9] = NewLabel(tab, QStringLiteral("Cena roboczogodziny:"), 10, 88, 136);
+  opis[9] = Etykieta(tab, QStringLiteral("Cena roboczogodziny:"), 10, 88, 136);
   poleWaluta[0] = new PriceEdit(tab);
   poleWaluta[0]->setObjectName(QStringLiteral("poleWaluta0"));
   poleWaluta[0]->setGeometry(150, 88, 130, 22);
@@ -145,71 +132,41 @@ void Zestawienie::BuildOgolne(QWidget* tab) {
   DblLine[0]->setObjectName(QStringLiteral("DblLine0"));
   DblLine[0]->setGeometry(10, 142, 540, 2);
 
-  Lista = new QTableWidget(0, kColumns, tab);
-  Lista->setObjectName(QStringLiteral("Lista"));
-  Lista->setGeometry(10, 152, 540, 184);
-  Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Lista->setSelectionMode(QAbstractItemView::SingleSelection);
-  Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Lista->verticalHeader()->hide();
-  Lista->verticalHeader()->setDefaultSectionSize(18);
-  linie_ = LinieGrid(Lista);
-
-  ButtonAdd = new BlueCommand(QStringLiteral("Dodaj"), tab);
-  ButtonAdd->setObjectName(QStringLiteral("ButtonAdd"));
-  ButtonAdd->setGeometry(10, 342, 80, 23);
-  ButtonEdit = new BlueCommand(QStringLiteral("Edytuj"), tab);
-  ButtonEdit->setObjectName(QStringLiteral("ButtonEdit"));
-  ButtonEdit->setGeometry(96, 342, 80, 23);
-  ButtonDel = new BlueCommand(QStringLiteral("Usuń"), tab);
-  ButtonDel->setObjectName(QStringLiteral("ButtonDel"));
-  ButtonDel->setGeometry(182, 342, 80, 23);
   // A statement has no currency: the button stays hidden.
-  ButtonWaluta = new QPushButton(QStringLiteral("Waluta: PLN"), tab);
-  ButtonWaluta->setObjectName(QStringLiteral("ButtonWaluta"));
-  ButtonWaluta->setGeometry(450, 342, 100, 23);
-  ButtonWaluta->hide();
+  const LinieGridOkno grid = NowaSiatkaLinii(tab, QRect(10, 152, 540, 184), 342);
+  Lista = grid.Lista;
+  ButtonAdd = grid.ButtonAdd;
+  ButtonEdit = grid.ButtonEdit;
+  ButtonDel = grid.ButtonDel;
+  ButtonWaluta = grid.ButtonWaluta;
+  linie_ = LinieGrid(Lista);
 }
 
 void Zestawienie::BuildCzynnosci(QWidget* tab) {
   constexpr int kTabWidth = kWidth - 16 - 6;
   auto line = [this, tab](int i, int x, int y, int w) {
-    auto* box = new QLineEdit(tab);
-    box->setObjectName(QStringLiteral("poletxt%1").arg(i));
-    box->setGeometry(x, y, w, 22);
-    box->setMaxLength(255);
-    box->installEventFilter(this);
-    poletxt[size_t(i)] = box;
+    poletxt[size_t(i)] = PoleTekstu(tab, QStringLiteral("poletxt%1").arg(i), x, y, w, 255);
   };
   auto memo = [this, tab](int i, int x, int y, int w, int h) {
-    auto* box = new QPlainTextEdit(tab);
-    box->setObjectName(QStringLiteral("poletxt%1").arg(i));
-    box->setGeometry(x, y, w, h);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setTabChangesFocus(true);
-    // Enter in a multi-line box is a new line, not the save.
-    OnFocus(
-        box, [this] { ButtonOK->SetDisplayAsDefault(false); },
-        [this] { ButtonOK->SetDisplayAsDefault(true); });
-    poletxtMemo[size_t(i)] = box;
+    poletxtMemo[size_t(i)] = PoleWielowierszowe(tab, QStringLiteral("poletxt%1").arg(i), QRect(x, y, w, h));
   };
   opis[7] = Band(tab, QStringLiteral(" Czynności zlecone:"), 4, kTabWidth);
   opis[7]->setObjectName(QStringLiteral("opis7"));
-  NewLabel(tab, QStringLiteral("Rodzaj czynności:"), 10, 28, 150);
+  Etykieta(tab, QStringLiteral("Rodzaj czynności:"), 10, 28, 150);
   line(6, 164, 28, 352);
   ButtonSelect = new QPushButton(QStringLiteral("..."), tab);
   ButtonSelect->setObjectName(QStringLiteral("ButtonSelect"));
   ButtonSelect->setGeometry(520, 28, 30, 22);
   ButtonSelect->setAutoDefault(false);
-  NewLabel(tab, QStringLiteral("Przedmiot / tytuł zlecenia:"), 10, 54, 150);
+  Etykieta(tab, QStringLiteral("Przedmiot / tytuł zlecenia:"), 10, 54, 150);
   line(2, 164, 54, 386);
-  NewLabel(tab, QStringLiteral("Dodatkowe informacje:"), 10, 80, 150);
+  Etykieta(tab, QStringLiteral("Dodatkowe informacje:"), 10, 80, 150);
   memo(3, 164, 80, 386, 56);
-  NewLabel(tab, QStringLiteral("Opis / zakres czynności:"), 10, 140, 150);
+  Etykieta(tab, QStringLiteral("Opis / zakres czynności:"), 10, 140, 150);
   memo(4, 164, 140, 386, 80);
   opis[8] = Band(tab, QStringLiteral(" Czynności wykonane:"), 228, kTabWidth);
   opis[8]->setObjectName(QStringLiteral("opis8"));
-  NewLabel(tab, QStringLiteral("Czynności wykonane:"), 10, 252, 150);
+  Etykieta(tab, QStringLiteral("Czynności wykonane:"), 10, 252, 150);
   memo(5, 164, 252, 386, 108);
 }
 
