@@ -107,9 +107,16 @@ QStringList cSumator::Add(double ilosc, const QString& vat, double& brutto, doub
 
 cSumator::LineValues cSumator::AddValues(double ilosc, const QString& vat, double brutto, double upust) {
   LineValues v = Compute(ilosc, vat, brutto, upust);
-  for (double* f :
-       {&v.netto, &v.brutto, &v.wartNetto, &v.wartVat, &v.wartBrutto, &v.plnNetto, &v.plnVat, &v.plnBrutto})
-    *f = vb::CDblOfCStr(*f);
+  // The six values were filed as their texts read back already.
+  const Line& line = groups_.last().lines.last();
+  v.netto = vb::CDblOfCStr(v.netto);
+  v.brutto = vb::CDblOfCStr(v.brutto);
+  v.wartNetto = line.wartNetto;
+  v.wartVat = line.wartVat;
+  v.wartBrutto = line.wartBrutto;
+  v.plnNetto = line.plnNetto;
+  v.plnVat = line.plnVat;
+  v.plnBrutto = line.plnBrutto;
   return v;
 }
 

@@ -741,6 +741,23 @@ bool IsNumberType(const QVariant& value) {
 
 double Round(double value, int digits) {
   if (!std::isfinite(value)) return value;
+  // Reports round every amount of every line: the binary value decides
+  // whenever it lies clearly off a half. Below 10^7 the value and its
+  // 15-digit form differ by at most 5e-9, so at up to two places the two
+  // round alike unless the scaled value lies within 1e-6 of a half; the
+  // whole number over 10^digits is then the nearest double to the rounded
+  // text, as reading that text back gives.
+  if (digits >= 0 && digits <= 2 && std::fabs(value) < 1e7) {
+    static constexpr double kScale[3] = {1, 10, 100};
+    const double scaled = std::fabs(value) * kScale[digits];
+    const double whole = std::floor(scaled);
+    const double rest = scaled - whole;
+    if (std::fabs(rest - 0.5) > 1e-6) {
+      const double k = rest > 0.5 ? whole + 1 : whole;
+      if (k == 0) return 0.0;
+      return (value < 0 ? -k : k) / kScale[digits];
+    }
+  }
   Decimal d = ToDecimal(value, 15);
   RoundTo(d, digits, Tie::AwayFromZero);
   return ToDouble(d, value);
@@ -816,6 +833,12 @@ QString CStr(double value) { return GeneralNumber(value, 15, kDecimalComma); }
 double CDblOfCStr(double value) {
   if (!std::isfinite(value)) return 0;
   if (value == 0) return 0;
+  // An amount in whole cents (what the rounding hands out) is the nearest
+  // double to its own short text, which it prints as and reads back as.
+  if (std::fabs(value) < 1e12) {
+    const double cents = std::round(value * 100);
+    if (cents / 100 == value) return value;
+  }
   char buf[64];
   const double magnitude = std::fabs(value);
   // The shortest text that reads back as the value: with no more than 15

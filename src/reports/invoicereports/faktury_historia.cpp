@@ -92,6 +92,7 @@ std::unique_ptr<VBReport> BuildFakturyHistoriaReport(const FakturyHistoriaPrintD
   std::optional<std::pair<TableBorders, QList<float>>> rules;
   CzcionkiTabel czcionki;
   const NazwaLabels nazwy(t);
+  const VBReportTable* poprzednia = nullptr;
   for (const HistoriaFaktura& f : data.faktury) {
     nazwy.Add(*report, f.naglowek);
     VBReportTable* table = report->Tables(report->AddTable(QString()));
@@ -102,6 +103,9 @@ std::unique_ptr<VBReport> BuildFakturyHistoriaReport(const FakturyHistoriaPrintD
     czcionki.Ustaw(*table, t, style);
     Kolumny(*table, titles, kTitleAlign, kTextAlign);
     table->Cols(0)->TextFont.Size = 7;
+    // Tens of thousands of tables keep one copy of their equal columns.
+    if (poprzednia) table->ShareColumnsIfEqual(*poprzednia);
+    poprzednia = table;
     for (const HistoriaLinia& l : f.linie) {
       VBReportTableRow* r = table->Rows(table->AddRow());
       r->SetCellText(0, l.nazwa);
