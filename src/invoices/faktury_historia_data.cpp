@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <utility>
 
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
@@ -104,6 +105,7 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
 
   QList<Faktura> faktury;
   QHash<qint64, qsizetype> at;
+  Teksty teksty;
   {
     db::RecordsetPtr rs = db.OpenRecordset(
         QStringLiteral(
@@ -133,13 +135,13 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
       if (f == at.constEnd()) continue;
       Linia l;
       l.towar = TowarId(rs->Field(1));
-      l.nazwa = NzStr(rs->Field(2));
-      l.indeks = NzStr(rs->Field(3));
-      l.jm = NzStr(rs->Field(4));
+      l.nazwa = teksty.Wspolny(NzStr(rs->Field(2)));
+      l.indeks = teksty.Wspolny(NzStr(rs->Field(3)));
+      l.jm = teksty.Wspolny(NzStr(rs->Field(4)));
       const QVariant ilosc = rs->Field(5);
-      l.ilosc = NzStr(ilosc);
+      l.ilosc = teksty.Wspolny(NzStr(ilosc));
       l.iloscLiczba = Liczba(ilosc);
-      l.vat = NzStr(rs->Field(6));
+      l.vat = teksty.Wspolny(NzStr(rs->Field(6)));
       l.brutto = Liczba(rs->Field(7));
       l.upust = Upust(rs->Field(8));
       faktury[*f].linie.append(l);
@@ -154,23 +156,27 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
   // summation mode from the options again.
   cSumator s;
   data.faktury.reserve(faktury.size());
-  for (const Faktura& f : faktury) {
+  for (Faktura& f : faktury) {
+    // Each invoice's read lines are let go once its printed lines are made,
+    // so that those take the memory the read ones held.
+    const QList<Linia> linie = std::exchange(f.linie, {});
     // An invoice without a line (of a chosen good) is left out whole.
-    if (std::none_of(f.linie.begin(), f.linie.end(), wybrana)) continue;
+    if (std::none_of(linie.begin(), linie.end(), wybrana)) continue;
 
     s.Clear();
     s.SetWaluta(f.kurs);
     HistoriaFaktura h;
-    h.naglowek = f.naglowek;
-    h.linie.reserve(f.linie.size());
-    for (const Linia& linia : f.linie) {
+    h.naglowek = std::move(f.naglowek);
+    h.linie.reserve(linie.size());
+    for (const Linia& linia : linie) {
       if (tylkoWybrane && !wybrana(linia)) continue;
       const Linia* l = &linia;
       const cSumator::LineValues pola = s.AddValues(l->iloscLiczba, l->vat, l->brutto, l->upust);
       const double cena = pola.netto;
       const double wNetto = pola.wartNetto;
       const double wBrutto = pola.wartBrutto;
-      h.linie.append({l->nazwa, l->indeks, l->jm, l->ilosc, Kwota(cena), Kwota(wNetto), Kwota(wBrutto)});
+      h.linie.append({l->nazwa, l->indeks, l->jm, l->ilosc, teksty.Kwota(cena), teksty.Kwota(wNetto),
+                      teksty.Kwota(wBrutto)});
       if (tylkoWybrane && l->towar != 0) {
         auto it = towarAt.constFind(l->towar);
         if (it == towarAt.constEnd()) {
@@ -184,9 +190,9 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
       }
     }
     s.SumujWartosci();
-    h.razemNetto = Kwota(s.RazemWalutaNetto());
-    h.razemBrutto = Kwota(s.RazemWalutaBrutto());
-    data.faktury.append(h);
+    h.razemNetto = teksty.Kwota(s.RazemWalutaNetto());
+    h.razemBrutto = teksty.Kwota(s.RazemWalutaBrutto());
+    data.faktury.append(std::move(h));
     netto += s.RazemWalutaNetto();
     vat += s.RazemWalutaVat();
     brutto += s.RazemWalutaBrutto();

@@ -38,6 +38,20 @@ QString Dzien(const QDate& d) {
 
 QString Kwota(double value) { return vb::Format(value, QStringLiteral("0.00")); }
 
+QString Teksty::Kwota(double value) {
+  // Equal values (0 and -0 among them) write the same text.
+  auto it = kwoty_.constFind(value);
+  if (it == kwoty_.constEnd()) it = kwoty_.insert(value, fakturyraporty::Kwota(value));
+  return *it;
+}
+
+QString Teksty::Wspolny(const QString& text) {
+  if (text.isEmpty()) return text;
+  auto it = teksty_.constFind(text);
+  if (it == teksty_.constEnd()) it = teksty_.insert(text);
+  return *it;
+}
+
 double Upust(const QVariant& value) {
   // Every line is read through here: the rounding without the text.
   if (value.isNull() || !value.isValid()) return 0.0;

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -27,6 +28,21 @@ QDate Data(const QVariant& value);
 QString Dzien(const QDate& d);
 // "0.00".
 QString Kwota(double value);
+// The texts one gather makes, each kept once: a year's report repeats the
+// same amounts, units, rates and names over a hundred thousand lines, and
+// every text kept is memory the report fills. Each text equals the one
+// made for its own line.
+class Teksty {
+ public:
+  // Kwota(value), made at the value's first use.
+  QString Kwota(double value);
+  // The text, or an equal one kept before.
+  QString Wspolny(const QString& text);
+
+ private:
+  QHash<double, QString> kwoty_;
+  QSet<QString> teksty_;
+};
 // A stored discount as the lines take it: the number its "0.00" text reads
 // back as (rounded half away from zero to the cent); 0 when empty or no
 // number.

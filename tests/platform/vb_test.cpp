@@ -155,11 +155,21 @@ TEST(VbFormat, RoundEqualsTheRoundingOfTheText) {
     std::memcpy(&any, &bits, sizeof any);
     if (std::isfinite(any)) values.push_back(any);
   }
-  for (const double v : values)
+  for (const double v : values) {
     for (int digits = 0; digits <= 3; ++digits) {
       SCOPED_TRACE(QString("%1 to %2 places").arg(v, 0, 'g', 17).arg(digits).toStdString());
       ASSERT_EQ(vb::Round(v, digits), RoundOnText(v, digits));
     }
+    // Amounts are written as that rounding shows them.
+    if (std::fabs(v) < 1e9) {
+      SCOPED_TRACE(QString("%1 as 0.00").arg(v, 0, 'g', 17).toStdString());
+      char text[64];
+      std::snprintf(text, sizeof text, "%.2f", RoundOnText(v, 2));
+      ASSERT_EQ(vb::Format(v, QStringLiteral("0.00")), QString::fromLatin1(text).replace(u'.', u','));
+      std::snprintf(text, sizeof text, "%.0f", RoundOnText(v, 0));
+      ASSERT_EQ(vb::Format(v, QStringLiteral("0")), QString::fromLatin1(text));
+    }
+  }
 }
 
 TEST(VbFormat, Variants) {
