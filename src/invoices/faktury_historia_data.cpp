@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <deque>
 #include <utility>
 
 #include "invoices/faktury_raporty_data.h"
@@ -103,7 +104,9 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
   QSet<qint64> wybrane;
   for (qint64 id : Identyfikatory(towary)) wybrane.insert(id);
 
-  QList<Faktura> faktury;
+  // Read invoices stay where they are as more come (nothing copied as the
+  // store grows): a year holds tens of thousands.
+  std::deque<Faktura> faktury;
   QHash<qint64, qsizetype> at;
   Teksty teksty;
   {
@@ -120,8 +123,8 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
       for (int i = 1; i <= 10; ++i) fields << rs->Field(i);
       f.naglowek = Naglowek(fields);
       f.kurs = Kurs(rs->Field(8));
-      at.insert(f.id, faktury.size());
-      faktury.append(f);
+      at.insert(f.id, qsizetype(faktury.size()));
+      faktury.push_back(std::move(f));
     }
   }
   {
@@ -144,7 +147,7 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
       l.vat = teksty.Wspolny(NzStr(rs->Field(6)));
       l.brutto = Liczba(rs->Field(7));
       l.upust = Upust(rs->Field(8));
-      faktury[*f].linie.append(l);
+      faktury[size_t(*f)].linie.append(std::move(l));
     }
   }
 
@@ -155,7 +158,7 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
   // One engine for every invoice, emptied before each: a new one reads the
   // summation mode from the options again.
   cSumator s;
-  data.faktury.reserve(faktury.size());
+  data.faktury.reserve(qsizetype(faktury.size()));
   for (Faktura& f : faktury) {
     // Each invoice's read lines are let go once its printed lines are made,
     // so that those take the memory the read ones held.

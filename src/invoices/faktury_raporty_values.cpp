@@ -1,6 +1,7 @@
 #include "invoices/faktury_raporty_values.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/vb.h"
 #include "shared/state.h"
@@ -45,6 +46,12 @@ QString Teksty::Kwota(double value) {
   return *it;
 }
 
+QString Teksty::Dzien(const QDate& d) {
+  auto it = dni_.constFind(d);
+  if (it == dni_.constEnd()) it = dni_.insert(d, fakturyraporty::Dzien(d));
+  return *it;
+}
+
 QString Teksty::Wspolny(const QString& text) {
   if (text.isEmpty()) return text;
   auto it = teksty_.constFind(text);
@@ -72,7 +79,8 @@ void DodajLinie(cSumator& s, const QList<LiniaSum>& linie, bool korekta) {
   }
 }
 
-QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params) {
+QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params,
+                                        Teksty& teksty) {
   QHash<qint64, QList<LiniaSum>> out;
   // Every line of the selected invoices in one pass, in stored order.
   db::RecordsetPtr rs = db.OpenRecordset(
@@ -83,13 +91,13 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
   for (; !rs->Eof(); rs->MoveNext()) {
     LiniaSum l;
     l.ilosc = Liczba(rs->Field(1));
-    l.vat = NzStr(rs->Field(2));
+    l.vat = teksty.Wspolny(NzStr(rs->Field(2)));
     l.brutto = Liczba(rs->Field(3));
     l.upust = Upust(rs->Field(4));
     l.korektaIlosc = Liczba(rs->Field(5));
-    l.korektaVat = NzStr(rs->Field(6));
+    l.korektaVat = teksty.Wspolny(NzStr(rs->Field(6)));
     l.korektaBrutto = Liczba(rs->Field(7));
-    out[rs->Field(0).toLongLong()].append(l);
+    out[rs->Field(0).toLongLong()].append(std::move(l));
   }
   return out;
 }
