@@ -71,10 +71,10 @@ double Upust(const QVariant& value) {
 void DodajLinie(cSumator& s, const QList<LiniaSum>& linie, bool korekta) {
   for (const LiniaSum& l : linie) {
     if (!korekta) {
-      s.AddValues(l.ilosc, l.vat, l.brutto, l.upust);
+      s.AddToSums(l.ilosc, l.vat, l.brutto, l.upust);
     } else {
-      s.AddValues(-l.ilosc, l.vat, l.brutto, l.upust);
-      s.AddValues(l.korektaIlosc, l.korektaVat, l.korektaBrutto, 0);
+      s.AddToSums(-l.ilosc, l.vat, l.brutto, l.upust);
+      s.AddToSums(l.korektaIlosc, l.korektaVat, l.korektaBrutto, 0);
     }
   }
 }
