@@ -129,6 +129,12 @@ void VBReportTable::SetColsCount(int colsCount) {
   colsMade_ = true;
 }
 
+void VBReportTable::ShareColumns(const VBReportTable& other) {
+  if (colsMade_) return;
+  cols_ = other.cols_;
+  colsMade_ = true;
+}
+
 void VBReportTable::ShareColumnsIfEqual(const VBReportTable& other) {
   if (colsMade_ && other.colsMade_ && cols_ == other.cols_) cols_ = other.cols_;
 }

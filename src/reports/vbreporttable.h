@@ -131,6 +131,8 @@ class VBReportTable {
   // Call it when this table's columns are set: a column pointer taken from
   // either table before it no longer writes to that table alone.
   void ShareColumnsIfEqual(const VBReportTable& other);
+  // Instead of SetColsCount: the columns of other, shared the same way.
+  void ShareColumns(const VBReportTable& other);
 
  private:
   // A deque keeps the rows where they are as it grows, so that a row's
