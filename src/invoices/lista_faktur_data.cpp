@@ -5,8 +5,8 @@
 #include <QVariant>
 #include <algorithm>
 #include <deque>
-#include <utility>
 #include <tuple>
+#include <utility>
 
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
@@ -75,7 +75,8 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
 
   // Purchases go by the date of receipt, of the invoice and of its
   // correction; a date counts for its whole day.
-  const QString dataFaktury = sprzedaz ? QStringLiteral("data_wystawienia") : QStringLiteral("data_sprzedazy");
+  const QString dataFaktury =
+      sprzedaz ? QStringLiteral("data_wystawienia") : QStringLiteral("data_sprzedazy");
   const QString dataKorekty =
       sprzedaz ? QStringLiteral("korekta_data") : QStringLiteral("korekta_data_otrzymania");
   const QDateTime start(od, QTime(0, 0)), end(doDnia.addDays(1), QTime(0, 0));
@@ -91,8 +92,9 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       marks << QStringLiteral("?");
       params << id;
     }
-    where += marks.isEmpty() ? QStringLiteral(" AND 0") : QStringLiteral(" AND id_kontrahent IN (") +
-                                                              marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    where += marks.isEmpty() ? QStringLiteral(" AND 0")
+                             : QStringLiteral(" AND id_kontrahent IN (") + marks.join(QLatin1Char(',')) +
+                                   QLatin1Char(')');
   }
 
   // Read invoices stay where they are as more come (nothing copied as the
@@ -101,9 +103,10 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
   Teksty teksty;
   {
     db::RecordsetPtr rs = db.OpenRecordset(
-        QStringLiteral("SELECT id, numer, nazwisko, nip, data_wystawienia, data_sprzedazy, termin_zaplaty, "
-                       "is_termin, korekta, korekta_numer, korekta_data, korekta_data_otrzymania, waluta_kurs, "
-                       "waluta_symbol, wplaty FROM faktury WHERE ") +
+        QStringLiteral(
+            "SELECT id, numer, nazwisko, nip, data_wystawienia, data_sprzedazy, termin_zaplaty, "
+            "is_termin, korekta, korekta_numer, korekta_data, korekta_data_otrzymania, waluta_kurs, "
+            "waluta_symbol, wplaty FROM faktury WHERE ") +
             where + QStringLiteral(" ORDER BY id"),
         params);
     for (; !rs->Eof(); rs->MoveNext()) {

@@ -76,8 +76,8 @@ RejestrVatWpis Policz(cSumator& s, const Faktura& f, bool korekta, QList<Suma>& 
   w.dataOtrzymania = teksty.Dzien(korekta ? f.korektaOtrzymania : f.sprzedazy);
   // Each text built in one piece (%): a month may hold tens of thousands.
   const KontrahentBlok& k = f.kontrahent;
-  w.kontrahent = k.Nazwa % Crlf() % k.Kod % QLatin1Char(' ') % k.Miejscowosc % QStringLiteral(", ") % k.Ulica %
-                 Crlf() % QStringLiteral("NIP: ") % k.NIP;
+  w.kontrahent = k.Nazwa % Crlf() % k.Kod % QLatin1Char(' ') % k.Miejscowosc % QStringLiteral(", ") %
+                 k.Ulica % Crlf() % QStringLiteral("NIP: ") % k.NIP;
   w.numer = korekta ? QString(QStringLiteral("Nr korekty: ") % f.korektaNumer % Crlf() %
                               QStringLiteral("Nr faktury korygowanej: ") % f.numer)
                     : f.numer;
@@ -191,7 +191,8 @@ RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int mi
     }
   }
   {
-    QHash<qint64, QList<fakturyraporty::LiniaSum>> linie = fakturyraporty::LinieSum(db, where, params, teksty);
+    QHash<qint64, QList<fakturyraporty::LiniaSum>> linie =
+        fakturyraporty::LinieSum(db, where, params, teksty);
     for (Faktura& f : faktury) f.linie = linie.take(f.id);
   }
 

@@ -118,8 +118,8 @@ class cSumator {
     double wartNetto, wartVat, wartBrutto, plnNetto, plnVat, plnBrutto;
   };
   struct Group {
-    QString key;   // the rate text upper-cased
-    QString last;  // the rate text of the group's last line, as given
+    QString key;             // the rate text upper-cased
+    QString last;            // the rate text of the group's last line, as given
     double lastProcent = 0;  // and its percent
     QVector<Line> lines;
   };

@@ -132,8 +132,9 @@ double RoundOnText(double value, int digits) {
 // rate), values at and right beside the halves, and any double: Round never
 // differs from the text's rounding, whichever way it gets there.
 TEST(VbFormat, RoundEqualsTheRoundingOfTheText) {
-  std::vector<double> values = {1.005, 2.675, -0.125, 0.285, 1.115, 1e-7, 5e-3, -5e-3, 9999999.995, 1e7 - 0.005,
-                                1e7 + 0.005, 0.045, 1234567.125, 0.5, -0.5, 1.5, 2.5, 0.05, 0.15, 0.25};
+  std::vector<double> values = {1.005, 2.675,       -0.125,      0.285,       1.115, 1e-7,        5e-3,
+                                -5e-3, 9999999.995, 1e7 - 0.005, 1e7 + 0.005, 0.045, 1234567.125, 0.5,
+                                -0.5,  1.5,         2.5,         0.05,        0.15,  0.25};
   std::uint64_t x = 88172645463325252ull;
   auto next = [&x] {
     x ^= x << 13, x ^= x >> 7, x ^= x << 17;

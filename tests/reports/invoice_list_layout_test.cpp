@@ -170,9 +170,9 @@ TEST_F(InvoiceListLayout, EveryHistoryTableLikeTheFirst) {
     return cols;
   };
   auto borders = [](const VBReportTable& t) {
-    return QList<bool>{t.BorderTitleTop,         t.BorderTitleBottom,        t.BorderTitleVerticalOutside,
-                       t.BorderTitleVerticalInside, t.BorderRowsTop,          t.BorderRowsBottom,
-                       t.BorderRowsVerticalOutside, t.BorderRowsVerticalInside};
+    return QList<bool>{
+        t.BorderTitleTop, t.BorderTitleBottom, t.BorderTitleVerticalOutside, t.BorderTitleVerticalInside,
+        t.BorderRowsTop,  t.BorderRowsBottom,  t.BorderRowsVerticalOutside,  t.BorderRowsVerticalInside};
   };
   const QString shipped = Template("faktury_historia");
   for (const QString& t : {shipped, Without(shipped, "tabela_wartosci"),
