@@ -114,7 +114,6 @@ void RoundTo(Decimal& d, int places, Tie tie) {
   Normalize(d);
 }
 
-// Reads a decimal back; `fallback` when it lies outside the Double range.
 // The value's 15-digit form rounded half away from zero to `digits` places,
 // as a whole number of the last place's units (1234.5 at one place: 12345),
 // taken from the binary value where that gives the same: at up to two
@@ -133,6 +132,7 @@ bool RoundedUnits(double value, int digits, double* units) {
   return true;
 }
 
+// Reads a decimal back; `fallback` when it lies outside the Double range.
 double ToDouble(const Decimal& d, double fallback) {
   if (d.IsZero()) return 0.0;
   // Built on the stack: every amount summed is rounded through here.
