@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <deque>
+#include <utility>
 
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
@@ -102,8 +104,11 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
   QSet<qint64> wybrane;
   for (qint64 id : Identyfikatory(towary)) wybrane.insert(id);
 
-  QList<Faktura> faktury;
+  // Read invoices stay where they are as more come (nothing copied as the
+  // store grows): a year holds tens of thousands.
+  std::deque<Faktura> faktury;
   QHash<qint64, qsizetype> at;
+  Teksty teksty;
   {
     db::RecordsetPtr rs = db.OpenRecordset(
         QStringLiteral(
@@ -118,8 +123,8 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
       for (int i = 1; i <= 10; ++i) fields << rs->Field(i);
       f.naglowek = Naglowek(fields);
       f.kurs = Kurs(rs->Field(8));
-      at.insert(f.id, faktury.size());
-      faktury.append(f);
+      at.insert(f.id, qsizetype(faktury.size()));
+      faktury.push_back(std::move(f));
     }
   }
   {
@@ -133,16 +138,16 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
       if (f == at.constEnd()) continue;
       Linia l;
       l.towar = TowarId(rs->Field(1));
-      l.nazwa = NzStr(rs->Field(2));
-      l.indeks = NzStr(rs->Field(3));
-      l.jm = NzStr(rs->Field(4));
+      l.nazwa = teksty.Wspolny(NzStr(rs->Field(2)));
+      l.indeks = teksty.Wspolny(NzStr(rs->Field(3)));
+      l.jm = teksty.Wspolny(NzStr(rs->Field(4)));
       const QVariant ilosc = rs->Field(5);
-      l.ilosc = NzStr(ilosc);
+      l.ilosc = teksty.Wspolny(NzStr(ilosc));
       l.iloscLiczba = Liczba(ilosc);
-      l.vat = NzStr(rs->Field(6));
+      l.vat = teksty.Wspolny(NzStr(rs->Field(6)));
       l.brutto = Liczba(rs->Field(7));
       l.upust = Upust(rs->Field(8));
-      faktury[*f].linie.append(l);
+      faktury[size_t(*f)].linie.append(std::move(l));
     }
   }
 
@@ -153,24 +158,28 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
   // One engine for every invoice, emptied before each: a new one reads the
   // summation mode from the options again.
   cSumator s;
-  data.faktury.reserve(faktury.size());
-  for (const Faktura& f : faktury) {
+  data.faktury.reserve(qsizetype(faktury.size()));
+  for (Faktura& f : faktury) {
+    // Each invoice's read lines are let go once its printed lines are made,
+    // so that those take the memory the read ones held.
+    const QList<Linia> linie = std::exchange(f.linie, {});
     // An invoice without a line (of a chosen good) is left out whole.
-    if (std::none_of(f.linie.begin(), f.linie.end(), wybrana)) continue;
+    if (std::none_of(linie.begin(), linie.end(), wybrana)) continue;
 
     s.Clear();
     s.SetWaluta(f.kurs);
     HistoriaFaktura h;
-    h.naglowek = f.naglowek;
-    h.linie.reserve(f.linie.size());
-    for (const Linia& linia : f.linie) {
+    h.naglowek = std::move(f.naglowek);
+    h.linie.reserve(linie.size());
+    for (const Linia& linia : linie) {
       if (tylkoWybrane && !wybrana(linia)) continue;
       const Linia* l = &linia;
       const cSumator::LineValues pola = s.AddValues(l->iloscLiczba, l->vat, l->brutto, l->upust);
       const double cena = pola.netto;
       const double wNetto = pola.wartNetto;
       const double wBrutto = pola.wartBrutto;
-      h.linie.append({l->nazwa, l->indeks, l->jm, l->ilosc, Kwota(cena), Kwota(wNetto), Kwota(wBrutto)});
+      h.linie.append({l->nazwa, l->indeks, l->jm, l->ilosc, teksty.Kwota(cena), teksty.Kwota(wNetto),
+                      teksty.Kwota(wBrutto)});
       if (tylkoWybrane && l->towar != 0) {
         auto it = towarAt.constFind(l->towar);
         if (it == towarAt.constEnd()) {
@@ -184,9 +193,9 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
       }
     }
     s.SumujWartosci();
-    h.razemNetto = Kwota(s.RazemWalutaNetto());
-    h.razemBrutto = Kwota(s.RazemWalutaBrutto());
-    data.faktury.append(h);
+    h.razemNetto = teksty.Kwota(s.RazemWalutaNetto());
+    h.razemBrutto = teksty.Kwota(s.RazemWalutaBrutto());
+    data.faktury.append(std::move(h));
     netto += s.RazemWalutaNetto();
     vat += s.RazemWalutaVat();
     brutto += s.RazemWalutaBrutto();

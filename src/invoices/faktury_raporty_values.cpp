@@ -1,6 +1,7 @@
 #include "invoices/faktury_raporty_values.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/vb.h"
 #include "shared/state.h"
@@ -38,6 +39,26 @@ QString Dzien(const QDate& d) {
 
 QString Kwota(double value) { return vb::Format(value, QStringLiteral("0.00")); }
 
+QString Teksty::Kwota(double value) {
+  // Equal values (0 and -0 among them) write the same text.
+  auto it = kwoty_.constFind(value);
+  if (it == kwoty_.constEnd()) it = kwoty_.insert(value, fakturyraporty::Kwota(value));
+  return *it;
+}
+
+QString Teksty::Dzien(const QDate& d) {
+  auto it = dni_.constFind(d);
+  if (it == dni_.constEnd()) it = dni_.insert(d, fakturyraporty::Dzien(d));
+  return *it;
+}
+
+QString Teksty::Wspolny(const QString& text) {
+  if (text.isEmpty()) return text;
+  auto it = teksty_.constFind(text);
+  if (it == teksty_.constEnd()) it = teksty_.insert(text);
+  return *it;
+}
+
 double Upust(const QVariant& value) {
   // Every line is read through here: the rounding without the text.
   if (value.isNull() || !value.isValid()) return 0.0;
@@ -50,15 +71,16 @@ double Upust(const QVariant& value) {
 void DodajLinie(cSumator& s, const QList<LiniaSum>& linie, bool korekta) {
   for (const LiniaSum& l : linie) {
     if (!korekta) {
-      s.AddValues(l.ilosc, l.vat, l.brutto, l.upust);
+      s.AddToSums(l.ilosc, l.vat, l.brutto, l.upust);
     } else {
-      s.AddValues(-l.ilosc, l.vat, l.brutto, l.upust);
-      s.AddValues(l.korektaIlosc, l.korektaVat, l.korektaBrutto, 0);
+      s.AddToSums(-l.ilosc, l.vat, l.brutto, l.upust);
+      s.AddToSums(l.korektaIlosc, l.korektaVat, l.korektaBrutto, 0);
     }
   }
 }
 
-QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params) {
+QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params,
+                                        Teksty& teksty) {
   QHash<qint64, QList<LiniaSum>> out;
   // Every line of the selected invoices in one pass, in stored order.
   db::RecordsetPtr rs = db.OpenRecordset(
@@ -69,13 +91,13 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
   for (; !rs->Eof(); rs->MoveNext()) {
     LiniaSum l;
     l.ilosc = Liczba(rs->Field(1));
-    l.vat = NzStr(rs->Field(2));
+    l.vat = teksty.Wspolny(NzStr(rs->Field(2)));
     l.brutto = Liczba(rs->Field(3));
     l.upust = Upust(rs->Field(4));
     l.korektaIlosc = Liczba(rs->Field(5));
-    l.korektaVat = NzStr(rs->Field(6));
+    l.korektaVat = teksty.Wspolny(NzStr(rs->Field(6)));
     l.korektaBrutto = Liczba(rs->Field(7));
-    out[rs->Field(0).toLongLong()].append(l);
+    out[rs->Field(0).toLongLong()].append(std::move(l));
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -27,6 +28,24 @@ QDate Data(const QVariant& value);
 QString Dzien(const QDate& d);
 // "0.00".
 QString Kwota(double value);
+// The texts one gather makes, each kept once: a year's report repeats the
+// same amounts, units, rates and names over a hundred thousand lines, and
+// every text kept is memory the report fills. Each text equals the one
+// made for its own line.
+class Teksty {
+ public:
+  // Kwota(value), made at the value's first use.
+  QString Kwota(double value);
+  // The text, or an equal one kept before.
+  QString Wspolny(const QString& text);
+  // Dzien(d), made at the date's first use.
+  QString Dzien(const QDate& d);
+
+ private:
+  QHash<double, QString> kwoty_;
+  QSet<QString> teksty_;
+  QHash<QDate, QString> dni_;
+};
 // A stored discount as the lines take it: the number its "0.00" text reads
 // back as (rounded half away from zero to the cent); 0 when empty or no
 // number.
@@ -49,7 +68,8 @@ void DodajLinie(cSumator& sumator, const QList<LiniaSum>& linie, bool korekta);
 
 // The lines of the invoices that `where` selects from faktury (its "?"
 // bound from params), by invoice id, each invoice's in stored order.
-// Throws db::Error.
-QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params);
+// The rate texts are kept once each in `teksty`. Throws db::Error.
+QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params,
+                                        Teksty& teksty);
 
 }  // namespace fakturyraporty

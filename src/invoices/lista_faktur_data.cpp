@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <deque>
 #include <tuple>
+#include <utility>
 
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
@@ -73,7 +75,8 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
 
   // Purchases go by the date of receipt, of the invoice and of its
   // correction; a date counts for its whole day.
-  const QString dataFaktury = sprzedaz ? QStringLiteral("data_wystawienia") : QStringLiteral("data_sprzedazy");
+  const QString dataFaktury =
+      sprzedaz ? QStringLiteral("data_wystawienia") : QStringLiteral("data_sprzedazy");
   const QString dataKorekty =
       sprzedaz ? QStringLiteral("korekta_data") : QStringLiteral("korekta_data_otrzymania");
   const QDateTime start(od, QTime(0, 0)), end(doDnia.addDays(1), QTime(0, 0));
@@ -89,16 +92,21 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       marks << QStringLiteral("?");
       params << id;
     }
-    where += marks.isEmpty() ? QStringLiteral(" AND 0") : QStringLiteral(" AND id_kontrahent IN (") +
-                                                              marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    where += marks.isEmpty() ? QStringLiteral(" AND 0")
+                             : QStringLiteral(" AND id_kontrahent IN (") + marks.join(QLatin1Char(',')) +
+                                   QLatin1Char(')');
   }
 
-  QList<Faktura> faktury;
+  // Read invoices stay where they are as more come (nothing copied as the
+  // store grows): a year holds tens of thousands.
+  std::deque<Faktura> faktury;
+  Teksty teksty;
   {
     db::RecordsetPtr rs = db.OpenRecordset(
-        QStringLiteral("SELECT id, numer, nazwisko, nip, data_wystawienia, data_sprzedazy, termin_zaplaty, "
-                       "is_termin, korekta, korekta_numer, korekta_data, korekta_data_otrzymania, waluta_kurs, "
-                       "waluta_symbol, wplaty FROM faktury WHERE ") +
+        QStringLiteral(
+            "SELECT id, numer, nazwisko, nip, data_wystawienia, data_sprzedazy, termin_zaplaty, "
+            "is_termin, korekta, korekta_numer, korekta_data, korekta_data_otrzymania, waluta_kurs, "
+            "waluta_symbol, wplaty FROM faktury WHERE ") +
             where + QStringLiteral(" ORDER BY id"),
         params);
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -116,11 +124,11 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       f.korektaOtrzymania = Data(rs->Field(11));
       f.waluta = CzytajWalute(*rs, KolumnyWaluty());
       f.wplaty = rs->Field(14);
-      faktury.append(f);
+      faktury.push_back(std::move(f));
     }
   }
   {
-    QHash<qint64, QList<LiniaSum>> linie = LinieSum(db, where, params);
+    QHash<qint64, QList<LiniaSum>> linie = LinieSum(db, where, params, teksty);
     for (Faktura& f : faktury) f.linie = linie.take(f.id);
   }
 
@@ -159,16 +167,16 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
                                 QStringLiteral("Nr faktury korygowanej: ") % f.numer)
                       : f.numer;
     w.kontrahent = f.kontrahent.Nazwa % Crlf() % QStringLiteral("NIP: ") % f.kontrahent.NIP;
-    w.data = Dzien(korekta ? f.korektaData : f.wystawienia);
+    w.data = teksty.Dzien(korekta ? f.korektaData : f.wystawienia);
     if (sprzedaz)
-      w.data2 = !korekta && f.isTermin ? Dzien(f.termin) : QStringLiteral("-");
+      w.data2 = !korekta && f.isTermin ? teksty.Dzien(f.termin) : QStringLiteral("-");
     else
-      w.data2 = Dzien(korekta ? f.korektaOtrzymania : f.sprzedazy);
-    w.netto = waluta.isEmpty() ? Kwota(s.RazemNetto()) : Kwota(s.RazemNetto()) + waluta;
-    w.vat = waluta.isEmpty() ? Kwota(s.RazemVat()) : Kwota(s.RazemVat()) + waluta;
-    w.brutto = waluta.isEmpty() ? Kwota(s.RazemBrutto()) : Kwota(s.RazemBrutto()) + waluta;
+      w.data2 = teksty.Dzien(korekta ? f.korektaOtrzymania : f.sprzedazy);
+    w.netto = waluta.isEmpty() ? teksty.Kwota(s.RazemNetto()) : Kwota(s.RazemNetto()) + waluta;
+    w.vat = waluta.isEmpty() ? teksty.Kwota(s.RazemVat()) : Kwota(s.RazemVat()) + waluta;
+    w.brutto = waluta.isEmpty() ? teksty.Kwota(s.RazemBrutto()) : Kwota(s.RazemBrutto()) + waluta;
     w.wplaty = korekta ? QString() : Wplaty(f.wplaty, s.RazemBrutto());
-    data.wiersze.append(w);
+    data.wiersze.append(std::move(w));
     netto += s.RazemWalutaNetto();
     vat += s.RazemWalutaVat();
     brutto += s.RazemWalutaBrutto();

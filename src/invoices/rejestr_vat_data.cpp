@@ -6,7 +6,9 @@
 #include <QStringBuilder>
 #include <QVariant>
 #include <algorithm>
+#include <deque>
 #include <limits>
+#include <utility>
 
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/sumator.h"
@@ -24,9 +26,9 @@ namespace {
 
 using fakturyraporty::Kwota;
 using fakturyraporty::Liczba;
+using fakturyraporty::Teksty;
 
 QString Crlf() { return QStringLiteral("\r\n"); }
-QString Data(const QDate& d) { return fakturyraporty::Dzien(d); }
 
 struct Faktura {
   qint64 id = 0;
@@ -62,7 +64,7 @@ struct Wartosci {
 // The entry's values: the invoiced lines, or for a correction each line as
 // invoiced taken away and as corrected added without discount.
 RejestrVatWpis Policz(cSumator& s, const Faktura& f, bool korekta, QList<Suma>& podsumowanie,
-                      Wartosci& wartosci) {
+                      Wartosci& wartosci, Teksty& teksty) {
   s.Clear();
   s.SetWaluta(f.kurs);
   fakturyraporty::DodajLinie(s, f.linie, korekta);
@@ -70,24 +72,24 @@ RejestrVatWpis Policz(cSumator& s, const Faktura& f, bool korekta, QList<Suma>& 
 
   RejestrVatWpis w;
   w.korekta = korekta;
-  w.dataObowiazku = Data(korekta ? f.korektaData : f.wystawienia);
-  w.dataOtrzymania = Data(korekta ? f.korektaOtrzymania : f.sprzedazy);
+  w.dataObowiazku = teksty.Dzien(korekta ? f.korektaData : f.wystawienia);
+  w.dataOtrzymania = teksty.Dzien(korekta ? f.korektaOtrzymania : f.sprzedazy);
   // Each text built in one piece (%): a month may hold tens of thousands.
   const KontrahentBlok& k = f.kontrahent;
-  w.kontrahent = k.Nazwa % Crlf() % k.Kod % QLatin1Char(' ') % k.Miejscowosc % QStringLiteral(", ") % k.Ulica %
-                 Crlf() % QStringLiteral("NIP: ") % k.NIP;
+  w.kontrahent = k.Nazwa % Crlf() % k.Kod % QLatin1Char(' ') % k.Miejscowosc % QStringLiteral(", ") %
+                 k.Ulica % Crlf() % QStringLiteral("NIP: ") % k.NIP;
   w.numer = korekta ? QString(QStringLiteral("Nr korekty: ") % f.korektaNumer % Crlf() %
                               QStringLiteral("Nr faktury korygowanej: ") % f.numer)
                     : f.numer;
   wartosci = {s.RazemWalutaNetto(), s.RazemWalutaVat(), s.RazemWalutaBrutto(), 0};
-  w.brutto = Kwota(wartosci.brutto);
-  w.vat = Kwota(wartosci.vat);
-  w.netto = Kwota(wartosci.netto);
+  w.brutto = teksty.Kwota(wartosci.brutto);
+  w.vat = teksty.Kwota(wartosci.vat);
+  w.netto = teksty.Kwota(wartosci.netto);
   // Rates compare upper-cased, so only the row StawkiFind finds is exempt.
   const int zw = s.StawkiFind(QStringLiteral("zw."));
   if (zw >= 0) {
     wartosci.zw = s.StawkiWartosc(zw, cSumator::RowPlnNetto);
-    w.zw = Kwota(wartosci.zw);
+    w.zw = teksty.Kwota(wartosci.zw);
   }
 
   w.stawki.reserve(s.StawkiCount());
@@ -97,7 +99,7 @@ RejestrVatWpis Policz(cSumator& s, const Faktura& f, bool korekta, QList<Suma>& 
     const double netto = s.StawkiWartosc(i, cSumator::RowPlnNetto);
     const double vat = s.StawkiWartosc(i, cSumator::RowPlnVat);
     const double brutto = s.StawkiWartosc(i, cSumator::RowPlnBrutto);
-    w.stawki.append({Kwota(netto), stawka, Kwota(vat), Kwota(brutto)});
+    w.stawki.append({teksty.Kwota(netto), stawka, teksty.Kwota(vat), teksty.Kwota(brutto)});
 
     // A rate enters the summary where it is first met; its text compares
     // exactly, case and blanks included.
@@ -161,7 +163,10 @@ RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int mi
   if (bezwplat == QLatin1String("1")) where += QStringLiteral(" AND wplaty = brutto");
   const QVariantList params = {data.rodzaj, rok, miesiac, rok, miesiac};
 
-  QList<Faktura> faktury;
+  // Read invoices stay where they are as more come (nothing copied as the
+  // store grows): a year holds tens of thousands.
+  std::deque<Faktura> faktury;
+  Teksty teksty;
   {
     db::RecordsetPtr rs = db.OpenRecordset(
         QStringLiteral("SELECT id, numer, nazwisko, kod, miejscowosc, ulica, nip, data_wystawienia, "
@@ -182,11 +187,12 @@ RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int mi
       // A rate that is missing counts as złoty.
       f.kurs = fakturyraporty::Kurs(rs->Field(12));
       f.korekta = Liczba(rs->Field(13)) != 0;
-      faktury.append(f);
+      faktury.push_back(std::move(f));
     }
   }
   {
-    QHash<qint64, QList<fakturyraporty::LiniaSum>> linie = fakturyraporty::LinieSum(db, where, params);
+    QHash<qint64, QList<fakturyraporty::LiniaSum>> linie =
+        fakturyraporty::LinieSum(db, where, params, teksty);
     for (Faktura& f : faktury) f.linie = linie.take(f.id);
   }
 
@@ -212,7 +218,7 @@ RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int mi
   cSumator s;
   for (const Wpis& e : wpisy) {
     Wartosci v;
-    data.wpisy.append(Policz(s, *e.faktura, e.klucz.korekta, podsumowanie, v));
+    data.wpisy.append(Policz(s, *e.faktura, e.klucz.korekta, podsumowanie, v, teksty));
     netto += v.netto;
     vat += v.vat;
     brutto += v.brutto;

@@ -26,8 +26,24 @@ int ModeFromOptions() {
 cSumator::cSumator() : rodzaj_(ModeFromOptions()) {}
 
 cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double brutto, double upust) {
+  // The group of this rate text moves to the end: rows come in the order of
+  // each rate's last line. The same text as the last line's needs no search,
+  // nor its percent read again.
+  if (groups_.isEmpty() || groups_.last().last != vat) {
+    const QString key = vat.toUpper();
+    auto it = std::find_if(groups_.begin(), groups_.end(), [&](const Group& grp) { return grp.key == key; });
+    if (it == groups_.end()) {
+      groups_.append(Group{key, vat, 0, {}});
+    } else if (it + 1 != groups_.end()) {
+      std::rotate(it, it + 1, groups_.end());
+    }
+    groups_.last().last = vat;
+    groups_.last().lastProcent = vat::Procent(vat);
+  }
+  Group& group = groups_.last();
+
   const double q = ilosc;
-  const double r = vat::Procent(vat);
+  const double r = group.lastProcent;
   const double g = brutto;
   const double w = waluta_;
 
@@ -70,28 +86,14 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
 
   // The sums read the values back from the texts Add hands out, so they are
   // kept as those texts read.
-  const Line line{vat,
-                  vb::CDblOfCStr(v.wartNetto),
-                  vb::CDblOfCStr(v.wartVat),
-                  vb::CDblOfCStr(v.wartBrutto),
-                  vb::CDblOfCStr(v.plnNetto),
-                  vb::CDblOfCStr(v.plnVat),
-                  vb::CDblOfCStr(v.plnBrutto)};
-
-  // The group of this rate text moves to the end: rows come in the order of
-  // each rate's last line. The same text as the last line's needs no search.
-  if (groups_.isEmpty() || groups_.last().last != vat) {
-    const QString key = vat.toUpper();
-    auto it = std::find_if(groups_.begin(), groups_.end(), [&](const Group& grp) { return grp.key == key; });
-    if (it == groups_.end()) {
-      groups_.append(Group{key, vat, {}});
-    } else if (it + 1 != groups_.end()) {
-      std::rotate(it, it + 1, groups_.end());
-    }
-    groups_.last().last = vat;
-  }
-  groups_.last().lines.append(line);
+  group.lines.append(Line{vat, vb::CDblOfCStr(v.wartNetto), vb::CDblOfCStr(v.wartVat),
+                          vb::CDblOfCStr(v.wartBrutto), vb::CDblOfCStr(v.plnNetto), vb::CDblOfCStr(v.plnVat),
+                          vb::CDblOfCStr(v.plnBrutto)});
   return v;
+}
+
+void cSumator::AddToSums(double ilosc, const QString& vat, double brutto, double upust) {
+  Compute(ilosc, vat, brutto, upust);
 }
 
 QStringList cSumator::Add(double ilosc, const QString& vat, double& brutto, double upust) {
@@ -107,9 +109,16 @@ QStringList cSumator::Add(double ilosc, const QString& vat, double& brutto, doub
 
 cSumator::LineValues cSumator::AddValues(double ilosc, const QString& vat, double brutto, double upust) {
   LineValues v = Compute(ilosc, vat, brutto, upust);
-  for (double* f :
-       {&v.netto, &v.brutto, &v.wartNetto, &v.wartVat, &v.wartBrutto, &v.plnNetto, &v.plnVat, &v.plnBrutto})
-    *f = vb::CDblOfCStr(*f);
+  // The six values were filed as their texts read back already.
+  const Line& line = groups_.last().lines.last();
+  v.netto = vb::CDblOfCStr(v.netto);
+  v.brutto = vb::CDblOfCStr(v.brutto);
+  v.wartNetto = line.wartNetto;
+  v.wartVat = line.wartVat;
+  v.wartBrutto = line.wartBrutto;
+  v.plnNetto = line.plnNetto;
+  v.plnVat = line.plnVat;
+  v.plnBrutto = line.plnBrutto;
   return v;
 }
 

@@ -85,6 +85,8 @@ class cSumator {
   // Adds a line as Add does, without building its texts: reports add
   // hundreds of thousands of lines.
   LineValues AddValues(double ilosc, const QString& vat, double brutto, double upust);
+  // Adds a line as Add does, for callers that read only the sums.
+  void AddToSums(double ilosc, const QString& vat, double brutto, double upust);
 
   // Recomputes the rate rows (one per group, in group order) and the six
   // totals from every line added since creation or the last Clear, and
@@ -116,8 +118,9 @@ class cSumator {
     double wartNetto, wartVat, wartBrutto, plnNetto, plnVat, plnBrutto;
   };
   struct Group {
-    QString key;   // the rate text upper-cased
-    QString last;  // the rate text of the group's last line, as given
+    QString key;             // the rate text upper-cased
+    QString last;            // the rate text of the group's last line, as given
+    double lastProcent = 0;  // and its percent
     QVector<Line> lines;
   };
 

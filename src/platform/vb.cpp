@@ -114,6 +114,24 @@ void RoundTo(Decimal& d, int places, Tie tie) {
   Normalize(d);
 }
 
+// The value's 15-digit form rounded half away from zero to `digits` places,
+// as a whole number of the last place's units (1234.5 at one place: 12345),
+// taken from the binary value where that gives the same: at up to two
+// places and below 10^7, where the value and its 15-digit form differ by at
+// most 5e-9, so that both round alike unless the scaled value lies within
+// 1e-6 of a half. False (and the text's rounding to be done) otherwise.
+// Reports round and write every amount of every line.
+bool RoundedUnits(double value, int digits, double* units) {
+  if (digits < 0 || digits > 2 || !(std::fabs(value) < 1e7)) return false;
+  static constexpr double kScale[3] = {1, 10, 100};
+  const double scaled = std::fabs(value) * kScale[digits];
+  const double whole = std::floor(scaled);
+  const double rest = scaled - whole;
+  if (std::fabs(rest - 0.5) <= 1e-6) return false;
+  *units = rest > 0.5 ? whole + 1 : whole;
+  return true;
+}
+
 // Reads a decimal back; `fallback` when it lies outside the Double range.
 double ToDouble(const Decimal& d, double fallback) {
   if (d.IsZero()) return 0.0;
@@ -490,6 +508,22 @@ int FixedPlaces(const QString& pattern) {
 // value's 15-digit decimal form; a minus only when the shown value is not
 // zero. One allocation, for the result.
 QString FormatFixed(double value, int places) {
+  double units = 0;
+  if (RoundedUnits(value, places, &units)) {
+    // Every amount of a report is written here: the whole number of the
+    // last place's units, with the comma put in.
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    auto n = static_cast<long long>(units);
+    for (int i = 0; i < places || n > 0 || i == places; ++i) {
+      if (i == places && places > 0) *--p = ',';
+      *--p = char('0' + n % 10);
+      n /= 10;
+    }
+    if (value < 0 && units != 0) *--p = '-';
+    return QString::fromLatin1(p, static_cast<qsizetype>(end - p));
+  }
   Decimal d = ToDecimal(value, 15);
   RoundTo(d, places, Tie::AwayFromZero);
   char buf[400];
@@ -741,6 +775,13 @@ bool IsNumberType(const QVariant& value) {
 
 double Round(double value, int digits) {
   if (!std::isfinite(value)) return value;
+  double units = 0;
+  if (RoundedUnits(value, digits, &units)) {
+    if (units == 0) return 0.0;
+    // The nearest double to the rounded text, as reading that text back gives.
+    static constexpr double kScale[3] = {1, 10, 100};
+    return (value < 0 ? -units : units) / kScale[digits];
+  }
   Decimal d = ToDecimal(value, 15);
   RoundTo(d, digits, Tie::AwayFromZero);
   return ToDouble(d, value);
@@ -816,6 +857,12 @@ QString CStr(double value) { return GeneralNumber(value, 15, kDecimalComma); }
 double CDblOfCStr(double value) {
   if (!std::isfinite(value)) return 0;
   if (value == 0) return 0;
+  // An amount in whole cents (what the rounding hands out) is the nearest
+  // double to its own short text, which it prints as and reads back as.
+  if (std::fabs(value) < 1e12) {
+    const double cents = std::round(value * 100);
+    if (cents / 100 == value) return value;
+  }
   char buf[64];
   const double magnitude = std::fabs(value);
   // The shortest text that reads back as the value: with no more than 15

@@ -1,6 +1,7 @@
 #include "reports/vbreport.h"
 
 #include <QPrinter>
+#include <QStringView>
 
 #include "platform/vb.h"
 #include "reports/devicecaps.h"
@@ -81,8 +82,17 @@ QString VBReport::NewName(const QString& name, const QStringList& existing) cons
   // from the end (a report of many sections stays linear).
   for (auto other = existing.crbegin(); other != existing.crend(); ++other) {
     if (!other->startsWith(prefix)) continue;
-    const QString digits = other->mid(prefix.size(), other->size() - prefix.size() - 1);
-    number = FormatNum(digits, QStringLiteral("0")).toLongLong() + 1;
+    const QStringView digits = QStringView(*other).mid(prefix.size(), other->size() - prefix.size() - 1);
+    // The names this report made itself hold plain digits: read at once (a
+    // history adds two sections and a table for every invoice).
+    bool plain = !digits.isEmpty() && digits.size() <= 15;
+    qint64 value = 0;
+    for (QChar c : digits) {
+      if (c < u'0' || c > u'9') plain = false;
+      value = value * 10 + (c.unicode() - u'0');
+      if (!plain) break;
+    }
+    number = (plain ? value : FormatNum(digits.toString(), QStringLiteral("0")).toLongLong()) + 1;
     break;
   }
   return prefix + QString::number(number) + QLatin1Char(']');

@@ -1,5 +1,8 @@
 #include "reports/vbreportsection.h"
 
+#include <QLatin1String>
+#include <array>
+
 #include "reports/reporterror.h"
 #include "reports/vbreport.h"
 
@@ -14,6 +17,22 @@ T* At(const std::vector<std::unique_ptr<T>>& list, int index, bool forgiving) {
   return list[size_t(index)].get();
 }
 
+// "LBL:0" and the like: the first few of each kind made once and shared,
+// since a history adds two sections of one label for every invoice.
+enum ElementKind { kLabel, kImage, kLine, kTextBox };
+QString ElementName(ElementKind kind, int n) {
+  static const char* const kPrefixes[4] = {"LBL:", "IMG:", "LIN:", "TXT:"};
+  constexpr int kShared = 8;
+  static const auto shared = [] {
+    std::array<std::array<QString, kShared>, 4> made;
+    for (size_t k = 0; k < made.size(); ++k)
+      for (int i = 0; i < kShared; ++i) made[k][size_t(i)] = QLatin1String(kPrefixes[k]) + QString::number(i);
+    return made;
+  }();
+  if (n >= 0 && n < kShared) return shared[size_t(kind)][size_t(n)];
+  return QLatin1String(kPrefixes[kind]) + QString::number(n);
+}
+
 }  // namespace
 
 VBReportContainer::~VBReportContainer() = default;
@@ -23,7 +42,7 @@ StdFont VBReportContainer::CreatorFont() const { return Creator ? Creator->Defau
 int VBReportContainer::AddLabel() {
   const int n = int(labels_.size());
   labels_.push_back(std::make_unique<VBReportSectionLabel>());
-  ObjectNames.append(QStringLiteral("LBL:%1").arg(n));
+  ObjectNames.append(ElementName(kLabel, n));
   labels_.back()->Font = CreatorFont();
   labels_.back()->ForeColor = 0;
   return n;
@@ -32,7 +51,7 @@ int VBReportContainer::AddLabel() {
 int VBReportContainer::AddImage() {
   const int n = int(images_.size());
   images_.push_back(std::make_unique<VBReportSectionImage>());
-  ObjectNames.append(QStringLiteral("IMG:%1").arg(n));
+  ObjectNames.append(ElementName(kImage, n));
   if (body_) images_.back()->Picture = QImage();
   return n;
 }
@@ -40,7 +59,7 @@ int VBReportContainer::AddImage() {
 int VBReportContainer::AddLine() {
   const int n = int(lines_.size());
   lines_.push_back(std::make_unique<VBReportSectionLine>());
-  ObjectNames.append(QStringLiteral("LIN:%1").arg(n));
+  ObjectNames.append(ElementName(kLine, n));
   lines_.back()->Color = 0;
   return n;
 }
@@ -48,7 +67,7 @@ int VBReportContainer::AddLine() {
 int VBReportContainer::AddTextBox() {
   const int n = int(textBoxes_.size());
   textBoxes_.push_back(std::make_unique<VBReportSectionTextBox>());
-  ObjectNames.append(QStringLiteral("TXT:%1").arg(n));
+  ObjectNames.append(ElementName(kTextBox, n));
   textBoxes_.back()->Font = CreatorFont();
   textBoxes_.back()->ForeColor = 0;
   return n;

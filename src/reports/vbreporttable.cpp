@@ -31,15 +31,23 @@ VBReportTableRow::Cell* VBReportTableCells::Take(int count) {
   return cells;
 }
 
+qint32 VBReportTableCells::StyleNumber(const QString& name) {
+  if (name.isEmpty()) return 0;
+  // Reports use one or two styles: the list stays short.
+  const qsizetype i = styles_.indexOf(name);
+  if (i >= 0) return qint32(i + 1);
+  styles_.append(name);
+  return qint32(styles_.size());
+}
+
+QString VBReportTableCells::StyleName(qint32 number) const {
+  return number > 0 && number <= styles_.size() ? styles_[number - 1] : QString();
+}
+
 void VBReportTableRow::SetColsCount(int count) {
   if (colsMade_) return;
   if (count > 0) {
-    if (store_) {
-      cells_ = store_->Take(count);
-    } else {
-      own_ = std::make_unique<Cell[]>(size_t(count));
-      cells_ = own_.get();
-    }
+    cells_ = store_->Take(count);
     count_ = count;
   }
   colsMade_ = true;
@@ -72,29 +80,29 @@ int VBReportTableRow::Colspan(int colNr) const {
 
 void VBReportTableRow::SetFontStyle(int colNr, const QString& name) {
   CheckCell(colNr, CellsCount());
-  cells_[colNr].fontStyle = name;
+  cells_[colNr].fontStyle = store_->StyleNumber(name);
 }
 
 QString VBReportTableRow::FontStyle(int colNr) const {
   CheckCell(colNr, CellsCount());
-  return cells_[colNr].fontStyle;
+  return store_->StyleName(cells_[colNr].fontStyle);
 }
 
 int VBReportTable::AddRow() {
   const int n = int(rows_.size());
-  rows_.emplace_back(&cells_);
+  rows_.emplace_back(cells_);
   rows_.back().SetColsCount(GetColsCount());
   return n;
 }
 
 VBReportTableCol* VBReportTable::Cols(int colNr) {
   CheckCell(colNr, GetColsCount());
-  return &cols_[size_t(colNr)];
+  return &cols_[colNr];
 }
 
 const VBReportTableCol* VBReportTable::Cols(int colNr) const {
   CheckCell(colNr, GetColsCount());
-  return &cols_[size_t(colNr)];
+  return &cols_.at(colNr);
 }
 
 VBReportTableRow* VBReportTable::Rows(int rowNr) {
@@ -117,8 +125,18 @@ void VBReportTable::SetColsCount(int colsCount) {
   col.TextForeColor = 0;
   col.Visible = true;
   // Columns are made once and never added to, so their places stay.
-  if (colsCount > 0) cols_.assign(size_t(colsCount), col);
+  if (colsCount > 0) cols_.fill(col, colsCount);
   colsMade_ = true;
+}
+
+void VBReportTable::ShareColumns(const VBReportTable& other) {
+  if (colsMade_) return;
+  cols_ = other.cols_;
+  colsMade_ = true;
+}
+
+void VBReportTable::ShareColumnsIfEqual(const VBReportTable& other) {
+  if (colsMade_ && other.colsMade_ && cols_ == other.cols_) cols_ = other.cols_;
 }
 
 void VBReportTable::SetCellText(int rowNr, int colNr, const QVariant& value) {

@@ -3,6 +3,7 @@
 // Widths are screen pixels. The column count is settled by the first
 // SetColsCount; a row gets its cells for the column count of the moment it
 // is added (a row added before the columns has none, for good).
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,14 +28,15 @@ struct VBReportTableCol {
   qint32 TextForeColor = 0;
   bool Visible = true;
   float Stosunek = 0;  // a share the invoice layouts keep; the engine does not read it
+  bool operator==(const VBReportTableCol&) const = default;
 };
 
 class VBReportTableCells;
 
 class VBReportTableRow {
  public:
-  // A row takes its cells from its table's store, or holds its own.
-  explicit VBReportTableRow(VBReportTableCells* store = nullptr) : store_(store) {}
+  // A row takes its cells from its table's store.
+  explicit VBReportTableRow(VBReportTableCells& store) : store_(&store) {}
   VBReportTableRow(const VBReportTableRow&) = delete;
   VBReportTableRow& operator=(const VBReportTableRow&) = delete;
 
@@ -52,17 +54,19 @@ class VBReportTableRow {
   void SetFontStyle(int colNr, const QString& name);
   QString FontStyle(int colNr) const;  // "" uses the column's TextFont
 
+  // A long register holds hundreds of thousands of cells, and every byte of
+  // them is memory touched: the font style is kept as its number in the
+  // store's list of names (0 for none).
   struct Cell {
     QString text;
-    int colspan = 0;
-    QString fontStyle;
+    qint32 colspan = 0;
+    qint32 fontStyle = 0;
   };
 
  private:
-  VBReportTableCells* store_ = nullptr;
-  Cell* cells_ = nullptr;  // count_ cells, in the store or in own_
+  VBReportTableCells* store_;
+  Cell* cells_ = nullptr;  // count_ cells in the store
   int count_ = 0;
-  std::unique_ptr<Cell[]> own_;
   bool colsMade_ = false;
 };
 
@@ -74,8 +78,13 @@ class VBReportTableCells {
  public:
   // `count` (at least 1) adjoining cells that stay where they are.
   VBReportTableRow::Cell* Take(int count);
+  // The number of a font style name (made on its first use; 0 for ""), and
+  // the name of a number.
+  qint32 StyleNumber(const QString& name);
+  QString StyleName(qint32 number) const;
 
  private:
+  QStringList styles_;  // the names of numbers 1, 2, ...
   std::vector<std::unique_ptr<VBReportTableRow::Cell[]>> blocks_;
   VBReportTableRow::Cell* next_ = nullptr;  // the first free cell of the last block
   size_t free_ = 0;                         // cells left in the last block
@@ -116,12 +125,22 @@ class VBReportTable {
   // Writes Stosuenk for the printable width; a width of 0 on a table with
   // columns raises the division error.
   void CountStosunek(float width);
+  // A report of thousands of tables with the same columns (a history prints
+  // one table per invoice) keeps one copy of them: when this table's
+  // columns equal other's, both share other's until either is changed.
+  // Call it when this table's columns are set: a column pointer taken from
+  // either table before it no longer writes to that table alone.
+  void ShareColumnsIfEqual(const VBReportTable& other);
+  // Instead of SetColsCount: the columns of other, shared the same way.
+  void ShareColumns(const VBReportTable& other);
 
  private:
   // A deque keeps the rows where they are as it grows, so that a row's
   // pointer stays good, without one allocation per row.
   std::deque<VBReportTableRow> rows_;
   VBReportTableCells cells_;
-  std::vector<VBReportTableCol> cols_;  // made once, at their full count
+  // Made once, at their full count; shared with other tables of equal
+  // columns until changed (a non-const Cols detaches).
+  QList<VBReportTableCol> cols_;
   bool colsMade_ = false;
 };

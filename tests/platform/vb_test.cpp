@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/vb.h"
@@ -96,6 +99,78 @@ TEST(VbFormat, RoundAndR2ReadTheShownValueBack) {
   // A negative rounded away to nothing is a plain zero, not -0.
   EXPECT_FALSE(std::signbit(vb::R2(-0.001)));
   EXPECT_TRUE(std::isnan(vb::R2(NAN)));
+}
+
+// The rounding worked digit by digit on the value's 15-digit text, half
+// away from zero, and read back: what Round must give for every value.
+double RoundOnText(double value, int digits) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+  std::string mantissa(1, buf[0]);
+  mantissa.append(buf + 2, 14);
+  int point = std::atoi(std::strchr(buf, 'e') + 1) + 1;  // value = 0.mantissa x 10^point
+  const int keep = point + digits;
+  if (keep < 0) return 0.0;
+  if (keep >= 15) return std::strtod(buf, nullptr) * (value < 0 ? -1 : 1);
+  std::string kept = mantissa.substr(0, size_t(keep));
+  if (mantissa[size_t(keep)] >= '5') {
+    int i = keep - 1;
+    while (i >= 0 && kept[size_t(i)] == '9') kept[size_t(i--)] = '0';
+    if (i >= 0) {
+      ++kept[size_t(i)];
+    } else {
+      kept.insert(kept.begin(), '1');
+      ++point;
+    }
+  }
+  if (kept.find_first_not_of('0') == std::string::npos) return 0.0;
+  const std::string text = (value < 0 ? "-0." : "0.") + kept + "e" + std::to_string(point);
+  return std::strtod(text.c_str(), nullptr);
+}
+
+// Amounts as the totals make them (prices times quantities, shares of a
+// rate), values at and right beside the halves, and any double: Round never
+// differs from the text's rounding, whichever way it gets there.
+TEST(VbFormat, RoundEqualsTheRoundingOfTheText) {
+  std::vector<double> values = {1.005, 2.675,       -0.125,      0.285,       1.115, 1e-7,        5e-3,
+                                -5e-3, 9999999.995, 1e7 - 0.005, 1e7 + 0.005, 0.045, 1234567.125, 0.5,
+                                -0.5,  1.5,         2.5,         0.05,        0.15,  0.25};
+  std::uint64_t x = 88172645463325252ull;
+  auto next = [&x] {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    return x;
+  };
+  for (int i = 0; i < 30000; ++i) {
+    const double price = double(next() % 10000000) / 100.0;
+    const double quantity = double(next() % 20000) / 1000.0;
+    values.push_back(price * quantity);
+    values.push_back(price / 1.23 * quantity);
+    values.push_back(price * 23 / 123);
+    const double half = (double(next() % 100000000) + 0.5) / 100.0;
+    values.push_back(half);
+    values.push_back(std::nextafter(half, 0.0));
+    values.push_back(-std::nextafter(half, 1e9));
+    values.push_back((double(next() % 10000000) + 0.5) / 1000.0);
+    double any;
+    const std::uint64_t bits = next();
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any)) values.push_back(any);
+  }
+  for (const double v : values) {
+    for (int digits = 0; digits <= 3; ++digits) {
+      SCOPED_TRACE(QString("%1 to %2 places").arg(v, 0, 'g', 17).arg(digits).toStdString());
+      ASSERT_EQ(vb::Round(v, digits), RoundOnText(v, digits));
+    }
+    // Amounts are written as that rounding shows them.
+    if (std::fabs(v) < 1e9) {
+      SCOPED_TRACE(QString("%1 as 0.00").arg(v, 0, 'g', 17).toStdString());
+      char text[64];
+      std::snprintf(text, sizeof text, "%.2f", RoundOnText(v, 2));
+      ASSERT_EQ(vb::Format(v, QStringLiteral("0.00")), QString::fromLatin1(text).replace(u'.', u','));
+      std::snprintf(text, sizeof text, "%.0f", RoundOnText(v, 0));
+      ASSERT_EQ(vb::Format(v, QStringLiteral("0")), QString::fromLatin1(text));
+    }
+  }
 }
 
 TEST(VbFormat, Variants) {

@@ -159,4 +159,45 @@ TEST_F(InvoiceListLayout, TheHistoryWithItsSummary) {
   EXPECT_EQ(bez->TablesCount(), 1);
 }
 
+// A history of many invoices lays every invoice's table out as a history of
+// one lays out its only table, with the shipped template and with one whose
+// font entries are missing (the style record then carries the values read
+// before); a column changed on one table afterwards stays on that table.
+TEST_F(InvoiceListLayout, EveryHistoryTableLikeTheFirst) {
+  auto columns = [](const VBReportTable& t) {
+    QList<VBReportTableCol> cols;
+    for (int i = 0; i < t.GetColsCount(); ++i) cols.append(*t.Cols(i));
+    return cols;
+  };
+  auto borders = [](const VBReportTable& t) {
+    return QList<bool>{
+        t.BorderTitleTop, t.BorderTitleBottom, t.BorderTitleVerticalOutside, t.BorderTitleVerticalInside,
+        t.BorderRowsTop,  t.BorderRowsBottom,  t.BorderRowsVerticalOutside,  t.BorderRowsVerticalInside};
+  };
+  const QString shipped = Template("faktury_historia");
+  for (const QString& t : {shipped, Without(shipped, "tabela_wartosci"),
+                           Without(Without(shipped, "tabela_naglowek"), "tabela_wartosci")}) {
+    FakturyHistoriaPrintData one;
+    one.faktury = {{"• Numer: 1\r\n", {{"A", "", "szt.", "1", "1,00", "1,00", "1,23"}}, "1,00", "1,23"}};
+    FakturyHistoriaPrintData many = one;
+    for (int i = 2; i <= 5; ++i)
+      many.faktury.append({QString("• Numer: %1\r\n").arg(i),
+                           {{"B", "", "szt.", "2", "2,00", "4,00", "4,92"}},
+                           "4,00",
+                           "4,92"});
+    const auto first = BuildFakturyHistoriaReport(one, t, kNow);
+    const auto all = BuildFakturyHistoriaReport(many, t, kNow);
+    ASSERT_EQ(all->TablesCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(columns(*all->Tables(i)), columns(*first->Tables(0)));
+      EXPECT_EQ(borders(*all->Tables(i)), borders(*first->Tables(0)));
+    }
+    all->Tables(3)->Cols(0)->Width = 1;
+    EXPECT_EQ(all->Tables(3)->Cols(0)->Width, 1);
+    EXPECT_EQ(columns(*all->Tables(2)), columns(*first->Tables(0)));
+    EXPECT_EQ(columns(*all->Tables(4)), columns(*first->Tables(0)));
+  }
+}
+
 }  // namespace

@@ -92,16 +92,27 @@ std::unique_ptr<VBReport> BuildFakturyHistoriaReport(const FakturyHistoriaPrintD
   std::optional<std::pair<TableBorders, QList<float>>> rules;
   CzcionkiTabel czcionki;
   const NazwaLabels nazwy(t);
+  const VBReportTable* poprzednia = nullptr;
   for (const HistoriaFaktura& f : data.faktury) {
     nazwy.Add(*report, f.naglowek);
     VBReportTable* table = report->Tables(report->AddTable(QString()));
-    table->SetColsCount(7);
-    if (!rules) rules.emplace(ReadTemplateBorders(t), ColumnWidths(ReadColumnRatios(t), 7, w));
-    SetTableBorders(*table, rules->first);
-    for (int i = 0; i < 7; ++i) table->Cols(i)->Width = rules->second[i];
-    czcionki.Ustaw(*table, t, style);
-    Kolumny(*table, titles, kTitleAlign, kTextAlign);
-    table->Cols(0)->TextFont.Size = 7;
+    // Tens of thousands of tables keep one copy of their equal columns: the
+    // widths, titles and alignments never change, the fonts while the style
+    // record gives the same.
+    if (poprzednia && czcionki.Powtorka(style)) {
+      table->ShareColumns(*poprzednia);
+      SetTableBorders(*table, rules->first);
+    } else {
+      table->SetColsCount(7);
+      if (!rules) rules.emplace(ReadTemplateBorders(t), ColumnWidths(ReadColumnRatios(t), 7, w));
+      SetTableBorders(*table, rules->first);
+      for (int i = 0; i < 7; ++i) table->Cols(i)->Width = rules->second[i];
+      czcionki.Ustaw(*table, t, style);
+      Kolumny(*table, titles, kTitleAlign, kTextAlign);
+      table->Cols(0)->TextFont.Size = 7;
+      if (poprzednia) table->ShareColumnsIfEqual(*poprzednia);
+    }
+    poprzednia = table;
     for (const HistoriaLinia& l : f.linie) {
       VBReportTableRow* r = table->Rows(table->AddRow());
       r->SetCellText(0, l.nazwa);

@@ -25,6 +25,12 @@ void CzcionkiTabel::Ustaw(VBReportTable& table, const QString& t, TemplateStyle&
   SetTableFonts(table, title_, value_);
 }
 
+bool CzcionkiTabel::Powtorka(TemplateStyle& record) const {
+  if (!from_ || !(*from_ == record)) return false;
+  record = value_;
+  return true;
+}
+
 void UstawRamkiSzablonu(VBReportTable& table, const QString& t) {
   SetTableBorders(table, ReadTemplateBorders(t));
 }

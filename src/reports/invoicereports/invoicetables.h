@@ -27,6 +27,10 @@ void UstawCzcionkiZRekordem(VBReportTable& table, const QString& templateText, T
 class CzcionkiTabel {
  public:
   void Ustaw(VBReportTable& table, const QString& templateText, TemplateStyle& record);
+  // True when Ustaw would give the next table the fonts it gave the last
+  // one, without reading the template; the record is then left as Ustaw
+  // leaves it. A table laid out like the one before it takes its columns.
+  bool Powtorka(TemplateStyle& record) const;
 
  private:
   std::optional<TemplateStyle> from_;
