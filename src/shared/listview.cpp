@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QHashFunctions>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QStringDecoder>
 #include <QWidget>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -214,7 +217,243 @@ struct ListView::RowBlocks {
   }
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(ListSubItem) == 40, "a cell is its text, its colour and its marks");
+// ---------------------------------------------------------------- key index
+
+// The rows by their keys: open addressing over pointers to the rows, which
+// hold the keys themselves. A fill of many rows makes no allocation per key
+// (a hash table of its own nodes made one each, and gave each back one by
+// one on a clear); a clear keeps the slots for the next fill of as many rows.
+struct ListView::KeyIndex {
+  struct Slot {
+    size_t hash = 0;
+    ListItem* row = nullptr;  // null: empty
+  };
+  std::vector<Slot> table;  // a power of two, at most half full
+  size_t count = 0;
+
+  static size_t HashOf(QStringView key) { return qHash(key, 0); }
+  size_t Mask() const { return table.size() - 1; }
+
+  ListItem* Find(QStringView key) const {
+    if (table.empty() || key.isEmpty()) return nullptr;
+    const size_t h = HashOf(key);
+    for (size_t i = h & Mask();; i = (i + 1) & Mask()) {
+      const Slot& s = table[i];
+      if (!s.row) return nullptr;
+      if (s.hash == h && s.row->Key == key) return s.row;
+    }
+  }
+
+  // The empty slot where a row of this key goes; null when a row has the
+  // key already. The slot stays valid until the next insertion.
+  Slot* Place(QStringView key) {
+    if ((count + 1) * 2 > table.size()) Grow();
+    const size_t h = HashOf(key);
+    for (size_t i = h & Mask();; i = (i + 1) & Mask()) {
+      Slot& s = table[i];
+      if (!s.row) {
+        s.hash = h;
+        return &s;
+      }
+      if (s.hash == h && s.row->Key == key) return nullptr;
+    }
+  }
+
+  void Fill(Slot* slot, ListItem* row) {
+    slot->row = row;
+    ++count;
+  }
+
+  void Grow() {
+    std::vector<Slot> old = std::move(table);
+    table.assign(std::max<size_t>(16, old.size() * 2), Slot{});
+    for (const Slot& s : old) {
+      if (!s.row) continue;
+      size_t i = s.hash & Mask();
+      while (table[i].row) i = (i + 1) & Mask();
+      table[i] = s;
+    }
+  }
+
+  void Remove(const ListItem* row) {
+    if (table.empty() || row->Key.isEmpty()) return;
+    size_t i = HashOf(row->Key) & Mask();
+    for (;; i = (i + 1) & Mask()) {
+      if (!table[i].row) return;
+      if (table[i].row == row) break;
+    }
+    // Close the gap: a later row of the run moves back into it unless its
+    // own place lies after the gap.
+    for (size_t j = (i + 1) & Mask(); table[j].row; j = (j + 1) & Mask()) {
+      const size_t home = table[j].hash & Mask();
+      if (((j - home) & Mask()) >= ((j - i) & Mask())) {
+        table[i] = table[j];
+        i = j;
+      }
+    }
+    table[i] = Slot{};
+    --count;
+  }
+
+  void Clear() {
+    if (count == 0) return;
+    std::fill(table.begin(), table.end(), Slot{});
+    count = 0;
+  }
+};
+
+// ---------------------------------------------------------------- cell texts
+
+// Texts that the rows take from the database, written one after another
+// into large chunks of the list's own instead of one allocation each (a
+// fill of 100,000 rows of seven columns made 700,000, and a clear gave each
+// back). Each text is the shared data of a QString, laid out as QString
+// lays out its own, of which the chunk holds one reference more: QString
+// therefore never frees it and never changes it in place (any change copies
+// the text first, as for every text shared by two strings). When the rows
+// go, a chunk whose texts nobody else holds is used again; one with a text
+// copied out of the list (a page that kept a name) stays until that copy
+// goes.
+struct ListView::TextChunks {
+  static constexpr size_t kChunk = 256 * 1024;
+  // Longer texts go to the heap as usual: a chunk holds many texts.
+  static constexpr qsizetype kLongest = 4096;
+  // Chunks kept for the next list when a list goes (a picker opened again
+  // takes them instead of fresh pages).
+  static constexpr size_t kKept = 16;
+  struct Chunk {
+    char* start = nullptr;
+    size_t used = 0;
+  };
+  std::vector<Chunk> chunks;  // chunks[current] is being written
+  size_t current = 0;
+
+  static std::vector<char*>& Kept() {
+    static std::vector<char*> kept;
+    return kept;
+  }
+  // Chunks of lists gone or cleared that hold a text still in use elsewhere.
+  static std::vector<Chunk>& Pinned() {
+    static std::vector<Chunk> pinned;
+    return pinned;
+  }
+
+  TextChunks() = default;
+  TextChunks(const TextChunks&) = delete;
+  TextChunks& operator=(const TextChunks&) = delete;
+  ~TextChunks() {
+    Release();
+    std::vector<char*>& kept = Kept();
+    for (const Chunk& c : chunks) {
+      if (kept.size() < kKept)
+        kept.push_back(c.start);
+      else
+        std::free(c.start);
+    }
+  }
+
+  static size_t EntrySize(qsizetype capacity) {
+    const size_t bytes = sizeof(QArrayData) + size_t(capacity) * sizeof(char16_t);
+    return (bytes + alignof(QArrayData) - 1) & ~(alignof(QArrayData) - 1);
+  }
+
+  QString Make(const char* utf8, qsizetype size) {
+    if (size == 0 || size > kLongest) return QString::fromUtf8(utf8, size);
+    // A UTF-8 text has no more UTF-16 units than bytes.
+    const size_t room = EntrySize(size + 1);
+    if (chunks.empty() || chunks[current].used + room > kChunk) Next();
+    Chunk& c = chunks[current];
+    auto* header = reinterpret_cast<QArrayData*>(c.start + c.used);
+    auto* text = reinterpret_cast<char16_t*>(c.start + c.used + sizeof(QArrayData));
+    const qsizetype length = Decode(utf8, size, text);
+    text[length] = 0;
+    new (header) QArrayData{};
+    header->ref_.storeRelaxed(2);  // the chunk's reference and the string's
+    header->alloc = length + 1;
+    c.used += EntrySize(length + 1);
+    return QString(QString::DataPointer(static_cast<QTypedArrayData<char16_t>*>(header), text, length));
+  }
+
+  // The text as QString::fromUtf8 gives it: ASCII widened at once, the
+  // rest through Qt's own decoder (invalid bytes as replacement characters,
+  // a byte-order mark dropped at the start of the text only).
+  static qsizetype Decode(const char* utf8, qsizetype size, char16_t* out) {
+    const auto* u = reinterpret_cast<const unsigned char*>(utf8);
+    qsizetype i = 0;
+    while (i < size && u[i] < 0x80) {
+      out[i] = u[i];
+      ++i;
+    }
+    if (i == size) return size;
+    QStringDecoder decoder(QStringDecoder::Utf8, i == 0 ? QStringDecoder::Flag::Stateless
+                                                        : QStringDecoder::Flag::Stateless |
+                                                              QStringDecoder::Flag::ConvertInitialBom);
+    QChar* start = reinterpret_cast<QChar*>(out);
+    QChar* end = decoder.appendToBuffer(start + i, QByteArrayView(utf8 + i, size - i));
+    return end - start;
+  }
+
+  void Next() {
+    if (!chunks.empty() && current + 1 < chunks.size()) {
+      ++current;
+      return;
+    }
+    std::vector<char*>& kept = Kept();
+    char* start = nullptr;
+    if (!kept.empty()) {
+      start = kept.back();
+      kept.pop_back();
+    } else {
+      start = static_cast<char*>(std::malloc(kChunk));
+      if (!start) throw std::bad_alloc();
+    }
+    chunks.push_back(Chunk{start, 0});
+    current = chunks.size() - 1;
+  }
+
+  // Whether a text of the chunk is held by a string outside the list.
+  static bool InUse(const Chunk& c) {
+    for (size_t at = 0; at < c.used;) {
+      const auto* header = reinterpret_cast<const QArrayData*>(c.start + at);
+      if (header->ref_.loadRelaxed() != 1) return true;
+      at += EntrySize(header->alloc);
+    }
+    return false;
+  }
+
+  // Called when no row of the list holds a text any more: the chunks are
+  // written again from the first, but for those with a text in use.
+  void Release() {
+    std::vector<Chunk> free;
+    for (Chunk& c : chunks) {
+      if (InUse(c))
+        Pinned().push_back(c);
+      else
+        free.push_back(Chunk{c.start, 0});
+    }
+    chunks = std::move(free);
+    current = 0;
+    // Pinned chunks whose texts have all gone since are free again.
+    std::vector<Chunk>& pinned = Pinned();
+    for (size_t k = 0; k < pinned.size();) {
+      if (InUse(pinned[k])) {
+        ++k;
+        continue;
+      }
+      std::free(pinned[k].start);
+      pinned[k] = pinned.back();
+      pinned.pop_back();
+    }
+  }
+};
+
+void ListItem::SetTextUtf8(int n, const char* utf8, qsizetype size) {
+  ListSubItem& cell = SubItems(n);
+  cell.Text = owner_ ? owner_->texts_->Make(utf8, size) : QString::fromUtf8(utf8, size);
+}
+
+static_assert(sizeof(void*) != 8 || sizeof(ListSubItem) == 40,
+              "a cell is its text, its colour and its marks");
 
 void ListView::RowDeleter::operator()(ListItem* row) const {
   row->~ListItem();
@@ -224,7 +463,11 @@ void ListView::RowDeleter::operator()(ListItem* row) const {
 // ---------------------------------------------------------------- view
 
 ListView::ListView(QWidget* parent)
-    : QTreeView(parent), model_(new ListViewModel(this)), blocks_(std::make_unique<RowBlocks>()) {
+    : QTreeView(parent),
+      model_(new ListViewModel(this)),
+      blocks_(std::make_unique<RowBlocks>()),
+      byKey_(std::make_unique<KeyIndex>()),
+      texts_(std::make_unique<TextChunks>()) {
   setModel(model_);
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -337,14 +580,14 @@ ListItem* ListView::Item(int position) const {
   return rows_[size_t(position - 1)].get();
 }
 
-ListItem* ListView::FindKey(const QString& key) const { return byKey_.value(key, nullptr); }
+ListItem* ListView::FindKey(const QString& key) const { return byKey_->Find(key); }
 
 ListItem* ListView::Add(const QString& key, const QString& text) {
   // One look-up of the key: its place is taken now and filled below.
-  ListItem** place = nullptr;
+  KeyIndex::Slot* place = nullptr;
   if (!key.isEmpty()) {
-    place = &byKey_[key];
-    if (*place) return nullptr;
+    place = byKey_->Place(key);
+    if (!place) return nullptr;
   }
   RowPtr item(new (blocks_->Take()) ListItem, RowDeleter{blocks_.get()});
   item->Key = key;
@@ -354,7 +597,7 @@ ListItem* ListView::Add(const QString& key, const QString& text) {
   ListItem* raw = item.get();
   if (!filling_) model_->beginInsertRows(QModelIndex(), raw->row_, raw->row_);
   rows_.push_back(std::move(item));
-  if (place) *place = raw;
+  if (place) byKey_->Fill(place, raw);
   if (!filling_) model_->endInsertRows();
   return raw;
 }
@@ -362,7 +605,7 @@ ListItem* ListView::Add(const QString& key, const QString& text) {
 void ListView::Remove(int position) {
   if (position < 1 || size_t(position) > rows_.size()) return;
   model_->beginRemoveRows(QModelIndex(), position - 1, position - 1);
-  byKey_.remove(rows_[size_t(position - 1)]->Key);
+  byKey_->Remove(rows_[size_t(position - 1)].get());
   rows_.erase(rows_.begin() + (position - 1));
   Renumber(position - 1);
   model_->endRemoveRows();
@@ -376,11 +619,10 @@ void ListView::Clear() {
   for (RowPtr& row : rows_) row.release()->~ListItem();
   rows_.clear();
   blocks_->Reset();
-  // The next fill is most often of the same folder: keep room for as many
-  // keys, so a large refill does not grow the table step by step.
-  const qsizetype keys = byKey_.size();
-  byKey_.clear();
-  if (keys > 0) byKey_.reserve(keys);
+  texts_->Release();
+  // The next fill is most often of the same folder: the index keeps its
+  // room, so a large refill does not grow it step by step.
+  byKey_->Clear();
   if (!filling_) model_->endResetModel();
 }
 
