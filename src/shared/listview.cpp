@@ -1,5 +1,6 @@
 #include "shared/listview.h"
 
+#include <sys/mman.h>
 #include <QApplication>
 #include <QFont>
 #include <QHashFunctions>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QStringDecoder>
 #include <QWidget>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -133,6 +135,38 @@ QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int
   return {};
 }
 
+// ---------------------------------------------------------------- large blocks
+
+namespace {
+
+// The large blocks of the lists' rows and texts are whole huge pages where
+// the system hands them out on request: a fill of many rows then takes one
+// page fault for two megabytes instead of one for every four kilobytes (a
+// fault costs far more than writing the page).
+constexpr size_t kHugePage = size_t(2) << 20;
+
+size_t LargeSize(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+
+void* AllocateLarge(size_t bytes) {
+  const size_t size = LargeSize(bytes);
+  // Map one huge page more and keep the aligned part.
+  void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+  if (aligned > start) munmap(mapped, aligned - start);
+  const uintptr_t end = start + size + kHugePage;
+  if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
+#ifdef MADV_HUGEPAGE
+  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(aligned);
+}
+
+void FreeLarge(void* block, size_t bytes) { munmap(block, LargeSize(bytes)); }
+
+}  // namespace
+
 // ---------------------------------------------------------------- row blocks
 
 // Slots for rows in blocks that double in size (a list of three rows takes
@@ -143,8 +177,9 @@ QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int
 // megabytes (a picker opened again takes them instead of fresh pages).
 struct ListView::RowBlocks {
   static constexpr size_t kFirst = 8;
-  static constexpr size_t kLargest = 4096;
-  static constexpr size_t kKeptSlots = 8 * kLargest;
+  // The largest blocks fill a huge page.
+  static constexpr size_t kLargest = kHugePage / sizeof(ListItem);
+  static constexpr size_t kKeptSlots = 6 * kLargest;
   std::vector<std::pair<ListItem*, size_t>> blocks;  // start, slots
   std::vector<ListItem*> freed;
   size_t current = 0;  // the block being handed out
@@ -165,6 +200,8 @@ struct ListView::RowBlocks {
     for (const auto& [start, size] : blocks) {
       if (size == kLargest && kept.size() * kLargest < kKeptSlots)
         kept.push_back(start);
+      else if (size == kLargest)
+        FreeLarge(start, kHugePage);
       else
         std::allocator<ListItem>().deallocate(start, size);
     }
@@ -177,6 +214,7 @@ struct ListView::RowBlocks {
       kept.pop_back();
       return block;
     }
+    if (size == kLargest) return static_cast<ListItem*>(AllocateLarge(kHugePage));
     return std::allocator<ListItem>().allocate(size);
   }
 
@@ -315,12 +353,12 @@ struct ListView::KeyIndex {
 // copied out of the list (a page that kept a name) stays until that copy
 // goes.
 struct ListView::TextChunks {
-  static constexpr size_t kChunk = 256 * 1024;
+  static constexpr size_t kChunk = kHugePage;
   // Longer texts go to the heap as usual: a chunk holds many texts.
   static constexpr qsizetype kLongest = 4096;
   // Chunks kept for the next list when a list goes (a picker opened again
   // takes them instead of fresh pages).
-  static constexpr size_t kKept = 16;
+  static constexpr size_t kKept = 2;
   struct Chunk {
     char* start = nullptr;
     size_t used = 0;
@@ -348,7 +386,7 @@ struct ListView::TextChunks {
       if (kept.size() < kKept)
         kept.push_back(c.start);
       else
-        std::free(c.start);
+        FreeLarge(c.start, kChunk);
     }
   }
 
@@ -404,8 +442,7 @@ struct ListView::TextChunks {
       start = kept.back();
       kept.pop_back();
     } else {
-      start = static_cast<char*>(std::malloc(kChunk));
-      if (!start) throw std::bad_alloc();
+      start = static_cast<char*>(AllocateLarge(kChunk));
     }
     chunks.push_back(Chunk{start, 0});
     current = chunks.size() - 1;
@@ -440,7 +477,7 @@ struct ListView::TextChunks {
         ++k;
         continue;
       }
-      std::free(pinned[k].start);
+      FreeLarge(pinned[k].start, kChunk);
       pinned[k] = pinned.back();
       pinned.pop_back();
     }
@@ -685,66 +722,94 @@ QString CellOf(const ListItem& row, int column0) {
   return column0 <= 0 ? row.Text : row.SubItemText(column0);
 }
 
-// The rows in the order of their keys; rows of equal keys keep their order,
-// in either direction.
-template <typename Keyed, typename Less>
-std::vector<ListItem*> StableOrder(std::vector<Keyed>& keyed, bool descending, Less less) {
-  if (descending)
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [&less](const Keyed& a, const Keyed& b) { return less(b, a); });
-  else
-    std::stable_sort(keyed.begin(), keyed.end(), less);
-  std::vector<ListItem*> order;
+// The keys of a sort, kept from one sort to the next (the GUI thread's):
+// a list of many rows sorted again writes memory it wrote before instead of
+// fresh pages for every buffer.
+struct TextKeyed {
+  size_t from;  // the key's weights in the scratch buffer
+  uint32_t length;
+  uint32_t at;  // the row's place before the sort
+  ListItem* row;
+};
+struct AmountKeyed {
+  double value;
+  int group;
+  uint32_t at;
+  ListItem* row;
+};
+struct SortScratch {
+  std::vector<uint32_t> weights;
+  std::vector<unsigned char> bytes;
+  std::vector<TextKeyed> texts;
+  std::vector<AmountKeyed> amounts;
+};
+
+SortScratch& Scratch() {
+  static SortScratch scratch;
+  return scratch;
+}
+
+// The rows in the order of their keys (compare gives <0, 0 or >0); rows of
+// equal keys keep their order, in either direction.
+template <typename Keyed, typename Compare>
+void OrderBy(std::vector<Keyed>& keyed, bool descending, Compare compare, std::vector<ListItem*>& order) {
+  std::sort(keyed.begin(), keyed.end(), [&compare, descending](const Keyed& a, const Keyed& b) {
+    const int c = descending ? compare(b, a) : compare(a, b);
+    return c != 0 ? c < 0 : a.at < b.at;
+  });
+  order.clear();
   order.reserve(keyed.size());
   for (const Keyed& k : keyed) order.push_back(k.row);
-  return order;
 }
 
 // The rows in the order of the texts of their column (or of what sortForm
 // makes of them).
-std::vector<ListItem*> TextOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
-                                 QString (*sortForm)(const QString&)) {
+void TextOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
+               QString (*sortForm)(const QString&), std::vector<ListItem*>& order) {
   // Each row's collation weights are worked out once, into one buffer, so
   // the comparisons touch no strings.
-  std::vector<uint32_t> weights;
+  SortScratch& scratch = Scratch();
+  std::vector<uint32_t>& weights = scratch.weights;
+  weights.clear();
   weights.reserve(rows.size() * 16);
-  struct Keyed {
-    size_t from;
-    size_t to;
-    ListItem* row;
-  };
-  std::vector<Keyed> keyed;
+  std::vector<TextKeyed>& keyed = scratch.texts;
+  keyed.clear();
   keyed.reserve(rows.size());
-  for (ListItem* r : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ListItem* r = rows[i];
     const size_t from = weights.size();
     const QString text = CellOf(*r, column0);
     db::AppendSortWeights(sortForm ? sortForm(text) : text, weights);
-    keyed.push_back(Keyed{from, weights.size(), r});
+    keyed.push_back(TextKeyed{from, uint32_t(weights.size() - from), uint32_t(i), r});
   }
   // Texts of the alphabets the weight table covers weigh less than 2^16:
   // as big-endian pairs of bytes, two weight runs compare as their bytes
   // do, and a byte comparison runs over a long common beginning (goods
   // named alike) many characters at a time.
   if (std::all_of(weights.begin(), weights.end(), [](uint32_t x) { return x < 0x10000; })) {
-    std::vector<unsigned char> bytes(weights.size() * 2);
+    std::vector<unsigned char>& bytes = scratch.bytes;
+    bytes.resize(weights.size() * 2);
     for (size_t i = 0; i < weights.size(); ++i) {
       bytes[2 * i] = static_cast<unsigned char>(weights[i] >> 8);
       bytes[2 * i + 1] = static_cast<unsigned char>(weights[i]);
     }
     const unsigned char* b = bytes.data();
-    const auto less = [b](const Keyed& x, const Keyed& y) {
-      const size_t nx = x.to - x.from, ny = y.to - y.from;
-      const size_t n = std::min(nx, ny);
+    const auto compare = [b](const TextKeyed& x, const TextKeyed& y) {
+      const size_t n = std::min(x.length, y.length);
       const int c = n == 0 ? 0 : std::memcmp(b + 2 * x.from, b + 2 * y.from, 2 * n);
-      return c != 0 ? c < 0 : nx < ny;
+      return c != 0 ? c : x.length < y.length ? -1 : x.length > y.length ? 1 : 0;
     };
-    return StableOrder(keyed, descending, less);
+    OrderBy(keyed, descending, compare, order);
+    return;
   }
   const uint32_t* w = weights.data();
-  const auto less = [w](const Keyed& a, const Keyed& b) {
-    return std::lexicographical_compare(w + a.from, w + a.to, w + b.from, w + b.to);
+  const auto compare = [w](const TextKeyed& x, const TextKeyed& y) {
+    const size_t n = std::min(x.length, y.length);
+    for (size_t k = 0; k < n; ++k)
+      if (w[x.from + k] != w[y.from + k]) return w[x.from + k] < w[y.from + k] ? -1 : 1;
+    return x.length < y.length ? -1 : x.length > y.length ? 1 : 0;
   };
-  return StableOrder(keyed, descending, less);
+  OrderBy(keyed, descending, compare, order);
 }
 
 // An amount written plainly ("-1234,5": a minus, digits, a decimal comma
@@ -803,26 +868,27 @@ bool AmountKeyOf(const QString& text, AmountKey* key) {
   return magnitude < 1e20;
 }
 
-// The rows in the order of the amounts their column shows; empty when an
+// The rows in the order of the amounts their column shows; false when an
 // amount is too wide for that order.
-std::vector<ListItem*> AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descending) {
-  struct Keyed {
-    AmountKey key;
-    ListItem* row;
-  };
-  std::vector<Keyed> keyed;
+bool AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
+                 std::vector<ListItem*>& order) {
+  std::vector<AmountKeyed>& keyed = Scratch().amounts;
+  keyed.clear();
   keyed.reserve(rows.size());
-  for (ListItem* r : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ListItem* r = rows[i];
     AmountKey key;
     // An amount of more than twenty whole digits overflows the form's
     // width: its text orders otherwise, so the forms themselves decide.
-    if (!AmountKeyOf(CellOf(*r, column0), &key)) return {};
-    keyed.push_back(Keyed{key, r});
+    if (!AmountKeyOf(CellOf(*r, column0), &key)) return false;
+    keyed.push_back(AmountKeyed{key.value, key.group, uint32_t(i), r});
   }
-  const auto less = [](const Keyed& a, const Keyed& b) {
-    return a.key.group != b.key.group ? a.key.group < b.key.group : a.key.value < b.key.value;
+  const auto compare = [](const AmountKeyed& a, const AmountKeyed& b) {
+    if (a.group != b.group) return a.group < b.group ? -1 : 1;
+    return a.value < b.value ? -1 : b.value < a.value ? 1 : 0;
   };
-  return StableOrder(keyed, descending, less);
+  OrderBy(keyed, descending, compare, order);
+  return true;
 }
 
 }  // namespace
@@ -838,8 +904,8 @@ void ListView::SortNow(QString (*sortForm)(const QString&)) {
   // Amounts sort by their values, in the order their sortable texts have,
   // without making those texts; an amount too wide for that order sorts
   // by its sortable text.
-  if (sortForm == &CurrencySortForm) order = AmountOrder(rows, c, descending);
-  if (order.empty()) order = TextOrder(rows, c, descending, sortForm);
+  if (sortForm != &CurrencySortForm || !AmountOrder(rows, c, descending, order))
+    TextOrder(rows, c, descending, sortForm, order);
   // Remember the selection by row object, since the rows move.
   std::vector<ListItem*> selected;
   ListItem* current = nullptr;
