@@ -452,7 +452,7 @@ struct ListView::TextChunks {
   static bool InUse(const Chunk& c) {
     for (size_t at = 0; at < c.used;) {
       const auto* header = reinterpret_cast<const QArrayData*>(c.start + at);
-      if (header->ref_.loadRelaxed() != 1) return true;
+      if (header->ref_.loadAcquire() != 1) return true;
       at += EntrySize(header->alloc);
     }
     return false;
@@ -718,8 +718,11 @@ void ListView::SetSorted(bool sorted, QString (*sortForm)(const QString&)) {
 
 namespace {
 
-QString CellOf(const ListItem& row, int column0) {
-  return column0 <= 0 ? row.Text : row.SubItemText(column0);
+// The cell's text without a copy of it (a sort reads every row's).
+const QString& CellOf(ListItem& row, int column0) {
+  static const QString none;
+  if (column0 <= 0) return row.Text;
+  return column0 <= row.SubItemCount() ? row.SubItems(column0).Text : none;
 }
 
 // The keys of a sort, kept from one sort to the next (the GUI thread's):
@@ -778,7 +781,7 @@ void TextOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
   for (size_t i = 0; i < rows.size(); ++i) {
     ListItem* r = rows[i];
     const size_t from = weights.size();
-    const QString text = CellOf(*r, column0);
+    const QString& text = CellOf(*r, column0);
     db::AppendSortWeights(sortForm ? sortForm(text) : text, weights);
     keyed.push_back(TextKeyed{from, uint32_t(weights.size() - from), uint32_t(i), r});
   }
