@@ -154,6 +154,11 @@ class Recordset {
   QVariant operator[](const char (&name)[N]) const {
     return FieldByLiteral(name, N);
   }
+  // The field's text as the database holds it (UTF-8, valid until the
+  // recordset moves), when Field(index) gives exactly that text: a stored
+  // text of a column that is not a date. False for anything else (a number,
+  // a Null, a date, a record being edited): read it through Field.
+  bool FieldUtf8(int index, const char** text, int* size) const;
   int FieldCount() const;
   QString FieldName(int index) const;
   bool HasField(const QString& name) const;

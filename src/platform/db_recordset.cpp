@@ -152,6 +152,18 @@ struct Recordset::Impl {
     return FromColumn(base->kinds.at(col), cur->st, col);
   }
 
+  // The stored text of a field that Value gives back as that very text.
+  bool Utf8(int visible, const char** text, int* size) const {
+    const int col = visible + hidden;
+    if (edit != EditMode::None || deleted || !onRow || RowCopy()) return false;
+    // A date column reads a stored date as a date; any other column gives
+    // its stored text as it is.
+    if (base->kinds.at(col) == Kind::Date || sqlite3_column_type(cur->st, col) != SQLITE_TEXT) return false;
+    *text = reinterpret_cast<const char*>(sqlite3_column_text(cur->st, col));
+    *size = sqlite3_column_bytes(cur->st, col);
+    return *text != nullptr;
+  }
+
   // ---- Statements -----------------------------------------------------------------
 
   QString TableSelect() const {
@@ -812,6 +824,11 @@ QVariant Recordset::FieldByLiteral(const char* name, size_t capacity) const {
 QVariant Recordset::Field(int index) const {
   if (index < 0 || index >= d->VisibleCount()) throw MakeError(errItemNotFound, QString::number(index));
   return d->Value(index);
+}
+
+bool Recordset::FieldUtf8(int index, const char** text, int* size) const {
+  if (index < 0 || index >= d->VisibleCount()) return false;
+  return d->Utf8(index, text, size);
 }
 
 int Recordset::FieldCount() const { return d->VisibleCount(); }

@@ -1,14 +1,19 @@
 #include "shared/listview.h"
 
+#include <sys/mman.h>
 #include <QApplication>
 #include <QFont>
+#include <QHashFunctions>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QStringDecoder>
 #include <QWidget>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -130,6 +135,38 @@ QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int
   return {};
 }
 
+// ---------------------------------------------------------------- large blocks
+
+namespace {
+
+// The large blocks of the lists' rows and texts are whole huge pages where
+// the system hands them out on request: a fill of many rows then takes one
+// page fault for two megabytes instead of one for every four kilobytes (a
+// fault costs far more than writing the page).
+constexpr size_t kHugePage = size_t(2) << 20;
+
+size_t LargeSize(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+
+void* AllocateLarge(size_t bytes) {
+  const size_t size = LargeSize(bytes);
+  // Map one huge page more and keep the aligned part.
+  void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+  if (aligned > start) munmap(mapped, aligned - start);
+  const uintptr_t end = start + size + kHugePage;
+  if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
+#ifdef MADV_HUGEPAGE
+  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(aligned);
+}
+
+void FreeLarge(void* block, size_t bytes) { munmap(block, LargeSize(bytes)); }
+
+}  // namespace
+
 // ---------------------------------------------------------------- row blocks
 
 // Slots for rows in blocks that double in size (a list of three rows takes
@@ -140,8 +177,9 @@ QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int
 // megabytes (a picker opened again takes them instead of fresh pages).
 struct ListView::RowBlocks {
   static constexpr size_t kFirst = 8;
-  static constexpr size_t kLargest = 4096;
-  static constexpr size_t kKeptSlots = 8 * kLargest;
+  // The largest blocks fill a huge page.
+  static constexpr size_t kLargest = kHugePage / sizeof(ListItem);
+  static constexpr size_t kKeptSlots = 6 * kLargest;
   std::vector<std::pair<ListItem*, size_t>> blocks;  // start, slots
   std::vector<ListItem*> freed;
   size_t current = 0;  // the block being handed out
@@ -162,6 +200,8 @@ struct ListView::RowBlocks {
     for (const auto& [start, size] : blocks) {
       if (size == kLargest && kept.size() * kLargest < kKeptSlots)
         kept.push_back(start);
+      else if (size == kLargest)
+        FreeLarge(start, kHugePage);
       else
         std::allocator<ListItem>().deallocate(start, size);
     }
@@ -174,6 +214,7 @@ struct ListView::RowBlocks {
       kept.pop_back();
       return block;
     }
+    if (size == kLargest) return static_cast<ListItem*>(AllocateLarge(kHugePage));
     return std::allocator<ListItem>().allocate(size);
   }
 
@@ -214,7 +255,242 @@ struct ListView::RowBlocks {
   }
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(ListSubItem) == 40, "a cell is its text, its colour and its marks");
+// ---------------------------------------------------------------- key index
+
+// The rows by their keys: open addressing over pointers to the rows, which
+// hold the keys themselves. A fill of many rows makes no allocation per key
+// (a hash table of its own nodes made one each, and gave each back one by
+// one on a clear); a clear keeps the slots for the next fill of as many rows.
+struct ListView::KeyIndex {
+  struct Slot {
+    size_t hash = 0;
+    ListItem* row = nullptr;  // null: empty
+  };
+  std::vector<Slot> table;  // a power of two, at most half full
+  size_t count = 0;
+
+  static size_t HashOf(QStringView key) { return qHash(key, 0); }
+  size_t Mask() const { return table.size() - 1; }
+
+  ListItem* Find(QStringView key) const {
+    if (table.empty() || key.isEmpty()) return nullptr;
+    const size_t h = HashOf(key);
+    for (size_t i = h & Mask();; i = (i + 1) & Mask()) {
+      const Slot& s = table[i];
+      if (!s.row) return nullptr;
+      if (s.hash == h && s.row->Key == key) return s.row;
+    }
+  }
+
+  // The empty slot where a row of this key goes; null when a row has the
+  // key already. The slot stays valid until the next insertion.
+  Slot* Place(QStringView key) {
+    if ((count + 1) * 2 > table.size()) Grow();
+    const size_t h = HashOf(key);
+    for (size_t i = h & Mask();; i = (i + 1) & Mask()) {
+      Slot& s = table[i];
+      if (!s.row) {
+        s.hash = h;
+        return &s;
+      }
+      if (s.hash == h && s.row->Key == key) return nullptr;
+    }
+  }
+
+  void Fill(Slot* slot, ListItem* row) {
+    slot->row = row;
+    ++count;
+  }
+
+  void Grow() {
+    std::vector<Slot> old = std::move(table);
+    table.assign(std::max<size_t>(16, old.size() * 2), Slot{});
+    for (const Slot& s : old) {
+      if (!s.row) continue;
+      size_t i = s.hash & Mask();
+      while (table[i].row) i = (i + 1) & Mask();
+      table[i] = s;
+    }
+  }
+
+  void Remove(const ListItem* row) {
+    if (table.empty() || row->Key.isEmpty()) return;
+    size_t i = HashOf(row->Key) & Mask();
+    for (;; i = (i + 1) & Mask()) {
+      if (!table[i].row) return;
+      if (table[i].row == row) break;
+    }
+    // Close the gap: a later row of the run moves back into it unless its
+    // own place lies after the gap.
+    for (size_t j = (i + 1) & Mask(); table[j].row; j = (j + 1) & Mask()) {
+      const size_t home = table[j].hash & Mask();
+      if (((j - home) & Mask()) >= ((j - i) & Mask())) {
+        table[i] = table[j];
+        i = j;
+      }
+    }
+    table[i] = Slot{};
+    --count;
+  }
+
+  void Clear() {
+    if (count == 0) return;
+    std::fill(table.begin(), table.end(), Slot{});
+    count = 0;
+  }
+};
+
+// ---------------------------------------------------------------- cell texts
+
+// Texts that the rows take from the database, written one after another
+// into large chunks of the list's own instead of one allocation each (a
+// fill of 100,000 rows of seven columns made 700,000, and a clear gave each
+// back). Each text is the shared data of a QString, laid out as QString
+// lays out its own, of which the chunk holds one reference more: QString
+// therefore never frees it and never changes it in place (any change copies
+// the text first, as for every text shared by two strings). When the rows
+// go, a chunk whose texts nobody else holds is used again; one with a text
+// copied out of the list (a page that kept a name) stays until that copy
+// goes.
+struct ListView::TextChunks {
+  static constexpr size_t kChunk = kHugePage;
+  // Longer texts go to the heap as usual: a chunk holds many texts.
+  static constexpr qsizetype kLongest = 4096;
+  // Chunks kept for the next list when a list goes (a picker opened again
+  // takes them instead of fresh pages).
+  static constexpr size_t kKept = 2;
+  struct Chunk {
+    char* start = nullptr;
+    size_t used = 0;
+  };
+  std::vector<Chunk> chunks;  // chunks[current] is being written
+  size_t current = 0;
+
+  static std::vector<char*>& Kept() {
+    static std::vector<char*> kept;
+    return kept;
+  }
+  // Chunks of lists gone or cleared that hold a text still in use elsewhere.
+  static std::vector<Chunk>& Pinned() {
+    static std::vector<Chunk> pinned;
+    return pinned;
+  }
+
+  TextChunks() = default;
+  TextChunks(const TextChunks&) = delete;
+  TextChunks& operator=(const TextChunks&) = delete;
+  ~TextChunks() {
+    Release();
+    std::vector<char*>& kept = Kept();
+    for (const Chunk& c : chunks) {
+      if (kept.size() < kKept)
+        kept.push_back(c.start);
+      else
+        FreeLarge(c.start, kChunk);
+    }
+  }
+
+  static size_t EntrySize(qsizetype capacity) {
+    const size_t bytes = sizeof(QArrayData) + size_t(capacity) * sizeof(char16_t);
+    return (bytes + alignof(QArrayData) - 1) & ~(alignof(QArrayData) - 1);
+  }
+
+  QString Make(const char* utf8, qsizetype size) {
+    if (size == 0 || size > kLongest) return QString::fromUtf8(utf8, size);
+    // A UTF-8 text has no more UTF-16 units than bytes.
+    const size_t room = EntrySize(size + 1);
+    if (chunks.empty() || chunks[current].used + room > kChunk) Next();
+    Chunk& c = chunks[current];
+    auto* header = reinterpret_cast<QArrayData*>(c.start + c.used);
+    auto* text = reinterpret_cast<char16_t*>(c.start + c.used + sizeof(QArrayData));
+    const qsizetype length = Decode(utf8, size, text);
+    text[length] = 0;
+    new (header) QArrayData{};
+    header->ref_.storeRelaxed(2);  // the chunk's reference and the string's
+    header->alloc = length + 1;
+    c.used += EntrySize(length + 1);
+    return QString(QString::DataPointer(static_cast<QTypedArrayData<char16_t>*>(header), text, length));
+  }
+
+  // The text as QString::fromUtf8 gives it: ASCII widened at once, the
+  // rest through Qt's own decoder (invalid bytes as replacement characters,
+  // a byte-order mark dropped at the start of the text only).
+  static qsizetype Decode(const char* utf8, qsizetype size, char16_t* out) {
+    const auto* u = reinterpret_cast<const unsigned char*>(utf8);
+    qsizetype i = 0;
+    while (i < size && u[i] < 0x80) {
+      out[i] = u[i];
+      ++i;
+    }
+    if (i == size) return size;
+    QStringDecoder decoder(QStringDecoder::Utf8, i == 0 ? QStringDecoder::Flag::Stateless
+                                                        : QStringDecoder::Flag::Stateless |
+                                                              QStringDecoder::Flag::ConvertInitialBom);
+    QChar* start = reinterpret_cast<QChar*>(out);
+    QChar* end = decoder.appendToBuffer(start + i, QByteArrayView(utf8 + i, size - i));
+    return end - start;
+  }
+
+  void Next() {
+    if (!chunks.empty() && current + 1 < chunks.size()) {
+      ++current;
+      return;
+    }
+    std::vector<char*>& kept = Kept();
+    char* start = nullptr;
+    if (!kept.empty()) {
+      start = kept.back();
+      kept.pop_back();
+    } else {
+      start = static_cast<char*>(AllocateLarge(kChunk));
+    }
+    chunks.push_back(Chunk{start, 0});
+    current = chunks.size() - 1;
+  }
+
+  // Whether a text of the chunk is held by a string outside the list.
+  static bool InUse(const Chunk& c) {
+    for (size_t at = 0; at < c.used;) {
+      const auto* header = reinterpret_cast<const QArrayData*>(c.start + at);
+      if (header->ref_.loadAcquire() != 1) return true;
+      at += EntrySize(header->alloc);
+    }
+    return false;
+  }
+
+  // Called when no row of the list holds a text any more: the chunks are
+  // written again from the first, but for those with a text in use.
+  void Release() {
+    std::vector<Chunk> free;
+    for (Chunk& c : chunks) {
+      if (InUse(c))
+        Pinned().push_back(c);
+      else
+        free.push_back(Chunk{c.start, 0});
+    }
+    chunks = std::move(free);
+    current = 0;
+    // Pinned chunks whose texts have all gone since are free again.
+    std::vector<Chunk>& pinned = Pinned();
+    for (size_t k = 0; k < pinned.size();) {
+      if (InUse(pinned[k])) {
+        ++k;
+        continue;
+      }
+      FreeLarge(pinned[k].start, kChunk);
+      pinned[k] = pinned.back();
+      pinned.pop_back();
+    }
+  }
+};
+
+void ListItem::SetTextUtf8(int n, const char* utf8, qsizetype size) {
+  ListSubItem& cell = SubItems(n);
+  cell.Text = owner_ ? owner_->texts_->Make(utf8, size) : QString::fromUtf8(utf8, size);
+}
+
+static_assert(sizeof(void*) != 8 || sizeof(ListSubItem) == 40,
+              "a cell is its text, its colour and its marks");
 
 void ListView::RowDeleter::operator()(ListItem* row) const {
   row->~ListItem();
@@ -224,7 +500,11 @@ void ListView::RowDeleter::operator()(ListItem* row) const {
 // ---------------------------------------------------------------- view
 
 ListView::ListView(QWidget* parent)
-    : QTreeView(parent), model_(new ListViewModel(this)), blocks_(std::make_unique<RowBlocks>()) {
+    : QTreeView(parent),
+      model_(new ListViewModel(this)),
+      blocks_(std::make_unique<RowBlocks>()),
+      byKey_(std::make_unique<KeyIndex>()),
+      texts_(std::make_unique<TextChunks>()) {
   setModel(model_);
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -337,14 +617,14 @@ ListItem* ListView::Item(int position) const {
   return rows_[size_t(position - 1)].get();
 }
 
-ListItem* ListView::FindKey(const QString& key) const { return byKey_.value(key, nullptr); }
+ListItem* ListView::FindKey(const QString& key) const { return byKey_->Find(key); }
 
 ListItem* ListView::Add(const QString& key, const QString& text) {
   // One look-up of the key: its place is taken now and filled below.
-  ListItem** place = nullptr;
+  KeyIndex::Slot* place = nullptr;
   if (!key.isEmpty()) {
-    place = &byKey_[key];
-    if (*place) return nullptr;
+    place = byKey_->Place(key);
+    if (!place) return nullptr;
   }
   RowPtr item(new (blocks_->Take()) ListItem, RowDeleter{blocks_.get()});
   item->Key = key;
@@ -354,7 +634,7 @@ ListItem* ListView::Add(const QString& key, const QString& text) {
   ListItem* raw = item.get();
   if (!filling_) model_->beginInsertRows(QModelIndex(), raw->row_, raw->row_);
   rows_.push_back(std::move(item));
-  if (place) *place = raw;
+  if (place) byKey_->Fill(place, raw);
   if (!filling_) model_->endInsertRows();
   return raw;
 }
@@ -362,7 +642,7 @@ ListItem* ListView::Add(const QString& key, const QString& text) {
 void ListView::Remove(int position) {
   if (position < 1 || size_t(position) > rows_.size()) return;
   model_->beginRemoveRows(QModelIndex(), position - 1, position - 1);
-  byKey_.remove(rows_[size_t(position - 1)]->Key);
+  byKey_->Remove(rows_[size_t(position - 1)].get());
   rows_.erase(rows_.begin() + (position - 1));
   Renumber(position - 1);
   model_->endRemoveRows();
@@ -376,11 +656,10 @@ void ListView::Clear() {
   for (RowPtr& row : rows_) row.release()->~ListItem();
   rows_.clear();
   blocks_->Reset();
-  // The next fill is most often of the same folder: keep room for as many
-  // keys, so a large refill does not grow the table step by step.
-  const qsizetype keys = byKey_.size();
-  byKey_.clear();
-  if (keys > 0) byKey_.reserve(keys);
+  texts_->Release();
+  // The next fill is most often of the same folder: the index keeps its
+  // room, so a large refill does not grow it step by step.
+  byKey_->Clear();
   if (!filling_) model_->endResetModel();
 }
 
@@ -439,70 +718,101 @@ void ListView::SetSorted(bool sorted, QString (*sortForm)(const QString&)) {
 
 namespace {
 
-QString CellOf(const ListItem& row, int column0) {
-  return column0 <= 0 ? row.Text : row.SubItemText(column0);
+// The cell's text without a copy of it (a sort reads every row's).
+const QString& CellOf(ListItem& row, int column0) {
+  static const QString none;
+  if (column0 <= 0) return row.Text;
+  return column0 <= row.SubItemCount() ? row.SubItems(column0).Text : none;
 }
 
-// The rows in the order of their keys; rows of equal keys keep their order,
-// in either direction.
-template <typename Keyed, typename Less>
-std::vector<ListItem*> StableOrder(std::vector<Keyed>& keyed, bool descending, Less less) {
-  if (descending)
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [&less](const Keyed& a, const Keyed& b) { return less(b, a); });
-  else
-    std::stable_sort(keyed.begin(), keyed.end(), less);
-  std::vector<ListItem*> order;
+// The keys of a sort, kept from one sort to the next (the GUI thread's):
+// a list of many rows sorted again writes memory it wrote before instead of
+// fresh pages for every buffer.
+struct TextKeyed {
+  size_t from;  // the key's weights in the scratch buffer
+  uint32_t length;
+  uint32_t at;  // the row's place before the sort
+  ListItem* row;
+};
+struct AmountKeyed {
+  double value;
+  int group;
+  uint32_t at;
+  ListItem* row;
+};
+struct SortScratch {
+  std::vector<uint32_t> weights;
+  std::vector<unsigned char> bytes;
+  std::vector<TextKeyed> texts;
+  std::vector<AmountKeyed> amounts;
+};
+
+SortScratch& Scratch() {
+  static SortScratch scratch;
+  return scratch;
+}
+
+// The rows in the order of their keys (compare gives <0, 0 or >0); rows of
+// equal keys keep their order, in either direction.
+template <typename Keyed, typename Compare>
+void OrderBy(std::vector<Keyed>& keyed, bool descending, Compare compare, std::vector<ListItem*>& order) {
+  std::sort(keyed.begin(), keyed.end(), [&compare, descending](const Keyed& a, const Keyed& b) {
+    const int c = descending ? compare(b, a) : compare(a, b);
+    return c != 0 ? c < 0 : a.at < b.at;
+  });
+  order.clear();
   order.reserve(keyed.size());
   for (const Keyed& k : keyed) order.push_back(k.row);
-  return order;
 }
 
 // The rows in the order of the texts of their column (or of what sortForm
 // makes of them).
-std::vector<ListItem*> TextOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
-                                 QString (*sortForm)(const QString&)) {
+void TextOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
+               QString (*sortForm)(const QString&), std::vector<ListItem*>& order) {
   // Each row's collation weights are worked out once, into one buffer, so
   // the comparisons touch no strings.
-  std::vector<uint32_t> weights;
+  SortScratch& scratch = Scratch();
+  std::vector<uint32_t>& weights = scratch.weights;
+  weights.clear();
   weights.reserve(rows.size() * 16);
-  struct Keyed {
-    size_t from;
-    size_t to;
-    ListItem* row;
-  };
-  std::vector<Keyed> keyed;
+  std::vector<TextKeyed>& keyed = scratch.texts;
+  keyed.clear();
   keyed.reserve(rows.size());
-  for (ListItem* r : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ListItem* r = rows[i];
     const size_t from = weights.size();
-    const QString text = CellOf(*r, column0);
+    const QString& text = CellOf(*r, column0);
     db::AppendSortWeights(sortForm ? sortForm(text) : text, weights);
-    keyed.push_back(Keyed{from, weights.size(), r});
+    keyed.push_back(TextKeyed{from, uint32_t(weights.size() - from), uint32_t(i), r});
   }
   // Texts of the alphabets the weight table covers weigh less than 2^16:
   // as big-endian pairs of bytes, two weight runs compare as their bytes
   // do, and a byte comparison runs over a long common beginning (goods
   // named alike) many characters at a time.
   if (std::all_of(weights.begin(), weights.end(), [](uint32_t x) { return x < 0x10000; })) {
-    std::vector<unsigned char> bytes(weights.size() * 2);
+    std::vector<unsigned char>& bytes = scratch.bytes;
+    bytes.resize(weights.size() * 2);
     for (size_t i = 0; i < weights.size(); ++i) {
       bytes[2 * i] = static_cast<unsigned char>(weights[i] >> 8);
       bytes[2 * i + 1] = static_cast<unsigned char>(weights[i]);
     }
     const unsigned char* b = bytes.data();
-    const auto less = [b](const Keyed& x, const Keyed& y) {
-      const size_t nx = x.to - x.from, ny = y.to - y.from;
-      const size_t n = std::min(nx, ny);
+    const auto compare = [b](const TextKeyed& x, const TextKeyed& y) {
+      const size_t n = std::min(x.length, y.length);
       const int c = n == 0 ? 0 : std::memcmp(b + 2 * x.from, b + 2 * y.from, 2 * n);
-      return c != 0 ? c < 0 : nx < ny;
+      return c != 0 ? c : x.length < y.length ? -1 : x.length > y.length ? 1 : 0;
     };
-    return StableOrder(keyed, descending, less);
+    OrderBy(keyed, descending, compare, order);
+    return;
   }
   const uint32_t* w = weights.data();
-  const auto less = [w](const Keyed& a, const Keyed& b) {
-    return std::lexicographical_compare(w + a.from, w + a.to, w + b.from, w + b.to);
+  const auto compare = [w](const TextKeyed& x, const TextKeyed& y) {
+    const size_t n = std::min(x.length, y.length);
+    for (size_t k = 0; k < n; ++k)
+      if (w[x.from + k] != w[y.from + k]) return w[x.from + k] < w[y.from + k] ? -1 : 1;
+    return x.length < y.length ? -1 : x.length > y.length ? 1 : 0;
   };
-  return StableOrder(keyed, descending, less);
+  OrderBy(keyed, descending, compare, order);
 }
 
 // An amount written plainly ("-1234,5": a minus, digits, a decimal comma
@@ -561,26 +871,27 @@ bool AmountKeyOf(const QString& text, AmountKey* key) {
   return magnitude < 1e20;
 }
 
-// The rows in the order of the amounts their column shows; empty when an
+// The rows in the order of the amounts their column shows; false when an
 // amount is too wide for that order.
-std::vector<ListItem*> AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descending) {
-  struct Keyed {
-    AmountKey key;
-    ListItem* row;
-  };
-  std::vector<Keyed> keyed;
+bool AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
+                 std::vector<ListItem*>& order) {
+  std::vector<AmountKeyed>& keyed = Scratch().amounts;
+  keyed.clear();
   keyed.reserve(rows.size());
-  for (ListItem* r : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ListItem* r = rows[i];
     AmountKey key;
     // An amount of more than twenty whole digits overflows the form's
     // width: its text orders otherwise, so the forms themselves decide.
-    if (!AmountKeyOf(CellOf(*r, column0), &key)) return {};
-    keyed.push_back(Keyed{key, r});
+    if (!AmountKeyOf(CellOf(*r, column0), &key)) return false;
+    keyed.push_back(AmountKeyed{key.value, key.group, uint32_t(i), r});
   }
-  const auto less = [](const Keyed& a, const Keyed& b) {
-    return a.key.group != b.key.group ? a.key.group < b.key.group : a.key.value < b.key.value;
+  const auto compare = [](const AmountKeyed& a, const AmountKeyed& b) {
+    if (a.group != b.group) return a.group < b.group ? -1 : 1;
+    return a.value < b.value ? -1 : b.value < a.value ? 1 : 0;
   };
-  return StableOrder(keyed, descending, less);
+  OrderBy(keyed, descending, compare, order);
+  return true;
 }
 
 }  // namespace
@@ -596,8 +907,8 @@ void ListView::SortNow(QString (*sortForm)(const QString&)) {
   // Amounts sort by their values, in the order their sortable texts have,
   // without making those texts; an amount too wide for that order sorts
   // by its sortable text.
-  if (sortForm == &CurrencySortForm) order = AmountOrder(rows, c, descending);
-  if (order.empty()) order = TextOrder(rows, c, descending, sortForm);
+  if (sortForm != &CurrencySortForm || !AmountOrder(rows, c, descending, order))
+    TextOrder(rows, c, descending, sortForm, order);
   // Remember the selection by row object, since the rows move.
   std::vector<ListItem*> selected;
   ListItem* current = nullptr;

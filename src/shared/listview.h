@@ -7,7 +7,6 @@
 // Filling a large list goes through BeginFill/EndFill (one model reset).
 #include <QAbstractItemModel>
 #include <QColor>
-#include <QHash>
 #include <QIcon>
 #include <QString>
 #include <QTreeView>
@@ -70,6 +69,7 @@ class ListItem : public ListSubItem {
  public:
   // The tick of a list with check boxes.
   bool Checked = false;
+  // Set by ListView::Add, which finds the row by it; read it, do not change it.
   QString Key;
   // Key of the row's small icon in the list's small-icon image list; "" for
   // none.
@@ -79,6 +79,10 @@ class ListItem : public ListSubItem {
   // Sub-item n (1-based); grows the row as needed.
   ListSubItem& SubItems(int n);
   QString SubItemText(int n) const;
+  // Sets the text of sub-item n (0: the row's own text) from UTF-8, as
+  // QString::fromUtf8 reads it; the text is kept with the list's other texts
+  // (a fill of many rows makes no allocation per cell).
+  void SetTextUtf8(int n, const char* utf8, qsizetype size);
   int SubItemCount() const { return int(sub_.size()); }
   // 1-based position in the list.
   int Index() const { return row_ + 1; }
@@ -201,6 +205,8 @@ class ListView : public QTreeView {
   // Rows live in blocks of the list's own: a fill of many rows makes a few
   // large allocations instead of one per row, and a clear gives them back.
   struct RowBlocks;
+  struct KeyIndex;
+  struct TextChunks;
   struct RowDeleter {
     RowBlocks* blocks = nullptr;
     void operator()(ListItem* row) const;
@@ -210,7 +216,8 @@ class ListView : public QTreeView {
   ListViewModel* model_;
   std::unique_ptr<RowBlocks> blocks_;  // before rows_: outlives them
   std::vector<RowPtr> rows_;
-  QHash<QString, ListItem*> byKey_;
+  std::unique_ptr<KeyIndex> byKey_;
+  std::unique_ptr<TextChunks> texts_;  // the rows' texts set from UTF-8
   std::vector<ColumnHeader> headers_;
   // Each column's width in twips as last set, and the header's pixel size
   // right after (the header may hold a minimum above what was asked).

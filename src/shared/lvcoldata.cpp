@@ -201,6 +201,13 @@ void lvColData::DBUpdate(db::RecordsetPtr& rs, ListItem* row) const {
   const std::vector<int>& at = AliasColumns(*rs);
   for (size_t i = 0; i < columns_.size(); ++i) {
     if (at[i] == -1) continue;  // hidden
+    // A stored text goes to the row as it is, without a QVariant between.
+    const char* utf8 = nullptr;
+    int size = 0;
+    if (at[i] >= 0 && rs->FieldUtf8(at[i], &utf8, &size)) {
+      row->SetTextUtf8(int(i), utf8, size);
+      continue;
+    }
     QString text = NzStr(at[i] >= 0 ? rs->Field(at[i]) : rs->Field(aliases_[i]));
     if (i == 0)
       row->Text = std::move(text);

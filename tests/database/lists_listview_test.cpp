@@ -254,6 +254,85 @@ TEST_F(ListFixture, CellMarksFollowTheirRowsAndNewRowsStartPlain) {
   EXPECT_EQ(next.Add("ID=5"), nullptr);
 }
 
+// Texts set from UTF-8 read as QString::fromUtf8 reads them; a copy taken
+// out of the list keeps its text through a clear, a refill over the same
+// memory and the list's end, and a change to a copy or to a cell leaves
+// the other alone.
+TEST_F(ListFixture, TextsFromUtf8ReadAsQStringAndOutliveTheirRows) {
+  const QByteArray texts[] = {
+      "",
+      "FV 12/2024",
+      "Przedsiębiorstwo Żółć i Łąka",
+      "\xEF\xBB\xBF"
+      "z BOM",
+      "BOM \xEF\xBB\xBF"
+      "w środku",
+      "zły \xC5 bajt \xFF i koniec \xE2\x82",
+      "\xF0\x9F\x98\x80 poza BMP",
+      QByteArray(5000, 'x') + "ą",
+  };
+  QString kept[std::size(texts)];
+  {
+    ListView own;
+    own.BeginFill();
+    for (int round = 0; round < 2; ++round) {
+      own.Clear();
+      for (int i = 0; i < 3000; ++i) {
+        ListItem* row = own.Add(QString("ID=%1").arg(i));
+        for (size_t k = 0; k < std::size(texts); ++k) {
+          const QByteArray t = round == 0 ? texts[k] : "inny " + QByteArray::number(i);
+          row->SetTextUtf8(int(k), t.constData(), t.size());
+        }
+      }
+      if (round == 0) {
+        const ListItem* row = own.Item(2999);
+        for (size_t k = 0; k < std::size(texts); ++k) {
+          const QString read = k == 0 ? row->Text : row->SubItemText(int(k));
+          EXPECT_EQ(read, QString::fromUtf8(texts[k])) << k;
+          kept[k] = read;
+        }
+        // Changing a copy or a cell changes that one only.
+        kept[1] += "-kopia";
+        own.Item(2999)->SubItems(2).Text.append(u'!');
+        EXPECT_EQ(own.Item(2999)->SubItemText(1), "FV 12/2024");
+        EXPECT_EQ(own.Item(2998)->SubItemText(2), QString::fromUtf8(texts[2]));
+      }
+    }
+    own.EndFill();
+    EXPECT_EQ(own.Item(1)->SubItemText(3), "inny 0");
+  }
+  // The list and its chunks went; what was copied out stays.
+  ListView next;
+  for (int i = 0; i < 3000; ++i) next.Add(QString("ID=%1").arg(i))->SetTextUtf8(1, "zzzzzzzz", 8);
+  EXPECT_EQ(kept[1], "FV 12/2024-kopia");
+  for (size_t k = 2; k < std::size(texts); ++k) EXPECT_EQ(kept[k], QString::fromUtf8(texts[k])) << k;
+  kept[2].append(u'.');
+  EXPECT_EQ(kept[2], QString::fromUtf8(texts[2]) + ".");
+}
+
+// The rows by key through removals from anywhere in a long list, adds
+// after them, and a clear.
+TEST_F(ListFixture, KeysFindTheirRowsThroughRemovalsAndAdds) {
+  ListView own;
+  for (int i = 0; i < 5000; ++i) own.Add(QString("ID=%1").arg(i));
+  for (int i = 0; i < 5000; i += 3) own.Remove(own.FindKey(QString("ID=%1").arg(i))->Index());
+  for (int i = 0; i < 5000; ++i) {
+    const ListItem* row = own.FindKey(QString("ID=%1").arg(i));
+    if (i % 3 == 0) {
+      EXPECT_EQ(row, nullptr) << i;
+    } else {
+      ASSERT_NE(row, nullptr) << i;
+      EXPECT_EQ(row->Key, QString("ID=%1").arg(i));
+    }
+  }
+  EXPECT_NE(own.Add("ID=0"), nullptr);
+  EXPECT_EQ(own.Add("ID=1"), nullptr);
+  EXPECT_EQ(own.FindKey(""), nullptr);
+  own.Clear();
+  EXPECT_EQ(own.FindKey("ID=1"), nullptr);
+  EXPECT_NE(own.Add("ID=1"), nullptr);
+}
+
 TEST_F(ListFixture, SelectionCountAndClear) {
   Fill({"a", "b", "c"}, {"1", "2", "3"});
   list.Item(1)->SetSelected(true);
