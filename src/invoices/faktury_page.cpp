@@ -162,6 +162,9 @@ void Faktury_Get(Panel& p) {
     db::RecordsetPtr rs = binder->DBMakeQuery(condition.sql, QString(), condition.params);
     {
       ListFill fill(list);
+      // Asked once: the clock's local date costs a time-zone lookup, and
+      // one fill must judge every row against the same day.
+      const QDate today = QDate::currentDate();
       for (; !rs->Eof(); rs->MoveNext()) {
         const qint64 id = rs->Field("id").toLongLong();
         ListItem* row = list->Add(QStringLiteral("ID=") + QString::number(id));
@@ -169,7 +172,7 @@ void Faktury_Get(Panel& p) {
         binder->DBUpdate(rs, row);
         row->SmallIcon =
             vb::CDbl(rs->Field("korekta")) != 0 ? QStringLiteral("red") : QStringLiteral("paper");
-        Faktury_Get_Wplaty(p, row);
+        Faktury_Get_Wplaty(p, row, today);
         if (p.Faktury_Dluznicy &&
             GetItemText(list, row, QStringLiteral("zaplacono")) == QStringLiteral("100%"))
           list->Remove(row->Index());
@@ -200,14 +203,16 @@ void Faktury_Get(Panel& p) {
   p.Faktury_List_changed = false;
 }
 
-void Faktury_Get_Wplaty(Panel& p, ListItem* item) {
+void Faktury_Get_Wplaty(Panel& p, ListItem* item) { Faktury_Get_Wplaty(p, item, QDate::currentDate()); }
+
+void Faktury_Get_Wplaty(Panel& p, ListItem* item, const QDate& today) {
   ListView* list = p.Faktury_Lista;
   if (!item || !list) return;
   ListSubItem* paid = GetSubItem(list, item, QStringLiteral("zaplacono"));
   if (!paid) return;
   paid->Bold = paid->Text == QStringLiteral("100%");
   if (ListSubItem* due = GetSubItem(list, item, QStringLiteral("termin"))) {
-    if (fakturypage::IsOverdue(due->Text, paid->Text, QDate::currentDate()))
+    if (fakturypage::IsOverdue(due->Text, paid->Text, today))
       due->ForeColor = QColor(255, 0, 0);
     else
       due->ForeColor = QVariant();
@@ -501,7 +506,7 @@ void Faktury_Nota(Panel& p) {
 
 void InstallFakturyPage() {
   PageHooks.Faktury_Get = Faktury_Get;
-  PageHooks.Faktury_Get_Wplaty = Faktury_Get_Wplaty;
+  PageHooks.Faktury_Get_Wplaty = static_cast<void (*)(Panel&, ListItem*)>(Faktury_Get_Wplaty);
   PageHooks.Faktury_SetRodzaj = Faktury_SetRodzaj;
   PageHooks.Faktury_SetStatus = Faktury_SetStatus;
   PageHooks.Faktury_ShowPreview = Faktury_ShowPreview;

@@ -5,6 +5,7 @@
 // like this, search, delete, print, export, payment demand and interest
 // note. InstallFakturyPage() sets the hooks and registers the commands; the
 // data rules are in faktury_page_data.*.
+#include <QDate>
 #include <QString>
 #include <functional>
 
@@ -20,6 +21,8 @@ void Faktury_Get(Panel& panel);
 // The paid mark (bold "100%") and the overdue mark (due date in red) of a
 // row.
 void Faktury_Get_Wplaty(Panel& panel, ListItem* item);
+// The same against a given day (a fill asks the clock once for all its rows).
+void Faktury_Get_Wplaty(Panel& panel, ListItem* item, const QDate& today);
 void Faktury_SetStatus(Panel& panel);
 // The kind option's click: reloads while the main window is visible and
 // makes that option bold.
