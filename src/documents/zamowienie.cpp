@@ -40,7 +40,7 @@ namespace {
 
 constexpr int kWidth = 584;   // 8760 twips
 constexpr int kHeight = 462;  // 6930 twips
-constexpr int kColumns = 7;
+constexpr int kOrderColumns = 7;
 
 QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y, int w) {
   auto* label = new QLabel(text, parent);
@@ -147,7 +147,7 @@ void Zamowienie::BuildOgolne(QWidget* tab) {
   poleKontrahent = ramka_.etykieta;
   ButtonEditAdres = ramka_.edytuj;
 
-  Lista = new QTableWidget(0, kColumns, tab);
+  Lista = new QTableWidget(0, kOrderColumns, tab);
   Lista->setObjectName(QStringLiteral("Lista"));
   Lista->setGeometry(10, 158, 540, 178);
   Lista->setSelectionBehavior(QAbstractItemView::SelectRows);

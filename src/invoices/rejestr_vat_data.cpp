@@ -10,6 +10,7 @@
 
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/sumator.h"
+#include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
 #include "reports/reportframe.h"
@@ -25,7 +26,6 @@ namespace {
 using fakturyraporty::Kwota;
 using fakturyraporty::Liczba;
 
-QString Crlf() { return QStringLiteral("\r\n"); }
 QString Data(const QDate& d) { return fakturyraporty::Dzien(d); }
 
 struct Faktura {
