@@ -13,18 +13,6 @@
 // it. The id is kept as the text the carrier holds.
 KontrahentKolumny KolumnyKontrahentaDokumentu();
 
-// The stored fields (Id, Nazwa, Ulica, Kod, Miejscowosc, NIP) between the
-// block and a structure of another subsystem that names them alike.
-template <class Z, class Do>
-void KopiujKontrahenta(const Z& z, Do& d) {
-  d.Id = z.Id;
-  d.Nazwa = z.Nazwa;
-  d.Ulica = z.Ulica;
-  d.Kod = z.Kod;
-  d.Miejscowosc = z.Miejscowosc;
-  d.NIP = z.NIP;
-}
-
 // The contractor as the documents' printouts show it: the name, CR LF,
 // postcode town, street, CR LF, "NIP: " and the NIP (no line break after).
 QString BlokWydruku(const KontrahentBlok& k);

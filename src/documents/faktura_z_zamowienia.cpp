@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "documents/dokument_bloki.h"
 #include "documents/zamowienie_data.h"
 #include "documents/zestawienie_data.h"
 #include "invoices/vat.h"
@@ -98,9 +97,9 @@ FakturaNewPrefill Prefill(db::Database& db, Zrodlo zrodlo, qint64 id, const QDat
     if (zlecenie.isValid()) p.Uwagi = QStringLiteral("Zlecenie nr ") + NzStr(zlecenie);
     linie = zestawienia::WczytajLinie(db, id);
   }
-  // The buyer as the wizard takes it: the stored six fields.
-  fakturynew::Kontrahent k;
-  KopiujKontrahenta(blok, k);
+  // The buyer as the wizard takes it: the stored six fields (the documents
+  // store no symbol and no person).
+  const fakturynew::Kontrahent& k = blok;
   p.Kontrahent = k;
   p.KontrahentEtykieta = EtykietaNabywcy(k.Nazwa, k.Ulica, k.Kod, k.Miejscowosc, k.NIP);
 

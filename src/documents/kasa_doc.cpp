@@ -329,22 +329,6 @@ bool Kasa_Doc::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-namespace {
-
-// The invoice's contractor as the payments window hands it over.
-KontrahentBlok KontrahentZProsby(const KasaDocRequest& request) {
-  KontrahentBlok k;
-  k.Id = request.KId;
-  k.Nazwa = request.KNazwa;
-  k.Ulica = request.KUlica;
-  k.Kod = request.KKod;
-  k.Miejscowosc = request.KMiejscowosc;
-  k.NIP = request.KNIP;
-  return k;
-}
-
-}  // namespace
-
 void Kasa_Doc::UstawDane(const WalutaDokumentu& waluta, const KontrahentBlok& kontrahent) {
   currency_ = waluta;
   static_cast<KontrahentBlok&>(kontrahent_) = kontrahent;
@@ -356,8 +340,6 @@ bool OpenKasaDocFromPayment(const KasaDocRequest& request, QWidget* parent) {
   KasaPage* page = KasaPage::Current();
   Kasa_Doc doc(page, parent);
   doc.PrepareNew(request.IDRaport, kasa::KP, request.Tytul, request.Kwota);
-  doc.UstawDane(
-      WalutaDokumentu{request.Waluta, request.WalutaSymbol, request.WalutaTabela, request.WalutaWartosc},
-      KontrahentZProsby(request));
+  doc.UstawDane(request.Waluta, request.Kontrahent);
   return ShowModal(doc) == QDialog::Accepted;
 }

@@ -14,6 +14,8 @@
 #include "documents/kontrahent_ramka.h"
 #include "invoices/currency_target.h"
 #include "registers/kondata.h"
+#include "shared/kontrahentblok.h"
+#include "shared/waluta.h"
 
 class BlueCommand;
 class KasaPage;
@@ -101,10 +103,11 @@ struct KasaDocRequest {
   qint64 IDRaport = -1;  // the current report (kasa::GetSelectedKasaRaport)
   QString Tytul;
   double Kwota = 0;
-  QString Waluta, WalutaSymbol, WalutaTabela;
-  double WalutaWartosc = 1;
-  // The invoice's contractor.
-  QString KId, KNazwa, KUlica, KKod, KMiejscowosc, KNIP;
+  // The invoice's currency.
+  WalutaDokumentu Waluta;
+  // The invoice's contractor; the cash document keeps neither the symbol nor
+  // the person.
+  KontrahentBlok Kontrahent;
 };
 // Prepares a KP through the cash document editor from the request (contractor
 // and currency copied, the contractor block shown) and shows it modally.

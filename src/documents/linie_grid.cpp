@@ -1,7 +1,11 @@
 #include "documents/linie_grid.h"
 
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRect>
 #include <QTableWidget>
 
+#include "controls/bluecommand.h"
 #include "invoices/towarpole.h"
 #include "platform/vb.h"
 #include "shared/state.h"
@@ -14,6 +18,32 @@ constexpr int kColumns = 7;
 QString PriceText(double value) { return FormatNum(value, AmountFormat); }
 
 }  // namespace
+
+LinieGridOkno NowaSiatkaLinii(QWidget* strona, const QRect& obszar, int yPrzyciskow) {
+  LinieGridOkno w;
+  w.Lista = new QTableWidget(0, kColumns, strona);
+  w.Lista->setObjectName(QStringLiteral("Lista"));
+  w.Lista->setGeometry(obszar);
+  w.Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  w.Lista->setSelectionMode(QAbstractItemView::SingleSelection);
+  w.Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  w.Lista->verticalHeader()->hide();
+  w.Lista->verticalHeader()->setDefaultSectionSize(18);
+  auto button = [&](const QString& caption, const char* name, int x) {
+    auto* b = new BlueCommand(caption, strona);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, yPrzyciskow, 80, 23);
+    return b;
+  };
+  w.ButtonAdd = button(QStringLiteral("Dodaj"), "ButtonAdd", 10);
+  w.ButtonEdit = button(QStringLiteral("Edytuj"), "ButtonEdit", 96);
+  w.ButtonDel = button(QStringLiteral("Usuń"), "ButtonDel", 182);
+  w.ButtonWaluta = new QPushButton(QStringLiteral("Waluta: PLN"), strona);
+  w.ButtonWaluta->setObjectName(QStringLiteral("ButtonWaluta"));
+  w.ButtonWaluta->setGeometry(450, yPrzyciskow, 100, 23);
+  w.ButtonWaluta->hide();
+  return w;
+}
 
 void LinieGrid::Reset() {
   grid_->setRowCount(0);

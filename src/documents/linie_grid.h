@@ -10,8 +10,24 @@
 
 #include "documents/zestawienie_data.h"
 
+class BlueCommand;
+class QPushButton;
+class QRect;
 class QTableWidget;
 class QWidget;
+
+// The grid on an editor's tab, as both editors lay it out: the grid in
+// `obszar`, and below it "Dodaj", "Edytuj", "Usuń" and the hidden
+// "Waluta: PLN" (neither document has a currency of its own) in a row at
+// `yPrzyciskow`.
+struct LinieGridOkno {
+  QTableWidget* Lista = nullptr;
+  BlueCommand* ButtonAdd = nullptr;
+  BlueCommand* ButtonEdit = nullptr;
+  BlueCommand* ButtonDel = nullptr;
+  QPushButton* ButtonWaluta = nullptr;
+};
+LinieGridOkno NowaSiatkaLinii(QWidget* strona, const QRect& obszar, int yPrzyciskow);
 
 class LinieGrid {
  public:

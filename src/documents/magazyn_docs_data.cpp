@@ -1,5 +1,6 @@
 #include "documents/magazyn_docs_data.h"
 
+#include "documents/dokument_bloki.h"
 #include "documents/magazyn_data.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
@@ -145,12 +146,7 @@ std::optional<FakturaWizardData> FakturaZDokumentow(db::Database& db, const QLis
           "WHERE id = ?"),
       {data.dokumenty.first()});
   if (!lead->Eof()) {
-    data.kontrahentId = NzStr((*lead)["id_kontrahent"]);
-    data.kod = NzStr((*lead)["kod"]);
-    data.nip = NzStr((*lead)["nip"]);
-    data.nazwa = NzStr((*lead)["nazwa"]);
-    data.ulica = NzStr((*lead)["ulica"]);
-    data.miejscowosc = NzStr((*lead)["miejscowosc"]);
+    data.kontrahent = CzytajKontrahenta(*lead, KolumnyKontrahentaDokumentu());
     data.uwagi = NzStr((*lead)["uwagi"]);
   }
 

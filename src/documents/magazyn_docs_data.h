@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/db.h"
+#include "shared/kontrahentblok.h"
 
 namespace magazyn {
 
@@ -81,8 +82,8 @@ struct FakturaWizardData {
   bool IsTermin = true;
   bool Check2 = false;  // "Drukuj dokument magazynowy"
   bool Check3 = false;  // "Dokonaj zmiany stanu w magazynie"
-  // KontrahentInfo: Id, Kod, NIP, Nazwa, Ulica, Miejscowosc, Osoba "".
-  QString kontrahentId, kod, nip, nazwa, ulica, miejscowosc, osoba;
+  // KontrahentInfo: the lead document's stored block (no symbol, no person).
+  KontrahentBlok kontrahent;
   QString uwagi;            // poleUwagi(0)
   QList<qint64> dokumenty;  // the accepted documents, in list order
   QList<FakturaLinia> linie;

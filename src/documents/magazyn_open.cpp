@@ -3,33 +3,15 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 
-#include "documents/dokument_bloki.h"
 #include "documents/magazyn_data.h"
 #include "documents/magazyn_newdoc.h"
-
-MagazynNewDocContractor KontrahentWZ(const KontrahentBlok& k) {
-  MagazynNewDocContractor r;
-  KopiujKontrahenta(k, r);
-  r.Symbol = k.Symbol;
-  return r;
-}
-
-KontrahentBlok BlokKontrahenta(const MagazynNewDocContractor& k) {
-  KontrahentBlok r;
-  KopiujKontrahenta(k, r);
-  r.Symbol = k.Symbol;
-  return r;
-}
 
 void PrepareMagazynNewDoc(const MagazynNewDocRequest& request) {
   MagazynNewDoc& editor = MagazynNewDoc::Instance();
   editor.Load(request.Rodzaj, request.poleId, request.nDontChangeQuantity);
   if (request.Waluta) {
-    editor.UstawWalute(
-        WalutaDokumentu{*request.Waluta, request.WalutaSymbol, request.WalutaTabela, request.WalutaWartosc});
-    editor.SetButtonWalutaCaption(request.WalutaWartosc != 1
-                                      ? QStringLiteral("Waluta: ") + request.WalutaSymbol
-                                      : QStringLiteral("Waluta: PLN"));
+    editor.UstawWalute(*request.Waluta);
+    editor.SetButtonWalutaCaption(QStringLiteral("Waluta: ") + request.Waluta->Kod());
   } else {
     editor.SetHomeCurrency();
   }
@@ -44,7 +26,7 @@ void PrepareMagazynNewDoc(const MagazynNewDocRequest& request) {
     editor.SetRwLayout(true);
     editor.SetTekst(4, request.Cel);
   } else if (request.Kontrahent) {
-    editor.SetKontrahent(BlokKontrahenta(*request.Kontrahent));
+    editor.SetKontrahent(*request.Kontrahent);
     editor.KontrahentRefresh();
   }
   for (const MagazynNewDocLine& line : request.Lista) {

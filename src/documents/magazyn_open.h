@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "shared/kontrahentblok.h"
+#include "shared/waluta.h"
 
 struct MagazynNewDocLine {
   QString Nazwa;       // column 0 "Nazwa towaru"
@@ -20,21 +21,6 @@ struct MagazynNewDocLine {
   QString TowarId;     // SetListaNew: the good's id, "" for a free-text line
   QString Cena;        // SetTowarNew: the line's gross unit price text
 };
-
-struct MagazynNewDocContractor {
-  QString Id;
-  QString Kod;
-  QString Ulica;
-  QString Miejscowosc;
-  QString Nazwa;
-  QString NIP;
-  QString Symbol;
-};
-
-// The request's contractor from a document's block and back; the person
-// does not go along.
-MagazynNewDocContractor KontrahentWZ(const KontrahentBlok& k);
-KontrahentBlok BlokKontrahenta(const MagazynNewDocContractor& k);
 
 struct MagazynNewDocRequest {
   int Rodzaj = 0;  // 0 WZ, 1 PZ, 2 ZZ, 3 RW, 4 KR, 5 PW
@@ -49,11 +35,10 @@ struct MagazynNewDocRequest {
   bool polePrint = true;              // "Drukuj" ticked
   bool polePrintEnabled = true;
   // The document's currency; unset keeps the editor's own (złoty).
-  std::optional<QString> Waluta;
-  QString WalutaSymbol;
-  QString WalutaTabela;
-  double WalutaWartosc = 1;
-  std::optional<MagazynNewDocContractor> Kontrahent;
+  std::optional<WalutaDokumentu> Waluta;
+  // The document's contractor (not taken for an RW); the editor keeps its own
+  // person, as the document stores none.
+  std::optional<KontrahentBlok> Kontrahent;
   QList<MagazynNewDocLine> Lista;
 };
 

@@ -3,12 +3,10 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTimer>
@@ -40,6 +38,7 @@ namespace {
 
 constexpr int kWidth = 584;   // 8760 twips
 constexpr int kHeight = 462;  // 6930 twips
+<<<<<<< HEAD
 constexpr int kOrderColumns = 7;
 
 QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y, int w) {
@@ -47,6 +46,8 @@ QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y, int w) {
   label->setGeometry(x, y + 3, w, 17);
   return label;
 }
+=======
+>>>>>>> main
 
 // The id of the list's current row; nothing without one or for a key that
 // holds no id.
@@ -61,43 +62,19 @@ std::optional<qint64> CurrentKey(ZamowieniaPage& page) {
 
 }  // namespace
 
-Zamowienie::Zamowienie(const QString& id, Panel* panel) : QDialog(panel), poleId(id), panel_(panel) {
+Zamowienie::Zamowienie(const QString& id, Panel* panel) : OknoEdytora(panel), poleId(id), panel_(panel) {
   BuildWindow();
   Form_Load();
 }
 
 void Zamowienie::BuildWindow() {
-  setObjectName(QStringLiteral("Zamowienie"));
-  setWindowTitle(QStringLiteral("Zamówienie"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSizeF(8.25);
-  setFont(font);
-  setFixedSize(kWidth, kHeight);
-  constexpr int kMargin = 8;
-  constexpr int kButtonH = 23;
-  const int buttonsTop = kHeight - kMargin - kButtonH - 5;
-  SSTab1 = new QTabWidget(this);
-  SSTab1->setObjectName(QStringLiteral("SSTab1"));
-  SSTab1->setGeometry(kMargin, kMargin, kWidth - 2 * kMargin, buttonsTop - 2 * kMargin);
-  auto* ogolne = new QWidget();
-  SSTab1->addTab(ogolne, QStringLiteral("Ogólne"));
-  auto* inne = new QWidget();
-  SSTab1->addTab(inne, QStringLiteral("Inne"));
-  BuildOgolne(ogolne);
-  BuildInne(inne);
+  const QList<QWidget*> tabs =
+      ZbudujPowloke(QStringLiteral("Zamowienie"), QStringLiteral("Zamówienie"), kWidth, kHeight,
+                    {QStringLiteral("Ogólne"), QStringLiteral("Inne")});
+  BuildOgolne(tabs[0]);
+  BuildInne(tabs[1]);
+  ZbudujPrzyciski();
 
-  ButtonOK = new BlueCommand(QStringLiteral("Zapisz"), this);
-  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-  ButtonOK->SetDisplayAsDefault(true);
-  ButtonOK->setGeometry(kWidth - kMargin - 2 * 96 - 4, buttonsTop, 96, kButtonH);
-  ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
-  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  ButtonClose->setGeometry(kWidth - kMargin - 96, buttonsTop, 96, kButtonH);
-
-  connect(ButtonOK, &BlueCommand::Click, this, Guarded(this, &Zamowienie::ButtonOK_Click));
-  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Zamowienie::ButtonClose_Click));
   connect(ButtonAdd, &BlueCommand::Click, this, Guarded(this, &Zamowienie::ButtonAdd_Click));
   connect(ButtonEdit, &BlueCommand::Click, this, Guarded(this, &Zamowienie::ButtonEdit_Click));
   connect(ButtonDel, &BlueCommand::Click, this, Guarded(this, &Zamowienie::ButtonDel_Click));
@@ -109,15 +86,10 @@ void Zamowienie::BuildWindow() {
 
 void Zamowienie::BuildOgolne(QWidget* tab) {
   auto line = [this, tab](int i, int x, int y, int w, int length) {
-    auto* box = new QLineEdit(tab);
-    box->setObjectName(QStringLiteral("poleTxt%1").arg(i));
-    box->setGeometry(x, y, w, 22);
-    box->setMaxLength(length);
-    box->installEventFilter(this);
-    poleTxt[size_t(i)] = box;
+    poleTxt[size_t(i)] = PoleTekstu(tab, QStringLiteral("poleTxt%1").arg(i), x, y, w, length);
   };
   auto date = [this, tab](int i, const QString& caption, int y) {
-    NewLabel(tab, caption, 10, y, 116);
+    Etykieta(tab, caption, 10, y, 116);
     auto* picker = new QDateEdit(tab);
     picker->setObjectName(QStringLiteral("poleData%1").arg(i));
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -125,7 +97,7 @@ void Zamowienie::BuildOgolne(QWidget* tab) {
     picker->setGeometry(130, y, 150, 22);
     poleData[size_t(i)] = picker;
   };
-  NewLabel(tab, QStringLiteral("Numer:"), 10, 8, 116);
+  Etykieta(tab, QStringLiteral("Numer:"), 10, 8, 116);
   line(0, 130, 8, 150, 50);
   QFont bold = poleTxt[0]->font();
   bold.setBold(true);
@@ -133,13 +105,13 @@ void Zamowienie::BuildOgolne(QWidget* tab) {
   date(0, QStringLiteral("Data wystawienia:"), 32);
   date(1, QStringLiteral("Data zapłaty:"), 56);
   date(2, QStringLiteral("Data realizacji:"), 80);
-  NewLabel(tab, QStringLiteral("Telefon:"), 10, 104, 116);
+  Etykieta(tab, QStringLiteral("Telefon:"), 10, 104, 116);
   line(1, 130, 104, 150, 100);
-  NewLabel(tab, QStringLiteral("E-mail:"), 10, 128, 116);
+  Etykieta(tab, QStringLiteral("E-mail:"), 10, 128, 116);
   line(2, 130, 128, 150, 100);
-  NewLabel(tab, QStringLiteral("Inne #1:"), 300, 104, 60);
+  Etykieta(tab, QStringLiteral("Inne #1:"), 300, 104, 60);
   line(3, 364, 104, 186, 255);
-  NewLabel(tab, QStringLiteral("Inne #2:"), 300, 128, 60);
+  Etykieta(tab, QStringLiteral("Inne #2:"), 300, 128, 60);
   line(4, 364, 128, 186, 255);
 
   ramka_ = NowaRamkaKontrahenta(tab, QRect(300, 8, 250, 90), QRect(6, 4, 238, 60), QPoint(170, 62));
@@ -147,6 +119,7 @@ void Zamowienie::BuildOgolne(QWidget* tab) {
   poleKontrahent = ramka_.etykieta;
   ButtonEditAdres = ramka_.edytuj;
 
+<<<<<<< HEAD
   Lista = new QTableWidget(0, kOrderColumns, tab);
   Lista->setObjectName(QStringLiteral("Lista"));
   Lista->setGeometry(10, 158, 540, 178);
@@ -166,41 +139,32 @@ void Zamowienie::BuildOgolne(QWidget* tab) {
   ButtonDel = new BlueCommand(QStringLiteral("Usuń"), tab);
   ButtonDel->setObjectName(QStringLiteral("ButtonDel"));
   ButtonDel->setGeometry(182, 342, 80, 23);
+=======
+>>>>>>> main
   // An order has no currency: the button stays hidden and opens nothing.
-  ButtonWaluta = new QPushButton(QStringLiteral("Waluta: PLN"), tab);
-  ButtonWaluta->setObjectName(QStringLiteral("ButtonWaluta"));
-  ButtonWaluta->setGeometry(450, 342, 100, 23);
-  ButtonWaluta->hide();
+  const LinieGridOkno grid = NowaSiatkaLinii(tab, QRect(10, 158, 540, 178), 342);
+  Lista = grid.Lista;
+  ButtonAdd = grid.ButtonAdd;
+  ButtonEdit = grid.ButtonEdit;
+  ButtonDel = grid.ButtonDel;
+  ButtonWaluta = grid.ButtonWaluta;
+  linie_ = LinieGrid(Lista);
 }
 
 void Zamowienie::BuildInne(QWidget* tab) {
   auto line = [this, tab](int i, int x, int y, int w, int length) {
-    auto* box = new QLineEdit(tab);
-    box->setObjectName(QStringLiteral("poleTxt%1").arg(i));
-    box->setGeometry(x, y, w, 22);
-    box->setMaxLength(length);
-    box->installEventFilter(this);
-    poleTxt[size_t(i)] = box;
+    poleTxt[size_t(i)] = PoleTekstu(tab, QStringLiteral("poleTxt%1").arg(i), x, y, w, length);
   };
   auto memo = [this, tab](int i, int x, int y, int w, int h) {
-    auto* box = new QPlainTextEdit(tab);
-    box->setObjectName(QStringLiteral("poleTxt%1").arg(i));
-    box->setGeometry(x, y, w, h);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setTabChangesFocus(true);
-    // Enter in a multi-line box is a new line, not the save.
-    OnFocus(
-        box, [this] { ButtonOK->SetDisplayAsDefault(false); },
-        [this] { ButtonOK->SetDisplayAsDefault(true); });
-    poleTxtMemo[size_t(i)] = box;
+    poleTxtMemo[size_t(i)] = PoleWielowierszowe(tab, QStringLiteral("poleTxt%1").arg(i), QRect(x, y, w, h));
   };
-  NewLabel(tab, QStringLiteral("Uwagi:"), 10, 8, 150);
+  Etykieta(tab, QStringLiteral("Uwagi:"), 10, 8, 150);
   memo(5, 10, 28, 540, 130);
-  auto* heading = NewLabel(tab, QStringLiteral("Adres do korespondencji:"), 10, 168, 300);
+  auto* heading = Etykieta(tab, QStringLiteral("Adres do korespondencji:"), 10, 168, 300);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
-  NewLabel(tab, QStringLiteral("Nazwisko lub nazwa firmy:"), 10, 194, 150);
+  Etykieta(tab, QStringLiteral("Nazwisko lub nazwa firmy:"), 10, 194, 150);
   memo(6, 164, 194, 386, 60);
   // The name's column holds 255 characters; the box takes no more.
   QPlainTextEdit* name = poleTxtMemo[6];
@@ -210,9 +174,9 @@ void Zamowienie::BuildInne(QWidget* tab) {
     name->setPlainText(text.left(255));
     name->moveCursor(QTextCursor::End);
   });
-  NewLabel(tab, QStringLiteral("Ulica:"), 10, 262, 150);
+  Etykieta(tab, QStringLiteral("Ulica:"), 10, 262, 150);
   line(7, 164, 262, 386, 255);
-  NewLabel(tab, QStringLiteral("Kod, miejscowość:"), 10, 290, 150);
+  Etykieta(tab, QStringLiteral("Kod, miejscowość:"), 10, 290, 150);
   line(8, 164, 290, 70, 6);
   line(9, 240, 290, 310, 255);
 }
@@ -402,8 +366,6 @@ void Zamowienie::ButtonOK_Click() {
     RunGuarded([this, id] { ZamowieniaPage::Of(*panel_).UpdateListRow(zamowienia::Zamowienia, id); });
   accept();
 }
-
-void Zamowienie::ButtonClose_Click() { reject(); }
 
 void Zamowienie::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_); }
 

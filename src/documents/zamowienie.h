@@ -5,7 +5,6 @@
 // poleId and calls GetInfo. The save stores everything in one transaction
 // (zamowienie_data.h); only after the commit come the list row and the
 // close. A failed save shows the error and keeps the window with its input.
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -14,6 +13,7 @@
 #include "documents/dokument_bloki.h"
 #include "documents/kontrahent_ramka.h"
 #include "documents/linie_grid.h"
+#include "documents/okno_edytora.h"
 #include "documents/zamowienie_data.h"
 #include "registers/kondata.h"
 #include "shared/waluta.h"
@@ -26,11 +26,10 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
 class QTableWidget;
 class ZamowieniaPage;
 
-class Zamowienie : public QDialog {
+class Zamowienie : public OknoEdytora {
   Q_OBJECT
  public:
   // `poleId` is the stored order's id as text, "" for a new one. The
@@ -70,7 +69,6 @@ class Zamowienie : public QDialog {
   // or shown.
   WalutaDokumentu Waluta = WalutaDokumentu::Domowa();
 
-  QTabWidget* SSTab1 = nullptr;
   // 0 number, 1 phone, 2 e-mail, 3 and 4 free fields, 7 street, 8 postcode,
   // 9 town (single-line).
   std::array<QLineEdit*, 10> poleTxt{};
@@ -86,18 +84,12 @@ class Zamowienie : public QDialog {
   BlueCommand* ButtonEdit = nullptr;
   BlueCommand* ButtonDel = nullptr;
   QPushButton* ButtonWaluta = nullptr;
-  BlueCommand* ButtonOK = nullptr;
-  BlueCommand* ButtonClose = nullptr;
 
-  void ButtonOK_Click();
-  void ButtonClose_Click();
+  void ButtonOK_Click() override;
   void ButtonEditAdres_Click();
   void ButtonAdd_Click();
   void ButtonEdit_Click();
   void ButtonDel_Click();
-
-  // The id the last successful save stored (-1 before).
-  qint64 SavedId() const { return savedId_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,7 +112,6 @@ class Zamowienie : public QDialog {
   // A payment or completion date stored as Null stays Null until its
   // picker is changed.
   std::array<bool, 3> nullDate_{};
-  qint64 savedId_ = -1;
 };
 
 // The orders page's commands of customer orders.

@@ -116,7 +116,7 @@ std::optional<MagazynNewDocRequest> WzZZamowienia(db::Database& db, qint64 id, c
   r.nDontChangeQuantity = false;
   r.poleData = teraz;
   r.poleChange = true;
-  r.Kontrahent = KontrahentWZ(z->kontrahent);
+  r.Kontrahent = z->kontrahent;
   for (const Linia& l : WczytajLinie(db, id)) {
     MagazynNewDocLine line;
     line.Nazwa = l.nazwa;

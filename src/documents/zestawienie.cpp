@@ -4,12 +4,10 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -43,13 +41,6 @@ namespace {
 
 constexpr int kWidth = 584;   // 8760 twips
 constexpr int kHeight = 462;  // 6930 twips
-constexpr int kColumns = 7;
-
-QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y, int w) {
-  auto* label = new QLabel(text, parent);
-  label->setGeometry(x, y + 3, w, 17);
-  return label;
-}
 
 // A heading band of the "Czynności" tab: bold white on RGB(128, 161, 184).
 QLabel* Band(QWidget* parent, const QString& text, int y, int w) {
@@ -72,43 +63,19 @@ void HomeCurrency(Zestawienie& editor) { editor.Waluta = WalutaDokumentu::Domowa
 }  // namespace
 
 Zestawienie::Zestawienie(const QString& id, const QString& idZlecenie, Panel* panel)
-    : QDialog(panel), poleId(id), poleIdZlecenie(idZlecenie), panel_(panel) {
+    : OknoEdytora(panel), poleId(id), poleIdZlecenie(idZlecenie), panel_(panel) {
   BuildWindow();
   Form_Load();
 }
 
 void Zestawienie::BuildWindow() {
-  setObjectName(QStringLiteral("Zestawienie"));
-  setWindowTitle(QStringLiteral("Zestawienie materiałowo-czynnościowe"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSizeF(8.25);
-  setFont(font);
-  setFixedSize(kWidth, kHeight);
-  constexpr int kMargin = 8;
-  constexpr int kButtonH = 23;
-  const int buttonsTop = kHeight - kMargin - kButtonH - 5;
-  SSTab1 = new QTabWidget(this);
-  SSTab1->setObjectName(QStringLiteral("SSTab1"));
-  SSTab1->setGeometry(kMargin, kMargin, kWidth - 2 * kMargin, buttonsTop - 2 * kMargin);
-  auto* ogolne = new QWidget();
-  SSTab1->addTab(ogolne, QStringLiteral("Ogólne"));
-  auto* czynnosci = new QWidget();
-  SSTab1->addTab(czynnosci, QStringLiteral("Czynności"));
-  BuildOgolne(ogolne);
-  BuildCzynnosci(czynnosci);
+  const QList<QWidget*> tabs =
+      ZbudujPowloke(QStringLiteral("Zestawienie"), QStringLiteral("Zestawienie materiałowo-czynnościowe"),
+                    kWidth, kHeight, {QStringLiteral("Ogólne"), QStringLiteral("Czynności")});
+  BuildOgolne(tabs[0]);
+  BuildCzynnosci(tabs[1]);
+  ZbudujPrzyciski();
 
-  ButtonOK = new BlueCommand(QStringLiteral("Zapisz"), this);
-  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-  ButtonOK->SetDisplayAsDefault(true);
-  ButtonOK->setGeometry(kWidth - kMargin - 2 * 96 - 4, buttonsTop, 96, kButtonH);
-  ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
-  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  ButtonClose->setGeometry(kWidth - kMargin - 96, buttonsTop, 96, kButtonH);
-
-  connect(ButtonOK, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonOK_Click));
-  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonClose_Click));
   connect(ButtonAdd, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonAdd_Click));
   connect(ButtonEdit, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonEdit_Click));
   connect(ButtonDel, &BlueCommand::Click, this, Guarded(this, &Zestawienie::ButtonDel_Click));
@@ -121,19 +88,14 @@ void Zestawienie::BuildWindow() {
 
 void Zestawienie::BuildOgolne(QWidget* tab) {
   auto line = [this, tab](int i, int x, int y, int w, int length) {
-    auto* box = new QLineEdit(tab);
-    box->setObjectName(QStringLiteral("poletxt%1").arg(i));
-    box->setGeometry(x, y, w, 22);
-    box->setMaxLength(length);
-    box->installEventFilter(this);
-    poletxt[size_t(i)] = box;
+    poletxt[size_t(i)] = PoleTekstu(tab, QStringLiteral("poletxt%1").arg(i), x, y, w, length);
   };
-  NewLabel(tab, QStringLiteral("Numer:"), 10, 10, 116);
+  Etykieta(tab, QStringLiteral("Numer:"), 10, 10, 116);
   line(0, 130, 10, 150, 50);
   QFont bold = poletxt[0]->font();
   bold.setBold(true);
   poletxt[0]->setFont(bold);
-  NewLabel(tab, QStringLiteral("Data wystawienia:"), 10, 36, 116);
+  Etykieta(tab, QStringLiteral("Data wystawienia:"), 10, 36, 116);
   poleData = new QDateEdit(tab);
   poleData->setObjectName(QStringLiteral("poleData"));
   poleData->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -151,7 +113,7 @@ void Zestawienie::BuildOgolne(QWidget* tab) {
   line(1, 150, 62, 130, 255);
   poletxt[1]->setAlignment(Qt::AlignRight);
   poletxt[1]->setText(QStringLiteral("0"));
-  opis[9] = NewLabel(tab, QStringLiteral("Cena roboczogodziny:"), 10, 88, 136);
+  opis[9] = Etykieta(tab, QStringLiteral("Cena roboczogodziny:"), 10, 88, 136);
   poleWaluta[0] = new PriceEdit(tab);
   poleWaluta[0]->setObjectName(QStringLiteral("poleWaluta0"));
   poleWaluta[0]->setGeometry(150, 88, 130, 22);
@@ -170,71 +132,41 @@ void Zestawienie::BuildOgolne(QWidget* tab) {
   DblLine[0]->setObjectName(QStringLiteral("DblLine0"));
   DblLine[0]->setGeometry(10, 142, 540, 2);
 
-  Lista = new QTableWidget(0, kColumns, tab);
-  Lista->setObjectName(QStringLiteral("Lista"));
-  Lista->setGeometry(10, 152, 540, 184);
-  Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Lista->setSelectionMode(QAbstractItemView::SingleSelection);
-  Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Lista->verticalHeader()->hide();
-  Lista->verticalHeader()->setDefaultSectionSize(18);
-  linie_ = LinieGrid(Lista);
-
-  ButtonAdd = new BlueCommand(QStringLiteral("Dodaj"), tab);
-  ButtonAdd->setObjectName(QStringLiteral("ButtonAdd"));
-  ButtonAdd->setGeometry(10, 342, 80, 23);
-  ButtonEdit = new BlueCommand(QStringLiteral("Edytuj"), tab);
-  ButtonEdit->setObjectName(QStringLiteral("ButtonEdit"));
-  ButtonEdit->setGeometry(96, 342, 80, 23);
-  ButtonDel = new BlueCommand(QStringLiteral("Usuń"), tab);
-  ButtonDel->setObjectName(QStringLiteral("ButtonDel"));
-  ButtonDel->setGeometry(182, 342, 80, 23);
   // A statement has no currency: the button stays hidden.
-  ButtonWaluta = new QPushButton(QStringLiteral("Waluta: PLN"), tab);
-  ButtonWaluta->setObjectName(QStringLiteral("ButtonWaluta"));
-  ButtonWaluta->setGeometry(450, 342, 100, 23);
-  ButtonWaluta->hide();
+  const LinieGridOkno grid = NowaSiatkaLinii(tab, QRect(10, 152, 540, 184), 342);
+  Lista = grid.Lista;
+  ButtonAdd = grid.ButtonAdd;
+  ButtonEdit = grid.ButtonEdit;
+  ButtonDel = grid.ButtonDel;
+  ButtonWaluta = grid.ButtonWaluta;
+  linie_ = LinieGrid(Lista);
 }
 
 void Zestawienie::BuildCzynnosci(QWidget* tab) {
   constexpr int kTabWidth = kWidth - 16 - 6;
   auto line = [this, tab](int i, int x, int y, int w) {
-    auto* box = new QLineEdit(tab);
-    box->setObjectName(QStringLiteral("poletxt%1").arg(i));
-    box->setGeometry(x, y, w, 22);
-    box->setMaxLength(255);
-    box->installEventFilter(this);
-    poletxt[size_t(i)] = box;
+    poletxt[size_t(i)] = PoleTekstu(tab, QStringLiteral("poletxt%1").arg(i), x, y, w, 255);
   };
   auto memo = [this, tab](int i, int x, int y, int w, int h) {
-    auto* box = new QPlainTextEdit(tab);
-    box->setObjectName(QStringLiteral("poletxt%1").arg(i));
-    box->setGeometry(x, y, w, h);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setTabChangesFocus(true);
-    // Enter in a multi-line box is a new line, not the save.
-    OnFocus(
-        box, [this] { ButtonOK->SetDisplayAsDefault(false); },
-        [this] { ButtonOK->SetDisplayAsDefault(true); });
-    poletxtMemo[size_t(i)] = box;
+    poletxtMemo[size_t(i)] = PoleWielowierszowe(tab, QStringLiteral("poletxt%1").arg(i), QRect(x, y, w, h));
   };
   opis[7] = Band(tab, QStringLiteral(" Czynności zlecone:"), 4, kTabWidth);
   opis[7]->setObjectName(QStringLiteral("opis7"));
-  NewLabel(tab, QStringLiteral("Rodzaj czynności:"), 10, 28, 150);
+  Etykieta(tab, QStringLiteral("Rodzaj czynności:"), 10, 28, 150);
   line(6, 164, 28, 352);
   ButtonSelect = new QPushButton(QStringLiteral("..."), tab);
   ButtonSelect->setObjectName(QStringLiteral("ButtonSelect"));
   ButtonSelect->setGeometry(520, 28, 30, 22);
   ButtonSelect->setAutoDefault(false);
-  NewLabel(tab, QStringLiteral("Przedmiot / tytuł zlecenia:"), 10, 54, 150);
+  Etykieta(tab, QStringLiteral("Przedmiot / tytuł zlecenia:"), 10, 54, 150);
   line(2, 164, 54, 386);
-  NewLabel(tab, QStringLiteral("Dodatkowe informacje:"), 10, 80, 150);
+  Etykieta(tab, QStringLiteral("Dodatkowe informacje:"), 10, 80, 150);
   memo(3, 164, 80, 386, 56);
-  NewLabel(tab, QStringLiteral("Opis / zakres czynności:"), 10, 140, 150);
+  Etykieta(tab, QStringLiteral("Opis / zakres czynności:"), 10, 140, 150);
   memo(4, 164, 140, 386, 80);
   opis[8] = Band(tab, QStringLiteral(" Czynności wykonane:"), 228, kTabWidth);
   opis[8]->setObjectName(QStringLiteral("opis8"));
-  NewLabel(tab, QStringLiteral("Czynności wykonane:"), 10, 252, 150);
+  Etykieta(tab, QStringLiteral("Czynności wykonane:"), 10, 252, 150);
   memo(5, 164, 252, 386, 108);
 }
 
@@ -438,8 +370,6 @@ void Zestawienie::ButtonOK_Click() {
     RunGuarded([this, id] { ZamowieniaPage::Of(*panel_).UpdateListRow(zamowienia::Zestawienia, id); });
   accept();
 }
-
-void Zestawienie::ButtonClose_Click() { reject(); }
 
 void Zestawienie::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_); }
 

@@ -7,7 +7,6 @@
 // transaction (zestawienie_data.h); only after the commit come the
 // printout, the list row and the close. A failed save shows the error and
 // keeps the window with its input.
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -15,6 +14,7 @@
 
 #include "documents/kontrahent_ramka.h"
 #include "documents/linie_grid.h"
+#include "documents/okno_edytora.h"
 #include "documents/zestawienie_data.h"
 #include "registers/kondata.h"
 #include "shared/waluta.h"
@@ -29,11 +29,10 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
 class QTableWidget;
 class ZamowieniaPage;
 
-class Zestawienie : public QDialog {
+class Zestawienie : public OknoEdytora {
   Q_OBJECT
  public:
   // `poleId` is the stored statement's id as text, "" for a new one;
@@ -72,7 +71,6 @@ class Zestawienie : public QDialog {
   // or shown.
   WalutaDokumentu Waluta;
 
-  QTabWidget* SSTab1 = nullptr;
   // 0 number, 1 hours, 2 subject, 6 kind of work (single-line).
   std::array<QLineEdit*, 7> poletxt{};
   // 3 additional information, 4 ordered work, 5 work done (multi-line).
@@ -92,20 +90,14 @@ class Zestawienie : public QDialog {
   BlueCommand* ButtonAdd = nullptr;
   BlueCommand* ButtonEdit = nullptr;
   BlueCommand* ButtonDel = nullptr;
-  BlueCommand* ButtonOK = nullptr;
-  BlueCommand* ButtonClose = nullptr;
 
-  void ButtonOK_Click();
-  void ButtonClose_Click();
+  void ButtonOK_Click() override;
   void ButtonEditAdres_Click();
   void ButtonSelect_Click();
   void Check1_Click();
   void ButtonAdd_Click();
   void ButtonEdit_Click();
   void ButtonDel_Click();
-
-  // The id the last successful save stored (-1 before).
-  qint64 SavedId() const { return savedId_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,7 +117,6 @@ class Zestawienie : public QDialog {
   KontrahentRamka ramka_;
   LinieGrid linie_{nullptr};
   QTime time_;  // the stored time of day, kept by a save
-  qint64 savedId_ = -1;
 };
 
 // The statement made from the service order selected on the orders page

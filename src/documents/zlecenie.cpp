@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
 
 #include "controls/bluecommand.h"
@@ -21,7 +20,6 @@
 #include "platform/msgbox.h"
 #include "registers/towar_mini.h"
 #include "reports/vbreport.h"
-#include "shared/eventhook.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
@@ -34,64 +32,31 @@ namespace {
 constexpr int kWidth = 586;   // 8790 twips
 constexpr int kHeight = 422;  // 6330 twips
 
-QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y, int w) {
-  auto* label = new QLabel(text, parent);
-  label->setGeometry(x, y + 3, w, 17);
-  return label;
-}
-
 }  // namespace
 
-Zlecenie::Zlecenie(const QString& id, Panel* panel) : QDialog(panel), poleId(id), panel_(panel) {
+Zlecenie::Zlecenie(const QString& id, Panel* panel) : OknoEdytora(panel), poleId(id), panel_(panel) {
   BuildWindow();
   Form_Load();
 }
 
 void Zlecenie::BuildWindow() {
-  setObjectName(QStringLiteral("Zlecenie"));
-  setWindowTitle(QStringLiteral("Zlecenie"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSizeF(8.25);
-  setFont(font);
-  setFixedSize(kWidth, kHeight);
-  constexpr int kMargin = 8;
-  constexpr int kButtonH = 23;
-  const int buttonsTop = kHeight - kMargin - kButtonH - 5;
-  SSTab1 = new QTabWidget(this);
-  SSTab1->setObjectName(QStringLiteral("SSTab1"));
-  SSTab1->setGeometry(kMargin, kMargin, kWidth - 2 * kMargin, buttonsTop - 2 * kMargin);
-  auto* tab = new QWidget();
-  SSTab1->addTab(tab, QStringLiteral("Ogólne"));
+  QWidget* tab = ZbudujPowloke(QStringLiteral("Zlecenie"), QStringLiteral("Zlecenie"), kWidth, kHeight,
+                               {QStringLiteral("Ogólne")})
+                     .first();
 
   auto line = [this, tab](int i, int x, int y, int w) {
-    auto* box = new QLineEdit(tab);
-    box->setObjectName(QStringLiteral("poletxt%1").arg(i));
-    box->setGeometry(x, y, w, 22);
-    box->setMaxLength(255);
-    box->installEventFilter(this);
-    poletxt[size_t(i)] = box;
+    poletxt[size_t(i)] = PoleTekstu(tab, QStringLiteral("poletxt%1").arg(i), x, y, w, 255);
   };
   auto memo = [this, tab](int i, int x, int y, int w, int h) {
-    auto* box = new QPlainTextEdit(tab);
-    box->setObjectName(QStringLiteral("poletxt%1").arg(i));
-    box->setGeometry(x, y, w, h);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setTabChangesFocus(true);
-    // Enter in a multi-line box is a new line, not the save.
-    OnFocus(
-        box, [this] { ButtonOK->SetDisplayAsDefault(false); },
-        [this] { ButtonOK->SetDisplayAsDefault(true); });
-    poletxtMemo[size_t(i)] = box;
+    poletxtMemo[size_t(i)] = PoleWielowierszowe(tab, QStringLiteral("poletxt%1").arg(i), QRect(x, y, w, h));
   };
 
-  NewLabel(tab, QStringLiteral("Numer:"), 10, 12, 116);
+  Etykieta(tab, QStringLiteral("Numer:"), 10, 12, 116);
   line(0, 130, 12, 170);
   QFont bold = poletxt[0]->font();
   bold.setBold(true);
   poletxt[0]->setFont(bold);
-  NewLabel(tab, QStringLiteral("Data wystawienia:"), 10, 40, 116);
+  Etykieta(tab, QStringLiteral("Data wystawienia:"), 10, 40, 116);
   poleData = new QDateEdit(tab);
   poleData->setObjectName(QStringLiteral("poleData"));
   poleData->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -120,35 +85,27 @@ void Zlecenie::BuildWindow() {
   DblLine[0]->setObjectName(QStringLiteral("DblLine0"));
   DblLine[0]->setGeometry(10, 126, 542, 2);
 
-  NewLabel(tab, QStringLiteral("Rodzaj czynności:"), 10, 136, 156);
+  Etykieta(tab, QStringLiteral("Rodzaj czynności:"), 10, 136, 156);
   line(4, 170, 136, 348);
   ButtonSelect = new QPushButton(QStringLiteral("..."), tab);
   ButtonSelect->setObjectName(QStringLiteral("ButtonSelect"));
   ButtonSelect->setGeometry(522, 136, 30, 22);
   ButtonSelect->setAutoDefault(false);
-  NewLabel(tab, QStringLiteral("Przedmiot / tytuł zlecenia:"), 10, 164, 156);
+  Etykieta(tab, QStringLiteral("Przedmiot / tytuł zlecenia:"), 10, 164, 156);
   line(1, 170, 164, 382);
-  NewLabel(tab, QStringLiteral("Dodatkowe informacje:"), 10, 192, 156);
+  Etykieta(tab, QStringLiteral("Dodatkowe informacje:"), 10, 192, 156);
   memo(2, 170, 192, 382, 48);
-  NewLabel(tab, QStringLiteral("Opis / zakres czynności:"), 10, 246, 156);
+  Etykieta(tab, QStringLiteral("Opis / zakres czynności:"), 10, 246, 156);
   memo(3, 170, 246, 382, 80);
 
   Command1 = new BlueCommand(QStringLiteral("Pokaż zestawienie"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
-  Command1->setGeometry(kMargin, buttonsTop, 130, kButtonH);
+  Command1->setGeometry(kMargines, GoraPrzyciskow(), 130, kWysokoscPrzycisku);
   Command2 = new BlueCommand(QStringLiteral("Kasuj zestawienie"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
-  Command2->setGeometry(kMargin + 136, buttonsTop, 130, kButtonH);
-  ButtonOK = new BlueCommand(QStringLiteral("Zapisz"), this);
-  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-  ButtonOK->SetDisplayAsDefault(true);
-  ButtonOK->setGeometry(kWidth - kMargin - 2 * 96 - 4, buttonsTop, 96, kButtonH);
-  ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
-  ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  ButtonClose->setGeometry(kWidth - kMargin - 96, buttonsTop, 96, kButtonH);
+  Command2->setGeometry(kMargines + 136, GoraPrzyciskow(), 130, kWysokoscPrzycisku);
+  ZbudujPrzyciski();
 
-  connect(ButtonOK, &BlueCommand::Click, this, Guarded(this, &Zlecenie::ButtonOK_Click));
-  connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Zlecenie::ButtonClose_Click));
   connect(Command1, &BlueCommand::Click, this, Guarded(this, &Zlecenie::Command1_Click));
   connect(Command2, &BlueCommand::Click, this, Guarded(this, &Zlecenie::Command2_Click));
   connect(ButtonEditAdres, &QPushButton::clicked, this, Guarded(this, &Zlecenie::ButtonEditAdres_Click));
@@ -289,8 +246,6 @@ void Zlecenie::ButtonOK_Click() {
   if (polePrint->isChecked()) DrukujZlecenie(QString::number(id));
   accept();
 }
-
-void Zlecenie::ButtonClose_Click() { reject(); }
 
 void Zlecenie::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_); }
 

@@ -7,12 +7,12 @@
 // the printout and the close done. A failed save shows the error and keeps
 // the window with its input.
 #include <QDate>
-#include <QDialog>
 #include <QString>
 #include <QTime>
 #include <array>
 
 #include "documents/kontrahent_ramka.h"
+#include "documents/okno_edytora.h"
 #include "documents/zlecenie_data.h"
 #include "registers/kondata.h"
 
@@ -25,9 +25,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
 
-class Zlecenie : public QDialog {
+class Zlecenie : public OknoEdytora {
   Q_OBJECT
  public:
   // `poleId` is the stored order's id as text, "" for a new order; the
@@ -48,7 +47,6 @@ class Zlecenie : public QDialog {
   qint64 Numer_Dok = 0;
   QString Forma_Numeru;
 
-  QTabWidget* SSTab1 = nullptr;
   // 0 number, 1 subject, 4 kind of work (single-line).
   std::array<QLineEdit*, 5> poletxt{};
   // 2 additional information, 3 scope of work (multi-line).
@@ -63,18 +61,12 @@ class Zlecenie : public QDialog {
   std::array<QFrame*, 1> DblLine{};
   BlueCommand* Command1 = nullptr;
   BlueCommand* Command2 = nullptr;
-  BlueCommand* ButtonOK = nullptr;
-  BlueCommand* ButtonClose = nullptr;
 
-  void ButtonOK_Click();
-  void ButtonClose_Click();
+  void ButtonOK_Click() override;
   void ButtonEditAdres_Click();
   void ButtonSelect_Click();
   void Command1_Click();
   void Command2_Click();
-
-  // The id the last successful save stored (-1 before).
-  qint64 SavedId() const { return savedId_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,5 +82,4 @@ class Zlecenie : public QDialog {
   clsKonData kontrahent_;
   KontrahentRamka ramka_;
   QTime time_;  // the stored time of day, kept by a save
-  qint64 savedId_ = -1;
 };

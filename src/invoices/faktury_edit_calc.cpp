@@ -112,12 +112,12 @@ Roznica CalculateDifference(const QVector<Row>& lista, const QStringList& faktur
     const double d = vb::IsNumeric(upustCell) ? vb::R2(std::fabs(Liczba(upustCell))) : 0.0;
     const double n = v.n - (d / 100.0) * v.n;
     out.przed.netto += vb::R2(n * v.q);
-    out.przed.vat += vb::R2(n * v.q * v.r / 100.0);
+    out.przed.vat += vb::R2(vat::VatZNetto(n * v.q, v.r));
     // The corrected line of the same position; a missing one counts 0.
     if (i < korektaLista.size()) {
       const LineValues k = Values(korektaLista[i], korektaCeny, i);
       out.po.netto += k.n * k.q;
-      out.po.vat += vb::R2(k.n * k.q * k.r / 100.0);
+      out.po.vat += vb::R2(vat::VatZNetto(k.n * k.q, k.r));
     }
   }
   out.przed.brutto = out.przed.netto + out.przed.vat;
@@ -136,10 +136,10 @@ KorektaSumy Korekta_CalculateValues(const QVector<Row>& korektaLista, const QStr
   for (int i = 0; i < korektaLista.size(); ++i) {
     const LineValues k = Values(korektaLista[i], korektaCeny, i);
     out.waluta.netto += vb::R2(k.n * k.q);
-    out.waluta.vat += vb::R2(k.n * k.q * k.r / 100.0);
+    out.waluta.vat += vb::R2(vat::VatZNetto(k.n * k.q, k.r));
     if (w != 1.0) {
       out.zl.netto += vb::R2(k.n * w * k.q);
-      out.zl.vat += vb::R2(k.n * w * k.q * k.r / 100.0);
+      out.zl.vat += vb::R2(vat::VatZNetto(k.n * w * k.q, k.r));
     }
   }
   out.waluta.brutto = out.waluta.netto + out.waluta.vat;

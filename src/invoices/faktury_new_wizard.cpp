@@ -783,12 +783,8 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
     r.Rodzaj = rodzaj;
     r.poleId.clear();
     r.NumerFaktury = f.numer;
-    r.Waluta = currency_.nazwa;
-    r.WalutaSymbol = currency_.symbol;
-    r.WalutaTabela = currency_.tabela;
-    r.WalutaWartosc = currency_.kurs;
-    const clsKonData& k = kontrahent_;
-    r.Kontrahent = MagazynNewDocContractor{k.Id, k.Kod, k.Ulica, k.Miejscowosc, k.Nazwa, k.NIP, k.Symbol};
+    r.Waluta = currency_;
+    r.Kontrahent = static_cast<const KontrahentBlok&>(kontrahent_);
     return r;
   };
   // A warehouse document for the goods a service used: it moves their stock.

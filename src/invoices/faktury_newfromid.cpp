@@ -103,15 +103,7 @@ FakturaNewPrefill PrefillZDokumentow(const magazyn::FakturaWizardData& data, con
   p.IsTermin = data.IsTermin;
   p.Check2 = data.Check2;
   p.Check3 = data.Check3;
-  fakturynew::Kontrahent k;
-  k.Id = data.kontrahentId;
-  k.Kod = data.kod;
-  k.NIP = data.nip;
-  k.Nazwa = data.nazwa;
-  k.Ulica = data.ulica;
-  k.Miejscowosc = data.miejscowosc;
-  k.Osoba = data.osoba;
-  p.Kontrahent = k;
+  p.Kontrahent = data.kontrahent;
   p.Uwagi = data.uwagi;
   const QStringList ids = data.ListaNew();
   const QStringList prices = data.FakturaNew();

@@ -27,8 +27,8 @@
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
 #include "shared/state.h"
-#include "shared/waluta.h"
 #include "shared/text.h"
+#include "shared/waluta.h"
 
 namespace {
 
@@ -318,18 +318,11 @@ void Faktury_wplaty::KP() {
   request.IDRaport = raport;
   request.Tytul = w.tytul;
   request.Kwota = w.kwota;
-  const WalutaDokumentu& waluta = editor_.WalutaDok();
-  request.Waluta = waluta.nazwa;
-  request.WalutaSymbol = waluta.symbol;
-  request.WalutaTabela = waluta.tabela;
-  request.WalutaWartosc = waluta.kurs;
+  request.Waluta = editor_.WalutaDok();
   if (const clsKonData* k = editor_.KontrahentInfo.get()) {
-    request.KId = k->Id;
-    request.KNazwa = k->Nazwa;
-    request.KUlica = k->Ulica;
-    request.KKod = k->Kod;
-    request.KMiejscowosc = k->Miejscowosc;
-    request.KNIP = k->NIP;
+    request.Kontrahent = *k;
+    request.Kontrahent.Symbol.clear();
+    request.Kontrahent.Osoba.clear();
   }
   if (OpenKasaDocHook)
     OpenKasaDocHook(request, this);

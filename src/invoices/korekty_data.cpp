@@ -4,6 +4,7 @@
 #include "invoices/faktury_edit_save.h"
 #include "invoices/faktury_new_data.h"
 #include "platform/vb.h"
+#include "shared/kontrahentblok.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -183,16 +184,18 @@ Druk DrukKorekty(bool check1, bool oryginal, bool kopia, const QString& copies) 
 
 QList<MagazynNewDocRequest> DokumentyMagazynowe(db::Database& db, qint64 id, int rodzaj, const QString& numer,
                                                 const QDate& data, const QString& amountFormat) {
-  std::optional<MagazynNewDocContractor> kontrahent;
+  std::optional<KontrahentBlok> kontrahent;
   {
+    // The stored id goes along as it stands (-1 for a contractor typed by
+    // hand); the warehouse document takes no person.
+    KontrahentKolumny kolumny = KontrahentKolumny::Faktury(rodzaj == 1);
+    kolumny.osoba.clear();
+    kolumny.idLiczba = false;
     db::RecordsetPtr rs = db.OpenRecordset(
         QStringLiteral("SELECT id_kontrahent, nazwisko, kod, miejscowosc, ulica, nip, symbol FROM faktury "
                        "WHERE id = ?"),
         {id});
-    if (!rs->Eof())
-      kontrahent = MagazynNewDocContractor{NzStr(rs->Field(0)), NzStr(rs->Field(2)), NzStr(rs->Field(4)),
-                                           NzStr(rs->Field(3)), NzStr(rs->Field(1)), NzStr(rs->Field(5)),
-                                           NzStr(rs->Field(6))};
+    if (!rs->Eof()) kontrahent = CzytajKontrahenta(*rs, kolumny);
   }
   MagazynNewDocRequest wiecej, mniej;
   {

@@ -76,6 +76,9 @@ TEST_F(TerminarzPanel, TheMenuHasItsEntriesInOrder) {
 
 TEST_F(TerminarzPanel, ARightClickOnAnEmptySlotOffersNoEditOrDelete) {
   Panel& p = OpenInstalled();
+  // A new firm's welcome entry stands at the next full hour; between 13:00
+  // and 14:59 it would fill one of the slots below.
+  CurrentDatabase->Execute(QStringLiteral("DELETE FROM terminarz"));
   const qint64 id = AddPlan(QDateTime(QDate::currentDate(), QTime(14, 0)), QStringLiteral("Narada"));
   ShowScheduler(p);
   QMenu* popped = nullptr;

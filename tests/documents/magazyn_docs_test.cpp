@@ -156,10 +156,10 @@ TEST_F(MagazynDocsTest, InvoiceFromDocuments) {
   EXPECT_EQ(data->Rodzaj, 0);
   EXPECT_TRUE(data->GenerujNumer);
   EXPECT_EQ(data->dokumenty, (QList<qint64>{wz1, wz2}));
-  EXPECT_EQ(data->nazwa, "Pierwszy");
-  EXPECT_EQ(data->kontrahentId, "7");
+  EXPECT_EQ(data->kontrahent.Nazwa, "Pierwszy");
+  EXPECT_EQ(data->kontrahent.Id, "7");
   EXPECT_EQ(data->uwagi, "Uwagi 1");
-  EXPECT_EQ(data->osoba, "");
+  EXPECT_EQ(data->kontrahent.Osoba, "");
   EXPECT_TRUE(data->IsTermin);
   EXPECT_FALSE(data->Check2 || data->Check3 || data->OnlyMonth0 || data->OnlyMonth1);
   EXPECT_EQ(data->dzis, QDate(2024, 5, 6));

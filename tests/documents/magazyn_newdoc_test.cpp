@@ -413,7 +413,14 @@ TEST_F(MagazynNewDocTest, RequestOpensTheEditorFilled) {
   receipt.poleChange = false;
   receipt.poleChangeEnabled = false;
   receipt.Uwagi = "Przyjęcie towaru";
-  receipt.Kontrahent = MagazynNewDocContractor{"12", "00-950", "Polna 1", "Warszawa", "Dostawca", "", "D"};
+  KontrahentBlok dostawca;
+  dostawca.Id = "12";
+  dostawca.Nazwa = "Dostawca";
+  dostawca.Symbol = "D";
+  dostawca.Ulica = "Polna 1";
+  dostawca.Miejscowosc = "Warszawa";
+  dostawca.Kod = "00-950";
+  receipt.Kontrahent = dostawca;
   receipt.Lista = {{"Nowy towar", "NT", "szt.", "5", "23", "12,30", "77", "12,3"}};
   PrepareMagazynNewDoc(receipt);
   MagazynNewDoc& e = Editor();

@@ -405,9 +405,9 @@ TEST_F(FakturyNewWizard, FromWarehouseDocuments) {
   magazyn::FakturaWizardData data;
   data.Rodzaj = 0;
   data.dzis = QDate(2024, 5, 6);
-  data.kontrahentId = QStringLiteral("-1");
-  data.nazwa = QStringLiteral("Odbiorca");
-  data.miejscowosc = QStringLiteral("Gdańsk");
+  data.kontrahent.Id = QStringLiteral("-1");
+  data.kontrahent.Nazwa = QStringLiteral("Odbiorca");
+  data.kontrahent.Miejscowosc = QStringLiteral("Gdańsk");
   data.uwagi = QStringLiteral("Z WZ");
   magazyn::FakturaLinia a;
   a.towarId = QStringLiteral("7");

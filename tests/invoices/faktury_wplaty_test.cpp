@@ -487,10 +487,10 @@ TEST_F(FakturyWplatyWindow, KpNeedsACurrentReportAndASelectedPayment) {
   EXPECT_EQ(r.IDRaport, report);
   EXPECT_EQ(r.Tytul, QStringLiteral("Zaliczka"));
   EXPECT_DOUBLE_EQ(r.Kwota, 50);
-  EXPECT_EQ(r.WalutaSymbol, QStringLiteral("EUR"));
-  EXPECT_DOUBLE_EQ(r.WalutaWartosc, 4.2);
-  EXPECT_EQ(r.KNazwa, Utf8("Alfa Sp. z o.o."));
-  EXPECT_EQ(r.KNIP, QStringLiteral("123-456-78-90"));
+  EXPECT_EQ(r.Waluta.symbol, QStringLiteral("EUR"));
+  EXPECT_DOUBLE_EQ(r.Waluta.kurs, 4.2);
+  EXPECT_EQ(r.Kontrahent.Nazwa, Utf8("Alfa Sp. z o.o."));
+  EXPECT_EQ(r.Kontrahent.NIP, QStringLiteral("123-456-78-90"));
 
   // Through the cash desk's own editor: a KP with the title, the amount and
   // the currency; the payment row stays as it was.
