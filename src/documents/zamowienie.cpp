@@ -38,16 +38,6 @@ namespace {
 
 constexpr int kWidth = 584;   // 8760 twips
 constexpr int kHeight = 462;  // 6930 twips
-<<<<<<< HEAD
-constexpr int kOrderColumns = 7;
-
-QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y, int w) {
-  auto* label = new QLabel(text, parent);
-  label->setGeometry(x, y + 3, w, 17);
-  return label;
-}
-=======
->>>>>>> main
 
 // The id of the list's current row; nothing without one or for a key that
 // holds no id.
@@ -119,28 +109,6 @@ void Zamowienie::BuildOgolne(QWidget* tab) {
   poleKontrahent = ramka_.etykieta;
   ButtonEditAdres = ramka_.edytuj;
 
-<<<<<<< HEAD
-  Lista = new QTableWidget(0, kOrderColumns, tab);
-  Lista->setObjectName(QStringLiteral("Lista"));
-  Lista->setGeometry(10, 158, 540, 178);
-  Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Lista->setSelectionMode(QAbstractItemView::SingleSelection);
-  Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Lista->verticalHeader()->hide();
-  Lista->verticalHeader()->setDefaultSectionSize(18);
-  linie_ = LinieGrid(Lista);
-
-  ButtonAdd = new BlueCommand(QStringLiteral("Dodaj"), tab);
-  ButtonAdd->setObjectName(QStringLiteral("ButtonAdd"));
-  ButtonAdd->setGeometry(10, 342, 80, 23);
-  ButtonEdit = new BlueCommand(QStringLiteral("Edytuj"), tab);
-  ButtonEdit->setObjectName(QStringLiteral("ButtonEdit"));
-  ButtonEdit->setGeometry(96, 342, 80, 23);
-  ButtonDel = new BlueCommand(QStringLiteral("Usuń"), tab);
-  ButtonDel->setObjectName(QStringLiteral("ButtonDel"));
-  ButtonDel->setGeometry(182, 342, 80, 23);
-=======
->>>>>>> main
   // An order has no currency: the button stays hidden and opens nothing.
   const LinieGridOkno grid = NowaSiatkaLinii(tab, QRect(10, 158, 540, 178), 342);
   Lista = grid.Lista;
