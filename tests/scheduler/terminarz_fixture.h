@@ -101,6 +101,9 @@ inline qint64 AddPlan(db::Database& database, const PlanRow& plan) {
 // 2024, 10:10 unless a test moves it.
 class SchedulerTest : public ::testing::Test {
  protected:
+  // Stopped already here: a fixture's windows are built before SetUp, and a
+  // planner takes its first selected slot from the clock.
+  SchedulerTest() { terminarz::SetNow(QDateTime(QDate(2024, 3, 5), QTime(10, 10))); }
   void SetUp() override {
     CurrentDatabase = CreateSchedulerFile();
     terminarz::SetNow(QDateTime(QDate(2024, 3, 5), QTime(10, 10)));
