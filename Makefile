@@ -4,10 +4,13 @@
 # make fuzz  - the fuzz targets built with clang (build-fuzz), each run for
 #              FUZZ_SECONDS seconds; findings are left in build-fuzz/findings
 # WERROR=ON turns compiler warnings into errors (CI builds so).
+# UNITY=ON (the default) compiles the sources in batches, which halves a clean
+# build; UNITY=OFF compiles each file alone (quicker to rebuild one file).
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 WERROR ?= OFF
+UNITY ?= ON
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
@@ -19,7 +22,7 @@ setup:
 # Configured on every build, so that a changed WERROR or CMAKE_FLAGS takes
 # effect in a build folder that exists already.
 configure:
-	cmake -S . -B $(BUILD) -G Ninja -DKOLVANE_WERROR=$(WERROR) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DKOLVANE_WERROR=$(WERROR) -DKOLVANE_UNITY=$(UNITY) $(CMAKE_FLAGS)
 
 build: setup configure
 	cmake --build $(BUILD) -j $(JOBS)

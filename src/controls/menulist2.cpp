@@ -29,7 +29,7 @@ void MenuItem::SetSelected(bool selected) {
 
 namespace {
 
-RgbTriple Rgb(int r, int g, int b) { return TextEdit::MakeRGB(qint16(r), qint16(g), qint16(b)); }
+RgbTriple MenuRgb(int r, int g, int b) { return TextEdit::MakeRGB(qint16(r), qint16(g), qint16(b)); }
 
 }  // namespace
 
@@ -79,16 +79,17 @@ void MenuList2::DrawEntry(HDC dc, int index, int top, Look look) {
   if (!item) return;
   const float w = float(InnerWidth());
   const float y = float(top);
-  RgbTriple a = Rgb(255, 255, 255), b = Rgb(235, 235, 235), c = Rgb(223, 223, 223), d = Rgb(255, 255, 255);
+  RgbTriple a = MenuRgb(255, 255, 255), b = MenuRgb(235, 235, 235), c = MenuRgb(223, 223, 223),
+            d = MenuRgb(255, 255, 255);
   if (look == Look::Hover) {
-    b = Rgb(255, 255, 255);
-    c = highlight_ ? TextEdit::ColorToRGB(*highlight_) : Rgb(250, 250, 250);
-    d = highlight_ ? TextEdit::ColorToRGB(*highlight_) : Rgb(253, 253, 253);
+    b = MenuRgb(255, 255, 255);
+    c = highlight_ ? TextEdit::ColorToRGB(*highlight_) : MenuRgb(250, 250, 250);
+    d = highlight_ ? TextEdit::ColorToRGB(*highlight_) : MenuRgb(253, 253, 253);
   } else if (look == Look::Selected) {
-    a = Rgb(255, 225, 175);
-    b = Rgb(255, 194, 108);
-    c = Rgb(255, 177, 66);
-    d = Rgb(255, 226, 121);
+    a = MenuRgb(255, 225, 175);
+    b = MenuRgb(255, 194, 108);
+    c = MenuRgb(255, 177, 66);
+    d = MenuRgb(255, 226, 121);
   }
   TextEdit::DrawGradient(dc, a, b, 0, y, w, 9, 1);
   TextEdit::DrawGradient(dc, c, d, 0, y + 9, w, 14, 1);

@@ -10,14 +10,16 @@ constexpr int kBarHeight = 75;
 constexpr int kFaceWidth = 61;
 constexpr int kFaceHeight = 63;
 
-RgbTriple Rgb(int r, int g, int b) { return TextEdit::MakeRGB(qint16(r), qint16(g), qint16(b)); }
+RgbTriple BarRgb(int r, int g, int b) { return TextEdit::MakeRGB(qint16(r), qint16(g), qint16(b)); }
 
 // The panel behind the buttons, as PaintElements draws it, shifted so that
 // row 0 is the bar's row `top`.
 void DrawPanel(HDC dc, int top, int width) {
   TextEdit::FillRectColor(dc, 0, float(2 - top), float(width), 61, kBarColor);
-  TextEdit::DrawGradient(dc, Rgb(169, 191, 205), Rgb(88, 138, 173), 0, float(1 - top), float(width), 30, 1);
-  TextEdit::DrawGradient(dc, Rgb(76, 127, 164), Rgb(101, 138, 165), 0, float(31 - top), float(width), 31, 1);
+  TextEdit::DrawGradient(dc, BarRgb(169, 191, 205), BarRgb(88, 138, 173), 0, float(1 - top), float(width), 30,
+                         1);
+  TextEdit::DrawGradient(dc, BarRgb(76, 127, 164), BarRgb(101, 138, 165), 0, float(31 - top), float(width),
+                         31, 1);
 }
 
 // A face picture: the panel of the bar with a one-pixel frame (corners left
@@ -137,18 +139,18 @@ void ToolBarN::Layout() {
     // The lower band: light in the middle, dark at both ends.
     const float tenth = 0.1f * w;
     const int half = int(w / 2);
-    TextEdit::DrawGradient(dc, Rgb(118, 156, 184), Rgb(164, 189, 206), float(int(tenth)), 63,
+    TextEdit::DrawGradient(dc, BarRgb(118, 156, 184), BarRgb(164, 189, 206), float(int(tenth)), 63,
                            float(half - int(tenth)), 7, 0);
-    TextEdit::DrawGradient(dc, Rgb(164, 189, 206), Rgb(118, 156, 184), w - half - 1, 63, w - half - tenth + 1,
-                           7, 0);
+    TextEdit::DrawGradient(dc, BarRgb(164, 189, 206), BarRgb(118, 156, 184), w - half - 1, 63,
+                           w - half - tenth + 1, 7, 0);
     TextEdit::FillRectColor(dc, 1, 63, tenth, 7, RGBValue(118, 156, 184));
     TextEdit::FillRectColor(dc, 0.9f * w, 63, tenth, 7, RGBValue(118, 156, 184));
     // The shadow fades into the window below.
     const QWidget* holder = parentWidget();
     const OleColor below =
         holder ? ColorValue(holder->palette().color(holder->backgroundRole())) : OleColor(vbButtonFace);
-    TextEdit::DrawGradient(dc, Rgb(188, 186, 186), TextEdit::ColorToRGB(below), 0, 70, w, 5, 1);
-    TextEdit::DrawGradient(dc, Rgb(76, 127, 164), Rgb(142, 177, 202), 0, 0, w, 1, 0);
+    TextEdit::DrawGradient(dc, BarRgb(188, 186, 186), TextEdit::ColorToRGB(below), 0, 70, w, 5, 1);
+    TextEdit::DrawGradient(dc, BarRgb(76, 127, 164), BarRgb(142, 177, 202), 0, 0, w, 1, 0);
     DCStyles styles;
     styles.SethDC(dc);
     styles.ChangePen(1, RGBValue(175, 195, 209));
@@ -168,7 +170,7 @@ void ToolBarN::PaintElements() {
     Pass pass(this);
     HDC dc = pass.dc();
     DrawPanel(dc, 0, int(w));
-    TextEdit::DrawGradient(dc, Rgb(255, 255, 255), Rgb(169, 191, 205), 0, 1, w / 2, 1, 0);
+    TextEdit::DrawGradient(dc, BarRgb(255, 255, 255), BarRgb(169, 191, 205), 0, 1, w / 2, 1, 0);
     DCStyles styles;
     styles.SethDC(dc);
     styles.ChangeFont(titleFont_, 100);

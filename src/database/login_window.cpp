@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kUnexpected = QStringLiteral("Wystąpił nieoczekiwany błąd!");
+const QString kUnexpectedError = QStringLiteral("Wystąpił nieoczekiwany błąd!");
 const QString kWrongPassword = QStringLiteral("Podane hasło jest nieprawidłowe!");
 
 QPointer<Login> g_login;
@@ -237,7 +237,7 @@ void Login::LoadBaseList() {
 bool Login::SaveBaseList() {
   QString error;
   if (::SaveBaseList(BasePaths, &error)) return true;
-  vb::MsgBox(kUnexpected + QStringLiteral("\r\n") + error, vb::vbCritical);
+  vb::MsgBox(kUnexpectedError + QStringLiteral("\r\n") + error, vb::vbCritical);
   return false;
 }
 
@@ -313,7 +313,7 @@ void Login::RunLogin() {
     // The file could not be read when the list was loaded; it may be back.
     const BaseEntry entry = ReadBaseEntry(BasePaths[k]);
     if (!entry.available) {
-      vb::MsgBox(kUnexpected + QStringLiteral("\r\n") + entry.error, vb::vbCritical);
+      vb::MsgBox(kUnexpectedError + QStringLiteral("\r\n") + entry.error, vb::vbCritical);
       return;
     }
     BaseNames[k] = entry.name;
@@ -442,7 +442,7 @@ void Login::RunImport() {
   try {
     company = ReadCompanyName(source);
   } catch (const std::exception& e) {
-    vb::MsgBox(kUnexpected + QStringLiteral("\r\n") + Describe(e), vb::vbCritical);
+    vb::MsgBox(kUnexpectedError + QStringLiteral("\r\n") + Describe(e), vb::vbCritical);
     return;
   }
   QString target;
@@ -473,7 +473,7 @@ void Login::RunAttach() {
   try {
     company = ReadCompanyName(path);
   } catch (const std::exception& e) {
-    vb::MsgBox(kUnexpected + QStringLiteral("\r\n") + Describe(e), vb::vbCritical);
+    vb::MsgBox(kUnexpectedError + QStringLiteral("\r\n") + Describe(e), vb::vbCritical);
     return;
   }
   AppendEntry(path);
@@ -509,7 +509,7 @@ void Login::ButtonDel_Click() {
       return;
     QString error;
     if (!DeleteBaseFile(BasePaths[k], &error)) {
-      vb::MsgBox(kUnexpected, vb::vbCritical);
+      vb::MsgBox(kUnexpectedError, vb::vbCritical);
       return;
     }
   }
@@ -567,7 +567,7 @@ void ShowLoginWindow() {
       window->Form_Load();
     } catch (const std::exception& e) {
       delete window;
-      vb::MsgBox(kUnexpected + QStringLiteral("\r\n") + QString::fromUtf8(e.what()), vb::vbCritical);
+      vb::MsgBox(kUnexpectedError + QStringLiteral("\r\n") + QString::fromUtf8(e.what()), vb::vbCritical);
       return;
     }
     g_login = window;

@@ -7,6 +7,7 @@
 #include "documents/zamowienie_data.h"
 #include "documents/zestawienie_data.h"
 #include "invoices/vat.h"
+#include "platform/crlf.h"
 #include "platform/vb.h"
 #include "shared/kontrahentblok.h"
 #include "shared/state.h"
@@ -17,8 +18,6 @@ namespace fakturazam {
 namespace {
 
 [[noreturn]] void Brak() { throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu.")); }
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 fakturynew::Linia Wiersz(const QStringList& cells, const QString& towarId, double cena) {
   fakturynew::Linia l;

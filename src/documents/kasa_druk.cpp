@@ -6,6 +6,7 @@
 #include "documents/dokument_bloki.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc_data.h"
+#include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-QString Crlf() { return QStringLiteral("\r\n"); }
 QString Kwota(double v) { return vb::Format(v, QStringLiteral("0.00")); }
 
 // The template of the cash folder, or nullopt (after the settings message)

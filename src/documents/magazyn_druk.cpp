@@ -4,6 +4,7 @@
 
 #include "documents/dokument_bloki.h"
 #include "documents/magazyn_data.h"
+#include "platform/crlf.h"
 #include "platform/msgbox.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
@@ -25,8 +26,6 @@ QString OptionText(db::Database& db, const QString& name, bool* found = nullptr)
   if (found) *found = value.isValid() && !value.isNull();
   return NzStr(value);
 }
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "controls/dcstyles.h"
 #include "documents/dokument_bloki.h"
 #include "invoices/sumator.h"
+#include "platform/crlf.h"
 #include "platform/msgbox.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
@@ -19,8 +20,6 @@
 #include "shared/words.h"
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 // The list's column keys, each a column of magazyn_dokumenty.
 QString OrderColumn(int column) {

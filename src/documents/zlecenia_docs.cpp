@@ -8,6 +8,7 @@
 #include "documents/dokument_bloki.h"
 #include "invoices/sumator.h"
 #include "platform/codepage.h"
+#include "platform/crlf.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
@@ -21,8 +22,6 @@
 #include "shared/words.h"
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 VBReportSectionTextBox* Box(VBReportSection& section, const char* key, const QString& text, bool wrap,
                             const QString& t) {

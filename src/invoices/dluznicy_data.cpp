@@ -7,6 +7,7 @@
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/faktury_sumy.h"
+#include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/reportframe.h"
 #include "shared/state.h"
@@ -14,8 +15,6 @@
 namespace fakturyraporty {
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 // The contractor as the report prints it, ";" turned into ".".
 QString Blok(const db::RecordsetPtr& rs) {

@@ -11,6 +11,7 @@
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/sumator.h"
+#include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/reportframe.h"
 #include "shared/state.h"
@@ -20,8 +21,6 @@
 namespace fakturyraporty {
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 struct Linia {
   qint64 towar = 0;  // 0: the line names no good

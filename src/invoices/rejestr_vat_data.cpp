@@ -12,6 +12,7 @@
 
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/sumator.h"
+#include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
 #include "reports/reportframe.h"
@@ -27,8 +28,6 @@ namespace {
 using fakturyraporty::Kwota;
 using fakturyraporty::Liczba;
 using fakturyraporty::Teksty;
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 struct Faktura {
   qint64 id = 0;

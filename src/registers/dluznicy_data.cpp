@@ -7,6 +7,7 @@
 
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/faktury_sumy.h"
+#include "platform/crlf.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
 #include "shared/kontrahentblok.h"
@@ -21,7 +22,6 @@ using fakturyraporty::Data;
 using fakturyraporty::Kurs;
 using fakturyraporty::Liczba;
 
-QString Crlf() { return QStringLiteral("\r\n"); }
 QString Amount(double value) { return vb::Format(value, QStringLiteral("0.00")); }
 
 // The overdue candidates of a kind (the gross from the lines is tested by

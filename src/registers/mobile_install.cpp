@@ -26,7 +26,7 @@
 namespace {
 
 // 600 twips.
-constexpr int kRowHeight = 40;
+constexpr int kInstallRowHeight = 40;
 
 const char* const kEntries[5] = {"Pobierz z Internetu", "Przejdź na swoją stronę",
                                  "Pokaż opcje KolvaneMobile", "Zobacz przykład działania", "Pomoc"};
@@ -53,7 +53,7 @@ void Mobile_ShowMenu(Panel& panel) {
   QTableWidget* grid = panel.FlexView->FlexObject();
   grid->clearSpans();
   grid->setRowCount(0);
-  grid->verticalHeader()->setMinimumSectionSize(kRowHeight);
+  grid->verticalHeader()->setMinimumSectionSize(kInstallRowHeight);
   QFont bold = grid->font();
   bold.setBold(true);
   const QIcon picture(panel.FlexView->PictureEnum(0));
@@ -67,7 +67,7 @@ void Mobile_ShowMenu(Panel& panel) {
       grid->setItem(row, column, cell);
     }
     grid->setSpan(row, 0, 1, 2);
-    grid->setRowHeight(row, kRowHeight);
+    grid->setRowHeight(row, kInstallRowHeight);
   }
 }
 

@@ -36,7 +36,7 @@
 
 namespace {
 
-const QString kMag = QStringLiteral("MAG");
+const QString kShopRoot = QStringLiteral("MAG");
 const QString kUsl = QStringLiteral("USL");
 
 constexpr int Px(int twips) { return twips / 15; }
@@ -184,17 +184,17 @@ void Mobile::GetKat() {
   {
     const QSignalBlocker block(Kats->Kats);
     nodes.Clear();
-    nodes.Add(kMag, QStringLiteral("Magazyn"), QStringLiteral("dir"));
+    nodes.Add(kShopRoot, QStringLiteral("Magazyn"), QStringLiteral("dir"));
     nodes.Add(kUsl, QStringLiteral("Usługi"), QStringLiteral("dir"));
   }
   names_.clear();
   for (const mobile::Kategoria& k : mobile::WczytajKategorie(*CurrentDatabase)) {
-    const QString parent = k.idcat == 0 ? kMag : CategoryKey(k.idcat);
+    const QString parent = k.idcat == 0 ? kShopRoot : CategoryKey(k.idcat);
     nodes.Add(parent, tvwChild, CategoryKey(k.id), k.nazwa, QStringLiteral("dir"),
               QStringLiteral("dir_open"));
     names_.insert(k.id, k.nazwa);
   }
-  QTreeWidgetItem* magazyn = nodes.Item(kMag);
+  QTreeWidgetItem* magazyn = nodes.Item(kShopRoot);
   magazyn->setExpanded(true);
   Kats->SetSelectedItem(magazyn);
   Kats_NodeClick(magazyn);
@@ -203,7 +203,7 @@ void Mobile::GetKat() {
 
 bool Mobile::UnderMagazyn(const QTreeWidgetItem* node) const {
   while (node && node->parent()) node = node->parent();
-  return node && KatNodes::Key(node) == kMag;
+  return node && KatNodes::Key(node) == kShopRoot;
 }
 
 void Mobile::Kats_NodeClick(QTreeWidgetItem* node) {
@@ -337,7 +337,7 @@ void Mobile::CatDel_Click() {
   const int count = parent ? parent->childCount() : Kats->Kats->topLevelItemCount();
   auto sibling = [&](int index) { return parent ? parent->child(index) : Kats->Kats->topLevelItem(index); };
   QTreeWidgetItem* next = at + 1 < count ? sibling(at + 1) : at > 0 ? sibling(at - 1) : nullptr;
-  const QString nextKey = next ? KatNodes::Key(next) : kMag;
+  const QString nextKey = next ? KatNodes::Key(next) : kShopRoot;
   // The list shows what the deletion left, also when it showed the node
   // chosen next.
   ShownNode = nullptr;
@@ -384,7 +384,7 @@ void Mobile::DodajTowarDoInternetu() {
   if (!node) return;
   const QString key = KatNodes::Key(node);
   const bool towary = UnderMagazyn(node);
-  if (towary && key == kMag) {
+  if (towary && key == kShopRoot) {
     vb::MsgBox(QStringLiteral("Proszę wybrać katalog!"), vb::vbExclamation);
     return;
   }

@@ -38,7 +38,7 @@
 namespace {
 
 const QString kSet = QStringLiteral("Potwierdzenia nadania - szczegóły");
-const QString kPaper = QStringLiteral("paper");
+const QString kListyPaper = QStringLiteral("paper");
 
 lvColData* Binder(ListView* list) { return list ? ListColumnSets.Find(list->Tag) : nullptr; }
 
@@ -207,13 +207,14 @@ void Listy::FillList(const QString& selectKey) {
     for (; !rs->Eof(); rs->MoveNext()) {
       ListItem* row = List->Add(QStringLiteral("ID=") + QString::number(rs->Field("id").toLongLong()));
       if (!row) continue;
-      row->SmallIcon = kPaper;
+      row->SmallIcon = kListyPaper;
       binder->DBUpdate(rs, row);
     }
   } else {
     ListFill fill(List);
     for (qint64 id : poczta::PrzesylkiGrupy(*CurrentDatabase, klucz_))
-      if (ListItem* row = List->Add(QStringLiteral("ID=") + QString::number(id))) row->SmallIcon = kPaper;
+      if (ListItem* row = List->Add(QStringLiteral("ID=") + QString::number(id)))
+        row->SmallIcon = kListyPaper;
   }
   ListViewClearSelection(List);
   ListItem* chosen = selectKey.isEmpty() ? nullptr : List->FindKey(selectKey);
@@ -230,7 +231,7 @@ void Listy::SetRazem() { poletxt2->setText(QString::number(List->Count())); }
 void Listy::AddRow(qint64 id, bool select) {
   ListItem* row = List->Add(QStringLiteral("ID=") + QString::number(id));
   if (!row) return;
-  row->SmallIcon = kPaper;
+  row->SmallIcon = kListyPaper;
   if (lvColData* binder = Binder(List)) {
     db::RecordsetPtr rs;
     binder->DBUpdate(rs, row);
@@ -340,7 +341,7 @@ void Listy::ButtonSave_Click() {
     const QString rowKey = QStringLiteral("ID=") + QString::number(id_);
     ListItem* row = nowa ? books->Add(rowKey) : books->FindKey(rowKey);
     if (row) {
-      row->SmallIcon = kPaper;
+      row->SmallIcon = kListyPaper;
       if (lvColData* binder = Binder(books)) {
         db::RecordsetPtr rs;
         binder->DBUpdate(rs, row);

@@ -32,7 +32,7 @@ namespace {
 constexpr int kDesignWidthTwips = 11685;
 constexpr int kDesignHeightTwips = 7425;
 
-bool IsRoot(const QString& key) { return key.size() == 3; }
+bool IsMiniRoot(const QString& key) { return key.size() == 3; }
 
 void SetOption(const QString& name, const QString& value) {
   if (AppOptions) AppOptions->SetOption(name, value);
@@ -249,7 +249,7 @@ void TowarUslugi_mini::Towar_kat_NodeClick(int tree, QTreeWidgetItem* node) {
   const QString key = KatNodes::Key(node);
   QString condition = QStringLiteral("towar.rodzaj = ?");
   QVariantList params{tree == 0 ? 1 : 0};
-  if (!IsRoot(key)) {
+  if (!IsMiniRoot(key)) {
     condition = QStringLiteral("towar.kat = ? AND ") + condition;
     params.prepend(KeyToId(key));
   }
@@ -297,7 +297,7 @@ void TowarUslugi_mini::SSTab1_Click(int previous) {
 void TowarUslugi_mini::SetButtonsEnabled() {
   const int tab = CurrentTab();
   QTreeWidgetItem* node = Towar_kat[size_t(tab)]->currentItem();
-  const bool folder = node && !IsRoot(KatNodes::Key(node));
+  const bool folder = node && !IsMiniRoot(KatNodes::Key(node));
   const bool row = CurrentRow(tab) != nullptr;
   TBNItems* items = Toolbar_main->ListItems();
   items->Item(QStringLiteral("new"))->SetEnabled(folder);
@@ -312,7 +312,7 @@ void TowarUslugi_mini::Toolbar_main_ButtonClick(const QString& key) {
   const int kind = tab == 0 ? 1 : 0;
   if (key == QLatin1String("new")) {
     QTreeWidgetItem* node = Towar_kat[size_t(tab)]->currentItem();
-    if (!node || IsRoot(KatNodes::Key(node))) return;
+    if (!node || IsMiniRoot(KatNodes::Key(node))) return;
     TowarUslugi editor(kind, this);
     editor.wLista = list;
     editor.PrepareNew(QString::number(KeyToId(KatNodes::Key(node))), kind);

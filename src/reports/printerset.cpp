@@ -18,8 +18,8 @@
 #include "shared/words.h"
 
 namespace {
-const QString kIni = QStringLiteral("Kolvane.ini");
-const QString kSection = QStringLiteral("general");
+const QString kPrinterIni = QStringLiteral("Kolvane.ini");
+const QString kPrinterSection = QStringLiteral("general");
 }  // namespace
 
 const QString PrinterSet::kMarginKeys[4] = {
@@ -86,7 +86,7 @@ void PrinterSet::ShowPrinterName() {
 void PrinterSet::Form_Load() {
   ShowPrinterName();
   for (int i = 0; i < 4; ++i)
-    poleTxt[i]->setText(MarginMmText(ReadIni(kSection, kMarginKeys[i], kIni), this));
+    poleTxt[i]->setText(MarginMmText(ReadIni(kPrinterSection, kMarginKeys[i], kPrinterIni), this));
 }
 
 void PrinterSet::BlueCommand1_Click() {
@@ -96,7 +96,7 @@ void PrinterSet::BlueCommand1_Click() {
 
 void PrinterSet::ButtonSave_Click() {
   for (int i = 0; i < 4; ++i)
-    WriteIni(kSection, kMarginKeys[i], MarginPixelsText(poleTxt[i]->text(), this), kIni);
+    WriteIni(kPrinterSection, kMarginKeys[i], MarginPixelsText(poleTxt[i]->text(), this), kPrinterIni);
   close();
 }
 
@@ -105,7 +105,7 @@ void PrinterSet::ButtonClose_Click() { close(); }
 void PrinterSet::poleTxt_KeyPress(int index, int keyAscii) {
   if (index != 4 || keyAscii != 8) return;
   if (!vb::AskDestructive(QStringLiteral("Czy na pewno chcesz wymazać to pole?"))) return;
-  WriteIni(kSection, QStringLiteral("Drukarka"), QString(), kIni);
+  WriteIni(kPrinterSection, QStringLiteral("Drukarka"), QString(), kPrinterIni);
   PrinterDeviceName.clear();
   ShowPrinterName();
 }

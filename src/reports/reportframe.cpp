@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "controls/dcstyles.h"
+#include "platform/crlf.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -13,8 +14,6 @@
 #include "shared/state.h"
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 // The element from the style record (a missing entry keeps the record) or
 // from its own read (a missing entry gives zeros).

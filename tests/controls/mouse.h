@@ -4,10 +4,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
-#include <ostream>
 
-// Texts in test messages as text.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "support/testsupport.h"  // PrintTo: texts in test messages as text
 
 namespace mouse {
 

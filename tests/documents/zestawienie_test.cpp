@@ -35,9 +35,9 @@
 
 namespace {
 
-constexpr int kOrdersSection = 3;
+constexpr int kZestawienieSection = 3;
 
-QString Option(const char* name) {
+QString ZestawienieOption(const char* name) {
   return NzStr(
       CurrentDatabase->Scalar("SELECT wartosc FROM options WHERE nazwa = ?", {QString::fromLatin1(name)}));
 }
@@ -84,8 +84,8 @@ class ZestawienieTest : public panelfixture::PanelTest {
     Panel& p = Open();
     p.Zamowienia_FirstYear.clear();
     p.Zamowienia_FirstMonth.clear();
-    p.MenuList->Item(kOrdersSection)->SetSelected(true);
-    p.ShowSection(kOrdersSection);
+    p.MenuList->Item(kZestawienieSection)->SetSelected(true);
+    p.ShowSection(kZestawienieSection);
     userinput::Click(p.ZamowieniaRodzaj[size_t(kind)]);
     QCoreApplication::processEvents();
     screw = AddGoods("Śruba M6", "S-6", "23", 12.3);
@@ -375,8 +375,8 @@ TEST_F(ZestawienieTest, MadeFromAServiceOrderSavedReopenedAndMadeAgain) {
   const qint64 statement = rs->Field("id").toLongLong();
   rs->Close();
   EXPECT_EQ(NzStr(CurrentDatabase->Scalar("SELECT brutto FROM zestawienia_pola")), "12,3");
-  EXPECT_EQ(Option("zestawienia_numer"), "1");
-  EXPECT_EQ(Option("zestawienia_last"), today.toString("yyyy-MM-dd"));
+  EXPECT_EQ(ZestawienieOption("zestawienia_numer"), "1");
+  EXPECT_EQ(ZestawienieOption("zestawienia_last"), today.toString("yyyy-MM-dd"));
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT CAST(wykonano AS INTEGER) FROM zlecenia").toInt(), -1);
   // The list of service orders is left alone.
   EXPECT_EQ(List()->Tag, "Zlecenia");
@@ -421,7 +421,7 @@ TEST_F(ZestawienieTest, MadeFromAServiceOrderSavedReopenedAndMadeAgain) {
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT id_zlecenie FROM zestawienia").toLongLong(), order);
   // The line whose price is no number is stored back unchanged.
   EXPECT_EQ(NzStr(CurrentDatabase->Scalar("SELECT brutto FROM zestawienia_pola WHERE nazwa = 'Zły'")), "x");
-  EXPECT_EQ(Option("zestawienia_numer"), "1");
+  EXPECT_EQ(ZestawienieOption("zestawienia_numer"), "1");
 
   // Made again from the same order: a second statement pointing to it.
   userinput::Click(p.ZamowieniaRodzaj[0]);

@@ -16,7 +16,7 @@
 
 namespace {
 
-void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+void SiteMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
   QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, held,
                     Qt::NoModifier);
   QApplication::sendEvent(target, &event);
@@ -50,9 +50,9 @@ TEST(SiteShowWindow, ShowsAPageWithoutMenuSelectionOrForeignLinks) {
 
   // A drag across the text selects nothing.
   QWidget* viewport = window.Site->viewport();
-  Mouse(viewport, QEvent::MouseButtonPress, QPoint(5, 10), Qt::LeftButton);
-  Mouse(viewport, QEvent::MouseMove, QPoint(150, 30), Qt::LeftButton);
-  Mouse(viewport, QEvent::MouseButtonRelease, QPoint(150, 30), Qt::NoButton);
+  SiteMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 10), Qt::LeftButton);
+  SiteMouse(viewport, QEvent::MouseMove, QPoint(150, 30), Qt::LeftButton);
+  SiteMouse(viewport, QEvent::MouseButtonRelease, QPoint(150, 30), Qt::NoButton);
   EXPECT_FALSE(window.Site->textCursor().hasSelection());
 
   // A link to a file does nothing; an http link is followed in the window.

@@ -30,13 +30,13 @@ const QString kWarning =
     QStringLiteral("Nie udało się sprawdzić, czy jest nowsza wersja programu. Spróbuj później.");
 const QString kTooShort = QStringLiteral("Występuje problem z połączeniem. Spróbuj później.");
 
-class UrlRecorder : public QObject {
+class UpdateUrlRecorder : public QObject {
   Q_OBJECT
  public:
-  UrlRecorder() {
+  UpdateUrlRecorder() {
     for (const char* scheme : {"http", "https"}) QDesktopServices::setUrlHandler(scheme, this, "Open");
   }
-  ~UrlRecorder() override {
+  ~UpdateUrlRecorder() override {
     for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
   }
   QList<QUrl> opened;
@@ -165,7 +165,7 @@ TEST_F(UpdateWizardTest, OpeningWritesTodayAndClosingWritesTheInterval) {
 }
 
 TEST_F(UpdateWizardTest, NewerVersionShowsTheNewsAndPobierzOpensThePage) {
-  UrlRecorder browser;
+  UpdateUrlRecorder browser;
   const QSet<QString> before = [] {
     const QStringList names = QDir(platform::SettingsFolder()).entryList(QDir::Files);
     return QSet<QString>(names.begin(), names.end());
@@ -216,7 +216,7 @@ TEST_F(UpdateWizardTest, NewerVersionShowsTheNewsAndPobierzOpensThePage) {
 }
 
 TEST_F(UpdateWizardTest, RepliesOfTheService) {
-  UrlRecorder browser;
+  UpdateUrlRecorder browser;
   {
     // The same version: no download offered.
     Reply("1||005004000||Poprawki||/pobierz/");

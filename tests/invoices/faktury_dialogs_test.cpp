@@ -16,10 +16,9 @@
 #include "platform/msgbox.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "support/testsupport.h"
 
 namespace {
-
-QString S(const char* text) { return QString::fromUtf8(text); }
 
 // A window with a due date, as the wizard and the serial-invoice window are.
 class TestTermin : public TerminTarget {
@@ -49,7 +48,7 @@ TEST(FakturyTermin, DaysKeysAndTheWindowItWritesInto) {
   vb::MsgBoxCapture boxes;
   {
     Faktury_termin d(serial);
-    EXPECT_EQ(d.windowTitle(), S("Termin zapłaty"));
+    EXPECT_EQ(d.windowTitle(), Utf8("Termin zapłaty"));
     EXPECT_EQ(d.poletxt[0]->text(), "0");
     EXPECT_EQ(d.poletxt[1]->text(), "2024-03-01");
     EXPECT_TRUE(d.poletxt[1]->isReadOnly());
@@ -78,7 +77,7 @@ TEST(FakturyTermin, DaysKeysAndTheWindowItWritesInto) {
     d.show();
     d.poletxt[0]->setText(QString::fromLatin1(bad));
     d.ButtonSave_Click();
-    EXPECT_EQ(boxes.LastPrompt(), S("Błędna liczba!")) << bad;
+    EXPECT_EQ(boxes.LastPrompt(), Utf8("Błędna liczba!")) << bad;
     EXPECT_EQ(boxes.Calls().last().buttons, vb::vbExclamation);
     EXPECT_TRUE(d.isVisible()) << bad;
     EXPECT_EQ(serial.termin, QDate(2024, 2, 27));
@@ -158,7 +157,7 @@ TEST_F(FakturyKontoTest, AccountsAsStoredAndTheEditorsAccount) {
         // An empty name or number is refused; a typed name is taken.
         d.poleCombo->setEditText("");
         d.ButtonOk_Click();
-        EXPECT_EQ(boxes.LastPrompt(), S("Proszę podać nazwę i numer konta!"));
+        EXPECT_EQ(boxes.LastPrompt(), Utf8("Proszę podać nazwę i numer konta!"));
         d.poleCombo->setEditText("Konto walutowe");
         d.poleTxt[0]->setText("");
         d.ButtonOk_Click();
@@ -172,10 +171,10 @@ TEST_F(FakturyKontoTest, AccountsAsStoredAndTheEditorsAccount) {
       true);
   e.ButtonKonto_Click();
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(e.Konto_Nazwa(), S("Konto walutowe"));
+  EXPECT_EQ(e.Konto_Nazwa(), Utf8("Konto walutowe"));
   EXPECT_EQ(e.Konto_Numer(), "11 2222");
   EXPECT_EQ(e.Konto_BIC(), "ABCDEFGH");
-  EXPECT_EQ(e.poleKonto->text(), S(" Konto walutowe"));
+  EXPECT_EQ(e.poleKonto->text(), Utf8(" Konto walutowe"));
 }
 
 TEST_F(FakturyKontoTest, EditorDueDateDoubleClickCountsFromTheSaleDate) {

@@ -4,6 +4,7 @@
 
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/sumator.h"
+#include "support/testsupport.h"
 
 using namespace fakturyedit;
 
@@ -11,12 +12,10 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
-QString S(const char* text) { return QString::fromUtf8(text); }
-
 // A grid row with only what the computations read.
-Row Line(const char* ilosc, const char* vat, const char* upust = "0") {
-  Row r{S("x"), "", "", "", S(ilosc), "", S(vat), ""};
-  r << S(upust);
+Row CalcRow(const char* ilosc, const char* vat, const char* upust = "0") {
+  Row r{Utf8("x"), "", "", "", Utf8(ilosc), "", Utf8(vat), ""};
+  r << Utf8(upust);
   return r;
 }
 
@@ -37,14 +36,14 @@ TEST(FakturyEditCells, StoredLineTable) {
       {10, "8", QVariant(QStringLiteral("abc")), "0.00", "9,26", "10,00", "0"},  // 10/1.08 = 9.259
   };
   for (const Case& c : cases) {
-    const Row row = StoredLineCells(S("Śruba"), S("I1"), S("szt."), S("25.1"), 2.5, c.brutto, S(c.vat),
-                                    c.upust, S(c.format));
+    const Row row = StoredLineCells(Utf8("Śruba"), Utf8("I1"), Utf8("szt."), Utf8("25.1"), 2.5, c.brutto,
+                                    Utf8(c.vat), c.upust, Utf8(c.format));
     ASSERT_EQ(row.size(), ColumnCount);
-    EXPECT_EQ(row[ColIlosc], S("2,5"));
-    EXPECT_EQ(row[ColNetto], S(c.netto)) << c.brutto << c.vat;
-    EXPECT_EQ(row[ColBrutto], S(c.bruttoCell));
-    EXPECT_EQ(row[ColVat], S(c.vat));
-    EXPECT_EQ(row[ColUpust], S(c.upustCell));
+    EXPECT_EQ(row[ColIlosc], Utf8("2,5"));
+    EXPECT_EQ(row[ColNetto], Utf8(c.netto)) << c.brutto << c.vat;
+    EXPECT_EQ(row[ColBrutto], Utf8(c.bruttoCell));
+    EXPECT_EQ(row[ColVat], Utf8(c.vat));
+    EXPECT_EQ(row[ColUpust], Utf8(c.upustCell));
   }
   // A corrected line has no discount cell.
   EXPECT_EQ(StoredLineCells("a", "", "", "", 1.0, 1, "23", QVariant(), "0.00").size(), KorektaColumnCount);
@@ -55,10 +54,10 @@ TEST(FakturyEditCells, StawkaAndOgolny) {
   EXPECT_EQ(StawkaCala("zw."), 0);
   EXPECT_EQ(StawkaCala(""), 0);
   EXPECT_EQ(StawkaCala("7,5"), 8);  // "0" format: halves away from zero
-  EXPECT_EQ(Ogolny(12.3456), S("12,3456"));
-  EXPECT_EQ(Ogolny(5), S("5"));
-  EXPECT_EQ(Liczba(S("12,30")), 12.3);
-  EXPECT_EQ(Liczba(S("12.30x")), 0.0);
+  EXPECT_EQ(Ogolny(12.3456), Utf8("12,3456"));
+  EXPECT_EQ(Ogolny(5), Utf8("5"));
+  EXPECT_EQ(Liczba(Utf8("12,30")), 12.3);
+  EXPECT_EQ(Liczba(Utf8("12.30x")), 0.0);
 }
 
 TEST(FakturyEditTotals, ZlotyAndCurrency) {
@@ -66,43 +65,43 @@ TEST(FakturyEditTotals, ZlotyAndCurrency) {
   for (int mode : {0, 1, 2}) {
     cSumator s;
     s.SetRodzaj(mode);
-    PrzeliczListe(s, {Line("2", "23")}, {S("12,3")});
+    PrzeliczListe(s, {CalcRow("2", "23")}, {Utf8("12,3")});
     TotalsText t =
         FormatTotals({s.RazemNetto(), s.RazemVat(), s.RazemBrutto()},
                      {s.RazemWalutaNetto(), s.RazemWalutaVat(), s.RazemWalutaBrutto()}, 1.0, "PLN");
     EXPECT_EQ(t.pointSize, 8);
-    EXPECT_EQ(t.text, S("Wartość netto: [20,00] zł; VAT: [4,60] zł; brutto: [24,60] zł")) << mode;
+    EXPECT_EQ(t.text, Utf8("Wartość netto: [20,00] zł; VAT: [4,60] zł; brutto: [24,60] zł")) << mode;
     // The same line at EUR 4: złoty 80,00 / 18,40 / 98,40.
     s.SetWaluta(4);
-    PrzeliczListe(s, {Line("2", "23")}, {S("12,3")});
+    PrzeliczListe(s, {CalcRow("2", "23")}, {Utf8("12,3")});
     t = FormatTotals({s.RazemNetto(), s.RazemVat(), s.RazemBrutto()},
                      {s.RazemWalutaNetto(), s.RazemWalutaVat(), s.RazemWalutaBrutto()}, 4.0, "EUR");
     EXPECT_EQ(t.pointSize, 7);
-    EXPECT_EQ(t.text, S("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR") + kCRLF +
-                          S("Wartość netto: [80,00] zł; VAT: [18,40] zł; brutto: [98,40] zł"))
+    EXPECT_EQ(t.text, Utf8("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR") + kCRLF +
+                          Utf8("Wartość netto: [80,00] zł; VAT: [18,40] zł; brutto: [98,40] zł"))
         << mode;
   }
 }
 
 TEST(FakturyEditTotals, PricesComeFromTheCollectionNotTheCell) {
   cSumator s;
-  Row row = Line("1", "0");
-  row[ColBrutto] = S("12,35");
-  PrzeliczListe(s, {row}, {S("12,3456")});
+  Row row = CalcRow("1", "0");
+  row[ColBrutto] = Utf8("12,35");
+  PrzeliczListe(s, {row}, {Utf8("12,3456")});
   EXPECT_DOUBLE_EQ(s.RazemBrutto(), 12.35);  // R2(12.3456)
-  row[ColIlosc] = S("2");
-  PrzeliczListe(s, {row}, {S("12,3456")});
+  row[ColIlosc] = Utf8("2");
+  PrzeliczListe(s, {row}, {Utf8("12,3456")});
   EXPECT_NEAR(s.RazemBrutto(), 24.69, 1e-9);  // 2 x 12,3456 = 24,6912, not 2 x 12,35
 }
 
 TEST(FakturyEditTotals, EmptyRowOfACancelledAddCountsNothing) {
   cSumator s;
-  Row empty{"", "", "", "", "", "", "", "", S("0")};
-  PrzeliczListe(s, {Line("2", "23"), empty}, {S("12,3"), S("0")});
+  Row empty{"", "", "", "", "", "", "", "", Utf8("0")};
+  PrzeliczListe(s, {CalcRow("2", "23"), empty}, {Utf8("12,3"), Utf8("0")});
   EXPECT_NEAR(s.RazemBrutto(), 24.6, 1e-9);
   PrzeliczListe(s, {}, {});
   EXPECT_EQ(FormatTotals({s.RazemNetto(), s.RazemVat(), s.RazemBrutto()}, {}, 1.0, "").text,
-            S("Wartość netto: [0,00] zł; VAT: [0,00] zł; brutto: [0,00] zł"));
+            Utf8("Wartość netto: [0,00] zł; VAT: [0,00] zł; brutto: [0,00] zł"));
 }
 
 TEST(FakturyEditKorekta, DifferencesAndCorrectedTotals) {
@@ -122,9 +121,9 @@ TEST(FakturyEditKorekta, DifferencesAndCorrectedTotals) {
       // Invoice: 1 x 12,30 (net 10,00, VAT 2,30). Correction: 2 x 12,30
       // (net 20,00, VAT 4,60). Differences 10,00 / 2,30 / 12,30.
       {"quantity 1 to 2",
-       {Line("1", "23")},
+       {CalcRow("1", "23")},
        {"12,3"},
-       {Line("2", "23")},
+       {CalcRow("2", "23")},
        {"12,3"},
        1.0,
        "PLN",
@@ -135,9 +134,9 @@ TEST(FakturyEditKorekta, DifferencesAndCorrectedTotals) {
       // 10 % off 12,30: net 10 - 1 = 9,00, VAT 2,07. Corrected 11,07 at 23 %:
       // net 9,00, VAT 2,07. No difference.
       {"discount folded into the corrected price",
-       {Line("1", "23", "10")},
+       {CalcRow("1", "23", "10")},
        {"12,3"},
-       {Line("1", "23")},
+       {CalcRow("1", "23")},
        {"11,07"},
        1.0,
        "PLN",
@@ -148,9 +147,9 @@ TEST(FakturyEditKorekta, DifferencesAndCorrectedTotals) {
       // Three lines of 0,333 at zw.: invoice net 3 x R2(0,333) = 0,99;
       // corrected net unrounded 0,999. Label rounds per line: 0,99.
       {"corrected net unrounded",
-       {Line("1", "zw."), Line("1", "zw."), Line("1", "zw.")},
+       {CalcRow("1", "zw."), CalcRow("1", "zw."), CalcRow("1", "zw.")},
        {"0,333", "0,333", "0,333"},
-       {Line("1", "zw."), Line("1", "zw."), Line("1", "zw.")},
+       {CalcRow("1", "zw."), CalcRow("1", "zw."), CalcRow("1", "zw.")},
        {"0,333", "0,333", "0,333"},
        1.0,
        "PLN",
@@ -161,9 +160,9 @@ TEST(FakturyEditKorekta, DifferencesAndCorrectedTotals) {
       // EUR 4,5: differences in euro; złoty line from the unit net x 4,5:
       // 2 x 10 x 4,5 = 90,00, VAT 20,70.
       {"EUR at 4,5",
-       {Line("1", "23")},
+       {CalcRow("1", "23")},
        {"12,3"},
-       {Line("2", "23")},
+       {CalcRow("2", "23")},
        {"12,3"},
        4.5,
        "EUR",
@@ -174,9 +173,9 @@ TEST(FakturyEditKorekta, DifferencesAndCorrectedTotals) {
        24.6},
       // A decrease shows its sign; a price that is no number counts 0.
       {"decrease and bad price",
-       {Line("2", "23"), Line("1", "23")},
+       {CalcRow("2", "23"), CalcRow("1", "23")},
        {"12,3", "abc"},
-       {Line("1", "23"), Line("1", "23")},
+       {CalcRow("1", "23"), CalcRow("1", "23")},
        {"12,3", "abc"},
        1.0,
        "PLN",
@@ -186,11 +185,11 @@ TEST(FakturyEditKorekta, DifferencesAndCorrectedTotals) {
        12.3},
   };
   for (const Case& c : cases) {
-    const Roznica d = CalculateDifference(c.lista, c.ceny, c.korekta, c.korektaCeny, c.kurs, S(c.symbol));
+    const Roznica d = CalculateDifference(c.lista, c.ceny, c.korekta, c.korektaCeny, c.kurs, Utf8(c.symbol));
     EXPECT_EQ(d.cells, c.cells) << c.what;
-    EXPECT_EQ(d.caption, S(c.caption)) << c.what;
-    const KorektaSumy k = Korekta_CalculateValues(c.korekta, c.korektaCeny, c.kurs, S(c.symbol));
-    EXPECT_EQ(k.label.text, S(c.label)) << c.what;
+    EXPECT_EQ(d.caption, Utf8(c.caption)) << c.what;
+    const KorektaSumy k = Korekta_CalculateValues(c.korekta, c.korektaCeny, c.kurs, Utf8(c.symbol));
+    EXPECT_EQ(k.label.text, Utf8(c.label)) << c.what;
     EXPECT_EQ(k.label.pointSize, c.kurs == 1.0 ? 8 : 7) << c.what;
     EXPECT_NEAR(k.waluta.brutto, c.brutto, 1e-9) << c.what;
   }
@@ -213,7 +212,7 @@ TEST(FakturyEditTermin, DaysBetweenAndParse) {
   };
   for (const Case& c : cases) {
     int dni = 999;
-    EXPECT_EQ(ParseDni(S(c.text), march1, dni), c.ok) << c.text;
+    EXPECT_EQ(ParseDni(Utf8(c.text), march1, dni), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(dni, c.dni) << c.text;
     }

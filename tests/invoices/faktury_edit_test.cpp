@@ -30,8 +30,6 @@
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
-
 class FakturyEditWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,11 +62,11 @@ class FakturyEditWindow : public ::testing::Test {
 TEST_F(FakturyEditWindow, SaleInvoiceLoadsAndCancelLeavesTheStoredPayments) {
   Faktury_edit& e = Open(firm_.sprzedaz);
   EXPECT_TRUE(IsFormLoaded("Faktury_edit"));
-  EXPECT_EQ(e.Form->windowTitle(), S("Faktura VAT sprzedaży"));
-  EXPECT_EQ(e.poleNumer->text(), S("FV 1/2024"));
+  EXPECT_EQ(e.Form->windowTitle(), Utf8("Faktura VAT sprzedaży"));
+  EXPECT_EQ(e.poleNumer->text(), Utf8("FV 1/2024"));
   ASSERT_EQ(e.Lista->rowCount(), 2);
   EXPECT_EQ(e.Lista->columnCount(), 9);
-  EXPECT_EQ(e.Lista->horizontalHeaderItem(8)->text(), S("Upust"));
+  EXPECT_EQ(e.Lista->horizontalHeaderItem(8)->text(), Utf8("Upust"));
   EXPECT_EQ(e.Lista->columnWidth(8), 33);  // 500 twips
   ASSERT_EQ(e.Korekta_Lista->columnCount(), 8);
   for (int c = 0; c < 8; ++c) {
@@ -76,23 +74,23 @@ TEST_F(FakturyEditWindow, SaleInvoiceLoadsAndCancelLeavesTheStoredPayments) {
     EXPECT_EQ(e.Korekta_Lista->columnWidth(c), e.Lista->columnWidth(c));
   }
   EXPECT_EQ(e.Korekta_Lista->rowCount(), 0);
-  EXPECT_EQ(Cell(e.Lista, 0, 5), S("10,00"));
-  EXPECT_EQ(Cell(e.Lista, 0, 8), S("0"));
+  EXPECT_EQ(Cell(e.Lista, 0, 5), Utf8("10,00"));
+  EXPECT_EQ(Cell(e.Lista, 0, 8), Utf8("0"));
   EXPECT_EQ(e.FakturaCeny(), (QStringList{"12,3", "100"}));
   EXPECT_EQ(e.ListaTowary(), (QStringList{QString::number(firm_.towar), ""}));
   // 2 x 12,30 at 23 (20,00 + 4,60) and 100 at 8 (92,59 + 7,41).
-  EXPECT_EQ(e.Label2->text(), S("Wartość netto: [112,59] zł; VAT: [12,01] zł; brutto: [124,60] zł"));
+  EXPECT_EQ(e.Label2->text(), Utf8("Wartość netto: [112,59] zł; VAT: [12,01] zł; brutto: [124,60] zł"));
   EXPECT_EQ(e.Label2->font().pointSize(), 8);
-  EXPECT_EQ(e.ButtonWaluta->Caption(), S("Waluta: PLN"));
-  EXPECT_EQ(e.poleWplaty->text(), S("150,00"));
-  EXPECT_EQ(e.poleKonto->text(), S(" Bank"));
+  EXPECT_EQ(e.ButtonWaluta->Caption(), Utf8("Waluta: PLN"));
+  EXPECT_EQ(e.poleWplaty->text(), Utf8("150,00"));
+  EXPECT_EQ(e.poleKonto->text(), Utf8(" Bank"));
   QStringList osoby;
   for (int i = 0; i < e.Osoby->count(); ++i) osoby << e.Osoby->itemText(i);
-  EXPECT_EQ(osoby, (QStringList{S("(nie podano)"), "Cyran", S("Ćwik"), S("Dąb")}));
-  EXPECT_EQ(e.Osoby->currentText(), S("Cyran"));
+  EXPECT_EQ(osoby, (QStringList{Utf8("(nie podano)"), "Cyran", Utf8("Ćwik"), Utf8("Dąb")}));
+  EXPECT_EQ(e.Osoby->currentText(), Utf8("Cyran"));
   EXPECT_FALSE(e.SSTab1->isTabVisible(1));
   EXPECT_EQ(e.poleKontrahent->text(),
-            S("Alfa Sp. z o.o.\r\nDługa 1\r\n00-001 Warszawa\r\nNIP: 123-456-78-90"));
+            Utf8("Alfa Sp. z o.o.\r\nDługa 1\r\n00-001 Warszawa\r\nNIP: 123-456-78-90"));
 
   // Two stored payments and two copies under one fresh negative id.
   EXPECT_LT(e.WplatyID, 0);
@@ -110,7 +108,7 @@ TEST_F(FakturyEditWindow, MissingRowShowsGetInfoAndOpensNothing) {
   e.poleId = QStringLiteral("4000000000");  // beyond 16 bits and 32 bits
   EXPECT_FALSE(e.GetInfo());
   ASSERT_EQ(boxes.Calls().size(), 1);
-  EXPECT_TRUE(boxes.LastPrompt().startsWith(S("GetInfo: "))) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(Utf8("GetInfo: "))) << boxes.LastPrompt().toStdString();
   EXPECT_FALSE(e.IsLoaded());
   EXPECT_EQ(Payments(QStringLiteral("id_faktura < 0")), 0);
   EXPECT_FALSE(OpenFakturyEdit(4000000000LL));
@@ -119,23 +117,23 @@ TEST_F(FakturyEditWindow, MissingRowShowsGetInfoAndOpensNothing) {
 TEST_F(FakturyEditWindow, KindsShapeTheWindow) {
   {
     Faktury_edit& e = Open(firm_.zakup);
-    EXPECT_EQ(e.Form->windowTitle(), S("Faktura VAT zakupu"));
+    EXPECT_EQ(e.Form->windowTitle(), Utf8("Faktura VAT zakupu"));
     EXPECT_TRUE(e.OnlyMonth[0]->isHidden());
-    EXPECT_EQ(e.Label1[6]->text(), S("Data otrzymania faktury:"));
-    EXPECT_EQ(e.Label1[10]->text(), S("Odbiera:"));
+    EXPECT_EQ(e.Label1[6]->text(), Utf8("Data otrzymania faktury:"));
+    EXPECT_EQ(e.Label1[10]->text(), Utf8("Odbiera:"));
     e.Form_Unload();
   }
   {
     Faktury_edit& e = Open(firm_.proforma);
-    EXPECT_EQ(e.Form->windowTitle(), S("Faktura VAT proforma"));
+    EXPECT_EQ(e.Form->windowTitle(), Utf8("Faktura VAT proforma"));
     e.Form_Unload();
   }
   {
     const qint64 before = Faktury_edit::Instance().WplatyID;
     Faktury_edit& e = Open(firm_.szablon);
-    EXPECT_EQ(e.Label1[2]->text(), S("Nazwa szablonu:"));
+    EXPECT_EQ(e.Label1[2]->text(), Utf8("Nazwa szablonu:"));
     EXPECT_FALSE(e.poleNumer->font().bold());
-    EXPECT_EQ(e.Label1[0]->text(), S("Rodzaj:"));
+    EXPECT_EQ(e.Label1[0]->text(), Utf8("Rodzaj:"));
     EXPECT_FALSE(e.poleRodzaj->isHidden());
     for (QDateEdit* d : e.poleData) {
       EXPECT_EQ(d->date(), QDate::currentDate());
@@ -146,14 +144,14 @@ TEST_F(FakturyEditWindow, KindsShapeTheWindow) {
     // "abc" in the paid box of a template becomes "0".
     e.poleWplaty->setText("abc");
     e.poleWplaty_LostFocus();
-    EXPECT_EQ(e.poleWplaty->text(), S("0"));
+    EXPECT_EQ(e.poleWplaty->text(), Utf8("0"));
     e.Form_Unload();
   }
   // A stored invoice's paid box falls back to the loaded amount.
   Faktury_edit& e = Open(firm_.sprzedaz);
   e.poleWplaty->setText("200");
   e.poleWplaty_LostFocus();
-  EXPECT_EQ(e.poleWplaty->text(), S("150"));
+  EXPECT_EQ(e.poleWplaty->text(), Utf8("150"));
 }
 
 TEST_F(FakturyEditWindow, LineEditingResumsAtOnce) {
@@ -165,7 +163,7 @@ TEST_F(FakturyEditWindow, LineEditingResumsAtOnce) {
   e.ButtonDel_Click();
   EXPECT_EQ(e.Lista->rowCount(), 0);
   EXPECT_TRUE(e.FakturaCeny().isEmpty());
-  EXPECT_EQ(e.Label2->text(), S("Wartość netto: [0,00] zł; VAT: [0,00] zł; brutto: [0,00] zł"));
+  EXPECT_EQ(e.Label2->text(), Utf8("Wartość netto: [0,00] zł; VAT: [0,00] zł; brutto: [0,00] zł"));
 
   QString seenJm, seenVat;
   ModalCapture modal1;
@@ -187,9 +185,9 @@ TEST_F(FakturyEditWindow, LineEditingResumsAtOnce) {
   e.hidePolaJm = "kg";
   e.hidePolaVat = "8";
   e.ButtonAdd_Click();
-  EXPECT_EQ(seenJm, S("kg"));
-  EXPECT_EQ(seenVat, S("8"));
-  EXPECT_EQ(e.Label2->text(), S("Wartość netto: [20,00] zł; VAT: [4,60] zł; brutto: [24,60] zł"));
+  EXPECT_EQ(seenJm, Utf8("kg"));
+  EXPECT_EQ(seenVat, Utf8("8"));
+  EXPECT_EQ(e.Label2->text(), Utf8("Wartość netto: [20,00] zł; VAT: [4,60] zł; brutto: [24,60] zł"));
   EXPECT_DOUBLE_EQ(e.Brutto(), 24.6);
 
   // A cancelled Add leaves a row with only "0" in "Upust"; totals unchanged.
@@ -202,11 +200,11 @@ TEST_F(FakturyEditWindow, LineEditingResumsAtOnce) {
       },
       true);
   e.ButtonAdd_Click();
-  EXPECT_EQ(seenJm, S("szt."));
+  EXPECT_EQ(seenJm, Utf8("szt."));
   ASSERT_EQ(e.Lista->rowCount(), 2);
   EXPECT_EQ(Cell(e.Lista, 1, 0), QString());
-  EXPECT_EQ(Cell(e.Lista, 1, 8), S("0"));
-  EXPECT_EQ(e.Label2->text(), S("Wartość netto: [20,00] zł; VAT: [4,60] zł; brutto: [24,60] zł"));
+  EXPECT_EQ(Cell(e.Lista, 1, 8), Utf8("0"));
+  EXPECT_EQ(e.Label2->text(), Utf8("Wartość netto: [20,00] zł; VAT: [4,60] zł; brutto: [24,60] zł"));
 
   // A foreign currency at 4 (as the currency dialog writes it).
   e.ApplyCurrency("EUR euro", "Tabela", 4);
@@ -218,10 +216,10 @@ TEST_F(FakturyEditWindow, LineEditingResumsAtOnce) {
     currency.Answer("Faktury_waluta", [](QDialog& dialog) { testsupport::ClickButton(dialog, "Anuluj"); });
     e.ButtonWaluta_Click();
   }
-  EXPECT_EQ(e.Label2->text(), S("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR\r\n"
-                                "Wartość netto: [80,00] zł; VAT: [18,40] zł; brutto: [98,40] zł"));
+  EXPECT_EQ(e.Label2->text(), Utf8("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR\r\n"
+                                   "Wartość netto: [80,00] zł; VAT: [18,40] zł; brutto: [98,40] zł"));
   EXPECT_EQ(e.Label2->font().pointSize(), 7);
-  EXPECT_EQ(e.ButtonWaluta->Caption(), S("Waluta: EUR"));
+  EXPECT_EQ(e.ButtonWaluta->Caption(), Utf8("Waluta: EUR"));
 }
 
 TEST_F(FakturyEditWindow, CorrectionTabFigures) {
@@ -231,15 +229,15 @@ TEST_F(FakturyEditWindow, CorrectionTabFigures) {
   EXPECT_TRUE(e.ButtonWaluta->isHidden());
   EXPECT_FALSE(e.KorektaNoEditInfo->isHidden());
   EXPECT_TRUE(e.Label1[12]->isHidden());  // a sale: no receipt date
-  EXPECT_EQ(e.Label1[9]->text(), S("Różnica w kwotach (EUR):"));
-  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), S("10,00"));
-  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 1), S("2,30"));
-  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 2), S("12,30"));
-  EXPECT_EQ(e.Label3->text(), S("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR\r\n"
-                                "Wartość netto: [90,00] zł; VAT: [20,70] zł; brutto: [110,70] zł"));
+  EXPECT_EQ(e.Label1[9]->text(), Utf8("Różnica w kwotach (EUR):"));
+  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), Utf8("10,00"));
+  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 1), Utf8("2,30"));
+  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 2), Utf8("12,30"));
+  EXPECT_EQ(e.Label3->text(), Utf8("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR\r\n"
+                                   "Wartość netto: [90,00] zł; VAT: [20,70] zł; brutto: [110,70] zł"));
   EXPECT_DOUBLE_EQ(e.Brutto(), 24.6);
-  EXPECT_EQ(e.Korekta_PoleNumer->text(), S("KOR 1/2024"));
-  EXPECT_EQ(e.Korekta_Osoby->currentText(), S("Cyran"));
+  EXPECT_EQ(e.Korekta_PoleNumer->text(), Utf8("KOR 1/2024"));
+  EXPECT_EQ(e.Korekta_Osoby->currentText(), Utf8("Cyran"));
 
   // A cancelled edit changes nothing; quantity 3 moves all three.
   e.Korekta_Lista->setCurrentCell(0, 0);
@@ -254,7 +252,7 @@ TEST_F(FakturyEditWindow, CorrectionTabFigures) {
       true);
   e.Korekta_ButtonEdit_Click();
   EXPECT_FALSE(choice);
-  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), S("10,00"));
+  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), Utf8("10,00"));
   ModalCapture modal4;
   modal4.Answer(
       "Faktury_pole",
@@ -266,8 +264,8 @@ TEST_F(FakturyEditWindow, CorrectionTabFigures) {
       },
       true);
   e.Korekta_ButtonEdit_Click();
-  EXPECT_EQ(Cell(e.Korekta_Lista, 0, 4), S("3"));
-  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), S("20,00"));
+  EXPECT_EQ(Cell(e.Korekta_Lista, 0, 4), Utf8("3"));
+  EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), Utf8("20,00"));
   EXPECT_DOUBLE_EQ(e.Brutto(), 36.9);
 }
 
@@ -307,7 +305,7 @@ TEST_F(FakturyEditWindow, TheLineDialogBelongsToTheEditorNotToTheActiveWindow) {
   EXPECT_TRUE(survived);
   delete other;
   // Closed without saving: the line is as it was.
-  EXPECT_EQ(Cell(e.Lista, 0, 5), S("10,00"));
+  EXPECT_EQ(Cell(e.Lista, 0, 5), Utf8("10,00"));
 }
 
 }  // namespace

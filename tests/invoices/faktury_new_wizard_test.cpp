@@ -48,8 +48,6 @@
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
-
 // Types the text into a box as the keyboard does, a key at a time.
 void TypeInto(QWidget* box, const QString& text) {
   for (QChar ch : text) {
@@ -132,11 +130,12 @@ class FakturyNewWizard : public ::testing::Test {
   // The worked example's wizard, on step 4.
   std::unique_ptr<Faktury_new_wizard> Example(qint64 ksiazka, qint64 kabel) {
     auto w = Sale();
-    w->KontrahentInfo().Nazwa = S("Jan Kowalski");
+    w->KontrahentInfo().Nazwa = Utf8("Jan Kowalski");
     w->KontrahentRefresh();
-    Line(*w, {S("Usługa serwisowa"), "", "godz.", "", "2", "100,00", "23", "123,00", "10"}, "", "123");
-    Line(*w, {S("Książka"), "", "szt.", "", "1", "50,00", "8", "54,00", "0"}, QString::number(ksiazka), "54");
-    Line(*w, {S("Kabel zasilający"), "", "szt.", "", "3", "10,00", "23", "12,30", "0"},
+    Line(*w, {Utf8("Usługa serwisowa"), "", "godz.", "", "2", "100,00", "23", "123,00", "10"}, "", "123");
+    Line(*w, {Utf8("Książka"), "", "szt.", "", "1", "50,00", "8", "54,00", "0"}, QString::number(ksiazka),
+         "54");
+    Line(*w, {Utf8("Kabel zasilający"), "", "szt.", "", "3", "10,00", "23", "12,30", "0"},
          QString::number(kabel), "12,3");
     w->MakeSum();
     w->CalculateValues();
@@ -173,10 +172,10 @@ TEST_F(FakturyNewWizard, CaptionsByKind) {
   for (const Case& c : cases) {
     auto w = Sale(c.proforma, c.rodzaj);
     SCOPED_TRACE(c.title);
-    EXPECT_EQ(w->windowTitle(), S(c.title));
-    EXPECT_EQ(w->Label2->text(), S(c.label2));
-    EXPECT_EQ(w->Opis[2]->text(), S(c.opis2));
-    EXPECT_EQ(w->Opis[4]->text(), S(c.opis4));
+    EXPECT_EQ(w->windowTitle(), Utf8(c.title));
+    EXPECT_EQ(w->Label2->text(), Utf8(c.label2));
+    EXPECT_EQ(w->Opis[2]->text(), Utf8(c.opis2));
+    EXPECT_EQ(w->Opis[4]->text(), Utf8(c.opis4));
     EXPECT_EQ(w->Check1->isChecked(), c.print);
     EXPECT_EQ(w->Check4->isEnabled(), c.print);
     EXPECT_EQ(!w->OnlyMonth[0]->isHidden(), c.onlyMonth);
@@ -186,13 +185,13 @@ TEST_F(FakturyNewWizard, CaptionsByKind) {
                   ? QString()
                   : numbering::GenerujNumer(QStringLiteral("[nr]/[mm]/[rr]##"), 1, QDate::currentDate()));
     EXPECT_EQ(w->KontaList->currentIndex(), 1);
-    EXPECT_EQ(w->KontaList->itemText(0), S("(Proszę wybrać konto)"));
+    EXPECT_EQ(w->KontaList->itemText(0), Utf8("(Proszę wybrać konto)"));
   }
 }
 
 TEST_F(FakturyNewWizard, TotalsLabelInZlotyAndInACurrency) {
   auto w = Sale();
-  EXPECT_EQ(w->Label3->text(), S("Wartość netto: [0,00] zł; VAT: [0,00] zł; brutto: [0,00] zł"));
+  EXPECT_EQ(w->Label3->text(), Utf8("Wartość netto: [0,00] zł; VAT: [0,00] zł; brutto: [0,00] zł"));
   EXPECT_EQ(w->Label3->font().pointSize(), 8);
 
   w->SetWalutaDok({QStringLiteral("EUR (euro)"), QStringLiteral("EUR"), w->WalutaDok().tabela, 4});
@@ -200,8 +199,8 @@ TEST_F(FakturyNewWizard, TotalsLabelInZlotyAndInACurrency) {
   w->MakeSum();
   w->CalculateValues();
   // 2 x 12,30 = 24,60 gross, 20,00 net; times 4 in złoty.
-  EXPECT_EQ(w->Label3->text(), S("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR\r\n"
-                                 "Wartość netto: [80,00] zł; VAT: [18,40] zł; brutto: [98,40] zł"));
+  EXPECT_EQ(w->Label3->text(), Utf8("Wartość netto: [20,00] EUR; VAT: [4,60] EUR; brutto: [24,60] EUR\r\n"
+                                    "Wartość netto: [80,00] zł; VAT: [18,40] zł; brutto: [98,40] zł"));
   EXPECT_EQ(w->Label3->font().pointSize(), 7);
 }
 
@@ -254,7 +253,7 @@ TEST_F(FakturyNewWizard, LineDialogFillsTheRowAndProposesItsUnitNext) {
   EXPECT_EQ(w->Lista->item(0, 7)->text(), QStringLiteral("10,80"));
   EXPECT_EQ(w->FakturaValues(), QStringList{QStringLiteral("10,8")});
   EXPECT_EQ(w->ListaValues(), QStringList{QStringLiteral("44")});
-  EXPECT_EQ(w->Label3->text(), S("Wartość netto: [25,00] zł; VAT: [2,00] zł; brutto: [27,00] zł"));
+  EXPECT_EQ(w->Label3->text(), Utf8("Wartość netto: [25,00] zł; VAT: [2,00] zł; brutto: [27,00] zł"));
 
   // A later wizard of the run proposes the unit and rate on "Dodaj" only.
   auto next = Sale();
@@ -291,7 +290,7 @@ TEST_F(FakturyNewWizard, ShownWithoutAContractorItAsksForOneAndClosesOnYes) {
   vb::MsgBoxCapture boxes;
   boxes.Answer(vb::vbNo);
   w->ButtonClose_Click();
-  EXPECT_EQ(boxes.LastPrompt(), S("Czy na pewno chcesz zamknąć kreatora?"));
+  EXPECT_EQ(boxes.LastPrompt(), Utf8("Czy na pewno chcesz zamknąć kreatora?"));
   EXPECT_TRUE(w->isVisible());
   boxes.Answer(vb::vbYes);
   w->ButtonClose_Click();
@@ -303,20 +302,20 @@ TEST_F(FakturyNewWizard, StepChecksStopWithTheirMessages) {
   auto w = Sale();
   vb::MsgBoxCapture boxes;
   w->ButtonNext_Click();
-  EXPECT_EQ(boxes.LastPrompt(), S("Proszę wybrać kontrahenta!"));
+  EXPECT_EQ(boxes.LastPrompt(), Utf8("Proszę wybrać kontrahenta!"));
   EXPECT_EQ(w->Krok(), 1);
 
   w->KontrahentInfo().Nazwa = QStringLiteral("Jan");
   w->KontaList->setCurrentIndex(0);
   w->ButtonNext_Click();
-  EXPECT_EQ(boxes.LastPrompt(), S("Proszę wybrać konto bankowe!"));
+  EXPECT_EQ(boxes.LastPrompt(), Utf8("Proszę wybrać konto bankowe!"));
   w->KontaList->setCurrentIndex(1);
   w->ButtonNext_Click();
   EXPECT_EQ(w->Krok(), 2);
   EXPECT_TRUE(w->Check8->isChecked());  // typed by hand
 
   w->ButtonNext_Click();
-  EXPECT_EQ(boxes.LastPrompt(), S("Proszę dodać przynajmniej jedną pozycję!"));
+  EXPECT_EQ(boxes.LastPrompt(), Utf8("Proszę dodać przynajmniej jedną pozycję!"));
   const QStringList full{"A", "", "", "", "1", "1,00", "23", "1,23", "0"};
   QStringList third = full;
   third[7].clear();
@@ -325,7 +324,7 @@ TEST_F(FakturyNewWizard, StepChecksStopWithTheirMessages) {
   Line(*w, third, "", "1,23");
   w->Lista->setCurrentCell(0, 0);
   w->ButtonNext_Click();
-  EXPECT_EQ(boxes.LastPrompt(), S("Proszę wypełnić podstawowe pola!"));
+  EXPECT_EQ(boxes.LastPrompt(), Utf8("Proszę wypełnić podstawowe pola!"));
   EXPECT_EQ(w->Krok(), 2);
   w->Lista->item(2, 7)->setText(QStringLiteral("1,23"));
   w->MakeSum();
@@ -335,7 +334,7 @@ TEST_F(FakturyNewWizard, StepChecksStopWithTheirMessages) {
 
   w->poleNumer->clear();
   w->ButtonNext_Click();
-  EXPECT_EQ(boxes.LastPrompt(), S("Proszę podać numer faktury!"));
+  EXPECT_EQ(boxes.LastPrompt(), Utf8("Proszę podać numer faktury!"));
   EXPECT_EQ(w->Krok(), 3);
   // Lines without goods: the warehouse-wizard box in place of the stock box.
   EXPECT_TRUE(w->Check3->isHidden());
@@ -346,13 +345,13 @@ TEST_F(FakturyNewWizard, StepChecksStopWithTheirMessages) {
   w->poleData[1]->setDate(QDate::currentDate());
   w->ButtonNext_Click();
   EXPECT_EQ(w->Krok(), 4);
-  EXPECT_EQ(w->ButtonNext->Caption(), S("Zakończ"));
+  EXPECT_EQ(w->ButtonNext->Caption(), Utf8("Zakończ"));
   EXPECT_FALSE(w->Check7->isChecked());
   EXPECT_FALSE(w->Check7->isEnabled());
 
   w->ButtonPrev_Click();
   EXPECT_EQ(w->Krok(), 3);
-  EXPECT_EQ(w->ButtonNext->Caption(), S("Dalej"));
+  EXPECT_EQ(w->ButtonNext->Caption(), Utf8("Dalej"));
 }
 
 TEST_F(FakturyNewWizard, ProformaPassesWithoutAContractor) {
@@ -379,7 +378,7 @@ TEST_F(FakturyNewWizard, PaidBoxAndPaymentMethod) {
       {"50", "Zapłacono: (25%)", true}, {"0", "Zapłacono: (0%)", false}, {"200", "Zapłacono: (100%)", true}};
   for (const Case& c : cases) {
     w->poleWaluta->setText(QString::fromUtf8(c.paid));
-    EXPECT_EQ(w->IsZaplacono->text(), S(c.caption));
+    EXPECT_EQ(w->IsZaplacono->text(), Utf8(c.caption));
     EXPECT_EQ(w->poleData[2]->isEnabled(), c.date);
   }
   w->IsZaplacono->setChecked(false);
@@ -389,12 +388,12 @@ TEST_F(FakturyNewWizard, PaidBoxAndPaymentMethod) {
 
   auto empty = Sale();
   empty->poleWaluta->setText(QStringLiteral("50"));
-  EXPECT_EQ(empty->IsZaplacono->text(), S("Zapłacono:"));
+  EXPECT_EQ(empty->IsZaplacono->text(), Utf8("Zapłacono:"));
 
   for (const char* gotowka : {"GOTÓWKA", "gotówka", "Gotówka"}) {
     w->Sposob->setEditText(QStringLiteral("przelew"));
     EXPECT_TRUE(w->IsTermin->isChecked());
-    w->Sposob->setEditText(S(gotowka));
+    w->Sposob->setEditText(Utf8(gotowka));
     EXPECT_FALSE(w->IsTermin->isChecked()) << gotowka;
     EXPECT_FALSE(w->poleData[1]->isEnabled());
   }
@@ -501,7 +500,7 @@ TEST_F(FakturyNewWizard, NumbersFollowThePatternAndTheCalendar) {
     w->Numer_Faktury = c.counter;
     w->poleNumer->clear();
     w->GenerujNumer();
-    EXPECT_EQ(w->poleNumer->text(), S(c.expected)) << c.forma;
+    EXPECT_EQ(w->poleNumer->text(), Utf8(c.expected)) << c.forma;
   }
   // "007" read back keeps counter 7.
   w->GenerujNumer();
@@ -522,7 +521,7 @@ TEST_F(FakturyNewWizard, NumbersFollowThePatternAndTheCalendar) {
   vb::MsgBoxCapture boxes;
   w->poleNumer->setText(QStringLiteral("99999999999"));
   w->GenerujNumer();
-  EXPECT_EQ(boxes.LastPrompt(), S("Wystąpił błąd"));
+  EXPECT_EQ(boxes.LastPrompt(), Utf8("Wystąpił błąd"));
   EXPECT_EQ(w->Numer_Faktury, 1);
   EXPECT_EQ(w->poleNumer->text(), QStringLiteral("01/04/24"));
 }
@@ -532,7 +531,7 @@ TEST_F(FakturyNewWizard, OffersAndPrintsTheUsersOwnTemplates) {
                                 "faktura_nazwa FAKTURA WLASNA");
   testsupport::UserCopy added("szablony/faktury/Domyslny.zvs", "faktura_nazwa FAKTURA VAT",
                               "faktura_nazwa RACHUNEK", "szablony/faktury/Rachunek.zvs");
-  auto w = Example(Towar(S("Książka"), 5), Towar(S("Kabel zasilający"), 10));
+  auto w = Example(Towar(Utf8("Książka"), 5), Towar(Utf8("Kabel zasilający"), 10));
   QStringList names;
   for (int i = 0; i < w->Combo1->count(); ++i) names << w->Combo1->itemText(i);
   EXPECT_EQ(names, QStringList({"Domyslny.zvs", "Rachunek.zvs"}));
@@ -546,8 +545,8 @@ TEST_F(FakturyNewWizard, OffersAndPrintsTheUsersOwnTemplates) {
 }
 
 TEST_F(FakturyNewWizard, ZakonczStoresPrintsAndHandsOver) {
-  const qint64 ksiazka = Towar(S("Książka"), 5);
-  const qint64 kabel = Towar(S("Kabel zasilający"), 10);
+  const qint64 ksiazka = Towar(Utf8("Książka"), 5);
+  const qint64 kabel = Towar(Utf8("Kabel zasilający"), 10);
   auto w = Example(ksiazka, kabel);
   EXPECT_TRUE(w->Check7->isChecked());
   EXPECT_TRUE(w->Check8->isChecked());
@@ -564,7 +563,7 @@ TEST_F(FakturyNewWizard, ZakonczStoresPrintsAndHandsOver) {
             QStringLiteral("07/03/24"));
   EXPECT_DOUBLE_EQ(CurrentDatabase->Scalar(QStringLiteral("SELECT brutto FROM faktury")).toDouble(), 312.3);
   EXPECT_TRUE(TowarChanged);
-  EXPECT_EQ(Count(QStringLiteral("terminarz"), S("temat = 'Sprzedaż nr: 07/03/24 - termin zapłaty'")), 1);
+  EXPECT_EQ(Count(QStringLiteral("terminarz"), Utf8("temat = 'Sprzedaż nr: 07/03/24 - termin zapłaty'")), 1);
 
   // The stored invoice is printed, its original and copies as one report.
   ASSERT_EQ(prints_.size(), 1);
@@ -604,9 +603,9 @@ TEST_F(FakturyNewWizard, ATypedFreeTextLineMovesNoStock) {
     CurrentDatabase->Execute(QStringLiteral("DELETE FROM faktury"));
     CurrentDatabase->Execute(QStringLiteral("DELETE FROM faktury_pola"));
     CurrentDatabase->Execute(QStringLiteral("DELETE FROM towar"));
-    const qint64 pralka = Towar(S("Pralka"), 5);
+    const qint64 pralka = Towar(Utf8("Pralka"), 5);
     auto w = Sale();
-    w->KontrahentInfo().Nazwa = S("Jan Kowalski");
+    w->KontrahentInfo().Nazwa = Utf8("Jan Kowalski");
     w->KontrahentRefresh();
     w->show();
     QApplication::processEvents();
@@ -616,8 +615,8 @@ TEST_F(FakturyNewWizard, ATypedFreeTextLineMovesNoStock) {
       auto& dlg = static_cast<Faktury_pole&>(d);
       dlg.tbMenuAuto->setChecked(true);  // completion on, as the user leaves it
       dlg.poletxt[0]->setFocus();
-      TypeInto(dlg.poletxt[0], S(c.typed));
-      EXPECT_EQ(dlg.poletxt[0]->text(), c.linked ? S("Pralka") : S(c.typed));
+      TypeInto(dlg.poletxt[0], Utf8(c.typed));
+      EXPECT_EQ(dlg.poletxt[0]->text(), c.linked ? Utf8("Pralka") : Utf8(c.typed));
       dlg.poleWaluta[1]->setFocus();
       dlg.poleWaluta[1]->selectAll();
       TypeInto(dlg.poleWaluta[1], QStringLiteral("100"));
@@ -647,7 +646,7 @@ TEST_F(FakturyNewWizard, ATypedFreeTextLineMovesNoStock) {
     EXPECT_EQ(NzStr(CurrentDatabase->Scalar(QStringLiteral("SELECT id_towar FROM faktury_pola"))),
               c.linked ? QString::number(pralka) : QString());
     EXPECT_EQ(NzStr(CurrentDatabase->Scalar(QStringLiteral("SELECT nazwa FROM faktury_pola"))),
-              c.linked ? S("Pralka") : S(c.typed));
+              c.linked ? Utf8("Pralka") : Utf8(c.typed));
     EXPECT_DOUBLE_EQ(
         CurrentDatabase->Scalar(QStringLiteral("SELECT stan FROM towar WHERE id = ?"), {pralka}).toDouble(),
         c.linked ? 4.0 : 5.0);
@@ -655,7 +654,7 @@ TEST_F(FakturyNewWizard, ATypedFreeTextLineMovesNoStock) {
 }
 
 TEST_F(FakturyNewWizard, NothingPrintedOrFiledWhenUnticked) {
-  auto w = Example(Towar(S("A"), 1), Towar(S("B"), 1));
+  auto w = Example(Towar(Utf8("A"), 1), Towar(Utf8("B"), 1));
   w->Check4->setChecked(false);
   w->Check5->setChecked(false);
   w->Check2->setChecked(false);
@@ -670,15 +669,15 @@ TEST_F(FakturyNewWizard, NothingPrintedOrFiledWhenUnticked) {
 }
 
 TEST_F(FakturyNewWizard, FailedSaveKeepsStepFourAndTheNextOneStoresOnce) {
-  const qint64 kabel = Towar(S("Kabel zasilający"), 10);
-  auto w = Example(Towar(S("Książka"), 5), kabel);
+  const qint64 kabel = Towar(Utf8("Kabel zasilający"), 10);
+  auto w = Example(Towar(Utf8("Książka"), 5), kabel);
   w->Lista->item(2, 0)->setText(QString(256, QLatin1Char('x')));
   w->Check8->setChecked(false);
   {
     vb::MsgBoxCapture boxes;
     w->ButtonNext_Click();
     ASSERT_EQ(boxes.Calls().size(), 1);
-    EXPECT_TRUE(boxes.LastPrompt().startsWith(S("Wystąpił nieoczekiwany błąd nr ")))
+    EXPECT_TRUE(boxes.LastPrompt().startsWith(Utf8("Wystąpił nieoczekiwany błąd nr ")))
         << boxes.LastPrompt().toStdString();
     EXPECT_TRUE(boxes.Calls()[0].buttons & vb::vbCritical);
   }
@@ -691,7 +690,7 @@ TEST_F(FakturyNewWizard, FailedSaveKeepsStepFourAndTheNextOneStoresOnce) {
       10.0);
   EXPECT_TRUE(prints_.isEmpty());
 
-  w->Lista->item(2, 0)->setText(S("Kabel zasilający"));
+  w->Lista->item(2, 0)->setText(Utf8("Kabel zasilający"));
   vb::MsgBoxCapture boxes;
   w->ButtonNext_Click();
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
@@ -715,7 +714,7 @@ TEST_F(FakturyNewWizard, DuplicateNumberAsksBeforeReplacing) {
     boxes.Answer(vb::vbNo);
     w->ButtonNext_Click();
     EXPECT_EQ(boxes.LastPrompt(),
-              S("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?"));
+              Utf8("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?"));
   }
   EXPECT_EQ(w->Krok(), 4);
   EXPECT_EQ(Count(QStringLiteral("faktury")), 1);
@@ -821,7 +820,7 @@ TEST_F(FakturyNewWizard, NewFromAnInvoice) {
   {
     auto w = PrepareFakturyNewWizard(*p, nullptr);
     EXPECT_FALSE(w->IsItProforma);
-    EXPECT_EQ(w->windowTitle(), S("Kreator faktur VAT - SPRZEDAŻ"));
+    EXPECT_EQ(w->windowTitle(), Utf8("Kreator faktur VAT - SPRZEDAŻ"));
     EXPECT_EQ(w->poleNumer->text(),
               numbering::GenerujNumer(QStringLiteral("[nr]/[mm]/[rr]##"), 1, QDate::currentDate()));
     EXPECT_EQ(w->KontrahentInfo().Id, QStringLiteral("12"));

@@ -8,11 +8,10 @@
 #include "../database/newcompany.h"
 #include "faktury_fixture.h"
 #include "invoices/faktury_page_data.h"
+#include "support/testsupport.h"
 
 using namespace fakturypage;
 using fakturyfixture::Insert;
-
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -31,10 +31,9 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/xmlexport.h"
+#include "support/testsupport.h"
 
 using fakturyfixture::Insert;
-
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -24,10 +24,9 @@
 #include "platform/vb.h"
 #include "registers/kondata.h"
 #include "shared/state.h"
+#include "support/testsupport.h"
 
 namespace {
-
-QString S(const char* text) { return QString::fromUtf8(text); }
 
 // Every row of the tables a save can touch, as text.
 QString Dump(db::Database& d) {
@@ -144,7 +143,7 @@ TEST_F(FakturySave, RefusalsWriteNothingAndKeepTheWindowOpen) {
     vb::MsgBoxCapture boxes;
     e.ButtonSave_Click();
     ASSERT_EQ(boxes.Calls().size(), 1) << c.name;
-    EXPECT_EQ(boxes.LastPrompt(), S(c.message)) << c.name;
+    EXPECT_EQ(boxes.LastPrompt(), Utf8(c.message)) << c.name;
     EXPECT_TRUE(e.IsLoaded()) << c.name;
     EXPECT_NE(e.Form->result(), QDialog::Accepted) << c.name;
     e.Form_Unload();
@@ -158,16 +157,16 @@ TEST_F(FakturySave, TooLongTextNamesTheLabelAndTheColumnsLength) {
                               {"Uwagi:", "faktury", "uwagi", QString(255, 'b')}}),
             "");
   EXPECT_EQ(TooLongText(D(), {{"Sposób zapłaty:", "faktury", "sposob", QString(51, 'a')}}),
-            S("Tekst w polu „Sposób zapłaty:” jest za długi (najwyżej 50 znaków)."));
+            Utf8("Tekst w polu „Sposób zapłaty:” jest za długi (najwyżej 50 znaków)."));
   EXPECT_EQ(TooLongText(D(), {{"VAT", "faktury_pola", "vat", "12345678901"}}),
-            S("Tekst w polu „VAT” jest za długi (najwyżej 10 znaków)."));
+            Utf8("Tekst w polu „VAT” jest za długi (najwyżej 10 znaków)."));
 }
 
 TEST_F(FakturySave, DuplicateNumberAsksWhetherToReplace) {
   const qint64 drugi = fakturyfixture::Invoice(D(), "FV 9/2024", 0, false, false, firm_.kontrahent);
   fakturyfixture::Line(D(), drugi, "Kabel", QVariant(), 1, "10", "23");
   fakturyfixture::Payment(D(), drugi, 5, QDate(2024, 3, 2));
-  const QString question = S("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?");
+  const QString question = Utf8("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?");
 
   // "Nie": nothing changes, the working copies stay.
   {
@@ -354,7 +353,7 @@ TEST_F(FakturySave, TheStoredRow) {
   for (; !lines->Eof(); lines->MoveNext())
     order << lines->Field("nazwa").toString() + "/" + vb::CStr(lines->Field("ilosc")) + "/" +
                  lines->Field("brutto").toString();
-  EXPECT_EQ(order, (QStringList{S("Śruba M8/2/12,3"), S("Usługa montażu/1/100"), "Trzecia/0/50"}));
+  EXPECT_EQ(order, (QStringList{Utf8("Śruba M8/2/12,3"), Utf8("Usługa montażu/1/100"), "Trzecia/0/50"}));
   lines.reset();
 
   // More than the gross: not paid. A purchase stores the contractor's
@@ -362,12 +361,12 @@ TEST_F(FakturySave, TheStoredRow) {
   {
     Faktury_edit& e = Open(firm_.zakup);
     e.poleWplaty->setText("1000");
-    e.Osoby->setCurrentIndex(e.Osoby->findText(S("Dąb")));
+    e.Osoby->setCurrentIndex(e.Osoby->findText(Utf8("Dąb")));
     e.ButtonSave_Click();
   }
   auto zakup = D().OpenRecordset("SELECT * FROM faktury WHERE id = ?", {firm_.zakup});
   EXPECT_FALSE(zakup->Field("is_zaplacono").toBool());
-  EXPECT_EQ(zakup->Field("osoba2").toString(), S("Dąb"));
+  EXPECT_EQ(zakup->Field("osoba2").toString(), Utf8("Dąb"));
   EXPECT_EQ(zakup->Field("osoba").toString(), "Cyran");
   EXPECT_EQ(zakup->Field("id_kontrahent").toLongLong(), firm_.kontrahent);
 }
@@ -466,12 +465,12 @@ TEST_F(FakturySave, CorrectionNumberChecks) {
     vb::MsgBoxCapture boxes;
     const bool passed = e.SaveKorekta();
     EXPECT_EQ(passed, QString::fromLatin1(c.message).isEmpty()) << c.numer;
-    EXPECT_EQ(boxes.LastPrompt(), S(c.message)) << c.numer;
+    EXPECT_EQ(boxes.LastPrompt(), Utf8(c.message)) << c.numer;
     if (!passed) {
       EXPECT_EQ(boxes.Calls()[0].buttons, QString(c.numer).isEmpty() ? vb::vbExclamation : vb::vbOKOnly);
       boxes.Clear();
       e.ButtonSave_Click();
-      EXPECT_EQ(boxes.LastPrompt(), S(c.message));
+      EXPECT_EQ(boxes.LastPrompt(), Utf8(c.message));
       EXPECT_EQ(Dump(D()), before) << c.numer;
     }
     e.Form_Unload();
@@ -506,10 +505,10 @@ TEST_F(FakturySave, CorrectionIsWrittenRowByRowWithTheInvoice) {
   auto lines = D().OpenRecordset(
       "SELECT korekta_nazwa, korekta_ilosc, korekta_brutto FROM faktury_pola WHERE kat = ? ORDER BY rowid",
       {firm_.korekta});
-  EXPECT_EQ(lines->Field(0).toString(), S("Śruba M8"));
+  EXPECT_EQ(lines->Field(0).toString(), Utf8("Śruba M8"));
   EXPECT_EQ(lines->Field(1).toDouble(), 2);
   lines->MoveNext();
-  EXPECT_EQ(lines->Field(0).toString(), S("Nakrętka"));
+  EXPECT_EQ(lines->Field(0).toString(), Utf8("Nakrętka"));
   EXPECT_DOUBLE_EQ(lines->Field(1).toDouble(), 1.235);
   EXPECT_DOUBLE_EQ(lines->Field(2).toDouble(), 1.5);
 }
@@ -533,8 +532,8 @@ TEST_F(FakturySave, RemovingTheCorrection) {
   boxes.Answer(vb::vbNo);
   e.Korekta_ButtonDelAll_Click();
   EXPECT_EQ(boxes.LastPrompt(),
-            S("Czy na pewno chcesz usunąć korektę tej faktury? Po tej operacji nie da się "
-              "już przywrócić danych!"));
+            Utf8("Czy na pewno chcesz usunąć korektę tej faktury? Po tej operacji nie da się "
+                 "już przywrócić danych!"));
   EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNo | vb::vbDefaultButton2);
   EXPECT_EQ(Dump(D()), before);
   EXPECT_TRUE(e.KorektaVisible());

@@ -27,12 +27,11 @@
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
+#include "support/testsupport.h"
 
 namespace {
 
 using fakturywplaty::Wplata;
-
-QString S(const char* text) { return QString::fromUtf8(text); }
 
 // ------------------------------------------------------------------ data
 
@@ -71,11 +70,11 @@ TEST_F(FakturyWplatyData, SummaryAndProposal) {
        "Wartość brutto faktury: 0,30\r\nDotychczasowe wpłaty: 0,00\r\nPozostało do zapłaty: 0,30", 0.1 + 0.2},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(fakturywplaty::Info(c.brutto, c.suma), S(c.info));
+    EXPECT_EQ(fakturywplaty::Info(c.brutto, c.suma), Utf8(c.info));
     EXPECT_DOUBLE_EQ(fakturywplaty::ProponowanaKwota(c.brutto, c.suma), c.proponowana);
   }
   EXPECT_EQ(fakturywplaty::TytulNowej(QStringLiteral("12/03/2024"), QDate(2024, 3, 5)),
-            S("Faktura 12/03/2024 z dnia 05.03.2024"));
+            Utf8("Faktura 12/03/2024 z dnia 05.03.2024"));
 }
 
 TEST_F(FakturyWplatyData, SaveReadSumAndDelete) {
@@ -216,8 +215,8 @@ TEST_F(FakturyWplatyWindow, ListSummaryAndNewPaymentProposal) {
   Faktury_edit& e = Open(faktura_);
   ASSERT_DOUBLE_EQ(e.Brutto(), 1230);
   auto w = Window(e);
-  EXPECT_EQ(w->windowTitle(), S("Faktury - wpłaty"));
-  EXPECT_EQ(w->Label1->text(), S("Podsumowanie:"));
+  EXPECT_EQ(w->windowTitle(), Utf8("Faktury - wpłaty"));
+  EXPECT_EQ(w->Label1->text(), Utf8("Podsumowanie:"));
   ASSERT_EQ(w->List->Count(), 2);
   EXPECT_EQ(w->List->Item(1)->Text, QStringLiteral("2024-03-06"));
   EXPECT_EQ(w->List->Item(1)->SubItemText(2), QStringLiteral("1000,00"));
@@ -227,14 +226,15 @@ TEST_F(FakturyWplatyWindow, ListSummaryAndNewPaymentProposal) {
   EXPECT_TRUE(Enabled(*w, "del"));
   EXPECT_EQ(
       w->Label2->text(),
-      S("Wartość brutto faktury: 1230,00\r\nDotychczasowe wpłaty: 1200,00\r\nPozostało do zapłaty: 30,00"));
+      Utf8(
+          "Wartość brutto faktury: 1230,00\r\nDotychczasowe wpłaty: 1200,00\r\nPozostało do zapłaty: 30,00"));
 
   // "Dodaj" proposes the rest with the invoice's title; "Zamknij" adds
   // nothing.
   WithItem(*w, QStringLiteral("new"), [&](Faktury_wplaty_item& item) {
-    EXPECT_EQ(item.windowTitle(), S("Faktury - wpłata"));
+    EXPECT_EQ(item.windowTitle(), Utf8("Faktury - wpłata"));
     EXPECT_EQ(item.poleCur->text(), QStringLiteral("30"));
-    EXPECT_EQ(item.poletxt[0]->text(), S("Faktura 12/03/2024 z dnia 05.03.2024"));
+    EXPECT_EQ(item.poletxt[0]->text(), Utf8("Faktura 12/03/2024 z dnia 05.03.2024"));
     EXPECT_EQ(item.poleData->date(), QDate::currentDate());
     EXPECT_TRUE(item.Option1->isChecked());
     item.ButtonClose_Click();
@@ -257,7 +257,7 @@ TEST_F(FakturyWplatyWindow, ListSummaryAndNewPaymentProposal) {
       Db().Scalar("SELECT przelew + 0 FROM faktury_wplaty WHERE id = ?", {KeyToId(w->List->Item(3)->Key)})
           .toLongLong(),
       -1);
-  EXPECT_TRUE(w->Label2->text().endsWith(S("Pozostało do zapłaty: 0,00")));
+  EXPECT_TRUE(w->Label2->text().endsWith(Utf8("Pozostało do zapłaty: 0,00")));
   EXPECT_EQ(e.poleWplaty->text(), QStringLiteral("1230,00"));
   EXPECT_DOUBLE_EQ(e.WplatyKwota(), 1230);
 
@@ -267,7 +267,7 @@ TEST_F(FakturyWplatyWindow, ListSummaryAndNewPaymentProposal) {
     item.poleCur->setText(QStringLiteral("100,5"));
     item.ButtonSave_Click();
   });
-  EXPECT_TRUE(w->Label2->text().endsWith(S("Pozostało do zapłaty: -100,50")));
+  EXPECT_TRUE(w->Label2->text().endsWith(Utf8("Pozostało do zapłaty: -100,50")));
   WithItem(*w, QStringLiteral("new"), [&](Faktury_wplaty_item& item) {
     EXPECT_EQ(item.poleCur->text(), QStringLiteral("-100,5"));
     item.ButtonClose_Click();
@@ -286,7 +286,7 @@ TEST_F(FakturyWplatyWindow, AmountThatIsNoNumberIsRefused) {
       EXPECT_EQ(item.focusWidget(), item.poleCur);
     });
     ASSERT_EQ(boxes.Calls().size(), 1) << text;
-    EXPECT_EQ(boxes.LastPrompt(), S("Niewłaściwa kwota!"));
+    EXPECT_EQ(boxes.LastPrompt(), Utf8("Niewłaściwa kwota!"));
     EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
   }
   EXPECT_EQ(Count("id_faktura = ?", {e.WplatyID}), 2);
@@ -303,7 +303,7 @@ TEST_F(FakturyWplatyWindow, EditRewritesTheRowAndTheSum) {
   WithItem(*w, QStringLiteral("edit"), [&](Faktury_wplaty_item& item) {
     EXPECT_EQ(item.Id(), id);
     EXPECT_EQ(item.poleCur->text(), QStringLiteral("200"));
-    EXPECT_EQ(item.poletxt[0]->text(), S("Wpłata"));
+    EXPECT_EQ(item.poletxt[0]->text(), Utf8("Wpłata"));
     EXPECT_EQ(item.poleData->date(), QDate(2024, 3, 7));
     EXPECT_TRUE(item.Option1->isChecked());
     item.poleCur->setText(QStringLiteral("230"));
@@ -353,7 +353,7 @@ TEST_F(FakturyWplatyWindow, DeleteSelectedRowsByAnswer) {
     boxes.Answer(c.answer);
     w->Toolbar_main_ButtonClick(QStringLiteral("del"));
     ASSERT_EQ(boxes.Calls().size(), 1);
-    EXPECT_EQ(boxes.LastPrompt(), S("Czy chcesz usunąć wybrane pozycje z listy?"));
+    EXPECT_EQ(boxes.LastPrompt(), Utf8("Czy chcesz usunąć wybrane pozycje z listy?"));
     EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNoCancel | vb::vbDefaultButton2);
     EXPECT_EQ(w->List->Count(), c.rowsLeft);
     EXPECT_EQ(Count("id_faktura = ?", {e.WplatyID}), c.rowsLeft);
@@ -393,7 +393,7 @@ TEST_F(FakturyWplatyWindow, FailedDeleteIsReportedAndKeepsRows) {
   boxes.Answer(vb::vbYes);
   w->Toolbar_main_ButtonClick(QStringLiteral("del"));
   ASSERT_EQ(boxes.Calls().size(), 2);
-  EXPECT_TRUE(boxes.LastPrompt().startsWith(S("Nie udało się usunąć wybranych wpłat.\r\n")));
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(Utf8("Nie udało się usunąć wybranych wpłat.\r\n")));
   EXPECT_EQ(boxes.Calls()[1].buttons, vb::vbCritical);
   EXPECT_EQ(w->List->Count(), 2);
   EXPECT_EQ(Count("id_faktura = ?", {e.WplatyID}), 2);
@@ -414,7 +414,7 @@ TEST_F(FakturyWplatyWindow, FailedSaveKeepsTheWindowAndItsInput) {
     EXPECT_EQ(item.poleCur->text(), QStringLiteral("12,5"));
   });
   ASSERT_EQ(boxes.Calls().size(), 1);
-  EXPECT_TRUE(boxes.LastPrompt().startsWith(S("Nie udało się zapisać wpłaty.\r\n")));
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(Utf8("Nie udało się zapisać wpłaty.\r\n")));
   EXPECT_EQ(w->List->Count(), 2);
   EXPECT_EQ(Count("id_faktura = ?", {e.WplatyID}), 2);
 }
@@ -431,9 +431,9 @@ TEST_F(FakturyWplatyWindow, ReorderedColumnSetStillSumsTheAmounts) {
   auto w = Window(e);
   ASSERT_EQ(w->List->Count(), 2);
   EXPECT_EQ(w->List->Item(1)->SubItemText(1), QStringLiteral("1000"));
-  EXPECT_EQ(w->List->Item(1)->SubItemText(2), S("Wpłata"));
+  EXPECT_EQ(w->List->Item(1)->SubItemText(2), Utf8("Wpłata"));
   EXPECT_DOUBLE_EQ(w->Suma(), 1199.6);
-  EXPECT_TRUE(w->Label2->text().endsWith(S("Pozostało do zapłaty: 30,40")));
+  EXPECT_TRUE(w->Label2->text().endsWith(Utf8("Pozostało do zapłaty: 30,40")));
   w->SaveSum();
   EXPECT_EQ(e.poleWplaty->text(), QStringLiteral("1199,60"));
 }
@@ -456,7 +456,7 @@ TEST_F(FakturyWplatyWindow, KpNeedsACurrentReportAndASelectedPayment) {
     w->Toolbar_main_ButtonClick(QStringLiteral("kp"));
     ASSERT_EQ(boxes.Calls().size(), 1);
     EXPECT_EQ(boxes.LastPrompt(),
-              S("Brak bieżącego raportu! Należy ustawić któryś z raportów kasowych jako bieżący."));
+              Utf8("Brak bieżącego raportu! Należy ustawić któryś z raportów kasowych jako bieżący."));
     EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
   }
   Db().Execute(
@@ -476,7 +476,7 @@ TEST_F(FakturyWplatyWindow, KpNeedsACurrentReportAndASelectedPayment) {
     w->Toolbar_main_ButtonClick(QStringLiteral("kp"));
     ASSERT_EQ(boxes.Calls().size(), 1);
     EXPECT_EQ(boxes.LastPrompt(),
-              S("Proszę wybrać wpłatę, na podstawie której ma zostać stworzony dokument KP."));
+              Utf8("Proszę wybrać wpłatę, na podstawie której ma zostać stworzony dokument KP."));
   }
   EXPECT_TRUE(requests.empty());
 
@@ -489,7 +489,7 @@ TEST_F(FakturyWplatyWindow, KpNeedsACurrentReportAndASelectedPayment) {
   EXPECT_DOUBLE_EQ(r.Kwota, 50);
   EXPECT_EQ(r.Waluta.symbol, QStringLiteral("EUR"));
   EXPECT_DOUBLE_EQ(r.Waluta.kurs, 4.2);
-  EXPECT_EQ(r.Kontrahent.Nazwa, S("Alfa Sp. z o.o."));
+  EXPECT_EQ(r.Kontrahent.Nazwa, Utf8("Alfa Sp. z o.o."));
   EXPECT_EQ(r.Kontrahent.NIP, QStringLiteral("123-456-78-90"));
 
   // Through the cash desk's own editor: a KP with the title, the amount and
@@ -506,7 +506,7 @@ TEST_F(FakturyWplatyWindow, KpNeedsACurrentReportAndASelectedPayment) {
     EXPECT_EQ(doc.TabCur[0]->text(), QStringLiteral("50"));
     EXPECT_EQ(doc.WalutaDok().symbol, QStringLiteral("EUR"));
     EXPECT_DOUBLE_EQ(doc.WalutaDok().kurs, 4.2);
-    EXPECT_EQ(doc.KontrahentInfo().Nazwa, S("Alfa Sp. z o.o."));
+    EXPECT_EQ(doc.KontrahentInfo().Nazwa, Utf8("Alfa Sp. z o.o."));
     doc.done(QDialog::Rejected);
   });
   w->Toolbar_main_ButtonClick(QStringLiteral("kp"));

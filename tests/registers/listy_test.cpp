@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kBullet = QString::fromUtf8("• ");
+const QString kListyBullet = QString::fromUtf8("• ");
 
 class ListyTest : public ListyFixture {
  protected:
@@ -67,20 +67,21 @@ TEST_F(ListyTest, ContractorsWalkTheFoldersDepthFirstWithTheirPaths) {
     EXPECT_TRUE(r) << boxes.LastPrompt().toStdString();
     return r ? Headings(*r) : QStringList{"null"};
   };
-  EXPECT_EQ(headings(0, true), QStringList({kBullet, kBullet + "Klienci", kBullet + "Klienci / Hurt"}));
-  EXPECT_EQ(headings(0, false), QStringList({kBullet}));
+  EXPECT_EQ(headings(0, true),
+            QStringList({kListyBullet, kListyBullet + "Klienci", kListyBullet + "Klienci / Hurt"}));
+  EXPECT_EQ(headings(0, false), QStringList({kListyBullet}));
   // A folder without contractors prints nothing, yet names itself in its
   // subfolders' headings.
   Db().Execute("DELETE FROM kontrahenci WHERE id = ?", {wKlienci});
-  EXPECT_EQ(headings(klienci, true), QStringList({kBullet + "Klienci / Hurt"}));
+  EXPECT_EQ(headings(klienci, true), QStringList({kListyBullet + "Klienci / Hurt"}));
   EXPECT_TRUE(boxes.Calls().isEmpty());
 
   // Each folder: its heading, its table, the blank line.
   KontrahenciOpcje o;
   std::unique_ptr<VBReport> r = RaportKontrahenci(o);
   ASSERT_TRUE(r);
-  EXPECT_EQ(Body(*r),
-            QStringList({kBullet + "\r\n", "[1]", "\r\n", kBullet + "Klienci / Hurt\r\n", "[1]", "\r\n"}));
+  EXPECT_EQ(Body(*r), QStringList({kListyBullet + "\r\n", "[1]", "\r\n", kListyBullet + "Klienci / Hurt\r\n",
+                                   "[1]", "\r\n"}));
   EXPECT_EQ(r->Title, "Lista kontrahentów");
   EXPECT_EQ(r->Orientation(), 1);
   EXPECT_EQ(r->Header()->Labels(0)->Caption, "Lista kontrahentów");
@@ -133,7 +134,7 @@ TEST_F(ListyTest, ContractorCellsAndTheSortWithinEachFolder) {
   o.malejaco = true;
   std::unique_ptr<VBReport> r = RaportKontrahenci(o);
   ASSERT_TRUE(r);
-  EXPECT_EQ(Headings(*r), QStringList({kBullet, kBullet + "Klienci"}));
+  EXPECT_EQ(Headings(*r), QStringList({kListyBullet, kListyBullet + "Klienci"}));
   EXPECT_EQ(Column(*r, 0, 0), QStringList({"Bez faksu", "Pełny"}));
   EXPECT_EQ(Column(*r, 0, 1), QStringList({"K2", "K1", "K3"}));
   EXPECT_EQ(SortowanieKontrahentow()[5].opis, "Miejscowości");
@@ -187,14 +188,14 @@ TEST_F(ListyTest, GoodsAndServicesEachListTheirOwnKind) {
   o.kat = kable;
   std::unique_ptr<VBReport> goods = RaportTowar(o);
   ASSERT_TRUE(goods);
-  EXPECT_EQ(Headings(*goods), QStringList({kBullet + "Kable / Miedź"}));
+  EXPECT_EQ(Headings(*goods), QStringList({kListyBullet + "Kable / Miedź"}));
   EXPECT_EQ(Column(*goods, 0), QStringList({"Przewód"}));
   o.rodzaj = 0;
   std::unique_ptr<VBReport> services = RaportTowar(o);
   ASSERT_TRUE(services);
   EXPECT_EQ(services->Title, "Lista usług");
   EXPECT_EQ(services->Header()->Labels(0)->Caption, "Lista usług");
-  EXPECT_EQ(Headings(*services), QStringList({kBullet + "Kable"}));
+  EXPECT_EQ(Headings(*services), QStringList({kListyBullet + "Kable"}));
 }
 
 TEST_F(ListyTest, GoodsColumnsShareTheirWidthByTheTemplatesNumbers) {
@@ -240,7 +241,7 @@ TEST_F(ListyTest, StockListValuesFolderTotalsAndTheClosingBlock) {
   ASSERT_TRUE(r) << boxes.LastPrompt().toStdString();
   EXPECT_EQ(r->Title, "Lista towaru");
   EXPECT_EQ(r->Orientation(), 2);
-  EXPECT_EQ(Headings(*r), QStringList({kBullet + "Kable"}));
+  EXPECT_EQ(Headings(*r), QStringList({kListyBullet + "Kable"}));
   VBReportTable* t = r->Tables(0);
   ASSERT_EQ(t->GetRowsCount(), 2);
   auto row = [&](int i) {
@@ -362,7 +363,7 @@ TEST_F(ListyTest, ContactsSortedInMemoryWithTheirShownData) {
   EXPECT_EQ(r->Title, "Lista kontaktów");
   EXPECT_EQ(r->Header()->Labels(0)->Caption, "Lista kontaktów");
   EXPECT_EQ(r->Header()->GetLinesCount(), 0);  // no rule under the header
-  EXPECT_EQ(Headings(*r), QStringList({kBullet}));
+  EXPECT_EQ(Headings(*r), QStringList({kListyBullet}));
   // By the order of adding: "10000" before "9999", as texts.
   EXPECT_EQ(Column(*r, 0), QStringList({"Same", "Same", "Biuro K", "Nowak"}));
   // By name: equal names follow the id as text, 12 before 9; from the end
@@ -438,12 +439,12 @@ TEST_F(ListyTest, AFolderThatIsItsOwnAncestorIsListedOnce) {
   o.kat = 9002;
   std::unique_ptr<VBReport> r = RaportKontrahenci(o);
   ASSERT_TRUE(r);
-  EXPECT_EQ(Headings(*r), QStringList({kBullet + "Dwa", kBullet + "Dwa / Trzy"}));
+  EXPECT_EQ(Headings(*r), QStringList({kListyBullet + "Dwa", kListyBullet + "Dwa / Trzy"}));
   KontaktyOpcje k;
   k.kat = 9002;
   r = RaportKontakty(k);
   ASSERT_TRUE(r);
-  EXPECT_EQ(Headings(*r), QStringList({kBullet + "Dwa / Trzy"}));
+  EXPECT_EQ(Headings(*r), QStringList({kListyBullet + "Dwa / Trzy"}));
   // Ids beyond 16 bits are folders like any other.
   const qint64 big = 70000;
   Db().Execute("INSERT INTO kategorie_kontrahenci (id, nazwa, id_kat) VALUES (?, 'Duży', 0)", {big});
@@ -451,7 +452,7 @@ TEST_F(ListyTest, AFolderThatIsItsOwnAncestorIsListedOnce) {
   o.kat = big;
   r = RaportKontrahenci(o);
   ASSERT_TRUE(r);
-  EXPECT_EQ(Headings(*r), QStringList({kBullet + "Duży"}));
+  EXPECT_EQ(Headings(*r), QStringList({kListyBullet + "Duży"}));
   EXPECT_TRUE(boxes.Calls().isEmpty());
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using TowarScreenshotTest = TowarFixture;
 
-void Save(QWidget& window, const QString& name) {
+void SaveShot(QWidget& window, const QString& name) {
   window.show();
   QCoreApplication::processEvents();
   EXPECT_TRUE(window.grab().save(testsupport::ArtifactsDir() + QStringLiteral("/towar_%1.png").arg(name)));
@@ -36,7 +36,7 @@ TEST_F(TowarScreenshotTest, EditorTabsPickerAndDiscount) {
   ASSERT_TRUE(editor.GetInfo(QString::number(good)));
   for (int tab = 0; tab < 3; ++tab) {
     editor.SSTab1->setCurrentIndex(tab);
-    Save(editor, QStringLiteral("edytor_%1").arg(tab));
+    SaveShot(editor, QStringLiteral("edytor_%1").arg(tab));
   }
   editor.hide();
 
@@ -45,12 +45,12 @@ TEST_F(TowarScreenshotTest, EditorTabsPickerAndDiscount) {
   TowarUslugi_mini picker;
   picker.MyClass = &request;
   picker.Form_Load();
-  Save(picker, QStringLiteral("wybor"));
+  SaveShot(picker, QStringLiteral("wybor"));
   picker.done(QDialog::Rejected);
 
   TowarUslugi_rabaty rabat(&editor);
   rabat.PrepareNew(QString::number(good));
-  Save(rabat, QStringLiteral("rabat"));
+  SaveShot(rabat, QStringLiteral("rabat"));
 }
 
 }  // namespace

@@ -2,6 +2,13 @@
 // Helpers shared by the test programs.
 #include <QByteArray>
 #include <QString>
+#include <ostream>
+
+// A text written in the test's source (UTF-8) as a QString.
+inline QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// Failure messages show a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 class QDialog;
 class QWidget;

@@ -92,7 +92,7 @@ void DifferenceSection(VBReport& report, const QString& t, StyleRecord& style) {
   for (int i = 0; i < 3; ++i) ApplyPlainFont(style, s.TextBoxs(i)->Font);
 }
 
-void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
+void BuildKorektaCopy(VBReport& report, const QString& t, StyleRecord& style) {
   BuildTopSection(report, t, QStringLiteral("korekta_nazwa"), false);
 
   VBReportSection& dane = NewSection(report, QStringLiteral("korekta_dane"));
@@ -205,7 +205,7 @@ std::unique_ptr<VBReport> BuildKorektaReport(int copies, const QString& template
         page->Caption = QStringLiteral("Strona #/%");
 
         for (int k = 0; k < copies; ++k) {
-          BuildCopy(*report, t, style);
+          BuildKorektaCopy(*report, t, style);
           if (k != copies - 1) report->MakeNewPage();
         }
         return report;

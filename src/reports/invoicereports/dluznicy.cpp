@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "platform/crlf.h"
 #include "reports/invoicereports/invoicetables.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
@@ -9,8 +10,6 @@
 #include "reports/vbreporttable.h"
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/invoicereports/invoicetables.h"
 #include "reports/printkit.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-QString Crlf() { return QStringLiteral("\r\n"); }
 const QString kBold = QStringLiteral("bold");
 
 QString Dzien(const QDate& d) {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/invoicereports/invoicetables.h"
 #include "reports/template.h"
@@ -10,8 +11,6 @@
 #include "reports/vbreporttable.h"
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 constexpr int kKolumny = 9;
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "controls/dcstyles.h"
+#include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
 #include "reports/template.h"
@@ -12,8 +13,6 @@
 #include "reports/vbreporttable.h"
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 constexpr int kKolumny = 13;
 const QString kMini = QStringLiteral("mini");

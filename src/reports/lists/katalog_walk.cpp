@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "controls/dcstyles.h"
+#include "platform/crlf.h"
 #include "reports/printkit.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
@@ -15,8 +16,6 @@
 namespace listy {
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 }  // namespace
 

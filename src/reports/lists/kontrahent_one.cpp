@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/crlf.h"
 #include "platform/msgbox.h"
 #include "reports/lists/katalog_walk.h"
 #include "reports/printkit.h"
@@ -14,8 +15,6 @@
 #include "shared/state.h"
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 bool KontrahenciWybrane(db::Database& db) {
   db::RecordsetPtr rs =

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <algorithm>
 
+#include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
 #include "reports/reportframe.h"
@@ -11,8 +12,6 @@
 #include "shared/state.h"
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 // The columns read, and their places in a row.
 enum Pole {

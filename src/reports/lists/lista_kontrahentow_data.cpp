@@ -3,14 +3,13 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "platform/crlf.h"
 #include "reports/printkit.h"
 #include "reports/reportframe.h"
 #include "reports/vbreport.h"
 #include "shared/state.h"
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "controls/dcstyles.h"
+#include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
 #include "reports/template.h"
@@ -11,8 +12,6 @@
 #include "reports/vbreporttable.h"
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 // A price title, with the purchase prices on three lines.
 QString Tytul(const QString& tytul, bool zakup) {

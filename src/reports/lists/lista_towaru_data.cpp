@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "platform/crlf.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
@@ -12,8 +13,6 @@
 #include "shared/words.h"
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 double Liczba(const QVariant& value) {
   bool ok = false;

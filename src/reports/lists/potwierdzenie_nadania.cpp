@@ -1,5 +1,6 @@
 #include "reports/lists/potwierdzenie_nadania.h"
 
+#include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/invoicereports/invoicetables.h"
 #include "reports/lists/katalog_walk.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-QString Crlf() { return QStringLiteral("\r\n"); }
 QString Kwota(double value) { return vb::Format(value, QStringLiteral("0.00")); }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <stdexcept>
 
+#include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/lists/katalog_walk.h"
 #include "reports/printkit.h"
@@ -13,8 +14,6 @@
 #include "shared/state.h"
 
 namespace {
-
-QString Crlf() { return QStringLiteral("\r\n"); }
 
 QString Dzien(const QDate& d) { return vb::FormatDate(d, QStringLiteral("dd.mm.yyyy")); }
 
