@@ -40,8 +40,8 @@ MagazynPrintOptions LoadMagazynPrintOptions(db::Database& db) {
   return options;
 }
 
-MagazynPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id) {
-  MagazynPrintData data;
+MagazynDocPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id) {
+  MagazynDocPrintData data;
   const MagazynPrintOptions options = LoadMagazynPrintOptions(db);
   data.walutaCalc = options.walutaCalc;
   data.cenyNetto = options.cenyNetto;
@@ -64,7 +64,7 @@ MagazynPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id) {
                      "WHERE id_doc = ? ORDER BY rowid"),
       {id});
   for (; !rs->Eof(); rs->MoveNext()) {
-    MagazynPrintData::Line line;
+    MagazynDocPrintData::Line line;
     line.nazwa = NzStr(rs->Field(0));
     line.indeks = NzStr(rs->Field(1));
     line.jm = NzStr(rs->Field(2));
@@ -91,7 +91,7 @@ std::optional<QString> MagazynTemplatePath(db::Database& db) {
   return ReportTemplatePath(db, {QStringLiteral("magazyn"), QStringLiteral("magazyn"), QString()});
 }
 
-std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynPrintData& data, const QString& t,
+std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynDocPrintData& data, const QString& t,
                                                 const PrintMargins& margins) {
   auto report = std::make_unique<VBReport>();
   report->SetMarginLeft(margins.left);
@@ -273,7 +273,7 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynPrintData& data, co
   double total = 0;
   double totalZl = 0;
   qint64 n = 0;
-  for (const MagazynPrintData::Line& line : data.linie) {
+  for (const MagazynDocPrintData::Line& line : data.linie) {
     ++n;
     const int row = table->AddRow();
     const double ilosc = line.ilosc.isValid() && !line.ilosc.isNull() ? line.ilosc.toDouble() : 0.0;
@@ -322,7 +322,7 @@ std::unique_ptr<VBReport> DrukujDokumentMagazynowy(qint64 id, bool show) {
       vb::MsgBox(QStringLiteral("Ustawienia szablonów są błędnie skonfigurowane!"), vb::vbCritical);
       return nullptr;
     }
-    const MagazynPrintData data = LoadMagazynDocPrintData(*CurrentDatabase, id);
+    const MagazynDocPrintData data = LoadMagazynDocPrintData(*CurrentDatabase, id);
     std::unique_ptr<VBReport> report = BuildMagazynDocReport(data, text, ReadPrintMargins());
     if (show) PrintReport(report.get());
     return report;

@@ -29,7 +29,7 @@ struct MagazynPrintOptions {
 };
 MagazynPrintOptions LoadMagazynPrintOptions(db::Database& db);
 
-struct MagazynPrintData {
+struct MagazynDocPrintData {
   QVariant rodzaj;  // Null: no kind text
   QDateTime data;
   QString numer, faktura, uwagi;
@@ -53,7 +53,7 @@ struct MagazynPrintData {
 
 // Reads the document, its lines, the firm and the two options. Throws
 // db::Error, also for an id without a header or a firm without its row.
-MagazynPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id);
+MagazynDocPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id);
 
 // The template file named by szablony_drukow.magazyn, or nullopt when the
 // name is empty, is not a bare file name, or names no file.
@@ -62,7 +62,7 @@ std::optional<QString> MagazynTemplatePath(db::Database& db);
 // Builds the report from the data and the template text. Throws
 // std::runtime_error for a template it cannot lay out (stosunek_pol missing
 // or short, ratios summing to 0 or beyond 32767). Needs PrinterDC.
-std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynPrintData& data, const QString& templateText,
+std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynDocPrintData& data, const QString& templateText,
                                                 const PrintMargins& margins);
 
 // The whole printout on CurrentDatabase: the printer check, the template

@@ -261,11 +261,11 @@ ImportResult ImportShopItems(db::Database& db, const ImportRequest& request) {
 
 namespace mobile {
 
-std::optional<TowarSklepu> ReadTowarSklepu(db::Database& db, qint64 id) {
+std::optional<TowarLiniiSklepu> ReadTowarLiniiSklepu(db::Database& db, qint64 id) {
   GoodsCache goods(db);
   const Goods& g = goods.Find(id);
   if (!g.found) return std::nullopt;
-  return TowarSklepu{g.nazwa, g.indeks, g.jm};
+  return TowarLiniiSklepu{g.nazwa, g.indeks, g.jm};
 }
 
 }  // namespace mobile

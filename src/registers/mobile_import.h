@@ -77,10 +77,11 @@ ImportResult ImportShopItems(db::Database& db, const ImportRequest& request);
 
 namespace mobile {
 
-// The goods row a shop line names, as the order details show it.
-struct TowarSklepu {
+// The goods row a shop line names, as the order details show it (not the
+// shop settings of an item, mobile::TowarSklepu, which has its own layout).
+struct TowarLiniiSklepu {
   QString nazwa, indeks, jm;
 };
-std::optional<TowarSklepu> ReadTowarSklepu(db::Database& db, qint64 id);
+std::optional<TowarLiniiSklepu> ReadTowarLiniiSklepu(db::Database& db, qint64 id);
 
 }  // namespace mobile

@@ -267,8 +267,8 @@ void Zamowienia_Internet::ListaZam_Click(ListItem* row) {
   int n = 0;
   for (const mobile::ShopLine& line : item->towary) {
     ++n;
-    const std::optional<mobile::TowarSklepu> goods =
-        CurrentDatabase ? mobile::ReadTowarSklepu(*CurrentDatabase, line.idTowar) : std::nullopt;
+    const std::optional<mobile::TowarLiniiSklepu> goods =
+        CurrentDatabase ? mobile::ReadTowarLiniiSklepu(*CurrentDatabase, line.idTowar) : std::nullopt;
     if (!goods) continue;
     ListItem* sub = ListaZamSub->Add(QStringLiteral("L=") + QString::number(n), goods->nazwa);
     if (!sub) continue;
