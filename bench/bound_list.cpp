@@ -58,8 +58,7 @@ void FillBoundList(ListView& list) {
   list.BeginFill();
   list.Clear();
   db::RecordsetPtr rs = binder.DBMakeQuery(QString(), QString());
-  for (; !rs->Eof(); rs->MoveNext())
-    binder.DBUpdate(rs, list.Add(QStringLiteral("ID=") + QString::number(rs->Field("id").toLongLong())));
+  for (; !rs->Eof(); rs->MoveNext()) binder.AddRow(&list, rs);
   rs.reset();
   list.EndFill();
   ResortListView(&list);

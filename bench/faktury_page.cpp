@@ -62,8 +62,7 @@ void PlainBoundFill(benchmark::State& state, ListView& list, lvColData& binder) 
     ListFill fill(&list);
     list.Clear();
     db::RecordsetPtr rs = binder.DBMakeQuery(c.sql, QString(), c.params);
-    for (; !rs->Eof(); rs->MoveNext())
-      binder.DBUpdate(rs, list.Add(QStringLiteral("ID=") + QString::number(rs->Field("id").toLongLong())));
+    for (; !rs->Eof(); rs->MoveNext()) binder.AddRow(&list, rs);
   }
   ResortListView(&list);
   if (list.Count() != kRows) state.SkipWithError("wrong row count");

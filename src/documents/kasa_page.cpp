@@ -391,12 +391,11 @@ int KasaFillList(ListView& list, const lvColData& binder, const clsSelectPeriod&
   const QString paper = QStringLiteral("paper");
   const QString red = QStringLiteral("red");
   for (; !rs->Eof(); rs->MoveNext()) {
-    ListItem* row = list.Add(QStringLiteral("ID=") + NzStr(rs->Field("id")));
+    ListItem* row = binder.AddRow(&list, rs);
     if (!row) continue;
     const bool cancelled = rs->Field("cancel").toBool();
     row->SmallIcon = cancelled ? red : paper;
     row->Tag = cancelled;
-    binder.DBUpdate(rs, row);
     if (cancelled) {
       row->ForeColor = grey;
       for (int i = 1; i <= row->SubItemCount(); ++i) row->SubItems(i).ForeColor = grey;

@@ -187,10 +187,9 @@ void ZamowieniaPage::Load(zamowienia::Kind kind) {
       ListFill fill(list);
       const QString paper = QStringLiteral("paper");
       for (; !rs->Eof(); rs->MoveNext()) {
-        ListItem* row = list->Add(QStringLiteral("ID=") + QString::number(rs->Field("id").toLongLong()));
+        ListItem* row = binder.AddRow(list, rs);
         if (!row) continue;
         row->SmallIcon = paper;
-        binder.DBUpdate(rs, row);
       }
     }
     rs->Close();

@@ -33,7 +33,8 @@ QRect OnTab(int left, int top, int width, int height) { return TwipsRect(left, t
 
 }  // namespace
 
-Faktury_browse::Faktury_browse(FakturyBrowseTarget* target, QWidget* parent) : QDialog(parent), target_(target) {
+Faktury_browse::Faktury_browse(FakturyBrowseTarget* target, QWidget* parent)
+    : QDialog(parent), target_(target) {
   setObjectName(QStringLiteral("Faktury_browse"));
   setWindowTitle(QStringLiteral("Przeglądarka faktur"));
   SetUpFixedWindow(this, 9315, 6210);
@@ -66,7 +67,8 @@ Faktury_browse::Faktury_browse(FakturyBrowseTarget* target, QWidget* parent) : Q
     connect(option, &QRadioButton::clicked, this, Guarded([this] { Faktury_Get(); }));
   connect(poleMonth, &QComboBox::activated, this, Guarded([this] { Faktury_Get(); }));
   connect(poleRok, &QLineEdit::textChanged, this, Guarded([this] { Faktury_Get(); }));
-  connect(ButtonChangeYear, &YearSpin::UpClick, this, Guarded(this, &Faktury_browse::ButtonChangeYear_UpClick));
+  connect(ButtonChangeYear, &YearSpin::UpClick, this,
+          Guarded(this, &Faktury_browse::ButtonChangeYear_UpClick));
   connect(ButtonChangeYear, &YearSpin::DownClick, this,
           Guarded(this, &Faktury_browse::ButtonChangeYear_DownClick));
   connect(Faktury_Lista, &ListView::ColumnClick, this,
@@ -111,14 +113,14 @@ void Faktury_browse::Faktury_Get() {
     const QVariantList params = {FakturyRodzajCheck[0]->isChecked() ? 0 : 1, QDateTime(first, QTime(0, 0)),
                                  QDateTime(first.addMonths(1), QTime(0, 0))};
     db::RecordsetPtr rs = binder->DBMakeQuery(
-        QStringLiteral("faktury.rodzaj = ? AND faktury.data_wystawienia >= ? AND faktury.data_wystawienia < ? "
-                       "AND COALESCE(faktury.szablon, 0) = 0 AND COALESCE(faktury.proforma, 0) = 0"),
+        QStringLiteral(
+            "faktury.rodzaj = ? AND faktury.data_wystawienia >= ? AND faktury.data_wystawienia < ? "
+            "AND COALESCE(faktury.szablon, 0) = 0 AND COALESCE(faktury.proforma, 0) = 0"),
         QStringLiteral("ORDER BY faktury.id"), params);
     ListFill fill(Faktury_Lista);
     for (; !rs->Eof(); rs->MoveNext()) {
-      ListItem* row = Faktury_Lista->Add(QStringLiteral("ID=") + NzStr(rs->Field(QStringLiteral("id"))));
+      ListItem* row = binder->AddRow(Faktury_Lista, rs);
       if (!row) continue;
-      binder->DBUpdate(rs, row);
       row->SmallIcon = QStringLiteral("paper");
     }
   }
@@ -128,7 +130,9 @@ void Faktury_browse::Faktury_Get() {
   Faktury_Lista->show();
 }
 
-void Faktury_browse::ButtonChangeYear_UpClick() { poleRok->setText(QString::number(StepYear(poleRok->text(), true))); }
+void Faktury_browse::ButtonChangeYear_UpClick() {
+  poleRok->setText(QString::number(StepYear(poleRok->text(), true)));
+}
 
 void Faktury_browse::ButtonChangeYear_DownClick() {
   poleRok->setText(QString::number(StepYear(poleRok->text(), false)));

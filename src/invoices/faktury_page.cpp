@@ -166,10 +166,8 @@ void Faktury_Get(Panel& p) {
       // one fill must judge every row against the same day.
       const QDate today = QDate::currentDate();
       for (; !rs->Eof(); rs->MoveNext()) {
-        const qint64 id = rs->Field("id").toLongLong();
-        ListItem* row = list->Add(QStringLiteral("ID=") + QString::number(id));
+        ListItem* row = binder->AddRow(list, rs);
         if (!row) continue;
-        binder->DBUpdate(rs, row);
         row->SmallIcon =
             vb::CDbl(rs->Field("korekta")) != 0 ? QStringLiteral("red") : QStringLiteral("paper");
         Faktury_Get_Wplaty(p, row, today);

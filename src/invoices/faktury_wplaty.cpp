@@ -182,10 +182,9 @@ void Faktury_wplaty::GetList(qint64 id) {
                                                 fakturywplaty::ListParams(id));
       ListFill fill(List);
       for (; !rs->Eof(); rs->MoveNext()) {
-        ListItem* row = List->Add(QStringLiteral("ID=") + QString::number(rs->Field("id").toLongLong()));
+        ListItem* row = binder->AddRow(List, rs);
         if (!row) continue;
         row->SmallIcon = QStringLiteral("ok");
-        binder->DBUpdate(rs, row);
       }
     } catch (const db::Error& e) {
       vb::MsgBox(e.Description(), vb::vbCritical);

@@ -43,10 +43,7 @@ bool FillList(ListView* list, lvColData* binder, const QString& condition, const
       binder->DBMakeQuery(condition, QStringLiteral("ORDER BY %1.id").arg(binder->Table), params);
   ListFill fill(list);
   for (; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext()) {
-    ListItem* row = list->Add(QStringLiteral("ID=") + NzStr(CurrentRecordset->Field(QStringLiteral("id"))));
-    if (!row) continue;
-    row->SmallIcon = icon;
-    binder->DBUpdate(CurrentRecordset, row);
+    if (ListItem* row = binder->AddRow(list, CurrentRecordset)) row->SmallIcon = icon;
   }
   return true;
 }

@@ -159,6 +159,16 @@ class Recordset {
   // text of a column that is not a date. False for anything else (a number,
   // a Null, a date, a record being edited): read it through Field.
   bool FieldUtf8(int index, const char** text, int* size) const;
+  // The field as a whole number, when Field(index) gives a qlonglong (an
+  // integer column's or a computed column's whole number); false for
+  // anything else.
+  bool FieldInt64(int index, qint64* value) const;
+  // A number of this recordset alone: no two recordsets of the process
+  // share one, even when one takes the memory of another that is gone (a
+  // caller keeping facts about a recordset's columns checks it).
+  quint64 Serial() const;
+  // The position Field(name) reads; -1 when no field has the name.
+  int FieldIndex(const QString& name) const;
   int FieldCount() const;
   QString FieldName(int index) const;
   bool HasField(const QString& name) const;

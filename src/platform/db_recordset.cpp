@@ -5,6 +5,7 @@
 // of its rowids and a query recordset to a copy of its rows, both made only
 // then.
 #include <QDateTime>
+#include <atomic>
 #include <optional>
 
 #include "platform/db_internal.h"
@@ -13,12 +14,17 @@ namespace db {
 
 using namespace internal;
 
+namespace {
+std::atomic<quint64> recordsetSerials{0};
+}  // namespace
+
 struct Recordset::Impl {
   Database::Impl* db = nullptr;
+  const quint64 serial = ++recordsetSerials;
   bool isTable = false;
   bool storedText = false;
   qint64 work = 0;  // the engine's steps a query from stored text has taken (see Step)
-  QString sql;  // the query, or the table's base statement
+  QString sql;      // the query, or the table's base statement
   QVariantList params;
 
   // The statement that gives the recordset its columns; cur is the one whose
@@ -152,16 +158,34 @@ struct Recordset::Impl {
     return FromColumn(base->kinds.at(col), cur->st, col);
   }
 
-  // The stored text of a field that Value gives back as that very text.
+  // The stored text of a field that Value gives back as that very text, or
+  // whose text Value's gives: a whole number read as a qlonglong is written
+  // as the engine writes it (the digits, a minus before them).
   bool Utf8(int visible, const char** text, int* size) const {
     const int col = visible + hidden;
     if (edit != EditMode::None || deleted || !onRow || RowCopy()) return false;
+    const Kind kind = base->kinds.at(col);
+    const int type = sqlite3_column_type(cur->st, col);
     // A date column reads a stored date as a date; any other column gives
-    // its stored text as it is.
-    if (base->kinds.at(col) == Kind::Date || sqlite3_column_type(cur->st, col) != SQLITE_TEXT) return false;
+    // its stored text as it is. A text column gives the engine's text of
+    // whatever it holds.
+    const bool asText = (type == SQLITE_TEXT && kind != Kind::Date) ||
+                        (type != SQLITE_NULL && type != SQLITE_BLOB && kind == Kind::Text) ||
+                        (type == SQLITE_INTEGER && (kind == Kind::Integer || kind == Kind::Raw));
+    if (!asText) return false;
     *text = reinterpret_cast<const char*>(sqlite3_column_text(cur->st, col));
     *size = sqlite3_column_bytes(cur->st, col);
     return *text != nullptr;
+  }
+
+  bool Int64(int visible, qint64* value) const {
+    const int col = visible + hidden;
+    if (edit != EditMode::None || deleted || !onRow || RowCopy()) return false;
+    const Kind kind = base->kinds.at(col);
+    if ((kind != Kind::Integer && kind != Kind::Raw) || sqlite3_column_type(cur->st, col) != SQLITE_INTEGER)
+      return false;
+    *value = sqlite3_column_int64(cur->st, col);
+    return true;
   }
 
   // ---- Statements -----------------------------------------------------------------
@@ -830,6 +854,15 @@ bool Recordset::FieldUtf8(int index, const char** text, int* size) const {
   if (index < 0 || index >= d->VisibleCount()) return false;
   return d->Utf8(index, text, size);
 }
+
+bool Recordset::FieldInt64(int index, qint64* value) const {
+  if (index < 0 || index >= d->VisibleCount()) return false;
+  return d->Int64(index, value);
+}
+
+quint64 Recordset::Serial() const { return d->serial; }
+
+int Recordset::FieldIndex(const QString& name) const { return d->Column(name); }
 
 int Recordset::FieldCount() const { return d->VisibleCount(); }
 

@@ -213,9 +213,7 @@ void Kontrahenci_mini::Kontrahenci_kat_NodeClick(QTreeWidgetItem* node) {
                                              root ? QVariantList{} : QVariantList{KeyToId(key)});
       Kontrahenci_Lista->BeginFill();
       for (; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext()) {
-        ListItem* row = Kontrahenci_Lista->Add(QStringLiteral("ID=") +
-                                               NzStr(CurrentRecordset->Field(QStringLiteral("id"))));
-        if (row) binder->DBUpdate(CurrentRecordset, row);
+        binder->AddRow(Kontrahenci_Lista, CurrentRecordset);
       }
       Kontrahenci_Lista->EndFill();
     } catch (const db::Error& e) {

@@ -212,7 +212,7 @@ void Mobile::Kats_NodeClick(QTreeWidgetItem* node) {
 }
 
 ListItem* Mobile::AddRow(qint64 id) {
-  ListItem* row = List->Add(QStringLiteral("ID=") + QString::number(id));
+  ListItem* row = List->AddId(id);
   if (row) row->SmallIcon = rowIcon_;
   return row;
 }

@@ -205,10 +205,9 @@ void Listy::FillList(const QString& selectKey) {
         binder->DBMakeQuery(QStringLiteral("idcat = ?"), QStringLiteral("ORDER BY \"index\", id"), {klucz_});
     ListFill fill(List);
     for (; !rs->Eof(); rs->MoveNext()) {
-      ListItem* row = List->Add(QStringLiteral("ID=") + QString::number(rs->Field("id").toLongLong()));
+      ListItem* row = binder->AddRow(List, rs);
       if (!row) continue;
       row->SmallIcon = kListyPaper;
-      binder->DBUpdate(rs, row);
     }
   } else {
     ListFill fill(List);

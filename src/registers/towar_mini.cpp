@@ -258,9 +258,7 @@ void TowarUslugi_mini::Towar_kat_NodeClick(int tree, QTreeWidgetItem* node) {
       CurrentRecordset = binder->DBMakeQuery(condition, QStringLiteral("ORDER BY towar.id"), params);
       list->BeginFill();
       for (; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext()) {
-        ListItem* row =
-            list->Add(QStringLiteral("ID=") + NzStr(CurrentRecordset->Field(QStringLiteral("id"))));
-        if (row) binder->DBUpdate(CurrentRecordset, row);
+        binder->AddRow(list, CurrentRecordset);
       }
       list->EndFill();
       CloseRecordset();

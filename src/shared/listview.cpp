@@ -181,8 +181,11 @@ struct ListView::RowBlocks {
   static constexpr size_t kLargest = kHugePage / sizeof(ListItem);
   static constexpr size_t kKeptSlots = 6 * kLargest;
   std::vector<std::pair<ListItem*, size_t>> blocks;  // start, slots
-  std::vector<ListItem*> freed;
-  size_t current = 0;  // the block being handed out
+  // Slots given back while other rows live, with their numbers (a slot's
+  // number counts the slots of the blocks before its own).
+  std::vector<std::pair<ListItem*, size_t>> freed;
+  std::vector<unsigned char> dead;  // by slot number; empty while none was given back
+  size_t current = 0;               // the block being handed out
   size_t usedInCurrent = 0;
   size_t live = 0;
 
@@ -221,7 +224,8 @@ struct ListView::RowBlocks {
   void* Take() {
     ListItem* slot = nullptr;
     if (!freed.empty()) {
-      slot = freed.back();
+      slot = freed.back().first;
+      dead[freed.back().second] = 0;
       freed.pop_back();
     } else {
       if (!blocks.empty() && usedInCurrent == blocks[current].second) {
@@ -231,6 +235,7 @@ struct ListView::RowBlocks {
       if (current == blocks.size()) {
         const size_t size = blocks.empty() ? kFirst : std::min(blocks.back().second * 2, kLargest);
         blocks.emplace_back(NewBlock(size), size);
+        if (!dead.empty()) dead.resize(dead.size() + size, 0);
       }
       slot = blocks[current].first + usedInCurrent++;
     }
@@ -238,9 +243,40 @@ struct ListView::RowBlocks {
     return slot;
   }
 
+  // Calls f with every live row, in the order of the slots: the rows, and
+  // the texts written in the order the rows were filled, are then read one
+  // after another. A pass over every row of a sorted list in the list's
+  // order reads them at random and mostly waits for memory.
+  template <typename F>
+  void ForEachLive(F&& f) const {
+    if (live == 0) return;
+    size_t first = 0;
+    for (size_t b = 0; b < blocks.size() && b <= current; ++b) {
+      ListItem* start = blocks[b].first;
+      const size_t n = b < current ? blocks[b].second : usedInCurrent;
+      if (dead.empty()) {
+        for (size_t k = 0; k < n; ++k) f(start + k);
+      } else {
+        for (size_t k = 0; k < n; ++k)
+          if (!dead[first + k]) f(start + k);
+      }
+      first += blocks[b].second;
+    }
+  }
+
+  // Ends every row of the list, in the order of the slots. Every slot is
+  // free afterwards.
+  void DestroyAll(std::vector<RowPtr>& rows) {
+    for (RowPtr& r : rows) (void)r.release();
+    rows.clear();
+    ForEachLive([](ListItem* row) { row->~ListItem(); });
+    Reset();
+  }
+
   // Every slot is free: hand them out again from the first block.
   void Reset() {
     freed.clear();
+    dead.clear();
     current = 0;
     usedInCurrent = 0;
     live = 0;
@@ -251,7 +287,22 @@ struct ListView::RowBlocks {
       Reset();
       return;
     }
-    freed.push_back(slot);
+    if (dead.empty()) {
+      size_t total = 0;
+      for (const auto& block : blocks) total += block.second;
+      dead.assign(total, 0);
+    }
+    // Every row lives in a block of its list.
+    size_t number = 0;
+    for (const auto& [start, size] : blocks) {
+      if (!std::less<>()(slot, start) && std::less<>()(slot, start + size)) {
+        number += size_t(slot - start);
+        break;
+      }
+      number += size;
+    }
+    dead[number] = 1;
+    freed.emplace_back(slot, number);
   }
 };
 
@@ -337,6 +388,16 @@ struct ListView::KeyIndex {
     if (count == 0) return;
     std::fill(table.begin(), table.end(), Slot{});
     count = 0;
+  }
+
+  // Empty, with room for n keys at once.
+  void ClearFor(size_t n) {
+    size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    if (table.size() < size)
+      table.assign(size, Slot{});
+    else
+      Clear();
   }
 };
 
@@ -525,9 +586,7 @@ ListView::ListView(QWidget* parent)
 
 ListView::~ListView() {
   // The rows go at once, as in Clear; the view asks its model nothing more.
-  for (RowPtr& row : rows_) row.release()->~ListItem();
-  rows_.clear();
-  blocks_->Reset();
+  blocks_->DestroyAll(rows_);
 }
 
 ListIconLists& SharedListIcons() {
@@ -617,15 +676,62 @@ ListItem* ListView::Item(int position) const {
   return rows_[size_t(position - 1)].get();
 }
 
-ListItem* ListView::FindKey(const QString& key) const { return byKey_->Find(key); }
+ListItem* ListView::FindKey(const QString& key) const {
+  IndexKeys();
+  return byKey_->Find(key);
+}
+
+void ListView::IndexKeys() const {
+  if (!keysPending_) return;
+  byKey_->ClearFor(rows_.size());
+  blocks_->ForEachLive([this](ListItem* row) {
+    if (row->Key.isEmpty()) return;
+    if (KeyIndex::Slot* place = byKey_->Place(row->Key)) byKey_->Fill(place, row);
+  });
+  keysPending_ = false;
+}
 
 ListItem* ListView::Add(const QString& key, const QString& text) {
   // One look-up of the key: its place is taken now and filled below.
   KeyIndex::Slot* place = nullptr;
   if (!key.isEmpty()) {
+    IndexKeys();
     place = byKey_->Place(key);
     if (!place) return nullptr;
+    onlyIds_ = false;
   }
+  ListItem* row = Append(key, text);
+  if (place) byKey_->Fill(place, row);
+  return row;
+}
+
+ListItem* ListView::AddId(qint64 id, const QString& text) {
+  char key[24] = "ID=";
+  const auto end = std::to_chars(key + 3, key + sizeof key, id).ptr;
+  if (rows_.empty()) {
+    onlyIds_ = true;
+    lastId_ = id;
+  } else if (onlyIds_ && id > lastId_) {
+    lastId_ = id;
+  } else {
+    // Not above every id of the list: the key may be taken.
+    const QString k = QString::fromLatin1(key, end - key);
+    IndexKeys();
+    KeyIndex::Slot* place = byKey_->Place(k);
+    if (!place) return nullptr;
+    ListItem* row = Append(texts_->Make(key, end - key), text);
+    byKey_->Fill(place, row);
+    lastId_ = std::max(lastId_, id);
+    return row;
+  }
+  // Every row was added by its id, each above the ones before: no row has
+  // this key, and the key goes to the index when a look-up needs it.
+  ListItem* row = Append(texts_->Make(key, end - key), text);
+  keysPending_ = true;
+  return row;
+}
+
+ListItem* ListView::Append(const QString& key, const QString& text) {
   RowPtr item(new (blocks_->Take()) ListItem, RowDeleter{blocks_.get()});
   item->Key = key;
   item->Text = text;
@@ -634,7 +740,6 @@ ListItem* ListView::Add(const QString& key, const QString& text) {
   ListItem* raw = item.get();
   if (!filling_) model_->beginInsertRows(QModelIndex(), raw->row_, raw->row_);
   rows_.push_back(std::move(item));
-  if (place) byKey_->Fill(place, raw);
   if (!filling_) model_->endInsertRows();
   return raw;
 }
@@ -642,9 +747,11 @@ ListItem* ListView::Add(const QString& key, const QString& text) {
 void ListView::Remove(int position) {
   if (position < 1 || size_t(position) > rows_.size()) return;
   model_->beginRemoveRows(QModelIndex(), position - 1, position - 1);
+  // A row whose key is not indexed yet is not found there.
   byKey_->Remove(rows_[size_t(position - 1)].get());
   rows_.erase(rows_.begin() + (position - 1));
   Renumber(position - 1);
+  if (rows_.empty()) keysPending_ = false;
   model_->endRemoveRows();
 }
 
@@ -653,13 +760,12 @@ void ListView::Clear() {
   if (!filling_) model_->beginResetModel();
   // Every row goes: the slots are handed out again from the first block,
   // without taking each back one by one.
-  for (RowPtr& row : rows_) row.release()->~ListItem();
-  rows_.clear();
-  blocks_->Reset();
+  blocks_->DestroyAll(rows_);
   texts_->Release();
   // The next fill is most often of the same folder: the index keeps its
   // room, so a large refill does not grow it step by step.
   byKey_->Clear();
+  keysPending_ = false;
   if (!filling_) model_->endResetModel();
 }
 
@@ -718,6 +824,9 @@ void ListView::SetSorted(bool sorted, QString (*sortForm)(const QString&)) {
 
 namespace {
 
+// The row's place in the list, 0-based.
+uint32_t PlaceOf(const ListItem& row) { return uint32_t(row.Index() - 1); }
+
 // The cell's text without a copy of it (a sort reads every row's).
 const QString& CellOf(ListItem& row, int column0) {
   static const QString none;
@@ -754,21 +863,32 @@ SortScratch& Scratch() {
 
 // The rows in the order of their keys (compare gives <0, 0 or >0); rows of
 // equal keys keep their order, in either direction.
+// The order is given as the rows in their new order and, for each row's
+// old place, its new one.
+struct NewOrder {
+  std::vector<ListItem*> rows;
+  std::vector<int> placeOf;
+};
+
 template <typename Keyed, typename Compare>
-void OrderBy(std::vector<Keyed>& keyed, bool descending, Compare compare, std::vector<ListItem*>& order) {
+void OrderBy(std::vector<Keyed>& keyed, bool descending, Compare compare, NewOrder& order) {
   std::sort(keyed.begin(), keyed.end(), [&compare, descending](const Keyed& a, const Keyed& b) {
     const int c = descending ? compare(b, a) : compare(a, b);
     return c != 0 ? c < 0 : a.at < b.at;
   });
-  order.clear();
-  order.reserve(keyed.size());
-  for (const Keyed& k : keyed) order.push_back(k.row);
+  order.rows.clear();
+  order.rows.reserve(keyed.size());
+  order.placeOf.assign(keyed.size(), 0);
+  for (const Keyed& k : keyed) {
+    order.placeOf[k.at] = int(order.rows.size());
+    order.rows.push_back(k.row);
+  }
 }
 
-// The rows in the order of the texts of their column (or of what sortForm
-// makes of them).
+// The rows (each with its place, in any order) in the order of the texts
+// of their column (or of what sortForm makes of them).
 void TextOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
-               QString (*sortForm)(const QString&), std::vector<ListItem*>& order) {
+               QString (*sortForm)(const QString&), NewOrder& order) {
   // Each row's collation weights are worked out once, into one buffer, so
   // the comparisons touch no strings.
   SortScratch& scratch = Scratch();
@@ -783,7 +903,7 @@ void TextOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
     const size_t from = weights.size();
     const QString& text = CellOf(*r, column0);
     db::AppendSortWeights(sortForm ? sortForm(text) : text, weights);
-    keyed.push_back(TextKeyed{from, uint32_t(weights.size() - from), uint32_t(i), r});
+    keyed.push_back(TextKeyed{from, uint32_t(weights.size() - from), PlaceOf(*r), r});
   }
   // Texts of the alphabets the weight table covers weigh less than 2^16:
   // as big-endian pairs of bytes, two weight runs compare as their bytes
@@ -873,8 +993,7 @@ bool AmountKeyOf(const QString& text, AmountKey* key) {
 
 // The rows in the order of the amounts their column shows; false when an
 // amount is too wide for that order.
-bool AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
-                 std::vector<ListItem*>& order) {
+bool AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descending, NewOrder& order) {
   std::vector<AmountKeyed>& keyed = Scratch().amounts;
   keyed.clear();
   keyed.reserve(rows.size());
@@ -884,7 +1003,7 @@ bool AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descendin
     // An amount of more than twenty whole digits overflows the form's
     // width: its text orders otherwise, so the forms themselves decide.
     if (!AmountKeyOf(CellOf(*r, column0), &key)) return false;
-    keyed.push_back(AmountKeyed{key.value, key.group, uint32_t(i), r});
+    keyed.push_back(AmountKeyed{key.value, key.group, PlaceOf(*r), r});
   }
   const auto compare = [](const AmountKeyed& a, const AmountKeyed& b) {
     if (a.group != b.group) return a.group < b.group ? -1 : 1;
@@ -900,10 +1019,12 @@ void ListView::SortNow(QString (*sortForm)(const QString&)) {
   if (rows_.size() < 2) return;
   const int c = sortKey_;
   const bool descending = sortOrder_ == 1;
+  // The keys are read in the order of the rows' slots (each row keeps its
+  // place for the ties).
   std::vector<ListItem*> rows;
   rows.reserve(rows_.size());
-  for (const auto& r : rows_) rows.push_back(r.get());
-  std::vector<ListItem*> order;
+  blocks_->ForEachLive([&rows](ListItem* row) { rows.push_back(row); });
+  NewOrder order;
   // Amounts sort by their values, in the order their sortable texts have,
   // without making those texts; an amount too wide for that order sorts
   // by its sortable text.
@@ -919,8 +1040,8 @@ void ListView::SortNow(QString (*sortForm)(const QString&)) {
   }
   emit model_->layoutAboutToBeChanged();
   for (auto& r : rows_) (void)r.release();
-  for (size_t i = 0; i < order.size(); ++i) rows_[i].reset(order[i]);
-  Renumber(0);
+  for (size_t i = 0; i < order.rows.size(); ++i) rows_[i].reset(order.rows[i]);
+  blocks_->ForEachLive([&order](ListItem* row) { row->row_ = order.placeOf[size_t(row->row_)]; });
   emit model_->layoutChanged();
   if (selectionModel()) {
     QSignalBlocker block(selectionModel());

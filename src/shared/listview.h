@@ -143,6 +143,9 @@ class ListView : public QTreeView {
   ListItem* FindKey(const QString& key) const;
   // Appends a row; a key already present is refused (nullptr).
   ListItem* Add(const QString& key, const QString& text = QString());
+  // The same for the key "ID=<id>". A fill that adds its records by rising
+  // ids (a query ordered by id) looks no key up.
+  ListItem* AddId(qint64 id, const QString& text = QString());
   void Remove(int position);
   void Clear();
   // Rows added between these two calls reach the view in one reset. Prefer
@@ -200,6 +203,9 @@ class ListView : public QTreeView {
   friend class ListViewModel;
   void SortNow(QString (*sortForm)(const QString&));
   void Renumber(int from);
+  ListItem* Append(const QString& key, const QString& text);
+  // Puts the keys of rows added by AddId into the index.
+  void IndexKeys() const;
   QString CellText(const ListItem& item, int column0) const;
 
   // Rows live in blocks of the list's own: a fill of many rows makes a few
@@ -217,6 +223,11 @@ class ListView : public QTreeView {
   std::unique_ptr<RowBlocks> blocks_;  // before rows_: outlives them
   std::vector<RowPtr> rows_;
   std::unique_ptr<KeyIndex> byKey_;
+  // Rows added by AddId without a look-up are not in byKey_ until a look-up
+  // needs them. While every row came from AddId, lastId_ is the largest id.
+  mutable bool keysPending_ = false;
+  bool onlyIds_ = true;
+  qint64 lastId_ = 0;
   std::unique_ptr<TextChunks> texts_;  // the rows' texts set from UTF-8
   std::vector<ColumnHeader> headers_;
   // Each column's width in twips as last set, and the header's pixel size

@@ -151,27 +151,16 @@ db::RecordsetPtr lvColData::DBMakeQuery(const QString& condition, const QString&
 }
 
 const std::vector<int>& lvColData::AliasColumns(const db::Recordset& rs) const {
-  const int fields = rs.FieldCount();
-  const auto standsAt = [&](size_t i) {
-    const int at = aliasColumns_[i];
-    return at >= 0 && at < fields && rs.FieldName(at).compare(aliases_[i], Qt::CaseInsensitive) == 0;
-  };
-  // Another recordset may stand where the last one stood: the first and the
-  // last shown alias must still be found where they were (the aliases
-  // follow one another after the table's own columns).
-  if (aliasesOf_ == &rs && aliasColumns_.size() == columns_.size()) {
-    size_t first = columns_.size(), last = 0;
+  // The same recordset has the same columns: only the columns shown since
+  // may differ.
+  if (aliasesOf_ == rs.Serial() && aliasColumns_.size() == columns_.size()) {
     bool shownAsBefore = true;
-    for (size_t i = 0; i < columns_.size(); ++i) {
-      shownAsBefore = shownAsBefore && columns_[i]->Visible() == (aliasColumns_[i] != -1);
-      if (!columns_[i]->Visible()) continue;
-      if (first == columns_.size()) first = i;
-      last = i;
-    }
-    if (shownAsBefore && (first == columns_.size() || (standsAt(first) && standsAt(last))))
-      return aliasColumns_;
+    for (size_t i = 0; i < columns_.size() && shownAsBefore; ++i)
+      shownAsBefore = columns_[i]->Visible() == (aliasColumns_[i] != -1);
+    if (shownAsBefore) return aliasColumns_;
   }
-  aliasesOf_ = &rs;
+  const int fields = rs.FieldCount();
+  aliasesOf_ = rs.Serial();
   aliasColumns_.assign(columns_.size(), -1);
   for (size_t i = 0; i < columns_.size(); ++i) {
     if (!columns_[i]->Visible()) continue;
@@ -185,6 +174,22 @@ const std::vector<int>& lvColData::AliasColumns(const db::Recordset& rs) const {
     }
   }
   return aliasColumns_;
+}
+
+ListItem* lvColData::AddRow(ListView* list, db::RecordsetPtr& rs) const {
+  if (!list || !rs) return nullptr;
+  if (idOf_ != rs->Serial()) {
+    idOf_ = rs->Serial();
+    idColumn_ = rs->FieldIndex(QStringLiteral("id"));
+  }
+  // A whole-number id makes its key without a text between; any other id
+  // (and a recordset without one, which Field reports) as it reads.
+  qint64 id = 0;
+  ListItem* row = idColumn_ >= 0 && rs->FieldInt64(idColumn_, &id)
+                      ? list->AddId(id)
+                      : list->Add(QStringLiteral("ID=") + NzStr(rs->Field(QStringLiteral("id"))));
+  if (row) DBUpdate(rs, row);
+  return row;
 }
 
 void lvColData::DBUpdate(db::RecordsetPtr& rs, ListItem* row) const {

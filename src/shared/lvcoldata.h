@@ -76,6 +76,10 @@ class lvColData {
   // Fills the row from the current record; with no recordset, first fetches
   // the row's record by its key and leaves that recordset in rs.
   void DBUpdate(db::RecordsetPtr& rs, ListItem* row) const;
+  // Adds the current record to the list as a row keyed "ID=<id>" by its
+  // "id" field and fills it as DBUpdate does; null (and no row) when the
+  // list has a row of that key.
+  ListItem* AddRow(ListView* list, db::RecordsetPtr& rs) const;
 
  private:
   void ReadColumnWidths();
@@ -83,8 +87,10 @@ class lvColData {
   // a fill of many rows looks each alias up once, not once per cell.
   const std::vector<int>& AliasColumns(const db::Recordset& rs) const;
   std::vector<std::unique_ptr<lvColData_item>> columns_;
-  std::vector<QString> aliases_;  // "pole0", "pole1", ... by binder position
-  mutable const db::Recordset* aliasesOf_ = nullptr;
+  std::vector<QString> aliases_;   // "pole0", "pole1", ... by binder position
+  mutable quint64 aliasesOf_ = 0;  // the recordset's serial
+  mutable quint64 idOf_ = 0;       // the same for idColumn_
+  mutable int idColumn_ = -1;
   mutable std::vector<int> aliasColumns_;  // by binder position; -1 hidden
 };
 
