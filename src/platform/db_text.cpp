@@ -8,6 +8,7 @@
 // Latin letters sort right after their base letter but stay distinct.
 #include <QChar>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -256,6 +257,33 @@ void AppendSortWeights(const QString& text, std::vector<uint32_t>& out) {
       cp = QChar::surrogateToUcs4(c, p[k++].unicode());
     out.push_back(Weight(cp));
   }
+}
+
+bool WriteSortBytes(const QString& text, std::vector<unsigned char>& out, size_t& at) {
+  const auto& w = Table().w;
+  const QChar* p = text.constData();
+  const qsizetype n = text.size();
+  // A text has at most one weight per unit.
+  if (out.size() < at + 2 * size_t(n)) out.resize(std::max(out.size() + out.size() / 2, at + 2 * size_t(n)));
+  unsigned char* o = out.data() + at;
+  for (qsizetype k = 0; k < n;) {
+    const char16_t c = p[k].unicode();
+    ++k;
+    uint32_t weight = 0;
+    if (c < kTableSize) {
+      weight = w[c];
+    } else {
+      char32_t cp = c;
+      if (QChar::isHighSurrogate(c) && k < n && QChar::isLowSurrogate(p[k].unicode()))
+        cp = QChar::surrogateToUcs4(c, p[k++].unicode());
+      weight = Weight(cp);
+    }
+    if (weight >= 0x10000) return false;
+    *o++ = static_cast<unsigned char>(weight >> 8);
+    *o++ = static_cast<unsigned char>(weight);
+  }
+  at = size_t(o - out.data());
+  return true;
 }
 
 QString LikeEscape(const QString& text) {

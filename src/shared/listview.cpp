@@ -173,13 +173,14 @@ void FreeLarge(void* block, size_t bytes) { munmap(block, LargeSize(bytes)); }
 // a small block, one of a hundred thousand a few large ones). Freed slots are
 // reused; when the last row goes, the blocks are kept for the next fill (a
 // list refilled from the same folder touches no new memory). The largest
-// blocks of a list that goes away are kept for the next list, up to a few
-// megabytes (a picker opened again takes them instead of fresh pages).
+// blocks of a list that goes away are kept for the next list, up to 32
+// megabytes (a picker of many thousand rows opened again takes them instead
+// of fresh pages: a fresh page costs far more than its keeping).
 struct ListView::RowBlocks {
   static constexpr size_t kFirst = 8;
   // The largest blocks fill a huge page.
   static constexpr size_t kLargest = kHugePage / sizeof(ListItem);
-  static constexpr size_t kKeptSlots = 6 * kLargest;
+  static constexpr size_t kKeptSlots = 16 * kLargest;
   std::vector<std::pair<ListItem*, size_t>> blocks;  // start, slots
   // Slots given back while other rows live, with their numbers (a slot's
   // number counts the slots of the blocks before its own).
@@ -233,11 +234,20 @@ struct ListView::RowBlocks {
         usedInCurrent = 0;
       }
       if (current == blocks.size()) {
-        const size_t size = blocks.empty() ? kFirst : std::min(blocks.back().second * 2, kLargest);
+        size_t size = blocks.empty() ? kFirst : std::min(blocks.back().second * 2, kLargest);
+        // A list past its first few hundred rows goes on in a kept large
+        // block, when one is there, instead of fresh smaller ones.
+        if (size >= 512 && !Kept().empty()) size = kLargest;
         blocks.emplace_back(NewBlock(size), size);
         if (!dead.empty()) dead.resize(dead.size() + size, 0);
       }
       slot = blocks[current].first + usedInCurrent++;
+      // The next row's memory is fetched while this one is filled (a large
+      // list's rows are written where the cache has long lost them).
+      if (usedInCurrent < blocks[current].second) {
+        const char* next = reinterpret_cast<const char*>(slot + 1);
+        for (size_t at = 0; at < sizeof(ListItem); at += 64) __builtin_prefetch(next + at, 1);
+      }
     }
     ++live;
     return slot;
@@ -417,9 +427,9 @@ struct ListView::TextChunks {
   static constexpr size_t kChunk = kHugePage;
   // Longer texts go to the heap as usual: a chunk holds many texts.
   static constexpr qsizetype kLongest = 4096;
-  // Chunks kept for the next list when a list goes (a picker opened again
-  // takes them instead of fresh pages).
-  static constexpr size_t kKept = 2;
+  // Chunks kept for the next list when a list goes, up to 32 megabytes (a
+  // picker opened again takes them instead of fresh pages).
+  static constexpr size_t kKept = 16;
   struct Chunk {
     char* start = nullptr;
     size_t used = 0;
@@ -459,12 +469,29 @@ struct ListView::TextChunks {
   QString Make(const char* utf8, qsizetype size) {
     if (size == 0 || size > kLongest) return QString::fromUtf8(utf8, size);
     // A UTF-8 text has no more UTF-16 units than bytes.
-    const size_t room = EntrySize(size + 1);
-    if (chunks.empty() || chunks[current].used + room > kChunk) Next();
+    char16_t* text = Reserve(size + 1);
+    const qsizetype length = Decode(utf8, size, text);
+    return Finish(text, length);
+  }
+
+  QString Copy(const QString& from) {
+    if (from.isEmpty() || from.size() > kLongest) return from;
+    char16_t* text = Reserve(from.size() + 1);
+    std::memcpy(text, from.utf16(), size_t(from.size()) * sizeof(char16_t));
+    return Finish(text, from.size());
+  }
+
+  // Room for a text of up to capacity units (its end mark included) in the
+  // current chunk; Finish writes its header.
+  char16_t* Reserve(qsizetype capacity) {
+    if (chunks.empty() || chunks[current].used + EntrySize(capacity) > kChunk) Next();
+    Chunk& c = chunks[current];
+    return reinterpret_cast<char16_t*>(c.start + c.used + sizeof(QArrayData));
+  }
+
+  QString Finish(char16_t* text, qsizetype length) {
     Chunk& c = chunks[current];
     auto* header = reinterpret_cast<QArrayData*>(c.start + c.used);
-    auto* text = reinterpret_cast<char16_t*>(c.start + c.used + sizeof(QArrayData));
-    const qsizetype length = Decode(utf8, size, text);
     text[length] = 0;
     new (header) QArrayData{};
     header->ref_.storeRelaxed(2);  // the chunk's reference and the string's
@@ -550,10 +577,16 @@ void ListItem::SetTextUtf8(int n, const char* utf8, qsizetype size) {
   cell.Text = owner_ ? owner_->texts_->Make(utf8, size) : QString::fromUtf8(utf8, size);
 }
 
+void ListItem::SetTextCopy(int n, const QString& text) {
+  ListSubItem& cell = SubItems(n);
+  cell.Text = owner_ ? owner_->texts_->Copy(text) : text;
+}
+
 static_assert(sizeof(void*) != 8 || sizeof(ListSubItem) == 40,
               "a cell is its text, its colour and its marks");
 
 void ListView::RowDeleter::operator()(ListItem* row) const {
+  RowBlocks* blocks = row->owner_->blocks_.get();
   row->~ListItem();
   blocks->Give(row);
 }
@@ -584,9 +617,24 @@ ListView::ListView(QWidget* parent)
   });
 }
 
+namespace {
+
+// The room of the row list of a large list gone, for the next large list
+// (the GUI thread's): a picker opened again grows its list into memory
+// written before instead of fresh pages.
+template <typename Rows>
+Rows& SpareRows() {
+  static Rows spare;
+  return spare;
+}
+
+}  // namespace
+
 ListView::~ListView() {
   // The rows go at once, as in Clear; the view asks its model nothing more.
   blocks_->DestroyAll(rows_);
+  std::vector<RowPtr>& spare = SpareRows<std::vector<RowPtr>>();
+  if (rows_.capacity() >= 4096 && rows_.capacity() > spare.capacity()) spare.swap(rows_);
 }
 
 ListIconLists& SharedListIcons() {
@@ -732,13 +780,21 @@ ListItem* ListView::AddId(qint64 id, const QString& text) {
 }
 
 ListItem* ListView::Append(const QString& key, const QString& text) {
-  RowPtr item(new (blocks_->Take()) ListItem, RowDeleter{blocks_.get()});
+  RowPtr item(new (blocks_->Take()) ListItem);
   item->Key = key;
   item->Text = text;
   item->owner_ = this;
   item->row_ = int(rows_.size());
   ListItem* raw = item.get();
   if (!filling_) model_->beginInsertRows(QModelIndex(), raw->row_, raw->row_);
+  if (rows_.size() == rows_.capacity() && rows_.size() >= 1024) {
+    std::vector<RowPtr>& spare = SpareRows<std::vector<RowPtr>>();
+    if (spare.capacity() > rows_.capacity()) {
+      for (RowPtr& r : rows_) spare.push_back(std::move(r));
+      rows_.clear();
+      rows_.swap(spare);
+    }
+  }
   rows_.push_back(std::move(item));
   if (!filling_) model_->endInsertRows();
   return raw;
@@ -849,11 +905,20 @@ struct AmountKeyed {
   uint32_t at;
   ListItem* row;
 };
+// The order is given as the rows in their new order and, for each row's
+// old place, its new one.
+struct NewOrder {
+  std::vector<ListItem*> rows;
+  std::vector<int> placeOf;
+};
+
 struct SortScratch {
+  std::vector<ListItem*> rows;
   std::vector<uint32_t> weights;
   std::vector<unsigned char> bytes;
   std::vector<TextKeyed> texts;
   std::vector<AmountKeyed> amounts;
+  NewOrder order;
 };
 
 SortScratch& Scratch() {
@@ -863,13 +928,6 @@ SortScratch& Scratch() {
 
 // The rows in the order of their keys (compare gives <0, 0 or >0); rows of
 // equal keys keep their order, in either direction.
-// The order is given as the rows in their new order and, for each row's
-// old place, its new one.
-struct NewOrder {
-  std::vector<ListItem*> rows;
-  std::vector<int> placeOf;
-};
-
 template <typename Keyed, typename Compare>
 void OrderBy(std::vector<Keyed>& keyed, bool descending, Compare compare, NewOrder& order) {
   std::sort(keyed.begin(), keyed.end(), [&compare, descending](const Keyed& a, const Keyed& b) {
@@ -892,38 +950,44 @@ void TextOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
   // Each row's collation weights are worked out once, into one buffer, so
   // the comparisons touch no strings.
   SortScratch& scratch = Scratch();
-  std::vector<uint32_t>& weights = scratch.weights;
-  weights.clear();
-  weights.reserve(rows.size() * 16);
   std::vector<TextKeyed>& keyed = scratch.texts;
   keyed.clear();
   keyed.reserve(rows.size());
+  // Texts of the alphabets the weight table covers weigh less than 2^16:
+  // written as big-endian pairs of bytes, two weight runs compare as their
+  // bytes do, and a byte comparison runs over a long common beginning
+  // (goods named alike) many characters at a time.
+  std::vector<unsigned char>& bytes = scratch.bytes;
+  size_t at = 0;
+  bool small = true;
+  for (size_t i = 0; i < rows.size() && small; ++i) {
+    ListItem* r = rows[i];
+    const size_t from = at;
+    const QString& text = CellOf(*r, column0);
+    small = sortForm ? db::WriteSortBytes(sortForm(text), bytes, at) : db::WriteSortBytes(text, bytes, at);
+    keyed.push_back(TextKeyed{from, uint32_t((at - from) / 2), PlaceOf(*r), r});
+  }
+  if (small) {
+    const unsigned char* b = bytes.data();
+    const auto compare = [b](const TextKeyed& x, const TextKeyed& y) {
+      const size_t n = std::min(x.length, y.length);
+      const int c = n == 0 ? 0 : std::memcmp(b + x.from, b + y.from, 2 * n);
+      return c != 0 ? c : x.length < y.length ? -1 : x.length > y.length ? 1 : 0;
+    };
+    OrderBy(keyed, descending, compare, order);
+    return;
+  }
+  // A heavier weight: the weights as they are.
+  std::vector<uint32_t>& weights = scratch.weights;
+  weights.clear();
+  weights.reserve(rows.size() * 16);
+  keyed.clear();
   for (size_t i = 0; i < rows.size(); ++i) {
     ListItem* r = rows[i];
     const size_t from = weights.size();
     const QString& text = CellOf(*r, column0);
     db::AppendSortWeights(sortForm ? sortForm(text) : text, weights);
     keyed.push_back(TextKeyed{from, uint32_t(weights.size() - from), PlaceOf(*r), r});
-  }
-  // Texts of the alphabets the weight table covers weigh less than 2^16:
-  // as big-endian pairs of bytes, two weight runs compare as their bytes
-  // do, and a byte comparison runs over a long common beginning (goods
-  // named alike) many characters at a time.
-  if (std::all_of(weights.begin(), weights.end(), [](uint32_t x) { return x < 0x10000; })) {
-    std::vector<unsigned char>& bytes = scratch.bytes;
-    bytes.resize(weights.size() * 2);
-    for (size_t i = 0; i < weights.size(); ++i) {
-      bytes[2 * i] = static_cast<unsigned char>(weights[i] >> 8);
-      bytes[2 * i + 1] = static_cast<unsigned char>(weights[i]);
-    }
-    const unsigned char* b = bytes.data();
-    const auto compare = [b](const TextKeyed& x, const TextKeyed& y) {
-      const size_t n = std::min(x.length, y.length);
-      const int c = n == 0 ? 0 : std::memcmp(b + 2 * x.from, b + 2 * y.from, 2 * n);
-      return c != 0 ? c : x.length < y.length ? -1 : x.length > y.length ? 1 : 0;
-    };
-    OrderBy(keyed, descending, compare, order);
-    return;
   }
   const uint32_t* w = weights.data();
   const auto compare = [w](const TextKeyed& x, const TextKeyed& y) {
@@ -1021,10 +1085,11 @@ void ListView::SortNow(QString (*sortForm)(const QString&)) {
   const bool descending = sortOrder_ == 1;
   // The keys are read in the order of the rows' slots (each row keeps its
   // place for the ties).
-  std::vector<ListItem*> rows;
+  std::vector<ListItem*>& rows = Scratch().rows;
+  rows.clear();
   rows.reserve(rows_.size());
   blocks_->ForEachLive([&rows](ListItem* row) { rows.push_back(row); });
-  NewOrder order;
+  NewOrder& order = Scratch().order;
   // Amounts sort by their values, in the order their sortable texts have,
   // without making those texts; an amount too wide for that order sorts
   // by its sortable text.

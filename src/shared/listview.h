@@ -83,6 +83,9 @@ class ListItem : public ListSubItem {
   // QString::fromUtf8 reads it; the text is kept with the list's other texts
   // (a fill of many rows makes no allocation per cell).
   void SetTextUtf8(int n, const char* utf8, qsizetype size);
+  // The same for a text made elsewhere: a copy is kept with the list's
+  // texts (a fill of many rows keeps no allocation per cell).
+  void SetTextCopy(int n, const QString& text);
   int SubItemCount() const { return int(sub_.size()); }
   // 1-based position in the list.
   int Index() const { return row_ + 1; }
@@ -213,8 +216,9 @@ class ListView : public QTreeView {
   struct RowBlocks;
   struct KeyIndex;
   struct TextChunks;
+  // A row goes back to the blocks of its own list (a pointer a row: a list
+  // of many rows keeps one word per row).
   struct RowDeleter {
-    RowBlocks* blocks = nullptr;
     void operator()(ListItem* row) const;
   };
   using RowPtr = std::unique_ptr<ListItem, RowDeleter>;

@@ -213,11 +213,7 @@ void lvColData::DBUpdate(db::RecordsetPtr& rs, ListItem* row) const {
       row->SetTextUtf8(int(i), utf8, size);
       continue;
     }
-    QString text = NzStr(at[i] >= 0 ? rs->Field(at[i]) : rs->Field(aliases_[i]));
-    if (i == 0)
-      row->Text = std::move(text);
-    else
-      row->SubItems(int(i)).Text = std::move(text);
+    row->SetTextCopy(int(i), NzStr(at[i] >= 0 ? rs->Field(at[i]) : rs->Field(aliases_[i])));
   }
   if (LV) LV->RefreshRow(row);
 }

@@ -265,4 +265,54 @@ TEST_F(ListCellsTest, EveryColumnSetFillsAndSortsAsItsQueryReads) {
   if (kDigests.size() != sets.size()) ADD_FAILURE() << digests.join("\n").toStdString();
 }
 
+// The pages add a record as a row through AddRow: the same keys and cells,
+// in the same order, as the row added by its key and filled by DBUpdate,
+// for every column set of a new firm (the stored order by id and the
+// reversed one, where the ids come falling).
+TEST_F(ListCellsTest, RowsAddedFromTheRecordAreTheRowsFilledByKey) {
+  vb::MsgBoxCapture boxes;
+  CurrentDatabase->Execute("UPDATE opcje_kolumny SET visible = -1");
+  std::map<qint64, std::pair<QString, QString>> sets;
+  {
+    db::RecordsetPtr rs =
+        CurrentDatabase->OpenRecordset("SELECT id, nazwa, tabela FROM opcje_kolumny_dzialy");
+    for (; !rs->Eof(); rs->MoveNext())
+      sets[rs->Field("id").toLongLong()] = {NzStr(rs->Field("nazwa")), NzStr(rs->Field("tabela"))};
+  }
+  QStringList filled;
+  for (const auto& [id, set] : sets) {
+    if (filled.contains(set.second)) continue;
+    FillTable(set.second, 300);
+    filled << set.second;
+  }
+  for (const auto& [id, set] : sets) {
+    const QString& name = set.first;
+    SCOPED_TRACE(name.toStdString());
+    for (const char* order : {"", " DESC"}) {
+      ListView byKey;
+      ListView byRecord;
+      ApplyListColumns(name, &byKey, false);
+      lvColData& binder = ListColumnSets(name);
+      binder.Apply();
+      {
+        ListFill fill(&byKey);
+        ListFill fill2(&byRecord);
+        db::RecordsetPtr rs = binder.DBMakeQuery(QString(), "ORDER BY " + set.second + ".id" + order);
+        for (; !rs->Eof(); rs->MoveNext()) {
+          binder.DBUpdate(rs, byKey.Add(QStringLiteral("ID=") + NzStr(rs->Field("id"))));
+          ASSERT_NE(binder.AddRow(&byRecord, rs), nullptr);
+          // A record already listed is refused.
+          ASSERT_EQ(binder.AddRow(&byRecord, rs), nullptr);
+        }
+      }
+      ASSERT_EQ(byRecord.Count(), 300);
+      ASSERT_EQ(KeysOf(byRecord), KeysOf(byKey));
+      for (int i = 1; i <= byKey.Count(); ++i)
+        ASSERT_EQ(CellsOf(*byRecord.Item(i)), CellsOf(*byKey.Item(i))) << byKey.Item(i)->Key.toStdString();
+      EXPECT_EQ(byRecord.FindKey(byKey.Item(150)->Key), byRecord.Item(150));
+      ListColumnSets.Clear();
+    }
+  }
+}
+
 }  // namespace

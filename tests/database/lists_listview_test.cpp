@@ -2,6 +2,8 @@
 // numeric sorting, widths kept in table sizes.
 #include <QWidget>
 #include <algorithm>
+#include <limits>
+#include <set>
 
 #include "lists_testing.h"
 #include "platform/db.h"
@@ -331,6 +333,101 @@ TEST_F(ListFixture, KeysFindTheirRowsThroughRemovalsAndAdds) {
   own.Clear();
   EXPECT_EQ(own.FindKey("ID=1"), nullptr);
   EXPECT_NE(own.Add("ID=1"), nullptr);
+}
+
+// Rows added by id, rising or not, mixed with rows added by key, removals,
+// look-ups and clears: a key is refused exactly when a row has it, and
+// every row is found by its key, as a set of the keys says.
+TEST_F(ListFixture, RowsByIdAndByKeyRefuseTakenKeysAndAreFound) {
+  ListView own;
+  std::set<qint64> ids;
+  quint32 seed = 12345;
+  const auto next = [&seed](quint32 range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  qint64 rising = 0;
+  for (int step = 0; step < 6000; ++step) {
+    const quint32 what = next(100);
+    if (what < 55) {
+      // Mostly rising ids, as a fill ordered by id gives them.
+      const qint64 id = next(10) < 8 ? (rising += 1 + next(3)) : qint64(next(400)) - 20;
+      ListItem* row = own.AddId(id);
+      EXPECT_EQ(row != nullptr, ids.insert(id).second) << step << " " << id;
+      if (row) {
+        EXPECT_EQ(row->Key, QString("ID=%1").arg(id));
+      }
+    } else if (what < 65) {
+      const qint64 id = next(600);
+      EXPECT_EQ(own.Add(QString("ID=%1").arg(id)) != nullptr, ids.insert(id).second) << step;
+    } else if (what < 85 && own.Count() > 0) {
+      ListItem* row = own.Item(int(next(quint32(own.Count()))) + 1);
+      ids.erase(row->Key.mid(3).toLongLong());
+      own.Remove(row->Index());
+    } else if (what < 99) {
+      const qint64 id = next(700);
+      ListItem* row = own.FindKey(QString("ID=%1").arg(id));
+      EXPECT_EQ(row != nullptr, ids.count(id) == 1) << step;
+      if (row) {
+        EXPECT_EQ(row->Key, QString("ID=%1").arg(id));
+      }
+    } else {
+      own.Clear();
+      ids.clear();
+      rising = 0;
+    }
+    ASSERT_EQ(own.Count(), int(ids.size()));
+  }
+  for (qint64 id : ids) {
+    const ListItem* row = own.FindKey(QString("ID=%1").arg(id));
+    ASSERT_NE(row, nullptr) << id;
+    EXPECT_EQ(own.Item(row->Index()), row);
+  }
+  // A negative id and the largest one make their keys as text does.
+  ListView signs;
+  EXPECT_EQ(signs.AddId(-5)->Key, "ID=-5");
+  EXPECT_EQ(signs.AddId(std::numeric_limits<qint64>::max())->Key, "ID=9223372036854775807");
+  EXPECT_EQ(signs.Add("ID=-5"), nullptr);
+  EXPECT_EQ(signs.AddId(std::numeric_limits<qint64>::max()), nullptr);
+}
+
+// A sort after rows were removed from the middle and others took their
+// places: every row is sorted once, each knows its new place, and the
+// list can be cleared and filled again.
+TEST_F(ListFixture, SortAfterRemovalsAndReusedPlaces) {
+  list.BeginFill();
+  for (int i = 0; i < 3000; ++i) {
+    ListItem* row = list.AddId(i, QString("n%1").arg((i * 7919) % 3000, 4, 10, QChar('0')));
+    row->SubItems(1).Text = QString::number((i * 31) % 97) + ",5";
+  }
+  list.EndFill();
+  for (int i = 2999; i >= 0; i -= 4) list.Remove(i + 1);
+  for (int i = 3000; i < 3300; ++i) list.AddId(i, QString("n%1").arg(i))->SubItems(1).Text = "-1";
+  const auto check = [this](int column0, bool currency, bool descending) {
+    QStringList cells;
+    for (int i = 1; i <= list.Count(); ++i) {
+      ASSERT_EQ(list.Item(i)->Index(), i);
+      cells << (column0 == 0 ? list.Item(i)->Text : list.Item(i)->SubItemText(column0));
+    }
+    QStringList sorted = cells;
+    std::stable_sort(
+        sorted.begin(), sorted.end(), [currency, descending](const QString& a, const QString& b) {
+          const int c =
+              currency ? db::CompareText(CurrencySortForm(a), CurrencySortForm(b)) : db::CompareText(a, b);
+          return descending ? c > 0 : c < 0;
+        });
+    EXPECT_EQ(cells, sorted) << column0;
+  };
+  SortListView(&list, 1, false);
+  check(0, false, false);
+  SortListView(&list, 2, true);
+  check(1, true, true);
+  EXPECT_EQ(list.Count(), 3000 - 750 + 300);
+  ASSERT_NE(list.FindKey("ID=3150"), nullptr);
+  EXPECT_EQ(list.FindKey("ID=3"), nullptr);
+  list.Clear();
+  EXPECT_EQ(list.FindKey("ID=3150"), nullptr);
+  EXPECT_NE(list.AddId(3), nullptr);
 }
 
 TEST_F(ListFixture, SelectionCountAndClear) {

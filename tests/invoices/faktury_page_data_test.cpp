@@ -8,6 +8,7 @@
 #include "../database/newcompany.h"
 #include "faktury_fixture.h"
 #include "invoices/faktury_page_data.h"
+#include "platform/vb.h"
 #include "support/testsupport.h"
 
 using namespace fakturypage;
@@ -123,6 +124,25 @@ TEST(FakturyPageRules, OverdueMark) {
   for (const Case& c : cases)
     EXPECT_EQ(IsOverdue(QString::fromUtf8(c.termin), QString::fromUtf8(c.paid), today), c.red)
         << c.termin << " " << c.paid;
+  // Any due text reads as the general date reading reads it, the list's
+  // own "yyyy-mm-dd" as much as the others.
+  const auto byDateReading = [&today](const QString& termin, const QString& paid) {
+    if (termin.trimmed().isEmpty()) return false;
+    const QDateTime due = vb::CDate(QVariant(termin));
+    if (!due.isValid() || due.date().daysTo(today) <= 0) return false;
+    bool numeric = false;
+    return vb::CDbl(paid, &numeric) == 0 && numeric;
+  };
+  for (const char* termin :
+       {"2024-03-19", "2023-12-31", "2024-03-21", "0100-01-01", "0099-12-31", "9999-12-31", "2024-02-30",
+        "2024-13-01", "2024-00-10", "2024-3-19", " 2024-03-19", "2024-03-19 ", "19.03.2024", "2024/03/19",
+        "2024-03-1x", "abc", "  "}) {
+    for (const char* paid : {"0,00", "0", "5", "100%", ""}) {
+      EXPECT_EQ(IsOverdue(QString::fromUtf8(termin), QString::fromUtf8(paid), today),
+                byDateReading(QString::fromUtf8(termin), QString::fromUtf8(paid)))
+          << termin << " / " << paid;
+    }
+  }
 }
 
 TEST(FakturyPageRules, GoToMovesThePeriodOnlyWhenNeeded) {

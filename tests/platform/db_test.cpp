@@ -507,6 +507,63 @@ TEST_F(DbTest, ValuesAreStoredAndReadByTheFieldType) {
   EXPECT_EQ(db_->Scalar("SELECT count(*) FROM typy WHERE b = True AND dt >= '2024-01-02'").toInt(), 1);
 }
 
+// A list reads a field's text, or its whole number, without a QVariant
+// between where that gives what Field gives: the engine's text of a stored
+// text (not a date), of anything a text column holds and of a whole number
+// read as a qlonglong. Everything else is refused and read through Field.
+TEST_F(DbTest, FieldTextsAndWholeNumbersReadAsFieldReadsThem) {
+  TableDef t;
+  t.name = "typy";
+  t.fields = {Counter(),
+              F("b", db::dbBoolean),
+              F("l", db::dbLong),
+              F("d", db::dbDouble),
+              F("c", db::dbCurrency),
+              F("dt", db::dbDate),
+              F("t", db::dbText, 50)};
+  db_->CreateTable(t);
+  // Values of other types than the column's, as old files hold them.
+  db_->Execute("INSERT INTO typy (b, l, d, c, dt, t) VALUES (-1, 42, 2.5, 3, '2024-03-05 00:00:00', 'żółw')");
+  db_->Execute("INSERT INTO typy (b, l, d, c, dt, t) VALUES (0, 'tekst', 7, 1.25, 'nie data', 12)");
+  db_->Execute("INSERT INTO typy (b, l, d, c, dt, t) VALUES (NULL, -9000000000, NULL, NULL, NULL, 2.5)");
+  auto rs = db_->OpenRecordset(
+      "SELECT typy.*, 1 + 2 AS e_int, 1.5 AS e_real, 'x' AS e_text, NULL AS e_null, -7 * 1000000000000 AS "
+      "e_big "
+      "FROM typy ORDER BY id");
+  const QStringList taken = {"id", "l", "t", "e_int", "e_text", "e_big"};
+  int row = 0;
+  for (; !rs->Eof(); rs->MoveNext(), ++row) {
+    for (int i = 0; i < rs->FieldCount(); ++i) {
+      const QString name = rs->FieldName(i);
+      SCOPED_TRACE(QString("%1 / %2").arg(row).arg(name).toStdString());
+      const QVariant value = rs->Field(i);
+      const char* text = nullptr;
+      int size = 0;
+      if (rs->FieldUtf8(i, &text, &size)) {
+        EXPECT_EQ(QString::fromUtf8(text, size), vb::CStr(value));
+      } else {
+        // The columns that give a text or a whole number in every row here.
+        EXPECT_TRUE(!taken.contains(name) || !value.isValid()) << value.toString().toStdString();
+      }
+      qint64 whole = 0;
+      if (rs->FieldInt64(i, &whole)) {
+        EXPECT_EQ(value.typeId(), QMetaType::LongLong);
+        EXPECT_EQ(value.toLongLong(), whole);
+      } else {
+        EXPECT_NE(value.typeId(), QMetaType::LongLong) << value.toString().toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(rs->FieldIndex("E_INT"), rs->FieldCount() - 5);
+  EXPECT_EQ(rs->FieldIndex("brak"), -1);
+  // Every recordset has its own serial, even at the address of one gone.
+  const quint64 first = rs->Serial();
+  rs.reset();
+  rs = db_->OpenRecordset("SELECT * FROM typy");
+  EXPECT_NE(rs->Serial(), first);
+}
+
 TEST_F(DbTest, DefaultsAreFilledByAddNewAndByPlainInserts) {
   TableDef t;
   t.name = "domyslne";
