@@ -8,7 +8,6 @@
 // Latin letters sort right after their base letter but stay distinct.
 #include <QChar>
 #include <QString>
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -259,13 +258,11 @@ void AppendSortWeights(const QString& text, std::vector<uint32_t>& out) {
   }
 }
 
-bool WriteSortBytes(const QString& text, std::vector<unsigned char>& out, size_t& at) {
+qsizetype WriteSortBytes(const QString& text, unsigned char* out) {
   const auto& w = Table().w;
   const QChar* p = text.constData();
   const qsizetype n = text.size();
-  // A text has at most one weight per unit.
-  if (out.size() < at + 2 * size_t(n)) out.resize(std::max(out.size() + out.size() / 2, at + 2 * size_t(n)));
-  unsigned char* o = out.data() + at;
+  unsigned char* o = out;
   for (qsizetype k = 0; k < n;) {
     const char16_t c = p[k].unicode();
     ++k;
@@ -278,12 +275,11 @@ bool WriteSortBytes(const QString& text, std::vector<unsigned char>& out, size_t
         cp = QChar::surrogateToUcs4(c, p[k++].unicode());
       weight = Weight(cp);
     }
-    if (weight >= 0x10000) return false;
+    if (weight >= 0x10000) return -1;
     *o++ = static_cast<unsigned char>(weight >> 8);
     *o++ = static_cast<unsigned char>(weight);
   }
-  at = size_t(o - out.data());
-  return true;
+  return o - out;
 }
 
 QString LikeEscape(const QString& text) {

@@ -12,11 +12,11 @@ namespace db {
 // once per row instead of once per comparison.
 void AppendSortWeights(const QString& text, std::vector<uint32_t>& out);
 
-// The same weights as pairs of bytes, the higher first, appended to out at
-// `at` (which grows as needed); the end of the text's pairs is returned.
-// Two texts' pairs compared byte by byte order them as their weights do,
-// while every weight is below 2^16: false (and out as it was to `at`) when
-// the text has a heavier one.
-bool WriteSortBytes(const QString& text, std::vector<unsigned char>& out, size_t& at);
+// The same weights as pairs of bytes, the higher first, written at out,
+// which has room for two bytes per unit of the text; the number of bytes
+// written is returned. Two texts' pairs compared byte by byte order them as
+// their weights do, while every weight is below 2^16: -1 when the text has
+// a heavier one.
+qsizetype WriteSortBytes(const QString& text, unsigned char* out);
 
 }  // namespace db

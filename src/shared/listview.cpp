@@ -235,9 +235,10 @@ struct ListView::RowBlocks {
       }
       if (current == blocks.size()) {
         size_t size = blocks.empty() ? kFirst : std::min(blocks.back().second * 2, kLargest);
-        // A list past its first few hundred rows goes on in a kept large
-        // block, when one is there, instead of fresh smaller ones.
-        if (size >= 512 && !Kept().empty()) size = kLargest;
+        // A list past its first few hundred rows goes on in large blocks
+        // (a kept one when there is one): fresh small ones cost a page
+        // fault every few rows.
+        if (size >= 512) size = kLargest;
         blocks.emplace_back(NewBlock(size), size);
         if (!dead.empty()) dead.resize(dead.size() + size, 0);
       }
@@ -912,10 +913,26 @@ struct NewOrder {
   std::vector<int> placeOf;
 };
 
+// The sort keys' bytes: room taken without writing it (only the bytes
+// written cost fresh pages), kept for the next sort.
+struct SortBytes {
+  std::unique_ptr<unsigned char[]> data;
+  size_t capacity = 0;
+  // Room for `size` bytes, keeping the first `used` ones.
+  void Reserve(size_t size, size_t used) {
+    if (size <= capacity) return;
+    const size_t grown = std::max(size, capacity * 2);
+    std::unique_ptr<unsigned char[]> more(new unsigned char[grown]);
+    if (used > 0) std::memcpy(more.get(), data.get(), used);
+    data = std::move(more);
+    capacity = grown;
+  }
+};
+
 struct SortScratch {
   std::vector<ListItem*> rows;
   std::vector<uint32_t> weights;
-  std::vector<unsigned char> bytes;
+  SortBytes bytes;
   std::vector<TextKeyed> texts;
   std::vector<AmountKeyed> amounts;
   NewOrder order;
@@ -957,18 +974,23 @@ void TextOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
   // written as big-endian pairs of bytes, two weight runs compare as their
   // bytes do, and a byte comparison runs over a long common beginning
   // (goods named alike) many characters at a time.
-  std::vector<unsigned char>& bytes = scratch.bytes;
+  SortBytes& bytes = scratch.bytes;
+  bytes.Reserve(rows.size() * 128, 0);
   size_t at = 0;
   bool small = true;
   for (size_t i = 0; i < rows.size() && small; ++i) {
     ListItem* r = rows[i];
-    const size_t from = at;
-    const QString& text = CellOf(*r, column0);
-    small = sortForm ? db::WriteSortBytes(sortForm(text), bytes, at) : db::WriteSortBytes(text, bytes, at);
-    keyed.push_back(TextKeyed{from, uint32_t((at - from) / 2), PlaceOf(*r), r});
+    const QString& cell = CellOf(*r, column0);
+    const QString formed = sortForm ? sortForm(cell) : QString();
+    const QString& text = sortForm ? formed : cell;
+    bytes.Reserve(at + 2 * size_t(text.size()), at);
+    const qsizetype written = db::WriteSortBytes(text, bytes.data.get() + at);
+    small = written >= 0;
+    keyed.push_back(TextKeyed{at, uint32_t(written / 2), PlaceOf(*r), r});
+    at += size_t(std::max<qsizetype>(written, 0));
   }
   if (small) {
-    const unsigned char* b = bytes.data();
+    const unsigned char* b = bytes.data.get();
     const auto compare = [b](const TextKeyed& x, const TextKeyed& y) {
       const size_t n = std::min(x.length, y.length);
       const int c = n == 0 ? 0 : std::memcmp(b + x.from, b + y.from, 2 * n);

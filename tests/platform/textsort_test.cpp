@@ -58,23 +58,21 @@ TEST(TextSortWeights, OrderEveryPairAsCompareText) {
           << texts[i].toStdString() << " / " << texts[j].toStdString();
     }
   }
-  // The same weights as byte pairs, one text after another in one buffer
-  // (which starts too small); a text with a weight of 2^16 or more writes
-  // nothing and says so.
-  std::vector<unsigned char> bytes(3);
-  size_t at = 0;
+  // The same weights as byte pairs; a text with a weight of 2^16 or more
+  // says so.
   for (int i = 0; i < texts.size(); ++i) {
     const std::vector<uint32_t>& w = keys[size_t(i)];
     const bool small = std::all_of(w.begin(), w.end(), [](uint32_t x) { return x < 0x10000; });
-    const size_t from = at;
-    ASSERT_EQ(db::WriteSortBytes(texts[i], bytes, at), small) << texts[i].toStdString();
+    std::vector<unsigned char> bytes(2 * size_t(texts[i].size()) + 1, 0xEE);
+    const qsizetype written = db::WriteSortBytes(texts[i], bytes.data());
     if (!small) {
-      EXPECT_EQ(at, from);
+      EXPECT_EQ(written, -1) << texts[i].toStdString();
       continue;
     }
-    ASSERT_EQ(at - from, 2 * w.size());
+    ASSERT_EQ(written, qsizetype(2 * w.size())) << texts[i].toStdString();
+    EXPECT_EQ(bytes[size_t(written)], 0xEE);
     for (size_t k = 0; k < w.size(); ++k)
-      EXPECT_EQ(bytes[from + 2 * k] * 256 + bytes[from + 2 * k + 1], int(w[k])) << texts[i].toStdString();
+      EXPECT_EQ(bytes[2 * k] * 256 + bytes[2 * k + 1], int(w[k])) << texts[i].toStdString();
   }
 }
 
