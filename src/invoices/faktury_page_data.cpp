@@ -100,29 +100,6 @@ Condition BuildListFilter(const ListFilter& filter) {
   return c;
 }
 
-namespace {
-
-// A date written "yyyy-mm-dd" (as the list's due column writes it) read
-// straight from its digits; an invalid QDate for any other text.
-QDate IsoDate(const QString& text) {
-  if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return QDate();
-  int parts[3] = {0, 0, 0};
-  int part = 0;
-  for (qsizetype i = 0; i < 10; ++i) {
-    if (i == 4 || i == 7) {
-      ++part;
-      continue;
-    }
-    const char16_t c = text[i].unicode();
-    if (c < u'0' || c > u'9') return QDate();
-    parts[part] = parts[part] * 10 + (c - u'0');
-  }
-  // Years before 100 are outside the dates the general reading knows.
-  return parts[0] >= 100 ? QDate(parts[0], parts[1], parts[2]) : QDate();
-}
-
-}  // namespace
-
 bool IsOverdue(const QString& terminText, const QString& zaplaconoText, const QDate& today) {
   if (terminText.trimmed().isEmpty()) return false;
   // The payment first: most rows are told apart by it without reading a
@@ -130,7 +107,9 @@ bool IsOverdue(const QString& terminText, const QString& zaplaconoText, const QD
   bool numeric = false;
   const double paid = vb::CDbl(zaplaconoText, &numeric);
   if (!numeric || paid != 0) return false;
-  QDate due = IsoDate(terminText);
+  // The list writes its dates in the short form; anything else is read as
+  // a date is read.
+  QDate due = vb::ReadShortDate(terminText);
   if (!due.isValid()) {
     const QDateTime read = vb::CDate(QVariant(terminText));
     if (!read.isValid()) return false;

@@ -98,6 +98,11 @@ QDate DateAdd(const QString& interval, qint64 number, const QDate& date);
 // date or lies outside VB's dates (100-01-01 to 9999-12-31).
 QDateTime CDate(const QVariant& value);
 bool IsDate(const QVariant& value);
+// The date of a text in the system short date "yyyy-MM-dd" alone, as lists
+// show dates: what CDate gives for it, read without the general patterns
+// (a list reads one per row). An invalid QDate for any other text, and for
+// a date CDate refuses.
+QDate ReadShortDate(QStringView text);
 
 // ---- Text ------------------------------------------------------------------
 // 1-based InStr and Mid as VB has them; out-of-range arguments give 0 / "".

@@ -460,25 +460,8 @@ QDateTime ParseText(const QString& raw) {
       QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?: (\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
   static const QRegularExpression timeOnly(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
   const QString text = raw.trimmed();
-  // The short date form alone ("2024-03-05"), as lists show dates, read
-  // without the patterns below (a list reads one per row).
-  if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
-    int part[3] = {0, 0, 0};
-    bool digits = true;
-    for (int k = 0, p = 0; k < 10 && digits; ++k) {
-      if (k == 4 || k == 7) {
-        ++p;
-        continue;
-      }
-      const char16_t c = text[k].unicode();
-      digits = c >= u'0' && c <= u'9';
-      part[p] = part[p] * 10 + (c - u'0');
-    }
-    if (digits) {
-      const QDate date(part[0], part[1], part[2]);
-      return internal::InDateRange(date) ? QDateTime(date, QTime(0, 0)) : QDateTime();
-    }
-  }
+  const QDate shortDate = ReadShortDate(text);
+  if (shortDate.isValid()) return QDateTime(shortDate, QTime(0, 0));
   auto build = [](int y, int m, int d, const QRegularExpressionMatch& match, int firstTime) {
     const QDate date(y, m, d);
     if (!internal::InDateRange(date)) return QDateTime();
@@ -669,6 +652,22 @@ QDate DateAdd(const QString& interval, qint64 number, const QDate& date) {
     return QDate();
   }
   return DateAdd(interval, number, QDateTime(date, QTime(0, 0))).date();
+}
+
+QDate ReadShortDate(QStringView text) {
+  if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return QDate();
+  int part[3] = {0, 0, 0};
+  for (int k = 0, p = 0; k < 10; ++k) {
+    if (k == 4 || k == 7) {
+      ++p;
+      continue;
+    }
+    const char16_t c = text[k].unicode();
+    if (c < u'0' || c > u'9') return QDate();
+    part[p] = part[p] * 10 + (c - u'0');
+  }
+  const QDate date(part[0], part[1], part[2]);
+  return internal::InDateRange(date) ? date : QDate();
 }
 
 QDateTime CDate(const QVariant& value) {

@@ -757,26 +757,22 @@ ListItem* ListView::Add(const QString& key, const QString& text) {
 ListItem* ListView::AddId(qint64 id, const QString& text) {
   char key[24] = "ID=";
   const auto end = std::to_chars(key + 3, key + sizeof key, id).ptr;
-  if (rows_.empty()) {
-    onlyIds_ = true;
-    lastId_ = id;
-  } else if (onlyIds_ && id > lastId_) {
-    lastId_ = id;
-  } else {
-    // Not above every id of the list: the key may be taken.
-    const QString k = QString::fromLatin1(key, end - key);
+  // While every row was added by its id, each above the ones before, no row
+  // has this key, and the key goes to the index when a look-up needs it.
+  const bool rising = rows_.empty() || (onlyIds_ && id > lastId_);
+  KeyIndex::Slot* place = nullptr;
+  if (!rising) {
     IndexKeys();
-    KeyIndex::Slot* place = byKey_->Place(k);
+    place = byKey_->Place(QString::fromLatin1(key, end - key));
     if (!place) return nullptr;
-    ListItem* row = Append(texts_->Make(key, end - key), text);
-    byKey_->Fill(place, row);
-    lastId_ = std::max(lastId_, id);
-    return row;
   }
-  // Every row was added by its id, each above the ones before: no row has
-  // this key, and the key goes to the index when a look-up needs it.
+  if (rows_.empty()) onlyIds_ = true;
+  lastId_ = rows_.empty() ? id : std::max(lastId_, id);
   ListItem* row = Append(texts_->Make(key, end - key), text);
-  keysPending_ = true;
+  if (place)
+    byKey_->Fill(place, row);
+  else
+    keysPending_ = true;
   return row;
 }
 
@@ -978,16 +974,16 @@ void TextOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
   bytes.Reserve(rows.size() * 128, 0);
   size_t at = 0;
   bool small = true;
-  for (size_t i = 0; i < rows.size() && small; ++i) {
-    ListItem* r = rows[i];
+  for (ListItem* r : rows) {
     const QString& cell = CellOf(*r, column0);
     const QString formed = sortForm ? sortForm(cell) : QString();
     const QString& text = sortForm ? formed : cell;
     bytes.Reserve(at + 2 * size_t(text.size()), at);
     const qsizetype written = db::WriteSortBytes(text, bytes.data.get() + at);
     small = written >= 0;
+    if (!small) break;
     keyed.push_back(TextKeyed{at, uint32_t(written / 2), PlaceOf(*r), r});
-    at += size_t(std::max<qsizetype>(written, 0));
+    at += size_t(written);
   }
   if (small) {
     const unsigned char* b = bytes.data.get();
@@ -1004,8 +1000,7 @@ void TextOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
   weights.clear();
   weights.reserve(rows.size() * 16);
   keyed.clear();
-  for (size_t i = 0; i < rows.size(); ++i) {
-    ListItem* r = rows[i];
+  for (ListItem* r : rows) {
     const size_t from = weights.size();
     const QString& text = CellOf(*r, column0);
     db::AppendSortWeights(sortForm ? sortForm(text) : text, weights);
@@ -1083,8 +1078,7 @@ bool AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descendin
   std::vector<AmountKeyed>& keyed = Scratch().amounts;
   keyed.clear();
   keyed.reserve(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    ListItem* r = rows[i];
+  for (ListItem* r : rows) {
     AmountKey key;
     // An amount of more than twenty whole digits overflows the form's
     // width: its text orders otherwise, so the forms themselves decide.
