@@ -348,8 +348,8 @@ TEST_F(PanelTest, InstallModulesSetsEveryHookWhoseOwnerIsBuilt) {
 }
 
 // Every menu entry of the main window that runs a command is a known
-// command; the list of those still without a handler is printed, and it
-// shrinks as the pages are built.
+// command, and every known command has a handler once the modules are
+// installed: a menu entry or toolbar key that does nothing fails here.
 TEST_F(PanelTest, MenuEntriesAndToolbarCommandsWithoutAHandler) {
   Panel& p = Open();
   for (const QString& name : p.CommandEntries()) EXPECT_TRUE(IsPanelCommand(name)) << name.toStdString();
@@ -359,9 +359,9 @@ TEST_F(PanelTest, MenuEntriesAndToolbarCommandsWithoutAHandler) {
   QStringList unhandled;
   for (const QString& name : PanelCommandNames())
     if (!PageHooks.Commands.value(name)) unhandled << name;
-  std::cout << "Commands without a handler (" << unhandled.size() << " of " << PanelCommandNames().size()
-            << "): " << unhandled.join(QStringLiteral(", ")).toStdString() << std::endl;
-  RecordProperty("unhandled_commands", unhandled.join(QLatin1Char(' ')).toStdString());
+  EXPECT_TRUE(unhandled.isEmpty()) << "Commands without a handler (" << unhandled.size() << " of "
+                                   << PanelCommandNames().size()
+                                   << "): " << unhandled.join(QStringLiteral(", ")).toStdString();
   OpenMainWindow = nullptr;
   ShowLoginAfterPanel = nullptr;
 }
