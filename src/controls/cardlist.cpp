@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kScrollBarWidth = 17;
 
-RgbTriple Rgb(int r, int g, int b) { return TextEdit::MakeRGB(qint16(r), qint16(g), qint16(b)); }
+using TextEdit::Rgb;
 
 int ButtonCode(Qt::MouseButton button) {
   switch (button) {

@@ -158,6 +158,8 @@ namespace TextEdit {
 enum Alignment : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
 
 RgbTriple MakeRGB(qint16 red, qint16 green, qint16 blue);
+// MakeRGB for the whole-number colour constants the lists are drawn with.
+inline RgbTriple Rgb(int red, int green, int blue) { return MakeRGB(qint16(red), qint16(green), qint16(blue)); }
 RgbTriple ColorToRGB(OleColor color);
 // A text in a box at (x, y), width + one screen pixel wide, clipped to the
 // box, "&" shown as it is; a height of 0 means the measured height. A text

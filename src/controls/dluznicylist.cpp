@@ -6,13 +6,13 @@
 
 namespace {
 
-constexpr OleColor kSelection = RGBValue(230, 130, 133);
-constexpr OleColor kHover = RGBValue(221, 91, 93);
+constexpr OleColor kDebtorSelection = RGBValue(230, 130, 133);
+constexpr OleColor kDebtorHover = RGBValue(221, 91, 93);
 constexpr OleColor kRule = RGBValue(255, 199, 177);
 constexpr OleColor kTown = RGBValue(217, 137, 79);
-constexpr OleColor kWhite = RGBValue(255, 255, 255);
+constexpr OleColor kDebtorWhite = RGBValue(255, 255, 255);
 
-RgbTriple Rgb(int r, int g, int b) { return TextEdit::MakeRGB(qint16(r), qint16(g), qint16(b)); }
+using TextEdit::Rgb;
 
 QString Amount(double value) { return vb::Format(value, QStringLiteral("0.00")); }
 
@@ -25,13 +25,13 @@ DluznicyList_Item* DluznicyList::Add() {
 }
 
 OleColor DluznicyList::TopLineColor(const CardItem& item, bool hovered) const {
-  if (item.Selected) return kSelection;
-  return hovered ? kHover : kWhite;
+  if (item.Selected) return kDebtorSelection;
+  return hovered ? kDebtorHover : kDebtorWhite;
 }
 
 OleColor DluznicyList::BottomLineColor(const CardItem& item, bool hovered) const {
-  if (item.Selected) return kSelection;
-  return hovered ? kHover : kRule;
+  if (item.Selected) return kDebtorSelection;
+  return hovered ? kDebtorHover : kRule;
 }
 
 void DluznicyList::PaintItem(HDC hdc, float y, int index) {
@@ -54,18 +54,18 @@ void DluznicyList::PaintItem(HDC hdc, float y, int index) {
   styles.ChangePen(1, BottomLineColor(item, false));
   TextEdit::DrawLine(hdc, 0, y + 49, w, y + 49);
 
-  const OleColor value = selected ? kWhite : vbButtonText;
+  const OleColor value = selected ? kDebtorWhite : vbButtonText;
   styles.ChangeFont(StdFont::Make(QStringLiteral("Tahoma"), 8.25));
   styles.ChangeColor(value);
   TextEdit::DrawTextBox(hdc, item.Nazwisko, false, 15, y + 6, w - 15, TextEdit::AlignLeft);
   styles.ChangeFont(StdFont::Make(QStringLiteral("Tahoma"), 7));
-  styles.ChangeColor(selected ? kWhite : kTown);
+  styles.ChangeColor(selected ? kDebtorWhite : kTown);
   TextEdit::DrawTextBox(hdc, item.Miejscowosc, false, 25, y + 27, 190, TextEdit::AlignLeft);
   styles.ChangeFont(StdFont::Make(QStringLiteral("Tahoma"), 10));
   styles.ChangeColor(value);
   TextEdit::DrawTextBox(hdc, QString::number(item.Ilosc), false, 220, y + 27, c - 5, TextEdit::AlignCenter);
   styles.ChangeFont(StdFont::Make(QStringLiteral("Tahoma"), 10, true));
-  styles.ChangeColor(selected ? RGBValue(0, 0, 0) : kWhite);
+  styles.ChangeColor(selected ? RGBValue(0, 0, 0) : kDebtorWhite);
   TextEdit::DrawTextBox(hdc, Amount(item.Kwota), false, 220 + c + 1, y + 28, c - 5, TextEdit::AlignCenter);
   styles.ChangeColor(value);
   TextEdit::DrawTextBox(hdc, Amount(item.Kwota), false, 220 + c, y + 27, c - 5, TextEdit::AlignCenter);
@@ -81,7 +81,7 @@ void DluznicyList::PaintHeaderText(HDC hdc, float wh) {
   DCStyles styles;
   styles.SethDC(hdc);
   styles.ChangeFont(StdFont::Make(QStringLiteral("Tahoma"), 8));
-  styles.ChangeColor(kWhite);
+  styles.ChangeColor(kDebtorWhite);
   TextEdit::DrawTextBox(hdc, QStringLiteral("Nazwa"), false, 14, 3, wh - 14, TextEdit::AlignLeft);
   TextEdit::DrawTextBox(hdc, QStringLiteral("Zaległe faktury"), false, 210, 3, ch - 5, TextEdit::AlignCenter);
   TextEdit::DrawTextBox(hdc, QStringLiteral("Kwota zadłużenia"), false, 210 + ch, 3, ch - 5,

@@ -7,7 +7,7 @@
 
 namespace {
 
-RgbTriple Rgb(int r, int g, int b) { return TextEdit::MakeRGB(qint16(r), qint16(g), qint16(b)); }
+using TextEdit::Rgb;
 
 // The small picture of the grid wrapper: a white arrow on a blue disc.
 QPixmap MakeGridPicture() {

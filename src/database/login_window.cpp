@@ -40,7 +40,6 @@ QString Describe(const std::exception& error) {
 }
 
 // Twips of the window's layout as screen pixels at 96 dpi.
-constexpr int Px(int twips) { return twips / 15; }
 
 QPixmap NetIcon() {
   QPixmap picture(20, 20);
@@ -75,7 +74,7 @@ Login::Login(QWidget* parent) : QWidget(parent, Qt::Window) {
   QFont font(QStringLiteral("Arial"));
   font.setPointSizeF(8.25);
   setFont(font);
-  setFixedSize(Px(6750), Px(3705));
+  setFixedSize(dialogs::TwipsToPx(6750), dialogs::TwipsToPx(3705));
   BuildControls();
 }
 
@@ -141,14 +140,14 @@ void Login::BuildControls() {
   connect(SSTab1, &QTabWidget::currentChanged, this, Guarded([this] { SSTab1_Click(); }));
 
   // The bottom row.
-  const int top = Px(3705) - 8 - 23;
+  const int top = dialogs::TwipsToPx(3705) - 8 - 23;
   ButtonOk = new BlueCommand(QStringLiteral("OK"), this);
   ButtonOk->SetDisplayAsDefault(true);
-  ButtonOk->setGeometry(Px(2760), top, 81, 23);
+  ButtonOk->setGeometry(dialogs::TwipsToPx(2760), top, 81, 23);
   ButtonDel = new BlueCommand(QStringLiteral("Usuń"), this);
-  ButtonDel->setGeometry(Px(4080), top, 81, 23);
+  ButtonDel->setGeometry(dialogs::TwipsToPx(4080), top, 81, 23);
   ButtonClose = new BlueCommand(QStringLiteral("Zamknij"), this);
-  ButtonClose->setGeometry(Px(5400), top, 81, 23);
+  ButtonClose->setGeometry(dialogs::TwipsToPx(5400), top, 81, 23);
   connect(ButtonOk, &BlueCommand::Click, this, Guarded(this, &Login::ButtonOk_Click));
   connect(ButtonDel, &BlueCommand::Click, this, Guarded(this, &Login::ButtonDel_Click));
   connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &Login::ButtonClose_Click));
@@ -247,17 +246,17 @@ void Login::UpdateLoginButtons() {
     case 0:
       ButtonDel->setVisible(true);
       ButtonOk->SetCaption(QStringLiteral("Otwórz"));
-      ButtonOk->move(Px(2760), top);
+      ButtonOk->move(dialogs::TwipsToPx(2760), top);
       break;
     case 1:
       ButtonDel->setVisible(false);
       ButtonOk->SetCaption(QStringLiteral("Dodaj..."));
-      ButtonOk->move(Px(4080), top);
+      ButtonOk->move(dialogs::TwipsToPx(4080), top);
       break;
     default:
       ButtonDel->setVisible(false);
       ButtonOk->SetCaption(QStringLiteral("Importuj"));
-      ButtonOk->move(Px(4080), top);
+      ButtonOk->move(dialogs::TwipsToPx(4080), top);
       break;
   }
 }

@@ -12,12 +12,12 @@
 #include "platform/vb.h"
 #include "shared/state.h"
 #include "shared/text.h"
+#include "platform/crlf.h"
 
 namespace mobile {
 
 namespace {
 
-const QLatin1String kCrLf("\r\n");
 
 bool Flag(const QVariant& value) { return value.isValid() && !value.isNull() && value.toLongLong() != 0; }
 
@@ -47,7 +47,7 @@ QString PlainSingle(double value) {
 
 QString Field(const QVariant& value) { return HtmlText(value, QStringLiteral("|")); }
 QString FieldNoBreaks(const QVariant& value) {
-  return HtmlText(value.isNull() ? value : QVariant(value.toString().remove(kCrLf)), QStringLiteral("|"));
+  return HtmlText(value.isNull() ? value : QVariant(value.toString().remove(Crlf())), QStringLiteral("|"));
 }
 
 void Append(QString& body, const QString& name, qint64 index, QString entry) {

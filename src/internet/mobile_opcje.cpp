@@ -32,16 +32,16 @@
 #include "shared/state.h"
 #include "shared/textmaxedit.h"
 #include "shared/xmlexport.h"
+#include "platform/crlf.h"
 
 namespace {
 
-const QLatin1String kCrLf("\r\n");
 
 // The memo boxes show lines as the platform does; the service's texts keep
 // CR LF between them.
-QString FromBox(const QPlainTextEdit* box) { return box->toPlainText().replace(QLatin1Char('\n'), kCrLf); }
+QString FromBox(const QPlainTextEdit* box) { return box->toPlainText().replace(QLatin1Char('\n'), Crlf()); }
 void IntoBox(QPlainTextEdit* box, const QString& text) {
-  box->setPlainText(QString(text).replace(kCrLf, QStringLiteral("\n")));
+  box->setPlainText(QString(text).replace(Crlf(), QStringLiteral("\n")));
 }
 
 QLabel* NewLabel(const QString& text, QWidget* parent, int x, int y, int w, int h, bool bold = false) {
@@ -96,7 +96,7 @@ QPlainTextEdit* NewMemo(const char* name, QWidget* parent, int x, int y, int w, 
 }  // namespace
 
 void ShowShopXmlError(const QString& heading, const QString& reason) {
-  vb::MsgBox(heading + kCrLf + reason, vb::vbCritical);
+  vb::MsgBox(heading + Crlf() + reason, vb::vbCritical);
 }
 
 OpcjeMobile::OpcjeMobile(QWidget* parent) : QDialog(parent) {
@@ -372,7 +372,7 @@ void OpcjeMobile::BlueCommand1_Click() {
 void OpcjeMobile::BlueCommand3_Click() {
   const QString reply = SendToNet1->SendData(mobile::ShopAddress(QStringLiteral("/mobile_cennik.txt")),
                                              QString(), QStringLiteral("GET"));
-  vb::MsgBox(QStringLiteral("Kolvane Mobile - cennik") + kCrLf + kCrLf + reply, vb::vbOKOnly);
+  vb::MsgBox(QStringLiteral("Kolvane Mobile - cennik") + Crlf() + Crlf() + reply, vb::vbOKOnly);
 }
 
 void OpcjeMobile::BlueCommand2_Click() {
@@ -450,7 +450,7 @@ void OpcjeMobile::WczytajUstawieniaSklepu(XmlNode* doc) {
   try {
     mobile::ReadSettings(doc, &s);
   } catch (const std::exception& e) {
-    ShowUnexpectedError(QStringLiteral("Problem z serwerem nr 1.") + kCrLf + QString::fromUtf8(e.what()));
+    ShowUnexpectedError(QStringLiteral("Problem z serwerem nr 1.") + Crlf() + QString::fromUtf8(e.what()));
     return;
   }
   zvMobile_IsHaslo->setChecked(s.hasloIs);
@@ -502,7 +502,7 @@ void OpcjeMobile::zvMobile_StylesEx_Click() {
     zvMobile_Options->setCurrentIndex(-1);
     zvMobile_Options->setCurrentIndex(index);
   } catch (const std::exception& e) {
-    ShowUnexpectedError(QStringLiteral("Problem z serwerem nr 2") + kCrLf + QString::fromUtf8(e.what()));
+    ShowUnexpectedError(QStringLiteral("Problem z serwerem nr 2") + Crlf() + QString::fromUtf8(e.what()));
   }
 }
 
@@ -529,12 +529,12 @@ void OpcjeMobile::ImportujDane() {
     return rs->Eof() ? QString() : NzStr(rs->Field(QString::fromLatin1(name)));
   };
   const QString q = QStringLiteral("\"");
-  const QString html = QStringLiteral("<b>") + f("nazwa_firmy") + QStringLiteral("</b><br><br>") + kCrLf +
-                       f("ul") + QStringLiteral("<br>") + kCrLf + f("kod") + QLatin1Char(' ') +
-                       f("miejscowosc") + QStringLiteral("<br><br>") + kCrLf + QStringLiteral("NIP: ") +
-                       f("nip") + QStringLiteral("<br><br>") + kCrLf +
+  const QString html = QStringLiteral("<b>") + f("nazwa_firmy") + QStringLiteral("</b><br><br>") + Crlf() +
+                       f("ul") + QStringLiteral("<br>") + Crlf() + f("kod") + QLatin1Char(' ') +
+                       f("miejscowosc") + QStringLiteral("<br><br>") + Crlf() + QStringLiteral("NIP: ") +
+                       f("nip") + QStringLiteral("<br><br>") + Crlf() +
                        QStringLiteral("Adres e-mail: <a href=") + q + QStringLiteral("mailto:") + f("email") +
-                       q + QStringLiteral(">") + f("email") + QStringLiteral("</a><br>") + kCrLf +
+                       q + QStringLiteral(">") + f("email") + QStringLiteral("</a><br>") + Crlf() +
                        QStringLiteral("Telefon: ") + f("tel");
   CloseRecordset(rs);
   SetText(4, html);

@@ -14,13 +14,13 @@
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/xmlexport.h"
+#include "platform/crlf.h"
 
 namespace mobile {
 
 namespace {
 
 const QLatin1String kDefaultShopAddress("https://sklep.kolvane.example");
-const QLatin1String kCrLf("\r\n");
 
 [[noreturn]] void Fail(const QString& description) { throw std::runtime_error(description.toStdString()); }
 
@@ -295,13 +295,13 @@ void ReadOrders(XmlNode* doc, ShopOrders* out) {
 
 QString BuyerLine(const ShopItem& i) {
   return i.nazwa + QStringLiteral(", ") + i.kod + QLatin1Char(' ') + i.miejscowosc + QStringLiteral(", ") +
-         i.ulica + QStringLiteral(", NIP: ") + i.nip + kCrLf;
+         i.ulica + QStringLiteral(", NIP: ") + i.nip + Crlf();
 }
 
 QString RequestDetails(const ShopItem& i) {
-  return QStringLiteral("Przedmiot: ") + kCrLf + i.przedmiot + kCrLf + kCrLf +
-         QStringLiteral("Opis/zakres czynności: ") + kCrLf + i.czynnosci + kCrLf + kCrLf +
-         QStringLiteral("Inne: ") + kCrLf + i.inne;
+  return QStringLiteral("Przedmiot: ") + Crlf() + i.przedmiot + Crlf() + Crlf() +
+         QStringLiteral("Opis/zakres czynności: ") + Crlf() + i.czynnosci + Crlf() + Crlf() +
+         QStringLiteral("Inne: ") + Crlf() + i.inne;
 }
 
 bool DeleteSucceeded(XmlNode* doc) { return doc && doc->Text() == QLatin1String("1"); }

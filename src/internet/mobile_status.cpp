@@ -7,11 +7,11 @@
 #include "controls/dcstyles.h"
 #include "internet/sendtonet.h"
 #include "shared/guard.h"
+#include "shared/dialogs_common.h"
 
 namespace {
 
 // Twips at 96 dpi.
-constexpr int Px(int twips) { return twips / 15; }
 
 }  // namespace
 
@@ -26,13 +26,13 @@ InternetStatus::InternetStatus(QWidget* parent) : QDialog(parent) {
   imgUpdBottom->setObjectName(QStringLiteral("imgUpdBottom"));
   // The strip is drawn across the window (its picture is wider than the
   // window and was cut at its edge).
-  imgUpdBottom->setGeometry(0, 0, Px(3720), Px(525));
+  imgUpdBottom->setGeometry(0, 0, dialogs::TwipsToPx(3720), dialogs::TwipsToPx(525));
   imgUpdBottom->setStyleSheet(
       QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4a6fa5, stop:1 #23406e);"));
 
   cStatus = new QLabel(this);
   cStatus->setObjectName(QStringLiteral("cStatus"));
-  cStatus->setGeometry(Px(120), Px(165), Px(2520), Px(255));
+  cStatus->setGeometry(dialogs::TwipsToPx(120), dialogs::TwipsToPx(165), dialogs::TwipsToPx(2520), dialogs::TwipsToPx(255));
   cStatus->setFont(MakeQFont(StdFont::Make(QStringLiteral("Arial"), 8.25, true), logicalDpiY()));
   cStatus->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
   cStatus->setTextFormat(Qt::PlainText);
@@ -41,11 +41,11 @@ InternetStatus::InternetStatus(QWidget* parent) : QDialog(parent) {
   ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
   ButtonClose->SetCaption(QStringLiteral("Przerwij"));
   ButtonClose->SetFont(StdFont::Make(QStringLiteral("Tahoma"), 6.75));
-  ButtonClose->setGeometry(Px(2760), Px(120), Px(855), Px(345));
+  ButtonClose->setGeometry(dialogs::TwipsToPx(2760), dialogs::TwipsToPx(120), dialogs::TwipsToPx(855), dialogs::TwipsToPx(345));
 
   cResult = new QLabel(this);
   cResult->setObjectName(QStringLiteral("cResult"));
-  cResult->setGeometry(Px(120), Px(600), Px(3495), Px(1215));
+  cResult->setGeometry(dialogs::TwipsToPx(120), dialogs::TwipsToPx(600), dialogs::TwipsToPx(3495), dialogs::TwipsToPx(1215));
   cResult->setTextFormat(Qt::PlainText);
   cResult->setWordWrap(true);
   cResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -62,7 +62,7 @@ InternetStatus::InternetStatus(QWidget* parent) : QDialog(parent) {
   connect(&onStart, &QTimer::timeout, this, Guarded(this, &InternetStatus::OnStart));
 
   // Only the strip with the status line and the button shows at first.
-  setFixedSize(Px(3720), Px(525));
+  setFixedSize(dialogs::TwipsToPx(3720), dialogs::TwipsToPx(525));
 }
 
 InternetStatus::~InternetStatus() {
@@ -87,7 +87,7 @@ void InternetStatus::OnStart() {
   // Closed while it waited: the window stays closed.
   if (closed_) return;
   done_ = true;
-  setFixedSize(Px(3720), Px(600 + 1215 + 120));
+  setFixedSize(dialogs::TwipsToPx(3720), dialogs::TwipsToPx(600 + 1215 + 120));
   cResult->setText(reply);
   cResult->show();
   ButtonClose->SetCaption(QStringLiteral("Zamknij"));

@@ -17,6 +17,7 @@
 #include "platform/vbnumbertext.h"
 
 namespace vb {
+using internal::NamedIs;
 namespace {
 
 const QChar kDecimalComma = u',';
@@ -478,9 +479,6 @@ QString FormatWithSections(double value, const std::vector<Section>& sections) {
   return f.text;
 }
 
-bool NamedIs(const QString& pattern, const char* name) {
-  return pattern.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
 
 // A pattern as Format reads it: what kind it is and, for a number pattern,
 // its sections. Lists format the same few patterns on every row, so each is

@@ -12,6 +12,7 @@
 #include "platform/vb_internal.h"
 
 namespace vb {
+using internal::NamedIs;
 namespace {
 
 const std::array<const char16_t*, 12> kMonthNominative = {
@@ -33,9 +34,6 @@ const QDate kSerialBase(1899, 12, 30);
 
 QString Text(const char16_t* s) { return QString::fromUtf16(s); }
 
-bool NamedIs(const QString& pattern, const char* name) {
-  return pattern.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
 
 qint64 FloorDiv(qint64 a, qint64 b) {
   qint64 q = a / b;

@@ -32,4 +32,9 @@ const Compiled& CachedPattern(const QString& pattern, Compile compile) {
 // date letters and no digit placeholder.
 bool IsDatePattern(const QString& pattern);
 
+// A pattern that is the given named format ("Short Date", "Yes/No"), in any case.
+inline bool NamedIs(const QString& pattern, const char* name) {
+  return pattern.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace vb::internal

@@ -51,7 +51,6 @@ namespace {
 Kontrahenci* loadedEditor = nullptr;
 
 const QString kBrakKontrahenta = QStringLiteral("Ten kontrahent nie istnieje już w bazie danych.");
-constexpr int kPictureColumnWidth = 24;
 // The grid's width as laid out in the editor, so that the text rows are
 // measured at their real width before the window is first shown.
 constexpr int kEventsGridWidth = 590;
@@ -222,7 +221,7 @@ Kontrahenci::Kontrahenci(QWidget* parent) : QDialog(parent) {
   EventsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   EventsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   EventsGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  EventsGrid->setColumnWidth(0, kPictureColumnWidth);
+  EventsGrid->setColumnWidth(0, kEventsPictureColumnWidth);
   Events->setMinimumSize(kEventsGridWidth, 300);
   EventsGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   EventsGrid->viewport()->installEventFilter(this);

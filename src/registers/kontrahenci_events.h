@@ -9,6 +9,10 @@
 #include <QString>
 #include <functional>
 
+// The width of the picture column of the two grids that show events: the
+// contractor editor's and the events window's.
+inline constexpr int kEventsPictureColumnWidth = 24;
+
 class BlueCommand;
 class ImageList;
 class QCheckBox;

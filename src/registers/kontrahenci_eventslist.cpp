@@ -29,7 +29,6 @@ namespace {
 
 // 11382189 as the program stores colours.
 const QColor kKontrahentColor(173, 173, 173);
-constexpr int kPictureColumnWidth = 24;
 
 int Pixels(double twips, double perPixel) { return qMax(1, vb::CInt(twips / perPixel)); }
 
@@ -65,7 +64,7 @@ Kontrahenci_eventslist::Kontrahenci_eventslist(QWidget* parent) : QDialog(parent
   Events->setSelectionMode(QAbstractItemView::SingleSelection);
   Events->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   Events->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Events->setColumnWidth(0, kPictureColumnWidth);
+  Events->setColumnWidth(0, kEventsPictureColumnWidth);
   Events->viewport()->installEventFilter(this);
 
   tbEvents = new QToolBar(this);

@@ -25,21 +25,21 @@
 #include "shared/guard.h"
 #include "shared/imagelist.h"
 #include "shared/state.h"
+#include "platform/crlf.h"
+#include "shared/dialogs_common.h"
 
 namespace {
 
-constexpr int Px(int twips) { return twips / 15; }
 // Places inside the tab frame are given from the frame's top; its pages
 // begin below the tab captions.
 constexpr int kTabCaptions = 450;
 constexpr int PageY(int twips) { return (twips - kTabCaptions) / 15; }
 
-const QLatin1String kCrLf("\r\n");
 const QString kBadChars = QStringLiteral("Użyto niewłaściwych znaków w polu liczbowym!");
 
 QLabel* Caption(QWidget* page, const QString& text, int x, int y) {
   auto* label = new QLabel(text, page);
-  label->setGeometry(Px(x), PageY(y), Px(2760 - x - 60), Px(315));
+  label->setGeometry(dialogs::TwipsToPx(x), PageY(y), dialogs::TwipsToPx(2760 - x - 60), dialogs::TwipsToPx(315));
   return label;
 }
 
@@ -51,7 +51,7 @@ QLabel* Link(QWidget* page, const QString& name, const QString& text, int x, int
   link->setFont(font);
   link->setStyleSheet(QStringLiteral("color: blue;"));
   link->setCursor(Qt::PointingHandCursor);
-  link->move(Px(x), PageY(y));
+  link->move(dialogs::TwipsToPx(x), PageY(y));
   link->adjustSize();
   return link;
 }
@@ -62,7 +62,7 @@ QCheckBox* CheckLeft(QWidget* page, const QString& name, const QString& text, in
   box->setObjectName(name);
   box->setLayoutDirection(Qt::RightToLeft);
   // As wide as the caption and the box: a click beside them changes nothing.
-  box->setGeometry(Px(x), PageY(y), qMin(Px(width), box->sizeHint().width()), Px(315));
+  box->setGeometry(dialogs::TwipsToPx(x), PageY(y), qMin(dialogs::TwipsToPx(width), box->sizeHint().width()), dialogs::TwipsToPx(315));
   return box;
 }
 
@@ -74,11 +74,11 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   setFont(MakeQFont(StdFont::Make(QStringLiteral("Arial"), 8.25), logicalDpiY()));
-  setFixedSize(Px(7095), Px(7320));
+  setFixedSize(dialogs::TwipsToPx(7095), dialogs::TwipsToPx(7320));
 
   SSTab1 = new QTabWidget(this);
   SSTab1->setObjectName(QStringLiteral("SSTab1"));
-  SSTab1->setGeometry(Px(120), Px(120), Px(6855), Px(6615));
+  SSTab1->setGeometry(dialogs::TwipsToPx(120), dialogs::TwipsToPx(120), dialogs::TwipsToPx(6855), dialogs::TwipsToPx(6615));
   auto* ogolne = new QWidget(SSTab1);
   auto* szczegoly = new QWidget(SSTab1);
   SSTab1->addTab(ogolne, QStringLiteral("Ogólne"));
@@ -90,8 +90,8 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
     auto* image = new QLabel(ogolne);
     image->setObjectName(QStringLiteral("Image1"));
     image->setPixmap(
-        pictures.Picture(key).scaled(Px(w), Px(h), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    image->setGeometry(Px(x), PageY(y), Px(w), Px(h));
+        pictures.Picture(key).scaled(dialogs::TwipsToPx(w), dialogs::TwipsToPx(h), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    image->setGeometry(dialogs::TwipsToPx(x), PageY(y), dialogs::TwipsToPx(w), dialogs::TwipsToPx(h));
   };
   picture(QStringLiteral("mobile"), 120, 660, 480, 480);
   picture(QStringLiteral("desc"), 240, 3225, 315, 270);
@@ -105,7 +105,7 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
     opis[size_t(i)] = new QLabel(ogolne);
     opis[size_t(i)]->setObjectName(QStringLiteral("opis%1").arg(i));
     opis[size_t(i)]->setTextFormat(Qt::PlainText);
-    opis[size_t(i)]->setGeometry(Px(2760), PageY(rows[i]), Px(3855), Px(210));
+    opis[size_t(i)]->setGeometry(dialogs::TwipsToPx(2760), PageY(rows[i]), dialogs::TwipsToPx(3855), dialogs::TwipsToPx(210));
   }
   QFont bold = opis[0]->font();
   bold.setBold(true);
@@ -118,7 +118,7 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
   const int bands[3] = {2940, 4020, 5460};
   for (int i = 0; i < 3; ++i) {
     Shad1[size_t(i)] = new Shad(ogolne);
-    Shad1[size_t(i)]->setGeometry(Px(120), PageY(bands[i]), Px(6615), Shad::kHeight);
+    Shad1[size_t(i)]->setGeometry(dialogs::TwipsToPx(120), PageY(bands[i]), dialogs::TwipsToPx(6615), Shad::kHeight);
   }
 
   const QString format =
@@ -129,7 +129,7 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
   for (int i = 0; i < 2; ++i) {
     poleWaluta[size_t(i)] = new PriceEdit(ogolne);
     poleWaluta[size_t(i)]->setObjectName(QStringLiteral("poleWaluta%1").arg(i));
-    poleWaluta[size_t(i)]->setGeometry(Px(2760), PageY(priceRows[i]), Px(3855), Px(315));
+    poleWaluta[size_t(i)]->setGeometry(dialogs::TwipsToPx(2760), PageY(priceRows[i]), dialogs::TwipsToPx(3855), dialogs::TwipsToPx(315));
     poleWaluta[size_t(i)]->SetDisplayFormat(format);
     poleWaluta[size_t(i)]->installEventFilter(this);
     connect(poleWaluta[size_t(i)], &QLineEdit::textEdited, this, Guarded([this, i](const QString& text) {
@@ -146,7 +146,7 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
     QWidget* page = k <= 4 ? ogolne : szczegoly;
     poleTxt[size_t(k)] = new QLineEdit(page);
     poleTxt[size_t(k)]->setObjectName(QStringLiteral("poleTxt%1").arg(k));
-    poleTxt[size_t(k)]->setGeometry(Px(2760), PageY(textRows[k - 2]), Px(3855), Px(315));
+    poleTxt[size_t(k)]->setGeometry(dialogs::TwipsToPx(2760), PageY(textRows[k - 2]), dialogs::TwipsToPx(3855), dialogs::TwipsToPx(315));
     poleTxt[size_t(k)]->installEventFilter(this);
   }
   for (int k : {2, 3}) {
@@ -158,16 +158,16 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
   poleTxt[6]->setMaxLength(100);
 
   auto* captionBig = new QLabel(QStringLiteral("Adres WWW ilustracji dużej:"), szczegoly);
-  captionBig->setGeometry(Px(240), PageY(660), Px(2500), Px(315));
+  captionBig->setGeometry(dialogs::TwipsToPx(240), PageY(660), dialogs::TwipsToPx(2500), dialogs::TwipsToPx(315));
   auto* captionSmall = new QLabel(QStringLiteral("Adres WWW ilustracji małej:"), szczegoly);
-  captionSmall->setGeometry(Px(240), PageY(1020), Px(2500), Px(315));
+  captionSmall->setGeometry(dialogs::TwipsToPx(240), PageY(1020), dialogs::TwipsToPx(2500), dialogs::TwipsToPx(315));
   Shad1[3] = new Shad(szczegoly);
-  Shad1[3]->setGeometry(Px(120), PageY(1560), Px(6615), Shad::kHeight);
+  Shad1[3]->setGeometry(dialogs::TwipsToPx(120), PageY(1560), dialogs::TwipsToPx(6615), Shad::kHeight);
   auto* captionOpis = new QLabel(QStringLiteral("Opis (kod HTML):"), szczegoly);
-  captionOpis->setGeometry(Px(240), PageY(1740), Px(2500), Px(240));
+  captionOpis->setGeometry(dialogs::TwipsToPx(240), PageY(1740), dialogs::TwipsToPx(2500), dialogs::TwipsToPx(240));
   poleOpis = new QPlainTextEdit(szczegoly);
   poleOpis->setObjectName(QStringLiteral("poleTxt7"));
-  poleOpis->setGeometry(Px(240), PageY(1980), Px(6375), Px(4095));
+  poleOpis->setGeometry(dialogs::TwipsToPx(240), PageY(1980), dialogs::TwipsToPx(6375), dialogs::TwipsToPx(4095));
   poleOpis->setFont(MakeQFont(StdFont::Make(QStringLiteral("Courier New"), 9.75), logicalDpiY()));
   poleOpis->setLineWrapMode(QPlainTextEdit::NoWrap);
   poleOpis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -181,11 +181,11 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
 
   ButtonSave = new BlueCommand(QStringLiteral("Zapisz"), this);
   ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
-  ButtonSave->setGeometry(Px(4440), Px(6840), Px(1215), Px(345));
+  ButtonSave->setGeometry(dialogs::TwipsToPx(4440), dialogs::TwipsToPx(6840), dialogs::TwipsToPx(1215), dialogs::TwipsToPx(345));
   ButtonSave->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  ButtonClose->setGeometry(Px(5760), Px(6840), Px(1215), Px(345));
+  ButtonClose->setGeometry(dialogs::TwipsToPx(5760), dialogs::TwipsToPx(6840), dialogs::TwipsToPx(1215), dialogs::TwipsToPx(345));
 
   connect(ButtonSave, &BlueCommand::Click, this, Guarded(this, &MobileTowar::ButtonSave_Click));
   connect(ButtonClose, &BlueCommand::Click, this, [this] { reject(); });
@@ -220,7 +220,7 @@ void MobileTowar::GetInfo(qint64 id) {
   poleTxt[5]->setText(t.img);
   poleTxt[6]->setText(t.imgSmall);
   QString opisHtml = t.opis;
-  poleOpis->setPlainText(opisHtml.replace(kCrLf, QStringLiteral("\n")));
+  poleOpis->setPlainText(opisHtml.replace(Crlf(), QStringLiteral("\n")));
   Oblicz(0);
   Oblicz(1);
   Check1_Click();
@@ -270,7 +270,7 @@ void MobileTowar::ButtonSave_Click() {
   zapis.img = poleTxt[5]->text();
   zapis.imgSmall = poleTxt[6]->text();
   // The description is kept with the line breaks of the firm's other texts.
-  zapis.opis = poleOpis->toPlainText().replace(QLatin1Char('\n'), kCrLf);
+  zapis.opis = poleOpis->toPlainText().replace(QLatin1Char('\n'), Crlf());
   mobile::WynikZapisu wynik = mobile::WynikZapisu::Zapisano;
   try {
     wynik = mobile::ZapiszTowar(*CurrentDatabase, TowarId, zapis);

@@ -33,13 +33,13 @@
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
+#include "shared/dialogs_common.h"
 
 namespace {
 
 const QString kShopRoot = QStringLiteral("MAG");
 const QString kUsl = QStringLiteral("USL");
 
-constexpr int Px(int twips) { return twips / 15; }
 
 bool IsRoot(const QString& key) { return key.size() == 3; }
 QString CategoryKey(qint64 id) { return QStringLiteral("ID=") + QString::number(id); }
@@ -121,7 +121,7 @@ Mobile::Mobile(QWidget* parent) : QDialog(parent) {
   connect(ButtonGet, &BlueCommand::Click, this, Guarded(this, &Mobile::WyslijTowarNaSerwer));
   connect(ButtonClose, &BlueCommand::Click, this, [this] { reject(); });
 
-  resize(Px(11160), Px(7095));
+  resize(dialogs::TwipsToPx(11160), dialogs::TwipsToPx(7095));
   Form_Load();
 }
 
@@ -161,17 +161,17 @@ void Mobile::resizeEvent(QResizeEvent* event) {
   if (isMinimized()) return;
   const int w = width();
   const int h = height();
-  Toolbar_main->setGeometry(0, 0, w, Px(1125));
-  const int tabLeft = Px(120), tabTop = Px(1200);
-  const int tabWidth = qMax(0, w - Px(120) - tabLeft);
-  const int tabHeight = qMax(0, h - tabTop - Px(240) - Px(345));
+  Toolbar_main->setGeometry(0, 0, w, dialogs::TwipsToPx(1125));
+  const int tabLeft = dialogs::TwipsToPx(120), tabTop = dialogs::TwipsToPx(1200);
+  const int tabWidth = qMax(0, w - dialogs::TwipsToPx(120) - tabLeft);
+  const int tabHeight = qMax(0, h - tabTop - dialogs::TwipsToPx(240) - dialogs::TwipsToPx(345));
   SSTab1->setGeometry(tabLeft, tabTop, tabWidth, tabHeight);
-  Kats->setGeometry(tabLeft + Px(240), tabTop + Px(600), Px(2415), qMax(0, tabHeight - Px(600) - Px(120)));
-  List->setGeometry(tabLeft + Px(2760), tabTop + Px(600), qMax(0, tabWidth - Px(2760) - Px(120)),
-                    qMax(0, tabHeight - Px(600) - Px(120)));
-  const int buttonsTop = tabTop + tabHeight + Px(120);
-  ButtonClose->setGeometry(w - Px(120) - Px(1215), buttonsTop, Px(1215), Px(345));
-  ButtonGet->setGeometry(Px(120), buttonsTop, Px(2415), Px(345));
+  Kats->setGeometry(tabLeft + dialogs::TwipsToPx(240), tabTop + dialogs::TwipsToPx(600), dialogs::TwipsToPx(2415), qMax(0, tabHeight - dialogs::TwipsToPx(600) - dialogs::TwipsToPx(120)));
+  List->setGeometry(tabLeft + dialogs::TwipsToPx(2760), tabTop + dialogs::TwipsToPx(600), qMax(0, tabWidth - dialogs::TwipsToPx(2760) - dialogs::TwipsToPx(120)),
+                    qMax(0, tabHeight - dialogs::TwipsToPx(600) - dialogs::TwipsToPx(120)));
+  const int buttonsTop = tabTop + tabHeight + dialogs::TwipsToPx(120);
+  ButtonClose->setGeometry(w - dialogs::TwipsToPx(120) - dialogs::TwipsToPx(1215), buttonsTop, dialogs::TwipsToPx(1215), dialogs::TwipsToPx(345));
+  ButtonGet->setGeometry(dialogs::TwipsToPx(120), buttonsTop, dialogs::TwipsToPx(2415), dialogs::TwipsToPx(345));
   Kats->raise();
   List->raise();
 }

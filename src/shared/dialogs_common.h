@@ -19,6 +19,11 @@ QWidget* DialogParent();
 // the right edge.
 void LayOutDialog(QDialog* dialog, QWidget* body, QWidget* firstButton, QWidget* secondButton);
 
+// A length of a window's design, in twips, as screen pixels at 96 dpi (15
+// twips to a pixel, the rest dropped), for windows laid out from their
+// design sizes.
+constexpr int TwipsToPx(int twips) { return twips / 15; }
+
 // Moves a window to the middle of the screen it is on.
 void CenterOnScreen(QWidget* window);
 

@@ -8,10 +8,10 @@
 #include "platform/paths.h"
 #include "platform/vb.h"
 #include "shared/state.h"
+#include "platform/crlf.h"
 
 namespace {
 
-const QString kLineBreak = QStringLiteral("\r\n");
 
 // A bare file name lies in the settings folder; a path is taken as given.
 QString IniPath(const QString& file) {
@@ -124,7 +124,7 @@ QVariant GetOptionValue(const QString& name, db::Recordset* rs) {
 }
 
 void SaveOption(const QString& name, const QVariant& value, db::Recordset* rs) {
-  const QString prompt = QStringLiteral("Błąd w zapisywaniu ustawienia: ") + name + kLineBreak;
+  const QString prompt = QStringLiteral("Błąd w zapisywaniu ustawienia: ") + name + Crlf();
   if (!rs) rs = CurrentRecordset.get();
   if (!rs) {
     vb::MsgBox(prompt, vb::vbCritical);
@@ -149,7 +149,7 @@ void SaveOption(const QString& name, const QVariant& value, db::Recordset* rs) {
 
 QString GetInneOpcja(const QString& key, int n) {
   if (InneOpcjeText.isEmpty()) return QString();
-  const QStringList lines = InneOpcjeText.split(kLineBreak);
+  const QStringList lines = InneOpcjeText.split(Crlf());
   const qsizetype at = FindLine(lines, key);
   if (at < 0) return QString();
   const QStringList values = LineValues(lines[at]).split(QLatin1Char(';'));
@@ -158,7 +158,7 @@ QString GetInneOpcja(const QString& key, int n) {
 }
 
 void SetInneOpcja(const QString& key, int n, const QVariant& value) {
-  QStringList lines = InneOpcjeText.split(kLineBreak);
+  QStringList lines = InneOpcjeText.split(Crlf());
   const qsizetype at = FindLine(lines, key);
   if (at < 0) return;
   QStringList values = LineValues(lines[at]).split(QLatin1Char(';'));
@@ -167,12 +167,12 @@ void SetInneOpcja(const QString& key, int n, const QVariant& value) {
   lines[at] = key + QLatin1Char(' ') + values.join(QLatin1Char(';'));
   // Joining the split lines gives back every other byte as it was, a final
   // CR LF included.
-  const QString text = lines.join(kLineBreak);
+  const QString text = lines.join(Crlf());
   if (!text.isEmpty()) InneOpcjeText = text;
 }
 
 qint32 GetSchemeColor(const QString& key) {
-  const QStringList lines = ColorSchemeText.split(kLineBreak);
+  const QStringList lines = ColorSchemeText.split(Crlf());
   for (const QString& line : lines) {
     if (LineKey(line) != key) continue;
     const QStringList parts = LineValues(line).split(QLatin1Char(';'));

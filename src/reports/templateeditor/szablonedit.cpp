@@ -25,6 +25,7 @@
 #include "shared/guard.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "platform/crlf.h"
 
 std::function<std::optional<templateeditor::PageGeometry>(const QString&)> TemplateSampleGeometry;
 
@@ -32,7 +33,6 @@ using namespace templateeditor;
 
 namespace {
 
-const QString kCrlf = QStringLiteral("\r\n");
 const QString kBuildError = QStringLiteral("Wystąpił błąd przy generowaniu raportu!");
 const QString kSaveQuestion = QStringLiteral("Dokonano zmian w szablonie. Czy chcesz zapisać zmiany?");
 const QString kHint =
@@ -223,7 +223,7 @@ void SzablonEdit::Load() {
     EditorReady = true;
     statusPanel->setText(kHint);
   } catch (const std::exception& e) {
-    vb::MsgBox(kBuildError + kCrlf + QString::fromStdString(e.what()), vb::vbCritical);
+    vb::MsgBox(kBuildError + Crlf() + QString::fromStdString(e.what()), vb::vbCritical);
     CloseRequested = true;
   }
 }
@@ -248,7 +248,7 @@ bool SzablonEdit::LoadTemplate() {
     const QString description = dynamic_cast<const PageError*>(&e)
                                     ? static_cast<const PageError&>(e).Description()
                                     : QString::fromStdString(e.what());
-    vb::MsgBox(kBuildError + kCrlf + description, vb::vbCritical);
+    vb::MsgBox(kBuildError + Crlf() + description, vb::vbCritical);
     CloseRequested = true;
     if (EditorReady) QTimer::singleShot(0, this, [this] { close(); });
     return false;
@@ -338,7 +338,7 @@ void SzablonEdit::BlueCommand5_Click() {
 bool SzablonEdit::SaveTemplate() {
   TemplateEdits edits;
   for (const PrintDocElement* surface : nElem) {
-    for (const QString& entry : surface->AllList().split(kCrlf, Qt::SkipEmptyParts)) {
+    for (const QString& entry : surface->AllList().split(Crlf(), Qt::SkipEmptyParts)) {
       const QStringList parts = entry.split(QLatin1Char(','));
       if (parts.size() < 3) continue;
       const QString& kind = parts[0];
@@ -375,7 +375,7 @@ bool SzablonEdit::SaveTemplate() {
   else
     written = WriteTemplateFile(target, text, &error);
   if (!written) {
-    vb::MsgBox(QStringLiteral("Wystąpił błąd przy zapisywaniu raportu!") + kCrlf + error, vb::vbCritical);
+    vb::MsgBox(QStringLiteral("Wystąpił błąd przy zapisywaniu raportu!") + Crlf() + error, vb::vbCritical);
     return false;
   }
   TemplateText = text;

@@ -9,12 +9,12 @@
 #include "platform/vb.h"
 #include "reports/template.h"
 #include "shared/state.h"
+#include "platform/crlf.h"
 
 namespace templateeditor {
 
 namespace {
 
-const QString kCrlf = QStringLiteral("\r\n");
 
 QString Field(const db::Recordset& rs, const char* name) {
   return NzStr(rs.Field(QString::fromLatin1(name)));
@@ -66,12 +66,12 @@ QString CompanyBlock(const CompanyRow& row) {
   if (on(5) && !row.kom.isEmpty()) lines << QStringLiteral("Kom.: ") + row.kom;
   if (on(2) && !row.email.isEmpty()) lines << QStringLiteral("E-mail: ") + row.email;
   if (on(3) && !row.www.isEmpty()) lines << QStringLiteral("WWW: ") + row.www;
-  return lines.join(kCrlf);
+  return lines.join(Crlf());
 }
 
 QString SellerBlock(const CompanyRow& row) {
-  QString block = row.nazwaFirmy + kCrlf + row.kod + QLatin1Char(' ') + row.miejscowosc +
-                  QStringLiteral(", ") + row.ul + kCrlf;
+  QString block = row.nazwaFirmy + Crlf() + row.kod + QLatin1Char(' ') + row.miejscowosc +
+                  QStringLiteral(", ") + row.ul + Crlf();
   if (!row.nip.isEmpty()) block += QStringLiteral("NIP: ");
   return block + row.nip;
 }
