@@ -106,7 +106,7 @@ bool LoginOpenDatabase(const QString& path, QString* errorText) {
     if (!UpgradeDatabase(*CurrentDatabase, version, path, &summary))
       return fail(summary.isEmpty() ? kUnexpected : kUnexpected + QStringLiteral("\r\n") + summary);
     try {
-      RemovePaymentLeftovers(*CurrentDatabase);
+      RemoveCopyLeftovers(*CurrentDatabase);
     } catch (const db::Error&) {
       // Left for the next login (the file is busy now): the copies hide
       // nothing the user sees.

@@ -186,7 +186,7 @@ SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceI
     db.Execute(QStringLiteral("DELETE FROM faktury_wplaty WHERE id_faktura = ?"), {f.id});
     db.Execute(QStringLiteral("UPDATE faktury_wplaty SET id_faktura = ? WHERE id_faktura = ?"),
                {f.id, f.wplatyId});
-    ForgetPaymentCopies(db, f.wplatyId);
+    ForgetCopies(db, WorkingCopies::Payments, f.wplatyId);
   }
   // The row, with its previous number to re-link.
   QString previous;
