@@ -277,12 +277,14 @@ void Kasa_Doc::ButtonPobierz_Click() {
   }
   kasa::ZapisWynik wynik;
   try {
-    wynik = kasa::ZapiszDokument(*CurrentDatabase, Dokument(), nr_);
+    wynik = kasa::ZapiszDokument(*CurrentDatabase, Dokument(), nr_, kind_ == kasa::KP ? wzorKP_ : wzorKW_);
   } catch (const db::Error& error) {
     ShowUnexpectedError(error.Description());
     return;
   }
   id_ = wynik.id;
+  if (!wynik.numerZajety.isEmpty())
+    vb::MsgBox(kasa::NumerZmienionyTekst(wynik.numerZajety, wynik.numer), vb::vbInformation);
   if (page_) RunGuarded([this, &wynik] { OdswiezListe(wynik); });
   accept();
 }
