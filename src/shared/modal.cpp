@@ -72,8 +72,11 @@ void CentreOnOwner(QDialog& dialog) {
   QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : QApplication::activeWindow();
   if (owner == &dialog) owner = nullptr;
   dialog.ensurePolished();
+  // The size it shows at, as showing it would set it; a dialog that placed
+  // itself while its layout was still unsized is kept on the screen by that
+  // size too.
+  if (!dialog.testAttribute(Qt::WA_Resized)) dialog.adjustSize();
   if (!dialog.testAttribute(Qt::WA_Moved)) {
-    if (!dialog.testAttribute(Qt::WA_Resized)) dialog.adjustSize();
     QRect area = owner ? owner->frameGeometry() : QRect();
     if (!area.isValid()) {
       if (QScreen* screen = QApplication::primaryScreen()) area = screen->availableGeometry();

@@ -332,8 +332,12 @@ TEST_F(LoginWindowTest, ImportAnsweredYesWaitsForThePasswordOfALockedFirm) {
 // firm the password box has it.
 TEST_F(LoginWindowTest, TheBoxToTypeIntoHasTheFocusAtStart) {
   Login* w = Show();
+  QCoreApplication::processEvents();
   ASSERT_EQ(w->SSTab1->currentIndex(), 1);
   EXPECT_EQ(w->focusWidget(), w->poleTxtNew);
+  // The window system makes the shown window active.
+  w->activateWindow();
+  QCoreApplication::processEvents();
   userinput::Type(QStringLiteral("Nowa firma"));
   EXPECT_EQ(w->poleTxtNew->text(), "Nowa firma");
   w->close();

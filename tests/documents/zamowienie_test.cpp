@@ -748,7 +748,11 @@ TEST_F(ZamowienieTest, AnOrdersGoodsIssuedByAWzAreNotIssuedAgainByItsInvoice) {
         EXPECT_EQ(w.StanInfo->text(), zamowienia::PowodBezZmianyStanu("dokument WZ nr " + wzNumer));
       }
       if (w.Check1->isChecked()) userinput::Click(w.Check1);
-      if (w.Check2->isChecked() && w.Check2->isEnabled()) userinput::Click(w.Check2);
+      // No warehouse document of the invoice: its box unticked at its
+      // square (the box is far wider than its words).
+      if (w.Check2->isChecked() && w.Check2->isEnabled())
+        userinput::ClickAt(&w, w.Check2->mapTo(&w, QPoint(6, w.Check2->height() / 2)));
+      EXPECT_FALSE(w.Check2->isChecked() && w.Check2->isEnabled());
       userinput::Click(w.ButtonNext);
     });
     SelectRowWithKey(order);

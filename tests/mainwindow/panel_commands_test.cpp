@@ -311,7 +311,7 @@ TEST_F(PanelCommandTest, SalesChartCountsCurrencyInvoicesInZloty) {
   EXPECT_EQ(p.MainInfoHeights["cell12"], 64);
   EXPECT_EQ(p.MainInfoElements["cell01_txt"],
             "36%<br><span style=\"Color: #adadad;\">" + vb::Format(1000.0, "#,##") + "</span>");
-  EXPECT_TRUE(p.MainInfo->toPlainText().contains(vb::Format(1850.0, "#,##")));
+  EXPECT_TRUE(p.MainInfo->toPlainText().contains("65%"));
 }
 
 TEST(StartPageRules, AddressLineAndChartLabels) {

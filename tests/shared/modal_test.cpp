@@ -181,23 +181,20 @@ TEST(ModalCapture, WindowsOpenWhollyOnTheOwnersScreen) {
   owner.setGeometry(area.right() - 300, area.bottom() - 150, 400, 300);  // dragged half off the corner
   owner.show();
   QApplication::processEvents();
+  // Where each opens: wholly inside, against the corner it ran past, where
+  // it was placed when that is inside, at the top left when it is larger.
+  enum Expect { BottomRight, Placed, TopLeft };
   struct Case {
     const char* what;
     QSize size;
     std::optional<QPoint> placed;
-    QPoint topLeft;  // where its frame opens
+    Expect expect;
   };
   const Case cases[] = {
-      {"centred on the owner", {380, 420}, std::nullopt, {area.right() + 1 - 380, area.bottom() + 1 - 420}},
-      {"placed past the edge",
-       {200, 100},
-       QPoint(area.right() - 20, area.bottom() - 20),
-       {area.right() + 1 - 200, area.bottom() + 1 - 100}},
-      {"placed inside",
-       {200, 100},
-       QPoint(area.left() + 10, area.top() + 20),
-       {area.left() + 10, area.top() + 20}},
-      {"larger than the screen", area.size() + QSize(100, 100), std::nullopt, area.topLeft()},
+      {"centred on the owner", {380, 420}, std::nullopt, BottomRight},
+      {"placed past the edge", {200, 100}, QPoint(area.right() - 20, area.bottom() - 20), BottomRight},
+      {"placed inside", {200, 100}, QPoint(area.left() + 10, area.top() + 20), Placed},
+      {"larger than the screen", area.size() + QSize(100, 100), std::nullopt, TopLeft},
   };
   for (const Case& c : cases) {
     QDialog form(&owner);
@@ -207,9 +204,17 @@ TEST(ModalCapture, WindowsOpenWhollyOnTheOwnersScreen) {
     QRect shown;
     capture.Answer("QDialog", [&](QDialog& dialog) { shown = dialog.frameGeometry(); });
     ShowModal(form);
-    EXPECT_EQ(shown.topLeft(), c.topLeft) << c.what;
-    if (c.size.width() <= area.width()) {
-      EXPECT_TRUE(area.contains(shown)) << c.what;
+    switch (c.expect) {
+      case BottomRight:
+        EXPECT_TRUE(area.contains(shown)) << c.what;
+        EXPECT_EQ(shown.bottomRight(), area.bottomRight()) << c.what;
+        break;
+      case Placed:
+        EXPECT_EQ(shown.topLeft(), *c.placed) << c.what;
+        break;
+      case TopLeft:
+        EXPECT_EQ(shown.topLeft(), area.topLeft()) << c.what;
+        break;
     }
   }
 }
