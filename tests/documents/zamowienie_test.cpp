@@ -663,15 +663,15 @@ TEST_F(ZamowienieTest, EndToEndOrderInvoiceAndWz) {
   EXPECT_DOUBLE_EQ(rs->Field(1).toDouble(), 80);
   EXPECT_DOUBLE_EQ(rs->Field(2).toDouble(), 90.9);
   EXPECT_EQ(rs->Field(3).toLongLong(), firma);
-  EXPECT_EQ(
-      CurrentDatabase->Scalar("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?", {rs->Field(0)}).toInt(), 2);
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?", {rs->Field(0)})
+                .toInt(),
+            2);
   rs->Close();
   EXPECT_TRUE(TowarChanged);
   EXPECT_DOUBLE_EQ(Stock(screw), 7);
   EXPECT_DOUBLE_EQ(Stock(glue), 4);
   ASSERT_EQ(Rows("magazyn_dokumenty"), 1);
-  EXPECT_EQ(NzStr(CurrentDatabase->Scalar("SELECT faktura FROM magazyn_dokumenty")),
-            "01/" + today.toString("MM/yy"));
+  EXPECT_EQ(NzStr(CurrentDatabase->Scalar("SELECT faktura FROM magazyn_dokumenty")), "01/" + today.toString("MM/yy"));
   EXPECT_EQ(Rows("magazyn_dokumenty_pola"), 2);
   EXPECT_EQ(
       QString::number(Rows("zamowienia_pola")) + NzStr(CurrentDatabase->Scalar("SELECT tel FROM zamowienia")),
