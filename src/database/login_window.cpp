@@ -264,6 +264,24 @@ void Login::UpdateLoginButtons() {
 
 void Login::SSTab1_Click() { UpdateLoginButtons(); }
 
+void Login::FocusFirstBox() {
+  switch (SSTab1->currentIndex()) {
+    case 0:
+      // The password where one is asked; a firm without one opens from the
+      // list.
+      if (poleTxt->isReadOnly())
+        poleList->setFocus();
+      else
+        poleTxt->setFocus();
+      break;
+    case 1:
+      poleTxtNew->setFocus();
+      break;
+    default:
+      break;
+  }
+}
+
 void Login::poleList_Click() {
   const int k = poleList->currentIndex();
   if (loading_ || k < 0 || k >= BasePaths.size()) {
@@ -426,6 +444,17 @@ bool Login::AskToLogIn(const QString& text, const QString& path) {
     PathToSelect = path;
     LoadBaseList();
     SSTab1->setCurrentIndex(0);
+    // "Tak" means the login: a firm without an access password opens at
+    // once; one with a password waits, chosen, with its box ready for it.
+    const int k = poleList->currentIndex();
+    if (k >= 0 && k < BasePaths.size() && BasePaths[k] == path) {
+      poleTxt->clear();
+      if (BaseAccessValues[k].isEmpty() && BaseErrors[k].isEmpty()) {
+        RunLogin();
+        return true;
+      }
+    }
+    FocusFirstBox();
     return true;
   }
   PathToSelect.clear();
@@ -576,4 +605,5 @@ void ShowLoginWindow() {
   dialogs::CenterOnScreen(g_login);
   g_login->raise();
   g_login->activateWindow();
+  g_login->FocusFirstBox();
 }

@@ -59,6 +59,10 @@ class Login : public QWidget {
   void UpdateLoginButtons();
   void poleList_Click();
   void SSTab1_Click();
+  // The focus to the box the user types into first on the shown tab: the
+  // password (or, for a firm without one, the list) on "Logowanie", the
+  // firm's name on "Nowa baza danych".
+  void FocusFirstBox();
   void ButtonOk_Click();
   void ButtonDel_Click();
   void ButtonSelect_Click();

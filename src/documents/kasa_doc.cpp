@@ -115,7 +115,8 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
   ButtonWaluta->setAutoDefault(false);
   auto* razem = new QLabel(QStringLiteral("Razem:"), tab);
   razem->setGeometry(330, 342, 60, 17);
-  lblRazem = new QLabel(QStringLiteral("0.00"), tab);
+  // The empty document's total is written as every amount is: "0,00".
+  lblRazem = new QLabel(vb::Format(0.0, QStringLiteral("0.00")), tab);
   lblRazem->setObjectName(QStringLiteral("lblRazem"));
   lblRazem->setFont(bold);
   lblRazem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

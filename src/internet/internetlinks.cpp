@@ -23,6 +23,7 @@
 #include "internet/feed.h"
 #include "internet/kanalyrss.h"
 #include "internet/links_data.h"
+#include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/files.h"
 #include "shared/guard.h"
@@ -452,6 +453,12 @@ void InternetLinks::ChooseChannel(int k) {
 
 void InternetLinks::FetchFeed() {
   if (fetching_) return;
+  // Without a channel address there is nothing to fetch: say so rather
+  // than clear the list without a word.
+  if (current_ >= addresses_.size() || addresses_[current_].trimmed().isEmpty()) {
+    vb::MsgBox(kNoChannelAddress, vb::vbExclamation);
+    return;
+  }
   fetching_ = true;
   SetLinkColor(Button, kGrey);
   Button->repaint();

@@ -32,6 +32,12 @@ class QLabel;
 class QMenu;
 class QScrollBar;
 
+// What "pobierz" says when the chosen channel has no address (or there is
+// no channel at all).
+inline const QString kNoChannelAddress = QStringLiteral(
+    "Nie ustawiono adresu kanału informacji. Kanał z jego adresem można dodać poleceniem \"Organizuj\" "
+    "z menu listy kanałów.");
+
 // One news item; all four texts empty when made.
 struct InternetList_Item {
   QString Caption;

@@ -16,6 +16,8 @@
 #include "platform/msgbox_hooks.h"
 #include "shared/modal.h"
 #include "shared/startup.h"
+#include "support/testsupport.h"
+#include "support/userinput.h"
 
 using loginfixture::LoginTest;
 using loginfixture::ReadBytes;
@@ -287,10 +289,64 @@ TEST_F(LoginWindowTest, ImportNamesTheCopiesByTheFirstFreeNumber) {
   const QString fourth = DataFolder() + "data4.zvd";
   EXPECT_TRUE(QFileInfo::exists(fourth));
   EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({registered, DataFolder() + "data2.zvd", fourth}));
-  EXPECT_EQ(w->SSTab1->currentIndex(), 0);
-  EXPECT_EQ(w->poleList->currentIndex(), 2);
-  EXPECT_EQ(w->poleList->currentText(), "Źródło");
   EXPECT_EQ(ReadBytes(source), original);  // the chosen file stays as it was
+  // "Tak" logs into the imported copy (the firm has no access password).
+  EXPECT_EQ(boxes.Calls().size(), 1) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(Unloaded());
+  EXPECT_EQ(mainWindows_, 1);
+  EXPECT_EQ(CurrentDatabasePath, fourth);
+  ASSERT_TRUE(CurrentDatabase);
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT nazwa_firmy FROM opcje_dane_firmy").toString(), "Źródło");
+}
+
+// An imported firm with an access password: "Tak" chooses it on
+// "Logowanie" with the focus in the password box, and the password typed
+// there with Enter opens it.
+TEST_F(LoginWindowTest, ImportAnsweredYesWaitsForThePasswordOfALockedFirm) {
+  const QString registered = FirmInFiles("jest.zvd", "Jest");
+  const QString source = FirmInFiles("zamek.zvd", "Zamek", HashAccessPassword("Tajne1"));
+  WriteBasesIni({registered});
+  Login* w = Show();
+  w->SSTab1->setCurrentIndex(2);
+  modal_.AnswerFile(source);
+  testsupport::ClickAt(w->ButtonSelect);
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbYes);
+  testsupport::ClickAt(w->ButtonOk);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_FALSE(Unloaded());
+  EXPECT_EQ(mainWindows_, 0);
+  EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+  EXPECT_EQ(w->poleList->currentText(), "Zamek");
+  EXPECT_EQ(w->focusWidget(), w->poleTxt);
+  userinput::Type(QStringLiteral("Tajne1"));
+  userinput::Enter();
+  EXPECT_EQ(boxes.Calls().size(), 1) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(Unloaded());
+  EXPECT_EQ(mainWindows_, 1);
+  EXPECT_EQ(CurrentDatabasePath, DataFolder() + "data1.zvd");
+}
+
+// The first-run window opens on "Nowa baza danych" with the focus in the
+// firm's name, so the first letters typed land there; with a registered
+// firm the password box has it.
+TEST_F(LoginWindowTest, TheBoxToTypeIntoHasTheFocusAtStart) {
+  Login* w = Show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w->SSTab1->currentIndex(), 1);
+  EXPECT_EQ(w->focusWidget(), w->poleTxtNew);
+  // The window system makes the shown window active.
+  w->activateWindow();
+  QCoreApplication::processEvents();
+  userinput::Type(QStringLiteral("Nowa firma"));
+  EXPECT_EQ(w->poleTxtNew->text(), "Nowa firma");
+  w->close();
+  Unloaded();
+
+  WriteBasesIni({FirmInFiles("a.zvd", "Alfa", HashAccessPassword("x"))});
+  w = Show();
+  ASSERT_EQ(w->SSTab1->currentIndex(), 0);
+  EXPECT_EQ(w->focusWidget(), w->poleTxt);
 }
 
 TEST_F(LoginWindowTest, AttachRegistersTheFileWhereItLies) {
@@ -308,9 +364,10 @@ TEST_F(LoginWindowTest, AttachRegistersTheFileWhereItLies) {
                                                "chcesz się na nią zalogować?"));
   EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({source, source}));
   EXPECT_TRUE(ListDataFolderFiles().isEmpty());
-  EXPECT_EQ(w->SSTab1->currentIndex(), 0);
-  EXPECT_EQ(w->poleList->count(), 2);
-  EXPECT_EQ(w->poleList->currentIndex(), 1);
+  // "Tak" logs into the attached file where it lies.
+  EXPECT_TRUE(Unloaded());
+  EXPECT_EQ(mainWindows_, 1);
+  EXPECT_EQ(CurrentDatabasePath, source);
 }
 
 TEST_F(LoginWindowTest, FileThatIsNoCompanyDatabaseIsNeitherCopiedNorRegistered) {

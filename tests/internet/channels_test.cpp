@@ -18,6 +18,7 @@
 #include "internet/kanalyrss.h"
 #include "internet/links_data.h"
 #include "news_fixture.h"
+#include "platform/msgbox.h"
 #include "shared/modal.h"
 #include "support/loopbackserver.h"
 #include "support/mouseat.h"
@@ -148,6 +149,29 @@ TEST_F(ChannelsTest, FeedsOfTheLoopbackServerInTheirEncodings) {
     ASSERT_TRUE(testsupport::ClickMiddleOf(*panel->Button));
     EXPECT_EQ(panel->Count(), 0) << k;
     EXPECT_EQ(panel->Button->palette().color(QPalette::WindowText), QColor(0, 0, 255)) << k;
+  }
+}
+
+// "pobierz" with no channel, or with a channel whose address is empty, says
+// that no address is set and leaves the list as it was.
+TEST_F(ChannelsTest, FetchWithoutAnAddressSaysSo) {
+  for (const QList<std::pair<QString, QString>>& channels :
+       {QList<std::pair<QString, QString>>{},
+        QList<std::pair<QString, QString>>{{QStringLiteral("Pusty"), QStringLiteral("  ")}}}) {
+    newsfixture::OpenLinksDatabase(channels);
+    MakePanel();
+    panel->Add(QStringLiteral("Stara"), QString(), QString(), QString());
+    vb::MsgBoxCapture boxes;
+    ASSERT_TRUE(testsupport::ClickMiddleOf(*panel->Button));
+    ASSERT_EQ(boxes.Calls().size(), 1) << channels.size();
+    EXPECT_EQ(boxes.LastPrompt(), kNoChannelAddress);
+    EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Nie ustawiono adresu kanału")));
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+    EXPECT_EQ(panel->Count(), 1);
+    EXPECT_FALSE(panel->Fetching());
+    EXPECT_EQ(panel->Button->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    panel.reset();
+    newsfixture::CloseLinksDatabase();
   }
 }
 
