@@ -245,66 +245,111 @@ QString SharedXmlName(QHash<QString, QString>& names, QStringView name, qint64& 
 
 }  // namespace
 
-bool XmlDocument::LoadXml(const QString& text, qint64* errorLine, qint64* errorColumn) {
+namespace {
+
+// Where a reading stopped, as LoadXml reports it.
+bool XmlStoppedAt(const QXmlStreamReader& reader, qint64* errorLine, qint64* errorColumn) {
+  if (errorLine) *errorLine = reader.lineNumber();
+  if (errorColumn) *errorColumn = reader.columnNumber() + 1;
+  return false;
+}
+
+// The first reading: the document is well formed, has one root and stays
+// within the limits, with no tree built yet, so a hostile reply costs no
+// more than its own text.
+bool XmlWithinLimits(const QString& text, qint64* errorLine, qint64* errorColumn) {
   QXmlStreamReader reader(text);
-  std::unique_ptr<XmlNode> top;
-  std::vector<XmlNode*> stack;
   QHash<QString, QString> names;
+  qint64 depth = 0;
+  qint64 roots = 0;
   qint64 elements = 0;
   qint64 nodes = 0;
   qint64 bytes = 0;
-  const qint64 budget = kXmlTreeBaseBytes + kXmlTreeBytesPerChar * text.size();
-  auto fail = [&] {
-    if (errorLine) *errorLine = reader.lineNumber();
-    if (errorColumn) *errorColumn = reader.columnNumber() + 1;
-    return false;
+  bool textBefore = false;  // the last node of the open element is a text
+  const qint64 budget = XmlDocument::kXmlTreeBaseBytes + XmlDocument::kXmlTreeBytesPerChar * text.size();
+  auto tooLarge = [&] {
+    return elements > XmlDocument::kMaxXmlElements || nodes > XmlDocument::kMaxXmlNodes || bytes > budget;
   };
-  auto tooLarge = [&] { return elements > kMaxXmlElements || nodes > kMaxXmlNodes || bytes > budget; };
   while (!reader.atEnd()) {
     reader.readNext();
     if (reader.isStartElement()) {
-      if (stack.size() >= size_t(kMaxXmlDepth)) return fail();
+      if (depth >= XmlDocument::kMaxXmlDepth || (depth == 0 && ++roots > 1))
+        return XmlStoppedAt(reader, errorLine, errorColumn);
+      ++depth;
+      textBefore = false;
       const QXmlStreamAttributes attributes = reader.attributes();
       ++elements;
       nodes += 1 + attributes.size();
       bytes += kElementBytes + kAttributeBytes * attributes.size();
-      for (const auto& a : attributes) bytes += 2 * a.value().size();
-      if (tooLarge()) return fail();
+      for (const auto& a : attributes) {
+        bytes += 2 * a.value().size();
+        SharedXmlName(names, a.qualifiedName(), bytes);
+      }
+      SharedXmlName(names, reader.name(), bytes);
+      if (!reader.namespaceUri().isEmpty()) SharedXmlName(names, reader.namespaceUri(), bytes);
+    } else if (reader.isEndElement()) {
+      --depth;
+      textBefore = false;
+    } else if (reader.isCharacters() && depth > 0) {
+      bytes += 2 * reader.text().size();
+      if (!textBefore) {
+        ++nodes;
+        bytes += kTextBytes;
+      }
+      textBefore = true;
+    }
+    if (tooLarge()) return XmlStoppedAt(reader, errorLine, errorColumn);
+  }
+  if (reader.hasError() || roots == 0) return XmlStoppedAt(reader, errorLine, errorColumn);
+  return true;
+}
+
+}  // namespace
+
+bool XmlDocument::LoadXml(const QString& text, qint64* errorLine, qint64* errorColumn) {
+  if (!XmlWithinLimits(text, errorLine, errorColumn)) return false;
+  QXmlStreamReader reader(text);
+  std::unique_ptr<XmlNode> top;
+  std::vector<XmlNode*> stack;
+  QHash<QString, QString> names;
+  qint64 nameBytes = 0;  // counted by the first reading
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (reader.isStartElement()) {
+      // The first reading held the limits; the depth is checked again all
+      // the same, as it guards the stack.
+      if (stack.size() >= size_t(kMaxXmlDepth) || (stack.empty() && top))
+        return XmlStoppedAt(reader, errorLine, errorColumn);
       auto node = std::make_unique<XmlNode>();
-      node->name = SharedXmlName(names, reader.name(), bytes);
-      if (!reader.namespaceUri().isEmpty()) node->ns = SharedXmlName(names, reader.namespaceUri(), bytes);
+      node->name = SharedXmlName(names, reader.name(), nameBytes);
+      if (!reader.namespaceUri().isEmpty()) node->ns = SharedXmlName(names, reader.namespaceUri(), nameBytes);
+      const QXmlStreamAttributes attributes = reader.attributes();
       node->attributes.reserve(size_t(attributes.size()));
       for (const auto& a : attributes)
-        node->attributes.emplace_back(SharedXmlName(names, a.qualifiedName(), bytes), a.value().toString());
+        node->attributes.emplace_back(SharedXmlName(names, a.qualifiedName(), nameBytes),
+                                      a.value().toString());
       XmlNode* raw = node.get();
-      if (stack.empty()) {
-        if (top) return fail();
+      if (stack.empty())
         top = std::move(node);
-      } else {
+      else
         stack.back()->children.push_back(std::move(node));
-      }
       stack.push_back(raw);
     } else if (reader.isEndElement()) {
       stack.pop_back();
     } else if (reader.isCharacters() && !stack.empty()) {
-      bytes += 2 * reader.text().size();
       // Text split by a comment or an instruction joins the text before.
       std::vector<std::unique_ptr<XmlNode>>& siblings = stack.back()->children;
       if (!siblings.empty() && siblings.back()->isText) {
-        if (tooLarge()) return fail();
         siblings.back()->name += reader.text();
         continue;
       }
-      ++nodes;
-      bytes += kTextBytes;
-      if (tooLarge()) return fail();
       auto node = std::make_unique<XmlNode>();
       node->isText = true;
       node->name = reader.text().toString();
       siblings.push_back(std::move(node));
     }
   }
-  if (reader.hasError() || !top) return fail();
+  if (reader.hasError() || !top) return XmlStoppedAt(reader, errorLine, errorColumn);
   SetRoot(top.get(), top.get());
   documentElement = std::move(top);
   return true;
