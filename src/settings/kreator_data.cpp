@@ -76,7 +76,7 @@ void SaveKreator(db::Database& db, const KreatorData& d) {
         {"www", 12}};
     for (const auto& [name, index] : fields) rs->SetField(QString::fromLatin1(name), d.pole[size_t(index)]);
     // The account goes to the company row too, as the settings dialog
-    // keeps it: the payment letters and the invoice blocks read it there.
+    // keeps it: the payment letters read it there.
     rs->SetField("nr_konta", d.pole[7]);
     rs->SetField("bank", d.pole[8]);
     rs->SetField("pieczatka", d.pieczatka);
