@@ -523,7 +523,10 @@ void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& reque
 }
 
 void AfterCommit(const OpcjeData& data, const SaveRequest& request) {
-  if (AppOptions) {
+  // Every option saved acts at once, also those written straight into the
+  // table; should the table not read, the cache takes the five values it
+  // keeps.
+  if (AppOptions && !AppOptions->Reload()) {
     AppOptions->CacheOption(QStringLiteral("faktury_wedlug"), QString::number(request.sumowanie));
     AppOptions->CacheOption(QStringLiteral("faktury_rejestr_bezwplat"), data.rejestrBezwplat);
     for (int i = 0; i < 3; ++i)

@@ -191,8 +191,9 @@ class FileError : public std::runtime_error {
   QString message_;
 };
 
-// After a committed save: the options cache takes the five values written
-// through it, and the amount format follows the precision switch.
+// After a committed save: the options cache reads every option again (or,
+// should that fail, takes the five values written through it), and the
+// amount format follows the precision switch.
 void AfterCommit(const OpcjeData& data, const SaveRequest& request);
 
 // Re-sums every invoice (all kinds and templates, in id order) under the

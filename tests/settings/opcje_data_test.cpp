@@ -354,6 +354,22 @@ TEST_F(OpcjeDataTest, TheResummingRunsOnlyOnTheAnswerTak) {
   AmountFormat = QStringLiteral("0.00");
 }
 
+// The options the save writes straight into the table act at once too:
+// the cache reads the table again after the commit.
+TEST_F(OpcjeDataTest, EverySavedOptionActsAtOnce) {
+  AppOptions = std::make_unique<clsOptions>();
+  ASSERT_EQ(AppOptions->GetOption(QStringLiteral("waluta_calc")), QStringLiteral("0"));
+  OpcjeData d = Valid();
+  d.walutaCalc = QStringLiteral("1");
+  d.fakturyAdd = QStringLiteral("Dziękujemy");
+  const SaveRequest request = Mode(opcje::StoredSumowanie(d.fakturyWedlug), false);
+  Save(d, request);
+  EXPECT_EQ(AppOptions->GetOption(QStringLiteral("waluta_calc")), QStringLiteral("0"));  // not yet
+  opcje::AfterCommit(d, request);
+  EXPECT_EQ(AppOptions->GetOption(QStringLiteral("waluta_calc")), QStringLiteral("1"));
+  EXPECT_EQ(AppOptions->GetOption(QStringLiteral("faktury_add")), QStringLiteral("Dziękujemy"));
+}
+
 TEST_F(OpcjeDataTest, ConditionsTextGoesToTheUsersCopyInCp1250) {
   const QString program = testsupport::TempDir(QStringLiteral("program"));
   ASSERT_TRUE(QDir(program).mkpath(QStringLiteral("system")));
