@@ -7,6 +7,7 @@
 #include "database/leftovers.h"
 #include "database/password.h"
 #include "database/upgrade.h"
+#include "platform/filelock.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "shared/files.h"
@@ -18,6 +19,7 @@ std::function<void()> OpenTemplateEditor;
 std::function<void()> OpenFirstSettings;
 std::function<void()> OpenSettingsDialog;
 std::function<void()> OpenUpdateWizard;
+std::function<void(qint64 waitedMs)> LoginWaiting;
 
 namespace {
 
@@ -88,16 +90,33 @@ bool LoadColorScheme() {
   return true;
 }
 
+QString LoginWaitNotice() {
+  return QStringLiteral("Inna kopia programu aktualizuje tę bazę danych. Proszę czekać...");
+}
+
 bool LoginOpenDatabase(const QString& path, QString* errorText) {
   const auto fail = [&](const QString& message) {
     CloseDatabase();
     if (errorText) *errorText = message;
     return false;
   };
+  // Held until the upgrade is over; a failed login has closed the file first.
+  platform::FileLock upgradeLock;
   try {
     CloseDatabase();
     if (!QFileInfo(path).isFile())
       throw db::Error(db::errCannotOpen, QStringLiteral("Nie znaleziono pliku ") + path);
+    // One program at a time reads the version and upgrades: a second one
+    // waits here, before it opens the file, and then finds it current.
+    const auto wait = [](qint64 waited) {
+      if (waited >= kLoginWaitLimitMs) return false;
+      if (LoginWaiting) LoginWaiting(waited);
+      return true;
+    };
+    if (upgradeLock.Acquire(path, wait) == platform::FileLock::Result::GaveUp)
+      return fail(kUnexpected + QStringLiteral("\r\n") +
+                  QStringLiteral("Ta baza danych jest aktualizowana przez inną kopię programu. Spróbuj "
+                                 "zalogować się ponownie później."));
     CurrentDatabase = db::Database::Open(path, DatabasePassword());
     const long version = StoredSchemaVersion(*CurrentDatabase);
     // The upgrade shows its own message; the login adds its general one,
@@ -105,6 +124,8 @@ bool LoginOpenDatabase(const QString& path, QString* errorText) {
     QString summary;
     if (!UpgradeDatabase(*CurrentDatabase, version, path, &summary))
       return fail(summary.isEmpty() ? kUnexpected : kUnexpected + QStringLiteral("\r\n") + summary);
+    // Nothing of the upgrade is open any more: the lock can go.
+    upgradeLock.Release();
     try {
       RemovePaymentLeftovers(*CurrentDatabase);
     } catch (const db::Error&) {

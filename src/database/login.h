@@ -41,10 +41,23 @@ void SetLoginHandOver(bool followsNewDatabase, const QString& firmName = QString
 // blue 131).
 inline constexpr qint32 DefaultMainColor = 8611911;
 
+// Called about ten times a second while the login waits for another
+// program that holds the file for its upgrade, with the milliseconds
+// waited. The login window shows its notice after a few seconds; unset, the
+// login waits without one. The wait ends with the Polish text of
+// kLoginWaitRefused after kLoginWaitLimitMs.
+extern std::function<void(qint64 waitedMs)> LoginWaiting;
+inline constexpr qint64 kLoginWaitLimitMs = 10 * 60 * 1000;
+// The notice the login window shows while it waits.
+QString LoginWaitNotice();
+
 // Opens the company database at `path` into CurrentDatabase as a login does:
 // the schema version, the upgrade, CurrentDatabasePath and the colour
 // scheme. No window. False with the database closed and the Polish message
-// in errorText (when asked for) on failure.
+// in errorText (when asked for) on failure. The file's own lock
+// (platform::FileLock) is taken before the version is read and held through
+// the upgrade: a second program on the same file waits (see LoginWaiting),
+// and then finds the file upgraded.
 bool LoginOpenDatabase(const QString& path, QString* errorText);
 
 // True when `typed` is the firm's access password: `stored` is the salted
