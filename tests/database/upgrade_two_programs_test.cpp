@@ -33,29 +33,13 @@ const QDate kUpgradeDay(2024, 1, 15);
 // The moment an upgrade stamps on rows it makes (the time it ran) is
 // left out of the comparison: the sample's own dates are years older.
 QString WithoutUpgradeTime(const QVariant& value) {
-  const QString text = value.toString();
   if (value.typeId() == QMetaType::QDateTime && value.toDateTime().date() >= QDate::currentDate().addDays(-1))
     return QStringLiteral("<czas aktualizacji>");
-  return text;
+  return value.toString();
 }
 
 // Every table of a file with its columns and rows, as text.
-QStringList FileContents(const QString& path) {
-  auto database = db::Database::Open(path, DatabasePassword(), true);
-  QStringList out;
-  for (const QString& table : database->TableNames()) {
-    QStringList names;
-    for (const db::FieldDef& field : database->Fields(table)) names << field.name;
-    out << table + ": " + names.join(',');
-    for (auto rs = database->OpenRecordset(table); !rs->Eof(); rs->MoveNext()) {
-      QStringList values;
-      for (int i = 0; i < rs->FieldCount(); ++i)
-        values << (rs->Field(i).isValid() ? WithoutUpgradeTime(rs->Field(i)) : QStringLiteral("<Null>"));
-      out << "  " + values.join('|');
-    }
-  }
-  return out;
-}
+QStringList FileContents(const QString& path) { return loginfixture::TableTexts(path, WithoutUpgradeTime); }
 
 QStringList BackupsOf(const QString& path) {
   QStringList out;
