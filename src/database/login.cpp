@@ -19,7 +19,6 @@ std::function<void()> OpenTemplateEditor;
 std::function<void()> OpenFirstSettings;
 std::function<void()> OpenSettingsDialog;
 std::function<void()> OpenUpdateWizard;
-std::function<void(qint64 waitedMs)> LoginWaiting;
 
 namespace {
 
@@ -94,7 +93,7 @@ QString LoginWaitNotice() {
   return QStringLiteral("Inna kopia programu aktualizuje tę bazę danych. Proszę czekać...");
 }
 
-bool LoginOpenDatabase(const QString& path, QString* errorText) {
+bool LoginOpenDatabase(const QString& path, QString* errorText, const LoginWaitCall& waiting) {
   const auto fail = [&](const QString& message) {
     CloseDatabase();
     if (errorText) *errorText = message;
@@ -108,9 +107,9 @@ bool LoginOpenDatabase(const QString& path, QString* errorText) {
       throw db::Error(db::errCannotOpen, QStringLiteral("Nie znaleziono pliku ") + path);
     // One program at a time reads the version and upgrades: a second one
     // waits here, before it opens the file, and then finds it current.
-    const auto wait = [](qint64 waited) {
+    const auto wait = [&waiting](qint64 waited) {
       if (waited >= kLoginWaitLimitMs) return false;
-      if (LoginWaiting) LoginWaiting(waited);
+      if (waiting) waiting(waited);
       return true;
     };
     if (upgradeLock.Acquire(path, wait) == platform::FileLock::Result::GaveUp)
@@ -162,12 +161,12 @@ bool ReplaceClearAccessPassword(db::Database& database, const QString& stored, c
 }
 
 LoginResult LoginToDatabase(const QString& path, const QString& stored, const QString& typed,
-                            QString* errorText) {
+                            QString* errorText, const LoginWaitCall& waiting) {
   if (!CheckAccessPassword(stored, typed)) {
     if (errorText) *errorText = QStringLiteral("Podane hasło jest nieprawidłowe!");
     return LoginResult::WrongPassword;
   }
-  if (!LoginOpenDatabase(path, errorText)) return LoginResult::Failed;
+  if (!LoginOpenDatabase(path, errorText, waiting)) return LoginResult::Failed;
   ReplaceClearAccessPassword(*CurrentDatabase, stored, typed);
   return LoginResult::Opened;
 }

@@ -352,21 +352,18 @@ void Login::RunLogin() {
   // cursor is the application's: the window's own did not show over the
   // pressed button while a file was being upgraded.
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  // Another program may be upgrading the same file: the login waits for it.
-  LoginWaiting = [this](qint64 waited) { ShowWaitNotice(waited); };
-  const auto endWait = [this] {
-    LoginWaiting = nullptr;
-    HideWaitNotice();
-    QApplication::restoreOverrideCursor();
-  };
   LoginResult result = LoginResult::Failed;
   try {
-    result = LoginToDatabase(BasePaths[k], BaseAccessValues[k], poleTxt->text(), &error);
+    // Another program may be upgrading the same file: the login waits for it.
+    result = LoginToDatabase(BasePaths[k], BaseAccessValues[k], poleTxt->text(), &error,
+                             [this](qint64 waited) { ShowWaitNotice(waited); });
   } catch (...) {
-    endWait();
+    HideWaitNotice();
+    QApplication::restoreOverrideCursor();
     throw;
   }
-  endWait();
+  HideWaitNotice();
+  QApplication::restoreOverrideCursor();
   if (result == LoginResult::WrongPassword) {
     vb::MsgBox(kWrongPassword, vb::vbExclamation);
     return;

@@ -59,14 +59,12 @@ TEST(UpgradeTwoProgramsChild, LogsIn) {
   InstallUpgrade();
   UpgradeClock = [] { return kUpgradeDay; };
   bool waited = false;
-  LoginWaiting = [&waited](qint64) { waited = true; };
   vb::MsgBoxCapture boxes;
   QString error;
-  const bool opened = LoginOpenDatabase(file, &error);
+  const bool opened = LoginOpenDatabase(file, &error, [&waited](qint64) { waited = true; });
   EXPECT_TRUE(opened) << error.toStdString();
   for (const vb::MsgBoxCall& call : boxes.Calls()) std::printf("box: %s\n", qPrintable(call.prompt));
   std::printf("%s\n", waited ? "waited" : "did not wait");
-  LoginWaiting = nullptr;
   UpgradeClock = nullptr;
   CloseDatabase();
 }
