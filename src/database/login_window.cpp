@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -187,6 +189,26 @@ void Login::resizeEvent(QResizeEvent* event) {
   if (Toolbar_main) Toolbar_main->setGeometry(0, 0, width(), Toolbar_main->height());
 }
 
+void Login::ShowWaitNotice(qint64 waitedMs) {
+  constexpr qint64 kNoticeAfterMs = 3000;
+  if (waitedMs < kNoticeAfterMs) return;
+  if (!waitNotice_) {
+    waitNotice_ = new QLabel(LoginWaitNotice(), this);
+    waitNotice_->setObjectName(QStringLiteral("waitNotice"));
+    waitNotice_->setWordWrap(true);
+    waitNotice_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Left of the OK button, in the bottom row.
+    waitNotice_->setGeometry(8, ButtonOk->y() - 6, ButtonOk->x() - 16, ButtonOk->height() + 12);
+  }
+  if (!waitNotice_->isVisible()) waitNotice_->show();
+  // The window is painted while the login waits; the user's input waits too.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Login::HideWaitNotice() {
+  if (waitNotice_) waitNotice_->hide();
+}
+
 void Login::SetListEnabled(bool enabled) {
   poleList->setEnabled(enabled);
   ButtonOk->SetEnabled(enabled);
@@ -350,11 +372,15 @@ void Login::RunLogin() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   LoginResult result = LoginResult::Failed;
   try {
-    result = LoginToDatabase(BasePaths[k], BaseAccessValues[k], poleTxt->text(), &error);
+    // Another program may be upgrading the same file: the login waits for it.
+    result = LoginToDatabase(BasePaths[k], BaseAccessValues[k], poleTxt->text(), &error,
+                             [this](qint64 waited) { ShowWaitNotice(waited); });
   } catch (...) {
+    HideWaitNotice();
     QApplication::restoreOverrideCursor();
     throw;
   }
+  HideWaitNotice();
   QApplication::restoreOverrideCursor();
   if (result == LoginResult::WrongPassword) {
     vb::MsgBox(kWrongPassword, vb::vbExclamation);

@@ -82,6 +82,10 @@ class Login : public QWidget {
   void RunAttach();
   void Unload();
   void SetListEnabled(bool enabled);
+  // While the login waits for another program's upgrade of the file: the
+  // notice shows after a few seconds, and the window keeps being painted.
+  void ShowWaitNotice(qint64 waitedMs);
+  void HideWaitNotice();
   bool AskToLogIn(const QString& text, const QString& path);
   // An entry appended (a new, imported or attached file: no name or
   // password known yet) or removed, in all four lists alike.
@@ -89,4 +93,5 @@ class Login : public QWidget {
   void RemoveEntry(int k);
 
   bool loading_ = false;
+  QLabel* waitNotice_ = nullptr;
 };

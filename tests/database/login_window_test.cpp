@@ -1,8 +1,10 @@
 // The login window driven offscreen: the list, the login, a new firm, the
 // import, the attachment and the deletion, with the message boxes answered
 // through the capture.
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -13,6 +15,7 @@
 #include "database/newbase.h"
 #include "database/password.h"
 #include "login_fixture.h"
+#include "platform/filelock.h"
 #include "platform/msgbox_hooks.h"
 #include "shared/modal.h"
 #include "shared/startup.h"
@@ -227,6 +230,37 @@ TEST_F(LoginWindowTest, RightPasswordLogsInAndAWrongOneIsRefused) {
   EXPECT_EQ(CurrentDatabasePath, locked);
   ASSERT_TRUE(CurrentDatabase);
   EXPECT_NE(PrinterDC, nullptr);
+}
+
+// Another program holds the file for its upgrade: the login waits with the
+// busy cursor, shows its notice after a few seconds, and logs in once the
+// other program lets the file go.
+TEST_F(LoginWindowTest, LoginWaitsWithANoticeWhileAnotherProgramUpgradesTheFile) {
+  const QString path = FirmInFiles("a.zvd", "Alfa");
+  WriteBasesIni({path});
+  Login* w = Show();
+  platform::FileLock other;
+  ASSERT_TRUE(other.TryAcquire(path));
+  bool noticeShown = false;
+  bool busy = false;
+  QString notice;
+  QTimer::singleShot(3600, [&] {
+    auto* label = w->findChild<QLabel*>(QStringLiteral("waitNotice"));
+    noticeShown = label && label->isVisible();
+    notice = label ? label->text() : QString();
+    busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    other.Release();
+  });
+  vb::MsgBoxCapture boxes;
+  testsupport::ClickAt(w->ButtonOk);
+  EXPECT_TRUE(noticeShown);
+  EXPECT_EQ(notice, QStringLiteral("Inna kopia programu aktualizuje tę bazę danych. Proszę czekać..."));
+  EXPECT_TRUE(busy);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(Unloaded());
+  EXPECT_EQ(mainWindows_, 1);
+  EXPECT_EQ(CurrentDatabasePath, path);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(LoginWindowTest, PasswordKeptInClearIsHashedByTheLogin) {
