@@ -12,20 +12,37 @@
 
 namespace {
 
-const QString kOwnerPrefix = QStringLiteral("faktury_wplaty_kopia:");
+// Where the copies of a kind live and how their owner notes are named. The
+// payments' prefix is the one files written by earlier versions carry.
+struct CopyTable {
+  QString prefix, table, column;
+};
 
-QString OwnerKey(qint64 wplatyId) { return kOwnerPrefix + QString::number(wplatyId); }
+CopyTable TableOf(WorkingCopies kind) {
+  switch (kind) {
+    case WorkingCopies::DispatchBook:
+      return {QStringLiteral("listy_item_kopia:"), QStringLiteral("listy_item"), QStringLiteral("idcat")};
+    case WorkingCopies::Payments:
+      break;
+  }
+  return {QStringLiteral("faktury_wplaty_kopia:"), QStringLiteral("faktury_wplaty"),
+          QStringLiteral("id_faktura")};
+}
 
-// The ids of the copies noted, as a query.
-QString NotedIds() {
+QString OwnerKey(const CopyTable& t, qint64 key) { return t.prefix + QString::number(key); }
+
+// The keys of the copies noted, as a query.
+QString NotedKeys(const CopyTable& t) {
   return QStringLiteral(
              "SELECT CAST(substr(nazwa, %1) AS INTEGER) FROM options WHERE substr(nazwa, 1, %2) = '%3'")
-      .arg(kOwnerPrefix.size() + 1)
-      .arg(kOwnerPrefix.size())
-      .arg(kOwnerPrefix);
+      .arg(t.prefix.size() + 1)
+      .arg(t.prefix.size())
+      .arg(t.prefix);
 }
 
 QString HostName() { return QSysInfo::machineHostName().replace(QLatin1Char(' '), QLatin1Char('_')); }
+
+QString ThisProcess() { return HostName() + QLatin1Char(' ') + QString::number(::getpid()); }
 
 // A process of this computer that still runs (another user's included); this
 // process itself holds no editor while it logs in.
@@ -37,49 +54,65 @@ bool Running(const QString& pidText) {
   return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+// The keys of a kind's copies and notes, whoever owns them.
+QList<qint64> CopyKeys(db::Database& db, const CopyTable& t) {
+  QList<qint64> keys;
+  db::RecordsetPtr rs =
+      db.OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %1 < 0 UNION ").arg(t.column, t.table) +
+                       NotedKeys(t) + QStringLiteral(" ORDER BY 1"));
+  for (; !rs->Eof(); rs->MoveNext()) keys << rs->Field(0).toLongLong();
+  return keys;
+}
+
 }  // namespace
 
-qint64 NewPaymentCopyId(db::Database& db) {
-  const QVariant lowest = db.Scalar(QStringLiteral("SELECT MIN(id) FROM (SELECT MIN(id_faktura) AS id FROM "
-                                                   "faktury_wplaty UNION ALL ") +
-                                    NotedIds() + QStringLiteral(")"));
+qint64 NewCopyKey(db::Database& db, WorkingCopies kind) {
+  const CopyTable t = TableOf(kind);
+  const QVariant lowest = db.Scalar(
+      QStringLiteral("SELECT MIN(id) FROM (SELECT MIN(%1) AS id FROM %2 UNION ALL ").arg(t.column, t.table) +
+      NotedKeys(t) + QStringLiteral(")"));
   const qint64 min = lowest.isNull() ? 0 : lowest.toLongLong();
   return (min < 0 ? min : 0) - 1;
 }
 
-void NotePaymentCopies(db::Database& db, qint64 wplatyId) {
+void NoteCopies(db::Database& db, WorkingCopies kind, qint64 key) {
   db.Execute(QStringLiteral("INSERT OR REPLACE INTO options (nazwa, wartosc) VALUES (?, ?)"),
-             {OwnerKey(wplatyId), HostName() + QLatin1Char(' ') + QString::number(::getpid())});
+             {OwnerKey(TableOf(kind), key), ThisProcess()});
 }
 
-void ForgetPaymentCopies(db::Database& db, qint64 wplatyId) {
-  db.Execute(QStringLiteral("DELETE FROM options WHERE nazwa = ?"), {OwnerKey(wplatyId)});
+void ForgetCopies(db::Database& db, WorkingCopies kind, qint64 key) {
+  db.Execute(QStringLiteral("DELETE FROM options WHERE nazwa = ?"), {OwnerKey(TableOf(kind), key)});
 }
 
-int RemovePaymentLeftovers(db::Database& db) {
-  const auto candidates = [&db] {
-    QList<qint64> ids;
-    db::RecordsetPtr rs =
-        db.OpenRecordset(QStringLiteral("SELECT id_faktura FROM faktury_wplaty WHERE id_faktura < 0 UNION ") +
-                         NotedIds() + QStringLiteral(" ORDER BY 1"));
-    for (; !rs->Eof(); rs->MoveNext()) ids << rs->Field(0).toLongLong();
-    return ids;
-  };
+CopiesOwner OwnerOfCopies(db::Database& db, WorkingCopies kind, qint64 key) {
+  const QVariant owner = db.Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"),
+                                   {OwnerKey(TableOf(kind), key)});
+  if (owner.isNull()) return CopiesOwner::Nobody;
+  return owner.toString() == ThisProcess() ? CopiesOwner::ThisProcess : CopiesOwner::Another;
+}
+
+int RemoveCopyLeftovers(db::Database& db) {
+  const WorkingCopies kinds[] = {WorkingCopies::Payments, WorkingCopies::DispatchBook};
   // Most logins find nothing: no write transaction is begun for them.
-  if (candidates().isEmpty()) return 0;
+  bool any = false;
+  for (WorkingCopies kind : kinds) any = any || !CopyKeys(db, TableOf(kind)).isEmpty();
+  if (!any) return 0;
   db::Transaction tx(db);
   const QString host = HostName();
   int removed = 0;
-  for (qint64 id : candidates()) {
-    const QStringList owner =
-        db.Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"), {OwnerKey(id)})
-            .toString()
-            .split(QLatin1Char(' '));
-    // Another computer's editor cannot be asked: its copies stay.
-    const bool live = owner.size() == 2 && (owner.at(0) != host || Running(owner.at(1)));
-    if (live) continue;
-    removed += db.Execute(QStringLiteral("DELETE FROM faktury_wplaty WHERE id_faktura = ?"), {id});
-    ForgetPaymentCopies(db, id);
+  for (WorkingCopies kind : kinds) {
+    const CopyTable t = TableOf(kind);
+    for (qint64 key : CopyKeys(db, t)) {
+      const QStringList owner =
+          db.Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"), {OwnerKey(t, key)})
+              .toString()
+              .split(QLatin1Char(' '));
+      // Another computer's editor cannot be asked: its copies stay.
+      const bool live = owner.size() == 2 && (owner.at(0) != host || Running(owner.at(1)));
+      if (live) continue;
+      removed += db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.table, t.column), {key});
+      ForgetCopies(db, kind, key);
+    }
   }
   tx.Commit();
   return removed;

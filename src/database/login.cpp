@@ -7,6 +7,7 @@
 #include "database/leftovers.h"
 #include "database/password.h"
 #include "database/upgrade.h"
+#include "platform/filelock.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "shared/files.h"
@@ -88,16 +89,33 @@ bool LoadColorScheme() {
   return true;
 }
 
-bool LoginOpenDatabase(const QString& path, QString* errorText) {
+QString LoginWaitNotice() {
+  return QStringLiteral("Inna kopia programu aktualizuje tę bazę danych. Proszę czekać...");
+}
+
+bool LoginOpenDatabase(const QString& path, QString* errorText, const LoginWaitCall& waiting) {
   const auto fail = [&](const QString& message) {
     CloseDatabase();
     if (errorText) *errorText = message;
     return false;
   };
+  // Held until the upgrade is over; a failed login has closed the file first.
+  platform::FileLock upgradeLock;
   try {
     CloseDatabase();
     if (!QFileInfo(path).isFile())
       throw db::Error(db::errCannotOpen, QStringLiteral("Nie znaleziono pliku ") + path);
+    // One program at a time reads the version and upgrades: a second one
+    // waits here, before it opens the file, and then finds it current.
+    const auto wait = [&waiting](qint64 waited) {
+      if (waited >= kLoginWaitLimitMs) return false;
+      if (waiting) waiting(waited);
+      return true;
+    };
+    if (upgradeLock.Acquire(path, wait) == platform::FileLock::Result::GaveUp)
+      return fail(kUnexpected + QStringLiteral("\r\n") +
+                  QStringLiteral("Ta baza danych jest aktualizowana przez inną kopię programu. Spróbuj "
+                                 "zalogować się ponownie później."));
     CurrentDatabase = db::Database::Open(path, DatabasePassword());
     const long version = StoredSchemaVersion(*CurrentDatabase);
     // The upgrade shows its own message; the login adds its general one,
@@ -105,8 +123,10 @@ bool LoginOpenDatabase(const QString& path, QString* errorText) {
     QString summary;
     if (!UpgradeDatabase(*CurrentDatabase, version, path, &summary))
       return fail(summary.isEmpty() ? kUnexpected : kUnexpected + QStringLiteral("\r\n") + summary);
+    // Nothing of the upgrade is open any more: the lock can go.
+    upgradeLock.Release();
     try {
-      RemovePaymentLeftovers(*CurrentDatabase);
+      RemoveCopyLeftovers(*CurrentDatabase);
     } catch (const db::Error&) {
       // Left for the next login (the file is busy now): the copies hide
       // nothing the user sees.
@@ -141,12 +161,12 @@ bool ReplaceClearAccessPassword(db::Database& database, const QString& stored, c
 }
 
 LoginResult LoginToDatabase(const QString& path, const QString& stored, const QString& typed,
-                            QString* errorText) {
+                            QString* errorText, const LoginWaitCall& waiting) {
   if (!CheckAccessPassword(stored, typed)) {
     if (errorText) *errorText = QStringLiteral("Podane hasło jest nieprawidłowe!");
     return LoginResult::WrongPassword;
   }
-  if (!LoginOpenDatabase(path, errorText)) return LoginResult::Failed;
+  if (!LoginOpenDatabase(path, errorText, waiting)) return LoginResult::Failed;
   ReplaceClearAccessPassword(*CurrentDatabase, stored, typed);
   return LoginResult::Opened;
 }

@@ -41,11 +41,23 @@ void SetLoginHandOver(bool followsNewDatabase, const QString& firmName = QString
 // blue 131).
 inline constexpr qint32 DefaultMainColor = 8611911;
 
+// While a login waits for another program that holds the file for its
+// upgrade, `waiting` (when given) is called about ten times a second with
+// the milliseconds waited: the login window shows its notice after a few
+// seconds. The wait ends with a Polish message after kLoginWaitLimitMs.
+using LoginWaitCall = std::function<void(qint64 waitedMs)>;
+inline constexpr qint64 kLoginWaitLimitMs = 10 * 60 * 1000;
+// The notice the login window shows while it waits.
+QString LoginWaitNotice();
+
 // Opens the company database at `path` into CurrentDatabase as a login does:
 // the schema version, the upgrade, CurrentDatabasePath and the colour
 // scheme. No window. False with the database closed and the Polish message
-// in errorText (when asked for) on failure.
-bool LoginOpenDatabase(const QString& path, QString* errorText);
+// in errorText (when asked for) on failure. The file's own lock
+// (platform::FileLock) is taken before the version is read and held through
+// the upgrade: a second program on the same file waits (see LoginWaitCall),
+// and then finds the file upgraded.
+bool LoginOpenDatabase(const QString& path, QString* errorText, const LoginWaitCall& waiting = {});
 
 // True when `typed` is the firm's access password: `stored` is the salted
 // hash the firm keeps, or a password an older file still holds in clear; an
@@ -73,7 +85,7 @@ enum class LoginResult { Opened, WrongPassword, Failed };
 // touched on a mismatch), then LoginOpenDatabase; a password the file held
 // in clear is replaced by its hash once the file is open.
 LoginResult LoginToDatabase(const QString& path, const QString& stored, const QString& typed,
-                            QString* errorText);
+                            QString* errorText, const LoginWaitCall& waiting = {});
 // Stores the hash of `typed` as the access password of the open database
 // when its row still holds `stored` in clear. False when nothing was written.
 bool ReplaceClearAccessPassword(db::Database& database, const QString& stored, const QString& typed);

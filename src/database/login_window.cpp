@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -186,6 +188,26 @@ void Login::resizeEvent(QResizeEvent* event) {
   if (Toolbar_main) Toolbar_main->setGeometry(0, 0, width(), Toolbar_main->height());
 }
 
+void Login::ShowWaitNotice(qint64 waitedMs) {
+  constexpr qint64 kNoticeAfterMs = 3000;
+  if (waitedMs < kNoticeAfterMs) return;
+  if (!waitNotice_) {
+    waitNotice_ = new QLabel(LoginWaitNotice(), this);
+    waitNotice_->setObjectName(QStringLiteral("waitNotice"));
+    waitNotice_->setWordWrap(true);
+    waitNotice_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Left of the OK button, in the bottom row.
+    waitNotice_->setGeometry(8, ButtonOk->y() - 6, ButtonOk->x() - 16, ButtonOk->height() + 12);
+  }
+  if (!waitNotice_->isVisible()) waitNotice_->show();
+  // The window is painted while the login waits; the user's input waits too.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Login::HideWaitNotice() {
+  if (waitNotice_) waitNotice_->hide();
+}
+
 void Login::SetListEnabled(bool enabled) {
   poleList->setEnabled(enabled);
   ButtonOk->SetEnabled(enabled);
@@ -263,6 +285,24 @@ void Login::UpdateLoginButtons() {
 
 void Login::SSTab1_Click() { UpdateLoginButtons(); }
 
+void Login::FocusFirstBox() {
+  switch (SSTab1->currentIndex()) {
+    case 0:
+      // The password where one is asked; a firm without one opens from the
+      // list.
+      if (poleTxt->isReadOnly())
+        poleList->setFocus();
+      else
+        poleTxt->setFocus();
+      break;
+    case 1:
+      poleTxtNew->setFocus();
+      break;
+    default:
+      break;
+  }
+}
+
 void Login::poleList_Click() {
   const int k = poleList->currentIndex();
   if (loading_ || k < 0 || k >= BasePaths.size()) {
@@ -331,11 +371,15 @@ void Login::RunLogin() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   LoginResult result = LoginResult::Failed;
   try {
-    result = LoginToDatabase(BasePaths[k], BaseAccessValues[k], poleTxt->text(), &error);
+    // Another program may be upgrading the same file: the login waits for it.
+    result = LoginToDatabase(BasePaths[k], BaseAccessValues[k], poleTxt->text(), &error,
+                             [this](qint64 waited) { ShowWaitNotice(waited); });
   } catch (...) {
+    HideWaitNotice();
     QApplication::restoreOverrideCursor();
     throw;
   }
+  HideWaitNotice();
   QApplication::restoreOverrideCursor();
   if (result == LoginResult::WrongPassword) {
     vb::MsgBox(kWrongPassword, vb::vbExclamation);
@@ -425,6 +469,17 @@ bool Login::AskToLogIn(const QString& text, const QString& path) {
     PathToSelect = path;
     LoadBaseList();
     SSTab1->setCurrentIndex(0);
+    // "Tak" means the login: a firm without an access password opens at
+    // once; one with a password waits, chosen, with its box ready for it.
+    const int k = poleList->currentIndex();
+    if (k >= 0 && k < BasePaths.size() && BasePaths[k] == path) {
+      poleTxt->clear();
+      if (BaseAccessValues[k].isEmpty() && BaseErrors[k].isEmpty()) {
+        RunLogin();
+        return true;
+      }
+    }
+    FocusFirstBox();
     return true;
   }
   PathToSelect.clear();
@@ -575,4 +630,5 @@ void ShowLoginWindow() {
   dialogs::CenterOnScreen(g_login);
   g_login->raise();
   g_login->activateWindow();
+  g_login->FocusFirstBox();
 }

@@ -59,6 +59,10 @@ class Login : public QWidget {
   void UpdateLoginButtons();
   void poleList_Click();
   void SSTab1_Click();
+  // The focus to the box the user types into first on the shown tab: the
+  // password (or, for a firm without one, the list) on "Logowanie", the
+  // firm's name on "Nowa baza danych".
+  void FocusFirstBox();
   void ButtonOk_Click();
   void ButtonDel_Click();
   void ButtonSelect_Click();
@@ -78,6 +82,10 @@ class Login : public QWidget {
   void RunAttach();
   void Unload();
   void SetListEnabled(bool enabled);
+  // While the login waits for another program's upgrade of the file: the
+  // notice shows after a few seconds, and the window keeps being painted.
+  void ShowWaitNotice(qint64 waitedMs);
+  void HideWaitNotice();
   bool AskToLogIn(const QString& text, const QString& path);
   // An entry appended (a new, imported or attached file: no name or
   // password known yet) or removed, in all four lists alike.
@@ -85,4 +93,5 @@ class Login : public QWidget {
   void RemoveEntry(int k);
 
   bool loading_ = false;
+  QLabel* waitNotice_ = nullptr;
 };

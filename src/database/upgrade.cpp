@@ -2,12 +2,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <stdexcept>
+#include <utility>
 
 #include "database/companydb.h"
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
+#include "shared/files.h"
 #include "shared/schema.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -20,6 +23,19 @@ namespace {
 
 // The version of the step that runs, for the probe.
 long g_runningVersion = 0;
+// The copies of the user's templates that the running step kept before it
+// rewrote them; removed once the step has committed.
+QStringList g_keptTemplates;
+
+// Where the running step keeps a template's content before its rewrite:
+// hidden beside it, named after the step's version.
+QString KeptTemplatePath(const QString& path) {
+  const QFileInfo file(path);
+  return file.absolutePath() + QStringLiteral("/.") + file.fileName() + u'.' +
+         QString::number(g_runningVersion) + QStringLiteral(".przed");
+}
+
+[[noreturn]] void TemplateFileError(const QString& text) { throw std::runtime_error(text.toStdString()); }
 
 QString VersionText(long version) { return QString::number(version); }
 
@@ -75,6 +91,8 @@ enum class StepOutcome { Done, RoutineFailed, Error };
 // One step in one transaction with its version record.
 StepOutcome RunStep(db::Database& database, const konwerter::LadderEntry& entry) {
   g_runningVersion = entry.version;
+  // A failed step keeps its copies of the templates: its next run needs them.
+  g_keptTemplates.clear();
   try {
     db::Transaction transaction(database);
     for (const konwerter::StepPart& part : entry.parts) {
@@ -87,6 +105,8 @@ StepOutcome RunStep(db::Database& database, const konwerter::LadderEntry& entry)
     konwerter::Probe(QStringLiteral("SetDatabaseVersion"));
     SetDatabaseVersion(database, entry.version);
     transaction.Commit();
+    for (const QString& kept : std::as_const(g_keptTemplates)) QFile::remove(kept);
+    g_keptTemplates.clear();
     return StepOutcome::Done;
   } catch (const db::Error& e) {
     CloseRecordset();
@@ -458,6 +478,50 @@ void Rename(db::Database& database, const QString& table, const char* from, cons
 }
 
 QString UserInvoiceTemplates() { return platform::SettingsFolder() + QStringLiteral("szablony/faktury"); }
+
+QStringList UserTemplateFiles(const QString& folder) {
+  const QString program = QFileInfo(platform::ProgramFolder()).canonicalFilePath();
+  QStringList files;
+  for (const QString& path : ListFiles(folder, QString())) {
+    const QFileInfo file(path);
+    if (file.isSymLink() && !program.isEmpty() && file.canonicalFilePath().startsWith(program + u'/'))
+      continue;
+    files << path;
+  }
+  return files;
+}
+
+TemplateEdit PlanTemplateEdit(const QString& path, const std::function<QByteArray(const QByteArray&)>& edit) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    TemplateFileError(QStringLiteral("Nie można odczytać pliku %1.").arg(path));
+  TemplateEdit planned{path, file.readAll(), QByteArray()};
+  file.close();
+  // An earlier run of this step that did not commit may have rewritten the
+  // file already: it is then the rewrite of the copy that run kept.
+  QFile kept(KeptTemplatePath(path));
+  if (kept.open(QIODevice::ReadOnly) && edit(kept.readAll()) == planned.before) {
+    g_keptTemplates << kept.fileName();
+    planned.after = planned.before;
+    return planned;
+  }
+  planned.after = edit(planned.before);
+  return planned;
+}
+
+void WriteTemplateEdit(const TemplateEdit& edit) {
+  if (edit.after == edit.before) return;
+  QString error;
+  const QString kept = KeptTemplatePath(edit.path);
+  if (!platform::WriteFileAtomic(kept, edit.before, &error))
+    TemplateFileError(error.isEmpty() ? QStringLiteral("Nie można zapisać pliku %1.").arg(kept) : error);
+  g_keptTemplates << kept;
+  const QFileInfo file(edit.path);
+  const QString target = file.isSymLink() ? file.canonicalFilePath() : edit.path;
+  platform::StagedFile staged;
+  if (!staged.Write(target, edit.after, &error) || !staged.Replace(&error))
+    TemplateFileError(error.isEmpty() ? QStringLiteral("Nie można zapisać pliku %1.").arg(edit.path) : error);
+}
 
 void SaveOptions(db::Database& database, std::initializer_list<std::pair<const char*, QString>> options) {
   Probe(QStringLiteral("SaveOption"));

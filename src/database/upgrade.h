@@ -160,6 +160,30 @@ void Rename(db::Database& database, const QString& table, const char* from, cons
 // szablony/faktury). The program's templates beside the executable are in
 // today's form, and the upgrade never writes them.
 QString UserInvoiceTemplates();
+// The user's invoice templates a step rewrites: the plain files of
+// `folder` in name order. A symbolic link that leads into the program
+// folder is left out: the upgrade never writes the program's own files.
+QStringList UserTemplateFiles(const QString& folder);
+// One template's rewrite by the running step: its content now and after.
+struct TemplateEdit {
+  QString path;
+  QByteArray before;
+  QByteArray after;  // equal to `before` when nothing is to be written
+};
+// Reads the template (throws std::runtime_error with the Polish text when
+// it cannot be read) and works out its new content through `edit`. A file
+// that an interrupted run of the same step has already rewritten (its
+// content is `edit` of the copy that run kept, see WriteTemplateEdit) is
+// left as it is, so that every rewrite is done once however often the step
+// runs.
+TemplateEdit PlanTemplateEdit(const QString& path, const std::function<QByteArray(const QByteArray&)>& edit);
+// Writes a planned rewrite: the content before it is kept beside the file
+// (a hidden copy of the step's own) until the step commits, then the file
+// is replaced through a hidden temporary file and a rename; a link is
+// written through to its file. Throws std::runtime_error with the Polish
+// text when a file cannot be written.
+void WriteTemplateEdit(const TemplateEdit& edit);
+
 // Writes options through SaveOption on "options" opened with its index
 // "nazwa" in CurrentRecordset (each write reports its own failure).
 void SaveOptions(db::Database& database, std::initializer_list<std::pair<const char*, QString>> options);

@@ -3,18 +3,14 @@
 // footer and the eighth column proportion of the user's invoice templates,
 // wider tax numbers and the scheduler's contractor.
 #include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <functional>
-#include <stdexcept>
 
 #include "database/tables_common.h"
 #include "database/upgrade.h"
-#include "platform/atomicfile.h"
 #include "platform/db.h"
 #include "platform/vb.h"
-#include "shared/files.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -42,27 +38,18 @@ const char kInvoiceFooterBlock[] =
 
 namespace {
 
-[[noreturn]] void FileError(const QString& text) { throw std::runtime_error(text.toStdString()); }
-
 // Every plain file directly in the user's templates folder (no subfolders,
 // no hidden files), in name order, as bytes through `edit`. A changed file
 // is replaced at once through a temporary file and a rename, so a failure
-// on a later file leaves it whole in its new form and never cut short.
+// on a later file leaves it whole in its new form and never cut short; a
+// run after an interrupted one rewrites no file twice (PlanTemplateEdit).
 // Throws on a file that cannot be read or replaced.
 void EditUserTemplates(const std::function<QByteArray(const QByteArray&)>& edit) {
   const QString folder = UserInvoiceTemplates();
   if (!QFileInfo(folder).isDir()) return;
-  for (const QString& path : ListFiles(folder, QString())) {
+  for (const QString& path : UserTemplateFiles(folder)) {
     Probe(QStringLiteral("Template %1").arg(QFileInfo(path).fileName()));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) FileError(QStringLiteral("Nie można odczytać pliku %1.").arg(path));
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const QByteArray edited = edit(bytes);
-    if (edited == bytes) continue;
-    QString error;
-    if (!platform::WriteFileAtomic(path, edited, &error))
-      FileError(error.isEmpty() ? QStringLiteral("Nie można zapisać pliku %1.").arg(path) : error);
+    WriteTemplateEdit(PlanTemplateEdit(path, edit));
   }
 }
 

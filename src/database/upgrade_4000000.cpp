@@ -4,23 +4,18 @@
 // and the customer orders moved out of the statements.
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "database/companydb.h"
 #include "database/tables_common.h"
 #include "database/upgrade.h"
-#include "platform/atomicfile.h"
 #include "platform/db.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
-#include "shared/files.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/words.h"
@@ -68,29 +63,22 @@ void CreateTable(db::Database& database, const db::TableDef& table) {
 // its plain files, no subfolders): each "slownie2_cap" gets the additional
 // text's line before it. The program's own templates are in today's form
 // and never written. Every new content is made first; then each file is
-// replaced through a temporary file and a rename. Throws on a file that
-// cannot be read or replaced.
+// replaced through a temporary file and a rename. A run after an
+// interrupted one adds no line twice (PlanTemplateEdit). Throws on a file
+// that cannot be read or replaced.
 void AddTemplateLines(const QString& folder) {
   if (!QFileInfo(folder).isDir()) return;
   const QByteArray caption("slownie2_cap");
   const QByteArray inserted = QByteArray(kTemplateAddLine) + "\r\n" + caption;
-  std::vector<std::pair<QString, QByteArray>> changed;
-  for (const QString& path : ListFiles(folder, QString())) {
+  const auto addLines = [&](const QByteArray& bytes) {
+    return bytes.contains(caption) ? QByteArray(bytes).replace(caption, inserted) : bytes;
+  };
+  std::vector<TemplateEdit> changed;
+  for (const QString& path : UserTemplateFiles(folder)) {
     Probe(QStringLiteral("Template %1").arg(QFileInfo(path).fileName()));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-      throw std::runtime_error(QStringLiteral("Nie można odczytać pliku %1.").arg(path).toStdString());
-    QByteArray bytes = file.readAll();
-    if (!bytes.contains(caption)) continue;
-    bytes.replace(caption, inserted);
-    changed.emplace_back(path, bytes);
+    changed.push_back(PlanTemplateEdit(path, addLines));
   }
-  for (const auto& [path, bytes] : changed) {
-    QString error;
-    if (!platform::WriteFileAtomic(path, bytes, &error))
-      throw std::runtime_error(
-          (error.isEmpty() ? QStringLiteral("Nie można zapisać pliku %1.").arg(path) : error).toStdString());
-  }
+  for (const TemplateEdit& edit : changed) WriteTemplateEdit(edit);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "documents/zamowienia_data.h"
 #include "documents/zamowienie_data.h"
 #include "documents/zestawienie_data.h"
 #include "invoices/vat.h"
@@ -84,6 +85,13 @@ FakturaNewPrefill Prefill(db::Database& db, Zrodlo zrodlo, qint64 id, const QDat
     if (!z) Brak();
     blok = z->kontrahent;
     linie = zamowienie::WczytajLinie(db, id);
+    p.IdZamowienia = id;
+    // Goods a document made from the order issued already are not issued
+    // again unless the user ticks the box.
+    if (const std::optional<QString> wydano = zamowienia::Wydano(db, id)) {
+      p.Check3 = false;
+      p.StanInfo = zamowienia::PowodBezZmianyStanu(*wydano);
+    }
   } else {
     const std::optional<zestawienia::Zestawienie> z = zestawienia::Wczytaj(db, id);
     if (!z) Brak();

@@ -23,7 +23,10 @@ enum class Zrodlo {
 // today's dates with the payment term, the stock change and the warehouse
 // document ticked, the record's buyer with its three-line label, the lines
 // in the amount format and, for a statement, the service order's number in
-// the notes and the labour at the firm's standard rate. Throws db::Error
+// the notes and the labour at the firm's standard rate. For a customer
+// order the invoice carries the order's id, and "Dokonaj zmiany stanu w
+// magazynie" starts unticked, with the reason, when a document made from
+// the order issued its goods already (zamowienia::Wydano). Throws db::Error
 // (3021) when the record or the company row is missing.
 FakturaNewPrefill Prefill(db::Database& db, Zrodlo zrodlo, qint64 id, const QDate& dzis,
                           const QString& amountFormat);

@@ -115,7 +115,8 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
   ButtonWaluta->setAutoDefault(false);
   auto* razem = new QLabel(QStringLiteral("Razem:"), tab);
   razem->setGeometry(330, 342, 60, 17);
-  lblRazem = new QLabel(QStringLiteral("0.00"), tab);
+  // The empty document's total is written as every amount is: "0,00".
+  lblRazem = new QLabel(vb::Format(0.0, QStringLiteral("0.00")), tab);
   lblRazem->setObjectName(QStringLiteral("lblRazem"));
   lblRazem->setFont(bold);
   lblRazem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -277,12 +278,14 @@ void Kasa_Doc::ButtonPobierz_Click() {
   }
   kasa::ZapisWynik wynik;
   try {
-    wynik = kasa::ZapiszDokument(*CurrentDatabase, Dokument(), nr_);
+    wynik = kasa::ZapiszDokument(*CurrentDatabase, Dokument(), nr_, kind_ == kasa::KP ? wzorKP_ : wzorKW_);
   } catch (const db::Error& error) {
     ShowUnexpectedError(error.Description());
     return;
   }
   id_ = wynik.id;
+  if (!wynik.numerZajety.isEmpty())
+    vb::MsgBox(kasa::NumerZmienionyTekst(wynik.numerZajety, wynik.numer), vb::vbInformation);
   if (page_) RunGuarded([this, &wynik] { OdswiezListe(wynik); });
   accept();
 }

@@ -75,10 +75,46 @@ QStringList TytulyPodpowiedzi(db::Database& db) {
   return titles;
 }
 
-ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, qint64 nr) {
+namespace {
+
+bool NumerZajety(db::Database& db, qint64 idRaport, const QString& numer) {
+  return !db.Scalar(QStringLiteral("SELECT 1 FROM kasa_item WHERE id_raport = ? AND numer = ? LIMIT 1"),
+                    {idRaport, numer})
+              .isNull();
+}
+
+bool PozycjaZajeta(db::Database& db, qint64 idRaport, qint64 pozycja) {
+  return !db.Scalar(QStringLiteral("SELECT 1 FROM kasa_item WHERE id_raport = ? AND pozycja_nr = ? LIMIT 1"),
+                    {idRaport, pozycja})
+              .isNull();
+}
+
+}  // namespace
+
+ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& offered, qint64 nr, const QString& wzor) {
   db::Transaction transaction(db);
   ZapisWynik wynik;
-  wynik.nowy = doc.id < 0;
+  wynik.nowy = offered.id < 0;
+  DokumentKasowy doc = offered;
+  if (wynik.nowy) {
+    // The editor's offer was read before this transaction; what another
+    // instance stored since is seen now.
+    const std::optional<RaportRecord> raport = ReadRaport(db, doc.id_raport);
+    const qint64 ostatnia = raport ? raport->last_pozycja : 0;
+    if (PozycjaZajeta(db, doc.id_raport, doc.pozycja_nr))
+      doc.pozycja_nr = numbering::NextFreeCounter(
+          qMax(doc.pozycja_nr, ostatnia) + 1, [&](qint64 p) { return PozycjaZajeta(db, doc.id_raport, p); });
+    if ((doc.kind == KP || doc.kind == KW) && NumerZajety(db, doc.id_raport, doc.numer)) {
+      const qint64 licznik = !raport ? 0 : doc.kind == KP ? raport->numer_kp : raport->numer_kw;
+      const QString wzorNumeru = wzor.isEmpty() ? WzorNumeru(doc.kind, QDate::currentDate().year()) : wzor;
+      nr = numbering::NextFreeCounter(qMax(nr, licznik) + 1, [&](qint64 n) {
+        return NumerZajety(db, doc.id_raport, NumerDokumentu(wzorNumeru, n));
+      });
+      wynik.numerZajety = doc.numer;
+      doc.numer = NumerDokumentu(wzorNumeru, nr);
+    }
+  }
+  wynik.numer = doc.numer;
   const double razem = doc.Razem();
   const KontrahentKolumny kontrahent = KontrahentKolumny::K();
   const WalutaKolumny waluta = WalutaKolumny{};
@@ -113,8 +149,8 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, qint64 nr
       db.Execute(QStringLiteral("UPDATE kasa_raport SET numer_kp = ? WHERE id = ?"), {nr, idRaport});
     if (doc.kind == KW)
       db.Execute(QStringLiteral("UPDATE kasa_raport SET numer_kw = ? WHERE id = ?"), {nr, idRaport});
-    db.Execute(QStringLiteral("UPDATE kasa_raport SET last_pozycja = last_pozycja + 1 WHERE id = ?"),
-               {idRaport});
+    db.Execute(QStringLiteral("UPDATE kasa_raport SET last_pozycja = MAX(last_pozycja + 1, ?) WHERE id = ?"),
+               {doc.pozycja_nr, idRaport});
   } else {
     const std::optional<DokumentKasowy> stored = ReadDokument(db, doc.id);
     if (!stored) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
@@ -130,6 +166,12 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, qint64 nr
   UpdateKasaSaldo(db, idRaport);
   transaction.Commit();
   return wynik;
+}
+
+QString NumerZmienionyTekst(const QString& zajety, const QString& nadany) {
+  return QStringLiteral(
+             "Numer %1 ma już inny dokument tego raportu kasowego. Dokument zapisano z numerem %2.")
+      .arg(zajety, nadany);
 }
 
 }  // namespace kasa

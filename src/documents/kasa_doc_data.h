@@ -69,15 +69,30 @@ struct ZapisWynik {
   // The shift of the later entries' balances (0 for a new or cancelled
   // document).
   double przesuniecie = 0;
+  // A new KP or KW whose number a document of the report already held
+  // (stored meanwhile by another instance, or typed): that number, and the
+  // one the document got instead ("" both when its own number was stored).
+  QString numerZajety;
+  QString numer;
 };
 // Saves the document. A new one (id -1) gets the balance before it plus its
-// signed total, and the report's last_pozycja grows by one; a new KP or KW
-// stores `nr` as the report's numer_kp or numer_kw. An edited one keeps its
-// counters; its balance and every later one move by the sign times (new
-// total - the total stored now, read inside the transaction: another
-// instance on the same file may have changed it since the editor read it),
-// unless it is cancelled. Then the closing balance. One transaction; throws
-// db::Error.
-ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, qint64 nr);
+// signed total, and the report's last_pozycja grows by one (to its position
+// at least); a new KP or KW stores `nr` as the report's numer_kp or
+// numer_kw. The number and the position of a new document are checked again
+// inside the transaction: another instance on the same file may have stored
+// them since the editor offered them. A number that a document of the
+// report already holds is replaced by the pattern `wzor` (the kind's pattern
+// of this year when "") with the first counter above both `nr` and the
+// report's counter whose number is free (that counter is stored), a taken
+// position by the next free one; neither is ever stored twice. An edited one
+// keeps its number, position and counters; its balance and every later one
+// move by the sign times (new total - the total stored now, read inside the
+// transaction: another instance may have changed it since the editor read
+// it), unless it is cancelled. Then the closing balance. One transaction;
+// throws db::Error.
+ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, qint64 nr, const QString& wzor);
+// What the editor tells the user when the save gave the document another
+// number than the one it showed.
+QString NumerZmienionyTekst(const QString& zajety, const QString& nadany);
 
 }  // namespace kasa

@@ -4,6 +4,7 @@
 #include <QVariantList>
 
 #include "documents/dokument_bloki.h"
+#include "documents/zamowienia_data.h"
 #include "platform/vb.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
@@ -226,6 +227,8 @@ SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<q
   }
 
   if (isNew) ZapiszLicznik(db, doc.rodzaj, doc.numerDok, doc.dzis);
+  if (isNew && doc.zamowienieId != 0 && result.stockMoved)
+    zamowienia::ZanotujWydanie(db, doc.zamowienieId, zamowienia::Wydanie::Wz, result.id);
   transaction.Commit();
   return result;
 }

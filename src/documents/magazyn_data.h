@@ -100,8 +100,9 @@ struct Dokument {
   Kontrahent kontrahent;
   // Stored as it is when the rate is not 1; else złoty, stored empty.
   WalutaDokumentu waluta;
-  qint64 numerDok = 0;  // the counter of a new document
-  QDate dzis;           // today, for the counter row
+  qint64 numerDok = 0;      // the counter of a new document
+  QDate dzis;               // today, for the counter row
+  qint64 zamowienieId = 0;  // the customer order a new document is made from; 0 none
   QList<Linia> linie;
 };
 
@@ -117,8 +118,9 @@ struct SaveResult {
 // Stores the document in one transaction: the replaced document (when
 // `zastap` is set) with its lines, the header, the old lines moved back
 // (with stock movement on) and deleted, the new lines stored and applied,
-// and for a new document the counter row. A failure rolls everything back
-// and throws.
+// and for a new document the counter row, and for a new document made from
+// a customer order that moved stock, the note of the order's goods issued.
+// A failure rolls everything back and throws.
 SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<qint64> zastap = std::nullopt);
 
 // Moves every line of the stored document back with the header's kind.

@@ -206,6 +206,7 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
   // A stored document keeps its rate; the dialog says so.
   SetShowsStoredRateNote(!poleId.isEmpty());
   nDontChangeQuantity = dontChangeQuantity;
+  IdZamowienia = 0;
 
   listaId_.clear();
   listaCena_.clear();
@@ -482,6 +483,7 @@ magazyn::Dokument MagazynNewDoc::Collect() const {
   }
   doc.waluta = currency_;
   doc.numerDok = Numer_Dok;
+  doc.zamowienieId = IdZamowienia;
   doc.dzis = QDate::currentDate();
   for (int r = 1; r <= Lista->rowCount(); ++r) {
     magazyn::Linia line;

@@ -48,6 +48,9 @@ class MagazynNewDoc : public CurrencyTarget {
   QString hidePolaJm;
   QString hidePolaVat;
   qint64 Numer_Dok = 0;
+  // The customer order a new document is made from (0 for none), set by the
+  // opener after Load.
+  qint64 IdZamowienia = 0;
   QString Forma_Numeru;
 
   // The contractor, made by Load.

@@ -2,9 +2,11 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 
 #include "documents/magazyn_data.h"
 #include "documents/magazyn_newdoc.h"
+#include "documents/zamowienia_data.h"
 
 void PrepareMagazynNewDoc(const MagazynNewDocRequest& request) {
   MagazynNewDoc& editor = MagazynNewDoc::Instance();
@@ -15,8 +17,14 @@ void PrepareMagazynNewDoc(const MagazynNewDocRequest& request) {
   } else {
     editor.SetHomeCurrency();
   }
+  editor.IdZamowienia = request.IdZamowienia;
   editor.poleChange->setChecked(request.poleChange);
   editor.poleChange->setEnabled(request.poleChangeEnabled);
+  if (!request.WydanoDokumentem.isEmpty()) {
+    editor.Form->setWindowTitle(editor.Form->windowTitle() + QStringLiteral(" - towar wydano już: ") +
+                                request.WydanoDokumentem);
+    editor.poleChange->setToolTip(zamowienia::PowodBezZmianyStanu(request.WydanoDokumentem));
+  }
   editor.polePrint->setChecked(request.polePrint);
   editor.polePrint->setEnabled(request.polePrintEnabled);
   if (request.poleData) editor.poleData->setDateTime(*request.poleData);

@@ -40,6 +40,13 @@ struct MagazynNewDocRequest {
   // person, as the document stores none.
   std::optional<KontrahentBlok> Kontrahent;
   QList<MagazynNewDocLine> Lista;
+  // The customer order the document is made from; 0 for none. Its save
+  // notes the order's goods issued when it moves stock.
+  qint64 IdZamowienia = 0;
+  // The document that issued the order's goods already ("faktura nr ..."):
+  // the caption says so and the unticked "Dokonaj zmiany stanu" says why;
+  // "" for none.
+  QString WydanoDokumentem;
 };
 
 // Opens the editor modally, filled from the request; true when the user

@@ -136,6 +136,14 @@ Condition BuildListFilter(const ListFilter& filter) {
   return c;
 }
 
+namespace {
+
+QString WydanieKey(qint64 zamowienieId) {
+  return QStringLiteral("zamowienie_wydanie:") + QString::number(zamowienieId);
+}
+
+}  // namespace
+
 QList<qint64> UsunDokumenty(db::Database& db, Kind kind, const QList<qint64>& ids) {
   const KindKeys& k = Keys(kind);
   const QString table = QString::fromLatin1(k.table);
@@ -146,10 +154,50 @@ QList<qint64> UsunDokumenty(db::Database& db, Kind kind, const QList<qint64>& id
       db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                      .arg(QString::fromLatin1(k.linesTable), QString::fromLatin1(k.linesParent)),
                  {id});
+    if (kind == Zamowienia)
+      db.Execute(QStringLiteral("DELETE FROM options WHERE nazwa = ?"), {WydanieKey(id)});
     if (db.Execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id}) > 0) deleted << id;
   }
   transaction.Commit();
   return deleted;
+}
+
+void ZanotujWydanie(db::Database& db, qint64 zamowienieId, Wydanie dokument, qint64 dokumentId) {
+  const QString key = WydanieKey(zamowienieId);
+  QStringList noted = NzStr(db.Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"), {key}))
+                          .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  noted.append((dokument == Wydanie::Faktura ? QStringLiteral("F") : QStringLiteral("W")) +
+               QString::number(dokumentId));
+  // The column holds 255 characters: the oldest documents give way.
+  while (noted.size() > 1 && noted.join(QLatin1Char(';')).size() > 255) noted.removeFirst();
+  db.Execute(QStringLiteral("INSERT OR REPLACE INTO options (nazwa, wartosc) VALUES (?, ?)"),
+             {key, noted.join(QLatin1Char(';'))});
+}
+
+std::optional<QString> Wydano(db::Database& db, qint64 zamowienieId) {
+  const QStringList noted = NzStr(db.Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"),
+                                            {WydanieKey(zamowienieId)}))
+                                .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  for (const QString& entry : noted) {
+    bool ok = false;
+    const qint64 id = entry.mid(1).toLongLong(&ok);
+    if (!ok) continue;
+    if (entry.startsWith(QLatin1Char('F'))) {
+      const QVariant numer =
+          db.Scalar(QStringLiteral("SELECT IFNULL(numer, '') FROM faktury WHERE id = ?"), {id});
+      if (numer.isValid()) return QStringLiteral("faktura nr ") + NzStr(numer);
+    } else if (entry.startsWith(QLatin1Char('W'))) {
+      const QVariant numer =
+          db.Scalar(QStringLiteral("SELECT IFNULL(numer, '') FROM magazyn_dokumenty WHERE id = ?"), {id});
+      if (numer.isValid()) return QStringLiteral("dokument WZ nr ") + NzStr(numer);
+    }
+  }
+  return std::nullopt;
+}
+
+QString PowodBezZmianyStanu(const QString& dokument) {
+  return QStringLiteral("Towar z tego zamówienia został już wydany z magazynu (") + dokument +
+         QStringLiteral("), więc stan nie zostanie zmieniony ponownie, chyba że zaznaczysz to pole.");
 }
 
 NumberingState LoadNumbering(db::Database& db, Kind kind) {

@@ -53,10 +53,28 @@ struct Condition {
 Condition BuildListFilter(const ListFilter& filter);
 
 // Deletes the records of the kind in one transaction: a statement's lines
-// and a customer order's lines before their record; a service order's
-// statements stay. Ids without a record are skipped. The ids really
-// deleted, in the order given. Throws db::Error with nothing deleted.
+// and a customer order's lines before their record (and a customer order's
+// note of its goods issued, below); a service order's statements stay. Ids
+// without a record are skipped. The ids really deleted, in the order given.
+// Throws db::Error with nothing deleted.
 QList<qint64> UsunDokumenty(db::Database& db, Kind kind, const QList<qint64>& ids);
+
+// The goods of a customer order issued from stock by a document made from
+// it: an invoice saved with "Dokonaj zmiany stanu w magazynie" or a WZ saved
+// with "Dokonaj zmiany stanu". Each such save notes its document (inside the
+// save's transaction), so that the next document made from the order starts
+// without moving the stock again; the user can still tick the box. The note
+// is a row of options per order ("zamowienie_wydanie:" and the order's id)
+// listing the documents ("F" or "W" and the id, joined by ";").
+enum class Wydanie { Faktura, Wz };
+void ZanotujWydanie(db::Database& db, qint64 zamowienieId, Wydanie dokument, qint64 dokumentId);
+// The first noted document that still exists, as the user knows it
+// ("faktura nr FV/1/2026", "dokument WZ nr WZ/1/2026"); nothing when the
+// order's goods were not issued by a document made from it (or every such
+// document has since been deleted).
+std::optional<QString> Wydano(db::Database& db, qint64 zamowienieId);
+// Why a document made from the order starts with the stock change off.
+QString PowodBezZmianyStanu(const QString& dokument);
 
 // ---- Numbering -------------------------------------------------------------
 

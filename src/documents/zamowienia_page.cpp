@@ -329,7 +329,7 @@ void ZamowieniaPage::ZleceniaMnuDel_Click() {
   for (int i = 1; i <= list->Count(); ++i)
     if (list->Item(i)->Selected()) ids << KeyToId(list->Item(i)->Key);
   if (ids.isEmpty()) return;
-  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąc wybrane pozycje z listy?"), QString(),
+  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"), QString(),
                           vb::vbYesNoCancel | vb::vbQuestion))
     return;
   const QList<qint64> deleted = zamowienia::UsunDokumenty(*CurrentDatabase, Rodzaj(), ids);

@@ -115,7 +115,12 @@ std::optional<MagazynNewDocRequest> WzZZamowienia(db::Database& db, qint64 id, c
   r.poleId = QString();
   r.nDontChangeQuantity = false;
   r.poleData = teraz;
-  r.poleChange = true;
+  r.IdZamowienia = id;
+  // Goods a document made from the order issued already are not issued
+  // again unless the user ticks the box.
+  const std::optional<QString> wydano = zamowienia::Wydano(db, id);
+  r.poleChange = !wydano;
+  if (wydano) r.WydanoDokumentem = *wydano;
   r.Kontrahent = z->kontrahent;
   for (const Linia& l : WczytajLinie(db, id)) {
     MagazynNewDocLine line;

@@ -59,7 +59,9 @@ qint64 Zapisz(db::Database& db, const Zamowienie& z, const QList<Linia>& linie, 
 // The new WZ made from the stored order `id`: the order's contractor and one
 // line per order line in stored order (the quantity as the stored number's
 // text, the gross price in the amount format and at full precision), dated
-// `teraz`, changing the stock. Nothing when there is no such order.
+// `teraz`, changing the stock, unless a document made from the order issued
+// its goods already (zamowienia::Wydano): then the stock change starts off
+// and the request names that document. Nothing when there is no such order.
 std::optional<MagazynNewDocRequest> WzZZamowienia(db::Database& db, qint64 id, const QDateTime& teraz,
                                                   const QString& amountFormat);
 

@@ -24,59 +24,50 @@ bool IsWebScheme(const QUrl& url) {
   return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-void ReadChildren(QXmlStreamReader& reader, QList<FeedItem>& items, FeedItem* item);
+// One open element of the walk: an item, a field of the item just above it
+// (its text is gathered, whatever it holds), or any other element.
+struct FeedFrame {
+  enum class Kind { Item, Field, Other } kind = Kind::Other;
+  bool inField = false;  // inside a field: all text, no items
+  qsizetype item = -1;   // the item's place in the list (Item, Field)
+  int which = 0;         // which field (Field)
+  QString text;          // its text so far (Field)
+  bool seen[4] = {};     // which fields the item has had (Item)
+};
 
-// Reads one item, from its start element to its end; items nested in it
-// are listed after it.
-void ReadItem(QXmlStreamReader& reader, QList<FeedItem>& items) {
-  const qsizetype at = items.size();
-  items.append(FeedItem());
-  FeedItem item;
-  ReadChildren(reader, items, &item);
-  items[at] = item;
+constexpr const char* kFeedFields[4] = {"title", "description", "author", "link"};
+constexpr int kAuthorField = 2;
+
+QString& FeedField(FeedItem& item, int which) {
+  switch (which) {
+    case 0:
+      return item.caption;
+    case 1:
+      return item.text;
+    case 2:
+      return item.author;
+    default:
+      return item.url;
+  }
 }
 
-// The children of the current element up to its end. Of an item's own
-// children the first of each name gives a field; every other element is
-// searched for items.
-void ReadChildren(QXmlStreamReader& reader, QList<FeedItem>& items, FeedItem* item) {
-  bool hasTitle = false, hasText = false, hasAuthor = false, hasLink = false;
-  while (reader.readNextStartElement()) {
-    const QStringView name = reader.name();
-    if (name == QLatin1String("item")) {
-      ReadItem(reader, items);
-      continue;
+// Closes the innermost open element: a field keeps its text when it is the
+// item's first of its name, an item turns its author's "&gt;" and "&lt;"
+// back.
+void CloseFeedFrame(std::vector<FeedFrame>& open, QList<FeedItem>& items) {
+  FeedFrame frame = std::move(open.back());
+  open.pop_back();
+  if (frame.kind == FeedFrame::Kind::Field) {
+    FeedFrame& owner = open.back();
+    if (!owner.seen[frame.which]) {
+      owner.seen[frame.which] = true;
+      FeedField(items[frame.item], frame.which) = frame.text;
     }
-    bool* seen = nullptr;
-    QString* field = nullptr;
-    if (item) {
-      if (name == QLatin1String("title")) {
-        seen = &hasTitle;
-        field = &item->caption;
-      } else if (name == QLatin1String("description")) {
-        seen = &hasText;
-        field = &item->text;
-      } else if (name == QLatin1String("author")) {
-        seen = &hasAuthor;
-        field = &item->author;
-      } else if (name == QLatin1String("link")) {
-        seen = &hasLink;
-        field = &item->url;
-      }
-    }
-    if (!field) {
-      ReadChildren(reader, items, nullptr);
-      continue;
-    }
-    const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-    if (!*seen) {
-      *seen = true;
-      *field = text;
-    }
+  } else if (frame.kind == FeedFrame::Kind::Item && frame.seen[kAuthorField]) {
+    QString& author = items[frame.item].author;
+    author = author.replace(QLatin1String("&gt;"), QLatin1String(">"))
+                 .replace(QLatin1String("&lt;"), QLatin1String("<"));
   }
-  if (item && hasAuthor)
-    item->author = item->author.replace(QLatin1String("&gt;"), QLatin1String(">"))
-                       .replace(QLatin1String("&lt;"), QLatin1String("<"));
 }
 
 }  // namespace
@@ -84,10 +75,44 @@ void ReadChildren(QXmlStreamReader& reader, QList<FeedItem>& items, FeedItem* it
 QList<FeedItem> ParseFeed(const QByteArray& document) {
   QList<FeedItem> items;
   QXmlStreamReader reader(document);
+  // The elements open at the reader's place, innermost last; the walk keeps
+  // its own stack, so a deep document costs memory, not the call stack.
+  std::vector<FeedFrame> open;
   while (!reader.atEnd()) {
     reader.readNext();
-    if (reader.isStartElement() && reader.name() == QLatin1String("item")) ReadItem(reader, items);
+    if (reader.isStartElement()) {
+      if (open.size() >= size_t(kMaxFeedDepth)) break;
+      FeedFrame frame;
+      const QStringView name = reader.name();
+      if (!open.empty()) frame.inField = open.back().inField || open.back().kind == FeedFrame::Kind::Field;
+      if (frame.inField) {
+        // markup inside a field is part of its text
+      } else if (name == QLatin1String("item")) {
+        frame.kind = FeedFrame::Kind::Item;
+        frame.item = items.size();
+        items.append(FeedItem());
+      } else if (!open.empty() && open.back().kind == FeedFrame::Kind::Item) {
+        for (int which = 0; which < 4; ++which) {
+          if (name != QLatin1String(kFeedFields[which])) continue;
+          frame.kind = FeedFrame::Kind::Field;
+          frame.item = open.back().item;
+          frame.which = which;
+        }
+      }
+      open.push_back(std::move(frame));
+    } else if (reader.isEndElement()) {
+      if (!open.empty()) CloseFeedFrame(open, items);
+    } else if (reader.isCharacters()) {
+      for (auto f = open.rbegin(); f != open.rend(); ++f) {
+        if (f->kind != FeedFrame::Kind::Field) continue;
+        f->text += reader.text();
+        break;
+      }
+    }
   }
+  // A fault (or the depth limit) ends the reading: what is open is closed
+  // as it stands, so the items read before are kept.
+  while (!open.empty()) CloseFeedFrame(open, items);
   return items;
 }
 
@@ -101,64 +126,120 @@ bool IsWebAddress(const QString& address) {
   return url.isValid() && IsWebScheme(url) && !url.host().isEmpty();
 }
 
-std::optional<QByteArray> LoadFeedBytes(const QString& address, const FeedLoadOptions& options,
-                                        const QObject* owner) {
-  const QString trimmed = address.trimmed();
-  if (trimmed.isEmpty()) return std::nullopt;
-  if (!IsWebAddress(trimmed)) {
-    // A local file: an absolute path of an existing regular file.
-    const QFileInfo info(trimmed);
-    if (!info.isAbsolute() || !info.isFile()) return std::nullopt;
-    if (info.size() > options.maxBytes) return std::nullopt;
-    QFile file(trimmed);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.read(options.maxBytes);
-  }
+namespace {
 
-  QNetworkAccessManager manager;
-  QNetworkRequest request{QUrl(trimmed)};
+std::optional<QByteArray> ReadFeedFile(const QString& path, const FeedLoadOptions& options) {
+  // A local file: an absolute path of an existing regular file.
+  const QFileInfo info(path);
+  if (!info.isAbsolute() || !info.isFile()) return std::nullopt;
+  if (info.size() > options.maxBytes) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.read(options.maxBytes);
+}
+
+}  // namespace
+
+FeedLoad::FeedLoad(const QString& address, const FeedLoadOptions& options, QObject* parent)
+    : QObject(parent), address_(address.trimmed()), options_(options) {}
+
+FeedLoad::~FeedLoad() {
+  // A load nobody waits for any more ends here, its connection with it.
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+    delete reply_;
+  }
+}
+
+void FeedLoad::Start() {
+  if (started_) return;
+  started_ = true;
+  if (!IsWebAddress(address_)) {
+    // A file is read at once; its end is still told from the event loop,
+    // like a web address's.
+    bytes_ = address_.isEmpty() ? std::nullopt : ReadFeedFile(address_, options_);
+    QTimer::singleShot(0, this, [this] { End(bytes_.has_value()); });
+    return;
+  }
+  manager_ = new QNetworkAccessManager(this);
+  QNetworkRequest request{QUrl(address_)};
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
   request.setMaximumRedirectsAllowed(kMaxRedirects);
-  if (!options.extraCa.isEmpty()) {
+  if (!options_.extraCa.isEmpty()) {
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     QList<QSslCertificate> ca = ssl.caCertificates();
-    ca += options.extraCa;
+    ca += options_.extraCa;
     ssl.setCaCertificates(ca);
     request.setSslConfiguration(ssl);
   }
-  QNetworkReply* reply = manager.get(request);
-  QEventLoop loop;
-  QByteArray body;
-  bool tooLarge = false;
-  QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
-    if (IsWebScheme(target)) emit reply->redirectAllowed();
-  });
-  QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-    body += reply->readAll();
-    if (body.size() > options.maxBytes) {
-      tooLarge = true;
-      reply->abort();
+  secure_ = QUrl(address_).scheme().toLower() == QLatin1String("https");
+  reply_ = manager_->get(request);
+  connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& target) {
+    // Only to the web, and never from an encrypted address to a plain one.
+    const bool toSecure = target.scheme().toLower() == QLatin1String("https");
+    if (!IsWebScheme(target) || (secure_ && !toSecure)) {
+      Fail();
+      return;
     }
+    secure_ = toSecure;
+    emit reply_->redirectAllowed();
   });
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  QTimer limit;
-  limit.setSingleShot(true);
-  bool timedOut = false;
-  QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
-    timedOut = true;
+  connect(reply_, &QNetworkReply::readyRead, this, [this] {
+    body_ += reply_->readAll();
+    if (body_.size() > options_.maxBytes) Fail();
+  });
+  connect(reply_, &QNetworkReply::finished, this, [this] {
+    if (done_) return;
+    const bool ok = reply_->error() == QNetworkReply::NoError;
+    if (ok) body_ += reply_->readAll();
+    if (!ok || body_.size() > options_.maxBytes) {
+      Fail();
+      return;
+    }
+    bytes_ = std::move(body_);
+    End(true);
+  });
+  limit_ = new QTimer(this);
+  limit_->setSingleShot(true);
+  connect(limit_, &QTimer::timeout, this, [this] { Fail(); });
+  limit_->start(options_.timeoutMs);
+}
+
+void FeedLoad::Fail() {
+  bytes_.reset();
+  End(false);
+}
+
+void FeedLoad::End(bool ok) {
+  if (done_) return;
+  done_ = true;
+  if (!ok) bytes_.reset();
+  body_.clear();
+  if (limit_) limit_->stop();
+  if (reply_) {
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    reply->disconnect(this);
     reply->abort();
-  });
+    reply->deleteLater();
+  }
+  emit Finished();
+}
+
+std::optional<QByteArray> LoadFeedBytes(const QString& address, const FeedLoadOptions& options,
+                                        const QObject* owner) {
+  if (!IsWebAddress(address.trimmed()))
+    return address.trimmed().isEmpty() ? std::nullopt : ReadFeedFile(address.trimmed(), options);
+  FeedLoad load(address, options);
+  QEventLoop loop;
+  QObject::connect(&load, &FeedLoad::Finished, &loop, &QEventLoop::quit);
   QPointer<const QObject> watched(owner);
-  if (owner) QObject::connect(owner, &QObject::destroyed, &loop, [&] { reply->abort(); });
-  limit.start(options.timeoutMs);
-  if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  limit.stop();
-  if (!tooLarge && reply->error() == QNetworkReply::NoError) body += reply->readAll();
-  const bool failed = tooLarge || timedOut || reply->error() != QNetworkReply::NoError ||
-                      (owner && !watched) || body.size() > options.maxBytes;
-  delete reply;
-  if (failed) return std::nullopt;
-  return body;
+  if (owner) QObject::connect(owner, &QObject::destroyed, &loop, [&] { load.Fail(); });
+  load.Start();
+  if (!load.Done()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (owner && !watched) return std::nullopt;
+  return load.Bytes();
 }
 
 QList<FeedItem> LoadFeed(const QString& address, const QObject* owner) {

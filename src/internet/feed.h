@@ -4,10 +4,12 @@
 //
 // Loading: a local file path is read; an http or https address is fetched
 // with the system's certificates verified, following at most five
-// redirects, each to http or https. Any other address fails. The wait is a
-// local event loop that takes no user input (the program repaints but does
-// not respond, as a synchronous load), and it ends after the time limit, at
-// the size cap, or when the owner given to the load is destroyed.
+// redirects, each to http or https and never from https to http. Any other
+// address fails. A load (FeedLoad) runs beside the program: its owner learns
+// of the end by a signal, the window takes input meanwhile, and deleting the
+// load drops it with its connection. It ends after the time limit, at the
+// size cap, or at the reply's end. LoadFeedBytes waits for one in a local
+// event loop that takes no user input (for the web page window).
 //
 // Reading: every element named `item`, at any depth and without regard to
 // its namespace, is one item in document order; of each, the first child of
@@ -15,16 +17,23 @@
 // "&gt;" and "&lt;" are turned back. The reader fetches no DTD and no
 // external entity; an undeclared or external entity ends the reading, and
 // entity expansion stays within the reader's limit. A document that is not
-// well formed keeps the items read before the fault.
+// well formed, or nested deeper than kMaxFeedDepth elements, keeps the items
+// read before the fault. The reader keeps its own stack of open elements:
+// it does not recurse.
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QSslCertificate>
 #include <QString>
 #include <optional>
 
-class QObject;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
 
 namespace news {
+
+constexpr int kMaxFeedDepth = 256;
 
 struct FeedItem {
   QString caption;
@@ -48,6 +57,39 @@ FeedLoadOptions& DefaultFeedLoadOptions();
 
 // Whether the address is one the loader fetches over the network.
 bool IsWebAddress(const QString& address);
+
+// One load of the bytes at an address. Start() begins it; Finished is
+// emitted once, always from the event loop (never inside Start), with
+// Bytes() then holding the bytes, or none when they cannot be read within
+// the limits. Deleting the load before its end drops it.
+class FeedLoad : public QObject {
+  Q_OBJECT
+ public:
+  FeedLoad(const QString& address, const FeedLoadOptions& options, QObject* parent = nullptr);
+  ~FeedLoad() override;
+  void Start();
+  // Ends the load now, without bytes.
+  void Fail();
+  bool Done() const { return done_; }
+  const std::optional<QByteArray>& Bytes() const { return bytes_; }
+
+ signals:
+  void Finished();
+
+ private:
+  void End(bool ok);
+
+  QString address_;
+  FeedLoadOptions options_;
+  QNetworkAccessManager* manager_ = nullptr;
+  QNetworkReply* reply_ = nullptr;
+  QTimer* limit_ = nullptr;
+  QByteArray body_;
+  std::optional<QByteArray> bytes_;
+  bool secure_ = false;
+  bool started_ = false;
+  bool done_ = false;
+};
 
 // The bytes at the address, or none when it cannot be read within the
 // limits. `owner`, when given, ends the wait when it is destroyed.

@@ -23,6 +23,7 @@
 #include "internet/feed.h"
 #include "internet/kanalyrss.h"
 #include "internet/links_data.h"
+#include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/files.h"
 #include "shared/guard.h"
@@ -387,9 +388,9 @@ void InternetLinks::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool InternetLinks::eventFilter(QObject* watched, QEvent* event) {
-  // The main window closing ends a fetch that is still waiting.
+  // The main window closing drops a load that is still running.
   if (watched == fetchWindow_ && event->type() == QEvent::Close) {
-    delete fetchToken_.data();
+    DropFeedLoad();
     return DrawnControl::eventFilter(watched, event);
   }
   if (watched != DropD && watched != Label && watched != Button)
@@ -421,6 +422,7 @@ void InternetLinks::OpenItem() {
 void InternetLinks::PopupChannels() { mnuList->popup(DropD->mapToGlobal(QPoint(0, DropD->height()))); }
 
 void InternetLinks::LoadChannels() {
+  DropFeedLoad();
   addresses_.clear();
   for (QAction* entry : mnuItem) {
     entry->setVisible(false);
@@ -442,7 +444,10 @@ void InternetLinks::LoadChannels() {
 
 void InternetLinks::ChooseChannel(int k) {
   if (k < 0 || k >= news::kMaxMenuChannels) return;
-  if (k != current_) Clear();
+  if (k != current_) {
+    DropFeedLoad();
+    Clear();
+  }
   mnuItem[current_]->setChecked(false);
   mnuItem[k]->setChecked(true);
   current_ = k;
@@ -452,17 +457,48 @@ void InternetLinks::ChooseChannel(int k) {
 
 void InternetLinks::FetchFeed() {
   if (fetching_) return;
+  // Without a channel address there is nothing to fetch: say so rather
+  // than clear the list without a word.
+  if (current_ >= addresses_.size() || addresses_[current_].trimmed().isEmpty()) {
+    vb::MsgBox(kNoChannelAddress, vb::vbExclamation);
+    return;
+  }
   fetching_ = true;
   SetLinkColor(Button, kGrey);
   Button->repaint();
   const QString address = current_ < addresses_.size() ? addresses_[current_] : QString();
-  QPointer<InternetLinks> self(this);
-  fetchToken_ = new QObject;
+  if (!news::IsWebAddress(address)) {
+    // A file (the tips shipped with the program) is read at once.
+    ShowFeed(news::LoadFeed(address));
+    return;
+  }
+  // A web feed loads beside the program: the list is filled when it ends,
+  // and the window takes input meanwhile.
+  feedLoad_ = new news::FeedLoad(address, news::DefaultFeedLoadOptions(), this);
   fetchWindow_ = window();
   fetchWindow_->installEventFilter(this);
-  const QList<news::FeedItem> feed = news::LoadFeed(address, fetchToken_);
-  delete fetchToken_.data();
-  if (!self) return;
+  connect(feedLoad_, &news::FeedLoad::Finished, this, [this] {
+    news::FeedLoad* load = feedLoad_;
+    feedLoad_ = nullptr;
+    if (!load) return;
+    load->deleteLater();
+    RunGuarded([this, load] {
+      const std::optional<QByteArray>& bytes = load->Bytes();
+      ShowFeed(bytes ? news::ParseFeed(*bytes) : QList<news::FeedItem>());
+    });
+  });
+  feedLoad_->Start();
+}
+
+void InternetLinks::DropFeedLoad() {
+  if (!feedLoad_) return;
+  delete feedLoad_.data();
+  if (fetchWindow_) fetchWindow_->removeEventFilter(this);
+  SetLinkColor(Button, kBlue);
+  fetching_ = false;
+}
+
+void InternetLinks::ShowFeed(const QList<news::FeedItem>& feed) {
   if (fetchWindow_) fetchWindow_->removeEventFilter(this);
   items_.clear();
   selectedIndex_ = -1;

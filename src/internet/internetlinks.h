@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "controls/drawncontrol.h"
+#include "internet/feed.h"
 
 class BlueCommand;
 class QAction;
@@ -31,6 +32,12 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QScrollBar;
+
+// What "pobierz" says when the chosen channel has no address (or there is
+// no channel at all).
+inline const QString kNoChannelAddress = QStringLiteral(
+    "Nie ustawiono adresu kanału informacji. Kanał z jego adresem można dodać poleceniem \"Organizuj\" "
+    "z menu listy kanałów.");
 
 // One news item; all four texts empty when made.
 struct InternetList_Item {
@@ -68,7 +75,10 @@ class InternetLinks : public DrawnControl {
   // it is another channel, fetches nothing.
   void ChooseChannel(int k);
   // Loads the current channel's feed into the list; a click during a fetch
-  // is ignored.
+  // is ignored. A file is read at once; a web feed loads beside the program
+  // and fills the list when it ends (Fetching() until then). Choosing
+  // another channel, reading the channels again, closing the window or
+  // destroying the panel drops a load that still runs.
   void FetchFeed();
   // "Organizuj": the channel manager, then the channels again.
   void Organizuj();
@@ -117,6 +127,9 @@ class InternetLinks : public DrawnControl {
   void RedrawNewsItem(int index);
   void OpenItem();
   void PopupChannels();
+  // The end of a fetch: the list holds the feed's items.
+  void ShowFeed(const QList<news::FeedItem>& feed);
+  void DropFeedLoad();
   void SetHover(int index);
   float ItemTop(int index) const;
   QPoint ClientPoint(const QPoint& widgetPoint) const;
@@ -130,9 +143,9 @@ class InternetLinks : public DrawnControl {
   QStringList addresses_;
   int current_ = 0;
   bool fetching_ = false;
-  // While a fetch waits: its token (deleting it ends the wait) and the
-  // window whose closing deletes it.
-  QPointer<QObject> fetchToken_;
+  // While a web feed loads: the load (deleting it drops it) and the window
+  // whose closing drops it.
+  QPointer<news::FeedLoad> feedLoad_;
   QPointer<QWidget> fetchWindow_;
   bool pressedOnSelection_ = false;
 };

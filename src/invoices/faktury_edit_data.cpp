@@ -134,13 +134,13 @@ QList<Konto> LoadKonta(db::Database& db) {
 
 qint64 CopyPayments(db::Database& db, qint64 invoiceId) {
   db::Transaction tx(db);
-  const qint64 wplatyId = NewPaymentCopyId(db);
+  const qint64 wplatyId = NewCopyKey(db, WorkingCopies::Payments);
   db.Execute(
       QStringLiteral("INSERT INTO faktury_wplaty (id_faktura, data, tytul, uwagi, gotowka, przelew, kwota) "
                      "SELECT ?, data, tytul, uwagi, gotowka, przelew, kwota FROM faktury_wplaty "
                      "WHERE id_faktura = ? ORDER BY id"),
       {wplatyId, invoiceId});
-  NotePaymentCopies(db, wplatyId);
+  NoteCopies(db, WorkingCopies::Payments, wplatyId);
   tx.Commit();
   return wplatyId;
 }
@@ -149,7 +149,7 @@ void DeletePaymentCopies(db::Database& db, qint64 wplatyId) {
   if (wplatyId >= 0) return;
   db::Transaction tx(db);
   db.Execute(QStringLiteral("DELETE FROM faktury_wplaty WHERE id_faktura = ?"), {wplatyId});
-  ForgetPaymentCopies(db, wplatyId);
+  ForgetCopies(db, WorkingCopies::Payments, wplatyId);
   tx.Commit();
 }
 

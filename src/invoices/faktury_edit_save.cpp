@@ -4,6 +4,7 @@
 
 #include "database/leftovers.h"
 #include "invoices/faktury_edit_calc.h"
+#include "invoices/faktury_new_data.h"
 #include "invoices/faktury_sumy.h"
 #include "platform/vb.h"
 #include "shared/words.h"
@@ -179,6 +180,7 @@ SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceI
     throw db::Error(db::errNoCurrentRecord, kInvoiceGone);
   if (f.korekta) WriteKorekta(db, f.id, f.rodzaj, *f.korekta);
   if (replaceId != 0 && replaceId != f.id) {
+    fakturynew::UsunPlanZaplaty(db, replaceId);
     db.Execute(QStringLiteral("DELETE FROM faktury WHERE id = ?"), {replaceId});
     db.Execute(QStringLiteral("DELETE FROM faktury_pola WHERE kat = ?"), {replaceId});
   }
@@ -186,7 +188,7 @@ SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceI
     db.Execute(QStringLiteral("DELETE FROM faktury_wplaty WHERE id_faktura = ?"), {f.id});
     db.Execute(QStringLiteral("UPDATE faktury_wplaty SET id_faktura = ? WHERE id_faktura = ?"),
                {f.id, f.wplatyId});
-    ForgetPaymentCopies(db, f.wplatyId);
+    ForgetCopies(db, WorkingCopies::Payments, f.wplatyId);
   }
   // The row, with its previous number to re-link.
   QString previous;

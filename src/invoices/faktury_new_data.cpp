@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include "documents/zamowienia_data.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_sumy.h"
 #include "platform/vatmath.h"
@@ -191,6 +192,7 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap) {
   Zapisana out;
   db::Transaction tx(db);
   if (zastap != 0) {
+    UsunPlanZaplaty(db, zastap);
     db.Execute(QStringLiteral("DELETE FROM faktury WHERE id = ?"), {zastap});
     db.Execute(QStringLiteral("DELETE FROM faktury_pola WHERE kat = ?"), {zastap});
   }
@@ -274,6 +276,11 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap) {
          upustOk ? upust : 0.0});
   }
 
+  // The goods of the customer order the invoice is made from are issued:
+  // the next document made from the order does not move them again unasked.
+  if (f.zamowienieId != 0 && out.towarChanged && sprzedaz)
+    zamowienia::ZanotujWydanie(db, f.zamowienieId, zamowienia::Wydanie::Faktura, out.id);
+
   // The payment is always recorded as cash.
   if (zaplacono > 0) {
     AddWplata(db, out.id,
@@ -286,18 +293,47 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap) {
              {OsobaFirmy(f.osoba), f.sposob});
 
   if (f.terminarz && !f.proforma) {
-    const QString rodzaj = sprzedaz ? QStringLiteral("Sprzedaż") : QStringLiteral("Zakup");
-    const QString tresc = QStringLiteral("Dzień zapłaty za fakturę ") +
-                          (sprzedaz ? QStringLiteral("sprzedaży") : QStringLiteral("zakupu")) +
-                          QStringLiteral(" nr: ") + f.numer + QStringLiteral("\r\n\r\nBrutto: ") +
-                          vb::Format(f.razemBrutto, QStringLiteral("0.00"));
+    const QString tresc =
+        PlanZaplatyTrescPoczatek(sprzedaz, f.numer) + vb::Format(f.razemBrutto, QStringLiteral("0.00"));
     db.Execute(QStringLiteral("INSERT INTO terminarz (temat, data, tresc, kontrahent, kontrahent_id, stan, "
                               "przedawnienie, ikona) VALUES (?, ?, ?, ?, ?, ?, 24, 5)"),
-               {rodzaj + QStringLiteral(" nr: ") + f.numer + QStringLiteral(" - termin zapłaty"),
-                QDateTime(f.terminZaplaty, QTime(10, 0)), tresc, f.kontrahent.Nazwa, f.kontrahent.Id, true});
+               {PlanZaplatyTemat(sprzedaz, f.numer), QDateTime(f.terminZaplaty, QTime(10, 0)), tresc,
+                f.kontrahent.Nazwa, f.kontrahent.Id, true});
   }
   tx.Commit();
   return out;
+}
+
+QString PlanZaplatyTemat(bool sprzedaz, const QString& numer) {
+  return (sprzedaz ? QStringLiteral("Sprzedaż") : QStringLiteral("Zakup")) + QStringLiteral(" nr: ") + numer +
+         QStringLiteral(" - termin zapłaty");
+}
+
+QString PlanZaplatyTrescPoczatek(bool sprzedaz, const QString& numer) {
+  return QStringLiteral("Dzień zapłaty za fakturę ") +
+         (sprzedaz ? QStringLiteral("sprzedaży") : QStringLiteral("zakupu")) + QStringLiteral(" nr: ") +
+         numer + QStringLiteral("\r\n\r\nBrutto: ");
+}
+
+bool UsunPlanZaplaty(db::Database& db, qint64 fakturaId) {
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT numer, rodzaj, proforma, nazwisko FROM faktury WHERE id = ?"), {fakturaId});
+  if (rs->Eof()) return false;
+  const QString numer = NzStr(rs->Field(0));
+  const bool sprzedaz = rs->Field(1).toInt() == 0;
+  const bool proforma = rs->Field(2).toBool();
+  const QString kontrahent = NzStr(rs->Field(3));
+  rs->Close();
+  if (proforma) return false;
+  const QString poczatek = PlanZaplatyTrescPoczatek(sprzedaz, numer);
+  // The text is compared by its exact characters: the columns' own
+  // comparison ignores case.
+  return db.Execute(
+             QStringLiteral("DELETE FROM terminarz WHERE id = (SELECT id FROM terminarz WHERE temat = ? "
+                            "AND substr(tresc, 1, ?) = ? COLLATE BINARY AND IFNULL(kontrahent, '') = ? "
+                            "AND przedawnienie = 24 AND ikona = 5 AND IFNULL(cykl, 0) = 0 "
+                            "ORDER BY id LIMIT 1)"),
+             {PlanZaplatyTemat(sprzedaz, numer), poczatek.size(), poczatek, kontrahent}) > 0;
 }
 
 qint64 DodajKontrahenta(db::Database& db, const Kontrahent& k, qint64 katalog, qint64 fakturaId,

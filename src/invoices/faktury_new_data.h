@@ -109,6 +109,7 @@ struct NowaFaktura {
   Kontrahent kontrahent;
   bool zmianaStanu = false;  // "Dokonaj zmiany stanu w magazynie"
   bool terminarz = false;    // "Dodaj do terminarza termin zapłaty"
+  qint64 zamowienieId = 0;   // the customer order it is made from; 0 none
 };
 
 // The id of a stored invoice the number would duplicate (a purchase: the
@@ -126,9 +127,23 @@ struct Zapisana {
 };
 // Stores the invoice in one transaction: the replaced invoice (zastap, its
 // header and lines) removed, the header, the counter, the lines with their
-// stock moves, the payment, the firm's last choices and the scheduler entry.
+// stock moves (noted on the customer order the invoice is made from), the
+// payment, the firm's last choices and the scheduler entry.
 // On an error nothing is stored and the error goes to the caller.
 Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap);
+
+// The scheduler entry "termin zapłaty" the wizard adds for a new invoice:
+// its subject, and its text up to the gross total that follows.
+QString PlanZaplatyTemat(bool sprzedaz, const QString& numer);
+QString PlanZaplatyTrescPoczatek(bool sprzedaz, const QString& numer);
+
+// Deletes, inside the caller's transaction and before the invoice row
+// goes, the due-date entry the wizard added for the invoice: the first entry
+// with its subject, its text and its contractor that still carries the
+// wizard's marks (expiry 24, icon 5). An entry the user saved in the plan
+// editor has lost them and stays; a pro-forma gets no entry and deletes
+// none. True when an entry went.
+bool UsunPlanZaplaty(db::Database& db, qint64 fakturaId);
 
 // Files the invoice's contractor in folder `katalog` with the automatic note
 // of `today`, and links the invoice to it; one transaction. Returns the new

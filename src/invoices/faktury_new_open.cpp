@@ -28,6 +28,8 @@ std::unique_ptr<Faktury_new_wizard> PrepareFakturyNewWizard(const FakturaNewPref
   if (p.IsTermin) w->IsTermin->setChecked(*p.IsTermin);
   if (p.Check2) w->Check2->setChecked(*p.Check2);
   if (p.Check3) w->Check3->setChecked(*p.Check3);
+  if (p.StanInfo) w->StanInfo->setText(*p.StanInfo);
+  if (p.IdZamowienia) w->IdZamowienia = *p.IdZamowienia;
   if (p.Sposob) w->Sposob->setEditText(*p.Sposob);
   if (p.Osoby) w->Osoby->setEditText(*p.Osoby);
   if (p.Uwagi) w->poleUwagi[0]->setPlainText(*p.Uwagi);

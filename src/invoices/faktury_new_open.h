@@ -29,6 +29,10 @@ struct FakturaNewPrefill {
   bool SendToBack = true;
   std::optional<bool> OnlyMonthSprzedaz, OnlyMonthTermin, IsTermin;
   std::optional<bool> Check2, Check3;
+  // Shown below the warehouse boxes: why Check3 starts unticked.
+  std::optional<QString> StanInfo;
+  // The customer order the invoice is made from.
+  std::optional<qint64> IdZamowienia;
   std::optional<QString> Sposob, Osoby, Uwagi, AddField;
   // The contractor; unset leaves the wizard to ask for one.
   std::optional<fakturynew::Kontrahent> Kontrahent;

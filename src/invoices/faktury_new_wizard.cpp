@@ -220,6 +220,10 @@ void Faktury_new_wizard::BuildWindow() {
                  false, TwipsRect(120, 2900, 9000, 255));
   Check6->hide();
   Check2 = Check(p, QStringLiteral("Drukuj dokument magazynowy"), true, TwipsRect(120, 3300, 8000, 255));
+  StanInfo = MakeLabel(p, QString(), TwipsRect(120, 3660, 9700, 510));
+  StanInfo->setObjectName(QStringLiteral("StanInfo"));
+  StanInfo->setWordWrap(true);
+  StanInfo->hide();
 
   ButtonPrev = MakeButton(this, QStringLiteral("Wstecz"), TwipsRect(6240, 6600, 1200, 390));
   ButtonPrev->hide();
@@ -647,6 +651,7 @@ bool Faktury_new_wizard::CheckStep(int krok, bool leaving) {
       Check3->setVisible(towary);
       Check2->setVisible(towary);
       Check6->setVisible(!towary);
+      StanInfo->setVisible(towary && !StanInfo->text().isEmpty());
       if (IsItProforma) {
         for (QCheckBox* c : {Check2, Check3, Check6}) {
           c->setChecked(false);
@@ -736,6 +741,7 @@ fakturynew::NowaFaktura Faktury_new_wizard::Dane() const {
   f.kontrahent = kontrahent_;
   f.zmianaStanu = Check3->isChecked();
   f.terminarz = Check7->isChecked();
+  f.zamowienieId = IdZamowienia;
   return f;
 }
 

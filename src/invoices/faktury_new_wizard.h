@@ -51,6 +51,9 @@ class Faktury_new_wizard : public QDialog, public CurrencyTarget, public TerminT
   qint32 Numer_Faktury = 0;
   QString Forma_Numeru;
   int Rodzaj = 0;
+  // The customer order the invoice is made from; 0 for none. Its save notes
+  // that the order's goods were issued when it moves stock.
+  qint64 IdZamowienia = 0;
   // The unit and VAT rate of the line saved last in any wizard of the run.
   static inline QString hidePolaJm;
   static inline QString hidePolaVat;
@@ -139,6 +142,9 @@ class Faktury_new_wizard : public QDialog, public CurrencyTarget, public TerminT
   QCheckBox* Check5 = nullptr;
   QCheckBox* Check6 = nullptr;
   QCheckBox* Check7 = nullptr;
+  // Below the warehouse boxes of the last step: why "Dokonaj zmiany stanu w
+  // magazynie" starts unticked (hidden when it starts as usual).
+  QLabel* StanInfo = nullptr;
   QCheckBox* Check8 = nullptr;
   QComboBox* Combo1 = nullptr;
   QComboBox* Combo2 = nullptr;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <cmath>
 
+#include "invoices/faktury_new_data.h"
 #include "invoices/faktury_sumy.h"
 #include "invoices/print/invoiceprint_data.h"
 #include "platform/vb.h"
@@ -226,6 +227,8 @@ void DeleteFaktury(db::Database& database, const QList<qint64>& ids, bool stockB
         database.Execute(QStringLiteral("DELETE FROM magazyn_dokumenty WHERE id = ?"), {doc});
       }
     }
+    // The due-date entry the wizard added for the invoice goes with it.
+    fakturynew::UsunPlanZaplaty(database, id);
     database.Execute(QStringLiteral("DELETE FROM faktury_pola WHERE kat = ?"), {id});
     database.Execute(QStringLiteral("DELETE FROM faktury WHERE id = ?"), {id});
   }

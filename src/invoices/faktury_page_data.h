@@ -89,8 +89,10 @@ bool ReadAutoChanges(db::Database& database);
 // Deletes the invoices with their lines in one transaction. With stock
 // back on, each goods line's quantity goes back to the goods (added for a
 // sale, taken for a purchase) and the first warehouse document linked by
-// the invoice's number is deleted with its lines. Payments and counters
-// stay. A failure throws and leaves the database as it was.
+// the invoice's number is deleted with its lines. The due-date entry the
+// wizard added for an invoice goes with it (fakturynew::UsunPlanZaplaty);
+// payments and counters stay. A failure throws and leaves the database as
+// it was.
 void DeleteFaktury(db::Database& database, const QList<qint64>& ids, bool stockBack, bool sprzedaz);
 
 // The entries of the print choice for the selected invoices (list order):

@@ -79,6 +79,24 @@ void DodajLinie(cSumator& s, const QList<LiniaSum>& linie, bool korekta) {
   }
 }
 
+void SumujLinie(cSumator& s, const QList<LiniaSum>& linie, bool korekta) {
+  DodajLinie(s, linie, korekta);
+  s.SumujWartosci();
+  if (!korekta) return;
+  cSumator stare, nowe;
+  for (cSumator* stan : {&stare, &nowe}) {
+    stan->SetRodzaj(s.Rodzaj());
+    stan->SetWaluta(s.Waluta());
+  }
+  for (const LiniaSum& l : linie) {
+    stare.AddToSums(l.ilosc, l.vat, l.brutto, l.upust);
+    nowe.AddToSums(l.korektaIlosc, l.korektaVat, l.korektaBrutto, 0);
+  }
+  stare.SumujWartosci();
+  nowe.SumujWartosci();
+  s.UstawRoznice(stare, nowe);
+}
+
 QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params,
                                         Teksty& teksty) {
   QHash<qint64, QList<LiniaSum>> out;

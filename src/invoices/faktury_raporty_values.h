@@ -65,6 +65,11 @@ struct LiniaSum {
 // Adds the lines: as invoiced, or for a correction each line as invoiced
 // taken away and as corrected added without discount.
 void DodajLinie(cSumator& sumator, const QList<LiniaSum>& linie, bool korekta);
+// Adds the lines (DodajLinie) and sums them (SumujWartosci); a correction's
+// rows and totals are then the corrected state's sums minus the invoiced
+// state's (cSumator::UstawRoznice), each state summed at the engine's rate
+// and mode.
+void SumujLinie(cSumator& sumator, const QList<LiniaSum>& linie, bool korekta);
 
 // The lines of the invoices that `where` selects from faktury (its "?"
 // bound from params), by invoice id, each invoice's in stored order.

@@ -23,6 +23,10 @@ namespace kursy {
 
 bool ParseKursy(const QString& text, Tabela* out) {
   QStringList lines = text.split(QStringLiteral("\r\n"));
+  // A text that ends with its line end has no line after it: the empty
+  // pieces the split leaves at the end are no lines (a reply whose last rate
+  // ends with CR LF reads as the same table without it).
+  while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   const qsizetype n = lines.size();
   if (n < 2) return false;
   const QDateTime date = vb::CDate(lines[1].left(10));

@@ -156,8 +156,7 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
     const bool korekta = e.klucz.korekta;
     s.Clear();
     s.SetWaluta(f.waluta.kurs);
-    DodajLinie(s, f.linie, korekta);
-    s.SumujWartosci();
+    SumujLinie(s, f.linie, korekta);
 
     const QString waluta = f.waluta.kurs != 1 ? QLatin1Char(' ') + f.waluta.symbol : QString();
     ListaFakturWiersz w;

@@ -66,8 +66,7 @@ RejestrVatWpis Policz(cSumator& s, const Faktura& f, bool korekta, QList<Suma>& 
                       Wartosci& wartosci, Teksty& teksty) {
   s.Clear();
   s.SetWaluta(f.kurs);
-  fakturyraporty::DodajLinie(s, f.linie, korekta);
-  s.SumujWartosci();
+  fakturyraporty::SumujLinie(s, f.linie, korekta);
 
   RejestrVatWpis w;
   w.korekta = korekta;

@@ -124,6 +124,11 @@ cSumator::LineValues cSumator::AddValues(double ilosc, const QString& vat, doubl
 
 const QVector<QStringList>& cSumator::Sumuj() {
   SumujWartosci();
+  BudujTeksty();
+  return texts_;
+}
+
+void cSumator::BudujTeksty() {
   texts_.clear();
   texts_.reserve(rows_.size());
   for (int i = 0; i < rows_.size(); ++i) {
@@ -132,13 +137,41 @@ const QVector<QStringList>& cSumator::Sumuj() {
     for (int c = 0; c < RowColumnCount; ++c) row << StawkiItem(i, c);
     texts_.append(row);
   }
-  return texts_;
+}
+
+void cSumator::SumujRazem() {
+  razemNetto_ = razemVat_ = razemBrutto_ = 0;
+  razemWalutaNetto_ = razemWalutaVat_ = razemWalutaBrutto_ = 0;
+  for (const Row& row : std::as_const(rows_)) {
+    razemNetto_ += row.values[0];
+    razemVat_ += row.values[1];
+    razemBrutto_ += row.values[2];
+    razemWalutaNetto_ += row.values[3];
+    razemWalutaVat_ += row.values[4];
+    razemWalutaBrutto_ += row.values[5];
+  }
+}
+
+void cSumator::UstawRoznice(const cSumator& stare, const cSumator& nowe) {
+  auto of = [](const cSumator& s, const QString& key) -> const Row* {
+    for (const Row& row : s.rows_)
+      if (row.key == key) return &row;
+    return nullptr;
+  };
+  for (Row& row : rows_) {
+    const Row* before = of(stare, row.key);
+    const Row* after = of(nowe, row.key);
+    // Every value of both states is a sum of amounts in grosze: their
+    // difference is one too, without the noise of the subtraction.
+    for (int c = 0; c < 6; ++c)
+      row.values[c] = vb::R2((after ? after->values[c] : 0.0) - (before ? before->values[c] : 0.0));
+  }
+  SumujRazem();
+  BudujTeksty();
 }
 
 void cSumator::SumujWartosci() {
   rows_.clear();
-  razemNetto_ = razemVat_ = razemBrutto_ = 0;
-  razemWalutaNetto_ = razemWalutaVat_ = razemWalutaBrutto_ = 0;
 
   for (const Group& group : std::as_const(groups_)) {
     double netto = 0, podatek = 0, brutto = 0;
@@ -183,13 +216,8 @@ void cSumator::SumujWartosci() {
     }
 
     rows_.append(Row{stawka, group.key, {netto, podatek, brutto, plnNetto, plnVat, plnBrutto}});
-    razemNetto_ += netto;
-    razemVat_ += podatek;
-    razemBrutto_ += brutto;
-    razemWalutaNetto_ += plnNetto;
-    razemWalutaVat_ += plnVat;
-    razemWalutaBrutto_ += plnBrutto;
   }
+  SumujRazem();
 }
 
 void cSumator::Clear() { groups_.clear(); }

@@ -96,6 +96,17 @@ class cSumator {
   // by StawkiWartosc: reports sum tens of thousands of documents.
   void SumujWartosci();
 
+  // A correction's differences, new minus old. Called after Sumuj (or
+  // SumujWartosci) of this engine, fed with every line as it was with its
+  // quantity negated and every line as corrected, and of `stare` and `nowe`,
+  // fed with the lines as they were and as corrected. Every rate row of this
+  // engine (its order and rate texts kept) takes, column by column, the new
+  // engine's row of that rate minus the old one's (a rate that one of them
+  // lacks counts 0 there), and the totals are summed again: the differences
+  // printed are those of the two states' own sums, to the grosz. The rows'
+  // texts follow.
+  void UstawRoznice(const cSumator& stare, const cSumator& nowe);
+
   // Forgets every line. Rows, totals, rate and mode stay until the next Sumuj.
   void Clear();
 
@@ -123,6 +134,11 @@ class cSumator {
     double lastProcent = 0;  // and its percent
     QVector<Line> lines;
   };
+
+  // Sums the rows into the six totals.
+  void SumujRazem();
+  // The rows' texts of StawkiItem, kept for Sumuj's result.
+  void BudujTeksty();
 
   // Computes a line's values (unrounded as Add returns them) and files it.
   LineValues Compute(double ilosc, const QString& vat, double brutto, double upust);

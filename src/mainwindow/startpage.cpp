@@ -31,13 +31,24 @@ qint64 CountInvoices(int rodzaj, bool proforma, const QDate& from, const QDate& 
       .toLongLong();
 }
 
+// The gross sales of the period in złoty. An invoice in a currency counts
+// at its stored rate, rounded to the grosz, as the reports count it; a rate
+// that is missing or no number counts as złoty, as the reports read it.
 double SumSales(const QDate& from, const QDate& to) {
-  return CurrentDatabase
-      ->Scalar(QStringLiteral("SELECT SUM(brutto) FROM faktury WHERE rodzaj = 0 AND IFNULL(proforma, 0) = 0 "
-                              "AND IFNULL(szablon, 0) = 0 "
-                              "AND data_wystawienia >= ? AND data_wystawienia < ?"),
-               {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0))})
-      .toDouble();
+  db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
+      QStringLiteral("SELECT brutto, waluta_kurs FROM faktury WHERE rodzaj = 0 AND IFNULL(proforma, 0) = 0 "
+                     "AND IFNULL(szablon, 0) = 0 "
+                     "AND data_wystawienia >= ? AND data_wystawienia < ?"),
+      {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0))});
+  double sum = 0;
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const double brutto = rs->Field(0).toDouble();
+    const QVariant stored = rs->Field(1);
+    bool isNumber = false;
+    const double kurs = stored.isNull() ? 1.0 : vb::CDbl(stored, &isNumber);
+    sum += !isNumber || kurs == 1.0 ? brutto : vb::R2(brutto * kurs);
+  }
+  return sum;
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -77,6 +81,53 @@ bool CopyFileAtomic(const QString& from, const QString& to, QString* error) {
     }
   }
   return Commit(target, to, error);
+}
+
+StagedFile::~StagedFile() { Discard(); }
+
+void StagedFile::Discard() {
+  if (!temporary_.isEmpty()) QFile::remove(temporary_);
+  temporary_.clear();
+}
+
+bool StagedFile::Write(const QString& path, const QByteArray& data, QString* error) {
+  Discard();
+  const QFileInfo place(path);
+  // A rename cannot replace a folder; said now, before anything commits.
+  if (place.isDir() && !place.isSymLink())
+    return Fail(error, CannotWrite(path, QStringLiteral("w tym miejscu jest folder")));
+  // Hidden, so that no list of the folder's files shows it.
+  QTemporaryFile file(place.absolutePath() + QStringLiteral("/.") + place.fileName() +
+                      QStringLiteral(".XXXXXX"));
+  file.setAutoRemove(false);
+  if (!file.open()) return Fail(error, CannotWrite(path, file.errorString()));
+  const QString name = file.fileName();
+  if (file.write(data) != data.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+    const QString reason = file.errorString();
+    file.close();
+    QFile::remove(name);
+    return Fail(error, CannotWrite(path, reason));
+  }
+  file.close();
+  // The permissions of the file it replaces, or those of a new file.
+  QFile::setPermissions(name, place.isFile() ? place.permissions()
+                                             : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  path_ = path;
+  temporary_ = name;
+  return true;
+}
+
+bool StagedFile::Replace(QString* error) {
+  if (temporary_.isEmpty()) return Fail(error, CannotWrite(path_, QStringLiteral("brak treści")));
+  if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(path_).constData()) != 0) {
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    Discard();
+    return Fail(error, CannotWrite(path_, reason));
+  }
+  temporary_.clear();
+  SyncFolder(path_);
+  return true;
 }
 
 }  // namespace platform

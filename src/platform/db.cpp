@@ -3,7 +3,10 @@
 // transactions and the schema; the recordsets are in db_recordset.cpp.
 #include "platform/db.h"
 
+#include <unistd.h>
+
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringEncoder>
@@ -91,6 +94,30 @@ QString After(const QString& message, QLatin1StringView prefix) {
   return at < 0 ? QString() : message.mid(at + prefix.size()).trimmed();
 }
 
+// The rollback journal is made and removed beside the file at every save:
+// a folder that was closed to writes after the login makes the engine say
+// it cannot open or delete a file, which is neither a damaged file nor a
+// full disk.
+bool IsFolderClosedToWrites(sqlite3* handle, int rc) {
+  const int primary = rc & 0xFF;
+  if (primary != SQLITE_CANTOPEN && primary != SQLITE_IOERR) return false;
+  if (!handle || sqlite3_db_readonly(handle, "main") != 0) return false;
+  const char* file = sqlite3_db_filename(handle, "main");
+  if (!file || !*file) return false;
+  const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
+  return ::access(folder.constData(), W_OK) != 0;
+}
+
+Error FolderClosedError(sqlite3* handle, const QString& detail) {
+  const QString folder = QFileInfo(QString::fromUtf8(sqlite3_db_filename(handle, "main"))).absolutePath();
+  return WithDetail(errNotAllowed,
+                    QStringLiteral("Nie można zapisać zmian: w folderze '%1' pliku bazy danych nie można "
+                                   "zapisywać (folder jest tylko do odczytu). Zmień uprawnienia folderu albo "
+                                   "skopiuj plik w miejsce, w którym można zapisywać.")
+                        .arg(folder),
+                    detail);
+}
+
 }  // namespace
 
 Error WithDetail(int number, const QString& description, const QString& detail) {
@@ -116,6 +143,7 @@ Error ErrorFromSqlite(sqlite3* handle, int rc, bool storedText) {
   // The engine's own text stays as the detail; the user reads the Polish
   // description.
   const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+  if (IsFolderClosedToWrites(handle, rc)) return FolderClosedError(handle, message);
   const QString constrained = After(message, QLatin1StringView("constraint failed:"));
   switch (rc) {
     case SQLITE_CONSTRAINT_NOTNULL:
@@ -143,7 +171,8 @@ Error ErrorFromSqlite(sqlite3* handle, int rc, bool storedText) {
       return MakeError(errLocked, QString(), message);
     case SQLITE_READONLY:
       return WithDetail(errNotAllowed,
-                        QStringLiteral("Nie można zapisać zmian: plik bazy danych jest tylko do odczytu."), message);
+                        QStringLiteral("Nie można zapisać zmian: plik bazy danych jest tylko do odczytu."),
+                        message);
     case SQLITE_AUTH:
       return MakeError(errNotAllowed, QString(), message);
     case SQLITE_INTERRUPT:
@@ -156,7 +185,8 @@ Error ErrorFromSqlite(sqlite3* handle, int rc, bool storedText) {
       return MakeError(errCannotOpen, QString::fromUtf8(sqlite3_db_filename(handle, "main")), message);
     case SQLITE_FULL:
       return WithDetail(errDiskError,
-                        QStringLiteral("Brak wolnego miejsca na dysku. Zwolnij miejsce i spróbuj ponownie."), message);
+                        QStringLiteral("Brak wolnego miejsca na dysku. Zwolnij miejsce i spróbuj ponownie."),
+                        message);
     case SQLITE_CORRUPT:
     case SQLITE_IOERR:
     case SQLITE_NOMEM:

@@ -202,7 +202,7 @@ QString ForeignTableClause(const QString& sql) {
 [[noreturn]] void Refuse(const QString& path, const QString& what) {
   throw WithDetail(
       errCannotOpen,
-      QStringLiteral("Plik '%1' zawiera obiekty, których program nie tworzy (wyzwalacze lub widoki). "
+      QStringLiteral("Plik '%1' zawiera obiekty, których program nie tworzy. "
                      "Ze względów bezpieczeństwa plik nie zostanie otwarty.")
           .arg(path),
       what);

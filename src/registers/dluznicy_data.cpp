@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "invoices/faktury_new_data.h"
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/faktury_sumy.h"
 #include "platform/crlf.h"
@@ -223,6 +224,8 @@ void OznaczOplacone(db::Database& db, const QList<qint64>& ids) {
 
 void UsunFakture(db::Database& db, qint64 id) {
   db::Transaction transaction(db);
+  // The due-date entry the wizard added for the invoice goes with it.
+  fakturynew::UsunPlanZaplaty(db, id);
   db.Execute(QStringLiteral("DELETE FROM faktury_pola WHERE kat = ?"), {id});
   db.Execute(QStringLiteral("DELETE FROM faktury WHERE id = ?"), {id});
   transaction.Commit();

@@ -76,7 +76,8 @@ Faktury LoadFaktury(db::Database& db, int rodzaj, qint64 kontrahentId, const QDa
 
 // Marks every invoice paid (payments set to its stored gross), all or none.
 void OznaczOplacone(db::Database& db, const QList<qint64>& ids);
-// Deletes the invoice and its lines, both or neither; nothing else.
+// Deletes the invoice, its lines and the due-date entry the wizard added for
+// it (fakturynew::UsunPlanZaplaty), all or none; nothing else.
 void UsunFakture(db::Database& db, qint64 id);
 
 }  // namespace dluznicy

@@ -251,6 +251,9 @@ QString KwotaDoZaplaty(const WezwaniePrintData& d) {
 }
 
 QString KwotaOdsetek(const WezwaniePrintData& d) {
+  // A demand's total is the debt plus the interest; a note's is the
+  // interest alone.
+  if (d.pola.rodzaj != 0) return Format00(d.pola.suma);
   return vb::Format(S(d.pola) - (P(d.pola) - W(d.pola)), QStringLiteral("0.00"));
 }
 
@@ -302,10 +305,11 @@ void FillWezwanieReport(VBReport& report, const WezwaniePrintData& d, const std:
       czesc1.replace(QStringLiteral("[czy_odsetki]"), CzyOdsetki(p));
       czesc1.replace(QStringLiteral("[numer]"), d.firma.nrKonta);
     } else {
-      const double odsetki = S(p) - roznica;
+      // A note's total is its interest alone: the text states the figure of
+      // the table's "Kwota odsetek:", whatever the payments so far.
       czesc1.replace(QStringLiteral("[numer]"), d.firma.nrKonta);
       czesc1.replace(QStringLiteral("[kwota]"), KwotaOdsetek(d));
-      czesc1.replace(QStringLiteral("[slownie]"), Slownie(vb::CStr(odsetki), d.waluta));
+      czesc1.replace(QStringLiteral("[slownie]"), Slownie(p.suma, d.waluta));
     }
     SetCaption(report, 2, Crlf() + czesc1);
     if (czesci.czesc2) {
@@ -332,7 +336,7 @@ void FillWezwanieReport(VBReport& report, const WezwaniePrintData& d, const std:
   if (!demand || p.odsetki) {
     row(QStringLiteral("Stawka odsetek:"), vb::Format(kStopaOdsetek, QStringLiteral("0.00")));
     row(QStringLiteral("Zwłoka (dni):"), QString::number(ZwlokaDni(d)));
-    row(QStringLiteral("Kwota odsetek:"), demand ? KwotaOdsetek(d) : Format00(p.suma));
+    row(QStringLiteral("Kwota odsetek:"), KwotaOdsetek(d));
   }
   row(QString(), QString());
   row(QStringLiteral("Razem do zapłaty:"),

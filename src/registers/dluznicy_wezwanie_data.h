@@ -136,7 +136,7 @@ void FillWezwanieReport(VBReport& report, const WezwaniePrintData& data, const s
 
 // The texts of the placeholders, as the letter prints them.
 QString KwotaDoZaplaty(const WezwaniePrintData& data);  // P − W, "0.00"
-QString KwotaOdsetek(const WezwaniePrintData& data);    // S − (P − W), "0.00"
+QString KwotaOdsetek(const WezwaniePrintData& data);    // demand S − (P − W), note S; "0.00"
 qint64 ZwlokaDni(const WezwaniePrintData& data);        // the delay printed
 // An amount text in words in the letter's currency.
 QString Slownie(const QString& kwota, const WalutaDokumentu& waluta);

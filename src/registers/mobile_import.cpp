@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -80,6 +81,19 @@ class GoodsCache {
   QHash<qint64, Goods> cache_;
 };
 
+// A quantity or price of a line to be stored: a number from 0 to the
+// largest amount. Anything else refuses the import (the caller names the
+// order).
+void CheckLineValue(double value, const QString& what, int position) {
+  if (std::isfinite(value) && value >= 0 && value <= kNajwiekszaWartoscLinii) return;
+  const QString shown = std::isfinite(value) ? vb::CStr(value) : QStringLiteral("nie jest liczbą");
+  throw std::range_error(
+      QStringLiteral("pozycja towaru %1: niepoprawna %2 (%3); dozwolona jest liczba od 0 do %4.")
+          .arg(position)
+          .arg(what, shown, vb::Format(kNajwiekszaWartoscLinii, QStringLiteral("#,##0")))
+          .toStdString());
+}
+
 QString Placeholders(int count) { return QStringList(count, QStringLiteral("?")).join(QStringLiteral(", ")); }
 
 }  // namespace
@@ -132,7 +146,8 @@ ImportResult ImportShopItems(db::Database& db, const ImportRequest& request) {
 
   // The contractor for a buyer the register does not know; "" otherwise.
   auto contractor = [&](const ShopItem& item) -> QString {
-    if (!request.dodajKontrahentow || request.katalog == -1 || nips.contains(item.nip)) return QString();
+    if (!request.dodajKontrahentow || request.katalog == -1 || nips.contains(NipCompareForm(item.nip)))
+      return QString();
     const KontrahentBlok b = Buyer(item);
     kontrahenci::KontrahentRecord record;
     record.pole[0] = b.Nazwa;
@@ -188,15 +203,24 @@ ImportResult ImportShopItems(db::Database& db, const ImportRequest& request) {
                    values);
         const qint64 orderId = db.LastInsertId();
         taken.Dodaj(numer);
+        PominieteLinie left{item.id, numer, int(item.towary.size()), {}};
+        int position = 0;
         for (const ShopLine& line : item.towary) {
+          ++position;
           const Goods& g = goods.Find(line.idTowar);
-          if (!g.found) continue;
+          if (!g.found) {
+            left.pozycje << position;
+            continue;
+          }
+          CheckLineValue(line.ilosc, QStringLiteral("ilość"), position);
+          CheckLineValue(line.brutto, QStringLiteral("cena"), position);
           db.Execute(QStringLiteral(
                          "INSERT INTO zamowienia_pola (id_parent, id_towar, nazwa, indeks, jm, vat, ilosc, "
                          "brutto) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                      {orderId, QString::number(line.idTowar), g.nazwa, g.indeks, g.jm, g.vat, line.ilosc,
                       vb::CStr(line.brutto)});
         }
+        if (!left.pozycje.isEmpty()) result.pominiete << left;
         result.numeryZamowien << numer;
       });
     }
@@ -255,6 +279,27 @@ ImportResult ImportShopItems(db::Database& db, const ImportRequest& request) {
   if (AppOptions)
     for (const auto& [name, value] : counters) AppOptions->CacheOption(name, value);
   return result;
+}
+
+QString ImportSummary(const ImportResult& result) {
+  QString text = QStringLiteral("Import przebiegł pomyślnie!");
+  if (result.pominiete.isEmpty()) return text;
+  constexpr int kNamed = 20;
+  text += QStringLiteral("\r\n\r\nPominięto pozycje z towarem, którego nie ma w kartotece:");
+  for (int i = 0; i < result.pominiete.size() && i < kNamed; ++i) {
+    const PominieteLinie& p = result.pominiete[i];
+    QStringList positions;
+    for (int position : p.pozycje) positions << QString::number(position);
+    text += QStringLiteral("\r\nzamówienie nr %1 (zapisane jako %2): %3 z %4 poz. (%5)")
+                .arg(p.zamowienie)
+                .arg(p.numer)
+                .arg(p.pozycje.size())
+                .arg(p.wszystkie)
+                .arg(positions.join(QStringLiteral(", ")));
+  }
+  if (result.pominiete.size() > kNamed)
+    text += QStringLiteral("\r\n... i jeszcze %1 zamówień.").arg(result.pominiete.size() - kNamed);
+  return text;
 }
 
 }  // namespace mobile

@@ -61,17 +61,40 @@ struct ImportRequest {
   QDate today;
 };
 
+// The goods lines of one order left out because their goods are not in the
+// register: their positions (from 1) among the order's lines.
+struct PominieteLinie {
+  qint64 zamowienie = 0;  // the shop's id of the order
+  QString numer;          // the number it was stored under
+  int wszystkie = 0;      // the order's lines
+  QList<int> pozycje;
+};
+
 struct ImportResult {
   QStringList numeryZamowien;
   QStringList numeryZlecen;
   int noweKontrahenty = 0;
+  QList<PominieteLinie> pominiete;  // orders with lines left out, in order
 };
+
+// The largest quantity or price a shop line may bring: the largest amount
+// the order's currency arithmetic holds.
+constexpr double kNajwiekszaWartoscLinii = 922337203685477.0;
 
 // Imports in one transaction and stores the counters zamowienia_numer /
 // zamowienia_last and zlecenia_numer / zlecenia_last (date "yyyy-MM-dd")
-// when above 0; the options cache gets them after the commit. Throws
-// ImportError naming the item and the cause, with nothing stored.
+// when above 0; the options cache gets them after the commit. A buyer is
+// known when a stored contractor's NIP and the buyer's are equal in
+// NipCompareForm. A goods line whose goods are not in the register is left
+// out (and listed in `pominiete`). Throws ImportError naming the item and
+// the cause, with nothing stored: also for a line to be stored whose
+// quantity or price is not a number from 0 to kNajwiekszaWartoscLinii.
 ImportResult ImportShopItems(db::Database& db, const ImportRequest& request);
+
+// The closing message of an import: "Import przebiegł pomyślnie!", and the
+// orders with lines left out, how many of how many (at most 20 orders named,
+// then how many more).
+QString ImportSummary(const ImportResult& result);
 
 }  // namespace mobile
 

@@ -334,8 +334,9 @@ void Zamowienia_Internet::ButtonOK_Click() {
   request.katalog = folder.Katalog.toLongLong(&ok);
   if (!ok) request.katalog = -1;
   request.today = QDate::currentDate();
+  mobile::ImportResult result;
   try {
-    mobile::ImportShopItems(*CurrentDatabase, request);
+    result = mobile::ImportShopItems(*CurrentDatabase, request);
   } catch (const mobile::ImportError& e) {
     if (e.NoFreeNumber())
       ShowUnexpectedError(QString::fromUtf8(e.what()));
@@ -353,7 +354,7 @@ void Zamowienia_Internet::ButtonOK_Click() {
       panel->ZleceniaGet();
   }
   if (OptDel->isChecked()) ButtonDel_Click();
-  vb::MsgBox(QStringLiteral("Import przebiegł pomyślnie!"), vb::vbInformation);
+  vb::MsgBox(mobile::ImportSummary(result), vb::vbInformation);
 }
 
 void Zamowienia_Internet::ButtonInfo_Click() {

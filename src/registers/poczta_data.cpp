@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include "database/leftovers.h"
 #include "platform/db.h"
 #include "shared/listview.h"
 
@@ -223,13 +224,12 @@ QList<qint64> PrzesylkiGrupy(db::Database& db, qint64 grupa) {
 
 qint64 OtworzKopie(db::Database& db, qint64 ksiazkaId) {
   db::Transaction transaction(db);
-  // Only one book editor is open at a time: rows under a negative key are
-  // the copy of one that ended without closing.
-  db.Execute(QStringLiteral("DELETE FROM listy_item WHERE idcat < 0"));
-  const QVariant najmniejszy = db.Scalar(QStringLiteral("SELECT MIN(idcat) FROM listy_item"));
-  const qint64 klucz = najmniejszy.isNull() ? -1 : qMin<qint64>(-1, najmniejszy.toLongLong() - 1);
+  // Rows under other negative keys are the live copies of editors open in
+  // other instances, or what a killed one left: the login removes the latter.
+  const qint64 klucz = NewCopyKey(db, WorkingCopies::DispatchBook);
   if (ksiazkaId > 0)
     KopiujPrzesylki(db, QStringLiteral("idcat = ?"), {ksiazkaId}, {{QStringLiteral("idcat"), klucz}});
+  NoteCopies(db, WorkingCopies::DispatchBook, klucz);
   transaction.Commit();
   return klucz;
 }
@@ -248,11 +248,24 @@ Ksiazka WczytajKsiazke(db::Database& db, qint64 id) {
 
 void UsunKopie(db::Database& db, qint64 klucz) {
   if (klucz >= 0) return;
-  db.Execute(QStringLiteral("DELETE FROM listy_item WHERE idcat = ?"), {klucz});
+  db::Transaction transaction(db);
+  // A key noted for another editor is no longer this one's copy: it was
+  // removed meanwhile and the key given again.
+  if (OwnerOfCopies(db, WorkingCopies::DispatchBook, klucz) != CopiesOwner::Another) {
+    db.Execute(QStringLiteral("DELETE FROM listy_item WHERE idcat = ?"), {klucz});
+    ForgetCopies(db, WorkingCopies::DispatchBook, klucz);
+  }
+  transaction.Commit();
 }
 
 qint64 ZapiszKsiazke(db::Database& db, qint64 id, const Ksiazka& k, qint64 ilosc, qint64 klucz) {
   db::Transaction transaction(db);
+  // The copy must still be this editor's and whole: moving an emptied or a
+  // foreign copy under the book would lose its items.
+  if (OwnerOfCopies(db, WorkingCopies::DispatchBook, klucz) != CopiesOwner::ThisProcess ||
+      db.Scalar(QStringLiteral("SELECT COUNT(*) FROM listy_item WHERE idcat = ?"), {klucz}).toLongLong() !=
+          ilosc)
+    throw db::Error(db::errNoCurrentRecord, kKopiaUsunieta);
   const QVariant wyslano = k.wyslano.isValid() ? QVariant(k.wyslano) : QVariant();
   if (id == -1) {
     db.Execute(QStringLiteral("INSERT INTO listy (numer, uwagi, wyslano, ilosc) VALUES (?, ?, ?, ?)"),
@@ -265,6 +278,7 @@ qint64 ZapiszKsiazke(db::Database& db, qint64 id, const Ksiazka& k, qint64 ilosc
   }
   db.Execute(QStringLiteral("DELETE FROM listy_item WHERE idcat = ?"), {id});
   db.Execute(QStringLiteral("UPDATE listy_item SET idcat = ? WHERE idcat = ?"), {id, klucz});
+  ForgetCopies(db, WorkingCopies::DispatchBook, klucz);
   transaction.Commit();
   return id;
 }

@@ -103,17 +103,27 @@ struct Ksiazka {
   QDate wyslano;  // null: not sent yet
 };
 
-// Prepares the working copy: rows left under negative keys by a run that
-// ended abnormally are deleted, and the book's items (none for a new book,
-// id -1) are copied under a negative key no row uses. Returns that key.
+// Prepares the working copy: the book's items (none for a new book, id -1)
+// are copied under a negative key that no other copy uses, and this process
+// is noted as the copy's owner (database/leftovers.h). The copies of other
+// editors, in other instances on the same file too, stay untouched; what a
+// killed run left is removed at the next login. Returns the key.
 qint64 OtworzKopie(db::Database& db, qint64 ksiazkaId);
 Ksiazka WczytajKsiazke(db::Database& db, qint64 id);
-// Deletes the working copy.
+// Deletes the working copy with its owner note; a key that another editor
+// owns by now is left to it.
 void UsunKopie(db::Database& db, qint64 klucz);
 
 // The book's save: its row (a new one for id -1) with `ilosc` items, its old
 // items deleted and the working copy moved under it. Returns the book's id.
+// A copy that is no longer this process's, or no longer holds `ilosc` items
+// (removed meanwhile outside the editor), is not saved: db::Error with
+// kKopiaUsunieta, and the book and its items stay as they were.
 qint64 ZapiszKsiazke(db::Database& db, qint64 id, const Ksiazka& k, qint64 ilosc, qint64 klucz);
+
+inline const QString kKopiaUsunieta = QStringLiteral(
+    "Kopia robocza pozycji tej listy nie istnieje już w bazie danych (została usunięta poza tym oknem, "
+    "np. przez inną kopię programu). Zmiany nie zostały zapisane.");
 
 // Deletes an item of the working copy, closing the gap in the indexes.
 void UsunPrzesylke(db::Database& db, qint64 klucz, qint64 id);

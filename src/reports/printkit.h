@@ -59,15 +59,21 @@ bool TemplateFlagValue(const QString& text, const QString& entry = QString());
 // Field n (from 1) of an entry read as a truth value: a field missing from
 // an existing entry is off; a missing entry raises the type error, naming it.
 bool TemplateFlag(const QString& entry, int n, const QString& templateText);
+// The longest width or height the readers give, in screen pixels: the long
+// side of an A3 sheet (420 mm at 96 dpi), the largest a printout is laid
+// out on. A negative width or height reads as 0.
+constexpr double kLongestTemplateLength = 420.0 / 25.4 * 96.0;
+
 // A section height entry (field 1): an absent entry gives 0 (the section
-// measures itself); a value that is no number raises the type error.
+// measures itself); a value that is no number raises the type error; a
+// height is kept from 0 to kLongestTemplateLength.
 float TemplateHeight(const QString& entry, const QString& templateText);
 
 // The one rule of a style record that a build reads entries into: an entry
 // read whole (ten fields, each converted) replaces the record; an absent
 // entry, another number of fields or a field that does not convert leaves
 // the record as the last whole read left it. True when the entry replaced
-// it.
+// it. The width read is kept from 0 to kLongestTemplateLength.
 bool ReadStyleRecord(const QString& key, const QString& templateText, TemplateStyle& record);
 
 // The ratios of stosunek_pol, one per column, and their sum as the templates
@@ -84,8 +90,8 @@ ColumnRatios ParseColumnRatios(const QString& value);
 // entry.
 ColumnRatios ReadColumnRatios(const QString& templateText);
 // Width of each of `cols` columns out of `available`: ratio × available ÷
-// sum. The subscript error for fewer ratios than columns, the division
-// error for a sum of 0.
+// sum, kept from 0 to `available`. The subscript error for fewer ratios than
+// columns, the division error for a sum of 0.
 QList<float> ColumnWidths(const ColumnRatios& ratios, int cols, double available);
 
 // The border flags obramowanie_naglowek 1 to 4, then obramowanie_wartosci 1

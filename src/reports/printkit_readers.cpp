@@ -1,6 +1,7 @@
 // The typed readers of the printout toolkit. They need no report, so the
 // template editor and the fuzzer call them as the printouts do.
 #include <QStringList>
+#include <algorithm>
 
 #include "platform/vb.h"
 #include "reports/printkit.h"
@@ -32,6 +33,14 @@ bool HasEntry(const QString& entry, const QString& t) {
 
 const QString kRatios = QStringLiteral("stosunek_pol");
 
+// A length from 0 to the limit; not-a-number gives 0. A template may come
+// from elsewhere: a negative width or a height of 1e30 would lay a printout
+// out past any sheet.
+float ClampedLength(double value, double limit) {
+  if (!(value > 0)) return 0;
+  return float(std::min(value, limit));
+}
+
 }  // namespace
 
 bool TemplateFlagValue(const QString& text, const QString& entry) {
@@ -51,7 +60,7 @@ float TemplateHeight(const QString& entry, const QString& t) {
   bool ok = false;
   const double height = vb::CDbl(value, &ok);
   if (!ok) BadValue(entry);
-  return float(height);
+  return ClampedLength(height, kLongestTemplateLength);
 }
 
 ColumnRatios ParseColumnRatios(const QString& value) {
@@ -93,7 +102,8 @@ QList<float> ColumnWidths(const ColumnRatios& r, int cols, double available) {
                                                     QStringLiteral(" szablonu wynosi 0"));
   QList<float> widths;
   widths.reserve(cols);
-  for (int i = 0; i < cols; ++i) widths.append(float(available * r.ratios[i] / double(r.sum)));
+  for (int i = 0; i < cols; ++i)
+    widths.append(ClampedLength(available * r.ratios[i] / double(r.sum), std::max(available, 0.0)));
   return widths;
 }
 
@@ -109,6 +119,7 @@ TableBorders ReadTemplateBorders(const QString& t) {
 bool ReadStyleRecord(const QString& key, const QString& t, TemplateStyle& record) {
   TemplateStyle read = record;
   if (!GetTemplateStyle(key, t, read)) return false;
+  read.Width = ClampedLength(read.Width, kLongestTemplateLength);
   record = read;
   return true;
 }

@@ -75,6 +75,10 @@ void SaveKreator(db::Database& db, const KreatorData& d) {
         {"nip", 5},         {"regon", 6}, {"tel", 9}, {"kom", 10},        {"email", 11},
         {"www", 12}};
     for (const auto& [name, index] : fields) rs->SetField(QString::fromLatin1(name), d.pole[size_t(index)]);
+    // The account goes to the company row too, as the settings dialog
+    // keeps it: the payment letters read it there.
+    rs->SetField("nr_konta", d.pole[7]);
+    rs->SetField("bank", d.pole[8]);
     rs->SetField("pieczatka", d.pieczatka);
     rs->SetField("faktury_numer_wzor", d.wzor);
     rs->SetField("kursy_auto", d.walutaAuto);
@@ -117,6 +121,8 @@ void SaveKreator(db::Database& db, const KreatorData& d) {
 
 void KreatorAfterCommit(const KreatorData& d) {
   if (!AppOptions) return;
+  // Every option of the wizard acts at once, not only after the next login.
+  if (AppOptions->Reload()) return;
   for (int i = 0; i < 3; ++i)
     AppOptions->CacheOption(QString::fromLatin1(kFakAddKeys[i]), d.fakAddTexts[size_t(i)]);
 }

@@ -36,12 +36,14 @@ QStringList KreatorPatterns();
 inline constexpr int kPatternBox = 100;
 int FirstEmptyBox(const KreatorData& data, int step);
 
-// Writes every step in one transaction: the company row, the options (both
-// routes), the warehouse pattern, one more person and the one bank account.
+// Writes every step in one transaction: the company row (the bank account
+// included), the options (both routes), the warehouse pattern, one more
+// person and the one bank account of firma_konta.
 // On any failure nothing is stored and db::Error goes to the caller. The
 // options cache is not touched: see KreatorAfterCommit.
 void SaveKreator(db::Database& db, const KreatorData& data);
-// After the commit: the options cache takes the three block texts.
+// After the commit: the options cache reads every option again (should
+// that fail, it takes at least the three block texts).
 void KreatorAfterCommit(const KreatorData& data);
 
 // The message shown when the wizard has stored everything.

@@ -68,34 +68,6 @@ QString CachedOption(db::Recordset* options, const QString& name) {
   return options ? NzStr(GetOptionValue(name, options)) : QString();
 }
 
-// The user's conditions file as it was before a save wrote it, put back
-// when the save does not commit.
-class FileRestore {
- public:
-  explicit FileRestore(const QString& path) : path_(path) {
-    QFile file(path);
-    existed_ = QFileInfo(path).isFile();
-    if (existed_ && file.open(QIODevice::ReadOnly)) old_ = file.readAll();
-  }
-  ~FileRestore() {
-    if (!armed_) return;
-    if (existed_)
-      platform::WriteFileAtomic(path_, old_);
-    else
-      QFile::remove(path_);
-  }
-  FileRestore(const FileRestore&) = delete;
-  FileRestore& operator=(const FileRestore&) = delete;
-  void Arm() { armed_ = true; }
-  void Disarm() { armed_ = false; }
-
- private:
-  QString path_;
-  bool existed_ = false;
-  QByteArray old_;
-  bool armed_ = false;
-};
-
 void WriteCompanyRow(db::Database& db, const OpcjeData& d, const SaveRequest& r) {
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("opcje_dane_firmy"));
   if (rs->Eof()) return;
@@ -135,10 +107,10 @@ void WriteCompanyRow(db::Database& db, const OpcjeData& d, const SaveRequest& r)
   rs->Update();
 }
 
-void WriteWarunki(const QString& path, const QString& text, FileRestore& restore) {
-  QString error;
-  restore.Arm();
-  if (path.isEmpty() || !platform::WriteCp1250File(path, text, &error))
+// The new conditions text written beside the user's file; it takes the
+// file's place only after the save's commit.
+void StageWarunki(const QString& path, const QString& text, platform::StagedFile& staged) {
+  if (path.isEmpty() || !staged.Write(path, platform::EncodeCp1250(text)))
     throw FileError(QStringLiteral("Nie udało się zapisać pliku ") +
                     (path.isEmpty() ? ZleceniaWarunkiUserPath() : path) + QStringLiteral("."));
 }
@@ -493,14 +465,14 @@ QString RecalcQuestion() {
 
 void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& request) {
   const QString warunkiPath = platform::UserFile(kWarunki);
-  FileRestore restore(warunkiPath.isEmpty() ? ZleceniaWarunkiUserPath() : warunkiPath);
+  platform::StagedFile warunki;
   {
     db::Transaction transaction(db);
     if (request.recalc) RecalcAllInvoices(db, request.sumowanie);
     Step(QStringLiteral("recalc"));
     if (data.firmaRow) WriteCompanyRow(db, data, request);
     Step(QStringLiteral("opcje_dane_firmy"));
-    WriteWarunki(warunkiPath, data.warunki, restore);
+    StageWarunki(warunkiPath, data.warunki, warunki);
     Step(QStringLiteral("warunki"));
     WriteOptions(db, data, request);
     WriteFakturyOpcje(db, data);
@@ -519,11 +491,16 @@ void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& reque
     Step(QStringLiteral("opcje_kolumny"));
     transaction.Commit();
   }
-  restore.Disarm();
+  // Only the rename is left between the commit and the file.
+  if (!warunki.Replace())
+    throw FileError(QStringLiteral("Nie udało się zapisać pliku ") + warunkiPath + QStringLiteral("."));
 }
 
 void AfterCommit(const OpcjeData& data, const SaveRequest& request) {
-  if (AppOptions) {
+  // Every option saved acts at once, also those written straight into the
+  // table; should the table not read, the cache takes the five values it
+  // keeps.
+  if (AppOptions && !AppOptions->Reload()) {
     AppOptions->CacheOption(QStringLiteral("faktury_wedlug"), QString::number(request.sumowanie));
     AppOptions->CacheOption(QStringLiteral("faktury_rejestr_bezwplat"), data.rejestrBezwplat);
     for (int i = 0; i < 3; ++i)

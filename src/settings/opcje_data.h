@@ -171,7 +171,10 @@ QString RecalcQuestion();
 // company row, the conditions file, the options of both routes, the
 // invoice numbering, the warehouse numbering and options, and the accounts.
 // On any failure nothing is stored, the conditions file is as it was, and
-// the error goes to the caller (db::Error, or FileError for the file).
+// the error goes to the caller (db::Error, or FileError for the file). The
+// new conditions text is written beside the file first and takes its place
+// by a rename after the commit, so that a kill leaves the file and the
+// database both old or both new (but for the instant of the rename).
 // The options cache is not touched: see AfterCommit.
 void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& request);
 
@@ -191,8 +194,9 @@ class FileError : public std::runtime_error {
   QString message_;
 };
 
-// After a committed save: the options cache takes the five values written
-// through it, and the amount format follows the precision switch.
+// After a committed save: the options cache reads every option again (or,
+// should that fail, takes the five values written through it), and the
+// amount format follows the precision switch.
 void AfterCommit(const OpcjeData& data, const SaveRequest& request);
 
 // Re-sums every invoice (all kinds and templates, in id order) under the

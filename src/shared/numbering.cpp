@@ -58,4 +58,10 @@ qint64 NextCounter(qint64 last, bool periodPassed, const std::function<bool()>& 
   return (ask && ask()) ? 1 : last + 1;
 }
 
+qint64 NextFreeCounter(qint64 from, const std::function<bool(qint64)>& taken) {
+  qint64 counter = from;
+  while (taken(counter)) ++counter;
+  return counter;
+}
+
 }  // namespace numbering

@@ -48,4 +48,10 @@ bool AskRestart();
 // the period has not passed the counter goes on.
 qint64 NextCounter(qint64 last, bool periodPassed, const std::function<bool()>& ask = AskRestart);
 
+// The first counter from `from` up for which `taken` is false: a number (or
+// a position) that the editor offered, and another instance on the same
+// file stored meanwhile, is replaced inside the save's transaction by the
+// next one no document holds, never stored twice.
+qint64 NextFreeCounter(qint64 from, const std::function<bool(qint64)>& taken);
+
 }  // namespace numbering

@@ -1,6 +1,7 @@
 #include "shared/settings.h"
 
 #include <QStringList>
+#include <exception>
 #include <limits>
 
 #include "platform/ini.h"
@@ -68,17 +69,30 @@ bool WriteIni(const QString& section, const QString& key, const QString& value, 
   return platform::WriteProfileString(IniPath(file), section, key, value);
 }
 
-clsOptions::clsOptions() {
+clsOptions::clsOptions() { values_ = ReadAll(); }
+
+QHash<QString, QString> clsOptions::ReadAll() {
   if (!CurrentDatabase) throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
+  QHash<QString, QString> values;
   db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QStringLiteral("options"));
   for (; !rs->Eof(); rs->MoveNext()) {
     const QString name = NzStr(rs->Field(QStringLiteral("nazwa")));
     const QString key = db::FoldText(name);
     // The index keeps one row per name; should a file hold more, the first
     // one wins, as a seek would find it.
-    if (!values_.contains(key)) values_.insert(key, NzStr(rs->Field(QStringLiteral("wartosc"))));
+    if (!values.contains(key)) values.insert(key, NzStr(rs->Field(QStringLiteral("wartosc"))));
   }
   CloseRecordset(rs);
+  return values;
+}
+
+bool clsOptions::Reload() {
+  try {
+    values_ = ReadAll();
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 QString clsOptions::GetOption(const QString& name) const { return values_.value(db::FoldText(name)); }

@@ -27,8 +27,13 @@ class clsOptions {
   // Puts a value into the cache alone, for a caller that wrote the row
   // itself inside its own transaction and has committed it.
   void CacheOption(const QString& name, const QString& value);
+  // Reads every row of the table again, for a save that wrote options
+  // straight into the table and has committed them, so that they act at
+  // once. False, with the cache as it was, when the table cannot be read.
+  bool Reload();
 
  private:
+  static QHash<QString, QString> ReadAll();
   QHash<QString, QString> values_;  // keyed by the folded name
 };
 

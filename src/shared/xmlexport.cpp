@@ -1,5 +1,6 @@
 #include "shared/xmlexport.h"
 
+#include <QHash>
 #include <QXmlStreamReader>
 #include <stdexcept>
 
@@ -21,9 +22,14 @@ bool IsXmlName(const QString& name) {
   return true;
 }
 
-void SetRoot(XmlNode* node, XmlNode* root) {
-  node->root = root;
-  for (auto& c : node->children) SetRoot(c.get(), root);
+void SetRoot(XmlNode* top, XmlNode* root) {
+  std::vector<XmlNode*> pending{top};
+  while (!pending.empty()) {
+    XmlNode* node = pending.back();
+    pending.pop_back();
+    node->root = root;
+    for (auto& c : node->children) pending.push_back(c.get());
+  }
 }
 
 QString Escape(const QString& text, bool attribute) {
@@ -63,22 +69,40 @@ QString Escape(const QString& text, bool attribute) {
   return out;
 }
 
-void Write(const XmlNode& node, QString& out) {
-  if (node.isText) {
-    out += Escape(node.name, false);
-    return;
-  }
+void WriteStart(const XmlNode& node, QString& out) {
   out += QLatin1Char('<') + node.name;
   if (!node.ns.isEmpty()) out += QStringLiteral(" xmlns=\"%1\"").arg(Escape(node.ns, true));
   for (const auto& a : node.attributes)
     out += QLatin1Char(' ') + a.first + QLatin1String("=\"") + Escape(a.second, true) + QLatin1Char('"');
-  if (node.children.empty()) {
-    out += QLatin1String("/>");
-    return;
+  out += node.children.empty() ? QLatin1String("/>") : QLatin1String(">");
+}
+
+// The node and its descendants in document order; an element's end tag is
+// written when the walk comes back to it.
+void Write(const XmlNode& top, QString& out) {
+  struct Step {
+    const XmlNode* node;
+    size_t next;  // the next child to write
+  };
+  std::vector<Step> path;
+  auto enter = [&](const XmlNode& node) {
+    if (node.isText) {
+      out += Escape(node.name, false);
+      return;
+    }
+    WriteStart(node, out);
+    if (!node.children.empty()) path.push_back({&node, 0});
+  };
+  enter(top);
+  while (!path.empty()) {
+    Step& step = path.back();
+    if (step.next == step.node->children.size()) {
+      out += QLatin1String("</") + step.node->name + QLatin1Char('>');
+      path.pop_back();
+      continue;
+    }
+    enter(*step.node->children[step.next++]);  // may grow `path`: `step` is not used after
   }
-  out += QLatin1Char('>');
-  for (const auto& c : node.children) Write(*c, out);
-  out += QLatin1String("</") + node.name + QLatin1Char('>');
 }
 
 // Character references for what windows-1250 cannot hold.
@@ -136,10 +160,32 @@ QString XmlNode::Attribute(const QString& attr) const {
   return QString();
 }
 
+XmlNode::~XmlNode() {
+  std::vector<std::unique_ptr<XmlNode>> pending = std::move(children);
+  while (!pending.empty()) {
+    std::unique_ptr<XmlNode> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& c : node->children) pending.push_back(std::move(c));
+    node->children.clear();
+  }
+}
+
 QString XmlNode::Text() const {
   if (isText) return name;
   QString out;
-  for (const auto& c : children) out += c->Text();
+  // Depth first, children in order: the stack holds the children still to
+  // visit in reverse.
+  std::vector<const XmlNode*> pending;
+  for (auto c = children.rbegin(); c != children.rend(); ++c) pending.push_back(c->get());
+  while (!pending.empty()) {
+    const XmlNode* node = pending.back();
+    pending.pop_back();
+    if (node->isText) {
+      out += node->name;
+      continue;
+    }
+    for (auto c = node->children.rbegin(); c != node->children.rend(); ++c) pending.push_back(c->get());
+  }
   return out;
 }
 
@@ -176,41 +222,134 @@ QString XmlDocument::ToText() const {
 
 QByteArray XmlDocument::ToCp1250() const { return EncodeWithReferences(ToText()); }
 
-bool XmlDocument::LoadXml(const QString& text, qint64* errorLine, qint64* errorColumn) {
+namespace {
+
+// What one part of a read tree takes, roughly, with the allocator's share:
+// the node, its place in the parent's list, a text's characters. Names are
+// shared among the nodes of one reading.
+constexpr qint64 kElementBytes = qint64(sizeof(XmlNode)) + 32;
+constexpr qint64 kTextBytes = qint64(sizeof(XmlNode)) + 64;
+constexpr qint64 kAttributeBytes = qint64(sizeof(std::pair<QString, QString>)) * 2 + 32;
+constexpr qint64 kNameBytes = 96;
+
+// One copy of each name in a reading: thousands of elements share a few.
+// A name met for the first time is counted in `bytes`.
+QString SharedXmlName(QHash<QString, QString>& names, QStringView name, qint64& bytes) {
+  QString text = name.toString();
+  const auto found = names.constFind(text);
+  if (found != names.cend()) return *found;
+  names.insert(text, text);
+  bytes += kNameBytes + 2 * text.size();
+  return text;
+}
+
+}  // namespace
+
+namespace {
+
+// Where a reading stopped, as LoadXml reports it.
+bool XmlStoppedAt(const QXmlStreamReader& reader, qint64* errorLine, qint64* errorColumn) {
+  if (errorLine) *errorLine = reader.lineNumber();
+  if (errorColumn) *errorColumn = reader.columnNumber() + 1;
+  return false;
+}
+
+// The first reading: the document is well formed, has one root and stays
+// within the limits, with no tree built yet, so a hostile reply costs no
+// more than its own text.
+bool XmlWithinLimits(const QString& text, qint64* errorLine, qint64* errorColumn) {
   QXmlStreamReader reader(text);
-  std::unique_ptr<XmlNode> top;
-  std::vector<XmlNode*> stack;
-  auto fail = [&] {
-    if (errorLine) *errorLine = reader.lineNumber();
-    if (errorColumn) *errorColumn = reader.columnNumber() + 1;
-    return false;
+  QHash<QString, QString> names;
+  qint64 depth = 0;
+  qint64 roots = 0;
+  qint64 elements = 0;
+  qint64 nodes = 0;
+  qint64 bytes = 0;
+  bool textBefore = false;  // the last node of the open element is a text
+  const qint64 budget = XmlDocument::kXmlTreeBaseBytes + XmlDocument::kXmlTreeBytesPerChar * text.size();
+  auto tooLarge = [&] {
+    return elements > XmlDocument::kMaxXmlElements || nodes > XmlDocument::kMaxXmlNodes || bytes > budget;
   };
   while (!reader.atEnd()) {
     reader.readNext();
     if (reader.isStartElement()) {
-      auto node = std::make_unique<XmlNode>();
-      node->name = reader.name().toString();
-      node->ns = reader.namespaceUri().toString();
-      for (const auto& a : reader.attributes())
-        node->attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
-      XmlNode* raw = node.get();
-      if (stack.empty()) {
-        if (top) return fail();
-        top = std::move(node);
-      } else {
-        stack.back()->children.push_back(std::move(node));
+      if (depth >= XmlDocument::kMaxXmlDepth || (depth == 0 && ++roots > 1))
+        return XmlStoppedAt(reader, errorLine, errorColumn);
+      ++depth;
+      textBefore = false;
+      const QXmlStreamAttributes attributes = reader.attributes();
+      ++elements;
+      nodes += 1 + attributes.size();
+      bytes += kElementBytes + kAttributeBytes * attributes.size();
+      for (const auto& a : attributes) {
+        bytes += 2 * a.value().size();
+        SharedXmlName(names, a.qualifiedName(), bytes);
       }
+      SharedXmlName(names, reader.name(), bytes);
+      if (!reader.namespaceUri().isEmpty()) SharedXmlName(names, reader.namespaceUri(), bytes);
+    } else if (reader.isEndElement()) {
+      --depth;
+      textBefore = false;
+    } else if (reader.isCharacters() && depth > 0) {
+      bytes += 2 * reader.text().size();
+      if (!textBefore) {
+        ++nodes;
+        bytes += kTextBytes;
+      }
+      textBefore = true;
+    }
+    if (tooLarge()) return XmlStoppedAt(reader, errorLine, errorColumn);
+  }
+  if (reader.hasError() || roots == 0) return XmlStoppedAt(reader, errorLine, errorColumn);
+  return true;
+}
+
+}  // namespace
+
+bool XmlDocument::LoadXml(const QString& text, qint64* errorLine, qint64* errorColumn) {
+  if (!XmlWithinLimits(text, errorLine, errorColumn)) return false;
+  QXmlStreamReader reader(text);
+  std::unique_ptr<XmlNode> top;
+  std::vector<XmlNode*> stack;
+  QHash<QString, QString> names;
+  qint64 nameBytes = 0;  // counted by the first reading
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (reader.isStartElement()) {
+      // The first reading held the limits; the depth is checked again all
+      // the same, as it guards the stack.
+      if (stack.size() >= size_t(kMaxXmlDepth) || (stack.empty() && top))
+        return XmlStoppedAt(reader, errorLine, errorColumn);
+      auto node = std::make_unique<XmlNode>();
+      node->name = SharedXmlName(names, reader.name(), nameBytes);
+      if (!reader.namespaceUri().isEmpty()) node->ns = SharedXmlName(names, reader.namespaceUri(), nameBytes);
+      const QXmlStreamAttributes attributes = reader.attributes();
+      node->attributes.reserve(size_t(attributes.size()));
+      for (const auto& a : attributes)
+        node->attributes.emplace_back(SharedXmlName(names, a.qualifiedName(), nameBytes),
+                                      a.value().toString());
+      XmlNode* raw = node.get();
+      if (stack.empty())
+        top = std::move(node);
+      else
+        stack.back()->children.push_back(std::move(node));
       stack.push_back(raw);
     } else if (reader.isEndElement()) {
       stack.pop_back();
     } else if (reader.isCharacters() && !stack.empty()) {
+      // Text split by a comment or an instruction joins the text before.
+      std::vector<std::unique_ptr<XmlNode>>& siblings = stack.back()->children;
+      if (!siblings.empty() && siblings.back()->isText) {
+        siblings.back()->name += reader.text();
+        continue;
+      }
       auto node = std::make_unique<XmlNode>();
       node->isText = true;
       node->name = reader.text().toString();
-      stack.back()->children.push_back(std::move(node));
+      siblings.push_back(std::move(node));
     }
   }
-  if (reader.hasError() || !top) return fail();
+  if (reader.hasError() || !top) return XmlStoppedAt(reader, errorLine, errorColumn);
   SetRoot(top.get(), top.get());
   documentElement = std::move(top);
   return true;

@@ -3,6 +3,10 @@
 // windows-1250 file, and the small XML routines around it. The documents
 // are a small element tree of our own: elements with ordered attributes and
 // child nodes (elements or text), written with proper escaping.
+//
+// Replies of outside services are read into the same tree, so nothing here
+// recurses once per level: building, freeing, reading the text and writing
+// walk the tree with a stack of their own.
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -11,6 +15,12 @@
 #include <vector>
 
 struct XmlNode {
+  XmlNode() = default;
+  XmlNode(const XmlNode&) = delete;
+  XmlNode& operator=(const XmlNode&) = delete;
+  // Frees the descendants one by one, not by a chain of destructors.
+  ~XmlNode();
+
   bool isText = false;
   QString name;  // element name, or the text of a text node
   QString ns;
@@ -36,7 +46,17 @@ struct XmlDocument {
   // The text encoded in windows-1250; characters outside it as references.
   QByteArray ToCp1250() const;
   // Replaces the tree by the parsed text; false on a parse error, with the
-  // line and column (from 1) where the parser stopped when asked for.
+  // line and column (from 1) where the parser stopped when asked for. A
+  // document nested deeper than kMaxXmlDepth, with more than
+  // kMaxXmlElements elements or more than kMaxXmlNodes elements, attributes
+  // and texts together, or whose tree would take more than
+  // kXmlTreeBytesPerChar bytes per character of the text (besides a first
+  // kXmlTreeBaseBytes), is refused the same way, at the place reached.
+  static constexpr int kMaxXmlDepth = 256;
+  static constexpr qint64 kMaxXmlElements = 400000;
+  static constexpr qint64 kMaxXmlNodes = 1000000;
+  static constexpr qint64 kXmlTreeBytesPerChar = 16;
+  static constexpr qint64 kXmlTreeBaseBytes = 4 * 1024 * 1024;
   bool LoadXml(const QString& text, qint64* errorLine = nullptr, qint64* errorColumn = nullptr);
 };
 

@@ -62,15 +62,10 @@ class TemplateEditorInvoiceTest : public InvoicePrintTest {
     for (const char* key : {"Drukarka_Margines_Lewy", "Drukarka_Margines_Prawy", "Drukarka_Margines_Gorny",
                             "Drukarka_Margines_Dolny"})
       WriteIni("general", key, "0", "Kolvane.ini");
-    ModalCapture modal;
-    modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed);
-    modal.Answer("Drukuj", [](QDialog& window) {
-      testsupport::ClickButton(window, "Drukuj");
-      testsupport::ClickButton(window, "Zamknij");
+    PrintThroughTheWindow([&] {
+      FakturaPrint(QString::number(id), 1, 0, 0, true,
+                   platform::ProgramFile("szablony/faktury/Domyslny.zvs"));
     });
-    vb::MsgBoxCapture boxes;
-    FakturaPrint(QString::number(id), 1, 0, 0, true, platform::ProgramFile("szablony/faktury/Domyslny.zvs"));
-    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
     return PdfText(pdf, 1, true);
   }
 };

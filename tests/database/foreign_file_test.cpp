@@ -35,7 +35,8 @@ const char kNestedReplace[] =
     "replace(replace(replace(replace(replace(replace(replace(replace(nazwa, 'a', 'aaaa'), 'a', 'aaaa'), "
     "'a', 'aaaa'), 'a', 'aaaa'), 'a', 'aaaa'), 'a', 'aaaa'), 'a', 'aaaa'), 'a', 'aaaa')";
 
-const QString kRefused = QStringLiteral("wyzwalacze lub widoki");
+// Named generally: a CHECK, an index or a default is neither a trigger nor a view.
+const QString kRefused = QStringLiteral("zawiera obiekty, których program nie tworzy. Ze względów");
 
 TEST_F(LoginTest, FileWithAnyForeignSchemaObjectIsRefusedAtOnceAndUnchanged) {
   const QByteArray trigger =

@@ -280,7 +280,7 @@ TEST_F(LoginTest, FileWithTriggerOrViewIsRefusedAndLeftAsItWas) {
     vb::MsgBoxCapture boxes;
     QString error;
     EXPECT_FALSE(LoginOpenDatabase(path, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("wyzwalacze lub widoki"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("obiekty, których program nie tworzy"))) << error.toStdString();
     EXPECT_EQ(CurrentDatabase, nullptr);
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_FALSE(QFileInfo::exists(path + "-journal"));

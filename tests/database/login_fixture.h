@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 
 #include "database/baselist.h"
 #include "database/companydb.h"
@@ -23,6 +25,27 @@
 #include "support/testsupport.h"
 
 namespace loginfixture {
+
+// Every table of a file with its columns and rows, as text; `text` gives a
+// value's text (by default its own), a Null reads "<Null>".
+inline QStringList TableTexts(const QString& path, const std::function<QString(const QVariant&)>& text = {}) {
+  auto database = db::Database::Open(path, DatabasePassword(), true);
+  QStringList out;
+  for (const QString& table : database->TableNames()) {
+    QStringList names;
+    for (const db::FieldDef& field : database->Fields(table)) names << field.name;
+    out << table + ": " + names.join(',');
+    for (auto rs = database->OpenRecordset(table); !rs->Eof(); rs->MoveNext()) {
+      QStringList values;
+      for (int i = 0; i < rs->FieldCount(); ++i) {
+        const QVariant value = rs->Field(i);
+        values << (!value.isValid() ? QStringLiteral("<Null>") : text ? text(value) : value.toString());
+      }
+      out << "  " + values.join('|');
+    }
+  }
+  return out;
+}
 
 inline QByteArray ReadBytes(const QString& path) {
   QFile file(path);

@@ -1,8 +1,10 @@
 // The login window driven offscreen: the list, the login, a new firm, the
 // import, the attachment and the deletion, with the message boxes answered
 // through the capture.
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -13,9 +15,12 @@
 #include "database/newbase.h"
 #include "database/password.h"
 #include "login_fixture.h"
+#include "platform/filelock.h"
 #include "platform/msgbox_hooks.h"
 #include "shared/modal.h"
 #include "shared/startup.h"
+#include "support/testsupport.h"
+#include "support/userinput.h"
 
 using loginfixture::LoginTest;
 using loginfixture::ReadBytes;
@@ -227,6 +232,37 @@ TEST_F(LoginWindowTest, RightPasswordLogsInAndAWrongOneIsRefused) {
   EXPECT_NE(PrinterDC, nullptr);
 }
 
+// Another program holds the file for its upgrade: the login waits with the
+// busy cursor, shows its notice after a few seconds, and logs in once the
+// other program lets the file go.
+TEST_F(LoginWindowTest, LoginWaitsWithANoticeWhileAnotherProgramUpgradesTheFile) {
+  const QString path = FirmInFiles("a.zvd", "Alfa");
+  WriteBasesIni({path});
+  Login* w = Show();
+  platform::FileLock other;
+  ASSERT_TRUE(other.TryAcquire(path));
+  bool noticeShown = false;
+  bool busy = false;
+  QString notice;
+  QTimer::singleShot(3600, [&] {
+    auto* label = w->findChild<QLabel*>(QStringLiteral("waitNotice"));
+    noticeShown = label && label->isVisible();
+    notice = label ? label->text() : QString();
+    busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    other.Release();
+  });
+  vb::MsgBoxCapture boxes;
+  testsupport::ClickAt(w->ButtonOk);
+  EXPECT_TRUE(noticeShown);
+  EXPECT_EQ(notice, QStringLiteral("Inna kopia programu aktualizuje tę bazę danych. Proszę czekać..."));
+  EXPECT_TRUE(busy);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(Unloaded());
+  EXPECT_EQ(mainWindows_, 1);
+  EXPECT_EQ(CurrentDatabasePath, path);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(LoginWindowTest, PasswordKeptInClearIsHashedByTheLogin) {
   const QString path = FirmInFiles("a.zvd", "Alfa", "stare hasło");
   WriteBasesIni({path});
@@ -287,10 +323,64 @@ TEST_F(LoginWindowTest, ImportNamesTheCopiesByTheFirstFreeNumber) {
   const QString fourth = DataFolder() + "data4.zvd";
   EXPECT_TRUE(QFileInfo::exists(fourth));
   EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({registered, DataFolder() + "data2.zvd", fourth}));
-  EXPECT_EQ(w->SSTab1->currentIndex(), 0);
-  EXPECT_EQ(w->poleList->currentIndex(), 2);
-  EXPECT_EQ(w->poleList->currentText(), "Źródło");
   EXPECT_EQ(ReadBytes(source), original);  // the chosen file stays as it was
+  // "Tak" logs into the imported copy (the firm has no access password).
+  EXPECT_EQ(boxes.Calls().size(), 1) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(Unloaded());
+  EXPECT_EQ(mainWindows_, 1);
+  EXPECT_EQ(CurrentDatabasePath, fourth);
+  ASSERT_TRUE(CurrentDatabase);
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT nazwa_firmy FROM opcje_dane_firmy").toString(), "Źródło");
+}
+
+// An imported firm with an access password: "Tak" chooses it on
+// "Logowanie" with the focus in the password box, and the password typed
+// there with Enter opens it.
+TEST_F(LoginWindowTest, ImportAnsweredYesWaitsForThePasswordOfALockedFirm) {
+  const QString registered = FirmInFiles("jest.zvd", "Jest");
+  const QString source = FirmInFiles("zamek.zvd", "Zamek", HashAccessPassword("Tajne1"));
+  WriteBasesIni({registered});
+  Login* w = Show();
+  w->SSTab1->setCurrentIndex(2);
+  modal_.AnswerFile(source);
+  testsupport::ClickAt(w->ButtonSelect);
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbYes);
+  testsupport::ClickAt(w->ButtonOk);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_FALSE(Unloaded());
+  EXPECT_EQ(mainWindows_, 0);
+  EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+  EXPECT_EQ(w->poleList->currentText(), "Zamek");
+  EXPECT_EQ(w->focusWidget(), w->poleTxt);
+  userinput::Type(QStringLiteral("Tajne1"));
+  userinput::Enter();
+  EXPECT_EQ(boxes.Calls().size(), 1) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(Unloaded());
+  EXPECT_EQ(mainWindows_, 1);
+  EXPECT_EQ(CurrentDatabasePath, DataFolder() + "data1.zvd");
+}
+
+// The first-run window opens on "Nowa baza danych" with the focus in the
+// firm's name, so the first letters typed land there; with a registered
+// firm the password box has it.
+TEST_F(LoginWindowTest, TheBoxToTypeIntoHasTheFocusAtStart) {
+  Login* w = Show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w->SSTab1->currentIndex(), 1);
+  EXPECT_EQ(w->focusWidget(), w->poleTxtNew);
+  // The window system makes the shown window active.
+  w->activateWindow();
+  QCoreApplication::processEvents();
+  userinput::Type(QStringLiteral("Nowa firma"));
+  EXPECT_EQ(w->poleTxtNew->text(), "Nowa firma");
+  w->close();
+  Unloaded();
+
+  WriteBasesIni({FirmInFiles("a.zvd", "Alfa", HashAccessPassword("x"))});
+  w = Show();
+  ASSERT_EQ(w->SSTab1->currentIndex(), 0);
+  EXPECT_EQ(w->focusWidget(), w->poleTxt);
 }
 
 TEST_F(LoginWindowTest, AttachRegistersTheFileWhereItLies) {
@@ -308,9 +398,10 @@ TEST_F(LoginWindowTest, AttachRegistersTheFileWhereItLies) {
                                                "chcesz się na nią zalogować?"));
   EXPECT_EQ(ReadBytes(BasesIniPath()), Lines({source, source}));
   EXPECT_TRUE(ListDataFolderFiles().isEmpty());
-  EXPECT_EQ(w->SSTab1->currentIndex(), 0);
-  EXPECT_EQ(w->poleList->count(), 2);
-  EXPECT_EQ(w->poleList->currentIndex(), 1);
+  // "Tak" logs into the attached file where it lies.
+  EXPECT_TRUE(Unloaded());
+  EXPECT_EQ(mainWindows_, 1);
+  EXPECT_EQ(CurrentDatabasePath, source);
 }
 
 TEST_F(LoginWindowTest, FileThatIsNoCompanyDatabaseIsNeitherCopiedNorRegistered) {

@@ -72,22 +72,7 @@ using loginfixture::ReadBytes;
 const QString kUnexpected = QStringLiteral("Wystąpił nieoczekiwany błąd!");
 
 // Every table of a file with its columns and rows, as text.
-QStringList Dump(const QString& path) {
-  auto database = db::Database::Open(path, DatabasePassword(), true);
-  QStringList out;
-  for (const QString& table : database->TableNames()) {
-    QStringList names;
-    for (const db::FieldDef& field : database->Fields(table)) names << field.name;
-    out << table + ": " + names.join(',');
-    for (auto rs = database->OpenRecordset(table); !rs->Eof(); rs->MoveNext()) {
-      QStringList values;
-      for (int i = 0; i < rs->FieldCount(); ++i)
-        values << (rs->Field(i).isValid() ? rs->Field(i).toString() : QStringLiteral("<Null>"));
-      out << "  " + values.join('|');
-    }
-  }
-  return out;
-}
+QStringList Dump(const QString& path) { return loginfixture::TableTexts(path); }
 
 QVariant Value(const QString& path, const QString& sql) {
   auto database = db::Database::Open(path, DatabasePassword(), true);

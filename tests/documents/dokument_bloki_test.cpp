@@ -92,7 +92,7 @@ TEST_F(DokumentBloki, NoContractorReadsAlikeInCashAndWarehouse) {
   d.kontrahent.Nazwa = "Przechodzień";
   d.item[0] = "Tytuł";
   d.item_val[0] = 10;
-  const qint64 kasaId = kasa::ZapiszDokument(Db(), d, 0).id;
+  const qint64 kasaId = kasa::ZapiszDokument(Db(), d, 0, QString()).id;
   EXPECT_EQ(Db().Scalar("SELECT k_id FROM kasa_item WHERE id = ?", {kasaId}).toLongLong(), -1);
   Db().Execute("UPDATE kasa_item SET waluta_kurs = NULL WHERE id = ?", {kasaId});
   const std::optional<kasa::DokumentKasowy> kasaBack = kasa::ReadDokument(Db(), kasaId);
@@ -118,7 +118,7 @@ TEST_F(DokumentBloki, NoContractorReadsAlikeInCashAndWarehouse) {
   // A register contractor keeps its id both ways.
   d.kontrahent.Id = "70000";
   d.waluta = WalutaDokumentu{"EUR (euro)", "EUR", "Tabela 1", 4.25};
-  const qint64 kasa2 = kasa::ZapiszDokument(Db(), d, 0).id;
+  const qint64 kasa2 = kasa::ZapiszDokument(Db(), d, 0, QString()).id;
   EXPECT_EQ(kasa::ReadDokument(Db(), kasa2)->kontrahent.Id, "70000");
   EXPECT_EQ(kasa::ReadDokument(Db(), kasa2)->waluta, d.waluta);
 }

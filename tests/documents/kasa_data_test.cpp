@@ -328,9 +328,9 @@ TEST_F(KasaData, EditsOfOneEntryInTwoInstancesKeepTheBalancesTrue) {
   std::optional<kasa::DokumentKasowy> there = kasa::ReadDokument(*other, kp);
   ASSERT_TRUE(here && there);
   here->item_val[0] = 80;
-  kasa::ZapiszDokument(Db(), *here, 0);
+  kasa::ZapiszDokument(Db(), *here, 0, QString());
   there->item_val[0] = 70;
-  kasa::ZapiszDokument(*other, *there, 0);
+  kasa::ZapiszDokument(*other, *there, 0, QString());
   other.reset();
 
   double sum = 100;

@@ -191,6 +191,71 @@ TEST_F(KasaDoc, FailedSaveChangesNothing) {
   EXPECT_DOUBLE_EQ(Db().Scalar("SELECT razem FROM kasa_item").toDouble(), 50);
 }
 
+// The editor offers the number and the position it read when it was
+// prepared; another instance on the same file may store them before this
+// save. The save then gives the next free ones and says which number the
+// document got; a typed number that the report already holds is treated
+// alike. Blank deposits carry no number to check.
+TEST_F(KasaDoc, ANumberOrPositionTakenMeanwhileIsReplacedByTheNextFree) {
+  const int year = QDate::currentDate().year();
+  const QString y = QString::number(year);
+  ASSERT_GT(Save(kasa::KP, "10"), 0);
+  vb::MsgBoxCapture box;
+  Kasa_Doc doc(nullptr);
+  doc.PrepareNew(report, kasa::KP, QStringLiteral("Tytuł"), 0);
+  doc.KontrahentInfo().Nazwa = QStringLiteral("Firma");
+  doc.TabCur[0]->setText("20");
+  EXPECT_EQ(doc.poleTxt[0]->text(), "KP/2/" + y);
+  EXPECT_EQ(doc.poleTxt[1]->text(), "2");
+  {
+    auto other = db::Database::Open(Db().Path());
+    for (int kind : {kasa::KP, kasa::KW}) {
+      const std::optional<kasa::NowyDokument> n = kasa::PrzygotujNowy(*other, report, kind);
+      ASSERT_TRUE(n);
+      kasa::DokumentKasowy d;
+      d.id_raport = report;
+      d.kind = kind;
+      d.numer = kasa::NumerDokumentu(kasa::WzorNumeru(kind, year), n->nr);
+      d.pozycja_nr = n->pozycja_nr;
+      d.kontrahent.Nazwa = QStringLiteral("Inna");
+      d.kasjer_nazwisko = QStringLiteral("Nowak");
+      d.item_val[0] = 5;
+      const kasa::ZapisWynik w = kasa::ZapiszDokument(*other, d, n->nr, kasa::WzorNumeru(kind, year));
+      EXPECT_TRUE(w.numerZajety.isEmpty());
+    }
+  }
+  doc.ButtonPobierz_Click();
+  ASSERT_EQ(doc.result(), QDialog::Accepted);
+  ASSERT_EQ(box.Calls().size(), 1);
+  EXPECT_EQ(box.Calls()[0].buttons, vb::vbInformation);
+  EXPECT_EQ(box.LastPrompt(),
+            "Numer KP/2/" + y +
+                " ma już inny dokument tego raportu kasowego. Dokument zapisano z numerem KP/3/" + y + ".");
+  EXPECT_EQ(
+      Db().Scalar("SELECT numer || ' ' || pozycja_nr FROM kasa_item WHERE id = ?", {doc.Id()}).toString(),
+      "KP/3/" + y + " 4");
+  EXPECT_EQ(R("numer_kp").toLongLong(), 3);
+  EXPECT_EQ(R("last_pozycja").toLongLong(), 4);
+  // 100 + 10 + 5 - 5 + 20.
+  EXPECT_DOUBLE_EQ(Saldo(doc.Id()), 130);
+  EXPECT_DOUBLE_EQ(R("stan_end").toDouble(), 130);
+
+  // A typed number the report holds: the next after the counter.
+  box.Clear();
+  const qint64 typed = Save(kasa::KP, "1", "1");
+  ASSERT_GT(typed, 0);
+  EXPECT_EQ(Db().Scalar("SELECT numer FROM kasa_item WHERE id = ?", {typed}).toString(), "KP/4/" + y);
+  EXPECT_EQ(box.LastPrompt(), kasa::NumerZmienionyTekst("KP/1/" + y, "KP/4/" + y));
+  EXPECT_EQ(R("numer_kp").toLongLong(), 4);
+  // Blank deposits all hold "0" and are saved without a word.
+  box.Clear();
+  ASSERT_GT(Save(kasa::Wplata, "1"), 0);
+  ASSERT_GT(Save(kasa::Wplata, "1"), 0);
+  EXPECT_TRUE(box.Calls().isEmpty());
+  EXPECT_EQ(Db().Scalar("SELECT COUNT(DISTINCT pozycja_nr) || '/' || COUNT(*) FROM kasa_item").toString(),
+            "7/7");
+}
+
 TEST_F(KasaDoc, DeleteKeepsPositionsUnique) {
   QList<qint64> ids;
   for (int i = 0; i < 10; ++i) ids << Save(kasa::KP, "1");

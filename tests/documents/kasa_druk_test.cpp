@@ -50,7 +50,9 @@ class KasaDruk : public ::testing::Test {
     d.id_raport = report;
     d.kind = kind;
     d.numer = numer;
-    d.pozycja_nr = 1;
+    // The report's next position, as the editor offers it: a report never
+    // holds two entries at one position.
+    d.pozycja_nr = kasa::PrzygotujNowy(Db(), report, kind)->pozycja_nr;
     d.pozycja_raport = 3;
     d.data = QDateTime(QDate(2010, 3, 2), QTime(9, 0));
     d.kontrahent.Nazwa = "Firma";
@@ -58,7 +60,7 @@ class KasaDruk : public ::testing::Test {
     d.waluta = WalutaDokumentu{symbol, symbol, "", kurs};
     d.item[0] = "Tytuł";
     d.item_val[0] = amount;
-    return kasa::ZapiszDokument(Db(), d, 8).id;
+    return kasa::ZapiszDokument(Db(), d, 8, QString()).id;
   }
   static QString Box(VBReport& r, const char* section, int i) {
     return r.Sections(QString::fromLatin1(section))->TextBoxs(i)->Text;

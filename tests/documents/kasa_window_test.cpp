@@ -101,6 +101,8 @@ TEST_F(KasaWindow, UserEntersAKpWithTheMouseAndAKwWithTheKeyboard) {
       auto& doc = static_cast<Kasa_Doc&>(dialog);
       seen = true;
       EXPECT_EQ(doc.poleTxt[0]->text(), "KP/1/" + year);
+      // The new document's total before any amount: with the decimal comma.
+      EXPECT_EQ(doc.lblRazem->text(), "0,00");
       userinput::Click(doc.ButtonEditAdres);
       EXPECT_TRUE(doc.poleKontrahent->text().startsWith("Beta")) << doc.poleKontrahent->text().toStdString();
       userinput::Click(doc.TabItem[0]);

@@ -295,7 +295,7 @@ TEST_F(ZamowieniaPageTest, DeleteSelectedStatements) {
     boxes.Answer(answer);
     p.RunToolbarCommand("del");
     ASSERT_EQ(boxes.Calls().size(), 1);
-    EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz usunąc wybrane pozycje z listy?");
+    EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz usunąć wybrane pozycje z listy?");
     EXPECT_EQ(List()->Count(), 5);
   }
   // A failure at the second row deletes nothing and keeps every row.

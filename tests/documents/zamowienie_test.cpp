@@ -26,6 +26,7 @@
 #include "controls/bluecommand.h"
 #include "controls/menulist2.h"
 #include "documents/magazyn_newdoc.h"
+#include "documents/zamowienia_data.h"
 #include "documents/zamowienia_install.h"
 #include "documents/zamowienia_page.h"
 #include "documents/zamowienie.h"
@@ -676,16 +677,108 @@ TEST_F(ZamowienieTest, EndToEndOrderInvoiceAndWz) {
       QString::number(Rows("zamowienia_pola")) + NzStr(CurrentDatabase->Scalar("SELECT tel FROM zamowienia")),
       orderBefore);
 
-  // "Wystaw dokument WZ..." moves the stock by itself.
-  capture.Answer("MagazynNewDoc", [&](QDialog&) {
+  // "Wystaw dokument WZ...": the invoice issued the order's goods already
+  // (3 screws, 10 -> 7), so its "Dokonaj zmiany stanu" starts unticked and
+  // the caption says why; saved with the defaults, the stock moved once.
+  const QString faktura = "faktura nr 01/" + today.toString("MM/yy");
+  capture.Answer("MagazynNewDoc", [&](QDialog& form) {
     MagazynNewDoc& editor = MagazynNewDoc::Instance();
+    EXPECT_FALSE(editor.poleChange->isChecked());
+    EXPECT_TRUE(editor.poleChange->isEnabled());
+    EXPECT_EQ(form.windowTitle(), "Nowy dokument - magazyn - towar wydano już: " + faktura);
+    EXPECT_EQ(editor.poleChange->toolTip(), zamowienia::PowodBezZmianyStanu(faktura));
     if (editor.polePrint->isChecked()) userinput::Click(editor.polePrint);
     userinput::Click(editor.ButtonOK);
   });
   RunPageCommand(p, "ZleceniaMnuWZ");
   EXPECT_EQ(Rows("magazyn_dokumenty"), 2);
+  EXPECT_DOUBLE_EQ(Stock(screw), 7);
+  EXPECT_DOUBLE_EQ(Stock(glue), 4);
+
+  // The user may still tick it: then the WZ moves the stock.
+  capture.Answer("MagazynNewDoc", [&](QDialog&) {
+    MagazynNewDoc& editor = MagazynNewDoc::Instance();
+    userinput::Click(editor.poleChange);
+    EXPECT_TRUE(editor.poleChange->isChecked());
+    if (editor.polePrint->isChecked()) userinput::Click(editor.polePrint);
+    userinput::Click(editor.ButtonOK);
+  });
+  RunPageCommand(p, "ZleceniaMnuWZ");
+  EXPECT_EQ(Rows("magazyn_dokumenty"), 3);
   EXPECT_DOUBLE_EQ(Stock(screw), 4);
   EXPECT_DOUBLE_EQ(Stock(glue), 3);
+}
+
+// The other way round: the WZ made from the order issues its goods, and the
+// invoice made from it next starts with "Dokonaj zmiany stanu w magazynie"
+// unticked and says why on its last step; finished so, the stock moved
+// once. Once the WZ is deleted, the next invoice moves the stock again.
+TEST_F(ZamowienieTest, AnOrdersGoodsIssuedByAWzAreNotIssuedAgainByItsInvoice) {
+  Panel& p = OpenOrders(2);
+  reporttest::UsePdfPrinter(1200);
+  capture.Answer(
+      "Drukuj", [](QDialog& dialog) { dialog.reject(); }, true);
+  const qint64 order = StoredOrder("7/2024");
+  userinput::Click(p.ZamowieniaRodzaj[2]);
+  SelectRowWithKey(order);
+  QString wzNumer;
+  capture.Answer("MagazynNewDoc", [&](QDialog& form) {
+    MagazynNewDoc& editor = MagazynNewDoc::Instance();
+    EXPECT_TRUE(editor.poleChange->isChecked());
+    EXPECT_EQ(form.windowTitle(), "Nowy dokument - magazyn");
+    wzNumer = editor.Tekst(1);
+    if (editor.polePrint->isChecked()) userinput::Click(editor.polePrint);
+    userinput::Click(editor.ButtonOK);
+  });
+  RunPageCommand(p, "ZleceniaMnuWZ");
+  EXPECT_DOUBLE_EQ(Stock(screw), 7);
+  EXPECT_DOUBLE_EQ(Stock(glue), 4);
+
+  auto invoice = [&](bool expectTicked) {
+    capture.Answer("Faktury_new_wizard", [&, expectTicked](QDialog& dialog) {
+      auto& w = static_cast<Faktury_new_wizard&>(dialog);
+      for (int i = 0; i < 3 && w.Krok() < 4; ++i) userinput::Click(w.ButtonNext);
+      ASSERT_EQ(w.Krok(), 4);
+      EXPECT_EQ(w.Check3->isChecked(), expectTicked);
+      EXPECT_TRUE(w.Check3->isEnabled());
+      if (expectTicked) {
+        EXPECT_FALSE(w.StanInfo->isVisible());
+      } else {
+        EXPECT_TRUE(w.StanInfo->isVisible());
+        EXPECT_EQ(w.StanInfo->text(), zamowienia::PowodBezZmianyStanu("dokument WZ nr " + wzNumer));
+      }
+      if (w.Check1->isChecked()) userinput::Click(w.Check1);
+      // No warehouse document of the invoice: its box unticked at its
+      // square (the box is far wider than its words).
+      if (w.Check2->isChecked() && w.Check2->isEnabled())
+        userinput::ClickAt(&w, w.Check2->mapTo(&w, QPoint(6, w.Check2->height() / 2)));
+      EXPECT_FALSE(w.Check2->isChecked() && w.Check2->isEnabled());
+      userinput::Click(w.ButtonNext);
+    });
+    SelectRowWithKey(order);
+    RunPageCommand(p, "ZleceniaMnuFakturaZAM");
+  };
+  invoice(false);
+  EXPECT_EQ(Rows("faktury"), 1);
+  EXPECT_DOUBLE_EQ(Stock(screw), 7);
+  EXPECT_DOUBLE_EQ(Stock(glue), 4);
+
+  CurrentDatabase->Execute("DELETE FROM magazyn_dokumenty");
+  invoice(true);
+  EXPECT_EQ(Rows("faktury"), 2);
+  EXPECT_DOUBLE_EQ(Stock(screw), 4);
+  EXPECT_DOUBLE_EQ(Stock(glue), 3);
+
+  // Deleting the order takes its note along.
+  ASSERT_EQ(CurrentDatabase
+                ->Scalar("SELECT COUNT(*) FROM options WHERE nazwa = ?",
+                         {"zamowienie_wydanie:" + QString::number(order)})
+                .toInt(),
+            1);
+  zamowienia::UsunDokumenty(*CurrentDatabase, zamowienia::Zamowienia, {order});
+  EXPECT_EQ(
+      CurrentDatabase->Scalar("SELECT COUNT(*) FROM options WHERE nazwa LIKE 'zamowienie_wydanie:%'").toInt(),
+      0);
 }
 
 TEST_F(ZamowienieTest, EndToEndStatementInvoice) {

@@ -2,14 +2,15 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStringEncoder>
-#include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
 #include "controls/bluecommand.h"
@@ -18,6 +19,7 @@
 #include "internet/kanalyrss.h"
 #include "internet/links_data.h"
 #include "news_fixture.h"
+#include "platform/msgbox.h"
 #include "shared/modal.h"
 #include "support/loopbackserver.h"
 #include "support/mouseat.h"
@@ -45,6 +47,13 @@ QByteArray EncodedFeed(const char* encoding) {
              encoder.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?><rss><channel><item>"
                                            "<title>%2</title></item></channel></rss>")
                                 .arg(QString::fromLatin1(encoding), kPolish)));
+}
+
+// Runs the event loop until the condition holds (five seconds at most).
+bool ChannelsWaitUntil(const std::function<bool()>& condition) {
+  QDeadlineTimer deadline(5000);
+  while (!condition() && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return condition();
 }
 
 class ChannelsTest : public ::testing::Test {
@@ -139,6 +148,7 @@ TEST_F(ChannelsTest, FeedsOfTheLoopbackServerInTheirEncodings) {
   for (int k = 0; k < 3; ++k) {
     panel->mnuItem[k]->trigger();
     ASSERT_TRUE(testsupport::ClickMiddleOf(*panel->Button));
+    ASSERT_TRUE(ChannelsWaitUntil([&] { return !panel->Fetching(); })) << k;
     ASSERT_EQ(panel->Count(), 1) << k;
     EXPECT_EQ(panel->Item(1)->Caption, kPolish) << k;
     EXPECT_EQ(panel->Button->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -146,8 +156,32 @@ TEST_F(ChannelsTest, FeedsOfTheLoopbackServerInTheirEncodings) {
   for (int k = 3; k < 6; ++k) {
     panel->mnuItem[k]->trigger();
     ASSERT_TRUE(testsupport::ClickMiddleOf(*panel->Button));
+    ASSERT_TRUE(ChannelsWaitUntil([&] { return !panel->Fetching(); })) << k;
     EXPECT_EQ(panel->Count(), 0) << k;
     EXPECT_EQ(panel->Button->palette().color(QPalette::WindowText), QColor(0, 0, 255)) << k;
+  }
+}
+
+// "pobierz" with no channel, or with a channel whose address is empty, says
+// that no address is set and leaves the list as it was.
+TEST_F(ChannelsTest, FetchWithoutAnAddressSaysSo) {
+  for (const QList<std::pair<QString, QString>>& channels :
+       {QList<std::pair<QString, QString>>{},
+        QList<std::pair<QString, QString>>{{QStringLiteral("Pusty"), QStringLiteral("  ")}}}) {
+    newsfixture::OpenLinksDatabase(channels);
+    MakePanel();
+    panel->Add(QStringLiteral("Stara"), QString(), QString(), QString());
+    vb::MsgBoxCapture boxes;
+    ASSERT_TRUE(testsupport::ClickMiddleOf(*panel->Button));
+    ASSERT_EQ(boxes.Calls().size(), 1) << channels.size();
+    EXPECT_EQ(boxes.LastPrompt(), kNoChannelAddress);
+    EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Nie ustawiono adresu kanału")));
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+    EXPECT_EQ(panel->Count(), 1);
+    EXPECT_FALSE(panel->Fetching());
+    EXPECT_EQ(panel->Button->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    panel.reset();
+    newsfixture::CloseLinksDatabase();
   }
 }
 
@@ -157,34 +191,71 @@ TEST_F(ChannelsTest, ASecondClickDuringAFetchStartsNothing) {
   server.SetBehaviour({LoopbackServer::Mode::Slow, EncodedFeed("UTF-8"), 300});
   newsfixture::OpenLinksDatabase({{QStringLiteral("Wolny"), server.BaseUrl() + "/wolny.xml"}});
   MakePanel();
-  bool greyWhileRunning = false;
-  QTimer::singleShot(100, panel.get(), [&] {
-    greyWhileRunning = panel->Button->palette().color(QPalette::WindowText) == QColor(128, 128, 128);
-    panel->FetchFeed();
-  });
   panel->FetchFeed();
-  EXPECT_TRUE(greyWhileRunning);
+  EXPECT_EQ(panel->Button->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+  ASSERT_TRUE(testsupport::ClickMiddleOf(*panel->Button));
+  ASSERT_TRUE(ChannelsWaitUntil([&] { return !panel->Fetching(); }));
   EXPECT_EQ(server.Requests().size(), 1);
   EXPECT_EQ(panel->Count(), 1);
+  EXPECT_EQ(panel->Button->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }
 
-TEST_F(ChannelsTest, ClosingTheWindowEndsAFetchThatWaits) {
+// A feed that never answers holds nothing: the fetch returns at once, the
+// list fills when a load ends, and a load the user no longer waits for (the
+// channel changed, the window closed, the panel gone) is dropped.
+TEST_F(ChannelsTest, AWebFeedLoadsBesideTheWindowAndIsDroppedWhenNotWaitedFor) {
   LoopbackServer server;
   ASSERT_TRUE(server.Start());
-  server.SetBehaviour({LoopbackServer::Mode::Stall, QByteArray(), 0});
-  newsfixture::OpenLinksDatabase({{QStringLiteral("Cisza"), server.BaseUrl() + "/cisza.xml"}});
+  server.SetBehaviourFor(QStringLiteral("/cisza.xml"), {LoopbackServer::Mode::Stall, QByteArray(), 0});
+  server.SetBehaviourFor(QStringLiteral("/wolny.xml"),
+                         {LoopbackServer::Mode::Slow, EncodedFeed("UTF-8"), 200});
+  newsfixture::OpenLinksDatabase({{QStringLiteral("Cisza"), server.BaseUrl() + "/cisza.xml"},
+                                  {QStringLiteral("Wolny"), server.BaseUrl() + "/wolny.xml"}});
+  // A limit far beyond the test's own: a load that held the caller would
+  // hang the test.
+  const int savedLimit = news::DefaultFeedLoadOptions().timeoutMs;
+  news::DefaultFeedLoadOptions().timeoutMs = 600000;
+  struct Restore {
+    int limit;
+    ~Restore() { news::DefaultFeedLoadOptions().timeoutMs = limit; }
+  } restore{savedLimit};
+
+  MakePanel();
+  panel->FetchFeed();
+  EXPECT_TRUE(panel->Fetching());
+  ASSERT_TRUE(ChannelsWaitUntil([&] { return server.Requests().size() == 1; }));
+  // Another channel: the load is dropped, "pobierz" blue again.
+  panel->mnuItem[1]->trigger();
+  EXPECT_FALSE(panel->Fetching());
+  EXPECT_EQ(panel->Button->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  // That channel's feed comes in while the test goes on.
+  ASSERT_TRUE(testsupport::ClickMiddleOf(*panel->Button));
+  EXPECT_TRUE(panel->Fetching());
+  EXPECT_EQ(panel->Count(), 0);
+  ASSERT_TRUE(ChannelsWaitUntil([&] { return !panel->Fetching(); }));
+  ASSERT_EQ(panel->Count(), 1);
+  EXPECT_EQ(panel->Item(1)->Caption, kPolish);
+
+  // Closing the window the panel lives in drops the load.
   QWidget host;
   auto* list = new InternetLinks(&host);
   list->resize(260, 300);
   host.show();
   list->LoadChannels();
-  QTimer::singleShot(150, &host, [&] { host.close(); });
-  QElapsedTimer clock;
-  clock.start();
   list->FetchFeed();
-  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_TRUE(list->Fetching());
+  host.close();
   EXPECT_FALSE(list->Fetching());
   EXPECT_EQ(list->Count(), 0);
+
+  // A panel destroyed during a load takes the load with it.
+  panel->mnuItem[0]->trigger();
+  panel->FetchFeed();
+  EXPECT_TRUE(panel->Fetching());
+  QPointer<news::FeedLoad> load = panel->findChild<news::FeedLoad*>();
+  ASSERT_TRUE(load);
+  panel.reset();
+  EXPECT_FALSE(load);
   server.CloseAll();
 }
 

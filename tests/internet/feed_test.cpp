@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
+#include <functional>
 
 #include "internet/feed.h"
 #include "support/loopbackserver.h"
@@ -14,6 +17,13 @@ using news::FeedItem;
 using news::ParseFeed;
 
 const QString kPolish = QStringLiteral("Zażółć gęślą jaźń");
+
+// Runs the event loop until the condition holds (five seconds at most).
+bool FeedWaitUntil(const std::function<bool()>& condition) {
+  QDeadlineTimer deadline(5000);
+  while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return condition();
+}
 
 QByteArray Http(const QByteArray& body) { return "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + body; }
 
@@ -86,6 +96,38 @@ TEST(FeedParser, ExternalEntitiesAreNeverReadAndExpansionIsBounded) {
   const QList<FeedItem> items = ParseFeed(laughs);
   EXPECT_LT(clock.elapsed(), 1000);
   for (const FeedItem& item : items) EXPECT_LT(item.caption.size(), 100000);
+}
+
+// Nesting far past the limit ends the reading where the limit is met: the
+// items read before stay, and the reader keeps no stack frame per level.
+TEST(FeedParser, DeepNestingStopsAtTheLimitWithTheItemsReadBefore) {
+  const int deep = 100000;
+  // 100,000 nested items: the items above the limit are listed.
+  const QList<FeedItem> nested = ParseFeed("<rss>" + QByteArray("<item><title>n</title>").repeated(deep));
+  EXPECT_EQ(nested.size(), news::kMaxFeedDepth - 1);
+  EXPECT_EQ(nested.value(0).caption, QStringLiteral("n"));
+
+  // One item holding 100,000 nested elements, in its description and
+  // beside its fields: the fields read before stay.
+  for (const QByteArray& where : {QByteArray("<description>"), QByteArray()}) {
+    const QByteArray feed = "<rss><channel><item><title>Nad granicą</title>" + where +
+                            QByteArray("<a>").repeated(deep) + "x" + QByteArray("</a>").repeated(deep);
+    const QList<FeedItem> items = ParseFeed(feed);
+    ASSERT_EQ(items.size(), 1) << where.constData();
+    EXPECT_EQ(items[0].caption, QStringLiteral("Nad granicą"));
+  }
+
+  // At the limit the whole document is read: the deepest item, its markup
+  // inside a field as text, and the item after the nesting.
+  const int levels = news::kMaxFeedDepth - 4;  // rss, channel, item, title
+  const QByteArray atLimit = "<rss><channel>" + QByteArray("<a>").repeated(levels - 1) +
+                             "<item><title><b>Na</b> granicy</title></item>" +
+                             QByteArray("</a>").repeated(levels - 1) +
+                             "<item><title>Po</title></item></channel></rss>";
+  const QList<FeedItem> whole = ParseFeed(atLimit);
+  ASSERT_EQ(whole.size(), 2);
+  EXPECT_EQ(whole[0].caption, QStringLiteral("Na granicy"));
+  EXPECT_EQ(whole[1].caption, QStringLiteral("Po"));
 }
 
 class FeedLoaderTest : public ::testing::Test {
@@ -164,6 +206,65 @@ TEST_F(FeedLoaderTest, RedirectsFollowOnlyToWebAddresses) {
   EXPECT_EQ(ParseFeed(*moved).value(0).caption, QStringLiteral("Nowy"));
   const auto local = news::LoadFeedBytes(server.BaseUrl() + "/plik.xml", options);
   EXPECT_TRUE(!local || !local->contains("root:"));
+}
+
+TEST_F(FeedLoaderTest, AnEncryptedFeedIsNeverRedirectedToAPlainOne) {
+  QSslCertificate certificate;
+  QSslKey key;
+  if (!MakeTestCertificate(QStringLiteral("IP:127.0.0.1"), &certificate, &key)) GTEST_SKIP() << "no openssl";
+  LoopbackServer secure;
+  secure.SetTls(certificate, key);
+  ASSERT_TRUE(secure.Start());
+  options.extraCa = {certificate};
+  server.SetReply(Http("<rss><item><title>Jawna</title></item></rss>"));
+  secure.SetBehaviourFor(
+      QStringLiteral("/jawna.xml"),
+      {LoopbackServer::Mode::Reply,
+       "HTTP/1.0 302 Found\r\nLocation: " + server.BaseUrl().toLatin1() + "/rss.xml\r\n\r\n", 0});
+  secure.SetBehaviourFor(
+      QStringLiteral("/stary.xml"),
+      {LoopbackServer::Mode::Reply,
+       "HTTP/1.0 301 Moved\r\nLocation: " + secure.BaseUrl().toLatin1() + "/nowy.xml\r\n\r\n", 0});
+  secure.SetBehaviourFor(
+      QStringLiteral("/nowy.xml"),
+      {LoopbackServer::Mode::Reply, Http("<rss><item><title>Nowy</title></item></rss>"), 0});
+
+  EXPECT_FALSE(news::LoadFeedBytes(secure.BaseUrl() + "/jawna.xml", options));
+  EXPECT_TRUE(server.Requests().isEmpty());
+  // From https to https it follows.
+  const auto moved = news::LoadFeedBytes(secure.BaseUrl() + "/stary.xml", options);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(ParseFeed(*moved).value(0).caption, QStringLiteral("Nowy"));
+}
+
+// A load runs beside its caller: Start returns at once, the end comes from
+// the event loop, and a load deleted before its end drops its connection.
+TEST_F(FeedLoaderTest, ALoadEndsFromTheEventLoopAndDeletingItDropsIt) {
+  server.SetBehaviour(
+      {LoopbackServer::Mode::Slow, Http("<rss><item><title>Wolny</title></item></rss>"), 200});
+  int finished = 0;
+  {
+    news::FeedLoad load(server.BaseUrl() + "/wolny.xml", options);
+    QObject::connect(&load, &news::FeedLoad::Finished, [&] { ++finished; });
+    load.Start();
+    EXPECT_FALSE(load.Done());
+    EXPECT_EQ(finished, 0);
+    ASSERT_TRUE(FeedWaitUntil([&] { return load.Done(); }));
+    EXPECT_EQ(finished, 1);
+    ASSERT_TRUE(load.Bytes());
+    EXPECT_EQ(ParseFeed(*load.Bytes()).value(0).caption, QStringLiteral("Wolny"));
+  }
+
+  server.SetBehaviour({LoopbackServer::Mode::Stall, QByteArray(), 0});
+  options.timeoutMs = 60000;
+  auto* dropped = new news::FeedLoad(server.BaseUrl() + "/cisza.xml", options);
+  QObject::connect(dropped, &news::FeedLoad::Finished, [&] { ++finished; });
+  dropped->Start();
+  ASSERT_TRUE(FeedWaitUntil([&] { return server.Requests().size() == 2; }));
+  delete dropped;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(finished, 1);
+  server.CloseAll();
 }
 
 }  // namespace

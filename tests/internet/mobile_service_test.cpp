@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <memory>
 
 #include "internet/mobile_pass.h"
 #include "internet/mobile_service.h"
@@ -148,6 +149,82 @@ TEST(MobileContract, AReplyThatIsNoDocumentGivesItsReason) {
   EXPECT_TRUE(DeleteSucceeded(doc.documentElement.get()));
   EXPECT_TRUE(LoadReply("<Doc>0</Doc>", doc, &reason));
   EXPECT_FALSE(DeleteSucceeded(doc.documentElement.get()));
+}
+
+// Replies a real service never sends are refused with the reply's usual
+// message: nested past the limit, or more elements than a reply holds.
+TEST(MobileContract, DeepOrHugeRepliesAreRefusedWhereTheLimitIsMet) {
+  struct Case {
+    const char* what;
+    QString reply;
+    QString reason;
+  };
+  const Case cases[] = {
+      {"1,000,000 nested", QStringLiteral("<Doc>") + QStringLiteral("<a>").repeated(1000000),
+       QStringLiteral("Niepoprawny dokument XML (wiersz 1, kolumna %1).").arg(5 + 3 * 256 + 1)},
+      {"4,000,000 empty",
+       QStringLiteral("<Doc>") + QStringLiteral("<a/>").repeated(4000000) + QStringLiteral("</Doc>"),
+       QStringLiteral("Niepoprawny dokument XML (wiersz 1, kolumna %1).")
+           .arg(5 + 4 * XmlDocument::kMaxXmlElements + 1)},
+  };
+  for (const Case& c : cases) {
+    XmlDocument doc;
+    QString reason;
+    EXPECT_FALSE(LoadReply(c.reply, doc, &reason)) << c.what;
+    EXPECT_EQ(reason, c.reason) << c.what;
+    EXPECT_FALSE(doc.documentElement) << c.what;
+  }
+  // At the depth limit the reply is read whole.
+  XmlDocument doc;
+  QString reason;
+  ASSERT_TRUE(LoadReply(QStringLiteral("<a>").repeated(XmlDocument::kMaxXmlDepth) + QStringLiteral("1") +
+                            QStringLiteral("</a>").repeated(XmlDocument::kMaxXmlDepth),
+                        doc, &reason))
+      << reason.toStdString();
+  EXPECT_EQ(doc.documentElement->Text(), QStringLiteral("1"));
+}
+
+// Ten times what the program is measured with (1,000 orders of ten lines
+// and 1,000 requests) still reads.
+TEST(MobileContract, TenTimesTheMeasuredReplyIsRead) {
+  FakeShop shop;
+  for (int i = 1; i <= 10000; ++i) {
+    QList<FakeShop::Line> lines;
+    for (int l = 0; l < 10; ++l) lines.append({QString::number(1 + (i + l) % 50), "2", "12.50"});
+    shop.items << FakeShop::Order(i, "2026-12-14",
+                                  {{"nazwa", QStringLiteral("Kupiec %1").arg(i % 300)},
+                                   {"nip", QString::number(2000000000LL + i % 300)}},
+                                  lines);
+    shop.items << FakeShop::Request(50000 + i, "2026-12-14",
+                                    {{"nazwa", QStringLiteral("Klient %1").arg(i)}, {"rodzaj", "3"}});
+  }
+  XmlDocument doc;
+  QString reason;
+  ASSERT_TRUE(LoadReply(QString::fromLatin1(shop.OrdersDocument()), doc, &reason)) << reason.toStdString();
+  ShopOrders orders;
+  ReadOrders(doc.documentElement.get(), &orders);
+  EXPECT_EQ(orders.zamowienia.size(), 10000);
+  EXPECT_EQ(orders.zlecenia.size(), 10000);
+  EXPECT_EQ(orders.zamowienia.last().towary.size(), 10);
+}
+
+// A tree far deeper than any reply, built by hand: read, written and freed
+// without a stack frame per level.
+TEST(XmlTree, ADeepTreeIsReadWrittenAndFreedWithoutRecursion) {
+  const int deep = 1000000;
+  auto doc = std::make_unique<XmlDocument>();
+  ASSERT_TRUE(doc->LoadXml(QStringLiteral("<Doc/>")));
+  XmlNode* at = doc->documentElement.get();
+  for (int i = 0; i < deep; ++i) at = AppendXmlElement(at, QStringLiteral("a"));
+  auto text = std::make_unique<XmlNode>();
+  text->isText = true;
+  text->name = QStringLiteral("x");
+  at->children.push_back(std::move(text));
+  EXPECT_EQ(doc->documentElement->Text(), QStringLiteral("x") + QStringLiteral("\r\n").repeated(deep));
+  const QString written = doc->ToText();
+  EXPECT_TRUE(written.contains(QStringLiteral("<a><a>x</a>\r\n</a>"))) << written.size();
+  EXPECT_TRUE(written.endsWith(QStringLiteral("</a>\r\n</Doc>\r\n")));
+  doc.reset();
 }
 
 TEST(MobileContract, OrdersDocumentIsReadWithItsLinesAndFailuresNameTheItem) {

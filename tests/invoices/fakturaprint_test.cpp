@@ -4,19 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "controls/bluecommand.h"
 #include "invoice_fixture.h"
 #include "invoices/print/fakturaprint.h"
 #include "invoices/print/selectprintdocument.h"
 #include "reports/printing.h"
+#include "settings/kreator.h"
 #include "shared/modal.h"
 #include "support/printout_texts.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 using namespace invoicetest;
 
@@ -339,6 +343,40 @@ TEST_F(FakturaPrintTest, FailuresNameTheStepAndPrintNothing) {
     EXPECT_EQ(boxes.LastPrompt(), c.message);
     EXPECT_EQ(boxes.Calls().last().buttons & 0x70, vb::vbCritical);
   }
+}
+
+// "Pokazuj przeliczenie na złotówki na fakturach walutowych" ticked in the
+// first-settings wizard acts on the next EUR invoice printed in the same
+// session, not only after the next login.
+TEST_F(FakturaPrintTest, TheWizardsCurrencyOptionActsInTheSameSession) {
+  ASSERT_EQ(AppOptions->GetOption("waluta_calc"), "0");
+  {
+    ModalCapture capture;
+    capture.Answer("Opcje_kreator", [](QDialog& shown) {
+      auto& w = static_cast<Opcje_kreator&>(shown);
+      for (int step = 0; step < 4; ++step) userinput::Click(w.ButtonNext);
+      ASSERT_EQ(w.CurrentStep, 4);
+      userinput::Click(w.chWalutaCalc);
+      EXPECT_TRUE(w.chWalutaCalc->isChecked());
+      userinput::Click(w.ButtonNext);
+    });
+    vb::MsgBoxCapture boxes;
+    ShowKreator("Kolvane Test Sp. z o.o.");
+    EXPECT_TRUE(capture.Unanswered().isEmpty());
+    EXPECT_EQ(boxes.Calls().size(), 1);  // the closing message
+  }
+  const QString pdf = testsupport::ArtifactsDir() + "/faktura_eur.pdf";
+  QFile::remove(pdf);
+  const auto printDialog = PrintToPdf(pdf);
+  const qint64 id = AddExample({{"waluta_kurs", 4.2187},
+                                {"waluta", "EUR (euro)"},
+                                {"waluta_symbol", "EUR"},
+                                {"waluta_tabela", "Tabela kursów nr 45/A/NBP/2024 z dnia 04.03.2024"},
+                                {"wplaty", 0.0}});
+  PrintThroughTheWindow([&] { FakturaPrint(QString::number(id), 1, 0, 0, true, DefaultTemplate()); });
+  const QString text = Collapsed(PdfText(pdf, 0));
+  for (const char* expected : {"kurs: 4,2187 zł/1 EUR", "Razem (zł):"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
 // The worked example with one "Oryginał" and one "Kopia" through the print

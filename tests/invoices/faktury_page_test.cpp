@@ -21,11 +21,13 @@
 #include "controls/menulist2.h"
 #include "controls/selectperiod.h"
 #include "faktury_fixture.h"
+#include "invoices/faktury_new_data.h"
 #include "invoices/faktury_page.h"
 #include "invoices/print/selectprintdocument.h"
 #include "mainwindow/panel_fixture.h"
 #include "platform/codepage.h"
 #include "platform/vb.h"
+#include "scheduler/terminarz_plan_data.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -347,6 +349,74 @@ TEST_F(FakturyPage, DeleteSelectedRowsInOneGo) {
   EXPECT_EQ(CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_pola")).toInt(), 3);
   EXPECT_TRUE(p.Faktury_changed);
   EXPECT_TRUE(p.DluznicyChanged);
+}
+
+// An invoice issued through the wizard with "Dodaj do terminarza termin
+// zapłaty" has its due-date plan in the scheduler; deleting the invoice on
+// the page deletes that plan in the same transaction. A plan the user saved
+// in the plan editor since is the user's and stays, as does any other plan.
+TEST_F(FakturyPage, DeletedInvoiceTakesItsOwnDueDatePlanAlong) {
+  Panel& p = *panel;
+  db::Database& db = *CurrentDatabase;
+  auto issue = [&](const QString& numer) {
+    fakturynew::NowaFaktura f;
+    f.numer = numer;
+    f.licznik = 1;
+    f.dataWystawienia = f.dataSprzedazy = f.dataZaplaty = QDate(2024, 3, 5);
+    f.terminZaplaty = QDate(2024, 3, 19);
+    f.kontrahent.Nazwa = QStringLiteral("Alfa Sp. z o.o.");
+    f.razemNetto = 100;
+    f.razemBrutto = 123;
+    f.zaplacono = QStringLiteral("0");
+    f.sposob = QStringLiteral("przelew");
+    f.terminarz = true;
+    return fakturynew::ZapiszFakture(db, f, 0).id;
+  };
+  const qint64 own = issue(QStringLiteral("1/03/24"));
+  const qint64 edited = issue(QStringLiteral("2/03/24"));
+  auto plan = [&](const QString& numer) {
+    return db
+        .Scalar(QStringLiteral("SELECT id FROM terminarz WHERE temat = ?"),
+                {QStringLiteral("Sprzedaż nr: ") + numer + QStringLiteral(" - termin zapłaty")})
+        .toLongLong();
+  };
+  const qint64 ownPlan = plan(QStringLiteral("1/03/24"));
+  const qint64 editedPlan = plan(QStringLiteral("2/03/24"));
+  ASSERT_GT(ownPlan, 0);
+  ASSERT_GT(editedPlan, 0);
+  // The user moves the second plan by an hour in the plan editor.
+  std::optional<terminarz::PlanFields> fields = terminarz::LoadPlanFields(db, editedPlan);
+  ASSERT_TRUE(fields);
+  fields->data = fields->data.addSecs(3600);
+  ASSERT_EQ(terminarz::SavePlan(db, editedPlan, *fields), editedPlan);
+  // A plan of the user's own with the same words stays as well.
+  db.Execute(QStringLiteral("INSERT INTO terminarz (temat, tresc, data) SELECT temat, tresc, data FROM "
+                            "terminarz WHERE id = ?"),
+             {ownPlan});
+  const int plans = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz")).toInt();
+
+  Faktury_Get(p);
+  ASSERT_EQ(Numbers(), QStringList({"1/03/24", "2/03/24"}));
+  // A failing delete keeps the plan with its invoice.
+  db.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON faktury WHEN OLD.id = %1 "
+                            "BEGIN SELECT RAISE(ABORT, 'odmowa'); END")
+                 .arg(own));
+  SelectRows({1});
+  boxes.Answer(vb::vbYes);
+  RunPageCommand(p, QStringLiteral("FakturyMnuDel"));
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz WHERE id = ?"), {ownPlan}).toInt(), 1);
+  db.Execute(QStringLiteral("DROP TRIGGER refuse"));
+
+  SelectRows({1, 2});
+  boxes.Answer(vb::vbYes);
+  RunPageCommand(p, QStringLiteral("FakturyMnuDel"));
+  EXPECT_EQ(List()->Count(), 0);
+  EXPECT_EQ(
+      db.Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury WHERE id IN (?, ?)"), {own, edited}).toInt(), 0);
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz WHERE id = ?"), {ownPlan}).toInt(), 0);
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz WHERE id = ?"), {editedPlan}).toInt(),
+            1);
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz")).toInt(), plans - 1);
 }
 
 TEST_F(FakturyPage, DeleteOnEachPageMovesStockAsItsKind) {

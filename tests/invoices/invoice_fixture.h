@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <functional>
 
 #include "database/companydb.h"
 #include "platform/db.h"
@@ -17,6 +18,7 @@
 #include "platform/vb.h"
 #include "reports/report_fixture.h"
 #include "reports/template.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/testsupport.h"
@@ -109,6 +111,19 @@ class InvoicePrintTest : public ::testing::Test {
     });
     UsePrintMargins();
     return answer;
+  }
+  // Runs `print`, the print window answered as a user does ("Drukuj", then
+  // "Zamknij"); no message box may show.
+  static void PrintThroughTheWindow(const std::function<void()>& print) {
+    ModalCapture modal;
+    modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed);
+    modal.Answer("Drukuj", [](QDialog& window) {
+      testsupport::ClickButton(window, "Drukuj");
+      testsupport::ClickButton(window, "Zamknij");
+    });
+    vb::MsgBoxCapture boxes;
+    print();
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   }
   static void ReloadOptions() { AppOptions = std::make_unique<clsOptions>(); }
   static void SetOption(const QString& name, const QString& value) {

@@ -167,6 +167,46 @@ TEST_F(KorektaPrintTest, ForeignCurrencyAndPurchase) {
   EXPECT_EQ(purchase->Sections("bottom[0]")->TextBoxs(0)->Text, "110,70 €");
 }
 
+// Net sums at 23 % and 8 %, VAT on each rate's net sum (the firm's mode):
+// before 945,50 + 180,00 = 1125,50 net, 217,47 + 14,40 = 231,87 VAT,
+// 1357,37 gross; line 1 corrected from 94,55 to 91,04 net a unit: 910,40
+// net, 209,39 + 14,40 = 223,79 VAT, 1314,19 gross. The differences are
+// those of the totals printed: -35,10, -8,08, -43,18 (VAT worked out on the
+// net difference alone, 23 % of -35,10 = -8,073, would say -8,07).
+TEST_F(KorektaPrintTest, TheDifferencesAreThoseOfTheTotalsPrinted) {
+  ASSERT_EQ(AppOptions->GetOption("faktury_wedlug"), "2");
+  const qint64 id = AddInvoice(
+      "12/03/24", {{"Usługa projektowa", 10, "116,2965", "23", 0}, {"Książka", 2, "97,2", "8", 0}});
+  CurrentDatabase->Execute(
+      "UPDATE faktury_pola SET korekta_brutto = 111.9792 WHERE rowid = (SELECT MIN(rowid) FROM faktury_pola "
+      "WHERE kat = ?)",
+      {id});
+  auto report = Build(id);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(Texts(*report->Sections("razem_stare[0]")), QStringList({"1125,50", "231,87", "1357,37"}));
+  EXPECT_EQ(Texts(*report->Sections("razem_nowe[0]")), QStringList({"1090,40", "223,79", "1314,19"}));
+  EXPECT_EQ(Texts(*report->Sections("roznice_pod[0]")), QStringList({"-35,10", "-8,08", "-43,18"}));
+  const VBReportTable& rates = *report->Tables("tabela_small[0]");
+  ASSERT_EQ(rates.GetRowsCount(), 2);
+  EXPECT_EQ(Row(rates, 0), QStringList({"-35,10", "23", "-8,08", "-43,18"}));
+  EXPECT_EQ(Row(rates, 1), QStringList({"0,00", "8", "0,00", "0,00"}));
+  EXPECT_EQ(report->Sections("bottom[0]")->Labels(0)->Caption, "Do zwrotu:");
+  EXPECT_EQ(Texts(*report->Sections("bottom[0]")),
+            QStringList({"43,18 zł", "czterdzieści trzy złote 18/100"}));
+
+  // On paper, through the print window.
+  const QString pdf = testsupport::ArtifactsDir() + "/korekta_roznica.pdf";
+  QFile::remove(pdf);
+  const auto printDialog = PrintToPdf(pdf);
+  PrintThroughTheWindow([&] { KorektaPrint(QString::number(id), 1, true, DefaultTemplate()); });
+  const QString text = testsupport::PdfLayoutText(pdf).simplified();
+  for (const char* expected :
+       {"Razem: 1125,50 231,87 1357,37", "Razem: 1090,40 223,79 1314,19", "Różnica: -35,10 -8,08 -43,18",
+        "Do zwrotu: 43,18 zł", "czterdzieści trzy złote 18/100"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains("-8,07")) << text.toStdString();
+}
+
 TEST_F(KorektaPrintTest, FailuresTellTheUserAndPrintNothing) {
   const qint64 id = AddCorrection();
   {
@@ -194,17 +234,7 @@ TEST_F(KorektaPrintTest, TheCorrectionOnPaper) {
   QFile::remove(pdf);
   const auto printDialog = PrintToPdf(pdf);
   const qint64 id = AddCorrection();
-  {
-    ModalCapture modal;
-    modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed);
-    modal.Answer("Drukuj", [](QDialog& window) {
-      testsupport::ClickButton(window, "Drukuj");
-      testsupport::ClickButton(window, "Zamknij");
-    });
-    vb::MsgBoxCapture boxes;
-    KorektaPrint(QString::number(id), 2, true, DefaultTemplate());
-    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
-  }
+  PrintThroughTheWindow([&] { KorektaPrint(QString::number(id), 2, true, DefaultTemplate()); });
   ASSERT_TRUE(QFile::exists(pdf));
   ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty())
       << "pdftotext (poppler-utils) is needed";

@@ -54,8 +54,8 @@ TEST_F(KursyFileTest, UnreadableFilesWarnAndKeepThePreviousTable) {
   kursyfixture::WriteFile(kursyfixture::Bytes());
   LoadKursy();
   const QByteArray unreadable[] = {
-      kursyfixture::Bytes(QStringLiteral("\r\n")),  // a record start with no multiplier line
       QByteArray(),
+      QByteArray("\r\n\r\n"),
       QByteArray("052/A/2024\r\n2024-03-15"),
       QByteArray("052/A/2024\r\nbrak datydolar\r\n1\r\nUSD\r\n3,9"),
       QByteArray("052/A/2024\r\n2024-03"),
@@ -71,12 +71,18 @@ TEST_F(KursyFileTest, UnreadableFilesWarnAndKeepThePreviousTable) {
     EXPECT_EQ(GetKursyList(), kursyfixture::kLista);
     EXPECT_EQ(GetKursyTytul(), kursyfixture::kTytul);
   }
-  // Two empty lines after the last rate read: the empty multiplier is no "1".
-  kursyfixture::WriteFile(kursyfixture::Bytes(QStringLiteral("\r\n\r\n")));
-  vb::MsgBoxCapture boxes;
-  LoadKursy();
-  EXPECT_TRUE(boxes.Calls().isEmpty());
-  EXPECT_EQ(GetKursyList(), kursyfixture::kLista);
+  // Line ends after the last rate are no further lines: the table reads as
+  // without them.
+  for (const QString& tail : {QStringLiteral("\r\n"), QStringLiteral("\r\n\r\n")}) {
+    ResetKursy();
+    kursyfixture::WriteFile(kursyfixture::Bytes(tail));
+    vb::MsgBoxCapture boxes;
+    LoadKursy();
+    EXPECT_TRUE(boxes.Calls().isEmpty());
+    EXPECT_EQ(GetKursyList(), kursyfixture::kLista);
+    EXPECT_EQ(GetKursyTytul(), kursyfixture::kTytul);
+    EXPECT_TRUE(kursy::IsKursyReply(kursyfixture::Text(tail)));
+  }
 }
 
 TEST_F(KursyFileTest, MissingFileWarnsAndOnlyMultipliersOfOneCount) {
@@ -215,6 +221,26 @@ TEST_F(KursyWindowTest, YesOnOpeningDownloadsAndStoresTheReplyBytes) {
   EXPECT_EQ(window.lbl->text(), kursyfixture::kTytul);
   EXPECT_EQ(Rows(window).size(), 2);
   EXPECT_TRUE(window.ButtonPobierz->Enabled());
+}
+
+// The service ends its last line with CR LF: "Pobierz na nowo" stores the
+// reply as it came and shows the table.
+TEST_F(KursyWindowTest, ReplyWhoseLastLineEndsWithALineEndIsStored) {
+  StoreEarlierTable();
+  const QByteArray reply = kursyfixture::Bytes(QStringLiteral("\r\n"));
+  server.SetReply("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + reply);
+  vb::MsgBoxCapture boxes;
+  Kursy window;
+  window.show();
+  ResetKursy();
+  testsupport::ClickAt(window.ButtonPobierz);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.Calls()[0].prompt, kDone);
+  EXPECT_EQ(kursyfixture::ReadFile(), reply);
+  EXPECT_EQ(LastDate(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+  EXPECT_EQ(GetKursyList(), kursyfixture::kLista);
+  EXPECT_EQ(Rows(window), QStringList({QStringLiteral("USD (dolar amerykański);3,9432"),
+                                       QStringLiteral("EUR (euro);4,0123")}));
 }
 
 TEST_F(KursyWindowTest, FailedDownloadsKeepFileDateAndGrid) {

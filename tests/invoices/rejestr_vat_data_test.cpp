@@ -84,6 +84,29 @@ TEST_F(RejestrVatTest, TheWorkedSalesMonth) {
   EXPECT_EQ(r.firma.nazwa, "Biuro Rachunkowe Wrzos");
 }
 
+// A correction whose VAT on the net difference alone (23 % of -35,10 =
+// -8,073, so -8,07) is not the difference of the two states' VAT sums
+// (223,79 - 231,87 = -8,08): the entry takes the latter, so the month's VAT
+// is the corrected invoice's VAT.
+TEST_F(RejestrVatTest, ACorrectionEntersAsTheDifferenceOfItsTotals) {
+  const qint64 id = Faktura(
+      0, "12/03/24", QDate(2024, 3, 5), QDate(2024, 3, 5), 1125.5, 1357.37, "0",
+      {L("Usługa projektowa", "10", "94,55", "23", "116,2965"), L("Książka", "2", "90,00", "8", "97,20")});
+  Korekta(id, "01/03/24", QDate(2024, 3, 20), {}, {{0, "111,9792"}});
+  const RejestrVatPrintData r = LoadRejestrVatPrintData(Db(), 0, 3, 2024, "0");
+  ASSERT_EQ(r.wpisy.size(), 2);
+  const RejestrVatWpis& a = r.wpisy[0];
+  EXPECT_EQ(QStringList({a.brutto, a.vat, a.netto}), QStringList({"1357,37", "231,87", "1125,50"}));
+  const RejestrVatWpis& k = r.wpisy[1];
+  ASSERT_TRUE(k.korekta);
+  EXPECT_EQ(QStringList({k.brutto, k.vat, k.netto}), QStringList({"-43,18", "-8,08", "-35,10"}));
+  EXPECT_EQ(k.stawki, QList<S>({{"-35,10", "23", "-8,08", "-43,18"}, {"0,00", "8", "0,00", "0,00"}}));
+  EXPECT_EQ(QStringList({r.razemBrutto, r.razemVat, r.razemNetto}),
+            QStringList({"1314,19", "223,79", "1090,40"}));
+  EXPECT_EQ(r.podsumowanie,
+            QList<S>({{"910,40", "23", "209,39", "1119,79"}, {"180,00", "8", "14,40", "194,40"}}));
+}
+
 TEST_F(RejestrVatTest, OnlyPaidInvoicesWhenTheOptionIsExactlyOne) {
   StoreWorkedMonth();
   // A paid 100,00 of 312,30: it and its correction leave.

@@ -93,8 +93,9 @@ class RejestrVatTest : public ::testing::Test {
   }
 
   // The correction of a stored invoice on the date, with line i's quantity
-  // changed as given.
-  static void Korekta(qint64 id, const QString& numer, const QDate& data, const QMap<int, QString>& ilosci) {
+  // and gross unit price changed as given.
+  static void Korekta(qint64 id, const QString& numer, const QDate& data, const QMap<int, QString>& ilosci,
+                      const QMap<int, QString>& ceny = {}) {
     const korekty::Przygotowanie p = korekty::Przygotuj(
         Db(), id, data, [] { return false; }, QStringLiteral("0.00"));
     korekty::Korekta k;
@@ -111,6 +112,7 @@ class RejestrVatTest : public ::testing::Test {
     k.zmianaStanu = false;
     k.linie = p.linie;
     for (auto it = ilosci.begin(); it != ilosci.end(); ++it) k.linie[it.key()].cells[4] = it.value();
+    for (auto it = ceny.begin(); it != ceny.end(); ++it) k.linie[it.key()].cena = it.value();
     korekty::ZapiszKorekte(Db(), k);
   }
 

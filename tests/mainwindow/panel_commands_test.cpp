@@ -274,6 +274,46 @@ TEST_F(PanelCommandTest, StartPageShowsEscapedBlocksAndDispatchesItsLinks) {
   EXPECT_FALSE(p.Faktury_changed);
 }
 
+// The sales chart counts an invoice in a currency at its stored rate in
+// złoty. December: 1357,37 + 293,97 + 69,74 zł and 30,75 EUR at 4,2187
+// (129,725025, 129,73 zł) = 1850,81 zł; with 1000,00 zł in January the
+// year is 2850,81 zł and December's share 64,92 %: the label "65%" over
+// "1 850", the bar 64 pixels high. A pro-forma, a template and a purchase
+// in EUR count nowhere.
+TEST_F(PanelCommandTest, SalesChartCountsCurrencyInvoicesInZloty) {
+  const int year = QDate::currentDate().year();
+  const QDateTime december(QDate(year, 12, 3), QTime(0, 0));
+  const QDateTime january(QDate(year, 1, 10), QTime(0, 0));
+  panelfixture::OnFile(path, "DELETE FROM faktury");
+  struct Row {
+    QDateTime data;
+    int rodzaj, proforma, szablon;
+    double brutto;
+    QVariant kurs;
+  };
+  const Row rows[] = {
+      {december, 0, 0, 0, 1357.37, 1.0},    {december, 0, 0, 0, 293.97, QVariant()},
+      {december, 0, 0, 0, 69.74, 1.0},      {december, 0, 0, 0, 30.75, 4.2187},
+      {january, 0, 0, 0, 1000.00, 1.0},     {december, 0, -1, 0, 500.00, 4.2187},
+      {december, 0, 0, -1, 700.00, 4.2187}, {december, 1, 0, 0, 900.00, 4.2187},
+  };
+  for (const Row& r : rows)
+    panelfixture::OnFile(
+        path,
+        "INSERT INTO faktury (data_wystawienia, rodzaj, proforma, szablon, brutto, waluta_kurs) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        {r.data, r.rodzaj, r.proforma, r.szablon, r.brutto, r.kurs});
+  Panel& p = Open();
+  // "odśwież" on the start page.
+  p.MainInfo_Click("sell_percents_refresh");
+  EXPECT_EQ(p.MainInfoElements["cell12_txt"],
+            "65%<br><span style=\"Color: #adadad;\">" + vb::Format(1850.0, "#,##") + "</span>");
+  EXPECT_EQ(p.MainInfoHeights["cell12"], 64);
+  EXPECT_EQ(p.MainInfoElements["cell01_txt"],
+            "36%<br><span style=\"Color: #adadad;\">" + vb::Format(1000.0, "#,##") + "</span>");
+  EXPECT_TRUE(p.MainInfo->toPlainText().contains("65%"));
+}
+
 TEST(StartPageRules, AddressLineAndChartLabels) {
   EXPECT_EQ(CompanyAddressLine("00-950", "Warszawa", "Prosta 1"), "00-950 Warszawa, Prosta 1");
   EXPECT_EQ(CompanyAddressLine("00-950", "", "Prosta 1"), "Prosta 1");

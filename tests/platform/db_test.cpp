@@ -1,11 +1,16 @@
 // The database layer: counters, Jet's refusals, Polish text order, LIKE,
 // transactions, the guard on stored text, the VB functions, column types,
 // definitions, indexes and Seek, files and recordsets.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <functional>
 
@@ -1020,6 +1025,74 @@ TEST_F(DbTest, ErrorsArePolishWithoutTheEngineText) {
   }
 }
 
+// Sets or clears the immutable flag of a folder: nothing can be made or
+// removed in it, whoever runs the program (root included, as the tests run).
+bool SetFolderClosed(const QString& folder, bool closed) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = closed ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// A company folder closed to writes after the file was opened: the save
+// cannot make (or remove) its journal beside the file. The user is told
+// the folder cannot be written, not that the disk or the file is damaged,
+// and the stored row stays as it was.
+TEST_F(DbTest, FolderClosedDuringASaveIsSaidAsSuch) {
+  CreateTowar();
+  AddTowar("Młotek");
+  const QString folder = QFileInfo(path_).absolutePath();
+  if (!SetFolderClosed(folder, true)) GTEST_SKIP() << "the file system keeps no immutable flag";
+  SetFolderClosed(folder, false);
+  struct Case {
+    const char* what;
+    std::function<void()> save;
+  } cases[] = {
+      {"closed before the save",
+       [&] {
+         SetFolderClosed(folder, true);
+         db::Transaction transaction(*db_);
+         db_->Execute("UPDATE towar SET jm = 'kg'");
+         transaction.Commit();
+       }},
+      {"closed while the save runs",
+       [&] {
+         db::Transaction transaction(*db_);
+         db_->Execute("UPDATE towar SET jm = 'kg'");
+         SetFolderClosed(folder, true);
+         transaction.Commit();
+       }},
+      {"a single statement",
+       [&] {
+         SetFolderClosed(folder, true);
+         db_->Execute("UPDATE towar SET jm = 'kg'");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString description;
+    const int number = ErrorNumber(c.save, &description);
+    SetFolderClosed(folder, false);
+    if (db_->TransactionDepth() > 0) db_->Rollback();
+    EXPECT_EQ(number, db::errNotAllowed);
+    EXPECT_TRUE(description.startsWith(
+        QStringLiteral("Nie można zapisać zmian: w folderze '%1' pliku bazy danych nie można zapisywać")
+            .arg(folder)))
+        << description.toStdString();
+    EXPECT_FALSE(description.contains(QStringLiteral("dysk"))) << description.toStdString();
+    EXPECT_EQ(db_->Scalar("SELECT jm FROM towar").toString(), QStringLiteral("szt"));
+  }
+  // Open again, the folder takes the save.
+  db_->Execute("UPDATE towar SET jm = 'kg'");
+  EXPECT_EQ(db_->Scalar("SELECT jm FROM towar").toString(), QStringLiteral("kg"));
+}
+
 // ---- Files from elsewhere -----------------------------------------------------------------
 
 // Triggers and views are what a crafted file would use against the
@@ -1038,7 +1111,8 @@ TEST_F(DbTest, FilesWithTriggersOrViewsAreRefusedUntouched) {
     QString description;
     EXPECT_EQ(ErrorNumber([&] { db::Database::Open(path_, QString(), readOnly); }, &description),
               db::errCannotOpen);
-    EXPECT_TRUE(description.contains(QStringLiteral("wyzwalacze lub widoki"))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("obiekty, których program nie tworzy")))
+        << description.toStdString();
   }
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), before);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dluznicy_fixture.h"
+#include "invoices/faktury_new_data.h"
 #include "kontr_fixture.h"
 #include "registers/dluznicy_data.h"
 
@@ -155,11 +156,19 @@ TEST_F(DluznicyData, MarkingPaidWritesEveryInvoiceOrNone) {
 
 TEST_F(DluznicyData, DeletingRemovesTheInvoiceAndItsLinesOrNeither) {
   Db().Execute(QStringLiteral("INSERT INTO faktury_wplaty (id_faktura, kwota) VALUES (?, 30)"), {firma.fv2});
+  // The due-date plan the wizard added for the invoice goes with it.
+  const QString numer =
+      Db().Scalar(QStringLiteral("SELECT numer FROM faktury WHERE id = ?"), {firma.fv2}).toString();
+  const QString plan = fakturynew::PlanZaplatyTemat(true, numer);
+  Db().Execute(QStringLiteral("INSERT INTO terminarz (temat, tresc, kontrahent, przedawnienie, ikona) "
+                              "SELECT ?, ?, nazwisko, 24, 5 FROM faktury WHERE id = ?"),
+               {plan, fakturynew::PlanZaplatyTrescPoczatek(true, numer) + QStringLiteral("100,00"), firma.fv2});
   Db().Execute(
       QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON faktury "
                      "BEGIN SELECT RAISE(ABORT, 'odmowa'); END"));
   EXPECT_THROW(dluznicy::UsunFakture(Db(), firma.fv2), db::Error);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?"), {firma.fv2}), 1);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM terminarz WHERE temat = ?"), {plan}), 1);
   Db().Execute(QStringLiteral("DROP TRIGGER refuse"));
 
   dluznicy::UsunFakture(Db(), firma.fv2);
@@ -168,6 +177,7 @@ TEST_F(DluznicyData, DeletingRemovesTheInvoiceAndItsLinesOrNeither) {
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM faktury_wplaty WHERE id_faktura = ?"), {firma.fv2}),
             1);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?"), {firma.fv1}), 1);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM terminarz WHERE temat = ?"), {plan}), 0);
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 // whose changes the page's card follows.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QTableWidget>
 
 #include "../mainwindow/panel_fixture.h"
@@ -19,14 +23,20 @@
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "dluznicy_fixture.h"
+#include "invoices/faktury_browse.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_page.h"
+#include "invoices/towarpole_edit.h"
 #include "registers/dluznicy.h"
 #include "registers/dluznicy_page.h"
+#include "registers/dluznicy_wezwanie.h"
 #include "registers/kontrahenci.h"
+#include "reports/report_fixture.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "support/mouseat.h"
+#include "support/printout_texts.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -423,6 +433,81 @@ TEST_F(DluznicyPageTest, TheEditorsSavesRefillTheWindow) {
   EXPECT_EQ(p.DluznicyList->Item(2)->Ilosc, 1);
   EXPECT_DOUBLE_EQ(p.DluznicyList->Item(2)->Kwota, 500);
   EXPECT_EQ(p.DluznicyList->Item(2)->Nazwisko, "Beta...");
+}
+
+// "Nowy dokument" > "Nota odsetkowa" for an invoice still unpaid, chosen in
+// the picker (which fills 0,00 paid): the note's text states the interest
+// its table states, and so it does again with the invoice paid in full.
+TEST_F(DluznicyPageTest, TheNoteStatesTheInterestOfItsTable) {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils) is needed";
+  Panel& p = OpenDebtors();
+  const QDate today = QDate::currentDate();
+  // 525 x 13 / 100 x 27 / 365 = 5,0486... -> 5,05
+  const qint64 id = dluznicyfixture::AddFaktura(*CurrentDatabase, {QStringLiteral("FV/525"),
+                                                                   firma.alfa,
+                                                                   today.toString(Qt::ISODate),
+                                                                   today.addDays(-27).toString(Qt::ISODate),
+                                                                   {{1, "525,00", "23"}},
+                                                                   0});
+  InstallWezwania();
+  reporttest::UsePdfPrinter(1200, 0);
+  const QString pdf = testsupport::ArtifactsDir() + QStringLiteral("/nota.pdf");
+  reporttest::PrintDialogAnswer toPdf([&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  auto printed = [&] { return testsupport::PdfLayoutText(pdf).simplified(); };
+  vb::MsgBoxCapture boxes;
+  QStringList texts;
+  ModalCapture modal;
+  modal.Answer(QStringLiteral("ReportPreview_Loading"), testsupport::WaitUntilClosed, true);
+  modal.Answer(
+      QStringLiteral("Drukuj"),
+      [](QDialog& window) {
+        testsupport::ClickButton(window, QStringLiteral("Drukuj"));
+        testsupport::ClickButton(window, QStringLiteral("Zamknij"));
+      },
+      true);
+  modal.Answer(QStringLiteral("Faktury_browse"), [&](QDialog& shown) {
+    auto& picker = dynamic_cast<Faktury_browse&>(shown);
+    ListItem* row = picker.Faktury_Lista->FindKey(QStringLiteral("ID=") + QString::number(id));
+    ASSERT_TRUE(row);
+    picker.Faktury_Lista->setCurrentIndex(picker.Faktury_Lista->model()->index(row->Index() - 1, 0));
+    row->SetSelected(true);
+    testsupport::ClickButton(picker, QStringLiteral("OK"));
+  });
+  modal.Answer(QStringLiteral("Dluznicy_wezwanie"), [&](QDialog& shown) {
+    auto& d = dynamic_cast<Dluznicy_wezwanie&>(shown);
+    userinput::Click(d.ButtonSelect);
+    EXPECT_EQ(d.poleWaluta[1]->text(), QStringLiteral("525,00"));
+    EXPECT_EQ(d.poleWaluta[2]->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(d.poleWaluta[0]->Text(), QStringLiteral("5,05"));
+    QFile::remove(pdf);
+    userinput::Click(d.ButtonOk);
+    texts << printed();
+    // Paid in full meanwhile: the same interest, the same note.
+    userinput::Click(d.poleWaluta[2]);
+    QApplication::processEvents();
+    userinput::Type(QStringLiteral("525"));
+    userinput::Click(d.poletxt[0]);
+    EXPECT_EQ(d.poleWaluta[0]->Text(), QStringLiteral("5,05"));
+    QFile::remove(pdf);
+    userinput::Click(d.ButtonOk);
+    texts << printed();
+    testsupport::ClickButton(d, QStringLiteral("Anuluj"));
+  });
+  p.MenuEntry(QStringLiteral("DluznicyMnuNota"))->trigger();
+  EXPECT_TRUE(modal.Unanswered().isEmpty()) << modal.Unanswered().join(' ').toStdString();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  ASSERT_EQ(texts.size(), 2);
+  for (const QString& text : texts) {
+    for (const char* expected : {"Nota odsetkowa", "w kwocie 5,05 (słownie: pięć złotych 05/100)",
+                                 "Kwota odsetek: 5,05", "(pięć złotych 05/100)"})
+      EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("-519"))) << text.toStdString();
+  }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "reports/vbreport.h"
 #include "reports/vbreportsection.h"
 #include "reports/vbreporttable.h"
+#include "settings/kreator.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
@@ -698,6 +699,70 @@ TEST_F(Wezwania, DemandOnPaper) {
                                "osiemset osiem złotych 55/100", "(podpis)", "Firma Testowa"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
   EXPECT_FALSE(text.contains("\f\n")) << "one page";
+}
+
+// A new firm whose account was typed only in the first-settings wizard: the
+// demand and the note, printed from the dialog, state it wherever the
+// wording asks for it.
+TEST_F(Wezwania, TheAccountTypedInTheWizardStandsInBothLetters) {
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils) is needed";
+  CurrentDatabase->Execute("UPDATE opcje_dane_firmy SET nr_konta = NULL, bank = NULL");
+  const QString konto = "61 1090 1014 0000 0712 1981 2874";
+  {
+    ModalCapture capture;
+    capture.Answer("Opcje_kreator", [&](QDialog& shown) {
+      auto& w = static_cast<Opcje_kreator&>(shown);
+      userinput::Click(w.ButtonNext);
+      userinput::Click(w.poleTxt[7]);
+      userinput::Key(Qt::Key_A, QString(), Qt::ControlModifier);
+      userinput::Type(konto);
+      userinput::Click(w.poleTxt[8]);
+      userinput::Key(Qt::Key_A, QString(), Qt::ControlModifier);
+      userinput::Type("Bank Testowy");
+      for (int step = 1; step < 5; ++step) userinput::Click(w.ButtonNext);
+    });
+    ShowKreator("Firma Testowa");
+    EXPECT_TRUE(capture.Unanswered().isEmpty());
+  }
+  ASSERT_EQ(boxes.Calls().size(), 1);  // the closing message alone
+  boxes.Clear();
+
+  const QDate today = QDate::currentDate();
+  const qint64 id = Faktura("FV 7/2024", 1000, 200, today.addDays(-30));
+  const QString pdf = testsupport::ArtifactsDir() + "/wezwanie_konto.pdf";
+  reporttest::PrintDialogAnswer toPdf([&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  ModalCapture capture;
+  capture.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed, true);
+  capture.Answer(
+      "Drukuj",
+      [](QDialog& window) {
+        testsupport::ClickButton(window, "Drukuj");
+        testsupport::ClickButton(window, "Zamknij");
+      },
+      true);
+  for (int rodzaj : {0, 1}) {
+    SCOPED_TRACE(rodzaj);
+    Dluznicy_wezwanie dialog(rodzaj, QString::number(id), QString::number(kontrahent));
+    dialog.GetInfo();
+    dialog.GetOdsetki();
+    dialog.show();
+    QFile::remove(pdf);
+    userinput::Click(dialog.ButtonOk);
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    QProcess run;
+    run.start(pdftotext, {pdf, "-"});
+    EXPECT_TRUE(run.waitForFinished(60000));
+    const QString text = QString::fromUtf8(run.readAllStandardOutput()).simplified();
+    // The demand names it above and below its table, the note below.
+    EXPECT_EQ(text.count("nr " + konto), rodzaj == 0 ? 2 : 1) << text.toStdString();
+    EXPECT_FALSE(text.contains("nr .")) << text.toStdString();
+  }
+  EXPECT_TRUE(capture.Unanswered().isEmpty());
 }
 
 }  // namespace

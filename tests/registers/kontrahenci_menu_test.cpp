@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
@@ -169,6 +170,29 @@ TEST_F(KontrMenuTest, EnablingFollowsTheCurrentRowTheSelectionAndTheFolder) {
   Mark(p, 1, {1, 2});
   EXPECT_FALSE(Enabled(p, "KontrahenciMnuPrzenies"));
   EXPECT_TRUE(Enabled(p, "KontrahenciMnuSerial"));
+}
+
+// The contractor editor opens wholly on the screen that shows the main
+// window, also when the main window reaches past the screen's bottom edge
+// (centred on it, the editor's bottom lay below the edge).
+TEST_F(KontrMenuTest, TheContractorEditorOpensWhollyOnTheScreen) {
+  Panel& p = OpenWithThree();
+  const QRect area = p.screen()->availableGeometry();
+  p.move(area.left(), area.top() + area.height() / 2);
+  QApplication::processEvents();
+  for (const char* command : {"KontrahenciMnuNew", "KontrahenciMnuEdit"}) {
+    ModalCapture capture;
+    QRect shown;
+    capture.Answer(QStringLiteral("Kontrahenci"), [&](QDialog& editor) {
+      shown = editor.frameGeometry();
+      editor.reject();
+    });
+    Mark(p, 1, {1});
+    p.MenuEntry(QString::fromLatin1(command))->trigger();
+    ASSERT_TRUE(shown.isValid()) << command;
+    EXPECT_TRUE(area.contains(shown)) << command << ": " << shown.x() << "," << shown.y() << " "
+                                      << shown.width() << "x" << shown.height();
+  }
 }
 
 TEST_F(KontrMenuTest, ListKeysMouseAndHeaderClick) {

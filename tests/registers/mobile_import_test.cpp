@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QString>
+#include <cmath>
+#include <limits>
 
 #include "mobile_fixture.h"
 #include "registers/mobile_import.h"
@@ -139,9 +141,10 @@ TEST_F(MobileImportTest, ContractorsByTheNipRule) {
     bool added;
   };
   const Case cases[] = {
-      {QStringLiteral("1234567890"), false},    // the stored side loses "-"
-      {QStringLiteral("123-456-78-90"), true},  // the item's side keeps them
-      {QString(), false},                       // matches the contractor without NIP
+      {QStringLiteral("1234567890"), false},     // the stored side loses "-"
+      {QStringLiteral("123-456-78-90"), false},  // and the item's side too
+      {QStringLiteral("123 456 78 90"), false},
+      {QString(), false},  // matches the contractor without NIP
       {QStringLiteral("999"), true},
   };
   for (const Case& c : cases) {
@@ -232,6 +235,88 @@ TEST_F(MobileImportTest, NumbersByTheFormatAndTheFirstFreeOne) {
   Db().Execute(QStringLiteral("INSERT INTO zamowienia (numer) VALUES ('x')"));
   EXPECT_EQ(ZnajdzWolnyNumer(Db(), QStringLiteral("X"), 0, QStringLiteral("zamowienia"), kToday),
             std::nullopt);
+}
+
+// A buyer whose NIP comes with dashes, imported twice: one contractor.
+TEST_F(MobileImportTest, ADashedNipIsOneBuyerAcrossImports) {
+  for (int round = 0; round < 2; ++round) {
+    ImportRequest r = Request();
+    r.zamowienia = {Item(20 + round, QStringLiteral("Kreski"), QStringLiteral("526-000-00-01"))};
+    ImportShopItems(Db(), r);
+  }
+  EXPECT_EQ(Rows("kontrahenci"), 1);
+  EXPECT_EQ(Cell(QStringLiteral("SELECT nip FROM kontrahenci")), QStringLiteral("526-000-00-01"));
+}
+
+// Lines of goods the register does not have are left out, and the closing
+// message names the orders and how many of their lines.
+TEST_F(MobileImportTest, LinesOfUnknownGoodsAreLeftOutAndNamed) {
+  ImportRequest r = Request();
+  ShopItem o3 = Item(3, QStringLiteral("A"), QStringLiteral("1"));
+  o3.towary = {{sruba, 1, 2}, {999999, 1, 1}, {sruba, 2, 3}, {0, 1, 1}, {-5, 1, 1}};
+  ShopItem o4 = Item(4, QStringLiteral("B"), QStringLiteral("2"));
+  o4.towary = {{sruba, 1, 2}};
+  ShopItem o5 = Item(5, QStringLiteral("C"), QStringLiteral("3"));
+  o5.towary = {{999999, 1, 1}};
+  r.zamowienia = {o3, o4, o5};
+  const ImportResult result = ImportShopItems(Db(), r);
+  EXPECT_EQ(Rows("zamowienia_pola"), 3);
+  EXPECT_EQ(Rows("zamowienia"), 4);
+  ASSERT_EQ(result.pominiete.size(), 2);
+  EXPECT_EQ(result.pominiete[0].pozycje, QList<int>({2, 4, 5}));
+  EXPECT_EQ(ImportSummary(result),
+            QStringLiteral("Import przebiegł pomyślnie!\r\n\r\n"
+                           "Pominięto pozycje z towarem, którego nie ma w kartotece:\r\n"
+                           "zamówienie nr 3 (zapisane jako 008/12/26): 3 z 5 poz. (2, 4, 5)\r\n"
+                           "zamówienie nr 5 (zapisane jako 010/12/26): 1 z 1 poz. (1)"));
+  EXPECT_EQ(ImportSummary(ImportResult()), QStringLiteral("Import przebiegł pomyślnie!"));
+}
+
+// A quantity or price that is no number from 0 to the largest amount
+// refuses the whole import, naming the order and the line.
+TEST_F(MobileImportTest, AQuantityOrPriceOutOfRangeRefusesTheImport) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double ilosc, brutto;
+    QString cause;
+  };
+  const Case cases[] = {
+      {1e308, 1, QStringLiteral("niepoprawna ilość (1E+308)")},
+      {-7, 1, QStringLiteral("niepoprawna ilość (-7)")},
+      {1, -1e300, QStringLiteral("niepoprawna cena (-1E+300)")},
+      {1, inf, QStringLiteral("niepoprawna cena (nie jest liczbą)")},
+      {std::nan(""), 1, QStringLiteral("niepoprawna ilość (nie jest liczbą)")},
+      {1, 1e15, QStringLiteral("niepoprawna cena (1E+15)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause.toStdString());
+    ImportRequest r = Request();
+    ShopItem good = Item(3, QStringLiteral("Dobry"), QStringLiteral("1"));
+    good.towary = {{sruba, 1, 1}};
+    ShopItem bad = Item(9, QStringLiteral("Zły"), QStringLiteral("2"));
+    bad.towary = {{sruba, 1, 1}, {sruba, c.ilosc, c.brutto}};
+    r.zamowienia = {good, bad};
+    try {
+      ImportShopItems(Db(), r);
+      ADD_FAILURE();
+    } catch (const ImportError& e) {
+      EXPECT_FALSE(e.NoFreeNumber());
+      EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+          QStringLiteral("Zamówienie nr 9 (Zły): pozycja towaru 2: ") + c.cause))
+          << e.what();
+    }
+    EXPECT_EQ(Rows("zamowienia"), 1);
+    EXPECT_EQ(Rows("zamowienia_pola"), 0);
+    EXPECT_EQ(Rows("kontrahenci"), 0);
+    EXPECT_EQ(Option("zamowienia_numer"), "6");
+  }
+  // The bounds themselves are stored.
+  ImportRequest r = Request();
+  ShopItem edge = Item(3, QStringLiteral("Brzeg"), QStringLiteral("1"));
+  edge.towary = {{sruba, 0, kNajwiekszaWartoscLinii}};
+  r.zamowienia = {edge};
+  ImportShopItems(Db(), r);
+  EXPECT_EQ(Rows("zamowienia_pola"), 1);
 }
 
 }  // namespace

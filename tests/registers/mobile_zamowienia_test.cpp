@@ -180,7 +180,14 @@ TEST_F(ZamowieniaInternetTest, ImportStoresTheItemsAndDeletesThemAfterTheCommit)
   });
   userinput::Click(w->ButtonOK);
   EXPECT_EQ(caption, QStringLiteral("Wybór katalogu dla kontrahenta"));
-  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Import przebiegł pomyślnie!"));
+  // Order 3's line of goods id 999999 was left out, and the message says so.
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(
+      QStringLiteral("Import przebiegł pomyślnie!\r\n\r\nPominięto pozycje z towarem, którego nie ma w "
+                     "kartotece:\r\nzamówienie nr 3 (zapisane jako ")))
+      << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(boxes.LastPrompt().endsWith(QStringLiteral("): 1 z 2 poz. (2)")))
+      << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia_pola")), 1);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia")), 2);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zlecenia")), 1);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")), 2);
@@ -202,6 +209,45 @@ TEST_F(ZamowieniaInternetTest, AFailedImportStoresNothingAndDeletesNothing) {
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia")), 1);
   EXPECT_TRUE(Deletes().isEmpty());
   EXPECT_EQ(w->ListaZam->Count(), 2);
+}
+
+// A hostile service: replies nested a million deep or of four million empty
+// elements are refused with the reply's message, and nothing is listed,
+// imported or deleted.
+TEST_F(ZamowieniaInternetTest, DeepOrHugeRepliesAreRefusedAndNothingIsImported) {
+  const QByteArray deep = "<Doc>" + QByteArray("<a>").repeated(1000000);
+  const QByteArray huge = "<Doc>" + QByteArray("<a/>").repeated(4000000) + "</Doc>";
+  for (const QByteArray* reply : {&deep, &huge}) {
+    vb::MsgBoxCapture boxes;
+    shop.useOrdersOverride = true;
+    shop.ordersOverride = *reply;
+    auto w = Open();
+    EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral(
+        "Wystąpił błąd przy tworzeniu bazy XML!\r\nNiepoprawny dokument XML (wiersz 1, kolumna ")))
+        << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(w->ListaZam->Count() + w->ListaZle->Count(), 0);
+  }
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia")), 0);
+  EXPECT_TRUE(Deletes().isEmpty());
+}
+
+// A line whose quantity the service sent as 1e308: the import is refused
+// naming the order and the line; nothing stored, no delete sent.
+TEST_F(ZamowieniaInternetTest, AnOutOfRangeQuantityRefusesTheImportAndDeletesNothing) {
+  SetOptionRow(QStringLiteral("zlecenia_format"), QStringLiteral("[nr]###/[mm]/[rr]"));
+  shop.items[1].towary = {{QString::number(sruba), "1e308", "1"}};
+  vb::MsgBoxCapture boxes;
+  auto w = Open();
+  ModalCapture modal;
+  modal.Answer(QStringLiteral("Move"), [](QDialog& dialog) { static_cast<Move&>(dialog).Command1_Click(); });
+  userinput::Click(w->ButtonOK);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(
+      QStringLiteral("Import nie został wykonany; nic nie zapisano.\r\nZamówienie nr 7 (Łódź SA): pozycja "
+                     "towaru 1: niepoprawna ilość (1E+308)")))
+      << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia")), 0);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia_pola")), 0);
+  EXPECT_TRUE(Deletes().isEmpty());
 }
 
 }  // namespace

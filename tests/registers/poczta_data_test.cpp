@@ -122,17 +122,18 @@ TEST_F(PocztaDataTest, ItemsTakeTheGroupsNextIndexAndKeepItOnEdit) {
 TEST_F(PocztaDataTest, TheWorkingCopyIsSavedWholeOrThrownAway) {
   const qint64 book = Book(QStringLiteral("1/2024"));
   for (const char* n : {"A", "B", "C", "D"}) Item(book, QString::fromLatin1(n));
-  // Rows of a run that ended abnormally, and rows under -1.
-  Item(-1, QStringLiteral("stare"));
-  Item(-9000, QStringLiteral("stare"));
+  // Rows under other negative keys: another instance's open copy, or what a
+  // killed run left (the login's to remove). Opening a book touches neither.
+  Item(-1, QStringLiteral("obca"));
+  Item(-9000, QStringLiteral("obca"));
   const QStringList stored = Rows(book);
+  auto obce = [] {
+    return Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM listy_item WHERE k_nazwa = 'obca'")).toLongLong();
+  };
 
   qint64 klucz = OtworzKopie(Db(), book);
-  EXPECT_LT(klucz, 0);
-  EXPECT_EQ(
-      Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM listy_item WHERE idcat < 0 AND idcat <> ?"), {klucz})
-          .toLongLong(),
-      0);
+  EXPECT_LT(klucz, -9000);
+  EXPECT_EQ(obce(), 2);
   EXPECT_EQ(Rows(klucz), stored);
   // Deleting the second of four closes the gap; moving the new last item up
   // swaps it with the one before.
@@ -148,7 +149,8 @@ TEST_F(PocztaDataTest, TheWorkingCopyIsSavedWholeOrThrownAway) {
   // negative key.
   UsunKopie(Db(), klucz);
   EXPECT_EQ(Rows(book), stored);
-  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM listy_item WHERE idcat < 0")).toLongLong(), 0);
+  EXPECT_TRUE(Rows(klucz).isEmpty());
+  EXPECT_EQ(obce(), 2);
 
   // A save whose last step fails leaves the book and its items as before.
   klucz = OtworzKopie(Db(), book);
@@ -176,13 +178,60 @@ TEST_F(PocztaDataTest, TheWorkingCopyIsSavedWholeOrThrownAway) {
       QStringLiteral("2/2024,3,brak"));
 
   // A new book starts with no items, also with rows under -1.
-  Item(-1, QStringLiteral("obce"));
   klucz = OtworzKopie(Db(), -1);
   EXPECT_TRUE(Rows(klucz).isEmpty());
   const qint64 nowa =
       ZapiszKsiazke(Db(), -1, Ksiazka{QStringLiteral("3/2024"), QString(), QDate(2024, 5, 1)}, 0, klucz);
   EXPECT_GT(nowa, book);
   EXPECT_EQ(WczytajKsiazke(Db(), nowa).wyslano, QDate(2024, 5, 1));
+  // The other copies stand, and no owner note outlives its copy.
+  EXPECT_EQ(obce(), 2);
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM options WHERE nazwa LIKE 'listy_item_kopia:%'"))
+                .toLongLong(),
+            0);
+}
+
+// A working copy that is gone, emptied or taken over by another editor is
+// never moved under the book: the save refuses and nothing changes.
+TEST_F(PocztaDataTest, ASaveWhoseCopyIsGoneRefusesAndChangesNothing) {
+  const qint64 book = Book(QStringLiteral("1/2024"));
+  for (const char* n : {"A", "B", "C"}) Item(book, QString::fromLatin1(n));
+  const struct {
+    const char* what;
+    const char* sql;
+  } cases[] = {
+      // An older program opening its editor deletes every negative key.
+      {"rows deleted, note kept", "DELETE FROM listy_item WHERE idcat < 0"},
+      {"one row deleted",
+       "DELETE FROM listy_item WHERE id = (SELECT MAX(id) FROM listy_item WHERE idcat < 0)"},
+      {"rows and note removed",
+       "DELETE FROM listy_item WHERE idcat < 0; DELETE FROM options WHERE nazwa LIKE 'listy_item_kopia:%'"},
+      {"note names another process",
+       "UPDATE options SET wartosc = 'inny-komputer 1' "
+       "WHERE nazwa LIKE 'listy_item_kopia:%'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qint64 klucz = OtworzKopie(Db(), book);
+    for (const QString& sql : QString::fromLatin1(c.sql).split(QLatin1Char(';'))) Db().Execute(sql.trimmed());
+    const QStringList before = AllItems();
+    try {
+      ZapiszKsiazke(Db(), book, Ksiazka{QStringLiteral("2/2024"), QString(), QDate()}, 3, klucz);
+      ADD_FAILURE() << "saved";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.Description(), kKopiaUsunieta);
+    }
+    EXPECT_EQ(AllItems(), before);
+    EXPECT_EQ(Rows(book), QStringList({"1:A", "2:B", "3:C"}));
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT numer || ',' || ilosc FROM listy WHERE id = ?"), {book})
+                  .toString(),
+              QStringLiteral("1/2024,0"));
+    // Closing the editor takes away what is its own, never another's copy.
+    UsunKopie(Db(), klucz);
+    EXPECT_EQ(Rows(klucz).size(), QString::fromLatin1(c.what).startsWith("note") ? 3 : 0);
+    Db().Execute(QStringLiteral("DELETE FROM listy_item WHERE idcat < 0"));
+    Db().Execute(QStringLiteral("DELETE FROM options WHERE nazwa LIKE 'listy_item_kopia:%'"));
+  }
 }
 
 TEST_F(PocztaDataTest, DuplicatesForManyContractorsAreAllOrNothing) {

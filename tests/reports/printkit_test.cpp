@@ -150,4 +150,36 @@ TEST(PrintkitRatios, EachFaultHasItsNumberAndNamesTheEntry) {
             "Brak wpisu \"stosunek_pol\" w szablonie");
 }
 
+// A template from elsewhere cannot lay a printout out past the sheet:
+// negative widths and heights read as 0, heights and widths beyond the
+// longest sheet as its length.
+TEST(PrintkitClamps, WidthsAndHeightsStayWithinASheet) {
+  const float longest = float(kLongestTemplateLength);
+  struct Height {
+    const char* value;
+    float read;
+  };
+  const Height heights[] = {{"1E+30", longest}, {"-2147483648", 0}, {"-0,5", 0}, {"1587", 1587}, {"0", 0}};
+  for (const Height& h : heights) {
+    SCOPED_TRACE(h.value);
+    EXPECT_FLOAT_EQ(TemplateHeight("{sekcja_1}", QString("{sekcja_1} ") + h.value + "\r\n"), h.read);
+  }
+
+  // -685 px columns no more: a negative ratio gives 0, and no column is
+  // wider than the table.
+  // "-2:4:2": sum 4, so 800 × -2 ÷ 4 = -400 → 0, 800 × 4 ÷ 4 = 800, 400.
+  EXPECT_EQ(ColumnWidths(ParseColumnRatios("-2:4:2"), 3, 800), (QList<float>{0, 800, 400}));
+  // "5:-4": sum 1, 5 × 800 = 4000 → 800, -3200 → 0.
+  EXPECT_EQ(ColumnWidths(ParseColumnRatios("5:-4"), 2, 800), (QList<float>{800, 0}));
+
+  const QString t =
+      "ujemna Arial;238;9;0;0;0;5;6;-685;0\r\n"
+      "ogromna Arial;238;9;0;0;0;5;6;1E+30;0\r\n";
+  TemplateStyle record;
+  ASSERT_TRUE(ReadStyleRecord("ujemna", t, record));
+  EXPECT_EQ(record.Width, 0);
+  ASSERT_TRUE(ReadStyleRecord("ogromna", t, record));
+  EXPECT_FLOAT_EQ(record.Width, longest);
+}
+
 }  // namespace

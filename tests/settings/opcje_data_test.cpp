@@ -8,13 +8,18 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QProcess>
+#include <iterator>
+#include <vector>
 
 #include "../database/newcompany.h"
+#include "database/companydb.h"
 #include "database/login.h"
 #include "platform/paths.h"
 #include "settings/opcje_data.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/childprocess.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -354,6 +359,22 @@ TEST_F(OpcjeDataTest, TheResummingRunsOnlyOnTheAnswerTak) {
   AmountFormat = QStringLiteral("0.00");
 }
 
+// The options the save writes straight into the table act at once too:
+// the cache reads the table again after the commit.
+TEST_F(OpcjeDataTest, EverySavedOptionActsAtOnce) {
+  AppOptions = std::make_unique<clsOptions>();
+  ASSERT_EQ(AppOptions->GetOption(QStringLiteral("waluta_calc")), QStringLiteral("0"));
+  OpcjeData d = Valid();
+  d.walutaCalc = QStringLiteral("1");
+  d.fakturyAdd = QStringLiteral("Dziękujemy");
+  const SaveRequest request = Mode(opcje::StoredSumowanie(d.fakturyWedlug), false);
+  Save(d, request);
+  EXPECT_EQ(AppOptions->GetOption(QStringLiteral("waluta_calc")), QStringLiteral("0"));  // not yet
+  opcje::AfterCommit(d, request);
+  EXPECT_EQ(AppOptions->GetOption(QStringLiteral("waluta_calc")), QStringLiteral("1"));
+  EXPECT_EQ(AppOptions->GetOption(QStringLiteral("faktury_add")), QStringLiteral("Dziękujemy"));
+}
+
 TEST_F(OpcjeDataTest, ConditionsTextGoesToTheUsersCopyInCp1250) {
   const QString program = testsupport::TempDir(QStringLiteral("program"));
   ASSERT_TRUE(QDir(program).mkpath(QStringLiteral("system")));
@@ -449,6 +470,83 @@ TEST_F(OpcjeFailure, AFailureHalfWayThroughTheResummingStoresNothing) {
   ExpectNothingChanged(before);
   EXPECT_EQ(newcompany::Count(Db(), "faktury", "brutto = 1.99"), 1000);
   EXPECT_EQ(Option("faktury_wedlug"), QStringLiteral("2"));
+}
+
+// The points of a save at which the killed test's child is stopped, in the
+// order the save passes them.
+const char* const kSaveSteps[] = {
+    "recalc", "opcje_dane_firmy", "warunki",     "faktury_opcje",   "magazyn_opcje",
+    "stale",  "osoby_wyst",       "firma_konta", "szablony_drukow", "opcje_kolumny"};
+
+// The child of the test below: saves new settings into the parent's file
+// and is killed (kill -9) at the step the parent names, or saves to the end
+// when it names none.
+TEST(OpcjeKilledSaveChild, SavesUntilKilled) {
+  const QString file = qEnvironmentVariable("KOLVANE_OPCJE_FILE");
+  if (file.isEmpty()) GTEST_SKIP() << "started by AKilledSaveLeavesFileAndDatabaseBothOldOrBothNew";
+  testsupport::ChildUsesParentFolders();
+  const QString at = qEnvironmentVariable("KOLVANE_KILL_AT");
+  CurrentDatabase = db::Database::Open(file, DatabasePassword());
+  OpcjeData d = opcje::LoadOpcje(*CurrentDatabase);
+  d.miejsceWystawiania = QStringLiteral("Gdańsk");
+  d.nazwa = QStringLiteral("Nowa");
+  d.zleceniaNumer = QStringLiteral("9");
+  d.warunki = QStringLiteral("nowe");
+  opcje::SaveOpcjeStepProbe = [at](const QString& step) {
+    if (step == at) testsupport::KillThisProcess();
+  };
+  opcje::SaveOpcje(*CurrentDatabase, d, Mode(opcje::StoredSumowanie(d.fakturyWedlug), false));
+  opcje::SaveOpcjeStepProbe = nullptr;
+  CurrentDatabase.reset();
+}
+
+// A save killed at any of its steps leaves the conditions file and the
+// settings both as they were; one that ran to its end leaves both new.
+TEST_F(OpcjeFailure, AKilledSaveLeavesFileAndDatabaseBothOldOrBothNew) {
+  const QByteArray original = FileBytes(path);
+  CurrentDatabase.reset();
+  const QString children = testsupport::TempDir(QStringLiteral("dzieci"));
+  const QString system = platform::SettingsFolder() + QStringLiteral("system");
+  std::vector<QString> points(std::begin(kSaveSteps), std::end(kSaveSteps));
+  points.emplace_back();  // no kill
+  int n = 0;
+  for (const QString& at : points) {
+    SCOPED_TRACE(at.toStdString());
+    const QString file = testsupport::TempDir() + QStringLiteral("/Zabita%1.zvd").arg(++n);
+    {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(original);
+      QFile old(opcje::ZleceniaWarunkiUserPath());
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("stare");
+    }
+    QProcess child;
+    testsupport::StartChild(
+        child, QStringLiteral("OpcjeKilledSaveChild.*"),
+        {QStringLiteral("KOLVANE_OPCJE_FILE=") + file, QStringLiteral("KOLVANE_KILL_AT=") + at}, children);
+    ASSERT_TRUE(child.waitForFinished(120000));
+    if (at.isEmpty()) {
+      EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    } else {
+      EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+    }
+    // The next start: the engine rolls a killed save back as it opens.
+    auto database = db::Database::Open(file, DatabasePassword());
+    const QString name =
+        database->Scalar(QStringLiteral("SELECT nazwa_firmy FROM opcje_dane_firmy")).toString();
+    const QString number =
+        database->Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = 'zlecenia_numer'"))
+            .toString();
+    database.reset();
+    const bool stored = name == QStringLiteral("Nowa");
+    EXPECT_EQ(stored, at.isEmpty()) << name.toStdString();
+    EXPECT_EQ(number == QStringLiteral("9"), stored);
+    EXPECT_EQ(FileBytes(opcje::ZleceniaWarunkiUserPath()), QByteArray(stored ? "nowe" : "stare"));
+    // Only the file itself is to be seen in its folder.
+    EXPECT_EQ(QDir(system).entryList(QDir::Files), QStringList{QStringLiteral("zlecenia_warunki.txt")});
+  }
 }
 
 TEST_F(OpcjeFailure, AConditionsFileThatCannotBeWrittenStoresNothing) {

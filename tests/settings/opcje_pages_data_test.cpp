@@ -292,6 +292,8 @@ TEST_F(PagesDataTest, TheWizardStoresEveryStepAtOnce) {
                  {"miejscowosc_wystawianie", "-"},
                  {"nip", "(Nip)"},
                  {"regon", "(Regon)"},
+                 {"nr_konta", "-"},
+                 {"bank", "-"},
                  {"faktury_numer_wzor", "[nr]/[mm]/[rr]"}};
   for (const auto& c : company)
     EXPECT_EQ(

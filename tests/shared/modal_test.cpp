@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "shared/modal.h"
 #include "support/testsupport.h"
@@ -147,7 +149,9 @@ TEST(ModalCapture, DialogDeletedOnCloseGoesOnlyAfterItsResultIsRead) {
 
 TEST(ModalCapture, SizedFormKeepsItsSizeAndOpensCentredOnItsOwner) {
   QWidget owner;
-  owner.setGeometry(100, 100, 800, 600);
+  // Wholly on the screen (the test platform's screen is 800 by 600).
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  owner.setGeometry(screen.left() + 50, screen.top() + 40, 600, 500);
   owner.show();
   // A form laid out at fixed places has no size hint to shrink it to.
   QDialog form(&owner);
@@ -166,6 +170,53 @@ TEST(ModalCapture, SizedFormKeepsItsSizeAndOpensCentredOnItsOwner) {
   EXPECT_EQ(ShowModal(form), QDialog::Accepted);
   EXPECT_EQ(shownSize, QSize(380, 420));
   EXPECT_LE((shownCentre - owner.frameGeometry().center()).manhattanLength(), 6);  // odd sizes and the frame
+}
+
+// Every window opens wholly on the screen that shows its owner: centred on
+// an owner near the screen's edge, placed past it, or larger than the
+// screen.
+TEST(ModalCapture, WindowsOpenWhollyOnTheOwnersScreen) {
+  const QRect area = QApplication::primaryScreen()->availableGeometry();
+  QWidget owner;
+  owner.setGeometry(area.right() - 300, area.bottom() - 150, 400, 300);  // dragged half off the corner
+  owner.show();
+  QApplication::processEvents();
+  // Where each opens: wholly inside, against the corner it ran past, where
+  // it was placed when that is inside, at the top left when it is larger.
+  enum Expect { BottomRight, Placed, TopLeft };
+  struct Case {
+    const char* what;
+    QSize size;
+    std::optional<QPoint> placed;
+    Expect expect;
+  };
+  const Case cases[] = {
+      {"centred on the owner", {380, 420}, std::nullopt, BottomRight},
+      {"placed past the edge", {200, 100}, QPoint(area.right() - 20, area.bottom() - 20), BottomRight},
+      {"placed inside", {200, 100}, QPoint(area.left() + 10, area.top() + 20), Placed},
+      {"larger than the screen", area.size() + QSize(100, 100), std::nullopt, TopLeft},
+  };
+  for (const Case& c : cases) {
+    QDialog form(&owner);
+    form.resize(c.size);
+    if (c.placed) form.move(*c.placed);
+    ModalCapture capture;
+    QRect shown;
+    capture.Answer("QDialog", [&](QDialog& dialog) { shown = dialog.frameGeometry(); });
+    ShowModal(form);
+    switch (c.expect) {
+      case BottomRight:
+        EXPECT_TRUE(area.contains(shown)) << c.what;
+        EXPECT_EQ(shown.bottomRight(), area.bottomRight()) << c.what;
+        break;
+      case Placed:
+        EXPECT_EQ(shown.topLeft(), *c.placed) << c.what;
+        break;
+      case TopLeft:
+        EXPECT_EQ(shown.topLeft(), area.topLeft()) << c.what;
+        break;
+    }
+  }
 }
 
 TEST(ModalCapture, FileQuestionsTakeQueuedAnswersInOrder) {

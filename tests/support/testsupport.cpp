@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,9 +14,13 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
@@ -153,6 +159,78 @@ UserCopy::UserCopy(const QString& relative, const QByteArray& from, const QByteA
 
 UserCopy::~UserCopy() {
   if (!path_.isEmpty()) QFile::remove(path_);
+}
+
+// ---- A second instance ------------------------------------------------------
+
+namespace {
+constexpr char kChildVariable[] = "KOLVANE_TEST_CHILD";
+}  // namespace
+
+ChildProcess::ChildProcess(const QString& test, const QString& argument) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(kChildVariable), argument);
+  process_.setProcessEnvironment(environment);
+  process_.setProcessChannelMode(QProcess::MergedChannels);
+  process_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+  EXPECT_TRUE(process_.waitForStarted(30000)) << process_.errorString().toStdString();
+}
+
+ChildProcess::~ChildProcess() {
+  if (process_.state() != QProcess::NotRunning) Kill();
+}
+
+void ChildProcess::Read() { output_ += process_.readAll(); }
+
+bool ChildProcess::WaitFor(const QByteArray& line, int ms) {
+  const QDeadlineTimer deadline(ms);
+  const QByteArray wanted = line + '\n';
+  for (;;) {
+    Read();
+    const qsizetype at = output_.indexOf(wanted, seen_);
+    if (at >= 0 && (at == 0 || output_.at(at - 1) == '\n')) {
+      seen_ = at + wanted.size();
+      return true;
+    }
+    if (process_.state() == QProcess::NotRunning || deadline.hasExpired()) break;
+    process_.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+  }
+  ADD_FAILURE() << "the child did not say " << line.toStdString() << ":\n" << output_.toStdString();
+  return false;
+}
+
+void ChildProcess::Send(const QByteArray& line) {
+  process_.write(line + '\n');
+  process_.waitForBytesWritten(10000);
+}
+
+bool ChildProcess::Finish(int ms) {
+  process_.closeWriteChannel();
+  const bool ended = process_.waitForFinished(ms);
+  Read();
+  const bool passed = ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0 &&
+                      output_.contains("[  PASSED  ] 1 test");
+  if (!passed) ADD_FAILURE() << "the child failed:\n" << output_.toStdString();
+  return passed;
+}
+
+void ChildProcess::Kill() {
+  process_.kill();
+  process_.waitForFinished(30000);
+  Read();
+}
+
+QString ChildArgument() { return qEnvironmentVariable(kChildVariable); }
+
+void SayToParent(const QByteArray& line) {
+  std::fputs((line + '\n').constData(), stdout);
+  std::fflush(stdout);
+}
+
+QByteArray ReadFromParent() {
+  std::string line;
+  if (!std::getline(std::cin, line)) return QByteArray();
+  return QByteArray::fromStdString(line);
 }
 
 }  // namespace testsupport

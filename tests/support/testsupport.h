@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the test programs.
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <ostream>
 
@@ -50,6 +51,45 @@ void ClickAt(QWidget* target);
 // platform::UserFile puts it, under the relative path `as` when one is given
 // (a template the user added). Fails the test when `from` is not in the
 // file. Removed again at the end.
+// A second instance of the program as a second user (or a second start)
+// makes it: this test program started again in a process of its own, which
+// runs the one test `test` ("Suite.Name") with `argument` for it to read
+// through ChildArgument(). Lines pass between the two as they work on one
+// file: the child says where it is (SayToParent), the parent answers through
+// Send, which the child reads with ReadFromParent. A child still running
+// when this goes is killed.
+class ChildProcess {
+ public:
+  ChildProcess(const QString& test, const QString& argument);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Waits until the child has said `line`; false (with the child's output in
+  // the failure) after `ms` milliseconds or when it ended first.
+  bool WaitFor(const QByteArray& line, int ms = 60000);
+  void Send(const QByteArray& line);
+  // Waits for the end; true when the child's test passed.
+  bool Finish(int ms = 120000);
+  // Ends the child at once, as a kill -9 does.
+  void Kill();
+  qint64 Pid() const { return process_.processId(); }
+  QString Output() const { return QString::fromUtf8(output_); }
+
+ private:
+  void Read();
+  QProcess process_;
+  QByteArray output_;
+  qsizetype seen_ = 0;
+};
+// In a child: its argument; "" when the test runs by itself (the child
+// tests then skip themselves).
+QString ChildArgument();
+void SayToParent(const QByteArray& line);
+// The next line from the parent, without its line end ("" when the parent
+// closed the channel).
+QByteArray ReadFromParent();
+
 class UserCopy {
  public:
   UserCopy(const QString& relative, const QByteArray& from, const QByteArray& to,

@@ -238,6 +238,9 @@ std::unique_ptr<VBReport> BuildKorektaPrintout(const QString& id, int copies, bo
     }
     after.Sumuj();
     difference.Sumuj();
+    // The differences are those of the two states' totals printed above
+    // them: VAT worked out once on the net difference can miss by a grosz.
+    difference.UstawRoznice(before, after);
 
     VBReportTable& rates = TableOf(*report, QStringLiteral("tabela_small[0]"));
     const bool two = cur.foreign && cur.calc;

@@ -1,0 +1,107 @@
+// The login to a firm whose first news channel points at a server that
+// never answers: the main window shows at once and takes clicks and keys
+// while the feed waits, and closing it drops the load.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <functional>
+
+#include "app/modules.h"
+#include "database/login_fixture.h"
+#include "database/login_window.h"
+#include "internet/feed.h"
+#include "internet/internetlinks.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panel.h"
+#include "support/loopbackserver.h"
+#include "support/userinput.h"
+
+namespace {
+
+bool NewsLoginWaitUntil(const std::function<bool()>& condition) {
+  QDeadlineTimer deadline(5000);
+  while (!condition() && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return condition();
+}
+
+class NewsLoginTest : public loginfixture::LoginTest {
+ protected:
+  void SetUp() override {
+    LoginTest::SetUp();
+    PageHooks = PanelPageHooks{};
+    Panel::FreeStartFlag = false;
+    InstallModules();
+    savedLimit_ = news::DefaultFeedLoadOptions().timeoutMs;
+  }
+  void TearDown() override {
+    news::DefaultFeedLoadOptions().timeoutMs = savedLimit_;
+    if (Panel* panel = Panel::Instance()) panel->close();
+    if (LoginWindow()) LoginWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    OpenMainWindow = nullptr;
+    ShowLoginAfterPanel = nullptr;
+    LoginTest::TearDown();
+  }
+  int savedLimit_ = 0;
+};
+
+TEST_F(NewsLoginTest, AFirstChannelThatNeverAnswersHoldsNothing) {
+  LoopbackServer server;
+  ASSERT_TRUE(server.Start());
+  server.SetBehaviour({LoopbackServer::Mode::Stall, QByteArray(), 0});
+  const QString firm = FirmInFiles(QStringLiteral("a.zvd"), QStringLiteral("Alfa"));
+  {
+    auto database = db::Database::Open(firm, DatabasePassword());
+    database->Execute(QStringLiteral("UPDATE links SET adres = ? WHERE id = (SELECT MIN(id) FROM links)"),
+                      {server.BaseUrl() + QStringLiteral("/system/tooltips.xml")});
+    database->Close();
+  }
+  WriteBasesIni({firm});
+  // Ten minutes: a load that held the window would hang the test.
+  news::DefaultFeedLoadOptions().timeoutMs = 600000;
+  vb::MsgBoxCapture boxes;
+  struct KeepLoadKursy {
+    std::function<void()> saved = PageHooks.LoadKursy;
+    ~KeepLoadKursy() { PageHooks.LoadKursy = saved; }
+  } keep;
+  PageHooks.LoadKursy = nullptr;
+
+  ShowLoginWindow();
+  Login* login = LoginWindow();
+  ASSERT_NE(login, nullptr);
+  login->poleList->setCurrentIndex(0);
+  login->ButtonOk_Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QPointer<Panel> panel = Panel::Instance();
+  ASSERT_TRUE(panel);
+  EXPECT_TRUE(panel->isVisible());
+  QPointer<InternetLinks> list = panel->LinksList->findChild<InternetLinks*>();
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->Fetching());
+  ASSERT_TRUE(NewsLoginWaitUntil([&] { return server.Requests().size() == 1; }));
+  EXPECT_TRUE(server.Requests()[0].startsWith("GET /system/tooltips.xml "));
+
+  // A click on the channel's name opens its menu; Escape closes it.
+  QApplication::setActiveWindow(panel);
+  userinput::Click(list->Label);
+  ASSERT_TRUE(NewsLoginWaitUntil([&] { return list->mnuList->isVisible(); }));
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(list->mnuList, &escape);
+  EXPECT_TRUE(NewsLoginWaitUntil([&] { return !list->mnuList->isVisible(); }));
+  EXPECT_TRUE(list->Fetching());
+
+  // Closing the main window drops the load with the panel.
+  QPointer<news::FeedLoad> load = list->findChild<news::FeedLoad*>();
+  ASSERT_TRUE(load);
+  panel->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(load);
+  EXPECT_FALSE(list);
+  EXPECT_EQ(Panel::Instance(), nullptr);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  server.CloseAll();
+}
+
+}  // namespace
