@@ -39,8 +39,8 @@
 
 namespace {
 
-constexpr int kWidth = 584;   // 8760 twips
-constexpr int kHeight = 462;  // 6930 twips
+constexpr int kZestawienieWidth = 584;   // 8760 twips
+constexpr int kZestawienieHeight = 462;  // 6930 twips
 
 // A heading band of the "Czynności" tab: bold white on RGB(128, 161, 184).
 QLabel* Band(QWidget* parent, const QString& text, int y, int w) {
@@ -71,7 +71,7 @@ Zestawienie::Zestawienie(const QString& id, const QString& idZlecenie, Panel* pa
 void Zestawienie::BuildWindow() {
   const QList<QWidget*> tabs =
       ZbudujPowloke(QStringLiteral("Zestawienie"), QStringLiteral("Zestawienie materiałowo-czynnościowe"),
-                    kWidth, kHeight, {QStringLiteral("Ogólne"), QStringLiteral("Czynności")});
+                    kZestawienieWidth, kZestawienieHeight, {QStringLiteral("Ogólne"), QStringLiteral("Czynności")});
   BuildOgolne(tabs[0]);
   BuildCzynnosci(tabs[1]);
   ZbudujPrzyciski();
@@ -143,7 +143,7 @@ void Zestawienie::BuildOgolne(QWidget* tab) {
 }
 
 void Zestawienie::BuildCzynnosci(QWidget* tab) {
-  constexpr int kTabWidth = kWidth - 16 - 6;
+  constexpr int kTabWidth = kZestawienieWidth - 16 - 6;
   auto line = [this, tab](int i, int x, int y, int w) {
     poletxt[size_t(i)] = PoleTekstu(tab, QStringLiteral("poletxt%1").arg(i), x, y, w, 255);
   };

@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr int kWidth = 586;   // 8790 twips
-constexpr int kHeight = 422;  // 6330 twips
+constexpr int kZlecenieWidth = 586;   // 8790 twips
+constexpr int kZlecenieHeight = 422;  // 6330 twips
 
 }  // namespace
 
@@ -40,7 +40,7 @@ Zlecenie::Zlecenie(const QString& id, Panel* panel) : OknoEdytora(panel), poleId
 }
 
 void Zlecenie::BuildWindow() {
-  QWidget* tab = ZbudujPowloke(QStringLiteral("Zlecenie"), QStringLiteral("Zlecenie"), kWidth, kHeight,
+  QWidget* tab = ZbudujPowloke(QStringLiteral("Zlecenie"), QStringLiteral("Zlecenie"), kZlecenieWidth, kZlecenieHeight,
                                {QStringLiteral("Ogólne")})
                      .first();
 

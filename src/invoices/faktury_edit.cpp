@@ -34,12 +34,14 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
+#include "invoices/korekty_data.h"
+#include "invoices/wizard_controls.h"
 
 using namespace fakturyedit;
 
 namespace {
 
-const QString kNiePodano = QStringLiteral("(nie podano)");
+using korekty::kNiePodano;
 
 class FakturyEditForm : public QDialog {
  public:
@@ -59,11 +61,7 @@ QDateEdit* DatePicker(QWidget* parent, const QRect& place) {
   return d;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place) {
-  auto* l = new QLabel(text, parent);
-  l->setGeometry(place);
-  return l;
-}
+using wizardctl::MakeLabel;
 
 QLineEdit* TextBox(QWidget* parent, int maxLength, const QRect& place) {
   auto* e = new QLineEdit(parent);

@@ -12,6 +12,7 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
+#include "invoices/korekty_data.h"
 
 namespace fakturynew {
 
@@ -33,7 +34,7 @@ qint64 IdOf(const QString& text) {
   return ok ? id : 0;
 }
 
-const QString kNiePodano = QStringLiteral("(nie podano)");
+using korekty::kNiePodano;
 
 QString OsobaFirmy(const QString& osoby) { return osoby == kNiePodano ? QString() : osoby; }
 

@@ -38,6 +38,7 @@
 #include "shared/numbering.h"
 #include "shared/state.h"
 #include "shared/words.h"
+#include "invoices/korekty_data.h"
 
 using namespace fakturyedit;
 
@@ -45,14 +46,14 @@ using namespace wizardctl;
 
 namespace {
 
-const QString kNiePodano = QStringLiteral("(nie podano)");
+using korekty::kNiePodano;
 const QString kDalej = QStringLiteral("Dalej");
-const int kWidths[ColumnCount] = {3100, 1200, 700, 900, 600, 1200, 800, 1200, 500};
-const char* const kHeaders[ColumnCount] = {
+const int kWizardWidths[ColumnCount] = {3100, 1200, 700, 900, 600, 1200, 800, 1200, 500};
+const char* const kWizardHeaders[ColumnCount] = {
     "Nazwa towaru / usługi", "Indeks", "Jm.", "PKWiU", "Ilość", "Cena netto", "VAT", "Cena brutto", "Upust"};
 const char* const kKroki[4] = {"Dane kontrahenta", "Towar i usługi", "Numer faktury", "Zakończenie"};
 
-QDateEdit* DatePicker(QWidget* parent, const QRect& place) {
+QDateEdit* WizardDatePicker(QWidget* parent, const QRect& place) {
   auto* d = new QDateEdit(parent);
   d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   d->setCalendarPopup(true);
@@ -134,8 +135,8 @@ void Faktury_new_wizard::BuildWindow() {
   Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
   QStringList headers;
   for (int c = 0; c < ColumnCount; ++c) {
-    headers << QString::fromUtf8(kHeaders[c]);
-    Lista->setColumnWidth(c, kWidths[c] / 15);
+    headers << QString::fromUtf8(kWizardHeaders[c]);
+    Lista->setColumnWidth(c, kWizardWidths[c] / 15);
   }
   Lista->setHorizontalHeaderLabels(headers);
   ButtonAdd = MakeButton(p, QStringLiteral("Dodaj"), TwipsRect(0, 4620, 900, 345));
@@ -169,10 +170,10 @@ void Faktury_new_wizard::BuildWindow() {
   poleNumer->setMaxLength(255);
   poleNumer->setGeometry(TwipsRect(1800, 150, 2800, 315));
   Opis[2] = MakeLabel(tabNumer, QStringLiteral("Data sprzedaży:"), TwipsRect(120, 620, 1600, 255));
-  poleData[0] = DatePicker(tabNumer, TwipsRect(1800, 590, 1500, 315));
+  poleData[0] = WizardDatePicker(tabNumer, TwipsRect(1800, 590, 1500, 315));
   OnlyMonth[0] = Check(tabNumer, QStringLiteral("Tylko miesiąc"), false, TwipsRect(3360, 620, 1400, 255));
   IsTermin = Check(tabNumer, QStringLiteral("Termin zapłaty:"), false, TwipsRect(120, 1060, 1650, 255));
-  poleData[1] = DatePicker(tabNumer, TwipsRect(1800, 1030, 1500, 315));
+  poleData[1] = WizardDatePicker(tabNumer, TwipsRect(1800, 1030, 1500, 315));
   poleData[1]->setToolTip(QStringLiteral("Kliknij 2 razy aby obliczyć"));
   OnlyMonth[1] = Check(tabNumer, QStringLiteral("Tylko miesiąc"), false, TwipsRect(3360, 1060, 1400, 255));
   // Wide enough for "Zapłacono: (100%)"; the amount box gives up the room.
@@ -180,7 +181,7 @@ void Faktury_new_wizard::BuildWindow() {
   poleWaluta = new QLineEdit(tabNumer);
   poleWaluta->setGeometry(TwipsRect(1860, 1470, 1440, 315));
   poleWaluta->setAlignment(Qt::AlignRight);
-  poleData[2] = DatePicker(tabNumer, TwipsRect(3360, 1470, 1400, 315));
+  poleData[2] = WizardDatePicker(tabNumer, TwipsRect(3360, 1470, 1400, 315));
   Opis[5] = MakeLabel(tabNumer, QStringLiteral("Sposób zapłaty:"), TwipsRect(120, 1940, 1600, 255));
   Sposob = Combo(tabNumer, true, TwipsRect(1800, 1910, 2800, 315));
   Opis[4] = MakeLabel(tabNumer, QStringLiteral("Wystawia:"), TwipsRect(120, 2380, 1600, 255));

@@ -39,12 +39,12 @@ using namespace wizardctl;
 
 namespace {
 
-const QString kDalej = QStringLiteral("Dalej");
+const QString kKorektaDalej = QStringLiteral("Dalej");
 constexpr int kKolumny = 8;
-const int kWidths[kKolumny] = {3600, 1200, 800, 900, 600, 1200, 800, 1200};
-const char* const kHeaders[kKolumny] = {
+const int kKorektaWidths[kKolumny] = {3600, 1200, 800, 900, 600, 1200, 800, 1200};
+const char* const kKorektaHeaders[kKolumny] = {
     "Nazwa towaru / usługi", "Indeks", "Jm.", "PKWiU", "Ilość", "Cena netto", "VAT", "Cena brutto"};
-const char* const kKroki[4] = {"Dane kontrahenta", "Towar i usługi", "Numer faktury", "Zakończenie"};
+const char* const kKorektaKroki[4] = {"Dane kontrahenta", "Towar i usługi", "Numer faktury", "Zakończenie"};
 
 void FillOsoby(QComboBox* box, const QList<fakturyedit::Osoba>& osoby, const QString& text) {
   box->clear();
@@ -78,7 +78,7 @@ void Korekty_new_wizard::BuildWindow() {
   QFont under = KrokLabel[0]->font();
   under.setUnderline(true);
   KrokLabel[0]->setFont(under);
-  KrokLabel[1] = MakeLabel(band, QString::fromUtf8(kKroki[0]), TwipsRect(1140, 540, 5000, 300));
+  KrokLabel[1] = MakeLabel(band, QString::fromUtf8(kKorektaKroki[0]), TwipsRect(1140, 540, 5000, 300));
   KrokLabel[1]->setFont(bold);
 
   for (int i = 0; i < 4; ++i) {
@@ -112,8 +112,8 @@ void Korekty_new_wizard::BuildWindow() {
   Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
   QStringList headers;
   for (int c = 0; c < kKolumny; ++c) {
-    headers << QString::fromUtf8(kHeaders[c]);
-    Lista->setColumnWidth(c, kWidths[c] / 15);
+    headers << QString::fromUtf8(kKorektaHeaders[c]);
+    Lista->setColumnWidth(c, kKorektaWidths[c] / 15);
   }
   Lista->setHorizontalHeaderLabels(headers);
   ButtonEdit = MakeButton(p, QStringLiteral("Edytuj"), TwipsRect(240, 2790, 1000, 345));
@@ -183,7 +183,7 @@ void Korekty_new_wizard::BuildWindow() {
   poleId->hide();
   ButtonPrev = MakeButton(this, QStringLiteral("Wstecz"), TwipsRect(6840, 4450, 1200, 390));
   ButtonPrev->hide();
-  ButtonNext = MakeButton(this, kDalej, TwipsRect(8160, 4450, 1200, 390));
+  ButtonNext = MakeButton(this, kKorektaDalej, TwipsRect(8160, 4450, 1200, 390));
   ButtonClose = MakeButton(this, QStringLiteral("Zamknij"), TwipsRect(9480, 4450, 1200, 390));
 
   connect(ButtonNext, &BlueCommand::Click, this, [this] { ButtonNext_Click(); });
@@ -335,15 +335,15 @@ int Korekty_new_wizard::Krok() const {
 void Korekty_new_wizard::GoTo(int page) {
   for (int i = 0; i < 4; ++i) DanePanel[size_t(i)]->setVisible(i == page);
   KrokLabel[0]->setText(QStringLiteral("Krok ") + QString::number(page + 1) + QStringLiteral(":"));
-  KrokLabel[1]->setText(QString::fromUtf8(kKroki[page]));
+  KrokLabel[1]->setText(QString::fromUtf8(kKorektaKroki[page]));
   ButtonPrev->setVisible(page > 0);
   ButtonNext->setVisible(true);
-  ButtonNext->SetCaption(page == 3 ? QStringLiteral("Zakończ") : kDalej);
+  ButtonNext->SetCaption(page == 3 ? QStringLiteral("Zakończ") : kKorektaDalej);
 }
 
 void Korekty_new_wizard::ButtonNext_Click() {
   Label3->setText(QStringLiteral("Waluta: ") + Waluta);
-  if (ButtonNext->Caption() != kDalej) {
+  if (ButtonNext->Caption() != kKorektaDalej) {
     Zapisz();
     return;
   }

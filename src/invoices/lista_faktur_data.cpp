@@ -22,7 +22,7 @@ namespace fakturyraporty {
 
 namespace {
 
-struct Faktura {
+struct ListaFaktura {
   qint64 id = 0;
   QString numer, korektaNumer;
   KontrahentBlok kontrahent;
@@ -98,7 +98,7 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
 
   // Read invoices stay where they are as more come (nothing copied as the
   // store grows): a year holds tens of thousands.
-  std::deque<Faktura> faktury;
+  std::deque<ListaFaktura> faktury;
   Teksty teksty;
   {
     db::RecordsetPtr rs = db.OpenRecordset(
@@ -109,7 +109,7 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
             where + QStringLiteral(" ORDER BY id"),
         params);
     for (; !rs->Eof(); rs->MoveNext()) {
-      Faktura f;
+      ListaFaktura f;
       f.id = rs->Field(0).toLongLong();
       f.numer = NzStr(rs->Field(1));
       f.kontrahent = CzytajKontrahenta(*rs, KontrahentKolumny::Faktury(false));
@@ -128,15 +128,15 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
   }
   {
     QHash<qint64, QList<LiniaSum>> linie = LinieSum(db, where, params, teksty);
-    for (Faktura& f : faktury) f.linie = linie.take(f.id);
+    for (ListaFaktura& f : faktury) f.linie = linie.take(f.id);
   }
 
   struct Wpis {
     ListaKlucz klucz;
-    const Faktura* faktura;
+    const ListaFaktura* faktura;
   };
   QList<Wpis> wpisy;
-  for (const Faktura& f : faktury) {
+  for (const ListaFaktura& f : faktury) {
     const QDate& d1 = sprzedaz ? f.wystawienia : f.sprzedazy;
     const QDate& d2 = sprzedaz ? f.sprzedazy : f.wystawienia;
     if (WOkresie(d1, od, doDnia)) wpisy.append({{d1, d2, f.id, false}, &f});
@@ -152,7 +152,7 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
   // summation mode from the options again.
   cSumator s;
   for (const Wpis& e : wpisy) {
-    const Faktura& f = *e.faktura;
+    const ListaFaktura& f = *e.faktura;
     const bool korekta = e.klucz.korekta;
     s.Clear();
     s.SetWaluta(f.waluta.kurs);

@@ -29,7 +29,7 @@ using fakturyraporty::Kwota;
 using fakturyraporty::Liczba;
 using fakturyraporty::Teksty;
 
-struct Faktura {
+struct RejestrFaktura {
   qint64 id = 0;
   QString numer, korektaNumer;
   KontrahentBlok kontrahent;
@@ -41,7 +41,7 @@ struct Faktura {
 
 struct Wpis {
   Klucz klucz;
-  const Faktura* faktura = nullptr;
+  const RejestrFaktura* faktura = nullptr;
 };
 
 bool WMiesiacu(const QDate& d, int miesiac, int rok) {
@@ -62,7 +62,7 @@ struct Wartosci {
 
 // The entry's values: the invoiced lines, or for a correction each line as
 // invoiced taken away and as corrected added without discount.
-RejestrVatWpis Policz(cSumator& s, const Faktura& f, bool korekta, QList<Suma>& podsumowanie,
+RejestrVatWpis Policz(cSumator& s, const RejestrFaktura& f, bool korekta, QList<Suma>& podsumowanie,
                       Wartosci& wartosci, Teksty& teksty) {
   s.Clear();
   s.SetWaluta(f.kurs);
@@ -163,7 +163,7 @@ RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int mi
 
   // Read invoices stay where they are as more come (nothing copied as the
   // store grows): a year holds tens of thousands.
-  std::deque<Faktura> faktury;
+  std::deque<RejestrFaktura> faktury;
   Teksty teksty;
   {
     db::RecordsetPtr rs = db.OpenRecordset(
@@ -173,7 +173,7 @@ RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int mi
             where + QStringLiteral(" ORDER BY id"),
         params);
     for (; !rs->Eof(); rs->MoveNext()) {
-      Faktura f;
+      RejestrFaktura f;
       f.id = rs->Field(0).toLongLong();
       f.numer = NzStr(rs->Field(1));
       f.kontrahent = CzytajKontrahenta(*rs, KontrahentKolumny::Faktury(false));
@@ -191,13 +191,13 @@ RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int mi
   {
     QHash<qint64, QList<fakturyraporty::LiniaSum>> linie =
         fakturyraporty::LinieSum(db, where, params, teksty);
-    for (Faktura& f : faktury) f.linie = linie.take(f.id);
+    for (RejestrFaktura& f : faktury) f.linie = linie.take(f.id);
   }
 
   // An invoice gives an entry when its tax point lies in the month, its
   // correction another when the correction's does.
   QList<Wpis> wpisy;
-  for (const Faktura& f : faktury) {
+  for (const RejestrFaktura& f : faktury) {
     const QDate& d1 = sprzedaz ? f.wystawienia : f.sprzedazy;
     const QDate& d2 = sprzedaz ? f.sprzedazy : f.wystawienia;
     if (WMiesiacu(d1, miesiac, rok)) wpisy.append({{d1, false, NumerWartosc(f.numer), d2, f.id}, &f});

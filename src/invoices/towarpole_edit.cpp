@@ -264,7 +264,7 @@ class PodgladPanel : public QFrame {
 
 const QString kNiewlasciweZnaki = QStringLiteral("Użyto niewłaściwych znaków w polu liczbowym!");
 
-db::Database& OpenDatabase() {
+db::Database& OpenTowarDatabase() {
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) throw std::runtime_error("Brak otwartej bazy danych.");
   return *CurrentDatabase;
 }
@@ -580,7 +580,7 @@ void Faktury_pole::ProponujRabat() {
   if (MyClass->Id.isEmpty() || MyClass->KontrahentId.isEmpty()) return;
   try {
     const std::optional<QString> procent =
-        towarpole::TowarRabat(OpenDatabase(), MyClass->KontrahentId, MyClass->Id);
+        towarpole::TowarRabat(OpenTowarDatabase(), MyClass->KontrahentId, MyClass->Id);
     if (procent) poletxt[4]->setText(*procent);
   } catch (const std::exception& e) {
     ShowUnexpectedError(ErrorText(e));
@@ -643,7 +643,7 @@ void Faktury_pole::ButtonSelect_Click() {
   if (id.isEmpty()) return;
 
   try {
-    const std::optional<towarpole::TowarEntry> entry = towarpole::ReadTowar(OpenDatabase(), id);
+    const std::optional<towarpole::TowarEntry> entry = towarpole::ReadTowar(OpenTowarDatabase(), id);
     if (!entry) return;
     // The user chose these goods: no completion is left to take back.
     uzupelnienie_.reset();
@@ -684,7 +684,7 @@ void Faktury_pole::ButtonSave_Click() {
 
   try {
     if (!MyClass->Id.isEmpty() && MyClass->CheckSum && Rodzaj == 0) {
-      const std::optional<QVariant> stan = towarpole::StanPonizej(OpenDatabase(), MyClass->Id, ilosc);
+      const std::optional<QVariant> stan = towarpole::StanPonizej(OpenTowarDatabase(), MyClass->Id, ilosc);
       if (stan) {
         vb::MsgBox(QStringLiteral("Stan magazynowy: ") + vb::CStr(*stan) + QLatin1Char('\n') +
                        QStringLiteral("Wybrana ilość: ") + vb::CStr(ilosc),

@@ -15,6 +15,10 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place) {
   return l;
 }
 
+QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int width) {
+  return MakeLabel(parent, text, QRect(x, y, width, 21));
+}
+
 QCheckBox* Check(QWidget* parent, const QString& text, bool on, const QRect& place) {
   auto* c = new QCheckBox(text, parent);
   c->setChecked(on);

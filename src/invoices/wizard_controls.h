@@ -18,6 +18,8 @@ namespace wizardctl {
 
 // Calls f for every event of w; f's result says whether the event is eaten.
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place);
+// A one-line label as the settings pages place it: 21 pixels high.
+QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int width);
 QCheckBox* Check(QWidget* parent, const QString& text, bool on, const QRect& place);
 // An editable list takes at most 50 characters.
 QComboBox* Combo(QWidget* parent, bool editable, const QRect& place);

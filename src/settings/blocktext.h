@@ -8,6 +8,10 @@ class QPlainTextEdit;
 
 namespace blocktext {
 
+// The options that hold the three block texts of an invoice: the stamp, the
+// seller's block and the buyer's block.
+inline constexpr const char* kFakAddKeys[3] = {"faktury_add_pieczatka", "faktury_add_firma", "faktury_add_kontrahent"};
+
 // The multi-line boxes hold "\n"; the firm's file holds CR LF.
 QString ToBox(const QString& text);
 QString FromBox(const QString& text);

@@ -33,6 +33,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "invoices/wizard_controls.h"
 
 namespace {
 
@@ -40,11 +41,7 @@ namespace {
 const QColor kMarked(255, 192, 128);
 const QColor kUnmarked(255, 255, 255);
 
-QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w) {
-  auto* label = new QLabel(text, parent);
-  label->setGeometry(x, y, w, 21);
-  return label;
-}
+using wizardctl::Caption;
 
 // A count box's whole number, 0 for a text that is none.
 int WholeCount(const QString& text) {

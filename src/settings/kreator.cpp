@@ -25,6 +25,7 @@
 #include "shared/guard.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "invoices/wizard_controls.h"
 
 namespace {
 
@@ -32,15 +33,11 @@ constexpr int kSteps = 5;
 constexpr int kWidth = 560;
 constexpr int kPanelTop = 168;
 
-const char* const kFieldNames[] = {"Nazwa", "Ulica",         "Kod",           "Miejscowość", "NIP/Id-Nr",
+const char* const kWizardFieldNames[] = {"Nazwa", "Ulica",         "Kod",           "Miejscowość", "NIP/Id-Nr",
                                    "NIP",   "Konto - numer", "Konto - nazwa", "REGON",       "Telefon",
                                    "Fax",   "Komórka",       "E-mail",        "WWW"};
 
-QLabel* Caption(QWidget* page, const QString& text, int x, int y, int width) {
-  auto* label = new QLabel(text, page);
-  label->setGeometry(x, y, width, 21);
-  return label;
-}
+using wizardctl::Caption;
 
 QFrame* Rule(QWidget* parent, int y) {
   auto* rule = new QFrame(parent);
@@ -295,7 +292,7 @@ void Opcje_kreator::BuildStep4() {
   ButtonWstaw->setGeometry(386, 90, 24, 23);
   cboFakAddList = new QListWidget(page);
   cboFakAddList->setObjectName(QStringLiteral("cboFakAddList"));
-  for (const char* name : kFieldNames) cboFakAddList->addItem(QString::fromUtf8(name));
+  for (const char* name : kWizardFieldNames) cboFakAddList->addItem(QString::fromUtf8(name));
   cboFakAddList->setGeometry(416, 28, 128, 160);
 
   OnFocus(

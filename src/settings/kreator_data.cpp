@@ -4,14 +4,9 @@
 
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "settings/blocktext.h"
 
 namespace kreator {
-
-namespace {
-
-const char* const kFakAddKeys[3] = {"faktury_add_pieczatka", "faktury_add_firma", "faktury_add_kontrahent"};
-
-}  // namespace
 
 KreatorData KreatorStart() {
   KreatorData d;
@@ -96,7 +91,7 @@ void SaveKreator(db::Database& db, const KreatorData& d) {
     put("faktury_autochanges", d.autoChanges ? QStringLiteral("1") : QStringLiteral("0"));
     put("faktury_opentab", QString::number(d.wyborTab));
     put("waluta_calc", d.walutaCalc ? QStringLiteral("1") : QStringLiteral("0"));
-    for (int i = 0; i < 3; ++i) put(kFakAddKeys[i], d.fakAddTexts[size_t(i)]);
+    for (int i = 0; i < 3; ++i) put(blocktext::kFakAddKeys[i], d.fakAddTexts[size_t(i)]);
   }
   {
     db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("magazyn_opcje"));
@@ -124,7 +119,7 @@ void KreatorAfterCommit(const KreatorData& d) {
   // Every option of the wizard acts at once, not only after the next login.
   if (AppOptions->Reload()) return;
   for (int i = 0; i < 3; ++i)
-    AppOptions->CacheOption(QString::fromLatin1(kFakAddKeys[i]), d.fakAddTexts[size_t(i)]);
+    AppOptions->CacheOption(QString::fromLatin1(blocktext::kFakAddKeys[i]), d.fakAddTexts[size_t(i)]);
 }
 
 QString KreatorClosingMessage() {

@@ -36,6 +36,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "invoices/wizard_controls.h"
 
 namespace {
 
@@ -71,11 +72,7 @@ class HeaderStrip : public QWidget {
   }
 };
 
-QLabel* Caption(QWidget* page, const QString& text, int x, int y, int width) {
-  auto* label = new QLabel(text, page);
-  label->setGeometry(x, y, width, 21);
-  return label;
-}
+using wizardctl::Caption;
 
 QLineEdit* Entry(QWidget* page, const QString& name, int x, int y, int width, int maxLength = kColumnWidth) {
   auto* entry = new QLineEdit(page);

@@ -16,6 +16,7 @@
 #include "shared/numbering.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "settings/blocktext.h"
 
 namespace opcje {
 
@@ -25,7 +26,6 @@ namespace {
 
 const QString kWarunki = QStringLiteral("system/zlecenia_warunki.txt");
 
-const char* const kFakAddKeys[3] = {"faktury_add_pieczatka", "faktury_add_firma", "faktury_add_kontrahent"};
 
 void Step(const QString& name) {
   if (SaveOpcjeStepProbe) SaveOpcjeStepProbe(name);
@@ -138,7 +138,7 @@ void WriteOptions(db::Database& db, const OpcjeData& d, const SaveRequest& r) {
   // The keys the cache holds; the cache takes them after the commit.
   put("faktury_wedlug", QString::number(r.sumowanie));
   put("faktury_rejestr_bezwplat", d.rejestrBezwplat);
-  for (int i = 0; i < 3; ++i) put(kFakAddKeys[i], d.fakAddTexts[size_t(i)]);
+  for (int i = 0; i < 3; ++i) put(blocktext::kFakAddKeys[i], d.fakAddTexts[size_t(i)]);
   rs->Close();
   Step(QStringLiteral("cached options"));
 }
@@ -348,7 +348,7 @@ OpcjeData LoadOpcje(db::Database& db) {
   d.fakturyWedlug = CachedOption(opt, QStringLiteral("faktury_wedlug"));
   d.rejestrBezwplat = CachedOption(opt, QStringLiteral("faktury_rejestr_bezwplat"));
   for (int i = 0; i < 3; ++i)
-    d.fakAddTexts[size_t(i)] = CachedOption(opt, QString::fromLatin1(kFakAddKeys[i]));
+    d.fakAddTexts[size_t(i)] = CachedOption(opt, QString::fromLatin1(blocktext::kFakAddKeys[i]));
 
   d.warunki = ReadZleceniaWarunki();
 
@@ -504,7 +504,7 @@ void AfterCommit(const OpcjeData& data, const SaveRequest& request) {
     AppOptions->CacheOption(QStringLiteral("faktury_wedlug"), QString::number(request.sumowanie));
     AppOptions->CacheOption(QStringLiteral("faktury_rejestr_bezwplat"), data.rejestrBezwplat);
     for (int i = 0; i < 3; ++i)
-      AppOptions->CacheOption(QString::fromLatin1(kFakAddKeys[i]), data.fakAddTexts[size_t(i)]);
+      AppOptions->CacheOption(QString::fromLatin1(blocktext::kFakAddKeys[i]), data.fakAddTexts[size_t(i)]);
   }
   if (data.firmaRow) AmountFormat = data.dokladnosc ? QStringLiteral("0.000") : QStringLiteral("0.00");
 }
