@@ -64,6 +64,9 @@ Panel& MainWindow() {
   g_panel->resize(1100, 760);
   g_panel->show();
   QCoreApplication::processEvents();
+  // The main window's start reads the printer settings; the reports print to
+  // a PDF printer all the same.
+  printbench::UsePdfPrinter(folder.path() + "/raporty.pdf");
   return *g_panel;
 }
 
@@ -234,7 +237,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   platform::InitProcess();
   platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
-  printbench::UsePdfPrinter(home.path() + "/raporty.pdf");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -140,33 +140,38 @@ inline bool Make(const QString& path) {
     vb::MsgBoxCapture quiet;
     if (!CreateCompanyDatabase(path)) return false;
   }
-  auto db = db::Database::Open(path, DatabasePassword());
-  WriteCompanySeedRows(*db, "Duża Firma Sp. z o.o.");
+  // The save and the options read the firm as the program's open firm.
+  CurrentDatabase = db::Database::Open(path, DatabasePassword());
+  db::Database& db = *CurrentDatabase;
+  WriteCompanySeedRows(db, "Duża Firma Sp. z o.o.");
   {
-    db::Transaction tx(*db);
-    AddGoodsAndContractors(*db);
+    db::Transaction tx(db);
+    AddGoodsAndContractors(db);
     tx.Commit();
   }
   AppOptions = std::make_unique<clsOptions>();
   QList<qint64> templates;
-  for (int t = 0; t < kTemplates; ++t) templates << fakturynew::ZapiszFakture(*db, Template(t), 0).id;
+  for (int t = 0; t < kTemplates; ++t) templates << fakturynew::ZapiszFakture(db, Template(t), 0).id;
 
   QStringList columns, lineColumns;
-  for (const db::FieldDef& f : db->Fields("faktury"))
+  for (const db::FieldDef& f : db.Fields("faktury"))
     if (f.name != "id") columns << f.name;
-  for (const db::FieldDef& f : db->Fields("faktury_pola"))
+  for (const db::FieldDef& f : db.Fields("faktury_pola"))
     if (f.name != "kat") lineColumns << f.name;
-  db::Transaction tx(*db);
-  for (int n = 0; n < kInvoices; ++n) CopyInvoice(*db, columns, lineColumns, templates[n % kTemplates], n);
-  // The hundred stored through the save were only the patterns.
-  for (qint64 id : templates) {
-    db->Execute("DELETE FROM faktury_pola WHERE kat = ?", {id});
-    db->Execute("DELETE FROM faktury_wplaty WHERE id_faktura = ?", {id});
-    db->Execute("DELETE FROM faktury WHERE id = ?", {id});
+  {
+    db::Transaction tx(db);
+    for (int n = 0; n < kInvoices; ++n) CopyInvoice(db, columns, lineColumns, templates[n % kTemplates], n);
+    // The hundred stored through the save were only the patterns.
+    for (qint64 id : templates) {
+      db.Execute("DELETE FROM faktury_pola WHERE kat = ?", {id});
+      db.Execute("DELETE FROM faktury_wplaty WHERE id_faktura = ?", {id});
+      db.Execute("DELETE FROM faktury WHERE id = ?", {id});
+    }
+    tx.Commit();
   }
-  tx.Commit();
-  db->Execute("ANALYZE");
+  db.Execute("ANALYZE");
   AppOptions.reset();
+  CurrentDatabase.reset();
   return true;
 }
 

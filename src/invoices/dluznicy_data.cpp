@@ -62,12 +62,16 @@ DluznicyPrintData LoadDluznicyPrintData(db::Database& db, int rodzaj, qint64 kon
   const QHash<qint64, SumyFaktury> totals = DBGetSumy(db, where, params);
   QHash<qint64, QString> bloki;
   {
-    db::RecordsetPtr k = db.OpenRecordset(
-        QStringLiteral(
-            "SELECT id, nazwisko, kod, miejscowosc, ulica, nip, tel, kom FROM kontrahenci WHERE id IN "
-            "(SELECT id_kontrahent FROM faktury WHERE ") +
-            where + QLatin1Char(')'),
-        params);
+    // All of them, or the one asked for: a firm has far fewer contractors
+    // than invoices.
+    QString sql =
+        QStringLiteral("SELECT id, nazwisko, kod, miejscowosc, ulica, nip, tel, kom FROM kontrahenci");
+    QVariantList ids;
+    if (kontrahentId != 0) {
+      sql += QStringLiteral(" WHERE id = ?");
+      ids << kontrahentId;
+    }
+    db::RecordsetPtr k = db.OpenRecordset(sql, ids);
     for (; !k->Eof(); k->MoveNext()) bloki.insert(k->Field(0).toLongLong(), Blok(k));
   }
 

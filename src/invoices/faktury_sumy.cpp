@@ -41,6 +41,41 @@ void AddStoredLine(const db::Recordset& line, int first, cSumator& sumator) {
                     fakturyedit::Liczba(line.Field(first + 2)), upust);
 }
 
+// The conversions of AddStoredLine for a read of many lines, each distinct
+// stored value converted once: a firm's lines repeat their prices and
+// discounts thousands of times.
+class StoredLineReader {
+ public:
+  void Add(const db::Recordset& line, int first, cSumator& sumator) {
+    const QVariant brutto = line.Field(first + 2);
+    double cena = 0;
+    if (brutto.typeId() == QMetaType::QString) {
+      const QString text = brutto.toString();
+      auto it = ceny_.constFind(text);
+      if (it == ceny_.constEnd()) it = ceny_.insert(text, fakturyedit::Liczba(brutto));
+      cena = *it;
+    } else {
+      cena = fakturyedit::Liczba(brutto);
+    }
+    const QVariant upust = line.Field(first + 3);
+    double rabat = 0;
+    if (upust.typeId() == QMetaType::Double) {
+      const double stored = upust.toDouble();
+      auto it = rabaty_.constFind(stored);
+      if (it == rabaty_.constEnd())
+        it = rabaty_.insert(stored, fakturyedit::Liczba(FormatNum(upust, QStringLiteral("0.00"))));
+      rabat = *it;
+    } else {
+      rabat = fakturyedit::Liczba(FormatNum(upust, QStringLiteral("0.00")));
+    }
+    sumator.AddValues(fakturyedit::Liczba(line.Field(first)), line.Field(first + 1).toString(), cena, rabat);
+  }
+
+ private:
+  QHash<QString, double> ceny_;
+  QHash<double, double> rabaty_;
+};
+
 SumyFaktury Rounded(const cSumator& sumator) {
   return {vb::R2(sumator.RazemNetto()),     vb::R2(sumator.RazemVat()),
           vb::R2(sumator.RazemBrutto()),    vb::R2(sumator.RazemWalutaNetto()),
@@ -112,6 +147,7 @@ QHash<qint64, SumyFaktury> DBGetSumy(db::Database& db, const QString& where, con
             where +
             QStringLiteral(") AS f LEFT JOIN faktury_pola AS p ON p.kat = f.id ORDER BY f.id, p.rowid"),
         params);
+    StoredLineReader reader;
     qint64 current = 0;
     bool open = false;
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -126,7 +162,7 @@ QHash<qint64, SumyFaktury> DBGetSumy(db::Database& db, const QString& where, con
         current = id;
         open = true;
       }
-      if (!rs->Field(2).isNull()) AddStoredLine(*rs, 3, sumator);
+      if (!rs->Field(2).isNull()) reader.Add(*rs, 3, sumator);
     }
     if (open) {
       sumator.SumujWartosci();

@@ -112,11 +112,9 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
   };
   QHash<qint64, Kontrahent> kontrahenci;
   {
+    // All of them: a firm has far fewer contractors than invoices.
     db::RecordsetPtr k =
-        db.OpenRecordset(QStringLiteral("SELECT id, nazwisko, miejscowosc FROM kontrahenci WHERE id IN "
-                                        "(SELECT id_kontrahent FROM faktury WHERE ") +
-                             w.where + QLatin1Char(')'),
-                         w.params);
+        db.OpenRecordset(QStringLiteral("SELECT id, nazwisko, miejscowosc FROM kontrahenci"));
     for (; !k->Eof(); k->MoveNext())
       kontrahenci.insert(k->Field(0).toLongLong(), {NzStr(k->Field(1)), NzStr(k->Field(2))});
   }
