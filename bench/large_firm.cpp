@@ -4,7 +4,8 @@
 // query of the same candidates in one run (counters raw_ms, ratio and
 // wall_ratio); the debtors report, a year's invoice history and a month's
 // VAT register, each gathered, built, counted and drawn page by page (the
-// print run's work up to the printer); and, to see that nothing else got
+// print run's work up to the printer; counters count_ms and draw_ms for the
+// page count and the drawing); and, to see that nothing else got
 // slower, the save of an invoice and the side pane of the largest debtor.
 // The first run makes the firm (about a minute); later runs copy it.
 #include <benchmark/benchmark.h>
@@ -168,55 +169,73 @@ QString Template(const char* folder) {
 }
 
 // The print run's work up to the printer: the page count, then every page
-// drawn.
-qsizetype Pages(VBReport& report) {
+// drawn. Adds the seconds of each to `counting` and `drawing`.
+qsizetype Pages(VBReport& report, double& counting, double& drawing) {
+  using Clock = std::chrono::steady_clock;
+  const auto t0 = Clock::now();
   PrepareReport(report);
+  const auto t1 = Clock::now();
   ReportPages pages;
   RenderReports({&report}, pages);
+  counting += std::chrono::duration<double>(t1 - t0).count();
+  drawing += std::chrono::duration<double>(Clock::now() - t1).count();
   return pages.size();
+}
+
+// The mean milliseconds of the page count and of the drawing.
+void PageCounters(benchmark::State& state, double counting, double drawing) {
+  const double n = double(state.iterations());
+  state.counters["count_ms"] = n > 0 ? counting * 1000 / n : 0;
+  state.counters["draw_ms"] = n > 0 ? drawing * 1000 / n : 0;
 }
 
 void BM_DluznicyReport(benchmark::State& state) {
   MainWindow();
   const QString t = Template("dluznicy");
   qsizetype pages = 0, debtors = 0;
+  double counting = 0, drawing = 0;
   for (auto _ : state) {
     const DluznicyPrintData data = fakturyraporty::LoadDluznicyPrintData(*CurrentDatabase, 0, 0, kNow);
     std::unique_ptr<VBReport> report = BuildDluznicyReport(data, t, kNow);
     debtors = data.dluznicy.size();
-    pages = Pages(*report);
+    pages = Pages(*report, counting, drawing);
   }
   state.counters["debtors"] = double(debtors);
   state.counters["pages"] = double(pages);
+  PageCounters(state, counting, drawing);
 }
 
 void BM_HistoriaYear(benchmark::State& state) {
   MainWindow();
   const QString t = Template("faktury_historia");
   qsizetype pages = 0, invoices = 0;
+  double counting = 0, drawing = 0;
   for (auto _ : state) {
     const FakturyHistoriaPrintData data = fakturyraporty::LoadFakturyHistoriaPrintData(
         *CurrentDatabase, 0, QDate(2024, 1, 1), QDate(2024, 12, 31), "", "", false);
     std::unique_ptr<VBReport> report = BuildFakturyHistoriaReport(data, t, kNow);
     invoices = data.faktury.size();
-    pages = Pages(*report);
+    pages = Pages(*report, counting, drawing);
   }
   state.counters["invoices"] = double(invoices);
   state.counters["pages"] = double(pages);
+  PageCounters(state, counting, drawing);
 }
 
 void BM_RejestrVatMonth(benchmark::State& state) {
   MainWindow();
   const QString t = Template("rejestr_vat");
   qsizetype pages = 0, entries = 0;
+  double counting = 0, drawing = 0;
   for (auto _ : state) {
     const RejestrVatPrintData data = rejestrvat::LoadRejestrVatPrintData(*CurrentDatabase, 0, 11, 2024, "0");
     std::unique_ptr<VBReport> report = BuildRejestrVatReport(data, t, kNow);
     entries = data.wpisy.size();
-    pages = Pages(*report);
+    pages = Pages(*report, counting, drawing);
   }
   state.counters["entries"] = double(entries);
   state.counters["pages"] = double(pages);
+  PageCounters(state, counting, drawing);
 }
 
 BENCHMARK(BM_DluznicyFirstShow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
