@@ -151,7 +151,8 @@ QHash<qint64, SumyFaktury> DBGetSumy(db::Database& db, const QString& where, con
     qint64 current = 0;
     bool open = false;
     for (; !rs->Eof(); rs->MoveNext()) {
-      const qint64 id = rs->Field(0).toLongLong();
+      qint64 id = 0;
+      if (!rs->FieldInt64(0, &id)) id = rs->Field(0).toLongLong();
       if (!open || id != current) {
         if (open) {
           sumator.SumujWartosci();
