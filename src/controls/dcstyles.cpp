@@ -3,11 +3,14 @@
 #include <QBitmap>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "platform/vb.h"
 
@@ -104,9 +107,74 @@ QFont MakeQFont(const StdFont& font, int logPixelsY) {
   return q;
 }
 
+// ---- Measures of fonts ---------------------------------------------------------
+
+// What measuring learnt of each font (on devices of one resolution): the
+// advance of each of the characters that a text of one line may hold, the
+// height of such a line, and the heights of texts laid out.
+struct TextMeasureCache {
+  // The characters whose advances are kept: the Latin letters with their
+  // accents and signs (U+0020..U+024F) and the dashes, quotes, bullets and
+  // currency signs (U+2010..U+20CF), less the control and format
+  // characters, which go through the layout.
+  static constexpr int kLatin = 0x250 - 0x20;
+  static constexpr int kSlots = kLatin + (0x20D0 - 0x2010);
+  static int Slot(char16_t c) {
+    if (c >= 0x20 && c < 0x250) return (c >= 0x7F && c <= 0xA0) || c == 0xAD ? -1 : c - 0x20;
+    if (c >= 0x2010 && c < 0x20D0)
+      return (c >= 0x2028 && c <= 0x202F) || (c >= 0x2060 && c <= 0x206F) ? -1 : kLatin + (c - 0x2010);
+    return -1;
+  }
+
+  struct Font {
+    explicit Font(const QFont& font, QPaintDevice* device) : metrics(font, device) {
+      advances.fill(kUnknown);
+      // A glyph may reach beyond its advance on either side; a line that
+      // fits with that much to spare is not broken.
+      slack = float(qMax(0.0, -metrics.minLeftBearing()) + qMax(0.0, -metrics.minRightBearing()) + 1.0);
+      em = float(metrics.height());
+    }
+    static constexpr float kUnknown = -2;
+    // The character's advance; -1 when the font has no glyph for it.
+    float Advance(char16_t c, int slot) {
+      float& a = advances[size_t(slot)];
+      if (a == kUnknown) a = metrics.inFont(QChar(c)) ? float(metrics.horizontalAdvance(QChar(c))) : -1;
+      return a;
+    }
+    QFontMetricsF metrics;
+    std::array<float, kSlots> advances;
+    float slack = 0, em = 0;
+    int lineHeight = -1;                          // one line of the font's own characters, once measured
+    QHash<std::pair<int, QString>, int> laidOut;  // by width (-1 without word break) and text
+  };
+
+  // The font's entry; the last one asked for is kept at hand.
+  Font& Of(const QFont& font, QPaintDevice* device) {
+    const int dpi = device ? device->logicalDpiY() : 0;
+    if (last && font == lastFont && dpi == lastDpi) return *last;
+    const QString key = font.key() + QLatin1Char('@') + QString::number(dpi);
+    auto it = fonts.find(key);
+    if (it == fonts.end()) it = fonts.insert(key, std::make_shared<Font>(font, device));
+    last = it->get();
+    lastFont = font;
+    lastDpi = dpi;
+    return *last;
+  }
+
+  QHash<QString, std::shared_ptr<Font>> fonts;
+  Font* last = nullptr;
+  QFont lastFont;
+  int lastDpi = 0;
+};
+
 // ---- Device context ----------------------------------------------------------
 
 DeviceContext::DeviceContext(QPainter* painter) : painter_(painter) {}
+
+TextMeasureCache& DeviceContext::MeasureCache() {
+  if (!measureCache_) measureCache_ = std::make_shared<TextMeasureCache>();
+  return *measureCache_;
+}
 
 QPaintDevice* DeviceContext::Device() const { return painter_->device(); }
 
@@ -170,12 +238,49 @@ int AlignmentFlag(int alignment) {
   }
 }
 
-int MeasurePlain(HDC hdc, const QString& text, bool wordBreak, float width) {
+int LaidOutHeight(HDC hdc, const QString& text, bool wordBreak, int width) {
   QString t = QtText(text.isEmpty() ? QStringLiteral(" ") : text);
   // A closing line break starts no line of its own.
   if (t.size() > 1 && t.endsWith(QLatin1Char('\n'))) t.chop(1);
   const int flags = Qt::AlignLeft | Qt::AlignTop | (wordBreak ? Qt::TextWordWrap : 0);
-  return Metrics(hdc).boundingRect(QRect(0, 0, qMax(0, RoundPx(width)), 0), flags, t).height();
+  return Metrics(hdc).boundingRect(QRect(0, 0, width, 0), flags, t).height();
+}
+
+// True when the text is one line of the font's own characters that cannot
+// wrap at the width: without a line break, and narrower than the width by
+// more than any overhang of a glyph. The sum of the characters' advances
+// decides when it is well clear of the width (kerning moves it by far less
+// than a tenth); near the width the text's own advance does.
+bool FitsOneLine(TextMeasureCache::Font& f, const QString& text, bool wordBreak, int width) {
+  const QString& t = text.isEmpty() ? QStringLiteral(" ") : text;
+  float sum = 0;
+  for (const QChar ch : t) {
+    const int slot = TextMeasureCache::Slot(ch.unicode());
+    if (slot < 0) return false;
+    const float a = f.Advance(ch.unicode(), slot);
+    if (a < 0) return false;
+    sum += a;
+  }
+  if (!wordBreak) return true;
+  if (sum * 1.1f + f.em + f.slack <= float(width)) return true;
+  return float(f.metrics.horizontalAdvance(t)) + f.slack <= float(width);
+}
+
+int MeasurePlain(HDC hdc, const QString& text, bool wordBreak, float width) {
+  const int w = qMax(0, RoundPx(width));
+  TextMeasureCache::Font& f = hdc->MeasureCache().Of(hdc->CurrentFont(), hdc->Device());
+  if (FitsOneLine(f, text, wordBreak, w)) {
+    if (f.lineHeight < 0) f.lineHeight = LaidOutHeight(hdc, text, wordBreak, w);
+    return f.lineHeight;
+  }
+  const std::pair<int, QString> key(wordBreak ? w : -1, text);
+  const auto known = f.laidOut.constFind(key);
+  if (known != f.laidOut.constEnd()) return *known;
+  // Bounded: a pass over a large report lays out many texts once each.
+  if (f.laidOut.size() >= 50000) f.laidOut.clear();
+  const int h = LaidOutHeight(hdc, text, wordBreak, w);
+  f.laidOut.insert(key, h);
+  return h;
 }
 
 void DrawIn(HDC hdc, const QRect& box, int flags, const QString& text) {
@@ -254,6 +359,10 @@ void DCStyles::ChangeColor(OleColor color) {
 void DCStyles::SethDC(HDC dc) {
   dc_ = dc;
   cached_.reset();
+  if (dc && !dc->HasMeasureCache()) {
+    if (!measureCache_) measureCache_ = std::make_shared<TextMeasureCache>();
+    dc->SetMeasureCache(measureCache_);
+  }
 }
 
 // ---- TextEdit ------------------------------------------------------------------

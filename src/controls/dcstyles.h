@@ -16,10 +16,12 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QPainter;
 class QPaintDevice;
+struct TextMeasureCache;
 
 // A colour value: zero or more is red + 256 * green + 65536 * blue; a
 // negative value names a system colour whose index is the value with its top
@@ -93,11 +95,20 @@ class DeviceContext {
   void CountPenCreated() { ++pensCreated_; }
   void CountFontCreated() { ++fontsCreated_; }
 
+  // What measuring texts learnt of the fonts drawn with on this context
+  // (made at the first measure when none was handed over). The contexts of
+  // one drawing pass share one: DCStyles hands its own to each context it
+  // is set to, so that a report's pages learn each font once.
+  TextMeasureCache& MeasureCache();
+  bool HasMeasureCache() const { return measureCache_ != nullptr; }
+  void SetMeasureCache(std::shared_ptr<TextMeasureCache> cache) { measureCache_ = std::move(cache); }
+
  private:
   QPainter* painter_;
   QColor textColor_{Qt::black};
   int pensCreated_ = 0;
   int fontsCreated_ = 0;
+  std::shared_ptr<TextMeasureCache> measureCache_;
 };
 using HDC = DeviceContext*;
 
@@ -120,7 +131,9 @@ class DCStyles {
 
   HDC hDC() const { return dc_; }
   // Forgets the cached font description (the next ChangeFont creates a font)
-  // but keeps the saved pen and font, which are valid on any device.
+  // but keeps the saved pen and font, which are valid on any device. A
+  // context that measured nothing yet takes the measures of the contexts
+  // this object was set to before (the pages of one pass).
   void SethDC(HDC dc);
 
   // Height in device units of the last created font (negative: character
@@ -140,6 +153,7 @@ class DCStyles {
   };
 
   HDC dc_ = nullptr;
+  std::shared_ptr<TextMeasureCache> measureCache_;
   std::optional<QPen> savedPen_;
   std::optional<QFont> savedFont_;
   bool hasCreatedFont_ = false;
@@ -168,7 +182,10 @@ RgbTriple ColorToRGB(OleColor color);
 void DrawTextBox(HDC hdc, const QString& text, bool wordBreak, float x, float y, float width, int alignment,
                  float height = 0);
 // Height in pixels of the text in the current font; an empty text measures
-// as one blank. Without word break only line breaks make lines.
+// as one blank. Without word break only line breaks make lines. A text of
+// the font's own characters without a line break that fits its width is
+// one line of the font, whose height is taken once per font and context
+// (or pass); only the others are laid out.
 float MeasureTextHeight(HDC hdc, const QString& text, bool wordBreak, float width);
 // Width of the widest CR LF line of the text; 0 for an empty text.
 float MaxLineWidth(HDC hdc, const QString& text);

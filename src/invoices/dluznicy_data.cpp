@@ -2,7 +2,6 @@
 #include <QList>
 #include <QVariant>
 #include <algorithm>
-#include <optional>
 
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
@@ -19,9 +18,9 @@ namespace {
 // The contractor as the report prints it, ";" turned into ".".
 QString Blok(const db::RecordsetPtr& rs) {
   auto f = [&](const char* name) { return NzStr(rs->Field(QString::fromLatin1(name))); };
-  QString blok = f("nazwisko") + Crlf() + f("kod") + QLatin1Char(' ') + f("miejscowosc") + QStringLiteral(", ") +
-                 f("ulica") + Crlf() + QStringLiteral("NIP: ") + f("nip") + Crlf() + QStringLiteral("tel.:") +
-                 f("tel") + QStringLiteral(", kom.: ") + f("kom");
+  QString blok = f("nazwisko") + Crlf() + f("kod") + QLatin1Char(' ') + f("miejscowosc") +
+                 QStringLiteral(", ") + f("ulica") + Crlf() + QStringLiteral("NIP: ") + f("nip") + Crlf() +
+                 QStringLiteral("tel.:") + f("tel") + QStringLiteral(", kom.: ") + f("kom");
   return blok.replace(QLatin1Char(';'), QLatin1Char('.'));
 }
 
@@ -44,57 +43,60 @@ DluznicyPrintData LoadDluznicyPrintData(db::Database& db, int rodzaj, qint64 kon
   // Due at the latest now (local time, bound: SQLite's own clock is UTC)
   // and not before the issue; neither pro-formas nor templates, which are
   // no debt.
-  QString sql = QStringLiteral(
-      "SELECT id, numer, data_wystawienia, termin_zaplaty, id_kontrahent, wplaty, waluta_kurs FROM faktury "
-      "WHERE COALESCE(is_termin, 0) <> 0 AND termin_zaplaty >= data_wystawienia AND termin_zaplaty <= ? AND "
+  QString where = QStringLiteral(
+      "COALESCE(is_termin, 0) <> 0 AND termin_zaplaty >= data_wystawienia AND termin_zaplaty <= ? AND "
       "rodzaj = ? AND COALESCE(proforma, 0) = 0 AND COALESCE(szablon, 0) = 0");
   QVariantList params = {now, data.rodzaj};
   if (kontrahentId != 0) {
-    sql += QStringLiteral(" AND id_kontrahent = ?");
+    where += QStringLiteral(" AND id_kontrahent = ?");
     params << kontrahentId;
   }
-  sql += QStringLiteral(" ORDER BY data_wystawienia DESC, id");
 
-  QHash<qint64, std::optional<QString>> bloki;
-  auto blokKontrahenta = [&](qint64 id) -> std::optional<QString> {
-    const auto known = bloki.constFind(id);
-    if (known != bloki.constEnd()) return *known;
-    db::RecordsetPtr rs = db.OpenRecordset(
-        QStringLiteral("SELECT nazwisko, kod, miejscowosc, ulica, nip, tel, kom FROM kontrahenci WHERE id = ?"),
-        {id});
-    std::optional<QString> blok;
-    if (!rs->Eof()) blok = Blok(rs);
-    bloki.insert(id, blok);
-    return blok;
-  };
+  // The candidates, their totals and their contractors' blocks, one
+  // statement each however many invoices are due.
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT id, numer, data_wystawienia, termin_zaplaty, id_kontrahent, wplaty, waluta_kurs "
+                     "FROM faktury WHERE ") +
+          where + QStringLiteral(" ORDER BY data_wystawienia DESC, id"),
+      params);
+  const QHash<qint64, SumyFaktury> totals = DBGetSumy(db, where, params);
+  QHash<qint64, QString> bloki;
+  {
+    // All of them, or the one asked for: a firm has far fewer contractors
+    // than invoices.
+    QString sql =
+        QStringLiteral("SELECT id, nazwisko, kod, miejscowosc, ulica, nip, tel, kom FROM kontrahenci");
+    QVariantList ids;
+    if (kontrahentId != 0) {
+      sql += QStringLiteral(" WHERE id = ?");
+      ids << kontrahentId;
+    }
+    db::RecordsetPtr k = db.OpenRecordset(sql, ids);
+    for (; !k->Eof(); k->MoveNext()) bloki.insert(k->Field(0).toLongLong(), Blok(k));
+  }
 
   QList<Suma> sumy;
   QHash<qint64, qsizetype> at;
   const QDate dzis = now.date();
-  db::RecordsetPtr rs = db.OpenRecordset(sql, params);
   for (; !rs->Eof(); rs->MoveNext()) {
     const QVariant kontrahent = rs->Field(4);
     if (kontrahent.isNull() || !kontrahent.isValid()) continue;
     const qint64 kid = kontrahent.toLongLong();
-    const std::optional<QString> blok = blokKontrahenta(kid);
-    if (!blok) continue;  // a deleted contractor: neither listed nor counted
+    const auto blok = bloki.constFind(kid);
+    if (blok == bloki.constEnd()) continue;  // a deleted contractor: neither listed nor counted
 
-    const qint64 id = rs->Field(0).toLongLong();
-    const db::RecordsetPtr suma = DBGetSumRs(db, id);
-    const double bruttoZl = vb::R2(Liczba(suma->Field(QStringLiteral("waluta_wartosc_brutto"))));
-    const double brutto = Liczba(suma->Field(QStringLiteral("wartosc_brutto")));
+    const SumyFaktury suma = totals.value(rs->Field(0).toLongLong());
+    const double bruttoZl = vb::R2(suma.walutaBrutto);
+    const double brutto = suma.brutto;
     const double wplaty = Liczba(rs->Field(5));
     if (!(brutto > wplaty)) continue;
     const double wplatyZl = vb::R2(wplaty * Kurs(rs->Field(6)));
     const double dlug = vb::R2(bruttoZl - wplatyZl);
 
     const QDate termin = Data(rs->Field(3));
-    DluznicyFaktura f{NzStr(rs->Field(1)),
-                      Dzien(Data(rs->Field(2))),
-                      Dzien(termin),
-                      QString::number(termin.daysTo(dzis)),
-                      Kwota(dlug),
-                      Kwota(wplatyZl)};
+    DluznicyFaktura f{NzStr(rs->Field(1)), Dzien(Data(rs->Field(2))),
+                      Dzien(termin),       QString::number(termin.daysTo(dzis)),
+                      Kwota(dlug),         Kwota(wplatyZl)};
     auto it = at.constFind(kid);
     if (it == at.constEnd()) {
       it = at.insert(kid, sumy.size());

@@ -4,7 +4,9 @@
 // database upgrade share. Each reads by bound values and leaves every caller's
 // own recordset alone.
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include "platform/db.h"
 
@@ -21,6 +23,21 @@ db::RecordsetPtr MakeSumQuery(db::Database& db, qint64 id);
 // three in złoty as waluta_wartosc_*. Never nullptr: a failure shows
 // "DBGetSumRs Error! " with the description and gives six zeros.
 db::RecordsetPtr DBGetSumRs(db::Database& db, qint64 id);
+
+// The six totals of one invoice as DBGetSumRs gives them.
+struct SumyFaktury {
+  double netto = 0, vat = 0, brutto = 0;
+  double walutaNetto = 0, walutaVat = 0, walutaBrutto = 0;
+};
+
+// The totals of every stored invoice that `where` selects from faktury (its
+// "?" bound from params), each exactly as DBGetSumRs gives it, read in one
+// statement: the invoices' rates with their lines, by invoice. Registers
+// take this for thousands of invoices at once. An invoice without lines has
+// zeros; an invoice not selected is not there. A failure shows "DBGetSumRs
+// Error! " with the description once and gives no totals, so that every
+// invoice counts as zeros, as each one would through DBGetSumRs.
+QHash<qint64, SumyFaktury> DBGetSumy(db::Database& db, const QString& where, const QVariantList& params);
 
 // Adds the stored lines of the invoice to the totals engine, in stored
 // order: quantity, rate text, gross unit price (Polish number text) and the

@@ -30,15 +30,25 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
   // each rate's last line. The same text as the last line's needs no search,
   // nor its percent read again.
   if (groups_.isEmpty() || groups_.last().last != vat) {
-    const QString key = vat.toUpper();
-    auto it = std::find_if(groups_.begin(), groups_.end(), [&](const Group& grp) { return grp.key == key; });
-    if (it == groups_.end()) {
-      groups_.append(Group{key, vat, 0, {}});
-    } else if (it + 1 != groups_.end()) {
-      std::rotate(it, it + 1, groups_.end());
+    // A group whose last line had this very text is the group of its key,
+    // with its percent read already: lines that take turns among a few
+    // rates find theirs without upper-casing the text or reading it again.
+    auto same =
+        std::find_if(groups_.begin(), groups_.end(), [&](const Group& grp) { return grp.last == vat; });
+    if (same != groups_.end()) {
+      std::rotate(same, same + 1, groups_.end());
+    } else {
+      const QString key = vat.toUpper();
+      auto it =
+          std::find_if(groups_.begin(), groups_.end(), [&](const Group& grp) { return grp.key == key; });
+      if (it == groups_.end()) {
+        groups_.append(Group{key, vat, 0, {}});
+      } else if (it + 1 != groups_.end()) {
+        std::rotate(it, it + 1, groups_.end());
+      }
+      groups_.last().last = vat;
+      groups_.last().lastProcent = vat::Procent(vat);
     }
-    groups_.last().last = vat;
-    groups_.last().lastProcent = vat::Procent(vat);
   }
   Group& group = groups_.last();
 

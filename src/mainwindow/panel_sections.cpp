@@ -112,7 +112,9 @@ void Panel::SectionWork(const QString& key, const QString& caption) {
   } else if (key == QLatin1String("dluznicy")) {
     Toolbar_main->SetVisible(toolbarKeys);
     if (Faktury_changed) {
-      CallHook(PageHooks.Dluznicy_SetRodzaj, *this);
+      // When the list is loaded afresh below anyway, loading it here first
+      // would only be thrown away.
+      if (DluznicyList->Count() != 0 && !DluznicyChanged) CallHook(PageHooks.Dluznicy_SetRodzaj, *this);
       Faktury_changed = false;
     }
     if (DluznicyList->Count() == 0 || DluznicyChanged) {

@@ -26,20 +26,31 @@ using fakturyraporty::Liczba;
 QString Amount(double value) { return vb::Format(value, QStringLiteral("0.00")); }
 
 // The overdue candidates of a kind (the gross from the lines is tested by
-// the caller), due at the latest `now`, bound as the local time.
-db::RecordsetPtr Zalegle(db::Database& db, int rodzaj, const QDateTime& now,
-                         std::optional<qint64> kontrahentId, const QString& order) {
-  QString sql = QStringLiteral(
-      "SELECT id, numer, id_kontrahent, data_wystawienia, termin_zaplaty, wplaty, waluta_kurs, waluta_symbol "
-      "FROM faktury WHERE COALESCE(is_termin, 0) <> 0 AND termin_zaplaty >= data_wystawienia "
-      "AND termin_zaplaty <= ? AND rodzaj = ?");
-  QVariantList params = {now, rodzaj == 0 ? 0 : 1};
+// the caller), due at the latest `now`, bound as the local time: a
+// condition on faktury and its values.
+struct Warunek {
+  QString where;
+  QVariantList params;
+};
+
+Warunek Zalegle(int rodzaj, const QDateTime& now, std::optional<qint64> kontrahentId) {
+  Warunek w{QStringLiteral("COALESCE(is_termin, 0) <> 0 AND termin_zaplaty >= data_wystawienia "
+                           "AND termin_zaplaty <= ? AND rodzaj = ?"),
+            {now, rodzaj == 0 ? 0 : 1}};
   if (kontrahentId) {
-    sql += QStringLiteral(" AND id_kontrahent = ?");
-    params << *kontrahentId;
+    w.where += QStringLiteral(" AND id_kontrahent = ?");
+    w.params << *kontrahentId;
   }
-  sql += order;
-  return db.OpenRecordset(sql, params);
+  return w;
+}
+
+db::RecordsetPtr Kandydaci(db::Database& db, const Warunek& w, const QString& order) {
+  return db.OpenRecordset(
+      QStringLiteral(
+          "SELECT id, numer, id_kontrahent, data_wystawienia, termin_zaplaty, wplaty, waluta_kurs, "
+          "waluta_symbol FROM faktury WHERE ") +
+          w.where + order,
+      w.params);
 }
 
 // One overdue candidate with its sums.
@@ -55,15 +66,17 @@ struct Kandydat {
   double WplatyZl() const { return vb::R2(wplaty * kurs); }
 };
 
-Kandydat Czytaj(db::Database& db, const db::RecordsetPtr& rs) {
+// The candidate under the invoice recordset's cursor, with its sums from
+// the totals of all candidates (zeros when they could not be read).
+Kandydat Czytaj(const db::RecordsetPtr& rs, const QHash<qint64, SumyFaktury>& sumy) {
   Kandydat k;
   k.id = rs->Field(QStringLiteral("id")).toLongLong();
   k.wplaty = Liczba(rs->Field(QStringLiteral("wplaty")));
   k.kurs = Kurs(rs->Field(QStringLiteral("waluta_kurs")));
   k.symbol = NzStr(rs->Field(QStringLiteral("waluta_symbol")));
-  const db::RecordsetPtr suma = DBGetSumRs(db, k.id);
-  k.brutto = Liczba(suma->Field(QStringLiteral("wartosc_brutto")));
-  k.bruttoZl = Liczba(suma->Field(QStringLiteral("waluta_wartosc_brutto")));
+  const SumyFaktury suma = sumy.value(k.id);
+  k.brutto = suma.brutto;
+  k.bruttoZl = suma.walutaBrutto;
   return k;
 }
 
@@ -89,37 +102,40 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
   };
   QList<Zbior> zbiory;
   QHash<qint64, qsizetype> at;
-  QHash<qint64, bool> istnieje;
-  auto kontrahent = [&](qint64 id) -> db::RecordsetPtr {
-    return db.OpenRecordset(QStringLiteral("SELECT nazwisko, miejscowosc FROM kontrahenci WHERE id = ?"),
-                            {id});
-  };
 
-  db::RecordsetPtr rs = Zalegle(db, rodzaj, now, std::nullopt, QStringLiteral(" ORDER BY id"));
+  // The candidates, their totals and their contractors, one statement each
+  // however many invoices are due.
+  const Warunek w = Zalegle(rodzaj, now, std::nullopt);
+  db::RecordsetPtr rs = Kandydaci(db, w, QStringLiteral(" ORDER BY id"));
+  const QHash<qint64, SumyFaktury> sumy = DBGetSumy(db, w.where, w.params);
+  struct Kontrahent {
+    QString nazwisko, miejscowosc;
+  };
+  QHash<qint64, Kontrahent> kontrahenci;
+  {
+    // All of them: a firm has far fewer contractors than invoices.
+    db::RecordsetPtr k =
+        db.OpenRecordset(QStringLiteral("SELECT id, nazwisko, miejscowosc FROM kontrahenci"));
+    for (; !k->Eof(); k->MoveNext())
+      kontrahenci.insert(k->Field(0).toLongLong(), {NzStr(k->Field(1)), NzStr(k->Field(2))});
+  }
+
   for (; !rs->Eof(); rs->MoveNext()) {
     const QVariant kid = rs->Field(QStringLiteral("id_kontrahent"));
     if (kid.isNull() || !kid.isValid()) continue;
     const qint64 kontrahentId = kid.toLongLong();
-    const auto known = istnieje.constFind(kontrahentId);
-    db::RecordsetPtr k;
-    if (known == istnieje.constEnd()) {
-      k = kontrahent(kontrahentId);
-      istnieje.insert(kontrahentId, !k->Eof());
-      if (k->Eof()) continue;
-    } else if (!*known) {
-      continue;
-    }
-    const Kandydat f = Czytaj(db, rs);
+    const auto k = kontrahenci.constFind(kontrahentId);
+    if (k == kontrahenci.constEnd()) continue;
+    const Kandydat f = Czytaj(rs, sumy);
     if (!f.Zalegla()) continue;
     const double wplatyZl = f.WplatyZl();
     auto it = at.constFind(kontrahentId);
     if (it == at.constEnd()) {
-      if (!k) k = kontrahent(kontrahentId);
       Zbior z;
       z.d.id = kontrahentId;
-      z.nazwa = BezSrednikow(NzStr(k->Field(QStringLiteral("nazwisko"))));
+      z.nazwa = BezSrednikow(k->nazwisko);
       z.d.nazwisko = FirstLine(z.nazwa);
-      z.d.miejscowosc = BezSrednikow(NzStr(k->Field(QStringLiteral("miejscowosc"))));
+      z.d.miejscowosc = BezSrednikow(k->miejscowosc);
       z.d.kwota = vb::R2(f.bruttoZl - wplatyZl);
       z.d.zaplacono = wplatyZl;
       z.d.ilosc = 1;
@@ -155,10 +171,11 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
 Szczegoly LoadSzczegoly(db::Database& db, int rodzaj, qint64 kontrahentId, const QDateTime& now) {
   Szczegoly s;
   double brutto = 0;
-  db::RecordsetPtr rs =
-      Zalegle(db, rodzaj, now, kontrahentId, QStringLiteral(" ORDER BY data_wystawienia DESC, id DESC"));
+  const Warunek w = Zalegle(rodzaj, now, kontrahentId);
+  db::RecordsetPtr rs = Kandydaci(db, w, QStringLiteral(" ORDER BY data_wystawienia DESC, id DESC"));
+  const QHash<qint64, SumyFaktury> sumy = DBGetSumy(db, w.where, w.params);
   for (; !rs->Eof(); rs->MoveNext()) {
-    const Kandydat f = Czytaj(db, rs);
+    const Kandydat f = Czytaj(rs, sumy);
     if (!f.Zalegla()) continue;
     brutto += BruttoDoSumy(f);
     s.wplaty += f.WplatyZl();
@@ -193,10 +210,11 @@ QString Faktury::WplatyText() const { return Amount(wplaty); }
 Faktury LoadFaktury(db::Database& db, int rodzaj, qint64 kontrahentId, const QDateTime& now) {
   Faktury out;
   const QDate dzis = now.date();
-  db::RecordsetPtr rs =
-      Zalegle(db, rodzaj, now, kontrahentId, QStringLiteral(" ORDER BY data_wystawienia DESC, id DESC"));
+  const Warunek w = Zalegle(rodzaj, now, kontrahentId);
+  db::RecordsetPtr rs = Kandydaci(db, w, QStringLiteral(" ORDER BY data_wystawienia DESC, id DESC"));
+  const QHash<qint64, SumyFaktury> sumy = DBGetSumy(db, w.where, w.params);
   for (; !rs->Eof(); rs->MoveNext()) {
-    const Kandydat f = Czytaj(db, rs);
+    const Kandydat f = Czytaj(rs, sumy);
     if (!f.Zalegla()) continue;
     out.brutto += BruttoDoSumy(f);
     out.wplaty += f.wplaty * f.kurs;

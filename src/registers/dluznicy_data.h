@@ -10,8 +10,9 @@
 // or template markers. Amounts in złoty: the gross converted with the
 // invoice's rate, the payments times the rate rounded to grosze.
 //
-// Every function throws db::Error; the sums of one invoice report their own
-// failure and count as zeros.
+// The candidates' totals are read in one pass over their lines, whatever
+// their number. Every function throws db::Error; the totals report their own
+// failure (once) and then count as zeros.
 #include <QDateTime>
 #include <QList>
 #include <QString>

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTextBrowser>
 
+#include "controls/dluznicylist.h"
 #include "controls/flexex.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
@@ -277,13 +278,13 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   EXPECT_EQ(Count("Terminarz_SetStatus"), 2);
   EXPECT_TRUE(p.TerminarzShown);
 
-  // After an invoice save the debtors section reloads for the first kind
-  // and clears both flags.
+  // After an invoice save the debtors section reloads once, for the first
+  // kind, and clears both flags.
   p.Faktury_changed = true;
   p.DluznicyChanged = true;
   calls.clear();
   p.ShowSection(6);
-  EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 2);
+  EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 1);
   EXPECT_EQ(Count("Dluznicy_SetStatus"), 0);
   EXPECT_FALSE(p.Faktury_changed);
   EXPECT_FALSE(p.DluznicyChanged);
@@ -297,6 +298,18 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 1);
   EXPECT_FALSE(p.Faktury_changed);
   EXPECT_TRUE(p.DluznicyChanged);
+
+  // With debtors listed and only the invoice flag set, the section reloads
+  // once, for the kind shown.
+  p.DluznicyList->Add();
+  p.DluznicyRodzaj->setCurrentIndex(1);
+  p.Faktury_changed = true;
+  p.DluznicyChanged = false;
+  calls.clear();
+  p.ShowSection(6);
+  EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 1);
+  EXPECT_EQ(p.DluznicyRodzaj->currentIndex(), 1);
+  EXPECT_FALSE(p.Faktury_changed);
 
   // Orders: the list is loaded through the chosen kind while it is empty.
   p.ZamowieniaRodzaj[1]->setChecked(true);

@@ -1,0 +1,268 @@
+// A large firm through the shown windows' work (the firm of large_firm.h:
+// 100,000 invoices of five lines over five years): the debtors page's first
+// show and its show after an invoice save, each beside the grouped raw
+// query of the same candidates in one run (counters raw_ms, ratio and
+// wall_ratio); the debtors report, a year's invoice history and a month's
+// VAT register, each gathered, built, counted and drawn page by page (the
+// print run's work up to the printer; counters count_ms and draw_ms for the
+// page count and the drawing); and, to see that nothing else got
+// slower, the save of an invoice and the side pane of the largest debtor.
+// The first run makes the firm (about a minute); later runs copy it.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <chrono>
+
+#include "controls/dluznicylist.h"
+#include "database/login.h"
+#include "invoices/faktury_new_data.h"
+#include "invoices/faktury_raporty_data.h"
+#include "invoices/rejestr_vat_data.h"
+#include "large_firm.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panel.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "print_bench.h"
+#include "raw_query.h"
+#include "registers/dluznicy_data.h"
+#include "registers/dluznicy_page.h"
+#include "reports/invoicereports/dluznicy.h"
+#include "reports/invoicereports/faktury_historia.h"
+#include "reports/invoicereports/rejestr_vat.h"
+#include "reports/printing.h"
+#include "reports/template.h"
+#include "reports/vbreport.h"
+#include "shared/settings.h"
+#include "shared/state.h"
+
+namespace {
+
+constexpr int kDluznicySection = 6;
+const QDateTime kNow(QDate(2025, 1, 15), QTime(10, 0));
+std::unique_ptr<Panel> g_panel;
+int g_saved = 0;
+
+// The main window logged into the firm, its debtors section shown once.
+Panel& MainWindow() {
+  if (g_panel) return *g_panel;
+  static vb::MsgBoxCapture quiet;
+  static QTemporaryDir folder;
+  if (!largefirm::Open(folder.path())) std::abort();
+  const QString path = CurrentDatabase->Path();
+  CurrentDatabase.reset();
+  QString error;
+  if (!LoginOpenDatabase(path, &error)) std::abort();
+  PageHooks = PanelPageHooks{};
+  InstallDluznicy();
+  DluznicyPage::FixedNow = kNow;
+  Panel::FreeStartFlag = false;
+  g_panel = std::make_unique<Panel>();
+  g_panel->Form_Load();
+  g_panel->resize(1100, 760);
+  g_panel->show();
+  QCoreApplication::processEvents();
+  // The main window's start reads the printer settings; the reports print to
+  // a PDF printer all the same.
+  printbench::UsePdfPrinter(folder.path() + "/raporty.pdf");
+  return *g_panel;
+}
+
+// The page's candidates grouped with their lines' gross in one query,
+// stepped through the raw API.
+void RawGrouped() {
+  sqlite3* h = CurrentDatabase->Handle();
+  const char* sql =
+      "SELECT f.id, f.id_kontrahent, f.wplaty, f.waluta_kurs, SUM(p.ilosc * CAST(REPLACE(p.brutto, ',', '.') "
+      "AS REAL)) FROM faktury AS f JOIN faktury_pola AS p ON p.kat = f.id WHERE COALESCE(f.is_termin, 0) <> "
+      "0 "
+      "AND f.termin_zaplaty >= f.data_wystawienia AND f.termin_zaplaty <= '2025-01-15 10:00:00' AND f.rodzaj "
+      "= 0 "
+      "GROUP BY f.id";
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) std::abort();
+  double sum = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) sum += sqlite3_column_double(st, 4);
+  sqlite3_finalize(st);
+  benchmark::DoNotOptimize(sum);
+}
+
+// Shows the debtors section as a press in the section list does.
+void ShowDebtors(Panel& p) {
+  p.dane[7]->hide();
+  p.ShowSection(kDluznicySection);
+}
+
+void BM_DluznicyFirstShow(benchmark::State& state) {
+  Panel& p = MainWindow();
+  TimeAgainstRaw(
+      state,
+      [&] {
+        p.DluznicyList->Clear();
+        ShowDebtors(p);
+      },
+      RawGrouped);
+  state.counters["debtors"] = p.DluznicyList->Count();
+}
+
+// One more invoice saved through the new-invoice save, as the wizard
+// leaves the main window's flags.
+void SaveInvoice(Panel& p) {
+  fakturynew::NowaFaktura f = largefirm::detail::Template(g_saved % largefirm::kTemplates);
+  f.numer = QString("B/%1").arg(++g_saved);
+  f.licznik = 0;
+  f.dataWystawienia = f.dataSprzedazy = f.dataZaplaty = QDate(2024, 12, 1);
+  f.terminZaplaty = QDate(2024, 12, 15);
+  fakturynew::ZapiszFakture(*CurrentDatabase, f, 0);
+  p.Faktury_changed = true;
+  p.DluznicyChanged = true;
+}
+
+void BM_DluznicyAfterSave(benchmark::State& state) {
+  Panel& p = MainWindow();
+  ShowDebtors(p);
+  using Clock = std::chrono::steady_clock;
+  double page = 0, raw = 0, pageCpu = 0, rawCpu = 0;
+  for (auto _ : state) {
+    SaveInvoice(p);
+    const auto t0 = Clock::now();
+    const double c0 = ThreadSeconds();
+    RawGrouped();
+    const auto t1 = Clock::now();
+    const double c1 = ThreadSeconds();
+    ShowDebtors(p);
+    const auto t2 = Clock::now();
+    const double c2 = ThreadSeconds();
+    const double shown = std::chrono::duration<double>(t2 - t1).count();
+    raw += std::chrono::duration<double>(t1 - t0).count();
+    page += shown;
+    rawCpu += c1 - c0;
+    pageCpu += c2 - c1;
+    state.SetIterationTime(shown);
+  }
+  const double n = double(state.iterations());
+  state.counters["raw_ms"] = n > 0 ? raw * 1000 / n : 0;
+  state.counters["ratio"] = rawCpu > 0 ? pageCpu / rawCpu : 0;
+  state.counters["wall_ratio"] = raw > 0 ? page / raw : 0;
+  state.counters["debtors"] = p.DluznicyList->Count();
+}
+
+// The side pane of the debtor listed first.
+void BM_DluznicyPane(benchmark::State& state) {
+  Panel& p = MainWindow();
+  ShowDebtors(p);
+  const qint64 id = p.DluznicyList->Item(1)->Id.toLongLong();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(dluznicy::LoadSzczegoly(*CurrentDatabase, 0, id, kNow).faktury.size());
+}
+
+void BM_FakturaSave(benchmark::State& state) {
+  Panel& p = MainWindow();
+  for (auto _ : state) SaveInvoice(p);
+}
+
+QString Template(const char* folder) {
+  return ReadTemplateFile(platform::ProgramFolder() + "/szablony/" + folder + "/Domyslny.zvs");
+}
+
+// The print run's work up to the printer: the page count, then every page
+// drawn. Adds the seconds of each to `counting` and `drawing`.
+qsizetype Pages(VBReport& report, double& counting, double& drawing) {
+  using Clock = std::chrono::steady_clock;
+  const auto t0 = Clock::now();
+  PrepareReport(report);
+  const auto t1 = Clock::now();
+  ReportPages pages;
+  RenderReports({&report}, pages);
+  counting += std::chrono::duration<double>(t1 - t0).count();
+  drawing += std::chrono::duration<double>(Clock::now() - t1).count();
+  return pages.size();
+}
+
+// The mean milliseconds of the page count and of the drawing.
+void PageCounters(benchmark::State& state, double counting, double drawing) {
+  const double n = double(state.iterations());
+  state.counters["count_ms"] = n > 0 ? counting * 1000 / n : 0;
+  state.counters["draw_ms"] = n > 0 ? drawing * 1000 / n : 0;
+}
+
+void BM_DluznicyReport(benchmark::State& state) {
+  MainWindow();
+  const QString t = Template("dluznicy");
+  qsizetype pages = 0, debtors = 0;
+  double counting = 0, drawing = 0;
+  for (auto _ : state) {
+    const DluznicyPrintData data = fakturyraporty::LoadDluznicyPrintData(*CurrentDatabase, 0, 0, kNow);
+    std::unique_ptr<VBReport> report = BuildDluznicyReport(data, t, kNow);
+    debtors = data.dluznicy.size();
+    pages = Pages(*report, counting, drawing);
+  }
+  state.counters["debtors"] = double(debtors);
+  state.counters["pages"] = double(pages);
+  PageCounters(state, counting, drawing);
+}
+
+void BM_HistoriaYear(benchmark::State& state) {
+  MainWindow();
+  const QString t = Template("faktury_historia");
+  qsizetype pages = 0, invoices = 0;
+  double counting = 0, drawing = 0;
+  for (auto _ : state) {
+    const FakturyHistoriaPrintData data = fakturyraporty::LoadFakturyHistoriaPrintData(
+        *CurrentDatabase, 0, QDate(2024, 1, 1), QDate(2024, 12, 31), "", "", false);
+    std::unique_ptr<VBReport> report = BuildFakturyHistoriaReport(data, t, kNow);
+    invoices = data.faktury.size();
+    pages = Pages(*report, counting, drawing);
+  }
+  state.counters["invoices"] = double(invoices);
+  state.counters["pages"] = double(pages);
+  PageCounters(state, counting, drawing);
+}
+
+void BM_RejestrVatMonth(benchmark::State& state) {
+  MainWindow();
+  const QString t = Template("rejestr_vat");
+  qsizetype pages = 0, entries = 0;
+  double counting = 0, drawing = 0;
+  for (auto _ : state) {
+    const RejestrVatPrintData data = rejestrvat::LoadRejestrVatPrintData(*CurrentDatabase, 0, 11, 2024, "0");
+    std::unique_ptr<VBReport> report = BuildRejestrVatReport(data, t, kNow);
+    entries = data.wpisy.size();
+    pages = Pages(*report, counting, drawing);
+  }
+  state.counters["entries"] = double(entries);
+  state.counters["pages"] = double(pages);
+  PageCounters(state, counting, drawing);
+}
+
+BENCHMARK(BM_DluznicyFirstShow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_DluznicyAfterSave)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_DluznicyPane)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FakturaSave)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DluznicyReport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_HistoriaYear)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RejestrVatMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("XDG_DATA_HOME", home.path().toUtf8());
+  qputenv("HOME", home.path().toUtf8());
+  QApplication app(argc, argv);
+  platform::InitProcess();
+  platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_panel.reset();
+  CloseRecordset();
+  CloseDatabase();
+  PrinterDC.reset();
+  return 0;
+}

@@ -1,0 +1,231 @@
+// The debtors read their invoices' totals in one pass: the totals of every
+// invoice, the debtors list, each debtor's side pane and window grid equal,
+// under every summation mode, what the per-invoice path gives (each
+// invoice's totals through DBGetSumRs, as the registers read them before),
+// which stays here as the reference.
+#include <gtest/gtest.h>
+
+#include <QHash>
+#include <algorithm>
+
+#include "dluznicy_mixed_fixture.h"
+#include "invoices/faktury_raporty_values.h"
+#include "invoices/faktury_sumy.h"
+#include "kontr_fixture.h"
+#include "platform/crlf.h"
+#include "platform/msgbox.h"
+#include "registers/dluznicy_data.h"
+#include "shared/text.h"
+
+namespace {
+
+using dluznicymixed::Now;
+
+const QString kZalegle = QStringLiteral(
+    "COALESCE(is_termin, 0) <> 0 AND termin_zaplaty >= data_wystawienia AND termin_zaplaty <= ? AND rodzaj = "
+    "?");
+
+using fakturyraporty::Kurs;
+using fakturyraporty::Liczba;
+
+QString NoSemicolons(QString text) { return text.replace(QLatin1Char(';'), QLatin1Char('.')); }
+
+// The list as the per-invoice path made it: the candidates by id, each
+// contractor looked up, each invoice's sums read on their own.
+QList<dluznicy::Dluznik> ReferenceList(db::Database& db, int rodzaj) {
+  struct Zbior {
+    dluznicy::Dluznik d;
+    QString nazwa;
+  };
+  QList<Zbior> zbiory;
+  db::RecordsetPtr rs =
+      db.OpenRecordset(QStringLiteral("SELECT id, id_kontrahent, wplaty, waluta_kurs FROM faktury WHERE ") +
+                           kZalegle + QStringLiteral(" ORDER BY id"),
+                       {Now(), rodzaj});
+  for (; !rs->Eof(); rs->MoveNext()) {
+    if (rs->Field(1).isNull()) continue;
+    const qint64 kid = rs->Field(1).toLongLong();
+    db::RecordsetPtr k =
+        db.OpenRecordset(QStringLiteral("SELECT nazwisko, miejscowosc FROM kontrahenci WHERE id = ?"), {kid});
+    if (k->Eof()) continue;
+    db::RecordsetPtr suma = DBGetSumRs(db, rs->Field(0).toLongLong());
+    const double brutto = Liczba(suma->Field(QStringLiteral("wartosc_brutto")));
+    const double bruttoZl = Liczba(suma->Field(QStringLiteral("waluta_wartosc_brutto")));
+    const double wplaty = Liczba(rs->Field(2));
+    if (!(brutto > wplaty)) continue;
+    const double wplatyZl = vb::R2(wplaty * Kurs(rs->Field(3)));
+    auto it = std::find_if(zbiory.begin(), zbiory.end(), [&](const Zbior& z) { return z.d.id == kid; });
+    if (it == zbiory.end()) {
+      Zbior z;
+      z.d.id = kid;
+      z.nazwa = NoSemicolons(NzStr(k->Field(0)));
+      z.d.nazwisko = FirstLine(z.nazwa);
+      z.d.miejscowosc = NoSemicolons(NzStr(k->Field(1)));
+      z.d.kwota = vb::R2(bruttoZl - wplatyZl);
+      z.d.zaplacono = wplatyZl;
+      z.d.ilosc = 1;
+      zbiory.append(z);
+    } else {
+      it->d.kwota = vb::R2(it->d.kwota + (bruttoZl - wplatyZl));
+      it->d.zaplacono += wplatyZl;
+      ++it->d.ilosc;
+    }
+  }
+  // Largest debt first; equal debts by the rest of the key as text.
+  auto reszta = [](const Zbior& z) {
+    const QString wplaty =
+        z.d.ilosc == 1 ? vb::Format(z.d.zaplacono, QStringLiteral("0.00")) : vb::CStr(z.d.zaplacono);
+    return wplaty + u';' + QString::number(z.d.ilosc) + u';' + QString::number(z.d.id) + u';' + z.nazwa +
+           u';' + z.d.miejscowosc;
+  };
+  std::stable_sort(zbiory.begin(), zbiory.end(), [&](const Zbior& a, const Zbior& b) {
+    if (a.d.kwota != b.d.kwota) return a.d.kwota > b.d.kwota;
+    return reszta(a) > reszta(b);
+  });
+  QList<dluznicy::Dluznik> out;
+  for (const Zbior& z : zbiory) out << z.d;
+  return out;
+}
+
+// One debtor's pane and window grid as the per-invoice path made them.
+struct ReferenceDebtor {
+  double zadluzenie = 0, wplaty = 0;  // the pane's
+  QStringList pane;
+  double brutto = 0, windowWplaty = 0;  // the window's
+  QList<dluznicy::FakturaRow> rows;
+};
+
+ReferenceDebtor ReferenceOf(db::Database& db, int rodzaj, qint64 kontrahent) {
+  ReferenceDebtor r;
+  double bruttoPane = 0;
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT id, numer, data_wystawienia, termin_zaplaty, wplaty, waluta_kurs, waluta_symbol "
+                     "FROM faktury WHERE ") +
+          kZalegle + QStringLiteral(" AND id_kontrahent = ? ORDER BY data_wystawienia DESC, id DESC"),
+      {Now(), rodzaj, kontrahent});
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const qint64 id = rs->Field(0).toLongLong();
+    db::RecordsetPtr suma = DBGetSumRs(db, id);
+    const double brutto = Liczba(suma->Field(QStringLiteral("wartosc_brutto")));
+    const double bruttoZl = Liczba(suma->Field(QStringLiteral("waluta_wartosc_brutto")));
+    const double wplaty = Liczba(rs->Field(4));
+    const double kurs = Kurs(rs->Field(5));
+    if (!(brutto > wplaty)) continue;
+    const double doSumy = kurs != 1 ? bruttoZl : brutto;
+    auto zWaluta = [&](double v) {
+      const QString a = vb::Format(v, QStringLiteral("0.00"));
+      return kurs != 1 ? a + u' ' + NzStr(rs->Field(6)) : a;
+    };
+    const QDate termin = rs->Field(3).toDateTime().date();
+    bruttoPane += doSumy;
+    r.wplaty += vb::R2(wplaty * kurs);
+    r.pane << NzStr(rs->Field(1)) + QStringLiteral(", termin: ") +
+                  vb::FormatDate(termin, QStringLiteral("dd.mm.yyyy")) + Crlf() +
+                  QStringLiteral("zadłużenie: ") + zWaluta(brutto - wplaty);
+    r.brutto += doSumy;
+    r.windowWplaty += wplaty * kurs;
+    dluznicy::FakturaRow row;
+    row.id = id;
+    row.cells = {NzStr(rs->Field(1)),
+                 vb::FormatDate(rs->Field(2).toDateTime().date(), QStringLiteral("yyyy-mm-dd")),
+                 vb::FormatDate(termin, QStringLiteral("yyyy-mm-dd")),
+                 QStringLiteral("dni: ") + QString::number(termin.daysTo(Now().date())),
+                 zWaluta(brutto - wplaty),
+                 zWaluta(wplaty)};
+    r.rows << row;
+  }
+  r.zadluzenie = bruttoPane - r.wplaty;
+  return r;
+}
+
+class DluznicySumy : public KontrDbTest {
+ protected:
+  void SetUp() override {
+    KontrDbTest::SetUp();
+    firma = dluznicymixed::Fill(Db());
+  }
+  dluznicymixed::Firma firma;
+};
+
+TEST_F(DluznicySumy, EveryInvoicesTotalsEqualItsOwnSumQuery) {
+  for (int mode : {0, 1, 2, 5}) {
+    dluznicymixed::SetMode(Db(), mode);
+    vb::MsgBoxCapture boxes;
+    const QHash<qint64, SumyFaktury> sumy = DBGetSumy(Db(), QStringLiteral("id > ?"), {0});
+    ASSERT_EQ(sumy.size(), firma.faktury.size());
+    for (qint64 id : firma.faktury) {
+      db::RecordsetPtr rs = DBGetSumRs(Db(), id);
+      const SumyFaktury s = sumy.value(id);
+      const double got[6] = {s.netto, s.vat, s.brutto, s.walutaNetto, s.walutaVat, s.walutaBrutto};
+      const char* names[6] = {"wartosc_netto",        "wartosc_vat",        "wartosc_brutto",
+                              "waluta_wartosc_netto", "waluta_wartosc_vat", "waluta_wartosc_brutto"};
+      for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(got[i], rs->Field(QString::fromLatin1(names[i])).toDouble())
+            << "mode " << mode << " invoice " << id << " " << names[i];
+    }
+    EXPECT_TRUE(boxes.Calls().isEmpty());
+  }
+  // Only the invoices selected are there.
+  const QHash<qint64, SumyFaktury> jedna = DBGetSumy(Db(), QStringLiteral("id = ?"), {firma.faktury[3]});
+  EXPECT_EQ(jedna.keys(), QList<qint64>{firma.faktury[3]});
+}
+
+// Without the lines every invoice counts as zeros, as each one did through
+// its own failed sum query; the message comes once, not once per invoice.
+TEST_F(DluznicySumy, AFailedReadShowsOneMessageAndCountsEveryInvoiceAsZeros) {
+  Db().Execute(QStringLiteral("ALTER TABLE faktury_pola RENAME TO faktury_pola_stare"));
+  vb::MsgBoxCapture boxes;
+  EXPECT_TRUE(DBGetSumy(Db(), QStringLiteral("id > ?"), {0}).isEmpty());
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("DBGetSumRs Error! \r\n")));
+  boxes.Clear();
+  const QList<dluznicy::Dluznik> list = dluznicy::LoadDluznicy(Db(), 0, Now());
+  EXPECT_EQ(boxes.Calls().size(), 1);
+  const QList<dluznicy::Dluznik> expected = ReferenceList(Db(), 0);
+  EXPECT_GT(boxes.Calls().size(), 10);
+  ASSERT_EQ(list.size(), expected.size());
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].id, expected[i].id);
+    EXPECT_EQ(list[i].kwota, expected[i].kwota);
+  }
+}
+
+TEST_F(DluznicySumy, TheListPaneAndWindowEqualThePerInvoicePath) {
+  for (int mode : {0, 1, 2}) {
+    dluznicymixed::SetMode(Db(), mode);
+    for (int rodzaj : {0, 1}) {
+      const QList<dluznicy::Dluznik> list = dluznicy::LoadDluznicy(Db(), rodzaj, Now());
+      const QList<dluznicy::Dluznik> expected = ReferenceList(Db(), rodzaj);
+      ASSERT_EQ(list.size(), expected.size()) << "mode " << mode << " kind " << rodzaj;
+      ASSERT_GT(list.size(), rodzaj == 0 ? 3 : 0);
+      for (qsizetype i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << " kind " << rodzaj << " row " << i);
+        EXPECT_EQ(list[i].id, expected[i].id);
+        EXPECT_EQ(list[i].nazwisko, expected[i].nazwisko);
+        EXPECT_EQ(list[i].miejscowosc, expected[i].miejscowosc);
+        EXPECT_EQ(list[i].ilosc, expected[i].ilosc);
+        EXPECT_EQ(list[i].kwota, expected[i].kwota);
+        EXPECT_EQ(list[i].zaplacono, expected[i].zaplacono);
+      }
+      // Every contractor's pane and window, a debtor or not.
+      for (qint64 k : firma.kontrahenci) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << " kind " << rodzaj << " contractor " << k);
+        const ReferenceDebtor r = ReferenceOf(Db(), rodzaj, k);
+        const dluznicy::Szczegoly s = dluznicy::LoadSzczegoly(Db(), rodzaj, k, Now());
+        EXPECT_EQ(s.zadluzenie, r.zadluzenie);
+        EXPECT_EQ(s.wplaty, r.wplaty);
+        EXPECT_EQ(s.faktury, r.pane);
+        const dluznicy::Faktury f = dluznicy::LoadFaktury(Db(), rodzaj, k, Now());
+        EXPECT_EQ(f.brutto, r.brutto);
+        EXPECT_EQ(f.wplaty, r.windowWplaty);
+        ASSERT_EQ(f.rows.size(), r.rows.size());
+        for (qsizetype i = 0; i < f.rows.size(); ++i) {
+          EXPECT_EQ(f.rows[i].id, r.rows[i].id);
+          EXPECT_EQ(f.rows[i].cells, r.rows[i].cells);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
