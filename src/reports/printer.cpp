@@ -65,6 +65,10 @@ std::unique_ptr<QPrinter> CreatePrinter(const QString& device, const QString& po
   if (info.isNull()) return nullptr;
   auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   if (!printer->isValid()) return nullptr;
+  // With the printer's own default paper: Qt starts every printer on the
+  // paper of the locale, so a Letter printer would be measured as A4.
+  const QPageSize paper = info.defaultPageSize();
+  if (paper.isValid()) printer->setPageSize(paper);
   return printer;
 }
 
@@ -165,7 +169,8 @@ bool PrinterSetup(QWidget* owner) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (PrintDlgData.hasDevMode) {
     PrinterDeviceMode mode = PrintDlgData.devMode;
-    if (mode.deviceName != PdfPrinterName() && QPrinterInfo::printerInfo(mode.deviceName).isNull()) {
+    if (mode.valid && !mode.deviceName.isEmpty() && mode.deviceName != PdfPrinterName() &&
+        QPrinterInfo::printerInfo(mode.deviceName).isNull()) {
       // The printer last chosen cannot be reached: the user is told why, and
       // the dialog starts on the PDF output with a file name, not on the
       // home folder.

@@ -120,7 +120,8 @@ class PrintService {
     server_ = QString("127.0.0.1:%1").arg(port_);
     Write("cups-files.conf", QString("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\n"
                                      "StateDir %1/state\nTempDir %1/tmp\nAccessLog %1/log/access_log\n"
-                                     "ErrorLog %1/log/error_log\nPageLog %1/log/page_log\nFileDevice Yes\n"
+                                     "ErrorLog %1/log/error_log\nPageLog %1/log/page_log\nPrintcap %1/printcap\n"
+                                     "FileDevice Yes\n"
                                      "Sandboxing Relaxed\n")
                                  .arg(root_));
     Write("cupsd.conf", QString("Listen %1\nLogLevel warn\nBrowsing No\nDefaultAuthType None\n"

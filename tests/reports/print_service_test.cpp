@@ -36,11 +36,17 @@ class PrintServiceTest : public ::testing::Test {
   }
   void TearDown() override { reporttest::ResetPrinterState(); }
 
-  // PrinterDC on a queue of the service, with the queue's own defaults.
+  // PrinterDC on a queue of the service, with the queue's own defaults, as
+  // the login sets it up from the settings: the first dialog opens on it.
   static void UseQueue(const QString& name) {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-    ASSERT_FALSE(info.isNull()) << name.toStdString();
-    PrinterDC = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    WriteIni("general", "Drukarka", name, "Kolvane.ini");
+    WriteIni("general", "Drukarka_Driver", "Wide Edges Test Printer", "Kolvane.ini");
+    WriteIni("general", "Drukarka_Port", "CUPS", "Kolvane.ini");
+    vb::MsgBoxCapture none;
+    InitPrinter();
+    ASSERT_TRUE(none.Calls().isEmpty()) << none.LastPrompt().toStdString();
+    ASSERT_TRUE(PrinterDC);
+    ASSERT_EQ(PrinterDC->printerName(), name);
   }
 
   // An invoice-like report whose item table fills the printable width the
@@ -119,6 +125,7 @@ TEST_F(PrintServiceTest, AQueueThatRefusesJobsIsNamedAndNothingCountsAsPrinted) 
   PrepareReport(*report);
   reporttest::PrintDialogAnswer dialog([](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setOutputFileName(QString());  // as the dialog does for a printer
     printer.setPrinterName("kv-odrzuca");
     return true;
   });
@@ -170,6 +177,7 @@ TEST_F(PrintServiceTest, AWideEdgedPrinterChosenInTheDialogGetsEveryMarkInsideIt
   PrepareReport(*report);
   reporttest::PrintDialogAnswer dialog([](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setOutputFileName(QString());  // as the dialog does for a printer
     printer.setPrinterName("kv-krawedzie");
     return true;
   });
@@ -212,6 +220,7 @@ TEST_F(PrintServiceTest, LabelsOnALetterQueueAskBeforeAnythingIsSent) {
   reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
     // The first two dialogs keep the queue's Letter paper; the third takes A4.
     printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setOutputFileName(QString());  // as the dialog does for a printer
     printer.setPrinterName("kv-letter");
     if (++dialogs >= 3) printer.setPageSize(QPageSize(QPageSize::A4));
     return true;
@@ -248,6 +257,7 @@ TEST_F(PrintServiceTest, AStoppedServiceIsNamedWithThePrinterRemembered) {
     file = printer.outputFileName();
     if (!accept) return false;
     printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setOutputFileName(QString());  // as the dialog does for a printer
     printer.setPrinterName("kv-ps");
     return accept;
   });
@@ -290,6 +300,7 @@ TEST_F(PrintServiceTest, ALongInvoiceReachesTheServiceWhole) {
   PrepareReport(*report);
   reporttest::PrintDialogAnswer dialog([](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setOutputFileName(QString());  // as the dialog does for a printer
     printer.setPrinterName("kv-krawedzie");
     return true;
   });

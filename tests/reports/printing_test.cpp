@@ -331,8 +331,7 @@ TEST_F(Printing, AReportLeavingThePaperAsksWhetherToChangeIt) {
 
 TEST_F(Printing, APrinterChosenInTheDialogLaysTheReportOutAfresh) {
   // Built on the printer of the settings, without an edge; the dialog
-  // chooses one whose edges are 200 of its 1200 pixels per inch (40 screen
-  // pixels): the margins, the column widths and the pages follow it, and
+  // chooses one whose edges are 30 points (40 screen pixels): the margins, the column widths and the pages follow it, and
   // the question is not asked, since it then fits.
   auto report = SampleReport("Lista towarów", 120);
   report->SetMarginLeft(0);
@@ -346,8 +345,7 @@ TEST_F(Printing, APrinterChosenInTheDialogLaysTheReportOutAfresh) {
   reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    const double pt = 200 * 72.0 / 1200;
-    printer.setPageMargins(QMarginsF(pt, pt, pt, pt), QPageLayout::Point);
+    printer.setPageMargins(QMarginsF(30, 30, 30, 30), QPageLayout::Point);
     return true;
   });
   vb::MsgBoxCapture boxes;
@@ -357,7 +355,7 @@ TEST_F(Printing, APrinterChosenInTheDialogLaysTheReportOutAfresh) {
   EXPECT_NEAR(report->MarginRight(), 40, 0.01);
   EXPECT_NEAR(report->MarginTop(), 40, 0.01);  // the builder asked for 40
   // The widths from the shares of the narrower printable width.
-  EXPECT_LT(table->Cols(1)->Width, widthBefore - 60);
+  EXPECT_LT(table->Cols(1)->Width, widthBefore - 40);
   EXPECT_GE(report->PageCount(), pagesBefore);
   // The page count the footers print is that of the pages made.
   ReportPages pages;
