@@ -261,6 +261,17 @@ TEST_F(PrintServiceTest, AStoppedServiceIsNamedWithThePrinterRemembered) {
     printer.setPrinterName("kv-ps");
     return accept;
   });
+  // A printer removed while the service runs: the question of a printer
+  // not set, as ever.
+  WriteIni("general", "Drukarka", "kv-brak", "Kolvane.ini");
+  WriteIni("general", "Drukarka_Driver", "Generic", "Kolvane.ini");
+  WriteIni("general", "Drukarka_Port", "CUPS", "Kolvane.ini");
+  {
+    vb::MsgBoxCapture boxes;
+    boxes.Answer(vb::vbNo);
+    InitPrinter();
+    EXPECT_EQ(boxes.LastPrompt(), "Domyślna drukarka nie została ustawiona. Czy chcesz ją ustawić?");
+  }
   ASSERT_TRUE(PrinterSetup(nullptr));
   EXPECT_EQ(ReadIni("general", "Drukarka", "Kolvane.ini"), "kv-ps");
 

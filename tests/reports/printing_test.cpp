@@ -331,11 +331,12 @@ TEST_F(Printing, AReportLeavingThePaperAsksWhetherToChangeIt) {
 
 TEST_F(Printing, APrinterChosenInTheDialogLaysTheReportOutAfresh) {
   // Built on the printer of the settings, without an edge; the dialog
-  // chooses one whose edges are 30 points (40 screen pixels): the margins, the column widths and the pages follow it, and
-  // the question is not asked, since it then fits.
+  // chooses one whose edges are 30 points (40 screen pixels): the margins, the column widths and the pages
+  // follow it, and the question is not asked, since it then fits.
   auto report = SampleReport("Lista towarów", 120);
   report->SetMarginLeft(0);
   report->SetMarginRight(0);
+  report->Header()->Lines(0)->Width = report->PageWidth() - 100;
   VBReportTable* table = report->Tables(0);
   table->Cols(1)->Width = report->PageWidth() - 40 - 100 - 157 - 2;
   PrepareReport(*report);
