@@ -110,9 +110,9 @@ class VBReport {
   bool OffA4() const;
   // Pagination. CheckReport counts the pages without drawing (PageCount,
   // which the footers print for "%") and gives false when a mark of the
-  // header, the footer, a section or a table reaches outside the printable
-  // area of the paper (the sheet less the printer's unprintable edges); the
-  // pass runs to its end either way. PreviewReport draws every page into
+  // header, the footer, a section or a table reaches more than a millimetre
+  // outside the printable area of the paper (the sheet less the printer's
+  // unprintable edges); the pass runs to its end either way. PreviewReport draws every page into
   // a new picture appended to pages, calling setStatus whenever it starts a
   // page and once at the end. Callers run SetPageWidth and CheckReport first.
   bool CheckReport();

@@ -222,8 +222,11 @@ void VBReport::Reach::Add(const Reach& other) {
 }
 
 bool VBReport::Reach::Inside(const Reach& area) const {
-  // Half a pixel of slack: positions are rounded only when they are drawn.
-  constexpr float slack = 0.5f;
+  // A millimetre of slack (in screen pixels): a table sized to the whole
+  // printable width draws its border lines a few tenths of a millimetre
+  // beyond it, which no printer loses visibly; what a printer cuts off is
+  // more.
+  constexpr float slack = 96.0f / 25.4f;
   return !any || (left >= area.left - slack && top >= area.top - slack && right <= area.right + slack &&
                   bottom <= area.bottom + slack);
 }
