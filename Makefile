@@ -31,6 +31,7 @@ run: build
 	cd $(BUILD) && ./kolvane
 
 test: build
+	@bash scripts/setup-deps.sh --test
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
 asan:

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 
 #include "invoices/print/fakturaprint.h"
@@ -23,6 +24,7 @@
 namespace {
 
 QString g_big;    // the id of the 1,000-line invoice
+QString g_long;   // the id of a 2,440-line invoice (59 pages of one copy)
 QString g_batch;  // 50 ids joined by ";"
 
 qint64 AddInvoice(int number, int lines) {
@@ -95,12 +97,43 @@ void BM_PrintBigInvoicePdf(benchmark::State& s) { Render(s, g_big, 3, true); }
 void BM_FillBatch50(benchmark::State& s) { Fill(s, g_batch, 1); }
 void BM_RenderBatch50(benchmark::State& s) { Render(s, g_batch, 1, false); }
 void BM_PrintBatch50Pdf(benchmark::State& s) { Render(s, g_batch, 1, true); }
+// The print run after its dialog, to the print-service queue named by
+// KOLVANE_BENCH_QUEUE (CUPS_SERVER chooses the service): the queue's state,
+// the layout for the printer, the fit check, the pages drawn and the job
+// handed to the service. Skipped without the variable.
+void BM_PrintLongInvoiceToQueue(benchmark::State& state) {
+  const QString queue = qEnvironmentVariable("KOLVANE_BENCH_QUEUE");
+  const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
+  if (queue.isEmpty() || info.isNull()) {
+    state.SkipWithError("KOLVANE_BENCH_QUEUE names no queue of the print service");
+    return;
+  }
+  OwnedReports reports = Fill(g_long, 1);
+  const ReportsList list = ListOf(reports);
+  for (VBReport* report : list) PrepareReport(*report);
+  auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  printer->setPageSize(QPageSize(QPageSize::A4));
+  std::swap(PrinterDC, printer);
+  qsizetype pages = 0;
+  for (auto _ : state) {
+    if (!QueueRefusal(*PrinterDC).isEmpty()) break;
+    LayOutReports(list);
+    ReportPages made;
+    RenderReports(list, made);
+    PrintPages(*PrinterDC, made, "Kolvane - dokumenty");
+    pages = made.size();
+  }
+  std::swap(PrinterDC, printer);
+  state.counters["pages"] = double(pages);
+}
+
 BENCHMARK(BM_FillBigInvoice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderBigInvoice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintBigInvoicePdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillBatch50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderBatch50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintBatch50Pdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintLongInvoiceToQueue)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -118,6 +151,7 @@ int main(int argc, char** argv) {
   CurrentDatabase->Execute("UPDATE opcje_dane_firmy SET miejscowosc_wystawianie = 'Kraków'");
   AppOptions = std::make_unique<clsOptions>();
   g_big = QString::number(AddInvoice(1, 1000));
+  g_long = QString::number(AddInvoice(2, 2440));
   QStringList batch;
   for (int i = 0; i < 50; ++i) batch << QString::number(AddInvoice(100 + i, 10));
   g_batch = batch.join(';');

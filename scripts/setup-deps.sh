@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and only those missing.
+# With --test also those the tests need beyond the build (make test).
 set -euo pipefail
 # fonts-wine: a Tahoma with Tahoma's metrics, the font the windows are laid out in.
 packages=(cmake ninja-build g++ make pkg-config ccache
           qt6-base-dev qt6-translations-l10n libsqlite3-dev libsodium-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core fonts-liberation2 fonts-wine poppler-utils
-          openssl)  # openssl: the HTTPS tests make their certificate with it
+          openssl  # openssl: the HTTPS tests make their certificate with it
+          libcups2-dev)  # the print service: whether a queue takes jobs
+# Only for the tests: a print service of their own with a PDF printer, a
+# PostScript printer and printers of wide edges, refusing jobs or on Letter.
+test_packages=(cups cups-client printer-driver-cups-pdf)
+if [ "${1:-}" = "--test" ]; then
+  packages+=("${test_packages[@]}")
+fi
 # Optional: a faster linker, installed along with a first set-up. The build
 # takes it when present and links with the system's linker otherwise, so
 # its absence only costs speed (and is no reason to run apt again).

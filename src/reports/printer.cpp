@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "reports/devicecaps.h"
+#include "reports/printqueue.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -64,6 +65,10 @@ std::unique_ptr<QPrinter> CreatePrinter(const QString& device, const QString& po
   if (info.isNull()) return nullptr;
   auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   if (!printer->isValid()) return nullptr;
+  // With the printer's own default paper: Qt starts every printer on the
+  // paper of the locale, so a Letter printer would be measured as A4.
+  const QPageSize paper = info.defaultPageSize();
+  if (paper.isValid()) printer->setPageSize(paper);
   return printer;
 }
 
@@ -78,6 +83,16 @@ void KeepChoice(const QPrinter& printer, const QString& device, const QString& d
   PrintDlgData.hasDevNames = true;
   PrinterDeviceName = device;
   PrinterDriverName = driver;
+}
+
+// Why a remembered printer of the print service cannot be used: the
+// service does not answer, or has no such printer.
+QString UnreachableReason(const QString& device) {
+  return PrintServiceRunning()
+             ? QStringLiteral("Drukarki „%1” nie ma wśród drukarek systemu.").arg(device)
+             : QStringLiteral(
+                   "Usługa drukowania systemu (CUPS) nie działa, więc drukarka „%1” jest niedostępna.")
+                   .arg(device);
 }
 
 }  // namespace
@@ -129,6 +144,18 @@ void InitPrinter() {
     PrinterDC = std::move(printer);
     return;
   }
+  if (!device.isEmpty() && !driver.isEmpty() && !port.isEmpty() && device != PdfPrinterName() &&
+      !PrintServiceRunning()) {
+    // A printer was set, but the service that reaches it is down: say so,
+    // not that none was set.
+    if (vb::MsgBox(UnreachableReason(device) + QStringLiteral("\r\nCzy chcesz wybrać inną drukarkę?"),
+                   vb::vbExclamation | vb::vbYesNo) == vb::vbYes) {
+      PrinterSetup(nullptr);
+    } else {
+      PrinterDC.reset();
+    }
+    return;
+  }
   if (vb::MsgBox(QStringLiteral("Domyślna drukarka nie została ustawiona. Czy chcesz ją ustawić?"),
                  vb::vbExclamation | vb::vbYesNo) == vb::vbYes) {
     PrinterSetup(nullptr);
@@ -141,7 +168,17 @@ bool PrinterSetup(QWidget* owner) {
   PrintDlgData.hwndOwner = owner;
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (PrintDlgData.hasDevMode) {
-    ApplyDeviceMode(*printer, PrintDlgData.devMode);
+    PrinterDeviceMode mode = PrintDlgData.devMode;
+    if (mode.valid && !mode.deviceName.isEmpty() && mode.deviceName != PdfPrinterName() &&
+        QPrinterInfo::printerInfo(mode.deviceName).isNull()) {
+      // The printer last chosen cannot be reached: the user is told why, and
+      // the dialog starts on the PDF output with a file name, not on the
+      // home folder.
+      vb::MsgBox(UnreachableReason(mode.deviceName), vb::vbExclamation);
+      mode.deviceName = PdfPrinterName();
+      mode.outputFile = DefaultPdfFile();
+    }
+    ApplyDeviceMode(*printer, mode);
   } else if (QPrinterInfo::defaultPrinterName().isEmpty()) {
     // No printer installed: the dialog starts on the PDF output.
     printer->setOutputFormat(QPrinter::PdfFormat);

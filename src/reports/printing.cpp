@@ -9,6 +9,7 @@
 #include "platform/msgbox.h"
 #include "reports/devicecaps.h"
 #include "reports/printer.h"
+#include "reports/printqueue.h"
 #include "reports/printwindow.h"
 #include "reports/reportpreview.h"
 #include "shared/flatlook.h"
@@ -56,7 +57,19 @@ void RenderReports(const ReportsList& reports, ReportPages& pages, const std::fu
   }
 }
 
+QString QueueRefusal(const QPrinter& printer) {
+  if (printer.outputFormat() != QPrinter::NativeFormat) return {};
+  return QueueMessage(QueueStateOf(printer.printerName()), printer.printerName());
+}
+
 bool PrintPages(QPrinter& printer, const ReportPages& pages, const QString& jobName) {
+  // A queue that refuses jobs would take nothing while Qt's engine reports
+  // success: it is asked first.
+  const QString refusal = QueueRefusal(printer);
+  if (!refusal.isEmpty()) {
+    vb::MsgBox(refusal, vb::vbCritical);
+    return false;
+  }
   printer.setDocName(jobName);
   printer.setFullPage(false);
   QPainter painter;
@@ -73,22 +86,56 @@ bool PrintPages(QPrinter& printer, const ReportPages& pages, const QString& jobN
     if (i > 0) printer.newPage();
     painter.drawPicture(sheetCorner, pages[i]);
   }
-  return painter.end();
+  const bool ended = painter.end();
+  if (printer.outputFormat() == QPrinter::NativeFormat) {
+    // The engine hands the job to the service as the painter ends and keeps
+    // the answer to itself; the service's answer is read back here.
+    const QueueState state = LastJobState();
+    if (state != QueueState::Ready) {
+      vb::MsgBox(QueueMessage(state, printer.printerName()), vb::vbCritical);
+      return false;
+    }
+  }
+  return ended;
+}
+
+bool LayOutReports(const ReportsList& reports) {
+  bool fits = true;
+  // Every report, also after one that does not fit: "Nie" prints them all
+  // as they are laid out now.
+  for (VBReport* report : reports) {
+    report->LayOutForPrinter();
+    if (!report->CheckReport()) fits = false;
+  }
+  return fits;
+}
+
+bool AnyOffA4(const ReportsList& reports) {
+  for (const VBReport* report : reports)
+    if (report->OffA4()) return true;
+  return false;
 }
 
 namespace {
 
-// Measures every report for the printer just chosen; false at the first
-// that leaves the printable area. An error of a report's content is shown
-// here: the print run is started by a button, with no builder above it to
-// report it.
+QString A4OnlyText() {
+  return QStringLiteral(
+      "Ten druk jest dostosowany jedynie do rozmiarów formatu A4. Proszę zmienić opcje drukowania.");
+}
+
+}  // namespace
+
+void ShowA4Notice() { vb::MsgBox(A4OnlyText(), vb::vbInformation | vb::vbOKOnly); }
+
+namespace {
+
+// Lays every report out for the printer just chosen; false when one leaves
+// the printable area. An error of a report's content is shown here: the
+// print run is started by a button, with no builder above it to report it.
 bool ReportsFit(const ReportsList& reports, bool* failed) {
   *failed = false;
   try {
-    for (VBReport* report : reports) {
-      report->SetPageWidth();
-      if (!report->CheckReport()) return false;
-    }
+    return LayOutReports(reports);
   } catch (const std::exception& e) {
     ShowUnexpectedError(QString::fromUtf8(e.what()));
     *failed = true;
@@ -98,24 +145,37 @@ bool ReportsFit(const ReportsList& reports, bool* failed) {
 
 }  // namespace
 
-void RunPrintJob(const ReportsList& reports, QWidget* owner) {
+bool RunPrintJob(const ReportsList& reports, QWidget* owner) {
   for (;;) {
-    if (!PrinterSetup(owner)) return;
+    if (!PrinterSetup(owner)) return false;
+    // A queue that takes no jobs is named before anything is rendered.
+    const QString refusal = QueueRefusal(*PrinterDC);
+    if (!refusal.isEmpty()) {
+      vb::MsgBox(refusal, vb::vbCritical);
+      return false;
+    }
     bool failed = false;
     const bool fits = ReportsFit(reports, &failed);
-    if (failed) return;
+    if (failed) return false;
+    if (AnyOffA4(reports)) {
+      // A printout made for A4 only goes nowhere else: OK opens the dialog
+      // again for another paper.
+      if (vb::MsgBox(A4OnlyText(), vb::vbExclamation | vb::vbOKCancel) == vb::vbOK) continue;
+      return false;
+    }
     if (fits) break;
     const int answer = vb::MsgBox(
         QStringLiteral("Dokument wychodzi poza obszar drukowania!\r\nCzy chcesz zmienić wielkość papieru?"),
         vb::vbExclamation | vb::vbYesNoCancel);
-    if (answer == vb::vbCancel) return;
+    if (answer == vb::vbYes) continue;
     if (answer == vb::vbNo) break;
+    return false;
   }
   ReportPages pages;
   // A rendering that failed or was closed before it ended prints nothing:
   // no job of some of the pages, and no empty job.
-  if (!LoadPagesWithProgress(reports, pages, owner) || pages.isEmpty() || !PrinterDC) return;
-  PrintPages(*PrinterDC, pages, PrintJobName(reports));
+  if (!LoadPagesWithProgress(reports, pages, owner) || pages.isEmpty() || !PrinterDC) return false;
+  return PrintPages(*PrinterDC, pages, PrintJobName(reports));
 }
 
 void PrintReport(VBReport* report) {

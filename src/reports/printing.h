@@ -36,14 +36,27 @@ int ExpectedPageCount(const ReportsList& reports);
 // Measures every report for the current printer and draws its pages.
 void RenderReports(const ReportsList& reports, ReportPages& pages,
                    const std::function<void()>& setStatus = {});
+// The message naming the printer when its queue cannot take a job now (it
+// refuses jobs, the print service is down, the printer is gone); "" when
+// it can, and for the PDF output.
+QString QueueRefusal(const QPrinter& printer);
 // Plays the pages to the printer as one job: each page's picture with its
-// corner on the sheet's corner. False (and the user told) when the job
-// cannot be started.
+// corner on the sheet's corner. False (and the user told, the printer
+// named) when the job cannot be started or the print service refuses it.
 bool PrintPages(QPrinter& printer, const ReportPages& pages, const QString& jobName);
-// The print run: the print dialog, the fit check with its question, the
-// rendering under the progress window and the job. Nothing is printed when
-// the dialog is cancelled.
-void RunPrintJob(const ReportsList& reports, QWidget* owner);
+// Lays every report out again for the printer now chosen and counts its
+// pages; false when any of them leaves the printable area.
+bool LayOutReports(const ReportsList& reports);
+// A report made for A4 only is laid out on other paper.
+bool AnyOffA4(const ReportsList& reports);
+// The notice of the A4-only printouts (the preview shows it).
+void ShowA4Notice();
+// The print run: the print dialog, the queue's state, the layout for the
+// printer chosen, the A4-only rule and the fit check with their questions,
+// the rendering under the progress window and the job. True when the job
+// was handed to the printer and taken; nothing is printed when the dialog
+// is cancelled.
+bool RunPrintJob(const ReportsList& reports, QWidget* owner);
 
 // Shows the print window for one report, or for a list (null: nothing).
 void PrintReport(VBReport* report);

@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
+#include "reports/printing.h"
 #include "reports/printwindow.h"
 #include "shared/flatlook.h"
 #include "shared/state.h"
@@ -102,6 +103,8 @@ bool ReportPreview::Load() {
 }
 
 void ReportPreview::LoadPages() {
+  for (VBReport* report : reportsList_) report->SetPageWidth();
+  if (AnyOffA4(reportsList_)) ShowA4Notice();
   LoadPagesWithProgress(reportsList_, pages_, this);
   pageWidth_ = reportsList_.first()->PageWidth();
   pageHeight_ = reportsList_.first()->PageHeight();
@@ -232,6 +235,13 @@ void ReportPreview::NavigateRightMax_Click() {
 
 void ReportPreview::ButtonProperties_Click() {
   if (!PrinterSetup(this)) return;
+  // The pages as the print run would lay them out for this printer.
+  try {
+    LayOutReports(reportsList_);
+  } catch (const std::exception& e) {
+    ShowUnexpectedError(QString::fromUtf8(e.what()));
+    return;
+  }
   FreePages();
   LoadPages();
   ZoomChange();

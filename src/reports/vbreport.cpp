@@ -2,6 +2,7 @@
 
 #include <QPrinter>
 #include <QStringView>
+#include <cmath>
 
 #include "platform/vb.h"
 #include "reports/devicecaps.h"
@@ -160,21 +161,25 @@ float VBReport::LeastMargin(int side) const {
 }
 
 void VBReport::SetMarginLeft(float value) {
+  askedMargin_[0] = value;
   const float least = LeastMargin(0);
   marginLeft_ = value < least ? least : value;
 }
 
 void VBReport::SetMarginRight(float value) {
+  askedMargin_[1] = value;
   const float least = LeastMargin(1);
   marginRight_ = value < least ? least : value;
 }
 
 void VBReport::SetMarginTop(float value) {
+  askedMargin_[2] = value;
   const float least = LeastMargin(2);
   marginTop_ = value < least ? least : value;
 }
 
 void VBReport::SetMarginBottom(float value) {
+  askedMargin_[3] = value;
   const float least = LeastMargin(3);
   marginBottom_ = value < least ? least : value;
 }
@@ -182,6 +187,36 @@ void VBReport::SetMarginBottom(float value) {
 void VBReport::CountStosunki() {
   for (const auto& table : tables_) table->CountStosunek(pageWidth_ - marginLeft_ - marginRight_);
 }
+
+void VBReport::SizeColumnsFromShares() {
+  const double printable = double(pageWidth_) - marginLeft_ - marginRight_;
+  for (const auto& table : tables_) {
+    if (table->Stosuenk.isEmpty()) continue;
+    const QStringList ratios = table->Stosuenk.split(QLatin1Char(':'));
+    for (int c = 0; c < ratios.size() && c < table->GetColsCount(); ++c)
+      table->Cols(c)->Width = float(std::trunc(ratios[c].toDouble() / 1000.0 * printable));
+  }
+}
+
+void VBReport::LayOutForPrinter() {
+  SetPageWidth();
+  // The builder's own margins, raised to this printer's edges: a margin
+  // raised for a printer with wider edges comes back down on another.
+  SetMarginLeft(askedMargin_[0]);
+  SetMarginRight(askedMargin_[1]);
+  SetMarginTop(askedMargin_[2]);
+  SetMarginBottom(askedMargin_[3]);
+  if (LayOutBody) LayOutBody(*this);
+  SizeColumnsFromShares();
+}
+
+void VBReport::ClearBody() {
+  tables_.clear();
+  sections_.clear();
+  bodyOrder_.clear();
+}
+
+bool VBReport::OffA4() const { return onlyA4_ && int(pageHeight_) != 1122; }
 
 void VBReport::NewFontStyle(const QString& styleName, const QString& fontName, int charset, float size,
                             bool bold, bool italic, bool underline, bool strikethrough) {

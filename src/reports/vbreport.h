@@ -90,8 +90,29 @@ class VBReport {
 
   // Records every table's column widths as shares of the printable width.
   void CountStosunki();
+  // Sizes the columns of every table that has shares to the printable width
+  // of the page in use (widths truncated to whole pixels).
+  void SizeColumnsFromShares();
+  // Lays the report out again for the printer now chosen: the page measured
+  // anew, each margin raised from the value the builder asked for to this
+  // printer's least margin (and no higher), the builder's own layout step
+  // run when it has one, and the columns sized from their shares. The
+  // caller counts the pages afterwards (CheckReport).
+  void LayOutForPrinter();
+  // A builder whose elements are placed from the paper's size sets this: it
+  // places them again on the report's present page and margins.
+  std::function<void(VBReport&)> LayOutBody;
+  // Removes every body section and table (the header, footer and font
+  // styles stay), for a builder that places its body again.
+  void ClearBody();
+  // The printout is made for A4 only and the page in use is not A4
+  // portrait (in whole screen pixels 1122 high).
+  bool OffA4() const;
   // Pagination. CheckReport counts the pages without drawing (PageCount,
-  // which the footers print for "%"); PreviewReport draws every page into
+  // which the footers print for "%") and gives false when a mark of the
+  // header, the footer, a section or a table reaches more than a millimetre
+  // outside the printable area of the paper (the sheet less the printer's
+  // unprintable edges); the pass runs to its end either way. PreviewReport draws every page into
   // a new picture appended to pages, calling setStatus whenever it starts a
   // page and once at the end. Callers run SetPageWidth and CheckReport first.
   bool CheckReport();
@@ -138,6 +159,26 @@ class VBReport {
   // The registered font, or null.
   const StdFont* FontStyle(const QString& styleName) const;
 
+  // Where marks reach on the sheet, in screen pixels of the page: the fit
+  // check of CheckReport compares them with the printable area.
+  struct Reach {
+    float left = 0;
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
+    bool any = false;
+    void Add(const Reach& other);
+    void Add(float l, float t, float r, float b);
+    bool Inside(const Reach& area) const;
+  };
+  // The printable area of the paper: the sheet less the printer's edges.
+  Reach PrintableArea() const;
+  // The marks of a section, the page header or the footer placed at x0, y0;
+  // a text reaches as far as its lines, not its box.
+  Reach ContainerReach(HDC dc, const VBReportContainer& container, float x0, float y0, bool band);
+  // The left edge of a table of that width drawn from x.
+  float TableLeft(const QString& tableKey, float x, float tableWidth) const;
+
  private:
   // The least margin of a side (0 left, 1 right, 2 top, 3 bottom) in screen pixels.
   float LeastMargin(int side) const;
@@ -160,6 +201,9 @@ class VBReport {
   float marginTop_ = 0;
   float marginRight_ = 0;
   float marginBottom_ = 0;
+  // The margins as the builder asked for them, before the printer's edge
+  // raised them: left, right, top, bottom.
+  float askedMargin_[4] = {0, 0, 0, 0};
   int orientation_ = 0;
   float pageWidth_ = 0;
   float pageHeight_ = 0;

@@ -202,6 +202,104 @@ void VBReport::DrawBand(HDC dc, const VBReportContainer& band, float x0, float y
 void VBReport::DrawHeader(HDC dc, float x0, float y0) { DrawBand(dc, *header_, x0, y0); }
 void VBReport::DrawFooter(HDC dc, float x0, float y0) { DrawBand(dc, *footer_, x0, y0); }
 
+// ---- Where marks reach, for the fit check ---------------------------------------
+
+void VBReport::Reach::Add(float l, float t, float r, float b) {
+  const float x1 = qMin(l, r), x2 = qMax(l, r), y1 = qMin(t, b), y2 = qMax(t, b);
+  if (!any) {
+    left = x1, top = y1, right = x2, bottom = y2;
+    any = true;
+    return;
+  }
+  left = qMin(left, x1);
+  top = qMin(top, y1);
+  right = qMax(right, x2);
+  bottom = qMax(bottom, y2);
+}
+
+void VBReport::Reach::Add(const Reach& other) {
+  if (other.any) Add(other.left, other.top, other.right, other.bottom);
+}
+
+bool VBReport::Reach::Inside(const Reach& area) const {
+  // A millimetre of slack (in screen pixels): a table sized to the whole
+  // printable width draws its border lines a few tenths of a millimetre
+  // beyond it, which no printer loses visibly; what a printer cuts off is
+  // more.
+  constexpr float slack = 96.0f / 25.4f;
+  return !any || (left >= area.left - slack && top >= area.top - slack && right <= area.right + slack &&
+                  bottom <= area.bottom + slack);
+}
+
+VBReport::Reach VBReport::PrintableArea() const {
+  Reach area;
+  area.Add(LeastMargin(0), LeastMargin(2), pageWidth_ - LeastMargin(1), pageHeight_ - LeastMargin(3));
+  return area;
+}
+
+namespace {
+
+// The lines of a text drawn in a box of width w at x, y: as wide as its
+// widest line (never wider than the box, which clips it), as tall as its
+// lines or the box's height when that is less. A blank text makes no mark.
+void AddTextReach(VBReport::Reach& reach, HDC dc, const QString& text, bool wrap, float x, float y, float w,
+                  int alignment, float height) {
+  if (text.trimmed().isEmpty() || w <= 0) return;
+  const float textWidth = qMin(w, TextEdit::MaxLineWidth(dc, text));
+  float textHeight = TextEdit::MeasureTextHeight(dc, text, wrap, w);
+  if (height > 0) textHeight = qMin(textHeight, height);
+  float left = x;
+  if (alignment == 1) left = x + w - textWidth;
+  if (alignment == 2) left = x + (w - textWidth) / 2;
+  reach.Add(left, y, left + textWidth, y + textHeight);
+}
+
+}  // namespace
+
+VBReport::Reach VBReport::ContainerReach(HDC dc, const VBReportContainer& container, float x0, float y0,
+                                         bool band) {
+  const float fx = ScaleX();
+  const float fy = ScaleY();
+  Reach reach;
+  for (int i = 0; i < container.GetLabelsCount(); ++i) {
+    const VBReportSectionLabel& label = *container.Labels(i);
+    DrawStyles->ChangeFont(label.Font);
+    const float w = label.Width * fx;
+    AddTextReach(reach, dc, WithPageNumbers(label.Caption), true, x0 + PlaceX(label.Left, w),
+                 y0 + label.Top * fy, w, label.Alignment, band ? 0 : label.Height);
+  }
+  for (int i = 0; i < container.GetTextBoxsCount(); ++i) {
+    const VBReportSectionTextBox& box = *container.TextBoxs(i);
+    DrawStyles->ChangeFont(box.Font);
+    const float w = box.Width * fx;
+    AddTextReach(reach, dc, box.Text, band || box.WrapText, x0 + PlaceX(box.Left, w), y0 + box.Top * fy, w,
+                 box.Alignment, 0);
+  }
+  for (int i = 0; i < container.GetLinesCount(); ++i) {
+    const VBReportSectionLine& line = *container.Lines(i);
+    const float w = line.Width * fx;
+    const float x = x0 + PlaceX(line.Left, w);
+    const float y = y0 + line.Top * fy;
+    reach.Add(x, y, x + w, y + line.Height * fy);
+  }
+  if (const auto* section = dynamic_cast<const VBReportSection*>(&container)) {
+    // Only body sections draw their images.
+    for (int i = 0; i < section->GetImagesCount(); ++i) {
+      const VBReportSectionImage& image = *section->Images(i);
+      const float w = image.Width * fx;
+      const float h = image.Height * fy;
+      if (!image.Picture || image.Picture->isNull() || w <= 0 || h <= 0) continue;
+      const float x = x0 + PlaceX(float(image.Left), w);
+      reach.Add(x, y0 + image.Top * fy, x + w, y0 + image.Top * fy + h);
+    }
+  }
+  return reach;
+}
+
+float VBReport::TableLeft(const QString& tableKey, float x, float tableWidth) const {
+  return TableOrigin(TableOf(tableKey), x, tableWidth);
+}
+
 // ---- Tables -----------------------------------------------------------------
 
 VBReportTable& VBReport::TableOf(const QString& tableKey) const {

@@ -2,12 +2,11 @@
 // row placed below the page header, a new page started whenever the next
 // piece would reach into the page footer or a section asks for a break.
 // PreviewReport draws each page into its own picture in screen pixels;
-// CheckReport makes the same walk without keeping anything and counts the
-// pages.
+// CheckReport makes the same walk without keeping anything, counts the
+// pages and looks whether every mark stays inside the printable area.
 #include <QPainter>
 #include <cmath>
 
-#include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/devicecaps.h"
 #include "reports/printer.h"
@@ -70,6 +69,8 @@ void WalkBody(VBReport& report, Pager& pager, float headerHeight, float footerHe
   const float bodyTop = report.WorkMarginTop + headerHeight;
   const float bodyBottom = report.WorkPageHeight - report.WorkMarginBottom - footerHeight;
   float y = bodyTop;
+  // The widths again from the shares, for the page in use.
+  if (sizeColumns) report.SizeColumnsFromShares();
   const QStringList order = report.BodyOrder();
   const qsizetype entries = order.size();
   for (qsizetype e = 0; e < entries; ++e) {
@@ -80,21 +81,14 @@ void WalkBody(VBReport& report, Pager& pager, float headerHeight, float footerHe
       const VBReportSection* section = report.Sections(key);
       if (section->Height > h) h = section->Height;
       if (y + h > bodyBottom) y = pager.Break(bodyTop);
-      pager.Section(key, y);
+      pager.Section(key, y, section);
       y += h;
       if (section->BreakPage) y = pager.Break(bodyTop);
     } else if (kind == QLatin1String("Table")) {
       VBReportTable* table = report.Tables(key);
-      if (sizeColumns && !table->Stosuenk.isEmpty()) {
-        // The widths again from the shares, for the page in use.
-        const double printable = double(report.PageWidth()) - report.MarginLeft() - report.MarginRight();
-        const QStringList ratios = table->Stosuenk.split(QLatin1Char(':'));
-        for (int c = 0; c < ratios.size() && c < table->GetColsCount(); ++c)
-          table->Cols(c)->Width = float(std::trunc(ratios[c].toDouble() / 1000.0 * printable));
-      }
       const float th = report.MeasureTableTitle(pager.dc(), key).height;
       if (y + th > bodyBottom) y = pager.Break(bodyTop);
-      pager.Title(key, y);
+      pager.Title(key, y, th);
       float ry = y + th + report.LineWidth;
       bool firstRow = false;
       const int rows = table->GetRowsCount();
@@ -104,7 +98,7 @@ void WalkBody(VBReport& report, Pager& pager, float headerHeight, float footerHe
           ry = pager.Break(bodyTop);
           firstRow = true;
         }
-        pager.Row(key, r, ry, firstRow);
+        pager.Row(key, r, ry, rh, firstRow);
         firstRow = false;
         ry += rh + report.LineWidth;
       }
@@ -113,18 +107,40 @@ void WalkBody(VBReport& report, Pager& pager, float headerHeight, float footerHe
   }
 }
 
-// Counts pages; draws nothing.
+// Counts pages and notes whether any mark reaches outside the printable
+// area; draws nothing.
 struct CountingPager {
+  VBReport& report;
   HDC measure;
+  VBReport::Reach area;
   int breaks = 0;
+  bool outside = false;
+  float tableLeft = 0;
+  float tableRight = 0;
   HDC dc() { return measure; }
   float Break(float bodyTop) {
     ++breaks;
     return bodyTop;
   }
-  void Section(const QString&, float) {}
-  void Title(const QString&, float) {}
-  void Row(const QString&, int, float, bool) {}
+  void Note(const VBReport::Reach& reach) {
+    if (!reach.Inside(area)) outside = true;
+  }
+  void Section(const QString&, float y, const VBReportSection* section) {
+    Note(report.ContainerReach(measure, *section, report.WorkMarginLeft, y, false));
+  }
+  void Title(const QString& key, float y, float th) {
+    const float width = report.MeasureTableTitle(measure, key).width;
+    tableLeft = report.TableLeft(key, report.WorkMarginLeft, width);
+    tableRight = tableLeft + width;
+    VBReport::Reach reach;
+    reach.Add(tableLeft, y, tableRight, y + th);
+    Note(reach);
+  }
+  void Row(const QString&, int, float y, float rh, bool) {
+    VBReport::Reach reach;
+    reach.Add(tableLeft, y, tableRight, y + rh);
+    Note(reach);
+  }
 };
 
 }  // namespace
@@ -134,13 +150,16 @@ bool VBReport::CheckReport() {
   SetUpPass(memory.dc());
   const float headerHeight = MeasureHeader(memory.dc()).height;
   const float footerHeight = MeasureFooter(memory.dc()).height;
-  CountingPager pager{memory.dc()};
+  CountingPager pager{*this, memory.dc(), PrintableArea()};
+  pager.Note(ContainerReach(memory.dc(), *header_, WorkMarginLeft, WorkMarginTop, true));
+  pager.Note(ContainerReach(memory.dc(), *footer_, WorkMarginLeft,
+                            WorkPageHeight - WorkMarginBottom - footerHeight, true));
   WalkBody(*this, pager, headerHeight, footerHeight, false);
   DrawStyles->KillFont();
   DrawStyles->KillPen();
   DrawStyles.reset();
   pageCount_ = pager.breaks + 1;
-  return true;
+  return !pager.outside;
 }
 
 namespace {
@@ -175,9 +194,13 @@ struct DrawingPager {
     report.DrawHeader(dc(), report.WorkMarginLeft, report.WorkMarginTop);
     return bodyTop;
   }
-  void Section(const QString& key, float y) { report.DrawSection(dc(), key, report.WorkMarginLeft, y); }
-  void Title(const QString& key, float y) { report.DrawTableTitle(dc(), key, report.WorkMarginLeft, y); }
-  void Row(const QString& key, int r, float y, bool first) {
+  void Section(const QString& key, float y, const VBReportSection*) {
+    report.DrawSection(dc(), key, report.WorkMarginLeft, y);
+  }
+  void Title(const QString& key, float y, float) {
+    report.DrawTableTitle(dc(), key, report.WorkMarginLeft, y);
+  }
+  void Row(const QString& key, int r, float y, float, bool first) {
     report.DrawTableRow(dc(), key, r, report.WorkMarginLeft, y, first);
   }
 };
@@ -197,9 +220,4 @@ void VBReport::PreviewReport(ReportPages& pages, const std::function<void()>& se
   if (setStatus) setStatus();
   DrawStyles.reset();
   CurrentPage = 0;
-  if (onlyA4_ && int(pageHeight_) != 1122)
-    vb::MsgBox(
-        QStringLiteral("Ten druk jest dostosowany jedynie do rozmiarów formatu A4. Proszę zmienić opcje "
-                       "drukowania."),
-        vb::vbInformation | vb::vbOKOnly);
 }

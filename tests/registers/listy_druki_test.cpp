@@ -364,6 +364,7 @@ struct Arkusze {
   QList<QList<QPointF>> places;  // per sheet, each label's left and top
   int pages = 0;
   bool onlyA4 = false;
+  bool offA4 = false;
   double pageWidth = 0;
 };
 
@@ -379,6 +380,7 @@ class EtykietyTest : public DrukiTest {
           VBReport& r = *reports.first();
           EXPECT_EQ(r.Title, "Etykiety");
           shown.onlyA4 = r.OnlyA4();
+          shown.offA4 = r.OffA4();
           shown.pages = r.PageCount();
           shown.pageWidth = r.PageWidth();
           for (int s = 0; s < r.SectionsCount(); ++s) {
@@ -463,8 +465,10 @@ TEST_F(EtykietyTest, GoodsLabelsAndALetterPaper) {
   render = true;
   Print(1, 1, {id}, ",1,", kEtykietyTowar, "[Nazwa] [Cena_brutto_sprzedazy]");
   EXPECT_EQ(shown.captions, QList<QStringList>({{"Kabel 147,60"}}));
-  EXPECT_EQ(boxes.LastPrompt(),
-            U("Ten druk jest dostosowany jedynie do rozmiarów formatu A4. Proszę zmienić opcje drukowania."));
+  // Off A4: the print run asks right after its dialog; drawing the pages
+  // asks nothing.
+  EXPECT_TRUE(shown.offA4);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   EXPECT_EQ(shown.pages, 1);
 }
 

@@ -378,13 +378,13 @@ TEST_F(Pagination, EveryReportNumbersItsOwnPages) {
   for (int p = 0; p < 5; ++p) EXPECT_NE(FindText(TextsOf(pages[p]), expected[p]), nullptr) << p;
 }
 
-TEST_F(Pagination, OnlyA4WarnsOffA4AndKeepsThePages) {
-  const QString warning =
-      "Ten druk jest dostosowany jedynie do rozmiarów formatu A4. Proszę zmienić opcje drukowania.";
+TEST_F(Pagination, OnlyA4TellsOffA4PaperAndDrawingAsksNothing) {
+  // The A4 rule is asked by the print run right after the print dialog;
+  // the page maker itself shows nothing and keeps the pages.
   struct Case {
     QPageSize paper;
     QPageLayout::Orientation orientation;
-    bool warns;
+    bool offA4;
   };
   const std::vector<Case> cases = {{QPageSize(QPageSize::A4), QPageLayout::Portrait, false},
                                    {QPageSize(QPageSize::A4), QPageLayout::Landscape, true},
@@ -393,14 +393,79 @@ TEST_F(Pagination, OnlyA4WarnsOffA4AndKeepsThePages) {
     PrinterDC->setPageSize(c.paper);
     PrinterDC->setPageOrientation(c.orientation);
     auto report = NewReport();
+    EXPECT_FALSE(report->OffA4());  // not an A4-only printout
     report->SetOnlyA4(true);
+    EXPECT_EQ(report->OffA4(), c.offA4) << int(report->PageHeight());
     vb::MsgBoxCapture capture;
     const ReportPages pages = Render(*report);
     EXPECT_EQ(pages.size(), 1);
-    EXPECT_EQ(capture.LastPrompt() == warning, c.warns) << int(report->PageHeight());
-    if (c.warns) {
-      EXPECT_EQ(capture.Calls().last().buttons, vb::vbInformation);
-    }
+    EXPECT_TRUE(capture.Calls().isEmpty());
+  }
+}
+
+TEST_F(Pagination, CheckReportIsFalseWhenAMarkLeavesThePrintableArea) {
+  // 600 dpi with 100 printer pixels of edge on every side: 16 screen pixels.
+  reporttest::UsePdfPrinter(600, 100);
+  struct Case {
+    const char* what;
+    std::function<void(VBReport&)> build;
+    bool fits;
+  };
+  auto label = [](VBReportContainer& c, const QString& text, float left, float top, float width,
+                  int alignment = 0) {
+    VBReportSectionLabel* l = c.Labels(c.AddLabel());
+    l->Caption = text;
+    l->Left = left;
+    l->Top = top;
+    l->Width = width;
+    l->Alignment = alignment;
+  };
+  auto table = [](VBReport& r, float width, int rows) {
+    VBReportTable* t = r.Tables(r.AddTable("t"));
+    t->SetColsCount(2);
+    t->Cols(0)->Width = width / 2;
+    t->Cols(1)->Width = width / 2;
+    for (int i = 0; i < rows; ++i) t->SetCellText(t->AddRow(), 0, "x");
+  };
+  const std::vector<Case> cases = {
+      {"empty body", [](VBReport&) {}, true},
+      {"section inside the margins",
+       [&](VBReport& r) { label(*r.Sections(r.AddSection("s")), "Faktura", 0, 0, 300); }, true},
+      {"a label reaching past the right edge",
+       [&](VBReport& r) { label(*r.Sections(r.AddSection("s")), "Koniec", r.PageWidth() - 60, 0, 200); },
+       false},
+      {"a wide box, its text centred well inside",
+       [&](VBReport& r) { label(*r.Sections(r.AddSection("s")), "Etykieta", 0, 0, r.PageWidth(), 2); }, true},
+      {"a right-aligned text in a box past the edge",
+       [&](VBReport& r) { label(*r.Sections(r.AddSection("s")), "Suma", 0, 0, r.PageWidth(), 1); }, false},
+      {"a line across the whole sheet",
+       [](VBReport& r) {
+         VBReportSection* s = r.Sections(r.AddSection("s"));
+         s->Lines(s->AddLine())->Width = r.PageWidth();
+       },
+       false},
+      {"a table as wide as the printable width",
+       [&](VBReport& r) { table(r, r.PageWidth() - r.MarginLeft() - r.MarginRight() - 1, 3); }, true},
+      {"a table wider than the sheet", [&](VBReport& r) { table(r, r.PageWidth() + 40, 3); }, false},
+      {"a section taller than the sheet",
+       [&](VBReport& r) {
+         VBReportSection* s = r.Sections(r.AddSection("s"));
+         s->Lines(s->AddLine())->Height = r.PageHeight();
+       },
+       false},
+      {"a footer label past the right edge",
+       [&](VBReport& r) { label(*r.Footer(), "Strona #/%", r.PageWidth() - 40, 0, 100); }, false},
+      {"a right-aligned footer label on the right margin",
+       [&](VBReport& r) { label(*r.Footer(), "Strona #/%", -2, 0, 200, 1); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Margins of 0 are raised to the edge: the printable area begins there.
+    auto report = NewReport(0, 0, 0, 0);
+    EXPECT_NEAR(report->MarginLeft(), 16, 0.01);
+    c.build(*report);
+    EXPECT_EQ(report->CheckReport(), c.fits);
+    EXPECT_GE(report->PageCount(), 1);  // the pass runs to its end either way
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/msgbox.h"
 #include "reports/devicecaps.h"
+#include "reports/printqueue.h"
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
 #include "shared/settings.h"
@@ -108,7 +109,13 @@ TEST_F(PrinterContext, UnusableSettingsAskAndNoLeavesNoPrinter) {
     capture.Answer(vb::vbNo);
     InitPrinter();
     ASSERT_EQ(capture.Calls().size(), 1);
-    EXPECT_EQ(capture.LastPrompt(), kAskPrinter);
+    // A printer of the print service cannot be told removed while the
+    // service is down: then the service is named (print_service_test.cpp
+    // has both with a service of its own).
+    if (c.keys[2] == "CUPS" && !PrintServiceRunning())
+      EXPECT_TRUE(capture.LastPrompt().startsWith("Usługa drukowania systemu (CUPS) nie działa"));
+    else
+      EXPECT_EQ(capture.LastPrompt(), kAskPrinter);
     EXPECT_FALSE(PrinterDC);
     EXPECT_EQ(dialogs_, 0);
     EXPECT_EQ(Keys(), c.keys);

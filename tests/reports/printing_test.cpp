@@ -288,6 +288,90 @@ TEST_F(Printing, NothingIsPrintedWhenThePagesAreNotAllMade) {
       << capture.LastPrompt().toStdString();
 }
 
+TEST_F(Printing, AReportLeavingThePaperAsksWhetherToChangeIt) {
+  const QString pdf = testsupport::TempDir() + "/szeroki.pdf";
+  int dialogs = 0;
+  reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
+    ++dialogs;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  auto report = SampleReport("Lista towarów", 5);
+  // A line of the closing section runs 60 pixels past the sheet.
+  VBReportSection* bottom = report->Sections(1);
+  bottom->Lines(bottom->AddLine())->Width = report->PageWidth() + 60;
+  PrepareReport(*report);
+  const QString question =
+      "Dokument wychodzi poza obszar drukowania!\r\nCzy chcesz zmienić wielkość papieru?";
+  struct Case {
+    QList<int> answers;
+    int dialogs;
+    bool printed;
+  };
+  // Yes opens the dialog again (the same paper asks again); No prints as
+  // laid out; Cancel ends the run.
+  for (const Case& c : std::vector<Case>{{{vb::vbCancel}, 1, false},
+                                         {{vb::vbYes, vb::vbCancel}, 2, false},
+                                         {{vb::vbYes, vb::vbNo}, 2, true}}) {
+    dialogs = 0;
+    QFile::remove(pdf);
+    vb::MsgBoxCapture boxes;
+    for (int answer : c.answers) boxes.Answer(answer);
+    EXPECT_EQ(RunPrintJob({report.get()}, nullptr), c.printed);
+    ASSERT_EQ(boxes.Calls().size(), c.answers.size());
+    for (const vb::MsgBoxCall& call : boxes.Calls()) {
+      EXPECT_EQ(call.prompt, question);
+      EXPECT_EQ(call.buttons, vb::vbExclamation | vb::vbYesNoCancel);
+    }
+    EXPECT_EQ(dialogs, c.dialogs);
+    EXPECT_EQ(QFile::exists(pdf), c.printed);
+  }
+}
+
+TEST_F(Printing, APrinterChosenInTheDialogLaysTheReportOutAfresh) {
+  // Built on the printer of the settings, without an edge; the dialog
+  // chooses one whose edges are 30 points (40 screen pixels): the margins, the column widths and the pages
+  // follow it, and the question is not asked, since it then fits.
+  auto report = SampleReport("Lista towarów", 120);
+  report->SetMarginLeft(0);
+  report->SetMarginRight(0);
+  report->Header()->Lines(0)->Width = report->PageWidth() - 100;
+  VBReportTable* table = report->Tables(0);
+  table->Cols(1)->Width = report->PageWidth() - 40 - 100 - 157 - 2;
+  PrepareReport(*report);
+  const int pagesBefore = report->PageCount();
+  const float widthBefore = table->Cols(1)->Width;
+  const QString pdf = testsupport::TempDir() + "/krawedzie.pdf";
+  reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageMargins(QMarginsF(30, 30, 30, 30), QPageLayout::Point);
+    return true;
+  });
+  vb::MsgBoxCapture boxes;
+  ASSERT_TRUE(RunPrintJob({report.get()}, nullptr));
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_NEAR(report->MarginLeft(), 40, 0.01);
+  EXPECT_NEAR(report->MarginRight(), 40, 0.01);
+  EXPECT_NEAR(report->MarginTop(), 40, 0.01);  // the builder asked for 40
+  // The widths from the shares of the narrower printable width.
+  EXPECT_LT(table->Cols(1)->Width, widthBefore - 40);
+  EXPECT_GE(report->PageCount(), pagesBefore);
+  // The page count the footers print is that of the pages made.
+  ReportPages pages;
+  RenderReports({report.get()}, pages);
+  EXPECT_EQ(pages.size(), report->PageCount());
+  EXPECT_TRUE(report->CheckReport());
+
+  // Back on a printer without an edge, the margins come down again to what
+  // the builder asked for.
+  reporttest::UsePdfPrinter(1200, 0);
+  report->LayOutForPrinter();
+  EXPECT_NEAR(report->MarginLeft(), 0, 0.01);
+  EXPECT_NEAR(table->Cols(1)->Width, widthBefore, 2);
+}
+
 TEST_F(Printing, AJobThatCannotStartIsReported) {
   PrinterDC->setOutputFileName(testsupport::TempDir() + "/brak/folder/x.pdf");
   auto report = SampleReport("X", 1);

@@ -150,31 +150,26 @@ QStringList LoadEtykietyPrintData(db::Database& db, const QString& kind, const Q
   return texts;
 }
 
-std::unique_ptr<VBReport> BuildEtykietyReport(const QStringList& texts, const EtykietyArkusz& a) {
-  auto report = std::make_unique<VBReport>();
-  // The orientation first: it turns the shared printer, and each margin is
-  // raised to the edge of the page as it will be printed.
-  report->SetOrientation(1);
-  report->SetMarginLeft(MmNaPiksele(a.left));
-  report->SetMarginRight(MmNaPiksele(a.right));
-  report->SetMarginTop(MmNaPiksele(a.top));
-  report->SetMarginBottom(MmNaPiksele(a.bottom));
-  report->Title = QStringLiteral("Etykiety");
-  report->SetOnlyA4(true);
-  report->DefaultFont = StdFont::Make(QStringLiteral("Tahoma"), 10, false, 238);
-  if (a.miejsca.isEmpty()) return report;
+namespace {
+
+// Places the sheets of labels on the report's page and margins as they are
+// now: when the print dialog chose other paper or a printer of other edges,
+// the sheets are placed again for it.
+void PlaceEtykiety(VBReport& report, const QStringList& texts, const EtykietyArkusz& a) {
+  report.ClearBody();
+  if (a.miejsca.isEmpty()) return;
   Miarka miarka(a.font);
-  const double pw = report->PageWidth(), ph = report->PageHeight();
+  const double pw = report.PageWidth(), ph = report.PageHeight();
   qsizetype k = 0;
   do {
-    VBReportSection* sheet = report->Sections(report->AddSection(QStringLiteral("noname")));
+    VBReportSection* sheet = report.Sections(report.AddSection(QStringLiteral("noname")));
     for (int p : a.miejsca) {
       if (k >= texts.size()) break;
       const int r = (p - 1) / a.cols + 1;
       const int c = (p - 1) % a.cols + 1;
       const EtykietaPole pole =
-          EtykietaPolozenie(pw, ph, report->MarginLeft(), report->MarginRight(), report->MarginTop(),
-                            report->MarginBottom(), a.rows, a.cols, r, c);
+          EtykietaPolozenie(pw, ph, report.MarginLeft(), report.MarginRight(), report.MarginTop(),
+                            report.MarginBottom(), a.rows, a.cols, r, c);
       const QString& text = texts[k++];
       const EtykietaPole place = EtykietaSrodek(pole, miarka.Wysokosc(text, pole.szerokosc));
       VBReportSectionLabel* label = sheet->Labels(sheet->AddLabel());
@@ -188,8 +183,26 @@ std::unique_ptr<VBReport> BuildEtykietyReport(const QStringList& texts, const Et
     }
     // Every sheet starts at the top of a page of its own, where its
     // positions were counted from.
-    if (k < texts.size()) report->MakeNewPage();
+    if (k < texts.size()) report.MakeNewPage();
   } while (k < texts.size());
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildEtykietyReport(const QStringList& texts, const EtykietyArkusz& a) {
+  auto report = std::make_unique<VBReport>();
+  // The orientation first: it turns the shared printer, and each margin is
+  // raised to the edge of the page as it will be printed.
+  report->SetOrientation(1);
+  report->SetMarginLeft(MmNaPiksele(a.left));
+  report->SetMarginRight(MmNaPiksele(a.right));
+  report->SetMarginTop(MmNaPiksele(a.top));
+  report->SetMarginBottom(MmNaPiksele(a.bottom));
+  report->Title = QStringLiteral("Etykiety");
+  report->SetOnlyA4(true);
+  report->DefaultFont = StdFont::Make(QStringLiteral("Tahoma"), 10, false, 238);
+  PlaceEtykiety(*report, texts, a);
+  report->LayOutBody = [texts, a](VBReport& r) { PlaceEtykiety(r, texts, a); };
   return report;
 }
 

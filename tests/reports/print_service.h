@@ -1,0 +1,259 @@
+#pragma once
+// A print service of the test's own: cupsd on a free port of 127.0.0.1 with
+// its configuration, spool and output in a private folder, and the queues an
+// office has: a PDF printer (the cups-pdf driver), a generic PostScript
+// printer, a printer of wide unprintable edges (6.35 mm left and right,
+// 12.7 mm top and bottom), the same refusing jobs, and the same on Letter
+// paper. Every queue writes its jobs into a file of the output folder, so a
+// test reads what the printer would get. The program's print-service calls
+// and Qt's printer list go to it while it lives.
+#include <cups/cups.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+
+namespace reporttest {
+
+// The PPD of the wide-edged printer: A4 by default, Letter on offer, the
+// imageable area 18 pt (6.35 mm) in from the sides and 36 pt (12.7 mm) from
+// the top and the bottom, and the job kept as PDF.
+inline const char* WideEdgesPpd() {
+  return R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "KVEDGES.PPD"
+*Manufacturer: "Test"
+*Product: "(Wide Edges)"
+*ModelName: "Wide Edges Test Printer"
+*ShortNickName: "Wide Edges Test Printer"
+*NickName: "Wide Edges Test Printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter2: "application/vnd.cups-pdf application/pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
+*PageSize Letter/Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
+*PageRegion Letter/Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "18 36 577 806"
+*ImageableArea Letter/Letter: "18 36 594 756"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+*PaperDimension Letter/Letter: "612 792"
+*DefaultFont: Courier
+*Font Courier: Standard "(002.004S)" Standard ROM
+)ppd";
+}
+
+class PrintService {
+ public:
+  PrintService() = default;
+  ~PrintService() { Stop(); }
+  PrintService(const PrintService&) = delete;
+  PrintService& operator=(const PrintService&) = delete;
+
+  // Starts the service with its queues; false with the reason when it cannot
+  // here (the test then skips).
+  bool Start(QString* why) {
+    const QString cupsd = FindTool("cupsd");
+    const QString lpadmin = FindTool("lpadmin");
+    if (cupsd.isEmpty() || lpadmin.isEmpty() || FindTool("cupsreject").isEmpty()) {
+      *why = "cupsd, lpadmin or cupsreject is not installed (packages cups, cups-client)";
+      return false;
+    }
+    if (geteuid() != 0) {
+      *why = "cupsd of the test needs root (its filters run as the user lp)";
+      return false;
+    }
+    // A folder the filters (user lp) can walk through: not the test's own
+    // temporary root, which only its owner may enter.
+    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/kolvane-cups-XXXXXX");
+    if (!dir_->isValid()) {
+      *why = "no temporary folder";
+      return false;
+    }
+    root_ = dir_->path();
+    QFile::setPermissions(root_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                     QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                     QFileDevice::ExeOther);
+    for (const char* sub : {"spool", "cache", "state", "log", "ppd"}) QDir(root_).mkpath(sub);
+    for (const char* open : {"tmp", "out"}) {
+      QDir(root_).mkpath(open);
+      // Sticky and open to all, as /tmp: the filters write here as lp.
+      ::chmod(QFile::encodeName(root_ + "/" + open).constData(), 01777);
+    }
+    {
+      QTcpServer probe;
+      if (!probe.listen(QHostAddress::LocalHost, 0)) {
+        *why = "no free port";
+        return false;
+      }
+      port_ = probe.serverPort();
+    }
+    server_ = QString("127.0.0.1:%1").arg(port_);
+    Write("cups-files.conf", QString("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\n"
+                                     "StateDir %1/state\nTempDir %1/tmp\nAccessLog %1/log/access_log\n"
+                                     "ErrorLog %1/log/error_log\nPageLog %1/log/page_log\nPrintcap %1/printcap\n"
+                                     "FileDevice Yes\n"
+                                     "Sandboxing Relaxed\n")
+                                 .arg(root_));
+    Write("cupsd.conf", QString("Listen %1\nLogLevel warn\nBrowsing No\nDefaultAuthType None\n"
+                                "WebInterface No\nMaxJobs 0\nPreserveJobHistory Yes\n"
+                                "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                                "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n")
+                            .arg(server_));
+    Write("ppd/edges.ppd", WideEdgesPpd());
+    if (!Launch(cupsd, why)) return false;
+    // The program's print-service calls and Qt's printer list go here.
+    qputenv("CUPS_SERVER", server_.toUtf8());
+    cupsSetServer(server_.toUtf8().constData());
+
+    const QString edges = root_ + "/ppd/edges.ppd";
+    struct Queue {
+      QString name;
+      QStringList driver;
+    };
+    QList<Queue> queues = {
+        {"kv-ps", {"-m", "drv:///sample.drv/generic.ppd"}},
+        {"kv-krawedzie", {"-P", edges}},
+        {"kv-odrzuca", {"-P", edges}},
+        {"kv-letter", {"-P", edges, "-o", "PageSize=Letter"}},
+    };
+    const QString cupsPdf = "/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd";
+    if (QFile::exists(cupsPdf)) queues.prepend({"kv-pdf", {"-P", cupsPdf}});
+    for (const Queue& q : queues) {
+      QStringList args = {"-p", q.name, "-E", "-v", "file://" + Output(q.name)};
+      args += q.driver;
+      if (!Run(lpadmin, args, why)) return false;
+    }
+    if (!Run(FindTool("cupsreject"), {"kv-odrzuca"}, why)) return false;
+    return true;
+  }
+
+  // Stops the service as if it had crashed or been stopped by the system.
+  void Stop() {
+    if (!cupsd_) return;
+    cupsd_->terminate();
+    if (!cupsd_->waitForFinished(10000)) cupsd_->kill();
+    cupsd_->waitForFinished(5000);
+    cupsd_.reset();
+  }
+
+  // The file a queue's jobs are written to.
+  QString Output(const QString& queue) const { return root_ + "/out/" + queue + ".out"; }
+
+  // Waits until no job is left in the service and the queue's output file
+  // exists with the size it keeps; false after 30 s.
+  bool WaitForOutput(const QString& queue) const {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = -1;
+    while (clock.elapsed() < 30000) {
+      const QFileInfo info(Output(queue));
+      if (!JobsPending() && info.exists() && info.size() > 0 && info.size() == last) return true;
+      last = info.exists() ? info.size() : -1;
+      QThread::msleep(200);
+    }
+    return false;
+  }
+
+  // The number of jobs the service has taken (completed or not).
+  int JobCount() const {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs(&jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(count, jobs);
+    return qMax(count, 0);
+  }
+
+  QString ErrorLog() const {
+    QFile log(root_ + "/log/error_log");
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+  }
+
+ private:
+  static QString FindTool(const QString& name) {
+    return QStandardPaths::findExecutable(name, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
+  }
+
+  void Write(const QString& name, const QString& text) const {
+    QFile file(root_ + "/" + name);
+    if (file.open(QIODevice::WriteOnly)) file.write(text.toUtf8());
+  }
+
+  bool JobsPending() const {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs(&jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(count, jobs);
+    return count > 0;
+  }
+
+  bool Launch(const QString& cupsd, QString* why) {
+    cupsd_ = std::make_unique<QProcess>();
+    cupsd_->setProcessChannelMode(QProcess::MergedChannels);
+    cupsd_->start(cupsd, {"-f", "-c", root_ + "/cupsd.conf", "-s", root_ + "/cups-files.conf"});
+    if (!cupsd_->waitForStarted(5000)) {
+      *why = "cupsd did not start";
+      return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 15000) {
+      QTcpSocket socket;
+      socket.connectToHost(QHostAddress::LocalHost, port_);
+      if (socket.waitForConnected(200)) return true;
+      if (cupsd_->state() == QProcess::NotRunning) break;
+      QThread::msleep(100);
+    }
+    *why = "cupsd did not answer: " + QString::fromUtf8(cupsd_->readAll()) + ErrorLog();
+    return false;
+  }
+
+  bool Run(const QString& tool, const QStringList& args, QString* why) const {
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CUPS_SERVER", server_);
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(tool, args);
+    if (!run.waitForFinished(30000) || run.exitCode() != 0) {
+      *why = QFileInfo(tool).fileName() + " " + args.join(' ') + ": " + QString::fromUtf8(run.readAll());
+      return false;
+    }
+    return true;
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<QProcess> cupsd_;
+  QString root_;
+  QString server_;
+  quint16 port_ = 0;
+};
+
+}  // namespace reporttest
