@@ -82,7 +82,13 @@ TEST_F(TerminarzPanel, ARightClickOnAnEmptySlotOffersNoEditOrDelete) {
   const qint64 id = AddPlan(QDateTime(QDate::currentDate(), QTime(14, 0)), QStringLiteral("Narada"));
   ShowScheduler(p);
   QMenu* popped = nullptr;
-  p.PopupMenuHook = [&](QMenu* menu) { popped = menu; };
+  PopupCapture popupCapture;
+  popupCapture.Answer(
+      [&](QMenu& menu) -> QAction* {
+        popped = &menu;
+        return nullptr;
+      },
+      true);
   QTableWidget* grid = p.TerminarzList->Grid();
   auto rightClick = [&](int row) {
     grid->scrollToItem(grid->item(row, 3));

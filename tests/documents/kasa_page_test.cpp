@@ -484,7 +484,13 @@ TEST_F(KasaPageTest, ListMenuOrderAndKeys) {
   for (QAction* action : p.KasaMnu->actions()) texts << (action->isSeparator() ? "-" : action->text());
   EXPECT_EQ(texts, (QStringList{"Nowy dokument", "Edytuj...", "Anuluj", "-", "Drukuj", "Usuń"}));
   QList<QMenu*> popups;
-  p.PopupMenuHook = [&](QMenu* menu) { popups << menu; };
+  PopupCapture popupCapture;
+  popupCapture.Answer(
+      [&](QMenu& menu) -> QAction* {
+        popups << &menu;
+        return nullptr;
+      },
+      true);
   Page().KasaList_KeyDown(45);
   Page().KasaList_MouseUp(2);
   EXPECT_EQ(popups, (QList<QMenu*>{p.KasaMnuNewBg, p.KasaMnu}));

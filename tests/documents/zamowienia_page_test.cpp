@@ -228,7 +228,13 @@ TEST_F(ZamowieniaPageTest, AMissingColumnSetShowsItsDescriptionAndAnEmptyList) {
 TEST_F(ZamowieniaPageTest, PopupMenuByKind) {
   Panel& p = OpenOrders();
   QList<QMenu*> popups;
-  p.PopupMenuHook = [&](QMenu* menu) { popups << menu; };
+  PopupCapture popupCapture;
+  popupCapture.Answer(
+      [&](QMenu& menu) -> QAction* {
+        popups << &menu;
+        return nullptr;
+      },
+      true);
   ClickRow(1, Qt::LeftButton);
   userinput::ClickAt(&p, List()->viewport()->mapTo(&p, List()->viewport()->rect().center()));
   QCoreApplication::processEvents();

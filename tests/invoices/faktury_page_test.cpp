@@ -26,6 +26,7 @@
 #include "mainwindow/panel_fixture.h"
 #include "platform/codepage.h"
 #include "platform/vb.h"
+#include "registers/dluznicy_wezwanie.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -52,10 +53,7 @@ class FakturyPage : public panelfixture::PanelTest {
     p.Faktury_Data_All->setText(QStringLiteral("marzec 2024, wszyscy kontrahenci"));
     boxes.Clear();
   }
-  void TearDown() override {
-    DluznicyWezwanieShow = nullptr;
-    PanelTest::TearDown();
-  }
+  void TearDown() override { PanelTest::TearDown(); }
 
   qint64 Faktura(const QString& numer, const QDate& issued, double brutto, double wplaty,
                  const QVariant& termin = QVariant(), int rodzaj = 0, bool proforma = false, qint64 id = 0) {
@@ -220,7 +218,13 @@ TEST_F(FakturyPage, MenuPopupAndEnabling) {
   EXPECT_TRUE(Enabled("FakturyMnuNota"));
 
   QList<QMenu*> popups;
-  p.PopupMenuHook = [&](QMenu* menu) { popups << menu; };
+  PopupCapture popupCapture;
+  popupCapture.Answer(
+      [&](QMenu& menu) -> QAction* {
+        popups << &menu;
+        return nullptr;
+      },
+      true);
   p.FakturyRodzajCheck[2]->click();
   ASSERT_EQ(Numbers(), QStringList({"PRO 1"}));
   Faktury_Popup(p);
@@ -535,7 +539,21 @@ TEST_F(FakturyPage, DemandAndNoteFromTheList) {
   Q_UNUSED(paid);
   Faktury_Get(p);
   QList<fakturypage::WezwaniePrefill> opened;
-  DluznicyWezwanieShow = [&](const fakturypage::WezwaniePrefill& w) { opened << w; };
+  ModalCapture letters;
+  letters.Answer(
+      QStringLiteral("Dluznicy_wezwanie"),
+      [&](QDialog& d) {
+        auto& w = dynamic_cast<Dluznicy_wezwanie&>(d);
+        fakturypage::WezwaniePrefill seen;
+        seen.Rodzaj = w.Rodzaj();
+        seen.inID = w.inID;
+        seen.numer = w.poletxt[0]->text();
+        seen.naleznosc = w.poleWaluta[1]->text();
+        seen.wplaty = w.poleWaluta[2]->text();
+        opened << seen;
+        d.reject();
+      },
+      true);
   RunPageCommand(p, QStringLiteral("FakturyMnuWezwanie"));
   EXPECT_EQ(boxes.LastPrompt(),
             QStringLiteral("Do wezwania do zapłaty nie można dodawać dokumentów już zapłaconych!"));

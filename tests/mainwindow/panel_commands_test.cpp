@@ -17,6 +17,7 @@
 #include "platform/vb.h"
 #include "scheduler/terminarz_data.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 
 using panelfixture::PanelTest;
@@ -63,7 +64,13 @@ class PanelCommandTest : public PanelTest {
 TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
   Panel& p = Open();
   QMenu* popped = nullptr;
-  p.PopupMenuHook = [&](QMenu* menu) { popped = menu; };
+  PopupCapture popupCapture;
+  popupCapture.Answer(
+      [&](QMenu& menu) -> QAction* {
+        popped = &menu;
+        return nullptr;
+      },
+      true);
   struct Case {
     int section;
     QString node;  // post page: the node to choose first
@@ -261,7 +268,13 @@ TEST_F(PanelCommandTest, StartPageShowsEscapedBlocksAndDispatchesItsLinks) {
     return true;
   };
   QMenu* popped = nullptr;
-  p.PopupMenuHook = [&](QMenu* menu) { popped = menu; };
+  PopupCapture popupCapture;
+  popupCapture.Answer(
+      [&](QMenu& menu) -> QAction* {
+        popped = &menu;
+        return nullptr;
+      },
+      true);
   p.MainInfo_Click("term:4711");
   EXPECT_EQ(opened, QList<qint64>{4711});
   calls.clear();

@@ -12,6 +12,7 @@
 #include "mainwindow/foldertree.h"
 #include "panel_fixture.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 
 using panelfixture::PanelTest;
 
@@ -210,7 +211,13 @@ TEST_F(PanelTreeTest, RightClickEnablesTheFolderEntriesOnlyOnAFolder) {
   Folder("kategorie_kontrahenci", "Jeden", 0);
   Panel& p = ShowTree(5);
   QMenu* shown = nullptr;
-  p.PopupMenuHook = [&](QMenu* menu) { shown = menu; };
+  PopupCapture popupCapture;
+  popupCapture.Answer(
+      [&](QMenu& menu) -> QAction* {
+        shown = &menu;
+        return nullptr;
+      },
+      true);
   // Root selected: edit, empty and delete off.
   p.KatMain_MouseUp(2, 0, 200, 200);
   EXPECT_EQ(shown, p.kats);

@@ -266,7 +266,13 @@ TEST_F(TowarPageTest, OnlineShopEntriesAndTheRightButtonPopup) {
   EXPECT_EQ(mobile, QList<int>({2, 0}));
 
   QMenu* popped = nullptr;
-  p.PopupMenuHook = [&](QMenu* menu) { popped = menu; };
+  PopupCapture popupCapture;
+  popupCapture.Answer(
+      [&](QMenu& menu) -> QAction* {
+        popped = &menu;
+        return nullptr;
+      },
+      true);
   const QPointF at(5, 5);
   QMouseEvent release(QEvent::MouseButtonRelease, at, p.Towar_Lista->viewport()->mapToGlobal(at),
                       Qt::RightButton, Qt::NoButton, Qt::NoModifier);
