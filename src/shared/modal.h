@@ -121,8 +121,10 @@ class PopupCapture {
   PopupCapture& operator=(const PopupCapture&) = delete;
 
   void Answer(Answerer answer, bool always = false);
-  // Every menu shown, in order.
+  // Every menu shown, in order; the last one (null for none); forgets them.
   const QList<QMenu*>& Shown() const { return shown_; }
+  QMenu* Last() const { return shown_.isEmpty() ? nullptr : shown_.last(); }
+  void Clear() { shown_.clear(); }
 
  private:
   friend void ShowPopupMenu(QMenu&, const QPoint&);

@@ -515,7 +515,10 @@ TEST_F(LoginWindowTest, TemplateEditingStartGoesToTheEditorWhenAPrinterIsSetUp) 
   WriteIni("general", "Drukarka", PdfPrinterName(), "Kolvane.ini");
   boxes.Clear();
   w->ButtonOk_Click();
-  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  // The login asks nothing more; the editor it opens checks its templates,
+  // which this test's program folder does not hold, and says so itself.
+  ASSERT_EQ(boxes.Calls().size(), 1) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Ustawienia szablonów są błędnie skonfigurowane!"));
   EXPECT_TRUE(Unloaded());
   EXPECT_EQ(editors(), 1);
   EXPECT_EQ(mainWindows_, 0);

@@ -217,18 +217,11 @@ TEST_F(FakturyPage, MenuPopupAndEnabling) {
   EXPECT_FALSE(Enabled("FakturyMnuWezwanie"));  // fully paid sale: only the note
   EXPECT_TRUE(Enabled("FakturyMnuNota"));
 
-  QList<QMenu*> popups;
-  PopupCapture popupCapture;
-  popupCapture.Answer(
-      [&](QMenu& menu) -> QAction* {
-        popups << &menu;
-        return nullptr;
-      },
-      true);
+  PopupCapture popups;
   p.FakturyRodzajCheck[2]->click();
   ASSERT_EQ(Numbers(), QStringList({"PRO 1"}));
   Faktury_Popup(p);
-  ASSERT_EQ(popups, QList<QMenu*>({p.FakturyMnu}));
+  ASSERT_EQ(popups.Shown(), QList<QMenu*>({p.FakturyMnu}));
   EXPECT_FALSE(p.MenuEntry("FakturyMnuKorekta")->isVisible());
   EXPECT_EQ(p.MenuEntry("FakturyMnuNewLikeThis")->text(),
             QStringLiteral("Nowa faktura na podstawie proformy"));
@@ -567,7 +560,7 @@ TEST_F(FakturyPage, DemandAndNoteFromTheList) {
   EXPECT_EQ(opened[0].naleznosc, QStringLiteral("312,30"));
   EXPECT_EQ(opened[0].wplaty, QStringLiteral("100,00"));
   EXPECT_EQ(opened[1].Rodzaj, 1);
-  EXPECT_EQ(opened[1].naleznosc, QStringLiteral("312,3"));
+  EXPECT_EQ(opened[1].naleznosc, QStringLiteral("312,30"));
 }
 
 }  // namespace

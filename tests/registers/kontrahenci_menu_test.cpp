@@ -26,6 +26,7 @@
 #include "invoices/faktury_szablony.h"
 #include "kontr_page_fixture.h"
 #include "mainwindow/pagehooks.h"
+#include "mainwindow/panelrules.h"
 #include "registers/katalog.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_events.h"
@@ -192,14 +193,7 @@ TEST_F(KontrMenuTest, ListKeysMouseAndHeaderClick) {
   EXPECT_EQ(list->Count(), 4);
 
   // A mouse-up runs the enabling rule; the right button pops up the menu.
-  QMenu* popped = nullptr;
-  PopupCapture popupCapture;
-  popupCapture.Answer(
-      [&](QMenu& menu) -> QAction* {
-        popped = &menu;
-        return nullptr;
-      },
-      true);
+  PopupCapture popups;
   ListViewClearSelection(list);
   list->Item(1)->SetSelected(true);
   list->Item(2)->SetSelected(true);
@@ -210,9 +204,9 @@ TEST_F(KontrMenuTest, ListKeysMouseAndHeaderClick) {
   };
   release(Qt::LeftButton);
   EXPECT_TRUE(Enabled(p, "KontrahenciMnuSerial"));
-  EXPECT_EQ(popped, nullptr);
+  EXPECT_EQ(popups.Last(), nullptr);
   release(Qt::RightButton);
-  EXPECT_EQ(popped, p.KontrahenciMnu);
+  EXPECT_EQ(popups.Last(), p.KontrahenciMnu);
 
   // A header click sorts by that column; a second one turns the order.
   auto names = [&] {

@@ -338,18 +338,11 @@ TEST_F(PocztaTest, BooksPageMenuEnablingDeleteDuplicateAndPrint) {
 
   // No selection: the entries and keys that need a row are off.
   Select(books, {});
-  QMenu* popped = nullptr;
-  PopupCapture popupCapture;
-  popupCapture.Answer(
-      [&](QMenu& menu) -> QAction* {
-        popped = &menu;
-        return nullptr;
-      },
-      true);
+  PopupCapture popups;
   QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 200), QPointF(5, 200), Qt::RightButton, Qt::NoButton,
                  Qt::NoModifier);
   QApplication::sendEvent(books->viewport(), &up);
-  EXPECT_EQ(popped, p.PocztaPotwMnu);
+  EXPECT_EQ(popups.Last(), p.PocztaPotwMnu);
   for (const char* entry : {"PocztaPotwMnuEdit", "PocztaPotwMnuDuplicate", "PocztaPotwMnuPrint",
                             "PocztaPotwMnuEtykiety", "PocztaPotwMnuDel"})
     EXPECT_FALSE(p.MenuEntry(QString::fromLatin1(entry))->isEnabled()) << entry;
@@ -362,9 +355,9 @@ TEST_F(PocztaTest, BooksPageMenuEnablingDeleteDuplicateAndPrint) {
   Select(books, {1});
   QMouseEvent left(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
                    Qt::NoModifier);
-  popped = nullptr;
+  popups.Clear();
   QApplication::sendEvent(books->viewport(), &left);
-  EXPECT_EQ(popped, nullptr);
+  EXPECT_EQ(popups.Last(), nullptr);
   for (const char* key : {"edit", "del", "print"}) EXPECT_TRUE(KeyEnabled(p, key)) << key;
 
   // Duplicate: a new id, the same number, date and items in their order.
