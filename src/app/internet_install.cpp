@@ -1,10 +1,8 @@
 #include "app/internet_install.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QVBoxLayout>
 
-#include "database/login.h"
 #include "internet/internetlinks.h"
 #include "internet/update.h"
 #include "mainwindow/pagehooks.h"
@@ -21,7 +19,6 @@ InternetLinks* NewsListOf(Panel& panel) {
 
 void InstallInternet() {
   PageHooks.ShowUpdate = [](Panel& panel) { ShowUpdateWizard(&panel); };
-  OpenUpdateWizard = [] { ShowUpdateWizard(QApplication::activeWindow()); };
   PageHooks.LinksList_Load = [](Panel& panel) {
     if (!panel.LinksList || NewsListOf(panel)) return;
     auto* layout = new QVBoxLayout(panel.LinksList);

@@ -5,19 +5,18 @@
 #include "app/terminarz_install.h"
 #include "database/login.h"
 #include "database/upgrade.h"
-#include "documents/magazyn_newdoc.h"
 #include "documents/kasa_install.h"
+#include "documents/magazyn_newdoc.h"
 #include "documents/zamowienia_install.h"
-#include "invoices/kursy.h"
 #include "invoices/faktury_edit.h"
-#include "invoices/korekty_new_wizard.h"
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_raporty.h"
 #include "invoices/faktury_rodzaj.h"
 #include "invoices/faktury_szablony.h"
+#include "invoices/korekty_new_wizard.h"
+#include "invoices/kursy.h"
 #include "mainwindow/panel.h"
 #include "registers/dluznicy_page.h"
-#include "registers/dluznicy_wezwanie.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/listaraport.h"
 #include "registers/mobile_install.h"
@@ -54,7 +53,6 @@ void InstallModules() {
   InstallKorekty();
   InstallTerminarz();
   InstallInvoiceReports();
-  InstallWezwania();
   InstallListReports();
   InstallZamowienia();
   InstallMobile();

@@ -1,6 +1,5 @@
 #include "app/templateeditor_install.h"
 
-#include "database/login.h"
 #include "invoices/print/fakturalayout.h"
 #include "reports/templateeditor/szablonedit.h"
 #include "reports/vbreport.h"
@@ -12,5 +11,4 @@ void InstallTemplateEditor() {
     return templateeditor::PageGeometry{report->PageWidth(), report->MarginTop(), report->MarginLeft(),
                                         report->MarginRight()};
   };
-  OpenTemplateEditor = [] { ShowStandaloneTemplateEditor(); };
 }

@@ -11,6 +11,7 @@
 #include "reports/printer.h"
 #include "scheduler/terminarz_data.h"
 #include "scheduler/terminarz_page.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 
 TerminarzPage& TerminarzPageOf(Panel& panel) {
@@ -20,12 +21,7 @@ TerminarzPage& TerminarzPageOf(Panel& panel) {
   TerminarzPageHost host;
   Panel* p = &panel;
   host.SetButtonsEnabled = [p] { p->SetButtonsEnabled(3); };
-  host.PopupMenu = [p] {
-    if (p->PopupMenuHook)
-      p->PopupMenuHook(p->TerminarzMnu);
-    else
-      p->TerminarzMnu->popup(QCursor::pos());
-  };
+  host.PopupMenu = [p] { ShowPopupMenu(*p->TerminarzMnu, QCursor::pos()); };
   host.RunCommand = [p](const QString& name) { RunPageCommand(*p, name); };
   host.NewPlan = [p] { CallHook(PageHooks.Terminarz_New, *p); };
   host.SetStatusText = [p](int n, const QString& text) { p->SetStatusText(n, text); };

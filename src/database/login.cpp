@@ -15,10 +15,8 @@
 #include "shared/state.h"
 
 std::function<void()> OpenMainWindow;
-std::function<void()> OpenTemplateEditor;
 std::function<void()> OpenFirstSettings;
 std::function<void()> OpenSettingsDialog;
-std::function<void()> OpenUpdateWizard;
 
 namespace {
 

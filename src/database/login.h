@@ -16,17 +16,12 @@ void ShowLoginWindow();
 // window modeless with its contractor filter cleared. Set by the program's
 // entry point; while unset, the login window only unloads.
 extern std::function<void()> OpenMainWindow;
-// The same for the print-template editor, when the program was started for
-// template editing ("szablony").
-extern std::function<void()> OpenTemplateEditor;
 // The first-settings wizard after a new firm (LoginNewFirmName() is the name
 // typed for it); while unset it is skipped.
 extern std::function<void()> OpenFirstSettings;
 // The settings dialog, when the user declines the wizard after a new firm;
 // while unset it is skipped.
 extern std::function<void()> OpenSettingsDialog;
-// The update wizard of the login window's toolbar; while unset, nothing.
-extern std::function<void()> OpenUpdateWizard;
 
 // True while the hand-over to the main window follows the creation of a new
 // firm (the main window then skips its delayed currency-rate check); false

@@ -18,9 +18,11 @@
 #include "database/baselist.h"
 #include "database/importbase.h"
 #include "database/newbase.h"
+#include "internet/update.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "reports/printer.h"
+#include "reports/templateeditor/szablonedit.h"
 #include "shared/dialogs_common.h"
 #include "shared/files.h"
 #include "shared/flatlook.h"
@@ -393,7 +395,7 @@ void Login::RunLogin() {
   InitPrinter();
   if (Command() == QLatin1String("szablony")) {
     if (!PrinterDC) return;
-    if (OpenTemplateEditor) OpenTemplateEditor();
+    ShowStandaloneTemplateEditor();
     Unload();
     return;
   }
@@ -606,7 +608,7 @@ void Login::ButtonSelect_Click() {
 void Login::ButtonClose_Click() { Unload(); }
 
 void Login::Toolbar_main_ButtonClick(const QString& key) {
-  if (key == QLatin1String("update") && OpenUpdateWizard) OpenUpdateWizard();
+  if (key == QLatin1String("update")) ShowUpdateWizard(QApplication::activeWindow());
 }
 
 void Login::Unload() { close(); }

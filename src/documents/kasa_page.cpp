@@ -224,11 +224,7 @@ QTreeWidgetItem* KasaPage::Selected() const { return P.KatMain->SelectedItem(); 
 
 void KasaPage::PopupMenu(QMenu* menu) {
   if (!menu) return;
-  if (P.PopupMenuHook) {
-    P.PopupMenuHook(menu);
-    return;
-  }
-  menu->popup(QCursor::pos());
+  ShowPopupMenu(*menu, QCursor::pos());
 }
 
 int KasaPage::NodeImage(const QTreeWidgetItem* node) { return node ? node->data(0, kImageRole).toInt() : 0; }

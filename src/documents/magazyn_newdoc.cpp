@@ -15,6 +15,7 @@
 #include "controls/bluecommand.h"
 #include "documents/magazyn_docs.h"
 #include "documents/magazyn_druk.h"
+#include "invoices/faktury_browse.h"
 #include "invoices/towarpole.h"
 #include "invoices/vat.h"
 #include "mainwindow/pagehooks.h"
@@ -30,8 +31,6 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
-
-std::function<std::optional<QString>(QWidget* owner)> FakturyBrowseShow;
 
 namespace {
 
@@ -459,8 +458,7 @@ void MagazynNewDoc::ButtonEditAdres_Click() {
 void MagazynNewDoc::ButtonWaluta_Click() { ShowWalutaDialog(*this); }
 
 void MagazynNewDoc::ButtonSelect_Click() {
-  if (!FakturyBrowseShow) return;
-  const std::optional<QString> numer = FakturyBrowseShow(Form);
+  const std::optional<QString> numer = ShowFakturyBrowse(Form);
   if (numer && poletxt[2]) poletxt[2]->setText(*numer);
 }
 

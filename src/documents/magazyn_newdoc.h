@@ -33,10 +33,6 @@ class QTabWidget;
 class QTableWidget;
 class clsTowarPole;
 
-// Set by the invoice browser: shows "Przeglądarka faktur" modally and gives
-// the chosen invoice number, or nullopt when cancelled. Unset: nothing opens.
-extern std::function<std::optional<QString>(QWidget* owner)> FakturyBrowseShow;
-
 class MagazynNewDoc : public CurrencyTarget {
  public:
   static MagazynNewDoc& Instance();

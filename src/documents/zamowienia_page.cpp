@@ -133,11 +133,7 @@ void ZamowieniaPage::ZamowieniaDate_Resize() {
 
 void ZamowieniaPage::PopupMenu(QMenu* menu) {
   if (!menu) return;
-  if (P.PopupMenuHook) {
-    P.PopupMenuHook(menu);
-    return;
-  }
-  menu->popup(QCursor::pos());
+  ShowPopupMenu(*menu, QCursor::pos());
 }
 
 QString ZamowieniaPage::CurrentId() const {

@@ -24,6 +24,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_page.h"
+#include "registers/korespondencja.h"
 #include "registers/register_rows.h"
 #include "shared/eventhook.h"
 #include "shared/flatlook.h"
@@ -384,5 +385,5 @@ void FakturaZZestawienia(ZamowieniaPage& page, bool zTowarem) {
 }
 
 void ZamowieniaMailSzablon(ZamowieniaPage& page) {
-  CallHook(KorespondencjaHook, page.P, QStringLiteral("zamowienia"), SelectedIds(page.P.ZleceniaList));
+  ShowKorespondencja(QStringLiteral("zamowienia"), SelectedIds(page.P.ZleceniaList));
 }

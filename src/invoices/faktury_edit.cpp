@@ -23,6 +23,7 @@
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "registers/dluznicy.h"
 #include "registers/kondata.h"
 #include "reports/printwindow.h"
 #include "shared/eventhook.h"
@@ -989,7 +990,7 @@ QDate FirstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
 void Faktury_edit::RefreshOpener(bool replaced) {
   if (IsFormLoaded(QStringLiteral("Dluznicy"))) {
-    if (Dluznicy_GetFaktury) Dluznicy_GetFaktury();
+    if (Dluznicy* window = Dluznicy::Loaded()) RunGuarded([window] { window->GetFaktury(); });
     if (Panel* panel = Panel::Instance()) CallHook(PageHooks.Faktury_Get, *panel);
     return;
   }

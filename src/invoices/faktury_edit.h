@@ -114,11 +114,9 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
   // The text boxes checked against their columns before a save.
   QVector<fakturyedit::TextField> TextFields() const;
 
-  // The refresh after a save of the debtor detail ("Dluznicy": its
-  // GetFaktury) and of the template list ("Faktury_szablony": its selected
-  // row gets the name and the kind text); set by their owners, and doing
-  // nothing until then.
-  static inline std::function<void()> Dluznicy_GetFaktury;
+  // The refresh after a save of the template list ("Faktury_szablony": its
+  // selected row gets the name and the kind text); set by the list while it
+  // is open, and doing nothing until then.
   static inline std::function<void(const QString& nazwa, const QString& rodzaj)> Faktury_szablony_SetSelected;
 
   // ---- TerminTarget ----

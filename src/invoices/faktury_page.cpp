@@ -23,6 +23,7 @@
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "registers/dluznicy_wezwanie.h"
 #include "registers/kontrahenci_page.h"
 #include "shared/dialogs_common.h"
 #include "shared/files.h"
@@ -33,8 +34,6 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/xmlexport.h"
-
-std::function<void(const fakturypage::WezwaniePrefill&)> DluznicyWezwanieShow;
 
 namespace {
 
@@ -379,10 +378,7 @@ void Faktury_Popup(Panel& p) {
   if (QAction* like = p.MenuEntry(QStringLiteral("FakturyMnuNewLikeThis")))
     like->setText(proforma ? QStringLiteral("Nowa faktura na podstawie proformy")
                            : QStringLiteral("Nowy dokument na podstawie tego"));
-  if (p.PopupMenuHook)
-    p.PopupMenuHook(p.FakturyMnu);
-  else
-    p.FakturyMnu->popup(QCursor::pos());
+  ShowPopupMenu(*p.FakturyMnu, QCursor::pos());
 }
 
 void FakturyMnuNewLikeThis_Click(Panel& p) {
@@ -480,7 +476,7 @@ void Faktury_Wezwanie(Panel& p) {
     return;
   }
   if (refusal != fakturypage::WezwanieRefusal::None) return;
-  if (DluznicyWezwanieShow) DluznicyWezwanieShow(prefill);
+  DluznicyWezwanieOtworz(prefill);
 }
 
 void Faktury_Nota(Panel& p) {
@@ -496,7 +492,7 @@ void Faktury_Nota(Panel& p) {
       return;
     }
     if (refusal != fakturypage::WezwanieRefusal::None) return;
-    if (DluznicyWezwanieShow) DluznicyWezwanieShow(prefill);
+    DluznicyWezwanieOtworz(prefill);
   } catch (const db::Error& e) {
     vb::MsgBox(e.Description());
   }

@@ -44,9 +44,4 @@ void Faktury_ExportXml(Panel& panel);
 void Faktury_Wezwanie(Panel& panel);
 void Faktury_Nota(Panel& panel);
 
-// The payment-demand and interest-note window of the debtors, opened with
-// the prefill and shown modally. Set by that window's module; while unset
-// the commands stop after their checks.
-extern std::function<void(const fakturypage::WezwaniePrefill&)> DluznicyWezwanieShow;
-
 void InstallFakturyPage();

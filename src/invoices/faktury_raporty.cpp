@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "controls/bluecommand.h"
-#include "documents/magazyn_newdoc.h"
 #include "invoices/faktury_browse.h"
 #include "invoices/faktury_raporty2.h"
 #include "invoices/rejestr_vat_data.h"
@@ -100,5 +99,4 @@ void ShowFakturyRaporty(QWidget* owner) {
 void InstallInvoiceReports() {
   RegisterCommand(QStringLiteral("Faktury_raporty"), [](Panel& panel) { ShowFakturyRaporty(&panel); });
   RegisterCommand(QStringLiteral("Faktury_raporty2"), [](Panel& panel) { ShowFakturyRaporty2(&panel); });
-  FakturyBrowseShow = [](QWidget* owner) { return ShowFakturyBrowse(owner); };
 }

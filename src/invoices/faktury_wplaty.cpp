@@ -286,8 +286,7 @@ void Faktury_wplaty::Usun() {
 void Faktury_wplaty::KP() {
   qint64 raport = -1;
   try {
-    raport =
-        SelectedKasaRaportHook ? SelectedKasaRaportHook() : kasa::GetSelectedKasaRaport(*CurrentDatabase);
+    raport = kasa::GetSelectedKasaRaport(*CurrentDatabase);
   } catch (const db::Error& e) {
     vb::MsgBox(e.Description(), vb::vbCritical);
     return;

@@ -62,9 +62,6 @@ class Faktury_wplaty : public QDialog {
 
   // How the KP is opened from a payment. Unset: OpenKasaDocFromPayment.
   static inline std::function<void(const KasaDocRequest&, QWidget*)> OpenKasaDocHook;
-  // The current cash report (-1: none). Unset: kasa::GetSelectedKasaRaport on
-  // CurrentDatabase.
-  static inline std::function<qint64()> SelectedKasaRaportHook;
 
   // ---- Controls ----
   ToolBarN* Toolbar_main = nullptr;

@@ -284,9 +284,6 @@ class Panel : public QMainWindow {
   QMenu* mnuFakturyRaporty = nullptr;
   QMenu* KasaRootMnu = nullptr;
   QMenu* KasaRaportMnu = nullptr;
-  // Where the last popup of the side tree was asked to open (tests read it
-  // instead of a real popup).
-  std::function<void(QMenu*)> PopupMenuHook;
   QAction* MnuChangeUser = nullptr;
   QAction* Zamknij = nullptr;
   // Every named menu entry, by its name ("FakturyMnuEdit", ...).

@@ -13,6 +13,7 @@
 #include "mainwindow/panelrules.h"
 #include "reports/printer.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/text.h"
 
 void Panel::BuildCommandMenus() {
@@ -241,10 +242,7 @@ void Panel::RunToolbarCommand(const QString& key) {
     const float left =
         Toolbar_main->GetLeftPosition(QStringLiteral("raporty")) + Toolbar_main->GetItemWidth();
     const QPoint at = Toolbar_main->mapToGlobal(QPoint(int(left), Toolbar_main->height() - 10));
-    if (PopupMenuHook)
-      PopupMenuHook(mnuFakturyRaporty);
-    else
-      mnuFakturyRaporty->popup(at);
+    ShowPopupMenu(*mnuFakturyRaporty, at);
     return;
   }
 

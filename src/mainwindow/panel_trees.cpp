@@ -16,6 +16,7 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -96,13 +97,7 @@ void Panel::BuildFolderMenus() {
   AddEntry(KasaRaportMnu, "KasaRaportMnuDel", QStringLiteral("Usuń"));
 }
 
-void Panel::PopupMenu(QMenu* menu) {
-  if (PopupMenuHook) {
-    PopupMenuHook(menu);
-    return;
-  }
-  menu->popup(QCursor::pos());
-}
+void Panel::PopupMenu(QMenu* menu) { ShowPopupMenu(*menu, QCursor::pos()); }
 
 // ---------------------------------------------------------------- trees
 

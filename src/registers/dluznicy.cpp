@@ -21,6 +21,7 @@
 #include "platform/vb.h"
 #include "registers/dluznicy_data.h"
 #include "registers/dluznicy_page.h"
+#include "registers/dluznicy_wezwanie.h"
 #include "registers/kontrahenci.h"
 #include "shared/guard.h"
 #include "shared/modal.h"
@@ -212,7 +213,7 @@ void Dluznicy::ButtonWezwanie_Click() {
     return;
   prefill.Rodzaj = 0;
   prefill.nKontrahent = Id;
-  CallHook(DluznicyWezwanieShow, prefill);
+  DluznicyWezwanieOtworz(prefill);
 }
 
 void Dluznicy::ButtonAdres_Click() {

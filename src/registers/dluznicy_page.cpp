@@ -10,7 +10,6 @@
 #include "controls/bluecommand.h"
 #include "controls/dluznicylist.h"
 #include "controls/flexex.h"
-#include "invoices/faktury_edit.h"
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_page_data.h"
 #include "invoices/faktury_raporty_data.h"
@@ -21,7 +20,7 @@
 #include "platform/vb.h"
 #include "registers/dluznicy.h"
 #include "registers/dluznicy_data.h"
-#include "registers/kontrahenci.h"
+#include "registers/dluznicy_wezwanie.h"
 #include "reports/printing.h"
 #include "reports/vbreport.h"
 #include "shared/guard.h"
@@ -78,7 +77,7 @@ std::function<void(Panel&)> Step(void (DluznicyPage::*step)()) {
 void NewDocument(int rodzaj) {
   fakturypage::WezwaniePrefill prefill;
   prefill.Rodzaj = rodzaj;
-  CallHook(DluznicyWezwanieShow, prefill);
+  DluznicyWezwanieOtworz(prefill);
 }
 
 }  // namespace
@@ -208,11 +207,4 @@ void InstallDluznicy() {
   Command(QStringLiteral("Dluznicy_PrintAll"), &DluznicyPage::Dluznicy_PrintAll);
   Command(QStringLiteral("DluznicyMnuWezwanie"), &DluznicyPage::Dluznicy_NewWezwanie);
   Command(QStringLiteral("DluznicyMnuNota"), &DluznicyPage::Dluznicy_NewNota);
-  // The editors' saves refill the debtor window while it is open.
-  Faktury_edit::Dluznicy_GetFaktury = [] {
-    if (Dluznicy* window = Dluznicy::Loaded()) RunGuarded([window] { window->GetFaktury(); });
-  };
-  DluznicyGetKontrahent = [] {
-    if (Dluznicy* window = Dluznicy::Loaded()) RunGuarded([window] { window->GetKontrahent(); });
-  };
 }

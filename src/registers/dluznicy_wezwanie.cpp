@@ -253,10 +253,3 @@ void PokazWezwanie(int rodzaj, const QString& nKontrahent, const QString& inID) 
   prefill.inID = inID;
   DluznicyWezwanieOtworz(prefill);
 }
-
-void InstallWezwania() {
-  DluznicyWezwanieShow = DluznicyWezwanieOtworz;
-  KorespondencjaHook = [](Panel&, const QString& table, const QList<qint64>& ids) {
-    ShowKorespondencja(table, ids);
-  };
-}

@@ -89,6 +89,3 @@ void DluznicyWezwanieOtworz(const fakturypage::WezwaniePrefill& prefill);
 // The debtors' opening call: a blank demand or note (no invoice id), or the
 // letter for one invoice loaded with GetInfo and GetOdsetki.
 void PokazWezwanie(int rodzaj, const QString& nKontrahent, const QString& inID);
-
-// Sets the hooks of the demands and of the e-mail merge.
-void InstallWezwania();

@@ -32,19 +32,19 @@
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "registers/dluznicy.h"
 #include "registers/kontrahenci_events.h"
 #include "registers/kontrahenci_kontakt.h"
 #include "registers/registers_ui.h"
 #include "shared/dialogs_common.h"
 #include "shared/files.h"
 #include "shared/flatlook.h"
+#include "shared/guard.h"
 #include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
 #include "shared/state.h"
-
-std::function<void()> DluznicyGetKontrahent;
 
 namespace {
 
@@ -435,7 +435,9 @@ bool Kontrahenci::SaveKontrahent() {
     }
   }
   poleId = *saved;
-  if (dluznicy) CallHook(DluznicyGetKontrahent);
+  // The debtor window shows the saved contractor's block at once.
+  if (dluznicy)
+    if (Dluznicy* window = Dluznicy::Loaded()) RunGuarded([window] { window->GetKontrahent(); });
   return true;
 }
 

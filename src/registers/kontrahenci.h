@@ -21,10 +21,6 @@ class QTabWidget;
 class QTableWidget;
 class QToolBar;
 
-// The debtor window reloads its contractor block through this after a save
-// while it is loaded (a window named "Dluznicy"). Unset: nothing happens.
-extern std::function<void()> DluznicyGetKontrahent;
-
 class Kontrahenci : public QDialog {
   Q_OBJECT
  public:

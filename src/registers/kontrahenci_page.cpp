@@ -17,6 +17,8 @@
 #include "registers/kontrahenci_eventslist.h"
 #include "registers/kontrahenci_page_data.h"
 #include "registers/kontrahenci_zestawienie.h"
+#include "registers/korespondencja.h"
+#include "registers/poczta.h"
 #include "registers/register_rows.h"
 #include "registers/towar_mini.h"
 #include "shared/dialogs_common.h"
@@ -26,8 +28,6 @@
 #include "shared/text.h"
 
 std::function<void(Panel&, const QString&)> TerminarzPorzadkujHook;
-std::function<void(Panel&, const QString&, const QList<qint64>&)> KorespondencjaHook;
-std::function<void(Panel&, const QList<qint64>&)> KontrahenciEtykietyHook;
 
 QList<qint64> SelectedIds(const ListView* list) {
   QList<qint64> ids;
@@ -177,7 +177,7 @@ void KontrahenciMnuTerminy_Click(Panel& panel) {
 }
 
 void KontrahenciMnuEtykiety_Click(Panel& panel) {
-  CallHook(KontrahenciEtykietyHook, panel, SelectedIds(panel.Kontrahenci_Lista));
+  KontrahenciEtykiety(panel, SelectedIds(panel.Kontrahenci_Lista));
 }
 
 void KontrahenciMnuSearch_Click(Panel& panel) { panel.RunToolbarCommand(QStringLiteral("search")); }
@@ -187,7 +187,7 @@ void KontrahenciMnuSendVisible_Click(Panel& panel, int index) {
 }
 
 void KontrahenciMnuSendSzablon_Click(Panel& panel) {
-  CallHook(KorespondencjaHook, panel, QStringLiteral("kontrahenci"), SelectedIds(panel.Kontrahenci_Lista));
+  ShowKorespondencja(QStringLiteral("kontrahenci"), SelectedIds(panel.Kontrahenci_Lista));
 }
 
 void Kontrahenci_eventslist_Show(Panel& panel) {

@@ -36,8 +36,3 @@ void Kontrahenci_eventslist_Show(Panel& panel);
 // The scheduler's list of entries linked to a record, opened with its
 // opening type ("KNT=" and the contractor's id), modal.
 extern std::function<void(Panel&, const QString& openingType)> TerminarzPorzadkujHook;
-// The e-mail merge from a stored template for the records `ids` of `table`,
-// modal.
-extern std::function<void(Panel&, const QString& table, const QList<qint64>& ids)> KorespondencjaHook;
-// Adds the contractors `ids` to the post section's label list and opens it.
-extern std::function<void(Panel&, const QList<qint64>& ids)> KontrahenciEtykietyHook;

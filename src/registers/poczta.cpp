@@ -22,14 +22,13 @@
 #include "reports/lists/potwierdzenie_nadania.h"
 #include "reports/printing.h"
 #include "reports/vbreport.h"
+#include "settings/etykiety_opcje.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
-
-std::function<void(Panel&)> EtykietyOpcjeShowHook;
 
 namespace {
 
@@ -151,7 +150,7 @@ void EtykietyPrint(Panel& panel) {
     if (vb::MsgBox(QStringLiteral("Nie ustawiono opcji drukowania. Czy chcesz to zrobić teraz?"),
                    vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
       return;
-    CallHook(EtykietyOpcjeShowHook, panel);
+    ShowEtykietyOpcje(panel);
   }
   const EtykietyZadanie z = EtykietyRequest(panel);
   RaportEtykiety(z.rows, z.cols, z.left, z.right, z.top, z.bottom, z.kind, z.ids, z.where, z.uklad, z.font);
@@ -303,9 +302,6 @@ void InstallPoczta() {
   Command("EtykietyPrint", &EtykietyPrint);
   Command("FakturyMnuEtykiety", &FakturyMnuEtykiety_Click);
   Command("TowarMnuEtykiety", &TowarMnuEtykiety_Click);
-  KontrahenciEtykietyHook = [](Panel& panel, const QList<qint64>& ids) {
-    RunGuarded([&panel, &ids] { KontrahenciEtykiety(panel, ids); });
-  };
   PageCommand("PocztaPotwMnuNew", &PocztaPage::PocztaPotwMnuNew_Click);
   PageCommand("PocztaPotwMnuEdit", &PocztaPage::PocztaPotwMnuEdit_Click);
   PageCommand("PocztaPotwMnuDel", &PocztaPage::PocztaPotwMnuDel_Click);

@@ -24,10 +24,6 @@ void Etykiety_SetStatus(Panel& panel);
 // the settings while one of them is missing.
 void EtykietyPrint(Panel& panel);
 
-// The label-sheet settings window, modal. The settings set it; unset, "Tak"
-// to the settings question opens nothing and the question comes again.
-extern std::function<void(Panel&)> EtykietyOpcjeShowHook;
-
 // What the label printout is handed, in its order.
 struct EtykietyZadanie {
   int rows = 0, cols = 0;

@@ -75,10 +75,7 @@ class TowarListEvents : public QObject {
         RunGuarded([this, right] {
           panel_.SetButtonsEnabled(5);
           if (!right) return;
-          if (panel_.PopupMenuHook)
-            panel_.PopupMenuHook(panel_.TowarMnu);
-          else
-            panel_.TowarMnu->popup(QCursor::pos());
+          ShowPopupMenu(*panel_.TowarMnu, QCursor::pos());
         });
       });
     }

@@ -10,6 +10,7 @@
 
 #include "platform/vb.h"
 #include "scheduler/terminarz_clock.h"
+#include "shared/modal.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ void GraphicalCalendar::mouseReleaseEvent(QMouseEvent* event) {
     menu.setObjectName(QStringLiteral("CtrlMnu"));
     QAction* today = menu.addAction(QStringLiteral("Dzisiejsza data"));
     today->setObjectName(QStringLiteral("mnuToday"));
-    QAction* chosen = PopupHook ? PopupHook(menu) : menu.exec(event->globalPosition().toPoint());
+    QAction* chosen = ExecPopupMenu(menu, event->globalPosition().toPoint());
     if (chosen == today) setValue(terminarz::Today());
   }
   const int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2 : 4;

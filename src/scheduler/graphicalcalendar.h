@@ -66,10 +66,6 @@ class GraphicalCalendar : public QWidget {
   // Whether the day is drawn bold in the marked colour.
   bool IsMarked(const QDate& day) const;
 
-  // Stands in for the popup menu of a right release in tests: gets the
-  // menu and returns the entry chosen (null: none). Unset, the menu pops up.
-  std::function<QAction*(QMenu&)> PopupHook;
-
   double RowHeight() const { return rowHeight_; }
   double ColWidth() const { return colWidth_; }
 

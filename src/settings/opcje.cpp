@@ -24,7 +24,6 @@
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "registers/kontrahenci_data.h"
-#include "registers/poczta.h"
 #include "settings/blocktext.h"
 #include "settings/etykiety_opcje.h"
 #include "settings/kreator.h"
@@ -892,6 +891,5 @@ void InstallSettings() {
   PageHooks.ShowOpcje = [](Panel& panel) { ShowOpcjeDialog(&panel); };
   OpenSettingsDialog = [] { ShowOpcjeDialog(Panel::Instance()); };
   OpenFirstSettings = [] { ShowKreator(LoginNewFirmName(), Panel::Instance()); };
-  EtykietyOpcjeShowHook = [](Panel& panel) { ShowEtykietyOpcje(panel); };
   RegisterCommand(QStringLiteral("EtykietyOpcje"), [](Panel& panel) { ShowEtykietyOpcje(panel); });
 }

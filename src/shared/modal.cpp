@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
@@ -210,4 +211,37 @@ QString AskSaveFileName(QWidget* owner, const QString& title, const QString& sta
 
 QString AskFolder(QWidget* owner, const QString& title, const QString& start) {
   return ModalCapture::AskFile({FileQuestion::Folder, title, start, QString()}, owner, true, nullptr);
+}
+
+// ---- Popup menus --------------------------------------------------------------
+
+namespace {
+PopupCapture* g_popupCapture = nullptr;
+}  // namespace
+
+PopupCapture::PopupCapture() : previous_(g_popupCapture) { g_popupCapture = this; }
+
+PopupCapture::~PopupCapture() { g_popupCapture = previous_; }
+
+void PopupCapture::Answer(Answerer answer, bool always) { answers_.append({std::move(answer), always}); }
+
+QAction* PopupCapture::Take(QMenu& menu) {
+  shown_.append(&menu);
+  if (answers_.isEmpty()) return nullptr;
+  const Entry entry = answers_.first();
+  if (!entry.always) answers_.removeFirst();
+  return entry.answer ? entry.answer(menu) : nullptr;
+}
+
+void ShowPopupMenu(QMenu& menu, const QPoint& at) {
+  if (g_popupCapture) {
+    if (QAction* chosen = g_popupCapture->Take(menu)) chosen->trigger();
+    return;
+  }
+  menu.popup(at);
+}
+
+QAction* ExecPopupMenu(QMenu& menu, const QPoint& at) {
+  if (g_popupCapture) return g_popupCapture->Take(menu);
+  return menu.exec(at);
 }

@@ -93,3 +93,48 @@ class ModalCapture {
 // handler it replaces, so a test of the seam can put it back.
 std::function<void(const QString& what)> SetUnansweredModalHandler(
     std::function<void(const QString& what)> handler);
+
+// ---- Popup menus --------------------------------------------------------------
+class QAction;
+class QMenu;
+class QPoint;
+
+// Opens `menu` at the screen point `at` and returns at once; its entries run
+// through their triggered signals.
+void ShowPopupMenu(QMenu& menu, const QPoint& at);
+// Opens `menu` at `at` and waits: the entry chosen, or null when the menu was
+// closed without one.
+QAction* ExecPopupMenu(QMenu& menu, const QPoint& at);
+
+// While alive, the two open no menu: each menu is recorded and handed to the
+// first answer left (used once unless given with `always`), which returns the
+// entry to choose, or null to close the menu with nothing chosen. The chosen
+// entry is what the user's click gives: ShowPopupMenu triggers it,
+// ExecPopupMenu returns it. A menu with no answer left is closed with nothing
+// chosen. The innermost capture alive answers.
+class PopupCapture {
+ public:
+  using Answerer = std::function<QAction*(QMenu&)>;
+  PopupCapture();
+  ~PopupCapture();
+  PopupCapture(const PopupCapture&) = delete;
+  PopupCapture& operator=(const PopupCapture&) = delete;
+
+  void Answer(Answerer answer, bool always = false);
+  // Every menu shown, in order; the last one (null for none); forgets them.
+  const QList<QMenu*>& Shown() const { return shown_; }
+  QMenu* Last() const { return shown_.isEmpty() ? nullptr : shown_.last(); }
+  void Clear() { shown_.clear(); }
+
+ private:
+  friend void ShowPopupMenu(QMenu&, const QPoint&);
+  friend QAction* ExecPopupMenu(QMenu&, const QPoint&);
+  QAction* Take(QMenu& menu);
+  struct Entry {
+    Answerer answer;
+    bool always = false;
+  };
+  QList<Entry> answers_;
+  QList<QMenu*> shown_;
+  PopupCapture* previous_ = nullptr;
+};

@@ -34,7 +34,6 @@ class InternetPanelTest : public PanelTest {
   void TearDown() override {
     PanelTest::TearDown();
     OpenMainWindow = nullptr;
-    OpenUpdateWizard = nullptr;
   }
   InternetLinks* News() { return panel->LinksList->findChild<InternetLinks*>(); }
 };
@@ -61,7 +60,7 @@ TEST_F(InternetPanelTest, TheSidePaneListsTheShippedTipsAndRedrawsOnASchemeChang
   EXPECT_EQ(news->Surface().pixelColor(40, y), normal);
 }
 
-TEST_F(InternetPanelTest, TheUpdateWizardFromTheMenuTheStartCheckAndTheLogin) {
+TEST_F(InternetPanelTest, TheUpdateWizardFromTheMenuAndTheStartCheck) {
   int opened = 0;
   ModalCapture modal;
   modal.Answer(
@@ -90,10 +89,6 @@ TEST_F(InternetPanelTest, TheUpdateWizardFromTheMenuTheStartCheckAndTheLogin) {
   ASSERT_TRUE(entry);
   entry->trigger();
   EXPECT_EQ(opened, 2);
-
-  ASSERT_TRUE(OpenUpdateWizard);
-  OpenUpdateWizard();
-  EXPECT_EQ(opened, 3);
 }
 
 }  // namespace

@@ -81,15 +81,14 @@ TEST_F(TerminarzPanel, ARightClickOnAnEmptySlotOffersNoEditOrDelete) {
   CurrentDatabase->Execute(QStringLiteral("DELETE FROM terminarz"));
   const qint64 id = AddPlan(QDateTime(QDate::currentDate(), QTime(14, 0)), QStringLiteral("Narada"));
   ShowScheduler(p);
-  QMenu* popped = nullptr;
-  p.PopupMenuHook = [&](QMenu* menu) { popped = menu; };
+  PopupCapture popups;
   QTableWidget* grid = p.TerminarzList->Grid();
   auto rightClick = [&](int row) {
     grid->scrollToItem(grid->item(row, 3));
     mouse::Click(grid->viewport(), grid->visualItemRect(grid->item(row, 3)).center(), Qt::RightButton);
   };
   rightClick(45);  // 15:00, empty
-  ASSERT_EQ(popped, p.TerminarzMnu);
+  ASSERT_EQ(popups.Last(), p.TerminarzMnu);
   EXPECT_FALSE(p.MenuEntry(QStringLiteral("TerminarzMnuEdit"))->isEnabled());
   EXPECT_FALSE(p.MenuEntry(QStringLiteral("TerminarzMnuDel"))->isEnabled());
   EXPECT_TRUE(p.MenuEntry(QStringLiteral("TerminarzMnuNew"))->isEnabled());

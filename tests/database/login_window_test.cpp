@@ -559,11 +559,31 @@ TEST_F(LoginWindowTest, Screenshot) {
   EXPECT_TRUE(w->grab().save(testsupport::ArtifactsDir() + "/login-new.png"));
 }
 
+// "Aktualizuj" on the login's toolbar opens the update wizard over it.
+TEST_F(LoginWindowTest, TheToolbarsUpdateOpensTheUpdateWizard) {
+  Login* w = Show();
+  ASSERT_TRUE(w);
+  ModalCapture modal;
+  int opened = 0;
+  modal.Answer("Update", [&](QDialog& dialog) {
+    ++opened;
+    dialog.reject();
+  });
+  w->Toolbar_main_ButtonClick(QStringLiteral("update"));
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(Unloaded());
+}
+
 TEST_F(LoginWindowTest, TemplateEditingStartGoesToTheEditorWhenAPrinterIsSetUp) {
   const QString path = FirmInFiles("a.zvd", "Alfa");
   WriteBasesIni({path});
-  int editors = 0;
-  OpenTemplateEditor = [&] { ++editors; };
+  // The template editor opens as a window of its own, not modally.
+  const auto editors = [] {
+    int open = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->objectName() == QLatin1String("SzablonEdit") && window->isVisible()) ++open;
+    return open;
+  };
   ASSERT_EQ(Main({"szablony"}), StartResult::Started);
   CloseInstanceServer();
 
@@ -578,19 +598,23 @@ TEST_F(LoginWindowTest, TemplateEditingStartGoesToTheEditorWhenAPrinterIsSetUp) 
   EXPECT_EQ(boxes.LastPrompt(),
             QStringLiteral("Domyślna drukarka nie została ustawiona. Czy chcesz ją ustawić?"));
   EXPECT_FALSE(Unloaded());
-  EXPECT_EQ(editors, 0);
+  EXPECT_EQ(editors(), 0);
   EXPECT_EQ(CurrentDatabasePath, path);
   EXPECT_TRUE(CurrentDatabase);
 
   WriteIni("general", "Drukarka", PdfPrinterName(), "Kolvane.ini");
   boxes.Clear();
   w->ButtonOk_Click();
-  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  // The login asks nothing more; the editor it opens checks its templates,
+  // which this test's program folder does not hold, and says so itself.
+  ASSERT_EQ(boxes.Calls().size(), 1) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Ustawienia szablonów są błędnie skonfigurowane!"));
   EXPECT_TRUE(Unloaded());
-  EXPECT_EQ(editors, 1);
+  EXPECT_EQ(editors(), 1);
   EXPECT_EQ(mainWindows_, 0);
-
-  OpenTemplateEditor = nullptr;
+  // Dropped without closing, so that the firm stays open as the login left it.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == QLatin1String("SzablonEdit")) delete window;
   ASSERT_EQ(Main({}), StartResult::Started);
   CloseInstanceServer();
 }

@@ -483,11 +483,10 @@ TEST_F(KasaPageTest, ListMenuOrderAndKeys) {
   QStringList texts;
   for (QAction* action : p.KasaMnu->actions()) texts << (action->isSeparator() ? "-" : action->text());
   EXPECT_EQ(texts, (QStringList{"Nowy dokument", "Edytuj...", "Anuluj", "-", "Drukuj", "Usuń"}));
-  QList<QMenu*> popups;
-  p.PopupMenuHook = [&](QMenu* menu) { popups << menu; };
+  PopupCapture popups;
   Page().KasaList_KeyDown(45);
   Page().KasaList_MouseUp(2);
-  EXPECT_EQ(popups, (QList<QMenu*>{p.KasaMnuNewBg, p.KasaMnu}));
+  EXPECT_EQ(popups.Shown(), (QList<QMenu*>{p.KasaMnuNewBg, p.KasaMnu}));
   QStringList commands;
   PageHooks.Commands["KasaItem_Edit"] = [&](Panel&) { commands << "edit"; };
   Page().KasaList_KeyDown(13);  // an empty list: nothing

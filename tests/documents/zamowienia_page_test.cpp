@@ -227,12 +227,11 @@ TEST_F(ZamowieniaPageTest, AMissingColumnSetShowsItsDescriptionAndAnEmptyList) {
 
 TEST_F(ZamowieniaPageTest, PopupMenuByKind) {
   Panel& p = OpenOrders();
-  QList<QMenu*> popups;
-  p.PopupMenuHook = [&](QMenu* menu) { popups << menu; };
+  PopupCapture popups;
   ClickRow(1, Qt::LeftButton);
   userinput::ClickAt(&p, List()->viewport()->mapTo(&p, List()->viewport()->rect().center()));
   QCoreApplication::processEvents();
-  EXPECT_TRUE(popups.isEmpty());
+  EXPECT_TRUE(popups.Shown().isEmpty());
   const QPoint empty = List()->viewport()->mapTo(&p, List()->viewport()->rect().center());
   const QStringList expected[3] = {
       {"Nowe zlecenie...", "Edytuj", "-", "Drukuj", "Wystaw zestawienie materiałowo-czynnościowe", "-",
@@ -244,10 +243,10 @@ TEST_F(ZamowieniaPageTest, PopupMenuByKind) {
   };
   for (int kind = 0; kind < 3; ++kind) {
     userinput::Click(p.ZamowieniaRodzaj[size_t(kind)]);
-    popups.clear();
+    popups.Clear();
     userinput::ClickAt(&p, empty, Qt::RightButton);
     QCoreApplication::processEvents();
-    ASSERT_EQ(popups, QList<QMenu*>{p.ZleceniaMnu}) << kind;
+    ASSERT_EQ(popups.Shown(), QList<QMenu*>{p.ZleceniaMnu}) << kind;
     EXPECT_EQ(Shown(p.ZleceniaMnu), expected[kind]) << kind;
     for (const char* entry : {"ZleceniaMnuEdit", "ZleceniaMnuDel", "ZleceniaMnuPrint"})
       EXPECT_FALSE(Enabled(entry)) << entry;

@@ -38,6 +38,7 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_page.h"
 #include "registers/kontrahent_dane.h"
+#include "registers/korespondencja.h"
 #include "registers/towar_mini.h"
 #include "reports/report_fixture.h"
 #include "shared/listview.h"
@@ -129,7 +130,6 @@ class ZamowienieTest : public panelfixture::PanelTest {
         true);
   }
   void TearDown() override {
-    KorespondencjaHook = nullptr;
     reporttest::ResetPrinterState();
     PanelTest::TearDown();
   }
@@ -561,11 +561,16 @@ TEST_F(ZamowienieTest, MessagesToTheSelectedOrders) {
             (QStringList{"mailto:a@x.pl;b@x.pl", "mailto:odbiorcy-ukryci@localhost?bcc=a@x.pl;b@x.pl"}));
   QString table;
   QList<qint64> ids;
-  KorespondencjaHook = [&](Panel&, const QString& t, const QList<qint64>& selected) {
-    table = t;
-    ids = selected;
-  };
-  RunPageCommand(p, "ZleceniaMnuSendSzablon");
+  {
+    ModalCapture merge;
+    merge.Answer("Korespondencja", [&](QDialog& d) {
+      auto& w = dynamic_cast<Korespondencja&>(d);
+      table = w.TableName();
+      ids = w.Ids();
+      d.reject();
+    });
+    RunPageCommand(p, "ZleceniaMnuSendSzablon");
+  }
   EXPECT_EQ(table, "zamowienia");
   EXPECT_EQ(ids, (QList<qint64>{a, none, b}));
 }

@@ -90,10 +90,7 @@ class FakturyBrowseTest : public rejestrtest::RejestrVatTest {
     Faktura(1, "FZ/T", first, first, 10, 12.3, "0", {L("Kabel", "1", "10,00", "23", "12,30")});
     Q_UNUSED(pro);
   }
-  void TearDown() override {
-    FakturyBrowseShow = nullptr;
-    RejestrVatTest::TearDown();
-  }
+  void TearDown() override { RejestrVatTest::TearDown(); }
   static QStringList Numbers(const Faktury_browse& w) {
     QStringList out;
     const int col = w.Faktury_Lista->ColumnPosition("numer");
@@ -172,8 +169,6 @@ TEST_F(FakturyBrowseTest, ThisMonthsSalesAndTheYearBox) {
 }
 
 TEST_F(FakturyBrowseTest, TheWarehouseEditorGetsTheNumber) {
-  InstallInvoiceReports();
-  ASSERT_TRUE(FakturyBrowseShow);
   MagazynNewDoc& editor = MagazynNewDoc::Instance();
   editor.Load(magazyn::kWZ, QString(), false, [] { return false; });
   editor.Form->show();

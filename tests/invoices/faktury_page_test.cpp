@@ -27,6 +27,7 @@
 #include "mainwindow/panel_fixture.h"
 #include "platform/codepage.h"
 #include "platform/vb.h"
+#include "registers/dluznicy_wezwanie.h"
 #include "scheduler/terminarz_plan_data.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -54,10 +55,7 @@ class FakturyPage : public panelfixture::PanelTest {
     p.Faktury_Data_All->setText(QStringLiteral("marzec 2024, wszyscy kontrahenci"));
     boxes.Clear();
   }
-  void TearDown() override {
-    DluznicyWezwanieShow = nullptr;
-    PanelTest::TearDown();
-  }
+  void TearDown() override { PanelTest::TearDown(); }
 
   qint64 Faktura(const QString& numer, const QDate& issued, double brutto, double wplaty,
                  const QVariant& termin = QVariant(), int rodzaj = 0, bool proforma = false, qint64 id = 0) {
@@ -221,12 +219,11 @@ TEST_F(FakturyPage, MenuPopupAndEnabling) {
   EXPECT_FALSE(Enabled("FakturyMnuWezwanie"));  // fully paid sale: only the note
   EXPECT_TRUE(Enabled("FakturyMnuNota"));
 
-  QList<QMenu*> popups;
-  p.PopupMenuHook = [&](QMenu* menu) { popups << menu; };
+  PopupCapture popups;
   p.FakturyRodzajCheck[2]->click();
   ASSERT_EQ(Numbers(), QStringList({"PRO 1"}));
   Faktury_Popup(p);
-  ASSERT_EQ(popups, QList<QMenu*>({p.FakturyMnu}));
+  ASSERT_EQ(popups.Shown(), QList<QMenu*>({p.FakturyMnu}));
   EXPECT_FALSE(p.MenuEntry("FakturyMnuKorekta")->isVisible());
   EXPECT_EQ(p.MenuEntry("FakturyMnuNewLikeThis")->text(),
             QStringLiteral("Nowa faktura na podstawie proformy"));
@@ -605,7 +602,21 @@ TEST_F(FakturyPage, DemandAndNoteFromTheList) {
   Q_UNUSED(paid);
   Faktury_Get(p);
   QList<fakturypage::WezwaniePrefill> opened;
-  DluznicyWezwanieShow = [&](const fakturypage::WezwaniePrefill& w) { opened << w; };
+  ModalCapture letters;
+  letters.Answer(
+      QStringLiteral("Dluznicy_wezwanie"),
+      [&](QDialog& d) {
+        auto& w = dynamic_cast<Dluznicy_wezwanie&>(d);
+        fakturypage::WezwaniePrefill seen;
+        seen.Rodzaj = w.Rodzaj();
+        seen.inID = w.inID;
+        seen.numer = w.poletxt[0]->text();
+        seen.naleznosc = w.poleWaluta[1]->text();
+        seen.wplaty = w.poleWaluta[2]->text();
+        opened << seen;
+        d.reject();
+      },
+      true);
   RunPageCommand(p, QStringLiteral("FakturyMnuWezwanie"));
   EXPECT_EQ(boxes.LastPrompt(),
             QStringLiteral("Do wezwania do zapłaty nie można dodawać dokumentów już zapłaconych!"));
@@ -619,7 +630,7 @@ TEST_F(FakturyPage, DemandAndNoteFromTheList) {
   EXPECT_EQ(opened[0].naleznosc, QStringLiteral("312,30"));
   EXPECT_EQ(opened[0].wplaty, QStringLiteral("100,00"));
   EXPECT_EQ(opened[1].Rodzaj, 1);
-  EXPECT_EQ(opened[1].naleznosc, QStringLiteral("312,3"));
+  EXPECT_EQ(opened[1].naleznosc, QStringLiteral("312,30"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "../mainwindow/panel_fixture.h"
 #include "faktury_fixture.h"
 #include "invoices/faktury_edit.h"
+#include "registers/dluznicy.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 
@@ -99,18 +100,22 @@ TEST_F(FakturyEditInPanel, AnotherMonthRemovesTheRowAndAReplacementReloads) {
 
 TEST_F(FakturyEditInPanel, DebtorDetailAndTemplateListAreRefreshedInstead) {
   QStringList refreshed;
-  Faktury_edit::Dluznicy_GetFaktury = [&] { refreshed << "GetFaktury"; };
   Faktury_edit::Faktury_szablony_SetSelected = [&](const QString& nazwa, const QString& rodzaj) {
     refreshed << nazwa + "/" + rodzaj;
   };
   ListView& list = List({firm_.sprzedaz});
   {
-    auto dluznicy = std::make_unique<QWidget>();
-    dluznicy->setObjectName("Dluznicy");
+    // The debtor window open: the save refills its grid, and a refill
+    // marks the window changed.
+    auto dluznicy = std::make_unique<Dluznicy>(*panel);
+    dluznicy->Id = QString::number(firm_.kontrahent);
+    dluznicy->GetFaktury();
+    ASSERT_FALSE(dluznicy->Changed());
     Faktury_edit& e = Edit(firm_.sprzedaz);
     e.poleData[0]->setDate(QDate(2024, 6, 1));
     e.ButtonSave_Click();
     e.Form_Unload();
+    if (dluznicy->Changed()) refreshed << "GetFaktury";
   }
   EXPECT_EQ(refreshed, QStringList{"GetFaktury"});
   EXPECT_EQ(Count("Faktury_Get"), 1);
@@ -126,7 +131,6 @@ TEST_F(FakturyEditInPanel, DebtorDetailAndTemplateListAreRefreshedInstead) {
   }
   EXPECT_EQ(refreshed, (QStringList{"GetFaktury", "Abonament roczny/zakup"}));
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT rodzaj FROM faktury WHERE id = ?", {firm_.szablon}).toInt(), 1);
-  Faktury_edit::Dluznicy_GetFaktury = nullptr;
   Faktury_edit::Faktury_szablony_SetSelected = nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/vb.h"
 #include "scheduler/terminarz_data.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 
 using panelfixture::PanelTest;
@@ -62,8 +63,7 @@ class PanelCommandTest : public PanelTest {
 
 TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
   Panel& p = Open();
-  QMenu* popped = nullptr;
-  p.PopupMenuHook = [&](QMenu* menu) { popped = menu; };
+  PopupCapture popups;
   struct Case {
     int section;
     QString node;  // post page: the node to choose first
@@ -115,10 +115,10 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
     Show(p, c.section);
     if (!c.node.isEmpty()) Node(p, c.node);
     calls.clear();
-    popped = nullptr;
+    popups.Clear();
     p.RunToolbarCommand(c.key);
     if (c.popup) {
-      EXPECT_EQ(popped, p.*c.popup);
+      EXPECT_EQ(popups.Last(), p.*c.popup);
       EXPECT_TRUE(calls.isEmpty()) << calls.join(",").toStdString();
     } else {
       EXPECT_TRUE(calls.contains(c.call)) << calls.join(",").toStdString();
@@ -260,15 +260,14 @@ TEST_F(PanelCommandTest, StartPageShowsEscapedBlocksAndDispatchesItsLinks) {
     opened << id;
     return true;
   };
-  QMenu* popped = nullptr;
-  p.PopupMenuHook = [&](QMenu* menu) { popped = menu; };
+  PopupCapture popups;
   p.MainInfo_Click("term:4711");
   EXPECT_EQ(opened, QList<qint64>{4711});
   calls.clear();
   p.MainInfo_Click("firm:firma_nip");
   EXPECT_EQ(Count("ShowOpcje"), 1);
   p.MainInfo_Click("quick");
-  EXPECT_EQ(popped, p.QuickMnu);
+  EXPECT_EQ(popups.Last(), p.QuickMnu);
   p.Faktury_changed = true;
   p.MainInfo_Click("sell_percents_refresh");
   EXPECT_FALSE(p.Faktury_changed);

@@ -12,6 +12,7 @@
 #include "mainwindow/foldertree.h"
 #include "panel_fixture.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 
 using panelfixture::PanelTest;
 
@@ -209,17 +210,16 @@ TEST_F(PanelTreeTest, RightClickEnablesTheFolderEntriesOnlyOnAFolder) {
   OpenBare();
   Folder("kategorie_kontrahenci", "Jeden", 0);
   Panel& p = ShowTree(5);
-  QMenu* shown = nullptr;
-  p.PopupMenuHook = [&](QMenu* menu) { shown = menu; };
+  PopupCapture popups;
   // Root selected: edit, empty and delete off.
   p.KatMain_MouseUp(2, 0, 200, 200);
-  EXPECT_EQ(shown, p.kats);
+  EXPECT_EQ(popups.Last(), p.kats);
   EXPECT_FALSE(p.MenuEntry("kat_del")->isEnabled());
   EXPECT_TRUE(p.MenuEntry("kat_new")->isEnabled());
   // A left button opens nothing.
-  shown = nullptr;
+  popups.Clear();
   p.KatMain_MouseUp(1, 0, 200, 200);
-  EXPECT_EQ(shown, nullptr);
+  EXPECT_EQ(popups.Last(), nullptr);
 }
 
 // A rename through the tree's label editor sorts the folders of each level

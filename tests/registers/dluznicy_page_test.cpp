@@ -46,13 +46,23 @@ class DluznicyPageTest : public panelfixture::PanelTest {
     PanelTest::SetUp();
     InstallDluznicy();
     DluznicyPage::FixedNow = dluznicyfixture::Now();
-    DluznicyWezwanieShow = [this](const fakturypage::WezwaniePrefill& w) { wezwania << w; };
+    // The payment-demand window records what it was opened with, and closes.
+    letters.Answer(
+        QStringLiteral("Dluznicy_wezwanie"),
+        [this](QDialog& d) {
+          auto& w = dynamic_cast<Dluznicy_wezwanie&>(d);
+          fakturypage::WezwaniePrefill opened;
+          opened.Rodzaj = w.Rodzaj();
+          opened.inID = w.inID;
+          opened.nKontrahent = w.nKontrahent;
+          opened.numer = w.poletxt[0]->text();
+          wezwania << opened;
+          d.reject();
+        },
+        true);
   }
   void TearDown() override {
     DluznicyPage::FixedNow = QDateTime();
-    DluznicyWezwanieShow = nullptr;
-    Faktury_edit::Dluznicy_GetFaktury = nullptr;
-    DluznicyGetKontrahent = nullptr;
     PanelTest::TearDown();
   }
 
@@ -107,6 +117,7 @@ class DluznicyPageTest : public panelfixture::PanelTest {
 
   dluznicyfixture::Firma firma;
   QList<fakturypage::WezwaniePrefill> wezwania;
+  ModalCapture letters;
 };
 
 TEST_F(DluznicyPageTest, TheCardsStandLargestDebtFirstAndTheStatusBarSumsThem) {
@@ -427,7 +438,7 @@ TEST_F(DluznicyPageTest, TheEditorsSavesRefillTheWindow) {
     // A save in the invoice editor refills the grid.
     CurrentDatabase->Execute(QStringLiteral("UPDATE faktury SET wplaty = 200 WHERE id = ?"), {firma.fv7});
     ASSERT_TRUE(IsFormLoaded(QStringLiteral("Dluznicy")));
-    Faktury_edit::Dluznicy_GetFaktury();
+    w.GetFaktury();
     EXPECT_EQ(w.Lista->rowCount(), 1);
   });
   EXPECT_EQ(p.DluznicyList->Item(2)->Ilosc, 1);

@@ -200,7 +200,6 @@ class Wezwania : public ::testing::Test {
     reporttest::ResetPrinterState();
     platform::SetProgramFolder(QString());
     CurrentDatabase.reset();
-    DluznicyWezwanieShow = nullptr;
   }
 
   qint64 Faktura(const QString& numer, double brutto, double wplaty, const QVariant& termin, double kurs = 1,
@@ -341,8 +340,6 @@ TEST_F(Wezwania, DemandFromTheInvoicePageAsAUserWorksIt) {
   fakturypage::WezwaniePrefill prefill;
   ASSERT_EQ(fakturypage::PrepareWezwanie(*CurrentDatabase, id, QString(), &prefill),
             fakturypage::WezwanieRefusal::None);
-  InstallWezwania();
-  ASSERT_TRUE(DluznicyWezwanieShow);
   ModalCapture capture;
   QStringList seen;
   capture.Answer("Dluznicy_wezwanie", [&](QDialog& shown) {
@@ -378,7 +375,7 @@ TEST_F(Wezwania, DemandFromTheInvoicePageAsAUserWorksIt) {
     testsupport::ClickButton(d, "Anuluj");
   });
   fakturypage::WezwaniePrefill copy = prefill;
-  DluznicyWezwanieShow(copy);
+  DluznicyWezwanieOtworz(copy);
   EXPECT_EQ(seen, (QStringList{"214,57", "909,62"}));
   EXPECT_TRUE(capture.Unanswered().isEmpty());
 }

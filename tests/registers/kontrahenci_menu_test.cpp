@@ -27,6 +27,7 @@
 #include "invoices/faktury_szablony.h"
 #include "kontr_page_fixture.h"
 #include "mainwindow/pagehooks.h"
+#include "mainwindow/panelrules.h"
 #include "registers/katalog.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_events.h"
@@ -35,6 +36,7 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_page.h"
 #include "registers/kontrahenci_zestawienie.h"
+#include "registers/korespondencja.h"
 #include "registers/listaraport.h"
 #include "registers/towar_mini.h"
 #include "shared/listview.h"
@@ -62,8 +64,6 @@ class KontrMenuTest : public KontrPanelTest {
  protected:
   void TearDown() override {
     TerminarzPorzadkujHook = nullptr;
-    KorespondencjaHook = nullptr;
-    KontrahenciEtykietyHook = nullptr;
     KontrPanelTest::TearDown();
   }
   Panel& OpenWithThree() {
@@ -217,8 +217,7 @@ TEST_F(KontrMenuTest, ListKeysMouseAndHeaderClick) {
   EXPECT_EQ(list->Count(), 4);
 
   // A mouse-up runs the enabling rule; the right button pops up the menu.
-  QMenu* popped = nullptr;
-  p.PopupMenuHook = [&](QMenu* menu) { popped = menu; };
+  PopupCapture popups;
   ListViewClearSelection(list);
   list->Item(1)->SetSelected(true);
   list->Item(2)->SetSelected(true);
@@ -229,9 +228,9 @@ TEST_F(KontrMenuTest, ListKeysMouseAndHeaderClick) {
   };
   release(Qt::LeftButton);
   EXPECT_TRUE(Enabled(p, "KontrahenciMnuSerial"));
-  EXPECT_EQ(popped, nullptr);
+  EXPECT_EQ(popups.Last(), nullptr);
   release(Qt::RightButton);
-  EXPECT_EQ(popped, p.KontrahenciMnu);
+  EXPECT_EQ(popups.Last(), p.KontrahenciMnu);
 
   // A header click sorts by that column; a second one turns the order.
   auto names = [&] {
@@ -291,18 +290,22 @@ TEST_F(KontrMenuTest, EntriesOfOtherPartsGetTheSelectedContractors) {
       },
       true);
   TerminarzPorzadkujHook = [&](Panel&, const QString& type) { seen << "terminy " + type; };
-  KorespondencjaHook = [&](Panel&, const QString& table, const QList<qint64>& ids) {
-    seen << "szablon " + table + " " + QString::number(ids.size());
-  };
-  KontrahenciEtykietyHook = [&](Panel&, const QList<qint64>& ids) {
-    seen << "etykiety " + QString::number(ids.value(0));
-  };
+  modal.Answer("Korespondencja", [&](QDialog& d) {
+    auto& w = dynamic_cast<Korespondencja&>(d);
+    seen << "szablon " + w.TableName() + " " + QString::number(w.Ids().size());
+    d.reject();
+  });
   const int alfa = RowOf(p, 33000), gamma = RowOf(p, 33002);
+  const QString gammaName = p.Kontrahenci_Lista->Item(gamma)->Text;
   Mark(p, gamma, {gamma});
   for (const char* name : {"KontrahenciMnuSerial", "KontrahenciMnuTerminy", "KontrahenciMnuSendSzablon",
                            "KontrahenciMnuEtykiety"})
     RunPageCommand(p, QString::fromLatin1(name));
-  EXPECT_EQ(seen, (QStringList{"terminy KNT=33002", "szablon kontrahenci 1", "etykiety 33002"}));
+  // "Do etykiet" adds the contractor to the post section's labels and shows them.
+  ASSERT_GT(p.EtykietyListItems->Count(), 0);
+  seen << "etykiety " + p.EtykietyListItems->Item(p.EtykietyListItems->Count())->Text;
+  EXPECT_EQ(seen, (QStringList{"terminy KNT=33002", "szablon kontrahenci 1", "etykiety " + gammaName}));
+  EXPECT_TRUE(p.PageShown(Page::Poczta));
   seen.clear();
   Mark(p, gamma, {alfa, gamma});
   RunPageCommand(p, QStringLiteral("KontrahenciMnuSerial"));
@@ -311,7 +314,7 @@ TEST_F(KontrMenuTest, EntriesOfOtherPartsGetTheSelectedContractors) {
   // Unset, they do nothing.
   TerminarzPorzadkujHook = nullptr;
   RunPageCommand(p, QStringLiteral("KontrahenciMnuTerminy"));
-  EXPECT_EQ(modal.Shown().size(), 1);
+  EXPECT_EQ(modal.Shown(), QStringList({"Korespondencja", "Faktury_szablony"}));
   EXPECT_TRUE(boxes.Calls().isEmpty());
 }
 

@@ -49,7 +49,6 @@ class Korespondencje : public KontrPanelTest {
   void SetUp() override {
     KontrPanelTest::SetUp();
     InstallKontrahenci();
-    InstallWezwania();
     Open();
     folder = korespondencja::FolderSzablonow();
     QDir(folder).removeRecursively();
@@ -70,8 +69,6 @@ class Korespondencje : public KontrPanelTest {
   void TearDown() override {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    KorespondencjaHook = nullptr;
-    DluznicyWezwanieShow = nullptr;
     KontrPanelTest::TearDown();
   }
   void Template(const QString& name, const QString& text) {

@@ -49,11 +49,7 @@ namespace {
 
 class PocztaTest : public panelfixture::PanelTest {
  protected:
-  void TearDown() override {
-    EtykietyOpcjeShowHook = nullptr;
-    KontrahenciEtykietyHook = nullptr;
-    PanelTest::TearDown();
-  }
+  void TearDown() override { PanelTest::TearDown(); }
 
   Panel& OpenPost() {
     Panel& p = Open();
@@ -170,8 +166,7 @@ TEST_F(PocztaTest, LabelsFromPickersPagesAndBooksStandOnce) {
   // contractor listed already stays once with its first text.
   const qint64 delta = Contractor(QStringLiteral("Delta"));
   ShowSectionKey(p, "kontr");
-  ASSERT_TRUE(KontrahenciEtykietyHook);
-  KontrahenciEtykietyHook(p, {IdOf("Alfa"), delta});
+  KontrahenciEtykiety(p, {IdOf("Alfa"), delta});
   EXPECT_TRUE(p.PageShown(Page::Poczta));
   EXPECT_EQ(Texts(labels), QStringList({"Alfa", "Beta", "Gamma", "Delta"}));
 
@@ -249,18 +244,24 @@ TEST_F(PocztaTest, PrintAsksForTheSettingsAndHandsTheRequestOver) {
   poczta::DodajEtykiety(labels, {{IdOf("Gamma"), "Gamma"}, {IdOf("Alfa"), "Alfa"}, {IdOf("Beta"), "Beta"}},
                         QStringLiteral("person"));
   const QString question = QStringLiteral("Nie ustawiono opcji drukowania. Czy chcesz to zrobić teraz?");
-  // No prints nothing; "Tak" with no settings window asks again.
+  // No prints nothing; "Tak" with the settings window closed unset asks again.
   boxes.Clear();
   boxes.Answer(vb::vbYes);
   boxes.Answer(vb::vbNo);
-  p.RunToolbarCommand(QStringLiteral("print"));
+  {
+    ModalCapture modal;
+    modal.Answer(QStringLiteral("EtykietyOpcje"), [](QDialog& d) { d.reject(); });
+    p.RunToolbarCommand(QStringLiteral("print"));
+    EXPECT_EQ(modal.Shown(), QStringList({"EtykietyOpcje"}));
+  }
   ASSERT_EQ(boxes.Calls().size(), 2);
   EXPECT_EQ(boxes.Calls()[1].prompt, question);
 
   // The settings window sets the properties; the print goes on without a
   // second question and the printout holds the three labels.
   int shown = 0;
-  EtykietyOpcjeShowHook = [&](Panel& panel) {
+  const auto settings = [&](QDialog& d) {
+    Panel& panel = p;
     ++shown;
     panel.EtykietyRows = 2;
     panel.EtykietyCols = 3;
@@ -270,11 +271,13 @@ TEST_F(PocztaTest, PrintAsksForTheSettingsAndHandsTheRequestOver) {
     panel.EtykietyMarginBottom = 4;
     panel.EtykietyWhere = QStringLiteral(",1,,2,,3,");
     panel.EtykietyUklad = QStringLiteral("[Nazwa]\r\n[Miejscowosc]");
+    d.reject();
   };
   QString title;
   int sections = 0;
   {
     ModalCapture modal;
+    modal.Answer(QStringLiteral("EtykietyOpcje"), settings);
     modal.Answer(QStringLiteral("Drukuj"), [&](QDialog& d) {
       auto& w = dynamic_cast<Drukuj&>(d);
       ASSERT_EQ(w.ReportsListRef().size(), 1);
@@ -285,7 +288,7 @@ TEST_F(PocztaTest, PrintAsksForTheSettingsAndHandsTheRequestOver) {
     boxes.Clear();
     boxes.Answer(vb::vbYes);
     p.RunToolbarCommand(QStringLiteral("print"));
-    EXPECT_EQ(modal.Shown(), QStringList({"Drukuj"}));
+    EXPECT_EQ(modal.Shown(), QStringList({"EtykietyOpcje", "Drukuj"}));
   }
   EXPECT_EQ(shown, 1);
   ASSERT_EQ(boxes.Calls().size(), 1);
@@ -310,7 +313,6 @@ TEST_F(PocztaTest, PrintAsksForTheSettingsAndHandsTheRequestOver) {
   // Switching to goods resets the layout: the question comes again.
   Node(p, QStringLiteral("etykiety_towar"));
   poczta::DodajEtykiety(labels, {{1, "T"}}, QStringLiteral("desc"));
-  EtykietyOpcjeShowHook = nullptr;
   boxes.Clear();
   boxes.Answer(vb::vbNo);
   p.RunToolbarCommand(QStringLiteral("print"));
@@ -336,12 +338,11 @@ TEST_F(PocztaTest, BooksPageMenuEnablingDeleteDuplicateAndPrint) {
 
   // No selection: the entries and keys that need a row are off.
   Select(books, {});
-  QMenu* popped = nullptr;
-  p.PopupMenuHook = [&](QMenu* menu) { popped = menu; };
+  PopupCapture popups;
   QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 200), QPointF(5, 200), Qt::RightButton, Qt::NoButton,
                  Qt::NoModifier);
   QApplication::sendEvent(books->viewport(), &up);
-  EXPECT_EQ(popped, p.PocztaPotwMnu);
+  EXPECT_EQ(popups.Last(), p.PocztaPotwMnu);
   for (const char* entry : {"PocztaPotwMnuEdit", "PocztaPotwMnuDuplicate", "PocztaPotwMnuPrint",
                             "PocztaPotwMnuEtykiety", "PocztaPotwMnuDel"})
     EXPECT_FALSE(p.MenuEntry(QString::fromLatin1(entry))->isEnabled()) << entry;
@@ -354,9 +355,9 @@ TEST_F(PocztaTest, BooksPageMenuEnablingDeleteDuplicateAndPrint) {
   Select(books, {1});
   QMouseEvent left(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
                    Qt::NoModifier);
-  popped = nullptr;
+  popups.Clear();
   QApplication::sendEvent(books->viewport(), &left);
-  EXPECT_EQ(popped, nullptr);
+  EXPECT_EQ(popups.Last(), nullptr);
   for (const char* key : {"edit", "del", "print"}) EXPECT_TRUE(KeyEnabled(p, key)) << key;
 
   // Duplicate: a new id, the same number, date and items in their order.

@@ -265,14 +265,13 @@ TEST_F(TowarPageTest, OnlineShopEntriesAndTheRightButtonPopup) {
   RunPageCommand(p, "TowarMnuMobileOpcje");
   EXPECT_EQ(mobile, QList<int>({2, 0}));
 
-  QMenu* popped = nullptr;
-  p.PopupMenuHook = [&](QMenu* menu) { popped = menu; };
+  PopupCapture popups;
   const QPointF at(5, 5);
   QMouseEvent release(QEvent::MouseButtonRelease, at, p.Towar_Lista->viewport()->mapToGlobal(at),
                       Qt::RightButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(p.Towar_Lista->viewport(), &release);
   QCoreApplication::processEvents();
-  EXPECT_EQ(popped, p.TowarMnu);
+  EXPECT_EQ(popups.Last(), p.TowarMnu);
 }
 
 TEST_F(TowarPageTest, GoToLoadsTheFolderOfEitherSide) {

@@ -9,6 +9,7 @@
 #include "controls/mouse.h"
 #include "scheduler/graphicalcalendar.h"
 #include "scheduler/terminarz_clock.h"
+#include "shared/modal.h"
 
 namespace {
 
@@ -219,11 +220,12 @@ TEST(GraphicalCalendarHost, RightButtonDoubleClickAndTheHoverFrame) {
   QObject::connect(&cal, &GraphicalCalendar::DblClick, [&] { events << "Dbl"; });
   QObject::connect(&cal, &GraphicalCalendar::MouseOut, [&] { events << "Out"; });
   QStringList menu;
-  cal.PopupHook = [&](QMenu& m) {
+  PopupCapture popups;
+  popups.Answer([&](QMenu& m) {
     for (QAction* a : m.actions()) menu << a->text();
     events << "Menu";
     return m.actions().value(0);  // "Dzisiejsza data"
-  };
+  });
   const QPointF day = PointOf(cal, QDate(2024, 3, 12));
   mouse::Press(&cal, day, Qt::RightButton);
   EXPECT_TRUE(events.isEmpty());
