@@ -461,7 +461,6 @@ TEST_F(DluznicyPageTest, TheNoteStatesTheInterestOfItsTable) {
                                                                    today.addDays(-27).toString(Qt::ISODate),
                                                                    {{1, "525,00", "23"}},
                                                                    0});
-  InstallWezwania();
   reporttest::UsePdfPrinter(1200, 0);
   const QString pdf = testsupport::ArtifactsDir() + QStringLiteral("/nota.pdf");
   reporttest::PrintDialogAnswer toPdf([&](QPrinter& printer) {
