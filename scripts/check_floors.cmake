@@ -14,9 +14,17 @@
 #                 the catalogue tree) and the small common dialogs drawn with
 #                 them (input box, period, range, search, about).
 #   reports, internet, scheduler
-#                 services that know no register: printing and templates,
+#                 services that know no page: printing and templates,
 #                 HTTP, the calendar. A register builds its own printout and
-#                 hands the report toolkit plain data.
+#                 hands the report toolkit plain data. Three things here
+#                 read or write a firm's tables themselves, because the
+#                 pages that use them sit above: the list printouts under
+#                 reports/lists/ read the registers' tables (read only);
+#                 internet/mobile_data writes the shop's fields of the goods
+#                 rows, on which the shop windows of registers/ build; and
+#                 the scheduler page, which cannot include the main window,
+#                 reaches it through the callbacks of TerminarzPageHost that
+#                 app/ fills.
 #   database, mainwindow
 #                 the firm's file (schema, seeds, login, upgrade) and the main
 #                 window's frame, which holds the pages but does not know
