@@ -89,6 +89,21 @@ void BM_HoverChange(benchmark::State& state) {
 }
 BENCHMARK(BM_HoverChange)->Unit(benchmark::kMicrosecond);
 
+// A feed whose one title is a billion laughs: entities nested ten deep, ten
+// to a level. The reader must refuse the expansion, not spend it; a figure
+// near a millisecond says it does (aim: well under a second).
+void BM_ParseEntityBomb(benchmark::State& state) {
+  QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY l0 \"lol\">";
+  for (int i = 1; i < 10; ++i) {
+    laughs += "<!ENTITY l" + QByteArray::number(i) + " \"";
+    for (int k = 0; k < 10; ++k) laughs += "&l" + QByteArray::number(i - 1) + ";";
+    laughs += "\">";
+  }
+  laughs += "]><rss><item><title>&l9;</title></item></rss>";
+  for (auto _ : state) benchmark::DoNotOptimize(news::ParseFeed(laughs));
+}
+BENCHMARK(BM_ParseEntityBomb)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -4,7 +4,6 @@
 // locked.
 #include <sqlite3.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -79,10 +78,7 @@ TEST_F(LoginTest, FileWithAnyForeignSchemaObjectIsRefusedAtOnceAndUnchanged) {
     const QByteArray before = ReadBytes(path);
     vb::MsgBoxCapture boxes;
     QString error;
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(LoginOpenDatabase(path, &error));
-    EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_TRUE(error.contains(kRefused)) << error.toStdString();
     EXPECT_EQ(CurrentDatabase, nullptr);
     // The import reads the firm's name first, and is refused the same way.

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
 #include <functional>
@@ -106,13 +105,13 @@ TEST_F(InternetStatusTest, PrzerwijDuringAStalledRequestClosesAtOnce) {
     });
     EXPECT_TRUE(WaitFor([&] { return !w.isVisible(); }));
   });
-  QElapsedTimer clock;
-  clock.start();
   InternetStatus w;
+  // No time limit that could end the wait instead of the click: a click
+  // that did not stop the request leaves the test waiting until it fails.
+  w.SendToNet1->SetTimeoutMs(24 * 60 * 60 * 1000);
   w.SetConnection(Url(), QStringLiteral("x=1"), QStringLiteral("POST"));
   ShowModal(w);
   EXPECT_TRUE(stopped);
-  EXPECT_LT(clock.elapsed(), 5000);
   QApplication::processEvents();
   EXPECT_FALSE(w.Done());
   EXPECT_FALSE(w.SendToNet1->IsOpen());

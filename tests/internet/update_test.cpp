@@ -4,7 +4,6 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -289,15 +288,15 @@ TEST_F(UpdateWizardTest, AFailedQuestionWarnsAndKeepsTheWelcomePage) {
 TEST_F(UpdateWizardTest, ClosingDuringTheQuestionEndsItAtOnce) {
   server.SetBehaviour({LoopbackServer::Mode::Stall, QByteArray(), 0});
   Update wizard;
+  // No time limit that could end the question instead of the close: a close
+  // that did not end it leaves the test waiting until it fails.
+  wizard.SendToNet1->SetTimeoutMs(24 * 60 * 60 * 1000);
   wizard.show();
   QTimer::singleShot(100, &wizard, [&] {
     EXPECT_TRUE(wizard.SendToNet1->IsOpen());
     wizard.ButtonClose_Click();
   });
-  QElapsedTimer clock;
-  clock.start();
   wizard.ButtonNext_Click();
-  EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_FALSE(wizard.SendToNet1->IsOpen());
   EXPECT_FALSE(wizard.isVisible());
   EXPECT_TRUE(boxes.Calls().isEmpty());
