@@ -31,11 +31,11 @@
 
 namespace {
 
-constexpr int kKasaSection = 8;
+constexpr int kCashSection = 8;
 constexpr int kKontrahenciSection = 5;
 
 // The contractor dialog behind "Edytuj": the user types the name and saves.
-void TypeContractor(Faktury_kontrahent& dialog, const QString& name) {
+void TypeCashContractor(Faktury_kontrahent& dialog, const QString& name) {
   userinput::Click(dialog.poletxt0);
   userinput::Type(name);
   userinput::Click(dialog.ButtonSave);
@@ -62,8 +62,8 @@ class KasaWindow : public panelfixture::PanelTest {
         {kasa::DayNumber(QDate(2010, 3, 1)), opening, opening, QDateTime(QDate(2010, 3, 1), QTime(0, 0))});
     report = 1;
     Panel& p = Open();
-    p.MenuList->Item(kKasaSection)->SetSelected(true);
-    p.ShowSection(kKasaSection);
+    p.MenuList->Item(kCashSection)->SetSelected(true);
+    p.ShowSection(kCashSection);
     QCoreApplication::processEvents();
     EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), "RA=1");
     return p;
@@ -95,7 +95,7 @@ TEST_F(KasaWindow, UserEntersAKpWithTheMouseAndAKwWithTheKeyboard) {
   {
     ModalCapture capture;
     userinput::AnswerDialog<Faktury_kontrahent> contractor(
-        capture, [](Faktury_kontrahent& d) { TypeContractor(d, QStringLiteral("Beta")); });
+        capture, [](Faktury_kontrahent& d) { TypeCashContractor(d, QStringLiteral("Beta")); });
     bool seen = false;
     capture.Answer("Kasa_Doc", [&](QDialog& dialog) {
       auto& doc = static_cast<Kasa_Doc&>(dialog);
@@ -123,7 +123,7 @@ TEST_F(KasaWindow, UserEntersAKpWithTheMouseAndAKwWithTheKeyboard) {
   {
     ModalCapture capture;
     userinput::AnswerDialog<Faktury_kontrahent> contractor(
-        capture, [](Faktury_kontrahent& d) { TypeContractor(d, QStringLiteral("Gamma")); });
+        capture, [](Faktury_kontrahent& d) { TypeCashContractor(d, QStringLiteral("Gamma")); });
     capture.Answer("Kasa_Doc", [&](QDialog& dialog) {
       auto& doc = static_cast<Kasa_Doc&>(dialog);
       EXPECT_EQ(doc.poleTxt[0]->text(), "KW/1/" + year);
@@ -144,7 +144,7 @@ TEST_F(KasaWindow, UserEntersAKpWithTheMouseAndAKwWithTheKeyboard) {
   {
     ModalCapture capture;
     userinput::AnswerDialog<Faktury_kontrahent> contractor(
-        capture, [](Faktury_kontrahent& d) { TypeContractor(d, QStringLiteral("Delta")); });
+        capture, [](Faktury_kontrahent& d) { TypeCashContractor(d, QStringLiteral("Delta")); });
     capture.Answer("Kasa_Doc", [&](QDialog& dialog) {
       auto& doc = static_cast<Kasa_Doc&>(dialog);
       userinput::Click(doc.ButtonEditAdres);
@@ -261,8 +261,8 @@ TEST_F(KasaWindow, StatusBarShowsTheCashPage) {
   p.MenuList->Item(kKontrahenciSection)->SetSelected(true);
   p.ShowSection(kKontrahenciSection);
   p.SetStatusText(1, QStringLiteral("Kontrahenci: 0"));
-  p.MenuList->Item(kKasaSection)->SetSelected(true);
-  p.ShowSection(kKasaSection);
+  p.MenuList->Item(kCashSection)->SetSelected(true);
+  p.ShowSection(kCashSection);
   QCoreApplication::processEvents();
   EXPECT_EQ(p.StatusText(1), "Dokumenty kasowe: 0");
   p.KatMain->SetSelectedItem(p.KatMain->Nodes().Item(QStringLiteral("KA=1")));

@@ -61,9 +61,9 @@ class OrderMailRecorder : public QObject {
 
 namespace {
 
-constexpr int kOrdersSection = 3;
+constexpr int kOrderEditorSection = 3;
 
-QString Option(const char* name) {
+QString OrderOption(const char* name) {
   return NzStr(
       CurrentDatabase->Scalar("SELECT wartosc FROM options WHERE nazwa = ?", {QString::fromLatin1(name)}));
 }
@@ -140,8 +140,8 @@ class ZamowienieTest : public panelfixture::PanelTest {
     Panel& p = Open();
     p.Zamowienia_FirstYear.clear();
     p.Zamowienia_FirstMonth.clear();
-    p.MenuList->Item(kOrdersSection)->SetSelected(true);
-    p.ShowSection(kOrdersSection);
+    p.MenuList->Item(kOrderEditorSection)->SetSelected(true);
+    p.ShowSection(kOrderEditorSection);
     screw = AddGoods("Śruba M6", "S-6", "szt.", "23", 12.3, 10);
     glue = AddGoods("Klej", "K-1", "kg", "8", 54, 5);
     CurrentDatabase->Execute(
@@ -315,8 +315,8 @@ TEST_F(ZamowienieTest, ANewOrderIsTypedSavedAndReadBack) {
   EXPECT_EQ(NzStr(rs->Field("wys_kod")), "01-234");
   EXPECT_EQ(rs->Field("data_realizacji").toDate(), today);
   rs->Close();
-  EXPECT_EQ(Option("zamowienia_numer"), "1");
-  EXPECT_EQ(Option("zamowienia_last"), today.toString("yyyy-MM-dd"));
+  EXPECT_EQ(OrderOption("zamowienia_numer"), "1");
+  EXPECT_EQ(OrderOption("zamowienia_last"), today.toString("yyyy-MM-dd"));
   rs = CurrentDatabase->OpenRecordset(
       "SELECT id_towar, ilosc, vat, brutto FROM zamowienia_pola ORDER BY rowid");
   QStringList lines;
@@ -353,7 +353,7 @@ TEST_F(ZamowienieTest, ANewOrderIsTypedSavedAndReadBack) {
   DoubleClickRow(p, id);
   ASSERT_TRUE(reopened);
   EXPECT_EQ(Rows("zamowienia"), 1);
-  EXPECT_EQ(Option("zamowienia_numer"), "1");
+  EXPECT_EQ(OrderOption("zamowienia_numer"), "1");
 
   // Saved while statements are listed: that list is left alone.
   userinput::Click(p.ZamowieniaRodzaj[1]);

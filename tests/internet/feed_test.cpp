@@ -15,7 +15,7 @@ namespace {
 using news::FeedItem;
 using news::ParseFeed;
 
-const QString kPolish = QStringLiteral("Zażółć gęślą jaźń");
+const QString kPolishTitle = QStringLiteral("Zażółć gęślą jaźń");
 
 // Runs the event loop until the condition holds (five seconds at most).
 bool FeedWaitUntil(const std::function<bool()>& condition) {
@@ -66,11 +66,11 @@ TEST(FeedParser, DeclaredEncodingsKeepThePolishLetters) {
     ASSERT_TRUE(encoder.isValid()) << encoding;
     const QString text =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?><rss><item><title>%2</title></item></rss>")
-            .arg(QString::fromLatin1(encoding), kPolish);
+            .arg(QString::fromLatin1(encoding), kPolishTitle);
     const QByteArray bytes = encoder.encode(text);
     const QList<FeedItem> items = ParseFeed(bytes);
     ASSERT_EQ(items.size(), 1) << encoding;
-    EXPECT_EQ(items[0].caption, kPolish) << encoding;
+    EXPECT_EQ(items[0].caption, kPolishTitle) << encoding;
   }
 }
 

@@ -19,9 +19,7 @@
 
 namespace {
 
-using dluznicymixed::Now;
 
-using fakturyraporty::Liczba;
 
 QString Amount(double v) { return vb::Format(v, QStringLiteral("0.00")); }
 
@@ -35,7 +33,7 @@ QList<Dluznik> Reference(db::Database& db, int rodzaj, qint64 kontrahentId) {
       "SELECT id, numer, data_wystawienia, termin_zaplaty, id_kontrahent, wplaty, waluta_kurs FROM faktury "
       "WHERE COALESCE(is_termin, 0) <> 0 AND termin_zaplaty >= data_wystawienia AND termin_zaplaty <= ? AND "
       "rodzaj = ? AND COALESCE(proforma, 0) = 0 AND COALESCE(szablon, 0) = 0");
-  QVariantList params = {Now(), rodzaj};
+  QVariantList params = {dluznicymixed::Now(), rodzaj};
   if (kontrahentId != 0) {
     sql += QStringLiteral(" AND id_kontrahent = ?");
     params << kontrahentId;
@@ -58,15 +56,15 @@ QList<Dluznik> Reference(db::Database& db, int rodzaj, qint64 kontrahentId) {
         {kid});
     if (k->Eof()) continue;
     db::RecordsetPtr suma = DBGetSumRs(db, rs->Field(0).toLongLong());
-    const double bruttoZl = vb::R2(Liczba(suma->Field(QStringLiteral("waluta_wartosc_brutto"))));
-    const double brutto = Liczba(suma->Field(QStringLiteral("wartosc_brutto")));
-    const double wplaty = Liczba(rs->Field(5));
+    const double bruttoZl = vb::R2(fakturyraporty::Liczba(suma->Field(QStringLiteral("waluta_wartosc_brutto"))));
+    const double brutto = fakturyraporty::Liczba(suma->Field(QStringLiteral("wartosc_brutto")));
+    const double wplaty = fakturyraporty::Liczba(rs->Field(5));
     if (!(brutto > wplaty)) continue;
     const double wplatyZl = vb::R2(wplaty * fakturyraporty::Kurs(rs->Field(6)));
     const double dlug = vb::R2(bruttoZl - wplatyZl);
     const QDate termin = rs->Field(3).toDateTime().date();
     const DluznicyFaktura f{NzStr(rs->Field(1)), Day(rs->Field(2)),
-                            Day(rs->Field(3)),   QString::number(termin.daysTo(Now().date())),
+                            Day(rs->Field(3)),   QString::number(termin.daysTo(dluznicymixed::Now().date())),
                             Amount(dlug),        Amount(wplatyZl)};
     auto it = std::find_if(sumy.begin(), sumy.end(), [&](const Suma& s) { return s.kontrahent == kid; });
     if (it == sumy.end()) {
@@ -126,7 +124,7 @@ TEST_F(DluznicyReportSumy, TheReportEqualsThePerInvoicePath) {
       for (qint64 k : kontrahenci) {
         SCOPED_TRACE(testing::Message() << "mode " << mode << " kind " << rodzaj << " contractor " << k);
         vb::MsgBoxCapture boxes;
-        const DluznicyPrintData data = fakturyraporty::LoadDluznicyPrintData(db, rodzaj, k, Now());
+        const DluznicyPrintData data = fakturyraporty::LoadDluznicyPrintData(db, rodzaj, k, dluznicymixed::Now());
         const QList<Dluznik> expected = Reference(db, rodzaj, k);
         if (k == 0) {
           ASSERT_GT(expected.size(), rodzaj == 0 ? 3 : 0);

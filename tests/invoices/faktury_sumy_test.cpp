@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Linia {
+struct SumyLinia {
   double ilosc;
   const char* brutto;  // stored text, decimal comma
   const char* vat;
@@ -35,13 +35,13 @@ class FakturySumy : public ::testing::Test {
                  {QString::number(mode)});
     AppOptions = std::make_unique<clsOptions>();
   }
-  qint64 Faktura(const QList<Linia>& linie, double kurs = 1, const QString& numer = QStringLiteral("FV/1"),
+  qint64 Faktura(const QList<SumyLinia>& linie, double kurs = 1, const QString& numer = QStringLiteral("FV/1"),
                  int rodzaj = 0, bool proforma = false, const QString& nazwisko = QStringLiteral("Alfa")) {
     Db().Execute(QStringLiteral("INSERT INTO faktury (numer, rodzaj, proforma, nazwisko, waluta_kurs) "
                                 "VALUES (?, ?, ?, ?, ?)"),
                  {numer, rodzaj, proforma ? -1 : 0, nazwisko, kurs});
     const qint64 id = Db().LastInsertId();
-    for (const Linia& l : linie)
+    for (const SumyLinia& l : linie)
       Db().Execute(QStringLiteral("INSERT INTO faktury_pola (kat, nazwa, ilosc, brutto, vat, upust) "
                                   "VALUES (?, 'x', ?, ?, ?, ?)"),
                    {id, l.ilosc, QString::fromUtf8(l.brutto), QString::fromUtf8(l.vat), l.upust});
@@ -105,7 +105,7 @@ TEST_F(FakturySumy, EmptyAndUnknownInvoices) {
 
 TEST_F(FakturySumy, SumQueryRoundsEachLineAndReadsTheDecimalComma) {
   struct Case {
-    QList<Linia> linie;
+    QList<SumyLinia> linie;
     double netto, brutto;
   } cases[] = {
       {{{1, "0,07", "23", 0}, {1, "0,07", "23", 0}, {1, "0,07", "23", 0}}, 0.18, 0.21},

@@ -8,7 +8,7 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString& path) {
+QByteArray ReadIniBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -26,7 +26,7 @@ TEST(Ini, FirstWriteCreatesTheFileAndMissingReadsAsDefault) {
   ASSERT_TRUE(platform::WriteProfileString(file, "general", "Drukarka", "PDF"));
   ASSERT_TRUE(platform::WriteProfileString(file, "general", "Drukarka_Port", "lp0"));
   ASSERT_TRUE(platform::WriteProfileString(file, "waluty", "last", "2024-03-15"));
-  EXPECT_EQ(ReadBytes(file), QByteArray("[general]\r\nDrukarka=PDF\r\nDrukarka_Port=lp0\r\n"
+  EXPECT_EQ(ReadIniBytes(file), QByteArray("[general]\r\nDrukarka=PDF\r\nDrukarka_Port=lp0\r\n"
                                         "[waluty]\r\nlast=2024-03-15\r\n"));
   // Sections and keys compare without case; a present empty value is not the default.
   ASSERT_TRUE(platform::WriteProfileString(file, "GENERAL", "drukarka", "Biuro ł"));
@@ -92,12 +92,12 @@ TEST(Ini, WritesChangeOneLineAndKeepEveryOtherByte) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key);
     WriteBytes(file, kHandEdited);
     ASSERT_TRUE(platform::WriteProfileString(file, c.section, c.key, QString::fromUtf8(c.value)));
-    EXPECT_EQ(ReadBytes(file), c.expected);
+    EXPECT_EQ(ReadIniBytes(file), c.expected);
   }
   // A byte-order mark stays in front.
   WriteBytes(file, "\xEF\xBB\xBF[general]\r\na=1\r\n");
   ASSERT_TRUE(platform::WriteProfileString(file, "general", "a", "2"));
-  EXPECT_EQ(ReadBytes(file), QByteArray("\xEF\xBB\xBF[general]\r\na=2\r\n"));
+  EXPECT_EQ(ReadIniBytes(file), QByteArray("\xEF\xBB\xBF[general]\r\na=2\r\n"));
 }
 
 TEST(Ini, DeleteKeyOrSection) {
@@ -106,9 +106,9 @@ TEST(Ini, DeleteKeyOrSection) {
   ASSERT_TRUE(platform::DeleteProfileKey(file, "GENERAL", "drukarka_margines_lewy"));
   QByteArray expected = kHandEdited;
   expected.replace("Drukarka_Margines_Lewy=10\n", "");
-  EXPECT_EQ(ReadBytes(file), expected);
+  EXPECT_EQ(ReadIniBytes(file), expected);
   ASSERT_TRUE(platform::DeleteProfileKey(file, "general"));
-  EXPECT_EQ(ReadBytes(file), QByteArray("; ustawienia\n[update]\nhow=7\nhow=99\nlast='2024-01-02'"));
+  EXPECT_EQ(ReadIniBytes(file), QByteArray("; ustawienia\n[update]\nhow=7\nhow=99\nlast='2024-01-02'"));
   EXPECT_EQ(platform::ProfileSections(file), QStringList({"update"}));
   // Deleting what is not there succeeds and writes nothing.
   EXPECT_TRUE(platform::DeleteProfileKey(file, "brak", "x"));
@@ -134,7 +134,7 @@ TEST(Ini, RefusedWritesLeaveTheFileAsItWas) {
   for (const auto& [section, key, value] : refused) {
     SCOPED_TRACE(std::string(section) + "/" + key);
     EXPECT_FALSE(platform::WriteProfileString(file, section, key, value));
-    EXPECT_EQ(ReadBytes(file), kHandEdited);
+    EXPECT_EQ(ReadIniBytes(file), kHandEdited);
   }
   // A file that cannot be written (here: a folder in its place) reports false.
   const QString blocked = dir + "/blocked.ini";

@@ -19,14 +19,11 @@
 
 namespace {
 
-using dluznicymixed::Now;
 
 const QString kZalegle = QStringLiteral(
     "COALESCE(is_termin, 0) <> 0 AND termin_zaplaty >= data_wystawienia AND termin_zaplaty <= ? AND rodzaj = "
     "?");
 
-using fakturyraporty::Kurs;
-using fakturyraporty::Liczba;
 
 QString NoSemicolons(QString text) { return text.replace(QLatin1Char(';'), QLatin1Char('.')); }
 
@@ -41,7 +38,7 @@ QList<dluznicy::Dluznik> ReferenceList(db::Database& db, int rodzaj) {
   db::RecordsetPtr rs =
       db.OpenRecordset(QStringLiteral("SELECT id, id_kontrahent, wplaty, waluta_kurs FROM faktury WHERE ") +
                            kZalegle + QStringLiteral(" ORDER BY id"),
-                       {Now(), rodzaj});
+                       {dluznicymixed::Now(), rodzaj});
   for (; !rs->Eof(); rs->MoveNext()) {
     if (rs->Field(1).isNull()) continue;
     const qint64 kid = rs->Field(1).toLongLong();
@@ -49,11 +46,11 @@ QList<dluznicy::Dluznik> ReferenceList(db::Database& db, int rodzaj) {
         db.OpenRecordset(QStringLiteral("SELECT nazwisko, miejscowosc FROM kontrahenci WHERE id = ?"), {kid});
     if (k->Eof()) continue;
     db::RecordsetPtr suma = DBGetSumRs(db, rs->Field(0).toLongLong());
-    const double brutto = Liczba(suma->Field(QStringLiteral("wartosc_brutto")));
-    const double bruttoZl = Liczba(suma->Field(QStringLiteral("waluta_wartosc_brutto")));
-    const double wplaty = Liczba(rs->Field(2));
+    const double brutto = fakturyraporty::Liczba(suma->Field(QStringLiteral("wartosc_brutto")));
+    const double bruttoZl = fakturyraporty::Liczba(suma->Field(QStringLiteral("waluta_wartosc_brutto")));
+    const double wplaty = fakturyraporty::Liczba(rs->Field(2));
     if (!(brutto > wplaty)) continue;
-    const double wplatyZl = vb::R2(wplaty * Kurs(rs->Field(3)));
+    const double wplatyZl = vb::R2(wplaty * fakturyraporty::Kurs(rs->Field(3)));
     auto it = std::find_if(zbiory.begin(), zbiory.end(), [&](const Zbior& z) { return z.d.id == kid; });
     if (it == zbiory.end()) {
       Zbior z;
@@ -102,14 +99,14 @@ ReferenceDebtor ReferenceOf(db::Database& db, int rodzaj, qint64 kontrahent) {
       QStringLiteral("SELECT id, numer, data_wystawienia, termin_zaplaty, wplaty, waluta_kurs, waluta_symbol "
                      "FROM faktury WHERE ") +
           kZalegle + QStringLiteral(" AND id_kontrahent = ? ORDER BY data_wystawienia DESC, id DESC"),
-      {Now(), rodzaj, kontrahent});
+      {dluznicymixed::Now(), rodzaj, kontrahent});
   for (; !rs->Eof(); rs->MoveNext()) {
     const qint64 id = rs->Field(0).toLongLong();
     db::RecordsetPtr suma = DBGetSumRs(db, id);
-    const double brutto = Liczba(suma->Field(QStringLiteral("wartosc_brutto")));
-    const double bruttoZl = Liczba(suma->Field(QStringLiteral("waluta_wartosc_brutto")));
-    const double wplaty = Liczba(rs->Field(4));
-    const double kurs = Kurs(rs->Field(5));
+    const double brutto = fakturyraporty::Liczba(suma->Field(QStringLiteral("wartosc_brutto")));
+    const double bruttoZl = fakturyraporty::Liczba(suma->Field(QStringLiteral("waluta_wartosc_brutto")));
+    const double wplaty = fakturyraporty::Liczba(rs->Field(4));
+    const double kurs = fakturyraporty::Kurs(rs->Field(5));
     if (!(brutto > wplaty)) continue;
     const double doSumy = kurs != 1 ? bruttoZl : brutto;
     auto zWaluta = [&](double v) {
@@ -129,7 +126,7 @@ ReferenceDebtor ReferenceOf(db::Database& db, int rodzaj, qint64 kontrahent) {
     row.cells = {NzStr(rs->Field(1)),
                  vb::FormatDate(rs->Field(2).toDateTime().date(), QStringLiteral("yyyy-mm-dd")),
                  vb::FormatDate(termin, QStringLiteral("yyyy-mm-dd")),
-                 QStringLiteral("dni: ") + QString::number(termin.daysTo(Now().date())),
+                 QStringLiteral("dni: ") + QString::number(termin.daysTo(dluznicymixed::Now().date())),
                  zWaluta(brutto - wplaty),
                  zWaluta(wplaty)};
     r.rows << row;
@@ -179,7 +176,7 @@ TEST_F(DluznicySumy, AFailedReadShowsOneMessageAndCountsEveryInvoiceAsZeros) {
   ASSERT_EQ(boxes.Calls().size(), 1);
   EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("DBGetSumRs Error! \r\n")));
   boxes.Clear();
-  const QList<dluznicy::Dluznik> list = dluznicy::LoadDluznicy(Db(), 0, Now());
+  const QList<dluznicy::Dluznik> list = dluznicy::LoadDluznicy(Db(), 0, dluznicymixed::Now());
   EXPECT_EQ(boxes.Calls().size(), 1);
   const QList<dluznicy::Dluznik> expected = ReferenceList(Db(), 0);
   EXPECT_GT(boxes.Calls().size(), 10);
@@ -194,7 +191,7 @@ TEST_F(DluznicySumy, TheListPaneAndWindowEqualThePerInvoicePath) {
   for (int mode : {0, 1, 2}) {
     dluznicymixed::SetMode(Db(), mode);
     for (int rodzaj : {0, 1}) {
-      const QList<dluznicy::Dluznik> list = dluznicy::LoadDluznicy(Db(), rodzaj, Now());
+      const QList<dluznicy::Dluznik> list = dluznicy::LoadDluznicy(Db(), rodzaj, dluznicymixed::Now());
       const QList<dluznicy::Dluznik> expected = ReferenceList(Db(), rodzaj);
       ASSERT_EQ(list.size(), expected.size()) << "mode " << mode << " kind " << rodzaj;
       ASSERT_GT(list.size(), rodzaj == 0 ? 3 : 0);
@@ -211,11 +208,11 @@ TEST_F(DluznicySumy, TheListPaneAndWindowEqualThePerInvoicePath) {
       for (qint64 k : firma.kontrahenci) {
         SCOPED_TRACE(testing::Message() << "mode " << mode << " kind " << rodzaj << " contractor " << k);
         const ReferenceDebtor r = ReferenceOf(Db(), rodzaj, k);
-        const dluznicy::Szczegoly s = dluznicy::LoadSzczegoly(Db(), rodzaj, k, Now());
+        const dluznicy::Szczegoly s = dluznicy::LoadSzczegoly(Db(), rodzaj, k, dluznicymixed::Now());
         EXPECT_EQ(s.zadluzenie, r.zadluzenie);
         EXPECT_EQ(s.wplaty, r.wplaty);
         EXPECT_EQ(s.faktury, r.pane);
-        const dluznicy::Faktury f = dluznicy::LoadFaktury(Db(), rodzaj, k, Now());
+        const dluznicy::Faktury f = dluznicy::LoadFaktury(Db(), rodzaj, k, dluznicymixed::Now());
         EXPECT_EQ(f.brutto, r.brutto);
         EXPECT_EQ(f.wplaty, r.windowWplaty);
         ASSERT_EQ(f.rows.size(), r.rows.size());

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kIni = "Kolvane.ini";
+const QString kPrinterSetIni = "Kolvane.ini";
 
 TEST(PrinterSettings, MarginsInMillimetresAreStoredAsPixels) {
   QImage screen(10, 10, QImage::Format_RGB32);
@@ -44,10 +44,10 @@ class PrinterSetWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     reporttest::ResetPrinterState();
-    for (const QString& key : PrinterSet::kMarginKeys) WriteIni("general", key, "", kIni);
-    WriteIni("general", "Drukarka", "Plik PDF", kIni);
-    WriteIni("general", "Drukarka_Driver", "PDF", kIni);
-    WriteIni("general", "Drukarka_Port", "/tmp/x.pdf", kIni);
+    for (const QString& key : PrinterSet::kMarginKeys) WriteIni("general", key, "", kPrinterSetIni);
+    WriteIni("general", "Drukarka", "Plik PDF", kPrinterSetIni);
+    WriteIni("general", "Drukarka_Driver", "PDF", kPrinterSetIni);
+    WriteIni("general", "Drukarka_Port", "/tmp/x.pdf", kPrinterSetIni);
     PrinterDeviceName = "Plik PDF";
   }
   void TearDown() override { reporttest::ResetPrinterState(); }
@@ -64,15 +64,15 @@ TEST_F(PrinterSetWindow, SaveWritesTheMarginsAndReopeningShowsThem) {
     window.poleTxt[2]->setText("nie liczba");
     window.ButtonSave_Click();
   }
-  EXPECT_EQ(ReadIni("general", "Drukarka_Margines_Lewy", kIni), "37,79528");
-  EXPECT_EQ(ReadIni("general", "Drukarka_Margines_Gorny", kIni), "0");
+  EXPECT_EQ(ReadIni("general", "Drukarka_Margines_Lewy", kPrinterSetIni), "37,79528");
+  EXPECT_EQ(ReadIni("general", "Drukarka_Margines_Gorny", kPrinterSetIni), "0");
   {
     PrinterSet window;
     EXPECT_EQ(window.poleTxt[0]->text(), "10,05");
     window.poleTxt[1]->setText("25");
     window.ButtonClose_Click();  // nothing written
   }
-  EXPECT_EQ(ReadIni("general", "Drukarka_Margines_Prawy", kIni), "0");
+  EXPECT_EQ(ReadIni("general", "Drukarka_Margines_Prawy", kPrinterSetIni), "0");
 }
 
 TEST_F(PrinterSetWindow, BackspaceInThePrinterBoxAsksAndClearsOnlyTheName) {
@@ -87,11 +87,11 @@ TEST_F(PrinterSetWindow, BackspaceInThePrinterBoxAsksAndClearsOnlyTheName) {
     EXPECT_EQ(capture.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNo | vb::vbDefaultButton2);
     const bool cleared = answer == vb::vbYes;
     EXPECT_EQ(window.poleTxt[4]->text(), cleared ? "(nie wybrano)" : "Plik PDF");
-    EXPECT_EQ(ReadIni("general", "Drukarka", kIni), cleared ? "" : "Plik PDF");
+    EXPECT_EQ(ReadIni("general", "Drukarka", kPrinterSetIni), cleared ? "" : "Plik PDF");
     EXPECT_EQ(PrinterDeviceName, cleared ? "" : "Plik PDF");
   }
-  EXPECT_EQ(ReadIni("general", "Drukarka_Driver", kIni), "PDF");
-  EXPECT_EQ(ReadIni("general", "Drukarka_Port", kIni), "/tmp/x.pdf");
+  EXPECT_EQ(ReadIni("general", "Drukarka_Driver", kPrinterSetIni), "PDF");
+  EXPECT_EQ(ReadIni("general", "Drukarka_Port", kPrinterSetIni), "/tmp/x.pdf");
 
   // In a margin box Backspace just edits.
   vb::MsgBoxCapture capture;

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kTemplate = QStringLiteral(
+const QString kTemplateText = QStringLiteral(
     "data_cap Tahoma;238;8;0;0;0;220;40;450;0\r\n"
     "{stopka}\r\n"
     "\r\n"
@@ -58,41 +58,41 @@ TEST(TemplateReaders, ValueLookUps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.n));
-    const QString text = c.text == nullptr ? kTemplate : (QString(c.text) == "lf" ? lfOnly : QString(c.text));
+    const QString text = c.text == nullptr ? kTemplateText : (QString(c.text) == "lf" ? lfOnly : QString(c.text));
     EXPECT_EQ(GetTemplateValue(c.key, c.n, text), c.expected);
   }
 }
 
 TEST(TemplateReaders, RecordsNeedTheirExactFieldCount) {
   TemplateLine line;
-  EXPECT_TRUE(GetTemplateLine("linia", kTemplate, line));
+  EXPECT_TRUE(GetTemplateLine("linia", kTemplateText, line));
   EXPECT_EQ(line.Width, 717);
   EXPECT_EQ(line.Left, 0);
   EXPECT_EQ(line.Top, 120);
 
   TemplateRect rect;
   rect.Width = 1;
-  EXPECT_FALSE(GetTemplateRect("logo", kTemplate, rect));  // three numbers are no rectangle
+  EXPECT_FALSE(GetTemplateRect("logo", kTemplateText, rect));  // three numbers are no rectangle
   EXPECT_EQ(rect.Width, 1);
-  EXPECT_TRUE(GetTemplateRect("ramka", kTemplate, rect));
+  EXPECT_TRUE(GetTemplateRect("ramka", kTemplateText, rect));
   EXPECT_EQ(rect.Width, 120);
   EXPECT_EQ(rect.Height, 60);
   EXPECT_EQ(rect.Left, -2);
 
   TemplateLine untouched;
   untouched.Top = 9;
-  EXPECT_FALSE(GetTemplateLine("kreska", kTemplate, untouched));  // four fields, the last empty
-  EXPECT_FALSE(GetTemplateLine("brak", kTemplate, untouched));
+  EXPECT_FALSE(GetTemplateLine("kreska", kTemplateText, untouched));  // four fields, the last empty
+  EXPECT_FALSE(GetTemplateLine("brak", kTemplateText, untouched));
   EXPECT_EQ(untouched.Top, 9);
 
   TemplateStyle style;
-  EXPECT_FALSE(GetTemplateStyle("jedenascie", kTemplate, style));
+  EXPECT_FALSE(GetTemplateStyle("jedenascie", kTemplateText, style));
   EXPECT_TRUE(style.FontName.isEmpty());
 }
 
 TEST(TemplateReaders, StyleFieldsConvertByThePolishNumberFormat) {
   TemplateStyle style;
-  ASSERT_TRUE(GetTemplateStyle("polowa", kTemplate, style));
+  ASSERT_TRUE(GetTemplateStyle("polowa", kTemplateText, style));
   EXPECT_EQ(style.FontName, "Tahoma");
   EXPECT_EQ(style.Charset, 238);
   EXPECT_FLOAT_EQ(style.Size, 8.5f);
@@ -106,7 +106,7 @@ TEST(TemplateReaders, StyleFieldsConvertByThePolishNumberFormat) {
 
   // A field that does not convert fails the lookup; the fields before it stay.
   TemplateStyle partial;
-  EXPECT_FALSE(GetTemplateStyle("zly_rozmiar", kTemplate, partial));
+  EXPECT_FALSE(GetTemplateStyle("zly_rozmiar", kTemplateText, partial));
   EXPECT_EQ(partial.FontName, "Tahoma");
   EXPECT_EQ(partial.Charset, 238);
   EXPECT_EQ(partial.Size, 0);
@@ -127,7 +127,7 @@ TEST_F(TemplatePlacement, ApplyTemplateStylePlacesLabelsAndTextBoxes) {
   VBReportSection* s = report.Sections(0);
   s->AddLabel();
   s->AddTextBox();
-  ApplyTemplateStyle(*s->Labels(0), "numer_strony", kTemplate);
+  ApplyTemplateStyle(*s->Labels(0), "numer_strony", kTemplateText);
   const VBReportSectionLabel* label = s->Labels(0);
   EXPECT_EQ(label->Left, -2);
   EXPECT_EQ(label->Width, 200);
@@ -137,7 +137,7 @@ TEST_F(TemplatePlacement, ApplyTemplateStylePlacesLabelsAndTextBoxes) {
 
   // A missing entry gives zeros and an empty font name.
   s->TextBoxs(0)->Top = 30;
-  ApplyTemplateStyle(*s->TextBoxs(0), "brak", kTemplate);
+  ApplyTemplateStyle(*s->TextBoxs(0), "brak", kTemplateText);
   const VBReportSectionTextBox* box = s->TextBoxs(0);
   EXPECT_EQ(box->Top, 0);
   EXPECT_EQ(box->Width, 0);
