@@ -29,6 +29,12 @@ void FailOnWiringWarning(QtMsgType type, const QMessageLogContext& context, cons
 
 }  // namespace
 
+// Leaks that the sanitizer build reports at exit from system libraries, which
+// no code of ours can free. The print service's library keeps the strings of
+// a printer's PPD cache when Qt's print support asks about a queue while the
+// service is down. Read by LeakSanitizer only; other builds never call it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:_ppdCacheCreateWithPPD\n"; }
+
 int main(int argc, char** argv) {
   QTemporaryDir home;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
