@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -613,8 +614,12 @@ TEST_F(LoginWindowTest, TemplateEditingStartGoesToTheEditorWhenAPrinterIsSetUp) 
   EXPECT_EQ(editors(), 1);
   EXPECT_EQ(mainWindows_, 0);
   // Dropped without closing, so that the firm stays open as the login left it.
+  // The editor's own dialogs are top-level windows too and go with it, so the
+  // list is taken as guarded pointers before anything is deleted.
+  QList<QPointer<QWidget>> dropped;
   for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->objectName() == QLatin1String("SzablonEdit")) delete window;
+    if (window->objectName() == QLatin1String("SzablonEdit")) dropped.append(window);
+  for (const QPointer<QWidget>& window : dropped) delete window.data();
   ASSERT_EQ(Main({}), StartResult::Started);
   CloseInstanceServer();
 }

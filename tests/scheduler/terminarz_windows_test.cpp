@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -67,8 +68,10 @@ class Windows : public SchedulerTest {
     timer.setInterval(1000);
   }
   void TearDown() override {
+    QList<QPointer<QWidget>> shown;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<Terminarz_PlanShow*>(w)) delete w;
+      if (qobject_cast<Terminarz_PlanShow*>(w)) shown.append(w);
+    for (const QPointer<QWidget>& w : shown) delete w.data();
     page.reset();
     InneOpcjeText.clear();
     SchedulerTest::TearDown();
