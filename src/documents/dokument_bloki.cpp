@@ -11,12 +11,6 @@ KontrahentKolumny KolumnyKontrahentaDokumentu() {
   return c;
 }
 
-QString BlokWydruku(const KontrahentBlok& k) {
-  const QString crlf = QStringLiteral("\r\n");
-  return k.Nazwa + crlf + k.Kod + QLatin1Char(' ') + k.Miejscowosc + QStringLiteral(", ") + k.Ulica + crlf +
-         QStringLiteral("NIP: ") + k.NIP;
-}
-
 WalutaKolumny KolumnyWalutyDokumentu() {
   WalutaKolumny k;
   k.kursBrak = 1;

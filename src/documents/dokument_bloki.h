@@ -13,10 +13,6 @@
 // it. The id is kept as the text the carrier holds.
 KontrahentKolumny KolumnyKontrahentaDokumentu();
 
-// The contractor as the documents' printouts show it: the name, CR LF,
-// postcode town, street, CR LF, "NIP: " and the NIP (no line break after).
-QString BlokWydruku(const KontrahentBlok& k);
-
 // waluta, waluta_symbol, waluta_tabela, waluta_kurs of the warehouse
 // documents and the payment demand's invoices, whose missing rate is złoty
 // (1). The cash documents take WalutaKolumny as it stands: their missing

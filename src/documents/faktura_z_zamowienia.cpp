@@ -11,6 +11,7 @@
 #include "platform/crlf.h"
 #include "platform/vb.h"
 #include "shared/kontrahentblok.h"
+#include "shared/firmadane.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -65,7 +66,7 @@ FakturaNewPrefill Prefill(db::Database& db, Zrodlo zrodlo, qint64 id, const QDat
                           const QString& amountFormat) {
   // The wizard reads the firm's number pattern itself; without the company
   // row it cannot number the invoice.
-  if (db.OpenRecordset(QStringLiteral("SELECT 1 FROM opcje_dane_firmy LIMIT 1"))->Eof()) Brak();
+  if (!CzytajFirme(db).jest) Brak();
   const bool zamowienie = zrodlo == Zrodlo::Zamowienie;
   FakturaNewPrefill p;
   p.Rodzaj = 0;

@@ -40,16 +40,6 @@ std::unique_ptr<VBReport> NewReport(const QString& fontName) {
   return report;
 }
 
-QStringList Firma(db::Database& db) {
-  db::RecordsetPtr rs =
-      db.OpenRecordset(QStringLiteral("SELECT miejscowosc_wystawianie, nazwa_firmy, kod, miejscowosc, ul "
-                                      "FROM opcje_dane_firmy ORDER BY rowid "
-                                      "LIMIT 1"));
-  QStringList f;
-  for (int i = 0; i < 5; ++i) f << (rs->Eof() ? QString() : NzStr(rs->Field(i)));
-  return f;
-}
-
 }  // namespace
 
 std::unique_ptr<VBReport> DrukujDokumentKasowy(qint64 id, bool show) {
@@ -74,13 +64,13 @@ std::unique_ptr<VBReport> DrukujDokumentKasowy(qint64 id, bool show) {
 KasaDokPrintData LoadKasaDokPrintData(db::Database& db, qint64 id) {
   const std::optional<kasa::DokumentKasowy> d = kasa::ReadDokument(db, id);
   if (!d) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu"));
-  return {*d, Firma(db)};
+  return {*d, CzytajFirme(db)};
 }
 
 std::unique_ptr<VBReport> BuildKasaDokReport(const KasaDokPrintData& printData, const QString& t) {
   std::unique_ptr<VBReport> r = NewReport(QStringLiteral("Arial"));
   const kasa::DokumentKasowy* d = &printData.dok;
-  const QStringList& firma = printData.firma;
+  const FirmaDane& firma = printData.firma;
   static const char* const prefixes[] = {"Dowód wpłaty: ", "Dowód wypłaty: ", "Dowód wpłaty ",
                                          "Dowód wypłaty "};
   const QString prefix = QString::fromUtf8(prefixes[d->kind >= 0 && d->kind < 4 ? d->kind : 0]);
@@ -166,12 +156,11 @@ std::unique_ptr<VBReport> BuildKasaDokReport(const KasaDokPrintData& printData, 
     // Filling.
     numer->Text = d->kind < 2 ? prefix + d->numer : prefix;
     r->Title = numer->Text;
-    data->Text = firma[0] + QStringLiteral(" ") + vb::FormatDate(d->data, QStringLiteral("dd.mm.yyyy")) +
+    data->Text = firma.miejscowoscWystawianie + QStringLiteral(" ") + vb::FormatDate(d->data, QStringLiteral("dd.mm.yyyy")) +
                  QStringLiteral(" r.");
-    dane->Text = firma[1] + Crlf() + firma[2] + QStringLiteral(" ") + firma[3] + QStringLiteral(", ") +
-                 firma[4] + Crlf();
+    dane->Text = BlokDoWydruku(firma.Blok(), NipWBloku::Bez);
     kontrahentCap->Caption = wyplata ? QStringLiteral("Komu:") : QStringLiteral("Od kogo:");
-    kontrahent->Text = BlokWydruku(d->kontrahent);
+    kontrahent->Text = BlokDoWydruku(d->kontrahent);
     info->Text = QStringLiteral("Raport kasowy numer: ") + QString::number(d->pozycja_raport) +
                  QStringLiteral(", pozycja: ") + QString::number(d->pozycja_nr) + Crlf();
     if (!d->plankasowy.isEmpty()) info->Text += QStringLiteral("Plan kasowy: ") + d->plankasowy;
@@ -221,7 +210,7 @@ KasaRaportPrintData LoadKasaRaportPrintData(db::Database& db, qint64 idRaport, c
   const std::optional<kasa::RaportRecord> raport = kasa::ReadRaport(db, idRaport);
   if (!raport) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu"));
   data.raport = *raport;
-  data.firma = Firma(db);
+  data.firma = CzytajFirme(db);
   data.dzis = QDate::currentDate();
   QVariantList all{idRaport};
   all.append(params);
@@ -286,12 +275,11 @@ std::unique_ptr<VBReport> BuildKasaRaportReport(const KasaRaportPrintData& d, co
   }
   UstawTabeleSzablonu(*r, *table, t);
 
-  const QStringList& firma = d.firma;
+  const FirmaDane& firma = d.firma;
   const kasa::RaportRecord* raport = &d.raport;
-  data->Text = firma[0] + QStringLiteral(" ") + vb::FormatDate(d.dzis, QStringLiteral("dd.mm.yyyy")) +
+  data->Text = firma.miejscowoscWystawianie + QStringLiteral(" ") + vb::FormatDate(d.dzis, QStringLiteral("dd.mm.yyyy")) +
                QStringLiteral(" r.");
-  dane->Text = firma[1] + Crlf() + firma[2] + QStringLiteral(" ") + firma[3] + QStringLiteral(", ") +
-               firma[4] + Crlf();
+  dane->Text = BlokDoWydruku(firma.Blok(), NipWBloku::Bez);
   tytul->Text = QStringLiteral("RAPORT KASOWY");
   r->Title = tytul->Text;
 

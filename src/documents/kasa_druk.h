@@ -16,6 +16,7 @@
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc_data.h"
 #include "platform/db.h"
+#include "shared/firmadane.h"
 
 class VBReport;
 
@@ -23,7 +24,7 @@ class VBReport;
 // without an entry.
 struct KasaDokPrintData {
   kasa::DokumentKasowy dok;
-  QStringList firma;
+  FirmaDane firma;
 };
 KasaDokPrintData LoadKasaDokPrintData(db::Database& db, qint64 id);
 // Two copies of the voucher laid out from the cash template (needs PrinterDC).
@@ -34,7 +35,7 @@ std::unique_ptr<VBReport> BuildKasaDokReport(const KasaDokPrintData& data, const
 // report.
 struct KasaRaportPrintData {
   kasa::RaportRecord raport;
-  QStringList firma;
+  FirmaDane firma;
   QDate dzis;
   struct Row {
     int kind = 0;

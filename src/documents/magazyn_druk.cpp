@@ -75,15 +75,8 @@ MagazynDocPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id) {
   }
   rs.reset();
 
-  rs =
-      db.OpenRecordset(QStringLiteral("SELECT nazwa_firmy, kod, miejscowosc, ul, miejscowosc_wystawianie "
-                                      "FROM opcje_dane_firmy ORDER BY rowid"));
-  if (rs->Eof()) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
-  data.firmaNazwa = NzStr(rs->Field(0));
-  data.firmaKod = NzStr(rs->Field(1));
-  data.firmaMiejscowosc = NzStr(rs->Field(2));
-  data.firmaUlica = NzStr(rs->Field(3));
-  data.miejscowoscWystawienia = NzStr(rs->Field(4));
+  data.firma = CzytajFirme(db);
+  if (!data.firma.jest) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
   return data;
 }
 
@@ -241,11 +234,10 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynDocPrintData& data,
 
   // The firm and the header texts.
   dataBox->Text =
-      data.miejscowoscWystawienia + QLatin1Char(' ') +
+      data.firma.miejscowoscWystawianie + QLatin1Char(' ') +
       (data.data.isValid() ? vb::FormatDate(data.data, QStringLiteral("dd.mm.yyyy")) + QStringLiteral(" r.")
                            : QString());
-  dane->Text = data.firmaNazwa + Crlf() + data.firmaKod + QLatin1Char(' ') + data.firmaMiejscowosc +
-               QStringLiteral(", ") + data.firmaUlica + Crlf();
+  dane->Text = BlokDoWydruku(data.firma.Blok(), NipWBloku::Bez);
   uwagi->Text = data.uwagi;
   numer->Text = title;
   faktura->Text = data.faktura + Crlf() + Crlf();
@@ -253,7 +245,7 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynDocPrintData& data,
     kontrahentCap->Caption = QStringLiteral("Cel:");
     kontrahent->Text = data.kontrahent.Nazwa + Crlf();
   } else {
-    kontrahent->Text = BlokWydruku(data.kontrahent) + Crlf();
+    kontrahent->Text = BlokDoWydruku(data.kontrahent, NipWBloku::Zawsze, true);
   }
 
   double rate = 1.0;

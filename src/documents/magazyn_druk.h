@@ -15,6 +15,7 @@
 
 #include "platform/db.h"
 #include "reports/printkit.h"
+#include "shared/firmadane.h"
 #include "shared/kontrahentblok.h"
 #include "shared/waluta.h"
 
@@ -43,8 +44,8 @@ struct MagazynDocPrintData {
     QString vat;
   };
   QList<Line> linie;
-  // The firm (opcje_dane_firmy).
-  QString firmaNazwa, firmaKod, firmaMiejscowosc, firmaUlica, miejscowoscWystawienia;
+  // The firm: its block and where documents are issued.
+  FirmaDane firma;
   // The options: waluta_calc, and magazyn_ceny "0" for net prices.
   bool walutaCalc = false;
   bool cenyNetto = false;

@@ -34,7 +34,7 @@ RaportMagazynuData LoadRaportMagazynuData(db::Database& db, const magazyn::Filtr
   RaportMagazynuData data;
   data.options = LoadMagazynPrintOptions(db);
 
-  data.firma = LoadReportFirma(db);
+  data.firma = CzytajFirme(db);
 
   const magazyn::Warunek w = magazyn::BuildWarunek(filtr);
   const QString sql =

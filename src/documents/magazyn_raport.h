@@ -32,7 +32,7 @@ struct RaportMagazynuData {
     QList<Line> linie;
   };
   QList<Doc> docs;
-  ReportFirma firma;
+  FirmaDane firma;
   MagazynPrintOptions options;
 };
 

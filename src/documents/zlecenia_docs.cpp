@@ -50,17 +50,7 @@ VBReportSection& NewSection(VBReport& report) {
 
 ZleceniaFirma LoadZleceniaFirma(db::Database& db) {
   ZleceniaFirma f;
-  db::RecordsetPtr rs = db.OpenRecordset(
-      QStringLiteral("SELECT miejscowosc_wystawianie, nazwa_firmy, kod, miejscowosc, ul, nip "
-                     "FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"));
-  if (!rs->Eof()) {
-    f.miejscowoscWystawienia = NzStr(rs->Field(0));
-    f.nazwa = NzStr(rs->Field(1));
-    f.kod = NzStr(rs->Field(2));
-    f.miejscowosc = NzStr(rs->Field(3));
-    f.ulica = NzStr(rs->Field(4));
-    f.nip = NzStr(rs->Field(5));
-  }
+  f.dane = CzytajFirme(db);
   db::RecordsetPtr konta =
       db.OpenRecordset(QStringLiteral("SELECT numer FROM firma_konta ORDER BY rowid LIMIT 1"));
   if (!konta->Eof()) f.konto = NzStr(konta->Field(0));
@@ -103,13 +93,11 @@ VBReportSection* AddZleceniaFirmaSection(VBReport& report, const QString& t, con
                                          const QDateTime& data, bool withNip) {
   VBReportSection& section = NewSection(report);
   Box(section, "data",
-      firma.miejscowoscWystawienia + QStringLiteral(" ") +
+      firma.dane.miejscowoscWystawianie + QStringLiteral(" ") +
           vb::FormatDate(data, QStringLiteral("dd.mm.yyyy")) + QStringLiteral("r."),
       false, t);
   Label(section, "data_cap", QStringLiteral("Miejsce i data wystawienia"), t);
-  QString dane = firma.nazwa + Crlf() + firma.kod + QStringLiteral(" ") + firma.miejscowosc +
-                 QStringLiteral(", ") + firma.ulica + Crlf();
-  if (withNip) dane += QStringLiteral("NIP: ") + firma.nip + Crlf();
+  QString dane = BlokDoWydruku(firma.dane.Blok(), withNip ? NipWBloku::Zawsze : NipWBloku::Bez, true);
   if (firma.konto) dane += QStringLiteral("Konto: ") + *firma.konto + Crlf();
   Box(section, "dane", dane, true, t);
   return &section;
@@ -131,7 +119,7 @@ VBReportSection* AddZleceniaNumerSection(VBReport& report, const QString& t, con
   if (between) between(section);
   VBReportSectionLabel* caption = Label(section, "kontrahent_cap", QStringLiteral("Kontrahent:"), t);
   VBReportSectionTextBox* block =
-      Box(section, "kontrahent", BlokWydruku(dok.kontrahent) + Crlf() + extraLines, true, t);
+      Box(section, "kontrahent", BlokDoWydruku(dok.kontrahent, NipWBloku::Zawsze, true) + extraLines, true, t);
   if (shiftCaption) {
     block->Left -= caption->Left;
     caption->Left = 0;

@@ -19,6 +19,7 @@
 #include "platform/db.h"
 #include "reports/printkit.h"
 #include "reports/template.h"
+#include "shared/firmadane.h"
 #include "shared/kontrahentblok.h"
 
 class VBReport;
@@ -28,7 +29,7 @@ class VBReportSection;
 
 // The firm as the order printouts show it.
 struct ZleceniaFirma {
-  QString miejscowoscWystawienia, nazwa, kod, miejscowosc, ulica, nip;
+  FirmaDane dane;
   std::optional<QString> konto;  // the first account of firma_konta
 };
 ZleceniaFirma LoadZleceniaFirma(db::Database& db);

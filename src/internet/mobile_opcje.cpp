@@ -29,6 +29,7 @@
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/modal.h"
+#include "shared/firmadane.h"
 #include "shared/state.h"
 #include "shared/textmaxedit.h"
 #include "shared/xmlexport.h"
@@ -517,26 +518,19 @@ void OpcjeMobile::PokazAdresStrony() { SetText(3, mobile::SiteAddress(Text(0)));
 
 void OpcjeMobile::ImportujNazwe() {
   if (!CurrentDatabase) return;
-  SetText(5,
-          NzStr(CurrentDatabase->Scalar(QStringLiteral("SELECT nazwa_firmy FROM opcje_dane_firmy LIMIT 1"))));
+  SetText(5, CzytajFirme(*CurrentDatabase).nazwa);
 }
 
 void OpcjeMobile::ImportujDane() {
   if (!CurrentDatabase) return;
-  db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QStringLiteral(
-      "SELECT nazwa_firmy, ul, kod, miejscowosc, nip, email, tel FROM opcje_dane_firmy LIMIT 1"));
-  auto f = [&](const char* name) {
-    return rs->Eof() ? QString() : NzStr(rs->Field(QString::fromLatin1(name)));
-  };
+  const FirmaDane f = CzytajFirme(*CurrentDatabase);
   const QString q = QStringLiteral("\"");
-  const QString html = QStringLiteral("<b>") + f("nazwa_firmy") + QStringLiteral("</b><br><br>") + Crlf() +
-                       f("ul") + QStringLiteral("<br>") + Crlf() + f("kod") + QLatin1Char(' ') +
-                       f("miejscowosc") + QStringLiteral("<br><br>") + Crlf() + QStringLiteral("NIP: ") +
-                       f("nip") + QStringLiteral("<br><br>") + Crlf() +
-                       QStringLiteral("Adres e-mail: <a href=") + q + QStringLiteral("mailto:") + f("email") +
-                       q + QStringLiteral(">") + f("email") + QStringLiteral("</a><br>") + Crlf() +
-                       QStringLiteral("Telefon: ") + f("tel");
-  CloseRecordset(rs);
+  const QString html = QStringLiteral("<b>") + f.nazwa + QStringLiteral("</b><br><br>") + Crlf() + f.ulica +
+                       QStringLiteral("<br>") + Crlf() + f.kod + QLatin1Char(' ') + f.miejscowosc +
+                       QStringLiteral("<br><br>") + Crlf() + QStringLiteral("NIP: ") + f.nip +
+                       QStringLiteral("<br><br>") + Crlf() + QStringLiteral("Adres e-mail: <a href=") + q +
+                       QStringLiteral("mailto:") + f.email + q + QStringLiteral(">") + f.email +
+                       QStringLiteral("</a><br>") + Crlf() + QStringLiteral("Telefon: ") + f.tel;
   SetText(4, html);
 }
 

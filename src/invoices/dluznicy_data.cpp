@@ -38,7 +38,7 @@ DluznicyPrintData LoadDluznicyPrintData(db::Database& db, int rodzaj, qint64 kon
                                         const QDateTime& now) {
   DluznicyPrintData data;
   data.rodzaj = rodzaj == 0 ? 0 : 1;
-  data.firma = LoadReportFirma(db);
+  data.firma = CzytajFirme(db);
 
   // Due at the latest now (local time, bound: SQLite's own clock is UTC)
   // and not before the issue; neither pro-formas nor templates, which are

@@ -77,7 +77,7 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
   data.rodzaj = rodzaj == 0 ? 0 : 1;
   data.od = od;
   data.doDnia = doDnia;
-  data.firma = LoadReportFirma(db);
+  data.firma = CzytajFirme(db);
   data.podsumowanie = tylkoWybrane;
 
   // Purchases go by the date of receipt; a date counts for its whole day.

@@ -8,6 +8,7 @@
 #include "invoices/faktury_sumy.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
+#include "shared/firmadane.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -92,17 +93,15 @@ qint64 StartCounter(db::Database& db, bool proforma, const QDate& today, const s
 
 Firma LoadFirma(db::Database& db) {
   Firma f;
-  db::RecordsetPtr rs =
-      db.OpenRecordset(QStringLiteral("SELECT * FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"));
-  if (!rs->Eof()) {
-    auto t = [&](const char* c) { return NzStr(rs->Field(QString::fromLatin1(c))); };
-    f.sprzedawca = FirstLine(t("nazwa_firmy")) + QStringLiteral("\r\n") + t("ul") + QStringLiteral(", ") +
-                   t("kod") + QStringLiteral(" ") + t("miejscowosc") + QStringLiteral("\r\n") + t("nip");
+  const FirmaDane firma = CzytajFirme(db);
+  if (firma.jest) {
+    auto t = [&](const char* c) { return NzStr(firma.Pole(QString::fromLatin1(c))); };
+    f.sprzedawca = FirstLine(firma.nazwa) + QStringLiteral("\r\n") + firma.ulica + QStringLiteral(", ") +
+                   firma.kod + QStringLiteral(" ") + firma.miejscowosc + QStringLiteral("\r\n") + firma.nip;
     f.wzor = t("faktury_numer_wzor");
     f.osobaLast = t("osoba_last");
     f.sposobLast = t("sposob_last");
   }
-  CloseRecordset(rs);
   return f;
 }
 
@@ -290,8 +289,7 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap) {
               zaplacono, f.dataZaplaty, true, QString());
   }
 
-  db.Execute(QStringLiteral("UPDATE opcje_dane_firmy SET osoba_last = ?, sposob_last = ?"),
-             {OsobaFirmy(f.osoba), f.sposob});
+  UstawPolaFirmy(db, {{QStringLiteral("osoba_last"), OsobaFirmy(f.osoba)}, {QStringLiteral("sposob_last"), f.sposob}});
 
   if (f.terminarz && !f.proforma) {
     const QString tresc =

@@ -4,6 +4,7 @@
 #include "invoices/faktury_edit_save.h"
 #include "invoices/faktury_new_data.h"
 #include "platform/vb.h"
+#include "shared/firmadane.h"
 #include "shared/kontrahentblok.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
@@ -87,14 +88,9 @@ Przygotowanie Przygotuj(db::Database& db, qint64 id, const QDate& today, const s
   const QStringList kontrahent = Blok(f.kontrahent);
 
   QStringList firma{QString(), QString(), QStringLiteral(" "), QString()};
-  {
-    db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral(
-        "SELECT nazwa_firmy, ul, kod, miejscowosc, nip, faktury_numer_wzor FROM opcje_dane_firmy "
-        "ORDER BY rowid LIMIT 1"));
-    if (!rs->Eof()) {
-      firma = Blok(CzytajKontrahenta(*rs, KontrahentKolumny::Firma()));
-      p.forma = NzStr(rs->Field(5));
-    }
+  if (const FirmaDane dane = CzytajFirme(db); dane.jest) {
+    firma = Blok(dane.Blok());
+    p.forma = NzStr(dane.Pole(QStringLiteral("faktury_numer_wzor")));
   }
   p.sprzedawca = sprzedaz ? firma : kontrahent;
   p.nabywca = sprzedaz ? kontrahent : firma;

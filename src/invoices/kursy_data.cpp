@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
+#include "shared/firmadane.h"
 #include "shared/settings.h"
 
 namespace {
@@ -71,18 +72,13 @@ bool StoreKursy(const QString& reply, const QDate& today) {
 }
 
 bool ReadKursyAuto(db::Database& database) {
-  db::RecordsetPtr rs = database.OpenRecordset(
-      QStringLiteral("SELECT kursy_auto FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"));
-  const bool value = !rs->Eof() && rs->Field(0).toBool();
-  rs->Close();
-  return value;
+  const FirmaDane firma = CzytajFirme(database);
+  return firma.jest && firma.Pole(QStringLiteral("kursy_auto")).toBool();
 }
 
 void WriteKursyAuto(db::Database& database, bool value) {
   db::Transaction transaction(database);
-  database.Execute(QStringLiteral("UPDATE opcje_dane_firmy SET kursy_auto = ? WHERE rowid = "
-                                  "(SELECT rowid FROM opcje_dane_firmy ORDER BY rowid LIMIT 1)"),
-                   {value ? -1 : 0});
+  UstawPolaFirmy(database, {{QStringLiteral("kursy_auto"), value ? -1 : 0}});
   transaction.Commit();
 }
 

@@ -47,7 +47,7 @@ QString KursyUrl();
 // changed.
 bool StoreKursy(const QString& reply, const QDate& today);
 
-// opcje_dane_firmy.kursy_auto of the company row.
+// The firm's kursy_auto setting (ask to fetch the rates).
 bool ReadKursyAuto(db::Database& database);
 void WriteKursyAuto(db::Database& database, bool value);
 

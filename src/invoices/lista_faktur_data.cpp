@@ -69,7 +69,7 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
   data.rodzaj = rodzaj == 0 ? 0 : 1;
   data.od = od;
   data.doDnia = doDnia;
-  data.firma = LoadReportFirma(db);
+  data.firma = CzytajFirme(db);
   const bool sprzedaz = data.rodzaj == 0;
 
   // Purchases go by the date of receipt, of the invoice and of its

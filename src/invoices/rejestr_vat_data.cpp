@@ -144,7 +144,7 @@ RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int mi
   data.rodzaj = rodzaj == 0 ? 0 : 1;
   data.miesiac = miesiac;
   data.rok = rok;
-  data.firma = LoadReportFirma(db);
+  data.firma = CzytajFirme(db);
   const bool sprzedaz = data.rodzaj == 0;
 
   // The tax point of an invoice is its issue date in the sales register and

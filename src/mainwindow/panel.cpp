@@ -37,6 +37,7 @@
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
+#include "shared/firmadane.h"
 #include "shared/settings.h"
 #include "shared/startup.h"
 #include "shared/state.h"
@@ -971,10 +972,8 @@ void Panel::RunAfterWhile_Timer() {
   if (!CurrencyReminderDue(stored, QDate::currentDate())) return;
   bool ask = false;
   try {
-    db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
-        QStringLiteral("SELECT kursy_auto FROM opcje_dane_firmy ORDER BY rowid"));
-    ask = !rs->Eof() && rs->Field(QStringLiteral("kursy_auto")).toBool();
-    CloseRecordset(rs);
+    const FirmaDane firma = CzytajFirme(*CurrentDatabase);
+    ask = firma.jest && firma.Pole(QStringLiteral("kursy_auto")).toBool();
   } catch (const db::Error&) {
     return;
   }

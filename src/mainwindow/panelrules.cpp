@@ -5,6 +5,7 @@
 
 #include "platform/db.h"
 #include "platform/vb.h"
+#include "shared/firmadane.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -41,14 +42,12 @@ QString AmountFormatFor(const QVariant& dokladnosc) {
 
 CompanyStartValues ReadCompanyStartValues() {
   CompanyStartValues values;
-  db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
-      QStringLiteral("SELECT inne_opcje, dokladnosc FROM opcje_dane_firmy ORDER BY rowid"));
-  if (!rs->Eof()) {
+  const FirmaDane firma = CzytajFirme(*CurrentDatabase);
+  if (firma.jest) {
     values.found = true;
-    values.amountFormat = AmountFormatFor(rs->Field(QStringLiteral("dokladnosc")));
-    values.inneOpcje = NzStr(rs->Field(QStringLiteral("inne_opcje")));
+    values.amountFormat = AmountFormatFor(firma.Pole(QStringLiteral("dokladnosc")));
+    values.inneOpcje = NzStr(firma.Pole(QStringLiteral("inne_opcje")));
   }
-  CloseRecordset(rs);
   return values;
 }
 
@@ -158,13 +157,8 @@ void SavePanelClose(const PanelChoices& choices, const QDateTime& now) {
   }
   ApplyChoicesToSettingsText(choices);
   try {
-    db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QStringLiteral("opcje_dane_firmy"));
-    if (!rs->Eof()) {
-      rs->Edit();
-      rs->SetField(QStringLiteral("inne_opcje"), InneOpcjeText);
-      rs->Update();
-    }
-    CloseRecordset(rs);
+    ZmienFirme(*CurrentDatabase,
+               [](db::Recordset& rs) { rs.SetField(QStringLiteral("inne_opcje"), InneOpcjeText); });
   } catch (const db::Error&) {
   }
   try {

@@ -54,8 +54,7 @@ struct CompanyStartValues {
   QString amountFormat;
   QString inneOpcje;
 };
-// The amount format and settings text of the company row (the first row of
-// opcje_dane_firmy) of CurrentDatabase; found false when there is none. A
+// The amount format and settings text of the firm's row of CurrentDatabase; found false when there is none. A
 // Null settings text reads as an empty text.
 CompanyStartValues ReadCompanyStartValues();
 

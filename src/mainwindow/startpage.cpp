@@ -6,6 +6,7 @@
 
 #include "platform/db.h"
 #include "platform/vb.h"
+#include "shared/firmadane.h"
 #include "shared/state.h"
 
 namespace {
@@ -63,15 +64,14 @@ QString CompanyAddressLine(const QString& kod, const QString& miejscowosc, const
 
 PageElements CompanyElements() {
   PageElements elements;
-  db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QStringLiteral(
-      "SELECT nazwa_firmy, kod, miejscowosc, ul, nip, tel, fax FROM opcje_dane_firmy ORDER BY rowid"));
-  if (rs->Eof()) return elements;
-  elements[QStringLiteral("firma_nazwa_firmy")] = Text(rs->Field(0));
+  const FirmaDane firma = CzytajFirme(*CurrentDatabase);
+  if (!firma.jest) return elements;
+  elements[QStringLiteral("firma_nazwa_firmy")] = firma.nazwa.toHtmlEscaped();
   elements[QStringLiteral("firma_adres")] =
-      CompanyAddressLine(NzStr(rs->Field(1)), NzStr(rs->Field(2)), NzStr(rs->Field(3))).toHtmlEscaped();
-  elements[QStringLiteral("firma_nip")] = Text(rs->Field(4));
-  elements[QStringLiteral("firma_telefon")] = Text(rs->Field(5));
-  elements[QStringLiteral("firma_fax")] = Text(rs->Field(6));
+      CompanyAddressLine(firma.kod, firma.miejscowosc, firma.ulica).toHtmlEscaped();
+  elements[QStringLiteral("firma_nip")] = firma.nip.toHtmlEscaped();
+  elements[QStringLiteral("firma_telefon")] = firma.tel.toHtmlEscaped();
+  elements[QStringLiteral("firma_fax")] = firma.fax.toHtmlEscaped();
   return elements;
 }
 

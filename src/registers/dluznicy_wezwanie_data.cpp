@@ -164,18 +164,7 @@ WezwaniePrintData LoadWezwaniePrintData(db::Database& db, const WezwaniePola& po
   WezwaniePrintData d;
   d.pola = pola;
   d.dzisiaj = dzisiaj;
-  db::RecordsetPtr firma = db.OpenRecordset(
-      QStringLiteral("SELECT nazwa_firmy, kod, miejscowosc, ul, nip, nr_konta FROM opcje_dane_firmy "
-                     "ORDER BY rowid LIMIT 1"));
-  if (!firma->Eof()) {
-    d.firma.jest = true;
-    d.firma.nazwa = NzStr(firma->Field(0));
-    d.firma.kod = NzStr(firma->Field(1));
-    d.firma.miejscowosc = NzStr(firma->Field(2));
-    d.firma.ul = NzStr(firma->Field(3));
-    d.firma.nip = NzStr(firma->Field(4));
-    d.firma.nrKonta = NzStr(firma->Field(5));
-  }
+  d.firma = CzytajFirme(db);
   db::RecordsetPtr konto =
       db.OpenRecordset(QStringLiteral("SELECT numer FROM firma_konta ORDER BY rowid LIMIT 1"));
   if (!konto->Eof()) d.pierwszeKonto = NzStr(konto->Field(0));
@@ -277,10 +266,7 @@ void FillWezwanieReport(VBReport& report, const WezwaniePrintData& d, const std:
 
   VBReportHeader* header = report.Header();
   if (header->GetTextBoxsCount() > 1) {
-    if (d.firma.jest)
-      header->TextBoxs(0)->Text = d.firma.nazwa + Crlf() + d.firma.kod + QStringLiteral(" ") +
-                                  d.firma.miejscowosc + QStringLiteral(", ") + d.firma.ul + Crlf() +
-                                  QStringLiteral("NIP: ") + d.firma.nip + Crlf();
+    if (d.firma.jest) header->TextBoxs(0)->Text = BlokDoWydruku(d.firma.Blok(), NipWBloku::Zawsze, true);
     header->TextBoxs(1)->Text = QStringLiteral("Data: ") +
                                 vb::FormatDate(d.dzisiaj, QStringLiteral("dd.mm.yyyy")) +
                                 QStringLiteral(" r.");
@@ -288,9 +274,7 @@ void FillWezwanieReport(VBReport& report, const WezwaniePrintData& d, const std:
 
   if (d.odbiorca)
     SetCaption(report, 1,
-               QStringLiteral("Odbiorca:") + Crlf() + d.odbiorca->Nazwa + Crlf() + d.odbiorca->Kod +
-                   QStringLiteral(" ") + d.odbiorca->Miejscowosc + QStringLiteral(", ") + d.odbiorca->Ulica +
-                   Crlf() + QStringLiteral("NIP: ") + d.odbiorca->NIP);
+               QStringLiteral("Odbiorca:") + Crlf() + BlokDoWydruku(*d.odbiorca));
 
   const double roznica = P(p) - W(p);
   const QString kwota = KwotaDoZaplaty(d);

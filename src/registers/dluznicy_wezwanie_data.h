@@ -11,6 +11,7 @@
 
 #include "platform/db.h"
 #include "reports/printkit.h"
+#include "shared/firmadane.h"
 #include "shared/kontrahentblok.h"
 #include "shared/waluta.h"
 
@@ -104,17 +105,11 @@ enum class Sprawdzenie {
 };
 Sprawdzenie SprawdzWezwanie(const WezwaniePola& pola);
 
-// The firm's block of the letter.
-struct WezwanieFirma {
-  bool jest = false;  // opcje_dane_firmy has a row
-  QString nazwa, kod, miejscowosc, ul, nip, nrKonta;
-};
-
 // Everything the letter prints.
 struct WezwaniePrintData {
   WezwaniePola pola;
   QDate dzisiaj;
-  WezwanieFirma firma;
+  FirmaDane firma;  // the letter's header and account number
   std::optional<QString> pierwszeKonto;    // numer of the first firma_konta row
   std::optional<KontrahentBlok> odbiorca;  // the contractor nKontrahent
   WalutaDokumentu waluta;                  // of the invoice inID; symbol "" at rate 1

@@ -81,24 +81,9 @@ std::optional<QString> LoadFixedReportTemplate(const QString& folder, const QStr
   return ReadChosenTemplate(path);
 }
 
-ReportFirma LoadReportFirma(db::Database& db) {
-  ReportFirma firma;
-  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral(
-      "SELECT nazwa_firmy, kod, miejscowosc, ul, nip FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"));
-  if (rs->Eof()) return firma;
-  firma.present = true;
-  firma.nazwa = NzStr(rs->Field(0));
-  firma.kod = NzStr(rs->Field(1));
-  firma.miejscowosc = NzStr(rs->Field(2));
-  firma.ulica = NzStr(rs->Field(3));
-  firma.nip = NzStr(rs->Field(4));
-  return firma;
-}
-
-QString ReportFirmaText(const ReportFirma& f) {
-  if (!f.present) return QString();
-  return f.nazwa + Crlf() + f.kod + QLatin1Char(' ') + f.miejscowosc + QStringLiteral(", ") + f.ulica +
-         Crlf() + QStringLiteral("NIP: ") + f.nip + Crlf();
+QString ReportFirmaText(const FirmaDane& f) {
+  if (!f.jest) return QString();
+  return BlokDoWydruku(f.Blok(), NipWBloku::Zawsze, true);
 }
 
 QString ReportStamp(const QDateTime& now, const QString& prefix) {
@@ -129,7 +114,7 @@ void AddFramePageFooter(VBReport& report, const QString& t, FrameStyling styling
   strona->Caption = QStringLiteral("Strona #/%");
 }
 
-void AddFramePageHeader(VBReport& report, const QString& t, const ReportFirma& firma, const FrameHeader& h,
+void AddFramePageHeader(VBReport& report, const QString& t, const FirmaDane& firma, const FrameHeader& h,
                         const QDateTime& now, FrameStyling styling) {
   VBReportHeader* header = report.Header();
   VBReportSectionTextBox* dane = header->TextBoxs(header->AddTextBox());

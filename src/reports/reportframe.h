@@ -12,6 +12,7 @@
 
 #include "platform/db.h"
 #include "reports/printkit.h"
+#include "shared/firmadane.h"
 
 class VBReport;
 
@@ -44,15 +45,9 @@ std::optional<QString> LoadReportTemplate(db::Database& db, const ReportTemplate
 // it is missing or cannot be read.
 std::optional<QString> LoadFixedReportTemplate(const QString& folder, const QString& file);
 
-// The firm as the page header prints it (the first row of opcje_dane_firmy).
-struct ReportFirma {
-  bool present = false;  // false: the table has no row
-  QString nazwa, kod, miejscowosc, ulica, nip;
-};
-ReportFirma LoadReportFirma(db::Database& db);
 // The firm's block: name, CR LF, postcode town, street, CR LF, "NIP: " nip,
 // CR LF; "" without a firm row.
-QString ReportFirmaText(const ReportFirma& firma);
+QString ReportFirmaText(const FirmaDane& firma);
 
 // The creation stamp: the prefix ("Raport utworzono o " or "Dokument
 // utworzono o ") and the time as "hh:nn dnia dd.mm.yyyy".
@@ -86,5 +81,5 @@ struct FrameHeader {
 // The page header: the firm's text box from "dane" (word wrap on), the
 // title label from "tytul", the stamp's text box from "data" and the rule,
 // as the header asks.
-void AddFramePageHeader(VBReport& report, const QString& templateText, const ReportFirma& firma,
+void AddFramePageHeader(VBReport& report, const QString& templateText, const FirmaDane& firma,
                         const FrameHeader& header, const QDateTime& now, FrameStyling styling);

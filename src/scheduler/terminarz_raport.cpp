@@ -88,7 +88,7 @@ std::unique_ptr<VBReport> RaportTerminarz(const QList<QDate>& days) {
   if (!text) return nullptr;
   return BuildPrintout([&] {
     TerminarzPrintData data = LoadTerminarzPrintData(*CurrentDatabase, days);
-    data.firma = LoadReportFirma(*CurrentDatabase);
+    data.firma = CzytajFirme(*CurrentDatabase);
     return BuildTerminarzReport(data, *text, ReadPrintMargins(true));
   });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shared/firmadane.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "settings/blocktext.h"
@@ -61,24 +62,21 @@ int FirstEmptyBox(const KreatorData& data, int step) {
 
 void SaveKreator(db::Database& db, const KreatorData& d) {
   db::Transaction transaction(db);
-  {
-    db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("opcje_dane_firmy"));
-    if (rs->Eof()) throw db::Error(3021, QStringLiteral("Brak danych firmy w bazie."));
-    rs->Edit();
+  const bool zapisana = ZmienFirme(db, [&](db::Recordset& rs) {
     const std::pair<const char*, int> fields[] = {
         {"nazwa_firmy", 0}, {"ul", 1},    {"kod", 2}, {"miejscowosc", 3}, {"miejscowosc_wystawianie", 4},
         {"nip", 5},         {"regon", 6}, {"tel", 9}, {"kom", 10},        {"email", 11},
         {"www", 12}};
-    for (const auto& [name, index] : fields) rs->SetField(QString::fromLatin1(name), d.pole[size_t(index)]);
+    for (const auto& [name, index] : fields) rs.SetField(QString::fromLatin1(name), d.pole[size_t(index)]);
     // The account goes to the company row too, as the settings dialog
     // keeps it: the payment letters read it there.
-    rs->SetField("nr_konta", d.pole[7]);
-    rs->SetField("bank", d.pole[8]);
-    rs->SetField("pieczatka", d.pieczatka);
-    rs->SetField("faktury_numer_wzor", d.wzor);
-    rs->SetField("kursy_auto", d.walutaAuto);
-    rs->Update();
-  }
+    rs.SetField("nr_konta", d.pole[7]);
+    rs.SetField("bank", d.pole[8]);
+    rs.SetField("pieczatka", d.pieczatka);
+    rs.SetField("faktury_numer_wzor", d.wzor);
+    rs.SetField("kursy_auto", d.walutaAuto);
+  });
+  if (!zapisana) throw db::Error(3021, QStringLiteral("Brak danych firmy w bazie."));
   {
     db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("options"));
     rs->SetIndex(QStringLiteral("nazwa"));

@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
+#include "shared/firmadane.h"
 #include "shared/numbering.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -69,42 +70,40 @@ QString CachedOption(db::Recordset* options, const QString& name) {
 }
 
 void WriteCompanyRow(db::Database& db, const OpcjeData& d, const SaveRequest& r) {
-  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("opcje_dane_firmy"));
-  if (rs->Eof()) return;
-  rs->Edit();
-  rs->SetField("nazwa_firmy", d.nazwa);
-  rs->SetField("ul", d.ul);
-  rs->SetField("kod", d.kod);
-  rs->SetField("miejscowosc", d.miejscowosc);
-  rs->SetField("miejscowosc_wystawianie", d.miejsceWystawiania);
-  rs->SetField("tel", d.tel);
-  rs->SetField("fax", d.fax);
-  rs->SetField("kom", d.kom);
-  rs->SetField("nip", d.nip);
-  rs->SetField("regon", d.regon);
-  rs->SetField("bank", d.bank);
-  // With no account left the stored number stays.
-  if (!d.konta.isEmpty()) rs->SetField("nr_konta", d.konta.first().numer);
-  rs->SetField("email", d.email);
-  rs->SetField("www", d.www);
-  rs->SetField("dokladnosc", d.dokladnosc);
-  rs->SetField("dokl_fak", d.doklFak);
-  rs->SetField("kursy_auto", d.kursyAuto);
-  rs->SetField("faktury_numer_wzor", d.fakturyNumerWzor);
-  rs->SetField("pass_exist", d.passExist);
-  if (d.passExist) {
-    const QString stored = NzStr(rs->Field("pass"));
-    // Never in clear: a new password gets a new salted hash, and one an
-    // older file still holds in clear is replaced by its hash.
-    if (r.passwordEdited)
-      rs->SetField("pass", HashAccessPassword(r.password));
-    else if (!stored.isEmpty() && !IsAccessPasswordHash(stored))
-      rs->SetField("pass", HashAccessPassword(stored));
-  }
-  rs->SetField("pieczatka", d.pieczatka);
-  rs->SetField("logo", d.logoOn ? d.logo : QString());
-  rs->SetField("wyglad", d.wyglad);
-  rs->Update();
+  ZmienFirme(db, [&](db::Recordset& rs) {
+    rs.SetField("nazwa_firmy", d.nazwa);
+    rs.SetField("ul", d.ul);
+    rs.SetField("kod", d.kod);
+    rs.SetField("miejscowosc", d.miejscowosc);
+    rs.SetField("miejscowosc_wystawianie", d.miejsceWystawiania);
+    rs.SetField("tel", d.tel);
+    rs.SetField("fax", d.fax);
+    rs.SetField("kom", d.kom);
+    rs.SetField("nip", d.nip);
+    rs.SetField("regon", d.regon);
+    rs.SetField("bank", d.bank);
+    // With no account left the stored number stays.
+    if (!d.konta.isEmpty()) rs.SetField("nr_konta", d.konta.first().numer);
+    rs.SetField("email", d.email);
+    rs.SetField("www", d.www);
+    rs.SetField("dokladnosc", d.dokladnosc);
+    rs.SetField("dokl_fak", d.doklFak);
+    rs.SetField("kursy_auto", d.kursyAuto);
+    rs.SetField("faktury_numer_wzor", d.fakturyNumerWzor);
+    rs.SetField("pass_exist", d.passExist);
+    if (d.passExist) {
+      const QString stored = NzStr(rs.Field("pass"));
+      // Never in clear: a new password gets a new salted hash, and one an
+      // older file still holds in clear is replaced by its hash.
+      if (r.passwordEdited)
+        rs.SetField("pass", HashAccessPassword(r.password));
+      else if (!stored.isEmpty() && !IsAccessPasswordHash(stored))
+        rs.SetField("pass", HashAccessPassword(stored));
+    }
+    rs.SetField("pieczatka", d.pieczatka);
+    rs.SetField("logo", d.logoOn ? d.logo : QString());
+    rs.SetField("wyglad", d.wyglad);
+  });
 }
 
 // The new conditions text written beside the user's file; it takes the
@@ -319,31 +318,36 @@ OpcjeData LoadOpcje(db::Database& db) {
   db::Recordset* opt = options.get();
 
   Try([&] {
-    db::RecordsetPtr rs = FirstRow(db, QStringLiteral("opcje_dane_firmy"));
-    if (!rs) return;
+    const FirmaDane firma = CzytajFirme(db);
+    if (!firma.jest) return;
+    auto tekst = [&](const char* kolumna) { return NzStr(firma.Pole(QString::fromLatin1(kolumna))); };
+    auto flaga = [&](const char* kolumna) {
+      const QVariant value = firma.Pole(QString::fromLatin1(kolumna));
+      return !value.isNull() && value.isValid() && value.toLongLong() != 0;
+    };
     d.firmaRow = true;
-    d.nazwa = Text(*rs, "nazwa_firmy");
-    d.ul = Text(*rs, "ul");
-    d.miejscowosc = Text(*rs, "miejscowosc");
-    d.miejsceWystawiania = Text(*rs, "miejscowosc_wystawianie");
-    d.kod = Text(*rs, "kod");
-    d.tel = Text(*rs, "tel");
-    d.fax = Text(*rs, "fax");
-    d.kom = Text(*rs, "kom");
-    d.nip = Text(*rs, "nip");
-    d.regon = Text(*rs, "regon");
-    d.email = Text(*rs, "email");
-    d.www = Text(*rs, "www");
-    d.fakturyNumerWzor = Text(*rs, "faktury_numer_wzor");
-    d.passExist = Flag(*rs, "pass_exist");
-    d.passStored = d.passExist && !Text(*rs, "pass").isEmpty();
-    d.kursyAuto = Flag(*rs, "kursy_auto");
-    d.dokladnosc = Flag(*rs, "dokladnosc");
-    d.doklFak = Flag(*rs, "dokl_fak");
-    d.pieczatka = Flag(*rs, "pieczatka");
-    d.logo = Text(*rs, "logo");
+    d.nazwa = tekst("nazwa_firmy");
+    d.ul = tekst("ul");
+    d.miejscowosc = tekst("miejscowosc");
+    d.miejsceWystawiania = tekst("miejscowosc_wystawianie");
+    d.kod = tekst("kod");
+    d.tel = tekst("tel");
+    d.fax = tekst("fax");
+    d.kom = tekst("kom");
+    d.nip = tekst("nip");
+    d.regon = tekst("regon");
+    d.email = tekst("email");
+    d.www = tekst("www");
+    d.fakturyNumerWzor = tekst("faktury_numer_wzor");
+    d.passExist = flaga("pass_exist");
+    d.passStored = d.passExist && !tekst("pass").isEmpty();
+    d.kursyAuto = flaga("kursy_auto");
+    d.dokladnosc = flaga("dokladnosc");
+    d.doklFak = flaga("dokl_fak");
+    d.pieczatka = flaga("pieczatka");
+    d.logo = tekst("logo");
     d.logoOn = !d.logo.isEmpty();
-    d.wyglad = Text(*rs, "wyglad");
+    d.wyglad = tekst("wyglad");
   });
   d.fakturyWedlug = CachedOption(opt, QStringLiteral("faktury_wedlug"));
   d.rejestrBezwplat = CachedOption(opt, QStringLiteral("faktury_rejestr_bezwplat"));
@@ -471,7 +475,7 @@ void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& reque
     if (request.recalc) RecalcAllInvoices(db, request.sumowanie);
     Step(QStringLiteral("recalc"));
     if (data.firmaRow) WriteCompanyRow(db, data, request);
-    Step(QStringLiteral("opcje_dane_firmy"));
+    Step(TabelaDanychFirmy());
     StageWarunki(warunkiPath, data.warunki, warunki);
     Step(QStringLiteral("warunki"));
     WriteOptions(db, data, request);

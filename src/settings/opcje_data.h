@@ -60,8 +60,8 @@ struct Konto {
 // Every value the pages show and the save writes. A value that cannot be
 // read (a missing row, column or option, a Null) stays empty.
 struct OpcjeData {
-  // opcje_dane_firmy, its first row; without one the company fields stay
-  // empty and the save writes no company row.
+  // The firm's row (shared/firmadane.h); without one the company fields
+  // stay empty and the save writes no company row.
   bool firmaRow = false;
   QString nazwa, ul, miejscowosc, miejsceWystawiania, kod, tel, fax, kom, nip, regon, email, www;
   // The bank name of the main account as the main-account field shows it;
@@ -118,7 +118,7 @@ struct OpcjeData {
   // szablony_drukow, its first row, in the column order of SzablonyKolumny.
   bool szablonyRow = false;
   std::array<QString, 8> szablony;
-  // The colour scheme, opcje_dane_firmy.wyglad.
+  // The colour scheme, wyglad of the firm's row.
   QString wyglad;
 
   // opcje_kolumny (by idcat, index) and opcje_kolumny_dzialy (by nazwa).

@@ -50,7 +50,7 @@ struct KontrahentKolumny {
   // ulica, miejscowosc, kod, nip; the contractor's person is osoba2 on a sale
   // and osoba on a purchase (the other one is the firm's).
   static KontrahentKolumny Faktury(bool zakup);
-  // The firm's own data (opcje_dane_firmy): nazwa_firmy, ul, kod,
+  // The firm's own row (shared/firmadane.h): nazwa_firmy, ul, kod,
   // miejscowosc, nip.
   static KontrahentKolumny Firma();
 };

@@ -20,7 +20,7 @@ extern db::RecordsetPtr CurrentRecordset;
 extern QString CurrentDatabasePath;
 // The cache of the options table; created by the main window when it loads.
 extern std::unique_ptr<clsOptions> AppOptions;
-// The settings text (opcje_dane_firmy.inne_opcje): CR LF lines of a key, a
+// The settings text (inne_opcje of the firm's row): CR LF lines of a key, a
 // blank and values joined by ";".
 extern QString InneOpcjeText;
 // "0.00", or "0.000" when the firm chose three decimals.

@@ -18,12 +18,12 @@ QString DefaultTemplateText() {
   return ReadTemplateFile(platform::ProgramFolder() + "/szablony/faktury/Domyslny.zvs");
 }
 
-CompanyRow Firm() {
-  CompanyRow row;
-  row.nazwaFirmy = "Firma";
+FirmaDane Firm() {
+  FirmaDane row;
+  row.nazwa = "Firma";
   row.kod = "30-001";
   row.miejscowosc = "Kraków";
-  row.ul = "Floriańska 1";
+  row.ulica = "Floriańska 1";
   row.bank = "Bank";
   row.nrKonta = "000";
   row.regon = "123456789";
@@ -39,7 +39,7 @@ CompanyRow Firm() {
 }  // namespace
 
 TEST(TemplatePageSamples, CompanyBlockFollowsTheSixFlags) {
-  CompanyRow row = Firm();
+  FirmaDane row = Firm();
   row.dodSprzedawca = "1;0;0;1;0;1";
   EXPECT_EQ(CompanyBlock(row),
             "Firma\r\n30-001 Kraków, Floriańska 1\r\nKonto: Bank 000\r\nREGON: 123456789\r\nTel.: 12 345 "
@@ -89,7 +89,7 @@ TEST(TemplatePageSamples, ScrollRangeInUnitsOf25PixelsHalvesToEven) {
 }
 
 TEST(TemplatePageBuild, DefaultTemplateGivesTheKeysInTheirOrder) {
-  CompanyRow row = Firm();
+  FirmaDane row = Firm();
   row.dodSprzedawca = "0;0;0;0;0;0";
   const PageGeometry geometry{794, 38, 20, 30};
   const TemplatePage page = BuildTemplatePage(DefaultTemplateText(), geometry, row, QDate(2024, 3, 5));

@@ -5,6 +5,7 @@
 
 #include "platform/vb.h"
 #include "reports/reporterror.h"
+#include "shared/firmadane.h"
 
 namespace invoiceprint {
 
@@ -67,10 +68,11 @@ std::optional<PrintRecord> LoadInvoiceRecord(db::Database& database, qint64 id) 
 }
 
 std::optional<PrintRecord> LoadCompanyRecord(db::Database& database) {
-  db::RecordsetPtr rs =
-      database.OpenRecordset(QStringLiteral("SELECT * FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"));
-  if (rs->Eof()) return std::nullopt;
-  return CurrentRow(*rs);
+  const FirmaDane firma = CzytajFirme(database);
+  if (!firma.jest) return std::nullopt;
+  PrintRecord record;
+  for (const auto& [name, value] : firma.wiersz) record.Set(name, value);
+  return record;
 }
 
 QVector<PrintRecord> LoadInvoiceLines(db::Database& database, qint64 id) {

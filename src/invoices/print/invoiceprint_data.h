@@ -35,7 +35,7 @@ class PrintRecord {
 // The invoice with the id, left-joined with its contractor; none when there
 // is no such invoice.
 std::optional<PrintRecord> LoadInvoiceRecord(db::Database& database, qint64 id);
-// The first row of opcje_dane_firmy; none when the table is empty.
+// The firm's row, every column; none when the file has no firm row.
 std::optional<PrintRecord> LoadCompanyRecord(db::Database& database);
 // The lines of the invoice, always in the order they were stored (by row
 // id), so that two reads pair the same lines.

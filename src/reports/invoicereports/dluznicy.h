@@ -30,7 +30,7 @@ struct Dluznik {
 struct DluznicyPrintData {
   int rodzaj = 0;  // 0 our debtors (sales), 1 our debts (purchases)
   PrintMargins margins;
-  ReportFirma firma;
+  FirmaDane firma;
   QList<Dluznik> dluznicy;  // largest debt first
 };
 

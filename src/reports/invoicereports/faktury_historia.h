@@ -34,7 +34,7 @@ struct FakturyHistoriaPrintData {
   int rodzaj = 0;  // 0 sales, 1 purchase
   QDate od, doDnia;
   PrintMargins margins;
-  ReportFirma firma;
+  FirmaDane firma;
   QList<HistoriaFaktura> faktury;
   bool podsumowanie = false;  // the summary per good is printed
   QList<HistoriaTowar> towary;

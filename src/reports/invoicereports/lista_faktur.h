@@ -28,7 +28,7 @@ struct ListaFakturPrintData {
   int rodzaj = 0;  // 0 sales, 1 purchase
   QDate od, doDnia;
   PrintMargins margins;
-  ReportFirma firma;
+  FirmaDane firma;
   QList<ListaFakturWiersz> wiersze;  // in list order
   QString razemNetto, razemVat, razemBrutto;  // each with " zł"
 };

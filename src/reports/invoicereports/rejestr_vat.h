@@ -37,7 +37,7 @@ struct RejestrVatPrintData {
   int rodzaj = 0;  // 0 sales, 1 purchase
   int miesiac = 1;
   int rok = 2000;
-  ReportFirma firma;
+  FirmaDane firma;
   QList<RejestrVatWpis> wpisy;  // in register order
   QString razemNetto, razemVat, razemBrutto, razemZw;
   QList<RejestrVatStawka> podsumowanie;  // in the order each rate was first met

@@ -63,7 +63,7 @@ std::array<bool, 7> KontrahentOneFlagi(const QString& pola) {
 KontrahentOnePrintData LoadKontrahentOnePrintData(db::Database& db, qint64 id,
                                                   const std::array<bool, 7>& pola) {
   KontrahentOnePrintData data;
-  data.firma = LoadReportFirma(db);
+  data.firma = CzytajFirme(db);
   db::RecordsetPtr rs = db.OpenRecordset(
       QStringLiteral("SELECT nazwisko, kod, miejscowosc, ulica, nip, tel, fax, kom, email, www, regon, "
                      "nr_konta, bank FROM kontrahenci WHERE id = ?"),

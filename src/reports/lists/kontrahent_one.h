@@ -18,7 +18,7 @@ class VBReport;
 const std::array<QString, 7>& KontrahentOnePola();
 
 struct KontrahentOnePrintData {
-  ReportFirma firma;
+  FirmaDane firma;
   QString nazwa;  // the name on one line, its lines joined by ", "
   QString adres;  // postcode town, street, CR LF, and "NIP: " when there is one
   QString inne;   // the ticked fields that are filled, a line each

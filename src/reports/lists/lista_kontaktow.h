@@ -13,7 +13,7 @@
 class VBReport;
 
 struct KontaktyPrintData {
-  ReportFirma firma;
+  FirmaDane firma;
   // In walk order; each row: name, address, NIP, phone, mobile, "Inne".
   QList<listy::ListaKatalog> katalogi;
 };

@@ -101,7 +101,7 @@ QString KontaktWpis(const QString& klucz, qint64 id, qint64 kat) {
 
 KontaktyPrintData LoadKontaktyPrintData(db::Database& db, const KontaktyOpcje& o) {
   KontaktyPrintData data;
-  data.firma = LoadReportFirma(db);
+  data.firma = CzytajFirme(db);
   const QList<listy::Katalog> katalogi = listy::ZbierzKatalogi(db, QStringLiteral("kategorie_kontakty"),
                                                                o.kat, o.podkatalogi, listy::Kolejnosc::Baza);
   // Each folder's contacts with their sort entries.

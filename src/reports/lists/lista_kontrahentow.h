@@ -13,7 +13,7 @@
 class VBReport;
 
 struct KontrahenciPrintData {
-  ReportFirma firma;
+  FirmaDane firma;
   // In walk order; each row: name, NIP, address, phone, mobile, "Inne".
   QList<listy::ListaKatalog> katalogi;
 };

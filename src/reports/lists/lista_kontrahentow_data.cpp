@@ -38,7 +38,7 @@ QString KontrahentInne(const std::array<bool, 5>& pola, const QString& fax, cons
 
 KontrahenciPrintData LoadKontrahenciPrintData(db::Database& db, const KontrahenciOpcje& o) {
   KontrahenciPrintData data;
-  data.firma = LoadReportFirma(db);
+  data.firma = CzytajFirme(db);
   const QList<listy::Katalog> katalogi = listy::ZbierzKatalogi(db, QStringLiteral("kategorie_kontrahenci"),
                                                                o.kat, o.podkatalogi, listy::Kolejnosc::Nazwa);
   QList<listy::ListaKatalog> listy;

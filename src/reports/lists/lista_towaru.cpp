@@ -19,7 +19,7 @@ QString Tytul(const QString& tytul, bool zakup) {
   return tytul + Crlf() + QStringLiteral("[sprzedaży]") + Crlf() + QStringLiteral("[zakupu]");
 }
 
-std::unique_ptr<VBReport> NowyRaport(const QString& title, int orientation, const ReportFirma& firma,
+std::unique_ptr<VBReport> NowyRaport(const QString& title, int orientation, const FirmaDane& firma,
                                      const QString& t, const QDateTime& now) {
   std::unique_ptr<VBReport> report = NewFrameReport(title, orientation, ReadPrintMargins(true), 8.5);
   TemplateStyle style;

@@ -16,7 +16,7 @@
 class VBReport;
 
 struct TowarPrintData {
-  ReportFirma firma;
+  FirmaDane firma;
   int rodzaj = 1;      // 0 services, 1 goods
   bool zakup = false;  // the purchase prices under the sale prices
   // In walk order; each row: name, index, PKWiU, unit, net, VAT, gross.
@@ -37,7 +37,7 @@ void RaportTowarKat(VBReport& report, const listy::ListaKatalog& katalog, bool z
                     const QString& templateText);
 
 struct MagazynPrintData {
-  ReportFirma firma;
+  FirmaDane firma;
   bool zakup = false;
   // In walk order; each row: name, index, PKWiU, unit, net, VAT, gross,
   // stock, net value, gross value; `razem` the totals titles: "Razem:", the

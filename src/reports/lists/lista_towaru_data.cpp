@@ -9,6 +9,7 @@
 #include "reports/printkit.h"
 #include "reports/reportframe.h"
 #include "reports/vbreport.h"
+#include "shared/firmadane.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -21,9 +22,8 @@ double Liczba(const QVariant& value) {
 }
 
 int Waluta(db::Database& db) {
-  db::RecordsetPtr rs =
-      db.OpenRecordset(QStringLiteral("SELECT waluta FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"));
-  return rs->Eof() ? 0 : int(Liczba(rs->Field(0)));
+  const FirmaDane firma = CzytajFirme(db);
+  return firma.jest ? int(Liczba(firma.Pole(QStringLiteral("waluta")))) : 0;
 }
 
 // The rows query: the items of the kind (the parameter) in the chosen
@@ -87,7 +87,7 @@ ZnakWaluty ZnakiWaluty(bool pokaz, int waluta) {
 
 TowarPrintData LoadTowarPrintData(db::Database& db, const TowarOpcje& o) {
   TowarPrintData data;
-  data.firma = LoadReportFirma(db);
+  data.firma = CzytajFirme(db);
   data.rodzaj = o.rodzaj == 0 ? 0 : 1;
   data.zakup = o.zakup;
   const ZnakWaluty z = ZnakiWaluty(o.waluta, Waluta(db));
@@ -111,7 +111,7 @@ TowarPrintData LoadTowarPrintData(db::Database& db, const TowarOpcje& o) {
 
 MagazynPrintData LoadMagazynPrintData(db::Database& db, const TowarOpcje& o) {
   MagazynPrintData data;
-  data.firma = LoadReportFirma(db);
+  data.firma = CzytajFirme(db);
   data.zakup = o.zakup;
   const ZnakWaluty z = ZnakiWaluty(o.waluta, Waluta(db));
   const QString dwa = QStringLiteral("0.00");

@@ -19,7 +19,7 @@ QString Kwota(double value) { return vb::Format(value, QStringLiteral("0.00")); 
 
 PotwierdzenieNadaniaPrintData LoadPotwierdzenieNadaniaPrintData(db::Database& db, qint64 listId) {
   PotwierdzenieNadaniaPrintData data;
-  data.firma = LoadReportFirma(db);
+  data.firma = CzytajFirme(db);
   db::RecordsetPtr rs = db.OpenRecordset(
       QStringLiteral("SELECT k_nazwa, k_kod, k_m, k_ul, waga, numer, jaki_text, confirm, oplata, pobranie "
                      "FROM listy_item WHERE idcat = ? ORDER BY \"index\", id"),

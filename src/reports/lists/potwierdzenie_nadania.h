@@ -15,7 +15,7 @@
 class VBReport;
 
 struct PotwierdzenieNadaniaPrintData {
-  ReportFirma firma;
+  FirmaDane firma;
   QList<QStringList> wiersze;  // nine cells a letter, the running number first
   QString suma;                // the fees, "0.00"; "0,00" for a list without letters
 };

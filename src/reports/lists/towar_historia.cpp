@@ -34,7 +34,7 @@ QString RodzajDokumentu(int rodzaj) {
 TowarHistoriaPrintData LoadTowarHistoriaPrintData(db::Database& db, const QString& ids, const QDate& od,
                                                   const QDate& doDnia) {
   TowarHistoriaPrintData data;
-  data.firma = LoadReportFirma(db);
+  data.firma = CzytajFirme(db);
   data.od = od;
   data.doDnia = doDnia;
   if (ids.isEmpty()) return data;

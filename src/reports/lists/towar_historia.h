@@ -24,7 +24,7 @@ struct TowarHistoriaPrintData {
     // purpose, invoice number, quantity.
     QList<QStringList> wiersze;
   };
-  ReportFirma firma;
+  FirmaDane firma;
   QDate od, doDnia;
   QList<Towar> towary;  // in the order of the ids
 };

@@ -256,8 +256,9 @@ bool SzablonEdit::LoadTemplate() {
 }
 
 void SzablonEdit::BuildPage() {
-  const std::optional<CompanyRow> company =
-      CurrentDatabase ? LoadCompanyRow(*CurrentDatabase) : std::optional<CompanyRow>();
+  std::optional<FirmaDane> company;
+  if (CurrentDatabase)
+    if (FirmaDane firma = CzytajFirme(*CurrentDatabase); firma.jest) company = std::move(firma);
   const TemplatePage page = BuildTemplatePage(TemplateText, Geometry, company, QDate::currentDate());
   Text2[0]->setText(page.invoiceHeader);
   Text2[1]->setText(page.correctionHeader);

@@ -15,48 +15,21 @@ namespace templateeditor {
 
 namespace {
 
-
-QString Field(const db::Recordset& rs, const char* name) {
-  return NzStr(rs.Field(QString::fromLatin1(name)));
-}
-
 void AddText(PageSection& section, const QString& key, const QString& caption) {
   section.elements.append({ElementKind::Text, key, caption});
 }
 
 }  // namespace
 
-std::optional<CompanyRow> LoadCompanyRow(db::Database& database) {
-  db::RecordsetPtr rs =
-      database.OpenRecordset(QStringLiteral("SELECT * FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"));
-  if (rs->Eof()) return std::nullopt;
-  CompanyRow row;
-  row.dodSprzedawca = Field(*rs, "dod_sprzedawca");
-  row.miejscowosc = Field(*rs, "miejscowosc");
-  row.regon = Field(*rs, "regon");
-  row.tel = Field(*rs, "tel");
-  row.fax = Field(*rs, "fax");
-  row.kom = Field(*rs, "kom");
-  row.email = Field(*rs, "email");
-  row.www = Field(*rs, "www");
-  row.nazwaFirmy = Field(*rs, "nazwa_firmy");
-  row.kod = Field(*rs, "kod");
-  row.ul = Field(*rs, "ul");
-  row.bank = Field(*rs, "bank");
-  row.nrKonta = Field(*rs, "nr_konta");
-  row.nip = Field(*rs, "nip");
-  return row;
-}
-
-QString CompanyBlock(const CompanyRow& row) {
+QString CompanyBlock(const FirmaDane& row) {
   const QStringList flags = row.dodSprzedawca.split(QLatin1Char(';'));
   if (flags.size() < 6)
     throw PageError(
         QStringLiteral("Ustawienie danych sprzedawcy (dod_sprzedawca) ma mniej niż sześć pozycji."));
   auto on = [&](int position) { return flags.at(position - 1) == QLatin1String("1"); };
   QStringList lines;
-  lines << row.nazwaFirmy;
-  lines << row.kod + QLatin1Char(' ') + row.miejscowosc + QStringLiteral(", ") + row.ul;
+  lines << row.nazwa;
+  lines << row.kod + QLatin1Char(' ') + row.miejscowosc + QStringLiteral(", ") + row.ulica;
   lines << QStringLiteral("Konto: ") + row.bank + QLatin1Char(' ') + row.nrKonta;
   if (on(1) && !row.regon.isEmpty()) lines << QStringLiteral("REGON: ") + row.regon;
   QString contact;
@@ -69,12 +42,7 @@ QString CompanyBlock(const CompanyRow& row) {
   return lines.join(Crlf());
 }
 
-QString SellerBlock(const CompanyRow& row) {
-  QString block = row.nazwaFirmy + Crlf() + row.kod + QLatin1Char(' ') + row.miejscowosc +
-                  QStringLiteral(", ") + row.ul + Crlf();
-  if (!row.nip.isEmpty()) block += QStringLiteral("NIP: ");
-  return block + row.nip;
-}
+QString SellerBlock(const FirmaDane& row) { return BlokDoWydruku(row.Blok(), NipWBloku::GdyJest); }
 
 float SectionStartHeight(const QString& templateText, const QString& key, float margin) {
   const QString value = GetTemplateValue(key, 1, templateText);
@@ -97,7 +65,7 @@ ScrollRange ScrollRangeFor(double pageSize, double viewSize) {
 }
 
 TemplatePage BuildTemplatePage(const QString& templateText, const PageGeometry& geometry,
-                               const std::optional<CompanyRow>& company, const QDate& today) {
+                               const std::optional<FirmaDane>& company, const QDate& today) {
   TemplatePage page;
   page.invoiceHeader = GetTemplateValue(QStringLiteral("faktura_nazwa"), 1, templateText);
   page.correctionHeader = GetTemplateValue(QStringLiteral("korekta_nazwa"), 1, templateText);
@@ -107,7 +75,7 @@ TemplatePage BuildTemplatePage(const QString& templateText, const PageGeometry& 
   AddText(upper, QStringLiteral("data_cap"), QStringLiteral("data"));
   AddText(upper, QStringLiteral("oryginal"), QStringLiteral("ORYGINAŁ"));
   upper.height = SectionStartHeight(templateText, QStringLiteral("{sekcja_1}"), geometry.marginTop);
-  if (!company) throw PageError(QStringLiteral("Brak danych firmy (opcje_dane_firmy)."));
+  if (!company) throw PageError(QStringLiteral("Brak danych firmy (") + TabelaDanychFirmy() + QStringLiteral(")."));
   const QString shortDate = today.toString(QStringLiteral("yyyy-MM-dd"));
   const QString block = CompanyBlock(*company);
   AddText(upper, QStringLiteral("data"),

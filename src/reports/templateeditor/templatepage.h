@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/db.h"
+#include "shared/firmadane.h"
 
 namespace templateeditor {
 
@@ -29,21 +30,13 @@ class PageError : public std::runtime_error {
   QString description_;
 };
 
-// The firm's row of opcje_dane_firmy, the columns the samples use (Null
-// read as "").
-struct CompanyRow {
-  QString dodSprzedawca, miejscowosc, regon, tel, fax, kom, email, www, nazwaFirmy, kod, ul, bank, nrKonta,
-      nip;
-};
-std::optional<CompanyRow> LoadCompanyRow(db::Database& database);
-
 // The sample of "dane": name, address, account, then the lines the six
 // flags of dod_sprzedawca choose (REGON, e-mail, WWW, phone, mobile, fax),
 // CR LF between lines. PageError when the flags are fewer than six.
-QString CompanyBlock(const CompanyRow& row);
+QString CompanyBlock(const FirmaDane& row);
 // The sample of "sprzedawca": name, address, "NIP: " and the number (an
 // empty last line without one).
-QString SellerBlock(const CompanyRow& row);
+QString SellerBlock(const FirmaDane& row);
 
 // The height a section starts with: 1 for an absent entry or "0", else the
 // number plus `margin`. PageError for a value that is no number.
@@ -92,7 +85,7 @@ struct TemplatePage {
 // PageError without a company row, with short dod_sprzedawca flags, or for
 // a section height that is no number.
 TemplatePage BuildTemplatePage(const QString& templateText, const PageGeometry& geometry,
-                               const std::optional<CompanyRow>& company, const QDate& today);
+                               const std::optional<FirmaDane>& company, const QDate& today);
 
 // ---- The writer --------------------------------------------------------
 

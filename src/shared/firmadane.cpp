@@ -1,0 +1,94 @@
+#include "shared/firmadane.h"
+
+#include "platform/db.h"
+#include "shared/state.h"
+
+namespace {
+
+QString TekstPolaFirmy(const FirmaDane& f, const char* kolumna) {
+  return NzStr(f.Pole(QString::fromLatin1(kolumna)));
+}
+
+}  // namespace
+
+const QString& TabelaDanychFirmy() {
+  static const QString nazwa = QStringLiteral("opcje_dane_firmy");
+  return nazwa;
+}
+
+QVariant FirmaDane::Pole(const QString& kolumna) const {
+  for (const auto& [nazwaKolumny, wartosc] : wiersz)
+    if (nazwaKolumny.compare(kolumna, Qt::CaseInsensitive) == 0) return wartosc;
+  return QVariant();
+}
+
+KontrahentBlok FirmaDane::Blok() const {
+  KontrahentBlok k;
+  k.Nazwa = nazwa;
+  k.Ulica = ulica;
+  k.Kod = kod;
+  k.Miejscowosc = miejscowosc;
+  k.NIP = nip;
+  return k;
+}
+
+FirmaDane CzytajFirme(db::Database& database) {
+  FirmaDane f;
+  db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("SELECT * FROM ") + TabelaDanychFirmy() +
+                                               QStringLiteral(" ORDER BY rowid LIMIT 1"));
+  if (rs->Eof()) return f;
+  f.jest = true;
+  for (int i = 0; i < rs->FieldCount(); ++i) f.wiersz.append({rs->FieldName(i), rs->Field(i)});
+  const KontrahentKolumny kolumny = KontrahentKolumny::Firma();
+  f.nazwa = NzStr(f.Pole(kolumny.nazwa));
+  f.kod = NzStr(f.Pole(kolumny.kod));
+  f.miejscowosc = NzStr(f.Pole(kolumny.miejscowosc));
+  f.ulica = NzStr(f.Pole(kolumny.ulica));
+  f.nip = NzStr(f.Pole(kolumny.nip));
+  f.tel = TekstPolaFirmy(f, "tel");
+  f.fax = TekstPolaFirmy(f, "fax");
+  f.kom = TekstPolaFirmy(f, "kom");
+  f.regon = TekstPolaFirmy(f, "regon");
+  f.nrKonta = TekstPolaFirmy(f, "nr_konta");
+  f.bank = TekstPolaFirmy(f, "bank");
+  f.email = TekstPolaFirmy(f, "email");
+  f.www = TekstPolaFirmy(f, "www");
+  f.miejscowoscWystawianie = TekstPolaFirmy(f, "miejscowosc_wystawianie");
+  f.dodSprzedawca = TekstPolaFirmy(f, "dod_sprzedawca");
+  return f;
+}
+
+bool ZmienFirme(db::Database& database, const std::function<void(db::Recordset&)>& zmien) {
+  db::RecordsetPtr rs = database.OpenRecordset(TabelaDanychFirmy());
+  if (rs->Eof()) return false;
+  rs->Edit();
+  zmien(*rs);
+  rs->Update();
+  return true;
+}
+
+void UstawPolaFirmy(db::Database& database, const QList<QPair<QString, QVariant>>& pola) {
+  if (pola.isEmpty()) return;
+  QStringList przypisania;
+  QVariantList wartosci;
+  for (const auto& [kolumna, wartosc] : pola) {
+    przypisania << kolumna + QStringLiteral(" = ?");
+    wartosci << wartosc;
+  }
+  database.Execute(QStringLiteral("UPDATE ") + TabelaDanychFirmy() + QStringLiteral(" SET ") +
+                       przypisania.join(QStringLiteral(", ")) +
+                       QStringLiteral(" WHERE rowid = (SELECT rowid FROM ") + TabelaDanychFirmy() +
+                       QStringLiteral(" ORDER BY rowid LIMIT 1)"),
+                   wartosci);
+}
+
+QString BlokDoWydruku(const KontrahentBlok& k, NipWBloku nip, bool wierszPoNip) {
+  const QString crlf = QStringLiteral("\r\n");
+  QString blok =
+      k.Nazwa + crlf + k.Kod + QLatin1Char(' ') + k.Miejscowosc + QStringLiteral(", ") + k.Ulica + crlf;
+  if (nip == NipWBloku::Bez) return blok;
+  if (nip == NipWBloku::Zawsze || !k.NIP.isEmpty()) blok += QStringLiteral("NIP: ");
+  blok += k.NIP;
+  if (wierszPoNip) blok += crlf;
+  return blok;
+}
