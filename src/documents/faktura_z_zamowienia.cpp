@@ -10,8 +10,8 @@
 #include "invoices/vat.h"
 #include "platform/crlf.h"
 #include "platform/vb.h"
-#include "shared/kontrahentblok.h"
 #include "shared/firmadane.h"
+#include "shared/kontrahentblok.h"
 #include "shared/state.h"
 #include "shared/words.h"
 

@@ -156,8 +156,8 @@ std::unique_ptr<VBReport> BuildKasaDokReport(const KasaDokPrintData& printData, 
     // Filling.
     numer->Text = d->kind < 2 ? prefix + d->numer : prefix;
     r->Title = numer->Text;
-    data->Text = firma.miejscowoscWystawianie + QStringLiteral(" ") + vb::FormatDate(d->data, QStringLiteral("dd.mm.yyyy")) +
-                 QStringLiteral(" r.");
+    data->Text = firma.miejscowoscWystawianie + QStringLiteral(" ") +
+                 vb::FormatDate(d->data, QStringLiteral("dd.mm.yyyy")) + QStringLiteral(" r.");
     dane->Text = BlokDoWydruku(firma.Blok(), NipWBloku::Bez);
     kontrahentCap->Caption = wyplata ? QStringLiteral("Komu:") : QStringLiteral("Od kogo:");
     kontrahent->Text = BlokDoWydruku(d->kontrahent);
@@ -277,8 +277,8 @@ std::unique_ptr<VBReport> BuildKasaRaportReport(const KasaRaportPrintData& d, co
 
   const FirmaDane& firma = d.firma;
   const kasa::RaportRecord* raport = &d.raport;
-  data->Text = firma.miejscowoscWystawianie + QStringLiteral(" ") + vb::FormatDate(d.dzis, QStringLiteral("dd.mm.yyyy")) +
-               QStringLiteral(" r.");
+  data->Text = firma.miejscowoscWystawianie + QStringLiteral(" ") +
+               vb::FormatDate(d.dzis, QStringLiteral("dd.mm.yyyy")) + QStringLiteral(" r.");
   dane->Text = BlokDoWydruku(firma.Blok(), NipWBloku::Bez);
   tytul->Text = QStringLiteral("RAPORT KASOWY");
   r->Title = tytul->Text;

@@ -118,8 +118,8 @@ VBReportSection* AddZleceniaNumerSection(VBReport& report, const QString& t, con
   line->Height = 0;
   if (between) between(section);
   VBReportSectionLabel* caption = Label(section, "kontrahent_cap", QStringLiteral("Kontrahent:"), t);
-  VBReportSectionTextBox* block =
-      Box(section, "kontrahent", BlokDoWydruku(dok.kontrahent, NipWBloku::Zawsze, true) + extraLines, true, t);
+  VBReportSectionTextBox* block = Box(
+      section, "kontrahent", BlokDoWydruku(dok.kontrahent, NipWBloku::Zawsze, true) + extraLines, true, t);
   if (shiftCaption) {
     block->Left -= caption->Left;
     caption->Left = 0;

@@ -21,19 +21,19 @@
 #include "controls/dcstyles.h"
 #include "controls/shad.h"
 #include "internet/sendtonet.h"
+#include "platform/crlf.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/dialogs_common.h"
 #include "shared/eventhook.h"
 #include "shared/files.h"
+#include "shared/firmadane.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/modal.h"
-#include "shared/firmadane.h"
 #include "shared/state.h"
 #include "shared/textmaxedit.h"
 #include "shared/xmlexport.h"
-#include "platform/crlf.h"
 
 namespace {
 

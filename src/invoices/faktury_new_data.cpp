@@ -6,6 +6,7 @@
 #include "documents/zamowienia_data.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_sumy.h"
+#include "invoices/korekty_data.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/firmadane.h"
@@ -13,7 +14,6 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
-#include "invoices/korekty_data.h"
 
 namespace fakturynew {
 
@@ -289,7 +289,8 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap) {
               zaplacono, f.dataZaplaty, true, QString());
   }
 
-  UstawPolaFirmy(db, {{QStringLiteral("osoba_last"), OsobaFirmy(f.osoba)}, {QStringLiteral("sposob_last"), f.sposob}});
+  UstawPolaFirmy(
+      db, {{QStringLiteral("osoba_last"), OsobaFirmy(f.osoba)}, {QStringLiteral("sposob_last"), f.sposob}});
 
   if (f.terminarz && !f.proforma) {
     const QString tresc =

@@ -272,9 +272,7 @@ void FillWezwanieReport(VBReport& report, const WezwaniePrintData& d, const std:
                                 QStringLiteral(" r.");
   }
 
-  if (d.odbiorca)
-    SetCaption(report, 1,
-               QStringLiteral("Odbiorca:") + Crlf() + BlokDoWydruku(*d.odbiorca));
+  if (d.odbiorca) SetCaption(report, 1, QStringLiteral("Odbiorca:") + Crlf() + BlokDoWydruku(*d.odbiorca));
 
   const double roznica = P(p) - W(p);
   const QString kwota = KwotaDoZaplaty(d);

@@ -109,7 +109,7 @@ Sprawdzenie SprawdzWezwanie(const WezwaniePola& pola);
 struct WezwaniePrintData {
   WezwaniePola pola;
   QDate dzisiaj;
-  FirmaDane firma;  // the letter's header and account number
+  FirmaDane firma;                         // the letter's header and account number
   std::optional<QString> pierwszeKonto;    // numer of the first firma_konta row
   std::optional<KontrahentBlok> odbiorca;  // the contractor nKontrahent
   WalutaDokumentu waluta;                  // of the invoice inID; symbol "" at rate 1

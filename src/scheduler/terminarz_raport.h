@@ -23,7 +23,7 @@ struct TerminarzPrintData {
     QDate day;
     QList<Row> rows;
   };
-  FirmaDane firma;  // read by the caller
+  FirmaDane firma;    // read by the caller
   QList<Day> days;    // only the days with plans, in the given order
 };
 // The plans of the days by the day rule. Throws db::Error, and

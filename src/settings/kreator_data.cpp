@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "settings/blocktext.h"
 #include "shared/firmadane.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "settings/blocktext.h"
 
 namespace kreator {
 

@@ -13,11 +13,11 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
+#include "settings/blocktext.h"
 #include "shared/firmadane.h"
 #include "shared/numbering.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "settings/blocktext.h"
 
 namespace opcje {
 

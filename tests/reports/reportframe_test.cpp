@@ -76,8 +76,8 @@ class ReportFrame : public ::testing::Test {
       FrameHeader header;
       header.title = report->Title;
       header.rule = true;
-      AddFramePageHeader(*report, *t, CzytajFirme(*db_), header,
-                         QDateTime(QDate(2010, 3, 3), QTime(14, 5)), styling);
+      AddFramePageHeader(*report, *t, CzytajFirme(*db_), header, QDateTime(QDate(2010, 3, 3), QTime(14, 5)),
+                         styling);
       VBReportTable* table = report->Tables(report->AddTable(QString()));
       table->SetColsCount(6);
       UstawTabeleSzablonu(*table, *t, 700);

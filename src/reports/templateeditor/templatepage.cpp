@@ -75,7 +75,8 @@ TemplatePage BuildTemplatePage(const QString& templateText, const PageGeometry& 
   AddText(upper, QStringLiteral("data_cap"), QStringLiteral("data"));
   AddText(upper, QStringLiteral("oryginal"), QStringLiteral("ORYGINAŁ"));
   upper.height = SectionStartHeight(templateText, QStringLiteral("{sekcja_1}"), geometry.marginTop);
-  if (!company) throw PageError(QStringLiteral("Brak danych firmy (") + TabelaDanychFirmy() + QStringLiteral(")."));
+  if (!company)
+    throw PageError(QStringLiteral("Brak danych firmy (") + TabelaDanychFirmy() + QStringLiteral(")."));
   const QString shortDate = today.toString(QStringLiteral("yyyy-MM-dd"));
   const QString block = CompanyBlock(*company);
   AddText(upper, QStringLiteral("data"),
