@@ -20,12 +20,14 @@ struct FirmaDane {
   bool jest = false;  // false: the file has no firm row (every text "")
   // The block, Null read as "".
   QString nazwa, kod, miejscowosc, ulica, nip;
-  QString tel, fax, kom, regon, nrKonta, bank, email, www;
-  QString miejscowoscWystawianie;  // where documents are issued
+  // Each further member has its own initialiser, so that a block given as
+  // {jest, nazwa, kod, miejscowosc, ulica, nip} leaves the rest empty.
+  QString tel{}, fax{}, kom{}, regon{}, nrKonta{}, bank{}, email{}, www{};
+  QString miejscowoscWystawianie{};  // where documents are issued
   // The seller's extras a printout shows: six ";"-separated flags.
-  QString dodSprzedawca;
+  QString dodSprzedawca{};
   // Every column of the row as stored (Null kept), in the table's order.
-  QList<QPair<QString, QVariant>> wiersz;
+  QList<QPair<QString, QVariant>> wiersz{};
 
   // A column of the row as stored; an invalid value when there is no row or
   // no such column. Names are matched without regard to case.
