@@ -54,8 +54,9 @@ struct CompanyStartValues {
   QString amountFormat;
   QString inneOpcje;
 };
-// The amount format and settings text of the firm's row of CurrentDatabase; found false when there is none. A
-// Null settings text reads as an empty text.
+// The amount format and settings text of the firm's row of CurrentDatabase;
+// found false when there is none. A Null settings text reads as an empty
+// text.
 CompanyStartValues ReadCompanyStartValues();
 
 // A page kind (0, 1 or 2) from stored text; anything else (missing,
