@@ -1,16 +1,33 @@
 #include "documents/okno_edytora.h"
 
+#include <QCheckBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QEvent>
 #include <QFont>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPoint>
+#include <QPushButton>
 #include <QRect>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
 #include <QWidget>
 
 #include "controls/bluecommand.h"
+#include "mainwindow/panel.h"
+#include "platform/askdestructive.h"
+#include "platform/msgbox.h"
+#include "registers/towar_mini.h"
 #include "shared/eventhook.h"
+#include "shared/flatlook.h"
 #include "shared/guard.h"
+#include "shared/numbering.h"
+#include "shared/state.h"
 
 namespace {
 
@@ -18,7 +35,7 @@ constexpr int kSzerokoscPrzycisku = 96;
 
 }  // namespace
 
-OknoEdytora::OknoEdytora(QWidget* parent) : QDialog(parent) {}
+OknoEdytora::OknoEdytora(const QString& id, Panel* panel) : QDialog(panel), poleId(id), panel_(panel) {}
 
 int OknoEdytora::GoraPrzyciskow() const { return height() - kMargines - kWysokoscPrzycisku - 5; }
 
@@ -61,28 +78,261 @@ void OknoEdytora::ZbudujPrzyciski() {
 
 void OknoEdytora::ButtonClose_Click() { reject(); }
 
+// ---- Fields --------------------------------------------------------------------
+
+void OknoEdytora::PolaTekstu(const QString& przedrostek, std::span<QLineEdit*> jednowierszowe,
+                             std::span<QPlainTextEdit*> wielowierszowe) {
+  przedrostek_ = przedrostek;
+  jednowierszowe_ = jednowierszowe;
+  wielowierszowe_ = wielowierszowe;
+}
+
+QString OknoEdytora::Tekst(int index) const {
+  if (index < 0 || size_t(index) >= jednowierszowe_.size()) return QString();
+  if (QLineEdit* box = jednowierszowe_[size_t(index)]) return box->text();
+  return wielowierszowe_[size_t(index)]->toPlainText();
+}
+
+void OknoEdytora::SetTekst(int index, const QString& text) {
+  if (index < 0 || size_t(index) >= jednowierszowe_.size()) return;
+  if (QLineEdit* box = jednowierszowe_[size_t(index)])
+    box->setText(text);
+  else
+    wielowierszowe_[size_t(index)]->setPlainText(text);
+}
+
 QLabel* OknoEdytora::Etykieta(QWidget* strona, const QString& tekst, int x, int y, int w) {
   auto* label = new QLabel(tekst, strona);
   label->setGeometry(x, y + 3, w, 17);
   return label;
 }
 
-QLineEdit* OknoEdytora::PoleTekstu(QWidget* strona, const QString& nazwa, int x, int y, int w, int dlugosc) {
+QLineEdit* OknoEdytora::PoleTekstu(QWidget* strona, int index, int x, int y, int w, int dlugosc) {
   auto* box = new QLineEdit(strona);
-  box->setObjectName(nazwa);
+  box->setObjectName(przedrostek_ + QString::number(index));
   box->setGeometry(x, y, w, 22);
   box->setMaxLength(dlugosc);
   box->installEventFilter(this);
+  jednowierszowe_[size_t(index)] = box;
   return box;
 }
 
-QPlainTextEdit* OknoEdytora::PoleWielowierszowe(QWidget* strona, const QString& nazwa, const QRect& obszar) {
+QPlainTextEdit* OknoEdytora::PoleWielowierszowe(QWidget* strona, int index, const QRect& obszar) {
   auto* box = new QPlainTextEdit(strona);
-  box->setObjectName(nazwa);
+  box->setObjectName(przedrostek_ + QString::number(index));
   box->setGeometry(obszar);
   box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   box->setTabChangesFocus(true);
   OnFocus(
       box, [this] { ButtonOK->SetDisplayAsDefault(false); }, [this] { ButtonOK->SetDisplayAsDefault(true); });
+  wielowierszowe_[size_t(index)] = box;
   return box;
+}
+
+QLineEdit* OknoEdytora::PoleNumeru(QWidget* strona, int y, int w, int dlugosc) {
+  Etykieta(strona, QStringLiteral("Numer:"), 10, y, 116);
+  numer_ = PoleTekstu(strona, 0, 130, y, w, dlugosc);
+  QFont bold = numer_->font();
+  bold.setBold(true);
+  numer_->setFont(bold);
+  return numer_;
+}
+
+QDateEdit* OknoEdytora::PoleDaty(QWidget* strona, const QString& nazwa, const QString& etykieta, int y,
+                                 int w) {
+  Etykieta(strona, etykieta, 10, y, 116);
+  auto* picker = new QDateEdit(strona);
+  picker->setObjectName(nazwa);
+  picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  picker->setCalendarPopup(true);
+  picker->setGeometry(130, y, w, 22);
+  return picker;
+}
+
+QDateEdit* OknoEdytora::PoleDatyWystawienia(QWidget* strona, const QString& nazwa, int y, int w) {
+  dataWystawienia_ = PoleDaty(strona, nazwa, QStringLiteral("Data wystawienia:"), y, w);
+  return dataWystawienia_;
+}
+
+QCheckBox* OknoEdytora::PoleWyboru(QWidget* strona, const QString& etykieta, const QString& nazwa, int y) {
+  auto* box = new QCheckBox(etykieta, strona);
+  box->setObjectName(nazwa);
+  box->setLayoutDirection(Qt::RightToLeft);
+  box->setGeometry(10, y, box->sizeHint().width(), 20);
+  return box;
+}
+
+QFrame* OknoEdytora::LiniaPodwojna(QWidget* strona, const QRect& obszar) {
+  liniaPodwojna_ = new QFrame(strona);
+  liniaPodwojna_->setObjectName(QStringLiteral("DblLine0"));
+  liniaPodwojna_->setGeometry(obszar);
+  liniaPodwojna_->installEventFilter(this);
+  return liniaPodwojna_;
+}
+
+QPushButton* OknoEdytora::PolaCzynnosci(QWidget* strona, const UkladCzynnosci& u) {
+  Etykieta(strona, QStringLiteral("Rodzaj czynności:"), 10, u.y[0], u.szerokoscEtykiety);
+  PoleTekstu(strona, u.indeks[0], u.x, u.y[0], u.szerokosc - 34);
+  QPushButton* select = PrzyciskWyboru(strona, u.x + u.szerokosc - 30, u.y[0]);
+  Etykieta(strona, QStringLiteral("Przedmiot / tytuł zlecenia:"), 10, u.y[1], u.szerokoscEtykiety);
+  PoleTekstu(strona, u.indeks[1], u.x, u.y[1], u.szerokosc);
+  Etykieta(strona, QStringLiteral("Dodatkowe informacje:"), 10, u.y[2], u.szerokoscEtykiety);
+  PoleWielowierszowe(strona, u.indeks[2], QRect(u.x, u.y[2], u.szerokosc, u.wysokosc[0]));
+  Etykieta(strona, QStringLiteral("Opis / zakres czynności:"), 10, u.y[3], u.szerokoscEtykiety);
+  PoleWielowierszowe(strona, u.indeks[3], QRect(u.x, u.y[3], u.szerokosc, u.wysokosc[1]));
+  return select;
+}
+
+QPushButton* OknoEdytora::PrzyciskWyboru(QWidget* strona, int x, int y) {
+  auto* button = new QPushButton(QStringLiteral("..."), strona);
+  button->setObjectName(QStringLiteral("ButtonSelect"));
+  button->setGeometry(x, y, 30, 22);
+  button->setAutoDefault(false);
+  return button;
+}
+
+void OknoEdytora::WybierzCzynnosc(QLineEdit* box) {
+  clsTowarMini picker;
+  picker.Sprzedaz = true;
+  picker.Rodzaj = 2;
+  picker.MultiSelect = false;
+  picker.Show(this);
+  if (!picker.Id.isEmpty()) box->setText(picker.Nazwa);
+}
+
+// ---- Contractor ----------------------------------------------------------------
+
+void OknoEdytora::ZbudujRamke(QWidget* strona, const QRect& ramka, const QRect& blok,
+                              const QPoint& przycisk) {
+  ramka_ = NowaRamkaKontrahenta(strona, ramka, blok, przycisk);
+  poleAdres_bg = ramka_.tlo;
+  poleKontrahent = ramka_.etykieta;
+  ButtonEditAdres = ramka_.edytuj;
+  connect(ButtonEditAdres, &QPushButton::clicked, this, Guarded(this, &OknoEdytora::ButtonEditAdres_Click));
+}
+
+void OknoEdytora::KontrahentRefresh() { PokazKontrahenta(kontrahent_, ramka_); }
+
+void OknoEdytora::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_); }
+
+// ---- Load ----------------------------------------------------------------------
+
+void OknoEdytora::ZaladujPowloke() {
+  kontrahent_ = clsKonData();
+  SetFlatBorder(poleAdres_bg);
+  SetFlatBorders(this, QStringLiteral("TextBox"));
+  SetFlatBorders(this, QStringLiteral("DTPicker"));
+  time_ = QTime(0, 0);
+  dataWystawienia_->setDate(QDate::currentDate());
+  if (liniaPodwojna_) DrawDblLines({liniaPodwojna_}, 0);
+}
+
+void OknoEdytora::WczytajNumeracje(zamowienia::Kind rodzaj) {
+  if (!CurrentDatabase) return;
+  try {
+    const zamowienia::NumberingState state = zamowienia::LoadNumbering(*CurrentDatabase, rodzaj);
+    Forma_Numeru = state.forma;
+    if (IsNew()) {
+      Numer_Dok = zamowienia::ProposeCounter(state, QDate::currentDate(), numbering::AskRestart);
+      GenerujNumer();
+    }
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+  }
+}
+
+void OknoEdytora::PokazZapisane(const KontrahentBlok& kontrahent, const QDateTime& data) {
+  static_cast<KontrahentBlok&>(kontrahent_) = kontrahent;
+  KontrahentRefresh();
+  if (data.isValid()) {
+    dataWystawienia_->setDate(data.date());
+    time_ = data.time();
+  }
+}
+
+// ---- Number --------------------------------------------------------------------
+
+void OknoEdytora::GenerujNumer() {
+  Numer_Dok = numbering::CounterFromText(numer_->text(), Numer_Dok);
+  numer_->setText(numbering::GenerujNumer(Forma_Numeru, Numer_Dok, dataWystawienia_->date()));
+}
+
+void OknoEdytora::DokonczNumer() {
+  if (IsNew() && numer_->hasFocus()) GenerujNumer();
+}
+
+bool OknoEdytora::ZastapicDokument() {
+  return vb::AskDestructive(
+      QStringLiteral("Dokument o podanym numerze już istnieje w bazie. Czy chcesz go zastąpić?"), QString(),
+      vb::vbYesNo);
+}
+
+qint64 OknoEdytora::Id() const { return IsNew() ? -1 : poleId.toLongLong(); }
+
+bool OknoEdytora::eventFilter(QObject* watched, QEvent* event) {
+  if (liniaPodwojna_ && watched == liniaPodwojna_ && event->type() == QEvent::Resize) {
+    DrawDblLines({liniaPodwojna_}, 0);
+    return false;
+  }
+  for (QLineEdit* box : jednowierszowe_) {
+    if (!box || watched != box) continue;
+    if (event->type() == QEvent::FocusIn) {
+      if (box == numer_ && IsNew()) box->setText(QString::number(Numer_Dok));
+      // After the click that gave the focus has placed the cursor.
+      QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    } else if (event->type() == QEvent::FocusOut && box == numer_ && IsNew()) {
+      RunGuarded([this] { GenerujNumer(); });
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// ---- Goods lines ---------------------------------------------------------------
+
+OknoEdytoraLinii::OknoEdytoraLinii(const QString& id, Panel* panel) : OknoEdytora(id, panel) {}
+
+void OknoEdytoraLinii::ZbudujSiatke(QWidget* strona, const QRect& obszar, int yPrzyciskow) {
+  const LinieGridOkno grid = NowaSiatkaLinii(strona, obszar, yPrzyciskow);
+  Lista = grid.Lista;
+  ButtonAdd = grid.ButtonAdd;
+  ButtonEdit = grid.ButtonEdit;
+  ButtonDel = grid.ButtonDel;
+  ButtonWaluta = grid.ButtonWaluta;
+  linie_ = LinieGrid(Lista);
+  connect(ButtonAdd, &BlueCommand::Click, this, Guarded(this, &OknoEdytoraLinii::ButtonAdd_Click));
+  connect(ButtonEdit, &BlueCommand::Click, this, Guarded(this, &OknoEdytoraLinii::ButtonEdit_Click));
+  connect(ButtonDel, &BlueCommand::Click, this, Guarded(this, &OknoEdytoraLinii::ButtonDel_Click));
+  OnDoubleClick(Lista->viewport(), [this] { RunGuarded([this] { ButtonEdit_Click(); }); });
+}
+
+void OknoEdytoraLinii::ZaladujSiatke() {
+  SetFlatBorder(Lista);
+  SetFlatBorders(this, QStringLiteral("MaskEdBox"));
+  linie_.Reset();
+}
+
+bool OknoEdytoraLinii::GotowyDoZapisu() {
+  DokonczNumer();
+  if (linie_.Count() > 0) return true;
+  vb::MsgBox(QStringLiteral("Brak towaru!"), vb::vbExclamation);
+  return false;
+}
+
+LinieGrid::Edycja OknoEdytoraLinii::LineDialog() {
+  LinieGrid::Edycja e = EdycjaLinii();
+  e.owner = this;
+  e.kontrahentId = kontrahent_.Id;
+  return e;
+}
+
+void OknoEdytoraLinii::ButtonAdd_Click() { linie_.Dodaj(LineDialog(), JednostkaLinii()); }
+
+void OknoEdytoraLinii::ButtonEdit_Click() {
+  if (Lista->rowCount() == 0 || Lista->currentRow() < 0) return;
+  linie_.Edytuj(Lista->currentRow() + 1, false, LineDialog(), JednostkaLinii());
+}
+
+void OknoEdytoraLinii::ButtonDel_Click() {
+  if (Lista->rowCount() == 0 || Lista->currentRow() < 0) return;
+  linie_.Usun(Lista->currentRow() + 1);
 }

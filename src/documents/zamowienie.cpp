@@ -1,15 +1,12 @@
 #include "documents/zamowienie.h"
 
 #include <QDateEdit>
-#include <QEvent>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextCursor>
-#include <QTimer>
 
 #include "controls/bluecommand.h"
 #include "documents/faktura_z_zamowienia.h"
@@ -20,25 +17,21 @@
 #include "invoices/faktury_new_open.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
-#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_page.h"
 #include "registers/korespondencja.h"
 #include "registers/register_rows.h"
-#include "shared/eventhook.h"
-#include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
-#include "shared/numbering.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
 namespace {
 
-constexpr int kWidth = 584;   // 8760 twips
-constexpr int kHeight = 462;  // 6930 twips
+constexpr int kZamowienieWidth = 584;   // 8760 twips
+constexpr int kZamowienieHeight = 462;  // 6930 twips
 
 // The id of the list's current row; nothing without one or for a key that
 // holds no id.
@@ -53,90 +46,54 @@ std::optional<qint64> CurrentKey(ZamowieniaPage& page) {
 
 }  // namespace
 
-Zamowienie::Zamowienie(const QString& id, Panel* panel) : OknoEdytora(panel), poleId(id), panel_(panel) {
+Zamowienie::Zamowienie(const QString& id, Panel* panel) : OknoEdytoraLinii(id, panel) {
   BuildWindow();
   Form_Load();
 }
 
 void Zamowienie::BuildWindow() {
+  PolaTekstu(QStringLiteral("poleTxt"), poleTxt, poleTxtMemo);
   const QList<QWidget*> tabs =
-      ZbudujPowloke(QStringLiteral("Zamowienie"), QStringLiteral("Zamówienie"), kWidth, kHeight,
-                    {QStringLiteral("Ogólne"), QStringLiteral("Inne")});
+      ZbudujPowloke(QStringLiteral("Zamowienie"), QStringLiteral("Zamówienie"), kZamowienieWidth,
+                    kZamowienieHeight, {QStringLiteral("Ogólne"), QStringLiteral("Inne")});
   BuildOgolne(tabs[0]);
   BuildInne(tabs[1]);
   ZbudujPrzyciski();
 
-  connect(ButtonAdd, &BlueCommand::Click, this, Guarded(this, &Zamowienie::ButtonAdd_Click));
-  connect(ButtonEdit, &BlueCommand::Click, this, Guarded(this, &Zamowienie::ButtonEdit_Click));
-  connect(ButtonDel, &BlueCommand::Click, this, Guarded(this, &Zamowienie::ButtonDel_Click));
-  connect(ButtonEditAdres, &QPushButton::clicked, this, Guarded(this, &Zamowienie::ButtonEditAdres_Click));
-  OnDoubleClick(Lista->viewport(), [this] { RunGuarded([this] { ButtonEdit_Click(); }); });
   for (int i = 1; i < 3; ++i)
     connect(poleData[size_t(i)], &QDateEdit::dateChanged, this, [this, i] { nullDate_[size_t(i)] = false; });
 }
 
 void Zamowienie::BuildOgolne(QWidget* tab) {
-  auto line = [this, tab](int i, int x, int y, int w, int length) {
-    poleTxt[size_t(i)] = PoleTekstu(tab, QStringLiteral("poleTxt%1").arg(i), x, y, w, length);
-  };
-  auto date = [this, tab](int i, const QString& caption, int y) {
-    Etykieta(tab, caption, 10, y, 116);
-    auto* picker = new QDateEdit(tab);
-    picker->setObjectName(QStringLiteral("poleData%1").arg(i));
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setCalendarPopup(true);
-    picker->setGeometry(130, y, 150, 22);
-    poleData[size_t(i)] = picker;
-  };
-  Etykieta(tab, QStringLiteral("Numer:"), 10, 8, 116);
-  line(0, 130, 8, 150, 50);
-  QFont bold = poleTxt[0]->font();
-  bold.setBold(true);
-  poleTxt[0]->setFont(bold);
-  date(0, QStringLiteral("Data wystawienia:"), 32);
-  date(1, QStringLiteral("Data zapłaty:"), 56);
-  date(2, QStringLiteral("Data realizacji:"), 80);
+  PoleNumeru(tab, 8, 150, 50);
+  poleData[0] = PoleDatyWystawienia(tab, QStringLiteral("poleData0"), 32, 150);
+  poleData[1] = PoleDaty(tab, QStringLiteral("poleData1"), QStringLiteral("Data zapłaty:"), 56, 150);
+  poleData[2] = PoleDaty(tab, QStringLiteral("poleData2"), QStringLiteral("Data realizacji:"), 80, 150);
   Etykieta(tab, QStringLiteral("Telefon:"), 10, 104, 116);
-  line(1, 130, 104, 150, 100);
+  PoleTekstu(tab, 1, 130, 104, 150, 100);
   Etykieta(tab, QStringLiteral("E-mail:"), 10, 128, 116);
-  line(2, 130, 128, 150, 100);
+  PoleTekstu(tab, 2, 130, 128, 150, 100);
   Etykieta(tab, QStringLiteral("Inne #1:"), 300, 104, 60);
-  line(3, 364, 104, 186, 255);
+  PoleTekstu(tab, 3, 364, 104, 186);
   Etykieta(tab, QStringLiteral("Inne #2:"), 300, 128, 60);
-  line(4, 364, 128, 186, 255);
+  PoleTekstu(tab, 4, 364, 128, 186);
 
-  ramka_ = NowaRamkaKontrahenta(tab, QRect(300, 8, 250, 90), QRect(6, 4, 238, 60), QPoint(170, 62));
-  poleAdres_bg = ramka_.tlo;
-  poleKontrahent = ramka_.etykieta;
-  ButtonEditAdres = ramka_.edytuj;
+  ZbudujRamke(tab, QRect(300, 8, 250, 90), QRect(6, 4, 238, 60), QPoint(170, 62));
 
   // An order has no currency: the button stays hidden and opens nothing.
-  const LinieGridOkno grid = NowaSiatkaLinii(tab, QRect(10, 158, 540, 178), 342);
-  Lista = grid.Lista;
-  ButtonAdd = grid.ButtonAdd;
-  ButtonEdit = grid.ButtonEdit;
-  ButtonDel = grid.ButtonDel;
-  ButtonWaluta = grid.ButtonWaluta;
-  linie_ = LinieGrid(Lista);
+  ZbudujSiatke(tab, QRect(10, 158, 540, 178), 342);
 }
 
 void Zamowienie::BuildInne(QWidget* tab) {
-  auto line = [this, tab](int i, int x, int y, int w, int length) {
-    poleTxt[size_t(i)] = PoleTekstu(tab, QStringLiteral("poleTxt%1").arg(i), x, y, w, length);
-  };
-  auto memo = [this, tab](int i, int x, int y, int w, int h) {
-    poleTxtMemo[size_t(i)] = PoleWielowierszowe(tab, QStringLiteral("poleTxt%1").arg(i), QRect(x, y, w, h));
-  };
   Etykieta(tab, QStringLiteral("Uwagi:"), 10, 8, 150);
-  memo(5, 10, 28, 540, 130);
+  PoleWielowierszowe(tab, 5, QRect(10, 28, 540, 130));
   auto* heading = Etykieta(tab, QStringLiteral("Adres do korespondencji:"), 10, 168, 300);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
   Etykieta(tab, QStringLiteral("Nazwisko lub nazwa firmy:"), 10, 194, 150);
-  memo(6, 164, 194, 386, 60);
   // The name's column holds 255 characters; the box takes no more.
-  QPlainTextEdit* name = poleTxtMemo[6];
+  QPlainTextEdit* name = PoleWielowierszowe(tab, 6, QRect(164, 194, 386, 60));
   connect(name, &QPlainTextEdit::textChanged, this, [name] {
     const QString text = name->toPlainText();
     if (text.size() <= 255) return;
@@ -144,35 +101,18 @@ void Zamowienie::BuildInne(QWidget* tab) {
     name->moveCursor(QTextCursor::End);
   });
   Etykieta(tab, QStringLiteral("Ulica:"), 10, 262, 150);
-  line(7, 164, 262, 386, 255);
+  PoleTekstu(tab, 7, 164, 262, 386);
   Etykieta(tab, QStringLiteral("Kod, miejscowość:"), 10, 290, 150);
-  line(8, 164, 290, 70, 6);
-  line(9, 240, 290, 310, 255);
+  PoleTekstu(tab, 8, 164, 290, 70, 6);
+  PoleTekstu(tab, 9, 240, 290, 310);
 }
 
 void Zamowienie::Form_Load() {
-  kontrahent_ = clsKonData();
-  SetFlatBorder(Lista);
-  SetFlatBorder(poleAdres_bg);
-  SetFlatBorders(this, QStringLiteral("TextBox"));
-  SetFlatBorders(this, QStringLiteral("MaskEdBox"));
-  SetFlatBorders(this, QStringLiteral("DTPicker"));
-  linie_.Reset();
-  time_ = QTime(0, 0);
+  ZaladujPowloke();
+  ZaladujSiatke();
   for (QDateEdit* picker : poleData) picker->setDate(QDate::currentDate());
   nullDate_ = {};
-  if (!CurrentDatabase) return;
-  try {
-    const zamowienia::NumberingState state =
-        zamowienia::LoadNumbering(*CurrentDatabase, zamowienia::Zamowienia);
-    Forma_Numeru = state.forma;
-    if (IsNew()) {
-      Numer_Dok = zamowienia::ProposeCounter(state, QDate::currentDate(), numbering::AskRestart);
-      GenerujNumer();
-    }
-  } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
-  }
+  WczytajNumeracje(zamowienia::Zamowienia);
 }
 
 bool Zamowienie::GetInfo() {
@@ -184,13 +124,7 @@ bool Zamowienie::GetInfo() {
   poleId = QString::number(stored->id);
   Form_Load();
   ButtonWaluta->setText(QStringLiteral("Waluta: PLN"));
-  static_cast<KontrahentBlok&>(kontrahent_) = stored->kontrahent;
-  KontrahentRefresh();
-  // A stored order without a date keeps the date of the load.
-  if (stored->data.isValid()) {
-    poleData[0]->setDate(stored->data.date());
-    time_ = stored->data.time();
-  }
+  PokazZapisane(stored->kontrahent, stored->data);
   // A date column left empty shows today and stays empty unless changed.
   const std::optional<QDateTime> dates[2] = {stored->dataZaplaty, stored->dataRealizacji};
   for (int i = 1; i < 3; ++i) {
@@ -212,33 +146,10 @@ bool Zamowienie::GetInfo() {
   return true;
 }
 
-void Zamowienie::KontrahentRefresh() { PokazKontrahenta(kontrahent_, ramka_); }
+// ---- Grid ----------------------------------------------------------------------
 
-void Zamowienie::GenerujNumer() {
-  Numer_Dok = numbering::CounterFromText(poleTxt[0]->text(), Numer_Dok);
-  poleTxt[0]->setText(numbering::GenerujNumer(Forma_Numeru, Numer_Dok, poleData[0]->date()));
-}
-
-// ---- Lists and grid ----------------------------------------------------------
-
-QString Zamowienie::Tekst(int index) const {
-  if (index < 0 || index >= 10) return QString();
-  if (poleTxt[size_t(index)]) return poleTxt[size_t(index)]->text();
-  return poleTxtMemo[size_t(index)]->toPlainText();
-}
-
-void Zamowienie::SetTekst(int index, const QString& text) {
-  if (index < 0 || index >= 10) return;
-  if (poleTxt[size_t(index)])
-    poleTxt[size_t(index)]->setText(text);
-  else
-    poleTxtMemo[size_t(index)]->setPlainText(text);
-}
-
-LinieGrid::Edycja Zamowienie::LineDialog() {
+LinieGrid::Edycja Zamowienie::EdycjaLinii() const {
   LinieGrid::Edycja e;
-  e.owner = this;
-  e.kontrahentId = kontrahent_.Id;
   // Only goods picked from the register can be stored, and the pick brings
   // their own rate; the proposal of an empty line is never kept.
   e.stawka = QStringLiteral("22");
@@ -247,43 +158,15 @@ LinieGrid::Edycja Zamowienie::LineDialog() {
   return e;
 }
 
-void Zamowienie::ButtonAdd_Click() { linie_.Dodaj(LineDialog(), hidePolaJm); }
-
-void Zamowienie::ButtonEdit_Click() {
-  if (Lista->rowCount() == 0 || Lista->currentRow() < 0) return;
-  linie_.Edytuj(Lista->currentRow() + 1, false, LineDialog(), hidePolaJm);
-}
-
 void Zamowienie::ButtonDel_Click() {
-  // The only line (or none): the grid is cut back to its header.
   if (Lista->rowCount() <= 1) {
     linie_.Wyczysc();
     return;
   }
-  if (Lista->currentRow() < 0) return;
-  linie_.Usun(Lista->currentRow() + 1);
-}
-
-// ---- Controls ------------------------------------------------------------------
-
-bool Zamowienie::eventFilter(QObject* watched, QEvent* event) {
-  for (int i : {0, 1, 2, 3, 4, 7, 8, 9}) {
-    QLineEdit* box = poleTxt[size_t(i)];
-    if (watched != box) continue;
-    if (event->type() == QEvent::FocusIn) {
-      if (i == 0 && IsNew()) box->setText(QString::number(Numer_Dok));
-      // After the click that gave the focus has placed the cursor.
-      QTimer::singleShot(0, box, [box] { box->selectAll(); });
-    } else if (event->type() == QEvent::FocusOut && i == 0 && IsNew()) {
-      RunGuarded([this] { GenerujNumer(); });
-    }
-  }
-  return QDialog::eventFilter(watched, event);
+  OknoEdytoraLinii::ButtonDel_Click();
 }
 
 // ---- Save ----------------------------------------------------------------------
-
-qint64 Zamowienie::Id() const { return IsNew() ? -1 : poleId.toLongLong(); }
 
 zamowienie::Zamowienie Zamowienie::Document() const {
   zamowienie::Zamowienie z;
@@ -307,23 +190,13 @@ zamowienie::Zamowienie Zamowienie::Document() const {
 }
 
 void Zamowienie::ButtonOK_Click() {
-  // Enter saves while the number box shows the bare counter: form the number
-  // first, as leaving the box would.
-  if (IsNew() && poleTxt[0]->hasFocus()) GenerujNumer();
-  if (linie_.Count() == 0) {
-    vb::MsgBox(QStringLiteral("Brak towaru!"), vb::vbExclamation);
-    return;
-  }
+  if (!GotowyDoZapisu()) return;
   db::Database& db = *CurrentDatabase;
   zamowienie::ZapisOpcje opcje;
   qint64 id = -1;
   try {
     opcje.zastap = zamowienie::Duplikat(db, Tekst(0), IsNew() ? 0 : Id());
-    if (opcje.zastap &&
-        !vb::AskDestructive(
-            QStringLiteral("Dokument o podanym numerze już istnieje w bazie. Czy chcesz go zastąpić?"),
-            QString(), vb::vbYesNo))
-      return;
+    if (opcje.zastap && !ZastapicDokument()) return;
     if (IsNew()) opcje.licznik = Numer_Dok;
     id = zamowienie::Zapisz(db, Document(), linie_.Lines(), opcje);
   } catch (const db::Error& error) {
@@ -335,8 +208,6 @@ void Zamowienie::ButtonOK_Click() {
     RunGuarded([this, id] { ZamowieniaPage::Of(*panel_).UpdateListRow(zamowienia::Zamowienia, id); });
   accept();
 }
-
-void Zamowienie::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_); }
 
 // ---- Commands of the orders page ---------------------------------------------
 

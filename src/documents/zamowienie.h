@@ -6,30 +6,20 @@
 // (zamowienie_data.h); only after the commit come the list row and the
 // close. A failed save shows the error and keeps the window with its input.
 #include <QString>
-#include <QStringList>
-#include <QTime>
 #include <array>
 
 #include "documents/dokument_bloki.h"
-#include "documents/kontrahent_ramka.h"
-#include "documents/linie_grid.h"
 #include "documents/okno_edytora.h"
 #include "documents/zamowienie_data.h"
-#include "registers/kondata.h"
 #include "shared/waluta.h"
 
-class BlueCommand;
 class Panel;
 class QDateEdit;
-class QFrame;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
-class QTableWidget;
 class ZamowieniaPage;
 
-class Zamowienie : public OknoEdytora {
+class Zamowienie : public OknoEdytoraLinii {
   Q_OBJECT
  public:
   // `poleId` is the stored order's id as text, "" for a new one. The
@@ -40,28 +30,6 @@ class Zamowienie : public OknoEdytora {
   // set, when there is no such order.
   bool GetInfo();
 
-  clsKonData& KontrahentInfo() { return kontrahent_; }
-  void KontrahentRefresh();
-  void GenerujNumer();
-
-  // The per-row lists of the grid (indexes from 1).
-  void SetListaNew(const QString& value) { linie_.SetListaNew(value); }
-  void SetListaValue(qint64 index, const QString& value) { linie_.SetListaValue(index, value); }
-  void SetTowarNew(const QString& value) { linie_.SetTowarNew(value); }
-  void SetTowarValue(qint64 index, const QString& value) { linie_.SetTowarValue(index, value); }
-  const QStringList& ListaTowar() const { return linie_.ListaTowar(); }
-  const QStringList& ListaCena() const { return linie_.ListaCena(); }
-
-  // The text of poleTxt(i), whichever box stands for it.
-  QString Tekst(int index) const;
-  void SetTekst(int index, const QString& text);
-  // The grid's cell of line `row` (from 1).
-  QString Cell(int row, int col) const { return linie_.Cell(row, col); }
-  int LineCount() const { return linie_.Count(); }
-
-  QString poleId;
-  qint64 Numer_Dok = 0;
-  QString Forma_Numeru;
   // The unit of the line last confirmed in the line dialog, proposed for the
   // next new line, in this order and in every later one of the run.
   static inline QString hidePolaJm;
@@ -76,39 +44,20 @@ class Zamowienie : public OknoEdytora {
   std::array<QPlainTextEdit*, 10> poleTxtMemo{};
   // 0 issue, 1 payment, 2 completion.
   std::array<QDateEdit*, 3> poleData{};
-  QFrame* poleAdres_bg = nullptr;
-  QLabel* poleKontrahent = nullptr;
-  QPushButton* ButtonEditAdres = nullptr;
-  QTableWidget* Lista = nullptr;
-  BlueCommand* ButtonAdd = nullptr;
-  BlueCommand* ButtonEdit = nullptr;
-  BlueCommand* ButtonDel = nullptr;
-  QPushButton* ButtonWaluta = nullptr;
 
   void ButtonOK_Click() override;
-  void ButtonEditAdres_Click();
-  void ButtonAdd_Click();
-  void ButtonEdit_Click();
-  void ButtonDel_Click();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The only line (or none) is cut back to the grid's header.
+  void ButtonDel_Click() override;
 
  private:
+  zamowienie::Zamowienie Document() const;
+  LinieGrid::Edycja EdycjaLinii() const override;
+  QString& JednostkaLinii() override { return hidePolaJm; }
   void BuildWindow();
   void BuildOgolne(QWidget* tab);
   void BuildInne(QWidget* tab);
   void Form_Load();
-  bool IsNew() const { return poleId.isEmpty(); }
-  qint64 Id() const;
-  zamowienie::Zamowienie Document() const;
-  LinieGrid::Edycja LineDialog();
 
-  Panel* panel_;
-  clsKonData kontrahent_;
-  KontrahentRamka ramka_;
-  LinieGrid linie_{nullptr};
-  QTime time_;  // the stored time of day of the issue date, kept by a save
   // A payment or completion date stored as Null stays Null until its
   // picker is changed.
   std::array<bool, 3> nullDate_{};

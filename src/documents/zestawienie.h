@@ -7,19 +7,14 @@
 // transaction (zestawienie_data.h); only after the commit come the
 // printout, the list row and the close. A failed save shows the error and
 // keeps the window with its input.
+#include <QList>
 #include <QString>
-#include <QStringList>
-#include <QTime>
 #include <array>
 
-#include "documents/kontrahent_ramka.h"
-#include "documents/linie_grid.h"
 #include "documents/okno_edytora.h"
 #include "documents/zestawienie_data.h"
-#include "registers/kondata.h"
 #include "shared/waluta.h"
 
-class BlueCommand;
 class Panel;
 class PriceEdit;
 class QCheckBox;
@@ -29,10 +24,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
 class ZamowieniaPage;
 
-class Zestawienie : public OknoEdytora {
+class Zestawienie : public OknoEdytoraLinii {
   Q_OBJECT
  public:
   // `poleId` is the stored statement's id as text, "" for a new one;
@@ -43,29 +37,7 @@ class Zestawienie : public OknoEdytora {
   // Shows a stored statement: every field and its lines.
   void Fill(const zestawienia::Zestawienie& stored, const QList<zestawienia::Linia>& linie);
 
-  clsKonData& KontrahentInfo() { return kontrahent_; }
-  void KontrahentRefresh();
-  void GenerujNumer();
-
-  // The per-row lists of the grid (indexes from 1).
-  void SetListaNew(const QString& value) { linie_.SetListaNew(value); }
-  void SetListaValue(qint64 index, const QString& value) { linie_.SetListaValue(index, value); }
-  void SetTowarNew(const QString& value) { linie_.SetTowarNew(value); }
-  void SetTowarValue(qint64 index, const QString& value) { linie_.SetTowarValue(index, value); }
-  const QStringList& ListaTowar() const { return linie_.ListaTowar(); }
-  const QStringList& ListaCena() const { return linie_.ListaCena(); }
-
-  // The text of poletxt(i), whichever box stands for it.
-  QString Tekst(int index) const;
-  void SetTekst(int index, const QString& text);
-  // The grid's cell of line `row` (from 1).
-  QString Cell(int row, int col) const { return linie_.Cell(row, col); }
-  int LineCount() const { return linie_.Count(); }
-
-  const QString poleId;
   const QString poleIdZlecenie;
-  qint64 Numer_Dok = 0;
-  QString Forma_Numeru;
   QString hidePolaJm;
   // The currency of the shared contract: set by the openers, never stored
   // or shown.
@@ -79,25 +51,13 @@ class Zestawienie : public OknoEdytora {
   QCheckBox* Check1 = nullptr;
   std::array<PriceEdit*, 1> poleWaluta{};
   QCheckBox* polePrint = nullptr;
-  QFrame* poleAdres_bg = nullptr;
-  QLabel* poleKontrahent = nullptr;
-  QPushButton* ButtonEditAdres = nullptr;
   QPushButton* ButtonSelect = nullptr;
-  QPushButton* ButtonWaluta = nullptr;
   std::array<QLabel*, 10> opis{};
   std::array<QFrame*, 1> DblLine{};
-  QTableWidget* Lista = nullptr;
-  BlueCommand* ButtonAdd = nullptr;
-  BlueCommand* ButtonEdit = nullptr;
-  BlueCommand* ButtonDel = nullptr;
 
   void ButtonOK_Click() override;
-  void ButtonEditAdres_Click();
   void ButtonSelect_Click();
   void Check1_Click();
-  void ButtonAdd_Click();
-  void ButtonEdit_Click();
-  void ButtonDel_Click();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,16 +67,9 @@ class Zestawienie : public OknoEdytora {
   void BuildOgolne(QWidget* tab);
   void BuildCzynnosci(QWidget* tab);
   void Form_Load();
-  bool IsNew() const { return poleId.isEmpty(); }
-  qint64 Id() const;
   zestawienia::Zestawienie Document() const;
-  LinieGrid::Edycja LineDialog();
-
-  Panel* panel_;
-  clsKonData kontrahent_;
-  KontrahentRamka ramka_;
-  LinieGrid linie_{nullptr};
-  QTime time_;  // the stored time of day, kept by a save
+  LinieGrid::Edycja EdycjaLinii() const override;
+  QString& JednostkaLinii() override { return hidePolaJm; }
 };
 
 // The statement made from the service order selected on the orders page
