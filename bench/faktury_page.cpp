@@ -87,8 +87,8 @@ struct ReloadPage {
     ApplyListColumns("Faktury", panel.Faktury_Lista, false);
     ListColumnSets("Faktury").Apply();
     panel.FakturyRodzajCheck[0]->setChecked(true);
-    panel.Faktury_FirstYear = "2024";
-    panel.Faktury_FirstMonth.clear();
+    panel.Faktury_Okres.FirstYear = "2024";
+    panel.Faktury_Okres.FirstMonth.clear();
   }
   void Reload(benchmark::State& state) {
     Faktury_Get(panel);

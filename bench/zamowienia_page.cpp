@@ -67,9 +67,9 @@ struct ReloadPage {
   ReloadPage() {
     ApplyListColumns(QStringLiteral("Zlecenia"), panel.ZleceniaList, false);
     panel.ZamowieniaRodzaj[0]->setChecked(true);
-    panel.Zamowienia_Option = 0;
-    panel.Zamowienia_FirstYear = "2024";
-    panel.Zamowienia_FirstMonth.clear();
+    panel.Zamowienia_Okres.OptionVal = 0;
+    panel.Zamowienia_Okres.FirstYear = "2024";
+    panel.Zamowienia_Okres.FirstMonth.clear();
   }
   void Reload(benchmark::State& state) {
     ZamowieniaPage::Of(panel).ZleceniaGet();

@@ -69,6 +69,17 @@ qint64 YearNumber(const QString& text) {
 
 // ---- Rules -------------------------------------------------------------------
 
+Okres OkresNaStart(const QDate& today) {
+  Okres okres;
+  okres.FirstYear = QString::number(today.year());
+  okres.FirstMonth = QString::number(today.month());
+  return okres;
+}
+
+QString OpeningCaption(const QDate& today) {
+  return vb::FormatDate(today, QStringLiteral("mmmm yyyy")) + QStringLiteral(", wszyscy kontrahenci");
+}
+
 QString PeriodCaption(int optionVal, const QString& firstYear, const QString& firstMonth,
                       const QString& dateFrom, const QString& dateTo, bool chosenKontrahenci) {
   QString caption;
@@ -202,6 +213,14 @@ void clsSelectPeriod::Show() {
   SelectMonth dialog(dialogs::DialogParent());
   Prepare(dialog);
   ShowModal(dialog);
+}
+
+std::optional<QString> ChangePeriod(Okres& okres) {
+  clsSelectPeriod period(okres);
+  period.Show();
+  if (!period.Changed) return std::nullopt;
+  okres = period.Wartosc();
+  return period.Caption;
 }
 
 // ---- YearSpin -----------------------------------------------------------------

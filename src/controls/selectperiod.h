@@ -1,7 +1,8 @@
 #pragma once
-// The period and contractor filter of the register pages: the request/result
-// object clsSelectPeriod, the rules that build its caption and read the
-// dialog's choices, and the dialog SelectMonth in which the user changes it.
+// The period and contractor filter of the register pages: the value Okres
+// each page holds, the request/result object clsSelectPeriod, the rules that
+// build its caption and read the dialog's choices, and the dialog
+// SelectMonth in which the user changes it.
 #include <QDate>
 #include <QDialog>
 #include <QSpinBox>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -24,11 +26,10 @@ class QAction;
 class SelectMonth;
 class YearSpin;
 
-// A period filter with its caption. The caller creates a fresh object,
-// copies its filter in, calls Show and, when Changed is true afterwards,
-// copies the fields back and shows Caption on its page.
-class clsSelectPeriod {
- public:
+// The value of a period filter: what a page lists and what the period
+// dialog edits. Each page (and the export dialog) that filters by period
+// holds one of its own.
+struct Okres {
   int OptionVal = 0;      // 0 general (year, month); anything else a date range
   QString FirstYear;      // general mode: the year, "" = none
   QString FirstMonth;     // general mode: "1" to "12", "" = none
@@ -36,8 +37,26 @@ class clsSelectPeriod {
   QString DateTo;         // detailed mode: "yyyy-MM-dd", "" = open end
   QString Kontrahenci;    // contractor ids joined by ";", "" = all contractors
   bool Dluznicy = false;  // only debtors
-  QString Caption;        // what names the filter on the caller's page
-  bool Changed = false;   // set by the dialog's OK
+};
+
+// The filter a page starts with: the month of `today`, all contractors.
+Okres OkresNaStart(const QDate& today);
+// The caption of that filter: "marzec 2025, wszyscy kontrahenci".
+QString OpeningCaption(const QDate& today);
+
+// A period filter with its caption. The caller creates an object from its
+// filter, calls Show and, when Changed is true afterwards, takes the value
+// back and shows Caption on its page (ChangePeriod does all of that).
+class clsSelectPeriod : public Okres {
+ public:
+  clsSelectPeriod() = default;
+  explicit clsSelectPeriod(const Okres& okres) : Okres(okres) {}
+
+  // The filter without its caption.
+  const Okres& Wartosc() const { return *this; }
+
+  QString Caption;       // what names the filter on the caller's page
+  bool Changed = false;  // set by the dialog's OK
 
   // Sets Caption from the other fields (never adds the debtors part).
   void MakeCaption();
@@ -47,6 +66,11 @@ class clsSelectPeriod {
   // it opens the dialog).
   void Prepare(SelectMonth& dialog);
 };
+
+// Opens the period dialog on `okres`. When the user confirms a choice, it
+// is written into `okres` and its caption returned; closed without OK,
+// `okres` stays as it was and the result is empty.
+std::optional<QString> ChangePeriod(Okres& okres);
 
 // The caption of a filter. General mode: month name, blank, year (either
 // may be missing; "wszystkie" when both are), then ", " and "wybrani

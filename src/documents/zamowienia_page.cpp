@@ -170,13 +170,9 @@ void ZamowieniaPage::Load(zamowienia::Kind kind) {
     lvColData& binder = ListColumnSets(zamowienia::ColumnSetName(kind));
     binder.Apply();
     list->SetSorted(false);
-    zamowienia::ListFilter filter;
-    filter.option = p.Zamowienia_Option;
-    filter.firstYear = p.Zamowienia_FirstYear;
-    filter.firstMonth = p.Zamowienia_FirstMonth;
-    filter.dateFrom = p.Zamowienia_DateFrom;
-    filter.dateTo = p.Zamowienia_DateTo;
-    filter.kontrahenci = p.Zamowienia_Kontrahenci;
+    const Okres& o = p.Zamowienia_Okres;
+    const zamowienia::ListFilter filter{o.OptionVal, o.FirstYear, o.FirstMonth,
+                                        o.DateFrom,  o.DateTo,    o.Kontrahenci};
     const zamowienia::Condition condition = zamowienia::BuildListFilter(filter);
     db::RecordsetPtr rs = binder.DBMakeQuery(condition.sql, QString(), condition.params);
     {
@@ -242,24 +238,8 @@ void ZamowieniaPage::UpdateListRow(zamowienia::Kind kind, qint64 id) {
 
 void ZamowieniaPage::ZamowieniaDateChange_Click() {
   Panel& p = P;
-  clsSelectPeriod period;
-  period.OptionVal = p.Zamowienia_Option;
-  period.FirstYear = p.Zamowienia_FirstYear;
-  period.FirstMonth = p.Zamowienia_FirstMonth;
-  period.DateFrom = p.Zamowienia_DateFrom;
-  period.DateTo = p.Zamowienia_DateTo;
-  period.Kontrahenci = p.Zamowienia_Kontrahenci;
-  period.Dluznicy = p.Zamowienia_Dluznicy;
-  period.Show();
-  if (period.Changed) {
-    p.Zamowienia_Option = period.OptionVal;
-    p.Zamowienia_FirstYear = period.FirstYear;
-    p.Zamowienia_FirstMonth = period.FirstMonth;
-    p.Zamowienia_DateFrom = period.DateFrom;
-    p.Zamowienia_DateTo = period.DateTo;
-    p.Zamowienia_Kontrahenci = period.Kontrahenci;
-    p.Zamowienia_Dluznicy = period.Dluznicy;
-    p.ZamowieniaDateCap->setText(period.Caption);
+  if (const std::optional<QString> caption = ChangePeriod(p.Zamowienia_Okres)) {
+    p.ZamowieniaDateCap->setText(*caption);
     p.ZamowieniaDateCap->adjustSize();
   }
   Load(Rodzaj());

@@ -133,15 +133,8 @@ void EnsureEvents(Panel& p) {
 }
 
 fakturypage::ListFilter FilterOf(const Panel& p) {
-  fakturypage::ListFilter f;
-  f.rodzajOption = RodzajOption(p);
-  f.option = p.Faktury_Option;
-  f.firstYear = p.Faktury_FirstYear;
-  f.firstMonth = p.Faktury_FirstMonth;
-  f.dateFrom = p.Faktury_DateFrom;
-  f.dateTo = p.Faktury_DateTo;
-  f.kontrahenci = p.Faktury_Kontrahenci;
-  return f;
+  const Okres& o = p.Faktury_Okres;
+  return {RodzajOption(p), o.OptionVal, o.FirstYear, o.FirstMonth, o.DateFrom, o.DateTo, o.Kontrahenci};
 }
 
 }  // namespace
@@ -170,7 +163,7 @@ void Faktury_Get(Panel& p) {
         row->SmallIcon =
             vb::CDbl(rs->Field("korekta")) != 0 ? QStringLiteral("red") : QStringLiteral("paper");
         Faktury_Get_Wplaty(p, row, today);
-        if (p.Faktury_Dluznicy &&
+        if (p.Faktury_Okres.Dluznicy &&
             GetItemText(list, row, QStringLiteral("zaplacono")) == QStringLiteral("100%"))
           list->Remove(row->Index());
       }
@@ -236,25 +229,8 @@ void Faktury_SetRodzaj(Panel& p, int index) {
 }
 
 void Faktury_Data_Show_Click(Panel& p) {
-  clsSelectPeriod period;
-  period.OptionVal = p.Faktury_Option;
-  period.FirstYear = p.Faktury_FirstYear;
-  period.FirstMonth = p.Faktury_FirstMonth;
-  period.DateFrom = p.Faktury_DateFrom;
-  period.DateTo = p.Faktury_DateTo;
-  period.Kontrahenci = p.Faktury_Kontrahenci;
-  period.Dluznicy = p.Faktury_Dluznicy;
-  period.Show();
-  if (period.Changed) {
-    p.Faktury_Option = period.OptionVal;
-    p.Faktury_FirstYear = period.FirstYear;
-    p.Faktury_FirstMonth = period.FirstMonth;
-    p.Faktury_DateFrom = period.DateFrom;
-    p.Faktury_DateTo = period.DateTo;
-    p.Faktury_Kontrahenci = period.Kontrahenci;
-    p.Faktury_Dluznicy = period.Dluznicy;
-    p.Faktury_Data_All->setText(period.Caption);
-  }
+  if (const std::optional<QString> caption = ChangePeriod(p.Faktury_Okres))
+    p.Faktury_Data_All->setText(*caption);
   p.Faktury_Get();
 }
 
@@ -339,15 +315,16 @@ void Faktury_GoTo(Panel& p, qint64 id) {
   try {
     const std::optional<fakturypage::GoToInfo> info = fakturypage::ReadGoToInfo(*CurrentDatabase, id);
     if (!info) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
-    fakturypage::GoToState state{p.Faktury_Option,      p.Faktury_FirstYear, p.Faktury_FirstMonth,
-                                 p.Faktury_Kontrahenci, p.Faktury_Dluznicy,  QString()};
+    Okres& okres = p.Faktury_Okres;
+    fakturypage::GoToState state{okres.OptionVal,   okres.FirstYear, okres.FirstMonth,
+                                 okres.Kontrahenci, okres.Dluznicy,  QString()};
     const bool moved = fakturypage::MovePeriodTo(*info, state);
     if (moved) {
-      p.Faktury_Option = state.option;
-      p.Faktury_FirstYear = state.firstYear;
-      p.Faktury_FirstMonth = state.firstMonth;
-      p.Faktury_Kontrahenci = state.kontrahenci;
-      p.Faktury_Dluznicy = state.dluznicy;
+      okres.OptionVal = state.option;
+      okres.FirstYear = state.firstYear;
+      okres.FirstMonth = state.firstMonth;
+      okres.Kontrahenci = state.kontrahenci;
+      okres.Dluznicy = state.dluznicy;
       p.Faktury_Data_All->setText(state.caption);
     }
     const int option = fakturypage::OptionOf(*info);

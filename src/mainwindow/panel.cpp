@@ -849,22 +849,9 @@ void Panel::SetLabelsAndPeriods(const QDate& today) {
   PocztaNodeIndex = 1;
   EtykietyFont = std::make_unique<QFont>(QStringLiteral("Tahoma"), 8);
   EtykietyFormat = 0;
-  const QString month = QString::number(today.month());
   const QString year = QString::number(today.year());
-  Faktury_Option = 0;
-  Faktury_FirstMonth = month;
-  Faktury_FirstYear = year;
-  Faktury_Dluznicy = false;
-  Faktury_DateFrom.clear();
-  Faktury_DateTo.clear();
-  Faktury_Kontrahenci.clear();
-  Zamowienia_Option = 0;
-  Zamowienia_FirstMonth = month;
-  Zamowienia_FirstYear = year;
-  Zamowienia_Dluznicy = false;
-  Zamowienia_DateFrom.clear();
-  Zamowienia_DateTo.clear();
-  Zamowienia_Kontrahenci.clear();
+  Faktury_Okres = OkresNaStart(today);
+  Zamowienia_Okres = OkresNaStart(today);
   KasaPeriod = std::make_unique<clsSelectPeriod>();
   KasaPeriod->OptionVal = 0;
   KasaPeriod->FirstMonth = QString();
@@ -916,8 +903,8 @@ void Panel::ShowPeriodCaptions() {
     const QDate first(y.toInt(), m.toInt(), 1);
     return vb::FormatDate(first, QStringLiteral("mmmm yyyy")) + QStringLiteral(", wszyscy kontrahenci");
   };
-  Faktury_Data_All->setText(periodCaption(Faktury_FirstYear, Faktury_FirstMonth));
-  ZamowieniaDateCap->setText(periodCaption(Zamowienia_FirstYear, Zamowienia_FirstMonth));
+  Faktury_Data_All->setText(periodCaption(Faktury_Okres.FirstYear, Faktury_Okres.FirstMonth));
+  ZamowieniaDateCap->setText(periodCaption(Zamowienia_Okres.FirstYear, Zamowienia_Okres.FirstMonth));
 }
 
 void Panel::FillSectionList() {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/selectperiod.h"
 #include "shared/imagelist.h"
 
 class QAction;
@@ -28,7 +29,6 @@ class QTextBrowser;
 class QTreeWidgetItem;
 class BlueCommand;
 class cFlatHeader;
-class clsSelectPeriod;
 class FlexEx;
 class Kat;
 class ListView;
@@ -155,20 +155,10 @@ class Panel : public QMainWindow {
   bool Faktury_changed = false;
   bool Faktury_List_changed = false;
   bool DluznicyChanged = false;
-  int Faktury_Option = 0;
-  QString Faktury_FirstMonth;
-  QString Faktury_FirstYear;
-  bool Faktury_Dluznicy = false;
-  QString Faktury_DateFrom;
-  QString Faktury_DateTo;
-  QString Faktury_Kontrahenci;
-  int Zamowienia_Option = 0;
-  QString Zamowienia_FirstMonth;
-  QString Zamowienia_FirstYear;
-  bool Zamowienia_Dluznicy = false;
-  QString Zamowienia_DateFrom;
-  QString Zamowienia_DateTo;
-  QString Zamowienia_Kontrahenci;
+  // The period filters of the invoice and orders pages; each page keeps
+  // its own while the main window is open.
+  Okres Faktury_Okres;
+  Okres Zamowienia_Okres;
   std::unique_ptr<QFont> EtykietyFont;
   int EtykietyFormat = 0;
   QString EtykietyUklad;

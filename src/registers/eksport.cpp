@@ -83,24 +83,9 @@ void Eksport::Combo1_Click() {
 }
 
 void Eksport::ZamowieniaDateChange_Click() {
-  clsSelectPeriod period;
-  period.OptionVal = Okres.OptionVal;
-  period.FirstYear = Okres.FirstYear;
-  period.FirstMonth = Okres.FirstMonth;
-  period.DateFrom = Okres.DateFrom;
-  period.DateTo = Okres.DateTo;
-  period.Kontrahenci = Okres.Kontrahenci;
-  period.Dluznicy = Okres.Dluznicy;
-  period.Show();
-  if (!period.Changed) return;
-  Okres.OptionVal = period.OptionVal;
-  Okres.FirstYear = period.FirstYear;
-  Okres.FirstMonth = period.FirstMonth;
-  Okres.DateFrom = period.DateFrom;
-  Okres.DateTo = period.DateTo;
-  Okres.Kontrahenci = period.Kontrahenci;
-  Okres.Dluznicy = period.Dluznicy;
-  DateCaption->setText(period.Caption);
+  const std::optional<QString> caption = ChangePeriod(Okres);
+  if (!caption) return;
+  DateCaption->setText(*caption);
 }
 
 void Eksport::ButtonSave_Click() {

@@ -26,17 +26,6 @@ QString DateParam(const QString& text) {
 
 }  // namespace
 
-Okres OkresNaStart(const QDate& today) {
-  Okres okres;
-  okres.FirstYear = QString::number(today.year());
-  okres.FirstMonth = QString::number(today.month());
-  return okres;
-}
-
-QString OpeningCaption(const QDate& today) {
-  return vb::FormatDate(today, QStringLiteral("mmmm yyyy")) + QStringLiteral(", wszyscy kontrahenci");
-}
-
 Zapytanie BuildZapytanie(int kategoria, int rodzajFaktur, const Okres& okres) {
   Zapytanie z;
   switch (kategoria) {

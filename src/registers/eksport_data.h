@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "controls/selectperiod.h"
+
 namespace eksport {
 
 // What the export is of: the index of "Kategoria:".
@@ -14,20 +16,11 @@ enum Kategoria { kFaktury = 0, kKontrahenci = 1, kUslugi = 2, kMagazyn = 3, kKon
 // The kind of invoices: the index of "Faktury:".
 enum RodzajFaktur { kSprzedazy = 0, kZakupu = 1, kProforma = 2 };
 
-// The period state of the dialog, as the period dialog keeps it.
-struct Okres {
-  int OptionVal = 0;    // a date range when set, else year and month
-  QString FirstYear;    // "" any year
-  QString FirstMonth;   // "" any month
-  QString DateFrom;     // "" open
-  QString DateTo;       // "" open
-  QString Kontrahenci;  // contractor ids joined by ";", "" all
-  bool Dluznicy = false;
-};
-// The state at opening: the current month of `today`, all contractors.
-Okres OkresNaStart(const QDate& today);
-// The caption at opening: "marzec 2025, wszyscy kontrahenci".
-QString OpeningCaption(const QDate& today);
+// The period of the export: the period dialog's value, which starts at the
+// current month of `today` with all contractors.
+using Okres = ::Okres;
+using ::OkresNaStart;
+using ::OpeningCaption;
 
 struct Zapytanie {
   QString sql;

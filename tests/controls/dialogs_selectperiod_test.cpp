@@ -357,4 +357,42 @@ TEST(SelectPeriodShow, OkWritesBackAndCancelLeavesTheObject) {
   }
 }
 
+// A page's filter goes through ChangePeriod: OK replaces every field of the
+// value (the debtors flag too) and gives the caption for the page; closing
+// without OK leaves the value exactly as it was.
+TEST(SelectPeriodChange, OkReplacesThePagesValueAndCancelKeepsIt) {
+  auto fields = [](const Okres& o) {
+    return QStringList{
+        QString::number(o.OptionVal), o.FirstYear, o.FirstMonth, o.DateFrom, o.DateTo, o.Kontrahenci,
+        o.Dluznicy ? "tak" : "nie"};
+  };
+  Okres before;
+  before.OptionVal = 1;
+  before.DateFrom = "2021-02-03";
+  before.DateTo = "2021-04-05";
+  before.Dluznicy = true;
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Zamknij");
+    Okres okres = before;
+    std::optional<QString> caption;
+    const bool seen = dialogs_testing::DriveModal<SelectMonth>(
+        [&](SelectMonth* dialog) {
+          dialog->OptionRodzaj[0]->click();
+          dialog->FirstOption[0]->click();
+          dialog->poleRok->setText("2022");
+          (ok ? dialog->ButtonSave : dialog->ButtonClose)->AccessKeyPress();
+        },
+        [&] { caption = ChangePeriod(okres); });
+    ASSERT_TRUE(seen);
+    if (!ok) {
+      EXPECT_FALSE(caption.has_value());
+      EXPECT_EQ(fields(okres), fields(before));
+      continue;
+    }
+    ASSERT_TRUE(caption.has_value());
+    EXPECT_EQ(*caption, QStringLiteral("2022, wszyscy kontrahenci, tylko dłużnicy"));
+    EXPECT_EQ(fields(okres), (QStringList{"0", "2022", "", "", "", "", "tak"}));
+  }
+}
+
 }  // namespace

@@ -76,8 +76,8 @@ class ZamowieniaPageTest : public panelfixture::PanelTest {
   Panel& OpenOrders(bool march2024 = true) {
     Panel& p = Open();
     if (march2024) {
-      p.Zamowienia_FirstYear = "2024";
-      p.Zamowienia_FirstMonth = "3";
+      p.Zamowienia_Okres.FirstYear = "2024";
+      p.Zamowienia_Okres.FirstMonth = "3";
       p.ZamowieniaDateCap->setText(QStringLiteral("marzec 2024, wszyscy kontrahenci"));
     }
     p.MenuList->Item(kOrdersSection)->SetSelected(true);
@@ -145,9 +145,9 @@ TEST_F(ZamowieniaPageTest, ListsTheKindForThePeriodWithItsStatus) {
   EXPECT_NE(first, Column(1));
 
   // The contractor filter compares ids as text.
-  p.Zamowienia_FirstYear.clear();
-  p.Zamowienia_FirstMonth.clear();
-  p.Zamowienia_Kontrahenci = "12;15";
+  p.Zamowienia_Okres.FirstYear.clear();
+  p.Zamowienia_Okres.FirstMonth.clear();
+  p.Zamowienia_Okres.Kontrahenci = "12;15";
   Page().ZleceniaGet();
   EXPECT_EQ(List()->Count(), 3);
 }
@@ -180,7 +180,7 @@ TEST_F(ZamowieniaPageTest, PeriodButtonConfirmsOrCancelsAndReloadsEitherWay) {
     userinput::Click(p.ZamowieniaDateChange);
   }
   EXPECT_EQ(List()->Count(), 4);
-  EXPECT_EQ(p.Zamowienia_FirstYear, "2024");
+  EXPECT_EQ(p.Zamowienia_Okres.FirstYear, "2024");
   EXPECT_EQ(p.ZamowieniaDateCap->text(), "marzec 2024, wszyscy kontrahenci");
   {
     ModalCapture capture;
@@ -191,7 +191,7 @@ TEST_F(ZamowieniaPageTest, PeriodButtonConfirmsOrCancelsAndReloadsEitherWay) {
     });
     userinput::Click(p.ZamowieniaDateChange);
   }
-  EXPECT_EQ(p.Zamowienia_FirstYear, "2023");
+  EXPECT_EQ(p.Zamowienia_Okres.FirstYear, "2023");
   EXPECT_EQ(Column(1), QStringList{"E/5"});
   EXPECT_TRUE(p.ZamowieniaDateCap->text().endsWith("2023, wszyscy kontrahenci"))
       << p.ZamowieniaDateCap->text().toStdString();

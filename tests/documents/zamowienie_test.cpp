@@ -138,8 +138,8 @@ class ZamowienieTest : public panelfixture::PanelTest {
   // the two goods and the contractor.
   Panel& OpenOrders(int kind) {
     Panel& p = Open();
-    p.Zamowienia_FirstYear.clear();
-    p.Zamowienia_FirstMonth.clear();
+    p.Zamowienia_Okres.FirstYear.clear();
+    p.Zamowienia_Okres.FirstMonth.clear();
     p.MenuList->Item(kOrderEditorSection)->SetSelected(true);
     p.ShowSection(kOrderEditorSection);
     screw = AddGoods("Śruba M6", "S-6", "szt.", "23", 12.3, 10);

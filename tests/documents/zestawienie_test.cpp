@@ -82,8 +82,8 @@ class ZestawienieTest : public panelfixture::PanelTest {
   // The main window on the orders section listing the kind.
   Panel& OpenOrders(int kind) {
     Panel& p = Open();
-    p.Zamowienia_FirstYear.clear();
-    p.Zamowienia_FirstMonth.clear();
+    p.Zamowienia_Okres.FirstYear.clear();
+    p.Zamowienia_Okres.FirstMonth.clear();
     p.MenuList->Item(kZestawienieSection)->SetSelected(true);
     p.ShowSection(kZestawienieSection);
     userinput::Click(p.ZamowieniaRodzaj[size_t(kind)]);

@@ -50,8 +50,8 @@ class FakturyPage : public panelfixture::PanelTest {
     // The rows in the order of their numbers.
     p.Faktury_Lista->SetSortKey(0);
     p.Faktury_Lista->SetSortOrder(0);
-    p.Faktury_FirstYear = QStringLiteral("2024");
-    p.Faktury_FirstMonth = QStringLiteral("3");
+    p.Faktury_Okres.FirstYear = QStringLiteral("2024");
+    p.Faktury_Okres.FirstMonth = QStringLiteral("3");
     p.Faktury_Data_All->setText(QStringLiteral("marzec 2024, wszyscy kontrahenci"));
     boxes.Clear();
   }
@@ -137,13 +137,13 @@ TEST_F(FakturyPage, ListMarksStatusAndHeaderClicks) {
   emit List()->ColumnClick(2);
   EXPECT_NE(List()->SortOrder(), order);
 
-  p.Faktury_Dluznicy = true;
+  p.Faktury_Okres.Dluznicy = true;
   Faktury_Get(p);
   EXPECT_EQ(List()->Count(), 3);
   EXPECT_FALSE(Numbers().contains(QStringLiteral("02/03/24")));
 
   // An empty list: nothing selected, nothing to edit, delete or print.
-  p.Faktury_FirstMonth = QStringLiteral("1");
+  p.Faktury_Okres.FirstMonth = QStringLiteral("1");
   Faktury_Get(p);
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Ilość faktur w wybranym przedziale czasu: 0"));
   EXPECT_FALSE(Enabled("FakturyMnuEdit"));
@@ -246,7 +246,7 @@ TEST_F(FakturyPage, MenuPopupAndEnabling) {
   PageHooks.Faktury_New = [&](Panel&) { ++created; };
   RunPageCommand(p, QStringLiteral("FakturyMnuNewLikeThis"));
   EXPECT_EQ(copied, QList<qint64>({KeyToId(List()->Item(1)->Key)}));
-  p.Faktury_FirstMonth = QStringLiteral("1");
+  p.Faktury_Okres.FirstMonth = QStringLiteral("1");
   Faktury_Get(p);
   QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                   Qt::NoModifier);
@@ -270,11 +270,11 @@ TEST_F(FakturyPage, GoToMovesPeriodAndKind) {
     ++reloads;
     Faktury_Get(panel);
   };
-  p.Faktury_Kontrahenci = QStringLiteral("12");
+  p.Faktury_Okres.Kontrahenci = QStringLiteral("12");
   Faktury_GoTo(p, feb);
   EXPECT_EQ(reloads, 1);
-  EXPECT_EQ(p.Faktury_FirstMonth, QStringLiteral("2"));
-  EXPECT_TRUE(p.Faktury_Kontrahenci.isEmpty());
+  EXPECT_EQ(p.Faktury_Okres.FirstMonth, QStringLiteral("2"));
+  EXPECT_TRUE(p.Faktury_Okres.Kontrahenci.isEmpty());
   EXPECT_EQ(p.Faktury_Data_All->text(), QStringLiteral("luty 2024, wszyscy kontrahenci"));
   EXPECT_EQ(KeyToId(List()->SelectedItem()->Key), feb);
   EXPECT_EQ(List()->SelectedCount(), 1);
@@ -289,10 +289,10 @@ TEST_F(FakturyPage, GoToMovesPeriodAndKind) {
   EXPECT_EQ(KeyToId(List()->SelectedItem()->Key), zakup);
 
   // From a date range back to a month.
-  p.Faktury_Option = -1;
-  p.Faktury_DateFrom = QStringLiteral("2020-01-01");
+  p.Faktury_Okres.OptionVal = -1;
+  p.Faktury_Okres.DateFrom = QStringLiteral("2020-01-01");
   Faktury_GoTo(p, marchTwo);
-  EXPECT_EQ(p.Faktury_Option, 0);
+  EXPECT_EQ(p.Faktury_Okres.OptionVal, 0);
   EXPECT_EQ(KeyToId(List()->SelectedItem()->Key), marchTwo);
   EXPECT_TRUE(boxes.Calls().isEmpty());
 
@@ -648,8 +648,8 @@ TEST_F(FakturyPage, PictureOfThePage) {
   Faktura("02/" + today.toString("MM/yy"), today, 100, 100, today.addDays(-3));
   Panel& p = *panel;
   p.resize(1100, 760);
-  p.Faktury_FirstYear = QString::number(today.year());
-  p.Faktury_FirstMonth = QString::number(today.month());
+  p.Faktury_Okres.FirstYear = QString::number(today.year());
+  p.Faktury_Okres.FirstMonth = QString::number(today.month());
   p.Faktury_Data_All->setText(vb::FormatDate(today, QStringLiteral("mmmm yyyy")) +
                               QStringLiteral(", wszyscy kontrahenci"));
   p.Faktury_Get();
@@ -674,7 +674,7 @@ TEST_F(FakturyPage, PeriodButtonReloadsAlsoOnCancel) {
     ++reloads;
     Faktury_Get(panel);
   };
-  p.Faktury_FirstMonth.clear();
+  p.Faktury_Okres.FirstMonth.clear();
   for (bool ok : {true, false}) {
     const bool seen = dialogs_testing::DriveModal<SelectMonth>(
         [&](SelectMonth* dialog) {
@@ -685,7 +685,7 @@ TEST_F(FakturyPage, PeriodButtonReloadsAlsoOnCancel) {
     ASSERT_TRUE(seen);
   }
   EXPECT_EQ(reloads, 2);
-  EXPECT_EQ(p.Faktury_FirstYear, QStringLiteral("2023"));
+  EXPECT_EQ(p.Faktury_Okres.FirstYear, QStringLiteral("2023"));
   EXPECT_EQ(Numbers(), QStringList({"01/05/23"}));
   EXPECT_TRUE(p.Faktury_Data_All->text().startsWith(QStringLiteral("2023")));
 }

@@ -77,7 +77,7 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
 
   // The periods of the pages and the kinds restored from the new file.
   const QDate today = QDate::currentDate();
-  EXPECT_EQ(p.Faktury_FirstMonth, QString::number(today.month()));
+  EXPECT_EQ(p.Faktury_Okres.FirstMonth, QString::number(today.month()));
   EXPECT_EQ(p.Faktury_Data_All->text(),
             vb::FormatDate(QDate(today.year(), today.month(), 1), "mmmm yyyy") + ", wszyscy kontrahenci");
   EXPECT_EQ(p.KasaCurrentDate->text(), QString::number(today.year()) + ", wszyscy kontrahenci");
