@@ -130,9 +130,8 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
 }
 
 void Kasa_Doc::Form_Load() {
-  if (!CurrentDatabase) return;
+  if (!AddKasjerzy(Combo1)) return;
   try {
-    Combo1->addItems(kasa::Kasjerzy(*CurrentDatabase));
     const QStringList titles = kasa::TytulyPodpowiedzi(*CurrentDatabase);
     for (QComboBox* combo : TabItem) {
       combo->addItems(titles);
@@ -199,13 +198,7 @@ bool Kasa_Doc::GetInfo(qint64 id) {
   kontrahent_ = clsKonData();
   id_ = id;
   std::optional<kasa::DokumentKasowy> d;
-  try {
-    d = kasa::ReadDokument(*CurrentDatabase, id);
-  } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
-    return false;
-  }
-  if (!d) return false;
+  if (!RunGuarded([&] { d = kasa::ReadDokument(*CurrentDatabase, id); }) || !d) return false;
   idRaport_ = d->id_raport;
   kind_ = d->kind;
   poleTxt[0]->setText(d->numer);

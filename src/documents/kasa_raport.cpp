@@ -86,13 +86,7 @@ bool Kasa_raport::PrepareNew(qint64 idKasa) {
 bool Kasa_raport::GetInfo(qint64 id) {
   id_ = id;
   std::optional<kasa::RaportRecord> raport;
-  try {
-    raport = kasa::ReadRaport(*CurrentDatabase, id);
-  } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
-    return false;
-  }
-  if (!raport) return false;
+  if (!RunGuarded([&] { raport = kasa::ReadRaport(*CurrentDatabase, id); }) || !raport) return false;
   idKasa_ = raport->id_kasa;
   poleTxt[0]->setText(raport->nazwa);
   poleTxt[1]->setText(raport->numer);
@@ -113,45 +107,30 @@ void Kasa_raport::ButtonPobierz_Click() {
   input.stan_start = vb::CDbl(poleWaluta->text());
   input.date_start = poleData[0]->date();
   if (poleDataCheck->isChecked()) input.date_end = poleData[1]->dateTime();
-  const bool isNew = id_ < 0;
-  qint64 id = id_;
-  try {
-    id = kasa::ZapiszRaport(*CurrentDatabase, id_, idKasa_, input, QDate::currentDate());
-  } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
-    return;
-  }
-  id_ = id;
-  if (page_) {
-    RunGuarded([this, id, isNew] {
-      Panel& p = page_->P;
-      const std::optional<kasa::RaportRecord> raport = kasa::ReadRaport(*CurrentDatabase, id);
-      if (!raport) return;
-      const QString key = QStringLiteral("RA=%1").arg(id);
-      const QString caption = page_->Kasa_GetKat_LabelRaport(*raport);
-      bool current = false;
-      if (isNew) {
+  SaveKasaEditor(
+      *this, page_, id_,
+      [&] { return kasa::ZapiszRaport(*CurrentDatabase, id_, idKasa_, input, QDate::currentDate()); },
+      [this](Panel& p, bool isNew) {
+        const std::optional<kasa::RaportRecord> raport = kasa::ReadRaport(*CurrentDatabase, id_);
+        if (!raport) return;
         QTreeWidgetItem* node =
-            p.KatMain->Nodes().Add(QStringLiteral("KA=%1").arg(idKasa_), tvwChild, key, caption);
-        if (!node) return;
-        p.KatMain->SetSelectedItem(node);
-        p.KatMain->Kats->scrollToItem(node);
-        page_->Kasa_Raport_SetMode(node, false);
-        current = vb::MsgBox(QStringLiteral("Czy chcesz ustawić nowy raport jako bieżący?"),
-                             vb::vbYesNo | vb::vbQuestion) == vb::vbYes;
-      } else {
-        if (QTreeWidgetItem* node = p.KatMain->Nodes().Item(key)) node->setText(0, caption);
-        if (QTreeWidgetItem* selected = p.KatMain->SelectedItem(); selected && p.KasaRaport_Info)
+            PutKasaTreeNode(p, isNew, QStringLiteral("KA=%1").arg(idKasa_), tvwChild,
+                            QStringLiteral("RA=%1").arg(id_), page_->Kasa_GetKat_LabelRaport(*raport));
+        bool current = false;
+        if (isNew) {
+          if (!node) return;
+          page_->Kasa_Raport_SetMode(node, false);
+          current = vb::MsgBox(QStringLiteral("Czy chcesz ustawić nowy raport jako bieżący?"),
+                               vb::vbYesNo | vb::vbQuestion) == vb::vbYes;
+        } else if (QTreeWidgetItem* selected = p.KatMain->SelectedItem(); selected && p.KasaRaport_Info) {
           p.KasaRaport_Info->setText(selected->text(0));
-      }
-      page_->Kasa_GetItems();
-      if (isNew) {
-        if (current) page_->KasaRaportMnuSelect_Click();
-        p.KatMain_NodeClick(p.KatMain->SelectedItem());
-      }
-    });
-  }
-  accept();
+        }
+        page_->Kasa_GetItems();
+        if (isNew) {
+          if (current) page_->KasaRaportMnuSelect_Click();
+          p.KatMain_NodeClick(p.KatMain->SelectedItem());
+        }
+      });
 }
 
 void Kasa_raport::ButtonClose_Click() { reject(); }
