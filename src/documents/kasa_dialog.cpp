@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -43,6 +44,12 @@ KasaDialogFrame BuildKasaDialog(QDialog& dialog, const QString& name, const QStr
   frame.ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
   frame.ButtonClose->setGeometry(width - kMargin - kButtonW, buttonsTop, kButtonW, kButtonH);
   return frame;
+}
+
+QLabel* KasaCaption(QWidget* page, const QString& text, int y, int width) {
+  auto* caption = new QLabel(text, page);
+  caption->setGeometry(10, y + 3, width, 17);
+  return caption;
 }
 
 QDateTimeEdit* NewKasaDatePicker(QWidget* page, const QString& name, int x, int y, int width) {

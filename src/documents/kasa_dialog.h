@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QDialog;
+class QLabel;
 class QTabWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -28,6 +29,9 @@ struct KasaDialogFrame {
 // above the two buttons, which stand at its bottom right.
 KasaDialogFrame BuildKasaDialog(QDialog& dialog, const QString& name, const QString& title,
                                 const QString& tab, int width = 380, int height = 250);
+
+// A field's caption at (10, y + 3) of the page, `width` wide.
+QLabel* KasaCaption(QWidget* page, const QString& text, int y, int width = 110);
 
 // A date picker showing "d MMMM yyyy, HH:mm" at (x, y) of the page.
 QDateTimeEdit* NewKasaDatePicker(QWidget* page, const QString& name, int x, int y, int width);

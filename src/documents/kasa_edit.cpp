@@ -29,19 +29,15 @@ Kasa::Kasa(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
   ButtonClose = frame.ButtonClose;
   QWidget* tab = frame.page;
 
-  auto label = [tab](const QString& text, int y) {
-    auto* l = new QLabel(text, tab);
-    l->setGeometry(10, y + 3, 110, 17);
-  };
-  label(QStringLiteral("Nazwa kasy:"), 12);
+  KasaCaption(tab, QStringLiteral("Nazwa kasy:"), 12);
   poleTxt[0] = new QLineEdit(tab);
   poleTxt[0]->setObjectName(QStringLiteral("poleTxt0"));
   poleTxt[0]->setMaxLength(255);
   poleTxt[0]->setGeometry(124, 12, 220, 22);
   poleTxt[0]->installEventFilter(this);
-  label(QStringLiteral("Data otwarcia:"), 44);
+  KasaCaption(tab, QStringLiteral("Data otwarcia:"), 44);
   poleData[0] = NewKasaDatePicker(tab, QStringLiteral("poleData0"), 124, 44, 220);
-  label(QStringLiteral("Data zamknięcia:"), 76);
+  KasaCaption(tab, QStringLiteral("Data zamknięcia:"), 76);
   poleDataCheck = new QCheckBox(tab);
   poleDataCheck->setObjectName(QStringLiteral("poleDataCheck"));
   poleDataCheck->setGeometry(124, 78, 18, 18);
@@ -52,7 +48,7 @@ Kasa::Kasa(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
   Line1->setFrameShape(QFrame::HLine);
   Line1->setFrameShadow(QFrame::Sunken);
   Line1->setGeometry(10, 108, 334, 2);
-  label(QStringLiteral("Nazwisko kasjera:"), 118);
+  KasaCaption(tab, QStringLiteral("Nazwisko kasjera:"), 118);
   Combo1 = new QComboBox(tab);
   Combo1->setObjectName(QStringLiteral("Combo1"));
   Combo1->setEditable(true);

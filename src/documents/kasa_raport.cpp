@@ -28,28 +28,24 @@ Kasa_raport::Kasa_raport(KasaPage* page, QWidget* parent) : QDialog(parent), pag
   ButtonPobierz = frame.ButtonPobierz;
   ButtonClose = frame.ButtonClose;
   QWidget* tab = frame.page;
-  auto label = [tab](const QString& text, int y) {
-    auto* l = new QLabel(text, tab);
-    l->setGeometry(10, y + 3, 110, 17);
-  };
   const char* captions[2] = {"Nazwa raportu:", "Numer:"};
   for (int i = 0; i < 2; ++i) {
-    label(QString::fromUtf8(captions[i]), 12 + 30 * i);
+    KasaCaption(tab, QString::fromUtf8(captions[i]), 12 + 30 * i);
     poleTxt[size_t(i)] = new QLineEdit(tab);
     poleTxt[size_t(i)]->setObjectName(QStringLiteral("poleTxt%1").arg(i));
     poleTxt[size_t(i)]->setMaxLength(i == 0 ? 255 : 50);
     poleTxt[size_t(i)]->setGeometry(124, 12 + 30 * i, 220, 22);
     poleTxt[size_t(i)]->installEventFilter(this);
   }
-  label(QStringLiteral("Data otwarcia:"), 72);
+  KasaCaption(tab, QStringLiteral("Data otwarcia:"), 72);
   poleData[0] = NewKasaDatePicker(tab, QStringLiteral("poleData0"), 124, 72, 220);
-  label(QStringLiteral("Stan otwarcia:"), 102);
+  KasaCaption(tab, QStringLiteral("Stan otwarcia:"), 102);
   poleWaluta = new QLineEdit(tab);
   poleWaluta->setObjectName(QStringLiteral("poleWaluta"));
   poleWaluta->setAlignment(Qt::AlignRight);
   poleWaluta->setGeometry(124, 102, 120, 22);
   poleWaluta->installEventFilter(this);
-  label(QStringLiteral("Data zamknięcia:"), 132);
+  KasaCaption(tab, QStringLiteral("Data zamknięcia:"), 132);
   poleDataCheck = new QCheckBox(tab);
   poleDataCheck->setObjectName(QStringLiteral("poleDataCheck"));
   poleDataCheck->setGeometry(124, 134, 18, 18);

@@ -461,7 +461,9 @@ TEST_F(KasaPageTest, EditorSaveRefreshesOnlyAfterTheStore) {
     EXPECT_EQ(dialog.result(), c.saved ? QDialog::Accepted : QDialog::Rejected);
     EXPECT_EQ(refreshedAsNew, c.refreshedAsNew);
     ASSERT_EQ(boxes.Calls().size(), c.refused || c.refreshFails ? 1 : 0);
-    if (!boxes.Calls().isEmpty()) EXPECT_TRUE(boxes.LastPrompt().contains("Wystąpił nieoczekiwany błąd"));
+    if (!boxes.Calls().isEmpty()) {
+      EXPECT_TRUE(boxes.LastPrompt().contains("Wystąpił nieoczekiwany błąd"));
+    }
   }
 }
 

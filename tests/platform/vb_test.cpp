@@ -623,7 +623,9 @@ TEST(VbDates, DaySerialCountsFromTheSerialBase) {
     SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
     EXPECT_EQ(vb::DaySerial(date), day);
     EXPECT_EQ(vb::DateOfDaySerial(day), date);
-    if (vb::IsDate(QVariant(date))) EXPECT_EQ(vb::CDate(QVariant(double(day))).date(), date);
+    if (vb::IsDate(QVariant(date))) {
+      EXPECT_EQ(vb::CDate(QVariant(double(day))).date(), date);
+    }
   }
 }
 

@@ -144,6 +144,7 @@ TEST_F(KreatorWindow, WalkingTheStepsKeepsEveryEntry) {
 // Step 4 edits the three block texts as the settings do, over the wizard's
 // own list of field names; each text is stored under its own option.
 TEST_F(KreatorWindow, TheBlockTextsGoToTheirOwnOptions) {
+  vb::MsgBoxCapture boxes;
   const QString block = QStringLiteral("[Nazwa]\r\n[Kod] [Miejscowość], [Ulica]\r\n[NIP/Id-Nr]: [NIP]");
   const QString stamp = kreator::KreatorStart().fakAddTexts[0];
   const bool saved = Open([&](Opcje_kreator& w) {
