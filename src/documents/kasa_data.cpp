@@ -5,6 +5,7 @@
 
 #include "controls/selectperiod.h"
 #include "platform/vb.h"
+#include "platform/vbserial.h"
 #include "shared/state.h"
 
 namespace kasa {
@@ -70,9 +71,9 @@ QString NazwaRodzaju(int kind) {
   }
 }
 
-qint64 DayNumber(const QDate& date) { return QDate(1899, 12, 30).daysTo(date); }
+qint64 DayNumber(const QDate& date) { return vb::DaySerial(date); }
 
-QDate FromDayNumber(qint64 day) { return QDate(1899, 12, 30).addDays(day); }
+QDate FromDayNumber(qint64 day) { return vb::DateOfDaySerial(day); }
 
 // ---- Records -------------------------------------------------------------
 

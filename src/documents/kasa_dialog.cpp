@@ -1,11 +1,20 @@
 #include "documents/kasa_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QLabel>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include "controls/bluecommand.h"
+#include "controls/kat.h"
+#include "documents/kasa_data.h"
+#include "documents/kasa_page.h"
+#include "mainwindow/panel.h"
+#include "shared/guard.h"
+#include "shared/state.h"
 
 KasaDialogFrame BuildKasaDialog(QDialog& dialog, const QString& name, const QString& title,
                                 const QString& tab, int width, int height) {
@@ -37,6 +46,12 @@ KasaDialogFrame BuildKasaDialog(QDialog& dialog, const QString& name, const QStr
   return frame;
 }
 
+QLabel* KasaCaption(QWidget* page, const QString& text, int y, int width) {
+  auto* caption = new QLabel(text, page);
+  caption->setGeometry(10, y + 3, width, 17);
+  return caption;
+}
+
 QDateTimeEdit* NewKasaDatePicker(QWidget* page, const QString& name, int x, int y, int width) {
   auto* picker = new QDateTimeEdit(page);
   picker->setObjectName(name);
@@ -51,4 +66,43 @@ void SetClosingDate(QCheckBox* tick, QDateTimeEdit* picker, const QDateTime& val
   picker->setDateTime(closed ? value : QDateTime(QDate::currentDate(), QTime(0, 0)));
   tick->setChecked(closed);
   picker->setEnabled(closed);
+}
+
+bool AddKasjerzy(QComboBox* combo) {
+  if (!CurrentDatabase) return false;
+  try {
+    combo->addItems(kasa::Kasjerzy(*CurrentDatabase));
+  } catch (const db::Error&) {
+    return false;
+  }
+  return true;
+}
+
+bool SaveKasaEditor(QDialog& dialog, KasaPage* page, qint64& id, const std::function<qint64()>& save,
+                    const std::function<void(Panel&, bool isNew)>& refresh) {
+  qint64 saved = id;
+  try {
+    saved = save();
+  } catch (const db::Error& error) {
+    ShowUnexpectedError(error.Description());
+    return false;
+  }
+  const bool isNew = id < 0;
+  id = saved;
+  if (page) RunGuarded([&] { refresh(page->P, isNew); });
+  dialog.accept();
+  return true;
+}
+
+QTreeWidgetItem* PutKasaTreeNode(Panel& p, bool isNew, const QString& relative, int relationship,
+                                 const QString& key, const QString& caption) {
+  if (!isNew) {
+    if (QTreeWidgetItem* node = p.KatMain->Nodes().Item(key)) node->setText(0, caption);
+    return nullptr;
+  }
+  QTreeWidgetItem* node = p.KatMain->Nodes().Add(relative, relationship, key, caption);
+  if (!node) return nullptr;
+  p.KatMain->SetSelectedItem(node);
+  p.KatMain->Kats->scrollToItem(node);
+  return node;
 }

@@ -1,15 +1,22 @@
 #pragma once
-// The frame the cash editors share: a fixed dialog in Tahoma 8.25 with one
-// tab page, "Zapisz" and "Anuluj" under it, and the closing-date picker
-// whose tick tells a closed desk or report from an open one.
+// What the cash editors share: the frame (a fixed dialog in Tahoma 8.25 with
+// one tab page, "Zapisz" and "Anuluj" under it), the closing-date picker
+// whose tick tells a closed desk or report from an open one, the cashiers'
+// list, and the save that keeps the page's cash tree in step.
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 class BlueCommand;
+class KasaPage;
+class Panel;
 class QCheckBox;
+class QComboBox;
 class QDateTimeEdit;
 class QDialog;
+class QLabel;
 class QTabWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 struct KasaDialogFrame {
@@ -23,7 +30,31 @@ struct KasaDialogFrame {
 KasaDialogFrame BuildKasaDialog(QDialog& dialog, const QString& name, const QString& title,
                                 const QString& tab, int width = 380, int height = 250);
 
+// A field's caption at (10, y + 3) of the page, `width` wide.
+QLabel* KasaCaption(QWidget* page, const QString& text, int y, int width = 110);
+
 // A date picker showing "d MMMM yyyy, HH:mm" at (x, y) of the page.
 QDateTimeEdit* NewKasaDatePicker(QWidget* page, const QString& name, int x, int y, int width);
 // An invalid value clears the tick and shows today; a valid one is shown ticked.
 void SetClosingDate(QCheckBox* tick, QDateTimeEdit* picker, const QDateTime& value);
+
+// Offers the cashiers' names of the open firm's file in `combo`. False
+// without a file or when the names cannot be read: the list stays as it
+// was, and any name can still be typed.
+bool AddKasjerzy(QComboBox* combo);
+
+// The save of a cash editor's "Zapisz": `save` stores the input in one
+// transaction and gives the row's id. A failure is shown in the
+// unexpected-error box and the window stays open with its input (false).
+// After the save `id` holds the row's id; with a page, `refresh` brings its
+// cash tree in step, told whether the row is new, under the error net (a
+// failure there takes nothing stored back); then the dialog closes.
+bool SaveKasaEditor(QDialog& dialog, KasaPage* page, qint64& id, const std::function<qint64()>& save,
+                    const std::function<void(Panel&, bool isNew)>& refresh);
+
+// The cash tree's node of a saved desk or report. An existing row's node
+// (found by `key`) takes the new caption and null is returned; a new row's
+// node is added beside or under `relative` (a TreeRelationship), chosen,
+// scrolled to and returned (null when the tree refused it).
+QTreeWidgetItem* PutKasaTreeNode(Panel& p, bool isNew, const QString& relative, int relationship,
+                                 const QString& key, const QString& caption);

@@ -45,33 +45,28 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
   ButtonClose = frame.ButtonClose;
   QWidget* tab = frame.page;
 
-  auto label = [tab](const QString& text, int y) {
-    auto* l = new QLabel(text, tab);
-    l->setGeometry(10, y + 3, 120, 17);
-    return l;
-  };
   auto edit = [this, tab](int i, int x, int y, int w) {
     poleTxt[size_t(i)] = new QLineEdit(tab);
     poleTxt[size_t(i)]->setObjectName(QStringLiteral("poleTxt%1").arg(i));
     poleTxt[size_t(i)]->setGeometry(x, y, w, 22);
     poleTxt[size_t(i)]->installEventFilter(this);
   };
-  label(QStringLiteral("Data wystawienia:"), 12);
+  KasaCaption(tab, QStringLiteral("Data wystawienia:"), 12, 120);
   poleData[0] = NewKasaDatePicker(tab, QStringLiteral("poleData0"), 134, 12, 170);
-  label(QStringLiteral("Nazwisko kasjera:"), 40);
+  KasaCaption(tab, QStringLiteral("Nazwisko kasjera:"), 40, 120);
   Combo1 = new QComboBox(tab);
   Combo1->setObjectName(QStringLiteral("Combo1"));
   Combo1->setEditable(true);
   Combo1->setGeometry(134, 40, 170, 22);
-  lblRow[0] = label(QStringLiteral("Numer dokumentu:"), 68);
+  lblRow[0] = KasaCaption(tab, QStringLiteral("Numer dokumentu:"), 68, 120);
   edit(0, 134, 68, 170);
   QFont bold = poleTxt[0]->font();
   bold.setBold(true);
   poleTxt[0]->setFont(bold);
-  lblRow[1] = label(QStringLiteral("Pozycja, nr raportu:"), 96);
+  lblRow[1] = KasaCaption(tab, QStringLiteral("Pozycja, nr raportu:"), 96, 120);
   edit(1, 134, 96, 82);
   edit(2, 222, 96, 82);
-  label(QStringLiteral("Plan kasowy:"), 124);
+  KasaCaption(tab, QStringLiteral("Plan kasowy:"), 124, 120);
   edit(3, 134, 124, 170);
   poleTxt[3]->setMaxLength(50);
 
@@ -130,9 +125,8 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
 }
 
 void Kasa_Doc::Form_Load() {
-  if (!CurrentDatabase) return;
+  if (!AddKasjerzy(Combo1)) return;
   try {
-    Combo1->addItems(kasa::Kasjerzy(*CurrentDatabase));
     const QStringList titles = kasa::TytulyPodpowiedzi(*CurrentDatabase);
     for (QComboBox* combo : TabItem) {
       combo->addItems(titles);
@@ -199,13 +193,7 @@ bool Kasa_Doc::GetInfo(qint64 id) {
   kontrahent_ = clsKonData();
   id_ = id;
   std::optional<kasa::DokumentKasowy> d;
-  try {
-    d = kasa::ReadDokument(*CurrentDatabase, id);
-  } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
-    return false;
-  }
-  if (!d) return false;
+  if (!RunGuarded([&] { d = kasa::ReadDokument(*CurrentDatabase, id); }) || !d) return false;
   idRaport_ = d->id_raport;
   kind_ = d->kind;
   poleTxt[0]->setText(d->numer);

@@ -29,19 +29,15 @@ Kasa::Kasa(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
   ButtonClose = frame.ButtonClose;
   QWidget* tab = frame.page;
 
-  auto label = [tab](const QString& text, int y) {
-    auto* l = new QLabel(text, tab);
-    l->setGeometry(10, y + 3, 110, 17);
-  };
-  label(QStringLiteral("Nazwa kasy:"), 12);
+  KasaCaption(tab, QStringLiteral("Nazwa kasy:"), 12);
   poleTxt[0] = new QLineEdit(tab);
   poleTxt[0]->setObjectName(QStringLiteral("poleTxt0"));
   poleTxt[0]->setMaxLength(255);
   poleTxt[0]->setGeometry(124, 12, 220, 22);
   poleTxt[0]->installEventFilter(this);
-  label(QStringLiteral("Data otwarcia:"), 44);
+  KasaCaption(tab, QStringLiteral("Data otwarcia:"), 44);
   poleData[0] = NewKasaDatePicker(tab, QStringLiteral("poleData0"), 124, 44, 220);
-  label(QStringLiteral("Data zamknięcia:"), 76);
+  KasaCaption(tab, QStringLiteral("Data zamknięcia:"), 76);
   poleDataCheck = new QCheckBox(tab);
   poleDataCheck->setObjectName(QStringLiteral("poleDataCheck"));
   poleDataCheck->setGeometry(124, 78, 18, 18);
@@ -52,7 +48,7 @@ Kasa::Kasa(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
   Line1->setFrameShape(QFrame::HLine);
   Line1->setFrameShadow(QFrame::Sunken);
   Line1->setGeometry(10, 108, 334, 2);
-  label(QStringLiteral("Nazwisko kasjera:"), 118);
+  KasaCaption(tab, QStringLiteral("Nazwisko kasjera:"), 118);
   Combo1 = new QComboBox(tab);
   Combo1->setObjectName(QStringLiteral("Combo1"));
   Combo1->setEditable(true);
@@ -64,12 +60,7 @@ Kasa::Kasa(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
 }
 
 void Kasa::Form_Load() {
-  if (!CurrentDatabase) return;
-  try {
-    Combo1->addItems(kasa::Kasjerzy(*CurrentDatabase));
-  } catch (const db::Error&) {
-    // The list keeps the names read so far; any name can be typed.
-  }
+  AddKasjerzy(Combo1);
   if (Combo1->count() > 0) Combo1->setCurrentIndex(0);
 }
 
@@ -82,13 +73,7 @@ void Kasa::PrepareNew() {
 bool Kasa::GetInfo(qint64 id) {
   id_ = id;
   std::optional<kasa::KasaRecord> desk;
-  try {
-    desk = kasa::ReadKasa(*CurrentDatabase, id);
-  } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
-    return false;
-  }
-  if (!desk) return false;
+  if (!RunGuarded([&] { desk = kasa::ReadKasa(*CurrentDatabase, id); }) || !desk) return false;
   poleTxt[0]->setText(desk->nazwa);
   poleData[0]->setDateTime(desk->date_start);
   SetClosingDate(poleDataCheck, poleData[1], desk->closed ? desk->date_end : QDateTime());
@@ -106,39 +91,21 @@ void Kasa::ButtonPobierz_Click() {
   input.date_start = poleData[0]->dateTime();
   if (poleDataCheck->isChecked()) input.date_end = poleData[1]->dateTime();
   input.kasjer_nazwisko = Combo1->currentText();
-  const bool isNew = id_ < 0;
-  qint64 id = id_;
-  try {
-    id = kasa::ZapiszKase(*CurrentDatabase, id_, input, QDate::currentDate());
-  } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
-    return;
-  }
-  id_ = id;
-  if (page_) {
-    RunGuarded([this, id, isNew] {
-      Panel& p = page_->P;
-      const std::optional<kasa::KasaRecord> desk = kasa::ReadKasa(*CurrentDatabase, id);
-      if (!desk) return;
-      const QString key = QStringLiteral("KA=%1").arg(id);
-      if (!isNew) {
-        if (QTreeWidgetItem* node = p.KatMain->Nodes().Item(key))
-          node->setText(0, page_->Kasa_GetKat_LabelKasa(*desk));
-        return;
-      }
-      QTreeWidgetItem* node =
-          p.KatMain->Nodes().Add(QString(), tvwLast, key, page_->Kasa_GetKat_LabelKasa(*desk));
-      if (!node) return;
-      p.KatMain->SetSelectedItem(node);
-      p.KatMain->Kats->scrollToItem(node);
-      page_->Kasa_SetMode(node, false);
-      const bool current = vb::MsgBox(QStringLiteral("Czy chcesz ustawić nową kasę jako bieżącą?"),
-                                      vb::vbYesNo | vb::vbQuestion) == vb::vbYes;
-      if (current) page_->KasaRootMnuSelect_Click();
-      p.KatMain_NodeClick(p.KatMain->SelectedItem());
-    });
-  }
-  accept();
+  SaveKasaEditor(
+      *this, page_, id_, [&] { return kasa::ZapiszKase(*CurrentDatabase, id_, input, QDate::currentDate()); },
+      [this](Panel& p, bool isNew) {
+        const std::optional<kasa::KasaRecord> desk = kasa::ReadKasa(*CurrentDatabase, id_);
+        if (!desk) return;
+        QTreeWidgetItem* node =
+            PutKasaTreeNode(p, isNew, QString(), tvwLast, QStringLiteral("KA=%1").arg(id_),
+                            page_->Kasa_GetKat_LabelKasa(*desk));
+        if (!node) return;
+        page_->Kasa_SetMode(node, false);
+        const bool current = vb::MsgBox(QStringLiteral("Czy chcesz ustawić nową kasę jako bieżącą?"),
+                                        vb::vbYesNo | vb::vbQuestion) == vb::vbYes;
+        if (current) page_->KasaRootMnuSelect_Click();
+        p.KatMain_NodeClick(p.KatMain->SelectedItem());
+      });
 }
 
 void Kasa::ButtonClose_Click() { reject(); }

@@ -28,28 +28,24 @@ Kasa_raport::Kasa_raport(KasaPage* page, QWidget* parent) : QDialog(parent), pag
   ButtonPobierz = frame.ButtonPobierz;
   ButtonClose = frame.ButtonClose;
   QWidget* tab = frame.page;
-  auto label = [tab](const QString& text, int y) {
-    auto* l = new QLabel(text, tab);
-    l->setGeometry(10, y + 3, 110, 17);
-  };
   const char* captions[2] = {"Nazwa raportu:", "Numer:"};
   for (int i = 0; i < 2; ++i) {
-    label(QString::fromUtf8(captions[i]), 12 + 30 * i);
+    KasaCaption(tab, QString::fromUtf8(captions[i]), 12 + 30 * i);
     poleTxt[size_t(i)] = new QLineEdit(tab);
     poleTxt[size_t(i)]->setObjectName(QStringLiteral("poleTxt%1").arg(i));
     poleTxt[size_t(i)]->setMaxLength(i == 0 ? 255 : 50);
     poleTxt[size_t(i)]->setGeometry(124, 12 + 30 * i, 220, 22);
     poleTxt[size_t(i)]->installEventFilter(this);
   }
-  label(QStringLiteral("Data otwarcia:"), 72);
+  KasaCaption(tab, QStringLiteral("Data otwarcia:"), 72);
   poleData[0] = NewKasaDatePicker(tab, QStringLiteral("poleData0"), 124, 72, 220);
-  label(QStringLiteral("Stan otwarcia:"), 102);
+  KasaCaption(tab, QStringLiteral("Stan otwarcia:"), 102);
   poleWaluta = new QLineEdit(tab);
   poleWaluta->setObjectName(QStringLiteral("poleWaluta"));
   poleWaluta->setAlignment(Qt::AlignRight);
   poleWaluta->setGeometry(124, 102, 120, 22);
   poleWaluta->installEventFilter(this);
-  label(QStringLiteral("Data zamknięcia:"), 132);
+  KasaCaption(tab, QStringLiteral("Data zamknięcia:"), 132);
   poleDataCheck = new QCheckBox(tab);
   poleDataCheck->setObjectName(QStringLiteral("poleDataCheck"));
   poleDataCheck->setGeometry(124, 134, 18, 18);
@@ -86,13 +82,7 @@ bool Kasa_raport::PrepareNew(qint64 idKasa) {
 bool Kasa_raport::GetInfo(qint64 id) {
   id_ = id;
   std::optional<kasa::RaportRecord> raport;
-  try {
-    raport = kasa::ReadRaport(*CurrentDatabase, id);
-  } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
-    return false;
-  }
-  if (!raport) return false;
+  if (!RunGuarded([&] { raport = kasa::ReadRaport(*CurrentDatabase, id); }) || !raport) return false;
   idKasa_ = raport->id_kasa;
   poleTxt[0]->setText(raport->nazwa);
   poleTxt[1]->setText(raport->numer);
@@ -113,45 +103,30 @@ void Kasa_raport::ButtonPobierz_Click() {
   input.stan_start = vb::CDbl(poleWaluta->text());
   input.date_start = poleData[0]->date();
   if (poleDataCheck->isChecked()) input.date_end = poleData[1]->dateTime();
-  const bool isNew = id_ < 0;
-  qint64 id = id_;
-  try {
-    id = kasa::ZapiszRaport(*CurrentDatabase, id_, idKasa_, input, QDate::currentDate());
-  } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
-    return;
-  }
-  id_ = id;
-  if (page_) {
-    RunGuarded([this, id, isNew] {
-      Panel& p = page_->P;
-      const std::optional<kasa::RaportRecord> raport = kasa::ReadRaport(*CurrentDatabase, id);
-      if (!raport) return;
-      const QString key = QStringLiteral("RA=%1").arg(id);
-      const QString caption = page_->Kasa_GetKat_LabelRaport(*raport);
-      bool current = false;
-      if (isNew) {
+  SaveKasaEditor(
+      *this, page_, id_,
+      [&] { return kasa::ZapiszRaport(*CurrentDatabase, id_, idKasa_, input, QDate::currentDate()); },
+      [this](Panel& p, bool isNew) {
+        const std::optional<kasa::RaportRecord> raport = kasa::ReadRaport(*CurrentDatabase, id_);
+        if (!raport) return;
         QTreeWidgetItem* node =
-            p.KatMain->Nodes().Add(QStringLiteral("KA=%1").arg(idKasa_), tvwChild, key, caption);
-        if (!node) return;
-        p.KatMain->SetSelectedItem(node);
-        p.KatMain->Kats->scrollToItem(node);
-        page_->Kasa_Raport_SetMode(node, false);
-        current = vb::MsgBox(QStringLiteral("Czy chcesz ustawić nowy raport jako bieżący?"),
-                             vb::vbYesNo | vb::vbQuestion) == vb::vbYes;
-      } else {
-        if (QTreeWidgetItem* node = p.KatMain->Nodes().Item(key)) node->setText(0, caption);
-        if (QTreeWidgetItem* selected = p.KatMain->SelectedItem(); selected && p.KasaRaport_Info)
+            PutKasaTreeNode(p, isNew, QStringLiteral("KA=%1").arg(idKasa_), tvwChild,
+                            QStringLiteral("RA=%1").arg(id_), page_->Kasa_GetKat_LabelRaport(*raport));
+        bool current = false;
+        if (isNew) {
+          if (!node) return;
+          page_->Kasa_Raport_SetMode(node, false);
+          current = vb::MsgBox(QStringLiteral("Czy chcesz ustawić nowy raport jako bieżący?"),
+                               vb::vbYesNo | vb::vbQuestion) == vb::vbYes;
+        } else if (QTreeWidgetItem* selected = p.KatMain->SelectedItem(); selected && p.KasaRaport_Info) {
           p.KasaRaport_Info->setText(selected->text(0));
-      }
-      page_->Kasa_GetItems();
-      if (isNew) {
-        if (current) page_->KasaRaportMnuSelect_Click();
-        p.KatMain_NodeClick(p.KatMain->SelectedItem());
-      }
-    });
-  }
-  accept();
+        }
+        page_->Kasa_GetItems();
+        if (isNew) {
+          if (current) page_->KasaRaportMnuSelect_Click();
+          p.KatMain_NodeClick(p.KatMain->SelectedItem());
+        }
+      });
 }
 
 void Kasa_raport::ButtonClose_Click() { reject(); }

@@ -10,6 +10,7 @@
 
 #include "platform/vb.h"
 #include "platform/vb_internal.h"
+#include "platform/vbserial.h"
 
 namespace vb {
 using internal::NamedIs;
@@ -693,6 +694,10 @@ QDateTime CDate(const QVariant& value) {
       return QDateTime();
   }
 }
+
+qint64 DaySerial(const QDate& date) { return kSerialBase.daysTo(date); }
+
+QDate DateOfDaySerial(qint64 day) { return kSerialBase.addDays(day); }
 
 bool IsDate(const QVariant& value) {
   switch (value.typeId()) {

@@ -17,6 +17,7 @@
 #include "platform/vb.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
+#include "registers/register_rows.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
@@ -282,19 +283,11 @@ void Kontrahenci_mini::Toolbar_main_ButtonClick(const QString& key) {
       ShowModal(editor);
     }
   } else if (key == QLatin1String("del")) {
-    if (Kontrahenci_Lista->SelectedCount() > 0 && CurrentDatabase &&
-        vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybranych kontrahentów z listy?"), QString(),
-                           vb::vbYesNoCancel | vb::vbQuestion)) {
-      QList<qint64> ids;
-      QList<int> positions;
-      for (int i = Kontrahenci_Lista->Count(); i >= 1; --i) {
-        if (!Kontrahenci_Lista->Item(i)->Selected()) continue;
-        ids.append(KeyToId(Kontrahenci_Lista->Item(i)->Key));
-        positions.append(i);
-      }
+    if (CurrentDatabase) {
       try {
-        kontrahenci::DeleteKontrahenci(*CurrentDatabase, ids);
-        for (int position : positions) Kontrahenci_Lista->Remove(position);
+        AskDeleteSelectedRows(
+            Kontrahenci_Lista, QStringLiteral("Czy chcesz usunąć wybranych kontrahentów z listy?"),
+            [](const QList<qint64>& ids) { kontrahenci::DeleteKontrahenci(*CurrentDatabase, ids); });
       } catch (const db::Error& e) {
         ShowUnexpectedError(e.Description());
       }

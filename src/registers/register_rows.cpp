@@ -2,7 +2,9 @@
 
 #include <QStringList>
 
+#include "platform/askdestructive.h"
 #include "shared/listview.h"
+#include "shared/text.h"
 
 ListItem* CurrentRow(ListView* list) {
   const QModelIndex current = list->currentIndex();
@@ -12,6 +14,22 @@ ListItem* CurrentRow(ListView* list) {
 void RemoveSelectedRows(ListView* list) {
   for (int i = list->Count(); i >= 1; --i)
     if (list->Item(i)->Selected()) list->Remove(i);
+}
+
+bool AskDeleteSelectedRows(ListView* list, const QString& question,
+                           const std::function<void(const QList<qint64>&)>& remove) {
+  if (list->SelectedCount() == 0) return false;
+  if (!vb::AskDestructive(question, QString(), vb::vbYesNoCancel | vb::vbQuestion)) return false;
+  QList<qint64> ids;
+  QList<int> positions;
+  for (int i = list->Count(); i >= 1; --i) {
+    if (!list->Item(i)->Selected()) continue;
+    ids.append(KeyToId(list->Item(i)->Key));
+    positions.append(i);
+  }
+  remove(ids);
+  for (int position : positions) list->Remove(position);
+  return true;
 }
 
 ListItem* AppendCopyRow(ListView* list, ListItem* source, qint64 newId) {

@@ -1,8 +1,11 @@
 #pragma once
-// What the register pages (contractors, goods and services) share in their
-// row commands: the list's current row, the removal of the selected rows,
-// the list row of a duplicate, and the copy of a stored record.
+// What the register pages (contractors, goods and services) and their
+// pickers share in their row commands: the list's current row, the removal
+// of the selected rows, the list row of a duplicate, and the copy of a
+// stored record.
+#include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "platform/db.h"
@@ -14,6 +17,13 @@ class ListView;
 ListItem* CurrentRow(ListView* list);
 // Removes every row that carries the selection mark, last to first.
 void RemoveSelectedRows(ListView* list);
+// The pickers' delete: with rows carrying the selection mark and the user's
+// "Tak" to `question` (a destructive question, "Nie" its default), `remove`
+// deletes their records (ids of the rows last to first) in one transaction,
+// and only then do the rows leave the list. A db::Error thrown by `remove`
+// reaches the caller with the list as it was. True when rows were deleted.
+bool AskDeleteSelectedRows(ListView* list, const QString& question,
+                           const std::function<void(const QList<qint64>&)>& remove);
 // Appends the row of a copy stored under newId: key "ID=" and the id, the
 // source row's text, small icon and column texts; not selected, the list not
 // sorted again. nullptr when the key is taken.

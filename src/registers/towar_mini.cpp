@@ -15,6 +15,7 @@
 #include "mainwindow/panelwidgets.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
+#include "registers/register_rows.h"
 #include "registers/towar_mini_data.h"
 #include "registers/towar_uslugi.h"
 #include "shared/flatlook.h"
@@ -325,20 +326,11 @@ void TowarUslugi_mini::Toolbar_main_ButtonClick(const QString& key) {
     editor.GetInfo(QString::number(KeyToId(row->Key)));
     ShowModal(editor);
   } else if (key == QLatin1String("del")) {
-    if (list->SelectedCount() == 0) return;
-    if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrany towar/usługę z listy?"), QString(),
-                            vb::vbYesNoCancel | vb::vbQuestion))
-      return;
-    QList<qint64> ids;
-    QList<int> rows;
-    for (int i = list->Count(); i >= 1; --i) {
-      if (!list->Item(i)->Selected()) continue;
-      ids.append(KeyToId(list->Item(i)->Key));
-      rows.append(i);
-    }
     try {
-      towarmini::DeleteTowary(*CurrentDatabase, ids);
-      for (int i : rows) list->Remove(i);
+      if (!AskDeleteSelectedRows(
+              list, QStringLiteral("Czy chcesz usunąć wybrany towar/usługę z listy?"),
+              [](const QList<qint64>& ids) { towarmini::DeleteTowary(*CurrentDatabase, ids); }))
+        return;
     } catch (const db::Error& e) {
       vb::MsgBox(e.Description(), vb::vbCritical);
     }

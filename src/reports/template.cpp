@@ -5,11 +5,10 @@
 #include <limits>
 
 #include "platform/codepage.h"
+#include "platform/crlf.h"
 #include "platform/vb.h"
 
 namespace {
-
-const QString kLineEnd = QStringLiteral("\r\n");
 
 // The first line of the entry: where it starts and ends in the text, and
 // its value (what follows the first blank).
@@ -26,7 +25,7 @@ Entry FindEntry(const QString& text, const QString& key, bool acceptKeyAlone) {
   Entry entry;
   qsizetype pos = 0;
   for (;;) {
-    const qsizetype lineEnd = text.indexOf(kLineEnd, pos);
+    const qsizetype lineEnd = text.indexOf(Crlf(), pos);
     const qsizetype end = lineEnd < 0 ? text.size() : lineEnd;
     const QStringView line = QStringView(text).mid(pos, end - pos);
     const qsizetype blank = line.indexOf(QLatin1Char(' '));
@@ -39,7 +38,7 @@ Entry FindEntry(const QString& text, const QString& key, bool acceptKeyAlone) {
       return entry;
     }
     if (lineEnd < 0) return entry;
-    pos = lineEnd + kLineEnd.size();
+    pos = lineEnd + Crlf().size();
   }
 }
 

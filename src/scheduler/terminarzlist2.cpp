@@ -31,7 +31,6 @@ constexpr double kTwips = 15;
 const QColor kSlotBack(253, 231, 183);
 const QColor kDayHeaderBack(255, 217, 158);
 const QColor kButtonShadow(160, 160, 160);
-const QDate kZeroDate(1899, 12, 30);
 
 enum Band { kNoBand, kNowBand, kSelBand };
 
@@ -371,7 +370,8 @@ TItem TerminarzList2::SlotItem(int row) const {
   const int hour = row / 3, half = row % 3;
   item.Key = slotKeys_[size_t(2 * hour + half)];
   item.Text = aa_->item(row, 3)->text();
-  item.Data = QDateTime(kZeroDate, QTime(hour, half ? 30 : 0));
+  // A time of day alone, as VB holds one: on serial day 0.
+  item.Data = vb::CDate(QTime(hour, half ? 30 : 0));
   item.Picture = aa_->item(row, 1)->data(Qt::DecorationRole).value<QPixmap>();
   return item;
 }

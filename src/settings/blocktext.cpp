@@ -1,7 +1,15 @@
 #include "settings/blocktext.h"
 
+#include <QComboBox>
+#include <QEvent>
+#include <QListWidget>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+
+#include "controls/bluecommand.h"
+#include "shared/eventhook.h"
+#include "shared/guard.h"
 
 namespace blocktext {
 
@@ -36,6 +44,58 @@ void SelectFieldAroundCaret(QPlainTextEdit* box) {
   cursor.setPosition(int(open));
   cursor.setPosition(int(close + 1), QTextCursor::KeepAnchor);
   box->setTextCursor(cursor);
+}
+
+void Editor::Wire(QWidget* window, QComboBox* kinds, QPlainTextEdit* box, QListWidget* names,
+                  BlueCommand* insert, const QStringList& fieldNames) {
+  kinds_ = kinds;
+  box_ = box;
+  names_ = names;
+  kinds->addItems({QStringLiteral("Pieczątka u góry strony"), QStringLiteral("Dane Twojej firmy"),
+                   QStringLiteral("Dane kontrahenta")});
+  names->addItems(fieldNames);
+  QObject::connect(kinds, &QComboBox::activated, window, Guarded([this] { ShowChosenKind(); }));
+  QObject::connect(box, &QPlainTextEdit::textChanged, window, [this] {
+    if (!filling_) Store();
+  });
+  OnEvent(box->viewport(), [this, window](QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      // After the box has moved its caret for the click.
+      QMetaObject::invokeMethod(
+          window, [this] { SelectFieldAtCaret(); }, Qt::QueuedConnection);
+    }
+    return false;
+  });
+  QObject::connect(names, &QListWidget::itemDoubleClicked, window, Guarded([this] { InsertChosenField(); }));
+  QObject::connect(insert, &BlueCommand::Click, window, Guarded([this] { InsertChosenField(); }));
+}
+
+void Editor::Load() {
+  kinds_->setCurrentIndex(0);
+  names_->setCurrentRow(0);
+  Show(0);
+}
+
+void Editor::ShowChosenKind() {
+  const int index = kinds_->currentIndex();
+  if (index >= 0) Show(index);
+}
+
+void Editor::InsertChosenField() {
+  QListWidgetItem* item = names_->currentItem();
+  if (!item) return;
+  InsertField(box_, item->text());
+}
+
+void Editor::SelectFieldAtCaret() { SelectFieldAroundCaret(box_); }
+
+void Editor::Store() { texts_[size_t(shown_)] = FromBox(box_->toPlainText()); }
+
+void Editor::Show(int kind) {
+  shown_ = kind;
+  filling_ = true;
+  box_->setPlainText(ToBox(texts_[size_t(kind)]));
+  filling_ = false;
 }
 
 }  // namespace blocktext

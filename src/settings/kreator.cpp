@@ -33,10 +33,6 @@ constexpr int kSteps = 5;
 constexpr int kWidth = 560;
 constexpr int kPanelTop = 168;
 
-const char* const kWizardFieldNames[] = {"Nazwa", "Ulica",         "Kod",           "Miejscowość", "NIP/Id-Nr",
-                                   "NIP",   "Konto - numer", "Konto - nazwa", "REGON",       "Telefon",
-                                   "Fax",   "Komórka",       "E-mail",        "WWW"};
-
 using wizardctl::Caption;
 
 QFrame* Rule(QWidget* parent, int y) {
@@ -128,10 +124,7 @@ Opcje_kreator::Opcje_kreator(QWidget* parent) : QDialog(parent) {
   for (int i = 1; i < 15; ++i) poleTxt[size_t(i)]->setText(start.pole[size_t(i)]);
   Check1->setChecked(start.pieczatka);
   FakAddTexts = start.fakAddTexts;
-  cboFakAdd->setCurrentIndex(0);
-  cboFakAddList->setCurrentRow(0);
-  fakAddShown_ = 0;
-  cboFakAddText->setPlainText(blocktext::ToBox(FakAddTexts[0]));
+  fakAdd_.Load();
   filling_ = false;
   FakturyNumerList->setCurrentIndex(FakturyNumerList->findText(start.wzor));
   FakturyExample();
@@ -276,8 +269,6 @@ void Opcje_kreator::BuildStep4() {
   Caption(page, QStringLiteral("Rodzaj pola:"), 0, 0, 100);
   cboFakAdd = new QComboBox(page);
   cboFakAdd->setObjectName(QStringLiteral("cboFakAdd"));
-  cboFakAdd->addItems({QStringLiteral("Pieczątka u góry strony"), QStringLiteral("Dane Twojej firmy"),
-                       QStringLiteral("Dane kontrahenta")});
   cboFakAdd->setGeometry(100, 0, 200, 21);
   cboFakAddText = new QPlainTextEdit(page);
   cboFakAddText->setObjectName(QStringLiteral("cboFakAddText"));
@@ -292,28 +283,21 @@ void Opcje_kreator::BuildStep4() {
   ButtonWstaw->setGeometry(386, 90, 24, 23);
   cboFakAddList = new QListWidget(page);
   cboFakAddList->setObjectName(QStringLiteral("cboFakAddList"));
-  for (const char* name : kWizardFieldNames) cboFakAddList->addItem(QString::fromUtf8(name));
   cboFakAddList->setGeometry(416, 28, 128, 160);
+  // The wizard's own list: without the settings' "Symbol".
+  fakAdd_.Wire(
+      this, cboFakAdd, cboFakAddText, cboFakAddList, ButtonWstaw,
+      {QStringLiteral("Nazwa"), QStringLiteral("Ulica"), QStringLiteral("Kod"), QStringLiteral("Miejscowość"),
+       QStringLiteral("NIP/Id-Nr"), QStringLiteral("NIP"), QStringLiteral("Konto - numer"),
+       QStringLiteral("Konto - nazwa"), QStringLiteral("REGON"), QStringLiteral("Telefon"),
+       QStringLiteral("Fax"), QStringLiteral("Komórka"), QStringLiteral("E-mail"), QStringLiteral("WWW")});
 
   OnFocus(
       cboFakAddText, [this] { ButtonNext->SetDisplayAsDefault(false); },
       [this] {
-        FakAddTexts[size_t(fakAddShown_)] = blocktext::FromBox(cboFakAddText->toPlainText());
+        fakAdd_.Store();
         ButtonNext->SetDisplayAsDefault(true);
       });
-  connect(cboFakAddText, &QPlainTextEdit::textChanged, this, [this] {
-    if (!filling_) FakAddTexts[size_t(fakAddShown_)] = blocktext::FromBox(cboFakAddText->toPlainText());
-  });
-  OnEvent(cboFakAddText->viewport(), [this](QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease)
-      QMetaObject::invokeMethod(
-          this, [this] { cboFakAddText_MouseUp(); }, Qt::QueuedConnection);
-    return false;
-  });
-  connect(cboFakAdd, &QComboBox::activated, this, Guarded(this, &Opcje_kreator::cboFakAdd_Click));
-  connect(cboFakAddList, &QListWidget::itemDoubleClicked, this,
-          Guarded(this, &Opcje_kreator::ButtonWstaw_Click));
-  connect(ButtonWstaw, &BlueCommand::Click, this, Guarded(this, &Opcje_kreator::ButtonWstaw_Click));
 }
 
 void Opcje_kreator::BuildStep5() {
@@ -382,22 +366,11 @@ void Opcje_kreator::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void Opcje_kreator::cboFakAdd_Click() {
-  const int index = cboFakAdd->currentIndex();
-  if (index < 0) return;
-  fakAddShown_ = index;
-  filling_ = true;
-  cboFakAddText->setPlainText(blocktext::ToBox(FakAddTexts[size_t(index)]));
-  filling_ = false;
-}
+void Opcje_kreator::cboFakAdd_Click() { fakAdd_.ShowChosenKind(); }
 
-void Opcje_kreator::ButtonWstaw_Click() {
-  QListWidgetItem* item = cboFakAddList->currentItem();
-  if (!item) return;
-  blocktext::InsertField(cboFakAddText, item->text());
-}
+void Opcje_kreator::ButtonWstaw_Click() { fakAdd_.InsertChosenField(); }
 
-void Opcje_kreator::cboFakAddText_MouseUp() { blocktext::SelectFieldAroundCaret(cboFakAddText); }
+void Opcje_kreator::cboFakAddText_MouseUp() { fakAdd_.SelectFieldAtCaret(); }
 
 kreator::KreatorData Opcje_kreator::Entries() const {
   kreator::KreatorData d;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 
+#include "settings/blocktext.h"
 #include "settings/kreator_data.h"
 
 class BlueCommand;
@@ -77,6 +78,7 @@ class Opcje_kreator : public QDialog {
   void FakturyExample();
   QWidget* BoxOf(int index) const;
 
-  int fakAddShown_ = 0;
   bool filling_ = false;
+  // Declared after FakAddTexts, which it edits.
+  blocktext::Editor fakAdd_{FakAddTexts};
 };

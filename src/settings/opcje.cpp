@@ -45,10 +45,6 @@ const QString kPasswordPlaceholder = QStringLiteral("********");
 // The widest text the company row's columns take.
 constexpr int kColumnWidth = 255;
 
-const char* const kFieldNames[] = {"Nazwa",   "Ulica",  "Kod",           "Miejscowość",   "NIP/Id-Nr",
-                                   "NIP",     "Symbol", "Konto - numer", "Konto - nazwa", "REGON",
-                                   "Telefon", "Fax",    "Komórka",       "E-mail",        "WWW"};
-
 // The header strip: a vertical gradient in a one-pixel frame.
 class HeaderStrip : public QWidget {
  public:
@@ -420,10 +416,7 @@ QWidget* Opcje::BuildFaktury() {
       270, 322, 150);
 
   Caption(pola, QStringLiteral("Rodzaj pola:"), 8, 8, 80);
-  cboFakAdd = List(pola, QStringLiteral("cboFakAdd"),
-                   {QStringLiteral("Pieczątka u góry strony"), QStringLiteral("Dane Twojej firmy"),
-                    QStringLiteral("Dane kontrahenta")},
-                   90, 8, 200);
+  cboFakAdd = List(pola, QStringLiteral("cboFakAdd"), {}, 90, 8, 200);
   cboFakAddText = new QPlainTextEdit(pola);
   cboFakAddText->setObjectName(QStringLiteral("cboFakAddText"));
   cboFakAddText->setGeometry(8, 36, 250, 150);
@@ -439,7 +432,12 @@ QWidget* Opcje::BuildFaktury() {
   cboFakAddList = new QListWidget(pola);
   cboFakAddList->setObjectName(QStringLiteral("cboFakAddList"));
   cboFakAddList->setGeometry(290, 36, 130, 150);
-  for (const char* name : kFieldNames) cboFakAddList->addItem(QString::fromUtf8(name));
+  fakAdd_.Wire(this, cboFakAdd, cboFakAddText, cboFakAddList, ButtonWstaw,
+               {QStringLiteral("Nazwa"), QStringLiteral("Ulica"), QStringLiteral("Kod"),
+                QStringLiteral("Miejscowość"), QStringLiteral("NIP/Id-Nr"), QStringLiteral("NIP"),
+                QStringLiteral("Symbol"), QStringLiteral("Konto - numer"), QStringLiteral("Konto - nazwa"),
+                QStringLiteral("REGON"), QStringLiteral("Telefon"), QStringLiteral("Fax"),
+                QStringLiteral("Komórka"), QStringLiteral("E-mail"), QStringLiteral("WWW")});
   Caption(pola, QStringLiteral("Dodatkowy tekst na fakturze (domyślny):"), 8, 194, 412);
   poleTxt8 = new QPlainTextEdit(pola);
   poleTxt8->setObjectName(QStringLiteral("poleTxt8"));
@@ -456,20 +454,6 @@ QWidget* Opcje::BuildFaktury() {
   connect(FakturyNumerNow, &QLineEdit::textChanged, this, [this] { FakturyExample(); });
   connect(FakturyNumerZerowanie, &QCheckBox::toggled, this,
           [this] { ZeroingRule(FakturyNumerZerowanie, FakturyNumerZerowanieTermin, opis19); });
-  connect(cboFakAdd, &QComboBox::activated, this, Guarded(this, &Opcje::cboFakAdd_Click));
-  connect(cboFakAddText, &QPlainTextEdit::textChanged, this, [this] {
-    if (!filling_) FakAddTexts[size_t(fakAddShown_)] = blocktext::FromBox(cboFakAddText->toPlainText());
-  });
-  OnEvent(cboFakAddText->viewport(), [this](QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
-      // After the box has moved its caret for the click.
-      QMetaObject::invokeMethod(
-          this, [this] { cboFakAddText_MouseUp(); }, Qt::QueuedConnection);
-    }
-    return false;
-  });
-  connect(cboFakAddList, &QListWidget::itemDoubleClicked, this, Guarded(this, &Opcje::ButtonWstaw_Click));
-  connect(ButtonWstaw, &BlueCommand::Click, this, Guarded(this, &Opcje::ButtonWstaw_Click));
   return page;
 }
 
@@ -478,22 +462,11 @@ void Opcje::FakturyExample() {
       opcje::NumberPatternExample(FakturyNumerList->currentText(), FakturyNumerNow->text()));
 }
 
-void Opcje::cboFakAdd_Click() {
-  const int index = cboFakAdd->currentIndex();
-  if (index < 0) return;
-  fakAddShown_ = index;
-  filling_ = true;
-  cboFakAddText->setPlainText(blocktext::ToBox(FakAddTexts[size_t(index)]));
-  filling_ = false;
-}
+void Opcje::cboFakAdd_Click() { fakAdd_.ShowChosenKind(); }
 
-void Opcje::ButtonWstaw_Click() {
-  QListWidgetItem* item = cboFakAddList->currentItem();
-  if (!item) return;
-  blocktext::InsertField(cboFakAddText, item->text());
-}
+void Opcje::ButtonWstaw_Click() { fakAdd_.InsertChosenField(); }
 
-void Opcje::cboFakAddText_MouseUp() { blocktext::SelectFieldAroundCaret(cboFakAddText); }
+void Opcje::cboFakAddText_MouseUp() { fakAdd_.SelectFieldAtCaret(); }
 
 // ======================================================= "Magazyn"
 
@@ -694,15 +667,12 @@ void Opcje::Form_Load() {
   CurrentPage = 0;
   AccountsChanged = false;
   KontaBrowsing(true);
-  cboFakAdd->setCurrentIndex(0);
-  cboFakAddList->setCurrentRow(0);
 
   if (CurrentDatabase && CurrentDatabase->IsOpen()) loaded_ = opcje::LoadOpcje(*CurrentDatabase);
   const opcje::OpcjeData& d = loaded_;
   filling_ = true;
   FakAddTexts = d.fakAddTexts;
-  fakAddShown_ = 0;
-  cboFakAddText->setPlainText(blocktext::ToBox(FakAddTexts[0]));
+  fakAdd_.Load();
   fRaport_BezWplat->setChecked(d.rejestrBezwplat == QLatin1String("1"));
 
   poleTxt0->setPlainText(blocktext::ToBox(d.nazwa));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 
+#include "settings/blocktext.h"
 #include "settings/opcje_data.h"
 
 class BlueCommand;
@@ -231,8 +232,9 @@ class Opcje : public QDialog {
   QTreeWidgetItem* Node(const QString& key) const;
 
   opcje::OpcjeData loaded_;
-  int fakAddShown_ = 0;
   bool filling_ = false;
+  // Declared after FakAddTexts, which it edits.
+  blocktext::Editor fakAdd_{FakAddTexts};
   QList<int> departmentRows_;  // positions in ColumnRows of the shown department
   bool schemeSaved_ = false;
 };

@@ -6,12 +6,11 @@
 
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
+#include "platform/crlf.h"
 #include "platform/msgbox.h"
 #include "shared/state.h"
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 bool IsNameStart(QChar c) { return c.isLetter() || c == u'_' || c == u':'; }
 
@@ -216,7 +215,7 @@ XmlNode* XmlNode::SelectSingleNode(const QString& path) {
 QString XmlDocument::ToText() const {
   QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n");
   if (documentElement) Write(*documentElement, out);
-  out += kCrLf;
+  out += Crlf();
   return out;
 }
 
@@ -376,7 +375,7 @@ XmlNode* AppendXmlElement(XmlNode* parent, const QString& name, const QString& n
   parent->children.push_back(std::move(element));
   auto br = std::make_unique<XmlNode>();
   br->isText = true;
-  br->name = kCrLf;
+  br->name = Crlf();
   br->root = raw->root;
   parent->children.push_back(std::move(br));
   return raw;

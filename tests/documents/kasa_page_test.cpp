@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <set>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "controls/toolbarn.h"
 #include "database/newcompany.h"
 #include "documents/kasa_data.h"
+#include "documents/kasa_dialog.h"
 #include "documents/kasa_doc.h"
 #include "documents/kasa_druk.h"
 #include "documents/kasa_edit.h"
@@ -412,6 +415,56 @@ TEST_F(KasaPageTest, NewReportThroughTheEditor) {
   RunPageCommand(p, "KasaRaportMnuNew");
   EXPECT_EQ(kasa::GetSelectedKasaRaport(*CurrentDatabase), 1);
   EXPECT_EQ(SelectedKey(), "RA=2");
+}
+
+// The editors' save: a refused store leaves the id, the window and the tree
+// alone; a stored row hands the page's panel and whether the row is new to
+// the refresh, whose own failure is shown without taking the save back.
+TEST_F(KasaPageTest, EditorSaveRefreshesOnlyAfterTheStore) {
+  Panel& p = OpenCash();
+  struct Case {
+    const char* name;
+    qint64 before;
+    bool withPage;
+    bool refused;
+    bool refreshFails;
+    bool saved;
+    std::optional<bool> refreshedAsNew;
+  };
+  const Case cases[] = {
+      {"new, refused", -1, true, true, false, false, std::nullopt},
+      {"new", -1, true, false, false, true, true},
+      {"edited", 5, true, false, false, true, false},
+      {"edited, refresh fails", 5, true, false, true, true, false},
+      {"new, no page", -1, false, false, false, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.Clear();
+    QDialog dialog;
+    qint64 id = c.before;
+    std::optional<bool> refreshedAsNew;
+    const bool saved = SaveKasaEditor(
+        dialog, c.withPage ? &Page() : nullptr, id,
+        [&]() -> qint64 {
+          if (c.refused) throw db::Error(3200, QStringLiteral("odmowa"));
+          return 9;
+        },
+        [&](Panel& panel, bool isNew) {
+          EXPECT_EQ(&panel, &p);
+          EXPECT_EQ(id, 9);
+          refreshedAsNew = isNew;
+          if (c.refreshFails) throw db::Error(3200, QStringLiteral("odmowa"));
+        });
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(id, c.saved ? 9 : c.before);
+    EXPECT_EQ(dialog.result(), c.saved ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_EQ(refreshedAsNew, c.refreshedAsNew);
+    ASSERT_EQ(boxes.Calls().size(), c.refused || c.refreshFails ? 1 : 0);
+    if (!boxes.Calls().isEmpty()) {
+      EXPECT_TRUE(boxes.LastPrompt().contains("Wystąpił nieoczekiwany błąd"));
+    }
+  }
 }
 
 TEST_F(KasaPageTest, OpeningBalanceChangeAndFailedSave) {

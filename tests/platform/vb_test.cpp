@@ -12,6 +12,7 @@
 
 #include "platform/vb.h"
 #include "platform/vbnumbertext.h"
+#include "platform/vbserial.h"
 
 namespace {
 
@@ -581,6 +582,7 @@ TEST(VbDates, CDateAndIsDate) {
       {QStringLiteral("15.03.2024"), QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
       {QStringLiteral(" 5.3.2024 8:30 "), QDateTime(QDate(2024, 3, 5), QTime(8, 30))},
       {QStringLiteral("14:30"), QDateTime(QDate(1899, 12, 30), QTime(14, 30))},
+      {QVariant(QTime(9, 30)), QDateTime(QDate(1899, 12, 30), QTime(9, 30))},
       {QVariant(45366.75), QDateTime(QDate(2024, 3, 15), QTime(18, 0))},
       {QVariant(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0))},
       {QVariant(QDate(2024, 3, 15)), QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
@@ -607,6 +609,24 @@ TEST(VbDates, CDateAndIsDate) {
   EXPECT_FALSE(vb::IsDate(45366));                // a number is no date to IsDate
   EXPECT_EQ(vb::Weekday(QDate(2024, 3, 17)), 1);  // Sunday
   EXPECT_EQ(vb::Weekday(QDate(2024, 3, 16)), 7);  // Saturday
+}
+
+// Day serials are the whole part of CDate's serial numbers, both ways, and
+// keep counting outside VB's dates (a stored day number is read as it is).
+TEST(VbDates, DaySerialCountsFromTheSerialBase) {
+  const std::pair<QDate, qint64> cases[] = {
+      {QDate(1899, 12, 30), 0},    {QDate(1899, 12, 31), 1},      {QDate(1899, 12, 29), -1},
+      {QDate(1900, 3, 1), 61},     {QDate(2010, 3, 1), 40238},    {QDate(2024, 3, 15), 45366},
+      {QDate(100, 1, 1), -657434}, {QDate(10000, 1, 1), 2958466},
+  };
+  for (const auto& [date, day] : cases) {
+    SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(vb::DaySerial(date), day);
+    EXPECT_EQ(vb::DateOfDaySerial(day), date);
+    if (vb::IsDate(QVariant(date))) {
+      EXPECT_EQ(vb::CDate(QVariant(double(day))).date(), date);
+    }
+  }
 }
 
 TEST(VbText, InStrAndMidAreOneBased) {

@@ -21,6 +21,7 @@
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/cuttexts.h"
+#include "support/mouseat.h"
 #include "support/userinput.h"
 
 namespace {
@@ -140,6 +141,54 @@ TEST_F(KreatorWindow, WalkingTheStepsKeepsEveryEntry) {
 
 // Every step shows its captions and explanation whole (the habits' switch
 // on step 3 ran past the window's edge).
+// Step 4 edits the three block texts as the settings do, over the wizard's
+// own list of field names; each text is stored under its own option.
+TEST_F(KreatorWindow, TheBlockTextsGoToTheirOwnOptions) {
+  vb::MsgBoxCapture boxes;
+  const QString block = QStringLiteral("[Nazwa]\r\n[Kod] [Miejscowość], [Ulica]\r\n[NIP/Id-Nr]: [NIP]");
+  const QString stamp = kreator::KreatorStart().fakAddTexts[0];
+  const bool saved = Open([&](Opcje_kreator& w) {
+    for (int i = 0; i < 3; ++i) Next(w);
+    ASSERT_EQ(w.CurrentStep, 3);
+    EXPECT_EQ(w.cboFakAdd->currentText(), QStringLiteral("Pieczątka u góry strony"));
+    EXPECT_EQ(w.cboFakAddList->count(), 14);
+    EXPECT_TRUE(w.cboFakAddList->findItems(QStringLiteral("Symbol"), Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(w.cboFakAddList->currentItem()->text(), QStringLiteral("Nazwa"));
+    auto kindDown = [&](Qt::Key key) {
+      userinput::Click(w.cboFakAdd);
+      userinput::Key(Qt::Key_Escape);
+      userinput::Key(key);
+    };
+    // The firm's block: a double click on "WWW" puts it at the end.
+    kindDown(Qt::Key_Down);
+    EXPECT_EQ(w.cboFakAdd->currentText(), QStringLiteral("Dane Twojej firmy"));
+    userinput::Click(w.cboFakAddText);
+    userinput::Key(Qt::Key_End, QString(), Qt::ControlModifier);
+    const QListWidgetItem* www = w.cboFakAddList->findItems(QStringLiteral("WWW"), Qt::MatchExactly)[0];
+    testsupport::DoubleClickAt(
+        w, testsupport::RowMiddleIn(w, *w.cboFakAddList, w.cboFakAddList->indexFromItem(www)));
+    EXPECT_TRUE(w.cboFakAddText->toPlainText().endsWith(QStringLiteral("[NIP][WWW]")));
+    // The contractor's block: typed; then back to the firm's, kept.
+    kindDown(Qt::Key_Down);
+    EXPECT_EQ(w.cboFakAdd->currentText(), QStringLiteral("Dane kontrahenta"));
+    EXPECT_EQ(w.cboFakAddText->toPlainText(),
+              QString(block).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    userinput::Click(w.cboFakAddText);
+    userinput::Key(Qt::Key_End, QString(), Qt::ControlModifier);
+    userinput::Type(QStringLiteral("!"));
+    kindDown(Qt::Key_Up);
+    EXPECT_TRUE(w.cboFakAddText->toPlainText().endsWith(QStringLiteral("[NIP][WWW]")));
+    Next(w);
+    Next(w);
+  });
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(Value("SELECT wartosc FROM options WHERE nazwa = 'faktury_add_pieczatka'").toString(), stamp);
+  EXPECT_EQ(Value("SELECT wartosc FROM options WHERE nazwa = 'faktury_add_firma'").toString(),
+            block + QStringLiteral("[WWW]"));
+  EXPECT_EQ(Value("SELECT wartosc FROM options WHERE nazwa = 'faktury_add_kontrahent'").toString(),
+            block + QStringLiteral("!"));
+}
+
 TEST_F(KreatorWindow, EveryStepShowsItsTextsWhole) {
   Open([&](Opcje_kreator& w) {
     QStringList faults;
