@@ -9,7 +9,10 @@
 # therefore compile only while the hash keeps them apart: renaming a file or
 # choosing another number of batches breaks the build far from the edit. This
 # check puts every file of FOLDER that TARGET compiles into one unit, which is
-# the worst case of any batching, and fails on the first clash.
+# the worst case of any batching, and fails on the first clash. FOLDER is the
+# folder's path below the target's top folder ("database", "reports/lists"):
+# the files of a folder below it make batches of their own, named by the
+# last part of the path, and are checked as a folder of their own.
 #
 # The compiler's command is the one the build uses for the folder (read from
 # the compilation database), so the check sees the same flags, includes and
@@ -39,7 +42,8 @@ function(strip_command command out)
   set(${out} "${command}" PARENT_SCOPE)
 endfunction()
 
-set(unity_re "/${TARGET}\\.dir/Unity/unity_${FOLDER}_[0-9]+_cxx\\.cxx$")
+cmake_path(GET FOLDER FILENAME group)
+set(unity_re "/${TARGET}\\.dir/Unity/unity_${group}_[0-9]+_cxx\\.cxx$")
 set(file_re "/${FOLDER}/[^/]+\\.cpp$")
 set(includes)
 set(base)
@@ -105,7 +109,8 @@ list(SORT includes)
 list(REMOVE_DUPLICATES includes)
 list(LENGTH includes n_files)
 file(MAKE_DIRECTORY "${WORK}")
-set(unit "${WORK}/${TARGET}_${FOLDER}.cxx")
+string(REPLACE "/" "_" unit_name "${TARGET}_${FOLDER}")
+set(unit "${WORK}/${unit_name}.cxx")
 list(JOIN includes "\n" text)
 file(WRITE "${unit}" "/* ${FOLDER} of ${TARGET} as one unit */\n${text}\n")
 

@@ -25,17 +25,7 @@ namespace {
 using newcompany::Count;
 using upgradesteps::TemplatesTest;
 using upgradesteps::UpgradeStepsTest;
-
-// The versions the probe saw written while `run` ran.
-QStringList VersionsWritten(const std::function<void()>& run) {
-  QStringList written;
-  UpgradeStepProbe = [&](long version, const QString& part) {
-    if (part == "SetDatabaseVersion") written << QString::number(version);
-  };
-  run();
-  UpgradeStepProbe = nullptr;
-  return written;
-}
+using upgradesteps::VersionsWritten;
 
 // ---- 310 to 331 ----------------------------------------------------------------------
 

@@ -25,18 +25,7 @@ namespace {
 
 using newcompany::Count;
 using upgradesteps::UpgradeStepsTest;
-
-// The versions the probe saw written, and every part it saw, while `run` ran.
-QStringList VersionsWritten(const std::function<void()>& run, QStringList* parts = nullptr) {
-  QStringList written;
-  UpgradeStepProbe = [&](long version, const QString& part) {
-    if (part == "SetDatabaseVersion") written << QString::number(version);
-    if (parts) *parts << QStringLiteral("%1 %2").arg(version).arg(part);
-  };
-  run();
-  UpgradeStepProbe = nullptr;
-  return written;
-}
+using upgradesteps::VersionsWritten;
 
 QString Text(db::Database& database, const char* column) {
   return database.Scalar(QStringLiteral("SELECT %1 FROM opcje_dane_firmy").arg(column)).toString();

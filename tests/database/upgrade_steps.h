@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <memory>
 
 #include "database/companydb.h"
@@ -56,6 +57,19 @@ class UpgradeStepsTest : public ::testing::Test {
   }
   QString path_;
 };
+
+// The versions the upgrade's probe saw written while `run` ran, and every
+// part it saw when `parts` is given.
+inline QStringList VersionsWritten(const std::function<void()>& run, QStringList* parts = nullptr) {
+  QStringList written;
+  UpgradeStepProbe = [&](long version, const QString& part) {
+    if (part == "SetDatabaseVersion") written << QString::number(version);
+    if (parts) *parts << QStringLiteral("%1 %2").arg(version).arg(part);
+  };
+  run();
+  UpgradeStepProbe = nullptr;
+  return written;
+}
 
 class TemplatesTest : public UpgradeStepsTest {
  protected:

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <utility>
 #include <vector>
 
@@ -18,7 +17,6 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "shared/state.h"
-#include "support/childprocess.h"
 #include "support/oldcompany.h"
 #include "support/testsupport.h"
 #include "upgrade_steps.h"
@@ -166,7 +164,6 @@ TEST(InterruptedTemplatesChild, UpgradesUntilKilled) {
 TEST_F(InterruptedTemplatesTest, AKillAtAnyPointThenALoginGivesTheSameTemplates) {
   ASSERT_TRUE(Upgrade(Start(0)));
   const QMap<QString, QByteArray> uninterrupted = Templates();
-  const QString children = testsupport::TempDir(QStringLiteral("dzieci"));
   int n = 0;
   int killed = 0;
   for (const StepPoint& point : std::vector<StepPoint>(points_)) {
@@ -175,16 +172,14 @@ TEST_F(InterruptedTemplatesTest, AKillAtAnyPointThenALoginGivesTheSameTemplates)
       continue;
     SCOPED_TRACE(QStringLiteral("%1 #%2 %3").arg(point.version).arg(point.n).arg(point.part).toStdString());
     const QString path = Start(++n);
-    QProcess child;
-    testsupport::StartChild(
-        child, QStringLiteral("InterruptedTemplatesChild.*"),
+    testsupport::ChildProcess child(
+        QStringLiteral("InterruptedTemplatesChild.*"), QString(),
         {QStringLiteral("KOLVANE_UPGRADE_FILE=") + path,
          QStringLiteral("KOLVANE_KILL_VERSION=%1").arg(point.version),
-         QStringLiteral("KOLVANE_KILL_CALL=%1").arg(point.n), QStringLiteral("KOLVANE_APPDIR=") + program_},
-        children);
-    ASSERT_TRUE(child.waitForFinished(120000));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
-    killed += child.exitStatus() == QProcess::CrashExit ? 1 : 0;
+         QStringLiteral("KOLVANE_KILL_CALL=%1").arg(point.n), QStringLiteral("KOLVANE_APPDIR=") + program_});
+    ASSERT_TRUE(child.WaitForEnd());
+    EXPECT_TRUE(child.Killed()) << child.Output().toStdString();
+    killed += child.Killed() ? 1 : 0;
     Finish(path);
     EXPECT_EQ(Templates(), uninterrupted);
   }

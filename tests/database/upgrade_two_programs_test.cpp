@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +19,6 @@
 #include "login_fixture.h"
 #include "platform/msgbox.h"
 #include "shared/state.h"
-#include "support/childprocess.h"
 #include "support/oldcompany.h"
 #include "support/testsupport.h"
 
@@ -104,7 +102,6 @@ TEST_F(UpgradeTwoPrograms, BothEndOnTheFileUpgradedOnce) {
   }
   const QStringList upgraded = FileContents(alone);
 
-  const QString children = testsupport::TempDir(QStringLiteral("dzieci"));
   int waits = 0;
   for (int delay : {0, 50, 300, 900, 2000}) {
     SCOPED_TRACE(delay);
@@ -112,18 +109,12 @@ TEST_F(UpgradeTwoPrograms, BothEndOnTheFileUpgradedOnce) {
     ASSERT_TRUE(QFile::copy(original, file));
     const QStringList environment{QStringLiteral("KOLVANE_LOGIN_FILE=") + file,
                                   QStringLiteral("KOLVANE_APPDIR=") + program_};
-    QProcess first;
-    QProcess second;
-    testsupport::StartChild(first, QStringLiteral("UpgradeTwoProgramsChild.*"), environment, children);
-    ASSERT_TRUE(first.waitForStarted());
+    testsupport::ChildProcess first(QStringLiteral("UpgradeTwoProgramsChild.*"), QString(), environment);
     QThread::msleep(static_cast<unsigned long>(delay));
-    testsupport::StartChild(second, QStringLiteral("UpgradeTwoProgramsChild.*"), environment, children);
-    for (QProcess* program : {&first, &second}) {
-      ASSERT_TRUE(program->waitForFinished(240000));
-      const QString output = QString::fromLocal8Bit(program->readAll());
-      EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
-      EXPECT_EQ(program->exitCode(), 0) << output.toStdString();
-      waits += output.split(u'\n').contains(QStringLiteral("waited")) ? 1 : 0;
+    testsupport::ChildProcess second(QStringLiteral("UpgradeTwoProgramsChild.*"), QString(), environment);
+    for (testsupport::ChildProcess* program : {&first, &second}) {
+      EXPECT_TRUE(program->Finish(240000));
+      waits += program->Output().split(u'\n').contains(QStringLiteral("waited")) ? 1 : 0;
     }
     EXPECT_EQ(oldcompany::ReadSchema(*db::Database::Open(file, DatabasePassword(), true)).size(),
               oldcompany::NewSchema().size());

@@ -56,8 +56,8 @@ TEST(FakturyEditCells, StawkaAndOgolny) {
   EXPECT_EQ(StawkaCala("7,5"), 8);  // "0" format: halves away from zero
   EXPECT_EQ(Ogolny(12.3456), Utf8("12,3456"));
   EXPECT_EQ(Ogolny(5), Utf8("5"));
-  EXPECT_EQ(Liczba(Utf8("12,30")), 12.3);
-  EXPECT_EQ(Liczba(Utf8("12.30x")), 0.0);
+  EXPECT_EQ(fakturyedit::Liczba(Utf8("12,30")), 12.3);
+  EXPECT_EQ(fakturyedit::Liczba(Utf8("12.30x")), 0.0);
 }
 
 TEST(FakturyEditTotals, ZlotyAndCurrency) {

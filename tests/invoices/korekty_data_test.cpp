@@ -21,9 +21,9 @@ class KorektyData : public ::testing::Test {
     if (db_->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_opcje")).toLongLong() == 0)
       Insert(*db_, QStringLiteral("faktury_opcje"), {"numer", "ostatnia", "zerowanie", "zerowanie_okres"},
              {0, QDate(2024, 1, 1), 0, QStringLiteral("0")});
-    AfterLineStored = nullptr;
+    korekty::AfterLineStored = nullptr;
   }
-  void TearDown() override { AfterLineStored = nullptr; }
+  void TearDown() override { korekty::AfterLineStored = nullptr; }
 
   void Opcje(qint64 numer, const QVariant& ostatnia, bool zerowanie, const QString& okres) {
     db_->Execute(QStringLiteral("UPDATE faktury_opcje SET korekta_numer = ?, korekta_ostatnia = ?, "
@@ -192,7 +192,7 @@ TEST_F(KorektyData, SaveStoresEveryLineAndMovesStockByTheDifference) {
 
   Korekta k = Z(id, {{0, QStringLiteral("2")}});
   EXPECT_EQ(k.numerFaktury, 1);
-  const Zapisana w = ZapiszKorekte(*db_, k);
+  const korekty::Zapisana w = ZapiszKorekte(*db_, k);
   EXPECT_EQ(w.numerDokumentu, QStringLiteral("07/03/24"));
   EXPECT_TRUE(w.towarChanged);
 
@@ -336,7 +336,7 @@ TEST_F(KorektyData, FailureAtLastLineLeavesEverythingAsBefore) {
     return s;
   };
   const QStringList before = snapshot();
-  AfterLineStored = [](int n) {
+  korekty::AfterLineStored = [](int n) {
     if (n == 2) throw db::Error(3035, QStringLiteral("dysk pełny"));
   };
   EXPECT_THROW(ZapiszKorekte(*db_, Z(id, {{0, QStringLiteral("1")}, {1, QStringLiteral("1")}})), db::Error);

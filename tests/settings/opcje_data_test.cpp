@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QProcess>
 #include <iterator>
 #include <vector>
 
@@ -19,7 +18,6 @@
 #include "settings/opcje_data.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "support/childprocess.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -505,7 +503,6 @@ TEST(OpcjeKilledSaveChild, SavesUntilKilled) {
 TEST_F(OpcjeFailure, AKilledSaveLeavesFileAndDatabaseBothOldOrBothNew) {
   const QByteArray original = FileBytes(path);
   CurrentDatabase.reset();
-  const QString children = testsupport::TempDir(QStringLiteral("dzieci"));
   const QString system = platform::SettingsFolder() + QStringLiteral("system");
   std::vector<QString> points(std::begin(kSaveSteps), std::end(kSaveSteps));
   points.emplace_back();  // no kill
@@ -521,16 +518,14 @@ TEST_F(OpcjeFailure, AKilledSaveLeavesFileAndDatabaseBothOldOrBothNew) {
       ASSERT_TRUE(old.open(QIODevice::WriteOnly));
       old.write("stare");
     }
-    QProcess child;
-    testsupport::StartChild(
-        child, QStringLiteral("OpcjeKilledSaveChild.*"),
-        {QStringLiteral("KOLVANE_OPCJE_FILE=") + file, QStringLiteral("KOLVANE_KILL_AT=") + at}, children);
-    ASSERT_TRUE(child.waitForFinished(120000));
+    testsupport::ChildProcess child(
+        QStringLiteral("OpcjeKilledSaveChild.*"), QString(),
+        {QStringLiteral("KOLVANE_OPCJE_FILE=") + file, QStringLiteral("KOLVANE_KILL_AT=") + at});
     if (at.isEmpty()) {
-      EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-      EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+      EXPECT_TRUE(child.Finish());
     } else {
-      EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+      ASSERT_TRUE(child.WaitForEnd());
+      EXPECT_TRUE(child.Killed()) << child.Output().toStdString();
     }
     // The next start: the engine rolls a killed save back as it opens.
     auto database = db::Database::Open(file, DatabasePassword());

@@ -1,6 +1,8 @@
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -165,12 +167,21 @@ UserCopy::~UserCopy() {
 
 namespace {
 constexpr char kChildVariable[] = "KOLVANE_TEST_CHILD";
+// The parent's settings folder, for a child that works on the parent's
+// files (ChildUsesParentFolders).
+constexpr char kParentDataHome[] = "KOLVANE_PARENT_DATA_HOME";
 }  // namespace
 
-ChildProcess::ChildProcess(const QString& test, const QString& argument) {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QString::fromLatin1(kChildVariable), argument);
-  process_.setProcessEnvironment(environment);
+ChildProcess::ChildProcess(const QString& test, const QString& argument, const QStringList& environment) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kChildVariable), argument);
+  env.insert(QString::fromLatin1(kParentDataHome), env.value(QStringLiteral("XDG_DATA_HOME")));
+  // The child's main() makes its folders under TMPDIR; a child that is
+  // killed never removes them, so they go where the parent's are removed.
+  static int children = 0;
+  env.insert(QStringLiteral("TMPDIR"), TempDir(QStringLiteral("dziecko%1").arg(++children)));
+  for (const QString& entry : environment) env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+  process_.setProcessEnvironment(env);
   process_.setProcessChannelMode(QProcess::MergedChannels);
   process_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
   EXPECT_TRUE(process_.waitForStarted(30000)) << process_.errorString().toStdString();
@@ -214,6 +225,13 @@ bool ChildProcess::Finish(int ms) {
   return passed;
 }
 
+bool ChildProcess::WaitForEnd(int ms) {
+  const bool ended = process_.waitForFinished(ms);
+  Read();
+  if (!ended) ADD_FAILURE() << "the child did not end:\n" << output_.toStdString();
+  return ended;
+}
+
 void ChildProcess::Kill() {
   process_.kill();
   process_.waitForFinished(30000);
@@ -231,6 +249,16 @@ QByteArray ReadFromParent() {
   std::string line;
   if (!std::getline(std::cin, line)) return QByteArray();
   return QByteArray::fromStdString(line);
+}
+
+void ChildUsesParentFolders() {
+  const QByteArray home = qgetenv(kParentDataHome);
+  if (!home.isEmpty()) qputenv("XDG_DATA_HOME", home);
+}
+
+void KillThisProcess() {
+  ::kill(::getpid(), SIGKILL);
+  for (;;) ::pause();
 }
 
 }  // namespace testsupport

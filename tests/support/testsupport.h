@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <ostream>
 
 // A text written in the test's source (UTF-8) as a QString.
@@ -44,23 +45,20 @@ void WaitUntilClosed(QDialog& dialog);
 // the widget lies outside its window or under another one.
 void ClickAt(QWidget* target);
 
-// While alive, the user's own changed copy of a program file, as a user
-// makes it: the program's file (relative to the program folder, such as
-// "szablony/faktury/Domyslny.zvs") with the bytes `from` replaced by `to`
-// (bytes, so a template keeps its code page), written where
-// platform::UserFile puts it, under the relative path `as` when one is given
-// (a template the user added). Fails the test when `from` is not in the
-// file. Removed again at the end.
 // A second instance of the program as a second user (or a second start)
-// makes it: this test program started again in a process of its own, which
-// runs the one test `test` ("Suite.Name") with `argument` for it to read
-// through ChildArgument(). Lines pass between the two as they work on one
-// file: the child says where it is (SayToParent), the parent answers through
-// Send, which the child reads with ReadFromParent. A child still running
-// when this goes is killed.
+// makes it, or a program killed at a chosen point: this test program started
+// again in a process of its own, which runs the tests `test` selects (a
+// filter such as "Suite.Name" or "Suite.*") with `argument` for it to read
+// through ChildArgument(), and with the entries of `environment`
+// ("NAME=value") added to the parent's. That test does its part only when
+// started so, and skips otherwise. Lines pass between the two as they work
+// on one file: the child says where it is (SayToParent), the parent answers
+// through Send, which the child reads with ReadFromParent. The child's
+// temporary folders lie under the parent's, so that a killed child leaves
+// nothing behind. A child still running when this goes is killed.
 class ChildProcess {
  public:
-  ChildProcess(const QString& test, const QString& argument);
+  ChildProcess(const QString& test, const QString& argument, const QStringList& environment = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -71,6 +69,13 @@ class ChildProcess {
   void Send(const QByteArray& line);
   // Waits for the end; true when the child's test passed.
   bool Finish(int ms = 120000);
+  // Waits for the end of a child that may end killed, without judging how it
+  // ended; false (with the child's output in the failure) when it is still
+  // running after `ms` milliseconds.
+  bool WaitForEnd(int ms = 120000);
+  // After its end: true when the child was killed (or crashed) rather than
+  // ending by itself.
+  bool Killed() const { return process_.exitStatus() == QProcess::CrashExit; }
   // Ends the child at once, as a kill -9 does.
   void Kill();
   qint64 Pid() const { return process_.processId(); }
@@ -89,7 +94,21 @@ void SayToParent(const QByteArray& line);
 // The next line from the parent, without its line end ("" when the parent
 // closed the channel).
 QByteArray ReadFromParent();
+// In a child: the settings and documents folders of the parent become this
+// process's (a test program's main() gives each process folders of its
+// own), so that both work on one user's files.
+void ChildUsesParentFolders();
+// In a child: ends the process at once, as kill -9 or a power cut does;
+// nothing is flushed, rolled back or removed.
+[[noreturn]] void KillThisProcess();
 
+// While alive, the user's own changed copy of a program file, as a user
+// makes it: the program's file (relative to the program folder, such as
+// "szablony/faktury/Domyslny.zvs") with the bytes `from` replaced by `to`
+// (bytes, so a template keeps its code page), written where
+// platform::UserFile puts it, under the relative path `as` when one is given
+// (a template the user added). Fails the test when `from` is not in the
+// file. Removed again at the end.
 class UserCopy {
  public:
   UserCopy(const QString& relative, const QByteArray& from, const QByteArray& to,

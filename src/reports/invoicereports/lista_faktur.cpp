@@ -12,9 +12,11 @@
 
 namespace {
 
-constexpr int kKolumny = 9;
+constexpr int kKolumnyListy = 9;
 
-QString Dzien(const QDate& d) { return d.isValid() ? vb::FormatDate(d, QStringLiteral("dd.mm.yyyy")) : QString(); }
+QString DzienListy(const QDate& d) {
+  return d.isValid() ? vb::FormatDate(d, QStringLiteral("dd.mm.yyyy")) : QString();
+}
 
 }  // namespace
 
@@ -39,11 +41,11 @@ std::unique_ptr<VBReport> BuildListaFakturReport(const ListaFakturPrintData& dat
   VBReportHeader* head = report->Header();
   VBReportSectionLabel* tytul = head->Labels(head->AddLabel());
   ApplyTemplateStyle(*tytul, QStringLiteral("tytul"), t);
-  tytul->Caption = report->Title + Crlf() + QStringLiteral("między ") + Dzien(data.od) + QStringLiteral(" a ") +
-                   Dzien(data.doDnia);
+  tytul->Caption = report->Title + Crlf() + QStringLiteral("między ") + DzienListy(data.od) +
+                   QStringLiteral(" a ") + DzienListy(data.doDnia);
 
   VBReportTable* table = report->Tables(report->AddTable(QString()));
-  table->SetColsCount(kKolumny);
+  table->SetColsCount(kKolumnyListy);
   UstawTabeleZRekordem(*table, t, UsableWidth(*report), style);
   const QStringList titles = {
       QStringLiteral("Lp."),
@@ -55,8 +57,8 @@ std::unique_ptr<VBReport> BuildListaFakturReport(const ListaFakturPrintData& dat
       QStringLiteral("Wartość VAT"),
       QStringLiteral("Wartość brutto"),
       QStringLiteral("Wpłaty")};
-  static const int kAlign[kKolumny] = {2, 2, 0, 2, 2, 1, 1, 1, 2};
-  for (int i = 0; i < kKolumny; ++i) {
+  static const int kAlign[kKolumnyListy] = {2, 2, 0, 2, 2, 1, 1, 1, 2};
+  for (int i = 0; i < kKolumnyListy; ++i) {
     VBReportTableCol* col = table->Cols(i);
     col->Title = titles[i];
     col->TitleAlignment = 2;

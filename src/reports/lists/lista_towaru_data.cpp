@@ -35,7 +35,7 @@ QString Zapytanie(const TowarOpcje& o) {
 }
 
 // The fields of a row of that query.
-enum Pole { kNazwa = 1, kVat = 5, kBrutto, kMarza, kStan };
+enum PoleTowaru { kNazwa = 1, kVat = 5, kBrutto, kMarza, kStan };
 
 QList<listy::Katalog> Katalogi(db::Database& db, const TowarOpcje& o) {
   return listy::ZbierzKatalogi(db, QStringLiteral("kategorie_towar"), o.kat, o.podkatalogi,
