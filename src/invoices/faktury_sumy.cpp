@@ -1,6 +1,10 @@
 #include "invoices/faktury_sumy.h"
 
+#include <QByteArray>
+#include <algorithm>
+#include <bit>
 #include <exception>
+#include <vector>
 
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/sumator.h"
@@ -37,30 +41,33 @@ double StoredRate(const QVariant& kurs) {
 // from `first` on, with the discount taken at two decimals.
 void AddStoredLine(const db::Recordset& line, int first, cSumator& sumator) {
   const double upust = fakturyedit::Liczba(FormatNum(line.Field(first + 3), QStringLiteral("0.00")));
-  sumator.AddValues(fakturyedit::Liczba(line.Field(first)), line.Field(first + 1).toString(),
+  sumator.AddToSums(fakturyedit::Liczba(line.Field(first)), line.Field(first + 1).toString(),
                     fakturyedit::Liczba(line.Field(first + 2)), upust);
 }
 
 // The conversions of AddStoredLine for a read of many lines, each distinct
-// stored value converted once: a firm's lines repeat their prices and
-// discounts thousands of times.
+// stored value converted once: a firm's lines repeat their rates, prices
+// and discounts thousands of times. The texts are looked up by their stored
+// bytes, so a line repeating them makes no text of its own.
 class StoredLineReader {
  public:
   void Add(const db::Recordset& line, int first, cSumator& sumator) {
-    const QVariant brutto = line.Field(first + 2);
+    const char* utf8 = nullptr;
+    int size = 0;
     double cena = 0;
-    if (brutto.typeId() == QMetaType::QString) {
-      const QString text = brutto.toString();
-      auto it = ceny_.constFind(text);
-      if (it == ceny_.constEnd()) it = ceny_.insert(text, fakturyedit::Liczba(brutto));
+    if (line.FieldUtf8(first + 2, &utf8, &size)) {
+      const QByteArray bytes = QByteArray::fromRawData(utf8, size);
+      auto it = ceny_.constFind(bytes);
+      if (it == ceny_.constEnd())
+        it = ceny_.insert(QByteArray(utf8, size), fakturyedit::Liczba(line.Field(first + 2)));
       cena = *it;
     } else {
-      cena = fakturyedit::Liczba(brutto);
+      cena = fakturyedit::Liczba(line.Field(first + 2));
     }
     const QVariant upust = line.Field(first + 3);
     double rabat = 0;
     if (upust.typeId() == QMetaType::Double) {
-      const double stored = upust.toDouble();
+      const quint64 stored = std::bit_cast<quint64>(upust.toDouble());
       auto it = rabaty_.constFind(stored);
       if (it == rabaty_.constEnd())
         it = rabaty_.insert(stored, fakturyedit::Liczba(FormatNum(upust, QStringLiteral("0.00"))));
@@ -68,12 +75,48 @@ class StoredLineReader {
     } else {
       rabat = fakturyedit::Liczba(FormatNum(upust, QStringLiteral("0.00")));
     }
-    sumator.AddValues(fakturyedit::Liczba(line.Field(first)), line.Field(first + 1).toString(), cena, rabat);
+    sumator.AddToSums(fakturyedit::Liczba(line.Field(first)), Stawka(line, first + 1), cena, rabat);
   }
 
  private:
-  QHash<QString, double> ceny_;
-  QHash<double, double> rabaty_;
+  // The rate text as Field gives it, the same shared text for the same
+  // stored bytes.
+  QString Stawka(const db::Recordset& line, int column) {
+    const char* utf8 = nullptr;
+    int size = 0;
+    if (!line.FieldUtf8(column, &utf8, &size)) return line.Field(column).toString();
+    const QByteArray bytes = QByteArray::fromRawData(utf8, size);
+    auto it = stawki_.constFind(bytes);
+    if (it == stawki_.constEnd()) it = stawki_.insert(QByteArray(utf8, size), line.Field(column).toString());
+    return *it;
+  }
+
+  QHash<QByteArray, double> ceny_;
+  QHash<QByteArray, QString> stawki_;
+  QHash<quint64, double> rabaty_;  // by the stored bits
+};
+
+// An invoice whose totals are read, with its rate as they take it.
+struct SumyKandydat {
+  qint64 id = 0;
+  double kurs = 0;
+};
+
+// StoredRate for a read of many invoices, each distinct stored rate
+// converted once.
+class StoredRateReader {
+ public:
+  double Rate(const QVariant& kurs) {
+    if (kurs.typeId() != QMetaType::Double) return StoredRate(kurs);
+    // By the stored bits: -0 and NaN keep their own conversions.
+    const quint64 stored = std::bit_cast<quint64>(kurs.toDouble());
+    auto it = kursy_.constFind(stored);
+    if (it == kursy_.constEnd()) it = kursy_.insert(stored, StoredRate(kurs));
+    return *it;
+  }
+
+ private:
+  QHash<quint64, double> kursy_;
 };
 
 SumyFaktury Rounded(const cSumator& sumator) {
@@ -135,40 +178,110 @@ db::RecordsetPtr DBGetSumRs(db::Database& db, qint64 id) {
   }
 }
 
+namespace {
+
+// The totals of invoices given by ascending id with their rates, into `out`
+// in the same order. Database errors reach the caller.
+void SumyWKolejnosci(db::Database& db, const std::vector<SumyKandydat>& kandydaci,
+                     std::vector<SumyFaktury>& out) {
+  out.assign(kandydaci.size(), SumyFaktury{});
+  if (kandydaci.empty()) return;
+
+  // Their lines by invoice and then in stored order. Where the invoices
+  // selected are most of those in their span of ids (a register of a whole
+  // kind), every line of the span is read in one walk of the index and the
+  // few of other invoices are passed over: far less work than a look-up per
+  // invoice. Invoices scattered over the firm (one contractor's) have their
+  // lines looked up, a few hundred per statement.
+  const qint64 span = kandydaci.back().id - kandydaci.front().id + 1;
+  const bool gesto = qint64(kandydaci.size()) * 4 >= span;
+  const size_t naRaz = gesto ? kandydaci.size() : 500;
+
+  // One engine for all, cleared for each invoice: the same totals as a new
+  // one per invoice, without reading the firm's options each time.
+  cSumator sumator;
+  StoredLineReader reader;
+  for (size_t od = 0; od < kandydaci.size(); od += naRaz) {
+    const size_t doK = std::min(kandydaci.size(), od + naRaz);
+    db::RecordsetPtr lines;
+    if (gesto) {
+      lines = db.OpenRecordset(QStringLiteral("SELECT kat, ilosc, vat, brutto, upust FROM faktury_pola "
+                                              "WHERE kat >= ? AND kat <= ? ORDER BY kat, rowid"),
+                               {kandydaci.front().id, kandydaci.back().id});
+    } else {
+      QVariantList ids;
+      ids.reserve(qsizetype(doK - od));
+      for (size_t i = od; i < doK; ++i) ids << kandydaci[i].id;
+      QString sql = QStringLiteral("SELECT kat, ilosc, vat, brutto, upust FROM faktury_pola WHERE kat IN (?");
+      sql += QStringLiteral(",?").repeated(ids.size() - 1);
+      sql += QStringLiteral(") ORDER BY kat, rowid");
+      lines = db.OpenRecordset(sql, ids);
+    }
+    for (size_t i = od; i < doK; ++i) {
+      const SumyKandydat& k = kandydaci[i];
+      // The same invoice twice has the same totals.
+      if (i > 0 && kandydaci[i - 1].id == k.id) {
+        out[i] = out[i - 1];
+        continue;
+      }
+      sumator.Clear();
+      sumator.SetWaluta(k.kurs);
+      for (; !lines->Eof(); lines->MoveNext()) {
+        // A line of no invoice (its kat no whole number) is passed over.
+        qint64 kat = 0;
+        if (!lines->FieldInt64(0, &kat) || kat < k.id) continue;
+        if (kat > k.id) break;
+        reader.Add(*lines, 1, sumator);
+      }
+      sumator.SumujWartosci();
+      out[i] = Rounded(sumator);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<SumyFaktury> DBGetSumy(db::Database& db, const std::vector<FakturaDoSumy>& faktury) {
+  std::vector<SumyFaktury> out(faktury.size());
+  try {
+    // By ascending id, as the lines are read.
+    std::vector<size_t> order(faktury.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto byId = [&](size_t a, size_t b) { return faktury[a].id < faktury[b].id; };
+    if (!std::is_sorted(order.begin(), order.end(), byId)) std::stable_sort(order.begin(), order.end(), byId);
+    std::vector<SumyKandydat> kandydaci;
+    kandydaci.reserve(faktury.size());
+    StoredRateReader kursy;
+    for (size_t i : order) kandydaci.push_back({faktury[i].id, kursy.Rate(faktury[i].kurs)});
+    std::vector<SumyFaktury> sumy;
+    SumyWKolejnosci(db, kandydaci, sumy);
+    for (size_t i = 0; i < order.size(); ++i) out[order[i]] = sumy[i];
+  } catch (const std::exception& e) {
+    ShowError(QStringLiteral("DBGetSumRs"), e);
+    out.assign(faktury.size(), SumyFaktury{});
+  }
+  return out;
+}
+
 QHash<qint64, SumyFaktury> DBGetSumy(db::Database& db, const QString& where, const QVariantList& params) {
   QHash<qint64, SumyFaktury> out;
   try {
-    // One engine for all, cleared for each invoice: the same totals as a new
-    // one per invoice, without reading the firm's options each time.
-    cSumator sumator;
+    // The invoices selected with their rates, by id.
+    std::vector<SumyKandydat> kandydaci;
     auto rs = db.OpenRecordset(
-        QStringLiteral("SELECT f.id, f.waluta_kurs, p.kat, p.ilosc, p.vat, p.brutto, p.upust "
-                       "FROM (SELECT id, waluta_kurs FROM faktury WHERE ") +
-            where +
-            QStringLiteral(") AS f LEFT JOIN faktury_pola AS p ON p.kat = f.id ORDER BY f.id, p.rowid"),
+        QStringLiteral("SELECT id, waluta_kurs FROM faktury WHERE ") + where + QStringLiteral(" ORDER BY id"),
         params);
-    StoredLineReader reader;
-    qint64 current = 0;
-    bool open = false;
+    StoredRateReader kursy;
     for (; !rs->Eof(); rs->MoveNext()) {
       qint64 id = 0;
       if (!rs->FieldInt64(0, &id)) id = rs->Field(0).toLongLong();
-      if (!open || id != current) {
-        if (open) {
-          sumator.SumujWartosci();
-          out.insert(current, Rounded(sumator));
-        }
-        sumator.Clear();
-        sumator.SetWaluta(StoredRate(rs->Field(1)));
-        current = id;
-        open = true;
-      }
-      if (!rs->Field(2).isNull()) reader.Add(*rs, 3, sumator);
+      kandydaci.push_back({id, kursy.Rate(rs->Field(1))});
     }
-    if (open) {
-      sumator.SumujWartosci();
-      out.insert(current, Rounded(sumator));
-    }
+    rs->Close();
+    std::vector<SumyFaktury> sumy;
+    SumyWKolejnosci(db, kandydaci, sumy);
+    out.reserve(qsizetype(kandydaci.size()));
+    for (size_t i = 0; i < kandydaci.size(); ++i) out.insert(kandydaci[i].id, sumy[i]);
   } catch (const std::exception& e) {
     ShowError(QStringLiteral("DBGetSumRs"), e);
     out.clear();

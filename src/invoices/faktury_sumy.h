@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 #include "platform/db.h"
 
@@ -38,6 +39,19 @@ struct SumyFaktury {
 // Error! " with the description once and gives no totals, so that every
 // invoice counts as zeros, as each one would through DBGetSumRs.
 QHash<qint64, SumyFaktury> DBGetSumy(db::Database& db, const QString& where, const QVariantList& params);
+
+// An invoice whose totals are read: its id and its stored rate (the value
+// of faktury.waluta_kurs).
+struct FakturaDoSumy {
+  qint64 id = 0;
+  QVariant kurs;
+};
+
+// The totals of these invoices, in their order, each exactly as DBGetSumRs
+// gives it, their lines read in one pass: for a register that has read its
+// invoices already. A failure shows "DBGetSumRs Error! " with the
+// description once and gives zeros for every invoice.
+std::vector<SumyFaktury> DBGetSumy(db::Database& db, const std::vector<FakturaDoSumy>& faktury);
 
 // Adds the stored lines of the invoice to the totals engine, in stored
 // order: quantity, rate text, gross unit price (Polish number text) and the

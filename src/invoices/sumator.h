@@ -135,6 +135,16 @@ class cSumator {
     QVector<Line> lines;
   };
 
+  // A rate text met before, with its group key and percent. They are kept
+  // through Clear: an engine summing a register's documents meets the same
+  // few rates in thousands of them.
+  struct StawkaZnana {
+    QString tekst, key;
+    double procent = 0;
+  };
+  QVector<StawkaZnana> znane_;
+  const StawkaZnana& Znana(const QString& vat);
+
   // Sums the rows into the six totals.
   void SumujRazem();
   // The rows' texts of StawkiItem, kept for Sumuj's result.

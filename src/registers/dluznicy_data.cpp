@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QVariant>
 #include <algorithm>
+#include <vector>
 
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_raporty_values.h"
@@ -103,11 +104,8 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
   QList<Zbior> zbiory;
   QHash<qint64, qsizetype> at;
 
-  // The candidates, their totals and their contractors, one statement each
+  // The contractors, the candidates and their totals, one statement each
   // however many invoices are due.
-  const Warunek w = Zalegle(rodzaj, now, std::nullopt);
-  db::RecordsetPtr rs = Kandydaci(db, w, QStringLiteral(" ORDER BY id"));
-  const QHash<qint64, SumyFaktury> sumy = DBGetSumy(db, w.where, w.params);
   struct Kontrahent {
     QString nazwisko, miejscowosc;
   };
@@ -120,22 +118,53 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
       kontrahenci.insert(k->Field(0).toLongLong(), {NzStr(k->Field(1)), NzStr(k->Field(2))});
   }
 
-  for (; !rs->Eof(); rs->MoveNext()) {
-    const QVariant kid = rs->Field(QStringLiteral("id_kontrahent"));
-    if (kid.isNull() || !kid.isValid()) continue;
-    const qint64 kontrahentId = kid.toLongLong();
-    const auto k = kontrahenci.constFind(kontrahentId);
-    if (k == kontrahenci.constEnd()) continue;
-    const Kandydat f = Czytaj(rs, sumy);
+  // The candidates of contractors that exist, with what the list takes of
+  // them; only their totals are read.
+  struct Wiersz {
+    qint64 kontrahent = 0;
+    double wplaty = 0, kurs = 1;
+  };
+  std::vector<FakturaDoSumy> faktury;
+  std::vector<Wiersz> wiersze;
+  {
+    const Warunek w = Zalegle(rodzaj, now, std::nullopt);
+    db::RecordsetPtr rs =
+        db.OpenRecordset(QStringLiteral("SELECT id, id_kontrahent, wplaty, waluta_kurs FROM faktury WHERE ") +
+                             w.where + QStringLiteral(" ORDER BY id"),
+                         w.params);
+    for (; !rs->Eof(); rs->MoveNext()) {
+      qint64 kontrahentId = 0;
+      if (!rs->FieldInt64(1, &kontrahentId)) {
+        const QVariant kid = rs->Field(1);
+        if (kid.isNull() || !kid.isValid()) continue;
+        kontrahentId = kid.toLongLong();
+      }
+      if (!kontrahenci.contains(kontrahentId)) continue;
+      const QVariant kurs = rs->Field(3);
+      faktury.push_back({rs->Field(0).toLongLong(), kurs});
+      wiersze.push_back({kontrahentId, Liczba(rs->Field(2)), Kurs(kurs)});
+    }
+  }
+  const std::vector<SumyFaktury> sumy = DBGetSumy(db, faktury);
+
+  for (size_t i = 0; i < wiersze.size(); ++i) {
+    const qint64 kontrahentId = wiersze[i].kontrahent;
+    Kandydat f;
+    f.id = faktury[i].id;
+    f.wplaty = wiersze[i].wplaty;
+    f.kurs = wiersze[i].kurs;
+    f.brutto = sumy[i].brutto;
+    f.bruttoZl = sumy[i].walutaBrutto;
     if (!f.Zalegla()) continue;
     const double wplatyZl = f.WplatyZl();
     auto it = at.constFind(kontrahentId);
     if (it == at.constEnd()) {
+      const Kontrahent& k = *kontrahenci.constFind(kontrahentId);
       Zbior z;
       z.d.id = kontrahentId;
-      z.nazwa = BezSrednikow(k->nazwisko);
+      z.nazwa = BezSrednikow(k.nazwisko);
       z.d.nazwisko = FirstLine(z.nazwa);
-      z.d.miejscowosc = BezSrednikow(k->miejscowosc);
+      z.d.miejscowosc = BezSrednikow(k.miejscowosc);
       z.d.kwota = vb::R2(f.bruttoZl - wplatyZl);
       z.d.zaplacono = wplatyZl;
       z.d.ilosc = 1;
