@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "invoices/faktury_edit_calc.h"
@@ -96,12 +97,6 @@ class StoredLineReader {
   QHash<quint64, double> rabaty_;  // by the stored bits
 };
 
-// An invoice whose totals are read, with its rate as they take it.
-struct SumyKandydat {
-  qint64 id = 0;
-  double kurs = 0;
-};
-
 // StoredRate for a read of many invoices, each distinct stored rate
 // converted once.
 class StoredRateReader {
@@ -180,66 +175,94 @@ db::RecordsetPtr DBGetSumRs(db::Database& db, qint64 id) {
 
 namespace {
 
-// The totals of invoices given by ascending id with their rates, into `out`
-// in the same order. Database errors reach the caller.
-void SumyWKolejnosci(db::Database& db, const std::vector<SumyKandydat>& kandydaci,
-                     std::vector<SumyFaktury>& out) {
-  out.assign(kandydaci.size(), SumyFaktury{});
-  if (kandydaci.empty()) return;
-
-  // Their lines by invoice and then in stored order. Where the invoices
-  // selected are most of those in their span of ids (a register of a whole
-  // kind), every line of the span is read in one walk of the index and the
-  // few of other invoices are passed over: far less work than a look-up per
-  // invoice. Invoices scattered over the firm (one contractor's) have their
-  // lines looked up, a few hundred per statement.
-  const qint64 span = kandydaci.back().id - kandydaci.front().id + 1;
-  const bool gesto = qint64(kandydaci.size()) * 4 >= span;
-  const size_t naRaz = gesto ? kandydaci.size() : 500;
-
-  // One engine for all, cleared for each invoice: the same totals as a new
-  // one per invoice, without reading the firm's options each time.
-  cSumator sumator;
-  StoredLineReader reader;
-  for (size_t od = 0; od < kandydaci.size(); od += naRaz) {
-    const size_t doK = std::min(kandydaci.size(), od + naRaz);
-    db::RecordsetPtr lines;
-    if (gesto) {
-      lines = db.OpenRecordset(QStringLiteral("SELECT kat, ilosc, vat, brutto, upust FROM faktury_pola "
-                                              "WHERE kat >= ? AND kat <= ? ORDER BY kat, rowid"),
-                               {kandydaci.front().id, kandydaci.back().id});
-    } else {
-      QVariantList ids;
-      ids.reserve(qsizetype(doK - od));
-      for (size_t i = od; i < doK; ++i) ids << kandydaci[i].id;
-      QString sql = QStringLiteral("SELECT kat, ilosc, vat, brutto, upust FROM faktury_pola WHERE kat IN (?");
-      sql += QStringLiteral(",?").repeated(ids.size() - 1);
-      sql += QStringLiteral(") ORDER BY kat, rowid");
-      lines = db.OpenRecordset(sql, ids);
-    }
-    for (size_t i = od; i < doK; ++i) {
-      const SumyKandydat& k = kandydaci[i];
-      // The same invoice twice has the same totals.
-      if (i > 0 && kandydaci[i - 1].id == k.id) {
-        out[i] = out[i - 1];
-        continue;
-      }
-      sumator.Clear();
-      sumator.SetWaluta(k.kurs);
-      for (; !lines->Eof(); lines->MoveNext()) {
-        // A line of no invoice (its kat no whole number) is passed over.
-        qint64 kat = 0;
-        if (!lines->FieldInt64(0, &kat) || kat < k.id) continue;
-        if (kat > k.id) break;
-        reader.Add(*lines, 1, sumator);
-      }
-      sumator.SumujWartosci();
-      out[i] = Rounded(sumator);
-    }
-  }
+// The lines of the invoices from `first` on, by invoice and then in stored
+// order.
+db::RecordsetPtr LinieOd(db::Database& db, qint64 first) {
+  return db.OpenRecordset(
+      QStringLiteral("SELECT kat, ilosc, vat, brutto, upust FROM faktury_pola WHERE kat >= "
+                     "? ORDER BY kat, rowid"),
+      {first});
 }
 
+// The totals of invoices asked for in ascending id, their lines read in one
+// walk of the index: lines of invoices not asked for are passed over where
+// they are few, and where many lie before the next invoice asked for (its
+// invoices scattered over the firm, as one contractor's are) the walk
+// starts again at it. One engine for all, cleared for each invoice: the same
+// totals as a new one per invoice, without reading the firm's options each
+// time. Database errors reach the caller.
+class SumyZLinii {
+ public:
+  explicit SumyZLinii(db::Database& db) : db_(db) {}
+
+  SumyFaktury Sumy(qint64 id, double kurs) {
+    if (!lines_ || id < id_) {
+      lines_ = LinieOd(db_, id);
+    } else {
+      int skipped = 0;
+      for (; !lines_->Eof(); lines_->MoveNext()) {
+        qint64 kat = 0;
+        if (lines_->FieldInt64(0, &kat) && kat >= id) break;
+        if (++skipped > 32) {
+          lines_ = LinieOd(db_, id);
+          break;
+        }
+      }
+    }
+    id_ = id;
+    sumator_.Clear();
+    sumator_.SetWaluta(kurs);
+    for (; !lines_->Eof(); lines_->MoveNext()) {
+      // A line of no invoice (its kat no whole number) is passed over.
+      qint64 kat = 0;
+      if (!lines_->FieldInt64(0, &kat) || kat < id) continue;
+      if (kat > id) break;
+      reader_.Add(*lines_, 1, sumator_);
+    }
+    sumator_.SumujWartosci();
+    return Rounded(sumator_);
+  }
+
+ private:
+  db::Database& db_;
+  db::RecordsetPtr lines_;
+  qint64 id_ = 0;
+  cSumator sumator_;
+  StoredLineReader reader_;
+};
+
 }  // namespace
+
+struct SumyPoKolei::Impl {
+  explicit Impl(db::Database& d) : db(d) {}
+  db::Database& db;
+  std::optional<SumyZLinii> linie;
+  StoredRateReader kursy;
+  bool failed = false;
+  qint64 lastId = 0;
+  SumyFaktury last;
+};
+
+SumyPoKolei::SumyPoKolei(db::Database& db) : d_(std::make_unique<Impl>(db)) {}
+
+SumyPoKolei::~SumyPoKolei() = default;
+
+SumyFaktury SumyPoKolei::Sumy(qint64 id, const QVariant& kurs) {
+  if (d_->failed) return {};
+  if (d_->linie && id == d_->lastId) return d_->last;
+  try {
+    const double rate = d_->kursy.Rate(kurs);
+    if (!d_->linie) d_->linie.emplace(d_->db);
+    d_->last = d_->linie->Sumy(id, rate);
+    d_->lastId = id;
+    return d_->last;
+  } catch (const std::exception& e) {
+    ShowError(QStringLiteral("DBGetSumRs"), e);
+    d_->failed = true;
+    d_->linie.reset();
+    return {};
+  }
+}
 
 std::vector<SumyFaktury> DBGetSumy(db::Database& db, const std::vector<FakturaDoSumy>& faktury) {
   std::vector<SumyFaktury> out(faktury.size());
@@ -247,15 +270,17 @@ std::vector<SumyFaktury> DBGetSumy(db::Database& db, const std::vector<FakturaDo
     // By ascending id, as the lines are read.
     std::vector<size_t> order(faktury.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    auto byId = [&](size_t a, size_t b) { return faktury[a].id < faktury[b].id; };
-    if (!std::is_sorted(order.begin(), order.end(), byId)) std::stable_sort(order.begin(), order.end(), byId);
-    std::vector<SumyKandydat> kandydaci;
-    kandydaci.reserve(faktury.size());
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return faktury[a].id < faktury[b].id; });
+    SumyZLinii sumy(db);
     StoredRateReader kursy;
-    for (size_t i : order) kandydaci.push_back({faktury[i].id, kursy.Rate(faktury[i].kurs)});
-    std::vector<SumyFaktury> sumy;
-    SumyWKolejnosci(db, kandydaci, sumy);
-    for (size_t i = 0; i < order.size(); ++i) out[order[i]] = sumy[i];
+    for (size_t n = 0; n < order.size(); ++n) {
+      const size_t i = order[n];
+      // The same invoice twice has the same totals.
+      out[i] = n > 0 && faktury[order[n - 1]].id == faktury[i].id
+                   ? out[order[n - 1]]
+                   : sumy.Sumy(faktury[i].id, kursy.Rate(faktury[i].kurs));
+    }
   } catch (const std::exception& e) {
     ShowError(QStringLiteral("DBGetSumRs"), e);
     out.assign(faktury.size(), SumyFaktury{});
@@ -267,21 +292,16 @@ QHash<qint64, SumyFaktury> DBGetSumy(db::Database& db, const QString& where, con
   QHash<qint64, SumyFaktury> out;
   try {
     // The invoices selected with their rates, by id.
-    std::vector<SumyKandydat> kandydaci;
     auto rs = db.OpenRecordset(
         QStringLiteral("SELECT id, waluta_kurs FROM faktury WHERE ") + where + QStringLiteral(" ORDER BY id"),
         params);
+    SumyZLinii sumy(db);
     StoredRateReader kursy;
     for (; !rs->Eof(); rs->MoveNext()) {
       qint64 id = 0;
       if (!rs->FieldInt64(0, &id)) id = rs->Field(0).toLongLong();
-      kandydaci.push_back({id, kursy.Rate(rs->Field(1))});
+      out.insert(id, sumy.Sumy(id, kursy.Rate(rs->Field(1))));
     }
-    rs->Close();
-    std::vector<SumyFaktury> sumy;
-    SumyWKolejnosci(db, kandydaci, sumy);
-    out.reserve(qsizetype(kandydaci.size()));
-    for (size_t i = 0; i < kandydaci.size(); ++i) out.insert(kandydaci[i].id, sumy[i]);
   } catch (const std::exception& e) {
     ShowError(QStringLiteral("DBGetSumRs"), e);
     out.clear();

@@ -105,7 +105,7 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
 
   // The sums read the values back from the texts Add hands out, so they are
   // kept as those texts read.
-  group.lines.append(Line{vat, vb::CDblOfCStr(v.wartNetto), vb::CDblOfCStr(v.wartVat),
+  group.lines.append(Line{vb::CDblOfCStr(v.wartNetto), vb::CDblOfCStr(v.wartVat),
                           vb::CDblOfCStr(v.wartBrutto), vb::CDblOfCStr(v.plnNetto), vb::CDblOfCStr(v.plnVat),
                           vb::CDblOfCStr(v.plnBrutto)});
   return v;
@@ -219,8 +219,8 @@ void cSumator::SumujWartosci() {
     }
 
     // The group's tax follows from its summed net or gross, at the rate of
-    // its last line, whose percent the group keeps already.
-    const QString stawka = group.lines.isEmpty() ? QString() : group.lines.last().vat;
+    // its last line, whose text and percent the group keeps already.
+    const QString stawka = group.lines.isEmpty() ? QString() : group.last;
     const double r = group.lines.isEmpty() ? 0.0 : group.lastProcent;
     if (rodzaj_ == ByNet) {
       podatek = vb::R2(vat::VatZNetto(netto, r));

@@ -122,10 +122,9 @@ class cSumator {
   int StawkiFind(const QString& stawka) const;
 
  private:
-  // A line as the sums read it: its rate text and its values as their
-  // texts read back.
+  // A line as the sums read it: its values as their texts read back (its
+  // rate text is the group's).
   struct Line {
-    QString vat;
     double wartNetto, wartVat, wartBrutto, plnNetto, plnVat, plnBrutto;
   };
   struct Group {

@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QVariant>
 #include <algorithm>
-#include <vector>
 
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_raporty_values.h"
@@ -118,43 +117,30 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
       kontrahenci.insert(k->Field(0).toLongLong(), {NzStr(k->Field(1)), NzStr(k->Field(2))});
   }
 
-  // The candidates of contractors that exist, with what the list takes of
-  // them; only their totals are read.
-  struct Wiersz {
-    qint64 kontrahent = 0;
-    double wplaty = 0, kurs = 1;
-  };
-  std::vector<FakturaDoSumy> faktury;
-  std::vector<Wiersz> wiersze;
-  {
-    const Warunek w = Zalegle(rodzaj, now, std::nullopt);
-    db::RecordsetPtr rs =
-        db.OpenRecordset(QStringLiteral("SELECT id, id_kontrahent, wplaty, waluta_kurs FROM faktury WHERE ") +
-                             w.where + QStringLiteral(" ORDER BY id"),
-                         w.params);
-    for (; !rs->Eof(); rs->MoveNext()) {
-      qint64 kontrahentId = 0;
-      if (!rs->FieldInt64(1, &kontrahentId)) {
-        const QVariant kid = rs->Field(1);
-        if (kid.isNull() || !kid.isValid()) continue;
-        kontrahentId = kid.toLongLong();
-      }
-      if (!kontrahenci.contains(kontrahentId)) continue;
-      const QVariant kurs = rs->Field(3);
-      faktury.push_back({rs->Field(0).toLongLong(), kurs});
-      wiersze.push_back({kontrahentId, Liczba(rs->Field(2)), Kurs(kurs)});
+  // The candidates of contractors that exist, by id, each with its totals
+  // as the candidates go by.
+  const Warunek w = Zalegle(rodzaj, now, std::nullopt);
+  db::RecordsetPtr rs =
+      db.OpenRecordset(QStringLiteral("SELECT id, id_kontrahent, wplaty, waluta_kurs FROM faktury WHERE ") +
+                           w.where + QStringLiteral(" ORDER BY id"),
+                       w.params);
+  SumyPoKolei sumy(db);
+  for (; !rs->Eof(); rs->MoveNext()) {
+    qint64 kontrahentId = 0;
+    if (!rs->FieldInt64(1, &kontrahentId)) {
+      const QVariant kid = rs->Field(1);
+      if (kid.isNull() || !kid.isValid()) continue;
+      kontrahentId = kid.toLongLong();
     }
-  }
-  const std::vector<SumyFaktury> sumy = DBGetSumy(db, faktury);
-
-  for (size_t i = 0; i < wiersze.size(); ++i) {
-    const qint64 kontrahentId = wiersze[i].kontrahent;
+    if (!kontrahenci.contains(kontrahentId)) continue;
     Kandydat f;
-    f.id = faktury[i].id;
-    f.wplaty = wiersze[i].wplaty;
-    f.kurs = wiersze[i].kurs;
-    f.brutto = sumy[i].brutto;
-    f.bruttoZl = sumy[i].walutaBrutto;
+    f.id = rs->Field(0).toLongLong();
+    f.wplaty = Liczba(rs->Field(2));
+    const QVariant kurs = rs->Field(3);
+    f.kurs = Kurs(kurs);
+    const SumyFaktury suma = sumy.Sumy(f.id, kurs);
+    f.brutto = suma.brutto;
+    f.bruttoZl = suma.walutaBrutto;
     if (!f.Zalegla()) continue;
     const double wplatyZl = f.WplatyZl();
     auto it = at.constFind(kontrahentId);
