@@ -202,8 +202,11 @@ class SumyZLinii {
       int skipped = 0;
       for (; !lines_->Eof(); lines_->MoveNext()) {
         qint64 kat = 0;
-        if (lines_->FieldInt64(0, &kat) && kat >= id) break;
-        if (++skipped > 32) {
+        const bool whole = lines_->FieldInt64(0, &kat);
+        if (whole && kat >= id) break;
+        // Far behind, or many lines passed over already: the walk starts
+        // again at the invoice.
+        if ((whole && id - kat > 8) || ++skipped > 32) {
           lines_ = LinieOd(db_, id);
           break;
         }
