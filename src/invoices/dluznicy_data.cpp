@@ -2,6 +2,7 @@
 #include <QList>
 #include <QVariant>
 #include <algorithm>
+#include <vector>
 
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
@@ -52,14 +53,8 @@ DluznicyPrintData LoadDluznicyPrintData(db::Database& db, int rodzaj, qint64 kon
     params << kontrahentId;
   }
 
-  // The candidates, their totals and their contractors' blocks, one
-  // statement each however many invoices are due.
-  db::RecordsetPtr rs = db.OpenRecordset(
-      QStringLiteral("SELECT id, numer, data_wystawienia, termin_zaplaty, id_kontrahent, wplaty, waluta_kurs "
-                     "FROM faktury WHERE ") +
-          where + QStringLiteral(" ORDER BY data_wystawienia DESC, id"),
-      params);
-  const QHash<qint64, SumyFaktury> totals = DBGetSumy(db, where, params);
+  // The contractors' blocks, the candidates and their totals, one statement
+  // each however many invoices are due.
   QHash<qint64, QString> bloki;
   {
     // All of them, or the one asked for: a firm has far fewer contractors
@@ -75,34 +70,76 @@ DluznicyPrintData LoadDluznicyPrintData(db::Database& db, int rodzaj, qint64 kon
     for (; !k->Eof(); k->MoveNext()) bloki.insert(k->Field(0).toLongLong(), Blok(k));
   }
 
+  // The candidates of contractors that exist, in the report's order, with
+  // what their debt takes; their numbers and dates are read for the
+  // invoices in debt only, which are few of all that fell due.
+  struct Wiersz {
+    qint64 kontrahent = 0;
+    double wplaty = 0, kurs = 1;
+  };
+  std::vector<FakturaDoSumy> faktury;
+  std::vector<Wiersz> wiersze;
+  {
+    db::RecordsetPtr rs =
+        db.OpenRecordset(QStringLiteral("SELECT id, id_kontrahent, wplaty, waluta_kurs FROM faktury WHERE ") +
+                             where + QStringLiteral(" ORDER BY data_wystawienia DESC, id"),
+                         params);
+    for (; !rs->Eof(); rs->MoveNext()) {
+      qint64 kid = 0;
+      if (!rs->FieldInt64(1, &kid)) {
+        const QVariant kontrahent = rs->Field(1);
+        if (kontrahent.isNull() || !kontrahent.isValid()) continue;
+        kid = kontrahent.toLongLong();
+      }
+      if (!bloki.contains(kid)) continue;  // a deleted contractor: neither listed nor counted
+      const QVariant kurs = rs->Field(3);
+      faktury.push_back({rs->Field(0).toLongLong(), kurs});
+      wiersze.push_back({kid, Liczba(rs->Field(2)), Kurs(kurs)});
+    }
+  }
+  const std::vector<SumyFaktury> totals = DBGetSumy(db, faktury);
+
+  std::vector<size_t> wDlugu;
+  for (size_t i = 0; i < wiersze.size(); ++i)
+    if (totals[i].brutto > wiersze[i].wplaty) wDlugu.push_back(i);
+  struct Opis {
+    QString numer;
+    QDate wystawienia, termin;
+  };
+  QHash<qint64, Opis> opisy;
+  opisy.reserve(qsizetype(wDlugu.size()));
+  for (size_t od = 0; od < wDlugu.size(); od += 500) {
+    const size_t doK = std::min(wDlugu.size(), od + 500);
+    QVariantList ids;
+    for (size_t j = od; j < doK; ++j) ids << faktury[wDlugu[j]].id;
+    db::RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral("SELECT id, numer, data_wystawienia, termin_zaplaty FROM faktury WHERE id IN (?") +
+            QStringLiteral(",?").repeated(ids.size() - 1) + QStringLiteral(")"),
+        ids);
+    for (; !rs->Eof(); rs->MoveNext())
+      opisy.insert(rs->Field(0).toLongLong(), {NzStr(rs->Field(1)), Data(rs->Field(2)), Data(rs->Field(3))});
+  }
+
   QList<Suma> sumy;
   QHash<qint64, qsizetype> at;
   const QDate dzis = now.date();
-  for (; !rs->Eof(); rs->MoveNext()) {
-    const QVariant kontrahent = rs->Field(4);
-    if (kontrahent.isNull() || !kontrahent.isValid()) continue;
-    const qint64 kid = kontrahent.toLongLong();
-    const auto blok = bloki.constFind(kid);
-    if (blok == bloki.constEnd()) continue;  // a deleted contractor: neither listed nor counted
-
-    const SumyFaktury suma = totals.value(rs->Field(0).toLongLong());
+  for (size_t i : wDlugu) {
+    const qint64 kid = wiersze[i].kontrahent;
+    const SumyFaktury& suma = totals[i];
     const double bruttoZl = vb::R2(suma.walutaBrutto);
-    const double brutto = suma.brutto;
-    const double wplaty = Liczba(rs->Field(5));
-    if (!(brutto > wplaty)) continue;
-    const double wplatyZl = vb::R2(wplaty * Kurs(rs->Field(6)));
+    const double wplatyZl = vb::R2(wiersze[i].wplaty * wiersze[i].kurs);
     const double dlug = vb::R2(bruttoZl - wplatyZl);
 
-    const QDate termin = Data(rs->Field(3));
-    DluznicyFaktura f{NzStr(rs->Field(1)), Dzien(Data(rs->Field(2))),
-                      Dzien(termin),       QString::number(termin.daysTo(dzis)),
-                      Kwota(dlug),         Kwota(wplatyZl)};
+    const Opis opis = opisy.value(faktury[i].id);
+    DluznicyFaktura f{opis.numer,         Dzien(opis.wystawienia),
+                      Dzien(opis.termin), QString::number(opis.termin.daysTo(dzis)),
+                      Kwota(dlug),        Kwota(wplatyZl)};
     auto it = at.constFind(kid);
     if (it == at.constEnd()) {
       it = at.insert(kid, sumy.size());
       Suma s;
       s.kontrahent = kid;
-      s.blok = *blok;
+      s.blok = bloki.value(kid);
       sumy.append(s);
     }
     Suma& s = sumy[*it];

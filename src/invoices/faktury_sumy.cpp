@@ -1,6 +1,11 @@
 #include "invoices/faktury_sumy.h"
 
+#include <QByteArray>
+#include <algorithm>
+#include <bit>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/sumator.h"
@@ -37,30 +42,33 @@ double StoredRate(const QVariant& kurs) {
 // from `first` on, with the discount taken at two decimals.
 void AddStoredLine(const db::Recordset& line, int first, cSumator& sumator) {
   const double upust = fakturyedit::Liczba(FormatNum(line.Field(first + 3), QStringLiteral("0.00")));
-  sumator.AddValues(fakturyedit::Liczba(line.Field(first)), line.Field(first + 1).toString(),
+  sumator.AddToSums(fakturyedit::Liczba(line.Field(first)), line.Field(first + 1).toString(),
                     fakturyedit::Liczba(line.Field(first + 2)), upust);
 }
 
 // The conversions of AddStoredLine for a read of many lines, each distinct
-// stored value converted once: a firm's lines repeat their prices and
-// discounts thousands of times.
+// stored value converted once: a firm's lines repeat their rates, prices
+// and discounts thousands of times. The texts are looked up by their stored
+// bytes, so a line repeating them makes no text of its own.
 class StoredLineReader {
  public:
   void Add(const db::Recordset& line, int first, cSumator& sumator) {
-    const QVariant brutto = line.Field(first + 2);
+    const char* utf8 = nullptr;
+    int size = 0;
     double cena = 0;
-    if (brutto.typeId() == QMetaType::QString) {
-      const QString text = brutto.toString();
-      auto it = ceny_.constFind(text);
-      if (it == ceny_.constEnd()) it = ceny_.insert(text, fakturyedit::Liczba(brutto));
+    if (line.FieldUtf8(first + 2, &utf8, &size)) {
+      const QByteArray bytes = QByteArray::fromRawData(utf8, size);
+      auto it = ceny_.constFind(bytes);
+      if (it == ceny_.constEnd())
+        it = ceny_.insert(QByteArray(utf8, size), fakturyedit::Liczba(line.Field(first + 2)));
       cena = *it;
     } else {
-      cena = fakturyedit::Liczba(brutto);
+      cena = fakturyedit::Liczba(line.Field(first + 2));
     }
     const QVariant upust = line.Field(first + 3);
     double rabat = 0;
     if (upust.typeId() == QMetaType::Double) {
-      const double stored = upust.toDouble();
+      const quint64 stored = std::bit_cast<quint64>(upust.toDouble());
       auto it = rabaty_.constFind(stored);
       if (it == rabaty_.constEnd())
         it = rabaty_.insert(stored, fakturyedit::Liczba(FormatNum(upust, QStringLiteral("0.00"))));
@@ -68,12 +76,42 @@ class StoredLineReader {
     } else {
       rabat = fakturyedit::Liczba(FormatNum(upust, QStringLiteral("0.00")));
     }
-    sumator.AddValues(fakturyedit::Liczba(line.Field(first)), line.Field(first + 1).toString(), cena, rabat);
+    sumator.AddToSums(fakturyedit::Liczba(line.Field(first)), Stawka(line, first + 1), cena, rabat);
   }
 
  private:
-  QHash<QString, double> ceny_;
-  QHash<double, double> rabaty_;
+  // The rate text as Field gives it, the same shared text for the same
+  // stored bytes.
+  QString Stawka(const db::Recordset& line, int column) {
+    const char* utf8 = nullptr;
+    int size = 0;
+    if (!line.FieldUtf8(column, &utf8, &size)) return line.Field(column).toString();
+    const QByteArray bytes = QByteArray::fromRawData(utf8, size);
+    auto it = stawki_.constFind(bytes);
+    if (it == stawki_.constEnd()) it = stawki_.insert(QByteArray(utf8, size), line.Field(column).toString());
+    return *it;
+  }
+
+  QHash<QByteArray, double> ceny_;
+  QHash<QByteArray, QString> stawki_;
+  QHash<quint64, double> rabaty_;  // by the stored bits
+};
+
+// StoredRate for a read of many invoices, each distinct stored rate
+// converted once.
+class StoredRateReader {
+ public:
+  double Rate(const QVariant& kurs) {
+    if (kurs.typeId() != QMetaType::Double) return StoredRate(kurs);
+    // By the stored bits: -0 and NaN keep their own conversions.
+    const quint64 stored = std::bit_cast<quint64>(kurs.toDouble());
+    auto it = kursy_.constFind(stored);
+    if (it == kursy_.constEnd()) it = kursy_.insert(stored, StoredRate(kurs));
+    return *it;
+  }
+
+ private:
+  QHash<quint64, double> kursy_;
 };
 
 SumyFaktury Rounded(const cSumator& sumator) {
@@ -135,39 +173,137 @@ db::RecordsetPtr DBGetSumRs(db::Database& db, qint64 id) {
   }
 }
 
+namespace {
+
+// The lines of the invoices from `first` on, by invoice and then in stored
+// order.
+db::RecordsetPtr LinieOd(db::Database& db, qint64 first) {
+  return db.OpenRecordset(
+      QStringLiteral("SELECT kat, ilosc, vat, brutto, upust FROM faktury_pola WHERE kat >= "
+                     "? ORDER BY kat, rowid"),
+      {first});
+}
+
+// The totals of invoices asked for in ascending id, their lines read in one
+// walk of the index: lines of invoices not asked for are passed over where
+// they are few, and where many lie before the next invoice asked for (its
+// invoices scattered over the firm, as one contractor's are) the walk
+// starts again at it. One engine for all, cleared for each invoice: the same
+// totals as a new one per invoice, without reading the firm's options each
+// time. Database errors reach the caller.
+class SumyZLinii {
+ public:
+  explicit SumyZLinii(db::Database& db) : db_(db) {}
+
+  SumyFaktury Sumy(qint64 id, double kurs) {
+    if (!lines_ || id < id_) {
+      lines_ = LinieOd(db_, id);
+    } else {
+      int skipped = 0;
+      for (; !lines_->Eof(); lines_->MoveNext()) {
+        qint64 kat = 0;
+        const bool whole = lines_->FieldInt64(0, &kat);
+        if (whole && kat >= id) break;
+        // Far behind, or many lines passed over already: the walk starts
+        // again at the invoice.
+        if ((whole && id - kat > 8) || ++skipped > 32) {
+          lines_ = LinieOd(db_, id);
+          break;
+        }
+      }
+    }
+    id_ = id;
+    sumator_.Clear();
+    sumator_.SetWaluta(kurs);
+    for (; !lines_->Eof(); lines_->MoveNext()) {
+      // A line of no invoice (its kat no whole number) is passed over.
+      qint64 kat = 0;
+      if (!lines_->FieldInt64(0, &kat) || kat < id) continue;
+      if (kat > id) break;
+      reader_.Add(*lines_, 1, sumator_);
+    }
+    sumator_.SumujWartosci();
+    return Rounded(sumator_);
+  }
+
+ private:
+  db::Database& db_;
+  db::RecordsetPtr lines_;
+  qint64 id_ = 0;
+  cSumator sumator_;
+  StoredLineReader reader_;
+};
+
+}  // namespace
+
+struct SumyPoKolei::Impl {
+  explicit Impl(db::Database& d) : db(d) {}
+  db::Database& db;
+  std::optional<SumyZLinii> linie;
+  StoredRateReader kursy;
+  bool failed = false;
+  qint64 lastId = 0;
+  SumyFaktury last;
+};
+
+SumyPoKolei::SumyPoKolei(db::Database& db) : d_(std::make_unique<Impl>(db)) {}
+
+SumyPoKolei::~SumyPoKolei() = default;
+
+SumyFaktury SumyPoKolei::Sumy(qint64 id, const QVariant& kurs) {
+  if (d_->failed) return {};
+  if (d_->linie && id == d_->lastId) return d_->last;
+  try {
+    const double rate = d_->kursy.Rate(kurs);
+    if (!d_->linie) d_->linie.emplace(d_->db);
+    d_->last = d_->linie->Sumy(id, rate);
+    d_->lastId = id;
+    return d_->last;
+  } catch (const std::exception& e) {
+    ShowError(QStringLiteral("DBGetSumRs"), e);
+    d_->failed = true;
+    d_->linie.reset();
+    return {};
+  }
+}
+
+std::vector<SumyFaktury> DBGetSumy(db::Database& db, const std::vector<FakturaDoSumy>& faktury) {
+  std::vector<SumyFaktury> out(faktury.size());
+  try {
+    // By ascending id, as the lines are read.
+    std::vector<size_t> order(faktury.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return faktury[a].id < faktury[b].id; });
+    SumyZLinii sumy(db);
+    StoredRateReader kursy;
+    for (size_t n = 0; n < order.size(); ++n) {
+      const size_t i = order[n];
+      // The same invoice twice has the same totals.
+      out[i] = n > 0 && faktury[order[n - 1]].id == faktury[i].id
+                   ? out[order[n - 1]]
+                   : sumy.Sumy(faktury[i].id, kursy.Rate(faktury[i].kurs));
+    }
+  } catch (const std::exception& e) {
+    ShowError(QStringLiteral("DBGetSumRs"), e);
+    out.assign(faktury.size(), SumyFaktury{});
+  }
+  return out;
+}
+
 QHash<qint64, SumyFaktury> DBGetSumy(db::Database& db, const QString& where, const QVariantList& params) {
   QHash<qint64, SumyFaktury> out;
   try {
-    // One engine for all, cleared for each invoice: the same totals as a new
-    // one per invoice, without reading the firm's options each time.
-    cSumator sumator;
+    // The invoices selected with their rates, by id.
     auto rs = db.OpenRecordset(
-        QStringLiteral("SELECT f.id, f.waluta_kurs, p.kat, p.ilosc, p.vat, p.brutto, p.upust "
-                       "FROM (SELECT id, waluta_kurs FROM faktury WHERE ") +
-            where +
-            QStringLiteral(") AS f LEFT JOIN faktury_pola AS p ON p.kat = f.id ORDER BY f.id, p.rowid"),
+        QStringLiteral("SELECT id, waluta_kurs FROM faktury WHERE ") + where + QStringLiteral(" ORDER BY id"),
         params);
-    StoredLineReader reader;
-    qint64 current = 0;
-    bool open = false;
+    SumyZLinii sumy(db);
+    StoredRateReader kursy;
     for (; !rs->Eof(); rs->MoveNext()) {
       qint64 id = 0;
       if (!rs->FieldInt64(0, &id)) id = rs->Field(0).toLongLong();
-      if (!open || id != current) {
-        if (open) {
-          sumator.SumujWartosci();
-          out.insert(current, Rounded(sumator));
-        }
-        sumator.Clear();
-        sumator.SetWaluta(StoredRate(rs->Field(1)));
-        current = id;
-        open = true;
-      }
-      if (!rs->Field(2).isNull()) reader.Add(*rs, 3, sumator);
-    }
-    if (open) {
-      sumator.SumujWartosci();
-      out.insert(current, Rounded(sumator));
+      out.insert(id, sumy.Sumy(id, kursy.Rate(rs->Field(1))));
     }
   } catch (const std::exception& e) {
     ShowError(QStringLiteral("DBGetSumRs"), e);

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <memory>
+#include <vector>
 
 #include "platform/db.h"
 
@@ -38,6 +40,39 @@ struct SumyFaktury {
 // Error! " with the description once and gives no totals, so that every
 // invoice counts as zeros, as each one would through DBGetSumRs.
 QHash<qint64, SumyFaktury> DBGetSumy(db::Database& db, const QString& where, const QVariantList& params);
+
+// The totals of invoices asked for one by one in ascending id, each
+// exactly as DBGetSumRs gives it, their lines read in one walk: for a
+// register that reads the invoices of a kind by id. An invoice asked for
+// again gives the same totals. A failure shows "DBGetSumRs Error! " with the
+// description once; that invoice and every later one count as zeros, as
+// each one would through DBGetSumRs.
+class SumyPoKolei {
+ public:
+  explicit SumyPoKolei(db::Database& db);
+  ~SumyPoKolei();
+  SumyPoKolei(const SumyPoKolei&) = delete;
+  SumyPoKolei& operator=(const SumyPoKolei&) = delete;
+  // kurs: the invoice's stored rate (faktury.waluta_kurs).
+  SumyFaktury Sumy(qint64 id, const QVariant& kurs);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+// An invoice whose totals are read: its id and its stored rate (the value
+// of faktury.waluta_kurs).
+struct FakturaDoSumy {
+  qint64 id = 0;
+  QVariant kurs;
+};
+
+// The totals of these invoices, in their order, each exactly as DBGetSumRs
+// gives it, their lines read in one pass: for a register that has read its
+// invoices already. A failure shows "DBGetSumRs Error! " with the
+// description once and gives zeros for every invoice.
+std::vector<SumyFaktury> DBGetSumy(db::Database& db, const std::vector<FakturaDoSumy>& faktury);
 
 // Adds the stored lines of the invoice to the totals engine, in stored
 // order: quantity, rate text, gross unit price (Polish number text) and the

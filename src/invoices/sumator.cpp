@@ -25,6 +25,15 @@ int ModeFromOptions() {
 
 cSumator::cSumator() : rodzaj_(ModeFromOptions()) {}
 
+const cSumator::StawkaZnana& cSumator::Znana(const QString& vat) {
+  for (const StawkaZnana& z : std::as_const(znane_))
+    if (z.tekst == vat) return z;
+  // A hand-typed rate per line must not make the list long to search.
+  if (znane_.size() >= 32) znane_.clear();
+  znane_.append(StawkaZnana{vat, vat.toUpper(), vat::Procent(vat)});
+  return znane_.last();
+}
+
 cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double brutto, double upust) {
   // The group of this rate text moves to the end: rows come in the order of
   // each rate's last line. The same text as the last line's needs no search,
@@ -38,16 +47,16 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
     if (same != groups_.end()) {
       std::rotate(same, same + 1, groups_.end());
     } else {
-      const QString key = vat.toUpper();
-      auto it =
-          std::find_if(groups_.begin(), groups_.end(), [&](const Group& grp) { return grp.key == key; });
+      const StawkaZnana& stawka = Znana(vat);
+      auto it = std::find_if(groups_.begin(), groups_.end(),
+                             [&](const Group& grp) { return grp.key == stawka.key; });
       if (it == groups_.end()) {
-        groups_.append(Group{key, vat, 0, {}});
+        groups_.append(Group{stawka.key, vat, 0, {}});
       } else if (it + 1 != groups_.end()) {
         std::rotate(it, it + 1, groups_.end());
       }
       groups_.last().last = vat;
-      groups_.last().lastProcent = vat::Procent(vat);
+      groups_.last().lastProcent = stawka.procent;
     }
   }
   Group& group = groups_.last();
@@ -96,7 +105,7 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
 
   // The sums read the values back from the texts Add hands out, so they are
   // kept as those texts read.
-  group.lines.append(Line{vat, vb::CDblOfCStr(v.wartNetto), vb::CDblOfCStr(v.wartVat),
+  group.lines.append(Line{vb::CDblOfCStr(v.wartNetto), vb::CDblOfCStr(v.wartVat),
                           vb::CDblOfCStr(v.wartBrutto), vb::CDblOfCStr(v.plnNetto), vb::CDblOfCStr(v.plnVat),
                           vb::CDblOfCStr(v.plnBrutto)});
   return v;
@@ -210,9 +219,9 @@ void cSumator::SumujWartosci() {
     }
 
     // The group's tax follows from its summed net or gross, at the rate of
-    // its last line.
-    const QString stawka = group.lines.isEmpty() ? QString() : group.lines.last().vat;
-    const double r = group.lines.isEmpty() ? 0.0 : vat::Procent(stawka);
+    // its last line, whose text and percent the group keeps already.
+    const QString stawka = group.lines.isEmpty() ? QString() : group.last;
+    const double r = group.lines.isEmpty() ? 0.0 : group.lastProcent;
     if (rodzaj_ == ByNet) {
       podatek = vb::R2(vat::VatZNetto(netto, r));
       brutto = netto + podatek;

@@ -122,10 +122,9 @@ class cSumator {
   int StawkiFind(const QString& stawka) const;
 
  private:
-  // A line as the sums read it: its rate text and its values as their
-  // texts read back.
+  // A line as the sums read it: its values as their texts read back (its
+  // rate text is the group's).
   struct Line {
-    QString vat;
     double wartNetto, wartVat, wartBrutto, plnNetto, plnVat, plnBrutto;
   };
   struct Group {
@@ -134,6 +133,16 @@ class cSumator {
     double lastProcent = 0;  // and its percent
     QVector<Line> lines;
   };
+
+  // A rate text met before, with its group key and percent. They are kept
+  // through Clear: an engine summing a register's documents meets the same
+  // few rates in thousands of them.
+  struct StawkaZnana {
+    QString tekst, key;
+    double procent = 0;
+  };
+  QVector<StawkaZnana> znane_;
+  const StawkaZnana& Znana(const QString& vat);
 
   // Sums the rows into the six totals.
   void SumujRazem();

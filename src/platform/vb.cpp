@@ -479,7 +479,6 @@ QString FormatWithSections(double value, const std::vector<Section>& sections) {
   return f.text;
 }
 
-
 // A pattern as Format reads it: what kind it is and, for a number pattern,
 // its sections. Lists format the same few patterns on every row, so each is
 // read once and kept.
@@ -859,7 +858,12 @@ double CDblOfCStr(double value) {
   // double to its own short text, which it prints as and reads back as.
   if (std::fabs(value) < 1e12) {
     const double cents = std::round(value * 100);
-    if (cents / 100 == value) return value;
+    const double amount = cents / 100;
+    if (amount == value) return value;
+    // A sum of such amounts lies a unit or two in the last place off one:
+    // its fifteen digits are the amount's, closer than half their last
+    // digit (at least 5e-16 of the value), so it reads back as the amount.
+    if (std::fabs(value - amount) <= std::fabs(value) * 2e-16) return amount;
   }
   char buf[64];
   const double magnitude = std::fabs(value);

@@ -103,11 +103,8 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
   QList<Zbior> zbiory;
   QHash<qint64, qsizetype> at;
 
-  // The candidates, their totals and their contractors, one statement each
+  // The contractors, the candidates and their totals, one statement each
   // however many invoices are due.
-  const Warunek w = Zalegle(rodzaj, now, std::nullopt);
-  db::RecordsetPtr rs = Kandydaci(db, w, QStringLiteral(" ORDER BY id"));
-  const QHash<qint64, SumyFaktury> sumy = DBGetSumy(db, w.where, w.params);
   struct Kontrahent {
     QString nazwisko, miejscowosc;
   };
@@ -120,22 +117,40 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
       kontrahenci.insert(k->Field(0).toLongLong(), {NzStr(k->Field(1)), NzStr(k->Field(2))});
   }
 
+  // The candidates of contractors that exist, by id, each with its totals
+  // as the candidates go by.
+  const Warunek w = Zalegle(rodzaj, now, std::nullopt);
+  db::RecordsetPtr rs =
+      db.OpenRecordset(QStringLiteral("SELECT id, id_kontrahent, wplaty, waluta_kurs FROM faktury WHERE ") +
+                           w.where + QStringLiteral(" ORDER BY id"),
+                       w.params);
+  SumyPoKolei sumy(db);
   for (; !rs->Eof(); rs->MoveNext()) {
-    const QVariant kid = rs->Field(QStringLiteral("id_kontrahent"));
-    if (kid.isNull() || !kid.isValid()) continue;
-    const qint64 kontrahentId = kid.toLongLong();
-    const auto k = kontrahenci.constFind(kontrahentId);
-    if (k == kontrahenci.constEnd()) continue;
-    const Kandydat f = Czytaj(rs, sumy);
+    qint64 kontrahentId = 0;
+    if (!rs->FieldInt64(1, &kontrahentId)) {
+      const QVariant kid = rs->Field(1);
+      if (kid.isNull() || !kid.isValid()) continue;
+      kontrahentId = kid.toLongLong();
+    }
+    if (!kontrahenci.contains(kontrahentId)) continue;
+    Kandydat f;
+    f.id = rs->Field(0).toLongLong();
+    f.wplaty = Liczba(rs->Field(2));
+    const QVariant kurs = rs->Field(3);
+    f.kurs = Kurs(kurs);
+    const SumyFaktury suma = sumy.Sumy(f.id, kurs);
+    f.brutto = suma.brutto;
+    f.bruttoZl = suma.walutaBrutto;
     if (!f.Zalegla()) continue;
     const double wplatyZl = f.WplatyZl();
     auto it = at.constFind(kontrahentId);
     if (it == at.constEnd()) {
+      const Kontrahent& k = *kontrahenci.constFind(kontrahentId);
       Zbior z;
       z.d.id = kontrahentId;
-      z.nazwa = BezSrednikow(k->nazwisko);
+      z.nazwa = BezSrednikow(k.nazwisko);
       z.d.nazwisko = FirstLine(z.nazwa);
-      z.d.miejscowosc = BezSrednikow(k->miejscowosc);
+      z.d.miejscowosc = BezSrednikow(k.miejscowosc);
       z.d.kwota = vb::R2(f.bruttoZl - wplatyZl);
       z.d.zaplacono = wplatyZl;
       z.d.ilosc = 1;

@@ -303,6 +303,17 @@ TEST(VbText, CDblOfCStrIsTheTextReadBack) {
     std::memcpy(&v, &x, sizeof v);
     if (std::isfinite(v)) values.push_back(v);
     values.push_back(static_cast<double>(x % 10000000) / 100.0 * ((x >> 40) % 7 + 1) / 3.0);
+    // Sums of amounts in grosze, and values a few units in the last place
+    // off an amount, of every size up to where grosze stop fitting.
+    const double a = static_cast<double>(x % 100000000) / 100.0,
+                 b = static_cast<double>((x >> 27) % 1000) / 100.0;
+    const double scale = std::pow(10.0, double((x >> 50) % 13));
+    values.push_back(a + b);
+    values.push_back(-(a * scale + b));
+    double near = a * scale;
+    for (int step = 0; step < 3; ++step) values.push_back(near = std::nextafter(near, 1e300));
+    near = a;
+    for (int step = 0; step < 3; ++step) values.push_back(near = std::nextafter(near, -1e300));
   }
   for (const double v : values) {
     SCOPED_TRACE(v);

@@ -19,11 +19,9 @@
 
 namespace {
 
-
 const QString kZalegle = QStringLiteral(
     "COALESCE(is_termin, 0) <> 0 AND termin_zaplaty >= data_wystawienia AND termin_zaplaty <= ? AND rodzaj = "
     "?");
-
 
 QString NoSemicolons(QString text) { return text.replace(QLatin1Char(';'), QLatin1Char('.')); }
 
@@ -165,6 +163,63 @@ TEST_F(DluznicySumy, EveryInvoicesTotalsEqualItsOwnSumQuery) {
   // Only the invoices selected are there.
   const QHash<qint64, SumyFaktury> jedna = DBGetSumy(Db(), QStringLiteral("id = ?"), {firma.faktury[3]});
   EXPECT_EQ(jedna.keys(), QList<qint64>{firma.faktury[3]});
+}
+
+// The lines are read by invoice whatever order they were stored in and
+// whichever invoices are selected: a whole register's worth (most of the
+// invoices in their span of ids) or a few scattered ones. Lines added to an
+// invoice after others were stored, and lines of no invoice, must not move
+// a grosz.
+TEST_F(DluznicySumy, TotalsHoldForAnySelectionAndLinesStoredOutOfOrder) {
+  const QString line = QStringLiteral(
+      "INSERT INTO faktury_pola (kat, nazwa, ilosc, brutto, vat, upust) VALUES (?, 'dopisana', ?, ?, ?, ?)");
+  // Invoices edited later: their new lines come after every other line.
+  for (int n : {0, 1, 5, 40, 119}) {
+    Db().Execute(line, {firma.faktury[n], 2.0, QStringLiteral("10,10"), QStringLiteral("23"), 0.0});
+    Db().Execute(line, {firma.faktury[n], 1.5, QStringLiteral("3,33"), QStringLiteral("8"), 5.0});
+  }
+  // Lines of no invoice: none, a text, a fraction, a deleted invoice.
+  for (const QVariant& kat :
+       {QVariant(), QVariant(QStringLiteral("abc")), QVariant(firma.faktury[3] + 0.5), QVariant(9999999)})
+    Db().Execute(line, {kat, 1.0, QStringLiteral("100"), QStringLiteral("23"), 0.0});
+
+  const qint64 first = firma.faktury.first();
+  struct Selection {
+    const char* where;
+    QVariantList params;
+  };
+  const Selection selections[] = {
+      {"id > ?", {0}},                                                  // every invoice
+      {"id % 2 = ?", {1}},                                              // half of them, spread evenly
+      {"id % 9 = ?", {4}},                                              // a few, scattered
+      {"id = ? OR id = ?", {first, first + 119}},                       // the first and the last
+      {"id = ?", {first + 40}},                                         // one
+      {"rodzaj = ? AND id_kontrahent = ?", {0, firma.kontrahenci[1]}},  // one contractor's
+      {"id < ?", {0}},                                                  // none
+  };
+  for (int mode : {0, 1, 2}) {
+    dluznicymixed::SetMode(Db(), mode);
+    for (const Selection& sel : selections) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " where " << sel.where);
+      vb::MsgBoxCapture boxes;
+      const QHash<qint64, SumyFaktury> sumy = DBGetSumy(Db(), QString::fromLatin1(sel.where), sel.params);
+      db::RecordsetPtr ids = Db().OpenRecordset(
+          QStringLiteral("SELECT id FROM faktury WHERE ") + QString::fromLatin1(sel.where), sel.params);
+      QList<qint64> expected;
+      for (; !ids->Eof(); ids->MoveNext()) expected << ids->Field(0).toLongLong();
+      QList<qint64> got = sumy.keys();
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, expected);
+      for (qint64 id : expected) {
+        db::RecordsetPtr rs = DBGetSumRs(Db(), id);
+        const SumyFaktury s = sumy.value(id);
+        const double values[6] = {s.netto, s.vat, s.brutto, s.walutaNetto, s.walutaVat, s.walutaBrutto};
+        for (int i = 0; i < 6; ++i)
+          EXPECT_EQ(values[i], rs->Field(i).toDouble()) << "invoice " << id << " " << i;
+      }
+      EXPECT_TRUE(boxes.Calls().isEmpty());
+    }
+  }
 }
 
 // Without the lines every invoice counts as zeros, as each one did through
