@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,14 @@ inline QString PrintoutFixturesDir() {
   const QString dir = qEnvironmentVariable("KOLVANE_TEST_FIXTURES");
   if (!dir.isEmpty()) return dir + QStringLiteral("/printouts");
   return QCoreApplication::applicationDirPath() + QStringLiteral("/../tests/fixtures/printouts");
+}
+
+// The spaces around "<dzisiaj>" made one: the digits of a date differ in
+// width, so the reader's layout moves a date drawn against a right edge by a
+// column from one day to the next.
+inline QString SpacesAroundTodayMadeOne(QString text) {
+  static const QRegularExpression around(QStringLiteral(" *<dzisiaj> *"));
+  return text.replace(around, QStringLiteral(" <dzisiaj> "));
 }
 
 // The PDF's text with its layout (pdftotext -layout); today's date, which a
@@ -45,9 +54,9 @@ inline void ExpectPrintoutText(const QString& pdf, const QString& name) {
   if (out.open(QIODevice::WriteOnly)) out.write(actual.toUtf8());
   QFile kept(PrintoutFixturesDir() + QLatin1Char('/') + name + QStringLiteral(".txt"));
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << kept.fileName().toStdString();
-  const QString expected = QString::fromUtf8(kept.readAll());
-  if (actual == expected) return;
-  const QStringList a = actual.split(QLatin1Char('\n'));
+  const QString expected = SpacesAroundTodayMadeOne(QString::fromUtf8(kept.readAll()));
+  if (SpacesAroundTodayMadeOne(actual) == expected) return;
+  const QStringList a = SpacesAroundTodayMadeOne(actual).split(QLatin1Char('\n'));
   const QStringList e = expected.split(QLatin1Char('\n'));
   qsizetype line = 0;
   while (line < a.size() && line < e.size() && a[line] == e[line]) ++line;
