@@ -39,8 +39,9 @@ class Editor {
   explicit Editor(std::array<QString, 3>& texts) : texts_(texts) {}
 
   // Fills the kind list and the field names (`fieldNames`, in their order)
-  // and connects the box, the lists and the button, the handlers running
-  // under the error net with `window` as their context.
+  // and connects the box, the lists and the button, with `window` as the
+  // connections' context; the kind choice and the insert run under the
+  // error net.
   void Wire(QWidget* window, QComboBox* kinds, QPlainTextEdit* box, QListWidget* names, BlueCommand* insert,
             const QStringList& fieldNames);
   // Chooses the first kind and the first field name and shows the first
