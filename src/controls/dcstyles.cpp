@@ -148,23 +148,29 @@ struct TextMeasureCache {
     QHash<std::pair<int, QString>, int> laidOut;  // by width (-1 without word break) and text
   };
 
-  // The font's entry; the last one asked for is kept at hand.
+  // The font's entry. The fonts asked for last are kept at hand (the cells
+  // of a table row take turns among two or three), so that the key is made
+  // only for a font new to them.
   Font& Of(const QFont& font, QPaintDevice* device) {
     const int dpi = device ? device->logicalDpiY() : 0;
-    if (last && font == lastFont && dpi == lastDpi) return *last;
+    for (const Recent& r : recent)
+      if (r.entry && r.dpi == dpi && r.font == font) return *r.entry;
     const QString key = font.key() + QLatin1Char('@') + QString::number(dpi);
     auto it = fonts.find(key);
     if (it == fonts.end()) it = fonts.insert(key, std::make_shared<Font>(font, device));
-    last = it->get();
-    lastFont = font;
-    lastDpi = dpi;
-    return *last;
+    recent[nextRecent] = {font, dpi, it->get()};
+    nextRecent = (nextRecent + 1) % recent.size();
+    return *it->get();
   }
 
-  QHash<QString, std::shared_ptr<Font>> fonts;
-  Font* last = nullptr;
-  QFont lastFont;
-  int lastDpi = 0;
+  QHash<QString, std::shared_ptr<Font>> fonts;  // never removed: the entries stay where they are
+  struct Recent {
+    QFont font;
+    int dpi = 0;
+    Font* entry = nullptr;
+  };
+  std::array<Recent, 4> recent;
+  size_t nextRecent = 0;
 };
 
 // ---- Device context ----------------------------------------------------------

@@ -136,6 +136,12 @@ class DCStyles {
   // this object was set to before (the pages of one pass).
   void SethDC(HDC dc);
 
+  // What measuring learnt through this object, and a store of such
+  // measures to take instead of a new one (before the first SethDC): a
+  // report's page count and its drawing measure the same texts.
+  std::shared_ptr<TextMeasureCache> Measures() const { return measureCache_; }
+  void ShareMeasures(std::shared_ptr<TextMeasureCache> measures) { measureCache_ = std::move(measures); }
+
   // Height in device units of the last created font (negative: character
   // height), 0 when none is cached.
   int CachedFontHeight() const { return cached_ ? cached_->height : 0; }

@@ -2,6 +2,7 @@
 // footer, body sections and tables. Coordinates are screen pixels of the
 // page; every drawing routine rounds them (halves to even) only when it
 // hands them to the painter.
+#include <QPainter>
 #include <QPixmap>
 #include <cmath>
 
@@ -40,6 +41,25 @@ std::vector<Cell> WalkCells(const VBReportTable& table, int lastIndex, const std
   }
   return cells;
 }
+
+// The texts of a table's title or row are drawn with the text colour as the
+// painter's pen. Drawing a text sets that pen and puts the previous one back,
+// and a page's picture keeps each change of pen: with the pen set before
+// each text, the texts of the row change nothing, and the pen of the lines
+// comes back once after them.
+class CellTextPen {
+ public:
+  explicit CellTextPen(HDC dc) : dc_(dc), lines_(dc->CurrentPen()) {}
+  ~CellTextPen() { dc_->SelectPen(lines_); }
+  CellTextPen(const CellTextPen&) = delete;
+  CellTextPen& operator=(const CellTextPen&) = delete;
+  // After the text colour is chosen, before the text is drawn.
+  void Take() { dc_->Painter()->setPen(dc_->TextColor()); }
+
+ private:
+  HDC dc_;
+  QPen lines_;
+};
 
 }  // namespace
 
@@ -366,26 +386,29 @@ VBReport::Extent VBReport::MeasureTableTitle(HDC dc, const QString& tableKey) {
   return size;
 }
 
-void VBReport::DrawTableTitle(HDC dc, const QString& tableKey, float x, float y) {
+void VBReport::DrawTableTitle(HDC dc, const QString& tableKey, float x, float y, float height) {
   const VBReportTable& table = TableOf(tableKey);
   const float fx = ScaleX();
-  const Extent size = MeasureTableTitle(dc, tableKey);
-  const float W = size.width;
-  const float H = size.height;
+  const float W = TableWidth(table, LineWidth, fx);
+  const float H = height >= 0 ? height : MeasureTableTitle(dc, tableKey).height;
   const float tableX = TableOrigin(table, x, W);
   const float rightX = tableX + W;
   const int lastCol = table.GetColsCount() - 1;
   auto titleSpan = [&](int i) { return table.Cols(i)->TitleColspan; };
 
   float cx = tableX + LineWidth;
-  for (const Cell& cell : WalkCells(table, lastCol, titleSpan)) {
-    const VBReportTableCol& col = *table.Cols(cell.first);
-    const float textWidth = CellTextWidth(table, cell, fx);
-    DrawStyles->ChangeFont(col.TitleFont);
-    DrawStyles->ChangeColor(col.TitleForeColor);
-    TextEdit::DrawTextBox(dc, col.Title, true, cx + CellPaddingX, y + CellPaddingY,
-                          textWidth - 2 * CellPaddingX, col.TitleAlignment, 0);
-    cx += textWidth + LineWidth;
+  {
+    CellTextPen pen(dc);
+    for (const Cell& cell : WalkCells(table, lastCol, titleSpan)) {
+      const VBReportTableCol& col = *table.Cols(cell.first);
+      const float textWidth = CellTextWidth(table, cell, fx);
+      DrawStyles->ChangeFont(col.TitleFont);
+      DrawStyles->ChangeColor(col.TitleForeColor);
+      pen.Take();
+      TextEdit::DrawTextBox(dc, col.Title, true, cx + CellPaddingX, y + CellPaddingY,
+                            textWidth - 2 * CellPaddingX, col.TitleAlignment, 0);
+      cx += textWidth + LineWidth;
+    }
   }
 
   if (table.BorderTitleVerticalInside) {
@@ -425,7 +448,8 @@ float VBReport::MeasureTableRow(HDC dc, const QString& tableKey, int rowNr) {
   return 2 * CellPaddingY + height;
 }
 
-void VBReport::DrawTableRow(HDC dc, const QString& tableKey, int rowNr, float x, float y, bool firstRow) {
+void VBReport::DrawTableRow(HDC dc, const QString& tableKey, int rowNr, float x, float y, bool firstRow,
+                            float height) {
   const VBReportTable& table = TableOf(tableKey);
   const VBReportTableRow& row = *table.Rows(rowNr);
   const float fx = ScaleX();
@@ -436,17 +460,21 @@ void VBReport::DrawTableRow(HDC dc, const QString& tableKey, int rowNr, float x,
   auto rowSpan = [&](int i) { return row.Colspan(i); };
 
   float cx = tableX + LineWidth;
-  for (const Cell& cell : WalkCells(table, lastCol, rowSpan)) {
-    const VBReportTableCol& col = *table.Cols(cell.first);
-    const float textWidth = CellTextWidth(table, cell, fx);
-    DrawStyles->ChangeFont(CellFont(table, row, cell.first));
-    DrawStyles->ChangeColor(col.TextForeColor);
-    TextEdit::DrawTextBox(dc, row.CellText(cell.first), true, cx + CellPaddingX, y + CellPaddingY,
-                          textWidth - 2 * CellPaddingX, col.TextAlignment, 0);
-    cx += textWidth + LineWidth;
+  {
+    CellTextPen pen(dc);
+    for (const Cell& cell : WalkCells(table, lastCol, rowSpan)) {
+      const VBReportTableCol& col = *table.Cols(cell.first);
+      const float textWidth = CellTextWidth(table, cell, fx);
+      DrawStyles->ChangeFont(CellFont(table, row, cell.first));
+      DrawStyles->ChangeColor(col.TextForeColor);
+      pen.Take();
+      TextEdit::DrawTextBox(dc, row.CellText(cell.first), true, cx + CellPaddingX, y + CellPaddingY,
+                            textWidth - 2 * CellPaddingX, col.TextAlignment, 0);
+      cx += textWidth + LineWidth;
+    }
   }
 
-  const float h = MeasureTableRow(dc, tableKey, rowNr);
+  const float h = height >= 0 ? height : MeasureTableRow(dc, tableKey, rowNr);
   // The vertical lines take the table pen, as the title's do, rather than
   // whatever pen the page holds at that moment.
   if (table.BorderRowsVerticalInside) {
