@@ -2,7 +2,6 @@
 // footer, body sections and tables. Coordinates are screen pixels of the
 // page; every drawing routine rounds them (halves to even) only when it
 // hands them to the painter.
-#include <QPainter>
 #include <QPixmap>
 #include <cmath>
 
@@ -41,25 +40,6 @@ std::vector<Cell> WalkCells(const VBReportTable& table, int lastIndex, const std
   }
   return cells;
 }
-
-// The texts of a table's title or row are drawn with the text colour as the
-// painter's pen. Drawing a text sets that pen and puts the previous one back,
-// and a page's picture keeps each change of pen: with the pen set before
-// each text, the texts of the row change nothing, and the pen of the lines
-// comes back once after them.
-class CellTextPen {
- public:
-  explicit CellTextPen(HDC dc) : dc_(dc), lines_(dc->CurrentPen()) {}
-  ~CellTextPen() { dc_->SelectPen(lines_); }
-  CellTextPen(const CellTextPen&) = delete;
-  CellTextPen& operator=(const CellTextPen&) = delete;
-  // After the text colour is chosen, before the text is drawn.
-  void Take() { dc_->Painter()->setPen(dc_->TextColor()); }
-
- private:
-  HDC dc_;
-  QPen lines_;
-};
 
 }  // namespace
 
@@ -397,18 +377,14 @@ void VBReport::DrawTableTitle(HDC dc, const QString& tableKey, float x, float y,
   auto titleSpan = [&](int i) { return table.Cols(i)->TitleColspan; };
 
   float cx = tableX + LineWidth;
-  {
-    CellTextPen pen(dc);
-    for (const Cell& cell : WalkCells(table, lastCol, titleSpan)) {
-      const VBReportTableCol& col = *table.Cols(cell.first);
-      const float textWidth = CellTextWidth(table, cell, fx);
-      DrawStyles->ChangeFont(col.TitleFont);
-      DrawStyles->ChangeColor(col.TitleForeColor);
-      pen.Take();
-      TextEdit::DrawTextBox(dc, col.Title, true, cx + CellPaddingX, y + CellPaddingY,
-                            textWidth - 2 * CellPaddingX, col.TitleAlignment, 0);
-      cx += textWidth + LineWidth;
-    }
+  for (const Cell& cell : WalkCells(table, lastCol, titleSpan)) {
+    const VBReportTableCol& col = *table.Cols(cell.first);
+    const float textWidth = CellTextWidth(table, cell, fx);
+    DrawStyles->ChangeFont(col.TitleFont);
+    DrawStyles->ChangeColor(col.TitleForeColor);
+    TextEdit::DrawTextBox(dc, col.Title, true, cx + CellPaddingX, y + CellPaddingY,
+                          textWidth - 2 * CellPaddingX, col.TitleAlignment, 0);
+    cx += textWidth + LineWidth;
   }
 
   if (table.BorderTitleVerticalInside) {
@@ -460,18 +436,14 @@ void VBReport::DrawTableRow(HDC dc, const QString& tableKey, int rowNr, float x,
   auto rowSpan = [&](int i) { return row.Colspan(i); };
 
   float cx = tableX + LineWidth;
-  {
-    CellTextPen pen(dc);
-    for (const Cell& cell : WalkCells(table, lastCol, rowSpan)) {
-      const VBReportTableCol& col = *table.Cols(cell.first);
-      const float textWidth = CellTextWidth(table, cell, fx);
-      DrawStyles->ChangeFont(CellFont(table, row, cell.first));
-      DrawStyles->ChangeColor(col.TextForeColor);
-      pen.Take();
-      TextEdit::DrawTextBox(dc, row.CellText(cell.first), true, cx + CellPaddingX, y + CellPaddingY,
-                            textWidth - 2 * CellPaddingX, col.TextAlignment, 0);
-      cx += textWidth + LineWidth;
-    }
+  for (const Cell& cell : WalkCells(table, lastCol, rowSpan)) {
+    const VBReportTableCol& col = *table.Cols(cell.first);
+    const float textWidth = CellTextWidth(table, cell, fx);
+    DrawStyles->ChangeFont(CellFont(table, row, cell.first));
+    DrawStyles->ChangeColor(col.TextForeColor);
+    TextEdit::DrawTextBox(dc, row.CellText(cell.first), true, cx + CellPaddingX, y + CellPaddingY,
+                          textWidth - 2 * CellPaddingX, col.TextAlignment, 0);
+    cx += textWidth + LineWidth;
   }
 
   const float h = height >= 0 ? height : MeasureTableRow(dc, tableKey, rowNr);
