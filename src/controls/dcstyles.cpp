@@ -145,6 +145,7 @@ struct TextMeasureCache {
     std::array<float, kSlots> advances;
     float slack = 0, em = 0;
     int lineHeight = -1;                          // one line of the font's own characters, once measured
+    QHash<int, int> linesHeight;                  // so many such lines, by their number
     QHash<std::pair<int, QString>, int> laidOut;  // by width (-1 without word break) and text
   };
 
@@ -278,6 +279,24 @@ int MeasurePlain(HDC hdc, const QString& text, bool wordBreak, float width) {
   if (FitsOneLine(f, text, wordBreak, w)) {
     if (f.lineHeight < 0) f.lineHeight = LaidOutHeight(hdc, text, wordBreak, w);
     return f.lineHeight;
+  }
+  // Lines of the font's own characters that each fit the width: as tall as
+  // as many blank lines of the font, laid out once for that number.
+  if (text.size() > 1 && (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))) {
+    QString t = QtText(text);
+    if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
+    const QStringList lines = t.split(QLatin1Char('\n'));
+    bool fit = lines.size() > 1;
+    for (qsizetype i = 0; fit && i < lines.size(); ++i) fit = FitsOneLine(f, lines[i], wordBreak, w);
+    if (fit) {
+      auto known = f.linesHeight.constFind(int(lines.size()));
+      if (known != f.linesHeight.constEnd()) return *known;
+      QStringList blanks;
+      for (qsizetype i = 0; i < lines.size(); ++i) blanks << QStringLiteral(" ");
+      const int h = LaidOutHeight(hdc, blanks.join(QLatin1Char('\n')), false, 0);
+      f.linesHeight.insert(int(lines.size()), h);
+      return h;
+    }
   }
   const std::pair<int, QString> key(wordBreak ? w : -1, text);
   const auto known = f.laidOut.constFind(key);
