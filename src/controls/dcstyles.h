@@ -191,7 +191,8 @@ void DrawTextBox(HDC hdc, const QString& text, bool wordBreak, float x, float y,
 // as one blank. Without word break only line breaks make lines. A text of
 // the font's own characters without a line break that fits its width is
 // one line of the font, whose height is taken once per font and context
-// (or pass); only the others are laid out.
+// (or pass); lines of such texts are as tall as that many blank lines of the
+// font, laid out once per number; only the others are laid out.
 float MeasureTextHeight(HDC hdc, const QString& text, bool wordBreak, float width);
 // Width of the widest CR LF line of the text; 0 for an empty text.
 float MaxLineWidth(HDC hdc, const QString& text);
