@@ -145,26 +145,33 @@ struct TextMeasureCache {
     std::array<float, kSlots> advances;
     float slack = 0, em = 0;
     int lineHeight = -1;                          // one line of the font's own characters, once measured
+    QHash<int, int> linesHeight;                  // so many such lines, by their number
     QHash<std::pair<int, QString>, int> laidOut;  // by width (-1 without word break) and text
   };
 
-  // The font's entry; the last one asked for is kept at hand.
+  // The font's entry. The fonts asked for last are kept at hand (the cells
+  // of a table row take turns among two or three), so that the key is made
+  // only for a font new to them.
   Font& Of(const QFont& font, QPaintDevice* device) {
     const int dpi = device ? device->logicalDpiY() : 0;
-    if (last && font == lastFont && dpi == lastDpi) return *last;
+    for (const Recent& r : recent)
+      if (r.entry && r.dpi == dpi && r.font == font) return *r.entry;
     const QString key = font.key() + QLatin1Char('@') + QString::number(dpi);
     auto it = fonts.find(key);
     if (it == fonts.end()) it = fonts.insert(key, std::make_shared<Font>(font, device));
-    last = it->get();
-    lastFont = font;
-    lastDpi = dpi;
-    return *last;
+    recent[nextRecent] = {font, dpi, it->get()};
+    nextRecent = (nextRecent + 1) % recent.size();
+    return *it->get();
   }
 
-  QHash<QString, std::shared_ptr<Font>> fonts;
-  Font* last = nullptr;
-  QFont lastFont;
-  int lastDpi = 0;
+  QHash<QString, std::shared_ptr<Font>> fonts;  // never removed: the entries stay where they are
+  struct Recent {
+    QFont font;
+    int dpi = 0;
+    Font* entry = nullptr;
+  };
+  std::array<Recent, 4> recent;
+  size_t nextRecent = 0;
 };
 
 // ---- Device context ----------------------------------------------------------
@@ -272,6 +279,24 @@ int MeasurePlain(HDC hdc, const QString& text, bool wordBreak, float width) {
   if (FitsOneLine(f, text, wordBreak, w)) {
     if (f.lineHeight < 0) f.lineHeight = LaidOutHeight(hdc, text, wordBreak, w);
     return f.lineHeight;
+  }
+  // Lines of the font's own characters that each fit the width: as tall as
+  // as many blank lines of the font, laid out once for that number.
+  if (text.size() > 1 && (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))) {
+    QString t = QtText(text);
+    if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
+    const QStringList lines = t.split(QLatin1Char('\n'));
+    bool fit = lines.size() > 1;
+    for (qsizetype i = 0; fit && i < lines.size(); ++i) fit = FitsOneLine(f, lines[i], wordBreak, w);
+    if (fit) {
+      auto known = f.linesHeight.constFind(int(lines.size()));
+      if (known != f.linesHeight.constEnd()) return *known;
+      QStringList blanks;
+      for (qsizetype i = 0; i < lines.size(); ++i) blanks << QStringLiteral(" ");
+      const int h = LaidOutHeight(hdc, blanks.join(QLatin1Char('\n')), false, 0);
+      f.linesHeight.insert(int(lines.size()), h);
+      return h;
+    }
   }
   const std::pair<int, QString> key(wordBreak ? w : -1, text);
   const auto known = f.laidOut.constFind(key);

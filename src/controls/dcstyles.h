@@ -136,6 +136,12 @@ class DCStyles {
   // this object was set to before (the pages of one pass).
   void SethDC(HDC dc);
 
+  // What measuring learnt through this object, and a store of such
+  // measures to take instead of a new one (before the first SethDC): a
+  // report's page count and its drawing measure the same texts.
+  std::shared_ptr<TextMeasureCache> Measures() const { return measureCache_; }
+  void ShareMeasures(std::shared_ptr<TextMeasureCache> measures) { measureCache_ = std::move(measures); }
+
   // Height in device units of the last created font (negative: character
   // height), 0 when none is cached.
   int CachedFontHeight() const { return cached_ ? cached_->height : 0; }
@@ -185,7 +191,8 @@ void DrawTextBox(HDC hdc, const QString& text, bool wordBreak, float x, float y,
 // as one blank. Without word break only line breaks make lines. A text of
 // the font's own characters without a line break that fits its width is
 // one line of the font, whose height is taken once per font and context
-// (or pass); only the others are laid out.
+// (or pass); lines of such texts are as tall as that many blank lines of the
+// font, laid out once per number; only the others are laid out.
 float MeasureTextHeight(HDC hdc, const QString& text, bool wordBreak, float width);
 // Width of the widest CR LF line of the text; 0 for an empty text.
 float MaxLineWidth(HDC hdc, const QString& text);

@@ -13,8 +13,25 @@
 
 namespace {
 
-// A key that reads as a number is an index.
+// A key that reads as a number is an index. The pagination names its
+// pieces by their plain numbers ("12") for every row it measures and draws:
+// those are read at once.
 bool KeyIndex(const QString& key, qint64* index) {
+  if (!key.isEmpty() && key.size() <= 9) {
+    qint64 value = 0;
+    bool digits = true;
+    for (const QChar c : key) {
+      if (c < u'0' || c > u'9') {
+        digits = false;
+        break;
+      }
+      value = value * 10 + (c.unicode() - u'0');
+    }
+    if (digits) {
+      *index = value;
+      return true;
+    }
+  }
   if (!vb::IsNumeric(key)) return false;
   *index = vb::CLng(vb::CDbl(key));
   return true;

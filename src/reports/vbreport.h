@@ -148,9 +148,12 @@ class VBReport {
   void DrawFooter(HDC dc, float x0, float y0);
   void DrawSection(HDC dc, const QString& sectionKey, float x0, float y0);
   Extent MeasureTableTitle(HDC dc, const QString& tableKey);
-  void DrawTableTitle(HDC dc, const QString& tableKey, float x, float y);
+  // The drawing of a title or a row takes its height from the caller when
+  // the caller measured it already (the pagination does), else measures it.
+  void DrawTableTitle(HDC dc, const QString& tableKey, float x, float y, float height = -1);
   float MeasureTableRow(HDC dc, const QString& tableKey, int rowNr);
-  void DrawTableRow(HDC dc, const QString& tableKey, int rowNr, float x, float y, bool firstRow);
+  void DrawTableRow(HDC dc, const QString& tableKey, int rowNr, float x, float y, bool firstRow,
+                    float height = -1);
 
   // Registers a named font for table cells; a name registered already
   // (compared without case) raises the duplicate-key error.
@@ -216,4 +219,7 @@ class VBReport {
   bool onlyA4_ = false;
   bool orientationPending_ = true;
   int pageCount_ = 0;
+  // What the passes over this report learnt of its fonts and texts: the
+  // drawing finds every height the page count measured.
+  std::shared_ptr<TextMeasureCache> measures_;
 };

@@ -366,12 +366,11 @@ VBReport::Extent VBReport::MeasureTableTitle(HDC dc, const QString& tableKey) {
   return size;
 }
 
-void VBReport::DrawTableTitle(HDC dc, const QString& tableKey, float x, float y) {
+void VBReport::DrawTableTitle(HDC dc, const QString& tableKey, float x, float y, float height) {
   const VBReportTable& table = TableOf(tableKey);
   const float fx = ScaleX();
-  const Extent size = MeasureTableTitle(dc, tableKey);
-  const float W = size.width;
-  const float H = size.height;
+  const float W = TableWidth(table, LineWidth, fx);
+  const float H = height >= 0 ? height : MeasureTableTitle(dc, tableKey).height;
   const float tableX = TableOrigin(table, x, W);
   const float rightX = tableX + W;
   const int lastCol = table.GetColsCount() - 1;
@@ -425,7 +424,8 @@ float VBReport::MeasureTableRow(HDC dc, const QString& tableKey, int rowNr) {
   return 2 * CellPaddingY + height;
 }
 
-void VBReport::DrawTableRow(HDC dc, const QString& tableKey, int rowNr, float x, float y, bool firstRow) {
+void VBReport::DrawTableRow(HDC dc, const QString& tableKey, int rowNr, float x, float y, bool firstRow,
+                            float height) {
   const VBReportTable& table = TableOf(tableKey);
   const VBReportTableRow& row = *table.Rows(rowNr);
   const float fx = ScaleX();
@@ -446,7 +446,7 @@ void VBReport::DrawTableRow(HDC dc, const QString& tableKey, int rowNr, float x,
     cx += textWidth + LineWidth;
   }
 
-  const float h = MeasureTableRow(dc, tableKey, rowNr);
+  const float h = height >= 0 ? height : MeasureTableRow(dc, tableKey, rowNr);
   // The vertical lines take the table pen, as the title's do, rather than
   // whatever pen the page holds at that moment.
   if (table.BorderRowsVerticalInside) {

@@ -58,7 +58,9 @@ void VBReport::SetUpPass(HDC dc) {
   LineEndInset = GlobalLineWidth > 1 ? GlobalLineWidth : 0;
   CurrentPage = 1;
   DrawStyles = std::make_unique<DCStyles>();
+  DrawStyles->ShareMeasures(measures_);
   DrawStyles->SethDC(dc);
+  measures_ = DrawStyles->Measures();
 }
 
 namespace {
@@ -86,9 +88,10 @@ void WalkBody(VBReport& report, Pager& pager, float headerHeight, float footerHe
       if (section->BreakPage) y = pager.Break(bodyTop);
     } else if (kind == QLatin1String("Table")) {
       VBReportTable* table = report.Tables(key);
-      const float th = report.MeasureTableTitle(pager.dc(), key).height;
+      const VBReport::Extent title = report.MeasureTableTitle(pager.dc(), key);
+      const float th = title.height;
       if (y + th > bodyBottom) y = pager.Break(bodyTop);
-      pager.Title(key, y, th);
+      pager.Title(key, y, title);
       float ry = y + th + report.LineWidth;
       bool firstRow = false;
       const int rows = table->GetRowsCount();
@@ -128,12 +131,11 @@ struct CountingPager {
   void Section(const QString&, float y, const VBReportSection* section) {
     Note(report.ContainerReach(measure, *section, report.WorkMarginLeft, y, false));
   }
-  void Title(const QString& key, float y, float th) {
-    const float width = report.MeasureTableTitle(measure, key).width;
-    tableLeft = report.TableLeft(key, report.WorkMarginLeft, width);
-    tableRight = tableLeft + width;
+  void Title(const QString& key, float y, const VBReport::Extent& title) {
+    tableLeft = report.TableLeft(key, report.WorkMarginLeft, title.width);
+    tableRight = tableLeft + title.width;
     VBReport::Reach reach;
-    reach.Add(tableLeft, y, tableRight, y + th);
+    reach.Add(tableLeft, y, tableRight, y + title.height);
     Note(reach);
   }
   void Row(const QString&, int, float y, float rh, bool) {
@@ -197,11 +199,11 @@ struct DrawingPager {
   void Section(const QString& key, float y, const VBReportSection*) {
     report.DrawSection(dc(), key, report.WorkMarginLeft, y);
   }
-  void Title(const QString& key, float y, float) {
-    report.DrawTableTitle(dc(), key, report.WorkMarginLeft, y);
+  void Title(const QString& key, float y, const VBReport::Extent& title) {
+    report.DrawTableTitle(dc(), key, report.WorkMarginLeft, y, title.height);
   }
-  void Row(const QString& key, int r, float y, float, bool first) {
-    report.DrawTableRow(dc(), key, r, report.WorkMarginLeft, y, first);
+  void Row(const QString& key, int r, float y, float rh, bool first) {
+    report.DrawTableRow(dc(), key, r, report.WorkMarginLeft, y, first, rh);
   }
 };
 

@@ -4,9 +4,14 @@
 // rows and sections they started at before report cells were measured only
 // where their text can wrap (the lists below were taken then), and the walk
 // that finds them agrees with the page count and with the pages drawn.
+// What the pages draw, command by command, is what it was before the
+// drawing pass kept the measures of its fonts (the digests were taken then).
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPicture>
 
 #include "invoice_fixture.h"
@@ -75,15 +80,137 @@ QStringList PageStarts(VBReport& report) {
   return starts;
 }
 
+// Every command a page plays to a 96-dpi device, one line each: texts with
+// their point, font and colour, filled rectangles with their brush, lines
+// and paths with their pen, pictures with their place, each with the clip
+// it is drawn under.
+class PageCommandLog : public QPaintEngine {
+ public:
+  PageCommandLog() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  Type type() const override { return User; }
+
+  void drawTextItem(const QPointF& p, const QTextItem& item) override {
+    Add(QString("T %1 %2 %3 |%4|")
+            .arg(Point(p), item.font().key(), painter()->pen().color().name(), item.text()));
+  }
+  void drawRects(const QRectF* rects, int count) override {
+    for (int i = 0; i < count; ++i) Add("R " + Rect(rects[i]) + " " + Brush());
+  }
+  void drawRects(const QRect* rects, int count) override {
+    for (int i = 0; i < count; ++i) Add("R " + Rect(QRectF(rects[i])) + " " + Brush());
+  }
+  void drawLines(const QLineF* lines, int count) override {
+    for (int i = 0; i < count; ++i)
+      Add("L " + Point(lines[i].p1()) + " " + Point(lines[i].p2()) + " " + Pen());
+  }
+  void drawLines(const QLine* lines, int count) override {
+    for (int i = 0; i < count; ++i)
+      Add("L " + Point(QPointF(lines[i].p1())) + " " + Point(QPointF(lines[i].p2())) + " " + Pen());
+  }
+  void drawPath(const QPainterPath& path) override {
+    Add("P " + Rect(path.boundingRect()) + " " + Pen() + Brush());
+  }
+  void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override {
+    Add("G " + Rect(QPolygonF(QList<QPointF>(points, points + count)).boundingRect()) + " " + Pen());
+  }
+  void drawPixmap(const QRectF& r, const QPixmap& pixmap, const QRectF&) override {
+    Add(QString("X %1 %2").arg(Rect(r)).arg(pixmap.cacheKey() != 0 ? pixmap.width() : 0));
+  }
+
+  QStringList commands;
+
+ private:
+  QString Point(const QPointF& p) const {
+    const QPointF m = painter()->transform().map(p);
+    return QString("%1,%2").arg(m.x(), 0, 'f', 3).arg(m.y(), 0, 'f', 3);
+  }
+  QString Rect(const QRectF& r) const {
+    const QRectF m = painter()->transform().mapRect(r);
+    return QString("%1,%2,%3,%4")
+        .arg(m.x(), 0, 'f', 3)
+        .arg(m.y(), 0, 'f', 3)
+        .arg(m.width(), 0, 'f', 3)
+        .arg(m.height(), 0, 'f', 3);
+  }
+  QString Pen() const {
+    const QPen pen = painter()->pen();
+    return QString("%1/%2/%3/%4")
+        .arg(pen.color().name())
+        .arg(pen.widthF())
+        .arg(int(pen.style()))
+        .arg(int(pen.capStyle()));
+  }
+  QString Brush() const {
+    const QBrush brush = painter()->brush();
+    return QString("%1/%2").arg(brush.color().name()).arg(int(brush.style()));
+  }
+  void Add(const QString& command) {
+    const QString clip = painter()->hasClipping() ? Rect(painter()->clipBoundingRect()) : QString("-");
+    commands << command + " @" + clip;
+  }
+};
+
+class PageCommandDevice : public QPaintDevice {
+ public:
+  QPaintEngine* paintEngine() const override { return &log; }
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmWidth:
+      case PdmHeight:
+        return 2000;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDepth:
+        return 32;
+      case PdmWidthMM:
+      case PdmHeightMM:
+        return 529;
+      case PdmNumColors:
+        return INT_MAX;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return int(QPaintDevice::devicePixelRatioFScale());
+      default:
+        return 0;
+    }
+  }
+  mutable PageCommandLog log;
+};
+
+// A digest of every command of every page, each page with its frame.
+QString PagesDigest(const ReportPages& pages) {
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  for (const QPicture& page : pages) {
+    PageCommandDevice device;
+    {
+      QPainter painter(&device);
+      painter.drawPicture(0, 0, page);
+    }
+    const QRect frame = page.boundingRect();
+    hash.addData(QString("page %1x%2\n").arg(frame.width()).arg(frame.height()).toUtf8());
+    hash.addData(device.log.commands.join('\n').toUtf8());
+  }
+  return QString::fromLatin1(hash.result().toHex().left(20));
+}
+
 // Prepares and draws the report as a print run does; returns its page
-// starts after checking them against the count and the pages drawn.
-QStringList Paginate(VBReport& report) {
+// starts after checking them against the count and the pages drawn, and
+// the digest of the pages drawn.
+QStringList Paginate(VBReport& report, QString* digest = nullptr) {
   PrepareReport(report);
   ReportPages pages;
   RenderReports({&report}, pages);
   const QStringList starts = PageStarts(report);
   EXPECT_EQ(starts.size() + 1, report.PageCount());
   EXPECT_EQ(pages.size(), report.PageCount());
+  if (digest) *digest = PagesDigest(pages);
   return starts;
 }
 
@@ -116,7 +243,8 @@ TEST_F(PageBreaks, AnInvoiceOf59Pages) {
   vb::MsgBoxCapture quiet;
   std::optional<OwnedReports> reports = BuildFakturaReports(QString::number(id), 1, 0, 0, DefaultTemplate());
   ASSERT_TRUE(reports && reports->size() == 1);
-  const QStringList starts = Paginate(*reports->front());
+  QString digest;
+  const QStringList starts = Paginate(*reports->front(), &digest);
   EXPECT_EQ(starts.size() + 1, 59);
   const QStringList expected = {
       "2:30",   "2:74",   "2:120",  "2:165",  "2:209",  "2:253",  "2:299",  "2:343",  "2:389",  "2:433",
@@ -126,6 +254,7 @@ TEST_F(PageBreaks, AnInvoiceOf59Pages) {
       "2:1824", "2:1869", "2:1914", "2:1959", "2:2004", "2:2048", "2:2094", "2:2138", "2:2184", "2:2228",
       "2:2274", "2:2320", "2:2364", "2:2409", "2:2454", "2:2499", "2:2544", "2:2589"};
   EXPECT_EQ(starts, expected) << starts.join("\", \"").toStdString();
+  EXPECT_EQ(digest, "5546b6ed02c5333c0c0a");
 }
 
 TEST_F(PageBreaks, TheHistoryOfInvoices) {
@@ -151,10 +280,12 @@ TEST_F(PageBreaks, TheHistoryOfInvoices) {
   d.razemBrutto = "36,90 zł";
   auto report = BuildFakturyHistoriaReport(d, Template("faktury_historia"), kNow);
   ASSERT_TRUE(report);
-  const QStringList starts = Paginate(*report);
+  QString digest;
+  const QStringList starts = Paginate(*report, &digest);
   const QStringList expected = {"25:2", "49:3", "76",  "100:2", "124:0", "151",    "175:0",  "199:2",  "225",
                                 "248",  "276",  "300", "325:2", "351",   "361:37", "361:99", "361:161"};
   EXPECT_EQ(starts, expected) << starts.join("\", \"").toStdString();
+  EXPECT_EQ(digest, "865e516b2e5415e3690d");
 }
 
 TEST_F(PageBreaks, TheVatRegisterOfAMonth) {
@@ -189,12 +320,14 @@ TEST_F(PageBreaks, TheVatRegisterOfAMonth) {
   d.podsumowanie = {{"100,00", "8", "8,00", "108,00"}, {"1000,00", "23", "230,00", "1230,00"}};
   auto report = BuildRejestrVatReport(d, Template("rejestr_vat"), kNow);
   ASSERT_TRUE(report);
-  const QStringList starts = Paginate(*report);
+  QString digest;
+  const QStringList starts = Paginate(*report, &digest);
   const QStringList expected = {"0:31",  "0:62",  "0:93",  "0:125", "0:156", "0:188", "0:219", "0:251",
                                 "0:281", "0:314", "0:344", "0:377", "0:408", "0:440", "0:470", "0:503",
                                 "0:533", "0:566", "0:597", "0:629", "0:659", "0:692", "0:722", "0:755",
                                 "0:786", "0:818", "0:849", "0:881", "0:911"};
   EXPECT_EQ(starts, expected) << starts.join("\", \"").toStdString();
+  EXPECT_EQ(digest, "575642ecf0932594d914");
 }
 
 }  // namespace
