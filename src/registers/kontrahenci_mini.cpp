@@ -328,15 +328,8 @@ void Kontrahenci_mini::Kontrahenci_GoTo(qint64 id) {
 
 bool Kontrahenci_mini::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && (watched == Kontrahenci_Lista || watched == Kontrahenci_kat)) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Insert) {
-      RunGuarded([this] { Toolbar_main_ButtonClick(QStringLiteral("new")); });
+    if (PickerKeyToToolbar(event, [this](const QString& button) { Toolbar_main_ButtonClick(button); }))
       return true;
-    }
-    if (key == Qt::Key_Delete) {
-      RunGuarded([this] { Toolbar_main_ButtonClick(QStringLiteral("del")); });
-      return true;
-    }
   } else if (event->type() == QEvent::MouseButtonRelease && watched == Kontrahenci_Lista->viewport()) {
     SetButtonsEnabled();
   }

@@ -1,8 +1,10 @@
 #include "registers/register_rows.h"
 
+#include <QKeyEvent>
 #include <QStringList>
 
 #include "platform/askdestructive.h"
+#include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/text.h"
 
@@ -60,4 +62,13 @@ std::optional<qint64> CopyRecord(db::Database& db, const QString& table, qint64 
   const qint64 newId = db.LastInsertId();
   transaction.Commit();
   return newId;
+}
+
+bool PickerKeyToToolbar(QEvent* event, const std::function<void(const QString&)>& click) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key != Qt::Key_Insert && key != Qt::Key_Delete) return false;
+  const QString button = key == Qt::Key_Insert ? QStringLiteral("new") : QStringLiteral("del");
+  RunGuarded([&] { click(button); });
+  return true;
 }

@@ -12,6 +12,7 @@
 
 class ListItem;
 class ListView;
+class QEvent;
 
 // The list's current (focused) row; nullptr without one.
 ListItem* CurrentRow(ListView* list);
@@ -24,6 +25,10 @@ void RemoveSelectedRows(ListView* list);
 // reaches the caller with the list as it was. True when rows were deleted.
 bool AskDeleteSelectedRows(ListView* list, const QString& question,
                            const std::function<void(const QList<qint64>&)>& remove);
+// The pickers' keys: Insert and Delete pressed on a picker's list or tree
+// act as its toolbar's "new" and "del" (`click`, run under the error guard).
+// True when the event was one of those keys, and so taken.
+bool PickerKeyToToolbar(QEvent* event, const std::function<void(const QString&)>& click);
 // Appends the row of a copy stored under newId: key "ID=" and the id, the
 // source row's text, small icon and column texts; not selected, the list not
 // sorted again. nullptr when the key is taken.

@@ -424,17 +424,9 @@ bool TowarUslugi_mini::eventFilter(QObject* watched, QEvent* event) {
     if (!Towar_Lista[size_t(i)]) continue;  // still being built
     const bool list = watched == Towar_Lista[size_t(i)];
     const bool tree = watched == Towar_kat[size_t(i)];
-    if ((list || tree) && event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Insert) {
-        RunGuarded([this] { Toolbar_main_ButtonClick(QStringLiteral("new")); });
-        return true;
-      }
-      if (key == Qt::Key_Delete) {
-        RunGuarded([this] { Toolbar_main_ButtonClick(QStringLiteral("del")); });
-        return true;
-      }
-    }
+    if ((list || tree) &&
+        PickerKeyToToolbar(event, [this](const QString& button) { Toolbar_main_ButtonClick(button); }))
+      return true;
     if (watched == Towar_Lista[size_t(i)]->viewport() && event->type() == QEvent::MouseButtonRelease)
       SetButtonsEnabled();
   }

@@ -3,6 +3,7 @@
 // refused delete leaves the list as it was.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QList>
 #include <QStringList>
 #include <optional>
@@ -68,6 +69,36 @@ TEST(PickerRowsDelete, DeletesTheRecordsFirstAndTheRowsOnlyAfterThem) {
       EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNoCancel | vb::vbQuestion | vb::vbDefaultButton2);
     }
   }
+}
+
+// Insert and Delete on a picker's list act as its toolbar's "new" and "del";
+// other keys and key releases pass on, and a failing command is caught by
+// the guard instead of leaving the event filter.
+TEST(PickerKeys, InsertAndDeleteRunTheToolbarsNewAndDel) {
+  struct Case {
+    const char* name;
+    QEvent::Type type;
+    int key;
+    bool taken;
+    QString button;
+  };
+  const Case cases[] = {
+      {"Insert", QEvent::KeyPress, Qt::Key_Insert, true, QStringLiteral("new")},
+      {"Delete", QEvent::KeyPress, Qt::Key_Delete, true, QStringLiteral("del")},
+      {"another key", QEvent::KeyPress, Qt::Key_Return, false, QString()},
+      {"Delete let go", QEvent::KeyRelease, Qt::Key_Delete, false, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QKeyEvent event(c.type, c.key, Qt::NoModifier);
+    QStringList clicked;
+    EXPECT_EQ(PickerKeyToToolbar(&event, [&](const QString& button) { clicked << button; }), c.taken);
+    EXPECT_EQ(clicked, c.button.isEmpty() ? QStringList() : QStringList{c.button});
+  }
+  vb::MsgBoxCapture boxes;
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  EXPECT_TRUE(PickerKeyToToolbar(&del, [](const QString&) { throw db::Error(3021, "Brak bieżącego rekordu."); }));
+  EXPECT_EQ(boxes.Calls().size(), 1u);
 }
 
 }  // namespace
