@@ -2,7 +2,9 @@
 // toolbar's delete and go-to, and what it keeps between openings.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <QTreeWidget>
 
@@ -138,6 +140,24 @@ TEST_F(KontrMiniTest, DeleteAsksOnceAndDeletesOnlyContractors) {
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM kontrahenci_kontakt")), 1);
   EXPECT_EQ(list->Count(), 3);
   EXPECT_FALSE(list->FindKey(QStringLiteral("ID=7")));
+}
+
+// The Delete key on the list is the toolbar's "del": the same question, and
+// "Nie" keeps every contractor.
+TEST_F(KontrMiniTest, DeleteKeyOnTheListAsksTheToolbarsQuestion) {
+  clsKontrahenciMini request;
+  Kontrahenci_mini w(&request);
+  ListView* list = w.Kontrahenci_Lista;
+  ListViewClearSelection(list);
+  list->FindKey(QStringLiteral("ID=7"))->SetSelected(true);
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbNo);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(list, &del);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Czy chcesz usunąć wybranych kontrahentów z listy?"));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")), 5);
+  EXPECT_TRUE(list->FindKey(QStringLiteral("ID=7")));
 }
 
 TEST_F(KontrMiniTest, GoToSelectsTheFolderAndTheRowAlone) {
