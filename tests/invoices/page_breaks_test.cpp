@@ -153,49 +153,18 @@ class PageCommandLog : public QPaintEngine {
   }
 };
 
-class PageCommandDevice : public QPaintDevice {
- public:
-  QPaintEngine* paintEngine() const override { return &log; }
-  int metric(PaintDeviceMetric m) const override {
-    switch (m) {
-      case PdmWidth:
-      case PdmHeight:
-        return 2000;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY:
-        return 96;
-      case PdmDepth:
-        return 32;
-      case PdmWidthMM:
-      case PdmHeightMM:
-        return 529;
-      case PdmNumColors:
-        return INT_MAX;
-      case PdmDevicePixelRatio:
-        return 1;
-      case PdmDevicePixelRatioScaled:
-        return int(QPaintDevice::devicePixelRatioFScale());
-      default:
-        return 0;
-    }
-  }
-  mutable PageCommandLog log;
-};
-
 // A digest of every command of every page, each page with its frame.
 QString PagesDigest(const ReportPages& pages) {
   QCryptographicHash hash(QCryptographicHash::Sha1);
   for (const QPicture& page : pages) {
-    PageCommandDevice device;
+    reporttest::EngineDevice<PageCommandLog> device;
     {
       QPainter painter(&device);
       painter.drawPicture(0, 0, page);
     }
     const QRect frame = page.boundingRect();
     hash.addData(QString("page %1x%2\n").arg(frame.width()).arg(frame.height()).toUtf8());
-    hash.addData(device.log.commands.join('\n').toUtf8());
+    hash.addData(device.engine.commands.join('\n').toUtf8());
   }
   return QString::fromLatin1(hash.result().toHex().left(20));
 }

@@ -104,7 +104,9 @@ class RecordingEngine : public QPaintEngine {
   std::vector<QRectF> pixmaps;
 };
 
-class RecordingDevice : public QPaintDevice {
+// A 2000 x 2000 device at 96 dpi whose painter commands go to `Engine`.
+template <class Engine>
+class EngineDevice : public QPaintDevice {
  public:
   QPaintEngine* paintEngine() const override { return &engine; }
   int metric(PaintDeviceMetric m) const override {
@@ -134,8 +136,9 @@ class RecordingDevice : public QPaintDevice {
         return 0;
     }
   }
-  mutable RecordingEngine engine;
+  mutable Engine engine;
 };
+using RecordingDevice = EngineDevice<RecordingEngine>;
 
 // The texts a page draws.
 inline std::vector<DrawnText> TextsOf(const QPicture& page) {
