@@ -119,13 +119,11 @@ Opcje_kreator::Opcje_kreator(QWidget* parent) : QDialog(parent) {
 
   // The starting values.
   const kreator::KreatorData start = kreator::KreatorStart();
-  filling_ = true;
   poleTxt0->setPlainText(blocktext::ToBox(start.pole[0]));
   for (int i = 1; i < 15; ++i) poleTxt[size_t(i)]->setText(start.pole[size_t(i)]);
   Check1->setChecked(start.pieczatka);
   FakAddTexts = start.fakAddTexts;
   fakAdd_.Load();
-  filling_ = false;
   FakturyNumerList->setCurrentIndex(FakturyNumerList->findText(start.wzor));
   FakturyExample();
   MagazynWgCen->setCurrentIndex(0);

@@ -78,7 +78,6 @@ class Opcje_kreator : public QDialog {
   void FakturyExample();
   QWidget* BoxOf(int index) const;
 
-  bool filling_ = false;
   // Declared after FakAddTexts, which it edits.
   blocktext::Editor fakAdd_{FakAddTexts};
 };
