@@ -268,11 +268,12 @@ std::unique_ptr<VBReport> PreparedHistoria() {
 // first_page_ms); then the last page and the one before it shown (page_ms,
 // the slower of the two); the memory above what the process held before
 // the click, the most seen while previewing (mb_previewing) and after the
-// preview closed (mb_after_close).
+// preview closed (mb_after_close). first_page_cpu_ms is the main thread's
+// processor time to the first page, which a loaded machine does not stretch.
 void BM_HistoriaPodglad(benchmark::State& state) {
   MainWindow();
   using Clock = std::chrono::steady_clock;
-  double first = 0, paging = 0, previewing = 0, afterClose = 0;
+  double first = 0, firstCpu = 0, paging = 0, previewing = 0, afterClose = 0;
   int pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -280,6 +281,7 @@ void BM_HistoriaPodglad(benchmark::State& state) {
     const double before = ResidentMb();
     state.ResumeTiming();
     const auto t0 = Clock::now();
+    const double c0 = ThreadSeconds();
     double most = 0;
     {
       ReportPreview preview;
@@ -288,6 +290,7 @@ void BM_HistoriaPodglad(benchmark::State& state) {
       preview.show();
       preview.Prev->repaint();
       first += std::chrono::duration<double>(Clock::now() - t0).count();
+      firstCpu += ThreadSeconds() - c0;
       most = ResidentMb();
       pages = preview.PagesCount();
       for (auto step : {&ReportPreview::NavigateRightMax_Click, &ReportPreview::NavigateLeft_Click}) {
@@ -305,6 +308,7 @@ void BM_HistoriaPodglad(benchmark::State& state) {
   }
   const double n = double(state.iterations());
   state.counters["first_page_ms"] = n > 0 ? first * 1000 / n : 0;
+  state.counters["first_page_cpu_ms"] = n > 0 ? firstCpu * 1000 / n : 0;
   state.counters["page_ms"] = paging * 1000;
   state.counters["mb_previewing"] = previewing;
   state.counters["mb_after_close"] = afterClose;
