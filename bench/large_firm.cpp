@@ -5,14 +5,18 @@
 // wall_ratio); the debtors report, a year's invoice history and a month's
 // VAT register, each gathered, built, counted and drawn page by page (the
 // print run's work up to the printer; counters count_ms and draw_ms for the
-// page count and the drawing); and, to see that nothing else got
-// slower, the save of an invoice and the side pane of the largest debtor.
+// page count and the drawing); the history's "Podgląd" to its first page
+// and its memory, beside the same pages all drawn and kept as the preview
+// once made them; and, to see that nothing else got slower, the save of an
+// invoice and the side pane of the largest debtor.
 // The first run makes the firm (about a minute); later runs copy it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 
@@ -34,6 +38,7 @@
 #include "reports/invoicereports/faktury_historia.h"
 #include "reports/invoicereports/rejestr_vat.h"
 #include "reports/printing.h"
+#include "reports/reportpreview.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/settings.h"
@@ -238,6 +243,108 @@ void BM_RejestrVatMonth(benchmark::State& state) {
   PageCounters(state, counting, drawing);
 }
 
+// ---- "Podgląd" of a year's invoice history ------------------------------------
+
+// The resident memory of the process in megabytes.
+double ResidentMb() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// The history of 2024 as the print window gets it: gathered, built and
+// prepared (its pages counted).
+std::unique_ptr<VBReport> PreparedHistoria() {
+  const FakturyHistoriaPrintData data = fakturyraporty::LoadFakturyHistoriaPrintData(
+      *CurrentDatabase, 0, QDate(2024, 1, 1), QDate(2024, 12, 31), "", "", false);
+  std::unique_ptr<VBReport> report = BuildFakturyHistoriaReport(data, Template("faktury_historia"), kNow);
+  PrepareReport(*report);
+  return report;
+}
+
+// "Podgląd" clicked in the print window: the preview loaded under its
+// progress window and shown with its first page painted (the time, counter
+// first_page_ms); then the last page and the one before it shown (page_ms,
+// the slower of the two); the memory above what the process held before
+// the click, the most seen while previewing (mb_previewing) and after the
+// preview closed (mb_after_close). first_page_cpu_ms is the main thread's
+// processor time to the first page, which a loaded machine does not stretch.
+void BM_HistoriaPodglad(benchmark::State& state) {
+  MainWindow();
+  using Clock = std::chrono::steady_clock;
+  double first = 0, firstCpu = 0, paging = 0, previewing = 0, afterClose = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<VBReport> report = PreparedHistoria();
+    const double before = ResidentMb();
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    const double c0 = ThreadSeconds();
+    double most = 0;
+    {
+      ReportPreview preview;
+      preview.SetReportsList({report.get()});
+      if (!preview.Load()) std::abort();
+      preview.show();
+      preview.Prev->repaint();
+      first += std::chrono::duration<double>(Clock::now() - t0).count();
+      firstCpu += ThreadSeconds() - c0;
+      most = ResidentMb();
+      pages = preview.PagesCount();
+      for (auto step : {&ReportPreview::NavigateRightMax_Click, &ReportPreview::NavigateLeft_Click}) {
+        const auto p0 = Clock::now();
+        (preview.*step)();
+        preview.Prev->repaint();
+        paging = qMax(paging, std::chrono::duration<double>(Clock::now() - p0).count());
+      }
+      most = qMax(most, ResidentMb());
+      preview.close();
+    }
+    QCoreApplication::processEvents();
+    previewing = qMax(previewing, most - before);
+    afterClose = qMax(afterClose, ResidentMb() - before);
+  }
+  const double n = double(state.iterations());
+  state.counters["first_page_ms"] = n > 0 ? first * 1000 / n : 0;
+  state.counters["first_page_cpu_ms"] = n > 0 ? firstCpu * 1000 / n : 0;
+  state.counters["page_ms"] = paging * 1000;
+  state.counters["mb_previewing"] = previewing;
+  state.counters["mb_after_close"] = afterClose;
+  state.counters["pages"] = pages;
+}
+
+// The same click as the preview made it before it drew its pages when
+// shown: every page drawn into a picture kept in memory, then the pages let
+// go (counters as above; first_page_ms is the time to the last page drawn).
+void BM_HistoriaPodgladAllPagesKept(benchmark::State& state) {
+  MainWindow();
+  using Clock = std::chrono::steady_clock;
+  double first = 0, previewing = 0, afterClose = 0;
+  qsizetype pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<VBReport> report = PreparedHistoria();
+    const double before = ResidentMb();
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    {
+      ReportPages kept;
+      RenderReports({report.get()}, kept);
+      first += std::chrono::duration<double>(Clock::now() - t0).count();
+      pages = kept.size();
+      previewing = qMax(previewing, ResidentMb() - before);
+    }
+    afterClose = qMax(afterClose, ResidentMb() - before);
+  }
+  const double n = double(state.iterations());
+  state.counters["first_page_ms"] = n > 0 ? first * 1000 / n : 0;
+  state.counters["mb_previewing"] = previewing;
+  state.counters["mb_after_close"] = afterClose;
+  state.counters["pages"] = double(pages);
+}
+
 BENCHMARK(BM_DluznicyFirstShow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_DluznicyAfterSave)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_DluznicyPane)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -245,6 +352,9 @@ BENCHMARK(BM_FakturaSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DluznicyReport)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_HistoriaYear)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RejestrVatMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The preview of the history first, before the pages kept raise the heap.
+BENCHMARK(BM_HistoriaPodglad)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_HistoriaPodgladAllPagesKept)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

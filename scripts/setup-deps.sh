@@ -10,8 +10,10 @@ packages=(cmake ninja-build g++ make pkg-config ccache
           openssl  # openssl: the HTTPS tests make their certificate with it
           libcups2-dev)  # the print service: whether a queue takes jobs
 # Only for the tests: a print service of their own with a PDF printer, a
-# PostScript printer and printers of wide edges, refusing jobs or on Letter.
-test_packages=(cups cups-client printer-driver-cups-pdf)
+# PostScript printer and printers of wide edges, refusing jobs or on Letter;
+# an X server of their own for the windows that must paint on a real display
+# (Qt's X11 platform comes with libqt6gui6).
+test_packages=(cups cups-client printer-driver-cups-pdf xvfb)
 if [ "${1:-}" = "--test" ]; then
   packages+=("${test_packages[@]}")
 fi

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryFile>
+#include <QWindow>
+#include <stdexcept>
 
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
@@ -57,12 +60,67 @@ void RenderReports(const ReportsList& reports, ReportPages& pages, const std::fu
   }
 }
 
+QPicture DrawPageAt(const PagePlace& place) {
+  QPicture picture;
+  place.report->MakePage(place.start, place.number, &picture);
+  return picture;
+}
+
+PageMaker::PageMaker(const ReportsList& reports) : reports_(reports) {
+  for (VBReport* report : reports_) {
+    report->SetPageWidth();
+    report->SizeColumnsFromShares();
+  }
+  if (!reports_.isEmpty()) next_.report = reports_.first();
+}
+
+bool PageMaker::Next(QPicture* picture) {
+  if (report_ >= reports_.size()) return false;
+  last_ = next_;
+  const std::optional<VBReport::PageStart> start = next_.report->MakePage(next_.start, next_.number, picture);
+  if (start) {
+    next_.start = *start;
+    ++next_.number;
+  } else if (++report_ < reports_.size()) {
+    next_ = PagePlace{reports_[report_], {}, 1};
+  }
+  return true;
+}
+
+PageSpool::PageSpool() : file_(std::make_unique<QTemporaryFile>()) {}
+
+PageSpool::~PageSpool() = default;
+
+void PageSpool::Append(const QPicture& page) {
+  if (!file_->isOpen() && !file_->open())
+    throw std::runtime_error("Nie można utworzyć pliku tymczasowego stron wydruku.");
+  const QByteArray data = QByteArray::fromRawData(page.data(), qsizetype(page.size()));
+  const qint64 offset = file_->size();
+  if (!file_->seek(offset) || file_->write(data) != data.size())
+    throw std::runtime_error("Nie można zapisać stron wydruku w pliku tymczasowym.");
+  pages_.push_back({offset, data.size(), page.boundingRect()});
+}
+
+QPicture PageSpool::Page(qsizetype index) {
+  const Entry& entry = pages_[size_t(index)];
+  file_->seek(entry.offset);
+  const QByteArray data = file_->read(entry.size);
+  QPicture page;
+  page.setData(data.constData(), uint(data.size()));
+  page.setBoundingRect(entry.frame);
+  return page;
+}
+
 QString QueueRefusal(const QPrinter& printer) {
   if (printer.outputFormat() != QPrinter::NativeFormat) return {};
   return QueueMessage(QueueStateOf(printer.printerName()), printer.printerName());
 }
 
-bool PrintPages(QPrinter& printer, const ReportPages& pages, const QString& jobName) {
+namespace {
+
+// Plays `count` pages, each fetched as it goes, to the printer as one job.
+bool PlayPages(QPrinter& printer, qsizetype count, const std::function<QPicture(qsizetype)>& page,
+               const QString& jobName) {
   // A queue that refuses jobs would take nothing while Qt's engine reports
   // success: it is asked first.
   const QString refusal = QueueRefusal(printer);
@@ -82,9 +140,9 @@ bool PrintPages(QPrinter& printer, const ReportPages& pages, const QString& jobN
   // its screen resolution to the printer's, so the painter stays unscaled.
   const QPointF sheetCorner(-GetDeviceCapsSingle(&printer, PHYSICALOFFSETX),
                             -GetDeviceCapsSingle(&printer, PHYSICALOFFSETY));
-  for (qsizetype i = 0; i < pages.size(); ++i) {
+  for (qsizetype i = 0; i < count; ++i) {
     if (i > 0) printer.newPage();
-    painter.drawPicture(sheetCorner, pages[i]);
+    painter.drawPicture(sheetCorner, page(i));
   }
   const bool ended = painter.end();
   if (printer.outputFormat() == QPrinter::NativeFormat) {
@@ -97,6 +155,18 @@ bool PrintPages(QPrinter& printer, const ReportPages& pages, const QString& jobN
     }
   }
   return ended;
+}
+
+}  // namespace
+
+bool PrintPages(QPrinter& printer, const ReportPages& pages, const QString& jobName) {
+  return PlayPages(
+      printer, pages.size(), [&pages](qsizetype i) { return pages[i]; }, jobName);
+}
+
+bool PrintPages(QPrinter& printer, PageSpool& pages, const QString& jobName) {
+  return PlayPages(
+      printer, pages.Count(), [&pages](qsizetype i) { return pages.Page(i); }, jobName);
 }
 
 bool LayOutReports(const ReportsList& reports) {
@@ -171,10 +241,20 @@ bool RunPrintJob(const ReportsList& reports, QWidget* owner) {
     if (answer == vb::vbNo) break;
     return false;
   }
-  ReportPages pages;
-  // A rendering that failed or was closed before it ended prints nothing:
-  // no job of some of the pages, and no empty job.
-  if (!LoadPagesWithProgress(reports, pages, owner) || pages.isEmpty() || !PrinterDC) return false;
+  // The pages wait for the printer in a file, not in memory. A rendering
+  // that failed or was closed before it ended prints nothing: no job of
+  // some of the pages, and no empty job.
+  PageSpool pages;
+  const bool made = MakePagesWithProgress(
+      reports,
+      [&pages](PageMaker& maker) {
+        QPicture page;
+        if (!maker.Next(&page)) return false;
+        pages.Append(page);
+        return true;
+      },
+      owner);
+  if (!made || pages.Count() == 0 || !PrinterDC) return false;
   return PrintPages(*PrinterDC, pages, PrintJobName(reports));
 }
 
@@ -242,6 +322,14 @@ void LoadingBarWidget::paintEvent(QPaintEvent*) {
   TextEdit::FillRectColor(&dc, 0, 0, float(fraction_ * width()), float(height()), GetMainColor());
 }
 
+namespace {
+
+// How long the progress window waits for the display to show it before it
+// makes pages all the same (a window never shown, such as one minimised).
+constexpr qint64 kExposeWaitMs = 2000;
+
+}  // namespace
+
 ReportPreview_Loading::ReportPreview_Loading(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Proszę czekać..."));
   SetUpFixedWindow(this, 4695, 1410);
@@ -253,11 +341,14 @@ ReportPreview_Loading::ReportPreview_Loading(QWidget* parent) : QDialog(parent) 
   BlueCommand1 = MakeButton(this, QStringLiteral("Anuluj"), TwipsRect(3000, 960, 1575, 345));
   connect(BlueCommand1, &BlueCommand::Click, this, &ReportPreview_Loading::BlueCommand1_Click);
   Status->setTitle(QStringLiteral("Trwa ładowanie strony 1 z %1").arg(PageCount));
+  // One page a tick, with every event waiting handled between two ticks.
   Timer1 = new QTimer(this);
-  Timer1->setInterval(1);
+  Timer1->setInterval(0);
   connect(Timer1, &QTimer::timeout, this, &ReportPreview_Loading::Timer1_Timer);
   Timer1->start();
 }
+
+ReportPreview_Loading::~ReportPreview_Loading() = default;
 
 void ReportPreview_Loading::SetReportsList(const ReportsList& reports) {
   reportsList_ = reports;
@@ -266,7 +357,7 @@ void ReportPreview_Loading::SetReportsList(const ReportsList& reports) {
 }
 
 void ReportPreview_Loading::SetStatus() {
-  const int done = hImage ? int(hImage->size()) : 0;
+  const int done = hImage ? int(hImage->size()) : made_;
   if (done == PageCount)
     Status->setTitle(QStringLiteral("Zakończono ładowanie stron."));
   else
@@ -280,29 +371,63 @@ void ReportPreview_Loading::AddImagePrint(const QPicture& page) {
   if (hImage) hImage->append(page);
 }
 
+// On a real display a window shown is mapped and exposed some time later:
+// until then whatever it paints is lost.
+bool ReportPreview_Loading::OnScreen() const {
+  const QWindow* window = windowHandle();
+  return window && window->isExposed();
+}
+
 void ReportPreview_Loading::Timer1_Timer() {
-  Timer1->stop();
-  PageCount = ExpectedPageCount(reportsList_);
-  ReportPages scratch;
-  ReportPages& pages = hImage ? *hImage : scratch;
+  // A tick inside a window opened from a tick (the error's message box)
+  // makes nothing; nor does one after the window closed.
+  if (working_ || !isVisible()) return;
+  if (!maker_) {
+    if (!shown_.isValid()) shown_.start();
+    if (!OnScreen() && shown_.elapsed() < kExposeWaitMs) return;
+    PageCount = ExpectedPageCount(reportsList_);
+    maker_ = std::make_unique<PageMaker>(reportsList_);
+    SetStatus();
+    return;
+  }
+  working_ = true;
+  bool more = false;
   try {
-    RenderReports(reportsList_, pages, [this] { SetStatus(); });
+    if (MakeNextPage) {
+      more = MakeNextPage(*maker_);
+    } else {
+      QPicture page;
+      more = maker_->Next(&page);
+      if (more) AddImagePrint(page);
+    }
   } catch (const std::exception& e) {
+    Timer1->stop();
+    working_ = false;
     ShowUnexpectedError(QString::fromUtf8(e.what()));
     reject();
     return;
   }
-  accept();
+  working_ = false;
+  if (more) ++made_;
+  SetStatus();
+  if (!more) {
+    Timer1->stop();
+    accept();
+  }
 }
 
-void ReportPreview_Loading::BlueCommand1_Click() {
+void ReportPreview_Loading::BlueCommand1_Click() { reject(); }
+
+void ReportPreview_Loading::done(int result) {
+  // Closed in any way ("Anuluj", Escape, the close box): no page more.
   Timer1->stop();
-  reject();
+  QDialog::done(result);
 }
 
-bool LoadPagesWithProgress(const ReportsList& reports, ReportPages& pages, QWidget* owner) {
+bool MakePagesWithProgress(const ReportsList& reports, const std::function<bool(PageMaker&)>& makeNextPage,
+                           QWidget* owner) {
   ReportPreview_Loading loading(owner);
   loading.SetReportsList(reports);
-  loading.hImage = &pages;
+  loading.MakeNextPage = makeNextPage;
   return ShowModal(loading) == QDialog::Accepted;
 }

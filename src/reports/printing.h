@@ -3,10 +3,13 @@
 // "Drukowanie", the progress window that renders the pages, and the print
 // run that asks for the printer and plays the pages to it as one job.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "reports/vbreport.h"
 
@@ -15,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QFrame;
 class QPrinter;
+class QTemporaryFile;
 
 // The reports of one printout, owned by the builder that made them.
 using ReportsList = QList<VBReport*>;
@@ -36,6 +40,60 @@ int ExpectedPageCount(const ReportsList& reports);
 // Measures every report for the current printer and draws its pages.
 void RenderReports(const ReportsList& reports, ReportPages& pages,
                    const std::function<void()>& setStatus = {});
+
+// Where a page of a reports list begins: its report, its start in that
+// report's walk and its number there (from 1).
+struct PagePlace {
+  VBReport* report = nullptr;
+  VBReport::PageStart start;
+  int number = 1;
+};
+// Draws the page at that place, exactly as RenderReports draws it.
+QPicture DrawPageAt(const PagePlace& place);
+
+// The pages of a reports list one at a time, those of the first report
+// first, so that a window can show its progress and take input between two
+// pages: only the page being made is held.
+class PageMaker {
+ public:
+  // Measures every report for the current printer: its page size and the
+  // columns from their shares.
+  explicit PageMaker(const ReportsList& reports);
+  // Walks the next page, drawn into `picture` when one is given; false when
+  // every page was made.
+  bool Next(QPicture* picture);
+  // Where the page that Next made last begins.
+  const PagePlace& Last() const { return last_; }
+
+ private:
+  ReportsList reports_;
+  qsizetype report_ = 0;
+  PagePlace next_;
+  PagePlace last_;
+};
+
+// The pages of a print run kept in a temporary file rather than in memory,
+// each read back when it goes to the printer. A page that cannot be written
+// raises std::runtime_error.
+class PageSpool {
+ public:
+  PageSpool();
+  ~PageSpool();
+  PageSpool(const PageSpool&) = delete;
+  PageSpool& operator=(const PageSpool&) = delete;
+  void Append(const QPicture& page);
+  qsizetype Count() const { return qsizetype(pages_.size()); }
+  QPicture Page(qsizetype index);
+
+ private:
+  struct Entry {
+    qint64 offset = 0;
+    qint64 size = 0;
+    QRect frame;
+  };
+  std::unique_ptr<QTemporaryFile> file_;
+  std::vector<Entry> pages_;
+};
 // The message naming the printer when its queue cannot take a job now (it
 // refuses jobs, the print service is down, the printer is gone); "" when
 // it can, and for the PDF output.
@@ -44,6 +102,7 @@ QString QueueRefusal(const QPrinter& printer);
 // corner on the sheet's corner. False (and the user told, the printer
 // named) when the job cannot be started or the print service refuses it.
 bool PrintPages(QPrinter& printer, const ReportPages& pages, const QString& jobName);
+bool PrintPages(QPrinter& printer, PageSpool& pages, const QString& jobName);
 // Lays every report out again for the printer now chosen and counts its
 // pages; false when any of them leaves the printable area.
 bool LayOutReports(const ReportsList& reports);
@@ -100,15 +159,21 @@ class LoadingBarWidget : public QWidget {
   double fraction_ = 0;
 };
 
-// "Proszę czekać...": renders every page of the reports in its first timer
-// tick, then closes itself.
+// "Proszę czekać...": makes the pages of the reports one at a time, one
+// page a timer tick, so that its caption and bar are painted after each
+// page and "Anuluj" is taken between two pages; closes itself when the
+// last page is made. Nothing is made before the window is on the screen.
 class ReportPreview_Loading : public QDialog {
   Q_OBJECT
  public:
   explicit ReportPreview_Loading(QWidget* parent = nullptr);
+  ~ReportPreview_Loading() override;
   void SetReportsList(const ReportsList& reports);
   ReportPages* hImage = nullptr;  // the page list to fill; owned by the caller
   int PageCount = 0;              // pages expected over all reports
+  // Makes one page more with the maker and tells whether there was one;
+  // left empty, each page is drawn into hImage.
+  std::function<bool(PageMaker&)> MakeNextPage;
 
   QGroupBox* Status;
   LoadingBarWidget* LoadingBar;
@@ -119,11 +184,22 @@ class ReportPreview_Loading : public QDialog {
   void AddImagePrint(const QPicture& page);
   void Timer1_Timer();
   void BlueCommand1_Click();
+  // Pages made so far.
+  int PagesMade() const { return made_; }
+  void done(int result) override;
 
  private:
+  bool OnScreen() const;
+
   ReportsList reportsList_;
+  std::unique_ptr<PageMaker> maker_;
+  QElapsedTimer shown_;
+  int made_ = 0;
+  bool working_ = false;
 };
 
-// Renders the reports under the progress window (modal); false when the
-// window was closed before the pages were made.
-bool LoadPagesWithProgress(const ReportsList& reports, ReportPages& pages, QWidget* owner);
+// Makes the pages of the reports under the progress window (modal), each
+// handed to `makeNextPage` (the window's MakeNextPage); false when the
+// window was closed before every page was made.
+bool MakePagesWithProgress(const ReportsList& reports, const std::function<bool(PageMaker&)>& makeNextPage,
+                           QWidget* owner);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <cmath>
 
 #include "controls/bluecommand.h"
@@ -88,8 +89,9 @@ bool ReportPreview::Load() {
     return false;
   }
   currentPage_ = 1;
-  pages_.clear();
-  LoadPages();
+  FreePages();
+  // "Anuluj" in the progress window: nothing is previewed.
+  if (!LoadPages()) return false;
   poleZoom->blockSignals(true);
   poleZoom->clear();
   for (int zoom : {25, 50, 75, 100, 150}) poleZoom->addItem(QStringLiteral("%1%").arg(zoom), zoom);
@@ -102,18 +104,63 @@ bool ReportPreview::Load() {
   return true;
 }
 
-void ReportPreview::LoadPages() {
+bool ReportPreview::LoadPages() {
   for (VBReport* report : reportsList_) report->SetPageWidth();
   if (AnyOffA4(reportsList_)) ShowA4Notice();
-  LoadPagesWithProgress(reportsList_, pages_, this);
+  // Only where each page begins is kept: a page is drawn when it is shown.
+  const bool made = MakePagesWithProgress(
+      reportsList_,
+      [this](PageMaker& maker) {
+        if (!maker.Next(nullptr)) return false;
+        places_.push_back(maker.Last());
+        return true;
+      },
+      this);
+  layoutKey_ = LayoutKey();
   pageWidth_ = reportsList_.first()->PageWidth();
   pageHeight_ = reportsList_.first()->PageHeight();
   // After another printer choice the pages can be fewer than before.
   currentPage_ = qBound(1, currentPage_, qMax(1, PagesCount()));
   ShowStatus();
+  return made;
 }
 
-void ReportPreview::FreePages() { pages_.clear(); }
+void ReportPreview::FreePages() {
+  places_ = {};
+  drawn_.clear();
+}
+
+QList<float> ReportPreview::LayoutKey() const {
+  QList<float> key;
+  for (const VBReport* report : reportsList_) {
+    const VBReport::Reach area = report->PrintableArea();
+    key << report->PageWidth() << report->PageHeight() << report->MarginLeft() << report->MarginTop()
+        << report->MarginRight() << report->MarginBottom() << area.left << area.top << area.right
+        << area.bottom << float(report->BodyOrder().size());
+  }
+  return key;
+}
+
+const QPicture& ReportPreview::PageAt(int index) const {
+  for (qsizetype i = 0; i < drawn_.size(); ++i) {
+    if (drawn_[i].first != index) continue;
+    if (i > 0) drawn_.move(i, 0);
+    return drawn_.first().second;
+  }
+  // A page and those beside it, to step back and forth without waiting.
+  constexpr qsizetype kKept = 3;
+  if (drawn_.size() >= kKept) drawn_.removeLast();
+  QPicture page;
+  try {
+    page = DrawPageAt(places_[size_t(index)]);
+  } catch (const std::exception& e) {
+    // Drawn while the view paints: the message waits for the paint's end,
+    // and the page stays blank.
+    QTimer::singleShot(0, [message = QString::fromUtf8(e.what())] { ShowUnexpectedError(message); });
+  }
+  drawn_.prepend({index, page});
+  return drawn_.first().second;
+}
 
 void ReportPreview::ShowStatus() {
   lblStatus->setText(QStringLiteral("%1 / %2").arg(PagesCount() == 0 ? 0 : currentPage_).arg(PagesCount()));
@@ -152,7 +199,7 @@ void ReportPreview::PaintPage(QPainter& painter, const QSize& view) const {
                             float(page.height()), kShadow);
   }
   if (currentPage_ < 1 || currentPage_ > PagesCount()) return;
-  const QPicture& picture = pages_[currentPage_ - 1];
+  const QPicture& picture = PageAt(currentPage_ - 1);
   const QRect frame = picture.boundingRect();
   if (frame.width() <= 0 || frame.height() <= 0) return;
   const QPointF offset = PageOffset();
@@ -243,11 +290,26 @@ void ReportPreview::ButtonProperties_Click() {
     return;
   }
   FreePages();
-  LoadPages();
+  // "Anuluj" while the pages are found anew leaves nothing to show.
+  if (!LoadPages()) {
+    close();
+    return;
+  }
   ZoomChange();
 }
 
-void ReportPreview::ButtonPrint_Click() { RunPrintJob(reportsList_, this); }
+void ReportPreview::ButtonPrint_Click() {
+  RunPrintJob(reportsList_, this);
+  // The print run lays the reports out for the printer chosen; the pages
+  // shown then follow that layout.
+  if (LayoutKey() == layoutKey_) return;
+  FreePages();
+  if (!LoadPages()) {
+    close();
+    return;
+  }
+  ZoomChange();
+}
 
 void ReportPreview::ButtonClose_Click() { close(); }
 

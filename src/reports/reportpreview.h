@@ -31,11 +31,11 @@ class ReportPreview : public QDialog {
   ~ReportPreview() override;
 
   void SetReportsList(const ReportsList& reports) { reportsList_ = reports; }
-  // Renders the pages under the progress window and selects "75%". An
-  // empty reports list shows "Nieprawidłowe źródło danych!" and gives false:
-  // the window is then not shown.
+  // Finds where every page begins under the progress window and selects
+  // "75%"; a page is drawn when it is shown. An empty reports list shows
+  // "Nieprawidłowe źródło danych!" and gives false, and so does "Anuluj" in
+  // the progress window: the window is then not shown.
   bool Load();
-  void AddImagePrint(const QPicture& page) { pages_.append(page); }
 
   BlueCommand* ButtonPrint;
   BlueCommand* ButtonProperties;
@@ -61,8 +61,10 @@ class ReportPreview : public QDialog {
 
   // State the view paints from.
   int CurrentPageNr() const { return currentPage_; }
-  int PagesCount() const { return int(pages_.size()); }
-  const ReportPages& Pages() const { return pages_; }
+  int PagesCount() const { return int(places_.size()); }
+  // The page of that index (from 0), drawn when first asked for; the last
+  // few pages drawn are kept.
+  const QPicture& PageAt(int index) const;
   int Zoom() const;  // the selected percentage
   // Size of the zoomed page and its offset in the view (screen pixels).
   QSizeF ZoomedPageSize() const;
@@ -76,8 +78,11 @@ class ReportPreview : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void LoadPages();
+  bool LoadPages();
   void FreePages();
+  // What the places of the pages depend on: each report's sheet, margins
+  // and printable area.
+  QList<float> LayoutKey() const;
   void DrawPage();
   void Layout();
   void ZoomChange();
@@ -85,7 +90,10 @@ class ReportPreview : public QDialog {
   void ShowStatus();
 
   ReportsList reportsList_;
-  ReportPages pages_;
+  std::vector<PagePlace> places_;
+  QList<float> layoutKey_;
+  // The pages drawn last, the newest first.
+  mutable QList<QPair<int, QPicture>> drawn_;
   int currentPage_ = 1;
   float pageWidth_ = 0;
   float pageHeight_ = 0;

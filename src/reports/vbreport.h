@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "controls/dcstyles.h"
@@ -118,6 +119,27 @@ class VBReport {
   bool CheckReport();
   void PreviewReport(ReportPages& pages, const std::function<void()>& setStatus = {});
   int PageCount() const { return pageCount_; }
+
+  // Where a page's body begins in the walk: the body entry, for a table the
+  // row (-1: the section, or the table's title), and whether the piece
+  // stands at the body top as it does after a break before it (no fit
+  // check), rather than being placed there anew.
+  struct PageStart {
+    int entry = 0;
+    int row = -1;
+    bool placed = false;
+    bool operator==(const PageStart&) const = default;
+  };
+  // One page of the drawing pass, on its own: the pass set up, the columns
+  // sized from their shares, the page that begins at `start` walked as page
+  // number `page` (from 1 within this report) and drawn into `picture`
+  // when one is given, exactly as PreviewReport draws it. Gives where the
+  // next page begins, or nothing after the last page. Callers run
+  // SetPageWidth and CheckReport first, as for PreviewReport, and size the
+  // columns from their shares (SizeColumnsFromShares, which PreviewReport
+  // does itself) once before the first page; the starts stay valid while
+  // the report is laid out the same way.
+  std::optional<PageStart> MakePage(const PageStart& start, int page, QPicture* picture);
 
   // Working fields of a pagination pass, set at its start. CurrentPage is
   // the page being drawn, from 1 within this report; 0 after PreviewReport.

@@ -65,40 +65,60 @@ void VBReport::SetUpPass(HDC dc) {
 
 namespace {
 
-// The walk both passes make; the pager draws and keeps pages, or counts them.
+// The walk both passes make; the pager draws and keeps pages, or counts
+// them. It begins at `from`; a pager whose Break answers that it stops
+// there ends it (the page-at-a-time pass).
 template <class Pager>
-void WalkBody(VBReport& report, Pager& pager, float headerHeight, float footerHeight, bool sizeColumns) {
+void WalkBody(VBReport& report, Pager& pager, float headerHeight, float footerHeight, bool sizeColumns,
+              const VBReport::PageStart& from = {}) {
   const float bodyTop = report.WorkMarginTop + headerHeight;
   const float bodyBottom = report.WorkPageHeight - report.WorkMarginBottom - footerHeight;
   float y = bodyTop;
   // The widths again from the shares, for the page in use.
   if (sizeColumns) report.SizeColumnsFromShares();
   const QStringList order = report.BodyOrder();
-  const qsizetype entries = order.size();
-  for (qsizetype e = 0; e < entries; ++e) {
+  const int entries = int(order.size());
+  for (int e = from.entry; e < entries; ++e) {
     const QString kind = order[e].section(QLatin1Char(','), 0, 0);
     const QString key = order[e].section(QLatin1Char(','), 1);
+    // The piece a page begins with stands at the body top after the break
+    // that ended the page before: it is not checked again.
+    const bool placed = e == from.entry && from.placed;
     if (kind == QLatin1String("Section")) {
       float h = report.MeasureSection(pager.dc(), key).height;
       const VBReportSection* section = report.Sections(key);
       if (section->Height > h) h = section->Height;
-      if (y + h > bodyBottom) y = pager.Break(bodyTop);
+      if (!placed && y + h > bodyBottom) {
+        y = pager.Break(bodyTop, {e, -1, true});
+        if (pager.Stopped()) return;
+      }
       pager.Section(key, y, section);
       y += h;
-      if (section->BreakPage) y = pager.Break(bodyTop);
+      if (section->BreakPage) {
+        y = pager.Break(bodyTop, {e + 1, -1, false});
+        if (pager.Stopped()) return;
+      }
     } else if (kind == QLatin1String("Table")) {
       VBReportTable* table = report.Tables(key);
-      const VBReport::Extent title = report.MeasureTableTitle(pager.dc(), key);
-      const float th = title.height;
-      if (y + th > bodyBottom) y = pager.Break(bodyTop);
-      pager.Title(key, y, title);
-      float ry = y + th + report.LineWidth;
-      bool firstRow = false;
+      const bool atRow = placed && from.row >= 0;
+      float ry = bodyTop;
+      bool firstRow = atRow;
+      if (!atRow) {
+        const VBReport::Extent title = report.MeasureTableTitle(pager.dc(), key);
+        const float th = title.height;
+        if (!placed && y + th > bodyBottom) {
+          y = pager.Break(bodyTop, {e, -1, true});
+          if (pager.Stopped()) return;
+        }
+        pager.Title(key, y, title);
+        ry = y + th + report.LineWidth;
+      }
       const int rows = table->GetRowsCount();
-      for (int r = 0; r < rows; ++r) {
+      for (int r = atRow ? from.row : 0; r < rows; ++r) {
         const float rh = report.MeasureTableRow(pager.dc(), key, r);
-        if (ry + rh > bodyBottom) {
-          ry = pager.Break(bodyTop);
+        if (!(atRow && r == from.row) && ry + rh > bodyBottom) {
+          ry = pager.Break(bodyTop, {e, r, true});
+          if (pager.Stopped()) return;
           firstRow = true;
         }
         pager.Row(key, r, ry, rh, firstRow);
@@ -121,10 +141,11 @@ struct CountingPager {
   float tableLeft = 0;
   float tableRight = 0;
   HDC dc() { return measure; }
-  float Break(float bodyTop) {
+  float Break(float bodyTop, const VBReport::PageStart&) {
     ++breaks;
     return bodyTop;
   }
+  bool Stopped() const { return false; }
   void Note(const VBReport::Reach& reach) {
     if (!reach.Inside(area)) outside = true;
   }
@@ -188,7 +209,8 @@ struct DrawingPager {
     }
     pages.append(canvas->Finish());
   }
-  float Break(float bodyTop) {
+  bool Stopped() const { return false; }
+  float Break(float bodyTop, const VBReport::PageStart&) {
     ClosePage();
     NewPage();
     report.DrawStyles->SethDC(dc());
@@ -222,4 +244,57 @@ void VBReport::PreviewReport(ReportPages& pages, const std::function<void()>& se
   if (setStatus) setStatus();
   DrawStyles.reset();
   CurrentPage = 0;
+}
+
+namespace {
+
+// One page of the pass: drawn into its picture (or only walked, to find
+// where the next page begins), up to the break that ends it.
+struct OnePagePager {
+  VBReport& report;
+  HDC measure;
+  bool drawing;
+  std::optional<VBReport::PageStart> next;
+
+  HDC dc() { return measure; }
+  bool Stopped() const { return next.has_value(); }
+  float Break(float bodyTop, const VBReport::PageStart& start) {
+    next = start;
+    return bodyTop;
+  }
+  void Section(const QString& key, float y, const VBReportSection*) {
+    if (drawing) report.DrawSection(measure, key, report.WorkMarginLeft, y);
+  }
+  void Title(const QString& key, float y, const VBReport::Extent& title) {
+    if (drawing) report.DrawTableTitle(measure, key, report.WorkMarginLeft, y, title.height);
+  }
+  void Row(const QString& key, int r, float y, float rh, bool first) {
+    if (drawing) report.DrawTableRow(measure, key, r, report.WorkMarginLeft, y, first, rh);
+  }
+};
+
+}  // namespace
+
+std::optional<VBReport::PageStart> VBReport::MakePage(const PageStart& start, int page, QPicture* picture) {
+  // A page only walked draws on a picture of no size, as the page count does.
+  PageCanvas canvas(picture ? pageWidth_ : 1, picture ? pageHeight_ : 1);
+  SetUpPass(canvas.dc());
+  CurrentPage = page;
+  const float headerHeight = MeasureHeader(canvas.dc()).height;
+  const float footerHeight = MeasureFooter(canvas.dc()).height;
+  OnePagePager pager{*this, canvas.dc(), picture != nullptr, std::nullopt};
+  if (picture) DrawHeader(canvas.dc(), WorkMarginLeft, WorkMarginTop);
+  WalkBody(*this, pager, headerHeight, footerHeight, false, start);
+  if (picture) {
+    DrawFooter(canvas.dc(), WorkMarginLeft, WorkPageHeight - WorkMarginBottom - footerHeight);
+    if (!pager.next) {
+      // As the whole pass lets go of its pen and font on its last page.
+      DrawStyles->KillFont();
+      DrawStyles->KillPen();
+    }
+    *picture = canvas.Finish();
+  }
+  DrawStyles.reset();
+  CurrentPage = 0;
+  return pager.next;
 }

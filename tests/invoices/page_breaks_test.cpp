@@ -179,6 +179,15 @@ QStringList Paginate(VBReport& report, QString* digest = nullptr) {
   const QStringList starts = PageStarts(report);
   EXPECT_EQ(starts.size() + 1, report.PageCount());
   EXPECT_EQ(pages.size(), report.PageCount());
+  // The pages made one at a time, as the preview and the print run make
+  // them, and read back from the print run's spool: the same commands.
+  PageMaker maker({&report});
+  PageSpool spool;
+  QPicture page;
+  while (maker.Next(&page)) spool.Append(page);
+  ReportPages oneByOne;
+  for (qsizetype i = 0; i < spool.Count(); ++i) oneByOne << spool.Page(i);
+  EXPECT_EQ(PagesDigest(oneByOne), PagesDigest(pages));
   if (digest) *digest = PagesDigest(pages);
   return starts;
 }

@@ -44,6 +44,40 @@ class Pagination : public ::testing::Test {
   static float BodyHeight(const VBReport& report) {
     return report.PageHeight() - report.MarginTop() - report.MarginBottom();
   }
+  // A table of rows numbered from 1, the middle one taller than the body
+  // when `tallRow`.
+  static void AddTableOfRows(VBReport& report, int rows, bool tallRow) {
+    const int t = report.AddTable("t");
+    VBReportTable* table = report.Tables(t);
+    table->SetColsCount(2);
+    table->Cols(0)->Title = "Lp.";
+    table->Cols(1)->Title = "Opis";
+    table->Cols(0)->Width = 60;
+    table->Cols(1)->Width = 300;
+    table->BorderRowsBottom = table->BorderTitleBottom = table->BorderRowsVerticalInside = true;
+    for (int r = 0; r < rows; ++r) {
+      table->AddRow();
+      table->SetCellText(r, 0, r + 1);
+      // A row of many lines where its height asks for more than one.
+      QString text = QString("Wiersz %1").arg(r + 1);
+      if (tallRow && r == rows / 2) text += QString("\r\nciąg dalszy").repeated(int(BodyHeight(report) / 10));
+      table->SetCellText(r, 1, text);
+    }
+  }
+  // Every text a page draws with its point, and every line or rectangle.
+  static QStringList Drawn(const QPicture& page) {
+    reporttest::RecordingDevice device;
+    {
+      QPainter painter(&device);
+      painter.drawPicture(0, 0, page);
+    }
+    QStringList drawn;
+    for (const reporttest::DrawnText& t : device.engine.texts)
+      drawn << QString("%1 @%2,%3").arg(t.text).arg(t.pos.x()).arg(t.pos.y());
+    for (const QRectF& r : device.engine.rectangles)
+      drawn << QString("R %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return drawn;
+  }
   static ReportPages Render(VBReport& report) {
     report.CheckReport();
     ReportPages pages;
@@ -89,6 +123,20 @@ TEST_F(Pagination, PageCountsOfTheBody) {
          AddSectionOfHeight(r, 10);
        },
        2},
+      {"a break, then a section taller than the body",
+       [](VBReport& r) {
+         AddSectionOfHeight(r, 10, true);
+         AddSectionOfHeight(r, BodyHeight(r) + 5);
+         AddSectionOfHeight(r, 10);
+       },
+       4},
+      {"rows over pages, one taller than the body, then a section and a table",
+       [](VBReport& r) {
+         AddTableOfRows(r, 90, true);
+         AddSectionOfHeight(r, BodyHeight(r) - 60);
+         AddTableOfRows(r, 2, false);
+       },
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,6 +147,25 @@ TEST_F(Pagination, PageCountsOfTheBody) {
     ReportPages pages;
     report->PreviewReport(pages);
     EXPECT_EQ(pages.size(), c.pages);
+    EXPECT_EQ(report->CurrentPage, 0);
+    // One page at a time, drawn or only walked, as the preview and the
+    // print run make them: the same pages, beginning at the same places.
+    std::optional<VBReport::PageStart> start = VBReport::PageStart{};
+    std::vector<VBReport::PageStart> starts;
+    ReportPages oneByOne;
+    for (int n = 1; start && n <= c.pages + 1; ++n) {
+      starts.push_back(*start);
+      QPicture page;
+      const auto drawn = report->MakePage(*start, n, &page);
+      EXPECT_EQ(report->MakePage(*start, n, nullptr), drawn) << "page " << n;
+      start = drawn;
+      oneByOne << page;
+    }
+    ASSERT_EQ(oneByOne.size(), pages.size());
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+      EXPECT_EQ(Drawn(oneByOne[i]), Drawn(pages[i])) << "page " << i + 1;
+      EXPECT_EQ(oneByOne[i].boundingRect(), pages[i].boundingRect());
+    }
     EXPECT_EQ(report->CurrentPage, 0);
   }
 }

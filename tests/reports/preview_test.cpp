@@ -158,7 +158,7 @@ TEST_F(Preview, OptionsRendersThePagesAgainForTheNewPrinter) {
   EXPECT_GT(preview.ZoomedPageSize().width(), preview.ZoomedPageSize().height());
   EXPECT_EQ(preview.PagesCount(), 2);
   EXPECT_EQ(preview.lblStatus->text(), "2 / 2");
-  EXPECT_EQ(preview.Pages()[0].boundingRect().width(), qRound(report->PageWidth()));
+  EXPECT_EQ(preview.PageAt(0).boundingRect().width(), qRound(report->PageWidth()));
 }
 
 }  // namespace

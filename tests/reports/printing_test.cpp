@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -286,6 +287,37 @@ TEST_F(Printing, NothingIsPrintedWhenThePagesAreNotAllMade) {
   ASSERT_EQ(capture.Calls().size(), 1);
   EXPECT_TRUE(capture.LastPrompt().startsWith("Wystąpił nieoczekiwany błąd!"))
       << capture.LastPrompt().toStdString();
+}
+
+// "Anuluj" after some pages were made: the pages made so far go nowhere
+// (they wait for the last one before anything is sent).
+TEST_F(Printing, AnulujWhileThePagesAreMadePrintsNothing) {
+  const QString pdf = testsupport::TempDir() + "/przerwany.pdf";
+  reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  auto report = SampleReport("Lista towarów", 3000);
+  PrepareReport(*report);
+  ASSERT_GT(report->PageCount(), 20);
+  int madeAtClick = -1;
+  {
+    ModalCapture cancel;
+    cancel.Answer("ReportPreview_Loading", [&](QDialog& window) {
+      auto& loading = static_cast<ReportPreview_Loading&>(window);
+      QElapsedTimer clock;
+      clock.start();
+      while (loading.isVisible() && loading.PagesMade() < 5 && clock.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+      madeAtClick = loading.PagesMade();
+      testsupport::ClickButton(loading, "Anuluj");
+    });
+    EXPECT_FALSE(RunPrintJob({report.get()}, nullptr));
+  }
+  EXPECT_GE(madeAtClick, 5);
+  EXPECT_LT(madeAtClick, report->PageCount());
+  EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST_F(Printing, AReportLeavingThePaperAsksWhetherToChangeIt) {

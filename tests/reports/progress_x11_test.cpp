@@ -1,0 +1,203 @@
+// The progress window on a real X server: an X server of the test's own
+// (Xvfb on a free display) and this test program started again on it with
+// the X11 platform, where a window shown is exposed only some time later
+// and paints nothing before. There "Podgląd" of a long report shows the
+// window's caption and bar moving page after page on the screen, and
+// "Anuluj" clicked while the pages are walked ends the walk at once and
+// opens no preview.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
+
+#include "controls/bluecommand.h"
+#include "reports/printing.h"
+#include "reports/report_fixture.h"
+#include "reports/reportpreview.h"
+#include "shared/modal.h"
+#include "shared/state.h"
+#include "support/testsupport.h"
+
+namespace {
+
+// Counts the paints of the progress window's status frame, each with the
+// number of pages made when it came, and the preview windows shown.
+class WindowWatch : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      if (auto* status = qobject_cast<QGroupBox*>(watched)) {
+        if (auto* loading = qobject_cast<ReportPreview_Loading*>(status->window()))
+          paintsAt.push_back(loading->PagesMade());
+      }
+    }
+    if (event->type() == QEvent::Show && qobject_cast<ReportPreview*>(watched)) ++previews;
+    return false;
+  }
+  std::vector<int> paintsAt;
+  int previews = 0;
+};
+
+// A list of some thousand pages: one table of short rows with borders.
+std::unique_ptr<VBReport> LongReport(int rows) {
+  auto report = std::make_unique<VBReport>();
+  report->Title = QStringLiteral("Długa lista");
+  report->SetMarginLeft(38);
+  report->SetMarginTop(40);
+  report->SetMarginBottom(40);
+  const int f = report->Footer()->AddLabel();
+  report->Footer()->Labels(f)->Caption = QStringLiteral("Strona #/%");
+  report->Footer()->Labels(f)->Width = 200;
+  VBReportTable* table = report->Tables(report->AddTable(QStringLiteral("pozycje")));
+  table->SetColsCount(3);
+  for (int c = 0; c < 3; ++c) {
+    table->Cols(c)->Title = QStringLiteral("Kolumna %1").arg(c + 1);
+    table->Cols(c)->Width = 200;
+  }
+  table->BorderRowsBottom = table->BorderRowsVerticalInside = table->BorderRowsVerticalOutside = true;
+  for (int r = 0; r < rows; ++r) {
+    const int row = table->AddRow();
+    table->SetCellText(row, 0, r + 1);
+    table->SetCellText(row, 1, QStringLiteral("Pozycja %1 – żółć").arg(r + 1));
+    table->SetCellText(row, 2, QStringLiteral("%1,00 zł").arg(r));
+  }
+  return report;
+}
+
+// Pixels of the bar on the screen (the window read back from the X server
+// into `shot`) in the main colour.
+int FilledOnScreen(LoadingBarWidget* bar, QImage* shot) {
+  QWidget* window = bar->window();
+  const QPoint corner = window->mapToGlobal(QPoint(0, 0));
+  *shot = bar->screen()->grabWindow(0, corner.x(), corner.y(), window->width(), window->height()).toImage();
+  const QPoint barAt = bar->mapTo(window, QPoint(0, 0));
+  const QColor main = ResolveColor(GetMainColor());
+  int filled = 0;
+  const int y = barAt.y() + bar->height() / 2;
+  for (int x = barAt.x(); x < barAt.x() + bar->width(); ++x)
+    if (QColor(shot->pixel(x, y)) == main) ++filled;
+  return filled;
+}
+
+TEST(ProgressOnX11, StartsAnXServerAndRunsTheWindowOnIt) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps.sh --test installs it)";
+  // Xvfb takes the first free display and says its number on the pipe.
+  QProcess server;
+  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(server.waitForStarted(10000));
+  QByteArray display;
+  QElapsedTimer clock;
+  clock.start();
+  while (!display.contains('\n') && clock.elapsed() < 20000 && server.state() == QProcess::Running) {
+    server.waitForReadyRead(500);
+    display += server.readAllStandardOutput();
+  }
+  ASSERT_TRUE(display.contains('\n'))
+      << "Xvfb gave no display: " << server.readAllStandardError().toStdString();
+  {
+    testsupport::ChildProcess child(
+        "ProgressOnX11.PodgladOfALongReport", "x11",
+        {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + QString::fromLatin1(display.trimmed())});
+    EXPECT_TRUE(child.Finish()) << child.Output().toStdString();
+  }
+  server.terminate();
+  if (!server.waitForFinished(5000)) server.kill();
+}
+
+// The child: the print window on the X server, "Podgląd" clicked, the
+// progress window watched on the screen and "Anuluj" clicked in it.
+TEST(ProgressOnX11, PodgladOfALongReport) {
+  if (testsupport::ChildArgument().isEmpty()) GTEST_SKIP() << "runs in the child of StartsAnXServer...";
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  reporttest::UsePdfPrinter(1200, 0);
+  auto report = LongReport(60000);
+  PrepareReport(*report);
+  ASSERT_GT(report->PageCount(), 500);
+
+  WindowWatch watch;
+  qApp->installEventFilter(&watch);
+  Drukuj drukuj;
+  drukuj.SetReportsList({report.get()});
+  drukuj.show();
+  QElapsedTimer wait;
+  wait.start();
+  while (!(drukuj.windowHandle() && drukuj.windowHandle()->isExposed()) && wait.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+
+  // Watched from a timer that runs only while the walk lets events through.
+  QStringList captions;
+  int filledEarly = -1, filledLater = -1, madeAtClick = -1, paintsAtClick = 0;
+  QElapsedTimer sinceClick;
+  QImage early, later;
+  QTimer watcher;
+  watcher.setInterval(10);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    ReportPreview_Loading* loading = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible() && qobject_cast<ReportPreview_Loading*>(window))
+        loading = static_cast<ReportPreview_Loading*>(window);
+    if (!loading || madeAtClick >= 0) return;
+    const QString caption = loading->Status->title();
+    if (captions.isEmpty() || captions.last() != caption) captions << caption;
+    const int made = loading->PagesMade();
+    if (filledEarly < 0 && made >= 40) filledEarly = FilledOnScreen(loading->LoadingBar, &early);
+    if (filledEarly >= 0 && filledLater < 0 && made >= 160)
+      filledLater = FilledOnScreen(loading->LoadingBar, &later);
+    if (filledLater < 0) return;
+    madeAtClick = made;
+    paintsAtClick = int(watch.paintsAt.size());
+    sinceClick.start();
+    testsupport::ClickAt(loading->BlueCommand1);
+  });
+  watcher.start();
+  {
+    // The progress window goes its own way, as a user leaves it.
+    ModalCapture modal;
+    modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed);
+    testsupport::ClickAt(drukuj.ButtonPrev);
+  }
+  const qint64 afterClick = sinceClick.isValid() ? sinceClick.elapsed() : -1;
+  watcher.stop();
+  qApp->removeEventFilter(&watch);
+  early.save(testsupport::ArtifactsDir() + "/progress_x11_early.png");
+  later.save(testsupport::ArtifactsDir() + "/progress_x11_later.png");
+
+  // The caption went on from page to page while the pages were walked...
+  ASSERT_GE(madeAtClick, 160) << "the walk let no event through before its end";
+  // (the window opens with the caption it is made with, without the dot).
+  EXPECT_GE(captions.size(), 3) << captions.join(" | ").toStdString();
+  const QRegularExpression text(QString("^Trwa ładowanie strony (\\d+) z %1\\.$").arg(report->PageCount()));
+  int shown = 0;
+  for (const QString& caption : captions.mid(captions.first().endsWith('.') ? 0 : 1)) {
+    const QRegularExpressionMatch match = text.match(caption);
+    ASSERT_TRUE(match.hasMatch()) << caption.toStdString();
+    EXPECT_GT(match.captured(1).toInt(), shown) << caption.toStdString();
+    shown = match.captured(1).toInt();
+  }
+  // ...painted before the first page and after each one...
+  ASSERT_FALSE(watch.paintsAt.empty());
+  EXPECT_EQ(watch.paintsAt.front(), 0);
+  EXPECT_GE(paintsAtClick, madeAtClick);
+  // ...and the bar grew on the screen itself.
+  EXPECT_GT(filledEarly, 0);
+  EXPECT_GT(filledLater, filledEarly);
+  // "Anuluj" ended it at once, back in the print window, with no preview.
+  EXPECT_GE(afterClick, 0);
+  EXPECT_LT(afterClick, 300);
+  EXPECT_EQ(watch.previews, 0);
+  EXPECT_TRUE(drukuj.isVisible());
+}
+
+}  // namespace
