@@ -149,11 +149,13 @@ TEST_F(LinkedTemplatesTest, NoLinkLeadsTheUpgradeIntoTheProgramFolder) {
     }
     SetWritable(program_, true);
     EXPECT_TRUE(opened) << error.toStdString();
-    for (const vb::MsgBoxCall& call : boxes.Calls())
+    for (const vb::MsgBoxCall& call : boxes.Calls()) {
       EXPECT_FALSE(call.prompt.contains("Nie można")) << call.prompt.toStdString();
-    if (CurrentDatabase)
+    }
+    if (CurrentDatabase) {
       EXPECT_EQ(CurrentDatabase->Scalar("SELECT wersja FROM opcje_dane_firmy").toLongLong(),
                 CurrentDatabaseVersion);
+    }
     CloseDatabase();
     EXPECT_EQ(FilesUnder(program_), program);
     if (c.ownTemplate) {

@@ -629,8 +629,12 @@ TEST_F(OpcjeFailure, AKillAtAnyPointIsMendedByTheNextLogin) {
     EXPECT_EQ(FileBytes(opcje::ZleceniaWarunkiUserPath()), QByteArray(stored ? "nowe" : "stare"))
         << name.toStdString();
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM options WHERE nazwa LIKE 'plik%'")).toInt(), 0);
-    if (at == QLatin1String("commit") || at == QLatin1String("rename")) EXPECT_TRUE(stored);
-    if (!at.isEmpty() && at != QLatin1String("commit") && at != QLatin1String("rename")) EXPECT_FALSE(stored);
+    // A kill after the commit leaves the new settings, one before it the
+    // old; a swept kill may fall on either side.
+    const bool afterCommit = at == QLatin1String("commit") || at == QLatin1String("rename");
+    if (!at.isEmpty()) {
+      EXPECT_EQ(stored, afterCommit);
+    }
     CloseDatabase();
     EXPECT_EQ(QDir(system).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("zlecenia_warunki.txt")});
