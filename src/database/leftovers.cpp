@@ -3,12 +3,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QSysInfo>
 #include <cerrno>
 #include <limits>
+
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -64,6 +68,8 @@ QList<qint64> CopyKeys(db::Database& db, const CopyTable& t) {
   return keys;
 }
 
+const QString kStagedPrefix = QStringLiteral("plik_w_toku:");
+
 }  // namespace
 
 qint64 NewCopyKey(db::Database& db, WorkingCopies kind) {
@@ -116,4 +122,66 @@ int RemoveCopyLeftovers(db::Database& db) {
   }
   tx.Commit();
   return removed;
+}
+
+void NoteStagedFile(db::Database& db, const QString& relative, const QString& stagedName) {
+  db.Execute(QStringLiteral("INSERT OR REPLACE INTO options (nazwa, wartosc) VALUES (?, ?)"),
+             {kStagedPrefix + relative, stagedName});
+}
+
+void ForgetStagedFile(db::Database& db, const QString& relative) {
+  db.Execute(QStringLiteral("DELETE FROM options WHERE nazwa = ?"), {kStagedPrefix + relative});
+}
+
+namespace {
+
+// The place of a staged file under the settings folder; "" when its
+// folder is not there (nothing was ever staged in it).
+QString StagedPlace(const QString& relative) {
+  const QString folder = QFileInfo(platform::SettingsFolder() + relative).absolutePath();
+  return QFileInfo(folder).isDir() ? platform::UserFile(relative) : QString();
+}
+
+}  // namespace
+
+QStringList StagedUserFiles() { return {QStringLiteral("system/zlecenia_warunki.txt")}; }
+
+int FinishStagedFiles(db::Database& db, const QStringList& places) {
+  struct Noted {
+    QString relative, staged;
+  };
+  QList<Noted> noted;
+  {
+    db::RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral("SELECT nazwa, wartosc FROM options WHERE substr(nazwa, 1, ?) = ? ORDER BY nazwa"),
+        {kStagedPrefix.size(), kStagedPrefix});
+    for (; !rs->Eof(); rs->MoveNext())
+      noted.append({rs->Field(0).toString().mid(kStagedPrefix.size()), rs->Field(1).toString()});
+  }
+  int placed = 0;
+  QStringList done;
+  for (const Noted& n : noted) {
+    // Only the program's own places: a note a file brought from elsewhere
+    // moves nothing.
+    const QString path = places.contains(n.relative) ? StagedPlace(n.relative) : QString();
+    const platform::StagedOutcome outcome =
+        path.isEmpty() ? platform::StagedOutcome::Missing : platform::FinishStaged(path, n.staged);
+    // Its writer still runs and renames it itself.
+    if (outcome == platform::StagedOutcome::Busy) continue;
+    // One that cannot be renamed is not tried at every login: the file
+    // stays as it was, as after a save whose rename failed.
+    if (outcome == platform::StagedOutcome::Placed) ++placed;
+    done << n.relative;
+  }
+  if (!done.isEmpty()) {
+    db::Transaction tx(db);
+    for (const QString& relative : done) ForgetStagedFile(db, relative);
+    tx.Commit();
+  }
+  // A staged file whose writer still runs is locked and stays.
+  for (const QString& relative : places) {
+    const QString path = StagedPlace(relative);
+    if (!path.isEmpty()) platform::RemoveStaged(path);
+  }
+  return placed;
 }

@@ -4,6 +4,8 @@
 // carries a note of its owner (computer and process) in `options`, so that
 // the login removes only the copies whose editor no longer runs, and an
 // editor can tell that its copies are still its own.
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include "platform/db.h"
@@ -33,3 +35,22 @@ CopiesOwner OwnerOfCopies(db::Database& db, WorkingCopies kind, qint64 key);
 // copies stay. Called at login, when this process has no editor open.
 // Returns how many rows were removed.
 int RemoveCopyLeftovers(db::Database& db);
+
+// A file of the user's settings folder whose new content a save stages
+// beside it (platform::StagedFile) and renames into place after its commit.
+// The save's transaction notes which staged file belongs to it, so that a
+// rename a kill interrupted is finished at the next login, and a staged
+// file that no commit names is known for a leftover. `relative` is the
+// file's path under the settings folder, as for platform::UserFile.
+void NoteStagedFile(db::Database& db, const QString& relative, const QString& stagedName);
+// Removes the note once the file is in place.
+void ForgetStagedFile(db::Database& db, const QString& relative);
+// The user's files that a save stages until its commit (the relative paths
+// the login looks after): the conditions text of service orders.
+QStringList StagedUserFiles();
+// At login: each noted staged file of one of `places` whose writer has
+// ended takes its place (or is found gone), and its note is removed; a note
+// of another place is only removed. Then the staged files beside `places`
+// that no running program holds are removed. Returns how many staged files
+// were put in place. Throws db::Error.
+int FinishStagedFiles(db::Database& db, const QStringList& places);

@@ -91,11 +91,13 @@ QString LoginWaitNotice() {
   return QStringLiteral("Inna kopia programu aktualizuje tę bazę danych. Proszę czekać...");
 }
 
-bool LoginOpenDatabase(const QString& path, QString* errorText, const LoginWaitCall& waiting) {
+namespace {
+
+LoginResult OpenForLogin(const QString& path, QString* errorText, const LoginWaitCall& waiting) {
   const auto fail = [&](const QString& message) {
     CloseDatabase();
     if (errorText) *errorText = message;
-    return false;
+    return LoginResult::Failed;
   };
   // Held until the upgrade is over; a failed login has closed the file first.
   platform::FileLock upgradeLock;
@@ -105,15 +107,22 @@ bool LoginOpenDatabase(const QString& path, QString* errorText, const LoginWaitC
       throw db::Error(db::errCannotOpen, QStringLiteral("Nie znaleziono pliku ") + path);
     // One program at a time reads the version and upgrades: a second one
     // waits here, before it opens the file, and then finds it current.
-    const auto wait = [&waiting](qint64 waited) {
+    bool cancelled = false;
+    const auto wait = [&waiting, &cancelled](qint64 waited) {
       if (waited >= kLoginWaitLimitMs) return false;
-      if (waiting) waiting(waited);
-      return true;
+      cancelled = waiting && !waiting(waited);
+      return !cancelled;
     };
-    if (upgradeLock.Acquire(path, wait) == platform::FileLock::Result::GaveUp)
+    if (upgradeLock.Acquire(path, wait) == platform::FileLock::Result::GaveUp) {
+      if (cancelled) {
+        CloseDatabase();
+        if (errorText) errorText->clear();
+        return LoginResult::Cancelled;
+      }
       return fail(kUnexpected + QStringLiteral("\r\n") +
                   QStringLiteral("Ta baza danych jest aktualizowana przez inną kopię programu. Spróbuj "
                                  "zalogować się ponownie później."));
+    }
     CurrentDatabase = db::Database::Open(path, DatabasePassword());
     const long version = StoredSchemaVersion(*CurrentDatabase);
     // The upgrade shows its own message; the login adds its general one,
@@ -129,14 +138,26 @@ bool LoginOpenDatabase(const QString& path, QString* errorText, const LoginWaitC
       // Left for the next login (the file is busy now): the copies hide
       // nothing the user sees.
     }
+    try {
+      // A settings save killed between its commit and its rename.
+      FinishStagedFiles(*CurrentDatabase, StagedUserFiles());
+    } catch (const db::Error&) {
+      // Left for the next login, as the copies above.
+    }
     CurrentDatabasePath = path;
     LoadColorScheme();
-    return true;
+    return LoginResult::Opened;
   } catch (const db::Error& e) {
     return fail(kUnexpected + QStringLiteral("\r\n") + e.Description());
   } catch (const std::exception& e) {
     return fail(kUnexpected + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
   }
+}
+
+}  // namespace
+
+bool LoginOpenDatabase(const QString& path, QString* errorText, const LoginWaitCall& waiting) {
+  return OpenForLogin(path, errorText, waiting) == LoginResult::Opened;
 }
 
 bool ReplaceClearAccessPassword(db::Database& database, const QString& stored, const QString& typed) {
@@ -164,7 +185,8 @@ LoginResult LoginToDatabase(const QString& path, const QString& stored, const QS
     if (errorText) *errorText = QStringLiteral("Podane hasło jest nieprawidłowe!");
     return LoginResult::WrongPassword;
   }
-  if (!LoginOpenDatabase(path, errorText, waiting)) return LoginResult::Failed;
+  const LoginResult opened = OpenForLogin(path, errorText, waiting);
+  if (opened != LoginResult::Opened) return opened;
   ReplaceClearAccessPassword(*CurrentDatabase, stored, typed);
   return LoginResult::Opened;
 }

@@ -39,8 +39,10 @@ inline constexpr qint32 DefaultMainColor = 8611911;
 // While a login waits for another program that holds the file for its
 // upgrade, `waiting` (when given) is called about ten times a second with
 // the milliseconds waited: the login window shows its notice after a few
-// seconds. The wait ends with a Polish message after kLoginWaitLimitMs.
-using LoginWaitCall = std::function<void(qint64 waitedMs)>;
+// seconds. It returns false when the user ended the wait: the login then
+// stops at once and leaves the file alone (LoginResult::Cancelled). The
+// wait ends with a Polish message after kLoginWaitLimitMs.
+using LoginWaitCall = std::function<bool(qint64 waitedMs)>;
 inline constexpr qint64 kLoginWaitLimitMs = 10 * 60 * 1000;
 // The notice the login window shows while it waits.
 QString LoginWaitNotice();
@@ -75,10 +77,11 @@ bool LoadColorScheme();
 // is not a bare file name, a missing or unreadable file.
 bool ReadColorSchemeFile(const QString& name, QString* text);
 
-enum class LoginResult { Opened, WrongPassword, Failed };
+enum class LoginResult { Opened, WrongPassword, Failed, Cancelled };
 // The login's data steps: the access password against `stored` (nothing is
 // touched on a mismatch), then LoginOpenDatabase; a password the file held
-// in clear is replaced by its hash once the file is open.
+// in clear is replaced by its hash once the file is open. Cancelled, with
+// no message and the database closed, when `waiting` ended the wait.
 LoginResult LoginToDatabase(const QString& path, const QString& stored, const QString& typed,
                             QString* errorText, const LoginWaitCall& waiting = {});
 // Stores the hash of `typed` as the access password of the open database

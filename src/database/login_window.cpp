@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +37,44 @@ const QString kUnexpectedError = QStringLiteral("Wystąpił nieoczekiwany błąd
 const QString kWrongPassword = QStringLiteral("Podane hasło jest nieprawidłowe!");
 
 QPointer<Login> g_login;
+
+// While the login waits for another program: the user's input goes only to
+// the notice's "Anuluj"; the rest of the window takes none.
+class OnlyCancelTakesInput : public QObject {
+ public:
+  explicit OnlyCancelTakesInput(QWidget* cancel) : cancel_(cancel) { qApp->installEventFilter(this); }
+  ~OnlyCancelTakesInput() override { qApp->removeEventFilter(this); }
+  OnlyCancelTakesInput(const OnlyCancelTakesInput&) = delete;
+  OnlyCancelTakesInput& operator=(const OnlyCancelTakesInput&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The window system's input reaches the window first and is handed to
+    // the widget under the mouse or with the focus: judged there.
+    if (!watched->isWidgetType()) return false;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::ContextMenu:
+        return !(cancel_ && watched == cancel_);
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QPointer<QWidget> cancel_;
+};
 
 // The text of an error the user sees: a database error's own description.
 QString Describe(const std::exception& error) {
@@ -190,9 +229,9 @@ void Login::resizeEvent(QResizeEvent* event) {
   if (Toolbar_main) Toolbar_main->setGeometry(0, 0, width(), Toolbar_main->height());
 }
 
-void Login::ShowWaitNotice(qint64 waitedMs) {
+bool Login::ShowWaitNotice(qint64 waitedMs) {
   constexpr qint64 kNoticeAfterMs = 3000;
-  if (waitedMs < kNoticeAfterMs) return;
+  if (waitedMs < kNoticeAfterMs) return !waitCancelled_;
   if (!waitNotice_) {
     waitNotice_ = new QLabel(LoginWaitNotice(), this);
     waitNotice_->setObjectName(QStringLiteral("waitNotice"));
@@ -200,14 +239,28 @@ void Login::ShowWaitNotice(qint64 waitedMs) {
     waitNotice_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Left of the OK button, in the bottom row.
     waitNotice_->setGeometry(8, ButtonOk->y() - 6, ButtonOk->x() - 16, ButtonOk->height() + 12);
+    // Over "Zamknij", which takes no input while the login waits.
+    waitCancel_ = new BlueCommand(QStringLiteral("Anuluj"), this);
+    waitCancel_->setObjectName(QStringLiteral("waitCancel"));
+    waitCancel_->setGeometry(ButtonClose->geometry());
+    connect(waitCancel_, &BlueCommand::Click, this, [this] { waitCancelled_ = true; });
   }
-  if (!waitNotice_->isVisible()) waitNotice_->show();
-  // The window is painted while the login waits; the user's input waits too.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (!waitNotice_->isVisible()) {
+    waitNotice_->show();
+    waitCancel_->show();
+    waitCancel_->raise();
+    waitInput_ = std::make_unique<OnlyCancelTakesInput>(waitCancel_);
+  }
+  // The window is painted while the login waits; of the user's input only
+  // a click on "Anuluj" is taken.
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  return !waitCancelled_;
 }
 
 void Login::HideWaitNotice() {
+  waitInput_.reset();
   if (waitNotice_) waitNotice_->hide();
+  if (waitCancel_) waitCancel_->hide();
 }
 
 void Login::SetListEnabled(bool enabled) {
@@ -372,10 +425,13 @@ void Login::RunLogin() {
   // pressed button while a file was being upgraded.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   LoginResult result = LoginResult::Failed;
+  const QPointer<QWidget> focused = QApplication::focusWidget();
+  waitCancelled_ = false;
   try {
-    // Another program may be upgrading the same file: the login waits for it.
+    // Another program may be upgrading the same file: the login waits for
+    // it, until the user ends the wait with "Anuluj".
     result = LoginToDatabase(BasePaths[k], BaseAccessValues[k], poleTxt->text(), &error,
-                             [this](qint64 waited) { ShowWaitNotice(waited); });
+                             [this](qint64 waited) { return ShowWaitNotice(waited); });
   } catch (...) {
     HideWaitNotice();
     QApplication::restoreOverrideCursor();
@@ -383,6 +439,11 @@ void Login::RunLogin() {
   }
   HideWaitNotice();
   QApplication::restoreOverrideCursor();
+  if (result == LoginResult::Cancelled) {
+    // The window as it was before the OK: nothing said, nothing opened.
+    if (focused) focused->setFocus();
+    return;
+  }
   if (result == LoginResult::WrongPassword) {
     vb::MsgBox(kWrongPassword, vb::vbExclamation);
     return;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "database/login.h"
 #include "shared/imagelist.h"
@@ -83,8 +84,10 @@ class Login : public QWidget {
   void Unload();
   void SetListEnabled(bool enabled);
   // While the login waits for another program's upgrade of the file: the
-  // notice shows after a few seconds, and the window keeps being painted.
-  void ShowWaitNotice(qint64 waitedMs);
+  // notice shows after a few seconds with "Anuluj", the only control that
+  // takes input then, and the window keeps being painted. False once
+  // "Anuluj" was clicked.
+  bool ShowWaitNotice(qint64 waitedMs);
   void HideWaitNotice();
   bool AskToLogIn(const QString& text, const QString& path);
   // An entry appended (a new, imported or attached file: no name or
@@ -94,4 +97,7 @@ class Login : public QWidget {
 
   bool loading_ = false;
   QLabel* waitNotice_ = nullptr;
+  BlueCommand* waitCancel_ = nullptr;
+  bool waitCancelled_ = false;
+  std::unique_ptr<QObject> waitInput_;
 };

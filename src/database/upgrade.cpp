@@ -480,12 +480,10 @@ void Rename(db::Database& database, const QString& table, const char* from, cons
 QString UserInvoiceTemplates() { return platform::SettingsFolder() + QStringLiteral("szablony/faktury"); }
 
 QStringList UserTemplateFiles(const QString& folder) {
-  const QString program = QFileInfo(platform::ProgramFolder()).canonicalFilePath();
   QStringList files;
   for (const QString& path : ListFiles(folder, QString())) {
-    const QFileInfo file(path);
-    if (file.isSymLink() && !program.isEmpty() && file.canonicalFilePath().startsWith(program + u'/'))
-      continue;
+    // Whatever links lead there: the file itself, its folder or one above.
+    if (platform::InProgramFolder(path)) continue;
     files << path;
   }
   return files;

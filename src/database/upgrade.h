@@ -161,8 +161,9 @@ void Rename(db::Database& database, const QString& table, const char* from, cons
 // today's form, and the upgrade never writes them.
 QString UserInvoiceTemplates();
 // The user's invoice templates a step rewrites: the plain files of
-// `folder` in name order. A symbolic link that leads into the program
-// folder is left out: the upgrade never writes the program's own files.
+// `folder` in name order. A file that lies in the program folder, whatever
+// symbolic links lead there (on the file, on `folder` or on a folder above
+// it), is left out: the upgrade never writes the program's own files.
 QStringList UserTemplateFiles(const QString& folder);
 // One template's rewrite by the running step: its content now and after.
 struct TemplateEdit {

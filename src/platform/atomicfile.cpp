@@ -1,6 +1,7 @@
 #include "platform/atomicfile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -46,6 +47,32 @@ bool Commit(QSaveFile& file, const QString& path, QString* error) {
   return true;
 }
 
+// A staged file's name beside its place: "." + the place's name + "." and
+// the six letters or digits the temporary file's pattern filled in.
+bool IsStagedName(const QString& name, const QString& placeName) {
+  const QString prefix = QStringLiteral(".") + placeName + QStringLiteral(".");
+  if (!name.startsWith(prefix) || name.size() != prefix.size() + 6) return false;
+  for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+    const QChar c = name.at(i);
+    if (c.unicode() > 127 || !c.isLetterOrNumber()) return false;
+  }
+  return true;
+}
+
+// Opens the staged file and takes its lock without waiting; -1 when it
+// cannot be opened or its writer still holds it (errno tells which).
+int LockStaged(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error) {
@@ -85,9 +112,19 @@ bool CopyFileAtomic(const QString& from, const QString& to, QString* error) {
 
 StagedFile::~StagedFile() { Discard(); }
 
+void StagedFile::Unlock() {
+  if (lock_ >= 0) ::close(lock_);
+  lock_ = -1;
+}
+
 void StagedFile::Discard() {
   if (!temporary_.isEmpty()) QFile::remove(temporary_);
   temporary_.clear();
+  Unlock();
+}
+
+QString StagedFile::StagedName() const {
+  return temporary_.isEmpty() ? QString() : QFileInfo(temporary_).fileName();
 }
 
 bool StagedFile::Write(const QString& path, const QByteArray& data, QString* error) {
@@ -102,10 +139,14 @@ bool StagedFile::Write(const QString& path, const QByteArray& data, QString* err
   file.setAutoRemove(false);
   if (!file.open()) return Fail(error, CannotWrite(path, file.errorString()));
   const QString name = file.fileName();
+  // The lock outlives the temporary file's own descriptor; it goes with
+  // this object, or with the process when it is killed.
+  if (::flock(file.handle(), LOCK_EX | LOCK_NB) == 0) lock_ = ::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0);
   if (file.write(data) != data.size() || !file.flush() || ::fsync(file.handle()) != 0) {
     const QString reason = file.errorString();
     file.close();
     QFile::remove(name);
+    Unlock();
     return Fail(error, CannotWrite(path, reason));
   }
   file.close();
@@ -126,8 +167,41 @@ bool StagedFile::Replace(QString* error) {
     return Fail(error, CannotWrite(path_, reason));
   }
   temporary_.clear();
+  Unlock();
   SyncFolder(path_);
   return true;
+}
+
+StagedOutcome FinishStaged(const QString& path, const QString& stagedName) {
+  const QFileInfo place(path);
+  if (!IsStagedName(stagedName, place.fileName())) return StagedOutcome::Missing;
+  const QString staged = place.absolutePath() + QLatin1Char('/') + stagedName;
+  const int fd = LockStaged(staged);
+  if (fd < 0) {
+    if (errno == EWOULDBLOCK) return StagedOutcome::Busy;
+    return errno == ENOENT ? StagedOutcome::Missing : StagedOutcome::Failed;
+  }
+  const bool renamed =
+      ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) == 0;
+  ::close(fd);
+  if (!renamed) return StagedOutcome::Failed;
+  SyncFolder(path);
+  return StagedOutcome::Placed;
+}
+
+int RemoveStaged(const QString& path, const QString& keep) {
+  const QFileInfo place(path);
+  const QDir folder = place.absoluteDir();
+  int removed = 0;
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+    if (name == keep || !IsStagedName(name, place.fileName())) continue;
+    const QString staged = folder.filePath(name);
+    const int fd = LockStaged(staged);
+    if (fd < 0) continue;  // its writer still runs
+    if (QFile::remove(staged)) ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 }  // namespace platform

@@ -17,6 +17,10 @@ bool CopyFileAtomic(const QString& from, const QString& to, QString* error = nul
 // kill can only fall before the rename (the old file stays) or after it.
 // The place itself is replaced, never a file a symbolic link there points
 // to. A staged file that was never put in place is removed.
+//
+// While staged, the file is locked (flock) by this process, so that another
+// program can tell a staged file whose writer still runs from one a killed
+// program left (FinishStaged, RemoveStaged).
 class StagedFile {
  public:
   StagedFile() = default;
@@ -27,9 +31,28 @@ class StagedFile {
   bool Replace(QString* error = nullptr);
   // Removes the staged content; the place stays as it is.
   void Discard();
+  // The bare name of the staged file beside its place; "" when none is
+  // staged.
+  QString StagedName() const;
 
  private:
+  void Unlock();
   QString path_;
   QString temporary_;
+  int lock_ = -1;
 };
+
+// What a killed program's staged file of `path` (its bare name `stagedName`
+// beside the place) comes to at the next start.
+enum class StagedOutcome {
+  Placed,   // it took the place, as its writer's rename would have done
+  Missing,  // nothing is staged under that name (renamed or removed before)
+  Busy,     // its writer still runs and will rename it itself
+  Failed,   // it is there but cannot be renamed
+};
+StagedOutcome FinishStaged(const QString& path, const QString& stagedName);
+// Removes the staged files beside `path` (hidden, named after it) that no
+// running program holds, but for the one named `keep`. Returns how many
+// were removed.
+int RemoveStaged(const QString& path, const QString& keep = QString());
 }  // namespace platform

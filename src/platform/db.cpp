@@ -3,6 +3,7 @@
 // transactions and the schema; the recordsets are in db_recordset.cpp.
 #include "platform/db.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -97,15 +98,19 @@ QString After(const QString& message, QLatin1StringView prefix) {
 // The rollback journal is made and removed beside the file at every save:
 // a folder that was closed to writes after the login makes the engine say
 // it cannot open or delete a file, which is neither a damaged file nor a
-// full disk.
+// full disk, or (when the journal cannot be made for want of permission)
+// that the database is read-only, which is not the file's fault either.
 bool IsFolderClosedToWrites(sqlite3* handle, int rc) {
   const int primary = rc & 0xFF;
-  if (primary != SQLITE_CANTOPEN && primary != SQLITE_IOERR) return false;
-  if (!handle || sqlite3_db_readonly(handle, "main") != 0) return false;
+  if (primary != SQLITE_CANTOPEN && primary != SQLITE_IOERR && primary != SQLITE_READONLY) return false;
+  if (!handle) return false;
+  if (primary != SQLITE_READONLY && sqlite3_db_readonly(handle, "main") != 0) return false;
   const char* file = sqlite3_db_filename(handle, "main");
   if (!file || !*file) return false;
   const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
-  return ::access(folder.constData(), W_OK) != 0;
+  // With the rights the engine writes with (the effective ones), as the
+  // engine found them.
+  return ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0;
 }
 
 Error FolderClosedError(sqlite3* handle, const QString& detail) {

@@ -59,7 +59,48 @@ QString FolderOf(const QString& base, const QStringList& parts) {
   return Under(base, parts.first(parts.size() - 1));
 }
 
+// The path with every symbolic link resolved, as far as it exists; the
+// parts below the last that exists are appended as written. A link that
+// leads nowhere is followed to where it would lead.
+QString ResolvedPath(const QString& path, int depth = 0) {
+  const QFileInfo info(path);
+  if (info.exists()) return info.canonicalFilePath();
+  constexpr int kMaxLinks = 40;
+  if (info.isSymLink() && depth < kMaxLinks) {
+    QString target = info.symLinkTarget();
+    return ResolvedPath(target.isEmpty() ? info.absolutePath() : target, depth + 1);
+  }
+  const QString absolute = QDir::cleanPath(info.absoluteFilePath());
+  const QString parent = QFileInfo(absolute).absolutePath();
+  if (parent == absolute) return absolute;
+  const QString resolved = ResolvedPath(parent, depth);
+  return QDir::cleanPath(resolved + QLatin1Char('/') + info.fileName());
+}
+
 }  // namespace
+
+namespace {
+
+// The path is the folder or lies in it (both resolved).
+bool Within(const QString& path, const QString& folder) {
+  if (folder.isEmpty()) return false;
+  if (path == folder) return true;
+  return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+}  // namespace
+
+bool InProgramFolder(const QString& path) {
+  if (path.isEmpty()) return false;
+  const QString program = QFileInfo(ProgramFolder()).canonicalFilePath();
+  const QString resolved = ResolvedPath(path);
+  if (!Within(resolved, program)) return false;
+  // A program started from a folder that holds the settings folder (the
+  // home folder, say): what lies in the settings folder itself is still
+  // the user's.
+  const QString settings = QFileInfo(SettingsFolder()).canonicalFilePath();
+  return !(Within(settings, program) && Within(resolved, settings));
+}
 
 QString SettingsFolder() {
   return FolderUnder(QStandardPaths::GenericDataLocation, QStringLiteral("/Dorsk/Kolvane/"));
@@ -111,9 +152,12 @@ QString UserFile(const QString& relative) {
   const QString settings = SettingsFolder();
   if (!parts || settings.isEmpty()) return QString();
   const QString folder = FolderOf(settings, *parts);
-  if (!QDir().mkpath(folder)) return QString();
+  // Checked before the folder is made: a folder made through a link would
+  // be made in the program folder.
+  if (InProgramFolder(folder) || !QDir().mkpath(folder)) return QString();
   const QString own = FileIgnoringCase(folder, parts->last());
-  return own.isEmpty() ? folder + QLatin1Char('/') + parts->last() : own;
+  const QString place = own.isEmpty() ? folder + QLatin1Char('/') + parts->last() : own;
+  return InProgramFolder(place) ? QString() : place;
 }
 
 QStringList ProgramFileNames(const QString& folder, const QString& pattern) {

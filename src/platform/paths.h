@@ -33,9 +33,17 @@ void SetProgramFolder(const QString& folder);
 QString ProgramFile(const QString& relative);
 // The path a changed copy is written to under the settings folder, its
 // folder made when missing: the user's copy that exists (letter case
-// ignored), else the path as given. "" when refused or when the folder
-// cannot be made.
+// ignored), else the path as given. "" when refused, when the folder
+// cannot be made, or when the place lies in the program folder (a
+// symbolic link of the user's, on the file or on a folder above it, leads
+// there): the program never writes its own files.
 QString UserFile(const QString& relative);
+// True when the path lies in the program folder or is that folder, every
+// symbolic link on the way resolved (for a path that is not there yet, as
+// far as it is there; a link that leads nowhere is followed as written).
+// Should the program folder hold the settings folder itself, what lies
+// really in the settings folder does not count.
+bool InProgramFolder(const QString& path);
 // The bare names of the files in the folder (a relative path) of both the
 // program and the settings folder that match the pattern (wild cards * and
 // ?, letter case ignored), each name once (letter case ignored; the program

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "database/leftovers.h"
 #include "database/password.h"
 #include "invoices/faktury_sumy.h"
 #include "invoices/sumator.h"
@@ -477,6 +478,9 @@ void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& reque
     if (data.firmaRow) WriteCompanyRow(db, data, request);
     Step(TabelaDanychFirmy());
     StageWarunki(warunkiPath, data.warunki, warunki);
+    // The commit names its staged file: a kill before the rename below
+    // leaves it for the next login to put in place.
+    NoteStagedFile(db, kWarunki, warunki.StagedName());
     Step(QStringLiteral("warunki"));
     WriteOptions(db, data, request);
     WriteFakturyOpcje(db, data);
@@ -495,9 +499,18 @@ void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& reque
     Step(QStringLiteral("opcje_kolumny"));
     transaction.Commit();
   }
+  Step(QStringLiteral("commit"));
   // Only the rename is left between the commit and the file.
   if (!warunki.Replace())
     throw FileError(QStringLiteral("Nie udało się zapisać pliku ") + warunkiPath + QStringLiteral("."));
+  Step(QStringLiteral("rename"));
+  try {
+    db::Transaction forget(db);
+    ForgetStagedFile(db, kWarunki);
+    forget.Commit();
+  } catch (const db::Error&) {
+    // The note of a file already in place: the next login removes it.
+  }
 }
 
 void AfterCommit(const OpcjeData& data, const SaveRequest& request) {

@@ -173,8 +173,10 @@ QString RecalcQuestion();
 // On any failure nothing is stored, the conditions file is as it was, and
 // the error goes to the caller (db::Error, or FileError for the file). The
 // new conditions text is written beside the file first and takes its place
-// by a rename after the commit, so that a kill leaves the file and the
-// database both old or both new (but for the instant of the rename).
+// by a rename after the commit; the commit notes the staged file
+// (NoteStagedFile, database/leftovers.h), so that a kill between the commit
+// and the rename is finished by the next login, and a kill leaves the file
+// and the database both old or both new.
 // The options cache is not touched: see AfterCommit.
 void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& request);
 

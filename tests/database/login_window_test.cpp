@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -262,6 +263,86 @@ TEST_F(LoginWindowTest, LoginWaitsWithANoticeWhileAnotherProgramUpgradesTheFile)
   EXPECT_EQ(mainWindows_, 1);
   EXPECT_EQ(CurrentDatabasePath, path);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The child of the test below: another program that holds the file's lock,
+// as one does through its upgrade, until the parent lets it go.
+TEST(LoginLockHolderChild, HoldsTheFileUntilToldToGo) {
+  const QString path = testsupport::ChildArgument();
+  if (path.isEmpty()) GTEST_SKIP() << "started by TheWaitingNoticesAnulujEndsTheWaitAtOnce";
+  platform::FileLock lock;
+  ASSERT_TRUE(lock.TryAcquire(path));
+  testsupport::SayToParent("held");
+  testsupport::ReadFromParent();
+  lock.Release();
+}
+
+// Another program holds the file and does not let it go (it hangs): the
+// waiting notice's "Anuluj" ends the wait at once, the file stays as it was
+// and the login window is back as it was before its OK, ready for the next
+// try.
+TEST_F(LoginWindowTest, TheWaitingNoticesAnulujEndsTheWaitAtOnce) {
+  const QString path = FirmInFiles("a.zvd", "Alfa", HashAccessPassword("Hasło1"));
+  const QString other = FirmInFiles("b.zvd", "Beta");
+  WriteBasesIni({other, path});
+  Login* w = Show();
+  w->poleList->setCurrentIndex(1);
+  w->poleTxt->setText("Hasło1");
+  w->poleTxt->setFocus();
+  const QByteArray before = ReadBytes(path);
+  const QString source = w->Label1->text();
+  testsupport::ChildProcess holder(QStringLiteral("LoginLockHolderChild.*"), path);
+  ASSERT_TRUE(holder.WaitFor("held"));
+
+  QElapsedTimer sinceCancel;
+  bool noticeShown = false;
+  QString caption;
+  QTimer::singleShot(3500, [&] {
+    auto* label = w->findChild<QLabel*>(QStringLiteral("waitNotice"));
+    auto* cancel = w->findChild<BlueCommand*>(QStringLiteral("waitCancel"));
+    noticeShown = label && label->isVisible() && cancel && cancel->isVisible();
+    if (!cancel) return;
+    caption = cancel->Caption();
+    sinceCancel.start();
+    testsupport::ClickAt(cancel);
+  });
+  // Should the click be lost, the other program ends, so that a failing
+  // test does not wait for the login's own limit.
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, [&] { holder.Kill(); });
+  fallback.start(15000);
+  vb::MsgBoxCapture boxes;
+  testsupport::ClickAt(w->ButtonOk);
+  ASSERT_TRUE(sinceCancel.isValid());
+  EXPECT_LT(sinceCancel.elapsed(), 500);
+  EXPECT_TRUE(noticeShown);
+  EXPECT_EQ(caption, QStringLiteral("Anuluj"));
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_FALSE(Unloaded());
+  EXPECT_EQ(mainWindows_, 0);
+  EXPECT_EQ(CurrentDatabase, nullptr);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(w->findChild<QLabel*>(QStringLiteral("waitNotice"))->isVisible());
+  EXPECT_FALSE(w->findChild<BlueCommand*>(QStringLiteral("waitCancel"))->isVisible());
+  EXPECT_EQ(ReadBytes(path), before);
+  // The window as it was: the firm chosen, the password typed, in its box.
+  EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+  EXPECT_EQ(w->poleList->currentIndex(), 1);
+  EXPECT_EQ(w->poleTxt->text(), QStringLiteral("Hasło1"));
+  EXPECT_EQ(w->Label1->text(), source);
+  EXPECT_EQ(w->ButtonOk->Caption(), QStringLiteral("Otwórz"));
+  EXPECT_TRUE(w->ButtonClose->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), w->poleTxt);
+
+  // Once the other program is done, the same OK logs in.
+  holder.Send("koniec");
+  ASSERT_TRUE(holder.Finish());
+  testsupport::ClickAt(w->ButtonOk);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(Unloaded());
+  EXPECT_EQ(mainWindows_, 1);
+  EXPECT_EQ(CurrentDatabasePath, path);
 }
 
 TEST_F(LoginWindowTest, PasswordKeptInClearIsHashedByTheLogin) {

@@ -59,7 +59,10 @@ TEST(UpgradeTwoProgramsChild, LogsIn) {
   bool waited = false;
   vb::MsgBoxCapture boxes;
   QString error;
-  const bool opened = LoginOpenDatabase(file, &error, [&waited](qint64) { waited = true; });
+  const bool opened = LoginOpenDatabase(file, &error, [&waited](qint64) {
+    waited = true;
+    return true;
+  });
   EXPECT_TRUE(opened) << error.toStdString();
   for (const vb::MsgBoxCall& call : boxes.Calls()) std::printf("box: %s\n", qPrintable(call.prompt));
   std::printf("%s\n", waited ? "waited" : "did not wait");

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "platform/db.h"
 #include "platform/vb.h"
@@ -1089,6 +1090,87 @@ TEST_F(DbTest, FolderClosedDuringASaveIsSaidAsSuch) {
     EXPECT_EQ(db_->Scalar("SELECT jm FROM towar").toString(), QStringLiteral("szt"));
   }
   // Open again, the folder takes the save.
+  db_->Execute("UPDATE towar SET jm = 'kg'");
+  EXPECT_EQ(db_->Scalar("SELECT jm FROM towar").toString(), QStringLiteral("kg"));
+}
+
+// A company folder closed to writes at any point of a save, by its
+// permissions (chmod, which stops root too while root's override is left
+// out) or by the immutable flag: every failed save says the folder cannot be
+// written, never that the file is read-only or the disk damaged, and the
+// stored rows are whole, all old or all new.
+TEST_F(DbTest, AFolderClosedAtAnyPointOfASaveIsSaidAsSuchEveryTime) {
+  CreateTowar();
+  AddTowar("Młotek");
+  const QString folder = QFileInfo(path_).absolutePath();
+  const QFileDevice::Permissions open =
+      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  const bool immutable = SetFolderClosed(folder, true);
+  SetFolderClosed(folder, false);
+  struct Means {
+    const char* what;
+    std::function<void(bool closed)> set;
+  };
+  std::vector<Means> means{{"chmod", [&](bool closed) {
+                              QFile::setPermissions(
+                                  folder, closed ? QFileDevice::ReadOwner | QFileDevice::ExeOwner : open);
+                            }}};
+  if (immutable) means.push_back({"immutable", [&](bool closed) { SetFolderClosed(folder, closed); }});
+  // The save's steps; the folder is closed before the step of the try.
+  const std::vector<std::function<void(db::Transaction&)>> steps{
+      [&](db::Transaction&) { db_->Execute("UPDATE towar SET jm = 'kg'"); },
+      [&](db::Transaction&) { db_->Execute("INSERT INTO towar (nazwa, jm) VALUES ('Gwóźdź', 'kg')"); },
+      [&](db::Transaction&) { db_->Execute("UPDATE towar SET cena = 2"); },
+      [&](db::Transaction& t) { t.Commit(); },
+  };
+  int tries = 0;
+  for (int round = 0; round < 3; ++round)
+    for (const Means& m : means)
+      for (size_t at = 0; at <= steps.size(); ++at) {
+        SCOPED_TRACE(QStringLiteral("%1, round %2, closed before step %3")
+                         .arg(m.what)
+                         .arg(round)
+                         .arg(at)
+                         .toStdString());
+        ++tries;
+        QString description;
+        int number = 0;
+        {
+          testsupport::WithoutRootsOverride asAUser;
+          number = ErrorNumber(
+              [&] {
+                if (at == steps.size()) {
+                  // A single statement, outside any transaction.
+                  m.set(true);
+                  db_->Execute("INSERT INTO towar (nazwa, jm) VALUES ('Gwóźdź', 'kg')");
+                  return;
+                }
+                db::Transaction transaction(*db_);
+                for (size_t i = 0; i < steps.size(); ++i) {
+                  if (i == at) m.set(true);
+                  steps[i](transaction);
+                }
+              },
+              &description);
+          m.set(false);
+        }
+        if (db_->TransactionDepth() > 0) db_->Rollback();
+        EXPECT_EQ(number, db::errNotAllowed) << description.toStdString();
+        EXPECT_TRUE(description.startsWith(
+            QStringLiteral("Nie można zapisać zmian: w folderze '%1' pliku bazy danych nie można zapisywać")
+                .arg(folder)))
+            << description.toStdString();
+        const qint64 count = db_->Scalar("SELECT COUNT(*) FROM towar").toLongLong();
+        const QString jm = db_->Scalar("SELECT group_concat(DISTINCT jm) FROM towar").toString();
+        EXPECT_TRUE((count == 1 && jm == QStringLiteral("szt")) || (count == 2 && jm == QStringLiteral("kg")))
+            << count << " " << jm.toStdString();
+        // A save that got through all the same is undone for the next try.
+        if (count == 2) {
+          db_->Execute("DELETE FROM towar WHERE nazwa = 'Gwóźdź'");
+          db_->Execute("UPDATE towar SET jm = 'szt', cena = 0");
+        }
+      }
+  EXPECT_GE(tries, 26);
   db_->Execute("UPDATE towar SET jm = 'kg'");
   EXPECT_EQ(db_->Scalar("SELECT jm FROM towar").toString(), QStringLiteral("kg"));
 }

@@ -111,3 +111,59 @@ TEST_F(ProgramFiles, ListsNameEveryFileOfBothFoldersOnceInPolishOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a path really lies, every link on the way followed: in the program
+// folder or not.
+TEST_F(ProgramFiles, APlaceIsInTheProgramFolderWhateverLinksLeadThere) {
+  Write(program_ + "/szablony/faktury/Domyslny.zvs");
+  const QString elsewhere = testsupport::TempDir("gdzie_indziej");
+  ASSERT_TRUE(QDir().mkpath(user_ + "szablony"));
+  ASSERT_TRUE(QFile::link(program_ + "/szablony/faktury", user_ + "szablony/faktury"));
+  ASSERT_TRUE(QFile::link(program_ + "/szablony", elsewhere + "/przez"));
+  ASSERT_TRUE(QFile::link(elsewhere + "/przez/faktury/Domyslny.zvs", elsewhere + "/plik.zvs"));
+  ASSERT_TRUE(QFile::link(program_ + "/nie_ma/jeszcze", elsewhere + "/donikad"));
+  ASSERT_TRUE(QFile::link(elsewhere + "/petla", elsewhere + "/petla"));
+  struct Case {
+    QString path;
+    bool inside;
+  };
+  const Case cases[] = {
+      {program_, true},
+      {program_ + "/szablony/faktury/Domyslny.zvs", true},
+      {program_ + "/nowy/folder/plik", true},  // not there yet
+      {program_ + "/../program/szablony", true},
+      {program_ + "2/szablony", false},  // a folder whose name only begins alike
+      {user_ + "szablony/faktury/Domyslny.zvs", true},
+      {user_ + "szablony/faktury/Nowy.zvs", true},
+      {user_ + "szablony/faktury", true},
+      {user_ + "szablony", false},
+      {user_ + "szablony/towar/Lista.zvs", false},
+      {elsewhere + "/przez/faktury/Nowy.zvs", true},
+      {elsewhere + "/plik.zvs", true},
+      {elsewhere + "/donikad", true},  // a link that leads nowhere yet
+      {elsewhere + "/donikad/w/nim", true},
+      {elsewhere + "/petla", false},  // a link to itself leads nowhere
+      {elsewhere + "/zwykly.txt", false},
+      {QString(), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::InProgramFolder(c.path), c.inside) << c.path.toStdString();
+  QFile::remove(user_ + "szablony/faktury");
+
+  // A program started from a folder that holds the settings folder: the
+  // settings folder's own files are still the user's, a link out of it
+  // into the program's files is not.
+  const QString home = QFileInfo(QDir::cleanPath(user_)).absolutePath();
+  platform::SetProgramFolder(home);
+  Write(home + "/szablony/faktury/Domyslny.zvs");
+  EXPECT_FALSE(platform::InProgramFolder(user_ + "szablony/towar/Lista.zvs"));
+  EXPECT_EQ(platform::UserFile("szablony/towar/Lista.zvs"), user_ + "szablony/towar/Lista.zvs");
+  ASSERT_TRUE(QFile::link(home + "/szablony/faktury", user_ + "szablony/faktury"));
+  EXPECT_TRUE(platform::InProgramFolder(user_ + "szablony/faktury/Domyslny.zvs"));
+  EXPECT_EQ(platform::UserFile("szablony/faktury/Domyslny.zvs"), QString());
+  QFile::remove(user_ + "szablony/faktury");
+  QDir(home + "/szablony").removeRecursively();
+}
+
+}  // namespace

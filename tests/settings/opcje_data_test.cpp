@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
 #include "../database/newcompany.h"
 #include "database/companydb.h"
 #include "database/login.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "settings/opcje_data.h"
 #include "shared/settings.h"
@@ -476,12 +479,10 @@ const char* const kSaveSteps[] = {
     "recalc", "opcje_dane_firmy", "warunki",     "faktury_opcje",   "magazyn_opcje",
     "stale",  "osoby_wyst",       "firma_konta", "szablony_drukow", "opcje_kolumny"};
 
-// The child of the test below: saves new settings into the parent's file
-// and is killed (kill -9) at the step the parent names, or saves to the end
-// when it names none.
-TEST(OpcjeKilledSaveChild, SavesUntilKilled) {
-  const QString file = qEnvironmentVariable("KOLVANE_OPCJE_FILE");
-  if (file.isEmpty()) GTEST_SKIP() << "started by AKilledSaveLeavesFileAndDatabaseBothOldOrBothNew";
+// In a killed save's child: the parent's file opened, the new settings to
+// save into it, and the probe that kills the process at the step the
+// parent names in KOLVANE_KILL_AT (none when it names none).
+OpcjeData SaveToBeKilled(const QString& file) {
   testsupport::ChildUsesParentFolders();
   const QString at = qEnvironmentVariable("KOLVANE_KILL_AT");
   CurrentDatabase = db::Database::Open(file, DatabasePassword());
@@ -493,6 +494,16 @@ TEST(OpcjeKilledSaveChild, SavesUntilKilled) {
   opcje::SaveOpcjeStepProbe = [at](const QString& step) {
     if (step == at) testsupport::KillThisProcess();
   };
+  return d;
+}
+
+// The child of the test below: saves new settings into the parent's file
+// and is killed (kill -9) at the step the parent names, or saves to the end
+// when it names none.
+TEST(OpcjeKilledSaveChild, SavesUntilKilled) {
+  const QString file = qEnvironmentVariable("KOLVANE_OPCJE_FILE");
+  if (file.isEmpty()) GTEST_SKIP() << "started by AKilledSaveLeavesFileAndDatabaseBothOldOrBothNew";
+  const OpcjeData d = SaveToBeKilled(file);
   opcje::SaveOpcje(*CurrentDatabase, d, Mode(opcje::StoredSumowanie(d.fakturyWedlug), false));
   opcje::SaveOpcjeStepProbe = nullptr;
   CurrentDatabase.reset();
@@ -542,6 +553,114 @@ TEST_F(OpcjeFailure, AKilledSaveLeavesFileAndDatabaseBothOldOrBothNew) {
     // Only the file itself is to be seen in its folder.
     EXPECT_EQ(QDir(system).entryList(QDir::Files), QStringList{QStringLiteral("zlecenia_warunki.txt")});
   }
+}
+
+// The child of the test below: saves new settings into the parent's file
+// when the parent says "go", killed at the step it names (when it names
+// one), and then waits for the parent to kill it.
+TEST(OpcjeSweptSaveChild, SavesOnTheParentsWord) {
+  const QString file = qEnvironmentVariable("KOLVANE_OPCJE_SWEEP_FILE");
+  if (file.isEmpty()) GTEST_SKIP() << "started by AKillAtAnyPointIsMendedByTheNextLogin";
+  const OpcjeData d = SaveToBeKilled(file);
+  testsupport::SayToParent("ready");
+  ASSERT_EQ(testsupport::ReadFromParent(), QByteArray("go"));
+  opcje::SaveOpcje(*CurrentDatabase, d, Mode(opcje::StoredSumowanie(d.fakturyWedlug), false));
+  testsupport::SayToParent("saved");
+  testsupport::ReadFromParent();
+  opcje::SaveOpcjeStepProbe = nullptr;
+  CurrentDatabase.reset();
+}
+
+// A save killed anywhere, between its commit and the conditions file's
+// rename too, then a login to the file: the settings and the file are both
+// old or both new, and no staged copy of the file is left in its folder.
+// The kills fall at each named step of the save and, in a sweep of delays
+// across the save's own length, at any instant of it.
+TEST_F(OpcjeFailure, AKillAtAnyPointIsMendedByTheNextLogin) {
+  const QByteArray original = FileBytes(path);
+  CurrentDatabase.reset();
+  const QString system = platform::SettingsFolder() + QStringLiteral("system");
+  int n = 0;
+  int leftOld = 0, leftNew = 0;
+  // One kill (or none, for an empty step and a negative delay): the child
+  // saves on a fresh copy of the file, then the login runs on it.
+  const auto killed = [&](const QString& at, qint64 delayUs) {
+    const QString file = testsupport::TempDir() + QStringLiteral("/Przerwana%1.zvd").arg(++n);
+    {
+      QFile out(file);
+      EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(original);
+      QFile old(opcje::ZleceniaWarunkiUserPath());
+      EXPECT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("stare");
+    }
+    qint64 saveUs = 0;
+    {
+      testsupport::ChildProcess child(
+          QStringLiteral("OpcjeSweptSaveChild.*"), QString(),
+          {QStringLiteral("KOLVANE_OPCJE_SWEEP_FILE=") + file, QStringLiteral("KOLVANE_KILL_AT=") + at});
+      if (!child.WaitFor("ready")) return saveUs;
+      QElapsedTimer clock;
+      clock.start();
+      child.Send("go");
+      if (!at.isEmpty()) {
+        EXPECT_TRUE(child.WaitForEnd());
+      } else if (delayUs < 0) {
+        EXPECT_TRUE(child.WaitFor("saved"));
+        saveUs = clock.nsecsElapsed() / 1000;
+        child.Kill();
+      } else {
+        while (clock.nsecsElapsed() / 1000 < delayUs) {
+        }
+        child.Kill();
+      }
+      EXPECT_TRUE(child.Killed()) << child.Output().toStdString();
+    }
+    {
+      vb::MsgBoxCapture boxes;
+      QString error;
+      EXPECT_TRUE(LoginOpenDatabase(file, &error)) << error.toStdString();
+    }
+    if (!CurrentDatabase) return saveUs;
+    const QString name = Value(QStringLiteral("SELECT nazwa_firmy FROM opcje_dane_firmy")).toString();
+    const bool stored = name == QStringLiteral("Nowa");
+    ++(stored ? leftNew : leftOld);
+    EXPECT_EQ(Option(QStringLiteral("zlecenia_numer")) == QStringLiteral("9"), stored);
+    EXPECT_EQ(FileBytes(opcje::ZleceniaWarunkiUserPath()), QByteArray(stored ? "nowe" : "stare"))
+        << name.toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM options WHERE nazwa LIKE 'plik%'")).toInt(), 0);
+    // A kill after the commit leaves the new settings, one before it the
+    // old; a swept kill may fall on either side.
+    const bool afterCommit = at == QLatin1String("commit") || at == QLatin1String("rename");
+    if (!at.isEmpty()) {
+      EXPECT_EQ(stored, afterCommit);
+    }
+    CloseDatabase();
+    EXPECT_EQ(QDir(system).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("zlecenia_warunki.txt")});
+    return saveUs;
+  };
+  std::vector<QString> steps(std::begin(kSaveSteps), std::end(kSaveSteps));
+  steps.emplace_back(QStringLiteral("commit"));
+  steps.emplace_back(QStringLiteral("rename"));
+  for (int round = 0; round < 3; ++round)
+    for (const QString& at : steps) {
+      SCOPED_TRACE(at.toStdString());
+      killed(at, 0);
+    }
+  // The save's length, measured on one that runs to its end.
+  const qint64 saveUs = std::max<qint64>(killed(QString(), -1), 2000);
+  constexpr int kSweep = 70;
+  leftOld = leftNew = 0;
+  for (int i = 0; i < kSweep; ++i) {
+    const qint64 delay = saveUs * 5 / 4 * i / (kSweep - 1);
+    SCOPED_TRACE(delay);
+    killed(QString(), delay);
+  }
+  // The sweep spans the save: kills before it and after it.
+  EXPECT_GT(leftOld, 0);
+  EXPECT_GT(leftNew, 0);
+  EXPECT_GE(n, 100);
 }
 
 TEST_F(OpcjeFailure, AConditionsFileThatCannotBeWrittenStoresNothing) {

@@ -1,7 +1,9 @@
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -145,6 +147,32 @@ void ClickAt(QWidget* target) {
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(hit, &release);
+}
+
+namespace {
+
+// This thread's capabilities with CAP_DAC_OVERRIDE in the effective set or
+// out of it; false when they cannot be read or set, or (asked to drop it)
+// when it is not there.
+bool SetOverride(bool on) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  const unsigned bit = 1u << (CAP_DAC_OVERRIDE % 32);
+  __u32& effective = data[CAP_DAC_OVERRIDE / 32].effective;
+  if (!on && (effective & bit) == 0) return false;
+  effective = on ? (effective | bit) : (effective & ~bit);
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+}  // namespace
+
+WithoutRootsOverride::WithoutRootsOverride() : dropped_(SetOverride(false)) {}
+
+WithoutRootsOverride::~WithoutRootsOverride() {
+  if (dropped_) {
+    EXPECT_TRUE(SetOverride(true));
+  }
 }
 
 UserCopy::UserCopy(const QString& relative, const QByteArray& from, const QByteArray& to, const QString& as) {

@@ -109,6 +109,23 @@ void ChildUsesParentFolders();
 // platform::UserFile puts it, under the relative path `as` when one is given
 // (a template the user added). Fails the test when `from` is not in the
 // file. Removed again at the end.
+// While alive, this thread writes only where the permissions let its user
+// write, root included: root's right to write past them (the capability
+// CAP_DAC_OVERRIDE) is left out of the thread's effective rights, and taken
+// back at the end. So a folder made read-only with chmod stops root's
+// writes too, as it stops a user's. Nothing to do for a user who is not
+// root.
+class WithoutRootsOverride {
+ public:
+  WithoutRootsOverride();
+  ~WithoutRootsOverride();
+  WithoutRootsOverride(const WithoutRootsOverride&) = delete;
+  WithoutRootsOverride& operator=(const WithoutRootsOverride&) = delete;
+
+ private:
+  bool dropped_ = false;
+};
+
 class UserCopy {
  public:
   UserCopy(const QString& relative, const QByteArray& from, const QByteArray& to,
