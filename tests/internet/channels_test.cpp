@@ -107,9 +107,9 @@ TEST_F(ChannelsTest, TheTipsChannelFirstIsFetchedAtOnceOthersWaitForTheUser) {
   EXPECT_EQ(panel->Count(), 0);
 }
 
-// The channels' drop-down pops up through the popup seam, from the channel's
-// name or the arrow beside it: the channel chosen is shown, and a menu
-// closed with nothing chosen keeps the channel and its list.
+// The channels' drop-down pops up through the popup seam from a click on
+// the channel's name: the channel chosen is shown, and a menu closed with
+// nothing chosen keeps the channel and its list.
 TEST_F(ChannelsTest, TheChannelsMenuShowsTheChannelChosen) {
   newsfixture::OpenLinksDatabase(
       {{QStringLiteral("Wskazówki"), WriteTips(QStringLiteral("tooltips.xml"))},
@@ -117,7 +117,7 @@ TEST_F(ChannelsTest, TheChannelsMenuShowsTheChannelChosen) {
   MakePanel();
   ASSERT_EQ(panel->Count(), 2);
   PopupCapture popups;
-  userinput::Click(panel->DropD);
+  userinput::Click(panel->Label);
   EXPECT_EQ(popups.Last(), panel->mnuList);
   EXPECT_EQ(panel->CurrentChannel(), 0);
   EXPECT_EQ(panel->Count(), 2);
