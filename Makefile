@@ -3,6 +3,7 @@
 # make asan  - the tests built with AddressSanitizer and UBSan
 # make fuzz  - the fuzz targets built with clang (build-fuzz), each run for
 #              FUZZ_SECONDS seconds; findings are left in build-fuzz/findings
+#              (make test builds them too, as replays of their seeds)
 # WERROR=ON turns compiler warnings into errors (CI builds so).
 # UNITY=ON (the default) compiles the sources in batches, which halves a clean
 # build; UNITY=OFF compiles each file alone (quicker to rebuild one file).
@@ -40,11 +41,15 @@ asan:
 bench: build
 	for b in $(BUILD)/bench/bench_*; do $$b; done
 
-fuzz: setup
-	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+# The program's library built with clang, instrumented and sanitized, and
+# each target linked to libFuzzer; set-up installs clang where it is missing.
+fuzz:
+	@bash scripts/setup-deps.sh --fuzz
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKOLVANE_FUZZ=ON -DKOLVANE_TESTS=OFF -DKOLVANE_BENCH=OFF -DKOLVANE_UNITY=$(UNITY) $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target kolvane_fuzz
 	@mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/findings
-	@set -e; for target in $(FUZZ_BUILD)/fuzz_*; do \
+	@set -e; for target in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
 	  [ -f "$$target" ] && [ -x "$$target" ] || continue; name=$$(basename $$target); \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \

@@ -176,8 +176,266 @@ foreach(file IN LISTS files)
   endforeach()
 endforeach()
 
+# ---- Hooks that call down ------------------------------------------------------
+#
+# A hook (a std::function a lower folder declares and a higher one sets) is
+# only for a call up the floors. One whose function lies on the declaring
+# folder's floor or below it is a plain call dressed as a hook: the
+# declaring folder could include that function and call it.
+#
+# The hooks: std::function variables declared extern or inline in a header
+# under src/ ("Name"), and the std::function members of a struct that the
+# header declares one extern object of ("Object.Member", as
+# "PageHooks.Faktury_Get"). A setting is a statement "<hook> = <value>;" in a
+# .cpp under src/ of a higher floor than the declaration (the wiring; a
+# window that sets a hook of its own floor for its lifetime is no wiring);
+# its functions are those the value calls by name (or names, as
+# "= &Function") - a member called on an object (".Name(" or "->Name(") is
+# not followed. Each function is looked up as declared in the setting file
+# itself or in a header of this checkout that the file includes, and takes
+# that file's folder. The setting is a fault when it calls at least one
+# function found so and every one found lies on the declaring folder's floor
+# or below.
+#
+# The one written exception: the login and the main window open each other
+# (one floor), both set by the wiring, so that neither includes the other.
+set(HOOKS_HANDOVER "OpenMainWindow" "ShowLoginAfterPanel")
+# Hooks waiting for a change under way that removes them, each with why; an
+# entry goes with its hook.
+set(HOOKS_WAITING
+    # The start page's plans of today and tomorrow: a plain call of
+    # terminarz::DayIds from mainwindow/ once the start page's rework
+    # under way (the pages and the change notice) has landed.
+    "PageHooks.GetTerminarzDay")
+
+string(ASCII 1 sep)  # stands for ";" while a file's text is scanned as one string
+
+# folder_of_path(<absolute path> <folder out>): the top folder under src/.
+function(folder_of_path path out)
+  place_of("${path}" side folder)
+  set(${out} "${folder}" PARENT_SCOPE)
+endfunction()
+
+# read_placed(<path> <prefix>): the file's folder, floor ("" for none) and,
+# on a floor, its text as read_code gives it, as <prefix>_folder,
+# <prefix>_floor and <prefix>_text.
+function(read_placed path prefix)
+  folder_of_path("${path}" folder)
+  floor_of("${folder}" floor)
+  set(text "")
+  if(NOT floor STREQUAL "")
+    read_code("${path}" text)
+  endif()
+  set(${prefix}_folder "${folder}" PARENT_SCOPE)
+  set(${prefix}_floor "${floor}" PARENT_SCOPE)
+  set(${prefix}_text "${text}" PARENT_SCOPE)
+endfunction()
+
+# read_code(<path> <out>): the file's text with ";" replaced by ${sep} and
+# line comments removed (their text may name anything).
+function(read_code path out)
+  file(READ "${path}" text)
+  string(REPLACE ";" "${sep}" text "${text}")
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# declares(<text> <name> <out>): TRUE when the text declares or defines a
+# function `name` (a type, then the name, maybe qualified, then "(" - on a
+# line that is no return statement).
+function(declares text name out)
+  set(found FALSE)
+  string(REGEX MATCHALL "(^|\n)[^\n(]*[A-Za-z0-9_&*>][ \t]+([A-Za-z0-9_]+::)*${name}[ \t]*\\(" lines "${text}")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^\n?[ \t]*(return|else|case|co_return|throw)[ \t]")
+      set(found TRUE)
+      break()
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+set(hook_names "")
+file(GLOB_RECURSE headers LIST_DIRECTORIES false "${root}/src/*.h")
+list(SORT headers)
+foreach(header IN LISTS headers)
+  read_placed("${header}" declaring)
+  set(folder "${declaring_folder}")
+  set(floor "${declaring_floor}")
+  set(text "${declaring_text}")
+  if(floor STREQUAL "" OR NOT text MATCHES "std::function<")
+    continue()
+  endif()
+  string(REGEX MATCHALL "(extern|inline)[ \t\n]+std::function<[^${sep}=]*>[ \t\n]*[A-Za-z_][A-Za-z0-9_]*[ \t\n]*${sep}"
+         declared "${text}")
+  foreach(declaration IN LISTS declared)
+    string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_]*)[ \t\n]*${sep}$" _ "${declaration}")
+    list(APPEND hook_names "${CMAKE_MATCH_1}")
+    set(hook_floor_${CMAKE_MATCH_1} ${floor})
+    set(hook_folder_${CMAKE_MATCH_1} ${folder})
+  endforeach()
+  string(REGEX MATCHALL "extern[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*${sep}" objects "${text}")
+  foreach(object IN LISTS objects)
+    if(NOT object MATCHES "extern[ \t]+([A-Za-z0-9_]+)[ \t]+([A-Za-z0-9_]+)")
+      continue()
+    endif()
+    set(type "${CMAKE_MATCH_1}")
+    set(instance "${CMAKE_MATCH_2}")
+    if(NOT text MATCHES "struct[ \t]+${type}[ \t]*{(.*)")
+      continue()
+    endif()
+    string(FIND "${CMAKE_MATCH_1}" "\n}${sep}" body_end)
+    string(SUBSTRING "${CMAKE_MATCH_1}" 0 ${body_end} body)
+    string(REGEX MATCHALL "std::function<[^${sep}=]*>[ \t\n]*[A-Za-z_][A-Za-z0-9_]*[ \t\n]*${sep}" members "${body}")
+    foreach(member IN LISTS members)
+      string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_]*)[ \t\n]*${sep}$" _ "${member}")
+      set(hook "${instance}.${CMAKE_MATCH_1}")
+      list(APPEND hook_names "${hook}")
+      set(hook_floor_${hook} ${floor})
+      set(hook_folder_${hook} ${folder})
+    endforeach()
+  endforeach()
+endforeach()
+
+set(hook_keywords if for while switch return sizeof alignof decltype catch throw static_cast dynamic_cast
+    const_cast reinterpret_cast noexcept co_await)
+file(GLOB_RECURSE sources LIST_DIRECTORIES false "${root}/src/*.cpp")
+list(SORT sources)
+set(settings 0)
+foreach(source IN LISTS sources)
+  read_placed("${source}" source)
+  if(source_floor STREQUAL "")
+    continue()
+  endif()
+  set(text "${source_text}")
+  string(LENGTH "${root}/" root_length)
+  string(SUBSTRING "${source}" ${root_length} -1 shown)
+  cmake_path(GET source PARENT_PATH source_dir)
+  # The headers of this checkout the file includes, read once.
+  set(included "")
+  string(REGEX MATCHALL "#[ \t]*include[ \t]*[\"<][^\">]+[\">]" includes "${text}")
+  foreach(include IN LISTS includes)
+    string(REGEX MATCH "[\"<]([^\">]+)[\">]" _ "${include}")
+    foreach(candidate "${source_dir}/${CMAKE_MATCH_1}" "${root}/src/${CMAKE_MATCH_1}")
+      if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+        cmake_path(NORMAL_PATH candidate)
+        list(APPEND included "${candidate}")
+        break()
+      endif()
+    endforeach()
+  endforeach()
+  foreach(hook IN LISTS hook_names)
+    if(hook IN_LIST HOOKS_HANDOVER OR NOT source_floor GREATER hook_floor_${hook})
+      continue()
+    endif()
+    string(REPLACE "." "\\." hook_pattern "${hook}")
+    if(NOT text MATCHES "(^|[^A-Za-z0-9_.])${hook_pattern}[ \t\n]*=[^=]")
+      continue()
+    endif()
+    # Each setting of this hook in the file.
+    set(rest "${text}")
+    set(consumed 0)
+    while(rest MATCHES "(^|[^A-Za-z0-9_.])(${hook_pattern}[ \t\n]*=)([^=].*)")
+      set(value_and_rest "${CMAKE_MATCH_3}")
+      string(LENGTH "${rest}" rest_length)
+      string(LENGTH "${value_and_rest}" tail_length)
+      math(EXPR at "${consumed} + ${rest_length} - ${tail_length}")
+      # The value: up to the first ";" outside brackets and braces.
+      set(depth 0)
+      string(LENGTH "${value_and_rest}" length)
+      set(end ${length})
+      set(i 0)
+      while(i LESS length)
+        string(SUBSTRING "${value_and_rest}" ${i} 1 c)
+        if(c STREQUAL "(" OR c STREQUAL "{" OR c STREQUAL "[")
+          math(EXPR depth "${depth} + 1")
+        elseif(c STREQUAL ")" OR c STREQUAL "}" OR c STREQUAL "]")
+          math(EXPR depth "${depth} - 1")
+        elseif(c STREQUAL "\"")
+          string(SUBSTRING "${value_and_rest}" ${i} -1 from_quote)
+          if(from_quote MATCHES "^(\"([^\"\\\\]|\\\\.)*\")")
+            string(LENGTH "${CMAKE_MATCH_1}" quoted)
+            math(EXPR i "${i} + ${quoted} - 1")
+          endif()
+        elseif(c STREQUAL "${sep}" AND depth EQUAL 0)
+          set(end ${i})
+          break()
+        endif()
+        math(EXPR i "${i} + 1")
+      endwhile()
+      string(SUBSTRING "${value_and_rest}" 0 ${end} value)
+      math(EXPR consumed "${at} + ${end}")
+      string(SUBSTRING "${value_and_rest}" ${end} -1 rest)
+      # Where it stands, for the message.
+      string(SUBSTRING "${text}" 0 ${at} before)
+      string(REGEX MATCHALL "\n" newlines "${before}")
+      list(LENGTH newlines line_number)
+      math(EXPR line_number "${line_number} + 1")
+
+      # The functions it calls by name (strings removed first).
+      string(REGEX REPLACE "\"([^\"\\\\]|\\\\.)*\"" "\"\"" code "${value}")
+      set(called "")
+      if(code MATCHES "^[ \t\n]*&?[ \t]*([A-Za-z_][A-Za-z0-9_:]*)[ \t\n]*$")
+        list(APPEND called "${CMAKE_MATCH_1}")
+      else()
+        string(REGEX MATCHALL "(^|[^A-Za-z0-9_.>:])[A-Za-z_][A-Za-z0-9_:]*[ \t]*\\(" calls "${code}")
+        foreach(call IN LISTS calls)
+          string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_:]*)[ \t]*\\($" _ "${call}")
+          list(APPEND called "${CMAKE_MATCH_1}")
+        endforeach()
+      endif()
+      list(REMOVE_DUPLICATES called)
+      set(highest "")
+      set(lowest_name "")
+      foreach(function IN LISTS called)
+        string(REGEX REPLACE "^.*::" "" name "${function}")
+        if(name IN_LIST hook_keywords OR name STREQUAL "nullptr")
+          continue()
+        endif()
+        set(function_floor "")
+        set(function_folder "")
+        declares("${text}" "${name}" here)
+        if(here)
+          set(function_floor ${source_floor})
+          set(function_folder ${source_folder})
+        endif()
+        foreach(header IN LISTS included)
+          string(MD5 key "${header}")
+          if(NOT DEFINED header_text_${key})
+            read_code("${header}" header_text)
+            set(header_text_${key} "${header_text}")
+          endif()
+          declares("${header_text_${key}}" "${name}" there)
+          if(there)
+            folder_of_path("${header}" header_folder)
+            floor_of("${header_folder}" header_floor)
+            if(NOT header_floor STREQUAL "" AND (function_floor STREQUAL "" OR header_floor GREATER function_floor))
+              set(function_floor ${header_floor})
+              set(function_folder ${header_folder})
+            endif()
+          endif()
+        endforeach()
+        if(function_floor STREQUAL "")
+          continue()
+        endif()
+        if(highest STREQUAL "" OR function_floor GREATER highest)
+          set(highest ${function_floor})
+          set(lowest_name "${function} of ${function_folder}/")
+        endif()
+      endforeach()
+      math(EXPR settings "${settings} + 1")
+      if(NOT highest STREQUAL "" AND NOT highest GREATER hook_floor_${hook} AND NOT hook IN_LIST HOOKS_WAITING)
+        message("${shown}:${line_number}: the hook ${hook} of ${hook_folder_${hook}}/ is set to call ${lowest_name}, "
+                "on its floor or below: ${hook_folder_${hook}}/ can include it and call it")
+        math(EXPR faults "${faults} + 1")
+      endif()
+    endwhile()
+  endforeach()
+endforeach()
+
 if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} include(s) against the floors; the floors are listed at the top of scripts/check_floors.cmake")
+  message(FATAL_ERROR "${faults} fault(s) against the floors; the floors are listed at the top of scripts/check_floors.cmake")
 endif()
 list(LENGTH files checked)
 message("Include floors: ${checked} files checked, none includes from a higher floor")
+message("Hooks: ${settings} settings checked, none calls down the floors")

@@ -10,7 +10,8 @@ endif()
 set(failures 0)
 
 # run_case(<name> <expect: pass|fail> <expected output regex or ""> <path> <text> [<path> <text>]...)
-# Writes the tree on top of a small sound checkout and runs the check.
+# Writes the tree on top of a small sound checkout and runs the check. An @
+# in a text stands for a semicolon, which the case's list cannot carry.
 function(run_case name expect pattern)
   set(tree "${WORK}/${name}")
   file(REMOVE_RECURSE "${tree}")
@@ -36,6 +37,7 @@ function(run_case name expect pattern)
   set(extra ${ARGN})
   while(extra)
     list(POP_FRONT extra path text)
+    string(REPLACE "@" ";" text "${text}")
     file(WRITE "${tree}/${path}" "${text}")
   endwhile()
 
@@ -95,6 +97,50 @@ run_case(own_folder_and_outside pass ""
          src/shared/list.cpp "#include \"list.h\"\n#include \"state.h\"\n"
          src/shared/list.h "#pragma once\n"
          bench/print.cpp "#include \"app/modules.h\"\n")
+
+# Hooks: one set from above to call a function above its declaration passes,
+# whatever else its value calls on the way (a function below, a member of an
+# object, a name inside a string) and however the hook is declared. One whose
+# functions all lie on its declaring floor or below fails, named where it is
+# set: a struct's member set to a lambda that calls down, and an extern one
+# set to a function of its own floor by address.
+set(hooks_declared
+    src/mainwindow/pagehooks.h
+    "#pragma once\n#include <functional>\n\nstruct PanelPageHooks {\n  // The invoice page's reload.\n  std::function<void(int rodzaj)> Faktury_Get@\n  std::function<int(\n      const char* what)>\n      Count@\n}@\nextern PanelPageHooks PageHooks@\n"
+    src/database/upgrade.h
+    "#pragma once\n#include <QString>\n#include <functional>\nstruct UpgradeHookSet {\n  std::function<QString(const QString& key, int n)> GetTemplateValue@\n}@\nextern UpgradeHookSet UpgradeHooks@\n"
+    src/registers/kontrahenci_page.h
+    "#pragma once\n#include <functional>\nextern std::function<void(int id)> PorzadkujHook@\n"
+    src/reports/template.h
+    "#pragma once\n#include <QString>\nQString GetTemplateValue(const QString& key, int n, const QString& text)@\n"
+    src/scheduler/terminarz_data.h
+    "#pragma once\nnamespace terminarz {\nint DayCount(const char* day)@\n}\n"
+    src/registers/porzadkuj.h "#pragma once\nvoid Porzadkuj(int id)@\n"
+    src/invoices/faktury_page.h
+    "#pragma once\nclass FakturyPage {\n public:\n  static FakturyPage& Of(int rodzaj)@\n  void Get()@\n}@\n")
+run_case(hooks_called_up pass "Hooks: 3 settings checked, none calls down the floors" ${hooks_declared}
+         src/app/pages_install.cpp
+         "#include \"invoices/faktury_page.h\"\n#include \"mainwindow/pagehooks.h\"\n#include \"scheduler/terminarz_data.h\"\n\nnamespace {\nint Shown(int n) { return n@ }\n}  // namespace\n\nvoid InstallPages() {\n  // PageHooks.Count = terminarz::DayCount@\n  PageHooks.Faktury_Get = [](int rodzaj) {\n    if (terminarz::DayCount(\"Porzadkuj(1)\") > 0) FakturyPage::Of(rodzaj).Get()@\n  }@\n  PageHooks.Count = [](const char* day) { return Shown(terminarz::DayCount(day))@ }@\n}\n"
+         src/registers/kontrahenci_page.cpp
+         "#include \"registers/kontrahenci_page.h\"\n#include \"registers/porzadkuj.h\"\nvoid Open() { PorzadkujHook = [](int id) { Porzadkuj(id)@ }@ }\n"
+         src/app/terminarz_install.cpp
+         "#include \"app/pages.h\"\n#include \"registers/kontrahenci_page.h\"\nvoid InstallTerminarz() {\n  PorzadkujHook = [](int id) {\n    TerminarzPageOf(id)@\n  }@\n}\n"
+         src/app/pages.h "#pragma once\nvoid TerminarzPageOf(int id)@\n")
+run_case(struct_hook_set_to_call_down fail
+         "src/invoices/upgrade_install.cpp:5: the hook UpgradeHooks.GetTemplateValue of database/ is set to call GetTemplateValue of reports/"
+         ${hooks_declared}
+         src/invoices/upgrade_install.cpp
+         "#include \"database/upgrade.h\"\n#include \"reports/template.h\"\n\nvoid InstallUpgrade() {\n  UpgradeHooks.GetTemplateValue = [](const QString& key, int n) {\n    return GetTemplateValue(key, n, QString())@\n  }@\n}\n")
+run_case(extern_hook_set_to_its_own_floor fail
+         "src/app/modules.cpp:4: the hook PorzadkujHook of registers/ is set to call Porzadkuj of registers/"
+         ${hooks_declared}
+         src/app/modules.cpp
+         "#include \"registers/kontrahenci_page.h\"\n#include \"registers/porzadkuj.h\"\nvoid InstallModules() {\n  PorzadkujHook = &Porzadkuj@\n}\n")
+run_case(page_hook_set_to_call_down fail
+         "src/app/pages_install.cpp:4: the hook PageHooks.Count of mainwindow/ is set to call terminarz::DayCount of scheduler/"
+         ${hooks_declared}
+         src/app/pages_install.cpp
+         "#include \"mainwindow/pagehooks.h\"\n#include \"scheduler/terminarz_data.h\"\nvoid InstallPages() {\n  PageHooks.Count = [](const char* day) { return terminarz::DayCount(day)@ }@\n}\n")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) of the include check went wrong")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and only those missing.
-# With --test also those the tests need beyond the build (make test).
+# With --test also those the tests need beyond the build (make test); with
+# --fuzz also clang and its runtimes (libFuzzer, the sanitizers) for make fuzz.
 set -euo pipefail
 # fonts-wine: a Tahoma with Tahoma's metrics, the font the windows are laid out in.
 packages=(cmake ninja-build g++ make pkg-config ccache
@@ -14,9 +15,14 @@ packages=(cmake ninja-build g++ make pkg-config ccache
 # an X server of their own for the windows that must paint on a real display
 # (Qt's X11 platform comes with libqt6gui6).
 test_packages=(cups cups-client printer-driver-cups-pdf xvfb)
-if [ "${1:-}" = "--test" ]; then
-  packages+=("${test_packages[@]}")
-fi
+# Only for make fuzz: clang, and the runtimes its -fsanitize=fuzzer and
+# address/undefined link (only recommended by clang's packages, so not pulled
+# in by --no-install-recommends).
+fuzz_packages=(clang libclang-rt-dev)
+case "${1:-}" in
+  --test) packages+=("${test_packages[@]}") ;;
+  --fuzz) packages+=("${fuzz_packages[@]}") ;;
+esac
 # Optional: a faster linker, installed along with a first set-up. The build
 # takes it when present and links with the system's linker otherwise, so
 # its absence only costs speed (and is no reason to run apt again).

@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 
 #include "internet/internetlinks.h"
-#include "internet/update.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 
@@ -18,7 +17,6 @@ InternetLinks* NewsListOf(Panel& panel) {
 }  // namespace
 
 void InstallInternet() {
-  PageHooks.ShowUpdate = [](Panel& panel) { ShowUpdateWizard(&panel); };
   PageHooks.LinksList_Load = [](Panel& panel) {
     if (!panel.LinksList || NewsListOf(panel)) return;
     auto* layout = new QVBoxLayout(panel.LinksList);

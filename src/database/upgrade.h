@@ -45,10 +45,6 @@ struct UpgradeHookSet {
   // wbrutto), or nullptr after the invoice module's own box. Unset, the
   // step of version 5000000 fails as an engine error would.
   std::function<db::RecordsetPtr(db::Database& database, qint64 id)> MakeSumQuery;
-  // Field n (from 1) of a print template's entry: "" when the key is
-  // missing, "False" when the entry has fewer fields. Unset, the step of
-  // version 322 fails as an engine error would.
-  std::function<QString(const QString& key, int n, const QString& text)> GetTemplateValue;
 };
 extern UpgradeHookSet UpgradeHooks;
 

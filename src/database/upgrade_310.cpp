@@ -11,6 +11,7 @@
 #include "database/upgrade.h"
 #include "platform/db.h"
 #include "platform/vb.h"
+#include "reports/template.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -59,7 +60,7 @@ void EditUserTemplates(const std::function<QByteArray(const QByteArray&)>& edit)
 // the entry among them), leaves the template as it was.
 QByteArray PadColumnProportions(const QByteArray& bytes) {
   const QString key = QStringLiteral("stosunek_pol");
-  const QString value = UpgradeHooks.GetTemplateValue(key, 1, QString::fromLatin1(bytes));
+  const QString value = GetTemplateValue(key, 1, QString::fromLatin1(bytes));
   if (value.count(u':') >= 11) return bytes;
   qsizetype seventh = -1;
   int found = 0;
@@ -181,8 +182,6 @@ bool ConvertToVersion_321(db::Database& database) {
 
 bool ConvertToVersion_322(db::Database& database) {
   return WithErrorBox(ProcedureLabel("ConvertToVersion_322"), [&] {
-    if (!UpgradeHooks.GetTemplateValue)
-      throw db::Error(db::errItemNotFound, QStringLiteral("Odczyt szablonów wydruku nie jest dostępny."));
     EditUserTemplates(PadColumnProportions);
     AddColumns(database, QStringLiteral("magazyn_dokumenty_pola"), {Text("brutto", 50), Text("vat", 50)});
     LinkWarehouseLines(database);

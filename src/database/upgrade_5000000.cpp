@@ -95,7 +95,9 @@ void AddListWidths(db::Database& database) {
   for (const auto& [name, value] : NewListWidths())
     SkippingRowError(
         database,
-        [&] {
+        // The bindings by name: clang takes no structured binding into a
+        // lambda's captures.
+        [&, &name = name, &value = value] {
           sizes->AddNew();
           sizes->SetField("name", name);
           sizes->SetField("value", value);

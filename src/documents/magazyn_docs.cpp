@@ -71,7 +71,6 @@ int OptionNumber(const QString& key, int n, int fallback) {
 
 MagazynDocs::MagazynDocs(const ImageList* imgListButtons, QWidget* parent) : QDialog(parent) {
   Today = [] { return QDate::currentDate(); };
-  Popup = [](QMenu* menu) { menu->exec(QCursor::pos()); };
   BuildWindow();
   if (imgListButtons) Toolbar_main->SetImageList(imgListButtons);
   openRegister = this;
@@ -321,14 +320,14 @@ bool MagazynDocs::eventFilter(QObject* watched, QEvent* event) {
 
 void MagazynDocs::Lista_MouseUp(Qt::MouseButton button) {
   SetButtonsEnabled();
-  if (button == Qt::RightButton) Popup(mnuOpcje);
+  if (button == Qt::RightButton) ShowPopupMenu(*mnuOpcje, QCursor::pos());
 }
 
 void MagazynDocs::Lista_KeyPress(int key, Qt::KeyboardModifiers modifiers) {
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     mnuOpcjeEdit_Click();
   } else if (key == Qt::Key_Insert) {
-    Popup(mnuOpcjeNew);
+    ShowPopupMenu(*mnuOpcjeNew, QCursor::pos());
   } else if (key == Qt::Key_Delete) {
     mnuOpcjeDel_Click();
   } else if (key == Qt::Key_P && (modifiers & Qt::ControlModifier)) {
@@ -395,7 +394,7 @@ void MagazynDocs::UpdateTowarFilter() {
 
 void MagazynDocs::Toolbar_main_ButtonClick(const QString& key) {
   if (key == QLatin1String("new")) {
-    Popup(mnuOpcjeNew);
+    ShowPopupMenu(*mnuOpcjeNew, QCursor::pos());
   } else if (key == QLatin1String("edit")) {
     mnuOpcjeEdit_Click();
   } else if (key == QLatin1String("del")) {

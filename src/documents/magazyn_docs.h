@@ -78,9 +78,6 @@ class MagazynDocs : public QDialog {
   // The ids of the selected rows in list order.
   QList<qint64> SelectedIds() const;
 
-  // How the popups are shown (tests replace it).
-  std::function<void(QMenu*)> Popup;
-
   // ---- Controls ----
   ToolBarN* Toolbar_main = nullptr;
   QTabWidget* SSTab1 = nullptr;

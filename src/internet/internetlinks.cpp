@@ -419,7 +419,9 @@ void InternetLinks::OpenItem() {
 
 // ---------------------------------------------------------------- channels
 
-void InternetLinks::PopupChannels() { mnuList->popup(DropD->mapToGlobal(QPoint(0, DropD->height()))); }
+void InternetLinks::PopupChannels() {
+  ShowPopupMenu(*mnuList, DropD->mapToGlobal(QPoint(0, DropD->height())));
+}
 
 void InternetLinks::LoadChannels() {
   DropFeedLoad();

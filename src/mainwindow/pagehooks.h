@@ -75,7 +75,6 @@ struct PanelPageHooks {
   std::function<void(Panel&)> LinksList_Load;
 
   // --- Windows of other subsystems that the menus and timers open ---
-  std::function<void(Panel&)> ShowUpdate;          // the update wizard, modal
   std::function<void(Panel&)> ShowOpcje;           // the settings dialog, modal
   std::function<void(Panel&)> ShowKursy;           // the currency-rate window, modal
   std::function<void()> LoadKursy;                 // loads the stored rates file

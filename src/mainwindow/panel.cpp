@@ -23,6 +23,7 @@
 #include "controls/menulist2.h"
 #include "controls/selectperiod.h"
 #include "controls/toolbarn.h"
+#include "internet/update.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
@@ -688,7 +689,7 @@ void Panel::BuildMenus() {
   connect(help, &QAction::triggered, this, Guarded(this, &Panel::MnuHelp_Click));
   QAction* update = MnuPomoc->addAction(QStringLiteral("Aktualizacja internetowa"));
   update->setObjectName(QStringLiteral("MnuUpdate"));
-  connect(update, &QAction::triggered, this, Guarded([this] { CallHook(PageHooks.ShowUpdate, *this); }));
+  connect(update, &QAction::triggered, this, Guarded([this] { ShowUpdateWizard(this); }));
   QAction* about = MnuPomoc->addAction(QStringLiteral("Kolvane - informacje"));
   about->setObjectName(QStringLiteral("MnuAbout"));
   connect(about, &QAction::triggered, this, Guarded([this] {
@@ -977,7 +978,7 @@ void Panel::RunAfterWhile_Timer() {
 
 void Panel::RunSth_Timer() {
   RunSth.stop();
-  CallHook(PageHooks.ShowUpdate, *this);
+  ShowUpdateWizard(this);
 }
 
 // ---------------------------------------------------------------- close

@@ -374,7 +374,7 @@ void Mobile::Kats_MouseUp(int button, int /*shift*/, float x, float y) {
   CatEdit->setEnabled(category);
   CatEmpty->setEnabled(category);
   CatDel->setEnabled(category);
-  Cats->popup(QCursor::pos());
+  ShowPopupMenu(*Cats, QCursor::pos());
 }
 
 // ---- Publishing ----

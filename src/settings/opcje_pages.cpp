@@ -116,7 +116,7 @@ QWidget* Opcje::BuildStale() {
   connect(MnuStale->addAction(QStringLiteral("Usuń pozycję")), &QAction::triggered, this,
           Guarded(this, &Opcje::StaleDel_Click));
   connect(StaleKat, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { MnuStale->popup(StaleKat->viewport()->mapToGlobal(at)); });
+          [this](const QPoint& at) { ShowPopupMenu(*MnuStale, StaleKat->viewport()->mapToGlobal(at)); });
   return page;
 }
 

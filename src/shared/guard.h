@@ -15,17 +15,25 @@
 // its end.
 bool RunGuarded(const std::function<void()>& handler);
 
+namespace guarddetail {
+// The handler called with the arguments, or with none when it takes none.
+// A template of its own, so that the call not taken depends on its types
+// and is never compiled (clang compiles a discarded call that does not).
+template <typename Handler, typename... Args>
+void CallHandler(Handler& handler, Args&&... args) {
+  if constexpr (std::is_invocable_v<Handler&, Args...>)
+    handler(std::forward<Args>(args)...);
+  else
+    handler();
+}
+}  // namespace guarddetail
+
 // The handler wrapped for a connect: run under the net with the signal's
 // arguments, or with none when it takes none.
 template <typename Handler>
 auto Guarded(Handler handler) {
   return [handler = std::move(handler)](auto&&... args) {
-    RunGuarded([&] {
-      if constexpr (std::is_invocable_v<Handler&, decltype(args)...>)
-        handler(std::forward<decltype(args)>(args)...);
-      else
-        handler();
-    });
+    RunGuarded([&] { guarddetail::CallHandler(handler, std::forward<decltype(args)>(args)...); });
   };
 }
 

@@ -116,13 +116,10 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.ShowOpcje),
       WIRED(TemplateSampleGeometry),
       WIRED(OpenSettingsDialog),
-      // The upgrade sums invoices through the invoice module and reads
-      // template entries through the report engine.
+      // The upgrade sums invoices through the invoice module.
       WIRED(UpgradeHooks.MakeSumQuery),
-      WIRED(UpgradeHooks.GetTemplateValue),
       WIRED(OpenFirstSettings),
-      // The update wizard and the news list of the side pane.
-      WIRED(PageHooks.ShowUpdate),
+      // The news list of the side pane.
       WIRED(PageHooks.LinksList_Refresh),
       WIRED(PageHooks.LinksList_Load),
       WIRED(TowarHistoriaPrintHook),

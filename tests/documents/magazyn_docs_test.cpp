@@ -27,6 +27,7 @@
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/mouseat.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -197,7 +198,6 @@ class MagazynDocsWindowTest : public MagazynDocsTest {
   std::unique_ptr<MagazynDocs> Open(const QDate& today) {
     auto w = std::make_unique<MagazynDocs>();
     w->Today = [today] { return today; };
-    w->Popup = [this](QMenu* menu) { popups << menu; };
     w->Form_Load();
     return w;
   }
@@ -207,7 +207,9 @@ class MagazynDocsWindowTest : public MagazynDocsTest {
       texts << (column == 0 ? w.Lista->Item(i)->Text : w.Lista->Item(i)->SubItemText(column));
     return texts;
   }
-  QList<QMenu*> popups;
+  // Every menu the window pops up is recorded, and closed with nothing
+  // chosen unless a test answers it.
+  PopupCapture popups;
 };
 
 TEST_F(MagazynDocsWindowTest, EmptyFirmAndLoading) {
@@ -231,7 +233,7 @@ TEST_F(MagazynDocsWindowTest, EmptyFirmAndLoading) {
   // Insert pops up the kinds only, the right button the whole menu.
   w->Lista_KeyPress(Qt::Key_Insert, {});
   w->Lista_MouseUp(Qt::RightButton);
-  EXPECT_EQ(popups, (QList<QMenu*>{w->mnuOpcjeNew, w->mnuOpcje}));
+  EXPECT_EQ(popups.Shown(), (QList<QMenu*>{w->mnuOpcjeNew, w->mnuOpcje}));
 
   // Missing or non-numeric settings take the new database's values.
   InneOpcjeText = "magazyn_headers x;;";
@@ -406,6 +408,65 @@ TEST_F(MagazynDocsWindowTest, DeleteAsksTwiceAndKeepsRowsOnFailure) {
   EXPECT_EQ(w->statusPanel->text(), "Dokumentów: 1");
   (void)a;
   (void)b;
+}
+
+// The list's menus pop up through the popup seam as the user meets them: a
+// right click on a row offers the whole menu, Insert the kinds of a new
+// document; the entry chosen runs as a click on it does, and a menu closed
+// with nothing chosen does nothing.
+TEST_F(MagazynDocsWindowTest, TheListsMenusRunTheEntryChosen) {
+  const qint64 t = AddTowar("Młotek", 10);
+  Doc(magazyn::kWZ, "A/1", At(2024, 3, 5), {Line(t, "1")});
+  Doc(magazyn::kWZ, "B/1", At(2024, 3, 4), {Line(t, "2")});
+  auto w = Open(QDate(2024, 3, 31));
+  w->show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Column(*w, 1), (QStringList{"A/1", "B/1"}));
+  const QPoint rowB = testsupport::RowMiddleIn(*w, *w->Lista, w->Lista->model()->index(1, 0));
+
+  // Nothing chosen: the row stays and nothing is asked.
+  vb::MsgBoxCapture boxes;
+  userinput::ClickAt(w.get(), rowB);
+  userinput::ClickAt(w.get(), rowB, Qt::RightButton);
+  EXPECT_EQ(popups.Last(), w->mnuOpcje);
+  EXPECT_TRUE(boxes.Calls().isEmpty());
+  EXPECT_EQ(w->Lista->Count(), 2);
+
+  // "Usuń" on the row clicked: both questions, and the row goes.
+  QStringList entries;
+  popups.Answer([&](QMenu& menu) {
+    for (QAction* action : menu.actions())
+      if (!action->isSeparator()) entries << action->text();
+    return userinput::MenuEntry(menu, QStringLiteral("Usuń\tDel"));
+  });
+  boxes.Answer(vb::vbYes);
+  boxes.Answer(vb::vbNo);
+  userinput::ClickAt(w.get(), rowB, Qt::RightButton);
+  EXPECT_EQ(entries, (QStringList{"Nowy...\tIns", "Edytuj", "Wystaw fakturę na podstawie dokumentu...",
+                                  "Drukuj...\tCtrl+P", "Usuń\tDel"}));
+  ASSERT_EQ(boxes.Calls().size(), 2);
+  EXPECT_EQ(boxes.Calls()[0].prompt, "Czy chcesz usunąć wybrane dokumenty z listy?");
+  EXPECT_EQ(Column(*w, 1), QStringList{"A/1"});
+  EXPECT_EQ(Count("magazyn_dokumenty"), 1);
+  EXPECT_EQ(w->statusPanel->text(), "Dokumentów: 1");
+
+  // Insert on the list: the kinds; the one chosen opens the new document's
+  // editor for that kind.
+  ModalCapture modal;
+  qint64 kind = -1;
+  QString title;
+  modal.Answer("MagazynNewDoc", [&](QDialog& form) {
+    kind = MagazynNewDoc::Instance().Rodzaj;
+    title = form.windowTitle();
+    form.done(QDialog::Rejected);
+  });
+  popups.Answer(
+      [](QMenu& menu) { return userinput::MenuEntry(menu, QStringLiteral("Przychód z zewnątrz (PZ)")); });
+  userinput::Key(Qt::Key_Insert);
+  EXPECT_EQ(popups.Last(), w->mnuOpcjeNew);
+  EXPECT_EQ(kind, magazyn::kPZ);
+  EXPECT_EQ(title, "Nowy dokument - magazyn");
+  EXPECT_TRUE(modal.Unanswered().isEmpty());
 }
 
 TEST_F(MagazynDocsWindowTest, EditFillsTheEditorAndNewNumbersOn) {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QStringEncoder>
 #include <QTreeWidget>
@@ -24,6 +25,7 @@
 #include "support/loopbackserver.h"
 #include "support/mouseat.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -103,6 +105,36 @@ TEST_F(ChannelsTest, TheTipsChannelFirstIsFetchedAtOnceOthersWaitForTheUser) {
   newsfixture::OpenLinksDatabase({{QStringLiteral("Wskazówki"), WriteTips(QStringLiteral("Tooltips.XML"))}});
   MakePanel();
   EXPECT_EQ(panel->Count(), 0);
+}
+
+// The channels' drop-down pops up through the popup seam from a click on
+// the channel's name: the channel chosen is shown, and a menu closed with
+// nothing chosen keeps the channel and its list.
+TEST_F(ChannelsTest, TheChannelsMenuShowsTheChannelChosen) {
+  newsfixture::OpenLinksDatabase(
+      {{QStringLiteral("Wskazówki"), WriteTips(QStringLiteral("tooltips.xml"))},
+       {QStringLiteral("Finanse"), QStringLiteral("https://finanse.kolvane.example/rss.xml")}});
+  MakePanel();
+  ASSERT_EQ(panel->Count(), 2);
+  PopupCapture popups;
+  userinput::Click(panel->Label);
+  EXPECT_EQ(popups.Last(), panel->mnuList);
+  EXPECT_EQ(panel->CurrentChannel(), 0);
+  EXPECT_EQ(panel->Count(), 2);
+
+  QStringList entries;
+  popups.Answer([&](QMenu& menu) {
+    for (QAction* action : menu.actions())
+      if (action->isVisible() && !action->isSeparator()) entries << action->text();
+    return userinput::MenuEntry(menu, QStringLiteral("Finanse"));
+  });
+  userinput::Click(panel->Label);
+  EXPECT_EQ(popups.Shown().size(), 2);
+  EXPECT_EQ(entries, (QStringList{QStringLiteral("Wskazówki"), "Finanse", "Organizuj"}));
+  EXPECT_EQ(panel->CurrentChannel(), 1);
+  EXPECT_EQ(panel->Label->text(), QStringLiteral("   Finanse"));
+  EXPECT_EQ(panel->Count(), 0);
+  EXPECT_TRUE(panel->mnuItem[1]->isChecked());
 }
 
 TEST_F(ChannelsTest, TwelveChannelsListTheFirstTenAndAnUnreadableRowEndsTheList) {

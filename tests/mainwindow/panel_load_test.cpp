@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include "scheduler/terminarzpreview.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/modal.h"
 #include "shared/settings.h"
 
 using panelfixture::PanelTest;
@@ -121,8 +123,16 @@ TEST_F(PanelTest, StoredKindsAndThreeDecimalsAreRestored) {
 TEST_F(PanelTest, UpdateCheckIsArmedWhenItsIntervalHasPassed) {
   WriteIni("general", "how", "7", "update.ini");
   WriteIni("general", "last", QDate::currentDate().addDays(-14).toString(Qt::ISODate), "update.ini");
+  // The update wizard, closed as it is shown.
   int shown = 0;
-  PageHooks.ShowUpdate = [&](Panel&) { ++shown; };
+  ModalCapture modal;
+  modal.Answer(
+      QStringLiteral("Update"),
+      [&](QDialog& wizard) {
+        ++shown;
+        wizard.reject();
+      },
+      true);
   // The one-shot timer has run by the time the window is shown.
   Panel& p = Open();
   // Waits for the timer's event, however slow the build (sanitizers).

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -323,6 +324,68 @@ TEST_F(MobileWindowTest, CategoriesThroughTheLinksAndThePopup) {
   EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Wystąpił nieoczekiwany błąd!")))
       << boxes.LastPrompt().toStdString();
   EXPECT_EQ(Node(*w, "ID=1")->text(0), QStringLiteral("Ogólny"));
+}
+
+// The categories' menu pops up through the popup seam where the user
+// right-clicks: on a root only "Nowy katalog" can be chosen; the entry
+// chosen runs as its click does, and a menu closed with nothing chosen does
+// nothing.
+TEST_F(MobileWindowTest, TheCategoriesMenuRunsTheEntryChosen) {
+  vb::MsgBoxCapture boxes;
+  mobile::Opublikuj(Db(), {kabel}, true, 1);
+  auto w = Open();
+  PopupCapture popups;
+  QMap<QString, bool> enabled;
+  popups.Answer([&](QMenu& menu) -> QAction* {
+    for (QAction* action : menu.actions())
+      if (!action->isSeparator()) enabled[action->text()] = action->isEnabled();
+    return nullptr;
+  });
+  ClickNode(*w, "MAG");
+  ClickNode(*w, "MAG", Qt::RightButton);
+  EXPECT_EQ(popups.Last(), w->Cats);
+  EXPECT_EQ(enabled, (QMap<QString, bool>{{"Nowy katalog", true},
+                                          {"Edytuj katalog", false},
+                                          {QStringLiteral("Opróżnij katalog"), false},
+                                          {QStringLiteral("Usuń katalog"), false}}));
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM kategorie_towar_mobile")).toInt(), 1);
+
+  // "Nowy katalog" on the root: a category under it, named as typed.
+  popups.Answer([](QMenu& menu) { return userinput::MenuEntry(menu, QStringLiteral("Nowy katalog")); });
+  ClickNode(*w, "MAG", Qt::RightButton);
+  ASSERT_TRUE(w->Kats->Kats->Editing());
+  userinput::Retype(QStringLiteral("Przewody"));
+  userinput::Enter();
+  const qint64 id = Db().Scalar(QStringLiteral("SELECT MAX(id) FROM kategorie_towar_mobile")).toLongLong();
+  EXPECT_EQ(
+      Db().Scalar(QStringLiteral("SELECT nazwa || '/' || idcat FROM kategorie_towar_mobile WHERE id = ?"),
+                  {id})
+          .toString(),
+      QStringLiteral("Przewody/0"));
+
+  // "Opróżnij katalog" on "Ogólny": asked first, then its goods leave the shop.
+  ClickNode(*w, "ID=1");
+  ASSERT_EQ(w->List->Count(), 1);
+  popups.Answer([](QMenu& menu) { return userinput::MenuEntry(menu, QStringLiteral("Opróżnij katalog")); });
+  boxes.Answer(vb::vbYes);
+  ClickNode(*w, "ID=1", Qt::RightButton);
+  EXPECT_EQ(boxes.LastPrompt(),
+            QStringLiteral("Wybrana opcja kasuje wszystkie elementy w katalogu. Czy na pewno tego chcesz?"));
+  EXPECT_FALSE(Col(kabel, "internet").toBool());
+  EXPECT_EQ(w->List->Count(), 0);
+
+  // "Usuń katalog" answered No keeps the category.
+  const QString przewody = QStringLiteral("ID=%1").arg(id);
+  ClickNode(*w, przewody);
+  popups.Answer([](QMenu& menu) { return userinput::MenuEntry(menu, QStringLiteral("Usuń katalog")); });
+  boxes.Answer(vb::vbNo);
+  ClickNode(*w, przewody, Qt::RightButton);
+  EXPECT_EQ(boxes.LastPrompt(),
+            QStringLiteral("Czy na pewno chcesz usunąć wybrany katalog i jego zawartość?"));
+  EXPECT_EQ(
+      Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM kategorie_towar_mobile WHERE id = ?"), {id}).toInt(),
+      1);
+  EXPECT_TRUE(Node(*w, przewody));
 }
 
 TEST_F(MobileWindowTest, ItemSettingsSavePricesAndColourTheRow) {

@@ -2,6 +2,9 @@
 // wizualne" and "Kolumny" as a user drives them in the shown dialog.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,6 +86,18 @@ class OpcjePages : public ::testing::Test {
     QWidget* w = tree->window();
     userinput::ClickAt(w, tree->viewport()->mapTo(w, tree->visualItemRect(item).center()));
   }
+  // A right click on the entry, and the context menu event the window
+  // system sends after it to the widget under the pointer.
+  static void RightClickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
+    QWidget* w = tree->window();
+    const QPoint place = tree->viewport()->mapTo(w, tree->visualItemRect(item).center());
+    QWidget* hit = userinput::ClickAt(w, place, Qt::RightButton);
+    ASSERT_TRUE(hit);
+    const QPoint local = hit->mapFrom(w, place);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, local, hit->mapToGlobal(local));
+    QApplication::sendEvent(hit, &menu);
+    QApplication::processEvents();
+  }
   static void ClickRow(QListWidget* list, int row) {
     QWidget* w = list->window();
     userinput::ClickAt(w, list->viewport()->mapTo(w, list->visualItemRect(list->item(row)).center()));
@@ -148,6 +163,48 @@ TEST_F(OpcjePages, FixedListsAreEditedInPlace) {
             (QStringList{"szt.", "kpl", "Nowa pozycja"}));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM opcje_vat WHERE nazwa = 'zw.'").toLongLong(), 1);
   EXPECT_EQ(Dump("opcje_sposob"), sposob);
+}
+
+// The fixed lists' menu pops up through the popup seam where the user
+// right-clicks an entry; its entries run as the buttons beside the list do,
+// and a menu closed with nothing chosen changes nothing.
+TEST_F(OpcjePages, FixedListsMenuRunsTheEntryChosen) {
+  CurrentDatabase->Execute("DELETE FROM opcje_jm");
+  CurrentDatabase->Execute("INSERT INTO opcje_jm (nazwa) VALUES ('szt.')");
+  CurrentDatabase->Execute("INSERT INTO opcje_jm (nazwa) VALUES ('kg')");
+  const bool saved = Open([&](Opcje& w) {
+    ClickNode(w, QStringLiteral("Stałe wartości"));
+    PopupCapture popups;
+    QStringList entries;
+    popups.Answer([&](QMenu& menu) {
+      for (QAction* action : menu.actions())
+        if (!action->isSeparator()) entries << action->text();
+      return userinput::MenuEntry(menu, QStringLiteral("Nowa pozycja"));
+    });
+    RightClickItem(w.StaleKat, Group(w, 0));
+    EXPECT_EQ(popups.Last(), w.MnuStale);
+    EXPECT_EQ(entries, (QStringList{"Nowa pozycja", QStringLiteral("Edytuj pozycję"),
+                                    QStringLiteral("Usuń pozycję")}));
+    userinput::Retype(QStringLiteral("kpl"));
+    userinput::Enter();
+
+    popups.Answer([](QMenu& menu) { return userinput::MenuEntry(menu, QStringLiteral("Edytuj pozycję")); });
+    RightClickItem(w.StaleKat, Group(w, 0)->child(0));
+    userinput::Retype(QStringLiteral("sztuka"));
+    userinput::Enter();
+
+    popups.Answer([](QMenu& menu) { return userinput::MenuEntry(menu, QStringLiteral("Usuń pozycję")); });
+    RightClickItem(w.StaleKat, Group(w, 0)->child(1));
+
+    RightClickItem(w.StaleKat, Group(w, 0)->child(0));
+    EXPECT_EQ(popups.Shown().size(), 4);
+    QStringList units;
+    for (int i = 0; i < Group(w, 0)->childCount(); ++i) units << Group(w, 0)->child(i)->text(0);
+    EXPECT_EQ(units, (QStringList{"sztuka", "kpl"}));
+    userinput::Click(w.ButtonSave);
+  });
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(Column("SELECT nazwa FROM opcje_jm ORDER BY rowid"), (QStringList{"sztuka", "kpl"}));
 }
 
 TEST_F(OpcjePages, PersonsAddDeleteAndAPressBesideTheItems) {

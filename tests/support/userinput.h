@@ -4,10 +4,12 @@
 // has the focus, from where they travel up as the window system's keys do.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QString>
 #include <QWidget>
@@ -96,6 +98,26 @@ inline void Tab() { Key(Qt::Key_Tab, QStringLiteral("\t")); }
 inline void Retype(const QString& text) {
   Key(Qt::Key_A, QString(), Qt::ControlModifier);
   Type(text);
+}
+
+// The entry of a popup menu (or of one of its submenus) that a user's click
+// on the text `text` chooses: shown and enabled. Fails the test and gives
+// null when the menu shows no such entry to click.
+inline QAction* MenuEntry(QMenu& menu, const QString& text) {
+  for (QAction* action : menu.actions()) {
+    if (!action->isVisible()) continue;
+    if (action->text() == text) {
+      if (action->isEnabled()) return action;
+      ADD_FAILURE() << "the entry " << text.toStdString() << " is disabled";
+      return nullptr;
+    }
+    if (QMenu* sub = action->menu(); sub && action->isEnabled()) {
+      for (QAction* inner : sub->actions())
+        if (inner->isVisible() && inner->isEnabled() && inner->text() == text) return inner;
+    }
+  }
+  ADD_FAILURE() << "no entry " << text.toStdString() << " in the menu";
+  return nullptr;
 }
 
 // Answers every dialog of the class that the modal seam shows while it
