@@ -206,16 +206,16 @@ void BM_DluznicyReport(benchmark::State& state) {
 }
 
 // The debtors report of the firm as a firm of 5,000 debtors has it: about
-// half of its invoices (51 in 100, chosen by a hash of the id, so that
-// every contractor has some) unpaid and the rest paid in full. The firm's
+// half of its invoices (51 in 100, chosen by the high bits of a hash of the
+// id, so that every contractor has some) unpaid and the rest paid in full. The firm's
 // own payments come back after the run.
 void BM_DluznicyReport5000(benchmark::State& state) {
   MainWindow();
   const QString t = Template("dluznicy");
   db::Transaction unpaid(*CurrentDatabase);
   CurrentDatabase->Execute(
-      "UPDATE faktury SET wplaty = CASE WHEN (id * 2654435761) % 1000 < 510 THEN 0 ELSE brutto END WHERE "
-      "rodzaj = 0");
+      "UPDATE faktury SET wplaty = CASE WHEN ((id * 2654435761) >> 16) % 100 < 51 THEN 0 ELSE brutto END "
+      "WHERE rodzaj = 0");
   qsizetype pages = 0, debtors = 0, invoices = 0;
   double counting = 0, drawing = 0;
   for (auto _ : state) {
