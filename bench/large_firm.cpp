@@ -254,6 +254,26 @@ void BM_HistoriaYear(benchmark::State& state) {
   PageCounters(state, counting, drawing);
 }
 
+// A year's history gathered, built and its pages counted, without the
+// drawing: what "Podgląd" and "Drukuj" wait for before the first page.
+void BM_HistoriaYearCount(benchmark::State& state) {
+  MainWindow();
+  const QString t = Template("faktury_historia");
+  qsizetype pages = 0;
+  double counting = 0;
+  for (auto _ : state) {
+    const FakturyHistoriaPrintData data = fakturyraporty::LoadFakturyHistoriaPrintData(
+        *CurrentDatabase, 0, QDate(2024, 1, 1), QDate(2024, 12, 31), "", "", false);
+    std::unique_ptr<VBReport> report = BuildFakturyHistoriaReport(data, t, kNow);
+    const auto t0 = std::chrono::steady_clock::now();
+    PrepareReport(*report);
+    counting += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    pages = report->PageCount();
+  }
+  state.counters["pages"] = double(pages);
+  PageCounters(state, counting, 0);
+}
+
 void BM_RejestrVatMonth(benchmark::State& state) {
   MainWindow();
   const QString t = Template("rejestr_vat");
@@ -277,6 +297,7 @@ BENCHMARK(BM_FakturaSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DluznicyReport)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_DluznicyReport5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_HistoriaYear)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_HistoriaYearCount)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RejestrVatMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
