@@ -242,21 +242,29 @@ namespace {
 // The lines of a text drawn in a box of width w at x, y: as wide as its
 // widest line (never wider than the box, which clips it), as tall as its
 // lines or the box's height when that is less. A blank text makes no mark.
-// A box inside `within` stands for its text (ContainerReach).
+// With `within` (ContainerReach), across and down apart: where the box lies
+// inside it that way, the box's extent stands for the text's, unmeasured.
 void AddTextReach(VBReport::Reach& reach, HDC dc, const QString& text, bool wrap, float x, float y, float w,
                   int alignment, float height, const VBReport::Reach* within) {
   if (w <= 0 || text.trimmed().isEmpty()) return;
+  bool measureAcross = true;
+  bool measureDown = true;
   if (within) {
-    VBReport::Reach box;
-    box.Add(x, y, x + w, y + (height > 0 ? height : TextEdit::MeasureTextHeight(dc, text, wrap, w)));
-    if (box.Inside(*within)) {
-      reach.Add(box);
-      return;
+    VBReport::Reach across;
+    across.Add(x, within->top, x + w, within->bottom);
+    measureAcross = !across.Inside(*within);
+    if (height > 0) {
+      VBReport::Reach down;
+      down.Add(within->left, y, within->right, y + height);
+      measureDown = !down.Inside(*within);
     }
   }
-  const float textWidth = qMin(w, TextEdit::MaxLineWidth(dc, text));
-  float textHeight = TextEdit::MeasureTextHeight(dc, text, wrap, w);
-  if (height > 0) textHeight = qMin(textHeight, height);
+  const float textWidth = measureAcross ? qMin(w, TextEdit::MaxLineWidth(dc, text)) : w;
+  float textHeight = height;
+  if (measureDown) {
+    textHeight = TextEdit::MeasureTextHeight(dc, text, wrap, w);
+    if (height > 0) textHeight = qMin(textHeight, height);
+  }
   float left = x;
   if (alignment == 1) left = x + w - textWidth;
   if (alignment == 2) left = x + (w - textWidth) / 2;
