@@ -210,6 +210,38 @@ void BM_DluznicyReport(benchmark::State& state) {
   PageCounters(state, counting, drawing);
 }
 
+// The debtors report of the firm as a firm of 5,000 debtors has it: about
+// half of its invoices (51 in 100, chosen by the high bits of a hash of the
+// id, so that every contractor has some) unpaid and the rest paid in full. The firm's
+// own payments come back after the run.
+void BM_DluznicyReport5000(benchmark::State& state) {
+  MainWindow();
+  const QString t = Template("dluznicy");
+  db::Transaction unpaid(*CurrentDatabase);
+  CurrentDatabase->Execute(
+      "UPDATE faktury SET wplaty = CASE WHEN ((id * 2654435761) >> 16) % 100 < 51 THEN 0 ELSE brutto END "
+      "WHERE rodzaj = 0");
+  qsizetype pages = 0, debtors = 0, invoices = 0;
+  double counting = 0, drawing = 0;
+  for (auto _ : state) {
+    using Clock = std::chrono::steady_clock;
+    const DluznicyPrintData data = fakturyraporty::LoadDluznicyPrintData(*CurrentDatabase, 0, 0, kNow);
+    std::unique_ptr<VBReport> report = BuildDluznicyReport(data, t, kNow);
+    debtors = data.dluznicy.size();
+    invoices = 0;
+    for (const Dluznik& d : data.dluznicy) invoices += d.faktury.size();
+    // Gathered, built and pages counted; the drawing is timed apart.
+    const auto t0 = Clock::now();
+    PrepareReport(*report);
+    counting += std::chrono::duration<double>(Clock::now() - t0).count();
+    pages = report->PageCount();
+  }
+  state.counters["debtors"] = double(debtors);
+  state.counters["invoices"] = double(invoices);
+  state.counters["pages"] = double(pages);
+  PageCounters(state, counting, drawing);
+}
+
 void BM_HistoriaYear(benchmark::State& state) {
   MainWindow();
   const QString t = Template("faktury_historia");
@@ -225,6 +257,26 @@ void BM_HistoriaYear(benchmark::State& state) {
   state.counters["invoices"] = double(invoices);
   state.counters["pages"] = double(pages);
   PageCounters(state, counting, drawing);
+}
+
+// A year's history gathered, built and its pages counted, without the
+// drawing: what "Podgląd" and "Drukuj" wait for before the first page.
+void BM_HistoriaYearCount(benchmark::State& state) {
+  MainWindow();
+  const QString t = Template("faktury_historia");
+  qsizetype pages = 0;
+  double counting = 0;
+  for (auto _ : state) {
+    const FakturyHistoriaPrintData data = fakturyraporty::LoadFakturyHistoriaPrintData(
+        *CurrentDatabase, 0, QDate(2024, 1, 1), QDate(2024, 12, 31), "", "", false);
+    std::unique_ptr<VBReport> report = BuildFakturyHistoriaReport(data, t, kNow);
+    const auto t0 = std::chrono::steady_clock::now();
+    PrepareReport(*report);
+    counting += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    pages = report->PageCount();
+  }
+  state.counters["pages"] = double(pages);
+  PageCounters(state, counting, 0);
 }
 
 void BM_RejestrVatMonth(benchmark::State& state) {
@@ -350,7 +402,9 @@ BENCHMARK(BM_DluznicyAfterSave)->Unit(benchmark::kMillisecond)->UseManualTime()-
 BENCHMARK(BM_DluznicyPane)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FakturaSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DluznicyReport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DluznicyReport5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_HistoriaYear)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_HistoriaYearCount)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RejestrVatMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The preview of the history first, before the pages kept raise the heap.
 BENCHMARK(BM_HistoriaPodglad)->Unit(benchmark::kMillisecond)->Iterations(2);

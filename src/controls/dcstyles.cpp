@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "platform/vb.h"
@@ -147,6 +148,7 @@ struct TextMeasureCache {
     int lineHeight = -1;                          // one line of the font's own characters, once measured
     QHash<int, int> linesHeight;                  // so many such lines, by their number
     QHash<std::pair<int, QString>, int> laidOut;  // by width (-1 without word break) and text
+    QHash<QString, int> widths;                   // a line's advance, by its text
   };
 
   // The font's entry. The fonts asked for last are kept at hand (the cells
@@ -434,10 +436,21 @@ void DrawTextBox(HDC hdc, const QString& text, bool wordBreak, float x, float y,
 
 float MaxLineWidth(HDC hdc, const QString& text) {
   if (text.isEmpty()) return 0;
-  const QFontMetrics fm = Metrics(hdc);
+  // Each line's advance is taken once per font and context (or pass), as
+  // the heights are: a report's lines repeat their names, towns and dates.
+  TextMeasureCache::Font& f = hdc->MeasureCache().Of(hdc->CurrentFont(), hdc->Device());
+  std::optional<QFontMetrics> fm;
   int widest = 0;
-  for (const QString& line : text.split(QLatin1String("\r\n")))
-    widest = qMax(widest, fm.horizontalAdvance(line));
+  for (const QString& line : text.split(QLatin1String("\r\n"))) {
+    auto known = f.widths.constFind(line);
+    if (known == f.widths.constEnd()) {
+      if (!fm) fm.emplace(Metrics(hdc));
+      // Bounded: a pass over a large report measures many lines once each.
+      if (f.widths.size() >= 50000) f.widths.clear();
+      known = f.widths.insert(line, fm->horizontalAdvance(line));
+    }
+    widest = qMax(widest, *known);
+  }
   return float(widest);
 }
 

@@ -65,7 +65,7 @@ QString Naglowek(const QVariantList& f) {
 // One good of the summary, in the order first met.
 struct Towar {
   QString nazwa;
-  double ilosc = 0, netto = 0, brutto = 0;
+  double ilosc = 0, netto = 0, brutto = 0;  // the values in złoty
 };
 
 }  // namespace
@@ -185,10 +185,12 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
           it = towarAt.insert(l->towar, towarySumy.size());
           towarySumy.append({l->nazwa});
         }
+        // In złoty at the invoice's rate, as its totals row counts the
+        // line: the summary adds lines of every currency.
         Towar& t = towarySumy[*it];
         t.ilosc += l->iloscLiczba;
-        t.netto += vb::R2(wNetto);
-        t.brutto += vb::R2(wBrutto);
+        t.netto += vb::R2(pola.plnNetto);
+        t.brutto += vb::R2(pola.plnBrutto);
       }
     }
     s.SumujWartosci();

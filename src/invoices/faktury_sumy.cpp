@@ -76,7 +76,10 @@ class StoredLineReader {
     } else {
       rabat = fakturyedit::Liczba(FormatNum(upust, QStringLiteral("0.00")));
     }
-    sumator.AddToSums(fakturyedit::Liczba(line.Field(first)), Stawka(line, first + 1), cena, rabat);
+    // A stored quantity is a Double, which reads as itself.
+    const QVariant ilosc = line.Field(first);
+    sumator.AddToSums(ilosc.typeId() == QMetaType::Double ? ilosc.toDouble() : fakturyedit::Liczba(ilosc),
+                      Stawka(line, first + 1), cena, rabat);
   }
 
  private:

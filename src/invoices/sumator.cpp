@@ -1,6 +1,7 @@
 #include "invoices/sumator.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/vatmath.h"
 #include "platform/vb.h"
@@ -22,6 +23,10 @@ int ModeFromOptions() {
 }
 
 }  // namespace
+
+size_t qHash(const cSumator::Wejscie& w, size_t seed) noexcept {
+  return qHashMulti(seed, w.ilosc, w.procent, w.brutto, w.upust, w.waluta, w.rodzaj);
+}
 
 cSumator::cSumator() : rodzaj_(ModeFromOptions()) {}
 
@@ -66,6 +71,13 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
   const double g = brutto;
   const double w = waluta_;
 
+  const Wejscie wejscie{std::bit_cast<quint64>(q),     std::bit_cast<quint64>(r), std::bit_cast<quint64>(g),
+                        std::bit_cast<quint64>(upust), std::bit_cast<quint64>(w), rodzaj_};
+  if (const auto known = policzone_.constFind(wejscie); known != policzone_.constEnd()) {
+    group.lines.append(known->line);
+    return known->values;
+  }
+
   // Unit prices, unrounded: the net from the gross, then the discount off both.
   LineValues v;
   double N = vat::NettoZBrutto(g, r);
@@ -105,9 +117,12 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
 
   // The sums read the values back from the texts Add hands out, so they are
   // kept as those texts read.
-  group.lines.append(Line{vb::CDblOfCStr(v.wartNetto), vb::CDblOfCStr(v.wartVat),
-                          vb::CDblOfCStr(v.wartBrutto), vb::CDblOfCStr(v.plnNetto), vb::CDblOfCStr(v.plnVat),
-                          vb::CDblOfCStr(v.plnBrutto)});
+  const Line line{vb::CDblOfCStr(v.wartNetto), vb::CDblOfCStr(v.wartVat), vb::CDblOfCStr(v.wartBrutto),
+                  vb::CDblOfCStr(v.plnNetto),  vb::CDblOfCStr(v.plnVat),  vb::CDblOfCStr(v.plnBrutto)};
+  group.lines.append(line);
+  // Bounded: hand-typed prices make new lines without end.
+  if (policzone_.size() >= 4096) policzone_.clear();
+  policzone_.insert(wejscie, Policzona{v, line});
   return v;
 }
 

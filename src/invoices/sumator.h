@@ -6,6 +6,7 @@
 //
 // Protocol: create (or Clear), set Waluta, Add every line in document order,
 // Sumuj, then read the totals and the rate rows.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -143,6 +144,22 @@ class cSumator {
   };
   QVector<StawkaZnana> znane_;
   const StawkaZnana& Znana(const QString& vat);
+
+  // A line's values by what they are computed from (the stored bits of
+  // quantity, percent, gross price, discount and rate, and the mode), kept
+  // through Clear: a register's documents repeat the same lines thousands
+  // of times.
+  struct Wejscie {
+    quint64 ilosc, procent, brutto, upust, waluta;
+    int rodzaj;
+    bool operator==(const Wejscie&) const = default;
+  };
+  friend size_t qHash(const Wejscie& w, size_t seed) noexcept;
+  struct Policzona {
+    LineValues values;
+    Line line;
+  };
+  QHash<Wejscie, Policzona> policzone_;
 
   // Sums the rows into the six totals.
   void SumujRazem();

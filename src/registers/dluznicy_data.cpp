@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QVariant>
 #include <algorithm>
+#include <vector>
 
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_raporty_values.h"
@@ -44,15 +45,6 @@ Warunek Zalegle(int rodzaj, const QDateTime& now, std::optional<qint64> kontrahe
   return w;
 }
 
-db::RecordsetPtr Kandydaci(db::Database& db, const Warunek& w, const QString& order) {
-  return db.OpenRecordset(
-      QStringLiteral(
-          "SELECT id, numer, id_kontrahent, data_wystawienia, termin_zaplaty, wplaty, waluta_kurs, "
-          "waluta_symbol FROM faktury WHERE ") +
-          w.where + order,
-      w.params);
-}
-
 // One overdue candidate with its sums.
 struct Kandydat {
   qint64 id = 0;
@@ -66,18 +58,43 @@ struct Kandydat {
   double WplatyZl() const { return vb::R2(wplaty * kurs); }
 };
 
-// The candidate under the invoice recordset's cursor, with its sums from
-// the totals of all candidates (zeros when they could not be read).
-Kandydat Czytaj(const db::RecordsetPtr& rs, const QHash<qint64, SumyFaktury>& sumy) {
+// A candidate of one contractor as the pane and the window show it.
+struct Pozycja {
   Kandydat k;
-  k.id = rs->Field(QStringLiteral("id")).toLongLong();
-  k.wplaty = Liczba(rs->Field(QStringLiteral("wplaty")));
-  k.kurs = Kurs(rs->Field(QStringLiteral("waluta_kurs")));
-  k.symbol = NzStr(rs->Field(QStringLiteral("waluta_symbol")));
-  const SumyFaktury suma = sumy.value(k.id);
-  k.brutto = suma.brutto;
-  k.bruttoZl = suma.walutaBrutto;
-  return k;
+  QString numer;
+  QDate wystawienia, termin;
+};
+
+// The candidates of one contractor, newest issue first, with their sums
+// (zeros when they could not be read): the condition runs once, and the
+// lines of the invoices it chose are summed by their ids.
+QList<Pozycja> Pozycje(db::Database& db, const Warunek& w) {
+  QList<Pozycja> out;
+  std::vector<FakturaDoSumy> ids;
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT id, numer, data_wystawienia, termin_zaplaty, wplaty, waluta_kurs, waluta_symbol "
+                     "FROM faktury WHERE ") +
+          w.where + QStringLiteral(" ORDER BY data_wystawienia DESC, id DESC"),
+      w.params);
+  for (; !rs->Eof(); rs->MoveNext()) {
+    Pozycja p;
+    p.k.id = rs->Field(0).toLongLong();
+    p.numer = NzStr(rs->Field(1));
+    p.wystawienia = Data(rs->Field(2));
+    p.termin = Data(rs->Field(3));
+    p.k.wplaty = Liczba(rs->Field(4));
+    const QVariant kurs = rs->Field(5);
+    p.k.kurs = Kurs(kurs);
+    p.k.symbol = NzStr(rs->Field(6));
+    ids.push_back({p.k.id, kurs});
+    out.append(p);
+  }
+  const std::vector<SumyFaktury> sumy = DBGetSumy(db, ids);
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    out[i].k.brutto = sumy[size_t(i)].brutto;
+    out[i].k.bruttoZl = sumy[size_t(i)].walutaBrutto;
+  }
+  return out;
 }
 
 // The gross that the window and the pane count: in złoty for a foreign
@@ -186,18 +203,14 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
 Szczegoly LoadSzczegoly(db::Database& db, int rodzaj, qint64 kontrahentId, const QDateTime& now) {
   Szczegoly s;
   double brutto = 0;
-  const Warunek w = Zalegle(rodzaj, now, kontrahentId);
-  db::RecordsetPtr rs = Kandydaci(db, w, QStringLiteral(" ORDER BY data_wystawienia DESC, id DESC"));
-  const QHash<qint64, SumyFaktury> sumy = DBGetSumy(db, w.where, w.params);
-  for (; !rs->Eof(); rs->MoveNext()) {
-    const Kandydat f = Czytaj(rs, sumy);
+  for (const Pozycja& p : Pozycje(db, Zalegle(rodzaj, now, kontrahentId))) {
+    const Kandydat& f = p.k;
     if (!f.Zalegla()) continue;
     brutto += BruttoDoSumy(f);
     s.wplaty += f.WplatyZl();
-    s.faktury << NzStr(rs->Field(QStringLiteral("numer"))) + QStringLiteral(", termin: ") +
-                     vb::FormatDate(Data(rs->Field(QStringLiteral("termin_zaplaty"))),
-                                    QStringLiteral("dd.mm.yyyy")) +
-                     Crlf() + QStringLiteral("zadłużenie: ") + ZWaluta(Amount(f.brutto - f.wplaty), f);
+    s.faktury << p.numer + QStringLiteral(", termin: ") +
+                     vb::FormatDate(p.termin, QStringLiteral("dd.mm.yyyy")) + Crlf() +
+                     QStringLiteral("zadłużenie: ") + ZWaluta(Amount(f.brutto - f.wplaty), f);
   }
   s.zadluzenie = brutto - s.wplaty;
   db::RecordsetPtr k = db.OpenRecordset(
@@ -225,24 +238,20 @@ QString Faktury::WplatyText() const { return Amount(wplaty); }
 Faktury LoadFaktury(db::Database& db, int rodzaj, qint64 kontrahentId, const QDateTime& now) {
   Faktury out;
   const QDate dzis = now.date();
-  const Warunek w = Zalegle(rodzaj, now, kontrahentId);
-  db::RecordsetPtr rs = Kandydaci(db, w, QStringLiteral(" ORDER BY data_wystawienia DESC, id DESC"));
-  const QHash<qint64, SumyFaktury> sumy = DBGetSumy(db, w.where, w.params);
-  for (; !rs->Eof(); rs->MoveNext()) {
-    const Kandydat f = Czytaj(rs, sumy);
+  for (const Pozycja& p : Pozycje(db, Zalegle(rodzaj, now, kontrahentId))) {
+    const Kandydat& f = p.k;
     if (!f.Zalegla()) continue;
     out.brutto += BruttoDoSumy(f);
     out.wplaty += f.wplaty * f.kurs;
-    const QDate termin = Data(rs->Field(QStringLiteral("termin_zaplaty")));
+    const QDate& termin = p.termin;
     FakturaRow row;
     row.id = f.id;
-    row.cells = {
-        NzStr(rs->Field(QStringLiteral("numer"))),
-        vb::FormatDate(Data(rs->Field(QStringLiteral("data_wystawienia"))), QStringLiteral("yyyy-mm-dd")),
-        vb::FormatDate(termin, QStringLiteral("yyyy-mm-dd")),
-        QStringLiteral("dni: ") + QString::number(termin.daysTo(dzis)),
-        ZWaluta(Amount(f.brutto - f.wplaty), f),
-        ZWaluta(Amount(f.wplaty), f)};
+    row.cells = {p.numer,
+                 vb::FormatDate(p.wystawienia, QStringLiteral("yyyy-mm-dd")),
+                 vb::FormatDate(termin, QStringLiteral("yyyy-mm-dd")),
+                 QStringLiteral("dni: ") + QString::number(termin.daysTo(dzis)),
+                 ZWaluta(Amount(f.brutto - f.wplaty), f),
+                 ZWaluta(Amount(f.wplaty), f)};
     out.rows.append(row);
   }
   return out;

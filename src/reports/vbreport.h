@@ -199,8 +199,13 @@ class VBReport {
   // The printable area of the paper: the sheet less the printer's edges.
   Reach PrintableArea() const;
   // The marks of a section, the page header or the footer placed at x0, y0;
-  // a text reaches as far as its lines, not its box.
-  Reach ContainerReach(HDC dc, const VBReportContainer& container, float x0, float y0, bool band);
+  // a text reaches as far as its lines, not its box. With `within`, a text
+  // whose box lies inside it reaches as far as its box: its lines, which
+  // never leave the box, cannot leave `within` either, so whether the whole
+  // reach lies inside `within` is the same, and such a text is not measured
+  // across (nor down, when its box's height bounds it).
+  Reach ContainerReach(HDC dc, const VBReportContainer& container, float x0, float y0, bool band,
+                       const Reach* within = nullptr);
   // The left edge of a table of that width drawn from x.
   float TableLeft(const QString& tableKey, float x, float tableWidth) const;
 

@@ -242,12 +242,29 @@ namespace {
 // The lines of a text drawn in a box of width w at x, y: as wide as its
 // widest line (never wider than the box, which clips it), as tall as its
 // lines or the box's height when that is less. A blank text makes no mark.
+// With `within` (ContainerReach), across and down apart: where the box lies
+// inside it that way, the box's extent stands for the text's, unmeasured.
 void AddTextReach(VBReport::Reach& reach, HDC dc, const QString& text, bool wrap, float x, float y, float w,
-                  int alignment, float height) {
-  if (text.trimmed().isEmpty() || w <= 0) return;
-  const float textWidth = qMin(w, TextEdit::MaxLineWidth(dc, text));
-  float textHeight = TextEdit::MeasureTextHeight(dc, text, wrap, w);
-  if (height > 0) textHeight = qMin(textHeight, height);
+                  int alignment, float height, const VBReport::Reach* within) {
+  if (w <= 0 || text.trimmed().isEmpty()) return;
+  bool measureAcross = true;
+  bool measureDown = true;
+  if (within) {
+    VBReport::Reach across;
+    across.Add(x, within->top, x + w, within->bottom);
+    measureAcross = !across.Inside(*within);
+    if (height > 0) {
+      VBReport::Reach down;
+      down.Add(within->left, y, within->right, y + height);
+      measureDown = !down.Inside(*within);
+    }
+  }
+  const float textWidth = measureAcross ? qMin(w, TextEdit::MaxLineWidth(dc, text)) : w;
+  float textHeight = height;
+  if (measureDown) {
+    textHeight = TextEdit::MeasureTextHeight(dc, text, wrap, w);
+    if (height > 0) textHeight = qMin(textHeight, height);
+  }
   float left = x;
   if (alignment == 1) left = x + w - textWidth;
   if (alignment == 2) left = x + (w - textWidth) / 2;
@@ -257,23 +274,35 @@ void AddTextReach(VBReport::Reach& reach, HDC dc, const QString& text, bool wrap
 }  // namespace
 
 VBReport::Reach VBReport::ContainerReach(HDC dc, const VBReportContainer& container, float x0, float y0,
-                                         bool band) {
+                                         bool band, const Reach* within) {
   const float fx = ScaleX();
   const float fy = ScaleY();
   Reach reach;
   for (int i = 0; i < container.GetLabelsCount(); ++i) {
     const VBReportSectionLabel& label = *container.Labels(i);
-    DrawStyles->ChangeFont(label.Font);
     const float w = label.Width * fx;
+    if (within && !band && label.Height > 0 && w > 0) {
+      // A box of its own height inside `within`: nothing of its text to
+      // measure (AddTextReach), nor its page numbers to put in.
+      const float x = x0 + PlaceX(label.Left, w);
+      const float y = y0 + label.Top * fy;
+      Reach box;
+      box.Add(x, y, x + w, y + label.Height);
+      if (box.Inside(*within)) {
+        reach.Add(box);
+        continue;
+      }
+    }
+    DrawStyles->ChangeFont(label.Font);
     AddTextReach(reach, dc, WithPageNumbers(label.Caption), true, x0 + PlaceX(label.Left, w),
-                 y0 + label.Top * fy, w, label.Alignment, band ? 0 : label.Height);
+                 y0 + label.Top * fy, w, label.Alignment, band ? 0 : label.Height, within);
   }
   for (int i = 0; i < container.GetTextBoxsCount(); ++i) {
     const VBReportSectionTextBox& box = *container.TextBoxs(i);
     DrawStyles->ChangeFont(box.Font);
     const float w = box.Width * fx;
     AddTextReach(reach, dc, box.Text, band || box.WrapText, x0 + PlaceX(box.Left, w), y0 + box.Top * fy, w,
-                 box.Alignment, 0);
+                 box.Alignment, 0, within);
   }
   for (int i = 0; i < container.GetLinesCount(); ++i) {
     const VBReportSectionLine& line = *container.Lines(i);

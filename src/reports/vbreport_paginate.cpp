@@ -150,7 +150,7 @@ struct CountingPager {
     if (!reach.Inside(area)) outside = true;
   }
   void Section(const QString&, float y, const VBReportSection* section) {
-    Note(report.ContainerReach(measure, *section, report.WorkMarginLeft, y, false));
+    Note(report.ContainerReach(measure, *section, report.WorkMarginLeft, y, false, &area));
   }
   void Title(const QString& key, float y, const VBReport::Extent& title) {
     tableLeft = report.TableLeft(key, report.WorkMarginLeft, title.width);
@@ -174,9 +174,9 @@ bool VBReport::CheckReport() {
   const float headerHeight = MeasureHeader(memory.dc()).height;
   const float footerHeight = MeasureFooter(memory.dc()).height;
   CountingPager pager{*this, memory.dc(), PrintableArea()};
-  pager.Note(ContainerReach(memory.dc(), *header_, WorkMarginLeft, WorkMarginTop, true));
+  pager.Note(ContainerReach(memory.dc(), *header_, WorkMarginLeft, WorkMarginTop, true, &pager.area));
   pager.Note(ContainerReach(memory.dc(), *footer_, WorkMarginLeft,
-                            WorkPageHeight - WorkMarginBottom - footerHeight, true));
+                            WorkPageHeight - WorkMarginBottom - footerHeight, true, &pager.area));
   WalkBody(*this, pager, headerHeight, footerHeight, false);
   DrawStyles->KillFont();
   DrawStyles->KillPen();

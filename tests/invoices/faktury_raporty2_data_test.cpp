@@ -137,8 +137,9 @@ TEST_F(Raporty2Test, TheWorkedMonthAsAHistory) {
   EXPECT_TRUE(d.towary.isEmpty());
 
   // With the flag: the same invoices and every good with an id met on
-  // them, in the order first met, in the currency as printed; B's first
-  // line and G's line name no good.
+  // them, in the order first met, in złoty at their invoices' rates (B's
+  // "Wsparcie": 40,00 EUR net at 4,3210); B's first line and G's line name
+  // no good.
   d = LoadFakturyHistoriaPrintData(Db(), 0, kOd, kDo, "", "", true);
   EXPECT_EQ(d.faktury.size(), 3);
   EXPECT_TRUE(d.podsumowanie);
@@ -146,7 +147,7 @@ TEST_F(Raporty2Test, TheWorkedMonthAsAHistory) {
   auto towar = [](const HistoriaTowar& t) { return QStringList{t.nazwa, t.ilosc, t.netto, t.brutto}; };
   EXPECT_EQ(towar(d.towary[0]), QStringList({"Usługa serwisowa", "2", "180,00", "221,40"}));
   EXPECT_EQ(towar(d.towary[2]), QStringList({"Kabel zasilający", "3", "30,00", "36,90"}));
-  EXPECT_EQ(towar(d.towary[3]), QStringList({"Wsparcie", "2", "40,00", "49,20"}));
+  EXPECT_EQ(towar(d.towary[3]), QStringList({"Wsparcie", "2", "172,84", "212,59"}));
 }
 
 TEST_F(Raporty2Test, TheHistorysGoodsAndContractors) {

@@ -52,6 +52,17 @@ class FakturyRaporty2Test : public raporty2test::Raporty2Test {
             for (int row = 0; row < r->Tables(t)->GetRowsCount(); ++row)
               first << r->Tables(t)->CellText(row, 0) + "|" + r->Tables(t)->CellText(row, 1);
           cells << first;
+          // The last table whole: the goods summary when there is one.
+          QStringList last;
+          if (r->TablesCount() > 0) {
+            const VBReportTable* table = r->Tables(r->TablesCount() - 1);
+            for (int row = 0; row < table->GetRowsCount(); ++row) {
+              QStringList rowCells;
+              for (int c = 0; c < table->GetColsCount(); ++c) rowCells << table->CellText(row, c);
+              last << rowCells.join("|");
+            }
+          }
+          lastTables << last;
           EXPECT_TRUE(window->isVisible());
         },
         true);
@@ -116,6 +127,7 @@ class FakturyRaporty2Test : public raporty2test::Raporty2Test {
   QList<KontrahenciMiniResult> picked;
   QStringList titles;
   QList<QStringList> cells;
+  QList<QStringList> lastTables;
 };
 
 TEST_F(FakturyRaporty2Test, OpensOnOgolneWithTheMonthSoFar) {
@@ -207,6 +219,30 @@ TEST_F(FakturyRaporty2Test, UtworzGivesTheListOrTheHistory) {
   userinput::Click(window->ButtonClose);
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(modal.Unanswered().isEmpty());
+}
+
+TEST_F(FakturyRaporty2Test, TheGoodsSummaryCountsEveryLineInZlotyAtItsInvoicesRate) {
+  const rejestrtest::Month m = StoreMonth();
+  // B's exempt line (100,00 EUR at 4,3210: 432,10 zł) becomes the cable
+  // that A sells for 3 x 10,00 zł net at 23 % (30,00 zł, 36,90 zł gross);
+  // B's "Wsparcie" is 40,00 EUR net at 23 %: 172,84 zł, 212,59 zł gross.
+  Db().Execute("UPDATE faktury_pola SET id_towar = ? WHERE kat = ? AND nazwa = 'Porada prawna'",
+               {raporty2test::kKabel, m.b});
+  March();
+  userinput::Click(window->Check1);
+  Tab(2);
+  PickGoods(QString::number(raporty2test::kKabel) + ";" + QString::number(raporty2test::kWsparcie),
+            "Kabel zasilający;Wsparcie");
+  Press(window->tbTowar, "add");
+  userinput::Click(window->Check2);
+  userinput::Click(window->ButtonOK);
+  ASSERT_EQ(titles, QStringList({"Historia faktur sprzedaży"}));
+  // A's cable and B's two lines, each printed in its invoice's currency,
+  // with their totals rows; then the summary, in złoty.
+  EXPECT_EQ(cells[0], QStringList({"Kabel zasilający|", "|", "Porada prawna|", "Wsparcie|", "|",
+                                   "Kabel zasilający|4", "Wsparcie|2"}));
+  EXPECT_EQ(lastTables[0], QStringList({"Kabel zasilający|4|462,10|469,00", "Wsparcie|2|172,84|212,59"}));
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
 }
 
 class FakturyRaporty2MenuTest : public panelfixture::PanelTest {};

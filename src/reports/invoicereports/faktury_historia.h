@@ -27,7 +27,8 @@ struct HistoriaFaktura {
 };
 
 struct HistoriaTowar {
-  QString nazwa, ilosc, netto, brutto;
+  QString nazwa, ilosc;
+  QString netto, brutto;  // the lines' values in złoty, each at its invoice's rate: "0.00"
 };
 
 struct FakturyHistoriaPrintData {
