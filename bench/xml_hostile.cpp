@@ -1,8 +1,9 @@
 // Hostile documents within the size caps, each beside a normal document of
 // the same size: the feed reader on 8 MiB (the feed's cap) and the reply
-// reader on 16 MiB (the shop reply's cap). Every shape must be read or
-// refused in under a second; a figure near the normal document's says that
-// no shape costs more than its bytes.
+// reader on 16 MiB (the shop reply's cap; the reader goes over it twice,
+// once for its limits and once for its tree). Every shape must be read or
+// refused in about the time of the normal document or less: no shape may
+// cost more than its bytes.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -43,13 +44,13 @@ QByteArray Shape(int shape, bool feed, qsizetype size) {
                           "dość długi, aby go skrócić wielokropkiem.</description><link>"
                           "https://www.kolvane.example/1</link><author>Redakcja</author></item>",
                           "</channel></rss>", size)
-                 : Filled(
-                       "<Doc><Zamowienia>",
-                       "<Item id=\"7\" data=\"2026-12-15\"><nazwa>C5F3647A20534120</nazwa><ulica>446C75676120"
-                       "35</ulica><kod>39302D303031</kod><towary><item id=\"1\" ilosc=\"2\" "
-                       "brutto=\"12.50\"/>"
-                       "</towary></Item>",
-                       "</Zamowienia></Doc>", size);
+                 : Filled("<Doc><Zamowienia>",
+                          "<Item id=\"7\" data=\"2026-12-15\"><nazwa>" +
+                              QByteArray("C5F3647A2053412020").repeated(8) + "</nazwa><ulica>" +
+                              QByteArray("446C75676120").repeated(8) + "</ulica><uwagi>" +
+                              QByteArray("50696572777A61").repeated(10) +
+                              "</uwagi><towary><item id=\"1\" ilosc=\"2\" brutto=\"12.50\"/></towary></Item>",
+                          "</Zamowienia></Doc>", size);
     case 1:  // deep
       return Filled("<Doc>", "<a>", "", size);
     case 2:  // wide: one element of empty children

@@ -309,8 +309,11 @@ void FeedLoad::Start() {
   });
   connect(reply_, &QNetworkReply::finished, this, [this] {
     if (done_) return;
-    if (reply_->error() != QNetworkReply::NoError) {
-      Fail(ReplyFailure(reply_, &httpStatus_));
+    // A redirect left unfollowed (past the most allowed) ends with its own
+    // status and no error.
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply_->error() != QNetworkReply::NoError || status >= 300) {
+      Fail(status >= 300 && status < 400 ? FeedFailure::Redirect : ReplyFailure(reply_, &httpStatus_));
       return;
     }
     body_ += reply_->readAll();

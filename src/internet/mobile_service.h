@@ -117,6 +117,11 @@ bool LoadReply(const QString& reply, XmlDocument& doc, QString* reason);
 
 // ---- Orders and service requests ----
 struct ShopLine {
+  ShopLine() = default;
+  // A line made by the program itself, without the texts of a reply.
+  ShopLine(qint64 id, double iloscValue, double bruttoValue)
+      : idTowar(id), ilosc(iloscValue), brutto(bruttoValue) {}
+
   qint64 idTowar = 0;  // 0 when `id` is no id
   // As the window shows them: the leading number of the text, 0 for none
   // (a plain number too large for a double is an infinity).

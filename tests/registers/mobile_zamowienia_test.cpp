@@ -264,7 +264,9 @@ TEST_F(ZamowieniaInternetTest, AnOutOfRangeQuantityRefusesTheImportAndDeletesNot
 // window still lists the order.
 TEST_F(ZamowieniaInternetTest, AQuantityOrPriceThatIsNoPlainNumberRefusesTheImport) {
   SetOptionRow(QStringLiteral("zlecenia_format"), QStringLiteral("[nr]###/[mm]/[rr]"));
-  const QString limit = QStringLiteral("dozwolona jest liczba od 0 do 922 337 203 685 477.");
+  // The largest amount, its thousands grouped by non-breaking spaces.
+  const QString largest = QStringLiteral("922\u00A0337\u00A0203\u00A0685\u00A0477");
+  const QString limit = QStringLiteral("dozwolona jest liczba od 0 do ") + largest + QLatin1Char('.');
   struct Case {
     QString ilosc, brutto, cause;
   };
@@ -284,7 +286,7 @@ TEST_F(ZamowieniaInternetTest, AQuantityOrPriceThatIsNoPlainNumberRefusesTheImpo
       {"-1", "1", QStringLiteral("niepoprawna ilość (-1); ") + limit},
       // (9.2 * 10^14)^2 = 8.464 * 10^29, each within the range.
       {"920000000000000", "920000000000000",
-       QStringLiteral("wartość pozycji (ilość × cena = 8,464E+29) przekracza 922 337 203 685 477.")},
+       QStringLiteral("wartość pozycji (ilość × cena = 8,464E+29) przekracza ") + largest + QLatin1Char('.')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((c.ilosc + QLatin1Char(' ') + c.brutto).toStdString());
