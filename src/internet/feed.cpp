@@ -293,10 +293,12 @@ void FeedLoad::Start() {
   }
   secure_ = QUrl(address_).scheme().toLower() == QLatin1String("https");
   reply_ = manager_->get(request);
-  connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& target) {
+  // The redirects are counted here: past the most allowed, the client
+  // itself may end with the last redirect's empty reply and no error.
+  connect(reply_, &QNetworkReply::redirected, this, [this, redirects = 0](const QUrl& target) mutable {
     // Only to the web, and never from an encrypted address to a plain one.
     const bool toSecure = target.scheme().toLower() == QLatin1String("https");
-    if (!IsWebScheme(target) || (secure_ && !toSecure)) {
+    if (++redirects > kMaxRedirects || !IsWebScheme(target) || (secure_ && !toSecure)) {
       Fail(FeedFailure::Redirect);
       return;
     }
@@ -309,10 +311,10 @@ void FeedLoad::Start() {
   });
   connect(reply_, &QNetworkReply::finished, this, [this] {
     if (done_) return;
-    // A redirect left unfollowed (past the most allowed) ends with its own
-    // status and no error.
+    // A redirect left unfollowed ends with its own status and no error; a
+    // connection closed before any answer, with no status at all.
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply_->error() != QNetworkReply::NoError || status >= 300) {
+    if (reply_->error() != QNetworkReply::NoError || status >= 300 || status == 0) {
       Fail(status >= 300 && status < 400 ? FeedFailure::Redirect : ReplyFailure(reply_, &httpStatus_));
       return;
     }

@@ -186,10 +186,15 @@ TEST_F(ChannelsTest, AFailedFetchSaysWhichChannelAndWhyAndKeepsTheList) {
   server.SetBehaviourFor(QStringLiteral("/cisza.xml"), {LoopbackServer::Mode::Stall, QByteArray(), 0});
   server.SetBehaviourFor(QStringLiteral("/brak.xml"),
                          {LoopbackServer::Mode::Reply, "HTTP/1.0 404 Not Found\r\n\r\nnie ma", 0});
-  server.SetBehaviourFor(
-      QStringLiteral("/petla.xml"),
-      {LoopbackServer::Mode::Reply,
-       "HTTP/1.0 302 Found\r\nLocation: " + server.BaseUrl().toLatin1() + "/petla.xml\r\n\r\n", 0});
+  // An encrypted feed sent on to a plain address.
+  QSslCertificate trustedCertificate;
+  QSslKey trustedKey;
+  const bool trusted =
+      tls && MakeTestCertificate(QStringLiteral("IP:127.0.0.1"), &trustedCertificate, &trustedKey);
+  LoopbackServer redirecting;
+  if (trusted) redirecting.SetTls(trustedCertificate, trustedKey);
+  ASSERT_TRUE(redirecting.Start());
+  redirecting.SetReply("HTTP/1.0 302 Found\r\nLocation: " + server.BaseUrl().toLatin1() + "/rss.xml\r\n\r\n");
   server.SetBehaviourFor(
       QStringLiteral("/duzy.xml"),
       {LoopbackServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(3 << 20, ' '), 0});
@@ -213,7 +218,7 @@ TEST_F(ChannelsTest, AFailedFetchSaysWhichChannelAndWhyAndKeepsTheList) {
        QStringLiteral("serwer odpowiedział błędem HTTP 404")},
       {QStringLiteral("Certyfikat"), secure.BaseUrl() + "/rss.xml",
        QStringLiteral("certyfikat serwera został odrzucony")},
-      {QStringLiteral("Pętla"), server.BaseUrl() + "/petla.xml",
+      {QStringLiteral("Jawny"), redirecting.BaseUrl() + "/jawny.xml",
        QStringLiteral("odrzucono przekierowanie pod inny adres")},
       {QStringLiteral("Duży"), server.BaseUrl() + "/duzy.xml", QStringLiteral("kanał jest większy niż 2 MB")},
       {QStringLiteral("Atrybuty"), server.BaseUrl() + "/atrybuty.xml",
@@ -239,11 +244,13 @@ TEST_F(ChannelsTest, AFailedFetchSaysWhichChannelAndWhyAndKeepsTheList) {
   } restore{options, saved};
   options.timeoutMs = 1500;
   options.maxBytes = 2 << 20;
+  if (trusted) options.extraCa = {trustedCertificate};
   MakePanel();
   vb::MsgBoxCapture boxes;
   for (int k = 0; k < cases.size(); ++k) {
     const Case& c = cases[k];
-    if (c.name == QLatin1String("Certyfikat") && !tls) continue;
+    if ((c.name == QLatin1String("Certyfikat") && !tls) || (c.name == QLatin1String("Jawny") && !trusted))
+      continue;
     SCOPED_TRACE(c.name.toStdString());
     panel->mnuItem[k]->trigger();
     panel->Add(QStringLiteral("Stara"), QStringLiteral("zostaje"), QString(), QString());
@@ -260,7 +267,7 @@ TEST_F(ChannelsTest, AFailedFetchSaysWhichChannelAndWhyAndKeepsTheList) {
   }
   // Trusted, the same server's feed is read.
   if (tls) {
-    options.extraCa = {certificate};
+    options.extraCa << certificate;
     panel->mnuItem[4]->trigger();
     boxes.Clear();
     ASSERT_TRUE(testsupport::ClickMiddleOf(*panel->Button));
