@@ -176,6 +176,8 @@ TEST_F(NewsLoginTest, AFirstChannelOfOneHugeTagNeverHoldsTheWindow) {
   // A few more ticks after the end.
   NewsLoginWaitUntil([&] { return sinceLogin.elapsed() > took + 200; });
   heartbeat.stop();
+  RecordProperty("longest_heartbeat_gap_ms", int(longestGap));
+  RecordProperty("refused_after_ms", int(took));
   EXPECT_LE(longestGap, 100);
   // Under a second on a quiet machine; the bound here only says that the
   // reading did not run its quadratic course (half a minute).
