@@ -17,18 +17,25 @@
 // "&gt;" and "&lt;" are turned back. The reader fetches no DTD and no
 // external entity; an undeclared or external entity ends the reading, and
 // entity expansion stays within the reader's limit. A document that is not
-// well formed, or nested deeper than kMaxFeedDepth elements, keeps the items
-// read before the fault. The reader keeps its own stack of open elements:
-// it does not recurse.
+// well formed, nested deeper than kMaxFeedDepth elements, or with a start
+// tag out of the bounds of shared/xmltags.h (found by a linear pass before
+// the reader sees the text), keeps the items read before the fault. The
+// reader keeps its own stack of open elements: it does not recurse.
+//
+// A fetch (FeedFetch) is a load followed by the reading in a thread of its
+// own, so that no document, however made, holds the window while it is
+// read.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QThread;
 class QTimer;
 
 namespace news {
@@ -42,7 +49,34 @@ struct FeedItem {
   QString author;
 };
 
+// The items of a document, and whether a limit of the reader (the depth,
+// the bounds of a start tag) ended the reading before the document's end.
+struct FeedReading {
+  QList<FeedItem> items;
+  bool limitMet = false;
+};
+FeedReading ReadFeed(const QByteArray& document);
+// The items of ReadFeed.
 QList<FeedItem> ParseFeed(const QByteArray& document);
+
+// Why a fetch brought no items.
+enum class FeedFailure {
+  None,
+  NotAnAddress,  // neither an http or https address nor an absolute file path
+  File,          // the file cannot be read
+  Timeout,       // no answer within the time limit
+  HostNotFound,  // the server's name does not resolve
+  Refused,       // the server refuses the connection
+  Http,          // an HTTP error status
+  Certificate,   // the server's certificate is refused
+  Redirect,      // a redirect that is not followed
+  TooLarge,      // above the size cap
+  Network,       // any other failure of the connection
+  Limit,         // the reader's limits refused the document
+};
+// The Polish reason, to follow "Nie można pobrać kanału ...: ".
+// `httpStatus` for FeedFailure::Http, `maxBytes` for FeedFailure::TooLarge.
+QString FeedFailureText(FeedFailure failure, int httpStatus, qint64 maxBytes);
 
 struct FeedLoadOptions {
   int timeoutMs = 30000;
@@ -69,9 +103,12 @@ class FeedLoad : public QObject {
   ~FeedLoad() override;
   void Start();
   // Ends the load now, without bytes.
-  void Fail();
+  void Fail(FeedFailure failure = FeedFailure::Network);
   bool Done() const { return done_; }
   const std::optional<QByteArray>& Bytes() const { return bytes_; }
+  // Why there are no bytes (None while there are).
+  FeedFailure Failure() const { return failure_; }
+  int HttpStatus() const { return httpStatus_; }
 
  signals:
   void Finished();
@@ -86,7 +123,46 @@ class FeedLoad : public QObject {
   QTimer* limit_ = nullptr;
   QByteArray body_;
   std::optional<QByteArray> bytes_;
+  FeedFailure failure_ = FeedFailure::None;
+  int httpStatus_ = 0;
   bool secure_ = false;
+  bool started_ = false;
+  bool done_ = false;
+};
+
+// One fetch of a feed: the load, then the reading in a thread beside the
+// window. Start() begins it; Finished is emitted once, from the event loop,
+// with Items() or Failure() then telling the end. Deleting the fetch drops
+// its load, or stops its reading and waits the few milliseconds its thread
+// takes to notice.
+class FeedFetch : public QObject {
+  Q_OBJECT
+ public:
+  FeedFetch(const QString& address, const FeedLoadOptions& options, QObject* parent = nullptr);
+  ~FeedFetch() override;
+  void Start();
+  bool Done() const { return done_; }
+  const QList<FeedItem>& Items() const { return items_; }
+  FeedFailure Failure() const { return failure_; }
+  QString FailureText() const { return FeedFailureText(failure_, httpStatus_, options_.maxBytes); }
+
+ signals:
+  void Finished();
+
+ private:
+  struct Work;
+  void Loaded();
+  void Read();
+  void End();
+
+  QString address_;
+  FeedLoadOptions options_;
+  FeedLoad* load_ = nullptr;
+  QThread* thread_ = nullptr;
+  std::shared_ptr<Work> work_;
+  QList<FeedItem> items_;
+  FeedFailure failure_ = FeedFailure::None;
+  int httpStatus_ = 0;
   bool started_ = false;
   bool done_ = false;
 };

@@ -468,40 +468,46 @@ void InternetLinks::FetchFeed() {
   fetching_ = true;
   SetLinkColor(Button, kGrey);
   Button->repaint();
-  const QString address = current_ < addresses_.size() ? addresses_[current_] : QString();
-  if (!news::IsWebAddress(address)) {
-    // A file (the tips shipped with the program) is read at once.
-    ShowFeed(news::LoadFeed(address));
-    return;
-  }
-  // A web feed loads beside the program: the list is filled when it ends,
-  // and the window takes input meanwhile.
-  feedLoad_ = new news::FeedLoad(address, news::DefaultFeedLoadOptions(), this);
+  const QString address = addresses_[current_];
+  QString channel = mnuItem[current_]->text();
+  channel.replace(QLatin1String("&&"), QLatin1String("&"));
+  // The feed loads and is read beside the program: the list is filled when
+  // it ends, and the window takes input meanwhile.
+  feedFetch_ = new news::FeedFetch(address, news::DefaultFeedLoadOptions(), this);
   fetchWindow_ = window();
   fetchWindow_->installEventFilter(this);
-  connect(feedLoad_, &news::FeedLoad::Finished, this, [this] {
-    news::FeedLoad* load = feedLoad_;
-    feedLoad_ = nullptr;
-    if (!load) return;
-    load->deleteLater();
-    RunGuarded([this, load] {
-      const std::optional<QByteArray>& bytes = load->Bytes();
-      ShowFeed(bytes ? news::ParseFeed(*bytes) : QList<news::FeedItem>());
+  connect(feedFetch_, &news::FeedFetch::Finished, this, [this, channel] {
+    news::FeedFetch* fetch = feedFetch_;
+    feedFetch_ = nullptr;
+    if (!fetch) return;
+    fetch->deleteLater();
+    RunGuarded([this, fetch, channel] {
+      if (fetch->Failure() == news::FeedFailure::None) {
+        ShowFeed(fetch->Items());
+        return;
+      }
+      const QString reason = fetch->FailureText();
+      EndFetch();
+      vb::MsgBox(QStringLiteral("Nie można pobrać kanału informacji \"%1\": %2.").arg(channel, reason),
+                 vb::vbExclamation);
     });
   });
-  feedLoad_->Start();
+  feedFetch_->Start();
 }
 
-void InternetLinks::DropFeedLoad() {
-  if (!feedLoad_) return;
-  delete feedLoad_.data();
+void InternetLinks::EndFetch() {
   if (fetchWindow_) fetchWindow_->removeEventFilter(this);
   SetLinkColor(Button, kBlue);
   fetching_ = false;
 }
 
+void InternetLinks::DropFeedLoad() {
+  if (!feedFetch_) return;
+  delete feedFetch_.data();
+  EndFetch();
+}
+
 void InternetLinks::ShowFeed(const QList<news::FeedItem>& feed) {
-  if (fetchWindow_) fetchWindow_->removeEventFilter(this);
   items_.clear();
   selectedIndex_ = -1;
   hoverIndex_ = -1;
@@ -513,8 +519,7 @@ void InternetLinks::ShowFeed(const QList<news::FeedItem>& feed) {
     items_.append(std::make_shared<InternetList_Item>(
         InternetList_Item{item.caption, item.text, item.url, item.author}));
   Refresh();
-  SetLinkColor(Button, kBlue);
-  fetching_ = false;
+  EndFetch();
 }
 
 void InternetLinks::Organizuj() {

@@ -75,10 +75,12 @@ class InternetLinks : public DrawnControl {
   // it is another channel, fetches nothing.
   void ChooseChannel(int k);
   // Loads the current channel's feed into the list; a click during a fetch
-  // is ignored. A file is read at once; a web feed loads beside the program
-  // and fills the list when it ends (Fetching() until then). Choosing
-  // another channel, reading the channels again, closing the window or
-  // destroying the panel drops a load that still runs.
+  // is ignored. The feed (a file or a web address) loads and is read beside
+  // the program and fills the list when it ends (Fetching() until then).
+  // A fetch that fails says which channel and why (FeedFailureText) and
+  // keeps the list as it was. Choosing another channel, reading the
+  // channels again, closing the window or destroying the panel drops a
+  // fetch that still runs.
   void FetchFeed();
   // "Organizuj": the channel manager, then the channels again.
   void Organizuj();
@@ -129,6 +131,8 @@ class InternetLinks : public DrawnControl {
   void PopupChannels();
   // The end of a fetch: the list holds the feed's items.
   void ShowFeed(const QList<news::FeedItem>& feed);
+  // "pobierz" idle again, the window's closing no longer watched.
+  void EndFetch();
   void DropFeedLoad();
   void SetHover(int index);
   float ItemTop(int index) const;
@@ -143,9 +147,9 @@ class InternetLinks : public DrawnControl {
   QStringList addresses_;
   int current_ = 0;
   bool fetching_ = false;
-  // While a web feed loads: the load (deleting it drops it) and the window
+  // While a feed loads: the fetch (deleting it drops it) and the window
   // whose closing drops it.
-  QPointer<news::FeedLoad> feedLoad_;
+  QPointer<news::FeedFetch> feedFetch_;
   QPointer<QWidget> fetchWindow_;
   bool pressedOnSelection_ = false;
 };

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QUrl>
 #include <QVariant>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "controls/about.h"
@@ -49,9 +51,15 @@ QString HexChild(XmlNode* node, const QString& path, const QString& where) {
 // A number the service writes with "." as the decimal point; the whole text
 // must be one.
 double PlainNumber(const QString& text, const QString& where) {
-  static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-  if (!number.match(text).hasMatch()) Fail(QStringLiteral("%1: \"%2\" nie jest liczbą.").arg(where, text));
+  if (!ReadPlainNumber(text)) Fail(QStringLiteral("%1: \"%2\" nie jest liczbą.").arg(where, text));
   return vb::Val(text);
+}
+
+// A line's number as the window shows it: a plain number (one too large
+// is an infinity, which the import refuses), else its leading number.
+double ShownNumber(const QString& text) {
+  const std::optional<double> plain = ReadPlainNumber(text);
+  return plain ? *plain : vb::Val(text);
 }
 
 QList<XmlNode*> Elements(XmlNode* parent, const QString& name) {
@@ -63,6 +71,17 @@ QList<XmlNode*> Elements(XmlNode* parent, const QString& name) {
 }
 
 }  // namespace
+
+std::optional<double> ReadPlainNumber(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+  if (!number.match(text).hasMatch()) return std::nullopt;
+  try {
+    return vb::Val(text);
+  } catch (const std::overflow_error&) {
+    return text.trimmed().startsWith(QLatin1Char('-')) ? -std::numeric_limits<double>::infinity()
+                                                       : std::numeric_limits<double>::infinity();
+  }
+}
 
 QString ShopServiceUrl() {
   QString base =
@@ -272,8 +291,10 @@ void ReadSection(XmlNode* doc, bool orders, QVector<ShopItem>* out) {
         const QString lineWhere = QStringLiteral("%1, pozycja towaru %2").arg(where).arg(++line);
         ShopLine l;
         l.idTowar = AttributeOf(t, QStringLiteral("id"), lineWhere).trimmed().toLongLong();
-        l.ilosc = vb::Val(AttributeOf(t, QStringLiteral("ilosc"), lineWhere));
-        l.brutto = vb::Val(AttributeOf(t, QStringLiteral("brutto"), lineWhere));
+        l.iloscText = AttributeOf(t, QStringLiteral("ilosc"), lineWhere);
+        l.bruttoText = AttributeOf(t, QStringLiteral("brutto"), lineWhere);
+        l.ilosc = ShownNumber(l.iloscText);
+        l.brutto = ShownNumber(l.bruttoText);
         item.towary.append(l);
       }
     } else {

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <optional>
 
 struct XmlDocument;
 struct XmlNode;
@@ -116,10 +117,27 @@ bool LoadReply(const QString& reply, XmlDocument& doc, QString* reason);
 
 // ---- Orders and service requests ----
 struct ShopLine {
+  ShopLine() = default;
+  // A line made by the program itself, without the texts of a reply.
+  ShopLine(qint64 id, double iloscValue, double bruttoValue)
+      : idTowar(id), ilosc(iloscValue), brutto(bruttoValue) {}
+
   qint64 idTowar = 0;  // 0 when `id` is no id
+  // As the window shows them: the leading number of the text, 0 for none
+  // (a plain number too large for a double is an infinity).
   double ilosc = 0;
   double brutto = 0;
+  // The attributes as the service sent them; the import takes only a plain
+  // number (ReadPlainNumber).
+  QString iloscText;
+  QString bruttoText;
 };
+
+// A number as the service writes it: an optional sign, digits and "." as
+// the decimal point, the whole text (blanks around it aside); nothing for
+// any other text ("", "nan", "inf", "0x10", "2,5", "1e5"). A number too
+// large for a double reads as an infinity of its sign.
+std::optional<double> ReadPlainNumber(const QString& text);
 
 struct ShopItem {
   qint64 id = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "documents/dokument_bloki.h"
@@ -81,16 +82,36 @@ class GoodsCache {
   QHash<qint64, Goods> cache_;
 };
 
-// A quantity or price of a line to be stored: a number from 0 to the
-// largest amount. Anything else refuses the import (the caller names the
-// order).
-void CheckLineValue(double value, const QString& what, int position) {
-  if (std::isfinite(value) && value >= 0 && value <= kNajwiekszaWartoscLinii) return;
-  const QString shown = std::isfinite(value) ? vb::CStr(value) : QStringLiteral("nie jest liczbą");
+[[noreturn]] void RefuseLineValue(const QString& what, const QString& shown, int position) {
   throw std::range_error(
       QStringLiteral("pozycja towaru %1: niepoprawna %2 (%3); dozwolona jest liczba od 0 do %4.")
           .arg(position)
           .arg(what, shown, vb::Format(kNajwiekszaWartoscLinii, QStringLiteral("#,##0")))
+          .toStdString());
+}
+
+// A quantity or price of a line to be stored: a number from 0 to the
+// largest amount, and, as the service sent it, a plain number; a line made
+// by the program itself (no text) is taken by its number. Anything else
+// refuses the import (the caller names the order).
+double LineValue(double value, const QString& text, const QString& what, int position) {
+  if (!text.isNull()) {
+    const std::optional<double> plain = ReadPlainNumber(text);
+    if (!plain) RefuseLineValue(what, QStringLiteral("\"%1\" nie jest liczbą").arg(text), position);
+    value = *plain;
+  }
+  if (std::isfinite(value) && value >= 0 && value <= kNajwiekszaWartoscLinii) return value;
+  RefuseLineValue(what, std::isfinite(value) ? vb::CStr(value) : QStringLiteral("nie jest liczbą"), position);
+}
+
+// The line's value, quantity times price, within the currency's range too.
+void CheckLineTotal(double ilosc, double brutto, int position) {
+  const double total = ilosc * brutto;
+  if (total <= kNajwiekszaWartoscLinii) return;
+  throw std::range_error(
+      QStringLiteral("pozycja towaru %1: wartość pozycji (ilość × cena = %2) przekracza %3.")
+          .arg(position)
+          .arg(vb::CStr(total), vb::Format(kNajwiekszaWartoscLinii, QStringLiteral("#,##0")))
           .toStdString());
 }
 
@@ -212,13 +233,14 @@ ImportResult ImportShopItems(db::Database& db, const ImportRequest& request) {
             left.pozycje << position;
             continue;
           }
-          CheckLineValue(line.ilosc, QStringLiteral("ilość"), position);
-          CheckLineValue(line.brutto, QStringLiteral("cena"), position);
+          const double ilosc = LineValue(line.ilosc, line.iloscText, QStringLiteral("ilość"), position);
+          const double brutto = LineValue(line.brutto, line.bruttoText, QStringLiteral("cena"), position);
+          CheckLineTotal(ilosc, brutto, position);
           db.Execute(QStringLiteral(
                          "INSERT INTO zamowienia_pola (id_parent, id_towar, nazwa, indeks, jm, vat, ilosc, "
                          "brutto) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {orderId, QString::number(line.idTowar), g.nazwa, g.indeks, g.jm, g.vat, line.ilosc,
-                      vb::CStr(line.brutto)});
+                     {orderId, QString::number(line.idTowar), g.nazwa, g.indeks, g.jm, g.vat, ilosc,
+                      vb::CStr(brutto)});
         }
         if (!left.pozycje.isEmpty()) result.pominiete << left;
         result.numeryZamowien << numer;

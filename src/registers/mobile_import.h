@@ -88,7 +88,9 @@ constexpr double kNajwiekszaWartoscLinii = 922337203685477.0;
 // NipCompareForm. A goods line whose goods are not in the register is left
 // out (and listed in `pominiete`). Throws ImportError naming the item and
 // the cause, with nothing stored: also for a line to be stored whose
-// quantity or price is not a number from 0 to kNajwiekszaWartoscLinii.
+// quantity or price is not a number from 0 to kNajwiekszaWartoscLinii (nor,
+// as the service sent it, a plain number: ReadPlainNumber), or whose value,
+// quantity times price, is above kNajwiekszaWartoscLinii.
 ImportResult ImportShopItems(db::Database& db, const ImportRequest& request);
 
 // The closing message of an import: "Import przebiegł pomyślnie!", and the

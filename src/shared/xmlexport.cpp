@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QXmlStreamReader>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/atomicfile.h"
@@ -9,6 +10,7 @@
 #include "platform/crlf.h"
 #include "platform/msgbox.h"
 #include "shared/state.h"
+#include "shared/xmltags.h"
 
 namespace {
 
@@ -306,6 +308,13 @@ bool XmlWithinLimits(const QString& text, qint64* errorLine, qint64* errorColumn
 }  // namespace
 
 bool XmlDocument::LoadXml(const QString& text, qint64* errorLine, qint64* errorColumn) {
+  // A start tag out of bounds is refused before the reader spends its
+  // time on it.
+  if (const std::optional<xmltags::TagOutOfBounds> tag = xmltags::FirstTagOutOfBounds(text)) {
+    if (errorLine) *errorLine = tag->line;
+    if (errorColumn) *errorColumn = tag->column;
+    return false;
+  }
   if (!XmlWithinLimits(text, errorLine, errorColumn)) return false;
   QXmlStreamReader reader(text);
   std::unique_ptr<XmlNode> top;

@@ -44,6 +44,11 @@ TEST_F(InternetPanelTest, TheSidePaneListsTheShippedTipsAndRedrawsOnASchemeChang
   ASSERT_TRUE(news);
   EXPECT_TRUE(news->isVisible());
   EXPECT_EQ(news->Label->text(), QStringLiteral("   Wskazówki"));
+  // The tips are read beside the window.
+  QDeadlineTimer deadline(5000);
+  while (news->Fetching() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_FALSE(news->Fetching());
   EXPECT_GE(news->Count(), 10);
   EXPECT_FALSE(news->Item(1)->Caption.isEmpty());
   EXPECT_EQ(news->size(), p.LinksList->contentsRect().size());

@@ -3,12 +3,17 @@
 // while the feed waits, and closing it drops the load.
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "app/modules.h"
+#include "controls/bluecommand.h"
 #include "database/login_fixture.h"
 #include "database/login_window.h"
 #include "internet/feed.h"
@@ -101,6 +106,89 @@ TEST_F(NewsLoginTest, AFirstChannelThatNeverAnswersHoldsNothing) {
   EXPECT_FALSE(list);
   EXPECT_EQ(Panel::Instance(), nullptr);
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  server.CloseAll();
+}
+
+// A first channel of 100,000 attributes on one item (1.09 MB): the main
+// window answers throughout, its event loop never waits more than 100 ms
+// for a heartbeat, and the feed is refused with its message soon after the
+// login (the reading's own figures are in bench/xml_hostile.cpp).
+TEST_F(NewsLoginTest, AFirstChannelOfOneHugeTagNeverHoldsTheWindow) {
+  QByteArray feed =
+      "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n<?xml version=\"1.0\"?><rss><channel>"
+      "<item><title>Pierwsza</title></item><item";
+  for (int i = 0; i < 100000; ++i) feed += " x" + QByteArray::number(i) + "=\"v\"";
+  feed += "><title>Druga</title></item></channel></rss>";
+  LoopbackServer server;
+  ASSERT_TRUE(server.Start());
+  server.SetReply(feed);
+  const QString firm = FirmInFiles(QStringLiteral("a.zvd"), QStringLiteral("Alfa"));
+  {
+    auto database = db::Database::Open(firm, DatabasePassword());
+    database->Execute(QStringLiteral("UPDATE links SET adres = ? WHERE id = (SELECT MIN(id) FROM links)"),
+                      {server.BaseUrl() + QStringLiteral("/system/tooltips.xml")});
+    database->Close();
+  }
+  WriteBasesIni({firm});
+  vb::MsgBoxCapture boxes;
+  struct KeepLoadKursy {
+    std::function<void()> saved = PageHooks.LoadKursy;
+    ~KeepLoadKursy() { PageHooks.LoadKursy = saved; }
+  } keep;
+  PageHooks.LoadKursy = nullptr;
+
+  ShowLoginWindow();
+  Login* login = LoginWindow();
+  ASSERT_NE(login, nullptr);
+  login->poleList->setCurrentIndex(0);
+  // The heartbeat: the longest wait of the event loop between two ticks.
+  QElapsedTimer sinceTick;
+  qint64 longestGap = 0;
+  QTimer heartbeat;
+  heartbeat.setInterval(10);
+  QObject::connect(&heartbeat, &QTimer::timeout,
+                   [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+  QElapsedTimer sinceLogin;
+  userinput::Click(login->ButtonOk);
+  sinceLogin.start();
+  sinceTick.start();
+  heartbeat.start();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QPointer<Panel> panel = Panel::Instance();
+  ASSERT_TRUE(panel);
+  QPointer<InternetLinks> list = panel->LinksList->findChild<InternetLinks*>();
+  ASSERT_TRUE(list);
+  // The window building itself is not the feed's doing: the gaps count
+  // from here, while the feed loads and is read.
+  longestGap = 0;
+  sinceTick.restart();
+
+  // A click on the channel's name and a key, answered while the feed runs.
+  QApplication::setActiveWindow(panel);
+  userinput::Click(list->Label);
+  ASSERT_TRUE(NewsLoginWaitUntil([&] { return list->mnuList->isVisible(); }));
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(list->mnuList, &escape);
+  EXPECT_TRUE(NewsLoginWaitUntil([&] { return !list->mnuList->isVisible(); }));
+
+  ASSERT_TRUE(NewsLoginWaitUntil([&] { return !list->Fetching(); }));
+  const qint64 took = sinceLogin.elapsed();
+  // A few more ticks after the end.
+  NewsLoginWaitUntil([&] { return sinceLogin.elapsed() > took + 200; });
+  heartbeat.stop();
+  RecordProperty("longest_heartbeat_gap_ms", int(longestGap));
+  RecordProperty("refused_after_ms", int(took));
+  EXPECT_LE(longestGap, 100);
+  // Under a second on a quiet machine; the bound here only says that the
+  // reading did not run its quadratic course (half a minute).
+  EXPECT_LT(took, 5000);
+  ASSERT_EQ(server.Requests().size(), 1);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral(
+      "Nie można pobrać kanału informacji \"Wskazówki\": dokument kanału przekracza granice czytnika")))
+      << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(list->Count(), 0);
+  panel->close();
   server.CloseAll();
 }
 

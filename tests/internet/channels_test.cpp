@@ -84,6 +84,9 @@ TEST_F(ChannelsTest, TheTipsChannelFirstIsFetchedAtOnceOthersWaitForTheUser) {
       {{QStringLiteral("Wskazówki"), WriteTips(QStringLiteral("tooltips.xml"))},
        {QStringLiteral("Finanse"), QStringLiteral("https://finanse.kolvane.example/rss.xml")}});
   MakePanel();
+  // The file is read beside the window, at once.
+  EXPECT_TRUE(panel->Fetching());
+  ASSERT_TRUE(ChannelsWaitUntil([&] { return !panel->Fetching(); }));
   EXPECT_EQ(panel->Count(), 2);
   EXPECT_EQ(panel->Item(1)->Caption, QStringLiteral("Wskazówka 1"));
   EXPECT_EQ(panel->Label->text(), QStringLiteral("   Wskazówki"));
@@ -185,13 +188,127 @@ TEST_F(ChannelsTest, FeedsOfTheLoopbackServerInTheirEncodings) {
     EXPECT_EQ(panel->Item(1)->Caption, kPolish) << k;
     EXPECT_EQ(panel->Button->palette().color(QPalette::WindowText), QColor(0, 0, 255));
   }
+  // An empty feed empties the list; the two that fail say so.
+  vb::MsgBoxCapture boxes;
   for (int k = 3; k < 6; ++k) {
     panel->mnuItem[k]->trigger();
     ASSERT_TRUE(testsupport::ClickMiddleOf(*panel->Button));
     ASSERT_TRUE(ChannelsWaitUntil([&] { return !panel->Fetching(); })) << k;
     EXPECT_EQ(panel->Count(), 0) << k;
     EXPECT_EQ(panel->Button->palette().color(QPalette::WindowText), QColor(0, 0, 255)) << k;
+    EXPECT_EQ(boxes.Calls().size(), k - 3) << k;
   }
+}
+
+// A fetch that fails, of every kind, says in the news window which channel
+// and why, and leaves the list as it was.
+TEST_F(ChannelsTest, AFailedFetchSaysWhichChannelAndWhyAndKeepsTheList) {
+  LoopbackServer server;
+  ASSERT_TRUE(server.Start());
+  QSslCertificate certificate;
+  QSslKey key;
+  const bool tls = MakeTestCertificate(QStringLiteral("IP:127.0.0.1"), &certificate, &key);
+  LoopbackServer secure;
+  if (tls) secure.SetTls(certificate, key);
+  ASSERT_TRUE(secure.Start());
+  secure.SetReply(EncodedFeed("UTF-8"));
+  QByteArray wide = "HTTP/1.0 200 OK\r\n\r\n<rss><channel><item><title>A</title></item><item";
+  for (int i = 0; i < 100000; ++i) wide += " x" + QByteArray::number(i) + "=\"v\"";
+  wide += "/></channel></rss>";
+  server.SetBehaviourFor(QStringLiteral("/cisza.xml"), {LoopbackServer::Mode::Stall, QByteArray(), 0});
+  server.SetBehaviourFor(QStringLiteral("/brak.xml"),
+                         {LoopbackServer::Mode::Reply, "HTTP/1.0 404 Not Found\r\n\r\nnie ma", 0});
+  // An encrypted feed sent on to a plain address.
+  QSslCertificate trustedCertificate;
+  QSslKey trustedKey;
+  const bool trusted =
+      tls && MakeTestCertificate(QStringLiteral("IP:127.0.0.1"), &trustedCertificate, &trustedKey);
+  LoopbackServer redirecting;
+  if (trusted) redirecting.SetTls(trustedCertificate, trustedKey);
+  ASSERT_TRUE(redirecting.Start());
+  redirecting.SetReply("HTTP/1.0 302 Found\r\nLocation: " + server.BaseUrl().toLatin1() + "/rss.xml\r\n\r\n");
+  server.SetBehaviourFor(
+      QStringLiteral("/duzy.xml"),
+      {LoopbackServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(3 << 20, ' '), 0});
+  server.SetBehaviourFor(QStringLiteral("/atrybuty.xml"), {LoopbackServer::Mode::Reply, wide, 0});
+  server.SetBehaviourFor(
+      QStringLiteral("/gleboki.xml"),
+      {LoopbackServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n<rss>" + QByteArray("<a>").repeated(1000), 0});
+  struct Case {
+    QString name;
+    QString address;
+    QString reason;
+  };
+  const QList<Case> cases = {
+      {QStringLiteral("Cisza"), server.BaseUrl() + "/cisza.xml",
+       QStringLiteral("serwer nie odpowiedział w wyznaczonym czasie")},
+      {QStringLiteral("Nieznany"), QStringLiteral("http://kanal.invalid/rss.xml"),
+       QStringLiteral("nie znaleziono serwera o nazwie podanej w adresie")},
+      {QStringLiteral("Zamknięty"), QStringLiteral("http://127.0.0.1:1/rss.xml"),
+       QStringLiteral("serwer odmówił połączenia")},
+      {QStringLiteral("Brak"), server.BaseUrl() + "/brak.xml",
+       QStringLiteral("serwer odpowiedział błędem HTTP 404")},
+      {QStringLiteral("Certyfikat"), secure.BaseUrl() + "/rss.xml",
+       QStringLiteral("certyfikat serwera został odrzucony")},
+      {QStringLiteral("Jawny"), redirecting.BaseUrl() + "/jawny.xml",
+       QStringLiteral("odrzucono przekierowanie pod inny adres")},
+      {QStringLiteral("Duży"), server.BaseUrl() + "/duzy.xml", QStringLiteral("kanał jest większy niż 2 MB")},
+      {QStringLiteral("Atrybuty"), server.BaseUrl() + "/atrybuty.xml",
+       QStringLiteral(
+           "dokument kanału przekracza granice czytnika (zbyt głębokie zagnieżdżenie albo zbyt długi "
+           "znacznik lub znacznik o zbyt wielu atrybutach)")},
+      {QStringLiteral("Głęboki"), server.BaseUrl() + "/gleboki.xml",
+       QStringLiteral(
+           "dokument kanału przekracza granice czytnika (zbyt głębokie zagnieżdżenie albo zbyt długi "
+           "znacznik lub znacznik o zbyt wielu atrybutach)")},
+      {QStringLiteral("Plik"), testsupport::TempDir(QStringLiteral("feed")) + QStringLiteral("/nie-ma.xml"),
+       QStringLiteral("nie można odczytać pliku kanału")},
+  };
+  QList<std::pair<QString, QString>> channels;
+  for (const Case& c : cases) channels.append({c.name, c.address});
+  newsfixture::OpenLinksDatabase(channels);
+  news::FeedLoadOptions& options = news::DefaultFeedLoadOptions();
+  const news::FeedLoadOptions saved = options;
+  struct Restore {
+    news::FeedLoadOptions& options;
+    news::FeedLoadOptions saved;
+    ~Restore() { options = saved; }
+  } restore{options, saved};
+  options.timeoutMs = 1500;
+  options.maxBytes = 2 << 20;
+  if (trusted) options.extraCa = {trustedCertificate};
+  MakePanel();
+  vb::MsgBoxCapture boxes;
+  for (int k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    if ((c.name == QLatin1String("Certyfikat") && !tls) || (c.name == QLatin1String("Jawny") && !trusted))
+      continue;
+    SCOPED_TRACE(c.name.toStdString());
+    panel->mnuItem[k]->trigger();
+    panel->Add(QStringLiteral("Stara"), QStringLiteral("zostaje"), QString(), QString());
+    boxes.Clear();
+    ASSERT_TRUE(testsupport::ClickMiddleOf(*panel->Button));
+    ASSERT_TRUE(ChannelsWaitUntil([&] { return !panel->Fetching(); }));
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.LastPrompt(),
+              QStringLiteral("Nie można pobrać kanału informacji \"%1\": %2.").arg(c.name, c.reason));
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+    ASSERT_EQ(panel->Count(), 1);
+    EXPECT_EQ(panel->Item(1)->Caption, QStringLiteral("Stara"));
+    EXPECT_EQ(panel->Button->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  }
+  // Trusted, the same server's feed is read.
+  if (tls) {
+    options.extraCa << certificate;
+    panel->mnuItem[4]->trigger();
+    boxes.Clear();
+    ASSERT_TRUE(testsupport::ClickMiddleOf(*panel->Button));
+    ASSERT_TRUE(ChannelsWaitUntil([&] { return !panel->Fetching(); }));
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    ASSERT_EQ(panel->Count(), 1);
+    EXPECT_EQ(panel->Item(1)->Caption, kPolish);
+  }
+  server.CloseAll();
 }
 
 // "pobierz" with no channel, or with a channel whose address is empty, says

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "internet/feed.h"
+#include "shared/xmltags.h"
 #include "support/loopbackserver.h"
 #include "support/testsupport.h"
 
@@ -125,6 +126,37 @@ TEST(FeedParser, DeepNestingStopsAtTheLimitWithTheItemsReadBefore) {
   ASSERT_EQ(whole.size(), 2);
   EXPECT_EQ(whole[0].caption, QStringLiteral("Na granicy"));
   EXPECT_EQ(whole[1].caption, QStringLiteral("Po"));
+}
+
+// The 100,000 attributes of one item: the reading ends where that tag
+// begins, in any encoding, with the items before it, and says that a limit
+// ended it; at the bound the feed is read whole.
+TEST(FeedParser, AStartTagOutOfBoundsEndsTheReadingWhereItBegins) {
+  auto feed = [](int attributes) {
+    QString item = QStringLiteral("<item");
+    for (int i = 0; i < attributes; ++i) item += QStringLiteral(" x%1=\"v\"").arg(i);
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"%1\"?><rss><channel>"
+               "<item><title>%2</title></item>") +
+           item + QStringLiteral("><title>Za granicą</title></item></channel></rss>");
+  };
+  for (const char* encoding : {"UTF-8", "UTF-16LE", "UTF-16BE", "ISO-8859-2"}) {
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    const QString over = feed(100000).arg(QString::fromLatin1(encoding), kPolishTitle);
+    const news::FeedReading refused = news::ReadFeed(encoder.encode(over));
+    EXPECT_TRUE(refused.limitMet) << encoding;
+    ASSERT_EQ(refused.items.size(), 1) << encoding;
+    EXPECT_EQ(refused.items[0].caption, kPolishTitle) << encoding;
+
+    const QString at = feed(int(xmltags::kMaxTagAttributes)).arg(QString::fromLatin1(encoding), kPolishTitle);
+    const news::FeedReading whole = news::ReadFeed(encoder.encode(at));
+    EXPECT_FALSE(whole.limitMet) << encoding;
+    ASSERT_EQ(whole.items.size(), 2) << encoding;
+    EXPECT_EQ(whole.items[1].caption, QStringLiteral("Za granicą")) << encoding;
+  }
+  // The depth limit is a limit met too; a broken document is not.
+  EXPECT_TRUE(news::ReadFeed("<rss>" + QByteArray("<a>").repeated(1000)).limitMet);
+  EXPECT_FALSE(news::ReadFeed("<rss><item><title>A</title></item><item><title>B</ti").limitMet);
 }
 
 class FeedLoaderTest : public ::testing::Test {

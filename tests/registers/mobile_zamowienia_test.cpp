@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "controls/bluecommand.h"
 #include "internet/mobile_service.h"
@@ -217,7 +218,14 @@ TEST_F(ZamowieniaInternetTest, AFailedImportStoresNothingAndDeletesNothing) {
 TEST_F(ZamowieniaInternetTest, DeepOrHugeRepliesAreRefusedAndNothingIsImported) {
   const QByteArray deep = "<Doc>" + QByteArray("<a>").repeated(1000000);
   const QByteArray huge = "<Doc>" + QByteArray("<a/>").repeated(4000000) + "</Doc>";
-  for (const QByteArray* reply : {&deep, &huge}) {
+  // One element of a million attributes (11.9 MB): refused before it is
+  // read, where the element begins.
+  const QByteArray wide = [] {
+    QByteArray reply = "<Doc><a";
+    for (int i = 0; i < 1000000; ++i) reply += " x" + QByteArray::number(i) + "=\"v\"";
+    return reply + "/></Doc>";
+  }();
+  for (const QByteArray* reply : {&deep, &huge, &wide}) {
     vb::MsgBoxCapture boxes;
     shop.useOrdersOverride = true;
     shop.ordersOverride = *reply;
@@ -231,11 +239,11 @@ TEST_F(ZamowieniaInternetTest, DeepOrHugeRepliesAreRefusedAndNothingIsImported) 
   EXPECT_TRUE(Deletes().isEmpty());
 }
 
-// A line whose quantity the service sent as 1e308: the import is refused
+// A line whose quantity the service sent as 10^15: the import is refused
 // naming the order and the line; nothing stored, no delete sent.
 TEST_F(ZamowieniaInternetTest, AnOutOfRangeQuantityRefusesTheImportAndDeletesNothing) {
   SetOptionRow(QStringLiteral("zlecenia_format"), QStringLiteral("[nr]###/[mm]/[rr]"));
-  shop.items[1].towary = {{QString::number(sruba), "1e308", "1"}};
+  shop.items[1].towary = {{QString::number(sruba), "1000000000000000", "1"}};
   vb::MsgBoxCapture boxes;
   auto w = Open();
   ModalCapture modal;
@@ -243,11 +251,79 @@ TEST_F(ZamowieniaInternetTest, AnOutOfRangeQuantityRefusesTheImportAndDeletesNot
   userinput::Click(w->ButtonOK);
   EXPECT_TRUE(boxes.LastPrompt().startsWith(
       QStringLiteral("Import nie został wykonany; nic nie zapisano.\r\nZamówienie nr 7 (Łódź SA): pozycja "
-                     "towaru 1: niepoprawna ilość (1E+308)")))
+                     "towaru 1: niepoprawna ilość (1E+15)")))
       << boxes.LastPrompt().toStdString();
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia")), 0);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia_pola")), 0);
   EXPECT_TRUE(Deletes().isEmpty());
+}
+
+// Quantities and prices the service sends in any form but a plain number
+// ("2.5"), and a line whose value leaves the currency's range, refuse the
+// import naming the order and the line: nothing stored, no delete sent. The
+// window still lists the order.
+TEST_F(ZamowieniaInternetTest, AQuantityOrPriceThatIsNoPlainNumberRefusesTheImport) {
+  SetOptionRow(QStringLiteral("zlecenia_format"), QStringLiteral("[nr]###/[mm]/[rr]"));
+  // The largest amount, its thousands grouped by non-breaking spaces.
+  const QString largest = QStringLiteral("922\u00A0337\u00A0203\u00A0685\u00A0477");
+  const QString limit = QStringLiteral("dozwolona jest liczba od 0 do ") + largest + QLatin1Char('.');
+  struct Case {
+    QString ilosc, brutto, cause;
+  };
+  const QList<Case> cases = {
+      {"nan", "1", QStringLiteral("niepoprawna ilość (\"nan\" nie jest liczbą); ") + limit},
+      {"NaN", "1", QStringLiteral("niepoprawna ilość (\"NaN\" nie jest liczbą); ") + limit},
+      {"inf", "1", QStringLiteral("niepoprawna ilość (\"inf\" nie jest liczbą); ") + limit},
+      {"1", "-Infinity", QStringLiteral("niepoprawna cena (\"-Infinity\" nie jest liczbą); ") + limit},
+      {"0x10", "1", QStringLiteral("niepoprawna ilość (\"0x10\" nie jest liczbą); ") + limit},
+      {"", "1", QStringLiteral("niepoprawna ilość (\"\" nie jest liczbą); ") + limit},
+      {"1", "", QStringLiteral("niepoprawna cena (\"\" nie jest liczbą); ") + limit},
+      {"2,5", "1", QStringLiteral("niepoprawna ilość (\"2,5\" nie jest liczbą); ") + limit},
+      {"1", "12.50 zł", QStringLiteral("niepoprawna cena (\"12.50 zł\" nie jest liczbą); ") + limit},
+      {"1e3", "1", QStringLiteral("niepoprawna ilość (\"1e3\" nie jest liczbą); ") + limit},
+      {"1", "1" + QString(400, QLatin1Char('0')),
+       QStringLiteral("niepoprawna cena (nie jest liczbą); ") + limit},
+      {"-1", "1", QStringLiteral("niepoprawna ilość (-1); ") + limit},
+      // (9.2 * 10^14)^2 = 8.464 * 10^29, each within the range.
+      {"920000000000000", "920000000000000",
+       QStringLiteral("wartość pozycji (ilość × cena = 8,464E+29) przekracza ") + largest + QLatin1Char('.')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.ilosc + QLatin1Char(' ') + c.brutto).toStdString());
+    shop.items[1].towary = {{QString::number(sruba), "1", "1"}, {QString::number(sruba), c.ilosc, c.brutto}};
+    vb::MsgBoxCapture boxes;
+    auto w = Open();
+    ASSERT_EQ(w->ListaZam->Count(), 2);
+    ModalCapture modal;
+    modal.Answer(QStringLiteral("Move"),
+                 [](QDialog& dialog) { static_cast<Move&>(dialog).Command1_Click(); });
+    userinput::Click(w->ButtonOK);
+    EXPECT_EQ(
+        boxes.LastPrompt(),
+        QStringLiteral("Import nie został wykonany; nic nie zapisano.\r\nZamówienie nr 7 (Łódź SA): pozycja "
+                       "towaru 2: ") +
+            c.cause)
+        << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia_pola")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")), 0);
+    EXPECT_TRUE(Deletes().isEmpty());
+  }
+  // Plain numbers, a sign, blanks around and a point at either end, are
+  // stored.
+  shop.items[1].towary = {{QString::number(sruba), " +2.5 ", ".5"}, {QString::number(sruba), "3.", "0"}};
+  vb::MsgBoxCapture boxes;
+  auto w = Open();
+  ModalCapture modal;
+  modal.Answer(QStringLiteral("Move"), [](QDialog& dialog) { static_cast<Move&>(dialog).Command1_Click(); });
+  userinput::Click(w->ButtonOK);
+  ASSERT_FALSE(boxes.Calls().isEmpty());
+  EXPECT_TRUE(std::any_of(boxes.Calls().begin(), boxes.Calls().end(), [](const vb::MsgBoxCall& call) {
+    return call.prompt.startsWith(QStringLiteral("Import przebiegł pomyślnie!"));
+  })) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia_pola")), 3);
+  EXPECT_EQ(
+      Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia_pola WHERE ilosc = 2.5 AND brutto = '0,5'")), 1);
 }
 
 }  // namespace
