@@ -17,16 +17,20 @@ struct Geometry {
 };
 
 // The unprintable edges of the page as it is printed. A printer of the
-// print service reports the edges of its sheet in portrait, and Qt keeps
-// them as they are when the page is turned: in landscape the sheet is
-// turned under the page (a quarter turn counterclockwise), so the page's
-// left edge is the sheet's bottom one, its top the sheet's left, its right
-// the sheet's top and its bottom the sheet's right. The PDF output has the
-// margins it was given, for the page as it is.
+// print service has the least margins its driver gives for the paper (Qt
+// starts a printer without them on margins of its own, and keeps the last
+// printer's margins when another is named), given for the sheet in
+// portrait: Qt keeps them as they are when the page is turned, so in
+// landscape they are turned here with the sheet under the page (a quarter
+// turn counterclockwise): the page's left edge is the sheet's bottom one,
+// its top the sheet's left, its right the sheet's top and its bottom the
+// sheet's right. The PDF output has the margins it was given, for the page
+// as it is.
 QMarginsF PageEdges(const QPrinter& printer, const QPageLayout& layout, QPageLayout::Unit unit) {
-  const QMarginsF sheet = layout.margins(unit);
-  if (printer.outputFormat() != QPrinter::NativeFormat || layout.orientation() != QPageLayout::Landscape)
-    return sheet;
+  if (printer.outputFormat() != QPrinter::NativeFormat) return layout.margins(unit);
+  const double toUnit = layout.fullRect(unit).width() / layout.fullRect().width();
+  const QMarginsF sheet = layout.minimumMargins() * toUnit;
+  if (layout.orientation() != QPageLayout::Landscape) return sheet;
   return {sheet.bottom(), sheet.left(), sheet.top(), sheet.right()};
 }
 
