@@ -1,5 +1,6 @@
 #include "reports/devicecaps.h"
 
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QPaintDevice>
 #include <QPrinter>
@@ -15,15 +16,41 @@ struct Geometry {
   int heightMM = 0;
 };
 
+// The unprintable edges of the page as it is printed. A printer of the
+// print service has the least margins its driver gives for the paper (Qt
+// starts a printer without them on margins of its own, and keeps the last
+// printer's margins when another is named), given for the sheet in
+// portrait: Qt keeps them as they are when the page is turned, so in
+// landscape they are turned here with the sheet under the page (a quarter
+// turn counterclockwise): the page's left edge is the sheet's bottom one,
+// its top the sheet's left, its right the sheet's top and its bottom the
+// sheet's right. The PDF output has the margins it was given, for the page
+// as it is.
+QMarginsF PageEdges(const QPrinter& printer, const QPageLayout& layout, QPageLayout::Unit unit) {
+  if (printer.outputFormat() != QPrinter::NativeFormat) return layout.margins(unit);
+  const double toUnit = layout.fullRect(unit).width() / layout.fullRect().width();
+  const QMarginsF sheet = layout.minimumMargins() * toUnit;
+  if (layout.orientation() != QPageLayout::Landscape) return sheet;
+  return {sheet.bottom(), sheet.left(), sheet.top(), sheet.right()};
+}
+
 Geometry Measure(const QPaintDevice* dc) {
   Geometry g;
   if (const auto* printer = dynamic_cast<const QPrinter*>(dc)) {
     const int res = printer->resolution();
     const QPageLayout layout = printer->pageLayout();
     g.sheet = layout.fullRectPixels(res);
-    g.printable = layout.paintRectPixels(res);
     g.dpiX = g.dpiY = res;
-    const QRectF mm = layout.paintRect(QPageLayout::Millimeter);
+    const QMarginsF edges = PageEdges(*printer, layout, QPageLayout::Point);
+    QRectF mm = layout.paintRect(QPageLayout::Millimeter);
+    if (edges == layout.margins(QPageLayout::Point)) {
+      g.printable = layout.paintRectPixels(res);
+    } else {
+      const double perPoint = res / 72.0;
+      g.printable = g.sheet.adjusted(qRound(edges.left() * perPoint), qRound(edges.top() * perPoint),
+                                     -qRound(edges.right() * perPoint), -qRound(edges.bottom() * perPoint));
+      mm = layout.fullRect(QPageLayout::Millimeter) - PageEdges(*printer, layout, QPageLayout::Millimeter);
+    }
     g.widthMM = qRound(mm.width());
     g.heightMM = qRound(mm.height());
     return g;
@@ -83,4 +110,10 @@ float GetPrinterOffset(const QPaintDevice* dc, int side) {
     default:
       return 0;
   }
+}
+
+QPointF PainterOrigin(const QPrinter& printer) {
+  const QPageLayout layout = printer.pageLayout();
+  const int res = printer.resolution();
+  return QPointF(layout.paintRectPixels(res).topLeft() - layout.fullRectPixels(res).topLeft());
 }

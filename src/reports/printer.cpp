@@ -95,6 +95,12 @@ QString UnreachableReason(const QString& device) {
                    .arg(device);
 }
 
+// A printer of the print service was set (Drukarka) and the service does
+// not answer.
+bool RememberedButServiceDown(const QString& device) {
+  return !device.isEmpty() && device != PdfPrinterName() && !PrintServiceRunning();
+}
+
 }  // namespace
 
 QString PdfPrinterName() { return QStringLiteral("Plik PDF"); }
@@ -144,8 +150,7 @@ void InitPrinter() {
     PrinterDC = std::move(printer);
     return;
   }
-  if (!device.isEmpty() && !driver.isEmpty() && !port.isEmpty() && device != PdfPrinterName() &&
-      !PrintServiceRunning()) {
+  if (!driver.isEmpty() && !port.isEmpty() && RememberedButServiceDown(device)) {
     // A printer was set, but the service that reaches it is down: say so,
     // not that none was set.
     if (vb::MsgBox(UnreachableReason(device) + QStringLiteral("\r\nCzy chcesz wybrać inną drukarkę?"),
@@ -202,9 +207,15 @@ bool PrinterReady() {
 }
 
 void PrinterErrorPrompt() {
-  if (vb::MsgBox(QStringLiteral("Błąd drukarki! Czy chcesz włączyć ustawienia drukowania?"),
-                 vb::vbExclamation | vb::vbYesNo) == vb::vbYes)
-    PrinterSetup(nullptr);
+  // A printer is remembered, but the service that reaches it is down (the
+  // login was told so and the user kept no printer): the same is said here,
+  // not a bare printer error.
+  const QString device = ReadIni(kSection, QStringLiteral("Drukarka"), kIni);
+  const QString text =
+      RememberedButServiceDown(device)
+          ? UnreachableReason(device) + QStringLiteral("\r\nCzy chcesz wybrać inną drukarkę?")
+          : QStringLiteral("Błąd drukarki! Czy chcesz włączyć ustawienia drukowania?");
+  if (vb::MsgBox(text, vb::vbExclamation | vb::vbYesNo) == vb::vbYes) PrinterSetup(nullptr);
 }
 
 float TwipsPerPixelDC(const QPaintDevice* dc, int index) {

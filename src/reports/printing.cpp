@@ -135,11 +135,10 @@ bool PlayPages(QPrinter& printer, qsizetype count, const std::function<QPicture(
     vb::MsgBox(QStringLiteral("Nie udało się rozpocząć drukowania!"), vb::vbCritical);
     return false;
   }
-  // The painter's origin is the corner of the printable area; a page's own
+  // The painter's origin is the corner of Qt's page area; a page's own
   // coordinates start at the sheet's corner. The picture scales itself from
   // its screen resolution to the printer's, so the painter stays unscaled.
-  const QPointF sheetCorner(-GetDeviceCapsSingle(&printer, PHYSICALOFFSETX),
-                            -GetDeviceCapsSingle(&printer, PHYSICALOFFSETY));
+  const QPointF sheetCorner = -PainterOrigin(printer);
   for (qsizetype i = 0; i < count; ++i) {
     if (i > 0) printer.newPage();
     painter.drawPicture(sheetCorner, page(i));

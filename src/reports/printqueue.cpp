@@ -12,11 +12,28 @@ bool PrintServiceRunning() {
   return true;
 }
 
+namespace {
+
+using DestPtr = std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)>;
+
+DestPtr NamedDest(const QByteArray& queue, const QByteArray& instance) {
+  return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+                                  instance.isEmpty() ? nullptr : instance.constData()),
+                 [](cups_dest_t* d) { cupsFreeDests(1, d); });
+}
+
+}  // namespace
+
 QueueState QueueStateOf(const QString& printerName) {
-  const QByteArray name = printerName.toUtf8();
-  std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)> dest(
-      cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr),
-      [](cups_dest_t* d) { cupsFreeDests(1, d); });
+  // "queue/instance" names an instance of a queue, as the user's print
+  // options define it (the print dialog lists it so): the job goes to the
+  // queue with the instance's options. An instance the options no longer
+  // define prints with the queue's own.
+  const qsizetype slash = printerName.indexOf(QLatin1Char('/'));
+  const QByteArray queue = printerName.left(slash).toUtf8();
+  const QByteArray instance = slash < 0 ? QByteArray() : printerName.mid(slash + 1).toUtf8();
+  DestPtr dest = NamedDest(queue, instance);
+  if (!dest && !instance.isEmpty()) dest = NamedDest(queue, QByteArray());
   if (!dest) return PrintServiceRunning() ? QueueState::Missing : QueueState::ServiceDown;
   const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   if (accepting && QByteArray(accepting).toLower() == "false") return QueueState::NotAccepting;

@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <QStringView>
 #include <cmath>
+#include <utility>
 
 #include "platform/vb.h"
 #include "reports/devicecaps.h"
@@ -215,6 +216,54 @@ void VBReport::SizeColumnsFromShares() {
   }
 }
 
+void VBReport::PlaceFromColumns(float& left, float* width, int table, int first, int last, float dx, float dw,
+                                float across) {
+  const VBReportTable* anchor = ByIndex(tables_, table);
+  if (!anchor) ReportError::Subscript();
+  const VBReportTable& columns = *anchor;
+  const float lineWidth = GlobalLineWidth;
+  left = columns.ColumnLeft(first, lineWidth) + dx;
+  if (width)
+    *width = columns.ColumnLeft(last, lineWidth) - columns.ColumnLeft(first, lineWidth) +
+             columns.Cols(last)->Width + dw;
+  // The same sums split into the columns' widths, which scale with the
+  // width they are sized across, and the lines between them, which do not.
+  auto widths = [&](int from, int to) {
+    float sum = 0;
+    int lines = 0;
+    for (int j = from; j < to && j < columns.GetColsCount(); ++j) {
+      if (!columns.Cols(j)->Visible) continue;
+      sum += columns.Cols(j)->Width;
+      ++lines;
+    }
+    return std::pair{sum, float(lines) * lineWidth};
+  };
+  const auto [before, linesBefore] = widths(0, first);
+  const auto [between, linesBetween] = widths(first, last);
+  anchors_.push_back({&left, width, table, pageWidth_ - marginLeft_ - marginRight_, across, left,
+                      width ? *width : 0, before, linesBefore, dx, between + columns.Cols(last)->Width,
+                      linesBetween, dw});
+}
+
+void VBReport::FollowColumns() {
+  const float printable = pageWidth_ - marginLeft_ - marginRight_;
+  for (const ColumnAnchor& a : anchors_) {
+    // Only a table whose columns are sized from their shares moves.
+    if (tables_[size_t(a.table)]->Stosuenk.isEmpty() || a.across <= 0) continue;
+    if (printable == a.builtPrintable) {
+      // Back on the width it was built for: exactly where the build put it.
+      *a.left = a.builtLeft;
+      if (a.width) *a.width = a.builtWidth;
+      continue;
+    }
+    // A build for this width sizes the columns across as much more or less
+    // as the printable width grew or shrank.
+    const float scale = (a.across + printable - a.builtPrintable) / a.across;
+    *a.left = a.widthsBefore * scale + a.linesBefore + a.dx;
+    if (a.width) *a.width = a.widthsSpanned * scale + a.linesSpanned + a.dw;
+  }
+}
+
 void VBReport::LayOutForPrinter() {
   SetPageWidth();
   // The builder's own margins, raised to this printer's edges: a margin
@@ -224,10 +273,12 @@ void VBReport::LayOutForPrinter() {
   SetMarginTop(askedMargin_[2]);
   SetMarginBottom(askedMargin_[3]);
   if (LayOutBody) LayOutBody(*this);
+  FollowColumns();
   SizeColumnsFromShares();
 }
 
 void VBReport::ClearBody() {
+  anchors_.clear();
   tables_.clear();
   sections_.clear();
   bodyOrder_.clear();

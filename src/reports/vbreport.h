@@ -97,12 +97,23 @@ class VBReport {
   // Lays the report out again for the printer now chosen: the page measured
   // anew, each margin raised from the value the builder asked for to this
   // printer's least margin (and no higher), the builder's own layout step
-  // run when it has one, and the columns sized from their shares. The
+  // run when it has one, the elements placed from a table's columns placed
+  // again (PlaceFromColumns) and the columns sized from their shares. The
   // caller counts the pages afterwards (CheckReport).
   void LayOutForPrinter();
   // A builder whose elements are placed from the paper's size sets this: it
   // places them again on the report's present page and margins.
   std::function<void(VBReport&)> LayOutBody;
+  // Places an element from columns first to last of body table `table`: a
+  // label's or text box's Left and Width, or a table's Left (no width). Its
+  // left edge stands dx right of column first's left edge, its width is
+  // that of the columns with the lines between them, plus dw. `across` is
+  // the width the builder sized that table's columns across. When
+  // LayOutForPrinter lays the report out on another printable width, the
+  // element is placed again from the columns a build for that width gives,
+  // so it keeps to them as the table's columns move.
+  void PlaceFromColumns(float& left, float* width, int table, int first, int last, float dx, float dw,
+                        float across);
   // Removes every body section and table (the header, footer and font
   // styles stay), for a builder that places its body again.
   void ClearBody();
@@ -234,6 +245,22 @@ class VBReport {
   // The margins as the builder asked for them, before the printer's edge
   // raised them: left, right, top, bottom.
   float askedMargin_[4] = {0, 0, 0, 0};
+  // An element placed from a table's columns (PlaceFromColumns): where it
+  // stood as built, and its place as parts that scale with the columns'
+  // widths and parts that do not (line widths, dx, dw).
+  struct ColumnAnchor {
+    float* left;
+    float* width;
+    int table;
+    float builtPrintable;  // the printable width when it was placed
+    float across;
+    float builtLeft, builtWidth;
+    float widthsBefore, linesBefore, dx;
+    float widthsSpanned, linesSpanned, dw;
+  };
+  std::vector<ColumnAnchor> anchors_;
+  // Places the anchored elements for the printable width now in use.
+  void FollowColumns();
   int orientation_ = 0;
   float pageWidth_ = 0;
   float pageHeight_ = 0;

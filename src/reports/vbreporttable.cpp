@@ -145,6 +145,13 @@ void VBReportTable::SetCellText(int rowNr, int colNr, const QVariant& value) {
 
 QString VBReportTable::CellText(int rowNr, int colNr) const { return Rows(rowNr)->CellText(colNr); }
 
+float VBReportTable::ColumnLeft(int colNr, float lineWidth) const {
+  float left = 0;
+  for (int j = 0; j < colNr && j < GetColsCount(); ++j)
+    if (Cols(j)->Visible) left += Cols(j)->Width + lineWidth;
+  return left;
+}
+
 void VBReportTable::CountStosunek(float width) {
   QStringList shares;
   for (const VBReportTableCol& col : cols_) {

@@ -125,6 +125,9 @@ class VBReportTable {
   // Writes Stosuenk for the printable width; a width of 0 on a table with
   // columns raises the division error.
   void CountStosunek(float width);
+  // The left edge of a column from the table's left edge: the widths of the
+  // visible columns before it, each with the line width added.
+  float ColumnLeft(int colNr, float lineWidth) const;
   // A report of thousands of tables with the same columns (a history prints
   // one table per invoice) keeps one copy of them: when this table's
   // columns equal other's, both share other's until either is changed.

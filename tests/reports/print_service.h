@@ -3,11 +3,13 @@
 // its configuration, spool and output in a private folder, and the queues an
 // office has: a PDF printer (the cups-pdf driver), a generic PostScript
 // printer, a printer of wide unprintable edges (6.35 mm left and right,
-// 12.7 mm top and bottom), the same refusing jobs, and the same on Letter
-// paper. Every queue writes its jobs into a file of the output folder, so a
-// test reads what the printer would get. The program's print-service calls
-// and Qt's printer list go to it while it lives.
+// 12.7 mm top and bottom), the same refusing jobs, the same on Letter
+// paper, and a printer that prints to the sheet's very edge. Every queue
+// writes its jobs into a file of the output folder, so a test reads what the
+// printer would get. The program's print-service calls and Qt's printer list
+// go to it while it lives.
 #include <cups/cups.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,12 +18,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <memory>
+#include <utility>
+
+#include "platform/msgbox.h"
+#include "reports/printer.h"
+#include "shared/settings.h"
+#include "shared/state.h"
 
 namespace reporttest {
 
@@ -71,6 +81,21 @@ inline const char* WideEdgesPpd() {
 *Font Courier: Standard "(002.004S)" Standard ROM
 )ppd";
 }
+
+// The PPD of a printer without an unprintable edge: the wide-edged one
+// with the whole sheet imageable.
+inline QByteArray NoEdgesPpd() {
+  return QByteArray(WideEdgesPpd())
+      .replace("18 36 577 806", "0 0 595 842")
+      .replace("18 36 594 756", "0 0 612 792")
+      .replace("Wide Edges", "No Edges");
+}
+
+// A job the service took: its queue and priority.
+struct ServiceJob {
+  QString queue;
+  int priority = 0;
+};
 
 class PrintService {
  public:
@@ -130,6 +155,7 @@ class PrintService {
                                 "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n")
                             .arg(server_));
     Write("ppd/edges.ppd", WideEdgesPpd());
+    Write("ppd/noedges.ppd", QString::fromLatin1(NoEdgesPpd()));
     if (!Launch(cupsd, why)) return false;
     // The program's print-service calls and Qt's printer list go here.
     qputenv("CUPS_SERVER", server_.toUtf8());
@@ -145,6 +171,7 @@ class PrintService {
         {"kv-krawedzie", {"-P", edges}},
         {"kv-odrzuca", {"-P", edges}},
         {"kv-letter", {"-P", edges, "-o", "PageSize=Letter"}},
+        {"kv-bez", {"-P", root_ + "/ppd/noedges.ppd"}},
     };
     const QString cupsPdf = "/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd";
     if (QFile::exists(cupsPdf)) queues.prepend({"kv-pdf", {"-P", cupsPdf}});
@@ -157,8 +184,40 @@ class PrintService {
     return true;
   }
 
+  // An instance of a queue in the user's print options (what lpoptions -p
+  // queue/instance -o name=value writes), with its own options; false with
+  // the reason. The tests run as root, for whom lpoptions writes the file of
+  // the server root it is given: here the user's folder of the test's home,
+  // which the program reads as a user's session does. Removed with the
+  // service.
+  bool AddInstance(const QString& queue, const QString& instance, const QStringList& options, QString* why) {
+    const QString lpoptions = FindTool("lpoptions");
+    if (lpoptions.isEmpty()) {
+      *why = "lpoptions is not installed (package cups-client)";
+      return false;
+    }
+    userOptions_ = QDir::homePath() + "/.cups";
+    QDir().mkpath(userOptions_);
+    QStringList args = {"-p", queue + "/" + instance};
+    for (const QString& option : options) args << "-o" << option;
+    return Run(lpoptions, args, why, {{"CUPS_SERVERROOT", userOptions_}});
+  }
+
+  // The jobs the service has taken, completed or not, oldest first.
+  QList<ServiceJob> Jobs() const {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs(&jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    QList<ServiceJob> list;
+    for (int i = 0; i < count; ++i) list.append({QString::fromUtf8(jobs[i].dest), jobs[i].priority});
+    cupsFreeJobs(count, jobs);
+    std::reverse(list.begin(), list.end());
+    return list;
+  }
+
   // Stops the service as if it had crashed or been stopped by the system.
   void Stop() {
+    if (!userOptions_.isEmpty()) QFile::remove(userOptions_ + "/lpoptions");
+    userOptions_.clear();
     if (!cupsd_) return;
     cupsd_->terminate();
     if (!cupsd_->waitForFinished(10000)) cupsd_->kill();
@@ -235,10 +294,12 @@ class PrintService {
     return false;
   }
 
-  bool Run(const QString& tool, const QStringList& args, QString* why) const {
+  bool Run(const QString& tool, const QStringList& args, QString* why,
+           const QList<std::pair<QString, QString>>& extraEnv = {}) const {
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("CUPS_SERVER", server_);
+    for (const auto& [name, value] : extraEnv) env.insert(name, value);
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(tool, args);
@@ -253,7 +314,90 @@ class PrintService {
   std::unique_ptr<QProcess> cupsd_;
   QString root_;
   QString server_;
+  QString userOptions_;  // the user's options folder an instance was written to
   quint16 port_ = 0;
 };
+
+// Makes PrinterDC the queue, with its own defaults, as the login sets it up
+// from the settings: the first dialog opens on it. Nothing may be asked.
+inline void UseQueue(const QString& name) {
+  WriteIni("general", "Drukarka", name, "Kolvane.ini");
+  WriteIni("general", "Drukarka_Driver", "Wide Edges Test Printer", "Kolvane.ini");
+  WriteIni("general", "Drukarka_Port", "CUPS", "Kolvane.ini");
+  vb::MsgBoxCapture none;
+  InitPrinter();
+  ASSERT_TRUE(none.Calls().isEmpty()) << none.LastPrompt().toStdString();
+  ASSERT_TRUE(PrinterDC);
+  ASSERT_EQ(PrinterDC->printerName(), name);
+}
+
+// Every word of a PDF with its box, in points from the sheet's top-left
+// corner (pdftotext -bbox), sheet by sheet.
+struct Word {
+  QString text;
+  QRectF box;
+};
+struct Sheet {
+  QSizeF size;  // points
+  QList<Word> words;
+};
+
+inline QList<Sheet> SheetsOf(const QString& pdf) {
+  QProcess run;
+  run.start(QStandardPaths::findExecutable("pdftotext"), {"-bbox", pdf, "-"});
+  run.waitForFinished(30000);
+  const QString html = QString::fromUtf8(run.readAllStandardOutput());
+  static const QRegularExpression item(
+      R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  QList<Sheet> sheets;
+  for (auto m = item.globalMatch(html); m.hasNext();) {
+    const auto hit = m.next();
+    if (!hit.captured(1).isEmpty()) {
+      sheets.append({QSizeF(hit.captured(1).toDouble(), hit.captured(2).toDouble()), {}});
+    } else if (!sheets.isEmpty()) {
+      sheets.last().words.append(
+          {hit.captured(7), QRectF(QPointF(hit.captured(3).toDouble(), hit.captured(4).toDouble()),
+                                   QPointF(hit.captured(5).toDouble(), hit.captured(6).toDouble()))});
+    }
+  }
+  return sheets;
+}
+
+inline QList<Word> WordsOf(const QString& pdf) {
+  QList<Word> words;
+  for (const Sheet& sheet : SheetsOf(pdf)) words += sheet.words;
+  return words;
+}
+
+// The words that come nearer than `fromLong` points to a long edge of their
+// sheet or nearer than `fromShort` to a short one, each as "page: word at
+// box". A word may reach up to 2.5 points (under a millimetre) over: the
+// fit check lets marks reach a millimetre beyond the printable area, and a
+// text is measured at the screen's resolution and printed at the printer's,
+// where it comes out up to a few hundredths wider. A row of dots (the
+// signature lines) is drawn cut to its box, which pdftotext does not see.
+inline QStringList WordsNearEdges(const QList<Sheet>& sheets, double fromLong, double fromShort) {
+  constexpr double slack = 2.5;
+  static const QRegularExpression dots(R"(^\.+$)");
+  QStringList near;
+  for (qsizetype p = 0; p < sheets.size(); ++p) {
+    const QSizeF size = sheets[p].size;
+    const bool portrait = size.width() <= size.height();
+    const double x = portrait ? fromLong : fromShort;
+    const double y = portrait ? fromShort : fromLong;
+    const QRectF area = QRectF(QPointF(x, y), QPointF(size.width() - x, size.height() - y))
+                            .adjusted(-slack, -slack, slack, slack);
+    for (const Word& w : sheets[p].words)
+      if (!area.contains(w.box) && !dots.match(w.text).hasMatch())
+        near << QString("%1: %2 at %3,%4 – %5,%6")
+                    .arg(p + 1)
+                    .arg(w.text)
+                    .arg(w.box.left())
+                    .arg(w.box.top())
+                    .arg(w.box.right())
+                    .arg(w.box.bottom());
+  }
+  return near;
+}
 
 }  // namespace reporttest

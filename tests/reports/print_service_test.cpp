@@ -3,6 +3,7 @@
 // chosen in the dialog, labels on a Letter queue, and the service stopped.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPrinterInfo>
@@ -11,11 +12,15 @@
 
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "reports/invoicereports/rejestr_vat.h"
 #include "reports/lists/etykiety.h"
+#include "reports/lists/lista_towaru.h"
 #include "reports/print_service.h"
 #include "reports/printing.h"
 #include "reports/printqueue.h"
 #include "reports/report_fixture.h"
+#include "reports/reportframe.h"
+#include "reports/template.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -35,19 +40,6 @@ class PrintServiceTest : public ::testing::Test {
     modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed, true);
   }
   void TearDown() override { reporttest::ResetPrinterState(); }
-
-  // PrinterDC on a queue of the service, with the queue's own defaults, as
-  // the login sets it up from the settings: the first dialog opens on it.
-  static void UseQueue(const QString& name) {
-    WriteIni("general", "Drukarka", name, "Kolvane.ini");
-    WriteIni("general", "Drukarka_Driver", "Wide Edges Test Printer", "Kolvane.ini");
-    WriteIni("general", "Drukarka_Port", "CUPS", "Kolvane.ini");
-    vb::MsgBoxCapture none;
-    InitPrinter();
-    ASSERT_TRUE(none.Calls().isEmpty()) << none.LastPrompt().toStdString();
-    ASSERT_TRUE(PrinterDC);
-    ASSERT_EQ(PrinterDC->printerName(), name);
-  }
 
   // An invoice-like report whose item table fills the printable width the
   // margins leave, its last column right-aligned, and "Razem" closing it.
@@ -96,28 +88,9 @@ class PrintServiceTest : public ::testing::Test {
   ModalCapture modal;
 };
 
-// Every word of a PDF with its box, in points from the sheet's top-left
-// corner (pdftotext -bbox).
-struct Word {
-  QString text;
-  QRectF box;
-};
-
-QList<Word> WordsOf(const QString& pdf) {
-  QProcess run;
-  run.start(QStandardPaths::findExecutable("pdftotext"), {"-bbox", pdf, "-"});
-  run.waitForFinished(30000);
-  const QString html = QString::fromUtf8(run.readAllStandardOutput());
-  static const QRegularExpression word(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  QList<Word> words;
-  for (auto m = word.globalMatch(html); m.hasNext();) {
-    const auto hit = m.next();
-    words.append({hit.captured(5), QRectF(QPointF(hit.captured(1).toDouble(), hit.captured(2).toDouble()),
-                                          QPointF(hit.captured(3).toDouble(), hit.captured(4).toDouble()))});
-  }
-  return words;
-}
+using reporttest::UseQueue;
+using reporttest::Word;
+using reporttest::WordsOf;
 
 TEST_F(PrintServiceTest, AQueueThatRefusesJobsIsNamedAndNothingCountsAsPrinted) {
   UseQueue("kv-krawedzie");
@@ -332,6 +305,251 @@ TEST_F(PrintServiceTest, ALongInvoiceReachesTheServiceWhole) {
   ASSERT_TRUE(pages.hasMatch()) << text.toStdString();
   EXPECT_EQ(pages.captured(1).toInt(), report->PageCount());
   EXPECT_GT(report->PageCount(), 30);
+}
+
+// The VAT register of a month: 40 entries, every fifth a correction.
+std::unique_ptr<VBReport> VatRegister() {
+  RejestrVatPrintData d;
+  d.miesiac = 3;
+  d.rok = 2024;
+  d.firma = {true, "Biuro Wrzos", "30-001", "Kraków", "Floriańska 1", "676-000-00-00"};
+  for (int n = 1; n <= 40; ++n) {
+    RejestrVatWpis w;
+    w.dataObowiazku = w.dataOtrzymania = "05.03.2024";
+    w.kontrahent = QString("Przedsiębiorstwo Handlowe „Żółw” %1\r\n31-100 Kraków, Polna 1\r\nNIP: 1").arg(n);
+    w.korekta = n % 5 == 0;
+    w.numer = w.korekta ? QString("Nr korekty: K/%1\r\nNr faktury korygowanej: %1/03/24").arg(n)
+                        : QString("%1/03/24").arg(n);
+    w.brutto = "1338,00";
+    w.vat = "238,00";
+    w.netto = "1100,00";
+    w.stawki = {{"100,00", "8", "8,00", "108,00"}, {"1000,00", "23", "230,00", "1230,00"}};
+    d.wpisy << w;
+  }
+  d.razemNetto = "44000,00";
+  d.razemVat = "9520,00";
+  d.razemBrutto = "53520,00";
+  d.razemZw = "0,00";
+  d.podsumowanie = {{"4000,00", "8", "320,00", "4320,00"}, {"40000,00", "23", "9200,00", "49200,00"}};
+  const QString t = ReadTemplateFile(platform::ProgramFolder() + "/szablony/rejestr_vat/Domyslny.zvs");
+  return BuildRejestrVatReport(d, t, QDateTime(QDate(2024, 4, 2), QTime(9, 7)));
+}
+
+// The stock list with its values: one folder of 30 goods.
+std::unique_ptr<VBReport> StockList() {
+  MagazynPrintData d;
+  d.firma = {true, "Biuro Wrzos", "30-001", "Kraków", "Floriańska 1", "676-000-00-00"};
+  listy::ListaKatalog k;
+  k.naglowek = "• Towary\r\n";
+  for (int i = 1; i <= 30; ++i)
+    k.wiersze << QStringList{QString("Zestaw narzędzi ślusarskich nr %1").arg(i),
+                             QString("IDX-%1").arg(i),
+                             "",
+                             "szt.",
+                             "100,00",
+                             "23",
+                             "123,00",
+                             "12",
+                             "1 200,00",
+                             "1 476,00"};
+  k.razem = {"Razem:", "36 000,00", "44 280,00"};
+  d.katalogi = {k};
+  d.sprzedazNetto = "36 000,00";
+  d.sprzedazBrutto = "44 280,00";
+  const QString t = ReadTemplateFile(platform::ProgramFolder() + "/szablony/towar/Domyslny.zvs");
+  return BuildMagazynReport(d, t, QDateTime(QDate(2024, 4, 2), QTime(9, 7)));
+}
+
+// A landscape page whose one line of text runs from the left margin to 16
+// pixels short of the right one on a sheet whose 6.35 mm edges were its
+// left and right: on the turned sheet, whose left and right edges are
+// 12.7 mm, it runs 8 pixels into the edge.
+std::unique_ptr<VBReport> WideLandscapeLine() {
+  auto report = std::make_unique<VBReport>();
+  report->SetOrientation(2);
+  report->Title = "Lista towaru";
+  VBReportSection* section = report->Sections(report->AddSection("linia"));
+  VBReportSectionLabel* label = section->Labels(section->AddLabel());
+  label->Width = report->PageWidth() - 2 * 24 - 16;
+  label->Alignment = 1;
+  label->Caption = "Wartość brutto";
+  return report;
+}
+
+TEST_F(PrintServiceTest, LandscapePagesKeepToTheEdgesOfTheTurnedSheet) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  struct Case {
+    const char* name;
+    std::unique_ptr<VBReport> (*build)();
+    bool fits;
+  };
+  const Case cases[] = {
+      {"the VAT register", VatRegister, true},
+      {"the stock list", StockList, true},
+      {"a line as wide as the unturned edges allow", WideLandscapeLine, false},
+  };
+  const QString fitQuestion =
+      "Dokument wychodzi poza obszar drukowania!\r\nCzy chcesz zmienić wielkość papieru?";
+  // Remembered, and chosen again in the dialog.
+  reporttest::PrintDialogAnswer dialog([](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setOutputFileName(QString());  // as the dialog does for a printer
+    printer.setPrinterName("kv-krawedzie");
+    return true;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reporttest::ResetPrinterState();
+    UseQueue("kv-krawedzie");
+    std::unique_ptr<VBReport> report;
+    {
+      vb::MsgBoxCapture none;
+      report = c.build();
+      ASSERT_TRUE(report) << none.LastPrompt().toStdString();
+    }
+    ASSERT_EQ(report->Orientation(), 2);
+    PrepareReport(*report);
+    QFile::remove(service.Output("kv-krawedzie"));
+    const int jobs = service.JobCount();
+
+    vb::MsgBoxCapture boxes;
+    boxes.Answer(vb::vbCancel);
+    const bool printed = RunPrintJob({report.get()}, nullptr);
+    if (!c.fits) {
+      // Nothing was asked of the page as the edges would have it unturned.
+      EXPECT_FALSE(printed);
+      ASSERT_EQ(boxes.Calls().size(), 1);
+      EXPECT_EQ(boxes.LastPrompt(), fitQuestion);
+      EXPECT_EQ(service.JobCount(), jobs);
+      continue;
+    }
+    ASSERT_TRUE(printed) << boxes.LastPrompt().toStdString();
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    // The page's left and right margins are at least the sheet's 12.7 mm
+    // edges, 48 pixels.
+    EXPECT_GE(report->MarginLeft(), 48 - 0.1);
+    EXPECT_GE(report->MarginRight(), 48 - 0.1);
+    ASSERT_TRUE(service.WaitForOutput("kv-krawedzie")) << service.ErrorLog().toStdString();
+    const QList<reporttest::Sheet> sheets = reporttest::SheetsOf(service.Output("kv-krawedzie"));
+    ASSERT_FALSE(sheets.isEmpty());
+    int words = 0;
+    for (const reporttest::Sheet& sheet : sheets) words += int(sheet.words.size());
+    EXPECT_GT(words, 100);
+    // 6.35 mm is 18 points, 12.7 mm 36.
+    const QStringList near = reporttest::WordsNearEdges(sheets, 18, 36);
+    EXPECT_TRUE(near.isEmpty()) << near.mid(0, 8).join("\n").toStdString();
+  }
+}
+
+TEST_F(PrintServiceTest, AnInstanceChosenInTheDialogPrintsWithItsOptions) {
+  QString why;
+  if (!service.AddInstance("kv-krawedzie", "kopia", {"job-priority=77"}, &why))
+    GTEST_SKIP() << why.toStdString();
+  ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains("kv-krawedzie/kopia"));
+  UseQueue("kv-ps");
+  auto report = TableReport(10, 38);
+  PrepareReport(*report);
+  // The print dialog itself: the instance chosen from its printers.
+  modal.Answer(
+      "QPrintDialog",
+      [](QDialog& dialog) {
+        auto* printers = dialog.findChild<QComboBox*>("printers");
+        ASSERT_TRUE(printers);
+        printers->setCurrentIndex(printers->findText("kv-krawedzie/kopia"));
+        ASSERT_EQ(printers->currentText(), "kv-krawedzie/kopia");
+        dialog.accept();
+      },
+      true);
+  {
+    vb::MsgBoxCapture boxes;
+    EXPECT_TRUE(RunPrintJob({report.get()}, nullptr));
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  }
+  EXPECT_EQ(ReadIni("general", "Drukarka", "Kolvane.ini"), "kv-krawedzie/kopia");
+  // The job went to the instance's queue with the instance's options.
+  const QList<reporttest::ServiceJob> jobs = service.Jobs();
+  ASSERT_EQ(jobs.size(), 1);
+  EXPECT_EQ(jobs[0].queue, "kv-krawedzie");
+  EXPECT_EQ(jobs[0].priority, 77);
+
+  // Remembered: the next login takes it without a question, and it is
+  // printed to again.
+  reporttest::ResetPrinterState();
+  UseQueue("kv-krawedzie/kopia");
+  EXPECT_EQ(QueueRefusal(*PrinterDC), "");
+  ReportPages pages;
+  RenderReports({report.get()}, pages);
+  {
+    vb::MsgBoxCapture boxes;
+    EXPECT_TRUE(PrintPages(*PrinterDC, pages, "Kolvane - X"));
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  }
+  EXPECT_EQ(service.JobCount(), 2);
+
+  // An instance answers for its queue; one the options no longer define
+  // prints with the queue's own options.
+  const struct {
+    const char* printer;
+    QueueState state;
+  } states[] = {
+      {"kv-krawedzie/kopia", QueueState::Ready},
+      {"kv-krawedzie/inna", QueueState::Ready},
+      {"kv-odrzuca/kopia", QueueState::NotAccepting},
+      {"kv-brak/kopia", QueueState::Missing},
+  };
+  for (const auto& s : states) EXPECT_EQ(QueueStateOf(s.printer), s.state) << s.printer;
+}
+
+TEST_F(PrintServiceTest, AfterNoAtLoginTheNextPrintNamesTheStoppedService) {
+  WriteIni("general", "Drukarka", "kv-ps", "Kolvane.ini");
+  WriteIni("general", "Drukarka_Driver", "Generic", "Kolvane.ini");
+  WriteIni("general", "Drukarka_Port", "CUPS", "Kolvane.ini");
+  service.Stop();
+  {
+    vb::MsgBoxCapture boxes;
+    boxes.Answer(vb::vbNo);
+    InitPrinter();
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    ASSERT_FALSE(PrinterDC);
+  }
+  const QString notice =
+      "Usługa drukowania systemu (CUPS) nie działa, więc drukarka „kv-ps” jest niedostępna.\r\n"
+      "Czy chcesz wybrać inną drukarkę?";
+  // The print command and a printout's builder both ask before anything.
+  const struct {
+    const char* what;
+    std::function<void()> print;
+  } prints[] = {
+      {"the print command", [] { EXPECT_FALSE(PrinterReady()); }},
+      {"a report builder's check", [] { EXPECT_FALSE(ReportPrinterCheck()); }},
+  };
+  for (const auto& p : prints) {
+    SCOPED_TRACE(p.what);
+    vb::MsgBoxCapture boxes;
+    boxes.Answer(vb::vbNo);
+    p.print();
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.LastPrompt(), notice);
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation | vb::vbYesNo);
+  }
+  // Yes opens the print dialog, on the PDF output.
+  QPrinter::OutputFormat format = QPrinter::NativeFormat;
+  reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
+    format = printer.outputFormat();
+    return false;
+  });
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbYes);
+  EXPECT_FALSE(PrinterReady());
+  EXPECT_EQ(boxes.LastPrompt(), notice);
+  EXPECT_EQ(format, QPrinter::PdfFormat);
+
+  // With no printer remembered the printer error stays as it was.
+  WriteIni("general", "Drukarka", "", "Kolvane.ini");
+  boxes.Clear();
+  boxes.Answer(vb::vbNo);
+  EXPECT_FALSE(PrinterReady());
+  EXPECT_EQ(boxes.LastPrompt(), "Błąd drukarki! Czy chcesz włączyć ustawienia drukowania?");
 }
 
 }  // namespace

@@ -404,6 +404,70 @@ TEST_F(Printing, APrinterChosenInTheDialogLaysTheReportOutAfresh) {
   EXPECT_NEAR(table->Cols(1)->Width, widthBefore, 2);
 }
 
+// A report whose section sums stand under the last two of four columns
+// sized across the printable width, and a table of their totals set under
+// the third column.
+std::unique_ptr<VBReport> ColumnsAndTotals() {
+  auto report = std::make_unique<VBReport>();
+  report->SetMarginLeft(10);
+  report->SetMarginRight(10);
+  const float across = report->PageWidth() - report->MarginLeft() - report->MarginRight() - 5;
+  VBReportTable* items = report->Tables(report->AddTable("pozycje"));
+  items->SetColsCount(4);
+  const float shares[4] = {0.1f, 0.5f, 0.15f, 0.25f};
+  for (int c = 0; c < 4; ++c) items->Cols(c)->Width = across * shares[c];
+  items->Cols(0)->Visible = false;
+  VBReportSection* razem = report->Sections(report->AddSection("razem"));
+  VBReportSectionTextBox* sums = razem->TextBoxs(razem->AddTextBox());
+  report->PlaceFromColumns(sums->Left, &sums->Width, 0, 2, 3, 2, -4, across);
+  VBReportTable* vat = report->Tables(report->AddTable("vat"));
+  vat->SetColsCount(1);
+  vat->Cols(0)->Width = items->Cols(2)->Width;
+  report->PlaceFromColumns(vat->Left, nullptr, 0, 2, 2, 0, 0, across);
+  return report;
+}
+
+TEST_F(Printing, ElementsPlacedFromColumnsKeepToThemOnAnotherPrinter) {
+  auto report = ColumnsAndTotals();
+  const VBReportSectionTextBox& sums = *report->Sections(0)->TextBoxs(0);
+  const VBReportTable& items = *report->Tables(0);
+  const VBReportTable& vat = *report->Tables(1);
+  // Placed from the columns as they are: the hidden first column counts
+  // for nothing.
+  const float lw = report->GlobalLineWidth;
+  EXPECT_FLOAT_EQ(sums.Left, items.Cols(1)->Width + lw + 2);
+  EXPECT_FLOAT_EQ(sums.Width, items.Cols(2)->Width + lw + items.Cols(3)->Width - 4);
+  EXPECT_FLOAT_EQ(vat.Left, items.Cols(1)->Width + lw);
+  const float builtLeft = sums.Left, builtWidth = sums.Width, builtVat = vat.Left;
+
+  // Without shares the columns stay, and so does what was placed from them.
+  reporttest::UsePdfPrinter(1200, 500);
+  report->LayOutForPrinter();
+  EXPECT_EQ(sums.Left, builtLeft);
+  EXPECT_EQ(vat.Left, builtVat);
+
+  // With shares, on a printer of 500-pixel edges (40 screen pixels): where a
+  // build for that printer puts them.
+  reporttest::UsePdfPrinter(1200, 0);
+  report->LayOutForPrinter();
+  report->CountStosunki();
+  reporttest::UsePdfPrinter(1200, 500);
+  report->LayOutForPrinter();
+  auto fresh = ColumnsAndTotals();
+  const VBReportSectionTextBox& freshSums = *fresh->Sections(0)->TextBoxs(0);
+  EXPECT_LT(sums.Left, builtLeft - 5);
+  EXPECT_NEAR(sums.Left, freshSums.Left, 0.01);
+  EXPECT_NEAR(sums.Width, freshSums.Width, 0.01);
+  EXPECT_NEAR(vat.Left, fresh->Tables(1)->Left, 0.01);
+
+  // Back on the printer it was built for: exactly where the build put them.
+  reporttest::UsePdfPrinter(1200, 0);
+  report->LayOutForPrinter();
+  EXPECT_EQ(sums.Left, builtLeft);
+  EXPECT_EQ(sums.Width, builtWidth);
+  EXPECT_EQ(vat.Left, builtVat);
+}
+
 TEST_F(Printing, AJobThatCannotStartIsReported) {
   PrinterDC->setOutputFileName(testsupport::TempDir() + "/brak/folder/x.pdf");
   auto report = SampleReport("X", 1);

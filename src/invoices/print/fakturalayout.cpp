@@ -25,9 +25,8 @@ void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
   note->Alignment = 0;
 
   VBReportTable& big = *report.Tables(report.AddTable(QStringLiteral("tabela_big")));
-  SetUpItemTable(big, t,
-                 ColumnWidths(ReadColumnRatios(t), 12,
-                              double(report.PageWidth()) - (report.MarginRight() + report.MarginLeft())));
+  const double across = double(report.PageWidth()) - (report.MarginRight() + report.MarginLeft());
+  SetUpItemTable(big, t, ColumnWidths(ReadColumnRatios(t), 12, across));
   style.Read(QStringLiteral("tabela_naglowek"), t);
   for (int c = 0; c < 12; ++c) style.ApplyFont(big.Cols(c)->TitleFont);
   style.Read(QStringLiteral("tabela_wartosci"), t);
@@ -36,26 +35,21 @@ void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
 
   // Every copy's totals stand under the columns of the first copy's table.
   const VBReportTable& first = *report.Tables(0);
-  const TotalsGeometry g = TotalsUnder(first, report.GlobalLineWidth);
   VBReportSection& razem = *report.Sections(report.AddSection(QStringLiteral("razem")));
   VBReportSectionLabel* caption = NewLabel(razem);
-  if (g.labelColumn >= 0) {
-    caption->Width = g.labelWidth;
-    caption->Left = g.labelLeft;
-  }
   caption->Top = 2;
   style.Read(QStringLiteral("razem_cap"), t);
   caption->Alignment = style.Style().Alignment;
   style.ApplyFont(caption->Font);
   caption->Caption = QStringLiteral("Suma razem:\r\n\r\nW tym:");
-  for (int i = 0; i < 3; ++i) {
-    VBReportSectionTextBox* box = NewTextBox(razem);
-    box->Width = g.boxWidth[i];
-    box->Left = g.boxLeft[i];
+  VBReportSectionTextBox* amounts[3];
+  for (VBReportSectionTextBox*& box : amounts) {
+    box = NewTextBox(razem);
     box->Top = 2;
     box->Alignment = 1;
     box->WrapText = true;
   }
+  PlaceTotalsUnder(report, 0, float(across), *caption, amounts);
   style.Read(QStringLiteral("razem_wartosci"), t);
   for (int i = 0; i < 3; ++i) style.ApplyFont(razem.TextBoxs(i)->Font);
 

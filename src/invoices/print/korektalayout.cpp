@@ -38,56 +38,51 @@ void TableFonts(VBReportTable& table, const QString& t, StyleRecord& style) {
   for (int c = 0; c < table.GetColsCount(); ++c) style.ApplyFont(table.Cols(c)->TextFont);
 }
 
-// A total row under the item tables (razem_stare, razem_nowe).
-void TotalsSection(VBReport& report, const QString& name, const QString& t, StyleRecord& style) {
+// A total row under the item tables (razem_stare, razem_nowe), under the
+// columns of the first table, which were sized across `across` pixels.
+void TotalsSection(VBReport& report, const QString& name, const QString& t, StyleRecord& style,
+                   float across) {
   VBReportSection& s = NewSection(report, name);
-  const TotalsGeometry g = TotalsUnder(*report.Tables(0), report.GlobalLineWidth);
   VBReportSectionLabel* caption = NewLabel(s);
-  if (g.labelColumn >= 0) {
-    caption->Width = g.labelWidth;
-    caption->Left = g.labelLeft;
-  }
   style.Read(QStringLiteral("razem_cap"), t);
   caption->Alignment = style.Style().Alignment;
   ApplyPlainFont(style, caption->Font);
   caption->Top = 2;
   caption->Caption = QStringLiteral("Razem:");
-  for (int i = 0; i < 3; ++i) {
-    VBReportSectionTextBox* box = NewTextBox(s);
-    box->Width = g.boxWidth[i];
-    box->Left = g.boxLeft[i];
+  VBReportSectionTextBox* amounts[3];
+  for (VBReportSectionTextBox*& box : amounts) {
+    box = NewTextBox(s);
     box->Top = 2;
     box->WrapText = true;
     box->Alignment = 1;
   }
+  PlaceTotalsUnder(report, 0, across, *caption, amounts);
   style.Read(QStringLiteral("razem_wartosci"), t);
   for (int i = 0; i < 3; ++i) ApplyPlainFont(style, s.TextBoxs(i)->Font);
 }
 
-void DifferenceSection(VBReport& report, const QString& t, StyleRecord& style) {
+// The change under the corrected totals, placed as they are.
+void DifferenceSection(VBReport& report, const QString& t, StyleRecord& style, float across) {
   VBReportSection& s = NewSection(report, QStringLiteral("roznice_pod"));
-  const VBReportSection& model = SectionOf(report, QStringLiteral("razem_nowe[0]"));
   VBReportSectionLine* line = s.Lines(s.AddLine());
   line->Height = 0;
   line->Left = -2;
   line->Width = 400;
   line->Top = 4;
   VBReportSectionLabel* caption = NewLabel(s);
-  caption->Width = model.Labels(0)->Width;
-  caption->Left = model.Labels(0)->Left;
   style.Read(QStringLiteral("razem_cap"), t);
   caption->Alignment = style.Style().Alignment;
   ApplyPlainFont(style, caption->Font);
   caption->Top = 7;
   caption->Caption = QStringLiteral("Zmiana:");
-  for (int i = 0; i < 3; ++i) {
-    VBReportSectionTextBox* box = NewTextBox(s);
-    box->Width = model.TextBoxs(i)->Width;
-    box->Left = model.TextBoxs(i)->Left;
+  VBReportSectionTextBox* amounts[3];
+  for (VBReportSectionTextBox*& box : amounts) {
+    box = NewTextBox(s);
     box->Top = 7;
     box->Alignment = 1;
     box->WrapText = true;
   }
+  PlaceTotalsUnder(report, 0, across, *caption, amounts);
   style.Read(QStringLiteral("razem_wartosci"), t);
   for (int i = 0; i < 3; ++i) ApplyPlainFont(style, s.TextBoxs(i)->Font);
 }
@@ -118,19 +113,19 @@ void BuildKorektaCopy(VBReport& report, const QString& t, StyleRecord& style) {
 
   CaptionSection(report, 192, 14, true, QStringLiteral("STAN POPRZEDNI:"));
   VBReportTable& old = *report.Tables(report.AddTable(QStringLiteral("tabela_big_stare")));
-  const QVector<float> widths = ColumnWidths(
-      ReadColumnRatios(t), 12, double(report.PageWidth()) - (report.MarginLeft() + report.MarginRight()) - 5);
+  const double across = double(report.PageWidth()) - (report.MarginLeft() + report.MarginRight()) - 5;
+  const QVector<float> widths = ColumnWidths(ReadColumnRatios(t), 12, across);
   SetUpItemTable(old, t, widths);
   TableFonts(old, t, style);
-  TotalsSection(report, QStringLiteral("razem_stare"), t, style);
+  TotalsSection(report, QStringLiteral("razem_stare"), t, style, float(across));
 
   CaptionSection(report, 120, 0, true, QStringLiteral("JEST:"));
   VBReportTable& corrected = *report.Tables(report.AddTable(QStringLiteral("tabela_big_nowe")));
   SetUpItemTable(corrected, t, widths);
   TableFonts(corrected, t, style);
-  TotalsSection(report, QStringLiteral("razem_nowe"), t, style);
+  TotalsSection(report, QStringLiteral("razem_nowe"), t, style, float(across));
 
-  DifferenceSection(report, t, style);
+  DifferenceSection(report, t, style, float(across));
 
   VBReportSectionLabel* vatCaption = NewLabel(NewSection(report, QStringLiteral("noname")));
   vatCaption->Width = 300;

@@ -13,10 +13,7 @@
 namespace invoiceprint {
 
 float ColumnOffset(const VBReportTable& table, int column, float lineWidth) {
-  float offset = 0;
-  for (int j = 0; j < column && j < table.GetColsCount(); ++j)
-    if (table.Cols(j)->Visible) offset += table.Cols(j)->Width + lineWidth;
-  return offset;
+  return table.ColumnLeft(column, lineWidth);
 }
 
 TotalsGeometry TotalsUnder(const VBReportTable& table, float lineWidth) {
@@ -29,12 +26,21 @@ TotalsGeometry TotalsUnder(const VBReportTable& table, float lineWidth) {
       break;
     }
   }
-  const int boxColumns[3] = {8, 10, 11};
   for (int i = 0; i < 3; ++i) {
-    g.boxWidth[i] = table.Cols(boxColumns[i])->Width - 4;
-    g.boxLeft[i] = ColumnOffset(table, boxColumns[i], lineWidth) + 2;
+    g.boxWidth[i] = table.Cols(kTotalsColumns[i])->Width - 4;
+    g.boxLeft[i] = ColumnOffset(table, kTotalsColumns[i], lineWidth) + 2;
   }
   return g;
+}
+
+void PlaceTotalsUnder(VBReport& report, int table, float across, VBReportSectionLabel& caption,
+                      VBReportSectionTextBox* const (&amounts)[3]) {
+  const TotalsGeometry g = TotalsUnder(*report.Tables(table), report.GlobalLineWidth);
+  if (g.labelColumn >= 0)
+    report.PlaceFromColumns(caption.Left, &caption.Width, table, g.labelColumn, g.labelColumn, 0, 0, across);
+  for (int i = 0; i < 3; ++i)
+    report.PlaceFromColumns(amounts[i]->Left, &amounts[i]->Width, table, kTotalsColumns[i], kTotalsColumns[i],
+                            2, -4, across);
 }
 
 void SetUpItemTable(VBReportTable& table, const QString& templateText, const QVector<float>& widths) {

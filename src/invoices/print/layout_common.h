@@ -15,6 +15,7 @@ namespace invoiceprint {
 // Where the totals stand under an item table: the caption spans the last of
 // the columns 0 to 7 that is wider than 0 (none: labelColumn is -1), and the
 // amounts start 2 pixels inside columns 8, 10 and 11, 4 pixels narrower.
+inline constexpr int kTotalsColumns[3] = {8, 10, 11};
 struct TotalsGeometry {
   int labelColumn = -1;
   float labelLeft = 0;
@@ -26,6 +27,12 @@ struct TotalsGeometry {
 // each with the line width added.
 float ColumnOffset(const VBReportTable& table, int column, float lineWidth);
 TotalsGeometry TotalsUnder(const VBReportTable& table, float lineWidth);
+// Places a totals row's caption and its three amounts (net, VAT, gross)
+// under the item table `table` of the report, as TotalsUnder says, tied to
+// the table's columns, which were sized across `across` pixels: laid out for
+// another printer, the row moves with the columns.
+void PlaceTotalsUnder(VBReport& report, int table, float across, VBReportSectionLabel& caption,
+                      VBReportSectionTextBox* const (&amounts)[3]);
 
 // The twelve item columns with their titles and alignments, the borders from
 // "obramowanie_naglowek" and "obramowanie_wartosci", and the widths.

@@ -97,24 +97,25 @@ std::unique_ptr<VBReport> BuildMagazynReport(const MagazynPrintData& data, const
 
 void RaportMagazynKat(VBReport& report, const listy::ListaKatalog& k, bool zakup, const QString& t) {
   listy::DodajNaglowek(report, t, k.naglowek);
+  const float across = UsableWidth(report) - 11;
   VBReportTable* table = listy::DodajTabele(
       report, t,
       {QStringLiteral("Nazwa"), QStringLiteral("Indeks"), QStringLiteral("PKWiU"), QStringLiteral("Jm."),
        Tytul(QStringLiteral("Cena netto"), zakup), QStringLiteral("VAT"),
        Tytul(QStringLiteral("Cena brutto"), zakup), QStringLiteral("Stan"),
        Tytul(QStringLiteral("Wartość netto"), zakup), Tytul(QStringLiteral("Wartość brutto"), zakup)},
-      {0, 2, 2, 2, 1, 2, 1, 2, 1, 1}, UsableWidth(report) - 11);
+      {0, 2, 2, 2, 1, 2, 1, 2, 1, 1}, across);
+  const int goods = report.TablesCount() - 1;
   table->Cols(0)->TitleAlignment = 0;
   listy::DodajWiersze(*table, k.wiersze);
   listy::DodajOdstep(report, 2);
 
   // The folder's sums stand in the titles of a table without rows, under
-  // "Stan", "Wartość netto" and "Wartość brutto".
+  // "Stan", "Wartość netto" and "Wartość brutto", and keep to them.
   VBReportTable* razem = report.Tables(report.AddTable(QString()));
   razem->SetColsCount(3);
   razem->BorderTitleBottom = TemplateFlag(QStringLiteral("obramowanie_naglowek"), 2, t);
-  for (int i = 0; i <= 6; ++i)
-    if (table->Cols(i)->Visible) razem->Left += table->Cols(i)->Width + report.GlobalLineWidth;
+  report.PlaceFromColumns(razem->Left, nullptr, goods, 7, 7, 0, 0, across);
   TemplateStyle naglowek, wartosci;
   ReadStyleRecord(QStringLiteral("tabela_naglowek"), t, naglowek);
   ReadStyleRecord(QStringLiteral("tabela_wartosci"), t, wartosci);
