@@ -1,9 +1,9 @@
 // Hostile documents within the size caps, each beside a normal document of
 // the same size: the feed reader on 8 MiB (the feed's cap) and the reply
-// reader on 16 MiB (the shop reply's cap; the reader goes over it twice,
-// once for its limits and once for its tree). Every shape must be read or
-// refused in about the time of the normal document or less: no shape may
-// cost more than its bytes.
+// reader on 16 MiB (the shop reply's cap; one reading builds the tree and
+// keeps the limits). Every shape must be read or refused in about the time
+// of the normal document or less, and the normal reply in under a second:
+// no shape may cost more than its bytes.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>

@@ -234,12 +234,15 @@ constexpr qint64 kAttributeBytes = qint64(sizeof(std::pair<QString, QString>)) *
 constexpr qint64 kNameBytes = 96;
 
 // One copy of each name in a reading: thousands of elements share a few.
-// A name met for the first time is counted in `bytes`.
-QString SharedXmlName(QHash<QString, QString>& names, QStringView name, qint64& bytes) {
-  QString text = name.toString();
-  const auto found = names.constFind(text);
+// A name met for the first time is counted in `bytes`. Each key views the
+// characters of its own value, which stay where they are while the table
+// lives, so a name met again is found without a copy.
+using XmlNames = QHash<QStringView, QString>;
+QString SharedXmlName(XmlNames& names, QStringView name, qint64& bytes) {
+  const auto found = names.constFind(name);
   if (found != names.cend()) return *found;
-  names.insert(text, text);
+  QString text = name.toString();
+  names.insert(QStringView(text), text);
   bytes += kNameBytes + 2 * text.size();
   return text;
 }
@@ -255,56 +258,6 @@ bool XmlStoppedAt(const QXmlStreamReader& reader, qint64* errorLine, qint64* err
   return false;
 }
 
-// The first reading: the document is well formed, has one root and stays
-// within the limits, with no tree built yet, so a hostile reply costs no
-// more than its own text.
-bool XmlWithinLimits(const QString& text, qint64* errorLine, qint64* errorColumn) {
-  QXmlStreamReader reader(text);
-  QHash<QString, QString> names;
-  qint64 depth = 0;
-  qint64 roots = 0;
-  qint64 elements = 0;
-  qint64 nodes = 0;
-  qint64 bytes = 0;
-  bool textBefore = false;  // the last node of the open element is a text
-  const qint64 budget = XmlDocument::kXmlTreeBaseBytes + XmlDocument::kXmlTreeBytesPerChar * text.size();
-  auto tooLarge = [&] {
-    return elements > XmlDocument::kMaxXmlElements || nodes > XmlDocument::kMaxXmlNodes || bytes > budget;
-  };
-  while (!reader.atEnd()) {
-    reader.readNext();
-    if (reader.isStartElement()) {
-      if (depth >= XmlDocument::kMaxXmlDepth || (depth == 0 && ++roots > 1))
-        return XmlStoppedAt(reader, errorLine, errorColumn);
-      ++depth;
-      textBefore = false;
-      const QXmlStreamAttributes attributes = reader.attributes();
-      ++elements;
-      nodes += 1 + attributes.size();
-      bytes += kElementBytes + kAttributeBytes * attributes.size();
-      for (const auto& a : attributes) {
-        bytes += 2 * a.value().size();
-        SharedXmlName(names, a.qualifiedName(), bytes);
-      }
-      SharedXmlName(names, reader.name(), bytes);
-      if (!reader.namespaceUri().isEmpty()) SharedXmlName(names, reader.namespaceUri(), bytes);
-    } else if (reader.isEndElement()) {
-      --depth;
-      textBefore = false;
-    } else if (reader.isCharacters() && depth > 0) {
-      bytes += 2 * reader.text().size();
-      if (!textBefore) {
-        ++nodes;
-        bytes += kTextBytes;
-      }
-      textBefore = true;
-    }
-    if (tooLarge()) return XmlStoppedAt(reader, errorLine, errorColumn);
-  }
-  if (reader.hasError() || roots == 0) return XmlStoppedAt(reader, errorLine, errorColumn);
-  return true;
-}
-
 }  // namespace
 
 bool XmlDocument::LoadXml(const QString& text, qint64* errorLine, qint64* errorColumn) {
@@ -315,27 +268,37 @@ bool XmlDocument::LoadXml(const QString& text, qint64* errorLine, qint64* errorC
     if (errorColumn) *errorColumn = tag->column;
     return false;
   }
-  if (!XmlWithinLimits(text, errorLine, errorColumn)) return false;
+  // One reading builds the tree and keeps the limits as it goes: the tree
+  // is never larger than the limits allow (and one step more), and on a
+  // limit met it is dropped, so a hostile reply costs no more than a
+  // document of its size that is read whole.
   QXmlStreamReader reader(text);
   std::unique_ptr<XmlNode> top;
   std::vector<XmlNode*> stack;
-  QHash<QString, QString> names;
-  qint64 nameBytes = 0;  // counted by the first reading
+  XmlNames names;
+  qint64 elements = 0;
+  qint64 nodes = 0;
+  qint64 bytes = 0;
+  const qint64 budget = kXmlTreeBaseBytes + kXmlTreeBytesPerChar * text.size();
+  auto tooLarge = [&] { return elements > kMaxXmlElements || nodes > kMaxXmlNodes || bytes > budget; };
   while (!reader.atEnd()) {
     reader.readNext();
     if (reader.isStartElement()) {
-      // The first reading held the limits; the depth is checked again all
-      // the same, as it guards the stack.
+      // A second root is refused here, whatever the reader says of it.
       if (stack.size() >= size_t(kMaxXmlDepth) || (stack.empty() && top))
         return XmlStoppedAt(reader, errorLine, errorColumn);
-      auto node = std::make_unique<XmlNode>();
-      node->name = SharedXmlName(names, reader.name(), nameBytes);
-      if (!reader.namespaceUri().isEmpty()) node->ns = SharedXmlName(names, reader.namespaceUri(), nameBytes);
       const QXmlStreamAttributes attributes = reader.attributes();
+      ++elements;
+      nodes += 1 + attributes.size();
+      bytes += kElementBytes + kAttributeBytes * attributes.size();
+      auto node = std::make_unique<XmlNode>();
+      node->name = SharedXmlName(names, reader.name(), bytes);
+      if (!reader.namespaceUri().isEmpty()) node->ns = SharedXmlName(names, reader.namespaceUri(), bytes);
       node->attributes.reserve(size_t(attributes.size()));
-      for (const auto& a : attributes)
-        node->attributes.emplace_back(SharedXmlName(names, a.qualifiedName(), nameBytes),
-                                      a.value().toString());
+      for (const auto& a : attributes) {
+        bytes += 2 * a.value().size();
+        node->attributes.emplace_back(SharedXmlName(names, a.qualifiedName(), bytes), a.value().toString());
+      }
       XmlNode* raw = node.get();
       if (stack.empty())
         top = std::move(node);
@@ -345,17 +308,21 @@ bool XmlDocument::LoadXml(const QString& text, qint64* errorLine, qint64* errorC
     } else if (reader.isEndElement()) {
       stack.pop_back();
     } else if (reader.isCharacters() && !stack.empty()) {
+      bytes += 2 * reader.text().size();
       // Text split by a comment or an instruction joins the text before.
       std::vector<std::unique_ptr<XmlNode>>& siblings = stack.back()->children;
       if (!siblings.empty() && siblings.back()->isText) {
         siblings.back()->name += reader.text();
-        continue;
+      } else {
+        ++nodes;
+        bytes += kTextBytes;
+        auto node = std::make_unique<XmlNode>();
+        node->isText = true;
+        node->name = reader.text().toString();
+        siblings.push_back(std::move(node));
       }
-      auto node = std::make_unique<XmlNode>();
-      node->isText = true;
-      node->name = reader.text().toString();
-      siblings.push_back(std::move(node));
     }
+    if (tooLarge()) return XmlStoppedAt(reader, errorLine, errorColumn);
   }
   if (reader.hasError() || !top) return XmlStoppedAt(reader, errorLine, errorColumn);
   SetRoot(top.get(), top.get());

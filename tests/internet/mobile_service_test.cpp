@@ -166,6 +166,13 @@ TEST(MobileContract, DeepOrHugeRepliesAreRefusedWhereTheLimitIsMet) {
        QStringLiteral("<Doc>") + QStringLiteral("<a/>").repeated(4000000) + QStringLiteral("</Doc>"),
        QStringLiteral("Niepoprawny dokument XML (wiersz 1, kolumna %1).")
            .arg(5 + 4 * XmlDocument::kMaxXmlElements + 1)},
+      // Three nodes a tag, so the node limit comes before the element limit;
+      // the comment after the root only makes the text long enough that the
+      // tree's size allows them.
+      {"1,000,003 nodes",
+       QStringLiteral("<Doc>") + QStringLiteral("<a x='1' y='2'/>").repeated(333334) +
+           QStringLiteral("</Doc><!--") + QString(8 * 1024 * 1024, u' ') + QStringLiteral("-->"),
+       QStringLiteral("Niepoprawny dokument XML (wiersz 1, kolumna %1).").arg(5 + 16 * 333334 + 1)},
   };
   for (const Case& c : cases) {
     XmlDocument doc;
