@@ -104,14 +104,17 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& offered, qint6
     if (PozycjaZajeta(db, doc.id_raport, doc.pozycja_nr))
       doc.pozycja_nr = numbering::NextFreeCounter(
           qMax(doc.pozycja_nr, ostatnia) + 1, [&](qint64 p) { return PozycjaZajeta(db, doc.id_raport, p); });
-    if ((doc.kind == KP || doc.kind == KW) && NumerZajety(db, doc.id_raport, doc.numer)) {
+    if (doc.kind == KP || doc.kind == KW) {
       const qint64 licznik = !raport ? 0 : doc.kind == KP ? raport->numer_kp : raport->numer_kw;
       const QString wzorNumeru = wzor.isEmpty() ? WzorNumeru(doc.kind, QDate::currentDate().year()) : wzor;
-      nr = numbering::NextFreeCounter(qMax(nr, licznik) + 1, [&](qint64 n) {
-        return NumerZajety(db, doc.id_raport, NumerDokumentu(wzorNumeru, n));
-      });
-      wynik.numerZajety = doc.numer;
-      doc.numer = NumerDokumentu(wzorNumeru, nr);
+      const numbering::Assigned a = numbering::AssignFree(
+          doc.numer, nr, licznik, [&](qint64 n) { return NumerDokumentu(wzorNumeru, n); },
+          [&](const QString& numer) { return NumerZajety(db, doc.id_raport, numer); });
+      if (a.changed) {
+        wynik.numerZajety = doc.numer;
+        doc.numer = a.numer;
+        nr = a.counter;
+      }
     }
   }
   wynik.numer = doc.numer;
@@ -169,9 +172,8 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& offered, qint6
 }
 
 QString NumerZmienionyTekst(const QString& zajety, const QString& nadany) {
-  return QStringLiteral(
-             "Numer %1 ma już inny dokument tego raportu kasowego. Dokument zapisano z numerem %2.")
-      .arg(zajety, nadany);
+  return numbering::NumberChangedText(QStringLiteral("inny dokument tego raportu kasowego"),
+                                      QStringLiteral("Dokument"), zajety, nadany);
 }
 
 }  // namespace kasa

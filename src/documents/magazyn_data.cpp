@@ -97,10 +97,15 @@ std::optional<CounterRow> LoadCounterRow(db::Database& db, qint64 rodzaj) {
 
 qint64 NowyLicznik(db::Database& db, qint64 rodzaj, const QDate& today, const std::function<bool()>& ask) {
   const std::optional<CounterRow> row = LoadCounterRow(db, rodzaj);
-  if (!row) return 1;
   const NumberingOptions options = LoadNumberingOptions(db);
-  const bool passed = numbering::PeriodPassed(options.zerowanie, options.okres, row->data, today);
-  return numbering::NextCounter(row->numer, passed, ask);
+  qint64 counter = 1;
+  if (row) {
+    const bool passed = numbering::PeriodPassed(options.zerowanie, options.okres, row->data, today);
+    counter = numbering::NextCounter(row->numer, passed, ask);
+  }
+  return numbering::FreeOffer(
+      counter, [&](qint64 n) { return numbering::GenerujNumer(options.forma, n, today); },
+      [&](const QString& numer) { return ZnajdzNumer(db, numer, rodzaj).has_value(); });
 }
 
 void ZapiszLicznik(db::Database& db, qint64 rodzaj, qint64 numer, const QDate& day) {
@@ -170,6 +175,29 @@ SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<q
   if (zastap) DeleteDocumentRows(db, *zastap);  // its stock effect stays, as the user chose
 
   const bool isNew = doc.poleId.isEmpty();
+  // The editor looked for a duplicate before this transaction; a new
+  // document's number another instance stored since is seen now.
+  result.numer = doc.numer;
+  qint64 counter = doc.numerDok;
+  const NumberingOptions options = isNew ? LoadNumberingOptions(db) : NumberingOptions{};
+  qint64 storedCounter = 0;
+  QDate storedDay;
+  if (isNew)
+    if (const std::optional<CounterRow> row = LoadCounterRow(db, doc.rodzaj)) {
+      storedCounter = row->numer;
+      storedDay = row->data;
+    }
+  if (isNew) {
+    const numbering::Assigned a = numbering::AssignFree(
+        doc.numer, doc.numerDok, storedCounter,
+        [&](qint64 n) { return numbering::GenerujNumer(options.forma, n, doc.data.date()); },
+        [&](const QString& numer) { return ZnajdzNumer(db, numer, doc.rodzaj).has_value(); });
+    if (a.changed) {
+      result.numerZajety = doc.numer;
+      result.numer = a.numer;
+      counter = a.counter;
+    }
+  }
   db::RecordsetPtr rs;
   if (isNew) {
     rs = db.OpenRecordset(QStringLiteral("magazyn_dokumenty"));
@@ -182,7 +210,7 @@ SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<q
     rs->Edit();
   }
   result.id = rs->Field("id").toLongLong();
-  rs->SetField("numer", doc.numer);
+  rs->SetField("numer", result.numer);
   rs->SetField("data", doc.data);
   rs->SetField("rodzaj", doc.rodzaj);
   rs->SetField("faktura", doc.faktura);
@@ -226,11 +254,20 @@ SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<q
     }
   }
 
-  if (isNew) ZapiszLicznik(db, doc.rodzaj, doc.numerDok, doc.dzis);
+  if (isNew) {
+    const bool nowyOkres = numbering::OpensPeriod(options.zerowanie, options.okres, storedDay, doc.dzis);
+    ZapiszLicznik(db, doc.rodzaj, numbering::CounterAfterSave(storedCounter, counter, nowyOkres),
+                  numbering::LastDateAfterSave(storedDay, doc.dzis));
+  }
   if (isNew && doc.zamowienieId != 0 && result.stockMoved)
     zamowienia::ZanotujWydanie(db, doc.zamowienieId, zamowienia::Wydanie::Wz, result.id);
   transaction.Commit();
   return result;
+}
+
+QString NumerZmienionyTekst(const QString& zajety, const QString& nadany) {
+  return numbering::NumberChangedText(QStringLiteral("inny dokument tego rodzaju"),
+                                      QStringLiteral("Dokument"), zajety, nadany);
 }
 
 bool CofnijStany(db::Database& db, qint64 id) {

@@ -63,7 +63,9 @@ struct CounterRow {
 std::optional<CounterRow> LoadCounterRow(db::Database& db, qint64 rodzaj);
 
 // The counter of a new document of the kind today; `ask` is asked when a
-// restart is due and a counter was given before.
+// restart is due and a counter was given before. A number (the pattern on
+// `today`) another document of the kind holds is never offered: the next
+// free one is.
 qint64 NowyLicznik(db::Database& db, qint64 rodzaj, const QDate& today, const std::function<bool()>& ask);
 
 // Writes the counter row of the kind (added when missing): numer and day.
@@ -113,14 +115,22 @@ std::optional<qint64> ZnajdzNumer(db::Database& db, const QString& numer, qint64
 struct SaveResult {
   qint64 id = 0;            // the document's id
   bool stockMoved = false;  // stock movement was on and some line was moved
+  QString numer;            // the number stored
+  QString numerZajety;      // a new document's offered number another one took meanwhile; "" none
 };
+
+// What the user is told when the save replaced a taken number.
+QString NumerZmienionyTekst(const QString& zajety, const QString& nadany);
 
 // Stores the document in one transaction: the replaced document (when
 // `zastap` is set) with its lines, the header, the old lines moved back
 // (with stock movement on) and deleted, the new lines stored and applied,
 // and for a new document the counter row, and for a new document made from
 // a customer order that moved stock, the note of the order's goods issued.
-// A failure rolls everything back and throws.
+// A new document's number is looked at again inside the transaction: one
+// that another instance stored meanwhile is replaced by the next free one;
+// the counter never goes below the stored one (unless a new period opens)
+// nor its date back. A failure rolls everything back and throws.
 SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<qint64> zastap = std::nullopt);
 
 // Moves every line of the stored document back with the header's kind.

@@ -223,8 +223,9 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
     try {
       Forma_Numeru = magazyn::LoadNumberingOptions(*CurrentDatabase).forma;
       if (poleId.isEmpty())
-        Numer_Dok = magazyn::NowyLicznik(*CurrentDatabase, Rodzaj, QDate::currentDate(),
-                                         ask ? ask : std::function<bool()>(numbering::AskRestart));
+        offeredCounter_ = Numer_Dok =
+            magazyn::NowyLicznik(*CurrentDatabase, Rodzaj, QDate::currentDate(),
+                                 ask ? ask : std::function<bool()>(numbering::AskRestart));
     } catch (const db::Error&) {
     }
   }
@@ -509,6 +510,11 @@ bool MagazynNewDoc::ButtonOK_Click() {
     if (!CurrentDatabase || !CurrentDatabase->IsOpen())
       throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
     std::optional<qint64> zastap = magazyn::ZnajdzNumer(*CurrentDatabase, doc.numer, Rodzaj);
+    // Another instance's document under the editor's own offer is never
+    // replaced: the save gives this one the next free number.
+    if (zastap && poleId.isEmpty() &&
+        numbering::OwnOffer(doc.numer, Forma_Numeru, offeredCounter_, poleData->date()))
+      zastap.reset();
     if (zastap && QString::number(*zastap) != poleId) {
       if (!vb::AskDestructive(
               QStringLiteral("Dokument o podanym numerze już istnieje w bazie. Czy chcesz go zastąpić?"),
@@ -523,6 +529,10 @@ bool MagazynNewDoc::ButtonOK_Click() {
     return false;
   }
   if (result.stockMoved) TowarChanged = true;
+  if (!result.numerZajety.isEmpty()) {
+    poletxt[1]->setText(result.numer);
+    vb::MsgBox(magazyn::NumerZmienionyTekst(result.numerZajety, result.numer), vb::vbInformation);
+  }
 
   MagazynDocsAfterSave(doc.poleId.isEmpty(), result.id);
   if (polePrint->isChecked()) DrukujDokumentMagazynowy(result.id);

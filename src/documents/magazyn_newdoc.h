@@ -136,6 +136,8 @@ class MagazynNewDoc : public CurrencyTarget {
   BlueCommand* ButtonClose = nullptr;
 
  private:
+  // The counter offered at the load of a new document (0: none).
+  qint64 offeredCounter_ = 0;
   MagazynNewDoc();
   void BuildWindow();
   void EditLine(int gridRow);

@@ -233,7 +233,10 @@ void OknoEdytora::WczytajNumeracje(zamowienia::Kind rodzaj) {
     const zamowienia::NumberingState state = zamowienia::LoadNumbering(*CurrentDatabase, rodzaj);
     Forma_Numeru = state.forma;
     if (IsNew()) {
-      Numer_Dok = zamowienia::ProposeCounter(state, QDate::currentDate(), numbering::AskRestart);
+      offeredCounter_ = Numer_Dok = zamowienia::FreeCounter(
+          *CurrentDatabase, rodzaj, state.forma,
+          zamowienia::ProposeCounter(state, QDate::currentDate(), numbering::AskRestart),
+          QDate::currentDate());
       GenerujNumer();
     }
   } catch (const db::Error& error) {
@@ -265,6 +268,22 @@ bool OknoEdytora::ZastapicDokument() {
   return vb::AskDestructive(
       QStringLiteral("Dokument o podanym numerze już istnieje w bazie. Czy chcesz go zastąpić?"), QString(),
       vb::vbYesNo);
+}
+
+bool OknoEdytora::DoZastapienia(std::optional<qint64>& found) const {
+  if (!found) return true;
+  if (IsNew() && numbering::OwnOffer(numer_->text(), Forma_Numeru, offeredCounter_, dataWystawienia_->date())) {
+    found.reset();
+    return true;
+  }
+  return ZastapicDokument();
+}
+
+void OknoEdytora::PowiedzONumerze(zamowienia::Kind rodzaj, qint64 id, const QString& offered) {
+  const QString stored = zamowienia::StoredNumber(*CurrentDatabase, rodzaj, id);
+  if (stored == offered) return;
+  numer_->setText(stored);
+  vb::MsgBox(zamowienia::NumerZmienionyTekst(rodzaj, offered, stored), vb::vbInformation);
 }
 
 qint64 OknoEdytora::Id() const { return IsNew() ? -1 : poleId.toLongLong(); }

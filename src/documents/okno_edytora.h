@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QTime>
 #include <array>
+#include <optional>
 #include <span>
 
 #include "documents/kontrahent_ramka.h"
@@ -152,6 +153,15 @@ class OknoEdytora : public QDialog {
   void DokonczNumer();
   // "Dokument o podanym numerze już istnieje w bazie. …": true to replace.
   static bool ZastapicDokument();
+  // The document to replace before a save: the one `found` holding the
+  // number, unless the box holds the editor's own offer (another
+  // instance's document then stays; the save takes the next free number)
+  // or the user keeps it (nullopt and false: no save).
+  bool DoZastapienia(std::optional<qint64>& found) const;
+  // After a new document's save: when it was stored under another number
+  // than the box offered (another instance took that one meanwhile), the
+  // box shows the stored number and the user is told.
+  void PowiedzONumerze(zamowienia::Kind rodzaj, qint64 id, const QString& offered);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -170,6 +180,8 @@ class OknoEdytora : public QDialog {
   qint64 savedId_ = -1;
 
  private:
+  // The counter offered at the load of a new document (0: none).
+  qint64 offeredCounter_ = 0;
   QString przedrostek_;
   std::span<QLineEdit*> jednowierszowe_;
   std::span<QPlainTextEdit*> wielowierszowe_;

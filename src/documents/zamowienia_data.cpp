@@ -18,14 +18,18 @@ struct KindKeys {
   const char* numberKey;
   const char* lastKey;
   const char* seededLast;
+  // The rows of the table that are documents of the kind (the statements'
+  // table also holds rows that are not statements), as its lookup of a
+  // duplicate number reads them.
+  const char* rows;
 };
 
 const KindKeys& Keys(Kind kind) {
   static const KindKeys keys[3] = {
-      {"zlecenia", nullptr, nullptr, "zlecenia_numer", "zlecenia_last", "2006-04-10"},
+      {"zlecenia", nullptr, nullptr, "zlecenia_numer", "zlecenia_last", "2006-04-10", "1"},
       {"zestawienia", "zestawienia_pola", "id_zestawienie", "zestawienia_numer", "zestawienia_last",
-       "2006-04-22"},
-      {"zamowienia", "zamowienia_pola", "id_parent", "zamowienia_numer", "zamowienia_last", "2006-04-22"},
+       "2006-04-22", "zamowienie = 0"},
+      {"zamowienia", "zamowienia_pola", "id_parent", "zamowienia_numer", "zamowienia_last", "2006-04-22", "1"},
   };
   return keys[int(kind)];
 }
@@ -219,8 +223,12 @@ qint64 ProposeCounter(const NumberingState& state, const QDate& today, const std
   return numbering::NextCounter(state.numer, passed, ask);
 }
 
-void WriteCounter(db::Database& db, Kind kind, qint64 counter, const QDate& date) {
+void WriteCounter(db::Database& db, Kind kind, qint64 offered, const QDate& day) {
   const KindKeys& k = Keys(kind);
+  const NumberingState state = LoadNumbering(db, kind);
+  const qint64 counter = numbering::CounterAfterSave(
+      state.numer, offered, numbering::OpensPeriod(state.zerowanie, state.okres, state.last, day));
+  const QDate date = numbering::LastDateAfterSave(state.last, day);
   const auto write = [&db](const char* name, const QString& value) {
     const QString key = QString::fromLatin1(name);
     if (db.Execute(QStringLiteral("UPDATE options SET wartosc = ? WHERE nazwa = ?"), {value, key}) == 0)
@@ -228,6 +236,50 @@ void WriteCounter(db::Database& db, Kind kind, qint64 counter, const QDate& date
   };
   write(k.numberKey, QString::number(counter));
   write(k.lastKey, date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+bool NumerZajety(db::Database& db, Kind kind, const QString& numer) {
+  const KindKeys& k = Keys(kind);
+  return !db.Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE numer = ? AND %2 LIMIT 1")
+                        .arg(QString::fromLatin1(k.table), QString::fromLatin1(k.rows)),
+                    {numer})
+              .isNull();
+}
+
+qint64 FreeCounter(db::Database& db, Kind kind, const QString& forma, qint64 counter, const QDate& date) {
+  return numbering::FreeOffer(
+      counter, [&](qint64 n) { return numbering::GenerujNumer(forma, n, date); },
+      [&](const QString& numer) { return NumerZajety(db, kind, numer); });
+}
+
+std::pair<QString, qint64> NumerDoZapisu(db::Database& db, Kind kind, qint64 id, const QString& numer,
+                                         std::optional<qint64> counter, const QDate& date) {
+  if (id >= 0 || !counter) return {numer, counter.value_or(0)};
+  const NumberingState state = LoadNumbering(db, kind);
+  const numbering::Assigned a = numbering::AssignFree(
+      numer, *counter, state.numer, [&](qint64 n) { return numbering::GenerujNumer(state.forma, n, date); },
+      [&](const QString& n) { return NumerZajety(db, kind, n); });
+  return {a.numer, a.counter};
+}
+
+QString StoredNumber(db::Database& db, Kind kind, qint64 id) {
+  return NzStr(db.Scalar(
+      QStringLiteral("SELECT numer FROM %1 WHERE id = ?").arg(QString::fromLatin1(Keys(kind).table)), {id}));
+}
+
+QString NumerZmienionyTekst(Kind kind, const QString& zajety, const QString& nadany) {
+  switch (kind) {
+    case Zlecenia:
+      return numbering::NumberChangedText(QStringLiteral("inne zlecenie"), QStringLiteral("Zlecenie"), zajety,
+                                          nadany);
+    case Zestawienia:
+      return numbering::NumberChangedText(QStringLiteral("inne zestawienie"), QStringLiteral("Zestawienie"),
+                                          zajety, nadany);
+    case Zamowienia:
+      break;
+  }
+  return numbering::NumberChangedText(QStringLiteral("inne zamówienie"), QStringLiteral("Zamówienie"), zajety,
+                                      nadany);
 }
 
 }  // namespace zamowienia

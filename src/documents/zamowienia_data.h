@@ -11,8 +11,10 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/db.h"
+#include "shared/numbering.h"
 
 namespace zamowienia {
 
@@ -97,7 +99,26 @@ NumberingState LoadNumbering(db::Database& db, Kind kind);
 qint64 ProposeCounter(const NumberingState& state, const QDate& today, const std::function<bool()>& ask);
 
 // Writes the kind's counter and last date ("yyyy-MM-dd") inside the
-// caller's transaction; a missing row is added.
+// caller's transaction; a missing row is added. The counter never goes
+// below the stored one unless the date opens a new period, and the last
+// date never goes back.
 void WriteCounter(db::Database& db, Kind kind, qint64 counter, const QDate& date);
+
+// Whether a document of the kind holds this number.
+bool NumerZajety(db::Database& db, Kind kind, const QString& numer);
+// The counter a new document is offered: `counter`, or the next free one
+// when a document of the kind holds its number (the pattern on `date`).
+qint64 FreeCounter(db::Database& db, Kind kind, const QString& forma, qint64 counter, const QDate& date);
+// Inside a document's save transaction, the number and the counter it is
+// stored with: a new document with a counter (`id` below 0) keeps its
+// offered number unless another instance stored it meanwhile, and then
+// takes the next free one (the pattern on `date`); any other document keeps
+// its number, and the counter is 0 when none is given.
+std::pair<QString, qint64> NumerDoZapisu(db::Database& db, Kind kind, qint64 id, const QString& numer,
+                                         std::optional<qint64> counter, const QDate& date);
+// The stored number of a document of the kind; "" when there is none.
+QString StoredNumber(db::Database& db, Kind kind, qint64 id);
+// What the user is told when the save replaced a taken number.
+QString NumerZmienionyTekst(Kind kind, const QString& zajety, const QString& nadany);
 
 }  // namespace zamowienia

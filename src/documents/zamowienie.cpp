@@ -196,7 +196,7 @@ void Zamowienie::ButtonOK_Click() {
   qint64 id = -1;
   try {
     opcje.zastap = zamowienie::Duplikat(db, Tekst(0), IsNew() ? 0 : Id());
-    if (opcje.zastap && !ZastapicDokument()) return;
+    if (!DoZastapienia(opcje.zastap)) return;
     if (IsNew()) opcje.licznik = Numer_Dok;
     id = zamowienie::Zapisz(db, Document(), linie_.Lines(), opcje);
   } catch (const db::Error& error) {
@@ -204,6 +204,7 @@ void Zamowienie::ButtonOK_Click() {
     return;
   }
   savedId_ = id;
+  if (opcje.licznik) RunGuarded([&] { PowiedzONumerze(zamowienia::Zamowienia, id, Tekst(0)); });
   if (panel_)
     RunGuarded([this, id] { ZamowieniaPage::Of(*panel_).UpdateListRow(zamowienia::Zamowienia, id); });
   accept();

@@ -7,6 +7,7 @@
 #include "documents/dokument_bloki.h"
 #include "documents/zamowienia_data.h"
 #include "platform/vb.h"
+#include "shared/numbering.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -79,7 +80,12 @@ qint64 Zapisz(db::Database& db, const Zamowienie& z, const QList<Linia>& linie, 
       QStringLiteral("tel"),       QStringLiteral("email"),   QStringLiteral("wys_nazwa"),
       QStringLiteral("wys_ulica"), QStringLiteral("wys_kod"), QStringLiteral("wys_miejscowosc"),
       QStringLiteral("uwagi"),     QStringLiteral("add1"),    QStringLiteral("add2")};
-  QVariantList values{z.data, DoKolumny(z.dataZaplaty), DoKolumny(z.dataRealizacji), z.numer};
+  // A new order's number is looked at again under the write lock: one
+  // that another instance stored since the editor offered it gives way to
+  // the next free one.
+  const auto [numer, licznik] =
+      zamowienia::NumerDoZapisu(db, zamowienia::Zamowienia, z.id, z.numer, opcje.licznik, z.data.date());
+  QVariantList values{z.data, DoKolumny(z.dataZaplaty), DoKolumny(z.dataRealizacji), numer};
   values << KontrahentWartosci(z.kontrahent, kontrahent);
   values << z.tel << z.email << z.wysNazwa << z.wysUlica << z.wysKod << z.wysMiejscowosc << z.uwagi << z.add1
          << z.add2;
@@ -101,7 +107,7 @@ qint64 Zapisz(db::Database& db, const Zamowienie& z, const QList<Linia>& linie, 
         QStringLiteral("INSERT INTO zamowienia_pola (id_parent, id_towar, nazwa, indeks, jm, ilosc, vat, "
                        "brutto) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
         {id, l.idTowar, l.nazwa, l.indeks, l.jm, l.ilosc, l.vat, l.brutto});
-  if (opcje.licznik) zamowienia::WriteCounter(db, zamowienia::Zamowienia, *opcje.licznik, z.data.date());
+  if (opcje.licznik) zamowienia::WriteCounter(db, zamowienia::Zamowienia, licznik, z.data.date());
   transaction.Commit();
   return id;
 }

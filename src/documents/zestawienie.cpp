@@ -209,7 +209,7 @@ void Zestawienie::ButtonOK_Click() {
   qint64 id = -1;
   try {
     opcje.zastap = zestawienia::Duplikat(db, Tekst(0), Id());
-    if (opcje.zastap && !ZastapicDokument()) return;
+    if (!DoZastapienia(opcje.zastap)) return;
     if (!poleIdZlecenie.isEmpty()) {
       bool ok = false;
       const qint64 zlecenie = poleIdZlecenie.toLongLong(&ok);
@@ -222,6 +222,7 @@ void Zestawienie::ButtonOK_Click() {
     return;
   }
   savedId_ = id;
+  if (opcje.licznik) RunGuarded([&] { PowiedzONumerze(zamowienia::Zestawienia, id, Tekst(0)); });
   if (polePrint->isChecked()) DrukujZestawienie(QString::number(id));
   if (panel_)
     RunGuarded([this, id] { ZamowieniaPage::Of(*panel_).UpdateListRow(zamowienia::Zestawienia, id); });

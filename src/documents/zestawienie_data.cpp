@@ -7,6 +7,7 @@
 #include "documents/zamowienia_data.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
+#include "shared/numbering.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -88,7 +89,12 @@ qint64 Zapisz(db::Database& db, const Zestawienie& z, const QList<Linia>& linie,
                          QStringLiteral("godziny"),    QStringLiteral("godziny_cena"),
                          QStringLiteral("godziny_is"), QStringLiteral("czynnosci_wykonane"),
                          QStringLiteral("data")};
-  QVariantList values{0, z.numer};
+  // A new statement's number is looked at again under the write lock: one
+  // that another instance stored since the editor offered it gives way to
+  // the next free one.
+  const auto [numer, licznik] =
+      zamowienia::NumerDoZapisu(db, zamowienia::Zestawienia, z.id, z.numer, opcje.licznik, z.data.date());
+  QVariantList values{0, numer};
   values << KontrahentWartosci(z.kontrahent, kontrahent);
   values << z.przedmiot << z.inne << z.rodzaj << z.czynnosciZlecone << z.godziny << z.godzinyCena
          << (z.godzinyIs ? -1 : 0) << z.czynnosciWykonane << z.data;
@@ -113,8 +119,7 @@ qint64 Zapisz(db::Database& db, const Zestawienie& z, const QList<Linia>& linie,
     db.Execute(QStringLiteral("INSERT INTO zestawienia_pola (id_zestawienie, id_towar, nazwa, indeks, jm, "
                               "ilosc, vat, brutto) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                {id, l.idTowar, l.nazwa, l.indeks, l.jm, l.ilosc, l.vat, l.brutto});
-  if (opcje.licznik)
-    zamowienia::WriteCounter(db, zamowienia::Zestawienia, *opcje.licznik, QDate::currentDate());
+  if (opcje.licznik) zamowienia::WriteCounter(db, zamowienia::Zestawienia, licznik, QDate::currentDate());
   transaction.Commit();
   return id;
 }

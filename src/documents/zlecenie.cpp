@@ -127,7 +127,7 @@ void Zlecenie::ButtonOK_Click() {
     ShowUnexpectedError(error.Description());
     return;
   }
-  if (opcje.zastap && !ZastapicDokument()) return;
+  if (!DoZastapienia(opcje.zastap)) return;
   if (IsNew()) opcje.licznik = Numer_Dok;
   qint64 id = -1;
   try {
@@ -137,6 +137,7 @@ void Zlecenie::ButtonOK_Click() {
     return;
   }
   savedId_ = id;
+  if (opcje.licznik) RunGuarded([&] { PowiedzONumerze(zamowienia::Zlecenia, id, poletxt[0]->text()); });
   if (opcje.zastap && panel_)
     if (ListItem* row = panel_->ZleceniaList->FindKey(QStringLiteral("ID=%1").arg(*opcje.zastap)))
       panel_->ZleceniaList->Remove(row->Index());

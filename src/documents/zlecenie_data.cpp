@@ -5,6 +5,7 @@
 
 #include "documents/dokument_bloki.h"
 #include "documents/zamowienia_data.h"
+#include "shared/numbering.h"
 #include "shared/state.h"
 
 namespace zlecenia {
@@ -47,7 +48,12 @@ qint64 Zapisz(db::Database& db, const Zlecenie& z, const ZapisOpcje& opcje) {
   columns << KontrahentNazwyKolumn(kontrahent);
   columns << QStringList{QStringLiteral("przedmiot"), QStringLiteral("inne"), QStringLiteral("rodzaj"),
                          QStringLiteral("czynnosci")};
-  QVariantList values{z.numer, z.data, z.wykonano ? -1 : 0};
+  // A new order's number is looked at again under the write lock: one
+  // that another instance stored since the editor offered it gives way to
+  // the next free one.
+  const auto [numer, licznik] =
+      zamowienia::NumerDoZapisu(db, zamowienia::Zlecenia, z.id, z.numer, opcje.licznik, z.data.date());
+  QVariantList values{numer, z.data, z.wykonano ? -1 : 0};
   values << KontrahentWartosci(z.kontrahent, kontrahent);
   values << z.przedmiot << z.inne << z.rodzaj << z.czynnosci;
   qint64 id = z.id;
@@ -62,7 +68,7 @@ qint64 Zapisz(db::Database& db, const Zlecenie& z, const ZapisOpcje& opcje) {
         QStringLiteral("UPDATE zlecenia SET %1 WHERE id = ?").arg(PrzypisaniaKolumn(columns)), values);
     if (changed == 0) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
   }
-  if (opcje.licznik) zamowienia::WriteCounter(db, zamowienia::Zlecenia, *opcje.licznik, z.data.date());
+  if (opcje.licznik) zamowienia::WriteCounter(db, zamowienia::Zlecenia, licznik, z.data.date());
   transaction.Commit();
   return id;
 }

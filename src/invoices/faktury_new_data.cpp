@@ -84,9 +84,17 @@ bool OkresUplynal(const Licznik& l, const QDate& today) {
   return numbering::PeriodPassed(l.zerowanie, l.okres, l.ostatnia, today);
 }
 
-qint64 StartCounter(db::Database& db, bool proforma, const QDate& today, const std::function<bool()>& ask) {
+qint64 StartCounter(db::Database& db, bool proforma, const QDate& today, const std::function<bool()>& ask,
+                    const QString& wzor) {
   const Licznik l = LoadLicznik(db, proforma);
-  return numbering::NextCounter(l.numer, OkresUplynal(l, today), ask);
+  return numbering::FreeOffer(
+      numbering::NextCounter(l.numer, OkresUplynal(l, today), ask),
+      [&](qint64 n) { return numbering::GenerujNumer(wzor, n, today); },
+      [&](const QString& numer) { return NumerZajety(db, numer, proforma); });
+}
+
+bool NumerZajety(db::Database& db, const QString& numer, bool proforma) {
+  return FindDuplikat(db, numer, 0, proforma, QString()) != 0;
 }
 
 // ---- What the wizard loads ---------------------------------------------------
@@ -188,7 +196,7 @@ qint64 FindDuplikat(db::Database& db, const QString& numer, int rodzaj, bool pro
 
 double IloscZKomorki(const QString& cell) { return vb::CDbl(FormatNum(cell, QStringLiteral("0.000"))); }
 
-Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap) {
+Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& offered, qint64 zastap) {
   Zapisana out;
   db::Transaction tx(db);
   if (zastap != 0) {
@@ -197,7 +205,24 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap) {
     db.Execute(QStringLiteral("DELETE FROM faktury_pola WHERE kat = ?"), {zastap});
   }
 
-  const bool sprzedaz = f.rodzaj == 0;
+  const bool sprzedaz = offered.rodzaj == 0;
+  NowaFaktura f = offered;
+  // The wizard looked for a duplicate before this transaction; what another
+  // instance stored since is seen now, under the file's write lock.
+  const Licznik licznik = sprzedaz ? LoadLicznik(db, f.proforma) : Licznik{};
+  if (sprzedaz) {
+    const QString wzor = f.wzor.isEmpty() ? LoadFirma(db).wzor : f.wzor;
+    const numbering::Assigned a = numbering::AssignFree(
+        f.numer, f.licznik, licznik.numer,
+        [&](qint64 n) { return numbering::GenerujNumer(wzor, n, f.dataWystawienia); },
+        [&](const QString& numer) { return NumerZajety(db, numer, f.proforma); });
+    if (a.changed) {
+      out.numerZajety = f.numer;
+      f.numer = a.numer;
+      f.licznik = a.counter;
+    }
+  }
+  out.numer = f.numer;
   const double zaplacono = vb::CDbl(f.zaplacono);
   const QStringList konto = SplitKonto(f.konto);
   const qint64 idKontrahent = IdOf(f.kontrahent.Id);
@@ -235,21 +260,27 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap) {
          KontrahentWartosci(f.kontrahent, kontrahent) + WalutaWartosci(f.waluta, waluta));
   out.id = db.LastInsertId();
 
-  // The counter keeps the number just used; a purchase has none.
+  // The counter keeps the highest number used in its period, and the last
+  // date the latest one; a purchase has none.
   if (sprzedaz) {
+    const bool nowyOkres =
+        numbering::OpensPeriod(licznik.zerowanie, licznik.okres, licznik.ostatnia, f.dataWystawienia) &&
+        OkresUplynal(licznik, f.dataWystawienia);
+    const qint64 numer = numbering::CounterAfterSave(licznik.numer, f.licznik, nowyOkres);
+    const QDate ostatnia = numbering::LastDateAfterSave(licznik.ostatnia, f.dataWystawienia);
     if (f.proforma) {
       const int a =
           db.Execute(QStringLiteral("UPDATE options SET wartosc = ? WHERE nazwa = 'proforma_numer'"),
-                     {QString::number(f.licznik)});
+                     {QString::number(numer)});
       const int b = db.Execute(QStringLiteral("UPDATE options SET wartosc = ? WHERE nazwa = 'proforma_last'"),
-                               {vb::FormatDate(f.dataWystawienia, QStringLiteral("yyyy-mm-dd"))});
+                               {vb::FormatDate(ostatnia, QStringLiteral("yyyy-mm-dd"))});
       if (a == 0 || b == 0)
         throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
     } else {
       const int a =
           db.Execute(QStringLiteral("UPDATE faktury_opcje SET numer = ?, ostatnia = ? WHERE rowid = "
                                     "(SELECT rowid FROM faktury_opcje ORDER BY rowid LIMIT 1)"),
-                     {f.licznik, f.dataWystawienia});
+                     {numer, ostatnia});
       if (a == 0) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
     }
   }
@@ -302,6 +333,11 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap) {
   }
   tx.Commit();
   return out;
+}
+
+QString NumerZmienionyTekst(const QString& zajety, const QString& nadany) {
+  return numbering::NumberChangedText(QStringLiteral("inna faktura"), QStringLiteral("Fakturę"), zajety,
+                                      nadany);
 }
 
 QString PlanZaplatyTemat(bool sprzedaz, const QString& numer) {

@@ -34,8 +34,14 @@ Licznik LoadLicznik(db::Database& db, bool proforma);
 bool OkresUplynal(const Licznik& licznik, const QDate& today);
 
 // The counter of a new invoice: the stored one plus one, or 1 after a
-// passed period (asking `ask` when a counter was already given).
-qint64 StartCounter(db::Database& db, bool proforma, const QDate& today, const std::function<bool()>& ask);
+// passed period (asking `ask` when a counter was already given); when
+// another invoice of the series already holds that number on `today` (the
+// pattern `wzor` builds it), the next free one.
+qint64 StartCounter(db::Database& db, bool proforma, const QDate& today, const std::function<bool()>& ask,
+                    const QString& wzor);
+
+// Whether a sale or pro-forma invoice with this number is stored.
+bool NumerZajety(db::Database& db, const QString& numer, bool proforma);
 
 // ---- What the wizard loads ---------------------------------------------------
 
@@ -94,6 +100,7 @@ struct NowaFaktura {
   bool proforma = false;
   QString numer;
   qint64 licznik = 0;  // the counter behind the number
+  QString wzor;        // the pattern the number was built from ("" the firm's)
   QDate dataWystawienia, dataSprzedazy, terminZaplaty, dataZaplaty;
   bool onlyMonthSprzedaz = false, onlyMonthTermin = false;
   bool isTermin = false;
@@ -124,13 +131,22 @@ double IloscZKomorki(const QString& cell);
 struct Zapisana {
   qint64 id = 0;
   bool towarChanged = false;
+  QString numer;        // the number stored
+  QString numerZajety;  // the offered number another invoice took meanwhile; "" none
 };
 // Stores the invoice in one transaction: the replaced invoice (zastap, its
 // header and lines) removed, the header, the counter, the lines with their
 // stock moves (noted on the customer order the invoice is made from), the
 // payment, the firm's last choices and the scheduler entry.
+// A sale's or pro-forma's number is looked at again inside the transaction:
+// one that another instance stored meanwhile is replaced by the next free
+// one (numerZajety says so). The counter never goes below the stored one
+// unless the invoice opens a new period, and the last date never goes back.
 // On an error nothing is stored and the error goes to the caller.
 Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap);
+
+// What the user is told when the save replaced a taken number.
+QString NumerZmienionyTekst(const QString& zajety, const QString& nadany);
 
 // The scheduler entry "termin zapłaty" the wizard adds for a new invoice:
 // its subject, and its text up to the gross total that follows.

@@ -352,8 +352,9 @@ void Faktury_new_wizard::Form_Load() {
   if (!sprzedaz) return;
   poleUwagi[1]->setPlainText(fakturynew::LoadFakturyAdd(db));
   const qint64 licznik =
-      fakturynew::StartCounter(db, IsItProforma, QDate::currentDate(), numbering::AskRestart);
+      fakturynew::StartCounter(db, IsItProforma, QDate::currentDate(), numbering::AskRestart, Forma_Numeru);
   Numer_Faktury = qint32(std::clamp<qint64>(licznik, 1, std::numeric_limits<qint32>::max()));
+  offeredCounter_ = Numer_Faktury;
 }
 
 void Faktury_new_wizard::showEvent(QShowEvent* event) {
@@ -718,6 +719,7 @@ fakturynew::NowaFaktura Faktury_new_wizard::Dane() const {
   f.proforma = IsItProforma;
   f.numer = poleNumer->text();
   f.licznik = Numer_Faktury;
+  f.wzor = Forma_Numeru;
   f.dataWystawienia = Kalendarz->value();
   f.dataSprzedazy = poleData[0]->date();
   f.terminZaplaty = poleData[1]->date();
@@ -748,8 +750,11 @@ fakturynew::NowaFaktura Faktury_new_wizard::Dane() const {
 
 void Faktury_new_wizard::ZapiszFakture() {
   db::Database& db = *CurrentDatabase;
-  const fakturynew::NowaFaktura f = Dane();
-  const qint64 zastap = fakturynew::FindDuplikat(db, f.numer, f.rodzaj, f.proforma, f.kontrahent.Nazwa);
+  fakturynew::NowaFaktura f = Dane();
+  qint64 zastap = fakturynew::FindDuplikat(db, f.numer, f.rodzaj, f.proforma, f.kontrahent.Nazwa);
+  // Another instance's invoice under the wizard's own offer is never
+  // replaced: the save gives this one the next free number.
+  if (zastap != 0 && numbering::OwnOffer(f.numer, Forma_Numeru, offeredCounter_, Kalendarz->value())) zastap = 0;
   if (zastap != 0 &&
       !vb::AskDestructive(
           QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?"),
@@ -757,6 +762,14 @@ void Faktury_new_wizard::ZapiszFakture() {
     return;
   const fakturynew::Zapisana z = fakturynew::ZapiszFakture(db, f, zastap);
   if (z.towarChanged) TowarChanged = true;
+  // Another instance took the offered number meanwhile: the invoice went
+  // under the next free one, and what follows (printout, warehouse
+  // document) names that.
+  if (!z.numerZajety.isEmpty()) {
+    f.numer = z.numer;
+    poleNumer->setText(z.numer);
+    vb::MsgBox(fakturynew::NumerZmienionyTekst(z.numerZajety, z.numer), vb::vbInformation);
+  }
   Panel* panel = Panel::Instance();
   if (f.terminarz && !f.proforma && panel) panel->MainInfo_Text(QStringLiteral("terminy"));
   // The invoice is stored: a failing printout or hand-over is reported, and

@@ -173,4 +173,6 @@ class Faktury_new_wizard : public QDialog, public CurrencyTarget, public TerminT
   int wedlug_ = 1;
   bool nowaPozycja_ = false;
   bool timerStarted_ = false;
+  // The counter the wizard offered at its load (0 for a purchase).
+  qint32 offeredCounter_ = 0;
 };

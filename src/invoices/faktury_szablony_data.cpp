@@ -132,13 +132,14 @@ std::optional<FakturaNewPrefill> PrefillZSzablonu(db::Database& db, qint64 id, c
 SerialStart LoadSerialStart(db::Database& db, const QDate& today, const std::function<bool()>& ask) {
   SerialStart s;
   s.wzor = fakturynew::LoadFirma(db).wzor;
-  s.counter = fakturynew::StartCounter(db, false, today, ask);
+  s.counter = fakturynew::StartCounter(db, false, today, ask, s.wzor);
   return s;
 }
 
 QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
   QVector<qint64> ids;
   db::Transaction tx(db);
+  const fakturynew::Licznik licznik = fakturynew::LoadLicznik(db, false);
   qint64 counter = d.counter;
   for (const QString& kontrahent : d.kontrahenci) {
     db::RecordsetPtr t = db.OpenRecordset(
@@ -154,7 +155,12 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
         QStringLiteral("SELECT nazwisko, ulica, kod, miejscowosc, nip FROM kontrahenci WHERE id = ?"), {kid});
     if (!ok || k->Eof()) NoRecord();
 
-    const QString numer = numbering::GenerujNumer(d.wzor, counter, d.dataWystawienia);
+    // A number another invoice holds (stored by another instance since the
+    // window offered its start) is passed over, never stored twice.
+    const auto build = [&](qint64 n) { return numbering::GenerujNumer(d.wzor, n, d.dataWystawienia); };
+    counter = numbering::FreeOffer(counter, build,
+                                   [&](const QString& n) { return fakturynew::NumerZajety(db, n, false); });
+    const QString numer = build(counter);
     const bool zaplacono = t->Field(4).toBool();
     db.Execute(QStringLiteral(
                    "INSERT INTO faktury (numer, rodzaj, data_wystawienia, data_sprzedazy, termin_zaplaty, "
@@ -216,7 +222,14 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
     ++counter;
   }
   if (!ids.isEmpty()) {
-    db.Execute(QStringLiteral("UPDATE faktury_opcje SET numer = ?, ostatnia = ?"), {counter - 1, d.today});
+    // The counter never goes below the one stored in its period, nor the
+    // last date back.
+    const bool nowyOkres =
+        numbering::OpensPeriod(licznik.zerowanie, licznik.okres, licznik.ostatnia, d.today) &&
+        fakturynew::OkresUplynal(licznik, d.today);
+    db.Execute(QStringLiteral("UPDATE faktury_opcje SET numer = ?, ostatnia = ?"),
+               {numbering::CounterAfterSave(licznik.numer, counter - 1, nowyOkres),
+                numbering::LastDateAfterSave(licznik.ostatnia, d.today)});
   }
   tx.Commit();
   return ids;

@@ -41,7 +41,9 @@ QStringList Blok(const KontrahentBlok& k) {
   return {FirstLine(k.Nazwa), k.Ulica, k.Kod + QStringLiteral(" ") + k.Miejscowosc, k.NIP};
 }
 
-qint64 NastepnyNumer(db::Database& db, const QDate& today, const std::function<bool()>& ask) {
+namespace {
+
+fakturynew::Licznik LicznikKorekt(db::Database& db) {
   fakturynew::Licznik l;
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral(
       "SELECT korekta_numer, korekta_ostatnia, zerowanie, zerowanie_okres FROM faktury_opcje ORDER BY rowid "
@@ -53,7 +55,22 @@ qint64 NastepnyNumer(db::Database& db, const QDate& today, const std::function<b
     l.okres = NzStr(rs->Field(3)).trimmed();
   }
   rs.reset();
-  return numbering::NextCounter(l.numer, fakturynew::OkresUplynal(l, today), ask);
+  return l;
+}
+
+bool KorektaZajeta(db::Database& db, qint64 invoiceId, const QString& numer) {
+  return fakturyedit::CheckKorekta(db, invoiceId, numer) == fakturyedit::KorektaRefusal::Duplicate;
+}
+
+}  // namespace
+
+qint64 NastepnyNumer(db::Database& db, const QDate& today, const std::function<bool()>& ask,
+                     const QString& forma) {
+  const fakturynew::Licznik l = LicznikKorekt(db);
+  return numbering::FreeOffer(
+      numbering::NextCounter(l.numer, fakturynew::OkresUplynal(l, today), ask),
+      [&](qint64 n) { return numbering::GenerujNumer(forma, n, today); },
+      [&](const QString& numer) { return KorektaZajeta(db, 0, numer); });
 }
 
 std::optional<bool> MaKorekte(db::Database& db, qint64 id) {
@@ -81,8 +98,6 @@ Przygotowanie Przygotuj(db::Database& db, qint64 id, const QDate& today, const s
   p.osoba = sprzedaz ? f.osobaFirmy : f.kontrahent.Osoba;
   p.osoba2 = sprzedaz ? f.kontrahent.Osoba : f.osobaFirmy;
 
-  if (sprzedaz) p.numerFaktury = NastepnyNumer(db, today, ask);
-
   // The stored symbol, not the rate, names the currency here.
   p.walutaKod = f.waluta.symbol.trimmed().isEmpty() ? QStringLiteral("PLN") : f.waluta.symbol.trimmed();
   const QStringList kontrahent = Blok(f.kontrahent);
@@ -92,6 +107,7 @@ Przygotowanie Przygotuj(db::Database& db, qint64 id, const QDate& today, const s
     firma = Blok(dane.Blok());
     p.forma = NzStr(dane.Pole(QStringLiteral("faktury_numer_wzor")));
   }
+  if (sprzedaz) p.numerFaktury = NastepnyNumer(db, today, ask, p.forma);
   p.sprzedawca = sprzedaz ? firma : kontrahent;
   p.nabywca = sprzedaz ? kontrahent : firma;
 
@@ -119,9 +135,30 @@ Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
   const QVariant numer = db.Scalar(QStringLiteral("SELECT numer FROM faktury WHERE id = ?"), {k.id});
   wynik.numerDokumentu = numer.isValid() ? NzStr(numer) : QString();
 
+  // The wizard offered its number before this transaction; a sale
+  // correction's number another instance stored since is seen now.
+  const fakturynew::Licznik licznik = k.rodzaj == 0 ? LicznikKorekt(db) : fakturynew::Licznik{};
+  wynik.numer = k.numer;
+  qint64 counter = k.numerFaktury;
+  if (k.rodzaj == 0) {
+    QString wzor = k.wzor;
+    if (wzor.isEmpty())
+      if (const FirmaDane dane = CzytajFirme(db); dane.jest)
+        wzor = NzStr(dane.Pole(QStringLiteral("faktury_numer_wzor")));
+    const numbering::Assigned a = numbering::AssignFree(
+        k.numer, k.numerFaktury, licznik.numer,
+        [&](qint64 n) { return numbering::GenerujNumer(wzor, n, k.data); },
+        [&](const QString& n) { return KorektaZajeta(db, k.id, n); });
+    if (a.changed) {
+      wynik.numerZajety = k.numer;
+      wynik.numer = a.numer;
+      counter = a.counter;
+    }
+  }
+
   auto bezNiePodano = [](const QString& s) { return s == kNiePodano ? QString() : s; };
   fakturyedit::KorektaToSave z;
-  z.numer = k.numer;
+  z.numer = wynik.numer;
   z.data = k.data;
   z.sposob = k.sposob;
   z.writePaid = false;
@@ -160,12 +197,22 @@ Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
     if (AfterLineStored) AfterLineStored(i + 1);
   }
 
-  if (k.rodzaj == 0)
+  if (k.rodzaj == 0) {
+    const bool nowyOkres =
+        numbering::OpensPeriod(licznik.zerowanie, licznik.okres, licznik.ostatnia, k.data) &&
+        fakturynew::OkresUplynal(licznik, k.data);
     db.Execute(QStringLiteral("UPDATE faktury_opcje SET korekta_numer = ?, korekta_ostatnia = ? "
                               "WHERE rowid = (SELECT rowid FROM faktury_opcje ORDER BY rowid LIMIT 1)"),
-               {k.numerFaktury, k.data});
+               {numbering::CounterAfterSave(licznik.numer, counter, nowyOkres),
+                numbering::LastDateAfterSave(licznik.ostatnia, k.data)});
+  }
   tx.Commit();
   return wynik;
+}
+
+QString NumerZmienionyTekst(const QString& zajety, const QString& nadany) {
+  return numbering::NumberChangedText(QStringLiteral("inna korekta"), QStringLiteral("Korektę"), zajety,
+                                      nadany);
 }
 
 Druk DrukKorekty(bool check1, bool oryginal, bool kopia, const QString& copies) {

@@ -40,7 +40,10 @@ QStringList Blok(const KontrahentBlok& k);
 // The next correction number of a sale: 1 when none was given yet (without
 // asking); 1 when the restart period has passed and `ask` says yes; else
 // the stored counter plus one.
-qint64 NastepnyNumer(db::Database& db, const QDate& today, const std::function<bool()>& ask);
+// A number (the pattern `forma` on `today`) another correction already
+// holds is never offered: the next free one is.
+qint64 NastepnyNumer(db::Database& db, const QDate& today, const std::function<bool()>& ask,
+                     const QString& forma);
 
 // Whether the invoice already carries a correction; nullopt when the row
 // does not exist.
@@ -81,6 +84,7 @@ struct Korekta {
   QDate data, dataOtrzymania;
   QString osoba, osoba2;  // as the lists read; "(nie podano)" is stored as ""
   qint64 numerFaktury = 0;
+  QString wzor;             // the pattern of a sale's number ("" the firm's)
   bool zmianaStanu = true;  // "Dokonaj zmiany stanu w magazynie"
   QVector<Linia> linie;     // in grid order
 };
@@ -88,18 +92,27 @@ struct Korekta {
 struct Zapisana {
   QString numerDokumentu;  // "" when the invoice row is gone
   bool towarChanged = false;
+  QString numer;        // the correction's number stored
+  QString numerZajety;  // the offered number another correction took meanwhile; "" none
 };
 
 // Stores the correction in one transaction: the header, every line's
 // corrected values paired with the stored lines by id, the stock of goods
 // lines moved by the difference (a sale gives back what was taken off, a
-// purchase the other way) and, for a sale, the correction counter. Throws
+// purchase the other way) and, for a sale, the correction counter. A sale
+// correction's number is looked at again inside the transaction: one that
+// another instance stored meanwhile is replaced by the next free one; the
+// counter never goes below the stored one (unless a new period opens) nor
+// its date back. Throws
 // db::Error; a failure leaves the database as it was.
 Zapisana ZapiszKorekte(db::Database& db, const Korekta& k);
 
 // Called after each line is stored with its stock, 1-based (tests make a
 // failure happen there).
 inline std::function<void(int)> AfterLineStored;
+
+// What the user is told when the save replaced a taken number.
+QString NumerZmienionyTekst(const QString& zajety, const QString& nadany);
 
 struct Druk {
   bool drukuj = false;

@@ -396,6 +396,7 @@ korekty::Korekta Korekty_new_wizard::Dane() const {
   k.osoba = Osoby->currentText();
   k.osoba2 = Osoby2->currentText();
   k.numerFaktury = Numer_Faktury;
+  k.wzor = Forma_Numeru;
   k.zmianaStanu = !Check3->isHidden() && Check3->isChecked();
   for (int r = 0; r < Lista->rowCount(); ++r) {
     korekty::Linia l;
@@ -418,6 +419,10 @@ void Korekty_new_wizard::Zapisz() {
     return;
   }
   if (z.towarChanged) TowarChanged = true;
+  if (!z.numerZajety.isEmpty()) {
+    poleNumer->setText(z.numer);
+    vb::MsgBox(korekty::NumerZmienionyTekst(z.numerZajety, z.numer), vb::vbInformation);
+  }
 
   const korekty::Druk d = korekty::DrukKorekty(Check1->isChecked(), Check4->isChecked(), Check5->isChecked(),
                                                Combo2->currentText());

@@ -64,4 +64,47 @@ qint64 NextFreeCounter(qint64 from, const std::function<bool(qint64)>& taken) {
   return counter;
 }
 
+Assigned AssignFree(const QString& offered, qint64 own, qint64 stored,
+                    const std::function<QString(qint64)>& build,
+                    const std::function<bool(const QString&)>& taken) {
+  Assigned a{offered, own, false};
+  if (!taken(offered)) return a;
+  const qint64 from = qMax(own, stored) + 1;
+  if (build(from) == build(from + 1)) return a;
+  a.counter = NextFreeCounter(from, [&](qint64 n) { return taken(build(n)); });
+  a.numer = build(a.counter);
+  a.changed = true;
+  return a;
+}
+
+qint64 FreeOffer(qint64 counter, const std::function<QString(qint64)>& build,
+                 const std::function<bool(const QString&)>& taken) {
+  if (build(counter) == build(counter + 1)) return counter;
+  return NextFreeCounter(counter, [&](qint64 n) { return taken(build(n)); });
+}
+
+bool OpensPeriod(bool zerowanie, const QString& okres, const QDate& last, const QDate& date) {
+  if (last.isValid() && date <= last) return false;
+  return PeriodPassed(zerowanie, okres, last, date);
+}
+
+qint64 CounterAfterSave(qint64 stored, qint64 own, bool opensPeriod) {
+  return opensPeriod ? own : qMax(stored, own);
+}
+
+QDate LastDateAfterSave(const QDate& stored, const QDate& date) {
+  if (!stored.isValid()) return date;
+  if (!date.isValid()) return stored;
+  return qMax(stored, date);
+}
+
+bool OwnOffer(const QString& numer, const QString& forma, qint64 offered, const QDate& date) {
+  return offered > 0 && numer == GenerujNumer(forma, offered, date);
+}
+
+QString NumberChangedText(const QString& holder, const QString& stored, const QString& taken,
+                          const QString& given) {
+  return QStringLiteral("Numer %1 ma już %2. %3 zapisano z numerem %4.").arg(taken, holder, stored, given);
+}
+
 }  // namespace numbering

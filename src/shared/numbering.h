@@ -54,4 +54,52 @@ qint64 NextCounter(qint64 last, bool periodPassed, const std::function<bool()>& 
 // next one no document holds, never stored twice.
 qint64 NextFreeCounter(qint64 from, const std::function<bool(qint64)>& taken);
 
+// The number a new document is stored with, decided inside its save's
+// transaction (which holds the file's write lock, so no other instance
+// stores meanwhile): the offered number when no document holds it; else the
+// first free number of the pattern (`build` turns a counter into a number)
+// above both the document's own counter and the stored one. A pattern
+// without the counter gives one number for every counter: the offer then
+// stays as it is.
+struct Assigned {
+  QString numer;
+  qint64 counter = 0;
+  bool changed = false;  // the offered number was taken
+};
+Assigned AssignFree(const QString& offered, qint64 own, qint64 stored,
+                    const std::function<QString(qint64)>& build,
+                    const std::function<bool(const QString&)>& taken);
+
+// The counter a new document is first offered: `counter` (as NextCounter
+// chose it, after a restart too) or, when another document already holds
+// its number, the next counter whose number is free.
+qint64 FreeOffer(qint64 counter, const std::function<QString(qint64)>& build,
+                 const std::function<bool(const QString&)>& taken);
+
+// Whether a document dated `date` lies in a later period of its series than
+// the last numbered one (`last`): only then may a save set the counter
+// below the stored one (the user restarted it). A back-dated document never
+// opens a period.
+bool OpensPeriod(bool zerowanie, const QString& okres, const QDate& last, const QDate& date);
+
+// What a save stores as its series' counter and last date: the counter
+// never goes below the stored one unless the document opens a new period,
+// and the last date never goes back (a back-dated document keeps the
+// current period's date, so no restart is asked while its numbers go on).
+qint64 CounterAfterSave(qint64 stored, qint64 own, bool opensPeriod);
+QDate LastDateAfterSave(const QDate& stored, const QDate& date);
+
+// Whether a number box still holds the number its window offered itself
+// (the counter `offered`, 0 for none, on `date`). That number was free when
+// offered: a document found under it at the save was stored meanwhile by
+// another instance, so the window never offers to replace it; its save
+// takes the next free number and tells the user. Only a number the user
+// chose brings the question whether to replace the document that holds it.
+bool OwnOffer(const QString& numer, const QString& forma, qint64 offered, const QDate& date);
+
+// What the user is told when a save replaced a taken number: `holder` names
+// who holds it ("inna faktura"), `stored` what was stored ("Fakturę").
+QString NumberChangedText(const QString& holder, const QString& stored, const QString& taken,
+                          const QString& given);
+
 }  // namespace numbering

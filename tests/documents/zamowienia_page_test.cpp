@@ -532,9 +532,12 @@ TEST_F(ZamowieniaPageTest, DuplicateNumberAskedAndReplaced) {
       capture, [](Faktury_kontrahent& d) { TypeContractor(d, QStringLiteral("Beta")); });
   capture.Answer("Zlecenie", [&](QDialog& dialog) {
     auto& z = static_cast<Zlecenie&>(dialog);
-    EXPECT_EQ(z.poletxt[0]->text(), "zl/1");
+    // The offer passes over the stored ZL/1; the user types its counter.
+    EXPECT_EQ(z.poletxt[0]->text(), "zl/2");
     userinput::Click(z.polePrint);
     userinput::Click(z.ButtonEditAdres);
+    userinput::Click(z.poletxt[0]);
+    userinput::Retype("1");
     boxes.Clear();
     boxes.Answer(vb::vbNo);
     userinput::Click(z.ButtonOK);
@@ -566,6 +569,10 @@ TEST_F(ZamowieniaPageTest, FailingSaveKeepsEverythingAndTheWindow) {
     auto& z = static_cast<Zlecenie&>(dialog);
     userinput::Click(z.polePrint);
     userinput::Click(z.ButtonEditAdres);
+    // The offer passes over the stored ZL/1; the user types its counter.
+    EXPECT_EQ(z.poletxt[0]->text(), "ZL/2");
+    userinput::Click(z.poletxt[0]);
+    userinput::Retype("1");
     userinput::Click(z.poletxt[1]);
     userinput::Type("Pralka");
     boxes.Clear();

@@ -436,6 +436,10 @@ TEST_F(ZamowienieTest, DuplicateNumbers) {
         Pick(screw, "Śruba M6", "1");
         userinput::Click(z.ButtonAdd);
         if (runs == 1) {
+          // The offer passes over the stored 01; the user types its counter.
+          EXPECT_EQ(z.Tekst(0), "02/" + today.toString("MM/yy"));
+          userinput::Click(z.poleTxt[0]);
+          userinput::Retype("1");
           boxes.Clear();
           boxes.Answer(vb::vbNo);
           userinput::Click(z.ButtonOK);

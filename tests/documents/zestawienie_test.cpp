@@ -462,7 +462,11 @@ TEST_F(ZestawienieTest, Duplicates) {
         userinput::Click(z.ButtonAdd);
         userinput::Click(z.polePrint);
         if (runs == 1) {
-          EXPECT_EQ(z.Tekst(0), "zs/1");
+          // The offer passes over the stored ZS/1 (ZS/2 is no statement's);
+          // the user types the counter of the taken one.
+          EXPECT_EQ(z.Tekst(0), "zs/2");
+          userinput::Click(z.poletxt[0]);
+          userinput::Retype("1");
           boxes.Clear();
           boxes.Answer(vb::vbNo);
           userinput::Click(z.ButtonOK);
@@ -532,6 +536,10 @@ TEST_F(ZestawienieTest, FailingSaveKeepsEverythingAndTheWindow) {
     userinput::Click(z.ButtonAdd);
     userinput::Click(z.polePrint);
     userinput::Click(z.ButtonEditAdres);
+    // The offer passes over the stored ZS/1; the user types its counter.
+    EXPECT_EQ(z.Tekst(0), "ZS/2");
+    userinput::Click(z.poletxt[0]);
+    userinput::Retype("1");
     boxes.Clear();
     boxes.Answer(vb::vbYes);
     userinput::Click(z.ButtonOK);

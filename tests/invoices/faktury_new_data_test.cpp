@@ -14,6 +14,8 @@ using namespace fakturynew;
 
 namespace {
 
+const QString kWzor = QStringLiteral("[nr]/[mm]/[rr]##");
+
 class FakturyNewData : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -87,6 +89,7 @@ TEST_F(FakturyNewData, StartCounterWithRestart) {
     QDate today;
     int answer;  // -1: no question expected; 1 Yes, 0 No
     qint64 expected;
+    QStringList stored = {};  // sale numbers already held by invoices
   } cases[] = {
       {"monthly, new month, Yes", 5, QDate(2026, 1, 31), true, "0", feb1, 1, 1},
       {"monthly, new month, No", 5, QDate(2026, 1, 31), true, "0", feb1, 0, 6},
@@ -95,14 +98,43 @@ TEST_F(FakturyNewData, StartCounterWithRestart) {
       {"yearly, same year", 5, QDate(2026, 3, 10), true, "1", QDate(2026, 12, 1), -1, 6},
       {"yearly, new year", 5, QDate(2025, 12, 31), true, "1", QDate(2026, 1, 2), 1, 1},
       {"restart off", 5, QDate(2020, 1, 1), false, "0", feb1, -1, 6},
+      // An offered number is never one an invoice holds: after a restart
+      // too, and whatever the stored counter said.
+      {"restart, 1 and 2 of the month stored",
+       5,
+       QDate(2026, 1, 31),
+       true,
+       "0",
+       feb1,
+       1,
+       3,
+       {"01/02/26", "02/02/26"}},
+      {"restart, only another month's 1 stored", 5, QDate(2026, 1, 31), true, "0", feb1, 1, 1, {"01/01/26"}},
+      {"counter behind the stored numbers",
+       5,
+       QDate(2026, 2, 1),
+       true,
+       "0",
+       feb1,
+       -1,
+       8,
+       {"06/02/26", "07/02/26", "09/02/26"}},
+      {"a pro-forma's number is no sale's", 5, QDate(2026, 2, 1), true, "0", feb1, -1, 6, {"PRO:06/02/26"}},
   };
   for (const Case& c : cases) {
     SetOpcje(c.numer, c.ostatnia, c.zerowanie, QString::fromLatin1(c.okres));
+    db_->Execute(QStringLiteral("DELETE FROM faktury"));
+    for (const QString& numer : c.stored)
+      db_->Execute(QStringLiteral("INSERT INTO faktury (numer, rodzaj, proforma) VALUES (?, 0, ?)"),
+                   {numer.section(QLatin1Char(':'), -1), numer.startsWith(QLatin1String("PRO:")) ? -1 : 0});
     int asked = 0;
-    const qint64 got = StartCounter(*db_, false, c.today, [&] {
-      ++asked;
-      return c.answer == 1;
-    });
+    const qint64 got = StartCounter(
+        *db_, false, c.today,
+        [&] {
+          ++asked;
+          return c.answer == 1;
+        },
+        kWzor);
     EXPECT_EQ(got, c.expected) << c.what;
     EXPECT_EQ(asked, c.answer < 0 ? 0 : 1) << c.what;
   }
@@ -118,11 +150,15 @@ TEST_F(FakturyNewData, ProformaCountsFromItsOwnOptions) {
   db_->Execute(QStringLiteral("UPDATE options SET wartosc = '12' WHERE nazwa = 'proforma_numer'"));
   db_->Execute(QStringLiteral("UPDATE options SET wartosc = ? WHERE nazwa = 'proforma_last'"),
                {vb::FormatDate(QDate::currentDate(), QStringLiteral("yyyy-mm-dd"))});
-  EXPECT_EQ(StartCounter(*db_, true, QDate::currentDate(), [] { return true; }), 13);
+  EXPECT_EQ(StartCounter(
+                *db_, true, QDate::currentDate(), [] { return true; }, kWzor),
+            13);
   // The default "2006-04-10" lies in another month: the question comes.
   db_->Execute(QStringLiteral("UPDATE options SET wartosc = '2006-04-10' WHERE nazwa = 'proforma_last'"));
   int asked = 0;
-  EXPECT_EQ(StartCounter(*db_, true, QDate::currentDate(), [&] { return ++asked, false; }), 13);
+  EXPECT_EQ(StartCounter(
+                *db_, true, QDate::currentDate(), [&] { return ++asked, false; }, kWzor),
+            13);
   EXPECT_EQ(asked, 1);
 
   // Saving a pro-forma writes only its options.
@@ -240,8 +276,10 @@ TEST_F(FakturyNewData, SavesTheWorkedExample) {
   EXPECT_EQ(Stan(ksiazka), 4.0);
   EXPECT_EQ(Stan(kabel), 7.0);
   EXPECT_EQ(db_->Scalar(QStringLiteral("SELECT numer FROM faktury_opcje")).toLongLong(), 7);
+  // The firm's last numbered date (its creation, today) is later than the
+  // invoice's: a back-dated invoice does not move it back.
   EXPECT_EQ(vb::CDate(db_->Scalar(QStringLiteral("SELECT ostatnia FROM faktury_opcje"))).date(),
-            QDate(2024, 3, 5));
+            QDate::currentDate());
 
   db::RecordsetPtr w = db_->OpenRecordset(QStringLiteral("SELECT * FROM faktury_wplaty"));
   ASSERT_FALSE(w->Eof());

@@ -24,6 +24,7 @@
 #include "controls/bluecommand.h"
 #include "documents/magazyn_docs_data.h"
 #include "documents/magazyn_open.h"
+#include "invoices/faktury_new_data.h"
 #include "invoices/faktury_new_open.h"
 #include "invoices/faktury_new_wizard.h"
 #include "invoices/faktury_newfromid.h"
@@ -45,6 +46,7 @@
 #include "shown_windows.h"
 #include "support/mouseat.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -832,6 +834,90 @@ TEST_F(FakturyNewWizard, NewFromAnInvoice) {
     EXPECT_EQ(w->Osoby->currentText(), QStringLiteral("Kupujacy"));
     EXPECT_EQ(w->KontrahentInfo().Osoba, QStringLiteral("Firmowa"));
   }
+}
+
+// A firm with a monthly restart issues two invoices today and one dated a
+// month back, each through the shown wizard as a user does. The back-dated
+// invoice does not move the date of the last numbered invoice back: the next
+// one is offered the current month's next number without the restart
+// question. When a file still holds a last date an older version moved back,
+// the question comes, and after "Tak" the wizard offers the month's first
+// free number, not one an invoice holds.
+TEST_F(FakturyNewWizard, ABackDatedInvoiceBringsNoRestartAndNoTakenNumberIsOffered) {
+  CurrentDatabase->Execute(QStringLiteral("UPDATE faktury_opcje SET zerowanie = -1, zerowanie_okres = '0'"));
+  const QDate today = QDate::currentDate();
+  const QDate monthBack = today.addMonths(-1);
+  const QString wzor = fakturynew::LoadFirma(*CurrentDatabase).wzor;
+  auto nr = [&](int n, const QDate& date) { return numbering::GenerujNumer(wzor, n, date); };
+
+  struct Issued {
+    QStringList prompts;
+    QString offered;
+  };
+  auto issue = [&](const QDate& date, const QList<int>& answers) {
+    Issued r;
+    vb::MsgBoxCapture boxes;
+    for (int answer : answers) boxes.Answer(answer);
+    ModalCapture shown;
+    shown.Answer("Faktury_new_wizard", [&](QDialog& dialog) {
+      auto& w = static_cast<Faktury_new_wizard&>(dialog);
+      if (date != today) w.Kalendarz->setValue(date);  // the day picked in the calendar
+      r.offered = w.poleNumer->text();
+      w.KontaList->setCurrentIndex(1);
+      for (int step = 1; step <= 4; ++step) userinput::Click(w.ButtonNext);
+      EXPECT_EQ(w.result(), QDialog::Accepted) << boxes.LastPrompt().toStdString();
+    });
+    FakturaNewPrefill p;
+    p.Rodzaj = 0;
+    fakturynew::Kontrahent buyer;
+    buyer.Nazwa = QStringLiteral("Jan Kowalski");
+    p.Kontrahent = buyer;
+    p.Lista = {{{"Usługa", "", "godz.", "", "1", "100,00", "23", "123,00", "0"}, "", "123"}};
+    OpenFakturyNewWizard(p, nullptr);
+    for (const vb::MsgBoxCall& call : boxes.Calls()) r.prompts << call.prompt;
+    return r;
+  };
+  auto stored = [&] {
+    QStringList numbers;
+    auto rs = CurrentDatabase->OpenRecordset(QStringLiteral("SELECT numer FROM faktury ORDER BY id"));
+    for (; !rs->Eof(); rs->MoveNext()) numbers << rs->Field(0).toString();
+    return numbers;
+  };
+
+  struct Case {
+    const char* what;
+    QDate date;
+    QList<int> answers;
+    QStringList prompts;
+    QString offered;
+  } cases[] = {
+      {"the month's first", today, {}, {}, nr(1, today)},
+      {"the month's second", today, {}, {}, nr(2, today)},
+      {"dated a month back", monthBack, {}, {}, nr(3, monthBack)},
+      {"the month's numbers go on", today, {}, {}, nr(4, today)},
+  };
+  for (const Case& c : cases) {
+    const Issued got = issue(c.date, c.answers);
+    EXPECT_EQ(got.prompts, c.prompts) << c.what;
+    EXPECT_EQ(got.offered, c.offered) << c.what;
+  }
+  EXPECT_EQ(stored(), (QStringList{nr(1, today), nr(2, today), nr(3, monthBack), nr(4, today)}));
+  EXPECT_EQ(
+      CurrentDatabase->Scalar(QStringLiteral("SELECT substr(ostatnia, 1, 10) FROM faktury_opcje")).toString(),
+      today.toString(Qt::ISODate));
+
+  // A last date an older version moved back: the restart is due. "Tak"
+  // starts the month again at its first free number (1, 2 and 4 are taken);
+  // the next invoice goes on from there, again past the taken ones.
+  CurrentDatabase->Execute(QStringLiteral("UPDATE faktury_opcje SET ostatnia = ?"), {monthBack});
+  const Issued restarted = issue(today, {vb::vbYes});
+  EXPECT_EQ(restarted.prompts, QStringList{numbering::RestartQuestion()});
+  EXPECT_EQ(restarted.offered, nr(3, today));
+  const Issued after = issue(today, {});
+  EXPECT_TRUE(after.prompts.isEmpty()) << after.prompts.join(u'|').toStdString();
+  EXPECT_EQ(after.offered, nr(5, today));
+  EXPECT_EQ(stored(), (QStringList{nr(1, today), nr(2, today), nr(3, monthBack), nr(4, today), nr(3, today),
+                                   nr(5, today)}));
 }
 
 }  // namespace

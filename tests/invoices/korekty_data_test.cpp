@@ -153,10 +153,13 @@ TEST_F(KorektyData, NextNumberAndRestartQuestion) {
   for (const Case& c : cases) {
     Opcje(c.numer, c.ostatnia, c.zerowanie, QString::fromLatin1(c.okres));
     bool asked = false;
-    const qint64 n = NastepnyNumer(*db_, QDate(2024, 3, 20), [&] {
-      asked = true;
-      return c.answer;
-    });
+    const qint64 n = NastepnyNumer(
+        *db_, QDate(2024, 3, 20),
+        [&] {
+          asked = true;
+          return c.answer;
+        },
+        QStringLiteral("[nr]/[mm]/[rr]##"));
     EXPECT_EQ(n, c.expected) << c.numer << " " << c.okres;
     EXPECT_EQ(asked, c.asked) << c.numer << " " << c.okres;
   }
@@ -362,6 +365,68 @@ TEST(KorektyDruk, CountAndOriginalFlag) {
     EXPECT_EQ(d.count, c.count) << c.copies;
     EXPECT_EQ(d.oryginal, c.flag) << c.copies;
   }
+}
+
+// Two instances correcting two invoices at once: the number both were
+// offered is stored by the other first, so this save gives the correction
+// the next free number and says which; the counter follows the highest
+// number, a correction dated a month back keeps the last date, and a
+// restart offers the month's first number no correction holds.
+TEST_F(KorektyData, ANumberTakenMeanwhileIsReplacedAndTheCounterNeverFallsBack) {
+  Opcje(0, QVariant(), true, QStringLiteral("0"));
+  const qint64 a = fakturyfixture::Invoice(*db_, QStringLiteral("FV 1"), 0, false, false, firm_.kontrahent);
+  const qint64 b = fakturyfixture::Invoice(*db_, QStringLiteral("FV 2"), 0, false, false, firm_.kontrahent);
+  const qint64 c = fakturyfixture::Invoice(*db_, QStringLiteral("FV 3"), 0, false, false, firm_.kontrahent);
+  auto counter = [&] {
+    return db_
+        ->Scalar(QStringLiteral("SELECT korekta_numer || ' ' || substr(korekta_ostatnia, 1, 10) FROM "
+                                "faktury_opcje"))
+        .toString();
+  };
+  auto number = [&](qint64 id) {
+    return db_->Scalar(QStringLiteral("SELECT korekta_numer FROM faktury WHERE id = ?"), {id}).toString();
+  };
+
+  const QString wzor = QStringLiteral("[nr]/[mm]/[rr]##");
+  Korekta mine = Z(a);
+  mine.wzor = wzor;
+  ASSERT_EQ(mine.numerFaktury, 1);
+  ASSERT_EQ(mine.numer, QStringLiteral("01/03/24"));
+  {
+    auto other = db::Database::Open(db_->Path());
+    Korekta theirs = Z(b);
+    theirs.wzor = wzor;
+    const Zapisana w = ZapiszKorekte(*other, theirs);
+    EXPECT_TRUE(w.numerZajety.isEmpty());
+  }
+  const Zapisana w = ZapiszKorekte(*db_, mine);
+  EXPECT_EQ(w.numerZajety, QStringLiteral("01/03/24"));
+  EXPECT_EQ(w.numer, QStringLiteral("02/03/24"));
+  EXPECT_EQ(NumerZmienionyTekst(w.numerZajety, w.numer),
+            QStringLiteral("Numer 01/03/24 ma już inna korekta. Korektę zapisano z numerem 02/03/24."));
+  EXPECT_EQ(number(a), QStringLiteral("02/03/24"));
+  EXPECT_EQ(number(b), QStringLiteral("01/03/24"));
+  EXPECT_EQ(counter(), QStringLiteral("2 2024-03-20"));
+
+  // Dated a month back, with the next counter: the date stays.
+  Korekta back = Z(c);
+  back.wzor = wzor;
+  back.data = QDate(2024, 2, 20);
+  back.numerFaktury = 3;
+  back.numer = QStringLiteral("03/02/24");
+  EXPECT_TRUE(ZapiszKorekte(*db_, back).numerZajety.isEmpty());
+  EXPECT_EQ(counter(), QStringLiteral("3 2024-03-20"));
+
+  // In April the restart is due and "Tak" gives 1. A last date that an
+  // older version moved back makes it due in March too: "Tak" then offers
+  // March's first number no correction holds.
+  EXPECT_EQ(NastepnyNumer(
+                *db_, QDate(2024, 4, 2), [] { return true; }, QStringLiteral("[nr]/[mm]/[rr]##")),
+            1);
+  Opcje(3, QDate(2024, 2, 28), true, QStringLiteral("0"));
+  EXPECT_EQ(NastepnyNumer(
+                *db_, QDate(2024, 3, 20), [] { return true; }, QStringLiteral("[nr]/[mm]/[rr]##")),
+            3);
 }
 
 }  // namespace

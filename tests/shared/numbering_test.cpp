@@ -2,6 +2,8 @@
 // number box, and the restart of a counter after its period.
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "platform/msgbox.h"
 #include "shared/numbering.h"
 
@@ -96,6 +98,66 @@ TEST(Numbering, NextCounterAsksOnlyWhenACounterWasGiven) {
       QString("Upłynął ustalony przez użytkownika okres, po którym numer powinien zostać wyzerowany!\r\n"
               "Czy chcesz to zrobić?"));
   EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbQuestion | vb::vbYesNo);
+}
+
+// What a save stores: the counter falls back only when the document opens a
+// later period (the user restarted it), and the last date never goes back.
+TEST(Numbering, CounterAndLastDateAfterASave) {
+  const QDate nov18(2026, 11, 18), dec2(2026, 12, 2), jan5(2027, 1, 5);
+  struct Case {
+    const char* what;
+    bool zerowanie;
+    const char* okres;
+    QDate last, date;
+    qint64 stored, own;
+    qint64 counter;
+    QDate lastAfter;
+  } cases[] = {
+      {"the month goes on", true, "0", dec2, dec2, 2, 3, 3, dec2},
+      {"another instance stored a higher one", true, "0", dec2, dec2, 300, 168, 300, dec2},
+      {"back-dated into last month", true, "0", dec2, nov18, 2, 3, 3, dec2},
+      {"restarted in a new month", true, "0", dec2, jan5, 40, 1, 1, jan5},
+      {"a new month without a restart setting", false, "0", dec2, jan5, 40, 1, 40, jan5},
+      {"yearly: a new month is no new period", true, "1", nov18, dec2, 40, 1, 40, dec2},
+      {"nothing stored yet", true, "0", QDate(), dec2, 0, 1, 1, dec2},
+  };
+  for (const Case& c : cases) {
+    const bool opens = numbering::OpensPeriod(c.zerowanie, QString::fromLatin1(c.okres), c.last, c.date);
+    EXPECT_EQ(numbering::CounterAfterSave(c.stored, c.own, opens), c.counter) << c.what;
+    EXPECT_EQ(numbering::LastDateAfterSave(c.last, c.date), c.lastAfter) << c.what;
+  }
+}
+
+// The number a save stores: the offer when free, else the first free one
+// above both counters; a pattern without the counter cannot give another
+// number and keeps the offer (rather than looking for ever).
+TEST(Numbering, AssignFreeAndFreeOffer) {
+  const QDate d(2026, 12, 18);
+  const QSet<QString> stored{"1/12", "2/12", "3/12", "5/12"};
+  auto taken = [&](const QString& n) { return stored.contains(n); };
+  auto build = [&](const QString& forma) {
+    return [forma, d](qint64 n) { return numbering::GenerujNumer(forma, n, d); };
+  };
+  const numbering::Assigned free = numbering::AssignFree("4/12", 4, 3, build("[nr]/[mm]"), taken);
+  EXPECT_FALSE(free.changed);
+  EXPECT_EQ(free.numer, "4/12");
+  const numbering::Assigned moved = numbering::AssignFree("2/12", 2, 3, build("[nr]/[mm]"), taken);
+  EXPECT_TRUE(moved.changed);
+  EXPECT_EQ(moved.numer, "4/12");
+  EXPECT_EQ(moved.counter, 4);
+  const numbering::Assigned fixed = numbering::AssignFree("1/12", 1, 3, build("1/[mm]"), taken);
+  EXPECT_FALSE(fixed.changed);
+  EXPECT_EQ(fixed.numer, "1/12");
+
+  EXPECT_EQ(numbering::FreeOffer(1, build("[nr]/[mm]"), taken), 4);
+  EXPECT_EQ(numbering::FreeOffer(5, build("[nr]/[mm]"), taken), 6);
+  EXPECT_EQ(numbering::FreeOffer(1, build("1/[mm]"), taken), 1);
+
+  EXPECT_TRUE(numbering::OwnOffer("04/12/26", "[nr]/[mm]/[rr]##", 4, d));
+  EXPECT_FALSE(numbering::OwnOffer("05/12/26", "[nr]/[mm]/[rr]##", 4, d));
+  EXPECT_FALSE(numbering::OwnOffer("", "", 0, d));
+  EXPECT_EQ(numbering::NumberChangedText("inna faktura", "Fakturę", "1/12", "4/12"),
+            QString::fromUtf8("Numer 1/12 ma już inna faktura. Fakturę zapisano z numerem 4/12."));
 }
 
 }  // namespace
