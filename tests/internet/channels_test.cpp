@@ -118,6 +118,7 @@ TEST_F(ChannelsTest, TheChannelsMenuShowsTheChannelChosen) {
       {{QStringLiteral("Wskazówki"), WriteTips(QStringLiteral("tooltips.xml"))},
        {QStringLiteral("Finanse"), QStringLiteral("https://finanse.kolvane.example/rss.xml")}});
   MakePanel();
+  ASSERT_TRUE(ChannelsWaitUntil([&] { return !panel->Fetching(); }));
   ASSERT_EQ(panel->Count(), 2);
   PopupCapture popups;
   userinput::Click(panel->Label);
