@@ -24,6 +24,7 @@
 #include "platform/vb.h"
 #include "reports/printwindow.h"
 #include "reports/vbreport.h"
+#include "shared/changes.h"
 #include "shared/eventhook.h"
 #include "shared/flatlook.h"
 #include "shared/modal.h"
@@ -522,7 +523,7 @@ bool MagazynNewDoc::ButtonOK_Click() {
     ShowUnexpectedError(e.Description());
     return false;
   }
-  if (result.stockMoved) TowarChanged = true;
+  if (result.stockMoved) NotifyChanged(Change::Goods);
 
   MagazynDocsAfterSave(doc.poleId.isEmpty(), result.id);
   if (polePrint->isChecked()) DrukujDokumentMagazynowy(result.id);
@@ -556,7 +557,7 @@ bool CofnijStanyDokumentu(qint64 id) {
     vb::MsgBox(e.Description(), vb::vbCritical);
     return false;
   }
-  TowarChanged = true;
+  NotifyChanged(Change::Goods);
   return true;
 }
 
@@ -564,7 +565,7 @@ void UsunDokumentMagazynowy(qint64 id, bool reverse) {
   if (!CurrentDatabase || !CurrentDatabase->IsOpen())
     throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
   magazyn::UsunDokument(*CurrentDatabase, id, reverse);
-  if (reverse) TowarChanged = true;
+  if (reverse) NotifyChanged(Change::Goods);
 }
 
 bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask) {

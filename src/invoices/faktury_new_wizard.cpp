@@ -34,6 +34,7 @@
 #include "registers/katalog.h"
 #include "reports/printwindow.h"
 #include "scheduler/graphicalcalendar.h"
+#include "shared/changes.h"
 #include "shared/eventhook.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
@@ -756,9 +757,6 @@ void Faktury_new_wizard::ZapiszFakture() {
           QString(), vb::vbYesNo))
     return;
   const fakturynew::Zapisana z = fakturynew::ZapiszFakture(db, f, zastap);
-  if (z.towarChanged) TowarChanged = true;
-  Panel* panel = Panel::Instance();
-  if (f.terminarz && !f.proforma && panel) panel->MainInfo_Text(QStringLiteral("terminy"));
   // The invoice is stored: a failing printout or hand-over is reported, and
   // the wizard still closes, so that "Zakończ" cannot store it twice.
   try {
@@ -769,11 +767,11 @@ void Faktury_new_wizard::ZapiszFakture() {
     ShowNumberedError(5, QString::fromUtf8(e.what()));
   }
   accept();
-  if (panel) {
-    panel->Faktury_changed = true;
-    panel->DluznicyChanged = true;
-    panel->Faktury_Get();
-  }
+  unsigned changed = Change::Invoices | Change::Debtors;
+  if (z.towarChanged) changed |= Change::Goods;
+  if (f.terminarz && !f.proforma) changed |= Change::Plans;
+  if (f.zamowienieId != 0) changed |= Change::Orders;
+  NotifyChanged(changed, {z.id});
 }
 
 void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {

@@ -12,6 +12,7 @@
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "reports/printwindow.h"
+#include "shared/changes.h"
 #include "shared/eventhook.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
@@ -169,11 +170,7 @@ void Faktury_serial::ButtonOK_Click() {
   vb::MsgBox(QStringLiteral("Tworzenie dokumentów (") + poleTxt[1]->text() +
                  QStringLiteral(") przebiegło pomyślnie!"),
              vb::vbInformation);
-  if (Panel* panel = Panel::Instance()) {
-    panel->Faktury_changed = true;
-    panel->Faktury_Get();
-    panel->DluznicyChanged = true;
-  }
+  NotifyChanged(Change::Invoices | Change::Debtors);
   accept();
 }
 

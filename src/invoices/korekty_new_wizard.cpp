@@ -27,6 +27,7 @@
 #include "platform/vb.h"
 #include "reports/printwindow.h"
 #include "scheduler/graphicalcalendar.h"
+#include "shared/changes.h"
 #include "shared/eventhook.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -417,7 +418,6 @@ void Korekty_new_wizard::Zapisz() {
     vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: ") + e.Description(), vb::vbCritical);
     return;
   }
-  if (z.towarChanged) TowarChanged = true;
 
   const korekty::Druk d = korekty::DrukKorekty(Check1->isChecked(), Check4->isChecked(), Check5->isChecked(),
                                                Combo2->currentText());
@@ -435,7 +435,7 @@ void Korekty_new_wizard::Zapisz() {
     }
   }
   accept();
-  if (Panel* panel = Panel::Instance()) panel->Faktury_Get();
+  NotifyChanged(Change::Invoices | Change::Debtors | (z.towarChanged ? unsigned(Change::Goods) : 0u), {k.id});
 }
 
 // ---- The command ------------------------------------------------------------------------

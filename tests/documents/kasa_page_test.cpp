@@ -37,6 +37,7 @@
 #include "platform/vb.h"
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
+#include "shared/changes.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/text.h"
@@ -526,7 +527,7 @@ TEST_F(KasaPageTest, TheMainWindowsRefreshReadsTheSelectedReportAgain) {
   ASSERT_EQ(SelectedKey(), QString("RA=%1").arg(current));
   EXPECT_EQ(SelectedNode()->text(0), "R2 od 15.03.2010 (100,00) do (100,00)");
   CurrentDatabase->Execute("UPDATE kasa_raport SET stan_end = 180 WHERE id = ?", {current});
-  p.KasaRaport_Refresh();
+  NotifyChanged(Change::Cash);
   EXPECT_EQ(SelectedNode()->text(0), "R2 od 15.03.2010 (100,00) do (180,00)");
   EXPECT_EQ(p.KasaRaport_Info->text(), SelectedNode()->text(0));
 }
