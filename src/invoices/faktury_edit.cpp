@@ -124,7 +124,6 @@ void SetPersonText(QComboBox* box, const QString& text) {
 }  // namespace
 
 Faktury_edit::Faktury_edit() {
-  RegisterTerminTarget(QStringLiteral("Faktury_edit"), this);
   // The editor always shows a stored invoice, whose rate the dialog keeps.
   SetShowsStoredRateNote(true);
   SetAfterCurrencyChoice([this] { AfterCurrencyChoice(); });

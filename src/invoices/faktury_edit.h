@@ -2,7 +2,7 @@
 // "Dane faktury": the editor of one stored invoice, pro-forma, purchase
 // invoice, template or invoice with a correction. One object for the run;
 // its window is made by the first GetInfo of an opening and released when it
-// closes (IsFormLoaded("Faktury_edit") is false in between).
+// closes (no "Faktury_edit" window is loaded in between).
 #include <QDate>
 #include <QString>
 #include <QStringList>

@@ -79,13 +79,10 @@ void Warn(const QString& text) { vb::MsgBox(text, vb::vbExclamation); }
 Faktury_new_wizard::Faktury_new_wizard(int rodzaj, bool proforma, QWidget* parent)
     : QDialog(parent), IsItProforma(proforma), Rodzaj(rodzaj) {
   BuildWindow();
-  RegisterTerminTarget(QStringLiteral("Faktury_new_wizard"), this);
   Form_Load();
 }
 
-Faktury_new_wizard::~Faktury_new_wizard() {
-  UnregisterTerminTarget(QStringLiteral("Faktury_new_wizard"), this);
-}
+Faktury_new_wizard::~Faktury_new_wizard() = default;
 
 QDate Faktury_new_wizard::TerminOd() const { return poleData[0] ? poleData[0]->date() : QDate(); }
 QDate Faktury_new_wizard::TerminZaplaty() const { return poleData[1] ? poleData[1]->date() : QDate(); }

@@ -81,10 +81,9 @@ Faktury_serial::Faktury_serial(QWidget* parent) : QDialog(parent) {
   ButtonClose->setGeometry(width() - bw - TwipsToPixelsX(120), by, bw, 23);
   connect(ButtonOK, &BlueCommand::Click, this, [this] { ButtonOK_Click(); });
   connect(ButtonClose, &BlueCommand::Click, this, [this] { ButtonClose_Click(); });
-  RegisterTerminTarget(kName, this);
 }
 
-Faktury_serial::~Faktury_serial() { UnregisterTerminTarget(kName, this); }
+Faktury_serial::~Faktury_serial() = default;
 
 void Faktury_serial::Form_Load() {
   const QDateTime now = QDateTime::currentDateTime();

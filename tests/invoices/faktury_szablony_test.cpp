@@ -31,6 +31,7 @@
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/mouseat.h"
+#include "support/testsupport.h"
 
 using fakturyfixture::Insert;
 
@@ -321,10 +322,13 @@ TEST_F(SerialWindow, IssueDateRebuildsTheNumberAndTheDueDateOpensTheTermDialog) 
     term.Answer("Faktury_termin", [&](QDialog& dialog) {
       auto& d = static_cast<Faktury_termin&>(dialog);
       seen << d.poletxt[0]->text() << d.poletxt[1]->text();
+      d.poletxt[0]->setText(QStringLiteral("20"));
+      testsupport::ClickButton(d, "Ustaw");
     });
     s.poleData2_DblClick();
     EXPECT_EQ(seen, (QStringList{"14", "2024-03-05"}));
-    EXPECT_EQ(LoadedTerminTarget(), static_cast<TerminTarget*>(&s));  // "Ustaw" writes back here
+    // "Ustaw" writes back into the serial window's due date.
+    EXPECT_EQ(s.poleData[2]->date(), QDate(2024, 3, 25));
   });
 }
 
