@@ -25,6 +25,7 @@ enum Kind : unsigned {
   Cash = 1u << 7,         // cash documents and reports
   Firm = 1u << 8,         // the firm's own data and settings
   Post = 1u << 9,         // label lists and dispatch books
+  Events = 1u << 10,      // contractors' dated events
 };
 }  // namespace Change
 
