@@ -518,8 +518,8 @@ TEST_F(KasaPageTest, RenamedNodeTakesItsCaptionBack) {
   EXPECT_EQ(SelectedKey(), "KA=1");
 }
 
-// Whoever calls the main window's KasaRaport_Refresh (the cash document
-// editor, the entry cancel and delete) gets the selected report read again.
+// A change notice of cash documents (the cash document editor's save) gets
+// the selected report read again.
 TEST_F(KasaPageTest, TheMainWindowsRefreshReadsTheSelectedReportAgain) {
   const qint64 b = Desk("B", true, 2009);
   const qint64 current = Report(b, "R2", 15, 100, true);
