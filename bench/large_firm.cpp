@@ -41,6 +41,7 @@
 #include "reports/reportpreview.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
+#include "shared/changes.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -113,8 +114,8 @@ void BM_DluznicyFirstShow(benchmark::State& state) {
   state.counters["debtors"] = p.DluznicyList->Count();
 }
 
-// One more invoice saved through the new-invoice save, as the wizard
-// leaves the main window's flags.
+// One more invoice saved through the new-invoice save, with the change
+// notice the wizard sends.
 void SaveInvoice(Panel& p) {
   fakturynew::NowaFaktura f = largefirm::detail::Template(g_saved % largefirm::kTemplates);
   f.numer = QString("B/%1").arg(++g_saved);
@@ -122,8 +123,10 @@ void SaveInvoice(Panel& p) {
   f.dataWystawienia = f.dataSprzedazy = f.dataZaplaty = QDate(2024, 12, 1);
   f.terminZaplaty = QDate(2024, 12, 15);
   fakturynew::ZapiszFakture(*CurrentDatabase, f, 0);
-  p.Faktury_changed = true;
-  p.DluznicyChanged = true;
+  // Saved behind another page, as from the wizard: the debtors page is
+  // stale and reloads at its next show, which is what is timed.
+  p.dane[7]->hide();
+  NotifyChanged(Change::Invoices | Change::Debtors);
 }
 
 void BM_DluznicyAfterSave(benchmark::State& state) {

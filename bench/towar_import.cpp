@@ -21,6 +21,7 @@
 #include "database/companydb.h"
 #include "database/login.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
@@ -205,7 +206,7 @@ Panel* OpenPageFirm() {
 // The folder load of the root "Magazyn" and a sort by a "Currency" column.
 void LoadAndSort(benchmark::State& state, Panel* p, QTreeWidgetItem* root) {
   p->KatMain->SetSelectedItem(root);
-  TowarChanged = true;  // the folder click loads again
+  p->SetStale(Page::Towar, true);  // the folder click loads again
   p->KatMain_NodeClick(root);
   SortListView(p->Towar_Lista, p->Towar_Lista->ColumnPosition(QStringLiteral("brutto_s")), true);
   if (p->Towar_Lista->Count() != kGoods) state.SkipWithError("wrong row count");

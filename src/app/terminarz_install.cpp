@@ -6,6 +6,7 @@
 
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_page.h"
 #include "reports/printer.h"
@@ -24,12 +25,11 @@ TerminarzPage& TerminarzPageOf(Panel& panel) {
   host.PopupMenu = [p] { ShowPopupMenu(*p->TerminarzMnu, QCursor::pos()); };
   host.RunCommand = [p](const QString& name) { RunPageCommand(*p, name); };
   host.NewPlan = [p] { CallHook(PageHooks.Terminarz_New, *p); };
-  host.SetStatusText = [p](int n, const QString& text) { p->SetStatusText(n, text); };
+  host.SetStatusText = [p](int n, const QString& text) { p->SetStatusText(Page::Terminarz, n, text); };
   host.Icons = &panel.ilTerminarz;
   host.OneDay = panel.MenuEntry(QStringLiteral("mnuWidokDzien"));
   host.SixDays = panel.MenuEntry(QStringLiteral("mnuWidokTydzien"));
   host.Owner = &panel;
-  host.MainInfoTerminy = [p] { p->MainInfo_Text(QStringLiteral("terminy")); };
   host.PickContractor = [](QString& id, QString& name) {
     clsKontrahenciMini picker;
     picker.MultiSelect = false;

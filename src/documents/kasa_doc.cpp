@@ -18,6 +18,7 @@
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
@@ -275,6 +276,8 @@ void Kasa_Doc::ButtonPobierz_Click() {
   if (!wynik.numerZajety.isEmpty())
     vb::MsgBox(kasa::NumerZmienionyTekst(wynik.numerZajety, wynik.numer), vb::vbInformation);
   if (page_) RunGuarded([this, &wynik] { OdswiezListe(wynik); });
+  // The cash page follows: the report's balances in its node and status.
+  NotifyChanged(Change::Cash, {wynik.id});
   accept();
 }
 
@@ -296,7 +299,6 @@ void Kasa_Doc::OdswiezListe(const kasa::ZapisWynik& wynik) {
     }
   }
   list->RefreshRows();
-  page_->KasaRaport_Refresh();
 }
 
 void Kasa_Doc::ButtonClose_Click() { reject(); }

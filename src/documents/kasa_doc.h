@@ -85,7 +85,8 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
   void NumerFocusOut();
   // The document as the boxes hold it.
   kasa::DokumentKasowy Dokument() const;
-  // Brings the cash page in step after a committed save.
+  // Writes the saved document's row into the shown cash list after a
+  // committed save (the report's balances follow the change notice).
   void OdswiezListe(const kasa::ZapisWynik& wynik);
 
   KasaPage* page_;

@@ -24,6 +24,7 @@
 #include "documents/title_bands.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
@@ -333,11 +334,12 @@ void KasaPage::Kasa_SetStatus() {
   QTreeWidgetItem* node = Selected();
   const bool report = node && NodeKey(node).startsWith(QLatin1String("RA"));
   if (report)
-    p.SetStatusText(1, QStringLiteral("Dokumenty kasowe: %1").arg(p.KasaList->Count()));
+    p.SetStatusText(Page::Kasa, 1, QStringLiteral("Dokumenty kasowe: %1").arg(p.KasaList->Count()));
   else
-    p.SetStatusText(1, QStringLiteral("Kasy: %1").arg(p.KatMain->Kats->topLevelItemCount()));
+    p.SetStatusText(Page::Kasa, 1, QStringLiteral("Kasy: %1").arg(p.KatMain->Kats->topLevelItemCount()));
   p.SetStatusText(
-      2, node ? KatNodes::FullPath(node).replace(QLatin1Char('\\'), QStringLiteral(" / ")) : QString());
+      Page::Kasa, 2,
+      node ? KatNodes::FullPath(node).replace(QLatin1Char('\\'), QStringLiteral(" / ")) : QString());
 }
 
 void KasaPage::Kasa_SetInfo() {

@@ -3,8 +3,8 @@
 // signs, the stock rule, the counters of the kinds, the save of a document
 // with its lines, stock and counter, the reversal and the delete. Every
 // function takes the company database and plain values, throws db::Error,
-// and touches no window and no global state: the callers set TowarChanged
-// after a change is committed.
+// and touches no window and no global state: the callers send the change
+// notice after a change is committed.
 //
 // Kinds (magazyn_dokumenty.rodzaj): 0 WZ, 1 PZ, 2 ZZ, 3 RW, 4 KR, 5 PW.
 // Stock sign s: +1 for 0 and 3, -1 for every other value. Applying a line

@@ -34,6 +34,7 @@
 #include "reports/printing.h"
 #include "reports/printwindow.h"
 #include "reports/vbreport.h"
+#include "shared/changes.h"
 #include "shared/flatlook.h"
 #include "shared/imagelist.h"
 #include "shared/listview.h"
@@ -480,7 +481,7 @@ void MagazynDocs::mnuOpcjeDel_Click() {
   if (answer == vb::vbCancel) return;
   const bool reverse = answer == vb::vbYes;
   try {
-    if (magazyn::UsunDokumenty(*CurrentDatabase, ids, reverse)) TowarChanged = true;
+    if (magazyn::UsunDokumenty(*CurrentDatabase, ids, reverse)) NotifyChanged(Change::Goods);
   } catch (const db::Error& e) {
     // Nothing was deleted: every row stays.
     ShowUnexpectedError(e.Description());

@@ -24,6 +24,7 @@
 #include "platform/vb.h"
 #include "reports/printwindow.h"
 #include "reports/vbreport.h"
+#include "shared/changes.h"
 #include "shared/eventhook.h"
 #include "shared/flatlook.h"
 #include "shared/modal.h"
@@ -528,7 +529,7 @@ bool MagazynNewDoc::ButtonOK_Click() {
     ShowUnexpectedError(e.Description());
     return false;
   }
-  if (result.stockMoved) TowarChanged = true;
+  if (result.stockMoved) NotifyChanged(Change::Goods);
   if (!result.numerZajety.isEmpty()) {
     poletxt[1]->setText(result.numer);
     vb::MsgBox(magazyn::NumerZmienionyTekst(result.numerZajety, result.numer), vb::vbInformation);
@@ -566,7 +567,7 @@ bool CofnijStanyDokumentu(qint64 id) {
     vb::MsgBox(e.Description(), vb::vbCritical);
     return false;
   }
-  TowarChanged = true;
+  NotifyChanged(Change::Goods);
   return true;
 }
 
@@ -574,7 +575,7 @@ void UsunDokumentMagazynowy(qint64 id, bool reverse) {
   if (!CurrentDatabase || !CurrentDatabase->IsOpen())
     throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
   magazyn::UsunDokument(*CurrentDatabase, id, reverse);
-  if (reverse) TowarChanged = true;
+  if (reverse) NotifyChanged(Change::Goods);
 }
 
 bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask) {

@@ -159,7 +159,7 @@ void Magazyn_NewFromId(qint64 id);
 bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask = {});
 
 // The stock reversal and the delete of a stored document on CurrentDatabase,
-// each one transaction; TowarChanged is set after a committed reversal.
+// each one transaction; a committed reversal sends a goods change notice.
 // CofnijStanyDokumentu shows a failure (critical icon, its description) and
 // gives false; UsunDokumentMagazynowy leaves it to its caller (db::Error).
 bool CofnijStanyDokumentu(qint64 id);

@@ -19,6 +19,7 @@
 #include "documents/zlecenia_docs.h"
 #include "documents/zlecenie.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
@@ -204,8 +205,9 @@ void ZamowieniaPage::Zlecenia_SetStatus() {
   // The caption sizes itself to the text the main window or the period
   // dialog gave it.
   P.ZamowieniaDateCap->adjustSize();
-  P.SetStatusText(1, zamowienia::StatusCount(Rodzaj(), P.ZleceniaList->Count()));
-  P.SetStatusText(2, QStringLiteral("Wybrany przedział czasu: ") + P.ZamowieniaDateCap->text());
+  P.SetStatusText(Page::Zamowienia, 1, zamowienia::StatusCount(Rodzaj(), P.ZleceniaList->Count()));
+  P.SetStatusText(Page::Zamowienia, 2,
+                  QStringLiteral("Wybrany przedział czasu: ") + P.ZamowieniaDateCap->text());
 }
 
 void ZamowieniaPage::UpdateListRow(zamowienia::Kind kind, qint64 id) {

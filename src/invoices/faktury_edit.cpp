@@ -26,6 +26,7 @@
 #include "registers/dluznicy.h"
 #include "registers/kondata.h"
 #include "reports/printwindow.h"
+#include "shared/changes.h"
 #include "shared/eventhook.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
@@ -123,7 +124,6 @@ void SetPersonText(QComboBox* box, const QString& text) {
 }  // namespace
 
 Faktury_edit::Faktury_edit() {
-  RegisterTerminTarget(QStringLiteral("Faktury_edit"), this);
   // The editor always shows a stored invoice, whose rate the dialog keeps.
   SetShowsStoredRateNote(true);
   SetAfterCurrencyChoice([this] { AfterCurrencyChoice(); });
@@ -795,7 +795,10 @@ void Faktury_edit::ButtonKonto_Click() {
   dialog.poleCombo->setEditText(kontoNazwa_);
   dialog.poleTxt[0]->setText(kontoNumer_);
   dialog.poleTxt[1]->setText(kontoBic_);
-  ShowModal(dialog);
+  if (ShowModal(dialog) != QDialog::Accepted) return;
+  SetKonto_Nazwa(dialog.poleCombo->currentText());
+  SetKonto_Numer(dialog.poleTxt[0]->text());
+  SetKonto_BIC(dialog.poleTxt[1]->text());
 }
 
 void Faktury_edit::poleData_DblClick(int index) {
@@ -933,6 +936,8 @@ bool Faktury_edit::SaveKorekta() {
 void Faktury_edit::ButtonSave_Click() {
   if (!Form) return;
   db::Database& db = *CurrentDatabase;
+  bool towarChanged = false;
+  bool applied = false;
   try {
     const bool autoChanges = AutoChanges(db);
     // The checks, before anything is written.
@@ -969,16 +974,14 @@ void Faktury_edit::ButtonSave_Click() {
     }
     // The writes, whole or not at all.
     const SaveResult result = SaveInvoice(db, ToSave(), replaceId, autoChanges);
-    if (result.towarChanged) TowarChanged = true;
-    RefreshOpener(replaceId != 0);
+    towarChanged = result.towarChanged;
+    applied = RefreshOpener(replaceId != 0);
   } catch (const std::exception& e) {
     vb::MsgBox(QString::fromUtf8(e.what()), vb::vbCritical);
     return;
   }
-  if (Panel* panel = Panel::Instance()) {
-    panel->Faktury_changed = true;
-    panel->DluznicyChanged = true;
-  }
+  NotifyChanged(Change::Invoices | Change::Debtors | (towarChanged ? unsigned(Change::Goods) : 0u),
+                {poleId.toLongLong()}, applied ? unsigned(Change::Invoices) : 0u);
   Form->done(QDialog::Accepted);
 }
 
@@ -988,27 +991,21 @@ QDate FirstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
 }  // namespace
 
-void Faktury_edit::RefreshOpener(bool replaced) {
-  if (IsFormLoaded(QStringLiteral("Dluznicy"))) {
-    if (Dluznicy* window = Dluznicy::Loaded()) RunGuarded([window] { window->GetFaktury(); });
-    if (Panel* panel = Panel::Instance()) CallHook(PageHooks.Faktury_Get, *panel);
-    return;
-  }
-  if (IsFormLoaded(QStringLiteral("Faktury_szablony"))) {
-    if (Faktury_szablony_SetSelected)
-      Faktury_szablony_SetSelected(poleNumer->text(), poleRodzaj->currentIndex() == 0
-                                                          ? QStringLiteral("sprzedaż")
-                                                          : QStringLiteral("zakup"));
-    return;
-  }
+bool Faktury_edit::RefreshOpener(bool replaced) {
+  // Opened from a debtor's window, the invoice list is not the opener: that
+  // window and the invoice page follow the change notice.
+  if (Dluznicy::Loaded()) return false;
+  // A template is listed by the templates window, which follows the notice.
+  if (IsSzablon) return false;
   Panel* panel = Panel::Instance();
-  if (!panel || !panel->Faktury_Lista) return;
+  if (!panel || !panel->Faktury_Lista) return false;
   ListView& list = *panel->Faktury_Lista;
   if (FirstOfMonth(poleData[0]->date()) != FirstOfMonth(DataWystawienia)) {
     if (Faktury_Lista_Index >= 1 && Faktury_Lista_Index <= list.Count())
       list.Remove(int(Faktury_Lista_Index));
   } else if (replaced) {
-    CallHook(PageHooks.Faktury_Get, *panel);
+    // Another invoice was replaced: the whole list follows the notice.
+    return false;
   } else if (ListItem* row = list.SelectedItem()) {
     if (const lvColData* binder = ListColumnSets.Find(QStringLiteral("Faktury"))) {
       db::RecordsetPtr rs;
@@ -1016,6 +1013,7 @@ void Faktury_edit::RefreshOpener(bool replaced) {
     }
     CallHook(PageHooks.Faktury_Get_Wplaty, *panel, row);
   }
+  return true;
 }
 
 void Faktury_edit::Korekta_ButtonDelAll_Click() {
@@ -1072,8 +1070,8 @@ void FakturyMnuEdit_Click(Panel& panel) {
     panel.RunToolbarCommand(QStringLiteral("new"));
     return;
   }
+  // A save redraws the preview through its change notice.
   OpenFakturyEdit(KeyToId(item->Key));
-  if (panel.Faktury_changed && PageHooks.Faktury_ShowPreview) PageHooks.Faktury_ShowPreview(panel);
 }
 
 }  // namespace

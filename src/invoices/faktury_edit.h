@@ -2,7 +2,7 @@
 // "Dane faktury": the editor of one stored invoice, pro-forma, purchase
 // invoice, template or invoice with a correction. One object for the run;
 // its window is made by the first GetInfo of an opening and released when it
-// closes (IsFormLoaded("Faktury_edit") is false in between).
+// closes (no "Faktury_edit" window is loaded in between).
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -117,7 +117,6 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
   // The refresh after a save of the template list ("Faktury_szablony": its
   // selected row gets the name and the kind text); set by the list while it
   // is open, and doing nothing until then.
-  static inline std::function<void(const QString& nazwa, const QString& rodzaj)> Faktury_szablony_SetSelected;
 
   // ---- TerminTarget ----
   QDate TerminOd() const override;
@@ -186,7 +185,9 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
   void FillRow(QTableWidget* grid, int row, const fakturyedit::Row& cells);
   clsTowarPole PresetLine(const QTableWidget* grid, int r, bool choice) const;
   void Fill(const fakturyedit::StoredInvoice& f);
-  void RefreshOpener(bool replaced);
+  // Writes the saved invoice into the list it was opened from; false when
+  // that list is left to the change notice.
+  bool RefreshOpener(bool replaced);
 
   std::unique_ptr<cSumator> sumator_;
   QStringList fakturaCeny_, listaTowary_, korektaCeny_;

@@ -62,12 +62,7 @@ void Faktury_konto::ButtonOk_Click() {
     vb::MsgBox(QStringLiteral("Proszę podać nazwę i numer konta!"), vb::vbExclamation);
     return;
   }
-  if (IsFormLoaded(QStringLiteral("Faktury_edit"))) {
-    Faktury_edit& editor = Faktury_edit::Instance();
-    editor.SetKonto_Nazwa(poleCombo->currentText());
-    editor.SetKonto_Numer(poleTxt[0]->text());
-    editor.SetKonto_BIC(poleTxt[1]->text());
-  }
+  // The invoice editor that opened the dialog takes the account.
   accept();
 }
 

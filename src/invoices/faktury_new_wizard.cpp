@@ -34,6 +34,7 @@
 #include "registers/katalog.h"
 #include "reports/printwindow.h"
 #include "scheduler/graphicalcalendar.h"
+#include "shared/changes.h"
 #include "shared/eventhook.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
@@ -78,13 +79,10 @@ void Warn(const QString& text) { vb::MsgBox(text, vb::vbExclamation); }
 Faktury_new_wizard::Faktury_new_wizard(int rodzaj, bool proforma, QWidget* parent)
     : QDialog(parent), IsItProforma(proforma), Rodzaj(rodzaj) {
   BuildWindow();
-  RegisterTerminTarget(QStringLiteral("Faktury_new_wizard"), this);
   Form_Load();
 }
 
-Faktury_new_wizard::~Faktury_new_wizard() {
-  UnregisterTerminTarget(QStringLiteral("Faktury_new_wizard"), this);
-}
+Faktury_new_wizard::~Faktury_new_wizard() = default;
 
 QDate Faktury_new_wizard::TerminOd() const { return poleData[0] ? poleData[0]->date() : QDate(); }
 QDate Faktury_new_wizard::TerminZaplaty() const { return poleData[1] ? poleData[1]->date() : QDate(); }
@@ -761,7 +759,6 @@ void Faktury_new_wizard::ZapiszFakture() {
           QString(), vb::vbYesNo))
     return;
   const fakturynew::Zapisana z = fakturynew::ZapiszFakture(db, f, zastap);
-  if (z.towarChanged) TowarChanged = true;
   // Another instance took the offered number meanwhile: the invoice went
   // under the next free one, and what follows (printout, warehouse
   // document) names that.
@@ -770,8 +767,6 @@ void Faktury_new_wizard::ZapiszFakture() {
     poleNumer->setText(z.numer);
     vb::MsgBox(fakturynew::NumerZmienionyTekst(z.numerZajety, z.numer), vb::vbInformation);
   }
-  Panel* panel = Panel::Instance();
-  if (f.terminarz && !f.proforma && panel) panel->MainInfo_Text(QStringLiteral("terminy"));
   // The invoice is stored: a failing printout or hand-over is reported, and
   // the wizard still closes, so that "Zakończ" cannot store it twice.
   try {
@@ -782,11 +777,11 @@ void Faktury_new_wizard::ZapiszFakture() {
     ShowNumberedError(5, QString::fromUtf8(e.what()));
   }
   accept();
-  if (panel) {
-    panel->Faktury_changed = true;
-    panel->DluznicyChanged = true;
-    panel->Faktury_Get();
-  }
+  unsigned changed = Change::Invoices | Change::Debtors;
+  if (z.towarChanged) changed |= Change::Goods;
+  if (f.terminarz && !f.proforma) changed |= Change::Plans;
+  if (f.zamowienieId != 0) changed |= Change::Orders;
+  NotifyChanged(changed, {z.id});
 }
 
 void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {

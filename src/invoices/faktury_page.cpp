@@ -25,6 +25,7 @@
 #include "platform/vb.h"
 #include "registers/dluznicy_wezwanie.h"
 #include "registers/kontrahenci_page.h"
+#include "shared/changes.h"
 #include "shared/dialogs_common.h"
 #include "shared/files.h"
 #include "shared/guard.h"
@@ -190,7 +191,6 @@ void Faktury_Get(Panel& p) {
     p.SetButtonsEnabled(2);
     Faktury_SetStatus(p);
   }
-  p.Faktury_List_changed = false;
 }
 
 void Faktury_Get_Wplaty(Panel& p, ListItem* item) { Faktury_Get_Wplaty(p, item, QDate::currentDate()); }
@@ -211,9 +211,10 @@ void Faktury_Get_Wplaty(Panel& p, ListItem* item, const QDate& today) {
 }
 
 void Faktury_SetStatus(Panel& p) {
-  p.SetStatusText(1, QStringLiteral("Ilość faktur w wybranym przedziale czasu: ") +
-                         QString::number(p.Faktury_Lista->Count()));
-  p.SetStatusText(2, QStringLiteral("Wybrany przedział czasu: ") + p.Faktury_Data_All->text());
+  p.SetStatusText(Page::Faktury, 1,
+                  QStringLiteral("Ilość faktur w wybranym przedziale czasu: ") +
+                      QString::number(p.Faktury_Lista->Count()));
+  p.SetStatusText(Page::Faktury, 2, QStringLiteral("Wybrany przedział czasu: ") + p.Faktury_Data_All->text());
 }
 
 void Faktury_SetRodzaj(Panel& p, int index) {
@@ -237,6 +238,9 @@ void Faktury_Data_Show_Click(Panel& p) {
 // ---------------------------------------------------------------- preview
 
 void Faktury_ShowPreview(Panel& p) {
+  // The side pane is the shown page's: a reload behind another page leaves
+  // it alone.
+  if (!p.PageShown(Page::Faktury)) return;
   EnsureEvents(p);
   FlexEx* view = p.FlexView;
   if (!view) return;
@@ -389,16 +393,15 @@ void Faktury_Delete(Panel& p) {
     vb::MsgBox(e.Description(), vb::vbCritical);
     return;
   }
-  if (moveStock) TowarChanged = true;
   for (int i = list->Count(); i >= 1; --i) {
     if (!list->Item(i)->Selected()) continue;
     list->Remove(i);
     Faktury_SetStatus(p);
   }
   p.SetButtonsEnabled(2);
-  p.Faktury_changed = true;
-  p.DluznicyChanged = true;
   Faktury_ShowPreview(p);
+  // The rows are gone from the list already.
+  NotifyChanged(Change::Invoices | Change::Debtors | (moveStock ? unsigned(Change::Goods) : 0u), ids, Change::Invoices);
 }
 
 void Faktury_Print(Panel& p) {

@@ -12,6 +12,7 @@
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "reports/printwindow.h"
+#include "shared/changes.h"
 #include "shared/eventhook.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
@@ -80,10 +81,9 @@ Faktury_serial::Faktury_serial(QWidget* parent) : QDialog(parent) {
   ButtonClose->setGeometry(width() - bw - TwipsToPixelsX(120), by, bw, 23);
   connect(ButtonOK, &BlueCommand::Click, this, [this] { ButtonOK_Click(); });
   connect(ButtonClose, &BlueCommand::Click, this, [this] { ButtonClose_Click(); });
-  RegisterTerminTarget(kName, this);
 }
 
-Faktury_serial::~Faktury_serial() { UnregisterTerminTarget(kName, this); }
+Faktury_serial::~Faktury_serial() = default;
 
 void Faktury_serial::Form_Load() {
   const QDateTime now = QDateTime::currentDateTime();
@@ -169,11 +169,7 @@ void Faktury_serial::ButtonOK_Click() {
   vb::MsgBox(QStringLiteral("Tworzenie dokumentów (") + poleTxt[1]->text() +
                  QStringLiteral(") przebiegło pomyślnie!"),
              vb::vbInformation);
-  if (Panel* panel = Panel::Instance()) {
-    panel->Faktury_changed = true;
-    panel->Faktury_Get();
-    panel->DluznicyChanged = true;
-  }
+  NotifyChanged(Change::Invoices | Change::Debtors);
   accept();
 }
 

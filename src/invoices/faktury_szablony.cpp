@@ -20,7 +20,9 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printwindow.h"
+#include "shared/changes.h"
 #include "shared/flatlook.h"
+#include "shared/guard.h"
 #include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -66,20 +68,27 @@ Faktury_szablony::Faktury_szablony(const ImageList* imgListButtons, const ImageL
   LabelEdit->hide();
   LabelEdit->installEventFilter(this);
 
-  // The editor's save rewrites the current row while this window is open.
-  Faktury_edit::Faktury_szablony_SetSelected = [this](const QString& nazwa, const QString& rodzaj) {
-    ListItem* row = CurrentRow();
-    if (!row) return;
-    row->Text = nazwa;
-    row->SubItems(1).Text = rodzaj;
-    List->RefreshRow(row);
-  };
+  // A template saved in the invoice editor: its row shows its name and kind.
+  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
+    if (!notice.Has(Change::Invoices)) return;
+    for (qint64 id : notice.ids) RunGuarded([this, id] { RefreshRow(id); });
+  });
   Form_Load();
 }
 
-Faktury_szablony::~Faktury_szablony() {
-  Form_Unload();
-  Faktury_edit::Faktury_szablony_SetSelected = nullptr;
+Faktury_szablony::~Faktury_szablony() { Form_Unload(); }
+
+void Faktury_szablony::RefreshRow(qint64 id) {
+  ListItem* row = List->FindKey(RowKey(id));
+  if (!row || !CurrentDatabase) return;
+  db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
+      QStringLiteral("SELECT szablon_nazwa, rodzaj FROM faktury WHERE id = ? AND szablon = True"), {id});
+  if (!rs->Eof()) {
+    row->Text = NzStr(rs->Field(0));
+    row->SubItems(1).Text = szablony::RodzajText(rs->Field(1).toInt());
+    List->RefreshRow(row);
+  }
+  rs->Close();
 }
 
 void Faktury_szablony::Form_Load() {

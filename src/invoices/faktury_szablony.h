@@ -62,6 +62,8 @@ class Faktury_szablony : public QDialog {
 
  private:
   ListItem* CurrentRow() const;
+  // The row of a stored template read again.
+  void RefreshRow(qint64 id);
   void EndLabelEdit(bool accept);
   void SelectOnly(ListItem* row);
   const ImageList* imageList1_ = nullptr;

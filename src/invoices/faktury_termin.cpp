@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <map>
 
 #include "controls/bluecommand.h"
 #include "invoices/faktury_edit_calc.h"
@@ -14,40 +13,8 @@
 #include "reports/printwindow.h"
 #include "shared/flatlook.h"
 #include "shared/modal.h"
-#include "shared/state.h"
 
-namespace {
-
-std::map<QString, TerminTarget*>& Targets() {
-  static std::map<QString, TerminTarget*> targets;
-  return targets;
-}
-
-}  // namespace
-
-const QStringList& TerminWindowNames() {
-  static const QStringList names = {QStringLiteral("Faktury_edit"), QStringLiteral("Faktury_new_wizard"),
-                                    QStringLiteral("Faktury_serial")};
-  return names;
-}
-
-void RegisterTerminTarget(const QString& windowName, TerminTarget* target) { Targets()[windowName] = target; }
-
-void UnregisterTerminTarget(const QString& windowName, const TerminTarget* target) {
-  auto it = Targets().find(windowName);
-  if (it != Targets().end() && it->second == target) Targets().erase(it);
-}
-
-TerminTarget* LoadedTerminTarget() {
-  for (const QString& name : TerminWindowNames()) {
-    if (!IsFormLoaded(name)) continue;
-    auto it = Targets().find(name);
-    if (it != Targets().end()) return it->second;
-  }
-  return nullptr;
-}
-
-Faktury_termin::Faktury_termin(const TerminTarget& opener, QWidget* parent) : QDialog(parent) {
+Faktury_termin::Faktury_termin(TerminTarget& opener, QWidget* parent) : QDialog(parent), opener_(opener) {
   setObjectName(QStringLiteral("Faktury_termin"));
   setWindowTitle(QStringLiteral("Termin zapłaty"));
   SetUpFixedWindow(this, 3900, 1740);
@@ -73,21 +40,20 @@ Faktury_termin::Faktury_termin(const TerminTarget& opener, QWidget* parent) : QD
   connect(ButtonSave, &BlueCommand::Click, this, [this] { ButtonSave_Click(); });
   connect(ButtonClose, &BlueCommand::Click, this, [this] { ButtonClose_Click(); });
 
-  od_ = opener.TerminOd();
-  poletxt[0]->setText(QString::number(fakturyedit::DniMiedzy(od_, opener.TerminZaplaty())));
-  poletxt[1]->setText(vb::CStr(QVariant(od_)));
+  const QDate base = opener.TerminOd();
+  poletxt[0]->setText(QString::number(fakturyedit::DniMiedzy(base, opener.TerminZaplaty())));
+  poletxt[1]->setText(vb::CStr(QVariant(base)));
 }
 
 void Faktury_termin::ButtonSave_Click() {
-  TerminTarget* target = LoadedTerminTarget();
-  const QDate od = target ? target->TerminOd() : od_;
+  const QDate od = opener_.TerminOd();
   int dni = 0;
   if (!fakturyedit::ParseDni(poletxt[0]->text(), od, dni)) {
     vb::MsgBox(QStringLiteral("Błędna liczba!"), vb::vbExclamation);
     poletxt[0]->setFocus();
     return;
   }
-  if (target) target->SetTerminZaplaty(od.addDays(dni));
+  opener_.SetTerminZaplaty(od.addDays(dni));
   accept();
 }
 
@@ -117,7 +83,7 @@ bool Faktury_termin::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void ShowFakturyTermin(const TerminTarget& opener, QWidget* parent) {
+void ShowFakturyTermin(TerminTarget& opener, QWidget* parent) {
   Faktury_termin dialog(opener, parent);
   ShowModal(dialog);
 }

@@ -1,13 +1,11 @@
 #pragma once
 // "Termin zapłaty": sets a due date as a number of days after a base date.
 // The invoice editor, the new-invoice wizard and the serial-invoice window
-// open it from their due-date picker; "Ustaw" writes into the first of them
-// that is loaded, in the order "Faktury_edit", "Faktury_new_wizard",
-// "Faktury_serial", found by window name.
+// open it from their due-date picker; "Ustaw" writes into the window that
+// opened it (only one of them is open at a time: each is modal).
 #include <QDate>
 #include <QDialog>
 #include <QString>
-#include <QStringList>
 #include <array>
 
 class BlueCommand;
@@ -24,21 +22,11 @@ class TerminTarget {
   virtual void SetTerminZaplaty(const QDate& date) = 0;
 };
 
-// The window names the dialog looks for, in its order.
-const QStringList& TerminWindowNames();
-// A window registers its target under its window name for its lifetime (the
-// dialog writes into it only while a window of that name is loaded).
-void RegisterTerminTarget(const QString& windowName, TerminTarget* target);
-void UnregisterTerminTarget(const QString& windowName, const TerminTarget* target);
-// The target the dialog writes into: the first loaded window of the order
-// with a registered target; null when none.
-TerminTarget* LoadedTerminTarget();
-
 class Faktury_termin : public QDialog {
  public:
   // Filled from the opener: the days from its base date to its due date and
-  // the base date.
-  explicit Faktury_termin(const TerminTarget& opener, QWidget* parent = nullptr);
+  // the base date. "Ustaw" sets the opener's due date.
+  explicit Faktury_termin(TerminTarget& opener, QWidget* parent = nullptr);
 
   std::array<QLineEdit*, 2> poletxt{};  // 0 "Ilość dni:", 1 "Od daty:"
   BlueCommand* ButtonSave = nullptr;
@@ -54,8 +42,8 @@ class Faktury_termin : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QDate od_;
+  TerminTarget& opener_;
 };
 
 // The opener's double click: the dialog, modal over parent.
-void ShowFakturyTermin(const TerminTarget& opener, QWidget* parent);
+void ShowFakturyTermin(TerminTarget& opener, QWidget* parent);

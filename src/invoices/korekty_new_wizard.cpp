@@ -27,6 +27,7 @@
 #include "platform/vb.h"
 #include "reports/printwindow.h"
 #include "scheduler/graphicalcalendar.h"
+#include "shared/changes.h"
 #include "shared/eventhook.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -418,7 +419,6 @@ void Korekty_new_wizard::Zapisz() {
     vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: ") + e.Description(), vb::vbCritical);
     return;
   }
-  if (z.towarChanged) TowarChanged = true;
   if (!z.numerZajety.isEmpty()) {
     poleNumer->setText(z.numer);
     vb::MsgBox(korekty::NumerZmienionyTekst(z.numerZajety, z.numer), vb::vbInformation);
@@ -440,7 +440,7 @@ void Korekty_new_wizard::Zapisz() {
     }
   }
   accept();
-  if (Panel* panel = Panel::Instance()) panel->Faktury_Get();
+  NotifyChanged(Change::Invoices | Change::Debtors | (z.towarChanged ? unsigned(Change::Goods) : 0u), {k.id});
 }
 
 // ---- The command ------------------------------------------------------------------------

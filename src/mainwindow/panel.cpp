@@ -27,12 +27,14 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
+#include "mainwindow/sectionpage.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printerset.h"
 #include "scheduler/graphicalcalendar.h"
 #include "scheduler/terminarzlist2.h"
 #include "scheduler/terminarzpreview.h"
+#include "shared/changes.h"
 #include "shared/firmadane.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
@@ -218,6 +220,9 @@ Panel::Panel(QWidget* parent) : QMainWindow(parent) {
   g_panel = this;
   SharedListIcons() = ListIconLists{&ImageList1, &ilBigger};
   BuildWindow();
+  pages_ = MakeSectionPages();
+  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this,
+          [this](const ChangeNotice& notice) { RunGuarded([&] { OnChanged(notice); }); });
 }
 
 Panel::~Panel() {
@@ -728,8 +733,9 @@ void Panel::PlaceTwips(QWidget* widget, float left, float top, float width, floa
                       int(qMax<qint64>(0, vb::RoundHalfEven(height / ty))));
 }
 
-void Panel::SetStatusText(int panel, const QString& text) {
-  if (panel >= 1 && panel <= 3) status[size_t(panel - 1)]->setText(text);
+void Panel::SetStatusText(Page page, int panel, const QString& text) {
+  if (panel < 1 || panel > 2 || !PageShown(page)) return;
+  status[size_t(panel - 1)]->setText(text);
 }
 
 QString Panel::StatusText(int panel) const {
@@ -759,7 +765,7 @@ void Panel::StartUpSteps() {
   CreateLoginObjects();
   ReadCompanyRow();
   DecorateFixedParts();
-  SetStatusText(3, StatusDateText(today));
+  status[2]->setText(StatusDateText(today));
   BindColumnSets();
   SetLabelsAndPeriods(today);
   RestoreInvoiceKind();

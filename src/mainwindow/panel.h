@@ -39,6 +39,8 @@ class PageTitleBar;
 class TerminarzList2;
 class TerminarzPreview;
 class ToolBarN;
+class SectionPage;
+struct ChangeNotice;
 enum class Page : int;
 
 // Shows the login window again after "Przełącz użytkownika"; set by the
@@ -87,13 +89,9 @@ class Panel : public QMainWindow {
   void KatMain_NodeClick(QTreeWidgetItem* node);
   void Kontrahenci_GetKat(bool drawList);
   void Towar_GetKat(bool drawList);
-  // Public reloads that editors call after a save; each runs its page's
-  // routine (nothing while that page is not installed).
+  // The invoice page's reload (nothing while that page is not installed).
+  // Editors do not call it: they send a change notice (shared/changes.h).
   void Faktury_Get();
-  void ZleceniaGet();
-  void ZestawieniaGet();
-  void ZamowieniaGet();
-  void KasaRaport_Refresh();
   // The stored statement (id as text) in its editor, modal; its deletion
   // with its lines, without a question.
   void OpenZestawienie(const QString& id);
@@ -123,11 +121,25 @@ class Panel : public QMainWindow {
   // What the start page shows: element contents and picture heights.
   QHash<QString, QString> MainInfoElements;
   QHash<QString, int> MainInfoHeights;
-  // Status-bar panels 1 to 3.
-  void SetStatusText(int panel, const QString& text);
+  // Status-bar panel 1 or 2, written by `page`: only the page that is
+  // shown writes the shared status bar, so a write of a hidden page is
+  // dropped. Panel 3 (the date) is the window's own.
+  void SetStatusText(Page page, int panel, const QString& text);
   // The page the main window shows now.
   bool PageShown(Page page) const { return !dane[size_t(page)]->isHidden(); }
   QString StatusText(int panel) const;
+  // The section page of a place, and whether a change notice of its kinds
+  // arrived since it was loaded last.
+  SectionPage* SectionPageOf(Page page) const;
+  bool Stale(Page page) const { return stale_[size_t(page)]; }
+  void SetStale(Page page, bool stale) { stale_[size_t(page)] = stale; }
+  // A page's own state changed (another node, day or row): the page, when
+  // it is shown, writes its status anew.
+  void PageStateChanged(Page page);
+  // Puts a section menu into the menu bar or takes it out.
+  void SetMenuShown(QMenu* menu, bool shown);
+  // The post page's four-node tree and the click on its remembered node.
+  void Poczta_BuildTree();
 
   // ---- Layout ----
   void Form_Resize();
@@ -152,9 +164,6 @@ class Panel : public QMainWindow {
   void Zamknij_Click();
 
   // ---- Public fields ----
-  bool Faktury_changed = false;
-  bool Faktury_List_changed = false;
-  bool DluznicyChanged = false;
   // The period filters of the invoice and orders pages; each page keeps
   // its own while the main window is open.
   Okres Faktury_Okres;
@@ -171,7 +180,6 @@ class Panel : public QMainWindow {
   float EtykietyMarginRight = 0;
   float EtykietyMarginTop = 0;
   float EtykietyMarginBottom = 0;
-  bool MainInfo_changed = false;
 
   // ---- State (read by tests and the page modules) ----
   // Where every page sits (twips); kept as designed, since whole pixels
@@ -317,11 +325,10 @@ class Panel : public QMainWindow {
   void SizeSidePanes(const QDate& today);
   void ShowFirstSection();
   void StartChecksAfterLoad(const QDate& today);
-  void SectionWork(const QString& key, const QString& caption);
   void ShowSidePane(int pane);
-  void SetMenuShown(QMenu* menu, bool shown);
   void PlaceTwips(QWidget* widget, float left, float top, float width, float height);
-  void Poczta_BuildTree();
+  static std::array<std::unique_ptr<SectionPage>, 10> MakeSectionPages();
+  void OnChanged(const ChangeNotice& notice);
   void MenuList_HeightChanged();
   void Toolbar_main_ButtonClick(const QString& key);
 
@@ -334,4 +341,6 @@ class Panel : public QMainWindow {
   bool loaded_ = false;
   bool unloaded_ = false;
   bool inLayout_ = false;
+  std::array<std::unique_ptr<SectionPage>, 10> pages_;
+  std::array<bool, 10> stale_{};
 };

@@ -127,7 +127,6 @@ void Panel::MainInfo_Percents() {
     }
     MainInfo_Render();
   }
-  Faktury_changed = false;
 }
 
 void Panel::MainInfo_Click(const QString& command) {

@@ -146,7 +146,7 @@ void Panel::Towar_GetKat(bool drawList) {
   nodes.Item(2)->setExpanded(true);
   // A position beyond the rebuilt tree falls back to the first root.
   if (position < 1 || position > nodes.Count()) position = 1;
-  if (drawList || TowarChanged) {
+  if (drawList || Stale(Page::Towar)) {
     KatMain->SetSelectedItem(nodes.Item(position));
     KatMain_NodeClick(KatMain->SelectedItem());
   } else if (TowarNodeIndex > 0 && nodes.Item(TowarNodeIndex)) {
@@ -173,7 +173,7 @@ void Panel::KatMain_NodeClick(QTreeWidgetItem* node) {
     const bool services = KatNodes::FullPath(KatMain->SelectedItem()).startsWith(QLatin1Char('U'));
     if (TBNItem* docs = Toolbar_main->ListItems()->Item(QStringLiteral("docs"))) docs->SetVisible(!services);
   }
-  if (!(section == QLatin1String("towar") && TowarChanged) && LoadedNodeIndex == index) return;
+  if (!(section == QLatin1String("towar") && Stale(Page::Towar)) && LoadedNodeIndex == index) return;
 
   if (section == QLatin1String("kontr")) {
     LoadContractors(node);
@@ -217,8 +217,8 @@ void Panel::LoadContractors(QTreeWidgetItem* node) {
   SelectFirst(Kontrahenci_Lista);
   Kontrahenci_Lista->show();
   SetButtonsEnabled(ButtonsKey(Page::Kontrahenci));
-  SetStatusText(1, QStringLiteral("Kontrahenci: %1").arg(Kontrahenci_Lista->Count()));
-  SetStatusText(2, SlashPath(KatMain->SelectedItem(), QStringLiteral(" / ")));
+  SetStatusText(Page::Kontrahenci, 1, QStringLiteral("Kontrahenci: %1").arg(Kontrahenci_Lista->Count()));
+  SetStatusText(Page::Kontrahenci, 2, SlashPath(KatMain->SelectedItem(), QStringLiteral(" / ")));
   CallHook(PageHooks.Kontrahenci_SetStatus, *this);
 }
 
@@ -248,11 +248,12 @@ void Panel::LoadGoods(QTreeWidgetItem* node) {
   SelectFirst(Towar_Lista);
   Towar_Lista->show();
   SetButtonsEnabled(ButtonsKey(Page::Towar));
-  SetStatusText(1, (services ? QStringLiteral("Usługi: ") : QStringLiteral("Towar: ")) +
-                       QString::number(Towar_Lista->Count()));
-  SetStatusText(2, SlashPath(KatMain->SelectedItem(), QStringLiteral(" / ")));
+  SetStatusText(Page::Towar, 1,
+                (services ? QStringLiteral("Usługi: ") : QStringLiteral("Towar: ")) +
+                    QString::number(Towar_Lista->Count()));
+  SetStatusText(Page::Towar, 2, SlashPath(KatMain->SelectedItem(), QStringLiteral(" / ")));
   CallHook(PageHooks.Towar_SetStatus, *this);
-  TowarChanged = false;
+  SetStale(Page::Towar, false);
 }
 
 void Panel::LoadPost(QTreeWidgetItem* node) {
@@ -283,6 +284,7 @@ void Panel::LoadPost(QTreeWidgetItem* node) {
   }
   Toolbar_main->PaintElements();
   PocztaNodeIndex = KatMain->Nodes().Index(selected);
+  PageStateChanged(Page::Poczta);
 }
 
 // ---------------------------------------------------------------- folder commands
@@ -331,7 +333,9 @@ void Panel::KatMain_AfterEdit(const QString& id, const QString& newText) {
     selected->setData(0, Qt::UserRole, QStringLiteral("ID=") + id);
   KatMain_NodeClick(selected);
   // The folder loaded already is not loaded again: its path is written anew.
-  if (selected) SetStatusText(2, SlashPath(selected, QStringLiteral(" / ")));
+  if (selected)
+    SetStatusText(PageShown(Page::Towar) ? Page::Towar : Page::Kontrahenci, 2,
+                  SlashPath(selected, QStringLiteral(" / ")));
 }
 
 void Panel::kat_empty_Click() {

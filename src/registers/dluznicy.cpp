@@ -23,6 +23,7 @@
 #include "registers/dluznicy_page.h"
 #include "registers/dluznicy_wezwanie.h"
 #include "registers/kontrahenci.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -48,6 +49,13 @@ BlueCommand* Button(QWidget* parent, const char* name, const QString& caption, c
 }  // namespace
 
 Dluznicy::Dluznicy(Panel& panel) : QDialog(&panel), P(panel) {
+  // A contractor or an invoice saved from this window's editors.
+  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
+    if (unloaded_) return;
+    if (notice.Has(Change::Contractors) && notice.ids.contains(Id.toLongLong()))
+      RunGuarded([this] { GetKontrahent(); });
+    if (notice.Has(Change::Invoices)) RunGuarded([this] { GetFaktury(); });
+  });
   setObjectName(QStringLiteral("Dluznicy"));
   setWindowTitle(QStringLiteral("Dłużnicy"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -200,7 +208,7 @@ void Dluznicy::BlueCommand1_Click() {
   DluznicyList* list = P.DluznicyList;
   list->Remove(list->FocusedItemIndex());
   list->Refresh();
-  P.Faktury_List_changed = true;
+  NotifyChanged(Change::Payments);
   accept();
 }
 
@@ -240,5 +248,5 @@ void Dluznicy::Unload() {
     item->Nazwisko = poleKontrahent[0]->text();
     item->Update();
   }
-  P.Faktury_List_changed = true;
+  NotifyChanged(Change::Payments);
 }

@@ -15,6 +15,7 @@
 #include "invoices/faktury_raporty_data.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -123,9 +124,10 @@ void DluznicyPage::Dluznicy_Get() {
 }
 
 void DluznicyPage::Dluznicy_SetStatus() {
-  P.SetStatusText(1, QStringLiteral("Ilość: ") + QString::number(P.DluznicyList->Count()));
-  P.SetStatusText(2, QStringLiteral("Całkowite zadłużenie: ") +
-                         vb::Format(DluznicySuma, QStringLiteral("#,##0.00")) + QStringLiteral(" zł"));
+  P.SetStatusText(Page::Dluznicy, 1, QStringLiteral("Ilość: ") + QString::number(P.DluznicyList->Count()));
+  P.SetStatusText(Page::Dluznicy, 2,
+                  QStringLiteral("Całkowite zadłużenie: ") +
+                      vb::Format(DluznicySuma, QStringLiteral("#,##0.00")) + QStringLiteral(" zł"));
 }
 
 void DluznicyPage::Dluznicy_ShowDetail() {

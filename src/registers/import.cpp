@@ -18,6 +18,7 @@
 #include "mainwindow/panelrules.h"
 #include "platform/msgbox.h"
 #include "registers/import_data.h"
+#include "shared/changes.h"
 #include "shared/dialogs_common.h"
 #include "shared/files.h"
 #include "shared/flatlook.h"
@@ -496,21 +497,11 @@ bool Import::eventFilter(QObject* watched, QEvent* event) {
 
 void ShowImport(Panel& panel, int rodzaj) {
   Import window(rodzaj, &panel);
-  window.AfterImport = [&panel](int kind, bool magazyn) {
-    if (kind == 0) {
-      // The contractors' tree is rebuilt only where it shows; else the next
-      // showing of the page loads the list again.
-      if (!panel.dane[size_t(Page::Kontrahenci)]->isHidden())
-        panel.Kontrahenci_GetKat(true);
-      else
-        panel.Kontrahenci_Lista->Clear();
-    } else if (kind == 1) {
-      if (!panel.dane[size_t(Page::Towar)]->isHidden()) {
-        panel.Towar_GetKat(true);
-      } else if (!magazyn) {
-        panel.Towar_Lista->Clear();
-      }
-    }
+  // The page of the imported rows loads its list again: at once where it
+  // shows, else at its next showing.
+  window.AfterImport = [](int kind, bool) {
+    if (kind == 0) NotifyChanged(Change::Contractors);
+    if (kind == 1) NotifyChanged(Change::Goods);
   };
   ShowModal(window);
 }

@@ -415,7 +415,6 @@ ImportResult RunImport(db::Database& db, const ImportState& state,
     return result;  // the transaction rolls back
   }
   transaction.Commit();
-  if (magazyn) TowarChanged = true;
   return result;
 }
 

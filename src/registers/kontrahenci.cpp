@@ -36,6 +36,7 @@
 #include "registers/kontrahenci_events.h"
 #include "registers/kontrahenci_kontakt.h"
 #include "registers/registers_ui.h"
+#include "shared/changes.h"
 #include "shared/dialogs_common.h"
 #include "shared/files.h"
 #include "shared/flatlook.h"
@@ -410,8 +411,8 @@ bool Kontrahenci::SaveKontrahent() {
     return false;
   }
   const bool nowy = poleId == -1;
-  const bool dluznicy = IsFormLoaded(QStringLiteral("Dluznicy"));
-  if (!dluznicy && wLista) {
+  bool written = false;
+  if (wLista) {
     ListItem* row = nowy ? wLista->Add(QStringLiteral("ID=%1").arg(*saved)) : wLista->SelectedItem();
     if (row) {
       try {
@@ -423,6 +424,7 @@ bool Kontrahenci::SaveKontrahent() {
           row->Text = record.pole[0];
         }
         wLista->RefreshRow(row);
+        written = true;
       } catch (const db::Error& e) {
         // The contractor is stored; only its list row could not be filled.
         ShowUnexpectedError(e.Description());
@@ -435,9 +437,9 @@ bool Kontrahenci::SaveKontrahent() {
     }
   }
   poleId = *saved;
-  // The debtor window shows the saved contractor's block at once.
-  if (dluznicy)
-    if (Dluznicy* window = Dluznicy::Loaded()) RunGuarded([window] { window->GetKontrahent(); });
+  // The list it was opened from has its row already; the contractors page
+  // elsewhere, the start page and a debtor's window follow the notice.
+  NotifyChanged(Change::Contractors, {*saved}, written ? unsigned(Change::Contractors) : 0u);
   return true;
 }
 

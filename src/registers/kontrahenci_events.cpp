@@ -29,15 +29,11 @@
 #include "registers/kontrahenci_data.h"
 #include "registers/registers_ui.h"
 #include "scheduler/graphicalcalendar.h"
+#include "shared/changes.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/imagelist.h"
 #include "shared/state.h"
-
-std::function<void(int& i, const QDateTime& data, const QString& kontrahent, const QString& text, int image,
-                   qint64 id, const QString& kind)>
-    KontrahenciEventsListEdit;
-std::function<int()> KontrahenciEventsListRow;
 
 namespace {
 
@@ -298,7 +294,6 @@ void Kontrahenci_events::ButtonSave_Click() {
   save.twin = Check1->isChecked();
   save.twinId = twinId_;
   kontrahenci::EventSaved saved;
-  QString nazwa;
   try {
     if (save.twin) {
       const int max = kontrahenci::TwinTresciMax(*CurrentDatabase);
@@ -312,9 +307,6 @@ void Kontrahenci_events::ButtonSave_Click() {
       }
     }
     saved = kontrahenci::SaveEvent(*CurrentDatabase, save);
-    if (const std::optional<qint64> parent = kontrahenci::IdFromText(parentId_))
-      if (const auto entry = kontrahenci::ReadKontrahentEntry(*CurrentDatabase, *parent))
-        nazwa = entry->nazwisko;
   } catch (const db::Error& e) {
     ShowUnexpectedError(e.Description());
     return;
@@ -332,12 +324,9 @@ void Kontrahenci_events::ButtonSave_Click() {
     if (editor->EventsGrid->currentRow() >= 0)
       editor->EventsGrid->setCurrentCell(editor->EventsGrid->currentRow(), 0);
     if (saved.twinChanged) editor->ChangeTerminarz = true;
-  } else if (KontrahenciEventsListEdit) {
-    int row = KontrahenciEventsListRow ? KontrahenciEventsListRow() : -1;
-    int i = nowe || row < 0 ? -1 : (row / 3) * 3;
-    KontrahenciEventsListEdit(i, save.event.data, nazwa, tresc, save.pictureEntry, saved.id,
-                              save.event.rodzaj);
   }
+  // The events window of all contractors follows the notice.
+  NotifyChanged(Change::Events, {saved.id});
   accept();
 }
 

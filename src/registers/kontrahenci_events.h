@@ -1,13 +1,12 @@
 #pragma once
 // "Kontrahent - zdarzenie": adds or edits one dated event of a contractor and
 // keeps, on request, its twin entry in the scheduler. The save writes both in
-// one transaction and then draws the event into the grid of the window that
-// is open: the contractor editor, or else the events window.
+// one transaction and then draws the event into the open contractor
+// editor's grid; the events window follows the change notice it sends.
 #include <QDate>
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 // The width of the picture column of the two grids that show events: the
 // contractor editor's and the events window's.
@@ -22,15 +21,6 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTableWidget;
 class QTableWidgetItem;
-
-// The events window of all contractors draws a saved event through this
-// while no contractor editor is open (i: -1 appends a block, else the
-// header row of the block to redraw). Unset: nothing is drawn.
-extern std::function<void(int& i, const QDateTime& data, const QString& kontrahent, const QString& text,
-                          int image, qint64 id, const QString& kind)>
-    KontrahenciEventsListEdit;
-// The current row of that window's grid, for an edited event; -1 for none.
-extern std::function<int()> KontrahenciEventsListRow;
 
 // The grids of events: the contractor editor's (two columns) and the list
 // of all contractors' (three). Each event is a block of three rows from a

@@ -19,6 +19,7 @@
 #include "registers/kontrahenci_events.h"
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_page_data.h"
+#include "shared/changes.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/imagelist.h"
@@ -104,13 +105,10 @@ Kontrahenci_eventslist::Kontrahenci_eventslist(QWidget* parent) : QDialog(parent
   connect(Events->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { Events_Scroll(); });
   connect(ButtonClose, &BlueCommand::Click, this, &Kontrahenci_eventslist::ButtonClose_Click);
 
-  // The event dialog draws what it saved into this window while no
-  // contractor editor is open.
-  KontrahenciEventsListEdit = [this](int& i, const QDateTime& data, const QString& kontrahent,
-                                     const QString& text, int image, qint64 id, const QString& kind) {
-    EventsEdit(i, data, kontrahent, text, image, id, kind);
-  };
-  KontrahenciEventsListRow = [this] { return Events->rowCount() == 0 ? -1 : qMax(0, Events->currentRow()); };
+  // An event saved by the event dialog is drawn here as stored.
+  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
+    if (notice.Has(Change::Events)) EventsChanged(notice.ids);
+  });
 
   // Form_Load
   SetFlatBorder(Events);
@@ -119,9 +117,27 @@ Kontrahenci_eventslist::Kontrahenci_eventslist(QWidget* parent) : QDialog(parent
   dialogs::CenterOnScreen(this);
 }
 
-Kontrahenci_eventslist::~Kontrahenci_eventslist() {
-  KontrahenciEventsListEdit = nullptr;
-  KontrahenciEventsListRow = nullptr;
+Kontrahenci_eventslist::~Kontrahenci_eventslist() = default;
+
+void Kontrahenci_eventslist::EventsChanged(const QList<qint64>& ids) {
+  if (!CurrentDatabase) return;
+  for (const qint64 id : ids) {
+    // The stored event with its contractor's name; an event whose contractor
+    // is gone is not listed.
+    const QVector<kontrahenci::EventsListRow> rows =
+        kontrahenci::LoadEventsList(*CurrentDatabase, QStringLiteral("kontrahenci_events.id = %1").arg(id));
+    if (rows.isEmpty()) continue;
+    const kontrahenci::EventsListRow& row = rows.front();
+    // An edited event is redrawn in its own block; a new one is appended as
+    // the last block, whichever period the tabs show.
+    int i = -1;
+    for (int r = 0; r + 2 < Events->rowCount(); r += 3)
+      if (eventsgrid::BlockId(Events, r) == id) {
+        i = r;
+        break;
+      }
+    EventsEdit(i, row.data, row.nazwisko, row.tresc, int(row.img), row.id, row.rodzaj);
+  }
 }
 
 void Kontrahenci_eventslist::FillEvents() {

@@ -5,6 +5,7 @@
 // plan twin.
 #include <QDateTime>
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class BlueCommand;
@@ -46,6 +47,9 @@ class Kontrahenci_eventslist : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Draws the stored events of a change notice: an event already listed in
+  // its own block, another one appended.
+  void EventsChanged(const QList<qint64>& ids);
   void Form_Resize();
   int lastTopRow_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "invoices/faktury_szablony.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -21,6 +22,7 @@
 #include "registers/poczta.h"
 #include "registers/register_rows.h"
 #include "registers/towar_mini.h"
+#include "shared/changes.h"
 #include "shared/dialogs_common.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -49,9 +51,10 @@ void KontrahenciMnuDel_Click(Panel& panel) {
     ShowUnexpectedError(e.Description());
     return;
   }
+  const QList<qint64> ids = SelectedIds(list);
   RemoveSelectedRows(list);
   panel.SetButtonsEnabled(4);
-  panel.MainInfo_changed = true;
+  NotifyChanged(Change::Contractors, ids, Change::Contractors);
 }
 
 void KontrahenciMnuPowiel_Click(Panel& panel) {
@@ -156,9 +159,11 @@ void Kontrahenci_GoTo(Panel& panel, qint64 id) {
 }
 
 void Kontrahenci_SetStatus(Panel& panel) {
-  panel.SetStatusText(1, QStringLiteral("Kontrahenci: ") + QString::number(panel.Kontrahenci_Lista->Count()));
+  panel.SetStatusText(Page::Kontrahenci, 1,
+                      QStringLiteral("Kontrahenci: ") + QString::number(panel.Kontrahenci_Lista->Count()));
   panel.SetStatusText(
-      2, KatNodes::FullPath(panel.KatMain->SelectedItem()).replace(QLatin1Char('\\'), QStringLiteral(" / ")));
+      Page::Kontrahenci, 2,
+      KatNodes::FullPath(panel.KatMain->SelectedItem()).replace(QLatin1Char('\\'), QStringLiteral(" / ")));
 }
 
 void KontrahenciMnuSerial_Click(Panel& panel) {

@@ -20,6 +20,7 @@
 #include "platform/vb.h"
 #include "registers/katalog.h"
 #include "registers/mobile_import.h"
+#include "shared/changes.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/imagelist.h"
@@ -346,13 +347,7 @@ void Zamowienia_Internet::ButtonOK_Click() {
                  vb::vbCritical);
     return;
   }
-  if (Panel* panel = Panel::Instance()) {
-    if (panel->ZamowieniaRodzaj[2] && panel->ZamowieniaRodzaj[2]->isChecked() &&
-        !request.zamowienia.isEmpty())
-      panel->ZamowieniaGet();
-    if (panel->ZamowieniaRodzaj[0] && panel->ZamowieniaRodzaj[0]->isChecked() && !request.zlecenia.isEmpty())
-      panel->ZleceniaGet();
-  }
+  if (!request.zamowienia.isEmpty() || !request.zlecenia.isEmpty()) NotifyChanged(Change::Orders);
   if (OptDel->isChecked()) ButtonDel_Click();
   vb::MsgBox(mobile::ImportSummary(result), vb::vbInformation);
 }

@@ -10,6 +10,7 @@
 #include "controls/menulist2.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
 #include "platform/askdestructive.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -118,10 +119,9 @@ void Etykiety_Add(Panel& panel) {
   }
 }
 
-void Etykiety_SetStatus(Panel& panel) {
-  panel.SetStatusText(1, QStringLiteral("Elementy: ") + QString::number(panel.EtykietyListItems->Count()));
-  panel.SetStatusText(2, QString());
-}
+// The post page's status counts the list it shows (labels or dispatch
+// books); the page writes it.
+void Etykiety_SetStatus(Panel& panel) { panel.PageStateChanged(Page::Poczta); }
 
 EtykietyZadanie EtykietyRequest(Panel& panel) {
   EtykietyZadanie z;

@@ -314,6 +314,7 @@ void TowarUslugi_mini::Toolbar_main_ButtonClick(const QString& key) {
     if (!node || IsMiniRoot(KatNodes::Key(node))) return;
     TowarUslugi editor(kind, this);
     editor.wLista = list;
+    editor.PytajOPrzyjecie = false;
     editor.PrepareNew(QString::number(KeyToId(KatNodes::Key(node))), kind);
     ShowModal(editor);
     list->setFocus();

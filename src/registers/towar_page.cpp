@@ -12,12 +12,14 @@
 #include "invoices/vatchange.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "registers/katalog.h"
 #include "registers/kontrahenci_page.h"
 #include "registers/register_rows.h"
 #include "registers/towar_page_data.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -112,8 +114,8 @@ void TowarMnuDel_Click(Panel& panel) {
     return;
   }
   RemoveSelectedRows(list);
-  panel.MainInfo_changed = true;
   panel.SetButtonsEnabled(5);
+  NotifyChanged(Change::Goods, ids, Change::Goods);
 }
 
 void TowarMnuPowiel_Click(Panel& panel) {
@@ -148,7 +150,8 @@ void changeVat_Click(Panel& panel) {
   ChangeTaxForm form(SelectedIds(panel.Towar_Lista), &panel);
   const bool saved = ShowModal(form) == QDialog::Accepted;
   // The prices shown changed: the folder click loads the list again.
-  if (saved) TowarChanged = true;
+  // The folder is loaded again here; the other pages follow the notice.
+  if (saved) NotifyChanged(Change::Goods, SelectedIds(panel.Towar_Lista), Change::Goods);
   ReloadSelected(panel);
 }
 
@@ -192,8 +195,10 @@ void Towar_GoTo(Panel& panel, qint64 id) {
 
 void Towar_SetStatus(Panel& panel) {
   AttachTowarList(panel);
-  panel.SetStatusText(1, (ServicesSide(panel) ? QStringLiteral("Usługi: ") : QStringLiteral("Towar: ")) +
-                             QString::number(panel.Towar_Lista->Count()));
+  panel.SetStatusText(Page::Towar, 1,
+                      (ServicesSide(panel) ? QStringLiteral("Usługi: ") : QStringLiteral("Towar: ")) +
+                          QString::number(panel.Towar_Lista->Count()));
   panel.SetStatusText(
-      2, KatNodes::FullPath(panel.KatMain->SelectedItem()).replace(QLatin1Char('\\'), QStringLiteral(" / ")));
+      Page::Towar, 2,
+      KatNodes::FullPath(panel.KatMain->SelectedItem()).replace(QLatin1Char('\\'), QStringLiteral(" / ")));
 }

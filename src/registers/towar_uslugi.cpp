@@ -443,8 +443,7 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
   }
 
   poleId = QString::number(id);
-  if (nowy && oferujPrzyjecie && good && !IsFormLoaded(QStringLiteral("TowarUslugi_mini")) &&
-      !IsFormLoaded(QStringLiteral("MagazynNewDoc"))) {
+  if (nowy && oferujPrzyjecie && good && PytajOPrzyjecie) {
     if (vb::MsgBox(QStringLiteral("Czy chcesz wystawić dokument przychodu z zewnątrz?"),
                    vb::vbQuestion | vb::vbYesNo) == vb::vbYes) {
       OpenMagazynNewDoc(towar::PrzyjecieRequest(Dokument(), AmountFormat, QDate::currentDate()));

@@ -38,6 +38,11 @@ class TowarUslugi : public QDialog, public CurrencyTarget {
   QString poleId;  // "" for a new record until its first save
   int Rodzaj = 1;  // 1 good, 0 service
   bool Sprzedaz = false;
+  // Whether the save of a new good offers its receipt document ("Czy chcesz
+  // wystawić dokument przychodu z zewnątrz?"). The goods picker turns it off:
+  // it serves an invoice or a document being made, and the receipt would take
+  // over the one warehouse document editor.
+  bool PytajOPrzyjecie = true;
 
   void PrepareNew(const QString& kat, int rodzaj);
   // Loads the stored record and its discounts; false when loading failed

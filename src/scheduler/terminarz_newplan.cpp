@@ -26,6 +26,7 @@
 #include "platform/msgbox.h"
 #include "scheduler/terminarz_clock.h"
 #include "scheduler/terminarz_porzadkuj.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/imagelist.h"
 #include "shared/state.h"
@@ -407,7 +408,7 @@ void Terminarz_NewPlan::ButtonSave_Click() {
   if (host_.RaisePositionChange) host_.RaisePositionChange();
   if (TerminarzPorzadkuj* list = TerminarzPorzadkuj::Loaded())
     list->RewriteSelected(fields.data, fields.temat);
-  if (host_.MainInfoTerminy) host_.MainInfoTerminy();
+  NotifyChanged(Change::Plans);
   if (MemId == 0) {
     if (host_.AddItem && id) host_.AddItem(id, fields.data);
   } else {

@@ -28,8 +28,6 @@ struct NewPlanHost {
   const ImageList* Icons = nullptr;  // ilTerminarz
   // The calendar announces its position again (the marks are rebuilt).
   std::function<void()> RaisePositionChange;
-  // The start page's block "terminy".
-  std::function<void()> MainInfoTerminy;
   // The planner takes a new plan.
   std::function<void(qint64, const QDateTime&)> AddItem;
   // The contractor picker: true with the chosen id and name.

@@ -23,6 +23,7 @@
 #include "scheduler/terminarz_rules.h"
 #include "scheduler/terminarzlist2.h"
 #include "scheduler/terminarzpreview.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/imagelist.h"
 #include "shared/modal.h"
@@ -46,8 +47,11 @@ TerminarzPage::TerminarzPage(TerminarzList2* list, GraphicalCalendar* calendar, 
                              TerminarzPageHost host, QObject* parent)
     : QObject(parent), list_(list), calendar_(calendar), preview_(preview), host_(std::move(host)) {
   setObjectName(QStringLiteral("TerminarzPage"));
-  connect(calendar_, &GraphicalCalendar::DateChange, this,
-          Guarded([this] { list_->Refresh(calendar_->value()); }));
+  connect(calendar_, &GraphicalCalendar::DateChange, this, Guarded([this] {
+            list_->Refresh(calendar_->value());
+            // The status speaks of the day the planner shows.
+            SetStatus();
+          }));
   connect(calendar_, &GraphicalCalendar::PositionChange, this,
           Guarded([this](QDate& dateStart, bool&) { BuildMarks(dateStart); }));
   connect(list_, &TerminarzList2::SelectionChange, this,
@@ -137,7 +141,6 @@ NewPlanHost EditorHost(const TerminarzPageHost& host, TerminarzList2* list, Grap
   NewPlanHost editor;
   editor.Icons = host.Icons;
   editor.RaisePositionChange = [calendar] { calendar->RaisePositionChange(); };
-  editor.MainInfoTerminy = host.MainInfoTerminy;
   editor.AddItem = [list](qint64 id, const QDateTime& at) { list->AddItem(id, at); };
   editor.PickContractor = host.PickContractor;
   return editor;
@@ -205,7 +208,7 @@ void TerminarzPage::DeleteFinish(bool recurringDeleted) {
     calendar_->SetSelectedDates(marks);
     calendar_->Refresh();
   }
-  if (host_.MainInfoTerminy) host_.MainInfoTerminy();
+  NotifyChanged(Change::Plans);
 }
 
 bool TerminarzPage::OpenPlan(qint64 id, bool readOnly) {
@@ -237,7 +240,6 @@ void TerminarzPage::Porzadkuj(const QString& openingType) {
   PorzadkujHost listHost;
   listHost.Icons = host_.Icons;
   listHost.OpenPlan = [this](qint64 id) { OpenPlan(id, false); };
-  listHost.MainInfoTerminy = host_.MainInfoTerminy;
   listHost.RaisePositionChange = [this] { calendar_->RaisePositionChange(); };
   listHost.RefreshPlanner = [this] { list_->Refresh(calendar_->value()); };
   TerminarzPorzadkuj list(listHost, host_.Owner);

@@ -38,8 +38,6 @@ struct TerminarzPageHost {
   QAction* SixDays = nullptr;
   // The window the page's dialogs belong to.
   QWidget* Owner = nullptr;
-  // The start page's block of today's and tomorrow's plans.
-  std::function<void()> MainInfoTerminy;
   // The contractor picker: true with the chosen id and name.
   std::function<bool(QString& id, QString& name)> PickContractor;
   // The reminder timer (Terminarz_plany) and the reminders shown in this

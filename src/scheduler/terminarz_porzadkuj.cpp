@@ -10,6 +10,7 @@
 #include "platform/vb.h"
 #include "scheduler/terminarz_clock.h"
 #include "scheduler/terminarz_plan_data.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/imagelist.h"
 #include "shared/listview.h"
@@ -151,9 +152,7 @@ void TerminarzPorzadkuj::ButtonDel_Click() {
 }
 
 void TerminarzPorzadkuj::ButtonClose_Click() {
-  RunGuarded([this] {
-    if (host_.MainInfoTerminy) host_.MainInfoTerminy();
-  });
+  RunGuarded([this] { NotifyChanged(Change::Plans); });
   accept();
 }
 

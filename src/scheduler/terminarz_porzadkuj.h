@@ -17,7 +17,6 @@ class ListView;
 struct PorzadkujHost {
   const ImageList* Icons = nullptr;
   std::function<void(qint64)> OpenPlan;
-  std::function<void()> MainInfoTerminy;
   // After deletions: the calendar's marks, then the planner of its day.
   std::function<void()> RaisePositionChange;
   std::function<void()> RefreshPlanner;

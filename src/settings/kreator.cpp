@@ -18,6 +18,7 @@
 #include "registers/kontrahenci_data.h"
 #include "settings/blocktext.h"
 #include "settings/opcje_data.h"
+#include "shared/changes.h"
 #include "shared/dialogs_common.h"
 #include "shared/eventhook.h"
 #include "shared/files.h"
@@ -397,7 +398,7 @@ void Opcje_kreator::SaveKreator() {
   }
   kreator::KreatorAfterCommit(d);
   vb::MsgBox(kreator::KreatorClosingMessage(), vb::vbInformation);
-  if (Panel* panel = Panel::Instance()) panel->MainInfo_Text(QStringLiteral("all"));
+  NotifyChanged(Change::Firm);
   accept();
 }
 

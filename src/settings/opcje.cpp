@@ -27,6 +27,7 @@
 #include "settings/blocktext.h"
 #include "settings/etykiety_opcje.h"
 #include "settings/kreator.h"
+#include "shared/changes.h"
 #include "shared/dialogs_common.h"
 #include "shared/eventhook.h"
 #include "shared/files.h"
@@ -844,7 +845,7 @@ void Opcje::ButtonSave_Click() {
   if (ColumnsChanged)
     vb::MsgBox(QStringLiteral("Zmiany wyglądu kolumn będą widoczne po ponownym uruchomieniu programu."),
                vb::vbInformation);
-  if (Panel* panel = Panel::Instance()) panel->MainInfo_Text(QStringLiteral("all"));
+  NotifyChanged(Change::Firm);
   accept();
 }
 

@@ -15,7 +15,6 @@ std::unique_ptr<clsOptions> AppOptions;
 QString InneOpcjeText;
 QString AmountFormat = QStringLiteral("0.00");
 QString ColorSchemeText;
-bool TowarChanged = false;
 // Start-up measures the screen; until then (tests, tools) the value of a
 // 96-dpi screen keeps conversions sane.
 double ScreenTwipsPerPixelX = 15.0;

@@ -27,8 +27,6 @@ extern QString InneOpcjeText;
 extern QString AmountFormat;
 // The whole text of the firm's colour-scheme file.
 extern QString ColorSchemeText;
-// Set when the stock of some goods changed since the goods page was filled.
-extern bool TowarChanged;
 // Twips per screen pixel, recorded at start (15 at 96 dpi).
 extern double ScreenTwipsPerPixelX;
 extern double ScreenTwipsPerPixelY;

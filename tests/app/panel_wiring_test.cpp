@@ -142,9 +142,6 @@ const QMap<QString, QString>& NotWiring() {
       {"fakturyedit::AfterLineStored", "a probe for tests"},
       {"korekty::AfterLineStored", "a probe for tests"},
       {"opcje::SaveOpcjeStepProbe", "a probe for tests"},
-      {"KontrahenciEventsListEdit", "set by Kontrahenci_eventslist while open"},
-      {"KontrahenciEventsListRow", "set by Kontrahenci_eventslist while open"},
-      {"Faktury_edit::Faktury_szablony_SetSelected", "set by Faktury_szablony while open"},
       {"Faktury_wplaty::OpenKasaDocHook", "a stand-in for tests; unset opens the cash document"},
   };
   return names;

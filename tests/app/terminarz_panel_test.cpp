@@ -138,6 +138,40 @@ TEST_F(TerminarzPanel, TheStatusLineAndTheMarksOnShowing) {
               today.addDays(-1).month() != today.month());
 }
 
+// A click on another day of the calendar: the status line speaks of that
+// day and counts its plans; a plan saved on it is counted at once.
+TEST_F(TerminarzPanel, TheStatusLineFollowsTheDayClickedAndItsPlans) {
+  Panel& p = OpenInstalled();
+  ShowScheduler(p);
+  const QDate today = QDate::currentDate();
+  // A day of the month shown, not today.
+  const QDate day = today.day() > 15 ? today.addDays(-9) : today.addDays(9);
+  for (int h : {9, 13}) AddPlan(QDateTime(day, QTime(h, 0)), QStringLiteral("Plan"));
+  GraphicalCalendar* calendar = p.TerminarzMiniCalendar;
+  QPointF at(-1, -1);
+  for (int y = 0; y < calendar->height() && at.x() < 0; y += 2)
+    for (int x = 0; x < calendar->width() && at.x() < 0; x += 2)
+      if (calendar->HitTest(QPointF(x, y)).day == day) at = QPointF(x + 2, y + 2);
+  ASSERT_GE(at.x(), 0);
+  mouse::Click(calendar, at);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(calendar->value(), day);
+  EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 2"));
+  EXPECT_EQ(p.StatusText(2),
+            QStringLiteral("Wybrana data: ") + vb::FormatDate(day, QStringLiteral("d mmmm yyyy")));
+
+  ModalCapture capture;
+  capture.Answer("Terminarz_NewPlan", [&](QDialog& d) {
+    auto& editor = static_cast<Terminarz_NewPlan&>(d);
+    editor.poleData->setDateTime(QDateTime(day, QTime(15, 0)));
+    editor.poletxt[0]->setText(QStringLiteral("Trzeci"));
+    editor.ButtonSave->Click();
+  });
+  p.RunToolbarCommand(QStringLiteral("new"));
+  ASSERT_EQ(capture.Shown(), QStringList{"Terminarz_NewPlan"});
+  EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 3"));
+}
+
 TEST_F(TerminarzPanel, TheStartPageListsRecurringPlansTodayAndTomorrow) {
   Panel& p = OpenInstalled();
   const qint64 id =
@@ -179,6 +213,9 @@ TEST_F(TerminarzPanel, TheQuickMenuWritesAPlanTheStartPageShows) {
   for (QAction* entry : p.QuickMnu->actions())
     if (entry->text() == QStringLiteral("Nowy plan terminarza")) entry->trigger();
   EXPECT_EQ(capture.Shown(), QStringList{"Terminarz_NewPlan"});
+  // The start page is filled again when it is shown.
+  p.MenuList->Item(1)->SetSelected(true);
+  p.ShowSection(1);
   EXPECT_TRUE(
       p.MainInfoElements.value(QStringLiteral("plany_dzis")).contains(QStringLiteral("Późna narada")));
 }

@@ -37,6 +37,7 @@
 #include "platform/vb.h"
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
+#include "shared/changes.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/text.h"
@@ -517,8 +518,8 @@ TEST_F(KasaPageTest, RenamedNodeTakesItsCaptionBack) {
   EXPECT_EQ(SelectedKey(), "KA=1");
 }
 
-// Whoever calls the main window's KasaRaport_Refresh (the cash document
-// editor, the entry cancel and delete) gets the selected report read again.
+// A change notice of cash documents (the cash document editor's save) gets
+// the selected report read again.
 TEST_F(KasaPageTest, TheMainWindowsRefreshReadsTheSelectedReportAgain) {
   const qint64 b = Desk("B", true, 2009);
   const qint64 current = Report(b, "R2", 15, 100, true);
@@ -526,7 +527,7 @@ TEST_F(KasaPageTest, TheMainWindowsRefreshReadsTheSelectedReportAgain) {
   ASSERT_EQ(SelectedKey(), QString("RA=%1").arg(current));
   EXPECT_EQ(SelectedNode()->text(0), "R2 od 15.03.2010 (100,00) do (100,00)");
   CurrentDatabase->Execute("UPDATE kasa_raport SET stan_end = 180 WHERE id = ?", {current});
-  p.KasaRaport_Refresh();
+  NotifyChanged(Change::Cash);
   EXPECT_EQ(SelectedNode()->text(0), "R2 od 15.03.2010 (100,00) do (180,00)");
   EXPECT_EQ(p.KasaRaport_Info->text(), SelectedNode()->text(0));
 }

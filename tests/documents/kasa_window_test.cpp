@@ -23,6 +23,7 @@
 #include "invoices/faktury_fixture.h"
 #include "invoices/faktury_wplaty.h"
 #include "mainwindow/panel_fixture.h"
+#include "mainwindow/panelrules.h"
 #include "platform/vb.h"
 #include "registers/kontrahent_dane.h"
 #include "shared/listview.h"
@@ -260,7 +261,7 @@ TEST_F(KasaWindow, StatusBarShowsTheCashPage) {
   Panel& p = OpenReport(100);
   p.MenuList->Item(kKontrahenciSection)->SetSelected(true);
   p.ShowSection(kKontrahenciSection);
-  p.SetStatusText(1, QStringLiteral("Kontrahenci: 0"));
+  p.SetStatusText(Page::Kontrahenci, 1, QStringLiteral("Kontrahenci: 0"));
   p.MenuList->Item(kCashSection)->SetSelected(true);
   p.ShowSection(kCashSection);
   QCoreApplication::processEvents();

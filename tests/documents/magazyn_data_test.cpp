@@ -3,6 +3,7 @@
 // all-or-nothing save and delete.
 #include "documents/magazyn_fixture.h"
 #include "documents/magazyn_newdoc.h"
+#include "support/notices.h"
 
 namespace {
 
@@ -108,9 +109,9 @@ TEST_F(MagazynTest, ReversalUsesTheHeadersKind) {
   EXPECT_DOUBLE_EQ(Stan(a), 8);  // s = -1: moving back adds -2
 
   // The module's routine sets the flag, also for an id without lines.
-  TowarChanged = false;
+  testsupport::Notices().Clear();
   EXPECT_TRUE(CofnijStanyDokumentu(id + 50));
-  EXPECT_TRUE(TowarChanged);
+  EXPECT_TRUE(testsupport::Notices().Has(Change::Goods));
 }
 
 TEST_F(MagazynTest, DeleteWithAndWithoutReversal) {
@@ -119,15 +120,15 @@ TEST_F(MagazynTest, DeleteWithAndWithoutReversal) {
   const auto second = magazyn::ZapiszDokument(Db(), NewDoc(magazyn::kWZ, "WZ/2", {Line(a, "3")}));
   ASSERT_DOUBLE_EQ(Stan(a), 5);
 
-  TowarChanged = false;
+  testsupport::Notices().Clear();
   UsunDokumentMagazynowy(first.id, false);
-  EXPECT_FALSE(TowarChanged);
+  EXPECT_FALSE(testsupport::Notices().Has(Change::Goods));
   EXPECT_DOUBLE_EQ(Stan(a), 5);
   EXPECT_EQ(Count("magazyn_dokumenty", "id = ?", {first.id}), 0);
   EXPECT_EQ(Count("magazyn_dokumenty_pola", "id_doc = ?", {first.id}), 0);
 
   UsunDokumentMagazynowy(second.id, true);
-  EXPECT_TRUE(TowarChanged);
+  EXPECT_TRUE(testsupport::Notices().Has(Change::Goods));
   EXPECT_DOUBLE_EQ(Stan(a), 8);
   EXPECT_EQ(Count("magazyn_dokumenty"), 0);
 }
@@ -141,10 +142,10 @@ TEST_F(MagazynTest, FailedDeleteChangesNothing) {
       "CREATE TRIGGER no_delete BEFORE DELETE ON magazyn_dokumenty BEGIN SELECT RAISE(ABORT, 'zablokowane'); "
       "END");
   const QString before = Snapshot();
-  TowarChanged = false;
+  testsupport::Notices().Clear();
   EXPECT_THROW(UsunDokumentMagazynowy(saved.id, true), db::Error);
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_FALSE(TowarChanged);
+  EXPECT_FALSE(testsupport::Notices().Has(Change::Goods));
 }
 
 TEST_F(MagazynTest, CountersOfNewDocuments) {

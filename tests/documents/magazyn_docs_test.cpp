@@ -27,6 +27,7 @@
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/mouseat.h"
+#include "support/notices.h"
 #include "support/userinput.h"
 
 namespace {
@@ -403,7 +404,7 @@ TEST_F(MagazynDocsWindowTest, DeleteAsksTwiceAndKeepsRowsOnFailure) {
   EXPECT_EQ(boxes.Calls()[1].buttons, vb::vbYesNoCancel | vb::vbQuestion);
   EXPECT_EQ(Column(*w, 1), QStringList{"D/1"});
   EXPECT_DOUBLE_EQ(Stan(t), 6);  // 1 + 2 + 3 moved back
-  EXPECT_TRUE(TowarChanged);
+  EXPECT_TRUE(testsupport::Notices().Has(Change::Goods));
   EXPECT_EQ(Count("magazyn_dokumenty_pola"), 1);
   EXPECT_EQ(w->statusPanel->text(), "Dokumentów: 1");
   (void)a;

@@ -9,6 +9,7 @@
 #include "database/newcompany.h"
 #include "documents/magazyn_data.h"
 #include "shared/state.h"
+#include "support/notices.h"
 #include "support/testsupport.h"
 
 namespace magazyntest {
@@ -30,7 +31,7 @@ class MagazynTest : public ::testing::Test {
     ASSERT_TRUE(QFile::copy(Template(), path));
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     CurrentDatabase = db::Database::Open(path);
-    TowarChanged = false;
+    testsupport::Notices().Clear();
   }
 
   void TearDown() override {

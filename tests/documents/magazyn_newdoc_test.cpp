@@ -22,6 +22,7 @@
 #include "platform/msgbox.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "support/notices.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -230,7 +231,7 @@ TEST_F(MagazynNewDocTest, SaveMovesStockAndCloses) {
   EXPECT_FALSE(e.IsLoaded());  // closed without its question
   EXPECT_DOUBLE_EQ(Stan(a), 8);
   EXPECT_DOUBLE_EQ(Stan(b), 3.5);
-  EXPECT_TRUE(TowarChanged);
+  EXPECT_TRUE(testsupport::Notices().Has(Change::Goods));
   EXPECT_EQ(Db().Scalar("SELECT numer FROM magazyn_dokumenty_numery WHERE rodzaj = 0").toString(), "1");
   EXPECT_EQ(Db().Scalar("SELECT id_kontrahent FROM magazyn_dokumenty").toLongLong(), -1);
 
@@ -266,7 +267,7 @@ TEST_F(MagazynNewDocTest, DontChangeQuantityMovesNothing) {
   vb::MsgBoxCapture boxes;
   EXPECT_TRUE(Editor().ButtonOK_Click());
   EXPECT_DOUBLE_EQ(Stan(a), 10);
-  EXPECT_FALSE(TowarChanged);
+  EXPECT_FALSE(testsupport::Notices().Has(Change::Goods));
 }
 
 TEST_F(MagazynNewDocTest, SaveChecksLinesAndNumbers) {
@@ -327,7 +328,7 @@ TEST_F(MagazynNewDocTest, FailedSaveKeepsTheWindow) {
   EXPECT_FALSE(e.ButtonOK_Click());
   EXPECT_TRUE(boxes.LastPrompt().startsWith("Wystąpił nieoczekiwany błąd!\r\nOpis: "));
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_FALSE(TowarChanged);
+  EXPECT_FALSE(testsupport::Notices().Has(Change::Goods));
   ASSERT_TRUE(e.IsLoaded());
   EXPECT_EQ(e.LineCount(), 1);
   EXPECT_EQ(e.Tekst(3), "moje uwagi");

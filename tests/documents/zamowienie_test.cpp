@@ -24,6 +24,7 @@
 #include <tuple>
 
 #include "controls/bluecommand.h"
+#include "controls/flexex.h"
 #include "controls/menulist2.h"
 #include "documents/magazyn_newdoc.h"
 #include "documents/zamowienia_data.h"
@@ -32,13 +33,16 @@
 #include "documents/zamowienie.h"
 #include "documents/zestawienie.h"
 #include "invoices/faktury_new_wizard.h"
+#include "invoices/faktury_page.h"
 #include "invoices/towarpole.h"
 #include "invoices/towarpole_edit.h"
 #include "mainwindow/panel_fixture.h"
+#include "mainwindow/panelrules.h"
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_page.h"
 #include "registers/kontrahent_dane.h"
 #include "registers/korespondencja.h"
+#include "registers/mobile_install.h"
 #include "registers/towar_mini.h"
 #include "reports/report_fixture.h"
 #include "shared/listview.h"
@@ -46,6 +50,7 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "support/mouseat.h"
+#include "support/notices.h"
 #include "support/userinput.h"
 
 // Records the addresses the desktop is asked to open.
@@ -171,6 +176,15 @@ class ZamowienieTest : public panelfixture::PanelTest {
   void TypeInto(QWidget* box, const QString& text) {
     userinput::Click(box);
     userinput::Retype(text);
+  }
+  // An order filled by FillOrder, stored through its editor from the page.
+  void NewOrder(Panel& p) {
+    capture.Answer("Zamowienie", [this](QDialog& dialog) {
+      auto& z = static_cast<Zamowienie&>(dialog);
+      FillOrder(z);
+      userinput::Click(z.ButtonOK);
+    });
+    p.RunToolbarCommand("new");
   }
   // The order of the walk-through, typed into the shown editor.
   void FillOrder(Zamowienie& z) {
@@ -623,6 +637,45 @@ TEST_F(ZamowienieTest, WzFromAnOrder) {
   EXPECT_EQ(Dump(), before);
 }
 
+// An invoice made from an order through the wizard: the orders page keeps
+// its own side pane (not the invoice's preview), and the start page counts
+// the invoice at its next show, without a restart.
+TEST_F(ZamowienieTest, AnInvoiceFromAnOrderLeavesTheOrdersPaneAndIsCounted) {
+  InstallFakturyPage();
+  InstallMobile();
+  Panel& p = OpenOrders(2);
+  reporttest::UsePdfPrinter(1200);
+  capture.Answer(
+      "Drukuj", [](QDialog& dialog) { dialog.reject(); }, true);
+  NewOrder(p);
+  ASSERT_EQ(Rows("zamowienia"), 1);
+  capture.Answer("Faktury_new_wizard", [&](QDialog& dialog) {
+    auto& w = static_cast<Faktury_new_wizard&>(dialog);
+    for (int i = 0; i < 3 && w.Krok() < 4; ++i) userinput::Click(w.ButtonNext);
+    ASSERT_EQ(w.Krok(), 4);
+    if (w.Check1->isChecked()) userinput::Click(w.Check1);
+    userinput::Click(w.ButtonNext);
+  });
+  capture.Answer("MagazynNewDoc", [&](QDialog&) {
+    MagazynNewDoc& editor = MagazynNewDoc::Instance();
+    if (editor.polePrint->isChecked()) userinput::Click(editor.polePrint);
+    userinput::Click(editor.ButtonOK);
+  });
+  SelectRowWithKey(CurrentDatabase->Scalar("SELECT id FROM zamowienia").toLongLong());
+  RunPageCommand(p, "ZleceniaMnuFakturaZAM");
+  ASSERT_EQ(Rows("faktury"), 1);
+  ASSERT_TRUE(p.PageShown(Page::Zamowienia));
+  EXPECT_EQ(p.FlexView->Caption(), "Kolvane Mobile");
+  QTableWidget* grid = p.FlexView->FlexObject();
+  ASSERT_EQ(grid->rowCount(), 5);
+  EXPECT_EQ(grid->item(0, 0)->text(), "Pobierz z Internetu");
+
+  p.MenuList->Item(1)->SetSelected(true);
+  p.ShowSection(1);
+  EXPECT_EQ(p.MainInfoElements.value("bilans_faktury_month_sprzedaz_0"), "1");
+  EXPECT_EQ(p.MainInfoElements.value("bilans_faktury_month_sprzedaz_2"), "1");
+}
+
 // The walk of an order to its invoice and WZ, with the real wizard, the
 // real warehouse editor and the real database.
 TEST_F(ZamowienieTest, EndToEndOrderInvoiceAndWz) {
@@ -631,12 +684,7 @@ TEST_F(ZamowienieTest, EndToEndOrderInvoiceAndWz) {
   // The warehouse document's printout: its print window closed.
   capture.Answer(
       "Drukuj", [](QDialog& dialog) { dialog.reject(); }, true);
-  capture.Answer("Zamowienie", [&](QDialog& dialog) {
-    auto& z = static_cast<Zamowienie&>(dialog);
-    FillOrder(z);
-    userinput::Click(z.ButtonOK);
-  });
-  p.RunToolbarCommand("new");
+  NewOrder(p);
   ASSERT_EQ(Rows("zamowienia"), 1);
   const QString orderBefore =
       QString::number(Rows("zamowienia_pola")) + NzStr(CurrentDatabase->Scalar("SELECT tel FROM zamowienia"));
@@ -664,7 +712,7 @@ TEST_F(ZamowienieTest, EndToEndOrderInvoiceAndWz) {
     userinput::Click(editor.ButtonOK);
   });
   SelectRowWithKey(CurrentDatabase->Scalar("SELECT id FROM zamowienia").toLongLong());
-  TowarChanged = false;
+  testsupport::Notices().Clear();
   RunPageCommand(p, "ZleceniaMnuFakturaZAM");
   ASSERT_EQ(Rows("faktury"), 1);
   db::RecordsetPtr rs =
@@ -672,15 +720,15 @@ TEST_F(ZamowienieTest, EndToEndOrderInvoiceAndWz) {
   EXPECT_DOUBLE_EQ(rs->Field(1).toDouble(), 80);
   EXPECT_DOUBLE_EQ(rs->Field(2).toDouble(), 90.9);
   EXPECT_EQ(rs->Field(3).toLongLong(), firma);
-  EXPECT_EQ(CurrentDatabase->Scalar("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?", {rs->Field(0)})
-                .toInt(),
-            2);
+  EXPECT_EQ(
+      CurrentDatabase->Scalar("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?", {rs->Field(0)}).toInt(), 2);
   rs->Close();
-  EXPECT_TRUE(TowarChanged);
+  EXPECT_TRUE(testsupport::Notices().Has(Change::Goods));
   EXPECT_DOUBLE_EQ(Stock(screw), 7);
   EXPECT_DOUBLE_EQ(Stock(glue), 4);
   ASSERT_EQ(Rows("magazyn_dokumenty"), 1);
-  EXPECT_EQ(NzStr(CurrentDatabase->Scalar("SELECT faktura FROM magazyn_dokumenty")), "01/" + today.toString("MM/yy"));
+  EXPECT_EQ(NzStr(CurrentDatabase->Scalar("SELECT faktura FROM magazyn_dokumenty")),
+            "01/" + today.toString("MM/yy"));
   EXPECT_EQ(Rows("magazyn_dokumenty_pola"), 2);
   EXPECT_EQ(
       QString::number(Rows("zamowienia_pola")) + NzStr(CurrentDatabase->Scalar("SELECT tel FROM zamowienia")),

@@ -1,5 +1,5 @@
-// "Termin zapłaty" and "Konto": the days, the keys, the target found by
-// window name, and the account written into the invoice editor.
+// "Termin zapłaty" and "Konto": the days, the keys, the window the due date
+// is written into, and the account written into the invoice editor.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -23,28 +23,15 @@ namespace {
 // A window with a due date, as the wizard and the serial-invoice window are.
 class TestTermin : public TerminTarget {
  public:
-  explicit TestTermin(const QString& name) : name_(name) { RegisterTerminTarget(name, this); }
-  ~TestTermin() override { UnregisterTerminTarget(name_, this); }
   QDate TerminOd() const override { return od; }
   QDate TerminZaplaty() const override { return termin; }
   void SetTerminZaplaty(const QDate& date) override { termin = date; }
 
-  // Loads the window of that name (a hidden window is loaded too).
-  void Load() {
-    window = std::make_unique<QWidget>();
-    window->setObjectName(name_);
-  }
-
-  std::unique_ptr<QWidget> window;
   QDate od{2024, 3, 1}, termin{2024, 3, 1};
-
- private:
-  QString name_;
 };
 
 TEST(FakturyTermin, DaysKeysAndTheWindowItWritesInto) {
-  TestTermin serial(QStringLiteral("Faktury_serial"));
-  serial.Load();
+  TestTermin serial;
   vb::MsgBoxCapture boxes;
   {
     Faktury_termin d(serial);
@@ -85,31 +72,36 @@ TEST(FakturyTermin, DaysKeysAndTheWindowItWritesInto) {
   }
 }
 
-TEST(FakturyTermin, TheOrderOfWindowsAndNoneLoaded) {
-  TestTermin wizard(QStringLiteral("Faktury_new_wizard"));
-  TestTermin serial(QStringLiteral("Faktury_serial"));
+// Each opener gets the date counted from its own base date, and no other
+// window with a due date is touched.
+TEST(FakturyTermin, OnlyTheOpenerGetsTheDate) {
+  TestTermin wizard;
+  TestTermin serial;
   serial.od = QDate(2024, 5, 1);
-  {
-    // None of the three loaded: "Ustaw" just closes.
-    Faktury_termin d(wizard);
-    d.poletxt[0]->setText("7");
-    d.ButtonSave_Click();
-    EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(wizard.termin, QDate(2024, 3, 1));
-    EXPECT_EQ(serial.termin, QDate(2024, 3, 1));
-  }
-  wizard.Load();
-  serial.Load();
-  EXPECT_EQ(LoadedTerminTarget(), &wizard);
   {
     Faktury_termin d(serial);
     d.poletxt[0]->setText("7");
     d.ButtonSave_Click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
   }
-  EXPECT_EQ(wizard.termin, QDate(2024, 3, 8));
-  EXPECT_EQ(serial.termin, QDate(2024, 3, 1));
-  wizard.window.reset();
-  EXPECT_EQ(LoadedTerminTarget(), &serial);
+  EXPECT_EQ(serial.termin, QDate(2024, 5, 8));
+  EXPECT_EQ(wizard.termin, QDate(2024, 3, 1));
+  {
+    Faktury_termin d(wizard);
+    d.poletxt[0]->setText("7");
+    // The base date is read again at "Ustaw".
+    wizard.od = QDate(2024, 4, 1);
+    d.ButtonSave_Click();
+  }
+  EXPECT_EQ(wizard.termin, QDate(2024, 4, 8));
+  EXPECT_EQ(serial.termin, QDate(2024, 5, 8));
+  {
+    Faktury_termin d(serial);
+    d.poletxt[0]->setText("30");
+    d.ButtonClose_Click();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+  }
+  EXPECT_EQ(serial.termin, QDate(2024, 5, 8));
 }
 
 class FakturyKontoTest : public ::testing::Test {

@@ -45,6 +45,7 @@
 #include "shared/state.h"
 #include "shown_windows.h"
 #include "support/mouseat.h"
+#include "support/notices.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
 
@@ -66,7 +67,7 @@ class FakturyNewWizard : public ::testing::Test {
     CurrentDatabase = newcompany::Create(QStringLiteral("Firma Testowa"));
     ASSERT_TRUE(CurrentDatabase);
     AmountFormat = QStringLiteral("0.00");
-    TowarChanged = false;
+    testsupport::Notices().Clear();
     CurrentDatabase->Execute(
         QStringLiteral("INSERT INTO firma_konta (bank, numer, bic) VALUES ('Bank', '000', '')"));
     prints_.clear();
@@ -564,7 +565,7 @@ TEST_F(FakturyNewWizard, ZakonczStoresPrintsAndHandsOver) {
   EXPECT_EQ(NzStr(CurrentDatabase->Scalar(QStringLiteral("SELECT numer FROM faktury"))),
             QStringLiteral("07/03/24"));
   EXPECT_DOUBLE_EQ(CurrentDatabase->Scalar(QStringLiteral("SELECT brutto FROM faktury")).toDouble(), 312.3);
-  EXPECT_TRUE(TowarChanged);
+  EXPECT_TRUE(testsupport::Notices().Has(Change::Goods));
   EXPECT_EQ(Count(QStringLiteral("terminarz"), Utf8("temat = 'Sprzedaż nr: 07/03/24 - termin zapłaty'")), 1);
 
   // The stored invoice is printed, its original and copies as one report.

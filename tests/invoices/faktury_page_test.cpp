@@ -25,6 +25,7 @@
 #include "invoices/faktury_page.h"
 #include "invoices/print/selectprintdocument.h"
 #include "mainwindow/panel_fixture.h"
+#include "mainwindow/panelrules.h"
 #include "platform/codepage.h"
 #include "platform/vb.h"
 #include "registers/dluznicy_wezwanie.h"
@@ -34,6 +35,7 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/xmlexport.h"
+#include "support/notices.h"
 #include "support/testsupport.h"
 
 using fakturyfixture::Insert;
@@ -151,7 +153,7 @@ TEST_F(FakturyPage, ListMarksStatusAndHeaderClicks) {
   EXPECT_FALSE(Enabled("FakturyMnuDrukuj"));
   EXPECT_EQ(p.FlexView->Caption(), QStringLiteral("Podgląd faktury"));
   EXPECT_EQ(p.FlexView->FlexObject()->rowCount(), 0);
-  EXPECT_FALSE(p.Faktury_List_changed);
+  EXPECT_FALSE(p.Stale(Page::Faktury));
 }
 
 TEST_F(FakturyPage, PreviewOfAnInvoice) {
@@ -334,7 +336,7 @@ TEST_F(FakturyPage, DeleteSelectedRowsInOneGo) {
   EXPECT_EQ(CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_pola")).toInt(), 5);
   CurrentDatabase->Execute(QStringLiteral("DROP TRIGGER refuse"));
 
-  p.Faktury_changed = false;
+  testsupport::Notices().Clear();
   boxes.Answer(vb::vbYes);
   RunPageCommand(p, QStringLiteral("FakturyMnuDel"));
   EXPECT_EQ(Numbers(), QStringList({"01/03/24", "03/03/24", "05/03/24"}));
@@ -344,8 +346,11 @@ TEST_F(FakturyPage, DeleteSelectedRowsInOneGo) {
                 .toInt(),
             0);
   EXPECT_EQ(CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_pola")).toInt(), 3);
-  EXPECT_TRUE(p.Faktury_changed);
-  EXPECT_TRUE(p.DluznicyChanged);
+  // The start page and the debtors follow; the list has lost its rows already.
+  ASSERT_EQ(testsupport::Notices().notices.size(), 1);
+  EXPECT_TRUE(testsupport::Notices().Has(Change::Invoices | Change::Debtors));
+  EXPECT_EQ(testsupport::Notices().notices.first().ids, QList<qint64>({ids[1], ids[3]}));
+  EXPECT_EQ(testsupport::Notices().notices.first().applied, unsigned(Change::Invoices));
 }
 
 // An invoice issued through the wizard with "Dodaj do terminarza termin

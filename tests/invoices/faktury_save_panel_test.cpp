@@ -10,11 +10,14 @@
 #include <memory>
 
 #include "../mainwindow/panel_fixture.h"
+#include "controls/menulist2.h"
 #include "faktury_fixture.h"
 #include "invoices/faktury_edit.h"
+#include "invoices/faktury_szablony.h"
 #include "registers/dluznicy.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "support/notices.h"
 
 namespace {
 
@@ -27,6 +30,10 @@ class FakturyEditInPanel : public panelfixture::PanelTest {
     PageHooks.Faktury_Get_Wplaty = [this](Panel&, ListItem* row) { marked = row; };
     PageHooks.Faktury_New = [this](Panel&) { calls << "Faktury_New"; };
     InstallFakturyEdit();
+    // The editor is opened from the invoice page, which is shown.
+    panel->MenuList->Item(2)->SetSelected(true);
+    panel->ShowSection(2);
+    calls.clear();
   }
   void TearDown() override {
     Faktury_edit& e = Faktury_edit::Instance();
@@ -65,13 +72,18 @@ TEST_F(FakturyEditInPanel, SaveInTheSameMonthRewritesTheRowAndMarksIt) {
   EXPECT_EQ(e.Faktury_Lista_Index, 1);
   e.poleNumer->setText("FV 77/2024");
   boxes.Clear();
+  testsupport::Notices().Clear();
   e.ButtonSave_Click();
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   ASSERT_EQ(list.Count(), 2);
   EXPECT_TRUE(Shows(list.Item(1), "FV 77/2024"));
   EXPECT_EQ(marked, list.Item(1));
-  EXPECT_TRUE(panel->Faktury_changed);
-  EXPECT_TRUE(panel->DluznicyChanged);
+  // One notice: the invoices (their row rewritten here already) and the debtors.
+  ASSERT_EQ(testsupport::Notices().notices.size(), 1);
+  const ChangeNotice notice = testsupport::Notices().notices.first();
+  EXPECT_TRUE(notice.Has(Change::Invoices));
+  EXPECT_TRUE(notice.Has(Change::Debtors));
+  EXPECT_EQ(notice.applied, unsigned(Change::Invoices));
   EXPECT_EQ(Count("Faktury_Get"), 0);
 }
 
@@ -100,9 +112,6 @@ TEST_F(FakturyEditInPanel, AnotherMonthRemovesTheRowAndAReplacementReloads) {
 
 TEST_F(FakturyEditInPanel, DebtorDetailAndTemplateListAreRefreshedInstead) {
   QStringList refreshed;
-  Faktury_edit::Faktury_szablony_SetSelected = [&](const QString& nazwa, const QString& rodzaj) {
-    refreshed << nazwa + "/" + rodzaj;
-  };
   ListView& list = List({firm_.sprzedaz});
   {
     // The debtor window open: the save refills its grid, and a refill
@@ -121,17 +130,19 @@ TEST_F(FakturyEditInPanel, DebtorDetailAndTemplateListAreRefreshedInstead) {
   EXPECT_EQ(Count("Faktury_Get"), 1);
   EXPECT_EQ(list.Count(), 1);  // the invoice page's list is left alone
   {
-    auto szablony = std::make_unique<QWidget>();
-    szablony->setObjectName("Faktury_szablony");
+    // The templates window open: the save rewrites the template's row.
+    auto szablony = std::make_unique<Faktury_szablony>();
+    ListItem* row = szablony->List->FindKey(QString("ID=%1").arg(firm_.szablon));
+    ASSERT_TRUE(row);
     Faktury_edit& e = Edit(firm_.szablon);
     e.poleNumer->setText("Abonament roczny");
     e.poleRodzaj->setCurrentIndex(1);
     e.ButtonSave_Click();
     e.Form_Unload();
+    refreshed << row->Text + "/" + row->SubItemText(1);
   }
   EXPECT_EQ(refreshed, (QStringList{"GetFaktury", "Abonament roczny/zakup"}));
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT rodzaj FROM faktury WHERE id = ?", {firm_.szablon}).toInt(), 1);
-  Faktury_edit::Faktury_szablony_SetSelected = nullptr;
 }
 
 TEST_F(FakturyEditInPanel, RemovedCorrectionTurnsTheRowToPaper) {
@@ -152,10 +163,10 @@ TEST_F(FakturyEditInPanel, EditCommandOpensTheSelectedRowOrMakesANewOne) {
       [&](QDialog& form) {
         opened << e.poleNumer->text();
         EXPECT_EQ(&form, e.Form);
-        panel->Faktury_changed = true;
+        // As a save: its row rewritten, the rest told by the notice.
+        NotifyChanged(Change::Invoices, {}, Change::Invoices);
       },
       true);
-  panel->Faktury_changed = false;
   ListView& list = List({firm_.zakup});
   RunPageCommand(*panel, "FakturyMnuEdit");
   EXPECT_EQ(opened, QStringList{"FZ 7/2024"});

@@ -24,6 +24,7 @@
 #include "platform/vb.h"
 #include "registers/kondata.h"
 #include "shared/state.h"
+#include "support/notices.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -50,7 +51,7 @@ class FakturySave : public ::testing::Test {
     ASSERT_TRUE(CurrentDatabase);
     firm_ = fakturyfixture::Build(*CurrentDatabase);
     AmountFormat = QStringLiteral("0.00");
-    TowarChanged = false;
+    testsupport::Notices().Clear();
   }
   void TearDown() override {
     Faktury_edit::Instance().Form_Unload();
@@ -253,7 +254,7 @@ TEST_F(FakturySave, StockRuleMovesTheGoodAndTheFirstLinkedWz) {
     e.Form_Unload();
     EXPECT_EQ(Stan(), c.stan) << c.name;
     EXPECT_EQ(WzIlosc(), c.wz) << c.name;
-    EXPECT_EQ(TowarChanged, c.stan != 10) << c.name;
+    EXPECT_EQ(testsupport::Notices().Has(Change::Goods), c.stan != 10) << c.name;
     EXPECT_EQ(Value("SELECT ilosc FROM faktury_pola WHERE kat = ? AND id_towar = ?",
                     {invoice, QString::number(firm_.towar)})
                   .toDouble(),

@@ -25,11 +25,13 @@
 #include "mainwindow/pagehooks.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "shared/changes.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/mouseat.h"
+#include "support/testsupport.h"
 
 using fakturyfixture::Insert;
 
@@ -129,19 +131,22 @@ TEST_F(SzablonyWindow, DeleteAsksOnceAndOnlyYesRemoves) {
 }
 
 TEST_F(SzablonyWindow, ClosingWritesTheColumnWidthsAndEditorSaveRewritesTheRow) {
-  Szablon(QStringLiteral("A"));
+  const qint64 id = Szablon(QStringLiteral("A"));
   {
     Faktury_szablony w;
     w.List->SetColumnWidth(1, 5010);
-    ASSERT_TRUE(bool(Faktury_edit::Faktury_szablony_SetSelected));
-    Faktury_edit::Faktury_szablony_SetSelected(QStringLiteral("Nowa nazwa"), QStringLiteral("zakup"));
+    // The template saved in the invoice editor, which tells of it.
+    D().Execute(QStringLiteral("UPDATE faktury SET szablon_nazwa = 'Nowa nazwa', rodzaj = 1 WHERE id = ?"),
+                {id});
+    NotifyChanged(Change::Invoices, {id});
     EXPECT_EQ(w.List->Item(1)->Text, QStringLiteral("Nowa nazwa"));
     EXPECT_EQ(w.List->Item(1)->SubItemText(1), QStringLiteral("zakup"));
     w.ButtonClose_Click();
   }
   EXPECT_NEAR(GetInneOpcja(QStringLiteral("szablony_headers"), 1).toDouble(), 5010, 20);
   EXPECT_EQ(GetInneOpcja(QStringLiteral("szablony_sort"), 2), QStringLiteral("1"));
-  EXPECT_FALSE(Faktury_edit::Faktury_szablony_SetSelected);
+  // Closed, the window hears no more notices.
+  NotifyChanged(Change::Invoices, {id});
 }
 
 TEST_F(SzablonyWindow, PlainChooseOpensTheWizardFilledFromTheTemplate) {
@@ -317,10 +322,13 @@ TEST_F(SerialWindow, IssueDateRebuildsTheNumberAndTheDueDateOpensTheTermDialog) 
     term.Answer("Faktury_termin", [&](QDialog& dialog) {
       auto& d = static_cast<Faktury_termin&>(dialog);
       seen << d.poletxt[0]->text() << d.poletxt[1]->text();
+      d.poletxt[0]->setText(QStringLiteral("20"));
+      testsupport::ClickButton(d, "Ustaw");
     });
     s.poleData2_DblClick();
     EXPECT_EQ(seen, (QStringList{"14", "2024-03-05"}));
-    EXPECT_EQ(LoadedTerminTarget(), static_cast<TerminTarget*>(&s));  // "Ustaw" writes back here
+    // "Ustaw" writes back into the serial window's due date.
+    EXPECT_EQ(s.poleData[2]->date(), QDate(2024, 3, 25));
   });
 }
 

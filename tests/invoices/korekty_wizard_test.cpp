@@ -24,6 +24,7 @@
 #include "shared/numbering.h"
 #include "shared/state.h"
 #include "shown_windows.h"
+#include "support/notices.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -34,7 +35,7 @@ class KorektyWizard : public ::testing::Test {
     CurrentDatabase = newcompany::Create(QStringLiteral("Firma Testowa"));
     ASSERT_TRUE(CurrentDatabase);
     AmountFormat = QStringLiteral("0.00");
-    TowarChanged = false;
+    testsupport::Notices().Clear();
     firm_ = fakturyfixture::Build(*CurrentDatabase);
     db::Database& d = *CurrentDatabase;
     if (d.Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_opcje")).toLongLong() == 0)
@@ -248,7 +249,7 @@ TEST_F(KorektyWizard, FinishStoresPrintsAndHandsWarehouseDocuments) {
   w->ButtonNext_Click();  // Zakończ
   EXPECT_EQ(w->result(), QDialog::Accepted);
   EXPECT_EQ(Stan(firm_.towar), 11.0);
-  EXPECT_TRUE(TowarChanged);
+  EXPECT_TRUE(testsupport::Notices().Has(Change::Goods));
   // One printout of the correction (the original and three copies in it).
   ASSERT_EQ(prints_.size(), 1);
   EXPECT_EQ(prints_[0].titles.size(), 1);

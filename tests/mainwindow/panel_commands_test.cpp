@@ -268,9 +268,9 @@ TEST_F(PanelCommandTest, StartPageShowsEscapedBlocksAndDispatchesItsLinks) {
   EXPECT_EQ(Count("ShowOpcje"), 1);
   p.MainInfo_Click("quick");
   EXPECT_EQ(popups.Last(), p.QuickMnu);
-  p.Faktury_changed = true;
+  // The chart is redrawn in place; the page is not loaded again.
   p.MainInfo_Click("sell_percents_refresh");
-  EXPECT_FALSE(p.Faktury_changed);
+  EXPECT_EQ(p.MainInfoHeights.size(), 24);
 }
 
 // The sales chart counts an invoice in a currency at its stored rate in

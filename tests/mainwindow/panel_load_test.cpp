@@ -19,6 +19,7 @@
 #include "panel_fixture.h"
 #include "platform/vb.h"
 #include "scheduler/terminarzpreview.h"
+#include "shared/changes.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
@@ -288,38 +289,37 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   EXPECT_EQ(Count("Terminarz_SetStatus"), 2);
   EXPECT_TRUE(p.TerminarzShown);
 
-  // After an invoice save the debtors section reloads once, for the first
-  // kind, and clears both flags.
-  p.Faktury_changed = true;
-  p.DluznicyChanged = true;
+  // An invoice saved behind another section: the debtors section reloads
+  // once at its next show, for the first kind, and writes its status.
+  NotifyChanged(Change::Invoices | Change::Debtors);
+  EXPECT_TRUE(p.Stale(Page::Dluznicy));
   calls.clear();
   p.ShowSection(6);
   EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 1);
-  EXPECT_EQ(Count("Dluznicy_SetStatus"), 0);
-  EXPECT_FALSE(p.Faktury_changed);
-  EXPECT_FALSE(p.DluznicyChanged);
+  EXPECT_EQ(Count("Dluznicy_SetStatus"), 1);
+  EXPECT_FALSE(p.Stale(Page::Dluznicy));
   EXPECT_EQ(p.DluznicyRodzaj->currentText(), "Zadłużeni klienci");
 
-  // The start section consumes only the invoice flag.
-  p.Faktury_changed = true;
-  p.DluznicyChanged = true;
-  calls.clear();
+  // The start section leaves the debtors to their own page.
   p.ShowSection(1);
-  EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 1);
-  EXPECT_FALSE(p.Faktury_changed);
-  EXPECT_TRUE(p.DluznicyChanged);
-
-  // With debtors listed and only the invoice flag set, the section reloads
-  // once, for the kind shown.
-  p.DluznicyList->Add();
-  p.DluznicyRodzaj->setCurrentIndex(1);
-  p.Faktury_changed = true;
-  p.DluznicyChanged = false;
   calls.clear();
+  NotifyChanged(Change::Invoices | Change::Debtors);
+  p.ShowSection(1);
+  EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 0);
+  EXPECT_TRUE(p.Stale(Page::Dluznicy));
+
+  // With the debtors shown, a save reloads them at once, for the kind shown;
+  // the side pane and status are theirs again.
+  p.DluznicyList->Add();
   p.ShowSection(6);
+  p.DluznicyRodzaj->setCurrentIndex(1);
+  calls.clear();
+  NotifyChanged(Change::Invoices);
   EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 1);
+  EXPECT_EQ(Count("Dluznicy_SetStatus"), 1);
+  EXPECT_EQ(Count("Dluznicy_ShowDetail"), 1);
   EXPECT_EQ(p.DluznicyRodzaj->currentIndex(), 1);
-  EXPECT_FALSE(p.Faktury_changed);
+  EXPECT_FALSE(p.Stale(Page::Dluznicy));
 
   // Orders: the list is loaded through the chosen kind while it is empty.
   p.ZamowieniaRodzaj[1]->setChecked(true);

@@ -10,9 +10,11 @@
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "mainwindow/foldertree.h"
+#include "mainwindow/panelrules.h"
 #include "panel_fixture.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "support/notices.h"
 
 using panelfixture::PanelTest;
 
@@ -94,7 +96,7 @@ TEST_F(PanelTreeTest, ContractorTreeListsFoldersAndLoadsTheChosenOne) {
   EXPECT_EQ(p.Kontrahenci_Lista->Count(), 1);
 }
 
-TEST_F(PanelTreeTest, GoodsTreeSplitsServicesAndStockAndFollowsTowarChanged) {
+TEST_F(PanelTreeTest, GoodsTreeSplitsServicesAndStockAndReloadsStaleStock) {
   OpenBare();
   const qint64 uslugi = Folder("kategorie_towar", "Naprawy", 0, 0);
   const qint64 stock = Folder("kategorie_towar", "Części", 0, 1);
@@ -122,10 +124,10 @@ TEST_F(PanelTreeTest, GoodsTreeSplitsServicesAndStockAndFollowsTowarChanged) {
   Insert("INSERT INTO towar (nazwa, kat, rodzaj) VALUES ('Nakrętka', ?, 1)", {stock});
   Click(QString("ID=%1").arg(stock));
   EXPECT_EQ(p.Towar_Lista->Count(), 2);
-  TowarChanged = true;
+  p.SetStale(Page::Towar, true);
   Click(QString("ID=%1").arg(stock));
   EXPECT_EQ(p.Towar_Lista->Count(), 3);
-  EXPECT_FALSE(TowarChanged);
+  EXPECT_FALSE(p.Stale(Page::Towar));
 }
 
 TEST_F(PanelTreeTest, NewRenameEmptyAndDeleteTouchExactlyTheirRows) {

@@ -35,6 +35,7 @@
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "support/mouseat.h"
+#include "support/notices.h"
 #include "support/printout_texts.h"
 #include "support/userinput.h"
 
@@ -300,7 +301,7 @@ TEST_F(DluznicyPageTest, TheWindowListsTheDebtorsInvoicesAndDeletesOne) {
   EXPECT_EQ(alfa->Ilosc, 1);
   EXPECT_DOUBLE_EQ(alfa->Kwota, 1000);
   EXPECT_DOUBLE_EQ(alfa->Zaplacono, 230);
-  EXPECT_TRUE(p.Faktury_List_changed);
+  EXPECT_TRUE(testsupport::Notices().Has(Change::Payments));
   EXPECT_EQ(
       CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?"), {firma.fv2})
           .toInt(),
@@ -347,7 +348,7 @@ TEST_F(DluznicyPageTest, MarkingAllPaidRemovesTheCardOrChangesNothing) {
   EXPECT_EQ(CurrentDatabase->Scalar(QStringLiteral("SELECT wplaty FROM faktury WHERE id = ?"), {firma.fv1})
                 .toDouble(),
             230);
-  p.Faktury_List_changed = false;
+  testsupport::Notices().Clear();
   OpenWindow(p, [&](Dluznicy& w) {
     boxes.Answer(vb::vbYes);
     testsupport::ClickMiddleOf(*w.BlueCommand1);
@@ -362,7 +363,7 @@ TEST_F(DluznicyPageTest, MarkingAllPaidRemovesTheCardOrChangesNothing) {
   EXPECT_EQ(paid(firma.fv2), "100.0/-1");
   ASSERT_EQ(p.DluznicyList->Count(), 1);
   EXPECT_EQ(p.DluznicyList->Item(1)->Nazwisko, "Beta...");
-  EXPECT_TRUE(p.Faktury_List_changed);
+  EXPECT_TRUE(testsupport::Notices().Has(Change::Payments));
 
   // With an empty grid, Yes still removes the focused card.
   CurrentDatabase->Execute(QStringLiteral("DELETE FROM faktury WHERE id_kontrahent = ?"), {firma.beta});
@@ -377,6 +378,7 @@ TEST_F(DluznicyPageTest, MarkingAllPaidRemovesTheCardOrChangesNothing) {
 
 TEST_F(DluznicyPageTest, ARefusedWriteKeepsTheWindowTheCardAndTheInvoices) {
   Panel& p = OpenDebtors();
+  testsupport::Notices().Clear();
   CurrentDatabase->Execute(
       QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF wplaty ON faktury WHEN OLD.id = %1 "
                      "BEGIN SELECT RAISE(ABORT, 'odmowa zapisu'); END")
@@ -409,7 +411,7 @@ TEST_F(DluznicyPageTest, ARefusedWriteKeepsTheWindowTheCardAndTheInvoices) {
   // Closed without a change: the card is as it was.
   EXPECT_EQ(p.DluznicyList->Item(1)->Ilosc, 2);
   EXPECT_DOUBLE_EQ(p.DluznicyList->Item(1)->Kwota, 1280);
-  EXPECT_FALSE(p.Faktury_List_changed);
+  EXPECT_FALSE(testsupport::Notices().Has(Change::Payments));
 }
 
 TEST_F(DluznicyPageTest, TheEditorsSavesRefillTheWindow) {

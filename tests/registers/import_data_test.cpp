@@ -9,6 +9,7 @@
 
 #include "registers/import_data.h"
 #include "shared/state.h"
+#include "support/notices.h"
 #include "towar_fixture.h"
 
 namespace {
@@ -213,7 +214,7 @@ TEST_F(ImportRunTest, GoodsPricesAndStock) {
       {"J;I;szt.;;8;10;abc", 0, 1, 10.8, 0, true},
   };
   for (const auto& c : cases) {
-    TowarChanged = false;
+    testsupport::Notices().Clear();
     const ImportState s = State(1, Write(c.line), c.ceny, c.towarRodzaj);
     const auto result = Run(s);
     const QString name = QString::fromUtf8(c.line).left(1);
@@ -228,7 +229,8 @@ TEST_F(ImportRunTest, GoodsPricesAndStock) {
     EXPECT_EQ(rs->Field("rodzaj").toLongLong(), c.towarRodzaj) << c.line;
     EXPECT_EQ(rs->Field("kat").toLongLong(), s.folderId) << c.line;
     EXPECT_EQ(!result.report.Clean(), c.reported) << c.line;
-    EXPECT_EQ(TowarChanged, c.towarRodzaj == 1) << c.line;
+    // The import window, not the import, tells the windows of the new stock.
+    EXPECT_FALSE(testsupport::Notices().Has(Change::Goods)) << c.line;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "registers/import.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "support/notices.h"
 #include "towar_fixture.h"
 
 namespace {
@@ -198,12 +199,13 @@ TEST_F(ImportWindowTest, ARunAsksBeforeKeepingAnIncompleteFile) {
   {
     Import w(1);
     wizard(w);
-    TowarChanged = false;
+    testsupport::Notices().Clear();
     boxes.Answer(vb::vbYes);
     w.ButtonNext_Click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(refreshed, 1);
-    EXPECT_TRUE(TowarChanged);
+    // The window's opener (AfterImport) tells the pages of the new rows.
+    EXPECT_FALSE(testsupport::Notices().Has(Change::Goods));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar").toLongLong(), before + 3);
     EXPECT_DOUBLE_EQ(Scalar("SELECT stan FROM towar WHERE nazwa = 'Kamień'").toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(Scalar("SELECT brutto FROM towar WHERE nazwa = 'Żółw'").toDouble(), 123);

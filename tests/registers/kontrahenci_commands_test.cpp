@@ -21,6 +21,7 @@
 #include "shared/listview.h"
 #include "shared/state.h"
 #include "shared/text.h"
+#include "support/notices.h"
 
 namespace {
 
@@ -70,14 +71,15 @@ TEST_F(KontrCommandsTest, DeleteAsksAndRemovesEverySelectedRow) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM kontrahenci"), 4);
 
   Mark(p, 2, {1, 3});
-  p.MainInfo_changed = false;
+  testsupport::Notices().Clear();
   boxes.Answer(vb::vbYes);
   p.RunToolbarCommand(QStringLiteral("del"));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM kontrahenci"), 2);
   ASSERT_EQ(p.Kontrahenci_Lista->Count(), 1);
   EXPECT_EQ(p.Kontrahenci_Lista->Item(1)->Key, QStringLiteral("ID=33001"));
-  EXPECT_TRUE(p.MainInfo_changed);
-  EXPECT_EQ(p.StatusText(1), QStringLiteral("Kontrahenci: 3"));  // until the next folder load
+  // The start page follows the notice; the status counts the list as it is.
+  EXPECT_TRUE(testsupport::Notices().Has(Change::Contractors));
+  EXPECT_EQ(p.StatusText(1), QStringLiteral("Kontrahenci: 1"));
 }
 
 TEST_F(KontrCommandsTest, DeleteRefusedByTheDatabaseKeepsTheRows) {

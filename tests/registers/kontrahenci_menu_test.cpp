@@ -43,6 +43,7 @@
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
+#include "support/mouseat.h"
 #include "support/testsupport.h"
 
 // Records the addresses the desktop is asked to open.
@@ -506,6 +507,43 @@ TEST_F(KontrEventsListTest, AddEditAndDeleteWithTheTwin) {
   EXPECT_EQ(w.Events->rowCount(), 0);
   w.tbEvents_ButtonClick(QStringLiteral("del"));  // nothing left: nothing happens
   EXPECT_TRUE(boxes.Calls().isEmpty());
+}
+
+// The shown events window draws what the event dialog stored: an event
+// edited through a double click on its block is redrawn in that block, with
+// the others kept in their places.
+TEST_F(KontrEventsListTest, TheShownListRedrawsTheEventItsDialogSaved) {
+  Panel& p = OpenWithThree();
+  const QDateTime at(QDate::currentDate().addDays(-1), QTime(10, 15));
+  AddEvent(33000, at, QStringLiteral("pierwsze"));
+  AddEvent(33002, at.addSecs(-3600), QStringLiteral("drugie"));
+  AddEvent(33001, at.addSecs(-7200), QStringLiteral("trzecie"));
+  bool edited = false;
+  EXPECT_TRUE(DriveModal<Kontrahenci_eventslist>(
+      [&](Kontrahenci_eventslist* w) {
+        ASSERT_EQ(Blocks(*w), (QStringList{"pierwsze / Alfa", "drugie / Gamma", "trzecie / Beta"}));
+        QTableWidget* grid = w->Events;
+        const QRect cell = grid->visualItemRect(grid->item(4, 1));
+        const QPoint at = grid->viewport()->mapTo(w, cell.center());
+        edited = DriveModal<Kontrahenci_events>(
+            [](Kontrahenci_events* d) {
+              EXPECT_EQ(d->poletxt0->toPlainText(), QStringLiteral("drugie"));
+              d->poletxt0->setPlainText(QStringLiteral("drugie, poprawione"));
+              testsupport::ClickMiddleOf(*d->ButtonSave);
+            },
+            [&] { testsupport::DoubleClickAt(*w, at); });
+        EXPECT_EQ(Blocks(*w),
+                  (QStringList{"pierwsze / Alfa", "drugie, poprawione / Gamma", "trzecie / Beta"}));
+        EXPECT_EQ(grid->rowCount(), 9);
+        w->ButtonClose_Click();
+      },
+      [&] { p.RunToolbarCommand(QStringLiteral("events")); }));
+  EXPECT_TRUE(edited);
+  EXPECT_EQ(CurrentDatabase
+                ->Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci_events WHERE tresc = "
+                                        "'drugie, poprawione'"))
+                .toLongLong(),
+            1);
 }
 
 // The page, its menu, the move dialog, the events list and the summary, saved

@@ -26,6 +26,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panelrules.h"
 #include "platform/msgbox.h"
+#include "registers/kontrahenci_install.h"
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_page.h"
 #include "registers/kontrahent_dane.h"
@@ -184,7 +185,7 @@ TEST_F(PocztaTest, LabelsFromPickersPagesAndBooksStandOnce) {
 
   // "del": nothing without a selection, then three selected rows go.
   ListViewClearSelection(labels);
-  p.SetStatusText(1, QStringLiteral("bez zmian"));
+  p.SetStatusText(Page::Poczta, 1, QStringLiteral("bez zmian"));
   p.RunToolbarCommand(QStringLiteral("del"));
   EXPECT_EQ(labels->Count(), 5);
   EXPECT_EQ(p.StatusText(1), QStringLiteral("bez zmian"));
@@ -230,6 +231,34 @@ TEST_F(PocztaTest, LabelsFromPickersPagesAndBooksStandOnce) {
   EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), QStringLiteral("etykiety_kontrahenci"));
   EXPECT_EQ(Texts(labels), QStringList({"Alfa", "Beta"}));
   EXPECT_EQ(labels->Item(1)->SmallIcon, QStringLiteral("person"));
+}
+
+// The post page writes the shared status bar itself, of the list it shows:
+// on its first show after another page, and on each of its two lists.
+TEST_F(PocztaTest, TheStatusCountsTheListThePostPageShows) {
+  Panel& p = Open();
+  InstallPoczta();
+  InstallKontrahenci();
+  for (const char* name : {"Alfa", "Beta", "Gamma"}) Contractor(QString::fromLatin1(name));
+  CurrentDatabase->Execute(QStringLiteral(
+      "INSERT INTO listy (numer, uwagi, wyslano, ilosc) VALUES ('1/2024', 'u', '2024-03-05', 0)"));
+  ShowSectionKey(p, "kontr");
+  ASSERT_EQ(p.StatusText(1), QStringLiteral("Kontrahenci: 3"));
+  ShowPost(p);
+  EXPECT_EQ(p.StatusText(1), QStringLiteral("Elementy: 0"));
+  EXPECT_EQ(p.StatusText(2), QString());
+  {
+    ModalCapture modal;
+    modal.Answer(QStringLiteral("Kontrahenci_mini"), Pick({"Alfa", "Beta"}));
+    p.RunToolbarCommand(QStringLiteral("new"));
+  }
+  ASSERT_EQ(p.EtykietyListItems->Count(), 2);
+  EXPECT_EQ(p.StatusText(1), QStringLiteral("Elementy: 2"));
+  Node(p, QStringLiteral("potw"));
+  ASSERT_EQ(p.ListyList->Count(), 1);
+  EXPECT_EQ(p.StatusText(1), QStringLiteral("Elementy: 1"));
+  Node(p, QStringLiteral("etykiety_kontrahenci"));
+  EXPECT_EQ(p.StatusText(1), QStringLiteral("Elementy: 2"));
 }
 
 TEST_F(PocztaTest, PrintAsksForTheSettingsAndHandsTheRequestOver) {

@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include "controls/toolbarn.h"
+
 #include "controls/selectperiod.h"
 #include "invoices/towarpole_edit.h"
 #include "platform/msgbox.h"
@@ -28,6 +30,8 @@
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/text.h"
+#include "support/mouseat.h"
+#include "support/testsupport.h"
 #include "towar_fixture.h"
 
 namespace {
@@ -190,15 +194,46 @@ TEST_F(TowarOknaTest, IndexButtonSavesFirstAndZapiszStillWantsTheIndex) {
   EXPECT_EQ(e.poleTxt[1]->text(), "TW-RECZNY");
 }
 
+// A good made through the shown picker's "new" is saved without the receipt
+// question: the picker serves an invoice or a document being made, which the
+// receipt document would take over. The saved good is the picker's new row.
 TEST_F(TowarOknaTest, SavedFromThePickerAsksNoReceiptQuestion) {
-  TowarUslugi_mini picker;  // loaded, not shown
-  TowarUslugi e(1);
-  e.PrepareNew(QString::number(magazyn_), 1);
-  FillGood(e);
-  e.poleTxt[1]->setText("I");
+  const qint64 a = AddTowar("A", 1, magazyn_, 10);
+  clsTowarMini request;
+  request.Rodzaj = 1;
+  TowarUslugi_mini picker;
+  picker.MyClass = &request;
+  picker.Form_Load();
+  picker.show();
+  QApplication::processEvents();
+  picker.Towar_GoTo(a);  // the folder "Ogólny" chosen
   vb::MsgBoxCapture boxes;
-  ASSERT_TRUE(e.SaveTowar(true, true));
-  EXPECT_TRUE(boxes.Calls().isEmpty());
+  ModalCapture modal;
+  bool saved = false;
+  modal.Answer("TowarUslugi", [&](QDialog& d) {
+    auto& e = static_cast<TowarUslugi&>(d);
+    FillGood(e);
+    e.poleTxt[1]->setText("I");
+    e.poleTxt[4]->setText("4");
+    ASSERT_TRUE(testsupport::ClickButton(e, QStringLiteral("Zapisz")));
+    saved = e.result() == QDialog::Accepted;
+  });
+  ToolBarN* bar = picker.Toolbar_main;
+  bool clicked = false;
+  for (int y = 2; y < bar->height() && !clicked; y += 3)
+    for (int x = 2; x < bar->width() && !clicked; x += 3)
+      if (bar->KeyAt(x, y) == QStringLiteral("new")) {
+        ASSERT_TRUE(testsupport::ClickAt(picker, bar->mapTo(&picker, QPoint(x, y))));
+        clicked = true;
+      }
+  QApplication::processEvents();
+  ASSERT_TRUE(clicked);
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  const qint64 id = Scalar("SELECT id FROM towar WHERE indeks = 'I'").toLongLong();
+  ASSERT_GT(id, 0);
+  EXPECT_DOUBLE_EQ(Scalar("SELECT stan FROM towar WHERE id = ?", {id}).toDouble(), 4);
+  EXPECT_NE(picker.Towar_Lista[0]->FindKey(QStringLiteral("ID=%1").arg(id)), nullptr);
 }
 
 TEST_F(TowarOknaTest, StoredRecordOpensWithDerivedPrices) {

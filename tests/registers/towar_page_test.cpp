@@ -17,12 +17,14 @@
 #include "controls/toolbarn.h"
 #include "invoices/vatchange.h"
 #include "mainwindow/pagehooks.h"
+#include "mainwindow/panelrules.h"
 #include "registers/katalog.h"
 #include "registers/towar_install.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
+#include "support/notices.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ using dialogs_testing::DriveModal;
 class TowarPageTest : public panelfixture::PanelTest {
  protected:
   void TearDown() override {
-    TowarChanged = false;
+    testsupport::Notices().Clear();
     PanelTest::TearDown();
   }
   // Goods folders 40000 "Duże" and 40001 "Małe", a services folder 40002
@@ -108,7 +110,7 @@ TEST_F(TowarPageTest, DeleteNeedsASelectedRowAndAsksOnce) {
 
   // The current row need not be among the selected ones.
   Mark(p, 1, {1, 3});
-  p.MainInfo_changed = false;
+  testsupport::Notices().Clear();
   boxes.Clear();
   boxes.Answer(vb::vbYes);
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
@@ -119,7 +121,7 @@ TEST_F(TowarPageTest, DeleteNeedsASelectedRowAndAsksOnce) {
   EXPECT_EQ(Keys(p.Towar_Lista), QStringList({"ID=33001"}));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM towar WHERE id IN (33000, 33002)"), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM towar_rabaty WHERE id_towar = 33000"), 1);
-  EXPECT_TRUE(p.MainInfo_changed);
+  EXPECT_TRUE(testsupport::Notices().Has(Change::Goods));
 
   // A refused delete keeps every row.
   CurrentDatabase->Execute(
@@ -235,7 +237,7 @@ TEST_F(TowarPageTest, HistoryGetsTheSelectedIdsAndVatChangeReloads) {
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT vat FROM towar WHERE id = 33000").toString(), "5");
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT vat FROM towar WHERE id = 33002").toString(), "8");
   EXPECT_EQ(GetItemText(p.Towar_Lista, p.Towar_Lista->FindKey("ID=33001"), "brutto_s"), "210,00");
-  EXPECT_FALSE(TowarChanged);
+  EXPECT_FALSE(p.Stale(Page::Towar));
 }
 
 TEST_F(TowarPageTest, ServicesSideHidesTheWarehouseEntries) {
@@ -299,12 +301,12 @@ TEST_F(TowarPageTest, StockMovedWhileHiddenShowsWhenShownAgain) {
   // the second one, "Magazyn".
   p.KatMain->SetSelectedItem(p.KatMain->Nodes().Item(2));
   CurrentDatabase->Execute("UPDATE towar SET stan = 42 WHERE id = 33000");
-  TowarChanged = true;
+  p.SetStale(Page::Towar, true);
   p.MenuList->Item(7)->SetSelected(true);
   p.ShowSection(7);
   EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), "MAG");
   EXPECT_EQ(GetItemText(p.Towar_Lista, p.Towar_Lista->FindKey("ID=33000"), "stan"), "42");
-  EXPECT_FALSE(TowarChanged);
+  EXPECT_FALSE(p.Stale(Page::Towar));
 }
 
 }  // namespace

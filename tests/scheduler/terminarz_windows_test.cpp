@@ -29,6 +29,7 @@
 #include "scheduler/terminarz_porzadkuj.h"
 #include "scheduler/terminarzlist2.h"
 #include "scheduler/terminarzpreview.h"
+#include "shared/changes.h"
 #include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -84,7 +85,11 @@ class Windows : public SchedulerTest {
     host.NewPlan = [this] { page->NewPlan(); };
     host.Icons = &icons;
     host.Owner = &window;
-    host.MainInfoTerminy = [this] { calls << QStringLiteral("terminy"); };
+    // The start page's plans follow the plans' change notice.
+    QObject::connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, &window,
+                     [this](const ChangeNotice& notice) {
+                       if (notice.Has(Change::Plans)) calls << QStringLiteral("terminy");
+                     });
     host.PickContractor = [](QString& id, QString& name) {
       id = QStringLiteral("42");
       name = QStringLiteral("Firma Kowalski");
