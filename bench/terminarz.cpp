@@ -25,6 +25,7 @@
 #include "scheduler/terminarz_plan_data.h"
 #include "scheduler/terminarz_porzadkuj.h"
 #include "scheduler/terminarzlist2.h"
+#include "shared/changes.h"
 #include "shared/listview.h"
 #include "shared/state.h"
 
@@ -144,17 +145,21 @@ void BM_EditorSaveNewPlan(benchmark::State& state) {
   NewPlanHost host;
   host.RaisePositionChange = [&] { calendar.RaisePositionChange(); };
   host.AddItem = [&](qint64 id, const QDateTime& at) { list.AddItem(id, at); };
-  // The start page's block: the plans of today and tomorrow.
-  host.MainInfoTerminy = [&] {
-    benchmark::DoNotOptimize(terminarz::GetTerminarzDay(firm, kDay, true));
-    benchmark::DoNotOptimize(terminarz::GetTerminarzDay(firm, kDay.addDays(1), true));
-  };
+  // The start page's block follows the save's notice: the plans of today
+  // and tomorrow.
+  const QMetaObject::Connection startPage =
+      QObject::connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, [&](const ChangeNotice& notice) {
+        if (!notice.Has(Change::Plans)) return;
+        benchmark::DoNotOptimize(terminarz::GetTerminarzDay(firm, kDay, true));
+        benchmark::DoNotOptimize(terminarz::GetTerminarzDay(firm, kDay.addDays(1), true));
+      });
   for (auto _ : state) {
     Terminarz_NewPlan editor(host);
     editor.poleData->setDateTime(QDateTime(kDay, QTime(14, 30)));
     editor.poletxt[0]->setText(QStringLiteral("Nowy plan"));
     editor.ButtonSave_Click();
   }
+  QObject::disconnect(startPage);
 }
 BENCHMARK(BM_EditorSaveNewPlan)->Unit(benchmark::kMillisecond);
 
