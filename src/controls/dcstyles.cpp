@@ -454,6 +454,32 @@ float MaxLineWidth(HDC hdc, const QString& text) {
   return float(widest);
 }
 
+float MaxLineWidthBound(HDC hdc, const QString& text) {
+  if (text.isEmpty()) return 0;
+  TextMeasureCache::Font& f = hdc->MeasureCache().Of(hdc->CurrentFont(), hdc->Device());
+  // A line's characters' advances summed, with the same allowance for
+  // kerning as the heights' test (FitsOneLine) and an em for the rounding.
+  float widest = 0;
+  float sum = 0;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c == u'\r' && i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
+      widest = qMax(widest, sum);
+      sum = 0;
+      ++i;
+      continue;
+    }
+    const int slot = TextMeasureCache::Slot(c);
+    if (slot < 0) return -1;
+    const float a = f.Advance(c, slot);
+    if (a < 0) return -1;
+    sum += a;
+  }
+  widest = qMax(widest, sum);
+  return widest * 1.1f + f.em;
+}
+
 QString MeasureTexts(HDC hdc, const QStringList& texts) {
   if (texts.isEmpty()) return QStringLiteral("0");
   float width = 0;

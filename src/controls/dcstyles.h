@@ -196,6 +196,10 @@ void DrawTextBox(HDC hdc, const QString& text, bool wordBreak, float x, float y,
 float MeasureTextHeight(HDC hdc, const QString& text, bool wordBreak, float width);
 // Width of the widest CR LF line of the text; 0 for an empty text.
 float MaxLineWidth(HDC hdc, const QString& text);
+// A width no CR LF line of the text exceeds (MaxLineWidth at most), from its
+// characters' advances without laying it out; -1 when a character is not
+// one of the font's own that are kept.
+float MaxLineWidthBound(HDC hdc, const QString& text);
 // The largest width and height of the texts as "<width>x<height>"; "0" for
 // an empty list.
 QString MeasureTexts(HDC hdc, const QStringList& texts);
