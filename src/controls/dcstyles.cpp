@@ -355,6 +355,7 @@ void DCStyles::KillPen() {
 
 void DCStyles::ChangeFont(const StdFont& font, qint16 /*sizePercent*/) {
   if (!dc_) return;
+  if (cached_ && cachedFont_ == font && cachedDevice_ == dc_->Device()) return;
   FontDescription d;
   d.height = -MulDiv(RoundPx(font.Size), dc_->LogPixelsY(), 72);
   d.weight = font.Bold ? 700 : 400;
@@ -363,18 +364,25 @@ void DCStyles::ChangeFont(const StdFont& font, qint16 /*sizePercent*/) {
   d.strikeOut = font.Strikethrough;
   d.charset = font.Charset;
   d.faceName = font.Name.left(31);
-  if (cached_ && *cached_ == d) return;
+  if (cached_ && *cached_ == d) {
+    cachedFont_ = font;
+    cachedDevice_ = dc_->Device();
+    return;
+  }
   if (!savedFont_) savedFont_ = dc_->CurrentFont();
   dc_->CountFontCreated();
   dc_->SelectFont(MakeQFont(font, dc_->LogPixelsY()));
   hasCreatedFont_ = true;
   cached_ = d;
+  cachedFont_ = font;
+  cachedDevice_ = dc_->Device();
 }
 
 void DCStyles::KillFont() {
   if (dc_ && savedFont_) dc_->SelectFont(*savedFont_);
   hasCreatedFont_ = false;
   cached_.reset();
+  cachedFont_.reset();
 }
 
 void DCStyles::ChangeColor(OleColor color) {
@@ -386,6 +394,7 @@ void DCStyles::ChangeColor(OleColor color) {
 void DCStyles::SethDC(HDC dc) {
   dc_ = dc;
   cached_.reset();
+  cachedFont_.reset();
   if (dc && !dc->HasMeasureCache()) {
     if (!measureCache_) measureCache_ = std::make_shared<TextMeasureCache>();
     dc->SetMeasureCache(measureCache_);
@@ -462,9 +471,10 @@ float MaxLineWidthBound(HDC hdc, const QString& text) {
   float widest = 0;
   float sum = 0;
   const qsizetype n = text.size();
+  const QChar* chars = text.constData();
   for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = text[i].unicode();
-    if (c == u'\r' && i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
+    const char16_t c = chars[i].unicode();
+    if (c == u'\r' && i + 1 < n && chars[i + 1] == QLatin1Char('\n')) {
       widest = qMax(widest, sum);
       sum = 0;
       ++i;

@@ -159,6 +159,11 @@ class DCStyles {
   };
 
   HDC dc_ = nullptr;
+  // The object and device the cached description was made for: the same
+  // object on the same device needs no description (nor the device's
+  // resolution) to be recognised.
+  std::optional<StdFont> cachedFont_;
+  const QPaintDevice* cachedDevice_ = nullptr;
   std::shared_ptr<TextMeasureCache> measureCache_;
   std::optional<QPen> savedPen_;
   std::optional<QFont> savedFont_;

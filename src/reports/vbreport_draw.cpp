@@ -59,6 +59,7 @@ float VBReport::PlaceX(float left, float w) const {
 }
 
 QString VBReport::WithPageNumbers(const QString& caption) const {
+  if (!caption.contains(QLatin1Char('%')) && !caption.contains(QLatin1Char('#'))) return caption;
   QString text = caption;
   text.replace(QLatin1Char('%'), QString::number(pageCount_));
   text.replace(QLatin1Char('#'), QString::number(CurrentPage));
