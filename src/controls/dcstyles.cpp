@@ -355,6 +355,7 @@ void DCStyles::KillPen() {
 
 void DCStyles::ChangeFont(const StdFont& font, qint16 /*sizePercent*/) {
   if (!dc_) return;
+  if (cached_ && cachedFont_ == font && cachedDevice_ == dc_->Device()) return;
   FontDescription d;
   d.height = -MulDiv(RoundPx(font.Size), dc_->LogPixelsY(), 72);
   d.weight = font.Bold ? 700 : 400;
@@ -363,18 +364,25 @@ void DCStyles::ChangeFont(const StdFont& font, qint16 /*sizePercent*/) {
   d.strikeOut = font.Strikethrough;
   d.charset = font.Charset;
   d.faceName = font.Name.left(31);
-  if (cached_ && *cached_ == d) return;
+  if (cached_ && *cached_ == d) {
+    cachedFont_ = font;
+    cachedDevice_ = dc_->Device();
+    return;
+  }
   if (!savedFont_) savedFont_ = dc_->CurrentFont();
   dc_->CountFontCreated();
   dc_->SelectFont(MakeQFont(font, dc_->LogPixelsY()));
   hasCreatedFont_ = true;
   cached_ = d;
+  cachedFont_ = font;
+  cachedDevice_ = dc_->Device();
 }
 
 void DCStyles::KillFont() {
   if (dc_ && savedFont_) dc_->SelectFont(*savedFont_);
   hasCreatedFont_ = false;
   cached_.reset();
+  cachedFont_.reset();
 }
 
 void DCStyles::ChangeColor(OleColor color) {
@@ -386,6 +394,7 @@ void DCStyles::ChangeColor(OleColor color) {
 void DCStyles::SethDC(HDC dc) {
   dc_ = dc;
   cached_.reset();
+  cachedFont_.reset();
   if (dc && !dc->HasMeasureCache()) {
     if (!measureCache_) measureCache_ = std::make_shared<TextMeasureCache>();
     dc->SetMeasureCache(measureCache_);
@@ -452,6 +461,33 @@ float MaxLineWidth(HDC hdc, const QString& text) {
     widest = qMax(widest, *known);
   }
   return float(widest);
+}
+
+float MaxLineWidthBound(HDC hdc, const QString& text) {
+  if (text.isEmpty()) return 0;
+  TextMeasureCache::Font& f = hdc->MeasureCache().Of(hdc->CurrentFont(), hdc->Device());
+  // A line's characters' advances summed, with the same allowance for
+  // kerning as the heights' test (FitsOneLine) and an em for the rounding.
+  float widest = 0;
+  float sum = 0;
+  const qsizetype n = text.size();
+  const QChar* chars = text.constData();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = chars[i].unicode();
+    if (c == u'\r' && i + 1 < n && chars[i + 1] == QLatin1Char('\n')) {
+      widest = qMax(widest, sum);
+      sum = 0;
+      ++i;
+      continue;
+    }
+    const int slot = TextMeasureCache::Slot(c);
+    if (slot < 0) return -1;
+    const float a = f.Advance(c, slot);
+    if (a < 0) return -1;
+    sum += a;
+  }
+  widest = qMax(widest, sum);
+  return widest * 1.1f + f.em;
 }
 
 QString MeasureTexts(HDC hdc, const QStringList& texts) {

@@ -159,6 +159,11 @@ class DCStyles {
   };
 
   HDC dc_ = nullptr;
+  // The object and device the cached description was made for: the same
+  // object on the same device needs no description (nor the device's
+  // resolution) to be recognised.
+  std::optional<StdFont> cachedFont_;
+  const QPaintDevice* cachedDevice_ = nullptr;
   std::shared_ptr<TextMeasureCache> measureCache_;
   std::optional<QPen> savedPen_;
   std::optional<QFont> savedFont_;
@@ -196,6 +201,10 @@ void DrawTextBox(HDC hdc, const QString& text, bool wordBreak, float x, float y,
 float MeasureTextHeight(HDC hdc, const QString& text, bool wordBreak, float width);
 // Width of the widest CR LF line of the text; 0 for an empty text.
 float MaxLineWidth(HDC hdc, const QString& text);
+// A width no CR LF line of the text exceeds (MaxLineWidth at most), from its
+// characters' advances without laying it out; -1 when a character is not
+// one of the font's own that are kept.
+float MaxLineWidthBound(HDC hdc, const QString& text);
 // The largest width and height of the texts as "<width>x<height>"; "0" for
 // an empty list.
 QString MeasureTexts(HDC hdc, const QStringList& texts);

@@ -59,6 +59,7 @@ float VBReport::PlaceX(float left, float w) const {
 }
 
 QString VBReport::WithPageNumbers(const QString& caption) const {
+  if (!caption.contains(QLatin1Char('%')) && !caption.contains(QLatin1Char('#'))) return caption;
   QString text = caption;
   text.replace(QLatin1Char('%'), QString::number(pageCount_));
   text.replace(QLatin1Char('#'), QString::number(CurrentPage));
@@ -259,15 +260,31 @@ void AddTextReach(VBReport::Reach& reach, HDC dc, const QString& text, bool wrap
       measureDown = !down.Inside(*within);
     }
   }
-  const float textWidth = measureAcross ? qMin(w, TextEdit::MaxLineWidth(dc, text)) : w;
+  // Where the marks lie across depends on the text's width only by growing
+  // with it: when they stay inside at a width the text cannot exceed, that
+  // width stands for the text's, unmeasured.
+  auto leftOf = [&](float textWidth) {
+    if (alignment == 1) return x + w - textWidth;
+    if (alignment == 2) return x + (w - textWidth) / 2;
+    return x;
+  };
+  float textWidth = w;
+  if (measureAcross && within) {
+    const float bound = TextEdit::MaxLineWidthBound(dc, text);
+    if (bound >= 0) {
+      textWidth = qMin(w, bound);
+      VBReport::Reach across;
+      across.Add(leftOf(textWidth), within->top, leftOf(textWidth) + textWidth, within->bottom);
+      measureAcross = !across.Inside(*within);
+    }
+  }
+  if (measureAcross) textWidth = qMin(w, TextEdit::MaxLineWidth(dc, text));
   float textHeight = height;
   if (measureDown) {
     textHeight = TextEdit::MeasureTextHeight(dc, text, wrap, w);
     if (height > 0) textHeight = qMin(textHeight, height);
   }
-  float left = x;
-  if (alignment == 1) left = x + w - textWidth;
-  if (alignment == 2) left = x + (w - textWidth) / 2;
+  const float left = leftOf(textWidth);
   reach.Add(left, y, left + textWidth, y + textHeight);
 }
 

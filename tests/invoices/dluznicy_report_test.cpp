@@ -125,6 +125,26 @@ TEST_F(DluznicyTest, TheReportAndItsPdf) {
   for (int i = 0; i < 6; ++i) all += t->Cols(i)->Width;
   EXPECT_NEAR(all, w, 0.5);
   EXPECT_EQ(report->Sections(0)->Labels(0)->Caption.left(4), "\r\n• ");
+  // The second contractor's table and totals are laid out as the first's.
+  for (int k : {0, 1}) {
+    SCOPED_TRACE(k);
+    const VBReportTable& a = *report->Tables(k);
+    const VBReportTable& b = *report->Tables(k + 2);
+    EXPECT_EQ(b.BorderTitleTop, a.BorderTitleTop);
+    EXPECT_EQ(b.BorderTitleBottom, a.BorderTitleBottom);
+    EXPECT_EQ(b.BorderTitleVerticalOutside, a.BorderTitleVerticalOutside);
+    EXPECT_EQ(b.BorderTitleVerticalInside, a.BorderTitleVerticalInside);
+    EXPECT_EQ(b.BorderRowsTop, a.BorderRowsTop);
+    EXPECT_EQ(b.BorderRowsBottom, a.BorderRowsBottom);
+    EXPECT_EQ(b.BorderRowsVerticalOutside, a.BorderRowsVerticalOutside);
+    EXPECT_EQ(b.BorderRowsVerticalInside, a.BorderRowsVerticalInside);
+    ASSERT_EQ(b.GetColsCount(), a.GetColsCount());
+    for (int i = 0; i < a.GetColsCount(); ++i) {
+      EXPECT_FLOAT_EQ(b.Cols(i)->Width, a.Cols(i)->Width) << i;
+      EXPECT_TRUE(b.Cols(i)->TitleFont == a.Cols(i)->TitleFont) << i;
+      EXPECT_TRUE(b.Cols(i)->TextFont == a.Cols(i)->TextFont) << i;
+    }
+  }
 
   std::unique_ptr<VBReport> koszty = RaportDluznicy(1, 0);
   ASSERT_TRUE(koszty);

@@ -2,6 +2,9 @@
 // pages, page numbers, and the placement of sections and tables.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QPicture>
+
 #include "platform/msgbox.h"
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
@@ -494,8 +497,28 @@ TEST_F(Pagination, CheckReportIsFalseWhenAMarkLeavesThePrintableArea) {
     t->Cols(1)->Width = width / 2;
     for (int i = 0; i < rows; ++i) t->SetCellText(t->AddRow(), 0, "x");
   };
+  // A text's own advance in the labels' font, on the pass's picture: a text
+  // ending within a few pixels of the edge is judged by its exact width, not
+  // by a guess from its characters.
+  const QString nearEdge = QStringLiteral("Zażółć gęślą jaźń WWW");
+  QPicture picture;
+  const float nearWidth =
+      float(QFontMetrics(MakeQFont(StdFont(), picture.logicalDpiY()), &picture).horizontalAdvance(nearEdge));
+  auto endingAt = [&](VBReport& r, float beyondEdge) {
+    // Left is counted from the left margin (16); the printable area ends 16
+    // before the right edge of the sheet.
+    label(*r.Sections(r.AddSection("s")), nearEdge, r.PageWidth() - 32 - nearWidth + beyondEdge, 0, 400);
+  };
   const std::vector<Case> cases = {
       {"empty body", [](VBReport&) {}, true},
+      {"a short text in a box past the right edge",
+       [&](VBReport& r) { label(*r.Sections(r.AddSection("s")), "Koniec", r.PageWidth() - 200, 0, 400); },
+       true},
+      {"a text ending on the edge", [&](VBReport& r) { endingAt(r, 0); }, true},
+      {"a text ending a dozen pixels past the edge", [&](VBReport& r) { endingAt(r, 12); }, false},
+      {"a centred text in a box past both edges, narrower than the area",
+       [&](VBReport& r) { label(*r.Sections(r.AddSection("s")), nearEdge, -40, 0, r.PageWidth() + 40, 2); },
+       true},
       {"section inside the margins",
        [&](VBReport& r) { label(*r.Sections(r.AddSection("s")), "Faktura", 0, 0, 300); }, true},
       {"a label reaching past the right edge",

@@ -1,9 +1,11 @@
 #include "reports/invoicereports/dluznicy.h"
 
 #include <QStringList>
+#include <optional>
 
 #include "platform/crlf.h"
 #include "reports/invoicereports/invoicetables.h"
+#include "reports/printkit.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "reports/vbreportsection.h"
@@ -36,6 +38,13 @@ std::unique_ptr<VBReport> BuildDluznicyReport(const DluznicyPrintData& data, con
                               QStringLiteral("Przedawnienie") + Crlf() + QStringLiteral("(dni)"),
                               QStringLiteral("Zadłużenie"),
                               QStringLiteral("Wpłaty")};
+  // Every contractor's table and totals read the same entries of the
+  // template: each is read at its first use (where a fault in it shows as
+  // before) and kept for the contractors after.
+  std::optional<TableBorders> ramki;
+  std::optional<QList<float>> szerokosci;
+  CzcionkiTabel czcionkiTabel;
+  CzcionkiTabel czcionkiSum;
   for (const Dluznik& d : data.dluznicy) {
     VBReportSection* section = report->Sections(report->AddSection(QString()));
     VBReportSectionLabel* nazwa = section->Labels(section->AddLabel());
@@ -45,7 +54,12 @@ std::unique_ptr<VBReport> BuildDluznicyReport(const DluznicyPrintData& data, con
     VBReportTable* table = report->Tables(report->AddTable(QString()));
     table->SetColsCount(6);
     table->Left = -2;
-    UstawTabeleZRekordem(*table, t, w, style);
+    // As UstawTabeleZRekordem: borders, column widths, then fonts.
+    if (!ramki) ramki = ReadTemplateBorders(t);
+    SetTableBorders(*table, *ramki);
+    if (!szerokosci) szerokosci = ColumnWidths(ReadColumnRatios(t), table->GetColsCount(), w);
+    for (int i = 0; i < table->GetColsCount(); ++i) table->Cols(i)->Width = (*szerokosci)[i];
+    czcionkiTabel.Ustaw(*table, t, style);
     for (int i = 0; i < 6; ++i) {
       VBReportTableCol* col = table->Cols(i);
       col->Title = titles[i];
@@ -67,7 +81,7 @@ std::unique_ptr<VBReport> BuildDluznicyReport(const DluznicyPrintData& data, con
     VBReportTable* suma = report->Tables(report->AddTable(QString()));
     suma->SetColsCount(2);
     suma->Left = -2;
-    UstawRamkiSzablonu(*suma, t);
+    SetTableBorders(*suma, *ramki);
     suma->BorderTitleTop = false;
     const QString sumy[2] = {d.dlug, d.wplaty};
     for (int i = 0; i < 2; ++i) {
@@ -77,7 +91,7 @@ std::unique_ptr<VBReport> BuildDluznicyReport(const DluznicyPrintData& data, con
       col->TitleAlignment = 1;
       col->TextAlignment = 1;
     }
-    UstawCzcionkiZRekordem(*suma, t, style);
+    czcionkiSum.Ustaw(*suma, t, style);
   }
   return report;
 }
