@@ -396,13 +396,13 @@ TEST_F(KorektyData, ANumberTakenMeanwhileIsReplacedAndTheCounterNeverFallsBack) 
     auto other = db::Database::Open(db_->Path());
     Korekta theirs = Z(b);
     theirs.wzor = wzor;
-    const Zapisana w = ZapiszKorekte(*other, theirs);
+    const korekty::Zapisana w = ZapiszKorekte(*other, theirs);
     EXPECT_TRUE(w.numerZajety.isEmpty());
   }
-  const Zapisana w = ZapiszKorekte(*db_, mine);
+  const korekty::Zapisana w = ZapiszKorekte(*db_, mine);
   EXPECT_EQ(w.numerZajety, QStringLiteral("01/03/24"));
   EXPECT_EQ(w.numer, QStringLiteral("02/03/24"));
-  EXPECT_EQ(NumerZmienionyTekst(w.numerZajety, w.numer),
+  EXPECT_EQ(korekty::NumerZmienionyTekst(w.numerZajety, w.numer),
             QStringLiteral("Numer 01/03/24 ma już inna korekta. Korektę zapisano z numerem 02/03/24."));
   EXPECT_EQ(number(a), QStringLiteral("02/03/24"));
   EXPECT_EQ(number(b), QStringLiteral("01/03/24"));
