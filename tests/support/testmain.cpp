@@ -32,8 +32,13 @@ void FailOnWiringWarning(QtMsgType type, const QMessageLogContext& context, cons
 // Leaks that the sanitizer build reports at exit from system libraries, which
 // no code of ours can free. The print service's library keeps the strings of
 // a printer's PPD cache when Qt's print support asks about a queue while the
-// service is down. Read by LeakSanitizer only; other builds never call it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:_ppdCacheCreateWithPPD\n"; }
+// service is down. Qt's X11 platform (the tests that paint on a real X
+// server) starts the session bus library, which keeps a buffer of its own to
+// the end. Read by LeakSanitizer only; other builds never call it.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:_ppdCacheCreateWithPPD\n"
+         "leak:libdbus-1.so\n";
+}
 
 int main(int argc, char** argv) {
   QTemporaryDir home;
