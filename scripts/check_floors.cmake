@@ -16,15 +16,15 @@
 #   reports, internet, scheduler
 #                 services that know no page: printing and templates,
 #                 HTTP, the calendar. A register builds its own printout and
-#                 hands the report toolkit plain data. Three things here
+#                 hands the report toolkit plain data. Two things here
 #                 read or write a firm's tables themselves, because the
 #                 pages that use them sit above: the list printouts under
-#                 reports/lists/ read the registers' tables (read only);
+#                 reports/lists/ read the registers' tables (read only), and
 #                 internet/mobile_data writes the shop's fields of the goods
-#                 rows, on which the shop windows of registers/ build; and
-#                 the scheduler page, which cannot include the main window,
-#                 reaches it through the callbacks of TerminarzPageHost that
-#                 app/ fills.
+#                 rows, on which the shop windows of registers/ build. The
+#                 scheduler's page stands with the pages (registers/); here
+#                 are its planner, calendar, plan editor, dialogs, data and
+#                 rules.
 #   database, mainwindow
 #                 the firm's file (schema, seeds, login, upgrade) and the main
 #                 window's frame, which holds the pages but does not know
@@ -200,13 +200,6 @@ endforeach()
 # The one written exception: the login and the main window open each other
 # (one floor), both set by the wiring, so that neither includes the other.
 set(HOOKS_HANDOVER "OpenMainWindow" "ShowLoginAfterPanel")
-# Hooks waiting for a change under way that removes them, each with why; an
-# entry goes with its hook.
-set(HOOKS_WAITING
-    # The start page's plans of today and tomorrow: a plain call of
-    # terminarz::DayIds from mainwindow/ once the start page's rework
-    # under way (the pages and the change notice) has landed.
-    "PageHooks.GetTerminarzDay")
 
 string(ASCII 1 sep)  # stands for ";" while a file's text is scanned as one string
 
@@ -424,7 +417,7 @@ foreach(source IN LISTS sources)
         endif()
       endforeach()
       math(EXPR settings "${settings} + 1")
-      if(NOT highest STREQUAL "" AND NOT highest GREATER hook_floor_${hook} AND NOT hook IN_LIST HOOKS_WAITING)
+      if(NOT highest STREQUAL "" AND NOT highest GREATER hook_floor_${hook})
         message("${shown}:${line_number}: the hook ${hook} of ${hook_folder_${hook}}/ is set to call ${lowest_name}, "
                 "on its floor or below: ${hook_folder_${hook}}/ can include it and call it")
         math(EXPR faults "${faults} + 1")

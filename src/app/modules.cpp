@@ -2,7 +2,6 @@
 
 #include "app/internet_install.h"
 #include "app/templateeditor_install.h"
-#include "app/terminarz_install.h"
 #include "database/login.h"
 #include "database/upgrade.h"
 #include "documents/kasa_install.h"
@@ -21,6 +20,7 @@
 #include "registers/listaraport.h"
 #include "registers/mobile_install.h"
 #include "registers/poczta.h"
+#include "registers/terminarz_page.h"
 #include "registers/towar_install.h"
 #include "settings/opcje.h"
 

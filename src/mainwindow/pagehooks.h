@@ -94,8 +94,6 @@ struct PanelPageHooks {
   // The scheduler entry editor for an entry, read-only or not (false when
   // there is none).
   std::function<bool(Panel&, qint64, bool)> TerminarzOpenPlan;
-  // The entry ids of one day (one-off and recurring), ordered by time.
-  std::function<QList<qint64>(const QDate&)> GetTerminarzDay;
 
   // --- Menu entries and page commands ---
   // The Click handlers of the pages' menu entries and of the commands the

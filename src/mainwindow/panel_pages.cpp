@@ -16,6 +16,7 @@
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
 #include "mainwindow/sectionpage.h"
+#include "scheduler/graphicalcalendar.h"
 #include "shared/listview.h"
 
 namespace {
@@ -111,18 +112,33 @@ class SchedulerPage final : public SectionPage {
  public:
   Page Place() const override { return Page::Terminarz; }
   unsigned Kinds() const override { return Change::Plans; }
-  void Show(Panel& p, bool) override {
+  // The first show opens on today; later shows keep the day the user chose
+  // and read it again when plans were saved elsewhere meanwhile (a
+  // contractor's event, an invoice).
+  void Show(Panel& p, bool stale) override {
     p.Toolbar_main->SetVisible(ToolbarKeysOf(Page::Terminarz));
     p.SetMenuShown(p.TerminarzMnu, true);
-    // Later shows keep the day the user chose.
-    if (!p.TerminarzShown) CallHook(PageHooks.TerminarzList_Refresh, p, QDate::currentDate());
+    if (!p.TerminarzShown)
+      CallHook(PageHooks.TerminarzList_Refresh, p, QDate::currentDate());
+    else if (stale)
+      Reload(p);
     p.TerminarzShown = true;
   }
-  // The planner and its marks follow a saved plan themselves.
-  void Changed(Panel&, const ChangeNotice&) override {}
+  // The page's own commands and windows draw their change in the planner
+  // and the marks themselves.
+  void Changed(Panel& p, const ChangeNotice& notice) override {
+    if (!(notice.applied & Change::Plans)) Reload(p);
+  }
   void WriteStatus(Panel& p) override { CallHook(PageHooks.Terminarz_SetStatus, p); }
   // The preview follows the planner's selection.
   void WriteSidePane(Panel&) override {}
+
+ private:
+  // The planner on the calendar's day and the marks of the shown months.
+  static void Reload(Panel& p) {
+    CallHook(PageHooks.TerminarzList_Refresh, p, p.TerminarzMiniCalendar->value());
+    p.TerminarzMiniCalendar->RaisePositionChange();
+  }
 };
 
 class ContractorsPage final : public SectionPage {

@@ -10,6 +10,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/startpage.h"
+#include "scheduler/terminarz_data.h"
 #include "shared/guard.h"
 #include "shared/state.h"
 
@@ -102,11 +103,9 @@ void Panel::MainInfo_Text(const QString& element) {
   }
   if (all || element == QLatin1String("terminy")) {
     const QDate today = QDate::currentDate();
-    auto day = [](const QDate& date) {
-      return PageHooks.GetTerminarzDay ? PageHooks.GetTerminarzDay(date) : QList<qint64>();
-    };
-    MainInfoElements[QStringLiteral("plany_dzis")] = PlansHtml(day(today));
-    MainInfoElements[QStringLiteral("plany_jutro")] = PlansHtml(day(today.addDays(1)));
+    MainInfoElements[QStringLiteral("plany_dzis")] = PlansHtml(terminarz::DayIds(*CurrentDatabase, today));
+    MainInfoElements[QStringLiteral("plany_jutro")] =
+        PlansHtml(terminarz::DayIds(*CurrentDatabase, today.addDays(1)));
   }
   if (all || element == QLatin1String("faktury")) {
     const PageElements counts = InvoiceCountElements(QDate::currentDate());

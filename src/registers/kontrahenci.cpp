@@ -563,7 +563,8 @@ void Kontrahenci::tbEvents_ButtonClick(const QString& key) {
 
 void Kontrahenci::Events_Scroll() { eventsgrid::SnapTopRow(EventsGrid, lastTopRow_); }
 
-void Kontrahenci::RefreshTerminarz(const QDate& deletedDay) { RefreshTerminarzList(deletedDay); }
+// The scheduler and the start page follow the plans written with the events.
+void Kontrahenci::RefreshTerminarz() { NotifyChanged(Change::Plans); }
 
 // ---------------------------------------------------------------- window
 
@@ -643,7 +644,7 @@ void Kontrahenci::showEvent(QShowEvent* event) {
 void Kontrahenci::done(int result) {
   if (!unloaded_) {
     unloaded_ = true;
-    if (ChangeTerminarz) RefreshTerminarz(QDate());
+    if (ChangeTerminarz) RefreshTerminarz();
     wLista = nullptr;
     if (loadedEditor == this) loadedEditor = nullptr;
   }

@@ -90,7 +90,7 @@ class Kontrahenci : public QDialog {
   void GetOsoby();
   void GetEvents();
   void OpenEvent(bool nowe);
-  void RefreshTerminarz(const QDate& deletedDay);
+  void RefreshTerminarz();
 
   qint64 poleId = -1;
   qint64 poleKat = 0;

@@ -1,6 +1,5 @@
 #include "registers/kontrahenci_events.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -20,7 +19,6 @@
 
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
-#include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
 #include "platform/msgbox.h"
@@ -28,7 +26,6 @@
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/registers_ui.h"
-#include "scheduler/graphicalcalendar.h"
 #include "shared/changes.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
@@ -131,7 +128,8 @@ void DeleteCurrentBlock(QTableWidget* grid) {
     ShowUnexpectedError(e.Description());
     return;
   }
-  if (deleted.twinDeleted) RefreshTerminarzList(deleted.twinDay);
+  // The scheduler and the start page follow the plan that went with it.
+  if (deleted.twinDeleted) NotifyChanged(Change::Plans);
   grid->removeRow(r);
   grid->removeRow(r);
   if (grid->rowCount() == 1)
@@ -164,16 +162,6 @@ int EventTextRowHeight(const QTableWidget* grid, const QString& text, int widthP
       &dc, text + QLatin1Char(' '), true, float(vb::RoundHalfEven(widthTwips / ScreenTwipsPerPixelX)));
   const double heightTwips = vb::RoundHalfEven(heightPx * ScreenTwipsPerPixelY + 120);
   return vb::CInt(heightTwips / ScreenTwipsPerPixelY);
-}
-
-void RefreshTerminarzList(const QDate& deletedDay) {
-  Panel* panel = Panel::Instance();
-  if (!panel || !panel->TerminarzMiniCalendar) return;
-  const QDate day = panel->TerminarzMiniCalendar->value();
-  const QAction* sixDays = panel->MenuEntry(QStringLiteral("mnuWidokTydzien"));
-  const bool sixDayView = sixDays && sixDays->isChecked();
-  if (deletedDay.isValid() && !sixDayView && deletedDay != day) return;
-  CallHook(PageHooks.TerminarzList_Refresh, *panel, day);
 }
 
 Kontrahenci_events::Kontrahenci_events(QWidget* parent) : QDialog(parent) {

@@ -52,11 +52,6 @@ void SnapTopRow(QTableWidget* grid, int& lastTopRow);
 // and one blank word-wrapped at `widthPx` in the grid's font, plus 120 twips.
 int EventTextRowHeight(const QTableWidget* grid, const QString& text, int widthPx);
 
-// Refreshes the main window's day planner after its entries changed: always
-// for an invalid `deletedDay`; for a deleted entry's day only when the
-// planner shows six days or that day is the calendar's day.
-void RefreshTerminarzList(const QDate& deletedDay);
-
 // The scheduler pictures: the main window's ilTerminarz, or the same
 // pictures drawn here while no main window is loaded.
 const ImageList& TerminarzImages();

@@ -21,6 +21,7 @@
 #include "registers/korespondencja.h"
 #include "registers/poczta.h"
 #include "registers/register_rows.h"
+#include "registers/terminarz_page.h"
 #include "registers/towar_mini.h"
 #include "shared/changes.h"
 #include "shared/dialogs_common.h"
@@ -28,8 +29,6 @@
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
-
-std::function<void(Panel&, const QString&)> TerminarzPorzadkujHook;
 
 QList<qint64> SelectedIds(const ListView* list) {
   QList<qint64> ids;
@@ -178,7 +177,8 @@ void KontrahenciMnuSerial_Click(Panel& panel) {
 void KontrahenciMnuTerminy_Click(Panel& panel) {
   ListItem* row = CurrentRow(panel.Kontrahenci_Lista);
   if (!row) return;
-  CallHook(TerminarzPorzadkujHook, panel, QStringLiteral("KNT=") + QString::number(KeyToId(row->Key)));
+  // The scheduler's list of the plans linked to the contractor.
+  TerminarzPage::Of(panel).Porzadkuj(QStringLiteral("KNT=") + QString::number(KeyToId(row->Key)));
 }
 
 void KontrahenciMnuEtykiety_Click(Panel& panel) {

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class ListView;
 class Panel;
@@ -30,9 +29,3 @@ void KontrahenciMnuSendVisible_Click(Panel& panel, int index);
 void KontrahenciMnuSendSzablon_Click(Panel& panel);
 // The events of all contractors ("Kontrahenci - zdarzenia"), modal.
 void Kontrahenci_eventslist_Show(Panel& panel);
-
-// Windows of other parts of the program that the page's entries open. Each
-// does nothing until its part sets it.
-// The scheduler's list of entries linked to a record, opened with its
-// opening type ("KNT=" and the contractor's id), modal.
-extern std::function<void(Panel&, const QString& openingType)> TerminarzPorzadkujHook;

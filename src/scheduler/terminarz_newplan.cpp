@@ -408,7 +408,9 @@ void Terminarz_NewPlan::ButtonSave_Click() {
   if (host_.RaisePositionChange) host_.RaisePositionChange();
   if (TerminarzPorzadkuj* list = TerminarzPorzadkuj::Loaded())
     list->RewriteSelected(fields.data, fields.temat);
-  NotifyChanged(Change::Plans);
+  // The planner takes the plan from this editor below (a new plan) or from
+  // PlanChanged (a stored one).
+  NotifyChanged(Change::Plans, {id ? id : MemId}, Change::Plans);
   if (MemId == 0) {
     if (host_.AddItem && id) host_.AddItem(id, fields.data);
   } else {

@@ -152,7 +152,8 @@ void TerminarzPorzadkuj::ButtonDel_Click() {
 }
 
 void TerminarzPorzadkuj::ButtonClose_Click() {
-  RunGuarded([this] { NotifyChanged(Change::Plans); });
+  // The list brings the planner and the marks up to date as it closes.
+  RunGuarded([this] { NotifyChanged(Change::Plans, {}, Change::Plans); });
   accept();
 }
 

@@ -19,6 +19,7 @@
 #include "platform/vb.h"
 #include "scheduler/graphicalcalendar.h"
 #include "scheduler/terminarz_clock.h"
+#include "scheduler/terminarz_data.h"
 #include "scheduler/terminarz_newplan.h"
 #include "scheduler/terminarz_porzadkuj.h"
 #include "scheduler/terminarzlist2.h"
@@ -127,7 +128,7 @@ TEST_F(TerminarzPanel, TheStatusLineAndTheMarksOnShowing) {
   AddPlan(QDateTime(today.addDays(-2), QTime(7, 0)), QStringLiteral("Codziennie"), true);
   ShowScheduler(p);
   // The new firm's welcome plan is today too.
-  const int count = int(PageHooks.GetTerminarzDay(today).size());
+  const int count = int(terminarz::DayIds(*CurrentDatabase, today).size());
   EXPECT_GE(count, 3);
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1").arg(count));
   EXPECT_EQ(p.StatusText(2), QStringLiteral("Wybrana data: ") +

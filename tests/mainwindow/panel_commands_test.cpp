@@ -15,7 +15,6 @@
 #include "mainwindow/startpage.h"
 #include "panel_fixture.h"
 #include "platform/vb.h"
-#include "scheduler/terminarz_data.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
@@ -240,8 +239,6 @@ TEST_F(PanelCommandTest, StartPageShowsEscapedBlocksAndDispatchesItsLinks) {
       "INSERT INTO terminarz (data, temat, cykl, zrobiono, stan) VALUES (?, 'Później', 0, 0, -1), "
       "(?, 'Wcześniej <i>', 0, -1, -1)",
       {today, today.addSecs(-75 * 60)});
-  // The scheduler's day rule fills the block (the modules set this hook).
-  PageHooks.GetTerminarzDay = [](const QDate& day) { return terminarz::DayIds(*CurrentDatabase, day); };
   Panel& p = Open();
   EXPECT_EQ(p.MainInfoElements["firma_nazwa_firmy"], "Firma &lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt;");
   EXPECT_EQ(p.MainInfoElements["firma_adres"], "00-950 Warszawa, Prosta 1");

@@ -39,6 +39,7 @@
 #include "registers/korespondencja.h"
 #include "registers/listaraport.h"
 #include "registers/towar_mini.h"
+#include "scheduler/terminarz_porzadkuj.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -63,10 +64,6 @@ using dialogs_testing::DriveModal;
 
 class KontrMenuTest : public KontrPanelTest {
  protected:
-  void TearDown() override {
-    TerminarzPorzadkujHook = nullptr;
-    KontrPanelTest::TearDown();
-  }
   Panel& OpenWithThree() {
     InstallKontrahenci();
     InstallListReports();
@@ -290,7 +287,11 @@ TEST_F(KontrMenuTest, EntriesOfOtherPartsGetTheSelectedContractors) {
         seen << "serial " + dynamic_cast<Faktury_szablony&>(d).Serial_Kontrahenci.join(';');
       },
       true);
-  TerminarzPorzadkujHook = [&](Panel&, const QString& type) { seen << "terminy " + type; };
+  // "Terminy" opens the scheduler's list of the contractor's plans.
+  modal.Answer("TerminarzPorzadkuj", [&](QDialog& d) {
+    seen << "terminy " + dynamic_cast<TerminarzPorzadkuj&>(d).OpeningType;
+    d.reject();
+  });
   modal.Answer("Korespondencja", [&](QDialog& d) {
     auto& w = dynamic_cast<Korespondencja&>(d);
     seen << "szablon " + w.TableName() + " " + QString::number(w.Ids().size());
@@ -311,11 +312,7 @@ TEST_F(KontrMenuTest, EntriesOfOtherPartsGetTheSelectedContractors) {
   Mark(p, gamma, {alfa, gamma});
   RunPageCommand(p, QStringLiteral("KontrahenciMnuSerial"));
   EXPECT_EQ(seen, (QStringList{alfa < gamma ? "serial 33000;33002" : "serial 33002;33000"}));
-
-  // Unset, they do nothing.
-  TerminarzPorzadkujHook = nullptr;
-  RunPageCommand(p, QStringLiteral("KontrahenciMnuTerminy"));
-  EXPECT_EQ(modal.Shown(), QStringList({"Korespondencja", "Faktury_szablony"}));
+  EXPECT_EQ(modal.Shown(), QStringList({"TerminarzPorzadkuj", "Korespondencja", "Faktury_szablony"}));
   EXPECT_TRUE(boxes.Calls().isEmpty());
 }
 

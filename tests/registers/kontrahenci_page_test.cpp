@@ -20,7 +20,10 @@
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/kontrahenci_mini.h"
+#include "registers/terminarz_page.h"
 #include "scheduler/graphicalcalendar.h"
+#include "scheduler/terminarz_rules.h"
+#include "scheduler/terminarzlist2.h"
 #include "shared/listview.h"
 
 namespace {
@@ -147,10 +150,18 @@ TEST_F(KontrPageTest, ListDoubleClickEnterAndInsert) {
       }));
 }
 
-TEST_F(KontrPageTest, DayPlannerRefreshedForTheCalendarsDay) {
+// Plans written and deleted with a contractor's events: the scheduler,
+// shown again, has them in its planner, its day marks and its count of the
+// day.
+TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
+  InstallTerminarz();
   Panel& p = OpenContractors();
   CurrentDatabase->Execute(
       QStringLiteral("INSERT INTO kontrahenci (id, kat, nazwisko) VALUES (33000, 40000, 'K')"));
+  auto show = [&p](int section) {
+    p.MenuList->Item(section)->SetSelected(true);
+    p.ShowSection(section);
+  };
   auto add = [](const QDate& day) {
     kontrahenci::EventSave s;
     s.event.parent = QStringLiteral("33000");
@@ -161,26 +172,47 @@ TEST_F(KontrPageTest, DayPlannerRefreshedForTheCalendarsDay) {
     kontrahenci::SaveEvent(*CurrentDatabase, s);
   };
   const QDate shown(2024, 3, 5);
+  GraphicalCalendar* calendar = p.TerminarzMiniCalendar;
+  // The scheduler seen once on that day, then the contractors again.
+  show(4);
+  calendar->setValue(shown);
+  ASSERT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 0"));
+  show(5);
+
+  // Twins written while the editor is open: the scheduler follows once it
+  // has closed.
   add(shown);
   add(shown.addDays(1));
-  p.TerminarzMiniCalendar->setValue(shown);
+  {
+    Kontrahenci editor;
+    editor.GetInfo(33000);
+    editor.ChangeTerminarz = true;
+    editor.reject();
+  }
+  show(4);
+  EXPECT_EQ(terminarz::KeyIds(p.TerminarzList->SlotKeys(10, 0)).size(), 1);
+  EXPECT_TRUE(calendar->IsMarked(shown));
+  EXPECT_TRUE(calendar->IsMarked(shown.addDays(1)));
+  EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 1"));
+
+  // Deleting an event deletes its twin. Newest first: the other day's plan
+  // goes, then the shown day's.
+  show(5);
   Kontrahenci editor;
   editor.GetInfo(33000);
   ASSERT_EQ(editor.EventsGrid->rowCount(), 6);
-  calls.clear();
-  // Newest first: the other day's plan goes, and the planner stays as it is.
   editor.EventsGrid->setCurrentCell(0, 1);
   editor.tbEvents_ButtonClick(QStringLiteral("del"));
-  EXPECT_TRUE(calls.filter(QStringLiteral("TerminarzList_Refresh")).isEmpty());
+  show(4);
+  EXPECT_FALSE(calendar->IsMarked(shown.addDays(1)));
+  EXPECT_TRUE(calendar->IsMarked(shown));
+  show(5);
   editor.EventsGrid->setCurrentCell(0, 1);
   editor.tbEvents_ButtonClick(QStringLiteral("del"));
-  EXPECT_EQ(calls.count(QStringLiteral("TerminarzList_Refresh 2024-03-05")), 1);
-
-  // A twin written while the editor is open: the planner follows when it closes.
-  calls.clear();
-  editor.ChangeTerminarz = true;
-  editor.reject();
-  EXPECT_EQ(calls.count(QStringLiteral("TerminarzList_Refresh 2024-03-05")), 1);
+  show(4);
+  EXPECT_TRUE(p.TerminarzList->SlotKeys(10, 0).isEmpty());
+  EXPECT_FALSE(calendar->IsMarked(shown));
+  EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 0"));
 }
 
 }  // namespace

@@ -1,15 +1,22 @@
-#include "scheduler/terminarz_page.h"
+#include "registers/terminarz_page.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDateTimeEdit>
 #include <QList>
+#include <QMenu>
 #include <QPixmap>
 #include <QTimer>
 
 #include "controls/bluecommand.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "registers/kontrahenci_mini.h"
+#include "reports/printer.h"
 #include "reports/printing.h"
 #include "reports/vbreport.h"
 #include "scheduler/graphicalcalendar.h"
@@ -43,9 +50,12 @@ void FillPreviewItem(TerminarzPreviewItem& item, const QString& temat, bool cykl
 
 }  // namespace
 
-TerminarzPage::TerminarzPage(TerminarzList2* list, GraphicalCalendar* calendar, TerminarzPreview* preview,
-                             TerminarzPageHost host, QObject* parent)
-    : QObject(parent), list_(list), calendar_(calendar), preview_(preview), host_(std::move(host)) {
+TerminarzPage::TerminarzPage(Panel& panel)
+    : QObject(&panel),
+      panel_(panel),
+      list_(panel.TerminarzList),
+      calendar_(panel.TerminarzMiniCalendar),
+      preview_(panel.TerminarzPrev) {
   setObjectName(QStringLiteral("TerminarzPage"));
   connect(calendar_, &GraphicalCalendar::DateChange, this, Guarded([this] {
             list_->Refresh(calendar_->value());
@@ -63,6 +73,11 @@ TerminarzPage::TerminarzPage(TerminarzList2* list, GraphicalCalendar* calendar, 
   // Paging the calendar and a day in a month not shown bring other months
   // into view: their marks are built then too.
   RunGuarded([this] { calendar_->StartListening(); });
+}
+
+TerminarzPage& TerminarzPage::Of(Panel& panel) {
+  auto* page = panel.findChild<TerminarzPage*>(QStringLiteral("TerminarzPage"), Qt::FindDirectChildrenOnly);
+  return page ? *page : *new TerminarzPage(panel);
 }
 
 void TerminarzPage::Refresh(const QDate& day) { list_->Refresh(day); }
@@ -88,65 +103,69 @@ void TerminarzPage::ShowPreview(const QString& key) {
         const terminarz::Plan& plan = plans[id];
         preview_->SetValueOfDate(plan.data);
         FillPreviewItem(*preview_->Add(), plan.temat, plan.cykl, plan.ikona, plan.tresc, plan.kontrahent,
-                        host_.Icons);
+                        &panel_.ilTerminarz);
       }
       preview_->Update();
     }
   }
-  if (host_.SetButtonsEnabled) host_.SetButtonsEnabled();
+  panel_.SetButtonsEnabled(3);
 }
 
 void TerminarzPage::ItemDblClick(const QString& key) {
-  if (!key.isEmpty()) {
-    if (host_.RunCommand) host_.RunCommand(QStringLiteral("TerminarzMnuEdit"));
-  } else if (host_.NewPlan) {
-    host_.NewPlan();
-  }
+  if (!key.isEmpty())
+    RunPageCommand(panel_, QStringLiteral("TerminarzMnuEdit"));
+  else
+    NewPlan();
 }
 
 void TerminarzPage::MouseUp(int button) {
   if (button != 2) return;
-  if (host_.SetButtonsEnabled) host_.SetButtonsEnabled();
-  if (host_.PopupMenu) host_.PopupMenu();
+  panel_.SetButtonsEnabled(3);
+  ShowPopupMenu(*panel_.TerminarzMnu, QCursor::pos());
 }
 
 void TerminarzPage::SetView(int index) {
+  QAction* oneDay = panel_.MenuEntry(QStringLiteral("mnuWidokDzien"));
+  QAction* sixDays = panel_.MenuEntry(QStringLiteral("mnuWidokTydzien"));
   if (list_->Version() == index) {
     // A click on the ticked entry leaves the tick where it was.
-    if (QAction* ticked = index == 0 ? host_.OneDay : host_.SixDays) ticked->setChecked(true);
+    if (QAction* ticked = index == 0 ? oneDay : sixDays) ticked->setChecked(true);
     return;
   }
-  if (host_.OneDay) host_.OneDay->setChecked(index == 0);
-  if (host_.SixDays) host_.SixDays->setChecked(index == 1);
+  if (oneDay) oneDay->setChecked(index == 0);
+  if (sixDays) sixDays->setChecked(index == 1);
   list_->SetVersion(index);
 }
 
 void TerminarzPage::SetStatus() {
   const QDate day = calendar_->value();
   const qsizetype count = CurrentDatabase ? terminarz::DayIds(*CurrentDatabase, day).size() : 0;
-  if (!host_.SetStatusText) return;
-  host_.SetStatusText(1, QStringLiteral("Liczba planów w tym dniu: ") + QString::number(count));
-  host_.SetStatusText(2, QStringLiteral("Wybrana data: ") +
-                             vb::FormatDate(day, QStringLiteral("d mmmm yyyy")) +
-                             (day == terminarz::Today() ? QStringLiteral(" (dziś)") : QString()));
+  panel_.SetStatusText(Page::Terminarz, 1,
+                       QStringLiteral("Liczba planów w tym dniu: ") + QString::number(count));
+  panel_.SetStatusText(Page::Terminarz, 2,
+                       QStringLiteral("Wybrana data: ") + vb::FormatDate(day, QStringLiteral("d mmmm yyyy")) +
+                           (day == terminarz::Today() ? QStringLiteral(" (dziś)") : QString()));
 }
 
 bool TerminarzPage::SlotHasEntry() const { return !list_->SelectedItem().Key.isEmpty(); }
 
 // ---------------------------------------------------------------- commands
 
-namespace {
-
-NewPlanHost EditorHost(const TerminarzPageHost& host, TerminarzList2* list, GraphicalCalendar* calendar) {
+NewPlanHost TerminarzPage::EditorHost() {
   NewPlanHost editor;
-  editor.Icons = host.Icons;
-  editor.RaisePositionChange = [calendar] { calendar->RaisePositionChange(); };
-  editor.AddItem = [list](qint64 id, const QDateTime& at) { list->AddItem(id, at); };
-  editor.PickContractor = host.PickContractor;
+  editor.Icons = &panel_.ilTerminarz;
+  editor.RaisePositionChange = [this] { calendar_->RaisePositionChange(); };
+  editor.AddItem = [this](qint64 id, const QDateTime& at) { list_->AddItem(id, at); };
+  editor.PickContractor = [](QString& id, QString& name) {
+    clsKontrahenciMini picker;
+    picker.MultiSelect = false;
+    picker.Show();
+    id = picker.Id;
+    name = picker.Nazwa;
+    return !id.isEmpty();
+  };
   return editor;
 }
-
-}  // namespace
 
 QDateTime TerminarzPage::NewPlanMoment() const {
   const TItem slot = list_->SelectedItem();
@@ -155,7 +174,7 @@ QDateTime TerminarzPage::NewPlanMoment() const {
 }
 
 void TerminarzPage::NewPlan() {
-  Terminarz_NewPlan editor(EditorHost(host_, list_, calendar_), host_.Owner);
+  Terminarz_NewPlan editor(EditorHost(), &panel_);
   editor.poleData->setDateTime(NewPlanMoment());
   editor.SetIcon(1);
   ShowModal(editor);
@@ -166,8 +185,8 @@ void TerminarzPage::ShowChooser(int operation) {
   TerminarzSelectPlan::Host chooserHost;
   chooserHost.OpenPlan = [this](qint64 id) { OpenPlan(id, false); };
   chooserHost.RefreshPlanner = [this] { list_->Refresh(calendar_->value()); };
-  TerminarzSelectPlan chooser(chooserHost, operation, host_.Owner);
-  chooser.Fill(list_->SelectedItem().Key, host_.Icons);
+  TerminarzSelectPlan chooser(chooserHost, operation, &panel_);
+  chooser.Fill(list_->SelectedItem().Key, &panel_.ilTerminarz);
   ShowModal(chooser);
 }
 
@@ -208,15 +227,16 @@ void TerminarzPage::DeleteFinish(bool recurringDeleted) {
     calendar_->SetSelectedDates(marks);
     calendar_->Refresh();
   }
-  NotifyChanged(Change::Plans);
+  // The planner and the marks show the deletion already.
+  NotifyChanged(Change::Plans, {}, Change::Plans);
 }
 
 bool TerminarzPage::OpenPlan(qint64 id, bool readOnly) {
   if (!CurrentDatabase) return false;
   const std::optional<terminarz::PlanFields> fields = terminarz::LoadPlanFields(*CurrentDatabase, id);
   if (!fields) return false;
-  if (host_.ReminderTimer) host_.ReminderTimer->stop();
-  Terminarz_NewPlan editor(EditorHost(host_, list_, calendar_), host_.Owner);
+  panel_.Terminarz_plany.stop();
+  Terminarz_NewPlan editor(EditorHost(), &panel_);
   editor.ShowFields(*fields);
   if (readOnly) editor.ButtonSave->hide();
   editor.MemId = id;
@@ -226,7 +246,7 @@ bool TerminarzPage::OpenPlan(qint64 id, bool readOnly) {
             RunGuarded([&] { PlanChanged(newDate, oldDate, key); });
           });
   ShowModal(editor);
-  if (host_.ReminderTimer) host_.ReminderTimer->start();
+  panel_.Terminarz_plany.start();
   return true;
 }
 
@@ -238,11 +258,11 @@ void TerminarzPage::PlanChanged(const QDateTime& newDate, const QDateTime& oldDa
 
 void TerminarzPage::Porzadkuj(const QString& openingType) {
   PorzadkujHost listHost;
-  listHost.Icons = host_.Icons;
+  listHost.Icons = &panel_.ilTerminarz;
   listHost.OpenPlan = [this](qint64 id) { OpenPlan(id, false); };
   listHost.RaisePositionChange = [this] { calendar_->RaisePositionChange(); };
   listHost.RefreshPlanner = [this] { list_->Refresh(calendar_->value()); };
-  TerminarzPorzadkuj list(listHost, host_.Owner);
+  TerminarzPorzadkuj list(listHost, &panel_);
   list.OpeningType = openingType;
   list.Form_Load();
   ShowModal(list);
@@ -257,7 +277,7 @@ void TerminarzPage::Drukuj() {
     std::unique_ptr<VBReport> report = RaportTerminarz(days);
     PrintReport(report.get());
   };
-  Terminarz_Drukuj dialog(printHost, calendar_->value(), host_.Owner);
+  Terminarz_Drukuj dialog(printHost, calendar_->value(), &panel_);
   ShowModal(dialog);
 }
 
@@ -277,21 +297,20 @@ void TerminarzPage::CheckReminders() {
   // A run never starts inside another (its error box waits for the user
   // while the timer ticks on), nor while a reminder is unanswered.
   if (checkingReminders_ || Terminarz_PlanShow::AnyOpen() || !CurrentDatabase) return;
-  if (host_.ReminderTimer && host_.ReminderTimer->interval() != 60000)
-    host_.ReminderTimer->setInterval(60000);
+  if (panel_.Terminarz_plany.interval() != 60000) panel_.Terminarz_plany.setInterval(60000);
   checkingReminders_ = true;
   try {
     const QDateTime now = terminarz::Now();
-    const QStringList shown = host_.ShownReminders ? *host_.ShownReminders : QStringList();
+    const QStringList shown = panel_.ShownReminders;
     for (const terminarz::DueReminder& plan : terminarz::DueReminders(*CurrentDatabase, now, shown)) {
       terminarz::RecordReminder(*CurrentDatabase, plan.id, now);
-      if (host_.ShownReminders) *host_.ShownReminders << terminarz::ShownReminderText(plan.id, now);
-      auto* window = new Terminarz_PlanShow([this](qint64 id) { OpenPlan(id, false); }, host_.Owner);
+      panel_.ShownReminders << terminarz::ShownReminderText(plan.id, now);
+      auto* window = new Terminarz_PlanShow([this](qint64 id) { OpenPlan(id, false); }, &panel_);
       TerminarzPreview* preview = window->ShowTermin;
       preview->Edit();
       preview->SetValueOfDate(plan.occurrence);
       FillPreviewItem(*preview->Add(), plan.temat, plan.cykl, plan.ikona, plan.tresc, plan.kontrahent,
-                      host_.Icons);
+                      &panel_.ilTerminarz);
       preview->Update();
       window->PlanId = plan.id;
       window->show();
@@ -302,4 +321,35 @@ void TerminarzPage::CheckReminders() {
                vb::vbCritical);
   }
   checkingReminders_ = false;
+}
+
+// ---------------------------------------------------------------- install
+
+void InstallTerminarz() {
+  PageHooks.TerminarzList_Refresh = [](Panel& panel, const QDate& day) {
+    TerminarzPage::Of(panel).Refresh(day);
+  };
+  PageHooks.Terminarz_SetStatus = [](Panel& panel) { TerminarzPage::Of(panel).SetStatus(); };
+  PageHooks.TerminarzSlotHasEntry = [](Panel& panel) { return TerminarzPage::Of(panel).SlotHasEntry(); };
+  PageHooks.Terminarz_New = [](Panel& panel) { TerminarzPage::Of(panel).NewPlan(); };
+  PageHooks.TerminarzOpenPlan = [](Panel& panel, qint64 id, bool readOnly) {
+    return TerminarzPage::Of(panel).OpenPlan(id, readOnly);
+  };
+  PageHooks.CheckZalegla_Timer = [](Panel& panel) { TerminarzPage::Of(panel).CheckOverdue(); };
+  PageHooks.Terminarz_plany_Timer = [](Panel& panel) { TerminarzPage::Of(panel).CheckReminders(); };
+  RegisterCommand(QStringLiteral("TerminarzMnuNew"),
+                  [](Panel& panel) { TerminarzPage::Of(panel).NewPlan(); });
+  RegisterCommand(QStringLiteral("TerminarzMnuEdit"), [](Panel& panel) { TerminarzPage::Of(panel).Edit(); });
+  RegisterCommand(QStringLiteral("TerminarzMnuDel"), [](Panel& panel) { TerminarzPage::Of(panel).Delete(); });
+  // The toolbar key has asked for the printer already; the menu entry asks.
+  RegisterCommand(QStringLiteral("Terminarz_Drukuj"),
+                  [](Panel& panel) { TerminarzPage::Of(panel).Drukuj(); });
+  RegisterCommand(QStringLiteral("TerminarzMnuPrint"), [](Panel& panel) {
+    if (PrinterReady()) TerminarzPage::Of(panel).Drukuj();
+  });
+  RegisterCommand(QStringLiteral("TerminarzPorzadkuj"),
+                  [](Panel& panel) { TerminarzPage::Of(panel).Porzadkuj(QString()); });
+  RegisterCommand(QStringLiteral("mnuWidokDzien"), [](Panel& panel) { TerminarzPage::Of(panel).SetView(0); });
+  RegisterCommand(QStringLiteral("mnuWidokTydzien"),
+                  [](Panel& panel) { TerminarzPage::Of(panel).SetView(1); });
 }

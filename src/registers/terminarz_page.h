@@ -1,58 +1,30 @@
 #pragma once
-// The scheduler page: joins the day planner, the month calendar and the plan
-// preview. The calendar's day sets the planner's day and the shown months
-// get their day marks; the planner's selection fills the preview; the view
-// choice switches the planner between one day and six days; the status line
-// counts the plans of the day. What the page needs of the main window comes
-// through its host.
+// The scheduler page of the main window: joins the day planner, the month
+// calendar and the plan preview. The calendar's day sets the planner's day
+// and the shown months get their day marks; the planner's selection fills
+// the preview; the view choice switches the planner between one day and six
+// days; the status line counts the plans of the day. The page object is a
+// child of the main window, made on first use; InstallTerminarz() sets the
+// main window's hooks of the page and registers its commands.
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <functional>
 
 class GraphicalCalendar;
-class ImageList;
-class QAction;
-class QTimer;
-class QWidget;
-class Terminarz_NewPlan;
+class Panel;
 class TerminarzList2;
 class TerminarzPreview;
-
-struct TerminarzPageHost {
-  // The main window's enabling of the page's commands (its key 3).
-  std::function<void()> SetButtonsEnabled;
-  // The page's menu "Terminarz" as a popup at the pointer.
-  std::function<void()> PopupMenu;
-  // A page command by name ("TerminarzMnuEdit"), and the new-plan command.
-  std::function<void(const QString&)> RunCommand;
-  std::function<void()> NewPlan;
-  // Status-bar panel 1 or 2.
-  std::function<void(int, const QString&)> SetStatusText;
-  // The plans' icons (ilTerminarz).
-  const ImageList* Icons = nullptr;
-  // The view menu's two entries: one day, six days.
-  QAction* OneDay = nullptr;
-  QAction* SixDays = nullptr;
-  // The window the page's dialogs belong to.
-  QWidget* Owner = nullptr;
-  // The contractor picker: true with the chosen id and name.
-  std::function<bool(QString& id, QString& name)> PickContractor;
-  // The reminder timer (Terminarz_plany) and the reminders shown in this
-  // run, "id;moment shown".
-  QTimer* ReminderTimer = nullptr;
-  QStringList* ShownReminders = nullptr;
-};
+struct NewPlanHost;
 
 class TerminarzPage : public QObject {
   Q_OBJECT
  public:
-  // Connects the controls and starts the calendar's notices of the shown
-  // months, which builds the first marks.
-  TerminarzPage(TerminarzList2* list, GraphicalCalendar* calendar, TerminarzPreview* preview,
-                TerminarzPageHost host, QObject* parent = nullptr);
+  // Connects the main window's planner, calendar and preview and starts the
+  // calendar's notices of the shown months, which builds the first marks.
+  explicit TerminarzPage(Panel& panel);
+  // The page object of the main window, made on first use.
+  static TerminarzPage& Of(Panel& panel);
 
   // The planner shows that day (or the six days from it).
   void Refresh(const QDate& day);
@@ -97,13 +69,19 @@ class TerminarzPage : public QObject {
  private:
   void ItemDblClick(const QString& key);
   void MouseUp(int button);
+  QDateTime NewPlanMoment() const;
+  NewPlanHost EditorHost();
+  void ShowChooser(int operation);
+  void DeleteFinish(bool recurringDeleted);
 
+  Panel& panel_;
   TerminarzList2* list_;
   GraphicalCalendar* calendar_;
   TerminarzPreview* preview_;
-  QDateTime NewPlanMoment() const;
-  void ShowChooser(int operation);
-  void DeleteFinish(bool recurringDeleted);
-  TerminarzPageHost host_;
   bool checkingReminders_ = false;
 };
+
+// Sets the main window's hooks of the scheduler page and registers its
+// commands: the plan commands, the view entries, day printing and the
+// tidy-up list.
+void InstallTerminarz();
