@@ -65,8 +65,9 @@ class KasaPage : public QObject {
   // a desk or report the tree lacks (the one just saved) is added at the end
   // of the tree or of its desk, selected and loaded as a click does.
   // Otherwise the selected report's list is read again, unless the notice
-  // says its rows were written already (`applied`), and the information and
-  // status follow.
+  // says its rows were written already (`applied`); the warning, the
+  // report's title and the status follow (the status of a selected desk
+  // only when it is the node the page shows).
   void Kasa_Changed(const ChangeNotice& notice);
 
   // ---- Commands ----
