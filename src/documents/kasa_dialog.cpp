@@ -6,13 +6,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 #include "controls/bluecommand.h"
-#include "controls/kat.h"
 #include "documents/kasa_data.h"
-#include "documents/kasa_page.h"
-#include "mainwindow/panel.h"
+#include "platform/msgbox.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/state.h"
 
@@ -78,8 +76,8 @@ bool AddKasjerzy(QComboBox* combo) {
   return true;
 }
 
-bool SaveKasaEditor(QDialog& dialog, KasaPage* page, qint64& id, const std::function<qint64()>& save,
-                    const std::function<void(Panel&, bool isNew)>& refresh) {
+bool SaveKasaEditor(QDialog& dialog, qint64& id, const std::function<qint64()>& save,
+                    const QString& askCurrent, const std::function<void(qint64 id)>& makeCurrent) {
   qint64 saved = id;
   try {
     saved = save();
@@ -89,20 +87,10 @@ bool SaveKasaEditor(QDialog& dialog, KasaPage* page, qint64& id, const std::func
   }
   const bool isNew = id < 0;
   id = saved;
-  if (page) RunGuarded([&] { refresh(page->P, isNew); });
+  NotifyChanged(Change::Cash, {id});
+  if (isNew && vb::MsgBox(askCurrent, vb::vbYesNo | vb::vbQuestion) == vb::vbYes &&
+      RunGuarded([&] { makeCurrent(id); }))
+    NotifyChanged(Change::Cash, {id});
   dialog.accept();
   return true;
-}
-
-QTreeWidgetItem* PutKasaTreeNode(Panel& p, bool isNew, const QString& relative, int relationship,
-                                 const QString& key, const QString& caption) {
-  if (!isNew) {
-    if (QTreeWidgetItem* node = p.KatMain->Nodes().Item(key)) node->setText(0, caption);
-    return nullptr;
-  }
-  QTreeWidgetItem* node = p.KatMain->Nodes().Add(relative, relationship, key, caption);
-  if (!node) return nullptr;
-  p.KatMain->SetSelectedItem(node);
-  p.KatMain->Kats->scrollToItem(node);
-  return node;
 }

@@ -2,21 +2,18 @@
 // What the cash editors share: the frame (a fixed dialog in Tahoma 8.25 with
 // one tab page, "Zapisz" and "Anuluj" under it), the closing-date picker
 // whose tick tells a closed desk or report from an open one, the cashiers'
-// list, and the save that keeps the page's cash tree in step.
+// list, and the save that tells the cash page what it stored.
 #include <QDateTime>
 #include <QString>
 #include <functional>
 
 class BlueCommand;
-class KasaPage;
-class Panel;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QDialog;
 class QLabel;
 class QTabWidget;
-class QTreeWidgetItem;
 class QWidget;
 
 struct KasaDialogFrame {
@@ -46,15 +43,10 @@ bool AddKasjerzy(QComboBox* combo);
 // The save of a cash editor's "Zapisz": `save` stores the input in one
 // transaction and gives the row's id. A failure is shown in the
 // unexpected-error box and the window stays open with its input (false).
-// After the save `id` holds the row's id; with a page, `refresh` brings its
-// cash tree in step, told whether the row is new, under the error net (a
-// failure there takes nothing stored back); then the dialog closes.
-bool SaveKasaEditor(QDialog& dialog, KasaPage* page, qint64& id, const std::function<qint64()>& save,
-                    const std::function<void(Panel&, bool isNew)>& refresh);
-
-// The cash tree's node of a saved desk or report. An existing row's node
-// (found by `key`) takes the new caption and null is returned; a new row's
-// node is added beside or under `relative` (a TreeRelationship), chosen,
-// scrolled to and returned (null when the tree refused it).
-QTreeWidgetItem* PutKasaTreeNode(Panel& p, bool isNew, const QString& relative, int relationship,
-                                 const QString& key, const QString& caption);
+// After the save `id` holds the row's id and the cash page hears of it (a
+// change notice). A new row is then offered as the current one with the
+// question `askCurrent`; Tak runs `makeCurrent` on the row, which the page
+// hears of too. A failure there is shown and takes nothing stored back.
+// Then the dialog closes.
+bool SaveKasaEditor(QDialog& dialog, qint64& id, const std::function<qint64()>& save,
+                    const QString& askCurrent, const std::function<void(qint64 id)>& makeCurrent);

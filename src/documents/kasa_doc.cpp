@@ -275,15 +275,17 @@ void Kasa_Doc::ButtonPobierz_Click() {
   id_ = wynik.id;
   if (!wynik.numerZajety.isEmpty())
     vb::MsgBox(kasa::NumerZmienionyTekst(wynik.numerZajety, wynik.numer), vb::vbInformation);
-  if (page_) RunGuarded([this, &wynik] { OdswiezListe(wynik); });
-  // The cash page follows: the report's balances in its node and status.
-  NotifyChanged(Change::Cash, {wynik.id});
+  bool written = false;
+  if (page_) RunGuarded([this, &wynik, &written] { written = OdswiezListe(wynik); });
+  // The cash page follows: the report's balances in its node and status;
+  // its list has the row already.
+  NotifyChanged(Change::Cash, {wynik.id}, written ? unsigned(Change::Cash) : 0u);
   accept();
 }
 
-void Kasa_Doc::OdswiezListe(const kasa::ZapisWynik& wynik) {
+bool Kasa_Doc::OdswiezListe(const kasa::ZapisWynik& wynik) {
   Panel& p = page_->P;
-  if (!p.dane[5] || p.dane[5]->isHidden() || !p.KasaList) return;
+  if (!p.dane[5] || p.dane[5]->isHidden() || !p.KasaList) return false;
   ListView* list = p.KasaList;
   const QString key = QStringLiteral("ID=%1").arg(wynik.id);
   ListItem* row = wynik.nowy ? list->Add(key) : list->FindKey(key);
@@ -299,6 +301,7 @@ void Kasa_Doc::OdswiezListe(const kasa::ZapisWynik& wynik) {
     }
   }
   list->RefreshRows();
+  return true;
 }
 
 void Kasa_Doc::ButtonClose_Click() { reject(); }

@@ -9,19 +9,15 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include "controls/bluecommand.h"
-#include "controls/kat.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_dialog.h"
-#include "documents/kasa_page.h"
-#include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "shared/guard.h"
 #include "shared/state.h"
 
-Kasa::Kasa(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
+Kasa::Kasa(QWidget* parent) : QDialog(parent) {
   const KasaDialogFrame frame =
       BuildKasaDialog(*this, QStringLiteral("Kasa"), QStringLiteral("Kasa - opcje"), QStringLiteral("Kasa"));
   SSTab1 = frame.SSTab1;
@@ -92,20 +88,9 @@ void Kasa::ButtonPobierz_Click() {
   if (poleDataCheck->isChecked()) input.date_end = poleData[1]->dateTime();
   input.kasjer_nazwisko = Combo1->currentText();
   SaveKasaEditor(
-      *this, page_, id_, [&] { return kasa::ZapiszKase(*CurrentDatabase, id_, input, QDate::currentDate()); },
-      [this](Panel& p, bool isNew) {
-        const std::optional<kasa::KasaRecord> desk = kasa::ReadKasa(*CurrentDatabase, id_);
-        if (!desk) return;
-        QTreeWidgetItem* node =
-            PutKasaTreeNode(p, isNew, QString(), tvwLast, QStringLiteral("KA=%1").arg(id_),
-                            page_->Kasa_GetKat_LabelKasa(*desk));
-        if (!node) return;
-        page_->Kasa_SetMode(node, false);
-        const bool current = vb::MsgBox(QStringLiteral("Czy chcesz ustawić nową kasę jako bieżącą?"),
-                                        vb::vbYesNo | vb::vbQuestion) == vb::vbYes;
-        if (current) page_->KasaRootMnuSelect_Click();
-        p.KatMain_NodeClick(p.KatMain->SelectedItem());
-      });
+      *this, id_, [&] { return kasa::ZapiszKase(*CurrentDatabase, id_, input, QDate::currentDate()); },
+      QStringLiteral("Czy chcesz ustawić nową kasę jako bieżącą?"),
+      [](qint64 id) { kasa::UstawBiezacaKase(*CurrentDatabase, id); });
 }
 
 void Kasa::ButtonClose_Click() { reject(); }

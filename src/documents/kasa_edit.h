@@ -1,15 +1,13 @@
 #pragma once
 // "Kasa - opcje": creates a cash desk or edits one (name, opening and
 // closing date, cashier). The save stores the desk in one transaction; only
-// then is a new desk's node added to the cash tree and the user asked
-// whether it becomes the current desk. A failed save shows the error and
+// then does the cash page hear of it and add a new desk's node, and the
+// user is asked whether the new desk becomes the current one. A failed save shows the error and
 // keeps the window open with what was typed.
 #include <QDialog>
 #include <array>
 
 class BlueCommand;
-class KasaPage;
-class Panel;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -20,8 +18,7 @@ class QTabWidget;
 class Kasa : public QDialog {
   Q_OBJECT
  public:
-  // The page whose tree the save keeps in step (null: none).
-  explicit Kasa(KasaPage* page, QWidget* parent = nullptr);
+  explicit Kasa(QWidget* parent = nullptr);
 
   // A new desk: opening date today at 00:00, no closing date, empty name.
   void PrepareNew();
@@ -49,6 +46,5 @@ class Kasa : public QDialog {
 
  private:
   void Form_Load();
-  KasaPage* page_;
   qint64 id_ = -1;
 };

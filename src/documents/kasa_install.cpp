@@ -4,6 +4,7 @@
 #include "documents/kasa_page.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 
 namespace {
@@ -29,10 +30,9 @@ void InstallKasa() {
   PageHooks.Kasa_GetKat = [](Panel& panel, bool drawList) {
     RunGuarded([&panel, drawList] { KasaPage::Of(panel).Kasa_GetKat(drawList); });
   };
-  // The editors and the entry commands re-read the selected report through
-  // the main window, whoever calls.
-  PageHooks.KasaRaport_Refresh = [](Panel& panel) {
-    RunGuarded([&panel] { KasaPage::Of(panel).KasaRaport_Refresh(); });
+  // What the cash editors stored reaches the page as a change notice.
+  PageHooks.Kasa_Changed = [](Panel& panel, const ChangeNotice& notice) {
+    RunGuarded([&panel, &notice] { KasaPage::Of(panel).Kasa_Changed(notice); });
   };
   Command(QStringLiteral("Kasa_SetPage"), &KasaPage::Kasa_SetPage);
   Command(QStringLiteral("Kasa_GetItems"), &KasaPage::Kasa_GetItems);

@@ -28,6 +28,7 @@
 #include "mainwindow/panelwidgets.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
@@ -281,30 +282,7 @@ void KasaPage::Kasa_GetKat(bool DrawList) {
   // The folder trees sort after a renaming; this tree keeps its own order.
   tree->Kats->setSortingEnabled(false);
   P.LoadedNodeIndex = -1;
-  db::Database& db = *CurrentDatabase;
-  qint64 openDesk = -1;
-  for (const kasa::KasaRecord& desk : kasa::ReadKasy(db)) {
-    const QString deskKey = QStringLiteral("KA=%1").arg(desk.id);
-    QTreeWidgetItem* node = nodes.Add(QString(), tvwLast, deskKey, Kasa_GetKat_LabelKasa(desk));
-    if (!node) continue;
-    if (desk.selected && DrawList) {
-      tree->SetSelectedItem(node);
-      tree->Kats->scrollToItem(node);
-      node->setExpanded(true);
-      openDesk = desk.id;
-    }
-    Kasa_SetMode(node, desk.selected);
-    for (const kasa::RaportRecord& raport : kasa::ReadRaporty(db, desk.id)) {
-      QTreeWidgetItem* child = nodes.Add(deskKey, tvwChild, QStringLiteral("RA=%1").arg(raport.id),
-                                         Kasa_GetKat_LabelRaport(raport));
-      if (!child) continue;
-      Kasa_Raport_SetMode(child, raport.selected);
-      if (desk.id == openDesk && raport.selected) {
-        tree->SetSelectedItem(child);
-        tree->Kats->scrollToItem(child);
-      }
-    }
-  }
+  PutStoredNodes(DrawList);
   if (DrawList && nodes.Count() > 0) {
     if (!Selected()) tree->SetSelectedItem(nodes.Item(1));
     P.KatMain_NodeClick(Selected());
@@ -313,6 +291,78 @@ void KasaPage::Kasa_GetKat(bool DrawList) {
   }
   Kasa_SetPage();
   P.SetButtonsEnabled(6);
+}
+
+QTreeWidgetItem* KasaPage::PutNode(const QString& deskKey, const QString& key, const QString& caption,
+                                   bool* added) {
+  KatNodes& nodes = P.KatMain->Nodes();
+  if (QTreeWidgetItem* node = nodes.Item(key)) {
+    node->setText(0, caption);
+    return node;
+  }
+  QTreeWidgetItem* node = nodes.Add(deskKey, deskKey.isEmpty() ? tvwLast : tvwChild, key, caption);
+  if (node && added) *added = true;
+  return node;
+}
+
+QTreeWidgetItem* KasaPage::PutStoredNodes(bool selectCurrent) {
+  Kat* tree = P.KatMain;
+  db::Database& db = *CurrentDatabase;
+  QTreeWidgetItem* added = nullptr;
+  qint64 openDesk = -1;
+  for (const kasa::KasaRecord& desk : kasa::ReadKasy(db)) {
+    const QString deskKey = QStringLiteral("KA=%1").arg(desk.id);
+    bool isNew = false;
+    QTreeWidgetItem* node = PutNode(QString(), deskKey, Kasa_GetKat_LabelKasa(desk), &isNew);
+    if (!node) continue;
+    if (isNew) added = node;
+    if (desk.selected && selectCurrent) {
+      tree->SetSelectedItem(node);
+      tree->Kats->scrollToItem(node);
+      node->setExpanded(true);
+      openDesk = desk.id;
+    }
+    Kasa_SetMode(node, desk.selected);
+    for (const kasa::RaportRecord& raport : kasa::ReadRaporty(db, desk.id)) {
+      isNew = false;
+      QTreeWidgetItem* child =
+          PutNode(deskKey, QStringLiteral("RA=%1").arg(raport.id), Kasa_GetKat_LabelRaport(raport), &isNew);
+      if (!child) continue;
+      if (isNew) added = child;
+      Kasa_Raport_SetMode(child, raport.selected);
+      if (desk.id == openDesk && raport.selected) {
+        tree->SetSelectedItem(child);
+        tree->Kats->scrollToItem(child);
+      }
+    }
+  }
+  return added;
+}
+
+void KasaPage::Kasa_Changed(const ChangeNotice& notice) {
+  // The tree is read against the records, not against the notice's ids:
+  // desks, reports and entries are numbered apart.
+  if (QTreeWidgetItem* added = PutStoredNodes(false)) {
+    P.KatMain->SetSelectedItem(added);
+    P.KatMain->Kats->scrollToItem(added);
+    P.KatMain_NodeClick(added);
+    return;
+  }
+  Kasa_SetInfo();
+  QTreeWidgetItem* node = Selected();
+  if (!node) return;
+  if (!NodeKey(node).startsWith(QLatin1String("RA"))) {
+    // A desk only selected (by the right click of its menu) is not the
+    // node whose list or links the page shows: that one keeps its status.
+    if (P.KatMain->Nodes().Index(node) == P.LoadedNodeIndex) Kasa_SetStatus();
+    return;
+  }
+  if (!(notice.applied & Change::Cash)) {
+    Kasa_GetItems();
+    return;
+  }
+  if (P.KasaRaport_Info) P.KasaRaport_Info->setText(node->text(0));
+  Kasa_SetStatus();
 }
 
 void KasaPage::Kasa_SetPage() {
@@ -513,7 +563,7 @@ void KasaPage::KasaRaportMnuSelect_Click() {
 }
 
 void KasaPage::Kasa_New() {
-  Kasa editor(this, &P);
+  Kasa editor(&P);
   editor.PrepareNew();
   ShowModal(editor);
 }
@@ -521,7 +571,7 @@ void KasaPage::Kasa_New() {
 void KasaPage::Kasa_Edit() {
   QTreeWidgetItem* node = Selected();
   if (!node || !NodeKey(node).startsWith(QLatin1String("KA"))) return;
-  Kasa editor(this, &P);
+  Kasa editor(&P);
   if (!editor.GetInfo(KeyToId(NodeKey(node)))) return;
   ShowModal(editor);
 }
@@ -546,7 +596,7 @@ void KasaPage::KasaRaport_New() {
     return;
   }
   QTreeWidgetItem* desk = node->parent() ? node->parent() : node;
-  Kasa_raport editor(this, &P);
+  Kasa_raport editor(&P);
   if (!editor.PrepareNew(KeyToId(NodeKey(desk)))) return;
   ShowModal(editor);
 }
@@ -554,7 +604,7 @@ void KasaPage::KasaRaport_New() {
 void KasaPage::KasaRaport_Edit() {
   QTreeWidgetItem* node = Selected();
   if (!node || !NodeKey(node).startsWith(QLatin1String("RA"))) return;
-  Kasa_raport editor(this, &P);
+  Kasa_raport editor(&P);
   if (!editor.GetInfo(KeyToId(NodeKey(node)))) return;
   ShowModal(editor);
 }

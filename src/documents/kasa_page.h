@@ -4,14 +4,15 @@
 // id) in KatMain, the link panel KasaButtons, and, on a report, the title bar
 // Kasa_Title over the entry list KasaList. The page object owns the page's
 // logic; its controls are the main window's. The main window reaches it
-// through PageHooks.Kasa_GetKat and the page commands; the editors call it
-// directly.
+// through PageHooks.Kasa_GetKat, PageHooks.Kasa_Changed and the page
+// commands; what an editor stored reaches it as a change notice.
 #include <QObject>
 #include <QString>
 #include <functional>
 
 #include "documents/kasa_data.h"
 
+struct ChangeNotice;
 class ListItem;
 class ListView;
 class lvColData;
@@ -59,6 +60,15 @@ class KasaPage : public QObject {
   void Kasa_GetItems();
   // Re-reads the selected report: its node caption and KasaRaport_Info.
   void KasaRaport_Refresh();
+  // A notice of stored cash records (a desk, a report or an entry saved)
+  // while the page is shown. Every node takes its stored caption and marks;
+  // a desk or report the tree lacks (the one just saved) is added at the end
+  // of the tree or of its desk, selected and loaded as a click does.
+  // Otherwise the selected report's list is read again, unless the notice
+  // says its rows were written already (`applied`); the warning, the
+  // report's title and the status follow (the status of a selected desk
+  // only when it is the node the page shows).
+  void Kasa_Changed(const ChangeNotice& notice);
 
   // ---- Commands ----
   void KasaRootMnuSelect_Click();
@@ -97,6 +107,17 @@ class KasaPage : public QObject {
   // the records with the same node selected.
   void RestoreCaptions();
   QTreeWidgetItem* Selected() const;
+  // The node of a stored desk (`deskKey` empty) or report of the desk
+  // `deskKey`: an existing node takes `caption`; a missing one is added at
+  // the end of the tree or of its desk, and `added` is set. Null when the
+  // tree refused it.
+  QTreeWidgetItem* PutNode(const QString& deskKey, const QString& key, const QString& caption,
+                           bool* added = nullptr);
+  // Every stored desk and report put in the tree (PutNode) with its marks,
+  // in the tree's order: the current desk first, then by opening date. With
+  // `selectCurrent` the current desk is selected and opened, and then its
+  // current report. The node added last, or null.
+  QTreeWidgetItem* PutStoredNodes(bool selectCurrent);
 };
 
 // Fills the list with the entries of the report for the period and its

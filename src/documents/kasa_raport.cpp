@@ -7,20 +7,16 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include "controls/bluecommand.h"
-#include "controls/kat.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_dialog.h"
-#include "documents/kasa_page.h"
-#include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/guard.h"
 #include "shared/state.h"
 
-Kasa_raport::Kasa_raport(KasaPage* page, QWidget* parent) : QDialog(parent), page_(page) {
+Kasa_raport::Kasa_raport(QWidget* parent) : QDialog(parent) {
   const KasaDialogFrame frame =
       BuildKasaDialog(*this, QStringLiteral("Kasa_raport"), QStringLiteral("Raport kasowy - opcje"),
                       QStringLiteral("Raport kasowy"));
@@ -104,29 +100,10 @@ void Kasa_raport::ButtonPobierz_Click() {
   input.date_start = poleData[0]->date();
   if (poleDataCheck->isChecked()) input.date_end = poleData[1]->dateTime();
   SaveKasaEditor(
-      *this, page_, id_,
+      *this, id_,
       [&] { return kasa::ZapiszRaport(*CurrentDatabase, id_, idKasa_, input, QDate::currentDate()); },
-      [this](Panel& p, bool isNew) {
-        const std::optional<kasa::RaportRecord> raport = kasa::ReadRaport(*CurrentDatabase, id_);
-        if (!raport) return;
-        QTreeWidgetItem* node =
-            PutKasaTreeNode(p, isNew, QStringLiteral("KA=%1").arg(idKasa_), tvwChild,
-                            QStringLiteral("RA=%1").arg(id_), page_->Kasa_GetKat_LabelRaport(*raport));
-        bool current = false;
-        if (isNew) {
-          if (!node) return;
-          page_->Kasa_Raport_SetMode(node, false);
-          current = vb::MsgBox(QStringLiteral("Czy chcesz ustawić nowy raport jako bieżący?"),
-                               vb::vbYesNo | vb::vbQuestion) == vb::vbYes;
-        } else if (QTreeWidgetItem* selected = p.KatMain->SelectedItem(); selected && p.KasaRaport_Info) {
-          p.KasaRaport_Info->setText(selected->text(0));
-        }
-        page_->Kasa_GetItems();
-        if (isNew) {
-          if (current) page_->KasaRaportMnuSelect_Click();
-          p.KatMain_NodeClick(p.KatMain->SelectedItem());
-        }
-      });
+      QStringLiteral("Czy chcesz ustawić nowy raport jako bieżący?"),
+      [](qint64 id) { kasa::UstawBiezacyRaport(*CurrentDatabase, id); });
 }
 
 void Kasa_raport::ButtonClose_Click() { reject(); }

@@ -2,14 +2,14 @@
 // "Raport kasowy - opcje": creates a cash report in a desk or edits one
 // (name, number, opening date and balance, closing date). The save stores
 // the report, for an existing one the opening-balance walk over all its
-// entries, and the closing balance in one transaction; the tree, the list
-// and the current-report question follow only after it succeeded. A
-// failed save shows the error and keeps the window open with its input.
+// entries, and the closing balance in one transaction; the cash page hears
+// of it, and a new report is offered as the current one, only after it
+// succeeded. A failed save shows the error and keeps the window open with
+// its input.
 #include <QDialog>
 #include <array>
 
 class BlueCommand;
-class KasaPage;
 class QCheckBox;
 class QDateTimeEdit;
 class QLineEdit;
@@ -18,7 +18,7 @@ class QTabWidget;
 class Kasa_raport : public QDialog {
   Q_OBJECT
  public:
-  explicit Kasa_raport(KasaPage* page, QWidget* parent = nullptr);
+  explicit Kasa_raport(QWidget* parent = nullptr);
 
   // A new report of the desk: today, open, balance "0", the desk's next
   // number. False (after showing the error) when the desk cannot be read.
@@ -43,7 +43,6 @@ class Kasa_raport : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  KasaPage* page_;
   qint64 id_ = -1;
   qint64 idKasa_ = -1;
 };

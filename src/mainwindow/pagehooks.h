@@ -13,6 +13,7 @@
 
 class ListItem;
 class Panel;
+struct ChangeNotice;
 
 struct PanelPageHooks {
   // --- Invoice page ---
@@ -58,8 +59,9 @@ struct PanelPageHooks {
   // Rebuilds the cash tree in KatMain (and, with drawList, loads the
   // current node); also sets the cash page's toolbar keys.
   std::function<void(Panel&, bool)> Kasa_GetKat;
-  // Re-reads the selected cash report: its node caption and information.
-  std::function<void(Panel&)> KasaRaport_Refresh;
+  // A change notice of cash records while the cash page is shown: the tree,
+  // the list and the status follow what is stored.
+  std::function<void(Panel&, const ChangeNotice&)> Kasa_Changed;
 
   // --- Debtors page ---
   std::function<void(Panel&)> Dluznicy_SetRodzaj;

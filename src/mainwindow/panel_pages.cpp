@@ -218,7 +218,7 @@ class CashPage final : public SectionPage {
       p.Toolbar_main->SetVisible(QString());
     }
   }
-  void Changed(Panel& p, const ChangeNotice&) override { CallHook(PageHooks.KasaRaport_Refresh, p); }
+  void Changed(Panel& p, const ChangeNotice& notice) override { CallHook(PageHooks.Kasa_Changed, p, notice); }
   // The cash tree's node click writes the status of the node it loads.
   void WriteStatus(Panel&) override {}
   void WriteSidePane(Panel&) override {}

@@ -83,7 +83,7 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.ListaRaport),
       WIRED(PageHooks.Magazyn_NewFromId),
       WIRED(PageHooks.Kasa_GetKat),
-      WIRED(PageHooks.KasaRaport_Refresh),
+      WIRED(PageHooks.Kasa_Changed),
       WIRED(PageHooks.ShowKursy),
       WIRED(PageHooks.LoadKursy),
       WIRED(PageHooks.KursyCount),

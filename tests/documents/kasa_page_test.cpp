@@ -41,6 +41,7 @@
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/text.h"
+#include "support/notices.h"
 
 namespace {
 
@@ -418,53 +419,70 @@ TEST_F(KasaPageTest, NewReportThroughTheEditor) {
   EXPECT_EQ(SelectedKey(), "RA=2");
 }
 
-// The editors' save: a refused store leaves the id, the window and the tree
-// alone; a stored row hands the page's panel and whether the row is new to
-// the refresh, whose own failure is shown without taking the save back.
-TEST_F(KasaPageTest, EditorSaveRefreshesOnlyAfterTheStore) {
-  Panel& p = OpenCash();
+// The editors' save: a refused store leaves the id and the window alone and
+// tells nobody; a stored row is told to the cash page, and a new one is
+// offered as the current row, whose marking is told too. A failed marking
+// is shown without taking the save back.
+TEST_F(KasaPageTest, EditorSaveTellsThePageAfterTheStore) {
+  const QString ask = QStringLiteral("Czy chcesz ustawić nową kasę jako bieżącą?");
   struct Case {
     const char* name;
     qint64 before;
-    bool withPage;
     bool refused;
-    bool refreshFails;
+    std::optional<int> answer;  // the answer to the question, when it is asked
+    bool markingFails;
     bool saved;
-    std::optional<bool> refreshedAsNew;
+    bool marked;
+    int notices;
   };
   const Case cases[] = {
-      {"new, refused", -1, true, true, false, false, std::nullopt},
-      {"new", -1, true, false, false, true, true},
-      {"edited", 5, true, false, false, true, false},
-      {"edited, refresh fails", 5, true, false, true, true, false},
-      {"new, no page", -1, false, false, false, true, std::nullopt},
+      {"new, refused", -1, true, std::nullopt, false, false, false, 0},
+      {"new, answered Nie", -1, false, vb::vbNo, false, true, false, 1},
+      {"new, answered Tak", -1, false, vb::vbYes, false, true, true, 2},
+      {"new, Tak, the marking fails", -1, false, vb::vbYes, true, true, true, 1},
+      {"edited", 5, false, std::nullopt, false, true, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.Clear();
+    testsupport::NoticeRecorder notices;
     QDialog dialog;
     qint64 id = c.before;
-    std::optional<bool> refreshedAsNew;
+    std::optional<qint64> marked;
+    if (c.answer) boxes.Answer(*c.answer);
     const bool saved = SaveKasaEditor(
-        dialog, c.withPage ? &Page() : nullptr, id,
+        dialog, id,
         [&]() -> qint64 {
           if (c.refused) throw db::Error(3200, QStringLiteral("odmowa"));
+          // Nothing is told before the store has succeeded.
+          EXPECT_TRUE(notices.notices.isEmpty());
           return 9;
         },
-        [&](Panel& panel, bool isNew) {
-          EXPECT_EQ(&panel, &p);
-          EXPECT_EQ(id, 9);
-          refreshedAsNew = isNew;
-          if (c.refreshFails) throw db::Error(3200, QStringLiteral("odmowa"));
+        ask,
+        [&](qint64 row) {
+          EXPECT_EQ(notices.notices.size(), 1);
+          marked = row;
+          if (c.markingFails) throw db::Error(3200, QStringLiteral("odmowa"));
         });
     EXPECT_EQ(saved, c.saved);
     EXPECT_EQ(id, c.saved ? 9 : c.before);
     EXPECT_EQ(dialog.result(), c.saved ? QDialog::Accepted : QDialog::Rejected);
-    EXPECT_EQ(refreshedAsNew, c.refreshedAsNew);
-    ASSERT_EQ(boxes.Calls().size(), c.refused || c.refreshFails ? 1 : 0);
-    if (!boxes.Calls().isEmpty()) {
-      EXPECT_TRUE(boxes.LastPrompt().contains("Wystąpił nieoczekiwany błąd"));
+    EXPECT_EQ(marked, c.marked ? std::optional<qint64>(9) : std::nullopt);
+    ASSERT_EQ(notices.notices.size(), c.notices);
+    for (const ChangeNotice& notice : notices.notices) {
+      EXPECT_EQ(notice.kinds, unsigned(Change::Cash));
+      EXPECT_EQ(notice.ids, QList<qint64>{9});
     }
+    QStringList prompts;
+    for (const auto& call : boxes.Calls()) prompts << call.prompt;
+    QStringList expected;
+    if (c.answer) expected << ask;
+    if (c.refused || c.markingFails) {
+      ASSERT_FALSE(prompts.isEmpty());
+      EXPECT_TRUE(prompts.last().contains("Wystąpił nieoczekiwany błąd"));
+      prompts.removeLast();
+    }
+    EXPECT_EQ(prompts, expected);
   }
 }
 

@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
+#include <optional>
 
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
@@ -17,8 +20,10 @@
 #include "database/newcompany.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc.h"
+#include "documents/kasa_edit.h"
 #include "documents/kasa_install.h"
 #include "documents/kasa_page.h"
+#include "documents/kasa_raport.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_fixture.h"
 #include "invoices/faktury_wplaty.h"
@@ -28,6 +33,7 @@
 #include "registers/kontrahent_dane.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "shared/text.h"
 #include "support/userinput.h"
 
 namespace {
@@ -76,11 +82,11 @@ class KasaWindow : public panelfixture::PanelTest {
     for (int i = 1; i <= panel->KasaList->Count(); ++i) texts << ListSaldo(i);
     return texts;
   }
-  // The stored balances in list order.
-  QStringList StoredSalda() {
+  // The stored balances of a report (the shown one by default) in list order.
+  QStringList StoredSalda(qint64 of = -1) {
     QStringList texts;
     db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
-        "SELECT saldo FROM kasa_item WHERE id_raport = ? ORDER BY pozycja_nr, id", {report});
+        "SELECT saldo FROM kasa_item WHERE id_raport = ? ORDER BY pozycja_nr, id", {of < 0 ? report : of});
     for (; !rs->Eof(); rs->MoveNext()) texts << vb::Format(rs->Field(0).toDouble(), "0.00");
     return texts;
   }
@@ -270,6 +276,134 @@ TEST_F(KasaWindow, StatusBarShowsTheCashPage) {
   p.KatMain_NodeClick(p.KatMain->SelectedItem());
   EXPECT_EQ(p.StatusText(1), "Kasy: 1");
   EXPECT_EQ(p.StatusText(2), QString::fromUtf8("Kasa: Główna"));
+}
+
+// What the desk and report editors stored, as the page shows it after their
+// "Zapisz": each editor opened from the tree's menu with a right click,
+// filled and saved with the mouse, a new row's question answered Tak or Nie.
+// After each save every stored desk and report stands in the tree with its
+// caption and mark, the saved one is selected, and the list, the report's
+// title and the status bar speak of it.
+TEST_F(KasaWindow, TheTreeListAndStatusShowWhatTheEditorsStored) {
+  // Two entries, so that a changed opening balance moves their balances.
+  for (const auto& [position, amount] : {std::pair{1, 50.0}, std::pair{2, 30.0}})
+    panelfixture::OnFile(
+        path,
+        "INSERT INTO kasa_item (id_raport, kind, numer, pozycja_nr, pozycja_raport, data, "
+        "razem, item_0_val, saldo, cancel, k_nazwa, k_id) VALUES (1, 0, 'KP', ?, 1, ?, ?, ?, "
+        "0, 0, 'Firma', 3)",
+        {position, QDateTime(QDate(QDate::currentDate().year(), 3, 2), QTime(9, 0)), amount, amount});
+  Panel& p = OpenReport(100);
+  // A click on the node, then a right click on it; once the menu shows (the
+  // click has ended), its entry is chosen.
+  auto fromMenu = [&p](const QString& key, const QString& entry) {
+    PopupCapture popups;
+    QTreeWidget* tree = p.KatMain->Kats;
+    QTreeWidgetItem* node = p.KatMain->Nodes().Item(key);
+    ASSERT_NE(node, nullptr) << key.toStdString();
+    tree->scrollToItem(node);
+    const QPoint place = tree->viewport()->mapTo(&p, tree->visualItemRect(node).center());
+    userinput::ClickAt(&p, place);
+    EXPECT_TRUE(popups.Shown().isEmpty());
+    userinput::ClickAt(&p, place, Qt::RightButton);
+    ASSERT_EQ(popups.Shown().size(), 1) << key.toStdString();
+    EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), key);
+    if (QAction* chosen = userinput::MenuEntry(*popups.Last(), entry)) chosen->trigger();
+  };
+  auto retype = [](QWidget* box, const QString& text) {
+    userinput::Click(box);
+    userinput::Retype(text);
+  };
+  const QString askDesk = QStringLiteral("Czy chcesz ustawić nową kasę jako bieżącą?");
+  const QString askReport = QStringLiteral("Czy chcesz ustawić nowy raport jako bieżący?");
+  struct Case {
+    const char* name;
+    const char* node;   // the node right-clicked
+    const char* entry;  // its menu's entry
+    std::function<void(QDialog&)> fill;
+    std::optional<int> answer;  // to the question a new row asks
+    const char* saved;          // the node selected afterwards
+  };
+  auto desk = [&](const QString& name) {
+    return [&retype, name](QDialog& dialog) { retype(static_cast<Kasa&>(dialog).poleTxt[0], name); };
+  };
+  auto report = [&](const QString& name, const QString& opening) {
+    return [&retype, name, opening](QDialog& dialog) {
+      auto& editor = static_cast<Kasa_raport&>(dialog);
+      if (!name.isEmpty()) retype(editor.poleTxt[0], name);
+      if (!opening.isEmpty()) retype(editor.poleWaluta, opening);
+    };
+  };
+  const Case cases[] = {
+      {"new desk, Nie", "KA=1", "Nowa kasa...", desk("Druga"), vb::vbNo, "KA=2"},
+      {"new desk, Tak", "KA=2", "Nowa kasa...", desk("Trzecia"), vb::vbYes, "KA=3"},
+      {"new report, Nie", "KA=3", "Nowy raport kasowy...", report("R31", {}), vb::vbNo, "RA=2"},
+      {"new report, Tak", "RA=2", "Nowy raport kasowy...", report("R32", {}), vb::vbYes, "RA=3"},
+      {"edited desk", "KA=1", "Edytuj...", desk("Główna kasa"), std::nullopt, "KA=1"},
+      {"edited report", "RA=1", "Edytuj...", report({}, "150"), std::nullopt, "RA=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.Clear();
+    if (c.answer) boxes.Answer(*c.answer);
+    ModalCapture capture;
+    bool saved = false;
+    for (const char* window : {"Kasa", "Kasa_raport"})
+      capture.Answer(window, [&](QDialog& dialog) {
+        c.fill(dialog);
+        userinput::Click(dialog.findChild<BlueCommand*>("ButtonPobierz"));
+        saved = dialog.result() == QDialog::Accepted;
+      });
+    fromMenu(QString::fromLatin1(c.node), QString::fromUtf8(c.entry));
+    ASSERT_TRUE(saved);
+    QStringList prompts;
+    for (const auto& call : boxes.Calls()) prompts << call.prompt;
+    EXPECT_EQ(prompts, c.answer
+                           ? QStringList{QString::fromLatin1(c.saved).startsWith("KA") ? askDesk : askReport}
+                           : QStringList{});
+
+    // The tree against the file.
+    db::Database& db = *CurrentDatabase;
+    int stored = 0;
+    int desks = 0;
+    for (const kasa::KasaRecord& d : kasa::ReadKasy(db)) {
+      QTreeWidgetItem* node = p.KatMain->Nodes().Item(QStringLiteral("KA=%1").arg(d.id));
+      ASSERT_NE(node, nullptr) << d.id;
+      ++stored;
+      ++desks;
+      EXPECT_EQ(node->text(0), kasa::LabelKasa(d));
+      EXPECT_EQ(node->font(0).bold(), d.selected) << d.id;
+      for (const kasa::RaportRecord& r : kasa::ReadRaporty(db, d.id)) {
+        QTreeWidgetItem* child = p.KatMain->Nodes().Item(QStringLiteral("RA=%1").arg(r.id));
+        ASSERT_NE(child, nullptr) << r.id;
+        ++stored;
+        EXPECT_EQ(child->parent(), node);
+        EXPECT_EQ(child->text(0), kasa::LabelRaport(r));
+        EXPECT_EQ(KasaPage::NodeImage(child), r.selected ? 8 : 6) << r.id;
+      }
+    }
+    EXPECT_EQ(p.KatMain->Nodes().Count(), stored);
+    // The saved row is the one shown.
+    QTreeWidgetItem* selected = p.KatMain->SelectedItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(KatNodes::Key(selected), c.saved);
+    const QString path =
+        selected->parent() ? selected->parent()->text(0) + " / " + selected->text(0) : selected->text(0);
+    EXPECT_EQ(p.StatusText(2), path);
+    if (KatNodes::Key(selected).startsWith("RA")) {
+      const qint64 id = KeyToId(KatNodes::Key(selected));
+      EXPECT_TRUE(p.KasaList->isVisible());
+      EXPECT_EQ(ListSalda(), StoredSalda(id));
+      EXPECT_EQ(p.StatusText(1), QStringLiteral("Dokumenty kasowe: %1").arg(StoredSalda(id).size()));
+      EXPECT_EQ(p.KasaRaport_Info->text(), selected->text(0));
+    } else {
+      EXPECT_TRUE(p.KasaButtons->isVisible());
+      EXPECT_FALSE(p.KasaList->isVisible());
+      EXPECT_EQ(p.StatusText(1), QStringLiteral("Kasy: %1").arg(desks));
+    }
+  }
+  // The last case moved the balances of the report's entries.
+  EXPECT_EQ(StoredSalda(1), (QStringList{"200,00", "230,00"}));
 }
 
 }  // namespace

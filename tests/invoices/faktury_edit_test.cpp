@@ -61,7 +61,10 @@ class FakturyEditWindow : public ::testing::Test {
 
 TEST_F(FakturyEditWindow, SaleInvoiceLoadsAndCancelLeavesTheStoredPayments) {
   Faktury_edit& e = Open(firm_.sprzedaz);
-  EXPECT_TRUE(IsFormLoaded("Faktury_edit"));
+  // The loaded invoice has its window, "Faktury_edit", among the program's windows.
+  ASSERT_NE(e.Form, nullptr);
+  EXPECT_EQ(e.Form->objectName(), "Faktury_edit");
+  EXPECT_TRUE(QApplication::topLevelWidgets().contains(e.Form));
   EXPECT_EQ(e.Form->windowTitle(), Utf8("Faktura VAT sprzedaży"));
   EXPECT_EQ(e.poleNumer->text(), Utf8("FV 1/2024"));
   ASSERT_EQ(e.Lista->rowCount(), 2);

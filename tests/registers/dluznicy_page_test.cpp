@@ -306,7 +306,9 @@ TEST_F(DluznicyPageTest, TheWindowListsTheDebtorsInvoicesAndDeletesOne) {
       CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?"), {firma.fv2})
           .toInt(),
       0);
-  EXPECT_FALSE(IsFormLoaded(QStringLiteral("Dluznicy")));
+  // Closed, the window is gone: no longer one of the program's windows.
+  EXPECT_EQ(Dluznicy::Loaded(), nullptr);
+  for (const QWidget* window : QApplication::topLevelWidgets()) EXPECT_NE(window->objectName(), "Dluznicy");
 }
 
 TEST_F(DluznicyPageTest, DeletingTheLastInvoiceLeavesZeros) {
@@ -439,7 +441,8 @@ TEST_F(DluznicyPageTest, TheEditorsSavesRefillTheWindow) {
 
     // A save in the invoice editor refills the grid.
     CurrentDatabase->Execute(QStringLiteral("UPDATE faktury SET wplaty = 200 WHERE id = ?"), {firma.fv7});
-    ASSERT_TRUE(IsFormLoaded(QStringLiteral("Dluznicy")));
+    ASSERT_TRUE(w.isVisible());
+    ASSERT_EQ(Dluznicy::Loaded(), &w);
     w.GetFaktury();
     EXPECT_EQ(w.Lista->rowCount(), 1);
   });

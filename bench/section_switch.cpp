@@ -1,0 +1,107 @@
+// The main window's section switch on a large firm (large_firm.h: 100,000
+// invoices, 5,000 contractors, 3,000 goods) with every page installed as the
+// program installs them: a round through the nine sections in the order of
+// the section list, each shown as a press in the list shows it, drawn before
+// the next press. The counters give each section's share of a round in
+// milliseconds (by section key). Each page has been shown once before the
+// timing, so the figures are those of a user who comes back to a page.
+// The first run makes the firm (about a minute); later runs copy it.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+
+#include "app/modules.h"
+#include "controls/menulist2.h"
+#include "database/login.h"
+#include "large_firm.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
+#include "platform/process.h"
+#include "shared/state.h"
+
+namespace {
+
+std::unique_ptr<Panel> g_panel;
+
+// A press on the section's entry of the section list, and the drawing that
+// follows it.
+void Press(Panel& p, int index) {
+  p.MenuList->Item(index)->SetSelected(true);
+  p.ShowSection(index);
+  QCoreApplication::processEvents();
+}
+
+// The main window logged into the firm, every section shown once.
+Panel& MainWindow() {
+  if (g_panel) return *g_panel;
+  // What the pages would say goes to nobody's window.
+  static vb::MsgBoxCapture quiet;
+  static QTemporaryDir folder;
+  if (!largefirm::Open(folder.path())) std::abort();
+  const QString path = CurrentDatabase->Path();
+  CurrentDatabase.reset();
+  QString error;
+  if (!LoginOpenDatabase(path, &error)) std::abort();
+  PageHooks = PanelPageHooks{};
+  InstallModules();
+  // Nothing reaches out to the network or starts a check of its own while
+  // the figures are taken.
+  PageHooks.LinksList_Load = nullptr;
+  PageHooks.LinksList_Refresh = nullptr;
+  PageHooks.LoadKursy = nullptr;
+  PageHooks.CheckZalegla_Timer = nullptr;
+  PageHooks.Terminarz_plany_Timer = nullptr;
+  Panel::FreeStartFlag = false;
+  g_panel = std::make_unique<Panel>();
+  g_panel->Form_Load();
+  for (QTimer* timer :
+       {&g_panel->RunAfterWhile, &g_panel->RunSth, &g_panel->CheckZalegla, &g_panel->Terminarz_plany})
+    timer->stop();
+  g_panel->resize(1100, 760);
+  g_panel->show();
+  QCoreApplication::processEvents();
+  const int sections = int(Sections().size());
+  if (g_panel->MenuList->Count() != sections) std::abort();
+  for (int i = 1; i <= sections; ++i) Press(*g_panel, i);
+  Press(*g_panel, 1);
+  return *g_panel;
+}
+
+void BM_SectionRound(benchmark::State& state) {
+  Panel& p = MainWindow();
+  const QList<SectionInfo>& sections = Sections();
+  std::vector<double> ms(size_t(sections.size()), 0.0);
+  for (auto _ : state) {
+    for (int i = 0; i < sections.size(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      Press(p, i + 1);
+      ms[size_t(i)] +=
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  for (int i = 0; i < sections.size(); ++i)
+    state.counters[sections[i].key.toStdString()] =
+        benchmark::Counter(ms[size_t(i)] / double(state.iterations()));
+}
+
+BENCHMARK(BM_SectionRound)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  platform::InitProcess();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_panel.reset();
+  CloseRecordset();
+  CloseDatabase();
+  return 0;
+}
