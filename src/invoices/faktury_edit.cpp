@@ -1040,6 +1040,7 @@ void Faktury_edit::Korekta_ButtonDelAll_Click() {
   KorektaNoEditInfo->hide();
   KorektaNoEditInfo_Pic->hide();
   CalculateValues();
+  bool rowWritten = false;
   if (Panel* panel = Panel::Instance(); panel && panel->Faktury_Lista) {
     ListView& list = *panel->Faktury_Lista;
     if (Faktury_Lista_Index >= 1 && Faktury_Lista_Index <= list.Count()) {
@@ -1047,9 +1048,14 @@ void Faktury_edit::Korekta_ButtonDelAll_Click() {
       if (row && row->Key == QStringLiteral("ID=") + poleId) {
         row->SmallIcon = QStringLiteral("paper");
         list.RefreshRow(row);
+        rowWritten = true;
       }
     }
   }
+  // The invoice is stored without its correction: every other view of it
+  // (the start page's counts, the debtors, a stale list) hears of it too.
+  NotifyChanged(Change::Invoices | Change::Debtors, {poleId.toLongLong()},
+                rowWritten ? unsigned(Change::Invoices) : 0u);
 }
 
 // ---- Opening ----------------------------------------------------------------------

@@ -150,8 +150,17 @@ TEST_F(FakturyEditInPanel, RemovedCorrectionTurnsTheRowToPaper) {
   list.Item(1)->SmallIcon = QStringLiteral("red");
   Faktury_edit& e = Edit(firm_.korekta);
   boxes.Answer(vb::vbYes);
+  testsupport::Notices().Clear();
   e.Korekta_ButtonDelAll_Click();
   EXPECT_EQ(list.Item(1)->SmallIcon, "paper");
+  // The rest of the windows hear that the invoice changed; its row is
+  // written already.
+  ASSERT_EQ(testsupport::Notices().notices.size(), 1);
+  const ChangeNotice notice = testsupport::Notices().notices.first();
+  EXPECT_TRUE(notice.Has(Change::Invoices));
+  EXPECT_TRUE(notice.Has(Change::Debtors));
+  EXPECT_EQ(notice.ids, QList<qint64>{firm_.korekta});
+  EXPECT_EQ(notice.applied, unsigned(Change::Invoices));
 }
 
 TEST_F(FakturyEditInPanel, EditCommandOpensTheSelectedRowOrMakesANewOne) {
