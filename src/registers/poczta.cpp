@@ -24,6 +24,7 @@
 #include "reports/printing.h"
 #include "reports/vbreport.h"
 #include "settings/etykiety_opcje.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
@@ -237,6 +238,7 @@ void PocztaPage::PocztaPotwMnuDel_Click() {
     }
   poczta::UsunKsiazki(*CurrentDatabase, ids);
   for (int row : rows) list->Remove(row);
+  NotifyChanged(Change::Post, ids, Change::Post);
 }
 
 void PocztaPage::PocztaPotwMnuDuplicate_Click() {
@@ -257,6 +259,7 @@ void PocztaPage::PocztaPotwMnuDuplicate_Click() {
     binder->DBUpdate(rs, row);
   }
   P.ListyList->RefreshRow(row);
+  NotifyChanged(Change::Post, {nowy}, Change::Post);
 }
 
 void PocztaPage::PocztaPotwMnuPrint_Click() {

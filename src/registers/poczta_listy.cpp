@@ -26,6 +26,7 @@
 #include "registers/poczta_item.h"
 #include "registers/poczta_ui.h"
 #include "registers/registers_ui.h"
+#include "shared/changes.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
@@ -348,6 +349,8 @@ void Listy::ButtonSave_Click() {
       books->RefreshRow(row);
     }
   }
+  // The books list shows the saved book already; the page counts it anew.
+  NotifyChanged(Change::Post, {id_}, Change::Post);
   accept();
 }
 

@@ -393,6 +393,7 @@ TEST_F(PocztaTest, BooksPageMenuEnablingDeleteDuplicateAndPrint) {
   Select(books, {2});
   RunPageCommand(p, QStringLiteral("PocztaPotwMnuDuplicate"));
   ASSERT_EQ(books->Count(), 5);
+  EXPECT_EQ(p.StatusText(1), QStringLiteral("Elementy: 5"));
   const qint64 copy = KeyToId(books->Item(5)->Key);
   EXPECT_EQ(books->Item(5)->Text, QStringLiteral("2/2024"));
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM listy_item WHERE idcat = ?"), {copy}), 1);
@@ -417,7 +418,8 @@ TEST_F(PocztaTest, BooksPageMenuEnablingDeleteDuplicateAndPrint) {
   EXPECT_EQ(LoadPotwierdzenieNadaniaPrintData(*CurrentDatabase, b1).wiersze.size(), 2);
   reporttest::ResetPrinterState();
 
-  // Delete: No leaves everything, Yes removes three books with their items.
+  // Delete: No leaves everything, Yes removes three books with their items
+  // and the status bar counts the two left.
   Select(books, {1, 2, 3});
   boxes.Answer(vb::vbNo);
   p.RunToolbarCommand(QStringLiteral("del"));
@@ -426,6 +428,7 @@ TEST_F(PocztaTest, BooksPageMenuEnablingDeleteDuplicateAndPrint) {
   boxes.Answer(vb::vbYes);
   p.RunToolbarCommand(QStringLiteral("del"));
   EXPECT_EQ(Texts(books), QStringList({"4/2024", "2/2024"}));
+  EXPECT_EQ(p.StatusText(1), QStringLiteral("Elementy: 2"));
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM listy")), 2);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM listy_item")), 2);
 }
@@ -483,6 +486,8 @@ TEST_F(PocztaTest, ABookIsMadeEditedAndCancelledAsAUserDoes) {
   EXPECT_EQ(seen, QStringList({"Błędny numer!", "Brak pozycji!", "3,90", "Błędna nazwa kontrahenta!"}));
   ListView* books = p.ListyList;
   ASSERT_EQ(books->Count(), 1);
+  // The status bar counts the new book without another click on the folder.
+  EXPECT_EQ(p.StatusText(1), QStringLiteral("Elementy: 1"));
   const qint64 book = KeyToId(books->Item(1)->Key);
   EXPECT_EQ(Count(QStringLiteral("SELECT ilosc FROM listy WHERE id = ?"), {book}), 3);
   EXPECT_TRUE(
