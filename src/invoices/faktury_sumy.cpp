@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "invoices/faktury_edit_calc.h"
@@ -49,7 +51,8 @@ void AddStoredLine(const db::Recordset& line, int first, cSumator& sumator) {
 // The conversions of AddStoredLine for a read of many lines, each distinct
 // stored value converted once: a firm's lines repeat their rates, prices
 // and discounts thousands of times. The texts are looked up by their stored
-// bytes, so a line repeating them makes no text of its own.
+// bytes and the numbers read as the doubles they are, so a line repeating
+// them makes no text or QVariant of its own.
 class StoredLineReader {
  public:
   void Add(const db::Recordset& line, int first, cSumator& sumator) {
@@ -65,39 +68,58 @@ class StoredLineReader {
     } else {
       cena = fakturyedit::Liczba(line.Field(first + 2));
     }
-    const QVariant upust = line.Field(first + 3);
+    double stored = 0;
     double rabat = 0;
-    if (upust.typeId() == QMetaType::Double) {
-      const quint64 stored = std::bit_cast<quint64>(upust.toDouble());
-      auto it = rabaty_.constFind(stored);
-      if (it == rabaty_.constEnd())
-        it = rabaty_.insert(stored, fakturyedit::Liczba(FormatNum(upust, QStringLiteral("0.00"))));
-      rabat = *it;
+    if (line.FieldDouble(first + 3, &stored)) {
+      rabat = Rabat(stored);
     } else {
-      rabat = fakturyedit::Liczba(FormatNum(upust, QStringLiteral("0.00")));
+      rabat = fakturyedit::Liczba(FormatNum(line.Field(first + 3), QStringLiteral("0.00")));
     }
-    // A stored quantity is a Double, which reads as itself.
-    const QVariant ilosc = line.Field(first);
-    sumator.AddToSums(ilosc.typeId() == QMetaType::Double ? ilosc.toDouble() : fakturyedit::Liczba(ilosc),
-                      Stawka(line, first + 1), cena, rabat);
+    // A stored quantity is a double, which reads as itself.
+    double ilosc = 0;
+    if (!line.FieldDouble(first, &ilosc)) ilosc = fakturyedit::Liczba(line.Field(first));
+    sumator.AddToSums(ilosc, Stawka(line, first + 1), cena, rabat);
   }
 
  private:
-  // The rate text as Field gives it, the same shared text for the same
-  // stored bytes.
-  QString Stawka(const db::Recordset& line, int column) {
-    const char* utf8 = nullptr;
-    int size = 0;
-    if (!line.FieldUtf8(column, &utf8, &size)) return line.Field(column).toString();
-    const QByteArray bytes = QByteArray::fromRawData(utf8, size);
-    auto it = stawki_.constFind(bytes);
-    if (it == stawki_.constEnd()) it = stawki_.insert(QByteArray(utf8, size), line.Field(column).toString());
+  // The discount at two decimals, by the stored bits (-0 and NaN keep their
+  // own conversions); the last one is kept aside, as lines often repeat it.
+  double Rabat(double stored) {
+    const quint64 bits = std::bit_cast<quint64>(stored);
+    if (ostatniRabat_ && ostatniRabat_->first == bits) return ostatniRabat_->second;
+    auto it = rabaty_.constFind(bits);
+    if (it == rabaty_.constEnd())
+      it = rabaty_.insert(bits, fakturyedit::Liczba(FormatNum(QVariant(stored), QStringLiteral("0.00"))));
+    ostatniRabat_.emplace(bits, *it);
     return *it;
   }
 
+  // The rate text as Field gives it, the same shared text for the same
+  // stored bytes. A firm has a few rates, compared byte for byte; more
+  // (hand-typed ones) start the list again.
+  const QString& Stawka(const db::Recordset& line, int column) {
+    const char* utf8 = nullptr;
+    int size = 0;
+    if (!line.FieldUtf8(column, &utf8, &size)) {
+      inna_ = line.Field(column).toString();
+      return inna_;
+    }
+    for (const Znana& z : std::as_const(stawki_))
+      if (z.bytes.size() == size && std::memcmp(z.bytes.constData(), utf8, size_t(size)) == 0) return z.text;
+    if (stawki_.size() >= 32) stawki_.clear();
+    stawki_.append(Znana{QByteArray(utf8, size), line.Field(column).toString()});
+    return stawki_.last().text;
+  }
+
+  struct Znana {
+    QByteArray bytes;
+    QString text;
+  };
   QHash<QByteArray, double> ceny_;
-  QHash<QByteArray, QString> stawki_;
+  QList<Znana> stawki_;
+  QString inna_;
   QHash<quint64, double> rabaty_;  // by the stored bits
+  std::optional<std::pair<quint64, double>> ostatniRabat_;
 };
 
 // StoredRate for a read of many invoices, each distinct stored rate

@@ -188,6 +188,23 @@ struct Recordset::Impl {
     return true;
   }
 
+  bool Double(int visible, double* value) const {
+    const int col = visible + hidden;
+    if (edit != EditMode::None || deleted || !onRow || RowCopy()) return false;
+    const Kind kind = base->kinds.at(col);
+    const int type = sqlite3_column_type(cur->st, col);
+    // As Value reads it: a Double or Currency column gives any stored
+    // number as a double; a stored fraction is a double anywhere but in a
+    // Boolean, Single or Text column, which convert it.
+    const bool number = kind == Kind::Real || kind == Kind::Currency;
+    const bool asDouble =
+        (type == SQLITE_INTEGER && number) ||
+        (type == SQLITE_FLOAT && kind != Kind::Boolean && kind != Kind::Single && kind != Kind::Text);
+    if (!asDouble) return false;
+    *value = sqlite3_column_double(cur->st, col);
+    return true;
+  }
+
   // ---- Statements -----------------------------------------------------------------
 
   QString TableSelect() const {
@@ -858,6 +875,11 @@ bool Recordset::FieldUtf8(int index, const char** text, int* size) const {
 bool Recordset::FieldInt64(int index, qint64* value) const {
   if (index < 0 || index >= d->VisibleCount()) return false;
   return d->Int64(index, value);
+}
+
+bool Recordset::FieldDouble(int index, double* value) const {
+  if (index < 0 || index >= d->VisibleCount()) return false;
+  return d->Double(index, value);
 }
 
 quint64 Recordset::Serial() const { return d->serial; }

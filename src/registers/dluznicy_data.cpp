@@ -118,12 +118,12 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
     QString nazwa;  // the whole name, ";" replaced
   };
   QList<Zbior> zbiory;
-  QHash<qint64, qsizetype> at;
 
   // The contractors, the candidates and their totals, one statement each
   // however many invoices are due.
   struct Kontrahent {
     QString nazwisko, miejscowosc;
+    qsizetype zbior = -1;  // its place in zbiory once it owes
   };
   QHash<qint64, Kontrahent> kontrahenci;
   {
@@ -149,10 +149,12 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
       if (kid.isNull() || !kid.isValid()) continue;
       kontrahentId = kid.toLongLong();
     }
-    if (!kontrahenci.contains(kontrahentId)) continue;
+    const auto kontrahent = kontrahenci.find(kontrahentId);
+    if (kontrahent == kontrahenci.end()) continue;
     Kandydat f;
-    f.id = rs->Field(0).toLongLong();
-    f.wplaty = Liczba(rs->Field(2));
+    if (!rs->FieldInt64(0, &f.id)) f.id = rs->Field(0).toLongLong();
+    // A stored payment is a double, which reads as itself.
+    if (!rs->FieldDouble(2, &f.wplaty)) f.wplaty = Liczba(rs->Field(2));
     const QVariant kurs = rs->Field(3);
     f.kurs = Kurs(kurs);
     const SumyFaktury suma = sumy.Sumy(f.id, kurs);
@@ -160,21 +162,19 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
     f.bruttoZl = suma.walutaBrutto;
     if (!f.Zalegla()) continue;
     const double wplatyZl = f.WplatyZl();
-    auto it = at.constFind(kontrahentId);
-    if (it == at.constEnd()) {
-      const Kontrahent& k = *kontrahenci.constFind(kontrahentId);
+    if (kontrahent->zbior < 0) {
       Zbior z;
       z.d.id = kontrahentId;
-      z.nazwa = BezSrednikow(k.nazwisko);
+      z.nazwa = BezSrednikow(kontrahent->nazwisko);
       z.d.nazwisko = FirstLine(z.nazwa);
-      z.d.miejscowosc = BezSrednikow(k.miejscowosc);
+      z.d.miejscowosc = BezSrednikow(kontrahent->miejscowosc);
       z.d.kwota = vb::R2(f.bruttoZl - wplatyZl);
       z.d.zaplacono = wplatyZl;
       z.d.ilosc = 1;
-      at.insert(kontrahentId, zbiory.size());
+      kontrahent->zbior = zbiory.size();
       zbiory.append(z);
     } else {
-      Dluznik& d = zbiory[*it].d;
+      Dluznik& d = zbiory[kontrahent->zbior].d;
       d.kwota = vb::R2(d.kwota + (f.bruttoZl - wplatyZl));
       d.zaplacono += wplatyZl;
       ++d.ilosc;
