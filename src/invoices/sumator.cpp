@@ -13,6 +13,10 @@ namespace {
 
 // The mode as a whole number; a value the option cannot hold (beyond a
 // 16-bit whole number, as a hand-edited file may have) takes the default.
+// Equal texts; the same shared text, as the lines of a register hand over
+// their rates, needs no comparing.
+bool Same(const QString& a, const QString& b) { return a.isSharedWith(b) || a == b; }
+
 int ModeFromOptions() {
   if (!AppOptions) return cSumator::ColumnSums;
   const QString text = AppOptions->GetOption(QStringLiteral("faktury_wedlug")).trimmed();
@@ -40,11 +44,12 @@ const cSumator::StawkaZnana& cSumator::Znana(const QString& vat) {
 }
 
 cSumator::Group cSumator::NewGroup(const QString& key, const QString& vat) {
-  auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const Group& grp) { return grp.key == key; });
+  auto spare =
+      std::find_if(spare_.begin(), spare_.end(), [&](const Group& grp) { return Same(grp.key, key); });
   if (spare == spare_.end()) return Group{key, vat};
   Group group = std::move(*spare);
-  if (spare + 1 != spare_.end()) *spare = std::move(spare_.last());
-  spare_.removeLast();
+  if (spare + 1 != spare_.end()) *spare = std::move(spare_.back());
+  spare_.pop_back();
   group.count = 0;
   group.sums = group.lastLine = Line{0, 0, 0, 0, 0, 0};
   return group;
@@ -54,28 +59,28 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
   // The group of this rate text moves to the end: rows come in the order of
   // each rate's last line. The same text as the last line's needs no search,
   // nor its percent read again.
-  if (groups_.isEmpty() || groups_.last().last != vat) {
+  if (groups_.empty() || !Same(groups_.back().last, vat)) {
     // A group whose last line had this very text is the group of its key,
     // with its percent read already: lines that take turns among a few
     // rates find theirs without upper-casing the text or reading it again.
     auto same =
-        std::find_if(groups_.begin(), groups_.end(), [&](const Group& grp) { return grp.last == vat; });
+        std::find_if(groups_.begin(), groups_.end(), [&](const Group& grp) { return Same(grp.last, vat); });
     if (same != groups_.end()) {
       std::rotate(same, same + 1, groups_.end());
     } else {
       const StawkaZnana& stawka = Znana(vat);
       auto it = std::find_if(groups_.begin(), groups_.end(),
-                             [&](const Group& grp) { return grp.key == stawka.key; });
+                             [&](const Group& grp) { return Same(grp.key, stawka.key); });
       if (it == groups_.end()) {
-        groups_.append(NewGroup(stawka.key, vat));
+        groups_.push_back(NewGroup(stawka.key, vat));
       } else if (it + 1 != groups_.end()) {
         std::rotate(it, it + 1, groups_.end());
       }
-      if (groups_.last().last != vat) groups_.last().last = vat;
-      groups_.last().lastProcent = stawka.procent;
+      if (!Same(groups_.back().last, vat)) groups_.back().last = vat;
+      groups_.back().lastProcent = stawka.procent;
     }
   }
-  Group& group = groups_.last();
+  Group& group = groups_.back();
 
   const double q = ilosc;
   const double r = group.lastProcent;
@@ -167,7 +172,7 @@ QStringList cSumator::Add(double ilosc, const QString& vat, double& brutto, doub
 cSumator::LineValues cSumator::AddValues(double ilosc, const QString& vat, double brutto, double upust) {
   LineValues v = Compute(ilosc, vat, brutto, upust);
   // The six values were filed as their texts read back already.
-  const Line& line = groups_.last().lastLine;
+  const Line& line = groups_.back().lastLine;
   v.netto = vb::CDblOfCStr(v.netto);
   v.brutto = vb::CDblOfCStr(v.brutto);
   v.wartNetto = line.wartNetto;
@@ -231,7 +236,7 @@ void cSumator::SumujWartosci() {
   rows_.resize(groups_.size());
   qsizetype n = 0;
 
-  for (const Group& group : std::as_const(groups_)) {
+  for (const Group& group : groups_) {
     double netto = 0, podatek = 0, brutto = 0;
     double plnNetto = 0, plnVat = 0, plnBrutto = 0;
     const Line& sums = group.sums;
@@ -288,7 +293,7 @@ void cSumator::Clear() {
   // The groups are kept aside with their texts: the next document's lines
   // at the same rates take them back without copying the texts again.
   for (Group& group : groups_)
-    if (spare_.size() < 16) spare_.append(std::move(group));
+    if (spare_.size() < 16) spare_.push_back(std::move(group));
   groups_.clear();
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <vector>
 
 class cSumator {
  public:
@@ -143,7 +144,7 @@ class cSumator {
 
   // Groups of the documents before the last Clear, for NewGroup to take
   // back.
-  QVector<Group> spare_;
+  std::vector<Group> spare_;
   // A group of no lines for the rate key and text: a spare one of the key
   // when there is one, its sums zeroed.
   Group NewGroup(const QString& key, const QString& vat);
@@ -191,7 +192,7 @@ class cSumator {
     double values[6];
   };
 
-  QVector<Group> groups_;  // ordered by their last addition
+  std::vector<Group> groups_;  // ordered by their last addition
   QVector<Row> rows_;
   QVector<QStringList> texts_;  // the rows' texts, made by Sumuj
   double razemNetto_ = 0, razemVat_ = 0, razemBrutto_ = 0;
