@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "invoices/faktury_edit_calc.h"
@@ -46,10 +48,71 @@ void AddStoredLine(const db::Recordset& line, int first, cSumator& sumator) {
                     fakturyedit::Liczba(line.Field(first + 2)), upust);
 }
 
+// Numbers by the stored texts they were converted from. A firm's lines
+// repeat a few thousand prices hundreds of thousands of times: an open
+// table of the short texts, kept in its slots, finds one faster than a hash
+// of byte arrays; a longer text goes to such a hash.
+class PoTekscie {
+ public:
+  // The number of the text, converted by `convert` the first time.
+  template <class Convert>
+  double Value(const char* utf8, int size, Convert convert) {
+    if (size_t(size) > sizeof(Slot::bytes)) {
+      const QByteArray bytes = QByteArray::fromRawData(utf8, size);
+      auto it = dlugie_.constFind(bytes);
+      if (it == dlugie_.constEnd()) it = dlugie_.insert(QByteArray(utf8, size), convert());
+      return *it;
+    }
+    // FNV-1a.
+    quint64 hash = 14695981039346656037ull;
+    for (int i = 0; i < size; ++i) hash = (hash ^ uchar(utf8[i])) * 1099511628211ull;
+    if (slots_.empty()) slots_.resize(1024);
+    for (size_t at = size_t(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[at];
+      if (!slot.used) break;
+      if (slot.hash == hash && slot.size == size && std::memcmp(slot.bytes, utf8, size_t(size)) == 0)
+        return slot.value;
+    }
+    const double value = convert();
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    Put(Slot{hash, value, quint8(size), true, {}}, utf8);
+    ++used_;
+    return value;
+  }
+
+ private:
+  struct Slot {
+    quint64 hash = 0;
+    double value = 0;
+    quint8 size = 0;
+    bool used = false;
+    char bytes[22] = {};
+  };
+
+  void Put(Slot slot, const char* utf8) {
+    std::memcpy(slot.bytes, utf8, slot.size);
+    size_t at = size_t(slot.hash) & (slots_.size() - 1);
+    while (slots_[at].used) at = (at + 1) & (slots_.size() - 1);
+    slots_[at] = slot;
+  }
+
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.used) Put(slot, slot.bytes);
+  }
+
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+  QHash<QByteArray, double> dlugie_;
+};
+
 // The conversions of AddStoredLine for a read of many lines, each distinct
 // stored value converted once: a firm's lines repeat their rates, prices
 // and discounts thousands of times. The texts are looked up by their stored
-// bytes, so a line repeating them makes no text of its own.
+// bytes and the numbers read as the doubles they are, so a line repeating
+// them makes no text or QVariant of its own.
 class StoredLineReader {
  public:
   void Add(const db::Recordset& line, int first, cSumator& sumator) {
@@ -57,47 +120,62 @@ class StoredLineReader {
     int size = 0;
     double cena = 0;
     if (line.FieldUtf8(first + 2, &utf8, &size)) {
-      const QByteArray bytes = QByteArray::fromRawData(utf8, size);
-      auto it = ceny_.constFind(bytes);
-      if (it == ceny_.constEnd())
-        it = ceny_.insert(QByteArray(utf8, size), fakturyedit::Liczba(line.Field(first + 2)));
-      cena = *it;
+      cena = ceny_.Value(utf8, size, [&] { return fakturyedit::Liczba(line.Field(first + 2)); });
     } else {
       cena = fakturyedit::Liczba(line.Field(first + 2));
     }
-    const QVariant upust = line.Field(first + 3);
+    double stored = 0;
     double rabat = 0;
-    if (upust.typeId() == QMetaType::Double) {
-      const quint64 stored = std::bit_cast<quint64>(upust.toDouble());
-      auto it = rabaty_.constFind(stored);
-      if (it == rabaty_.constEnd())
-        it = rabaty_.insert(stored, fakturyedit::Liczba(FormatNum(upust, QStringLiteral("0.00"))));
-      rabat = *it;
+    if (line.FieldDouble(first + 3, &stored)) {
+      rabat = Rabat(stored);
     } else {
-      rabat = fakturyedit::Liczba(FormatNum(upust, QStringLiteral("0.00")));
+      rabat = fakturyedit::Liczba(FormatNum(line.Field(first + 3), QStringLiteral("0.00")));
     }
-    // A stored quantity is a Double, which reads as itself.
-    const QVariant ilosc = line.Field(first);
-    sumator.AddToSums(ilosc.typeId() == QMetaType::Double ? ilosc.toDouble() : fakturyedit::Liczba(ilosc),
-                      Stawka(line, first + 1), cena, rabat);
+    // A stored quantity is a double, which reads as itself.
+    double ilosc = 0;
+    if (!line.FieldDouble(first, &ilosc)) ilosc = fakturyedit::Liczba(line.Field(first));
+    sumator.AddToSums(ilosc, Stawka(line, first + 1), cena, rabat);
   }
 
  private:
-  // The rate text as Field gives it, the same shared text for the same
-  // stored bytes.
-  QString Stawka(const db::Recordset& line, int column) {
-    const char* utf8 = nullptr;
-    int size = 0;
-    if (!line.FieldUtf8(column, &utf8, &size)) return line.Field(column).toString();
-    const QByteArray bytes = QByteArray::fromRawData(utf8, size);
-    auto it = stawki_.constFind(bytes);
-    if (it == stawki_.constEnd()) it = stawki_.insert(QByteArray(utf8, size), line.Field(column).toString());
+  // The discount at two decimals, by the stored bits (-0 and NaN keep their
+  // own conversions); the last one is kept aside, as lines often repeat it.
+  double Rabat(double stored) {
+    const quint64 bits = std::bit_cast<quint64>(stored);
+    if (ostatniRabat_ && ostatniRabat_->first == bits) return ostatniRabat_->second;
+    auto it = rabaty_.constFind(bits);
+    if (it == rabaty_.constEnd())
+      it = rabaty_.insert(bits, fakturyedit::Liczba(FormatNum(QVariant(stored), QStringLiteral("0.00"))));
+    ostatniRabat_.emplace(bits, *it);
     return *it;
   }
 
-  QHash<QByteArray, double> ceny_;
-  QHash<QByteArray, QString> stawki_;
+  // The rate text as Field gives it, the same shared text for the same
+  // stored bytes. A firm has a few rates, compared byte for byte; more
+  // (hand-typed ones) start the list again.
+  const QString& Stawka(const db::Recordset& line, int column) {
+    const char* utf8 = nullptr;
+    int size = 0;
+    if (!line.FieldUtf8(column, &utf8, &size)) {
+      inna_ = line.Field(column).toString();
+      return inna_;
+    }
+    for (const Znana& z : std::as_const(stawki_))
+      if (z.bytes.size() == size && std::memcmp(z.bytes.constData(), utf8, size_t(size)) == 0) return z.text;
+    if (stawki_.size() >= 32) stawki_.clear();
+    stawki_.append(Znana{QByteArray(utf8, size), line.Field(column).toString()});
+    return stawki_.last().text;
+  }
+
+  struct Znana {
+    QByteArray bytes;
+    QString text;
+  };
+  PoTekscie ceny_;
+  QList<Znana> stawki_;
+  QString inna_;
   QHash<quint64, double> rabaty_;  // by the stored bits
+  std::optional<std::pair<quint64, double>> ostatniRabat_;
 };
 
 // StoredRate for a read of many invoices, each distinct stored rate
@@ -106,15 +184,19 @@ class StoredRateReader {
  public:
   double Rate(const QVariant& kurs) {
     if (kurs.typeId() != QMetaType::Double) return StoredRate(kurs);
-    // By the stored bits: -0 and NaN keep their own conversions.
+    // By the stored bits: -0 and NaN keep their own conversions. Invoices
+    // one after another mostly share their rate.
     const quint64 stored = std::bit_cast<quint64>(kurs.toDouble());
+    if (ostatni_ && ostatni_->first == stored) return ostatni_->second;
     auto it = kursy_.constFind(stored);
     if (it == kursy_.constEnd()) it = kursy_.insert(stored, StoredRate(kurs));
+    ostatni_.emplace(stored, *it);
     return *it;
   }
 
  private:
   QHash<quint64, double> kursy_;
+  std::optional<std::pair<quint64, double>> ostatni_;
 };
 
 SumyFaktury Rounded(const cSumator& sumator) {

@@ -13,6 +13,10 @@ namespace {
 
 // The mode as a whole number; a value the option cannot hold (beyond a
 // 16-bit whole number, as a hand-edited file may have) takes the default.
+// Equal texts; the same shared text, as the lines of a register hand over
+// their rates, needs no comparing.
+bool Same(const QString& a, const QString& b) { return a.isSharedWith(b) || a == b; }
+
 int ModeFromOptions() {
   if (!AppOptions) return cSumator::ColumnSums;
   const QString text = AppOptions->GetOption(QStringLiteral("faktury_wedlug")).trimmed();
@@ -39,32 +43,44 @@ const cSumator::StawkaZnana& cSumator::Znana(const QString& vat) {
   return znane_.last();
 }
 
+cSumator::Group cSumator::NewGroup(const QString& key, const QString& vat) {
+  auto spare =
+      std::find_if(spare_.begin(), spare_.end(), [&](const Group& grp) { return Same(grp.key, key); });
+  if (spare == spare_.end()) return Group{key, vat};
+  Group group = std::move(*spare);
+  if (spare + 1 != spare_.end()) *spare = std::move(spare_.back());
+  spare_.pop_back();
+  group.count = 0;
+  group.sums = group.lastLine = Line{0, 0, 0, 0, 0, 0};
+  return group;
+}
+
 cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double brutto, double upust) {
   // The group of this rate text moves to the end: rows come in the order of
   // each rate's last line. The same text as the last line's needs no search,
   // nor its percent read again.
-  if (groups_.isEmpty() || groups_.last().last != vat) {
+  if (groups_.empty() || !Same(groups_.back().last, vat)) {
     // A group whose last line had this very text is the group of its key,
     // with its percent read already: lines that take turns among a few
     // rates find theirs without upper-casing the text or reading it again.
     auto same =
-        std::find_if(groups_.begin(), groups_.end(), [&](const Group& grp) { return grp.last == vat; });
+        std::find_if(groups_.begin(), groups_.end(), [&](const Group& grp) { return Same(grp.last, vat); });
     if (same != groups_.end()) {
       std::rotate(same, same + 1, groups_.end());
     } else {
       const StawkaZnana& stawka = Znana(vat);
       auto it = std::find_if(groups_.begin(), groups_.end(),
-                             [&](const Group& grp) { return grp.key == stawka.key; });
+                             [&](const Group& grp) { return Same(grp.key, stawka.key); });
       if (it == groups_.end()) {
-        groups_.append(Group{stawka.key, vat, 0, {}});
+        groups_.push_back(NewGroup(stawka.key, vat));
       } else if (it + 1 != groups_.end()) {
         std::rotate(it, it + 1, groups_.end());
       }
-      groups_.last().last = vat;
-      groups_.last().lastProcent = stawka.procent;
+      if (!Same(groups_.back().last, vat)) groups_.back().last = vat;
+      groups_.back().lastProcent = stawka.procent;
     }
   }
-  Group& group = groups_.last();
+  Group& group = groups_.back();
 
   const double q = ilosc;
   const double r = group.lastProcent;
@@ -74,7 +90,7 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
   const Wejscie wejscie{std::bit_cast<quint64>(q),     std::bit_cast<quint64>(r), std::bit_cast<quint64>(g),
                         std::bit_cast<quint64>(upust), std::bit_cast<quint64>(w), rodzaj_};
   if (const auto known = policzone_.constFind(wejscie); known != policzone_.constEnd()) {
-    group.lines.append(known->line);
+    group.Append(known->line);
     return known->values;
   }
 
@@ -119,11 +135,23 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
   // kept as those texts read.
   const Line line{vb::CDblOfCStr(v.wartNetto), vb::CDblOfCStr(v.wartVat), vb::CDblOfCStr(v.wartBrutto),
                   vb::CDblOfCStr(v.plnNetto),  vb::CDblOfCStr(v.plnVat),  vb::CDblOfCStr(v.plnBrutto)};
-  group.lines.append(line);
+  group.Append(line);
   // Bounded: hand-typed prices make new lines without end.
   if (policzone_.size() >= 4096) policzone_.clear();
   policzone_.insert(wejscie, Policzona{v, line});
   return v;
+}
+
+void cSumator::Group::Append(const Line& line) {
+  // From 0, one line after another, as a sum over the lines would add them.
+  sums.wartNetto += line.wartNetto;
+  sums.wartVat += line.wartVat;
+  sums.wartBrutto += line.wartBrutto;
+  sums.plnNetto += line.plnNetto;
+  sums.plnVat += line.plnVat;
+  sums.plnBrutto += line.plnBrutto;
+  lastLine = line;
+  ++count;
 }
 
 void cSumator::AddToSums(double ilosc, const QString& vat, double brutto, double upust) {
@@ -144,7 +172,7 @@ QStringList cSumator::Add(double ilosc, const QString& vat, double& brutto, doub
 cSumator::LineValues cSumator::AddValues(double ilosc, const QString& vat, double brutto, double upust) {
   LineValues v = Compute(ilosc, vat, brutto, upust);
   // The six values were filed as their texts read back already.
-  const Line& line = groups_.last().lines.last();
+  const Line& line = groups_.back().lastLine;
   v.netto = vb::CDblOfCStr(v.netto);
   v.brutto = vb::CDblOfCStr(v.brutto);
   v.wartNetto = line.wartNetto;
@@ -205,38 +233,39 @@ void cSumator::UstawRoznice(const cSumator& stare, const cSumator& nowe) {
 }
 
 void cSumator::SumujWartosci() {
-  rows_.clear();
+  rows_.resize(groups_.size());
+  qsizetype n = 0;
 
-  for (const Group& group : std::as_const(groups_)) {
+  for (const Group& group : groups_) {
     double netto = 0, podatek = 0, brutto = 0;
     double plnNetto = 0, plnVat = 0, plnBrutto = 0;
-    for (const Line& line : group.lines) {
-      switch (rodzaj_) {
-        case ColumnSums:
-          netto += line.wartNetto;
-          podatek += line.wartVat;
-          brutto += line.wartBrutto;
-          plnNetto += line.plnNetto;
-          plnVat += line.plnVat;
-          plnBrutto += line.plnBrutto;
-          break;
-        case ByNet:
-          netto += line.wartNetto;
-          plnNetto += line.plnNetto;
-          break;
-        case ByGross:
-          brutto += line.wartBrutto;
-          plnBrutto += line.plnBrutto;
-          break;
-        default:
-          break;
-      }
+    const Line& sums = group.sums;
+    switch (rodzaj_) {
+      case ColumnSums:
+        netto = sums.wartNetto;
+        podatek = sums.wartVat;
+        brutto = sums.wartBrutto;
+        plnNetto = sums.plnNetto;
+        plnVat = sums.plnVat;
+        plnBrutto = sums.plnBrutto;
+        break;
+      case ByNet:
+        netto = sums.wartNetto;
+        plnNetto = sums.plnNetto;
+        break;
+      case ByGross:
+        brutto = sums.wartBrutto;
+        plnBrutto = sums.plnBrutto;
+        break;
+      default:
+        break;
     }
 
     // The group's tax follows from its summed net or gross, at the rate of
     // its last line, whose text and percent the group keeps already.
-    const QString stawka = group.lines.isEmpty() ? QString() : group.last;
-    const double r = group.lines.isEmpty() ? 0.0 : group.lastProcent;
+    static const QString kBrak;
+    const QString& stawka = group.count == 0 ? kBrak : group.last;
+    const double r = group.count == 0 ? 0.0 : group.lastProcent;
     if (rodzaj_ == ByNet) {
       podatek = vb::R2(vat::VatZNetto(netto, r));
       brutto = netto + podatek;
@@ -249,12 +278,24 @@ void cSumator::SumujWartosci() {
       plnNetto = plnBrutto - plnVat;
     }
 
-    rows_.append(Row{stawka, group.key, {netto, podatek, brutto, plnNetto, plnVat, plnBrutto}});
+    // The rows of the last sums are written over: their texts are most
+    // often the very ones of this group, which then need no copy.
+    Row& row = rows_[n++];
+    if (!row.stawka.isSharedWith(stawka)) row.stawka = stawka;
+    if (!row.key.isSharedWith(group.key)) row.key = group.key;
+    const double values[6] = {netto, podatek, brutto, plnNetto, plnVat, plnBrutto};
+    std::copy(std::begin(values), std::end(values), std::begin(row.values));
   }
   SumujRazem();
 }
 
-void cSumator::Clear() { groups_.clear(); }
+void cSumator::Clear() {
+  // The groups are kept aside with their texts: the next document's lines
+  // at the same rates take them back without copying the texts again.
+  for (Group& group : groups_)
+    if (spare_.size() < 16) spare_.push_back(std::move(group));
+  groups_.clear();
+}
 
 QString cSumator::StawkiItem(int row, int column) const {
   if (row < 0 || row >= rows_.size() || column < 0 || column >= RowColumnCount) return QString();

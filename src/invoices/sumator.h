@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <vector>
 
 class cSumator {
  public:
@@ -132,8 +133,21 @@ class cSumator {
     QString key;             // the rate text upper-cased
     QString last;            // the rate text of the group's last line, as given
     double lastProcent = 0;  // and its percent
-    QVector<Line> lines;
+    // The sums read the lines' values only as added up in the order of the
+    // lines, so each is added up as its line comes: a register's thousands
+    // of documents make no list of lines.
+    int count = 0;
+    Line sums{0, 0, 0, 0, 0, 0};
+    Line lastLine{0, 0, 0, 0, 0, 0};
+    void Append(const Line& line);
   };
+
+  // Groups of the documents before the last Clear, for NewGroup to take
+  // back.
+  std::vector<Group> spare_;
+  // A group of no lines for the rate key and text: a spare one of the key
+  // when there is one, its sums zeroed.
+  Group NewGroup(const QString& key, const QString& vat);
 
   // A rate text met before, with its group key and percent. They are kept
   // through Clear: an engine summing a register's documents meets the same
@@ -178,7 +192,7 @@ class cSumator {
     double values[6];
   };
 
-  QVector<Group> groups_;  // ordered by their last addition
+  std::vector<Group> groups_;  // ordered by their last addition
   QVector<Row> rows_;
   QVector<QStringList> texts_;  // the rows' texts, made by Sumuj
   double razemNetto_ = 0, razemVat_ = 0, razemBrutto_ = 0;

@@ -163,6 +163,11 @@ class Recordset {
   // integer column's or a computed column's whole number); false for
   // anything else.
   bool FieldInt64(int index, qint64* value) const;
+  // The field as a double, when Field(index) gives exactly that double (a
+  // Double or Currency column's number, a stored fraction in a column that
+  // does not convert it); false for anything else (a Single column's
+  // number, which is rounded through a float, among them).
+  bool FieldDouble(int index, double* value) const;
   // A number of this recordset alone: no two recordsets of the process
   // share one, even when one takes the memory of another that is gone (a
   // caller keeping facts about a recordset's columns checks it).

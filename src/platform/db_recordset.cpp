@@ -161,11 +161,18 @@ struct Recordset::Impl {
   // The stored text of a field that Value gives back as that very text, or
   // whose text Value's gives: a whole number read as a qlonglong is written
   // as the engine writes it (the digits, a minus before them).
+  // The current row's value of a column, read through the value calls:
+  // one look-up of the column where each column call makes its own, for
+  // lists that read a few fields of hundreds of thousands of rows. Valid
+  // until the statement moves; the connection serves one thread.
+  sqlite3_value* Cell(int col) const { return sqlite3_column_value(cur->st, col); }
+
   bool Utf8(int visible, const char** text, int* size) const {
     const int col = visible + hidden;
     if (edit != EditMode::None || deleted || !onRow || RowCopy()) return false;
     const Kind kind = base->kinds.at(col);
-    const int type = sqlite3_column_type(cur->st, col);
+    sqlite3_value* cell = Cell(col);
+    const int type = sqlite3_value_type(cell);
     // A date column reads a stored date as a date; any other column gives
     // its stored text as it is. A text column gives the engine's text of
     // whatever it holds.
@@ -173,8 +180,8 @@ struct Recordset::Impl {
                         (type != SQLITE_NULL && type != SQLITE_BLOB && kind == Kind::Text) ||
                         (type == SQLITE_INTEGER && (kind == Kind::Integer || kind == Kind::Raw));
     if (!asText) return false;
-    *text = reinterpret_cast<const char*>(sqlite3_column_text(cur->st, col));
-    *size = sqlite3_column_bytes(cur->st, col);
+    *text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+    *size = sqlite3_value_bytes(cell);
     return *text != nullptr;
   }
 
@@ -182,9 +189,28 @@ struct Recordset::Impl {
     const int col = visible + hidden;
     if (edit != EditMode::None || deleted || !onRow || RowCopy()) return false;
     const Kind kind = base->kinds.at(col);
-    if ((kind != Kind::Integer && kind != Kind::Raw) || sqlite3_column_type(cur->st, col) != SQLITE_INTEGER)
-      return false;
-    *value = sqlite3_column_int64(cur->st, col);
+    if (kind != Kind::Integer && kind != Kind::Raw) return false;
+    sqlite3_value* cell = Cell(col);
+    if (sqlite3_value_type(cell) != SQLITE_INTEGER) return false;
+    *value = sqlite3_value_int64(cell);
+    return true;
+  }
+
+  bool Double(int visible, double* value) const {
+    const int col = visible + hidden;
+    if (edit != EditMode::None || deleted || !onRow || RowCopy()) return false;
+    const Kind kind = base->kinds.at(col);
+    sqlite3_value* cell = Cell(col);
+    const int type = sqlite3_value_type(cell);
+    // As Value reads it: a Double or Currency column gives any stored
+    // number as a double; a stored fraction is a double anywhere but in a
+    // Boolean, Single or Text column, which convert it.
+    const bool number = kind == Kind::Real || kind == Kind::Currency;
+    const bool asDouble =
+        (type == SQLITE_INTEGER && number) ||
+        (type == SQLITE_FLOAT && kind != Kind::Boolean && kind != Kind::Single && kind != Kind::Text);
+    if (!asDouble) return false;
+    *value = sqlite3_value_double(cell);
     return true;
   }
 
@@ -858,6 +884,11 @@ bool Recordset::FieldUtf8(int index, const char** text, int* size) const {
 bool Recordset::FieldInt64(int index, qint64* value) const {
   if (index < 0 || index >= d->VisibleCount()) return false;
   return d->Int64(index, value);
+}
+
+bool Recordset::FieldDouble(int index, double* value) const {
+  if (index < 0 || index >= d->VisibleCount()) return false;
+  return d->Double(index, value);
 }
 
 quint64 Recordset::Serial() const { return d->serial; }

@@ -118,21 +118,47 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
     QString nazwa;  // the whole name, ";" replaced
   };
   QList<Zbior> zbiory;
-  QHash<qint64, qsizetype> at;
 
   // The contractors, the candidates and their totals, one statement each
   // however many invoices are due.
   struct Kontrahent {
     QString nazwisko, miejscowosc;
+    qsizetype zbior = -1;  // its place in zbiory once it owes
   };
-  QHash<qint64, Kontrahent> kontrahenci;
+  std::vector<Kontrahent> kontrahenci;
+  // Where each is in kontrahenci, by id: a firm numbers its contractors
+  // from 1, so a table by id serves where the ids stay below a few times
+  // their count, a hash otherwise. Each candidate looks its contractor up.
+  std::vector<qint32> poId;
+  QHash<qint64, qint32> poIdRzadko;
   {
     // All of them: a firm has far fewer contractors than invoices.
     db::RecordsetPtr k =
         db.OpenRecordset(QStringLiteral("SELECT id, nazwisko, miejscowosc FROM kontrahenci"));
-    for (; !k->Eof(); k->MoveNext())
-      kontrahenci.insert(k->Field(0).toLongLong(), {NzStr(k->Field(1)), NzStr(k->Field(2))});
+    std::vector<qint64> ids;
+    for (; !k->Eof(); k->MoveNext()) {
+      ids.push_back(k->Field(0).toLongLong());
+      kontrahenci.push_back({NzStr(k->Field(1)), NzStr(k->Field(2))});
+    }
+    const qint64 limit = 4 * qint64(ids.size()) + 1024;
+    if (std::all_of(ids.begin(), ids.end(), [&](qint64 id) { return id >= 0 && id < limit; })) {
+      qint64 last = -1;
+      for (qint64 id : ids) last = std::max(last, id);
+      poId.assign(size_t(last + 1), -1);
+      for (size_t i = 0; i < ids.size(); ++i) poId[size_t(ids[i])] = qint32(i);
+    } else {
+      for (size_t i = 0; i < ids.size(); ++i) poIdRzadko.insert(ids[i], qint32(i));
+    }
   }
+  auto kontrahent = [&](qint64 id) -> Kontrahent* {
+    qint32 at = -1;
+    if (!poIdRzadko.isEmpty()) {
+      at = poIdRzadko.value(id, -1);
+    } else if (id >= 0 && id < qint64(poId.size())) {
+      at = poId[size_t(id)];
+    }
+    return at < 0 ? nullptr : &kontrahenci[size_t(at)];
+  };
 
   // The candidates of contractors that exist, by id, each with its totals
   // as the candidates go by.
@@ -149,10 +175,12 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
       if (kid.isNull() || !kid.isValid()) continue;
       kontrahentId = kid.toLongLong();
     }
-    if (!kontrahenci.contains(kontrahentId)) continue;
+    Kontrahent* const k = kontrahent(kontrahentId);
+    if (!k) continue;
     Kandydat f;
-    f.id = rs->Field(0).toLongLong();
-    f.wplaty = Liczba(rs->Field(2));
+    if (!rs->FieldInt64(0, &f.id)) f.id = rs->Field(0).toLongLong();
+    // A stored payment is a double, which reads as itself.
+    if (!rs->FieldDouble(2, &f.wplaty)) f.wplaty = Liczba(rs->Field(2));
     const QVariant kurs = rs->Field(3);
     f.kurs = Kurs(kurs);
     const SumyFaktury suma = sumy.Sumy(f.id, kurs);
@@ -160,21 +188,19 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
     f.bruttoZl = suma.walutaBrutto;
     if (!f.Zalegla()) continue;
     const double wplatyZl = f.WplatyZl();
-    auto it = at.constFind(kontrahentId);
-    if (it == at.constEnd()) {
-      const Kontrahent& k = *kontrahenci.constFind(kontrahentId);
+    if (k->zbior < 0) {
       Zbior z;
       z.d.id = kontrahentId;
-      z.nazwa = BezSrednikow(k.nazwisko);
+      z.nazwa = BezSrednikow(k->nazwisko);
       z.d.nazwisko = FirstLine(z.nazwa);
-      z.d.miejscowosc = BezSrednikow(k.miejscowosc);
+      z.d.miejscowosc = BezSrednikow(k->miejscowosc);
       z.d.kwota = vb::R2(f.bruttoZl - wplatyZl);
       z.d.zaplacono = wplatyZl;
       z.d.ilosc = 1;
-      at.insert(kontrahentId, zbiory.size());
+      k->zbior = zbiory.size();
       zbiory.append(z);
     } else {
-      Dluznik& d = zbiory[*it].d;
+      Dluznik& d = zbiory[k->zbior].d;
       d.kwota = vb::R2(d.kwota + (f.bruttoZl - wplatyZl));
       d.zaplacono += wplatyZl;
       ++d.ilosc;

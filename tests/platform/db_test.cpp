@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <vector>
 
@@ -513,10 +514,12 @@ TEST_F(DbTest, ValuesAreStoredAndReadByTheFieldType) {
   EXPECT_EQ(db_->Scalar("SELECT count(*) FROM typy WHERE b = True AND dt >= '2024-01-02'").toInt(), 1);
 }
 
-// A list reads a field's text, or its whole number, without a QVariant
-// between where that gives what Field gives: the engine's text of a stored
-// text (not a date), of anything a text column holds and of a whole number
-// read as a qlonglong. Everything else is refused and read through Field.
+// A list reads a field's text, its whole number or its double without a
+// QVariant between where that gives what Field gives: the engine's text of
+// a stored text (not a date), of anything a text column holds and of a
+// whole number read as a qlonglong; a double where Field gives one, not
+// where a Boolean, Single or Text column converts a stored number.
+// Everything else is refused and read through Field.
 TEST_F(DbTest, FieldTextsAndWholeNumbersReadAsFieldReadsThem) {
   TableDef t;
   t.name = "typy";
@@ -526,12 +529,15 @@ TEST_F(DbTest, FieldTextsAndWholeNumbersReadAsFieldReadsThem) {
               F("d", db::dbDouble),
               F("c", db::dbCurrency),
               F("dt", db::dbDate),
-              F("t", db::dbText, 50)};
+              F("t", db::dbText, 50),
+              F("s", db::dbSingle)};
   db_->CreateTable(t);
   // Values of other types than the column's, as old files hold them.
-  db_->Execute("INSERT INTO typy (b, l, d, c, dt, t) VALUES (-1, 42, 2.5, 3, '2024-03-05 00:00:00', 'żółw')");
-  db_->Execute("INSERT INTO typy (b, l, d, c, dt, t) VALUES (0, 'tekst', 7, 1.25, 'nie data', 12)");
-  db_->Execute("INSERT INTO typy (b, l, d, c, dt, t) VALUES (NULL, -9000000000, NULL, NULL, NULL, 2.5)");
+  db_->Execute(
+      "INSERT INTO typy (b, l, d, c, dt, t, s) VALUES (-1, 42, 2.5, 3, '2024-03-05 00:00:00', 'żółw', 2.1)");
+  db_->Execute("INSERT INTO typy (b, l, d, c, dt, t, s) VALUES (0, 'tekst', 7, 1.25, 'nie data', 12, 3)");
+  db_->Execute(
+      "INSERT INTO typy (b, l, d, c, dt, t, s) VALUES (0.5, -9000000000, NULL, NULL, 4.5, 2.5, 'x')");
   auto rs = db_->OpenRecordset(
       "SELECT typy.*, 1 + 2 AS e_int, 1.5 AS e_real, 'x' AS e_text, NULL AS e_null, -7 * 1000000000000 AS "
       "e_big "
@@ -557,6 +563,14 @@ TEST_F(DbTest, FieldTextsAndWholeNumbersReadAsFieldReadsThem) {
         EXPECT_EQ(value.toLongLong(), whole);
       } else {
         EXPECT_NE(value.typeId(), QMetaType::LongLong) << value.toString().toStdString();
+      }
+      double fraction = 0;
+      if (rs->FieldDouble(i, &fraction)) {
+        EXPECT_EQ(value.typeId(), QMetaType::Double);
+        EXPECT_EQ(std::bit_cast<quint64>(value.toDouble()), std::bit_cast<quint64>(fraction));
+      } else {
+        // A Single column's number is rounded through a float: refused.
+        EXPECT_TRUE(value.typeId() != QMetaType::Double || name == "s") << value.toString().toStdString();
       }
     }
   }

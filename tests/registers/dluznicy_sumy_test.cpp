@@ -222,6 +222,56 @@ TEST_F(DluznicySumy, TotalsHoldForAnySelectionAndLinesStoredOutOfOrder) {
   }
 }
 
+// Lines as hands and old files leave them: thousands of distinct prices,
+// prices written longer than any price is, dozens of hand-typed rates and
+// one rate in several cases, and quantities and discounts stored as texts,
+// whole numbers or nothing. Every invoice's totals and the debtors list
+// still equal the per-invoice path's.
+TEST_F(DluznicySumy, OddlyStoredLinesSumAsThePerInvoicePath) {
+  const QString line = QStringLiteral(
+      "INSERT INTO faktury_pola (kat, nazwa, ilosc, brutto, vat, upust) VALUES (?, 'reczna', ?, ?, ?, ?)");
+  const QVariant ilosci[] = {QVariant(2.5), QVariant(QStringLiteral("1,5")), QVariant(3), QVariant(),
+                             QVariant(QStringLiteral("abc"))};
+  const QVariant upusty[] = {QVariant(12.5), QVariant(QStringLiteral("7,5")), QVariant(5), QVariant(),
+                             QVariant(-0.0)};
+  for (int n = 0; n < firma.faktury.size(); ++n) {
+    for (int l = 0; l < 6; ++l) {
+      const int k = n * 6 + l;
+      // Over a thousand prices, every tenth written with leading zeros.
+      QString cena = QStringLiteral("%1,%2").arg(k % 997 + 1).arg(k % 89, 2, 10, QLatin1Char('0'));
+      if (k % 10 == 0) cena = QStringLiteral("0000000000000000000000") + cena;
+      // Forty rates typed by hand, and "zw." in three cases.
+      const QString stawka = k % 3 == 0   ? QString::number(k % 40)
+                             : k % 3 == 1 ? QStringList{"zw.", "ZW.", "Zw."}.at(k % 9 / 3)
+                                          : QStringLiteral("23");
+      Db().Execute(line, {firma.faktury[n], ilosci[k % 5], cena, stawka, upusty[(k / 5) % 5]});
+    }
+  }
+  for (int mode : {0, 1, 2}) {
+    dluznicymixed::SetMode(Db(), mode);
+    vb::MsgBoxCapture boxes;
+    const QHash<qint64, SumyFaktury> sumy = DBGetSumy(Db(), QStringLiteral("id > ?"), {0});
+    for (qint64 id : firma.faktury) {
+      db::RecordsetPtr rs = DBGetSumRs(Db(), id);
+      const SumyFaktury s = sumy.value(id);
+      const double got[6] = {s.netto, s.vat, s.brutto, s.walutaNetto, s.walutaVat, s.walutaBrutto};
+      for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(got[i], rs->Field(i).toDouble()) << "mode " << mode << " invoice " << id << " " << i;
+    }
+    for (int rodzaj : {0, 1}) {
+      const QList<dluznicy::Dluznik> list = dluznicy::LoadDluznicy(Db(), rodzaj, dluznicymixed::Now());
+      const QList<dluznicy::Dluznik> expected = ReferenceList(Db(), rodzaj);
+      ASSERT_EQ(list.size(), expected.size()) << "mode " << mode << " kind " << rodzaj;
+      for (qsizetype i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].id, expected[i].id) << "mode " << mode << " kind " << rodzaj << " row " << i;
+        EXPECT_EQ(list[i].kwota, expected[i].kwota) << "mode " << mode << " kind " << rodzaj << " row " << i;
+        EXPECT_EQ(list[i].zaplacono, expected[i].zaplacono);
+      }
+    }
+    EXPECT_TRUE(boxes.Calls().isEmpty());
+  }
+}
+
 // Without the lines every invoice counts as zeros, as each one did through
 // its own failed sum query; the message comes once, not once per invoice.
 TEST_F(DluznicySumy, AFailedReadShowsOneMessageAndCountsEveryInvoiceAsZeros) {
