@@ -1,6 +1,7 @@
 #include "reports/printing.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -118,9 +119,59 @@ QString QueueRefusal(const QPrinter& printer) {
 
 namespace {
 
+// How often the windows are let repaint while the pages go to the printer.
+constexpr qint64 kSendRepaintEveryMs = 50;
+
+// A job being sent: the windows repaint meanwhile, and nothing they run may
+// start a second print run, which would take the printer from under it.
+bool sendingPages = false;
+
+// The busy pointer and the running job's mark for the time of one send,
+// both taken back however it ends.
+class PagesSending {
+ public:
+  PagesSending() {
+    sendingPages = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~PagesSending() {
+    QGuiApplication::restoreOverrideCursor();
+    sendingPages = false;
+  }
+  PagesSending(const PagesSending&) = delete;
+  PagesSending& operator=(const PagesSending&) = delete;
+};
+
+// Sends the pages to the painter begun on the printer and ends it. Between
+// pages the windows are repainted (input waits for the end of the job, so
+// no click reaches a window meanwhile).
+bool SendPages(QPrinter& printer, QPainter& painter, qsizetype count,
+               const std::function<QPicture(qsizetype)>& page) {
+  const PagesSending sending;
+  // The window that closed just before (the progress window) is wiped off
+  // at once, not left on the one beneath for the whole job.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QElapsedTimer sinceRepaint;
+  sinceRepaint.start();
+  // The painter's origin is the corner of Qt's page area; a page's own
+  // coordinates start at the sheet's corner. The picture scales itself from
+  // its screen resolution to the printer's, so the painter stays unscaled.
+  const QPointF sheetCorner = -PainterOrigin(printer);
+  for (qsizetype i = 0; i < count; ++i) {
+    if (i > 0) printer.newPage();
+    painter.drawPicture(sheetCorner, page(i));
+    if (sinceRepaint.elapsed() >= kSendRepaintEveryMs) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      sinceRepaint.restart();
+    }
+  }
+  return painter.end();
+}
+
 // Plays `count` pages, each fetched as it goes, to the printer as one job.
 bool PlayPages(QPrinter& printer, qsizetype count, const std::function<QPicture(qsizetype)>& page,
                const QString& jobName) {
+  if (sendingPages) return false;
   // A queue that refuses jobs would take nothing while Qt's engine reports
   // success: it is asked first.
   const QString refusal = QueueRefusal(printer);
@@ -135,15 +186,7 @@ bool PlayPages(QPrinter& printer, qsizetype count, const std::function<QPicture(
     vb::MsgBox(QStringLiteral("Nie udało się rozpocząć drukowania!"), vb::vbCritical);
     return false;
   }
-  // The painter's origin is the corner of Qt's page area; a page's own
-  // coordinates start at the sheet's corner. The picture scales itself from
-  // its screen resolution to the printer's, so the painter stays unscaled.
-  const QPointF sheetCorner = -PainterOrigin(printer);
-  for (qsizetype i = 0; i < count; ++i) {
-    if (i > 0) printer.newPage();
-    painter.drawPicture(sheetCorner, page(i));
-  }
-  const bool ended = painter.end();
+  const bool ended = SendPages(printer, painter, count, page);
   if (printer.outputFormat() == QPrinter::NativeFormat) {
     // The engine hands the job to the service as the painter ends and keeps
     // the answer to itself; the service's answer is read back here.
@@ -215,6 +258,9 @@ bool ReportsFit(const ReportsList& reports, bool* failed) {
 }  // namespace
 
 bool RunPrintJob(const ReportsList& reports, QWidget* owner) {
+  // Started while a job is being sent (by a window repainting meanwhile):
+  // the printer is that job's until it ends.
+  if (sendingPages) return false;
   for (;;) {
     if (!PrinterSetup(owner)) return false;
     // A queue that takes no jobs is named before anything is rendered.

@@ -101,6 +101,8 @@ QString QueueRefusal(const QPrinter& printer);
 // Plays the pages to the printer as one job: each page's picture with its
 // corner on the sheet's corner. False (and the user told, the printer
 // named) when the job cannot be started or the print service refuses it.
+// While the pages go out the pointer is busy and the windows repaint (no
+// input is taken); a second job meanwhile is refused (false, no message).
 bool PrintPages(QPrinter& printer, const ReportPages& pages, const QString& jobName);
 bool PrintPages(QPrinter& printer, PageSpool& pages, const QString& jobName);
 // Lays every report out again for the printer now chosen and counts its
@@ -114,7 +116,7 @@ void ShowA4Notice();
 // printer chosen, the A4-only rule and the fit check with their questions,
 // the rendering under the progress window and the job. True when the job
 // was handed to the printer and taken; nothing is printed when the dialog
-// is cancelled.
+// is cancelled, nor when a job is being sent already.
 bool RunPrintJob(const ReportsList& reports, QWidget* owner);
 
 // Shows the print window for one report, or for a list (null: nothing).

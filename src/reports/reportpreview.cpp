@@ -53,6 +53,10 @@ ReportPreview::ReportPreview(QWidget* parent) : QDialog(parent) {
   lblStatus->setFont(bold);
   NavigateRight = MakeButton(this, QStringLiteral("▶"), TwipsRect(5280, 120, 300, 345));
   NavigateRightMax = MakeButton(this, QStringLiteral("▶|"), TwipsRect(5640, 120, 300, 345));
+  // The counter overlaps the arrows beside it, and a long one ("2750 / 2750")
+  // is wider than itself: it lies beneath them, which stay whole and take
+  // their clicks.
+  lblStatus->lower();
   poleZoom = new QComboBox(this);
   poleZoom->setGeometry(TwipsRect(6480, 120, 2535, 330));
   poleZoom->setEditable(false);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include "controls/bluecommand.h"
 #include "platform/msgbox.h"
 #include "reports/report_fixture.h"
 #include "reports/reportpreview.h"
@@ -132,6 +133,28 @@ TEST_F(Preview, PageButtonsStopAtTheEnds) {
     EXPECT_EQ(preview.lblStatus->text(), step.status);
   }
   EXPECT_EQ(preview.CurrentPageNr(), 2);
+}
+
+TEST_F(Preview, ALongPageCounterLiesBeneathTheArrows) {
+  auto report = ReportOfPages(1);
+  auto shown = Show(*report);
+  ReportPreview& preview = *shown;
+  preview.lblStatus->setText("2750 / 2750");
+  // Every point of each arrow, also where the counter overlaps it, is the
+  // arrow's: it is painted whole and takes the click there.
+  for (BlueCommand* arrow :
+       {preview.NavigateLeftMax, preview.NavigateLeft, preview.NavigateRight, preview.NavigateRightMax}) {
+    const QRect area = arrow->geometry();
+    int covered = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) {
+        QWidget* hit = preview.childAt(x, y);
+        if (hit != arrow && !arrow->isAncestorOf(hit)) ++covered;
+      }
+    EXPECT_EQ(covered, 0) << arrow->Caption().toStdString();
+  }
+  // The counter itself still shows between them.
+  EXPECT_EQ(preview.childAt(preview.lblStatus->geometry().center()), preview.lblStatus);
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -22,6 +24,7 @@
 #include <QWindow>
 
 #include "controls/bluecommand.h"
+#include "platform/msgbox.h"
 #include "reports/printing.h"
 #include "reports/report_fixture.h"
 #include "reports/reportpreview.h"
@@ -47,6 +50,20 @@ class WindowWatch : public QObject {
   }
   std::vector<int> paintsAt;
   int previews = 0;
+};
+
+// Counts the paint events of one window.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* window) : window_(window) { window->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+  int count = 0;
+
+ private:
+  QWidget* window_;
 };
 
 // A list of some thousand pages: one table of short rows with borders.
@@ -75,6 +92,15 @@ std::unique_ptr<VBReport> LongReport(int rows) {
   return report;
 }
 
+// Shows the window and waits until the X server has exposed it.
+void ShowOnScreen(QWidget& window) {
+  window.show();
+  QElapsedTimer wait;
+  wait.start();
+  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && wait.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // Pixels of the bar on the screen (the window read back from the X server
 // into `shot`) in the main colour.
 int FilledOnScreen(LoadingBarWidget* bar, QImage* shot) {
@@ -90,7 +116,9 @@ int FilledOnScreen(LoadingBarWidget* bar, QImage* shot) {
   return filled;
 }
 
-TEST(ProgressOnX11, StartsAnXServerAndRunsTheWindowOnIt) {
+// Starts an X server of the test's own and runs the child test on it with
+// the X11 platform.
+void RunChildOnOwnXServer(const QString& childTest) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps.sh --test installs it)";
   // Xvfb takes the first free display and says its number on the pipe.
@@ -108,12 +136,15 @@ TEST(ProgressOnX11, StartsAnXServerAndRunsTheWindowOnIt) {
       << "Xvfb gave no display: " << server.readAllStandardError().toStdString();
   {
     testsupport::ChildProcess child(
-        "ProgressOnX11.PodgladOfALongReport", "x11",
-        {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + QString::fromLatin1(display.trimmed())});
+        childTest, "x11", {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + QString::fromLatin1(display.trimmed())});
     EXPECT_TRUE(child.Finish()) << child.Output().toStdString();
   }
   server.terminate();
   if (!server.waitForFinished(5000)) server.kill();
+}
+
+TEST(ProgressOnX11, StartsAnXServerAndRunsTheWindowOnIt) {
+  RunChildOnOwnXServer("ProgressOnX11.PodgladOfALongReport");
 }
 
 // The child: the print window on the X server, "Podgląd" clicked, the
@@ -130,11 +161,7 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   qApp->installEventFilter(&watch);
   Drukuj drukuj;
   drukuj.SetReportsList({report.get()});
-  drukuj.show();
-  QElapsedTimer wait;
-  wait.start();
-  while (!(drukuj.windowHandle() && drukuj.windowHandle()->isExposed()) && wait.elapsed() < 5000)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ShowOnScreen(drukuj);
 
   // Watched from a timer that runs only while the walk lets events through.
   QStringList captions;
@@ -198,6 +225,89 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   EXPECT_LT(afterClick, 300);
   EXPECT_EQ(watch.previews, 0);
   EXPECT_TRUE(drukuj.isVisible());
+}
+
+TEST(ProgressOnX11, StartsAnXServerAndSendsAJobOnIt) { RunChildOnOwnXServer("ProgressOnX11.SendOfALongJob"); }
+
+// The child: "Drukuj" in the print window on the X server, a PDF file
+// chosen, the pages made under the progress window and then sent; while
+// they are sent the print window is asked to repaint now and then.
+TEST(ProgressOnX11, SendOfALongJob) {
+  if (testsupport::ChildArgument().isEmpty()) GTEST_SKIP() << "runs in the child of StartsAnXServer...";
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  reporttest::UsePdfPrinter(1200, 0);
+  auto report = LongReport(20000);
+  PrepareReport(*report);
+  ASSERT_GT(report->PageCount(), 300);
+  const QString pdf = testsupport::TempDir() + "/wysylka.pdf";
+  QFile::remove(pdf);
+
+  Drukuj drukuj;
+  drukuj.SetReportsList({report.get()});
+  ShowOnScreen(drukuj);
+
+  // The send is the time the progress window is gone and the pointer is
+  // busy; the watcher runs only while the send lets events through.
+  PaintCount paints(&drukuj);
+  int loadingTicks = 0, sendTicks = 0, paintsAtSendStart = 0, paintsInSend = 0;
+  bool busyWhileLoading = false, secondRun = true;
+  int dialogs = 0;
+  QTimer watcher;
+  watcher.setInterval(10);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    bool loading = false;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible() && qobject_cast<ReportPreview_Loading*>(window)) loading = true;
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    if (loading) {
+      ++loadingTicks;
+      if (cursor) busyWhileLoading = true;
+      return;
+    }
+    if (loadingTicks == 0 || !cursor || cursor->shape() != Qt::WaitCursor) return;
+    if (sendTicks == 0) {
+      paintsAtSendStart = paints.count;
+      // A print run started by something the repaints let run gets
+      // nowhere: the printer stays the job's.
+      secondRun = RunPrintJob({report.get()}, &drukuj);
+    } else {
+      paintsInSend = paints.count - paintsAtSendStart;
+    }
+    ++sendTicks;
+    drukuj.update();
+  });
+  watcher.start();
+  {
+    reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
+      ++dialogs;
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+      return true;
+    });
+    ModalCapture modal;
+    modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed);
+    vb::MsgBoxCapture boxes;
+    testsupport::ClickAt(drukuj.ButtonPrint);
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  }
+  watcher.stop();
+
+  // The progress window was up, then the send ran with the busy pointer,
+  // letting the print window repaint after each request...
+  EXPECT_GT(loadingTicks, 0);
+  EXPECT_FALSE(busyWhileLoading);
+  ASSERT_GE(sendTicks, 3) << "the send let no event through";
+  EXPECT_GE(paintsInSend, sendTicks - 1);
+  EXPECT_FALSE(secondRun);
+  EXPECT_EQ(dialogs, 1);
+  // ...and the pointer is back once it ended, with every page in the file.
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(drukuj.isVisible());
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QRegularExpression page(R"(/Type\s*/Page(?!s))");
+  EXPECT_EQ(QString::fromLatin1(file.readAll()).count(page), report->PageCount());
 }
 
 }  // namespace
