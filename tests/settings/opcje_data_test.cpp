@@ -657,6 +657,12 @@ TEST_F(OpcjeFailure, AKillAtAnyPointIsMendedByTheNextLogin) {
     SCOPED_TRACE(delay);
     killed(QString(), delay);
   }
+  // A machine busier now than when the length was measured makes every
+  // swept kill fall before the commit: later kills, until one falls after.
+  for (qint64 delay = saveUs * 5 / 2; leftNew == 0 && delay <= saveUs * 80; delay *= 2) {
+    SCOPED_TRACE(delay);
+    killed(QString(), delay);
+  }
   // The sweep spans the save: kills before it and after it.
   EXPECT_GT(leftOld, 0);
   EXPECT_GT(leftNew, 0);
