@@ -21,7 +21,6 @@
 #include <chrono>
 
 #include "controls/dluznicylist.h"
-#include "database/login.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/rejestr_vat_data.h"
@@ -57,11 +56,7 @@ Panel& MainWindow() {
   if (g_panel) return *g_panel;
   static vb::MsgBoxCapture quiet;
   static QTemporaryDir folder;
-  if (!largefirm::Open(folder.path())) std::abort();
-  const QString path = CurrentDatabase->Path();
-  CurrentDatabase.reset();
-  QString error;
-  if (!LoginOpenDatabase(path, &error)) std::abort();
+  if (!largefirm::LogIn(folder.path())) std::abort();
   PageHooks = PanelPageHooks{};
   InstallDluznicy();
   DluznicyPage::FixedNow = kNow;

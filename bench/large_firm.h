@@ -19,6 +19,7 @@
 #include <cstdio>
 
 #include "database/companydb.h"
+#include "database/login.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/sumator.h"
 #include "platform/db.h"
@@ -195,6 +196,16 @@ inline bool Open(const QString& folder) {
   CurrentDatabase = db::Database::Open(path, DatabasePassword());
   AppOptions = std::make_unique<clsOptions>();
   return true;
+}
+
+// Opens a copy of the large firm in `folder` and logs into it as the
+// program's login does, so that the main window finds what it expects.
+inline bool LogIn(const QString& folder) {
+  if (!Open(folder)) return false;
+  const QString path = CurrentDatabase->Path();
+  CurrentDatabase.reset();
+  QString error;
+  return LoginOpenDatabase(path, &error);
 }
 
 }  // namespace largefirm

@@ -15,7 +15,6 @@
 
 #include "app/modules.h"
 #include "controls/menulist2.h"
-#include "database/login.h"
 #include "large_firm.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
@@ -41,11 +40,7 @@ Panel& MainWindow() {
   // What the pages would say goes to nobody's window.
   static vb::MsgBoxCapture quiet;
   static QTemporaryDir folder;
-  if (!largefirm::Open(folder.path())) std::abort();
-  const QString path = CurrentDatabase->Path();
-  CurrentDatabase.reset();
-  QString error;
-  if (!LoginOpenDatabase(path, &error)) std::abort();
+  if (!largefirm::LogIn(folder.path())) std::abort();
   PageHooks = PanelPageHooks{};
   InstallModules();
   // Nothing reaches out to the network or starts a check of its own while

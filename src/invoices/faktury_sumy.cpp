@@ -108,6 +108,26 @@ class PoTekscie {
   QHash<QByteArray, double> dlugie_;
 };
 
+// Numbers converted from stored doubles, each distinct stored value once,
+// by its bits (-0 and NaN keep their own conversions). The last one is kept
+// aside: values one after another mostly repeat.
+class PoBitach {
+ public:
+  template <class Convert>
+  double Value(double stored, Convert convert) {
+    const quint64 bits = std::bit_cast<quint64>(stored);
+    if (ostatni_ && ostatni_->first == bits) return ostatni_->second;
+    auto it = wartosci_.constFind(bits);
+    if (it == wartosci_.constEnd()) it = wartosci_.insert(bits, convert());
+    ostatni_.emplace(bits, *it);
+    return *it;
+  }
+
+ private:
+  QHash<quint64, double> wartosci_;
+  std::optional<std::pair<quint64, double>> ostatni_;
+};
+
 // The conversions of AddStoredLine for a read of many lines, each distinct
 // stored value converted once: a firm's lines repeat their rates, prices
 // and discounts thousands of times. The texts are looked up by their stored
@@ -127,7 +147,8 @@ class StoredLineReader {
     double stored = 0;
     double rabat = 0;
     if (line.FieldDouble(first + 3, &stored)) {
-      rabat = Rabat(stored);
+      rabat = rabaty_.Value(
+          stored, [&] { return fakturyedit::Liczba(FormatNum(QVariant(stored), QStringLiteral("0.00"))); });
     } else {
       rabat = fakturyedit::Liczba(FormatNum(line.Field(first + 3), QStringLiteral("0.00")));
     }
@@ -138,18 +159,6 @@ class StoredLineReader {
   }
 
  private:
-  // The discount at two decimals, by the stored bits (-0 and NaN keep their
-  // own conversions); the last one is kept aside, as lines often repeat it.
-  double Rabat(double stored) {
-    const quint64 bits = std::bit_cast<quint64>(stored);
-    if (ostatniRabat_ && ostatniRabat_->first == bits) return ostatniRabat_->second;
-    auto it = rabaty_.constFind(bits);
-    if (it == rabaty_.constEnd())
-      it = rabaty_.insert(bits, fakturyedit::Liczba(FormatNum(QVariant(stored), QStringLiteral("0.00"))));
-    ostatniRabat_.emplace(bits, *it);
-    return *it;
-  }
-
   // The rate text as Field gives it, the same shared text for the same
   // stored bytes. A firm has a few rates, compared byte for byte; more
   // (hand-typed ones) start the list again.
@@ -174,8 +183,7 @@ class StoredLineReader {
   PoTekscie ceny_;
   QList<Znana> stawki_;
   QString inna_;
-  QHash<quint64, double> rabaty_;  // by the stored bits
-  std::optional<std::pair<quint64, double>> ostatniRabat_;
+  PoBitach rabaty_;  // the discounts at two decimals
 };
 
 // StoredRate for a read of many invoices, each distinct stored rate
@@ -184,19 +192,11 @@ class StoredRateReader {
  public:
   double Rate(const QVariant& kurs) {
     if (kurs.typeId() != QMetaType::Double) return StoredRate(kurs);
-    // By the stored bits: -0 and NaN keep their own conversions. Invoices
-    // one after another mostly share their rate.
-    const quint64 stored = std::bit_cast<quint64>(kurs.toDouble());
-    if (ostatni_ && ostatni_->first == stored) return ostatni_->second;
-    auto it = kursy_.constFind(stored);
-    if (it == kursy_.constEnd()) it = kursy_.insert(stored, StoredRate(kurs));
-    ostatni_.emplace(stored, *it);
-    return *it;
+    return kursy_.Value(kurs.toDouble(), [&] { return StoredRate(kurs); });
   }
 
  private:
-  QHash<quint64, double> kursy_;
-  std::optional<std::pair<quint64, double>> ostatni_;
+  PoBitach kursy_;
 };
 
 SumyFaktury Rounded(const cSumator& sumator) {

@@ -11,12 +11,12 @@
 
 namespace {
 
-// The mode as a whole number; a value the option cannot hold (beyond a
-// 16-bit whole number, as a hand-edited file may have) takes the default.
 // Equal texts; the same shared text, as the lines of a register hand over
 // their rates, needs no comparing.
 bool Same(const QString& a, const QString& b) { return a.isSharedWith(b) || a == b; }
 
+// The mode as a whole number; a value the option cannot hold (beyond a
+// 16-bit whole number, as a hand-edited file may have) takes the default.
 int ModeFromOptions() {
   if (!AppOptions) return cSumator::ColumnSums;
   const QString text = AppOptions->GetOption(QStringLiteral("faktury_wedlug")).trimmed();

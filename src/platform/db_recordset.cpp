@@ -158,15 +158,15 @@ struct Recordset::Impl {
     return FromColumn(base->kinds.at(col), cur->st, col);
   }
 
-  // The stored text of a field that Value gives back as that very text, or
-  // whose text Value's gives: a whole number read as a qlonglong is written
-  // as the engine writes it (the digits, a minus before them).
   // The current row's value of a column, read through the value calls:
   // one look-up of the column where each column call makes its own, for
   // lists that read a few fields of hundreds of thousands of rows. Valid
   // until the statement moves; the connection serves one thread.
   sqlite3_value* Cell(int col) const { return sqlite3_column_value(cur->st, col); }
 
+  // The stored text of a field that Value gives back as that very text, or
+  // whose text Value's gives: a whole number read as a qlonglong is written
+  // as the engine writes it (the digits, a minus before them).
   bool Utf8(int visible, const char** text, int* size) const {
     const int col = visible + hidden;
     if (edit != EditMode::None || deleted || !onRow || RowCopy()) return false;
