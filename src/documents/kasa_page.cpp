@@ -353,11 +353,12 @@ void KasaPage::Kasa_Changed(const ChangeNotice& notice) {
   if (!node) return;
   if (!NodeKey(node).startsWith(QLatin1String("RA"))) {
     // A desk only selected (by the right click of its menu) is not the
-    // node whose list or links the page shows: that one keeps its status.
-    if (P.KatMain->Nodes().Index(node) == P.LoadedNodeIndex) Kasa_SetStatus();
+    // node whose list or links the page shows; the status is that node's,
+    // written again (a renamed desk is part of its path).
+    Kasa_SetStatus();
     return;
   }
-  if (!(notice.applied & Change::Cash)) {
+  if (!notice.Applied(P.KasaList)) {
     Kasa_GetItems();
     return;
   }
@@ -381,7 +382,10 @@ void KasaPage::Kasa_SetPage() {
 
 void KasaPage::Kasa_SetStatus() {
   Panel& p = P;
-  QTreeWidgetItem* node = Selected();
+  // The node whose list or links the page shows (a right click selects a
+  // node without showing it).
+  QTreeWidgetItem* node = p.KasaNodeIndex > 0 ? p.KatMain->Nodes().Item(p.KasaNodeIndex) : nullptr;
+  if (!node) node = Selected();
   const bool report = node && NodeKey(node).startsWith(QLatin1String("RA"));
   if (report)
     p.SetStatusText(Page::Kasa, 1, QStringLiteral("Dokumenty kasowe: %1").arg(p.KasaList->Count()));

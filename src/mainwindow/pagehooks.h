@@ -25,6 +25,9 @@ struct PanelPageHooks {
   std::function<void(Panel&)> Faktury_New;
   std::function<void(Panel&, qint64)> Faktury_NewFromId;
   std::function<void(Panel&, ListItem*)> Faktury_Get_Wplaty;
+  // A change notice of invoices while the invoice page is shown: the rows
+  // of the saved invoices written again, or the list loaded again.
+  std::function<void(Panel&, const ChangeNotice&)> Faktury_Changed;
 
   // --- Orders page ---
   // Click of the kind option (0 service orders, 1 statements, 2 orders).
@@ -34,6 +37,8 @@ struct PanelPageHooks {
   std::function<void(Panel&)> ZestawieniaGet;
   std::function<void(Panel&)> ZamowieniaGet;
   std::function<void(Panel&)> Zlecenia_SetStatus;
+  // A change notice of orders while the orders page is shown.
+  std::function<void(Panel&, const ChangeNotice&)> Zamowienia_Changed;
   // The statement editor on a stored statement, and its deletion (id as text).
   std::function<void(Panel&, const QString&)> OpenZestawienie;
   std::function<void(Panel&, const QString&)> DelZestawienie;

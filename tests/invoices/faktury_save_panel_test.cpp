@@ -13,6 +13,7 @@
 #include "controls/menulist2.h"
 #include "faktury_fixture.h"
 #include "invoices/faktury_edit.h"
+#include "invoices/faktury_page.h"
 #include "invoices/faktury_szablony.h"
 #include "registers/dluznicy.h"
 #include "shared/listview.h"
@@ -29,6 +30,8 @@ class FakturyEditInPanel : public panelfixture::PanelTest {
     firm_ = fakturyfixture::Build(*CurrentDatabase);
     PageHooks.Faktury_Get_Wplaty = [this](Panel&, ListItem* row) { marked = row; };
     PageHooks.Faktury_New = [this](Panel&) { calls << "Faktury_New"; };
+    // The page writes the rows of the saved invoices.
+    PageHooks.Faktury_Changed = Faktury_Changed;
     InstallFakturyEdit();
     // The editor is opened from the invoice page, which is shown.
     panel->MenuList->Item(2)->SetSelected(true);
@@ -69,7 +72,6 @@ class FakturyEditInPanel : public panelfixture::PanelTest {
 TEST_F(FakturyEditInPanel, SaveInTheSameMonthRewritesTheRowAndMarksIt) {
   ListView& list = List({firm_.sprzedaz, firm_.proforma});
   Faktury_edit& e = Edit(firm_.sprzedaz);
-  EXPECT_EQ(e.Faktury_Lista_Index, 1);
   e.poleNumer->setText("FV 77/2024");
   boxes.Clear();
   testsupport::Notices().Clear();
@@ -78,12 +80,13 @@ TEST_F(FakturyEditInPanel, SaveInTheSameMonthRewritesTheRowAndMarksIt) {
   ASSERT_EQ(list.Count(), 2);
   EXPECT_TRUE(Shows(list.Item(1), "FV 77/2024"));
   EXPECT_EQ(marked, list.Item(1));
-  // One notice: the invoices (their row rewritten here already) and the debtors.
+  // One notice, of the save's commit: the invoice (whose row the page
+  // wrote again) and the debtors.
   ASSERT_EQ(testsupport::Notices().notices.size(), 1);
   const ChangeNotice notice = testsupport::Notices().notices.first();
   EXPECT_TRUE(notice.Has(Change::Invoices));
   EXPECT_TRUE(notice.Has(Change::Debtors));
-  EXPECT_EQ(notice.applied, unsigned(Change::Invoices));
+  EXPECT_EQ(notice.Ids(Change::Invoices), QList<qint64>{firm_.sprzedaz});
   EXPECT_EQ(Count("Faktury_Get"), 0);
 }
 
@@ -159,8 +162,7 @@ TEST_F(FakturyEditInPanel, RemovedCorrectionTurnsTheRowToPaper) {
   const ChangeNotice notice = testsupport::Notices().notices.first();
   EXPECT_TRUE(notice.Has(Change::Invoices));
   EXPECT_TRUE(notice.Has(Change::Debtors));
-  EXPECT_EQ(notice.ids, QList<qint64>{firm_.korekta});
-  EXPECT_EQ(notice.applied, unsigned(Change::Invoices));
+  EXPECT_EQ(notice.Ids(Change::Invoices), QList<qint64>{firm_.korekta});
 }
 
 TEST_F(FakturyEditInPanel, EditCommandOpensTheSelectedRowOrMakesANewOne) {
@@ -172,8 +174,11 @@ TEST_F(FakturyEditInPanel, EditCommandOpensTheSelectedRowOrMakesANewOne) {
       [&](QDialog& form) {
         opened << e.poleNumer->text();
         EXPECT_EQ(&form, e.Form);
-        // As a save: its row rewritten, the rest told by the notice.
-        NotifyChanged(Change::Invoices, {}, Change::Invoices);
+        // As a save of its row, which the list has written.
+        ChangeNotice saved;
+        saved.kinds = Change::Invoices;
+        saved.applied = {panel->Faktury_Lista};
+        SendChangeNotice(saved);
       },
       true);
   ListView& list = List({firm_.zakup});

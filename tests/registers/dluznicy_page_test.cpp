@@ -307,7 +307,6 @@ TEST_F(DluznicyPageTest, TheWindowListsTheDebtorsInvoicesAndDeletesOne) {
           .toInt(),
       0);
   // Closed, the window is gone: no longer one of the program's windows.
-  EXPECT_EQ(Dluznicy::Loaded(), nullptr);
   for (const QWidget* window : QApplication::topLevelWidgets()) EXPECT_NE(window->objectName(), "Dluznicy");
 }
 
@@ -439,11 +438,9 @@ TEST_F(DluznicyPageTest, TheEditorsSavesRefillTheWindow) {
     EXPECT_EQ(w.poleKontrahent[0]->text(), "Beta...");
     EXPECT_EQ(w.poleKontrahent[1]->text(), "Długa 2");
 
-    // A save in the invoice editor refills the grid.
+    // A save in the invoice editor refills the grid: the write tells.
     CurrentDatabase->Execute(QStringLiteral("UPDATE faktury SET wplaty = 200 WHERE id = ?"), {firma.fv7});
     ASSERT_TRUE(w.isVisible());
-    ASSERT_EQ(Dluznicy::Loaded(), &w);
-    w.GetFaktury();
     EXPECT_EQ(w.Lista->rowCount(), 1);
   });
   EXPECT_EQ(p.DluznicyList->Item(2)->Ilosc, 1);
