@@ -254,7 +254,8 @@ class PostPage final : public SectionPage {
   // The dispatch books' rows follow the books saved; the labels are the
   // page's own work.
   void Changed(Panel& p, const ChangeNotice& notice) override {
-    if (notice.Applied(p.ListyList) || p.ListyList->Count() == 0) return;
+    const bool books = p.dane_poczta[1] && !p.dane_poczta[1]->isHidden();
+    if (notice.Applied(p.ListyList) || !books) return;
     const lvColData* binder = ListColumnSets.Find(p.ListyList->Tag);
     const QList<qint64> ids = notice.Ids(Change::Post);
     if (!binder || ids.isEmpty()) return;

@@ -335,6 +335,9 @@ void Panel::kat_new_Click() {
   const bool goodsSide = !KatNodes::FullPath(selected).startsWith(QLatin1Char('U'));
   const QString key = KatNodes::Key(selected);
   const qint64 parent = selected->parent() ? KeyToId(key) : 0;
+  // The page draws the new folder in its tree itself.
+  ChangeHints hints;
+  hints.Applied(contractors ? Kontrahenci_Lista : Towar_Lista);
   qint64 id = 0;
   try {
     id = CreateFolder(table, IsRoot(key) ? 0 : parent, goodsSide);
@@ -359,6 +362,9 @@ void Panel::KatMain_AfterEdit(const QString& id, const QString& newText) {
   if (section == QLatin1String("towar")) table = GoodsFolders().folders;
   if (table.isEmpty()) return;
   QTreeWidgetItem* selected = KatMain->SelectedItem();
+  // The page writes the renamed folder in its tree itself.
+  ChangeHints hints;
+  hints.Applied(section == QLatin1String("kontr") ? Kontrahenci_Lista : Towar_Lista);
   try {
     RenameFolder(table, id.toLongLong(), newText);
   } catch (const db::Error& error) {

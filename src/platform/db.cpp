@@ -1051,9 +1051,12 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   storedPrepare = storedText;
+  deletePrepare =
+      !storedText && QStringView(sql).mid(SkipBlanks(sql, 0), 6).startsWith(u"delete", Qt::CaseInsensitive);
   int rc =
       sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
   storedPrepare = false;
+  deletePrepare = false;
   if (rc != SQLITE_OK) {
     Error e = ErrorFromSqlite(handle, rc, storedText);
     sqlite3_finalize(st);
@@ -1418,6 +1421,7 @@ Q_LOGGING_CATEGORY(lcWrites, "kolvane.db.writes")
 // Every row the engine inserts, changes or deletes in the file's own tables.
 void NoteWrittenRow(void* data, int, const char* schema, const char* table, sqlite3_int64 rowid) {
   if (std::strcmp(schema, "main") != 0) return;  // temporary tables are scratch
+  if (std::strncmp(table, "sqlite_", 7) == 0) return;  // the engine's own (the counters)
   auto* impl = static_cast<Database::Impl*>(data);
   if (!impl->lastWritten || impl->lastWrittenName != table) {
     impl->lastWrittenName = QByteArray(table);
@@ -1440,14 +1444,15 @@ void NoteWrittenRow(void* data, int, const char* schema, const char* table, sqli
 void ForgetOnRollback(void* data) { static_cast<Database::Impl*>(data)->ForgetWritten(); }
 
 // The layer's own statements may do anything; stored text is checked apart.
-// A DELETE is told to skip the engine's truncate shortcut, which removes
-// every row of a table without telling the update hook. The schema table's
-// DELETE (which DROP asks first) is left alone: ignoring it would skip the
-// DROP.
+// A DELETE statement is told to skip the engine's truncate shortcut, which
+// removes every row of a table without telling the update hook. Only a
+// DELETE statement: DROP asks the same question, and an ignored answer
+// there skips the DROP.
 int WriteAuthorizer(void* data, int action, const char* a, const char* b, const char* c, const char* d) {
-  if (static_cast<Database::Impl*>(data)->storedPrepare)
-    return StoredTextAuthorizer(nullptr, action, a, b, c, d);
-  if (action == SQLITE_DELETE && a && std::strncmp(a, "sqlite_", 7) != 0) return SQLITE_IGNORE;
+  const auto* impl = static_cast<Database::Impl*>(data);
+  if (impl->storedPrepare) return StoredTextAuthorizer(nullptr, action, a, b, c, d);
+  if (impl->deletePrepare && action == SQLITE_DELETE && a && std::strncmp(a, "sqlite_", 7) != 0)
+    return SQLITE_IGNORE;
   return SQLITE_OK;
 }
 

@@ -213,9 +213,9 @@ struct Database::Impl {
   QVector<QHash<QString, WrittenTable>> writtenAtSavepoint;
   WrittenTable* lastWritten = nullptr;  // where the last row went (bulk writes of one table)
   QByteArray lastWrittenName;
-  bool storedPrepare = false;
-  bool telling =
-      false;  // the listener is being told  // the authorizer checks stored text (StoredTextAuthorizer)
+  bool storedPrepare = false;  // the authorizer checks stored text (StoredTextAuthorizer)
+  bool deletePrepare = false;  // a DELETE statement is being prepared
+  bool telling = false;        // the listener is being told
   void ForgetWritten();
   // Tells the listener what was written when no transaction is open any
   // more; callers of the layer's writing entry points call it last.

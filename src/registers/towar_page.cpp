@@ -157,10 +157,12 @@ void TowarMnuPrzenies_Click(Panel& panel) {
 void changeVat_Click(Panel& panel) {
   // The prices shown changed: the folder is loaded again here; the other
   // pages follow the notice.
-  ChangeHints hints;
-  hints.Applied(panel.Towar_Lista);
-  ChangeTaxForm form(SelectedIds(panel.Towar_Lista), &panel);
-  ShowModal(form);
+  {
+    ChangeHints hints;
+    hints.Applied(panel.Towar_Lista);
+    ChangeTaxForm form(SelectedIds(panel.Towar_Lista), &panel);
+    ShowModal(form);
+  }
   ReloadSelected(panel);
 }
 

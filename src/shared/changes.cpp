@@ -209,9 +209,17 @@ ChangeHints::ChangeHints() {
     g_heldNotice = ChangeNotice();
     g_hintedLists.clear();
   }
+  heldBefore_ = g_held;
+  before_ = g_heldNotice;
 }
 
 ChangeHints::~ChangeHints() {
+  if (workingCopies_) {
+    // What this scope wrote is shown by no window; what an outer scope
+    // held before it stays held.
+    g_heldNotice = before_;
+    g_held = heldBefore_;
+  }
   if (--g_hintsDepth > 0) return;
   ChangeNotice notice = std::move(g_heldNotice);
   const bool held = g_held;

@@ -95,6 +95,16 @@ class ChangeHints {
   ChangeHints(const ChangeHints&) = delete;
   ChangeHints& operator=(const ChangeHints&) = delete;
   void Applied(const QObject* list);
+  // The commits made while this one lives write working copies no window
+  // shows (an editor's copies of an invoice's payments, of a dispatch
+  // book's items, kept in the records' own tables): their notices are
+  // dropped. Only for a scope that writes nothing else.
+  void WorkingCopiesOnly() { workingCopies_ = true; }
+
+ private:
+  bool workingCopies_ = false;
+  bool heldBefore_ = false;
+  ChangeNotice before_;
 };
 
 // One table of the firm's file and the kinds of record a write to it

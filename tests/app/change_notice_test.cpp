@@ -5,6 +5,7 @@
 // user uses does, then compares the page with what a fresh load of the same
 // page shows, and checks what the user was missing.
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QTableWidget>
 #include <QTreeWidgetItem>
@@ -32,6 +33,7 @@
 #include "registers/mobile_import.h"
 #include "registers/towar_mini_data.h"
 #include "registers/towar_uslugi.h"
+#include "scheduler/graphicalcalendar.h"
 #include "scheduler/terminarzlist2.h"
 #include "settings/opcje_data.h"
 #include "shared/listview.h"
@@ -236,9 +238,11 @@ const Case kCases[] = {
        ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury WHERE id = ?"), {t.id}), 0);
      },
      [](Cases&, Panel& p) {
-       EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz")), 0);
+       // The invoice's plan went; the new firm's welcome stays.
+       EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz WHERE temat LIKE 'Sprzeda%'")), 0);
        EXPECT_TRUE(p.TerminarzList->Item(10, 0).Key.isEmpty());
-       EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 0"));
+       EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1")
+                                      .arg(Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz"))));
      }},
     {"DebtorWindowDeletesAnInvoice", Page::Dluznicy,
      [](Cases& t, Panel& p) {
@@ -362,7 +366,8 @@ const Case kCases[] = {
      },
      [](Cases&, Panel& p) {
        EXPECT_FALSE(p.TerminarzList->Item(10, 0).Key.isEmpty());
-       EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 1"));
+       EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1")
+                                      .arg(Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz"))));
      }},
     {"RenamingTheShownReportsDesk", Page::Kasa,
      [](Cases& t, Panel& p) {
@@ -402,10 +407,11 @@ const Case kCases[] = {
                  QStringLiteral("2"));
      }},
     {"ANewContractorIsTheCurrentRow", Page::Kontrahenci,
-     [](Cases&, Panel& p) {
-       Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko) VALUES ('Alfa')"));
+     [](Cases& t, Panel& p) {
+       t.id = Insert(QStringLiteral("INSERT INTO kategorie_kontrahenci (nazwa, id_kat) VALUES ('Duzi', 0)"));
+       Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('Alfa', ?)"), {t.id});
        ASSERT_TRUE(ShowPage(p, Page::Kontrahenci));
-       ClickFolder(p, p.KatMain->Nodes().Item(1));
+       ClickFolder(p, Folder(p, t.id));
      },
      [](Cases&, Panel& p) {
        ModalCapture modal;
@@ -415,7 +421,9 @@ const Case kCases[] = {
          userinput::Type(QStringLiteral("Nowy kontrahent"));
          userinput::Click(editor.ButtonSave);
        });
-       p.MenuEntry(QStringLiteral("KontrahenciMnuNew"))->trigger();
+       QAction* entry = p.MenuEntry(QStringLiteral("KontrahenciMnuNew"));
+       ASSERT_TRUE(entry->isEnabled());
+       entry->trigger();
        ASSERT_EQ(modal.Shown(), QStringList{"Kontrahenci"});
      },
      [](Cases&, Panel& p) {
@@ -427,9 +435,10 @@ const Case kCases[] = {
        EXPECT_TRUE(ButtonEnabled(p, "del"));
      }},
     {"ANewGoodsRowIsTheCurrentRow", Page::Towar,
-     [](Cases&, Panel& p) {
+     [](Cases& t, Panel& p) {
+       t.id = Insert(QStringLiteral("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES ('Części', 0, 1)"));
        ASSERT_TRUE(ShowPage(p, Page::Towar));
-       ClickFolder(p, p.KatMain->Nodes().Item(QStringLiteral("MAG")));
+       ClickFolder(p, Folder(p, t.id));
      },
      [](Cases&, Panel& p) {
        ModalCapture modal;
@@ -439,6 +448,8 @@ const Case kCases[] = {
          userinput::Type(QStringLiteral("Wkręt"));
          userinput::Click(editor.poleTxt[1]);
          userinput::Type(QStringLiteral("W1"));
+         editor.poleMiara->setEditText(QStringLiteral("szt."));
+         editor.poleVat->setEditText(QStringLiteral("23"));
          vb::MsgBoxCapture questions;
          questions.Answer(vb::vbNo);
          userinput::Click(editor.ButtonSave);
@@ -448,7 +459,8 @@ const Case kCases[] = {
      },
      [](Cases&, Panel& p) {
        ListItem* row = p.Towar_Lista->SelectedItem();
-       ASSERT_TRUE(row);
+       ASSERT_TRUE(row) << Rows(p.Towar_Lista).join(u'\n').toStdString() << " / "
+                        << Scalar(QStringLiteral("SELECT COUNT(*) FROM towar"));
        EXPECT_EQ(row->Text, QStringLiteral("Wkręt"));
        EXPECT_TRUE(ButtonEnabled(p, "edit"));
        EXPECT_EQ(p.StatusText(1), QStringLiteral("Towar: 1"));
@@ -463,7 +475,9 @@ TEST_P(Cases, ThePageShowsWhatIsStored) {
   c.write(*this, p);
   if (HasFatalFailure()) return;
   QCoreApplication::processEvents();
-  if (!p.PageShown(c.page)) ASSERT_TRUE(ShowPage(p, c.page));  // at its next show
+  if (!p.PageShown(c.page)) {
+    ASSERT_TRUE(ShowPage(p, c.page));  // at its next show
+  }
   c.expect(*this, p);
   const QStringList shown = Shows(p, c.page);
   EXPECT_EQ(shown, Fresh(p, c.page));

@@ -542,7 +542,7 @@ TEST_F(KasaPageTest, TheMainWindowsRefreshReadsTheSelectedReportAgain) {
   ASSERT_EQ(SelectedKey(), QString("RA=%1").arg(current));
   EXPECT_EQ(SelectedNode()->text(0), "R2 od 15.03.2010 (100,00) do (100,00)");
   CurrentDatabase->Execute("UPDATE kasa_raport SET stan_end = 180 WHERE id = ?", {current});
-  SendChangeNotice({Change::Cash});
+  testsupport::TellKinds(Change::Cash);
   EXPECT_EQ(SelectedNode()->text(0), "R2 od 15.03.2010 (100,00) do (180,00)");
   EXPECT_EQ(p.KasaRaport_Info->text(), SelectedNode()->text(0));
 }

@@ -36,6 +36,10 @@ class FakturyEditInPanel : public panelfixture::PanelTest {
     // The editor is opened from the invoice page, which is shown.
     panel->MenuList->Item(2)->SetSelected(true);
     panel->ShowSection(2);
+    // The page lists the invoices of March 2024, as the firm's.
+    panel->Faktury_Okres.OptionVal = 0;
+    panel->Faktury_Okres.FirstYear = QStringLiteral("2024");
+    panel->Faktury_Okres.FirstMonth = QStringLiteral("3");
     calls.clear();
   }
   void TearDown() override {
@@ -87,7 +91,8 @@ TEST_F(FakturyEditInPanel, SaveInTheSameMonthRewritesTheRowAndMarksIt) {
   EXPECT_TRUE(notice.Has(Change::Invoices));
   EXPECT_TRUE(notice.Has(Change::Debtors));
   EXPECT_EQ(notice.Ids(Change::Invoices), QList<qint64>{firm_.sprzedaz});
-  EXPECT_EQ(Count("Faktury_Get"), 0);
+  EXPECT_TRUE(notice.RowsOnly(Change::Invoices)) << QStringList(notice.rows.keys()).join(' ').toStdString();
+  EXPECT_EQ(Count("Faktury_Get"), 0) << calls.join(' ').toStdString();
 }
 
 TEST_F(FakturyEditInPanel, AnotherMonthRemovesTheRowAndAReplacementReloads) {
@@ -109,6 +114,7 @@ TEST_F(FakturyEditInPanel, AnotherMonthRemovesTheRowAndAReplacementReloads) {
   Faktury_edit& e = Edit(drugi);
   e.poleNumer->setText("FV 1/2024");
   boxes.Answer(vb::vbYes);
+  calls.clear();
   e.ButtonSave_Click();
   EXPECT_EQ(Count("Faktury_Get"), 1);
 }
@@ -130,8 +136,10 @@ TEST_F(FakturyEditInPanel, DebtorDetailAndTemplateListAreRefreshedInstead) {
     if (dluznicy->Changed()) refreshed << "GetFaktury";
   }
   EXPECT_EQ(refreshed, QStringList{"GetFaktury"});
-  EXPECT_EQ(Count("Faktury_Get"), 1);
-  EXPECT_EQ(list.Count(), 1);  // the invoice page's list is left alone
+  // The invoice page under the window writes the invoice's row: it left
+  // the month the page lists.
+  EXPECT_EQ(Count("Faktury_Get"), 0);
+  EXPECT_EQ(list.Count(), 0);
   {
     // The templates window open: the save rewrites the template's row.
     auto szablony = std::make_unique<Faktury_szablony>();

@@ -204,6 +204,16 @@ TEST_F(DbWrites, AFailedStatementThatEndsTheTransactionTellsNothing) {
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM t1")).toLongLong(), 0);
 }
 
+// Only a DELETE statement is kept from the engine's truncate shortcut: a
+// DROP, which asks the same of the authorizer, still drops.
+TEST_F(DbWrites, SchemaStatementsStillRun) {
+  Db().Execute(QStringLiteral("DROP TABLE t3"));
+  EXPECT_FALSE(Db().TableExists(QStringLiteral("t3")));
+  Db().Execute(QStringLiteral("CREATE INDEX t2_nazwa ON t2 (nazwa)"));
+  Db().Execute(QStringLiteral("DROP INDEX t2_nazwa"));
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 't2_nazwa'")).toInt(), 0);
+}
+
 TEST_F(DbWrites, TemporaryTablesAndReadsAreNotTold) {
   Db().Execute(QStringLiteral("INSERT INTO scratch (a) VALUES (1)"));
   Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM t1"));
