@@ -4,8 +4,9 @@
 // normal reply of a thousand orders and for the replies that would hold a
 // reader for seconds to minutes, each at the reply's size cap (an internal
 // subset's attribute defaults, an entity of markup, namespace declarations
-// piled up the levels). Aim: no hostile reply holds the window longer than
-// the normal one.
+// piled up the levels), and a reply of the same size read whole with
+// nothing to list. Aim: no hostile reply holds the window longer than the
+// reply of its size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -65,12 +66,20 @@ QByteArray Reply(int shape) {
                                     {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("12.50")}});
     return shop.OrdersDocument();
   }
+  if (shape == 4) {
+    // As large as the hostile ones, read whole with nothing to list: what
+    // the transfer and a reading of the size cost the window.
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"windows-1250\"?><Doc><!-- ";
+    const QByteArray tail = " --><Zamowienia/><Zlecenia/></Doc>";
+    return head + QByteArray(SendToNet::kMaxReplyBytes - 4096 - head.size() - tail.size(), 'x') + tail;
+  }
   const hostilexml::Shape kinds[] = {hostilexml::Shape::AttlistDefaults, hostilexml::Shape::EntityMarkup,
                                      hostilexml::Shape::NamespacePile};
   return hostilexml::Document(kinds[shape - 1], SendToNet::kMaxReplyBytes - 4096, false);
 }
 
-const char* const kNames[] = {"normal_1000_orders", "attlist_defaults", "entity_markup", "namespace_pile"};
+const char* const kNames[] = {"normal_1000_orders", "attlist_defaults", "entity_markup", "namespace_pile",
+                              "same_size_no_orders"};
 
 void BM_OrdersWindowLargestGap(benchmark::State& state) {
   if (!OpenFirm()) {
@@ -111,7 +120,7 @@ void BM_OrdersWindowLargestGap(benchmark::State& state) {
   state.counters["MB"] = double(shop.ordersOverride.size()) / (1024 * 1024);
 }
 BENCHMARK(BM_OrdersWindowLargestGap)
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

@@ -32,17 +32,25 @@ namespace {
 // The parent: the child's close box to the child's end, the whole process
 // gone (on a quiet machine well under a second; the bound here only says
 // that nothing waited for the reading's course).
+void FollowTheClose(testsupport::ChildProcess& child) {
+  ASSERT_TRUE(child.WaitFor("closing", 120000));
+  QElapsedTimer sinceClose;
+  sinceClose.start();
+  EXPECT_TRUE(child.Finish(60000)) << child.Output().toStdString();
+  const qint64 ms = sinceClose.elapsed();
+  ::testing::Test::RecordProperty("close_box_to_process_end_ms", int(ms));
+  // The child's own figure: the close box to the window gone.
+  const QString output = child.Output();
+  const qsizetype closed = output.indexOf(QStringLiteral("\nclosed "));
+  if (closed >= 0)
+    ::testing::Test::RecordProperty("close_box_to_window_gone_ms",
+                                    output.mid(closed + 8).section(QLatin1Char('\n'), 0, 0).toStdString());
+  EXPECT_LT(ms, 15000) << child.Output().toStdString();
+}
+
 TEST(NewsCloseOnX11, StartsAnXServerAndClosesTheMainWindowDuringAReading) {
   testsupport::RunChildOnOwnXServer("NewsCloseOnX11Child.TheCloseBoxDuringAReadingEndsTheProcess",
-                                    [](testsupport::ChildProcess& child) {
-                                      ASSERT_TRUE(child.WaitFor("closing", 120000));
-                                      QElapsedTimer sinceClose;
-                                      sinceClose.start();
-                                      EXPECT_TRUE(child.Finish(60000)) << child.Output().toStdString();
-                                      const qint64 ms = sinceClose.elapsed();
-                                      ::testing::Test::RecordProperty("close_box_to_process_end_ms", int(ms));
-                                      EXPECT_LT(ms, 15000) << child.Output().toStdString();
-                                    });
+                                    FollowTheClose);
 }
 
 class NewsCloseOnX11Child : public loginfixture::LoginTest {
@@ -127,7 +135,6 @@ TEST_F(NewsCloseOnX11Child, TheCloseBoxDuringAReadingEndsTheProcess) {
   QCoreApplication::postEvent(panel->windowHandle(), new QCloseEvent);
   ASSERT_TRUE(Until([&] { return !panel; }, 60000));
   const qint64 ms = clock.elapsed();
-  RecordProperty("close_box_to_window_gone_ms", int(ms));
   testsupport::SayToParent("closed " + QByteArray::number(ms));
   EXPECT_FALSE(list);
   // The dropped reading's end goes nowhere.
