@@ -1,10 +1,12 @@
-// The main window closed by its close box while the first news channel is
-// being read, on a real X server: an X server of the test's own (Xvfb on a
-// free display) and this test program started again on it with the X11
-// platform, logged in to a firm whose first channel is a feed at the size
-// cap on a loopback server. The close comes once the feed has loaded and
-// its reading runs; the window goes and the process ends without waiting
-// for the reading, and the reading's end shows nothing.
+// The main window closed by its close box during the first news channel's
+// fetch, on a real X server: an X server of the test's own (Xvfb on a free
+// display) and this test program started again on it with the X11
+// platform, logged in to a firm whose first channel is on a loopback
+// server. Once the feed has loaded (the slowest feed read whole, closed
+// while it is read; and a feed of one tag of 100,000 attributes in UTF-7,
+// which once held its reading for seconds), the close box is used: the
+// window goes and the process ends without waiting for a reading, and a
+// dropped reading's end shows nothing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
+#include "support/hostilexml.h"
 #include "support/loopbackserver.h"
 #include "support/testsupport.h"
 
@@ -53,6 +56,11 @@ TEST(NewsCloseOnX11, StartsAnXServerAndClosesTheMainWindowDuringAReading) {
                                     FollowTheClose);
 }
 
+TEST(NewsCloseOnX11, StartsAnXServerAndClosesTheMainWindowAfterAHostileFeedLoaded) {
+  testsupport::RunChildOnOwnXServer("NewsCloseOnX11Child.TheCloseBoxAfterAHostileFeedEndsTheProcess",
+                                    FollowTheClose);
+}
+
 class NewsCloseOnX11Child : public loginfixture::LoginTest {
  protected:
   void SetUp() override {
@@ -71,6 +79,10 @@ class NewsCloseOnX11Child : public loginfixture::LoginTest {
     ShowLoginAfterPanel = nullptr;
     LoginTest::TearDown();
   }
+  // Logs in to a firm whose first channel is `feed` on a loopback server,
+  // closes the main window by the close box once the feed has loaded (and,
+  // when `reading`, while it is still read), and waits for the window to go.
+  void CloseDuringTheFetchOf(const QByteArray& feed, bool reading);
   static bool Until(const std::function<bool()>& condition, int ms) {
     QDeadlineTimer deadline(ms);
     while (!condition() && !deadline.hasExpired()) {
@@ -81,17 +93,8 @@ class NewsCloseOnX11Child : public loginfixture::LoginTest {
   }
 };
 
-TEST_F(NewsCloseOnX11Child, TheCloseBoxDuringAReadingEndsTheProcess) {
+void NewsCloseOnX11Child::CloseDuringTheFetchOf(const QByteArray& feed, bool reading) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-  // The slowest feed the reader reads whole: at the size cap, every item's
-  // tag at the bound of attributes.
-  QByteArray feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel>";
-  QByteArray item = "<item";
-  for (int i = 1; i < 64; ++i) item += " x" + QByteArray::number(i) + "=\"v\"";
-  item += "><title>Wiadomość</title><link>https://www.kolvane.example/</link></item>";
-  const qsizetype size = news::DefaultFeedLoadOptions().maxBytes - 64 * 1024;
-  while (feed.size() + item.size() + 20 < size) feed += item;
-  feed += "</channel></rss>";
   LoopbackServer server;
   ASSERT_TRUE(server.Start());
   server.SetReply("HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + feed);
@@ -126,9 +129,12 @@ TEST_F(NewsCloseOnX11Child, TheCloseBoxDuringAReadingEndsTheProcess) {
         return !load || load->Done();
       },
       60000));
-  ASSERT_TRUE(list->Fetching());
+  if (reading) {
+    ASSERT_TRUE(list->Fetching());
+  }
 
   // The close box: the window system's close of the main window.
+  const qsizetype told = boxes.Calls().size();
   testsupport::SayToParent("closing");
   QElapsedTimer clock;
   clock.start();
@@ -139,8 +145,32 @@ TEST_F(NewsCloseOnX11Child, TheCloseBoxDuringAReadingEndsTheProcess) {
   EXPECT_FALSE(list);
   // The dropped reading's end goes nowhere.
   Until([] { return false; }, 300);
-  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(boxes.Calls().size(), told) << boxes.LastPrompt().toStdString();
   server.CloseAll();
+}
+
+// The slowest feed the reader reads whole: at the size cap, every item's
+// tag at the bound of attributes; the close comes while it is read.
+TEST_F(NewsCloseOnX11Child, TheCloseBoxDuringAReadingEndsTheProcess) {
+  QByteArray feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel>";
+  QByteArray item = "<item";
+  for (int i = 1; i < 64; ++i) item += " x" + QByteArray::number(i) + "=\"v\"";
+  item += "><title>Wiadomość</title><link>https://www.kolvane.example/</link></item>";
+  const qsizetype size = news::DefaultFeedLoadOptions().maxBytes - 64 * 1024;
+  while (feed.size() + item.size() + 20 < size) feed += item;
+  feed += "</channel></rss>";
+  CloseDuringTheFetchOf(feed, true);
+}
+
+// A feed that once held its reading for seconds (a tag of 100,000
+// attributes written in UTF-7): the close comes as soon as it has loaded.
+TEST_F(NewsCloseOnX11Child, TheCloseBoxAfterAHostileFeedEndsTheProcess) {
+  QByteArray tag = "<item";
+  for (int i = 0; i < 100000; ++i) tag += " x" + QByteArray::number(i) + "=\"v\"";
+  const QByteArray feed = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" +
+                          hostilexml::Utf7Markup("<rss><channel><item><title>Pierwsza</title></item>" + tag +
+                                                 "><title>Druga</title></item></channel></rss>");
+  CloseDuringTheFetchOf(feed, false);
 }
 
 }  // namespace
