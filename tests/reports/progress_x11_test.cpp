@@ -16,10 +16,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 
@@ -116,35 +114,8 @@ int FilledOnScreen(LoadingBarWidget* bar, QImage* shot) {
   return filled;
 }
 
-// Starts an X server of the test's own and runs the child test on it with
-// the X11 platform.
-void RunChildOnOwnXServer(const QString& childTest) {
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps.sh --test installs it)";
-  // Xvfb takes the first free display and says its number on the pipe.
-  QProcess server;
-  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-  ASSERT_TRUE(server.waitForStarted(10000));
-  QByteArray display;
-  QElapsedTimer clock;
-  clock.start();
-  while (!display.contains('\n') && clock.elapsed() < 20000 && server.state() == QProcess::Running) {
-    server.waitForReadyRead(500);
-    display += server.readAllStandardOutput();
-  }
-  ASSERT_TRUE(display.contains('\n'))
-      << "Xvfb gave no display: " << server.readAllStandardError().toStdString();
-  {
-    testsupport::ChildProcess child(
-        childTest, "x11", {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + QString::fromLatin1(display.trimmed())});
-    EXPECT_TRUE(child.Finish()) << child.Output().toStdString();
-  }
-  server.terminate();
-  if (!server.waitForFinished(5000)) server.kill();
-}
-
 TEST(ProgressOnX11, StartsAnXServerAndRunsTheWindowOnIt) {
-  RunChildOnOwnXServer("ProgressOnX11.PodgladOfALongReport");
+  testsupport::RunChildOnOwnXServer("ProgressOnX11.PodgladOfALongReport");
 }
 
 // The child: the print window on the X server, "Podgląd" clicked, the
@@ -227,7 +198,9 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   EXPECT_TRUE(drukuj.isVisible());
 }
 
-TEST(ProgressOnX11, StartsAnXServerAndSendsAJobOnIt) { RunChildOnOwnXServer("ProgressOnX11.SendOfALongJob"); }
+TEST(ProgressOnX11, StartsAnXServerAndSendsAJobOnIt) {
+  testsupport::RunChildOnOwnXServer("ProgressOnX11.SendOfALongJob");
+}
 
 // The child: "Drukuj" in the print window on the X server, a PDF file
 // chosen, the pages made under the progress window and then sent; while

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -199,6 +200,34 @@ constexpr char kChildVariable[] = "KOLVANE_TEST_CHILD";
 // files (ChildUsesParentFolders).
 constexpr char kParentDataHome[] = "KOLVANE_PARENT_DATA_HOME";
 }  // namespace
+
+void RunChildOnOwnXServer(const QString& childTest, const std::function<void(ChildProcess&)>& run) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps.sh --test installs it)";
+  // Xvfb takes the first free display and says its number on the pipe.
+  QProcess server;
+  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(server.waitForStarted(10000));
+  QByteArray display;
+  QElapsedTimer clock;
+  clock.start();
+  while (!display.contains('\n') && clock.elapsed() < 20000 && server.state() == QProcess::Running) {
+    server.waitForReadyRead(500);
+    display += server.readAllStandardOutput();
+  }
+  ASSERT_TRUE(display.contains('\n'))
+      << "Xvfb gave no display: " << server.readAllStandardError().toStdString();
+  {
+    ChildProcess child(childTest, "x11",
+                       {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + QString::fromLatin1(display.trimmed())});
+    if (run)
+      run(child);
+    else
+      EXPECT_TRUE(child.Finish()) << child.Output().toStdString();
+  }
+  server.terminate();
+  if (!server.waitForFinished(5000)) server.kill();
+}
 
 ChildProcess::ChildProcess(const QString& test, const QString& argument, const QStringList& environment) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

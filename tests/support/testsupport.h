@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <ostream>
 
 // A text written in the test's source (UTF-8) as a QString.
@@ -87,6 +88,12 @@ class ChildProcess {
   QByteArray output_;
   qsizetype seen_ = 0;
 };
+// Starts an X server of the test's own (Xvfb on the first free display)
+// and runs the child test on it with the X11 platform; `run` follows the
+// child (by default it waits for its end and expects its test to pass).
+// Skips when Xvfb is not installed.
+void RunChildOnOwnXServer(const QString& childTest, const std::function<void(ChildProcess&)>& run = {});
+
 // In a child: its argument; "" when the test runs by itself (the child
 // tests then skip themselves).
 QString ChildArgument();
