@@ -275,8 +275,10 @@ void Faktury_edit::BuildWindow() {
   Sposob2->setEditable(true);
   Sposob2->lineEdit()->setMaxLength(50);
   Sposob2->setGeometry(TwipsRect(2160, 1170, 2000, 315));
+  // Under the payment method: beside it the box ran under the caption of
+  // the differences, which covered the end of "Zapłacono".
   CheckPaid = new QCheckBox(QStringLiteral("Zapłacono"), korekta);
-  CheckPaid->setGeometry(TwipsRect(4300, 1200, 1200, 255));
+  CheckPaid->setGeometry(TwipsRect(2160, 1560, 1800, 255));
   Label1[9] = MakeLabel(korekta, QStringLiteral("Różnica w kwotach:"), TwipsRect(5160, 1200, 3000, 255));
   Korekta_Roznica = Grid(korekta, 3, QRect());
   Korekta_Roznica->setRowCount(1);

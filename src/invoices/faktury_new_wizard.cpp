@@ -577,7 +577,13 @@ void Faktury_new_wizard::Sposob_Change() {
 }
 
 void Faktury_new_wizard::IsZaplacono_Click() {
-  poleWaluta->setText(IsZaplacono->isChecked() ? vb::CStr(sumator_->RazemBrutto()) : QStringLiteral("0"));
+  poleWaluta->setText(IsZaplacono->isChecked() ? ZaplaconoKwota() : QStringLiteral("0"));
+}
+
+// The whole gross amount as paid, written as every other amount of the
+// wizard is.
+QString Faktury_new_wizard::ZaplaconoKwota() const {
+  return FormatNum(sumator_->RazemBrutto(), AmountFormat);
 }
 
 void Faktury_new_wizard::poleWaluta_Change() {
@@ -643,7 +649,7 @@ bool Faktury_new_wizard::CheckStep(int krok, bool leaving) {
         Warn(QStringLiteral("Proszę wypełnić podstawowe pola!"));
         return false;
       }
-      if (leaving) poleWaluta->setText(vb::CStr(sumator_->RazemBrutto()));
+      if (leaving) poleWaluta->setText(ZaplaconoKwota());
       return true;
     case 3: {
       bool towary = false;

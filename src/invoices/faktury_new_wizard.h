@@ -165,6 +165,7 @@ class Faktury_new_wizard : public QDialog, public CurrencyTarget, public TerminT
   QVector<QStringList> Rows() const;
   QString Cell(int row, int col) const;
   void SetCell(int row, int col, const QString& text);
+  QString ZaplaconoKwota() const;
 
   clsKonData kontrahent_;
   std::unique_ptr<cSumator> sumator_;

@@ -16,6 +16,7 @@
 #include "documents/magazyn_open.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_new_data.h"
+#include "invoices/faktury_page.h"
 #include "invoices/print/invoicetemplates.h"
 #include "invoices/print/korektaprint.h"
 #include "invoices/towarpole.h"
@@ -494,17 +495,34 @@ bool Faktury_Korekta(qint64 id, const std::function<void()>& edit) {
 
 namespace {
 
+// A stored correction reloads the invoice list, which then selects its
+// first row: the corrected invoice, when still listed, becomes the
+// selected one again, with its preview.
+void ZaznaczKorygowana(Panel& panel, const QString& key) {
+  ListView* list = panel.Faktury_Lista;
+  ListItem* row = list ? list->FindKey(key) : nullptr;
+  if (!row || (row->Selected() && ListViewSelectedCount(list) == 1)) return;
+  ListViewClearSelection(list);
+  row->SetSelected(true);
+  list->scrollTo(list->model()->index(row->Index() - 1, 0));
+  Faktury_ShowPreview(panel);
+}
+
 void FakturyMnuKorekta_Click(Panel& panel) {
   ListItem* item = panel.Faktury_Lista ? panel.Faktury_Lista->SelectedItem() : nullptr;
   if (!item) {
     panel.RunToolbarCommand(QStringLiteral("new"));
     return;
   }
+  const QString key = item->Key;
   try {
-    const bool found = Faktury_Korekta(KeyToId(item->Key),
-                                       [&panel] { RunPageCommand(panel, QStringLiteral("FakturyMnuEdit")); });
+    const bool found =
+        Faktury_Korekta(KeyToId(key), [&panel] { RunPageCommand(panel, QStringLiteral("FakturyMnuEdit")); });
     // A row deleted meanwhile: the list is brought up to date instead.
-    if (!found) panel.Faktury_Get();
+    if (!found)
+      panel.Faktury_Get();
+    else
+      ZaznaczKorygowana(panel, key);
   } catch (const db::Error& e) {
     vb::MsgBox(e.Description(), vb::vbCritical);
   }

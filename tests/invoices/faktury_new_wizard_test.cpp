@@ -357,6 +357,38 @@ TEST_F(FakturyNewWizard, StepChecksStopWithTheirMessages) {
   EXPECT_EQ(w->ButtonNext->Caption(), Utf8("Dalej"));
 }
 
+// Step 3 of the shown wizard writes the paid amount as every other amount
+// of the wizard is written: with its two decimals, on arriving from step 2
+// and when "Zapłacono:" is ticked again.
+TEST_F(FakturyNewWizard, ThePaidAmountHasItsTwoDecimals) {
+  struct Case {
+    const char *ilosc, *cena, *cell, *paid;
+  } cases[] = {
+      {"3", "12,3", "12,30", "36,90"}, {"4", "123", "123,00", "492,00"}, {"1", "123", "123,00", "123,00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paid);
+    auto w = Sale();
+    w->KontrahentInfo().Nazwa = QStringLiteral("Jan");
+    w->KontrahentRefresh();
+    Line(*w, {"A", "", "szt.", "", c.ilosc, "", "23", c.cena, "0"}, "", c.cena);
+    w->Lista->item(0, 7)->setText(QString::fromLatin1(c.cell));
+    w->Lista->item(0, 5)->setText(QStringLiteral("-"));
+    w->MakeSum();
+    w->CalculateValues();
+    w->show();
+    vb::MsgBoxCapture boxes;
+    for (int step = 1; step < 3; ++step) testsupport::ClickButton(*w, QStringLiteral("Dalej"));
+    ASSERT_EQ(w->Krok(), 3) << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(w->poleWaluta->text(), QString::fromLatin1(c.paid));
+    EXPECT_EQ(w->IsZaplacono->text(), Utf8("Zapłacono: (100%)"));
+    ASSERT_TRUE(testsupport::ClickAt(*w, testsupport::MiddleIn(*w, *w->IsZaplacono)));
+    EXPECT_EQ(w->poleWaluta->text(), QStringLiteral("0"));
+    ASSERT_TRUE(testsupport::ClickAt(*w, testsupport::MiddleIn(*w, *w->IsZaplacono)));
+    EXPECT_EQ(w->poleWaluta->text(), QString::fromLatin1(c.paid));
+    w->hide();
+  }
+}
+
 TEST_F(FakturyNewWizard, ProformaPassesWithoutAContractor) {
   auto w = Sale(true);
   Line(*w, {"A", "", "", "", "1", "1,00", "23", "1,23", "0"}, "5", "1,23");
@@ -387,7 +419,7 @@ TEST_F(FakturyNewWizard, PaidBoxAndPaymentMethod) {
   w->IsZaplacono->setChecked(false);
   EXPECT_EQ(w->poleWaluta->text(), QStringLiteral("0"));
   w->IsZaplacono->setChecked(true);
-  EXPECT_EQ(w->poleWaluta->text(), QStringLiteral("200"));
+  EXPECT_EQ(w->poleWaluta->text(), QStringLiteral("200,00"));
 
   auto empty = Sale();
   empty->poleWaluta->setText(QStringLiteral("50"));
