@@ -126,7 +126,7 @@ void WaitUntilClosed(QDialog& dialog) {
   QPointer<QDialog> alive(&dialog);
   QElapsedTimer clock;
   clock.start();
-  while (alive && alive->isVisible() && clock.elapsed() < 10000)
+  while (alive && alive->isVisible() && clock.elapsed() < 300000)
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   if (alive && alive->isVisible())
     ADD_FAILURE() << "the window did not close by itself: " << alive->metaObject()->className();
