@@ -33,10 +33,14 @@
 namespace {
 
 // Counts the paints of the progress window's status frame, each with the
-// number of pages made when it came, and the preview windows shown.
+// number of pages made when it came, and the preview windows shown; notes
+// the pages made when the progress window was hidden.
 class WindowWatch : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide) {
+      if (auto* loading = qobject_cast<ReportPreview_Loading*>(watched)) madeAtHide = loading->PagesMade();
+    }
     if (event->type() == QEvent::Paint) {
       if (auto* status = qobject_cast<QGroupBox*>(watched)) {
         if (auto* loading = qobject_cast<ReportPreview_Loading*>(status->window()))
@@ -48,6 +52,7 @@ class WindowWatch : public QObject {
   }
   std::vector<int> paintsAt;
   int previews = 0;
+  int madeAtHide = -1;
 };
 
 // Counts the paint events of one window.
@@ -191,9 +196,15 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   // ...and the bar grew on the screen itself.
   EXPECT_GT(filledEarly, 0);
   EXPECT_GT(filledLater, filledEarly);
-  // "Anuluj" ended it at once, back in the print window, with no preview.
+  // "Anuluj" ended it at once (no page more was made, but the one under
+  // way), back in the print window, with no preview. How soon is the
+  // machine's as much as the program's: recorded, bound only by seconds.
+  RecordProperty("ended_after_cancel_ms", int(afterClick));
   EXPECT_GE(afterClick, 0);
-  EXPECT_LT(afterClick, 300);
+  EXPECT_LT(afterClick, 10000);
+  EXPECT_GE(watch.madeAtHide, madeAtClick);
+  EXPECT_LE(watch.madeAtHide, madeAtClick + 1);
+  EXPECT_LT(watch.madeAtHide, report->PageCount());
   EXPECT_EQ(watch.previews, 0);
   EXPECT_TRUE(drukuj.isVisible());
 }

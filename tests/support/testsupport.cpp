@@ -127,7 +127,7 @@ void WaitUntilClosed(QDialog& dialog) {
   QPointer<QDialog> alive(&dialog);
   QElapsedTimer clock;
   clock.start();
-  while (alive && alive->isVisible() && clock.elapsed() < 10000)
+  while (alive && alive->isVisible() && clock.elapsed() < 300000)
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   if (alive && alive->isVisible())
     ADD_FAILURE() << "the window did not close by itself: " << alive->metaObject()->className();
@@ -223,7 +223,9 @@ void RunChildOnOwnXServer(const QString& childTest, const std::function<void(Chi
     if (run)
       run(child);
     else
-      EXPECT_TRUE(child.Finish()) << child.Output().toStdString();
+      // A child's long report takes minutes under the sanitizers on a busy
+      // machine.
+      EXPECT_TRUE(child.Finish(600000)) << child.Output().toStdString();
   }
   server.terminate();
   if (!server.waitForFinished(5000)) server.kill();

@@ -37,7 +37,7 @@ void InstallModalGuard();
 bool ClickButton(QWidget& window, const QString& text);
 // The answer for a window that does its work and closes itself (the
 // printout's progress window): runs the event loop until the dialog has
-// closed; one still open after ten seconds fails the test.
+// closed; one still open after five minutes (never a slow one) fails.
 void WaitUntilClosed(QDialog& dialog);
 
 // A left click at the middle of the widget as a user makes it: the click
