@@ -53,34 +53,40 @@ const cSumator::Policzona* cSumator::Policzone::Find(const Wejscie& w, quint64 h
     const quint64 slot = sloty_[at];
     if (slot == 0) return nullptr;
     if ((slot & 0xFFFFFFFF00000000ull) == tag) {
-      const Wpis& wpis = wpisy_[size_t(slot & 0xFFFFFFFFu) - 1];
+      const Wpis& wpis = At(size_t(slot & 0xFFFFFFFFu) - 1);
       if (wpis.wejscie == w) return &wpis.policzona;
     }
   }
 }
 
 void cSumator::Policzone::Insert(const Wejscie& w, quint64 hash, const Policzona& policzona) {
-  if (wpisy_.size() >= kMax) return;
-  if (2 * (wpisy_.size() + 1) > sloty_.size()) {
+  if (ile_ >= kMax) return;
+  const size_t bity = widziane_.size() * 64;
+  if (bity < 65536 && ++zapytania_ * 4 > bity) widziane_.assign(std::max<size_t>(4, bity / 8), 0);
+  const size_t bit = size_t(hash >> 40) & (widziane_.size() * 64 - 1);
+  quint64& word = widziane_[bit / 64];
+  if (!(word & (quint64(1) << (bit % 64)))) {
+    word |= quint64(1) << (bit % 64);
+    return;
+  }
+  if (2 * (ile_ + 1) > sloty_.size()) {
     // Twice as many slots, the lines filed again by their hashes.
-    std::vector<quint64> stare(std::max<size_t>(1024, 2 * sloty_.size()), 0);
-    stare.swap(sloty_);
-    // The lines as many as the slots may take, so that filing one does not
-    // move them all.
-    wpisy_.reserve(std::min(kMax, sloty_.size() / 2));
+    sloty_.assign(std::max<size_t>(1024, 2 * sloty_.size()), 0);
     const size_t mask = sloty_.size() - 1;
-    for (size_t n = 0; n < wpisy_.size(); ++n) {
-      const quint64 h = Hash(wpisy_[n].wejscie);
+    for (size_t n = 0; n < ile_; ++n) {
+      const quint64 h = Hash(At(n).wejscie);
       size_t at = size_t(h) & mask;
       while (sloty_[at] != 0) at = (at + 1) & mask;
       sloty_[at] = (h & 0xFFFFFFFF00000000ull) | quint64(n + 1);
     }
   }
+  if (ile_ % kBlok == 0) bloki_.push_back(std::make_unique<Wpis[]>(kBlok));
+  bloki_.back()[ile_ % kBlok] = Wpis{w, policzona};
+  ++ile_;
   const size_t mask = sloty_.size() - 1;
   size_t at = size_t(hash) & mask;
   while (sloty_[at] != 0) at = (at + 1) & mask;
-  wpisy_.push_back(Wpis{w, policzona});
-  sloty_[at] = (hash & 0xFFFFFFFF00000000ull) | quint64(wpisy_.size());
+  sloty_[at] = (hash & 0xFFFFFFFF00000000ull) | quint64(ile_);
 }
 
 cSumator::cSumator() : rodzaj_(ModeFromOptions()) {}

@@ -12,6 +12,7 @@
 #include <QVector>
 #include <QtGlobal>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class cSumator {
@@ -184,7 +185,8 @@ class cSumator {
   class Policzone {
    public:
     const Policzona* Find(const Wejscie& w, quint64 hash) const;
-    // Files the line unless the table is full.
+    // Files the line when it comes the second time, unless the table is
+    // full.
     void Insert(const Wejscie& w, quint64 hash, const Policzona& policzona);
     static quint64 Hash(const Wejscie& w);
     // About 6 MB at the most: a register of a firm with tens of thousands
@@ -196,10 +198,21 @@ class cSumator {
       Wejscie wejscie;
       Policzona policzona;
     };
+    const Wpis& At(size_t n) const { return bloki_[n / kBlok][n % kBlok]; }
     // Per slot: the hash's high 32 bits, then the line's number + 1 (0 for
     // an empty slot). At most half the slots are taken.
     std::vector<quint64> sloty_;
-    std::vector<Wpis> wpisy_;
+    // The lines in blocks that stay where they are as more come: a document
+    // of thousands of distinct lines copies none of them again.
+    static constexpr size_t kBlok = 256;
+    std::vector<std::unique_ptr<Wpis[]>> bloki_;
+    size_t ile_ = 0;
+    // A bit per hash's fold of the lines met once: a line is filed when it
+    // comes again, so that a document of distinct lines files none. Small
+    // for an engine of one document, larger as more lines come (the marks
+    // start again then, which only files a line a little later).
+    std::vector<quint64> widziane_;
+    size_t zapytania_ = 0;  // lines met that were not filed
   };
   Policzone policzone_;
 
