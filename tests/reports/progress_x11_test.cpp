@@ -16,12 +16,9 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
-#include <QWindow>
 
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
@@ -92,15 +89,6 @@ std::unique_ptr<VBReport> LongReport(int rows) {
   return report;
 }
 
-// Shows the window and waits until the X server has exposed it.
-void ShowOnScreen(QWidget& window) {
-  window.show();
-  QElapsedTimer wait;
-  wait.start();
-  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && wait.elapsed() < 5000)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // Pixels of the bar on the screen (the window read back from the X server
 // into `shot`) in the main colour.
 int FilledOnScreen(LoadingBarWidget* bar, QImage* shot) {
@@ -116,35 +104,8 @@ int FilledOnScreen(LoadingBarWidget* bar, QImage* shot) {
   return filled;
 }
 
-// Starts an X server of the test's own and runs the child test on it with
-// the X11 platform.
-void RunChildOnOwnXServer(const QString& childTest) {
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps.sh --test installs it)";
-  // Xvfb takes the first free display and says its number on the pipe.
-  QProcess server;
-  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-  ASSERT_TRUE(server.waitForStarted(10000));
-  QByteArray display;
-  QElapsedTimer clock;
-  clock.start();
-  while (!display.contains('\n') && clock.elapsed() < 20000 && server.state() == QProcess::Running) {
-    server.waitForReadyRead(500);
-    display += server.readAllStandardOutput();
-  }
-  ASSERT_TRUE(display.contains('\n'))
-      << "Xvfb gave no display: " << server.readAllStandardError().toStdString();
-  {
-    testsupport::ChildProcess child(
-        childTest, "x11", {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + QString::fromLatin1(display.trimmed())});
-    EXPECT_TRUE(child.Finish()) << child.Output().toStdString();
-  }
-  server.terminate();
-  if (!server.waitForFinished(5000)) server.kill();
-}
-
 TEST(ProgressOnX11, StartsAnXServerAndRunsTheWindowOnIt) {
-  RunChildOnOwnXServer("ProgressOnX11.PodgladOfALongReport");
+  testsupport::RunChildOnOwnXServer("ProgressOnX11.PodgladOfALongReport");
 }
 
 // The child: the print window on the X server, "Podgląd" clicked, the
@@ -161,7 +122,7 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   qApp->installEventFilter(&watch);
   Drukuj drukuj;
   drukuj.SetReportsList({report.get()});
-  ShowOnScreen(drukuj);
+  testsupport::ShowOnScreen(drukuj);
 
   // Watched from a timer that runs only while the walk lets events through.
   QStringList captions;
@@ -227,7 +188,9 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   EXPECT_TRUE(drukuj.isVisible());
 }
 
-TEST(ProgressOnX11, StartsAnXServerAndSendsAJobOnIt) { RunChildOnOwnXServer("ProgressOnX11.SendOfALongJob"); }
+TEST(ProgressOnX11, StartsAnXServerAndSendsAJobOnIt) {
+  testsupport::RunChildOnOwnXServer("ProgressOnX11.SendOfALongJob");
+}
 
 // The child: "Drukuj" in the print window on the X server, a PDF file
 // chosen, the pages made under the progress window and then sent; while
@@ -244,7 +207,7 @@ TEST(ProgressOnX11, SendOfALongJob) {
 
   Drukuj drukuj;
   drukuj.SetReportsList({report.get()});
-  ShowOnScreen(drukuj);
+  testsupport::ShowOnScreen(drukuj);
 
   // The send is the time the progress window is gone and the pointer is
   // busy; the watcher runs only while the send lets events through.

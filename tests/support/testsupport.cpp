@@ -19,9 +19,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
+#include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -264,6 +267,39 @@ void ChildProcess::Kill() {
   process_.kill();
   process_.waitForFinished(30000);
   Read();
+}
+
+void RunChildOnOwnXServer(const QString& childTest) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps.sh --test installs it)";
+  // Xvfb takes the first free display and says its number on the pipe.
+  QProcess server;
+  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(server.waitForStarted(10000));
+  QByteArray display;
+  QElapsedTimer clock;
+  clock.start();
+  while (!display.contains('\n') && clock.elapsed() < 20000 && server.state() == QProcess::Running) {
+    server.waitForReadyRead(500);
+    display += server.readAllStandardOutput();
+  }
+  ASSERT_TRUE(display.contains('\n'))
+      << "Xvfb gave no display: " << server.readAllStandardError().toStdString();
+  {
+    ChildProcess child(childTest, "x11",
+                       {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + QString::fromLatin1(display.trimmed())});
+    EXPECT_TRUE(child.Finish()) << child.Output().toStdString();
+  }
+  server.terminate();
+  if (!server.waitForFinished(5000)) server.kill();
+}
+
+void ShowOnScreen(QWidget& window) {
+  window.show();
+  QElapsedTimer wait;
+  wait.start();
+  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && wait.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 QString ChildArgument() { return qEnvironmentVariable(kChildVariable); }

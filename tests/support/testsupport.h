@@ -87,6 +87,15 @@ class ChildProcess {
   QByteArray output_;
   qsizetype seen_ = 0;
 };
+// An X server of the test's own (Xvfb on the first free display) and the
+// child test `childTest` run on it with the X11 platform, with the argument
+// "x11"; the test fails when the child's test fails, and is skipped where
+// Xvfb is not installed.
+void RunChildOnOwnXServer(const QString& childTest);
+// Shows the window and waits (up to five seconds) until the X server has
+// exposed it: there a window shown is exposed only some time later.
+void ShowOnScreen(QWidget& window);
+
 // In a child: its argument; "" when the test runs by itself (the child
 // tests then skip themselves).
 QString ChildArgument();
