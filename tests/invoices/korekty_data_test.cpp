@@ -391,7 +391,7 @@ TEST_F(KorektyData, ASecondCorrectionOfOneInvoiceIsRefusedAndMovesNoStock) {
     EXPECT_TRUE(second.maJuzKorekte);
     EXPECT_FALSE(second.towarChanged);
     EXPECT_DOUBLE_EQ(Stan(towar), c.stan);
-    EXPECT_EQ(db_->Scalar(QStringLiteral("SELECT korekta_tytul FROM faktury WHERE id = ?"), {id}),
+    EXPECT_EQ(db_->Scalar(QStringLiteral("SELECT korekta_tytul FROM faktury WHERE id = ?"), {id}).toString(),
               QStringLiteral("Ich"));
     EXPECT_EQ(
         db_->Scalar(QStringLiteral("SELECT korekta_ilosc FROM faktury_pola WHERE kat = ?"), {id}).toDouble(),

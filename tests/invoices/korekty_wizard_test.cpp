@@ -379,8 +379,9 @@ TEST_F(KorektyWizard, ACorrectionStoredMeanwhileByAnotherInstanceKeepsTheWizardO
   EXPECT_EQ(Cell(*mine, 0, 4), QStringLiteral("1"));
   EXPECT_EQ(mine->poleTytul->currentText(), QStringLiteral("Moja"));
   EXPECT_EQ(Stan(firm_.towar), 11.0);
-  EXPECT_EQ(CurrentDatabase->Scalar(QStringLiteral("SELECT korekta_tytul FROM faktury WHERE id = ?"),
-                                    {firm_.sprzedaz}),
+  EXPECT_EQ(CurrentDatabase
+                ->Scalar(QStringLiteral("SELECT korekta_tytul FROM faktury WHERE id = ?"), {firm_.sprzedaz})
+                .toString(),
             QStringLiteral("Ich"));
   EXPECT_EQ(CurrentDatabase->Scalar(QStringLiteral("SELECT korekta_numer FROM faktury_opcje")).toLongLong(),
             7);
