@@ -132,6 +132,13 @@ Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
   // The invoice may have been deleted by another instance on the same file.
   if (db.Scalar(QStringLiteral("SELECT 1 FROM faktury WHERE id = ?"), {k.id}).isNull())
     throw db::Error(db::errNoCurrentRecord, fakturyedit::kInvoiceGone);
+  // The wizard looked for a correction before it opened; another instance
+  // may have stored one since, with its own stock moves. Looked at again
+  // here, where no other writer can come between.
+  if (MaKorekte(db, k.id).value_or(false)) {
+    wynik.maJuzKorekte = true;
+    return wynik;
+  }
   const QVariant numer = db.Scalar(QStringLiteral("SELECT numer FROM faktury WHERE id = ?"), {k.id});
   wynik.numerDokumentu = numer.isValid() ? NzStr(numer) : QString();
 

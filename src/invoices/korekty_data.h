@@ -94,7 +94,15 @@ struct Zapisana {
   bool towarChanged = false;
   QString numer;        // the correction's number stored
   QString numerZajety;  // the offered number another correction took meanwhile; "" none
+  // The invoice got its correction from another instance after the wizard
+  // opened: nothing was stored (the stock neither), the user is told
+  // kMaJuzKorekte.
+  bool maJuzKorekte = false;
 };
+
+inline const QString kMaJuzKorekte = QStringLiteral(
+    "Ta faktura posiada już korektę! Zapisano ją w innym oknie programu, gdy ten kreator był otwarty. "
+    "Tej korekty nie zapisano.");
 
 // Stores the correction in one transaction: the header, every line's
 // corrected values paired with the stored lines by id, the stock of goods
@@ -103,7 +111,9 @@ struct Zapisana {
 // correction's number is looked at again inside the transaction: one that
 // another instance stored meanwhile is replaced by the next free one; the
 // counter never goes below the stored one (unless a new period opens) nor
-// its date back. Throws
+// its date back. An invoice that carries a correction by then (another
+// instance corrected it since the wizard opened) is left as it is:
+// maJuzKorekte, nothing stored. Throws
 // db::Error; a failure leaves the database as it was.
 Zapisana ZapiszKorekte(db::Database& db, const Korekta& k);
 

@@ -420,6 +420,11 @@ void Korekty_new_wizard::Zapisz() {
     vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: ") + e.Description(), vb::vbCritical);
     return;
   }
+  if (z.maJuzKorekte) {
+    // The wizard stays as it is, its lines too; only closing it is left.
+    vb::MsgBox(korekty::kMaJuzKorekte, vb::vbExclamation);
+    return;
+  }
   if (!z.numerZajety.isEmpty()) {
     poleNumer->setText(z.numer);
     vb::MsgBox(korekty::NumerZmienionyTekst(z.numerZajety, z.numer), vb::vbInformation);

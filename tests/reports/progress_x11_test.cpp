@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
@@ -95,15 +94,6 @@ std::unique_ptr<VBReport> LongReport(int rows) {
   return report;
 }
 
-// Shows the window and waits until the X server has exposed it.
-void ShowOnScreen(QWidget& window) {
-  window.show();
-  QElapsedTimer wait;
-  wait.start();
-  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && wait.elapsed() < 5000)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // Pixels of the bar on the screen (the window read back from the X server
 // into `shot`) in the main colour.
 int FilledOnScreen(LoadingBarWidget* bar, QImage* shot) {
@@ -137,7 +127,7 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   qApp->installEventFilter(&watch);
   Drukuj drukuj;
   drukuj.SetReportsList({report.get()});
-  ShowOnScreen(drukuj);
+  testsupport::ShowOnScreen(drukuj);
 
   // Watched from a timer that runs only while the walk lets events through.
   QStringList captions;
@@ -228,7 +218,7 @@ TEST(ProgressOnX11, SendOfALongJob) {
 
   Drukuj drukuj;
   drukuj.SetReportsList({report.get()});
-  ShowOnScreen(drukuj);
+  testsupport::ShowOnScreen(drukuj);
 
   // The send is the time the progress window is gone and the pointer is
   // busy; the watcher runs only while the send lets events through.

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
+#include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -295,6 +297,14 @@ void ChildProcess::Kill() {
   process_.kill();
   process_.waitForFinished(30000);
   Read();
+}
+
+void ShowOnScreen(QWidget& window) {
+  window.show();
+  QElapsedTimer wait;
+  wait.start();
+  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && wait.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 QString ChildArgument() { return qEnvironmentVariable(kChildVariable); }

@@ -93,6 +93,9 @@ class ChildProcess {
 // child (by default it waits for its end and expects its test to pass).
 // Skips when Xvfb is not installed.
 void RunChildOnOwnXServer(const QString& childTest, const std::function<void(ChildProcess&)>& run = {});
+// Shows the window and waits (up to five seconds) until the X server has
+// exposed it: there a window shown is exposed only some time later.
+void ShowOnScreen(QWidget& window);
 
 // In a child: its argument; "" when the test runs by itself (the child
 // tests then skip themselves).
