@@ -64,14 +64,38 @@ bool KorektaZajeta(db::Database& db, qint64 invoiceId, const QString& numer) {
 
 }  // namespace
 
+namespace {
+
+qint64 OfertaKorekty(db::Database& db, const fakturynew::Licznik& l, const QString& forma, const QDate& date,
+                     const QDate& today, qint64 current) {
+  return numbering::OfferFor(
+      fakturynew::Seria(l), date, today, current, forma,
+      [&](const QDate& first, const QDate& last) {
+        return fakturynew::NumeryOkresu(
+            db,
+            QStringLiteral("SELECT korekta_numer, korekta_data FROM faktury WHERE "
+                           "rodzaj = 0 AND korekta <> 0 AND korekta_data >= ? AND "
+                           "korekta_data < ? ORDER BY rowid"),
+            {first, last.addDays(1)});
+      },
+      [&](const QString& numer) { return KorektaZajeta(db, 0, numer); });
+}
+
+}  // namespace
+
 qint64 NastepnyNumer(db::Database& db, const QDate& today, const std::function<bool()>& ask,
                      const QString& forma) {
   const fakturynew::Licznik l = LicznikKorekt(db);
-  return numbering::FreeOffer(
-      numbering::NextCounter(l.numer, fakturynew::OkresUplynal(l, today), ask),
-      [&](qint64 n) { return numbering::GenerujNumer(forma, n, today); },
-      [&](const QString& numer) { return KorektaZajeta(db, 0, numer); });
+  return OfertaKorekty(db, l, forma, today, today,
+                       numbering::NextCounter(l.numer, fakturynew::OkresUplynal(l, today), ask));
 }
+
+qint64 NumerNaDzien(db::Database& db, const QString& forma, const QDate& date, const QDate& today,
+                    qint64 current) {
+  return OfertaKorekty(db, LicznikKorekt(db), forma, date, today, current);
+}
+
+numbering::Series SeriaKorekt(db::Database& db) { return fakturynew::Seria(LicznikKorekt(db)); }
 
 std::optional<bool> MaKorekte(db::Database& db, qint64 id) {
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT korekta FROM faktury WHERE id = ?"), {id});
@@ -107,7 +131,11 @@ Przygotowanie Przygotuj(db::Database& db, qint64 id, const QDate& today, const s
     firma = Blok(dane.Blok());
     p.forma = NzStr(dane.Pole(QStringLiteral("faktury_numer_wzor")));
   }
-  if (sprzedaz) p.numerFaktury = NastepnyNumer(db, today, ask, p.forma);
+  p.dzis = today;
+  if (sprzedaz) {
+    p.seria = SeriaKorekt(db);
+    p.numerFaktury = NastepnyNumer(db, today, ask, p.forma);
+  }
   p.sprzedawca = sprzedaz ? firma : kontrahent;
   p.nabywca = sprzedaz ? kontrahent : firma;
 
@@ -145,6 +173,9 @@ Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
   // The wizard offered its number before this transaction; a sale
   // correction's number another instance stored since is seen now.
   const fakturynew::Licznik licznik = k.rodzaj == 0 ? LicznikKorekt(db) : fakturynew::Licznik{};
+  // A correction dated in another period than the counter's keeps to the
+  // numbers of its own period and leaves the counter alone.
+  const bool liczony = numbering::Counted(fakturynew::Seria(licznik), k.data, numbering::Today());
   wynik.numer = k.numer;
   qint64 counter = k.numerFaktury;
   if (k.rodzaj == 0) {
@@ -153,7 +184,7 @@ Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
       if (const FirmaDane dane = CzytajFirme(db); dane.jest)
         wzor = NzStr(dane.Pole(QStringLiteral("faktury_numer_wzor")));
     const numbering::Assigned a = numbering::AssignFree(
-        k.numer, k.numerFaktury, licznik.numer,
+        k.numer, k.numerFaktury, licznik.numer, liczony,
         [&](qint64 n) { return numbering::GenerujNumer(wzor, n, k.data); },
         [&](const QString& n) { return KorektaZajeta(db, k.id, n); });
     if (a.changed) {
@@ -210,8 +241,8 @@ Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
         fakturynew::OkresUplynal(licznik, k.data);
     db.Execute(QStringLiteral("UPDATE faktury_opcje SET korekta_numer = ?, korekta_ostatnia = ? "
                               "WHERE rowid = (SELECT rowid FROM faktury_opcje ORDER BY rowid LIMIT 1)"),
-               {numbering::CounterAfterSave(licznik.numer, counter, nowyOkres),
-                numbering::LastDateAfterSave(licznik.ostatnia, k.data)});
+               {numbering::CounterAfterSave(licznik.numer, counter, nowyOkres, liczony),
+                numbering::LastDateAfterSave(licznik.ostatnia, k.data, liczony)});
   }
   tx.Commit();
   return wynik;

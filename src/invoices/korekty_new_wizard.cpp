@@ -30,6 +30,7 @@
 #include "scheduler/graphicalcalendar.h"
 #include "shared/changes.h"
 #include "shared/eventhook.h"
+#include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/numbering.h"
@@ -195,7 +196,8 @@ void Korekty_new_wizard::BuildWindow() {
   connect(Lista, &QTableWidget::cellDoubleClicked, this, [this] { ButtonEdit_Click(); });
   connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
   connect(Check3, &QCheckBox::toggled, this, [this] { Check3_Click(); });
-  connect(Kalendarz, &GraphicalCalendar::DateChange, this, [this] { Kalendarz_DateChange(); });
+  connect(Kalendarz, &GraphicalCalendar::DateChange, this,
+          Guarded(this, &Korekty_new_wizard::Kalendarz_DateChange));
   OnEvent(poleNumer, [this](QEvent* e) {
     if (e->type() == QEvent::FocusIn) poleNumer_GotFocus();
     if (e->type() == QEvent::FocusOut) poleNumer_LostFocus();
@@ -263,6 +265,11 @@ void Korekty_new_wizard::AddListaRow(const QStringList& cells) {
 void Korekty_new_wizard::GenerujNumer() {
   poleNumer->setText(
       korekty::GenerujNumer(Forma_Numeru, poleNumer->text(), Numer_Faktury, Kalendarz->value()));
+  follower_.Built(Kalendarz->value());
+}
+
+void Korekty_new_wizard::ZacznijNumeracje(const numbering::Series& seria, const QDate& today) {
+  follower_.Start(seria, today, Numer_Faktury);
 }
 
 void Korekty_new_wizard::Check1_Click() {
@@ -277,7 +284,19 @@ void Korekty_new_wizard::Check3_Click() { Check2->setEnabled(Check3->isChecked()
 void Korekty_new_wizard::Label6_Click() { Kalendarz->setValue(QDate::currentDate()); }
 
 void Korekty_new_wizard::Kalendarz_DateChange() {
-  if (Rodzaj == 0) GenerujNumer();
+  if (Rodzaj != 0) return;
+  // A number keeps its period: a date in another period is offered that
+  // period's next free number, a date back in the counter's period its
+  // counter again.
+  const QDate date = Kalendarz->value();
+  qint64 counter = Numer_Faktury, offered = 0;
+  if (follower_.Follow(date, poleNumer->text(), counter, offered, [&](qint64 current, const QDate& today) {
+        return korekty::NumerNaDzien(*CurrentDatabase, Forma_Numeru, date, today, current);
+      })) {
+    Numer_Faktury = counter;
+    poleNumer->setText(numbering::GenerujNumer(Forma_Numeru, Numer_Faktury, date));
+  }
+  GenerujNumer();
 }
 
 void Korekty_new_wizard::poleNumer_GotFocus() {
@@ -458,7 +477,7 @@ void WypelnijKorekte(Korekty_new_wizard& w, const korekty::Przygotowanie& p) {
   if (p.numerFaktury) w.Numer_Faktury = *p.numerFaktury;
   {
     const QSignalBlocker block(w.Kalendarz);
-    w.Kalendarz->setValue(QDate::currentDate());
+    w.Kalendarz->setValue(p.dzis.isValid() ? p.dzis : QDate::currentDate());
   }
   w.Opis[7]->setVisible(!sprzedaz);
   w.poleData->setVisible(!sprzedaz);
@@ -475,7 +494,10 @@ void WypelnijKorekte(Korekty_new_wizard& w, const korekty::Przygotowanie& p) {
     w.poleSprzedawca[size_t(i)]->setText(p.sprzedawca.value(i));
     w.poleKontrahent[size_t(i)]->setText(p.nabywca.value(i));
   }
-  if (sprzedaz) w.GenerujNumer();
+  if (sprzedaz) {
+    w.ZacznijNumeracje(p.seria, p.dzis);
+    w.GenerujNumer();
+  }
 }
 
 bool Faktury_Korekta(qint64 id, const std::function<void()>& edit) {
@@ -490,7 +512,7 @@ bool Faktury_Korekta(qint64 id, const std::function<void()>& edit) {
     return true;
   }
   const korekty::Przygotowanie p =
-      korekty::Przygotuj(db, id, QDate::currentDate(), numbering::AskRestart, AmountFormat);
+      korekty::Przygotuj(db, id, numbering::Today(), numbering::AskRestart, AmountFormat);
   Korekty_new_wizard w(p.rodzaj, Panel::Instance());
   w.Kontrahent_ID.clear();
   WypelnijKorekte(w, p);

@@ -10,6 +10,7 @@
 #include "faktury_fixture.h"
 #include "invoices/korekty_data.h"
 #include "support/testsupport.h"
+#include "support/today.h"
 
 using namespace korekty;
 using fakturyfixture::Insert;
@@ -531,9 +532,11 @@ TEST(KorektyDruk, CountAndOriginalFlag) {
 // Two instances correcting two invoices at once: the number both were
 // offered is stored by the other first, so this save gives the correction
 // the next free number and says which; the counter follows the highest
-// number, a correction dated a month back keeps the last date, and a
-// restart offers the month's first number no correction holds.
+// number, a correction dated a month back keeps to its own month and leaves
+// the counter and its date, and a restart offers the month's first number
+// no correction holds.
 TEST_F(KorektyData, ANumberTakenMeanwhileIsReplacedAndTheCounterNeverFallsBack) {
+  const testsupport::ChosenToday today(QDate(2024, 3, 20));
   Opcje(0, QVariant(), true, QStringLiteral("0"));
   const qint64 a = fakturyfixture::Invoice(*db_, QStringLiteral("FV 1"), 0, false, false, firm_.kontrahent);
   const qint64 b = fakturyfixture::Invoice(*db_, QStringLiteral("FV 2"), 0, false, false, firm_.kontrahent);
@@ -569,14 +572,15 @@ TEST_F(KorektyData, ANumberTakenMeanwhileIsReplacedAndTheCounterNeverFallsBack) 
   EXPECT_EQ(number(b), QStringLiteral("01/03/24"));
   EXPECT_EQ(counter(), QStringLiteral("2 2024-03-20"));
 
-  // Dated a month back, with the next counter: the date stays.
+  // Dated a month back: its number keeps to February, and the counter and
+  // its date stay March's.
   Korekta back = Z(c);
   back.wzor = wzor;
   back.data = QDate(2024, 2, 20);
   back.numerFaktury = 3;
   back.numer = QStringLiteral("03/02/24");
   EXPECT_TRUE(ZapiszKorekte(*db_, back).numerZajety.isEmpty());
-  EXPECT_EQ(counter(), QStringLiteral("3 2024-03-20"));
+  EXPECT_EQ(counter(), QStringLiteral("2 2024-03-20"));
 
   // In April the restart is due and "Tak" gives 1. A last date that an
   // older version moved back makes it due in March too: "Tak" then offers
