@@ -44,8 +44,8 @@ class ServiceConnection {
  private:
   static int GiveUp(http_t* http, void* self) {
     static_cast<ServiceConnection*>(self)->timedOut_ = true;
-    // A call that asks more than once (the printer's look-up does) gives
-    // up on each of the later questions at once: the service did not answer.
+    // The service did not answer: any later wait on this connection ends
+    // at once instead of waiting the whole time again.
     httpSetTimeout(http, 0.01, &ServiceConnection::GiveUp, self);
     return 0;
   }

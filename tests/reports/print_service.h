@@ -236,6 +236,9 @@ class PrintService {
     cupsd_.reset();
   }
 
+  // The document of a job as the service took it (its spool file).
+  QString Spooled(int job) const { return root_ + QString("/spool/d%1-001").arg(job, 5, 10, QChar('0')); }
+
   // The file a queue's jobs are written to.
   QString Output(const QString& queue) const { return root_ + "/out/" + queue + ".out"; }
 

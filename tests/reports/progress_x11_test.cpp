@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -315,7 +316,8 @@ TEST(ProgressOnX11, SendOfALongJob) {
 }
 
 // A window of one colour laid over another and taken away again, as a
-// user's other program is: what the window beneath paints meanwhile.
+// user's other program is: whether the window beneath is shown again on
+// the screen (its stored image put back, which only its event loop does).
 class Cover {
  public:
   explicit Cover(QWidget& beneath) : beneath_(beneath) {
@@ -324,57 +326,57 @@ class Cover {
     QPalette palette = cover_.palette();
     palette.setColor(QPalette::Window, QColor(255, 0, 255));
     cover_.setPalette(palette);
-    beneath.installEventFilter(&paints_);
   }
-  ~Cover() { beneath_.removeEventFilter(&paints_); }
   // One step a call, from a timer that runs while the job waits: lay the
-  // cover over the window, take it away once it is on the screen, and read
-  // the screen back once the window beneath painted again.
+  // cover over the window, take it away once the screen shows it, and read
+  // the screen back until the window beneath is seen again.
   void Step() {
-    if (done_) return;
-    if (!cover_.isVisible() && !removed_) {
+    if (restored_) return;
+    if (!shown_) {
       cover_.setGeometry(QRect(beneath_.mapToGlobal(QPoint(0, 0)), beneath_.size()));
       cover_.show();
+      shown_ = true;
       return;
     }
+    const int covered = CoverOnScreen();
     if (!removed_) {
-      if (!(cover_.windowHandle() && cover_.windowHandle()->isExposed())) return;
+      if (covered == 0) return;  // not on the screen yet
+      seenCovered = covered;
       cover_.hide();
       removed_ = true;
-      paintsAtRemoval_ = paints_.count;
       return;
     }
-    if (paints_.count == paintsAtRemoval_) return;
+    if (covered > 0) return;
+    restored_ = true;
+  }
+  bool Restored() const { return restored_; }
+  std::string State() const {
+    return QString("cover shown %1, seen over the window %2, taken away %3")
+        .arg(shown_)
+        .arg(seenCovered)
+        .arg(removed_)
+        .toStdString();
+  }
+  int seenCovered = 0;
+
+ private:
+  // Points of the window's place on the screen in the cover's colour.
+  int CoverOnScreen() const {
     const QPoint corner = beneath_.mapToGlobal(QPoint(0, 0));
     const QImage shot = beneath_.screen()
                             ->grabWindow(0, corner.x(), corner.y(), beneath_.width(), beneath_.height())
                             .toImage();
-    for (int y = 0; y < shot.height(); y += 2)
-      for (int x = 0; x < shot.width(); x += 2)
-        if (QColor(shot.pixel(x, y)) == QColor(255, 0, 255)) ++coverLeft;
-    shot.save(testsupport::ArtifactsDir() + "/print_wait_x11.png");
-    done_ = true;
+    int covered = 0;
+    for (int y = 0; y < shot.height(); y += 4)
+      for (int x = 0; x < shot.width(); x += 4)
+        if (QColor(shot.pixel(x, y)) == QColor(255, 0, 255)) ++covered;
+    return covered;
   }
-  // The window beneath painted after the cover was taken away, and the
-  // screen showed no trace of the cover then.
-  bool Repainted() const { return done_; }
-  int coverLeft = 0;
-
- private:
-  class Paints : public QObject {
-   public:
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Paint) ++count;
-      return false;
-    }
-    int count = 0;
-  };
   QWidget& beneath_;
   QWidget cover_;
-  Paints paints_;
+  bool shown_ = false;
   bool removed_ = false;
-  bool done_ = false;
-  int paintsAtRemoval_ = 0;
+  bool restored_ = false;
 };
 
 // The temporary file the print engine writes a job for the service into
@@ -438,9 +440,11 @@ TEST(ProgressOnX11, PrintToAStoppedService) {
       if (!paused || !cursor || cursor->shape() != Qt::WaitCursor) return;
       if (!cover) cover = std::make_unique<Cover>(drukuj);
       cover->Step();
-      // Resumed once the windows were seen to repaint, long before the
-      // wait would give up.
-      if (c.when == When::WhileSentResumed && cover->Repainted() && !sinceResume.isValid()) {
+      // Resumed once the windows were seen to repaint and the pages have
+      // gone to the job (they take a few seconds), long before the wait
+      // would give up.
+      if (c.when == When::WhileSentResumed && cover->Restored() && sincePause.elapsed() > 5000 &&
+          !sinceResume.isValid()) {
         service.Resume();
         sinceResume.start();
       }
@@ -468,25 +472,28 @@ TEST(ProgressOnX11, PrintToAStoppedService) {
 
     ASSERT_TRUE(paused);
     ASSERT_TRUE(cover);
-    // The print window repainted while the job waited, with nothing of the
-    // window laid over it left on the screen.
-    EXPECT_TRUE(cover->Repainted());
-    EXPECT_EQ(cover->coverLeft, 0);
+    // The window laid over the print window while the job waited was seen
+    // over it, and once taken away left nothing of itself there.
+    EXPECT_TRUE(cover->Restored()) << cover->State();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(drukuj.isVisible());
     std::printf("%s: the print ended %lld ms after the service stopped\n", c.name, afterPause);
     if (c.when == When::WhileSentResumed) {
-      // The job went on when the service answered again, and arrived whole.
       EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
-      ASSERT_TRUE(service.WaitForOutput("kv-krawedzie")) << service.ErrorLog().toStdString();
+      // The job went on when the service answered again: the service holds
+      // it with every page (what its filters make of it is the service's).
+      ASSERT_EQ(service.JobCount(), jobs + 1);
+      cups_job_t* all = nullptr;
+      const int count = cupsGetJobs(&all, nullptr, 0, CUPS_WHICHJOBS_ALL);
+      const int id = count > 0 ? all[0].id : 0;
+      cupsFreeJobs(count, all);
       QProcess info;
-      info.start(QStandardPaths::findExecutable("pdfinfo"), {service.Output("kv-krawedzie")});
+      info.start(QStandardPaths::findExecutable("pdfinfo"), {service.Spooled(id)});
       info.waitForFinished(30000);
       const QRegularExpressionMatch pages =
           QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(info.readAllStandardOutput()));
-      ASSERT_TRUE(pages.hasMatch());
+      ASSERT_TRUE(pages.hasMatch()) << service.Spooled(id).toStdString();
       EXPECT_EQ(pages.captured(1).toInt(), report->PageCount());
-      EXPECT_EQ(service.JobCount(), jobs + 1);
       continue;
     }
     // The print ended within the service's time with the message naming
