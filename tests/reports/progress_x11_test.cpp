@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
@@ -22,7 +25,9 @@
 
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
+#include "reports/print_service.h"
 #include "reports/printing.h"
+#include "reports/printqueue.h"
 #include "reports/report_fixture.h"
 #include "reports/reportpreview.h"
 #include "shared/modal.h"
@@ -282,6 +287,198 @@ TEST(ProgressOnX11, SendOfALongJob) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QRegularExpression page(R"(/Type\s*/Page(?!s))");
   EXPECT_EQ(QString::fromLatin1(file.readAll()).count(page), report->PageCount());
+}
+
+// A window of one colour laid over another and taken away again, as a
+// user's other program is: whether the window beneath is shown again on
+// the screen (its stored image put back, which only its event loop does).
+class Cover {
+ public:
+  explicit Cover(QWidget& beneath) : beneath_(beneath) {
+    cover_.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    cover_.setAutoFillBackground(true);
+    QPalette palette = cover_.palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 255));
+    cover_.setPalette(palette);
+  }
+  // One step a call, from a timer that runs while the job waits: lay the
+  // cover over the window, take it away once the screen shows it, and read
+  // the screen back until the window beneath is seen again.
+  void Step() {
+    if (restored_) return;
+    if (!shown_) {
+      cover_.setGeometry(QRect(beneath_.mapToGlobal(QPoint(0, 0)), beneath_.size()));
+      cover_.show();
+      shown_ = true;
+      return;
+    }
+    const int covered = CoverOnScreen();
+    if (!removed_) {
+      if (covered == 0) return;  // not on the screen yet
+      seenCovered = covered;
+      cover_.hide();
+      removed_ = true;
+      return;
+    }
+    if (covered > 0) return;
+    restored_ = true;
+  }
+  bool Restored() const { return restored_; }
+  std::string State() const {
+    return QString("cover shown %1, seen over the window %2, taken away %3")
+        .arg(shown_)
+        .arg(seenCovered)
+        .arg(removed_)
+        .toStdString();
+  }
+  int seenCovered = 0;
+
+ private:
+  // Points of the window's place on the screen in the cover's colour.
+  int CoverOnScreen() const {
+    const QPoint corner = beneath_.mapToGlobal(QPoint(0, 0));
+    const QImage shot = beneath_.screen()
+                            ->grabWindow(0, corner.x(), corner.y(), beneath_.width(), beneath_.height())
+                            .toImage();
+    int covered = 0;
+    for (int y = 0; y < shot.height(); y += 4)
+      for (int x = 0; x < shot.width(); x += 4)
+        if (QColor(shot.pixel(x, y)) == QColor(255, 0, 255)) ++covered;
+    return covered;
+  }
+  QWidget& beneath_;
+  QWidget cover_;
+  bool shown_ = false;
+  bool removed_ = false;
+  bool restored_ = false;
+};
+
+// The temporary file the print engine writes a job for the service into
+// exists: the queue was asked, and the pages are being sent.
+bool JobBeingWritten() {
+  return !QDir(QDir::tempPath()).entryList({"kolvane-wydruk-*"}, QDir::Files).isEmpty();
+}
+
+TEST(ProgressOnX11, StartsAnXServerAndPrintsToAStoppedService) {
+  RunChildOnOwnXServer("ProgressOnX11.PrintToAStoppedService");
+}
+
+// The child: "Drukuj" in the print window on the X server to a queue of a
+// print service of its own that stops answering (SIGSTOP) before "Wydrukuj"
+// in the dialog, or while the pages go to it, and once is resumed in time.
+TEST(ProgressOnX11, PrintToAStoppedService) {
+  if (testsupport::ChildArgument().isEmpty()) GTEST_SKIP() << "runs in the child of StartsAnXServer...";
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "pdfinfo is not installed";
+  reporttest::PrintService service;
+  QString why;
+  if (!service.Start(&why)) GTEST_SKIP() << "no print service of the test's own: " << why.toStdString();
+  reporttest::UseQueue("kv-krawedzie");
+  auto report = LongReport(3000);
+  PrepareReport(*report);
+  ASSERT_GT(report->PageCount(), 40);
+
+  Drukuj drukuj;
+  drukuj.SetReportsList({report.get()});
+  ShowOnScreen(drukuj);
+  const QString stopped =
+      "Usługa drukowania systemu (CUPS) nie działa, więc drukarka „kv-krawedzie” jest niedostępna. Wydruk "
+      "nie został wykonany.";
+
+  enum class When { BeforeWydrukuj, WhileSent, WhileSentResumed };
+  struct Case {
+    const char* name;
+    When when;
+  };
+  const Case cases[] = {
+      {"stopped before Wydrukuj", When::BeforeWydrukuj},
+      {"stopped while the pages go", When::WhileSent},
+      {"stopped while the pages go, resumed in time", When::WhileSentResumed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int jobs = service.JobCount();
+    QFile::remove(service.Output("kv-krawedzie"));
+    bool paused = false;
+    QElapsedTimer sincePause, sinceResume;
+    std::unique_ptr<Cover> cover;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      if (!paused && c.when != When::BeforeWydrukuj && JobBeingWritten()) {
+        service.Pause();
+        paused = true;
+        sincePause.start();
+      }
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      if (!paused || !cursor || cursor->shape() != Qt::WaitCursor) return;
+      if (!cover) cover = std::make_unique<Cover>(drukuj);
+      cover->Step();
+      // Resumed once the windows were seen to repaint and the pages have
+      // gone to the job (they take a few seconds), long before the wait
+      // would give up.
+      if (c.when == When::WhileSentResumed && cover->Restored() && sincePause.elapsed() > 5000 &&
+          !sinceResume.isValid()) {
+        service.Resume();
+        sinceResume.start();
+      }
+    });
+    watcher.start();
+    vb::MsgBoxCapture boxes;
+    {
+      reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
+        // The printer the dialog opened on, as the user leaves it.
+        EXPECT_EQ(printer.printerName(), "kv-krawedzie");
+        if (c.when == When::BeforeWydrukuj) {
+          service.Pause();
+          paused = true;
+          sincePause.start();
+        }
+        return true;
+      });
+      ModalCapture modal;
+      modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed);
+      testsupport::ClickAt(drukuj.ButtonPrint);
+    }
+    watcher.stop();
+    const qint64 afterPause = sincePause.isValid() ? sincePause.elapsed() : -1;
+    service.Resume();
+
+    ASSERT_TRUE(paused);
+    ASSERT_TRUE(cover);
+    // The window laid over the print window while the job waited was seen
+    // over it, and once taken away left nothing of itself there.
+    EXPECT_TRUE(cover->Restored()) << cover->State();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(drukuj.isVisible());
+    std::printf("%s: the print ended %lld ms after the service stopped\n", c.name, afterPause);
+    if (c.when == When::WhileSentResumed) {
+      EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+      // The job went on when the service answered again: the service holds
+      // it with every page (what its filters make of it is the service's).
+      ASSERT_EQ(service.JobCount(), jobs + 1);
+      cups_job_t* all = nullptr;
+      const int count = cupsGetJobs(&all, nullptr, 0, CUPS_WHICHJOBS_ALL);
+      const int id = count > 0 ? all[0].id : 0;
+      cupsFreeJobs(count, all);
+      QProcess info;
+      info.start(QStandardPaths::findExecutable("pdfinfo"), {service.Spooled(id)});
+      info.waitForFinished(30000);
+      const QRegularExpressionMatch pages =
+          QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(info.readAllStandardOutput()));
+      ASSERT_TRUE(pages.hasMatch()) << service.Spooled(id).toStdString();
+      EXPECT_EQ(pages.captured(1).toInt(), report->PageCount());
+      continue;
+    }
+    // The print ended within the service's time with the message naming
+    // the service and the printer...
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.LastPrompt(), stopped);
+    EXPECT_LT(afterPause, 3 * kPrintServiceWaitMs);
+    // ...and the service, answering again, made no job of what it got.
+    EXPECT_EQ(QueueStateOf("kv-krawedzie"), QueueState::Ready);
+    EXPECT_EQ(service.JobCount(), jobs);
+  }
 }
 
 }  // namespace
