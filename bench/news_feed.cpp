@@ -11,6 +11,7 @@
 #include "internet/feed.h"
 #include "internet/internetlinks.h"
 #include "loopbackserver.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -105,12 +106,3 @@ void BM_ParseEntityBomb(benchmark::State& state) {
 BENCHMARK(BM_ParseEntityBomb)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -14,6 +14,7 @@
 #include "internet/sendtonet.h"
 #include "shared/xmlexport.h"
 #include "shared/xmltags.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -122,5 +123,3 @@ void BM_TagBoundsPass(benchmark::State& state) {
 BENCHMARK(BM_TagBoundsPass)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
