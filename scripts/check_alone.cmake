@@ -9,10 +9,10 @@
 # uses, and breaks when a rename or another number of batches moves it. This
 # check compiles every file of FOLDER that TARGET compiles on its own, with
 # the command the build uses for the folder (read from the compilation
-# database: the same flags and include folders), and fails when a file does
-# not compile alone. The precompiled header is left out: it would hide a
-# missing include of Qt or the C++ library, and loading it costs a file more
-# than parsing what the file includes.
+# database: the same flags, include folders and precompiled header), and
+# fails when a file does not compile alone. (The precompiled header holds Qt,
+# the C++ library and the test framework; a build with KOLVANE_PCH off
+# proves those includes.)
 #
 # A file that compiled alone is not compiled again while it, the command and
 # every header of this checkout it includes stay as they were: WORK keeps,
@@ -91,8 +91,6 @@ if(DEFINED PARTS AND PARTS GREATER 1)
 endif()
 list(LENGTH files n_files)
 get_filename_component(checkout "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-string(REGEX REPLACE " -include [^ ]+" "" base "${base}")
-string(REPLACE " -Winvalid-pch" "" base "${base}")
 string(MD5 command_sum "${base}")
 file(MAKE_DIRECTORY "${WORK}")
 set(failed "")
