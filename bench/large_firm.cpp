@@ -15,7 +15,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,7 +28,6 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "print_bench.h"
 #include "raw_query.h"
 #include "registers/dluznicy_data.h"
@@ -44,6 +42,7 @@
 #include "shared/changes.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -436,23 +435,6 @@ BENCHMARK(BM_RejestrVatMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HistoriaPodglad)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_HistoriaPodgladAllPagesKept)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
+const benchmain::Program kProgram{[](const QString&) { return true; }, [] { g_panel.reset(); }};
 
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  qputenv("HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_panel.reset();
-  CloseRecordset();
-  CloseDatabase();
-  PrinterDC.reset();
-  return 0;
-}
+}  // namespace

@@ -16,6 +16,7 @@
 #include "internet/feed.h"
 #include "internet/internetlinks.h"
 #include "loopbackserver.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -148,12 +149,3 @@ void BM_HugeTagFeedHeartbeat(benchmark::State& state) {
 BENCHMARK(BM_HugeTagFeedHeartbeat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -18,6 +18,7 @@
 #include "internet/sendtonet.h"
 #include "shared/xmlexport.h"
 #include "shared/xmltags.h"
+#include "support/benchmain.h"
 #include "support/hostilexml.h"
 
 namespace {
@@ -133,5 +134,3 @@ void BM_TagBoundsPass(benchmark::State& state) {
 BENCHMARK(BM_TagBoundsPass)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

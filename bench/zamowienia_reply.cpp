@@ -126,16 +126,3 @@ BENCHMARK(BM_OrdersWindowLargestGap)
     ->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // The settings and documents of this run only.
-  qputenv("XDG_DATA_HOME", QByteArray(qgetenv("TMPDIR").isEmpty() ? "/tmp" : qgetenv("TMPDIR")) +
-                               "/kolvane-bench-zamowienia-reply");
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CurrentDatabase.reset();
-  return 0;
-}

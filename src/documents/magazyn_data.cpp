@@ -9,6 +9,7 @@
 #include "platform/vb.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
+#include "shared/stock.h"
 
 namespace magazyn {
 
@@ -66,7 +67,7 @@ bool RuchTowaru(db::Database& db, qint64 rodzaj, const QString& idTowar, double 
   // stan := stan - s * q to apply, stan + s * q to move back. Goods whose
   // stock was never entered (Null) count from 0, so that a movement shows.
   const double change = -direction * ZnakStanu(rodzaj) * ilosc;
-  db.Execute(QStringLiteral("UPDATE towar SET stan = COALESCE(stan, 0) + ? WHERE id = ?"), {change, *id});
+  stock::Move(db, *id, change);
   return true;
 }
 

@@ -15,9 +15,12 @@
 
 #include "controls/bluecommand.h"
 #include "invoices/faktury_konto.h"
+#include "invoices/faktury_page.h"
 #include "invoices/faktury_wplaty.h"
+#include "invoices/korekty_data.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
+#include "invoices/wizard_controls.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/askdestructive.h"
@@ -36,8 +39,6 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
-#include "invoices/korekty_data.h"
-#include "invoices/wizard_controls.h"
 
 using namespace fakturyedit;
 
@@ -1013,7 +1014,7 @@ bool Faktury_edit::RefreshOpener(bool replaced) {
       db::RecordsetPtr rs;
       binder->DBUpdate(rs, row);
     }
-    CallHook(PageHooks.Faktury_Get_Wplaty, *panel, row);
+    Faktury_Get_Wplaty(*panel, row);
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include "shared/firmadane.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
+#include "shared/stock.h"
 #include "shared/text.h"
 #include "shared/words.h"
 
@@ -331,8 +332,7 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& offered, qint64 zast
     bool upustOk = false;
     const double upust = vb::CDbl(upustText, &upustOk);
     if (ruszaStan && !l.towarId.isEmpty()) {
-      const int n = db.Execute(QStringLiteral("UPDATE towar SET stan = IFNULL(stan, 0) - ? WHERE id = ?"),
-                               {ilosc * znak, IdOf(l.towarId)});
+      const int n = stock::Move(db, IdOf(l.towarId), -(ilosc * znak));
       if (n > 0) out.towarChanged = true;
     }
     db.Execute(

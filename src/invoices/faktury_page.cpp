@@ -480,7 +480,6 @@ void Faktury_Nota(Panel& p) {
 
 void InstallFakturyPage() {
   PageHooks.Faktury_Get = Faktury_Get;
-  PageHooks.Faktury_Get_Wplaty = static_cast<void (*)(Panel&, ListItem*)>(Faktury_Get_Wplaty);
   PageHooks.Faktury_SetRodzaj = Faktury_SetRodzaj;
   PageHooks.Faktury_SetStatus = Faktury_SetStatus;
   PageHooks.Faktury_ShowPreview = Faktury_ShowPreview;

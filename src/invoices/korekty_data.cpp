@@ -8,6 +8,7 @@
 #include "shared/kontrahentblok.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
+#include "shared/stock.h"
 #include "shared/text.h"
 #include "shared/words.h"
 
@@ -228,9 +229,7 @@ Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
     if (k.zmianaStanu && !towar.isEmpty() && stored[i].ilosc != 0) {
       const double d = stored[i].korekta - stored[i].ilosc;
       const double ruch = k.rodzaj == 0 ? -d : d;
-      if (db.Execute(QStringLiteral("UPDATE towar SET stan = IFNULL(stan, 0) + ? WHERE id = ?"),
-                     {ruch, towar}) > 0)
-        wynik.towarChanged = true;
+      if (stock::Move(db, towar, ruch) > 0) wynik.towarChanged = true;
     }
     if (AfterLineStored) AfterLineStored(i + 1);
   }
