@@ -360,7 +360,7 @@ bool JobBeingWritten() {
 }
 
 TEST(ProgressOnX11, StartsAnXServerAndPrintsToAStoppedService) {
-  RunChildOnOwnXServer("ProgressOnX11.PrintToAStoppedService");
+  testsupport::RunChildOnOwnXServer("ProgressOnX11.PrintToAStoppedService");
 }
 
 // The child: "Drukuj" in the print window on the X server to a queue of a
@@ -380,7 +380,7 @@ TEST(ProgressOnX11, PrintToAStoppedService) {
 
   Drukuj drukuj;
   drukuj.SetReportsList({report.get()});
-  ShowOnScreen(drukuj);
+  testsupport::ShowOnScreen(drukuj);
   const QString stopped =
       "Usługa drukowania systemu (CUPS) nie działa, więc drukarka „kv-krawedzie” jest niedostępna. Wydruk "
       "nie został wykonany.";
