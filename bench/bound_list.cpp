@@ -8,16 +8,15 @@
 
 #include "raw_query.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QTemporaryDir>
 
 #include "database/companydb.h"
 #include "platform/db.h"
-#include "platform/process.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -134,16 +133,3 @@ BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BoundListFillVsRaw)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CloseRecordset();
-  CurrentDatabase.reset();
-  return 0;
-}

@@ -3,13 +3,12 @@
 // firm (WriteCompanySeedRows), as the new-database flow of the login does.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "database/companydb.h"
 #include "platform/db.h"
-#include "platform/process.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -48,13 +47,3 @@ void BM_CreateNewFirm(benchmark::State& state) {
 BENCHMARK(BM_CreateNewFirm)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QStringEncoder>
@@ -14,7 +13,7 @@
 #include <vector>
 
 #include "platform/db.h"
-#include "platform/process.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -260,15 +259,10 @@ BENCHMARK(BM_ReadRawPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortPolish)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortBinary)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// The input is built once, before any timing, for both sides.
+const benchmain::Program kProgram{[](const QString&) {
+  Data();
+  return true;
+}};
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  platform::InitProcess();
-  Data();  // the input is built once, before any timing, for both sides
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

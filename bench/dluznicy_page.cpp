@@ -4,7 +4,6 @@
 // the side pane of a debtor with 1,000 overdue invoices.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QImage>
@@ -15,9 +14,9 @@
 #include "controls/dluznicylist.h"
 #include "database/companydb.h"
 #include "platform/db.h"
-#include "platform/process.h"
 #include "registers/dluznicy_data.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -143,14 +142,3 @@ BENCHMARK(BM_CardListScrollStep)->Arg(100)->Arg(10000)->Unit(benchmark::kMillise
 BENCHMARK(BM_DetailPane)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CurrentDatabase.reset();
-  return 0;
-}

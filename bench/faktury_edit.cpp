@@ -4,7 +4,6 @@
 // moves and a linked WZ.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDialog>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -15,11 +14,11 @@
 #include "invoices/towarpole.h"
 #include "invoices/towarpole_edit.h"
 #include "platform/db.h"
-#include "platform/process.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/words.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -139,17 +138,3 @@ void BM_SaveInvoiceWithStockAndWz(benchmark::State& state) {
 BENCHMARK(BM_SaveInvoiceWithStockAndWz)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  AppOptions.reset();
-  CloseRecordset();
-  CurrentDatabase.reset();
-  return 0;
-}

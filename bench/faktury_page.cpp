@@ -7,7 +7,6 @@
 
 #include "raw_query.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -17,10 +16,10 @@
 #include "invoices/faktury_page_data.h"
 #include "mainwindow/panel.h"
 #include "platform/db.h"
-#include "platform/process.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -163,14 +162,3 @@ BENCHMARK(BM_PageReloadVsPlainFill)->Unit(benchmark::kMillisecond)->Iterations(3
 BENCHMARK(BM_Delete1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CurrentDatabase.reset();
-  return 0;
-}

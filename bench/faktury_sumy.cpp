@@ -4,7 +4,6 @@
 // mixed rates, some discounts), each result read by its field names.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDate>
 #include <QTemporaryDir>
 #include <vector>
@@ -12,8 +11,8 @@
 #include "database/companydb.h"
 #include "invoices/faktury_sumy.h"
 #include "platform/db.h"
-#include "platform/process.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -80,16 +79,3 @@ BENCHMARK(BM_DBGetSumRs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MakeSumQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CloseRecordset();
-  CurrentDatabase.reset();
-  return 0;
-}

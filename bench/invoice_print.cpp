@@ -7,19 +7,17 @@
 // (--benchmark_filter) for a peak of its own.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QPrinterInfo>
-#include <QTemporaryDir>
 
 #include "invoices/print/fakturaprint.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "print_bench.h"
 #include "reports/printing.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -135,19 +133,9 @@ BENCHMARK(BM_RenderBatch50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintBatch50Pdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintLongInvoiceToQueue)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  qputenv("HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
-  printbench::UsePdfPrinter(home.path() + "/faktury.pdf");
-
-  if (!printbench::OpenNewFirm(home.path())) return 1;
+const benchmain::Program kProgram{[](const QString& home) {
+  printbench::UsePdfPrinter(home + "/faktury.pdf");
+  if (!printbench::OpenNewFirm(home)) return false;
   CurrentDatabase->Execute("UPDATE opcje_dane_firmy SET miejscowosc_wystawianie = 'Kraków'");
   AppOptions = std::make_unique<clsOptions>();
   g_big = QString::number(AddInvoice(1, 1000));
@@ -155,12 +143,7 @@ int main(int argc, char** argv) {
   QStringList batch;
   for (int i = 0; i < 50; ++i) batch << QString::number(AddInvoice(100 + i, 10));
   g_batch = batch.join(';');
+  return true;
+}};
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  AppOptions.reset();
-  CurrentDatabase.reset();
-  PrinterDC.reset();
-  return 0;
-}
+}  // namespace

@@ -7,18 +7,15 @@
 // process (--benchmark_filter) for a peak of its own.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-
 #include "invoices/faktury_raporty_data.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "print_bench.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "reports/vbreporttable.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -116,26 +113,13 @@ BENCHMARK(BM_ListaFaktur)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FakturyHistoria)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Dluznicy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  qputenv("HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
-  printbench::UsePdfPrinter(home.path() + "/raporty.pdf");
-
-  if (!printbench::OpenNewFirm(home.path())) return 1;
+const benchmain::Program kProgram{[](const QString& home) {
+  printbench::UsePdfPrinter(home + "/raporty.pdf");
+  if (!printbench::OpenNewFirm(home)) return false;
   CurrentDatabase->Execute("UPDATE options SET wartosc = '2' WHERE nazwa = 'faktury_wedlug'");
   AppOptions = std::make_unique<clsOptions>();
   AddYear();
+  return true;
+}};
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CurrentDatabase.reset();
-  return 0;
-}
+}  // namespace

@@ -9,7 +9,6 @@
 
 #include "raw_query.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QTemporaryDir>
 #include <vector>
@@ -19,10 +18,10 @@
 #include "documents/kasa_data.h"
 #include "documents/kasa_page.h"
 #include "platform/db.h"
-#include "platform/process.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -384,16 +383,3 @@ BENCHMARK(BM_ListQueryRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListFillVsRaw)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CloseRecordset();
-  CurrentDatabase.reset();
-  return 0;
-}

@@ -5,7 +5,6 @@
 // commands, the cancel moving the "saldo" text of every later row.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
@@ -23,9 +22,9 @@
 #include "mainwindow/panel.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "platform/process.h"
 #include "shared/listview.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -158,18 +157,6 @@ BENCHMARK(BM_PageSaveNew)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PageCancelFirst)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PageDeleteFirst)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-}  // namespace
+const benchmain::Program kProgram{[](const QString&) { return true; }, [] { g_panel.reset(); }};
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_panel.reset();
-  CloseRecordset();
-  CloseDatabase();
-  return 0;
-}
+}  // namespace

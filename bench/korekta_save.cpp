@@ -3,14 +3,13 @@
 // correction counter in one transaction.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "database/companydb.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/korekty_data.h"
 #include "platform/db.h"
-#include "platform/process.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -74,13 +73,3 @@ void BM_ZapiszKorekte1000Lines(benchmark::State& state) {
 BENCHMARK(BM_ZapiszKorekte1000Lines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

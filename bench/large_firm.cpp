@@ -2,7 +2,8 @@
 // 100,000 invoices of five lines over five years): the debtors page's first
 // show and its show after an invoice save, each beside the grouped raw
 // query of the same candidates in one run (counters raw_ms, ratio and
-// wall_ratio); the debtors report, a year's invoice history and a month's
+// wall_ratio), on the firm of repeated lines and on the firm of varied
+// lines; the debtors report, a year's invoice history and a month's
 // VAT register, each gathered, built, counted and drawn page by page (the
 // print run's work up to the printer; counters count_ms and draw_ms for the
 // page count and the drawing); the history's "Podgląd" to its first page
@@ -14,7 +15,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,7 +28,6 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "print_bench.h"
 #include "raw_query.h"
 #include "registers/dluznicy_data.h"
@@ -43,20 +42,31 @@
 #include "shared/changes.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
 constexpr int kDluznicySection = 6;
 const QDateTime kNow(QDate(2025, 1, 15), QTime(10, 0));
 std::unique_ptr<Panel> g_panel;
+largefirm::Lines g_lines = largefirm::Lines::Repeated;
 int g_saved = 0;
 
-// The main window logged into the firm, its debtors section shown once.
-Panel& MainWindow() {
-  if (g_panel) return *g_panel;
+// The main window logged into the firm of these lines, its debtors section
+// shown once; a window of the other firm is closed first, as "Przełącz
+// użytkownika" closes it.
+Panel& MainWindow(largefirm::Lines lines = largefirm::Lines::Repeated) {
+  if (g_panel && g_lines == lines) return *g_panel;
   static vb::MsgBoxCapture quiet;
-  static QTemporaryDir folder;
-  if (!largefirm::LogIn(folder.path())) std::abort();
+  if (g_panel) {
+    g_panel.reset();
+    CloseRecordset();
+    CloseDatabase();
+  }
+  static QTemporaryDir repeated, varied;
+  QTemporaryDir& folder = lines == largefirm::Lines::Varied ? varied : repeated;
+  g_lines = lines;
+  if (!largefirm::LogIn(folder.path(), lines)) std::abort();
   PageHooks = PanelPageHooks{};
   InstallDluznicy();
   DluznicyPage::FixedNow = kNow;
@@ -97,8 +107,13 @@ void ShowDebtors(Panel& p) {
   p.ShowSection(kDluznicySection);
 }
 
+// The firm of repeated lines (range 0) or of varied lines (range 1).
+largefirm::Lines LinesOf(const benchmark::State& state) {
+  return state.range(0) == 1 ? largefirm::Lines::Varied : largefirm::Lines::Repeated;
+}
+
 void BM_DluznicyFirstShow(benchmark::State& state) {
-  Panel& p = MainWindow();
+  Panel& p = MainWindow(LinesOf(state));
   TimeAgainstRaw(
       state,
       [&] {
@@ -124,7 +139,7 @@ void SaveInvoice(Panel& p) {
 }
 
 void BM_DluznicyAfterSave(benchmark::State& state) {
-  Panel& p = MainWindow();
+  Panel& p = MainWindow(LinesOf(state));
   ShowDebtors(p);
   using Clock = std::chrono::steady_clock;
   double page = 0, raw = 0, pageCpu = 0, rawCpu = 0;
@@ -394,8 +409,20 @@ void BM_HistoriaPodgladAllPagesKept(benchmark::State& state) {
   state.counters["pages"] = double(pages);
 }
 
-BENCHMARK(BM_DluznicyFirstShow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_DluznicyAfterSave)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+// Each on the firm of repeated lines (/0) and on the firm of varied lines
+// (/1), side by side.
+BENCHMARK(BM_DluznicyFirstShow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(BM_DluznicyAfterSave)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK(BM_DluznicyPane)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FakturaSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DluznicyReport)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -407,23 +434,6 @@ BENCHMARK(BM_RejestrVatMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HistoriaPodglad)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_HistoriaPodgladAllPagesKept)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
+const benchmain::Program kProgram{[](const QString&) { return true; }, [] { g_panel.reset(); }};
 
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  qputenv("HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_panel.reset();
-  CloseRecordset();
-  CloseDatabase();
-  PrinterDC.reset();
-  return 0;
-}
+}  // namespace

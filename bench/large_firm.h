@@ -16,11 +16,13 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdio>
 
 #include "database/companydb.h"
 #include "database/login.h"
 #include "invoices/faktury_new_data.h"
+#include "invoices/faktury_sumy.h"
 #include "invoices/sumator.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -176,12 +178,58 @@ inline bool Make(const QString& path) {
   return true;
 }
 
+// Gives the lines of the made firm in `path` thousands of distinct inputs,
+// as a firm whose users type their prices has them: 750 gross prices and
+// three quantities spread over the lines by a hash of the line, with the
+// rates and discounts of their places as before (about 9,000 distinct
+// quantity, price, rate and discount inputs). Every invoice's totals and
+// payments then follow its new lines: unpaid stays unpaid, paid in half
+// and paid in full as before.
+inline bool Vary(const QString& path) {
+  CurrentDatabase = db::Database::Open(path, DatabasePassword());
+  AppOptions = std::make_unique<clsOptions>();
+  db::Database& db = *CurrentDatabase;
+  {
+    db::Transaction tx(db);
+    db.Execute(
+        "UPDATE faktury_pola SET ilosc = 1 + ((rowid * 2654435761) % 4294967296 / 750) % 3, "
+        "brutto = printf('%d,%02d', (1000 + ((rowid * 2654435761) % 4294967296 % 750) * 533) / 100, "
+        "(1000 + ((rowid * 2654435761) % 4294967296 % 750) * 533) % 100)");
+    const QHash<qint64, SumyFaktury> sumy = DBGetSumy(db, "rodzaj = 0", {});
+    db::RecordsetPtr rs = db.OpenRecordset("SELECT id, brutto, wplaty FROM faktury WHERE rodzaj = 0");
+    QList<std::array<double, 4>> nowe;  // id, netto, brutto, wplaty
+    for (; !rs->Eof(); rs->MoveNext()) {
+      const qint64 id = rs->Field("id").toLongLong();
+      const double brutto = rs->Field("brutto").toDouble(), wplaty = rs->Field("wplaty").toDouble();
+      const SumyFaktury s = sumy.value(id);
+      const double nowyBrutto = vb::R2(s.brutto);
+      const double noweWplaty = wplaty == 0 ? 0 : wplaty < brutto ? vb::R2(nowyBrutto / 2) : nowyBrutto;
+      nowe.append({double(id), vb::R2(s.netto), nowyBrutto, noweWplaty});
+    }
+    rs.reset();
+    for (const auto& n : nowe) {
+      db.Execute("UPDATE faktury SET netto = ?, brutto = ?, wplaty = ? WHERE id = ?",
+                 {n[1], n[2], n[3], qint64(n[0])});
+      db.Execute("UPDATE faktury_wplaty SET kwota = ? WHERE id_faktura = ?", {n[3], qint64(n[0])});
+    }
+    tx.Commit();
+  }
+  db.Execute("ANALYZE");
+  AppOptions.reset();
+  CurrentDatabase.reset();
+  return true;
+}
+
 }  // namespace detail
+
+// The lines of the firm's invoices: the hundred patterns' lines repeated
+// (about 500 distinct inputs), or varied as typed prices make them.
+enum class Lines { Repeated, Varied };
 
 // Opens a copy of the large firm in `folder` as CurrentDatabase, with its
 // options; makes the firm first when the temp folder does not hold it yet
 // (about a minute). False when it cannot be made or copied.
-inline bool Open(const QString& folder) {
+inline bool Open(const QString& folder, Lines lines = Lines::Repeated) {
   const QString kept = QDir::tempPath() + "/kolvane-bench-large-firm-1.zvd";
   if (!QFile::exists(kept)) {
     std::fprintf(stderr, "Making the large firm in %s...\n", qPrintable(kept));
@@ -189,9 +237,18 @@ inline bool Open(const QString& folder) {
     QFile::remove(making);
     if (!detail::Make(making) || !QFile::rename(making, kept)) return false;
   }
+  const QString varied = QDir::tempPath() + "/kolvane-bench-large-firm-varied-1.zvd";
+  if (lines == Lines::Varied && !QFile::exists(varied)) {
+    std::fprintf(stderr, "Making the large firm of varied lines in %s...\n", qPrintable(varied));
+    const QString making = varied + ".making";
+    QFile::remove(making);
+    if (!QFile::copy(kept, making)) return false;
+    QFile(making).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (!detail::Vary(making) || !QFile::rename(making, varied)) return false;
+  }
   const QString path = folder + "/BazaDanych.zvd";
   QFile::remove(path);
-  if (!QFile::copy(kept, path)) return false;
+  if (!QFile::copy(lines == Lines::Varied ? varied : kept, path)) return false;
   QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   CurrentDatabase = db::Database::Open(path, DatabasePassword());
   AppOptions = std::make_unique<clsOptions>();
@@ -200,8 +257,8 @@ inline bool Open(const QString& folder) {
 
 // Opens a copy of the large firm in `folder` and logs into it as the
 // program's login does, so that the main window finds what it expects.
-inline bool LogIn(const QString& folder) {
-  if (!Open(folder)) return false;
+inline bool LogIn(const QString& folder, Lines lines = Lines::Repeated) {
+  if (!Open(folder, lines)) return false;
   const QString path = CurrentDatabase->Path();
   CurrentDatabase.reset();
   QString error;

@@ -7,11 +7,7 @@
 // benchmark per process (--benchmark_filter) for a peak of its own.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "print_bench.h"
 #include "reports/lists/lista_towaru_data.h"
 #include "reports/printing.h"
@@ -19,6 +15,7 @@
 #include "reports/vbreport.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -95,26 +92,12 @@ BENCHMARK(BM_GatherAndBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Gather)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Paginate)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  qputenv("HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
-  printbench::UsePdfPrinter(home.path() + "/magazyn.pdf");
-
-  if (!printbench::OpenNewFirm(home.path())) return 1;
+const benchmain::Program kProgram{[](const QString& home) {
+  printbench::UsePdfPrinter(home + "/magazyn.pdf");
+  if (!printbench::OpenNewFirm(home)) return false;
   AppOptions = std::make_unique<clsOptions>();
   AddGoods();
+  return true;
+}};
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  AppOptions.reset();
-  CurrentDatabase.reset();
-  return 0;
-}
+}  // namespace

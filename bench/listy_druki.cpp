@@ -7,13 +7,10 @@
 // per process (--benchmark_filter) for a peak of its own.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDateTime>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "print_bench.h"
 #include "reports/lists/etykiety.h"
 #include "reports/lists/towar_historia.h"
@@ -22,6 +19,7 @@
 #include "reports/vbreport.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -134,26 +132,12 @@ BENCHMARK(BM_EtykietyPaginate)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HistoriaGatherAndBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HistoriaPaginate)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  qputenv("HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
-  printbench::UsePdfPrinter(home.path() + "/druki.pdf");
-
-  if (!printbench::OpenNewFirm(home.path())) return 1;
+const benchmain::Program kProgram{[](const QString& home) {
+  printbench::UsePdfPrinter(home + "/druki.pdf");
+  if (!printbench::OpenNewFirm(home)) return false;
   AppOptions = std::make_unique<clsOptions>();
   AddData();
+  return true;
+}};
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  AppOptions.reset();
-  CurrentDatabase.reset();
-  return 0;
-}
+}  // namespace

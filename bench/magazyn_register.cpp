@@ -3,7 +3,6 @@
 // 1,000 of them.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -11,9 +10,9 @@
 #include "documents/magazyn_docs_data.h"
 #include "documents/magazyn_raport.h"
 #include "platform/db.h"
-#include "platform/process.h"
 #include "reports/vbreport.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -89,21 +88,13 @@ void BM_RaportMagazynu1000(benchmark::State& state) {
 }
 BENCHMARK(BM_RaportMagazynu1000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
+const benchmain::Program kProgram{[](const QString&) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setOutputFormat(QPrinter::PdfFormat);
   printer->setOutputFileName(QStringLiteral("/dev/null"));
   PrinterDC = std::move(printer);
   AmountFormat = QStringLiteral("0.00");
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrinterDC.reset();
-  return 0;
-}
+  return true;
+}};
+
+}  // namespace

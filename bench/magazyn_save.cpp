@@ -6,13 +6,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "database/companydb.h"
 #include "documents/magazyn_data.h"
 #include "platform/db.h"
-#include "platform/process.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -145,13 +144,3 @@ void BM_RawSaveNewThenEdit(benchmark::State& state) {
 BENCHMARK(BM_RawSaveNewThenEdit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

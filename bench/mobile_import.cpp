@@ -4,7 +4,6 @@
 // free number that passes 5,000 taken ones (aim: under half a second).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -12,9 +11,9 @@
 #include "internet/mobile_service.h"
 #include "internet/sendtonet.h"
 #include "platform/db.h"
-#include "platform/process.h"
 #include "registers/mobile_import.h"
 #include "shared/xmlexport.h"
+#include "support/benchmain.h"
 #include "support/fakeshop.h"
 
 namespace {
@@ -118,13 +117,3 @@ void BM_FreeNumberPastTakenOnes(benchmark::State& state) {
 BENCHMARK(BM_FreeNumberPastTakenOnes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

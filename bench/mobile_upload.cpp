@@ -4,14 +4,13 @@
 // at "Magazyn" (aim: under one second).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include "internet/mobile_data.h"
-#include "platform/process.h"
 #include "print_bench.h"
 #include "registers/mobile_towary.h"
 #include "shared/listview.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -73,17 +72,3 @@ BENCHMARK(BM_UploadBody)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ListMagazyn)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  AppOptions.reset();
-  CloseRecordset();
-  CurrentDatabase.reset();
-  return 0;
-}

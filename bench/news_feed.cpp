@@ -1,16 +1,22 @@
 // The news panel: a feed of 10,000 items from the loopback server loaded,
 // read and filled into the panel (with the process's peak memory), a scroll
-// step of one row, and a hover change between two items.
+// step of one row, and a hover change between two items; and the window's
+// event loop while a feed of one huge tag is fetched and refused.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
 
 #include "internet/feed.h"
 #include "internet/internetlinks.h"
 #include "loopbackserver.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -104,13 +110,42 @@ void BM_ParseEntityBomb(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseEntityBomb)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+// A first channel of 100,000 attributes on one item (1.09 MB), fetched as
+// the news panel fetches it: the longest wait of the event loop between two
+// ticks of a 10 ms heartbeat while the feed loads, is read beside it and is
+// refused (aim: within 100 ms on a quiet machine), and the time to the
+// refusal (aim: well under a second).
+void BM_HugeTagFeedHeartbeat(benchmark::State& state) {
+  QByteArray feed =
+      "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n<?xml version=\"1.0\"?><rss><channel>"
+      "<item><title>Pierwsza</title></item><item";
+  for (int i = 0; i < 100000; ++i) feed += " x" + QByteArray::number(i) + "=\"v\"";
+  feed += "><title>Druga</title></item></channel></rss>";
+  LoopbackServer server;
+  server.Start();
+  server.SetReply(feed);
+  const QString url = server.BaseUrl() + QStringLiteral("/system/tooltips.xml");
+  qint64 longestGap = 0, longestRefusal = 0;
+  for (auto _ : state) {
+    QElapsedTimer sinceTick, sinceStart;
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    news::FeedFetch fetch(url, news::DefaultFeedLoadOptions());
+    QEventLoop loop;
+    QObject::connect(&fetch, &news::FeedFetch::Finished, &loop, &QEventLoop::quit);
+    sinceStart.start();
+    sinceTick.start();
+    heartbeat.start();
+    fetch.Start();
+    if (!fetch.Done()) loop.exec();
+    longestRefusal = std::max(longestRefusal, sinceStart.elapsed());
+    if (fetch.Failure() != news::FeedFailure::Limit) state.SkipWithError("the feed was not refused");
+  }
+  state.counters["longest_gap_ms"] = double(longestGap);
+  state.counters["longest_refusal_ms"] = double(longestRefusal);
 }
+BENCHMARK(BM_HugeTagFeedHeartbeat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+}  // namespace

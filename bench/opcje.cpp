@@ -6,14 +6,13 @@
 // (aim: under half a second each).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include "database/companydb.h"
 #include "platform/db.h"
-#include "platform/process.h"
 #include "settings/opcje_data.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -141,17 +140,3 @@ BENCHMARK(BM_LoadOpcje)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOpcje)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The save writes the conditions text into the settings folder: a
-  // temporary one, never the user's.
-  qputenv("XDG_DATA_HOME", TempFolder().toLocal8Bit());
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -4,16 +4,15 @@
 // rate table's save of 100 kinds with 50 bands each.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include "database/companydb.h"
 #include "platform/db.h"
-#include "platform/process.h"
 #include "registers/poczta_data.h"
 #include "registers/poczta_listy.h"
 #include "shared/listview.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -101,14 +100,3 @@ BENCHMARK(BM_LabelsAdd)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveRates)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CurrentDatabase.reset();
-  return 0;
-}

@@ -8,12 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-
 #include "invoices/rejestr_vat_data.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "print_bench.h"
 #include "raw_query.h"
 #include "reports/printing.h"
@@ -21,6 +17,7 @@
 #include "reports/vbreport.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -129,27 +126,13 @@ BENCHMARK(BM_Gather)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Paginate)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RenderPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  qputenv("HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
-  printbench::UsePdfPrinter(home.path() + "/rejestr.pdf");
-
-  if (!printbench::OpenNewFirm(home.path())) return 1;
+const benchmain::Program kProgram{[](const QString& home) {
+  printbench::UsePdfPrinter(home + "/rejestr.pdf");
+  if (!printbench::OpenNewFirm(home)) return false;
   CurrentDatabase->Execute("UPDATE options SET wartosc = '2' WHERE nazwa = 'faktury_wedlug'");
   AppOptions = std::make_unique<clsOptions>();
   AddMonth();
+  return true;
+}};
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  AppOptions.reset();
-  CurrentDatabase.reset();
-  return 0;
-}
+}  // namespace

@@ -3,13 +3,12 @@
 // 1200-dpi PDF printer context.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QPrinter>
 
-#include "platform/process.h"
 #include "reports/vbreport.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -67,19 +66,12 @@ void BM_PreviewReport(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewReport)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
+const benchmain::Program kProgram{[](const QString&) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setOutputFormat(QPrinter::PdfFormat);
   printer->setOutputFileName(QDir::tempPath() + "/kolvane-bench.pdf");
   PrinterDC = std::move(printer);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrinterDC.reset();
-  return 0;
-}
+  return true;
+}};
+
+}  // namespace

@@ -8,7 +8,6 @@
 // The first run makes the firm (about a minute); later runs copy it.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <chrono>
 #include <memory>
@@ -19,8 +18,8 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
-#include "platform/process.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -44,9 +43,8 @@ Panel& MainWindow() {
   PageHooks = PanelPageHooks{};
   InstallModules();
   // Nothing reaches out to the network or starts a check of its own while
-  // the figures are taken.
-  PageHooks.LinksList_Load = nullptr;
-  PageHooks.LinksList_Refresh = nullptr;
+  // the figures are taken: the news list has no channel to read.
+  CurrentDatabase->Execute(QStringLiteral("DELETE FROM links"));
   PageHooks.LoadKursy = nullptr;
   PageHooks.CheckZalegla_Timer = nullptr;
   PageHooks.Terminarz_plany_Timer = nullptr;
@@ -85,18 +83,6 @@ void BM_SectionRound(benchmark::State& state) {
 
 BENCHMARK(BM_SectionRound)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-}  // namespace
+const benchmain::Program kProgram{[](const QString&) { return true; }, [] { g_panel.reset(); }};
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_panel.reset();
-  CloseRecordset();
-  CloseDatabase();
-  return 0;
-}
+}  // namespace

@@ -3,11 +3,11 @@
 // processor (the client sleeps in the event loop between events).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <ctime>
 
 #include "internet/sendtonet.h"
 #include "loopbackserver.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -67,11 +67,3 @@ void BM_SlowReply(benchmark::State& state) {
 BENCHMARK(BM_SlowReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -3,13 +3,12 @@
 // transaction.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "database/companydb.h"
 #include "invoices/faktury_szablony_data.h"
 #include "platform/db.h"
-#include "platform/process.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -57,13 +56,3 @@ void BM_SerialRun500From20Lines(benchmark::State& state) {
 BENCHMARK(BM_SerialRun500From20Lines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -3,11 +3,11 @@
 // the totals.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
 
 #include "invoices/sumator.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -34,12 +34,3 @@ void BM_SumDocument(benchmark::State& state) {
 BENCHMARK(BM_SumDocument)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

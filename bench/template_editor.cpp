@@ -4,16 +4,12 @@
 // replaced). Aims: opening under 0.3 s, saving under 50 ms.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-
 #include "app/templateeditor_install.h"
 #include "platform/msgbox.h"
-#include "platform/paths.h"
-#include "platform/process.h"
 #include "print_bench.h"
 #include "reports/templateeditor/szablonedit.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -38,24 +34,11 @@ void SaveEditor(benchmark::State& state) {
 }
 BENCHMARK(SaveEditor)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  qputenv("HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
-  printbench::UsePdfPrinter(home.path() + "/szablon.pdf");
-  if (!printbench::OpenNewFirm(home.path())) return 1;
+const benchmain::Program kProgram{[](const QString& home) {
+  printbench::UsePdfPrinter(home + "/szablon.pdf");
+  if (!printbench::OpenNewFirm(home)) return false;
   InstallTemplateEditor();
+  return true;
+}};
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CurrentDatabase.reset();
-  PrinterDC.reset();
-  return 0;
-}
+}  // namespace

@@ -7,7 +7,6 @@
 // with the planner, the marks and the start page's plans refreshed.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDate>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -18,7 +17,6 @@
 #include "database/login.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "platform/process.h"
 #include "scheduler/graphicalcalendar.h"
 #include "scheduler/terminarz_data.h"
 #include "scheduler/terminarz_newplan.h"
@@ -28,6 +26,7 @@
 #include "shared/changes.h"
 #include "shared/listview.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -164,15 +163,3 @@ void BM_EditorSaveNewPlan(benchmark::State& state) {
 BENCHMARK(BM_EditorSaveNewPlan)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CurrentDatabase.reset();
-  return 0;
-}

@@ -12,7 +12,6 @@
 
 #include "raw_query.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -24,11 +23,11 @@
 #include "mainwindow/panelrules.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "platform/process.h"
 #include "registers/import_data.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -262,20 +261,12 @@ BENCHMARK(BM_PageLoadMagazynAndSort)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_PageRawQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PageLoadAndSortVsRaw)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
-}  // namespace
+const benchmain::Program kProgram{[](const QString&) { return true; },
+                                  [] {
+                                    if (!panel) return;
+                                    vb::MsgBoxCapture boxes;
+                                    delete panel;
+                                    panel = nullptr;
+                                  }};
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (panel) {
-    vb::MsgBoxCapture boxes;
-    delete panel;
-  }
-  CloseDatabase();
-  return 0;
-}
+}  // namespace

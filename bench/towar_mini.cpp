@@ -9,18 +9,17 @@
 
 #include "raw_query.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include "database/companydb.h"
 #include "platform/db.h"
-#include "platform/process.h"
 #include "registers/towar_mini.h"
 #include "registers/towar_mini_data.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -116,17 +115,3 @@ BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PickerOpenVsRaw)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  AppOptions.reset();
-  CloseRecordset();
-  CurrentDatabase.reset();
-  return 0;
-}

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,7 +22,7 @@
 #include "database/upgrade.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "platform/process.h"
+#include "support/benchmain.h"
 #include "support/oldcompany.h"
 
 namespace {
@@ -113,16 +112,3 @@ void BM_Upgrade(benchmark::State& state) {
 BENCHMARK(BM_Upgrade)->Arg(0)->Arg(3099002)->Arg(303)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  platform::InitProcess();
-  QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-  // Each file is written once, when its benchmark first runs, outside the
-  // timing (so a filtered run writes only its own).
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

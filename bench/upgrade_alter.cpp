@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <QStringList>
@@ -17,7 +16,7 @@
 #include "database/companydb.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "platform/process.h"
+#include "support/benchmain.h"
 #include "support/oldcompany.h"
 
 namespace {
@@ -122,16 +121,10 @@ void BM_AlterFieldRaw(benchmark::State& state) {
 BENCHMARK(BM_AlterFieldLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AlterFieldRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+// The file is written once, before any timing.
+const benchmain::Program kProgram{[](const QString&) {
+  Original();
+  return true;
+}};
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  platform::InitProcess();
-  QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-  Original();  // the file is written once, before any timing
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

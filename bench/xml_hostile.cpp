@@ -3,7 +3,11 @@
 // reader on 16 MiB (the shop reply's cap; one reading builds the tree and
 // keeps the limits). Every shape must be read or refused in about the time
 // of the normal document or less, and the normal reply in under a second:
-// no shape may cost more than its bytes.
+// no shape may cost more than its bytes. The shapes from 10 on are those
+// the tag pass alone cannot see: an internal subset's attribute defaults,
+// an entity of markup, namespace declarations piled up the levels, and a
+// tag of many attributes in UTF-7 and in EBCDIC (for the reply reader,
+// which reads text, the same bytes taken as text).
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -14,6 +18,8 @@
 #include "internet/sendtonet.h"
 #include "shared/xmlexport.h"
 #include "shared/xmltags.h"
+#include "support/benchmain.h"
+#include "support/hostilexml.h"
 
 namespace {
 
@@ -70,7 +76,8 @@ QByteArray Shape(int shape, bool feed, qsizetype size) {
     case 9:  // entities: predefined and character references in text and values
       return Filled("<Doc>", "<a v=\"&amp;&#65;&lt;&#x105;\">&amp;&gt;&#261;&quot;</a>", "</Doc>", size);
     default:
-      return QByteArray();
+      return shape >= 10 && shape < 15 ? hostilexml::Document(hostilexml::kShapes[shape - 10], size, feed)
+                                       : QByteArray();
   }
 }
 
@@ -83,7 +90,12 @@ const char* const kShapeNames[] = {"normal",
                                    "one_long_tag",
                                    "one_long_name",
                                    "long_names",
-                                   "entities"};
+                                   "entities",
+                                   "attlist_defaults",
+                                   "entity_markup",
+                                   "namespace_pile",
+                                   "utf7_attributes",
+                                   "ibm037_attributes"};
 
 void BM_FeedReader(benchmark::State& state) {
   const QByteArray document = Shape(int(state.range(0)), true, kFeedCap);
@@ -98,7 +110,7 @@ void BM_FeedReader(benchmark::State& state) {
   state.counters["MB"] = double(document.size()) / (1024 * 1024);
   state.counters["items"] = double(items);
 }
-BENCHMARK(BM_FeedReader)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FeedReader)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_ReplyReader(benchmark::State& state) {
   const QString document = QString::fromLatin1(Shape(int(state.range(0)), false, kReplyCap));
@@ -112,7 +124,7 @@ void BM_ReplyReader(benchmark::State& state) {
   state.SetLabel(std::string(kShapeNames[state.range(0)]) + (read ? " (read)" : " (refused)"));
   state.counters["MB"] = double(document.size()) / (1024 * 1024);
 }
-BENCHMARK(BM_ReplyReader)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReplyReader)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The pass alone over the normal reply: its share of every reading.
 void BM_TagBoundsPass(benchmark::State& state) {
@@ -122,5 +134,3 @@ void BM_TagBoundsPass(benchmark::State& state) {
 BENCHMARK(BM_TagBoundsPass)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -6,7 +6,6 @@
 
 #include "raw_query.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -16,10 +15,10 @@
 #include "documents/zamowienia_page.h"
 #include "mainwindow/panel.h"
 #include "platform/db.h"
-#include "platform/process.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -120,14 +119,3 @@ BENCHMARK(BM_PageReload)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PageReloadVsPlainFill)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CurrentDatabase.reset();
-  return 0;
-}

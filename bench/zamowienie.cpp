@@ -7,10 +7,8 @@
 // its own.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDialog>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <chrono>
 
 #include "documents/faktura_z_zamowienia.h"
@@ -22,7 +20,6 @@
 #include "invoices/faktury_new_wizard.h"
 #include "mainwindow/panel.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "print_bench.h"
 #include "reports/printing.h"
 #include "reports/printkit.h"
@@ -31,6 +28,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -136,26 +134,13 @@ BENCHMARK(BM_GetInfo)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_InvoicePrefillWithWizard)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DrukujZamowienie)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  qputenv("HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
-  printbench::UsePdfPrinter(home.path() + "/zamowienie.pdf");
-  if (!printbench::OpenNewFirm(home.path())) return 1;
+const benchmain::Program kProgram{[](const QString& home) {
+  printbench::UsePdfPrinter(home + "/zamowienie.pdf");
+  if (!printbench::OpenNewFirm(home)) return false;
   AmountFormat = QStringLiteral("0.00");
   AppOptions = std::make_unique<clsOptions>();
   InstallZamowienia();
+  return true;
+}};
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  AppOptions.reset();
-  CurrentDatabase.reset();
-  return 0;
-}
+}  // namespace

@@ -1,5 +1,5 @@
 // One statement of 1,000 lines: its save (the row, the lines and the
-// counters in one transaction), its reopening through Panel::OpenZestawienie
+// counters in one transaction), its reopening through OpenZestawienie
 // with the editor window (the row and the lines read, the grid filled; the
 // window answered by closing), and its printout built, paginated and played
 // into a 1200-dpi PDF. Counters: pages and the process's peak resident
@@ -7,9 +7,7 @@
 // peak of its own.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDialog>
-#include <QTemporaryDir>
 
 #include "documents/zamowienia_install.h"
 #include "documents/zestawienie.h"
@@ -17,7 +15,6 @@
 #include "documents/zlecenia_docs.h"
 #include "mainwindow/panel.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "print_bench.h"
 #include "reports/printing.h"
 #include "reports/printkit.h"
@@ -25,6 +22,7 @@
 #include "reports/vbreport.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "support/benchmain.h"
 
 namespace {
 
@@ -77,7 +75,7 @@ void BM_ReopenWithWindow(benchmark::State& state) {
         dialog.reject();
       },
       true);
-  for (auto _ : state) panel.OpenZestawienie(QString::number(g_id));
+  for (auto _ : state) OpenZestawienie(panel, QString::number(g_id));
   if (rows != kLines) state.SkipWithError("the grid does not hold every line");
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
@@ -104,23 +102,11 @@ BENCHMARK(BM_SaveNew)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReopenWithWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BuildAndRenderPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  qputenv("HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  platform::InitProcess();
-  platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
-  printbench::UsePdfPrinter(home.path() + "/zestawienie.pdf");
-  if (!printbench::OpenNewFirm(home.path())) return 1;
+const benchmain::Program kProgram{[](const QString& home) {
+  printbench::UsePdfPrinter(home + "/zestawienie.pdf");
+  if (!printbench::OpenNewFirm(home)) return false;
   InstallZamowienia();
+  return true;
+}};
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CurrentDatabase.reset();
-  return 0;
-}
+}  // namespace

@@ -106,26 +106,37 @@ run_case(own_folder_and_outside pass ""
 # set to a function of its own floor by address.
 set(hooks_declared
     src/mainwindow/pagehooks.h
-    "#pragma once\n#include <functional>\n\nstruct PanelPageHooks {\n  // The invoice page's reload.\n  std::function<void(int rodzaj)> Faktury_Get@\n  std::function<int(\n      const char* what)>\n      Count@\n}@\nextern PanelPageHooks PageHooks@\n"
+    "#pragma once\n#include <functional>\n\nstruct PanelPageHooks {\n  // The invoice page's reload.\n  std::function<void(int rodzaj)> Faktury_Get@\n  std::function<int(\n      const char* what)>\n      Count@\n  std::function<void(Panel&)> News@\n  std::function<void(Panel&, int)> Open@\n}@\nextern PanelPageHooks PageHooks@\n"
+    src/mainwindow/panel.h
+    "#pragma once\n#include \"mainwindow/pagehooks.h\"\nclass Panel {\n public:\n  void Open(int id)@\n  void Show()@\n  QFrame* Links = nullptr@\n}@\n"
+    src/mainwindow/panel.cpp
+    "#include \"mainwindow/panel.h\"\nvoid Panel::Open(int id) { CallHook(PageHooks.Open, *this, id)@ }\nvoid Panel::Show() { CallHook(PageHooks.News, *this)@ }\n"
     src/database/upgrade.h
     "#pragma once\n#include <QString>\n#include <functional>\nstruct UpgradeHookSet {\n  std::function<QString(const QString& key, int n)> GetTemplateValue@\n}@\nextern UpgradeHookSet UpgradeHooks@\n"
     src/registers/kontrahenci_page.h
     "#pragma once\n#include <functional>\nextern std::function<void(int id)> PorzadkujHook@\n"
     src/reports/template.h
     "#pragma once\n#include <QString>\nQString GetTemplateValue(const QString& key, int n, const QString& text)@\n"
+    src/internet/news.h
+    "#pragma once\nclass NewsList : public QWidget {\n public:\n  NewsList(QWidget* parent)@\n  void Reload()@\n}@\n"
     src/scheduler/terminarz_data.h
     "#pragma once\nnamespace terminarz {\nint DayCount(const char* day)@\n}\n"
     src/registers/porzadkuj.h "#pragma once\nvoid Porzadkuj(int id)@\n"
+    src/documents/zestawienie.h "#pragma once\nvoid OpenZestawienie(Panel& panel, int id)@\n"
     src/invoices/faktury_page.h
     "#pragma once\nclass FakturyPage {\n public:\n  static FakturyPage& Of(int rodzaj)@\n  void Get()@\n}@\n")
-run_case(hooks_called_up pass "Hooks: 3 settings checked, none calls down the floors" ${hooks_declared}
+run_case(hooks_called_up pass "Hooks: 5 settings checked, none calls down the floors" ${hooks_declared}
          src/app/pages_install.cpp
-         "#include \"invoices/faktury_page.h\"\n#include \"mainwindow/pagehooks.h\"\n#include \"scheduler/terminarz_data.h\"\n\nnamespace {\nint Shown(int n) { return n@ }\n}  // namespace\n\nvoid InstallPages() {\n  // PageHooks.Count = terminarz::DayCount@\n  PageHooks.Faktury_Get = [](int rodzaj) {\n    if (terminarz::DayCount(\"Porzadkuj(1)\") > 0) FakturyPage::Of(rodzaj).Get()@\n  }@\n  PageHooks.Count = [](const char* day) { return Shown(terminarz::DayCount(day))@ }@\n}\n"
-         src/registers/kontrahenci_page.cpp
-         "#include \"registers/kontrahenci_page.h\"\n#include \"registers/porzadkuj.h\"\nvoid Open() { PorzadkujHook = [](int id) { Porzadkuj(id)@ }@ }\n"
+         "#include \"invoices/faktury_page.h\"\n#include \"mainwindow/pagehooks.h\"\n#include \"scheduler/terminarz_data.h\"\n\nnamespace {\nint Shown(int n) { return FakturyPage::Of(n).Get(), n@ }\n}  // namespace\n\nvoid InstallPages() {\n  // PageHooks.Count = terminarz::DayCount@\n  PageHooks.Faktury_Get = [](int rodzaj) {\n    if (terminarz::DayCount(\"Porzadkuj(1)\") > 0) FakturyPage::Of(rodzaj).Get()@\n  }@\n  PageHooks.Count = [](const char* day) { return Shown(terminarz::DayCount(day))@ }@\n}\n"
          src/app/terminarz_install.cpp
          "#include \"app/pages.h\"\n#include \"registers/kontrahenci_page.h\"\nvoid InstallTerminarz() {\n  PorzadkujHook = [](int id) {\n    TerminarzPageOf(id)@\n  }@\n}\n"
-         src/app/pages.h "#pragma once\nvoid TerminarzPageOf(int id)@\n")
+         src/app/pages.h "#pragma once\nvoid TerminarzPageOf(int id)@\n"
+         # Called from the main window itself and from the documents' page: no round trip.
+         src/documents/zamowienia_install.cpp
+         "#include \"documents/zestawienie.h\"\n#include \"mainwindow/panel.h\"\nvoid InstallZamowienia() {\n  PageHooks.Open = [](Panel& panel, int id) { OpenZestawienie(panel, id)@ }@\n}\nvoid Edit(Panel& p) { p.Open(1)@ }\n"
+         src/mainwindow/panel_start.cpp "#include \"mainwindow/panel.h\"\nvoid Start(Panel* p) { p->Open(2)@ }\n"
+         src/app/news_install.cpp
+         "#include \"mainwindow/pagehooks.h\"\n#include \"app/pages.h\"\nvoid InstallNews() {\n  PageHooks.News = [](Panel& panel) { TerminarzPageOf(1)@ }@\n}\n")
 run_case(struct_hook_set_to_call_down fail
          "src/invoices/upgrade_install.cpp:5: the hook UpgradeHooks.GetTemplateValue of database/ is set to call GetTemplateValue of reports/"
          ${hooks_declared}
@@ -141,6 +152,44 @@ run_case(page_hook_set_to_call_down fail
          ${hooks_declared}
          src/app/pages_install.cpp
          "#include \"mainwindow/pagehooks.h\"\n#include \"scheduler/terminarz_data.h\"\nvoid InstallPages() {\n  PageHooks.Count = [](const char* day) { return terminarz::DayCount(day)@ }@\n}\n")
+
+# The shapes that once passed: a helper of the setting file that calls down,
+# an object of a lower floor made on a line of its own (its constructor
+# declared without a type before it), and a call on a member of a
+# lower-floor object.
+run_case(helper_of_the_setting_file_calls_down fail
+         "src/app/news_install.cpp:8: the hook PageHooks.Count of mainwindow/ is set to call terminarz::DayCount of scheduler/"
+         ${hooks_declared}
+         src/app/news_install.cpp
+         "#include \"mainwindow/pagehooks.h\"\n#include \"scheduler/terminarz_data.h\"\nnamespace {\nint Days(const char* day) {\n  return terminarz::DayCount(day)@\n}\n}  // namespace\nvoid InstallNews() { PageHooks.Count = [](const char* day) { return Days(day)@ }@ }\n")
+run_case(object_made_on_a_line_of_its_own fail
+         "src/app/news_install.cpp:4: the hook PageHooks.News of mainwindow/ is set to call NewsList of internet/"
+         ${hooks_declared}
+         src/app/news_install.cpp
+         "#include \"internet/news.h\"\n#include \"mainwindow/panel.h\"\nvoid InstallNews() {\n  PageHooks.News = [](Panel& panel) {\n    auto* list =\n        new NewsList(panel.Links)@\n    list->show()@\n  }@\n}\n")
+run_case(member_of_a_lower_object fail
+         "src/app/news_install.cpp:5: the hook PageHooks.News of mainwindow/ is set to call .Reload of internet/"
+         ${hooks_declared}
+         src/app/news_install.cpp
+         "#include \"internet/news.h\"\n#include \"mainwindow/panel.h\"\nNewsList* ListOf(Panel& panel)@\nvoid InstallNews() {\n  PageHooks.News = [](Panel& panel) { ListOf(panel)->Reload()@ }@\n}\n")
+# A round trip: the hook is called only through a thin method of the main
+# window, and that only from the floor that sets the hook.
+run_case(round_trip_through_the_main_window fail
+         "src/documents/zamowienia_install.cpp:4: the hook PageHooks.Open of mainwindow/ is called only from the floor of documents/ \\(through Panel::Open\\)"
+         ${hooks_declared}
+         src/documents/zamowienia_install.cpp
+         "#include \"documents/zestawienie.h\"\n#include \"mainwindow/panel.h\"\nvoid InstallZamowienia() {\n  PageHooks.Open = [](Panel& panel, int id) { OpenZestawienie(panel, id)@ }@\n}\nvoid Edit(Panel& p) { p.Open(1)@ }\n"
+         src/invoices/faktury_page.cpp "#include \"mainwindow/panel.h\"\nvoid Edit(Panel& p) { p.Open(2)@ }\n")
+# A hook set on its own floor or below is a plain call whatever it calls.
+run_case(hook_set_on_its_own_floor fail
+         "src/mainwindow/panel_news.cpp:3: the hook PageHooks.News of mainwindow/ is set on the floor of mainwindow/, not above it"
+         ${hooks_declared}
+         src/mainwindow/panel_news.cpp
+         "#include \"mainwindow/pagehooks.h\"\nvoid InstallNews() {\n  PageHooks.News = [](Panel& panel) { panel.Show()@ }@\n}\n")
+run_case(hook_set_from_below fail
+         "src/controls/kat.cpp:2: the hook PorzadkujHook of registers/ is set on the floor of controls/, not above it"
+         ${hooks_declared}
+         src/controls/kat.cpp "#include \"registers/kontrahenci_page.h\"\nvoid Hold() { PorzadkujHook = [](int) {}@ }\n")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) of the include check went wrong")

@@ -1,6 +1,5 @@
 #include "app/modules.h"
 
-#include "app/internet_install.h"
 #include "app/templateeditor_install.h"
 #include "database/login.h"
 #include "database/upgrade.h"
@@ -59,5 +58,4 @@ void InstallModules() {
   InstallSettings();
   InstallUpgrade();
   InstallTemplateEditor();
-  InstallInternet();
 }

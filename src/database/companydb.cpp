@@ -7,6 +7,7 @@
 #include "database/tables_common.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "shared/firmakonta.h"
 #include "shared/schema.h"
 #include "shared/settings.h"
 
@@ -490,13 +491,7 @@ void AddListWidths(db::Database& database) {
 }
 
 void AddBankAccount(db::Database& database) {
-  db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral("firma_konta"));
-  rs->AddNew();
-  rs->SetField("bank", QStringLiteral("Bank"));
-  rs->SetField("numer", QStringLiteral("000"));
-  rs->SetField("bic", QString(""));
-  rs->Update();
-  rs->Close();
+  firma::ZapiszKonta(database, {{QStringLiteral("Bank"), QStringLiteral("000"), QString("")}});
 }
 
 void AddWelcomeEntry(db::Database& database, const QDateTime& now) {

@@ -1,18 +1,22 @@
 #include "database/login_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QTabWidget>
+#include <functional>
+#include <utility>
 
 #include "controls/bluecommand.h"
 #include "controls/toolbarn.h"
@@ -39,10 +43,14 @@ const QString kWrongPassword = QStringLiteral("Podane hasło jest nieprawidłowe
 QPointer<Login> g_login;
 
 // While the login waits for another program: the user's input goes only to
-// the notice's "Anuluj"; the rest of the window takes none.
+// the notice's "Anuluj", and Escape does what "Anuluj" does; the rest of
+// the window takes none.
 class OnlyCancelTakesInput : public QObject {
  public:
-  explicit OnlyCancelTakesInput(QWidget* cancel) : cancel_(cancel) { qApp->installEventFilter(this); }
+  OnlyCancelTakesInput(QWidget* cancel, std::function<void()> escape)
+      : cancel_(cancel), escape_(std::move(escape)) {
+    qApp->installEventFilter(this);
+  }
   ~OnlyCancelTakesInput() override { qApp->removeEventFilter(this); }
   OnlyCancelTakesInput(const OnlyCancelTakesInput&) = delete;
   OnlyCancelTakesInput& operator=(const OnlyCancelTakesInput&) = delete;
@@ -52,6 +60,10 @@ class OnlyCancelTakesInput : public QObject {
     // The window system's input reaches the window first and is handed to
     // the widget under the mouse or with the focus: judged there.
     if (!watched->isWidgetType()) return false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      if (escape_) escape_();
+      return true;
+    }
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -74,6 +86,7 @@ class OnlyCancelTakesInput : public QObject {
 
  private:
   QPointer<QWidget> cancel_;
+  std::function<void()> escape_;
 };
 
 // The text of an error the user sees: a database error's own description.
@@ -249,12 +262,24 @@ bool Login::ShowWaitNotice(qint64 waitedMs) {
     waitNotice_->show();
     waitCancel_->show();
     waitCancel_->raise();
-    waitInput_ = std::make_unique<OnlyCancelTakesInput>(waitCancel_);
+    waitInput_ = std::make_unique<OnlyCancelTakesInput>(waitCancel_, [this] { waitCancelled_ = true; });
   }
   // The window is painted while the login waits; of the user's input only
   // a click on "Anuluj" is taken.
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   return !waitCancelled_;
+}
+
+void Login::closeEvent(QCloseEvent* event) {
+  if (waiting_) {
+    // The login call still runs on this window: the close box ends its
+    // wait as "Anuluj" does, and the window closes once the call is back.
+    waitCancelled_ = true;
+    closeAfterWait_ = true;
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void Login::HideWaitNotice() {
@@ -427,18 +452,30 @@ void Login::RunLogin() {
   LoginResult result = LoginResult::Failed;
   const QPointer<QWidget> focused = QApplication::focusWidget();
   waitCancelled_ = false;
+  closeAfterWait_ = false;
+  waiting_ = true;
   try {
     // Another program may be upgrading the same file: the login waits for
-    // it, until the user ends the wait with "Anuluj".
+    // it, until the user ends the wait with "Anuluj", Escape or the close
+    // box.
     result = LoginToDatabase(BasePaths[k], BaseAccessValues[k], poleTxt->text(), &error,
                              [this](qint64 waited) { return ShowWaitNotice(waited); });
   } catch (...) {
+    waiting_ = false;
     HideWaitNotice();
     QApplication::restoreOverrideCursor();
     throw;
   }
+  waiting_ = false;
   HideWaitNotice();
   QApplication::restoreOverrideCursor();
+  if (closeAfterWait_ && result != LoginResult::Opened) {
+    // The close box ended the wait: the window goes, now that nothing runs
+    // on it any more.
+    closeAfterWait_ = false;
+    Unload();
+    return;
+  }
   if (result == LoginResult::Cancelled) {
     // The window as it was before the OK: nothing said, nothing opened.
     if (focused) focused->setFocus();

@@ -74,6 +74,9 @@ class Login : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // While the login waits, closing the window ends the wait instead, and
+  // the window closes once the login call has returned.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();
@@ -99,5 +102,8 @@ class Login : public QWidget {
   QLabel* waitNotice_ = nullptr;
   BlueCommand* waitCancel_ = nullptr;
   bool waitCancelled_ = false;
+  // True while the login call runs (events are processed during its wait).
+  bool waiting_ = false;
+  bool closeAfterWait_ = false;
   std::unique_ptr<QObject> waitInput_;
 };

@@ -107,8 +107,10 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& offered, qint6
     if (doc.kind == KP || doc.kind == KW) {
       const qint64 licznik = !raport ? 0 : doc.kind == KP ? raport->numer_kp : raport->numer_kw;
       const QString wzorNumeru = wzor.isEmpty() ? WzorNumeru(doc.kind, QDate::currentDate().year()) : wzor;
+      // A cash report's numbers have no restart period: its counter numbers
+      // every document.
       const numbering::Assigned a = numbering::AssignFree(
-          doc.numer, nr, licznik, [&](qint64 n) { return NumerDokumentu(wzorNumeru, n); },
+          doc.numer, nr, licznik, true, [&](qint64 n) { return NumerDokumentu(wzorNumeru, n); },
           [&](const QString& numer) { return NumerZajety(db, doc.id_raport, numer); });
       if (a.changed) {
         wynik.numerZajety = doc.numer;

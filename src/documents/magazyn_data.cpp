@@ -5,9 +5,11 @@
 
 #include "documents/dokument_bloki.h"
 #include "documents/zamowienia_data.h"
+#include "invoices/faktury_new_data.h"
 #include "platform/vb.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
+#include "shared/stock.h"
 
 namespace magazyn {
 
@@ -65,7 +67,7 @@ bool RuchTowaru(db::Database& db, qint64 rodzaj, const QString& idTowar, double 
   // stan := stan - s * q to apply, stan + s * q to move back. Goods whose
   // stock was never entered (Null) count from 0, so that a movement shows.
   const double change = -direction * ZnakStanu(rodzaj) * ilosc;
-  db.Execute(QStringLiteral("UPDATE towar SET stan = COALESCE(stan, 0) + ? WHERE id = ?"), {change, *id});
+  stock::Move(db, *id, change);
   return true;
 }
 
@@ -95,6 +97,29 @@ std::optional<CounterRow> LoadCounterRow(db::Database& db, qint64 rodzaj) {
   return row;
 }
 
+namespace {
+
+numbering::Series SeriaMagazynu(const NumberingOptions& options, const std::optional<CounterRow>& row) {
+  return {row ? row->numer : 0, row ? row->data : QDate(), options.zerowanie, options.okres};
+}
+
+qint64 OfertaMagazynu(db::Database& db, qint64 rodzaj, const NumberingOptions& options,
+                      const std::optional<CounterRow>& row, const QDate& date, const QDate& today,
+                      qint64 current) {
+  return numbering::OfferFor(
+      SeriaMagazynu(options, row), date, today, current, options.forma,
+      [&](const QDate& first, const QDate& last) {
+        return fakturynew::NumeryOkresu(
+            db,
+            QStringLiteral("SELECT numer, data FROM magazyn_dokumenty WHERE rodzaj = ? "
+                           "AND data >= ? AND data < ? ORDER BY rowid"),
+            {rodzaj, first, last.addDays(1)});
+      },
+      [&](const QString& numer) { return ZnajdzNumer(db, numer, rodzaj).has_value(); });
+}
+
+}  // namespace
+
 qint64 NowyLicznik(db::Database& db, qint64 rodzaj, const QDate& today, const std::function<bool()>& ask) {
   const std::optional<CounterRow> row = LoadCounterRow(db, rodzaj);
   const NumberingOptions options = LoadNumberingOptions(db);
@@ -103,9 +128,17 @@ qint64 NowyLicznik(db::Database& db, qint64 rodzaj, const QDate& today, const st
     const bool passed = numbering::PeriodPassed(options.zerowanie, options.okres, row->data, today);
     counter = numbering::NextCounter(row->numer, passed, ask);
   }
-  return numbering::FreeOffer(
-      counter, [&](qint64 n) { return numbering::GenerujNumer(options.forma, n, today); },
-      [&](const QString& numer) { return ZnajdzNumer(db, numer, rodzaj).has_value(); });
+  return OfertaMagazynu(db, rodzaj, options, row, today, today, counter);
+}
+
+qint64 LicznikNaDzien(db::Database& db, qint64 rodzaj, const QDate& date, const QDate& today,
+                      qint64 current) {
+  return OfertaMagazynu(db, rodzaj, LoadNumberingOptions(db), LoadCounterRow(db, rodzaj), date, today,
+                        current);
+}
+
+numbering::Series SeriaDokumentow(db::Database& db, qint64 rodzaj) {
+  return SeriaMagazynu(LoadNumberingOptions(db), LoadCounterRow(db, rodzaj));
 }
 
 void ZapiszLicznik(db::Database& db, qint64 rodzaj, qint64 numer, const QDate& day) {
@@ -187,9 +220,13 @@ SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<q
       storedCounter = row->numer;
       storedDay = row->data;
     }
+  // A document dated in another period than the counter's keeps to the
+  // numbers of its own period and leaves the counter alone.
+  const bool liczony = numbering::Counted({storedCounter, storedDay, options.zerowanie, options.okres},
+                                          doc.data.date(), doc.dzis);
   if (isNew) {
     const numbering::Assigned a = numbering::AssignFree(
-        doc.numer, doc.numerDok, storedCounter,
+        doc.numer, doc.numerDok, storedCounter, liczony,
         [&](qint64 n) { return numbering::GenerujNumer(options.forma, n, doc.data.date()); },
         [&](const QString& numer) { return ZnajdzNumer(db, numer, doc.rodzaj).has_value(); });
     if (a.changed) {
@@ -256,8 +293,9 @@ SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<q
 
   if (isNew) {
     const bool nowyOkres = numbering::OpensPeriod(options.zerowanie, options.okres, storedDay, doc.dzis);
-    ZapiszLicznik(db, doc.rodzaj, numbering::CounterAfterSave(storedCounter, counter, nowyOkres),
-                  numbering::LastDateAfterSave(storedDay, doc.dzis));
+    if (liczony)
+      ZapiszLicznik(db, doc.rodzaj, numbering::CounterAfterSave(storedCounter, counter, nowyOkres, liczony),
+                    numbering::LastDateAfterSave(storedDay, doc.dzis, liczony));
   }
   if (isNew && doc.zamowienieId != 0 && result.stockMoved)
     zamowienia::ZanotujWydanie(db, doc.zamowienieId, zamowienia::Wydanie::Wz, result.id);

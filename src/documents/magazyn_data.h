@@ -22,6 +22,7 @@
 #include "shared/waluta.h"
 
 #include "platform/db.h"
+#include "shared/numbering.h"
 
 namespace magazyn {
 
@@ -67,6 +68,14 @@ std::optional<CounterRow> LoadCounterRow(db::Database& db, qint64 rodzaj);
 // `today`) another document of the kind holds is never offered: the next
 // free one is.
 qint64 NowyLicznik(db::Database& db, qint64 rodzaj, const QDate& today, const std::function<bool()>& ask);
+
+// The counter a new document of the kind dated `date` is offered, `today`
+// being today: `current` (the counter the window chose for the counter's
+// period) when the kind's counter numbers the date, else the next free
+// counter of the date's own period, from the documents stored in it.
+qint64 LicznikNaDzien(db::Database& db, qint64 rodzaj, const QDate& date, const QDate& today, qint64 current);
+// The kind's counter as the numbering rules take it.
+numbering::Series SeriaDokumentow(db::Database& db, qint64 rodzaj);
 
 // Writes the counter row of the kind (added when missing): numer and day.
 void ZapiszLicznik(db::Database& db, qint64 rodzaj, qint64 numer, const QDate& day);

@@ -27,6 +27,7 @@
 #include "shared/changes.h"
 #include "shared/eventhook.h"
 #include "shared/flatlook.h"
+#include "shared/guard.h"
 #include "shared/modal.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
@@ -212,7 +213,7 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
   listaCena_.clear();
   KontrahentInfo = std::make_unique<clsKonData>();
   BuildWindow();
-  poleData->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+  poleData->setDateTime(QDateTime(numbering::Today(), QTime(0, 0)));
   poletxt[0]->setText(magazyn::NazwaRodzaju(Rodzaj));
   newLine_ = false;
   saved_ = false;
@@ -223,10 +224,12 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
     // load: the counter then stays as it was.
     try {
       Forma_Numeru = magazyn::LoadNumberingOptions(*CurrentDatabase).forma;
-      if (poleId.isEmpty())
-        offeredCounter_ = Numer_Dok =
-            magazyn::NowyLicznik(*CurrentDatabase, Rodzaj, QDate::currentDate(),
-                                 ask ? ask : std::function<bool()>(numbering::AskRestart));
+      if (poleId.isEmpty()) {
+        const QDate today = numbering::Today();
+        offeredCounter_ = Numer_Dok = magazyn::NowyLicznik(
+            *CurrentDatabase, Rodzaj, today, ask ? ask : std::function<bool()>(numbering::AskRestart));
+        follower_.Start(magazyn::SeriaDokumentow(*CurrentDatabase, Rodzaj), today, Numer_Dok);
+      }
     } catch (const db::Error&) {
     }
   }
@@ -239,7 +242,8 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
   for (int i = 0; i < 6; ++i) Lista->setColumnWidth(i, TwipsToPixelsX(widths[i]));
   SetButtonWalutaCaption(currency_.kurs != 1 ? QStringLiteral("Waluta: ") + currency_.symbol
                                              : QStringLiteral("Waluta: PLN"));
-  QObject::connect(poleData, &QDateTimeEdit::dateTimeChanged, Form, [this] { poleData_Change(); });
+  QObject::connect(poleData, &QDateTimeEdit::dateTimeChanged, Form,
+                   [this] { RunGuarded([this] { poleData_Change(); }); });
 }
 
 bool MagazynNewDoc::Show() {
@@ -347,6 +351,7 @@ void MagazynNewDoc::GenerujNumer() {
   if (!Form) return;
   Numer_Dok = numbering::CounterFromText(poletxt[1]->text(), Numer_Dok);
   poletxt[1]->setText(numbering::GenerujNumer(Forma_Numeru, Numer_Dok, poleData->date()));
+  follower_.Built(poleData->date());
 }
 
 void MagazynNewDoc::poletxt1_GotFocus() {
@@ -361,7 +366,21 @@ void MagazynNewDoc::poletxt1_LostFocus() {
 }
 
 void MagazynNewDoc::poleData_Change() {
-  if (poleId.isEmpty()) GenerujNumer();
+  if (!poleId.isEmpty()) return;
+  // A number keeps its period: a date in another period is offered that
+  // period's next free number, a date back in the counter's period its
+  // counter again.
+  const QDate date = poleData->date();
+  qint64 counter = Numer_Dok, offered = offeredCounter_;
+  if (Form &&
+      follower_.Follow(date, poletxt[1]->text(), counter, offered, [&](qint64 current, const QDate& today) {
+        return magazyn::LicznikNaDzien(*CurrentDatabase, Rodzaj, date, today, current);
+      })) {
+    Numer_Dok = counter;
+    offeredCounter_ = offered;
+    poletxt[1]->setText(numbering::GenerujNumer(Forma_Numeru, Numer_Dok, date));
+  }
+  GenerujNumer();
 }
 
 // ---- Lines -------------------------------------------------------------------
@@ -484,7 +503,7 @@ magazyn::Dokument MagazynNewDoc::Collect() const {
   doc.waluta = currency_;
   doc.numerDok = Numer_Dok;
   doc.zamowienieId = IdZamowienia;
-  doc.dzis = QDate::currentDate();
+  doc.dzis = numbering::Today();
   for (int r = 1; r <= Lista->rowCount(); ++r) {
     magazyn::Linia line;
     line.idTowar = r <= listaId_.size() ? listaId_[r - 1] : QString();

@@ -21,6 +21,7 @@
 #include "documents/magazyn_data.h"
 #include "invoices/currency_target.h"
 #include "registers/kondata.h"
+#include "shared/numbering.h"
 
 class BlueCommand;
 class QCheckBox;
@@ -136,8 +137,10 @@ class MagazynNewDoc : public CurrencyTarget {
   BlueCommand* ButtonClose = nullptr;
 
  private:
-  // The counter offered at the load of a new document (0: none).
+  // The counter offered for the date's period of a new document (0: none).
   qint64 offeredCounter_ = 0;
+  // The counter that follows the date into other periods.
+  numbering::DateFollower follower_;
   MagazynNewDoc();
   void BuildWindow();
   void EditLine(int gridRow);

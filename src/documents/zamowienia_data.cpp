@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "invoices/faktury_new_data.h"
 #include "platform/vb.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
@@ -223,12 +224,22 @@ qint64 ProposeCounter(const NumberingState& state, const QDate& today, const std
   return numbering::NextCounter(state.numer, passed, ask);
 }
 
-void WriteCounter(db::Database& db, Kind kind, qint64 offered, const QDate& day) {
+namespace {
+
+numbering::Series SeriaZamowien(const NumberingState& state) {
+  return {state.numer, state.last, state.zerowanie, state.okres};
+}
+
+}  // namespace
+
+void WriteCounter(db::Database& db, Kind kind, qint64 offered, const QDate& documentDate, const QDate& day) {
   const KindKeys& k = Keys(kind);
   const NumberingState state = LoadNumbering(db, kind);
+  // A document dated in another period than the counter's leaves it alone.
+  if (!numbering::Counted(SeriaZamowien(state), documentDate, numbering::Today())) return;
   const qint64 counter = numbering::CounterAfterSave(
-      state.numer, offered, numbering::OpensPeriod(state.zerowanie, state.okres, state.last, day));
-  const QDate date = numbering::LastDateAfterSave(state.last, day);
+      state.numer, offered, numbering::OpensPeriod(state.zerowanie, state.okres, state.last, day), true);
+  const QDate date = numbering::LastDateAfterSave(state.last, day, true);
   const auto write = [&db](const char* name, const QString& value) {
     const QString key = QString::fromLatin1(name);
     if (db.Execute(QStringLiteral("UPDATE options SET wartosc = ? WHERE nazwa = ?"), {value, key}) == 0)
@@ -247,8 +258,16 @@ bool NumerZajety(db::Database& db, Kind kind, const QString& numer) {
 }
 
 qint64 FreeCounter(db::Database& db, Kind kind, const QString& forma, qint64 counter, const QDate& date) {
-  return numbering::FreeOffer(
-      counter, [&](qint64 n) { return numbering::GenerujNumer(forma, n, date); },
+  const KindKeys& k = Keys(kind);
+  return numbering::OfferFor(
+      SeriaZamowien(LoadNumbering(db, kind)), date, numbering::Today(), counter, forma,
+      [&](const QDate& first, const QDate& last) {
+        return fakturynew::NumeryOkresu(
+            db,
+            QStringLiteral("SELECT numer, data FROM %1 WHERE %2 AND data >= ? AND data < ? ORDER BY rowid")
+                .arg(QString::fromLatin1(k.table), QString::fromLatin1(k.rows)),
+            {first, last.addDays(1)});
+      },
       [&](const QString& numer) { return NumerZajety(db, kind, numer); });
 }
 
@@ -257,7 +276,8 @@ std::pair<QString, qint64> NumerDoZapisu(db::Database& db, Kind kind, qint64 id,
   if (id >= 0 || !counter) return {numer, counter.value_or(0)};
   const NumberingState state = LoadNumbering(db, kind);
   const numbering::Assigned a = numbering::AssignFree(
-      numer, *counter, state.numer, [&](qint64 n) { return numbering::GenerujNumer(state.forma, n, date); },
+      numer, *counter, state.numer, numbering::Counted(SeriaZamowien(state), date, numbering::Today()),
+      [&](qint64 n) { return numbering::GenerujNumer(state.forma, n, date); },
       [&](const QString& n) { return NumerZajety(db, kind, n); });
   return {a.numer, a.counter};
 }

@@ -98,16 +98,20 @@ NumberingState LoadNumbering(db::Database& db, Kind kind);
 // was given.
 qint64 ProposeCounter(const NumberingState& state, const QDate& today, const std::function<bool()>& ask);
 
-// Writes the kind's counter and last date ("yyyy-MM-dd") inside the
+// Writes the kind's counter and last date `day` ("yyyy-MM-dd") inside the
 // caller's transaction; a missing row is added. The counter never goes
 // below the stored one unless the date opens a new period, and the last
-// date never goes back.
-void WriteCounter(db::Database& db, Kind kind, qint64 counter, const QDate& date);
+// date never goes back. A document dated (`documentDate`) in another period
+// than the counter's leaves both as they were.
+void WriteCounter(db::Database& db, Kind kind, qint64 counter, const QDate& documentDate, const QDate& day);
 
 // Whether a document of the kind holds this number.
 bool NumerZajety(db::Database& db, Kind kind, const QString& numer);
-// The counter a new document is offered: `counter`, or the next free one
-// when a document of the kind holds its number (the pattern on `date`).
+// The counter a new document dated `date` is offered: when the kind's
+// counter numbers the date, `counter` (the one ProposeCounter chose), or the
+// next free one when a document of the kind holds its number (the pattern
+// on `date`); else the next free counter of the date's own period, from the
+// documents stored in it.
 qint64 FreeCounter(db::Database& db, Kind kind, const QString& forma, qint64 counter, const QDate& date);
 // Inside a document's save transaction, the number and the counter it is
 // stored with: a new document with a counter (`id` below 0) keeps its

@@ -46,20 +46,18 @@ void InstallZamowienia() {
   Command(QStringLiteral("ZleceniaMnuPrint"), &ZamowieniaPage::ZleceniaMnuPrint_Click);
 
   // Statements of service orders.
-  PageHooks.OpenZestawienie = [](Panel& panel, const QString& id) {
-    RunGuarded([&panel, &id] { OpenZestawienie(panel, id); });
-  };
-  PageHooks.DelZestawienie = [](Panel& panel, const QString& id) {
-    RunGuarded([&panel, &id] { DelZestawienie(panel, id); });
-  };
   RegisterCommand(QStringLiteral("ZleceniaMnuZestawienie"), [](Panel& panel) {
     RunGuarded([&panel] { ZestawienieZZlecenia(ZamowieniaPage::Of(panel)); });
   });
   ZamowieniaPage::KindOpeners& zestawienia = ZamowieniaPage::Openers[zamowienia::Zestawienia];
   zestawienia.nowy = [](ZamowieniaPage& page) { NoweZestawienie(page); };
-  zestawienia.edytuj = [](ZamowieniaPage& page, const QString& id) { page.P.OpenZestawienie(id); };
+  zestawienia.edytuj = [](ZamowieniaPage& page, const QString& id) {
+    RunGuarded([&page, &id] { OpenZestawienie(page.P, id); });
+  };
   zestawienia.drukuj = [](ZamowieniaPage&, const QString& id) { DrukujZestawienie(id); };
-  zestawienia.usun = [](ZamowieniaPage& page, const QString& id) { page.P.DelZestawienie(id); };
+  zestawienia.usun = [](ZamowieniaPage& page, const QString& id) {
+    RunGuarded([&page, &id] { DelZestawienie(page.P, id); });
+  };
   PageCommand(QStringLiteral("ZleceniaMnuFakturaTowar0"),
               [](ZamowieniaPage& page) { FakturaZZestawienia(page, true); });
   PageCommand(QStringLiteral("ZleceniaMnuFakturaTowar1"),

@@ -107,7 +107,8 @@ qint64 Zapisz(db::Database& db, const Zamowienie& z, const QList<Linia>& linie, 
         QStringLiteral("INSERT INTO zamowienia_pola (id_parent, id_towar, nazwa, indeks, jm, ilosc, vat, "
                        "brutto) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
         {id, l.idTowar, l.nazwa, l.indeks, l.jm, l.ilosc, l.vat, l.brutto});
-  if (opcje.licznik) zamowienia::WriteCounter(db, zamowienia::Zamowienia, licznik, z.data.date());
+  if (opcje.licznik)
+    zamowienia::WriteCounter(db, zamowienia::Zamowienia, licznik, z.data.date(), z.data.date());
   transaction.Commit();
   return id;
 }

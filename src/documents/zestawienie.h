@@ -2,7 +2,7 @@
 // "Zestawienie materiałowo-czynnościowe": the editor of one statement of a
 // service order (table zestawienia) with its goods lines (zestawienia_pola)
 // and man-hours. Made with poleId empty it prepares a new statement (the
-// proposed number, "Drukuj zestawienie" ticked); Panel::OpenZestawienie
+// proposed number, "Drukuj zestawienie" ticked); OpenZestawienie
 // fills a stored one through Fill. The save stores everything in one
 // transaction (zestawienie_data.h); only after the commit come the
 // printout, the list row and the close. A failed save shows the error and
@@ -78,9 +78,9 @@ class Zestawienie : public OknoEdytoraLinii {
 void ZestawienieZZlecenia(ZamowieniaPage& page);
 // The new statement of the orders page's New command.
 void NoweZestawienie(ZamowieniaPage& page);
-// Panel::OpenZestawienie: the stored statement in its editor, modal;
+// The orders page's Edit of a statement: the stored statement in its editor, modal;
 // nothing when there is no such statement.
 void OpenZestawienie(Panel& panel, const QString& id);
-// Panel::DelZestawienie: the statement and its lines, without a question;
+// The orders page's Delete of a statement: the statement and its lines, without a question;
 // a failure shows the general error box and deletes nothing.
 void DelZestawienie(Panel& panel, const QString& id);

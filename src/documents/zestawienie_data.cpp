@@ -119,7 +119,8 @@ qint64 Zapisz(db::Database& db, const Zestawienie& z, const QList<Linia>& linie,
     db.Execute(QStringLiteral("INSERT INTO zestawienia_pola (id_zestawienie, id_towar, nazwa, indeks, jm, "
                               "ilosc, vat, brutto) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                {id, l.idTowar, l.nazwa, l.indeks, l.jm, l.ilosc, l.vat, l.brutto});
-  if (opcje.licznik) zamowienia::WriteCounter(db, zamowienia::Zestawienia, licznik, QDate::currentDate());
+  if (opcje.licznik)
+    zamowienia::WriteCounter(db, zamowienia::Zestawienia, licznik, z.data.date(), numbering::Today());
   transaction.Commit();
   return id;
 }

@@ -68,7 +68,8 @@ qint64 Zapisz(db::Database& db, const Zlecenie& z, const ZapisOpcje& opcje) {
         QStringLiteral("UPDATE zlecenia SET %1 WHERE id = ?").arg(PrzypisaniaKolumn(columns)), values);
     if (changed == 0) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
   }
-  if (opcje.licznik) zamowienia::WriteCounter(db, zamowienia::Zlecenia, licznik, z.data.date());
+  if (opcje.licznik)
+    zamowienia::WriteCounter(db, zamowienia::Zlecenia, licznik, z.data.date(), z.data.date());
   transaction.Commit();
   return id;
 }

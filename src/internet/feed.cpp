@@ -90,12 +90,11 @@ FeedReading ReadFeedFrom(QXmlStreamReader& reader, const std::atomic<bool>* stop
   // The elements open at the reader's place, innermost last; the walk keeps
   // its own stack, so a deep document costs memory, not the call stack.
   std::vector<FeedFrame> open;
-  int sinceCheck = 0;
+  bool rooted = false;
   while (!reader.atEnd()) {
-    if (stop && ++sinceCheck == 4096) {
-      sinceCheck = 0;
-      if (stop->load(std::memory_order_relaxed)) break;
-    }
+    // Every token is bounded in its cost, so a dropped reading looking at
+    // its flag before each ends within moments.
+    if (stop && stop->load(std::memory_order_relaxed)) return reading;
     reader.readNext();
     if (reader.isStartElement()) {
       if (open.size() >= size_t(kMaxFeedDepth)) {
@@ -104,6 +103,10 @@ FeedReading ReadFeedFrom(QXmlStreamReader& reader, const std::atomic<bool>* stop
       }
       FeedFrame frame;
       const QStringView name = reader.name();
+      if (!rooted) {
+        rooted = true;
+        reading.page = name.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
+      }
       if (!open.empty()) frame.inField = open.back().inField || open.back().kind == FeedFrame::Kind::Field;
       if (frame.inField) {
         // markup inside a field is part of its text
@@ -132,32 +135,91 @@ FeedReading ReadFeedFrom(QXmlStreamReader& reader, const std::atomic<bool>* stop
   }
   // A fault (or a limit) ends the reading: what is open is closed as it
   // stands, so the items read before are kept.
+  reading.fault = reader.hasError() && !reading.limitMet;
   while (!open.empty()) CloseFeedFrame(open, items);
   return reading;
 }
 
-// The reading of a document: the start tags are bounded first, and the
-// reader sees the text only up to a tag out of bounds. A document in UTF-16
-// or UTF-32 is turned into text for the pass; any other encoding writes
-// markup in single ASCII bytes, which the pass reads as they are.
+// The reading of a text: the start tags are bounded first, and the reader
+// sees the text only up to a tag out of bounds.
+template <typename Document>
+FeedReading ReadBounded(const Document& document, const std::atomic<bool>* stop) {
+  const std::optional<xmltags::TagOutOfBounds> tag = xmltags::FirstTagOutOfBounds(document);
+  QXmlStreamReader reader(tag ? document.left(tag->offset) : document);
+  FeedReading reading = ReadFeedFrom(reader, stop);
+  reading.limitMet = reading.limitMet || tag.has_value();
+  if (reading.limitMet) reading.fault = false;
+  return reading;
+}
+
+// Where the XML declaration at `from` ends (just past its "?>") and the
+// encoding it names (empty when it names none); nullopt when there is no
+// declaration. `*unreadable` is set for a declaration whose encoding
+// cannot be made out.
+std::optional<std::pair<qsizetype, QByteArray>> XmlDeclaration(const QByteArray& document, qsizetype from,
+                                                               bool* unreadable) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  if (!QByteArrayView(document).sliced(from).startsWith("<?xml") || document.size() <= from + 5 ||
+      !space(document[from + 5]))
+    return std::nullopt;
+  const qsizetype end = document.indexOf("?>", from);
+  if (end < 0) return std::nullopt;
+  const QByteArrayView declaration = QByteArrayView(document).sliced(from, end - from);
+  const qsizetype named = declaration.indexOf("encoding");
+  if (named < 0) return std::pair<qsizetype, QByteArray>(end + 2, QByteArray());
+  qsizetype i = named + 8;
+  while (i < declaration.size() && space(declaration[i])) ++i;
+  if (i == declaration.size() || declaration[i] != '=') {
+    *unreadable = true;
+    return std::nullopt;
+  }
+  ++i;
+  while (i < declaration.size() && space(declaration[i])) ++i;
+  const char quote = i < declaration.size() ? declaration[i] : '\0';
+  const qsizetype close = quote == '"' || quote == '\'' ? declaration.indexOf(quote, i + 1) : -1;
+  if (close < 0) {
+    *unreadable = true;
+    return std::nullopt;
+  }
+  return std::pair<qsizetype, QByteArray>(end + 2, declaration.sliced(i + 1, close - i - 1).toByteArray());
+}
+
+// The reading of a document. A document in UTF-16 or UTF-32 is turned into
+// text first. One that declares an encoding other than UTF-8 is decoded
+// here too (UTF-7 or the EBCDIC family write markup in other bytes than
+// ASCII's): the pass and the reader then see the same text, and no encoding
+// can hide a tag from the pass. UTF-8 writes markup in single ASCII bytes,
+// which the pass reads as they are.
 FeedReading ReadFeedUntil(const QByteArray& document, const std::atomic<bool>* stop) {
   const std::optional<QStringConverter::Encoding> found = QStringConverter::encodingForData(document, u'<');
   const bool wide = found && *found != QStringConverter::Utf8 && *found != QStringConverter::Latin1 &&
                     *found != QStringConverter::System;
   if (wide) {
     QStringDecoder decode(*found);
-    const QString text = decode(document);
-    const std::optional<xmltags::TagOutOfBounds> tag = xmltags::FirstTagOutOfBounds(text);
-    QXmlStreamReader reader(tag ? text.left(tag->offset) : text);
-    FeedReading reading = ReadFeedFrom(reader, stop);
-    reading.limitMet = reading.limitMet || tag.has_value();
-    return reading;
+    return ReadBounded(QString(decode(document)), stop);
   }
-  const std::optional<xmltags::TagOutOfBounds> tag = xmltags::FirstTagOutOfBounds(document);
-  QXmlStreamReader reader(tag ? document.left(tag->offset) : document);
-  FeedReading reading = ReadFeedFrom(reader, stop);
-  reading.limitMet = reading.limitMet || tag.has_value();
-  return reading;
+  const qsizetype bom = document.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  bool unreadable = false;
+  const std::optional<std::pair<qsizetype, QByteArray>> declaration =
+      XmlDeclaration(document, bom, &unreadable);
+  FeedReading refused;
+  refused.fault = true;
+  if (unreadable) return refused;
+  const QByteArray name = declaration ? declaration->second.trimmed().toLower() : QByteArray();
+  if (name.isEmpty() || name == "utf-8" || name == "utf8") return ReadBounded(document, stop);
+  QStringDecoder decode(name.constData());
+  if (!decode.isValid()) return refused;
+  const qsizetype rest = declaration->first;
+  QString text = QString::fromUtf8(QByteArrayView(document).sliced(bom, rest - bom));
+  const qsizetype declared = text.size();
+  text += decode(QByteArrayView(document).sliced(rest));
+  // Bytes the encoding does not hold end the reading there, as they end
+  // the reader's own decoding.
+  if (decode.hasError()) {
+    const qsizetype bad = text.indexOf(QChar::ReplacementCharacter, declared);
+    if (bad >= 0) text.truncate(bad);
+  }
+  return ReadBounded(text, stop);
 }
 
 }  // namespace
@@ -195,6 +257,11 @@ QString FeedFailureText(FeedFailure failure, int httpStatus, qint64 maxBytes) {
       return QStringLiteral(
           "dokument kanału przekracza granice czytnika (zbyt głębokie zagnieżdżenie albo zbyt długi znacznik "
           "lub znacznik o zbyt wielu atrybutach)");
+    case FeedFailure::Empty:
+      return QStringLiteral("serwer nie przysłał treści kanału (pusta odpowiedź)");
+    case FeedFailure::NotAFeed:
+      return QStringLiteral(
+          "odpowiedź nie jest kanałem informacji (strona WWW albo niepoprawny dokument XML)");
   }
   return QString();
 }
@@ -281,9 +348,19 @@ void FeedLoad::Start() {
     return;
   }
   manager_ = new QNetworkAccessManager(this);
-  QNetworkRequest request{QUrl(address_)};
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-  request.setMaximumRedirectsAllowed(kMaxRedirects);
+  secure_ = QUrl(address_).scheme().toLower() == QLatin1String("https");
+  limit_ = new QTimer(this);
+  limit_->setSingleShot(true);
+  connect(limit_, &QTimer::timeout, this, [this] { Fail(FeedFailure::Timeout); });
+  limit_->start(options_.timeoutMs);
+  Get(QUrl(address_));
+}
+
+void FeedLoad::Get(const QUrl& url) {
+  QNetworkRequest request{url};
+  // The redirects are followed here, one request each: the client's own
+  // following ends a chain of two or more as a success without a body.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   if (!options_.extraCa.isEmpty()) {
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     QList<QSslCertificate> ca = ssl.caCertificates();
@@ -291,45 +368,50 @@ void FeedLoad::Start() {
     ssl.setCaCertificates(ca);
     request.setSslConfiguration(ssl);
   }
-  secure_ = QUrl(address_).scheme().toLower() == QLatin1String("https");
+  body_.clear();
   reply_ = manager_->get(request);
-  // The redirects are counted here: past the most allowed, the client
-  // itself may end with the last redirect's empty reply and no error.
-  connect(reply_, &QNetworkReply::redirected, this, [this, redirects = 0](const QUrl& target) mutable {
-    // Only to the web, and never from an encrypted address to a plain one.
-    const bool toSecure = target.scheme().toLower() == QLatin1String("https");
-    if (++redirects > kMaxRedirects || !IsWebScheme(target) || (secure_ && !toSecure)) {
-      Fail(FeedFailure::Redirect);
-      return;
-    }
-    secure_ = toSecure;
-    emit reply_->redirectAllowed();
-  });
   connect(reply_, &QNetworkReply::readyRead, this, [this] {
     body_ += reply_->readAll();
     if (body_.size() > options_.maxBytes) Fail(FeedFailure::TooLarge);
   });
-  connect(reply_, &QNetworkReply::finished, this, [this] {
-    if (done_) return;
-    // A redirect left unfollowed ends with its own status and no error; a
-    // connection closed before any answer, with no status at all.
-    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply_->error() != QNetworkReply::NoError || status >= 300 || status == 0) {
-      Fail(status >= 300 && status < 400 ? FeedFailure::Redirect : ReplyFailure(reply_, &httpStatus_));
+  connect(reply_, &QNetworkReply::finished, this, &FeedLoad::Answered);
+}
+
+void FeedLoad::Answered() {
+  if (done_) return;
+  // A connection closed before any answer ends with no status at all; only
+  // a final 2xx status brings the feed.
+  const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (reply_->error() == QNetworkReply::NoError && status >= 300 && status < 400) {
+    const QUrl location = reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    const QUrl target = reply_->url().resolved(location);
+    // Only to the web, and never from an encrypted address to a plain one;
+    // a loop ends at the most allowed.
+    const bool toSecure = target.scheme().toLower() == QLatin1String("https");
+    if (location.isEmpty() || ++redirects_ > kMaxRedirects || !IsWebScheme(target) ||
+        target.host().isEmpty() || (secure_ && !toSecure)) {
+      Fail(FeedFailure::Redirect);
       return;
     }
-    body_ += reply_->readAll();
-    if (body_.size() > options_.maxBytes) {
-      Fail(FeedFailure::TooLarge);
-      return;
-    }
-    bytes_ = std::move(body_);
-    End(true);
-  });
-  limit_ = new QTimer(this);
-  limit_->setSingleShot(true);
-  connect(limit_, &QTimer::timeout, this, [this] { Fail(FeedFailure::Timeout); });
-  limit_->start(options_.timeoutMs);
+    secure_ = toSecure;
+    QNetworkReply* answered = reply_;
+    reply_ = nullptr;
+    answered->disconnect(this);
+    answered->deleteLater();
+    Get(target);
+    return;
+  }
+  if (reply_->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+    Fail(ReplyFailure(reply_, &httpStatus_));
+    return;
+  }
+  body_ += reply_->readAll();
+  if (body_.size() > options_.maxBytes) {
+    Fail(FeedFailure::TooLarge);
+    return;
+  }
+  bytes_ = std::move(body_);
+  End(true);
 }
 
 void FeedLoad::Fail(FeedFailure failure) {
@@ -356,8 +438,9 @@ void FeedLoad::End(bool ok) {
   emit Finished();
 }
 
-// What the reading thread and the fetch share: the thread may outlive
-// neither, as the fetch waits for it.
+// What the reading thread and the fetch share: whichever ends last frees
+// it, so a fetch deleted during its reading leaves the thread what it
+// reads.
 struct FeedFetch::Work {
   QByteArray bytes;
   std::atomic<bool> stop{false};
@@ -368,10 +451,9 @@ FeedFetch::FeedFetch(const QString& address, const FeedLoadOptions& options, QOb
     : QObject(parent), address_(address), options_(options) {}
 
 FeedFetch::~FeedFetch() {
-  if (!thread_) return;
-  work_->stop = true;
-  thread_->wait();
-  delete thread_;
+  // The reading stops at its next token and its thread frees itself (its
+  // end deletes it from the event loop); nothing here waits for it.
+  if (work_) work_->stop = true;
 }
 
 void FeedFetch::Start() {
@@ -386,8 +468,8 @@ void FeedFetch::Loaded() {
   FeedLoad* load = load_;
   load_ = nullptr;
   load->deleteLater();
-  if (!load->Bytes()) {
-    failure_ = load->Failure();
+  if (!load->Bytes() || load->Bytes()->isEmpty()) {
+    failure_ = load->Bytes() ? FeedFailure::Empty : load->Failure();
     httpStatus_ = load->HttpStatus();
     End();
     return;
@@ -397,15 +479,17 @@ void FeedFetch::Loaded() {
   std::shared_ptr<Work> work = work_;
   thread_ = QThread::create([work] { work->reading = ReadFeedUntil(work->bytes, &work->stop); });
   connect(thread_, &QThread::finished, this, &FeedFetch::Read);
+  connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
   thread_->start();
 }
 
 void FeedFetch::Read() {
-  thread_->wait();
-  delete thread_;
   thread_ = nullptr;
-  if (work_->reading.limitMet)
+  const FeedReading& reading = work_->reading;
+  if (reading.limitMet)
     failure_ = FeedFailure::Limit;
+  else if (reading.items.isEmpty() && (reading.fault || reading.page))
+    failure_ = FeedFailure::NotAFeed;
   else
     items_ = std::move(work_->reading.items);
   work_.reset();

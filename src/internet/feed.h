@@ -5,38 +5,44 @@
 // Loading: a local file path is read; an http or https address is fetched
 // with the system's certificates verified, following at most five
 // redirects, each to http or https and never from https to http. Any other
-// address fails. A load (FeedLoad) runs beside the program: its owner learns
-// of the end by a signal, the window takes input meanwhile, and deleting the
-// load drops it with its connection. It ends after the time limit, at the
-// size cap, or at the reply's end. LoadFeedBytes waits for one in a local
-// event loop that takes no user input (for the web page window).
+// address fails, and so does a web load that does not end in a 2xx status.
+// A load (FeedLoad) runs beside the program: its owner learns of the end by
+// a signal, the window takes input meanwhile, and deleting the load drops
+// it with its connection. It ends after the time limit, at the size cap, or
+// at the reply's end. LoadFeedBytes waits for one in a local event loop
+// that takes no user input (for the web page window).
 //
 // Reading: every element named `item`, at any depth and without regard to
 // its namespace, is one item in document order; of each, the first child of
 // each name gives a field (title, description, author, link); the author's
 // "&gt;" and "&lt;" are turned back. The reader fetches no DTD and no
-// external entity; an undeclared or external entity ends the reading, and
-// entity expansion stays within the reader's limit. A document that is not
-// well formed, nested deeper than kMaxFeedDepth elements, or with a start
-// tag out of the bounds of shared/xmltags.h (found by a linear pass before
-// the reader sees the text), keeps the items read before the fault. The
-// reader keeps its own stack of open elements: it does not recurse.
+// external entity, and an internal DTD subset is refused (no entity or
+// attribute default of the document's own is ever read); an undeclared
+// entity ends the reading. A document that declares an encoding other
+// than UTF-8 is decoded before the bounds are checked. A document that is
+// not well formed, nested deeper than kMaxFeedDepth elements, or out of the
+// bounds of shared/xmltags.h (found by a linear pass before the reader sees
+// the text), keeps the items read before the fault. The reader keeps its
+// own stack of open elements: it does not recurse.
 //
 // A fetch (FeedFetch) is a load followed by the reading in a thread of its
 // own, so that no document, however made, holds the window while it is
-// read.
+// read. An empty body, or a document with no item that is not well formed
+// or is a web page, is a failed fetch with its reason.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QString>
+#include <QThread>
 #include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QThread;
 class QTimer;
+class QUrl;
 
 namespace news {
 
@@ -50,10 +56,15 @@ struct FeedItem {
 };
 
 // The items of a document, and whether a limit of the reader (the depth,
-// the bounds of a start tag) ended the reading before the document's end.
+// the bounds of shared/xmltags.h) ended the reading before the document's
+// end; otherwise whether a fault did (a document not well formed, an
+// encoding the reader does not know), and whether the root element is a
+// web page's `html`.
 struct FeedReading {
   QList<FeedItem> items;
   bool limitMet = false;
+  bool fault = false;
+  bool page = false;
 };
 FeedReading ReadFeed(const QByteArray& document);
 // The items of ReadFeed.
@@ -73,6 +84,8 @@ enum class FeedFailure {
   TooLarge,      // above the size cap
   Network,       // any other failure of the connection
   Limit,         // the reader's limits refused the document
+  Empty,         // the reply (or the file) holds nothing
+  NotAFeed,      // no item in a document that is not well formed or is a web page
 };
 // The Polish reason, to follow "Nie można pobrać kanału ...: ".
 // `httpStatus` for FeedFailure::Http, `maxBytes` for FeedFailure::TooLarge.
@@ -115,6 +128,9 @@ class FeedLoad : public QObject {
 
  private:
   void End(bool ok);
+  // Requests `url`, one step of the chain of redirects.
+  void Get(const QUrl& url);
+  void Answered();
 
   QString address_;
   FeedLoadOptions options_;
@@ -125,6 +141,7 @@ class FeedLoad : public QObject {
   std::optional<QByteArray> bytes_;
   FeedFailure failure_ = FeedFailure::None;
   int httpStatus_ = 0;
+  int redirects_ = 0;
   bool secure_ = false;
   bool started_ = false;
   bool done_ = false;
@@ -133,8 +150,9 @@ class FeedLoad : public QObject {
 // One fetch of a feed: the load, then the reading in a thread beside the
 // window. Start() begins it; Finished is emitted once, from the event loop,
 // with Items() or Failure() then telling the end. Deleting the fetch drops
-// its load, or stops its reading and waits the few milliseconds its thread
-// takes to notice.
+// its load, or tells its reading to stop and leaves it: the deleting thread
+// never waits for a reading, which ends by itself and frees what it holds,
+// its result going nowhere.
 class FeedFetch : public QObject {
   Q_OBJECT
  public:
@@ -158,7 +176,7 @@ class FeedFetch : public QObject {
   QString address_;
   FeedLoadOptions options_;
   FeedLoad* load_ = nullptr;
-  QThread* thread_ = nullptr;
+  QPointer<QThread> thread_;
   std::shared_ptr<Work> work_;
   QList<FeedItem> items_;
   FeedFailure failure_ = FeedFailure::None;

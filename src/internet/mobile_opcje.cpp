@@ -383,6 +383,9 @@ void OpcjeMobile::BlueCommand2_Click() {
     vb::MsgBox(QStringLiteral("Hasło i identyfikator do usługi nie mogą być puste!"), vb::vbExclamation);
     return;
   }
+  // A login stopped while its reply is read starts again only once the
+  // reading has ended.
+  if (readingReply_ && BlueCommand2->Caption().startsWith(QLatin1Char('W'))) return;
   if (!BlueCommand2->Caption().startsWith(QLatin1Char('W'))) {
     BlueCommand2->SetCaption(QStringLiteral("Wejdź"));
     Status(QString());
@@ -405,7 +408,13 @@ void OpcjeMobile::BlueCommand2_Click() {
                                              mobile::LoginBody(id, haslo));
   XmlDocument doc;
   QString reason;
-  if (!mobile::LoadReply(reply, doc, &reason)) {
+  // The reply is read beside the window; a stop meanwhile drops it.
+  const bool stoppedBefore = BlueCommand2->Caption().startsWith(QLatin1Char('W'));
+  readingReply_ = true;
+  const bool read = mobile::LoadReplyBeside(reply, doc, &reason);
+  readingReply_ = false;
+  if (!stoppedBefore && BlueCommand2->Caption().startsWith(QLatin1Char('W'))) return;
+  if (!read) {
     ShowShopXmlError(QStringLiteral("Wystąpił błąd przy tworzeniu bazy XML!"), reason);
     return;
   }

@@ -96,6 +96,7 @@ class OpcjeMobile : public QDialog {
   void AddWysylka(const QString& waga, const QString& cena);
   int currentPlan_ = -1;
   bool fillingContent_ = false;
+  bool readingReply_ = false;  // a login reply is being read
 };
 
 // "Wystąpił błąd przy tworzeniu bazy XML!" or the fetch's other heading, CR

@@ -1,11 +1,14 @@
 #include "internet/mobile_service.h"
 
+#include <QEventLoop>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <QUrl>
 #include <QVariant>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -243,6 +246,27 @@ bool LoadReply(const QString& reply, XmlDocument& doc, QString* reason) {
   if (doc.LoadXml(reply, &line, &column)) return true;
   *reason = QStringLiteral("Niepoprawny dokument XML (wiersz %1, kolumna %2).").arg(line).arg(column);
   return false;
+}
+
+bool LoadReplyBeside(const QString& reply, XmlDocument& doc, QString* reason) {
+  struct Reading {
+    QString reply;
+    XmlDocument doc;
+    QString reason;
+    bool ok = false;
+  };
+  auto reading = std::make_shared<Reading>();
+  reading->reply = reply;
+  std::unique_ptr<QThread> thread(QThread::create(
+      [reading] { reading->ok = LoadReply(reading->reply, reading->doc, &reading->reason); }));
+  QEventLoop wait;
+  QObject::connect(thread.get(), &QThread::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
+  thread->start();
+  wait.exec();
+  thread->wait();
+  doc.documentElement = std::move(reading->doc.documentElement);
+  *reason = reading->reason;
+  return reading->ok;
 }
 
 namespace {

@@ -114,6 +114,11 @@ std::array<QString, kSitePlanCount> ReadLayout(const QString& reply);
 // serwera usługi." for "" or "0", else "Niepoprawny dokument XML (wiersz n,
 // kolumna m).".
 bool LoadReply(const QString& reply, XmlDocument& doc, QString* reason);
+// LoadReply in a thread beside the caller's, whose events go on meanwhile
+// in a local event loop (as they do while SendToNet waits): a window stays
+// answering while a reply is read. The reading always ends by itself; its
+// cost is bounded by the reply's size.
+bool LoadReplyBeside(const QString& reply, XmlDocument& doc, QString* reason);
 
 // ---- Orders and service requests ----
 struct ShopLine {

@@ -15,9 +15,12 @@
 
 #include "controls/bluecommand.h"
 #include "invoices/faktury_konto.h"
+#include "invoices/faktury_page.h"
 #include "invoices/faktury_wplaty.h"
+#include "invoices/korekty_data.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
+#include "invoices/wizard_controls.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/askdestructive.h"
@@ -36,8 +39,6 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
-#include "invoices/korekty_data.h"
-#include "invoices/wizard_controls.h"
 
 using namespace fakturyedit;
 
@@ -275,8 +276,10 @@ void Faktury_edit::BuildWindow() {
   Sposob2->setEditable(true);
   Sposob2->lineEdit()->setMaxLength(50);
   Sposob2->setGeometry(TwipsRect(2160, 1170, 2000, 315));
+  // Under the payment method: beside it the box ran under the caption of
+  // the differences, which covered the end of "Zapłacono".
   CheckPaid = new QCheckBox(QStringLiteral("Zapłacono"), korekta);
-  CheckPaid->setGeometry(TwipsRect(4300, 1200, 1200, 255));
+  CheckPaid->setGeometry(TwipsRect(2160, 1560, 1800, 255));
   Label1[9] = MakeLabel(korekta, QStringLiteral("Różnica w kwotach:"), TwipsRect(5160, 1200, 3000, 255));
   Korekta_Roznica = Grid(korekta, 3, QRect());
   Korekta_Roznica->setRowCount(1);

@@ -1,7 +1,9 @@
 #include "invoices/faktury_edit_calc.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "invoices/korekta_sumy.h"
 #include "invoices/sumator.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
@@ -32,21 +34,6 @@ QString Amount(double value) { return vb::Format(value, QStringLiteral("0.00"));
 QString OneLine(const Kwoty& k, const QString& unit) {
   return QStringLiteral("Wartość netto: [%1] %4; VAT: [%2] %4; brutto: [%3] %4")
       .arg(Amount(k.netto), Amount(k.vat), Amount(k.brutto), unit);
-}
-
-struct LineValues {
-  int r;
-  double q;
-  double n;
-};
-
-LineValues Values(const Row& row, const QStringList& ceny, int i) {
-  LineValues v;
-  v.r = StawkaCala(row.value(ColVat));
-  v.q = Liczba(FormatNum(row.value(ColIlosc), QStringLiteral("0.000")));
-  const double g = Liczba(ceny.value(i));
-  v.n = vat::NettoZBrutto(g, v.r);
-  return v;
 }
 
 }  // namespace
@@ -81,17 +68,59 @@ Row EditedLineCells(const QString& nazwa, const QString& indeks, const QString& 
   return row;
 }
 
+namespace {
+
+// The quantity of a grid row as the sums take it: rounded to 0.001.
+double IloscWiersza(const Row& row) {
+  return Liczba(FormatNum(row.value(ColIlosc), QStringLiteral("0.000")));
+}
+
+// The discount of a grid row as the sums take it: its size, rounded to the
+// cent; 0 when the cell is no number (a corrected line has none).
+double UpustWiersza(const Row& row) {
+  const QString upustCell = row.value(ColUpust);
+  return vb::IsNumeric(upustCell) ? Liczba(vb::Format(std::fabs(Liczba(upustCell)), QStringLiteral("0.00")))
+                                  : 0.0;
+}
+
+// The correction as the tab holds it: row i of the invoice's grid paired
+// with row i of the corrected one; a row one side lacks counts nothing.
+QList<korektasumy::Linia> LinieKorekty(const QVector<Row>& lista, const QStringList& fakturaCeny,
+                                       const QVector<Row>& korektaLista, const QStringList& korektaCeny) {
+  QList<korektasumy::Linia> out;
+  const qsizetype n = std::max(lista.size(), korektaLista.size());
+  out.reserve(n);
+  for (qsizetype i = 0; i < n; ++i) {
+    korektasumy::Linia l;
+    if (i < lista.size()) {
+      l.ilosc = IloscWiersza(lista[i]);
+      l.vat = lista[i].value(ColVat);
+      l.brutto = Liczba(fakturaCeny.value(i));
+      l.upust = UpustWiersza(lista[i]);
+    }
+    if (i < korektaLista.size()) {
+      l.korektaIlosc = IloscWiersza(korektaLista[i]);
+      l.korektaVat = korektaLista[i].value(ColVat);
+      l.korektaBrutto = Liczba(korektaCeny.value(i));
+    }
+    if (i >= lista.size()) l.vat = l.korektaVat;
+    if (i >= korektaLista.size()) l.korektaVat = l.vat;
+    out.append(l);
+  }
+  return out;
+}
+
+Kwoty Waluty(const cSumator& s) { return {s.RazemNetto(), s.RazemVat(), s.RazemBrutto()}; }
+Kwoty Zlote(const cSumator& s) { return {s.RazemWalutaNetto(), s.RazemWalutaVat(), s.RazemWalutaBrutto()}; }
+
+}  // namespace
+
 void PrzeliczListe(cSumator& sumator, const QVector<Row>& rows, const QStringList& ceny) {
   sumator.Clear();
   for (int i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
-    const double ilosc = Liczba(FormatNum(row.value(ColIlosc), QStringLiteral("0.000")));
-    const QString upustCell = row.value(ColUpust);
-    const double upust = vb::IsNumeric(upustCell)
-                             ? Liczba(vb::Format(std::fabs(Liczba(upustCell)), QStringLiteral("0.00")))
-                             : 0.0;
     double brutto = Liczba(ceny.value(i));
-    sumator.Add(ilosc, row.value(ColVat), brutto, upust);
+    sumator.Add(IloscWiersza(row), row.value(ColVat), brutto, UpustWiersza(row));
   }
   sumator.Sumuj();
 }
@@ -105,46 +134,26 @@ TotalsText FormatTotals(const Kwoty& waluta, const Kwoty& zl, double walutaWarto
 Roznica CalculateDifference(const QVector<Row>& lista, const QStringList& fakturaCeny,
                             const QVector<Row>& korektaLista, const QStringList& korektaCeny,
                             double walutaWartosc, const QString& walutaSymbol) {
+  const korektasumy::Sumy sumy =
+      korektasumy::Sumuj(LinieKorekty(lista, fakturaCeny, korektaLista, korektaCeny), walutaWartosc);
   Roznica out;
-  for (int i = 0; i < lista.size(); ++i) {
-    const LineValues v = Values(lista[i], fakturaCeny, i);
-    const QString upustCell = lista[i].value(ColUpust);
-    const double d = vb::IsNumeric(upustCell) ? vb::R2(std::fabs(Liczba(upustCell))) : 0.0;
-    const double n = v.n - (d / 100.0) * v.n;
-    out.przed.netto += vb::R2(n * v.q);
-    out.przed.vat += vb::R2(vat::VatZNetto(n * v.q, v.r));
-    // The corrected line of the same position; a missing one counts 0.
-    if (i < korektaLista.size()) {
-      const LineValues k = Values(korektaLista[i], korektaCeny, i);
-      out.po.netto += k.n * k.q;
-      out.po.vat += vb::R2(vat::VatZNetto(k.n * k.q, k.r));
-    }
-  }
-  out.przed.brutto = out.przed.netto + out.przed.vat;
-  out.po.brutto = out.po.netto + out.po.vat;
+  out.przed = Waluty(sumy.stare);
+  out.po = Waluty(sumy.nowe);
   out.caption = QStringLiteral("Różnica w kwotach (%1):")
                     .arg(walutaWartosc != 1.0 ? walutaSymbol : QStringLiteral("zł"));
-  out.cells = {Amount(out.po.netto - out.przed.netto), Amount(out.po.vat - out.przed.vat),
-               Amount(out.po.brutto - out.przed.brutto)};
+  const Kwoty d = Waluty(sumy.roznica);
+  out.cells = {Amount(d.netto), Amount(d.vat), Amount(d.brutto)};
   return out;
 }
 
 KorektaSumy Korekta_CalculateValues(const QVector<Row>& korektaLista, const QStringList& korektaCeny,
                                     double walutaWartosc, const QString& walutaSymbol) {
+  const korektasumy::Sumy sumy =
+      korektasumy::Sumuj(LinieKorekty({}, {}, korektaLista, korektaCeny), walutaWartosc);
   KorektaSumy out;
-  const double w = walutaWartosc;
-  for (int i = 0; i < korektaLista.size(); ++i) {
-    const LineValues k = Values(korektaLista[i], korektaCeny, i);
-    out.waluta.netto += vb::R2(k.n * k.q);
-    out.waluta.vat += vb::R2(vat::VatZNetto(k.n * k.q, k.r));
-    if (w != 1.0) {
-      out.zl.netto += vb::R2(k.n * w * k.q);
-      out.zl.vat += vb::R2(vat::VatZNetto(k.n * w * k.q, k.r));
-    }
-  }
-  out.waluta.brutto = out.waluta.netto + out.waluta.vat;
-  out.zl.brutto = out.zl.netto + out.zl.vat;
-  out.label = FormatTotals(out.waluta, out.zl, w, walutaSymbol);
+  out.waluta = Waluty(sumy.nowe);
+  out.zl = Zlote(sumy.nowe);
+  out.label = FormatTotals(out.waluta, out.zl, walutaWartosc, walutaSymbol);
   return out;
 }
 

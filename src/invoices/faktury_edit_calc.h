@@ -75,7 +75,9 @@ struct TotalsText {
 // otherwise the document's currency line, CR LF, and the złoty line, in 7 pt.
 TotalsText FormatTotals(const Kwoty& waluta, const Kwoty& zl, double walutaWartosc, const QString& symbol);
 
-// The differences between the invoice's lines and the corrected lines.
+// The differences between the invoice's lines and the corrected lines, as
+// the correction's save and printout sum them (korektasumy::Sumuj): each is
+// the corrected total minus the old one, in the document's currency.
 struct Roznica {
   Kwoty przed, po;    // the uncorrected and the corrected state
   QString caption;    // "Różnica w kwotach (zł):"
@@ -85,7 +87,8 @@ Roznica CalculateDifference(const QVector<Row>& lista, const QStringList& faktur
                             const QVector<Row>& korektaLista, const QStringList& korektaCeny,
                             double walutaWartosc, const QString& walutaSymbol);
 
-// The totals of the corrected lines: brutto is the corrected gross total.
+// The totals of the corrected lines as the printout sums them: waluta.brutto
+// is the corrected gross total.
 struct KorektaSumy {
   Kwoty waluta, zl;
   TotalsText label;

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include "platform/db.h"
+#include "shared/firmakonta.h"
 #include "shared/kontrahentblok.h"
 #include "shared/waluta.h"
 
@@ -66,9 +67,7 @@ QList<Osoba> LoadKontakty(db::Database& db, qint64 kontrahentId);
 // The payment methods (opcje_sposob) in stored order.
 QStringList LoadSposoby(db::Database& db);
 
-struct Konto {
-  QString bank, numer, bic;
-};
+using firma::Konto;
 // The firm's bank accounts in table order.
 QList<Konto> LoadKonta(db::Database& db);
 

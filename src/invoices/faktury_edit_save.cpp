@@ -7,6 +7,7 @@
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_sumy.h"
 #include "platform/vb.h"
+#include "shared/stock.h"
 #include "shared/words.h"
 
 namespace fakturyedit {
@@ -115,8 +116,7 @@ void MoveStock(db::Database& db, qint64 wz, const QString& idTowar, double dokum
     db.Execute(QStringLiteral("UPDATE magazyn_dokumenty_pola SET ilosc = IFNULL(ilosc, 0) + ? "
                               "WHERE id_doc = ? AND id_towar = ?"),
                {dokument, wz, idTowar});
-  db.Execute(QStringLiteral("UPDATE towar SET stan = IFNULL(stan, 0) + ? WHERE id = ?"),
-             {stan, idTowar.toLongLong()});
+  stock::Move(db, idTowar.toLongLong(), stan);
 }
 
 void WriteRow(db::Database& db, const InvoiceToSave& f, const QVariant& storedRodzaj) {

@@ -12,6 +12,7 @@
 #include "shared/firmadane.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
+#include "shared/stock.h"
 #include "shared/text.h"
 #include "shared/words.h"
 
@@ -84,17 +85,50 @@ bool OkresUplynal(const Licznik& l, const QDate& today) {
   return numbering::PeriodPassed(l.zerowanie, l.okres, l.ostatnia, today);
 }
 
+namespace {
+
+qint64 OfertaFaktury(db::Database& db, bool proforma, const Licznik& l, const QString& wzor,
+                     const QDate& date, const QDate& today, qint64 current) {
+  return numbering::OfferFor(
+      Seria(l), date, today, current, wzor,
+      [&](const QDate& first, const QDate& last) {
+        return NumeryOkresu(db,
+                            QStringLiteral("SELECT numer, data_wystawienia FROM faktury WHERE rodzaj = 0 AND "
+                                           "proforma = ? AND data_wystawienia >= ? AND data_wystawienia < ? "
+                                           "ORDER BY rowid"),
+                            {proforma ? -1 : 0, first, last.addDays(1)});
+      },
+      [&](const QString& numer) { return NumerZajety(db, numer, proforma); });
+}
+
+}  // namespace
+
 qint64 StartCounter(db::Database& db, bool proforma, const QDate& today, const std::function<bool()>& ask,
                     const QString& wzor) {
   const Licznik l = LoadLicznik(db, proforma);
-  return numbering::FreeOffer(
-      numbering::NextCounter(l.numer, OkresUplynal(l, today), ask),
-      [&](qint64 n) { return numbering::GenerujNumer(wzor, n, today); },
-      [&](const QString& numer) { return NumerZajety(db, numer, proforma); });
+  return OfertaFaktury(db, proforma, l, wzor, today, today,
+                       numbering::NextCounter(l.numer, OkresUplynal(l, today), ask));
 }
 
 bool NumerZajety(db::Database& db, const QString& numer, bool proforma) {
   return FindDuplikat(db, numer, 0, proforma, QString()) != 0;
+}
+
+QList<numbering::StoredNumber> NumeryOkresu(db::Database& db, const QString& sql,
+                                            const QVariantList& params) {
+  QList<numbering::StoredNumber> numbers;
+  db::RecordsetPtr rs = db.OpenRecordset(sql, params);
+  for (; !rs->Eof(); rs->MoveNext()) numbers.append({NzStr(rs->Field(0)), DateOf(rs->Field(1))});
+  return numbers;
+}
+
+numbering::Series Seria(const Licznik& licznik) {
+  return {licznik.numer, licznik.ostatnia, licznik.zerowanie, licznik.okres};
+}
+
+qint64 LicznikNaDzien(db::Database& db, bool proforma, const QString& wzor, const QDate& date,
+                      const QDate& today, qint64 current) {
+  return OfertaFaktury(db, proforma, LoadLicznik(db, proforma), wzor, date, today, current);
 }
 
 // ---- What the wizard loads ---------------------------------------------------
@@ -210,10 +244,13 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& offered, qint64 zast
   // The wizard looked for a duplicate before this transaction; what another
   // instance stored since is seen now, under the file's write lock.
   const Licznik licznik = sprzedaz ? LoadLicznik(db, f.proforma) : Licznik{};
+  // An invoice dated in another period than the counter's keeps to the
+  // numbers of its own period and leaves the counter alone.
+  const bool liczony = numbering::Counted(Seria(licznik), f.dataWystawienia, numbering::Today());
   if (sprzedaz) {
     const QString wzor = f.wzor.isEmpty() ? LoadFirma(db).wzor : f.wzor;
     const numbering::Assigned a = numbering::AssignFree(
-        f.numer, f.licznik, licznik.numer,
+        f.numer, f.licznik, licznik.numer, liczony,
         [&](qint64 n) { return numbering::GenerujNumer(wzor, n, f.dataWystawienia); },
         [&](const QString& numer) { return NumerZajety(db, numer, f.proforma); });
     if (a.changed) {
@@ -261,13 +298,14 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& offered, qint64 zast
   out.id = db.LastInsertId();
 
   // The counter keeps the highest number used in its period, and the last
-  // date the latest one; a purchase has none.
+  // date the latest one; a purchase has none, and an invoice of another
+  // period leaves both.
   if (sprzedaz) {
     const bool nowyOkres =
         numbering::OpensPeriod(licznik.zerowanie, licznik.okres, licznik.ostatnia, f.dataWystawienia) &&
         OkresUplynal(licznik, f.dataWystawienia);
-    const qint64 numer = numbering::CounterAfterSave(licznik.numer, f.licznik, nowyOkres);
-    const QDate ostatnia = numbering::LastDateAfterSave(licznik.ostatnia, f.dataWystawienia);
+    const qint64 numer = numbering::CounterAfterSave(licznik.numer, f.licznik, nowyOkres, liczony);
+    const QDate ostatnia = numbering::LastDateAfterSave(licznik.ostatnia, f.dataWystawienia, liczony);
     if (f.proforma) {
       const int a =
           db.Execute(QStringLiteral("UPDATE options SET wartosc = ? WHERE nazwa = 'proforma_numer'"),
@@ -294,8 +332,7 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& offered, qint64 zast
     bool upustOk = false;
     const double upust = vb::CDbl(upustText, &upustOk);
     if (ruszaStan && !l.towarId.isEmpty()) {
-      const int n = db.Execute(QStringLiteral("UPDATE towar SET stan = IFNULL(stan, 0) - ? WHERE id = ?"),
-                               {ilosc * znak, IdOf(l.towarId)});
+      const int n = stock::Move(db, IdOf(l.towarId), -(ilosc * znak));
       if (n > 0) out.towarChanged = true;
     }
     db.Execute(

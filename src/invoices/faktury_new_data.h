@@ -7,11 +7,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 #include <functional>
 
 #include "platform/db.h"
 #include "shared/kontrahentblok.h"
+#include "shared/numbering.h"
 #include "shared/waluta.h"
 
 namespace fakturynew {
@@ -42,6 +44,20 @@ qint64 StartCounter(db::Database& db, bool proforma, const QDate& today, const s
 
 // Whether a sale or pro-forma invoice with this number is stored.
 bool NumerZajety(db::Database& db, const QString& numer, bool proforma);
+
+// The stored counter as the numbering rules take it.
+numbering::Series Seria(const Licznik& licznik);
+
+// The numbers and their dates a query selects (number first, then date), as
+// the numbering rules read the numbers stored in a period.
+QList<numbering::StoredNumber> NumeryOkresu(db::Database& db, const QString& sql, const QVariantList& params);
+
+// The counter a sale or pro-forma invoice dated `date` is offered, `today`
+// being today: `current` (the counter the wizard chose for the counter's
+// period) when the series' counter numbers the date, else the next free
+// counter of the date's own period, from the invoices stored in it.
+qint64 LicznikNaDzien(db::Database& db, bool proforma, const QString& wzor, const QDate& date,
+                      const QDate& today, qint64 current);
 
 // ---- What the wizard loads ---------------------------------------------------
 

@@ -11,10 +11,11 @@
 #include "scheduler/graphicalcalendar.h"
 #include "shared/kontrahentblok.h"
 #include "shared/modal.h"
+#include "shared/numbering.h"
 
 std::unique_ptr<Faktury_new_wizard> PrepareFakturyNewWizard(const FakturaNewPrefill& p, QWidget* parent) {
   auto w = std::make_unique<Faktury_new_wizard>(p.Rodzaj, p.Rodzaj == 0 && p.IsItProforma, parent);
-  const QDate today = QDate::currentDate();
+  const QDate today = numbering::Today();
   if (p.Forma_Numeru) w->Forma_Numeru = *p.Forma_Numeru;
   w->poleData[0]->setDate(p.DataSprzedazy.value_or(today));
   w->poleData[1]->setDate(p.TerminZaplaty.value_or(today));

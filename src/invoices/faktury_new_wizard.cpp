@@ -22,6 +22,7 @@
 #include "documents/magazyn_open.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_edit_data.h"
+#include "invoices/korekty_data.h"
 #include "invoices/print/fakturaprint.h"
 #include "invoices/print/invoicetemplates.h"
 #include "invoices/sumator.h"
@@ -36,10 +37,10 @@
 #include "scheduler/graphicalcalendar.h"
 #include "shared/changes.h"
 #include "shared/eventhook.h"
+#include "shared/guard.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
 #include "shared/words.h"
-#include "invoices/korekty_data.h"
 
 using namespace fakturyedit;
 
@@ -249,7 +250,8 @@ void Faktury_new_wizard::BuildWindow() {
   connect(poleWaluta, &QLineEdit::textChanged, this, [this] { poleWaluta_Change(); });
   connect(Sposob, &QComboBox::editTextChanged, this, [this] { Sposob_Change(); });
   connect(Sposob, &QComboBox::activated, this, [this] { Sposob_Change(); });
-  connect(Kalendarz, &GraphicalCalendar::DateChange, this, [this] { Kalendarz_DateChange(); });
+  connect(Kalendarz, &GraphicalCalendar::DateChange, this,
+          Guarded(this, &Faktury_new_wizard::Kalendarz_DateChange));
   OnEvent(poleNumer, [this](QEvent* e) {
     if (e->type() == QEvent::FocusIn) poleNumer_GotFocus();
     if (e->type() == QEvent::FocusOut) poleNumer_LostFocus();
@@ -343,16 +345,18 @@ void Faktury_new_wizard::Form_Load() {
   CalculateValues();
   IsZaplacono_Click();
   poleWaluta_Change();
-  Label6->setText(QStringLiteral("Dziś: ") +
-                  vb::FormatDate(QDate::currentDate(), QStringLiteral("dddd, dd mmmm yyyy")));
+  today_ = numbering::Today();
+  Label6->setText(QStringLiteral("Dziś: ") + vb::FormatDate(today_, QStringLiteral("dddd, dd mmmm yyyy")));
   // A purchase carries the seller's own number, so only a sale takes the
   // next number of the firm's counter.
   if (!sprzedaz) return;
   poleUwagi[1]->setPlainText(fakturynew::LoadFakturyAdd(db));
+  const numbering::Series seria = fakturynew::Seria(fakturynew::LoadLicznik(db, IsItProforma));
   const qint64 licznik =
-      fakturynew::StartCounter(db, IsItProforma, QDate::currentDate(), numbering::AskRestart, Forma_Numeru);
+      fakturynew::StartCounter(db, IsItProforma, today_, numbering::AskRestart, Forma_Numeru);
   Numer_Faktury = qint32(std::clamp<qint64>(licznik, 1, std::numeric_limits<qint32>::max()));
   offeredCounter_ = Numer_Faktury;
+  follower_.Start(seria, today_, Numer_Faktury);
 }
 
 void Faktury_new_wizard::showEvent(QShowEvent* event) {
@@ -390,6 +394,7 @@ void Faktury_new_wizard::GenerujNumer() {
       throw std::overflow_error("Przepełnienie");
     Numer_Faktury = qint32(n);
     poleNumer->setText(numbering::GenerujNumer(Forma_Numeru, Numer_Faktury, Kalendarz->value()));
+    follower_.Built(Kalendarz->value());
   };
   try {
     build();
@@ -410,10 +415,24 @@ void Faktury_new_wizard::poleNumer_LostFocus() {
 }
 
 void Faktury_new_wizard::Kalendarz_DateChange() {
-  if (Rodzaj == 0) GenerujNumer();
+  if (Rodzaj != 0) return;
+  // A number keeps its period: a date in another period than the number's
+  // is offered the next free number of its own period, and a date back in
+  // the counter's period gets that period's counter again.
+  const QDate date = Kalendarz->value();
+  qint64 counter = Numer_Faktury, offered = offeredCounter_;
+  if (follower_.Follow(date, poleNumer->text(), counter, offered, [&](qint64 current, const QDate& today) {
+        return fakturynew::LicznikNaDzien(*CurrentDatabase, IsItProforma, Forma_Numeru, date, today, current);
+      })) {
+    constexpr qint64 kMax = std::numeric_limits<qint32>::max();
+    Numer_Faktury = qint32(std::clamp<qint64>(counter, 1, kMax));
+    offeredCounter_ = qint32(std::clamp<qint64>(offered, 1, kMax));
+    poleNumer->setText(numbering::GenerujNumer(Forma_Numeru, Numer_Faktury, date));
+  }
+  GenerujNumer();
 }
 
-void Faktury_new_wizard::Label6_Click() { Kalendarz->setValue(QDate::currentDate()); }
+void Faktury_new_wizard::Label6_Click() { Kalendarz->setValue(today_); }
 
 // ---- Lines and totals -----------------------------------------------------------------
 
@@ -577,7 +596,13 @@ void Faktury_new_wizard::Sposob_Change() {
 }
 
 void Faktury_new_wizard::IsZaplacono_Click() {
-  poleWaluta->setText(IsZaplacono->isChecked() ? vb::CStr(sumator_->RazemBrutto()) : QStringLiteral("0"));
+  poleWaluta->setText(IsZaplacono->isChecked() ? ZaplaconoKwota() : QStringLiteral("0"));
+}
+
+// The whole gross amount as paid, written as every other amount of the
+// wizard is.
+QString Faktury_new_wizard::ZaplaconoKwota() const {
+  return FormatNum(sumator_->RazemBrutto(), AmountFormat);
 }
 
 void Faktury_new_wizard::poleWaluta_Change() {
@@ -643,7 +668,7 @@ bool Faktury_new_wizard::CheckStep(int krok, bool leaving) {
         Warn(QStringLiteral("Proszę wypełnić podstawowe pola!"));
         return false;
       }
-      if (leaving) poleWaluta->setText(vb::CStr(sumator_->RazemBrutto()));
+      if (leaving) poleWaluta->setText(ZaplaconoKwota());
       return true;
     case 3: {
       bool towary = false;

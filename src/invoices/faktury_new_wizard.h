@@ -6,6 +6,7 @@
 // GenerujNumer and shows it modally (see OpenFakturyNewWizard). "Zakończ"
 // stores the invoice through fakturynew::ZapiszFakture and then runs the
 // printout, the warehouse documents and the new contractor.
+#include <QDate>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_termin.h"
 #include "registers/kondata.h"
+#include "shared/numbering.h"
 
 class BlueCommand;
 class GraphicalCalendar;
@@ -165,6 +167,7 @@ class Faktury_new_wizard : public QDialog, public CurrencyTarget, public TerminT
   QVector<QStringList> Rows() const;
   QString Cell(int row, int col) const;
   void SetCell(int row, int col, const QString& text);
+  QString ZaplaconoKwota() const;
 
   clsKonData kontrahent_;
   std::unique_ptr<cSumator> sumator_;
@@ -173,6 +176,11 @@ class Faktury_new_wizard : public QDialog, public CurrencyTarget, public TerminT
   int wedlug_ = 1;
   bool nowaPozycja_ = false;
   bool timerStarted_ = false;
-  // The counter the wizard offered at its load (0 for a purchase).
+  // The counter the wizard offered for the issue date's period (0 for a
+  // purchase).
   qint32 offeredCounter_ = 0;
+  // Today's date at the load, and the counter that follows the issue date
+  // into other periods.
+  QDate today_;
+  numbering::DateFollower follower_;
 };

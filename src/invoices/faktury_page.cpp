@@ -216,7 +216,7 @@ void Faktury_Changed(Panel& p, const ChangeNotice& notice) {
     const QVariant korekta =
         CurrentDatabase->Scalar(QStringLiteral("SELECT korekta FROM faktury WHERE id = ?"), {id});
     row->SmallIcon = vb::CDbl(korekta) != 0 ? QStringLiteral("red") : QStringLiteral("paper");
-    CallHook(PageHooks.Faktury_Get_Wplaty, p, row);
+    Faktury_Get_Wplaty(p, row);
     if (p.Faktury_Okres.Dluznicy &&
         GetItemText(list, row, QStringLiteral("zaplacono")) == QStringLiteral("100%"))
       list->Remove(row->Index());
@@ -515,7 +515,6 @@ void Faktury_Nota(Panel& p) {
 void InstallFakturyPage() {
   PageHooks.Faktury_Get = Faktury_Get;
   PageHooks.Faktury_Changed = Faktury_Changed;
-  PageHooks.Faktury_Get_Wplaty = static_cast<void (*)(Panel&, ListItem*)>(Faktury_Get_Wplaty);
   PageHooks.Faktury_SetRodzaj = Faktury_SetRodzaj;
   PageHooks.Faktury_SetStatus = Faktury_SetStatus;
   PageHooks.Faktury_ShowPreview = Faktury_ShowPreview;

@@ -8,6 +8,7 @@
 #include "invoices/print/invoiceprint_data.h"
 #include "platform/vb.h"
 #include "shared/state.h"
+#include "shared/stock.h"
 
 namespace fakturypage {
 namespace {
@@ -218,8 +219,7 @@ void DeleteFaktury(db::Database& database, const QList<qint64>& ids, bool stockB
         const QString towar = NzStr(lines->Field("id_towar")).trimmed();
         if (towar.isEmpty()) continue;
         const double ilosc = vb::CDbl(lines->Field("ilosc"));
-        database.Execute(QStringLiteral("UPDATE towar SET stan = IFNULL(stan, 0) + ? WHERE id = ?"),
-                         {sprzedaz ? ilosc : -ilosc, towar});
+        stock::Move(database, towar, sprzedaz ? ilosc : -ilosc);
       }
       lines->Close();
       if (!IsNull(doc)) {

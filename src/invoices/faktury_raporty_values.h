@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "invoices/korekta_sumy.h"
 #include "invoices/sumator.h"
 #include "platform/db.h"
 #include "shared/waluta.h"
@@ -53,15 +54,7 @@ double Upust(const QVariant& value);
 
 // One stored line as the totals take it: quantity, rate text, gross unit
 // price, discount at two decimals; and the same as corrected.
-struct LiniaSum {
-  double ilosc = 0;
-  QString vat;
-  double brutto = 0;
-  double upust = 0;
-  double korektaIlosc = 0;
-  QString korektaVat;
-  double korektaBrutto = 0;
-};
+using LiniaSum = korektasumy::Linia;
 // Adds the lines: as invoiced, or for a correction each line as invoiced
 // taken away and as corrected added without discount.
 void DodajLinie(cSumator& sumator, const QList<LiniaSum>& linie, bool korekta);

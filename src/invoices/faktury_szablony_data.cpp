@@ -223,13 +223,14 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
   }
   if (!ids.isEmpty()) {
     // The counter never goes below the one stored in its period, nor the
-    // last date back.
+    // last date back. A serial run numbers from the current counter
+    // whatever its invoices' date, so the counter always takes it.
     const bool nowyOkres =
         numbering::OpensPeriod(licznik.zerowanie, licznik.okres, licznik.ostatnia, d.today) &&
         fakturynew::OkresUplynal(licznik, d.today);
     db.Execute(QStringLiteral("UPDATE faktury_opcje SET numer = ?, ostatnia = ?"),
-               {numbering::CounterAfterSave(licznik.numer, counter - 1, nowyOkres),
-                numbering::LastDateAfterSave(licznik.ostatnia, d.today)});
+               {numbering::CounterAfterSave(licznik.numer, counter - 1, nowyOkres, true),
+                numbering::LastDateAfterSave(licznik.ostatnia, d.today, true)});
   }
   tx.Commit();
   return ids;

@@ -8,6 +8,7 @@
 #include "shared/kontrahentblok.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
+#include "shared/stock.h"
 #include "shared/text.h"
 #include "shared/words.h"
 
@@ -64,14 +65,38 @@ bool KorektaZajeta(db::Database& db, qint64 invoiceId, const QString& numer) {
 
 }  // namespace
 
+namespace {
+
+qint64 OfertaKorekty(db::Database& db, const fakturynew::Licznik& l, const QString& forma, const QDate& date,
+                     const QDate& today, qint64 current) {
+  return numbering::OfferFor(
+      fakturynew::Seria(l), date, today, current, forma,
+      [&](const QDate& first, const QDate& last) {
+        return fakturynew::NumeryOkresu(
+            db,
+            QStringLiteral("SELECT korekta_numer, korekta_data FROM faktury WHERE "
+                           "rodzaj = 0 AND korekta <> 0 AND korekta_data >= ? AND "
+                           "korekta_data < ? ORDER BY rowid"),
+            {first, last.addDays(1)});
+      },
+      [&](const QString& numer) { return KorektaZajeta(db, 0, numer); });
+}
+
+}  // namespace
+
 qint64 NastepnyNumer(db::Database& db, const QDate& today, const std::function<bool()>& ask,
                      const QString& forma) {
   const fakturynew::Licznik l = LicznikKorekt(db);
-  return numbering::FreeOffer(
-      numbering::NextCounter(l.numer, fakturynew::OkresUplynal(l, today), ask),
-      [&](qint64 n) { return numbering::GenerujNumer(forma, n, today); },
-      [&](const QString& numer) { return KorektaZajeta(db, 0, numer); });
+  return OfertaKorekty(db, l, forma, today, today,
+                       numbering::NextCounter(l.numer, fakturynew::OkresUplynal(l, today), ask));
 }
+
+qint64 NumerNaDzien(db::Database& db, const QString& forma, const QDate& date, const QDate& today,
+                    qint64 current) {
+  return OfertaKorekty(db, LicznikKorekt(db), forma, date, today, current);
+}
+
+numbering::Series SeriaKorekt(db::Database& db) { return fakturynew::Seria(LicznikKorekt(db)); }
 
 std::optional<bool> MaKorekte(db::Database& db, qint64 id) {
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT korekta FROM faktury WHERE id = ?"), {id});
@@ -107,7 +132,11 @@ Przygotowanie Przygotuj(db::Database& db, qint64 id, const QDate& today, const s
     firma = Blok(dane.Blok());
     p.forma = NzStr(dane.Pole(QStringLiteral("faktury_numer_wzor")));
   }
-  if (sprzedaz) p.numerFaktury = NastepnyNumer(db, today, ask, p.forma);
+  p.dzis = today;
+  if (sprzedaz) {
+    p.seria = SeriaKorekt(db);
+    p.numerFaktury = NastepnyNumer(db, today, ask, p.forma);
+  }
   p.sprzedawca = sprzedaz ? firma : kontrahent;
   p.nabywca = sprzedaz ? kontrahent : firma;
 
@@ -132,12 +161,22 @@ Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
   // The invoice may have been deleted by another instance on the same file.
   if (db.Scalar(QStringLiteral("SELECT 1 FROM faktury WHERE id = ?"), {k.id}).isNull())
     throw db::Error(db::errNoCurrentRecord, fakturyedit::kInvoiceGone);
+  // The wizard looked for a correction before it opened; another instance
+  // may have stored one since, with its own stock moves. Looked at again
+  // here, where no other writer can come between.
+  if (MaKorekte(db, k.id).value_or(false)) {
+    wynik.maJuzKorekte = true;
+    return wynik;
+  }
   const QVariant numer = db.Scalar(QStringLiteral("SELECT numer FROM faktury WHERE id = ?"), {k.id});
   wynik.numerDokumentu = numer.isValid() ? NzStr(numer) : QString();
 
   // The wizard offered its number before this transaction; a sale
   // correction's number another instance stored since is seen now.
   const fakturynew::Licznik licznik = k.rodzaj == 0 ? LicznikKorekt(db) : fakturynew::Licznik{};
+  // A correction dated in another period than the counter's keeps to the
+  // numbers of its own period and leaves the counter alone.
+  const bool liczony = numbering::Counted(fakturynew::Seria(licznik), k.data, numbering::Today());
   wynik.numer = k.numer;
   qint64 counter = k.numerFaktury;
   if (k.rodzaj == 0) {
@@ -146,7 +185,7 @@ Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
       if (const FirmaDane dane = CzytajFirme(db); dane.jest)
         wzor = NzStr(dane.Pole(QStringLiteral("faktury_numer_wzor")));
     const numbering::Assigned a = numbering::AssignFree(
-        k.numer, k.numerFaktury, licznik.numer,
+        k.numer, k.numerFaktury, licznik.numer, liczony,
         [&](qint64 n) { return numbering::GenerujNumer(wzor, n, k.data); },
         [&](const QString& n) { return KorektaZajeta(db, k.id, n); });
     if (a.changed) {
@@ -190,9 +229,7 @@ Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
     if (k.zmianaStanu && !towar.isEmpty() && stored[i].ilosc != 0) {
       const double d = stored[i].korekta - stored[i].ilosc;
       const double ruch = k.rodzaj == 0 ? -d : d;
-      if (db.Execute(QStringLiteral("UPDATE towar SET stan = IFNULL(stan, 0) + ? WHERE id = ?"),
-                     {ruch, towar}) > 0)
-        wynik.towarChanged = true;
+      if (stock::Move(db, towar, ruch) > 0) wynik.towarChanged = true;
     }
     if (AfterLineStored) AfterLineStored(i + 1);
   }
@@ -203,8 +240,8 @@ Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
         fakturynew::OkresUplynal(licznik, k.data);
     db.Execute(QStringLiteral("UPDATE faktury_opcje SET korekta_numer = ?, korekta_ostatnia = ? "
                               "WHERE rowid = (SELECT rowid FROM faktury_opcje ORDER BY rowid LIMIT 1)"),
-               {numbering::CounterAfterSave(licznik.numer, counter, nowyOkres),
-                numbering::LastDateAfterSave(licznik.ostatnia, k.data)});
+               {numbering::CounterAfterSave(licznik.numer, counter, nowyOkres, liczony),
+                numbering::LastDateAfterSave(licznik.ostatnia, k.data, liczony)});
   }
   tx.Commit();
   return wynik;

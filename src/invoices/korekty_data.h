@@ -17,6 +17,7 @@
 #include "invoices/faktury_edit_data.h"
 #include "platform/db.h"
 #include "shared/kontrahentblok.h"
+#include "shared/numbering.h"
 
 namespace korekty {
 
@@ -45,6 +46,15 @@ QStringList Blok(const KontrahentBlok& k);
 qint64 NastepnyNumer(db::Database& db, const QDate& today, const std::function<bool()>& ask,
                      const QString& forma);
 
+// The number a sale correction dated `date` is offered, `today` being
+// today: `current` (the counter the wizard chose for the counter's period)
+// when the correction counter numbers the date, else the next free counter
+// of the date's own period, from the corrections stored in it.
+qint64 NumerNaDzien(db::Database& db, const QString& forma, const QDate& date, const QDate& today,
+                    qint64 current);
+// The correction counter as the numbering rules take it.
+numbering::Series SeriaKorekt(db::Database& db);
+
 // Whether the invoice already carries a correction; nullopt when the row
 // does not exist.
 std::optional<bool> MaKorekte(db::Database& db, qint64 id);
@@ -57,6 +67,8 @@ struct Przygotowanie {
   QString osoba, osoba2;                    // the texts to show ("" keeps "(nie podano)")
   std::optional<qint64> numerFaktury;       // sale only
   QString forma;                            // the number pattern
+  numbering::Series seria;                  // the correction counter as read (sale only)
+  QDate dzis;                               // the today the number was chosen for
   QStringList sprzedawca, nabywca;          // four texts each
   QString walutaKod;                        // "PLN" when the invoice has none
   QString numerDokumentu;                   // the invoice's own number
@@ -94,7 +106,15 @@ struct Zapisana {
   bool towarChanged = false;
   QString numer;        // the correction's number stored
   QString numerZajety;  // the offered number another correction took meanwhile; "" none
+  // The invoice got its correction from another instance after the wizard
+  // opened: nothing was stored (the stock neither), the user is told
+  // kMaJuzKorekte.
+  bool maJuzKorekte = false;
 };
+
+inline const QString kMaJuzKorekte = QStringLiteral(
+    "Ta faktura posiada już korektę! Zapisano ją w innym oknie programu, gdy ten kreator był otwarty. "
+    "Tej korekty nie zapisano.");
 
 // Stores the correction in one transaction: the header, every line's
 // corrected values paired with the stored lines by id, the stock of goods
@@ -103,7 +123,9 @@ struct Zapisana {
 // correction's number is looked at again inside the transaction: one that
 // another instance stored meanwhile is replaced by the next free one; the
 // counter never goes below the stored one (unless a new period opens) nor
-// its date back. Throws
+// its date back. An invoice that carries a correction by then (another
+// instance corrected it since the wizard opened) is left as it is:
+// maJuzKorekte, nothing stored. Throws
 // db::Error; a failure leaves the database as it was.
 Zapisana ZapiszKorekte(db::Database& db, const Korekta& k);
 

@@ -16,6 +16,7 @@
 #include "documents/magazyn_open.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_new_data.h"
+#include "invoices/faktury_page.h"
 #include "invoices/print/invoicetemplates.h"
 #include "invoices/print/korektaprint.h"
 #include "invoices/towarpole.h"
@@ -29,6 +30,7 @@
 #include "scheduler/graphicalcalendar.h"
 #include "shared/changes.h"
 #include "shared/eventhook.h"
+#include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/numbering.h"
@@ -194,7 +196,8 @@ void Korekty_new_wizard::BuildWindow() {
   connect(Lista, &QTableWidget::cellDoubleClicked, this, [this] { ButtonEdit_Click(); });
   connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
   connect(Check3, &QCheckBox::toggled, this, [this] { Check3_Click(); });
-  connect(Kalendarz, &GraphicalCalendar::DateChange, this, [this] { Kalendarz_DateChange(); });
+  connect(Kalendarz, &GraphicalCalendar::DateChange, this,
+          Guarded(this, &Korekty_new_wizard::Kalendarz_DateChange));
   OnEvent(poleNumer, [this](QEvent* e) {
     if (e->type() == QEvent::FocusIn) poleNumer_GotFocus();
     if (e->type() == QEvent::FocusOut) poleNumer_LostFocus();
@@ -262,6 +265,11 @@ void Korekty_new_wizard::AddListaRow(const QStringList& cells) {
 void Korekty_new_wizard::GenerujNumer() {
   poleNumer->setText(
       korekty::GenerujNumer(Forma_Numeru, poleNumer->text(), Numer_Faktury, Kalendarz->value()));
+  follower_.Built(Kalendarz->value());
+}
+
+void Korekty_new_wizard::ZacznijNumeracje(const numbering::Series& seria, const QDate& today) {
+  follower_.Start(seria, today, Numer_Faktury);
 }
 
 void Korekty_new_wizard::Check1_Click() {
@@ -276,7 +284,19 @@ void Korekty_new_wizard::Check3_Click() { Check2->setEnabled(Check3->isChecked()
 void Korekty_new_wizard::Label6_Click() { Kalendarz->setValue(QDate::currentDate()); }
 
 void Korekty_new_wizard::Kalendarz_DateChange() {
-  if (Rodzaj == 0) GenerujNumer();
+  if (Rodzaj != 0) return;
+  // A number keeps its period: a date in another period is offered that
+  // period's next free number, a date back in the counter's period its
+  // counter again.
+  const QDate date = Kalendarz->value();
+  qint64 counter = Numer_Faktury, offered = 0;
+  if (follower_.Follow(date, poleNumer->text(), counter, offered, [&](qint64 current, const QDate& today) {
+        return korekty::NumerNaDzien(*CurrentDatabase, Forma_Numeru, date, today, current);
+      })) {
+    Numer_Faktury = counter;
+    poleNumer->setText(numbering::GenerujNumer(Forma_Numeru, Numer_Faktury, date));
+  }
+  GenerujNumer();
 }
 
 void Korekty_new_wizard::poleNumer_GotFocus() {
@@ -419,6 +439,11 @@ void Korekty_new_wizard::Zapisz() {
     vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: ") + e.Description(), vb::vbCritical);
     return;
   }
+  if (z.maJuzKorekte) {
+    // The wizard stays as it is, its lines too; only closing it is left.
+    vb::MsgBox(korekty::kMaJuzKorekte, vb::vbExclamation);
+    return;
+  }
   if (!z.numerZajety.isEmpty()) {
     poleNumer->setText(z.numer);
     vb::MsgBox(korekty::NumerZmienionyTekst(z.numerZajety, z.numer), vb::vbInformation);
@@ -451,7 +476,7 @@ void WypelnijKorekte(Korekty_new_wizard& w, const korekty::Przygotowanie& p) {
   if (p.numerFaktury) w.Numer_Faktury = *p.numerFaktury;
   {
     const QSignalBlocker block(w.Kalendarz);
-    w.Kalendarz->setValue(QDate::currentDate());
+    w.Kalendarz->setValue(p.dzis.isValid() ? p.dzis : QDate::currentDate());
   }
   w.Opis[7]->setVisible(!sprzedaz);
   w.poleData->setVisible(!sprzedaz);
@@ -468,7 +493,10 @@ void WypelnijKorekte(Korekty_new_wizard& w, const korekty::Przygotowanie& p) {
     w.poleSprzedawca[size_t(i)]->setText(p.sprzedawca.value(i));
     w.poleKontrahent[size_t(i)]->setText(p.nabywca.value(i));
   }
-  if (sprzedaz) w.GenerujNumer();
+  if (sprzedaz) {
+    w.ZacznijNumeracje(p.seria, p.dzis);
+    w.GenerujNumer();
+  }
 }
 
 bool Faktury_Korekta(qint64 id, const std::function<void()>& edit) {
@@ -483,7 +511,7 @@ bool Faktury_Korekta(qint64 id, const std::function<void()>& edit) {
     return true;
   }
   const korekty::Przygotowanie p =
-      korekty::Przygotuj(db, id, QDate::currentDate(), numbering::AskRestart, AmountFormat);
+      korekty::Przygotuj(db, id, numbering::Today(), numbering::AskRestart, AmountFormat);
   Korekty_new_wizard w(p.rodzaj, Panel::Instance());
   w.Kontrahent_ID.clear();
   WypelnijKorekte(w, p);
@@ -493,17 +521,34 @@ bool Faktury_Korekta(qint64 id, const std::function<void()>& edit) {
 
 namespace {
 
+// A stored correction reloads the invoice list, which then selects its
+// first row: the corrected invoice, when still listed, becomes the
+// selected one again, with its preview.
+void ZaznaczKorygowana(Panel& panel, const QString& key) {
+  ListView* list = panel.Faktury_Lista;
+  ListItem* row = list ? list->FindKey(key) : nullptr;
+  if (!row || (row->Selected() && ListViewSelectedCount(list) == 1)) return;
+  ListViewClearSelection(list);
+  row->SetSelected(true);
+  list->scrollTo(list->model()->index(row->Index() - 1, 0));
+  Faktury_ShowPreview(panel);
+}
+
 void FakturyMnuKorekta_Click(Panel& panel) {
   ListItem* item = panel.Faktury_Lista ? panel.Faktury_Lista->SelectedItem() : nullptr;
   if (!item) {
     panel.RunToolbarCommand(QStringLiteral("new"));
     return;
   }
+  const QString key = item->Key;
   try {
-    const bool found = Faktury_Korekta(KeyToId(item->Key),
-                                       [&panel] { RunPageCommand(panel, QStringLiteral("FakturyMnuEdit")); });
+    const bool found =
+        Faktury_Korekta(KeyToId(key), [&panel] { RunPageCommand(panel, QStringLiteral("FakturyMnuEdit")); });
     // A row deleted meanwhile: the list is brought up to date instead.
-    if (!found) panel.Faktury_Get();
+    if (!found)
+      panel.Faktury_Get();
+    else
+      ZaznaczKorygowana(panel, key);
   } catch (const db::Error& e) {
     vb::MsgBox(e.Description(), vb::vbCritical);
   }

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "invoices/korekty_data.h"
+#include "shared/numbering.h"
 
 class BlueCommand;
 class GraphicalCalendar;
@@ -38,6 +39,9 @@ class Korekty_new_wizard : public QDialog {
   void SetWedlug(int value) { wedlug_ = value; }
 
   void GenerujNumer();
+  // The correction counter as read and the today its number was chosen
+  // for, so that the number follows the date into other periods.
+  void ZacznijNumeracje(const numbering::Series& seria, const QDate& today);
   void SetKorektaNew(const QString& value);
   void SetKorektaValue(int index, const QString& value);  // index from 1
   void SetListaNew(const QString& value);
@@ -101,6 +105,7 @@ class Korekty_new_wizard : public QDialog {
 
   QStringList korektaValues_, listaValues_;
   int wedlug_ = 1;
+  numbering::DateFollower follower_;
 };
 
 // Fills the wizard as the correction command does (persons, dates, number,

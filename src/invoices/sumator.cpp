@@ -1,5 +1,6 @@
 #include "invoices/sumator.h"
 
+#include <QHashFunctions>
 #include <algorithm>
 #include <bit>
 
@@ -28,8 +29,64 @@ int ModeFromOptions() {
 
 }  // namespace
 
-size_t qHash(const cSumator::Wejscie& w, size_t seed) noexcept {
-  return qHashMulti(seed, w.ilosc, w.procent, w.brutto, w.upust, w.waluta, w.rodzaj);
+quint64 cSumator::Policzone::Hash(const Wejscie& w) {
+  // Each input multiplied by its own odd constant and folded: cheap, and the
+  // low bits (the slot) and the high ones (kept in it) both depend on all.
+  // The process's hash seed keeps a firm's file from choosing lines that
+  // fall on one slot.
+  static const quint64 seed = quint64(QHashSeed::globalSeed());
+  quint64 h = (w.ilosc ^ seed) * 0x9E3779B97F4A7C15ull;
+  h = (h ^ (h >> 29)) + w.procent * 0xC2B2AE3D27D4EB4Full;
+  h = (h ^ (h >> 31)) + w.brutto * 0x165667B19E3779F9ull;
+  h = (h ^ (h >> 27)) + w.upust * 0xD6E8FEB86659FD93ull;
+  h = (h ^ (h >> 33)) + w.waluta * 0x9E3779B97F4A7C15ull + quint64(unsigned(w.rodzaj));
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  return h ^ (h >> 29);
+}
+
+const cSumator::Policzona* cSumator::Policzone::Find(const Wejscie& w, quint64 hash) const {
+  if (sloty_.empty()) return nullptr;
+  const quint64 tag = hash & 0xFFFFFFFF00000000ull;
+  const size_t mask = sloty_.size() - 1;
+  for (size_t at = size_t(hash) & mask;; at = (at + 1) & mask) {
+    const quint64 slot = sloty_[at];
+    if (slot == 0) return nullptr;
+    if ((slot & 0xFFFFFFFF00000000ull) == tag) {
+      const Wpis& wpis = At(size_t(slot & 0xFFFFFFFFu) - 1);
+      if (wpis.wejscie == w) return &wpis.policzona;
+    }
+  }
+}
+
+void cSumator::Policzone::Insert(const Wejscie& w, quint64 hash, const Policzona& policzona) {
+  if (ile_ >= kMax) return;
+  const size_t bity = widziane_.size() * 64;
+  if (bity < 65536 && ++zapytania_ * 4 > bity) widziane_.assign(std::max<size_t>(4, bity / 8), 0);
+  const size_t bit = size_t(hash >> 40) & (widziane_.size() * 64 - 1);
+  quint64& word = widziane_[bit / 64];
+  if (!(word & (quint64(1) << (bit % 64)))) {
+    word |= quint64(1) << (bit % 64);
+    return;
+  }
+  if (2 * (ile_ + 1) > sloty_.size()) {
+    // Twice as many slots, the lines filed again by their hashes.
+    sloty_.assign(std::max<size_t>(1024, 2 * sloty_.size()), 0);
+    const size_t mask = sloty_.size() - 1;
+    for (size_t n = 0; n < ile_; ++n) {
+      const quint64 h = Hash(At(n).wejscie);
+      size_t at = size_t(h) & mask;
+      while (sloty_[at] != 0) at = (at + 1) & mask;
+      sloty_[at] = (h & 0xFFFFFFFF00000000ull) | quint64(n + 1);
+    }
+  }
+  if (ile_ % kBlok == 0) bloki_.push_back(std::make_unique<Wpis[]>(kBlok));
+  bloki_.back()[ile_ % kBlok] = Wpis{w, policzona};
+  ++ile_;
+  const size_t mask = sloty_.size() - 1;
+  size_t at = size_t(hash) & mask;
+  while (sloty_[at] != 0) at = (at + 1) & mask;
+  sloty_[at] = (hash & 0xFFFFFFFF00000000ull) | quint64(ile_);
 }
 
 cSumator::cSumator() : rodzaj_(ModeFromOptions()) {}
@@ -89,7 +146,8 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
 
   const Wejscie wejscie{std::bit_cast<quint64>(q),     std::bit_cast<quint64>(r), std::bit_cast<quint64>(g),
                         std::bit_cast<quint64>(upust), std::bit_cast<quint64>(w), rodzaj_};
-  if (const auto known = policzone_.constFind(wejscie); known != policzone_.constEnd()) {
+  const quint64 hash = Policzone::Hash(wejscie);
+  if (const Policzona* known = policzone_.Find(wejscie, hash)) {
     group.Append(known->line);
     return known->values;
   }
@@ -136,9 +194,7 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
   const Line line{vb::CDblOfCStr(v.wartNetto), vb::CDblOfCStr(v.wartVat), vb::CDblOfCStr(v.wartBrutto),
                   vb::CDblOfCStr(v.plnNetto),  vb::CDblOfCStr(v.plnVat),  vb::CDblOfCStr(v.plnBrutto)};
   group.Append(line);
-  // Bounded: hand-typed prices make new lines without end.
-  if (policzone_.size() >= 4096) policzone_.clear();
-  policzone_.insert(wejscie, Policzona{v, line});
+  policzone_.Insert(wejscie, hash, Policzona{line, v});
   return v;
 }
 

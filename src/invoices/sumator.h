@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <QtGlobal>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 class cSumator {
@@ -168,12 +171,50 @@ class cSumator {
     int rodzaj;
     bool operator==(const Wejscie&) const = default;
   };
-  friend size_t qHash(const Wejscie& w, size_t seed) noexcept;
   struct Policzona {
+    Line line;  // first: the sums read it for every line, beside the inputs
     LineValues values;
-    Line line;
   };
-  QHash<Wejscie, Policzona> policzone_;
+  // An open table of the lines met, bounded: hand-typed prices make new
+  // lines without end. A full table keeps what it has learnt and takes no
+  // more: emptying it would make a firm of varied lines compute and file
+  // nearly every line again. Each slot keeps part of its line's hash beside
+  // the line's number, so that a search compares the inputs of the one line
+  // that will mostly match instead of each line it passes: with thousands of
+  // distinct lines the lines lie far apart in memory.
+  class Policzone {
+   public:
+    const Policzona* Find(const Wejscie& w, quint64 hash) const;
+    // Files the line when it comes the second time, unless the table is
+    // full.
+    void Insert(const Wejscie& w, quint64 hash, const Policzona& policzona);
+    static quint64 Hash(const Wejscie& w);
+    // About 6 MB at the most: a register of a firm with tens of thousands
+    // of distinct line inputs keeps them all.
+    static constexpr size_t kMax = 32768;
+
+   private:
+    struct Wpis {
+      Wejscie wejscie;
+      Policzona policzona;
+    };
+    const Wpis& At(size_t n) const { return bloki_[n / kBlok][n % kBlok]; }
+    // Per slot: the hash's high 32 bits, then the line's number + 1 (0 for
+    // an empty slot). At most half the slots are taken.
+    std::vector<quint64> sloty_;
+    // The lines in blocks that stay where they are as more come: a document
+    // of thousands of distinct lines copies none of them again.
+    static constexpr size_t kBlok = 256;
+    std::vector<std::unique_ptr<Wpis[]>> bloki_;
+    size_t ile_ = 0;
+    // A bit per hash's fold of the lines met once: a line is filed when it
+    // comes again, so that a document of distinct lines files none. Small
+    // for an engine of one document, larger as more lines come (the marks
+    // start again then, which only files a line a little later).
+    std::vector<quint64> widziane_;
+    size_t zapytania_ = 0;  // lines met that were not filed
+  };
+  Policzone policzone_;
 
   // Sums the rows into the six totals.
   void SumujRazem();

@@ -24,7 +24,6 @@ struct PanelPageHooks {
   std::function<void(Panel&)> Faktury_ShowPreview;
   std::function<void(Panel&)> Faktury_New;
   std::function<void(Panel&, qint64)> Faktury_NewFromId;
-  std::function<void(Panel&, ListItem*)> Faktury_Get_Wplaty;
   // A change notice of invoices while the invoice page is shown: the rows
   // of the saved invoices written again, or the list loaded again.
   std::function<void(Panel&, const ChangeNotice&)> Faktury_Changed;
@@ -39,9 +38,6 @@ struct PanelPageHooks {
   std::function<void(Panel&)> Zlecenia_SetStatus;
   // A change notice of orders while the orders page is shown.
   std::function<void(Panel&, const ChangeNotice&)> Zamowienia_Changed;
-  // The statement editor on a stored statement, and its deletion (id as text).
-  std::function<void(Panel&, const QString&)> OpenZestawienie;
-  std::function<void(Panel&, const QString&)> DelZestawienie;
   std::function<void(Panel&)> Mobile_ShowMenu;
   // A click on a row of the side grid FlexView (the row under the mouse).
   std::function<void(Panel&, int)> Mobile_FlexViewClick;
@@ -72,14 +68,6 @@ struct PanelPageHooks {
   std::function<void(Panel&)> Dluznicy_SetRodzaj;
   std::function<void(Panel&)> Dluznicy_SetStatus;
   std::function<void(Panel&)> Dluznicy_ShowDetail;
-
-  // --- Side pane and colours ---
-  // The news list re-reads its colours and redraws.
-  std::function<void(Panel&)> LinksList_Refresh;
-  // Creates the news list inside the side pane's frame LinksList and fills
-  // it, once, while the main window loads; the list lives as long as the
-  // main window.
-  std::function<void(Panel&)> LinksList_Load;
 
   // --- Windows of other subsystems that the menus and timers open ---
   std::function<void(Panel&)> ShowOpcje;           // the settings dialog, modal

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QVBoxLayout>
 
 #include "controls/about.h"
 #include "controls/bluecommand.h"
@@ -23,6 +24,7 @@
 #include "controls/menulist2.h"
 #include "controls/selectperiod.h"
 #include "controls/toolbarn.h"
+#include "internet/internetlinks.h"
 #include "internet/update.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panelrules.h"
@@ -205,6 +207,12 @@ class KontrahenciListKeys : public QObject {
   Panel* panel_;
   std::function<void()> popup_;
 };
+
+// The news list inside the side pane's frame, once it is made.
+InternetLinks* NewsListOf(const Panel& panel) {
+  return panel.LinksList ? panel.LinksList->findChild<InternetLinks*>(QStringLiteral("InternetLinks"))
+                         : nullptr;
+}
 
 }  // namespace
 
@@ -928,7 +936,14 @@ void Panel::SizeSidePanes(const QDate& today) {
   TerminarzPrev->resize(MenuList->width(), TerminarzPrev->height());
   KatMain->resize(MenuList->width(), KatMain->height());
   LinksList->show();
-  CallHook(PageHooks.LinksList_Load, *this);
+  // The news list, made and filled once; it lives as long as the window.
+  if (LinksList && !NewsListOf(*this)) {
+    auto* layout = new QVBoxLayout(LinksList);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* list = new InternetLinks(LinksList);
+    layout->addWidget(list);
+    list->LoadChannels();
+  }
   FlexView->resize(MenuList->width(), FlexView->height());
   TerminarzMiniCalendar->setValue(today);
   ShownReminders.clear();
@@ -951,7 +966,7 @@ void Panel::StartChecksAfterLoad(const QDate& today) {
 
 void Panel::ChangeMainColors() {
   MenuList->Refresh();
-  CallHook(PageHooks.LinksList_Refresh, *this);
+  if (InternetLinks* list = NewsListOf(*this)) list->Refresh();
 }
 
 // ---------------------------------------------------------------- timers

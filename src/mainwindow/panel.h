@@ -97,10 +97,6 @@ class Panel : public QMainWindow {
   // The invoice page's reload (nothing while that page is not installed).
   // Editors do not call it: they send a change notice (shared/changes.h).
   void Faktury_Get();
-  // The stored statement (id as text) in its editor, modal; its deletion
-  // with its lines, without a question.
-  void OpenZestawienie(const QString& id);
-  void DelZestawienie(const QString& id);
   // A stored scheduler plan in its editor (read-only hides "Zapisz");
   // false when no plan has that id.
   bool TerminarzOpenPlan(qint64 id, bool readOnly);

@@ -105,7 +105,4 @@ bool Panel::TerminarzOpenPlan(qint64 id, bool readOnly) {
   return PageHooks.TerminarzOpenPlan && PageHooks.TerminarzOpenPlan(*this, id, readOnly);
 }
 
-void Panel::OpenZestawienie(const QString& id) { CallHook(PageHooks.OpenZestawienie, *this, id); }
-void Panel::DelZestawienie(const QString& id) { CallHook(PageHooks.DelZestawienie, *this, id); }
-
 void Panel::Toolbar_main_ButtonClick(const QString& key) { RunToolbarCommand(key); }

@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +58,16 @@ bool IsStagedName(const QString& name, const QString& placeName) {
     if (c.unicode() > 127 || !c.isLetterOrNumber()) return false;
   }
   return true;
+}
+
+// A new staged name beside the place: "." + its name + "." and six letters
+// or digits.
+QString StagedNameIn(const QString& folder, const QString& placeName) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  QString name = folder + QStringLiteral("/.") + placeName + QLatin1Char('.');
+  for (int i = 0; i < 6; ++i)
+    name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))]);
+  return name;
 }
 
 // Opens the staged file and takes its lock without waiting; -1 when it
@@ -133,29 +144,69 @@ bool StagedFile::Write(const QString& path, const QByteArray& data, QString* err
   // A rename cannot replace a folder; said now, before anything commits.
   if (place.isDir() && !place.isSymLink())
     return Fail(error, CannotWrite(path, QStringLiteral("w tym miejscu jest folder")));
-  // Hidden, so that no list of the folder's files shows it.
-  QTemporaryFile file(place.absolutePath() + QStringLiteral("/.") + place.fileName() +
-                      QStringLiteral(".XXXXXX"));
-  file.setAutoRemove(false);
-  if (!file.open()) return Fail(error, CannotWrite(path, file.errorString()));
-  const QString name = file.fileName();
-  // The lock outlives the temporary file's own descriptor; it goes with
-  // this object, or with the process when it is killed.
-  if (::flock(file.handle(), LOCK_EX | LOCK_NB) == 0) lock_ = ::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0);
-  if (file.write(data) != data.size() || !file.flush() || ::fsync(file.handle()) != 0) {
-    const QString reason = file.errorString();
-    file.close();
-    QFile::remove(name);
-    Unlock();
-    return Fail(error, CannotWrite(path, reason));
+  const QString folder = place.absolutePath();
+  const QByteArray folderName = QFile::encodeName(folder);
+  // Another program's login removes the staged files that nobody holds
+  // locked. So the file is written and locked before it carries a staged
+  // name: it is made without a name where the file system can, else under
+  // a working name that the cleanup does not take ("~" after the letters).
+  QString working;
+  int fd = ::open(folderName.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      working = StagedNameIn(folder, place.fileName()) + QLatin1Char('~');
+      fd = ::open(QFile::encodeName(working).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW,
+                  0600);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return Fail(error, CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno))));
   }
-  file.close();
+  // Whatever fails below leaves nothing behind.
+  const auto failed = [&](const QString& reason) {
+    ::close(fd);
+    if (!working.isEmpty()) ::unlink(QFile::encodeName(working).constData());
+    return Fail(error, CannotWrite(path, reason));
+  };
+  const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+  // The lock goes with this object, or with the process when it is killed.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    return failed(QStringLiteral("nie można zablokować pliku tymczasowego (%1)").arg(systemError()));
+  for (qsizetype written = 0; written < data.size();) {
+    const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return failed(systemError());
+    written += n;
+  }
   // The permissions of the file it replaces, or those of a new file.
-  QFile::setPermissions(name, place.isFile() ? place.permissions()
-                                             : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  struct stat old {};
+  const mode_t mode = ::stat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode)
+                          ? (old.st_mode & 0777)
+                          : 0644;
+  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) return failed(systemError());
+  // Now the staged name, one that no other file has.
+  QString name;
+  for (int attempt = 0; attempt < 100 && name.isEmpty(); ++attempt) {
+    const QString candidate = StagedNameIn(folder, place.fileName());
+    const QByteArray target = QFile::encodeName(candidate);
+    const int linked =
+        working.isEmpty()
+            ? ::linkat(AT_FDCWD, QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), AT_FDCWD,
+                       target.constData(), AT_SYMLINK_FOLLOW)
+            : ::link(QFile::encodeName(working).constData(), target.constData());
+    if (linked == 0)
+      name = candidate;
+    else if (errno != EEXIST)
+      return failed(systemError());
+  }
+  if (name.isEmpty()) return failed(systemError());
+  if (!working.isEmpty()) {
+    ::unlink(QFile::encodeName(working).constData());
+    working.clear();
+  }
+  lock_ = fd;
   path_ = path;
   temporary_ = name;
+  if (AfterStagedNamed) AfterStagedNamed(name);
   return true;
 }
 

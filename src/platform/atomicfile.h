@@ -3,6 +3,7 @@
 // renamed over the old one, so a failed write loses nothing.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace platform {
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
@@ -20,7 +21,10 @@ bool CopyFileAtomic(const QString& from, const QString& to, QString* error = nul
 //
 // While staged, the file is locked (flock) by this process, so that another
 // program can tell a staged file whose writer still runs from one a killed
-// program left (FinishStaged, RemoveStaged).
+// program left (FinishStaged, RemoveStaged). The lock is taken before the
+// file carries its staged name (it is written without a name, or under one
+// that no cleanup takes, and then linked there), so that no cleanup can
+// remove it in between; a lock that cannot be taken fails Write().
 class StagedFile {
  public:
   StagedFile() = default;
@@ -50,6 +54,10 @@ enum class StagedOutcome {
   Busy,     // its writer still runs and will rename it itself
   Failed,   // it is there but cannot be renamed
 };
+// Called with the staged file's full path as soon as it carries its staged
+// name (tests run another program's cleanup there).
+inline std::function<void(const QString&)> AfterStagedNamed;
+
 StagedOutcome FinishStaged(const QString& path, const QString& stagedName);
 // Removes the staged files beside `path` (hidden, named after it) that no
 // running program holds, but for the one named `keep`. Returns how many

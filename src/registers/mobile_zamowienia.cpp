@@ -192,10 +192,12 @@ void Zamowienia_Internet::PobierzZamowienia() {
   Busy(true);
   const QString reply = SendToNet1->SendData(mobile::ShopAddress(QStringLiteral("/dev/zamowienia2.php")),
                                              mobile::FetchBody(account.id, account.haslo));
-  Busy(false);
   XmlDocument doc;
   QString reason;
-  if (!mobile::LoadReply(reply, doc, &reason)) {
+  // The reply is read beside the window, which stays busy meanwhile.
+  const bool read = mobile::LoadReplyBeside(reply, doc, &reason);
+  Busy(false);
+  if (!read) {
     orders_ = {};
     ShowShopXmlError(QStringLiteral("Wystąpił błąd przy tworzeniu bazy XML!"), reason);
     return;
@@ -304,10 +306,11 @@ void Zamowienia_Internet::ButtonDel_Click() {
   Busy(true);
   const QString reply = SendToNet1->SendData(mobile::ShopAddress(QStringLiteral("/dev/zamowienia2.php")),
                                              mobile::DeleteBody(account.id, account.haslo, ids));
-  Busy(false);
   XmlDocument doc;
   QString reason;
-  if (!mobile::LoadReply(reply, doc, &reason)) {
+  const bool read = mobile::LoadReplyBeside(reply, doc, &reason);
+  Busy(false);
+  if (!read) {
     ShowShopXmlError(QStringLiteral("Wystąpił błąd przy pobieraniu wyniku XML!"), reason);
     return;
   }

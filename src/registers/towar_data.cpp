@@ -5,6 +5,7 @@
 #include "platform/vb.h"
 #include "registers/towar_ceny.h"
 #include "shared/state.h"
+#include "shared/stock.h"
 #include "shared/words.h"
 
 namespace towar {
@@ -43,17 +44,8 @@ std::optional<Towar> LoadTowar(db::Database& db, qint64 id) {
 
 qint64 SaveTowar(db::Database& db, const TowarZapis& z) {
   const bool good = z.rodzaj != 0;
-  const QVariantList values{z.nazwa,
-                            z.indeks,
-                            z.rodzaj,
-                            z.jm,
-                            z.sww,
-                            z.brutto,
-                            z.bruttoExport,
-                            z.vat,
-                            z.opis,
-                            good ? z.stan : 0.0,
-                            good ? z.marza : 0.0};
+  const QVariantList values{z.nazwa,  z.indeks,       z.rodzaj, z.jm,   z.sww,
+                            z.brutto, z.bruttoExport, z.vat,    z.opis, good ? z.marza : 0.0};
   db::Transaction tx(db);
   qint64 id = z.id;
   if (id == 0) {
@@ -61,20 +53,22 @@ qint64 SaveTowar(db::Database& db, const TowarZapis& z) {
     params.append(z.kat);
     db.Execute(
         QStringLiteral("INSERT INTO towar (nazwa, indeks, rodzaj, jm, sww, brutto, brutto_export, vat, "
-                       "opis, stan, marza, kat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       "opis, marza, kat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         params);
     id = db.LastInsertId();
+    stock::Set(db, id, good ? z.stan : 0.0);
   } else {
     QVariantList params = values;
-    const bool moved = good && z.stanWczytany.has_value();
-    if (moved) params[9] = z.stan - *z.stanWczytany;
     params.append(id);
     const int changed = db.Execute(
         QStringLiteral("UPDATE towar SET nazwa = ?, indeks = ?, rodzaj = ?, jm = ?, sww = ?, brutto = ?, "
-                       "brutto_export = ?, vat = ?, opis = ?, stan = %1, marza = ? WHERE id = ?")
-            .arg(moved ? QStringLiteral("IFNULL(stan, 0) + ?") : QStringLiteral("?")),
+                       "brutto_export = ?, vat = ?, opis = ?, marza = ? WHERE id = ?"),
         params);
     if (changed == 0) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
+    if (good && z.stanWczytany.has_value())
+      stock::Move(db, id, z.stan - *z.stanWczytany);
+    else
+      stock::Set(db, id, good ? z.stan : 0.0);
   }
   tx.Commit();
   return id;

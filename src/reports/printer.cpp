@@ -39,7 +39,9 @@ bool IsPdf(const QPrinter& printer) { return printer.outputFormat() == QPrinter:
 // Driver and port of a printer as the settings keep them.
 QString DriverOf(const QPrinter& printer) {
   if (IsPdf(printer)) return PdfPrinterDriver();
-  const QString model = QPrinterInfo::printerInfo(printer.printerName()).makeAndModel();
+  // Asked of the service beside the windows: one that stopped answering
+  // while the dialog was open would hold them here.
+  const QString model = PrinterMakeAndModel(printer.printerName());
   return model.isEmpty() ? QStringLiteral("CUPS") : model;
 }
 

@@ -1,10 +1,14 @@
 #include "reports/printing.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <QWindow>
 #include <stdexcept>
@@ -147,7 +151,6 @@ class PagesSending {
 // no click reaches a window meanwhile).
 bool SendPages(QPrinter& printer, QPainter& painter, qsizetype count,
                const std::function<QPicture(qsizetype)>& page) {
-  const PagesSending sending;
   // The window that closed just before (the progress window) is wiped off
   // at once, not left on the one beneath for the whole job.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -168,10 +171,47 @@ bool SendPages(QPrinter& printer, QPainter& painter, qsizetype count,
   return painter.end();
 }
 
+// What Qt's print engine would give the service with the job: the paper,
+// the copies, the sides, the orientation and the options of the dialog and
+// of the printer's instance.
+JobOptions JobOptionsOf(QPrinter& printer) {
+  JobOptions options;
+  auto add = [&options](const QByteArray& name, const QByteArray& value) {
+    options.append(qMakePair(name, value));
+  };
+  const QPageLayout layout = printer.pageLayout();
+  add("media", layout.pageSize().key().toLocal8Bit());
+  const int copies = printer.copyCount();
+  if (copies > 1) add("copies", QByteArray::number(copies));
+  if (copies > 1 && printer.collateCopies()) add("Collate", "True");
+  const bool portrait = layout.orientation() == QPageLayout::Portrait;
+  switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+      add("sides", "one-sided");
+      break;
+    case QPrinter::DuplexAuto:
+      add("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+      break;
+    case QPrinter::DuplexLongSide:
+      add("sides", "two-sided-long-edge");
+      break;
+    case QPrinter::DuplexShortSide:
+      add("sides", "two-sided-short-edge");
+      break;
+  }
+  if (!portrait) add("landscape", "");
+  // The print dialog keeps these among the engine's own properties.
+  constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+  const QStringList pairs = printer.printEngine()->property(kCupsOptions).toStringList();
+  for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) add(pairs[i].toLocal8Bit(), pairs[i + 1].toLocal8Bit());
+  return options;
+}
+
 // Plays `count` pages, each fetched as it goes, to the printer as one job.
 bool PlayPages(QPrinter& printer, qsizetype count, const std::function<QPicture(qsizetype)>& page,
                const QString& jobName) {
   if (sendingPages) return false;
+  const PagesSending sending;
   // A queue that refuses jobs would take nothing while Qt's engine reports
   // success: it is asked first.
   const QString refusal = QueueRefusal(printer);
@@ -181,18 +221,32 @@ bool PlayPages(QPrinter& printer, qsizetype count, const std::function<QPicture(
   }
   printer.setDocName(jobName);
   printer.setFullPage(false);
+  // For a printer of the service the engine writes the job into a file of
+  // ours instead of handing it over itself in the window thread, where a
+  // service that does not answer would hold every window: it is handed
+  // over beside them.
+  const bool toService = printer.outputFormat() == QPrinter::NativeFormat;
+  QTemporaryFile job(QDir::tempPath() + QStringLiteral("/kolvane-wydruk-XXXXXX"));
+  if (toService) {
+    if (!job.open()) {
+      vb::MsgBox(QStringLiteral("Nie udało się rozpocząć drukowania!"), vb::vbCritical);
+      return false;
+    }
+    printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, job.fileName());
+  }
   QPainter painter;
-  if (!painter.begin(&printer)) {
+  const bool begun = painter.begin(&printer);
+  const bool ended = begun && SendPages(printer, painter, count, page);
+  if (toService) printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
+  if (!begun) {
     vb::MsgBox(QStringLiteral("Nie udało się rozpocząć drukowania!"), vb::vbCritical);
     return false;
   }
-  const bool ended = SendPages(printer, painter, count, page);
-  if (printer.outputFormat() == QPrinter::NativeFormat) {
-    // The engine hands the job to the service as the painter ends and keeps
-    // the answer to itself; the service's answer is read back here.
-    const QueueState state = LastJobState();
-    if (state != QueueState::Ready) {
-      vb::MsgBox(QueueMessage(state, printer.printerName()), vb::vbCritical);
+  if (toService && ended) {
+    const JobAnswer answer =
+        HandOverJob(printer.printerName(), job.fileName(), jobName, JobOptionsOf(printer));
+    if (answer.state != QueueState::Ready) {
+      vb::MsgBox(QueueMessage(answer.state, printer.printerName(), answer.detail), vb::vbCritical);
       return false;
     }
   }

@@ -101,8 +101,11 @@ QString QueueRefusal(const QPrinter& printer);
 // Plays the pages to the printer as one job: each page's picture with its
 // corner on the sheet's corner. False (and the user told, the printer
 // named) when the job cannot be started or the print service refuses it.
-// While the pages go out the pointer is busy and the windows repaint (no
-// input is taken); a second job meanwhile is refused (false, no message).
+// While the queue is asked, the pages go out and the job is handed to the
+// print service, the pointer is busy and the windows repaint (no input is
+// taken); a service that leaves the job waiting kPrintServiceWaitMs ends
+// the print as one that is down. A second job meanwhile is refused (false,
+// no message).
 bool PrintPages(QPrinter& printer, const ReportPages& pages, const QString& jobName);
 bool PrintPages(QPrinter& printer, PageSpool& pages, const QString& jobName);
 // Lays every report out again for the printer now chosen and counts its

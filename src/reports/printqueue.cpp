@@ -2,7 +2,88 @@
 
 #include <cups/cups.h>
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QThread>
 #include <memory>
+#include <vector>
+
+namespace {
+
+// Where the print service listens, as the window thread knows it: the
+// thread that asks it beside the windows asks the same service.
+struct ServiceAddress {
+  QByteArray host;
+  int port = 0;
+  http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
+};
+
+ServiceAddress ServiceHere() { return {QByteArray(cupsServer()), ippPort(), cupsEncryption()}; }
+
+// A connection of its own to the service: every wait on it (to connect, to
+// be answered, to have data taken) ends after kPrintServiceWaitMs.
+class ServiceConnection {
+ public:
+  explicit ServiceConnection(const ServiceAddress& address)
+      : http_(httpConnect2(address.host.constData(), address.port, nullptr, AF_UNSPEC, address.encryption, 1,
+                           kPrintServiceWaitMs, nullptr)) {
+    if (http_) httpSetTimeout(http_, kPrintServiceWaitMs / 1000.0, &ServiceConnection::GiveUp, this);
+  }
+  ~ServiceConnection() {
+    if (http_) httpClose(http_);
+  }
+  ServiceConnection(const ServiceConnection&) = delete;
+  ServiceConnection& operator=(const ServiceConnection&) = delete;
+  http_t* Http() const { return http_; }
+  // A wait on it ran out.
+  bool TimedOut() const { return timedOut_; }
+
+ private:
+  static int GiveUp(http_t* http, void* self) {
+    static_cast<ServiceConnection*>(self)->timedOut_ = true;
+    // The service did not answer: any later wait on this connection ends
+    // at once instead of waiting the whole time again.
+    httpSetTimeout(http, 0.01, &ServiceConnection::GiveUp, self);
+    return 0;
+  }
+  http_t* http_;
+  bool timedOut_ = false;
+};
+
+// Runs `work` on a thread of its own while the window thread waits for it
+// with the busy pointer, its windows repainting and no input taken. The
+// work is bounded by the service connection's waits, so it is always waited
+// for to its end: nothing is left running.
+template <class Result, class Work>
+Result BesideTheWindows(Work work) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return work();
+  Result result{};
+  std::unique_ptr<QThread> thread(QThread::create([&result, &work] { result = work(); }));
+  QEventLoop loop;
+  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+  const bool pointer = qobject_cast<QGuiApplication*>(app) != nullptr;
+  if (pointer) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  thread->start();
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  thread->wait();
+  if (pointer) QGuiApplication::restoreOverrideCursor();
+  return result;
+}
+
+// The state an answer of the service gives.
+QueueState StateOfAnswer(ipp_status_t status) {
+  if (status < IPP_STATUS_REDIRECTION_OTHER_SITE) return QueueState::Ready;
+  if (status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) return QueueState::NotAccepting;
+  if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) return QueueState::ServiceDown;
+  if (status == IPP_STATUS_ERROR_NOT_FOUND) return QueueState::Missing;
+  return QueueState::Refused;
+}
+
+}  // namespace
 
 bool PrintServiceRunning() {
   http_t* http =
@@ -14,42 +95,152 @@ bool PrintServiceRunning() {
 
 namespace {
 
-using DestPtr = std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)>;
+// "queue/instance" names an instance of a queue, as the user's print
+// options define it (the print dialog lists it so): the job goes to the
+// queue with the instance's options, and the queue answers for it.
+QByteArray QueueOf(const QString& printerName) {
+  return printerName.left(printerName.indexOf(QLatin1Char('/'))).toUtf8();
+}
 
-DestPtr NamedDest(const QByteArray& queue, const QByteArray& instance) {
-  return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
-                                  instance.isEmpty() ? nullptr : instance.constData()),
-                 [](cups_dest_t* d) { cupsFreeDests(1, d); });
+// The printer's URI on the service.
+QByteArray PrinterUri(const ServiceAddress& address, const QByteArray& queue) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", address.port,
+                   "/printers/%s", queue.constData());
+  return QByteArray(uri);
+}
+
+// What the service says of a queue: its state and its make and model.
+struct QueueFacts {
+  QueueState state = QueueState::ServiceDown;
+  QString makeAndModel;
+};
+
+// One question, sent and answered on the connection's bounded waits (the
+// library's own look-ups ask several in turn, each waiting anew).
+QueueFacts AskQueue(const ServiceAddress& address, const QByteArray& queue) {
+  ServiceConnection connection(address);
+  http_t* http = connection.Http();
+  if (!http) return {};
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               PrinterUri(address, queue).constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  static const char* const kWanted[] = {"printer-is-accepting-jobs", "printer-make-and-model"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+  const http_status_t sent = cupsSendRequest(http, request, "/", CUPS_LENGTH_VARIABLE);
+  ippDelete(request);
+  ipp_t* response = sent == HTTP_STATUS_CONTINUE ? cupsGetResponse(http, "/") : nullptr;
+  QueueFacts facts;
+  if (!response || connection.TimedOut()) {
+    ippDelete(response);
+    if (!connection.TimedOut() && PrintServiceRunning()) facts.state = QueueState::Missing;
+    return facts;
+  }
+  if (ippGetStatusCode(response) >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
+    facts.state = QueueState::Missing;
+  } else {
+    ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    facts.state = accepting && !ippGetBoolean(accepting, 0) ? QueueState::NotAccepting : QueueState::Ready;
+    ipp_attribute_t* model = ippFindAttribute(response, "printer-make-and-model", IPP_TAG_TEXT);
+    if (model) facts.makeAndModel = QString::fromUtf8(ippGetString(model, 0, nullptr));
+  }
+  ippDelete(response);
+  return facts;
+}
+
+// Whether the service answers a question on a connection of its own.
+bool ServiceAnswers(const ServiceAddress& address) {
+  ServiceConnection connection(address);
+  if (!connection.Http()) return false;
+  ipp_t* response = cupsDoRequest(connection.Http(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+  const bool answered = response != nullptr && !connection.TimedOut();
+  ippDelete(response);
+  return answered;
+}
+
+// The job sent as one Print-Job request: the service makes the job only of
+// the whole request.
+JobAnswer SendJob(const ServiceAddress& address, const QByteArray& queue, const QString& file,
+                  const QByteArray& title, const JobOptions& options) {
+  QFile document(file);
+  if (!document.open(QIODevice::ReadOnly)) return {QueueState::Refused, document.errorString()};
+  ServiceConnection connection(address);
+  http_t* http = connection.Http();
+  if (!http) return {QueueState::ServiceDown, {}};
+  const QByteArray uri = PrinterUri(address, queue);
+  const QByteArray resource = QByteArrayLiteral("/printers/") + queue;
+  std::vector<cups_option_t> list;
+  for (const auto& [name, value] : options)
+    list.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
+  auto request = [&] {
+    ipp_t* r = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    if (!title.isEmpty())
+      ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
+    for (ipp_tag_t group : {IPP_TAG_OPERATION, IPP_TAG_JOB, IPP_TAG_SUBSCRIPTION})
+      cupsEncodeOptions2(r, int(list.size()), list.data(), group);
+    return r;
+  };
+  auto failed = [&] {
+    if (connection.TimedOut()) return JobAnswer{QueueState::ServiceDown, {}};
+    return JobAnswer{StateOfAnswer(cupsLastError()), QString::fromUtf8(cupsLastErrorString())};
+  };
+  http_status_t status = HTTP_STATUS_ERROR;
+  // A service that asks who prints is told, once, as the print engine's
+  // own hand-over tells it.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ipp_t* r = request();
+    status = cupsSendRequest(http, r, resource.constData(), CUPS_LENGTH_VARIABLE);
+    ippDelete(r);
+    if (status != HTTP_STATUS_UNAUTHORIZED || attempt > 0) break;
+    httpFlush(http);
+    if (cupsDoAuthentication(http, "POST", resource.constData()) != 0) break;
+    if (httpReconnect2(http, kPrintServiceWaitMs, nullptr) != 0) break;
+  }
+  if (status != HTTP_STATUS_CONTINUE) return failed();
+  QByteArray block;
+  while (!(block = document.read(64 * 1024)).isEmpty()) {
+    status = cupsWriteRequestData(http, block.constData(), size_t(block.size()));
+    if (status != HTTP_STATUS_CONTINUE) return failed();
+  }
+  // The request's end makes it a job: it goes only to a service that
+  // answers now. Closed without it, the request is dropped unfinished.
+  if (!ServiceAnswers(address)) return {QueueState::ServiceDown, {}};
+  ipp_t* response = cupsGetResponse(http, resource.constData());
+  ippDelete(response);
+  if (connection.TimedOut()) return {QueueState::ServiceDown, {}};
+  const ipp_status_t answer = cupsLastError();
+  return {StateOfAnswer(answer), QString::fromUtf8(cupsLastErrorString())};
 }
 
 }  // namespace
 
 QueueState QueueStateOf(const QString& printerName) {
-  // "queue/instance" names an instance of a queue, as the user's print
-  // options define it (the print dialog lists it so): the job goes to the
-  // queue with the instance's options. An instance the options no longer
-  // define prints with the queue's own.
-  const qsizetype slash = printerName.indexOf(QLatin1Char('/'));
-  const QByteArray queue = printerName.left(slash).toUtf8();
-  const QByteArray instance = slash < 0 ? QByteArray() : printerName.mid(slash + 1).toUtf8();
-  DestPtr dest = NamedDest(queue, instance);
-  if (!dest && !instance.isEmpty()) dest = NamedDest(queue, QByteArray());
-  if (!dest) return PrintServiceRunning() ? QueueState::Missing : QueueState::ServiceDown;
-  const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-  if (accepting && QByteArray(accepting).toLower() == "false") return QueueState::NotAccepting;
-  return QueueState::Ready;
+  const QByteArray queue = QueueOf(printerName);
+  const ServiceAddress address = ServiceHere();
+  return BesideTheWindows<QueueFacts>([&] { return AskQueue(address, queue); }).state;
 }
 
-QueueState LastJobState() {
-  const ipp_status_t status = cupsLastError();
-  if (status < IPP_STATUS_REDIRECTION_OTHER_SITE) return QueueState::Ready;
-  if (status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) return QueueState::NotAccepting;
-  if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) return QueueState::ServiceDown;
-  if (status == IPP_STATUS_ERROR_NOT_FOUND) return QueueState::Missing;
-  return QueueState::Refused;
+QString PrinterMakeAndModel(const QString& printerName) {
+  const QByteArray queue = QueueOf(printerName);
+  const ServiceAddress address = ServiceHere();
+  return BesideTheWindows<QueueFacts>([&] { return AskQueue(address, queue); }).makeAndModel;
 }
 
-QString QueueMessage(QueueState state, const QString& printerName) {
+JobAnswer HandOverJob(const QString& printerName, const QString& file, const QString& title,
+                      const JobOptions& options) {
+  const QByteArray queue = QueueOf(printerName);
+  const QByteArray name = title.toLocal8Bit();
+  const ServiceAddress address = ServiceHere();
+  return BesideTheWindows<JobAnswer>([&] { return SendJob(address, queue, file, name, options); });
+}
+
+QueueState LastJobState() { return StateOfAnswer(cupsLastError()); }
+
+QString QueueMessage(QueueState state, const QString& printerName, const QString& detail) {
   switch (state) {
     case QueueState::Ready:
       return {};
@@ -69,7 +260,7 @@ QString QueueMessage(QueueState state, const QString& printerName) {
       return QStringLiteral(
                  "Usługa drukowania nie przyjęła zadania dla drukarki „%1” (%2). Wydruk nie został "
                  "wykonany.")
-          .arg(printerName, QString::fromUtf8(cupsLastErrorString()));
+          .arg(printerName, detail.isEmpty() ? QString::fromUtf8(cupsLastErrorString()) : detail);
   }
   return {};
 }

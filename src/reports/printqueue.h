@@ -3,6 +3,9 @@
 // printers exist, their paper and their least margins, but neither whether a
 // queue takes jobs nor whether the service took the job it was handed, so
 // both are asked of the service itself.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 enum class QueueState {
@@ -13,12 +16,41 @@ enum class QueueState {
   Refused,       // the service refused the job for another reason
 };
 
+// How long the print service may leave the program waiting (a question
+// not answered, a job's data not taken) before it counts as not running.
+inline constexpr int kPrintServiceWaitMs = 15000;
+
 // True when the print service answers.
 bool PrintServiceRunning();
-// The state of the named printer's queue.
+// The state of the named printer's queue. The service is asked beside the
+// window thread: meanwhile the pointer is busy and the windows repaint (no
+// input is taken); a service that leaves the question unanswered for
+// kPrintServiceWaitMs gives ServiceDown.
 QueueState QueueStateOf(const QString& printerName);
+// The printer's make and model as the service describes it ("" when it has
+// no such printer or does not answer), asked as QueueStateOf asks.
+QString PrinterMakeAndModel(const QString& printerName);
+// What the service answered to a job handed to it: its state and, for
+// Refused, the service's own words.
+struct JobAnswer {
+  QueueState state = QueueState::Ready;
+  QString detail;
+};
+// A job's options as the service takes them: name and value.
+using JobOptions = QList<QPair<QByteArray, QByteArray>>;
+// Hands the document in the file (what the print engine wrote for the
+// printer) to the named printer's queue as one job with the title and the
+// options, beside the window thread as QueueStateOf asks. A service that
+// takes nothing or answers nothing for kPrintServiceWaitMs gives
+// ServiceDown, and the job is dropped unfinished: the service makes no job
+// of a request it never got whole, and the request's end is sent only once
+// the service has shown that it answers.
+JobAnswer HandOverJob(const QString& printerName, const QString& file, const QString& title,
+                      const JobOptions& options);
 // What the service answered to the last job this thread handed it (Qt's
 // print engine hands the job over when its painter ends).
 QueueState LastJobState();
-// The Polish message for a state other than Ready, naming the printer.
-QString QueueMessage(QueueState state, const QString& printerName);
+// The Polish message for a state other than Ready, naming the printer;
+// for Refused with the service's words (`detail`, else this thread's last
+// answer).
+QString QueueMessage(QueueState state, const QString& printerName, const QString& detail = QString());

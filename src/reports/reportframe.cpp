@@ -135,7 +135,8 @@ void AddFramePageHeader(VBReport& report, const QString& t, const FirmaDane& fir
     VBReportSectionLine* line = header->Lines(header->AddLine());
     line->Left = -1;
     line->Top = 42;
-    line->Width = UsableWidth(report);
+    // Laid out for another printer, the rule takes that printer's width.
+    report.TakePrintableWidth(line->Width);
     line->Height = 0;
   }
 }

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
+#include <QRect>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -23,6 +24,12 @@ constexpr double kScrollUnit = 25;
 constexpr OleColor kBackground = RGBValue(60, 80, 86);
 constexpr OleColor kBand = RGBValue(68, 92, 98);
 constexpr OleColor kShadow = RGBValue(40, 55, 58);
+// The places the counter, the arrows after it and the zoom list are made
+// in (twips).
+QRect PreviewCounterPlace() { return TwipsRect(4440, 180, 855, 255); }
+QRect PreviewNextPlace() { return TwipsRect(5280, 120, 300, 345); }
+QRect PreviewLastPlace() { return TwipsRect(5640, 120, 300, 345); }
+QRect PreviewZoomPlace() { return TwipsRect(6480, 120, 2535, 330); }
 }  // namespace
 
 PreviewView::PreviewView(ReportPreview* owner) : QWidget(owner), owner_(owner) {}
@@ -46,19 +53,18 @@ ReportPreview::ReportPreview(QWidget* parent) : QDialog(parent) {
   NavigateLeftMax = MakeButton(this, QStringLiteral("|◀"), TwipsRect(3840, 120, 300, 345));
   NavigateLeft = MakeButton(this, QStringLiteral("◀"), TwipsRect(4200, 120, 300, 345));
   lblStatus = new QLabel(QStringLiteral("1 / 1"), this);
-  lblStatus->setGeometry(TwipsRect(4440, 180, 855, 255));
+  lblStatus->setGeometry(PreviewCounterPlace());
   lblStatus->setAlignment(Qt::AlignCenter);
   QFont bold = lblStatus->font();
   bold.setBold(true);
   lblStatus->setFont(bold);
-  NavigateRight = MakeButton(this, QStringLiteral("▶"), TwipsRect(5280, 120, 300, 345));
-  NavigateRightMax = MakeButton(this, QStringLiteral("▶|"), TwipsRect(5640, 120, 300, 345));
-  // The counter overlaps the arrows beside it, and a long one ("2750 / 2750")
-  // is wider than itself: it lies beneath them, which stay whole and take
-  // their clicks.
+  NavigateRight = MakeButton(this, QStringLiteral("▶"), PreviewNextPlace());
+  NavigateRightMax = MakeButton(this, QStringLiteral("▶|"), PreviewLastPlace());
+  // The counter overlaps the arrows beside it: it lies beneath them, which
+  // stay whole and take their clicks.
   lblStatus->lower();
   poleZoom = new QComboBox(this);
-  poleZoom->setGeometry(TwipsRect(6480, 120, 2535, 330));
+  poleZoom->setGeometry(PreviewZoomPlace());
   poleZoom->setEditable(false);
   ButtonClose = MakeButton(this, QStringLiteral("Zamknij"), TwipsRect(10200, 120, 1575, 345));
   Prev = new PreviewView(this);
@@ -167,7 +173,30 @@ const QPicture& ReportPreview::PageAt(int index) const {
 }
 
 void ReportPreview::ShowStatus() {
-  lblStatus->setText(QStringLiteral("%1 / %2").arg(PagesCount() == 0 ? 0 : currentPage_).arg(PagesCount()));
+  ShowCounter(QStringLiteral("%1 / %2").arg(PagesCount() == 0 ? 0 : currentPage_).arg(PagesCount()));
+}
+
+void ReportPreview::ShowCounter(const QString& text) {
+  lblStatus->setText(text);
+  const QRect label = PreviewCounterPlace();
+  const QRect right = PreviewNextPlace();
+  const QRect rightMax = PreviewLastPlace();
+  const QRect zoom = PreviewZoomPlace();
+  const int from = NavigateLeft->geometry().right() + 1;
+  const int room = right.left() - from;
+  // A little air either side, so that the text never touches an arrow.
+  const int needed = lblStatus->fontMetrics().horizontalAdvance(text) + 2 * TwipsToPixelsX(45);
+  const int more = qMax(0, needed - room);
+  if (more == 0) {
+    lblStatus->setGeometry(label);
+  } else {
+    // The counter fills the room between the arrows, which is its width.
+    lblStatus->setGeometry(from, label.top(), needed, label.height());
+  }
+  NavigateRight->move(right.left() + more, right.top());
+  NavigateRightMax->move(rightMax.left() + more, rightMax.top());
+  poleZoom->move(qMax(zoom.left(), NavigateRightMax->geometry().right() + 1 + TwipsToPixelsX(120)),
+                 zoom.top());
 }
 
 int ReportPreview::Zoom() const {

@@ -59,6 +59,12 @@ class ReportPreview : public QDialog {
   void poleZoom_Click();
   void ButtonClose_Click();
 
+  // Shows the page counter between the arrows. A counter longer than the
+  // room between them ("9999 / 9999") moves the arrows after it, and the
+  // zoom list after them when they would reach it, as far aside as it
+  // needs; a short one leaves them in their places.
+  void ShowCounter(const QString& text);
+
   // State the view paints from.
   int CurrentPageNr() const { return currentPage_; }
   int PagesCount() const { return int(places_.size()); }

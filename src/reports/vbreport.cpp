@@ -264,6 +264,11 @@ void VBReport::FollowColumns() {
   }
 }
 
+void VBReport::TakePrintableWidth(float& width, float dw) {
+  width = pageWidth_ - (marginRight_ + marginLeft_) + dw;
+  printableWidths_.emplace_back(&width, dw);
+}
+
 void VBReport::LayOutForPrinter() {
   SetPageWidth();
   // The builder's own margins, raised to this printer's edges: a margin
@@ -272,6 +277,7 @@ void VBReport::LayOutForPrinter() {
   SetMarginRight(askedMargin_[1]);
   SetMarginTop(askedMargin_[2]);
   SetMarginBottom(askedMargin_[3]);
+  for (const auto& [width, dw] : printableWidths_) *width = pageWidth_ - (marginRight_ + marginLeft_) + dw;
   if (LayOutBody) LayOutBody(*this);
   FollowColumns();
   SizeColumnsFromShares();

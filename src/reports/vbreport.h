@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "controls/dcstyles.h"
@@ -114,6 +115,10 @@ class VBReport {
   // so it keeps to them as the table's columns move.
   void PlaceFromColumns(float& left, float* width, int table, int first, int last, float dx, float dw,
                         float across);
+  // Makes an element of the page header or footer (which ClearBody keeps)
+  // as wide as the printable width and `dw` more, now and again each time
+  // LayOutForPrinter lays the report out for another printer.
+  void TakePrintableWidth(float& width, float dw = 0);
   // Removes every body section and table (the header, footer and font
   // styles stay), for a builder that places its body again.
   void ClearBody();
@@ -261,6 +266,9 @@ class VBReport {
   std::vector<ColumnAnchor> anchors_;
   // Places the anchored elements for the printable width now in use.
   void FollowColumns();
+  // The elements as wide as the printable width (TakePrintableWidth): each
+  // width and what it takes more.
+  std::vector<std::pair<float*, float>> printableWidths_;
   int orientation_ = 0;
   float pageWidth_ = 0;
   float pageHeight_ = 0;

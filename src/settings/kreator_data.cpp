@@ -4,6 +4,7 @@
 
 #include "settings/blocktext.h"
 #include "shared/firmadane.h"
+#include "shared/firmakonta.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -105,10 +106,7 @@ void SaveKreator(db::Database& db, const KreatorData& d) {
     rs->SetField("nazwisko", d.pole[14]);
     rs->Update();
   }
-  db.Execute(QStringLiteral("DELETE FROM firma_konta"));
-  // firma_konta has no key: the one account is inserted as a plain row.
-  db.Execute(QStringLiteral("INSERT INTO firma_konta (bank, numer, bic) VALUES (?, ?, ?)"),
-             {d.pole[8], d.pole[7], QString()});
+  firma::ZapiszKonta(db, {{d.pole[8], d.pole[7], QString()}});
   transaction.Commit();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/vb.h"
 #include "settings/blocktext.h"
 #include "shared/firmadane.h"
+#include "shared/firmakonta.h"
 #include "shared/numbering.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -174,12 +175,7 @@ void WriteMagazyn(db::Database& db, const OpcjeData& d) {
   rs->Update();
 }
 
-void WriteKonta(db::Database& db, const OpcjeData& d) {
-  db.Execute(QStringLiteral("DELETE FROM firma_konta"));
-  for (const Konto& konto : d.konta)
-    db.Execute(QStringLiteral("INSERT INTO firma_konta (bank, numer, bic) VALUES (?, ?, ?)"),
-               {konto.bank, konto.numer, konto.bic});
-}
+void WriteKonta(db::Database& db, const OpcjeData& d) { firma::ZapiszKonta(db, d.konta); }
 
 const char* const kStaleTables[3] = {"opcje_jm", "opcje_vat", "opcje_sposob"};
 const char* const kStalePrefixes[3] = {"JM=", "VT=", "SP="};

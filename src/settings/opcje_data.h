@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "platform/db.h"
+#include "shared/firmakonta.h"
 
 namespace opcje {
 
@@ -50,12 +51,7 @@ struct TableCopy {
   int Pos(const QString& field) const;
 };
 
-struct Konto {
-  QString bank;
-  QString numer;
-  QString bic;
-  bool operator==(const Konto&) const = default;
-};
+using firma::Konto;
 
 // Every value the pages show and the save writes. A value that cannot be
 // read (a missing row, column or option, a Null) stays empty.

@@ -1,5 +1,7 @@
 #include "shared/numbering.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <stdexcept>
 
 #include "platform/msgbox.h"
@@ -36,12 +38,92 @@ qint64 CounterFromText(const QString& text, qint64 current) {
   }
 }
 
+namespace {
+
+// The date a test chose as today; invalid for the system's.
+QDate& ChosenToday() {
+  static QDate today;
+  return today;
+}
+
+bool PeriodicOkres(bool zerowanie, const QString& okres) {
+  return zerowanie && (okres == QLatin1String("0") || okres == QLatin1String("1"));
+}
+
+// The period that holds a date, as a number that grows with time: months
+// counted from year 0, or the year.
+qint64 PeriodKey(const QString& okres, const QDate& date) {
+  if (okres == QLatin1String("0")) return qint64(date.year()) * 12 + (date.month() - 1);
+  return date.year();
+}
+
+// The period the series' counter numbers: the later of its last date's and
+// today's.
+qint64 CounterPeriod(const Series& s, const QDate& today) {
+  const qint64 now = PeriodKey(s.okres, today);
+  return s.last.isValid() ? qMax(PeriodKey(s.okres, s.last), now) : now;
+}
+
+}  // namespace
+
+QDate Today() {
+  const QDate& chosen = ChosenToday();
+  return chosen.isValid() ? chosen : QDate::currentDate();
+}
+
+void SetToday(const QDate& date) { ChosenToday() = date; }
+
 bool PeriodPassed(bool zerowanie, const QString& okres, const QDate& last, const QDate& today) {
-  if (!zerowanie) return false;
-  if (okres == QLatin1String("0"))
-    return !last.isValid() || last.year() != today.year() || last.month() != today.month();
-  if (okres == QLatin1String("1")) return !last.isValid() || last.year() != today.year();
-  return false;
+  if (!PeriodicOkres(zerowanie, okres)) return false;
+  return !last.isValid() || PeriodKey(okres, today) > PeriodKey(okres, last);
+}
+
+bool Periodic(const Series& s) { return PeriodicOkres(s.zerowanie, s.okres); }
+
+bool SamePeriod(const Series& s, const QDate& a, const QDate& b) {
+  return !Periodic(s) || PeriodKey(s.okres, a) == PeriodKey(s.okres, b);
+}
+
+bool Counted(const Series& s, const QDate& date, const QDate& today) {
+  if (!Periodic(s) || !date.isValid()) return true;
+  return PeriodKey(s.okres, date) == CounterPeriod(s, today.isValid() ? today : Today());
+}
+
+qint64 CounterOf(const QString& forma, const QString& numer, const QDate& date) {
+  static const QString nr = QStringLiteral("[nr]");
+  if (!forma.contains(nr)) return 0;
+  // The pattern built with a mark where the counter goes: the text between
+  // the marks is the number's fixed part.
+  const QChar mark(0x1);
+  QString marked = forma;
+  marked.replace(nr, QString(mark));
+  const QStringList parts = GenerujNumer(marked, 0, date).split(mark);
+  QStringList escaped;
+  for (const QString& part : parts) escaped << QRegularExpression::escape(part);
+  // Numbers compare without letter case in the file, so they are read so.
+  const QRegularExpression re(
+      QRegularExpression::anchoredPattern(escaped.join(QStringLiteral("(\\d{1,18})"))),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = re.match(numer);
+  if (!m.hasMatch()) return 0;
+  const qint64 counter = m.captured(1).toLongLong();
+  for (int i = 2; i <= m.lastCapturedIndex(); ++i)
+    if (m.captured(i).toLongLong() != counter) return 0;
+  return counter;
+}
+
+qint64 OfferFor(const Series& s, const QDate& date, const QDate& today, qint64 current, const QString& forma,
+                const std::function<QList<StoredNumber>(const QDate& first, const QDate& last)>& stored,
+                const std::function<bool(const QString&)>& taken) {
+  const auto build = [&](qint64 n) { return GenerujNumer(forma, n, date); };
+  if (Counted(s, date, today)) return FreeOffer(current, build, taken);
+  qint64 highest = s.last.isValid() && SamePeriod(s, s.last, date) ? s.counter : 0;
+  const QDate first =
+      s.okres == QLatin1String("0") ? QDate(date.year(), date.month(), 1) : QDate(date.year(), 1, 1);
+  const QDate last = (s.okres == QLatin1String("0") ? first.addMonths(1) : first.addYears(1)).addDays(-1);
+  for (const StoredNumber& n : stored(first, last))
+    highest = qMax(highest, CounterOf(forma, n.numer, n.date));
+  return FreeOffer(highest + 1, build, taken);
 }
 
 QString RestartQuestion() {
@@ -64,12 +146,35 @@ qint64 NextFreeCounter(qint64 from, const std::function<bool(qint64)>& taken) {
   return counter;
 }
 
-Assigned AssignFree(const QString& offered, qint64 own, qint64 stored,
+void DateFollower::Start(const Series& series, const QDate& today, qint64 counter) {
+  series_ = series;
+  today_ = built_ = today;
+  // Today lies before the counter's period only in a file an older version
+  // moved forward: that period's counter then goes on without a restart.
+  current_ = currentOffer_ = Counted(series, today, today) ? counter : series.counter + 1;
+}
+
+bool DateFollower::Follow(const QDate& date, const QString& boxText, qint64& counter, qint64& offered,
+                          const std::function<qint64(qint64 current, const QDate& today)>& periodOffer) {
+  if (!today_.isValid() || !built_.isValid() || !date.isValid() || SamePeriod(series_, built_, date))
+    return false;
+  if (Counted(series_, built_, today_)) current_ = CounterFromText(boxText, counter);
+  if (Counted(series_, date, today_)) {
+    counter = current_;
+    offered = currentOffer_;
+  } else {
+    counter = offered = periodOffer(current_, today_);
+  }
+  built_ = date;
+  return true;
+}
+
+Assigned AssignFree(const QString& offered, qint64 own, qint64 stored, bool counted,
                     const std::function<QString(qint64)>& build,
                     const std::function<bool(const QString&)>& taken) {
   Assigned a{offered, own, false};
   if (!taken(offered)) return a;
-  const qint64 from = qMax(own, stored) + 1;
+  const qint64 from = (counted ? qMax(own, stored) : own) + 1;
   if (build(from) == build(from + 1)) return a;
   a.counter = NextFreeCounter(from, [&](qint64 n) { return taken(build(n)); });
   a.numer = build(a.counter);
@@ -88,11 +193,13 @@ bool OpensPeriod(bool zerowanie, const QString& okres, const QDate& last, const 
   return PeriodPassed(zerowanie, okres, last, date);
 }
 
-qint64 CounterAfterSave(qint64 stored, qint64 own, bool opensPeriod) {
+qint64 CounterAfterSave(qint64 stored, qint64 own, bool opensPeriod, bool counted) {
+  if (!counted) return stored;
   return opensPeriod ? own : qMax(stored, own);
 }
 
-QDate LastDateAfterSave(const QDate& stored, const QDate& date) {
+QDate LastDateAfterSave(const QDate& stored, const QDate& date, bool counted) {
+  if (!counted) return stored;
   if (!stored.isValid()) return date;
   if (!date.isValid()) return stored;
   return qMax(stored, date);

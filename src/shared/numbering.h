@@ -17,6 +17,7 @@
 //            counter with more digits is written in full
 // Every "#" is removed once "[nr]" is filled.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -31,11 +32,65 @@ QString GenerujNumer(const QString& forma, qint64 counter, const QDate& date);
 // `current` unchanged.
 qint64 CounterFromText(const QString& text, qint64 current);
 
+// Today's date for the numbering rules: the system's, or the one SetToday
+// gave (a test's chosen "today"; an invalid date gives the system's back).
+QDate Today();
+void SetToday(const QDate& date);
+
 // Whether a counter last given on `last` restarts today: only with
-// `zerowanie` on; period "0" when the year or month differ, "1" when the
-// year differs. Any other period never restarts. An invalid `last` date
-// counts as another period.
+// `zerowanie` on, and only when today lies in a later period than `last`
+// (period "0" a month, "1" a year); a last date in today's period or a later
+// one (a forward-dated document) never restarts. Any other period never
+// restarts. An invalid `last` date counts as an earlier period.
 bool PeriodPassed(bool zerowanie, const QString& okres, const QDate& last, const QDate& today);
+
+// A series' stored counter (the counter of its last numbered document), the
+// date stored with it and its restart settings.
+struct Series {
+  qint64 counter = 0;
+  QDate last;
+  bool zerowanie = false;
+  QString okres;  // "0" monthly, "1" yearly
+};
+
+// Whether the series' numbers restart by period: restart on and a monthly
+// or yearly period.
+bool Periodic(const Series& s);
+
+// Whether two dates lie in one period of the series; always true when the
+// series does not restart by period.
+bool SamePeriod(const Series& s, const QDate& a, const QDate& b);
+
+// Whether the series' counter numbers a document dated `date`. The counter
+// belongs to one period: the later of its last date's and today's. A number
+// keeps its period, so a document dated in an earlier period (written late)
+// or in a later one (dated forward) is numbered in its own period and
+// leaves the counter and its date as they were. Without a restart period
+// the counter numbers every document, and so it does an undated one; an
+// invalid `today` stands for Today().
+bool Counted(const Series& s, const QDate& date, const QDate& today);
+
+// A number stored in a series with its document's date.
+struct StoredNumber {
+  QString numer;
+  QDate date;
+};
+
+// The counter a number holds when the pattern, built on `date`, gives it
+// (the digits standing for "[nr]"); 0 when the number is not of that
+// pattern or the pattern has no counter.
+qint64 CounterOf(const QString& forma, const QString& numer, const QDate& date);
+
+// The counter a new document dated `date` is offered. When the series'
+// counter numbers it (Counted): `current`, the counter its window chose for
+// that period (NextCounter), or the next one whose number is free. Else the
+// next free counter of the document's own period: one above the highest
+// counter of the numbers `stored` gives for that period (from its first to
+// its last day), and above the series' counter when its last date lies in
+// that period, past any number `taken`.
+qint64 OfferFor(const Series& s, const QDate& date, const QDate& today, qint64 current, const QString& forma,
+                const std::function<QList<StoredNumber>(const QDate& first, const QDate& last)>& stored,
+                const std::function<bool(const QString&)>& taken);
 
 // The restart question, CR LF between its two sentences.
 QString RestartQuestion();
@@ -54,19 +109,47 @@ qint64 NextCounter(qint64 last, bool periodPassed, const std::function<bool()>& 
 // next one no document holds, never stored twice.
 qint64 NextFreeCounter(qint64 from, const std::function<bool(qint64)>& taken);
 
+// What a numbering window keeps while the user picks its document's date,
+// so that a number keeps its period: the series as the window found it,
+// today, and the counter of the counter's period (the one the window chose,
+// or one the user typed while the date lay there) with the one it offered.
+class DateFollower {
+ public:
+  // The window chose `counter` for a document dated today (NextCounter,
+  // then OfferFor).
+  void Start(const Series& series, const QDate& today, qint64 counter);
+  // The window built its number on `date`.
+  void Built(const QDate& date) { built_ = date; }
+  // The date became `date` while the number box holds `boxText` for the
+  // window's `counter`. When the date left the period the number was built
+  // in, sets `counter` and `offered` (the counter the window offered itself)
+  // and returns true: the counter's period gets its counter back, another
+  // period `periodOffer(current, today)` (OfferFor with the data of that
+  // period). Within one period (and always without a restart period)
+  // nothing changes: the number is rebuilt from the counter as before.
+  bool Follow(const QDate& date, const QString& boxText, qint64& counter, qint64& offered,
+              const std::function<qint64(qint64 current, const QDate& today)>& periodOffer);
+
+ private:
+  Series series_;
+  QDate today_, built_;
+  qint64 current_ = 0, currentOffer_ = 0;
+};
+
 // The number a new document is stored with, decided inside its save's
 // transaction (which holds the file's write lock, so no other instance
 // stores meanwhile): the offered number when no document holds it; else the
 // first free number of the pattern (`build` turns a counter into a number)
-// above both the document's own counter and the stored one. A pattern
-// without the counter gives one number for every counter: the offer then
-// stays as it is.
+// above the document's own counter and, when the series' counter numbers it
+// (`counted`, see Counted), above the stored one too: a document of another
+// period keeps to its own period's numbers. A pattern without the counter
+// gives one number for every counter: the offer then stays as it is.
 struct Assigned {
   QString numer;
   qint64 counter = 0;
   bool changed = false;  // the offered number was taken
 };
-Assigned AssignFree(const QString& offered, qint64 own, qint64 stored,
+Assigned AssignFree(const QString& offered, qint64 own, qint64 stored, bool counted,
                     const std::function<QString(qint64)>& build,
                     const std::function<bool(const QString&)>& taken);
 
@@ -82,12 +165,14 @@ qint64 FreeOffer(qint64 counter, const std::function<QString(qint64)>& build,
 // opens a period.
 bool OpensPeriod(bool zerowanie, const QString& okres, const QDate& last, const QDate& date);
 
-// What a save stores as its series' counter and last date: the counter
-// never goes below the stored one unless the document opens a new period,
-// and the last date never goes back (a back-dated document keeps the
-// current period's date, so no restart is asked while its numbers go on).
-qint64 CounterAfterSave(qint64 stored, qint64 own, bool opensPeriod);
-QDate LastDateAfterSave(const QDate& stored, const QDate& date);
+// What a save stores as its series' counter and last date. A document the
+// counter does not number (`counted` false, see Counted) leaves both as they
+// were. Else the counter never goes below the stored one unless the
+// document opens a new period, and the last date never goes back (a
+// back-dated document of the period keeps its date, so no restart is asked
+// while its numbers go on).
+qint64 CounterAfterSave(qint64 stored, qint64 own, bool opensPeriod, bool counted);
+QDate LastDateAfterSave(const QDate& stored, const QDate& date, bool counted);
 
 // Whether a number box still holds the number its window offered itself
 // (the counter `offered`, 0 for none, on `date`). That number was free when

@@ -52,8 +52,9 @@ struct XmlDocument {
   // and texts together, or whose tree would take more than
   // kXmlTreeBytesPerChar bytes per character of the text (besides a first
   // kXmlTreeBaseBytes), is refused the same way, at the place reached; so
-  // is one with a start tag out of the bounds of xmltags.h, at that tag,
-  // before the text is read.
+  // is one out of the bounds of xmltags.h (a start tag, the namespace
+  // declarations in scope, an internal DTD subset), at that place, before
+  // the text is read.
   static constexpr int kMaxXmlDepth = 256;
   static constexpr qint64 kMaxXmlElements = 400000;
   static constexpr qint64 kMaxXmlNodes = 1000000;

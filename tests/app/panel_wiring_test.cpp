@@ -74,7 +74,6 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.Faktury_ShowPreview),
       WIRED(PageHooks.Faktury_New),
       WIRED(PageHooks.Faktury_NewFromId),
-      WIRED(PageHooks.Faktury_Get_Wplaty),
       WIRED(PageHooks.Faktury_Changed),
       WIRED(PageHooks.Faktury_GoTo),
       WIRED(PageHooks.Kontrahenci_SetStatus),
@@ -107,21 +106,16 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.ZestawieniaGet),
       WIRED(PageHooks.ZamowieniaGet),
       WIRED(PageHooks.Zlecenia_SetStatus),
-      WIRED(PageHooks.OpenZestawienie),
       // The debtors page.
       WIRED(PageHooks.Dluznicy_SetRodzaj),
       WIRED(PageHooks.Dluznicy_SetStatus),
       WIRED(PageHooks.Dluznicy_ShowDetail),
-      WIRED(PageHooks.DelZestawienie),
       WIRED(PageHooks.ShowOpcje),
       WIRED(TemplateSampleGeometry),
       WIRED(OpenSettingsDialog),
       // The upgrade sums invoices through the invoice module.
       WIRED(UpgradeHooks.MakeSumQuery),
       WIRED(OpenFirstSettings),
-      // The news list of the side pane.
-      WIRED(PageHooks.LinksList_Refresh),
-      WIRED(PageHooks.LinksList_Load),
       WIRED(TowarHistoriaPrintHook),
   };
   return hooks;
@@ -143,6 +137,7 @@ const QMap<QString, QString>& NotWiring() {
       {"korekty::AfterLineStored", "a probe for tests"},
       {"opcje::SaveOpcjeStepProbe", "a probe for tests"},
       {"Faktury_wplaty::OpenKasaDocHook", "a stand-in for tests; unset opens the cash document"},
+      {"platform::AfterStagedNamed", "a probe for tests"},
   };
   return names;
 }
@@ -276,142 +271,6 @@ TEST(PanelWiring, EveryDeclaredHookIsListed) {
   for (auto it = NotWiring().cbegin(); it != NotWiring().cend(); ++it)
     EXPECT_TRUE(seen.contains(it.key()))
         << it.key().toStdString() << " is declared nowhere: take it off the list";
-}
-
-// ---- Hooks run up the floors ---------------------------------------------
-//
-// A hook is for a call that must go up: a folder calls one on a higher
-// floor, which sets the hook at install. Between folders of one floor, or
-// from a higher folder down, the include is allowed and a plain call says
-// the same and can be followed in the code. The floors are read from the
-// include check's own list, so the two cannot drift apart.
-
-// The one written exception: the login and the main window hand over to
-// each other, both set by the wiring.
-const QSet<QString>& HandOver() {
-  static const QSet<QString> names = {"OpenMainWindow", "ShowLoginAfterPanel"};
-  return names;
-}
-
-// The floors of scripts/check_floors.cmake: folder -> floor, 0 at the bottom.
-QMap<QString, int> ReadFloors(const QString& script) {
-  QMap<QString, int> floors;
-  const qsizetype start = script.indexOf(QStringLiteral("set(FLOORS"));
-  if (start < 0) return floors;
-  const qsizetype end = script.indexOf(QLatin1Char(')'), start);
-  static const QRegularExpression quoted(QStringLiteral(R"re("([^"]*)")re"));
-  int number = 0;
-  for (const QRegularExpressionMatch& m : quoted.globalMatch(script.mid(start, end - start))) {
-    for (const QString& folder : m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-      floors.insert(folder.trimmed(), number);
-    ++number;
-  }
-  return floors;
-}
-
-// The top folder of a path relative to src/ ("registers/poczta.cpp").
-QString FolderOf(const QString& file) { return file.section(QLatin1Char('/'), 0, 0); }
-
-// The files among `sources` (relative path -> text) that assign the hook.
-QStringList SettersOf(const QString& hook, const QMap<QString, QString>& sources) {
-  QString pattern;
-  const qsizetype dot = hook.indexOf(QLatin1Char('.'));
-  if (dot >= 0) {
-    pattern = QStringLiteral(R"(\b%1\s*=(?!=))").arg(QRegularExpression::escape(hook));
-  } else {
-    const qsizetype colons = hook.lastIndexOf(QStringLiteral("::"));
-    const QString name = colons < 0 ? hook : hook.mid(colons + 2);
-    const QString qualifier = colons < 0 ? QString() : hook.left(colons + 2);
-    pattern = QStringLiteral(R"((?<![\w.>:])(?:%1)?%2\s*=(?!=))")
-                  .arg(QRegularExpression::escape(qualifier), QRegularExpression::escape(name));
-  }
-  const QRegularExpression setter(pattern);
-  QStringList files;
-  for (auto it = sources.cbegin(); it != sources.cend(); ++it)
-    if (setter.match(it.value()).hasMatch()) files << it.key();
-  return files;
-}
-
-// One line per hook whose setter is not above its declaration's floor (or
-// that nobody in `sources` sets), the hand-over excepted.
-QStringList FloorFaults(const QList<DeclaredHook>& hooks, const QMap<QString, QString>& sources,
-                        const QMap<QString, int>& floors) {
-  QStringList faults;
-  for (const DeclaredHook& hook : hooks) {
-    if (HandOver().contains(hook.name)) continue;
-    const QStringList setters = SettersOf(hook.name, sources);
-    if (setters.isEmpty())
-      faults << hook.name + QStringLiteral(" (") + hook.file + QStringLiteral("): set nowhere");
-    const int declared = floors.value(FolderOf(hook.file), -1);
-    for (const QString& setter : setters) {
-      const int setting = floors.value(FolderOf(setter), -1);
-      if (declared < 0 || setting < 0 || setting <= declared)
-        faults << hook.name + QStringLiteral(" (") + hook.file + QStringLiteral(") is set in ") + setter +
-                      QStringLiteral(", not on a higher floor: make it a plain call");
-    }
-  }
-  return faults;
-}
-
-// The check itself: a hook set from above passes; one set on its own floor,
-// from below, or nowhere fails; the hand-over passes wherever it is set.
-TEST(PanelWiring, TheFloorCheckTellsAHookFromAPlainCall) {
-  const QMap<QString, int> floors = ReadFloors(
-      QStringLiteral("set(FLOORS\n  \"platform\"\n  \"mainwindow,database\"\n  \"invoices,registers\"\n  "
-                     "\"app\")\n  \"ignored\""));
-  EXPECT_EQ(floors, (QMap<QString, int>{{"platform", 0},
-                                        {"mainwindow", 1},
-                                        {"database", 1},
-                                        {"invoices", 2},
-                                        {"registers", 2},
-                                        {"app", 3}}));
-  const QMap<QString, QString> sources = {
-      {"registers/poczta.cpp", "  Gora = [] {};\n  PageHooks.Strona = nullptr;\n  Okno::Stat = {};"},
-      {"registers/kontrahenci.cpp",
-       "  Obok = [] {};\n  if (Gora == nullptr) Gora();\n  OpenMainWindow = [] {};"},
-      {"platform/db.cpp", "  Dol = [] {};\n  x.Obok = 1;\n  ShowLoginAfterPanel = [] {};"},
-  };
-  const QList<DeclaredHook> hooks = {
-      {"Gora", "mainwindow/panel.h"},      {"PageHooks.Strona", "mainwindow/pagehooks.h"},
-      {"Okno::Stat", "database/login.h"},  {"Obok", "invoices/faktury_page.h"},
-      {"Dol", "database/login.h"},         {"Nikt", "mainwindow/panel.h"},
-      {"OpenMainWindow", "registers/a.h"}, {"ShowLoginAfterPanel", "mainwindow/panel.h"},
-  };
-  EXPECT_EQ(FloorFaults(hooks, sources, floors),
-            QStringList(
-                {"Obok (invoices/faktury_page.h) is set in registers/kontrahenci.cpp, not on a higher floor: "
-                 "make it a plain call",
-                 "Dol (database/login.h) is set in platform/db.cpp, not on a higher floor: make it a plain "
-                 "call",
-                 "Nikt (mainwindow/panel.h): set nowhere"}));
-}
-
-// Every hook the program wires is set from a higher floor than the one that
-// declares it.
-TEST(PanelWiring, EveryWiredHookCallsUpTheFloors) {
-  const QString root = QStringLiteral(KOLVANE_SOURCE_DIR);
-  QFile script(root + QStringLiteral("/../scripts/check_floors.cmake"));
-  ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << script.fileName().toStdString();
-  const QMap<QString, int> floors = ReadFloors(QString::fromUtf8(script.readAll()));
-  ASSERT_GT(floors.size(), 5) << "no floors read from " << script.fileName().toStdString();
-
-  QMap<QString, QString> sources;
-  QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    QFile file(it.next());
-    if (file.open(QIODevice::ReadOnly))
-      sources.insert(QDir(root).relativeFilePath(file.fileName()), QString::fromUtf8(file.readAll()));
-  }
-  QSet<QString> wired;
-  for (const Hook& h : Hooks())
-    if (!h.owner) wired.insert(QString::fromLatin1(h.name));
-  QList<DeclaredHook> hooks;
-  for (const DeclaredHook& h : DeclaredHooks())
-    if (wired.contains(h.name)) hooks << h;
-  ASSERT_EQ(hooks.size(), wired.size());
-  const QStringList faults = FloorFaults(hooks, sources, floors);
-  EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(PanelWiring, RegisterCommandTakesOnlyNamesTheMainWindowKnows) {

@@ -77,8 +77,10 @@ TEST_F(MagazynTest, NegativeKrLineAndNoMovementCases) {
 TEST_F(MagazynTest, EditMovesByTheDifference) {
   const qint64 a = AddTowar("Alfa", 10);
   const qint64 b = AddTowar("Beta", 5);
-  const auto saved =
-      magazyn::ZapiszDokument(Db(), NewDoc(magazyn::kWZ, "WZ/1", {Line(a, "2"), Line(b, "1")}));
+  // Dated today: the counter (which restarts monthly) numbers it.
+  magazyn::Dokument nowy = NewDoc(magazyn::kWZ, "WZ/1", {Line(a, "2"), Line(b, "1")});
+  nowy.data.setDate(nowy.dzis);
+  const auto saved = magazyn::ZapiszDokument(Db(), nowy);
   ASSERT_DOUBLE_EQ(Stan(a), 8);
 
   magazyn::Dokument edit = NewDoc(magazyn::kWZ, "WZ/1", {Line(a, "5")});

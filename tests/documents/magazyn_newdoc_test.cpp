@@ -105,9 +105,16 @@ TEST_F(MagazynNewDocTest, NewWzAsItOpens) {
   e.poletxt1_LostFocus();
   EXPECT_EQ(e.Numer_Dok, 20);
   EXPECT_TRUE(e.Tekst(1).startsWith("020/"));
-  // A change of date renews the month and year, the counter stays.
+  // A date in another month (a new file restarts monthly) is offered that
+  // month's next free number; back in this month the counter is 20 again,
+  // and another day of the month keeps it.
   e.poleData->setDate(QDate(2010, 3, 5));
-  EXPECT_EQ(e.Tekst(1), "020/03/2010");
+  EXPECT_EQ(e.Tekst(1), "001/03/2010");
+  e.poleData->setDate(today);
+  EXPECT_TRUE(e.Tekst(1).startsWith("020/"));
+  e.poleData->setDate(today.day() == 1 ? today.addDays(1) : today.addDays(-1));
+  EXPECT_TRUE(e.Tekst(1).startsWith("020/"));
+  EXPECT_EQ(e.Numer_Dok, 20);
 }
 
 TEST_F(MagazynNewDocTest, AddEditAndDeleteLines) {

@@ -507,7 +507,7 @@ TEST_F(ZestawienieTest, Duplicates) {
     EXPECT_TRUE(boxes.Calls().isEmpty());
     EXPECT_EQ(z.result(), QDialog::Accepted);
   });
-  p.OpenZestawienie(QString::number(own));
+  OpenZestawienie(p, QString::number(own));
   // The customer-orders list stayed as it was.
   EXPECT_EQ(List()->Tag, "Zamówienia");
   EXPECT_EQ(List()->Count(), 0);

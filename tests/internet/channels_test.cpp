@@ -409,6 +409,64 @@ TEST_F(ChannelsTest, AWebFeedLoadsBesideTheWindowAndIsDroppedWhenNotWaitedFor) {
   server.CloseAll();
 }
 
+// The channel's feed read once, then replies that bring no feed: each
+// fetch ends with the channel's name and its reason, and the list read
+// before stays as it was.
+TEST_F(ChannelsTest, AFetchThatBringsNoFeedKeepsTheListAndSaysWhy) {
+  LoopbackServer server;
+  ASSERT_TRUE(server.Start());
+  const QString base = server.BaseUrl();
+  for (int n = 1; n <= 6; ++n)
+    server.SetBehaviourFor(QStringLiteral("/r%1.xml").arg(n),
+                           {LoopbackServer::Mode::Reply,
+                            "HTTP/1.0 301 Moved\r\nLocation: " + base.toLatin1() + "/r" +
+                                QByteArray::number(n - 1) + ".xml\r\n\r\n",
+                            0});
+  server.SetBehaviourFor(QStringLiteral("/r0.xml"), {LoopbackServer::Mode::Reply, EncodedFeed("UTF-8"), 0});
+  server.SetBehaviourFor(QStringLiteral("/petla.xml"),
+                         {LoopbackServer::Mode::Reply,
+                          "HTTP/1.0 302 Found\r\nLocation: " + base.toLatin1() + "/petla.xml\r\n\r\n", 0});
+  newsfixture::OpenLinksDatabase({{QStringLiteral("Wiadomości"), base + "/kanal.xml"}});
+  MakePanel();
+  auto fetch = [&](const QByteArray& reply) {
+    server.SetBehaviourFor(QStringLiteral("/kanal.xml"), {LoopbackServer::Mode::Reply, reply, 0});
+    EXPECT_TRUE(testsupport::ClickMiddleOf(*panel->Button));
+    EXPECT_TRUE(ChannelsWaitUntil([&] { return !panel->Fetching(); }));
+  };
+  {
+    // Two redirects: the feed at their end is read.
+    vb::MsgBoxCapture boxes;
+    fetch("HTTP/1.0 302 Found\r\nLocation: " + base.toLatin1() + "/r1.xml\r\n\r\n");
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    ASSERT_EQ(panel->Count(), 1);
+    EXPECT_EQ(panel->Item(1)->Caption, kPolish);
+  }
+  const QString head = QStringLiteral("Nie można pobrać kanału informacji \"Wiadomości\": ");
+  const QString redirect = QStringLiteral("odrzucono przekierowanie pod inny adres.");
+  const QString empty = QStringLiteral("serwer nie przysłał treści kanału (pusta odpowiedź).");
+  const QString page =
+      QStringLiteral("odpowiedź nie jest kanałem informacji (strona WWW albo niepoprawny dokument XML).");
+  const std::pair<QByteArray, QString> failures[] = {
+      {"HTTP/1.0 302 Found\r\nLocation: " + base.toLatin1() + "/r6.xml\r\n\r\n", redirect},
+      {"HTTP/1.0 302 Found\r\nLocation: " + base.toLatin1() + "/petla.xml\r\n\r\n", redirect},
+      {"HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n", empty},
+      {"HTTP/1.0 204 No Content\r\n\r\n", empty},
+      {"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<!DOCTYPE html><html><head><meta charset=utf-8>"
+       "<title>Strona</title></head><body>Witamy</body></html>",
+       page},
+  };
+  for (const auto& [reply, reason] : failures) {
+    vb::MsgBoxCapture boxes;
+    fetch(reply);
+    ASSERT_EQ(boxes.Calls().size(), 1) << reason.toStdString();
+    EXPECT_EQ(boxes.LastPrompt(), head + reason);
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+    ASSERT_EQ(panel->Count(), 1) << reason.toStdString();
+    EXPECT_EQ(panel->Item(1)->Caption, kPolish);
+  }
+  server.CloseAll();
+}
+
 // ---------------------------------------------------------------- manager
 
 class ManagerTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <functional>
+#include <memory>
 
 #include "internet/feed.h"
 #include "shared/xmltags.h"
@@ -263,6 +264,90 @@ TEST_F(FeedLoaderTest, AnEncryptedFeedIsNeverRedirectedToAPlainOne) {
   const auto moved = news::LoadFeedBytes(secure.BaseUrl() + "/stary.xml", options);
   ASSERT_TRUE(moved);
   EXPECT_EQ(ParseFeed(*moved).value(0).caption, QStringLiteral("Nowy"));
+}
+
+// Runs a fetch of the address to its end.
+std::unique_ptr<news::FeedFetch> Fetched(const QString& address, const news::FeedLoadOptions& options) {
+  auto fetch = std::make_unique<news::FeedFetch>(address, options);
+  fetch->Start();
+  EXPECT_TRUE(FeedWaitUntil([&] { return fetch->Done(); })) << address.toStdString();
+  return fetch;
+}
+
+QByteArray Moved(const QString& to) {
+  return "HTTP/1.0 302 Found\r\nLocation: " + to.toLatin1() + "\r\n\r\n";
+}
+
+// A feed behind a chain of redirects loads up to five of them, relative
+// ones included; a sixth, or a loop, fails with the redirect's reason.
+TEST_F(FeedLoaderTest, AFeedBehindUpToFiveRedirectsLoadsMoreOrALoopFail) {
+  server.SetBehaviourFor(
+      QStringLiteral("/r0/tooltips.xml"),
+      {LoopbackServer::Mode::Reply, Http("<rss><item><title>Na końcu</title></item></rss>"), 0});
+  // /rN/tooltips.xml redirects to /r(N-1)/tooltips.xml, every other one by
+  // a relative address.
+  for (int n = 1; n <= 6; ++n) {
+    const QString to = n % 2 ? server.BaseUrl() + QStringLiteral("/r%1/tooltips.xml").arg(n - 1)
+                             : QStringLiteral("../r%1/tooltips.xml").arg(n - 1);
+    server.SetBehaviourFor(QStringLiteral("/r%1/tooltips.xml").arg(n),
+                           {LoopbackServer::Mode::Reply, Moved(to), 0});
+  }
+  server.SetBehaviourFor(
+      QStringLiteral("/petla-a.xml"),
+      {LoopbackServer::Mode::Reply, Moved(server.BaseUrl() + QStringLiteral("/petla-b.xml")), 0});
+  server.SetBehaviourFor(QStringLiteral("/petla-b.xml"),
+                         {LoopbackServer::Mode::Reply, Moved(QStringLiteral("/petla-a.xml")), 0});
+  for (int n : {1, 2, 5}) {
+    const auto fetch = Fetched(server.BaseUrl() + QStringLiteral("/r%1/tooltips.xml").arg(n), options);
+    EXPECT_EQ(fetch->Failure(), news::FeedFailure::None) << n << fetch->FailureText().toStdString();
+    ASSERT_EQ(fetch->Items().size(), 1) << n;
+    EXPECT_EQ(fetch->Items()[0].caption, QStringLiteral("Na końcu")) << n;
+  }
+  for (const QString& path : {QStringLiteral("/r6/tooltips.xml"), QStringLiteral("/petla-a.xml")}) {
+    const qsizetype before = server.Requests().size();
+    const auto fetch = Fetched(server.BaseUrl() + path, options);
+    EXPECT_EQ(fetch->Failure(), news::FeedFailure::Redirect) << path.toStdString();
+    EXPECT_EQ(fetch->FailureText(), QStringLiteral("odrzucono przekierowanie pod inny adres"));
+    EXPECT_TRUE(fetch->Items().isEmpty());
+    // The first request and the five redirects followed, no more.
+    EXPECT_EQ(server.Requests().size() - before, 6) << path.toStdString();
+  }
+}
+
+// A reply with nothing to read, or a web page, is a failed fetch with its
+// reason; a feed with no item is an empty list, not a failure.
+TEST_F(FeedLoaderTest, EmptyRepliesAndWebPagesFailWithTheirReasons) {
+  const QString empty = QStringLiteral("serwer nie przysłał treści kanału (pusta odpowiedź)");
+  const QString page =
+      QStringLiteral("odpowiedź nie jest kanałem informacji (strona WWW albo niepoprawny dokument XML)");
+  struct Case {
+    const char* path;
+    QByteArray reply;
+    news::FeedFailure failure;
+    QString reason;
+  };
+  const Case cases[] = {
+      {"/pusty.xml", Http(""), news::FeedFailure::Empty, empty},
+      {"/brak.xml", "HTTP/1.0 204 No Content\r\n\r\n", news::FeedFailure::Empty, empty},
+      {"/strona.xml",
+       "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<!DOCTYPE html>\n<html><head><meta "
+       "charset=\"utf-8\"><title>Witamy</title></head><body><p>Strona<br>główna</body></html>",
+       news::FeedFailure::NotAFeed, page},
+      {"/xhtml.xml",
+       Http("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Witamy</title></head>"
+            "<body><p>Strona</p></body></html>"),
+       news::FeedFailure::NotAFeed, page},
+      {"/tekst.xml", Http("Serwer w konserwacji"), news::FeedFailure::NotAFeed, page},
+      {"/bez-wiadomosci.xml", Http("<rss><channel><title>Cisza</title></channel></rss>"),
+       news::FeedFailure::None, QString()},
+  };
+  for (const Case& c : cases) {
+    server.SetBehaviourFor(QString::fromLatin1(c.path), {LoopbackServer::Mode::Reply, c.reply, 0});
+    const auto fetch = Fetched(server.BaseUrl() + QString::fromLatin1(c.path), options);
+    EXPECT_EQ(fetch->Failure(), c.failure) << c.path;
+    EXPECT_EQ(fetch->FailureText(), c.reason) << c.path;
+    EXPECT_TRUE(fetch->Items().isEmpty()) << c.path;
+  }
 }
 
 // A load runs beside its caller: Start returns at once, the end comes from

@@ -96,13 +96,19 @@ TEST_F(InternetStatusTest, PrzerwijDuringAStalledRequestClosesAtOnce) {
   bool stopped = false;
   modal.Answer(QStringLiteral("InternetStatus"), [&](QDialog& dialog) {
     auto& w = static_cast<InternetStatus&>(dialog);
-    // The click comes while the request waits for the stalled service.
-    QTimer::singleShot(300, &w, [&] {
+    // The click comes while the request waits for the stalled service: once
+    // the service has the request. The request's wait runs the watcher.
+    auto* watcher = new QTimer(&w);
+    watcher->setInterval(10);
+    QObject::connect(watcher, &QTimer::timeout, &w, [&, watcher] {
+      if (server.Requests().isEmpty()) return;
+      watcher->stop();
       EXPECT_EQ(server.Requests().size(), 1);
       EXPECT_EQ(w.cStatus->text(), QStringLiteral("Przesyłanie danych..."));
       userinput::Click(w.ButtonClose);
       stopped = !w.isVisible() && !w.SendToNet1->IsOpen();
     });
+    watcher->start();
     EXPECT_TRUE(WaitFor([&] { return !w.isVisible(); }));
   });
   InternetStatus w;

@@ -144,16 +144,17 @@ TEST(FakturyEditKorekta, DifferencesAndCorrectedTotals) {
        "Różnica w kwotach (zł):",
        "Wartość netto: [9,00] zł; VAT: [2,07] zł; brutto: [11,07] zł",
        11.07},
-      // Three lines of 0,333 at zw.: invoice net 3 x R2(0,333) = 0,99;
-      // corrected net unrounded 0,999. Label rounds per line: 0,99.
-      {"corrected net unrounded",
+      // Three lines of 0,333 at zw., left as they were: both states sum
+      // 3 x R2(0,333) = 0,99, so there is no difference (summing the
+      // corrected net unrounded, 0,999, made one of 0,01 out of nothing).
+      {"unchanged lines rounded alike on both sides",
        {CalcRow("1", "zw."), CalcRow("1", "zw."), CalcRow("1", "zw.")},
        {"0,333", "0,333", "0,333"},
        {CalcRow("1", "zw."), CalcRow("1", "zw."), CalcRow("1", "zw.")},
        {"0,333", "0,333", "0,333"},
        1.0,
        "PLN",
-       {"0,01", "0,00", "0,01"},
+       {"0,00", "0,00", "0,00"},
        "Różnica w kwotach (zł):",
        "Wartość netto: [0,99] zł; VAT: [0,00] zł; brutto: [0,99] zł",
        0.99},

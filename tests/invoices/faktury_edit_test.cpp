@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -26,6 +29,7 @@
 #include "registers/kondata.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "support/mouseat.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -270,6 +274,60 @@ TEST_F(FakturyEditWindow, CorrectionTabFigures) {
   EXPECT_EQ(Cell(e.Korekta_Lista, 0, 4), Utf8("3"));
   EXPECT_EQ(Cell(e.Korekta_Roznica, 0, 0), Utf8("20,00"));
   EXPECT_DOUBLE_EQ(e.Brutto(), 36.9);
+}
+
+// The "Korekta" tab as it is shown: "Zapłacono" reads whole beside its
+// box and no neighbour on its line covers it or the caption over the
+// differences, in złoty and in a currency.
+TEST_F(FakturyEditWindow, TheCorrectionTabsPaidBoxAndDifferenceCaptionReadWhole) {
+  CurrentDatabase->Execute(
+      QStringLiteral("UPDATE faktury SET waluta_kurs = 1, waluta_symbol = 'PLN' WHERE id = ?"),
+      {firm_.sprzedaz});
+  CurrentDatabase->Execute(
+      QStringLiteral("UPDATE faktury SET korekta = -1, korekta_numer = 'KOR 2' WHERE id = ?"),
+      {firm_.sprzedaz});
+  CurrentDatabase->Execute(
+      QStringLiteral("UPDATE faktury_pola SET korekta_nazwa = nazwa, korekta_ilosc = ilosc, korekta_brutto = "
+                     "brutto, korekta_vat = vat WHERE kat = ?"),
+      {firm_.sprzedaz});
+  for (const qint64 id : {firm_.korekta, firm_.sprzedaz}) {
+    Faktury_edit& e = Faktury_edit::Instance();
+    int shown = 0;
+    ModalCapture modal;
+    modal.Answer("Faktury_edit", [&](QDialog& form) {
+      ++shown;
+      QTabBar* bar = e.SSTab1->tabBar();
+      ASSERT_TRUE(testsupport::ClickAt(form, bar->mapTo(&form, bar->tabRect(1).center())));
+      ASSERT_EQ(e.SSTab1->currentIndex(), 1);
+      QCheckBox* paid = e.CheckPaid;
+      QLabel* caption = e.Label1[9];
+      ASSERT_TRUE(paid->isVisible());
+      ASSERT_TRUE(caption->isVisible());
+      SCOPED_TRACE(caption->text().toStdString());
+      // The box with its whole text, and the caption's whole text.
+      EXPECT_LE(paid->sizeHint().width(), paid->width());
+      EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->contentsRect().width());
+      // Neighbours on the line and under it do not overlap.
+      const QList<QWidget*> row{e.Sposob2, paid, caption, e.Korekta_Roznica};
+      for (int i = 0; i < row.size(); ++i)
+        for (int j = i + 1; j < row.size(); ++j)
+          EXPECT_FALSE(row[i]->geometry().intersects(row[j]->geometry()))
+              << row[i]->metaObject()->className() << " " << i << " and " << j;
+      // A click on the end of its text reaches the box and ticks it.
+      QStyleOptionButton option;
+      option.initFrom(paid);
+      option.text = paid->text();
+      const QRect contents = paid->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, paid);
+      const QPoint text(contents.left() + paid->fontMetrics().horizontalAdvance(paid->text()) - 3,
+                        contents.center().y());
+      const bool before = paid->isChecked();
+      ASSERT_TRUE(testsupport::ClickAt(form, paid->mapTo(&form, text)));
+      EXPECT_NE(paid->isChecked(), before);
+    });
+    vb::MsgBoxCapture boxes;
+    EXPECT_TRUE(OpenFakturyEdit(id));
+    EXPECT_EQ(shown, 1);
+  }
 }
 
 // The line dialog belongs to the editor that opens it, not to whatever

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include "../database/newcompany.h"
+#include "controls/bluecommand.h"
 #include "database/companydb.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_new_open.h"

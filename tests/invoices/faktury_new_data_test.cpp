@@ -9,6 +9,7 @@
 #include "invoices/faktury_new_data.h"
 #include "platform/vb.h"
 #include "shared/state.h"
+#include "support/today.h"
 
 using namespace fakturynew;
 
@@ -120,6 +121,9 @@ TEST_F(FakturyNewData, StartCounterWithRestart) {
        8,
        {"06/02/26", "07/02/26", "09/02/26"}},
       {"a pro-forma's number is no sale's", 5, QDate(2026, 2, 1), true, "0", feb1, -1, 6, {"PRO:06/02/26"}},
+      // A last date a forward-dated invoice left in March: February has not
+      // passed, and its own next free number is offered, not March's.
+      {"last date in a later month", 7, QDate(2026, 3, 5), true, "0", feb1, -1, 3, {"01/02/26", "02/02/26"}},
   };
   for (const Case& c : cases) {
     SetOpcje(c.numer, c.ostatnia, c.zerowanie, QString::fromLatin1(c.okres));
@@ -172,7 +176,11 @@ TEST_F(FakturyNewData, ProformaCountsFromItsOwnOptions) {
   f.terminarz = true;
   const qint64 towar = Towar(QStringLiteral("Kabel"), 10, QStringLiteral("23"), QVariant(), true, 10);
   f.linie = {{{"Kabel", "", "szt.", "", "2", "8,13", "23", "10,00", "0"}, QString::number(towar), "10"}};
-  ZapiszFakture(*db_, f, 0);
+  {
+    // Written on its own date: the pro-forma counter numbers it.
+    const testsupport::ChosenToday today(f.dataWystawienia);
+    ZapiszFakture(*db_, f, 0);
+  }
   EXPECT_EQ(NzStr(db_->Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = 'proforma_numer'"))),
             QStringLiteral("13"));
   EXPECT_EQ(NzStr(db_->Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = 'proforma_last'"))),
@@ -233,6 +241,9 @@ TEST_F(FakturyNewData, PaidCaptionAndEmptyCells) {
 }
 
 TEST_F(FakturyNewData, SavesTheWorkedExample) {
+  // Written on 20 March 2024, the day of the firm's last numbered invoice.
+  const testsupport::ChosenToday today(QDate(2024, 3, 20));
+  db_->Execute(QStringLiteral("UPDATE faktury_opcje SET ostatnia = ?"), {QDate(2024, 3, 20)});
   const qint64 ksiazka = Towar(QStringLiteral("Książka"), 54, QStringLiteral("8"), QVariant(), true, 5);
   const qint64 kabel =
       Towar(QStringLiteral("Kabel zasilający"), 12.3, QStringLiteral("23"), QVariant(), true, 10);
@@ -276,10 +287,10 @@ TEST_F(FakturyNewData, SavesTheWorkedExample) {
   EXPECT_EQ(Stan(ksiazka), 4.0);
   EXPECT_EQ(Stan(kabel), 7.0);
   EXPECT_EQ(db_->Scalar(QStringLiteral("SELECT numer FROM faktury_opcje")).toLongLong(), 7);
-  // The firm's last numbered date (its creation, today) is later than the
+  // The firm's last numbered date is later in the month than the
   // invoice's: a back-dated invoice does not move it back.
   EXPECT_EQ(vb::CDate(db_->Scalar(QStringLiteral("SELECT ostatnia FROM faktury_opcje"))).date(),
-            QDate::currentDate());
+            QDate(2024, 3, 20));
 
   db::RecordsetPtr w = db_->OpenRecordset(QStringLiteral("SELECT * FROM faktury_wplaty"));
   ASSERT_FALSE(w->Eof());

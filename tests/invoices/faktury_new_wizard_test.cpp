@@ -47,6 +47,7 @@
 #include "support/mouseat.h"
 #include "support/notices.h"
 #include "support/testsupport.h"
+#include "support/today.h"
 #include "support/userinput.h"
 
 namespace {
@@ -357,6 +358,38 @@ TEST_F(FakturyNewWizard, StepChecksStopWithTheirMessages) {
   EXPECT_EQ(w->ButtonNext->Caption(), Utf8("Dalej"));
 }
 
+// Step 3 of the shown wizard writes the paid amount as every other amount
+// of the wizard is written: with its two decimals, on arriving from step 2
+// and when "Zapłacono:" is ticked again.
+TEST_F(FakturyNewWizard, ThePaidAmountHasItsTwoDecimals) {
+  struct Case {
+    const char *ilosc, *cena, *cell, *paid;
+  } cases[] = {
+      {"3", "12,3", "12,30", "36,90"}, {"4", "123", "123,00", "492,00"}, {"1", "123", "123,00", "123,00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paid);
+    auto w = Sale();
+    w->KontrahentInfo().Nazwa = QStringLiteral("Jan");
+    w->KontrahentRefresh();
+    Line(*w, {"A", "", "szt.", "", c.ilosc, "", "23", c.cena, "0"}, "", c.cena);
+    w->Lista->item(0, 7)->setText(QString::fromLatin1(c.cell));
+    w->Lista->item(0, 5)->setText(QStringLiteral("-"));
+    w->MakeSum();
+    w->CalculateValues();
+    w->show();
+    vb::MsgBoxCapture boxes;
+    for (int step = 1; step < 3; ++step) testsupport::ClickButton(*w, QStringLiteral("Dalej"));
+    ASSERT_EQ(w->Krok(), 3) << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(w->poleWaluta->text(), QString::fromLatin1(c.paid));
+    EXPECT_EQ(w->IsZaplacono->text(), Utf8("Zapłacono: (100%)"));
+    ASSERT_TRUE(testsupport::ClickAt(*w, testsupport::MiddleIn(*w, *w->IsZaplacono)));
+    EXPECT_EQ(w->poleWaluta->text(), QStringLiteral("0"));
+    ASSERT_TRUE(testsupport::ClickAt(*w, testsupport::MiddleIn(*w, *w->IsZaplacono)));
+    EXPECT_EQ(w->poleWaluta->text(), QString::fromLatin1(c.paid));
+    w->hide();
+  }
+}
+
 TEST_F(FakturyNewWizard, ProformaPassesWithoutAContractor) {
   auto w = Sale(true);
   Line(*w, {"A", "", "", "", "1", "1,00", "23", "1,23", "0"}, "5", "1,23");
@@ -387,7 +420,7 @@ TEST_F(FakturyNewWizard, PaidBoxAndPaymentMethod) {
   w->IsZaplacono->setChecked(false);
   EXPECT_EQ(w->poleWaluta->text(), QStringLiteral("0"));
   w->IsZaplacono->setChecked(true);
-  EXPECT_EQ(w->poleWaluta->text(), QStringLiteral("200"));
+  EXPECT_EQ(w->poleWaluta->text(), QStringLiteral("200,00"));
 
   auto empty = Sale();
   empty->poleWaluta->setText(QStringLiteral("50"));
@@ -482,6 +515,8 @@ TEST_F(FakturyNewWizard, DueDateDoubleClickCountsFromTheSaleDate) {
 }
 
 TEST_F(FakturyNewWizard, NumbersFollowThePatternAndTheCalendar) {
+  // Without a restart period every date takes the wizard's counter.
+  CurrentDatabase->Execute(QStringLiteral("UPDATE faktury_opcje SET zerowanie = 0"));
   auto w = Sale();
   struct Case {
     const char* forma;
@@ -839,11 +874,12 @@ TEST_F(FakturyNewWizard, NewFromAnInvoice) {
 
 // A firm with a monthly restart issues two invoices today and one dated a
 // month back, each through the shown wizard as a user does. The back-dated
-// invoice does not move the date of the last numbered invoice back: the next
-// one is offered the current month's next number without the restart
-// question. When a file still holds a last date an older version moved back,
-// the question comes, and after "Tak" the wizard offers the month's first
-// free number, not one an invoice holds.
+// invoice takes the first number of its own month and moves neither the
+// counter nor the date of the last numbered invoice: the next one is offered
+// the current month's next number without the restart question. When a file
+// still holds a last date an older version moved back, the question comes,
+// and after "Tak" the wizard offers the month's first free number, not one
+// an invoice holds.
 TEST_F(FakturyNewWizard, ABackDatedInvoiceBringsNoRestartAndNoTakenNumberIsOffered) {
   CurrentDatabase->Execute(QStringLiteral("UPDATE faktury_opcje SET zerowanie = -1, zerowanie_okres = '0'"));
   const QDate today = QDate::currentDate();
@@ -894,31 +930,181 @@ TEST_F(FakturyNewWizard, ABackDatedInvoiceBringsNoRestartAndNoTakenNumberIsOffer
   } cases[] = {
       {"the month's first", today, {}, {}, nr(1, today)},
       {"the month's second", today, {}, {}, nr(2, today)},
-      {"dated a month back", monthBack, {}, {}, nr(3, monthBack)},
-      {"the month's numbers go on", today, {}, {}, nr(4, today)},
+      {"dated a month back", monthBack, {}, {}, nr(1, monthBack)},
+      {"the month's numbers go on", today, {}, {}, nr(3, today)},
   };
   for (const Case& c : cases) {
     const Issued got = issue(c.date, c.answers);
     EXPECT_EQ(got.prompts, c.prompts) << c.what;
     EXPECT_EQ(got.offered, c.offered) << c.what;
   }
-  EXPECT_EQ(stored(), (QStringList{nr(1, today), nr(2, today), nr(3, monthBack), nr(4, today)}));
+  EXPECT_EQ(stored(), (QStringList{nr(1, today), nr(2, today), nr(1, monthBack), nr(3, today)}));
   EXPECT_EQ(
       CurrentDatabase->Scalar(QStringLiteral("SELECT substr(ostatnia, 1, 10) FROM faktury_opcje")).toString(),
       today.toString(Qt::ISODate));
 
   // A last date an older version moved back: the restart is due. "Tak"
-  // starts the month again at its first free number (1, 2 and 4 are taken);
-  // the next invoice goes on from there, again past the taken ones.
+  // starts the month again at its first free number (1 to 3 are taken), the
+  // next invoice goes on from there.
   CurrentDatabase->Execute(QStringLiteral("UPDATE faktury_opcje SET ostatnia = ?"), {monthBack});
   const Issued restarted = issue(today, {vb::vbYes});
   EXPECT_EQ(restarted.prompts, QStringList{numbering::RestartQuestion()});
-  EXPECT_EQ(restarted.offered, nr(3, today));
+  EXPECT_EQ(restarted.offered, nr(4, today));
   const Issued after = issue(today, {});
   EXPECT_TRUE(after.prompts.isEmpty()) << after.prompts.join(u'|').toStdString();
   EXPECT_EQ(after.offered, nr(5, today));
-  EXPECT_EQ(stored(), (QStringList{nr(1, today), nr(2, today), nr(3, monthBack), nr(4, today), nr(3, today),
+  EXPECT_EQ(stored(), (QStringList{nr(1, today), nr(2, today), nr(1, monthBack), nr(3, today), nr(4, today),
                                    nr(5, today)}));
+}
+
+// Monthly and yearly numbering through the shown wizard on a chosen
+// "today": an invoice written late for the period before (in the same year,
+// and December's written on 4 January) and one dated forward into the next
+// period are offered, as soon as their date is picked, the next free number
+// of their own period; they leave the counter and its date alone, so the
+// current period's offers go on unbroken, no restart question comes before
+// a period has really passed and no save says its number was taken.
+TEST_F(FakturyNewWizard, LateAndForwardDatedInvoicesTakeTheirOwnPeriodsNumbers) {
+  struct Step {
+    const char* what;
+    QDate today;
+    bool restart;         // the restart question comes; answered "Tak"
+    QList<QDate> picked;  // picked in the calendar in turn; the last one is saved
+    QStringList offers;   // shown at the opening, then after each pick
+    qint64 counter;       // faktury_opcje afterwards
+    QDate last;
+  };
+  struct Case {
+    const char* okres;
+    const char* wzor;
+    QList<std::pair<QString, QDate>> stored;  // invoices stored before
+    qint64 counter;
+    QDate last;
+    QList<Step> steps;
+  };
+  const QDate dec2(2026, 12, 2), dec10(2026, 12, 10), dec11(2026, 12, 11), jan4(2027, 1, 4);
+  const QDate y8(2026, 1, 8), y12(2026, 1, 12), feb20(2026, 2, 20);
+  const Case cases[] = {
+      {"0",
+       "[nr]/[mm]/[rr]##",
+       {{"01/11/26", {2026, 11, 2}},
+        {"02/11/26", {2026, 11, 5}},
+        {"03/11/26", {2026, 11, 10}},
+        {"04/11/26", {2026, 11, 20}},
+        {"01/12/26", {2026, 12, 1}},
+        {"02/12/26", dec2}},
+       2,
+       dec2,
+       {
+           {"late: 28 November", dec10, false, {{2026, 11, 28}}, {"03/12/26", "05/11/26"}, 2, dec2},
+           {"back and forth, December saved",
+            dec10,
+            false,
+            {{2026, 11, 28}, dec10},
+            {"03/12/26", "06/11/26", "03/12/26"},
+            3,
+            dec10},
+           {"forward: 5 January", dec10, false, {{2027, 1, 5}}, {"04/12/26", "01/01/27"}, 3, dec10},
+           {"December goes on", dec11, false, {}, {"04/12/26"}, 4, dec11},
+           {"January restarts past the forward one", jan4, true, {}, {"02/01/27"}, 2, jan4},
+           {"late: 31 December on 4 January",
+            jan4,
+            false,
+            {{2026, 12, 31}},
+            {"03/01/27", "05/12/26"},
+            2,
+            jan4},
+           {"January goes on",
+            jan4,
+            false,
+            {{2026, 12, 31}, jan4},
+            {"03/01/27", "06/12/26", "03/01/27"},
+            3,
+            jan4},
+       }},
+      {"1",
+       "[nr]/[rrrr]",
+       {{"1/2025", {2025, 3, 1}},
+        {"2/2025", {2025, 6, 1}},
+        {"3/2025", {2025, 12, 1}},
+        {"1/2026", {2026, 1, 5}},
+        {"2/2026", y8}},
+       2,
+       y8,
+       {
+           {"late: 30 December 2025", y12, false, {{2025, 12, 30}}, {"3/2026", "4/2025"}, 2, y8},
+           {"forward, then back to 2026",
+            y12,
+            false,
+            {{2027, 1, 2}, y12},
+            {"3/2026", "1/2027", "3/2026"},
+            3,
+            y12},
+           {"forward: 2 January 2027", y12, false, {{2027, 1, 2}}, {"4/2026", "1/2027"}, 3, y12},
+           {"a new month is no new year", feb20, false, {}, {"4/2026"}, 4, feb20},
+           {"2027 restarts past the forward one", jan4, true, {}, {"2/2027"}, 2, jan4},
+           {"late: 30 December 2026 on 4 January",
+            jan4,
+            false,
+            {{2026, 12, 30}},
+            {"3/2027", "5/2026"},
+            2,
+            jan4},
+           {"2027 goes on", jan4, false, {}, {"3/2027"}, 3, jan4},
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wzor);
+    CurrentDatabase->Execute(QStringLiteral("DELETE FROM faktury"));
+    CurrentDatabase->Execute(QStringLiteral("UPDATE opcje_dane_firmy SET faktury_numer_wzor = ?"),
+                             {QString::fromLatin1(c.wzor)});
+    CurrentDatabase->Execute(
+        QStringLiteral(
+            "UPDATE faktury_opcje SET zerowanie = -1, zerowanie_okres = ?, numer = ?, ostatnia = ?"),
+        {QString::fromLatin1(c.okres), c.counter, c.last});
+    for (const auto& [numer, data] : c.stored)
+      CurrentDatabase->Execute(
+          QStringLiteral("INSERT INTO faktury (numer, rodzaj, proforma, data_wystawienia, "
+                         "nazwisko) VALUES (?, 0, 0, ?, 'Jan Kowalski')"),
+          {numer, data});
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.what);
+      const testsupport::ChosenToday today(step.today);
+      vb::MsgBoxCapture boxes;
+      if (step.restart) boxes.Answer(vb::vbYes);
+      QStringList offers;
+      ModalCapture shown;
+      shown.Answer("Faktury_new_wizard", [&](QDialog& dialog) {
+        auto& w = static_cast<Faktury_new_wizard&>(dialog);
+        offers << w.poleNumer->text();
+        for (const QDate& date : step.picked) {
+          w.Kalendarz->setValue(date);  // the day picked in the calendar
+          offers << w.poleNumer->text();
+        }
+        w.KontaList->setCurrentIndex(1);
+        for (int i = 1; i <= 4; ++i) userinput::Click(w.ButtonNext);
+        EXPECT_EQ(w.result(), QDialog::Accepted) << boxes.LastPrompt().toStdString();
+      });
+      FakturaNewPrefill p;
+      p.Rodzaj = 0;
+      fakturynew::Kontrahent buyer;
+      buyer.Nazwa = QStringLiteral("Jan Kowalski");
+      p.Kontrahent = buyer;
+      p.Lista = {{{"Usługa", "", "godz.", "", "1", "100,00", "23", "123,00", "0"}, "", "123"}};
+      OpenFakturyNewWizard(p, nullptr);
+
+      QStringList prompts;
+      for (const vb::MsgBoxCall& call : boxes.Calls()) prompts << call.prompt;
+      EXPECT_EQ(prompts, step.restart ? QStringList{numbering::RestartQuestion()} : QStringList{});
+      EXPECT_EQ(offers, step.offers);
+      EXPECT_EQ(CurrentDatabase->Scalar(QStringLiteral("SELECT numer FROM faktury ORDER BY id DESC LIMIT 1"))
+                    .toString(),
+                step.offers.last());
+      auto rs = CurrentDatabase->OpenRecordset(QStringLiteral("SELECT numer, ostatnia FROM faktury_opcje"));
+      EXPECT_EQ(rs->Field(0).toLongLong(), step.counter);
+      EXPECT_EQ(rs->Field(1).toDateTime().date(), step.last);
+    }
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_page.h"
 #include "invoices/print/selectprintdocument.h"
+#include "invoices/towarpole_edit.h"
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/panelrules.h"
 #include "platform/codepage.h"

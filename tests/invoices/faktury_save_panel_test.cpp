@@ -3,6 +3,7 @@
 // the correction is removed.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -28,7 +29,6 @@ class FakturyEditInPanel : public panelfixture::PanelTest {
     PanelTest::SetUp();
     Open();
     firm_ = fakturyfixture::Build(*CurrentDatabase);
-    PageHooks.Faktury_Get_Wplaty = [this](Panel&, ListItem* row) { marked = row; };
     PageHooks.Faktury_New = [this](Panel&) { calls << "Faktury_New"; };
     // The page writes the rows of the saved invoices.
     PageHooks.Faktury_Changed = Faktury_Changed;
@@ -70,12 +70,13 @@ class FakturyEditInPanel : public panelfixture::PanelTest {
     return false;
   }
   fakturyfixture::Firm firm_;
-  ListItem* marked = nullptr;
 };
 
 TEST_F(FakturyEditInPanel, SaveInTheSameMonthRewritesTheRowAndMarksIt) {
   ListView& list = List({firm_.sprzedaz, firm_.proforma});
   Faktury_edit& e = Edit(firm_.sprzedaz);
+  if (ListSubItem* due = GetSubItem(&list, list.Item(1), QStringLiteral("termin")))
+    due->ForeColor = QColor(255, 0, 0);
   e.poleNumer->setText("FV 77/2024");
   boxes.Clear();
   testsupport::Notices().Clear();
@@ -83,7 +84,15 @@ TEST_F(FakturyEditInPanel, SaveInTheSameMonthRewritesTheRowAndMarksIt) {
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   ASSERT_EQ(list.Count(), 2);
   EXPECT_TRUE(Shows(list.Item(1), "FV 77/2024"));
-  EXPECT_EQ(marked, list.Item(1));
+  // The rewritten row carries the invoice page's marks of its payments: paid
+  // in part, so neither bold nor overdue (the red it showed before is gone).
+  const ListSubItem* paid = GetSubItem(&list, list.Item(1), QStringLiteral("zaplacono"));
+  const ListSubItem* due = GetSubItem(&list, list.Item(1), QStringLiteral("termin"));
+  ASSERT_NE(paid, nullptr);
+  ASSERT_NE(due, nullptr);
+  EXPECT_EQ(paid->Text, QStringLiteral("150,00"));
+  EXPECT_FALSE(paid->Bold);
+  EXPECT_FALSE(due->ForeColor.isValid());
   // One notice, of the save's commit: the invoice (whose row the page
   // wrote again) and the debtors.
   ASSERT_EQ(testsupport::Notices().notices.size(), 1);
@@ -105,7 +114,6 @@ TEST_F(FakturyEditInPanel, AnotherMonthRemovesTheRowAndAReplacementReloads) {
   }
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.Item(1)->Key, QStringLiteral("ID=%1").arg(firm_.proforma));
-  EXPECT_EQ(marked, nullptr);
 
   const qint64 drugi =
       fakturyfixture::Invoice(*CurrentDatabase, "FV 9/2024", 0, false, false, firm_.kontrahent);

@@ -3,14 +3,41 @@
 // transaction, the print request and the warehouse documents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../database/newcompany.h"
+#include "database/companydb.h"
 #include "faktury_fixture.h"
 #include "invoices/korekty_data.h"
+#include "support/testsupport.h"
+#include "support/today.h"
 
 using namespace korekty;
 using fakturyfixture::Insert;
 
 namespace {
+
+// The wizard's state as the correction command prepares it on `db`, with
+// line i's quantity corrected to the given text.
+Korekta Przygotowana(db::Database& db, qint64 id, const QMap<int, QString>& ilosci = {},
+                     const QString& tytul = QStringLiteral("Zwrot towaru")) {
+  const Przygotowanie p = Przygotuj(
+      db, id, QDate(2024, 3, 20), [] { return false; }, QStringLiteral("0.00"));
+  Korekta k;
+  k.id = id;
+  k.rodzaj = p.rodzaj;
+  k.numer = QStringLiteral("01/03/24");
+  k.tytul = tytul;
+  k.sposob = QStringLiteral("gotówka");
+  k.data = QDate(2024, 3, 20);
+  k.dataOtrzymania = QDate(2024, 3, 21);
+  k.osoba = kNiePodano;
+  k.osoba2 = QStringLiteral("Jan Nowak");
+  k.numerFaktury = p.numerFaktury.value_or(0);
+  k.linie = p.linie;
+  for (auto it = ilosci.begin(); it != ilosci.end(); ++it) k.linie[it.key()].cells[4] = it.value();
+  return k;
+}
 
 class KorektyData : public ::testing::Test {
  protected:
@@ -38,26 +65,7 @@ class KorektyData : public ::testing::Test {
   double Stan(qint64 towar) {
     return db_->Scalar(QStringLiteral("SELECT stan FROM towar WHERE id = ?"), {towar}).toDouble();
   }
-  // The wizard's state as the command prepares it, with line i's quantity
-  // corrected to the given text.
-  Korekta Z(qint64 id, const QMap<int, QString>& ilosci = {}) {
-    const Przygotowanie p = Przygotuj(
-        *db_, id, QDate(2024, 3, 20), [] { return false; }, QStringLiteral("0.00"));
-    Korekta k;
-    k.id = id;
-    k.rodzaj = p.rodzaj;
-    k.numer = QStringLiteral("01/03/24");
-    k.tytul = QStringLiteral("Zwrot towaru");
-    k.sposob = QStringLiteral("gotówka");
-    k.data = QDate(2024, 3, 20);
-    k.dataOtrzymania = QDate(2024, 3, 21);
-    k.osoba = kNiePodano;
-    k.osoba2 = QStringLiteral("Jan Nowak");
-    k.numerFaktury = p.numerFaktury.value_or(0);
-    k.linie = p.linie;
-    for (auto it = ilosci.begin(); it != ilosci.end(); ++it) k.linie[it.key()].cells[4] = it.value();
-    return k;
-  }
+  Korekta Z(qint64 id, const QMap<int, QString>& ilosci = {}) { return Przygotowana(*db_, id, ilosci); }
 
   std::unique_ptr<db::Database> db_;
   fakturyfixture::Firm firm_;
@@ -346,6 +354,160 @@ TEST_F(KorektyData, FailureAtLastLineLeavesEverythingAsBefore) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// Two users open the correction wizard on one invoice (two connections to
+// its file) and both press "Zakończ": the first correction is stored with
+// its stock move; the second save is refused, stores nothing and leaves
+// the stock as the first one moved it. A sale gives back what the
+// correction took off the invoice, a purchase the other way.
+TEST_F(KorektyData, ASecondCorrectionOfOneInvoiceIsRefusedAndMovesNoStock) {
+  struct Case {
+    int rodzaj;
+    double stan;  // after the first correction, 10 → 8, from 100
+  } cases[] = {{0, 102}, {1, 98}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rodzaj);
+    const qint64 towar = Towar(100);
+    const qint64 id =
+        fakturyfixture::Invoice(*db_, QStringLiteral("FV 10"), c.rodzaj, false, false, firm_.kontrahent);
+    fakturyfixture::Line(*db_, id, QStringLiteral("Kabel"), towar, 10, QStringLiteral("20"),
+                         QStringLiteral("23"));
+    Opcje(0, QVariant(), false, QStringLiteral("0"));
+    auto other = db::Database::Open(db_->Path());
+    ASSERT_TRUE(other);
+    // Both wizards open before either saves: the command found no
+    // correction for both.
+    ASSERT_FALSE(*MaKorekte(*db_, id));
+    const Korekta mine = Przygotowana(*db_, id, {{0, QStringLiteral("8")}}, QStringLiteral("Moja"));
+    const Korekta theirs = Przygotowana(*other, id, {{0, QStringLiteral("8")}}, QStringLiteral("Ich"));
+
+    const Zapisana first = ZapiszKorekte(*other, theirs);
+    EXPECT_FALSE(first.maJuzKorekte);
+    EXPECT_TRUE(first.towarChanged);
+    EXPECT_DOUBLE_EQ(Stan(towar), c.stan);
+    const QString counter = db_->Scalar(QStringLiteral("SELECT korekta_numer || ' ' || "
+                                                       "IFNULL(korekta_ostatnia, '') FROM faktury_opcje"))
+                                .toString();
+
+    const Zapisana second = ZapiszKorekte(*db_, mine);
+    EXPECT_TRUE(second.maJuzKorekte);
+    EXPECT_FALSE(second.towarChanged);
+    EXPECT_DOUBLE_EQ(Stan(towar), c.stan);
+    EXPECT_EQ(db_->Scalar(QStringLiteral("SELECT korekta_tytul FROM faktury WHERE id = ?"), {id}).toString(),
+              QStringLiteral("Ich"));
+    EXPECT_EQ(
+        db_->Scalar(QStringLiteral("SELECT korekta_ilosc FROM faktury_pola WHERE kat = ?"), {id}).toDouble(),
+        8.0);
+    EXPECT_EQ(db_->Scalar(QStringLiteral("SELECT korekta_numer || ' ' || IFNULL(korekta_ostatnia, '') FROM "
+                                         "faktury_opcje"))
+                  .toString(),
+              counter);
+    EXPECT_EQ(kMaJuzKorekte, QStringLiteral("Ta faktura posiada już korektę! Zapisano ją w innym oknie "
+                                            "programu, gdy ten kreator był otwarty. Tej korekty nie "
+                                            "zapisano."));
+  }
+}
+
+constexpr int kKorygowane = 40;
+
+// The second instance in the test below: "file|order" opens a wizard on
+// every invoice of the parent's file (each found without a correction),
+// and on "start" saves each, 10 → 8, in its order ("wstecz" from the last
+// invoice). Says "wynik <saved> <refused>".
+TEST(KorektyInstancje, DrugaInstancja) {
+  const QStringList args = testsupport::ChildArgument().split(QLatin1Char('|'));
+  if (args.size() != 2) GTEST_SKIP() << "runs as an instance of the test below";
+  auto database = db::Database::Open(args[0], DatabasePassword());
+  ASSERT_TRUE(database);
+  db::Database& db = *database;
+  QList<Korekta> wizards;
+  {
+    db::RecordsetPtr rs =
+        db.OpenRecordset(QStringLiteral("SELECT id FROM faktury WHERE numer LIKE 'R/%' ORDER BY id"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+      const qint64 id = rs->Field(0).toLongLong();
+      ASSERT_FALSE(*MaKorekte(db, id));
+      wizards << Przygotowana(db, id, {{0, QStringLiteral("8")}}, args[1]);
+    }
+  }
+  ASSERT_EQ(wizards.size(), kKorygowane);
+  if (args[1] == QLatin1String("wstecz")) std::reverse(wizards.begin(), wizards.end());
+  testsupport::SayToParent("gotowy");
+  ASSERT_EQ(testsupport::ReadFromParent(), QByteArray("start"));
+  int saved = 0, refused = 0;
+  for (const Korekta& k : wizards) {
+    if (ZapiszKorekte(db, k).maJuzKorekte)
+      ++refused;
+    else
+      ++saved;
+  }
+  testsupport::SayToParent(QByteArrayLiteral("wynik ") + QByteArray::number(saved) + ' ' +
+                           QByteArray::number(refused));
+}
+
+// Two instances of the program, each a process of its own, correct the
+// same invoices, every one of which both opened the wizard on before
+// either saved: each invoice carries one correction, its goods moved once,
+// and every second save was refused.
+TEST(KorektyInstancje, TwoProcessesCorrectingTheSameInvoicesStoreOneCorrectionEach) {
+  QString path;
+  QList<qint64> goods;
+  {
+    auto database = newcompany::Create(QStringLiteral("Firma Testowa"));
+    ASSERT_TRUE(database);
+    db::Database& db = *database;
+    const fakturyfixture::Firm firm = fakturyfixture::Build(db);
+    db::Transaction tx(db);
+    for (int i = 0; i < kKorygowane; ++i) {
+      goods << Insert(db, QStringLiteral("towar"), {"nazwa", "indeks", "jm", "vat", "brutto", "stan"},
+                      {QStringLiteral("Towar %1").arg(i), QStringLiteral("T%1").arg(i),
+                       QStringLiteral("szt."), QStringLiteral("23"), 20.0, 999990.0});
+      const qint64 id =
+          fakturyfixture::Invoice(db, QStringLiteral("R/%1").arg(i), i % 2, false, false, firm.kontrahent);
+      fakturyfixture::Line(db, id, QStringLiteral("Towar %1").arg(i), goods.last(), 10, QStringLiteral("20"),
+                           QStringLiteral("23"));
+    }
+    tx.Commit();
+    path = db.Path();
+  }
+  testsupport::ChildProcess first(QStringLiteral("KorektyInstancje.DrugaInstancja"), path + "|naprzod");
+  testsupport::ChildProcess second(QStringLiteral("KorektyInstancje.DrugaInstancja"), path + "|wstecz");
+  ASSERT_TRUE(first.WaitFor("gotowy"));
+  ASSERT_TRUE(second.WaitFor("gotowy"));
+  first.Send("start");
+  second.Send("start");
+  ASSERT_TRUE(first.Finish(300000));
+  ASSERT_TRUE(second.Finish(300000));
+  int saved = 0, refused = 0;
+  for (const testsupport::ChildProcess* child : {&first, &second}) {
+    const qsizetype at = child->Output().indexOf(QStringLiteral("wynik "));
+    ASSERT_GE(at, 0) << child->Output().toStdString();
+    const QStringList counts = child->Output().mid(at + 6).section(QLatin1Char('\n'), 0, 0).split(' ');
+    ASSERT_EQ(counts.size(), 2);
+    saved += counts[0].toInt();
+    refused += counts[1].toInt();
+  }
+  EXPECT_EQ(saved, kKorygowane);
+  EXPECT_EQ(refused, kKorygowane);
+
+  auto database = db::Database::Open(path, DatabasePassword());
+  ASSERT_TRUE(database);
+  db::Database& db = *database;
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury WHERE numer LIKE 'R/%' AND korekta <> 0"))
+                .toInt(),
+            kKorygowane);
+  for (int i = 0; i < kKorygowane; ++i) {
+    SCOPED_TRACE(i);
+    // A sale gives back 2 of what it took off; a purchase takes 2 off.
+    EXPECT_DOUBLE_EQ(db.Scalar(QStringLiteral("SELECT stan FROM towar WHERE id = ?"), {goods[i]}).toDouble(),
+                     i % 2 == 0 ? 999992.0 : 999988.0);
+  }
+  // The sales' correction numbers, each given once.
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(DISTINCT korekta_numer) FROM faktury WHERE numer LIKE "
+                                     "'R/%' AND rodzaj = 0"))
+                .toInt(),
+            kKorygowane / 2);
+}
+
 TEST(KorektyDruk, CountAndOriginalFlag) {
   struct Case {
     bool check1, oryginal, kopia;
@@ -370,9 +532,11 @@ TEST(KorektyDruk, CountAndOriginalFlag) {
 // Two instances correcting two invoices at once: the number both were
 // offered is stored by the other first, so this save gives the correction
 // the next free number and says which; the counter follows the highest
-// number, a correction dated a month back keeps the last date, and a
-// restart offers the month's first number no correction holds.
+// number, a correction dated a month back keeps to its own month and leaves
+// the counter and its date, and a restart offers the month's first number
+// no correction holds.
 TEST_F(KorektyData, ANumberTakenMeanwhileIsReplacedAndTheCounterNeverFallsBack) {
+  const testsupport::ChosenToday today(QDate(2024, 3, 20));
   Opcje(0, QVariant(), true, QStringLiteral("0"));
   const qint64 a = fakturyfixture::Invoice(*db_, QStringLiteral("FV 1"), 0, false, false, firm_.kontrahent);
   const qint64 b = fakturyfixture::Invoice(*db_, QStringLiteral("FV 2"), 0, false, false, firm_.kontrahent);
@@ -408,14 +572,15 @@ TEST_F(KorektyData, ANumberTakenMeanwhileIsReplacedAndTheCounterNeverFallsBack) 
   EXPECT_EQ(number(b), QStringLiteral("01/03/24"));
   EXPECT_EQ(counter(), QStringLiteral("2 2024-03-20"));
 
-  // Dated a month back, with the next counter: the date stays.
+  // Dated a month back: its number keeps to February, and the counter and
+  // its date stay March's.
   Korekta back = Z(c);
   back.wzor = wzor;
   back.data = QDate(2024, 2, 20);
   back.numerFaktury = 3;
   back.numer = QStringLiteral("03/02/24");
   EXPECT_TRUE(ZapiszKorekte(*db_, back).numerZajety.isEmpty());
-  EXPECT_EQ(counter(), QStringLiteral("3 2024-03-20"));
+  EXPECT_EQ(counter(), QStringLiteral("2 2024-03-20"));
 
   // In April the restart is due and "Tak" gives 1. A last date that an
   // older version moved back makes it due in March too: "Tak" then offers

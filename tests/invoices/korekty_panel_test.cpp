@@ -3,6 +3,10 @@
 // row deleted meanwhile it opens nothing and reloads the list.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDate>
+#include <QDialog>
+
 #include "controls/menulist2.h"
 #include "faktury_fixture.h"
 #include "invoices/faktury_page.h"
@@ -10,7 +14,10 @@
 #include "mainwindow/panel_fixture.h"
 #include "platform/vb.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/state.h"
+#include "support/mouseat.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -59,6 +66,57 @@ TEST_F(KorektyPanel, NoRowCorrectedRowAndMissingRow) {
   EXPECT_TRUE(boxes.Calls().isEmpty());
   for (int i = 1; i <= p.Faktury_Lista->Count(); ++i)
     EXPECT_NE(p.Faktury_Lista->Item(i)->Key, QStringLiteral("ID=") + QString::number(id));
+}
+
+// After the wizard stores the correction the list is reloaded; the
+// corrected invoice, not the first row, is the selected one then.
+TEST_F(KorektyPanel, TheCorrectedInvoiceStaysSelectedAfterTheWizard) {
+  Panel& p = Start();
+  const QDate today = QDate::currentDate();
+  QList<qint64> ids;
+  for (const char* numer : {"FV 1/K", "FV 2/K", "FV 3/K"}) {
+    const qint64 id =
+        fakturyfixture::Invoice(*CurrentDatabase, QString::fromLatin1(numer), 0, false, false, -1);
+    fakturyfixture::Line(*CurrentDatabase, id, QStringLiteral("Usługa"), QVariant(), 2,
+                         QStringLiteral("12,3"), QStringLiteral("23"));
+    CurrentDatabase->Execute(
+        QStringLiteral("UPDATE faktury SET data_wystawienia = ?, data_sprzedazy = ? WHERE id = ?"),
+        {today, today, id});
+    ids << id;
+  }
+  p.Faktury_Get();
+  ListView* list = p.Faktury_Lista;
+  ASSERT_EQ(list->Count(), 3);
+  // The user clicks a row other than the first.
+  int row = 0;
+  while (row < list->Count() && list->Item(row + 1)->Key != QStringLiteral("ID=") + QString::number(ids[1]))
+    ++row;
+  ASSERT_LT(row, list->Count());
+  ASSERT_GT(row, 0);
+  ASSERT_TRUE(testsupport::ClickAt(p, testsupport::RowMiddleIn(p, *list, list->model()->index(row, 0))));
+  ASSERT_EQ(list->SelectedItem(), list->Item(row + 1));
+
+  bool stored = false;
+  ModalCapture modal;
+  modal.Answer("Korekty_new_wizard", [&](QDialog& dialog) {
+    auto& w = static_cast<Korekty_new_wizard&>(dialog);
+    w.Check1->setChecked(false);  // nothing printed
+    for (int step = 0; step < 3; ++step) testsupport::ClickButton(w, QStringLiteral("Dalej"));
+    testsupport::ClickButton(w, QString::fromUtf8("Zakończ"));
+    stored = w.result() == QDialog::Accepted;
+  });
+  RunPageCommand(p, QStringLiteral("FakturyMnuKorekta"));
+  ASSERT_TRUE(stored) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(
+      CurrentDatabase->Scalar(QStringLiteral("SELECT korekta FROM faktury WHERE id = ?"), {ids[1]}).toBool());
+  // The list was reloaded (the row shows the correction's icon) and the
+  // corrected invoice is the one selected.
+  ListItem* selected = list->SelectedItem();
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->Key, QStringLiteral("ID=") + QString::number(ids[1]));
+  EXPECT_EQ(selected->SmallIcon, QStringLiteral("red"));
+  EXPECT_EQ(list->SelectedCount(), 1);
+  EXPECT_EQ(list->currentIndex().row(), selected->Index() - 1);
 }
 
 }  // namespace

@@ -328,6 +328,68 @@ TEST_F(KorektyWizard, FailedSaveKeepsWizardOpenAndDatabaseUnchanged) {
   EXPECT_EQ(w->result(), QDialog::Accepted);
 }
 
+// Two users correct one invoice, each in the wizard of an instance of its
+// own: the one who presses "Zakończ" second is told that the invoice has
+// its correction now, and the wizard stays on its last page with its lines
+// while nothing of it is stored, the stock neither.
+TEST_F(KorektyWizard, ACorrectionStoredMeanwhileByAnotherInstanceKeepsTheWizardOpen) {
+  ModalCapture line;
+  line.Answer(
+      "Faktury_pole",
+      [](QDialog& dialog) {
+        clsTowarPole& l = *static_cast<Faktury_pole&>(dialog).MyClass;
+        l.Ilosc = 1;
+        l.Changed = true;
+      },
+      true);
+  auto mine = Open(firm_.sprzedaz);
+  auto theirs = Open(firm_.sprzedaz);
+  for (Korekty_new_wizard* w : {mine.get(), theirs.get()}) {
+    w->Lista->setCurrentCell(0, 0);
+    w->ButtonEdit_Click();
+    for (int i = 0; i < 3; ++i) w->ButtonNext_Click();
+    ASSERT_EQ(w->Krok(), 3);
+  }
+  mine->poleTytul->setEditText(QStringLiteral("Moja"));
+  theirs->poleTytul->setEditText(QStringLiteral("Ich"));
+  {
+    // The other instance, on a connection of its own, saves first.
+    std::unique_ptr<db::Database> other = db::Database::Open(CurrentDatabase->Path());
+    ASSERT_TRUE(other);
+    std::swap(CurrentDatabase, other);
+    theirs->ButtonNext_Click();
+    std::swap(CurrentDatabase, other);
+  }
+  ASSERT_EQ(theirs->result(), QDialog::Accepted);
+  EXPECT_EQ(Stan(firm_.towar), 11.0);
+  const qsizetype printed = prints_.size();
+  const qsizetype handed = docs_.size();
+
+  mine->show();
+  vb::MsgBoxCapture boxes;
+  testsupport::ClickAt(mine->ButtonNext);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(), QString::fromUtf8("Ta faktura posiada już korektę! Zapisano ją w innym oknie "
+                                                  "programu, gdy ten kreator był otwarty. Tej korekty nie "
+                                                  "zapisano."));
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+  EXPECT_TRUE(mine->isVisible());
+  EXPECT_NE(mine->result(), QDialog::Accepted);
+  EXPECT_EQ(mine->Krok(), 3);
+  EXPECT_EQ(Cell(*mine, 0, 4), QStringLiteral("1"));
+  EXPECT_EQ(mine->poleTytul->currentText(), QStringLiteral("Moja"));
+  EXPECT_EQ(Stan(firm_.towar), 11.0);
+  EXPECT_EQ(CurrentDatabase
+                ->Scalar(QStringLiteral("SELECT korekta_tytul FROM faktury WHERE id = ?"), {firm_.sprzedaz})
+                .toString(),
+            QStringLiteral("Ich"));
+  EXPECT_EQ(CurrentDatabase->Scalar(QStringLiteral("SELECT korekta_numer FROM faktury_opcje")).toLongLong(),
+            7);
+  EXPECT_EQ(prints_.size(), printed);
+  EXPECT_EQ(docs_.size(), handed);
+  mine->hide();
+}
+
 }  // namespace
 
 namespace {

@@ -75,11 +75,17 @@ class PanelTest : public ::testing::Test {
     ShowLoginAfterPanel = nullptr;
   }
 
-  // Logs in and loads the main window, shown at a usual size.
+  // Logs in and loads the main window, shown at a usual size. The currency
+  // reminder's start-up timer is noted (reminderArmed) and stopped: left to
+  // run, it fires a second after the load, within the test on a busy
+  // machine and after it on a quiet one; a test of the reminder runs its
+  // tick itself.
   Panel& Open(int width = 1024, int height = 720) {
     Login(path);
     panel = std::make_unique<Panel>();
     panel->Form_Load();
+    reminderArmed = panel->RunAfterWhile.isActive();
+    panel->RunAfterWhile.stop();
     panel->resize(width, height);
     panel->show();
     QCoreApplication::processEvents();
@@ -99,6 +105,8 @@ class PanelTest : public ::testing::Test {
   int Count(const QString& call) const { return int(calls.count(call)); }
 
   QString path;
+  // Whether the load armed the currency reminder's timer.
+  bool reminderArmed = false;
   QStringList calls;
   vb::MsgBoxCapture boxes;
   std::unique_ptr<Panel> panel;

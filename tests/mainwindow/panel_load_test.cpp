@@ -99,7 +99,7 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_EQ(p.Towar_Lista->ColumnCount(), 0);
 
   // The currency-rate reminder waits for its tick after an ordinary login.
-  EXPECT_TRUE(p.RunAfterWhile.isActive());
+  EXPECT_TRUE(reminderArmed);
   EXPECT_FALSE(p.RunSth.isActive());
 }
 
@@ -117,7 +117,7 @@ TEST_F(PanelTest, StoredKindsAndThreeDecimalsAreRestored) {
   EXPECT_EQ(Count("Zamowienia_SetRodzaj 1"), 1);
   // Right after a new firm the currency-rate reminder is not armed; the
   // close clears the flag for the next login.
-  EXPECT_FALSE(p.RunAfterWhile.isActive());
+  EXPECT_FALSE(reminderArmed);
   p.close();
   EXPECT_FALSE(Panel::FreeStartFlag);
 }
@@ -182,7 +182,7 @@ TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
     // The later steps ran: the start page and the section list are there.
     EXPECT_EQ(p.MenuList->Count(), 9);
     EXPECT_EQ(VisiblePage(p), 0);
-    EXPECT_TRUE(p.RunAfterWhile.isActive());
+    EXPECT_TRUE(reminderArmed);
   }
 }
 

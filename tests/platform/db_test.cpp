@@ -1137,8 +1137,9 @@ TEST_F(DbTest, AFolderClosedAtAnyPointOfASaveIsSaidAsSuchEveryTime) {
       [&](db::Transaction&) { db_->Execute("UPDATE towar SET cena = 2"); },
       [&](db::Transaction& t) { t.Commit(); },
   };
-  int tries = 0;
-  for (int round = 0; round < 3; ++round)
+  int tries = 0, refused = 0;
+  constexpr int kRounds = 3;
+  for (int round = 0; round < kRounds; ++round)
     for (const Means& m : means)
       for (size_t at = 0; at <= steps.size(); ++at) {
         SCOPED_TRACE(QStringLiteral("%1, round %2, closed before step %3")
@@ -1170,6 +1171,7 @@ TEST_F(DbTest, AFolderClosedAtAnyPointOfASaveIsSaidAsSuchEveryTime) {
         }
         if (db_->TransactionDepth() > 0) db_->Rollback();
         EXPECT_EQ(number, db::errNotAllowed) << description.toStdString();
+        if (number == db::errNotAllowed) ++refused;
         EXPECT_TRUE(description.startsWith(
             QStringLiteral("Nie można zapisać zmian: w folderze '%1' pliku bazy danych nie można zapisywać")
                 .arg(folder)))
@@ -1184,7 +1186,11 @@ TEST_F(DbTest, AFolderClosedAtAnyPointOfASaveIsSaidAsSuchEveryTime) {
           db_->Execute("UPDATE towar SET jm = 'szt', cena = 0");
         }
       }
-  EXPECT_GE(tries, 26);
+  // Every way this machine offers (the immutable flag only where the file
+  // system keeps it and the test may set it, as root) closed the folder
+  // before every step of every round, and each of those saves was refused.
+  EXPECT_EQ(tries, kRounds * int(means.size()) * int(steps.size() + 1));
+  EXPECT_EQ(refused, tries);
   db_->Execute("UPDATE towar SET jm = 'kg'");
   EXPECT_EQ(db_->Scalar("SELECT jm FROM towar").toString(), QStringLiteral("kg"));
 }

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <atomic>
+#include <iostream>
+#include <thread>
 
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
@@ -151,6 +154,77 @@ TEST(AtomicFile, CopyReplacesTheTargetOnlyOnceTheCopyIsWhole) {
   // A file copied onto itself stays whole.
   ASSERT_TRUE(platform::CopyFileAtomic(from, from, &error));
   EXPECT_EQ(ReadBytes(from), big);
+}
+
+// Another program's login removes the staged files beside the place that
+// no running writer holds. One that runs just as the staged file first
+// carries its name finds it locked already and leaves it; the save's
+// rename after its commit then finds its file.
+TEST(AtomicFile, AStagedFileIsLockedBeforeItCarriesItsStagedName) {
+  const QString dir = testsupport::TempDir();
+  const QString path = dir + "/zlecenia_warunki.txt";
+  ASSERT_TRUE(platform::WriteFileAtomic(path, "stare"));
+  int named = 0, removed = 0;
+  platform::AfterStagedNamed = [&](const QString& staged) {
+    ++named;
+    EXPECT_TRUE(QFileInfo::exists(staged));
+    removed += platform::RemoveStaged(path);
+  };
+  platform::StagedFile staged;
+  QString error;
+  const bool written = staged.Write(path, "nowe", &error);
+  platform::AfterStagedNamed = nullptr;
+  ASSERT_TRUE(written) << error.toStdString();
+  EXPECT_EQ(named, 1);
+  EXPECT_EQ(removed, 0);
+  EXPECT_EQ(Entries(dir), QStringList({staged.StagedName(), "zlecenia_warunki.txt"}));
+  EXPECT_TRUE(staged.Replace(&error)) << error.toStdString();
+  EXPECT_EQ(ReadBytes(path), QByteArray("nowe"));
+  EXPECT_EQ(Entries(dir), QStringList({"zlecenia_warunki.txt"}));
+}
+
+// Saves one after another while another program's login sweeps the folder
+// for staged files all the time: every save's staged file reaches its
+// place, none is reported failed after its commit, and nothing is left.
+TEST(AtomicFile, SavesRacingTheCleanupOfStagedFilesAllReachTheirPlace) {
+  const QString dir = testsupport::TempDir();
+  const QString path = dir + "/zlecenia_warunki.txt";
+  ASSERT_TRUE(platform::WriteFileAtomic(path, "stare"));
+  std::atomic<bool> stop{false};
+  std::atomic<int> sweeps{0}, removed{0};
+  std::thread cleanup([&] {
+    while (!stop) {
+      removed += platform::RemoveStaged(path);
+      ++sweeps;
+    }
+  });
+  constexpr int kSaves = 1000;
+  int failedWrites = 0, failedRenames = 0;
+  for (int i = 0; i < kSaves; ++i) {
+    const QByteArray text = "wersja " + QByteArray::number(i);
+    platform::StagedFile staged;
+    if (!staged.Write(path, text)) {
+      ++failedWrites;
+      continue;
+    }
+    // Here the save's transaction commits; only the rename is left.
+    if (!staged.Replace()) {
+      ++failedRenames;
+      continue;
+    }
+    if (ReadBytes(path) != text) {
+      ADD_FAILURE() << "save " << i << " left " << ReadBytes(path).toStdString();
+      break;
+    }
+  }
+  stop = true;
+  cleanup.join();
+  EXPECT_EQ(failedRenames, 0);
+  EXPECT_EQ(failedWrites, 0);
+  EXPECT_EQ(removed, 0);
+  EXPECT_GT(sweeps, 0);
+  EXPECT_EQ(Entries(dir), QStringList({"zlecenia_warunki.txt"}));
+  std::cout << "cleanup sweeps during " << kSaves << " saves: " << sweeps << "\n";
 }
 
 }  // namespace

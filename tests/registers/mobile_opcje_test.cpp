@@ -188,14 +188,22 @@ TEST_F(OpcjeMobileTest, StoppingTheLoginDuringTheLayoutListLeavesTheSettingsPage
   vb::MsgBoxCapture boxes;
   shop.Server().SetBehaviourFor(QStringLiteral("/dev/getSzablony.php"), {LoopbackServer::Mode::Stall, {}, 0});
   auto w = Open();
-  // The button sits on the login page, which the settings page has covered
-  // by then; the second press reaches the handler as the running login's
-  // wait lets it.
-  QTimer::singleShot(300, w.get(), [&w] {
+  // Once the layout list has been asked for (and the service keeps it), the
+  // button is pressed again. It sits on the login page, which the settings
+  // page has covered by then; the second press reaches the handler as the
+  // running login's wait lets it.
+  QTimer watcher;
+  watcher.setInterval(10);
+  QObject::connect(&watcher, &QTimer::timeout, w.get(), [&] {
+    if (shop.BodiesTo(QStringLiteral("/dev/getSzablony.php")).isEmpty()) return;
+    watcher.stop();
     EXPECT_EQ(w->BlueCommand2->Caption(), QStringLiteral("Anuluj"));
     w->BlueCommand2_Click();
   });
+  watcher.start();
   Login(*w, QStringLiteral("firma"), QStringLiteral("tajne"));
+  EXPECT_FALSE(watcher.isActive()) << "the layout list was never asked for";
+  watcher.stop();
   EXPECT_TRUE(w->zvMobileDane1->isVisible());
   EXPECT_EQ(w->zvMobile_SzablonyList->count(), 0);
   EXPECT_EQ(boxes.LastPrompt(),

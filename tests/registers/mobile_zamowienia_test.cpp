@@ -3,21 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 
 #include "controls/bluecommand.h"
 #include "internet/mobile_service.h"
+#include "internet/sendtonet.h"
 #include "mobile_fixture.h"
 #include "platform/msgbox.h"
 #include "registers/katalog.h"
 #include "registers/mobile_zamowienia.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "support/hostilexml.h"
 #include "support/userinput.h"
 
 namespace {
@@ -237,6 +241,73 @@ TEST_F(ZamowieniaInternetTest, DeepOrHugeRepliesAreRefusedAndNothingIsImported) 
   }
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia")), 0);
   EXPECT_TRUE(Deletes().isEmpty());
+}
+
+// The replies that would cost the reader seconds to minutes (an internal
+// subset's attribute defaults, an entity of markup, namespace declarations
+// piled up the levels), each at the reply's size cap, to the fetch and to
+// the delete: the window answers throughout, its event loop never held for
+// seconds, and each reply is refused with its message; nothing is listed
+// and no delete follows a refused one. (The gaps' figures are in
+// bench/zamowienia_reply.cpp.)
+TEST_F(ZamowieniaInternetTest, HostileRepliesAreRefusedWhileTheWindowAnswers) {
+  QElapsedTimer sinceTick;
+  qint64 longestGap = 0;
+  QTimer heartbeat;
+  heartbeat.setInterval(10);
+  QObject::connect(&heartbeat, &QTimer::timeout,
+                   [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+  const qsizetype cap = SendToNet::kMaxReplyBytes - 4096;
+  const hostilexml::Shape shapes[] = {hostilexml::Shape::AttlistDefaults, hostilexml::Shape::EntityMarkup,
+                                      hostilexml::Shape::NamespacePile};
+  for (const hostilexml::Shape shape : shapes) {
+    const char* what = hostilexml::Name(shape);
+    const QByteArray reply = hostilexml::Document(shape, cap, false);
+    {
+      vb::MsgBoxCapture boxes;
+      shop.useOrdersOverride = true;
+      shop.ordersOverride = reply;
+      longestGap = 0;
+      sinceTick.start();
+      heartbeat.start();
+      auto w = Open();
+      heartbeat.stop();
+      RecordProperty(std::string("fetch_longest_gap_ms_") + what, int(longestGap));
+      EXPECT_LT(longestGap, 10000) << what;
+      ASSERT_EQ(boxes.Calls().size(), 1) << what;
+      EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral(
+          "Wystąpił błąd przy tworzeniu bazy XML!\r\nNiepoprawny dokument XML (wiersz 1, kolumna ")))
+          << what << ": " << boxes.LastPrompt().toStdString();
+      EXPECT_EQ(w->ListaZam->Count() + w->ListaZle->Count(), 0) << what;
+    }
+    {
+      // The second reading: the delete's reply.
+      shop.useOrdersOverride = false;
+      shop.useDeleteOverride = true;
+      shop.deleteOverride = reply;
+      vb::MsgBoxCapture boxes;
+      auto w = Open();
+      ASSERT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+      ASSERT_EQ(w->ListaZam->Count(), 2);
+      const qsizetype fetches = shop.BodiesTo(QStringLiteral("/dev/zamowienia2.php")).size();
+      longestGap = 0;
+      sinceTick.start();
+      heartbeat.start();
+      userinput::Click(w->ButtonDel);
+      heartbeat.stop();
+      RecordProperty(std::string("delete_longest_gap_ms_") + what, int(longestGap));
+      EXPECT_LT(longestGap, 10000) << what;
+      ASSERT_EQ(boxes.Calls().size(), 1) << what;
+      EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral(
+          "Wystąpił błąd przy pobieraniu wyniku XML!\r\nNiepoprawny dokument XML (wiersz 1, kolumna ")))
+          << what << ": " << boxes.LastPrompt().toStdString();
+      // No fetch again after a delete that was not confirmed.
+      EXPECT_EQ(shop.BodiesTo(QStringLiteral("/dev/zamowienia2.php")).size(), fetches + 1) << what;
+      EXPECT_EQ(w->ListaZam->Count(), 2) << what;
+      shop.useDeleteOverride = false;
+    }
+  }
+  EXPECT_EQ(shop.items.size(), 3);
 }
 
 // A line whose quantity the service sent as 10^15: the import is refused

@@ -135,26 +135,67 @@ TEST_F(Preview, PageButtonsStopAtTheEnds) {
   EXPECT_EQ(preview.CurrentPageNr(), 2);
 }
 
-TEST_F(Preview, ALongPageCounterLiesBeneathTheArrows) {
-  auto report = ReportOfPages(1);
+TEST_F(Preview, ALongPageCounterReadsWholeBetweenArrowsThatStayClickable) {
+  auto report = ReportOfPages(3);
   auto shown = Show(*report);
   ReportPreview& preview = *shown;
-  preview.lblStatus->setText("2750 / 2750");
-  // Every point of each arrow, also where the counter overlaps it, is the
-  // arrow's: it is painted whole and takes the click there.
-  for (BlueCommand* arrow :
-       {preview.NavigateLeftMax, preview.NavigateLeft, preview.NavigateRight, preview.NavigateRightMax}) {
-    const QRect area = arrow->geometry();
-    int covered = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-      for (int x = area.left(); x <= area.right(); ++x) {
-        QWidget* hit = preview.childAt(x, y);
-        if (hit != arrow && !arrow->isAncestorOf(hit)) ++covered;
+  const QList<BlueCommand*> arrows = {preview.NavigateLeftMax, preview.NavigateLeft, preview.NavigateRight,
+                                      preview.NavigateRightMax};
+  QList<QRect> made;
+  for (BlueCommand* arrow : arrows) made << arrow->geometry();
+  const QRect madeCounter = preview.lblStatus->geometry();
+  const QRect madeZoom = preview.poleZoom->geometry();
+  for (const QString counter : {"1 / 3", "2750 / 2750", "9999 / 9999", "123456 / 123456"}) {
+    SCOPED_TRACE(counter.toStdString());
+    preview.ShowCounter(counter);
+    EXPECT_EQ(preview.lblStatus->text(), counter);
+    // The text, centred in the counter, lies wholly inside it and between
+    // the arrows.
+    const QRect label = preview.lblStatus->geometry();
+    const int text = preview.lblStatus->fontMetrics().horizontalAdvance(counter);
+    const int textLeft = label.center().x() - text / 2;
+    EXPECT_GE(label.width(), text);
+    EXPECT_GT(textLeft, preview.NavigateLeft->geometry().right());
+    EXPECT_LT(textLeft + text, preview.NavigateRight->geometry().left());
+    EXPECT_EQ(preview.childAt(label.center()), preview.lblStatus);
+    // Every point of each arrow, also where the counter overlaps it, is the
+    // arrow's: it is painted whole and takes the click there. The arrows
+    // keep their size and order, and the zoom list stays clear of them.
+    for (qsizetype i = 0; i < arrows.size(); ++i) {
+      BlueCommand* arrow = arrows[i];
+      const QRect area = arrow->geometry();
+      EXPECT_EQ(area.size(), made[i].size());
+      EXPECT_EQ(area.top(), made[i].top());
+      if (i > 0) {
+        EXPECT_GT(area.left(), arrows[i - 1]->geometry().right());
       }
-    EXPECT_EQ(covered, 0) << arrow->Caption().toStdString();
+      int covered = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+          QWidget* hit = preview.childAt(x, y);
+          if (hit != arrow && !arrow->isAncestorOf(hit)) ++covered;
+        }
+      EXPECT_EQ(covered, 0) << arrow->Caption().toStdString();
+    }
+    EXPECT_GT(preview.poleZoom->geometry().left(), preview.NavigateRightMax->geometry().right());
+    EXPECT_EQ(preview.poleZoom->size(), madeZoom.size());
   }
-  // The counter itself still shows between them.
-  EXPECT_EQ(preview.childAt(preview.lblStatus->geometry().center()), preview.lblStatus);
+  // A short counter leaves everything where the window was made.
+  preview.ShowCounter("1 / 3");
+  EXPECT_EQ(preview.lblStatus->geometry(), madeCounter);
+  for (qsizetype i = 0; i < arrows.size(); ++i) EXPECT_EQ(arrows[i]->geometry(), made[i]);
+  EXPECT_EQ(preview.poleZoom->geometry(), madeZoom);
+
+  // Moved aside by a long counter, the arrows take the clicks where they
+  // are shown.
+  preview.ShowCounter("9999 / 9999");
+  testsupport::ClickAt(preview.NavigateRightMax);
+  EXPECT_EQ(preview.CurrentPageNr(), 3);
+  EXPECT_EQ(preview.lblStatus->text(), "3 / 3");
+  preview.ShowCounter("9999 / 9999");
+  testsupport::ClickAt(preview.NavigateLeft);
+  EXPECT_EQ(preview.CurrentPageNr(), 2);
+  EXPECT_EQ(preview.lblStatus->geometry(), madeCounter);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // go to it while it lives.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,16 +215,29 @@ class PrintService {
     return list;
   }
 
+  // Freezes the service (SIGSTOP), as a service too busy to answer: it
+  // takes connections and requests and answers nothing until resumed.
+  void Pause() {
+    if (cupsd_) ::kill(pid_t(cupsd_->processId()), SIGSTOP);
+  }
+  void Resume() {
+    if (cupsd_) ::kill(pid_t(cupsd_->processId()), SIGCONT);
+  }
+
   // Stops the service as if it had crashed or been stopped by the system.
   void Stop() {
     if (!userOptions_.isEmpty()) QFile::remove(userOptions_ + "/lpoptions");
     userOptions_.clear();
     if (!cupsd_) return;
+    Resume();  // frozen, it would not end on the request
     cupsd_->terminate();
     if (!cupsd_->waitForFinished(10000)) cupsd_->kill();
     cupsd_->waitForFinished(5000);
     cupsd_.reset();
   }
+
+  // The document of a job as the service took it (its spool file).
+  QString Spooled(int job) const { return root_ + QString("/spool/d%1-001").arg(job, 5, 10, QChar('0')); }
 
   // The file a queue's jobs are written to.
   QString Output(const QString& queue) const { return root_ + "/out/" + queue + ".out"; }

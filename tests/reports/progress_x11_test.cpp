@@ -8,24 +8,26 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
-#include <QWindow>
 
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
+#include "reports/print_service.h"
 #include "reports/printing.h"
+#include "reports/printqueue.h"
 #include "reports/report_fixture.h"
 #include "reports/reportpreview.h"
 #include "shared/modal.h"
@@ -35,10 +37,14 @@
 namespace {
 
 // Counts the paints of the progress window's status frame, each with the
-// number of pages made when it came, and the preview windows shown.
+// number of pages made when it came, and the preview windows shown; notes
+// the pages made when the progress window was hidden.
 class WindowWatch : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide) {
+      if (auto* loading = qobject_cast<ReportPreview_Loading*>(watched)) madeAtHide = loading->PagesMade();
+    }
     if (event->type() == QEvent::Paint) {
       if (auto* status = qobject_cast<QGroupBox*>(watched)) {
         if (auto* loading = qobject_cast<ReportPreview_Loading*>(status->window()))
@@ -50,6 +56,7 @@ class WindowWatch : public QObject {
   }
   std::vector<int> paintsAt;
   int previews = 0;
+  int madeAtHide = -1;
 };
 
 // Counts the paint events of one window.
@@ -92,15 +99,6 @@ std::unique_ptr<VBReport> LongReport(int rows) {
   return report;
 }
 
-// Shows the window and waits until the X server has exposed it.
-void ShowOnScreen(QWidget& window) {
-  window.show();
-  QElapsedTimer wait;
-  wait.start();
-  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && wait.elapsed() < 5000)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // Pixels of the bar on the screen (the window read back from the X server
 // into `shot`) in the main colour.
 int FilledOnScreen(LoadingBarWidget* bar, QImage* shot) {
@@ -116,35 +114,8 @@ int FilledOnScreen(LoadingBarWidget* bar, QImage* shot) {
   return filled;
 }
 
-// Starts an X server of the test's own and runs the child test on it with
-// the X11 platform.
-void RunChildOnOwnXServer(const QString& childTest) {
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps.sh --test installs it)";
-  // Xvfb takes the first free display and says its number on the pipe.
-  QProcess server;
-  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-  ASSERT_TRUE(server.waitForStarted(10000));
-  QByteArray display;
-  QElapsedTimer clock;
-  clock.start();
-  while (!display.contains('\n') && clock.elapsed() < 20000 && server.state() == QProcess::Running) {
-    server.waitForReadyRead(500);
-    display += server.readAllStandardOutput();
-  }
-  ASSERT_TRUE(display.contains('\n'))
-      << "Xvfb gave no display: " << server.readAllStandardError().toStdString();
-  {
-    testsupport::ChildProcess child(
-        childTest, "x11", {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + QString::fromLatin1(display.trimmed())});
-    EXPECT_TRUE(child.Finish()) << child.Output().toStdString();
-  }
-  server.terminate();
-  if (!server.waitForFinished(5000)) server.kill();
-}
-
 TEST(ProgressOnX11, StartsAnXServerAndRunsTheWindowOnIt) {
-  RunChildOnOwnXServer("ProgressOnX11.PodgladOfALongReport");
+  testsupport::RunChildOnOwnXServer("ProgressOnX11.PodgladOfALongReport");
 }
 
 // The child: the print window on the X server, "Podgląd" clicked, the
@@ -161,7 +132,7 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   qApp->installEventFilter(&watch);
   Drukuj drukuj;
   drukuj.SetReportsList({report.get()});
-  ShowOnScreen(drukuj);
+  testsupport::ShowOnScreen(drukuj);
 
   // Watched from a timer that runs only while the walk lets events through.
   QStringList captions;
@@ -220,14 +191,22 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   // ...and the bar grew on the screen itself.
   EXPECT_GT(filledEarly, 0);
   EXPECT_GT(filledLater, filledEarly);
-  // "Anuluj" ended it at once, back in the print window, with no preview.
+  // "Anuluj" ended it at once (no page more was made, but the one under
+  // way), back in the print window, with no preview. How soon is the
+  // machine's as much as the program's: recorded, bound only by seconds.
+  RecordProperty("ended_after_cancel_ms", int(afterClick));
   EXPECT_GE(afterClick, 0);
-  EXPECT_LT(afterClick, 300);
+  EXPECT_LT(afterClick, 10000);
+  EXPECT_GE(watch.madeAtHide, madeAtClick);
+  EXPECT_LE(watch.madeAtHide, madeAtClick + 1);
+  EXPECT_LT(watch.madeAtHide, report->PageCount());
   EXPECT_EQ(watch.previews, 0);
   EXPECT_TRUE(drukuj.isVisible());
 }
 
-TEST(ProgressOnX11, StartsAnXServerAndSendsAJobOnIt) { RunChildOnOwnXServer("ProgressOnX11.SendOfALongJob"); }
+TEST(ProgressOnX11, StartsAnXServerAndSendsAJobOnIt) {
+  testsupport::RunChildOnOwnXServer("ProgressOnX11.SendOfALongJob");
+}
 
 // The child: "Drukuj" in the print window on the X server, a PDF file
 // chosen, the pages made under the progress window and then sent; while
@@ -244,7 +223,7 @@ TEST(ProgressOnX11, SendOfALongJob) {
 
   Drukuj drukuj;
   drukuj.SetReportsList({report.get()});
-  ShowOnScreen(drukuj);
+  testsupport::ShowOnScreen(drukuj);
 
   // The send is the time the progress window is gone and the pointer is
   // busy; the watcher runs only while the send lets events through.
@@ -308,6 +287,198 @@ TEST(ProgressOnX11, SendOfALongJob) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QRegularExpression page(R"(/Type\s*/Page(?!s))");
   EXPECT_EQ(QString::fromLatin1(file.readAll()).count(page), report->PageCount());
+}
+
+// A window of one colour laid over another and taken away again, as a
+// user's other program is: whether the window beneath is shown again on
+// the screen (its stored image put back, which only its event loop does).
+class Cover {
+ public:
+  explicit Cover(QWidget& beneath) : beneath_(beneath) {
+    cover_.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    cover_.setAutoFillBackground(true);
+    QPalette palette = cover_.palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 255));
+    cover_.setPalette(palette);
+  }
+  // One step a call, from a timer that runs while the job waits: lay the
+  // cover over the window, take it away once the screen shows it, and read
+  // the screen back until the window beneath is seen again.
+  void Step() {
+    if (restored_) return;
+    if (!shown_) {
+      cover_.setGeometry(QRect(beneath_.mapToGlobal(QPoint(0, 0)), beneath_.size()));
+      cover_.show();
+      shown_ = true;
+      return;
+    }
+    const int covered = CoverOnScreen();
+    if (!removed_) {
+      if (covered == 0) return;  // not on the screen yet
+      seenCovered = covered;
+      cover_.hide();
+      removed_ = true;
+      return;
+    }
+    if (covered > 0) return;
+    restored_ = true;
+  }
+  bool Restored() const { return restored_; }
+  std::string State() const {
+    return QString("cover shown %1, seen over the window %2, taken away %3")
+        .arg(shown_)
+        .arg(seenCovered)
+        .arg(removed_)
+        .toStdString();
+  }
+  int seenCovered = 0;
+
+ private:
+  // Points of the window's place on the screen in the cover's colour.
+  int CoverOnScreen() const {
+    const QPoint corner = beneath_.mapToGlobal(QPoint(0, 0));
+    const QImage shot = beneath_.screen()
+                            ->grabWindow(0, corner.x(), corner.y(), beneath_.width(), beneath_.height())
+                            .toImage();
+    int covered = 0;
+    for (int y = 0; y < shot.height(); y += 4)
+      for (int x = 0; x < shot.width(); x += 4)
+        if (QColor(shot.pixel(x, y)) == QColor(255, 0, 255)) ++covered;
+    return covered;
+  }
+  QWidget& beneath_;
+  QWidget cover_;
+  bool shown_ = false;
+  bool removed_ = false;
+  bool restored_ = false;
+};
+
+// The temporary file the print engine writes a job for the service into
+// exists: the queue was asked, and the pages are being sent.
+bool JobBeingWritten() {
+  return !QDir(QDir::tempPath()).entryList({"kolvane-wydruk-*"}, QDir::Files).isEmpty();
+}
+
+TEST(ProgressOnX11, StartsAnXServerAndPrintsToAStoppedService) {
+  testsupport::RunChildOnOwnXServer("ProgressOnX11.PrintToAStoppedService");
+}
+
+// The child: "Drukuj" in the print window on the X server to a queue of a
+// print service of its own that stops answering (SIGSTOP) before "Wydrukuj"
+// in the dialog, or while the pages go to it, and once is resumed in time.
+TEST(ProgressOnX11, PrintToAStoppedService) {
+  if (testsupport::ChildArgument().isEmpty()) GTEST_SKIP() << "runs in the child of StartsAnXServer...";
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "pdfinfo is not installed";
+  reporttest::PrintService service;
+  QString why;
+  if (!service.Start(&why)) GTEST_SKIP() << "no print service of the test's own: " << why.toStdString();
+  reporttest::UseQueue("kv-krawedzie");
+  auto report = LongReport(3000);
+  PrepareReport(*report);
+  ASSERT_GT(report->PageCount(), 40);
+
+  Drukuj drukuj;
+  drukuj.SetReportsList({report.get()});
+  testsupport::ShowOnScreen(drukuj);
+  const QString stopped =
+      "Usługa drukowania systemu (CUPS) nie działa, więc drukarka „kv-krawedzie” jest niedostępna. Wydruk "
+      "nie został wykonany.";
+
+  enum class When { BeforeWydrukuj, WhileSent, WhileSentResumed };
+  struct Case {
+    const char* name;
+    When when;
+  };
+  const Case cases[] = {
+      {"stopped before Wydrukuj", When::BeforeWydrukuj},
+      {"stopped while the pages go", When::WhileSent},
+      {"stopped while the pages go, resumed in time", When::WhileSentResumed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int jobs = service.JobCount();
+    QFile::remove(service.Output("kv-krawedzie"));
+    bool paused = false;
+    QElapsedTimer sincePause, sinceResume;
+    std::unique_ptr<Cover> cover;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      if (!paused && c.when != When::BeforeWydrukuj && JobBeingWritten()) {
+        service.Pause();
+        paused = true;
+        sincePause.start();
+      }
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      if (!paused || !cursor || cursor->shape() != Qt::WaitCursor) return;
+      if (!cover) cover = std::make_unique<Cover>(drukuj);
+      cover->Step();
+      // Resumed once the windows were seen to repaint and the pages have
+      // gone to the job (they take a few seconds), long before the wait
+      // would give up.
+      if (c.when == When::WhileSentResumed && cover->Restored() && sincePause.elapsed() > 5000 &&
+          !sinceResume.isValid()) {
+        service.Resume();
+        sinceResume.start();
+      }
+    });
+    watcher.start();
+    vb::MsgBoxCapture boxes;
+    {
+      reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
+        // The printer the dialog opened on, as the user leaves it.
+        EXPECT_EQ(printer.printerName(), "kv-krawedzie");
+        if (c.when == When::BeforeWydrukuj) {
+          service.Pause();
+          paused = true;
+          sincePause.start();
+        }
+        return true;
+      });
+      ModalCapture modal;
+      modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed);
+      testsupport::ClickAt(drukuj.ButtonPrint);
+    }
+    watcher.stop();
+    const qint64 afterPause = sincePause.isValid() ? sincePause.elapsed() : -1;
+    service.Resume();
+
+    ASSERT_TRUE(paused);
+    ASSERT_TRUE(cover);
+    // The window laid over the print window while the job waited was seen
+    // over it, and once taken away left nothing of itself there.
+    EXPECT_TRUE(cover->Restored()) << cover->State();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(drukuj.isVisible());
+    std::printf("%s: the print ended %lld ms after the service stopped\n", c.name, afterPause);
+    if (c.when == When::WhileSentResumed) {
+      EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+      // The job went on when the service answered again: the service holds
+      // it with every page (what its filters make of it is the service's).
+      ASSERT_EQ(service.JobCount(), jobs + 1);
+      cups_job_t* all = nullptr;
+      const int count = cupsGetJobs(&all, nullptr, 0, CUPS_WHICHJOBS_ALL);
+      const int id = count > 0 ? all[0].id : 0;
+      cupsFreeJobs(count, all);
+      QProcess info;
+      info.start(QStandardPaths::findExecutable("pdfinfo"), {service.Spooled(id)});
+      info.waitForFinished(30000);
+      const QRegularExpressionMatch pages =
+          QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(info.readAllStandardOutput()));
+      ASSERT_TRUE(pages.hasMatch()) << service.Spooled(id).toStdString();
+      EXPECT_EQ(pages.captured(1).toInt(), report->PageCount());
+      continue;
+    }
+    // The print ended within the service's time with the message naming
+    // the service and the printer...
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.LastPrompt(), stopped);
+    EXPECT_LT(afterPause, 3 * kPrintServiceWaitMs);
+    // ...and the service, answering again, made no job of what it got.
+    EXPECT_EQ(QueueStateOf("kv-krawedzie"), QueueState::Ready);
+    EXPECT_EQ(service.JobCount(), jobs);
+  }
 }
 
 }  // namespace

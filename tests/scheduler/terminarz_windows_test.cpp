@@ -10,6 +10,7 @@
 
 #include "controls/bluecommand.h"
 #include "scheduler/graphicalcalendar.h"
+#include "scheduler/terminarz_data.h"
 #include "scheduler/terminarz_dialogs.h"
 #include "scheduler/terminarz_newplan.h"
 #include "scheduler/terminarz_porzadkuj.h"

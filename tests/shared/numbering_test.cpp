@@ -1,5 +1,6 @@
 // Document numbering: the pattern's placeholders, the counter typed into a
-// number box, and the restart of a counter after its period.
+// number box, the restart of a counter after its period, and numbers that
+// keep their period.
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -59,11 +60,21 @@ TEST(Numbering, RestartPeriods) {
     QDate last;
     bool passed;
   } cases[] = {
-      {true, "0", QDate(2024, 3, 1), false},  {true, "0", QDate(2024, 2, 29), true},
+      {true, "0", QDate(2024, 3, 1), false},
+      {true, "0", QDate(2024, 2, 29), true},
       {true, "0", QDate(2023, 3, 15), true},  // same month, another year
-      {true, "1", QDate(2024, 1, 2), false},  {true, "1", QDate(2023, 12, 31), true},
-      {false, "0", QDate(2020, 1, 1), false}, {false, "1", QDate(2020, 1, 1), false},
-      {true, "2", QDate(2020, 1, 1), false},  {true, "0", QDate(), true},
+      {true, "1", QDate(2024, 1, 2), false},
+      {true, "1", QDate(2023, 12, 31), true},
+      {false, "0", QDate(2020, 1, 1), false},
+      {false, "1", QDate(2020, 1, 1), false},
+      {true, "2", QDate(2020, 1, 1), false},
+      {true, "0", QDate(), true},
+      // A last date in a later period (a forward-dated document) is no
+      // passed period.
+      {true, "0", QDate(2024, 4, 5), false},
+      {true, "0", QDate(2025, 1, 5), false},
+      {true, "1", QDate(2025, 1, 5), false},
+      {true, "0", QDate(2025, 2, 1), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((c.last.toString() + c.okres).toStdString());
@@ -102,29 +113,120 @@ TEST(Numbering, NextCounterAsksOnlyWhenACounterWasGiven) {
 
 // What a save stores: the counter falls back only when the document opens a
 // later period (the user restarted it), and the last date never goes back.
+// A document of another period than the counter's (written late, or dated
+// forward) leaves both.
 TEST(Numbering, CounterAndLastDateAfterASave) {
-  const QDate nov18(2026, 11, 18), dec2(2026, 12, 2), jan5(2027, 1, 5);
+  const QDate nov18(2026, 11, 18), dec2(2026, 12, 2), dec10(2026, 12, 10), jan4(2027, 1, 4), jan5(2027, 1, 5);
   struct Case {
     const char* what;
     bool zerowanie;
     const char* okres;
-    QDate last, date;
+    QDate last, date, today;
     qint64 stored, own;
     qint64 counter;
     QDate lastAfter;
   } cases[] = {
-      {"the month goes on", true, "0", dec2, dec2, 2, 3, 3, dec2},
-      {"another instance stored a higher one", true, "0", dec2, dec2, 300, 168, 300, dec2},
-      {"back-dated into last month", true, "0", dec2, nov18, 2, 3, 3, dec2},
-      {"restarted in a new month", true, "0", dec2, jan5, 40, 1, 1, jan5},
-      {"a new month without a restart setting", false, "0", dec2, jan5, 40, 1, 40, jan5},
-      {"yearly: a new month is no new period", true, "1", nov18, dec2, 40, 1, 40, dec2},
-      {"nothing stored yet", true, "0", QDate(), dec2, 0, 1, 1, dec2},
+      {"the month goes on", true, "0", dec2, dec2, dec2, 2, 3, 3, dec2},
+      {"a back-dated day of the month", true, "0", dec10, dec2, dec10, 5, 6, 6, dec10},
+      {"another instance stored a higher one", true, "0", dec2, dec2, dec2, 300, 168, 300, dec2},
+      {"late: last month's", true, "0", dec2, nov18, dec10, 2, 5, 2, dec2},
+      {"late: December's written in January", true, "0", jan4, dec10, jan4, 1, 5, 1, jan4},
+      {"late: the counter's month on a later today", true, "0", nov18, nov18, dec2, 4, 5, 4, nov18},
+      {"forward: next month's", true, "0", dec2, jan5, dec10, 2, 1, 2, dec2},
+      {"forward: next year's", true, "1", dec2, jan5, dec10, 2, 1, 2, dec2},
+      {"restarted in a new month", true, "0", dec2, jan5, jan5, 40, 1, 1, jan5},
+      {"a new month without a restart setting", false, "0", dec2, jan5, dec2, 40, 1, 40, jan5},
+      {"without a restart setting a late one goes on", false, "0", dec2, nov18, dec2, 40, 41, 41, dec2},
+      {"yearly: a new month is no new period", true, "1", nov18, dec2, dec2, 40, 1, 40, dec2},
+      {"nothing stored yet", true, "0", QDate(), dec2, dec2, 0, 1, 1, dec2},
   };
   for (const Case& c : cases) {
-    const bool opens = numbering::OpensPeriod(c.zerowanie, QString::fromLatin1(c.okres), c.last, c.date);
-    EXPECT_EQ(numbering::CounterAfterSave(c.stored, c.own, opens), c.counter) << c.what;
-    EXPECT_EQ(numbering::LastDateAfterSave(c.last, c.date), c.lastAfter) << c.what;
+    const numbering::Series s{c.stored, c.last, c.zerowanie, QString::fromLatin1(c.okres)};
+    const bool counted = numbering::Counted(s, c.date, c.today);
+    const bool opens = numbering::OpensPeriod(c.zerowanie, s.okres, c.last, c.date);
+    EXPECT_EQ(numbering::CounterAfterSave(c.stored, c.own, opens, counted), c.counter) << c.what;
+    EXPECT_EQ(numbering::LastDateAfterSave(c.last, c.date, counted), c.lastAfter) << c.what;
+  }
+}
+
+// The counter a number holds under the pattern built on its own date.
+TEST(Numbering, CounterOfAStoredNumber) {
+  const QDate nov28(2026, 11, 28);
+  struct Case {
+    const char* forma;
+    const char* numer;
+    qint64 counter;
+  } cases[] = {
+      {"[nr]/[mm]/[rr]##", "04/11/26", 4},
+      {"[nr]/[mm]/[rr]##", "123/11/26", 123},
+      {"[nr]/[mm]/[rr]##", "04/12/26", 0},  // another month
+      {"[nr]/[mm]/[rr]##", "4/11/26x", 0},
+      {"FV###/[nr]", "FV/007", 7},
+      {"fv [nr]/[rrrr]", "FV 9/2026", 9},  // numbers compare without letter case
+      {"[nr]/[dd]", "3/28", 3},
+      {"[nr]/[dd]", "3/27", 0},
+      {"[nr]-[nr]", "5-5", 5},
+      {"[nr]-[nr]", "5-6", 0},
+      {"1/[mm]", "1/11", 0},  // a pattern without the counter
+      {"[nr].[rr]", "1x11.26", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(numbering::CounterOf(QString::fromLatin1(c.forma), QString::fromLatin1(c.numer), nov28),
+              c.counter)
+        << c.forma << " " << c.numer;
+}
+
+// Which documents the counter numbers, and what a date is offered: the
+// window's counter in the counter's period, else the next free number of
+// the date's own period from what is stored there.
+TEST(Numbering, OfferForADateKeepsToItsPeriod) {
+  const QString forma = QStringLiteral("[nr]/[mm]/[rr]##");
+  const QDate dec2(2026, 12, 2), dec10(2026, 12, 10), nov28(2026, 11, 28), jan5(2027, 1, 5);
+  const QList<numbering::StoredNumber> stored{
+      {"01/11/26", {2026, 11, 2}}, {"02/11/26", {2026, 11, 5}}, {"04/11/26", {2026, 11, 20}},
+      {"FV 9", {2026, 11, 21}},    {"01/12/26", {2026, 12, 1}}, {"02/12/26", dec2},
+      {"01/01/27", jan5}};
+  QSet<QString> taken;
+  for (const numbering::StoredNumber& n : stored) taken << n.numer;
+  QList<std::pair<QDate, QDate>> asked;
+  auto inPeriod = [&](const QDate& first, const QDate& last) {
+    asked << std::pair{first, last};
+    QList<numbering::StoredNumber> found;
+    for (const numbering::StoredNumber& n : stored)
+      if (n.date >= first && n.date <= last) found << n;
+    return found;
+  };
+  auto isTaken = [&](const QString& n) { return taken.contains(n); };
+  struct Case {
+    const char* what;
+    numbering::Series series;
+    QDate date, today;
+    qint64 current;
+    bool counted;
+    qint64 offered;
+  } cases[] = {
+      {"the counter's month: the window's counter", {2, dec2, true, "0"}, dec10, dec10, 3, true, 3},
+      {"the counter's month: past a taken number", {2, dec2, true, "0"}, dec10, dec10, 1, true, 3},
+      {"late: above November's highest", {2, dec2, true, "0"}, nov28, dec10, 3, false, 5},
+      {"forward: past January's taken first", {2, dec2, true, "0"}, QDate(2027, 1, 9), dec10, 3, false, 2},
+      {"forward: an empty month starts at 1", {2, dec2, true, "0"}, QDate(2027, 2, 9), dec10, 3, false, 1},
+      {"the counter's own month on a later today", {7, dec2, true, "0"}, dec10, jan5, 1, false, 8},
+      {"a file whose last date went forward: today is late", {1, jan5, true, "0"}, dec10, dec10, 2, false, 3},
+      {"yearly: another month of the year is counted", {2, dec2, true, "1"}, nov28, dec10, 3, true, 3},
+      {"without restart every date is counted", {2, dec2, false, "0"}, nov28, dec10, 3, true, 3},
+  };
+  for (const Case& c : cases) {
+    asked.clear();
+    EXPECT_EQ(numbering::Counted(c.series, c.date, c.today), c.counted) << c.what;
+    EXPECT_EQ(numbering::OfferFor(c.series, c.date, c.today, c.current, forma, inPeriod, isTaken), c.offered)
+        << c.what;
+    // Only another period's offer reads what is stored, and then its whole month.
+    if (c.counted) {
+      EXPECT_TRUE(asked.isEmpty()) << c.what;
+    } else {
+      const QDate first(c.date.year(), c.date.month(), 1);
+      EXPECT_EQ(asked, (QList<std::pair<QDate, QDate>>{{first, first.addMonths(1).addDays(-1)}})) << c.what;
+    }
   }
 }
 
@@ -138,14 +240,19 @@ TEST(Numbering, AssignFreeAndFreeOffer) {
   auto build = [&](const QString& forma) {
     return [forma, d](qint64 n) { return numbering::GenerujNumer(forma, n, d); };
   };
-  const numbering::Assigned free = numbering::AssignFree("4/12", 4, 3, build("[nr]/[mm]"), taken);
+  const numbering::Assigned free = numbering::AssignFree("4/12", 4, 3, true, build("[nr]/[mm]"), taken);
   EXPECT_FALSE(free.changed);
   EXPECT_EQ(free.numer, "4/12");
-  const numbering::Assigned moved = numbering::AssignFree("2/12", 2, 3, build("[nr]/[mm]"), taken);
+  const numbering::Assigned moved = numbering::AssignFree("2/12", 2, 3, true, build("[nr]/[mm]"), taken);
   EXPECT_TRUE(moved.changed);
   EXPECT_EQ(moved.numer, "4/12");
   EXPECT_EQ(moved.counter, 4);
-  const numbering::Assigned fixed = numbering::AssignFree("1/12", 1, 3, build("1/[mm]"), taken);
+  // A document of another period than the counter's looks past its own
+  // counter only: the stored one belongs to another period.
+  const numbering::Assigned late = numbering::AssignFree("1/12", 1, 7, false, build("[nr]/[mm]"), taken);
+  EXPECT_TRUE(late.changed);
+  EXPECT_EQ(late.numer, "4/12");
+  const numbering::Assigned fixed = numbering::AssignFree("1/12", 1, 3, true, build("1/[mm]"), taken);
   EXPECT_FALSE(fixed.changed);
   EXPECT_EQ(fixed.numer, "1/12");
 

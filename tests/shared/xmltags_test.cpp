@@ -18,6 +18,13 @@ QString TagWith(int count, const QString& name = QStringLiteral("a")) {
   return tag + QStringLiteral("/>");
 }
 
+// `count` namespace declarations xmlns:p0="urn:p0" ... of prefixes `p`.
+QString Namespaces(int count, const QString& p) {
+  QString out;
+  for (int i = 0; i < count; ++i) out += QStringLiteral(" xmlns:%1%2=\"urn:%1%2\"").arg(p).arg(i);
+  return out;
+}
+
 // Valid documents whose markup holds what a careless pass would take for
 // attributes or for the end of a tag: each passes the bounds whole and is
 // read by the reply reader.
@@ -45,11 +52,15 @@ TEST(XmlTagBounds, ValidDocumentsPassWhole) {
       {"CDATA", QStringLiteral("<Doc><![CDATA[<a ") + many + QStringLiteral("> ]] > ]]></Doc>")},
       {"a processing instruction",
        QStringLiteral("<?xml version=\"1.0\"?><?style ") + many + QStringLiteral(" a>b ?><Doc/>")},
-      {"a document type with its internal subset",
-       QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE Doc [\n<!ENTITY e \"a>b]c=d\">\n"
-                      "<!ENTITY f '<i ") +
-           many + QStringLiteral("'>\n<!-- ]> ") + many + QStringLiteral(" -->\n<?pi ") + many +
-           QStringLiteral(" ?>\n<!ELEMENT Doc ANY>\n]>\n<Doc>&e;</Doc>")},
+      {"a document type without an internal subset",
+       QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS "
+                      "0.91//EN\" 'http://my.netscape.com/publish/formats/rss-0.91.dtd?[x]>'>\n<rss "
+                      "version=\"0.91\"><channel/></rss>")},
+      {"namespace declarations at the bound in scope, and on siblings",
+       QStringLiteral("<Doc") + Namespaces(32, QStringLiteral("a")) + QStringLiteral("><b") +
+           Namespaces(32, QStringLiteral("b")) + QStringLiteral("><a0:c/></b><b") +
+           Namespaces(32, QStringLiteral("c")) + QStringLiteral("/><b") +
+           Namespaces(32, QStringLiteral("d")) + QStringLiteral("></b></Doc>")},
       {"text with > and =", QStringLiteral("<Doc>a > b = c ") + many + QStringLiteral("</Doc>")},
       {"end tags and namespaces",
        QStringLiteral("<r:Doc xmlns:r=\"urn:r\" xmlns=\"urn:d\"><x r:a=\"1\"></x ></r:Doc >")},
@@ -84,6 +95,18 @@ TEST(XmlTagBounds, TheFirstTagPastABoundIsFoundWhereItBegins) {
            QStringLiteral("\"/></Doc>"),
        5, 1, 6},
       {"a value never closed", opened, 5, 1, 6},
+      {"a document type with its internal subset",
+       QStringLiteral(
+           "<?xml version=\"1.0\"?>\n<!DOCTYPE Doc [\n<!ENTITY e \"a>b]c=d\">\n]>\n<Doc>&e;</Doc>"),
+       22, 2, 1},
+      {"an internal subset after an external identifier",
+       QStringLiteral("<!DOCTYPE Doc SYSTEM \"doc.dtd\" [<!ATTLIST Doc x CDATA 'v'>]><Doc/>"), 0, 1, 1},
+      {"a markup declaration outside a document type", QStringLiteral("<Doc><!ENTITY e \"<a/>\"></Doc>"), 5,
+       1, 6},
+      {"namespace declarations piled past the bound",
+       QStringLiteral("<Doc") + Namespaces(40, QStringLiteral("a")) + QStringLiteral(">\n <b") +
+           Namespaces(24, QStringLiteral("b")) + QStringLiteral("><c xmlns=\"urn:d\"/></b></Doc>"),
+       -1, 2, 0},
       {"a name as long as the document",
        QStringLiteral("<Doc>\n<") + QString(kMaxTagLength + 10, QLatin1Char('n')) +
            QStringLiteral("/></Doc>"),
@@ -92,18 +115,21 @@ TEST(XmlTagBounds, TheFirstTagPastABoundIsFoundWhereItBegins) {
   for (const Case& c : cases) {
     const auto text = FirstTagOutOfBounds(c.document);
     ASSERT_TRUE(text) << c.what;
-    EXPECT_EQ(text->offset, c.offset) << c.what;
+    // -1: the tag "<c " on the second line.
+    const qsizetype offset = c.offset >= 0 ? c.offset : c.document.indexOf(QStringLiteral("<c "));
+    const qint64 at = c.offset >= 0 ? c.column : offset - c.document.indexOf(QLatin1Char('\n'));
+    EXPECT_EQ(text->offset, offset) << c.what;
     EXPECT_EQ(text->line, c.line) << c.what;
-    EXPECT_EQ(text->column, c.column) << c.what;
+    EXPECT_EQ(text->column, at) << c.what;
     const auto bytes = FirstTagOutOfBounds(c.document.toUtf8());
     ASSERT_TRUE(bytes) << c.what;
-    EXPECT_EQ(bytes->offset, c.offset) << c.what;
+    EXPECT_EQ(bytes->offset, offset) << c.what;
     XmlDocument doc;
     qint64 line = 0;
     qint64 column = 0;
     EXPECT_FALSE(doc.LoadXml(c.document, &line, &column)) << c.what;
     EXPECT_EQ(line, c.line) << c.what;
-    EXPECT_EQ(column, c.column) << c.what;
+    EXPECT_EQ(column, at) << c.what;
     EXPECT_FALSE(doc.documentElement) << c.what;
   }
 }

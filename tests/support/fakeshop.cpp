@@ -194,6 +194,7 @@ QByteArray FakeShop::Handle(const QString& path, const QByteArray& request) {
   }
   if (path == QLatin1String("/dev/zamowienia2.php")) {
     if (form.contains(QStringLiteral("items"))) {
+      if (useDeleteOverride) return Reply(deleteOverride, "text/xml");
       QString text = deleteReply;
       if (text.isEmpty()) {
         text = QStringLiteral("1");

@@ -55,6 +55,9 @@ class FakeShop {
   // The text of the delete reply document; "" for "1" after removing the
   // listed items.
   QString deleteReply;
+  // A whole delete reply sent in place of the built document.
+  QByteArray deleteOverride;
+  bool useDeleteOverride = false;
   // The reply of the goods upload (/dev/update_towar.php), sent as it is.
   QString uploadReply = QStringLiteral("OK");
   // A whole fetch reply sent in place of the built document.

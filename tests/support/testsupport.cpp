@@ -19,9 +19,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
+#include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -126,7 +129,7 @@ void WaitUntilClosed(QDialog& dialog) {
   QPointer<QDialog> alive(&dialog);
   QElapsedTimer clock;
   clock.start();
-  while (alive && alive->isVisible() && clock.elapsed() < 10000)
+  while (alive && alive->isVisible() && clock.elapsed() < 300000)
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   if (alive && alive->isVisible())
     ADD_FAILURE() << "the window did not close by itself: " << alive->metaObject()->className();
@@ -200,6 +203,36 @@ constexpr char kChildVariable[] = "KOLVANE_TEST_CHILD";
 constexpr char kParentDataHome[] = "KOLVANE_PARENT_DATA_HOME";
 }  // namespace
 
+void RunChildOnOwnXServer(const QString& childTest, const std::function<void(ChildProcess&)>& run) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps.sh --test installs it)";
+  // Xvfb takes the first free display and says its number on the pipe.
+  QProcess server;
+  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(server.waitForStarted(10000));
+  QByteArray display;
+  QElapsedTimer clock;
+  clock.start();
+  while (!display.contains('\n') && clock.elapsed() < 20000 && server.state() == QProcess::Running) {
+    server.waitForReadyRead(500);
+    display += server.readAllStandardOutput();
+  }
+  ASSERT_TRUE(display.contains('\n'))
+      << "Xvfb gave no display: " << server.readAllStandardError().toStdString();
+  {
+    ChildProcess child(childTest, "x11",
+                       {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + QString::fromLatin1(display.trimmed())});
+    if (run)
+      run(child);
+    else
+      // A child's long report takes minutes under the sanitizers on a busy
+      // machine.
+      EXPECT_TRUE(child.Finish(600000)) << child.Output().toStdString();
+  }
+  server.terminate();
+  if (!server.waitForFinished(5000)) server.kill();
+}
+
 ChildProcess::ChildProcess(const QString& test, const QString& argument, const QStringList& environment) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QString::fromLatin1(kChildVariable), argument);
@@ -264,6 +297,14 @@ void ChildProcess::Kill() {
   process_.kill();
   process_.waitForFinished(30000);
   Read();
+}
+
+void ShowOnScreen(QWidget& window) {
+  window.show();
+  QElapsedTimer wait;
+  wait.start();
+  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && wait.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 QString ChildArgument() { return qEnvironmentVariable(kChildVariable); }

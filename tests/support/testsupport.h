@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <ostream>
 
 // A text written in the test's source (UTF-8) as a QString.
@@ -36,7 +37,7 @@ void InstallModalGuard();
 bool ClickButton(QWidget& window, const QString& text);
 // The answer for a window that does its work and closes itself (the
 // printout's progress window): runs the event loop until the dialog has
-// closed; one still open after ten seconds fails the test.
+// closed; one still open after five minutes (never a slow one) fails.
 void WaitUntilClosed(QDialog& dialog);
 
 // A left click at the middle of the widget as a user makes it: the click
@@ -87,6 +88,15 @@ class ChildProcess {
   QByteArray output_;
   qsizetype seen_ = 0;
 };
+// Starts an X server of the test's own (Xvfb on the first free display)
+// and runs the child test on it with the X11 platform; `run` follows the
+// child (by default it waits for its end and expects its test to pass).
+// Skips when Xvfb is not installed.
+void RunChildOnOwnXServer(const QString& childTest, const std::function<void(ChildProcess&)>& run = {});
+// Shows the window and waits (up to five seconds) until the X server has
+// exposed it: there a window shown is exposed only some time later.
+void ShowOnScreen(QWidget& window);
+
 // In a child: its argument; "" when the test runs by itself (the child
 // tests then skip themselves).
 QString ChildArgument();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "invoices/korekta_sumy.h"
 #include "invoices/print/invoiceprint_data.h"
 #include "invoices/print/korektalayout.h"
 #include "invoices/print/layout_common.h"
@@ -197,50 +198,44 @@ std::unique_ptr<VBReport> BuildKorektaPrintout(const QString& id, int copies, bo
     dane.TextBoxs(1)->Text = DateText(inv.Field(QStringLiteral("data_wystawienia")));
     dane.TextBoxs(2)->Text = ToText(inv.Field(QStringLiteral("korekta_tytul")));
 
-    cSumator difference;
-    difference.SetWaluta(cur.rate);
-    cSumator before;
-    before.SetWaluta(cur.rate);
     const QVector<PrintRecord> lines = LoadInvoiceLines(database, invoiceId);
-    VBReportTable& oldTable = TableOf(*report, QStringLiteral("tabela_big_stare[0]"));
-    int number = 1;
+    QList<korektasumy::Linia> linie;
+    linie.reserve(lines.size());
     for (const PrintRecord& line : lines) {
-      const double ilosc = ToNumber(line.Field(QStringLiteral("ilosc")));
-      const QString vat = ToText(line.Field(QStringLiteral("vat")));
-      const double brutto = ToNumber(line.Field(QStringLiteral("brutto")));
-      const double discount =
-          vb::CDbl(FormatNum(line.Field(QStringLiteral("upust")), QStringLiteral("0.00")));
-      const QStringList values = before.Add(ilosc, vat, double(brutto), discount);
-      FillLineRow(oldTable, number++, values, ToText(line.Field(QStringLiteral("nazwa"))),
+      korektasumy::Linia l;
+      l.ilosc = ToNumber(line.Field(QStringLiteral("ilosc")));
+      l.vat = ToText(line.Field(QStringLiteral("vat")));
+      l.brutto = ToNumber(line.Field(QStringLiteral("brutto")));
+      l.upust = vb::CDbl(FormatNum(line.Field(QStringLiteral("upust")), QStringLiteral("0.00")));
+      l.korektaIlosc = ToNumber(line.Field(QStringLiteral("korekta_ilosc")));
+      l.korektaVat = ToText(line.Field(QStringLiteral("korekta_vat")));
+      l.korektaBrutto = ToNumber(line.Field(QStringLiteral("korekta_brutto")));
+      linie.append(l);
+    }
+    const korektasumy::Sumy sumy = korektasumy::Sumuj(linie, cur.rate);
+    const cSumator& before = sumy.stare;
+    const cSumator& after = sumy.nowe;
+    const cSumator& difference = sumy.roznica;
+
+    VBReportTable& oldTable = TableOf(*report, QStringLiteral("tabela_big_stare[0]"));
+    VBReportTable& newTable = TableOf(*report, QStringLiteral("tabela_big_nowe[0]"));
+    for (int i = 0; i < lines.size(); ++i) {
+      const PrintRecord& line = lines[i];
+      FillLineRow(oldTable, i + 1, sumy.liniaStara[i], ToText(line.Field(QStringLiteral("nazwa"))),
                   ToText(line.Field(QStringLiteral("indeks"))), ToText(line.Field(QStringLiteral("jm"))),
                   ToText(line.Field(QStringLiteral("sww"))), ToText(line.Field(QStringLiteral("ilosc"))),
-                  brutto, vat, cur);
-      difference.Add(-ilosc, vat, double(brutto), discount);
+                  linie[i].brutto, linie[i].vat, cur);
     }
-    before.Sumuj();
     FillTotals(SectionOf(*report, QStringLiteral("razem_stare[0]")), before, cur, true);
-
-    cSumator after;
-    after.SetWaluta(cur.rate);
-    VBReportTable& newTable = TableOf(*report, QStringLiteral("tabela_big_nowe[0]"));
-    number = 1;
-    for (const PrintRecord& line : lines) {
-      const double ilosc = ToNumber(line.Field(QStringLiteral("korekta_ilosc")));
-      const QString vat = ToText(line.Field(QStringLiteral("korekta_vat")));
-      const double brutto = ToNumber(line.Field(QStringLiteral("korekta_brutto")));
-      const QStringList values = after.Add(ilosc, vat, double(brutto), 0);
-      FillLineRow(newTable, number++, values, ToText(line.Field(QStringLiteral("korekta_nazwa"))),
+    for (int i = 0; i < lines.size(); ++i) {
+      const PrintRecord& line = lines[i];
+      FillLineRow(newTable, i + 1, sumy.liniaNowa[i], ToText(line.Field(QStringLiteral("korekta_nazwa"))),
                   ToText(line.Field(QStringLiteral("korekta_indeks"))),
                   ToText(line.Field(QStringLiteral("korekta_jm"))),
                   ToText(line.Field(QStringLiteral("korekta_sww"))),
-                  ToText(line.Field(QStringLiteral("korekta_ilosc"))), brutto, vat, cur);
-      difference.Add(ilosc, vat, double(brutto), 0);
+                  ToText(line.Field(QStringLiteral("korekta_ilosc"))), linie[i].korektaBrutto,
+                  linie[i].korektaVat, cur);
     }
-    after.Sumuj();
-    difference.Sumuj();
-    // The differences are those of the two states' totals printed above
-    // them: VAT worked out once on the net difference can miss by a grosz.
-    difference.UstawRoznice(before, after);
 
     VBReportTable& rates = TableOf(*report, QStringLiteral("tabela_small[0]"));
     const bool two = cur.foreign && cur.calc;

@@ -6,6 +6,7 @@
 
 #include "controls/dcstyles.h"
 #include "platform/crlf.h"
+#include "reports/printing.h"
 #include "reports/printkit.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
@@ -130,6 +131,18 @@ void DodajWiersze(VBReportTable& table, const QList<QStringList>& wiersze) {
     VBReportTableRow* row = table.Rows(table.AddRow());
     for (int i = 0; i < cols && i < w.size(); ++i) row->SetCellText(i, w[i]);
   }
+}
+
+void DodajTresc(VBReport& report, const std::function<void(VBReport&)>& body) {
+  body(report);
+  // The tables' columns are sized across the printable width, which the
+  // shares recorded at preparing carry only to a pixel or so: laid out for
+  // another printer, the body is made again for its width.
+  report.LayOutBody = [body](VBReport& r) {
+    r.ClearBody();
+    body(r);
+    PrepareReport(r);
+  };
 }
 
 std::unique_ptr<VBReport> BuildListPrintout(const std::function<std::unique_ptr<VBReport>()>& build) {

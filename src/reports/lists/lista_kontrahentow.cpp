@@ -16,8 +16,10 @@ std::unique_ptr<VBReport> BuildKontrahenciReport(const KontrahenciPrintData& dat
   header.title = report->Title;
   header.rule = true;
   AddFramePageHeader(*report, t, data.firma, header, now, {&style});
-  for (const listy::ListaKatalog& k : data.katalogi)
-    listy::NaPoziomie(k.poziom, [&] { RaportKontrahenciKat(*report, k, t); });
+  listy::DodajTresc(*report, [data, t](VBReport& r) {
+    for (const listy::ListaKatalog& k : data.katalogi)
+      listy::NaPoziomie(k.poziom, [&] { RaportKontrahenciKat(r, k, t); });
+  });
   return report;
 }
 

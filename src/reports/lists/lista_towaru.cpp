@@ -31,6 +31,9 @@ std::unique_ptr<VBReport> NowyRaport(const QString& title, int orientation, cons
   return report;
 }
 
+// The stock list's body: each folder's table, then the values of all.
+void MagazynTresc(VBReport& report, const MagazynPrintData& data, const QString& t);
+
 }  // namespace
 
 QString TowarTytul(int rodzaj) {
@@ -40,8 +43,10 @@ QString TowarTytul(int rodzaj) {
 std::unique_ptr<VBReport> BuildTowarReport(const TowarPrintData& data, const QString& t,
                                            const QDateTime& now) {
   std::unique_ptr<VBReport> report = NowyRaport(TowarTytul(data.rodzaj), 1, data.firma, t, now);
-  for (const listy::ListaKatalog& k : data.katalogi)
-    listy::NaPoziomie(k.poziom, [&] { RaportTowarKat(*report, k, data.zakup, t); });
+  listy::DodajTresc(*report, [data, t](VBReport& r) {
+    for (const listy::ListaKatalog& k : data.katalogi)
+      listy::NaPoziomie(k.poziom, [&] { RaportTowarKat(r, k, data.zakup, t); });
+  });
   return report;
 }
 
@@ -70,6 +75,14 @@ void RaportTowarKat(VBReport& report, const listy::ListaKatalog& k, bool zakup, 
 std::unique_ptr<VBReport> BuildMagazynReport(const MagazynPrintData& data, const QString& t,
                                              const QDateTime& now) {
   std::unique_ptr<VBReport> report = NowyRaport(QStringLiteral("Lista towaru"), 2, data.firma, t, now);
+  listy::DodajTresc(*report, [data, t](VBReport& r) { MagazynTresc(r, data, t); });
+  return report;
+}
+
+namespace {
+
+void MagazynTresc(VBReport& r, const MagazynPrintData& data, const QString& t) {
+  VBReport* report = &r;
   for (const listy::ListaKatalog& k : data.katalogi)
     listy::NaPoziomie(k.poziom, [&] { RaportMagazynKat(*report, k, data.zakup, t); });
 
@@ -92,8 +105,9 @@ std::unique_ptr<VBReport> BuildMagazynReport(const MagazynPrintData& data, const
   blok(QStringLiteral("Wartości sprzedaży wybranych katalogów:"), 5, data.sprzedazNetto, data.sprzedazBrutto);
   if (data.zakup)
     blok(QStringLiteral("Wartości zakupu wybranych katalogów:"), 0, data.zakupNetto, data.zakupBrutto);
-  return report;
 }
+
+}  // namespace
 
 void RaportMagazynKat(VBReport& report, const listy::ListaKatalog& k, bool zakup, const QString& t) {
   listy::DodajNaglowek(report, t, k.naglowek);

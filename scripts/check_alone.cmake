@@ -1,0 +1,165 @@
+# Each test file of one folder compiled alone, syntax only.
+#
+#   cmake -DCOMMANDS=<build>/compile_commands.json -DTARGET=<target>
+#         -DFOLDER=<folder> -DWORK=<scratch folder> [-DPART=<k> -DPARTS=<n>]
+#         -P check_alone.cmake
+#
+# The unity build compiles a folder's files in batches, so a file that lacks
+# an include compiles while a file before it in its batch includes what it
+# uses, and breaks when a rename or another number of batches moves it. This
+# check compiles every file of FOLDER that TARGET compiles on its own, with
+# the command the build uses for the folder (read from the compilation
+# database: the same flags, include folders and precompiled header), and
+# fails when a file does not compile alone. (The precompiled header holds Qt,
+# the C++ library and the test framework; a build with KOLVANE_PCH off
+# proves those includes.)
+#
+# A file that compiled alone is not compiled again while it, the command and
+# every header of this checkout it includes stay as they were: WORK keeps,
+# per file, the command and the checksums of those headers. FOLDER is the
+# folder's path below the target's top folder ("invoices"). With PARTS, only
+# the k-th of n parts of the folder's files (in name order, every n-th file
+# from the k-th), so that the parts can run side by side.
+#
+# A build folder without the unity build compiles each file alone already:
+# there the check has nothing to add. A file that the build compiles with
+# flags of its own is compiled alone by the build too.
+
+cmake_minimum_required(VERSION 3.25)
+
+foreach(var COMMANDS TARGET FOLDER WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "usage: cmake -DCOMMANDS=… -DTARGET=… -DFOLDER=… -DWORK=… -P check_alone.cmake")
+  endif()
+endforeach()
+
+file(READ "${COMMANDS}" json)
+string(JSON count LENGTH "${json}")
+math(EXPR last "${count} - 1")
+
+# A command with its object and its source taken out.
+function(strip_command command out)
+  string(REGEX REPLACE " -o [^ ]+" "" command "${command}")
+  string(REGEX REPLACE " -c [^ ]+" "" command "${command}")
+  string(REGEX REPLACE " -M[TF] [^ ]+" "" command "${command}")
+  string(REPLACE " -MD" "" command "${command}")
+  set(${out} "${command}" PARENT_SCOPE)
+endfunction()
+
+cmake_path(GET FOLDER FILENAME group)
+set(unity_re "/${TARGET}\\.dir/Unity/unity_${group}_[0-9]+_cxx\\.cxx$")
+set(files)
+set(base)
+set(directory)
+foreach(i RANGE ${last})
+  string(JSON command GET "${json}" ${i} command)
+  if(NOT command MATCHES "/${TARGET}\\.dir/")
+    continue()
+  endif()
+  string(JSON file GET "${json}" ${i} file)
+  if(file MATCHES "${unity_re}")
+    file(STRINGS "${file}" lines REGEX "^#include \"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^#include \"(.*)\"$" "\\1" included "${line}")
+      list(APPEND files "${included}")
+    endforeach()
+    if(NOT base)
+      strip_command("${command}" base)
+      string(JSON directory GET "${json}" ${i} directory)
+    endif()
+  endif()
+endforeach()
+
+if(NOT files)
+  message(STATUS "${FOLDER}: the build of ${TARGET} compiles its files alone already")
+  return()
+endif()
+
+list(SORT files)
+list(REMOVE_DUPLICATES files)
+if(DEFINED PARTS AND PARTS GREATER 1)
+  set(all "${files}")
+  set(files "")
+  set(k 0)
+  foreach(file IN LISTS all)
+    math(EXPR slot "${k} % ${PARTS} + 1")
+    if(slot EQUAL PART)
+      list(APPEND files "${file}")
+    endif()
+    math(EXPR k "${k} + 1")
+  endforeach()
+endif()
+list(LENGTH files n_files)
+get_filename_component(checkout "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+string(MD5 command_sum "${base}")
+file(MAKE_DIRECTORY "${WORK}")
+set(failed "")
+set(compiled 0)
+foreach(file IN LISTS files)
+  string(MD5 key "${file}")
+  set(stamp "${WORK}/${key}.stamp")
+  # Unchanged since it last compiled alone: the same command, the same file
+  # and the same headers of this checkout.
+  if(EXISTS "${stamp}")
+    file(STRINGS "${stamp}" recorded)
+    set(same TRUE)
+    list(POP_FRONT recorded recorded_command)
+    if(NOT recorded_command STREQUAL command_sum)
+      set(same FALSE)
+    endif()
+    foreach(entry IN LISTS recorded)
+      string(REGEX MATCH "^([0-9a-f]+) (.*)$" _ "${entry}")
+      set(sum "${CMAKE_MATCH_1}")
+      set(path "${CMAKE_MATCH_2}")
+      if(NOT EXISTS "${path}")
+        set(same FALSE)
+        break()
+      endif()
+      file(MD5 "${path}" now)
+      if(NOT now STREQUAL sum)
+        set(same FALSE)
+        break()
+      endif()
+    endforeach()
+    if(same)
+      continue()
+    endif()
+    file(REMOVE "${stamp}")
+  endif()
+  set(depfile "${WORK}/${key}.d")
+  execute_process(COMMAND sh -c "${base} -fsyntax-only -MD -MF '${depfile}' -c '${file}'"
+                  WORKING_DIRECTORY "${directory}"
+                  RESULT_VARIABLE result
+                  OUTPUT_VARIABLE output
+                  ERROR_VARIABLE output)
+  math(EXPR compiled "${compiled} + 1")
+  if(NOT result EQUAL 0)
+    message("${file} does not compile alone: it leans on an include of a file before it in its batch.\n${output}")
+    list(APPEND failed "${file}")
+    continue()
+  endif()
+  # The file and the headers of this checkout it includes.
+  set(lines "${command_sum}")
+  if(EXISTS "${depfile}")
+    file(READ "${depfile}" deps)
+    string(REPLACE "\\\n" " " deps "${deps}")
+    string(REGEX REPLACE "^[^:]*:" "" deps "${deps}")
+    string(REGEX MATCHALL "[^ \t\n]+" deps "${deps}")
+    foreach(dep IN LISTS deps)
+      get_filename_component(dep "${dep}" ABSOLUTE BASE_DIR "${directory}")
+      string(FIND "${dep}" "${checkout}/" inside)
+      if(inside EQUAL 0)
+        file(MD5 "${dep}" sum)
+        list(APPEND lines "${sum} ${dep}")
+      endif()
+    endforeach()
+    file(REMOVE "${depfile}")
+  endif()
+  list(JOIN lines "\n" text)
+  file(WRITE "${stamp}" "${text}\n")
+endforeach()
+if(failed)
+  list(LENGTH failed n_failed)
+  message(FATAL_ERROR "${n_failed} of ${n_files} files of ${FOLDER} (${TARGET}) do not compile alone")
+endif()
+message(STATUS "${FOLDER}: ${n_files} files of ${TARGET} compile alone (${compiled} compiled now, the others unchanged since)")

@@ -1,0 +1,123 @@
+# The table-owner check on small made-up checkouts: each case writes a tree,
+# runs the check on it and compares the outcome and the fault it names.
+#
+#   cmake -DCHECK=<check_owners.cmake> -DWORK=<scratch folder> -P check_owners_test.cmake
+
+if(NOT DEFINED CHECK OR NOT DEFINED WORK)
+  message(FATAL_ERROR "usage: cmake -DCHECK=<check_owners.cmake> -DWORK=<folder> -P check_owners_test.cmake")
+endif()
+
+set(failures 0)
+
+# run_case(<name> <expect: pass|fail> <expected output regex or ""> [<path> <text>]...)
+# Writes the files on top of a sound checkout, in which the owners write and
+# the others read, and runs the check. An @ in a text stands for a
+# semicolon, which the case's list cannot carry; a text "<removed>" removes
+# the file.
+function(run_case name expect pattern)
+  set(tree "${WORK}/${name}")
+  file(REMOVE_RECURSE "${tree}")
+  file(WRITE "${tree}/src/shared/stock.cpp"
+       "int Move(db::Database& db, const QVariant& id, double change) {\n"
+       "  return db.Execute(QStringLiteral(\"UPDATE towar SET stan = IFNULL(stan, 0) + ? WHERE id = ?\"), {change, id});\n}\n")
+  file(WRITE "${tree}/src/shared/firmakonta.cpp"
+       "void ZapiszKonta(db::Database& db, const QList<Konto>& konta) {\n"
+       "  db.Execute(QStringLiteral(\"DELETE FROM firma_konta\"));\n"
+       "  for (const Konto& k : konta)\n"
+       "    db.Execute(QStringLiteral(\"INSERT INTO firma_konta (bank, numer, bic) VALUES (?, ?, ?)\"), {k.bank, k.numer, k.bic});\n}\n")
+  # Readers, writers of the goods' other columns and of other tables, and
+  # the upgrade, which brings old rows to this version's form.
+  file(WRITE "${tree}/src/invoices/faktury_edit_data.cpp"
+       "QList<Konto> LoadKonta(db::Database& db) {\n"
+       "  auto rs = db.OpenRecordset(QStringLiteral(\"SELECT bank, numer, bic FROM firma_konta ORDER BY rowid\"))@\n"
+       "  for (@ !rs->Eof()@ rs->MoveNext()) out.append({})@\n"
+       "  rs = db.OpenRecordset(QStringLiteral(\"magazyn_opcje\"))@\n  rs->Edit()@\n"
+       "  // UPDATE towar SET stan = 0 was the old way\n"
+       "  return db.Scalar(QStringLiteral(\"SELECT stan FROM towar WHERE id = ?\"), {1})@\n}\n")
+  file(WRITE "${tree}/src/internet/mobile_data.cpp"
+       "void Hide(db::Database& db) {\n"
+       "  db.Execute(QStringLiteral(\"UPDATE towar SET internet = 0 WHERE stan <= 0\"))@\n"
+       "  db.Execute(QStringLiteral(\"UPDATE towar SET mobile_stan = 1, \"\n"
+       "                            \"waga = 0 WHERE id = ?\"), {1})@\n"
+       "  db.Execute(QStringLiteral(\"INSERT INTO towar_rabaty (id_towar, stan) VALUES (?, 0)\"), {1})@\n"
+       "  db.Execute(QStringLiteral(\"DELETE FROM towar WHERE id = ?\"), {1})@\n"
+       "  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral(\"SELECT * FROM towar WHERE id = ?\"), {1})@\n"
+       "  rs->Edit()@\n  rs->SetField(\"nazwa\", QString())@\n  rs->Update()@\n}\n")
+  file(WRITE "${tree}/src/database/upgrade_3090000.cpp"
+       "void Step(db::Database& database) {\n"
+       "  WriteSeedRows(database, QStringLiteral(\"firma_konta\"), {{{\"bank\", bank}}})@\n"
+       "  Execute(database, QStringLiteral(\"UPDATE towar SET stan = 0 WHERE stan IS NULL\"))@\n}\n")
+  set(extra ${ARGN})
+  while(extra)
+    list(POP_FRONT extra path text)
+    string(REPLACE "@" ";" text "${text}")
+    if(text STREQUAL "<removed>")
+      file(REMOVE "${tree}/${path}")
+    else()
+      file(WRITE "${tree}/${path}" "${text}")
+    endif()
+  endwhile()
+
+  execute_process(COMMAND "${CMAKE_COMMAND}" -DROOT=${tree} -P "${CHECK}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  set(ok TRUE)
+  if(expect STREQUAL "pass" AND NOT result EQUAL 0)
+    set(ok FALSE)
+  elseif(expect STREQUAL "fail" AND result EQUAL 0)
+    set(ok FALSE)
+  elseif(NOT pattern STREQUAL "" AND NOT out MATCHES "${pattern}")
+    set(ok FALSE)
+  endif()
+  if(ok)
+    message("ok   ${name}")
+  else()
+    message("FAIL ${name}: expected to ${expect} ${pattern}, the check said:\n${out}")
+    math(EXPR failures "${failures} + 1")
+    set(failures ${failures} PARENT_SCOPE)
+  endif()
+endfunction()
+
+run_case(sound pass "each owned table is written by its owner only")
+
+# The stock count written outside its owner: a plain move, a save that sets
+# it among other columns (in a literal split over lines), a new row that
+# names it, a new row that names no columns, and a recordset on the goods.
+run_case(stock_moved_by_a_page fail
+         "src/invoices/korekty_data.cpp:3: writes towar.stan \\(update towar set stan = ifnull\\): only src/shared/stock.cpp writes it"
+         src/invoices/korekty_data.cpp
+         "void Save(db::Database& db) {\n  // the stock\n  db.Execute(QStringLiteral(\"UPDATE towar SET stan = IFNULL(stan, 0) + ? WHERE id = ?\"), {1.0, 2})@\n}\n")
+run_case(stock_set_among_other_columns fail "src/registers/towar_data.cpp:2: writes towar.stan"
+         src/registers/towar_data.cpp
+         "void Save(db::Database& db) {\n  db.Execute(QStringLiteral(\"UPDATE towar SET nazwa = ?, \"\n                            \"towar.stan = ? WHERE id = ?\"), {})@\n}\n")
+run_case(stock_in_a_new_row fail "src/registers/import_data.cpp:1: writes towar.stan \\(insert into towar"
+         src/registers/import_data.cpp
+         "void Add(db::Database& db) { db.Execute(QStringLiteral(\"INSERT INTO towar (nazwa, stan) VALUES (?, ?)\"), {})@ }\n")
+run_case(stock_in_a_row_without_columns fail "src/documents/magazyn_data.cpp:1: writes towar.stan"
+         src/documents/magazyn_data.cpp
+         "void Copy(db::Database& db) { db.Execute(QStringLiteral(\"INSERT INTO towar SELECT * FROM stary\"))@ }\n")
+run_case(stock_through_a_recordset fail "src/invoices/faktury_save.cpp:2: writes towar.stan \\(rs = db.openrecordset"
+         src/invoices/faktury_save.cpp
+         "void Save(db::Database& db) {\n  db::RecordsetPtr rs =\n      db.OpenRecordset(QStringLiteral(\"SELECT * FROM towar WHERE id = ?\"), {1})@\n  rs->Edit()@\n  rs->SetField(QStringLiteral(\"stan\"), 3)@\n  rs->Update()@\n}\n")
+
+# The firm's accounts written outside their owner: emptied, added to, through
+# a recordset on the table, and seeded by a new firm's file.
+run_case(accounts_emptied_by_the_wizard fail
+         "src/settings/kreator_data.cpp:1: writes firma_konta \\(delete from firma_konta\\): only src/shared/firmakonta.cpp writes it"
+         src/settings/kreator_data.cpp "void Save(db::Database& db) { db.Execute(QStringLiteral(\"DELETE FROM firma_konta\"))@ }\n")
+run_case(accounts_added_by_the_settings fail "src/settings/opcje_data.cpp:2: writes firma_konta \\(insert into firma_konta"
+         src/settings/opcje_data.cpp
+         "void Save(db::Database& db) {\n  db.Execute(QStringLiteral(\"INSERT INTO firma_konta (bank) VALUES (?)\"), {1})@\n}\n")
+run_case(accounts_through_a_recordset fail "src/database/companydb.cpp:2: writes firma_konta \\(rs = database.openrecordset"
+         src/database/companydb.cpp
+         "void AddBankAccount(db::Database& database) {\n  db::RecordsetPtr rs = database.OpenRecordset(QStringLiteral(\"firma_konta\"))@\n  rs->AddNew()@\n  rs->SetField(\"bank\", QStringLiteral(\"Bank\"))@\n  rs->Update()@\n}\n")
+run_case(accounts_seeded_outside_the_upgrade fail "src/database/companydb.cpp:1: writes firma_konta \\(writeseedrows"
+         src/database/companydb.cpp
+         "void Seed(db::Database& database) { WriteSeedRows(database, QStringLiteral(\"firma_konta\"), {})@ }\n")
+
+# An owner that is gone keeps no table.
+run_case(owner_missing fail "src/shared/stock.cpp: listed as an owner in scripts/check_owners.cmake, but there is no such file"
+         src/shared/stock.cpp "<removed>")
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} case(s) of the table-owner check went wrong")
+endif()
