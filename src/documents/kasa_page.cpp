@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -359,7 +360,18 @@ void KasaPage::Kasa_Changed(const ChangeNotice& notice) {
     return;
   }
   if (!notice.Applied(P.KasaList)) {
+    // The entries read again as stored; the rows the user had chosen stay
+    // chosen.
+    ListView* list = P.KasaList;
+    QStringList chosen;
+    for (int i = 1; i <= list->Count(); ++i)
+      if (list->Item(i)->Selected()) chosen << list->Item(i)->Key;
     Kasa_GetItems();
+    if (!chosen.isEmpty()) {
+      list->ClearSelection();
+      for (const QString& key : std::as_const(chosen))
+        if (ListItem* row = list->FindKey(key)) row->SetSelected(true);
+    }
     return;
   }
   if (P.KasaRaport_Info) P.KasaRaport_Info->setText(node->text(0));
