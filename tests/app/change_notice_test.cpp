@@ -47,7 +47,7 @@ using panelfixture::PanelTest;
 namespace {
 
 // Shows the section whose page is `page`, as a click on the section list.
-bool ShowPage(Panel& p, Page page) {
+bool ShowPageOf(Panel& p, Page page) {
   for (int i = 1; i <= p.MenuList->Count(); ++i) {
     if (PageOfSection(p.MenuList->Item(i)->Key()) != page) continue;
     p.MenuList->Item(i)->SetSelected(true);
@@ -198,8 +198,8 @@ const QDate kToday = QDate::currentDate();
 const Case kCases[] = {
     {"WizardFilesATypedBuyer", Page::Kontrahenci,
      [](Cases&, Panel& p) {
-       ASSERT_TRUE(ShowPage(p, Page::Kontrahenci));
-       ASSERT_TRUE(ShowPage(p, Page::Start));
+       ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
+       ASSERT_TRUE(ShowPageOf(p, Page::Start));
      },
      [](Cases& t, Panel&) {
        fakturynew::Kontrahent k;
@@ -224,9 +224,9 @@ const Case kCases[] = {
                              "VALUES (?, ?, ?, 24, 5, 0)"),
               {QDateTime(kToday, QTime(10, 0)), fakturynew::PlanZaplatyTemat(true, numer),
                fakturynew::PlanZaplatyTrescPoczatek(true, numer) + QStringLiteral(" 100,00 zł")});
-       ASSERT_TRUE(ShowPage(p, Page::Terminarz));
+       ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
        ASSERT_FALSE(p.TerminarzList->Item(10, 0).Key.isEmpty());
-       ASSERT_TRUE(ShowPage(p, Page::Faktury));
+       ASSERT_TRUE(ShowPageOf(p, Page::Faktury));
      },
      [](Cases& t, Panel& p) {
        ListItem* row = p.Faktury_Lista->FindKey(QStringLiteral("ID=%1").arg(t.id));
@@ -247,7 +247,7 @@ const Case kCases[] = {
     {"DebtorWindowDeletesAnInvoice", Page::Dluznicy,
      [](Cases& t, Panel& p) {
        t.firma = dluznicyfixture::Fill(*CurrentDatabase);
-       ASSERT_TRUE(ShowPage(p, Page::Dluznicy));
+       ASSERT_TRUE(ShowPageOf(p, Page::Dluznicy));
      },
      [](Cases& t, Panel& p) {
        t.DebtorWindow(p, [&](Dluznicy& w) {
@@ -261,7 +261,7 @@ const Case kCases[] = {
     {"DebtorWindowMarksAllPaid", Page::Dluznicy,
      [](Cases& t, Panel& p) {
        t.firma = dluznicyfixture::Fill(*CurrentDatabase);
-       ASSERT_TRUE(ShowPage(p, Page::Dluznicy));
+       ASSERT_TRUE(ShowPageOf(p, Page::Dluznicy));
        ASSERT_EQ(p.DluznicyList->Count(), 2);
      },
      [](Cases& t, Panel& p) {
@@ -280,7 +280,7 @@ const Case kCases[] = {
            "INSERT INTO towar (nazwa, indeks, jm, vat, rodzaj) VALUES ('Śruba', 'S1', 'szt.', '23', 1)"));
        Insert(QStringLiteral(
            "INSERT INTO towar (nazwa, indeks, jm, vat, rodzaj) VALUES ('Nakrętka', 'N1', 'szt.', '23', 1)"));
-       ASSERT_TRUE(ShowPage(p, Page::Towar));
+       ASSERT_TRUE(ShowPageOf(p, Page::Towar));
        QTreeWidgetItem* magazyn = p.KatMain->Nodes().Item(QStringLiteral("MAG"));
        ClickFolder(p, magazyn);
        ASSERT_EQ(p.Towar_Lista->Count(), 2);
@@ -296,7 +296,7 @@ const Case kCases[] = {
        for (const char* n : {"Alfa", "Beta", "Gamma"})
          Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko, kat) VALUES (?, ?)"),
                 {QString::fromLatin1(n), t.id});
-       ASSERT_TRUE(ShowPage(p, Page::Kontrahenci));
+       ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
        ClickFolder(p, Folder(p, t.id));
        ASSERT_EQ(p.StatusText(1), QStringLiteral("Kontrahenci: 3"));
      },
@@ -317,7 +317,7 @@ const Case kCases[] = {
        CurrentDatabase->Execute(
            QStringLiteral("UPDATE faktury SET data_wystawienia = ?, brutto = 1, netto = 1 WHERE id = ?"),
            {QDateTime(kToday, QTime(0, 0)), t.id});
-       ASSERT_TRUE(ShowPage(p, Page::Faktury));
+       ASSERT_TRUE(ShowPageOf(p, Page::Faktury));
        ASSERT_TRUE(p.Faktury_Lista->FindKey(QStringLiteral("ID=%1").arg(t.id)));
        t.name = Shows(p, Page::Faktury).join(u'\n');
      },
@@ -328,8 +328,8 @@ const Case kCases[] = {
      }},
     {"ShopImportAddsContractors", Page::Kontrahenci,
      [](Cases&, Panel& p) {
-       ASSERT_TRUE(ShowPage(p, Page::Kontrahenci));
-       ASSERT_TRUE(ShowPage(p, Page::Start));
+       ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
+       ASSERT_TRUE(ShowPageOf(p, Page::Start));
      },
      [](Cases&, Panel&) {
        mobile::ImportRequest r;
@@ -352,7 +352,7 @@ const Case kCases[] = {
     {"AnEventSavedWithItsPlan", Page::Terminarz,
      [](Cases& t, Panel& p) {
        t.id = Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko) VALUES ('Alfa')"));
-       ASSERT_TRUE(ShowPage(p, Page::Terminarz));
+       ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
        ASSERT_TRUE(p.TerminarzList->Item(10, 0).Key.isEmpty());
      },
      [](Cases& t, Panel&) {
@@ -376,7 +376,7 @@ const Case kCases[] = {
        desk.date_start = QDateTime(kToday.addDays(-30), QTime(0, 0));
        t.id = kasa::ZapiszKase(*CurrentDatabase, -1, desk, kToday);
        kasa::UstawBiezacaKase(*CurrentDatabase, t.id);
-       ASSERT_TRUE(ShowPage(p, Page::Kasa));
+       ASSERT_TRUE(ShowPageOf(p, Page::Kasa));
        QTreeWidgetItem* node = p.KatMain->Nodes().Item(1);
        ClickFolder(p, node);
        t.name = p.StatusText(2);
@@ -393,7 +393,7 @@ const Case kCases[] = {
        EXPECT_FALSE(p.StatusText(2).contains(QStringLiteral("Kasa główna")));
      }},
     {"StartPageCountsNoTemplates", Page::Start,
-     [](Cases&, Panel& p) { ASSERT_TRUE(ShowPage(p, Page::Start)); },
+     [](Cases&, Panel& p) { ASSERT_TRUE(ShowPageOf(p, Page::Start)); },
      [](Cases&, Panel&) {
        for (bool szablon : {false, false, true}) {
          const qint64 f = fakturyfixture::Invoice(
@@ -410,7 +410,7 @@ const Case kCases[] = {
      [](Cases& t, Panel& p) {
        t.id = Insert(QStringLiteral("INSERT INTO kategorie_kontrahenci (nazwa, id_kat) VALUES ('Duzi', 0)"));
        Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('Alfa', ?)"), {t.id});
-       ASSERT_TRUE(ShowPage(p, Page::Kontrahenci));
+       ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
        ClickFolder(p, Folder(p, t.id));
      },
      [](Cases&, Panel& p) {
@@ -437,7 +437,7 @@ const Case kCases[] = {
     {"ANewGoodsRowIsTheCurrentRow", Page::Towar,
      [](Cases& t, Panel& p) {
        t.id = Insert(QStringLiteral("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES ('Części', 0, 1)"));
-       ASSERT_TRUE(ShowPage(p, Page::Towar));
+       ASSERT_TRUE(ShowPageOf(p, Page::Towar));
        ClickFolder(p, Folder(p, t.id));
      },
      [](Cases&, Panel& p) {
@@ -476,7 +476,7 @@ TEST_P(Cases, ThePageShowsWhatIsStored) {
   if (HasFatalFailure()) return;
   QCoreApplication::processEvents();
   if (!p.PageShown(c.page)) {
-    ASSERT_TRUE(ShowPage(p, c.page));  // at its next show
+    ASSERT_TRUE(ShowPageOf(p, c.page));  // at its next show
   }
   c.expect(*this, p);
   const QStringList shown = Shows(p, c.page);
