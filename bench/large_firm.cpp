@@ -132,11 +132,10 @@ void SaveInvoice(Panel& p) {
   f.licznik = 0;
   f.dataWystawienia = f.dataSprzedazy = f.dataZaplaty = QDate(2024, 12, 1);
   f.terminZaplaty = QDate(2024, 12, 15);
-  fakturynew::ZapiszFakture(*CurrentDatabase, f, 0);
   // Saved behind another page, as from the wizard: the debtors page is
   // stale and reloads at its next show, which is what is timed.
   p.dane[7]->hide();
-  NotifyChanged(Change::Invoices | Change::Debtors);
+  fakturynew::ZapiszFakture(*CurrentDatabase, f, 0);
 }
 
 void BM_DluznicyAfterSave(benchmark::State& state) {

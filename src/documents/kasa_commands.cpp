@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/vbreport.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
@@ -73,6 +74,9 @@ void KasaItem_Cancel(KasaPage& page) {
     return;
   const qint64 id = KeyToId(row->Key);
   db::Database& db = *CurrentDatabase;
+  // The list writes the row and the balances after it itself.
+  ChangeHints hints;
+  hints.Applied(list);
   std::optional<double> a;
   try {
     db::RecordsetPtr rs =
@@ -115,6 +119,9 @@ void KasaItem_Delete(KasaPage& page) {
       ids.append(KeyToId(list->Item(i)->Key));
       positions.append(i);
     }
+  // The list removes the rows and writes the balances after them itself.
+  ChangeHints hints;
+  hints.Applied(list);
   try {
     kasa::UsunWpisyKasowe(*CurrentDatabase, ids);
   } catch (const db::Error& error) {

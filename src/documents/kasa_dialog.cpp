@@ -87,10 +87,8 @@ bool SaveKasaEditor(QDialog& dialog, qint64& id, const std::function<qint64()>& 
   }
   const bool isNew = id < 0;
   id = saved;
-  NotifyChanged(Change::Cash, {id});
-  if (isNew && vb::MsgBox(askCurrent, vb::vbYesNo | vb::vbQuestion) == vb::vbYes &&
-      RunGuarded([&] { makeCurrent(id); }))
-    NotifyChanged(Change::Cash, {id});
+  if (isNew && vb::MsgBox(askCurrent, vb::vbYesNo | vb::vbQuestion) == vb::vbYes)
+    RunGuarded([&] { makeCurrent(id); });
   dialog.accept();
   return true;
 }

@@ -275,33 +275,9 @@ void Kasa_Doc::ButtonPobierz_Click() {
   id_ = wynik.id;
   if (!wynik.numerZajety.isEmpty())
     vb::MsgBox(kasa::NumerZmienionyTekst(wynik.numerZajety, wynik.numer), vb::vbInformation);
-  bool written = false;
-  if (page_) RunGuarded([this, &wynik, &written] { written = OdswiezListe(wynik); });
-  // The cash page follows: the report's balances in its node and status;
-  // its list has the row already.
-  NotifyChanged(Change::Cash, {wynik.id}, written ? unsigned(Change::Cash) : 0u);
+  // The cash page follows the save's notice: the report's entries, its
+  // balances in its node and status.
   accept();
-}
-
-bool Kasa_Doc::OdswiezListe(const kasa::ZapisWynik& wynik) {
-  Panel& p = page_->P;
-  if (!p.dane[5] || p.dane[5]->isHidden() || !p.KasaList) return false;
-  ListView* list = p.KasaList;
-  const QString key = QStringLiteral("ID=%1").arg(wynik.id);
-  ListItem* row = wynik.nowy ? list->Add(key) : list->FindKey(key);
-  if (row && wynik.nowy) {
-    row->SmallIcon = QStringLiteral("paper");
-    row->Tag = false;
-  }
-  if (!wynik.nowy && wynik.przesuniecie != 0) KasaPrzesunSaldaListy(*list, wynik.id, wynik.przesuniecie);
-  if (row) {
-    if (const lvColData* binder = ListColumnSets.Find(list->Tag)) {
-      db::RecordsetPtr rs;
-      binder->DBUpdate(rs, row);
-    }
-  }
-  list->RefreshRows();
-  return true;
 }
 
 void Kasa_Doc::ButtonClose_Click() { reject(); }

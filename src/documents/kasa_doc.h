@@ -85,10 +85,6 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
   void NumerFocusOut();
   // The document as the boxes hold it.
   kasa::DokumentKasowy Dokument() const;
-  // Writes the saved document's row into the shown cash list after a
-  // committed save (the report's balances follow the change notice); false
-  // when no list is shown.
-  bool OdswiezListe(const kasa::ZapisWynik& wynik);
 
   KasaPage* page_;
   qint64 id_ = -1;

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -353,12 +354,24 @@ void KasaPage::Kasa_Changed(const ChangeNotice& notice) {
   if (!node) return;
   if (!NodeKey(node).startsWith(QLatin1String("RA"))) {
     // A desk only selected (by the right click of its menu) is not the
-    // node whose list or links the page shows: that one keeps its status.
-    if (P.KatMain->Nodes().Index(node) == P.LoadedNodeIndex) Kasa_SetStatus();
+    // node whose list or links the page shows; the status is that node's,
+    // written again (a renamed desk is part of its path).
+    Kasa_SetStatus();
     return;
   }
-  if (!(notice.applied & Change::Cash)) {
+  if (!notice.Applied(P.KasaList)) {
+    // The entries read again as stored; the rows the user had chosen stay
+    // chosen.
+    ListView* list = P.KasaList;
+    QStringList chosen;
+    for (int i = 1; i <= list->Count(); ++i)
+      if (list->Item(i)->Selected()) chosen << list->Item(i)->Key;
     Kasa_GetItems();
+    if (!chosen.isEmpty()) {
+      list->ClearSelection();
+      for (const QString& key : std::as_const(chosen))
+        if (ListItem* row = list->FindKey(key)) row->SetSelected(true);
+    }
     return;
   }
   if (P.KasaRaport_Info) P.KasaRaport_Info->setText(node->text(0));
@@ -381,7 +394,10 @@ void KasaPage::Kasa_SetPage() {
 
 void KasaPage::Kasa_SetStatus() {
   Panel& p = P;
-  QTreeWidgetItem* node = Selected();
+  // The node whose list or links the page shows (a right click selects a
+  // node without showing it).
+  QTreeWidgetItem* node = p.KasaNodeIndex > 0 ? p.KatMain->Nodes().Item(p.KasaNodeIndex) : nullptr;
+  if (!node) node = Selected();
   const bool report = node && NodeKey(node).startsWith(QLatin1String("RA"));
   if (report)
     p.SetStatusText(Page::Kasa, 1, QStringLiteral("Dokumenty kasowe: %1").arg(p.KasaList->Count()));

@@ -46,9 +46,6 @@
 
 namespace {
 
-// The register that the editor's save reports to while it is open.
-MagazynDocs* openRegister = nullptr;
-
 const char* const kColumnKeys[] = {"rodzaj", "numer", "data", "nazwa"};
 const char* const kColumnCaptions[] = {"Rodzaj", "Numer", "Data", "Kontrahent / cel"};
 // The values of a new database.
@@ -74,12 +71,14 @@ MagazynDocs::MagazynDocs(const ImageList* imgListButtons, QWidget* parent) : QDi
   Today = [] { return QDate::currentDate(); };
   BuildWindow();
   if (imgListButtons) Toolbar_main->SetImageList(imgListButtons);
-  openRegister = this;
+  // Documents saved while the register is open (in the editor it opens).
+  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
+    if (notice.Has(Change::Warehouse) && !notice.Applied(Lista))
+      RunGuarded([this, notice] { DocumentsChanged(notice); });
+  });
 }
 
-MagazynDocs::~MagazynDocs() {
-  if (openRegister == this) openRegister = nullptr;
-}
+MagazynDocs::~MagazynDocs() = default;
 
 void MagazynDocs::BuildWindow() {
   setObjectName(QStringLiteral("MagazynDocs"));
@@ -480,8 +479,11 @@ void MagazynDocs::mnuOpcjeDel_Click() {
       vb::vbYesNoCancel | vb::vbQuestion);
   if (answer == vb::vbCancel) return;
   const bool reverse = answer == vb::vbYes;
+  // The register removes the deleted rows itself.
+  ChangeHints hints;
+  hints.Applied(Lista);
   try {
-    if (magazyn::UsunDokumenty(*CurrentDatabase, ids, reverse)) NotifyChanged(Change::Goods);
+    magazyn::UsunDokumenty(*CurrentDatabase, ids, reverse);
   } catch (const db::Error& e) {
     // Nothing was deleted: every row stays.
     ShowUnexpectedError(e.Description());
@@ -524,20 +526,28 @@ void MagazynDocs::mnuOpcjeWystaw_Click() {
   if (data) OpenFakturyNewWizard(PrefillZDokumentow(*data, AmountFormat), this);
 }
 
-void MagazynDocs::AfterSave(bool isNew, qint64 id) {
-  if (isNew) {
+void MagazynDocs::DocumentsChanged(const ChangeNotice& notice) {
+  // Documents whose rows the list shows are written again; a new or a
+  // deleted one, or more than the documents' rows, refills the list.
+  const QList<qint64> ids = notice.Ids(Change::Warehouse);
+  QList<std::pair<ListItem*, magazyn::Wiersz>> rows;
+  bool refill = !notice.RowsOnly(Change::Warehouse) || ids.isEmpty();
+  for (const qint64 id : ids) {
+    if (refill) break;
+    ListItem* item = Lista->FindKey(QStringLiteral("ID=") + QString::number(id));
+    const std::optional<magazyn::Wiersz> row = magazyn::WierszDokumentu(*CurrentDatabase, id);
+    if (!item || !row)
+      refill = true;
+    else
+      rows.append({item, *row});
+  }
+  if (refill) {
     GetKat();
     return;
   }
-  ListItem* item = Lista->SelectedItem();
-  if (!item) return;
-  try {
-    if (const std::optional<magazyn::Wiersz> row = magazyn::WierszDokumentu(*CurrentDatabase, id)) {
-      WriteRow(item, *row);
-      Lista->RefreshRow(item);
-    }
-  } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+  for (const auto& [item, row] : rows) {
+    WriteRow(item, row);
+    Lista->RefreshRow(item);
   }
 }
 
@@ -552,10 +562,6 @@ void ShowMagazynDocs(Panel* panel, std::optional<qint64> towarId, const QString&
   window.Form_Load();
   ShowModal(window);
   window.Form_Unload();
-}
-
-void MagazynDocsAfterSave(bool isNew, qint64 id) {
-  if (openRegister) openRegister->AfterSave(isNew, id);
 }
 
 void InstallMagazynDocs() {

@@ -15,6 +15,7 @@
 
 #include "documents/magazyn_docs_data.h"
 
+struct ChangeNotice;
 class ImageList;
 class ListView;
 class ListItem;
@@ -68,9 +69,9 @@ class MagazynDocs : public QDialog {
   void mnuOpcjeWystaw_Click();
   void Raport_Click();
 
-  // The editor's save: a new document refills, an edited one rewrites the
-  // selected row.
-  void AfterSave(bool isNew, qint64 id);
+  // Documents saved or deleted while the register is open: the rows of
+  // the edited ones are written again, anything else refills the list.
+  void DocumentsChanged(const ChangeNotice& notice);
 
   // The conditions of the last fill (the report reuses them with the goods
   // filter current when it is pressed).
@@ -119,8 +120,5 @@ class MagazynDocs : public QDialog {
 // goods filter (the goods page's "Dokumenty związane z towarem").
 void ShowMagazynDocs(Panel* panel, std::optional<qint64> towarId = std::nullopt,
                      const QString& towarText = QString());
-// The editor's save: the register, when one is open, refills its list after
-// a new document or rewrites its selected row after an edited one.
-void MagazynDocsAfterSave(bool isNew, qint64 id);
 // Registers the main window's "MagazynDocs" and "TowarMnuDocs".
 void InstallMagazynDocs();

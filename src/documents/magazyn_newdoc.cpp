@@ -548,13 +548,12 @@ bool MagazynNewDoc::ButtonOK_Click() {
     ShowUnexpectedError(e.Description());
     return false;
   }
-  if (result.stockMoved) NotifyChanged(Change::Goods);
   if (!result.numerZajety.isEmpty()) {
     poletxt[1]->setText(result.numer);
     vb::MsgBox(magazyn::NumerZmienionyTekst(result.numerZajety, result.numer), vb::vbInformation);
   }
 
-  MagazynDocsAfterSave(doc.poleId.isEmpty(), result.id);
+  // An open register writes the document's row from the save's notice.
   if (polePrint->isChecked()) DrukujDokumentMagazynowy(result.id);
 
   saved_ = true;
@@ -586,7 +585,6 @@ bool CofnijStanyDokumentu(qint64 id) {
     vb::MsgBox(e.Description(), vb::vbCritical);
     return false;
   }
-  NotifyChanged(Change::Goods);
   return true;
 }
 
@@ -594,7 +592,6 @@ void UsunDokumentMagazynowy(qint64 id, bool reverse) {
   if (!CurrentDatabase || !CurrentDatabase->IsOpen())
     throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
   magazyn::UsunDokument(*CurrentDatabase, id, reverse);
-  if (reverse) NotifyChanged(Change::Goods);
 }
 
 bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask) {

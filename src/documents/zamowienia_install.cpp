@@ -7,6 +7,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "reports/vbreport.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 
 namespace {
@@ -36,6 +37,9 @@ void InstallZamowienia() {
   PageHooks.ZestawieniaGet = Step(&ZamowieniaPage::ZestawieniaGet);
   PageHooks.ZamowieniaGet = Step(&ZamowieniaPage::ZamowieniaGet);
   PageHooks.Zlecenia_SetStatus = Step(&ZamowieniaPage::Zlecenia_SetStatus);
+  PageHooks.Zamowienia_Changed = [](Panel& panel, const ChangeNotice& notice) {
+    RunGuarded([&panel, &notice] { ZamowieniaPage::Of(panel).Changed(notice); });
+  };
   Command(QStringLiteral("ZleceniaMnuNew"), &ZamowieniaPage::ZleceniaMnuNew_Click);
   Command(QStringLiteral("ZleceniaMnuEdit"), &ZamowieniaPage::ZleceniaMnuEdit_Click);
   Command(QStringLiteral("ZleceniaMnuDel"), &ZamowieniaPage::ZleceniaMnuDel_Click);

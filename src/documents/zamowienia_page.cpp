@@ -25,6 +25,7 @@
 #include "platform/msgbox.h"
 #include "registers/register_rows.h"
 #include "reports/vbreport.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
@@ -210,29 +211,24 @@ void ZamowieniaPage::Zlecenia_SetStatus() {
                   QStringLiteral("Wybrany przedział czasu: ") + P.ZamowieniaDateCap->text());
 }
 
-void ZamowieniaPage::UpdateListRow(zamowienia::Kind kind, qint64 id) {
+void ZamowieniaPage::Changed(const ChangeNotice& notice) {
+  const zamowienia::Kind kind = Rodzaj();
+  static const char* const kTables[] = {"zlecenia", "zestawienia", "zamowienia"};
+  const QString table = QString::fromLatin1(kTables[kind]);
+  const QString lines = table + QStringLiteral("_pola");
+  bool others = false;
+  for (auto it = notice.rows.constBegin(); it != notice.rows.constEnd(); ++it) {
+    const ChangeTable* entry = FindChangeTable(it.key());
+    if (entry && (entry->kinds & Change::Orders) && it.key() != table && it.key() != lines) others = true;
+  }
   ListView* list = P.ZleceniaList;
-  const QString set = zamowienia::ColumnSetName(kind);
-  if (list->Tag != set) return;
-  lvColData* binder = ListColumnSets.Find(set);
-  if (!binder) return;
-  const QString key = QStringLiteral("ID=%1").arg(id);
-  ListItem* row = list->FindKey(key);
-  const bool added = !row;
-  if (added) {
-    row = list->Add(key);
-    if (!row) return;
-    row->SmallIcon = QStringLiteral("paper");
+  const lvColData* binder = ListColumnSets.Find(zamowienia::ColumnSetName(kind));
+  const QList<qint64> ids = notice.rows.value(table);
+  if (others || ids.isEmpty() || !binder || list->Tag != zamowienia::ColumnSetName(kind)) {
+    Load(kind);
+    return;
   }
-  db::RecordsetPtr none;
-  binder->DBUpdate(none, row);
-  list->RefreshRow(row);
-  if (added) {
-    ListViewClearSelection(list);
-    row->SetSelected(true);
-    list->scrollTo(list->model()->index(row->Index() - 1, 0));
-    P.SetButtonsEnabled(9);
-  }
+  if (!binder->WriteRows(list, ids, QString(), {}, QStringLiteral("paper")).isEmpty()) P.SetButtonsEnabled(9);
   Zlecenia_SetStatus();
 }
 
@@ -310,6 +306,9 @@ void ZamowieniaPage::ZleceniaMnuDel_Click() {
   if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"), QString(),
                           vb::vbYesNoCancel | vb::vbQuestion))
     return;
+  // The page removes the rows of the deleted records itself.
+  ChangeHints hints;
+  hints.Applied(list);
   const QList<qint64> deleted = zamowienia::UsunDokumenty(*CurrentDatabase, Rodzaj(), ids);
   // Only the rows of records really deleted leave the list.
   for (int i = 1; i <= list->Count(); ++i) {

@@ -14,6 +14,7 @@
 
 #include "documents/zamowienia_data.h"
 
+struct ChangeNotice;
 class ListItem;
 class Panel;
 class QMenu;
@@ -54,11 +55,12 @@ class ZamowieniaPage : public QObject {
   // shows its description and leaves the list empty.
   void Load(zamowienia::Kind kind);
   void Zlecenia_SetStatus();
-  // After a committed save of a document of the kind: while the page lists
-  // that kind, its row is filled again through the kind's column set, or a
-  // new row is added, selected and scrolled into view. Another kind's list
-  // is left alone.
-  void UpdateListRow(zamowienia::Kind kind, qint64 id);
+  // A change notice of orders while the page is shown: when only documents
+  // of the listed kind (with their lines) were written, their rows are
+  // written again through the kind's column set, a new one added, selected
+  // and scrolled into view, a deleted one removed; anything else loads the
+  // list again.
+  void Changed(const ChangeNotice& notice);
 
   // ---- Commands ----
   void ZleceniaMnuNew_Click();

@@ -205,8 +205,7 @@ void Zamowienie::ButtonOK_Click() {
   }
   savedId_ = id;
   if (opcje.licznik) RunGuarded([&] { PowiedzONumerze(zamowienia::Zamowienia, id, Tekst(0)); });
-  if (panel_)
-    RunGuarded([this, id] { ZamowieniaPage::Of(*panel_).UpdateListRow(zamowienia::Zamowienia, id); });
+  // The orders page writes the row from the save's notice.
   accept();
 }
 

@@ -224,8 +224,7 @@ void Zestawienie::ButtonOK_Click() {
   savedId_ = id;
   if (opcje.licznik) RunGuarded([&] { PowiedzONumerze(zamowienia::Zestawienia, id, Tekst(0)); });
   if (polePrint->isChecked()) DrukujZestawienie(QString::number(id));
-  if (panel_)
-    RunGuarded([this, id] { ZamowieniaPage::Of(*panel_).UpdateListRow(zamowienia::Zestawienia, id); });
+  // The orders page writes the row from the save's notice.
   accept();
 }
 

@@ -138,10 +138,7 @@ void Zlecenie::ButtonOK_Click() {
   }
   savedId_ = id;
   if (opcje.licznik) RunGuarded([&] { PowiedzONumerze(zamowienia::Zlecenia, id, poletxt[0]->text()); });
-  if (opcje.zastap && panel_)
-    if (ListItem* row = panel_->ZleceniaList->FindKey(QStringLiteral("ID=%1").arg(*opcje.zastap)))
-      panel_->ZleceniaList->Remove(row->Index());
-  if (panel_) RunGuarded([this, id] { ZamowieniaPage::Of(*panel_).UpdateListRow(zamowienia::Zlecenia, id); });
+  // The orders page writes the row from the save's notice.
   if (polePrint->isChecked()) DrukujZlecenie(QString::number(id));
   accept();
 }

@@ -468,10 +468,6 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
     Korekta_PoleNumer->setText(f.korektaNumer);
     Korekta_poleTytul->setText(f.korektaTytul);
   }
-  // The list row the save refreshes.
-  if (Panel* panel = Panel::Instance(); panel && panel->Faktury_Lista) {
-    if (ListItem* item = panel->Faktury_Lista->SelectedItem()) Faktury_Lista_Index = item->Index();
-  }
   KontrahentInfo->MakeCaption();
   poleKontrahent->setText(KontrahentInfo->Caption);
   Form->setWindowTitle(
@@ -939,8 +935,6 @@ bool Faktury_edit::SaveKorekta() {
 void Faktury_edit::ButtonSave_Click() {
   if (!Form) return;
   db::Database& db = *CurrentDatabase;
-  bool towarChanged = false;
-  bool applied = false;
   try {
     const bool autoChanges = AutoChanges(db);
     // The checks, before anything is written.
@@ -976,47 +970,13 @@ void Faktury_edit::ButtonSave_Click() {
       }
     }
     // The writes, whole or not at all.
-    const SaveResult result = SaveInvoice(db, ToSave(), replaceId, autoChanges);
-    towarChanged = result.towarChanged;
-    applied = RefreshOpener(replaceId != 0);
+    // The invoice page writes the invoice's row from the save's notice.
+    SaveInvoice(db, ToSave(), replaceId, autoChanges);
   } catch (const std::exception& e) {
     vb::MsgBox(QString::fromUtf8(e.what()), vb::vbCritical);
     return;
   }
-  NotifyChanged(Change::Invoices | Change::Debtors | (towarChanged ? unsigned(Change::Goods) : 0u),
-                {poleId.toLongLong()}, applied ? unsigned(Change::Invoices) : 0u);
   Form->done(QDialog::Accepted);
-}
-
-namespace {
-
-QDate FirstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
-
-}  // namespace
-
-bool Faktury_edit::RefreshOpener(bool replaced) {
-  // Opened from a debtor's window, the invoice list is not the opener: that
-  // window and the invoice page follow the change notice.
-  if (Dluznicy::Loaded()) return false;
-  // A template is listed by the templates window, which follows the notice.
-  if (IsSzablon) return false;
-  Panel* panel = Panel::Instance();
-  if (!panel || !panel->Faktury_Lista) return false;
-  ListView& list = *panel->Faktury_Lista;
-  if (FirstOfMonth(poleData[0]->date()) != FirstOfMonth(DataWystawienia)) {
-    if (Faktury_Lista_Index >= 1 && Faktury_Lista_Index <= list.Count())
-      list.Remove(int(Faktury_Lista_Index));
-  } else if (replaced) {
-    // Another invoice was replaced: the whole list follows the notice.
-    return false;
-  } else if (ListItem* row = list.SelectedItem()) {
-    if (const lvColData* binder = ListColumnSets.Find(QStringLiteral("Faktury"))) {
-      db::RecordsetPtr rs;
-      binder->DBUpdate(rs, row);
-    }
-    Faktury_Get_Wplaty(*panel, row);
-  }
-  return true;
 }
 
 void Faktury_edit::Korekta_ButtonDelAll_Click() {
@@ -1043,22 +1003,9 @@ void Faktury_edit::Korekta_ButtonDelAll_Click() {
   KorektaNoEditInfo->hide();
   KorektaNoEditInfo_Pic->hide();
   CalculateValues();
-  bool rowWritten = false;
-  if (Panel* panel = Panel::Instance(); panel && panel->Faktury_Lista) {
-    ListView& list = *panel->Faktury_Lista;
-    if (Faktury_Lista_Index >= 1 && Faktury_Lista_Index <= list.Count()) {
-      ListItem* row = list.Item(int(Faktury_Lista_Index));
-      if (row && row->Key == QStringLiteral("ID=") + poleId) {
-        row->SmallIcon = QStringLiteral("paper");
-        list.RefreshRow(row);
-        rowWritten = true;
-      }
-    }
-  }
-  // The invoice is stored without its correction: every other view of it
-  // (the start page's counts, the debtors, a stale list) hears of it too.
-  NotifyChanged(Change::Invoices | Change::Debtors, {poleId.toLongLong()},
-                rowWritten ? unsigned(Change::Invoices) : 0u);
+  // The invoice is stored without its correction: its row on the invoice
+  // page (no longer marked corrected) and every other view of it follow
+  // the notice.
 }
 
 // ---- Opening ----------------------------------------------------------------------

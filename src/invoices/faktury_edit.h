@@ -185,9 +185,6 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
   void FillRow(QTableWidget* grid, int row, const fakturyedit::Row& cells);
   clsTowarPole PresetLine(const QTableWidget* grid, int r, bool choice) const;
   void Fill(const fakturyedit::StoredInvoice& f);
-  // Writes the saved invoice into the list it was opened from; false when
-  // that list is left to the change notice.
-  bool RefreshOpener(bool replaced);
 
   std::unique_ptr<cSumator> sumator_;
   QStringList fakturaCeny_, listaTowary_, korektaCeny_;

@@ -4,6 +4,7 @@
 
 #include "invoices/faktury_edit_calc.h"
 #include "platform/vb.h"
+#include "shared/changes.h"
 #include "shared/words.h"
 
 namespace fakturyedit {
@@ -133,6 +134,8 @@ QList<Konto> LoadKonta(db::Database& db) {
 }
 
 qint64 CopyPayments(db::Database& db, qint64 invoiceId) {
+  ChangeHints hints;
+  hints.WorkingCopiesOnly();
   db::Transaction tx(db);
   const qint64 wplatyId = NewCopyKey(db, WorkingCopies::Payments);
   db.Execute(
@@ -147,6 +150,8 @@ qint64 CopyPayments(db::Database& db, qint64 invoiceId) {
 
 void DeletePaymentCopies(db::Database& db, qint64 wplatyId) {
   if (wplatyId >= 0) return;
+  ChangeHints hints;
+  hints.WorkingCopiesOnly();
   db::Transaction tx(db);
   db.Execute(QStringLiteral("DELETE FROM faktury_wplaty WHERE id_faktura = ?"), {wplatyId});
   ForgetCopies(db, WorkingCopies::Payments, wplatyId);

@@ -802,11 +802,6 @@ void Faktury_new_wizard::ZapiszFakture() {
     ShowNumberedError(5, QString::fromUtf8(e.what()));
   }
   accept();
-  unsigned changed = Change::Invoices | Change::Debtors;
-  if (z.towarChanged) changed |= Change::Goods;
-  if (f.terminarz && !f.proforma) changed |= Change::Plans;
-  if (f.zamowienieId != 0) changed |= Change::Orders;
-  NotifyChanged(changed, {z.id});
 }
 
 void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {

@@ -193,6 +193,39 @@ void Faktury_Get(Panel& p) {
   }
 }
 
+void Faktury_Changed(Panel& p, const ChangeNotice& notice) {
+  ListView* list = p.Faktury_Lista;
+  if (!list || notice.Applied(list)) return;
+  const QList<qint64> ids = notice.Ids(Change::Invoices);
+  const lvColData* binder = ListColumnSets.Find(list->Tag);
+  // Invoices saved whose rows the list shows are written in place; a new
+  // one, or a change of more than the invoices' rows, loads the list again
+  // (in its order, with its filter).
+  bool shown = binder && notice.RowsOnly(Change::Invoices) && !ids.isEmpty();
+  for (const qint64 id : ids)
+    if (shown && !list->FindKey(QStringLiteral("ID=") + QString::number(id))) shown = false;
+  if (!shown) {
+    p.Faktury_Get();
+    return;
+  }
+  const fakturypage::Condition condition = fakturypage::BuildListFilter(FilterOf(p));
+  binder->WriteRows(list, ids, condition.sql, condition.params);
+  for (const qint64 id : ids) {
+    ListItem* row = list->FindKey(QStringLiteral("ID=") + QString::number(id));
+    if (!row) continue;  // no longer in the period or the filter
+    const QVariant korekta =
+        CurrentDatabase->Scalar(QStringLiteral("SELECT korekta FROM faktury WHERE id = ?"), {id});
+    row->SmallIcon = vb::CDbl(korekta) != 0 ? QStringLiteral("red") : QStringLiteral("paper");
+    Faktury_Get_Wplaty(p, row);
+    if (p.Faktury_Okres.Dluznicy &&
+        GetItemText(list, row, QStringLiteral("zaplacono")) == QStringLiteral("100%"))
+      list->Remove(row->Index());
+    else
+      list->RefreshRow(row);
+  }
+  p.SetButtonsEnabled(2);
+}
+
 void Faktury_Get_Wplaty(Panel& p, ListItem* item) { Faktury_Get_Wplaty(p, item, QDate::currentDate()); }
 
 void Faktury_Get_Wplaty(Panel& p, ListItem* item, const QDate& today) {
@@ -386,6 +419,9 @@ void Faktury_Delete(Panel& p) {
     return;
   const int option = RodzajOption(p);
   const bool moveStock = stockBack && option != 2;
+  // The page removes the deleted rows itself; the notice follows the command.
+  ChangeHints hints;
+  hints.Applied(list);
   try {
     fakturypage::DeleteFaktury(*CurrentDatabase, ids, moveStock, option == 0);
   } catch (const db::Error& e) {
@@ -400,8 +436,6 @@ void Faktury_Delete(Panel& p) {
   }
   p.SetButtonsEnabled(2);
   Faktury_ShowPreview(p);
-  // The rows are gone from the list already.
-  NotifyChanged(Change::Invoices | Change::Debtors | (moveStock ? unsigned(Change::Goods) : 0u), ids, Change::Invoices);
 }
 
 void Faktury_Print(Panel& p) {
@@ -480,6 +514,7 @@ void Faktury_Nota(Panel& p) {
 
 void InstallFakturyPage() {
   PageHooks.Faktury_Get = Faktury_Get;
+  PageHooks.Faktury_Changed = Faktury_Changed;
   PageHooks.Faktury_SetRodzaj = Faktury_SetRodzaj;
   PageHooks.Faktury_SetStatus = Faktury_SetStatus;
   PageHooks.Faktury_ShowPreview = Faktury_ShowPreview;

@@ -11,6 +11,7 @@
 
 #include "invoices/faktury_page_data.h"
 
+struct ChangeNotice;
 class ListItem;
 class Panel;
 
@@ -18,6 +19,8 @@ class Panel;
 // row selected, preview, enabling and status; "Faktury_Get Error!" with the
 // description when it fails.
 void Faktury_Get(Panel& panel);
+// A change notice of invoices while the page is shown (PageHooks.Faktury_Changed).
+void Faktury_Changed(Panel& panel, const ChangeNotice& notice);
 // The paid mark (bold "100%") and the overdue mark (due date in red) of a
 // row.
 void Faktury_Get_Wplaty(Panel& panel, ListItem* item);

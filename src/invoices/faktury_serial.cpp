@@ -169,7 +169,6 @@ void Faktury_serial::ButtonOK_Click() {
   vb::MsgBox(QStringLiteral("Tworzenie dokumentów (") + poleTxt[1]->text() +
                  QStringLiteral(") przebiegło pomyślnie!"),
              vb::vbInformation);
-  NotifyChanged(Change::Invoices | Change::Debtors);
   accept();
 }
 

@@ -71,7 +71,7 @@ Faktury_szablony::Faktury_szablony(const ImageList* imgListButtons, const ImageL
   // A template saved in the invoice editor: its row shows its name and kind.
   connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
     if (!notice.Has(Change::Invoices)) return;
-    for (qint64 id : notice.ids) RunGuarded([this, id] { RefreshRow(id); });
+    for (qint64 id : notice.Ids(Change::Invoices)) RunGuarded([this, id] { RefreshRow(id); });
   });
   Form_Load();
 }

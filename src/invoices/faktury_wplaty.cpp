@@ -22,6 +22,7 @@
 #include "platform/vb.h"
 #include "registers/kondata.h"
 #include "reports/printwindow.h"
+#include "shared/changes.h"
 #include "shared/flatlook.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
@@ -273,6 +274,10 @@ void Faktury_wplaty::Usun() {
       ids << KeyToId(List->Item(i)->Key);
     }
     try {
+      // Under the editor's working copy the payments are shown by no other
+      // window until the invoice is saved.
+      ChangeHints hints;
+      if (editor_.WplatyID < 0) hints.WorkingCopiesOnly();
       fakturywplaty::Usun(*CurrentDatabase, ids);
       for (int position : positions) List->Remove(position);
     } catch (const db::Error& e) {

@@ -4,6 +4,7 @@
 
 #include "invoices/faktury_sumy.h"
 #include "platform/vb.h"
+#include "shared/changes.h"
 
 namespace fakturywplaty {
 
@@ -48,6 +49,10 @@ Wplata Wczytaj(db::Database& db, qint64 id) {
 }
 
 qint64 Zapisz(db::Database& db, qint64 idFaktura, const Wplata& wplata) {
+  // Under a negative invoice id: the editor's working copy, shown by no
+  // window until the invoice is saved.
+  ChangeHints hints;
+  if (idFaktura < 0) hints.WorkingCopiesOnly();
   db::Transaction tx(db);
   qint64 id = wplata.id;
   if (id < 0) {

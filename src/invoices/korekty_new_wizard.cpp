@@ -465,7 +465,6 @@ void Korekty_new_wizard::Zapisz() {
     }
   }
   accept();
-  NotifyChanged(Change::Invoices | Change::Debtors | (z.towarChanged ? unsigned(Change::Goods) : 0u), {k.id});
 }
 
 // ---- The command ------------------------------------------------------------------------

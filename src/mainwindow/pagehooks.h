@@ -24,6 +24,9 @@ struct PanelPageHooks {
   std::function<void(Panel&)> Faktury_ShowPreview;
   std::function<void(Panel&)> Faktury_New;
   std::function<void(Panel&, qint64)> Faktury_NewFromId;
+  // A change notice of invoices while the invoice page is shown: the rows
+  // of the saved invoices written again, or the list loaded again.
+  std::function<void(Panel&, const ChangeNotice&)> Faktury_Changed;
 
   // --- Orders page ---
   // Click of the kind option (0 service orders, 1 statements, 2 orders).
@@ -33,6 +36,8 @@ struct PanelPageHooks {
   std::function<void(Panel&)> ZestawieniaGet;
   std::function<void(Panel&)> ZamowieniaGet;
   std::function<void(Panel&)> Zlecenia_SetStatus;
+  // A change notice of orders while the orders page is shown.
+  std::function<void(Panel&, const ChangeNotice&)> Zamowienia_Changed;
   std::function<void(Panel&)> Mobile_ShowMenu;
   // A click on a row of the side grid FlexView (the row under the mouse).
   std::function<void(Panel&, int)> Mobile_FlexViewClick;

@@ -89,6 +89,11 @@ class Panel : public QMainWindow {
   void KatMain_NodeClick(QTreeWidgetItem* node);
   void Kontrahenci_GetKat(bool drawList);
   void Towar_GetKat(bool drawList);
+  // The rows of these contractors (goods) in the loaded folder's list
+  // written as stored (lvColData::WriteRows): a new one added as the
+  // selected row, with the page's commands enabled as after a click.
+  void Kontrahenci_WriteRows(const QList<qint64>& ids);
+  void Towar_WriteRows(const QList<qint64>& ids);
   // The invoice page's reload (nothing while that page is not installed).
   // Editors do not call it: they send a change notice (shared/changes.h).
   void Faktury_Get();
@@ -307,6 +312,9 @@ class Panel : public QMainWindow {
   void LoadPost(QTreeWidgetItem* node);
   void Kontrahenci_GetKat_Sub(qint64 parentId);
   void Towar_GetKat_Sub(qint64 parentId);
+  // The condition of the loaded folder's list, as its load reads it.
+  void ContractorsCondition(QString* condition, QVariantList* params) const;
+  void GoodsCondition(QString* condition, QVariantList* params) const;
   QAction* AddEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& keys = {});
   void StartUpSteps();
   void CreateLoginObjects();

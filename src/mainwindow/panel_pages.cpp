@@ -18,6 +18,7 @@
 #include "mainwindow/sectionpage.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/listview.h"
+#include "shared/lvcoldata.h"
 
 namespace {
 
@@ -66,7 +67,10 @@ class InvoicesPage final : public SectionPage {
     p.SetMenuShown(p.FakturyMnu, true);
   }
   void Changed(Panel& p, const ChangeNotice& notice) override {
-    if (!(notice.applied & Change::Invoices)) p.Faktury_Get();
+    if (PageHooks.Faktury_Changed)
+      PageHooks.Faktury_Changed(p, notice);
+    else if (!notice.Applied(p.Faktury_Lista))
+      p.Faktury_Get();
   }
   void WriteStatus(Panel& p) override { CallHook(PageHooks.Faktury_SetStatus, p); }
   void WriteSidePane(Panel& p) override {
@@ -83,7 +87,12 @@ class OrdersPage final : public SectionPage {
     p.Toolbar_main->SetVisible(ToolbarKeysOf(Page::Zamowienia));
     if (p.ZleceniaList->Count() == 0 || stale) p.Zamowienia_SetRodzaj(Kind(p));
   }
-  void Changed(Panel& p, const ChangeNotice&) override {
+  void Changed(Panel& p, const ChangeNotice& notice) override {
+    if (notice.Applied(p.ZleceniaList)) return;
+    if (PageHooks.Zamowienia_Changed) {
+      PageHooks.Zamowienia_Changed(p, notice);
+      return;
+    }
     switch (Kind(p)) {
       case 0:
         CallHook(PageHooks.ZleceniaGet, p);
@@ -127,7 +136,7 @@ class SchedulerPage final : public SectionPage {
   // The page's own commands and windows draw their change in the planner
   // and the marks themselves.
   void Changed(Panel& p, const ChangeNotice& notice) override {
-    if (!(notice.applied & Change::Plans)) Reload(p);
+    if (!notice.Applied(p.TerminarzList)) Reload(p);
   }
   void WriteStatus(Panel& p) override { CallHook(PageHooks.Terminarz_SetStatus, p); }
   // The preview follows the planner's selection.
@@ -146,7 +155,8 @@ class ContractorsPage final : public SectionPage {
   Page Place() const override { return Page::Kontrahenci; }
   unsigned Kinds() const override { return Change::Contractors; }
   // The list is loaded again when it is empty or stale; a contractor saved
-  // from the list has its row written in place by its editor.
+  // while it is shown has its row written in place (a new one added and
+  // selected).
   void Show(Panel& p, bool stale) override {
     p.Toolbar_main->SetVisible(ToolbarKeysOf(Page::Kontrahenci));
     p.SetMenuShown(p.KontrahenciMnu, true);
@@ -154,7 +164,11 @@ class ContractorsPage final : public SectionPage {
     p.Kontrahenci_GetKat(p.Kontrahenci_Lista->Count() == 0 || stale);
   }
   void Changed(Panel& p, const ChangeNotice& notice) override {
-    if (notice.applied & Change::Contractors) return;
+    if (notice.Applied(p.Kontrahenci_Lista)) return;
+    if (notice.RowsOnly(Change::Contractors) && p.KontrahenciNodeIndex > 0) {
+      p.Kontrahenci_WriteRows(notice.Ids(Change::Contractors));
+      return;
+    }
     p.LoadedNodeIndex = -1;
     p.Kontrahenci_GetKat(true);
   }
@@ -194,9 +208,14 @@ class GoodsPage final : public SectionPage {
     p.LoadedNodeIndex = -1;
     p.Towar_GetKat(p.Towar_Lista->Count() == 0);
   }
-  // Shown, the page loads its folder again at once.
+  // Shown, the page writes the rows of the goods saved, or loads its
+  // folder again.
   void Changed(Panel& p, const ChangeNotice& notice) override {
-    if (notice.applied & Change::Goods) return;
+    if (notice.Applied(p.Towar_Lista)) return;
+    if (notice.RowsOnly(Change::Goods) && p.TowarNodeIndex > 0) {
+      p.Towar_WriteRows(notice.Ids(Change::Goods));
+      return;
+    }
     p.LoadedNodeIndex = -1;
     p.Towar_GetKat(true);
   }
@@ -232,7 +251,17 @@ class PostPage final : public SectionPage {
     p.LoadedNodeIndex = -1;
     p.Poczta_BuildTree();
   }
-  void Changed(Panel&, const ChangeNotice&) override {}
+  // The dispatch books' rows follow the books saved; the labels are the
+  // page's own work.
+  void Changed(Panel& p, const ChangeNotice& notice) override {
+    const bool books = p.dane_poczta[1] && !p.dane_poczta[1]->isHidden();
+    if (notice.Applied(p.ListyList) || !books) return;
+    const lvColData* binder = ListColumnSets.Find(p.ListyList->Tag);
+    const QList<qint64> ids = notice.Ids(Change::Post);
+    if (!binder || ids.isEmpty()) return;
+    if (!binder->WriteRows(p.ListyList, ids, QString(), {}, QStringLiteral("paper")).isEmpty())
+      p.SetButtonsEnabled(QStringLiteral("poczta_potw"));
+  }
   // The count of the list the post page shows: labels or dispatch books.
   void WriteStatus(Panel& p) override {
     const bool books = p.dane_poczta[1] && !p.dane_poczta[1]->isHidden();

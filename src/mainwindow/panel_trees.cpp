@@ -13,6 +13,7 @@
 #include "mainwindow/panelrules.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
@@ -206,13 +207,11 @@ void Panel::LoadContractors(QTreeWidgetItem* node) {
   Kontrahenci_Lista->hide();
   // A load that fails still leaves the list on the page.
   const auto showList = qScopeGuard([this] { Kontrahenci_Lista->show(); });
-  const QString key = KatNodes::Key(node);
-  const QString icon = QStringLiteral("person");
-  if (IsRoot(key))
-    FillList(Kontrahenci_Lista, ListColumnSets.Find(Kontrahenci_Lista->Tag), QString(), {}, icon);
-  else
-    FillList(Kontrahenci_Lista, ListColumnSets.Find(Kontrahenci_Lista->Tag),
-             QStringLiteral("kontrahenci.kat = ?"), {KeyToId(key)}, icon);
+  QString condition;
+  QVariantList params;
+  ContractorsCondition(&condition, &params);
+  FillList(Kontrahenci_Lista, ListColumnSets.Find(Kontrahenci_Lista->Tag), condition, params,
+           QStringLiteral("person"));
   ResortListView(Kontrahenci_Lista);
   SelectFirst(Kontrahenci_Lista);
   Kontrahenci_Lista->show();
@@ -220,6 +219,47 @@ void Panel::LoadContractors(QTreeWidgetItem* node) {
   SetStatusText(Page::Kontrahenci, 1, QStringLiteral("Kontrahenci: %1").arg(Kontrahenci_Lista->Count()));
   SetStatusText(Page::Kontrahenci, 2, SlashPath(KatMain->SelectedItem(), QStringLiteral(" / ")));
   CallHook(PageHooks.Kontrahenci_SetStatus, *this);
+}
+
+void Panel::ContractorsCondition(QString* condition, QVariantList* params) const {
+  const QString key = KatNodes::Key(KatMain->Nodes().Item(KontrahenciNodeIndex));
+  condition->clear();
+  params->clear();
+  if (key.isEmpty() || IsRoot(key)) return;
+  *condition = QStringLiteral("kontrahenci.kat = ?");
+  *params = {KeyToId(key)};
+}
+
+void Panel::Kontrahenci_WriteRows(const QList<qint64>& ids) {
+  const lvColData* binder = ListColumnSets.Find(Kontrahenci_Lista->Tag);
+  if (!binder) return;
+  QString condition;
+  QVariantList params;
+  ContractorsCondition(&condition, &params);
+  binder->WriteRows(Kontrahenci_Lista, ids, condition, params, QStringLiteral("person"));
+  SetButtonsEnabled(ButtonsKey(Page::Kontrahenci));
+}
+
+void Panel::GoodsCondition(QString* condition, QVariantList* params) const {
+  const QTreeWidgetItem* node = KatMain->Nodes().Item(TowarNodeIndex);
+  const bool services = KatNodes::FullPath(node).startsWith(QLatin1Char('U'));
+  const QString key = KatNodes::Key(node);
+  *condition = QStringLiteral("towar.rodzaj = ?");
+  *params = {services ? 0 : 1};
+  if (!key.isEmpty() && !IsRoot(key)) {
+    *condition = QStringLiteral("towar.kat = ? AND ") + *condition;
+    params->prepend(KeyToId(key));
+  }
+}
+
+void Panel::Towar_WriteRows(const QList<qint64>& ids) {
+  const lvColData* binder = ListColumnSets.Find(Towar_Lista->Tag);
+  if (!binder) return;
+  QString condition;
+  QVariantList params;
+  GoodsCondition(&condition, &params);
+  binder->WriteRows(Towar_Lista, ids, condition, params, QStringLiteral("desc"));
+  SetButtonsEnabled(ButtonsKey(Page::Towar));
 }
 
 void Panel::LoadGoods(QTreeWidgetItem* node) {
@@ -236,13 +276,9 @@ void Panel::LoadGoods(QTreeWidgetItem* node) {
       if (lvColData* previous = ListColumnSets.Find(Towar_Lista->Tag)) previous->SaveSize();
     binder->Apply();
   }
-  const QString key = KatNodes::Key(node);
-  QString condition = QStringLiteral("towar.rodzaj = ?");
-  QVariantList params{services ? 0 : 1};
-  if (!IsRoot(key)) {
-    condition = QStringLiteral("towar.kat = ? AND ") + condition;
-    params.prepend(KeyToId(key));
-  }
+  QString condition;
+  QVariantList params;
+  GoodsCondition(&condition, &params);
   FillList(Towar_Lista, binder, condition, params, QStringLiteral("desc"));
   ResortListView(Towar_Lista);
   SelectFirst(Towar_Lista);
@@ -299,6 +335,9 @@ void Panel::kat_new_Click() {
   const bool goodsSide = !KatNodes::FullPath(selected).startsWith(QLatin1Char('U'));
   const QString key = KatNodes::Key(selected);
   const qint64 parent = selected->parent() ? KeyToId(key) : 0;
+  // The page draws the new folder in its tree itself.
+  ChangeHints hints;
+  hints.Applied(contractors ? Kontrahenci_Lista : Towar_Lista);
   qint64 id = 0;
   try {
     id = CreateFolder(table, IsRoot(key) ? 0 : parent, goodsSide);
@@ -323,6 +362,9 @@ void Panel::KatMain_AfterEdit(const QString& id, const QString& newText) {
   if (section == QLatin1String("towar")) table = GoodsFolders().folders;
   if (table.isEmpty()) return;
   QTreeWidgetItem* selected = KatMain->SelectedItem();
+  // The page writes the renamed folder in its tree itself.
+  ChangeHints hints;
+  hints.Applied(section == QLatin1String("kontr") ? Kontrahenci_Lista : Towar_Lista);
   try {
     RenameFolder(table, id.toLongLong(), newText);
   } catch (const db::Error& error) {
@@ -346,13 +388,19 @@ void Panel::kat_empty_Click() {
   if (!vb::AskDestructive(
           QStringLiteral("Wybrana opcja kasuje wszystkie elementy w katalogu. Czy na pewno tego chcesz?")))
     return;
+  ListView* list = contractors ? Kontrahenci_Lista : Towar_Lista;
+  // The page empties its list itself; its status follows the command.
+  ChangeHints hints;
+  hints.Applied(list);
   try {
     EmptyFolder(contractors ? ContractorFolders() : GoodsFolders(), KeyToId(KatNodes::Key(selected)));
   } catch (const db::Error& error) {
     ShowUnexpectedError(error.Description());
     return;
   }
-  (contractors ? Kontrahenci_Lista : Towar_Lista)->Clear();
+  list->Clear();
+  SetButtonsEnabled(ButtonsKey(contractors ? Page::Kontrahenci : Page::Towar));
+  PageStateChanged(contractors ? Page::Kontrahenci : Page::Towar);
 }
 
 void Panel::kat_del_Click() {
@@ -361,6 +409,9 @@ void Panel::kat_del_Click() {
   QTreeWidgetItem* selected = KatMain->SelectedItem();
   if (!selected || IsRoot(KatNodes::Key(selected))) return;
   if (!vb::AskDestructive(QStringLiteral("Czy na pewno chcesz usunąć ten katalog?"))) return;
+  // The page draws the tree and loads the first folder itself.
+  ChangeHints hints;
+  hints.Applied(contractors ? Kontrahenci_Lista : Towar_Lista);
   try {
     DeleteFolder(contractors ? ContractorFolders() : GoodsFolders(), KeyToId(KatNodes::Key(selected)));
   } catch (const db::Error& error) {
@@ -372,6 +423,7 @@ void Panel::kat_del_Click() {
   KatMain->SetSelectedItem(first);
   LoadedNodeIndex = -1;
   KatMain_NodeClick(first);
+  PageStateChanged(contractors ? Page::Kontrahenci : Page::Towar);
 }
 
 void Panel::kat_print_Click() {

@@ -27,6 +27,7 @@ QString Block(const QString& title, const QString& body) {
 qint64 CountInvoices(int rodzaj, bool proforma, const QDate& from, const QDate& to) {
   return CurrentDatabase
       ->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury WHERE rodzaj = ? AND IFNULL(proforma, 0) = ? "
+                              "AND IFNULL(szablon, 0) = 0 "
                               "AND data_wystawienia >= ? AND data_wystawienia < ?"),
                {rodzaj, proforma ? -1 : 0, QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0))})
       .toLongLong();

@@ -1028,6 +1028,7 @@ void Database::Impl::Close() {
   sqlite3_close_v2(handle);
   handle = nullptr;
   depth = 0;
+  ForgetWritten();
 }
 
 Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
@@ -1049,10 +1050,13 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   QByteArray utf8 = RewriteJetSql(sql, storedText).toUtf8();
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
-  if (storedText) sqlite3_set_authorizer(handle, StoredTextAuthorizer, nullptr);
+  storedPrepare = storedText;
+  deletePrepare =
+      !storedText && QStringView(sql).mid(SkipBlanks(sql, 0), 6).startsWith(u"delete", Qt::CaseInsensitive);
   int rc =
       sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
-  if (storedText) sqlite3_set_authorizer(handle, nullptr, nullptr);
+  storedPrepare = false;
+  deletePrepare = false;
   if (rc != SQLITE_OK) {
     Error e = ErrorFromSqlite(handle, rc, storedText);
     sqlite3_finalize(st);
@@ -1403,9 +1407,102 @@ void Database::Impl::FlushCounters() {
   flushing = false;
 }
 
+// ---- What a commit wrote --------------------------------------------------------------
+
+namespace {
+
+WriteListener& Listener() {
+  static WriteListener listener;
+  return listener;
+}
+
+Q_LOGGING_CATEGORY(lcWrites, "kolvane.db.writes")
+
+// Every row the engine inserts, changes or deletes in the file's own tables.
+void NoteWrittenRow(void* data, int, const char* schema, const char* table, sqlite3_int64 rowid) {
+  if (std::strcmp(schema, "main") != 0) return;  // temporary tables are scratch
+  if (std::strncmp(table, "sqlite_", 7) == 0) return;  // the engine's own (the counters)
+  auto* impl = static_cast<Database::Impl*>(data);
+  if (!impl->lastWritten || impl->lastWrittenName != table) {
+    impl->lastWrittenName = QByteArray(table);
+    const QString name = QString::fromUtf8(table);
+    WrittenTable& entry = impl->written[name];
+    if (entry.table.isEmpty()) entry.table = name;
+    impl->lastWritten = &entry;
+  }
+  WrittenTable& entry = *impl->lastWritten;
+  if (entry.many) return;
+  if (entry.rows.size() >= kWrittenRowsKept) {
+    entry.many = true;
+    entry.rows.clear();
+    return;
+  }
+  if (entry.rows.isEmpty() || entry.rows.constLast() != rowid) entry.rows.append(rowid);
+}
+
+// The engine undid the transaction (a ROLLBACK, or an error that ends it).
+void ForgetOnRollback(void* data) { static_cast<Database::Impl*>(data)->ForgetWritten(); }
+
+// The layer's own statements may do anything; stored text is checked apart.
+// A DELETE statement is told to skip the engine's truncate shortcut, which
+// removes every row of a table without telling the update hook. Only a
+// DELETE statement: DROP asks the same question, and an ignored answer
+// there skips the DROP.
+int WriteAuthorizer(void* data, int action, const char* a, const char* b, const char* c, const char* d) {
+  const auto* impl = static_cast<Database::Impl*>(data);
+  if (impl->storedPrepare) return StoredTextAuthorizer(nullptr, action, a, b, c, d);
+  if (impl->deletePrepare && action == SQLITE_DELETE && a && std::strncmp(a, "sqlite_", 7) != 0)
+    return SQLITE_IGNORE;
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+WriteListener SetWriteListener(WriteListener listener) {
+  WriteListener before = std::move(Listener());
+  Listener() = std::move(listener);
+  return before;
+}
+
+void Database::Impl::ForgetWritten() {
+  written.clear();
+  writtenAtSavepoint.clear();
+  lastWritten = nullptr;
+}
+
+void Database::Impl::TellCommitted() {
+  // A listener that writes is told of its own write after it returns; one
+  // that writes whenever it is told would not end, so the rounds are few.
+  if (telling) return;
+  telling = true;
+  for (int round = 0; round < 8; ++round) {
+    if (written.isEmpty() || depth > 0 || !handle || !sqlite3_get_autocommit(handle)) break;
+    QVector<WrittenTable> tables;
+    tables.reserve(written.size());
+    for (const WrittenTable& entry : std::as_const(written)) tables.append(entry);
+    ForgetWritten();
+    const WriteListener listener = Listener();
+    if (!listener || !owner) break;
+    try {
+      listener(*owner, tables);
+    } catch (const std::exception& e) {
+      // The write is stored whatever a window made of hearing about it.
+      qCWarning(lcWrites) << "the listener of a commit failed:" << e.what();
+    }
+  }
+  telling = false;
+}
+
 // ---- Database -----------------------------------------------------------------------
 
-Database::Database(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+Database::Database(std::unique_ptr<Impl> impl) : d(std::move(impl)) {
+  d->owner = this;
+  if (d->handle) {
+    sqlite3_update_hook(d->handle, NoteWrittenRow, d.get());
+    sqlite3_rollback_hook(d->handle, ForgetOnRollback, d.get());
+    sqlite3_set_authorizer(d->handle, WriteAuthorizer, d.get());
+  }
+}
 Database::~Database() = default;
 
 namespace {
@@ -1504,7 +1601,11 @@ bool Database::IsOpen() const { return d->handle != nullptr; }
 sqlite3* Database::Handle() const { return d->handle; }
 qint64 Database::LastInsertId() const { return d->handle ? sqlite3_last_insert_rowid(d->handle) : 0; }
 
-int Database::Execute(const QString& sql, const QVariantList& params) { return d->Run(sql, params); }
+int Database::Execute(const QString& sql, const QVariantList& params) {
+  const int changes = d->Run(sql, params);
+  d->TellCommitted();
+  return changes;
+}
 
 QVariant Database::Scalar(const QString& sql, const QVariantList& params) {
   Stmt* s = d->Acquire(sql);
@@ -1523,10 +1624,13 @@ QVariant Database::Scalar(const QString& sql, const QVariantList& params) {
 // ---- Transactions ----------------------------------------------------------------
 
 void Database::BeginTrans() {
-  if (d->depth == 0)
+  if (d->depth == 0) {
+    d->TellCommitted();  // a write made outside a transaction not told yet
     d->Run(d->readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
-  else
+  } else {
     d->Run(QStringLiteral("SAVEPOINT kv%1").arg(d->depth));
+    d->writtenAtSavepoint.append(d->written);
+  }
   ++d->depth;
 }
 
@@ -1537,21 +1641,27 @@ void Database::CommitTrans() {
     d->Run(QStringLiteral("COMMIT"));
   } else {
     d->Run(QStringLiteral("RELEASE kv%1").arg(d->depth - 1));
+    if (!d->writtenAtSavepoint.isEmpty()) d->writtenAtSavepoint.removeLast();
   }
   --d->depth;
+  d->TellCommitted();
 }
 
 void Database::Rollback() {
   if (d->depth == 0) throw MakeError(errNoTransaction);
   if (!d->handle || sqlite3_get_autocommit(d->handle)) {  // already undone by the engine
     d->depth = 0;
+    d->ForgetWritten();
     return;
   }
   if (d->depth == 1) {
     d->Run(QStringLiteral("ROLLBACK"));
+    d->ForgetWritten();
   } else {
     d->Run(QStringLiteral("ROLLBACK TO kv%1").arg(d->depth - 1));
     d->Run(QStringLiteral("RELEASE kv%1").arg(d->depth - 1));
+    if (!d->writtenAtSavepoint.isEmpty()) d->written = d->writtenAtSavepoint.takeLast();
+    d->lastWritten = nullptr;
   }
   --d->depth;
   // A rolled-back schema change must not leave stale table facts behind.

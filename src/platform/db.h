@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -216,6 +217,27 @@ class Recordset {
 };
 
 using RecordsetPtr = std::unique_ptr<Recordset>;
+
+// What one committed write wrote to one table of the file: the rowids (the
+// counter ids) of the rows inserted, changed or deleted, in the order first
+// written; past kWrittenRowsKept rows only `many` is said.
+struct WrittenTable {
+  QString table;  // as stored
+  QVector<qint64> rows;
+  bool many = false;
+};
+inline constexpr int kWrittenRowsKept = 256;
+
+// Told once after every committed write (the outermost COMMIT, or a write
+// made outside a transaction) with the tables it wrote; a rollback tells
+// nothing, and rows written inside a savepoint that was rolled back are not
+// named. Temporary tables are not named. The listener runs on the writer's
+// thread after the commit, before the committing call returns; what it
+// throws is logged and dropped (the write is stored). The program sets one
+// listener (shared/changes.cpp maps the tables to the windows' kinds).
+using WriteListener = std::function<void(Database& database, const QVector<WrittenTable>& written)>;
+// Returns the listener set before.
+WriteListener SetWriteListener(WriteListener listener);
 
 class Database {
  public:

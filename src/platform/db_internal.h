@@ -205,6 +205,22 @@ struct Database::Impl {
   bool metaChecked = false;
   bool metaExists = false;
 
+  // The tables written since the last commit told (see SetWriteListener),
+  // filled by the engine's update hook; one copy per open savepoint, taken
+  // when it was opened, so that its rollback forgets its rows.
+  Database* owner = nullptr;
+  QHash<QString, WrittenTable> written;
+  QVector<QHash<QString, WrittenTable>> writtenAtSavepoint;
+  WrittenTable* lastWritten = nullptr;  // where the last row went (bulk writes of one table)
+  QByteArray lastWrittenName;
+  bool storedPrepare = false;  // the authorizer checks stored text (StoredTextAuthorizer)
+  bool deletePrepare = false;  // a DELETE statement is being prepared
+  bool telling = false;        // the listener is being told
+  void ForgetWritten();
+  // Tells the listener what was written when no transaction is open any
+  // more; callers of the layer's writing entry points call it last.
+  void TellCommitted();
+
   ~Impl();
   void Close();
 

@@ -914,9 +914,15 @@ void Recordset::SetFieldByLiteral(const char* name, size_t capacity, const QVari
   // The text of the name (UTF-8) is only needed for an error.
   d->SetField(d->Column(name, size), QLatin1StringView(name, qsizetype(size)), value);
 }
-void Recordset::Update() { d->Update(); }
+void Recordset::Update() {
+  d->Update();
+  if (d->db) d->db->TellCommitted();
+}
 void Recordset::CancelUpdate() { d->DropEdit(); }
-void Recordset::Delete() { d->Delete(); }
+void Recordset::Delete() {
+  d->Delete();
+  if (d->db) d->db->TellCommitted();
+}
 void Recordset::SetIndex(const QString& jetIndexName) { d->SetIndex(jetIndexName); }
 void Recordset::Seek(const QString& comparison, const QVariantList& keys) {
   noMatch_ = !d->Seek(comparison, keys);

@@ -30,8 +30,6 @@
 
 namespace {
 
-Dluznicy* loaded = nullptr;
-
 QLabel* Label(QWidget* parent, const QString& text, const QRect& place) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
@@ -52,7 +50,9 @@ Dluznicy::Dluznicy(Panel& panel) : QDialog(&panel), P(panel) {
   // A contractor or an invoice saved from this window's editors.
   connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
     if (unloaded_) return;
-    if (notice.Has(Change::Contractors) && notice.ids.contains(Id.toLongLong()))
+    // Ids of the contractors saved, or none known: this one may be among them.
+    const QList<qint64> contractors = notice.Ids(Change::Contractors);
+    if (notice.Has(Change::Contractors) && (contractors.isEmpty() || contractors.contains(Id.toLongLong())))
       RunGuarded([this] { GetKontrahent(); });
     if (notice.Has(Change::Invoices)) RunGuarded([this] { GetFaktury(); });
   });
@@ -125,14 +125,9 @@ Dluznicy::Dluznicy(Panel& panel) : QDialog(&panel), P(panel) {
   connect(ButtonWezwanie, &BlueCommand::Click, this, Guarded(this, &Dluznicy::ButtonWezwanie_Click));
   connect(ButtonAdres, &BlueCommand::Click, this, Guarded(this, &Dluznicy::ButtonAdres_Click));
   connect(ButtonClose, &BlueCommand::Click, this, [this] { reject(); });
-  loaded = this;
 }
 
-Dluznicy::~Dluznicy() {
-  if (loaded == this) loaded = nullptr;
-}
-
-Dluznicy* Dluznicy::Loaded() { return loaded; }
+Dluznicy::~Dluznicy() = default;
 
 int Dluznicy::Rodzaj() const { return P.DluznicyRodzaj->currentIndex() == 0 ? 0 : 1; }
 
@@ -185,12 +180,13 @@ void Dluznicy::ButtonDel_Click() {
                  vb::vbYesNoCancel | vb::vbQuestion) != vb::vbYes)
     return;
   try {
+    // The list here, the debtors page, the start page and the scheduler
+    // follow the delete's notice.
     dluznicy::UsunFakture(*CurrentDatabase, id);
   } catch (const db::Error& e) {
     vb::MsgBox(e.Description(), vb::vbCritical);
     return;
   }
-  GetFaktury();
 }
 
 void Dluznicy::BlueCommand1_Click() {
@@ -204,11 +200,8 @@ void Dluznicy::BlueCommand1_Click() {
     vb::MsgBox(e.Description(), vb::vbCritical);
     return;
   }
+  // The debtors page drops the paid debtor's card from the notice.
   changed_ = false;
-  DluznicyList* list = P.DluznicyList;
-  list->Remove(list->FocusedItemIndex());
-  list->Refresh();
-  NotifyChanged(Change::Payments);
   accept();
 }
 
@@ -239,14 +232,6 @@ void Dluznicy::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   ids_.clear();
-  if (!changed_) return;
-  DluznicyList_Item* item = P.DluznicyList->Item(P.DluznicyList->FocusedItemIndex());
-  if (item) {
-    item->Kwota = vb::CDbl(poleTxt[0]->text());
-    item->Zaplacono = vb::CDbl(poleTxt[1]->text());
-    item->Ilosc = Lista->rowCount();
-    item->Nazwisko = poleKontrahent[0]->text();
-    item->Update();
-  }
-  NotifyChanged(Change::Payments);
+  // What changed while the window was open was written, and told: the
+  // debtors page has read its cards again.
 }

@@ -25,9 +25,6 @@ class Dluznicy : public QDialog {
   explicit Dluznicy(Panel& panel);
   ~Dluznicy() override;
 
-  // The window that is open, or null.
-  static Dluznicy* Loaded();
-
   // The contractor shown (its id as text).
   QString Id;
   // The contractor block; a refill marks the window changed.

@@ -496,12 +496,8 @@ bool Import::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowImport(Panel& panel, int rodzaj) {
+  // The page of the imported rows loads its list again from the import's
+  // notice: at once where it shows, else at its next showing.
   Import window(rodzaj, &panel);
-  // The page of the imported rows loads its list again: at once where it
-  // shows, else at its next showing.
-  window.AfterImport = [](int kind, bool) {
-    if (kind == 0) NotifyChanged(Change::Contractors);
-    if (kind == 1) NotifyChanged(Change::Goods);
-  };
   ShowModal(window);
 }

@@ -49,8 +49,6 @@
 
 namespace {
 
-Kontrahenci* loadedEditor = nullptr;
-
 const QString kBrakKontrahenta = QStringLiteral("Ten kontrahent nie istnieje już w bazie danych.");
 // The grid's width as laid out in the editor, so that the text rows are
 // measured at their real width before the window is first shown.
@@ -94,14 +92,11 @@ QToolBar* NewToolbar(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-Kontrahenci* Kontrahenci::Loaded() { return loadedEditor; }
-
 Kontrahenci::Kontrahenci(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Kontrahenci"));
   setWindowTitle(QStringLiteral("Kontrahent"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  loadedEditor = this;
 
   for (int n = 0; n < kontrahenci::kPoleCount; ++n) {
     QWidget* box = nullptr;
@@ -290,9 +285,7 @@ Kontrahenci::Kontrahenci(QWidget* parent) : QDialog(parent) {
   dialogs::CenterOnScreen(this);
 }
 
-Kontrahenci::~Kontrahenci() {
-  if (loadedEditor == this) loadedEditor = nullptr;
-}
+Kontrahenci::~Kontrahenci() = default;
 
 void Kontrahenci::Form_Load() {
   SetFlatBorders(this, QStringLiteral("TextBox"));
@@ -410,36 +403,10 @@ bool Kontrahenci::SaveKontrahent() {
     vb::MsgBox(kBrakKontrahenta, vb::vbExclamation);
     return false;
   }
-  const bool nowy = poleId == -1;
-  bool written = false;
-  if (wLista) {
-    ListItem* row = nowy ? wLista->Add(QStringLiteral("ID=%1").arg(*saved)) : wLista->SelectedItem();
-    if (row) {
-      try {
-        if (lvColData* binder = ListColumnSets.Find(wLista->Tag)) {
-          db::RecordsetPtr rs;
-          binder->DBUpdate(rs, row);
-          CloseRecordset(rs);
-        } else {
-          row->Text = record.pole[0];
-        }
-        wLista->RefreshRow(row);
-        written = true;
-      } catch (const db::Error& e) {
-        // The contractor is stored; only its list row could not be filled.
-        ShowUnexpectedError(e.Description());
-      }
-      if (nowy) {
-        ListViewClearSelection(wLista);
-        row->SetSelected(true);
-        wLista->scrollTo(wLista->model()->index(row->Index() - 1, 0));
-      }
-    }
-  }
+  // The list the editor was opened from writes the row from the save's
+  // notice (a new one as its selected row), as does every other list of
+  // contractors, the start page and a debtor's window.
   poleId = *saved;
-  // The list it was opened from has its row already; the contractors page
-  // elsewhere, the start page and a debtor's window follow the notice.
-  NotifyChanged(Change::Contractors, {*saved}, written ? unsigned(Change::Contractors) : 0u);
   return true;
 }
 
@@ -563,9 +530,6 @@ void Kontrahenci::tbEvents_ButtonClick(const QString& key) {
 
 void Kontrahenci::Events_Scroll() { eventsgrid::SnapTopRow(EventsGrid, lastTopRow_); }
 
-// The scheduler and the start page follow the plans written with the events.
-void Kontrahenci::RefreshTerminarz() { NotifyChanged(Change::Plans); }
-
 // ---------------------------------------------------------------- window
 
 bool Kontrahenci::eventFilter(QObject* watched, QEvent* event) {
@@ -644,9 +608,8 @@ void Kontrahenci::showEvent(QShowEvent* event) {
 void Kontrahenci::done(int result) {
   if (!unloaded_) {
     unloaded_ = true;
-    if (ChangeTerminarz) RefreshTerminarz();
+    // The plans written with the events were told as each was stored.
     wLista = nullptr;
-    if (loadedEditor == this) loadedEditor = nullptr;
   }
   QDialog::done(result);
 }

@@ -27,10 +27,8 @@ class Kontrahenci : public QDialog {
   explicit Kontrahenci(QWidget* parent = nullptr);
   ~Kontrahenci() override;
 
-  // The editor that is open, or null.
-  static Kontrahenci* Loaded();
-
-  // The opener's list whose row the save adds or refreshes; may be null.
+  // The opener's list (it writes the saved contractor's row itself from the
+  // change notice); may be null.
   QPointer<ListView> wLista;
 
   void PrepareNew(qint64 CatID);
@@ -90,7 +88,6 @@ class Kontrahenci : public QDialog {
   void GetOsoby();
   void GetEvents();
   void OpenEvent(bool nowe);
-  void RefreshTerminarz();
 
   qint64 poleId = -1;
   qint64 poleKat = 0;

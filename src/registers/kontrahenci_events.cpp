@@ -128,8 +128,6 @@ void DeleteCurrentBlock(QTableWidget* grid) {
     ShowUnexpectedError(e.Description());
     return;
   }
-  // The scheduler and the start page follow the plan that went with it.
-  if (deleted.twinDeleted) NotifyChanged(Change::Plans);
   grid->removeRow(r);
   grid->removeRow(r);
   if (grid->rowCount() == 1)
@@ -306,15 +304,14 @@ void Kontrahenci_events::ButtonSave_Click() {
 
   // The block is drawn only now that the event and its twin are stored.
   const bool nowe = save.event.id == 0;
-  if (Kontrahenci* editor = Kontrahenci::Loaded()) {
+  // Opened from a contractor's editor, the event is drawn in its grid.
+  if (auto* editor = qobject_cast<Kontrahenci*>(parent())) {
     int i = nowe ? -1 : editor->CurrentBlockRow();
     editor->EventsEdit(i, save.event.data, tresc, save.pictureEntry, saved.id, save.event.rodzaj);
     if (editor->EventsGrid->currentRow() >= 0)
       editor->EventsGrid->setCurrentCell(editor->EventsGrid->currentRow(), 0);
     if (saved.twinChanged) editor->ChangeTerminarz = true;
   }
-  // The events window of all contractors follows the notice.
-  NotifyChanged(Change::Events, {saved.id});
   accept();
 }
 

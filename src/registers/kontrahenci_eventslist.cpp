@@ -107,7 +107,7 @@ Kontrahenci_eventslist::Kontrahenci_eventslist(QWidget* parent) : QDialog(parent
 
   // An event saved by the event dialog is drawn here as stored.
   connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
-    if (notice.Has(Change::Events)) EventsChanged(notice.ids);
+    if (notice.Has(Change::Events)) EventsChanged(notice.Ids(Change::Events));
   });
 
   // Form_Load

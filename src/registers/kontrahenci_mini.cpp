@@ -18,6 +18,7 @@
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/register_rows.h"
+#include "shared/changes.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
@@ -57,6 +58,11 @@ Kontrahenci_mini::Kontrahenci_mini(clsKontrahenciMini* request, QWidget* parent)
     : QDialog(parent), MyClass(request) {
   setObjectName(QStringLiteral("Kontrahenci_mini"));
   setWindowTitle(QStringLiteral("Wybór kontrahenta"));
+  // Contractors saved while the picker is open (in the editor it opens, or
+  // elsewhere): their rows in the loaded folder are written as stored.
+  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
+    if (notice.Has(Change::Contractors)) RunGuarded([this, notice] { ContractorsChanged(notice); });
+  });
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   setSizeGripEnabled(true);
 
@@ -192,6 +198,32 @@ QString Kontrahenci_mini::NodeKey(const QTreeWidgetItem* node) {
   return node ? node->data(0, Qt::UserRole).toString() : QString();
 }
 
+void Kontrahenci_mini::FolderCondition(const QString& key, QString* condition, QVariantList* params) {
+  condition->clear();
+  params->clear();
+  if (key.size() == 3) return;  // a root: every contractor
+  *condition = QStringLiteral("kontrahenci.kat = ?");
+  *params = {KeyToId(key)};
+}
+
+void Kontrahenci_mini::ContractorsChanged(const ChangeNotice& notice) {
+  if (loadedNode_ < 0) return;
+  const lvColData* binder = ListColumnSets.Find(Kontrahenci_Lista->Tag);
+  if (!binder) return;
+  if (!notice.RowsOnly(Change::Contractors)) {
+    // Folders or more than the rows changed: the folder is read again.
+    QTreeWidgetItem* node = FindNode(loadedKey_);
+    loadedNode_ = -1;
+    Kontrahenci_kat_NodeClick(node);
+    return;
+  }
+  QString condition;
+  QVariantList params;
+  FolderCondition(loadedKey_, &condition, &params);
+  binder->WriteRows(Kontrahenci_Lista, notice.Ids(Change::Contractors), condition, params);
+  SetButtonsEnabled();
+}
+
 QTreeWidgetItem* Kontrahenci_mini::FindNode(const QString& key) const {
   for (QTreeWidgetItemIterator it(Kontrahenci_kat); *it; ++it)
     if (NodeKey(*it) == key) return *it;
@@ -208,10 +240,10 @@ void Kontrahenci_mini::Kontrahenci_kat_NodeClick(QTreeWidgetItem* node) {
   const QString key = NodeKey(node);
   if (lvColData* binder = ListColumnSets.Find(Kontrahenci_Lista->Tag)) {
     try {
-      const bool root = key.size() == 3;
-      CurrentRecordset = binder->DBMakeQuery(root ? QString() : QStringLiteral("kontrahenci.kat = ?"),
-                                             QStringLiteral("ORDER BY kontrahenci.id"),
-                                             root ? QVariantList{} : QVariantList{KeyToId(key)});
+      QString condition;
+      QVariantList params;
+      FolderCondition(key, &condition, &params);
+      CurrentRecordset = binder->DBMakeQuery(condition, QStringLiteral("ORDER BY kontrahenci.id"), params);
       Kontrahenci_Lista->BeginFill();
       for (; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext()) {
         binder->AddRow(Kontrahenci_Lista, CurrentRecordset);
@@ -229,6 +261,7 @@ void Kontrahenci_mini::Kontrahenci_kat_NodeClick(QTreeWidgetItem* node) {
   if (Kontrahenci_Lista->Count() > 0) Kontrahenci_Lista->Item(1)->SetSelected(true);
   SetButtonsEnabled();
   loadedNode_ = index;
+  loadedKey_ = key;
 }
 
 void Kontrahenci_mini::SetButtonsEnabled() {

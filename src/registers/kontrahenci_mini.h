@@ -6,7 +6,9 @@
 // contractors. The window keeps its size and state in the options table.
 #include <QDialog>
 #include <QString>
+#include <QVariant>
 
+struct ChangeNotice;
 class BlueCommand;
 class ListView;
 class QTabWidget;
@@ -63,6 +65,9 @@ class Kontrahenci_mini : public QDialog {
   void Kontrahenci_GetKat_Sub(QTreeWidgetItem* parent, qint64 parentId);
 
   int loadedNode_ = -1;
+  QString loadedKey_;  // the key of the folder loaded
+  static void FolderCondition(const QString& key, QString* condition, QVariantList* params);
+  void ContractorsChanged(const ChangeNotice& notice);
   bool binderAdded_ = false;
   bool unloaded_ = false;
   bool startMaximized_ = false;

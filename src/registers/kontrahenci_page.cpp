@@ -43,6 +43,9 @@ void KontrahenciMnuDel_Click(Panel& panel) {
   if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"), QString(),
                           vb::vbYesNoCancel | vb::vbQuestion))
     return;
+  // The page removes the deleted rows itself.
+  ChangeHints hints;
+  hints.Applied(list);
   try {
     kontrahenci::DeleteKontrahenci(*CurrentDatabase, SelectedIds(list));
   } catch (const db::Error& e) {
@@ -50,16 +53,17 @@ void KontrahenciMnuDel_Click(Panel& panel) {
     ShowUnexpectedError(e.Description());
     return;
   }
-  const QList<qint64> ids = SelectedIds(list);
   RemoveSelectedRows(list);
   panel.SetButtonsEnabled(4);
-  NotifyChanged(Change::Contractors, ids, Change::Contractors);
 }
 
 void KontrahenciMnuPowiel_Click(Panel& panel) {
   ListView* list = panel.Kontrahenci_Lista;
   ListItem* row = CurrentRow(list);
   if (!row) return;
+  // The page writes the rows of its own command.
+  ChangeHints hints;
+  hints.Applied(list);
   std::optional<qint64> copy;
   try {
     copy = kontrahenci::DuplicateKontrahent(*CurrentDatabase, KeyToId(row->Key));
@@ -79,6 +83,9 @@ void KontrahenciMnuPrzenies_Click(Panel& panel) {
   KatalogShow request;
   request.ItemId = ids.join(QLatin1Char(';'));
   request.Rodzaj = 0;
+  // The page writes the rows of its own command.
+  ChangeHints hints;
+  hints.Applied(list);
   request.Restricted = KeyToId(KatNodes::Key(panel.KatMain->SelectedItem()));
   request.Show();
   if (request.Katalog != QStringLiteral("-1")) RemoveSelectedRows(list);

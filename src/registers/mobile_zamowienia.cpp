@@ -350,7 +350,6 @@ void Zamowienia_Internet::ButtonOK_Click() {
                  vb::vbCritical);
     return;
   }
-  if (!request.zamowienia.isEmpty() || !request.zlecenia.isEmpty()) NotifyChanged(Change::Orders);
   if (OptDel->isChecked()) ButtonDel_Click();
   vb::MsgBox(mobile::ImportSummary(result), vb::vbInformation);
 }

@@ -236,30 +236,23 @@ void PocztaPage::PocztaPotwMnuDel_Click() {
       rows << i;
       ids << KeyToId(list->Item(i)->Key);
     }
+  // The page removes the deleted rows itself.
+  ChangeHints hints;
+  hints.Applied(list);
   poczta::UsunKsiazki(*CurrentDatabase, ids);
   for (int row : rows) list->Remove(row);
-  NotifyChanged(Change::Post, ids, Change::Post);
 }
 
 void PocztaPage::PocztaPotwMnuDuplicate_Click() {
   const qint64 id = SelectedBook();
   if (id == 0) return;
-  qint64 nowy = 0;
   try {
-    nowy = poczta::DuplikujKsiazke(*CurrentDatabase, id);
+    // The page adds the copy's row from the notice.
+    poczta::DuplikujKsiazke(*CurrentDatabase, id);
   } catch (const db::Error& error) {
     vb::MsgBox(error.Description(), vb::vbCritical);
     return;
   }
-  ListItem* row = P.ListyList->Add(QStringLiteral("ID=") + QString::number(nowy));
-  if (!row) return;
-  row->SmallIcon = kPaper;
-  if (lvColData* binder = ListColumnSets.Find(P.ListyList->Tag)) {
-    db::RecordsetPtr rs;
-    binder->DBUpdate(rs, row);
-  }
-  P.ListyList->RefreshRow(row);
-  NotifyChanged(Change::Post, {nowy}, Change::Post);
 }
 
 void PocztaPage::PocztaPotwMnuPrint_Click() {

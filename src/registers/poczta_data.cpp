@@ -4,6 +4,7 @@
 
 #include "database/leftovers.h"
 #include "platform/db.h"
+#include "shared/changes.h"
 #include "shared/listview.h"
 
 namespace poczta {
@@ -223,6 +224,8 @@ QList<qint64> PrzesylkiGrupy(db::Database& db, qint64 grupa) {
 // ---- The working copy --------------------------------------------------------------
 
 qint64 OtworzKopie(db::Database& db, qint64 ksiazkaId) {
+  ChangeHints hints;
+  hints.WorkingCopiesOnly();
   db::Transaction transaction(db);
   // Rows under other negative keys are the live copies of editors open in
   // other instances, or what a killed one left: the login removes the latter.
@@ -248,6 +251,8 @@ Ksiazka WczytajKsiazke(db::Database& db, qint64 id) {
 
 void UsunKopie(db::Database& db, qint64 klucz) {
   if (klucz >= 0) return;
+  ChangeHints hints;
+  hints.WorkingCopiesOnly();
   db::Transaction transaction(db);
   // A key noted for another editor is no longer this one's copy: it was
   // removed meanwhile and the key given again.

@@ -328,7 +328,6 @@ void Listy::ButtonSave_Click() {
     vb::MsgBox(tooLong, vb::vbExclamation);
     return;
   }
-  const bool nowa = id_ == -1;
   try {
     id_ = poczta::ZapiszKsiazke(*CurrentDatabase, id_, k, List->Count(), klucz_);
   } catch (const db::Error& error) {
@@ -336,21 +335,7 @@ void Listy::ButtonSave_Click() {
     return;
   }
   klucz_ = 0;
-  if (panel_ && panel_->ListyList) {
-    ListView* books = panel_->ListyList;
-    const QString rowKey = QStringLiteral("ID=") + QString::number(id_);
-    ListItem* row = nowa ? books->Add(rowKey) : books->FindKey(rowKey);
-    if (row) {
-      row->SmallIcon = kListyPaper;
-      if (lvColData* binder = Binder(books)) {
-        db::RecordsetPtr rs;
-        binder->DBUpdate(rs, row);
-      }
-      books->RefreshRow(row);
-    }
-  }
-  // The books list shows the saved book already; the page counts it anew.
-  NotifyChanged(Change::Post, {id_}, Change::Post);
+  // The post page writes the book's row from the save's notice.
   accept();
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "platform/askdestructive.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/text.h"
@@ -29,6 +30,9 @@ bool AskDeleteSelectedRows(ListView* list, const QString& question,
     ids.append(KeyToId(list->Item(i)->Key));
     positions.append(i);
   }
+  // The list removes the rows itself, after the delete's notice is held.
+  ChangeHints hints;
+  hints.Applied(list);
   remove(ids);
   for (int position : positions) list->Remove(position);
   return true;

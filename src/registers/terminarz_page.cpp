@@ -156,6 +156,7 @@ NewPlanHost TerminarzPage::EditorHost() {
   editor.Icons = &panel_.ilTerminarz;
   editor.RaisePositionChange = [this] { calendar_->RaisePositionChange(); };
   editor.AddItem = [this](qint64 id, const QDateTime& at) { list_->AddItem(id, at); };
+  editor.Draws = list_;
   editor.PickContractor = [](QString& id, QString& name) {
     clsKontrahenciMini picker;
     picker.MultiSelect = false;
@@ -202,6 +203,9 @@ void TerminarzPage::Edit() {
 void TerminarzPage::Delete() {
   const QList<qint64> ids = terminarz::KeyIds(list_->SelectedItem().Key);
   if (ids.isEmpty()) return;
+  // The planner and the marks show the deletion themselves.
+  ChangeHints hints;
+  hints.Applied(list_);
   bool recurring = false;
   if (ids.size() == 1) {
     if (vb::AskDestructive(QStringLiteral("Czy na pewno chcesz usunąć ten plan?")) && CurrentDatabase) {
@@ -227,8 +231,6 @@ void TerminarzPage::DeleteFinish(bool recurringDeleted) {
     calendar_->SetSelectedDates(marks);
     calendar_->Refresh();
   }
-  // The planner and the marks show the deletion already.
-  NotifyChanged(Change::Plans, {}, Change::Plans);
 }
 
 bool TerminarzPage::OpenPlan(qint64 id, bool readOnly) {

@@ -18,6 +18,7 @@
 #include "registers/register_rows.h"
 #include "registers/towar_mini_data.h"
 #include "registers/towar_uslugi.h"
+#include "shared/changes.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/imagelist.h"
@@ -53,6 +54,11 @@ void clsTowarMini::Show(QWidget* parent) {
 TowarUslugi_mini::TowarUslugi_mini(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TowarUslugi_mini"));
   setWindowTitle(QStringLiteral("Wybór towaru/usługi"));
+  // Goods saved while the picker is open (in the editor it opens, or
+  // elsewhere): their rows in the loaded folders are written as stored.
+  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
+    if (notice.Has(Change::Goods)) RunGuarded([this, notice] { GoodsChanged(notice); });
+  });
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
   buttons_ = new ImageList;
   FillToolbarImages(*buttons_);
@@ -247,13 +253,9 @@ void TowarUslugi_mini::Towar_kat_NodeClick(int tree, QTreeWidgetItem* node) {
   ListView* list = Towar_Lista[size_t(tree)];
   list->hide();
   list->Clear();
-  const QString key = KatNodes::Key(node);
-  QString condition = QStringLiteral("towar.rodzaj = ?");
-  QVariantList params{tree == 0 ? 1 : 0};
-  if (!IsMiniRoot(key)) {
-    condition = QStringLiteral("towar.kat = ? AND ") + condition;
-    params.prepend(KeyToId(key));
-  }
+  QString condition;
+  QVariantList params;
+  FolderCondition(tree, node, &condition, &params);
   try {
     if (lvColData* binder = ListColumnSets.Find(list->Tag)) {
       CurrentRecordset = binder->DBMakeQuery(condition, QStringLiteral("ORDER BY towar.id"), params);
@@ -277,6 +279,37 @@ void TowarUslugi_mini::Towar_kat_NodeClick(int tree, QTreeWidgetItem* node) {
   list->show();
   SetButtonsEnabled();
   ShownNode[size_t(tree)] = node;
+}
+
+void TowarUslugi_mini::FolderCondition(int tree, const QTreeWidgetItem* node, QString* condition,
+                                       QVariantList* params) {
+  const QString key = KatNodes::Key(node);
+  *condition = QStringLiteral("towar.rodzaj = ?");
+  *params = {tree == 0 ? 1 : 0};
+  if (!IsMiniRoot(key)) {
+    *condition = QStringLiteral("towar.kat = ? AND ") + *condition;
+    params->prepend(KeyToId(key));
+  }
+}
+
+void TowarUslugi_mini::GoodsChanged(const ChangeNotice& notice) {
+  for (int tree = 0; tree < 2; ++tree) {
+    QTreeWidgetItem* node = ShownNode[size_t(tree)];
+    ListView* list = Towar_Lista[size_t(tree)];
+    const lvColData* binder = ListColumnSets.Find(list->Tag);
+    if (!node || !binder) continue;
+    if (!notice.RowsOnly(Change::Goods)) {
+      // More than the goods rows changed: the folder is read again.
+      ShownNode[size_t(tree)] = nullptr;
+      Towar_kat_NodeClick(tree, node);
+      continue;
+    }
+    QString condition;
+    QVariantList params;
+    FolderCondition(tree, node, &condition, &params);
+    binder->WriteRows(list, notice.Ids(Change::Goods), condition, params);
+  }
+  SetButtonsEnabled();
 }
 
 int TowarUslugi_mini::CurrentTab() const { return SSTab1->currentIndex() == 1 ? 1 : 0; }

@@ -7,8 +7,10 @@
 // searched from it.
 #include <QDialog>
 #include <QString>
+#include <QVariant>
 #include <array>
 
+struct ChangeNotice;
 class BlueCommand;
 class ImageList;
 class ListItem;
@@ -63,6 +65,9 @@ class TowarUslugi_mini : public QDialog {
   BlueCommand* ButtonOK = nullptr;
   BlueCommand* ButtonClose = nullptr;
   std::array<QTreeWidgetItem*, 2> ShownNode{};
+  static void FolderCondition(int tree, const QTreeWidgetItem* node, QString* condition,
+                              QVariantList* params);
+  void GoodsChanged(const ChangeNotice& notice);
 
   void done(int result) override;
 

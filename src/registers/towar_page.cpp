@@ -106,6 +106,9 @@ void TowarMnuDel_Click(Panel& panel) {
   if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrany towar/usługę z listy?"), QString(),
                           vb::vbYesNoCancel | vb::vbQuestion))
     return;
+  // The page removes the deleted rows itself.
+  ChangeHints hints;
+  hints.Applied(list);
   try {
     towar::DeleteTowary(*CurrentDatabase, ids);
   } catch (const db::Error& e) {
@@ -115,13 +118,15 @@ void TowarMnuDel_Click(Panel& panel) {
   }
   RemoveSelectedRows(list);
   panel.SetButtonsEnabled(5);
-  NotifyChanged(Change::Goods, ids, Change::Goods);
 }
 
 void TowarMnuPowiel_Click(Panel& panel) {
   ListView* list = panel.Towar_Lista;
   ListItem* row = CurrentRow(list);
   if (!row) return;
+  // The page writes the rows of its own command.
+  ChangeHints hints;
+  hints.Applied(list);
   std::optional<qint64> copy;
   try {
     copy = towar::DuplicateTowar(*CurrentDatabase, KeyToId(row->Key));
@@ -141,17 +146,23 @@ void TowarMnuPrzenies_Click(Panel& panel) {
   KatalogShow request;
   request.ItemId = ids.join(QLatin1Char(';'));
   request.Rodzaj = ServicesSide(panel) ? 2 : 1;
+  // The page writes the rows of its own command.
+  ChangeHints hints;
+  hints.Applied(list);
   request.Restricted = KeyToId(KatNodes::Key(panel.KatMain->SelectedItem()));
   request.Show();
   if (request.Katalog != QStringLiteral("-1")) RemoveSelectedRows(list);
 }
 
 void changeVat_Click(Panel& panel) {
-  ChangeTaxForm form(SelectedIds(panel.Towar_Lista), &panel);
-  const bool saved = ShowModal(form) == QDialog::Accepted;
-  // The prices shown changed: the folder click loads the list again.
-  // The folder is loaded again here; the other pages follow the notice.
-  if (saved) NotifyChanged(Change::Goods, SelectedIds(panel.Towar_Lista), Change::Goods);
+  // The prices shown changed: the folder is loaded again here; the other
+  // pages follow the notice.
+  {
+    ChangeHints hints;
+    hints.Applied(panel.Towar_Lista);
+    ChangeTaxForm form(SelectedIds(panel.Towar_Lista), &panel);
+    ShowModal(form);
+  }
   ReloadSelected(panel);
 }
 

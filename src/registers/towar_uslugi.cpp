@@ -421,27 +421,8 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
     return false;
   }
 
-  // The caller's list row, filled by the list's own column set.
-  if (wLista) {
-    ListItem* row = nowy ? wLista->Add(QStringLiteral("ID=") + QString::number(id)) : wLista->SelectedItem();
-    if (row) {
-      try {
-        if (lvColData* binder = ListColumnSets.Find(wLista->Tag)) {
-          db::RecordsetPtr rs;
-          binder->DBUpdate(rs, row);
-        }
-      } catch (const db::Error& e) {
-        vb::MsgBox(e.Description(), vb::vbCritical);
-      }
-      wLista->RefreshRow(row);
-      if (nowy) {
-        ListViewClearSelection(wLista);
-        row->SetSelected(true);
-        wLista->scrollTo(wLista->model()->index(row->Index() - 1, 0));
-      }
-    }
-  }
-
+  // The list the editor was opened from writes the row from the save's
+  // notice (a new one as its selected row).
   poleId = QString::number(id);
   if (nowy && oferujPrzyjecie && good && PytajOPrzyjecie) {
     if (vb::MsgBox(QStringLiteral("Czy chcesz wystawić dokument przychodu z zewnątrz?"),

@@ -397,6 +397,9 @@ void Terminarz_NewPlan::ButtonSave_Click() {
     return;
   }
   if (!CurrentDatabase) return;
+  // The notice of the save follows the planner's own drawing below.
+  ChangeHints hints;
+  if (host_.Draws) hints.Applied(host_.Draws);
   qint64 id = 0;
   try {
     id = terminarz::SavePlan(*CurrentDatabase, MemId, fields);
@@ -406,11 +409,8 @@ void Terminarz_NewPlan::ButtonSave_Click() {
     return;
   }
   if (host_.RaisePositionChange) host_.RaisePositionChange();
-  if (TerminarzPorzadkuj* list = TerminarzPorzadkuj::Loaded())
-    list->RewriteSelected(fields.data, fields.temat);
   // The planner takes the plan from this editor below (a new plan) or from
   // PlanChanged (a stored one).
-  NotifyChanged(Change::Plans, {id ? id : MemId}, Change::Plans);
   if (MemId == 0) {
     if (host_.AddItem && id) host_.AddItem(id, fields.data);
   } else {

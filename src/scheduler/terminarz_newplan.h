@@ -32,6 +32,9 @@ struct NewPlanHost {
   std::function<void(qint64, const QDateTime&)> AddItem;
   // The contractor picker: true with the chosen id and name.
   std::function<bool(QString& id, QString& name)> PickContractor;
+  // The planner that draws the saved plan itself (AddItem, PlanChanged):
+  // the save's notice names it as written.
+  const QObject* Draws = nullptr;
 };
 
 class Terminarz_NewPlan : public QDialog {

@@ -1,8 +1,8 @@
 #include "scheduler/terminarz_porzadkuj.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "controls/bluecommand.h"
 #include "platform/askdestructive.h"
@@ -19,11 +19,6 @@
 #include "shared/text.h"
 
 namespace {
-
-QPointer<TerminarzPorzadkuj>& LoadedList() {
-  static QPointer<TerminarzPorzadkuj> list;
-  return list;
-}
 
 // A stored setting as a number; the default when it cannot be read.
 double SettingNumber(const QString& key, int n, double fallback) {
@@ -64,16 +59,17 @@ TerminarzPorzadkuj::TerminarzPorzadkuj(PorzadkujHost host, QWidget* parent)
   connect(ButtonDel, &BlueCommand::Click, this, Guarded(this, &TerminarzPorzadkuj::ButtonDel_Click));
   connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &TerminarzPorzadkuj::ButtonClose_Click));
   connect(TerminarzList, &ListView::ItemDblClick, this, Guarded([this] { ButtonOK_Click(); }));
+  // A plan saved in the editor it opens: its row is written as stored.
+  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
+    if (notice.Has(Change::Plans)) RunGuarded([this, notice] { PlansChanged(notice); });
+  });
   connect(TerminarzList, &ListView::ColumnClick, this,
           Guarded(this, &TerminarzPorzadkuj::TerminarzList_ColumnClick));
 }
 
 TerminarzPorzadkuj::~TerminarzPorzadkuj() = default;
 
-TerminarzPorzadkuj* TerminarzPorzadkuj::Loaded() { return LoadedList().data(); }
-
 void TerminarzPorzadkuj::Form_Load() {
-  LoadedList() = this;
   unloaded_ = false;
   EntriesDeleted = false;
   TerminarzList->Clear();
@@ -103,13 +99,18 @@ void TerminarzPorzadkuj::AddRow(qint64 id, const QStringList& texts, int ikona) 
   if (ikona > 1 && host_.Icons) row->SmallIcon = host_.Icons->Keys().value(ikona - 2);
 }
 
-void TerminarzPorzadkuj::RewriteSelected(const QDateTime& data, const QString& temat) {
-  ListItem* row = TerminarzList->SelectedItem();
-  if (!row) return;
-  row->Text = vb::FormatDate(data, QStringLiteral("dd-mm-yyyy"));
-  row->SubItems(1).Text = vb::FormatDate(data, QStringLiteral("hh:mm"));
-  row->SubItems(2).Text = temat;
-  TerminarzList->RefreshRow(row);
+void TerminarzPorzadkuj::PlansChanged(const ChangeNotice& notice) {
+  if (!CurrentDatabase || notice.Applied(TerminarzList)) return;
+  for (const qint64 id : notice.Ids(Change::Plans)) {
+    ListItem* row = TerminarzList->FindKey(QStringLiteral("ID=") + QString::number(id));
+    if (!row) continue;
+    const std::optional<terminarz::PlanFields> fields = terminarz::LoadPlanFields(*CurrentDatabase, id);
+    if (!fields) continue;  // a plan deleted elsewhere keeps its row until the list is read again
+    row->Text = vb::FormatDate(fields->data, QStringLiteral("dd-mm-yyyy"));
+    row->SubItems(1).Text = vb::FormatDate(fields->data, QStringLiteral("hh:mm"));
+    row->SubItems(2).Text = fields->temat;
+    TerminarzList->RefreshRow(row);
+  }
 }
 
 void TerminarzPorzadkuj::TerminarzList_ColumnClick(int position) {
@@ -139,6 +140,9 @@ void TerminarzPorzadkuj::ButtonDel_Click() {
     if (TerminarzList->Item(i)->Selected()) ids << RowId(TerminarzList->Item(i));
   if (!CurrentDatabase) return;
   QList<qint64> deleted;
+  // The list removes the deleted rows itself.
+  ChangeHints hints;
+  hints.Applied(TerminarzList);
   try {
     deleted = terminarz::DeletePlans(*CurrentDatabase, ids);
   } catch (const std::exception& error) {
@@ -151,11 +155,7 @@ void TerminarzPorzadkuj::ButtonDel_Click() {
   if (!deleted.isEmpty()) EntriesDeleted = true;
 }
 
-void TerminarzPorzadkuj::ButtonClose_Click() {
-  // The list brings the planner and the marks up to date as it closes.
-  RunGuarded([this] { NotifyChanged(Change::Plans, {}, Change::Plans); });
-  accept();
-}
+void TerminarzPorzadkuj::ButtonClose_Click() { accept(); }
 
 void TerminarzPorzadkuj::done(int result) {
   Form_Unload();
@@ -189,5 +189,4 @@ void TerminarzPorzadkuj::Form_Unload() {
       if (host_.RefreshPlanner) host_.RefreshPlanner();
     });
   }
-  if (LoadedList() == this) LoadedList() = nullptr;
 }

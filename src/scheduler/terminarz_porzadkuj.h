@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+#include "shared/changes.h"
+
 class BlueCommand;
 class ImageList;
 class ListItem;
@@ -28,16 +30,14 @@ class TerminarzPorzadkuj : public QDialog {
   explicit TerminarzPorzadkuj(PorzadkujHost host, QWidget* parent = nullptr);
   ~TerminarzPorzadkuj() override;
 
-  // The list while it is shown; null otherwise.
-  static TerminarzPorzadkuj* Loaded();
-
   QString OpeningType;
   bool EntriesDeleted = false;
 
   // Fills the list for OpeningType.
   void Form_Load();
-  // The editor's save rewrites the selected row.
-  void RewriteSelected(const QDateTime& data, const QString& temat);
+  // Plans saved while the list is open (in the editor it opens): their
+  // rows are written as stored.
+  void PlansChanged(const ChangeNotice& notice);
 
   void ButtonOK_Click();
   void ButtonDel_Click();

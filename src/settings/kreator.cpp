@@ -398,7 +398,6 @@ void Opcje_kreator::SaveKreator() {
   }
   kreator::KreatorAfterCommit(d);
   vb::MsgBox(kreator::KreatorClosingMessage(), vb::vbInformation);
-  NotifyChanged(Change::Firm);
   accept();
 }
 

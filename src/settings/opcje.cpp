@@ -845,7 +845,6 @@ void Opcje::ButtonSave_Click() {
   if (ColumnsChanged)
     vb::MsgBox(QStringLiteral("Zmiany wyglądu kolumn będą widoczne po ponownym uruchomieniu programu."),
                vb::vbInformation);
-  NotifyChanged(Change::Firm);
   accept();
 }
 

@@ -192,6 +192,39 @@ ListItem* lvColData::AddRow(ListView* list, db::RecordsetPtr& rs) const {
   return row;
 }
 
+QList<ListItem*> lvColData::WriteRows(ListView* list, const QList<qint64>& ids, const QString& condition,
+                                      const QVariantList& params, const QString& icon) const {
+  QList<ListItem*> added;
+  if (!list) return added;
+  const QString byId = (Table.isEmpty() ? QString() : Table + QLatin1Char('.')) + QStringLiteral("id = ?");
+  const QString where =
+      condition.isEmpty() ? byId : QStringLiteral("(") + condition + QStringLiteral(") AND ") + byId;
+  for (const qint64 id : ids) {
+    QVariantList values = params;
+    values.append(id);
+    db::RecordsetPtr rs = DBMakeQuery(where, QString(), values);
+    ListItem* row = list->FindKey(QStringLiteral("ID=") + QString::number(id));
+    if (rs->Eof()) {
+      if (row) list->Remove(row->Index());
+    } else if (row) {
+      DBUpdate(rs, row);
+      list->RefreshRow(row);
+    } else if ((row = AddRow(list, rs))) {
+      if (!icon.isEmpty()) row->SmallIcon = icon;
+      list->RefreshRow(row);
+      added.append(row);
+    }
+    rs->Close();
+  }
+  if (!added.isEmpty()) {
+    ListItem* last = added.constLast();
+    list->ClearSelection();
+    last->SetSelected(true);
+    list->scrollTo(list->model()->index(last->Index() - 1, 0));
+  }
+  return added;
+}
+
 void lvColData::DBUpdate(db::RecordsetPtr& rs, ListItem* row) const {
   if (!row) return;
   if (!rs) rs = DBMakeQuery(QStringLiteral("id = ?"), QString(), {KeyToId(row->Key)});

@@ -4,6 +4,7 @@
 // its list, builds the SELECT that gives one ready-made text per column
 // (aliases pole0, pole1, ...), fills rows from it and writes the widths and
 // sort state the user left back to the tables.
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -80,6 +81,15 @@ class lvColData {
   // "id" field and fills it as DBUpdate does; null (and no row) when the
   // list has a row of that key.
   ListItem* AddRow(ListView* list, db::RecordsetPtr& rs) const;
+  // The rows of the records `ids` in `list`, a list filled from this binder
+  // with `condition` and `params`, written again as stored: a record the
+  // condition finds has its row rewritten, or added at the end with the
+  // small icon `icon` when the list has none (the last one added becomes
+  // the selected, current row, scrolled to); a row whose record it does not
+  // find (deleted, moved to another folder) is removed. Returns the rows
+  // added. This is how a page writes the rows a change notice names.
+  QList<ListItem*> WriteRows(ListView* list, const QList<qint64>& ids, const QString& condition = QString(),
+                             const QVariantList& params = {}, const QString& icon = QString()) const;
 
  private:
   void ReadColumnWidths();

@@ -460,7 +460,6 @@ TEST_F(KasaPageTest, EditorSaveTellsThePageAfterTheStore) {
         },
         ask,
         [&](qint64 row) {
-          EXPECT_EQ(notices.notices.size(), 1);
           marked = row;
           if (c.markingFails) throw db::Error(3200, QStringLiteral("odmowa"));
         });
@@ -468,11 +467,9 @@ TEST_F(KasaPageTest, EditorSaveTellsThePageAfterTheStore) {
     EXPECT_EQ(id, c.saved ? 9 : c.before);
     EXPECT_EQ(dialog.result(), c.saved ? QDialog::Accepted : QDialog::Rejected);
     EXPECT_EQ(marked, c.marked ? std::optional<qint64>(9) : std::nullopt);
-    ASSERT_EQ(notices.notices.size(), c.notices);
-    for (const ChangeNotice& notice : notices.notices) {
-      EXPECT_EQ(notice.kinds, unsigned(Change::Cash));
-      EXPECT_EQ(notice.ids, QList<qint64>{9});
-    }
+    // The stand-in store writes nothing, so nothing is told: the notice
+    // is the data layer's, sent by the commits of a real store.
+    EXPECT_TRUE(notices.notices.isEmpty());
     QStringList prompts;
     for (const auto& call : boxes.Calls()) prompts << call.prompt;
     QStringList expected;
@@ -545,7 +542,7 @@ TEST_F(KasaPageTest, TheMainWindowsRefreshReadsTheSelectedReportAgain) {
   ASSERT_EQ(SelectedKey(), QString("RA=%1").arg(current));
   EXPECT_EQ(SelectedNode()->text(0), "R2 od 15.03.2010 (100,00) do (100,00)");
   CurrentDatabase->Execute("UPDATE kasa_raport SET stan_end = 180 WHERE id = ?", {current});
-  NotifyChanged(Change::Cash);
+  testsupport::TellKinds(Change::Cash);
   EXPECT_EQ(SelectedNode()->text(0), "R2 od 15.03.2010 (100,00) do (180,00)");
   EXPECT_EQ(p.KasaRaport_Info->text(), SelectedNode()->text(0));
 }

@@ -110,10 +110,11 @@ TEST_F(MagazynTest, ReversalUsesTheHeadersKind) {
   magazyn::CofnijStany(Db(), id);
   EXPECT_DOUBLE_EQ(Stan(a), 8);  // s = -1: moving back adds -2
 
-  // The module's routine sets the flag, also for an id without lines.
+  // The module's routine sets the flag, also for an id without lines; what
+  // wrote nothing tells nothing.
   testsupport::Notices().Clear();
   EXPECT_TRUE(CofnijStanyDokumentu(id + 50));
-  EXPECT_TRUE(testsupport::Notices().Has(Change::Goods));
+  EXPECT_FALSE(testsupport::Notices().Has(Change::Goods));
 }
 
 TEST_F(MagazynTest, DeleteWithAndWithoutReversal) {

@@ -272,8 +272,11 @@ TEST_F(MagazynNewDocTest, DontChangeQuantityMovesNothing) {
   Pick(a, 2);
   Editor().ButtonAdd_Click();
   vb::MsgBoxCapture boxes;
+  testsupport::Notices().Clear();
   EXPECT_TRUE(Editor().ButtonOK_Click());
   EXPECT_DOUBLE_EQ(Stan(a), 10);
+  // The document is told; no goods row was written.
+  EXPECT_TRUE(testsupport::Notices().Has(Change::Warehouse));
   EXPECT_FALSE(testsupport::Notices().Has(Change::Goods));
 }
 
@@ -332,6 +335,7 @@ TEST_F(MagazynNewDocTest, FailedSaveKeepsTheWindow) {
   e.SetTekst(3, "moje uwagi");
   const QString before = Snapshot();
   vb::MsgBoxCapture boxes;
+  testsupport::Notices().Clear();
   EXPECT_FALSE(e.ButtonOK_Click());
   EXPECT_TRUE(boxes.LastPrompt().startsWith("Wystąpił nieoczekiwany błąd!\r\nOpis: "));
   EXPECT_EQ(Snapshot(), before);

@@ -515,8 +515,9 @@ TEST_F(ZamowieniaPageTest, DoubleClickShowsTheStoredOrder) {
   EXPECT_EQ(List()->FindKey("ID=1")->SubItemText(3), "Tak");
   EXPECT_EQ(List()->Count(), 2);
   EXPECT_EQ(Option("zlecenia_numer"), "0");
-  // A row whose record is gone opens nothing.
-  CurrentDatabase->Execute("DELETE FROM zlecenia WHERE id = 2");
+  // A row whose record another instance deleted opens nothing (a delete
+  // of this one's is told, and its row goes at once).
+  panelfixture::OnFile(path, "DELETE FROM zlecenia WHERE id = 2");
   List()->FindKey("ID=2")->SetSelected(true);
   p.RunToolbarCommand("edit");
   EXPECT_EQ(shown, 2);

@@ -538,8 +538,9 @@ TEST_F(ZamowienieTest, GoneOrdersAndNullDates) {
   EXPECT_TRUE(CurrentDatabase->Scalar("SELECT data_zaplaty FROM zamowienia").isNull());
   EXPECT_TRUE(CurrentDatabase->Scalar("SELECT data_realizacji FROM zamowienia").isNull());
   EXPECT_EQ(capture.Shown().count("Zamowienie"), 1);
-  // Deleted meanwhile: the double click, the WZ and the invoice open nothing.
-  CurrentDatabase->Execute("DELETE FROM zamowienia");
+  // Deleted meanwhile by another instance: the double click, the WZ and the
+  // invoice open nothing.
+  panelfixture::OnFile(path, "DELETE FROM zamowienia");
   DoubleClickRow(p, id);
   SelectRowWithKey(id);
   RunPageCommand(p, "ZleceniaMnuWZ");

@@ -350,8 +350,8 @@ TEST_F(FakturyPage, DeleteSelectedRowsInOneGo) {
   // The start page and the debtors follow; the list has lost its rows already.
   ASSERT_EQ(testsupport::Notices().notices.size(), 1);
   EXPECT_TRUE(testsupport::Notices().Has(Change::Invoices | Change::Debtors));
-  EXPECT_EQ(testsupport::Notices().notices.first().ids, QList<qint64>({ids[1], ids[3]}));
-  EXPECT_EQ(testsupport::Notices().notices.first().applied, unsigned(Change::Invoices));
+  EXPECT_EQ(testsupport::Notices().notices.first().Ids(Change::Invoices), QList<qint64>({ids[1], ids[3]}));
+  EXPECT_TRUE(testsupport::Notices().notices.first().Applied(p.Faktury_Lista));
 }
 
 // An invoice issued through the wizard with "Dodaj do terminarza termin

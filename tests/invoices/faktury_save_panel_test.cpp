@@ -14,6 +14,7 @@
 #include "controls/menulist2.h"
 #include "faktury_fixture.h"
 #include "invoices/faktury_edit.h"
+#include "invoices/faktury_page.h"
 #include "invoices/faktury_szablony.h"
 #include "registers/dluznicy.h"
 #include "shared/listview.h"
@@ -29,10 +30,16 @@ class FakturyEditInPanel : public panelfixture::PanelTest {
     Open();
     firm_ = fakturyfixture::Build(*CurrentDatabase);
     PageHooks.Faktury_New = [this](Panel&) { calls << "Faktury_New"; };
+    // The page writes the rows of the saved invoices.
+    PageHooks.Faktury_Changed = Faktury_Changed;
     InstallFakturyEdit();
     // The editor is opened from the invoice page, which is shown.
     panel->MenuList->Item(2)->SetSelected(true);
     panel->ShowSection(2);
+    // The page lists the invoices of March 2024, as the firm's.
+    panel->Faktury_Okres.OptionVal = 0;
+    panel->Faktury_Okres.FirstYear = QStringLiteral("2024");
+    panel->Faktury_Okres.FirstMonth = QStringLiteral("3");
     calls.clear();
   }
   void TearDown() override {
@@ -68,7 +75,6 @@ class FakturyEditInPanel : public panelfixture::PanelTest {
 TEST_F(FakturyEditInPanel, SaveInTheSameMonthRewritesTheRowAndMarksIt) {
   ListView& list = List({firm_.sprzedaz, firm_.proforma});
   Faktury_edit& e = Edit(firm_.sprzedaz);
-  EXPECT_EQ(e.Faktury_Lista_Index, 1);
   if (ListSubItem* due = GetSubItem(&list, list.Item(1), QStringLiteral("termin")))
     due->ForeColor = QColor(255, 0, 0);
   e.poleNumer->setText("FV 77/2024");
@@ -87,13 +93,15 @@ TEST_F(FakturyEditInPanel, SaveInTheSameMonthRewritesTheRowAndMarksIt) {
   EXPECT_EQ(paid->Text, QStringLiteral("150,00"));
   EXPECT_FALSE(paid->Bold);
   EXPECT_FALSE(due->ForeColor.isValid());
-  // One notice: the invoices (their row rewritten here already) and the debtors.
+  // One notice, of the save's commit: the invoice (whose row the page
+  // wrote again) and the debtors.
   ASSERT_EQ(testsupport::Notices().notices.size(), 1);
   const ChangeNotice notice = testsupport::Notices().notices.first();
   EXPECT_TRUE(notice.Has(Change::Invoices));
   EXPECT_TRUE(notice.Has(Change::Debtors));
-  EXPECT_EQ(notice.applied, unsigned(Change::Invoices));
-  EXPECT_EQ(Count("Faktury_Get"), 0);
+  EXPECT_EQ(notice.Ids(Change::Invoices), QList<qint64>{firm_.sprzedaz});
+  EXPECT_TRUE(notice.RowsOnly(Change::Invoices)) << QStringList(notice.rows.keys()).join(' ').toStdString();
+  EXPECT_EQ(Count("Faktury_Get"), 0) << calls.join(' ').toStdString();
 }
 
 TEST_F(FakturyEditInPanel, AnotherMonthRemovesTheRowAndAReplacementReloads) {
@@ -114,6 +122,7 @@ TEST_F(FakturyEditInPanel, AnotherMonthRemovesTheRowAndAReplacementReloads) {
   Faktury_edit& e = Edit(drugi);
   e.poleNumer->setText("FV 1/2024");
   boxes.Answer(vb::vbYes);
+  calls.clear();
   e.ButtonSave_Click();
   EXPECT_EQ(Count("Faktury_Get"), 1);
 }
@@ -135,8 +144,10 @@ TEST_F(FakturyEditInPanel, DebtorDetailAndTemplateListAreRefreshedInstead) {
     if (dluznicy->Changed()) refreshed << "GetFaktury";
   }
   EXPECT_EQ(refreshed, QStringList{"GetFaktury"});
-  EXPECT_EQ(Count("Faktury_Get"), 1);
-  EXPECT_EQ(list.Count(), 1);  // the invoice page's list is left alone
+  // The invoice page under the window writes the invoice's row: it left
+  // the month the page lists.
+  EXPECT_EQ(Count("Faktury_Get"), 0);
+  EXPECT_EQ(list.Count(), 0);
   {
     // The templates window open: the save rewrites the template's row.
     auto szablony = std::make_unique<Faktury_szablony>();
@@ -167,8 +178,7 @@ TEST_F(FakturyEditInPanel, RemovedCorrectionTurnsTheRowToPaper) {
   const ChangeNotice notice = testsupport::Notices().notices.first();
   EXPECT_TRUE(notice.Has(Change::Invoices));
   EXPECT_TRUE(notice.Has(Change::Debtors));
-  EXPECT_EQ(notice.ids, QList<qint64>{firm_.korekta});
-  EXPECT_EQ(notice.applied, unsigned(Change::Invoices));
+  EXPECT_EQ(notice.Ids(Change::Invoices), QList<qint64>{firm_.korekta});
 }
 
 TEST_F(FakturyEditInPanel, EditCommandOpensTheSelectedRowOrMakesANewOne) {
@@ -180,8 +190,11 @@ TEST_F(FakturyEditInPanel, EditCommandOpensTheSelectedRowOrMakesANewOne) {
       [&](QDialog& form) {
         opened << e.poleNumer->text();
         EXPECT_EQ(&form, e.Form);
-        // As a save: its row rewritten, the rest told by the notice.
-        NotifyChanged(Change::Invoices, {}, Change::Invoices);
+        // As a save of its row, which the list has written.
+        ChangeNotice saved;
+        saved.kinds = Change::Invoices;
+        saved.applied = {panel->Faktury_Lista};
+        SendChangeNotice(saved);
       },
       true);
   ListView& list = List({firm_.zakup});

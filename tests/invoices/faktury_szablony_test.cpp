@@ -135,10 +135,9 @@ TEST_F(SzablonyWindow, ClosingWritesTheColumnWidthsAndEditorSaveRewritesTheRow) 
   {
     Faktury_szablony w;
     w.List->SetColumnWidth(1, 5010);
-    // The template saved in the invoice editor, which tells of it.
+    // The template saved (as the invoice editor saves it): the write tells.
     D().Execute(QStringLiteral("UPDATE faktury SET szablon_nazwa = 'Nowa nazwa', rodzaj = 1 WHERE id = ?"),
                 {id});
-    NotifyChanged(Change::Invoices, {id});
     EXPECT_EQ(w.List->Item(1)->Text, QStringLiteral("Nowa nazwa"));
     EXPECT_EQ(w.List->Item(1)->SubItemText(1), QStringLiteral("zakup"));
     w.ButtonClose_Click();
@@ -146,7 +145,7 @@ TEST_F(SzablonyWindow, ClosingWritesTheColumnWidthsAndEditorSaveRewritesTheRow) 
   EXPECT_NEAR(GetInneOpcja(QStringLiteral("szablony_headers"), 1).toDouble(), 5010, 20);
   EXPECT_EQ(GetInneOpcja(QStringLiteral("szablony_sort"), 2), QStringLiteral("1"));
   // Closed, the window hears no more notices.
-  NotifyChanged(Change::Invoices, {id});
+  D().Execute(QStringLiteral("UPDATE faktury SET szablon_nazwa = 'Znowu' WHERE id = ?"), {id});
 }
 
 TEST_F(SzablonyWindow, PlainChooseOpensTheWizardFilledFromTheTemplate) {

@@ -24,6 +24,7 @@
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
+#include "support/notices.h"
 
 using panelfixture::PanelTest;
 
@@ -291,7 +292,7 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
 
   // An invoice saved behind another section: the debtors section reloads
   // once at its next show, for the first kind, and writes its status.
-  NotifyChanged(Change::Invoices | Change::Debtors);
+  testsupport::TellKinds(Change::Invoices | Change::Debtors);
   EXPECT_TRUE(p.Stale(Page::Dluznicy));
   calls.clear();
   p.ShowSection(6);
@@ -303,7 +304,7 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   // The start section leaves the debtors to their own page.
   p.ShowSection(1);
   calls.clear();
-  NotifyChanged(Change::Invoices | Change::Debtors);
+  testsupport::TellKinds(Change::Invoices | Change::Debtors);
   p.ShowSection(1);
   EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 0);
   EXPECT_TRUE(p.Stale(Page::Dluznicy));
@@ -314,7 +315,7 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   p.ShowSection(6);
   p.DluznicyRodzaj->setCurrentIndex(1);
   calls.clear();
-  NotifyChanged(Change::Invoices);
+  testsupport::TellKinds(Change::Invoices);
   EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 1);
   EXPECT_EQ(Count("Dluznicy_SetStatus"), 1);
   EXPECT_EQ(Count("Dluznicy_ShowDetail"), 1);

@@ -86,8 +86,14 @@ TEST_F(PanelTreeTest, ContractorTreeListsFoldersAndLoadsTheChosenOne) {
   EXPECT_EQ(p.StatusText(1), "Kontrahenci: 1");
   EXPECT_EQ(p.StatusText(2), "Wszystkie / Aaa");
   EXPECT_NE(p.Kontrahenci_Lista->SelectedItem(), nullptr);
-  // The same node again reloads nothing.
+  // A contractor stored in the folder shown is written into its list at
+  // once, and counted; another folder's is not.
   Insert("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('Nowy', ?)", {a});
+  EXPECT_EQ(p.Kontrahenci_Lista->Count(), 2);
+  Insert("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('Obcy', ?)", {b});
+  EXPECT_EQ(p.Kontrahenci_Lista->Count(), 2);
+  // The same node again reloads nothing.
+  p.Kontrahenci_Lista->Remove(2);
   Click(QString("ID=%1").arg(a));
   EXPECT_EQ(p.Kontrahenci_Lista->Count(), 1);
   // A rebuild without drawing keeps the list and reselects the node.
@@ -120,10 +126,11 @@ TEST_F(PanelTreeTest, GoodsTreeSplitsServicesAndStockAndReloadsStaleStock) {
   EXPECT_EQ(p.StatusText(2), "Magazyn / Części");
   EXPECT_TRUE(p.Toolbar_main->ListItems()->Find("docs")->Visible());
 
-  // Changed stock reloads the node already loaded, and clears the flag.
+  // Goods stored in the folder shown are written into its list at once;
+  // changed stock reloads the node already loaded, and clears the flag.
   Insert("INSERT INTO towar (nazwa, kat, rodzaj) VALUES ('Nakrętka', ?, 1)", {stock});
-  Click(QString("ID=%1").arg(stock));
-  EXPECT_EQ(p.Towar_Lista->Count(), 2);
+  EXPECT_EQ(p.Towar_Lista->Count(), 3);
+  p.Towar_Lista->Remove(3);
   p.SetStale(Page::Towar, true);
   Click(QString("ID=%1").arg(stock));
   EXPECT_EQ(p.Towar_Lista->Count(), 3);

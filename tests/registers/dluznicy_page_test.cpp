@@ -195,13 +195,11 @@ TEST_F(DluznicyPageTest, WithoutDebtorsNothingOpensOrPrints) {
   // With debtors but none focused: Enter, a double click, "edit" and
   // "Drukuj" > "Dane kontrahenta" open nothing (an unanswered window would
   // fail the test).
+  // The debtors stored reach the shown page at once.
   dluznicyfixture::Fill(*CurrentDatabase);
-  p.DluznicyRodzaj->setCurrentIndex(0);
-  RunPageCommand(p, QStringLiteral("DluznicyMnuEdit"));
-  ASSERT_EQ(p.DluznicyList->Count(), 0);
-  CallHook(PageHooks.Dluznicy_SetRodzaj, p);
   ASSERT_EQ(p.DluznicyList->Count(), 2);
   ModalCapture modal;
+  RunPageCommand(p, QStringLiteral("DluznicyMnuEdit"));
   Enter(p);
   testsupport::DoubleClickAt(p, p.DluznicyList->mapTo(&p, QPoint(100, 5)));
   p.RunToolbarCommand(QStringLiteral("edit"));
@@ -307,7 +305,6 @@ TEST_F(DluznicyPageTest, TheWindowListsTheDebtorsInvoicesAndDeletesOne) {
           .toInt(),
       0);
   // Closed, the window is gone: no longer one of the program's windows.
-  EXPECT_EQ(Dluznicy::Loaded(), nullptr);
   for (const QWidget* window : QApplication::topLevelWidgets()) EXPECT_NE(window->objectName(), "Dluznicy");
 }
 
@@ -330,11 +327,10 @@ TEST_F(DluznicyPageTest, DeletingTheLastInvoiceLeavesZeros) {
     testsupport::ClickMiddleOf(*w.ButtonEdit);
     EXPECT_TRUE(boxes.Calls().isEmpty());
   });
-  DluznicyList_Item* beta = p.DluznicyList->Item(2);
-  EXPECT_EQ(beta->Ilosc, 0);
-  EXPECT_DOUBLE_EQ(beta->Kwota, 0);
-  EXPECT_DOUBLE_EQ(beta->Zaplacono, 0);
-  EXPECT_EQ(beta->Nazwisko, "Beta...");
+  // The page shows what is stored: Beta owes nothing and has no card.
+  ASSERT_EQ(p.DluznicyList->Count(), 1);
+  EXPECT_NE(p.DluznicyList->Item(1)->Nazwisko, "Beta...");
+  EXPECT_EQ(p.StatusText(1), "Ilość: 1");
 }
 
 TEST_F(DluznicyPageTest, MarkingAllPaidRemovesTheCardOrChangesNothing) {
@@ -367,15 +363,10 @@ TEST_F(DluznicyPageTest, MarkingAllPaidRemovesTheCardOrChangesNothing) {
   EXPECT_EQ(p.DluznicyList->Item(1)->Nazwisko, "Beta...");
   EXPECT_TRUE(testsupport::Notices().Has(Change::Payments));
 
-  // With an empty grid, Yes still removes the focused card.
+  // Invoices deleted elsewhere take the card with them at once.
   CurrentDatabase->Execute(QStringLiteral("DELETE FROM faktury WHERE id_kontrahent = ?"), {firma.beta});
-  ClickCard(p, 1);
-  OpenWindow(p, [&](Dluznicy& w) {
-    EXPECT_EQ(w.Lista->rowCount(), 0);
-    boxes.Answer(vb::vbYes);
-    testsupport::ClickMiddleOf(*w.BlueCommand1);
-  });
   EXPECT_EQ(p.DluznicyList->Count(), 0);
+  EXPECT_EQ(p.StatusText(1), "Ilość: 0");
 }
 
 TEST_F(DluznicyPageTest, ARefusedWriteKeepsTheWindowTheCardAndTheInvoices) {
@@ -439,11 +430,9 @@ TEST_F(DluznicyPageTest, TheEditorsSavesRefillTheWindow) {
     EXPECT_EQ(w.poleKontrahent[0]->text(), "Beta...");
     EXPECT_EQ(w.poleKontrahent[1]->text(), "Długa 2");
 
-    // A save in the invoice editor refills the grid.
+    // A save in the invoice editor refills the grid: the write tells.
     CurrentDatabase->Execute(QStringLiteral("UPDATE faktury SET wplaty = 200 WHERE id = ?"), {firma.fv7});
     ASSERT_TRUE(w.isVisible());
-    ASSERT_EQ(Dluznicy::Loaded(), &w);
-    w.GetFaktury();
     EXPECT_EQ(w.Lista->rowCount(), 1);
   });
   EXPECT_EQ(p.DluznicyList->Item(2)->Ilosc, 1);

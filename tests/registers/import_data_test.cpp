@@ -229,8 +229,8 @@ TEST_F(ImportRunTest, GoodsPricesAndStock) {
     EXPECT_EQ(rs->Field("rodzaj").toLongLong(), c.towarRodzaj) << c.line;
     EXPECT_EQ(rs->Field("kat").toLongLong(), s.folderId) << c.line;
     EXPECT_EQ(!result.report.Clean(), c.reported) << c.line;
-    // The import window, not the import, tells the windows of the new stock.
-    EXPECT_FALSE(testsupport::Notices().Has(Change::Goods)) << c.line;
+    // The import's commit tells the windows of the new goods.
+    EXPECT_TRUE(testsupport::Notices().Has(Change::Goods)) << c.line;
   }
 }
 

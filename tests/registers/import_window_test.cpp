@@ -204,8 +204,8 @@ TEST_F(ImportWindowTest, ARunAsksBeforeKeepingAnIncompleteFile) {
     w.ButtonNext_Click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(refreshed, 1);
-    // The window's opener (AfterImport) tells the pages of the new rows.
-    EXPECT_FALSE(testsupport::Notices().Has(Change::Goods));
+    // The import's commit tells the pages of the new rows.
+    EXPECT_TRUE(testsupport::Notices().Has(Change::Goods));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar").toLongLong(), before + 3);
     EXPECT_DOUBLE_EQ(Scalar("SELECT stan FROM towar WHERE nazwa = 'Kamień'").toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(Scalar("SELECT brutto FROM towar WHERE nazwa = 'Żółw'").toDouble(), 123);

@@ -1,5 +1,6 @@
 // The contractor editor, its person and event tabs and their dialogs, driven
 // offscreen on a new company file.
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_events.h"
 #include "registers/kontrahenci_kontakt.h"
+#include "shared/changes.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 
@@ -86,10 +88,18 @@ TEST_F(KontrEditorTest, NameIsRequiredButBlanksAreAName) {
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT kat FROM kontrahenci")).toLongLong(), 3);
 }
 
+// The editor stores; the list it was opened from writes the row the save's
+// notice names, through the one row writer its page uses.
 TEST_F(KontrEditorTest, NewContractorBecomesTheSelectedRowOfTheList) {
   ListView& page = PageList();
   AddKontrahent(QStringLiteral("Istniejący"));
   page.Add(QStringLiteral("ID=1"), QStringLiteral("Istniejący"))->SetSelected(true);
+  const QMetaObject::Connection owner =
+      QObject::connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, [&page](const ChangeNotice& n) {
+        if (const lvColData* binder = ListColumnSets.Find(page.Tag))
+          binder->WriteRows(&page, n.Ids(Change::Contractors), QStringLiteral("kontrahenci.kat = ?"), {40000});
+      });
+  const auto disconnect = qScopeGuard([owner] { QObject::disconnect(owner); });
   Kontrahenci editor;
   editor.wLista = &page;
   editor.PrepareNew(40000);

@@ -334,12 +334,16 @@ TEST_F(TerminarzWindows, DeletingUnmarksAnEmptyDayOnly) {
   vb::MsgBoxCapture boxes;
   SelectRow(3 * 9);
   boxes.Answer(vb::vbNo);
+  const int told = PlansNotices();
   page->Delete();
   EXPECT_TRUE(terminarz::ReadPlan(Db(), only).has_value());
-  EXPECT_EQ(PlansNotices(), 1);  // after No as well
+  EXPECT_EQ(PlansNotices(), told);  // after No nothing was written, nothing is told
   boxes.Answer(vb::vbYes);
   page->Delete();
   EXPECT_FALSE(terminarz::ReadPlan(Db(), only).has_value());
+  // One notice of the delete, naming the planner as drawn by the page.
+  ASSERT_EQ(PlansNotices(), told + 1);
+  EXPECT_TRUE(notices.notices.last().Applied(list));
   EXPECT_FALSE(calendar->IsMarked(QDate(2024, 3, 5)));
   EXPECT_TRUE(list->SlotKeys(9, 0).isEmpty());
 

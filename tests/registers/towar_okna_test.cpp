@@ -101,8 +101,12 @@ TEST_F(TowarOknaTest, NewGoodWithMarkupIndexCheckAndReceiptQuestion) {
   EXPECT_DOUBLE_EQ(Scalar("SELECT marza FROM towar WHERE id = ?", {id}).toDouble(), 10);
   EXPECT_DOUBLE_EQ(Scalar("SELECT stan FROM towar WHERE id = ?", {id}).toDouble(), 15);
   EXPECT_EQ(Scalar("SELECT kat FROM towar WHERE id = ?", {id}).toLongLong(), magazyn_);
-  // The caller's list got the row, filled by its column set, and selected.
+  // The editor writes no list: the caller's list writes the row the
+  // save's notice names, with the row writer its page uses.
   ListItem* row = list.FindKey(QStringLiteral("ID=") + e.poleId);
+  EXPECT_EQ(row, nullptr);
+  ListColumnSets(QStringLiteral("Magazyn")).WriteRows(&list, {id});
+  row = list.FindKey(QStringLiteral("ID=") + e.poleId);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->Text, "Młotek");
   EXPECT_EQ(list.SelectedItem(), row);

@@ -31,6 +31,13 @@ class NoticeRecorder {
   QMetaObject::Connection connection_;
 };
 
+// A notice of these kinds, standing in for a write that would send it.
+inline void TellKinds(unsigned kinds) {
+  ChangeNotice notice;
+  notice.kinds = kinds;
+  SendChangeNotice(notice);
+}
+
 // One recorder for the whole test program.
 inline NoticeRecorder& Notices() {
   static auto* recorder = new NoticeRecorder;

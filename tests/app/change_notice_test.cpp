@@ -1,0 +1,491 @@
+// Every write tells the windows: after a save, delete, import or
+// recalculation made by the program's own paths, the page concerned shows
+// what is stored - at once when it is shown, at its next show otherwise -
+// and its status speaks of its own list. Each case writes as the window the
+// user uses does, then compares the page with what a fresh load of the same
+// page shows, and checks what the user was missing.
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTableWidget>
+#include <QTreeWidgetItem>
+#include <functional>
+
+#include "app/modules.h"
+#include "controls/bluecommand.h"
+#include "controls/dluznicylist.h"
+#include "controls/kat.h"
+#include "controls/menulist2.h"
+#include "controls/tbnitems.h"
+#include "controls/toolbarn.h"
+#include "documents/kasa_data.h"
+#include "invoices/faktury_fixture.h"
+#include "invoices/faktury_new_data.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panel_fixture.h"
+#include "mainwindow/panelrules.h"
+#include "platform/msgbox.h"
+#include "registers/dluznicy.h"
+#include "registers/dluznicy_fixture.h"
+#include "registers/dluznicy_page.h"
+#include "registers/kontrahenci.h"
+#include "registers/kontrahenci_data.h"
+#include "registers/mobile_import.h"
+#include "registers/towar_mini_data.h"
+#include "registers/towar_uslugi.h"
+#include "scheduler/graphicalcalendar.h"
+#include "scheduler/terminarzlist2.h"
+#include "settings/opcje_data.h"
+#include "shared/listview.h"
+#include "shared/modal.h"
+#include "shared/state.h"
+#include "support/mouseat.h"
+#include "support/userinput.h"
+
+using panelfixture::PanelTest;
+
+namespace {
+
+// Shows the section whose page is `page`, as a click on the section list.
+bool ShowPageOf(Panel& p, Page page) {
+  for (int i = 1; i <= p.MenuList->Count(); ++i) {
+    if (PageOfSection(p.MenuList->Item(i)->Key()) != page) continue;
+    p.MenuList->Item(i)->SetSelected(true);
+    p.ShowSection(i);
+    QCoreApplication::processEvents();
+    return p.PageShown(page);
+  }
+  return false;
+}
+
+QStringList Rows(const ListView* list) {
+  QStringList rows;
+  for (int i = 1; i <= list->Count(); ++i) {
+    QStringList cells{list->Item(i)->Key, list->Item(i)->Text};
+    for (int c = 1; c <= list->Item(i)->SubItemCount(); ++c) cells << list->Item(i)->SubItemText(c);
+    rows << cells.join(u'|');
+  }
+  return rows;
+}
+
+// What the page shows: its status and its list (or its blocks).
+QStringList Shows(Panel& p, Page page) {
+  QStringList shown{p.StatusText(1), p.StatusText(2)};
+  switch (page) {
+    case Page::Kontrahenci:
+      return shown + Rows(p.Kontrahenci_Lista);
+    case Page::Towar:
+      return shown + Rows(p.Towar_Lista);
+    case Page::Faktury:
+      return shown + Rows(p.Faktury_Lista);
+    case Page::Dluznicy:
+      for (int i = 1; i <= p.DluznicyList->Count(); ++i)
+        shown << p.DluznicyList->Item(i)->Nazwisko + u'|' + QString::number(p.DluznicyList->Item(i)->Kwota);
+      return shown;
+    case Page::Terminarz:
+      shown << p.TerminarzList->Item(10, 0).Key;
+      return shown;
+    case Page::Start:
+      for (auto it = p.MainInfoElements.constBegin(); it != p.MainInfoElements.constEnd(); ++it)
+        shown << it.key() + u'=' + it.value();
+      return shown;
+    default:
+      return shown;
+  }
+}
+
+// The same page loaded afresh from the file.
+QStringList Fresh(Panel& p, Page page) {
+  switch (page) {
+    case Page::Kontrahenci:
+    case Page::Towar:
+      p.LoadedNodeIndex = -1;
+      p.KatMain_NodeClick(p.KatMain->SelectedItem());
+      break;
+    case Page::Faktury:
+      p.Faktury_Get();
+      break;
+    case Page::Dluznicy:
+      CallHook(PageHooks.Dluznicy_SetRodzaj, p);
+      break;
+    case Page::Terminarz:
+      CallHook(PageHooks.TerminarzList_Refresh, p, p.TerminarzMiniCalendar->value());
+      break;
+    case Page::Start:
+      p.MainInfo_Text(QStringLiteral("all"));
+      break;
+    default:
+      break;
+  }
+  p.PageStateChanged(page);
+  QCoreApplication::processEvents();
+  return Shows(p, page);
+}
+
+bool ButtonEnabled(Panel& p, const char* key) {
+  return p.Toolbar_main->ListItems()->Item(QString::fromLatin1(key))->Enabled();
+}
+
+QTreeWidgetItem* Folder(Panel& p, qint64 id) {
+  return p.KatMain->Nodes().Item(QStringLiteral("ID=%1").arg(id));
+}
+
+void ClickFolder(Panel& p, QTreeWidgetItem* node) {
+  ASSERT_TRUE(node);
+  p.KatMain->SetSelectedItem(node);
+  p.KatMain_NodeClick(node);
+  QCoreApplication::processEvents();
+}
+
+qint64 Insert(const QString& sql, const QVariantList& params = {}) {
+  CurrentDatabase->Execute(sql, params);
+  return CurrentDatabase->LastInsertId();
+}
+
+qint64 Scalar(const QString& sql, const QVariantList& params = {}) {
+  return CurrentDatabase->Scalar(sql, params).toLongLong();
+}
+
+class Cases;
+
+struct Case {
+  const char* name;
+  Page page;  // the page concerned
+  // Data and pages as the user had them before the write; the page
+  // concerned is loaded.
+  std::function<void(Cases&, Panel&)> before;
+  // The write, as the window that makes it makes it.
+  std::function<void(Cases&, Panel&)> write;
+  // What the user missed, checked on the page concerned once it is shown.
+  std::function<void(Cases&, Panel&)> expect;
+};
+
+class Cases : public PanelTest, public ::testing::WithParamInterface<Case> {
+ public:
+  void SetUp() override {
+    PanelTest::SetUp();
+    PageHooks = PanelPageHooks{};
+    InstallModules();
+    DluznicyPage::FixedNow = dluznicyfixture::Now();
+  }
+  void TearDown() override {
+    DluznicyPage::FixedNow = QDateTime();
+    OpenMainWindow = nullptr;
+    ShowLoginAfterPanel = nullptr;
+    PanelTest::TearDown();
+  }
+
+  // The debtor's window of Alfa over the debtors page, driven by `drive`.
+  void DebtorWindow(Panel& p, const std::function<void(Dluznicy&)>& drive) {
+    Dluznicy w(p);
+    w.Id = QString::number(firma.alfa);
+    w.GetFaktury();
+    w.show();
+    QCoreApplication::processEvents();
+    drive(w);
+    if (w.isVisible()) w.reject();
+  }
+
+  vb::MsgBoxCapture& Boxes() { return boxes; }
+
+  dluznicyfixture::Firma firma;
+  qint64 id = 0;  // the case's record
+  QString name;
+};
+
+const QDate kToday = QDate::currentDate();
+
+const Case kCases[] = {
+    {"WizardFilesATypedBuyer", Page::Kontrahenci,
+     [](Cases&, Panel& p) {
+       ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
+       ASSERT_TRUE(ShowPageOf(p, Page::Start));
+     },
+     [](Cases& t, Panel&) {
+       fakturynew::Kontrahent k;
+       k.Nazwa = QStringLiteral("Nabywca z kreatora");
+       k.Ulica = QStringLiteral("Polna 1");
+       t.id = fakturynew::DodajKontrahenta(*CurrentDatabase, k, 0, 0, kToday);
+     },
+     [](Cases& t, Panel& p) {
+       EXPECT_TRUE(p.Kontrahenci_Lista->FindKey(QStringLiteral("ID=%1").arg(t.id)));
+       EXPECT_EQ(
+           p.StatusText(1),
+           QStringLiteral("Kontrahenci: %1").arg(Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci"))));
+     }},
+    {"InvoicePageDeleteTakesThePlan", Page::Terminarz,
+     [](Cases& t, Panel& p) {
+       t.id = fakturyfixture::Invoice(*CurrentDatabase, QStringLiteral("FV 5/2026"), 0, false, false, -1);
+       CurrentDatabase->Execute(
+           QStringLiteral("UPDATE faktury SET data_wystawienia = ?, nazwisko = NULL WHERE id = ?"),
+           {QDateTime(kToday, QTime(0, 0)), t.id});
+       const QString numer = QStringLiteral("FV 5/2026");
+       Insert(QStringLiteral("INSERT INTO terminarz (data, temat, tresc, przedawnienie, ikona, cykl) "
+                             "VALUES (?, ?, ?, 24, 5, 0)"),
+              {QDateTime(kToday, QTime(10, 0)), fakturynew::PlanZaplatyTemat(true, numer),
+               fakturynew::PlanZaplatyTrescPoczatek(true, numer) + QStringLiteral(" 100,00 zł")});
+       ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
+       ASSERT_FALSE(p.TerminarzList->Item(10, 0).Key.isEmpty());
+       ASSERT_TRUE(ShowPageOf(p, Page::Faktury));
+     },
+     [](Cases& t, Panel& p) {
+       ListItem* row = p.Faktury_Lista->FindKey(QStringLiteral("ID=%1").arg(t.id));
+       ASSERT_TRUE(row);
+       p.Faktury_Lista->ClearSelection();
+       row->SetSelected(true);
+       t.Boxes().Answer(vb::vbYes);
+       RunPageCommand(p, QStringLiteral("FakturyMnuDel"));
+       ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury WHERE id = ?"), {t.id}), 0);
+     },
+     [](Cases&, Panel& p) {
+       // The invoice's plan went; the new firm's welcome stays.
+       EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz WHERE temat LIKE 'Sprzeda%'")), 0);
+       EXPECT_TRUE(p.TerminarzList->Item(10, 0).Key.isEmpty());
+       EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1")
+                                      .arg(Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz"))));
+     }},
+    {"DebtorWindowDeletesAnInvoice", Page::Dluznicy,
+     [](Cases& t, Panel& p) {
+       t.firma = dluznicyfixture::Fill(*CurrentDatabase);
+       ASSERT_TRUE(ShowPageOf(p, Page::Dluznicy));
+     },
+     [](Cases& t, Panel& p) {
+       t.DebtorWindow(p, [&](Dluznicy& w) {
+         ASSERT_GE(w.Lista->rowCount(), 1);
+         testsupport::ClickAt(w, testsupport::RowMiddleIn(w, *w.Lista, w.Lista->model()->index(0, 0)));
+         t.Boxes().Answer(vb::vbYes);
+         testsupport::ClickMiddleOf(*w.ButtonDel);
+       });
+     },
+     [](Cases&, Panel&) {}},
+    {"DebtorWindowMarksAllPaid", Page::Dluznicy,
+     [](Cases& t, Panel& p) {
+       t.firma = dluznicyfixture::Fill(*CurrentDatabase);
+       ASSERT_TRUE(ShowPageOf(p, Page::Dluznicy));
+       ASSERT_EQ(p.DluznicyList->Count(), 2);
+     },
+     [](Cases& t, Panel& p) {
+       t.DebtorWindow(p, [&](Dluznicy& w) {
+         t.Boxes().Answer(vb::vbYes);
+         testsupport::ClickMiddleOf(*w.BlueCommand1);
+       });
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_EQ(p.DluznicyList->Count(), 1);
+       EXPECT_EQ(p.StatusText(1), QStringLiteral("Ilość: 1"));
+     }},
+    {"GoodsPickerDeletes", Page::Towar,
+     [](Cases& t, Panel& p) {
+       t.id = Insert(QStringLiteral(
+           "INSERT INTO towar (nazwa, indeks, jm, vat, rodzaj) VALUES ('Śruba', 'S1', 'szt.', '23', 1)"));
+       Insert(QStringLiteral(
+           "INSERT INTO towar (nazwa, indeks, jm, vat, rodzaj) VALUES ('Nakrętka', 'N1', 'szt.', '23', 1)"));
+       ASSERT_TRUE(ShowPageOf(p, Page::Towar));
+       QTreeWidgetItem* magazyn = p.KatMain->Nodes().Item(QStringLiteral("MAG"));
+       ClickFolder(p, magazyn);
+       ASSERT_EQ(p.Towar_Lista->Count(), 2);
+     },
+     [](Cases& t, Panel&) { towarmini::DeleteTowary(*CurrentDatabase, {t.id}); },
+     [](Cases& t, Panel& p) {
+       EXPECT_FALSE(p.Towar_Lista->FindKey(QStringLiteral("ID=%1").arg(t.id)));
+       EXPECT_EQ(p.StatusText(1), QStringLiteral("Towar: 1"));
+     }},
+    {"EmptyingAFolder", Page::Kontrahenci,
+     [](Cases& t, Panel& p) {
+       t.id = Insert(QStringLiteral("INSERT INTO kategorie_kontrahenci (nazwa, id_kat) VALUES ('Duzi', 0)"));
+       for (const char* n : {"Alfa", "Beta", "Gamma"})
+         Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko, kat) VALUES (?, ?)"),
+                {QString::fromLatin1(n), t.id});
+       ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
+       ClickFolder(p, Folder(p, t.id));
+       ASSERT_EQ(p.StatusText(1), QStringLiteral("Kontrahenci: 3"));
+     },
+     [](Cases& t, Panel& p) {
+       t.Boxes().Answer(vb::vbYes);
+       p.MenuEntry(QStringLiteral("kat_empty"))->trigger();
+       ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci WHERE kat = ?"), {t.id}), 0);
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_EQ(p.Kontrahenci_Lista->Count(), 0);
+       EXPECT_EQ(p.StatusText(1), QStringLiteral("Kontrahenci: 0"));
+     }},
+    {"SettingsResumEveryInvoice", Page::Faktury,
+     [](Cases& t, Panel& p) {
+       t.id = fakturyfixture::Invoice(*CurrentDatabase, QStringLiteral("FV 8/2026"), 0, false, false, -1);
+       fakturyfixture::Line(*CurrentDatabase, t.id, QStringLiteral("Usługa"), QVariant(), 3,
+                            QStringLiteral("10,01"), QStringLiteral("23"));
+       CurrentDatabase->Execute(
+           QStringLiteral("UPDATE faktury SET data_wystawienia = ?, brutto = 1, netto = 1 WHERE id = ?"),
+           {QDateTime(kToday, QTime(0, 0)), t.id});
+       ASSERT_TRUE(ShowPageOf(p, Page::Faktury));
+       ASSERT_TRUE(p.Faktury_Lista->FindKey(QStringLiteral("ID=%1").arg(t.id)));
+       t.name = Shows(p, Page::Faktury).join(u'\n');
+     },
+     [](Cases&, Panel&) { opcje::RecalcAllInvoices(*CurrentDatabase, 1); },
+     [](Cases& t, Panel& p) {
+       EXPECT_NE(Scalar(QStringLiteral("SELECT brutto * 100 FROM faktury WHERE id = ?"), {t.id}), 100);
+       EXPECT_NE(Shows(p, Page::Faktury).join(u'\n'), t.name);  // the old totals are gone
+     }},
+    {"ShopImportAddsContractors", Page::Kontrahenci,
+     [](Cases&, Panel& p) {
+       ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
+       ASSERT_TRUE(ShowPageOf(p, Page::Start));
+     },
+     [](Cases&, Panel&) {
+       mobile::ImportRequest r;
+       mobile::ShopItem item;
+       item.id = 3;
+       item.data = QDateTime(kToday, QTime(0, 0));
+       item.nazwa = QStringLiteral("Sklep Łódź Sp. z o.o.");
+       item.ulica = QStringLiteral("Długa 5");
+       item.nip = QStringLiteral("1234567890");
+       r.zamowienia = {item};
+       r.dodajKontrahentow = true;
+       r.katalog = 0;
+       r.today = kToday;
+       mobile::ImportShopItems(*CurrentDatabase, r);
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_EQ(p.Kontrahenci_Lista->Count(), Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")));
+       EXPECT_GE(p.Kontrahenci_Lista->Count(), 1);
+     }},
+    {"AnEventSavedWithItsPlan", Page::Terminarz,
+     [](Cases& t, Panel& p) {
+       t.id = Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko) VALUES ('Alfa')"));
+       ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
+       ASSERT_TRUE(p.TerminarzList->Item(10, 0).Key.isEmpty());
+     },
+     [](Cases& t, Panel&) {
+       kontrahenci::EventSave save;
+       save.event.parent = QString::number(t.id);
+       save.event.rodzaj = kontrahenci::EventKinds().value(0);
+       save.event.data = QDateTime(kToday, QTime(10, 0));
+       save.event.tresc = QStringLiteral("Spotkanie");
+       save.twin = true;
+       kontrahenci::SaveEvent(*CurrentDatabase, save);
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_FALSE(p.TerminarzList->Item(10, 0).Key.isEmpty());
+       EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1")
+                                      .arg(Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz"))));
+     }},
+    {"RenamingTheShownReportsDesk", Page::Kasa,
+     [](Cases& t, Panel& p) {
+       kasa::KasaInput desk;
+       desk.nazwa = QStringLiteral("Kasa główna");
+       desk.date_start = QDateTime(kToday.addDays(-30), QTime(0, 0));
+       t.id = kasa::ZapiszKase(*CurrentDatabase, -1, desk, kToday);
+       kasa::UstawBiezacaKase(*CurrentDatabase, t.id);
+       ASSERT_TRUE(ShowPageOf(p, Page::Kasa));
+       QTreeWidgetItem* node = p.KatMain->Nodes().Item(1);
+       ClickFolder(p, node);
+       t.name = p.StatusText(2);
+       ASSERT_TRUE(t.name.contains(QStringLiteral("Kasa główna"))) << t.name.toStdString();
+     },
+     [](Cases& t, Panel&) {
+       kasa::KasaInput desk;
+       desk.nazwa = QStringLiteral("Kasa sklepu");
+       desk.date_start = QDateTime(kToday.addDays(-30), QTime(0, 0));
+       kasa::ZapiszKase(*CurrentDatabase, t.id, desk, kToday);
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_TRUE(p.StatusText(2).contains(QStringLiteral("Kasa sklepu"))) << p.StatusText(2).toStdString();
+       EXPECT_FALSE(p.StatusText(2).contains(QStringLiteral("Kasa główna")));
+     }},
+    {"StartPageCountsNoTemplates", Page::Start,
+     [](Cases&, Panel& p) { ASSERT_TRUE(ShowPageOf(p, Page::Start)); },
+     [](Cases&, Panel&) {
+       for (bool szablon : {false, false, true}) {
+         const qint64 f = fakturyfixture::Invoice(
+             *CurrentDatabase, szablon ? QString() : QStringLiteral("FV"), 0, false, szablon, -1);
+         CurrentDatabase->Execute(QStringLiteral("UPDATE faktury SET data_wystawienia = ? WHERE id = ?"),
+                                  {QDateTime(kToday, QTime(0, 0)), f});
+       }
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_EQ(p.MainInfoElements.value(QStringLiteral("bilans_faktury_month_sprzedaz_0")),
+                 QStringLiteral("2"));
+     }},
+    {"ANewContractorIsTheCurrentRow", Page::Kontrahenci,
+     [](Cases& t, Panel& p) {
+       t.id = Insert(QStringLiteral("INSERT INTO kategorie_kontrahenci (nazwa, id_kat) VALUES ('Duzi', 0)"));
+       Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('Alfa', ?)"), {t.id});
+       ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
+       ClickFolder(p, Folder(p, t.id));
+     },
+     [](Cases&, Panel& p) {
+       ModalCapture modal;
+       modal.Answer("Kontrahenci", [](QDialog& dialog) {
+         auto& editor = static_cast<Kontrahenci&>(dialog);
+         userinput::Click(editor.poleTxt[0]);
+         userinput::Type(QStringLiteral("Nowy kontrahent"));
+         userinput::Click(editor.ButtonSave);
+       });
+       QAction* entry = p.MenuEntry(QStringLiteral("KontrahenciMnuNew"));
+       ASSERT_TRUE(entry->isEnabled());
+       entry->trigger();
+       ASSERT_EQ(modal.Shown(), QStringList{"Kontrahenci"});
+     },
+     [](Cases&, Panel& p) {
+       ListItem* row = p.Kontrahenci_Lista->SelectedItem();
+       ASSERT_TRUE(row);
+       EXPECT_EQ(row->Text, QStringLiteral("Nowy kontrahent"));
+       EXPECT_EQ(p.Kontrahenci_Lista->currentIndex().row(), row->Index() - 1);
+       EXPECT_TRUE(ButtonEnabled(p, "edit"));
+       EXPECT_TRUE(ButtonEnabled(p, "del"));
+     }},
+    {"ANewGoodsRowIsTheCurrentRow", Page::Towar,
+     [](Cases& t, Panel& p) {
+       t.id = Insert(QStringLiteral("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES ('Części', 0, 1)"));
+       ASSERT_TRUE(ShowPageOf(p, Page::Towar));
+       ClickFolder(p, Folder(p, t.id));
+     },
+     [](Cases&, Panel& p) {
+       ModalCapture modal;
+       modal.Answer("TowarUslugi", [](QDialog& dialog) {
+         auto& editor = static_cast<TowarUslugi&>(dialog);
+         userinput::Click(editor.poleTxt[0]);
+         userinput::Type(QStringLiteral("Wkręt"));
+         userinput::Click(editor.poleTxt[1]);
+         userinput::Type(QStringLiteral("W1"));
+         editor.poleMiara->setEditText(QStringLiteral("szt."));
+         editor.poleVat->setEditText(QStringLiteral("23"));
+         vb::MsgBoxCapture questions;
+         questions.Answer(vb::vbNo);
+         userinput::Click(editor.ButtonSave);
+       });
+       p.MenuEntry(QStringLiteral("TowarMnuNew"))->trigger();
+       ASSERT_EQ(modal.Shown(), QStringList{"TowarUslugi"});
+     },
+     [](Cases&, Panel& p) {
+       ListItem* row = p.Towar_Lista->SelectedItem();
+       ASSERT_TRUE(row) << Rows(p.Towar_Lista).join(u'\n').toStdString() << " / "
+                        << Scalar(QStringLiteral("SELECT COUNT(*) FROM towar"));
+       EXPECT_EQ(row->Text, QStringLiteral("Wkręt"));
+       EXPECT_TRUE(ButtonEnabled(p, "edit"));
+       EXPECT_EQ(p.StatusText(1), QStringLiteral("Towar: 1"));
+     }},
+};
+
+TEST_P(Cases, ThePageShowsWhatIsStored) {
+  const Case& c = GetParam();
+  Panel& p = Open();
+  c.before(*this, p);
+  if (HasFatalFailure()) return;
+  c.write(*this, p);
+  if (HasFatalFailure()) return;
+  QCoreApplication::processEvents();
+  if (!p.PageShown(c.page)) {
+    ASSERT_TRUE(ShowPageOf(p, c.page));  // at its next show
+  }
+  c.expect(*this, p);
+  const QStringList shown = Shows(p, c.page);
+  EXPECT_EQ(shown, Fresh(p, c.page));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, Cases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

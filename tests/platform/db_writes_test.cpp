@@ -1,0 +1,241 @@
+// What the layer tells after a commit: the tables a committed write wrote,
+// once, after the outermost commit, whatever path wrote them; nothing after
+// a rollback, and nothing of a savepoint that was rolled back.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <algorithm>
+
+#include "platform/db.h"
+#include "support/testsupport.h"
+
+namespace {
+
+struct Told {
+  int depth = -1;     // the transaction depth when told
+  qint64 stored = 0;  // the rows of t1 visible when told
+  QStringList tables;
+  QList<QVector<qint64>> rows;
+  bool many = false;
+};
+
+class DbWrites : public ::testing::Test {
+ public:
+  void SetUp() override {
+    database_ = db::Database::Create(testsupport::TempDir() + QStringLiteral("/zapisy.zvd"));
+    for (const char* name : {"t1", "t2", "t3"}) {
+      db::TableDef table;
+      table.name = QString::fromLatin1(name);
+      db::FieldDef id;
+      id.name = QStringLiteral("id");
+      id.type = db::dbLong;
+      id.attributes = db::dbFixedField | db::dbAutoIncrField;
+      db::FieldDef text;
+      text.name = QStringLiteral("nazwa");
+      text.type = db::dbText;
+      text.size = 50;
+      table.fields = {id, text};
+      database_->CreateTable(table);
+    }
+    database_->Execute(QStringLiteral("CREATE TEMP TABLE scratch (a INTEGER)"));
+    before_ = db::SetWriteListener([this](db::Database& database, const QVector<db::WrittenTable>& written) {
+      Told told;
+      told.depth = database.TransactionDepth();
+      told.stored = database.Scalar(QStringLiteral("SELECT COUNT(*) FROM t1")).toLongLong();
+      for (const db::WrittenTable& table : written) {
+        told.tables << table.table;
+        told.rows << table.rows;
+        told.many = told.many || table.many;
+      }
+      std::sort(told.tables.begin(), told.tables.end());
+      told_.append(told);
+    });
+  }
+  void TearDown() override {
+    db::SetWriteListener(std::move(before_));
+    database_.reset();
+  }
+
+  db::Database& Db() { return *database_; }
+  void Insert(const char* table, const QString& name = QStringLiteral("a")) {
+    Db().Execute(QStringLiteral("INSERT INTO %1 (nazwa) VALUES (?)").arg(QLatin1String(table)), {name});
+  }
+
+  std::unique_ptr<db::Database> database_;
+  db::WriteListener before_;
+  QList<Told> told_;
+};
+
+// The paths a write takes through the layer, each told once after its
+// commit with the tables it wrote.
+TEST_F(DbWrites, EveryWritePathIsToldOnceAfterItsCommit) {
+  struct Case {
+    const char* path;
+    std::function<void(DbWrites&)> write;
+    QStringList tables;
+  };
+  const std::vector<Case> cases = {
+      {"a statement outside a transaction", [](DbWrites& t) { t.Insert("t1"); }, {"t1"}},
+      {"statements in one transaction",
+       [](DbWrites& t) {
+         db::Transaction transaction(t.Db());
+         t.Insert("t1");
+         t.Insert("t2");
+         transaction.Commit();
+       },
+       {"t1", "t2"}},
+      {"a nested transaction told at the outer commit",
+       [](DbWrites& t) {
+         db::Transaction outer(t.Db());
+         t.Insert("t1");
+         {
+           db::Transaction inner(t.Db());
+           t.Insert("t2");
+           inner.Commit();
+         }
+         outer.Commit();
+       },
+       {"t1", "t2"}},
+      {"a recordset's AddNew and Update",
+       [](DbWrites& t) {
+         db::RecordsetPtr rs = t.Db().OpenRecordset(QStringLiteral("t3"));
+         rs->AddNew();
+         rs->SetField(QStringLiteral("nazwa"), QStringLiteral("b"));
+         rs->Update();
+       },
+       {"t3"}},
+      {"a recordset's Delete",
+       [](DbWrites& t) {
+         t.Insert("t3");
+         t.told_.clear();
+         db::RecordsetPtr rs = t.Db().OpenRecordset(QStringLiteral("t3"));
+         rs->Delete();
+       },
+       {"t3"}},
+      // SQLite empties a whole table without telling its update hook; the
+      // layer has it delete row by row.
+      {"a DELETE of every row",
+       [](DbWrites& t) {
+         t.Insert("t2");
+         t.Insert("t2");
+         t.told_.clear();
+         t.Db().Execute(QStringLiteral("DELETE FROM t2"));
+       },
+       {"t2"}},
+      {"an UPDATE",
+       [](DbWrites& t) {
+         t.Insert("t1");
+         t.told_.clear();
+         t.Db().Execute(QStringLiteral("UPDATE t1 SET nazwa = 'c'"));
+       },
+       {"t1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    told_.clear();
+    c.write(*this);
+    ASSERT_EQ(told_.size(), 1);
+    EXPECT_EQ(told_[0].tables, c.tables);
+    EXPECT_EQ(told_[0].depth, 0);  // after the commit, not inside it
+  }
+}
+
+TEST_F(DbWrites, TheRowsWrittenAreNamedAndTheCommittedRowsAreVisibleWhenTold) {
+  {
+    db::Transaction transaction(Db());
+    Insert("t1");
+    Insert("t1");
+    EXPECT_TRUE(told_.isEmpty());  // nothing before the commit
+    transaction.Commit();
+  }
+  ASSERT_EQ(told_.size(), 1);
+  EXPECT_EQ(told_[0].stored, 2);
+  EXPECT_EQ(told_[0].rows.value(0), (QVector<qint64>{1, 2}));
+  EXPECT_FALSE(told_[0].many);
+}
+
+TEST_F(DbWrites, ManyRowsAreSaidAsMany) {
+  {
+    db::Transaction transaction(Db());
+    for (int i = 0; i <= db::kWrittenRowsKept; ++i) Insert("t1");
+    transaction.Commit();
+  }
+  ASSERT_EQ(told_.size(), 1);
+  EXPECT_TRUE(told_[0].many);
+  EXPECT_TRUE(told_[0].rows.value(0).isEmpty());
+}
+
+TEST_F(DbWrites, ARollbackTellsNothing) {
+  {
+    db::Transaction transaction(Db());
+    Insert("t1");
+  }  // rolled back
+  EXPECT_TRUE(told_.isEmpty());
+  // The next commit names only what it wrote itself.
+  Insert("t2");
+  ASSERT_EQ(told_.size(), 1);
+  EXPECT_EQ(told_[0].tables, QStringList{"t2"});
+}
+
+TEST_F(DbWrites, ARolledBackSavepointIsNotNamed) {
+  {
+    db::Transaction outer(Db());
+    Insert("t1");
+    {
+      db::Transaction inner(Db());
+      Insert("t2");
+    }  // the inner savepoint rolled back
+    outer.Commit();
+  }
+  ASSERT_EQ(told_.size(), 1);
+  EXPECT_EQ(told_[0].tables, QStringList{"t1"});
+}
+
+TEST_F(DbWrites, AFailedStatementThatEndsTheTransactionTellsNothing) {
+  Db().Execute(
+      QStringLiteral("CREATE TRIGGER t2_fails BEFORE INSERT ON t2 BEGIN SELECT RAISE(ROLLBACK, 'nie'); END"));
+  told_.clear();
+  {
+    db::Transaction transaction(Db());
+    Insert("t1");
+    EXPECT_THROW(Insert("t2"), db::Error);
+  }
+  EXPECT_TRUE(told_.isEmpty());
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM t1")).toLongLong(), 0);
+}
+
+// Only a DELETE statement is kept from the engine's truncate shortcut: a
+// DROP, which asks the same of the authorizer, still drops.
+TEST_F(DbWrites, SchemaStatementsStillRun) {
+  Db().Execute(QStringLiteral("DROP TABLE t3"));
+  EXPECT_FALSE(Db().TableExists(QStringLiteral("t3")));
+  Db().Execute(QStringLiteral("CREATE INDEX t2_nazwa ON t2 (nazwa)"));
+  Db().Execute(QStringLiteral("DROP INDEX t2_nazwa"));
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 't2_nazwa'")).toInt(), 0);
+}
+
+TEST_F(DbWrites, TemporaryTablesAndReadsAreNotTold) {
+  Db().Execute(QStringLiteral("INSERT INTO scratch (a) VALUES (1)"));
+  Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM t1"));
+  db::Transaction transaction(Db());
+  Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM t2"));
+  transaction.Commit();
+  EXPECT_TRUE(told_.isEmpty());
+}
+
+// A listener may write: its own write is told after it returns, not inside
+// the notice it is handling.
+TEST_F(DbWrites, AListenerThatWritesIsToldAgainAfterwards) {
+  db::WriteListener recording = db::SetWriteListener(nullptr);
+  int calls = 0;
+  db::SetWriteListener([&](db::Database& database, const QVector<db::WrittenTable>& written) {
+    ++calls;
+    if (written.first().table == QLatin1String("t1"))
+      database.Execute(QStringLiteral("INSERT INTO t2 (nazwa) VALUES ('z')"));
+  });
+  Insert("t1");
+  EXPECT_EQ(calls, 2);
+  db::SetWriteListener(std::move(recording));
+}
+
+}  // namespace
