@@ -14,6 +14,8 @@ set(failures 0)
 # the others read, and runs the check. An @ in a text stands for a
 # semicolon, which the case's list cannot carry; a text "<removed>" removes
 # the file.
+include("${CMAKE_CURRENT_LIST_DIR}/check_cases.cmake")
+
 function(run_case name expect pattern)
   set(tree "${WORK}/${name}")
   file(REMOVE_RECURSE "${tree}")
@@ -47,34 +49,10 @@ function(run_case name expect pattern)
        "void Step(db::Database& database) {\n"
        "  WriteSeedRows(database, QStringLiteral(\"firma_konta\"), {{{\"bank\", bank}}})@\n"
        "  Execute(database, QStringLiteral(\"UPDATE towar SET stan = 0 WHERE stan IS NULL\"))@\n}\n")
-  set(extra ${ARGN})
-  while(extra)
-    list(POP_FRONT extra path text)
-    string(REPLACE "@" ";" text "${text}")
-    if(text STREQUAL "<removed>")
-      file(REMOVE "${tree}/${path}")
-    else()
-      file(WRITE "${tree}/${path}" "${text}")
-    endif()
-  endwhile()
+  kolvane_case_files("${tree}" ${ARGN})
 
-  execute_process(COMMAND "${CMAKE_COMMAND}" -DROOT=${tree} -P "${CHECK}"
-                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  set(ok TRUE)
-  if(expect STREQUAL "pass" AND NOT result EQUAL 0)
-    set(ok FALSE)
-  elseif(expect STREQUAL "fail" AND result EQUAL 0)
-    set(ok FALSE)
-  elseif(NOT pattern STREQUAL "" AND NOT out MATCHES "${pattern}")
-    set(ok FALSE)
-  endif()
-  if(ok)
-    message("ok   ${name}")
-  else()
-    message("FAIL ${name}: expected to ${expect} ${pattern}, the check said:\n${out}")
-    math(EXPR failures "${failures} + 1")
-    set(failures ${failures} PARENT_SCOPE)
-  endif()
+  kolvane_judge_case("${name}" "${expect}" "${pattern}" any "${CMAKE_COMMAND}" -DROOT=${tree} -P "${CHECK}")
+  set(failures ${failures} PARENT_SCOPE)
 endfunction()
 
 run_case(sound pass "each owned table is written by its owner only")
