@@ -134,7 +134,6 @@ void NewsCloseOnX11Child::CloseDuringTheFetchOf(const QByteArray& feed, bool rea
   }
 
   // The close box: the window system's close of the main window.
-  const qsizetype told = boxes.Calls().size();
   testsupport::SayToParent("closing");
   QElapsedTimer clock;
   clock.start();
@@ -143,7 +142,10 @@ void NewsCloseOnX11Child::CloseDuringTheFetchOf(const QByteArray& feed, bool rea
   const qint64 ms = clock.elapsed();
   testsupport::SayToParent("closed " + QByteArray::number(ms));
   EXPECT_FALSE(list);
-  // The dropped reading's end goes nowhere.
+  // The dropped reading's end goes nowhere. A reading that ended before the
+  // close was taken (a busy machine lets a quick refusal win that race) may
+  // have said so; nothing may be said once the window is gone.
+  const qsizetype told = boxes.Calls().size();
   Until([] { return false; }, 300);
   EXPECT_EQ(boxes.Calls().size(), told) << boxes.LastPrompt().toStdString();
   server.CloseAll();
