@@ -432,4 +432,27 @@ QString WarunekListy(const clsSelectPeriod& period, qint64 idRaport, QVariantLis
   return parts.join(QStringLiteral(" AND "));
 }
 
+QHash<qint64, MiejsceWpisu> MiejscaWpisow(db::Database& db, const QList<qint64>& ids) {
+  QHash<qint64, MiejsceWpisu> miejsca;
+  if (ids.isEmpty()) return miejsca;
+  QStringList marks;
+  QVariantList params;
+  for (const qint64 id : ids) {
+    marks << QStringLiteral("?");
+    params << id;
+  }
+  db::RecordsetPtr rs =
+      db.OpenRecordset(QStringLiteral("SELECT id, pozycja_nr, cancel FROM kasa_item WHERE id IN (%1)")
+                           .arg(marks.join(QLatin1Char(','))),
+                       params);
+  for (; !rs->Eof(); rs->MoveNext()) {
+    MiejsceWpisu m;
+    m.id = rs->Field("id").toLongLong();
+    m.pozycja_nr = rs->Field("pozycja_nr").toLongLong();
+    m.cancel = rs->Field("cancel").toBool();
+    miejsca.insert(m.id, m);
+  }
+  return miejsca;
+}
+
 }  // namespace kasa

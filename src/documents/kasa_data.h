@@ -16,6 +16,7 @@
 // them throw db::Error and never touch a window.
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -187,5 +188,18 @@ QString WarunekOkresu(const clsSelectPeriod& period, QVariantList& params);
 // The condition of the cash page's list: the report, the period and the
 // chosen contractors, every value a parameter.
 QString WarunekListy(const clsSelectPeriod& period, qint64 idRaport, QVariantList& params);
+
+// Where an entry stands in the list (by position, then creation) and
+// whether it is cancelled.
+struct MiejsceWpisu {
+  qint64 pozycja_nr = 0;
+  qint64 id = 0;
+  bool cancel = false;
+  bool operator<=(const MiejsceWpisu& other) const {
+    return pozycja_nr < other.pozycja_nr || (pozycja_nr == other.pozycja_nr && id <= other.id);
+  }
+};
+// The places of the stored entries `ids`; an entry no longer stored has none.
+QHash<qint64, MiejsceWpisu> MiejscaWpisow(db::Database& db, const QList<qint64>& ids);
 
 }  // namespace kasa

@@ -360,6 +360,12 @@ void KasaPage::Kasa_Changed(const ChangeNotice& notice) {
     return;
   }
   if (!notice.Applied(P.KasaList)) {
+    if (WriteNamedEntries(notice, KeyToId(NodeKey(node)))) {
+      if (P.KasaRaport_Info) P.KasaRaport_Info->setText(node->text(0));
+      P.SetButtonsEnabled(6);
+      Kasa_SetStatus();
+      return;
+    }
     // The entries read again as stored; the rows the user had chosen stay
     // chosen.
     ListView* list = P.KasaList;
@@ -376,6 +382,50 @@ void KasaPage::Kasa_Changed(const ChangeNotice& notice) {
   }
   if (P.KasaRaport_Info) P.KasaRaport_Info->setText(node->text(0));
   Kasa_SetStatus();
+}
+
+bool KasaPage::WriteNamedEntries(const ChangeNotice& notice, qint64 idRaport) {
+  // No entry written (a desk or report alone), or more than the layer names
+  // one by one.
+  const QList<qint64> ids = notice.rows.value(QStringLiteral("kasa_item"));
+  if (ids.isEmpty()) return false;
+  ListView* list = P.KasaList;
+  const lvColData* binder = list ? ListColumnSets.Find(list->Tag) : nullptr;
+  if (!binder) return false;
+  QVariantList params;
+  const QString condition = kasa::WarunekListy(*P.KasaPeriod, idRaport, params);
+  try {
+    for (ListItem* row : binder->WriteRows(list, ids, condition, params, QStringLiteral("paper")))
+      row->Tag = false;
+    // Each written row between its neighbours, as a fresh read orders them;
+    // the rows around it are as they were.
+    QList<qint64> around;
+    QList<int> at;
+    for (const qint64 id : ids) {
+      ListItem* row = list->FindKey(QStringLiteral("ID=%1").arg(id));
+      if (!row) continue;
+      at << row->Index();
+      for (int i = row->Index() - 1; i <= row->Index() + 1; ++i)
+        if (i >= 1 && i <= list->Count()) around << KeyToId(list->Item(i)->Key);
+    }
+    const QHash<qint64, kasa::MiejsceWpisu> miejsca = kasa::MiejscaWpisow(*CurrentDatabase, around);
+    for (const int i : std::as_const(at)) {
+      const auto here = miejsca.find(KeyToId(list->Item(i)->Key));
+      if (here == miejsca.end() || here->cancel != RowCancelled(list->Item(i))) return false;
+      if (i > 1) {
+        const auto before = miejsca.find(KeyToId(list->Item(i - 1)->Key));
+        if (before == miejsca.end() || !(*before <= *here)) return false;
+      }
+      if (i < list->Count()) {
+        const auto after = miejsca.find(KeyToId(list->Item(i + 1)->Key));
+        if (after == miejsca.end() || !(*here <= *after)) return false;
+      }
+    }
+  } catch (const db::Error&) {
+    // The list is read again, and that read says what failed.
+    return false;
+  }
+  return true;
 }
 
 void KasaPage::Kasa_SetPage() {

@@ -64,8 +64,9 @@ class KasaPage : public QObject {
   // while the page is shown. Every node takes its stored caption and marks;
   // a desk or report the tree lacks (the one just saved) is added at the end
   // of the tree or of its desk, selected and loaded as a click does.
-  // Otherwise the selected report's list is read again, unless the notice
-  // says its rows were written already (`applied`); the warning, the
+  // Otherwise the selected report's list writes the entries the notice
+  // names, or is read again when it cannot (WriteNamedEntries), unless the
+  // notice says its rows were written already (`applied`); the warning, the
   // report's title and the status follow (the status of a selected desk
   // only when it is the node the page shows).
   void Kasa_Changed(const ChangeNotice& notice);
@@ -118,6 +119,13 @@ class KasaPage : public QObject {
   // `selectCurrent` the current desk is selected and opened, and then its
   // current report. The node added last, or null.
   QTreeWidgetItem* PutStoredNodes(bool selectCurrent);
+  // The entries a notice names written into the shown report's list as
+  // stored (rewritten, added at the end as the selected row, or removed),
+  // when the notice knows every entry written and each keeps its place in
+  // the list's order and its cancel mark; false when the list must be read
+  // again. A report of thousands of entries is not read whole for each
+  // document saved.
+  bool WriteNamedEntries(const ChangeNotice& notice, qint64 idRaport);
 };
 
 // Fills the list with the entries of the report for the period and its

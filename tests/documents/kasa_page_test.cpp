@@ -737,6 +737,95 @@ TEST_F(KasaEntryCommands, SaveCancelAndDeleteKeepTheListInStep) {
   EXPECT_EQ(ListSalda(), StoredSalda());
 }
 
+// A document saved writes its own rows into the shown list (a report of
+// thousands is not read whole for each save); where a row would stand
+// elsewhere than a fresh read puts it (a position typed lower, an edit that
+// moves it), the list is read again. Each step: the list as the page left it
+// equals the list read afresh, and a new entry it lists is the selected row.
+TEST_F(KasaEntryCommands, ASavedDocumentsRowsStandAsAFreshReadPutsThem) {
+  Panel& p = OpenReport(100);
+  auto rows = [&] {
+    QStringList texts;
+    for (int i = 1; i <= p.KasaList->Count(); ++i) {
+      ListItem* row = p.KasaList->Item(i);
+      QString text = row->Key + " " + row->SmallIcon + " " + row->Tag.toString();
+      for (int c = 1; c <= row->SubItemCount(); ++c) text += " | " + row->SubItemText(c);
+      texts << text;
+    }
+    return texts;
+  };
+  auto expectAsAFreshRead = [&](const char* step) {
+    const QStringList written = rows();
+    KasaPage::Of(p).Kasa_GetItems();
+    EXPECT_EQ(written, rows()) << step;
+  };
+  auto save = [&](const char* command, const QString& amount) {
+    onDialog = [&](QDialog& dialog) {
+      auto& doc = static_cast<Kasa_Doc&>(dialog);
+      doc.Combo1->setCurrentText("Nowak");
+      doc.KontrahentInfo().Nazwa = "Firma";
+      doc.TabCur[0]->setText(amount);
+      doc.ButtonPobierz_Click();
+      EXPECT_EQ(doc.result(), QDialog::Accepted) << boxes.LastPrompt().toStdString();
+    };
+    RunPageCommand(p, command);
+    onDialog = nullptr;
+  };
+  auto selectedKeys = [&] {
+    QStringList keys;
+    for (int i = 1; i <= p.KasaList->Count(); ++i)
+      if (p.KasaList->Item(i)->Selected()) keys << p.KasaList->Item(i)->Key;
+    return keys;
+  };
+  auto newestKey = [] {
+    return QStringLiteral("ID=%1").arg(CurrentDatabase->Scalar("SELECT MAX(id) FROM kasa_item").toLongLong());
+  };
+
+  for (const char* command : {"KasaMnuNewKP", "KasaMnuNewKW", "KasaMnuNewWplata", "KasaMnuNewKP"}) {
+    save(command, "10");
+    EXPECT_EQ(selectedKeys(), QStringList{newestKey()}) << command;
+    expectAsAFreshRead(command);
+  }
+  ASSERT_EQ(p.KasaList->Count(), 4);
+
+  // The second entry edited: its row and every later balance.
+  Select({2});
+  onDialog = [](QDialog& dialog) {
+    static_cast<Kasa_Doc&>(dialog).TabCur[0]->setText("25");
+    static_cast<Kasa_Doc&>(dialog).ButtonPobierz_Click();
+  };
+  RunPageCommand(p, "KasaMnuEdit");
+  onDialog = nullptr;
+  expectAsAFreshRead("an amount edited");
+
+  // The second entry deleted leaves its position free; the last one moved
+  // into it stands second, not at the end.
+  Select({2});
+  boxes.Answer(vb::vbYes);
+  RunPageCommand(p, "KasaMnuDel");
+  ASSERT_EQ(p.KasaList->Count(), 3);
+  const QString last = p.KasaList->Item(3)->Key;
+  Select({3});
+  onDialog = [](QDialog& dialog) {
+    static_cast<Kasa_Doc&>(dialog).poleTxt[1]->setText("2");
+    static_cast<Kasa_Doc&>(dialog).ButtonPobierz_Click();
+  };
+  RunPageCommand(p, "KasaMnuEdit");
+  onDialog = nullptr;
+  EXPECT_EQ(p.KasaList->Item(2)->Key, last);
+  expectAsAFreshRead("a position moved into a gap");
+
+  // An edit that moves the first entry behind the others.
+  Select({1});
+  onDialog = [](QDialog& dialog) {
+    static_cast<Kasa_Doc&>(dialog).poleTxt[1]->setText("9");
+    static_cast<Kasa_Doc&>(dialog).ButtonPobierz_Click();
+  };
+  RunPageCommand(p, "KasaMnuEdit");
+  onDialog = nullptr;
+  expectAsAFreshRead("a position moved behind the others");
+}
+
 TEST_F(KasaEntryCommands, FailedActionsChangeNothing) {
   Panel& p = OpenReport(100);
   New("KasaMnuNewKP", "50");
