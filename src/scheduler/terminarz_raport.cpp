@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/vb.h"
+#include "reports/lists/katalog_walk.h"
 #include "reports/printkit.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
@@ -33,29 +34,23 @@ TerminarzPrintData LoadTerminarzPrintData(db::Database& db, const QList<QDate>& 
   return data;
 }
 
-std::unique_ptr<VBReport> BuildTerminarzReport(const TerminarzPrintData& data, const QString& t,
-                                               const PrintMargins& margins) {
-  std::unique_ptr<VBReport> report = NewFrameReport(QStringLiteral("Lista terminów"), 1, margins, 8.5);
-  AddFramePageFooter(*report, t, {});
-  TemplateStyle record;
-  FrameHeader header;
-  header.title = report->Title;
-  header.stamp = false;
-  header.rule = true;
-  AddFramePageHeader(*report, t, data.firma, header, QDateTime(), {&record});
+namespace {
 
+// The body: each day's heading, its table of plans and a blank line. The
+// days' headings are styled from `record` as the page header left it.
+void TerminarzTresc(VBReport& r, const TerminarzPrintData& data, const QString& t, TemplateStyle record) {
   const TemplateTableRules rules = ReadTemplateTableRules(t, 3, 700);
   const QStringList titles = {QStringLiteral("Godzina"), QStringLiteral("Temat"), QStringLiteral("Treść")};
   const int textAlign[3] = {2, 2, 0};
   for (const TerminarzPrintData::Day& day : data.days) {
-    VBReportSection* heading = report->Sections(report->AddSection(QString()));
+    VBReportSection* heading = r.Sections(r.AddSection(QString()));
     VBReportSectionLabel* caption = heading->Labels(heading->AddLabel());
     ReadStyleRecord(QStringLiteral("opis_tabeli"), t, record);
     ApplyStyle(*caption, record);
     caption->Caption = QStringLiteral("• ") +
                        vb::FormatDate(day.day, QStringLiteral("dd.mm.yyyy r. (dddd)")) +
                        QStringLiteral("\r\n");
-    VBReportTable* table = report->Tables(report->AddTable(QString()));
+    VBReportTable* table = r.Tables(r.AddTable(QString()));
     table->SetColsCount(3);
     SetTableBorders(*table, rules.borders);
     for (int c = 0; c < 3; ++c) {
@@ -67,16 +62,34 @@ std::unique_ptr<VBReport> BuildTerminarzReport(const TerminarzPrintData& data, c
     }
     SetTableFonts(*table, rules.title, rules.cells);
     for (const TerminarzPrintData::Row& row : day.rows) {
-      const int r = table->AddRow();
-      table->SetCellText(r, 0, row.godzina);
-      table->SetCellText(r, 1, row.temat);
-      table->SetCellText(r, 2, row.tresc);
+      const int at = table->AddRow();
+      table->SetCellText(at, 0, row.godzina);
+      table->SetCellText(at, 1, row.temat);
+      table->SetCellText(at, 2, row.tresc);
     }
-    VBReportSection* gap = report->Sections(report->AddSection(QString()));
+    VBReportSection* gap = r.Sections(r.AddSection(QString()));
     VBReportSectionLabel* blank = gap->Labels(gap->AddLabel());
     blank->Width = 1;
     blank->Caption = QStringLiteral("\r\n");
   }
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildTerminarzReport(const TerminarzPrintData& data, const QString& t,
+                                               const PrintMargins& margins) {
+  std::unique_ptr<VBReport> report = NewFrameReport(QStringLiteral("Lista terminów"), 1, margins, 8.5);
+  AddFramePageFooter(*report, t, {});
+  TemplateStyle record;
+  FrameHeader header;
+  header.title = report->Title;
+  header.stamp = false;
+  header.rule = true;
+  AddFramePageHeader(*report, t, data.firma, header, QDateTime(), {&record});
+
+  // Made again for each printer the report is laid out for, so that the
+  // tables' columns stand as in a report built for that printer.
+  listy::DodajTresc(*report, [data, t, record](VBReport& r) { TerminarzTresc(r, data, t, record); });
   return report;
 }
 

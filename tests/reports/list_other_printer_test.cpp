@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -16,6 +17,7 @@
 #include "reports/report_fixture.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
+#include "scheduler/terminarz_raport.h"
 #include "shared/modal.h"
 #include "support/testsupport.h"
 
@@ -86,14 +88,44 @@ std::unique_ptr<VBReport> Contractors() {
   return BuildKontrahenciReport(d, t, kListMade);
 }
 
-// The words of a sheet but those that begin or end on its very edge: on a
-// printer without edges a text at the margin of 0 starts there, and
-// pdftotext drops a glyph that a hair's breadth puts outside the sheet.
-QList<reporttest::Word> AwayFromTheEdge(const reporttest::Sheet& sheet) {
-  const QRectF inside = QRectF(QPointF(0, 0), sheet.size).adjusted(3, 3, -3, -3);
+// "Lista terminów" of three days of 20 plans each, portrait.
+std::unique_ptr<VBReport> Plans() {
+  TerminarzPrintData d;
+  d.firma = kListFirm;
+  for (int day = 0; day < 3; ++day) {
+    TerminarzPrintData::Day printed{QDate(2024, 4, 8 + day), {}};
+    for (int i = 0; i < 20; ++i)
+      printed.rows << TerminarzPrintData::Row{QString("%1:30").arg(8 + i / 2, 2, 10, QChar('0')),
+                                              QString("Spotkanie z dostawcą nr %1").arg(i + 1),
+                                              "Omówić zamówienie narzędzi ślusarskich na drugi kwartał"};
+    d.days << printed;
+  }
+  const QString t = ReadTemplateFile(platform::ProgramFolder() + "/szablony/terminarz/Domyslny.zvs");
+  return BuildTerminarzReport(d, t, ReadPrintMargins(true));
+}
+
+// The words of a sheet that lie away from its very edge in both printouts
+// compared. On a printer without edges a text at the margin of 0 starts
+// on the edge, and pdftotext drops a glyph whose origin a hair's breadth
+// puts outside the sheet: the device's offset written as 10.0199999 in one
+// printout and 18 in the other, the same drawing lands 0.0000001 pt
+// outside in one and on the edge in the other, so one shows "Wartości"
+// against the edge where the other shows "artości" clear of it. A word
+// within 3 pt of the edge in either printout is left out of both, with
+// whatever the other printout has in its place.
+QList<reporttest::Word> AwayFromTheEdge(const reporttest::Sheet& sheet, const reporttest::Sheet& beside) {
+  auto onTheEdge = [](const reporttest::Sheet& s) {
+    const QRectF inside = QRectF(QPointF(0, 0), s.size).adjusted(3, 3, -3, -3);
+    QList<QRectF> boxes;
+    for (const reporttest::Word& w : s.words)
+      if (!inside.contains(w.box)) boxes.append(w.box);
+    return boxes;
+  };
+  const QList<QRectF> edge = onTheEdge(sheet) + onTheEdge(beside);
   QList<reporttest::Word> words;
   for (const reporttest::Word& w : sheet.words)
-    if (inside.contains(w.box)) words.append(w);
+    if (std::none_of(edge.begin(), edge.end(), [&w](const QRectF& box) { return box.intersects(w.box); }))
+      words.append(w);
   return words;
 }
 
@@ -160,9 +192,12 @@ TEST_F(ListOnAnotherPrinter, PrintsAsAFreshBuildForThePrinterChosen) {
   };
   const Case cases[] = {
       {"goods with stock, onto wide edges", GoodsWithStock, "kv-bez", "kv-krawedzie"},
+      {"goods with stock, onto no edges", GoodsWithStock, "kv-krawedzie", "kv-bez"},
       {"goods, portrait, onto wide edges", GoodsPortrait, "kv-bez", "kv-krawedzie"},
       {"contractors, onto wide edges", Contractors, "kv-bez", "kv-krawedzie"},
       {"contractors, onto no edges", Contractors, "kv-krawedzie", "kv-bez"},
+      {"plans, onto wide edges", Plans, "kv-bez", "kv-krawedzie"},
+      {"plans, onto no edges", Plans, "kv-krawedzie", "kv-bez"},
   };
   constexpr double halfMillimetre = 0.5 * 72 / 25.4;  // points
   for (const Case& c : cases) {
@@ -179,8 +214,8 @@ TEST_F(ListOnAnotherPrinter, PrintsAsAFreshBuildForThePrinterChosen) {
     ASSERT_FALSE(fresh.sheets.isEmpty());
     int words = 0;
     for (qsizetype p = 0; p < fresh.sheets.size(); ++p) {
-      const QList<reporttest::Word> want = AwayFromTheEdge(fresh.sheets[p]);
-      const QList<reporttest::Word> got = AwayFromTheEdge(other.sheets[p]);
+      const QList<reporttest::Word> want = AwayFromTheEdge(fresh.sheets[p], other.sheets[p]);
+      const QList<reporttest::Word> got = AwayFromTheEdge(other.sheets[p], fresh.sheets[p]);
       ASSERT_EQ(got.size(), want.size()) << "sheet " << p + 1;
       words += int(want.size());
       for (qsizetype w = 0; w < want.size(); ++w) {

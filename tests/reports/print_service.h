@@ -120,7 +120,7 @@ class PrintService {
     }
     // A folder the filters (user lp) can walk through: not the test's own
     // temporary root, which only its owner may enter.
-    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/kolvane-cups-XXXXXX");
+    dir_ = std::make_unique<QTemporaryDir>(FiltersTempPath() + "/kolvane-cups-XXXXXX");
     if (!dir_->isValid()) {
       *why = "no temporary folder";
       return false;
@@ -273,6 +273,18 @@ class PrintService {
  private:
   static QString FindTool(const QString& name) {
     return QStandardPaths::findExecutable(name, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
+  }
+
+  // The temporary folder when every folder above it lets others through,
+  // else /tmp. A test's child gets a temporary folder inside its parent's,
+  // which only its owner may enter: a service there took jobs, and its
+  // filters, running as lp, could read neither the job nor the PPD
+  // ("Filter failed").
+  static QString FiltersTempPath() {
+    const QString temp = QDir::tempPath();
+    for (QString at = QDir(temp).absolutePath(); at != QDir::rootPath(); at = QFileInfo(at).absolutePath())
+      if (!(QFile::permissions(at) & QFileDevice::ExeOther)) return QStringLiteral("/tmp");
+    return temp;
   }
 
   void Write(const QString& name, const QString& text) const {

@@ -454,19 +454,16 @@ TEST(ProgressOnX11, PrintToAStoppedService) {
     std::printf("%s: the print ended %lld ms after the service stopped\n", c.name, afterPause);
     if (c.when == When::WhileSentResumed) {
       EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
-      // The job went on when the service answered again: the service holds
-      // it with every page (what its filters make of it is the service's).
+      // The job went on when the service answered again, and the printer
+      // got every page.
       ASSERT_EQ(service.JobCount(), jobs + 1);
-      cups_job_t* all = nullptr;
-      const int count = cupsGetJobs(&all, nullptr, 0, CUPS_WHICHJOBS_ALL);
-      const int id = count > 0 ? all[0].id : 0;
-      cupsFreeJobs(count, all);
+      ASSERT_TRUE(service.WaitForOutput("kv-krawedzie")) << service.ErrorLog().toStdString();
       QProcess info;
-      info.start(QStandardPaths::findExecutable("pdfinfo"), {service.Spooled(id)});
+      info.start(QStandardPaths::findExecutable("pdfinfo"), {service.Output("kv-krawedzie")});
       info.waitForFinished(30000);
       const QRegularExpressionMatch pages =
           QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(info.readAllStandardOutput()));
-      ASSERT_TRUE(pages.hasMatch()) << service.Spooled(id).toStdString();
+      ASSERT_TRUE(pages.hasMatch()) << service.ErrorLog().toStdString();
       EXPECT_EQ(pages.captured(1).toInt(), report->PageCount());
       continue;
     }
