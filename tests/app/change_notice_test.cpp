@@ -503,7 +503,9 @@ TEST_F(SectionRound, SendsNoNotice) {
   testsupport::Notices().Clear();
   round();
   round();
-  EXPECT_EQ(testsupport::Notices().notices.size(), 0);
+  QStringList written;
+  for (const ChangeNotice& notice : testsupport::Notices().notices) written += notice.rows.keys();
+  EXPECT_EQ(testsupport::Notices().notices.size(), 0) << written.join(u',').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, Cases, ::testing::ValuesIn(kCases),
