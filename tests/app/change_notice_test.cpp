@@ -40,6 +40,7 @@
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "support/mouseat.h"
+#include "support/notices.h"
 #include "support/userinput.h"
 
 using panelfixture::PanelTest;
@@ -481,6 +482,30 @@ TEST_P(Cases, ThePageShowsWhatIsStored) {
   c.expect(*this, p);
   const QStringList shown = Shows(p, c.page);
   EXPECT_EQ(shown, Fresh(p, c.page));
+}
+
+// A round through the sections stores only the lists' column layouts (as a
+// list is hidden), which no page shows: it sends no notice, so no page is
+// made stale and loaded again at its next show merely because another page
+// was shown.
+class SectionRound : public Cases {};
+
+TEST_F(SectionRound, SendsNoNotice) {
+  Panel& p = Open();
+  const auto round = [&p] {
+    for (int i = 1; i <= p.MenuList->Count(); ++i) {
+      p.MenuList->Item(i)->SetSelected(true);
+      p.ShowSection(i);
+      QCoreApplication::processEvents();
+    }
+  };
+  round();  // every page loaded once, as the user who comes back to one
+  testsupport::Notices().Clear();
+  round();
+  round();
+  QStringList written;
+  for (const ChangeNotice& notice : testsupport::Notices().notices) written += notice.rows.keys();
+  EXPECT_EQ(testsupport::Notices().notices.size(), 0) << written.join(u',').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, Cases, ::testing::ValuesIn(kCases),
