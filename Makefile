@@ -38,8 +38,13 @@ test: build
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DKOLVANE_SANITIZE=ON -DKOLVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
 
+# Every benchmark program runs (the build's own folders beside them are
+# passed over); one that fails fails the whole run at its end.
 bench: build
-	for b in $(BUILD)/bench/bench_*; do $$b; done
+	@failed=0; for b in $(BUILD)/bench/bench_*; do \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  $$b || { echo "== $$b failed"; failed=1; }; \
+	done; exit $$failed
 
 # The program's library built with clang, instrumented and sanitized, and
 # each target linked to libFuzzer; set-up installs clang where it is missing.

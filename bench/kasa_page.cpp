@@ -69,7 +69,10 @@ Panel& CashPage() {
            QDateTime(QDate(year, 1, 1).addDays(i % 300), QTime(10, 0)), i % 50,
            QStringLiteral("Kontrahent Żółć nr %1").arg(i % 50), razem, razem, saldo});
     }
-    db->Execute("UPDATE kasa_raport SET last_pozycja = ? WHERE id = ?", {kRows, g_report});
+    // The counters stand where saving these documents one by one leaves
+    // them: a new document is offered the next free number and position.
+    db->Execute("UPDATE kasa_raport SET last_pozycja = ?, numer_kp = ?, numer_kw = ? WHERE id = ?",
+                {kRows, kRows, kRows, g_report});
     kasa::UpdateKasaSaldo(*db, g_report);
     tx.Commit();
     db->Close();

@@ -49,6 +49,30 @@ function(run_case name expect pattern)
        "void Step(db::Database& database) {\n"
        "  WriteSeedRows(database, QStringLiteral(\"firma_konta\"), {{{\"bank\", bank}}})@\n"
        "  Execute(database, QStringLiteral(\"UPDATE towar SET stan = 0 WHERE stan IS NULL\"))@\n}\n")
+  # The files whose statements named at run time were read by hand, and
+  # statements named at run time that write no owned column.
+  file(WRITE "${tree}/src/registers/import_data.cpp"
+       "void Add(db::Database& db, const QString& table) {\n"
+       "  if (table == QStringLiteral(\"towar\")) columns.append(QStringLiteral(\"stan\"))@\n"
+       "  db.Execute(QStringLiteral(\"INSERT INTO \") + table + QStringLiteral(\" (\") + list + QStringLiteral(\")\"), values)@\n}\n")
+  file(WRITE "${tree}/src/registers/towar_page_data.cpp"
+       "void Copy(db::Database& db) { CopyRecord(db, QStringLiteral(\"towar\"), 1, {QStringLiteral(\"stan\")})@ }\n")
+  file(WRITE "${tree}/src/settings/opcje_data.cpp"
+       "void Write(db::Database& db, const QString& table) {\n"
+       "  db.Execute(QStringLiteral(\"DELETE FROM \") + table + QStringLiteral(\" WHERE id = ?\"), {1})@\n"
+       "  Step(QStringLiteral(\"firma_konta\"))@\n}\n")
+  file(WRITE "${tree}/src/registers/register_rows.cpp"
+       "std::optional<qint64> CopyRecord(db::Database& db, const QString& table, qint64 id) {\n"
+       "  db.Execute(QStringLiteral(\"INSERT INTO \") + table + QStringLiteral(\" (\") + list +\n"
+       "             QStringLiteral(\") SELECT \") + list + QStringLiteral(\" FROM \") + table, {id})@\n}\n"
+       "void Rename(db::Database& db, const QString& table) {\n"
+       "  db.Execute(QStringLiteral(\"UPDATE %1 SET nazwa = ? WHERE id = ?\").arg(table), {})@\n}\n")
+  file(WRITE "${tree}/src/mainwindow/foldertree.cpp"
+       "void Move(db::Database& db, const Tables& t) {\n"
+       "  const QString table = t.goods ? QStringLiteral(\"towar\") : QStringLiteral(\"kontrahenci\")@\n"
+       "  db.Execute(QStringLiteral(\"UPDATE \") + table + QStringLiteral(\" SET kat = ? WHERE id = ?\"), {})@\n"
+       "  db.Execute(QStringLiteral(\"DELETE FROM %1 WHERE kat = ?\").arg(table), {})@\n"
+       "  Rename(db, QStringLiteral(\"towar\"))@\n}\n")
   kolvane_case_files("${tree}" ${ARGN})
 
   kolvane_judge_case("${name}" "${expect}" "${pattern}" any "${CMAKE_COMMAND}" -DROOT=${tree} -P "${CHECK}")
@@ -76,6 +100,43 @@ run_case(stock_in_a_row_without_columns fail "src/documents/magazyn_data.cpp:1: 
 run_case(stock_through_a_recordset fail "src/invoices/faktury_save.cpp:2: writes towar.stan \\(rs = db.openrecordset"
          src/invoices/faktury_save.cpp
          "void Save(db::Database& db) {\n  db::RecordsetPtr rs =\n      db.OpenRecordset(QStringLiteral(\"SELECT * FROM towar WHERE id = ?\"), {1})@\n  rs->Edit()@\n  rs->SetField(QStringLiteral(\"stan\"), 3)@\n  rs->Update()@\n}\n")
+
+# Statements whose table is named at run time: a new row whose columns are
+# built too (as an import of rows does), a SET clause built at run time, a
+# column list put in with arg(), a helper given the goods' table by another
+# file, and the firm's accounts emptied by a table named at run time.
+string(CONCAT import_text
+       "QString Target(int kind) { return kind ? QStringLiteral(\"towar\") : QStringLiteral(\"kontakty\")@ }\n"
+       "void Add(db::Database& db, int kind) {\n  const QString table = Target(kind)@\n"
+       "  const QString sql = QStringLiteral(\"INSERT INTO \") + table + QStringLiteral(\" (\") +\n"
+       "                      quoted.join(QStringLiteral(\", \")) + QStringLiteral(\") VALUES (\") + marks + QLatin1Char(')')@\n"
+       "  db.Execute(sql, values)@\n}\n")
+run_case(stock_in_a_row_of_a_table_named_at_run_time fail
+         "src/registers/eksport_data.cpp:4: writes towar.stan \\(insert into\\): only src/shared/stock.cpp writes it"
+         src/registers/eksport_data.cpp "${import_text}")
+string(CONCAT set_text
+       "void Set(db::Database& db, const QStringList& pola) {\n"
+       "  db.Execute(QStringLiteral(\"UPDATE \") + Tabela(QStringLiteral(\"towar\")) + QStringLiteral(\" SET \") +\n"
+       "             pola.join(QStringLiteral(\", \")) + QStringLiteral(\" WHERE id = ?\"), {})@\n}\n")
+run_case(stock_in_a_set_clause_built_at_run_time fail "src/shared/firmadane.cpp:2: writes towar.stan \\(update\\)"
+         src/shared/firmadane.cpp "${set_text}")
+string(CONCAT arg_text
+       "void Insert(db::Database& db, const QString& table, const QStringList& columns) {\n"
+       "  if (table == QStringLiteral(\"towar\")) return@\n"
+       "  db.Execute(QStringLiteral(\"INSERT INTO %1 (%2) VALUES (%3)\").arg(table, columns.join(u','), marks), {})@\n}\n")
+run_case(stock_in_columns_put_in_by_arg fail "src/invoices/faktury_new_data.cpp:3: writes towar.stan \\(insert into %1"
+         src/invoices/faktury_new_data.cpp "${arg_text}")
+run_case(stock_copied_by_a_helper_given_the_table fail
+         "src/registers/towar_mini.cpp:2: writes towar.stan \\(copyrecord\\): only src/shared/stock.cpp"
+         src/registers/towar_mini.cpp
+         "void Duplicate(db::Database& db, qint64 id) {\n  CopyRecord(db, QStringLiteral(\"towar\"), id)@\n}\n")
+run_case(accounts_emptied_through_a_table_named_at_run_time fail
+         "src/database/leftovers.cpp:1: writes firma_konta \\(delete from %1"
+         src/database/leftovers.cpp
+         "void Clear(db::Database& db, const QString& t) { db.Execute(QStringLiteral(\"DELETE FROM %1\").arg(t))@ }\nconst char* kTables[] = {\"firma_konta\"}@\n")
+run_case(read_by_hand_file_missing fail
+         "src/settings/opcje_data.cpp: listed in READ_BY_HAND in scripts/check_owners.cmake, but there is no such file"
+         src/settings/opcje_data.cpp "<removed>")
 
 # The firm's accounts written outside their owner: emptied, added to, through
 # a recordset on the table, and seeded by a new firm's file.

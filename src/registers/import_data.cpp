@@ -9,6 +9,7 @@
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/state.h"
+#include "shared/stock.h"
 
 namespace importdata {
 
@@ -386,8 +387,16 @@ ImportResult RunImport(db::Database& db, const ImportState& state,
           set(name, number);
       }
     }
+    // The stock count is not a column of the row's statement: the stock
+    // module writes it (a count not given or not read is 0).
+    double count = 0.0;
     if (goods) {
-      if (!valueOf(QStringLiteral("stan")).isValid()) set(QStringLiteral("stan"), 0.0);
+      const qsizetype at = columns.indexOf(QStringLiteral("stan"));
+      if (at >= 0) {
+        count = values.at(at).toDouble();
+        columns.remove(at);
+        values.remove(at);
+      }
       if (!valueOf(QStringLiteral("brutto")).isValid()) set(QStringLiteral("brutto"), 0.0);
       set(QStringLiteral("marza"), 0.0);
       set(QStringLiteral("brutto_export"), valueOf(QStringLiteral("brutto")));
@@ -400,7 +409,16 @@ ImportResult RunImport(db::Database& db, const ImportState& state,
                         QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
                         QLatin1Char(')');
     try {
-      db.Execute(sql, values);
+      if (goods) {
+        // The row and its count are one: a refused row leaves no count
+        // behind, and a refused count no row.
+        db::Transaction row(db);
+        db.Execute(sql, values);
+        stock::Set(db, db.LastInsertId(), count);
+        row.Commit();
+      } else {
+        db.Execute(sql, values);
+      }
       ++report.rows;
     } catch (const db::Error& e) {
       if (!RowRefused(e)) throw;

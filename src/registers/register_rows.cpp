@@ -49,10 +49,12 @@ ListItem* AppendCopyRow(ListView* list, ListItem* source, qint64 newId) {
   return added;
 }
 
-std::optional<qint64> CopyRecord(db::Database& db, const QString& table, qint64 id) {
+std::optional<qint64> CopyRecord(db::Database& db, const QString& table, qint64 id,
+                                 const QStringList& leftOut) {
   QStringList columns;
   for (const db::FieldDef& field : db.Fields(table))
-    if (field.name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
+    if (field.name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0 &&
+        !leftOut.contains(field.name, Qt::CaseInsensitive))
       columns.append(QLatin1Char('"') + field.name + QLatin1Char('"'));
   const QString list = columns.join(QStringLiteral(", "));
   db::Transaction transaction(db);

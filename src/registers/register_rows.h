@@ -5,6 +5,7 @@
 // stored record.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -35,6 +36,8 @@ bool PickerKeyToToolbar(QEvent* event, const std::function<void(const QString&)>
 ListItem* AppendCopyRow(ListView* list, ListItem* source, qint64 newId);
 
 // Stores a copy of the record of `table` (a name from the program's own code)
-// with every column in the table's column order but `id`, in one
-// transaction. The new id; nothing when there is no such record.
-std::optional<qint64> CopyRecord(db::Database& db, const QString& table, qint64 id);
+// with every column in the table's column order but `id` and those in
+// `leftOut`, in one transaction. The new id; nothing when there is no such
+// record.
+std::optional<qint64> CopyRecord(db::Database& db, const QString& table, qint64 id,
+                                 const QStringList& leftOut = {});

@@ -1,6 +1,7 @@
 #include "registers/towar_page_data.h"
 
 #include "registers/register_rows.h"
+#include "shared/stock.h"
 
 namespace towar {
 
@@ -11,7 +12,12 @@ void DeleteTowary(db::Database& db, const QList<qint64>& ids) {
 }
 
 std::optional<qint64> DuplicateTowar(db::Database& db, qint64 id) {
-  return CopyRecord(db, QStringLiteral("towar"), id);
+  // The copy carries the count too, which only the stock module writes.
+  db::Transaction transaction(db);
+  const std::optional<qint64> copy = CopyRecord(db, QStringLiteral("towar"), id, {QStringLiteral("stan")});
+  if (copy) stock::Copy(db, id, *copy);
+  transaction.Commit();
+  return copy;
 }
 
 std::optional<qint64> TowarKat(db::Database& db, qint64 id) {

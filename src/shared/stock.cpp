@@ -13,4 +13,10 @@ int Set(db::Database& db, const QVariant& towarId, double count) {
   return db.Execute(QStringLiteral("UPDATE towar SET stan = ? WHERE id = ?"), {count, towarId});
 }
 
+int Copy(db::Database& db, qint64 fromId, qint64 toId) {
+  return db.Execute(
+      QStringLiteral("UPDATE towar SET stan = (SELECT stan FROM towar WHERE id = ?) WHERE id = ?"),
+      {fromId, toId});
+}
+
 }  // namespace stock

@@ -225,6 +225,7 @@ TEST_F(ImportRunTest, GoodsPricesAndStock) {
     EXPECT_NEAR(rs->Field("brutto").toDouble(), c.brutto, 1e-9) << c.line;
     EXPECT_NEAR(rs->Field("brutto_export").toDouble(), c.brutto, 1e-9) << c.line;
     EXPECT_EQ(rs->Field("marza").toDouble(), 0) << c.line;
+    EXPECT_FALSE(rs->Field("stan").isNull()) << c.line;  // a count not given is 0, not empty
     EXPECT_NEAR(rs->Field("stan").toDouble(), c.stan, 1e-9) << c.line;
     EXPECT_EQ(rs->Field("rodzaj").toLongLong(), c.towarRodzaj) << c.line;
     EXPECT_EQ(rs->Field("kat").toLongLong(), s.folderId) << c.line;
@@ -374,6 +375,27 @@ TEST_F(ImportRunTest, ARowTheRegisterRefusesIsReportedAndTheRestKept) {
   EXPECT_EQ(result.report.refused, QList<qint64>({2}));
   EXPECT_TRUE(question_.contains("Wiersze odrzucone: 1 (wiersz 2)")) << question_.toStdString();
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM kontrahenci WHERE kat = ?", {s.folderId}).toLongLong(), 2);
+}
+
+// A goods row and its stock count are stored together or not at all.
+TEST_F(ImportRunTest, AGoodsRowAndItsCountAreRefusedTogether) {
+  CurrentDatabase->Execute(
+      QStringLiteral("CREATE TRIGGER odmow BEFORE INSERT ON towar WHEN NEW.nazwa = 'Zle' BEGIN "
+                     "SELECT RAISE(ABORT, 'odmowa'); END"));
+  CurrentDatabase->Execute(
+      QStringLiteral("CREATE TRIGGER odmow_stan BEFORE UPDATE OF stan ON towar WHEN NEW.stan = 13 BEGIN "
+                     "SELECT RAISE(ABORT, 'odmowa'); END"));
+  const ImportState s = State(1,
+                              Write("Dobry;I;szt.;;23;10;5\r\nZle;I;szt.;;23;10;5\r\nPechowy;I;szt.;;23;10;"
+                                    "13\r\nOstatni;I;szt.;;23;10;"),
+                              0, 1);
+  const auto result = Run(s);
+  EXPECT_EQ(result.report.rows, 2);
+  EXPECT_EQ(result.report.refused, QList<qint64>({2, 3}));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar WHERE kat = ?", {s.folderId}).toLongLong(), 2);
+  EXPECT_DOUBLE_EQ(Scalar("SELECT stan FROM towar WHERE nazwa = 'Dobry'").toDouble(), 5);
+  EXPECT_EQ(Scalar("SELECT stan FROM towar WHERE nazwa = 'Ostatni'"), QVariant(0.0));
+  EXPECT_EQ(CurrentDatabase->TransactionDepth(), 0);
 }
 
 TEST_F(ImportRunTest, FoldersOfTheLastStep) {

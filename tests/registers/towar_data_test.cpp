@@ -6,6 +6,7 @@
 #include "registers/towar_data.h"
 #include "registers/towar_indeks.h"
 #include "registers/towar_mini_data.h"
+#include "registers/towar_page_data.h"
 #include "towar_fixture.h"
 
 namespace {
@@ -54,6 +55,34 @@ TEST_F(TowarDataTest, SaveAddsAndEditsAndServicesKeepNoStockOrMarkup) {
   EXPECT_EQ(Scalar("SELECT stan FROM towar WHERE id = ?", {id}).toDouble(), 7);
   EXPECT_EQ(Scalar("SELECT kat FROM towar WHERE id = ?", {id}).toLongLong(), magazyn_);
   EXPECT_DOUBLE_EQ(Scalar("SELECT brutto FROM towar WHERE id = ?", {id}).toDouble(), 81.3008130081301);
+}
+
+// A copy of a goods row has the count stored as the source's, an empty one
+// included; a copy whose count is refused leaves no row behind.
+TEST_F(TowarDataTest, ADuplicateCarriesTheCountAsStored) {
+  for (const char* stan : {"NULL", "0", "2.5", "-3", "'12'"}) {
+    const qint64 id = AddTowar(QStringLiteral("Kopiowany"), 1, magazyn_, 10);
+    CurrentDatabase->Execute(
+        QStringLiteral("UPDATE towar SET stan = %1 WHERE id = ?").arg(QLatin1String(stan)), {id});
+    const std::optional<qint64> copy = towar::DuplicateTowar(*CurrentDatabase, id);
+    ASSERT_TRUE(copy) << stan;
+    EXPECT_NE(*copy, id);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar a, towar b WHERE a.id = ? AND b.id = ? AND a.stan IS b.stan "
+                     "AND typeof(a.stan) = typeof(b.stan) AND a.nazwa = b.nazwa AND a.kat = b.kat",
+                     {id, *copy})
+                  .toLongLong(),
+              1)
+        << stan;
+  }
+  EXPECT_FALSE(towar::DuplicateTowar(*CurrentDatabase, 999999));
+
+  const qint64 id = AddTowar(QStringLiteral("Odmowa"), 1, magazyn_, 10, "23", 0, 0, 4);
+  CurrentDatabase->Execute(QStringLiteral(
+      "CREATE TRIGGER odmow BEFORE UPDATE OF stan ON towar BEGIN SELECT RAISE(ABORT, 'odmowa'); END"));
+  const qint64 before = Scalar("SELECT COUNT(*) FROM towar").toLongLong();
+  EXPECT_THROW(towar::DuplicateTowar(*CurrentDatabase, id), db::Error);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar").toLongLong(), before);
+  EXPECT_EQ(CurrentDatabase->TransactionDepth(), 0);
 }
 
 TEST_F(TowarDataTest, RefusedSaveWritesNothing) {
