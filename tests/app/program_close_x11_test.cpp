@@ -11,15 +11,14 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QList>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
-#include <QTcpSocket>
 #include <QTimer>
-#include <algorithm>
 #include <functional>
 #include <iostream>
 
@@ -37,6 +36,15 @@ constexpr xcb_keysym_t kReturn = 0xff0d;
 
 class ProgramOnX11 : public loginfixture::LoginTest {
  protected:
+  // True while the process has a thread named as the feed's reading.
+  static bool Reading(qint64 pid) {
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QFile name(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+      if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "feed reading") return true;
+    }
+    return false;
+  }
   // Runs the event loop (the loopback server lives in it) until `condition`
   // holds or `ms` have passed.
   static bool Until(const std::function<bool()>& condition, int ms) {
@@ -119,16 +127,11 @@ TEST_F(ProgramOnX11, TheCloseBoxDuringTheFeedAtLoginEndsTheProgram) {
     ASSERT_TRUE(Until([&] { return shown(false) != 0; }, 60000)) << output();
     const xcb_window_t main = shown(false);
     // The fetch is under way: the request has come (the trickle then goes
-    // on for most of a minute), and the slowest feed has been sent whole,
-    // its reading begun.
+    // on for most of a minute), and the slowest feed is being read.
     ASSERT_TRUE(Until(
         [&] {
           if (server.Requests().size() == requestsBefore) return false;
-          if (c.feed.mode == LoopbackServer::Mode::Trickle) return true;
-          const QList<QTcpSocket*> sockets = server.findChildren<QTcpSocket*>();
-          return std::all_of(sockets.begin(), sockets.end(), [](QTcpSocket* socket) {
-            return socket->state() == QAbstractSocket::UnconnectedState;
-          });
+          return c.feed.mode == LoopbackServer::Mode::Trickle || Reading(program.processId());
         },
         60000))
         << output();
