@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <iostream>
@@ -25,6 +27,7 @@
 #include "database/login_fixture.h"
 #include "internet/feed.h"
 #include "invoices/kursy_fixture.h"
+#include "shared/settings.h"
 #include "support/hostilexml.h"
 #include "support/loopbackserver.h"
 #include "support/testsupport.h"
@@ -68,8 +71,12 @@ TEST_F(ProgramOnX11, TheCloseBoxDuringTheFeedAtLoginEndsTheProgram) {
   testsupport::XClient client(x.Display());
   ASSERT_TRUE(client.Connected());
 
-  // The rates are at hand, so that no reminder of them stands in the way.
+  // The rates are at hand and fetched today, so that no reminder of them
+  // stands in the way (a message box keeps the main window's close box from
+  // it).
   kursyfixture::WriteFile(kursyfixture::Bytes());
+  WriteIni(QStringLiteral("waluty"), QStringLiteral("last"), QDate::currentDate().toString(Qt::ISODate),
+           QStringLiteral("update.ini"));
   LoopbackServer server;
   ASSERT_TRUE(server.Start());
   const QString firm = FirmWithFirstChannel(QStringLiteral("a.zvd"), QStringLiteral("Alfa"),
@@ -153,11 +160,15 @@ TEST_F(ProgramOnX11, TheCloseBoxDuringTheFeedAtLoginEndsTheProgram) {
     std::cout << c.name << ": the close box to the program's end " << ms << " ms\n";
     RecordProperty(std::string("close_box_to_end_ms_") + c.key, int(ms));
     const bool ended = program.state() == QProcess::NotRunning;
+    QStringList windows;
     if (!ended) {
+      for (const testsupport::XClient::Window& window : client.ShownWindows()) windows << window.title;
       program.kill();
       program.waitForFinished(10000);
     }
-    EXPECT_TRUE(ended) << "still running 10 s after the close box\n" << output();
+    EXPECT_TRUE(ended) << "still running 10 s after the close box, its windows: \""
+                       << windows.join(QStringLiteral("\", \"")).toStdString() << "\"\n"
+                       << output();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output();
     EXPECT_EQ(program.exitCode(), 0) << output();
     server.CloseAll();
