@@ -87,6 +87,17 @@ TEST_F(ProgramOnX11, TheCloseBoxDuringTheFeedAtLoginEndsTheProgram) {
       "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n<?xml version=\"1.0\"?><rss><channel>";
   for (int i = 0; i < 200; ++i) trickled += "<item><title>Wiadomość</title></item>";
   trickled += "</channel></rss>";
+  // The sanitizer build's leak check at the program's end would report what
+  // the session bus library of Qt's X11 platform keeps to the end, which no
+  // code of ours can free; the test programs pass it over too
+  // (support/testmain.cpp).
+  const QString suppressions =
+      testsupport::TempDir(QStringLiteral("leaks")) + QStringLiteral("/suppressions.txt");
+  {
+    QFile file(suppressions);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("leak:libdbus-1.so\n");
+  }
   const struct {
     const char* name;
     const char* key;
@@ -112,6 +123,10 @@ TEST_F(ProgramOnX11, TheCloseBoxDuringTheFeedAtLoginEndsTheProgram) {
     environment.remove(QStringLiteral("KOLVANE_APPDIR"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x.Display()));
+    const QString leaks = environment.value(QStringLiteral("LSAN_OPTIONS"));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       (leaks.isEmpty() ? QString() : leaks + QLatin1Char(':')) +
+                           QStringLiteral("suppressions=") + suppressions);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(KOLVANE_PROGRAM_FILE), {});
