@@ -478,6 +478,9 @@ void FeedFetch::Loaded() {
   work_->bytes = *load->Bytes();
   std::shared_ptr<Work> work = work_;
   thread_ = QThread::create([work] { work->reading = ReadFeedUntil(work->bytes, &work->stop); });
+  // Its name tells the reading among the process's threads (in top, a
+  // debugger, the tests that watch the program).
+  thread_->setObjectName(QStringLiteral("feed reading"));
   connect(thread_, &QThread::finished, this, &FeedFetch::Read);
   connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
   thread_->start();

@@ -98,13 +98,8 @@ void NewsCloseOnX11Child::CloseDuringTheFetchOf(const QByteArray& feed, bool rea
   LoopbackServer server;
   ASSERT_TRUE(server.Start());
   server.SetReply("HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + feed);
-  const QString firm = FirmInFiles(QStringLiteral("a.zvd"), QStringLiteral("Alfa"));
-  {
-    auto database = db::Database::Open(firm, DatabasePassword());
-    database->Execute(QStringLiteral("UPDATE links SET adres = ? WHERE id = (SELECT MIN(id) FROM links)"),
-                      {server.BaseUrl() + QStringLiteral("/system/tooltips.xml")});
-    database->Close();
-  }
+  const QString firm = FirmWithFirstChannel(QStringLiteral("a.zvd"), QStringLiteral("Alfa"),
+                                            server.BaseUrl() + QStringLiteral("/system/tooltips.xml"));
   WriteBasesIni({firm});
   vb::MsgBoxCapture boxes;
   PageHooks.LoadKursy = nullptr;
@@ -151,17 +146,11 @@ void NewsCloseOnX11Child::CloseDuringTheFetchOf(const QByteArray& feed, bool rea
   server.CloseAll();
 }
 
-// The slowest feed the reader reads whole: at the size cap, every item's
-// tag at the bound of attributes; the close comes while it is read.
+// The slowest feed the reader reads whole, at the size cap; the close comes
+// while it is read.
 TEST_F(NewsCloseOnX11Child, TheCloseBoxDuringAReadingEndsTheProcess) {
-  QByteArray feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel>";
-  QByteArray item = "<item";
-  for (int i = 1; i < 64; ++i) item += " x" + QByteArray::number(i) + "=\"v\"";
-  item += "><title>Wiadomość</title><link>https://www.kolvane.example/</link></item>";
-  const qsizetype size = news::DefaultFeedLoadOptions().maxBytes - 64 * 1024;
-  while (feed.size() + item.size() + 20 < size) feed += item;
-  feed += "</channel></rss>";
-  CloseDuringTheFetchOf(feed, true);
+  CloseDuringTheFetchOf(hostilexml::SlowestValidFeed(news::DefaultFeedLoadOptions().maxBytes - 64 * 1024),
+                        true);
 }
 
 // A feed that once held its reading for seconds (a tag of 100,000

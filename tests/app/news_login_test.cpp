@@ -58,13 +58,8 @@ TEST_F(NewsLoginTest, AFirstChannelThatNeverAnswersHoldsNothing) {
   LoopbackServer server;
   ASSERT_TRUE(server.Start());
   server.SetBehaviour({LoopbackServer::Mode::Stall, QByteArray(), 0});
-  const QString firm = FirmInFiles(QStringLiteral("a.zvd"), QStringLiteral("Alfa"));
-  {
-    auto database = db::Database::Open(firm, DatabasePassword());
-    database->Execute(QStringLiteral("UPDATE links SET adres = ? WHERE id = (SELECT MIN(id) FROM links)"),
-                      {server.BaseUrl() + QStringLiteral("/system/tooltips.xml")});
-    database->Close();
-  }
+  const QString firm = FirmWithFirstChannel(QStringLiteral("a.zvd"), QStringLiteral("Alfa"),
+                                            server.BaseUrl() + QStringLiteral("/system/tooltips.xml"));
   WriteBasesIni({firm});
   // Ten minutes: a load that held the window would hang the test.
   news::DefaultFeedLoadOptions().timeoutMs = 600000;
@@ -127,13 +122,8 @@ TEST_F(NewsLoginTest, AFirstChannelOfOneHugeTagNeverHoldsTheWindow) {
   LoopbackServer server;
   ASSERT_TRUE(server.Start());
   server.SetReply(feed);
-  const QString firm = FirmInFiles(QStringLiteral("a.zvd"), QStringLiteral("Alfa"));
-  {
-    auto database = db::Database::Open(firm, DatabasePassword());
-    database->Execute(QStringLiteral("UPDATE links SET adres = ? WHERE id = (SELECT MIN(id) FROM links)"),
-                      {server.BaseUrl() + QStringLiteral("/system/tooltips.xml")});
-    database->Close();
-  }
+  const QString firm = FirmWithFirstChannel(QStringLiteral("a.zvd"), QStringLiteral("Alfa"),
+                                            server.BaseUrl() + QStringLiteral("/system/tooltips.xml"));
   WriteBasesIni({firm});
   vb::MsgBoxCapture boxes;
   struct KeepLoadKursy {

@@ -115,6 +115,16 @@ class LoginTest : public ::testing::Test {
   QString FirmInFiles(const QString& fileName, const QString& name, const QString& pass = QString()) {
     return Firm(files_ + QLatin1Char('/') + fileName, name, pass);
   }
+  // A new firm in the test's files whose first news channel (the one the
+  // login reads) is at `address`.
+  QString FirmWithFirstChannel(const QString& fileName, const QString& name, const QString& address) {
+    const QString path = FirmInFiles(fileName, name);
+    auto database = db::Database::Open(path, DatabasePassword());
+    database->Execute(QStringLiteral("UPDATE links SET adres = ? WHERE id = (SELECT MIN(id) FROM links)"),
+                      {address});
+    database->Close();
+    return path;
+  }
   // A value of the company row of a file.
   static QVariant Company(const QString& path, const QString& column) {
     auto database = db::Database::Open(path, DatabasePassword());

@@ -1,7 +1,6 @@
 // The login window driven offscreen: the list, the login, a new firm, the
 // import, the attachment and the deletion, with the message boxes answered
 // through the capture.
-#include <xcb/xcb.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,8 +12,6 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 
 #include "controls/bluecommand.h"
@@ -28,6 +25,7 @@
 #include "shared/startup.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
+#include "support/xclient.h"
 
 using loginfixture::LoginTest;
 using loginfixture::ReadBytes;
@@ -363,77 +361,6 @@ TEST_F(LoginWindowTest, TheWaitingNoticesAnulujEndsTheWaitAtOnce) {
 
 namespace {
 
-// A second client of the X server, as a window manager is: it sends a
-// window what the window system sends when the user clicks the window's
-// close box or presses a key on it.
-class XClient {
- public:
-  XClient() : connection_(xcb_connect(nullptr, nullptr)) {}
-  ~XClient() { xcb_disconnect(connection_); }
-  XClient(const XClient&) = delete;
-  XClient& operator=(const XClient&) = delete;
-  bool Connected() const { return xcb_connection_has_error(connection_) == 0; }
-
-  // The close box: WM_DELETE_WINDOW of the protocols the window takes part
-  // in, sent to the client that made the window.
-  void CloseBox(WId window) {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = xcb_window_t(window);
-    event.type = Atom("WM_PROTOCOLS");
-    event.data.data32[0] = Atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    Send(window, &event);
-  }
-  // One key, pressed and released, on the window.
-  void Key(WId window, xcb_keysym_t keysym) {
-    xcb_key_press_event_t event{};
-    event.detail = Keycode(keysym);
-    event.time = XCB_CURRENT_TIME;
-    event.root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    event.event = xcb_window_t(window);
-    event.same_screen = 1;
-    event.response_type = XCB_KEY_PRESS;
-    Send(window, &event);
-    event.response_type = XCB_KEY_RELEASE;
-    Send(window, &event);
-  }
-
- private:
-  template <typename Event>
-  void Send(WId window, const Event* event) {
-    static_assert(sizeof(Event) == 32);
-    xcb_send_event(connection_, 0, xcb_window_t(window), XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(event));
-    xcb_flush(connection_);
-  }
-  xcb_atom_t Atom(const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-  }
-  xcb_keycode_t Keycode(xcb_keysym_t keysym) {
-    const xcb_setup_t* setup = xcb_get_setup(connection_);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
-        connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, uint8_t(count)), nullptr);
-    xcb_keycode_t code = 0;
-    if (reply) {
-      const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply);
-      const int length = xcb_get_keyboard_mapping_keysyms_length(reply);
-      for (int i = 0; i < length && code == 0; ++i)
-        if (keysyms[i] == keysym) code = xcb_keycode_t(setup->min_keycode + i / reply->keysyms_per_keycode);
-    }
-    std::free(reply);
-    return code;
-  }
-
-  xcb_connection_t* connection_;
-};
-
 constexpr xcb_keysym_t kEscape = 0xff1b;
 
 class LoginOnX11Window : public LoginWindowTest {};
@@ -453,7 +380,7 @@ TEST_F(LoginOnX11Window, EscapeAndTheCloseBoxEndTheWait) {
   if (testsupport::ChildArgument() != QLatin1String("x11"))
     GTEST_SKIP() << "runs in the child of LoginOnX11.StartsAnXServerAndEndsTheWaitOnIt";
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  XClient x;
+  testsupport::XClient x;
   ASSERT_TRUE(x.Connected());
   const QString path = FirmInFiles("a.zvd", "Alfa", HashAccessPassword("Hasło1"));
   WriteBasesIni({path});
@@ -488,9 +415,9 @@ TEST_F(LoginOnX11Window, EscapeAndTheCloseBoxEndTheWait) {
       if (sinceAction.isValid() || !label || !label->isVisible()) return;
       sinceAction.start();
       if (c.closeBox)
-        x.CloseBox(w->winId());
+        x.CloseBox(xcb_window_t(w->winId()));
       else
-        x.Key(w->winId(), kEscape);
+        x.Key(xcb_window_t(w->winId()), kEscape);
     });
     watch.start();
     vb::MsgBoxCapture boxes;

@@ -123,4 +123,16 @@ inline QByteArray Document(Shape shape, qsizetype size, bool feed) {
   return QByteArray();
 }
 
+// The slowest feed the reader reads whole, in about `size` bytes: every
+// item's tag at the bound of 64 attributes.
+inline QByteArray SlowestValidFeed(qsizetype size) {
+  QByteArray feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel>";
+  QByteArray item = "<item";
+  for (int i = 1; i < 64; ++i) item += " x" + QByteArray::number(i) + "=\"v\"";
+  item += "><title>Wiadomość</title><link>https://www.kolvane.example/</link></item>";
+  feed.reserve(size);
+  while (feed.size() + item.size() + 20 < size) feed += item;
+  return feed + "</channel></rss>";
+}
+
 }  // namespace hostilexml

@@ -121,6 +121,21 @@ void LoopbackServer::Answer(QTcpSocket* socket, const Behaviour& behaviour) {
       });
       return;
     }
+    case Mode::Trickle: {
+      // The timer goes with the socket: no piece is written to a socket
+      // that has gone.
+      auto* timer = new QTimer(socket);
+      const QByteArray reply = behaviour.reply;
+      connect(timer, &QTimer::timeout, socket, [socket, timer, reply, sent = qsizetype(0)]() mutable {
+        socket->write(reply.mid(sent, 16));
+        sent += 16;
+        if (sent < reply.size()) return;
+        timer->stop();
+        socket->disconnectFromHost();
+      });
+      timer->start(behaviour.delayMs);
+      return;
+    }
   }
 }
 

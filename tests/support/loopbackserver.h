@@ -26,6 +26,7 @@ class LoopbackServer : public QTcpServer {
     CloseEmpty,  // closes without a byte
     Stall,       // keeps the connection open and sends nothing
     Slow,        // sends `reply` after `delayMs`, then closes
+    Trickle,     // sends `reply` 16 bytes every `delayMs`, then closes
   };
   struct Behaviour {
     Mode mode = Mode::Reply;

@@ -203,34 +203,52 @@ constexpr char kChildVariable[] = "KOLVANE_TEST_CHILD";
 constexpr char kParentDataHome[] = "KOLVANE_PARENT_DATA_HOME";
 }  // namespace
 
-void RunChildOnOwnXServer(const QString& childTest, const std::function<void(ChildProcess&)>& run) {
+OwnXServer::OwnXServer() {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps.sh --test installs it)";
+  if (xvfb.isEmpty()) {
+    missing_ = true;
+    failure_ = QStringLiteral("Xvfb is not installed (scripts/setup-deps.sh --test installs it)");
+    return;
+  }
   // Xvfb takes the first free display and says its number on the pipe.
-  QProcess server;
-  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-  ASSERT_TRUE(server.waitForStarted(10000));
-  QByteArray display;
+  server_.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  if (!server_.waitForStarted(10000)) {
+    failure_ = QStringLiteral("Xvfb did not start: ") + server_.errorString();
+    return;
+  }
+  QByteArray said;
   QElapsedTimer clock;
   clock.start();
-  while (!display.contains('\n') && clock.elapsed() < 20000 && server.state() == QProcess::Running) {
-    server.waitForReadyRead(500);
-    display += server.readAllStandardOutput();
+  while (!said.contains('\n') && clock.elapsed() < 20000 && server_.state() == QProcess::Running) {
+    server_.waitForReadyRead(500);
+    said += server_.readAllStandardOutput();
   }
-  ASSERT_TRUE(display.contains('\n'))
-      << "Xvfb gave no display: " << server.readAllStandardError().toStdString();
-  {
-    ChildProcess child(childTest, "x11",
-                       {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + QString::fromLatin1(display.trimmed())});
-    if (run)
-      run(child);
-    else
-      // A child's long report takes minutes under the sanitizers on a busy
-      // machine.
-      EXPECT_TRUE(child.Finish(600000)) << child.Output().toStdString();
-  }
-  server.terminate();
-  if (!server.waitForFinished(5000)) server.kill();
+  if (said.contains('\n'))
+    display_ = ':' + said.trimmed();
+  else
+    failure_ =
+        QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(server_.readAllStandardError());
+}
+
+OwnXServer::~OwnXServer() {
+  if (server_.state() == QProcess::NotRunning) return;
+  server_.terminate();
+  if (!server_.waitForFinished(5000)) server_.kill();
+  server_.waitForFinished(5000);
+}
+
+void RunChildOnOwnXServer(const QString& childTest, const std::function<void(ChildProcess&)>& run) {
+  OwnXServer server;
+  if (server.Missing()) GTEST_SKIP() << server.Failure().toStdString();
+  ASSERT_FALSE(server.Display().isEmpty()) << server.Failure().toStdString();
+  ChildProcess child(childTest, "x11",
+                     {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + QString::fromLatin1(server.Display())});
+  if (run)
+    run(child);
+  else
+    // A child's long report takes minutes under the sanitizers on a busy
+    // machine.
+    EXPECT_TRUE(child.Finish(600000)) << child.Output().toStdString();
 }
 
 ChildProcess::ChildProcess(const QString& test, const QString& argument, const QStringList& environment) {

@@ -88,6 +88,26 @@ class ChildProcess {
   QByteArray output_;
   qsizetype seen_ = 0;
 };
+// An X server of the test's own: Xvfb on the first free display, started
+// here and ended when this goes.
+class OwnXServer {
+ public:
+  OwnXServer();
+  ~OwnXServer();
+  OwnXServer(const OwnXServer&) = delete;
+  OwnXServer& operator=(const OwnXServer&) = delete;
+  // ":N" once the server runs; empty when it does not (Failure() says why).
+  const QByteArray& Display() const { return display_; }
+  // True when Xvfb is not installed (a test then skips itself).
+  bool Missing() const { return missing_; }
+  const QString& Failure() const { return failure_; }
+
+ private:
+  QProcess server_;
+  QByteArray display_;
+  QString failure_;
+  bool missing_ = false;
+};
 // Starts an X server of the test's own (Xvfb on the first free display)
 // and runs the child test on it with the X11 platform; `run` follows the
 // child (by default it waits for its end and expects its test to pass).

@@ -1,0 +1,193 @@
+// The program itself, started as a user starts it, on an X server of the
+// test's own (Xvfb, no window manager) with settings and documents folders
+// made fresh for it: a firm whose first news channel is on a loopback
+// server, so that the login reads that feed. The login is made from the
+// keyboard; once the main window is shown and the feed's reading is under
+// way, the main window gets the close box as a window manager sends it
+// (WM_DELETE_WINDOW from another X client), and the process must end by
+// itself, without waiting for the reading, and end cleanly.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <iostream>
+
+#include "database/login_fixture.h"
+#include "internet/feed.h"
+#include "invoices/kursy_fixture.h"
+#include "shared/settings.h"
+#include "support/hostilexml.h"
+#include "support/loopbackserver.h"
+#include "support/testsupport.h"
+#include "support/xclient.h"
+
+namespace {
+
+constexpr xcb_keysym_t kReturn = 0xff0d;
+
+class ProgramOnX11 : public loginfixture::LoginTest {
+ protected:
+  // True while the process has a thread named as the feed's reading.
+  static bool Reading(qint64 pid) {
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QFile name(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+      if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "feed reading") return true;
+    }
+    return false;
+  }
+  // Runs the event loop (the loopback server lives in it) until `condition`
+  // holds or `ms` have passed.
+  static bool Until(const std::function<bool()>& condition, int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!condition() && !deadline.hasExpired()) {
+      QEventLoop wait;
+      QTimer::singleShot(20, &wait, &QEventLoop::quit);
+      wait.exec();
+    }
+    return condition();
+  }
+};
+
+// The main window's close box during the first channel's fetch at login:
+// while the feed is still trickling in, and while the slowest feed the
+// reader reads whole is read.
+TEST_F(ProgramOnX11, TheCloseBoxDuringTheFeedAtLoginEndsTheProgram) {
+  testsupport::OwnXServer x;
+  if (x.Missing()) GTEST_SKIP() << x.Failure().toStdString();
+  ASSERT_FALSE(x.Display().isEmpty()) << x.Failure().toStdString();
+  testsupport::XClient client(x.Display());
+  ASSERT_TRUE(client.Connected());
+
+  // The rates are at hand and fetched today, so that no reminder of them
+  // stands in the way (a message box keeps the main window's close box from
+  // it).
+  kursyfixture::WriteFile(kursyfixture::Bytes());
+  WriteIni(QStringLiteral("waluty"), QStringLiteral("last"), QDate::currentDate().toString(Qt::ISODate),
+           QStringLiteral("update.ini"));
+  LoopbackServer server;
+  ASSERT_TRUE(server.Start());
+  const QString firm = FirmWithFirstChannel(QStringLiteral("a.zvd"), QStringLiteral("Alfa"),
+                                            server.BaseUrl() + QStringLiteral("/system/tooltips.xml"));
+  WriteBasesIni({firm});
+
+  QByteArray trickled =
+      "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n<?xml version=\"1.0\"?><rss><channel>";
+  for (int i = 0; i < 200; ++i) trickled += "<item><title>Wiadomość</title></item>";
+  trickled += "</channel></rss>";
+  // The sanitizer build's leak check at the program's end would report what
+  // the session bus library of Qt's X11 platform keeps to the end, which no
+  // code of ours can free; the test programs pass it over too
+  // (support/testmain.cpp).
+  const QString suppressions =
+      testsupport::TempDir(QStringLiteral("leaks")) + QStringLiteral("/suppressions.txt");
+  {
+    QFile file(suppressions);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("leak:libdbus-1.so\n");
+  }
+  const struct {
+    const char* name;
+    const char* key;
+    LoopbackServer::Behaviour feed;
+  } cases[] = {
+      {"the feed trickling in", "trickle", {LoopbackServer::Mode::Trickle, trickled, 100}},
+      {"the slowest feed read",
+       "reading",
+       {LoopbackServer::Mode::Reply,
+        "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" +
+            hostilexml::SlowestValidFeed(news::DefaultFeedLoadOptions().maxBytes - 64 * 1024),
+        0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.SetBehaviour(c.feed);
+    const qsizetype requestsBefore = server.Requests().size();
+
+    // The program as installed, with the folders of this test (HOME and
+    // the XDG folders the test program made for itself).
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("KOLVANE_APPDIR"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x.Display()));
+    const QString leaks = environment.value(QStringLiteral("LSAN_OPTIONS"));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       (leaks.isEmpty() ? QString() : leaks + QLatin1Char(':')) +
+                           QStringLiteral("suppressions=") + suppressions);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(KOLVANE_PROGRAM_FILE), {});
+    ASSERT_TRUE(program.waitForStarted(30000)) << program.errorString().toStdString();
+    auto output = [&program] { return program.readAll().toStdString(); };
+
+    // The login window, the firm chosen: Enter logs in.
+    const auto shown = [&client](bool login) {
+      for (const testsupport::XClient::Window& window : client.ShownWindows())
+        if (window.title.endsWith(QStringLiteral(" - Kolvane")) &&
+            window.title.startsWith(QStringLiteral("Logowanie - ")) == login)
+          return window.id;
+      return xcb_window_t(0);
+    };
+    ASSERT_TRUE(Until([&] { return shown(true) != 0; }, 60000)) << output();
+    // Enter once the window has the keyboard's focus (before that the key
+    // would go nowhere).
+    ASSERT_TRUE(Until([&] { return client.Focus() == shown(true); }, 60000)) << output();
+    client.Key(shown(true), kReturn);
+    ASSERT_TRUE(Until([&] { return shown(false) != 0; }, 60000)) << output();
+    const xcb_window_t main = shown(false);
+    // The fetch is under way: the request has come (the trickle then goes
+    // on for most of a minute), and the slowest feed is being read.
+    ASSERT_TRUE(Until(
+        [&] {
+          if (server.Requests().size() == requestsBefore) return false;
+          return c.feed.mode == LoopbackServer::Mode::Trickle || Reading(program.processId());
+        },
+        60000))
+        << output();
+    ASSERT_EQ(program.state(), QProcess::Running) << output();
+
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    client.CloseBox(main);
+    QEventLoop end;
+    QObject::connect(&program, &QProcess::finished, &end, &QEventLoop::quit);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &end, &QEventLoop::quit);
+    // Only that nothing waited for the reading's course: on a quiet machine
+    // the program ends well within a second.
+    limit.start(10000);
+    if (program.state() != QProcess::NotRunning) end.exec();
+    const qint64 ms = sinceClose.elapsed();
+    std::cout << c.name << ": the close box to the program's end " << ms << " ms\n";
+    RecordProperty(std::string("close_box_to_end_ms_") + c.key, int(ms));
+    const bool ended = program.state() == QProcess::NotRunning;
+    QStringList windows;
+    if (!ended) {
+      for (const testsupport::XClient::Window& window : client.ShownWindows()) windows << window.title;
+      program.kill();
+      program.waitForFinished(10000);
+    }
+    EXPECT_TRUE(ended) << "still running 10 s after the close box, its windows: \""
+                       << windows.join(QStringLiteral("\", \"")).toStdString() << "\"\n"
+                       << output();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output();
+    EXPECT_EQ(program.exitCode(), 0) << output();
+    server.CloseAll();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#pragma once
+// A second client of an X server, as a window manager or another program
+// is: it finds a program's top-level windows by their titles and sends a
+// window what the window system sends when the user clicks the window's
+// close box, presses a key on it or clicks in it. A test program that
+// includes this links libxcb (tests/CMakeLists.txt).
+#include <xcb/xcb.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace testsupport {
+
+class XClient {
+ public:
+  // `display` such as ":5"; empty: the DISPLAY of the environment.
+  explicit XClient(const QByteArray& display = QByteArray())
+      : connection_(xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr)) {}
+  ~XClient() { xcb_disconnect(connection_); }
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+  bool Connected() const { return xcb_connection_has_error(connection_) == 0; }
+
+  // The close box: WM_DELETE_WINDOW of the protocols the window takes part
+  // in, sent to the client that made the window.
+  void CloseBox(xcb_window_t window) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom("WM_PROTOCOLS");
+    event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    Send(window, &event);
+  }
+  // One key, pressed and released, on the window.
+  void Key(xcb_window_t window, xcb_keysym_t keysym) {
+    xcb_key_press_event_t event{};
+    event.detail = Keycode(keysym);
+    event.time = XCB_CURRENT_TIME;
+    event.root = Root();
+    event.event = window;
+    event.same_screen = 1;
+    event.response_type = XCB_KEY_PRESS;
+    Send(window, &event);
+    event.response_type = XCB_KEY_RELEASE;
+    Send(window, &event);
+  }
+
+  // The mapped top-level windows (children of the root, as there is no
+  // window manager to frame them), with their titles.
+  struct Window {
+    xcb_window_t id;
+    QString title;
+  };
+  QList<Window> ShownWindows() {
+    QList<Window> found;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, Root()), nullptr);
+    if (!tree) return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    for (int i = 0; i < count; ++i) {
+      xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+          connection_, xcb_get_window_attributes(connection_, children[i]), nullptr);
+      const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+      std::free(attributes);
+      if (mapped) found.append({children[i], Title(children[i])});
+    }
+    std::free(tree);
+    return found;
+  }
+  // The window that has the keyboard's focus (0: none).
+  xcb_window_t Focus() {
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+    const xcb_window_t window = reply ? reply->focus : xcb_window_t(XCB_NONE);
+    std::free(reply);
+    return window;
+  }
+  // The window's title (_NET_WM_NAME, UTF-8); "" when it has none.
+  QString Title(xcb_window_t window) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 0, 1024),
+        nullptr);
+    QString title;
+    if (reply)
+      title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                xcb_get_property_value_length(reply));
+    std::free(reply);
+    return title;
+  }
+
+ private:
+  xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root; }
+  template <typename Event>
+  void Send(xcb_window_t window, const Event* event) {
+    static_assert(sizeof(Event) == 32);
+    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(event));
+    xcb_flush(connection_);
+  }
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+  }
+  xcb_keycode_t Keycode(xcb_keysym_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, uint8_t(count)), nullptr);
+    xcb_keycode_t code = 0;
+    if (reply) {
+      const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply);
+      const int length = xcb_get_keyboard_mapping_keysyms_length(reply);
+      for (int i = 0; i < length && code == 0; ++i)
+        if (keysyms[i] == keysym) code = xcb_keycode_t(setup->min_keycode + i / reply->keysyms_per_keycode);
+    }
+    std::free(reply);
+    return code;
+  }
+
+  xcb_connection_t* connection_;
+};
+
+}  // namespace testsupport
