@@ -377,19 +377,20 @@ TEST_F(PanelCommandTest, CurrencyReminderAsksOnlyWhenRatesAreLoadedAndStale) {
   PageHooks.LoadKursy = [&] { ++loads; };
   Record("ShowKursy", PageHooks.ShowKursy);
   Panel& p = Open();
-  const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
-  WriteIni("waluty", "last", yesterday, "update.ini");
+  // Three days back is stale on any day of the week: yesterday was a Friday
+  // on a Saturday, whose rates are still the latest, so nothing is asked then.
+  const QDate stale = QDate::currentDate().addDays(-3);
+  WriteIni("waluty", "last", stale.toString(Qt::ISODate), "update.ini");
   // No rates: loaded, nothing asked.
   p.RunAfterWhile_Timer();
   EXPECT_EQ(loads, 1);
   EXPECT_TRUE(boxes.Calls().isEmpty());
-  // Rates from yesterday with kursy_auto set: asked; OK opens the window.
+  // Stale rates with kursy_auto set: asked; OK opens the window.
   count = 3;
   boxes.Answer(vb::vbOK);
   p.RunAfterWhile_Timer();
   ASSERT_EQ(boxes.Calls().size(), 1);
-  EXPECT_TRUE(boxes.LastPrompt().startsWith("Ostatnio pobrane kursy walut są z dnia " +
-                                            QDate::currentDate().addDays(-1).toString("dd.MM.yyyy")));
+  EXPECT_TRUE(boxes.LastPrompt().startsWith("Ostatnio pobrane kursy walut są z dnia " + stale.toString("dd.MM.yyyy")));
   EXPECT_EQ(Count("ShowKursy"), 1);
   EXPECT_FALSE(p.RunAfterWhile.isActive());
   // Today's table: no question.
