@@ -303,14 +303,33 @@ TEST_F(FeedLoaderTest, AFeedBehindUpToFiveRedirectsLoadsMoreOrALoopFail) {
     ASSERT_EQ(fetch->Items().size(), 1) << n;
     EXPECT_EQ(fetch->Items()[0].caption, QStringLiteral("Na końcu")) << n;
   }
+  const auto requestedSince = [this](qsizetype before, const QString& path) {
+    int n = 0;
+    for (qsizetype i = before; i < server.Requests().size(); ++i)
+      if (server.Requests()[i].startsWith("GET " + path.toLatin1() + " ")) ++n;
+    return n;
+  };
+  // The first request and the five redirects followed, no more: the chain
+  // asks for each of its steps but never the sixth redirect's /r0, and the
+  // loop ends after six requests. The client may send one of them again on
+  // a new connection when the server has closed the one it used, which is
+  // no redirect followed: the loop is allowed that one more.
   for (const QString& path : {QStringLiteral("/r6/tooltips.xml"), QStringLiteral("/petla-a.xml")}) {
     const qsizetype before = server.Requests().size();
     const auto fetch = Fetched(server.BaseUrl() + path, options);
     EXPECT_EQ(fetch->Failure(), news::FeedFailure::Redirect) << path.toStdString();
     EXPECT_EQ(fetch->FailureText(), QStringLiteral("odrzucono przekierowanie pod inny adres"));
     EXPECT_TRUE(fetch->Items().isEmpty());
-    // The first request and the five redirects followed, no more.
-    EXPECT_EQ(server.Requests().size() - before, 6) << path.toStdString();
+    if (path.startsWith(QStringLiteral("/r6"))) {
+      for (int n = 1; n <= 6; ++n)
+        EXPECT_GE(requestedSince(before, QStringLiteral("/r%1/tooltips.xml").arg(n)), 1) << n;
+      EXPECT_EQ(requestedSince(before, QStringLiteral("/r0/tooltips.xml")), 0);
+    } else {
+      const int asked = requestedSince(before, QStringLiteral("/petla-a.xml")) +
+                        requestedSince(before, QStringLiteral("/petla-b.xml"));
+      EXPECT_GE(asked, 6);
+      EXPECT_LE(asked, 7);
+    }
   }
 }
 
