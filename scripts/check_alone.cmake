@@ -22,7 +22,8 @@
 # from the k-th), so that the parts can run side by side.
 #
 # A build folder without the unity build compiles each file alone already:
-# there the check has nothing to add. A file that the build compiles with
+# there the check has nothing to add; nor has it for the first file of each
+# batch. A file that the build compiles with
 # flags of its own is compiled alone by the build too.
 
 cmake_minimum_required(VERSION 3.25)
@@ -49,6 +50,7 @@ endfunction()
 cmake_path(GET FOLDER FILENAME group)
 set(unity_re "/${TARGET}\\.dir/Unity/unity_${group}_[0-9]+_cxx\\.cxx$")
 set(files)
+set(by_the_build)
 set(base)
 set(directory)
 foreach(i RANGE ${last})
@@ -59,9 +61,18 @@ foreach(i RANGE ${last})
   string(JSON file GET "${json}" ${i} file)
   if(file MATCHES "${unity_re}")
     file(STRINGS "${file}" lines REGEX "^#include \"")
+    # The first file of a batch has nothing of ours before it in its unit,
+    # only the precompiled header that this check uses too: the build has
+    # compiled it alone already.
+    set(first TRUE)
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^#include \"(.*)\"$" "\\1" included "${line}")
-      list(APPEND files "${included}")
+      if(first)
+        list(APPEND by_the_build "${included}")
+        set(first FALSE)
+      else()
+        list(APPEND files "${included}")
+      endif()
     endforeach()
     if(NOT base)
       strip_command("${command}" base)
@@ -70,13 +81,16 @@ foreach(i RANGE ${last})
   endif()
 endforeach()
 
-if(NOT files)
+if(NOT files AND NOT by_the_build)
   message(STATUS "${FOLDER}: the build of ${TARGET} compiles its files alone already")
   return()
 endif()
 
 list(SORT files)
 list(REMOVE_DUPLICATES files)
+if(by_the_build)
+  list(REMOVE_ITEM files ${by_the_build})
+endif()
 if(DEFINED PARTS AND PARTS GREATER 1)
   set(all "${files}")
   set(files "")
