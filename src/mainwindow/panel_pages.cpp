@@ -179,7 +179,9 @@ class ContractorsPage final : public SectionPage {
 class DebtorsPage final : public SectionPage {
  public:
   Page Place() const override { return Page::Dluznicy; }
-  unsigned Kinds() const override { return Change::Invoices | Change::Debtors; }
+  // Firm: the debts are summed from the invoices' lines by the summation
+  // mode of the settings, so a new mode changes them with no invoice written.
+  unsigned Kinds() const override { return Change::Invoices | Change::Debtors | Change::Firm; }
   void Show(Panel& p, bool stale) override {
     p.Toolbar_main->SetVisible(ToolbarKeysOf(Page::Dluznicy));
     if (p.DluznicyList->Count() == 0 || stale) {

@@ -831,16 +831,23 @@ void Opcje::ButtonSave_Click() {
   request.accountsChanged = AccountsChanged;
   request.columnsChanged = ColumnsChanged;
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
-  try {
-    opcje::SaveOpcje(*CurrentDatabase, d, request);
-  } catch (const opcje::FileError& e) {
-    vb::MsgBox(e.Message(), vb::vbCritical);
-    return;
-  } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
-    return;
+  {
+    // The pages hear of the save once the options saved are in force: the
+    // debtors page sums the invoices' lines by the summation mode and every
+    // page writes amounts in the firm's format, both read from the cache
+    // that AfterCommit fills, not from the file.
+    ChangeHints hints;
+    try {
+      opcje::SaveOpcje(*CurrentDatabase, d, request);
+    } catch (const opcje::FileError& e) {
+      vb::MsgBox(e.Message(), vb::vbCritical);
+      return;
+    } catch (const db::Error& e) {
+      ShowUnexpectedError(e.Description());
+      return;
+    }
+    opcje::AfterCommit(d, request);
   }
-  opcje::AfterCommit(d, request);
   AfterSavePages2();
   if (ColumnsChanged)
     vb::MsgBox(QStringLiteral("Zmiany wyglądu kolumn będą widoczne po ponownym uruchomieniu programu."),

@@ -35,9 +35,11 @@
 #include "registers/towar_uslugi.h"
 #include "scheduler/graphicalcalendar.h"
 #include "scheduler/terminarzlist2.h"
+#include "settings/opcje.h"
 #include "settings/opcje_data.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "shared/settings.h"
 #include "shared/state.h"
 #include "support/mouseat.h"
 #include "support/notices.h"
@@ -189,6 +191,57 @@ class Cases : public PanelTest, public ::testing::WithParamInterface<Case> {
 
   vb::MsgBoxCapture& Boxes() { return boxes; }
 
+  // The debtors' firm summed by gross prices, with one more overdue invoice
+  // of Alfa whose three lines of 0,02 net come to 0,06 by gross prices and
+  // to 0,07 by net ones; the debtors page shown.
+  void DebtsSummedByGross(Panel& p) {
+    firma = dluznicyfixture::Fill(*CurrentDatabase);
+    dluznicyfixture::AddFaktura(*CurrentDatabase,
+                                {QStringLiteral("FV/10"),
+                                 firma.alfa,
+                                 "2024-03-01",
+                                 "2024-03-05",
+                                 {{1, "0,0246", "23"}, {1, "0,0246", "23"}, {1, "0,0246", "23"}},
+                                 0});
+    CurrentDatabase->Execute(
+        QStringLiteral("UPDATE options SET wartosc = '1' WHERE nazwa = 'faktury_wedlug'"));
+    CurrentDatabase->Execute(
+        QStringLiteral("UPDATE opcje_dane_firmy SET miejscowosc_wystawianie = 'Gdańsk'"));
+    ASSERT_TRUE(AppOptions);
+    ASSERT_TRUE(AppOptions->Reload());
+    ASSERT_TRUE(ShowPageOf(p, Page::Dluznicy));
+    name = DebtOf(p, QStringLiteral("Alfa Sp. z o.o."));
+    ASSERT_EQ(name, QStringLiteral("1280.06"));
+  }
+
+  // The settings window opened over the page, its summation mode set to net
+  // prices and saved, the conversion question answered with `answer`.
+  void SaveModeByNet(Panel& p, int answer) {
+    ModalCapture modal;
+    modal.Answer("Opcje", [&](QDialog& dialog) {
+      auto& w = static_cast<Opcje&>(dialog);
+      w.fSposobSumowania->setCurrentIndex(2);
+      Boxes().Answer(answer);
+      userinput::Click(w.ButtonSave);
+    });
+    ShowOpcjeDialog(&p);
+    ASSERT_EQ(modal.Shown(), QStringList{"Opcje"});
+    ASSERT_EQ(NzStr(CurrentDatabase->Scalar(
+                  QStringLiteral("SELECT wartosc FROM options WHERE nazwa = 'faktury_wedlug'"))),
+              QStringLiteral("2"));
+  }
+
+  void ExpectResummedByNet(Panel& p) {
+    EXPECT_EQ(DebtOf(p, QStringLiteral("Alfa Sp. z o.o.")), QStringLiteral("1280.07"));
+  }
+
+  static QString DebtOf(Panel& p, const QString& nazwisko) {
+    for (int i = 1; i <= p.DluznicyList->Count(); ++i)
+      if (p.DluznicyList->Item(i)->Nazwisko == nazwisko)
+        return QString::number(p.DluznicyList->Item(i)->Kwota, 'f', 2);
+    return QString();
+  }
+
   dluznicyfixture::Firma firma;
   qint64 id = 0;  // the case's record
   QString name;
@@ -327,6 +380,18 @@ const Case kCases[] = {
        EXPECT_NE(Scalar(QStringLiteral("SELECT brutto * 100 FROM faktury WHERE id = ?"), {t.id}), 100);
        EXPECT_NE(Shows(p, Page::Faktury).join(u'\n'), t.name);  // the old totals are gone
      }},
+    // The settings window itself, turning from summing by gross prices to
+    // summing by net ones: the debts are summed from the lines by the mode,
+    // so the page must hear of the save only once the new mode is in force,
+    // whether the invoices are converted or not.
+    {"SettingsConvertNewModeResumsTheDebts", Page::Dluznicy,
+     [](Cases& t, Panel& p) { t.DebtsSummedByGross(p); },
+     [](Cases& t, Panel& p) { t.SaveModeByNet(p, vb::vbYes); },
+     [](Cases& t, Panel& p) { t.ExpectResummedByNet(p); }},
+    {"SettingsKeepTotalsNewModeResumsTheDebts", Page::Dluznicy,
+     [](Cases& t, Panel& p) { t.DebtsSummedByGross(p); },
+     [](Cases& t, Panel& p) { t.SaveModeByNet(p, vb::vbNo); },
+     [](Cases& t, Panel& p) { t.ExpectResummedByNet(p); }},
     {"ShopImportAddsContractors", Page::Kontrahenci,
      [](Cases&, Panel& p) {
        ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
