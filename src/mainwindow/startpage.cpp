@@ -24,15 +24,6 @@ QString Block(const QString& title, const QString& body) {
       .arg(title, body);
 }
 
-qint64 CountInvoices(int rodzaj, bool proforma, const QDate& from, const QDate& to) {
-  return CurrentDatabase
-      ->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury WHERE rodzaj = ? AND IFNULL(proforma, 0) = ? "
-                              "AND IFNULL(szablon, 0) = 0 "
-                              "AND data_wystawienia >= ? AND data_wystawienia < ?"),
-               {rodzaj, proforma ? -1 : 0, QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0))})
-      .toLongLong();
-}
-
 // The gross sales of the period in złoty. An invoice in a currency counts
 // at its stored rate, rounded to the grosz, as the reports count it; a rate
 // that is missing or no number counts as złoty, as the reports read it.
@@ -106,14 +97,35 @@ PageElements InvoiceCountElements(const QDate& today) {
     bool proforma;
   };
   const Kind kinds[] = {{"sprzedaz", 0, false}, {"zakup", 1, false}, {"proforma", 0, true}};
+  // This month, the last one and this year.
+  const QDate periods[3][2] = {
+      {thisMonth, thisMonth.addMonths(1)}, {lastMonth, thisMonth}, {thisYear, thisYear.addYears(1)}};
+  auto at = [](const QDate& day) { return QDateTime(day, QTime(0, 0)); };
+  // The nine counts in one pass over the invoices: the page counts again
+  // after every saved invoice, and on a firm of many invoices each count
+  // alone read the whole table.
+  QStringList counts;
+  QVariantList params;
+  for (const Kind& kind : kinds)
+    for (const auto& period : periods) {
+      counts << QStringLiteral(
+          "COUNT(CASE WHEN rodzaj = ? AND IFNULL(proforma, 0) = ? AND data_wystawienia >= ? "
+          "AND data_wystawienia < ? THEN 1 END)");
+      params << kind.rodzaj << (kind.proforma ? -1 : 0) << at(period[0]) << at(period[1]);
+    }
+  // Every period lies between the earlier of last month and this year's
+  // start (last December in January) and the year's end.
+  params << at(qMin(lastMonth, thisYear)) << at(thisYear.addYears(1));
+  db::RecordsetPtr rs =
+      CurrentDatabase->OpenRecordset(QStringLiteral("SELECT %1 FROM faktury WHERE IFNULL(szablon, 0) = 0 "
+                                                    "AND data_wystawienia >= ? AND data_wystawienia < ?")
+                                         .arg(counts.join(QStringLiteral(", "))),
+                                     params);
+  int column = 0;
   for (const Kind& kind : kinds) {
     const QString base = QStringLiteral("bilans_faktury_month_%1_").arg(QString::fromLatin1(kind.name));
-    elements[base + QLatin1Char('0')] =
-        QString::number(CountInvoices(kind.rodzaj, kind.proforma, thisMonth, thisMonth.addMonths(1)));
-    elements[base + QLatin1Char('1')] =
-        QString::number(CountInvoices(kind.rodzaj, kind.proforma, lastMonth, thisMonth));
-    elements[base + QLatin1Char('2')] =
-        QString::number(CountInvoices(kind.rodzaj, kind.proforma, thisYear, thisYear.addYears(1)));
+    for (int period = 0; period < 3; ++period)
+      elements[base + QLatin1Char(char('0' + period))] = QString::number(rs->Field(column++).toLongLong());
   }
   return elements;
 }

@@ -310,6 +310,48 @@ TEST_F(PanelCommandTest, SalesChartCountsCurrencyInvoicesInZloty) {
   EXPECT_TRUE(p.MainInfo->toPlainText().contains("65%"));
 }
 
+// The nine counts of the start page: each kind in each period, templates
+// never, a period's first instant in it and its end out of it; in January
+// last month is December of the year before.
+TEST_F(PanelCommandTest, StartPageCountsEachKindInEachPeriod) {
+  panelfixture::OnFile(path, "DELETE FROM faktury");
+  auto at = [](int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); };
+  struct Row {
+    QDateTime data;
+    int rodzaj, proforma, szablon;
+  };
+  const Row rows[] = {
+      {at(2025, 6, 1), 0, 0, 0}, {at(2025, 6, 30, 23), 0, 0, 0},  {at(2025, 6, 10), 0, 0, -1},
+      {at(2025, 7, 1), 0, 0, 0}, {at(2025, 5, 31, 23), 0, 0, 0},  {at(2025, 5, 1), 1, 0, 0},
+      {at(2025, 6, 2), 1, 0, 0}, {at(2025, 6, 3), 0, -1, 0},      {at(2025, 2, 3), 0, -1, 0},
+      {at(2025, 1, 1), 0, 0, 0}, {at(2024, 12, 31, 23), 0, 0, 0}, {at(2024, 12, 1), 1, 0, 0},
+      {at(2026, 1, 1), 0, 0, 0}, {at(2025, 6, 4), 2, 0, 0},
+  };
+  for (const Row& r : rows)
+    panelfixture::OnFile(
+        path, "INSERT INTO faktury (data_wystawienia, rodzaj, proforma, szablon) VALUES (?, ?, ?, ?)",
+        {r.data, r.rodzaj, r.proforma, r.szablon});
+  Open();
+  struct Case {
+    QDate today;
+    const char* element;
+    const char* count;
+  };
+  const Case cases[] = {
+      {QDate(2025, 6, 15), "sprzedaz_0", "2"}, {QDate(2025, 6, 15), "sprzedaz_1", "1"},
+      {QDate(2025, 6, 15), "sprzedaz_2", "5"}, {QDate(2025, 6, 15), "zakup_0", "1"},
+      {QDate(2025, 6, 15), "zakup_1", "1"},    {QDate(2025, 6, 15), "zakup_2", "2"},
+      {QDate(2025, 6, 15), "proforma_0", "1"}, {QDate(2025, 6, 15), "proforma_1", "0"},
+      {QDate(2025, 6, 15), "proforma_2", "2"}, {QDate(2025, 1, 20), "sprzedaz_0", "1"},
+      {QDate(2025, 1, 20), "sprzedaz_1", "1"}, {QDate(2025, 1, 20), "zakup_1", "1"},
+      {QDate(2025, 1, 20), "zakup_2", "2"},    {QDate(2025, 1, 20), "sprzedaz_2", "5"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(InvoiceCountElements(c.today).value(QStringLiteral("bilans_faktury_month_") + c.element),
+              QString::fromLatin1(c.count))
+        << c.today.toString(Qt::ISODate).toStdString() << " " << c.element;
+}
+
 TEST(StartPageRules, AddressLineAndChartLabels) {
   EXPECT_EQ(CompanyAddressLine("00-950", "Warszawa", "Prosta 1"), "00-950 Warszawa, Prosta 1");
   EXPECT_EQ(CompanyAddressLine("00-950", "", "Prosta 1"), "Prosta 1");
@@ -390,7 +432,8 @@ TEST_F(PanelCommandTest, CurrencyReminderAsksOnlyWhenRatesAreLoadedAndStale) {
   boxes.Answer(vb::vbOK);
   p.RunAfterWhile_Timer();
   ASSERT_EQ(boxes.Calls().size(), 1);
-  EXPECT_TRUE(boxes.LastPrompt().startsWith("Ostatnio pobrane kursy walut są z dnia " + stale.toString("dd.MM.yyyy")));
+  EXPECT_TRUE(boxes.LastPrompt().startsWith("Ostatnio pobrane kursy walut są z dnia " +
+                                            stale.toString("dd.MM.yyyy")));
   EXPECT_EQ(Count("ShowKursy"), 1);
   EXPECT_FALSE(p.RunAfterWhile.isActive());
   // Today's table: no question.
