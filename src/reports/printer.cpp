@@ -1,5 +1,7 @@
 #include "reports/printer.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPaintDevice>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -17,13 +19,44 @@ QString PrinterDriverName;
 PrinterDeviceMode PrinterDevMode;
 PrintDialogRecord PrintDlgData;
 
+// The print dialog whose "Drukuj" first asks the chosen printer's service
+// beside the windows, within the bounded wait: Qt's own acceptance asks the
+// service for the printer in the window's thread, a minute a question, so a
+// service that stopped answering while the dialog was open would hold every
+// window, with no busy pointer and no message. The modal seam and the
+// tests know it by its name, "PrintDialog".
+class PrintDialog final : public QPrintDialog {
+ public:
+  using QPrintDialog::QPrintDialog;
+
+  void accept() override {
+    const QString queue = ChosenQueue();
+    if (!queue.isEmpty() && QueueStateOf(queue) == QueueState::ServiceDown) {
+      vb::MsgBox(QueueMessage(QueueState::ServiceDown, queue), vb::vbExclamation);
+      reject();
+      return;
+    }
+    QPrintDialog::accept();
+  }
+
+ private:
+  // The printer of the service chosen in the dialog; empty for the output
+  // to a file, whose box the dialog enables only then.
+  QString ChosenQueue() const {
+    const auto* printers = findChild<QComboBox*>(QStringLiteral("printers"));
+    const auto* file = findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!printers || (file && file->isEnabled())) return {};
+    return printers->currentText();
+  }
+};
+
 namespace {
 
 const QString kIni = QStringLiteral("Kolvane.ini");
 const QString kSection = QStringLiteral("general");
 
 bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
-  QPrintDialog dialog(&printer, owner);
+  PrintDialog dialog(&printer, owner);
   dialog.setWindowTitle(QStringLiteral("Drukuj"));
   // All pages only: no selection and no page range. Printing to a file
   // stays, since the PDF output is the printer where none is installed.

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include "platform/msgbox.h"
@@ -24,6 +26,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/mouseat.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -277,6 +280,46 @@ TEST_F(PrintServiceTest, AStoppedServiceIsNamedWithThePrinterRemembered) {
   }
 }
 
+// The service stops answering while the print dialog is open: "Drukuj"
+// names it within the service's bounded wait and prints nothing, where the
+// dialog's own acceptance would ask it in the window's thread, a minute a
+// question.
+TEST_F(PrintServiceTest, AServiceStoppedWhileTheDialogIsOpenIsNamedWhenDrukujIsClicked) {
+  const QString kept = ReadIni("general", "Drukarka", "Kolvane.ini");
+  bool clicked = false;
+  modal.Answer("PrintDialog", [&](QDialog& dialog) {
+    auto* printers = dialog.findChild<QComboBox*>("printers");
+    ASSERT_TRUE(printers);
+    printers->setCurrentIndex(printers->findText("kv-ps"));
+    ASSERT_EQ(printers->currentText(), "kv-ps");
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons);
+    QPushButton* print = buttons->button(QDialogButtonBox::Ok);
+    ASSERT_TRUE(print);
+    service.Pause();
+    clicked = testsupport::ClickMiddleOf(*print);
+  });
+  vb::MsgBoxCapture boxes;
+  QElapsedTimer clock;
+  clock.start();
+  const bool chosen = PrinterSetup(nullptr);
+  const qint64 ms = clock.elapsed();
+  service.Resume();
+  RecordProperty("drukuj_to_message_ms", int(ms));
+  EXPECT_TRUE(clicked);
+  EXPECT_FALSE(chosen);
+  EXPECT_FALSE(PrinterDC);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(),
+            "Usługa drukowania systemu (CUPS) nie działa, więc drukarka „kv-ps” jest niedostępna. Wydruk nie "
+            "został wykonany.");
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+  // A liveness bound: the service's own wait, far below the minutes of the
+  // dialog's questions.
+  EXPECT_LT(ms, 3 * kPrintServiceWaitMs);
+  EXPECT_EQ(ReadIni("general", "Drukarka", "Kolvane.ini"), kept);
+}
+
 TEST_F(PrintServiceTest, ALongInvoiceReachesTheServiceWhole) {
   if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "pdfinfo is not installed";
   UseQueue("kv-krawedzie");
@@ -451,7 +494,7 @@ TEST_F(PrintServiceTest, AnInstanceChosenInTheDialogPrintsWithItsOptions) {
   PrepareReport(*report);
   // The print dialog itself: the instance chosen from its printers.
   modal.Answer(
-      "QPrintDialog",
+      "PrintDialog",
       [](QDialog& dialog) {
         auto* printers = dialog.findChild<QComboBox*>("printers");
         ASSERT_TRUE(printers);

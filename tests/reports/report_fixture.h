@@ -24,7 +24,7 @@ class PrintDialogAnswer {
  public:
   explicit PrintDialogAnswer(std::function<bool(QPrinter&)> answer) {
     capture_.Answer(
-        QStringLiteral("QPrintDialog"),
+        QStringLiteral("PrintDialog"),
         [answer = std::move(answer)](QDialog& dialog) {
           QPrinter& printer = *static_cast<QPrintDialog&>(dialog).printer();
           dialog.done(answer(printer) ? QDialog::Accepted : QDialog::Rejected);
