@@ -207,16 +207,16 @@ JobOptions JobOptionsOf(QPrinter& printer) {
   return options;
 }
 
-// Plays `count` pages, each fetched as it goes, to the printer as one job.
-bool PlayPages(QPrinter& printer, qsizetype count, const std::function<QPicture(qsizetype)>& page,
-               const QString& jobName) {
-  if (sendingPages) return false;
+// Plays `count` pages, each fetched as it goes, to the printer as one job,
+// under the busy pointer; why it failed goes to `failure`.
+bool SendPagesAsJob(QPrinter& printer, qsizetype count, const std::function<QPicture(qsizetype)>& page,
+                    const QString& jobName, QString* failure) {
   const PagesSending sending;
   // A queue that refuses jobs would take nothing while Qt's engine reports
   // success: it is asked first.
   const QString refusal = QueueRefusal(printer);
   if (!refusal.isEmpty()) {
-    vb::MsgBox(refusal, vb::vbCritical);
+    *failure = refusal;
     return false;
   }
   printer.setDocName(jobName);
@@ -229,7 +229,7 @@ bool PlayPages(QPrinter& printer, qsizetype count, const std::function<QPicture(
   QTemporaryFile job(QDir::tempPath() + QStringLiteral("/kolvane-wydruk-XXXXXX"));
   if (toService) {
     if (!job.open()) {
-      vb::MsgBox(QStringLiteral("Nie udało się rozpocząć drukowania!"), vb::vbCritical);
+      *failure = QStringLiteral("Nie udało się rozpocząć drukowania!");
       return false;
     }
     printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, job.fileName());
@@ -239,18 +239,30 @@ bool PlayPages(QPrinter& printer, qsizetype count, const std::function<QPicture(
   const bool ended = begun && SendPages(printer, painter, count, page);
   if (toService) printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
   if (!begun) {
-    vb::MsgBox(QStringLiteral("Nie udało się rozpocząć drukowania!"), vb::vbCritical);
+    *failure = QStringLiteral("Nie udało się rozpocząć drukowania!");
     return false;
   }
   if (toService && ended) {
     const JobAnswer answer =
         HandOverJob(printer.printerName(), job.fileName(), jobName, JobOptionsOf(printer));
     if (answer.state != QueueState::Ready) {
-      vb::MsgBox(QueueMessage(answer.state, printer.printerName(), answer.detail), vb::vbCritical);
+      *failure = QueueMessage(answer.state, printer.printerName(), answer.detail);
       return false;
     }
   }
   return ended;
+}
+
+// The job, and then why it failed, under the normal pointer: the message
+// waits for the user's OK, and the busy pointer over it said the program
+// was still at work.
+bool PlayPages(QPrinter& printer, qsizetype count, const std::function<QPicture(qsizetype)>& page,
+               const QString& jobName) {
+  if (sendingPages) return false;
+  QString failure;
+  const bool printed = SendPagesAsJob(printer, count, page, jobName, &failure);
+  if (!failure.isEmpty()) vb::MsgBox(failure, vb::vbCritical);
+  return printed;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 
 #include "platform/msgbox.h"
+#include "platform/msgbox_hooks.h"
 #include "platform/paths.h"
 #include "reports/invoicereports/rejestr_vat.h"
 #include "reports/lists/etykiety.h"
@@ -143,6 +145,34 @@ TEST_F(PrintServiceTest, AQueueThatRefusesJobsIsNamedAndNothingCountsAsPrinted) 
   EXPECT_EQ(LastJobState(), QueueState::NotAccepting);
   EXPECT_EQ(QueueStateOf("kv-krawedzie"), QueueState::Ready);
   EXPECT_EQ(QueueStateOf("kv-brak"), QueueState::Missing);
+}
+
+// The message of a job not printed waits for its OK under the normal
+// pointer: the busy one of the job, left over it, said the program was
+// still at work. Its handler is the test's own for this one message.
+TEST_F(PrintServiceTest, TheMessageOfAJobNotPrintedWaitsUnderTheNormalPointer) {
+  UseQueue("kv-krawedzie");
+  auto report = TableReport(3);
+  PrepareReport(*report);
+  ReportPages pages;
+  RenderReports({report.get()}, pages);
+  QPrinter refusing(QPrinterInfo::printerInfo("kv-odrzuca"), QPrinter::HighResolution);
+  struct GuardBack {
+    ~GuardBack() { testsupport::InstallModalGuard(); }
+  } guardBack;
+  QStringList prompts;
+  QList<bool> busyAtMessage;
+  vb::SetUncapturedMsgBoxHandler([&](const vb::MsgBoxCall& call) {
+    prompts.append(call.prompt);
+    busyAtMessage.append(QGuiApplication::overrideCursor() != nullptr);
+    return vb::DefaultMsgBoxAnswer(call.buttons);
+  });
+  EXPECT_FALSE(PrintPages(refusing, pages, "Kolvane - X"));
+  EXPECT_EQ(prompts,
+            QStringList{"Drukarka „kv-odrzuca” nie przyjmuje zadań wydruku. Wydruk nie został wykonany."});
+  EXPECT_EQ(busyAtMessage, QList<bool>{false});
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(service.JobCount(), 0);
 }
 
 TEST_F(PrintServiceTest, AWideEdgedPrinterChosenInTheDialogGetsEveryMarkInsideItsPrintableArea) {
