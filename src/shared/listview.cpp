@@ -732,12 +732,18 @@ ListItem* ListView::FindKey(const QString& key) const {
 
 void ListView::IndexKeys() const {
   if (!keysPending_) return;
-  byKey_->ClearFor(rows_.size());
-  blocks_->ForEachLive([this](ListItem* row) {
+  keysPending_ = false;
+  const auto put = [this](ListItem* row) {
     if (row->Key.isEmpty()) return;
     if (KeyIndex::Slot* place = byKey_->Place(row->Key)) byKey_->Fill(place, row);
-  });
-  keysPending_ = false;
+  };
+  // The rows added since the last look-up, after those in the index.
+  if (pendingFrom_ > 0) {
+    for (size_t i = pendingFrom_; i < rows_.size(); ++i) put(rows_[i].get());
+    return;
+  }
+  byKey_->ClearFor(rows_.size());
+  blocks_->ForEachLive(put);
 }
 
 ListItem* ListView::Add(const QString& key, const QString& text) {
@@ -769,10 +775,12 @@ ListItem* ListView::AddId(qint64 id, const QString& text) {
   if (rows_.empty()) onlyIds_ = true;
   lastId_ = rows_.empty() ? id : std::max(lastId_, id);
   ListItem* row = Append(texts_->Make(key, end - key), text);
-  if (place)
+  if (place) {
     byKey_->Fill(place, row);
-  else
+  } else if (!keysPending_) {
     keysPending_ = true;
+    pendingFrom_ = size_t(row->row_);
+  }
   return row;
 }
 
@@ -803,6 +811,7 @@ void ListView::Remove(int position) {
   // A row whose key is not indexed yet is not found there.
   byKey_->Remove(rows_[size_t(position - 1)].get());
   rows_.erase(rows_.begin() + (position - 1));
+  if (keysPending_ && size_t(position - 1) < pendingFrom_) --pendingFrom_;
   Renumber(position - 1);
   if (rows_.empty()) keysPending_ = false;
   model_->endRemoveRows();
@@ -1120,6 +1129,8 @@ void ListView::SortNow(QString (*sortForm)(const QString&)) {
     if (cur.isValid()) current = Item(cur.row() + 1);
   }
   emit model_->layoutAboutToBeChanged();
+  // Rows waiting for the index are no longer the last ones.
+  pendingFrom_ = 0;
   for (auto& r : rows_) (void)r.release();
   for (size_t i = 0; i < order.rows.size(); ++i) rows_[i].reset(order.rows[i]);
   blocks_->ForEachLive([&order](ListItem* row) { row->row_ = order.placeOf[size_t(row->row_)]; });

@@ -228,8 +228,12 @@ class ListView : public QTreeView {
   std::vector<RowPtr> rows_;
   std::unique_ptr<KeyIndex> byKey_;
   // Rows added by AddId without a look-up are not in byKey_ until a look-up
-  // needs them. While every row came from AddId, lastId_ is the largest id.
+  // needs them: those from position pendingFrom_ (0-based) on, which a
+  // look-up puts in one by one (a row added to a long list costs one key,
+  // not the whole list's), or every row when pendingFrom_ is 0. While every
+  // row came from AddId, lastId_ is the largest id.
   mutable bool keysPending_ = false;
+  mutable size_t pendingFrom_ = 0;
   bool onlyIds_ = true;
   qint64 lastId_ = 0;
   std::unique_ptr<TextChunks> texts_;  // the rows' texts set from UTF-8

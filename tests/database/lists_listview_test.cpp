@@ -336,8 +336,10 @@ TEST_F(ListFixture, KeysFindTheirRowsThroughRemovalsAndAdds) {
 }
 
 // Rows added by id, rising or not, mixed with rows added by key, removals,
-// look-ups and clears: a key is refused exactly when a row has it, and
-// every row is found by its key, as a set of the keys says.
+// look-ups, sorts and clears: a key is refused exactly when a row has it,
+// and every row is found by its key, as a set of the keys says. Rows added
+// by rising ids after a look-up reach the index at the next one, wherever
+// removals and sorts since have put them.
 TEST_F(ListFixture, RowsByIdAndByKeyRefuseTakenKeysAndAreFound) {
   ListView own;
   std::set<qint64> ids;
@@ -356,6 +358,8 @@ TEST_F(ListFixture, RowsByIdAndByKeyRefuseTakenKeysAndAreFound) {
       EXPECT_EQ(row != nullptr, ids.insert(id).second) << step << " " << id;
       if (row) {
         EXPECT_EQ(row->Key, QString("ID=%1").arg(id));
+        // A text that a sort orders otherwise than the ids.
+        row->Text = QString::number(id % 7);
       }
     } else if (what < 65) {
       const qint64 id = next(600);
@@ -371,6 +375,9 @@ TEST_F(ListFixture, RowsByIdAndByKeyRefuseTakenKeysAndAreFound) {
       if (row) {
         EXPECT_EQ(row->Key, QString("ID=%1").arg(id));
       }
+    } else if (next(3) > 0) {
+      own.SetSortOrder(int(next(2)));
+      own.SetSorted(true);
     } else {
       own.Clear();
       ids.clear();
@@ -389,6 +396,48 @@ TEST_F(ListFixture, RowsByIdAndByKeyRefuseTakenKeysAndAreFound) {
   EXPECT_EQ(signs.AddId(std::numeric_limits<qint64>::max())->Key, "ID=9223372036854775807");
   EXPECT_EQ(signs.Add("ID=-5"), nullptr);
   EXPECT_EQ(signs.AddId(std::numeric_limits<qint64>::max()), nullptr);
+}
+
+// Rows added by rising ids after a look-up, then a removal before them or
+// among them, or a sort, are found by the next look-up at their places, as
+// are the rows added after that.
+TEST_F(ListFixture, RowsAddedAfterALookUpAreFoundAfterRemovalsAndSorts) {
+  const struct {
+    const char* name;
+    int removed;  // position, which is the id; 0 none
+    bool sort;
+  } cases[] = {
+      {"none", 0, false},
+      {"a removal before them", 10, false},
+      {"a removal of the first of them", 101, false},
+      {"a removal among them", 105, false},
+      {"a sort", 0, true},
+      {"a removal and a sort", 10, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView own;
+    for (int i = 1; i <= 100; ++i) own.AddId(i, QString::number(i % 7));
+    ASSERT_NE(own.FindKey("ID=50"), nullptr);
+    for (int i = 101; i <= 110; ++i) own.AddId(i, QString::number(i % 7));
+    if (c.removed) own.Remove(c.removed);
+    if (c.sort) own.SetSorted(true);
+    const auto check = [&own, &c](int last) {
+      for (int i = 1; i <= last; ++i) {
+        const ListItem* row = own.FindKey(QString("ID=%1").arg(i));
+        if (i == c.removed) {
+          EXPECT_EQ(row, nullptr) << i;
+          continue;
+        }
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(own.Item(row->Index()), row) << i;
+      }
+    };
+    check(110);
+    for (int i = 111; i <= 120; ++i) own.AddId(i);
+    check(120);
+    EXPECT_EQ(own.AddId(105) != nullptr, c.removed == 105);
+  }
 }
 
 // A sort after rows were removed from the middle and others took their
