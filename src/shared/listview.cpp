@@ -1,6 +1,7 @@
 #include "shared/listview.h"
 
 #include <sys/mman.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <QHashFunctions>
@@ -72,6 +73,8 @@ int ListViewModel::columnCount(const QModelIndex& parent) const {
 
 Qt::ItemFlags ListViewModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+  // A flat list: the view's layout of its rows asks no row for children.
+  if (index.isValid()) flags |= Qt::ItemNeverHasChildren;
   if (index.isValid() && index.column() == 0 && view_->checkboxes_) flags |= Qt::ItemIsUserCheckable;
   return flags;
 }
@@ -616,6 +619,61 @@ ListView::ListView(QWidget* parent)
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& idx) {
     if (idx.isValid()) emit ItemDblClick(Item(idx.row() + 1));
   });
+  // After any of these the view lays out every row again before it next
+  // paints or measures one.
+  const auto due = [this] { layoutDue_ = true; };
+  connect(model_, &QAbstractItemModel::rowsInserted, this, due);
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, due);
+  connect(model_, &QAbstractItemModel::modelReset, this, due);
+  connect(model_, &QAbstractItemModel::layoutChanged, this, due);
+}
+
+bool ListView::LayoutWaits() const {
+  // A hidden list, and one read aloud (whose reader is told of the rows at
+  // once), do as the view does.
+  return layoutDue_ && isVisible() && !QAccessible::isActive();
+}
+
+void ListView::doItemsLayout() {
+  layoutDue_ = false;
+  QTreeView::doItemsLayout();
+  if (scrollDue_.isValid()) {
+    const QModelIndex index = scrollDue_;
+    scrollDue_ = QPersistentModelIndex();
+    QTreeView::scrollTo(index, scrollHint_);
+  }
+}
+
+void ListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!index.isValid() || !LayoutWaits()) {
+    QTreeView::scrollTo(index, hint);
+    return;
+  }
+  // The scroll waits for the layout, which the view makes before it paints
+  // or measures a row; it is asked for here in case nothing else asked.
+  scrollDue_ = index;
+  scrollHint_ = hint;
+  scheduleDelayedItemsLayout();
+}
+
+QRegion ListView::visualRegionForSelection(const QItemSelection& selection) const {
+  // The whole viewport is painted after the layout anyway.
+  if (!selection.isEmpty() && LayoutWaits()) return QRegion(viewport()->rect());
+  return QTreeView::visualRegionForSelection(selection);
+}
+
+void ListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // The view would lay out every row now to find the old and the new
+  // current rows to paint again. A list whose cells cannot be edited has
+  // no editor to close or open on that move: the rows are painted again,
+  // and the new current row scrolled to, after the layout.
+  if (!LayoutWaits() || editTriggers() != NoEditTriggers) {
+    QTreeView::currentChanged(current, previous);
+    return;
+  }
+  if (current.isValid() && hasAutoScroll()) scrollTo(current);
+  viewport()->update();
+  setAttribute(Qt::WA_InputMethodEnabled, current.isValid() && (current.flags() & Qt::ItemIsEditable));
 }
 
 namespace {
@@ -807,6 +865,10 @@ ListItem* ListView::Append(const QString& key, const QString& text) {
 
 void ListView::Remove(int position) {
   if (position < 1 || size_t(position) > rows_.size()) return;
+  // The view lays every row out again after the removal. The selection
+  // that leaves the removed row, as the row is about to go, waits for that
+  // layout too, instead of the view laying out the rows still there first.
+  layoutDue_ = true;
   model_->beginRemoveRows(QModelIndex(), position - 1, position - 1);
   // A row whose key is not indexed yet is not found there.
   byKey_->Remove(rows_[size_t(position - 1)].get());

@@ -1,5 +1,6 @@
 // The list control and its routines: cells by column key, text and
 // numeric sorting, widths kept in table sizes.
+#include <QCoreApplication>
 #include <QWidget>
 #include <algorithm>
 #include <limits>
@@ -477,6 +478,86 @@ TEST_F(ListFixture, SortAfterRemovalsAndReusedPlaces) {
   list.Clear();
   EXPECT_EQ(list.FindKey("ID=3150"), nullptr);
   EXPECT_NE(list.AddId(3), nullptr);
+}
+
+// A list that counts how often the view lays out all its rows.
+class CountedLayouts : public ListView {
+ public:
+  void doItemsLayout() override {
+    ++layouts;
+    ListView::doItemsLayout();
+  }
+  int layouts = 0;
+};
+
+// On a shown list of many rows, rows added, each made the only selected,
+// current row and scrolled to (as a page writes the row a save names), and
+// a row removed, wait for one layout of the list: the first measure of a
+// row, or the event loop, makes it and the last scroll asked for. A scroll
+// to a row removed before that layout is dropped; the current row removed
+// brings no layout forward either.
+TEST(ListLayout, RowsWrittenToAShownListWaitForOneLayout) {
+  CountedLayouts list;
+  list.AddColumn("nazwa", "Nazwa", 3000);
+  {
+    ListFill fill(&list);
+    for (int i = 1; i <= 3000; ++i) list.AddId(i, QString("n%1").arg(i));
+  }
+  list.resize(300, 200);
+  list.show();
+  QCoreApplication::processEvents();
+  list.Item(5)->SetSelected(true);
+  const QModelIndex first = list.model()->index(0, 0);
+  ASSERT_TRUE(list.viewport()->rect().contains(list.visualRect(first)));
+
+  qint64 id = 10000;
+  for (const bool measure : {true, false}) {
+    SCOPED_TRACE(measure ? "measured" : "event loop");
+    const int before = list.layouts;
+    ListItem* last = nullptr;
+    for (int n = 0; n < 50; ++n) {
+      last = list.AddId(++id, "nowy");
+      ASSERT_NE(last, nullptr);
+      list.ClearSelection();
+      last->SetSelected(true);
+      list.scrollTo(list.model()->index(last->Index() - 1, 0));
+    }
+    list.Remove(1);
+    EXPECT_EQ(list.layouts, before);
+    EXPECT_EQ(list.SelectedItem(), last);
+    EXPECT_EQ(list.SelectedCount(), 1);
+    EXPECT_EQ(list.currentIndex().row(), last->Index() - 1);
+    const QModelIndex at = list.model()->index(last->Index() - 1, 0);
+    if (!measure) QCoreApplication::processEvents();
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(at)));
+    EXPECT_EQ(list.layouts, before + 1);
+    EXPECT_FALSE(list.viewport()->rect().intersects(list.visualRect(first)));
+  }
+
+  const int before = list.layouts;
+  list.scrollTo(first);
+  EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(first)));
+  ListItem* gone = list.AddId(++id, "usunięty");
+  ASSERT_NE(gone, nullptr);
+  list.scrollTo(list.model()->index(gone->Index() - 1, 0));
+  list.Remove(gone->Index());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list.layouts, before + 1);
+  EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(list.model()->index(0, 0))));
+
+  // The current row removed: the current row moves to the next one without
+  // a layout of the rows still there.
+  ListItem* next = list.Item(2);
+  list.ClearSelection();
+  list.Item(1)->SetSelected(true);
+  (void)list.visualRect(first);
+  const int laidOut = list.layouts;
+  list.Remove(1);
+  EXPECT_EQ(list.layouts, laidOut);
+  EXPECT_EQ(list.currentIndex().row(), next->Index() - 1);
+  EXPECT_EQ(list.SelectedCount(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list.layouts, laidOut + 1);
 }
 
 TEST_F(ListFixture, SelectionCountAndClear) {
