@@ -2,12 +2,15 @@
 // page does it (the "Faktury" column set bound to a list view, its query
 // opened through the binder, one row per record filled by DBUpdate, then
 // the list sorted again), against the raw SQLite API stepping through the
-// same SELECT on the same connection and taking every text into a QString.
+// same SELECT on the same connection and taking every text into a QString;
+// and one record's row written into that list shown, as a page writes the
+// row a change notice names.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include "raw_query.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
 
@@ -128,8 +131,60 @@ void BM_BoundListFillVsRaw(benchmark::State& state) {
   ListColumnSets.Clear();
 }
 
+// One row of the shown list of every invoice written as stored through its
+// binder (lvColData::WriteRows): an existing invoice's row rewritten (0), a
+// new invoice's row added at the end as the selected, current row scrolled
+// to (1), a deleted invoice's row removed (2). None should cost in step
+// with the list's 100,000 rows: the view lays the rows out again once, when
+// the event loop comes round (here between the timed writes, as between
+// two saves).
+void BM_BoundListWriteRow(benchmark::State& state) {
+  OpenFilledFirm();
+  ListView list;
+  list.resize(1000, 700);
+  ApplyListColumns("Faktury", &list, false);
+  lvColData& binder = ListColumnSets("Faktury");
+  binder.Apply();
+  FillBoundList(list);
+  list.show();
+  QCoreApplication::processEvents();
+  const auto newInvoice = [] {
+    CurrentDatabase->Execute(
+        "INSERT INTO faktury (numer, nazwisko, miejscowosc, brutto, netto, wplaty, rodzaj, sposob) "
+        "VALUES ('FV nowa', 'Nowak', 'Łódź', 123, 100, 0, 0, 'przelew')");
+    return CurrentDatabase->LastInsertId();
+  };
+  const int what = int(state.range(0));
+  for (auto _ : state) {
+    if (what == 0) {
+      binder.WriteRows(&list, {qint64(kRows / 2)});
+      continue;
+    }
+    state.PauseTiming();
+    const qint64 id = newInvoice();
+    if (what == 2) {
+      binder.WriteRows(&list, {id});
+      CurrentDatabase->Execute("DELETE FROM faktury WHERE id = ?", {id});
+    }
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    binder.WriteRows(&list, {id});
+    state.PauseTiming();
+    if (list.Count() != kRows + (what == 1 ? 1 : 0)) state.SkipWithError("wrong row count");
+    if (what == 1) {
+      if (list.SelectedItem() != list.Item(list.Count())) state.SkipWithError("new row not selected");
+      CurrentDatabase->Execute("DELETE FROM faktury WHERE id = ?", {id});
+      list.Remove(list.Count());
+    }
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  ListColumnSets.Clear();
+}
+
 BENCHMARK(BM_BoundListFill)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BoundListFillVsRaw)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_BoundListWriteRow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 }  // namespace

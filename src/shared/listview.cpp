@@ -1,6 +1,7 @@
 #include "shared/listview.h"
 
 #include <sys/mman.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <QHashFunctions>
@@ -72,6 +73,8 @@ int ListViewModel::columnCount(const QModelIndex& parent) const {
 
 Qt::ItemFlags ListViewModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+  // A flat list: the view's layout of its rows asks no row for children.
+  if (index.isValid()) flags |= Qt::ItemNeverHasChildren;
   if (index.isValid() && index.column() == 0 && view_->checkboxes_) flags |= Qt::ItemIsUserCheckable;
   return flags;
 }
@@ -616,6 +619,61 @@ ListView::ListView(QWidget* parent)
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& idx) {
     if (idx.isValid()) emit ItemDblClick(Item(idx.row() + 1));
   });
+  // After any of these the view lays out every row again before it next
+  // paints or measures one.
+  const auto due = [this] { layoutDue_ = true; };
+  connect(model_, &QAbstractItemModel::rowsInserted, this, due);
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, due);
+  connect(model_, &QAbstractItemModel::modelReset, this, due);
+  connect(model_, &QAbstractItemModel::layoutChanged, this, due);
+}
+
+bool ListView::LayoutWaits() const {
+  // A hidden list, and one read aloud (whose reader is told of the rows at
+  // once), do as the view does.
+  return layoutDue_ && isVisible() && !QAccessible::isActive();
+}
+
+void ListView::doItemsLayout() {
+  layoutDue_ = false;
+  QTreeView::doItemsLayout();
+  if (scrollDue_.isValid()) {
+    const QModelIndex index = scrollDue_;
+    scrollDue_ = QPersistentModelIndex();
+    QTreeView::scrollTo(index, scrollHint_);
+  }
+}
+
+void ListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!index.isValid() || !LayoutWaits()) {
+    QTreeView::scrollTo(index, hint);
+    return;
+  }
+  // The scroll waits for the layout, which the view makes before it paints
+  // or measures a row; it is asked for here in case nothing else asked.
+  scrollDue_ = index;
+  scrollHint_ = hint;
+  scheduleDelayedItemsLayout();
+}
+
+QRegion ListView::visualRegionForSelection(const QItemSelection& selection) const {
+  // The whole viewport is painted after the layout anyway.
+  if (!selection.isEmpty() && LayoutWaits()) return QRegion(viewport()->rect());
+  return QTreeView::visualRegionForSelection(selection);
+}
+
+void ListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // The view would lay out every row now to find the old and the new
+  // current rows to paint again. A list whose cells cannot be edited has
+  // no editor to close or open on that move: the rows are painted again,
+  // and the new current row scrolled to, after the layout.
+  if (!LayoutWaits() || editTriggers() != NoEditTriggers) {
+    QTreeView::currentChanged(current, previous);
+    return;
+  }
+  if (current.isValid() && hasAutoScroll()) scrollTo(current);
+  viewport()->update();
+  setAttribute(Qt::WA_InputMethodEnabled, current.isValid() && (current.flags() & Qt::ItemIsEditable));
 }
 
 namespace {
@@ -732,12 +790,18 @@ ListItem* ListView::FindKey(const QString& key) const {
 
 void ListView::IndexKeys() const {
   if (!keysPending_) return;
-  byKey_->ClearFor(rows_.size());
-  blocks_->ForEachLive([this](ListItem* row) {
+  keysPending_ = false;
+  const auto put = [this](ListItem* row) {
     if (row->Key.isEmpty()) return;
     if (KeyIndex::Slot* place = byKey_->Place(row->Key)) byKey_->Fill(place, row);
-  });
-  keysPending_ = false;
+  };
+  // The rows added since the last look-up, after those in the index.
+  if (pendingFrom_ > 0) {
+    for (size_t i = pendingFrom_; i < rows_.size(); ++i) put(rows_[i].get());
+    return;
+  }
+  byKey_->ClearFor(rows_.size());
+  blocks_->ForEachLive(put);
 }
 
 ListItem* ListView::Add(const QString& key, const QString& text) {
@@ -769,10 +833,12 @@ ListItem* ListView::AddId(qint64 id, const QString& text) {
   if (rows_.empty()) onlyIds_ = true;
   lastId_ = rows_.empty() ? id : std::max(lastId_, id);
   ListItem* row = Append(texts_->Make(key, end - key), text);
-  if (place)
+  if (place) {
     byKey_->Fill(place, row);
-  else
+  } else if (!keysPending_) {
     keysPending_ = true;
+    pendingFrom_ = size_t(row->row_);
+  }
   return row;
 }
 
@@ -799,10 +865,15 @@ ListItem* ListView::Append(const QString& key, const QString& text) {
 
 void ListView::Remove(int position) {
   if (position < 1 || size_t(position) > rows_.size()) return;
+  // The view lays every row out again after the removal. The selection
+  // that leaves the removed row, as the row is about to go, waits for that
+  // layout too, instead of the view laying out the rows still there first.
+  layoutDue_ = true;
   model_->beginRemoveRows(QModelIndex(), position - 1, position - 1);
   // A row whose key is not indexed yet is not found there.
   byKey_->Remove(rows_[size_t(position - 1)].get());
   rows_.erase(rows_.begin() + (position - 1));
+  if (keysPending_ && size_t(position - 1) < pendingFrom_) --pendingFrom_;
   Renumber(position - 1);
   if (rows_.empty()) keysPending_ = false;
   model_->endRemoveRows();
@@ -1120,6 +1191,8 @@ void ListView::SortNow(QString (*sortForm)(const QString&)) {
     if (cur.isValid()) current = Item(cur.row() + 1);
   }
   emit model_->layoutAboutToBeChanged();
+  // Rows waiting for the index are no longer the last ones.
+  pendingFrom_ = 0;
   for (auto& r : rows_) (void)r.release();
   for (size_t i = 0; i < order.rows.size(); ++i) rows_[i].reset(order.rows[i]);
   blocks_->ForEachLive([&order](ListItem* row) { row->row_ = order.placeOf[size_t(row->row_)]; });

@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QString>
 #include <QTreeView>
 #include <QVarLengthArray>
@@ -192,6 +193,12 @@ class ListView : public QTreeView {
   bool Checkboxes() const { return checkboxes_; }
   void SetCheckboxes(bool on);
 
+  // A scroll asked for while the rows wait to be laid out again (see
+  // layoutDue_) is made when they are, before the list is next painted or
+  // measured.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  void doItemsLayout() override;
+
  signals:
   // A header was clicked; the position is 1-based.
   void ColumnClick(int position);
@@ -200,6 +207,11 @@ class ListView : public QTreeView {
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+  // While the rows wait to be laid out, a change of the selection or of the
+  // current row paints the shown rows again instead of laying out every
+  // row of the list at once to find the changed ones.
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
   friend class ListItem;
@@ -209,6 +221,9 @@ class ListView : public QTreeView {
   ListItem* Append(const QString& key, const QString& text);
   // Puts the keys of rows added by AddId into the index.
   void IndexKeys() const;
+  // A shown list whose rows wait to be laid out, where that layout may
+  // wait for the next paint.
+  bool LayoutWaits() const;
   QString CellText(const ListItem& item, int column0) const;
 
   // Rows live in blocks of the list's own: a fill of many rows makes a few
@@ -228,8 +243,12 @@ class ListView : public QTreeView {
   std::vector<RowPtr> rows_;
   std::unique_ptr<KeyIndex> byKey_;
   // Rows added by AddId without a look-up are not in byKey_ until a look-up
-  // needs them. While every row came from AddId, lastId_ is the largest id.
+  // needs them: those from position pendingFrom_ (0-based) on, which a
+  // look-up puts in one by one (a row added to a long list costs one key,
+  // not the whole list's), or every row when pendingFrom_ is 0. While every
+  // row came from AddId, lastId_ is the largest id.
   mutable bool keysPending_ = false;
+  mutable size_t pendingFrom_ = 0;
   bool onlyIds_ = true;
   qint64 lastId_ = 0;
   std::unique_ptr<TextChunks> texts_;  // the rows' texts set from UTF-8
@@ -250,6 +269,13 @@ class ListView : public QTreeView {
   bool bigRow_ = false;
   bool checkboxes_ = false;
   const ImageList* smallIcons_ = nullptr;
+  // The rows changed since the view last laid them out. The view lays out
+  // every row of the list again at once (all 100,000 of a large one), when
+  // it next paints or when something measures a row; a row written,
+  // selected and scrolled to does not bring that layout forward.
+  bool layoutDue_ = false;
+  QPersistentModelIndex scrollDue_;
+  ScrollHint scrollHint_ = EnsureVisible;
 };
 
 // A fill of the list as a scope: the fill begins here and ends however the

@@ -1,5 +1,6 @@
 // The list control and its routines: cells by column key, text and
 // numeric sorting, widths kept in table sizes.
+#include <QCoreApplication>
 #include <QWidget>
 #include <algorithm>
 #include <limits>
@@ -336,8 +337,10 @@ TEST_F(ListFixture, KeysFindTheirRowsThroughRemovalsAndAdds) {
 }
 
 // Rows added by id, rising or not, mixed with rows added by key, removals,
-// look-ups and clears: a key is refused exactly when a row has it, and
-// every row is found by its key, as a set of the keys says.
+// look-ups, sorts and clears: a key is refused exactly when a row has it,
+// and every row is found by its key, as a set of the keys says. Rows added
+// by rising ids after a look-up reach the index at the next one, wherever
+// removals and sorts since have put them.
 TEST_F(ListFixture, RowsByIdAndByKeyRefuseTakenKeysAndAreFound) {
   ListView own;
   std::set<qint64> ids;
@@ -356,6 +359,8 @@ TEST_F(ListFixture, RowsByIdAndByKeyRefuseTakenKeysAndAreFound) {
       EXPECT_EQ(row != nullptr, ids.insert(id).second) << step << " " << id;
       if (row) {
         EXPECT_EQ(row->Key, QString("ID=%1").arg(id));
+        // A text that a sort orders otherwise than the ids.
+        row->Text = QString::number(id % 7);
       }
     } else if (what < 65) {
       const qint64 id = next(600);
@@ -371,6 +376,9 @@ TEST_F(ListFixture, RowsByIdAndByKeyRefuseTakenKeysAndAreFound) {
       if (row) {
         EXPECT_EQ(row->Key, QString("ID=%1").arg(id));
       }
+    } else if (next(3) > 0) {
+      own.SetSortOrder(int(next(2)));
+      own.SetSorted(true);
     } else {
       own.Clear();
       ids.clear();
@@ -389,6 +397,48 @@ TEST_F(ListFixture, RowsByIdAndByKeyRefuseTakenKeysAndAreFound) {
   EXPECT_EQ(signs.AddId(std::numeric_limits<qint64>::max())->Key, "ID=9223372036854775807");
   EXPECT_EQ(signs.Add("ID=-5"), nullptr);
   EXPECT_EQ(signs.AddId(std::numeric_limits<qint64>::max()), nullptr);
+}
+
+// Rows added by rising ids after a look-up, then a removal before them or
+// among them, or a sort, are found by the next look-up at their places, as
+// are the rows added after that.
+TEST_F(ListFixture, RowsAddedAfterALookUpAreFoundAfterRemovalsAndSorts) {
+  const struct {
+    const char* name;
+    int removed;  // position, which is the id; 0 none
+    bool sort;
+  } cases[] = {
+      {"none", 0, false},
+      {"a removal before them", 10, false},
+      {"a removal of the first of them", 101, false},
+      {"a removal among them", 105, false},
+      {"a sort", 0, true},
+      {"a removal and a sort", 10, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView own;
+    for (int i = 1; i <= 100; ++i) own.AddId(i, QString::number(i % 7));
+    ASSERT_NE(own.FindKey("ID=50"), nullptr);
+    for (int i = 101; i <= 110; ++i) own.AddId(i, QString::number(i % 7));
+    if (c.removed) own.Remove(c.removed);
+    if (c.sort) own.SetSorted(true);
+    const auto check = [&own, &c](int last) {
+      for (int i = 1; i <= last; ++i) {
+        const ListItem* row = own.FindKey(QString("ID=%1").arg(i));
+        if (i == c.removed) {
+          EXPECT_EQ(row, nullptr) << i;
+          continue;
+        }
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(own.Item(row->Index()), row) << i;
+      }
+    };
+    check(110);
+    for (int i = 111; i <= 120; ++i) own.AddId(i);
+    check(120);
+    EXPECT_EQ(own.AddId(105) != nullptr, c.removed == 105);
+  }
 }
 
 // A sort after rows were removed from the middle and others took their
@@ -428,6 +478,86 @@ TEST_F(ListFixture, SortAfterRemovalsAndReusedPlaces) {
   list.Clear();
   EXPECT_EQ(list.FindKey("ID=3150"), nullptr);
   EXPECT_NE(list.AddId(3), nullptr);
+}
+
+// A list that counts how often the view lays out all its rows.
+class CountedLayouts : public ListView {
+ public:
+  void doItemsLayout() override {
+    ++layouts;
+    ListView::doItemsLayout();
+  }
+  int layouts = 0;
+};
+
+// On a shown list of many rows, rows added, each made the only selected,
+// current row and scrolled to (as a page writes the row a save names), and
+// a row removed, wait for one layout of the list: the first measure of a
+// row, or the event loop, makes it and the last scroll asked for. A scroll
+// to a row removed before that layout is dropped; the current row removed
+// brings no layout forward either.
+TEST(ListLayout, RowsWrittenToAShownListWaitForOneLayout) {
+  CountedLayouts list;
+  list.AddColumn("nazwa", "Nazwa", 3000);
+  {
+    ListFill fill(&list);
+    for (int i = 1; i <= 3000; ++i) list.AddId(i, QString("n%1").arg(i));
+  }
+  list.resize(300, 200);
+  list.show();
+  QCoreApplication::processEvents();
+  list.Item(5)->SetSelected(true);
+  const QModelIndex first = list.model()->index(0, 0);
+  ASSERT_TRUE(list.viewport()->rect().contains(list.visualRect(first)));
+
+  qint64 id = 10000;
+  for (const bool measure : {true, false}) {
+    SCOPED_TRACE(measure ? "measured" : "event loop");
+    const int before = list.layouts;
+    ListItem* last = nullptr;
+    for (int n = 0; n < 50; ++n) {
+      last = list.AddId(++id, "nowy");
+      ASSERT_NE(last, nullptr);
+      list.ClearSelection();
+      last->SetSelected(true);
+      list.scrollTo(list.model()->index(last->Index() - 1, 0));
+    }
+    list.Remove(1);
+    EXPECT_EQ(list.layouts, before);
+    EXPECT_EQ(list.SelectedItem(), last);
+    EXPECT_EQ(list.SelectedCount(), 1);
+    EXPECT_EQ(list.currentIndex().row(), last->Index() - 1);
+    const QModelIndex at = list.model()->index(last->Index() - 1, 0);
+    if (!measure) QCoreApplication::processEvents();
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(at)));
+    EXPECT_EQ(list.layouts, before + 1);
+    EXPECT_FALSE(list.viewport()->rect().intersects(list.visualRect(first)));
+  }
+
+  const int before = list.layouts;
+  list.scrollTo(first);
+  EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(first)));
+  ListItem* gone = list.AddId(++id, "usunięty");
+  ASSERT_NE(gone, nullptr);
+  list.scrollTo(list.model()->index(gone->Index() - 1, 0));
+  list.Remove(gone->Index());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list.layouts, before + 1);
+  EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(list.model()->index(0, 0))));
+
+  // The current row removed: the current row moves to the next one without
+  // a layout of the rows still there.
+  ListItem* next = list.Item(2);
+  list.ClearSelection();
+  list.Item(1)->SetSelected(true);
+  (void)list.visualRect(first);
+  const int laidOut = list.layouts;
+  list.Remove(1);
+  EXPECT_EQ(list.layouts, laidOut);
+  EXPECT_EQ(list.currentIndex().row(), next->Index() - 1);
+  EXPECT_EQ(list.SelectedCount(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list.layouts, laidOut + 1);
 }
 
 TEST_F(ListFixture, SelectionCountAndClear) {
