@@ -4,6 +4,9 @@
 # make fuzz  - the fuzz targets built with clang (build-fuzz), each run for
 #              FUZZ_SECONDS seconds; findings are left in build-fuzz/findings
 #              (make test builds them too, as replays of their seeds)
+# make install - the program installed under PREFIX (default /usr/local;
+#                DESTDIR as usual for a staged install)
+# make deb     - a Debian package of the program (build-deb/kolvane_<version>_<arch>.deb)
 # WERROR=ON turns compiler warnings into errors (CI builds so).
 # UNITY=ON (the default) compiles the sources in batches, which halves a clean
 # build; UNITY=OFF compiles each file alone (quicker to rebuild one file).
@@ -14,8 +17,10 @@ WERROR ?= OFF
 UNITY ?= ON
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
+DEB_BUILD ?= build-deb
 
-.PHONY: run test build setup asan bench clean fuzz configure
+.PHONY: run test build setup asan bench clean fuzz configure install deb
 
 setup:
 	@bash scripts/setup-deps.sh
@@ -34,6 +39,19 @@ run: build
 test: build
 	@bash scripts/setup-deps.sh --test
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The package is built in a folder of its own with the program alone (no
+# tests, no benchmarks) and installs under /usr; dpkg-shlibdeps (dpkg-dev)
+# finds the packages of the libraries the program links.
+deb: setup
+	@bash scripts/setup-deps.sh --deb
+	cmake -S . -B $(DEB_BUILD) -G Ninja -DKOLVANE_WERROR=$(WERROR) -DKOLVANE_UNITY=$(UNITY) \
+	  -DKOLVANE_TESTS=OFF -DKOLVANE_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
 
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DKOLVANE_SANITIZE=ON -DKOLVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
@@ -65,4 +83,4 @@ fuzz:
 	if ls $(FUZZ_BUILD)/findings/* >/dev/null 2>&1; then echo "findings:"; ls $(FUZZ_BUILD)/findings; exit 1; fi
 
 clean:
-	rm -rf $(BUILD) build-asan $(FUZZ_BUILD)
+	rm -rf $(BUILD) build-asan $(FUZZ_BUILD) $(DEB_BUILD)

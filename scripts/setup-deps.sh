@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and only those missing.
 # With --test also those the tests need beyond the build (make test); with
-# --fuzz also clang and its runtimes (libFuzzer, the sanitizers) for make fuzz.
+# --fuzz also clang and its runtimes (libFuzzer, the sanitizers) for make fuzz;
+# with --deb what a Debian package is made with (make deb).
 set -euo pipefail
 # fonts-wine: a Tahoma with Tahoma's metrics, the font the windows are laid out in.
 packages=(cmake ninja-build g++ make pkg-config ccache
@@ -14,14 +15,20 @@ packages=(cmake ninja-build g++ make pkg-config ccache
 # PostScript printer and printers of wide edges, refusing jobs or on Letter;
 # an X server of their own for the windows that must paint on a real display
 # (Qt's X11 platform comes with libqt6gui6).
-test_packages=(cups cups-client printer-driver-cups-pdf xvfb)
+# The installed tree's desktop entry and AppStream file are checked with
+# their validators.
+test_packages=(cups cups-client printer-driver-cups-pdf xvfb desktop-file-utils appstream)
 # Only for make fuzz: clang, and the runtimes its -fsanitize=fuzzer and
 # address/undefined link (only recommended by clang's packages, so not pulled
 # in by --no-install-recommends).
 fuzz_packages=(clang libclang-rt-dev)
+# Only for make deb: dpkg-shlibdeps and the file command CPack reads the
+# executable with.
+deb_packages=(dpkg-dev file)
 case "${1:-}" in
   --test) packages+=("${test_packages[@]}") ;;
   --fuzz) packages+=("${fuzz_packages[@]}") ;;
+  --deb) packages+=("${deb_packages[@]}") ;;
 esac
 # Optional: a faster linker, installed along with a first set-up. The build
 # takes it when present and links with the system's linker otherwise, so

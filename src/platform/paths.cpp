@@ -90,6 +90,18 @@ bool Within(const QString& path, const QString& folder) {
 
 }  // namespace
 
+QString ProgramFolderOfExecutable(const QString& executableFolder) {
+  // A build folder holds the program's files beside the executable; an
+  // installed program keeps them under <prefix>/share/kolvane while the
+  // executable is in <prefix>/bin. The folder beside the executable wins
+  // whenever it holds them, so a build folder never reads an installed copy.
+  const QString beside = QDir::cleanPath(executableFolder);
+  if (QFileInfo(beside + QStringLiteral("/szablony")).isDir()) return beside;
+  const QString installed = QDir::cleanPath(beside + QStringLiteral("/../share/kolvane"));
+  if (QFileInfo(installed + QStringLiteral("/szablony")).isDir()) return installed;
+  return beside;
+}
+
 bool InProgramFolder(const QString& path) {
   if (path.isEmpty()) return false;
   const QString program = QFileInfo(ProgramFolder()).canonicalFilePath();
@@ -122,8 +134,10 @@ QString ProgramFolder() {
   }
   if (folder.isEmpty()) folder = qEnvironmentVariable("KOLVANE_APPDIR");
   if (folder.isEmpty()) {
-    folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                          : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString executable = QCoreApplication::instance()
+                                   ? QCoreApplication::applicationDirPath()
+                                   : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    folder = ProgramFolderOfExecutable(executable);
   }
   // cleanPath drops a trailing "/" but keeps the root "/".
   return QDir::cleanPath(folder);

@@ -12,8 +12,13 @@ QString SettingsFolder();
 QString DocumentsFolder();
 // Program folder (App.Path): the folder that holds szablony/, system/ and
 // the other program files, without a trailing "/". By default the folder of
-// the executable; the environment variable KOLVANE_APPDIR overrides it.
+// the executable when it holds them (a build folder), else the installed
+// folder <prefix>/share/kolvane beside the executable's <prefix>/bin; the
+// environment variable KOLVANE_APPDIR overrides both.
 QString ProgramFolder();
+// The program folder of an executable in that folder, as ProgramFolder()
+// finds it when nothing overrides it.
+QString ProgramFolderOfExecutable(const QString& executableFolder);
 // Tests may point the program folder elsewhere; an empty text restores it.
 void SetProgramFolder(const QString& folder);
 

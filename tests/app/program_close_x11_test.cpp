@@ -30,6 +30,7 @@
 #include "shared/settings.h"
 #include "support/hostilexml.h"
 #include "support/loopbackserver.h"
+#include "support/programonx.h"
 #include "support/testsupport.h"
 #include "support/xclient.h"
 
@@ -47,17 +48,6 @@ class ProgramOnX11 : public loginfixture::LoginTest {
       if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "feed reading") return true;
     }
     return false;
-  }
-  // Runs the event loop (the loopback server lives in it) until `condition`
-  // holds or `ms` have passed.
-  static bool Until(const std::function<bool()>& condition, int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-      QEventLoop wait;
-      QTimer::singleShot(20, &wait, &QEventLoop::quit);
-      wait.exec();
-    }
-    return condition();
   }
 };
 
@@ -87,17 +77,8 @@ TEST_F(ProgramOnX11, TheCloseBoxDuringTheFeedAtLoginEndsTheProgram) {
       "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n<?xml version=\"1.0\"?><rss><channel>";
   for (int i = 0; i < 200; ++i) trickled += "<item><title>Wiadomość</title></item>";
   trickled += "</channel></rss>";
-  // The sanitizer build's leak check at the program's end would report what
-  // the session bus library of Qt's X11 platform keeps to the end, which no
-  // code of ours can free; the test programs pass it over too
-  // (support/testmain.cpp).
   const QString suppressions =
       testsupport::TempDir(QStringLiteral("leaks")) + QStringLiteral("/suppressions.txt");
-  {
-    QFile file(suppressions);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("leak:libdbus-1.so\n");
-  }
   const struct {
     const char* name;
     const char* key;
@@ -119,14 +100,8 @@ TEST_F(ProgramOnX11, TheCloseBoxDuringTheFeedAtLoginEndsTheProgram) {
     // The program as installed, with the folders of this test (HOME and
     // the XDG folders the test program made for itself).
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("KOLVANE_APPDIR"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x.Display()));
-    const QString leaks = environment.value(QStringLiteral("LSAN_OPTIONS"));
-    environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                       (leaks.isEmpty() ? QString() : leaks + QLatin1Char(':')) +
-                           QStringLiteral("suppressions=") + suppressions);
+    const QProcessEnvironment environment = testsupport::ProgramEnvironmentOnX(x.Display(), suppressions);
+    ASSERT_FALSE(environment.isEmpty()) << suppressions.toStdString();
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(KOLVANE_PROGRAM_FILE), {});
@@ -134,23 +109,17 @@ TEST_F(ProgramOnX11, TheCloseBoxDuringTheFeedAtLoginEndsTheProgram) {
     auto output = [&program] { return program.readAll().toStdString(); };
 
     // The login window, the firm chosen: Enter logs in.
-    const auto shown = [&client](bool login) {
-      for (const testsupport::XClient::Window& window : client.ShownWindows())
-        if (window.title.endsWith(QStringLiteral(" - Kolvane")) &&
-            window.title.startsWith(QStringLiteral("Logowanie - ")) == login)
-          return window.id;
-      return xcb_window_t(0);
-    };
-    ASSERT_TRUE(Until([&] { return shown(true) != 0; }, 60000)) << output();
+    const auto shown = [&client](bool login) { return testsupport::ProgramWindow(client, login); };
+    ASSERT_TRUE(testsupport::RunUntil([&] { return shown(true) != 0; }, 60000)) << output();
     // Enter once the window has the keyboard's focus (before that the key
     // would go nowhere).
-    ASSERT_TRUE(Until([&] { return client.Focus() == shown(true); }, 60000)) << output();
+    ASSERT_TRUE(testsupport::RunUntil([&] { return client.Focus() == shown(true); }, 60000)) << output();
     client.Key(shown(true), kReturn);
-    ASSERT_TRUE(Until([&] { return shown(false) != 0; }, 60000)) << output();
+    ASSERT_TRUE(testsupport::RunUntil([&] { return shown(false) != 0; }, 60000)) << output();
     const xcb_window_t main = shown(false);
     // The fetch is under way: the request has come (the trickle then goes
     // on for most of a minute), and the slowest feed is being read.
-    ASSERT_TRUE(Until(
+    ASSERT_TRUE(testsupport::RunUntil(
         [&] {
           if (server.Requests().size() == requestsBefore) return false;
           return c.feed.mode == LoopbackServer::Mode::Trickle || Reading(program.processId());

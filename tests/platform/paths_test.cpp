@@ -166,4 +166,27 @@ TEST_F(ProgramFiles, APlaceIsInTheProgramFolderWhateverLinksLeadThere) {
   QDir(home + "/szablony").removeRecursively();
 }
 
+// The folder of the program's files as an executable finds it: beside it
+// in a build folder, under <prefix>/share/kolvane when it is installed in
+// <prefix>/bin, and beside it still when it holds them and an installed
+// copy exists too (a build never reads an installed copy).
+TEST(ProgramFolderOfExecutable, BesideItInABuildUnderShareWhenInstalled) {
+  const QString root = testsupport::TempDir("prefixes");
+  Write(root + "/build/szablony/faktury/Domyslny.zvs");
+  Write(root + "/usr/bin/kolvane");
+  Write(root + "/usr/share/kolvane/szablony/faktury/Domyslny.zvs");
+  Write(root + "/both/bin/szablony/faktury/Domyslny.zvs");
+  Write(root + "/both/share/kolvane/szablony/faktury/Domyslny.zvs");
+  Write(root + "/none/bin/kolvane");
+  const struct {
+    const char* executable;
+    const char* folder;
+  } cases[] = {
+      {"/build", "/build"},       {"/usr/bin", "/usr/share/kolvane"}, {"/usr/bin/", "/usr/share/kolvane"},
+      {"/both/bin", "/both/bin"}, {"/none/bin", "/none/bin"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::ProgramFolderOfExecutable(root + c.executable), root + c.folder) << c.executable;
+}
+
 }  // namespace
