@@ -62,6 +62,38 @@ TEST(FeedParser, DocumentsWithoutItemsOrBrokenOnes) {
   EXPECT_EQ(items[0].caption, QStringLiteral("A"));
 }
 
+// A body that goes bad after its first items is a fault, whatever was read
+// before it; a NUL is one anywhere, in UTF-16 as well.
+TEST(FeedParser, ABodyBadAfterItsFirstItemsIsAFault) {
+  const QByteArray first =
+      "<rss><channel><item><title>Dobry 1</title><link>https://a.example/1</link></item>";
+  const QByteArray end = "</channel></rss>";
+  const QByteArray bodies[] = {
+      first + "<item><title>Dob" + QByteArray(1, '\0') + "ry 2</title></item>" + end,
+      first + "<item><title>Dob",
+      first + "<item><title>Dobry 2</title><link>https://a.exa",
+      first + "<item><title>Dobry 2</titel></item>" + end,
+      first + "<item><title>Dobry 2</title></item>" + end + QByteArray(1, '\0'),
+      "<?xml version=\"1.0\" encoding=\"windows-1250\"?>" + first + "<item><title>D" + QByteArray(1, '\0') +
+          "</title></item>" + end,
+  };
+  for (const QByteArray& body : bodies) {
+    const news::FeedReading reading = news::ReadFeed(body);
+    EXPECT_TRUE(reading.fault) << body.toStdString();
+    EXPECT_FALSE(reading.limitMet) << body.toStdString();
+  }
+  QStringEncoder wide(QStringConverter::Utf16LE);
+  const QByteArray utf16 =
+      "\xFF\xFE" +
+      QByteArray(wide.encode(QString::fromLatin1(first) + QStringLiteral("<item><title>D") + QChar(0) +
+                             QStringLiteral("</title></item>") + QString::fromLatin1(end)));
+  EXPECT_TRUE(news::ReadFeed(utf16).fault);
+  // The same body whole is a feed of two items.
+  const news::FeedReading whole = news::ReadFeed(first + "<item><title>Dobry 2</title></item>" + end);
+  EXPECT_FALSE(whole.fault);
+  EXPECT_EQ(whole.items.size(), 2);
+}
+
 TEST(FeedParser, DeclaredEncodingsKeepThePolishLetters) {
   for (const char* encoding : {"UTF-8", "windows-1250", "ISO-8859-2"}) {
     QStringEncoder encoder(encoding);

@@ -153,6 +153,18 @@ TEST_F(ZamowieniaInternetTest, EmptyAndBrokenReplies) {
     EXPECT_EQ(boxes.Calls().value(0).buttons, vb::vbCritical);
   }
   {
+    // A reply above the client's bound is dropped and says so.
+    vb::MsgBoxCapture boxes;
+    shop.useOrdersOverride = true;
+    shop.ordersOverride = "<Doc>" + QByteArray(17 << 20, 'x') + "</Doc>";
+    auto w = Open();
+    EXPECT_EQ(boxes.LastPrompt(),
+              QStringLiteral("Wystąpił błąd przy tworzeniu bazy XML!\r\nOdpowiedź serwera jest "
+                             "zbyt duża (ponad 16 MB)."));
+    EXPECT_EQ(w->ListaZam->Count() + w->ListaZle->Count(), 0);
+    shop.ordersOverride.clear();
+  }
+  {
     vb::MsgBoxCapture boxes;
     shop.useOrdersOverride = false;
     shop.items << FakeShop::Order(3, "2026-12-14", {}) << FakeShop::Order(3, "2026-12-15", {});
