@@ -367,6 +367,9 @@ TEST_F(ZamowieniaInternetTest, AQuantityOrPriceThatIsNoPlainNumberRefusesTheImpo
       {"1", "1" + QString(400, QLatin1Char('0')),
        QStringLiteral("niepoprawna cena (nie jest liczbą); ") + limit},
       {"-1", "1", QStringLiteral("niepoprawna ilość (-1); ") + limit},
+      {"1e308", "1", QStringLiteral("niepoprawna ilość (\"1e308\" nie jest liczbą); ") + limit},
+      {"922337203685478", "1", QStringLiteral("niepoprawna ilość (922337203685478); ") + limit},
+      {"1", "922337203685477.5", QStringLiteral("niepoprawna cena (922337203685478); ") + limit},
       // (9.2 * 10^14)^2 = 8.464 * 10^29, each within the range.
       {"920000000000000", "920000000000000",
        QStringLiteral("wartość pozycji (ilość × cena = 8,464E+29) przekracza ") + largest + QLatin1Char('.')},
