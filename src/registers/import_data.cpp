@@ -132,6 +132,7 @@ bool LooksUtf16(const QByteArray& head) {
   }
   return qMax(even, odd) * 2 >= pairs;
 }
+
 bool IsWholeType(int type) { return type == db::dbLong || type == db::dbInteger || type == db::dbByte; }
 
 }  // namespace
