@@ -255,6 +255,8 @@ QString FeedFailureText(FeedFailure failure, int httpStatus, qint64 maxBytes) {
       return QStringLiteral("certyfikat serwera został odrzucony");
     case FeedFailure::Redirect:
       return QStringLiteral("odrzucono przekierowanie pod inny adres");
+    case FeedFailure::FileTooLarge:
+      return QStringLiteral("kanał jest większy niż %1 MB").arg(maxBytes / (1024 * 1024));
     case FeedFailure::TooLarge:
       return QStringLiteral("odpowiedź serwera jest zbyt duża (kanał jest większy niż %1 MB)")
           .arg(maxBytes / (1024 * 1024));
@@ -301,7 +303,7 @@ std::optional<QByteArray> ReadFeedFile(const QString& path, const FeedLoadOption
   if (!info.isAbsolute()) return std::nullopt;
   why = FeedFailure::File;
   if (!info.isFile()) return std::nullopt;
-  why = FeedFailure::TooLarge;
+  why = FeedFailure::FileTooLarge;
   if (info.size() > options.maxBytes) return std::nullopt;
   why = FeedFailure::File;
   QFile file(path);

@@ -85,7 +85,8 @@ enum class FeedFailure {
   Http,          // an HTTP error status
   Certificate,   // the server's certificate is refused
   Redirect,      // a redirect that is not followed
-  TooLarge,      // above the size cap
+  TooLarge,      // a reply above the size cap
+  FileTooLarge,  // a file above the size cap
   Network,       // any other failure of the connection
   Inflate,       // a compressed body beyond the size cap unpacked, or broken
   Limit,         // the reader's limits refused the document
@@ -93,8 +94,8 @@ enum class FeedFailure {
   NotAFeed,      // no item in a document that is not well formed or is a web page
 };
 // The Polish reason, to follow "Nie można pobrać kanału ...: ".
-// `httpStatus` for FeedFailure::Http, `maxBytes` for FeedFailure::TooLarge
-// and FeedFailure::Inflate.
+// `httpStatus` for FeedFailure::Http, `maxBytes` for FeedFailure::TooLarge,
+// FileTooLarge and Inflate.
 QString FeedFailureText(FeedFailure failure, int httpStatus, qint64 maxBytes);
 
 struct FeedLoadOptions {

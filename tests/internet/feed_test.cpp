@@ -229,6 +229,25 @@ TEST_F(FeedLoaderTest, TheLimitsEndALoad) {
   // 20 MB against a cap of 8 MiB.
   server.SetReply(Http(QByteArray(20 * 1024 * 1024, 'x')));
   EXPECT_FALSE(news::LoadFeedBytes(server.BaseUrl() + "/duzy.xml", options));
+  {
+    // A reply says that the server's answer is too large, a file only
+    // that the feed is.
+    news::FeedLoad load(server.BaseUrl() + "/duzy.xml", options);
+    load.Start();
+    ASSERT_TRUE(FeedWaitUntil([&] { return load.Done(); }));
+    EXPECT_EQ(news::FeedFailureText(load.Failure(), 0, options.maxBytes),
+              QStringLiteral("odpowiedź serwera jest zbyt duża (kanał jest większy niż 8 MB)"));
+    const QString path = testsupport::TempDir(QStringLiteral("feed")) + QStringLiteral("/duzy.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(options.maxBytes + 1, ' '));
+    file.close();
+    news::FeedLoad local(path, options);
+    local.Start();
+    ASSERT_TRUE(FeedWaitUntil([&] { return local.Done(); }));
+    EXPECT_EQ(news::FeedFailureText(local.Failure(), 0, options.maxBytes),
+              QStringLiteral("kanał jest większy niż 8 MB"));
+  }
 
   server.SetBehaviour({LoopbackServer::Mode::Stall, QByteArray(), 0});
   options.timeoutMs = 300;
