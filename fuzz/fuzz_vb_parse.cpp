@@ -1,11 +1,13 @@
 // VB's number and date reading and formatting: a text read as a number or a
 // date (as IsNumeric, CDbl, Val, CDate do) and formatted with a pattern that
-// comes from the same input, as stored list formulas and templates do.
+// comes from the same input, as stored list formulas and templates do; the
+// same text through the reader of outside numbers in each spelling.
 #include <QDateTime>
 #include <cmath>
 #include <stdexcept>
 
 #include "fuzzsupport.h"
+#include "platform/outsidenumber.h"
 #include "platform/vb.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -49,5 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::overflow_error&) {
   }
   vb::R2(number);
+  // The reader of outside numbers: whatever it takes is finite and within
+  // the bound, and what it reads in the Polish form CDbl reads alike.
+  for (const outside::Spelling spelling :
+       {outside::Spelling::Polish, outside::Spelling::Rate, outside::Spelling::Plain}) {
+    for (const outside::Bound& bound : {outside::kAmount, outside::kRate}) {
+      const outside::Reading r = outside::Read(text, spelling, bound);
+      if (r.Ok() && (!std::isfinite(r.value) || r.value > bound.high || r.value < bound.low ||
+                     (!bound.lowIncluded && r.value == bound.low)))
+        __builtin_trap();
+      if (r.Ok() && spelling == outside::Spelling::Polish && (!ok || r.value != number)) __builtin_trap();
+      if (!r.Ok() && r.value != 0) __builtin_trap();
+    }
+  }
+  const outside::Reading checked = outside::Check(number * 1.23, outside::kAmount);
+  if (checked.Ok() && !(checked.value <= outside::kMaxAmount)) __builtin_trap();
   return 0;
 }

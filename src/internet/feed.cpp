@@ -191,19 +191,24 @@ std::optional<std::pair<qsizetype, QByteArray>> XmlDeclaration(const QByteArray&
 // can hide a tag from the pass. UTF-8 writes markup in single ASCII bytes,
 // which the pass reads as they are.
 FeedReading ReadFeedUntil(const QByteArray& document, const std::atomic<bool>* stop) {
+  // A NUL is no character of XML; the reader would end the text there
+  // without a word, cutting the item it stands in.
+  FeedReading refused;
+  refused.fault = true;
   const std::optional<QStringConverter::Encoding> found = QStringConverter::encodingForData(document, u'<');
   const bool wide = found && *found != QStringConverter::Utf8 && *found != QStringConverter::Latin1 &&
                     *found != QStringConverter::System;
   if (wide) {
     QStringDecoder decode(*found);
-    return ReadBounded(QString(decode(document)), stop);
+    const QString text = decode(document);
+    if (text.contains(QChar(0))) return refused;
+    return ReadBounded(text, stop);
   }
+  if (document.contains('\0')) return refused;
   const qsizetype bom = document.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   bool unreadable = false;
   const std::optional<std::pair<qsizetype, QByteArray>> declaration =
       XmlDeclaration(document, bom, &unreadable);
-  FeedReading refused;
-  refused.fault = true;
   if (unreadable) return refused;
   const QByteArray name = declaration ? declaration->second.trimmed().toLower() : QByteArray();
   if (name.isEmpty() || name == "utf-8" || name == "utf8") return ReadBounded(document, stop);
@@ -219,6 +224,7 @@ FeedReading ReadFeedUntil(const QByteArray& document, const std::atomic<bool>* s
     const qsizetype bad = text.indexOf(QChar::ReplacementCharacter, declared);
     if (bad >= 0) text.truncate(bad);
   }
+  if (text.contains(QChar(0))) return refused;
   return ReadBounded(text, stop);
 }
 
@@ -249,10 +255,19 @@ QString FeedFailureText(FeedFailure failure, int httpStatus, qint64 maxBytes) {
       return QStringLiteral("certyfikat serwera został odrzucony");
     case FeedFailure::Redirect:
       return QStringLiteral("odrzucono przekierowanie pod inny adres");
-    case FeedFailure::TooLarge:
+    case FeedFailure::FileTooLarge:
       return QStringLiteral("kanał jest większy niż %1 MB").arg(maxBytes / (1024 * 1024));
+    case FeedFailure::TooLarge:
+      return QStringLiteral("odpowiedź serwera jest zbyt duża (kanał jest większy niż %1 MB)")
+          .arg(maxBytes / (1024 * 1024));
     case FeedFailure::Network:
       return QStringLiteral("połączenie z serwerem nie powiodło się");
+    case FeedFailure::Inflate:
+      return QStringLiteral(
+                 "odpowiedź serwera jest zbyt duża (po rozpakowaniu ponad %1 MB) albo jej spakowana treść "
+                 "jest "
+                 "uszkodzona")
+          .arg(maxBytes / (1024 * 1024));
     case FeedFailure::Limit:
       return QStringLiteral(
           "dokument kanału przekracza granice czytnika (zbyt głębokie zagnieżdżenie albo zbyt długi znacznik "
@@ -288,7 +303,7 @@ std::optional<QByteArray> ReadFeedFile(const QString& path, const FeedLoadOption
   if (!info.isAbsolute()) return std::nullopt;
   why = FeedFailure::File;
   if (!info.isFile()) return std::nullopt;
-  why = FeedFailure::TooLarge;
+  why = FeedFailure::FileTooLarge;
   if (info.size() > options.maxBytes) return std::nullopt;
   why = FeedFailure::File;
   QFile file(path);
@@ -317,6 +332,12 @@ FeedFailure ReplyFailure(QNetworkReply* reply, int* httpStatus) {
     case QNetworkReply::TooManyRedirectsError:
     case QNetworkReply::InsecureRedirectError:
       return FeedFailure::Redirect;
+    case QNetworkReply::UnknownContentError:
+      // The network layer stops a body that inflates far beyond its
+      // compressed size and the bound (a decompression bomb) with the same
+      // error and words as a compressed body it cannot unpack.
+      if (reply->errorString().startsWith(QLatin1String("Decompression failed"))) return FeedFailure::Inflate;
+      return FeedFailure::Network;
     default:
       return FeedFailure::Network;
   }
@@ -361,6 +382,9 @@ void FeedLoad::Get(const QUrl& url) {
   // The redirects are followed here, one request each: the client's own
   // following ends a chain of two or more as a success without a body.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  // A compressed body is unpacked within the size cap: one that inflates
+  // beyond it many times its own size is stopped there.
+  request.setDecompressedSafetyCheckThreshold(options_.maxBytes);
   if (!options_.extraCa.isEmpty()) {
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     QList<QSslCertificate> ca = ssl.caCertificates();
@@ -489,9 +513,11 @@ void FeedFetch::Loaded() {
 void FeedFetch::Read() {
   thread_ = nullptr;
   const FeedReading& reading = work_->reading;
+  // A document not well formed anywhere is no feed, however many items
+  // stood before its fault: the last of them may be cut.
   if (reading.limitMet)
     failure_ = FeedFailure::Limit;
-  else if (reading.items.isEmpty() && (reading.fault || reading.page))
+  else if (reading.fault || (reading.items.isEmpty() && reading.page))
     failure_ = FeedFailure::NotAFeed;
   else
     items_ = std::move(work_->reading.items);

@@ -22,13 +22,17 @@
 // than UTF-8 is decoded before the bounds are checked. A document that is
 // not well formed, nested deeper than kMaxFeedDepth elements, or out of the
 // bounds of shared/xmltags.h (found by a linear pass before the reader sees
-// the text), keeps the items read before the fault. The reader keeps its
+// the text), keeps the items read before the fault; a NUL anywhere is a
+// fault before any item. The reader keeps its
 // own stack of open elements: it does not recurse.
 //
 // A fetch (FeedFetch) is a load followed by the reading in a thread of its
 // own, so that no document, however made, holds the window while it is
-// read. An empty body, or a document with no item that is not well formed
-// or is a web page, is a failed fetch with its reason.
+// read. An empty body, a document that is not well formed anywhere or holds
+// a NUL (whatever items stand before the fault), and a web page without
+// items are a failed fetch with its reason. A compressed reply that
+// inflates beyond the size cap is TooLarge, or Inflate where the network
+// layer stops it first (which it reports as it reports a broken one).
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -81,14 +85,17 @@ enum class FeedFailure {
   Http,          // an HTTP error status
   Certificate,   // the server's certificate is refused
   Redirect,      // a redirect that is not followed
-  TooLarge,      // above the size cap
+  TooLarge,      // a reply above the size cap
+  FileTooLarge,  // a file above the size cap
   Network,       // any other failure of the connection
+  Inflate,       // a compressed body beyond the size cap unpacked, or broken
   Limit,         // the reader's limits refused the document
   Empty,         // the reply (or the file) holds nothing
   NotAFeed,      // no item in a document that is not well formed or is a web page
 };
 // The Polish reason, to follow "Nie można pobrać kanału ...: ".
-// `httpStatus` for FeedFailure::Http, `maxBytes` for FeedFailure::TooLarge.
+// `httpStatus` for FeedFailure::Http, `maxBytes` for FeedFailure::TooLarge,
+// FileTooLarge and Inflate.
 QString FeedFailureText(FeedFailure failure, int httpStatus, qint64 maxBytes);
 
 struct FeedLoadOptions {

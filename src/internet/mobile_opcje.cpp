@@ -415,6 +415,8 @@ void OpcjeMobile::BlueCommand2_Click() {
   readingReply_ = false;
   if (!stoppedBefore && BlueCommand2->Caption().startsWith(QLatin1Char('W'))) return;
   if (!read) {
+    // A reply dropped at the size bound says so, not "no reply".
+    if (SendToNet1->ReplyTooLarge()) reason = SendToNet::TooLargeReason();
     ShowShopXmlError(QStringLiteral("Wystąpił błąd przy tworzeniu bazy XML!"), reason);
     return;
   }

@@ -7,7 +7,6 @@
 #include <QThread>
 #include <QUrl>
 #include <QVariant>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +14,7 @@
 #include "controls/about.h"
 #include "internet/mobile_pass.h"
 #include "internet/urlencode.h"
+#include "platform/outsidenumber.h"
 #include "platform/vb.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -52,10 +52,15 @@ QString HexChild(XmlNode* node, const QString& path, const QString& where) {
 }
 
 // A number the service writes with "." as the decimal point; the whole text
-// must be one.
+// must be one, from 0 to the largest amount.
 double PlainNumber(const QString& text, const QString& where) {
-  if (!ReadPlainNumber(text)) Fail(QStringLiteral("%1: \"%2\" nie jest liczbą.").arg(where, text));
-  return vb::Val(text);
+  const outside::Reading number = outside::Read(text, outside::Spelling::Plain, outside::kAmount);
+  if (number.fault == outside::Fault::NotANumber)
+    Fail(QStringLiteral("%1: \"%2\" nie jest liczbą.").arg(where, text));
+  if (!number.Ok())
+    Fail(QStringLiteral("%1: \"%2\" %3.")
+             .arg(where, text, outside::FaultText(number.fault, outside::kAmount)));
+  return number.value;
 }
 
 // A line's number as the window shows it: a plain number (one too large
@@ -76,14 +81,7 @@ QList<XmlNode*> Elements(XmlNode* parent, const QString& name) {
 }  // namespace
 
 std::optional<double> ReadPlainNumber(const QString& text) {
-  static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-  if (!number.match(text).hasMatch()) return std::nullopt;
-  try {
-    return vb::Val(text);
-  } catch (const std::overflow_error&) {
-    return text.trimmed().startsWith(QLatin1Char('-')) ? -std::numeric_limits<double>::infinity()
-                                                       : std::numeric_limits<double>::infinity();
-  }
+  return outside::Parse(text, outside::Spelling::Plain);
 }
 
 QString ShopServiceUrl() {

@@ -47,7 +47,7 @@ QString SendToNet::SendData(const QString& vURL, const QString& DataToSent, cons
   }
 
   received_.clear();
-  connected_ = closed_ = timedOut_ = failed_ = false;
+  connected_ = closed_ = timedOut_ = failed_ = tooLarge_ = false;
   const UrlParts parts = ParseUrl(vURL);
   const bool https = parts.scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
   QString host = parts.host;
@@ -147,6 +147,11 @@ QString ReplyBody(const QByteArray& received) {
   return platform::DecodeCp1250(received.mid(blank + 4));
 }
 
+QString SendToNet::TooLargeReason() {
+  return QStringLiteral("Odpowiedź serwera jest zbyt duża (ponad %1 MB).")
+      .arg(kMaxReplyBytes / (1024 * 1024));
+}
+
 QString SendToNet::Finish(const QString& result) {
   TimeIsUp.stop();
   emit StatusChanged(QString());
@@ -168,6 +173,7 @@ void SendToNet::OnReadyRead() {
   if (received_.size() > kMaxReplyBytes) {
     // A reply this large is no reply of a service of ours.
     received_.clear();
+    tooLarge_ = true;
     failed_ = true;
     DropSocket();
     Wake();

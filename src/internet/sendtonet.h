@@ -19,7 +19,8 @@
 //   peer closed without a byte              "0"
 //   a reply without a blank line            ""
 //   a reply with a blank line               everything after the first one
-//   a reply above kMaxReplyBytes            "" (the connection is dropped)
+//   a reply above kMaxReplyBytes            "" (the connection is dropped;
+//                                           ReplyTooLarge() tells it)
 //
 // A timed-out request stays open until the peer closes it, StopConnection
 // runs or the client is destroyed; until then the next SendData meets the
@@ -55,6 +56,13 @@ class SendToNet : public QObject {
   // Aborts the open request; nothing when none is open.
   void StopConnection();
 
+  // Whether the last request ended because its reply went above
+  // kMaxReplyBytes (false again once the next request starts).
+  bool ReplyTooLarge() const { return tooLarge_; }
+  // The reason to show for such a reply: "Odpowiedź serwera jest zbyt duża
+  // (ponad 16 MB)."
+  static QString TooLargeReason();
+
   // Whether a request is open (a connection exists).
   bool IsOpen() const { return ws_ != nullptr; }
 
@@ -89,5 +97,6 @@ class SendToNet : public QObject {
   bool closed_ = false;
   bool timedOut_ = false;
   bool failed_ = false;
+  bool tooLarge_ = false;
   QList<QSslCertificate> extraCa_;
 };

@@ -39,14 +39,15 @@ std::optional<FakturaNewPrefill> PrefillZFaktury(db::Database& db, qint64 id, co
   k.Symbol.clear();
   p.Kontrahent = k;
 
-  // The rate of the table loaded now; złoty when the currency is not in it.
+  // The rate of the table loaded now; złoty when the currency is not in it,
+  // or its rate there is no rate (never a rate of 0 or below).
   double kurs = 1;
   const QString waluta = t("waluta");
   if (rs->Field("waluta_kurs").toDouble() != 1.0 && !kursy.isEmpty()) {
     for (const QString& entry : kursy) {
       const int semi = entry.indexOf(QLatin1Char(';'));
       if (entry.left(semi) == waluta) {
-        kurs = vb::CDbl(entry.mid(semi + 1));
+        kurs = kursy::KursZListy(entry).value_or(1.0);
         break;
       }
     }

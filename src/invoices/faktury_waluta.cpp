@@ -99,8 +99,8 @@ void Faktury_waluta::Form_Load() {
           kursy_.append(StartupWartosc);
           selected = poleCombo->count() - 1;
         } else {
-          QString rate = split < 0 ? QString() : entry.mid(split + 1);
-          kursy_.append(vb::Val(rate.replace(QLatin1Char(','), QLatin1Char('.'))));
+          // Read as a copied invoice reads it; a rate that is no rate shows 0.
+          kursy_.append(kursy::KursZListy(entry).value_or(0.0));
         }
       }
       poleCombo->setCurrentIndex(-1);

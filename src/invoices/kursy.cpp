@@ -137,9 +137,17 @@ void Kursy::ButtonPobierz_Click() {
 }
 
 void Kursy::SaveKursy(const QString& reply) {
-  if (!kursy::StoreKursy(reply, QDate::currentDate())) {
-    vb::MsgBox(QStringLiteral("Nie udało się pobrać kursów walut. Dotychczasowe kursy pozostają bez zmian."),
-               vb::vbExclamation);
+  QString fault;
+  if (!kursy::StoreKursy(reply, QDate::currentDate(), &fault)) {
+    // A reply of the service that is no rate table says why; a failed
+    // connection (no reply) keeps its words.
+    QString text =
+        QStringLiteral("Nie udało się pobrać kursów walut. Dotychczasowe kursy pozostają bez zmian.");
+    if (SendToNet1->ReplyTooLarge())
+      text += QStringLiteral("\r\n\r\n") + SendToNet::TooLargeReason();
+    else if (!fault.isEmpty())
+      text += QStringLiteral("\r\n\r\nPrzyczyna: ") + fault + QLatin1Char('.');
+    vb::MsgBox(text, vb::vbExclamation);
     return;
   }
   LoadKursy();

@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
+#include "platform/outsidenumber.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
 #include "shared/firmadane.h"
@@ -47,10 +48,49 @@ bool ParseKursy(const QString& text, Tabela* out) {
   return true;
 }
 
-bool IsKursyReply(const QString& reply) {
-  if (reply.size() >= kMaxKursyChars) return false;
+QString KursyRateFault(const Tabela& table) {
+  for (const QString& entry : table.lista) {
+    if (KursZListy(entry)) continue;
+    const qsizetype split = entry.indexOf(QLatin1Char(';'));
+    const QString rate = entry.mid(split + 1);
+    const outside::Reading reading = outside::Read(rate, outside::Spelling::Rate, outside::kRate);
+    return QStringLiteral("kurs waluty %1 (\"%2\") %3")
+        .arg(entry.left(split), rate.left(40) + (rate.size() > 40 ? QStringLiteral("...") : QString()),
+             outside::FaultText(reading.fault, outside::kRate));
+  }
+  return QString();
+}
+
+namespace {
+
+// Why a reply is no table, or "" when it is one; `named` tells a cause the
+// user is told of from one that is simply no table.
+QString ReplyFault(const QString& reply, bool* named) {
+  *named = true;
+  if (reply.size() >= kMaxKursyChars)
+    return QStringLiteral("odpowiedź serwera jest zbyt duża (ponad %1 znaków)").arg(kMaxKursyChars);
+  *named = false;
   Tabela table;
-  return ParseKursy(reply, &table) && !table.lista.isEmpty();
+  if (!ParseKursy(reply, &table)) return QStringLiteral("odpowiedź serwera nie jest tabelą kursów");
+  if (table.lista.isEmpty()) return QStringLiteral("tabela nie podaje kursu żadnej waluty");
+  *named = true;
+  return KursyRateFault(table);
+}
+
+}  // namespace
+
+bool IsKursyReply(const QString& reply) {
+  bool named = false;
+  return ReplyFault(reply, &named).isEmpty();
+}
+
+std::optional<double> KursZListy(const QString& entry) {
+  const qsizetype split = entry.indexOf(QLatin1Char(';'));
+  if (split < 0) return std::nullopt;
+  const outside::Reading reading =
+      outside::Read(entry.mid(split + 1), outside::Spelling::Rate, outside::kRate);
+  if (!reading.Ok()) return std::nullopt;
+  return reading.value;
 }
 
 QString KursyPath() { return platform::SettingsFolder() + QStringLiteral("waluty.zvf"); }
@@ -63,8 +103,11 @@ QString KursyUrl() {
   return base + QStringLiteral("/dev/kursy.php");
 }
 
-bool StoreKursy(const QString& reply, const QDate& today) {
-  if (!IsKursyReply(reply)) return false;
+bool StoreKursy(const QString& reply, const QDate& today, QString* fault) {
+  bool named = false;
+  const QString why = ReplyFault(reply, &named);
+  if (fault) *fault = named ? why : QString();
+  if (!why.isEmpty()) return false;
   if (!platform::WriteCp1250File(KursyPath(), reply)) return false;
   WriteIni(QStringLiteral("waluty"), QStringLiteral("last"), today.toString(QStringLiteral("yyyy-MM-dd")),
            QStringLiteral("update.ini"));

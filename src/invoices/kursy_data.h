@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/db.h"
 
@@ -31,9 +32,18 @@ inline const QString kDefaultKursyAddress = QStringLiteral("https://kursy.exampl
 // Reads the text by the file's rules; false when a line is missing or the
 // date does not read (out is then untouched).
 bool ParseKursy(const QString& text, Tabela* out);
-// Whether a reply may replace the stored table: it reads without error,
-// gives at least one currency and is under kMaxKursyChars.
+// Whether a reply may replace the stored table: it is under
+// kMaxKursyChars, reads without error, gives at least one currency, and
+// the rate of every currency it gives is a rate (KursZListy).
 bool IsKursyReply(const QString& reply);
+// The first currency of the table whose rate is no rate, in Polish words
+// (`kurs waluty EUR (euro) ("abc") nie jest liczbą`); "" when there is none.
+QString KursyRateFault(const Tabela& table);
+
+// The rate of a list entry "<code> (<name>);<rate>", as the currency dialog
+// and a copied invoice take it; nothing for a rate that is no rate (not a
+// number above 0 within outside::kRate).
+std::optional<double> KursZListy(const QString& entry);
 
 // Full path of waluty.zvf.
 QString KursyPath();
@@ -44,8 +54,9 @@ QString KursyUrl();
 // Replaces waluty.zvf with the reply (atomically, never deleted first) and
 // writes the day to update.ini [waluty] last as yyyy-mm-dd. False when the
 // reply is no rate table or the file could not be written; then nothing
-// changed.
-bool StoreKursy(const QString& reply, const QDate& today);
+// changed. `fault`, when given, says why a reply too large or one with a
+// rate that is no rate was refused (KursyRateFault), and is "" otherwise.
+bool StoreKursy(const QString& reply, const QDate& today, QString* fault = nullptr);
 
 // The firm's kursy_auto setting (ask to fetch the rates).
 bool ReadKursyAuto(db::Database& database);

@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <cmath>
 
 #include "platform/codepage.h"
+#include "platform/outsidenumber.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/state.h"
@@ -106,6 +108,31 @@ bool ReadDate(const QString& text, QString* stored) {
 }
 
 bool IsTextType(int type) { return type == db::dbText || type == db::dbMemo; }
+
+// A control character no register holds: below a blank, the tab and the
+// line feed (which stays inside a value, see LineReader) aside.
+bool HoldsControl(const QString& value) {
+  for (const QChar c : value)
+    if (c.unicode() < 0x20 && c != u'\t' && c != u'\n') return true;
+  return false;
+}
+
+// Whether the first bytes of a file are UTF-16: a byte-order mark, or a
+// zero byte in every other place of at least half the pairs (the high
+// bytes of plain letters). A windows-1250 text has no zero bytes.
+bool LooksUtf16(const QByteArray& head) {
+  if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) return true;
+  const qsizetype pairs = qMin<qsizetype>(head.size(), 1024) / 2;
+  if (pairs < 2) return false;
+  qsizetype even = 0;
+  qsizetype odd = 0;
+  for (qsizetype i = 0; i < pairs; ++i) {
+    if (head.at(2 * i) == '\0') ++even;
+    if (head.at(2 * i + 1) == '\0') ++odd;
+  }
+  return qMax(even, odd) * 2 >= pairs;
+}
+
 bool IsWholeType(int type) { return type == db::dbLong || type == db::dbInteger || type == db::dbByte; }
 
 }  // namespace
@@ -186,6 +213,17 @@ bool LineReader::Fill() {
   block_.resize(qsizetype(n));
   at_ = 0;
   if (n == 0) eof_ = true;
+  if (!started_) {
+    started_ = true;
+    // Read as windows-1250, such a file would be its text with a zero byte
+    // after every letter.
+    if (LooksUtf16(block_))
+      throw FileError(
+          QStringLiteral("Plik %1 jest zapisany w kodowaniu UTF-16, a import czyta pliki tekstowe "
+                         "w kodowaniu Windows-1250. Zapisz plik w tym kodowaniu i zaimportuj go "
+                         "ponownie.")
+              .arg(path_));
+  }
   return n > 0;
 }
 
@@ -339,24 +377,31 @@ ImportResult RunImport(db::Database& db, const ImportState& state,
       ++attempted;
       if (column > n) continue;
       const QString value = parts.at(column - 1);
-      if (goods && name == QLatin1String("brutto") && netto) {
-        bool ok = false;
-        const double price = vb::CDbl(value, &ok);
-        if (!ok) {
+      if (HoldsControl(value)) {
+        drop(k);
+        continue;
+      }
+      if (goods && name == QLatin1String("brutto")) {
+        // A price is an amount: finite, from 0 to the largest amount, and
+        // so is the gross price worked out from a net one.
+        outside::Reading price = outside::Read(value, outside::Spelling::Polish, outside::kAmount);
+        if (price.Ok() && netto) {
+          // The rate column is text (set above, or absent); the percent
+          // passes through a Single, as the importer has always taken it.
+          const double rate = double(float(vat::Procent(valueOf(QStringLiteral("vat")).toString())));
+          price = outside::Check(vat::BruttoZNetto(price.value, rate), outside::kAmount);
+        }
+        if (!price.Ok()) {
           if (!value.isEmpty()) drop(k);
           continue;
         }
-        // The rate column is text (set above, or absent); the percent passes
-        // through a Single, as the importer has always taken it.
-        const double rate = double(float(vat::Procent(valueOf(QStringLiteral("vat")).toString())));
-        set(name, vat::BruttoZNetto(price, rate));
+        set(name, price.value);
         continue;
       }
       if (goods && name == QLatin1String("stan")) {
-        bool ok = false;
-        const double stock = vb::CDbl(value, &ok);
-        if (!ok && !value.isEmpty()) drop(k);
-        set(name, ok ? stock : 0.0);
+        const outside::Reading stock = outside::Read(value, outside::Spelling::Polish, outside::kAmount);
+        if (!stock.Ok() && !value.isEmpty()) drop(k);
+        set(name, stock.value);
         continue;
       }
       const db::FieldDef def = defs.value(name.toLower());
@@ -377,11 +422,12 @@ ImportResult RunImport(db::Database& db, const ImportState& state,
       } else {
         bool ok = false;
         const double number = vb::CDbl(value, &ok);
-        if (!ok || (IsWholeType(def.type) && number != double(qint64(number)))) {
+        const bool whole = IsWholeType(def.type);
+        if (!ok || (whole && (std::fabs(number) >= 9.2e18 || number != double(qint64(number))))) {
           if (!value.isEmpty()) drop(k);
           continue;
         }
-        if (IsWholeType(def.type))
+        if (whole)
           set(name, qint64(number));
         else
           set(name, number);

@@ -59,7 +59,9 @@ class FileError : public std::runtime_error {
 // Reads the lines of a windows-1250 text file one at a time: CR LF or a lone
 // CR ends a line, a lone LF stays in the line, a line end just before the
 // end of the file makes no further line. Holds one line and one block of
-// the file in memory. A read error throws FileError.
+// the file in memory. A read error throws FileError, and so does a file in
+// UTF-16 (with its byte-order mark or without), which is no windows-1250
+// text.
 class LineReader {
  public:
   LineReader(QIODevice& device, const QString& path);
@@ -77,6 +79,7 @@ class LineReader {
   qsizetype at_ = 0;
   bool eof_ = false;
   qint64 lineNo_ = 0;
+  bool started_ = false;
 };
 
 // The sample line of step 2: line number `index` (0-based) of the file, or
@@ -127,7 +130,10 @@ struct ImportResult {
 // rolls everything back (Declined). A missing or unreadable file throws
 // FileError, a database failure db::Error; both leave the database as it
 // was. A value that does not fit its column (not a number, not a date
-// "yyyy-MM-dd", too long) leaves the column unset and is reported.
+// "yyyy-MM-dd", too long, holding a control character other than the tab
+// and the line feed) leaves the column unset and is reported; so does a
+// price or stock count that is not an amount (outside::kAmount), or a net
+// price whose gross price is none.
 ImportResult RunImport(db::Database& db, const ImportState& state,
                        const std::function<bool(const ImportReport&)>& confirm,
                        const std::function<void()>& perLine = {});

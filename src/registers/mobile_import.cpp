@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "documents/dokument_bloki.h"
+#include "platform/outsidenumber.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_data.h"
 #include "shared/kontrahentblok.h"
@@ -95,19 +96,20 @@ class GoodsCache {
 // by the program itself (no text) is taken by its number. Anything else
 // refuses the import (the caller names the order).
 double LineValue(double value, const QString& text, const QString& what, int position) {
-  if (!text.isNull()) {
-    const std::optional<double> plain = ReadPlainNumber(text);
-    if (!plain) RefuseLineValue(what, QStringLiteral("\"%1\" nie jest liczbą").arg(text), position);
-    value = *plain;
-  }
-  if (std::isfinite(value) && value >= 0 && value <= kNajwiekszaWartoscLinii) return value;
+  const outside::Reading reading = text.isNull()
+                                       ? outside::Check(value, outside::kAmount)
+                                       : outside::Read(text, outside::Spelling::Plain, outside::kAmount);
+  if (reading.Ok()) return reading.value;
+  if (reading.fault == outside::Fault::NotANumber)
+    RefuseLineValue(what, QStringLiteral("\"%1\" nie jest liczbą").arg(text), position);
+  if (!text.isNull()) value = *outside::Parse(text, outside::Spelling::Plain);
   RefuseLineValue(what, std::isfinite(value) ? vb::CStr(value) : QStringLiteral("nie jest liczbą"), position);
 }
 
 // The line's value, quantity times price, within the currency's range too.
 void CheckLineTotal(double ilosc, double brutto, int position) {
   const double total = ilosc * brutto;
-  if (total <= kNajwiekszaWartoscLinii) return;
+  if (outside::Check(total, outside::kAmount).Ok()) return;
   throw std::range_error(
       QStringLiteral("pozycja towaru %1: wartość pozycji (ilość × cena = %2) przekracza %3.")
           .arg(position)

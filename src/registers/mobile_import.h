@@ -12,6 +12,7 @@
 
 #include "internet/mobile_service.h"
 #include "platform/db.h"
+#include "platform/outsidenumber.h"
 
 namespace mobile {
 
@@ -79,7 +80,7 @@ struct ImportResult {
 
 // The largest quantity or price a shop line may bring: the largest amount
 // the order's currency arithmetic holds.
-constexpr double kNajwiekszaWartoscLinii = 922337203685477.0;
+constexpr double kNajwiekszaWartoscLinii = outside::kMaxAmount;
 
 // Imports in one transaction and stores the counters zamowienia_numer /
 // zamowienia_last and zlecenia_numer / zlecenia_last (date "yyyy-MM-dd")

@@ -198,6 +198,8 @@ void Zamowienia_Internet::PobierzZamowienia() {
   const bool read = mobile::LoadReplyBeside(reply, doc, &reason);
   Busy(false);
   if (!read) {
+    // A reply dropped at the size bound says so, not "no reply".
+    if (SendToNet1->ReplyTooLarge()) reason = SendToNet::TooLargeReason();
     orders_ = {};
     ShowShopXmlError(QStringLiteral("Wystąpił błąd przy tworzeniu bazy XML!"), reason);
     return;
@@ -311,6 +313,8 @@ void Zamowienia_Internet::ButtonDel_Click() {
   const bool read = mobile::LoadReplyBeside(reply, doc, &reason);
   Busy(false);
   if (!read) {
+    // A reply dropped at the size bound says so, not "no reply".
+    if (SendToNet1->ReplyTooLarge()) reason = SendToNet::TooLargeReason();
     ShowShopXmlError(QStringLiteral("Wystąpił błąd przy pobieraniu wyniku XML!"), reason);
     return;
   }

@@ -42,6 +42,13 @@ QString WriteTips(const QString& name) {
   return path;
 }
 
+// A deflate body of 64 MB of zeros: a zlib stream, qCompress's output
+// without its length prefix.
+QByteArray DeflateBomb() {
+  static const QByteArray bomb = qCompress(QByteArray(64 << 20, '\0'), 9).mid(4);
+  return bomb;
+}
+
 QByteArray EncodedFeed(const char* encoding) {
   QStringEncoder encoder(encoding);
   return "HTTP/1.0 200 OK\r\n\r\n" +
@@ -253,7 +260,8 @@ TEST_F(ChannelsTest, AFailedFetchSaysWhichChannelAndWhyAndKeepsTheList) {
        QStringLiteral("certyfikat serwera został odrzucony")},
       {QStringLiteral("Jawny"), redirecting.BaseUrl() + "/jawny.xml",
        QStringLiteral("odrzucono przekierowanie pod inny adres")},
-      {QStringLiteral("Duży"), server.BaseUrl() + "/duzy.xml", QStringLiteral("kanał jest większy niż 2 MB")},
+      {QStringLiteral("Duży"), server.BaseUrl() + "/duzy.xml",
+       QStringLiteral("odpowiedź serwera jest zbyt duża (kanał jest większy niż 2 MB)")},
       {QStringLiteral("Atrybuty"), server.BaseUrl() + "/atrybuty.xml",
        QStringLiteral(
            "dokument kanału przekracza granice czytnika (zbyt głębokie zagnieżdżenie albo zbyt długi "
@@ -446,6 +454,13 @@ TEST_F(ChannelsTest, AFetchThatBringsNoFeedKeepsTheListAndSaysWhy) {
   const QString empty = QStringLiteral("serwer nie przysłał treści kanału (pusta odpowiedź).");
   const QString page =
       QStringLiteral("odpowiedź nie jest kanałem informacji (strona WWW albo niepoprawny dokument XML).");
+  const QString inflate =
+      QStringLiteral(
+          "odpowiedź serwera jest zbyt duża (po rozpakowaniu ponad %1 MB) albo jej spakowana "
+          "treść jest uszkodzona.")
+          .arg(news::DefaultFeedLoadOptions().maxBytes / (1024 * 1024));
+  const QByteArray kGoodFirst =
+      "<rss><channel><item><title>Dobry 1</title><link>https://a.example/1</link></item>";
   const std::pair<QByteArray, QString> failures[] = {
       {"HTTP/1.0 302 Found\r\nLocation: " + base.toLatin1() + "/r6.xml\r\n\r\n", redirect},
       {"HTTP/1.0 302 Found\r\nLocation: " + base.toLatin1() + "/petla.xml\r\n\r\n", redirect},
@@ -454,6 +469,20 @@ TEST_F(ChannelsTest, AFetchThatBringsNoFeedKeepsTheListAndSaysWhy) {
       {"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<!DOCTYPE html><html><head><meta charset=utf-8>"
        "<title>Strona</title></head><body>Witamy</body></html>",
        page},
+      // A body that goes bad after its first item: a NUL in the second
+      // item's title, a cut in a title or a link, a mismatched end tag.
+      {"HTTP/1.0 200 OK\r\n\r\n" + kGoodFirst + "<item><title>Dob" + QByteArray(1, '\0') +
+           "ry 2</title></item></channel></rss>",
+       page},
+      {"HTTP/1.0 200 OK\r\n\r\n" + kGoodFirst + "<item><title>Dob", page},
+      {"HTTP/1.0 200 OK\r\n\r\n" + kGoodFirst + "<item><title>Dobry 2</title><link>https://a.exa", page},
+      {"HTTP/1.0 200 OK\r\n\r\n" + kGoodFirst + "<item><title>Dobry 2</titel></item></channel></rss>", page},
+      // A body that inflates from a few kilobytes to 64 MB, and a broken
+      // compressed one, which the network layer does not tell apart.
+      {"HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: deflate\r\n\r\n" + DeflateBomb(),
+       inflate},
+      {"HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: deflate\r\n\r\nto nie jest deflate",
+       inflate},
   };
   for (const auto& [reply, reason] : failures) {
     vb::MsgBoxCapture boxes;

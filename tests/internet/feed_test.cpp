@@ -62,6 +62,38 @@ TEST(FeedParser, DocumentsWithoutItemsOrBrokenOnes) {
   EXPECT_EQ(items[0].caption, QStringLiteral("A"));
 }
 
+// A body that goes bad after its first items is a fault, whatever was read
+// before it; a NUL is one anywhere, in UTF-16 as well.
+TEST(FeedParser, ABodyBadAfterItsFirstItemsIsAFault) {
+  const QByteArray first =
+      "<rss><channel><item><title>Dobry 1</title><link>https://a.example/1</link></item>";
+  const QByteArray end = "</channel></rss>";
+  const QByteArray bodies[] = {
+      first + "<item><title>Dob" + QByteArray(1, '\0') + "ry 2</title></item>" + end,
+      first + "<item><title>Dob",
+      first + "<item><title>Dobry 2</title><link>https://a.exa",
+      first + "<item><title>Dobry 2</titel></item>" + end,
+      first + "<item><title>Dobry 2</title></item>" + end + QByteArray(1, '\0'),
+      "<?xml version=\"1.0\" encoding=\"windows-1250\"?>" + first + "<item><title>D" + QByteArray(1, '\0') +
+          "</title></item>" + end,
+  };
+  for (const QByteArray& body : bodies) {
+    const news::FeedReading reading = news::ReadFeed(body);
+    EXPECT_TRUE(reading.fault) << body.toStdString();
+    EXPECT_FALSE(reading.limitMet) << body.toStdString();
+  }
+  QStringEncoder wide(QStringConverter::Utf16LE);
+  const QByteArray utf16 =
+      "\xFF\xFE" +
+      QByteArray(wide.encode(QString::fromLatin1(first) + QStringLiteral("<item><title>D") + QChar(0) +
+                             QStringLiteral("</title></item>") + QString::fromLatin1(end)));
+  EXPECT_TRUE(news::ReadFeed(utf16).fault);
+  // The same body whole is a feed of two items.
+  const news::FeedReading whole = news::ReadFeed(first + "<item><title>Dobry 2</title></item>" + end);
+  EXPECT_FALSE(whole.fault);
+  EXPECT_EQ(whole.items.size(), 2);
+}
+
 TEST(FeedParser, DeclaredEncodingsKeepThePolishLetters) {
   for (const char* encoding : {"UTF-8", "windows-1250", "ISO-8859-2"}) {
     QStringEncoder encoder(encoding);
@@ -197,6 +229,25 @@ TEST_F(FeedLoaderTest, TheLimitsEndALoad) {
   // 20 MB against a cap of 8 MiB.
   server.SetReply(Http(QByteArray(20 * 1024 * 1024, 'x')));
   EXPECT_FALSE(news::LoadFeedBytes(server.BaseUrl() + "/duzy.xml", options));
+  {
+    // A reply says that the server's answer is too large, a file only
+    // that the feed is.
+    news::FeedLoad load(server.BaseUrl() + "/duzy.xml", options);
+    load.Start();
+    ASSERT_TRUE(FeedWaitUntil([&] { return load.Done(); }));
+    EXPECT_EQ(news::FeedFailureText(load.Failure(), 0, options.maxBytes),
+              QStringLiteral("odpowiedź serwera jest zbyt duża (kanał jest większy niż 8 MB)"));
+    const QString path = testsupport::TempDir(QStringLiteral("feed")) + QStringLiteral("/duzy.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(options.maxBytes + 1, ' '));
+    file.close();
+    news::FeedLoad local(path, options);
+    local.Start();
+    ASSERT_TRUE(FeedWaitUntil([&] { return local.Done(); }));
+    EXPECT_EQ(news::FeedFailureText(local.Failure(), 0, options.maxBytes),
+              QStringLiteral("kanał jest większy niż 8 MB"));
+  }
 
   server.SetBehaviour({LoopbackServer::Mode::Stall, QByteArray(), 0});
   options.timeoutMs = 300;

@@ -103,6 +103,14 @@ TEST(MobileContract, SettingsAreReadFromHexTextsWithShippingInTheUsersNumberForm
       {LoginDoc(R"(<Transport><item do="abc" cena="1"/></Transport>)"),
        "Koszt wysyłki nr 1: \"abc\" nie jest liczbą."},
       {LoginDoc(R"(<Transport><item do="5"/></Transport>)"), "Koszt wysyłki nr 1: brak atrybutu \"cena\"."},
+      // An amount from 0 to the largest one, as every number from outside.
+      {LoginDoc(R"(<Transport><item do="5" cena="-1"/></Transport>)"),
+       "Koszt wysyłki nr 1: \"-1\" nie jest liczbą od 0 do 922\u00A0337\u00A0203\u00A0685\u00A0477."},
+      {LoginDoc(
+           QStringLiteral("<Transport><item do=\"%1\" cena=\"1\"/></Transport>").arg(QString(400, u'9'))),
+       QStringLiteral(
+           "Koszt wysyłki nr 1: \"%1\" nie jest liczbą od 0 do 922\u00A0337\u00A0203\u00A0685\u00A0477.")
+           .arg(QString(400, u'9'))},
   };
   for (const Case& c : broken) {
     ASSERT_TRUE(doc.LoadXml(c.xml));

@@ -14,6 +14,7 @@
 #include "invoices/faktury_waluta.h"
 #include "invoices/kursy_data.h"
 #include "kursy_fixture.h"
+#include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "shared/modal.h"
 #include "support/testsupport.h"
@@ -60,6 +61,24 @@ class WalutaDialogTest : public ::testing::Test {
                                             &form);
   }
 };
+
+// The dialog reads the loaded table's rates as a copied invoice does: a
+// comma or a dot; a rate that is no number above 0 shows 0 (the copy takes
+// złoty for it).
+TEST_F(WalutaDialogTest, RatesReadAsACopiedInvoiceReadsThem) {
+  kursyfixture::WriteFile(platform::EncodeCp1250(QStringLiteral(
+      "1\r\n2024-03-15dolar\r\n1\r\nUSD\r\n4.2631\r\neuro\r\n1\r\nEUR\r\n4,2631\r\nfrank\r\n1\r\nCHF\r\n"
+      "-4,2631\r\njen\r\n1\r\nJPY\r\nabc\r\nfunt\r\n1\r\nGBP\r\n1e308\r\nkorona\r\n1\r\nCZK\r\n0,18abc")));
+  LoadKursy();
+  TestForm form;
+  vb::MsgBoxCapture boxes;
+  auto dialog = Open(form);
+  EXPECT_EQ(dialog->Kursy(), QList<double>({1.0, 4.2631, 4.2631, 0, 0, 0, 0}));
+  for (const QString& entry : GetKursyList())
+    EXPECT_EQ(kursy::KursZListy(entry).value_or(0.0),
+              dialog->Kursy().value(GetKursyList().indexOf(entry) + 1))
+        << entry.toStdString();
+}
 
 TEST_F(WalutaDialogTest, ZlotyFormTakesPlnAndTheLoadedTitle) {
   TestForm form;

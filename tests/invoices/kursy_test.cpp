@@ -6,17 +6,22 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QTimer>
+#include <optional>
+#include <utility>
 
 #include "controls/bluecommand.h"
 #include "database/newcompany.h"
 #include "internet/sendtonet.h"
+#include "invoices/faktury_newfromid.h"
 #include "invoices/kursy.h"
 #include "invoices/kursy_data.h"
 #include "kursy_fixture.h"
 #include "mainwindow/pagehooks.h"
+#include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "shared/waluta.h"
 #include "support/loopbackserver.h"
 #include "support/testsupport.h"
 
@@ -276,6 +281,107 @@ TEST_F(KursyWindowTest, FailedDownloadsKeepFileDateAndGrid) {
   window.ButtonPobierz_Click();
   EXPECT_EQ(boxes.LastPrompt(), kFailed);
   EXPECT_EQ(kursyfixture::ReadFile(), before);
+}
+
+// A reply whose rate for a currency it gives is no number above 0 is no
+// rate table: the table, its file and its date are kept, and the message
+// names the currency and its rate. An invoice copied afterwards takes the
+// rate of the table kept; a table loaded from an older file with such a
+// rate gives the copy złoty, never a rate of 0.
+TEST_F(KursyWindowTest, ARateThatIsNoNumberAboveZeroKeepsTheTableAndTheCopyInZloty) {
+  StoreEarlierTable();
+  const QByteArray before = kursyfixture::ReadFile();
+  vb::MsgBoxCapture boxes;
+  Kursy window;
+  window.show();
+  const QString above = QStringLiteral("nie jest liczbą większą od 0 i nie większą niż 922") + QChar(0xA0) +
+                        "337" + QChar(0xA0) + "203" + QChar(0xA0) + "685" + QChar(0xA0) + "477";
+  const QString digits = QString(400, QLatin1Char('9')) + QStringLiteral(",5");
+  const struct {
+    QString rate, shown, fault;
+  } cases[] = {
+      {"abc", "abc", "nie jest liczbą"},
+      {"0", "0", above},
+      {"-4,2631", "-4,2631", above},
+      {"1e308", "1e308", above},
+      {digits, QString(40, QLatin1Char('9')) + "...", "nie jest liczbą"},
+  };
+  auto table = [](const QString& rate) {
+    return QStringLiteral("217\r\n2026-12-18dolar\r\n1\r\nUSD\r\n3,9\r\neuro\r\n1\r\nEUR\r\n") + rate +
+           QStringLiteral("\r\n");
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate.left(20).toStdString());
+    server.SetReply("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" +
+                    platform::EncodeCp1250(table(c.rate)));
+    boxes.Clear();
+    testsupport::ClickAt(window.ButtonPobierz);
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.Calls()[0].prompt, kFailed +
+                                           QStringLiteral("\r\n\r\nPrzyczyna: kurs waluty EUR (euro) (\"") +
+                                           c.shown + "\") " + c.fault + ".");
+    EXPECT_EQ(kursyfixture::ReadFile(), before);
+    EXPECT_EQ(LastDate(), QStringLiteral("2024-03-13"));
+    EXPECT_EQ(GetKursyList(), kursyfixture::kLista);
+    EXPECT_EQ(window.lbl->text(), kursyfixture::kTytul);
+  }
+
+  // An EUR invoice at 4,5 copied now takes the kept table's rate.
+  CurrentDatabase->Execute(QStringLiteral(
+      "INSERT INTO faktury (numer, rodzaj, nazwisko, waluta, waluta_symbol, waluta_kurs) VALUES "
+      "('E/1', 0, 'Alfa', 'EUR (euro)', 'EUR', 4.5)"));
+  const qint64 invoice = CurrentDatabase->LastInsertId();
+  auto copy = [&] {
+    const std::optional<FakturaNewPrefill> p =
+        PrefillZFaktury(*CurrentDatabase, invoice, GetKursyList(), GetKursyTytul(), AmountFormat);
+    EXPECT_TRUE(p && p->Waluta);
+    return p && p->Waluta ? *p->Waluta : WalutaDokumentu{};
+  };
+  EXPECT_EQ(copy().kurs, 4.0123);
+  EXPECT_EQ(copy().symbol, QStringLiteral("EUR"));
+
+  // The same tables stored by an older program: the copy is in złoty.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate.left(20).toStdString());
+    kursyfixture::WriteFile(platform::EncodeCp1250(table(c.rate)));
+    LoadKursy();
+    ASSERT_EQ(GetKursyList().size(), 2);
+    const WalutaDokumentu waluta = copy();
+    EXPECT_EQ(waluta.kurs, 1.0);
+    EXPECT_EQ(waluta.symbol, QStringLiteral("PLN"));
+  }
+  // A rate with a dot is read as the currency dialog reads it, by both.
+  kursyfixture::WriteFile(platform::EncodeCp1250(table(QStringLiteral("4.2631"))));
+  LoadKursy();
+  EXPECT_EQ(copy().kurs, 4.2631);
+  EXPECT_EQ(kursy::KursZListy(GetKursyList().value(1)), 4.2631);
+  server.SetReply("HTTP/1.0 200 OK\r\n\r\n" + platform::EncodeCp1250(table(QStringLiteral("4.2631"))));
+  boxes.Clear();
+  testsupport::ClickAt(window.ButtonPobierz);
+  EXPECT_EQ(boxes.LastPrompt(), kDone);
+}
+
+// Replies above the bounds say so: above the client's 16 MB the connection
+// is dropped, above the table's million characters the reply is no table.
+TEST_F(KursyWindowTest, ARefusedOversizeReplyNamesTheBound) {
+  StoreEarlierTable();
+  const QByteArray before = kursyfixture::ReadFile();
+  vb::MsgBoxCapture boxes;
+  Kursy window;
+  const std::pair<QByteArray, QString> cases[] = {
+      {QByteArray(17 << 20, '1'), QStringLiteral("Odpowiedź serwera jest zbyt duża (ponad 16 MB).")},
+      {kursyfixture::Bytes() + QByteArray(kursy::kMaxKursyChars, ' '),
+       QStringLiteral("Przyczyna: odpowiedź serwera jest zbyt duża (ponad 1048576 znaków).")},
+  };
+  for (const auto& [body, reason] : cases) {
+    server.SetReply("HTTP/1.0 200 OK\r\n\r\n" + body);
+    boxes.Clear();
+    window.ButtonPobierz_Click();
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.Calls()[0].prompt, kFailed + QStringLiteral("\r\n\r\n") + reason);
+    EXPECT_EQ(kursyfixture::ReadFile(), before);
+    EXPECT_EQ(GetKursyList(), kursyfixture::kLista);
+  }
 }
 
 TEST_F(KursyWindowTest, ButtonIsDisabledAndTheStatusShowsWhileTheRequestRuns) {

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 
 #include "registers/import_data.h"
 #include "shared/state.h"
@@ -233,6 +234,136 @@ TEST_F(ImportRunTest, GoodsPricesAndStock) {
     // The import's commit tells the windows of the new goods.
     EXPECT_TRUE(testsupport::Notices().Has(Change::Goods)) << c.line;
   }
+}
+
+// Prices and stock are amounts: a value that is not finite, lies outside
+// 0 to 922 337 203 685 477, or whose gross price (from a net one) does, is
+// left out and named in the question, as "abc" is; answered No, nothing is
+// stored; answered Yes, the rows are stored without those values.
+TEST_F(ImportRunTest, PricesAndStockThatAreNoAmountsAreLeftOutAndNamed) {
+  const QByteArray file =
+      "Du\xBF"
+      "a;D1;szt.;;23;1e308;1e308\r\n"
+      "Max;X1;szt.;;23;1,7976931348623157e308;0\r\n"
+      "C;C1;szt.;;23;1e20;1e20\r\n"
+      "F;F1;szt.;;23;100;922337203685478\r\n"
+      // The bounds: the largest amount is an amount, its gross price at
+      // 23 % (1,134e15) is not; at "zw" it is the price itself.
+      "G;G1;szt.;;23;922337203685477;922337203685477\r\n"
+      "H;H1;szt.;;zw;922337203685477;0\r\n"
+      "N;N1;szt.;;23;-1;-1\r\n";
+  const qint64 before = Count("towar");
+  const ImportState s = State(1, Write(file), 0, 1);
+  const auto declined = Run(s, false);
+  EXPECT_EQ(declined.outcome, ImportOutcome::Declined);
+  EXPECT_EQ(Count("towar"), before);
+  EXPECT_TRUE(question_.contains(QStringLiteral(
+      "Pominięte wartości: 9 (wiersz 1: Cena netto; wiersz 1: Stan; wiersz 2: Cena netto; wiersz 3: Cena "
+      "netto; "
+      "wiersz 3: Stan; wiersz 4: Stan; wiersz 5: Cena netto; wiersz 7: Cena netto; wiersz 7: Stan)")))
+      << question_.toStdString();
+
+  const auto result = Run(s, true);
+  EXPECT_EQ(result.outcome, ImportOutcome::Imported);
+  EXPECT_EQ(result.report.rows, 7);
+  EXPECT_EQ(Count("towar"), before + 7);
+  const double bound = 922337203685477.0;
+  EXPECT_EQ(
+      Scalar("SELECT COUNT(*) FROM towar WHERE kat = ? AND (brutto > ? OR brutto_export > ? OR stan > ? "
+             "OR brutto < 0 OR stan < 0)",
+             {s.folderId, bound, bound, bound})
+          .toLongLong(),
+      0);
+  EXPECT_EQ(Scalar("SELECT brutto FROM towar WHERE nazwa = 'Duża'"), QVariant(0.0));
+  EXPECT_EQ(Scalar("SELECT stan FROM towar WHERE nazwa = 'Duża'"), QVariant(0.0));
+  EXPECT_DOUBLE_EQ(Scalar("SELECT brutto FROM towar WHERE nazwa = 'F'").toDouble(), 123);
+  EXPECT_EQ(Scalar("SELECT stan FROM towar WHERE nazwa = 'F'"), QVariant(0.0));
+  EXPECT_DOUBLE_EQ(Scalar("SELECT stan FROM towar WHERE nazwa = 'G'").toDouble(), bound);
+  EXPECT_DOUBLE_EQ(Scalar("SELECT brutto FROM towar WHERE nazwa = 'H'").toDouble(), bound);
+
+  // A gross price is read within the same bound.
+  const ImportState gross = State(1, Write("B1;B1;szt.;;23;922337203685478\r\nB2;B2;szt.;;23;1e308"), 1, 0);
+  Run(gross);
+  EXPECT_TRUE(question_.contains(QStringLiteral("wiersz 1: Cena brutto; wiersz 2: Cena brutto")))
+      << question_.toStdString();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar WHERE kat = ? AND brutto <> 0", {gross.folderId}).toLongLong(),
+            0);
+}
+
+// A control character below a blank (the tab and the line feed aside) is
+// no part of any register's text: the value is left out and named.
+TEST_F(ImportRunTest, ControlCharactersAreLeftOutAndNamed) {
+  QByteArray contractors = "Jan";
+  contractors += '\0';
+  contractors += "Kowalski;Ulica\x1b[31m;Miasto\tPowiat;00-001\r\nDrugi;\x01;Wie\x9c;\r\n";
+  const ImportState s = State(0, Write(contractors));
+  const auto declined = Run(s, false);
+  EXPECT_EQ(declined.outcome, ImportOutcome::Declined);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM kontrahenci WHERE kat = ?", {s.folderId}).toLongLong(), 0);
+  EXPECT_TRUE(question_.contains(
+      QStringLiteral("Pominięte wartości: 3 (wiersz 1: Nazwisko/nazwa; wiersz 1: Ulica; wiersz 2: Ulica)")))
+      << question_.toStdString();
+  Run(s, true);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM kontrahenci WHERE kat = ?", {s.folderId}).toLongLong(), 2);
+  EXPECT_EQ(Scalar("SELECT miejscowosc FROM kontrahenci WHERE kod = '00-001'").toString(), "Miasto\tPowiat");
+  EXPECT_TRUE(Scalar("SELECT nazwisko FROM kontrahenci WHERE kod = '00-001'").isNull());
+  EXPECT_TRUE(Scalar("SELECT ulica FROM kontrahenci WHERE kod = '00-001'").isNull());
+  EXPECT_EQ(Scalar("SELECT miejscowosc FROM kontrahenci WHERE nazwisko = 'Drugi'").toString(), "Wieś");
+
+  QByteArray goodsLine = "Ka\x1bmie\xF1;K";
+  goodsLine += '\0';
+  goodsLine += "1;szt.;;23;10";
+  const ImportState goods = State(1, Write(goodsLine), 0, 0);
+  Run(goods, true);
+  EXPECT_TRUE(question_.contains(QStringLiteral("wiersz 1: Nazwa; wiersz 1: Indeks")))
+      << question_.toStdString();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar WHERE kat = ? AND (nazwa IS NOT NULL OR indeks IS NOT NULL)",
+                   {goods.folderId})
+                .toLongLong(),
+            0);
+}
+
+// A file in UTF-16, with its byte-order mark or without, is refused with a
+// message before anything is read: never stored as its text doubled with
+// zero bytes.
+TEST_F(ImportRunTest, AUtf16FileIsRefusedWithAMessage) {
+  const QString text = QStringLiteral("Łódź;Ulica;Miasto\r\nDrugi;;\r\n");
+  QStringEncoder le(QStringConverter::Utf16LE);
+  QStringEncoder be(QStringConverter::Utf16BE);
+  const QByteArray little = le.encode(text);
+  const QByteArray big = be.encode(text);
+  const QByteArray files[] = {"\xFF\xFE" + little, "\xFE\xFF" + big, little, big};
+  for (const QByteArray& bytes : files) {
+    const QString path = Write(bytes);
+    for (int rodzaj : {0, 1}) {
+      const qint64 contractors = Count("kontrahenci");
+      const qint64 goods = Count("towar");
+      ImportState s;
+      s.Rodzaj = rodzaj;
+      s.path = path;
+      s.separator = QStringLiteral(";");
+      for (const auto& f : importdata::ImportFields(rodzaj, false, false)) {
+        s.FieldCaptions << f.caption;
+        s.FieldColumns << f.column;
+      }
+      s.ColumnMap = importdata::DefaultColumnMap(s.FieldColumns, 3);
+      s.folderId = rodzaj == 1 ? uslugi_ : Folder(rodzaj);
+      try {
+        Run(s);
+        ADD_FAILURE() << "the import took a UTF-16 file";
+      } catch (const importdata::FileError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("kodowaniu UTF-16"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(path));
+      }
+      EXPECT_EQ(Count("kontrahenci"), contractors);
+      EXPECT_EQ(Count("towar"), goods);
+      EXPECT_EQ(asked_, 0);
+    }
+    EXPECT_THROW(importdata::PreviewLine(path, 0), importdata::FileError);
+  }
+  // A windows-1250 file with a zero byte in a value is no UTF-16 file.
+  static const char zero[] = "Jan Kowalski;ul. D\0uga 5;Warszawa";
+  EXPECT_EQ(ReadLines(QByteArray(zero, sizeof zero - 1)).size(), 1);
 }
 
 TEST_F(ImportRunTest, AVatAfterThePriceInTheFileStillApplies) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStringEncoder>
 #include <QTreeWidget>
 
 #include "controls/bluecommand.h"
@@ -162,6 +163,45 @@ TEST_F(ImportWindowTest, TheFolderStep) {
   EXPECT_EQ(w.kat->currentItem(), w.kat->topLevelItem(0));
   EXPECT_FALSE(w.ButtonNext->Enabled());
   EXPECT_TRUE(w.FindNode(QString("ID=%1").arg(id)));
+}
+
+// Prices and stock that are no amounts, through the wizard's run on the
+// file: the question names each line and field, and No keeps nothing; a
+// UTF-16 file is refused at its sample line with a message.
+TEST_F(ImportWindowTest, AmountsOutOfBoundAreNamedAndAUtf16FileRefused) {
+  QByteArray file(
+      "Du\xBF"
+      "a;D1;szt.;;23;1e308;1e308\r\n");
+  file += "Max;X1;szt.;;23;1,7976931348623157e308;0\r\n";
+  file += "C;C1;szt.;;23;1e20;1e20\r\n";
+  file += "F;F1;szt.;;23;100;922337203685478\r\n";
+  const qint64 before = Scalar("SELECT COUNT(*) FROM towar").toLongLong();
+  {
+    Import w(1);
+    Choose(w, Write(file));
+    w.ComboTowarRodzaj->setCurrentIndex(1);
+    w.ButtonNext_Click();
+    w.ButtonNext_Click();
+    w.BlueCommand1_Click();
+    boxes.Answer(vb::vbNo);
+    w.ButtonNext_Click();
+    EXPECT_TRUE(
+        boxes.LastPrompt().contains("Pominięte wartości: 6 (wiersz 1: Cena netto; wiersz 1: Stan; wiersz 2: "
+                                    "Cena netto; wiersz 3: Cena netto; wiersz 3: Stan; wiersz 4: Stan)"))
+        << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar").toLongLong(), before);
+  }
+  {
+    Import w(1);
+    boxes.Clear();
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    Choose(w, Write("\xFF\xFE" + QByteArray(utf16.encode(QStringLiteral("Żółw;Z1;szt.;;23;100;3\r\n"))),
+                    "utf16.txt"));
+    w.ButtonNext_Click();
+    ASSERT_FALSE(boxes.Calls().isEmpty());
+    EXPECT_TRUE(boxes.LastPrompt().contains("kodowaniu UTF-16")) << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar").toLongLong(), before);
+  }
 }
 
 TEST_F(ImportWindowTest, ARunAsksBeforeKeepingAnIncompleteFile) {

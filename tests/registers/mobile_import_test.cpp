@@ -310,6 +310,39 @@ TEST_F(MobileImportTest, AQuantityOrPriceOutOfRangeRefusesTheImport) {
     EXPECT_EQ(Rows("kontrahenci"), 0);
     EXPECT_EQ(Option("zamowienia_numer"), "6");
   }
+  // The texts as the service sent them pass the same reader: only a plain
+  // number from 0 to the largest amount.
+  const QString digits400(400, QLatin1Char('9'));
+  const struct {
+    QString ilosc, brutto, cause;
+  } texts[] = {
+      {"1e308", "1", "niepoprawna ilość (\"1e308\" nie jest liczbą)"},
+      {"1", "inf", "niepoprawna cena (\"inf\" nie jest liczbą)"},
+      {"1", "1,5", "niepoprawna cena (\"1,5\" nie jest liczbą)"},
+      {"922337203685478", "1", "niepoprawna ilość (922337203685478)"},
+      {"1", "-1", "niepoprawna cena (-1)"},
+      {digits400, "1", "niepoprawna ilość (nie jest liczbą)"},
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.cause.toStdString());
+    ImportRequest r = Request();
+    ShopItem bad = Item(9, QStringLiteral("Zły"), QStringLiteral("2"));
+    mobile::ShopLine line(sruba, 1, 1);
+    line.iloscText = t.ilosc;
+    line.bruttoText = t.brutto;
+    bad.towary = {line};
+    r.zamowienia = {bad};
+    try {
+      ImportShopItems(Db(), r);
+      ADD_FAILURE();
+    } catch (const ImportError& e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+          QStringLiteral("Zamówienie nr 9 (Zły): pozycja towaru 1: ") + t.cause))
+          << e.what();
+    }
+    EXPECT_EQ(Rows("zamowienia"), 1);
+    EXPECT_EQ(Rows("zamowienia_pola"), 0);
+  }
   // The bounds themselves are stored.
   ImportRequest r = Request();
   ShopItem edge = Item(3, QStringLiteral("Brzeg"), QStringLiteral("1"));

@@ -153,6 +153,16 @@ TEST_F(OpcjeMobileTest, EveryOtherStatusKeepsTheLoginPageAndTheOptions) {
   EXPECT_EQ(boxes.LastPrompt(),
             QStringLiteral("Wystąpił błąd przy tworzeniu bazy XML!\r\nBrak odpowiedzi serwera usługi."));
   ExpectIdle(*w);
+  // A reply above the client's bound says so.
+  shop.Server().SetBehaviourFor(
+      QStringLiteral("/dev/login2.php"),
+      {LoopbackServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(17 << 20, 'x'), 0});
+  userinput::Click(w->BlueCommand2);
+  EXPECT_EQ(boxes.LastPrompt(),
+            QStringLiteral(
+                "Wystąpił błąd przy tworzeniu bazy XML!\r\nOdpowiedź serwera jest zbyt duża (ponad 16 MB)."));
+  ExpectIdle(*w);
+  EXPECT_EQ(Option("mobile_id"), QString());
   userinput::Click(w->zvPoleLogin);
   userinput::Retype(QString());
   userinput::Key(Qt::Key_Backspace);

@@ -153,6 +153,18 @@ TEST_F(ZamowieniaInternetTest, EmptyAndBrokenReplies) {
     EXPECT_EQ(boxes.Calls().value(0).buttons, vb::vbCritical);
   }
   {
+    // A reply above the client's bound is dropped and says so.
+    vb::MsgBoxCapture boxes;
+    shop.useOrdersOverride = true;
+    shop.ordersOverride = "<Doc>" + QByteArray(17 << 20, 'x') + "</Doc>";
+    auto w = Open();
+    EXPECT_EQ(boxes.LastPrompt(),
+              QStringLiteral("Wystąpił błąd przy tworzeniu bazy XML!\r\nOdpowiedź serwera jest "
+                             "zbyt duża (ponad 16 MB)."));
+    EXPECT_EQ(w->ListaZam->Count() + w->ListaZle->Count(), 0);
+    shop.ordersOverride.clear();
+  }
+  {
     vb::MsgBoxCapture boxes;
     shop.useOrdersOverride = false;
     shop.items << FakeShop::Order(3, "2026-12-14", {}) << FakeShop::Order(3, "2026-12-15", {});
@@ -355,6 +367,9 @@ TEST_F(ZamowieniaInternetTest, AQuantityOrPriceThatIsNoPlainNumberRefusesTheImpo
       {"1", "1" + QString(400, QLatin1Char('0')),
        QStringLiteral("niepoprawna cena (nie jest liczbą); ") + limit},
       {"-1", "1", QStringLiteral("niepoprawna ilość (-1); ") + limit},
+      {"1e308", "1", QStringLiteral("niepoprawna ilość (\"1e308\" nie jest liczbą); ") + limit},
+      {"922337203685478", "1", QStringLiteral("niepoprawna ilość (922337203685478); ") + limit},
+      {"1", "922337203685477.5", QStringLiteral("niepoprawna cena (922337203685478); ") + limit},
       // (9.2 * 10^14)^2 = 8.464 * 10^29, each within the range.
       {"920000000000000", "920000000000000",
        QStringLiteral("wartość pozycji (ilość × cena = 8,464E+29) przekracza ") + largest + QLatin1Char('.')},

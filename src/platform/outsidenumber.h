@@ -1,0 +1,74 @@
+#pragma once
+// The one reader of numbers that come from outside the program: the files
+// the imports read, the replies of the rates service and of the shop. Each
+// entrance keeps the spelling it has always read; the reader adds what
+// every one of them needs: a number that is finite and lies within the
+// bound of the column it is stored in. A result of arithmetic on such a
+// number (a gross price worked out from a net one) passes Check before it
+// is stored.
+#include <QString>
+#include <optional>
+
+namespace outside {
+
+// How an entrance writes its numbers.
+enum class Spelling {
+  // The Polish form of the imported files (vb::CDbl): a decimal comma,
+  // blanks grouping thousands, an exponent; "12.5" is no such number.
+  Polish,
+  // A rate of the rates table: the Polish form, or a dot as the decimal
+  // point where the text has no comma ("4.2631"), as the currency dialog
+  // has always read the table.
+  Rate,
+  // The shop service's form: an optional sign, digits and "." as the
+  // decimal point, the whole text (blanks around it aside); "2,5", "1e5",
+  // "nan" and "0x10" are none.
+  Plain,
+};
+
+// The values a column holds: from `low` (included or not) to `high`.
+struct Bound {
+  double low = 0;
+  double high = 0;
+  bool lowIncluded = true;
+};
+
+// The largest amount the currency arithmetic holds, the bound of every
+// amount, price, quantity and stock count brought from outside.
+inline constexpr double kMaxAmount = 922337203685477.0;
+// Amounts, prices, quantities and stock: 0 to kMaxAmount.
+inline constexpr Bound kAmount{0.0, kMaxAmount, true};
+// A rate of exchange: above 0, up to kMaxAmount.
+inline constexpr Bound kRate{0.0, kMaxAmount, false};
+
+enum class Fault {
+  None,
+  NotANumber,  // not a number of the spelling ("abc", "nan", "1.5" in Polish)
+  NotFinite,   // a number too large for a double, or an infinite result
+  OutOfBound,  // a number outside the column's bound
+};
+
+struct Reading {
+  double value = 0;  // the number when fault is None, else 0
+  Fault fault = Fault::None;
+  bool Ok() const { return fault == Fault::None; }
+};
+
+// The number of the spelling, without a bound: nothing for a text that is
+// no such number. A Plain number too large for a double is an infinity of
+// its sign (the shop window shows it so); the Polish forms refuse it.
+std::optional<double> Parse(const QString& text, Spelling spelling);
+
+// The whole text as a number of the spelling within the bound.
+Reading Read(const QString& text, Spelling spelling, const Bound& bound);
+
+// A number worked out from numbers read (or read by other means): refused
+// when it is not finite or lies outside the bound.
+Reading Check(double value, const Bound& bound);
+
+// The Polish words for a fault, to follow the value's name: "nie jest
+// liczbą", "nie jest liczbą od 0 do 922 337 203 685 477", for a bound
+// without its low end "nie jest liczbą większą od 0 i nie większą niż ...".
+QString FaultText(Fault fault, const Bound& bound);
+
+}  // namespace outside
