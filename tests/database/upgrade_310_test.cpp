@@ -17,9 +17,9 @@
 #include "platform/msgbox.h"
 #include "shared/state.h"
 #include "support/oldcompany.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "upgrade_steps.h"
-#include "support/storedrows.h"
 
 namespace {
 

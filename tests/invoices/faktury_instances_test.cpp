@@ -24,9 +24,9 @@
 #include "shared/modal.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
-#include "support/storedrows.h"
 
 namespace {
 
