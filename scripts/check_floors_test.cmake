@@ -154,6 +154,32 @@ run_case(member_of_a_lower_object fail
          ${hooks_declared}
          src/app/news_install.cpp
          "#include \"internet/news.h\"\n#include \"mainwindow/panel.h\"\nNewsList* ListOf(Panel& panel)@\nvoid InstallNews() {\n  PageHooks.News = [](Panel& panel) { ListOf(panel)->Reload()@ }@\n}\n")
+# A helper of another file on the setting's floor that only calls on: the
+# hook calls what the helper calls, also through a chain of such helpers. A
+# helper that does work of its own (more than the one call) stands for
+# itself, on the setting's floor.
+set(forwarders
+    src/scheduler/terminarz_days.h "#pragma once\nnamespace terminarz {\nint DayIds(const char* day)@\n}\n"
+    src/registers/forward.h "#pragma once\nint Forward(const char* day)@\nint Count(const char* day)@\n"
+    src/registers/forward.cpp
+    "#include \"registers/forward.h\"\n#include \"scheduler/terminarz_days.h\"\n\nint Forward(const char* day) {\n  return terminarz::DayIds(day)@\n}\n\nint Count(const char* day) {\n  if (!day) return 0@\n  return terminarz::DayIds(day) + 1@\n}\n"
+    src/documents/relay.h "#pragma once\nint Relay(const char* day)@\nint Counted(const char* day)@\n"
+    src/documents/relay.cpp
+    "#include \"documents/relay.h\"\n#include \"registers/forward.h\"\nint Relay(const char* day) { return Forward(day)@ }\nint Counted(const char* day) { return Count(day)@ }\n")
+run_case(forwarding_helper_in_another_file_of_the_floor fail
+         "src/invoices/forward_install.cpp:4: the hook PageHooks.Count of mainwindow/ is set to call terminarz::DayIds of scheduler/"
+         ${hooks_declared} ${forwarders}
+         src/invoices/forward_install.cpp
+         "#include \"mainwindow/pagehooks.h\"\n#include \"registers/forward.h\"\nvoid InstallForward() {\n  PageHooks.Count = [](const char* day) { return Forward(day)@ }@\n}\n")
+run_case(chain_of_forwarding_helpers fail
+         "src/invoices/forward_install.cpp:3: the hook PageHooks.Count of mainwindow/ is set to call terminarz::DayIds of scheduler/"
+         ${hooks_declared} ${forwarders}
+         src/invoices/forward_install.cpp
+         "#include \"documents/relay.h\"\n#include \"mainwindow/pagehooks.h\"\nvoid InstallForward() { PageHooks.Count = &Relay@ }\n")
+run_case(helper_of_the_floor_with_work_of_its_own pass "Hooks: 2 settings checked, none calls down the floors"
+         ${hooks_declared} ${forwarders}
+         src/invoices/forward_install.cpp
+         "#include \"documents/relay.h\"\n#include \"mainwindow/pagehooks.h\"\n#include \"registers/forward.h\"\nvoid InstallForward() {\n  PageHooks.Count = [](const char* day) { return Count(day)@ }@\n  UpgradeHooks.GetTemplateValue = [](const QString& key, int n) { return Counted(\"\")@ }@\n}\n")
 # A round trip: the hook is called only through a thin method of the main
 # window, and that only from the floor that sets the hook.
 run_case(round_trip_through_the_main_window fail

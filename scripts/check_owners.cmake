@@ -16,18 +16,28 @@
 #                 firm's file store them, by one rule (the rows' order is
 #                 the accounts' order).
 #
+# This is the quick first pass, a reading of the sources. The rule itself is
+# kept where the engine writes: the test programs turn on the database
+# layer's check of owned writes (platform/owned_writes.h, with the owners of
+# src/shared/owners.h), which fails every write made outside its owner's
+# scope, whatever its spelling, on every path the tests drive.
+#
 # A write is, in a file under src/ (string literals written one after the
-# other read as one):
-#   - a statement "UPDATE <table> SET ..." that sets the column (any column
-#     of an owned table), "INSERT INTO <table>" or "REPLACE INTO <table>"
-#     that names the column or no columns, "DELETE FROM <table>" of an owned
-#     table;
+# other read as one; the table may stand in the main schema, in quotes or in
+# brackets, and so may the column):
+#   - a statement "UPDATE <table> SET ..." that sets the column (also in a
+#     row value "SET (a, column) = ...", or a SET clause whose literal ends
+#     where a name is added at run time; any column of an owned table),
+#     "INSERT INTO <table>" or "REPLACE INTO <table>" that names the column
+#     or no columns, "DELETE FROM <table>" of an owned table;
 #   - through the recordset layer: a recordset opened on the table (its name,
-#     or a query "... FROM <table>") and assigned to a variable, on which the
-#     file calls SetField with the column (of an owned table: AddNew, Edit,
-#     Delete or SetField) before the variable is assigned again;
+#     or a query "... FROM <table>"), assigned to a variable or made by its
+#     constructor, on which the function calls SetField with the column or
+#     a name given at run time (of an owned table: AddNew, Edit, Delete or
+#     SetField) before the variable is assigned again;
 #   - a seed helper given the table's name (WriteSeedRows, EditEveryRow),
-#     when the call names the column (of an owned table: always).
+#     when the call names the column (of an owned table: always), and a
+#     copy of the table's rows with every column (CopyRecords).
 #   - a statement whose table is named at run time ("INSERT INTO " + table,
 #     "UPDATE %1 SET ...".arg(table)) in a file that spells an owned table's
 #     name as a literal, or in a helper that takes the table's name as a
@@ -88,12 +98,15 @@ function(line_of text piece out)
 endfunction()
 
 # normalized(<path> <out>): a file's text as the check reads it: lower case,
-# ";" as ${sep}, no line comments, literals written one after the other as one.
+# ";" as ${sep}, no line comments, \" inside a literal as `, literals written
+# one after the other as one.
 function(normalized path out)
   file(READ "${path}" text)
   string(TOLOWER "${text}" text)
   string(REPLACE ";" "${sep}" text "${text}")
   string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  # A quote inside a literal quotes a name in SQL: ` stands for it.
+  string(REPLACE "\\\"" "`" text "${text}")
   string(REGEX REPLACE "\"(${ws}*)\"" "\\1" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
@@ -305,33 +318,42 @@ foreach(path IN LISTS files)
       endforeach()
     endif()
 
-    # UPDATE <table> SET ...: the SET clause, up to WHERE or the literal's end.
-    string(REGEX MATCHALL "update${ws}+(or${ws}+[a-z]+${ws}+)?${table}${ws}+set${ws}[^\"]*" updates "${text}")
+    # The table as a statement may name it: in the main schema, in quotes or
+    # in brackets.
+    set(table_re "(main${ws}*\\.${ws}*)?[`[]?${table}[]`]?")
+    # UPDATE <table> SET ...: the SET clause, up to WHERE or the literal's end
+    # (a clause that the literal leaves to a name added at run time, too).
+    string(REGEX MATCHALL "update${ws}+(or${ws}+[a-z]+${ws}+)?${table_re}${ws}+set${ws}[^\"]*(\"${ws}*\\)?${ws}*\\+)?"
+           updates "${text}")
     foreach(update IN LISTS updates)
       string(REGEX REPLACE "${ws}where${ws}.*" "" set_clause "${update}")
-      if(column STREQUAL "" OR set_clause MATCHES "[^a-z0-9_]${column}${ws}*=")
+      string(REGEX REPLACE "^.*${ws}set${ws}" "" assigned "${set_clause}")
+      if(column STREQUAL "" OR set_clause MATCHES "[^a-z0-9_][`[]?${column}[]`]?${ws}*="
+         OR set_clause MATCHES "${ws}set${ws}*\\(([^)]*[^a-z0-9_])?[`[]?${column}[]`]?([^a-z0-9_][^)]*)?\\)${ws}*="
+         OR assigned MATCHES "^${ws}*\"${ws}*\\)?${ws}*\\+$")
         list(APPEND writes "${update}")
       endif()
     endforeach()
     # INSERT or REPLACE INTO <table> [(columns)].
-    string(REGEX MATCHALL "(insert|replace)${ws}+(or${ws}+[a-z]+${ws}+)?into${ws}+${table}([^a-z0-9_][^\"]*)?\""
+    string(REGEX MATCHALL "(insert|replace)${ws}+(or${ws}+[a-z]+${ws}+)?into${ws}+${table_re}([^a-z0-9_][^\"]*)?\""
            inserts "${text}")
     foreach(insert IN LISTS inserts)
-      if(column STREQUAL "" OR NOT insert MATCHES "into${ws}+${table}${ws}*\\(([^)]*)\\)"
-         OR CMAKE_MATCH_1 MATCHES "(^|[^a-z0-9_])${column}([^a-z0-9_]|$)")
+      if(column STREQUAL "" OR NOT insert MATCHES "into${ws}+${table_re}${ws}*\\(([^)]*)\\)"
+         OR CMAKE_MATCH_2 MATCHES "(^|[^a-z0-9_])${column}([^a-z0-9_]|$)")
         list(APPEND writes "${insert}")
       endif()
     endforeach()
     # DELETE FROM <table>: a row of the table goes, so only an owned table's.
     if(column STREQUAL "")
-      string(REGEX MATCHALL "delete${ws}+from${ws}+${table}([^a-z0-9_]|$)" deletes "${text}")
+      string(REGEX MATCHALL "delete${ws}+from${ws}+${table_re}([^a-z0-9_]|$)" deletes "${text}")
       list(APPEND writes ${deletes})
     endif()
-    # A recordset opened on the table and written through.
-    string(REGEX MATCHALL "([a-z_][a-z0-9_]*)${ws}*=${ws}*[a-z_][a-z0-9_.>:-]*openrecordset${ws}*\\((${ws}*qstringliteral\\()?${ws}*\"[^\"]*\""
+    # A recordset opened on the table and written through, assigned to its
+    # variable or made by its constructor.
+    string(REGEX MATCHALL "([a-z_][a-z0-9_]*)${ws}*[=({]${ws}*[a-z_][a-z0-9_.>:-]*openrecordset${ws}*\\((${ws}*qstringliteral\\()?${ws}*\"[^\"]*\""
            opened "${text}")
     foreach(open IN LISTS opened)
-      string(REGEX MATCH "^([a-z_][a-z0-9_]*)${ws}*=.*\"([^\"]*)\"$" _ "${open}")
+      string(REGEX MATCH "^([a-z_][a-z0-9_]*)${ws}*[=({].*\"([^\"]*)\"$" _ "${open}")
       set(variable "${CMAKE_MATCH_1}")
       set(source "${CMAKE_MATCH_2}")
       if(NOT source STREQUAL table AND NOT source MATCHES "from${ws}+${table}([^a-z0-9_]|$)")
@@ -340,18 +362,27 @@ foreach(path IN LISTS files)
       if(column STREQUAL "")
         set(write_re "${variable}${ws}*(->|\\.)${ws}*(addnew|edit|delete|setfield)${ws}*\\(")
       else()
-        set(write_re "${variable}${ws}*(->|\\.)${ws}*setfield${ws}*\\((${ws}*qstringliteral\\()?${ws}*\"${column}\"")
+        # The column by name, or a name given at run time.
+        set(write_re "${variable}${ws}*(->|\\.)${ws}*setfield${ws}*\\((${ws}*qstringliteral\\()?${ws}*(\"${column}\"|[a-z_][a-z0-9_]*${ws}*,)")
       endif()
-      # From the opening to the variable's next assignment.
+      # From the opening to the variable's next assignment ...
       string(FIND "${text}" "${open}" at)
       string(LENGTH "${open}" open_length)
       math(EXPR at "${at} + ${open_length}")
       string(SUBSTRING "${text}" ${at} -1 after)
       string(REGEX REPLACE "[^a-z0-9_]${variable}${ws}*=[^=].*" "" after "${after}")
+      # ... and no further than the end of the function it stands in.
+      string(FIND "${after}" "\n}" function_end)
+      if(function_end GREATER_EQUAL 0)
+        string(SUBSTRING "${after}" 0 ${function_end} after)
+      endif()
       if(after MATCHES "${write_re}")
         list(APPEND writes "${open}")
       endif()
     endforeach()
+    # A copy of the table's rows with every column (CopyRecords).
+    string(REGEX MATCHALL "copyrecords${ws}*\\(${ws}*(qstringliteral\\()?${ws}*\"${table}\"" copied "${text}")
+    list(APPEND writes ${copied})
     # The seed helpers that write a table given by name.
     string(REGEX MATCHALL "(writeseedrows|editeveryrow)${ws}*\\([^,]*,${ws}*(qstringliteral\\()?${ws}*\"${table}\"[^${sep}]*"
            seeded "${text}")

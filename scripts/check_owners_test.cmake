@@ -101,6 +101,32 @@ run_case(stock_through_a_recordset fail "src/invoices/faktury_save.cpp:2: writes
          src/invoices/faktury_save.cpp
          "void Save(db::Database& db) {\n  db::RecordsetPtr rs =\n      db.OpenRecordset(QStringLiteral(\"SELECT * FROM towar WHERE id = ?\"), {1})@\n  rs->Edit()@\n  rs->SetField(QStringLiteral(\"stan\"), 3)@\n  rs->Update()@\n}\n")
 
+# The same write in other spellings: a row value, the table in the main
+# schema, names in brackets or in quotes, a recordset made by its
+# constructor, a column named at run time (in the SET clause and through a
+# recordset), the accounts' table in quotes, and a copy of the goods' rows
+# with every column.
+set(shape_file src/invoices/korekty_data.cpp)
+foreach(shape
+    "row_value|1|update towar set|db.Execute(QStringLiteral(\"UPDATE towar SET (stan, cena) = (?, ?) WHERE id = ?\"), {})@"
+    "main_schema|1|update main.towar set stan|db.Execute(QStringLiteral(\"UPDATE main.towar SET stan = 0\"))@"
+    "brackets|1|update \\[towar\\] set \\[stan\\]|db.Execute(QStringLiteral(\"UPDATE [towar] SET [stan] = 0\"))@"
+    "quoted_column|1|update towar set `stan`|db.Execute(QStringLiteral(\"UPDATE towar SET \\\"stan\\\" = 0\"))@"
+    "quoted_new_row|1|insert into `towar`|db.Execute(QStringLiteral(\"INSERT INTO \\\"towar\\\" (nazwa, \\\"stan\\\") VALUES (?, ?)\"), {})@"
+    "recordset_by_constructor|1|rs|db::RecordsetPtr rs(db.OpenRecordset(QStringLiteral(\"towar\")))@ rs->Edit()@ rs->SetField(\"stan\", 1)@ rs->Update()@"
+    "column_named_at_run_time|1|update towar set|db.Execute(QStringLiteral(\"UPDATE towar SET \") + column + QStringLiteral(\" = ? WHERE id = ?\"), {})@"
+    "recordset_column_named_at_run_time|1|rs = db.openrecordset|auto rs = db.OpenRecordset(QStringLiteral(\"SELECT * FROM towar\"))@ rs->Edit()@ rs->SetField(column, 1)@"
+    "quoted_accounts|1|delete from `firma_konta`|db.Execute(QStringLiteral(\"DELETE FROM \\\"firma_konta\\\"\"))@"
+    "copy_of_the_rows|1|copyrecords|CopyRecords(QStringLiteral(\"towar\"), QStringLiteral(\"kat\"), 5)@")
+  string(REPLACE "|" ";" parts "${shape}")
+  list(GET parts 0 shape_name)
+  list(GET parts 1 shape_line)
+  list(GET parts 2 shape_what)
+  list(GET parts 3 shape_code)
+  run_case(stock_spelt_${shape_name} fail "${shape_file}:${shape_line}: writes [a-z_.]+ \\(${shape_what}"
+           ${shape_file} "void Save(db::Database& db, const QString& column) { ${shape_code} }\n")
+endforeach()
+
 # Statements whose table is named at run time: a new row whose columns are
 # built too (as an import of rows does), a SET clause built at run time, a
 # column list put in with arg(), a helper given the goods' table by another

@@ -7,7 +7,9 @@
 
 #include "database/companydb.h"
 #include "platform/atomicfile.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
+#include "platform/owned_writes.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
 #include "shared/files.h"
@@ -93,6 +95,10 @@ StepOutcome RunStep(db::Database& database, const konwerter::LadderEntry& entry)
   g_runningVersion = entry.version;
   // A failed step keeps its copies of the templates: its next run needs them.
   g_keptTemplates.clear();
+  // A step brings an older file's rows to this version's form, column by
+  // column, before any of the program's rules apply to them: also the
+  // columns that one module alone writes afterwards.
+  db::OwnerScope upgrade(db::kEveryOwner);
   try {
     db::Transaction transaction(database);
     for (const konwerter::StepPart& part : entry.parts) {

@@ -36,6 +36,7 @@
 #include "reports/vbreport.h"
 #include "shared/changes.h"
 #include "shared/flatlook.h"
+#include "shared/guard.h"
 #include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/modal.h"

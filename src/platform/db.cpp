@@ -14,8 +14,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/db_internal.h"
+#include "platform/owned_writes.h"
 #include "platform/vb.h"
 #include "platform/vb_internal.h"
 
@@ -1053,10 +1056,13 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   storedPrepare = storedText;
   deletePrepare =
       !storedText && QStringView(sql).mid(SkipBlanks(sql, 0), 6).startsWith(u"delete", Qt::CaseInsensitive);
+  QVector<int> owned;
+  ownedPrepare = &owned;
   int rc =
       sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
   storedPrepare = false;
   deletePrepare = false;
+  ownedPrepare = nullptr;
   if (rc != SQLITE_OK) {
     Error e = ErrorFromSqlite(handle, rc, storedText);
     sqlite3_finalize(st);
@@ -1079,6 +1085,7 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   s->st = st;
   s->key = key;
   s->readOnly = sqlite3_stmt_readonly(st);
+  s->owned = std::move(owned);
   qsizetype at = SkipBlanks(sql, 0);
   QStringView first = QStringView(sql).mid(at, 6);
   s->ddl = first.startsWith(u"create", Qt::CaseInsensitive) ||
@@ -1138,7 +1145,9 @@ int StepStored(sqlite3* handle, sqlite3_stmt* st, qint64* work) {
 
 bool Database::Impl::Step(Stmt* s, bool storedText, bool reservedInsert, qint64* work) {
   if (!reserved.isEmpty() && !s->readOnly && !reservedInsert && !flushing) FlushCounters();
+  if (!s->owned.isEmpty()) CheckOwned(s);
   int rc = storedText ? StepStored(handle, s->st, work) : sqlite3_step(s->st);
+  if (ownedInsert >= 0) CheckOwnedInserts(s);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   Error e = ErrorFromSqlite(handle, rc, storedText);
@@ -1418,11 +1427,144 @@ WriteListener& Listener() {
 
 Q_LOGGING_CATEGORY(lcWrites, "kolvane.db.writes")
 
+// ---- Owned writes ---------------------------------------------------------------------
+
+struct OwnedEntry {
+  QByteArray table;
+  QByteArray column;  // empty: the whole table
+  QByteArray owner;
+  QString shown;  // "table.column" or "table", for the messages
+};
+
+std::vector<OwnedEntry>& Owned() {
+  static std::vector<OwnedEntry> owned;
+  return owned;
+}
+
+// The owners the thread writes as, innermost last.
+thread_local std::vector<const char*> t_ownerScopes;
+
+bool InOwnerScope(const QByteArray& owner) {
+  for (const char* scope : t_ownerScopes)
+    if (std::strcmp(scope, kEveryOwner) == 0 || owner == scope) return true;
+  return false;
+}
+
+Q_LOGGING_CATEGORY(lcOwners, "kolvane.db.owners")
+
+// Kinds of an owned write noted at prepare time (the low bit of a mark).
+constexpr int kOwnedWrite = 0;   // refused before the step
+constexpr int kOwnedInsert = 1;  // an INSERT into a table with an owned column: its rows are checked
+
+// The authorizer's part: the owned writes of the statement being prepared,
+// whatever its spelling (the engine names the table and column as the
+// schema does). Writes made by a trigger count as the statement's own.
+void NoteOwnedWrite(Database::Impl* impl, int action, const char* table, const char* column,
+                    const char* schema) {
+  if (!impl->ownedPrepare || !table) return;
+  if (action != SQLITE_UPDATE && action != SQLITE_INSERT && action != SQLITE_DELETE) return;
+  if (schema && std::strcmp(schema, "main") != 0) return;  // temporary tables are scratch
+  const std::vector<OwnedEntry>& owned = Owned();
+  for (int i = 0; i < int(owned.size()); ++i) {
+    const OwnedEntry& entry = owned[size_t(i)];
+    if (sqlite3_stricmp(table, entry.table.constData()) != 0) continue;
+    int kind = -1;
+    if (entry.column.isEmpty())
+      kind = kOwnedWrite;
+    else if (action == SQLITE_UPDATE && column && sqlite3_stricmp(column, entry.column.constData()) == 0)
+      kind = kOwnedWrite;
+    else if (action == SQLITE_INSERT)
+      kind = kOwnedInsert;
+    if (kind < 0) continue;
+    const int mark = i * 2 + kind;
+    if (!impl->ownedPrepare->contains(mark)) impl->ownedPrepare->append(mark);
+  }
+}
+
+Error OwnedWriteRefused(const OwnedEntry& entry, const QString& sql) {
+  qCCritical(lcOwners).noquote() << QStringLiteral("%1 written outside its owner (%2): %3")
+                                        .arg(entry.shown, QString::fromLatin1(entry.owner), sql);
+  return WithDetail(errNotAllowed,
+                    QStringLiteral("Zapis do %1 poza modułem, który go prowadzi (%2).")
+                        .arg(entry.shown, QString::fromLatin1(entry.owner)),
+                    sql);
+}
+
+}  // namespace
+
+void CheckOwnedWrites(const QList<OwnedWrite>& owned) {
+  std::vector<OwnedEntry> entries;
+  for (const OwnedWrite& write : owned) {
+    OwnedEntry entry;
+    entry.table = write.table.toUtf8();
+    entry.column = write.column.toUtf8();
+    entry.owner = write.owner.toUtf8();
+    entry.shown = write.column.isEmpty() ? write.table : write.table + QLatin1Char('.') + write.column;
+    entries.push_back(std::move(entry));
+  }
+  Owned() = std::move(entries);
+}
+
+OwnerScope::OwnerScope(const char* owner) { t_ownerScopes.push_back(owner); }
+OwnerScope::~OwnerScope() { t_ownerScopes.pop_back(); }
+
+void Database::Impl::CheckOwned(const Stmt* s) {
+  const std::vector<OwnedEntry>& owned = Owned();
+  for (int mark : s->owned) {
+    const int index = mark / 2;
+    if (index >= int(owned.size())) continue;  // noted under a list since replaced
+    const OwnedEntry& entry = owned[size_t(index)];
+    if (InOwnerScope(entry.owner)) continue;
+    if (mark % 2 == kOwnedWrite) {
+      sqlite3_reset(s->st);
+      throw OwnedWriteRefused(entry, QString::fromUtf8(sqlite3_sql(s->st)));
+    }
+    ownedInsert = index;
+    ownedInsertRows.clear();
+  }
+}
+
+void Database::Impl::CheckOwnedInserts(const Stmt* s) {
+  const int index = ownedInsert;
+  ownedInsert = -1;
+  const QVector<qint64> rows = std::exchange(ownedInsertRows, {});
+  if (rows.isEmpty() || index >= int(Owned().size())) return;
+  const OwnedEntry& entry = Owned()[size_t(index)];
+  // A table of that name without the column (another program's, or a
+  // test's own) holds no owned value.
+  if (sqlite3_table_column_metadata(handle, "main", entry.table.constData(), entry.column.constData(),
+                                    nullptr, nullptr, nullptr, nullptr, nullptr) != SQLITE_OK)
+    return;
+  // Read on the side, with the raw API: the layer's own statements would
+  // be checked again.
+  QStringList ids;
+  for (qint64 row : rows) ids.append(QString::number(row));
+  const QByteArray sql =
+      QStringLiteral("SELECT count(*) FROM \"%1\" WHERE rowid IN (%2) AND \"%3\" IS NOT NULL")
+          .arg(QString::fromUtf8(entry.table), ids.join(QLatin1Char(',')), QString::fromUtf8(entry.column))
+          .toUtf8();
+  sqlite3_stmt* st = nullptr;
+  bool given = false;
+  if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    given = sqlite3_column_int64(st, 0) > 0;
+  sqlite3_finalize(st);
+  if (given) {
+    sqlite3_reset(s->st);
+    throw OwnedWriteRefused(entry, QString::fromUtf8(sqlite3_sql(s->st)));
+  }
+}
+
+namespace {
+
 // Every row the engine inserts, changes or deletes in the file's own tables.
-void NoteWrittenRow(void* data, int, const char* schema, const char* table, sqlite3_int64 rowid) {
+void NoteWrittenRow(void* data, int operation, const char* schema, const char* table, sqlite3_int64 rowid) {
   if (std::strcmp(schema, "main") != 0) return;  // temporary tables are scratch
   if (std::strncmp(table, "sqlite_", 7) == 0) return;  // the engine's own (the counters)
   auto* impl = static_cast<Database::Impl*>(data);
+  if (impl->ownedInsert >= 0 && operation == SQLITE_INSERT &&
+      sqlite3_stricmp(table, Owned()[size_t(impl->ownedInsert)].table.constData()) == 0)
+    impl->ownedInsertRows.append(rowid);
   if (!impl->lastWritten || impl->lastWrittenName != table) {
     impl->lastWrittenName = QByteArray(table);
     const QString name = QString::fromUtf8(table);
@@ -1449,8 +1591,9 @@ void ForgetOnRollback(void* data) { static_cast<Database::Impl*>(data)->ForgetWr
 // DELETE statement: DROP asks the same question, and an ignored answer
 // there skips the DROP.
 int WriteAuthorizer(void* data, int action, const char* a, const char* b, const char* c, const char* d) {
-  const auto* impl = static_cast<Database::Impl*>(data);
+  auto* impl = static_cast<Database::Impl*>(data);
   if (impl->storedPrepare) return StoredTextAuthorizer(nullptr, action, a, b, c, d);
+  if (!Owned().empty()) NoteOwnedWrite(impl, action, a, b, c);
   if (impl->deletePrepare && action == SQLITE_DELETE && a && std::strncmp(a, "sqlite_", 7) != 0)
     return SQLITE_IGNORE;
   return SQLITE_OK;

@@ -68,6 +68,10 @@ struct Stmt {
   int generation = -1;  // schema generation the column facts below belong to
   bool ddl = false;
   bool readOnly = false;
+  // The owned writes the statement makes (indexes into the owned list, see
+  // CheckOwnedWrites), found by the authorizer as it was prepared: checked
+  // at every step, since a cached statement is prepared once.
+  QVector<int> owned;
   QVector<Kind> kinds;
   QStringList names;
   FieldIndex index;
@@ -213,9 +217,20 @@ struct Database::Impl {
   QVector<QHash<QString, WrittenTable>> writtenAtSavepoint;
   WrittenTable* lastWritten = nullptr;  // where the last row went (bulk writes of one table)
   QByteArray lastWrittenName;
-  bool storedPrepare = false;  // the authorizer checks stored text (StoredTextAuthorizer)
-  bool deletePrepare = false;  // a DELETE statement is being prepared
-  bool telling = false;        // the listener is being told
+  bool storedPrepare = false;            // the authorizer checks stored text (StoredTextAuthorizer)
+  bool deletePrepare = false;            // a DELETE statement is being prepared
+  QVector<int>* ownedPrepare = nullptr;  // where the authorizer notes owned writes
+  // An INSERT outside its owner's scope into a table with an owned column
+  // (an index into the owned list, -1 none) is stepping: the update hook
+  // keeps the rows it inserts, and the step then checks the column in them.
+  int ownedInsert = -1;
+  QVector<qint64> ownedInsertRows;
+  // Refuses a step of `s` that makes an owned write outside its owner's
+  // scope; notes an INSERT whose rows are checked after the step.
+  void CheckOwned(const internal::Stmt* s);
+  // After a step: an owned column that the noted INSERT gave its rows.
+  void CheckOwnedInserts(const internal::Stmt* s);
+  bool telling = false;  // the listener is being told
   void ForgetWritten();
   // Tells the listener what was written when no transaction is open any
   // more; callers of the layer's writing entry points call it last.

@@ -10,20 +10,18 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
-#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
-#include "registers/katalog.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_eventslist.h"
 #include "registers/kontrahenci_page_data.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "registers/korespondencja.h"
 #include "registers/poczta.h"
+#include "registers/register_page_commands.h"
 #include "registers/register_rows.h"
 #include "registers/terminarz_page.h"
 #include "registers/towar_mini.h"
-#include "shared/changes.h"
 #include "shared/dialogs_common.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -37,59 +35,28 @@ QList<qint64> SelectedIds(const ListView* list) {
   return ids;
 }
 
-void KontrahenciMnuDel_Click(Panel& panel) {
-  ListView* list = panel.Kontrahenci_Lista;
-  if (!CurrentRow(list)) return;
-  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"), QString(),
-                          vb::vbYesNoCancel | vb::vbQuestion))
-    return;
-  // The page removes the deleted rows itself.
-  ChangeHints hints;
-  hints.Applied(list);
-  try {
-    kontrahenci::DeleteKontrahenci(*CurrentDatabase, SelectedIds(list));
-  } catch (const db::Error& e) {
-    // Nothing was deleted: the list stays as it was.
-    ShowUnexpectedError(e.Description());
-    return;
-  }
-  RemoveSelectedRows(list);
-  panel.SetButtonsEnabled(4);
+namespace {
+
+// What sets the contractors' row commands apart from the goods page's.
+RegisterPageRows KontrahenciRows(Panel& panel) {
+  RegisterPageRows rows;
+  rows.list = panel.Kontrahenci_Lista;
+  rows.buttons = 4;
+  rows.deleteNeedsCurrentRow = true;
+  rows.deleteQuestion = QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?");
+  rows.remove = kontrahenci::DeleteKontrahenci;
+  rows.duplicate = kontrahenci::DuplicateKontrahent;
+  rows.folderKind = 0;
+  return rows;
 }
 
-void KontrahenciMnuPowiel_Click(Panel& panel) {
-  ListView* list = panel.Kontrahenci_Lista;
-  ListItem* row = CurrentRow(list);
-  if (!row) return;
-  // The page writes the rows of its own command.
-  ChangeHints hints;
-  hints.Applied(list);
-  std::optional<qint64> copy;
-  try {
-    copy = kontrahenci::DuplicateKontrahent(*CurrentDatabase, KeyToId(row->Key));
-  } catch (const db::Error& e) {
-    // The copy was not stored, so no row may stand for it.
-    ShowUnexpectedError(e.Description());
-    return;
-  }
-  if (copy) AppendCopyRow(list, row, *copy);
-}
+}  // namespace
 
-void KontrahenciMnuPrzenies_Click(Panel& panel) {
-  ListView* list = panel.Kontrahenci_Lista;
-  if (!CurrentRow(list)) return;
-  QStringList ids;
-  for (qint64 id : SelectedIds(list)) ids.append(QString::number(id));
-  KatalogShow request;
-  request.ItemId = ids.join(QLatin1Char(';'));
-  request.Rodzaj = 0;
-  // The page writes the rows of its own command.
-  ChangeHints hints;
-  hints.Applied(list);
-  request.Restricted = KeyToId(KatNodes::Key(panel.KatMain->SelectedItem()));
-  request.Show();
-  if (request.Katalog != QStringLiteral("-1")) RemoveSelectedRows(list);
-}
+void KontrahenciMnuDel_Click(Panel& panel) { DeleteSelectedRecords(panel, KontrahenciRows(panel)); }
+
+void KontrahenciMnuPowiel_Click(Panel& panel) { DuplicateCurrentRecord(KontrahenciRows(panel)); }
+
+void KontrahenciMnuPrzenies_Click(Panel& panel) { MoveSelectedRecords(panel, KontrahenciRows(panel)); }
 
 void KontrahenciMnuCopyDane_Click(Panel& panel) {
   ListItem* row = CurrentRow(panel.Kontrahenci_Lista);

@@ -13,10 +13,9 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
-#include "platform/askdestructive.h"
 #include "platform/msgbox.h"
-#include "registers/katalog.h"
 #include "registers/kontrahenci_page.h"
+#include "registers/register_page_commands.h"
 #include "registers/register_rows.h"
 #include "registers/towar_page_data.h"
 #include "shared/changes.h"
@@ -99,60 +98,28 @@ void AttachTowarList(Panel& panel) {
   new TowarListEvents(panel);
 }
 
-void TowarMnuDel_Click(Panel& panel) {
-  ListView* list = panel.Towar_Lista;
-  const QList<qint64> ids = SelectedIds(list);
-  if (ids.isEmpty()) return;
-  if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrany towar/usługę z listy?"), QString(),
-                          vb::vbYesNoCancel | vb::vbQuestion))
-    return;
-  // The page removes the deleted rows itself.
-  ChangeHints hints;
-  hints.Applied(list);
-  try {
-    towar::DeleteTowary(*CurrentDatabase, ids);
-  } catch (const db::Error& e) {
-    // Nothing was deleted: the list stays as it was.
-    ShowUnexpectedError(e.Description());
-    return;
-  }
-  RemoveSelectedRows(list);
-  panel.SetButtonsEnabled(5);
+namespace {
+
+// What sets the goods' row commands apart from the contractors page's.
+RegisterPageRows TowarRows(Panel& panel) {
+  RegisterPageRows rows;
+  rows.list = panel.Towar_Lista;
+  rows.buttons = 5;
+  rows.deleteNeedsCurrentRow = false;
+  rows.deleteQuestion = QStringLiteral("Czy chcesz usunąć wybrany towar/usługę z listy?");
+  rows.remove = towar::DeleteTowary;
+  rows.duplicate = towar::DuplicateTowar;
+  rows.folderKind = ServicesSide(panel) ? 2 : 1;
+  return rows;
 }
 
-void TowarMnuPowiel_Click(Panel& panel) {
-  ListView* list = panel.Towar_Lista;
-  ListItem* row = CurrentRow(list);
-  if (!row) return;
-  // The page writes the rows of its own command.
-  ChangeHints hints;
-  hints.Applied(list);
-  std::optional<qint64> copy;
-  try {
-    copy = towar::DuplicateTowar(*CurrentDatabase, KeyToId(row->Key));
-  } catch (const db::Error& e) {
-    // The copy was not stored, so no row may stand for it.
-    ShowUnexpectedError(e.Description());
-    return;
-  }
-  if (copy) AppendCopyRow(list, row, *copy);
-}
+}  // namespace
 
-void TowarMnuPrzenies_Click(Panel& panel) {
-  ListView* list = panel.Towar_Lista;
-  if (!CurrentRow(list)) return;
-  QStringList ids;
-  for (qint64 id : SelectedIds(list)) ids.append(QString::number(id));
-  KatalogShow request;
-  request.ItemId = ids.join(QLatin1Char(';'));
-  request.Rodzaj = ServicesSide(panel) ? 2 : 1;
-  // The page writes the rows of its own command.
-  ChangeHints hints;
-  hints.Applied(list);
-  request.Restricted = KeyToId(KatNodes::Key(panel.KatMain->SelectedItem()));
-  request.Show();
-  if (request.Katalog != QStringLiteral("-1")) RemoveSelectedRows(list);
-}
+void TowarMnuDel_Click(Panel& panel) { DeleteSelectedRecords(panel, TowarRows(panel)); }
+
+void TowarMnuPowiel_Click(Panel& panel) { DuplicateCurrentRecord(TowarRows(panel)); }
+
+void TowarMnuPrzenies_Click(Panel& panel) { MoveSelectedRecords(panel, TowarRows(panel)); }
 
 void changeVat_Click(Panel& panel) {
   // The prices shown changed: the folder is loaded again here; the other

@@ -14,6 +14,9 @@ class Database;
 
 namespace firma {
 
+// The name its writes are made under (db::OwnerScope; see shared/owners.h).
+inline constexpr char kOwner[] = "firma";
+
 struct Konto {
   QString bank;
   QString numer;

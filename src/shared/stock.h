@@ -17,6 +17,9 @@ class Database;
 
 namespace stock {
 
+// The name its writes are made under (db::OwnerScope; see shared/owners.h).
+inline constexpr char kOwner[] = "stock";
+
 // Adds `change` (negative takes away) to the count of the goods row `towarId`
 // (the id as the caller holds it: a number, or the text of a document
 // line); a count never entered (Null) counts from 0. Returns the rows

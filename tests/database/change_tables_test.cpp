@@ -11,6 +11,7 @@
 #include "shared/changes.h"
 #include "shared/state.h"
 #include "support/notices.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -53,9 +54,10 @@ class ChangeTablesTest : public ::testing::Test {
           break;
       }
     }
-    CurrentDatabase->Execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                 .arg(table, columns.join(u','), marks.join(u',')),
-                             values);
+    testsupport::ExecuteAsStored(*CurrentDatabase,
+                                 QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                     .arg(table, columns.join(u','), marks.join(u',')),
+                                 values);
   }
 };
 

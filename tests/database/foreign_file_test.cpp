@@ -10,6 +10,7 @@
 #include "database/login.h"
 #include "database/upgrade.h"
 #include "login_fixture.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(LoginTest, FileHeldLockedIsReportedAsLocked) {
   auto other = db::Database::Open(path, DatabasePassword());
   other->Execute(QStringLiteral("UPDATE opcje_dane_firmy SET nazwa_firmy = 'Zmieniona'"));
   other->Execute(QStringLiteral("BEGIN EXCLUSIVE"));
-  other->Execute(QStringLiteral("UPDATE towar SET stan = 7"));
+  testsupport::ExecuteAsStored(*other, QStringLiteral("UPDATE towar SET stan = 7"));
   vb::MsgBoxCapture boxes;
   QString error;
   EXPECT_FALSE(LoginOpenDatabase(path, &error));

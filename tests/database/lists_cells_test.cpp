@@ -13,6 +13,7 @@
 #include "lists_testing.h"
 #include "platform/msgbox.h"
 #include "shared/listview.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ void FillTable(const QString& table, int rows) {
       else
         values << NumberValue(r, f);
     }
-    CurrentDatabase->Execute(sql, values);
+    testsupport::ExecuteAsStored(*CurrentDatabase, sql, values);
   }
   tx.Commit();
 }

@@ -11,6 +11,7 @@
 #include "newcompany.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -599,7 +600,7 @@ TEST_F(NewCompanyFile, EngineRefusesWhatJetRefusedAndAcceptsWhatItAllowed) {
     db::Transaction transaction(Db());  // rolled back: every case starts from the new file
     int error = 0;
     try {
-      Db().Execute(c.sql, c.params);
+      testsupport::ExecuteAsStored(Db(), c.sql, c.params);
     } catch (const db::Error& e) {
       error = e.Number();
     }

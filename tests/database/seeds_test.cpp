@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -330,7 +331,7 @@ const FormulaCase kFormulaCases[] = {
 
 TEST_F(SeededLists, EveryStoredFormulaRunsInItsListsQueryAndGivesTheShownText) {
   db::Transaction transaction(Db());
-  for (const char* sql : kFixtureRows) Db().Execute(QString::fromUtf8(sql));
+  for (const char* sql : kFixtureRows) testsupport::ExecuteAsStored(Db(), QString::fromUtf8(sql));
 
   // Every seeded column, hidden ones too, is checked by at least one case.
   QSet<QString> checked;

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "shared/state.h"
 #include "support/oldcompany.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "upgrade_steps.h"
 
@@ -55,8 +56,8 @@ TEST_F(UpgradeStepsTest, WarehouseColumnsAndTheFourthWidthOfTheWarehouseList) {
 
 TEST_F(UpgradeStepsTest, GoodsNameBecomesMemoAndStockText) {
   auto database = File(310);
-  database->Execute("UPDATE towar SET stan = 5 WHERE id = 1");
-  database->Execute("UPDATE towar SET stan = NULL WHERE id = 2");
+  testsupport::ExecuteAsStored(*database, "UPDATE towar SET stan = 5 WHERE id = 1");
+  testsupport::ExecuteAsStored(*database, "UPDATE towar SET stan = NULL WHERE id = 2");
   vb::MsgBoxCapture boxes;
   ASSERT_TRUE(RunUpgradeSteps(*database, 310, 316));
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();

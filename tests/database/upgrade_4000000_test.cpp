@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "shared/state.h"
 #include "support/oldcompany.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "upgrade_steps.h"
 
@@ -174,7 +175,8 @@ const QByteArray kLine = "tekstadd Tahoma;238;8;0;0;0;220;120;110;0\r\n";
 
 TEST_F(TemplatesTest, GoodsColumnsOptionsAndTheUsersTemplates) {
   auto database = File(4000005);
-  database->Execute("UPDATE towar SET vat = 'zw.', stan = '', marza = NULL, brutto = '23' WHERE id = 3");
+  testsupport::ExecuteAsStored(
+      *database, "UPDATE towar SET vat = 'zw.', stan = '', marza = NULL, brutto = '23' WHERE id = 3");
   database->Execute("UPDATE options SET wartosc = '0' WHERE nazwa = 'magazyn_ceny'");
   database->Execute(
       "INSERT INTO options (nazwa, wartosc) VALUES ('magazyn_ceny', '0'), ('faktury_add', 'Dziękujemy')");

@@ -4,6 +4,7 @@
 #include "documents/magazyn_fixture.h"
 #include "documents/magazyn_newdoc.h"
 #include "support/notices.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(MagazynTest, NegativeKrLineAndNoMovementCases) {
 
   // Goods without an entered stock count from 0.
   const qint64 blank = AddTowar("Bez stanu", 0);
-  Db().Execute("UPDATE towar SET stan = NULL WHERE id = ?", {blank});
+  testsupport::ExecuteAsStored(Db(), "UPDATE towar SET stan = NULL WHERE id = ?", {blank});
   magazyn::ZapiszDokument(Db(), NewDoc(magazyn::kPZ, "PZ/1", {Line(blank, "4")}));
   EXPECT_EQ(Db().Scalar("SELECT stan FROM towar WHERE id = ?", {blank}).toDouble(), 4);
 

@@ -10,6 +10,7 @@
 #include "documents/magazyn_data.h"
 #include "shared/state.h"
 #include "support/notices.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 
 namespace magazyntest {
@@ -47,9 +48,11 @@ class MagazynTest : public ::testing::Test {
   db::Database& Db() { return *CurrentDatabase; }
 
   qint64 AddTowar(const QString& nazwa, double stan) {
-    Db().Execute(QStringLiteral("INSERT INTO towar (nazwa, indeks, jm, vat, brutto, stan, kat, rodzaj) "
-                                "VALUES (?, ?, 'szt.', '23', 12.3, ?, 1, 1)"),
-                 {nazwa, nazwa.left(3).toUpper(), stan});
+    testsupport::ExecuteAsStored(
+        Db(),
+        QStringLiteral("INSERT INTO towar (nazwa, indeks, jm, vat, brutto, stan, kat, rodzaj) "
+                       "VALUES (?, ?, 'szt.', '23', 12.3, ?, 1, 1)"),
+        {nazwa, nazwa.left(3).toUpper(), stan});
     return Db().LastInsertId();
   }
 

@@ -19,6 +19,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ class ZamowienieData : public ::testing::Test {
   static db::Database& Db() { return *CurrentDatabase; }
   static qint64 Goods(const QString& nazwa, const QString& indeks, const QString& jm, const QString& vat,
                       double brutto) {
-    Db().Execute(
+    testsupport::ExecuteAsStored(
+        Db(),
         "INSERT INTO towar (nazwa, indeks, jm, vat, brutto, marza, stan, kat, rodzaj) "
         "VALUES (?, ?, ?, ?, ?, 0, 10, 1, 1)",
         {nazwa, indeks, jm, vat, brutto});

@@ -51,6 +51,7 @@
 #include "shared/text.h"
 #include "support/mouseat.h"
 #include "support/notices.h"
+#include "support/storedrows.h"
 #include "support/userinput.h"
 
 // Records the addresses the desktop is asked to open.
@@ -159,7 +160,8 @@ class ZamowienieTest : public panelfixture::PanelTest {
   }
   static qint64 AddGoods(const QString& nazwa, const QString& indeks, const QString& jm, const QString& vat,
                          double brutto, double stan) {
-    CurrentDatabase->Execute(
+    testsupport::ExecuteAsStored(
+        *CurrentDatabase,
         "INSERT INTO towar (nazwa, indeks, jm, vat, brutto, marza, stan, kat, rodzaj) "
         "VALUES (?, ?, ?, ?, ?, 0, ?, 1, 1)",
         {nazwa, indeks, jm, vat, brutto, stan});

@@ -31,6 +31,7 @@
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "support/mouseat.h"
+#include "support/storedrows.h"
 #include "support/userinput.h"
 
 namespace {
@@ -92,7 +93,8 @@ class ZestawienieTest : public panelfixture::PanelTest {
     return p;
   }
   qint64 AddGoods(const QString& nazwa, const QString& indeks, const QString& vat, double brutto) {
-    CurrentDatabase->Execute(
+    testsupport::ExecuteAsStored(
+        *CurrentDatabase,
         "INSERT INTO towar (nazwa, indeks, jm, vat, brutto, marza, stan, kat, rodzaj) "
         "VALUES (?, ?, 'szt.', ?, ?, 0, 10, 1, 1)",
         {nazwa, indeks, vat, brutto});

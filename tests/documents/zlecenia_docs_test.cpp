@@ -23,6 +23,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -44,9 +45,10 @@ class ZleceniaDocs : public ::testing::Test {
     db.Execute(
         "UPDATE opcje_dane_firmy SET nazwa_firmy = 'Firma Testowa', kod = '30-001', miejscowosc = 'Kraków', "
         "ul = 'Długa 1', miejscowosc_wystawianie = 'Kraków', nip = '999-999-99-99'");
-    db.Execute("DELETE FROM firma_konta");
+    testsupport::ExecuteAsStored(db, "DELETE FROM firma_konta");
     for (const char* konto : {"12 3456", "98 7654", "55 5555"})
-      db.Execute("INSERT INTO firma_konta (bank, numer) VALUES ('Bank', ?)", {QString::fromLatin1(konto)});
+      testsupport::ExecuteAsStored(db, "INSERT INTO firma_konta (bank, numer) VALUES ('Bank', ?)",
+                                   {QString::fromLatin1(konto)});
     db.Execute(
         "INSERT INTO zlecenia (numer, data, nazwa, kod, miejscowosc, ulica, nip, rodzaj, przedmiot, inne, "
         "czynnosci, wykonano) VALUES ('12/2010', ?, 'Odbiorca', '00-950', 'Warszawa', 'Kwiatowa 1', "

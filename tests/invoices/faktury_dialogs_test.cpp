@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -120,7 +121,8 @@ class FakturyKontoTest : public ::testing::Test {
 };
 
 TEST_F(FakturyKontoTest, AccountsAsStoredAndTheEditorsAccount) {
-  CurrentDatabase->Execute("INSERT INTO firma_konta (bank, numer, bic) VALUES ('Drugi', '99 0000', '')");
+  testsupport::ExecuteAsStored(*CurrentDatabase,
+                               "INSERT INTO firma_konta (bank, numer, bic) VALUES ('Drugi', '99 0000', '')");
   Faktury_edit& e = Faktury_edit::Instance();
   e.poleId = QString::number(firm_.sprzedaz);
   ASSERT_TRUE(e.GetInfo());

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "platform/db.h"
+#include "support/storedrows.h"
 
 namespace fakturyfixture {
 
@@ -26,8 +27,9 @@ inline qint64 Insert(db::Database& d, const QString& table, const QStringList& c
                      const QVariantList& values) {
   QStringList marks;
   for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
-  d.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(',')),
-            values);
+  testsupport::ExecuteAsStored(
+      d, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(',')),
+      values);
   return d.LastInsertId();
 }
 

@@ -24,6 +24,7 @@
 #include "shared/modal.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
 
@@ -184,7 +185,8 @@ TEST(FakturyInstancje, WizardsSaveReplacesANumberTakenMeanwhileAndSaysSo) {
   CurrentDatabase = newcompany::Create(QStringLiteral("Firma Testowa"));
   ASSERT_TRUE(CurrentDatabase);
   AmountFormat = QStringLiteral("0.00");
-  CurrentDatabase->Execute(
+  testsupport::ExecuteAsStored(
+      *CurrentDatabase,
       QStringLiteral("INSERT INTO firma_konta (bank, numer, bic) VALUES ('Bank', '000', '')"));
   const QString path = CurrentDatabase->Path();
   const QString wzor = fakturynew::LoadFirma(*CurrentDatabase).wzor;

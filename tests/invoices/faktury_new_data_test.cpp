@@ -9,6 +9,7 @@
 #include "invoices/faktury_new_data.h"
 #include "platform/vb.h"
 #include "shared/state.h"
+#include "support/storedrows.h"
 #include "support/today.h"
 
 using namespace fakturynew;
@@ -28,7 +29,8 @@ class FakturyNewData : public ::testing::Test {
   }
   qint64 Towar(const QString& nazwa, double brutto, const QString& vat, const QVariant& marza, bool goods,
                double stan) {
-    db_->Execute(
+    testsupport::ExecuteAsStored(
+        *db_,
         QStringLiteral("INSERT INTO towar (nazwa, indeks, jm, sww, brutto, vat, marza, rodzaj, stan) "
                        "VALUES (?, 'IX', 'szt.', '12.34', ?, ?, ?, ?, ?)"),
         {nazwa, brutto, vat, marza, goods ? 1 : 0, stan});

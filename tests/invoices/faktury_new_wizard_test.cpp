@@ -46,6 +46,7 @@
 #include "shown_windows.h"
 #include "support/mouseat.h"
 #include "support/notices.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "support/today.h"
 #include "support/userinput.h"
@@ -69,7 +70,8 @@ class FakturyNewWizard : public ::testing::Test {
     ASSERT_TRUE(CurrentDatabase);
     AmountFormat = QStringLiteral("0.00");
     testsupport::Notices().Clear();
-    CurrentDatabase->Execute(
+    testsupport::ExecuteAsStored(
+        *CurrentDatabase,
         QStringLiteral("INSERT INTO firma_konta (bank, numer, bic) VALUES ('Bank', '000', '')"));
     prints_.clear();
     docs_.clear();
@@ -110,7 +112,8 @@ class FakturyNewWizard : public ::testing::Test {
     CurrentDatabase.reset();
   }
   qint64 Towar(const QString& nazwa, double stan) {
-    CurrentDatabase->Execute(
+    testsupport::ExecuteAsStored(
+        *CurrentDatabase,
         QStringLiteral("INSERT INTO towar (nazwa, rodzaj, stan, vat, brutto) VALUES (?, 1, ?, '23', 1)"),
         {nazwa, stan});
     return CurrentDatabase->LastInsertId();

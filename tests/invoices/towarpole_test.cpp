@@ -26,6 +26,7 @@
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/mouseat.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -153,7 +154,8 @@ class LineDialogTest : public ::testing::Test {
 
   qint64 AddTowar(int rodzaj, const char* nazwa, const char* indeks, const char* jm, const char* sww,
                   const char* vat, double brutto, double marza, double export_, double stan) {
-    CurrentDatabase->Execute(
+    testsupport::ExecuteAsStored(
+        *CurrentDatabase,
         QStringLiteral(
             "INSERT INTO towar (rodzaj, nazwa, indeks, jm, sww, vat, brutto, marza, brutto_export, stan) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

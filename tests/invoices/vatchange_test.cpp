@@ -8,6 +8,7 @@
 #include "invoices/vatchange.h"
 #include "platform/msgbox.h"
 #include "shared/state.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -30,7 +31,8 @@ class VatChangeTest : public ::testing::Test {
   }
 
   qint64 Add(const QVariant& vat, const QVariant& brutto, const QVariant& exportPrice) {
-    CurrentDatabase->Execute(
+    testsupport::ExecuteAsStored(
+        *CurrentDatabase,
         QStringLiteral(
             "INSERT INTO towar (nazwa, vat, brutto, brutto_export, marza, stan) VALUES ('x', ?, ?, ?, 7, 3)"),
         {vat, brutto, exportPrice});

@@ -38,6 +38,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
 
@@ -188,7 +189,7 @@ class Wezwania : public ::testing::Test {
     db.Execute(
         "UPDATE opcje_dane_firmy SET nazwa_firmy = 'Firma Testowa', kod = '30-001', miejscowosc = 'Kraków', "
         "ul = 'Długa 1', nip = '111-222-33-44', nr_konta = '11 1111 1111'");
-    db.Execute("DELETE FROM firma_konta");
+    testsupport::ExecuteAsStored(db, "DELETE FROM firma_konta");
     db.Execute(
         "INSERT INTO kontrahenci (nazwisko, kod, miejscowosc, ulica, nip) VALUES ('Odbiorca Sp. z o.o.', "
         "'00-950', 'Warszawa', 'Kwiatowa 1', '123-456-32-18')");
@@ -509,7 +510,8 @@ TEST_F(Wezwania, DemandLetterTexts) {
   EXPECT_EQ(Caption(*plain, 2), "\r\nGóra 11 1111 1111 800,00 osiemset złotych 00/100  [inne]");
 
   // An account of firma_konta stands in the demand's part 1 only.
-  CurrentDatabase->Execute("INSERT INTO firma_konta (bank, numer) VALUES ('Bank', '22 2222 2222')");
+  testsupport::ExecuteAsStored(*CurrentDatabase,
+                               "INSERT INTO firma_konta (bank, numer) VALUES ('Bank', '22 2222 2222')");
   r = Letter(Demand(true), kDzis, tresc);
   EXPECT_TRUE(Caption(*r, 2).startsWith("\r\nGóra 22 2222 2222 "));
   EXPECT_TRUE(Caption(*r, 3).startsWith("\r\nDół 11 1111 1111 "));

@@ -23,6 +23,7 @@
 #include "registers/towar_install.h"
 #include "reports/printing.h"
 #include "support/mouseat.h"
+#include "support/storedrows.h"
 #include "support/userinput.h"
 
 namespace {
@@ -140,7 +141,8 @@ TEST_F(ListaRaportTest, ContractorsFromTheRootWithAnExtraFieldAndTheSort) {
 TEST_F(ListaRaportTest, GoodsOptionsFollowTheSideOfTheNode) {
   const qint64 kable = Folder("kategorie_towar", "Kable", 0, 1);
   const qint64 serwis = Folder("kategorie_towar", "Serwis", 0, 0);
-  Db().Execute(
+  testsupport::ExecuteAsStored(
+      Db(),
       "INSERT INTO towar (nazwa, rodzaj, kat, brutto, vat, stan) VALUES ('Kabel', 1, ?, 12.3, '23', 2), "
       "('Naprawa', 0, ?, 100, '23', 0)",
       {kable, serwis});

@@ -12,6 +12,7 @@
 #include "reports/lists/lista_kontrahentow_data.h"
 #include "reports/lists/lista_towaru_data.h"
 #include "reports/printing.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ class ListyTest : public ListyFixture {
   }
   static qint64 Towar(const QString& nazwa, int rodzaj, qint64 kat, const QVariant& brutto,
                       const QVariant& vat, const QVariant& marza, const QVariant& stan = 0) {
-    Db().Execute(
+    testsupport::ExecuteAsStored(
+        Db(),
         "INSERT INTO towar (nazwa, indeks, sww, jm, rodzaj, kat, brutto, vat, marza, stan) "
         "VALUES (?, 'IX', '27.32', 'szt.', ?, ?, ?, ?, ?, ?)",
         {nazwa, rodzaj, kat, brutto, vat, marza, stan});

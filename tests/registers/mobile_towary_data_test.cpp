@@ -10,6 +10,7 @@
 #include "internet/mobile_service.h"
 #include "kontr_fixture.h"
 #include "support/fakeshop.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -20,9 +21,11 @@ class MobileDataTest : public KontrDbTest {
   // A good (rodzaj 1) or service (0); returns its id.
   static qint64 AddTowar(const QString& nazwa, const QVariant& brutto,
                          const QString& vat = QStringLiteral("23"), int rodzaj = 1, qint64 id = 0) {
-    Db().Execute(QStringLiteral("INSERT INTO towar (id, nazwa, indeks, jm, vat, brutto, rodzaj, stan, waga) "
-                                "VALUES (?, ?, 'I', 'szt.', ?, ?, ?, 2, NULL)"),
-                 {id == 0 ? QVariant() : QVariant(id), nazwa, vat, brutto, rodzaj});
+    testsupport::ExecuteAsStored(
+        Db(),
+        QStringLiteral("INSERT INTO towar (id, nazwa, indeks, jm, vat, brutto, rodzaj, stan, waga) "
+                       "VALUES (?, ?, 'I', 'szt.', ?, ?, ?, 2, NULL)"),
+        {id == 0 ? QVariant() : QVariant(id), nazwa, vat, brutto, rodzaj});
     return Db().LastInsertId();
   }
   static qint64 AddKat(const QString& nazwa, qint64 idcat, qint64 id = 0) {
@@ -181,9 +184,11 @@ TEST_F(MobileDataTest, ListConditionsByNode) {
 
 TEST_F(MobileDataTest, ItemReadsNetPricesAndSavesGrossOnes) {
   const qint64 id = AddTowar("Kabel", 100);
-  Db().Execute(QStringLiteral("UPDATE towar SET mobile_brutto = 100, mobile_brutto_promocja = 90, "
-                              "mobile_opis = 'x', stan = 5.5, waga = 250 WHERE id = ?"),
-               {id});
+  testsupport::ExecuteAsStored(
+      Db(),
+      QStringLiteral("UPDATE towar SET mobile_brutto = 100, mobile_brutto_promocja = 90, "
+                     "mobile_opis = 'x', stan = 5.5, waga = 250 WHERE id = ?"),
+      {id});
   TowarSklepu t;
   ASSERT_TRUE(WczytajTowar(Db(), id, &t));
   EXPECT_NEAR(t.netto, 81.300813008, 1e-8);  // 100 - 100·23/123
@@ -264,13 +269,15 @@ class MobileUploadBodyTest : public MobileDataTest {
     AddKat("Top", 0, 1);
     AddKat("Mid", 1, 2);
     AddKat("Kable", 2, 3);
-    Db().Execute(QStringLiteral("INSERT INTO towar (id, nazwa, indeks, jm, sww, vat, brutto, rodzaj, stan, "
-                                "waga, internet, mobile_pokazuj, "
-                                "mobile_kat, mobile_brutto, mobile_brutto_promocja, mobile_opis, "
-                                "mobile_promocja, mobile_polecam) "
-                                "VALUES (12, 'Kabel', 'K-1', 'szt.', NULL, '23', 100, 1, 5.5, 250, -1, -1, "
-                                "3, 100, 100, ?, 0, 0)"),
-                 {QStringLiteral("a\r\nb")});
+    testsupport::ExecuteAsStored(
+        Db(),
+        QStringLiteral("INSERT INTO towar (id, nazwa, indeks, jm, sww, vat, brutto, rodzaj, stan, "
+                       "waga, internet, mobile_pokazuj, "
+                       "mobile_kat, mobile_brutto, mobile_brutto_promocja, mobile_opis, "
+                       "mobile_promocja, mobile_polecam) "
+                       "VALUES (12, 'Kabel', 'K-1', 'szt.', NULL, '23', 100, 1, 5.5, 250, -1, -1, "
+                       "3, 100, 100, ?, 0, 0)"),
+        {QStringLiteral("a\r\nb")});
   }
 };
 

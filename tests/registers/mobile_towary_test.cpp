@@ -30,6 +30,7 @@
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
 #include "support/mouseat.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
 
@@ -44,9 +45,11 @@ class MobileWindowTest : public MobileTest {
     montaz = AddTowar(QStringLiteral("Montaż"), 50, 0);
   }
   static qint64 AddTowar(const QString& nazwa, double brutto, int rodzaj = 1) {
-    Db().Execute(QStringLiteral("INSERT INTO towar (nazwa, indeks, jm, vat, brutto, rodzaj, stan) "
-                                "VALUES (?, 'I', 'szt.', '23', ?, ?, 1)"),
-                 {nazwa, brutto, rodzaj});
+    testsupport::ExecuteAsStored(
+        Db(),
+        QStringLiteral("INSERT INTO towar (nazwa, indeks, jm, vat, brutto, rodzaj, stan) "
+                       "VALUES (?, 'I', 'szt.', '23', ?, ?, 1)"),
+        {nazwa, brutto, rodzaj});
     return Db().LastInsertId();
   }
   static QVariant Col(qint64 id, const QString& column) {

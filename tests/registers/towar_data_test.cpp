@@ -7,6 +7,7 @@
 #include "registers/towar_indeks.h"
 #include "registers/towar_mini_data.h"
 #include "registers/towar_page_data.h"
+#include "support/storedrows.h"
 #include "towar_fixture.h"
 
 namespace {
@@ -62,8 +63,9 @@ TEST_F(TowarDataTest, SaveAddsAndEditsAndServicesKeepNoStockOrMarkup) {
 TEST_F(TowarDataTest, ADuplicateCarriesTheCountAsStored) {
   for (const char* stan : {"NULL", "0", "2.5", "-3", "'12'"}) {
     const qint64 id = AddTowar(QStringLiteral("Kopiowany"), 1, magazyn_, 10);
-    CurrentDatabase->Execute(
-        QStringLiteral("UPDATE towar SET stan = %1 WHERE id = ?").arg(QLatin1String(stan)), {id});
+    testsupport::ExecuteAsStored(
+        *CurrentDatabase, QStringLiteral("UPDATE towar SET stan = %1 WHERE id = ?").arg(QLatin1String(stan)),
+        {id});
     const std::optional<qint64> copy = towar::DuplicateTowar(*CurrentDatabase, id);
     ASSERT_TRUE(copy) << stan;
     EXPECT_NE(*copy, id);
@@ -116,7 +118,8 @@ TEST_F(TowarDataTest, IdsAbove16BitsAreSavedAndLoaded) {
 }
 
 TEST_F(TowarDataTest, LoadReadsMinusOneAsAGoodAndEmptyPricesAsZero) {
-  CurrentDatabase->Execute(
+  testsupport::ExecuteAsStored(
+      *CurrentDatabase,
       "INSERT INTO towar (nazwa, rodzaj, kat, marza, stan) VALUES ('Stary', -1, ?, NULL, 3)", {magazyn_});
   const auto t = towar::LoadTowar(*CurrentDatabase, CurrentDatabase->LastInsertId());
   ASSERT_TRUE(t);

@@ -11,6 +11,7 @@
 #include "shared/lvcoldata.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 
 class TowarFixture : public ::testing::Test {
@@ -45,7 +46,8 @@ class TowarFixture : public ::testing::Test {
   // A record of towar; returns its id.
   static qint64 AddTowar(const QString& nazwa, int rodzaj, qint64 kat, double brutto,
                          const QString& vat = "23", double marza = 0, double eksport = 0, double stan = 0) {
-    CurrentDatabase->Execute(
+    testsupport::ExecuteAsStored(
+        *CurrentDatabase,
         QStringLiteral(
             "INSERT INTO towar (nazwa, indeks, jm, rodzaj, kat, brutto, vat, marza, brutto_export, stan) "
             "VALUES (?, 'IX', 'szt.', ?, ?, ?, ?, ?, ?, ?)"),

@@ -31,6 +31,7 @@
 #include "shared/modal.h"
 #include "shared/text.h"
 #include "support/mouseat.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "towar_fixture.h"
 
@@ -241,7 +242,8 @@ TEST_F(TowarOknaTest, SavedFromThePickerAsksNoReceiptQuestion) {
 }
 
 TEST_F(TowarOknaTest, StoredRecordOpensWithDerivedPrices) {
-  CurrentDatabase->Execute(
+  testsupport::ExecuteAsStored(
+      *CurrentDatabase,
       "INSERT INTO towar (nazwa, indeks, jm, rodzaj, kat, brutto, vat, marza, brutto_export, stan) VALUES "
       "('Stary', 'S', 'kg', -1, ?, 100, '23', 10, NULL, 4)",
       {magazyn_});
@@ -267,7 +269,7 @@ TEST_F(TowarOknaTest, StoredRecordOpensWithDerivedPrices) {
   EXPECT_EQ(Scalar("SELECT rodzaj FROM towar WHERE id = ?", {id}).toInt(), 1);
 
   // "Wykonaj" reads the stock again after the document.
-  CurrentDatabase->Execute("UPDATE towar SET stan = 3 WHERE id = ?", {id});
+  testsupport::ExecuteAsStored(*CurrentDatabase, "UPDATE towar SET stan = 3 WHERE id = ?", {id});
   // The warehouse editor opens modally; the user closes it without saving.
   ModalCapture modal;
   modal.Answer("MagazynNewDoc", [](QDialog& dialog) { dialog.reject(); });

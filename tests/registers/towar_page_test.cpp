@@ -25,6 +25,7 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "support/notices.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ class TowarPageTest : public panelfixture::PanelTest {
     db.Execute(QStringLiteral(
         "INSERT INTO kategorie_towar (id, nazwa, id_kat, rodzaj) VALUES (40000, 'Duże', 0, 1), "
         "(40001, 'Małe', 0, 1), (40002, 'Serwis', 0, 0)"));
-    db.Execute(
+    testsupport::ExecuteAsStored(
+        db,
         QStringLiteral("INSERT INTO towar (id, kat, rodzaj, nazwa, indeks, jm, vat, brutto, brutto_export, "
                        "marza, stan) VALUES "
                        "(33000, 40000, 1, 'Alfa', 'A1', 'szt.', '23', 123, 123, 10, 5), "
@@ -300,7 +302,7 @@ TEST_F(TowarPageTest, StockMovedWhileHiddenShowsWhenShownAgain) {
   // The goods tree comes back at the position of the node selected here:
   // the second one, "Magazyn".
   p.KatMain->SetSelectedItem(p.KatMain->Nodes().Item(2));
-  CurrentDatabase->Execute("UPDATE towar SET stan = 42 WHERE id = 33000");
+  testsupport::ExecuteAsStored(*CurrentDatabase, "UPDATE towar SET stan = 42 WHERE id = 33000");
   p.SetStale(Page::Towar, true);
   p.MenuList->Item(7)->SetSelected(true);
   p.ShowSection(7);

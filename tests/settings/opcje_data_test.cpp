@@ -21,6 +21,7 @@
 #include "settings/opcje_data.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -288,7 +289,8 @@ TEST_F(OpcjeDataTest, TheAccessPasswordIsStoredOnlyAsAHash) {
 }
 
 TEST_F(OpcjeDataTest, AccountsAreRewrittenOnlyWhenChanged) {
-  Db().Execute("INSERT INTO firma_konta (bank, numer, bic) VALUES ('PKO', '11 2222', 'BIC')");
+  testsupport::ExecuteAsStored(Db(),
+                               "INSERT INTO firma_konta (bank, numer, bic) VALUES ('PKO', '11 2222', 'BIC')");
   const QString before =
       Value("SELECT group_concat(rowid || bank || numer, ';') FROM firma_konta").toString();
   OpcjeData d = Valid();

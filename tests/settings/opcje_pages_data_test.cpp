@@ -12,6 +12,7 @@
 #include "settings/opcje_data.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -275,7 +276,8 @@ TEST(KreatorSteps, EmptyBoxesStopTheirStep) {
 }
 
 TEST_F(PagesDataTest, TheWizardStoresEveryStepAtOnce) {
-  Db().Execute("INSERT INTO firma_konta (bank, numer, bic) VALUES ('Drugi', '111', 'X')");
+  testsupport::ExecuteAsStored(Db(),
+                               "INSERT INTO firma_konta (bank, numer, bic) VALUES ('Drugi', '111', 'X')");
   const qint64 persons = Value("SELECT COUNT(*) FROM osoby_wyst").toLongLong();
   AppOptions = std::make_unique<clsOptions>();
   kreator::KreatorData d = kreator::KreatorStart();

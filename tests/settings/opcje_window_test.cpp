@@ -38,6 +38,7 @@
 #include "shared/state.h"
 #include "support/cuttexts.h"
 #include "support/mouseat.h"
+#include "support/storedrows.h"
 #include "support/userinput.h"
 
 // Records the addresses handed to the desktop.
@@ -535,7 +536,8 @@ TEST_F(OpcjeSumowanie, YesResumsEveryInvoice) {
 }
 
 TEST_F(OpcjeWindow, AccountsEditorAndPrecision) {
-  CurrentDatabase->Execute("INSERT INTO firma_konta (bank, numer, bic) VALUES ('PKO', '11 2222', '')");
+  testsupport::ExecuteAsStored(*CurrentDatabase,
+                               "INSERT INTO firma_konta (bank, numer, bic) VALUES ('PKO', '11 2222', '')");
   Open([&](Opcje& w) {
     vb::MsgBoxCapture boxes;
     EXPECT_EQ(w.poleTxt[9]->text(), QStringLiteral("Bank"));

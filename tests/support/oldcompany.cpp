@@ -15,6 +15,7 @@
 #include "database/upgrade.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "support/storedrows.h"
 
 namespace oldcompany {
 
@@ -464,9 +465,11 @@ qint64 Insert(db::Database& database, const QString& table, const Columns& colum
     marks << QStringLiteral("?");
     values << RequiredValue(*it);
   }
-  database.Execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                       .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                   values);
+  testsupport::ExecuteAsStored(
+      database,
+      QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+          .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+      values);
   return database.LastInsertId();
 }
 

@@ -8,8 +8,10 @@
 #include <QtGlobal>
 #include <cstring>
 
+#include "platform/owned_writes.h"
 #include "platform/process.h"
 #include "shared/guard.h"
+#include "shared/owners.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -19,10 +21,12 @@ QtMessageHandler g_previousHandler = nullptr;
 // A warning of the wiring (category "kolvane.wiring": a command registered
 // under a name the main window does not know) fails the running test: no
 // menu entry could ever run that handler, and a warning alone scrolls by
-// unseen.
+// unseen. So does a write of an owned table or column made outside its
+// owner (category "kolvane.db.owners"), whoever caught the error it raised.
 void FailOnWiringWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type != QtDebugMsg && type != QtInfoMsg && context.category &&
-      std::strcmp(context.category, "kolvane.wiring") == 0)
+      (std::strcmp(context.category, "kolvane.wiring") == 0 ||
+       std::strcmp(context.category, "kolvane.db.owners") == 0))
     ADD_FAILURE() << message.toStdString();
   if (g_previousHandler) g_previousHandler(type, context, message);
 }
@@ -52,6 +56,8 @@ int main(int argc, char** argv) {
   KolvaneApplication app(argc, argv);
   platform::InitProcess();
   testsupport::InstallModalGuard();
+  // Every path the tests drive keeps the tables' owners.
+  db::CheckOwnedWrites(OwnedWrites());
   g_previousHandler = qInstallMessageHandler(FailOnWiringWarning);
   return RUN_ALL_TESTS();
 }
