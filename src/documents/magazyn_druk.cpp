@@ -300,10 +300,7 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynDocPrintData& data,
 }
 
 std::unique_ptr<VBReport> DrukujDokumentMagazynowy(qint64 id, bool show) {
-  if (!PrinterDC) {
-    PrinterErrorPrompt();
-    return nullptr;
-  }
+  if (!PrinterReady()) return nullptr;
   return BuildPrintout([&]() -> std::unique_ptr<VBReport> {
     if (!CurrentDatabase || !CurrentDatabase->IsOpen())
       throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
