@@ -75,7 +75,7 @@ void TerminarzPorzadkuj::Form_Load() {
   TerminarzList->Clear();
   TerminarzList->ClearColumns();
   TerminarzList->AddColumn(QStringLiteral("data"), QStringLiteral("Data"),
-                           SettingNumber(QStringLiteral("porzadkuj_headers"), 1, 1185));
+                           SettingNumber(QStringLiteral("porzadkuj_headers"), 1, 1500));
   TerminarzList->AddColumn(QStringLiteral("godzina"), QStringLiteral("Godzina"),
                            SettingNumber(QStringLiteral("porzadkuj_headers"), 2, 780));
   TerminarzList->AddColumn(QStringLiteral("temat"), QStringLiteral("Temat"),
