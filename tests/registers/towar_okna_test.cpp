@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include "controls/bluecommand.h"
 #include "controls/toolbarn.h"
 
 #include "controls/selectperiod.h"
