@@ -1,11 +1,11 @@
 #include "controls/bluecommand.h"
 
+#include <QColor>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QPen>
 
 #include "controls/bluecommand_draw.h"
 
@@ -265,9 +265,8 @@ void BlueCommand::focusOutEvent(QFocusEvent* event) {
 void BlueCommand::paintEvent(QPaintEvent* event) {
   DrawnControl::paintEvent(event);
   if (!hasFocus()) return;
+  // The dotted frame of a focused button, drawn whatever the style shows.
   QPainter painter(this);
-  QStyleOptionFocusRect option;
-  option.initFrom(this);
-  option.rect = contentsRect().adjusted(3, 3, -3, -3);
-  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+  painter.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
+  painter.drawRect(contentsRect().adjusted(3, 3, -4, -4));
 }
