@@ -97,6 +97,41 @@ inline void CollectCutTexts(const QWidget* window, QStringList& faults) {
     int width = 0;
     for (const QString& line : QString(text).remove(QLatin1Char('&')).split(QLatin1Char('\n')))
       width = qMax(width, w->fontMetrics().horizontalAdvance(line));
+    // A shown widget made after it in the same holder lies over it: the text
+    // it draws must not lie under one (a caption covered by a frame beside).
+    if (QWidget* holder = w->parentWidget(); holder && !qobject_cast<QComboBox*>(w)) {
+      // Where the text is drawn: after a box's indicator, or by a caption's
+      // alignment; its lines' height, centred unless set to the top.
+      const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+      const int height = qMin(w->height(), lines * w->fontMetrics().height());
+      Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+      if (auto* label = qobject_cast<QLabel*>(w)) align = label->alignment();
+      int left = w->width() - room;
+      if (auto* label = qobject_cast<QLabel*>(w)) left = label->contentsRect().left();
+      if (align & Qt::AlignRight) left += room - qMin(width, room);
+      if (align & Qt::AlignHCenter) left += (room - qMin(width, room)) / 2;
+      const int top = (align & Qt::AlignTop) ? 0 : (align & Qt::AlignBottom) ? w->height() - height
+                                                                              : (w->height() - height) / 2;
+      const QRect drawn(w->geometry().topLeft() + QPoint(left, top), QSize(qMin(width, room), height));
+      bool after = false;
+      for (QObject* object : holder->children()) {
+        if (object == w) {
+          after = true;
+          continue;
+        }
+        auto* sibling = qobject_cast<QWidget*>(object);
+        // A caption over a caption is a drawn shadow, not a covered text.
+        if (!after || !sibling || sibling->isWindow() || !sibling->isVisible() || qobject_cast<QLabel*>(sibling))
+          continue;
+        if (sibling->geometry().intersects(drawn)) {
+          const QString fault = QStringLiteral("%1 %2 \"%3\" lies under %4 %5")
+                                    .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text,
+                                         QString::fromLatin1(sibling->metaObject()->className()),
+                                         sibling->objectName());
+          if (!faults.contains(fault)) faults << fault;
+        }
+      }
+    }
     if (width > room) {
       const QString fault =
           QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName()) +
