@@ -1,7 +1,11 @@
 #include "controls/bluecommand.h"
 
+#include <QColor>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 
 #include "controls/bluecommand_draw.h"
 
@@ -45,7 +49,7 @@ void WatchDefaultKeys(QWidget* window) {
 
 BlueCommand::BlueCommand(QWidget* parent) : DrawnControl(parent) {
   setMouseTracking(true);
-  setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::TabFocus);
   SetSurfaceBackColor(vbButtonFace);
   resize(81, 23);
 }
@@ -235,4 +239,34 @@ void BlueCommand::changeEvent(QEvent* event) {
   // pointer can no longer be followed, so the hover ends now.
   if (!isEnabled()) CheckMouseOut(QPoint(), true);
   Repaint();
+}
+
+void BlueCommand::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      !(event->modifiers() & ~Qt::KeypadModifier)) {
+    event->accept();
+    if (enabled_) emit Click();
+    return;
+  }
+  DrawnControl::keyPressEvent(event);
+}
+
+void BlueCommand::focusInEvent(QFocusEvent* event) {
+  DrawnControl::focusInEvent(event);
+  update();
+}
+
+void BlueCommand::focusOutEvent(QFocusEvent* event) {
+  DrawnControl::focusOutEvent(event);
+  update();
+}
+
+void BlueCommand::paintEvent(QPaintEvent* event) {
+  DrawnControl::paintEvent(event);
+  if (!hasFocus()) return;
+  // The dotted frame of a focused button, drawn whatever the style shows.
+  QPainter painter(this);
+  painter.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
+  painter.drawRect(contentsRect().adjusted(3, 3, -4, -4));
 }

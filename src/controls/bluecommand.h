@@ -67,6 +67,12 @@ class BlueCommand : public DrawnControl {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Tab reaches the button: Space or Enter presses it, a dotted frame shows
+  // it holds the focus. A click leaves the focus where it was.
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   // Paints the face and the caption at the offset, in the caption colour.

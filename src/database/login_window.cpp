@@ -492,7 +492,8 @@ void Login::RunLogin() {
   SetLoginHandOver(false);
   InitPrinter();
   if (Command() == QLatin1String("szablony")) {
-    if (!PrinterDC) return;
+    // The editor opens whatever the printer question's answer: it lays the
+    // templates out on a page of its own and prints nothing itself.
     ShowStandaloneTemplateEditor();
     Unload();
     return;

@@ -43,10 +43,7 @@ std::unique_ptr<VBReport> NewReport(const QString& fontName) {
 }  // namespace
 
 std::unique_ptr<VBReport> DrukujDokumentKasowy(qint64 id, bool show) {
-  if (!PrinterDC) {
-    PrinterErrorPrompt();
-    return nullptr;
-  }
+  if (!PrinterReady()) return nullptr;
   std::optional<QString> tpl;
   try {
     tpl = KasaTemplate(QStringLiteral("Domyslny.zvs"));
@@ -185,10 +182,7 @@ std::unique_ptr<VBReport> BuildKasaDokReport(const KasaDokPrintData& printData, 
 
 std::unique_ptr<VBReport> DrukujRaportKasowy(qint64 idRaport, const QString& condition,
                                              const QVariantList& params, bool show) {
-  if (!PrinterDC) {
-    PrinterErrorPrompt();
-    return nullptr;
-  }
+  if (!PrinterReady()) return nullptr;
   std::optional<QString> tpl;
   try {
     tpl = KasaTemplate(QStringLiteral("Raport.zvs"));

@@ -8,6 +8,7 @@
 #include "controls/bluecommand.h"
 #include "invoices/towarpole.h"
 #include "platform/vb.h"
+#include "shared/listview.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -55,7 +56,9 @@ void LinieGrid::Reset() {
   static const int widths[kColumns] = {2200, 1300, 700, 400, 1200, 800, 1200};
   for (int col = 0; col < kColumns; ++col) {
     grid_->setHorizontalHeaderItem(col, new QTableWidgetItem(QString::fromUtf8(headers[col])));
-    grid_->setColumnWidth(col, widths[col] / 15);
+    // Never narrower than its caption at the window's font.
+    grid_->setColumnWidth(col, qMax(widths[col] / 15, HeaderCaptionWidth(*grid_->horizontalHeader(),
+                                                                         QString::fromUtf8(headers[col]))));
   }
 }
 

@@ -270,7 +270,8 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynDocPrintData& data,
     const int row = table->AddRow();
     const double ilosc = line.ilosc.isValid() && !line.ilosc.isNull() ? line.ilosc.toDouble() : 0.0;
     const double netto = vat::NettoZBrutto(line.brutto, vat::Procent(line.vat));
-    const double cena = data.cenyNetto ? netto : line.brutto;
+    // The value is the printed price times the quantity.
+    const double cena = AsPrinted(data.cenyNetto ? netto : line.brutto, data.amountFormat);
     QString cenaText = FormatNum(cena, data.amountFormat);
     QString wartoscText = FormatNum(ilosc * cena, QStringLiteral("0.00"));
     total += vb::CDbl(wartoscText);
@@ -300,10 +301,7 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynDocPrintData& data,
 }
 
 std::unique_ptr<VBReport> DrukujDokumentMagazynowy(qint64 id, bool show) {
-  if (!PrinterDC) {
-    PrinterErrorPrompt();
-    return nullptr;
-  }
+  if (!PrinterReady()) return nullptr;
   return BuildPrintout([&]() -> std::unique_ptr<VBReport> {
     if (!CurrentDatabase || !CurrentDatabase->IsOpen())
       throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));

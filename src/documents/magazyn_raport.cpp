@@ -160,8 +160,11 @@ std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, co
     qint64 n = 0;
     for (const RaportMagazynuData::Line& line : doc.linie) {
       const double cenaNetto = vat::NettoZBrutto(line.brutto, vat::Procent(line.vat));
-      const double cena = netto ? cenaNetto : line.brutto;
-      sumator.AddValues(line.ilosc, line.vat, line.brutto, 0);
+      // The value is the printed price times the quantity (the stored gross
+      // may have more decimals than the price shows).
+      const double cena = AsPrinted(netto ? cenaNetto : line.brutto, data.options.amountFormat);
+      // By gross prices the document's total adds the printed gross prices.
+      sumator.AddValues(line.ilosc, line.vat, netto ? line.brutto : cena, 0);
       const int row = table->AddRow();
       table->SetCellText(row, 0, QString::number(++n));
       table->SetCellText(row, 1, line.nazwa);

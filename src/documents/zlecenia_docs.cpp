@@ -215,10 +215,7 @@ namespace {
 std::unique_ptr<VBReport> DrukujDokument(
     const QString& templateFile, const QString& id,
     const std::function<std::unique_ptr<VBReport>(qint64 key, const QString& t)>& build) {
-  if (!PrinterDC) {
-    PrinterErrorPrompt();
-    return nullptr;
-  }
+  if (!PrinterReady()) return nullptr;
   const std::optional<QString> t = ZleceniaTemplate(templateFile);
   if (!t) return nullptr;
   std::unique_ptr<VBReport> report = BuildPrintout([&] {

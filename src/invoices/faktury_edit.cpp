@@ -212,21 +212,22 @@ void Faktury_edit::BuildWindow() {
   ButtonKonto = MakeButton(ogolne, QStringLiteral("▼"), TwipsRect(4560, 2250, 300, 315));
 
   SSTab2 = new QTabWidget(ogolne);
-  SSTab2->setGeometry(TwipsRect(5040, 60, 5940, 2520));
+  // Beside the date boxes and their "Tylko miesiąc", which it must not cover.
+  SSTab2->setGeometry(TwipsRect(5460, 60, 5520, 2520));
   auto* tabKontrahent = new QWidget;
   auto* tabUwagi = new QWidget;
   SSTab2->addTab(tabKontrahent, QStringLiteral("Ogólne"));
   SSTab2->addTab(tabUwagi, QStringLiteral("Uwagi"));
   poleAdres_bg = new QFrame(tabKontrahent);
-  poleAdres_bg->setGeometry(TwipsRect(60, 60, 5760, 1260));
+  poleAdres_bg->setGeometry(TwipsRect(60, 60, 5340, 1260));
   poleAdres_bg->setAutoFillBackground(true);
   poleAdres_bg->setBackgroundRole(QPalette::Base);
   poleAdres_bg->setFrameShape(QFrame::StyledPanel);
   poleKontrahent = new QLabel(poleAdres_bg);
   poleKontrahent->setTextFormat(Qt::PlainText);
-  poleKontrahent->setGeometry(TwipsRect(120, 60, 4800, 1140));
+  poleKontrahent->setGeometry(TwipsRect(120, 60, 4380, 1140));
   poleKontrahent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  ButtonEditAdres = MakeButton(poleAdres_bg, QStringLiteral("Edytuj"), TwipsRect(4980, 840, 700, 345));
+  ButtonEditAdres = MakeButton(poleAdres_bg, QStringLiteral("Edytuj"), TwipsRect(4560, 840, 700, 345));
   Label1[10] = MakeLabel(tabKontrahent, QStringLiteral("Wystawia:"), TwipsRect(60, 1480, 1200, 255));
   Osoby = new QComboBox(tabKontrahent);
   Osoby->setEditable(true);
@@ -234,11 +235,11 @@ void Faktury_edit::BuildWindow() {
   Osoby->setGeometry(TwipsRect(1320, 1450, 3000, 315));
   Label1[5] = MakeLabel(tabUwagi, QStringLiteral("Uwagi:"), TwipsRect(60, 60, 3000, 255));
   poleUwagi[0] = new QPlainTextEdit(tabUwagi);
-  poleUwagi[0]->setGeometry(TwipsRect(60, 300, 5760, 700));
+  poleUwagi[0]->setGeometry(TwipsRect(60, 300, 5340, 700));
   Label1[3] =
       MakeLabel(tabUwagi, QStringLiteral("Dodatkowy tekst na dole strony:"), TwipsRect(60, 1040, 3000, 255));
   poleUwagi[1] = new QPlainTextEdit(tabUwagi);
-  poleUwagi[1]->setGeometry(TwipsRect(60, 1280, 5760, 700));
+  poleUwagi[1]->setGeometry(TwipsRect(60, 1280, 5340, 700));
 
   Lista = Grid(ogolne, ColumnCount, TwipsRect(120, 2700, 10860, 2400));
   ButtonAdd = MakeButton(ogolne, QStringLiteral("Dodaj"), TwipsRect(120, 5160, 900, 345));

@@ -412,14 +412,22 @@ bool UsunPlanZaplaty(db::Database& db, qint64 fakturaId) {
 qint64 DodajKontrahenta(db::Database& db, const Kontrahent& k, qint64 katalog, qint64 fakturaId,
                         const QDate& today) {
   db::Transaction tx(db);
-  db.Execute(QStringLiteral(
-                 "INSERT INTO kontrahenci (kat, nazwisko, ulica, kod, miejscowosc, nip, tel, fax, kom, "
-                 "regon, pesel, nr_konta, bank, email, www, notatki) VALUES (?, ?, ?, ?, ?, ?, '', '', '', "
-                 "'', '', '', '', '', '', ?)"),
-             {katalog, k.Nazwa, k.Ulica, k.Kod, k.Miejscowosc, k.NIP,
-              QStringLiteral("Dodany automatycznie ") + vb::FormatDate(today, QStringLiteral("d mmmm yyyy")) +
-                  QStringLiteral(".")});
+  db.Execute(
+      QStringLiteral(
+          "INSERT INTO kontrahenci (kat, nazwisko, symbol, ulica, kod, miejscowosc, nip, tel, fax, kom, "
+          "regon, pesel, nr_konta, bank, email, www, notatki) VALUES (?, ?, ?, ?, ?, ?, ?, '', '', '', "
+          "'', '', '', '', '', '', ?)"),
+      {katalog, k.Nazwa, k.Symbol, k.Ulica, k.Kod, k.Miejscowosc, k.NIP,
+       QStringLiteral("Dodany automatycznie ") + vb::FormatDate(today, QStringLiteral("d mmmm yyyy")) +
+           QStringLiteral(".")});
   const qint64 id = db.LastInsertId();
+  // The person typed for the buyer becomes his contact person, whom his
+  // next document offers again.
+  if (!k.Osoba.trimmed().isEmpty() && k.Osoba != QLatin1String("(nie podano)"))
+    db.Execute(
+        QStringLiteral("INSERT INTO kontrahenci_kontakt (id_kontrahent, nazwisko, stanowisko, telefon, "
+                       "email) VALUES (?, ?, '', '', '')"),
+        {id, k.Osoba});
   db.Execute(QStringLiteral("UPDATE faktury SET id_kontrahent = ? WHERE id = ?"), {id, fakturaId});
   tx.Commit();
   return id;

@@ -178,8 +178,9 @@ QString PlanZaplatyTrescPoczatek(bool sprzedaz, const QString& numer);
 bool UsunPlanZaplaty(db::Database& db, qint64 fakturaId);
 
 // Files the invoice's contractor in folder `katalog` with the automatic note
-// of `today`, and links the invoice to it; one transaction. Returns the new
-// contractor's id.
+// of `today` (everything the buyer dialog takes: name, symbol, address, NIP,
+// and the person as his contact person unless none was named), and links the
+// invoice to it; one transaction. Returns the new contractor's id.
 qint64 DodajKontrahenta(db::Database& db, const Kontrahent& k, qint64 katalog, qint64 fakturaId,
                         const QDate& today);
 

@@ -4,9 +4,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSizePolicy>
+#include <QSpacerItem>
 
 namespace vb {
 
@@ -87,6 +90,14 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
       results.insert(button, r);
       order.append(button);
     }
+  }
+  // A short message makes a narrow box, whose title bar (the window
+  // manager's buttons at its side) then cuts the title: the box is kept as
+  // wide as the title with room for those buttons.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int room = box.fontMetrics().horizontalAdvance(caption) * 3 / 2 + 160;
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                  1, grid->columnCount());
   }
   int which = (buttons & vbDefaultButton3) ? 2 : (buttons & vbDefaultButton2) ? 1 : 0;
   if (which < order.size()) box.setDefaultButton(qobject_cast<QPushButton*>(order[which]));

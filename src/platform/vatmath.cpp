@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/db.h"
 #include "platform/vb.h"
 
 namespace vat {
@@ -10,6 +11,18 @@ double Procent(const QString& stawka) {
   bool ok = false;
   const double value = vb::CDbl(stawka, &ok);
   return ok && std::isfinite(value) ? value : 0.0;
+}
+
+bool StawkaPrzed(const QString& a, const QString& b) {
+  bool liczbaA = false;
+  bool liczbaB = false;
+  const double procentA = vb::CDbl(a, &liczbaA);
+  const double procentB = vb::CDbl(b, &liczbaB);
+  liczbaA = liczbaA && std::isfinite(procentA);
+  liczbaB = liczbaB && std::isfinite(procentB);
+  if (liczbaA != liczbaB) return liczbaA;
+  if (liczbaA && procentA != procentB) return procentA < procentB;
+  return db::CompareText(a, b) < 0;
 }
 
 int ProcentCalkowity(const QString& stawka) {

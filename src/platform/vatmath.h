@@ -28,6 +28,11 @@ int ProcentCalkowity(const QString& stawka);
 // gross to net would divide by zero.
 int ProcentCalkowityParzysty(const QString& stawka);
 
+// The order rates are listed in: by their percent, lowest first, and the
+// rates without a number ("zw.", "np.") after them in the Polish order of
+// their texts. True when `a` comes before `b`.
+bool StawkaPrzed(const QString& a, const QString& b);
+
 // Gross from net: n + p·n/100.
 double BruttoZNetto(double netto, double procent);
 // Net from gross: g − g·p/(p + 100).

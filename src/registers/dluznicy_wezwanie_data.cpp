@@ -345,10 +345,7 @@ std::unique_ptr<VBReport> DrukujWezwanie(db::Database& db, const WezwaniePola& p
     case Sprawdzenie::Dobrze:
       break;
   }
-  if (!PrinterDC) {
-    PrinterErrorPrompt();
-    return nullptr;
-  }
+  if (!PrinterReady()) return nullptr;
   const QString templatePath = platform::ProgramFile(TemplateRelative());
   bool read = false;
   QString t;

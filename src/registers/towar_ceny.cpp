@@ -32,12 +32,12 @@ void TowarCeny::Oblicz(int nr) {
   const int v = TowarStawkaVat(Vat);
   if (nr == 0) {
     Pole[1] = vb::CStr(vat::BruttoZNetto(pn, v));
-    ObliczMarza(0, 0);
+    ZakupZmieniony();
   } else if (nr == 1) {
     Pole[0] = vb::CStr(vat::NettoZBrutto(pg, v));
-    ObliczMarza(0, 0);
+    ZakupZmieniony();
   } else if (nr < 0) {
-    ObliczMarza(0, 0);
+    ZakupZmieniony();
   } else if (nr == 4) {
     const double xn = TowarWartosc(Pole[4]);
     Pole[5] = vb::CStr(vat::BruttoZNetto(xn, v));
@@ -49,18 +49,62 @@ void TowarCeny::Oblicz(int nr) {
   }
 }
 
+void TowarCeny::ZakupZmieniony() {
+  // A sale price typed while there was no purchase price stays as typed:
+  // the markup follows it as the purchase price is typed, key by key.
+  if (sprzedazWpisana_ >= 0) {
+    MarzaZeSprzedazy(sprzedazWpisana_);
+    marzaLabel_ = vb::Format(marza_, QStringLiteral("0.00"));
+  } else {
+    ObliczMarza(0, 0);
+  }
+}
+
+bool TowarCeny::MarzaZeSprzedazy(int index) {
+  const double pn = TowarWartosc(Pole[0]);
+  const double pg = TowarWartosc(Pole[1]);
+  const double base = index == 2 ? pn : pg;
+  const double sale = TowarWartosc(Pole[size_t(index)]);
+  if (base != 0) {
+    marza_ = (sale - base) / base * 100;
+    if (index == 2)
+      Pole[3] = vb::CStr(pg + (pg * marza_) / 100);
+    else
+      Pole[2] = vb::CStr(pn + (pn * marza_) / 100);
+    return true;
+  }
+  // No purchase price to take a markup over: the other sale price follows
+  // by the rate.
+  const int v = TowarStawkaVat(Vat);
+  marza_ = 0;
+  if (index == 2)
+    Pole[3] = vb::CStr(vat::BruttoZNetto(sale, v));
+  else
+    Pole[2] = vb::CStr(vat::NettoZBrutto(sale, v));
+  return false;
+}
+
 void TowarCeny::ObliczMarza(int nr, int index) {
   const double pn = TowarWartosc(Pole[0]);
   const double pg = TowarWartosc(Pole[1]);
   if (nr == 0) {
     Pole[2] = vb::CStr(pn + (pn * marza_) / 100);
     Pole[3] = vb::CStr(pg + (pg * marza_) / 100);
-  } else if (nr == 1 && index == 2) {
-    marza_ = pn != 0 ? (TowarWartosc(Pole[2]) - pn) / pn * 100 : 0;
-    Pole[3] = vb::CStr(pg + (pg * marza_) / 100);
-  } else if (nr == 1 && index == 3) {
-    marza_ = pg != 0 ? (TowarWartosc(Pole[3]) - pg) / pg * 100 : 0;
-    Pole[2] = vb::CStr(pn + (pn * marza_) / 100);
+    sprzedazWpisana_ = -1;
+  } else if (nr == 1 && (index == 2 || index == 3)) {
+    // Typed over no purchase price, the sale price waits for one.
+    const bool overPurchase = MarzaZeSprzedazy(index);
+    sprzedazWpisana_ = !overPurchase && TowarWartosc(Pole[size_t(index)]) != 0 ? index : -1;
   }
   marzaLabel_ = vb::Format(marza_, QStringLiteral("0.00"));
+}
+
+std::optional<QString> TowarCeny::BrakCenyZakupu() const {
+  // Only the purchase gross and the markup are stored: a sale price over no
+  // purchase price would come back as 0.
+  if (TowarWartosc(Pole[1]) != 0) return std::nullopt;
+  if (TowarWartosc(Pole[2]) == 0 && TowarWartosc(Pole[3]) == 0) return std::nullopt;
+  return QStringLiteral(
+      "Proszę podać cenę netto lub brutto zakupu. Cena sprzedaży jest zapisywana jako narzut na cenę "
+      "zakupu i bez niej nie zostanie zapisana.");
 }

@@ -48,9 +48,17 @@ class TowarCeny {
   // ObliczMarza(1, nr).
   void Oblicz(int nr);
   // nr 0: the sale prices from the purchase prices and the markup. nr 1 with
-  // index 2 or 3: the markup from that sale price, then the other sale price.
-  // Every call ends by showing the markup in its label.
+  // index 2 or 3: the markup from that sale price, then the other sale price;
+  // with no purchase price (0) the markup is 0, the other sale price follows
+  // by the rate, and the typed one is kept: the purchase price typed after
+  // it (or a new rate) takes the markup from it instead of moving it, until
+  // a sale price is typed over a purchase price or the markup is set (nr
+  // 0). Every call ends by showing the markup in its label.
   void ObliczMarza(int nr, int index);
+  // The message that refuses a save, naming the price to give, when a sale
+  // price is shown over no purchase price: the stored purchase gross and
+  // markup would bring it back as 0. Nothing when the prices can be stored.
+  std::optional<QString> BrakCenyZakupu() const;
   // Sets the markup without recomputing anything or touching the label.
   void LetMarza(double marza) { marza_ = marza; }
   double Marza() const { return marza_; }
@@ -59,6 +67,15 @@ class TowarCeny {
   void SetMarzaLabel(const QString& text) { marzaLabel_ = text; }
 
  private:
+  // Moves the sale prices after the purchase price (or the rate) changed.
+  void ZakupZmieniony();
+  // The markup from the sale price in box `index` (2 or 3) over its purchase
+  // price, and the other sale price from it; with no purchase price the
+  // markup is 0, the other sale price follows by the rate, and false.
+  bool MarzaZeSprzedazy(int index);
+
   double marza_ = 0;
+  // The sale box (2 or 3) typed while there was no purchase price; -1 none.
+  int sprzedazWpisana_ = -1;
   QString marzaLabel_ = QStringLiteral("0");
 };

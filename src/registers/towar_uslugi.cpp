@@ -392,6 +392,15 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
     return false;
   }
 
+  if (good) {
+    CzytajCeny();
+    if (const std::optional<QString> brak = ceny_.BrakCenyZakupu()) {
+      vb::MsgBox(*brak, vb::vbExclamation);
+      poleWaluta[0]->setFocus();
+      return false;
+    }
+  }
+
   towar::TowarZapis z;
   z.id = poleId.isEmpty() ? 0 : poleId.toLongLong();
   z.kat = poleKat;

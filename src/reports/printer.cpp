@@ -238,7 +238,9 @@ bool PrinterSetup(QWidget* owner) {
 bool PrinterReady() {
   if (PrinterDC) return true;
   PrinterErrorPrompt();
-  return false;
+  // The set-up the question offers may have chosen a printer: the print
+  // asked for goes on with it.
+  return PrinterDC != nullptr;
 }
 
 void PrinterErrorPrompt() {

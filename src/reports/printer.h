@@ -58,7 +58,7 @@ void InitPrinter();
 // (and the three keys written).
 bool PrinterSetup(QWidget* owner = nullptr);
 // True when PrinterDC exists; else asks whether to open the print settings
-// and gives false either way.
+// and gives whether a printer was chosen there.
 bool PrinterReady();
 void PrinterErrorPrompt();
 

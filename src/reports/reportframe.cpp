@@ -29,11 +29,7 @@ void StyleElement(Element& element, const QString& key, const QString& t, FrameS
 
 }  // namespace
 
-bool ReportPrinterCheck() {
-  if (PrinterDC) return true;
-  PrinterErrorPrompt();
-  return false;
-}
+bool ReportPrinterCheck() { return PrinterReady(); }
 
 bool IsBareFileName(const QString& name) {
   return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&

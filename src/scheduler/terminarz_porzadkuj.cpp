@@ -74,8 +74,12 @@ void TerminarzPorzadkuj::Form_Load() {
   EntriesDeleted = false;
   TerminarzList->Clear();
   TerminarzList->ClearColumns();
+  // The date column holds a date beside the plan's icon, whatever width
+  // was kept for it.
+  const int dateRoom = TerminarzList->fontMetrics().horizontalAdvance(QStringLiteral("00-00-0000")) + 16 + 16;
   TerminarzList->AddColumn(QStringLiteral("data"), QStringLiteral("Data"),
-                           SettingNumber(QStringLiteral("porzadkuj_headers"), 1, 1185));
+                           qMax(SettingNumber(QStringLiteral("porzadkuj_headers"), 1, 1500),
+                                double(dateRoom) * ScreenTwipsPerPixelX));
   TerminarzList->AddColumn(QStringLiteral("godzina"), QStringLiteral("Godzina"),
                            SettingNumber(QStringLiteral("porzadkuj_headers"), 2, 780));
   TerminarzList->AddColumn(QStringLiteral("temat"), QStringLiteral("Temat"),

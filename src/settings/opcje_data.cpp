@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "settings/blocktext.h"
 #include "shared/firmadane.h"
@@ -409,6 +411,13 @@ OpcjeData LoadOpcje(db::Database& db) {
       for (; !rs->Eof(); rs->MoveNext())
         d.stale[size_t(g)].items.append(
             {QString::fromLatin1(kStalePrefixes[g]) + NzStr(rs->Field(0)), NzStr(rs->Field(1))});
+      // The rates by their value, not as texts ("5" before "23").
+      if (g == kStawkiVat) {
+        QList<Pozycja>& stawki = d.stale[size_t(g)].items;
+        std::stable_sort(stawki.begin(), stawki.end(), [](const Pozycja& a, const Pozycja& b) {
+          return vat::StawkaPrzed(a.nazwa, b.nazwa);
+        });
+      }
     });
   }
   Try([&] {

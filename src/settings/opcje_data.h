@@ -31,7 +31,7 @@ struct Pozycja {
 // The three fixed lists, in the page's group order.
 enum StalaGrupa { kJednostki = 0, kStawkiVat = 1, kSposoby = 2 };
 struct StalaLista {
-  QList<Pozycja> items;   // in the order shown (the load sorts by nazwa)
+  QList<Pozycja> items;   // in the order shown: by nazwa, the VAT rates by value
   QList<qint64> deleted;  // stored ids removed, in the order of removal
 };
 

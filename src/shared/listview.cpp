@@ -9,6 +9,8 @@
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QStringDecoder>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QWidget>
 
 #include <algorithm>
@@ -770,11 +772,27 @@ double ListView::ColumnWidth(int position) const {
   return px * ScreenTwipsPerPixelX;
 }
 
+int HeaderCaptionWidth(const QHeaderView& header, const QString& caption) {
+  QStyleOptionHeader option;
+  option.initFrom(&header);
+  option.text = caption;
+  option.sortIndicator = QStyleOptionHeader::SortDown;
+  return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
+}
+
+int ListView::CaptionWidth(int position) const {
+  return HeaderCaptionWidth(*header(), headers_[size_t(position - 1)].Text);
+}
+
 void ListView::SetColumnWidth(int position, double widthTwips) {
   if (position < 1 || size_t(position) > headers_.size()) return;
   Width& w = widths_[size_t(position - 1)];
   w.twips = widthTwips;
-  header()->resizeSection(position - 1, int(std::lround(widthTwips / ScreenTwipsPerPixelX)));
+  int px = int(std::lround(widthTwips / ScreenTwipsPerPixelX));
+  // A shown column is never narrower than its caption (with the sort
+  // arrow); the width kept for it stays the one set.
+  if (px > 0) px = qMax(px, CaptionWidth(position));
+  header()->resizeSection(position - 1, px);
   w.px = header()->sectionSize(position - 1);
 }
 

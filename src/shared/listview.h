@@ -18,6 +18,7 @@
 
 class ImageList;
 class ListView;
+class QHeaderView;
 class QWidget;
 
 // A cell's own text colour: a colour, or none for the list's colour. Kept
@@ -99,6 +100,10 @@ class ListItem : public ListSubItem {
   QVarLengthArray<ListSubItem, 7> sub_;
 };
 
+// The width in pixels a column caption needs in the header, with room for
+// the sort arrow: no column of a list or grid is made narrower.
+int HeaderCaptionWidth(const QHeaderView& header, const QString& caption);
+
 struct ColumnHeader {
   QString Key;
   QString Text;
@@ -140,6 +145,8 @@ class ListView : public QTreeView {
   int ColumnPosition(const QString& key) const;
   double ColumnWidth(int position) const;  // twips
   void SetColumnWidth(int position, double widthTwips);
+  // The width in pixels the caption of the column at `position` needs.
+  int CaptionWidth(int position) const;
 
   // --- Rows (positions 1-based) ---
   int Count() const { return int(rows_.size()); }

@@ -109,6 +109,15 @@ QString FormatNum(const QVariant& value, const QString& format) {
   return vb::Format(numeric ? number : 0.0, format);
 }
 
+double AsPrinted(double value, const QString& format) {
+  const qsizetype point = format.indexOf(QLatin1Char('.'));
+  int decimals = 0;
+  if (point >= 0)
+    for (qsizetype i = point + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i)
+      ++decimals;
+  return vb::Round(value, decimals);
+}
+
 namespace {
 struct Currency {
   const char16_t* code;

@@ -18,6 +18,11 @@ QString KwotaSlownie(const QString& amount, const QString& currency = QStringLit
 // The value formatted with a number pattern ("0.00", "0.000", AmountFormat)
 // when it is a number or a text that reads as one; else 0 formatted so.
 QString FormatNum(const QVariant& value, const QString& format);
+// The number a pattern ("0.00", "#,##0.000") prints for the value, read
+// back: the value rounded (halves away from zero) to the pattern's decimals.
+// A printout that prints a price and a value computed from it computes from
+// this, so that the printed price times the quantity is the printed value.
+double AsPrinted(double value, const QString& format);
 
 // Code and symbol of the currencies the program offers by position:
 // 0 "PLN"/"zł", 1 "EUR"/"€", 2 "USD"/"$"; any other index gives "".

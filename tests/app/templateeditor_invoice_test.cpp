@@ -183,3 +183,27 @@ TEST_F(TemplateEditorInvoiceTest, StandingInForTheMainWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// With no printer chosen (the printer question answered "Nie") the editor
+// opens all the same and lays the template on a page of its own; no
+// printer is chosen by it, and nothing asks for one.
+TEST_F(TemplateEditorInvoiceTest, TheEditorOpensWithNoPrinterChosen) {
+  const QString program = testsupport::TempDir("program");
+  CopyTemplates(platform::ProgramFolder(), program);
+  platform::SetProgramFolder(program);
+  PrinterDC.reset();
+  InstallTemplateEditor();
+  vb::MsgBoxCapture boxes;
+  SzablonEdit editor;
+  editor.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_FALSE(editor.CloseRequested);
+  EXPECT_EQ(editor.nElem.size(), 2);
+  EXPECT_NEAR(editor.Geometry.pageWidth, 793.7, 1);  // an A4 page
+  EXPECT_FALSE(PrinterDC);
+}
+
+}  // namespace

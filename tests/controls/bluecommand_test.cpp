@@ -2,6 +2,10 @@
 // each state, and the size rules of a shown button.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 #include "controls/bluecommand.h"
@@ -269,3 +273,36 @@ TEST_F(BlueCommandTest, EmptyCaptionPaintsTheFaceAlone) {
   button_->SetCaption("OK & dalej");
   EXPECT_FALSE(CaptionInk().isNull());
 }
+
+namespace {
+
+// Tab reaches the button, Space or Enter then presses it (a switched-off
+// one raises nothing), and the focus shows as a dotted frame; a click leaves
+// the focus where it was.
+TEST_F(BlueCommandTest, TabReachesItAndSpaceOrEnterPressesIt) {
+  EXPECT_EQ(button_->focusPolicy(), Qt::TabFocus);
+  auto* box = new QLineEdit(&host_);
+  box->setGeometry(10, 50, 80, 21);
+  box->show();
+  host_.activateWindow();
+  QApplication::processEvents();
+  box->setFocus();
+  mouse::Click(button_, {40, 11});
+  EXPECT_EQ(host_.focusWidget(), box);
+  Take();
+  button_->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(host_.focusWidget(), button_);
+  const QImage shown = button_->grab().toImage();
+  EXPECT_EQ(shown.pixel(3, 11) & 0xFFFFFF, 0x000000u);  // the frame's left edge
+  for (int key : {int(Qt::Key_Space), int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(button_, &press);
+  }
+  EXPECT_EQ(Take(), (QStringList{"Click", "Click", "Click"}));
+  button_->SetEnabled(false);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+  QApplication::sendEvent(button_, &press);
+  EXPECT_TRUE(Take().isEmpty());
+}
+
+}  // namespace

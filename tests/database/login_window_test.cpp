@@ -760,7 +760,7 @@ TEST_F(LoginWindowTest, TheToolbarsUpdateOpensTheUpdateWizard) {
   EXPECT_FALSE(Unloaded());
 }
 
-TEST_F(LoginWindowTest, TemplateEditingStartGoesToTheEditorWhenAPrinterIsSetUp) {
+TEST_F(LoginWindowTest, TemplateEditingStartGoesToTheEditorWhateverThePrinterAnswer) {
   const QString path = FirmInFiles("a.zvd", "Alfa");
   WriteBasesIni({path});
   // The template editor opens as a window of its own, not modally.
@@ -773,31 +773,23 @@ TEST_F(LoginWindowTest, TemplateEditingStartGoesToTheEditorWhenAPrinterIsSetUp) 
   ASSERT_EQ(Main({"szablony"}), StartResult::Started);
   CloseInstanceServer();
 
-  // No printer, and the offer to choose one declined: the window stays with
-  // the firm open.
+  // No printer, and the offer to choose one declined: the editor opens all
+  // the same, with no printer chosen. It checks its templates, which this
+  // test's program folder does not hold, and says so itself.
   WriteIni("general", "Drukarka", "", "Kolvane.ini");
   Login* w = Show();
   vb::MsgBoxCapture boxes;
   boxes.Answer(vb::vbNo);
   w->ButtonOk_Click();
-  ASSERT_EQ(boxes.Calls().size(), 1);
-  EXPECT_EQ(boxes.LastPrompt(),
+  ASSERT_EQ(boxes.Calls().size(), 2) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(boxes.Calls()[0].prompt,
             QStringLiteral("Domyślna drukarka nie została ustawiona. Czy chcesz ją ustawić?"));
-  EXPECT_FALSE(Unloaded());
-  EXPECT_EQ(editors(), 0);
-  EXPECT_EQ(CurrentDatabasePath, path);
-  EXPECT_TRUE(CurrentDatabase);
-
-  WriteIni("general", "Drukarka", PdfPrinterName(), "Kolvane.ini");
-  boxes.Clear();
-  w->ButtonOk_Click();
-  // The login asks nothing more; the editor it opens checks its templates,
-  // which this test's program folder does not hold, and says so itself.
-  ASSERT_EQ(boxes.Calls().size(), 1) << boxes.LastPrompt().toStdString();
   EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Ustawienia szablonów są błędnie skonfigurowane!"));
   EXPECT_TRUE(Unloaded());
   EXPECT_EQ(editors(), 1);
   EXPECT_EQ(mainWindows_, 0);
+  EXPECT_FALSE(PrinterDC);
+  EXPECT_EQ(CurrentDatabasePath, path);
   // Dropped without closing, so that the firm stays open as the login left it.
   // The editor's own dialogs are top-level windows too and go with it, so the
   // list is taken as guarded pointers before anything is deleted.

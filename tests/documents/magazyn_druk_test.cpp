@@ -209,3 +209,20 @@ TEST_F(MagazynDrukTest, PdfReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A gross price with more decimals than the price shows: the printed price
+// times the quantity is the printed value, and the total adds the values.
+TEST_F(MagazynDrukTest, ThePrintedPriceTimesTheQuantityIsThePrintedValue) {
+  const qint64 id = Store(magazyn::kWZ, {Line(1, "10", "23,985")});
+  auto report = Build(id);
+  ASSERT_TRUE(report);
+  VBReportTable* table = report->Tables(0);
+  EXPECT_EQ(table->CellText(0, 4), "10");
+  EXPECT_EQ(table->CellText(0, 5), "23,99");
+  EXPECT_EQ(table->CellText(0, 6), "239,90");
+  EXPECT_EQ(Box(*report, 4, 0), "239,90");
+}
+
+}  // namespace

@@ -165,3 +165,32 @@ TEST_F(MagazynRaportTest, TemplateSettingsAndPdf) {
 }
 
 }  // namespace
+
+namespace {
+
+// A gross price with more decimals than the price shows (19,50 net at 23 %
+// is 23,985 gross): the printed price times the quantity is the printed
+// value, by either price kind; the stored gross stays as it is.
+TEST_F(MagazynRaportTest, ThePrintedPriceTimesTheQuantityIsThePrintedValue) {
+  Store({Priced(1, "10", "23,985")});
+  struct Case {
+    const char* ceny;
+    const char* cena;
+    const char* wartosc;
+  };
+  for (const Case& c : {Case{"1", "23,99", "239,90"}, Case{"0", "19,50", "195,00"}}) {
+    SCOPED_TRACE(c.ceny);
+    SetOption("magazyn_ceny", c.ceny);
+    auto report = Build();
+    ASSERT_TRUE(report);
+    VBReportTable* table = report->Tables(0);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->CellText(0, 4), c.cena);
+    EXPECT_EQ(table->CellText(0, 5), "10");
+    EXPECT_EQ(table->CellText(0, 6), c.wartosc);
+    EXPECT_EQ(table->CellText(1, 6), c.wartosc);  // the document's total
+  }
+  EXPECT_DOUBLE_EQ(Db().Scalar("SELECT brutto FROM magazyn_dokumenty_pola").toDouble(), 23.985);
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 // its own buttons (the cash document, the print choice) fails here.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +23,7 @@
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -170,6 +174,147 @@ QStringList Outside(QWidget* window) {
   return faults;
 }
 
+// A widget a user reaches with Tab: shown, enabled, taking Tab itself.
+bool Reachable(const QWidget* w, const QWidget* window) {
+  return w->window() == window && w->isVisible() && w->isEnabled() &&
+         (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+}
+
+bool IsButton(const QWidget* w) {
+  return w->inherits("BlueCommand") ||
+         (qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QCheckBox*>(w) &&
+          !qobject_cast<const QRadioButton*>(w));
+}
+
+// The child of `container` that holds `w` (or `w` itself).
+QWidget* HolderIn(QWidget* container, QWidget* w) {
+  while (w->parentWidget() != container) w = w->parentWidget();
+  return w;
+}
+
+// True when `first` reads before `second` on screen: wholly above it, or
+// in the same row and wholly to its left.
+bool ReadsBefore(const QRect& first, const QRect& second) {
+  if (first.bottom() < second.top()) return true;
+  const int c1 = first.center().y();
+  const int c2 = second.center().y();
+  const bool row = c1 >= second.top() && c1 <= second.bottom() && c2 >= first.top() && c2 <= first.bottom();
+  return row && first.right() < second.left();
+}
+
+// The faults of the Tab walk of the window as it is shown now: a field Tab
+// never reaches, a field it stays in, a step that goes back against the
+// reading order (within the container that holds both widgets: its widgets
+// top to bottom and left to right, its buttons after its fields; the one
+// step from the last button back to the first field excepted), and a
+// Shift+Tab walk that is not the Tab walk backwards.
+QStringList TabFaults(QWidget* window) {
+  QStringList faults;
+  QList<QWidget*> reachable;
+  for (QWidget* w : window->findChildren<QWidget*>())
+    if (Reachable(w, window)) reachable << w;
+  if (reachable.size() < 2) return faults;
+  const auto place = [window](const QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+  const auto name = [](const QWidget* w) { return Describe(w); };
+  // The walk starts at the topmost field on the left.
+  QWidget* start = reachable.first();
+  for (QWidget* w : reachable)
+    if (!IsButton(w) && (IsButton(start) || ReadsBefore(place(w), place(start)))) start = w;
+  window->activateWindow();
+  start->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  const auto walk = [&](Qt::Key key) {
+    QList<QWidget*> stops{window->focusWidget()};
+    for (int i = 0; i < reachable.size() + 2; ++i) {
+      QWidget* at = window->focusWidget();
+      if (!at) break;
+      const Qt::KeyboardModifiers shift = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+      QKeyEvent press(QEvent::KeyPress, key, shift);
+      QApplication::sendEvent(at, &press);
+      QKeyEvent release(QEvent::KeyRelease, key, shift);
+      if (QWidget* now = window->focusWidget()) QApplication::sendEvent(now, &release);
+      QApplication::processEvents();
+      QWidget* next = window->focusWidget();
+      if (next == stops.first()) break;
+      if (stops.contains(next)) {
+        faults << QStringLiteral("Tab from %1 goes back to %2").arg(name(at), name(next));
+        break;
+      }
+      stops << next;
+    }
+    return stops;
+  };
+  const QList<QWidget*> forward = walk(Qt::Key_Tab);
+  // Of a group of option buttons Tab reaches the chosen one (the arrow keys
+  // move within the group).
+  const auto groupReached = [&forward](const QWidget* w) {
+    const auto* option = qobject_cast<const QRadioButton*>(w);
+    if (!option || !option->autoExclusive() || option->isChecked()) return false;
+    for (const QWidget* other : forward)
+      if (qobject_cast<const QRadioButton*>(other) && other->parentWidget() == w->parentWidget()) return true;
+    return false;
+  };
+  // A grid that hands its focus to the editing box it shows over its cell
+  // is reached when Tab lands in that box.
+  const auto editorReached = [&](const QWidget* w) {
+    for (const QWidget* other : forward)
+      if (other != w && place(w).contains(place(other))) return true;
+    return false;
+  };
+  for (QWidget* w : reachable)
+    if (!forward.contains(w) && !groupReached(w) && !editorReached(w))
+      faults << QStringLiteral("Tab never reaches %1").arg(name(w));
+  QStringList against;
+  for (qsizetype i = 0; i < forward.size(); ++i) {
+    QWidget* a = forward[i];
+    QWidget* b = forward[(i + 1) % forward.size()];
+    if (!a || !b) continue;
+    QWidget* common = a->parentWidget();
+    while (common && !common->isAncestorOf(b)) common = common->parentWidget();
+    if (!common) continue;
+    QWidget* ha = HolderIn(common, a);
+    QWidget* hb = HolderIn(common, b);
+    const auto buttonsOnly = [&](QWidget* holder) {
+      if (holder == a || holder == b) return IsButton(holder);
+      for (QWidget* w : forward)
+        if (holder->isAncestorOf(w) && !IsButton(w)) return false;
+      return true;
+    };
+    // A field after a button goes back; a button after a field goes on;
+    // two fields or two buttons go by their places.
+    const bool buttonA = buttonsOnly(ha);
+    const bool buttonB = buttonsOnly(hb);
+    const bool wrong = buttonA != buttonB ? buttonA : ReadsBefore(place(hb), place(ha));
+    if (wrong) against << QStringLiteral("%1 -> %2").arg(name(a), name(b));
+  }
+  if (against.size() > 1) {
+    QStringList walked;
+    for (QWidget* w : forward) walked << name(w);
+    faults << QStringLiteral("Tab goes against the reading order: ") + against.join(", ") +
+                  QStringLiteral("\n    walked: ") + walked.join(QStringLiteral("\n      "));
+  }
+  start->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  QList<QWidget*> backward = walk(Qt::Key_Backtab);
+  if (backward.size() > 1) std::reverse(backward.begin() + 1, backward.end());
+  // The editing box a grid shows over its cell counts as the grid.
+  const auto asGrid = [&](QList<QWidget*> stops) {
+    for (QWidget*& w : stops)
+      for (QWidget* grid : reachable)
+        if (grid != w && qobject_cast<QAbstractItemView*>(grid) && place(grid).contains(place(w))) w = grid;
+    return stops;
+  };
+  if (asGrid(backward) != asGrid(forward)) {
+    QStringList both;
+    for (QWidget* w : forward) both << name(w);
+    both << QStringLiteral("backwards:");
+    for (QWidget* w : backward) both << name(w);
+    faults << QStringLiteral("Shift+Tab does not walk the Tab order backwards:\n      ") +
+                  both.join(QStringLiteral("\n      "));
+  }
+  return faults;
+}
+
 // A window made for the check; `release` undoes what making it did.
 struct Made {
   QWidget* window = nullptr;
@@ -208,14 +353,14 @@ class WindowFit : public ::testing::Test {
   }
 
   // Shows the window as the program does (a dialog through the modal seam)
-  // and returns what sticks out.
-  QStringList Check(QWidget* window) {
+  // and returns what `inspect` finds in it (by default what sticks out).
+  QStringList Check(QWidget* window, const std::function<QStringList(QWidget*)>& inspect = Outside) {
     QStringList faults;
     auto* dialog = qobject_cast<QDialog*>(window);
     if (!dialog) {
       window->show();
       QApplication::processEvents();
-      faults = Outside(window);
+      faults = inspect(window);
       window->hide();
       return faults;
     }
@@ -229,7 +374,7 @@ class WindowFit : public ::testing::Test {
                      // What a window asks once it is shown (the wizard's buyer)
                      // is asked while this capture can answer it.
                      QApplication::processEvents();
-                     faults = Outside(&shown);
+                     faults = inspect(&shown);
                    });
     ShowModal(*dialog);
     EXPECT_TRUE(capture.Unanswered().isEmpty());
@@ -243,6 +388,8 @@ class WindowFit : public ::testing::Test {
     wizard->IsZaplacono->setText(QStringLiteral("Zapłacono: (100%)"));
     return Made{wizard, {}};
   }
+
+  void EveryWindow(const std::function<QStringList(QWidget*)>& inspect);
 
   QString path;
   fakturyfixture::Firm firm;
@@ -266,7 +413,9 @@ TEST_F(WindowFit, AButtonBelowTheWindowIsFound) {
       << faults[0].toStdString();
 }
 
-TEST_F(WindowFit, EveryWindowHoldsItsControls) {
+// Every window the program shows, made as the program makes it, each with
+// the check `inspect` (shown through Check).
+void WindowFit::EveryWindow(const std::function<QStringList(QWidget*)>& inspect) {
   clsKonData kontrahent;
   clsKontrahenciMini kontrahenciMini;
   KatalogShow katalog;
@@ -416,7 +565,12 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
       {"Faktury_szablony", plain([] { return std::make_unique<Faktury_szablony>(); })},
       {"Faktury_termin", plain([wizard] { return std::make_unique<Faktury_termin>(*wizard); })},
       {"Faktury_waluta",
-       plain([kasaDoc] { return std::make_unique<Faktury_waluta>(*kasaDoc, QString(), 1.0, QString()); })},
+       plain([kasaDoc] {
+         auto w = std::make_unique<Faktury_waluta>(*kasaDoc, QString(), 1.0, QString());
+         // A rate a user leaves the box with (an empty one keeps the focus).
+         w->poletxt[0]->setText(QStringLiteral("1"));
+         return w;
+       })},
       {"Korekty_new_wizard", plain([] { return std::make_unique<Korekty_new_wizard>(0); })},
       {"Kursy", plain([] { return std::make_unique<Kursy>(); })},
       {"OpcjeMobile (login)", plain([] { return std::make_unique<OpcjeMobile>(); })},
@@ -512,10 +666,33 @@ TEST_F(WindowFit, EveryWindowHoldsItsControls) {
     SCOPED_TRACE(name);
     const Made made = make();
     ASSERT_NE(made.window, nullptr);
-    const QStringList faults = Check(made.window);
+    const QStringList faults = Check(made.window, inspect);
     EXPECT_TRUE(faults.isEmpty()) << name << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     if (made.release) made.release();
   }
+}
+
+TEST_F(WindowFit, EveryWindowHoldsItsControls) { EveryWindow(Outside); }
+
+// Tab and Shift+Tab walk every window as it reads: each field top to bottom
+// and left to right, then the buttons, on every page of every tab control.
+TEST_F(WindowFit, TabWalksEveryWindowInReadingOrder) {
+  EveryWindow([](QWidget* window) {
+    QStringList faults;
+    faults << TabFaults(window);
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+      const int shown = tabs->currentIndex();
+      for (int i = 0; i < tabs->count(); ++i) {
+        if (i == shown || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        for (const QString& fault : TabFaults(window))
+          if (!faults.contains(fault)) faults << fault;
+      }
+      tabs->setCurrentIndex(shown);
+    }
+    return faults;
+  });
 }
 
 }  // namespace

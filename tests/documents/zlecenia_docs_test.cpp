@@ -5,14 +5,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "controls/bluecommand.h"
 #include "database/newcompany.h"
 #include "documents/zlecenia_docs.h"
+#include "documents/zlecenie.h"
+#include "documents/zlecenie_data.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -25,6 +29,7 @@
 #include "shared/state.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -230,6 +235,49 @@ TEST_F(ZleceniaDocs, OnPaper) {
   EXPECT_FALSE(text.contains("98 7654"));
   EXPECT_FALSE(text.contains("Strona"));
   EXPECT_FALSE(text.contains("999-999-99-99"));
+}
+
+}  // namespace
+
+namespace {
+
+// A new service order saved with "Drukuj" ticked and no printer: the
+// printer question's "Tak" opens the print settings, and once a printer (the
+// PDF output) is chosen there the print the user asked for is made.
+TEST_F(ZleceniaDocs, ThePrintGoesOnWithThePrinterChosenAfterThePrinterQuestion) {
+  reporttest::ResetPrinterState();
+  const QString pdf = testsupport::TempDir() + "/zlecenie_wydruk.pdf";
+  QFile::remove(pdf);
+  ModalCapture capture;
+  const reporttest::PrintDialogAnswer settings([&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  capture.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed, true);
+  bool printed = false;
+  capture.Answer("Drukuj", [&](QDialog& dialog) {
+    printed = true;
+    userinput::Click(static_cast<Drukuj&>(dialog).ButtonPrint);
+  });
+  Zlecenie editor(QString(), nullptr);
+  zlecenia::Zlecenie order;
+  order.numer = "ZL/7/2010";
+  order.kontrahent.Nazwa = "Odbiorca";
+  order.data = QDateTime(QDate(2010, 3, 5), QTime(0, 0));
+  capture.Answer("Zlecenie", [&](QDialog&) {
+    editor.Fill(order);
+    editor.polePrint->setChecked(true);
+    boxes.Clear();
+    boxes.Answer(vb::vbYes);
+    userinput::Click(editor.ButtonOK);
+  });
+  EXPECT_EQ(ShowModal(editor), QDialog::Accepted);
+  ASSERT_FALSE(boxes.Calls().isEmpty());
+  EXPECT_EQ(boxes.Calls()[0].prompt, "Błąd drukarki! Czy chcesz włączyć ustawienia drukowania?");
+  EXPECT_TRUE(printed);
+  EXPECT_TRUE(PrinterDC);
+  EXPECT_TRUE(QFileInfo(pdf).size() > 0) << pdf.toStdString();
 }
 
 }  // namespace

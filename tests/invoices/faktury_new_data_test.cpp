@@ -399,4 +399,38 @@ TEST_F(FakturyNewData, NewContractorIsFiledAndLinked) {
             QStringLiteral("Jan Kowalski"));
 }
 
+// Everything the buyer dialog takes goes with the filed contractor: the
+// symbol into his row, the authorised person as his contact person; a
+// person not named ("(nie podano)", or nothing) files no contact person.
+TEST_F(FakturyNewData, TheFiledContractorKeepsTheSymbolAndThePerson) {
+  for (const QString& osoba : {QStringLiteral("Anna Nowak"), QStringLiteral("(nie podano)"), QString()}) {
+    SCOPED_TRACE(osoba.toStdString());
+    NowaFaktura f = Example(0, 0);
+    f.linie.resize(1);
+    f.kontrahent.Symbol = QStringLiteral("PZK");
+    f.kontrahent.Ulica = QStringLiteral("Długa 1");
+    f.kontrahent.Kod = QStringLiteral("30-001");
+    f.kontrahent.Miejscowosc = QStringLiteral("Kraków");
+    f.kontrahent.NIP = QStringLiteral("123-456-32-18");
+    f.kontrahent.Osoba = osoba;
+    const qint64 id = ZapiszFakture(*db_, f, 0).id;
+    const qint64 k = DodajKontrahenta(*db_, f.kontrahent, 0, id, QDate(2024, 3, 5));
+    db::RecordsetPtr rs = db_->OpenRecordset(
+        QStringLiteral("SELECT symbol, ulica, kod, miejscowosc, nip FROM kontrahenci WHERE id = ?"), {k});
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(NzStr(rs->Field(0)), QStringLiteral("PZK"));
+    EXPECT_EQ(NzStr(rs->Field(1)), QStringLiteral("Długa 1"));
+    EXPECT_EQ(NzStr(rs->Field(2)), QStringLiteral("30-001"));
+    EXPECT_EQ(NzStr(rs->Field(3)), QStringLiteral("Kraków"));
+    EXPECT_EQ(NzStr(rs->Field(4)), QStringLiteral("123-456-32-18"));
+    rs->Close();
+    const QVariant person =
+        db_->Scalar(QStringLiteral("SELECT nazwisko FROM kontrahenci_kontakt WHERE id_kontrahent = ?"), {k});
+    if (osoba == QStringLiteral("Anna Nowak"))
+      EXPECT_EQ(NzStr(person), osoba);
+    else
+      EXPECT_FALSE(person.isValid() && !person.isNull());
+  }
+}
+
 }  // namespace

@@ -1111,3 +1111,69 @@ TEST_F(FakturyNewWizard, LateAndForwardDatedInvoicesTakeTheirOwnPeriodsNumbers) 
 }
 
 }  // namespace
+
+namespace {
+
+// The buyer typed in the wizard's buyer dialog, by keyboard from the name on,
+// and filed among the contractors: everything the dialog took goes with him,
+// the symbol into his row and the authorised person as his contact person.
+TEST_F(FakturyNewWizard, TheFiledBuyerKeepsEverythingTheBuyerDialogTook) {
+  auto w = Sale();
+  int asked = 0;
+  ModalCapture contractor;
+  contractor.Answer("Faktury_kontrahent", [&](QDialog& dialog) {
+    ++asked;
+    auto& d = static_cast<Faktury_kontrahent&>(dialog);
+    userinput::Click(d.poletxt0);
+    userinput::Type(QStringLiteral("Przedsiębiorstwo Zieleni"));
+    // The boxes as they read: symbol, street, postal code and town, NIP,
+    // the person.
+    for (const QString& typed :
+         {QStringLiteral("PZK"), QStringLiteral("Leśna 2"), QStringLiteral("30-002"),
+          QStringLiteral("Kraków"), QStringLiteral("123-456-32-18"), QStringLiteral("Anna Nowak")}) {
+      userinput::Tab();
+      userinput::Type(typed);
+    }
+    EXPECT_EQ(d.poletxt[4]->text(), QStringLiteral("PZK"));
+    EXPECT_EQ(d.Osoby->currentText(), QStringLiteral("Anna Nowak"));
+    userinput::Click(d.ButtonSave);
+  });
+  w->show();
+  for (QDeadlineTimer limit(5000); asked == 0 && !limit.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_EQ(asked, 1);
+  Line(*w, {QStringLiteral("Usługa"), "", "godz.", "", "1", "100,00", "23", "123,00", "0"}, "", "123");
+  w->MakeSum();
+  w->CalculateValues();
+  w->KontaList->setCurrentIndex(1);
+  {
+    vb::MsgBoxCapture boxes;
+    for (int i = 0; i < 3; ++i) w->ButtonNext_Click();
+    ASSERT_EQ(w->Krok(), 4) << boxes.LastPrompt().toStdString();
+  }
+  w->Check4->setChecked(false);
+  w->Check5->setChecked(false);
+  w->Check2->setChecked(false);
+  ASSERT_TRUE(w->Check8->isChecked());
+  katalog_ = QStringLiteral("0");
+  vb::MsgBoxCapture boxes;
+  w->ButtonNext_Click();
+  const qint64 k = CurrentDatabase->Scalar(QStringLiteral("SELECT id_kontrahent FROM faktury")).toLongLong();
+  ASSERT_GT(k, 0) << boxes.LastPrompt().toStdString();
+  db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
+      QStringLiteral("SELECT nazwisko, ulica, miejscowosc, nip, symbol, kod FROM kontrahenci WHERE id = ?"),
+      {k});
+  ASSERT_FALSE(rs->Eof());
+  EXPECT_EQ(NzStr(rs->Field(0)), QStringLiteral("Przedsiębiorstwo Zieleni"));
+  EXPECT_EQ(NzStr(rs->Field(1)), QStringLiteral("Leśna 2"));
+  EXPECT_EQ(NzStr(rs->Field(2)), QStringLiteral("Kraków"));
+  EXPECT_EQ(NzStr(rs->Field(3)), QStringLiteral("123-456-32-18"));
+  EXPECT_EQ(NzStr(rs->Field(4)), QStringLiteral("PZK"));
+  EXPECT_EQ(NzStr(rs->Field(5)), QStringLiteral("30-002"));
+  rs->Close();
+  EXPECT_EQ(NzStr(CurrentDatabase->Scalar(
+                QStringLiteral("SELECT nazwisko FROM kontrahenci_kontakt WHERE id_kontrahent = ?"), {k})),
+            QStringLiteral("Anna Nowak"));
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // the goods picker.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include "support/mouseat.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -736,6 +738,56 @@ TEST_F(LineDialogTest, AFailingHandlerEndsInTheBox) {
   // The same dialog goes on working: the save still writes the line back.
   emit dlg->ButtonSave->Click();
   EXPECT_TRUE(line.Changed);
+}
+
+}  // namespace
+
+namespace {
+
+// The line typed by keyboard alone: Tab walks the fields as they read
+// (name, index, unit, PKWiU; quantity, net price, VAT, gross price; the
+// discount), then the buttons, and Shift+Tab walks back; what is typed lands
+// in the field it was typed for.
+TEST_F(LineDialogTest, TabFollowsTheFieldsAsTheyRead) {
+  clsTowarPole line = EditorLine();
+  auto dlg = line.PrepareDialog();
+  Faktury_pole& d = *dlg;
+  ModalCapture capture;
+  vb::MsgBoxCapture boxes;
+  capture.Answer("Faktury_pole", [&](QDialog&) {
+    const auto holds = [](QWidget* w) {
+      QWidget* focus = QApplication::focusWidget();
+      return focus && (focus == w || w->isAncestorOf(focus));
+    };
+    const std::vector<std::pair<QWidget*, const char*>> order = {
+        {d.poletxt[0], "Nazwa"}, {d.poletxt[3], "Indeks"},         {d.poleMiara, "Jednostka miary"},
+        {d.poletxt[1], "PKWiU"}, {d.poletxt[2], "Ilość"},          {d.poleWaluta[0], "Cena netto"},
+        {d.poleVat, "VAT"},      {d.poleWaluta[1], "Cena brutto"}, {d.poletxt[4], "Upust"},
+        {d.ButtonSelect, "..."}, {d.ButtonSave, "Zapisz"},         {d.ButtonClose, "Zamknij"}};
+    userinput::Click(d.poletxt[0]);
+    for (size_t i = 0; i < order.size(); ++i) {
+      EXPECT_TRUE(holds(order[i].first)) << "Tab " << i << " should reach " << order[i].second;
+      if (i + 1 < order.size()) userinput::Tab();
+    }
+    for (size_t i = order.size() - 1; i > 0; --i) {
+      userinput::Key(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+      EXPECT_TRUE(holds(order[i - 1].first)) << "Shift+Tab should reach " << order[i - 1].second;
+    }
+    // "UK-01", Tab, "usł.": the index and the unit where they belong.
+    userinput::Tab();
+    userinput::Retype("UK-01");
+    userinput::Tab();
+    userinput::Key(Qt::Key_A, QString(), Qt::ControlModifier);
+    userinput::Type(QStringLiteral("usł."));
+    userinput::Tab();
+    EXPECT_TRUE(holds(d.poletxt[1]));
+    EXPECT_EQ(d.poletxt[3]->text(), "UK-01");
+    EXPECT_EQ(d.poleMiara->currentText(), QStringLiteral("usł."));
+    EXPECT_EQ(d.poletxt[1]->text(), "");
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    userinput::Click(d.ButtonClose);
+  });
+  ShowModal(d);
 }
 
 }  // namespace

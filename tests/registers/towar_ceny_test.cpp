@@ -84,13 +84,48 @@ TEST(TowarCeny, TypedSalePriceSetsTheMarkupAndKeepsTheTypedText) {
   EXPECT_EQ(Pokaz(c.Pole[2]), "90,00");
 }
 
-TEST(TowarCeny, ZeroPurchasePriceGivesZeroMarkup) {
+// A sale price typed over no purchase price: the markup is 0, the other sale
+// price follows by the rate, and the save would be refused; the purchase
+// price typed after it, key by key, keeps the sale price and moves the
+// markup. A sale price typed again over a purchase price, or a markup set,
+// ends it: the purchase price moves the sale prices again.
+TEST(TowarCeny, ASalePriceOverNoPurchasePriceIsKept) {
   TowarCeny c;
   c.Vat = "23";
   c.Pole[2] = "50";
   c.Oblicz(2);
   EXPECT_EQ(c.Marza(), 0);
-  EXPECT_EQ(c.Pole[3], "0");
+  EXPECT_EQ(c.Pole[3], "61,5");
+  EXPECT_TRUE(c.BrakCenyZakupu().has_value());
+  for (const char* typed : {"2", "25"}) {
+    c.Pole[0] = typed;
+    c.Oblicz(0);
+  }
+  EXPECT_EQ(c.Pole[1], "30,75");
+  EXPECT_EQ(c.Pole[2], "50");
+  EXPECT_EQ(c.Pole[3], "61,5");
+  EXPECT_EQ(c.MarzaLabel(), "100,00");
+  EXPECT_FALSE(c.BrakCenyZakupu().has_value());
+  // Typed over the purchase price: the markup rules from here on.
+  c.Pole[2] = "75";
+  c.Oblicz(2);
+  EXPECT_EQ(c.MarzaLabel(), "200,00");
+  c.Pole[0] = "10";
+  c.Oblicz(0);
+  EXPECT_EQ(c.Pole[2], "30");
+
+  // The gross typed instead, then the rate changed: the gross stays.
+  TowarCeny g;
+  g.Vat = "23";
+  g.Pole[3] = "123";
+  g.Oblicz(3);
+  EXPECT_EQ(g.Pole[2], "100");
+  g.Vat = "8";
+  g.Oblicz(0);
+  EXPECT_EQ(g.Pole[3], "123");
+  EXPECT_TRUE(g.BrakCenyZakupu().has_value());
+  // Nothing typed: nothing to refuse.
+  EXPECT_FALSE(TowarCeny().BrakCenyZakupu().has_value());
 }
 
 TEST(TowarCeny, VatChangeMovesPurchaseAndSaleButNotExport) {

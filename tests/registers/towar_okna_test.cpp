@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include "controls/bluecommand.h"
 #include "controls/toolbarn.h"
 
 #include "controls/selectperiod.h"
@@ -33,6 +34,7 @@
 #include "support/mouseat.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 #include "towar_fixture.h"
 
 namespace {
@@ -462,6 +464,58 @@ TEST_F(TowarOknaTest, DiscountAddOnAnUnsavedGoodSavesItFirst) {
   e.tbKontakty_ButtonClick("add");
   EXPECT_FALSE(e.poleId.isEmpty());
   EXPECT_EQ(towarId, e.poleId);
+}
+
+}  // namespace
+
+namespace {
+
+// A sale price typed with no purchase price, through the shown window: the
+// save is refused with the price to give, nothing is stored; the purchase
+// price typed after it keeps the sale price as typed (the markup follows),
+// and what is stored brings the shown sale price back.
+TEST_F(TowarOknaTest, ASalePriceTypedWithoutAPurchasePriceIsKeptOrRefused) {
+  TowarUslugi e(1);
+  e.PrepareNew(QString::number(magazyn_), 1);
+  const qint64 before = Scalar("SELECT COUNT(*) FROM towar").toLongLong();
+  ModalCapture modal;
+  vb::MsgBoxCapture boxes;
+  modal.Answer("TowarUslugi", [&](QDialog&) {
+    userinput::Click(e.poleTxt[0]);
+    userinput::Type("Młotek");
+    userinput::Click(e.poleTxt[1]);
+    userinput::Type("MLT-9");
+    e.poleMiara->setEditText("szt.");
+    e.poleVat->setEditText("23");
+    userinput::Click(e.poleWaluta[2]);
+    userinput::Retype("100");
+    EXPECT_EQ(e.poleWaluta[3]->text(), "123,00");  // the gross follows the net
+    userinput::Click(e.ButtonSave);
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.LastPrompt(),
+              "Proszę podać cenę netto lub brutto zakupu. Cena sprzedaży jest zapisywana jako narzut na cenę "
+              "zakupu i bez niej nie zostanie zapisana.");
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar").toLongLong(), before);
+    EXPECT_EQ(e.poleWaluta[2]->Text(), "100");
+
+    userinput::Click(e.poleWaluta[0]);
+    userinput::Retype("50");
+    EXPECT_EQ(e.poleWaluta[2]->Text(), "100");
+    EXPECT_EQ(e.poleMarza->text(), "100,00");
+    boxes.Clear();
+    boxes.Answer(vb::vbNo);
+    userinput::Click(e.ButtonSave);
+  });
+  EXPECT_EQ(ShowModal(e), QDialog::Accepted);
+  const qint64 id = e.poleId.toLongLong();
+  ASSERT_GT(id, 0);
+  EXPECT_DOUBLE_EQ(Scalar("SELECT brutto FROM towar WHERE id = ?", {id}).toDouble(), 61.5);
+  EXPECT_DOUBLE_EQ(Scalar("SELECT marza FROM towar WHERE id = ?", {id}).toDouble(), 100);
+  TowarUslugi reopened(1);
+  ASSERT_TRUE(reopened.GetInfo(e.poleId));
+  EXPECT_EQ(reopened.poleWaluta[2]->text(), "100,00");
+  EXPECT_EQ(reopened.poleWaluta[3]->text(), "123,00");
 }
 
 }  // namespace

@@ -153,14 +153,24 @@ TEST_F(PrinterContext, TheDialogOpensOnTheLastChoice) {
   EXPECT_EQ(PrinterDevMode.orientation, 2);
 }
 
-TEST_F(PrinterContext, PrinterReadyIsFalseWithoutAPrinterWhateverTheAnswer) {
-  for (int answer : {vb::vbNo, vb::vbYes}) {
+// The printer question's set-up: a printer chosen there is the printer the
+// print asked for goes on with; "Nie", or the dialog cancelled, stops it.
+TEST_F(PrinterContext, PrinterReadyGoesOnWithThePrinterTheQuestionsSetUpChose) {
+  struct Case {
+    int answer;
+    bool accept;
+    bool ready;
+  };
+  for (const Case& c :
+       {Case{vb::vbNo, true, false}, Case{vb::vbYes, false, false}, Case{vb::vbYes, true, true}}) {
+    SCOPED_TRACE(testing::Message() << "answer " << c.answer << ", dialog accepted " << c.accept);
     PrinterDC.reset();
+    acceptDialog_ = c.accept;
     vb::MsgBoxCapture capture;
-    capture.Answer(answer);
-    EXPECT_FALSE(PrinterReady());
+    capture.Answer(c.answer);
+    EXPECT_EQ(PrinterReady(), c.ready);
     EXPECT_EQ(capture.LastPrompt(), kPrinterError);
-    EXPECT_EQ(bool(PrinterDC), answer == vb::vbYes);  // Yes picked a printer, yet the caller stops
+    EXPECT_EQ(bool(PrinterDC), c.ready);
   }
 }
 

@@ -3,7 +3,9 @@
 // the main window, are tested with the page (tests/registers).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
@@ -13,6 +15,7 @@
 #include "scheduler/terminarz_data.h"
 #include "scheduler/terminarz_dialogs.h"
 #include "scheduler/terminarz_newplan.h"
+#include "shared/listview.h"
 #include "scheduler/terminarz_porzadkuj.h"
 #include "scheduler/terminarzpreview.h"
 #include "shared/imagelist.h"
@@ -121,9 +124,20 @@ TEST_F(Windows, EveryWindowFits) {
   TerminarzSelectPlan chooser({}, 1);
   chooser.SetCaption(SelectPlanCaption(QDateTime(QDate(2026, 9, 30), QTime(14, 30))));
   EXPECT_EQ(check(chooser), QStringList());
+  // A plan listed with its icon: its date shows whole in the date column,
+  // also where a narrower width was kept for it (1185 twips here).
+  Add(PlanRow(At(2026, 12, 19, 9, 0)));
   TerminarzPorzadkuj tidy{PorzadkujHost{}};
   tidy.Form_Load();
   EXPECT_EQ(check(tidy), QStringList());
+  ASSERT_GE(tidy.TerminarzList->Count(), 1);
+  tidy.show();
+  QApplication::processEvents();
+  const QString date = tidy.TerminarzList->Item(1)->Text;
+  EXPECT_EQ(date, QStringLiteral("19-12-2026"));
+  EXPECT_LE(tidy.TerminarzList->fontMetrics().horizontalAdvance(date) + 16 + 8,
+            tidy.TerminarzList->header()->sectionSize(0));
+  tidy.hide();
   Terminarz_PlanShow reminder{std::function<void(qint64)>()};
   EXPECT_EQ(check(reminder), QStringList());
   Terminarz_Drukuj printing({}, QDate(2024, 3, 5));

@@ -440,3 +440,21 @@ TEST_F(OpcjePages, ColumnsTicksMovesAndTheRestartMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Stałe wartości" lists the VAT rates by their value, the rates without a
+// number after them.
+TEST_F(OpcjePages, TheVatRatesAreListedByValue) {
+  CurrentDatabase->Execute("DELETE FROM opcje_vat");
+  for (const char* rate : {"0", "23", "5", "8", "zw.", "np.", "7,5"})
+    CurrentDatabase->Execute("INSERT INTO opcje_vat (nazwa) VALUES (?)", {QString::fromUtf8(rate)});
+  Open([&](Opcje& w) {
+    ClickNode(w, QStringLiteral("Stałe wartości"));
+    QStringList shown;
+    for (int i = 0; i < Group(w, 1)->childCount(); ++i) shown << Group(w, 1)->child(i)->text(0);
+    EXPECT_EQ(shown, (QStringList{"0", "5", "7,5", "8", "23", "np.", "zw."}));
+  });
+}
+
+}  // namespace

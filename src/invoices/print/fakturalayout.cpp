@@ -93,10 +93,7 @@ void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
 }  // namespace
 
 std::unique_ptr<VBReport> BuildFakturaReport(int copies, const QString& templatePath) {
-  if (!PrinterDC) {
-    PrinterErrorPrompt();
-    return nullptr;
-  }
+  if (!PrinterReady()) return nullptr;
   return BuildPrintout([&]() -> std::unique_ptr<VBReport> {
     const QString t = ReadPrintTemplate(templatePath);
     auto report = std::make_unique<VBReport>();

@@ -172,10 +172,7 @@ void BuildKorektaCopy(VBReport& report, const QString& t, StyleRecord& style) {
 }  // namespace
 
 std::unique_ptr<VBReport> BuildKorektaReport(int copies, const QString& templatePath) {
-  if (!PrinterDC) {
-    PrinterErrorPrompt();
-    return nullptr;
-  }
+  if (!PrinterReady()) return nullptr;
   // The correction's box has always ended with a full stop.
   return BuildPrintout(
       [&]() -> std::unique_ptr<VBReport> {
