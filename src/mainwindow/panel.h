@@ -194,6 +194,11 @@ class Panel : public QMainWindow {
   int LoadedNodeIndex = -1;
   int KontrahenciNodeIndex = 0;
   int TowarNodeIndex = 0;
+  // The keys of the folder each page loaded last and of its parents, the
+  // folder's own first: a tree built again selects it by its key, or its
+  // nearest parent when it is gone.
+  QStringList KontrahenciNodePath;
+  QStringList TowarNodePath;
   int KasaNodeIndex = 0;
   int PocztaNodeIndex = 1;
   bool CmdLineArmed = false;
@@ -347,4 +352,7 @@ class Panel : public QMainWindow {
   bool inLayout_ = false;
   std::array<std::unique_ptr<SectionPage>, 10> pages_;
   std::array<bool, 10> stale_{};
+  // By page: loaded since the login (at its first show; the start page as
+  // the window loads).
+  std::array<bool, 10> pageLoaded_{};
 };

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -71,6 +72,7 @@ struct Stmt {
   QVector<Kind> kinds;
   QStringList names;
   FieldIndex index;
+  QStringList reads;  // the stored tables the statement reads (db::ReadTables)
   void Describe(int generation);
 };
 
@@ -215,6 +217,7 @@ struct Database::Impl {
   QByteArray lastWrittenName;
   bool storedPrepare = false;  // the authorizer checks stored text (StoredTextAuthorizer)
   bool deletePrepare = false;  // a DELETE statement is being prepared
+  QStringList preparedReads;   // the tables the statement being prepared reads
   bool telling = false;        // the listener is being told
   void ForgetWritten();
   // Tells the listener what was written when no transaction is open any

@@ -20,6 +20,7 @@
 #include "shared/flatlook.h"
 #include "shared/imagelist.h"
 #include "shared/state.h"
+#include "shared/text.h"
 
 namespace {
 
@@ -219,7 +220,8 @@ void TerminarzList2::Refresh(const QDate& date) {
   if (view_ == 0) {
     slotKeys_.fill(QString());
     QList<qint64> ids;
-    for (const QString& item : GetTerminarzDay(date)) {
+    dayItems_ = GetTerminarzDay(date);
+    for (const QString& item : std::as_const(dayItems_)) {
       const terminarz::Slot slot =
           terminarz::SlotOf(QTime::fromString(item.left(5), QStringLiteral("hh:mm")));
       const qint64 id = item.mid(6).toLongLong();
@@ -455,6 +457,37 @@ bool TerminarzList2::UpdateItem(qint64 id, const QDateTime& oldDate, const QDate
   }
   RefillDay(int(oldDay));
   return false;
+}
+
+void TerminarzList2::WritePlans(const QList<qint64>& ids) {
+  if (ids.isEmpty()) return;
+  if (view_ != 0 || !CurrentDatabase) {
+    Refresh(selectedDate_);
+    return;
+  }
+  QStringList items;
+  for (const QString& item : std::as_const(dayItems_))
+    if (!ids.contains(item.mid(6).toLongLong())) items << item;
+  items += terminarz::PlansOfDay(*CurrentDatabase, selectedDate_, ids);
+  SortArray(items, 0);  // as the day rule orders them
+  dayItems_ = items;
+  std::array<QString, 48> keys;
+  for (const QString& item : std::as_const(items)) {
+    const terminarz::Slot slot = terminarz::SlotOf(QTime::fromString(item.left(5), QStringLiteral("hh:mm")));
+    keys[size_t(2 * slot.hour + slot.half)] += terminarz::KeyOf(item.mid(6).toLongLong());
+  }
+  // A slot whose plans changed, or which shows one of the plans written.
+  std::array<bool, 48> changed{};
+  for (size_t i = 0; i < keys.size(); ++i) {
+    changed[i] = keys[i] != slotKeys_[i];
+    for (qint64 id : ids) changed[i] = changed[i] || terminarz::KeyListHas(keys[i], id);
+  }
+  slotKeys_ = keys;
+  for (int h = 0; h < 24; ++h)
+    for (int half = 0; half < 2; ++half)
+      if (changed[size_t(2 * h + half)]) RefillSlot({h, half});
+  update();
+  emit SelectionChange(SelectedKey());
 }
 
 QString TerminarzList2::HeaderText() const {
