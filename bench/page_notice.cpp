@@ -4,7 +4,7 @@
 //
 // - the goods page showing the 45,000 goods of its folder, one of them
 //   renamed by another window's save (SaveTowar, as the goods editor
-//   stores);
+//   stores), and in the goods editor opened from the page;
 // - the scheduler showing a day of a firm of 100,000 plans, one plan of
 //   that day written (its subject, as the plan editor stores it);
 // - the start page shown, a goods save: the start page shows no goods.
@@ -14,6 +14,7 @@
 // are taken. The first run makes the large firm (about a minute).
 #include <benchmark/benchmark.h>
 
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <memory>
@@ -22,11 +23,14 @@
 #include "controls/menulist2.h"
 #include "large_firm.h"
 #include "main_window.h"
+#include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "registers/towar_data.h"
+#include "registers/towar_uslugi.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/listview.h"
+#include "shared/modal.h"
 #include "shared/state.h"
 #include "support/benchmain.h"
 
@@ -109,7 +113,8 @@ void SaveGoods(int n) {
   QCoreApplication::processEvents();
 }
 
-void BM_GoodsPageOneRowWrite(benchmark::State& state) {
+// The goods page on "Ogólny" with its 45,000 rows.
+Panel& GoodsPage() {
   Panel& p = MainWindow();
   Press(p, Page::Towar);
   QTreeWidgetItem* node = p.KatMain->Nodes().Item(QStringLiteral("ID=%1").arg(g_folder));
@@ -118,11 +123,41 @@ void BM_GoodsPageOneRowWrite(benchmark::State& state) {
   p.KatMain_NodeClick(node);
   QCoreApplication::processEvents();
   if (p.Towar_Lista->Count() < 45000) std::abort();
+  return p;
+}
+
+void BM_GoodsPageOneRowWrite(benchmark::State& state) {
+  Panel& p = GoodsPage();
   int n = 0;
   for (auto _ : state) SaveGoods(++n);
   state.counters["rows"] = double(p.Towar_Lista->Count());
 }
 BENCHMARK(BM_GoodsPageOneRowWrite)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// "Edytuj..." on the page's row, the name changed and "Zapisz" pressed in
+// "Dane towaru lub usługi": from the command to the page shown again after
+// the editor has closed.
+void BM_GoodsPageEditorSave(benchmark::State& state) {
+  Panel& p = GoodsPage();
+  ListItem* row = p.Towar_Lista->FindKey(QStringLiteral("ID=%1").arg(g_goods));
+  if (!row) std::abort();
+  p.Towar_Lista->ClearSelection();
+  row->SetSelected(true);
+  int n = 0;
+  for (auto _ : state) {
+    ModalCapture modal;
+    modal.Answer("TowarUslugi", [&n](QDialog& dialog) {
+      auto& editor = static_cast<TowarUslugi&>(dialog);
+      editor.poleTxt[0]->setText(QStringLiteral("Artykuł biurowy, wydanie %1").arg(++n));
+      editor.ButtonSave_Click();
+    });
+    RunPageCommand(p, QStringLiteral("TowarMnuEdit"));
+    QCoreApplication::processEvents();
+    if (modal.Shown() != QStringList{QStringLiteral("TowarUslugi")}) std::abort();
+  }
+  state.counters["rows"] = double(p.Towar_Lista->Count());
+}
+BENCHMARK(BM_GoodsPageEditorSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_SchedulerOnePlanWrite(benchmark::State& state) {
   Panel& p = MainWindow();

@@ -168,7 +168,11 @@ void TerminarzPage::SetView(int index) {
 
 void TerminarzPage::SetStatus() {
   const QDate day = calendar_->value();
-  const qsizetype count = CurrentDatabase ? terminarz::DayIds(*CurrentDatabase, day).size() : 0;
+  // The planner knows the count of the day it shows; another day is read.
+  const std::optional<int> shown = list_->PlansOfDay(day);
+  const qsizetype count = shown             ? *shown
+                          : CurrentDatabase ? terminarz::DayIds(*CurrentDatabase, day).size()
+                                            : 0;
   panel_.SetStatusText(Page::Terminarz, 1,
                        QStringLiteral("Liczba planów w tym dniu: ") + QString::number(count));
   panel_.SetStatusText(Page::Terminarz, 2,

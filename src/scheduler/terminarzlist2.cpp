@@ -406,6 +406,7 @@ QDate TerminarzList2::SelectedDate() const {
 void TerminarzList2::AddItem(qint64 id, const QDateTime& date) {
   if (view_ == 0) {
     if (date.date() != selectedDate_) return;
+    PutDayItem(id, date);
     const terminarz::Slot slot = terminarz::SlotOf(date.time());
     slotKeys_[size_t(2 * slot.hour + slot.half)] += terminarz::KeyOf(id);
     RefillSlot(slot);
@@ -422,6 +423,7 @@ void TerminarzList2::Remove(const QDateTime& date, qint64 id) {
   if (view_ == 0) {
     const terminarz::Slot slot = terminarz::SlotOf(date.time());
     if (!terminarz::KeyListRemove(slotKeys_[size_t(2 * slot.hour + slot.half)], id)) return;
+    PutDayItem(id, QDateTime());
     RefillSlot(slot);
   } else {
     const qint64 day = 1 + selectedDate_.daysTo(date.date());
@@ -437,6 +439,7 @@ bool TerminarzList2::UpdateItem(qint64 id, const QDateTime& oldDate, const QDate
     QString& oldKeys = slotKeys_[size_t(2 * from.hour + from.half)];
     if (!terminarz::KeyListHas(oldKeys, id)) return false;
     const bool shown = newDate.date() == selectedDate_;
+    PutDayItem(id, shown ? newDate : QDateTime());
     if (!(from == to)) {
       terminarz::KeyListRemove(oldKeys, id);
       if (shown) slotKeys_[size_t(2 * to.hour + to.half)] += terminarz::KeyOf(id);
@@ -457,6 +460,19 @@ bool TerminarzList2::UpdateItem(qint64 id, const QDateTime& oldDate, const QDate
   }
   RefillDay(int(oldDay));
   return false;
+}
+
+void TerminarzList2::PutDayItem(qint64 id, const QDateTime& date) {
+  const QString key = QLatin1Char(';') + QString::number(id);
+  dayItems_.removeIf([&key](const QString& item) { return QStringView(item).mid(5) == key; });
+  if (!date.isValid()) return;
+  dayItems_ << vb::FormatDate(date, QStringLiteral("hh:mm")) + key;
+  SortArray(dayItems_, 0);
+}
+
+std::optional<int> TerminarzList2::PlansOfDay(const QDate& day) const {
+  if (view_ != 0 || day != selectedDate_) return std::nullopt;
+  return int(dayItems_.size());
 }
 
 void TerminarzList2::WritePlans(const QList<qint64>& ids) {

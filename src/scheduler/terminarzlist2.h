@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "scheduler/terminarz_data.h"
 #include "scheduler/terminarz_rules.h"
@@ -59,6 +60,8 @@ class TerminarzList2 : public QWidget {
   // (taken out where they no longer fall): the one-day view reads only
   // them and the slots they leave or join; the six-day view is read again.
   void WritePlans(const QList<qint64>& ids);
+  // How many plans the one-day view shows on `day`, when it shows that day.
+  std::optional<int> PlansOfDay(const QDate& day) const;
   void SetCaption(const QString& caption) { caption_ = caption; }
   QString Caption() const { return caption_; }
   // The plans' icons (picture ikona - 1), and the list whose picture 9
@@ -120,6 +123,8 @@ class TerminarzList2 : public QWidget {
   QDate selectedDate_;
   std::array<QString, 48> slotKeys_;
   QStringList dayItems_;  // the shown day's plans as the day rule gave them (one-day view)
+  // The plan's entry of dayItems_ at that moment, or none for an invalid one.
+  void PutDayItem(qint64 id, const QDateTime& date);
   std::array<QString, 6> dayKeys_;
   int selected_ = 0;  // one-day: the row; six-day: row * 2 + column
   int markerRow_ = -1;
