@@ -313,6 +313,8 @@ void Panel::PageStateChanged(Page page) {
 
 void Panel::OnChanged(const ChangeNotice& notice) {
   if (!loaded_ || unloaded_) return;
+  // The folders kept for the trees of a table written are read again.
+  for (auto it = notice.rows.keyBegin(); it != notice.rows.keyEnd(); ++it) folderRows_.remove(*it);
   for (const auto& page : pages_) {
     if (!page || (page->Kinds() & notice.kinds) == 0) continue;
     const Page place = page->Place();

@@ -153,12 +153,21 @@ void Panel::PopupMenu(QMenu* menu) { ShowPopupMenu(*menu, QCursor::pos()); }
 
 // ---------------------------------------------------------------- trees
 
+QList<FolderRow> Panel::FolderRowsOf(const QString& table, qint64 parentId) {
+  QHash<qint64, QList<FolderRow>>& rows = folderRows_[table];
+  auto it = rows.find(parentId);
+  if (it == rows.end()) it = rows.insert(parentId, ReadFolders(table, parentId));
+  return *it;
+}
+
 void Panel::Kontrahenci_GetKat(bool drawList) {
   KatNodes& nodes = KatMain->Nodes();
   nodes.Clear();
   nodes.Add(QString(), tvwLast, QStringLiteral("ALL"), QStringLiteral("Wszystkie"), kDir, kDirOpen);
   const QString table = ContractorFolders().folders;
-  for (const FolderRow& row : ReadFolders(table, 0)) {
+  // A list read again reads its folders again too.
+  if (drawList) folderRows_.remove(table);
+  for (const FolderRow& row : FolderRowsOf(table, 0)) {
     nodes.Add(QStringLiteral("ALL"), tvwChild, QStringLiteral("ID=%1").arg(row.id), row.nazwa, kDir,
               kDirOpen);
     Kontrahenci_GetKat_Sub(row.id);
@@ -176,7 +185,7 @@ void Panel::Kontrahenci_GetKat(bool drawList) {
 }
 
 void Panel::Kontrahenci_GetKat_Sub(qint64 parentId) {
-  for (const FolderRow& row : ReadFolders(ContractorFolders().folders, parentId)) {
+  for (const FolderRow& row : FolderRowsOf(ContractorFolders().folders, parentId)) {
     KatMain->Nodes().Add(QStringLiteral("ID=%1").arg(parentId), tvwChild, QStringLiteral("ID=%1").arg(row.id),
                          row.nazwa, kDir, kDirOpen);
     Kontrahenci_GetKat_Sub(row.id);
@@ -188,7 +197,8 @@ void Panel::Towar_GetKat(bool drawList) {
   nodes.Clear();
   nodes.Add(QString(), tvwLast, QStringLiteral("ALL"), QStringLiteral("Usługi"), kDir, kDirOpen);
   nodes.Add(QString(), tvwLast, QStringLiteral("MAG"), QStringLiteral("Magazyn"), kDir, kDirOpen);
-  for (const FolderRow& row : ReadFolders(GoodsFolders().folders, 0)) {
+  if (drawList || Stale(Page::Towar)) folderRows_.remove(GoodsFolders().folders);
+  for (const FolderRow& row : FolderRowsOf(GoodsFolders().folders, 0)) {
     const QString parent = row.rodzaj == 0 ? QStringLiteral("ALL") : QStringLiteral("MAG");
     nodes.Add(parent, tvwChild, QStringLiteral("ID=%1").arg(row.id), row.nazwa, kDir, kDirOpen);
     Towar_GetKat_Sub(row.id);
@@ -206,7 +216,7 @@ void Panel::Towar_GetKat(bool drawList) {
 }
 
 void Panel::Towar_GetKat_Sub(qint64 parentId) {
-  for (const FolderRow& row : ReadFolders(GoodsFolders().folders, parentId)) {
+  for (const FolderRow& row : FolderRowsOf(GoodsFolders().folders, parentId)) {
     KatMain->Nodes().Add(QStringLiteral("ID=%1").arg(parentId), tvwChild, QStringLiteral("ID=%1").arg(row.id),
                          row.nazwa, kDir, kDirOpen);
     Towar_GetKat_Sub(row.id);

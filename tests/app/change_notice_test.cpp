@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <functional>
 
@@ -783,6 +784,33 @@ TEST_F(SectionRound, SendsNoNotice) {
   QStringList written;
   for (const ChangeNotice& notice : testsupport::Notices().notices) written += notice.rows.keys();
   EXPECT_EQ(testsupport::Notices().notices.size(), 0) << written.join(u',').toStdString();
+}
+
+// A page shown again with no notice since its last show reads nothing the
+// windows show: no list, no folder or desk tree (the lists' column
+// definitions, shown by no page, may be read).
+TEST_F(SectionRound, ReadsNothingOfAPageShownAgain) {
+  Panel& p = Open();
+  for (QTimer* timer : {&p.RunSth, &p.CheckZalegla, &p.Terminarz_plany}) timer->stop();
+  firma = dluznicyfixture::Fill(*CurrentDatabase);
+  const auto round = [&p] {
+    for (int i = 1; i <= p.MenuList->Count(); ++i) {
+      p.MenuList->Item(i)->SetSelected(true);
+      p.ShowSection(i);
+      QCoreApplication::processEvents();
+    }
+  };
+  round();
+  QStringList read;
+  {
+    db::ReadTables reads;
+    round();
+    for (const QString& table : reads.Tables()) {
+      const ChangeTable* entry = FindChangeTable(table);
+      if (!entry || entry->kinds != 0) read << table;
+    }
+  }
+  EXPECT_EQ(read, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, Cases, ::testing::ValuesIn(kCases),
