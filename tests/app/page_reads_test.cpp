@@ -72,12 +72,12 @@ ChangeNotice ManyOf(unsigned kinds) {
   return notice;
 }
 
-qint64 Insert(const QString& sql, const QVariantList& params = {}) {
+qint64 InsertRow(const QString& sql, const QVariantList& params = {}) {
   CurrentDatabase->Execute(sql, params);
   return CurrentDatabase->LastInsertId();
 }
 
-const QDate kToday = QDate::currentDate();
+const QDate kThisDay = QDate::currentDate();
 
 // The records every page and window shows one of.
 struct Records {
@@ -97,31 +97,31 @@ Records Fill() {
   r.firma = dluznicyfixture::Fill(db);
   r.invoice = fakturyfixture::Invoice(db, QStringLiteral("FV 1/2026"), 0, false, false, r.firma.alfa);
   db.Execute(QStringLiteral("UPDATE faktury SET data_wystawienia = ? WHERE id = ?"),
-             {QDateTime(kToday, QTime(0, 0)), r.invoice});
+             {QDateTime(kThisDay, QTime(0, 0)), r.invoice});
   r.szablon = fakturyfixture::Invoice(db, QString(), 0, false, true, r.firma.alfa);
   db.Execute(QStringLiteral("UPDATE faktury SET szablon_nazwa = 'Abonament' WHERE id = ?"), {r.szablon});
   const qint64 ogolny =
       db.Scalar(QStringLiteral("SELECT MIN(id) FROM kategorie_towar WHERE rodzaj = 1")).toLongLong();
-  r.towar = Insert(QStringLiteral("INSERT INTO towar (nazwa, indeks, jm, vat, rodzaj, kat) "
-                                  "VALUES ('Śruba', 'S1', 'szt.', '23', 1, ?)"),
-                   {ogolny});
-  r.plan = Insert(QStringLiteral("INSERT INTO terminarz (data, temat, tresc, przedawnienie, ikona, cykl) "
-                                 "VALUES (?, 'Spotkanie', 'Z Alfą', 24, 3, 0)"),
-                  {QDateTime(kToday, QTime(10, 0))});
+  r.towar = InsertRow(QStringLiteral("INSERT INTO towar (nazwa, indeks, jm, vat, rodzaj, kat) "
+                                     "VALUES ('Śruba', 'S1', 'szt.', '23', 1, ?)"),
+                      {ogolny});
+  r.plan = InsertRow(QStringLiteral("INSERT INTO terminarz (data, temat, tresc, przedawnienie, ikona, cykl) "
+                                    "VALUES (?, 'Spotkanie', 'Z Alfą', 24, 3, 0)"),
+                     {QDateTime(kThisDay, QTime(10, 0))});
   kontrahenci::EventSave save;
   save.event.parent = QString::number(r.firma.alfa);
   save.event.rodzaj = kontrahenci::EventKinds().value(0);
-  save.event.data = QDateTime(kToday, QTime(9, 0));
+  save.event.data = QDateTime(kThisDay, QTime(9, 0));
   save.event.tresc = QStringLiteral("Telefon");
   kontrahenci::SaveEvent(db, save);
   r.event = db.Scalar(QStringLiteral("SELECT MAX(id) FROM kontrahenci_events")).toLongLong();
-  r.document = Insert(QStringLiteral("INSERT INTO magazyn_dokumenty (rodzaj, numer, id_kontrahent, nazwa, "
-                                     "data) VALUES (1, 'PZ 1/2026', ?, 'Alfa Sp. z o.o.', ?)"),
-                      {r.firma.alfa, QDateTime(kToday, QTime(0, 0))});
+  r.document = InsertRow(QStringLiteral("INSERT INTO magazyn_dokumenty (rodzaj, numer, id_kontrahent, nazwa, "
+                                        "data) VALUES (1, 'PZ 1/2026', ?, 'Alfa Sp. z o.o.', ?)"),
+                         {r.firma.alfa, QDateTime(kThisDay, QTime(0, 0))});
   kasa::KasaInput desk;
   desk.nazwa = QStringLiteral("Kasa główna");
-  desk.date_start = QDateTime(kToday.addDays(-30), QTime(0, 0));
-  r.desk = kasa::ZapiszKase(db, -1, desk, kToday);
+  desk.date_start = QDateTime(kThisDay.addDays(-30), QTime(0, 0));
+  r.desk = kasa::ZapiszKase(db, -1, desk, kThisDay);
   kasa::UstawBiezacaKase(db, r.desk);
   return r;
 }
