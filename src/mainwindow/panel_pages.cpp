@@ -17,6 +17,7 @@
 #include "mainwindow/panelwidgets.h"
 #include "mainwindow/sectionpage.h"
 #include "scheduler/graphicalcalendar.h"
+#include "scheduler/terminarzlist2.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 
