@@ -602,6 +602,25 @@ const Case kCases[] = {
        EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1")
                                       .arg(terminarz::DayIds(*CurrentDatabase, kToday).size()));
      }},
+    // A daily plan made every other day elsewhere: today it does not occur
+    // (nine days from its start), and its marks thin out over the months.
+    {"ARecurringPlanWrittenElsewhere", Page::Terminarz,
+     [](Cases& t, Panel& p) {
+       t.id = Insert(QStringLiteral("INSERT INTO terminarz (data, temat, tresc, przedawnienie, ikona, cykl, "
+                                    "cykl_rodzaj, cykl_okres, cykl_dni, cykl_okres2) "
+                                    "VALUES (?, 'Obchód', '', 24, 3, -1, 0, 1, '0', 1)"),
+                     {QDateTime(kToday.addDays(-9), QTime(10, 0))});
+       ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
+       ASSERT_TRUE(p.TerminarzList->Item(10, 0).Key.contains(QStringLiteral("%1;").arg(t.id)));
+       t.name = QString::number(p.TerminarzMiniCalendar->GetSelectedDates().size());
+     },
+     [](Cases& t, Panel&) {
+       CurrentDatabase->Execute(QStringLiteral("UPDATE terminarz SET cykl_okres = 2 WHERE id = ?"), {t.id});
+     },
+     [](Cases& t, Panel& p) {
+       EXPECT_FALSE(p.TerminarzList->Item(10, 0).Key.contains(QStringLiteral("%1;").arg(t.id)));
+       EXPECT_LT(p.TerminarzMiniCalendar->GetSelectedDates().size(), t.name.toInt());
+     }},
     {"DebtorWindowRenamesItsContractor", Page::Dluznicy,
      [](Cases& t, Panel& p) {
        t.firma = dluznicyfixture::Fill(*CurrentDatabase);
