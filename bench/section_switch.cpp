@@ -12,10 +12,9 @@
 #include <chrono>
 #include <memory>
 
-#include "app/modules.h"
 #include "controls/menulist2.h"
 #include "large_firm.h"
-#include "mainwindow/pagehooks.h"
+#include "main_window.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "shared/state.h"
@@ -40,23 +39,7 @@ Panel& MainWindow() {
   static vb::MsgBoxCapture quiet;
   static QTemporaryDir folder;
   if (!largefirm::LogIn(folder.path())) std::abort();
-  PageHooks = PanelPageHooks{};
-  InstallModules();
-  // Nothing reaches out to the network or starts a check of its own while
-  // the figures are taken: the news list has no channel to read.
-  CurrentDatabase->Execute(QStringLiteral("DELETE FROM links"));
-  PageHooks.LoadKursy = nullptr;
-  PageHooks.CheckZalegla_Timer = nullptr;
-  PageHooks.Terminarz_plany_Timer = nullptr;
-  Panel::FreeStartFlag = false;
-  g_panel = std::make_unique<Panel>();
-  g_panel->Form_Load();
-  for (QTimer* timer :
-       {&g_panel->RunAfterWhile, &g_panel->RunSth, &g_panel->CheckZalegla, &g_panel->Terminarz_plany})
-    timer->stop();
-  g_panel->resize(1100, 760);
-  g_panel->show();
-  QCoreApplication::processEvents();
+  g_panel = benchwindow::Open();
   const int sections = int(Sections().size());
   if (g_panel->MenuList->Count() != sections) std::abort();
   for (int i = 1; i <= sections; ++i) Press(*g_panel, i);

@@ -283,7 +283,7 @@ void KasaPage::Kasa_GetKat(bool DrawList) {
   // The folder trees sort after a renaming; this tree keeps its own order.
   tree->Kats->setSortingEnabled(false);
   P.LoadedNodeIndex = -1;
-  PutStoredNodes(DrawList);
+  PutStoredNodes(DrawList, DrawList || !stored_);
   if (DrawList && nodes.Count() > 0) {
     if (!Selected()) tree->SetSelectedItem(nodes.Item(1));
     P.KatMain_NodeClick(Selected());
@@ -306,12 +306,18 @@ QTreeWidgetItem* KasaPage::PutNode(const QString& deskKey, const QString& key, c
   return node;
 }
 
-QTreeWidgetItem* KasaPage::PutStoredNodes(bool selectCurrent) {
+QTreeWidgetItem* KasaPage::PutStoredNodes(bool selectCurrent, bool read) {
   Kat* tree = P.KatMain;
-  db::Database& db = *CurrentDatabase;
+  if (read || !stored_) {
+    db::Database& db = *CurrentDatabase;
+    QList<StoredDesk> desks;
+    for (const kasa::KasaRecord& desk : kasa::ReadKasy(db))
+      desks.append({desk, kasa::ReadRaporty(db, desk.id)});
+    stored_ = desks;
+  }
   QTreeWidgetItem* added = nullptr;
   qint64 openDesk = -1;
-  for (const kasa::KasaRecord& desk : kasa::ReadKasy(db)) {
+  for (const auto& [desk, raporty] : std::as_const(*stored_)) {
     const QString deskKey = QStringLiteral("KA=%1").arg(desk.id);
     bool isNew = false;
     QTreeWidgetItem* node = PutNode(QString(), deskKey, Kasa_GetKat_LabelKasa(desk), &isNew);
@@ -324,7 +330,7 @@ QTreeWidgetItem* KasaPage::PutStoredNodes(bool selectCurrent) {
       openDesk = desk.id;
     }
     Kasa_SetMode(node, desk.selected);
-    for (const kasa::RaportRecord& raport : kasa::ReadRaporty(db, desk.id)) {
+    for (const kasa::RaportRecord& raport : raporty) {
       isNew = false;
       QTreeWidgetItem* child =
           PutNode(deskKey, QStringLiteral("RA=%1").arg(raport.id), Kasa_GetKat_LabelRaport(raport), &isNew);

@@ -6,9 +6,11 @@
 // logic; its controls are the main window's. The main window reaches it
 // through PageHooks.Kasa_GetKat, PageHooks.Kasa_Changed and the page
 // commands; what an editor stored reaches it as a change notice.
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "documents/kasa_data.h"
 
@@ -117,8 +119,16 @@ class KasaPage : public QObject {
   // Every stored desk and report put in the tree (PutNode) with its marks,
   // in the tree's order: the current desk first, then by opening date. With
   // `selectCurrent` the current desk is selected and opened, and then its
-  // current report. The node added last, or null.
-  QTreeWidgetItem* PutStoredNodes(bool selectCurrent);
+  // current report. The node added last, or null. The desks and reports
+  // are read again with `read`, else taken as last read (the tree built
+  // again for a page shown again with no notice of the cash desk since).
+  QTreeWidgetItem* PutStoredNodes(bool selectCurrent, bool read = true);
+  // The desks and their reports as last read.
+  struct StoredDesk {
+    kasa::KasaRecord desk;
+    QList<kasa::RaportRecord> raporty;
+  };
+  std::optional<QList<StoredDesk>> stored_;
   // The entries a notice names written into the shown report's list as
   // stored (rewritten, added at the end as the selected row, or removed),
   // when the notice knows every entry written and each keeps its place in

@@ -73,9 +73,8 @@ MagazynDocs::MagazynDocs(const ImageList* imgListButtons, QWidget* parent) : QDi
   BuildWindow();
   if (imgListButtons) Toolbar_main->SetImageList(imgListButtons);
   // Documents saved while the register is open (in the editor it opens).
-  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
-    if (notice.Has(Change::Warehouse) && !notice.Applied(Lista))
-      RunGuarded([this, notice] { DocumentsChanged(notice); });
+  ChangeNotifier::Instance().Listen(this, [this](const ChangeNotice& notice) {
+    if (notice.Has(kFollows) && !notice.Applied(Lista)) DocumentsChanged(notice);
   });
 }
 

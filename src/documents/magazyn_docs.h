@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "documents/magazyn_docs_data.h"
+#include "shared/changes.h"
 
-struct ChangeNotice;
 class ImageList;
 class ListView;
 class ListItem;
@@ -33,6 +33,9 @@ class Panel;
 
 class MagazynDocs : public QDialog {
  public:
+  // The kinds of change after which the window reads what it shows again
+  // (the documents).
+  static constexpr unsigned kFollows = Change::Warehouse;
   // The toolbar's pictures come from the main window's imgListButtons when
   // given.
   explicit MagazynDocs(const ImageList* imgListButtons = nullptr, QWidget* parent = nullptr);

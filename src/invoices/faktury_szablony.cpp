@@ -69,8 +69,8 @@ Faktury_szablony::Faktury_szablony(const ImageList* imgListButtons, const ImageL
   LabelEdit->installEventFilter(this);
 
   // A template saved in the invoice editor: its row shows its name and kind.
-  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
-    if (!notice.Has(Change::Invoices)) return;
+  ChangeNotifier::Instance().Listen(this, [this](const ChangeNotice& notice) {
+    if (!notice.Has(kFollows)) return;
     for (qint64 id : notice.Ids(Change::Invoices)) RunGuarded([this, id] { RefreshRow(id); });
   });
   Form_Load();

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "shared/changes.h"
+
 class BlueCommand;
 class Faktury_serial;
 class ImageList;
@@ -22,6 +24,9 @@ class Panel;
 
 class Faktury_szablony : public QDialog {
  public:
+  // The kinds of change after which the window reads what it shows again
+  // (the templates are invoices).
+  static constexpr unsigned kFollows = Change::Invoices;
   // The toolbar takes the main window's button pictures and the list its
   // small icons, when given.
   explicit Faktury_szablony(const ImageList* imgListButtons = nullptr, const ImageList* imageList1 = nullptr,

@@ -44,6 +44,8 @@ struct PanelPageHooks {
 
   // --- Scheduler page ---
   std::function<void(Panel&, const QDate&)> TerminarzList_Refresh;
+  // Plans written elsewhere, named by a notice, written into the shown page.
+  std::function<void(Panel&, const QList<qint64>&)> Terminarz_WritePlans;
   std::function<void(Panel&)> Terminarz_SetStatus;
   std::function<void(Panel&)> Terminarz_New;
   // Timer ticks: the overdue-entry check (once after load) and the reminder

@@ -229,8 +229,7 @@ Panel::Panel(QWidget* parent) : QMainWindow(parent) {
   SharedListIcons() = ListIconLists{&ImageList1, &ilBigger};
   BuildWindow();
   pages_ = MakeSectionPages();
-  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this,
-          [this](const ChangeNotice& notice) { RunGuarded([&] { OnChanged(notice); }); });
+  ChangeNotifier::Instance().Listen(this, [this](const ChangeNotice& notice) { OnChanged(notice); });
 }
 
 Panel::~Panel() {
@@ -781,6 +780,8 @@ void Panel::StartUpSteps() {
   ShowPeriodCaptions();
   FillSectionList();
   SizeSidePanes(today);
+  // The start page's blocks are filled as the window loads, below.
+  pageLoaded_[size_t(Page::Start)] = true;
   ShowFirstSection();
   StartChecksAfterLoad(today);
   MainInfo_Navigate();

@@ -7,6 +7,8 @@
 //
 // All lengths of the layout are twips (15 per pixel at 96 dpi).
 #include <QFont>
+#include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "controls/selectperiod.h"
+#include "mainwindow/foldertree.h"
 #include "shared/imagelist.h"
 
 class QAction;
@@ -194,6 +197,11 @@ class Panel : public QMainWindow {
   int LoadedNodeIndex = -1;
   int KontrahenciNodeIndex = 0;
   int TowarNodeIndex = 0;
+  // The keys of the folder each page loaded last and of its parents, the
+  // folder's own first: a tree built again selects it by its key, or its
+  // nearest parent when it is gone.
+  QStringList KontrahenciNodePath;
+  QStringList TowarNodePath;
   int KasaNodeIndex = 0;
   int PocztaNodeIndex = 1;
   bool CmdLineArmed = false;
@@ -312,6 +320,10 @@ class Panel : public QMainWindow {
   void LoadPost(QTreeWidgetItem* node);
   void Kontrahenci_GetKat_Sub(qint64 parentId);
   void Towar_GetKat_Sub(qint64 parentId);
+  // The folders under a parent as last read from the folder table (read
+  // when not yet, or since a notice wrote the table).
+  QList<FolderRow> FolderRowsOf(const QString& table, qint64 parentId);
+  QHash<QString, QHash<qint64, QList<FolderRow>>> folderRows_;
   // The condition of the loaded folder's list, as its load reads it.
   void ContractorsCondition(QString* condition, QVariantList* params) const;
   void GoodsCondition(QString* condition, QVariantList* params) const;
@@ -347,4 +359,7 @@ class Panel : public QMainWindow {
   bool inLayout_ = false;
   std::array<std::unique_ptr<SectionPage>, 10> pages_;
   std::array<bool, 10> stale_{};
+  // By page: loaded since the login (at its first show; the start page as
+  // the window loads).
+  std::array<bool, 10> pageLoaded_{};
 };

@@ -42,10 +42,9 @@ void ClearSideGrid(Panel& p, int points, const QString& caption = {}) {
 class StartPage final : public SectionPage {
  public:
   Page Place() const override { return Page::Start; }
-  // The firm's blocks, the plans and the invoice counts.
-  unsigned Kinds() const override {
-    return Change::Invoices | Change::Contractors | Change::Goods | Change::Plans | Change::Firm;
-  }
+  // The firm's blocks, the plans and the invoice counts: no contractor and
+  // no goods.
+  unsigned Kinds() const override { return Change::Invoices | Change::Plans | Change::Firm; }
   void Show(Panel& p, bool stale) override {
     if (stale) p.MainInfo_Text(QStringLiteral("all"));
     p.Toolbar_main->SetVisible(QStringLiteral("options"));
@@ -64,7 +63,7 @@ class InvoicesPage final : public SectionPage {
   unsigned Kinds() const override { return Change::Invoices | Change::Payments; }
   void Show(Panel& p, bool stale) override {
     p.Toolbar_main->SetVisible(ToolbarKeysOf(Page::Faktury));
-    if (p.Faktury_Lista->Count() == 0 || stale) p.Faktury_Get();
+    if (stale) p.Faktury_Get();
     p.SetMenuShown(p.FakturyMnu, true);
   }
   void Changed(Panel& p, const ChangeNotice& notice) override {
@@ -86,7 +85,7 @@ class OrdersPage final : public SectionPage {
   unsigned Kinds() const override { return Change::Orders; }
   void Show(Panel& p, bool stale) override {
     p.Toolbar_main->SetVisible(ToolbarKeysOf(Page::Zamowienia));
-    if (p.ZleceniaList->Count() == 0 || stale) p.Zamowienia_SetRodzaj(Kind(p));
+    if (stale) p.Zamowienia_SetRodzaj(Kind(p));
   }
   void Changed(Panel& p, const ChangeNotice& notice) override {
     if (notice.Applied(p.ZleceniaList)) return;
@@ -135,9 +134,14 @@ class SchedulerPage final : public SectionPage {
     p.TerminarzShown = true;
   }
   // The page's own commands and windows draw their change in the planner
-  // and the marks themselves.
+  // and the marks themselves; plans named by the notice are written alone.
   void Changed(Panel& p, const ChangeNotice& notice) override {
-    if (!notice.Applied(p.TerminarzList)) Reload(p);
+    if (notice.Applied(p.TerminarzList)) return;
+    const QList<qint64> ids = notice.Ids(Change::Plans);
+    if (notice.RowsOnly(Change::Plans) && !ids.isEmpty() && PageHooks.Terminarz_WritePlans)
+      PageHooks.Terminarz_WritePlans(p, ids);
+    else
+      Reload(p);
   }
   void WriteStatus(Panel& p) override { CallHook(PageHooks.Terminarz_SetStatus, p); }
   // The preview follows the planner's selection.
@@ -155,14 +159,14 @@ class ContractorsPage final : public SectionPage {
  public:
   Page Place() const override { return Page::Kontrahenci; }
   unsigned Kinds() const override { return Change::Contractors; }
-  // The list is loaded again when it is empty or stale; a contractor saved
-  // while it is shown has its row written in place (a new one added and
-  // selected).
+  // The list is loaded again when it is stale, in the folder shown before;
+  // a contractor saved while it is shown has its row written in place (a
+  // new one added and selected).
   void Show(Panel& p, bool stale) override {
     p.Toolbar_main->SetVisible(ToolbarKeysOf(Page::Kontrahenci));
     p.SetMenuShown(p.KontrahenciMnu, true);
     p.LoadedNodeIndex = -1;
-    p.Kontrahenci_GetKat(p.Kontrahenci_Lista->Count() == 0 || stale);
+    p.Kontrahenci_GetKat(stale);
   }
   void Changed(Panel& p, const ChangeNotice& notice) override {
     if (notice.Applied(p.Kontrahenci_Lista)) return;
@@ -182,10 +186,13 @@ class DebtorsPage final : public SectionPage {
   Page Place() const override { return Page::Dluznicy; }
   // Firm: the debts are summed from the invoices' lines by the summation
   // mode of the settings, so a new mode changes them with no invoice written.
-  unsigned Kinds() const override { return Change::Invoices | Change::Debtors | Change::Firm; }
+  // Contractors: a card shows its contractor's name and town.
+  unsigned Kinds() const override {
+    return Change::Invoices | Change::Debtors | Change::Contractors | Change::Firm;
+  }
   void Show(Panel& p, bool stale) override {
     p.Toolbar_main->SetVisible(ToolbarKeysOf(Page::Dluznicy));
-    if (p.DluznicyList->Count() == 0 || stale) {
+    if (stale) {
       p.DluznicyRodzaj->setCurrentIndex(0);
       CallHook(PageHooks.Dluznicy_SetRodzaj, p);
     }
@@ -203,13 +210,12 @@ class GoodsPage final : public SectionPage {
  public:
   Page Place() const override { return Page::Towar; }
   unsigned Kinds() const override { return Change::Goods; }
-  // Towar_GetKat reads the page's staleness itself: a stale list is loaded
-  // again at the next show or folder click.
-  void Show(Panel& p, bool) override {
+  // A stale list is loaded again, in the folder shown before.
+  void Show(Panel& p, bool stale) override {
     p.Toolbar_main->SetVisible(ToolbarKeysOf(Page::Towar));
     p.SetMenuShown(p.TowarMnu, true);
     p.LoadedNodeIndex = -1;
-    p.Towar_GetKat(p.Towar_Lista->Count() == 0);
+    p.Towar_GetKat(stale);
   }
   // Shown, the page writes the rows of the goods saved, or loads its
   // folder again.
@@ -230,9 +236,9 @@ class CashPage final : public SectionPage {
  public:
   Page Place() const override { return Page::Kasa; }
   unsigned Kinds() const override { return Change::Cash; }
-  void Show(Panel& p, bool) override {
+  void Show(Panel& p, bool stale) override {
     if (PageHooks.Kasa_GetKat) {
-      PageHooks.Kasa_GetKat(p, p.KasaList->Count() == 0);
+      PageHooks.Kasa_GetKat(p, stale);
     } else {
       // Until the cash desk is there, its tree is empty, which shows no keys.
       p.KatMain->Nodes().Clear();
@@ -308,14 +314,15 @@ void Panel::PageStateChanged(Page page) {
 
 void Panel::OnChanged(const ChangeNotice& notice) {
   if (!loaded_ || unloaded_) return;
+  // The folders kept for the trees of a table written are read again.
+  for (auto it = notice.rows.keyBegin(); it != notice.rows.keyEnd(); ++it) folderRows_.remove(*it);
   for (const auto& page : pages_) {
     if (!page || (page->Kinds() & notice.kinds) == 0) continue;
     const Page place = page->Place();
-    stale_[size_t(place)] = true;
-    if (!PageShown(place)) continue;
-    // The goods list stays stale until its next load; every other page is
-    // current once it has reloaded.
-    if (place != Page::Towar) stale_[size_t(place)] = false;
+    if (!PageShown(place)) {
+      stale_[size_t(place)] = true;
+      continue;
+    }
     page->Changed(*this, notice);
     page->WriteStatus(*this);
     page->WriteSidePane(*this);

@@ -47,9 +47,11 @@ void Panel::ShowSection(int index) {
     // the page, its buttons and its side pane are switched all the same.
     if (SectionPage* shown = SectionPageOf(place)) {
       RunGuarded([&] {
-        const bool stale = stale_[size_t(page)];
-        // The goods page clears its staleness when it loads its list.
-        if (place != Page::Towar) stale_[size_t(page)] = false;
+        // A page not shown before loads; one shown again loads only what
+        // a notice made stale meanwhile.
+        const bool stale = stale_[size_t(page)] || !pageLoaded_[size_t(page)];
+        stale_[size_t(page)] = false;
+        pageLoaded_[size_t(page)] = true;
         shown->Show(*this, stale);
       });
       RunGuarded([&] { shown->WriteStatus(*this); });

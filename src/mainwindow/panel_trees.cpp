@@ -1,5 +1,6 @@
 // The folder trees of the side pane and the loading of the chosen node.
 #include <QCursor>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTreeWidget>
@@ -50,10 +51,60 @@ bool FillList(ListView* list, lvColData* binder, const QString& condition, const
   return true;
 }
 
+// The keys of a node and of its parents, its own first.
+QStringList KeyPath(const QTreeWidgetItem* node) {
+  QStringList keys;
+  for (; node; node = node->parent()) keys.append(KatNodes::Key(node));
+  return keys;
+}
+
+// The node of the first key of `path` the tree holds, else its first node.
+QTreeWidgetItem* NodeOfPath(const KatNodes& nodes, const QStringList& path) {
+  for (const QString& key : path)
+    if (QTreeWidgetItem* node = nodes.Item(key)) return node;
+  return nodes.Item(1);
+}
+
 void SelectFirst(ListView* list) {
   if (list->Count() == 0) return;
   ListViewClearSelection(list);
   list->Item(1)->SetSelected(true);
+}
+
+// The user's place in a list: the keys of the selected rows and of the
+// current one, found again when the same folder is read again.
+struct ListPlace {
+  QStringList selected;
+  QString current;
+};
+
+ListPlace PlaceOf(const ListView* list) {
+  ListPlace place;
+  for (const QModelIndex& index : list->selectionModel()->selectedRows())
+    if (const ListItem* row = list->Item(index.row() + 1)) place.selected << row->Key;
+  if (const QModelIndex current = list->currentIndex(); current.isValid())
+    if (const ListItem* row = list->Item(current.row() + 1)) place.current = row->Key;
+  return place;
+}
+
+// The rows of the place that are still there selected, its current row
+// current; the first row when none of them is left.
+void SelectAgain(ListView* list, const ListPlace& place) {
+  ListItem* current = place.current.isEmpty() ? nullptr : list->FindKey(place.current);
+  QList<ListItem*> rows;
+  for (const QString& key : place.selected)
+    if (ListItem* row = list->FindKey(key)) rows << row;
+  if (!current && rows.isEmpty()) {
+    SelectFirst(list);
+    return;
+  }
+  if (current) {
+    const QModelIndex index = list->model()->index(current->Index() - 1, 0);
+    list->setCurrentIndex(index);
+    list->scrollTo(index);
+  }
+  ListViewClearSelection(list);
+  for (ListItem* row : rows) row->SetSelected(true);
 }
 
 }  // namespace
@@ -102,20 +153,31 @@ void Panel::PopupMenu(QMenu* menu) { ShowPopupMenu(*menu, QCursor::pos()); }
 
 // ---------------------------------------------------------------- trees
 
+QList<FolderRow> Panel::FolderRowsOf(const QString& table, qint64 parentId) {
+  QHash<qint64, QList<FolderRow>>& rows = folderRows_[table];
+  auto it = rows.find(parentId);
+  if (it == rows.end()) it = rows.insert(parentId, ReadFolders(table, parentId));
+  return *it;
+}
+
 void Panel::Kontrahenci_GetKat(bool drawList) {
   KatNodes& nodes = KatMain->Nodes();
   nodes.Clear();
   nodes.Add(QString(), tvwLast, QStringLiteral("ALL"), QStringLiteral("Wszystkie"), kDir, kDirOpen);
   const QString table = ContractorFolders().folders;
-  for (const FolderRow& row : ReadFolders(table, 0)) {
+  // A list read again reads its folders again too.
+  if (drawList) folderRows_.remove(table);
+  for (const FolderRow& row : FolderRowsOf(table, 0)) {
     nodes.Add(QStringLiteral("ALL"), tvwChild, QStringLiteral("ID=%1").arg(row.id), row.nazwa, kDir,
               kDirOpen);
     Kontrahenci_GetKat_Sub(row.id);
   }
   if (QTreeWidgetItem* root = nodes.Item(1)) root->setExpanded(true);
   if (drawList) {
-    KatMain->SetSelectedItem(nodes.Item(1));
-    KatMain_NodeClick(nodes.Item(1));
+    // The folder shown before, where it still is.
+    QTreeWidgetItem* shown = NodeOfPath(nodes, KontrahenciNodePath);
+    KatMain->SetSelectedItem(shown);
+    KatMain_NodeClick(shown);
   } else if (KontrahenciNodeIndex > 0 && nodes.Item(KontrahenciNodeIndex)) {
     KatMain->SetSelectedItem(nodes.Item(KontrahenciNodeIndex));
   }
@@ -123,7 +185,7 @@ void Panel::Kontrahenci_GetKat(bool drawList) {
 }
 
 void Panel::Kontrahenci_GetKat_Sub(qint64 parentId) {
-  for (const FolderRow& row : ReadFolders(ContractorFolders().folders, parentId)) {
+  for (const FolderRow& row : FolderRowsOf(ContractorFolders().folders, parentId)) {
     KatMain->Nodes().Add(QStringLiteral("ID=%1").arg(parentId), tvwChild, QStringLiteral("ID=%1").arg(row.id),
                          row.nazwa, kDir, kDirOpen);
     Kontrahenci_GetKat_Sub(row.id);
@@ -132,23 +194,20 @@ void Panel::Kontrahenci_GetKat_Sub(qint64 parentId) {
 
 void Panel::Towar_GetKat(bool drawList) {
   KatNodes& nodes = KatMain->Nodes();
-  const bool wasEmpty = nodes.Count() == 0;
-  int position = wasEmpty ? 0 : nodes.Index(KatMain->SelectedItem());
-  if (!KatMain->SelectedItem()) position = 0;
   nodes.Clear();
   nodes.Add(QString(), tvwLast, QStringLiteral("ALL"), QStringLiteral("Usługi"), kDir, kDirOpen);
   nodes.Add(QString(), tvwLast, QStringLiteral("MAG"), QStringLiteral("Magazyn"), kDir, kDirOpen);
-  for (const FolderRow& row : ReadFolders(GoodsFolders().folders, 0)) {
+  if (drawList || Stale(Page::Towar)) folderRows_.remove(GoodsFolders().folders);
+  for (const FolderRow& row : FolderRowsOf(GoodsFolders().folders, 0)) {
     const QString parent = row.rodzaj == 0 ? QStringLiteral("ALL") : QStringLiteral("MAG");
     nodes.Add(parent, tvwChild, QStringLiteral("ID=%1").arg(row.id), row.nazwa, kDir, kDirOpen);
     Towar_GetKat_Sub(row.id);
   }
   nodes.Item(1)->setExpanded(true);
   nodes.Item(2)->setExpanded(true);
-  // A position beyond the rebuilt tree falls back to the first root.
-  if (position < 1 || position > nodes.Count()) position = 1;
   if (drawList || Stale(Page::Towar)) {
-    KatMain->SetSelectedItem(nodes.Item(position));
+    // The folder shown before, where it still is.
+    KatMain->SetSelectedItem(NodeOfPath(nodes, TowarNodePath));
     KatMain_NodeClick(KatMain->SelectedItem());
   } else if (TowarNodeIndex > 0 && nodes.Item(TowarNodeIndex)) {
     KatMain->SetSelectedItem(nodes.Item(TowarNodeIndex));
@@ -157,7 +216,7 @@ void Panel::Towar_GetKat(bool drawList) {
 }
 
 void Panel::Towar_GetKat_Sub(qint64 parentId) {
-  for (const FolderRow& row : ReadFolders(GoodsFolders().folders, parentId)) {
+  for (const FolderRow& row : FolderRowsOf(GoodsFolders().folders, parentId)) {
     KatMain->Nodes().Add(QStringLiteral("ID=%1").arg(parentId), tvwChild, QStringLiteral("ID=%1").arg(row.id),
                          row.nazwa, kDir, kDirOpen);
     Towar_GetKat_Sub(row.id);
@@ -202,7 +261,11 @@ void Panel::KatMain_NodeClick(QTreeWidgetItem* node) {
 }
 
 void Panel::LoadContractors(QTreeWidgetItem* node) {
+  // The folder shown read again keeps the user's place in it.
+  const bool again = !KontrahenciNodePath.isEmpty() && KontrahenciNodePath.first() == KatNodes::Key(node);
+  const ListPlace place = again ? PlaceOf(Kontrahenci_Lista) : ListPlace();
   KontrahenciNodeIndex = KatMain->Nodes().Index(node);
+  KontrahenciNodePath = KeyPath(node);
   Kontrahenci_Lista->Clear();
   Kontrahenci_Lista->hide();
   // A load that fails still leaves the list on the page.
@@ -213,7 +276,7 @@ void Panel::LoadContractors(QTreeWidgetItem* node) {
   FillList(Kontrahenci_Lista, ListColumnSets.Find(Kontrahenci_Lista->Tag), condition, params,
            QStringLiteral("person"));
   ResortListView(Kontrahenci_Lista);
-  SelectFirst(Kontrahenci_Lista);
+  SelectAgain(Kontrahenci_Lista, place);
   Kontrahenci_Lista->show();
   SetButtonsEnabled(ButtonsKey(Page::Kontrahenci));
   SetStatusText(Page::Kontrahenci, 1, QStringLiteral("Kontrahenci: %1").arg(Kontrahenci_Lista->Count()));
@@ -263,7 +326,10 @@ void Panel::Towar_WriteRows(const QList<qint64>& ids) {
 }
 
 void Panel::LoadGoods(QTreeWidgetItem* node) {
+  const bool again = !TowarNodePath.isEmpty() && TowarNodePath.first() == KatNodes::Key(node);
+  const ListPlace place = again ? PlaceOf(Towar_Lista) : ListPlace();
   TowarNodeIndex = KatMain->Nodes().Index(node);
+  TowarNodePath = KeyPath(node);
   Towar_Lista->hide();
   Towar_Lista->Clear();
   const auto showList = qScopeGuard([this] { Towar_Lista->show(); });
@@ -281,7 +347,7 @@ void Panel::LoadGoods(QTreeWidgetItem* node) {
   GoodsCondition(&condition, &params);
   FillList(Towar_Lista, binder, condition, params, QStringLiteral("desc"));
   ResortListView(Towar_Lista);
-  SelectFirst(Towar_Lista);
+  SelectAgain(Towar_Lista, place);
   Towar_Lista->show();
   SetButtonsEnabled(ButtonsKey(Page::Towar));
   SetStatusText(Page::Towar, 1,

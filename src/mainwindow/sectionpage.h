@@ -22,11 +22,14 @@ class SectionPage {
   virtual ~SectionPage() = default;
   // Which stacked page (dane(n)) the section shows.
   virtual Page Place() const = 0;
-  // The kinds of change (Change::Kind) after which the page's list is stale.
+  // The kinds of change (Change::Kind) after which the page's list is stale:
+  // those of every table its load, status and side pane read (a test over
+  // every page holds it to that, tests/app/page_reads_test.cpp).
   virtual unsigned Kinds() const = 0;
   // The section's own work when it becomes the shown page: toolbar keys,
-  // menu, and the reload of its list when `stale` or when the list is empty
-  // (each page keeps its own rule).
+  // menu, and the reload of its list when `stale` (each page keeps its own
+  // rule). A page not loaded since the login is stale; one shown again with
+  // no notice of its kinds meanwhile reads nothing.
   virtual void Show(Panel& panel, bool stale) = 0;
   // A notice of the page's kinds while it is shown: reload what it shows.
   virtual void Changed(Panel& panel, const ChangeNotice& notice) = 0;

@@ -1041,7 +1041,10 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   if (it != idle.end() && !it->isEmpty()) {
     Stmt* s = it->takeLast();
     --idleCount;
-    if (s->generation == generation) return s;
+    if (s->generation == generation) {
+      ReadTables::Note(s->reads);
+      return s;
+    }
     // After a schema change SQLite prepares the statement again only when it
     // next steps, so its columns would still be the old ones ("SELECT *" of a
     // table that has gained a column): it is prepared anew.
@@ -1054,6 +1057,7 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   storedPrepare = storedText;
+  preparedReads.clear();
   deletePrepare =
       !storedText && QStringView(sql).mid(SkipBlanks(sql, 0), 6).startsWith(u"delete", Qt::CaseInsensitive);
   QVector<int> owned;
@@ -1091,6 +1095,9 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   s->ddl = first.startsWith(u"create", Qt::CaseInsensitive) ||
            first.startsWith(u"alter", Qt::CaseInsensitive) || first.startsWith(u"drop", Qt::CaseInsensitive);
   s->Describe(generation);
+  s->reads = std::move(preparedReads);
+  preparedReads.clear();
+  ReadTables::Note(s->reads);
   return s;
 }
 
@@ -1592,6 +1599,14 @@ void ForgetOnRollback(void* data) { static_cast<Database::Impl*>(data)->ForgetWr
 // there skips the DROP.
 int WriteAuthorizer(void* data, int action, const char* a, const char* b, const char* c, const char* d) {
   auto* impl = static_cast<Database::Impl*>(data);
+  // What the statement reads, for ReadTables: every column read is asked
+  // about, and a table read for no column (a count) with an empty column
+  // and no database named.
+  if (action == SQLITE_READ && a && (!c || std::strcmp(c, "main") == 0) &&
+      std::strncmp(a, "sqlite_", 7) != 0) {
+    const QString table = QString::fromUtf8(a);
+    if (!impl->preparedReads.contains(table, Qt::CaseInsensitive)) impl->preparedReads.append(table);
+  }
   if (impl->storedPrepare) return StoredTextAuthorizer(nullptr, action, a, b, c, d);
   if (!Owned().empty()) NoteOwnedWrite(impl, action, a, b, c);
   if (impl->deletePrepare && action == SQLITE_DELETE && a && std::strncmp(a, "sqlite_", 7) != 0)
@@ -1600,6 +1615,26 @@ int WriteAuthorizer(void* data, int action, const char* a, const char* b, const 
 }
 
 }  // namespace
+
+namespace {
+thread_local ReadTables* g_readTables = nullptr;
+}  // namespace
+
+ReadTables::ReadTables() : outer_(g_readTables) { g_readTables = this; }
+
+ReadTables::~ReadTables() { g_readTables = outer_; }
+
+QStringList ReadTables::Tables() const {
+  QStringList sorted = tables_;
+  sorted.sort(Qt::CaseInsensitive);
+  return sorted;
+}
+
+void ReadTables::Note(const QStringList& tables) {
+  for (ReadTables* scope = g_readTables; scope; scope = scope->outer_)
+    for (const QString& table : tables)
+      if (!scope->tables_.contains(table, Qt::CaseInsensitive)) scope->tables_.append(table);
+}
 
 WriteListener SetWriteListener(WriteListener listener) {
   WriteListener before = std::move(Listener());

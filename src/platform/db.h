@@ -239,6 +239,29 @@ using WriteListener = std::function<void(Database& database, const QVector<Writt
 // Returns the listener set before.
 WriteListener SetWriteListener(WriteListener listener);
 
+// The stored tables read by the statements started on this thread while it
+// lives, on any connection: what the engine's authorizer names as read when
+// a statement is prepared, kept with the statement for its later runs. A
+// page that shows stored records follows the kinds of change of what it
+// reads (shared/changes.h); a test proves it with this. Scopes nest: what an
+// inner one sees, the outer ones see too. The engine's own tables and
+// temporary ones are left out.
+class ReadTables {
+ public:
+  ReadTables();
+  ~ReadTables();
+  ReadTables(const ReadTables&) = delete;
+  ReadTables& operator=(const ReadTables&) = delete;
+  // The tables read so far, as stored, in alphabetical order.
+  QStringList Tables() const;
+  // Adds the tables of one statement (the layer calls it).
+  static void Note(const QStringList& tables);
+
+ private:
+  ReadTables* outer_;
+  QStringList tables_;
+};
+
 class Database {
  public:
   // Creates a new empty database file (refuses an existing file with

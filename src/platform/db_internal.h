@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -75,6 +76,7 @@ struct Stmt {
   QVector<Kind> kinds;
   QStringList names;
   FieldIndex index;
+  QStringList reads;  // the stored tables the statement reads (db::ReadTables)
   void Describe(int generation);
 };
 
@@ -230,7 +232,8 @@ struct Database::Impl {
   void CheckOwned(const internal::Stmt* s);
   // After a step: an owned column that the noted INSERT gave its rows.
   void CheckOwnedInserts(const internal::Stmt* s);
-  bool telling = false;  // the listener is being told
+  QStringList preparedReads;             // the tables the statement being prepared reads
+  bool telling = false;                  // the listener is being told
   void ForgetWritten();
   // Tells the listener what was written when no transaction is open any
   // more; callers of the layer's writing entry points call it last.

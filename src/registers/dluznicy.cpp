@@ -48,13 +48,13 @@ BlueCommand* Button(QWidget* parent, const char* name, const QString& caption, c
 
 Dluznicy::Dluznicy(Panel& panel) : QDialog(&panel), P(panel) {
   // A contractor or an invoice saved from this window's editors.
-  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
+  ChangeNotifier::Instance().Listen(this, [this](const ChangeNotice& notice) {
     if (unloaded_) return;
     // Ids of the contractors saved, or none known: this one may be among them.
     const QList<qint64> contractors = notice.Ids(Change::Contractors);
-    if (notice.Has(Change::Contractors) && (contractors.isEmpty() || contractors.contains(Id.toLongLong())))
+    if (notice.Has(kContractorKinds) && (contractors.isEmpty() || contractors.contains(Id.toLongLong())))
       RunGuarded([this] { GetKontrahent(); });
-    if (notice.Has(Change::Invoices)) RunGuarded([this] { GetFaktury(); });
+    if (notice.Has(kInvoiceKinds)) RunGuarded([this] { GetFaktury(); });
   });
   setObjectName(QStringLiteral("Dluznicy"));
   setWindowTitle(QStringLiteral("Dłużnicy"));

@@ -11,6 +11,8 @@
 #include <QString>
 #include <array>
 
+#include "shared/changes.h"
+
 class BlueCommand;
 class Panel;
 class QFrame;
@@ -27,10 +29,13 @@ class Dluznicy : public QDialog {
 
   // The contractor shown (its id as text).
   QString Id;
-  // The contractor block; a refill marks the window changed.
+  // The contractor block; a refill marks the window changed. Read again
+  // after a notice of these kinds.
   void GetKontrahent();
+  static constexpr unsigned kContractorKinds = Change::Contractors;
   // The grid and the two totals; a refill marks the window changed.
   void GetFaktury();
+  static constexpr unsigned kInvoiceKinds = Change::Invoices;
 
   bool Changed() const { return changed_; }
   // The invoice of a grid row (from 0), 0 for none.

@@ -4,7 +4,10 @@
 #include <QComboBox>
 #include <QFont>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStringList>
 #include <QTableWidget>
+#include <algorithm>
 #include <memory>
 
 #include "controls/bluecommand.h"
@@ -96,6 +99,18 @@ int DluznicyPage::Rodzaj() const { return P.DluznicyRodzaj->currentIndex() == 0 
 
 void DluznicyPage::Dluznicy_Get() {
   DluznicyList* list = P.DluznicyList;
+  // The same kind read again (after a notice, or shown again when stale)
+  // keeps the user's place: the focused and selected cards and the scroll.
+  const bool keep = loadedRodzaj_ == Rodzaj() && list->Count() > 0;
+  QString focusedId;
+  QStringList selectedIds;
+  const int scroll = list->VScroll()->value();
+  if (keep) {
+    if (DluznicyList_Item* focused = list->Item(list->FocusedItemIndex())) focusedId = focused->Id;
+    for (int i = 1; i <= list->Count(); ++i)
+      if (list->Item(i)->Selected) selectedIds.append(list->Item(i)->Id);
+  }
+  loadedRodzaj_ = Rodzaj();
   DluznicySuma = 0;
   list->hide();
   list->Clear();
@@ -119,6 +134,16 @@ void DluznicyPage::Dluznicy_Get() {
     DluznicySuma += d.kwota;
   }
   list->Refresh();
+  if (keep) {
+    for (int i = 1; i <= list->Count(); ++i) {
+      DluznicyList_Item* item = list->Item(i);
+      if (item->Id == focusedId) list->GoToItem(i);
+    }
+    for (int i = 1; i <= list->Count(); ++i)
+      if (selectedIds.contains(list->Item(i)->Id)) list->Item(i)->Selected = true;
+    list->VScroll()->setValue(std::min(scroll, list->VScroll()->maximum()));
+    list->Refresh();
+  }
   list->show();
   Dluznicy_SetStatus();
 }

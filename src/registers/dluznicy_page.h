@@ -39,6 +39,10 @@ class DluznicyPage : public QObject {
   void Dluznicy_PrintAll();
   void Dluznicy_NewWezwanie();
   void Dluznicy_NewNota();
+
+ private:
+  // The kind the cards were last read for (-1: none yet).
+  int loadedRodzaj_ = -1;
 };
 
 // Sets the debtors page's hooks and commands, and the refills of the

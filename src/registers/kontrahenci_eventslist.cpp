@@ -106,8 +106,13 @@ Kontrahenci_eventslist::Kontrahenci_eventslist(QWidget* parent) : QDialog(parent
   connect(ButtonClose, &BlueCommand::Click, this, &Kontrahenci_eventslist::ButtonClose_Click);
 
   // An event saved by the event dialog is drawn here as stored.
-  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
-    if (notice.Has(Change::Events)) EventsChanged(notice.Ids(Change::Events));
+  // A contractor renamed or deleted changes the names of its events' blocks:
+  // the list is read again.
+  ChangeNotifier::Instance().Listen(this, [this](const ChangeNotice& notice) {
+    if (notice.Has(Change::Contractors))
+      FillEvents();
+    else if (notice.Has(Change::Events))
+      EventsChanged(notice.Ids(Change::Events));
   });
 
   // Form_Load

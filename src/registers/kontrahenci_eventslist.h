@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include "shared/changes.h"
+
 class BlueCommand;
 class QTabBar;
 class QTableWidget;
@@ -16,6 +18,9 @@ class QToolBar;
 class Kontrahenci_eventslist : public QDialog {
   Q_OBJECT
  public:
+  // The kinds of change after which the window reads what it shows again
+  // (the events and their contractors' names).
+  static constexpr unsigned kFollows = Change::Events | Change::Contractors;
   explicit Kontrahenci_eventslist(QWidget* parent = nullptr);
   ~Kontrahenci_eventslist() override;
 

@@ -60,8 +60,8 @@ Kontrahenci_mini::Kontrahenci_mini(clsKontrahenciMini* request, QWidget* parent)
   setWindowTitle(QStringLiteral("Wybór kontrahenta"));
   // Contractors saved while the picker is open (in the editor it opens, or
   // elsewhere): their rows in the loaded folder are written as stored.
-  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
-    if (notice.Has(Change::Contractors)) RunGuarded([this, notice] { ContractorsChanged(notice); });
+  ChangeNotifier::Instance().Listen(this, [this](const ChangeNotice& notice) {
+    if (notice.Has(kFollows)) ContractorsChanged(notice);
   });
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   setSizeGripEnabled(true);

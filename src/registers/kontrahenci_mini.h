@@ -8,7 +8,8 @@
 #include <QString>
 #include <QVariant>
 
-struct ChangeNotice;
+#include "shared/changes.h"
+
 class BlueCommand;
 class ListView;
 class QTabWidget;
@@ -28,6 +29,9 @@ class clsKontrahenciMini {
 class Kontrahenci_mini : public QDialog {
   Q_OBJECT
  public:
+  // The kinds of change after which the window reads what it shows again
+  // (the contractors and their folders).
+  static constexpr unsigned kFollows = Change::Contractors;
   explicit Kontrahenci_mini(clsKontrahenciMini* request, QWidget* parent = nullptr);
   ~Kontrahenci_mini() override;
 

@@ -84,9 +84,38 @@ void TerminarzPage::Refresh(const QDate& day) { list_->Refresh(day); }
 
 void TerminarzPage::BuildMarks(QDate& dateStart) {
   if (!CurrentDatabase) return;
-  calendar_->SetSelectedDates(
-      terminarz::DayMarks(*CurrentDatabase, dateStart, calendar_->Rows() * calendar_->Cols()));
+  marksMonths_ = calendar_->Rows() * calendar_->Cols();
+  marksByPlan_ = terminarz::DayMarksByPlan(*CurrentDatabase, dateStart, marksMonths_);
+  marksStart_ = dateStart;
+  QStringList marks;
+  for (const QStringList& own : std::as_const(marksByPlan_)) marks += own;
+  calendar_->SetSelectedDates(marks);
   calendar_->update();
+}
+
+void TerminarzPage::WritePlans(const QList<qint64>& ids) {
+  if (!CurrentDatabase) return;
+  list_->WritePlans(ids);
+  if (!marksStart_.isValid()) {
+    calendar_->RaisePositionChange();
+  } else {
+    // The marks the plans had go, the ones they have now come; the other
+    // plans' stay as they are.
+    QDate start = marksStart_;
+    const QHash<qint64, QStringList> now =
+        terminarz::DayMarksByPlan(*CurrentDatabase, start, marksMonths_, ids);
+    QStringList marks = calendar_->GetSelectedDates();
+    for (qint64 id : ids) {
+      for (const QString& day : marksByPlan_.value(id)) marks.removeOne(day);
+      marksByPlan_.remove(id);
+    }
+    for (auto it = now.constBegin(); it != now.constEnd(); ++it) {
+      marksByPlan_.insert(it.key(), it.value());
+      marks += it.value();
+    }
+    calendar_->SetSelectedDates(marks);
+    calendar_->update();
+  }
 }
 
 void TerminarzPage::ShowPreview(const QString& key) {
@@ -139,7 +168,11 @@ void TerminarzPage::SetView(int index) {
 
 void TerminarzPage::SetStatus() {
   const QDate day = calendar_->value();
-  const qsizetype count = CurrentDatabase ? terminarz::DayIds(*CurrentDatabase, day).size() : 0;
+  // The planner knows the count of the day it shows; another day is read.
+  const std::optional<int> shown = list_->PlansOfDay(day);
+  const qsizetype count = shown             ? *shown
+                          : CurrentDatabase ? terminarz::DayIds(*CurrentDatabase, day).size()
+                                            : 0;
   panel_.SetStatusText(Page::Terminarz, 1,
                        QStringLiteral("Liczba planów w tym dniu: ") + QString::number(count));
   panel_.SetStatusText(Page::Terminarz, 2,
@@ -330,6 +363,9 @@ void TerminarzPage::CheckReminders() {
 void InstallTerminarz() {
   PageHooks.TerminarzList_Refresh = [](Panel& panel, const QDate& day) {
     TerminarzPage::Of(panel).Refresh(day);
+  };
+  PageHooks.Terminarz_WritePlans = [](Panel& panel, const QList<qint64>& ids) {
+    TerminarzPage::Of(panel).WritePlans(ids);
   };
   PageHooks.Terminarz_SetStatus = [](Panel& panel) { TerminarzPage::Of(panel).SetStatus(); };
   PageHooks.TerminarzSlotHasEntry = [](Panel& panel) { return TerminarzPage::Of(panel).SlotHasEntry(); };

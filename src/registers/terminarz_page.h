@@ -8,8 +8,11 @@
 // main window's hooks of the page and registers its commands.
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class GraphicalCalendar;
 class Panel;
@@ -39,6 +42,9 @@ class TerminarzPage : public QObject {
   void BuildMarks(QDate& dateStart);
   // Fills the preview with the plans of a key list, or clears it.
   void ShowPreview(const QString& key);
+  // Plans written elsewhere, named by a notice: the planner and the marks
+  // take only those plans again (the page writes its status after).
+  void WritePlans(const QList<qint64>& ids);
 
   // ---- Commands ----
   // The editor for a new plan at the selected slot's day and time; the
@@ -79,6 +85,11 @@ class TerminarzPage : public QObject {
   GraphicalCalendar* calendar_;
   TerminarzPreview* preview_;
   bool checkingReminders_ = false;
+  // The marks of the shown months by plan, as last built (for WritePlans),
+  // from that first day over that many months.
+  QHash<qint64, QStringList> marksByPlan_;
+  QDate marksStart_;
+  int marksMonths_ = 0;
 };
 
 // Sets the main window's hooks of the scheduler page and registers its

@@ -56,8 +56,8 @@ TowarUslugi_mini::TowarUslugi_mini(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Wybór towaru/usługi"));
   // Goods saved while the picker is open (in the editor it opens, or
   // elsewhere): their rows in the loaded folders are written as stored.
-  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
-    if (notice.Has(Change::Goods)) RunGuarded([this, notice] { GoodsChanged(notice); });
+  ChangeNotifier::Instance().Listen(this, [this](const ChangeNotice& notice) {
+    if (notice.Has(kFollows)) GoodsChanged(notice);
   });
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
   buttons_ = new ImageList;

@@ -10,7 +10,8 @@
 #include <QVariant>
 #include <array>
 
-struct ChangeNotice;
+#include "shared/changes.h"
+
 class BlueCommand;
 class ImageList;
 class ListItem;
@@ -37,6 +38,9 @@ class TowarUslugi_mini : public QDialog {
   Q_OBJECT
 
  public:
+  // The kinds of change after which the window reads what it shows again
+  // (the goods and their folders).
+  static constexpr unsigned kFollows = Change::Goods;
   explicit TowarUslugi_mini(QWidget* parent = nullptr);
   ~TowarUslugi_mini() override;
 

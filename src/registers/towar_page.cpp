@@ -33,7 +33,10 @@ bool ServicesSide(Panel& panel) {
 
 // The folder click on the selected node, loading the list again.
 void ReloadSelected(Panel& panel) {
-  if (QTreeWidgetItem* selected = panel.KatMain->SelectedItem()) panel.KatMain_NodeClick(selected);
+  QTreeWidgetItem* selected = panel.KatMain->SelectedItem();
+  if (!selected) return;
+  panel.LoadedNodeIndex = -1;  // the folder loaded already is read again
+  panel.KatMain_NodeClick(selected);
 }
 
 // The list's keys, mouse and header, as the goods page handles them. The

@@ -1,8 +1,10 @@
 #include "scheduler/terminarz_data.h"
 
+#include <QStringList>
 #include <QTime>
 #include <QVariant>
 #include <algorithm>
+#include <utility>
 
 #include "platform/vb.h"
 #include "scheduler/terminarz_rules.h"
@@ -34,13 +36,21 @@ Recurrence RecurrenceOf(const db::Recordset& rs) {
 
 bool Recurring(const QVariant& cykl) { return !cykl.isNull() && cykl.isValid() && cykl.toLongLong() != 0; }
 
-}  // namespace
+// " AND id IN (...)" for the plans of `ids`, none for every plan.
+QString OnlyIds(const QList<qint64>& ids) {
+  if (ids.isEmpty()) return QString();
+  QStringList numbers;
+  for (qint64 id : ids) numbers << QString::number(id);
+  return QStringLiteral(" AND id IN (") + numbers.join(QLatin1Char(',')) + QLatin1Char(')');
+}
 
-QStringList GetTerminarzDay(db::Database& database, const QDate& day, bool withTime) {
+// The day rule over every plan, or over the plans of `only`.
+QStringList DayItems(db::Database& database, const QDate& day, const QList<qint64>& only) {
   QStringList items;
   db::RecordsetPtr rs = database.OpenRecordset(
       QStringLiteral("SELECT ") + kRecurrenceColumns +
-          QStringLiteral(" FROM terminarz WHERE (data >= ? AND data < ?) OR cykl <> 0 ORDER BY data, id"),
+          QStringLiteral(" FROM terminarz WHERE ((data >= ? AND data < ?) OR cykl <> 0)") + OnlyIds(only) +
+          QStringLiteral(" ORDER BY data, id"),
       {QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))});
   for (; !rs->Eof(); rs->MoveNext()) {
     const Recurrence plan = RecurrenceOf(*rs);
@@ -50,9 +60,54 @@ QStringList GetTerminarzDay(db::Database& database, const QDate& day, bool withT
   }
   rs->Close();
   SortArray(items, 0);
+  return items;
+}
+
+// The marks of every plan, or of the plans of `only`, each under its plan,
+// the plans in the order of their dates.
+QList<std::pair<qint64, QStringList>> Marks(db::Database& database, QDate& dateStart, int months,
+                                            const QList<qint64>& only) {
+  dateStart = QDate(dateStart.year(), dateStart.month(), 1);
+  const QDate last = dateStart.addMonths(months).addDays(-1);
+  const QDateTime from(dateStart, QTime(0, 0)), after(last.addDays(1), QTime(0, 0));
+  QList<std::pair<qint64, QStringList>> marks;
+  // The texts of the shown days, made once for all plans.
+  QStringList dayTexts;
+  for (QDate d = dateStart; d <= last; d = d.addDays(1)) dayTexts << d.toString(QStringLiteral("yyyy-MM-dd"));
+  db::RecordsetPtr rs = database.OpenRecordset(
+      QStringLiteral("SELECT ") + kRecurrenceColumns +
+          QStringLiteral(" FROM terminarz WHERE ((data >= ? AND data < ?) OR (cykl <> 0 AND data < ? AND "
+                         "(cykl_end IS NULL OR cykl_end >= ?)))") +
+          OnlyIds(only) + QStringLiteral(" ORDER BY data, id"),
+      {from, after, after, from});
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const Recurrence plan = RecurrenceOf(*rs);
+    marks.append({rs->Field(0).toLongLong(), QStringList()});
+    QStringList& own = marks.last().second;
+    if (!Recurring(rs->Field(2))) {
+      own << plan.start.date().toString(QStringLiteral("yyyy-MM-dd"));
+      continue;
+    }
+    const RecurrenceTest test(plan);
+    for (qint64 i = std::max<qint64>(0, dateStart.daysTo(plan.start.date())); i < dayTexts.size(); ++i)
+      if (test.Occurs(dateStart.addDays(i), CycleEnd::Inclusive)) own << dayTexts[i];
+  }
+  rs->Close();
+  return marks;
+}
+
+}  // namespace
+
+QStringList GetTerminarzDay(db::Database& database, const QDate& day, bool withTime) {
+  QStringList items = DayItems(database, day, {});
   if (!withTime)
     for (QString& item : items) item = item.mid(6);
   return items;
+}
+
+QStringList PlansOfDay(db::Database& database, const QDate& day, const QList<qint64>& ids) {
+  if (ids.isEmpty()) return {};
+  return DayItems(database, day, ids);
 }
 
 QList<qint64> DayIds(db::Database& database, const QDate& day) {
@@ -62,30 +117,17 @@ QList<qint64> DayIds(db::Database& database, const QDate& day) {
 }
 
 QStringList DayMarks(db::Database& database, QDate& dateStart, int months) {
-  dateStart = QDate(dateStart.year(), dateStart.month(), 1);
-  const QDate last = dateStart.addMonths(months).addDays(-1);
-  const QDateTime from(dateStart, QTime(0, 0)), after(last.addDays(1), QTime(0, 0));
   QStringList marks;
-  // The texts of the shown days, made once for all plans.
-  QStringList dayTexts;
-  for (QDate d = dateStart; d <= last; d = d.addDays(1)) dayTexts << d.toString(QStringLiteral("yyyy-MM-dd"));
-  db::RecordsetPtr rs = database.OpenRecordset(
-      QStringLiteral("SELECT ") + kRecurrenceColumns +
-          QStringLiteral(" FROM terminarz WHERE (data >= ? AND data < ?) OR (cykl <> 0 AND data < ? AND "
-                         "(cykl_end IS NULL OR cykl_end >= ?)) ORDER BY data, id"),
-      {from, after, after, from});
-  for (; !rs->Eof(); rs->MoveNext()) {
-    const Recurrence plan = RecurrenceOf(*rs);
-    if (!Recurring(rs->Field(2))) {
-      marks << plan.start.date().toString(QStringLiteral("yyyy-MM-dd"));
-      continue;
-    }
-    const RecurrenceTest test(plan);
-    for (qint64 i = std::max<qint64>(0, dateStart.daysTo(plan.start.date())); i < dayTexts.size(); ++i)
-      if (test.Occurs(dateStart.addDays(i), CycleEnd::Inclusive)) marks << dayTexts[i];
-  }
-  rs->Close();
+  for (const auto& [id, own] : Marks(database, dateStart, months, {})) marks += own;
   return marks;
+}
+
+QHash<qint64, QStringList> DayMarksByPlan(db::Database& database, QDate& dateStart, int months,
+                                          const QList<qint64>& only) {
+  QHash<qint64, QStringList> byPlan;
+  for (auto& [id, own] : Marks(database, dateStart, months, only))
+    if (!own.isEmpty()) byPlan[id] += own;
+  return byPlan;
 }
 
 QHash<qint64, Plan> ReadPlans(db::Database& database, const QList<qint64>& ids) {

@@ -23,12 +23,19 @@ namespace terminarz {
 QStringList GetTerminarzDay(db::Database& database, const QDate& day, bool withTime);
 // The same plans as ids.
 QList<qint64> DayIds(db::Database& database, const QDate& day);
+// Those of the plans of `ids` that fall on the day, as GetTerminarzDay
+// gives them with their time; for the plans a write named.
+QStringList PlansOfDay(db::Database& database, const QDate& day, const QList<qint64>& ids);
 
 // The calendar's marks for `months` months from the month of dateStart,
 // which is set to the 1st of its month: the short date ("yyyy-MM-dd") of
 // every one-off plan in that range and of every day on which a recurring
 // plan occurs (its cycle's end date included). A day may repeat.
 QStringList DayMarks(db::Database& database, QDate& dateStart, int months);
+// The same marks under the plan of each (a plan with none in the range is
+// not named); of the plans of `only` alone when it names some.
+QHash<qint64, QStringList> DayMarksByPlan(db::Database& database, QDate& dateStart, int months,
+                                          const QList<qint64>& only = {});
 
 // One plan as the planner and the preview show it.
 struct Plan {

@@ -60,8 +60,8 @@ TerminarzPorzadkuj::TerminarzPorzadkuj(PorzadkujHost host, QWidget* parent)
   connect(ButtonClose, &BlueCommand::Click, this, Guarded(this, &TerminarzPorzadkuj::ButtonClose_Click));
   connect(TerminarzList, &ListView::ItemDblClick, this, Guarded([this] { ButtonOK_Click(); }));
   // A plan saved in the editor it opens: its row is written as stored.
-  connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, this, [this](const ChangeNotice& notice) {
-    if (notice.Has(Change::Plans)) RunGuarded([this, notice] { PlansChanged(notice); });
+  ChangeNotifier::Instance().Listen(this, [this](const ChangeNotice& notice) {
+    if (notice.Has(kFollows)) PlansChanged(notice);
   });
   connect(TerminarzList, &ListView::ColumnClick, this,
           Guarded(this, &TerminarzPorzadkuj::TerminarzList_ColumnClick));

@@ -27,6 +27,9 @@ struct PorzadkujHost {
 class TerminarzPorzadkuj : public QDialog {
   Q_OBJECT
  public:
+  // The kinds of change after which the window reads what it shows again
+  // (the plans listed).
+  static constexpr unsigned kFollows = Change::Plans;
   explicit TerminarzPorzadkuj(PorzadkujHost host, QWidget* parent = nullptr);
   ~TerminarzPorzadkuj() override;
 

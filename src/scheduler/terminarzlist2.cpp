@@ -20,6 +20,7 @@
 #include "shared/flatlook.h"
 #include "shared/imagelist.h"
 #include "shared/state.h"
+#include "shared/text.h"
 
 namespace {
 
@@ -219,7 +220,8 @@ void TerminarzList2::Refresh(const QDate& date) {
   if (view_ == 0) {
     slotKeys_.fill(QString());
     QList<qint64> ids;
-    for (const QString& item : GetTerminarzDay(date)) {
+    dayItems_ = GetTerminarzDay(date);
+    for (const QString& item : std::as_const(dayItems_)) {
       const terminarz::Slot slot =
           terminarz::SlotOf(QTime::fromString(item.left(5), QStringLiteral("hh:mm")));
       const qint64 id = item.mid(6).toLongLong();
@@ -404,6 +406,7 @@ QDate TerminarzList2::SelectedDate() const {
 void TerminarzList2::AddItem(qint64 id, const QDateTime& date) {
   if (view_ == 0) {
     if (date.date() != selectedDate_) return;
+    PutDayItem(id, date);
     const terminarz::Slot slot = terminarz::SlotOf(date.time());
     slotKeys_[size_t(2 * slot.hour + slot.half)] += terminarz::KeyOf(id);
     RefillSlot(slot);
@@ -420,6 +423,7 @@ void TerminarzList2::Remove(const QDateTime& date, qint64 id) {
   if (view_ == 0) {
     const terminarz::Slot slot = terminarz::SlotOf(date.time());
     if (!terminarz::KeyListRemove(slotKeys_[size_t(2 * slot.hour + slot.half)], id)) return;
+    PutDayItem(id, QDateTime());
     RefillSlot(slot);
   } else {
     const qint64 day = 1 + selectedDate_.daysTo(date.date());
@@ -435,6 +439,7 @@ bool TerminarzList2::UpdateItem(qint64 id, const QDateTime& oldDate, const QDate
     QString& oldKeys = slotKeys_[size_t(2 * from.hour + from.half)];
     if (!terminarz::KeyListHas(oldKeys, id)) return false;
     const bool shown = newDate.date() == selectedDate_;
+    PutDayItem(id, shown ? newDate : QDateTime());
     if (!(from == to)) {
       terminarz::KeyListRemove(oldKeys, id);
       if (shown) slotKeys_[size_t(2 * to.hour + to.half)] += terminarz::KeyOf(id);
@@ -455,6 +460,50 @@ bool TerminarzList2::UpdateItem(qint64 id, const QDateTime& oldDate, const QDate
   }
   RefillDay(int(oldDay));
   return false;
+}
+
+void TerminarzList2::PutDayItem(qint64 id, const QDateTime& date) {
+  const QString key = QLatin1Char(';') + QString::number(id);
+  dayItems_.removeIf([&key](const QString& item) { return QStringView(item).mid(5) == key; });
+  if (!date.isValid()) return;
+  dayItems_ << vb::FormatDate(date, QStringLiteral("hh:mm")) + key;
+  SortArray(dayItems_, 0);
+}
+
+std::optional<int> TerminarzList2::PlansOfDay(const QDate& day) const {
+  if (view_ != 0 || day != selectedDate_) return std::nullopt;
+  return int(dayItems_.size());
+}
+
+void TerminarzList2::WritePlans(const QList<qint64>& ids) {
+  if (ids.isEmpty()) return;
+  if (view_ != 0 || !CurrentDatabase) {
+    Refresh(selectedDate_);
+    return;
+  }
+  QStringList items;
+  for (const QString& item : std::as_const(dayItems_))
+    if (!ids.contains(item.mid(6).toLongLong())) items << item;
+  items += terminarz::PlansOfDay(*CurrentDatabase, selectedDate_, ids);
+  SortArray(items, 0);  // as the day rule orders them
+  dayItems_ = items;
+  std::array<QString, 48> keys;
+  for (const QString& item : std::as_const(items)) {
+    const terminarz::Slot slot = terminarz::SlotOf(QTime::fromString(item.left(5), QStringLiteral("hh:mm")));
+    keys[size_t(2 * slot.hour + slot.half)] += terminarz::KeyOf(item.mid(6).toLongLong());
+  }
+  // A slot whose plans changed, or which shows one of the plans written.
+  std::array<bool, 48> changed{};
+  for (size_t i = 0; i < keys.size(); ++i) {
+    changed[i] = keys[i] != slotKeys_[i];
+    for (qint64 id : ids) changed[i] = changed[i] || terminarz::KeyListHas(keys[i], id);
+  }
+  slotKeys_ = keys;
+  for (int h = 0; h < 24; ++h)
+    for (int half = 0; half < 2; ++half)
+      if (changed[size_t(2 * h + half)]) RefillSlot({h, half});
+  update();
+  emit SelectionChange(SelectedKey());
 }
 
 QString TerminarzList2::HeaderText() const {

@@ -10,9 +10,11 @@
 #include <QHash>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "scheduler/terminarz_data.h"
 #include "scheduler/terminarz_rules.h"
@@ -54,6 +56,12 @@ class TerminarzList2 : public QWidget {
   void Remove(const QDateTime& date, qint64 id);
   // Moves a plan from the slot or day of the old date to that of the new.
   bool UpdateItem(qint64 id, const QDateTime& oldDate, const QDateTime& newDate);
+  // The plans of those ids as stored, written where the day rule puts them
+  // (taken out where they no longer fall): the one-day view reads only
+  // them and the slots they leave or join; the six-day view is read again.
+  void WritePlans(const QList<qint64>& ids);
+  // How many plans the one-day view shows on `day`, when it shows that day.
+  std::optional<int> PlansOfDay(const QDate& day) const;
   void SetCaption(const QString& caption) { caption_ = caption; }
   QString Caption() const { return caption_; }
   // The plans' icons (picture ikona - 1), and the list whose picture 9
@@ -114,6 +122,9 @@ class TerminarzList2 : public QWidget {
   int view_ = 0;
   QDate selectedDate_;
   std::array<QString, 48> slotKeys_;
+  QStringList dayItems_;  // the shown day's plans as the day rule gave them (one-day view)
+  // The plan's entry of dayItems_ at that moment, or none for an invalid one.
+  void PutDayItem(qint64 id, const QDateTime& date);
   std::array<QString, 6> dayKeys_;
   int selected_ = 0;  // one-day: the row; six-day: row * 2 + column
   int markerRow_ = -1;

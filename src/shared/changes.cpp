@@ -1,9 +1,13 @@
 #include "shared/changes.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
+#include <memory>
 
 #include "platform/db.h"
+#include "shared/guard.h"
 #include "shared/state.h"
 
 namespace {
@@ -115,25 +119,52 @@ QList<const QObject*> g_hintedLists;
 bool g_delivering = false;
 QList<ChangeNotice> g_queue;
 
+// The listeners, in the order they began to listen. One whose context is
+// gone is skipped and forgotten.
+struct Listener {
+  int id = 0;
+  bool bound = false;  // it has a context, and goes with it
+  QPointer<QObject> context;
+  ChangeListener call;
+};
+QList<std::shared_ptr<Listener>> g_listeners;
+int g_lastListener = 0;
+
+// One notice to every listener, each inside the guard, then to the
+// signal's slots.
+void Tell(const ChangeNotice& notice) {
+  g_listeners.removeIf([](const std::shared_ptr<Listener>& l) { return l->bound && !l->context; });
+  // A listener may begin or stop listening while it hears.
+  const QList<std::shared_ptr<Listener>> listeners = g_listeners;
+  for (const std::shared_ptr<Listener>& listener : listeners) {
+    if (!g_listeners.contains(listener) || (listener->bound && !listener->context)) continue;
+    RunGuarded([&] { listener->call(notice); });
+  }
+  RunGuarded([&] { emit ChangeNotifier::Instance().Changed(notice); });
+}
+
 void Deliver(const ChangeNotice& notice) {
   if (notice.kinds == 0) return;
   if (g_delivering) {
     g_queue.append(notice);
     return;
   }
+  // Whatever a listener does, the next notice is delivered again.
   g_delivering = true;
-  emit ChangeNotifier::Instance().Changed(notice);
+  const auto done = qScopeGuard([] {
+    g_queue.clear();
+    g_delivering = false;
+  });
+  Tell(notice);
   // A listener's own writes are told after the notice it was handling; a
   // listener that writes whenever it hears would not end, so a round of
   // them is bounded.
   for (int round = 0; !g_queue.isEmpty() && round < 8; ++round) {
     ChangeNotice next = g_queue.takeFirst();
     while (!g_queue.isEmpty()) next.Merge(g_queue.takeFirst());
-    emit ChangeNotifier::Instance().Changed(next);
+    Tell(next);
   }
   if (!g_queue.isEmpty()) qCWarning(lcChanges) << "notices dropped: listeners kept writing";
-  g_queue.clear();
-  g_delivering = false;
 }
 
 void OnCommitted(db::Database& database, const QVector<db::WrittenTable>& written) {
@@ -188,6 +219,20 @@ ChangeNotifier& ChangeNotifier::Instance() {
     return made;
   }();
   return *notifier;
+}
+
+int ChangeNotifier::Listen(QObject* context, ChangeListener listener) {
+  auto entry = std::make_shared<Listener>();
+  entry->id = ++g_lastListener;
+  entry->bound = context != nullptr;
+  entry->context = context;
+  entry->call = std::move(listener);
+  g_listeners.append(entry);
+  return entry->id;
+}
+
+void ChangeNotifier::StopListening(int id) {
+  g_listeners.removeIf([id](const std::shared_ptr<Listener>& l) { return l->id == id; });
 }
 
 void SendChangeNotice(const ChangeNotice& notice) {

@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Change {
 // What kind of record changed. A notice may name several.
@@ -72,14 +73,27 @@ struct ChangeNotice {
 };
 Q_DECLARE_METATYPE(ChangeNotice)
 
+using ChangeListener = std::function<void(const ChangeNotice& notice)>;
+
 class ChangeNotifier : public QObject {
   Q_OBJECT
  public:
-  // The program's one notifier; listeners connect to Changed. Creating it
-  // sets the data layer's write listener.
+  // The program's one notifier. Creating it sets the data layer's write
+  // listener.
   static ChangeNotifier& Instance();
 
+  // Adds a listener of every notice, while `context` lives (until
+  // StopListening with the number returned, for no context). Each listener
+  // is called inside the error guard: what one throws ends its own answer
+  // with the unexpected-error box, and the others hear the notice all the
+  // same. The windows listen so.
+  int Listen(QObject* context, ChangeListener listener);
+  void StopListening(int id);
+
  signals:
+  // Sent after the listeners have heard the notice, inside the guard too; a
+  // slot that throws keeps the slots after it from this one notice, never
+  // from the next.
   void Changed(const ChangeNotice& notice);
 };
 

@@ -7,13 +7,17 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <functional>
 
 #include "app/modules.h"
+#include "app/modules_fixture.h"
 #include "controls/bluecommand.h"
 #include "controls/dluznicylist.h"
+#include "controls/flexex.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
 #include "controls/tbnitems.h"
@@ -21,6 +25,7 @@
 #include "documents/kasa_data.h"
 #include "invoices/faktury_fixture.h"
 #include "invoices/faktury_new_data.h"
+#include "mainwindow/foldertree.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/panelrules.h"
@@ -28,12 +33,14 @@
 #include "registers/dluznicy.h"
 #include "registers/dluznicy_fixture.h"
 #include "registers/dluznicy_page.h"
+#include "registers/import_data.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/mobile_import.h"
 #include "registers/towar_mini_data.h"
 #include "registers/towar_uslugi.h"
 #include "scheduler/graphicalcalendar.h"
+#include "scheduler/terminarz_data.h"
 #include "scheduler/terminarzlist2.h"
 #include "settings/opcje.h"
 #include "settings/opcje_data.h"
@@ -45,21 +52,9 @@
 #include "support/notices.h"
 #include "support/userinput.h"
 
-using panelfixture::PanelTest;
+using panelfixture::ShowPageOf;
 
 namespace {
-
-// Shows the section whose page is `page`, as a click on the section list.
-bool ShowPageOf(Panel& p, Page page) {
-  for (int i = 1; i <= p.MenuList->Count(); ++i) {
-    if (PageOfSection(p.MenuList->Item(i)->Key()) != page) continue;
-    p.MenuList->Item(i)->SetSelected(true);
-    p.ShowSection(i);
-    QCoreApplication::processEvents();
-    return p.PageShown(page);
-  }
-  return false;
-}
 
 QStringList Rows(const ListView* list) {
   QStringList rows;
@@ -85,9 +80,12 @@ QStringList Shows(Panel& p, Page page) {
       for (int i = 1; i <= p.DluznicyList->Count(); ++i)
         shown << p.DluznicyList->Item(i)->Nazwisko + u'|' + QString::number(p.DluznicyList->Item(i)->Kwota);
       return shown;
-    case Page::Terminarz:
-      shown << p.TerminarzList->Item(10, 0).Key;
-      return shown;
+    case Page::Terminarz: {
+      shown << p.TerminarzList->Item(10, 0).Key << p.TerminarzList->Item(11, 0).Key;
+      QStringList marks = p.TerminarzMiniCalendar->GetSelectedDates();
+      marks.sort();
+      return shown << marks.join(u' ');
+    }
     case Page::Start:
       for (auto it = p.MainInfoElements.constBegin(); it != p.MainInfoElements.constEnd(); ++it)
         shown << it.key() + u'=' + it.value();
@@ -113,6 +111,7 @@ QStringList Fresh(Panel& p, Page page) {
       break;
     case Page::Terminarz:
       CallHook(PageHooks.TerminarzList_Refresh, p, p.TerminarzMiniCalendar->value());
+      p.TerminarzMiniCalendar->RaisePositionChange();
       break;
     case Page::Start:
       p.MainInfo_Text(QStringLiteral("all"));
@@ -163,21 +162,8 @@ struct Case {
   std::function<void(Cases&, Panel&)> expect;
 };
 
-class Cases : public PanelTest, public ::testing::WithParamInterface<Case> {
+class Cases : public modulesfixture::PanelWithModules<Case> {
  public:
-  void SetUp() override {
-    PanelTest::SetUp();
-    PageHooks = PanelPageHooks{};
-    InstallModules();
-    DluznicyPage::FixedNow = dluznicyfixture::Now();
-  }
-  void TearDown() override {
-    DluznicyPage::FixedNow = QDateTime();
-    OpenMainWindow = nullptr;
-    ShowLoginAfterPanel = nullptr;
-    PanelTest::TearDown();
-  }
-
   // The debtor's window of Alfa over the debtors page, driven by `drive`.
   void DebtorWindow(Panel& p, const std::function<void(Dluznicy&)>& drive) {
     Dluznicy w(p);
@@ -240,6 +226,60 @@ class Cases : public PanelTest, public ::testing::WithParamInterface<Case> {
       if (p.DluznicyList->Item(i)->Nazwisko == nazwisko)
         return QString::number(p.DluznicyList->Item(i)->Kwota, 'f', 2);
     return QString();
+  }
+
+  // Focuses the card of `nazwisko` as a click on it does, with the side pane
+  // written for it.
+  static void FocusCard(Panel& p, const QString& nazwisko) {
+    for (int i = 1; i <= p.DluznicyList->Count(); ++i)
+      if (p.DluznicyList->Item(i)->Nazwisko == nazwisko) p.DluznicyList->GoToItem(i);
+    ASSERT_GT(p.DluznicyList->FocusedItemIndex(), 0) << nazwisko.toStdString();
+    CallHook(PageHooks.Dluznicy_ShowDetail, p);
+  }
+
+  static QString FocusedCard(Panel& p) {
+    DluznicyList_Item* item = p.DluznicyList->Item(p.DluznicyList->FocusedItemIndex());
+    return item ? item->Nazwisko : QString();
+  }
+
+  // The contractor block of the side pane.
+  static QString SidePaneContractor(Panel& p) {
+    QTableWidget* grid = p.FlexView->FlexObject();
+    return grid->rowCount() > 0 && grid->item(0, 0) ? grid->item(0, 0)->text() : QString();
+  }
+
+  // The answer of the contractor's editor that renames it to `name`.
+  static void Rename(ModalCapture& modal, const QString& name) {
+    modal.Answer("Kontrahenci", [name](QDialog& dialog) {
+      auto& editor = static_cast<Kontrahenci&>(dialog);
+      userinput::Click(editor.poleTxt[0]);
+      userinput::Retype(name);
+      userinput::Click(editor.ButtonSave);
+    });
+  }
+
+  // Selects the list's row of `id`, as a click on it does.
+  static void SelectRow(ListView* list, qint64 id) {
+    ListItem* row = list->FindKey(QStringLiteral("ID=%1").arg(id));
+    ASSERT_TRUE(row);
+    list->ClearSelection();
+    list->setCurrentIndex(list->model()->index(row->Index() - 1, 0));
+    row->SetSelected(true);
+  }
+
+  // The folders of the warehouse side as the user had them: "Atramenty",
+  // "Ogólny" (the new firm's) and "Zeszyty" with one row; the page shows
+  // "Zeszyty".
+  void OnZeszyty(Panel& p) {
+    Insert(QStringLiteral("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES ('Atramenty', 0, 1)"));
+    id = Insert(
+        QStringLiteral("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES ('Zeszyty', 0, 1)"));
+    Insert(QStringLiteral("INSERT INTO towar (nazwa, indeks, jm, vat, rodzaj, kat) "
+                          "VALUES ('Zeszyt A5', 'Z1', 'szt.', '23', 1, ?)"),
+           {id});
+    ASSERT_TRUE(ShowPageOf(p, Page::Towar));
+    ClickFolder(p, Folder(p, id));
+    ASSERT_EQ(p.StatusText(2), QStringLiteral("Magazyn / Zeszyty"));
   }
 
   dluznicyfixture::Firma firma;
@@ -531,6 +571,199 @@ const Case kCases[] = {
        EXPECT_TRUE(ButtonEnabled(p, "edit"));
        EXPECT_EQ(p.StatusText(1), QStringLiteral("Towar: 1"));
      }},
+    // The debtor's window's "Więcej" renames its contractor: the card and
+    // the side pane's block say the new name at once.
+    // A plan moved to tomorrow by another window: its slot of today is
+    // empty, its mark moves with it; a plan renamed shows its new subject.
+    {"APlanWrittenElsewhere", Page::Terminarz,
+     [](Cases& t, Panel& p) {
+       t.id = Insert(QStringLiteral("INSERT INTO terminarz (data, temat, tresc, przedawnienie, ikona, cykl) "
+                                    "VALUES (?, 'Spotkanie', '', 24, 3, 0)"),
+                     {QDateTime(kToday, QTime(10, 0))});
+       Insert(QStringLiteral("INSERT INTO terminarz (data, temat, tresc, przedawnienie, ikona, cykl) "
+                             "VALUES (?, 'Telefon', '', 24, 3, 0)"),
+              {QDateTime(kToday, QTime(11, 0))});
+       ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
+       ASSERT_FALSE(p.TerminarzList->Item(10, 0).Key.isEmpty());
+     },
+     [](Cases& t, Panel&) {
+       CurrentDatabase->Execute(QStringLiteral("UPDATE terminarz SET data = ? WHERE id = ?"),
+                                {QDateTime(kToday.addDays(1), QTime(10, 0)), t.id});
+       CurrentDatabase->Execute(
+           QStringLiteral("UPDATE terminarz SET temat = 'Telefon do Alfy' WHERE temat = "
+                          "'Telefon'"));
+     },
+     [](Cases& t, Panel& p) {
+       EXPECT_TRUE(p.TerminarzList->Item(10, 0).Key.isEmpty());
+       EXPECT_EQ(p.TerminarzList->Item(11, 0).Text, QStringLiteral("Telefon do Alfy"));
+       EXPECT_TRUE(p.TerminarzMiniCalendar->GetSelectedDates().contains(
+           kToday.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))));
+       EXPECT_FALSE(terminarz::DayIds(*CurrentDatabase, kToday).contains(t.id));
+       EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1")
+                                      .arg(terminarz::DayIds(*CurrentDatabase, kToday).size()));
+     }},
+    // A daily plan made every other day elsewhere: today it does not occur
+    // (nine days from its start), and its marks thin out over the months.
+    {"ARecurringPlanWrittenElsewhere", Page::Terminarz,
+     [](Cases& t, Panel& p) {
+       t.id = Insert(QStringLiteral("INSERT INTO terminarz (data, temat, tresc, przedawnienie, ikona, cykl, "
+                                    "cykl_rodzaj, cykl_okres, cykl_dni, cykl_okres2) "
+                                    "VALUES (?, 'Obchód', '', 24, 3, -1, 0, 1, '0', 1)"),
+                     {QDateTime(kToday.addDays(-9), QTime(10, 0))});
+       ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
+       ASSERT_TRUE(p.TerminarzList->Item(10, 0).Key.contains(QStringLiteral("%1;").arg(t.id)));
+       t.name = QString::number(p.TerminarzMiniCalendar->GetSelectedDates().size());
+     },
+     [](Cases& t, Panel&) {
+       CurrentDatabase->Execute(QStringLiteral("UPDATE terminarz SET cykl_okres = 2 WHERE id = ?"), {t.id});
+     },
+     [](Cases& t, Panel& p) {
+       EXPECT_FALSE(p.TerminarzList->Item(10, 0).Key.contains(QStringLiteral("%1;").arg(t.id)));
+       EXPECT_LT(p.TerminarzMiniCalendar->GetSelectedDates().size(), t.name.toInt());
+     }},
+    {"DebtorWindowRenamesItsContractor", Page::Dluznicy,
+     [](Cases& t, Panel& p) {
+       t.firma = dluznicyfixture::Fill(*CurrentDatabase);
+       ASSERT_TRUE(ShowPageOf(p, Page::Dluznicy));
+       Cases::FocusCard(p, QStringLiteral("Alfa Sp. z o.o."));
+     },
+     [](Cases& t, Panel& p) {
+       t.DebtorWindow(p, [&](Dluznicy& w) {
+         ModalCapture modal;
+         Cases::Rename(modal, QStringLiteral("Alfa Nowa Sp. z o.o."));
+         testsupport::ClickMiddleOf(*w.ButtonAdres);
+         ASSERT_EQ(modal.Shown(), QStringList{"Kontrahenci"});
+         EXPECT_EQ(w.poleKontrahent[0]->text(), QStringLiteral("Alfa Nowa Sp. z o.o."));
+       });
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_EQ(Cases::DebtOf(p, QStringLiteral("Alfa Nowa Sp. z o.o.")), QStringLiteral("1280.00"));
+       EXPECT_EQ(Cases::FocusedCard(p), QStringLiteral("Alfa Nowa Sp. z o.o."));
+       EXPECT_TRUE(Cases::SidePaneContractor(p).contains(QStringLiteral("Alfa Nowa Sp. z o.o.")))
+           << Cases::SidePaneContractor(p).toStdString();
+     }},
+    {"ContractorsPageRenamesADebtor", Page::Dluznicy,
+     [](Cases& t, Panel& p) {
+       t.firma = dluznicyfixture::Fill(*CurrentDatabase);
+       ASSERT_TRUE(ShowPageOf(p, Page::Dluznicy));
+       ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
+     },
+     [](Cases& t, Panel& p) {
+       Cases::SelectRow(p.Kontrahenci_Lista, t.firma.alfa);
+       ModalCapture modal;
+       Cases::Rename(modal, QStringLiteral("Alfa Nowa Sp. z o.o."));
+       RunPageCommand(p, QStringLiteral("KontrahenciMnuEdit"));
+       ASSERT_EQ(modal.Shown(), QStringList{"Kontrahenci"});
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_EQ(Cases::DebtOf(p, QStringLiteral("Alfa Nowa Sp. z o.o.")), QStringLiteral("1280.00"));
+       EXPECT_EQ(Cases::DebtOf(p, QStringLiteral("Alfa Sp. z o.o.")), QString());
+     }},
+    {"ContractorsPageDeletesADebtor", Page::Dluznicy,
+     [](Cases& t, Panel& p) {
+       t.firma = dluznicyfixture::Fill(*CurrentDatabase);
+       ASSERT_TRUE(ShowPageOf(p, Page::Dluznicy));
+       ASSERT_EQ(p.StatusText(1), QStringLiteral("Ilość: 2"));
+       ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
+     },
+     [](Cases& t, Panel& p) {
+       Cases::SelectRow(p.Kontrahenci_Lista, t.firma.beta);
+       t.Boxes().Answer(vb::vbYes);
+       RunPageCommand(p, QStringLiteral("KontrahenciMnuDel"));
+       ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci WHERE id = ?"), {t.firma.beta}), 0);
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_EQ(p.DluznicyList->Count(), 1);
+       EXPECT_EQ(p.StatusText(1), QStringLiteral("Ilość: 1"));
+       EXPECT_EQ(p.StatusText(2), QStringLiteral("Całkowite zadłużenie: 1\u00a0280,00 zł"));
+     }},
+    // Enter on a card, a save in the window it opens, the window closed:
+    // the card is still the focused one, its side pane filled, and Enter
+    // opens it again.
+    {"TheCardKeepsTheFocusAfterItsWindowsSave", Page::Dluznicy,
+     [](Cases& t, Panel& p) {
+       t.firma = dluznicyfixture::Fill(*CurrentDatabase);
+       ASSERT_TRUE(ShowPageOf(p, Page::Dluznicy));
+       Cases::FocusCard(p, QStringLiteral("Alfa Sp. z o.o."));
+     },
+     [](Cases&, Panel& p) {
+       ModalCapture modal;
+       Cases::Rename(modal, QStringLiteral("Alfa Nowa Sp. z o.o."));
+       modal.Answer("Dluznicy", [](QDialog& dialog) {
+         auto& w = static_cast<Dluznicy&>(dialog);
+         testsupport::ClickMiddleOf(*w.ButtonAdres);
+         testsupport::ClickMiddleOf(*w.ButtonClose);
+       });
+       RunPageCommand(p, QStringLiteral("DluznicyMnuEdit"));
+       ASSERT_EQ(modal.Shown(), (QStringList{"Dluznicy", "Kontrahenci"}));
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_EQ(Cases::FocusedCard(p), QStringLiteral("Alfa Nowa Sp. z o.o."));
+       EXPECT_TRUE(Cases::SidePaneContractor(p).contains(QStringLiteral("Alfa Nowa Sp. z o.o.")));
+       ModalCapture modal;
+       modal.Answer("Dluznicy", [](QDialog& dialog) { dialog.reject(); });
+       RunPageCommand(p, QStringLiteral("DluznicyMnuEdit"));
+       EXPECT_EQ(modal.Shown(), QStringList{"Dluznicy"});
+     }},
+    // The goods import's folder step makes a folder: the page stays on the
+    // folder it showed, which a new name sorted before it moved down.
+    {"ImportWindowMakesAGoodsFolder", Page::Towar, [](Cases& t, Panel& p) { t.OnZeszyty(p); },
+     [](Cases&, Panel&) { importdata::AddImportFolder(*CurrentDatabase, 1, 0, true); },
+     [](Cases& t, Panel& p) {
+       EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), QStringLiteral("ID=%1").arg(t.id));
+       EXPECT_EQ(p.StatusText(2), QStringLiteral("Magazyn / Zeszyty"));
+       EXPECT_EQ(p.Towar_Lista->Count(), 1);
+     }},
+    {"ImportWindowRenamesAGoodsFolder", Page::Towar, [](Cases& t, Panel& p) { t.OnZeszyty(p); },
+     [](Cases& t, Panel&) {
+       CurrentDatabase->Execute(QStringLiteral("UPDATE kategorie_towar SET nazwa = 'Bloki' WHERE id = ?"),
+                                {t.id});
+     },
+     [](Cases& t, Panel& p) {
+       EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), QStringLiteral("ID=%1").arg(t.id));
+       EXPECT_EQ(p.StatusText(2), QStringLiteral("Magazyn / Bloki"));
+       EXPECT_EQ(p.Towar_Lista->Count(), 1);
+     }},
+    // A folder gone: its parent is shown.
+    {"TheShownGoodsFolderDeletedElsewhere", Page::Towar,
+     [](Cases& t, Panel& p) {
+       t.OnZeszyty(p);
+       const qint64 sub = Insert(
+           QStringLiteral("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES ('Kratka', ?, 1)"),
+           {t.id});
+       p.LoadedNodeIndex = -1;
+       p.Towar_GetKat(true);
+       ClickFolder(p, Folder(p, sub));
+       t.name = QString::number(sub);
+     },
+     [](Cases& t, Panel&) { DeleteFolder(GoodsFolders(), t.name.toLongLong()); },
+     [](Cases& t, Panel& p) {
+       EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), QStringLiteral("ID=%1").arg(t.id));
+       EXPECT_EQ(p.StatusText(2), QStringLiteral("Magazyn / Zeszyty"));
+     }},
+    // The same for the contractors' folders, and the row the user chose
+    // stays the selected, current one.
+    {"ImportWindowMakesAContractorFolder", Page::Kontrahenci,
+     [](Cases& t, Panel& p) {
+       t.id = Insert(QStringLiteral("INSERT INTO kategorie_kontrahenci (nazwa, id_kat) VALUES ('Duzi', 0)"));
+       Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('Alfa', ?)"), {t.id});
+       const qint64 gamma =
+           Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('Gamma', ?)"), {t.id});
+       Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('Beta', 0)"));
+       ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
+       ClickFolder(p, Folder(p, t.id));
+       Cases::SelectRow(p.Kontrahenci_Lista, gamma);
+     },
+     [](Cases&, Panel&) { importdata::AddImportFolder(*CurrentDatabase, 0, 0, false); },
+     [](Cases& t, Panel& p) {
+       EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), QStringLiteral("ID=%1").arg(t.id));
+       EXPECT_EQ(p.Kontrahenci_Lista->Count(), 2);
+       ListItem* row = p.Kontrahenci_Lista->SelectedItem();
+       ASSERT_TRUE(row);
+       EXPECT_EQ(row->Text, QStringLiteral("Gamma"));
+       EXPECT_EQ(p.Kontrahenci_Lista->SelectedCount(), 1);
+       EXPECT_EQ(p.Kontrahenci_Lista->currentIndex().row(), row->Index() - 1);
+     }},
 };
 
 TEST_P(Cases, ThePageShowsWhatIsStored) {
@@ -571,6 +804,33 @@ TEST_F(SectionRound, SendsNoNotice) {
   QStringList written;
   for (const ChangeNotice& notice : testsupport::Notices().notices) written += notice.rows.keys();
   EXPECT_EQ(testsupport::Notices().notices.size(), 0) << written.join(u',').toStdString();
+}
+
+// A page shown again with no notice since its last show reads nothing the
+// windows show: no list, no folder or desk tree (the lists' column
+// definitions, shown by no page, may be read).
+TEST_F(SectionRound, ReadsNothingOfAPageShownAgain) {
+  Panel& p = Open();
+  for (QTimer* timer : {&p.RunSth, &p.CheckZalegla, &p.Terminarz_plany}) timer->stop();
+  firma = dluznicyfixture::Fill(*CurrentDatabase);
+  const auto round = [&p] {
+    for (int i = 1; i <= p.MenuList->Count(); ++i) {
+      p.MenuList->Item(i)->SetSelected(true);
+      p.ShowSection(i);
+      QCoreApplication::processEvents();
+    }
+  };
+  round();
+  QStringList read;
+  {
+    db::ReadTables reads;
+    round();
+    for (const QString& table : reads.Tables()) {
+      const ChangeTable* entry = FindChangeTable(table);
+      if (!entry || entry->kinds != 0) read << table;
+    }
+  }
+  EXPECT_EQ(read, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, Cases, ::testing::ValuesIn(kCases),

@@ -95,6 +95,7 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.Mobile_ShowMenu),
       WIRED(PageHooks.Mobile_FlexViewClick),
       WIRED(PageHooks.TerminarzList_Refresh),
+      WIRED(PageHooks.Terminarz_WritePlans),
       WIRED(PageHooks.Terminarz_SetStatus),
       WIRED(PageHooks.TerminarzSlotHasEntry),
       WIRED(PageHooks.Terminarz_New),

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "database/newcompany.h"
+#include "platform/msgbox.h"
 #include "shared/changes.h"
 #include "shared/state.h"
 #include "support/notices.h"
@@ -170,6 +171,47 @@ TEST_F(ChangeTablesTest, HintsHoldTheNoticesOfACommandAndNameItsList) {
   other->Execute(QStringLiteral("CREATE TABLE kontrahenci (id INTEGER PRIMARY KEY, nazwa TEXT)"));
   other->Execute(QStringLiteral("INSERT INTO kontrahenci (nazwa) VALUES ('x')"));
   EXPECT_TRUE(recorder.notices.isEmpty());
+}
+
+// A listener that fails never silences the notice: the others hear the
+// write it failed on, every later write reaches all of them again, and the
+// failure is shown as the unexpected-error box. The same holds for a slot
+// of the signal that throws, which would otherwise leave the delivery
+// waiting for ever.
+TEST_F(ChangeTablesTest, AListenerThatThrowsSilencesNoOtherAndNoLaterNotice) {
+  QObject window;
+  int failing = 0;
+  QList<ChangeNotice> heard;
+  ChangeNotifier::Instance().Listen(&window, [&failing](const ChangeNotice&) {
+    if (++failing == 1) throw db::Error(3218, QStringLiteral("Plik jest zajęty."));
+  });
+  ChangeNotifier::Instance().Listen(&window, [&heard](const ChangeNotice& notice) { heard << notice; });
+  int slotCalls = 0;
+  const QMetaObject::Connection slot = QObject::connect(
+      &ChangeNotifier::Instance(), &ChangeNotifier::Changed, [&slotCalls](const ChangeNotice&) {
+        if (++slotCalls == 2) throw db::Error(3218, QStringLiteral("Plik jest zajęty."));
+      });
+  vb::MsgBoxCapture boxes;
+  for (const char* table : {"kontrahenci", "towar", "terminarz"}) InsertRow(QString::fromLatin1(table));
+  QObject::disconnect(slot);
+
+  ASSERT_EQ(heard.size(), 3);
+  EXPECT_TRUE(heard[0].Has(Change::Contractors));
+  EXPECT_TRUE(heard[1].Has(Change::Goods));
+  EXPECT_TRUE(heard[2].Has(Change::Plans));
+  EXPECT_EQ(failing, 3);
+  EXPECT_EQ(slotCalls, 3);
+  ASSERT_EQ(boxes.Calls().size(), 2);
+  for (const vb::MsgBoxCall& box : boxes.Calls())
+    EXPECT_TRUE(box.prompt.contains(QStringLiteral("Plik jest zajęty."))) << box.prompt.toStdString();
+
+  // A listener goes with its window.
+  {
+    QObject closed;
+    ChangeNotifier::Instance().Listen(&closed, [&heard](const ChangeNotice& notice) { heard << notice; });
+  }
+  InsertRow(QStringLiteral("kontrahenci"));
+  EXPECT_EQ(heard.size(), 4);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <QStringList>
 #include <memory>
 
+#include "controls/menulist2.h"
 #include "database/companydb.h"
 #include "database/login.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shared/state.h"
@@ -41,6 +43,19 @@ inline void OnFile(const QString& path, const QString& sql, const QVariantList& 
   auto database = db::Database::Open(path, DatabasePassword());
   database->Execute(sql, params);
   database->Close();
+}
+
+// Shows the section whose page is `page`, as a click on the section list;
+// true when the page is then the shown one.
+inline bool ShowPageOf(Panel& p, Page page) {
+  for (int i = 1; i <= p.MenuList->Count(); ++i) {
+    if (PageOfSection(p.MenuList->Item(i)->Key()) != page) continue;
+    p.MenuList->Item(i)->SetSelected(true);
+    p.ShowSection(i);
+    QCoreApplication::processEvents();
+    return p.PageShown(page);
+  }
+  return false;
 }
 
 class PanelTest : public ::testing::Test {

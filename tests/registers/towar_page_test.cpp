@@ -297,16 +297,17 @@ TEST_F(TowarPageTest, GoToLoadsTheFolderOfEitherSide) {
 TEST_F(TowarPageTest, StockMovedWhileHiddenShowsWhenShownAgain) {
   Panel& p = OpenWithGoods();
   CurrentDatabase->Execute("INSERT INTO kategorie_kontrahenci (nazwa, id_kat) VALUES ('A', 0)");
+  const QString shown = KatNodes::Key(p.KatMain->SelectedItem());
   p.MenuList->Item(5)->SetSelected(true);
   p.ShowSection(5);
-  // The goods tree comes back at the position of the node selected here:
-  // the second one, "Magazyn".
+  // Whatever is selected in the other page's tree, the goods page comes
+  // back on the folder it showed.
   p.KatMain->SetSelectedItem(p.KatMain->Nodes().Item(2));
   testsupport::ExecuteAsStored(*CurrentDatabase, "UPDATE towar SET stan = 42 WHERE id = 33000");
   p.SetStale(Page::Towar, true);
   p.MenuList->Item(7)->SetSelected(true);
   p.ShowSection(7);
-  EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), "MAG");
+  EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), shown);
   EXPECT_EQ(GetItemText(p.Towar_Lista, p.Towar_Lista->FindKey("ID=33000"), "stan"), "42");
   EXPECT_FALSE(p.Stale(Page::Towar));
 }

@@ -1,0 +1,186 @@
+// The shown page's answer to a write of one record on a large firm
+// (large_firm.h: 100,000 invoices), with every page installed as the program
+// installs them and the main window drawn after each write:
+//
+// - the goods page showing the 45,000 goods of its folder, one of them
+//   renamed by another window's save (SaveTowar, as the goods editor
+//   stores), and in the goods editor opened from the page;
+// - the scheduler showing a day of a firm of 100,000 plans, one plan of
+//   that day written (its subject, as the plan editor stores it);
+// - the start page shown, a goods save: the start page shows no goods.
+//
+// The firm gets 42,000 more goods in the warehouse's folder "Ogólny",
+// 15,000 more contractors and the 100,000 plans once, before the figures
+// are taken. The first run makes the large firm (about a minute).
+#include <benchmark/benchmark.h>
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+#include <memory>
+
+#include "controls/kat.h"
+#include "controls/menulist2.h"
+#include "large_firm.h"
+#include "main_window.h"
+#include "mainwindow/pagehooks.h"
+#include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
+#include "registers/towar_data.h"
+#include "registers/towar_uslugi.h"
+#include "scheduler/graphicalcalendar.h"
+#include "shared/listview.h"
+#include "shared/modal.h"
+#include "shared/state.h"
+#include "support/benchmain.h"
+
+namespace {
+
+constexpr int kMoreGoods = 42000;
+constexpr int kMoreContractors = 15000;
+constexpr int kPlans = 100000;
+const QDate kDay(2026, 3, 16);
+
+std::unique_ptr<Panel> g_panel;
+qint64 g_folder = 0;  // "Ogólny" of the warehouse
+qint64 g_goods = 0;   // a row of it
+qint64 g_plan = 0;    // a plan of kDay
+
+void AddRecords(db::Database& db) {
+  g_folder = db.Scalar(QStringLiteral("SELECT MIN(id) FROM kategorie_towar WHERE rodzaj = 1")).toLongLong();
+  db::Transaction tx(db);
+  db.Execute(QStringLiteral("UPDATE towar SET kat = ? WHERE rodzaj = 1"), {g_folder});
+  for (int g = 1; g <= kMoreGoods; ++g)
+    db.Execute(QStringLiteral("INSERT INTO towar (nazwa, indeks, jm, vat, stan, rodzaj, kat) "
+                              "VALUES (?, ?, 'szt.', '23', 10, 1, ?)"),
+               {QStringLiteral("Artykuł biurowy nr %1").arg(g), QStringLiteral("AB-%1").arg(g), g_folder});
+  for (int k = 1; k <= kMoreContractors; ++k)
+    db.Execute(QStringLiteral("INSERT INTO kontrahenci (kat, nazwisko, miejscowosc, symbol) VALUES (0, ?, "
+                              "'Kraków', ?)"),
+               {QStringLiteral("Odbiorca nr %1").arg(k), QStringLiteral("O%1").arg(k)});
+  // A hundred plans a day over 1,000 days around kDay.
+  for (int i = 0; i < kPlans; ++i) {
+    const QDateTime at(kDay.addDays(i % 1000 - 500), QTime(7 + i % 12, (i * 7) % 60));
+    db.Execute(QStringLiteral("INSERT INTO terminarz (data, temat, tresc, cykl, ikona, kontrahent, zrobiono, "
+                              "stan) VALUES (?, ?, 'Treść', 0, 3, '', 0, -1)"),
+               {at, QStringLiteral("Plan %1").arg(i)});
+  }
+  tx.Commit();
+  g_goods = db.Scalar(QStringLiteral("SELECT MAX(id) FROM towar")).toLongLong();
+  g_plan = db.Scalar(QStringLiteral("SELECT MIN(id) FROM terminarz WHERE data >= ? AND data < ?"),
+                     {QDateTime(kDay, QTime(0, 0)), QDateTime(kDay.addDays(1), QTime(0, 0))})
+               .toLongLong();
+  db.Execute(QStringLiteral("ANALYZE"));
+}
+
+void Press(Panel& p, Page page) {
+  for (int i = 1; i <= p.MenuList->Count(); ++i) {
+    if (PageOfSection(p.MenuList->Item(i)->Key()) != page) continue;
+    p.MenuList->Item(i)->SetSelected(true);
+    p.ShowSection(i);
+    QCoreApplication::processEvents();
+    return;
+  }
+  std::abort();
+}
+
+Panel& MainWindow() {
+  if (g_panel) return *g_panel;
+  static vb::MsgBoxCapture quiet;
+  static QTemporaryDir folder;
+  if (!largefirm::LogIn(folder.path())) std::abort();
+  AddRecords(*CurrentDatabase);
+  g_panel = benchwindow::Open();
+  return *g_panel;
+}
+
+// The goods save of the editor: the row's own fields as it stores them,
+// its name changed.
+void SaveGoods(int n) {
+  const std::optional<towar::Towar> stored = towar::LoadTowar(*CurrentDatabase, g_goods);
+  if (!stored) std::abort();
+  towar::TowarZapis zapis;
+  zapis.id = stored->id;
+  zapis.kat = stored->kat;
+  zapis.rodzaj = stored->rodzaj;
+  zapis.nazwa = QStringLiteral("Artykuł biurowy, wersja %1").arg(n);
+  zapis.indeks = stored->indeks;
+  zapis.jm = stored->jm;
+  zapis.vat = stored->vat;
+  zapis.stan = 10;
+  zapis.stanWczytany = 10;
+  towar::SaveTowar(*CurrentDatabase, zapis);
+  QCoreApplication::processEvents();
+}
+
+// The goods page on "Ogólny" with its 45,000 rows.
+Panel& GoodsPage() {
+  Panel& p = MainWindow();
+  Press(p, Page::Towar);
+  QTreeWidgetItem* node = p.KatMain->Nodes().Item(QStringLiteral("ID=%1").arg(g_folder));
+  if (!node) std::abort();
+  p.KatMain->SetSelectedItem(node);
+  p.KatMain_NodeClick(node);
+  QCoreApplication::processEvents();
+  if (p.Towar_Lista->Count() < 45000) std::abort();
+  return p;
+}
+
+void BM_GoodsPageOneRowWrite(benchmark::State& state) {
+  Panel& p = GoodsPage();
+  int n = 0;
+  for (auto _ : state) SaveGoods(++n);
+  state.counters["rows"] = double(p.Towar_Lista->Count());
+}
+BENCHMARK(BM_GoodsPageOneRowWrite)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// "Edytuj..." on the page's row, the name changed and "Zapisz" pressed in
+// "Dane towaru lub usługi": from the command to the page shown again after
+// the editor has closed.
+void BM_GoodsPageEditorSave(benchmark::State& state) {
+  Panel& p = GoodsPage();
+  ListItem* row = p.Towar_Lista->FindKey(QStringLiteral("ID=%1").arg(g_goods));
+  if (!row) std::abort();
+  p.Towar_Lista->ClearSelection();
+  row->SetSelected(true);
+  int n = 0;
+  for (auto _ : state) {
+    ModalCapture modal;
+    modal.Answer("TowarUslugi", [&n](QDialog& dialog) {
+      auto& editor = static_cast<TowarUslugi&>(dialog);
+      editor.poleTxt[0]->setText(QStringLiteral("Artykuł biurowy, wydanie %1").arg(++n));
+      editor.ButtonSave_Click();
+    });
+    RunPageCommand(p, QStringLiteral("TowarMnuEdit"));
+    QCoreApplication::processEvents();
+    if (modal.Shown() != QStringList{QStringLiteral("TowarUslugi")}) std::abort();
+  }
+  state.counters["rows"] = double(p.Towar_Lista->Count());
+}
+BENCHMARK(BM_GoodsPageEditorSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SchedulerOnePlanWrite(benchmark::State& state) {
+  Panel& p = MainWindow();
+  Press(p, Page::Terminarz);
+  p.TerminarzMiniCalendar->setValue(kDay);
+  QCoreApplication::processEvents();
+  int n = 0;
+  for (auto _ : state) {
+    CurrentDatabase->Execute(QStringLiteral("UPDATE terminarz SET temat = ? WHERE id = ?"),
+                             {QStringLiteral("Spotkanie %1").arg(++n), g_plan});
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_SchedulerOnePlanWrite)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_StartPageGoodsSave(benchmark::State& state) {
+  Panel& p = MainWindow();
+  Press(p, Page::Start);
+  int n = 0;
+  for (auto _ : state) SaveGoods(++n);
+}
+BENCHMARK(BM_StartPageGoodsSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+const benchmain::Program kProgram{[](const QString&) { return true; }, [] { g_panel.reset(); }};
+
+}  // namespace
