@@ -51,8 +51,6 @@
 
 namespace {
 
-constexpr xcb_keysym_t kReturn = 0xff0d;
-
 // The build folder's install into `stage` (DESTDIR) under the prefix /usr;
 // "" on success, else what the install said.
 QString InstallInto(const QString& stage) {
@@ -234,7 +232,7 @@ TEST_F(InstalledProgram, StartsAndFindsItsProgramFolder) {
   ASSERT_TRUE(testsupport::RunUntil([&] { return shown(true) != 0; }, 60000)) << titles() << "\n" << output();
   ASSERT_TRUE(testsupport::RunUntil([&] { return client.Focus() == shown(true); }, 60000)) << titles() << "\n"
                                                                                            << output();
-  client.Key(shown(true), kReturn);
+  client.Key(shown(true), testsupport::kReturnKeysym);
   // A colour scheme it could not read would stop the login at its message
   // ("Ustawienia szablonów są błędnie skonfigurowane!") before the main
   // window.

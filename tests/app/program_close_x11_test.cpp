@@ -36,8 +36,6 @@
 
 namespace {
 
-constexpr xcb_keysym_t kReturn = 0xff0d;
-
 class ProgramOnX11 : public loginfixture::LoginTest {
  protected:
   // True while the process has a thread named as the feed's reading.
@@ -114,7 +112,7 @@ TEST_F(ProgramOnX11, TheCloseBoxDuringTheFeedAtLoginEndsTheProgram) {
     // Enter once the window has the keyboard's focus (before that the key
     // would go nowhere).
     ASSERT_TRUE(testsupport::RunUntil([&] { return client.Focus() == shown(true); }, 60000)) << output();
-    client.Key(shown(true), kReturn);
+    client.Key(shown(true), testsupport::kReturnKeysym);
     ASSERT_TRUE(testsupport::RunUntil([&] { return shown(false) != 0; }, 60000)) << output();
     const xcb_window_t main = shown(false);
     // The fetch is under way: the request has come (the trickle then goes

@@ -15,6 +15,9 @@
 
 namespace testsupport {
 
+// The X keysym of the Enter key.
+constexpr xcb_keysym_t kReturnKeysym = 0xff0d;
+
 // Runs the event loop (a loopback server of the test lives in it) until
 // `condition` holds or `ms` have passed; the condition's last answer.
 inline bool RunUntil(const std::function<bool()>& condition, int ms) {
