@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -104,11 +105,8 @@ class Run {
     // The pages the run changes stay in memory until its commit: an engine
     // that spilled them into the file meanwhile would write and read them
     // again at every step.
-    // So do the journals of its savepoints and the engine's sorts.
     cacheSize_ = database_.Scalar(QStringLiteral("PRAGMA cache_size"));
-    tempStore_ = database_.Scalar(QStringLiteral("PRAGMA temp_store"));
     database_.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKiB));
-    database_.Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     database_.BeginTrans();
   }
   ~Run() {
@@ -119,7 +117,6 @@ class Run {
     }
     try {
       database_.Execute(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize_.toLongLong()));
-      database_.Execute(QStringLiteral("PRAGMA temp_store = %1").arg(tempStore_.toLongLong()));
     } catch (const db::Error&) {
       // The connection's own setting; the next open has its default again.
     }
@@ -144,7 +141,6 @@ class Run {
   static constexpr int kCacheKiB = 512 * 1024;
   db::Database& database_;
   QVariant cacheSize_;
-  QVariant tempStore_;
 };
 
 // Commits what a step kept of the user's templates: the step is on the disk
@@ -465,6 +461,28 @@ void RunScript(db::Database& database, const QString& script) {
 void ChangeColumnType(db::Database& database, const QString& statement) {
   Probe(statement);
   AlterColumn(database, statement);
+}
+
+void ChangeColumnTypes(db::Database& database, const QStringList& statements) {
+  QString table;
+  QVector<db::FieldDef> fields;
+  const auto change = [&] {
+    if (!fields.isEmpty()) database.AlterFields(table, fields);
+    fields.clear();
+  };
+  for (const QString& statement : statements) {
+    Probe(statement);
+    const auto [name, field] = ParseAlterColumn(statement);
+    const bool again = std::any_of(fields.cbegin(), fields.cend(), [&field](const db::FieldDef& f) {
+      return f.name.compare(field.name, Qt::CaseInsensitive) == 0;
+    });
+    if (again || name.compare(table, Qt::CaseInsensitive) != 0) {
+      change();
+      table = name;
+    }
+    fields.append(field);
+  }
+  change();
 }
 
 namespace {

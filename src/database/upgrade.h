@@ -15,6 +15,7 @@
 // itself and checks the copy.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -122,6 +123,10 @@ void WriteSeedRows(db::Database& database, const QString& table, const std::vect
 void Execute(db::Database& database, const QString& statement);
 void RunScript(db::Database& database, const QString& script);
 void ChangeColumnType(db::Database& database, const QString& statement);
+// Such changes one after the other, each probed first; those of one table
+// that follow each other are made in one rebuild of it (Database::
+// AlterFields), which leaves the table the changes one by one leave.
+void ChangeColumnTypes(db::Database& database, const QStringList& statements);
 
 // The failure forms. Each leaves no recordset open after a failure.
 // 1. The common box: `label`, CR, the error number, CR and the description,

@@ -298,6 +298,12 @@ class Database {
   // numbers rounding halves to even); one that does not convert or fit fails
   // the change with the layer's error.
   void AlterField(const QString& table, const FieldDef& field);
+  // Several columns of one table changed as AlterField changes each, in one
+  // rebuild: the same table as the changes one after the other leave, with
+  // the values converted from the columns as they are now. A change that
+  // fails fails them all, with the first error the copy meets. Each column
+  // is named once.
+  void AlterFields(const QString& table, const QVector<FieldDef>& fields);
   // Renames a column; its rules and indexes follow the new name.
   void RenameField(const QString& table, const QString& from, const QString& to);
   // Drops a column with its rules and the indexes on it.

@@ -1460,6 +1460,53 @@ TEST_F(ColumnChangeTest, CounterGoesOnAfterTheHighestIdEverUsed) {
   EXPECT_EQ(db_->Scalar("SELECT max(id) FROM faktury").toLongLong(), 6);
 }
 
+// Two columns changed in one rebuild leave the table the two changes one
+// after the other leave; one that cannot change leaves it as it was.
+TEST_F(ColumnChangeTest, SeveralColumnsInOneRebuildAsOneAfterTheOther) {
+  const auto table = [this] {
+    QStringList out;
+    for (const FieldDef& f : db_->Fields("faktury"))
+      out << QString("%1 %2 %3 %4 %5")
+                 .arg(f.name)
+                 .arg(f.type)
+                 .arg(f.size)
+                 .arg(f.required)
+                 .arg(f.defaultValue.toString());
+    for (const IndexDef& index : db_->Indexes("faktury")) out << index.name + ": " + index.fields.join(',');
+    for (auto rs = db_->OpenRecordset("faktury"); !rs->Eof(); rs->MoveNext())
+      out << QString("%1|%2|%3")
+                 .arg(rs->Field(0).toString(), rs->Field(1).toString(), rs->Field(2).toString())
+          << rs->Field(1).typeName() << rs->Field(2).typeName();
+    return out;
+  };
+  const auto fill = [this] {
+    CreateFaktury(db::dbText, 50);
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('12,5', '7')");
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES (NULL, '')");
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('3', NULL)");
+  };
+  fill();
+  db_->AlterField("faktury", F("kod", db::dbDouble));
+  db_->AlterField("faktury", F("uwagi", db::dbMemo));
+  const QStringList oneByOne = table();
+  db_->DropTable("faktury");
+  fill();
+  db_->AlterFields("faktury", {F("kod", db::dbDouble), F("uwagi", db::dbMemo)});
+  EXPECT_EQ(table(), oneByOne);
+
+  db_->DropTable("faktury");
+  fill();
+  const QStringList before = table();
+  db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('1', 'zw.')");
+  const QStringList withWord = table();
+  const int error = ErrorNumber([&] {
+    db_->AlterFields("faktury", {F("kod", db::dbDouble), F("uwagi", db::dbDouble)});
+  });
+  EXPECT_EQ(error, db::errDataConversion);
+  EXPECT_EQ(table(), withWord);
+  EXPECT_NE(before, withWord);
+}
+
 TEST_F(ColumnChangeTest, RenameAndDropKeepTheRestAndMoveTheRules) {
   CreateFaktury(db::dbText, 6);
   db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('00-950', 'u')");
