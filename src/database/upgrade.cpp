@@ -413,11 +413,13 @@ void Probe(const QString& part) {
 
 void AddColumns(db::Database& database, const QString& table,
                 std::initializer_list<companydb::Column> columns) {
+  // Added together: the table's rows are written once for all of them.
+  QVector<db::FieldDef> fields;
   for (const companydb::Column& column : columns) {
-    const db::FieldDef field = companydb::MakeField(column);
-    Probe(QStringLiteral("AddField %1.%2").arg(table, field.name));
-    database.AddField(table, field);
+    fields.append(companydb::MakeField(column));
+    Probe(QStringLiteral("AddField %1.%2").arg(table, fields.last().name));
   }
+  database.AddFields(table, fields);
 }
 
 void AddIndexTo(db::Database& database, const QString& table, const companydb::Index& index) {

@@ -287,6 +287,11 @@ class Database {
   // counter (one per table) rebuilds the table and numbers its rows 1, 2, 3
   // ... in stored order; the next new row goes on from there.
   void AddField(const QString& table, const FieldDef& field);
+  // Several columns added as AddField adds each, in order, the existing rows
+  // written once for all of them. A column that cannot be added (its name
+  // taken, a required one on a table with rows) fails the call; unless a
+  // counter is among them, none of them is added then.
+  void AddFields(const QString& table, const QVector<FieldDef>& fields);
   // Column changes SQLite lacks, each by rebuilding the table in one
   // savepoint; a failure leaves the table and its rows as they were. Each
   // keeps the other columns' definitions, the indexes and the counter

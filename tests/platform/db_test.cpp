@@ -1507,6 +1507,60 @@ TEST_F(ColumnChangeTest, SeveralColumnsInOneRebuildAsOneAfterTheOther) {
   EXPECT_NE(before, withWord);
 }
 
+// Columns added together leave the table adding them one after the other
+// leaves: the existing rows Null (a Yes/No column No), new rows with the
+// defaults; one that cannot be added adds none of them.
+TEST_F(ColumnChangeTest, SeveralColumnsAddedTogetherAsOneAfterTheOther) {
+  const QVector<FieldDef> added = {F("symbol", db::dbText, 20, false, true, "\"S\""),
+                                   F("zaplacono", db::dbBoolean, 0, false, false, "-1"),
+                                   F("ile", db::dbDouble, 0, false, false, "0"), F("opis", db::dbText, 50)};
+  const auto table = [this] {
+    QStringList out;
+    for (const FieldDef& f : db_->Fields("faktury"))
+      out << QString("%1 %2 %3 %4 %5")
+                 .arg(f.name)
+                 .arg(f.type)
+                 .arg(f.size)
+                 .arg(f.required)
+                 .arg(f.defaultValue.toString());
+    for (auto rs = db_->OpenRecordset("faktury"); !rs->Eof(); rs->MoveNext()) {
+      QStringList values;
+      for (int i = 0; i < rs->FieldCount(); ++i)
+        values << (rs->Field(i).isValid() ? rs->Field(i).toString() : QStringLiteral("<Null>"));
+      out << values.join('|');
+    }
+    return out;
+  };
+  const auto fill = [this] {
+    CreateFaktury(db::dbText, 50);
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('1', 'a')");
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('2', NULL)");
+  };
+  fill();
+  for (const FieldDef& f : added) db_->AddField("faktury", f);
+  db_->Execute("INSERT INTO faktury (kod) VALUES ('3')");
+  const QStringList oneByOne = table();
+  db_->DropTable("faktury");
+  fill();
+  db_->AddFields("faktury", added);
+  db_->Execute("INSERT INTO faktury (kod) VALUES ('3')");
+  EXPECT_EQ(table(), oneByOne);
+  EXPECT_TRUE(oneByOne.contains("1|1|a|<Null>|false|<Null>|<Null>") &&
+              oneByOne.contains("3|3|<Null>|S|true|0|<Null>"))
+      << oneByOne.join('\n').toStdString();
+
+  const QStringList before = table();
+  EXPECT_EQ(ErrorNumber([&] {
+              db_->AddFields("faktury", {F("nowa", db::dbText, 10), F("ile", db::dbDouble)});
+            }),
+            db::errObjectExists);
+  EXPECT_EQ(ErrorNumber([&] {
+              db_->AddFields("faktury", {F("nowa", db::dbText, 10), F("wymagana", db::dbLong, 0, true)});
+            }),
+            db::errRequiredNull);
+  EXPECT_EQ(table(), before);
+}
+
 TEST_F(ColumnChangeTest, RenameAndDropKeepTheRestAndMoveTheRules) {
   CreateFaktury(db::dbText, 6);
   db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('00-950', 'u')");
