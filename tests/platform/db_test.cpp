@@ -1354,6 +1354,27 @@ class ColumnChangeTest : public DbTest {
     t.indexes = {I("PrimaryKey", {"id"}, true, true), I("kod", {"kod"})};
     db_->CreateTable(t);
   }
+  // The table's columns, indexes and rows (each value with its type), as
+  // text.
+  QStringList TableText() {
+    QStringList out;
+    for (const FieldDef& f : db_->Fields("faktury"))
+      out << QString("%1 %2 %3 %4 %5")
+                 .arg(f.name)
+                 .arg(f.type)
+                 .arg(f.size)
+                 .arg(f.required)
+                 .arg(f.defaultValue.toString());
+    for (const IndexDef& index : db_->Indexes("faktury")) out << index.name + ": " + index.fields.join(',');
+    for (auto rs = db_->OpenRecordset("faktury"); !rs->Eof(); rs->MoveNext()) {
+      QStringList values;
+      for (int i = 0; i < rs->FieldCount(); ++i)
+        values << (rs->Field(i).isValid() ? rs->Field(i).toString() + ":" + rs->Field(i).typeName()
+                                          : QStringLiteral("<Null>"));
+      out << values.join('|');
+    }
+    return out;
+  }
   QVariantList Values(const QString& column) {
     QVariantList out;
     for (auto rs = db_->OpenRecordset("SELECT " + column + " FROM faktury ORDER BY id"); !rs->Eof();
@@ -1463,22 +1484,7 @@ TEST_F(ColumnChangeTest, CounterGoesOnAfterTheHighestIdEverUsed) {
 // Two columns changed in one rebuild leave the table the two changes one
 // after the other leave; one that cannot change leaves it as it was.
 TEST_F(ColumnChangeTest, SeveralColumnsInOneRebuildAsOneAfterTheOther) {
-  const auto table = [this] {
-    QStringList out;
-    for (const FieldDef& f : db_->Fields("faktury"))
-      out << QString("%1 %2 %3 %4 %5")
-                 .arg(f.name)
-                 .arg(f.type)
-                 .arg(f.size)
-                 .arg(f.required)
-                 .arg(f.defaultValue.toString());
-    for (const IndexDef& index : db_->Indexes("faktury")) out << index.name + ": " + index.fields.join(',');
-    for (auto rs = db_->OpenRecordset("faktury"); !rs->Eof(); rs->MoveNext())
-      out << QString("%1|%2|%3")
-                 .arg(rs->Field(0).toString(), rs->Field(1).toString(), rs->Field(2).toString())
-          << rs->Field(1).typeName() << rs->Field(2).typeName();
-    return out;
-  };
+  const auto table = [this] { return TableText(); };
   const auto fill = [this] {
     CreateFaktury(db::dbText, 50);
     db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('12,5', '7')");
@@ -1514,23 +1520,7 @@ TEST_F(ColumnChangeTest, SeveralColumnsAddedTogetherAsOneAfterTheOther) {
   const QVector<FieldDef> added = {F("symbol", db::dbText, 20, false, true, "\"S\""),
                                    F("zaplacono", db::dbBoolean, 0, false, false, "-1"),
                                    F("ile", db::dbDouble, 0, false, false, "0"), F("opis", db::dbText, 50)};
-  const auto table = [this] {
-    QStringList out;
-    for (const FieldDef& f : db_->Fields("faktury"))
-      out << QString("%1 %2 %3 %4 %5")
-                 .arg(f.name)
-                 .arg(f.type)
-                 .arg(f.size)
-                 .arg(f.required)
-                 .arg(f.defaultValue.toString());
-    for (auto rs = db_->OpenRecordset("faktury"); !rs->Eof(); rs->MoveNext()) {
-      QStringList values;
-      for (int i = 0; i < rs->FieldCount(); ++i)
-        values << (rs->Field(i).isValid() ? rs->Field(i).toString() : QStringLiteral("<Null>"));
-      out << values.join('|');
-    }
-    return out;
-  };
+  const auto table = [this] { return TableText(); };
   const auto fill = [this] {
     CreateFaktury(db::dbText, 50);
     db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('1', 'a')");
@@ -1545,8 +1535,8 @@ TEST_F(ColumnChangeTest, SeveralColumnsAddedTogetherAsOneAfterTheOther) {
   db_->AddFields("faktury", added);
   db_->Execute("INSERT INTO faktury (kod) VALUES ('3')");
   EXPECT_EQ(table(), oneByOne);
-  EXPECT_TRUE(oneByOne.contains("1|1|a|<Null>|false|<Null>|<Null>") &&
-              oneByOne.contains("3|3|<Null>|S|true|0|<Null>"))
+  EXPECT_TRUE(oneByOne.contains("1:qlonglong|1:QString|a:QString|<Null>|false:bool|<Null>|<Null>") &&
+              oneByOne.contains("3:qlonglong|3:QString|<Null>|S:QString|true:bool|0:double|<Null>"))
       << oneByOne.join('\n').toStdString();
 
   const QStringList before = table();
