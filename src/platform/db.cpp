@@ -1855,7 +1855,9 @@ void Database::AddFields(const QString& table, const QVector<FieldDef>& fields) 
     // A default applies to new records only: the existing ones keep Null, as
     // Jet left them, and a Yes/No field (which holds no Null) is No.
     DefaultSpec def = ParseDefault(field.defaultValue, KindOfDataType(field.type), field.type);
-    if (field.type == dbBoolean)
+    // One without a default of its own reads No in them already (the
+    // column's default): nothing to write.
+    if (field.type == dbBoolean && def.type != DefaultSpec::None)
       settings << QStringLiteral("%1 = 0").arg(Quote(field.name));
     else if (def.type == DefaultSpec::Value && def.value.isValid())
       settings << QStringLiteral("%1 = NULL").arg(Quote(field.name));

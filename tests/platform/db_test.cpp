@@ -1517,9 +1517,9 @@ TEST_F(ColumnChangeTest, SeveralColumnsInOneRebuildAsOneAfterTheOther) {
 // leaves: the existing rows Null (a Yes/No column No), new rows with the
 // defaults; one that cannot be added adds none of them.
 TEST_F(ColumnChangeTest, SeveralColumnsAddedTogetherAsOneAfterTheOther) {
-  const QVector<FieldDef> added = {F("symbol", db::dbText, 20, false, true, "\"S\""),
-                                   F("zaplacono", db::dbBoolean, 0, false, false, "-1"),
-                                   F("ile", db::dbDouble, 0, false, false, "0"), F("opis", db::dbText, 50)};
+  const QVector<FieldDef> added = {
+      F("symbol", db::dbText, 20, false, true, "\"S\""), F("zaplacono", db::dbBoolean, 0, false, false, "-1"),
+      F("ile", db::dbDouble, 0, false, false, "0"), F("opis", db::dbText, 50), F("wyslano", db::dbBoolean)};
   const auto table = [this] { return TableText(); };
   const auto fill = [this] {
     CreateFaktury(db::dbText, 50);
@@ -1535,8 +1535,9 @@ TEST_F(ColumnChangeTest, SeveralColumnsAddedTogetherAsOneAfterTheOther) {
   db_->AddFields("faktury", added);
   db_->Execute("INSERT INTO faktury (kod) VALUES ('3')");
   EXPECT_EQ(table(), oneByOne);
-  EXPECT_TRUE(oneByOne.contains("1:qlonglong|1:QString|a:QString|<Null>|false:bool|<Null>|<Null>") &&
-              oneByOne.contains("3:qlonglong|3:QString|<Null>|S:QString|true:bool|0:double|<Null>"))
+  EXPECT_TRUE(
+      oneByOne.contains("1:qlonglong|1:QString|a:QString|<Null>|false:bool|<Null>|<Null>|false:bool") &&
+      oneByOne.contains("3:qlonglong|3:QString|<Null>|S:QString|true:bool|0:double|<Null>|false:bool"))
       << oneByOne.join('\n').toStdString();
 
   const QStringList before = table();
