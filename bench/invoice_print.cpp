@@ -1,10 +1,11 @@
 // The invoice printout at scale, on a 1200-dpi PDF printer: a 1,000-line
 // invoice in 3 copies and a batch of 50 ten-line invoices. Fill is the build
 // step (layout from the template, data read, engine sums, copies); render is
-// the print preparation and the drawing of every page; print plays the pages
-// into the PDF file. Counters: pages, and the process's peak resident memory
-// (VmHWM) when the benchmark ends; run one benchmark per process
-// (--benchmark_filter) for a peak of its own.
+// the print preparation and the drawing of every page into the preview's
+// pictures; print is the preparation and the pages drawn into the PDF file.
+// Counters: pages, and the process's peak resident memory (VmHWM) when the
+// benchmark ends; run one benchmark per process (--benchmark_filter) for a
+// peak of its own.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/benchmain.h"
+#include "support/print_documents.h"
 
 namespace {
 
@@ -26,27 +28,7 @@ QString g_long;   // the id of a 2,440-line invoice (59 pages of one copy)
 QString g_batch;  // 50 ids joined by ";"
 
 qint64 AddInvoice(int number, int lines) {
-  CurrentDatabase->Execute(
-      "INSERT INTO faktury (numer, data_wystawienia, data_sprzedazy, termin_zaplaty, sposob, nazwisko, kod, "
-      "miejscowosc, ulica, nip, rodzaj, id_kontrahent, is_termin, is_zaplacono, proforma, waluta_kurs, "
-      "konto_numer, "
-      "konto_nazwa, konto_bic, osoba, osoba2, wplaty) VALUES (?, '2024-03-05', '2024-03-05', '2024-03-19', "
-      "'przelew', 'Odbiorca Sp. z o.o.', '00-950', 'Warszawa', 'Marszałkowska 10', '525-000-00-00', 0, 0, "
-      "-1, 0, 0, "
-      "1, '10 1010', 'Bank', 'BIC', 'Jan Kowalski', 'Anna Nowak', 0)",
-      {QString("%1/03/24").arg(number)});
-  const qint64 id = CurrentDatabase->LastInsertId();
-  db::Transaction tx(*CurrentDatabase);
-  const char* rates[] = {"23", "8", "5", "zw"};
-  for (int i = 0; i < lines; ++i)
-    CurrentDatabase->Execute(
-        "INSERT INTO faktury_pola (kat, nazwa, indeks, jm, sww, ilosc, brutto, vat, upust) "
-        "VALUES (?, ?, ?, 'szt.', '', ?, ?, ?, ?)",
-        {id, QString("Towar numer %1 – opis pozycji faktury").arg(i + 1), QString("IDX-%1").arg(i), 1 + i % 7,
-         QString("%1,%2").arg(10 + i % 300).arg(i % 100, 2, 10, QChar('0')), rates[i % 4],
-         double(i % 3 * 5)});
-  tx.Commit();
-  return id;
+  return printdocuments::AddLongInvoice(*CurrentDatabase, number, lines);
 }
 
 OwnedReports Fill(const QString& ids, int copies) {
@@ -79,10 +61,15 @@ void Render(benchmark::State& state, const QString& ids, int copies, bool toPdf)
   qsizetype pages = 0;
   for (auto _ : state) {
     for (VBReport* report : list) PrepareReport(*report);
-    ReportPages made;
-    RenderReports(list, made);
-    if (toPdf) PrintPages(*PrinterDC, made, "Kolvane - dokumenty");
-    pages = made.size();
+    if (toPdf) {
+      // Drawn straight into the PDF, as the print run draws the pages.
+      DrawReportsToPrinter(*PrinterDC, list, "Kolvane - dokumenty");
+      pages = ExpectedPageCount(list);
+    } else {
+      ReportPages made;
+      RenderReports(list, made);
+      pages = made.size();
+    }
     benchmark::DoNotOptimize(pages);
   }
   state.counters["pages"] = double(pages);
@@ -116,10 +103,8 @@ void BM_PrintLongInvoiceToQueue(benchmark::State& state) {
   for (auto _ : state) {
     if (!QueueRefusal(*PrinterDC).isEmpty()) break;
     LayOutReports(list);
-    ReportPages made;
-    RenderReports(list, made);
-    PrintPages(*PrinterDC, made, "Kolvane - dokumenty");
-    pages = made.size();
+    DrawReportsToPrinter(*PrinterDC, list, "Kolvane - dokumenty");
+    pages = ExpectedPageCount(list);
   }
   std::swap(PrinterDC, printer);
   state.counters["pages"] = double(pages);

@@ -2,7 +2,7 @@
 // and 500 corrections. Gather and build (the month's invoices and lines read,
 // each entry summed, the report laid out) against the same reads stepped
 // through the raw SQLite API; then the pagination (the page count), the
-// rendering of every page and the play into a 1200-dpi PDF. Counters: pages,
+// drawing of every page into a 1200-dpi PDF. Counters: pages,
 // raw_ms and ratio, and the process's peak resident memory (VmHWM); run one
 // benchmark per process (--benchmark_filter) for a peak of its own.
 #include <benchmark/benchmark.h>
@@ -18,38 +18,14 @@
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/benchmain.h"
+#include "support/print_documents.h"
 
 namespace {
 
 constexpr int kInvoices = 10000;
 constexpr int kCorrections = 500;
 
-void AddMonth() {
-  db::Transaction tx(*CurrentDatabase);
-  const char* rates[] = {"23", "8", "5", "zw.", "23"};
-  for (int n = 1; n <= kInvoices; ++n) {
-    const bool korekta = n % (kInvoices / kCorrections) == 0;
-    CurrentDatabase->Execute(
-        "INSERT INTO faktury (numer, data_wystawienia, data_sprzedazy, termin_zaplaty, nazwisko, kod, "
-        "miejscowosc, ulica, nip, rodzaj, proforma, szablon, waluta_kurs, korekta, korekta_numer, "
-        "korekta_data, "
-        "wplaty, brutto) VALUES (?, ?, ?, '2024-04-15', ?, '00-950', 'Warszawa', 'Marszałkowska 10', "
-        "'525-000-00-00', 0, 0, 0, ?, ?, ?, ?, 0, 0)",
-        {QString("%1/03/24").arg(n), QString("2024-03-%1").arg(1 + n % 28, 2, 10, QChar('0')),
-         QString("2024-03-%1").arg(1 + n % 28, 2, 10, QChar('0')),
-         QString("Odbiorca numer %1 Sp. z o.o.").arg(n), n % 7 == 0 ? 4.321 : 1.0, korekta ? -1 : 0,
-         korekta ? QVariant(QString("K/%1/03/24").arg(n)) : QVariant(),
-         korekta ? QVariant(QString("2024-03-29")) : QVariant()});
-    const qint64 id = CurrentDatabase->LastInsertId();
-    for (int i = 0; i < 5; ++i)
-      CurrentDatabase->Execute(
-          "INSERT INTO faktury_pola (kat, nazwa, jm, ilosc, brutto, vat, upust, korekta_ilosc, korekta_vat, "
-          "korekta_brutto) VALUES (?, ?, 'szt.', ?, ?, ?, ?, ?, ?, ?)",
-          {id, QString("Towar %1").arg(i), 1 + i, QString("%1,%2").arg(10 + n % 300).arg(i * 7 % 100),
-           rates[i], double(i % 2 * 5), i, rates[i], 10.0 + n % 300});
-  }
-  tx.Commit();
-}
+void AddMonth() { printdocuments::AddRegisterMonth(*CurrentDatabase, kInvoices, kCorrections); }
 
 // The register's own reads on the raw API: the month's invoices and their
 // lines, every column taken as text.
@@ -112,10 +88,8 @@ void BM_RenderPdf(benchmark::State& state) {
   PrepareReport(*report);
   qsizetype pages = 0;
   for (auto _ : state) {
-    ReportPages made;
-    RenderReports({report.get()}, made);
-    PrintPages(*PrinterDC, made, "Rejestr sprzedaży VAT - Kolvane");
-    pages = made.size();
+    DrawReportsToPrinter(*PrinterDC, {report.get()}, "Rejestr sprzedaży VAT - Kolvane");
+    pages = report->PageCount();
   }
   state.counters["pages"] = double(pages);
   state.counters["peak_MB"] = printbench::PeakMegabytes();

@@ -149,6 +149,17 @@ struct TextMeasureCache {
     QHash<int, int> linesHeight;                  // so many such lines, by their number
     QHash<std::pair<int, QString>, int> laidOut;  // by width (-1 without word break) and text
     QHash<QString, int> widths;                   // a line's advance, by its text
+    // A text's own advance (shaped, kerning and all), by its text: a text
+    // near its column's width is shaped once for every pass over it, the
+    // page count and the drawing of its page.
+    qreal TextAdvance(const QString& text) {
+      auto known = textAdvances.constFind(text);
+      if (known != textAdvances.constEnd()) return *known;
+      // Bounded, as the heights are.
+      if (textAdvances.size() >= 50000) textAdvances.clear();
+      return *textAdvances.insert(text, metrics.horizontalAdvance(text));
+    }
+    QHash<QString, qreal> textAdvances;
   };
 
   // The font's entry. The fonts asked for last are kept at hand (the cells
@@ -179,13 +190,15 @@ struct TextMeasureCache {
 // ---- Device context ----------------------------------------------------------
 
 DeviceContext::DeviceContext(QPainter* painter) : painter_(painter) {}
+DeviceContext::DeviceContext(QPainter* painter, QPaintDevice* metrics)
+    : painter_(painter), metrics_(metrics) {}
 
 TextMeasureCache& DeviceContext::MeasureCache() {
   if (!measureCache_) measureCache_ = std::make_shared<TextMeasureCache>();
   return *measureCache_;
 }
 
-QPaintDevice* DeviceContext::Device() const { return painter_->device(); }
+QPaintDevice* DeviceContext::Device() const { return metrics_ ? metrics_ : painter_->device(); }
 
 int DeviceContext::LogPixelsX() const {
   QPaintDevice* device = Device();
@@ -272,7 +285,7 @@ bool FitsOneLine(TextMeasureCache::Font& f, const QString& text, bool wordBreak,
   }
   if (!wordBreak) return true;
   if (sum * 1.1f + f.em + f.slack <= float(width)) return true;
-  return float(f.metrics.horizontalAdvance(t)) + f.slack <= float(width);
+  return float(f.TextAdvance(t)) + f.slack <= float(width);
 }
 
 int MeasurePlain(HDC hdc, const QString& text, bool wordBreak, float width) {

@@ -75,6 +75,11 @@ struct RgbTriple {
 class DeviceContext {
  public:
   explicit DeviceContext(QPainter* painter);
+  // Draws with `painter` but measures as on `metrics`: a page drawn
+  // straight onto a printer through a painter that scales the page's screen
+  // pixels to the printer's takes its sizes, fonts and text layout from a
+  // device of the page's own resolution, exactly as when it is recorded.
+  DeviceContext(QPainter* painter, QPaintDevice* metrics);
 
   QPainter* Painter() const { return painter_; }
   QPaintDevice* Device() const;
@@ -105,6 +110,7 @@ class DeviceContext {
 
  private:
   QPainter* painter_;
+  QPaintDevice* metrics_ = nullptr;
   QColor textColor_{Qt::black};
   int pensCreated_ = 0;
   int fontsCreated_ = 0;

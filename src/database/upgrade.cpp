@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QVariant>
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -90,7 +92,67 @@ QString StoppedSummary(long failedAt, long reached, const QString& backup) {
 
 enum class StepOutcome { Done, RoutineFailed, Error };
 
-// One step in one transaction with its version record.
+// The steps run inside one transaction that is committed once at the end,
+// each step in a savepoint of its own: a step that fails is undone alone,
+// and the file is written through to the disk once rather than at every
+// step, while a kill or a power cut at any point leaves it as it was when
+// the run began (the engine's journal puts it back). Only the steps that
+// rewrite the user's templates commit at once when they end: their
+// templates are replaced then, and the copies kept of them (the next run's
+// way to tell a rewrite done from one to do) go only once the step is on
+// the disk.
+class Run {
+ public:
+  explicit Run(db::Database& database) : database_(database) {
+    // The pages the run changes stay in memory until its commit: an engine
+    // that spilled them into the file meanwhile would write and read them
+    // again at every step.
+    cacheSize_ = database_.Scalar(QStringLiteral("PRAGMA cache_size"));
+    database_.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKiB));
+    database_.BeginTrans();
+  }
+  ~Run() {
+    try {
+      if (database_.TransactionDepth() > 0) database_.Rollback();
+    } catch (const db::Error&) {
+      // The engine has undone it already.
+    }
+    try {
+      database_.Execute(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize_.toLongLong()));
+    } catch (const db::Error&) {
+      // The connection's own setting; the next open has its default again.
+    }
+  }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  db::Database& Database() { return database_; }
+  // Writes the steps done so far to the disk and goes on in a new
+  // transaction. False when the engine undid the whole run (a full disk,
+  // an I/O error): nothing of it is in the file.
+  bool Commit(bool goOn) {
+    if (database_.TransactionDepth() != 1) return false;
+    database_.CommitTrans();
+    if (goOn) database_.BeginTrans();
+    return true;
+  }
+
+ private:
+  // The most memory the run's pages take, in KiB: far above the files
+  // of a large firm.
+  static constexpr int kCacheKiB = 512 * 1024;
+  db::Database& database_;
+  QVariant cacheSize_;
+};
+
+// Commits what a step kept of the user's templates: the step is on the disk
+// before the copies of the templates go.
+void ForgetKeptTemplates() {
+  for (const QString& kept : std::as_const(g_keptTemplates)) QFile::remove(kept);
+  g_keptTemplates.clear();
+}
+
+// One step in one savepoint with its version record.
 StepOutcome RunStep(db::Database& database, const konwerter::LadderEntry& entry) {
   g_runningVersion = entry.version;
   // A failed step keeps its copies of the templates: its next run needs them.
@@ -111,8 +173,6 @@ StepOutcome RunStep(db::Database& database, const konwerter::LadderEntry& entry)
     konwerter::Probe(QStringLiteral("SetDatabaseVersion"));
     SetDatabaseVersion(database, entry.version);
     transaction.Commit();
-    for (const QString& kept : std::as_const(g_keptTemplates)) QFile::remove(kept);
-    g_keptTemplates.clear();
     return StepOutcome::Done;
   } catch (const db::Error& e) {
     CloseRecordset();
@@ -127,15 +187,42 @@ StepOutcome RunStep(db::Database& database, const konwerter::LadderEntry& entry)
 bool RunLadder(db::Database& database, long storedVersion, long upTo, const QString& backup,
                QString* summary) {
   long reached = storedVersion;
+  // Where the file stands on the disk.
+  long committed = storedVersion;
+  const auto stopped = [&](long failedAt) {
+    if (summary) *summary = StoppedSummary(failedAt, committed, backup);
+    return false;
+  };
+  // Writes the steps done so far; false (and the engine's error shown)
+  // when they cannot be written.
+  const auto commit = [&](Run& run, bool goOn) {
+    try {
+      if (!run.Commit(goOn))
+        throw db::Error(db::errDiskError, QStringLiteral("Nie można zapisać bazy danych."));
+    } catch (const db::Error& e) {
+      vb::MsgBox(e.Description(), vb::vbExclamation);
+      return false;
+    }
+    committed = reached;
+    return true;
+  };
+  Run run(database);
   for (const konwerter::LadderEntry& entry : konwerter::Ladder()) {
     if (storedVersion >= entry.version) continue;
     if (entry.version > upTo) break;
     if (RunStep(database, entry) != StepOutcome::Done) {
-      if (summary) *summary = StoppedSummary(entry.version, reached, backup);
-      return false;
+      // The steps before it stay. Unless the engine undid the whole run
+      // since its last commit: the file then stands where that left it.
+      if (database.TransactionDepth() == 1) commit(run, false);
+      return stopped(entry.version);
     }
     reached = entry.version;
+    if (!g_keptTemplates.isEmpty()) {
+      if (!commit(run, true)) return stopped(entry.version);
+      ForgetKeptTemplates();
+    }
   }
+  if (!commit(run, false)) return stopped(reached);
   return true;
 }
 
@@ -332,11 +419,13 @@ void Probe(const QString& part) {
 
 void AddColumns(db::Database& database, const QString& table,
                 std::initializer_list<companydb::Column> columns) {
+  // Added together: the table's rows are written once for all of them.
+  QVector<db::FieldDef> fields;
   for (const companydb::Column& column : columns) {
-    const db::FieldDef field = companydb::MakeField(column);
-    Probe(QStringLiteral("AddField %1.%2").arg(table, field.name));
-    database.AddField(table, field);
+    fields.append(companydb::MakeField(column));
+    Probe(QStringLiteral("AddField %1.%2").arg(table, fields.last().name));
   }
+  database.AddFields(table, fields);
 }
 
 void AddIndexTo(db::Database& database, const QString& table, const companydb::Index& index) {
@@ -380,6 +469,28 @@ void RunScript(db::Database& database, const QString& script) {
 void ChangeColumnType(db::Database& database, const QString& statement) {
   Probe(statement);
   AlterColumn(database, statement);
+}
+
+void ChangeColumnTypes(db::Database& database, const QStringList& statements) {
+  QString table;
+  QVector<db::FieldDef> fields;
+  const auto change = [&] {
+    if (!fields.isEmpty()) database.AlterFields(table, fields);
+    fields.clear();
+  };
+  for (const QString& statement : statements) {
+    Probe(statement);
+    const auto [name, field] = ParseAlterColumn(statement);
+    const bool again = std::any_of(fields.cbegin(), fields.cend(), [&field](const db::FieldDef& f) {
+      return f.name.compare(field.name, Qt::CaseInsensitive) == 0;
+    });
+    if (again || name.compare(table, Qt::CaseInsensitive) != 0) {
+      change();
+      table = name;
+    }
+    fields.append(field);
+  }
+  change();
 }
 
 namespace {

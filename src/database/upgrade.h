@@ -4,12 +4,18 @@
 // every step routine shares, and the version record.
 //
 // A step is a list of parts (schema routines of namespace konwerter, or the
-// driver's own work) that runs in one transaction with the version it
-// records: a step that fails is rolled back whole, so the file always holds
-// the state after the last completed step. Before the first step the driver
-// copies the file beside itself and checks the copy.
+// driver's own work) that runs in one savepoint with the version it
+// records: a step that fails is rolled back whole, and a run that stops
+// leaves the file in the state after the last completed step. The steps of
+// one run share one transaction, written to the disk once at its end (and
+// at the end of each step that rewrites the user's templates, which must be
+// on the disk before the copies kept of the templates go): a run killed
+// part way leaves the file as it was when the run began, or after the last
+// such step. Before the first step the driver copies the file beside
+// itself and checks the copy.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -117,6 +123,10 @@ void WriteSeedRows(db::Database& database, const QString& table, const std::vect
 void Execute(db::Database& database, const QString& statement);
 void RunScript(db::Database& database, const QString& script);
 void ChangeColumnType(db::Database& database, const QString& statement);
+// Such changes one after the other, each probed first; those of one table
+// that follow each other are made in one rebuild of it (Database::
+// AlterFields), which leaves the table the changes one by one leave.
+void ChangeColumnTypes(db::Database& database, const QStringList& statements);
 
 // The failure forms. Each leaves no recordset open after a failure.
 // 1. The common box: `label`, CR, the error number, CR and the description,

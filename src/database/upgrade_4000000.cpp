@@ -173,12 +173,12 @@ bool ConvertToVersion_4_000_005(db::Database& database) {
   });
   EditEveryRow(database, QStringLiteral("magazyn_dokumenty_pola"),
                [](db::Recordset& row) { return ZeroWhereNotNumeric(row, {"brutto"}); });
-  ChangeColumnType(database, QStringLiteral("ALTER TABLE faktury_pola ALTER COLUMN brutto DOUBLE NULL"));
-  ChangeColumnType(database,
-                   QStringLiteral("ALTER TABLE faktury_pola ALTER COLUMN korekta_brutto DOUBLE NULL"));
-  ChangeColumnType(database, QStringLiteral("ALTER TABLE faktury_pola ALTER COLUMN upust DOUBLE NULL"));
-  ChangeColumnType(database,
-                   QStringLiteral("ALTER TABLE magazyn_dokumenty_pola ALTER COLUMN brutto DOUBLE NULL"));
+  ChangeColumnTypes(
+      database,
+      QStringList{QStringLiteral("ALTER TABLE faktury_pola ALTER COLUMN brutto DOUBLE NULL"),
+                  QStringLiteral("ALTER TABLE faktury_pola ALTER COLUMN korekta_brutto DOUBLE NULL"),
+                  QStringLiteral("ALTER TABLE faktury_pola ALTER COLUMN upust DOUBLE NULL"),
+                  QStringLiteral("ALTER TABLE magazyn_dokumenty_pola ALTER COLUMN brutto DOUBLE NULL")});
   return true;
 }
 
@@ -198,10 +198,11 @@ bool ConvertToVersion_4_000_006_Rabaty(db::Database& database) {
     EditEveryRow(database, QStringLiteral("towar"), [](db::Recordset& row) {
       return ZeroWhereNotNumeric(row, {"marza", "brutto", "brutto_export", "stan", "mobile_brutto_promocja"});
     });
+    QStringList changes;
     for (const char* column : {"marza", "brutto", "brutto_export", "stan", "mobile_brutto_promocja"})
-      ChangeColumnType(
-          database,
-          QStringLiteral("ALTER TABLE towar ALTER COLUMN %1 DOUBLE NULL").arg(QString::fromLatin1(column)));
+      changes
+          << QStringLiteral("ALTER TABLE towar ALTER COLUMN %1 DOUBLE NULL").arg(QString::fromLatin1(column));
+    ChangeColumnTypes(database, changes);
     SaveOptions(database, {{"magazyn_ceny", QStringLiteral("1")}, {"faktury_add", QString("")}});
     AddTemplateLines(UserInvoiceTemplates());
   });
@@ -209,12 +210,14 @@ bool ConvertToVersion_4_000_006_Rabaty(db::Database& database) {
 
 bool VatColumnsToText(db::Database& database) {
   // A number an older program left in a rate column reads as its text ("0").
+  QStringList changes;
   for (const char* column : {"towar.vat", "faktury_pola.vat", "faktury_pola.korekta_vat",
                              "magazyn_dokumenty_pola.vat", "zestawienia_pola.vat"}) {
     const QString name = QString::fromLatin1(column);
-    ChangeColumnType(database, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TEXT(20) NULL")
-                                   .arg(name.section(u'.', 0, 0), name.section(u'.', 1, 1)));
+    changes << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TEXT(20) NULL")
+                   .arg(name.section(u'.', 0, 0), name.section(u'.', 1, 1));
   }
+  ChangeColumnTypes(database, changes);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -1981,44 +1982,69 @@ void Database::CreateTable(const TableDef& def) {
   d->SchemaChanged();
 }
 
-void Database::AddField(const QString& table, const FieldDef& field) {
+void Database::AddField(const QString& table, const FieldDef& field) { AddFields(table, {field}); }
+
+void Database::AddFields(const QString& table, const QVector<FieldDef>& fields) {
   auto info = d->Table(table);
   if (!info) throw MakeError(errNoSuchTable, table);
-  if (field.name.isEmpty()) throw MakeError(errSyntax, QStringLiteral("a field needs a name"));
-  if (info->byName.Find(field.name) >= 0) throw MakeError(errObjectExists, field.name);
-  if (IsCounter(field)) {
+  // A counter rebuilds the table: the columns go one at a time from there.
+  for (qsizetype i = 0; i < fields.size(); ++i) {
+    if (!IsCounter(fields.at(i))) continue;
+    if (i > 0) AddFields(table, fields.mid(0, i));
+    const FieldDef& field = fields.at(i);
+    info = d->Table(table);
+    if (field.name.isEmpty()) throw MakeError(errSyntax, QStringLiteral("a field needs a name"));
+    if (info->byName.Find(field.name) >= 0) throw MakeError(errObjectExists, field.name);
     // SQLite cannot add a key column: the table is built again with it.
     if (info->rowidAlias >= 0)
       throw MakeError(errNotAllowed, QStringLiteral("a table has one counter: %1").arg(field.name));
     QVector<RebuildColumn> columns;
-    const QVector<FieldDef> fields = Fields(table);
-    for (int i = 0; i < fields.size(); ++i)
-      columns.append({fields.at(i), fields.at(i).name, false, Kind::Raw});
+    const QVector<FieldDef> existing = Fields(table);
+    for (int c = 0; c < existing.size(); ++c)
+      columns.append({existing.at(c), existing.at(c).name, false, Kind::Raw});
     columns.append({field, QString(), false, Kind::Raw});
     RebuildTable(*this, *d, info->name, columns, Indexes(table));
+    if (i + 1 < fields.size()) AddFields(table, fields.mid(i + 1));
     return;
   }
+  if (fields.isEmpty()) return;
   bool hasRows =
       Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(Quote(info->name))).toLongLong() != 0;
-  // Jet left a new required field Null in the existing rows; SQLite cannot
-  // hold that, so such a field is added to an empty table only.
-  if (field.required && hasRows) throw MakeError(errRequiredNull, info->name + u'.' + field.name);
+  QStringList names;
+  for (const FieldDef& field : fields) {
+    if (field.name.isEmpty()) throw MakeError(errSyntax, QStringLiteral("a field needs a name"));
+    const bool twice = std::any_of(names.cbegin(), names.cend(), [&field](const QString& name) {
+      return name.compare(field.name, Qt::CaseInsensitive) == 0;
+    });
+    if (info->byName.Find(field.name) >= 0 || twice) throw MakeError(errObjectExists, field.name);
+    // Jet left a new required field Null in the existing rows; SQLite cannot
+    // hold that, so such a field is added to an empty table only.
+    if (field.required && hasRows) throw MakeError(errRequiredNull, info->name + u'.' + field.name);
+    names << field.name;
+  }
   QString stored = info->name;
   int ord = int(info->columns.size());
   Transaction t(*this);
-  d->Run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-             .arg(Quote(stored), ColumnSql(stored, field, false, true)));
-  if (hasRows) {
+  QStringList settings;
+  for (const FieldDef& field : fields) {
+    d->Run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+               .arg(Quote(stored), ColumnSql(stored, field, false, true)));
+    if (!hasRows) continue;
     // A default applies to new records only: the existing ones keep Null, as
     // Jet left them, and a Yes/No field (which holds no Null) is No.
     DefaultSpec def = ParseDefault(field.defaultValue, KindOfDataType(field.type), field.type);
-    if (field.type == dbBoolean)
-      d->Run(QStringLiteral("UPDATE %1 SET %2 = 0").arg(Quote(stored), Quote(field.name)));
+    // One without a default of its own reads No in them already (the
+    // column's default): nothing to write.
+    if (field.type == dbBoolean && def.type != DefaultSpec::None)
+      settings << QStringLiteral("%1 = 0").arg(Quote(field.name));
     else if (def.type == DefaultSpec::Value && def.value.isValid())
-      d->Run(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(Quote(stored), Quote(field.name)));
+      settings << QStringLiteral("%1 = NULL").arg(Quote(field.name));
   }
+  // The existing rows written once for all the columns.
+  if (!settings.isEmpty())
+    d->Run(QStringLiteral("UPDATE %1 SET %2").arg(Quote(stored), settings.join(QStringLiteral(", "))));
   d->EnsureMetaTables();
-  SaveFieldMeta(*d, stored, ord, field);
+  for (const FieldDef& field : fields) SaveFieldMeta(*d, stored, ord++, field);
   t.Commit();
   d->SchemaChanged();
 }

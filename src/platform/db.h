@@ -310,6 +310,11 @@ class Database {
   // counter (one per table) rebuilds the table and numbers its rows 1, 2, 3
   // ... in stored order; the next new row goes on from there.
   void AddField(const QString& table, const FieldDef& field);
+  // Several columns added as AddField adds each, in order, the existing rows
+  // written once for all of them. A column that cannot be added (its name
+  // taken, a required one on a table with rows) fails the call; unless a
+  // counter is among them, none of them is added then.
+  void AddFields(const QString& table, const QVector<FieldDef>& fields);
   // Column changes SQLite lacks, each by rebuilding the table in one
   // savepoint; a failure leaves the table and its rows as they were. Each
   // keeps the other columns' definitions, the indexes and the counter
@@ -321,6 +326,12 @@ class Database {
   // numbers rounding halves to even); one that does not convert or fit fails
   // the change with the layer's error.
   void AlterField(const QString& table, const FieldDef& field);
+  // Several columns of one table changed as AlterField changes each, in one
+  // rebuild: the same table as the changes one after the other leave, with
+  // the values converted from the columns as they are now. A change that
+  // fails fails them all, with the first error the copy meets. Each column
+  // is named once.
+  void AlterFields(const QString& table, const QVector<FieldDef>& fields);
   // Renames a column; its rules and indexes follow the new name.
   void RenameField(const QString& table, const QString& from, const QString& to);
   // Drops a column with its rules and the indexes on it.

@@ -208,35 +208,37 @@ bool IsTextType(int type) { return type == dbText || type == dbMemo; }
 
 }  // namespace
 
-void Database::AlterField(const QString& table, const FieldDef& field) {
+void Database::AlterField(const QString& table, const FieldDef& field) { AlterFields(table, {field}); }
+
+void Database::AlterFields(const QString& table, const QVector<FieldDef>& changes) {
   auto info = d->Table(table);
   if (!info) throw MakeError(errNoSuchTable, table);
   const QVector<FieldDef> fields = Fields(table);
-  const int at = FieldPosition(fields, field.name);
-  if (at < 0) throw MakeError(errItemNotFound, field.name);
-  if (IsCounter(fields.at(at)) || at == info->rowidAlias)
-    throw MakeError(errNotAllowed, QStringLiteral("the counter's type cannot change: %1").arg(field.name));
-  if (KindOfDataType(field.type) == Kind::Raw)
-    throw MakeError(errSyntax, QStringLiteral("invalid data type"));
-  FieldDef changed = fields.at(at);
-  changed.type = field.type;
-  changed.size = field.type == dbText ? (field.size > 0 ? field.size : 255) : 0;
-  changed.attributes = IsTextType(field.type) ? dbVariableField : dbFixedField;
-  changed.required = false;
-  changed.allowZeroLength = IsTextType(field.type);
-  try {
-    ParseDefault(changed.defaultValue, KindOfDataType(changed.type), changed.type);
-  } catch (const Error&) {
-    // A default the new type cannot hold (a text default of a column made
-    // numeric) is dropped rather than failing every later new record.
-    changed.defaultValue = QVariant();
-  }
   QVector<RebuildColumn> columns;
-  for (int i = 0; i < fields.size(); ++i) {
-    if (i == at)
-      columns.append({changed, fields.at(i).name, true, info->columns.at(i).kind});
-    else
-      columns.append({fields.at(i), fields.at(i).name, false, Kind::Raw});
+  for (int i = 0; i < fields.size(); ++i) columns.append({fields.at(i), fields.at(i).name, false, Kind::Raw});
+  for (const FieldDef& field : changes) {
+    const int at = FieldPosition(fields, field.name);
+    if (at < 0) throw MakeError(errItemNotFound, field.name);
+    if (IsCounter(fields.at(at)) || at == info->rowidAlias)
+      throw MakeError(errNotAllowed, QStringLiteral("the counter's type cannot change: %1").arg(field.name));
+    if (KindOfDataType(field.type) == Kind::Raw)
+      throw MakeError(errSyntax, QStringLiteral("invalid data type"));
+    FieldDef changed = columns.at(at).def;
+    changed.type = field.type;
+    changed.size = field.type == dbText ? (field.size > 0 ? field.size : 255) : 0;
+    changed.attributes = IsTextType(field.type) ? dbVariableField : dbFixedField;
+    changed.required = false;
+    changed.allowZeroLength = IsTextType(field.type);
+    try {
+      ParseDefault(changed.defaultValue, KindOfDataType(changed.type), changed.type);
+    } catch (const Error&) {
+      // A default the new type cannot hold (a text default of a column made
+      // numeric) is dropped rather than failing every later new record.
+      changed.defaultValue = QVariant();
+    }
+    // The values are read as the column stores them now, whatever an
+    // earlier change of the same list made of its definition.
+    columns[at] = {changed, fields.at(at).name, true, info->columns.at(at).kind};
   }
   const QString stored = info->name;
   info.reset();

@@ -1,6 +1,7 @@
 #include "reports/printing.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -82,14 +83,24 @@ PageMaker::PageMaker(const ReportsList& reports) : reports_(reports) {
 bool PageMaker::Next(QPicture* picture) {
   if (report_ >= reports_.size()) return false;
   last_ = next_;
-  const std::optional<VBReport::PageStart> start = next_.report->MakePage(next_.start, next_.number, picture);
+  Advance(next_.report->MakePage(next_.start, next_.number, picture));
+  return true;
+}
+
+bool PageMaker::Next(QPainter& painter) {
+  if (report_ >= reports_.size()) return false;
+  last_ = next_;
+  Advance(next_.report->DrawPage(next_.start, next_.number, painter));
+  return true;
+}
+
+void PageMaker::Advance(const std::optional<VBReport::PageStart>& start) {
   if (start) {
     next_.start = *start;
     ++next_.number;
   } else if (++report_ < reports_.size()) {
     next_ = PagePlace{reports_[report_], {}, 1};
   }
-  return true;
 }
 
 PageSpool::PageSpool() : file_(std::make_unique<QTemporaryFile>()) {}
@@ -130,46 +141,24 @@ constexpr qint64 kSendRepaintEveryMs = 50;
 // start a second print run, which would take the printer from under it.
 bool sendingPages = false;
 
-// The busy pointer and the running job's mark for the time of one send,
-// both taken back however it ends.
-class PagesSending {
+// The running job's mark for the time of one job, taken back however it
+// ends.
+class JobRunning {
  public:
-  PagesSending() {
-    sendingPages = true;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~PagesSending() {
-    QGuiApplication::restoreOverrideCursor();
-    sendingPages = false;
-  }
-  PagesSending(const PagesSending&) = delete;
-  PagesSending& operator=(const PagesSending&) = delete;
+  JobRunning() { sendingPages = true; }
+  ~JobRunning() { sendingPages = false; }
+  JobRunning(const JobRunning&) = delete;
+  JobRunning& operator=(const JobRunning&) = delete;
 };
 
-// Sends the pages to the painter begun on the printer and ends it. Between
-// pages the windows are repainted (input waits for the end of the job, so
-// no click reaches a window meanwhile).
-bool SendPages(QPrinter& printer, QPainter& painter, qsizetype count,
-               const std::function<QPicture(qsizetype)>& page) {
-  // The window that closed just before (the progress window) is wiped off
-  // at once, not left on the one beneath for the whole job.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  QElapsedTimer sinceRepaint;
-  sinceRepaint.start();
-  // The painter's origin is the corner of Qt's page area; a page's own
-  // coordinates start at the sheet's corner. The picture scales itself from
-  // its screen resolution to the printer's, so the painter stays unscaled.
-  const QPointF sheetCorner = -PainterOrigin(printer);
-  for (qsizetype i = 0; i < count; ++i) {
-    if (i > 0) printer.newPage();
-    painter.drawPicture(sheetCorner, page(i));
-    if (sinceRepaint.elapsed() >= kSendRepaintEveryMs) {
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      sinceRepaint.restart();
-    }
-  }
-  return painter.end();
-}
+// The busy pointer for the time of one step of a job.
+class BusyPointer {
+ public:
+  BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+};
 
 // What Qt's print engine would give the service with the job: the paper,
 // the copies, the sides, the orientation and the options of the dialog and
@@ -207,50 +196,148 @@ JobOptions JobOptionsOf(QPrinter& printer) {
   return options;
 }
 
+// One job on the printer: the queue asked, the painter begun, the pages
+// drawn one after the other with the painter's origin on the sheet's
+// corner, then the job handed to the print service.
+//
+// For a printer of the service the engine writes the job into a file of
+// ours instead of handing it over itself in the window thread, where a
+// service that does not answer would hold every window: it is handed over
+// beside them. A job that may be abandoned half-way writes a PDF into a
+// hidden file beside the one chosen, put in its place when the job ends
+// whole: an abandoned one leaves no part of a document, nor takes the
+// place of the file that was there.
+class PrintJob {
+ public:
+  PrintJob(QPrinter& printer, const QString& jobName, bool mayBeAbandoned)
+      : printer_(printer), jobName_(jobName), mayBeAbandoned_(mayBeAbandoned) {}
+  ~PrintJob() {
+    if (painter_.isActive()) Abandon();
+  }
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
+
+  bool Begin(QString* failure) {
+    // A queue that refuses jobs would take nothing while Qt's engine
+    // reports success: it is asked first.
+    const QString refusal = QueueRefusal(printer_);
+    if (!refusal.isEmpty()) {
+      *failure = refusal;
+      return false;
+    }
+    printer_.setDocName(jobName_);
+    printer_.setFullPage(false);
+    toService_ = printer_.outputFormat() == QPrinter::NativeFormat;
+    const QString pdf =
+        printer_.outputFormat() == QPrinter::PdfFormat ? printer_.outputFileName() : QString();
+    if (toService_) {
+      file_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/kolvane-wydruk-XXXXXX"));
+    } else if (mayBeAbandoned_ && !pdf.isEmpty()) {
+      const QFileInfo target(pdf);
+      file_ = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") +
+                                               target.fileName() + QStringLiteral(".XXXXXX"));
+      pdfTarget_ = pdf;
+    }
+    if (file_ && !file_->open()) {
+      *failure = StartFailure();
+      return false;
+    }
+    if (file_) SetOutput(file_->fileName());
+    const bool begun = painter_.begin(&printer_);
+    if (!begun) {
+      if (file_) SetOutput(pdfTarget_);
+      *failure = StartFailure();
+      return false;
+    }
+    sheetCorner_ = -PainterOrigin(printer_);
+    sinceRepaint_.start();
+    return true;
+  }
+
+  // Draws the next page with `draw`, the painter's origin on the sheet's
+  // corner; between pages the windows are repainted (input waits for the
+  // end of the job, so no click reaches a window meanwhile).
+  void DrawPage(const std::function<void(QPainter&)>& draw) {
+    if (pages_ > 0) printer_.newPage();
+    painter_.save();
+    painter_.translate(sheetCorner_);
+    draw(painter_);
+    painter_.restore();
+    ++pages_;
+    if (sinceRepaint_.elapsed() >= kSendRepaintEveryMs) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      sinceRepaint_.start();
+    }
+  }
+  qsizetype Pages() const { return pages_; }
+
+  // Ends the job: the file written, handed to the service or put in place.
+  bool Finish(QString* failure) {
+    const bool ended = painter_.end();
+    if (file_) SetOutput(pdfTarget_);
+    if (!ended) return false;
+    if (toService_) {
+      const JobAnswer answer =
+          HandOverJob(printer_.printerName(), file_->fileName(), jobName_, JobOptionsOf(printer_));
+      if (answer.state != QueueState::Ready) {
+        *failure = QueueMessage(answer.state, printer_.printerName(), answer.detail);
+        return false;
+      }
+    } else if (!pdfTarget_.isEmpty()) {
+      // A new file's rights, as the engine would have made it.
+      file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                            QFileDevice::ReadOther);
+      file_->close();
+      QFile::remove(pdfTarget_);
+      if (!file_->rename(pdfTarget_)) {
+        *failure = QStringLiteral("Nie można zapisać pliku %1.").arg(pdfTarget_);
+        return false;
+      }
+      file_->setAutoRemove(false);
+    }
+    return true;
+  }
+
+  // Ends the painter and gives the job to nobody.
+  void Abandon() {
+    painter_.end();
+    if (file_) SetOutput(pdfTarget_);
+  }
+
+ private:
+  static QString StartFailure() { return QStringLiteral("Nie udało się rozpocząć drukowania!"); }
+  void SetOutput(const QString& path) {
+    printer_.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, path);
+  }
+
+  QPrinter& printer_;
+  QString jobName_;
+  bool mayBeAbandoned_;
+  bool toService_ = false;
+  std::unique_ptr<QTemporaryFile> file_;
+  QString pdfTarget_;  // the PDF chosen, while the job writes beside it
+  QPainter painter_;
+  QPointF sheetCorner_;
+  qsizetype pages_ = 0;
+  QElapsedTimer sinceRepaint_;
+};
+
 // Plays `count` pages, each fetched as it goes, to the printer as one job,
 // under the busy pointer; why it failed goes to `failure`.
 bool SendPagesAsJob(QPrinter& printer, qsizetype count, const std::function<QPicture(qsizetype)>& page,
                     const QString& jobName, QString* failure) {
-  const PagesSending sending;
-  // A queue that refuses jobs would take nothing while Qt's engine reports
-  // success: it is asked first.
-  const QString refusal = QueueRefusal(printer);
-  if (!refusal.isEmpty()) {
-    *failure = refusal;
-    return false;
-  }
-  printer.setDocName(jobName);
-  printer.setFullPage(false);
-  // For a printer of the service the engine writes the job into a file of
-  // ours instead of handing it over itself in the window thread, where a
-  // service that does not answer would hold every window: it is handed
-  // over beside them.
-  const bool toService = printer.outputFormat() == QPrinter::NativeFormat;
-  QTemporaryFile job(QDir::tempPath() + QStringLiteral("/kolvane-wydruk-XXXXXX"));
-  if (toService) {
-    if (!job.open()) {
-      *failure = QStringLiteral("Nie udało się rozpocząć drukowania!");
-      return false;
-    }
-    printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, job.fileName());
-  }
-  QPainter painter;
-  const bool begun = painter.begin(&printer);
-  const bool ended = begun && SendPages(printer, painter, count, page);
-  if (toService) printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
-  if (!begun) {
-    *failure = QStringLiteral("Nie udało się rozpocząć drukowania!");
-    return false;
-  }
-  if (toService && ended) {
-    const JobAnswer answer =
-        HandOverJob(printer.printerName(), job.fileName(), jobName, JobOptionsOf(printer));
-    if (answer.state != QueueState::Ready) {
-      *failure = QueueMessage(answer.state, printer.printerName(), answer.detail);
-      return false;
-    }
-  }
-  return ended;
+  const JobRunning running;
+  const BusyPointer busy;
+  PrintJob job(printer, jobName, false);
+  if (!job.Begin(failure)) return false;
+  // The window that closed just before (the progress window) is wiped off
+  // at once, not left on the one beneath for the whole job.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The picture scales itself from its screen resolution to the printer's,
+  // so the painter stays unscaled.
+  for (qsizetype i = 0; i < count; ++i)
+    job.DrawPage([&](QPainter& painter) { painter.drawPicture(QPointF(0, 0), page(i)); });
+  return job.Finish(failure);
 }
 
 // The job, and then why it failed, under the normal pointer: the message
@@ -275,6 +362,24 @@ bool PrintPages(QPrinter& printer, const ReportPages& pages, const QString& jobN
 bool PrintPages(QPrinter& printer, PageSpool& pages, const QString& jobName) {
   return PlayPages(
       printer, pages.Count(), [&pages](qsizetype i) { return pages.Page(i); }, jobName);
+}
+
+bool DrawReportsToPrinter(QPrinter& printer, const ReportsList& reports, const QString& jobName) {
+  if (sendingPages) return false;
+  QString failure;
+  bool printed = false;
+  {
+    const JobRunning running;
+    const BusyPointer busy;
+    PrintJob job(printer, jobName, false);
+    if (job.Begin(&failure)) {
+      PageMaker maker(reports);
+      while (!maker.Done()) job.DrawPage([&maker](QPainter& painter) { maker.Next(painter); });
+      printed = job.Finish(&failure);
+    }
+  }
+  if (!failure.isEmpty()) vb::MsgBox(failure, vb::vbCritical);
+  return printed;
 }
 
 bool LayOutReports(const ReportsList& reports) {
@@ -352,21 +457,44 @@ bool RunPrintJob(const ReportsList& reports, QWidget* owner) {
     if (answer == vb::vbNo) break;
     return false;
   }
-  // The pages wait for the printer in a file, not in memory. A rendering
-  // that failed or was closed before it ended prints nothing: no job of
-  // some of the pages, and no empty job.
-  PageSpool pages;
-  const bool made = MakePagesWithProgress(
-      reports,
-      [&pages](PageMaker& maker) {
-        QPicture page;
-        if (!maker.Next(&page)) return false;
-        pages.Append(page);
-        return true;
-      },
-      owner);
-  if (!made || pages.Count() == 0 || !PrinterDC) return false;
-  return PrintPages(*PrinterDC, pages, PrintJobName(reports));
+  // The pages are drawn straight onto the printer, one a tick of the
+  // progress window, and the job goes to the service once they are all
+  // drawn. A rendering that failed or was closed before it ended prints
+  // nothing: no job of some of the pages, and no empty job.
+  if (!PrinterDC) return false;
+  QPrinter& printer = *PrinterDC;
+  QString failure;
+  bool printed = false;
+  {
+    const JobRunning running;
+    PrintJob job(printer, PrintJobName(reports), true);
+    bool begun = false;
+    {
+      const BusyPointer busy;
+      begun = job.Begin(&failure);
+    }
+    if (begun) {
+      const bool made = MakePagesWithProgress(
+          reports,
+          [&job](PageMaker& maker) {
+            if (maker.Done()) return false;
+            job.DrawPage([&maker](QPainter& painter) { maker.Next(painter); });
+            return true;
+          },
+          owner);
+      if (made && job.Pages() > 0) {
+        // The progress window is wiped off at once, not left on the one
+        // beneath while the job is handed over.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const BusyPointer busy;
+        printed = job.Finish(&failure);
+      } else {
+        job.Abandon();
+      }
+    }
+  }
+  if (!failure.isEmpty()) vb::MsgBox(failure, vb::vbCritical);
+  return printed;
 }
 
 void PrintReport(VBReport* report) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "reports/vbreport.h"
@@ -62,10 +63,17 @@ class PageMaker {
   // Walks the next page, drawn into `picture` when one is given; false when
   // every page was made.
   bool Next(QPicture* picture);
+  // The next page drawn straight onto `painter` (VBReport::DrawPage); false
+  // when every page was made.
+  bool Next(QPainter& painter);
+  // Every page was made.
+  bool Done() const { return report_ >= reports_.size(); }
   // Where the page that Next made last begins.
   const PagePlace& Last() const { return last_; }
 
  private:
+  void Advance(const std::optional<VBReport::PageStart>& start);
+
   ReportsList reports_;
   qsizetype report_ = 0;
   PagePlace next_;
@@ -108,6 +116,11 @@ QString QueueRefusal(const QPrinter& printer);
 // no message).
 bool PrintPages(QPrinter& printer, const ReportPages& pages, const QString& jobName);
 bool PrintPages(QPrinter& printer, PageSpool& pages, const QString& jobName);
+// The pages of the reports drawn straight onto the printer as one job, each
+// laid out and its text shaped once, as PrintPages prints the pages that
+// RenderReports records (the same marks at the same places), with its
+// messages, busy pointer and refusal of a second job.
+bool DrawReportsToPrinter(QPrinter& printer, const ReportsList& reports, const QString& jobName);
 // Lays every report out again for the printer now chosen and counts its
 // pages; false when any of them leaves the printable area.
 bool LayOutReports(const ReportsList& reports);

@@ -6,6 +6,7 @@
 // printer context (PrinterDC) the report is created against.
 #include <QHash>
 #include <QList>
+#include <QPainter>
 #include <QPicture>
 #include <QString>
 #include <QStringList>
@@ -156,6 +157,14 @@ class VBReport {
   // does itself) once before the first page; the starts stay valid while
   // the report is laid out the same way.
   std::optional<PageStart> MakePage(const PageStart& start, int page, QPicture* picture);
+  // The same page drawn straight onto `painter` (begun on a printer or any
+  // device) with the sheet's corner at the painter's origin, instead of
+  // into a picture: measured and laid out on a picture of the page's size,
+  // exactly as MakePage records it, and scaled from its screen pixels to
+  // the device's, so that it comes out as the recorded page played there
+  // (QPainter::drawPicture), without the record and its replay. The
+  // painter's state is as it was afterwards.
+  std::optional<PageStart> DrawPage(const PageStart& start, int page, QPainter& painter);
 
   // Working fields of a pagination pass, set at its start. CurrentPage is
   // the page being drawn, from 1 within this report; 0 after PreviewReport.
@@ -230,6 +239,8 @@ class VBReport {
   float LeastMargin(int side) const;
   // Pass set-up on the pass's first drawing context.
   void SetUpPass(HDC dc);
+  // One page of the page-at-a-time pass on `dc`, drawn or only walked.
+  std::optional<PageStart> WalkPage(HDC dc, const PageStart& start, int page, bool drawing);
   float ScaleX() const;
   float ScaleY() const;
   // x of an element of width w (device pixels) from its Left code.

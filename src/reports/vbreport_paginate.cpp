@@ -4,6 +4,9 @@
 // PreviewReport draws each page into its own picture in screen pixels;
 // CheckReport makes the same walk without keeping anything, counts the
 // pages and looks whether every mark stays inside the printable area.
+#include <QFont>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QPainter>
 #include <cmath>
 
@@ -16,7 +19,10 @@
 namespace {
 
 // One page being drawn: a picture in screen pixels with a painter on it,
-// white from corner to corner.
+// white from corner to corner. Or, drawn straight onto another device, that
+// device's painter, scaled from the page's screen pixels to the device's,
+// measuring on a picture of the page's size that nothing is recorded into:
+// sizes, fonts and the text layout are those of the picture.
 class PageCanvas {
  public:
   PageCanvas(float pageWidth, float pageHeight)
@@ -25,6 +31,31 @@ class PageCanvas {
         dc_(&painter_) {
     painter_.fillRect(QRect(QPoint(0, 0), size_), Qt::white);
   }
+  PageCanvas(float pageWidth, float pageHeight, QPainter& onto)
+      : size_(int(vb::RoundHalfEven(pageWidth)), int(vb::RoundHalfEven(pageHeight))), onto_(&onto) {
+    picture_.setBoundingRect(QRect(QPoint(0, 0), size_));
+    dc_ = DeviceContext(onto_, &picture_);
+    onto_->save();
+    // As a picture played onto the device scales itself from its
+    // resolution to the device's.
+    const QPaintDevice* device = onto_->device();
+    onto_->scale(qreal(device->logicalDpiX()) / qreal(picture_.logicalDpiX()),
+                 qreal(device->logicalDpiY()) / qreal(picture_.logicalDpiY()));
+    // The recorded page starts from the painter's defaults on the picture:
+    // its font is given in the picture's pixels, so that the device's
+    // resolution does not size it again.
+    QFont font(QGuiApplication::font(), &picture_);
+    font.setPixelSize(QFontInfo(font).pixelSize());
+    onto_->setFont(font);
+    onto_->setPen(QPen());
+    onto_->setBrush(QBrush());
+    onto_->fillRect(QRect(QPoint(0, 0), size_), Qt::white);
+  }
+  ~PageCanvas() {
+    if (onto_) onto_->restore();
+  }
+  PageCanvas(const PageCanvas&) = delete;
+  PageCanvas& operator=(const PageCanvas&) = delete;
   HDC dc() { return &dc_; }
   QPicture Finish() {
     painter_.end();
@@ -36,7 +67,8 @@ class PageCanvas {
   QSize size_;
   QPicture picture_;
   QPainter painter_;
-  DeviceContext dc_;
+  QPainter* onto_ = nullptr;
+  DeviceContext dc_{&painter_};
 };
 
 }  // namespace
@@ -278,21 +310,32 @@ struct OnePagePager {
 std::optional<VBReport::PageStart> VBReport::MakePage(const PageStart& start, int page, QPicture* picture) {
   // A page only walked draws on a picture of no size, as the page count does.
   PageCanvas canvas(picture ? pageWidth_ : 1, picture ? pageHeight_ : 1);
-  SetUpPass(canvas.dc());
+  std::optional<PageStart> next = WalkPage(canvas.dc(), start, page, picture != nullptr);
+  if (picture) *picture = canvas.Finish();
+  return next;
+}
+
+std::optional<VBReport::PageStart> VBReport::DrawPage(const PageStart& start, int page, QPainter& painter) {
+  PageCanvas canvas(pageWidth_, pageHeight_, painter);
+  return WalkPage(canvas.dc(), start, page, true);
+}
+
+std::optional<VBReport::PageStart> VBReport::WalkPage(HDC dc, const PageStart& start, int page,
+                                                      bool drawing) {
+  SetUpPass(dc);
   CurrentPage = page;
-  const float headerHeight = MeasureHeader(canvas.dc()).height;
-  const float footerHeight = MeasureFooter(canvas.dc()).height;
-  OnePagePager pager{*this, canvas.dc(), picture != nullptr, std::nullopt};
-  if (picture) DrawHeader(canvas.dc(), WorkMarginLeft, WorkMarginTop);
+  const float headerHeight = MeasureHeader(dc).height;
+  const float footerHeight = MeasureFooter(dc).height;
+  OnePagePager pager{*this, dc, drawing, std::nullopt};
+  if (drawing) DrawHeader(dc, WorkMarginLeft, WorkMarginTop);
   WalkBody(*this, pager, headerHeight, footerHeight, false, start);
-  if (picture) {
-    DrawFooter(canvas.dc(), WorkMarginLeft, WorkPageHeight - WorkMarginBottom - footerHeight);
+  if (drawing) {
+    DrawFooter(dc, WorkMarginLeft, WorkPageHeight - WorkMarginBottom - footerHeight);
     if (!pager.next) {
       // As the whole pass lets go of its pen and font on its last page.
       DrawStyles->KillFont();
       DrawStyles->KillPen();
     }
-    *picture = canvas.Finish();
   }
   DrawStyles.reset();
   CurrentPage = 0;

@@ -67,7 +67,7 @@ void ExecuteScript(db::Database& database, const QString& script) {
   }
 }
 
-void AlterColumn(db::Database& database, const QString& statement) {
+std::pair<QString, db::FieldDef> ParseAlterColumn(const QString& statement) {
   static const QRegularExpression pattern(
       QStringLiteral(
           "^\\s*ALTER\\s+TABLE\\s+(\\w+)\\s+ALTER\\s+COLUMN\\s+(\\w+)\\s+(NOTE|TEXT|DOUBLE|INTEGER)"
@@ -94,5 +94,10 @@ void AlterColumn(db::Database& database, const QString& statement) {
       throw db::Error(db::errSyntax,
                       QStringLiteral("Nieprawidłowy rozmiar pola tekstowego: %1").arg(statement));
   }
-  database.AlterField(match.captured(1), field);
+  return {match.captured(1), field};
+}
+
+void AlterColumn(db::Database& database, const QString& statement) {
+  const auto [table, field] = ParseAlterColumn(statement);
+  database.AlterField(table, field);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 #include "platform/db.h"
 
@@ -26,3 +27,6 @@ void ExecuteScript(db::Database& database, const QString& script);
 // DOUBLE (Double) and INTEGER (Long). Any other statement is refused with
 // db::Error before anything changes.
 void AlterColumn(db::Database& database, const QString& statement);
+// Such a statement read: its table and the column's new definition (name,
+// type, size), for Database::AlterField. Throws db::Error on any other.
+std::pair<QString, db::FieldDef> ParseAlterColumn(const QString& statement);

@@ -5,6 +5,8 @@
 // printer so that the login never asks for one.
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +27,15 @@
 #include "support/testsupport.h"
 
 namespace loginfixture {
+
+// The moment an upgrade stamps on rows it makes (the time it ran), for a
+// comparison of files upgraded at different times: the samples' own dates
+// are years older.
+inline QString WithoutUpgradeTime(const QVariant& value) {
+  if (value.typeId() == QMetaType::QDateTime && value.toDateTime().date() >= QDate::currentDate().addDays(-1))
+    return QStringLiteral("<czas aktualizacji>");
+  return value.toString();
+}
 
 // Every table of a file with its columns and rows, as text; `text` gives a
 // value's text (by default its own), a Null reads "<Null>".

@@ -25,16 +25,9 @@
 namespace {
 
 using loginfixture::ReadBytes;
+using loginfixture::WithoutUpgradeTime;
 
 const QDate kUpgradeDay(2024, 1, 15);
-
-// The moment an upgrade stamps on rows it makes (the time it ran) is
-// left out of the comparison: the sample's own dates are years older.
-QString WithoutUpgradeTime(const QVariant& value) {
-  if (value.typeId() == QMetaType::QDateTime && value.toDateTime().date() >= QDate::currentDate().addDays(-1))
-    return QStringLiteral("<czas aktualizacji>");
-  return value.toString();
-}
 
 // Every table of a file with its columns and rows, as text.
 QStringList FileContents(const QString& path) { return loginfixture::TableTexts(path, WithoutUpgradeTime); }

@@ -1354,6 +1354,27 @@ class ColumnChangeTest : public DbTest {
     t.indexes = {I("PrimaryKey", {"id"}, true, true), I("kod", {"kod"})};
     db_->CreateTable(t);
   }
+  // The table's columns, indexes and rows (each value with its type), as
+  // text.
+  QStringList TableText() {
+    QStringList out;
+    for (const FieldDef& f : db_->Fields("faktury"))
+      out << QString("%1 %2 %3 %4 %5")
+                 .arg(f.name)
+                 .arg(f.type)
+                 .arg(f.size)
+                 .arg(f.required)
+                 .arg(f.defaultValue.toString());
+    for (const IndexDef& index : db_->Indexes("faktury")) out << index.name + ": " + index.fields.join(',');
+    for (auto rs = db_->OpenRecordset("faktury"); !rs->Eof(); rs->MoveNext()) {
+      QStringList values;
+      for (int i = 0; i < rs->FieldCount(); ++i)
+        values << (rs->Field(i).isValid() ? rs->Field(i).toString() + ":" + rs->Field(i).typeName()
+                                          : QStringLiteral("<Null>"));
+      out << values.join('|');
+    }
+    return out;
+  }
   QVariantList Values(const QString& column) {
     QVariantList out;
     for (auto rs = db_->OpenRecordset("SELECT " + column + " FROM faktury ORDER BY id"); !rs->Eof();
@@ -1458,6 +1479,77 @@ TEST_F(ColumnChangeTest, CounterGoesOnAfterTheHighestIdEverUsed) {
   db_->AlterField("faktury", F("kod", db::dbText, 20));
   db_->Execute("INSERT INTO faktury (kod) VALUES ('a')");
   EXPECT_EQ(db_->Scalar("SELECT max(id) FROM faktury").toLongLong(), 6);
+}
+
+// Two columns changed in one rebuild leave the table the two changes one
+// after the other leave; one that cannot change leaves it as it was.
+TEST_F(ColumnChangeTest, SeveralColumnsInOneRebuildAsOneAfterTheOther) {
+  const auto table = [this] { return TableText(); };
+  const auto fill = [this] {
+    CreateFaktury(db::dbText, 50);
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('12,5', '7')");
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES (NULL, '')");
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('3', NULL)");
+  };
+  fill();
+  db_->AlterField("faktury", F("kod", db::dbDouble));
+  db_->AlterField("faktury", F("uwagi", db::dbMemo));
+  const QStringList oneByOne = table();
+  db_->DropTable("faktury");
+  fill();
+  db_->AlterFields("faktury", {F("kod", db::dbDouble), F("uwagi", db::dbMemo)});
+  EXPECT_EQ(table(), oneByOne);
+
+  db_->DropTable("faktury");
+  fill();
+  const QStringList before = table();
+  db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('1', 'zw.')");
+  const QStringList withWord = table();
+  const int error = ErrorNumber([&] {
+    db_->AlterFields("faktury", {F("kod", db::dbDouble), F("uwagi", db::dbDouble)});
+  });
+  EXPECT_EQ(error, db::errDataConversion);
+  EXPECT_EQ(table(), withWord);
+  EXPECT_NE(before, withWord);
+}
+
+// Columns added together leave the table adding them one after the other
+// leaves: the existing rows Null (a Yes/No column No), new rows with the
+// defaults; one that cannot be added adds none of them.
+TEST_F(ColumnChangeTest, SeveralColumnsAddedTogetherAsOneAfterTheOther) {
+  const QVector<FieldDef> added = {
+      F("symbol", db::dbText, 20, false, true, "\"S\""), F("zaplacono", db::dbBoolean, 0, false, false, "-1"),
+      F("ile", db::dbDouble, 0, false, false, "0"), F("opis", db::dbText, 50), F("wyslano", db::dbBoolean)};
+  const auto table = [this] { return TableText(); };
+  const auto fill = [this] {
+    CreateFaktury(db::dbText, 50);
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('1', 'a')");
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('2', NULL)");
+  };
+  fill();
+  for (const FieldDef& f : added) db_->AddField("faktury", f);
+  db_->Execute("INSERT INTO faktury (kod) VALUES ('3')");
+  const QStringList oneByOne = table();
+  db_->DropTable("faktury");
+  fill();
+  db_->AddFields("faktury", added);
+  db_->Execute("INSERT INTO faktury (kod) VALUES ('3')");
+  EXPECT_EQ(table(), oneByOne);
+  EXPECT_TRUE(
+      oneByOne.contains("1:qlonglong|1:QString|a:QString|<Null>|false:bool|<Null>|<Null>|false:bool") &&
+      oneByOne.contains("3:qlonglong|3:QString|<Null>|S:QString|true:bool|0:double|<Null>|false:bool"))
+      << oneByOne.join('\n').toStdString();
+
+  const QStringList before = table();
+  EXPECT_EQ(ErrorNumber([&] {
+              db_->AddFields("faktury", {F("nowa", db::dbText, 10), F("ile", db::dbDouble)});
+            }),
+            db::errObjectExists);
+  EXPECT_EQ(ErrorNumber([&] {
+              db_->AddFields("faktury", {F("nowa", db::dbText, 10), F("wymagana", db::dbLong, 0, true)});
+            }),
+            db::errRequiredNull);
+  EXPECT_EQ(table(), before);
 }
 
 TEST_F(ColumnChangeTest, RenameAndDropKeepTheRestAndMoveTheRules) {

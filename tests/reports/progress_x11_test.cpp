@@ -209,8 +209,10 @@ TEST(ProgressOnX11, StartsAnXServerAndSendsAJobOnIt) {
 }
 
 // The child: "Drukuj" in the print window on the X server, a PDF file
-// chosen, the pages made under the progress window and then sent; while
-// they are sent the print window is asked to repaint now and then.
+// chosen, the pages drawn into the job one at a time under the progress
+// window and the job then ended; while the pages are drawn the print window
+// is asked to repaint now and then, and a second print run started by
+// something the events let run gets nowhere.
 TEST(ProgressOnX11, SendOfALongJob) {
   if (testsupport::ChildArgument().isEmpty()) GTEST_SKIP() << "runs in the child of StartsAnXServer...";
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -225,11 +227,11 @@ TEST(ProgressOnX11, SendOfALongJob) {
   drukuj.SetReportsList({report.get()});
   testsupport::ShowOnScreen(drukuj);
 
-  // The send is the time the progress window is gone and the pointer is
-  // busy; the watcher runs only while the send lets events through.
+  // The watcher runs while the pages are drawn, as the progress window lets
+  // events through between two pages.
   PaintCount paints(&drukuj);
-  int loadingTicks = 0, sendTicks = 0, paintsAtSendStart = 0, paintsInSend = 0;
-  bool busyWhileLoading = false, secondRun = true;
+  int loadingTicks = 0, paintsAtStart = 0, paintsWhileLoading = 0;
+  bool busyWhileLoading = false, secondRun = true, fileWhileLoading = false;
   int dialogs = 0;
   QTimer watcher;
   watcher.setInterval(10);
@@ -237,22 +239,17 @@ TEST(ProgressOnX11, SendOfALongJob) {
     bool loading = false;
     for (QWidget* window : QApplication::topLevelWidgets())
       if (window->isVisible() && qobject_cast<ReportPreview_Loading*>(window)) loading = true;
-    const QCursor* cursor = QGuiApplication::overrideCursor();
-    if (loading) {
-      ++loadingTicks;
-      if (cursor) busyWhileLoading = true;
-      return;
-    }
-    if (loadingTicks == 0 || !cursor || cursor->shape() != Qt::WaitCursor) return;
-    if (sendTicks == 0) {
-      paintsAtSendStart = paints.count;
-      // A print run started by something the repaints let run gets
-      // nowhere: the printer stays the job's.
+    if (!loading) return;
+    if (QGuiApplication::overrideCursor()) busyWhileLoading = true;
+    if (QFileInfo::exists(pdf)) fileWhileLoading = true;
+    if (loadingTicks == 0) {
+      paintsAtStart = paints.count;
+      // The printer is the job's until it ends.
       secondRun = RunPrintJob({report.get()}, &drukuj);
     } else {
-      paintsInSend = paints.count - paintsAtSendStart;
+      paintsWhileLoading = paints.count - paintsAtStart;
     }
-    ++sendTicks;
+    ++loadingTicks;
     drukuj.update();
   });
   watcher.start();
@@ -272,12 +269,13 @@ TEST(ProgressOnX11, SendOfALongJob) {
   }
   watcher.stop();
 
-  // The progress window was up, then the send ran with the busy pointer,
-  // letting the print window repaint after each request...
-  EXPECT_GT(loadingTicks, 0);
+  // The progress window was up under the normal pointer while the pages
+  // went into the job, letting the print window repaint; the chosen file
+  // is written only once the job is whole...
+  ASSERT_GE(loadingTicks, 3) << "the pages let no event through";
+  EXPECT_GE(paintsWhileLoading, loadingTicks - 2);
   EXPECT_FALSE(busyWhileLoading);
-  ASSERT_GE(sendTicks, 3) << "the send let no event through";
-  EXPECT_GE(paintsInSend, sendTicks - 1);
+  EXPECT_FALSE(fileWhileLoading);
   EXPECT_FALSE(secondRun);
   EXPECT_EQ(dialogs, 1);
   // ...and the pointer is back once it ended, with every page in the file.
