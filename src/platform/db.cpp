@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringEncoder>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -443,6 +444,91 @@ bool LooksLikeStoredDate(const char* t, int n) {
   return Digits(t, 4) >= 0 && Digits(t + 5, 2) >= 0 && Digits(t + 8, 2) >= 0;
 }
 
+namespace {
+
+// Local date-times without the system's time-zone rules on every value.
+//
+// Qt makes a local QDateTime(date, time) by asking the C library for the
+// moment (mktime, which reads the zone again each time): a few microseconds
+// a value, for every date of every row read. On a day whose offset from UTC
+// does not change, Qt's value is the local time of day counted from the
+// epoch with the day's flags beside it (its compact form), the same for
+// every time of the day. So each day is asked about once, at three times,
+// and when Qt gave the compact form for all three with the same flags, the
+// day's other times are written in that form; a day with a change of
+// offset (DST), a value Qt keeps otherwise, or a Qt that keeps its values
+// differently is made by Qt itself, as before.
+class LocalDays {
+ public:
+  QDateTime Make(const QDate& date, const QTime& time) {
+    const qint64 jd = date.toJulianDay();
+    const Day* day = last_ && last_->jd == jd ? last_ : Find(jd, date);
+    if (!day->compact) return QDateTime(date, time);
+    return FromBits((quint64(LocalMsecs(jd, time)) << 8) | day->flags);
+  }
+
+ private:
+  struct Day {
+    qint64 jd = 0;
+    bool compact = false;
+    quint8 flags = 0;
+  };
+
+  static constexpr qint64 kEpochJd = 2440588;  // 1970-01-01
+  static constexpr quint64 kShort = 0x01;      // the compact form's own flag
+
+  static qint64 LocalMsecs(qint64 jd, const QTime& time) {
+    return (jd - kEpochJd) * 86400000 + time.msecsSinceStartOfDay();
+  }
+
+  static quint64 Bits(const QDateTime& dt) {
+    quint64 bits = 0;
+    std::memcpy(&bits, static_cast<const void*>(&dt), sizeof bits);
+    return bits;
+  }
+
+  static QDateTime FromBits(quint64 bits) {
+    // Only bits Qt itself gave for this day (see Find): a compact value
+    // owns nothing, so its copy needs no other care.
+    QDateTime dt;
+    std::memcpy(static_cast<void*>(&dt), &bits, sizeof bits);
+    return dt;
+  }
+
+  const Day* Find(qint64 jd, const QDate& date) {
+    auto it = days_.find(jd);
+    if (it == days_.end()) {
+      if (days_.size() > 4096) days_.clear();
+      Day day;
+      day.jd = jd;
+      const QTime times[] = {QTime(0, 0), QTime(12, 0), QTime(23, 59, 59)};
+      day.compact = true;
+      int offset = 0;
+      for (int i = 0; i < 3; ++i) {
+        const QDateTime made(date, times[i]);
+        const quint64 bits = Bits(made);
+        const quint8 flags = quint8(bits & 0xff);
+        const bool same = i == 0 || (flags == day.flags && made.offsetFromUtc() == offset);
+        if (!made.isValid() || !(bits & kShort) || qint64(bits) >> 8 != LocalMsecs(jd, times[i]) || !same ||
+            FromBits(bits) != made) {
+          day.compact = false;
+          break;
+        }
+        day.flags = flags;
+        if (i == 0) offset = made.offsetFromUtc();
+      }
+      it = days_.insert(jd, day);
+    }
+    last_ = &*it;
+    return last_;
+  }
+
+  QHash<qint64, Day> days_;
+  const Day* last_ = nullptr;
+};
+
+}  // namespace
+
 QDateTime ParseStoredDate(const char* t, int n) {
   if (!LooksLikeStoredDate(t, n)) return QDateTime();
   QDate date(Digits(t, 4), Digits(t + 5, 2), Digits(t + 8, 2));
@@ -456,7 +542,14 @@ QDateTime ParseStoredDate(const char* t, int n) {
   QTime time(h, m, s);
   // A text outside VB's dates is no date: it reads back as it is.
   if (!vb::internal::InDateRange(date) || !time.isValid()) return QDateTime();
-  return QDateTime(date, time);
+  return LocalDateTime(date, time);
+}
+
+QDateTime LocalDateTime(const QDate& date, const QTime& time) {
+  static_assert(sizeof(QDateTime) == sizeof(quint64), "a QDateTime is one word");
+  // The reads of a connection run on its thread; each thread keeps its days.
+  thread_local LocalDays days;
+  return days.Make(date, time);
 }
 
 QVariant RawColumn(sqlite3_stmt* st, int col) {
@@ -667,7 +760,13 @@ void BindValue(sqlite3_stmt* st, int index, const QVariant& value) {
     case QMetaType::Bool:
       sqlite3_bind_int(st, index, value.toBool() ? -1 : 0);
       return;
+    case QMetaType::LongLong:
+      // The storage form of every whole number: bound without a conversion.
+      sqlite3_bind_int64(st, index, *static_cast<const qlonglong*>(value.constData()));
+      return;
     case QMetaType::Double:
+      sqlite3_bind_double(st, index, *static_cast<const double*>(value.constData()));
+      return;
     case QMetaType::Float:
       sqlite3_bind_double(st, index, value.toDouble());
       return;
@@ -1368,8 +1467,14 @@ std::shared_ptr<TableInfo> Database::Impl::Table(const QString& name) {
 }
 
 qint64 Database::Impl::ReserveCounter(const TableInfo& table) {
+  // A run of AddNew on one table asks for its counter row after row.
+  if (lastReserved && lastReservedName == table.name) return ++*lastReserved;
   auto it = reserved.find(table.name);
-  if (it != reserved.end()) return ++*it;
+  if (it != reserved.end()) {
+    lastReservedName = table.name;
+    lastReserved = &*it;
+    return ++*it;
+  }
   Stmt* s = Acquire(table.counterSql);
   qint64 id = 1;
   try {
@@ -1380,6 +1485,7 @@ qint64 Database::Impl::ReserveCounter(const TableInfo& table) {
     throw;
   }
   Release(s);
+  lastReserved = nullptr;
   reserved.insert(table.name, id);
   return id;
 }
@@ -1404,6 +1510,7 @@ void Database::Impl::FlushCounters() {
     throw;
   }
   reserved.clear();
+  lastReserved = nullptr;
   flushing = false;
 }
 
@@ -1599,6 +1706,11 @@ QString Database::Path() const { return d->path; }
 void Database::Close() { d->Close(); }
 bool Database::IsOpen() const { return d->handle != nullptr; }
 sqlite3* Database::Handle() const { return d->handle; }
+quint64 Database::Serial() const { return d->serial; }
+quint64 Database::Impl::NextSerial() {
+  static std::atomic<quint64> serials{0};
+  return ++serials;
+}
 qint64 Database::LastInsertId() const { return d->handle ? sqlite3_last_insert_rowid(d->handle) : 0; }
 
 int Database::Execute(const QString& sql, const QVariantList& params) {

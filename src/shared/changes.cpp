@@ -114,6 +114,15 @@ ChangeNotice g_heldNotice;
 QList<const QObject*> g_hintedLists;
 bool g_delivering = false;
 QList<ChangeNotice> g_queue;
+quint64 g_serial = 0;  // of the last notice delivered (or dropped)
+const ChangeNotice* g_being = nullptr;
+
+void Emit(ChangeNotice notice) {
+  notice.serial = ++g_serial;
+  g_being = &notice;
+  emit ChangeNotifier::Instance().Changed(notice);
+  g_being = nullptr;
+}
 
 void Deliver(const ChangeNotice& notice) {
   if (notice.kinds == 0) return;
@@ -122,16 +131,19 @@ void Deliver(const ChangeNotice& notice) {
     return;
   }
   g_delivering = true;
-  emit ChangeNotifier::Instance().Changed(notice);
+  Emit(notice);
   // A listener's own writes are told after the notice it was handling; a
   // listener that writes whenever it hears would not end, so a round of
   // them is bounded.
   for (int round = 0; !g_queue.isEmpty() && round < 8; ++round) {
     ChangeNotice next = g_queue.takeFirst();
     while (!g_queue.isEmpty()) next.Merge(g_queue.takeFirst());
-    emit ChangeNotifier::Instance().Changed(next);
+    Emit(std::move(next));
   }
-  if (!g_queue.isEmpty()) qCWarning(lcChanges) << "notices dropped: listeners kept writing";
+  if (!g_queue.isEmpty()) {
+    qCWarning(lcChanges) << "notices dropped: listeners kept writing";
+    ++g_serial;  // the gap tells the listeners that keep count
+  }
   g_queue.clear();
   g_delivering = false;
 }
@@ -234,6 +246,8 @@ ChangeHints::~ChangeHints() {
 void ChangeHints::Applied(const QObject* list) {
   if (list && !g_hintedLists.contains(list)) g_hintedLists.append(list);
 }
+
+const ChangeNotice* NoticeBeingDelivered() { return g_being; }
 
 const QList<ChangeTable>& ChangeTables() { return kTables; }
 
