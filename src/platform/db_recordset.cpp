@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/db_internal.h"
+#include "platform/vb_internal.h"
 
 namespace db {
 
@@ -630,6 +631,14 @@ struct Recordset::Impl {
     }
     if (kind == Kind::Boolean && id == QMetaType::Bool) {
       slot = qlonglong(*static_cast<const bool*>(value.constData()) ? -1 : 0);
+      return true;
+    }
+    if (kind == Kind::Date && id == QMetaType::QDateTime) {
+      // A date VB holds is written as its text; any other goes to
+      // ToStorage, which refuses it.
+      const QDateTime& dt = *static_cast<const QDateTime*>(value.constData());
+      if (!dt.isValid() || !vb::internal::InDateRange(dt.date())) return false;
+      slot = DateTimeText(dt);
       return true;
     }
     return false;
