@@ -453,24 +453,28 @@ namespace {
 // a value, for every date of every row read. On a day whose offset from UTC
 // does not change, Qt's value is the local time of day counted from the
 // epoch with the day's flags beside it (its compact form), the same for
-// every time of the day. So each day is asked about once, at three times,
-// and when Qt gave the compact form for all three with the same flags, the
-// day's other times are written in that form; a day with a change of
+// every time of the day. So a day met again is asked about once, at its
+// first and last second, and when Qt gave the compact form for those and
+// the value itself with the same flags and offset, the day's other times are
+// written in that form; a day with a change of
 // offset (DST), a value Qt keeps otherwise, or a Qt that keeps its values
 // differently is made by Qt itself, as before.
 class LocalDays {
  public:
   QDateTime Make(const QDate& date, const QTime& time) {
     const qint64 jd = date.toJulianDay();
-    const Day* day = last_ && last_->jd == jd ? last_ : Find(jd, date);
-    if (!day->compact) return QDateTime(date, time);
-    return FromBits((quint64(LocalMsecs(jd, time)) << 8) | day->flags);
+    Day* day = last_ && last_->jd == jd ? last_ : Find(jd);
+    if (day->state == Day::Compact) return FromBits((quint64(LocalMsecs(jd, time)) << 8) | day->flags);
+    const QDateTime made(date, time);
+    // A day met once is made by Qt; met again, it is asked about.
+    if (day->state == Day::Once) Learn(*day, date, made, time);
+    return made;
   }
 
  private:
   struct Day {
     qint64 jd = 0;
-    bool compact = false;
+    enum State : quint8 { Once, Compact, ByQt } state = Once;
     quint8 flags = 0;
   };
 
@@ -488,43 +492,53 @@ class LocalDays {
   }
 
   static QDateTime FromBits(quint64 bits) {
-    // Only bits Qt itself gave for this day (see Find): a compact value
+    // Only bits Qt itself gave for this day (see Learn): a compact value
     // owns nothing, so its copy needs no other care.
     QDateTime dt;
     std::memcpy(static_cast<void*>(&dt), &bits, sizeof bits);
     return dt;
   }
 
-  const Day* Find(qint64 jd, const QDate& date) {
+  // Whether Qt made `made` in the compact form, with the day's local time.
+  static bool IsCompact(const QDateTime& made, qint64 jd, const QTime& time) {
+    const quint64 bits = Bits(made);
+    return made.isValid() && (bits & kShort) && qint64(bits) >> 8 == LocalMsecs(jd, time) &&
+           FromBits(bits) == made;
+  }
+
+  Day* Find(qint64 jd) {
     auto it = days_.find(jd);
     if (it == days_.end()) {
-      if (days_.size() > 4096) days_.clear();
+      if (days_.size() >= kMaxDays) days_.clear();
       Day day;
       day.jd = jd;
-      const QTime times[] = {QTime(0, 0), QTime(12, 0), QTime(23, 59, 59)};
-      day.compact = true;
-      int offset = 0;
-      for (int i = 0; i < 3; ++i) {
-        const QDateTime made(date, times[i]);
-        const quint64 bits = Bits(made);
-        const quint8 flags = quint8(bits & 0xff);
-        const bool same = i == 0 || (flags == day.flags && made.offsetFromUtc() == offset);
-        if (!made.isValid() || !(bits & kShort) || qint64(bits) >> 8 != LocalMsecs(jd, times[i]) || !same ||
-            FromBits(bits) != made) {
-          day.compact = false;
-          break;
-        }
-        day.flags = flags;
-        if (i == 0) offset = made.offsetFromUtc();
-      }
       it = days_.insert(jd, day);
     }
     last_ = &*it;
     return last_;
   }
 
+  // The day's second value: the first and last second of the day and this
+  // value itself must all be compact with the same flags and offset.
+  void Learn(Day& day, const QDate& date, const QDateTime& made, const QTime& time) {
+    day.state = Day::ByQt;
+    const qint64 jd = day.jd;
+    if (!IsCompact(made, jd, time)) return;
+    const quint8 flags = quint8(Bits(made) & 0xff);
+    const int offset = made.offsetFromUtc();
+    for (const QTime& probe : {QTime(0, 0), QTime(23, 59, 59)}) {
+      const QDateTime at(date, probe);
+      if (!IsCompact(at, jd, probe) || quint8(Bits(at) & 0xff) != flags || at.offsetFromUtc() != offset)
+        return;
+    }
+    day.flags = flags;
+    day.state = Day::Compact;
+  }
+
+  // About a hundred and eighty years of days.
+  static constexpr qsizetype kMaxDays = 65536;
   QHash<qint64, Day> days_;
-  const Day* last_ = nullptr;
+  Day* last_ = nullptr;
 };
 
 }  // namespace
