@@ -1,3 +1,4 @@
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
