@@ -2,7 +2,9 @@
 // 100,000 goods-like rows in one transaction, then read them back into the
 // program's types (qint64, QString, double, QDateTime, bool). Both run on a
 // connection the layer opened, so the schema (collation, size checks) and
-// the file settings are the same.
+// the file settings are the same. The paired forms run both sides in every
+// iteration, in turn first, and give the layer's time as a ratio of the raw
+// side's (the read there as a caller asking for typed values writes it).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -10,6 +12,8 @@
 #include <QDir>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "platform/db.h"
@@ -207,34 +211,123 @@ QDateTime ParseDate(const char* t) {
 // Reads every row through the raw API, into the program's types (QString,
 // QDateTime) when qtTypes is true, or into C values only, for scale.
 template <bool qtTypes>
+Sink ReadRawSink(sqlite3* h) {
+  Sink sink;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "SELECT id, nazwa, cena, data, aktywny FROM towar ORDER BY id", -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const char* nazwa = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    const char* data = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+    sink.ids += sqlite3_column_int64(st, 0);
+    sink.sum += sqlite3_column_double(st, 2);
+    sink.flags += sqlite3_column_int(st, 4) != 0;
+    if constexpr (qtTypes) {
+      sink.chars += QString::fromUtf8(nazwa, sqlite3_column_bytes(st, 1)).size();
+      sink.days += ParseDate(data).date().day();
+    } else {
+      sink.chars += sqlite3_column_bytes(st, 1);
+      sink.days += data[9] - '0';
+    }
+  }
+  sqlite3_finalize(st);
+  return sink;
+}
+
+template <bool qtTypes>
 void ReadRaw(benchmark::State& state) {
   sqlite3* h = Filled().Handle();
-  for (auto _ : state) {
-    Sink sink;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "SELECT id, nazwa, cena, data, aktywny FROM towar ORDER BY id", -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      const char* nazwa = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      const char* data = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
-      sink.ids += sqlite3_column_int64(st, 0);
-      sink.sum += sqlite3_column_double(st, 2);
-      sink.flags += sqlite3_column_int(st, 4) != 0;
-      if constexpr (qtTypes) {
-        sink.chars += QString::fromUtf8(nazwa, sqlite3_column_bytes(st, 1)).size();
-        sink.days += ParseDate(data).date().day();
-      } else {
-        sink.chars += sqlite3_column_bytes(st, 1);
-        sink.days += data[9] - '0';
-      }
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(sink);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(ReadRawSink<qtTypes>(h));
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_ReadRaw(benchmark::State& state) { ReadRaw<true>(state); }
 void BM_ReadRawPlain(benchmark::State& state) { ReadRaw<false>(state); }
+
+// ---- Paired: the layer and the raw API in every iteration --------------------
+
+// The thread's processor time in seconds: on a shared machine the wall
+// clock mostly measures the others' work.
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Runs layer() and raw() in every iteration, the first of the two in turn
+// (so that neither always meets a warm or a cold cache first), each timed
+// on its own. The benchmark's time is the layer's; the counters give the
+// raw side's mean milliseconds and the ratio of the layer's processor time
+// to the raw side's ("ratio") and of their wall times ("wall_ratio").
+// prepare() runs before each side untimed.
+template <typename Prepare, typename Layer, typename Raw>
+void Paired(benchmark::State& state, Prepare prepare, Layer layer, Raw raw) {
+  using Clock = std::chrono::steady_clock;
+  double layerWall = 0, rawWall = 0, layerCpu = 0, rawCpu = 0;
+  bool layerFirst = true;
+  for (auto _ : state) {
+    double wall[2] = {0, 0}, cpu[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const bool isLayer = (k == 0) == layerFirst;
+      prepare(isLayer);
+      const auto t0 = Clock::now();
+      const double c0 = CpuSeconds();
+      if (isLayer)
+        layer();
+      else
+        raw();
+      cpu[isLayer ? 0 : 1] = CpuSeconds() - c0;
+      wall[isLayer ? 0 : 1] = std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    layerFirst = !layerFirst;
+    layerWall += wall[0];
+    rawWall += wall[1];
+    layerCpu += cpu[0];
+    rawCpu += cpu[1];
+    state.SetIterationTime(wall[0]);
+  }
+  const double n = double(state.iterations());
+  state.counters["raw_ms"] = n > 0 ? rawWall * 1000 / n : 0;
+  state.counters["ratio"] = rawCpu > 0 ? layerCpu / rawCpu : 0;
+  state.counters["wall_ratio"] = rawWall > 0 ? layerWall / rawWall : 0;
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_InsertPaired(benchmark::State& state) {
+  std::unique_ptr<db::Database> database;
+  Paired(
+      state, [&](bool isLayer) { database = FreshDatabase(isLayer ? "paired-layer.zvd" : "paired-raw.zvd"); },
+      [&] { InsertLayer(*database); }, [&] { InsertRaw(database->Handle()); });
+}
+
+// The layer's read as a caller that asks for the types it wants writes it:
+// the columns found by name once for the statement, each value read into
+// its type without a QVariant.
+Sink ReadLayerTyped(db::Database& database) {
+  Sink sink;
+  auto rs = database.OpenRecordset("SELECT id, nazwa, cena, data, aktywny FROM towar ORDER BY id");
+  const int id = rs->FieldIndex("id"), nazwa = rs->FieldIndex("nazwa"), cena = rs->FieldIndex("cena"),
+            data = rs->FieldIndex("data"), aktywny = rs->FieldIndex("aktywny");
+  for (; !rs->Eof(); rs->MoveNext()) {
+    sink.ids += rs->ValueInt64(id);
+    sink.chars += rs->ValueText(nazwa).size();
+    sink.sum += rs->ValueDouble(cena);
+    sink.days += rs->ValueDateTime(data).date().day();
+    sink.flags += rs->ValueBool(aktywny);
+  }
+  return sink;
+}
+
+void BM_ReadPaired(benchmark::State& state) {
+  db::Database& database = Filled();
+  Sink layer, raw;
+  Paired(
+      state, [](bool) {}, [&] { layer = ReadLayerTyped(database); },
+      [&] { raw = ReadRawSink<true>(database.Handle()); });
+  // Both read the same values.
+  if (layer.ids != raw.ids || layer.chars != raw.chars || layer.sum != raw.sum || layer.days != raw.days ||
+      layer.flags != raw.flags)
+    state.SkipWithError("the layer and the raw API read different values");
+}
 
 // The POLISH collation in a sort, against SQLite's byte order.
 void Sort(benchmark::State& state, const char* sql) {
@@ -256,6 +349,8 @@ BENCHMARK(BM_InsertRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRawPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertPaired)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+BENCHMARK(BM_ReadPaired)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_SortPolish)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortBinary)->Unit(benchmark::kMillisecond);
 

@@ -185,16 +185,24 @@ inline bool Make(const QString& path) {
 // quantity, price, rate and discount inputs). Every invoice's totals and
 // payments then follow its new lines: unpaid stays unpaid, paid in half
 // and paid in full as before.
-inline bool Vary(const QString& path) {
+// With `distinct`, every line's gross price is its own instead (10,00 zł
+// plus a grosz for each line before it): no two of the 500,000 lines have
+// the same inputs.
+inline bool Vary(const QString& path, bool distinct = false) {
   CurrentDatabase = db::Database::Open(path, DatabasePassword());
   AppOptions = std::make_unique<clsOptions>();
   db::Database& db = *CurrentDatabase;
   {
     db::Transaction tx(db);
-    db.Execute(
-        "UPDATE faktury_pola SET ilosc = 1 + ((rowid * 2654435761) % 4294967296 / 750) % 3, "
-        "brutto = printf('%d,%02d', (1000 + ((rowid * 2654435761) % 4294967296 % 750) * 533) / 100, "
-        "(1000 + ((rowid * 2654435761) % 4294967296 % 750) * 533) % 100)");
+    if (distinct)
+      db.Execute(
+          "UPDATE faktury_pola SET ilosc = 1 + rowid % 3, brutto = printf('%d,%02d', (1000 + rowid) / 100, "
+          "(1000 + rowid) % 100)");
+    else
+      db.Execute(
+          "UPDATE faktury_pola SET ilosc = 1 + ((rowid * 2654435761) % 4294967296 / 750) % 3, "
+          "brutto = printf('%d,%02d', (1000 + ((rowid * 2654435761) % 4294967296 % 750) * 533) / 100, "
+          "(1000 + ((rowid * 2654435761) % 4294967296 % 750) * 533) % 100)");
     const QHash<qint64, SumyFaktury> sumy = DBGetSumy(db, "rodzaj = 0", {});
     db::RecordsetPtr rs = db.OpenRecordset("SELECT id, brutto, wplaty FROM faktury WHERE rodzaj = 0");
     QList<std::array<double, 4>> nowe;  // id, netto, brutto, wplaty
@@ -223,8 +231,9 @@ inline bool Vary(const QString& path) {
 }  // namespace detail
 
 // The lines of the firm's invoices: the hundred patterns' lines repeated
-// (about 500 distinct inputs), or varied as typed prices make them.
-enum class Lines { Repeated, Varied };
+// (about 500 distinct inputs), varied as typed prices make them, or every
+// one distinct.
+enum class Lines { Repeated, Varied, Distinct };
 
 // Opens a copy of the large firm in `folder` as CurrentDatabase, with its
 // options; makes the firm first when the temp folder does not hold it yet
@@ -237,18 +246,21 @@ inline bool Open(const QString& folder, Lines lines = Lines::Repeated) {
     QFile::remove(making);
     if (!detail::Make(making) || !QFile::rename(making, kept)) return false;
   }
-  const QString varied = QDir::tempPath() + "/kolvane-bench-large-firm-varied-1.zvd";
-  if (lines == Lines::Varied && !QFile::exists(varied)) {
-    std::fprintf(stderr, "Making the large firm of varied lines in %s...\n", qPrintable(varied));
+  const QString varied =
+      QDir::tempPath() + (lines == Lines::Distinct ? "/kolvane-bench-large-firm-distinct-1.zvd"
+                                                   : "/kolvane-bench-large-firm-varied-1.zvd");
+  if (lines != Lines::Repeated && !QFile::exists(varied)) {
+    std::fprintf(stderr, "Making the large firm of %s lines in %s...\n",
+                 lines == Lines::Distinct ? "distinct" : "varied", qPrintable(varied));
     const QString making = varied + ".making";
     QFile::remove(making);
     if (!QFile::copy(kept, making)) return false;
     QFile(making).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (!detail::Vary(making) || !QFile::rename(making, varied)) return false;
+    if (!detail::Vary(making, lines == Lines::Distinct) || !QFile::rename(making, varied)) return false;
   }
   const QString path = folder + "/BazaDanych.zvd";
   QFile::remove(path);
-  if (!QFile::copy(lines == Lines::Varied ? varied : kept, path)) return false;
+  if (!QFile::copy(lines == Lines::Repeated ? kept : varied, path)) return false;
   QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   CurrentDatabase = db::Database::Open(path, DatabasePassword());
   AppOptions = std::make_unique<clsOptions>();

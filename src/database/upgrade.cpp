@@ -228,11 +228,27 @@ bool RunLadder(db::Database& database, long storedVersion, long upTo, const QStr
 
 }  // namespace
 
+namespace {
+
+// An index of one field named as the field, unless the table has one on
+// that field or by that name already.
+void EnsureFieldIndex(db::Database& database, const QString& table, const QString& field) {
+  for (const db::IndexDef& index : database.Indexes(table))
+    if (index.fields == QStringList{field} || index.name.compare(field, Qt::CaseInsensitive) == 0) return;
+  database.CreateIndex(table, {field, {field}});
+}
+
+}  // namespace
+
 void EnsureLineIndex(db::Database& database) {
-  const QString kat = QStringLiteral("kat");
-  for (const db::IndexDef& index : database.Indexes(QStringLiteral("faktury_pola")))
-    if (index.fields == QStringList{kat} || index.name.compare(kat, Qt::CaseInsensitive) == 0) return;
-  database.CreateIndex(QStringLiteral("faktury_pola"), {kat, {kat}});
+  EnsureFieldIndex(database, QStringLiteral("faktury_pola"), QStringLiteral("kat"));
+}
+
+void EnsureLookupIndexes(db::Database& database) {
+  EnsureLineIndex(database);
+  EnsureFieldIndex(database, QStringLiteral("faktury"), QStringLiteral("numer"));
+  EnsureFieldIndex(database, QStringLiteral("kasa_item"), QStringLiteral("numer"));
+  EnsureFieldIndex(database, QStringLiteral("kasa_item"), QStringLiteral("pozycja_nr"));
 }
 
 QString BackupCopyPath(const QString& path, const QDate& day) {
@@ -258,7 +274,7 @@ bool RunUpgradeSteps(db::Database& database, long storedVersion, long upTo, QStr
 
 bool UpgradeDatabase(db::Database& database, long version, const QString& path, QString* summary) {
   if (version == CurrentDatabaseVersion) {
-    EnsureLineIndex(database);
+    EnsureLookupIndexes(database);
     return true;
   }
   if (version > CurrentDatabaseVersion) {

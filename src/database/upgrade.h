@@ -71,6 +71,11 @@ QString BackupCopyPath(const QString& path, const QDate& day);
 // faktury_pola) get it: without it every invoice total reads all the lines
 // of the firm. Nothing is written when it is there.
 void EnsureLineIndex(db::Database& database);
+// The line index and the indexes the saves look a number up by: an invoice's
+// number (faktury.numer), a cash document's number and its place in its
+// report (kasa_item.numer, kasa_item.pozycja_nr). Without them the check that
+// a number is free reads every invoice or every document of the firm.
+void EnsureLookupIndexes(db::Database& database);
 
 // Writes `version` into opcje_dane_firmy.wersja of the company row (the
 // first row). Throws db::Error (no row, no column).

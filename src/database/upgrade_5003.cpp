@@ -41,7 +41,7 @@ bool ConvertToVersion_5_003_003(db::Database& database) {
 
 bool FirstRunFlag(db::Database& database) {
   AddColumns(database, QStringLiteral("opcje_dane_firmy"), {YesNo("IsFirstRun", "False")});
-  ::EnsureLineIndex(database);
+  ::EnsureLookupIndexes(database);
   return true;
 }
 

@@ -1,3 +1,4 @@
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -5,6 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <deque>
 #include <utility>
 
@@ -12,6 +16,7 @@
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/sumator.h"
 #include "platform/crlf.h"
+#include "platform/db.h"
 #include "platform/vb.h"
 #include "reports/reportframe.h"
 #include "shared/state.h"
@@ -45,7 +50,7 @@ qint64 TowarId(const QVariant& value) {
   return ok ? id : 0;
 }
 
-QString Naglowek(const QVariantList& f) {
+QString Naglowek(const QVariantList& f, Teksty& teksty) {
   // numer, nazwisko, nip, data_wystawienia, termin_zaplaty, is_termin,
   // waluta, waluta_kurs, waluta_symbol, waluta_tabela
   const bool termin = Liczba(f[5]) != 0;
@@ -53,13 +58,136 @@ QString Naglowek(const QVariantList& f) {
   const double kurs = Kurs(f[7]);
   const bool waluta = kurs != 0 && kurs != 1;
   return QStringLiteral("• Numer: ") % NzStr(f[0]) % QStringLiteral(", data wystawienia: ") %
-         Dzien(Data(f[3])) % QStringLiteral(", termin zapłaty: ") %
-         (termin ? Dzien(Data(f[4])) : QStringLiteral("-")) % Crlf() % FirstLine(NzStr(f[1])) %
+         teksty.Dzien(Data(f[3])) % QStringLiteral(", termin zapłaty: ") %
+         (termin ? teksty.Dzien(Data(f[4])) : QStringLiteral("-")) % Crlf() % FirstLine(NzStr(f[1])) %
          QStringLiteral(", NIP: ") % NzStr(f[2]) % Crlf() %
          (waluta ? QString(QStringLiteral("Waluta dokumentu: ") % NzStr(f[6]) % QStringLiteral(", kurs: ") %
                            vb::CStr(kurs) % QStringLiteral(" zł/1 ") % NzStr(f[8]) % QStringLiteral("; ") %
                            NzStr(f[9]) % Crlf())
                  : QString());
+}
+
+// The values of the lines' fields as the gather takes them, each worked out
+// once for each distinct stored value: a year's lines repeat the same
+// names, units, rates, prices and quantities thousands of times. Each is
+// what its reader makes of the field (NzStr, Liczba, TowarId) as Field
+// gives it; a value the typed reads do not give as it is goes that way.
+class Pola {
+ public:
+  explicit Pola(Teksty& teksty) : teksty_(teksty) {}
+
+  // teksty.Wspolny(NzStr(field)).
+  QString Tekst(const db::Recordset& rs, int i) {
+    const char* utf8 = nullptr;
+    int size = 0;
+    if (!rs.FieldUtf8(i, &utf8, &size) || size == 0) return teksty_.Wspolny(NzStr(rs.Field(i)));
+    return ZBajtow(napisy_, i, utf8, size, [&] { return teksty_.Wspolny(QString::fromUtf8(utf8, size)); });
+  }
+
+  // Liczba(field).
+  double Liczba(const db::Recordset& rs, int i) {
+    const char* utf8 = nullptr;
+    int size = 0;
+    if (!rs.FieldUtf8(i, &utf8, &size)) return fakturyraporty::Liczba(rs.Field(i));
+    return ZBajtow(liczby_, i, utf8, size,
+                   [&] { return fakturyraporty::Liczba(QVariant(QString::fromUtf8(utf8, size))); });
+  }
+
+  // TowarId(field).
+  qint64 Towar(const db::Recordset& rs, int i) {
+    const char* utf8 = nullptr;
+    int size = 0;
+    if (!rs.FieldUtf8(i, &utf8, &size)) return TowarId(rs.Field(i));
+    return ZBajtow(towary_, i, utf8, size, [&] { return TowarId(QVariant(QString::fromUtf8(utf8, size))); });
+  }
+
+  // A number field's text and number: teksty.Wspolny(NzStr(field)) and
+  // Liczba(field).
+  void Ilosc(const db::Recordset& rs, int i, QString* text, double* number) {
+    double value = 0;
+    if (!rs.FieldDouble(i, &value)) {
+      const QVariant field = rs.Field(i);
+      *text = teksty_.Wspolny(NzStr(field));
+      *number = fakturyraporty::Liczba(field);
+      return;
+    }
+    const std::pair<QString, double>& kept = ZLiczby(ilosci_, value, [&] {
+      const QVariant field(value);
+      return std::pair<QString, double>(teksty_.Wspolny(NzStr(field)), fakturyraporty::Liczba(field));
+    });
+    *text = kept.first;
+    *number = kept.second;
+  }
+
+  // Upust(field).
+  double Upust(const db::Recordset& rs, int i) {
+    double value = 0;
+    if (!rs.FieldDouble(i, &value)) return fakturyraporty::Upust(rs.Field(i));
+    return ZLiczby(upusty_, value, [&] { return fakturyraporty::Upust(QVariant(value)); });
+  }
+
+ private:
+  // The value kept for the stored bytes of column i, made by make() the
+  // first time; the column's last bytes are looked at first (a column often
+  // holds the same text line after line).
+  template <typename T, typename Make>
+  const T& ZBajtow(QHash<QByteArray, T>& kept, int i, const char* utf8, int size, Make make) {
+    Ostatni<T>& last = ostatnie<T>()[size_t(i) % kKolumny];
+    if (last.value && last.key.size() == size && std::memcmp(last.key.constData(), utf8, size_t(size)) == 0)
+      return *last.value;
+    auto it = kept.find(QByteArray::fromRawData(utf8, size));
+    if (it == kept.end()) {
+      it = kept.insert(QByteArray(utf8, size), make());
+      for (Ostatni<T>& other : ostatnie<T>()) other = Ostatni<T>();  // it may have moved them
+    }
+    last.key = it.key();
+    last.value = &it.value();
+    return *last.value;
+  }
+
+  // The value kept for a stored number (by its bits), made by make() the
+  // first time.
+  template <typename T, typename Make>
+  static const T& ZLiczby(QHash<quint64, T>& kept, double value, Make make) {
+    const quint64 bits = std::bit_cast<quint64>(value);
+    auto it = kept.find(bits);
+    if (it == kept.end()) it = kept.insert(bits, make());
+    return *it;
+  }
+
+  // A kept value's key and where it is: a QHash's values stay where they
+  // are until something is added to it, which clears these.
+  template <typename T>
+  struct Ostatni {
+    QByteArray key;
+    const T* value = nullptr;
+  };
+  static constexpr size_t kKolumny = 9;
+  template <typename T>
+  std::array<Ostatni<T>, kKolumny>& ostatnie();
+
+  Teksty& teksty_;
+  QHash<QByteArray, QString> napisy_;
+  QHash<QByteArray, double> liczby_;
+  QHash<QByteArray, qint64> towary_;
+  QHash<quint64, std::pair<QString, double>> ilosci_;
+  QHash<quint64, double> upusty_;
+  std::array<Ostatni<QString>, kKolumny> ostatnieNapisy_;
+  std::array<Ostatni<double>, kKolumny> ostatnieLiczby_;
+  std::array<Ostatni<qint64>, kKolumny> ostatnieTowary_;
+};
+
+template <>
+std::array<Pola::Ostatni<QString>, Pola::kKolumny>& Pola::ostatnie<QString>() {
+  return ostatnieNapisy_;
+}
+template <>
+std::array<Pola::Ostatni<double>, Pola::kKolumny>& Pola::ostatnie<double>() {
+  return ostatnieLiczby_;
+}
+template <>
+std::array<Pola::Ostatni<qint64>, Pola::kKolumny>& Pola::ostatnie<qint64>() {
+  return ostatnieTowary_;
 }
 
 // One good of the summary, in the order first met.
@@ -117,35 +245,38 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
         params);
     for (; !rs->Eof(); rs->MoveNext()) {
       Faktura f;
-      f.id = rs->Field(0).toLongLong();
+      f.id = rs->ValueInt64(0);
       QVariantList fields;
+      fields.reserve(10);
       for (int i = 1; i <= 10; ++i) fields << rs->Field(i);
-      f.naglowek = Naglowek(fields);
-      f.kurs = Kurs(rs->Field(8));
+      f.naglowek = Naglowek(fields, teksty);
+      f.kurs = Kurs(fields[7]);
       at.insert(f.id, qsizetype(faktury.size()));
       faktury.push_back(std::move(f));
     }
   }
   {
+    // By invoice, each invoice's lines in stored order: the lines' index
+    // gives that order as it finds them, where the order of the whole
+    // table's rows made the engine sort every line of the year.
     db::RecordsetPtr rs = db.OpenRecordset(
         QStringLiteral("SELECT kat, id_towar, nazwa, indeks, jm, ilosc, vat, brutto, upust FROM faktury_pola "
                        "WHERE kat IN (SELECT id FROM faktury WHERE ") +
-            where + QStringLiteral(") ORDER BY rowid"),
+            where + QStringLiteral(") ORDER BY kat, rowid"),
         params);
+    Pola pola(teksty);
     for (; !rs->Eof(); rs->MoveNext()) {
-      const auto f = at.constFind(rs->Field(0).toLongLong());
+      const auto f = at.constFind(rs->ValueInt64(0));
       if (f == at.constEnd()) continue;
       Linia l;
-      l.towar = TowarId(rs->Field(1));
-      l.nazwa = teksty.Wspolny(NzStr(rs->Field(2)));
-      l.indeks = teksty.Wspolny(NzStr(rs->Field(3)));
-      l.jm = teksty.Wspolny(NzStr(rs->Field(4)));
-      const QVariant ilosc = rs->Field(5);
-      l.ilosc = teksty.Wspolny(NzStr(ilosc));
-      l.iloscLiczba = Liczba(ilosc);
-      l.vat = teksty.Wspolny(NzStr(rs->Field(6)));
-      l.brutto = Liczba(rs->Field(7));
-      l.upust = Upust(rs->Field(8));
+      l.towar = pola.Towar(*rs, 1);
+      l.nazwa = pola.Tekst(*rs, 2);
+      l.indeks = pola.Tekst(*rs, 3);
+      l.jm = pola.Tekst(*rs, 4);
+      pola.Ilosc(*rs, 5, &l.ilosc, &l.iloscLiczba);
+      l.vat = pola.Tekst(*rs, 6);
+      l.brutto = pola.Liczba(*rs, 7);
+      l.upust = pola.Upust(*rs, 8);
       faktury[size_t(*f)].linie.append(std::move(l));
     }
   }

@@ -225,12 +225,23 @@ QStringList cSumator::Add(double ilosc, const QString& vat, double& brutto, doub
   return line;
 }
 
+double cSumator::ReadBack(double value) {
+  // Kept by the value's bits, in as many slots as the unit prices of a
+  // register's repeated lines take.
+  constexpr size_t kSlots = 512;
+  if (readBack_.empty()) readBack_.resize(kSlots);
+  const quint64 bits = std::bit_cast<quint64>(value);
+  ReadBackSlot& slot = readBack_[size_t((bits * 0x9E3779B97F4A7C15ull) >> 55) % kSlots];
+  if (!slot.used || slot.bits != bits) slot = {bits, vb::CDblOfCStr(value), true};
+  return slot.value;
+}
+
 cSumator::LineValues cSumator::AddValues(double ilosc, const QString& vat, double brutto, double upust) {
   LineValues v = Compute(ilosc, vat, brutto, upust);
   // The six values were filed as their texts read back already.
   const Line& line = groups_.back().lastLine;
-  v.netto = vb::CDblOfCStr(v.netto);
-  v.brutto = vb::CDblOfCStr(v.brutto);
+  v.netto = ReadBack(v.netto);
+  v.brutto = ReadBack(v.brutto);
   v.wartNetto = line.wartNetto;
   v.wartVat = line.wartVat;
   v.wartBrutto = line.wartBrutto;

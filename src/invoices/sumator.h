@@ -216,6 +216,16 @@ class cSumator {
   };
   Policzone policzone_;
 
+  // vb::CDblOfCStr(value), each value's worked out once: the unit prices
+  // of a register's lines repeat (kept through Clear).
+  double ReadBack(double value);
+  struct ReadBackSlot {
+    quint64 bits = 0;
+    double value = 0;
+    bool used = false;
+  };
+  std::vector<ReadBackSlot> readBack_;
+
   // Sums the rows into the six totals.
   void SumujRazem();
   // The rows' texts of StawkiItem, kept for Sumuj's result.

@@ -1,11 +1,15 @@
 #include "mainwindow/startpage.h"
 
 #include <QDateTime>
+#include <QObject>
+#include <QSet>
 #include <QStringList>
+#include <array>
 #include <cmath>
 
 #include "platform/db.h"
 #include "platform/vb.h"
+#include "shared/changes.h"
 #include "shared/firmadane.h"
 #include "shared/state.h"
 
@@ -84,48 +88,167 @@ QString PlansHtml(const QList<qint64>& ids) {
   return html + QStringLiteral("</table>");
 }
 
+namespace {
+
+constexpr int kCounts = 9;  // three kinds of invoice in three periods
+
+// The nine counts of the start page, kept with the cells each invoice
+// counts in: a notice that names the invoices written has only those read
+// again, where counting again would read every invoice of the year. The
+// counts follow every notice delivered (a gap in their serials, a notice
+// that does not name its invoices, another firm or another day counts all
+// again); a cell of an invoice is the very condition the count had in SQL.
+class InvoiceCounts {
+ public:
+  InvoiceCounts() {
+    QObject::connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, &context_,
+                     [this](const ChangeNotice& notice) { Take(notice); });
+  }
+
+  std::array<qint64, kCounts> Counts(const QDate& today) {
+    if (const ChangeNotice* notice = NoticeBeingDelivered()) Take(*notice);
+    db::Database* database = CurrentDatabase.get();
+    if (all_ || !database || database->Serial() != database_ || today != today_) {
+      Recount(today);
+      return counts_;
+    }
+    if (!pending_.isEmpty()) {
+      // A read that fails half-way leaves the counts to be made again.
+      all_ = true;
+      const QList<qint64> ids(pending_.begin(), pending_.end());
+      pending_.clear();
+      for (qint64 id : ids) Forget(id);
+      for (const QVariantList& chunk : Chunks(ids)) {
+        QString marks;
+        for (qsizetype i = 0; i < chunk.size(); ++i) marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        ReadCells(QStringLiteral(" AND id IN (") + marks + u')', chunk);
+      }
+      all_ = false;
+    }
+    return counts_;
+  }
+
+ private:
+  void Take(const ChangeNotice& notice) {
+    if (notice.serial <= seen_) return;  // told already (by the handler that reads the counts)
+    if (notice.serial != seen_ + 1) all_ = true;
+    seen_ = notice.serial;
+    // A notice that names no table (one a test or a caller made) may have
+    // changed any invoice.
+    if (notice.rows.isEmpty() && notice.Has(Change::Invoices)) all_ = true;
+    for (auto it = notice.rows.constBegin(); it != notice.rows.constEnd(); ++it) {
+      if (it.key().compare(QLatin1String("faktury"), Qt::CaseInsensitive) != 0) continue;
+      if (it->isEmpty()) all_ = true;  // too many rows to name
+      for (qint64 id : *it) pending_.insert(id);
+    }
+  }
+
+  static QList<QVariantList> Chunks(const QList<qint64>& ids) {
+    QList<QVariantList> chunks;
+    for (qsizetype at = 0; at < ids.size(); at += 500) {
+      QVariantList chunk;
+      for (qsizetype i = at; i < qMin(ids.size(), at + 500); ++i) chunk << ids.at(i);
+      chunks << chunk;
+    }
+    return chunks;
+  }
+
+  void Forget(qint64 id) {
+    const auto it = cells_.constFind(id);
+    if (it == cells_.constEnd()) return;
+    for (int c = 0; c < kCounts; ++c)
+      if (*it & (1u << c)) --counts_[size_t(c)];
+    cells_.erase(it);
+  }
+
+  void Recount(const QDate& today) {
+    db::Database* database = CurrentDatabase.get();
+    cells_.clear();
+    pending_.clear();
+    counts_.fill(0);
+    all_ = true;
+    database_ = database ? database->Serial() : 0;
+    today_ = today;
+    BuildQuery(today);
+    ReadCells(QString(), {});
+    all_ = false;
+  }
+
+  // The cells of the invoices of the counted periods, with `where` added
+  // to the query (and its parameters after the query's own).
+  void ReadCells(const QString& where, const QVariantList& extra) {
+    db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(query_ + where, params_ + extra);
+    for (; !rs->Eof(); rs->MoveNext()) {
+      const unsigned cells = unsigned(rs->Field(1).toLongLong());
+      if (!cells) continue;
+      cells_.insert(rs->Field(0).toLongLong(), cells);
+      for (int c = 0; c < kCounts; ++c)
+        if (cells & (1u << c)) ++counts_[size_t(c)];
+    }
+  }
+
+  void BuildQuery(const QDate& today) {
+    const QDate thisMonth(today.year(), today.month(), 1);
+    const QDate lastMonth = thisMonth.addMonths(-1);
+    const QDate thisYear(today.year(), 1, 1);
+    struct Kind {
+      int rodzaj;
+      bool proforma;
+    };
+    const Kind kinds[] = {{0, false}, {1, false}, {0, true}};
+    // This month, the last one and this year.
+    const QDate periods[3][2] = {
+        {thisMonth, thisMonth.addMonths(1)}, {lastMonth, thisMonth}, {thisYear, thisYear.addYears(1)}};
+    auto at = [](const QDate& day) { return QDateTime(day, QTime(0, 0)); };
+    QStringList cells;
+    params_.clear();
+    int bit = 0;
+    for (const Kind& kind : kinds)
+      for (const auto& period : periods) {
+        cells << QStringLiteral(
+                     "(CASE WHEN rodzaj = ? AND IFNULL(proforma, 0) = ? AND data_wystawienia >= ? "
+                     "AND data_wystawienia < ? THEN %1 ELSE 0 END)")
+                     .arg(1u << bit++);
+        params_ << kind.rodzaj << (kind.proforma ? -1 : 0) << at(period[0]) << at(period[1]);
+      }
+    // Every period lies between the earlier of last month and this year's
+    // start (last December in January) and the year's end.
+    params_ << at(qMin(lastMonth, thisYear)) << at(thisYear.addYears(1));
+    query_ = QStringLiteral(
+                 "SELECT id, %1 FROM faktury WHERE IFNULL(szablon, 0) = 0 "
+                 "AND data_wystawienia >= ? AND data_wystawienia < ?")
+                 .arg(cells.join(QStringLiteral(" | ")));
+  }
+
+  QObject context_;
+  quint64 seen_ = 0;
+  bool all_ = true;
+  QSet<qint64> pending_;
+  quint64 database_ = 0;  // Serial() of the file counted
+  QDate today_;
+  QString query_;
+  QVariantList params_;
+  QHash<qint64, unsigned> cells_;  // invoice id -> the counts it is in
+  std::array<qint64, kCounts> counts_{};
+};
+
+}  // namespace
+
 PageElements InvoiceCountElements(const QDate& today) {
   PageElements elements;
   const QDate thisMonth(today.year(), today.month(), 1);
   const QDate lastMonth = thisMonth.addMonths(-1);
-  const QDate thisYear(today.year(), 1, 1);
   elements[QStringLiteral("bilans_faktury_monthcap_0")] = vb::MonthName(thisMonth.month());
   elements[QStringLiteral("bilans_faktury_monthcap_1")] = vb::MonthName(lastMonth.month());
-  struct Kind {
-    const char* name;
-    int rodzaj;
-    bool proforma;
-  };
-  const Kind kinds[] = {{"sprzedaz", 0, false}, {"zakup", 1, false}, {"proforma", 0, true}};
-  // This month, the last one and this year.
-  const QDate periods[3][2] = {
-      {thisMonth, thisMonth.addMonths(1)}, {lastMonth, thisMonth}, {thisYear, thisYear.addYears(1)}};
-  auto at = [](const QDate& day) { return QDateTime(day, QTime(0, 0)); };
-  // The nine counts in one pass over the invoices: the page counts again
-  // after every saved invoice, and on a firm of many invoices each count
-  // alone read the whole table.
-  QStringList counts;
-  QVariantList params;
-  for (const Kind& kind : kinds)
-    for (const auto& period : periods) {
-      counts << QStringLiteral(
-          "COUNT(CASE WHEN rodzaj = ? AND IFNULL(proforma, 0) = ? AND data_wystawienia >= ? "
-          "AND data_wystawienia < ? THEN 1 END)");
-      params << kind.rodzaj << (kind.proforma ? -1 : 0) << at(period[0]) << at(period[1]);
-    }
-  // Every period lies between the earlier of last month and this year's
-  // start (last December in January) and the year's end.
-  params << at(qMin(lastMonth, thisYear)) << at(thisYear.addYears(1));
-  db::RecordsetPtr rs =
-      CurrentDatabase->OpenRecordset(QStringLiteral("SELECT %1 FROM faktury WHERE IFNULL(szablon, 0) = 0 "
-                                                    "AND data_wystawienia >= ? AND data_wystawienia < ?")
-                                         .arg(counts.join(QStringLiteral(", "))),
-                                     params);
+  // Made once and left to the end of the process: it follows the notices.
+  static InvoiceCounts* const counter = new InvoiceCounts;
+  const std::array<qint64, kCounts> counts = counter->Counts(today);
+  const char* const names[] = {"sprzedaz", "zakup", "proforma"};
   int column = 0;
-  for (const Kind& kind : kinds) {
-    const QString base = QStringLiteral("bilans_faktury_month_%1_").arg(QString::fromLatin1(kind.name));
+  for (const char* name : names) {
+    const QString base = QStringLiteral("bilans_faktury_month_%1_").arg(QString::fromLatin1(name));
     for (int period = 0; period < 3; ++period)
-      elements[base + QLatin1Char(char('0' + period))] = QString::number(rs->Field(column++).toLongLong());
+      elements[base + QLatin1Char(char('0' + period))] = QString::number(counts[size_t(column++)]);
   }
   return elements;
 }

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringEncoder>
-#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -447,6 +447,105 @@ bool LooksLikeStoredDate(const char* t, int n) {
   return Digits(t, 4) >= 0 && Digits(t + 5, 2) >= 0 && Digits(t + 8, 2) >= 0;
 }
 
+namespace {
+
+// Local date-times without the system's time-zone rules on every value.
+//
+// Qt makes a local QDateTime(date, time) by asking the C library for the
+// moment (mktime, which reads the zone again each time): a few microseconds
+// a value, for every date of every row read. On a day whose offset from UTC
+// does not change, Qt's value is the local time of day counted from the
+// epoch with the day's flags beside it (its compact form), the same for
+// every time of the day. So a day met again is asked about once, at its
+// first and last second, and when Qt gave the compact form for those and
+// the value itself with the same flags and offset, the day's other times are
+// written in that form; a day with a change of
+// offset (DST), a value Qt keeps otherwise, or a Qt that keeps its values
+// differently is made by Qt itself, as before.
+class LocalDays {
+ public:
+  QDateTime Make(const QDate& date, const QTime& time) {
+    const qint64 jd = date.toJulianDay();
+    Day* day = last_ && last_->jd == jd ? last_ : Find(jd);
+    if (day->state == Day::Compact) return FromBits((quint64(LocalMsecs(jd, time)) << 8) | day->flags);
+    const QDateTime made(date, time);
+    // A day met once is made by Qt; met again, it is asked about.
+    if (day->state == Day::Once) Learn(*day, date, made, time);
+    return made;
+  }
+
+ private:
+  struct Day {
+    qint64 jd = 0;
+    enum State : quint8 { Once, Compact, ByQt } state = Once;
+    quint8 flags = 0;
+  };
+
+  static constexpr qint64 kEpochJd = 2440588;  // 1970-01-01
+  static constexpr quint64 kShort = 0x01;      // the compact form's own flag
+
+  static qint64 LocalMsecs(qint64 jd, const QTime& time) {
+    return (jd - kEpochJd) * 86400000 + time.msecsSinceStartOfDay();
+  }
+
+  static quint64 Bits(const QDateTime& dt) {
+    quint64 bits = 0;
+    std::memcpy(&bits, static_cast<const void*>(&dt), sizeof bits);
+    return bits;
+  }
+
+  static QDateTime FromBits(quint64 bits) {
+    // Only bits Qt itself gave for this day (see Learn): a compact value
+    // owns nothing, so its copy needs no other care.
+    QDateTime dt;
+    std::memcpy(static_cast<void*>(&dt), &bits, sizeof bits);
+    return dt;
+  }
+
+  // Whether Qt made `made` in the compact form, with the day's local time.
+  static bool IsCompact(const QDateTime& made, qint64 jd, const QTime& time) {
+    const quint64 bits = Bits(made);
+    return made.isValid() && (bits & kShort) && qint64(bits) >> 8 == LocalMsecs(jd, time) &&
+           FromBits(bits) == made;
+  }
+
+  Day* Find(qint64 jd) {
+    auto it = days_.find(jd);
+    if (it == days_.end()) {
+      if (days_.size() >= kMaxDays) days_.clear();
+      Day day;
+      day.jd = jd;
+      it = days_.insert(jd, day);
+    }
+    last_ = &*it;
+    return last_;
+  }
+
+  // The day's second value: the first and last second of the day and this
+  // value itself must all be compact with the same flags and offset.
+  void Learn(Day& day, const QDate& date, const QDateTime& made, const QTime& time) {
+    day.state = Day::ByQt;
+    const qint64 jd = day.jd;
+    if (!IsCompact(made, jd, time)) return;
+    const quint8 flags = quint8(Bits(made) & 0xff);
+    const int offset = made.offsetFromUtc();
+    for (const QTime& probe : {QTime(0, 0), QTime(23, 59, 59)}) {
+      const QDateTime at(date, probe);
+      if (!IsCompact(at, jd, probe) || quint8(Bits(at) & 0xff) != flags || at.offsetFromUtc() != offset)
+        return;
+    }
+    day.flags = flags;
+    day.state = Day::Compact;
+  }
+
+  // About a hundred and eighty years of days.
+  static constexpr qsizetype kMaxDays = 65536;
+  QHash<qint64, Day> days_;
+  Day* last_ = nullptr;
+};
+
+}  // namespace
+
 QDateTime ParseStoredDate(const char* t, int n) {
   if (!LooksLikeStoredDate(t, n)) return QDateTime();
   QDate date(Digits(t, 4), Digits(t + 5, 2), Digits(t + 8, 2));
@@ -460,7 +559,14 @@ QDateTime ParseStoredDate(const char* t, int n) {
   QTime time(h, m, s);
   // A text outside VB's dates is no date: it reads back as it is.
   if (!vb::internal::InDateRange(date) || !time.isValid()) return QDateTime();
-  return QDateTime(date, time);
+  return LocalDateTime(date, time);
+}
+
+QDateTime LocalDateTime(const QDate& date, const QTime& time) {
+  static_assert(sizeof(QDateTime) == sizeof(quint64), "a QDateTime is one word");
+  // The reads of a connection run on its thread; each thread keeps its days.
+  thread_local LocalDays days;
+  return days.Make(date, time);
 }
 
 QVariant RawColumn(sqlite3_stmt* st, int col) {
@@ -671,7 +777,13 @@ void BindValue(sqlite3_stmt* st, int index, const QVariant& value) {
     case QMetaType::Bool:
       sqlite3_bind_int(st, index, value.toBool() ? -1 : 0);
       return;
+    case QMetaType::LongLong:
+      // The storage form of every whole number: bound without a conversion.
+      sqlite3_bind_int64(st, index, *static_cast<const qlonglong*>(value.constData()));
+      return;
     case QMetaType::Double:
+      sqlite3_bind_double(st, index, *static_cast<const double*>(value.constData()));
+      return;
     case QMetaType::Float:
       sqlite3_bind_double(st, index, value.toDouble());
       return;
@@ -1385,8 +1497,14 @@ std::shared_ptr<TableInfo> Database::Impl::Table(const QString& name) {
 }
 
 qint64 Database::Impl::ReserveCounter(const TableInfo& table) {
+  // A run of AddNew on one table asks for its counter row after row.
+  if (lastReserved && lastReservedName == table.name) return ++*lastReserved;
   auto it = reserved.find(table.name);
-  if (it != reserved.end()) return ++*it;
+  if (it != reserved.end()) {
+    lastReservedName = table.name;
+    lastReserved = &*it;
+    return ++*it;
+  }
   Stmt* s = Acquire(table.counterSql);
   qint64 id = 1;
   try {
@@ -1397,6 +1515,7 @@ qint64 Database::Impl::ReserveCounter(const TableInfo& table) {
     throw;
   }
   Release(s);
+  lastReserved = nullptr;
   reserved.insert(table.name, id);
   return id;
 }
@@ -1421,6 +1540,7 @@ void Database::Impl::FlushCounters() {
     throw;
   }
   reserved.clear();
+  lastReserved = nullptr;
   flushing = false;
 }
 
@@ -1778,6 +1898,11 @@ QString Database::Path() const { return d->path; }
 void Database::Close() { d->Close(); }
 bool Database::IsOpen() const { return d->handle != nullptr; }
 sqlite3* Database::Handle() const { return d->handle; }
+quint64 Database::Serial() const { return d->serial; }
+quint64 Database::Impl::NextSerial() {
+  static std::atomic<quint64> serials{0};
+  return ++serials;
+}
 qint64 Database::LastInsertId() const { return d->handle ? sqlite3_last_insert_rowid(d->handle) : 0; }
 
 int Database::Execute(const QString& sql, const QVariantList& params) {

@@ -13,6 +13,7 @@
 //  - text size, required and zero-length rules are enforced by the engine and
 //    reported as Jet reported them (db::Error with Jet's error number);
 //  - index names are per table ("PrimaryKey"); stored as "<table>_<name>".
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -169,6 +170,16 @@ class Recordset {
   // does not convert it); false for anything else (a Single column's
   // number, which is rounded through a float, among them).
   bool FieldDouble(int index, double* value) const;
+  // The field as Field(index) converted by QVariant: ValueInt64 as
+  // toLongLong(), ValueDouble as toDouble(), ValueText as toString(),
+  // ValueDateTime as toDateTime(), ValueBool as toBool(), the same values,
+  // and the same errors; a stored value of the type asked for is read
+  // without a QVariant between (lists read a few fields of many rows).
+  qint64 ValueInt64(int index) const;
+  double ValueDouble(int index) const;
+  QString ValueText(int index) const;
+  QDateTime ValueDateTime(int index) const;
+  bool ValueBool(int index) const;
   // A number of this recordset alone: no two recordsets of the process
   // share one, even when one takes the memory of another that is gone (a
   // caller keeping facts about a recordset's columns checks it).
@@ -345,6 +356,10 @@ class Database {
   QVector<IndexDef> Indexes(const QString& table) const;  // Jet names
 
   qint64 LastInsertId() const;
+  // A number of this database object alone: no two opened in the process
+  // share one, even at the same address (a caller keeping facts about an
+  // open file checks it).
+  quint64 Serial() const;
   sqlite3* Handle() const;  // for the layer's own benchmark and tests
 
   struct Impl;

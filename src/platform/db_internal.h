@@ -43,6 +43,9 @@ QString DateText(const QDate& d);
 // Parses "yyyy-MM-dd", "yyyy-MM-dd HH:mm" or "yyyy-MM-dd HH:mm:ss"; an
 // invalid QDateTime otherwise.
 QDateTime ParseStoredDate(const char* text, int len);
+// QDateTime(date, time) in local time, the same value, without asking the
+// system's zone rules for every value (see db.cpp). A valid date and time.
+QDateTime LocalDateTime(const QDate& date, const QTime& time);
 bool LooksLikeStoredDate(const char* text, int len);
 
 // Case-blind lookup of result columns by name without allocating.
@@ -199,6 +202,8 @@ Error ErrorFromSqlite(sqlite3* handle, int rc, bool storedText = false);
 namespace db {
 
 struct Database::Impl {
+  const quint64 serial = NextSerial();
+  static quint64 NextSerial();
   sqlite3* handle = nullptr;
   QString path;
   bool readOnly = false;
@@ -268,6 +273,10 @@ struct Database::Impl {
   // INSERT can take them and a cancelled one stays used. This assumes the
   // one connection the program keeps to its file.
   QHash<QString, qint64> reserved;  // stored table name -> highest value handed out
+  // The entry of reserved the last AddNew took, and its table's name (null
+  // when reserved has changed since).
+  QString lastReservedName;
+  qint64* lastReserved = nullptr;
   bool flushing = false;
   qint64 ReserveCounter(const internal::TableInfo& table);
   void FlushCounters();

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/db_internal.h"
+#include "platform/vb_internal.h"
 
 namespace db {
 
@@ -97,14 +98,30 @@ struct Recordset::Impl {
   int Column(const char* name, size_t size) const {
     if (!base) return -1;
     const QLatin1StringView latin1(name, qsizetype(size));
-    LiteralHit& hit = literalHits[(quint64(quintptr(name)) * 0x9E3779B97F4A7C15ull) >> 60];
-    if (hit.name == name && hit.stmt == base && hit.generation == base->generation &&
-        hit.column < base->names.size() && SameText(base->names.at(hit.column), latin1))
-      return hit.column >= hidden ? hit.column - hidden : -1;
+    // The address's slot and the three after it: the few literals of one
+    // loop seldom share them all.
+    const size_t home = size_t((quint64(quintptr(name)) * 0x9E3779B97F4A7C15ull) >> 60);
+    for (size_t k = 0; k < 4; ++k) {
+      const LiteralHit& hit = literalHits[(home + k) % 16];
+      if (hit.name == name && hit.stmt == base && hit.generation == base->generation &&
+          hit.column < base->names.size() && SameText(base->names.at(hit.column), latin1))
+        return hit.column >= hidden ? hit.column - hidden : -1;
+    }
     for (size_t k = 0; k < size; ++k)
       if (uchar(name[k]) >= 0x80) return Column(QString::fromUtf8(name, qsizetype(size)));
     int i = base->index.Find(latin1);
-    if (i >= 0) hit = LiteralHit{name, i, base, base->generation};
+    if (i >= 0) {
+      // A free or stale slot of the four, else the home slot.
+      size_t slot = home;
+      for (size_t k = 0; k < 4; ++k) {
+        const LiteralHit& hit = literalHits[(home + k) % 16];
+        if (!hit.name || hit.stmt != base || hit.generation != base->generation) {
+          slot = home + k;
+          break;
+        }
+      }
+      literalHits[slot % 16] = LiteralHit{name, i, base, base->generation};
+    }
     return i >= hidden ? i - hidden : -1;
   }
 
@@ -212,6 +229,17 @@ struct Recordset::Impl {
     if (!asDouble) return false;
     *value = sqlite3_value_double(cell);
     return true;
+  }
+
+  // The current row's stored cell of a visible column, when the row is
+  // read from the statement itself (no edit, copy or deleted record): the
+  // typed reads take their value from it where its type is the one asked
+  // for; null otherwise.
+  sqlite3_value* StoredCell(int visible, Kind* kind) const {
+    if (edit != EditMode::None || deleted || !onRow || RowCopy()) return nullptr;
+    const int col = visible + hidden;
+    *kind = base->kinds.at(col);
+    return Cell(col);
   }
 
   // ---- Statements -----------------------------------------------------------------
@@ -540,7 +568,7 @@ struct Recordset::Impl {
           break;
       }
     }
-    if (table->rowidAlias >= 0) buf[table->rowidAlias] = db->ReserveCounter(*table);
+    if (table->rowidAlias >= 0) slot[table->rowidAlias] = db->ReserveCounter(*table);
     edit = EditMode::Add;
   }
 
@@ -580,13 +608,40 @@ struct Recordset::Impl {
     const ColumnInfo& col = table->columns.at(tc);
     if (col.rowidAlias && edit == EditMode::Edit)
       throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(NameText(name)));
-    if (value.isValid())
-      buf[tc] = Convert(col, value);
-    else if (col.kind == Kind::Boolean && !col.required)
-      buf[tc] = qlonglong(0);  // a Yes/No field holds no Null
-    else
-      buf[tc] = QVariant();
-    changed[tc] = true;
+    QVariant& slot = buf.data()[tc];
+    if (!value.isValid()) {
+      if (col.kind == Kind::Boolean && !col.required)
+        slot = qlonglong(0);  // a Yes/No field holds no Null
+      else
+        slot = QVariant();
+    } else if (!StoreAsIs(col.kind, value, slot)) {
+      slot = Convert(col, value);
+    }
+    changed.data()[tc] = true;
+  }
+
+  // The storage form of the values a column of the kind takes as they are
+  // (ToStorage gives the same): a text into a text column, a double into a
+  // Double column, a truth value into a Yes/No column. False for the rest.
+  static bool StoreAsIs(Kind kind, const QVariant& value, QVariant& slot) {
+    const int id = value.typeId();
+    if ((kind == Kind::Text && id == QMetaType::QString) || (kind == Kind::Real && id == QMetaType::Double)) {
+      slot = value;
+      return true;
+    }
+    if (kind == Kind::Boolean && id == QMetaType::Bool) {
+      slot = qlonglong(*static_cast<const bool*>(value.constData()) ? -1 : 0);
+      return true;
+    }
+    if (kind == Kind::Date && id == QMetaType::QDateTime) {
+      // A date VB holds is written as its text; any other goes to
+      // ToStorage, which refuses it.
+      const QDateTime& dt = *static_cast<const QDateTime*>(value.constData());
+      if (!dt.isValid() || !vb::internal::InDateRange(dt.date())) return false;
+      slot = DateTimeText(dt);
+      return true;
+    }
+    return false;
   }
 
   static QString NameText(const QString& name) { return name; }
@@ -889,6 +944,51 @@ bool Recordset::FieldInt64(int index, qint64* value) const {
 bool Recordset::FieldDouble(int index, double* value) const {
   if (index < 0 || index >= d->VisibleCount()) return false;
   return d->Double(index, value);
+}
+
+qint64 Recordset::ValueInt64(int index) const {
+  qint64 value = 0;
+  if (FieldInt64(index, &value)) return value;
+  return Field(index).toLongLong();
+}
+
+double Recordset::ValueDouble(int index) const {
+  double value = 0;
+  if (FieldDouble(index, &value)) return value;
+  return Field(index).toDouble();
+}
+
+QString Recordset::ValueText(int index) const {
+  Kind kind = Kind::Raw;
+  if (index >= 0 && index < d->VisibleCount())
+    if (sqlite3_value* cell = d->StoredCell(index, &kind); cell && kind == Kind::Text) {
+      // As Field reads a text column: its Null is no text, anything else
+      // the engine's text of it.
+      const char* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+      return text ? QString::fromUtf8(text, sqlite3_value_bytes(cell)) : QString();
+    }
+  return Field(index).toString();
+}
+
+QDateTime Recordset::ValueDateTime(int index) const {
+  Kind kind = Kind::Raw;
+  if (index >= 0 && index < d->VisibleCount())
+    if (sqlite3_value* cell = d->StoredCell(index, &kind);
+        cell && kind == Kind::Date && sqlite3_value_type(cell) == SQLITE_TEXT) {
+      const QDateTime date =
+          ParseStoredDate(reinterpret_cast<const char*>(sqlite3_value_text(cell)), sqlite3_value_bytes(cell));
+      if (date.isValid()) return date;  // else the text, converted as QVariant converts it
+    }
+  return Field(index).toDateTime();
+}
+
+bool Recordset::ValueBool(int index) const {
+  Kind kind = Kind::Raw;
+  if (index >= 0 && index < d->VisibleCount())
+    if (sqlite3_value* cell = d->StoredCell(index, &kind);
+        cell && kind == Kind::Boolean && sqlite3_value_type(cell) == SQLITE_INTEGER)
+      return sqlite3_value_int64(cell) != 0;
+  return Field(index).toBool();
 }
 
 quint64 Recordset::Serial() const { return d->serial; }

@@ -118,6 +118,8 @@ ChangeNotice g_heldNotice;
 QList<const QObject*> g_hintedLists;
 bool g_delivering = false;
 QList<ChangeNotice> g_queue;
+quint64 g_serial = 0;  // of the last notice delivered (or dropped)
+const ChangeNotice* g_being = nullptr;
 
 // The listeners, in the order they began to listen. One whose context is
 // gone is skipped and forgotten.
@@ -132,7 +134,10 @@ int g_lastListener = 0;
 
 // One notice to every listener, each inside the guard, then to the
 // signal's slots.
-void Tell(const ChangeNotice& notice) {
+void Tell(ChangeNotice notice) {
+  notice.serial = ++g_serial;
+  g_being = &notice;
+  const auto told = qScopeGuard([] { g_being = nullptr; });
   g_listeners.removeIf([](const std::shared_ptr<Listener>& l) { return l->bound && !l->context; });
   // A listener may begin or stop listening while it hears.
   const QList<std::shared_ptr<Listener>> listeners = g_listeners;
@@ -162,9 +167,12 @@ void Deliver(const ChangeNotice& notice) {
   for (int round = 0; !g_queue.isEmpty() && round < 8; ++round) {
     ChangeNotice next = g_queue.takeFirst();
     while (!g_queue.isEmpty()) next.Merge(g_queue.takeFirst());
-    Tell(next);
+    Tell(std::move(next));
   }
-  if (!g_queue.isEmpty()) qCWarning(lcChanges) << "notices dropped: listeners kept writing";
+  if (!g_queue.isEmpty()) {
+    qCWarning(lcChanges) << "notices dropped: listeners kept writing";
+    ++g_serial;  // the gap tells the listeners that keep count
+  }
 }
 
 void OnCommitted(db::Database& database, const QVector<db::WrittenTable>& written) {
@@ -279,6 +287,8 @@ ChangeHints::~ChangeHints() {
 void ChangeHints::Applied(const QObject* list) {
   if (list && !g_hintedLists.contains(list)) g_hintedLists.append(list);
 }
+
+const ChangeNotice* NoticeBeingDelivered() { return g_being; }
 
 const QList<ChangeTable>& ChangeTables() { return kTables; }
 

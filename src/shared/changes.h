@@ -59,6 +59,10 @@ struct ChangeNotice {
   // itself: a page showing one of them writes its status and side pane
   // without a reload. A hidden page is made stale all the same.
   QList<const QObject*> applied;
+  // The notice's place in the order they were delivered (1, 2, 3 ...); a
+  // listener that keeps what it learnt from each sees a notice it missed
+  // by a gap. 0 for a notice not delivered yet.
+  quint64 serial = 0;
 
   bool Has(unsigned kind) const { return (kinds & kind) != 0; }
   bool RowsOnly(Change::Kind kind) const { return (rowsOnly & kind) != 0; }
@@ -145,3 +149,8 @@ const ChangeTable* FindChangeTable(const QString& table);
 // data layer calls it after a commit; a test may call it to stand in for a
 // write. Not for windows: they write, and the layer tells.
 void SendChangeNotice(const ChangeNotice& notice);
+
+// The notice the listeners are being told now, null between notices: for
+// data that one listener's handler reads and that follows the notices
+// itself, when that listener may be told first.
+const ChangeNotice* NoticeBeingDelivered();

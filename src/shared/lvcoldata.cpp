@@ -1,6 +1,7 @@
 #include "shared/lvcoldata.h"
 
 #include <QHeaderView>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -246,9 +247,25 @@ void lvColData::DBUpdate(db::RecordsetPtr& rs, ListItem* row) const {
       row->SetTextUtf8(int(i), utf8, size);
       continue;
     }
+    // A stored double, the very one Field gives, without a QVariant.
+    double number = 0;
+    if (at[i] >= 0 && rs->FieldDouble(at[i], &number)) {
+      row->SetTextCopy(int(i), NumberText(number));
+      continue;
+    }
     row->SetTextCopy(int(i), NzStr(at[i] >= 0 ? rs->Field(at[i]) : rs->Field(aliases_[i])));
   }
   if (LV) LV->RefreshRow(row);
+}
+
+const QString& lvColData::NumberText(double value) const {
+  const quint64 bits = std::bit_cast<quint64>(value);
+  auto it = numberTexts_.constFind(bits);
+  if (it == numberTexts_.constEnd()) {
+    if (numberTexts_.size() >= 65536) numberTexts_.clear();  // a list of ever new numbers
+    it = numberTexts_.insert(bits, NzStr(QVariant(value)));
+  }
+  return *it;
 }
 
 // ---------------------------------------------------------------- collection

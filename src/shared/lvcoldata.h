@@ -4,6 +4,7 @@
 // its list, builds the SELECT that gives one ready-made text per column
 // (aliases pole0, pole1, ...), fills rows from it and writes the widths and
 // sort state the user left back to the tables.
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -102,6 +103,10 @@ class lvColData {
   mutable quint64 idOf_ = 0;       // the same for idColumn_
   mutable int idColumn_ = -1;
   mutable std::vector<int> aliasColumns_;  // by binder position; -1 hidden
+  // The text of a stored number as a cell shows it (NzStr), each distinct
+  // number's made once: a list's prices and stocks repeat row after row.
+  const QString& NumberText(double value) const;
+  mutable QHash<quint64, QString> numberTexts_;
 };
 
 // The binders of the lists that exist, keyed by list name, in the order they

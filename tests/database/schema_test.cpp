@@ -116,7 +116,7 @@ TEST_F(NewCompanyFile, EveryColumnAndIndexOfEveryTableIsAsDefined) {
        "korekta_data_otrzymania D; korekta_sposob T50z; wedlug T1z=0; waluta T255z; waluta_kurs R; "
        "waluta_tabela T255z; waluta_symbol T3z; konto_nazwa T255z; konto_numer T255z; konto_bic T255z; "
        "proforma ?; upust T50z; addfield T255z; netto R=0; brutto R=0; wplaty R=0; symbol T255z; IsPaid ?",
-       "id(id) kod(kod) PrimaryKey(id,P,U)"},
+       "id(id) kod(kod) numer(numer) PrimaryKey(id,P,U)"},
       {"faktury_opcje",
        "numer L; korekta_numer L=0; ostatnia D!; korekta_ostatnia D; zerowanie ?!; zerowanie_okres T1!z",
        "numer_korekty(korekta_numer)"},
@@ -139,7 +139,7 @@ TEST_F(NewCompanyFile, EveryColumnAndIndexOfEveryTableIsAsDefined) {
        "R=0; item_0 T255z; item_0_val R=0; item_1 T255z; item_1_val R=0; item_2 T255z; item_2_val R=0; "
        "item_3 T255z; item_3_val R=0; item_4 T255z; item_4_val R=0; kasjer_nazwisko T50z; waluta_kurs R=0; "
        "waluta_symbol T15z; waluta T100z; waluta_tabela T50z; cancel ?=False",
-       "PrimaryKey(id,P,U)"},
+       "numer(numer) pozycja_nr(pozycja_nr) PrimaryKey(id,P,U)"},
       {"kasa_raport",
        "id #; id_kasa L=0; nazwa T255z; numer T50z; date_start L=0; date_end D; closed ?; stan_start R=0; "
        "stan_end R=0; selected ?; last_pozycja L=0; numer_kp L=0; numer_kw L=0",
@@ -455,7 +455,10 @@ TEST_F(NewCompanyFile, IndexesCarryTheirJetNamesColumnsAndFlags) {
   };
   const std::pair<const char*, std::vector<ExpectedIndex>> tables[] = {
       {"faktury",
-       {{"id", "id", false, false}, {"kod", "kod", false, false}, {"PrimaryKey", "id", true, true}}},
+       {{"id", "id", false, false},
+        {"kod", "kod", false, false},
+        {"numer", "numer", false, false},
+        {"PrimaryKey", "id", true, true}}},
       {"faktury_opcje", {{"numer_korekty", "korekta_numer", false, false}}},
       {"faktury_pola", {{"kat", "kat", false, false}}},
       {"kasa_raport",

@@ -179,7 +179,9 @@ TEST_F(KasaWindow, UserEntersAKpWithTheMouseAndAKwWithTheKeyboard) {
   ASSERT_EQ(p.KasaList->Count(), 3);
   EXPECT_EQ(ListSalda(), (QStringList{"152,50", "122,50", "129,50"}));
   EXPECT_EQ(ListSalda(), StoredSalda());
-  EXPECT_EQ(CurrentDatabase->Scalar("SELECT group_concat(numer, ';') FROM kasa_item").toString(),
+  EXPECT_EQ(CurrentDatabase
+                ->Scalar("SELECT group_concat(numer, ';') FROM (SELECT numer FROM kasa_item ORDER BY id)")
+                .toString(),
             QStringList({"KP/1/" + year, "KW/1/" + year, "KP/12/" + year}).join(';'));
   EXPECT_EQ(
       CurrentDatabase->Scalar("SELECT group_concat(k_nazwa || ':' || item_0, ';') FROM kasa_item").toString(),

@@ -150,6 +150,36 @@ TEST_F(Raporty2Test, TheWorkedMonthAsAHistory) {
   EXPECT_EQ(towar(d.towary[3]), QStringList({"Wsparcie", "2", "172,84", "212,59"}));
 }
 
+// The lines' stored values read as their readers read them whatever the
+// column holds, each distinct value and the same value again: an empty
+// name and unit, and a line whose quantity, discount (text in number
+// columns) and price (a number in a text column) are stored as other types
+// print as the same line stored as usual, three times over.
+TEST_F(Raporty2Test, TheHistorysLinesReadWhatTheirColumnsHold) {
+  const rejestrtest::Month m = StoreMonth();
+  Db().Execute("DELETE FROM faktury_pola WHERE kat = ?", {m.g});
+  const QString line =
+      "INSERT INTO faktury_pola (kat, id_towar, nazwa, indeks, jm, ilosc, vat, brutto, upust) VALUES (?, ?, "
+      "?, ?, "
+      "?, ?, '23', ?, ?)";
+  Db().Execute(line, {m.g, QVariant(), QVariant(), "", QVariant(), 2.0, "10,00", QVariant()});
+  for (int i = 0; i < 2; ++i) Db().Execute(line, {m.g, " 7", "Ołówek", "O-1", "szt.", "3", qint64(12), "5"});
+  Db().Execute(line, {m.g, "7", "Ołówek", "O-1", "szt.", 3.0, "12", 5.0});
+  const FakturyHistoriaPrintData d = LoadFakturyHistoriaPrintData(Db(), 0, kOd, kDo, "", "", false);
+  ASSERT_EQ(Naglowki(d).last(), "• Numer: 09/03/24");
+  const HistoriaFaktura& g = d.faktury.last();
+  ASSERT_EQ(g.linie.size(), 4);
+  EXPECT_EQ(Linia(g.linie[0]), QStringList({"", "2", "8,13", "16,26", "20,00"}));
+  EXPECT_EQ(g.linie[0].jm, "");
+  EXPECT_EQ(g.linie[0].indeks, "");
+  for (int i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Linia(g.linie[i]), QStringList({"Ołówek", "3", "9,27", "27,80", "34,19"}));
+    EXPECT_EQ(g.linie[i].jm, "szt.");
+    EXPECT_EQ(g.linie[i].indeks, "O-1");
+  }
+}
+
 TEST_F(Raporty2Test, TheHistorysGoodsAndContractors) {
   const rejestrtest::Month m = StoreMonth();
   const QString kabel = QString::number(raporty2test::kKabel);

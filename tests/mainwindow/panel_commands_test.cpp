@@ -14,7 +14,9 @@
 #include "mainwindow/commandchannel.h"
 #include "mainwindow/startpage.h"
 #include "panel_fixture.h"
+#include "platform/db.h"
 #include "platform/vb.h"
+#include "shared/changes.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
@@ -350,6 +352,102 @@ TEST_F(PanelCommandTest, StartPageCountsEachKindInEachPeriod) {
     EXPECT_EQ(InvoiceCountElements(c.today).value(QStringLiteral("bilans_faktury_month_") + c.element),
               QString::fromLatin1(c.count))
         << c.today.toString(Qt::ISODate).toStdString() << " " << c.element;
+}
+
+// The counts follow each write told since they were made, reading only
+// the invoices it names (the shown page counts on every notice): after
+// every kind of write that moves an invoice into, out of or between the
+// counted cells (a new one, its date, kind, pro-forma flag or template flag
+// changed, one deleted, hundreds written at once, a write rolled back,
+// notices held and told in one, a notice naming no table) they equal the
+// counts made afresh in SQL.
+TEST_F(PanelCommandTest, StartPageCountsFollowEveryWriteOfTheInvoices) {
+  panelfixture::OnFile(path, "DELETE FROM faktury");
+  Panel& p = Open();
+  db::Database& db = *CurrentDatabase;
+  const QDate today = QDate::currentDate();
+  const QDate thisMonth(today.year(), today.month(), 1);
+  // Day d (from 0) of the month `back` months before this one.
+  auto at = [&](int back, int d) { return QDateTime(thisMonth.addMonths(-back).addDays(d), QTime(0, 0)); };
+  auto fresh = [&] {
+    const QDate periods[3][2] = {{thisMonth, thisMonth.addMonths(1)},
+                                 {thisMonth.addMonths(-1), thisMonth},
+                                 {QDate(today.year(), 1, 1), QDate(today.year() + 1, 1, 1)}};
+    const struct {
+      const char* name;
+      int rodzaj, proforma;
+    } kinds[] = {{"sprzedaz", 0, 0}, {"zakup", 1, 0}, {"proforma", 0, -1}};
+    PageElements counts;
+    for (const auto& kind : kinds)
+      for (int period = 0; period < 3; ++period)
+        counts[QStringLiteral("bilans_faktury_month_%1_%2").arg(QString::fromLatin1(kind.name)).arg(period)] =
+            QString::number(
+                db.Scalar("SELECT COUNT(*) FROM faktury WHERE IFNULL(szablon, 0) = 0 AND rodzaj = ? "
+                          "AND IFNULL(proforma, 0) = ? AND data_wystawienia >= ? AND "
+                          "data_wystawienia < ?",
+                          {kind.rodzaj, kind.proforma, QDateTime(periods[period][0], QTime(0, 0)),
+                           QDateTime(periods[period][1], QTime(0, 0))})
+                    .toLongLong());
+    return counts;
+  };
+  auto same = [&](const char* step) {
+    const PageElements made = fresh();
+    const PageElements kept = InvoiceCountElements(today);
+    for (auto it = made.begin(); it != made.end(); ++it) {
+      EXPECT_EQ(kept.value(it.key()), it.value()) << step << " " << it.key().toStdString();
+      // The page shows them.
+      EXPECT_EQ(p.MainInfoElements.value(it.key()), it.value()) << step << " " << it.key().toStdString();
+    }
+  };
+  auto add = [&](const QDateTime& data, int rodzaj, int proforma) {
+    db.Execute("INSERT INTO faktury (data_wystawienia, rodzaj, proforma, szablon) VALUES (?, ?, ?, 0)",
+               {data, rodzaj, proforma});
+    return db.LastInsertId();
+  };
+  same("empty");
+  const qint64 a = add(at(0, 2), 0, 0);
+  const qint64 b = add(at(1, 19), 1, 0);
+  const qint64 c = add(at(0, 9), 0, -1);
+  same("added");
+  db.Execute("UPDATE faktury SET data_wystawienia = ? WHERE id = ?", {at(1, 0), a});
+  same("date moved to last month");
+  db.Execute("UPDATE faktury SET data_wystawienia = ? WHERE id = ?", {at(14, 0), a});
+  same("date moved out of the periods");
+  db.Execute("UPDATE faktury SET rodzaj = 0 WHERE id = ?", {b});
+  same("kind changed");
+  db.Execute("UPDATE faktury SET proforma = 0 WHERE id = ?", {c});
+  same("pro-forma flag changed");
+  db.Execute("UPDATE faktury SET szablon = -1 WHERE id = ?", {c});
+  same("made a template");
+  db.Execute("DELETE FROM faktury WHERE id = ?", {b});
+  same("deleted");
+  {
+    db::Transaction tx(db);
+    for (int i = 0; i < 300; ++i) add(at(i % 3, i % 28), i % 2, i % 3 == 0 ? -1 : 0);
+    tx.Commit();
+  }
+  same("hundreds added at once");
+  db.Execute("UPDATE faktury SET rodzaj = 1 - rodzaj WHERE id % 2 = 0");
+  same("hundreds changed at once");
+  {
+    db::Transaction tx(db);
+    add(at(0, 0), 0, 0);
+    db.Execute("DELETE FROM faktury WHERE id = ?", {c});
+  }
+  same("rolled back");
+  {
+    ChangeHints held;
+    add(at(0, 1), 0, 0);
+    db.Execute("UPDATE faktury SET szablon = 0, data_wystawienia = ? WHERE id = ?", {at(0, 3), c});
+  }
+  same("held and told together");
+  panelfixture::OnFile(
+      path, "INSERT INTO faktury (data_wystawienia, rodzaj, proforma, szablon) VALUES (?, 0, 0, 0)",
+      {at(0, 4)});
+  ChangeNotice told;
+  told.kinds = Change::Invoices;
+  SendChangeNotice(told);
+  same("a notice naming no table");
 }
 
 TEST(StartPageRules, AddressLineAndChartLabels) {

@@ -13,7 +13,10 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <ctime>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/db.h"
@@ -572,9 +575,20 @@ TEST_F(DbTest, FieldTextsAndWholeNumbersReadAsFieldReadsThem) {
         // A Single column's number is rounded through a float: refused.
         EXPECT_TRUE(value.typeId() != QMetaType::Double || name == "s") << value.toString().toStdString();
       }
+      // The typed reads give what the QVariant converts to, whatever the
+      // column holds.
+      EXPECT_EQ(rs->ValueInt64(i), value.toLongLong());
+      EXPECT_EQ(std::bit_cast<quint64>(rs->ValueDouble(i)), std::bit_cast<quint64>(value.toDouble()));
+      EXPECT_EQ(rs->ValueText(i), value.toString());
+      EXPECT_EQ(rs->ValueText(i).isNull(), value.toString().isNull());
+      EXPECT_EQ(rs->ValueDateTime(i), value.toDateTime());
+      EXPECT_EQ(rs->ValueBool(i), value.toBool());
     }
   }
   EXPECT_EQ(row, 3);
+  // Past the last record they refuse as Field refuses.
+  EXPECT_EQ(ErrorNumber([&] { rs->ValueText(0); }), db::errNoCurrentRecord);
+  EXPECT_EQ(ErrorNumber([&] { rs->ValueInt64(99); }), db::errItemNotFound);
   EXPECT_EQ(rs->FieldIndex("E_INT"), rs->FieldCount() - 5);
   EXPECT_EQ(rs->FieldIndex("brak"), -1);
   // Every recordset has its own serial, even at the address of one gone.
@@ -1286,6 +1300,96 @@ TEST_F(DbTest, SerialDatesReadAsVbReadsThem) {
   }
   EXPECT_EQ(db_->Scalar("SELECT DAY(-1.25)"), qlonglong(29));
   EXPECT_EQ(db_->Scalar("SELECT FORMAT(-1.25, 'yyyy-mm-dd hh:nn')"), QString("1899-12-29 06:00"));
+}
+
+// A stored date reads as the very QDateTime(date, time) would be, in zones
+// with daylight saving time too: on the days of the change (times in the
+// hour that does not exist stay their text, as such a QDateTime is no
+// date), around them and far from them. Each zone is read on a thread of
+// its own, which starts with nothing learnt about any day.
+TEST_F(DbTest, StoredDatesReadAsLocalDateTimesAcrossDaylightSaving) {
+  CreateTowar();
+  QStringList texts;
+  const QDate days[] = {QDate(2024, 3, 30),  QDate(2024, 3, 31),  QDate(2024, 4, 1),   QDate(2024, 10, 26),
+                        QDate(2024, 10, 27), QDate(2024, 10, 28), QDate(2023, 10, 8),  QDate(2024, 4, 7),
+                        QDate(2018, 11, 4),  QDate(2019, 2, 17),  QDate(1985, 6, 15),  QDate(1970, 1, 1),
+                        QDate(1960, 7, 1),   QDate(2040, 3, 25),  QDate(2099, 10, 25), QDate(1900, 1, 1)};
+  for (const QDate& day : days)
+    for (int minute = 0; minute < 24 * 60; minute += 15)
+      texts << day.toString(Qt::ISODate) + QTime(minute / 60, minute % 60, minute % 7).toString(" HH:mm:ss");
+  texts << "2024-03-31 00:00:00"
+        << "2024-03-31 23:59:59"
+        << "2024-10-27 02:59:59"
+        << "2024-10-27 03:00:00";
+  {
+    db::Transaction tx(*db_);
+    for (qsizetype i = 0; i < texts.size(); ++i)
+      db_->Execute("INSERT INTO towar (nazwa, jm, data) VALUES (?, 'szt', ?)",
+                   {QString::number(i), texts.at(i)});
+    tx.Commit();
+  }
+  const QByteArray before = qgetenv("TZ");
+  const bool had = qEnvironmentVariableIsSet("TZ");
+  for (const char* zone : {"Europe/Warsaw", "America/Sao_Paulo", "Australia/Lord_Howe", "UTC"}) {
+    SCOPED_TRACE(zone);
+    qputenv("TZ", zone);
+    tzset();
+    int gaps = 0, rows = 0;
+    std::thread reader([&] {
+      auto rs = db_->OpenRecordset("SELECT data FROM towar ORDER BY id");
+      for (qsizetype i = 0; !rs->Eof(); rs->MoveNext(), ++i) {
+        const QString& text = texts.at(i);
+        const QDateTime expected(QDate::fromString(text.left(10), Qt::ISODate),
+                                 QTime::fromString(text.mid(11), "HH:mm:ss"));
+        const QVariant value = rs->Field(0);
+        ++rows;
+        if (!expected.isValid()) {
+          ++gaps;
+          EXPECT_EQ(value, QVariant(text));
+          continue;
+        }
+        const QDateTime read = value.toDateTime();
+        EXPECT_EQ(value.typeId(), QMetaType::QDateTime) << text.toStdString();
+        // A time the clock shows twice (the hour after the change back) is
+        // either moment in Qt's own QDateTime too, by what the C library
+        // was asked last: both are that time of that day.
+        const qint64 at = expected.toMSecsSinceEpoch();
+        const bool twice = QDateTime::fromMSecsSinceEpoch(at - 3600000).time() == expected.time() ||
+                           QDateTime::fromMSecsSinceEpoch(at + 3600000).time() == expected.time() ||
+                           QDateTime::fromMSecsSinceEpoch(at - 1800000).time() == expected.time() ||
+                           QDateTime::fromMSecsSinceEpoch(at + 1800000).time() == expected.time();
+        if (twice) {
+          EXPECT_EQ(read.date(), expected.date());
+          EXPECT_EQ(read.time(), expected.time());
+          continue;
+        }
+        quint64 a = 0, b = 0;
+        std::memcpy(&a, static_cast<const void*>(&read), sizeof a);
+        std::memcpy(&b, static_cast<const void*>(&expected), sizeof b);
+        EXPECT_EQ(a, b) << text.toStdString();
+        EXPECT_EQ(read.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch()) << text.toStdString();
+        EXPECT_EQ(read.offsetFromUtc(), expected.offsetFromUtc()) << text.toStdString();
+        EXPECT_EQ(read.isDaylightTime(), expected.isDaylightTime()) << text.toStdString();
+        EXPECT_EQ(read.addDays(1), expected.addDays(1)) << text.toStdString();
+        EXPECT_EQ(rs->ValueDateTime(0), expected) << text.toStdString();
+      }
+    });
+    reader.join();
+    EXPECT_EQ(rows, texts.size());
+    // Warsaw skips 02:00-03:00 on 2024-03-31 and 2040-03-25 (four quarters
+    // of each listed).
+    if (qstrcmp(zone, "Europe/Warsaw") == 0) {
+      EXPECT_EQ(gaps, 8);
+    }
+    if (qstrcmp(zone, "UTC") == 0) {
+      EXPECT_EQ(gaps, 0);
+    }
+  }
+  if (had)
+    qputenv("TZ", before);
+  else
+    qunsetenv("TZ");
+  tzset();
 }
 
 // Dates outside VB's range and impossible stored dates are no dates: the

@@ -203,8 +203,10 @@ TEST_F(DluznicySumy, TotalsHoldForAnySelectionAndLinesStoredOutOfOrder) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << " where " << sel.where);
       vb::MsgBoxCapture boxes;
       const QHash<qint64, SumyFaktury> sumy = DBGetSumy(Db(), QString::fromLatin1(sel.where), sel.params);
-      db::RecordsetPtr ids = Db().OpenRecordset(
-          QStringLiteral("SELECT id FROM faktury WHERE ") + QString::fromLatin1(sel.where), sel.params);
+      db::RecordsetPtr ids =
+          Db().OpenRecordset(QStringLiteral("SELECT id FROM faktury WHERE ") +
+                                 QString::fromLatin1(sel.where) + QStringLiteral(" ORDER BY id"),
+                             sel.params);
       QList<qint64> expected;
       for (; !ids->Eof(); ids->MoveNext()) expected << ids->Field(0).toLongLong();
       QList<qint64> got = sumy.keys();
