@@ -21,6 +21,7 @@ bool CreateNewBase(const QString& path, const QString& firmName, QStringList& re
 
 // The hidden files a creation interrupted by a crash or a kill left beside
 // the chosen name (".<name>.tworzenie-<pid>" and its journal), in the given
-// folders: removed when the process that made them no longer runs. Returns
-// how many were removed.
+// folders: removed when the process that made them no longer runs, except
+// a whole firm that bases.ini lists already and that has no file at its
+// path yet: that one is given its name. Returns how many were removed.
 int RemoveCreationLeftovers(const QStringList& folders);

@@ -12,6 +12,7 @@
 
 #include "platform/db.h"
 #include "shared/kontrahentblok.h"
+#include "shared/recordmark.h"
 #include "shared/waluta.h"
 
 namespace kasa {
@@ -24,6 +25,7 @@ QString NumerDokumentu(const QString& wzor, qint64 nr);
 
 struct DokumentKasowy {
   qint64 id = -1;  // -1: a new document
+  recordmark::Mark odczyt;  // taken before the editor read the stored document
   qint64 id_raport = -1;
   int kind = 0;
   QString numer;
@@ -88,8 +90,9 @@ struct ZapisWynik {
 // keeps its number, position and counters; its balance and every later one
 // move by the sign times (new total - the total stored now, read inside the
 // transaction: another instance may have changed it since the editor read
-// it), unless it is cancelled. Then the closing balance. One transaction;
-// throws db::Error.
+// it), unless it is cancelled. Then the closing balance. An edited one
+// another instance wrote since doc.odczyt is not written (db::Error,
+// errChangedMeanwhile). One transaction; throws db::Error.
 ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, qint64 nr, const QString& wzor);
 // What the editor tells the user when the save gave the document another
 // number than the one it showed.

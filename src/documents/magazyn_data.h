@@ -23,6 +23,7 @@
 
 #include "platform/db.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 
 namespace magazyn {
 
@@ -102,6 +103,7 @@ struct Linia {
 struct Dokument {
   qint64 rodzaj = 0;
   QString poleId;          // "" for a new document
+  recordmark::Mark odczyt;  // taken before the editor read the stored document
   bool ruchStanu = false;  // "Dokonaj zmiany stanu" ticked and nDontChangeQuantity off
   QString numer;
   QDateTime data;
@@ -139,7 +141,9 @@ QString NumerZmienionyTekst(const QString& zajety, const QString& nadany);
 // A new document's number is looked at again inside the transaction: one
 // that another instance stored meanwhile is replaced by the next free one;
 // the counter never goes below the stored one (unless a new period opens)
-// nor its date back. A failure rolls everything back and throws.
+// nor its date back. A stored document whose header or lines another
+// instance wrote since doc.odczyt is not written (db::Error,
+// errChangedMeanwhile). A failure rolls everything back and throws.
 SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<qint64> zastap = std::nullopt);
 
 // Moves every line of the stored document back with the header's kind.

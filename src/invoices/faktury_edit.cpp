@@ -36,6 +36,7 @@
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
@@ -397,6 +398,7 @@ bool Faktury_edit::GetInfo() {
     // Nothing of an invoice loaded before may leak into this one.
     KontrahentInfo = std::make_unique<clsKonData>();
     sumator_ = std::make_unique<cSumator>();
+    read_ = recordmark::Take(*CurrentDatabase);
     const StoredInvoice f = LoadInvoice(*CurrentDatabase, poleId.toLongLong());
     if (!Form) Form_Load();
     Fill(f);
@@ -866,6 +868,7 @@ QString Person(const QComboBox* box) {
 InvoiceToSave Faktury_edit::ToSave() const {
   InvoiceToSave f;
   f.id = poleId.toLongLong();
+  f.read = read_;
   f.szablon = IsSzablon;
   f.proforma = IsProforma;
   f.rodzaj = Rodzaj;
@@ -986,7 +989,9 @@ void Faktury_edit::Korekta_ButtonDelAll_Click() {
     return;
   bool existed = false;
   try {
-    existed = UsunKorekte(*CurrentDatabase, poleId.toLongLong());
+    existed = UsunKorekte(*CurrentDatabase, poleId.toLongLong(), read_);
+    // The editor's own write: the invoice as it stands now is the one read.
+    read_ = recordmark::Take(*CurrentDatabase);
   } catch (const std::exception& e) {
     vb::MsgBox(QString::fromUtf8(e.what()), vb::vbCritical);
     return;

@@ -18,6 +18,7 @@
 #include "platform/db.h"
 #include "shared/kontrahentblok.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 
 namespace korekty {
 
@@ -61,6 +62,7 @@ std::optional<bool> MaKorekte(db::Database& db, qint64 id);
 
 struct Przygotowanie {
   qint64 id = 0;
+  recordmark::Mark odczyt;  // taken before the invoice was read
   int rodzaj = 0;  // 0 sale, 1 purchase
   QString kontrahentId;
   QList<fakturyedit::Osoba> osoby, osoby2;  // "Wystawia:" and "Odbiera:", without "(nie podano)"
@@ -91,6 +93,7 @@ QString GenerujNumer(const QString& forma, const QString& poleNumer, qint64& num
 
 struct Korekta {
   qint64 id = 0;
+  recordmark::Mark odczyt;  // Przygotowanie::odczyt
   int rodzaj = 0;
   QString numer, tytul, sposob;
   QDate data, dataOtrzymania;
@@ -125,7 +128,8 @@ inline const QString kMaJuzKorekte = QStringLiteral(
 // counter never goes below the stored one (unless a new period opens) nor
 // its date back. An invoice that carries a correction by then (another
 // instance corrected it since the wizard opened) is left as it is:
-// maJuzKorekte, nothing stored. Throws
+// maJuzKorekte, nothing stored. One whose row or lines another instance
+// wrote otherwise since odczyt throws db::Error (errChangedMeanwhile). Throws
 // db::Error; a failure leaves the database as it was.
 Zapisana ZapiszKorekte(db::Database& db, const Korekta& k);
 

@@ -11,11 +11,13 @@
 #include <optional>
 
 #include "platform/db.h"
+#include "shared/recordmark.h"
 
 namespace terminarz {
 
 // The editor's fields, with the window's start values.
 struct PlanFields {
+  recordmark::Mark odczyt;  // LoadPlanFields takes it before it reads the row
   QDateTime data;
   QString temat;
   QString tresc;
@@ -59,7 +61,9 @@ qint64 CycleNumber(const QString& text);
 std::optional<PlanFields> LoadPlanFields(db::Database& database, qint64 id);
 
 // Writes the plan: a new row when id is 0, else the row of that id. Gives
-// the plan's id, or 0 when the stored row is gone (nothing written).
+// the plan's id, or 0 when the stored row is gone (nothing written). A
+// stored plan another instance wrote since fields.odczyt is not written
+// (db::Error, errChangedMeanwhile).
 qint64 SavePlan(db::Database& database, qint64 id, const PlanFields& fields);
 
 // Deletes the plan; gives the row as it was (its data and cykl), or nullopt
