@@ -25,7 +25,6 @@ QString NumerDokumentu(const QString& wzor, qint64 nr);
 
 struct DokumentKasowy {
   qint64 id = -1;  // -1: a new document
-  recordmark::Mark odczyt;  // taken before the editor read the stored document
   qint64 id_raport = -1;
   int kind = 0;
   QString numer;
@@ -46,6 +45,7 @@ struct DokumentKasowy {
   bool cancel = false;
 
   double Razem() const;
+  recordmark::Mark odczyt = {};  // taken before the editor read the stored document
 };
 
 // What a new document of the report is offered: the next position, the

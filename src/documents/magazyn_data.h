@@ -103,7 +103,6 @@ struct Linia {
 struct Dokument {
   qint64 rodzaj = 0;
   QString poleId;          // "" for a new document
-  recordmark::Mark odczyt;  // taken before the editor read the stored document
   bool ruchStanu = false;  // "Dokonaj zmiany stanu" ticked and nDontChangeQuantity off
   QString numer;
   QDateTime data;
@@ -117,6 +116,7 @@ struct Dokument {
   QDate dzis;               // today, for the counter row
   qint64 zamowienieId = 0;  // the customer order a new document is made from; 0 none
   QList<Linia> linie;
+  recordmark::Mark odczyt = {};  // taken before the editor read the stored document
 };
 
 // The first document of the kind whose number equals `numer` as the

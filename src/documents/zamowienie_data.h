@@ -51,7 +51,7 @@ struct ZapisOpcje {
   std::optional<qint64> licznik;  // a new order's counter, written with its issue date
   // Taken before the editor read the stored document: one another instance
   // wrote since is not written (db::Error, errChangedMeanwhile).
-  recordmark::Mark odczyt;
+  recordmark::Mark odczyt = {};
 };
 
 // Stores the order (a new row when its id is -1, else that row) with its

@@ -58,7 +58,7 @@ struct ZapisOpcje {
   std::optional<qint64> licznik;     // a new statement's counter, written with today
   // Taken before the editor read the stored document: one another instance
   // wrote since is not written (db::Error, errChangedMeanwhile).
-  recordmark::Mark odczyt;
+  recordmark::Mark odczyt = {};
 };
 
 // Stores the statement (a new row when its id is -1, else that row) with

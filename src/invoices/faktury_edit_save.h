@@ -41,7 +41,6 @@ struct KorektaToSave {
 
 struct InvoiceToSave {
   qint64 id = 0;
-  recordmark::Mark read;  // taken before the editor read the invoice
   bool szablon = false, proforma = false;
   int rodzaj = 0;  // as loaded: 0 sale, 1 purchase
   qint64 wplatyId = 0;
@@ -61,6 +60,7 @@ struct InvoiceToSave {
   // Set while the correction tab shows: it is written with the invoice and
   // the invoice's lines and stock stay as they are.
   std::optional<KorektaToSave> korekta;
+  recordmark::Mark read = {};  // taken before the editor read the invoice
 };
 
 // A text box checked against its column before a save.

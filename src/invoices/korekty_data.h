@@ -62,7 +62,6 @@ std::optional<bool> MaKorekte(db::Database& db, qint64 id);
 
 struct Przygotowanie {
   qint64 id = 0;
-  recordmark::Mark odczyt;  // taken before the invoice was read
   int rodzaj = 0;  // 0 sale, 1 purchase
   QString kontrahentId;
   QList<fakturyedit::Osoba> osoby, osoby2;  // "Wystawia:" and "Odbiera:", without "(nie podano)"
@@ -77,6 +76,7 @@ struct Przygotowanie {
   QStringList sposoby;
   QString sposobLast;
   QVector<Linia> linie;  // by line id
+  recordmark::Mark odczyt = {};  // taken before the invoice was read
 };
 
 // Everything the correction command puts into the wizard. Throws db::Error
@@ -93,7 +93,6 @@ QString GenerujNumer(const QString& forma, const QString& poleNumer, qint64& num
 
 struct Korekta {
   qint64 id = 0;
-  recordmark::Mark odczyt;  // Przygotowanie::odczyt
   int rodzaj = 0;
   QString numer, tytul, sposob;
   QDate data, dataOtrzymania;
@@ -102,6 +101,7 @@ struct Korekta {
   QString wzor;             // the pattern of a sale's number ("" the firm's)
   bool zmianaStanu = true;  // "Dokonaj zmiany stanu w magazynie"
   QVector<Linia> linie;     // in grid order
+  recordmark::Mark odczyt = {};  // Przygotowanie::odczyt
 };
 
 struct Zapisana {

@@ -1512,6 +1512,8 @@ void Database::Impl::ForgetMarks() {
 void Database::Impl::WriteMarks() {
   if (marking || (marked.isEmpty() && markedWhole.isEmpty()) || !handle || readOnly) return;
   const bool own = sqlite3_get_autocommit(handle) != 0;  // the write was made outside a transaction
+  // The caller's last inserted row stays the last one it reads.
+  const sqlite3_int64 lastInsert = sqlite3_last_insert_rowid(handle);
   marking = true;
   try {
     if (own) Run(QStringLiteral("BEGIN IMMEDIATE"));
@@ -1542,10 +1544,12 @@ void Database::Impl::WriteMarks() {
   } catch (...) {
     if (own && handle && !sqlite3_get_autocommit(handle))
       sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (handle) sqlite3_set_last_insert_rowid(handle, lastInsert);
     marking = false;
     ForgetMarks();
     throw;
   }
+  sqlite3_set_last_insert_rowid(handle, lastInsert);
   marking = false;
   ForgetMarks();
 }

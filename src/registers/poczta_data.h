@@ -99,10 +99,10 @@ QList<qint64> PrzesylkiGrupy(db::Database& db, qint64 grupa);
 
 // A book as its editor opens it.
 struct Ksiazka {
-  recordmark::Mark odczyt;  // WczytajKsiazke takes it before it reads the book
   QString numer;
   QString uwagi;
   QDate wyslano;  // null: not sent yet
+  recordmark::Mark odczyt = {};  // WczytajKsiazke takes it before it reads the book
 };
 
 // Prepares the working copy: the book's items (none for a new book, id -1)

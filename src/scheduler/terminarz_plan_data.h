@@ -17,7 +17,6 @@ namespace terminarz {
 
 // The editor's fields, with the window's start values.
 struct PlanFields {
-  recordmark::Mark odczyt;  // LoadPlanFields takes it before it reads the row
   QDateTime data;
   QString temat;
   QString tresc;
@@ -37,6 +36,7 @@ struct PlanFields {
   QDateTime end;  // invalid: the end picker unticked
   bool informuj = false;
   QString okres = QStringLiteral("15");
+  recordmark::Mark odczyt = {};  // LoadPlanFields takes it before it reads the row
 };
 
 // The first check a save fails, in the order the editor asks them.

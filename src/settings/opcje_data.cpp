@@ -151,14 +151,15 @@ void WriteCompanyRow(db::Database& db, const OpcjeData& d, const SaveRequest& r)
 }
 
 // "Nie udało się zapisać pliku <path>." with the cause the file layer gave
-// (its "Nie można zapisać pliku <path>: <reason>", reason only kept).
+// (its "Nie można zapisać pliku <path>: <reason>", the reason kept):
+// "Nie udało się zapisać pliku <path>: <reason>.".
 QString NotSavedText(const QString& path, const QString& cause) {
-  QString text = QStringLiteral("Nie udało się zapisać pliku ") + path + QStringLiteral(".");
   const QString named = path + QStringLiteral(": ");
   const qsizetype at = cause.indexOf(named);
-  const QString reason = at >= 0 ? cause.mid(at + named.size()) : cause;
-  if (!reason.isEmpty()) text += u' ' + reason;
-  return text;
+  QString reason = at >= 0 ? cause.mid(at + named.size()) : cause;
+  if (reason.isEmpty()) return QStringLiteral("Nie udało się zapisać pliku ") + path + QStringLiteral(".");
+  if (!reason.endsWith(u'.')) reason += u'.';
+  return QStringLiteral("Nie udało się zapisać pliku ") + path + QStringLiteral(": ") + reason;
 }
 
 // The new conditions text written beside the user's file; it takes the
@@ -548,6 +549,14 @@ void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& reque
     if (request.columnsChanged) WriteKolumny(db, data);
     Step(QStringLiteral("opcje_kolumny"));
     transaction.Commit();
+  }
+  if (data.firmaRow) {
+    try {
+      const FirmaDane stored = CzytajFirme(db);
+      if (stored.jest) data.firmaOdczyt = FirmaWartosci(stored);
+    } catch (const db::Error&) {
+      // Stored already; a next save of the same data is then refused.
+    }
   }
   Step(QStringLiteral("commit"));
   // Only the rename is left between the commit and the file.

@@ -456,9 +456,10 @@ TEST_F(ZamowieniaPageTest, NumberBoxAndChecksInOrder) {
     userinput::Retype("abc");
     userinput::Click(z.poletxt[1]);
     EXPECT_EQ(z.Numer_Dok, 4);
-    // A change of the date does not renumber.
+    // A change of the date builds the number on the new date (no restart
+    // period: the counter stays).
     z.poleData->setDate(QDate(2001, 1, 1));
-    EXPECT_EQ(z.poletxt[0]->text(), "04/" + QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(z.poletxt[0]->text(), "04/2001");
     userinput::Click(z.ButtonOK);
     EXPECT_EQ(boxes.LastPrompt(), "Proszę podać kontrahenta!");
     userinput::Click(z.ButtonClose);
