@@ -59,6 +59,7 @@ bool CreateNewBase(const QString& path, const QString& firmName, QStringList& re
     CurrentDatabase = db::Database::Open(building, DatabasePassword());
     WriteCompanySeedRows(*CurrentDatabase, firmName);
     CloseDatabase();
+    if (CreateNewBaseStepProbe) CreateNewBaseStepProbe(QStringLiteral("seeded"));
   } catch (const db::Error& e) {
     return undo(e.Description());
   } catch (const std::exception& e) {
@@ -72,6 +73,7 @@ bool CreateNewBase(const QString& path, const QString& firmName, QStringList& re
   paths.append(path);
   QString saveError;
   if (!SaveBaseList(paths, &saveError)) return undo(saveError);
+  if (CreateNewBaseStepProbe) CreateNewBaseStepProbe(QStringLiteral("listed"));
   const auto unlist = [&] { SaveBaseList(registeredPaths); };
   {
     // rename() refuses to replace a file that appeared at the path meanwhile.
@@ -82,6 +84,7 @@ bool CreateNewBase(const QString& path, const QString& firmName, QStringList& re
                   file.errorString());
     }
   }
+  if (CreateNewBaseStepProbe) CreateNewBaseStepProbe(QStringLiteral("named"));
   // The complete file at its own name; a failure now takes that file away.
   const auto undoNamed = [&](const QString& description) {
     unlist();
@@ -91,6 +94,7 @@ bool CreateNewBase(const QString& path, const QString& firmName, QStringList& re
     CurrentDatabase = db::Database::Open(path, DatabasePassword());
     CurrentDatabasePath = path;
     LoadColorScheme();
+    if (CreateNewBaseStepProbe) CreateNewBaseStepProbe(QStringLiteral("opened"));
   } catch (const db::Error& e) {
     return undoNamed(e.Description());
   } catch (const std::exception& e) {
