@@ -1,5 +1,6 @@
 #include "platform/diskspace.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
 
@@ -11,10 +12,14 @@ QString FileErrorReason(int errorNumber) {
 }
 
 QString FileErrorReason(const QString& systemText) {
-  // Qt's file errors carry the system's text of the error number.
-  for (const int number : {ENOSPC, EDQUOT})
-    if (systemText.contains(QString::fromLocal8Bit(std::strerror(number)), Qt::CaseInsensitive))
-      return kBrakMiejscaNaDysku;
+  // Qt's file errors carry its own (translated) text of a full device, or
+  // the system's text of the error number.
+  const QString texts[] = {QCoreApplication::translate("QIODevice", "No space left on device"),
+                           QStringLiteral("No space left on device"),
+                           QString::fromLocal8Bit(std::strerror(ENOSPC)),
+                           QString::fromLocal8Bit(std::strerror(EDQUOT))};
+  for (const QString& text : texts)
+    if (!text.isEmpty() && systemText.contains(text, Qt::CaseInsensitive)) return kBrakMiejscaNaDysku;
   return systemText;
 }
 

@@ -211,7 +211,8 @@ TEST_F(DbWrites, SchemaStatementsStillRun) {
   EXPECT_FALSE(Db().TableExists(QStringLiteral("t3")));
   Db().Execute(QStringLiteral("CREATE INDEX t2_nazwa ON t2 (nazwa)"));
   Db().Execute(QStringLiteral("DROP INDEX t2_nazwa"));
-  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 't2_nazwa'")).toInt(), 0);
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 't2_nazwa'")).toInt(),
+            0);
 }
 
 TEST_F(DbWrites, TemporaryTablesAndReadsAreNotTold) {
@@ -239,3 +240,52 @@ TEST_F(DbWrites, AListenerThatWritesIsToldAgainAfterwards) {
 }
 
 }  // namespace
+
+// The change marks of the rows: every commit marks the rows it wrote with the
+// file's next mark, for every connection to the file; a rollback marks
+// nothing, and a commit of very many rows of one table marks the table.
+TEST_F(DbWrites, CommittedRowsCarryTheFilesNextMarkForEveryConnection) {
+  Insert("t1");                       // outside a transaction
+  EXPECT_EQ(Db().LastInsertId(), 1);  // the marks are no insert of the caller's
+  auto other = db::Database::Open(Db().Path());
+  const qint64 first = other->ChangeMark();
+  EXPECT_GT(first, 0);
+  EXPECT_FALSE(other->WrittenSince(first, QStringLiteral("t1"), {1}));
+  EXPECT_TRUE(other->WrittenSince(first - 1, QStringLiteral("t1"), {1}));
+
+  {
+    db::Transaction tx(Db());
+    Insert("t2");
+    Db().Execute(QStringLiteral("UPDATE t1 SET nazwa = 'b' WHERE id = 1"));
+  }  // rolled back
+  EXPECT_EQ(other->ChangeMark(), first);
+  EXPECT_FALSE(other->WrittenSince(first, QStringLiteral("t1"), {1}));
+
+  {
+    db::Transaction tx(Db());
+    Insert("t2");
+    Db().Execute(QStringLiteral("DELETE FROM t1 WHERE id = 1"));
+    tx.Commit();
+  }
+  const qint64 second = other->ChangeMark();
+  EXPECT_EQ(second, first + 1);
+  EXPECT_TRUE(other->WrittenSince(first, QStringLiteral("t1"), {1}));  // deleted
+  const qint64 t2 = Db().Scalar(QStringLiteral("SELECT MAX(id) FROM t2")).toLongLong();
+  EXPECT_TRUE(other->WrittenSince(first, QStringLiteral("T2"), {t2}));  // names compare as the engine's
+  EXPECT_FALSE(other->WrittenSince(first, QStringLiteral("t2"), {t2 + 1, t2 + 2}));
+  EXPECT_FALSE(other->WrittenSince(first, QStringLiteral("t3"), {1}));
+
+  // Another connection's commit, seen here.
+  other->Execute(QStringLiteral("INSERT INTO t3 (nazwa) VALUES ('z')"));
+  EXPECT_TRUE(Db().WrittenSince(second, QStringLiteral("t3"), {1}));
+
+  // A commit of more rows of one table than are named one by one.
+  const qint64 before = Db().ChangeMark();
+  {
+    db::Transaction tx(Db());
+    for (int i = 0; i < 5000; ++i) Insert("t1");
+    tx.Commit();
+  }
+  EXPECT_TRUE(other->WrittenSince(before, QStringLiteral("t1"), {123456}));
+  EXPECT_FALSE(other->WrittenSince(before, QStringLiteral("t2"), {t2}));
+}
