@@ -335,8 +335,14 @@ void Faktury_edit::BuildWindow() {
     LimitPlainText(box, 255);
     // Enter in a remarks box is a new line, not the save.
     OnFocus(
-        box, [this] { ButtonSave->SetDisplayAsDefault(false); },
-        [this] { ButtonSave->SetDisplayAsDefault(true); });
+        box,
+        [this] {
+          if (ButtonSave) ButtonSave->SetDisplayAsDefault(false);
+        },
+        // The window being unloaded with the focus in the box has no button any more.
+        [this] {
+          if (ButtonSave) ButtonSave->SetDisplayAsDefault(true);
+        });
   }
 }
 
