@@ -648,10 +648,14 @@ TEST_F(ZamowieniaPageTest, TheEditorsNumberKeepsToThePeriodOfItsDate) {
   struct Step {
     QDate date;         // picked in the date box
     const char* shown;  // the number then, and after the number box's focus in and out
+    const char* bare;   // the counter the box shows while it has the focus
   };
   const QDate nov28(2026, 11, 28), dec10(2026, 12, 10), jan5(2027, 1, 5);
-  const Step steps[] = {
-      {nov28, "05/11/26"}, {dec10, "03/12/26"}, {jan5, "01/01/27"}, {nov28, "05/11/26"}, {dec10, "03/12/26"}};
+  const Step steps[] = {{nov28, "05/11/26", "5"},
+                        {dec10, "03/12/26", "3"},
+                        {jan5, "01/01/27", "1"},
+                        {nov28, "05/11/26", "5"},
+                        {dec10, "03/12/26", "3"}};
   testsupport::ChosenToday today(dec10);
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.dialog);
@@ -695,11 +699,8 @@ TEST_F(ZamowieniaPageTest, TheEditorsNumberKeepsToThePeriodOfItsDate) {
         data->setDate(s.date);
         EXPECT_EQ(numer->text(), QString::fromLatin1(s.shown));
         userinput::Click(numer);
-        EXPECT_EQ(numer->text(),
-                  QString::fromLatin1(s.shown).section(u'/', 0, 0).toInt() > 0
-                      ? QString::number(QString::fromLatin1(s.shown).section(u'/', 0, 0).toInt())
-                      : QString());
-        userinput::Click(data);  // the focus leaves the number box
+        EXPECT_EQ(numer->text(), QString::fromLatin1(s.bare));  // the bare counter while it has the focus
+        userinput::Click(data);                                 // the focus leaves the number box
         EXPECT_EQ(numer->text(), QString::fromLatin1(s.shown));
       }
       dialog.reject();
