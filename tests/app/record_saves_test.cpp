@@ -71,7 +71,7 @@ qint64 Invoice(db::Database& db) {
   return id;
 }
 
-std::vector<RecordCase> Cases() {
+std::vector<RecordCase> RecordCases() {
   using recordmark::kDataChanged;
   using recordmark::kDocumentChanged;
   std::vector<RecordCase> cases;
@@ -316,7 +316,7 @@ QString AOf(db::Database& db, const RecordCase& c, qint64 id) {
 }
 
 TEST(RecordSaves, ARecordAnotherInstanceWroteSinceItWasReadIsNotSaved) {
-  for (const RecordCase& c : Cases()) {
+  for (const RecordCase& c : RecordCases()) {
     for (const Between between : {Between::Nothing, Between::Change, Between::Delete}) {
       SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(between)));
       std::unique_ptr<db::Database> a = newcompany::Create(QStringLiteral("Firma"));
@@ -364,7 +364,7 @@ TEST(RecordSavesChild, WritesTheNip) {
 TEST(RecordSaves, AnotherProgramsChangeIsSeenToo) {
   std::unique_ptr<db::Database> a = newcompany::Create(QStringLiteral("Firma"));
   ASSERT_TRUE(a);
-  const std::vector<RecordCase> cases = Cases();
+  const std::vector<RecordCase> cases = RecordCases();
   const RecordCase& c = cases[2];
   ASSERT_EQ(QString::fromLatin1(c.name), QStringLiteral("contractor"));
   const qint64 id = c.make(*a);
