@@ -13,6 +13,8 @@
 
 #include "database/companydb.h"
 #include "database/newcompany.h"
+#include "documents/kasa_data.h"
+#include "documents/kasa_doc_data.h"
 #include "documents/magazyn_data.h"
 #include "documents/zamowienie_data.h"
 #include "documents/zestawienie_data.h"
@@ -156,6 +158,35 @@ std::vector<RecordCase> RecordCases() {
                      z.wczytany = t;
                      return [&db, z] { return towar::SaveTowar(db, z) != 0; };
                    }});
+  cases.push_back(
+      {"cash document", "kasa_item", "item_0", "UPDATE kasa_item SET kasjer_nazwisko = 'B' WHERE id = ?",
+       "SELECT kasjer_nazwisko FROM kasa_item WHERE id = ?", kDocumentChanged,
+       [](db::Database& db) {
+         db.Execute(QStringLiteral("INSERT INTO kasa (nazwa, date_start, selected) VALUES ('A', ?, -1)"),
+                    {QDateTime(QDate(2026, 1, 1), QTime(0, 0))});
+         kasa::RaportInput in;
+         in.nazwa = QStringLiteral("R");
+         in.numer = QStringLiteral("1");
+         in.date_start = QDate(2026, 11, 1);
+         const qint64 raport = kasa::ZapiszRaport(db, -1, db.LastInsertId(), in, Now().date());
+         kasa::DokumentKasowy d;
+         d.id_raport = raport;
+         d.kind = kasa::KP;
+         d.numer = QStringLiteral("KP/1");
+         d.pozycja_nr = kasa::PrzygotujNowy(db, raport, kasa::KP)->pozycja_nr;
+         d.data = Now();
+         d.kontrahent.Nazwa = QStringLiteral("Firma");
+         d.item[0] = QStringLiteral("Wpłata");
+         d.item_val[0] = 10;
+         return kasa::ZapiszDokument(db, d, 1, QString()).id;
+       },
+       [](db::Database& db, qint64 id) -> Save {
+         const recordmark::Mark read = recordmark::Take(db);
+         kasa::DokumentKasowy d = *kasa::ReadDokument(db, id);
+         d.odczyt = read;
+         d.item[0] = QStringLiteral("A");
+         return [&db, d] { return kasa::ZapiszDokument(db, d, 1, QString()).id != 0; };
+       }});
   cases.push_back({"warehouse document", "magazyn_dokumenty", "uwagi",
                    "UPDATE magazyn_dokumenty_pola SET nazwa = 'B' WHERE id_doc = ?",
                    "SELECT nazwa FROM magazyn_dokumenty_pola WHERE id_doc = ?", kDocumentChanged,
