@@ -17,7 +17,6 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
-#include "shared/recordmark.h"
 #include "shared/state.h"
 
 namespace {
@@ -152,14 +151,8 @@ void Zlecenie::Command1_Click() {
   const std::optional<qint64> statement = zlecenia::ZestawienieZlecenia(*CurrentDatabase, Id());
   if (!statement) return;
   ZamowieniaPage& page = ZamowieniaPage::Of(*panel_);
-  // The statement's save marks this order done: a write of this editor's
-  // own, which its save must not take for another instance's. One that
-  // came before still refuses it.
-  const bool unchanged =
-      Odczyt.Taken() && !CurrentDatabase->WrittenSince(Odczyt.value, QStringLiteral("zlecenia"), {Id()});
   if (const auto& edytuj = page.Openers[zamowienia::Zestawienia].edytuj)
     edytuj(page, QString::number(*statement));
-  if (unchanged) Odczyt = recordmark::Take(*CurrentDatabase);
 }
 
 void Zlecenie::Command2_Click() {
