@@ -236,7 +236,8 @@ TEST(AtomicFile, SavesRacingTheCleanupOfStagedFilesAllReachTheirPlace) {
 TEST(FileErrorReason, AFullDiskIsSaidAsTheDatabaseSaysIt) {
   EXPECT_EQ(platform::FileErrorReason(ENOSPC), platform::kBrakMiejscaNaDysku);
   EXPECT_EQ(platform::FileErrorReason(EDQUOT), platform::kBrakMiejscaNaDysku);
-  EXPECT_EQ(platform::FileErrorReason(QStringLiteral("Permission denied")), QStringLiteral("Permission denied"));
+  EXPECT_EQ(platform::FileErrorReason(QStringLiteral("Permission denied")),
+            QStringLiteral("Permission denied"));
   QFile full(QStringLiteral("/dev/full"));
   if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) GTEST_SKIP() << "no /dev/full here";
   EXPECT_EQ(full.write("x"), -1);
