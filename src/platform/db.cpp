@@ -1483,6 +1483,12 @@ void Database::Impl::ForgetWritten() {
 namespace {
 
 constexpr int kMarkedRowsKept = 4096;
+// The marks the file keeps: past kMarksKept rows (looked at every
+// kPruneEvery commits) the older half is forgotten, and the row ('', -1)
+// holds the last mark forgotten; a mark taken before it counts every row as
+// written since (a save is refused rather than let through unseen).
+constexpr qint64 kMarksKept = 200000;
+constexpr qint64 kPruneEvery = 1024;
 // The row of a table marked as a whole, and the row that holds the file's
 // latest mark; no row of a table has either id.
 constexpr qint64 kWholeTable = std::numeric_limits<qint64>::min();
@@ -1540,6 +1546,7 @@ void Database::Impl::WriteMarks() {
       Run(put, {it.key(), kWholeTable, mark});
     for (auto it = marked.cbegin(); it != marked.cend(); ++it)
       for (const qint64 row : it.value()) Run(put, {it.key(), row, mark});
+    if (mark % kPruneEvery == 0) PruneMarks();
     if (own) Run(QStringLiteral("COMMIT"));
   } catch (...) {
     if (own && handle && !sqlite3_get_autocommit(handle))
@@ -1565,6 +1572,32 @@ bool HasMarksTable(Database::Impl& d) {
 
 }  // namespace
 
+void Database::Impl::PruneMarks() {
+  Stmt* s = Acquire(QStringLiteral("SELECT count(*) FROM _kolvane_rows WHERE tbl <> ''"));
+  qint64 count = 0;
+  try {
+    if (Step(s)) count = sqlite3_column_int64(s->st, 0);
+  } catch (...) {
+    Release(s);
+    throw;
+  }
+  Release(s);
+  if (count <= kMarksKept) return;
+  s = Acquire(
+      QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl <> '' ORDER BY mark LIMIT 1 OFFSET ?1"));
+  qint64 cut = 0;
+  try {
+    Bind(s, {count - kMarksKept / 2});
+    if (Step(s)) cut = sqlite3_column_int64(s->st, 0);
+  } catch (...) {
+    Release(s);
+    throw;
+  }
+  Release(s);
+  Run(QStringLiteral("DELETE FROM _kolvane_rows WHERE tbl <> '' AND mark < ?1"), {cut});
+  Run(QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES ('', -1, ?1)"), {cut - 1});
+}
+
 qint64 Database::ChangeMark() {
   if (!d->handle) throw MakeError(errCannotOpen, d->path);
   if (!HasMarksTable(*d)) return 0;
@@ -1575,6 +1608,11 @@ qint64 Database::ChangeMark() {
 bool Database::WrittenSince(qint64 mark, const QString& table, const QVector<qint64>& rowids) {
   if (!d->handle) throw MakeError(errCannotOpen, d->path);
   if (!HasMarksTable(*d)) return false;
+  // Marks older than the ones the file still keeps: anything may have
+  // been written since.
+  const QVariant forgotten =
+      Scalar(QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl = '' AND id = -1"));
+  if (!forgotten.isNull() && mark < forgotten.toLongLong()) return true;
   if (!Scalar(QStringLiteral("SELECT 1 FROM _kolvane_rows WHERE tbl = ?1 AND id = ?2 AND mark > ?3"),
               {table, kWholeTable, mark})
            .isNull())

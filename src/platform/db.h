@@ -319,7 +319,8 @@ class Database {
   // transaction whether anyone wrote (changed, added or deleted) the rows
   // since. A whole table written at once (past a few thousand rows in one
   // commit) is marked as a whole, and then every row of it counts as
-  // written.
+  // written. The file keeps the latest marks only (a few hundred thousand
+  // rows); a mark older than those counts every row as written since.
   qint64 ChangeMark();
   bool WrittenSince(qint64 mark, const QString& table, const QVector<qint64>& rowids);
 

@@ -232,6 +232,7 @@ struct Database::Impl {
   // the outermost COMMIT) or, for a write made outside a transaction, in a
   // transaction of their own right after it.
   void WriteMarks();
+  void PruneMarks();
   // Tells the listener what was written when no transaction is open any
   // more; callers of the layer's writing entry points call it last.
   void TellCommitted();

@@ -2,6 +2,7 @@
 // once, after the outermost commit, whatever path wrote them; nothing after
 // a rollback, and nothing of a savepoint that was rolled back.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QStringList>
 #include <algorithm>
@@ -288,4 +289,29 @@ TEST_F(DbWrites, CommittedRowsCarryTheFilesNextMarkForEveryConnection) {
   }
   EXPECT_TRUE(other->WrittenSince(before, QStringLiteral("t1"), {123456}));
   EXPECT_FALSE(other->WrittenSince(before, QStringLiteral("t2"), {t2}));
+}
+
+// The file keeps the latest marks only: past their bound the older half is
+// forgotten, and a mark taken before what is kept counts every row as
+// written since, so that a save is refused rather than let through unseen.
+TEST_F(DbWrites, OldMarksAreForgottenAndThenCountAsWritten) {
+  Insert("t1");
+  // Many marks as years of writing leave them, the file's counter just
+  // below the commit that looks at their number.
+  ASSERT_EQ(sqlite3_exec(Db().Handle(),
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200001) "
+                         "INSERT INTO _kolvane_rows (tbl, id, mark) SELECT 't9', i, i % 1000 + 1 FROM n; "
+                         "UPDATE _kolvane_rows SET mark = 1023 WHERE tbl = '' AND id = 0",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_FALSE(Db().WrittenSince(10, QStringLiteral("t3"), {1}));
+  Insert("t2");  // mark 1024
+  EXPECT_EQ(Db().ChangeMark(), 1024);
+  const qint64 kept =
+      Db().Scalar(QStringLiteral("SELECT count(*) FROM _kolvane_rows WHERE tbl <> ''")).toLongLong();
+  EXPECT_LE(kept, 110000);
+  EXPECT_GE(kept, 90000);
+  EXPECT_TRUE(Db().WrittenSince(10, QStringLiteral("t3"), {1}));  // forgotten: counts as written
+  EXPECT_FALSE(Db().WrittenSince(1024, QStringLiteral("t3"), {1}));
+  EXPECT_TRUE(Db().WrittenSince(1023, QStringLiteral("t2"), {1}));
 }
