@@ -981,6 +981,9 @@ void Faktury_edit::ButtonSave_Click() {
     // The writes, whole or not at all.
     // The invoice page writes the invoice's row from the save's notice.
     SaveInvoice(db, ToSave(), replaceId, autoChanges);
+  } catch (const db::Error& e) {
+    vb::MsgBox(e.Description(), e.Number() == db::errChangedMeanwhile ? vb::vbExclamation : vb::vbCritical);
+    return;
   } catch (const std::exception& e) {
     vb::MsgBox(QString::fromUtf8(e.what()), vb::vbCritical);
     return;

@@ -643,6 +643,7 @@ TEST_F(FakturySave, ACorrectionStoredMeanwhileRefusesTheShownEditorsSave) {
   userinput::Click(e.ButtonSave);
   ASSERT_EQ(boxes.Calls().size(), 1);
   EXPECT_EQ(boxes.LastPrompt(), recordmark::kDocumentChanged);
+  EXPECT_EQ(boxes.Calls().last().buttons, vb::vbExclamation);
   EXPECT_TRUE(e.IsLoaded());
   EXPECT_EQ(e.poleUwagi[0]->toPlainText(), QStringLiteral("uwaga"));
   EXPECT_EQ(Dump(D()), before);
