@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -1544,8 +1545,24 @@ void Database::Impl::WriteMarks() {
     Run(put, {QString(), 0, mark});
     for (auto it = markedWhole.cbegin(); it != markedWhole.cend(); ++it)
       Run(put, {it.key(), kWholeTable, mark});
-    for (auto it = marked.cbegin(); it != marked.cend(); ++it)
-      for (const qint64 row : it.value()) Run(put, {it.key(), row, mark});
+    // The rows of a table in statements of up to kMarksAtOnce rows each: a
+    // save of many lines pays for few statements.
+    constexpr qsizetype kMarksAtOnce = 64;
+    for (auto it = marked.cbegin(); it != marked.cend(); ++it) {
+      QVector<qint64> rows = it.value();
+      std::sort(rows.begin(), rows.end());
+      rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+      for (qsizetype from = 0; from < rows.size(); from += kMarksAtOnce) {
+        const qsizetype n = std::min(kMarksAtOnce, rows.size() - from);
+        QString sql = QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES ");
+        QVariantList params{it.key(), mark};
+        for (qsizetype i = 0; i < n; ++i) {
+          sql += (i ? QStringLiteral(", (?1, ?%1, ?2)") : QStringLiteral("(?1, ?%1, ?2)")).arg(i + 3);
+          params << rows[from + i];
+        }
+        Run(sql, params);
+      }
+    }
     if (mark % kPruneEvery == 0) PruneMarks();
     if (own) Run(QStringLiteral("COMMIT"));
   } catch (...) {
