@@ -1634,11 +1634,18 @@ bool Database::WrittenSince(qint64 mark, const QString& table, const QVector<qin
               {table, kWholeTable, mark})
            .isNull())
     return true;
-  for (const qint64 row : rowids)
-    if (!Scalar(QStringLiteral("SELECT 1 FROM _kolvane_rows WHERE tbl = ?1 AND id = ?2 AND mark > ?3"),
-                {table, row, mark})
-             .isNull())
-      return true;
+  // The rows in statements of up to 64 each.
+  constexpr qsizetype kAtOnce = 64;
+  for (qsizetype from = 0; from < rowids.size(); from += kAtOnce) {
+    const qsizetype n = std::min(kAtOnce, rowids.size() - from);
+    QString sql = QStringLiteral("SELECT 1 FROM _kolvane_rows WHERE tbl = ?1 AND mark > ?2 AND id IN (");
+    QVariantList params{table, mark};
+    for (qsizetype i = 0; i < n; ++i) {
+      sql += (i ? QStringLiteral(", ?%1") : QStringLiteral("?%1")).arg(i + 3);
+      params << rowids[from + i];
+    }
+    if (!Scalar(sql + QStringLiteral(") LIMIT 1"), params).isNull()) return true;
+  }
   return false;
 }
 
