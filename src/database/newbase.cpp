@@ -59,38 +59,75 @@ bool CreateNewBase(const QString& path, const QString& firmName, QStringList& re
     CurrentDatabase = db::Database::Open(building, DatabasePassword());
     WriteCompanySeedRows(*CurrentDatabase, firmName);
     CloseDatabase();
-    // rename() refuses to replace a file that appeared at the path meanwhile.
-    QFile file(building);
-    if (!file.rename(path))
-      return undo(QStringLiteral("Nie można nadać plikowi bazy danych nazwy ") + path + QStringLiteral(": ") +
-                  file.errorString());
+    if (CreateNewBaseStepProbe) CreateNewBaseStepProbe(QStringLiteral("seeded"));
   } catch (const db::Error& e) {
     return undo(e.Description());
   } catch (const std::exception& e) {
     return undo(QString::fromUtf8(e.what()));
   }
+  // The whole firm is listed before it takes its name, so that no kill
+  // leaves a firm at the chosen path that the login list does not show: a
+  // listed firm still under its temporary name is given its name by the
+  // next start (RemoveCreationLeftovers).
+  QStringList paths = registeredPaths;
+  paths.append(path);
+  QString saveError;
+  if (!SaveBaseList(paths, &saveError)) return undo(saveError);
+  if (CreateNewBaseStepProbe) CreateNewBaseStepProbe(QStringLiteral("listed"));
+  const auto unlist = [&] { SaveBaseList(registeredPaths); };
+  {
+    // rename() refuses to replace a file that appeared at the path meanwhile.
+    QFile file(building);
+    if (!file.rename(path)) {
+      unlist();
+      return undo(QStringLiteral("Nie można nadać plikowi bazy danych nazwy ") + path + QStringLiteral(": ") +
+                  file.errorString());
+    }
+  }
+  if (CreateNewBaseStepProbe) CreateNewBaseStepProbe(QStringLiteral("named"));
   // The complete file at its own name; a failure now takes that file away.
-  const auto undoNamed = [&](const QString& description) { return undoFile(path, description); };
+  const auto undoNamed = [&](const QString& description) {
+    unlist();
+    return undoFile(path, description);
+  };
   try {
     CurrentDatabase = db::Database::Open(path, DatabasePassword());
     CurrentDatabasePath = path;
     LoadColorScheme();
+    if (CreateNewBaseStepProbe) CreateNewBaseStepProbe(QStringLiteral("opened"));
   } catch (const db::Error& e) {
     return undoNamed(e.Description());
   } catch (const std::exception& e) {
     return undoNamed(QString::fromUtf8(e.what()));
   }
-
-  QStringList paths = registeredPaths;
-  paths.append(path);
-  QString saveError;
-  if (!SaveBaseList(paths, &saveError)) return undoNamed(saveError);
   registeredPaths = paths;
   return true;
 }
 
+namespace {
+
+// The firm a leftover was to become, when bases.ini lists it and no file
+// stands at its path: the creation listed it whole and was stopped before
+// the rename. "" otherwise.
+QString ListedTarget(const QDir& dir, const QString& leftover, const QStringList& listed) {
+  static const QRegularExpression kName(QStringLiteral("^\\.(.+)\\.tworzenie-\\d+$"));
+  const QRegularExpressionMatch match = kName.match(leftover);
+  if (!match.hasMatch()) return QString();
+  const QString target = dir.filePath(match.captured(1));
+  if (QFileInfo::exists(target)) return QString();
+  for (const QString& path : listed) {
+    const QFileInfo info(path);
+    const QString folder = QDir(info.absolutePath()).canonicalPath();
+    if (!folder.isEmpty() && QDir(folder).filePath(info.fileName()) == target) return target;
+  }
+  return QString();
+}
+
+}  // namespace
+
 int RemoveCreationLeftovers(const QStringList& folders) {
   static const QRegularExpression kLeftover(QStringLiteral("^\\..+\\.tworzenie-(\\d+)(-journal)?$"));
+  const QStringList listed = ReadBasesIni();
   int removed = 0;
   QSet<QString> seen;
   for (const QString& folder : folders) {
@@ -108,7 +145,12 @@ int RemoveCreationLeftovers(const QStringList& folders) {
       const bool running = ok && pid > 0 && pid != qint64(::getpid()) &&
                            pid <= qint64(std::numeric_limits<pid_t>::max()) &&
                            (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-      if (!running && QFile::remove(dir.filePath(name))) ++removed;
+      if (running) continue;
+      if (match.captured(2).isEmpty()) {
+        const QString target = ListedTarget(dir, name, listed);
+        if (!target.isEmpty() && QFile::rename(dir.filePath(name), target)) continue;
+      }
+      if (QFile::remove(dir.filePath(name))) ++removed;
     }
   }
   return removed;

@@ -3,6 +3,7 @@
 // rows, opened for the session and registered in bases.ini.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The place a new file is offered at: "BazaDanych.zvd" in the data folder of
 // the documents folder.
@@ -21,6 +22,11 @@ bool CreateNewBase(const QString& path, const QString& firmName, QStringList& re
 
 // The hidden files a creation interrupted by a crash or a kill left beside
 // the chosen name (".<name>.tworzenie-<pid>" and its journal), in the given
-// folders: removed when the process that made them no longer runs. Returns
-// how many were removed.
+// folders: removed when the process that made them no longer runs, except
+// a whole firm that bases.ini lists already and that has no file at its
+// path yet: that one is given its name. Returns how many were removed.
 int RemoveCreationLeftovers(const QStringList& folders);
+
+// Called by CreateNewBase after each of its steps ("seeded", "listed",
+// "named", "opened") with the step's name (tests kill the process there).
+inline std::function<void(const QString&)> CreateNewBaseStepProbe;

@@ -24,6 +24,7 @@
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 namespace {
@@ -194,7 +195,12 @@ bool Kasa_Doc::GetInfo(qint64 id) {
   kontrahent_ = clsKonData();
   id_ = id;
   std::optional<kasa::DokumentKasowy> d;
-  if (!RunGuarded([&] { d = kasa::ReadDokument(*CurrentDatabase, id); }) || !d) return false;
+  if (!RunGuarded([&] {
+        odczyt_ = recordmark::Take(*CurrentDatabase);
+        d = kasa::ReadDokument(*CurrentDatabase, id);
+      }) ||
+      !d)
+    return false;
   idRaport_ = d->id_raport;
   kind_ = d->kind;
   poleTxt[0]->setText(d->numer);
@@ -227,6 +233,7 @@ void Kasa_Doc::ButtonWaluta_Click() { ShowWalutaDialog(*this); }
 kasa::DokumentKasowy Kasa_Doc::Dokument() const {
   kasa::DokumentKasowy d;
   d.id = id_;
+  d.odczyt = odczyt_;
   d.id_raport = idRaport_;
   d.kind = kind_;
   d.numer = poleTxt[0]->text();
@@ -269,7 +276,10 @@ void Kasa_Doc::ButtonPobierz_Click() {
   try {
     wynik = kasa::ZapiszDokument(*CurrentDatabase, Dokument(), nr_, kind_ == kasa::KP ? wzorKP_ : wzorKW_);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    if (error.Number() == db::errChangedMeanwhile)
+      vb::MsgBox(error.Description(), vb::vbExclamation);
+    else
+      ShowUnexpectedError(error.Description());
     return;
   }
   id_ = wynik.id;

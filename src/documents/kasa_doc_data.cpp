@@ -5,6 +5,7 @@
 #include "documents/dokument_bloki.h"
 #include "documents/kasa_data.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 namespace kasa {
@@ -95,6 +96,9 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& offered, qint6
   db::Transaction transaction(db);
   ZapisWynik wynik;
   wynik.nowy = offered.id < 0;
+  if (!wynik.nowy)
+    recordmark::CheckUnchanged(db, offered.odczyt, QStringLiteral("kasa_item"), QStringLiteral("id"),
+                               offered.id);
   DokumentKasowy doc = offered;
   if (wynik.nowy) {
     // The editor's offer was read before this transaction; what another

@@ -12,6 +12,7 @@
 
 #include "platform/db.h"
 #include "shared/kontrahentblok.h"
+#include "shared/recordmark.h"
 #include "shared/waluta.h"
 
 namespace kasa {
@@ -44,6 +45,7 @@ struct DokumentKasowy {
   bool cancel = false;
 
   double Razem() const;
+  recordmark::Mark odczyt = {};  // taken before the editor read the stored document
 };
 
 // What a new document of the report is offered: the next position, the
@@ -88,8 +90,9 @@ struct ZapisWynik {
 // keeps its number, position and counters; its balance and every later one
 // move by the sign times (new total - the total stored now, read inside the
 // transaction: another instance may have changed it since the editor read
-// it), unless it is cancelled. Then the closing balance. One transaction;
-// throws db::Error.
+// it), unless it is cancelled. Then the closing balance. An edited one
+// another instance wrote since doc.odczyt is not written (db::Error,
+// errChangedMeanwhile). One transaction; throws db::Error.
 ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& doc, qint64 nr, const QString& wzor);
 // What the editor tells the user when the save gave the document another
 // number than the one it showed.

@@ -8,6 +8,7 @@
 #include "invoices/faktury_new_data.h"
 #include "platform/vb.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/stock.h"
 
@@ -204,10 +205,14 @@ double PriceOf(const QString& text) {
 SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<qint64> zastap) {
   SaveResult result;
   db::Transaction transaction(db);
+  const bool isNew = doc.poleId.isEmpty();
+  if (!isNew)
+    recordmark::CheckUnchanged(db, doc.odczyt, QStringLiteral("magazyn_dokumenty"), QStringLiteral("id"),
+                               doc.poleId.toLongLong(),
+                               {{QStringLiteral("magazyn_dokumenty_pola"), QStringLiteral("id_doc")}});
 
   if (zastap) DeleteDocumentRows(db, *zastap);  // its stock effect stays, as the user chose
 
-  const bool isNew = doc.poleId.isEmpty();
   // The editor looked for a duplicate before this transaction; a new
   // document's number another instance stored since is seen now.
   result.numer = doc.numer;

@@ -23,6 +23,7 @@
 
 #include "platform/db.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 
 namespace magazyn {
 
@@ -115,6 +116,7 @@ struct Dokument {
   QDate dzis;               // today, for the counter row
   qint64 zamowienieId = 0;  // the customer order a new document is made from; 0 none
   QList<Linia> linie;
+  recordmark::Mark odczyt = {};  // taken before the editor read the stored document
 };
 
 // The first document of the kind whose number equals `numer` as the
@@ -139,7 +141,9 @@ QString NumerZmienionyTekst(const QString& zajety, const QString& nadany);
 // A new document's number is looked at again inside the transaction: one
 // that another instance stored meanwhile is replaced by the next free one;
 // the counter never goes below the stored one (unless a new period opens)
-// nor its date back. A failure rolls everything back and throws.
+// nor its date back. A stored document whose header or lines another
+// instance wrote since doc.odczyt is not written (db::Error,
+// errChangedMeanwhile). A failure rolls everything back and throws.
 SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<qint64> zastap = std::nullopt);
 
 // Moves every line of the stored document back with the header's kind.

@@ -40,6 +40,7 @@
 #include "shared/imagelist.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -423,7 +424,9 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
   if (!item) return;
   const qint64 id = KeyToId(item->Key);
   std::optional<magazyn::Zapisany> doc;
+  recordmark::Mark odczyt;
   try {
+    odczyt = recordmark::Take(*CurrentDatabase);
     doc = magazyn::LoadDokument(*CurrentDatabase, id);
   } catch (const db::Error& e) {
     ShowUnexpectedError(e.Description());
@@ -433,6 +436,7 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
 
   MagazynNewDoc& editor = MagazynNewDoc::Instance();
   editor.Load(doc->rodzaj, QString::number(id), false);
+  editor.Odczyt = odczyt;
   editor.poleData->setDateTime(doc->data);
   editor.SetTekst(1, doc->numer);
   editor.SetTekst(2, doc->faktura);

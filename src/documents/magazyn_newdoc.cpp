@@ -204,6 +204,7 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
   if (Form) Unload();
   Rodzaj = rodzaj;
   poleId = id;
+  Odczyt = {};
   // A stored document keeps its rate; the dialog says so.
   SetShowsStoredRateNote(!poleId.isEmpty());
   nDontChangeQuantity = dontChangeQuantity;
@@ -489,6 +490,7 @@ magazyn::Dokument MagazynNewDoc::Collect() const {
   magazyn::Dokument doc;
   doc.rodzaj = Rodzaj;
   doc.poleId = poleId;
+  doc.odczyt = Odczyt;
   doc.ruchStanu = !nDontChangeQuantity && poleChange->isChecked();
   doc.numer = poletxt[1]->text();
   doc.data = poleData->dateTime();
@@ -545,7 +547,10 @@ bool MagazynNewDoc::ButtonOK_Click() {
     }
     result = magazyn::ZapiszDokument(*CurrentDatabase, doc, zastap);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    if (e.Number() == db::errChangedMeanwhile)
+      vb::MsgBox(e.Description(), vb::vbExclamation);
+    else
+      ShowUnexpectedError(e.Description());
     return false;
   }
   if (!result.numerZajety.isEmpty()) {

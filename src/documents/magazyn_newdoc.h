@@ -22,6 +22,7 @@
 #include "invoices/currency_target.h"
 #include "registers/kondata.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 
 class BlueCommand;
 class QCheckBox;
@@ -41,6 +42,7 @@ class MagazynNewDoc : public CurrencyTarget {
   // ---- Public fields (kept from one opening to the next) ----
   qint64 Rodzaj = 0;  // 0 WZ ... 5 PW
   QString poleId;     // "" for a new document
+  recordmark::Mark Odczyt;  // taken before a stored document was read (Load clears it)
   bool nDontChangeQuantity = false;
   QString hidePolaJm;
   QString hidePolaVat;

@@ -78,6 +78,13 @@ void OknoEdytora::ZbudujPrzyciski() {
 
 void OknoEdytora::ButtonClose_Click() { reject(); }
 
+void OknoEdytora::PokazBladZapisu(const db::Error& error) {
+  if (error.Number() == db::errChangedMeanwhile)
+    vb::MsgBox(error.Description(), vb::vbExclamation);
+  else
+    ShowUnexpectedError(error.Description());
+}
+
 // ---- Fields --------------------------------------------------------------------
 
 void OknoEdytora::PolaTekstu(const QString& przedrostek, std::span<QLineEdit*> jednowierszowe,
@@ -223,7 +230,7 @@ void OknoEdytora::ZaladujPowloke() {
   SetFlatBorders(this, QStringLiteral("TextBox"));
   SetFlatBorders(this, QStringLiteral("DTPicker"));
   time_ = QTime(0, 0);
-  dataWystawienia_->setDate(QDate::currentDate());
+  dataWystawienia_->setDate(numbering::Today());
   if (liniaPodwojna_) DrawDblLines({liniaPodwojna_}, 0);
 }
 
@@ -232,12 +239,16 @@ void OknoEdytora::WczytajNumeracje(zamowienia::Kind rodzaj) {
   try {
     const zamowienia::NumberingState state = zamowienia::LoadNumbering(*CurrentDatabase, rodzaj);
     Forma_Numeru = state.forma;
+    rodzaj_ = rodzaj;
     if (IsNew()) {
-      offeredCounter_ = Numer_Dok = zamowienia::FreeCounter(
-          *CurrentDatabase, rodzaj, state.forma,
-          zamowienia::ProposeCounter(state, QDate::currentDate(), numbering::AskRestart),
-          QDate::currentDate());
+      const QDate today = numbering::Today();
+      offeredCounter_ = Numer_Dok =
+          zamowienia::FreeCounter(*CurrentDatabase, rodzaj, state.forma,
+                                  zamowienia::ProposeCounter(state, today, numbering::AskRestart), today);
+      follower_.Start(zamowienia::SeriaZamowien(state), today, Numer_Dok);
       GenerujNumer();
+      connect(dataWystawienia_, &QDateEdit::dateChanged, this,
+              [this] { RunGuarded([this] { DataWystawieniaZmieniona(); }); });
     }
   } catch (const db::Error& error) {
     ShowUnexpectedError(error.Description());
@@ -258,6 +269,27 @@ void OknoEdytora::PokazZapisane(const KontrahentBlok& kontrahent, const QDateTim
 void OknoEdytora::GenerujNumer() {
   Numer_Dok = numbering::CounterFromText(numer_->text(), Numer_Dok);
   numer_->setText(numbering::GenerujNumer(Forma_Numeru, Numer_Dok, dataWystawienia_->date()));
+  follower_.Built(dataWystawienia_->date());
+}
+
+void OknoEdytora::DataWystawieniaZmieniona() {
+  if (!IsNew() || !CurrentDatabase) return;
+  // A date in another period than the number's is offered the next free
+  // number of its own period, and a date back in the counter's period gets
+  // that period's counter again.
+  const QDate date = dataWystawienia_->date();
+  qint64 counter = Numer_Dok, offered = offeredCounter_;
+  if (follower_.Follow(date, numer_->text(), counter, offered, [&](qint64 current, const QDate&) {
+        return zamowienia::FreeCounter(*CurrentDatabase, rodzaj_, Forma_Numeru, current, date);
+      })) {
+    Numer_Dok = counter;
+    offeredCounter_ = offered;
+    numer_->setText(numbering::GenerujNumer(Forma_Numeru, Numer_Dok, date));
+  }
+  if (numer_->hasFocus())
+    numer_->setText(QString::number(Numer_Dok));
+  else
+    GenerujNumer();
 }
 
 void OknoEdytora::DokonczNumer() {

@@ -26,7 +26,10 @@
 #include "documents/kontrahent_ramka.h"
 #include "documents/linie_grid.h"
 #include "documents/zamowienia_data.h"
+#include "platform/db.h"
 #include "registers/kondata.h"
+#include "shared/numbering.h"
+#include "shared/recordmark.h"
 
 class BlueCommand;
 class Panel;
@@ -59,6 +62,9 @@ class OknoEdytora : public QDialog {
   // A new document's counter and the firm's number pattern of its kind.
   qint64 Numer_Dok = 0;
   QString Forma_Numeru;
+  // Taken by the opener before it read the stored document; the save
+  // refuses a document another instance wrote since.
+  recordmark::Mark Odczyt;
 
   // The editor's save; a committed save closes the window as accepted.
   virtual void ButtonOK_Click() = 0;
@@ -78,6 +84,10 @@ class OknoEdytora : public QDialog {
   // set) for an index beyond the editor's boxes.
   QString Tekst(int index) const;
   void SetTekst(int index, const QString& text);
+
+  // A failed save's message: a document another instance wrote since it
+  // was read is said as such, any other error as unexpected.
+  static void PokazBladZapisu(const db::Error& error);
 
   // The id the last successful save stored (-1 before).
   qint64 SavedId() const { return savedId_; }
@@ -182,6 +192,10 @@ class OknoEdytora : public QDialog {
  private:
   // The counter offered at the load of a new document (0: none).
   qint64 offeredCounter_ = 0;
+  // A new document's number keeps to the period of its issue date.
+  void DataWystawieniaZmieniona();
+  numbering::DateFollower follower_;
+  zamowienia::Kind rodzaj_ = zamowienia::Zlecenia;
   QString przedrostek_;
   std::span<QLineEdit*> jednowierszowe_;
   std::span<QPlainTextEdit*> wielowierszowe_;

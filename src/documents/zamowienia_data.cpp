@@ -224,13 +224,9 @@ qint64 ProposeCounter(const NumberingState& state, const QDate& today, const std
   return numbering::NextCounter(state.numer, passed, ask);
 }
 
-namespace {
-
 numbering::Series SeriaZamowien(const NumberingState& state) {
   return {state.numer, state.last, state.zerowanie, state.okres};
 }
-
-}  // namespace
 
 void WriteCounter(db::Database& db, Kind kind, qint64 offered, const QDate& documentDate, const QDate& day) {
   const KindKeys& k = Keys(kind);

@@ -92,6 +92,8 @@ struct NumberingState {
   qint64 numer = 0;
 };
 NumberingState LoadNumbering(db::Database& db, Kind kind);
+// The state as the numbering rules take it.
+numbering::Series SeriaZamowien(const NumberingState& state);
 
 // The counter a new document of the kind is offered today: the restart
 // rule of the state, asking `ask` when the period has passed and a number

@@ -30,6 +30,7 @@
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -253,9 +254,11 @@ void ZamowieniaPage::ZleceniaList_DblClick() {
     bool ok = false;
     const qint64 key = id.toLongLong(&ok);
     if (!ok) return;
+    const recordmark::Mark odczyt = recordmark::Take(*CurrentDatabase);
     const std::optional<zlecenia::Zlecenie> stored = zlecenia::Wczytaj(*CurrentDatabase, key);
     if (!stored) return;
     Zlecenie editor(id, &P);
+    editor.Odczyt = odczyt;
     editor.Fill(*stored);
     ShowModal(editor);
     return;

@@ -25,6 +25,7 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -119,6 +120,7 @@ bool Zamowienie::GetInfo() {
   bool ok = false;
   const qint64 key = poleId.trimmed().toLongLong(&ok);
   if (!ok) return false;
+  Odczyt = recordmark::Take(*CurrentDatabase);
   const std::optional<zamowienie::Zamowienie> stored = zamowienie::Wczytaj(*CurrentDatabase, key);
   if (!stored) return false;
   poleId = QString::number(stored->id);
@@ -198,9 +200,13 @@ void Zamowienie::ButtonOK_Click() {
     opcje.zastap = zamowienie::Duplikat(db, Tekst(0), IsNew() ? 0 : Id());
     if (!DoZastapienia(opcje.zastap)) return;
     if (IsNew()) opcje.licznik = Numer_Dok;
+    opcje.odczyt = Odczyt;
     id = zamowienie::Zapisz(db, Document(), linie_.Lines(), opcje);
   } catch (const db::Error& error) {
-    vb::MsgBox(QStringLiteral("Zamowienie.ButtonOk_Click:\r\n") + error.Description(), vb::vbCritical);
+    if (error.Number() == db::errChangedMeanwhile)
+      PokazBladZapisu(error);
+    else
+      vb::MsgBox(QStringLiteral("Zamowienie.ButtonOk_Click:\r\n") + error.Description(), vb::vbCritical);
     return;
   }
   savedId_ = id;

@@ -8,6 +8,7 @@
 #include "documents/zamowienia_data.h"
 #include "platform/vb.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -68,6 +69,9 @@ std::optional<qint64> Duplikat(db::Database& db, const QString& numer, qint64 se
 
 qint64 Zapisz(db::Database& db, const Zamowienie& z, const QList<Linia>& linie, const ZapisOpcje& opcje) {
   db::Transaction transaction(db);
+  if (z.id >= 0)
+    recordmark::CheckUnchanged(db, opcje.odczyt, QStringLiteral("zamowienia"), QStringLiteral("id"), z.id,
+                               {{QStringLiteral("zamowienia_pola"), QStringLiteral("id_parent")}});
   if (opcje.zastap) {
     UsunLinie(db, *opcje.zastap);
     db.Execute(QStringLiteral("DELETE FROM zamowienia WHERE id = ?"), {*opcje.zastap});

@@ -14,6 +14,7 @@
 #include "documents/zestawienie_data.h"
 #include "platform/db.h"
 #include "shared/kontrahentblok.h"
+#include "shared/recordmark.h"
 #include "shared/waluta.h"
 
 namespace zamowienie {
@@ -48,6 +49,9 @@ std::optional<qint64> Duplikat(db::Database& db, const QString& numer, qint64 se
 struct ZapisOpcje {
   std::optional<qint64> zastap;   // the duplicate to delete first, with its lines
   std::optional<qint64> licznik;  // a new order's counter, written with its issue date
+  // Taken before the editor read the stored document: one another instance
+  // wrote since is not written (db::Error, errChangedMeanwhile).
+  recordmark::Mark odczyt = {};
 };
 
 // Stores the order (a new row when its id is -1, else that row) with its

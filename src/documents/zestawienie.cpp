@@ -26,6 +26,7 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -216,9 +217,10 @@ void Zestawienie::ButtonOK_Click() {
       if (ok) opcje.idZlecenie = zlecenie;
     }
     if (IsNew()) opcje.licznik = Numer_Dok;
+    opcje.odczyt = Odczyt;
     id = zestawienia::Zapisz(db, Document(), linie_.Lines(), opcje);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    PokazBladZapisu(error);
     return;
   }
   savedId_ = id;
@@ -262,10 +264,12 @@ void OpenZestawienie(Panel& panel, const QString& id) {
   bool ok = false;
   const qint64 key = id.trimmed().toLongLong(&ok);
   if (!ok) return;
+  const recordmark::Mark odczyt = recordmark::Take(*CurrentDatabase);
   const std::optional<zestawienia::Zestawienie> stored = zestawienia::Wczytaj(*CurrentDatabase, key);
   if (!stored) return;
   const QList<zestawienia::Linia> linie = zestawienia::WczytajLinie(*CurrentDatabase, key);
   Zestawienie editor(QString::number(key), QString(), &panel);
+  editor.Odczyt = odczyt;
   editor.Fill(*stored, linie);
   ShowModal(editor);
 }

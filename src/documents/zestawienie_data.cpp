@@ -8,6 +8,7 @@
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -75,6 +76,9 @@ void UsunLinie(db::Database& db, qint64 id) {
 
 qint64 Zapisz(db::Database& db, const Zestawienie& z, const QList<Linia>& linie, const ZapisOpcje& opcje) {
   db::Transaction transaction(db);
+  if (z.id >= 0)
+    recordmark::CheckUnchanged(db, opcje.odczyt, QStringLiteral("zestawienia"), QStringLiteral("id"), z.id,
+                               {{QStringLiteral("zestawienia_pola"), QStringLiteral("id_zestawienie")}});
   if (opcje.zastap) {
     db.Execute(QStringLiteral("DELETE FROM zestawienia WHERE id = ?"), {*opcje.zastap});
     UsunLinie(db, *opcje.zastap);

@@ -10,6 +10,7 @@
 
 #include "platform/db.h"
 #include "shared/kontrahentblok.h"
+#include "shared/recordmark.h"
 
 namespace zestawienia {
 
@@ -55,6 +56,9 @@ struct ZapisOpcje {
   std::optional<qint64> zastap;      // the duplicate to delete first, with its lines
   std::optional<qint64> idZlecenie;  // the service order: linked and marked done
   std::optional<qint64> licznik;     // a new statement's counter, written with today
+  // Taken before the editor read the stored document: one another instance
+  // wrote since is not written (db::Error, errChangedMeanwhile).
+  recordmark::Mark odczyt = {};
 };
 
 // Stores the statement (a new row when its id is -1, else that row) with

@@ -129,11 +129,12 @@ void Zlecenie::ButtonOK_Click() {
   }
   if (!DoZastapienia(opcje.zastap)) return;
   if (IsNew()) opcje.licznik = Numer_Dok;
+  opcje.odczyt = Odczyt;
   qint64 id = -1;
   try {
     id = zlecenia::Zapisz(db, Document(), opcje);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    PokazBladZapisu(error);
     return;
   }
   savedId_ = id;

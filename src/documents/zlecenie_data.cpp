@@ -6,6 +6,7 @@
 #include "documents/dokument_bloki.h"
 #include "documents/zamowienia_data.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 namespace zlecenia {
@@ -42,6 +43,8 @@ std::optional<qint64> ZestawienieZlecenia(db::Database& db, qint64 idZlecenie) {
 
 qint64 Zapisz(db::Database& db, const Zlecenie& z, const ZapisOpcje& opcje) {
   db::Transaction transaction(db);
+  if (z.id >= 0)
+    recordmark::CheckUnchanged(db, opcje.odczyt, QStringLiteral("zlecenia"), QStringLiteral("id"), z.id);
   if (opcje.zastap) db.Execute(QStringLiteral("DELETE FROM zlecenia WHERE id = ?"), {*opcje.zastap});
   const KontrahentKolumny kontrahent = KolumnyKontrahentaDokumentu();
   QStringList columns{QStringLiteral("numer"), QStringLiteral("data"), QStringLiteral("wykonano")};

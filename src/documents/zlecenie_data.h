@@ -9,6 +9,7 @@
 
 #include "platform/db.h"
 #include "shared/kontrahentblok.h"
+#include "shared/recordmark.h"
 
 namespace zlecenia {
 
@@ -41,6 +42,9 @@ std::optional<qint64> ZestawienieZlecenia(db::Database& db, qint64 idZlecenie);
 struct ZapisOpcje {
   std::optional<qint64> zastap;   // the duplicate to delete first (its statements stay)
   std::optional<qint64> licznik;  // a new order's counter, written with its date
+  // Taken before the editor read the stored document: one another instance
+  // wrote since is not written (db::Error, errChangedMeanwhile).
+  recordmark::Mark odczyt = {};
 };
 
 // Stores the order (a new row when its id is -1, else that row) in one

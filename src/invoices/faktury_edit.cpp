@@ -36,6 +36,7 @@
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/words.h"
@@ -335,8 +336,14 @@ void Faktury_edit::BuildWindow() {
     LimitPlainText(box, 255);
     // Enter in a remarks box is a new line, not the save.
     OnFocus(
-        box, [this] { ButtonSave->SetDisplayAsDefault(false); },
-        [this] { ButtonSave->SetDisplayAsDefault(true); });
+        box,
+        [this] {
+          if (ButtonSave) ButtonSave->SetDisplayAsDefault(false);
+        },
+        // The window being unloaded with the focus in the box has no button any more.
+        [this] {
+          if (ButtonSave) ButtonSave->SetDisplayAsDefault(true);
+        });
   }
 }
 
@@ -398,6 +405,7 @@ bool Faktury_edit::GetInfo() {
     // Nothing of an invoice loaded before may leak into this one.
     KontrahentInfo = std::make_unique<clsKonData>();
     sumator_ = std::make_unique<cSumator>();
+    read_ = recordmark::Take(*CurrentDatabase);
     const StoredInvoice f = LoadInvoice(*CurrentDatabase, poleId.toLongLong());
     if (!Form) Form_Load();
     Fill(f);
@@ -867,6 +875,7 @@ QString Person(const QComboBox* box) {
 InvoiceToSave Faktury_edit::ToSave() const {
   InvoiceToSave f;
   f.id = poleId.toLongLong();
+  f.read = read_;
   f.szablon = IsSzablon;
   f.proforma = IsProforma;
   f.rodzaj = Rodzaj;
@@ -973,6 +982,9 @@ void Faktury_edit::ButtonSave_Click() {
     // The writes, whole or not at all.
     // The invoice page writes the invoice's row from the save's notice.
     SaveInvoice(db, ToSave(), replaceId, autoChanges);
+  } catch (const db::Error& e) {
+    vb::MsgBox(e.Description(), e.Number() == db::errChangedMeanwhile ? vb::vbExclamation : vb::vbCritical);
+    return;
   } catch (const std::exception& e) {
     vb::MsgBox(QString::fromUtf8(e.what()), vb::vbCritical);
     return;
@@ -987,7 +999,9 @@ void Faktury_edit::Korekta_ButtonDelAll_Click() {
     return;
   bool existed = false;
   try {
-    existed = UsunKorekte(*CurrentDatabase, poleId.toLongLong());
+    existed = UsunKorekte(*CurrentDatabase, poleId.toLongLong(), read_);
+    // The editor's own write: the invoice as it stands now is the one read.
+    read_ = recordmark::Take(*CurrentDatabase);
   } catch (const std::exception& e) {
     vb::MsgBox(QString::fromUtf8(e.what()), vb::vbCritical);
     return;

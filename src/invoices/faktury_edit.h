@@ -16,6 +16,7 @@
 #include "invoices/faktury_edit_data.h"
 #include "invoices/faktury_edit_save.h"
 #include "invoices/faktury_termin.h"
+#include "shared/recordmark.h"
 
 class BlueCommand;
 class QCheckBox;
@@ -194,6 +195,7 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
   bool IsProforma = false;
   bool NowaPozycja = false;
   bool korektaVisible_ = false;
+  recordmark::Mark read_;  // taken before the invoice was read
 };
 
 // The opening protocol of the invoice page, the debtor detail and the

@@ -7,6 +7,7 @@
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_sumy.h"
 #include "platform/vb.h"
+#include "shared/recordmark.h"
 #include "shared/stock.h"
 #include "shared/words.h"
 
@@ -97,8 +98,20 @@ void WriteKorekta(db::Database& db, qint64 invoiceId, int rodzaj, const KorektaT
   }
 }
 
-bool UsunKorekte(db::Database& db, qint64 invoiceId) {
+namespace {
+
+// The invoice as the editor read it: its row and its lines.
+void CheckInvoiceUnchanged(db::Database& db, const recordmark::Mark& read, qint64 invoiceId) {
+  recordmark::CheckUnchanged(db, read, QStringLiteral("faktury"), QStringLiteral("id"), invoiceId,
+                             {{QStringLiteral("faktury_pola"), QStringLiteral("kat")}},
+                             {recordmark::kDocumentChanged, kInvoiceGone});
+}
+
+}  // namespace
+
+bool UsunKorekte(db::Database& db, qint64 invoiceId, const recordmark::Mark& read) {
   db::Transaction tx(db);
+  CheckInvoiceUnchanged(db, read, invoiceId);
   const int n = db.Execute(QStringLiteral("UPDATE faktury SET korekta = 0, korekta_tytul = NULL, "
                                           "korekta_numer = NULL, korekta_data = NULL, "
                                           "korekta_data_otrzymania = NULL WHERE id = ?"),
@@ -178,6 +191,7 @@ SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceI
   // it was open here: its lines, payments and stock are not written.
   if (db.Scalar(QStringLiteral("SELECT 1 FROM faktury WHERE id = ?"), {f.id}).isNull())
     throw db::Error(db::errNoCurrentRecord, kInvoiceGone);
+  CheckInvoiceUnchanged(db, f.read, f.id);
   if (f.korekta) WriteKorekta(db, f.id, f.rodzaj, *f.korekta);
   if (replaceId != 0 && replaceId != f.id) {
     fakturynew::UsunPlanZaplaty(db, replaceId);
@@ -224,14 +238,41 @@ SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceI
         result.towarChanged = true;
       }
     }
+    // A line's correction values stay with it: the i-th corrected row
+    // belongs to the i-th line.
+    static const QStringList kKorektaPola = {
+        QStringLiteral("korekta_nazwa"), QStringLiteral("korekta_indeks"), QStringLiteral("korekta_jm"),
+        QStringLiteral("korekta_sww"),   QStringLiteral("korekta_ilosc"),  QStringLiteral("korekta_brutto"),
+        QStringLiteral("korekta_vat")};
+    QVector<QVariantList> korekty;
+    {
+      auto old = db.OpenRecordset(QStringLiteral("SELECT ") + kKorektaPola.join(QStringLiteral(", ")) +
+                                      QStringLiteral(" FROM faktury_pola WHERE kat = ? ORDER BY rowid"),
+                                  {f.id});
+      for (; !old->Eof(); old->MoveNext()) {
+        QVariantList values;
+        for (const QString& pole : kKorektaPola) values << old->Field(pole);
+        korekty.append(values);
+      }
+    }
     db.Execute(QStringLiteral("DELETE FROM faktury_pola WHERE kat = ?"), {f.id});
     int n = 0;
     for (const LineToSave& l : f.lines) {
       const double ilosc = Ilosc(l.ilosc);
-      db.Execute(
-          QStringLiteral("INSERT INTO faktury_pola (kat, id_towar, nazwa, indeks, jm, sww, ilosc, brutto, "
-                         "vat, upust) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-          {f.id, l.idTowar, l.nazwa, l.indeks, l.jm, l.sww, ilosc, l.brutto, l.vat, Liczba(l.upust)});
+      QVariantList values{f.id,  l.idTowar, l.nazwa,  l.indeks, l.jm,
+                          l.sww, ilosc,     l.brutto, l.vat,    Liczba(l.upust)};
+      QString columns = QStringLiteral("kat, id_towar, nazwa, indeks, jm, sww, ilosc, brutto, vat, upust");
+      QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+      if (n < korekty.size()) {
+        columns += QStringLiteral(", ") + kKorektaPola.join(QStringLiteral(", "));
+        for (const QVariant& v : std::as_const(korekty[n])) {
+          values << v;
+          marks += QStringLiteral(", ?");
+        }
+      }
+      db.Execute(QStringLiteral("INSERT INTO faktury_pola (") + columns + QStringLiteral(") VALUES (") +
+                     marks + QStringLiteral(")"),
+                 values);
       if (stockRule && !l.idTowar.isEmpty()) {
         MoveStock(db, wz, l.idTowar, ilosc, -s * ilosc);
         result.towarChanged = true;

@@ -11,6 +11,7 @@
 
 #include "platform/db.h"
 #include "shared/kontrahentblok.h"
+#include "shared/recordmark.h"
 #include "shared/waluta.h"
 
 namespace fakturyedit {
@@ -59,6 +60,7 @@ struct InvoiceToSave {
   // Set while the correction tab shows: it is written with the invoice and
   // the invoice's lines and stock stay as they are.
   std::optional<KorektaToSave> korekta;
+  recordmark::Mark read = {};  // taken before the editor read the invoice
 };
 
 // A text box checked against its column before a save.
@@ -87,8 +89,9 @@ KorektaRefusal CheckKorekta(db::Database& db, qint64 invoiceId, const QString& n
 void WriteKorekta(db::Database& db, qint64 invoiceId, int rodzaj, const KorektaToSave& k);
 // Removes the correction from the invoice's row in one transaction:
 // korekta off, its title, number, date and receipt date Null. False when
-// the row does not exist.
-bool UsunKorekte(db::Database& db, qint64 invoiceId);
+// the row does not exist. With the editor's mark, an invoice another
+// instance wrote since is refused as SaveInvoice refuses it.
+bool UsunKorekte(db::Database& db, qint64 invoiceId, const recordmark::Mark& read = {});
 
 struct SaveResult {
   bool towarChanged = false;  // a stock rule applied
@@ -100,9 +103,12 @@ struct SaveResult {
 // invoice's), the row, the re-link of its warehouse documents to a changed
 // number, and, without a correction, its lines with the stock rule and the
 // first linked warehouse document. Throws db::Error; a failure leaves the
-// database as it was.
+// database as it was. The lines written again keep the correction values
+// of the stored lines they replace (paired by position).
 // An invoice deleted meanwhile (by another instance on the same file) is
-// not written at all: the save throws db::Error with kInvoiceGone.
+// not written at all: the save throws db::Error with kInvoiceGone; one
+// whose row or lines another instance wrote since f.read was taken throws
+// db::Error (errChangedMeanwhile) with recordmark::kDocumentChanged.
 SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceId, bool autoChanges);
 
 inline const QString kInvoiceGone = QStringLiteral(

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTime>
 
 #include "controls/bluecommand.h"
 #include "invoices/faktury_szablony_data.h"
@@ -86,7 +87,7 @@ Faktury_serial::Faktury_serial(QWidget* parent) : QDialog(parent) {
 Faktury_serial::~Faktury_serial() = default;
 
 void Faktury_serial::Form_Load() {
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now(numbering::Today(), QTime::currentTime());
   for (QDateTimeEdit* d : poleData) {
     const QSignalBlocker block(d);
     d->setDateTime(now);
@@ -96,7 +97,8 @@ void Faktury_serial::Form_Load() {
       const szablony::SerialStart s =
           szablony::LoadSerialStart(*CurrentDatabase, now.date(), numbering::AskRestart);
       wzor_ = s.wzor;
-      counter_ = s.counter;
+      counter_ = offered_ = s.counter;
+      follower_.Start(s.seria, now.date(), counter_);
     } catch (const db::Error&) {
       // An unreadable counter row starts the series at 1.
     }
@@ -111,6 +113,7 @@ QString Faktury_serial::GenerujNumer(bool zwroc) {
   const QString numer = numbering::GenerujNumer(wzor_, counter_, poleData[0]->date());
   if (zwroc) return numer;
   poleNumer->setText(numer);
+  follower_.Built(poleData[0]->date());
   return QString();
 }
 
@@ -122,6 +125,18 @@ void Faktury_serial::poleNumer_GotFocus() {
 void Faktury_serial::poleNumer_LostFocus() { GenerujNumer(false); }
 
 void Faktury_serial::poleData0_Change() {
+  // A number keeps its period: a date in another period is offered the
+  // first free number of its own period, and a date back in the counter's
+  // period gets that period's counter again.
+  const QDate date = poleData[0]->date();
+  qint64 counter = counter_, offered = offered_;
+  if (CurrentDatabase &&
+      follower_.Follow(date, poleNumer->text(), counter, offered, [&](qint64 current, const QDate& today) {
+        return szablony::SerialCounterFor(*CurrentDatabase, wzor_, date, today, current);
+      })) {
+    counter_ = counter;
+    offered_ = offered;
+  }
   // The box holds a built number here, which must not become the counter.
   const QSignalBlocker block(poleNumer);
   poleNumer->setText(QString::number(counter_));
@@ -159,7 +174,7 @@ void Faktury_serial::ButtonOK_Click() {
   d.dataWystawienia = poleData[0]->date();
   d.dataSprzedazy = poleData[1]->date();
   d.terminZaplaty = poleData[2]->date();
-  d.today = QDate::currentDate();
+  d.today = numbering::Today();
   try {
     szablony::SerialRun(*CurrentDatabase, d);
   } catch (const db::Error& e) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "invoices/faktury_termin.h"
+#include "shared/numbering.h"
 
 class BlueCommand;
 class QCheckBox;
@@ -60,4 +61,6 @@ class Faktury_serial : public QDialog, public TerminTarget {
  private:
   QString wzor_;
   qint64 counter_ = 1;
+  qint64 offered_ = 1;  // the counter the window offered itself
+  numbering::DateFollower follower_;
 };

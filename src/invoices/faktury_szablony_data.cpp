@@ -133,13 +133,23 @@ SerialStart LoadSerialStart(db::Database& db, const QDate& today, const std::fun
   SerialStart s;
   s.wzor = fakturynew::LoadFirma(db).wzor;
   s.counter = fakturynew::StartCounter(db, false, today, ask, s.wzor);
+  s.seria = fakturynew::Seria(fakturynew::LoadLicznik(db, false));
   return s;
+}
+
+qint64 SerialCounterFor(db::Database& db, const QString& wzor, const QDate& date, const QDate& today,
+                        qint64 current) {
+  return fakturynew::LicznikNaDzien(db, false, wzor, date, today, current);
 }
 
 QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
   QVector<qint64> ids;
   db::Transaction tx(db);
   const fakturynew::Licznik licznik = fakturynew::LoadLicznik(db, false);
+  // A run dated in another period than the counter's keeps to the free
+  // numbers of its own period (the window offers its first) and leaves the
+  // counter and its date alone.
+  const bool liczony = numbering::Counted(fakturynew::Seria(licznik), d.dataWystawienia, d.today);
   qint64 counter = d.counter;
   for (const QString& kontrahent : d.kontrahenci) {
     db::RecordsetPtr t = db.OpenRecordset(
@@ -221,10 +231,9 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
     ids << id;
     ++counter;
   }
-  if (!ids.isEmpty()) {
+  if (!ids.isEmpty() && liczony) {
     // The counter never goes below the one stored in its period, nor the
-    // last date back. A serial run numbers from the current counter
-    // whatever its invoices' date, so the counter always takes it.
+    // last date back.
     const bool nowyOkres =
         numbering::OpensPeriod(licznik.zerowanie, licznik.okres, licznik.ostatnia, d.today) &&
         fakturynew::OkresUplynal(licznik, d.today);

@@ -12,6 +12,7 @@
 
 #include "invoices/faktury_new_open.h"
 #include "platform/db.h"
+#include "shared/numbering.h"
 
 namespace szablony {
 
@@ -65,7 +66,13 @@ std::optional<FakturaNewPrefill> PrefillZSzablonu(db::Database& db, qint64 id, c
 struct SerialStart {
   QString wzor;  // the firm's number pattern
   qint64 counter = 1;
+  numbering::Series seria;  // the sale counter as read
 };
+// The first counter of a run dated `date` (LicznikNaDzien of the sale
+// counter): `current` in the counter's period, else the first free one of
+// the date's own period.
+qint64 SerialCounterFor(db::Database& db, const QString& wzor, const QDate& date, const QDate& today,
+                        qint64 current);
 // The pattern and the first counter of a run (the sale counter's rules,
 // `ask` deciding a restart).
 SerialStart LoadSerialStart(db::Database& db, const QDate& today, const std::function<bool()>& ask);
@@ -81,7 +88,10 @@ struct SerialDane {
 
 // Issues one sale invoice per contractor from the template, numbered from
 // the counter up, with the template's lines, totals summed from them and,
-// for a paid template, one cash payment; then stores the last counter. One
+// for a paid template, one cash payment; then stores the last counter. A run
+// dated in another period than the counter's takes the free numbers of its
+// own period from the counter up and leaves the counter and its last date
+// as they were. One
 // transaction: on any error (a template or contractor gone, a database
 // error) nothing is stored and the error reaches the caller. Returns the new
 // invoices' ids.

@@ -7,6 +7,7 @@
 #include "shared/firmadane.h"
 #include "shared/kontrahentblok.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/stock.h"
 #include "shared/text.h"
@@ -106,9 +107,11 @@ std::optional<bool> MaKorekte(db::Database& db, qint64 id) {
 
 Przygotowanie Przygotuj(db::Database& db, qint64 id, const QDate& today, const std::function<bool()>& ask,
                         const QString& amountFormat) {
+  const recordmark::Mark odczyt = recordmark::Take(db);
   const fakturyedit::StoredInvoice f = fakturyedit::LoadInvoice(db, id);
   Przygotowanie p;
   p.id = id;
+  p.odczyt = odczyt;
   p.rodzaj = f.rodzaj;
   p.kontrahentId = f.kontrahent.Id;
   p.numerDokumentu = f.numer;
@@ -168,6 +171,9 @@ Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
     wynik.maJuzKorekte = true;
     return wynik;
   }
+  recordmark::CheckUnchanged(db, k.odczyt, QStringLiteral("faktury"), QStringLiteral("id"), k.id,
+                             {{QStringLiteral("faktury_pola"), QStringLiteral("kat")}},
+                             {recordmark::kDocumentChanged, fakturyedit::kInvoiceGone});
   const QVariant numer = db.Scalar(QStringLiteral("SELECT numer FROM faktury WHERE id = ?"), {k.id});
   wynik.numerDokumentu = numer.isValid() ? NzStr(numer) : QString();
 

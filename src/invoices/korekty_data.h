@@ -18,6 +18,7 @@
 #include "platform/db.h"
 #include "shared/kontrahentblok.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 
 namespace korekty {
 
@@ -75,6 +76,7 @@ struct Przygotowanie {
   QStringList sposoby;
   QString sposobLast;
   QVector<Linia> linie;  // by line id
+  recordmark::Mark odczyt = {};  // taken before the invoice was read
 };
 
 // Everything the correction command puts into the wizard. Throws db::Error
@@ -99,6 +101,7 @@ struct Korekta {
   QString wzor;             // the pattern of a sale's number ("" the firm's)
   bool zmianaStanu = true;  // "Dokonaj zmiany stanu w magazynie"
   QVector<Linia> linie;     // in grid order
+  recordmark::Mark odczyt = {};  // Przygotowanie::odczyt
 };
 
 struct Zapisana {
@@ -125,7 +128,8 @@ inline const QString kMaJuzKorekte = QStringLiteral(
 // counter never goes below the stored one (unless a new period opens) nor
 // its date back. An invoice that carries a correction by then (another
 // instance corrected it since the wizard opened) is left as it is:
-// maJuzKorekte, nothing stored. Throws
+// maJuzKorekte, nothing stored. One whose row or lines another instance
+// wrote otherwise since odczyt throws db::Error (errChangedMeanwhile). Throws
 // db::Error; a failure leaves the database as it was.
 Zapisana ZapiszKorekte(db::Database& db, const Korekta& k);
 

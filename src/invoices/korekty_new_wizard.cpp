@@ -408,6 +408,7 @@ void Korekty_new_wizard::reject() {
 korekty::Korekta Korekty_new_wizard::Dane() const {
   korekty::Korekta k;
   k.id = poleId->text().toLongLong();
+  k.odczyt = Odczyt;
   k.rodzaj = Rodzaj;
   k.numer = poleNumer->text();
   k.tytul = poleTytul->currentText();
@@ -436,6 +437,10 @@ void Korekty_new_wizard::Zapisz() {
   try {
     z = korekty::ZapiszKorekte(db, k);
   } catch (const db::Error& e) {
+    if (e.Number() == db::errChangedMeanwhile) {
+      vb::MsgBox(e.Description(), vb::vbExclamation);
+      return;
+    }
     vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: ") + e.Description(), vb::vbCritical);
     return;
   }
@@ -474,6 +479,7 @@ void WypelnijKorekte(Korekty_new_wizard& w, const korekty::Przygotowanie& p) {
   FillOsoby(w.Osoby, p.osoby, p.osoba);
   FillOsoby(w.Osoby2, p.osoby2, p.osoba2);
   if (p.numerFaktury) w.Numer_Faktury = *p.numerFaktury;
+  w.Odczyt = p.odczyt;
   {
     const QSignalBlocker block(w.Kalendarz);
     w.Kalendarz->setValue(p.dzis.isValid() ? p.dzis : QDate::currentDate());

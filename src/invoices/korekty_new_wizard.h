@@ -13,6 +13,7 @@
 
 #include "invoices/korekty_data.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 
 class BlueCommand;
 class GraphicalCalendar;
@@ -34,6 +35,7 @@ class Korekty_new_wizard : public QDialog {
   int Rodzaj = 0;
   QString Waluta = QStringLiteral("PLN");  // the invoice's currency code
   qint64 Numer_Faktury = 0;
+  recordmark::Mark Odczyt;  // taken before the invoice was read
   QString Forma_Numeru;
   int Wedlug() const { return wedlug_; }
   void SetWedlug(int value) { wedlug_ = value; }

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/diskspace.h"
+
 namespace platform {
 namespace {
 
@@ -23,7 +25,8 @@ bool Fail(QString* error, const QString& text) {
 }
 
 QString CannotWrite(const QString& path, const QString& reason) {
-  return QStringLiteral("Nie można zapisać pliku %1: %2").arg(QDir::toNativeSeparators(path), reason);
+  return QStringLiteral("Nie można zapisać pliku %1: %2")
+      .arg(QDir::toNativeSeparators(path), FileErrorReason(reason));
 }
 
 // The rename lives in the folder's own entry: sync it too, so that a power
@@ -159,7 +162,7 @@ bool StagedFile::Write(const QString& path, const QByteArray& data, QString* err
                   0600);
       if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return Fail(error, CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (fd < 0) return Fail(error, CannotWrite(path, FileErrorReason(errno)));
   }
   // Whatever fails below leaves nothing behind.
   const auto failed = [&](const QString& reason) {
@@ -167,7 +170,7 @@ bool StagedFile::Write(const QString& path, const QByteArray& data, QString* err
     if (!working.isEmpty()) ::unlink(QFile::encodeName(working).constData());
     return Fail(error, CannotWrite(path, reason));
   };
-  const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+  const auto systemError = [] { return FileErrorReason(errno); };
   // The lock goes with this object, or with the process when it is killed.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
     return failed(QStringLiteral("nie można zablokować pliku tymczasowego (%1)").arg(systemError()));
@@ -213,7 +216,7 @@ bool StagedFile::Write(const QString& path, const QByteArray& data, QString* err
 bool StagedFile::Replace(QString* error) {
   if (temporary_.isEmpty()) return Fail(error, CannotWrite(path_, QStringLiteral("brak treści")));
   if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(path_).constData()) != 0) {
-    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    const QString reason = FileErrorReason(errno);
     Discard();
     return Fail(error, CannotWrite(path_, reason));
   }

@@ -11,14 +11,17 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringEncoder>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "platform/db_internal.h"
+#include "platform/diskspace.h"
 #include "platform/owned_writes.h"
 #include "platform/vb.h"
 #include "platform/vb_internal.h"
@@ -193,9 +196,7 @@ Error ErrorFromSqlite(sqlite3* handle, int rc, bool storedText) {
     case SQLITE_CANTOPEN:
       return MakeError(errCannotOpen, QString::fromUtf8(sqlite3_db_filename(handle, "main")), message);
     case SQLITE_FULL:
-      return WithDetail(errDiskError,
-                        QStringLiteral("Brak wolnego miejsca na dysku. Zwolnij miejsce i spróbuj ponownie."),
-                        message);
+      return WithDetail(errDiskError, platform::kBrakMiejscaNaDysku, message);
     case SQLITE_CORRUPT:
     case SQLITE_IOERR:
     case SQLITE_NOMEM:
@@ -1145,6 +1146,7 @@ void Database::Impl::Close() {
   handle = nullptr;
   depth = 0;
   ForgetWritten();
+  ForgetMarks();
 }
 
 Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
@@ -1296,6 +1298,7 @@ int Database::Impl::Run(const QString& sql, const QVariantList& params) {
 
 void Database::Impl::SchemaChanged() {
   ++generation;
+  marksTable = -1;
   tables.clear();
   metaChecked = false;
 }
@@ -1690,9 +1693,11 @@ void NoteWrittenRow(void* data, int operation, const char* schema, const char* t
   if (std::strcmp(schema, "main") != 0) return;  // temporary tables are scratch
   if (std::strncmp(table, "sqlite_", 7) == 0) return;  // the engine's own (the counters)
   auto* impl = static_cast<Database::Impl*>(data);
+  if (impl->marking) return;  // the change marks themselves
   if (impl->ownedInsert >= 0 && operation == SQLITE_INSERT &&
       sqlite3_stricmp(table, Owned()[size_t(impl->ownedInsert)].table.constData()) == 0)
     impl->ownedInsertRows.append(rowid);
+  impl->NoteMark(table, rowid);
   if (!impl->lastWritten || impl->lastWrittenName != table) {
     impl->lastWrittenName = QByteArray(table);
     const QString name = QString::fromUtf8(table);
@@ -1711,7 +1716,11 @@ void NoteWrittenRow(void* data, int operation, const char* schema, const char* t
 }
 
 // The engine undid the transaction (a ROLLBACK, or an error that ends it).
-void ForgetOnRollback(void* data) { static_cast<Database::Impl*>(data)->ForgetWritten(); }
+void ForgetOnRollback(void* data) {
+  auto* impl = static_cast<Database::Impl*>(data);
+  impl->ForgetWritten();
+  impl->ForgetMarks();
+}
 
 // The layer's own statements may do anything; stored text is checked apart.
 // A DELETE statement is told to skip the engine's truncate shortcut, which
@@ -1769,7 +1778,179 @@ void Database::Impl::ForgetWritten() {
   lastWritten = nullptr;
 }
 
+// ---- Change marks ---------------------------------------------------------------------
+
+namespace {
+
+constexpr int kMarkedRowsKept = 4096;
+// The marks the file keeps: past kMarksKept rows (looked at every
+// kPruneEvery commits) the older half is forgotten, and the row ('', -1)
+// holds the last mark forgotten; a mark taken before it counts every row as
+// written since (a save is refused rather than let through unseen).
+constexpr qint64 kMarksKept = 200000;
+constexpr qint64 kPruneEvery = 1024;
+// The row of a table marked as a whole, and the row that holds the file's
+// latest mark; no row of a table has either id.
+constexpr qint64 kWholeTable = std::numeric_limits<qint64>::min();
+const QString kMarksTable = QStringLiteral("_kolvane_rows");
+
+}  // namespace
+
+void Database::Impl::NoteMark(const char* table, qint64 rowid) {
+  if (std::strncmp(table, "_kolvane_", 9) == 0) return;  // the layer's own definitions
+  const QString name = QString::fromUtf8(table);
+  if (markedWhole.contains(name)) return;
+  QVector<qint64>& rows = marked[name];
+  if (!rows.isEmpty() && rows.constLast() == rowid) return;
+  if (rows.size() >= kMarkedRowsKept) {
+    markedWhole.insert(name, true);
+    marked.remove(name);
+    return;
+  }
+  rows.append(rowid);
+}
+
+void Database::Impl::ForgetMarks() {
+  marked.clear();
+  markedWhole.clear();
+}
+
+void Database::Impl::WriteMarks() {
+  if (marking || (marked.isEmpty() && markedWhole.isEmpty()) || !handle || readOnly) return;
+  const bool own = sqlite3_get_autocommit(handle) != 0;  // the write was made outside a transaction
+  // The caller's last inserted row stays the last one it reads.
+  const sqlite3_int64 lastInsert = sqlite3_last_insert_rowid(handle);
+  marking = true;
+  try {
+    if (own) Run(QStringLiteral("BEGIN IMMEDIATE"));
+    if (marksTable != 1) {
+      Run(
+          QStringLiteral("CREATE TABLE IF NOT EXISTS _kolvane_rows (tbl TEXT NOT NULL COLLATE NOCASE, "
+                         "id INTEGER NOT NULL, mark INTEGER NOT NULL, PRIMARY KEY (tbl, id))"));
+      marksTable = 1;
+    }
+    const QString latest = QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl = '' AND id = 0");
+    Stmt* s = Acquire(latest);
+    qint64 mark = 1;
+    try {
+      if (Step(s)) mark = sqlite3_column_int64(s->st, 0) + 1;
+    } catch (...) {
+      Release(s);
+      throw;
+    }
+    Release(s);
+    const QString put =
+        QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES (?1, ?2, ?3)");
+    Run(put, {QString(), 0, mark});
+    for (auto it = markedWhole.cbegin(); it != markedWhole.cend(); ++it)
+      Run(put, {it.key(), kWholeTable, mark});
+    // The rows of a table in statements of up to kMarksAtOnce rows each: a
+    // save of many lines pays for few statements.
+    constexpr qsizetype kMarksAtOnce = 64;
+    for (auto it = marked.cbegin(); it != marked.cend(); ++it) {
+      QVector<qint64> rows = it.value();
+      std::sort(rows.begin(), rows.end());
+      rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+      for (qsizetype from = 0; from < rows.size(); from += kMarksAtOnce) {
+        const qsizetype n = std::min(kMarksAtOnce, rows.size() - from);
+        QString sql = QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES ");
+        QVariantList params{it.key(), mark};
+        for (qsizetype i = 0; i < n; ++i) {
+          sql += (i ? QStringLiteral(", (?1, ?%1, ?2)") : QStringLiteral("(?1, ?%1, ?2)")).arg(i + 3);
+          params << rows[from + i];
+        }
+        Run(sql, params);
+      }
+    }
+    if (mark % kPruneEvery == 0) PruneMarks();
+    if (own) Run(QStringLiteral("COMMIT"));
+  } catch (...) {
+    if (own && handle && !sqlite3_get_autocommit(handle))
+      sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (handle) sqlite3_set_last_insert_rowid(handle, lastInsert);
+    marking = false;
+    ForgetMarks();
+    throw;
+  }
+  sqlite3_set_last_insert_rowid(handle, lastInsert);
+  marking = false;
+  ForgetMarks();
+}
+
+namespace {
+
+// Whether the file has its marks' table yet (another connection may make it
+// at any commit, so a missing table is asked again next time).
+bool HasMarksTable(Database::Impl& d) {
+  if (d.marksTable != 1 && !d.StoredTableName(kMarksTable).isEmpty()) d.marksTable = 1;
+  return d.marksTable == 1;
+}
+
+}  // namespace
+
+void Database::Impl::PruneMarks() {
+  Stmt* s = Acquire(QStringLiteral("SELECT count(*) FROM _kolvane_rows WHERE tbl <> ''"));
+  qint64 count = 0;
+  try {
+    if (Step(s)) count = sqlite3_column_int64(s->st, 0);
+  } catch (...) {
+    Release(s);
+    throw;
+  }
+  Release(s);
+  if (count <= kMarksKept) return;
+  s = Acquire(
+      QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl <> '' ORDER BY mark LIMIT 1 OFFSET ?1"));
+  qint64 cut = 0;
+  try {
+    Bind(s, {count - kMarksKept / 2});
+    if (Step(s)) cut = sqlite3_column_int64(s->st, 0);
+  } catch (...) {
+    Release(s);
+    throw;
+  }
+  Release(s);
+  Run(QStringLiteral("DELETE FROM _kolvane_rows WHERE tbl <> '' AND mark < ?1"), {cut});
+  Run(QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES ('', -1, ?1)"), {cut - 1});
+}
+
+qint64 Database::ChangeMark() {
+  if (!d->handle) throw MakeError(errCannotOpen, d->path);
+  if (!HasMarksTable(*d)) return 0;
+  const QVariant mark = Scalar(QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl = '' AND id = 0"));
+  return mark.isNull() ? 0 : mark.toLongLong();
+}
+
+bool Database::WrittenSince(qint64 mark, const QString& table, const QVector<qint64>& rowids) {
+  if (!d->handle) throw MakeError(errCannotOpen, d->path);
+  if (!HasMarksTable(*d)) return false;
+  // Marks older than the ones the file still keeps: anything may have
+  // been written since.
+  const QVariant forgotten =
+      Scalar(QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl = '' AND id = -1"));
+  if (!forgotten.isNull() && mark < forgotten.toLongLong()) return true;
+  if (!Scalar(QStringLiteral("SELECT 1 FROM _kolvane_rows WHERE tbl = ?1 AND id = ?2 AND mark > ?3"),
+              {table, kWholeTable, mark})
+           .isNull())
+    return true;
+  // The rows in statements of up to 64 each.
+  constexpr qsizetype kAtOnce = 64;
+  for (qsizetype from = 0; from < rowids.size(); from += kAtOnce) {
+    const qsizetype n = std::min(kAtOnce, rowids.size() - from);
+    QString sql = QStringLiteral("SELECT 1 FROM _kolvane_rows WHERE tbl = ?1 AND mark > ?2 AND id IN (");
+    QVariantList params{table, mark};
+    for (qsizetype i = 0; i < n; ++i) {
+      sql += (i ? QStringLiteral(", ?%1") : QStringLiteral("?%1")).arg(i + 3);
+      params << rowids[from + i];
+    }
+    if (!Scalar(sql + QStringLiteral(") LIMIT 1"), params).isNull()) return true;
+  }
+  return false;
+}
+
 void Database::Impl::TellCommitted() {
+  // A write made outside a transaction has its rows marked now.
+  if (depth == 0 && handle && sqlite3_get_autocommit(handle)) WriteMarks();
   // A listener that writes is told of its own write after it returns; one
   // that writes whenever it is told would not end, so the rounds are few.
   if (telling) return;
@@ -1942,6 +2123,7 @@ void Database::CommitTrans() {
   if (d->depth == 0) throw MakeError(errNoTransaction);
   if (d->depth == 1) {
     d->FlushCounters();
+    d->WriteMarks();
     d->Run(QStringLiteral("COMMIT"));
   } else {
     d->Run(QStringLiteral("RELEASE kv%1").arg(d->depth - 1));
@@ -1956,11 +2138,13 @@ void Database::Rollback() {
   if (!d->handle || sqlite3_get_autocommit(d->handle)) {  // already undone by the engine
     d->depth = 0;
     d->ForgetWritten();
+    d->ForgetMarks();
     return;
   }
   if (d->depth == 1) {
     d->Run(QStringLiteral("ROLLBACK"));
     d->ForgetWritten();
+    d->ForgetMarks();
   } else {
     d->Run(QStringLiteral("ROLLBACK TO kv%1").arg(d->depth - 1));
     d->Run(QStringLiteral("RELEASE kv%1").arg(d->depth - 1));

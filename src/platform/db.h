@@ -75,6 +75,7 @@ enum JetError : int {
   errParameters = 3061,         // the number of parameters does not match the statement
   errValidationRule = 3317,     // another constraint of the table refused the values
   errRecordDeleted = 3167,      // the current record was deleted
+  errChangedMeanwhile = 3197,   // another connection wrote the record since it was read
 };
 
 class Error : public std::runtime_error {
@@ -354,6 +355,19 @@ class Database {
   QStringList TableNames() const;                         // user tables, in creation order
   QVector<FieldDef> Fields(const QString& table) const;   // as created
   QVector<IndexDef> Indexes(const QString& table) const;  // Jet names
+
+  // Change marks. Every commit that writes rows of the file's tables gives
+  // them, in the same transaction, the file's next change mark (kept by the
+  // layer in its own table, so every connection to the file, in this
+  // process or another, sees the same marks). A window takes ChangeMark()
+  // before it reads a record; its save asks WrittenSince inside its
+  // transaction whether anyone wrote (changed, added or deleted) the rows
+  // since. A whole table written at once (past a few thousand rows in one
+  // commit) is marked as a whole, and then every row of it counts as
+  // written. The file keeps the latest marks only (a few hundred thousand
+  // rows); a mark older than those counts every row as written since.
+  qint64 ChangeMark();
+  bool WrittenSince(qint64 mark, const QString& table, const QVector<qint64>& rowids);
 
   qint64 LastInsertId() const;
   // A number of this database object alone: no two opened in the process

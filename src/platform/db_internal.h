@@ -240,6 +240,22 @@ struct Database::Impl {
   QStringList preparedReads;             // the tables the statement being prepared reads
   bool telling = false;                  // the listener is being told
   void ForgetWritten();
+  // The rows written since the last commit for their change marks (see
+  // Database::ChangeMark): kept apart from `written`, which a listener may
+  // see capped; past kMarkedRowsKept rows of one table the whole table is
+  // marked. A rollback forgets them; a rolled-back savepoint keeps them
+  // (a row marked for nothing only makes a later check stricter).
+  QHash<QString, QVector<qint64>> marked;
+  QHash<QString, bool> markedWhole;
+  bool marking = false;  // the marks themselves are being written
+  int marksTable = -1;   // -1 unknown, 0 missing, 1 present
+  void NoteMark(const char* table, qint64 rowid);
+  void ForgetMarks();
+  // Writes the marks of the rows noted, in the open transaction (before
+  // the outermost COMMIT) or, for a write made outside a transaction, in a
+  // transaction of their own right after it.
+  void WriteMarks();
+  void PruneMarks();
   // Tells the listener what was written when no transaction is open any
   // more; callers of the layer's writing entry points call it last.
   void TellCommitted();

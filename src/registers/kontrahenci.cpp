@@ -45,6 +45,7 @@
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 namespace {
@@ -333,6 +334,7 @@ void Kontrahenci::GetInfo(qint64 id) {
   }
   std::optional<kontrahenci::KontrahentRecord> record;
   try {
+    read_ = recordmark::Take(*CurrentDatabase);
     record = kontrahenci::ReadKontrahent(*CurrentDatabase, id);
   } catch (const db::Error&) {
     // Each step of the load is on its own; without the record nothing follows.
@@ -394,9 +396,12 @@ bool Kontrahenci::SaveKontrahent() {
   try {
     if (!CurrentDatabase || !CurrentDatabase->IsOpen())
       throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
-    saved = kontrahenci::SaveKontrahent(*CurrentDatabase, poleId, poleKat, record);
+    saved = kontrahenci::SaveKontrahent(*CurrentDatabase, poleId, poleKat, record, read_);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    if (e.Number() == db::errChangedMeanwhile)
+      vb::MsgBox(e.Description(), vb::vbExclamation);
+    else
+      ShowUnexpectedError(e.Description());
     return false;
   }
   if (!saved) {
@@ -407,6 +412,8 @@ bool Kontrahenci::SaveKontrahent() {
   // notice (a new one as its selected row), as does every other list of
   // contractors, the start page and a debtor's window.
   poleId = *saved;
+  // The editor's own write: what it holds now is what is stored.
+  read_ = recordmark::Take(*CurrentDatabase);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "registers/kontrahenci_data.h"
+#include "shared/recordmark.h"
 
 class BlueCommand;
 class FlexEx;
@@ -93,6 +94,7 @@ class Kontrahenci : public QDialog {
   qint64 poleKat = 0;
   // GetInfo found no row: the window has neither a new nor a stored record.
   bool brakRekordu_ = false;
+  recordmark::Mark read_;  // taken before the contractor was read
   bool activated_ = false;
   int lastTopRow_ = 0;
   bool unloaded_ = false;

@@ -4,6 +4,7 @@
 
 #include "platform/vb.h"
 #include "shared/maillink.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 namespace kontrahenci {
@@ -110,8 +111,8 @@ std::optional<KontrahentRecord> ReadKontrahent(db::Database& db, qint64 id) {
   return record;
 }
 
-std::optional<qint64> SaveKontrahent(db::Database& db, qint64 id, qint64 kat,
-                                     const KontrahentRecord& record) {
+std::optional<qint64> SaveKontrahent(db::Database& db, qint64 id, qint64 kat, const KontrahentRecord& record,
+                                     const recordmark::Mark& read) {
   db::Transaction transaction(db);
   QStringList columns;
   QVariantList values;
@@ -133,6 +134,8 @@ std::optional<qint64> SaveKontrahent(db::Database& db, qint64 id, qint64 kat,
   } else {
     if (!db.Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci WHERE id = ?"), {id}).toLongLong())
       return std::nullopt;
+    recordmark::CheckUnchanged(db, read, QStringLiteral("kontrahenci"), QStringLiteral("id"), id, {},
+                               recordmark::DataTexts());
     values << id;
     db.Execute(QStringLiteral("UPDATE kontrahenci SET %1 = ? WHERE id = ?")
                    .arg(columns.join(QStringLiteral(" = ?, "))),

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/db.h"
+#include "shared/recordmark.h"
 
 namespace kontrahenci {
 
@@ -68,8 +69,11 @@ std::optional<KontrahentRecord> ReadKontrahent(db::Database& db, qint64 id);
 
 // Writes the boxes and the date: a new row in the folder `kat` when `id` is
 // -1, else the row `id`. Returns the row's id, or nothing when the row to
-// update no longer exists (then nothing is written).
-std::optional<qint64> SaveKontrahent(db::Database& db, qint64 id, qint64 kat, const KontrahentRecord& record);
+// update no longer exists (then nothing is written). A row another instance
+// wrote since `read` was taken is not written: db::Error
+// (errChangedMeanwhile, recordmark::kDataChanged).
+std::optional<qint64> SaveKontrahent(db::Database& db, qint64 id, qint64 kat, const KontrahentRecord& record,
+                                     const recordmark::Mark& read = {});
 
 // The address the e-mail box's double click opens: "mailto:" and the stored
 // address percent-encoded as one address, so that a "?" or "&" in it adds

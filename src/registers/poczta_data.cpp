@@ -6,6 +6,7 @@
 #include "platform/db.h"
 #include "shared/changes.h"
 #include "shared/listview.h"
+#include "shared/recordmark.h"
 
 namespace poczta {
 
@@ -238,10 +239,12 @@ qint64 OtworzKopie(db::Database& db, qint64 ksiazkaId) {
 }
 
 Ksiazka WczytajKsiazke(db::Database& db, qint64 id) {
+  const recordmark::Mark odczyt = recordmark::Take(db);
   db::RecordsetPtr rs =
       db.OpenRecordset(QStringLiteral("SELECT numer, uwagi, wyslano FROM listy WHERE id = ?"), {id});
   if (rs->Eof()) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
   Ksiazka k;
+  k.odczyt = odczyt;
   k.numer = Tekst(rs->Field("numer"));
   k.uwagi = Tekst(rs->Field("uwagi"));
   const QVariant w = rs->Field("wyslano");
@@ -271,6 +274,10 @@ qint64 ZapiszKsiazke(db::Database& db, qint64 id, const Ksiazka& k, qint64 ilosc
       db.Scalar(QStringLiteral("SELECT COUNT(*) FROM listy_item WHERE idcat = ?"), {klucz}).toLongLong() !=
           ilosc)
     throw db::Error(db::errNoCurrentRecord, kKopiaUsunieta);
+  if (id != -1)
+    recordmark::CheckUnchanged(db, k.odczyt, QStringLiteral("listy"), QStringLiteral("id"), id,
+                               {{QStringLiteral("listy_item"), QStringLiteral("idcat")}},
+                               recordmark::DataTexts());
   const QVariant wyslano = k.wyslano.isValid() ? QVariant(k.wyslano) : QVariant();
   if (id == -1) {
     db.Execute(QStringLiteral("INSERT INTO listy (numer, uwagi, wyslano, ilosc) VALUES (?, ?, ?, ?)"),

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "shared/kontrahentblok.h"
+#include "shared/recordmark.h"
 
 namespace db {
 class Database;
@@ -101,6 +102,7 @@ struct Ksiazka {
   QString numer;
   QString uwagi;
   QDate wyslano;  // null: not sent yet
+  recordmark::Mark odczyt = {};  // WczytajKsiazke takes it before it reads the book
 };
 
 // Prepares the working copy: the book's items (none for a new book, id -1)
@@ -118,7 +120,9 @@ void UsunKopie(db::Database& db, qint64 klucz);
 // items deleted and the working copy moved under it. Returns the book's id.
 // A copy that is no longer this process's, or no longer holds `ilosc` items
 // (removed meanwhile outside the editor), is not saved: db::Error with
-// kKopiaUsunieta, and the book and its items stay as they were.
+// kKopiaUsunieta, and the book and its items stay as they were; so is a
+// stored book whose row or items another instance wrote since k.odczyt
+// (db::Error, errChangedMeanwhile).
 qint64 ZapiszKsiazke(db::Database& db, qint64 id, const Ksiazka& k, qint64 ilosc, qint64 klucz);
 
 inline const QString kKopiaUsunieta = QStringLiteral(

@@ -33,6 +33,7 @@
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -178,6 +179,7 @@ void Listy::keyPressEvent(QKeyEvent* event) {
 
 void Listy::PrepareNew() {
   id_ = -1;
+  odczyt_ = {};
   klucz_ = poczta::OtworzKopie(*CurrentDatabase, -1);
   List->Clear();
   poleData->setDate(QDate::currentDate());
@@ -189,6 +191,7 @@ void Listy::PrepareNew() {
 void Listy::GetInfo(qint64 id) {
   id_ = id;
   const poczta::Ksiazka k = poczta::WczytajKsiazke(*CurrentDatabase, id);
+  odczyt_ = k.odczyt;
   poletxt0->setText(k.numer);
   poletxt1->setPlainText(k.uwagi);
   poleData->setDate(k.wyslano.isValid() ? k.wyslano : QDate::currentDate());
@@ -317,6 +320,7 @@ void Listy::ButtonSave_Click() {
     return;
   }
   poczta::Ksiazka k;
+  k.odczyt = odczyt_;
   k.numer = poletxt0->text();
   k.uwagi = poletxt1->toPlainText();
   if (poleDataCheck->isChecked()) k.wyslano = poleData->date();
@@ -331,7 +335,10 @@ void Listy::ButtonSave_Click() {
   try {
     id_ = poczta::ZapiszKsiazke(*CurrentDatabase, id_, k, List->Count(), klucz_);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    if (error.Number() == db::errChangedMeanwhile)
+      vb::MsgBox(error.Description(), vb::vbExclamation);
+    else
+      ShowUnexpectedError(error.Description());
     return;
   }
   klucz_ = 0;

@@ -5,6 +5,8 @@
 // items, any other closing throws it away.
 #include <QDialog>
 
+#include "shared/recordmark.h"
+
 class BlueCommand;
 class ListView;
 class Panel;
@@ -69,6 +71,7 @@ class Listy : public QDialog {
   Panel* panel_;
   qint64 id_ = -1;
   qint64 klucz_ = 0;
+  recordmark::Mark odczyt_;  // of the stored book shown
   bool binderAdded_ = false;
   bool unloaded_ = false;
 };

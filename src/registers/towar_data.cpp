@@ -1,9 +1,11 @@
 #include "registers/towar_data.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/vb.h"
 #include "registers/towar_ceny.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/stock.h"
 #include "shared/words.h"
@@ -48,6 +50,19 @@ qint64 SaveTowar(db::Database& db, const TowarZapis& z) {
                             z.brutto, z.bruttoExport, z.vat,    z.opis, good ? z.marza : 0.0};
   db::Transaction tx(db);
   qint64 id = z.id;
+  if (id != 0 && z.wczytany) {
+    // The stock moves by the difference, so only the columns written whole
+    // must stand as read.
+    const std::optional<Towar> teraz = LoadTowar(db, id);
+    if (!teraz) throw db::Error(db::errChangedMeanwhile, recordmark::kDataGone);
+    const Towar& w = *z.wczytany;
+    if (std::tie(teraz->kat, teraz->rodzaj, teraz->nazwa, teraz->indeks, teraz->jm, teraz->sww, teraz->vat,
+                 teraz->opis, teraz->brutto,
+                 teraz->bruttoExport) != std::tie(w.kat, w.rodzaj, w.nazwa, w.indeks, w.jm, w.sww, w.vat,
+                                                  w.opis, w.brutto, w.bruttoExport) ||
+        teraz->marza != w.marza)
+      throw db::Error(db::errChangedMeanwhile, recordmark::kDataChanged);
+  }
   if (id == 0) {
     QVariantList params = values;
     params.append(z.kat);

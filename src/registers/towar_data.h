@@ -45,6 +45,11 @@ struct TowarZapis {
   // stock by the user's change (stan - stanWczytany), so that a movement
   // saved meanwhile by another instance on the same file is kept.
   std::optional<double> stanWczytany;
+  // The record as the editor read it. With it, a record whose columns the
+  // save writes (all but the stock, which moves by the difference) another
+  // instance changed or removed since is not written: db::Error
+  // (errChangedMeanwhile, recordmark::kDataChanged or kDataGone).
+  std::optional<Towar> wczytany;
 };
 // Stores the record in one transaction and returns its id. Editing an id
 // that has no row throws db::Error and writes nothing.

@@ -255,6 +255,7 @@ bool TowarUslugi::GetInfo(const QString& id) {
     bool ok = false;
     const qint64 numer = id.toLongLong(&ok);
     if (ok) t = towar::LoadTowar(*CurrentDatabase, numer);
+    wczytany_ = t;
     if (t) {
       Rodzaj = t->rodzaj;
       poleKat = t->kat;
@@ -416,6 +417,7 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
   z.stan = good ? TowarWartosc(poleTxt[4]->text()) : 0;
   z.marza = good ? ceny_.Marza() : 0;
   z.stanWczytany = stanWczytany_;
+  z.wczytany = wczytany_;
   const bool nowy = z.id == 0;
   if (!nowy && z.id <= 0) {
     vb::MsgBox(QStringLiteral("Brak bieżącego rekordu."), vb::vbCritical);
@@ -425,8 +427,9 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
   try {
     id = towar::SaveTowar(*CurrentDatabase, z);
     if (good) stanWczytany_ = z.stan;
+    wczytany_ = towar::LoadTowar(*CurrentDatabase, id);
   } catch (const db::Error& e) {
-    vb::MsgBox(e.Description(), vb::vbCritical);
+    vb::MsgBox(e.Description(), e.Number() == db::errChangedMeanwhile ? vb::vbExclamation : vb::vbCritical);
     return false;
   }
 

@@ -119,5 +119,6 @@ class TowarUslugi : public QDialog, public CurrencyTarget {
   bool loadFailed_ = false;
   bool stored_ = false;                 // a stored good when the window was filled
   std::optional<double> stanWczytany_;  // its stock as read, for the save's difference
+  std::optional<towar::Towar> wczytany_;  // the record as read (or as last saved here)
   ImageList* images_ = nullptr;
 };

@@ -23,12 +23,14 @@
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "scheduler/terminarz_clock.h"
 #include "scheduler/terminarz_porzadkuj.h"
 #include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/imagelist.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 namespace {
@@ -296,6 +298,7 @@ void Terminarz_NewPlan::CyklSelect_Click() {
 void Terminarz_NewPlan::poleInformuj_Click() { poleOkresList->setEnabled(poleInformuj->isChecked()); }
 
 void Terminarz_NewPlan::ShowFields(const terminarz::PlanFields& f) {
+  odczyt_ = f.odczyt;
   poleData->setDateTime(f.data);
   poletxt[0]->setText(f.temat);
   Tresc->setPlainText(f.tresc);
@@ -326,6 +329,7 @@ void Terminarz_NewPlan::ShowFields(const terminarz::PlanFields& f) {
 
 terminarz::PlanFields Terminarz_NewPlan::Fields() const {
   terminarz::PlanFields f;
+  f.odczyt = odczyt_;
   f.data = poleData->dateTime();
   f.temat = poletxt[0]->text();
   f.tresc = Tresc->toPlainText();
@@ -405,7 +409,11 @@ void Terminarz_NewPlan::ButtonSave_Click() {
     id = terminarz::SavePlan(*CurrentDatabase, MemId, fields);
   } catch (const std::exception& error) {
     // Nothing was written; the window keeps what the user typed.
-    ShowUnexpectedError(QString::fromUtf8(error.what()));
+    const auto* dbError = dynamic_cast<const db::Error*>(&error);
+    if (dbError && dbError->Number() == db::errChangedMeanwhile)
+      vb::MsgBox(dbError->Description(), vb::vbExclamation);
+    else
+      ShowUnexpectedError(QString::fromUtf8(error.what()));
     return;
   }
   if (host_.RaisePositionChange) host_.RaisePositionChange();

@@ -5,6 +5,7 @@
 
 #include "platform/vb.h"
 #include "scheduler/terminarz_rules.h"
+#include "shared/recordmark.h"
 
 namespace terminarz {
 
@@ -73,6 +74,7 @@ QString PlanCheckMessage(PlanCheck check) {
 }
 
 std::optional<PlanFields> LoadPlanFields(db::Database& database, qint64 id) {
+  const recordmark::Mark odczyt = recordmark::Take(database);
   db::RecordsetPtr rs = database.OpenRecordset(
       QStringLiteral("SELECT data, temat, tresc, kontrahent, kontrahent_id, zrobiono, ikona, cykl, "
                      "cykl_rodzaj, cykl_okres, cykl_okres2, cykl_dni, cykl_end, informuj, okres "
@@ -80,6 +82,7 @@ std::optional<PlanFields> LoadPlanFields(db::Database& database, qint64 id) {
       {id});
   if (rs->Eof()) return std::nullopt;
   PlanFields f;
+  f.odczyt = odczyt;
   f.data = vb::CDate(rs->Field(0));
   f.temat = rs->Field(1).toString();
   f.tresc = rs->Field(2).toString();
@@ -126,6 +129,9 @@ qint64 SavePlan(db::Database& database, qint64 id, const PlanFields& f) {
   const QString kontrahentId = f.kontrahent.isEmpty() ? QString() : f.kontrahentId;
   const QVariantList common = {f.temat,      f.data,           f.tresc, f.kontrahent,
                                kontrahentId, Bool(f.zrobiono), f.ikona};
+  if (id != 0 && database.Scalar(QStringLiteral("SELECT 1 FROM terminarz WHERE id = ?"), {id}).isValid())
+    recordmark::CheckUnchanged(database, f.odczyt, QStringLiteral("terminarz"), QStringLiteral("id"), id, {},
+                               recordmark::DataTexts());
   if (id == 0) {
     database.Execute(QStringLiteral("INSERT INTO terminarz (temat, data, tresc, kontrahent, kontrahent_id, "
                                     "zrobiono, ikona, stan, przedawnienie, cykl, informuj) "

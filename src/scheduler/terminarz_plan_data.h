@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/db.h"
+#include "shared/recordmark.h"
 
 namespace terminarz {
 
@@ -35,6 +36,7 @@ struct PlanFields {
   QDateTime end;  // invalid: the end picker unticked
   bool informuj = false;
   QString okres = QStringLiteral("15");
+  recordmark::Mark odczyt = {};  // LoadPlanFields takes it before it reads the row
 };
 
 // The first check a save fails, in the order the editor asks them.
@@ -59,7 +61,9 @@ qint64 CycleNumber(const QString& text);
 std::optional<PlanFields> LoadPlanFields(db::Database& database, qint64 id);
 
 // Writes the plan: a new row when id is 0, else the row of that id. Gives
-// the plan's id, or 0 when the stored row is gone (nothing written).
+// the plan's id, or 0 when the stored row is gone (nothing written). A
+// stored plan another instance wrote since fields.odczyt is not written
+// (db::Error, errChangedMeanwhile).
 qint64 SavePlan(db::Database& database, qint64 id, const PlanFields& fields);
 
 // Deletes the plan; gives the row as it was (its data and cykl), or nullopt

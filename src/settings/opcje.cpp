@@ -843,7 +843,10 @@ void Opcje::ButtonSave_Click() {
       vb::MsgBox(e.Message(), vb::vbCritical);
       return;
     } catch (const db::Error& e) {
-      ShowUnexpectedError(e.Description());
+      if (e.Number() == db::errChangedMeanwhile)
+        vb::MsgBox(e.Description(), vb::vbExclamation);
+      else
+        ShowUnexpectedError(e.Description());
       return;
     }
     opcje::AfterCommit(d, request);

@@ -20,6 +20,7 @@
 #include "shared/firmadane.h"
 #include "shared/firmakonta.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -73,7 +74,48 @@ QString CachedOption(db::Recordset* options, const QString& name) {
   return options ? NzStr(GetOptionValue(name, options)) : QString();
 }
 
+// The columns of the firm's row the save writes whole.
+const QStringList& FirmaKolumny() {
+  static const QStringList kolumny = {QStringLiteral("nazwa_firmy"),
+                                      QStringLiteral("ul"),
+                                      QStringLiteral("kod"),
+                                      QStringLiteral("miejscowosc"),
+                                      QStringLiteral("miejscowosc_wystawianie"),
+                                      QStringLiteral("tel"),
+                                      QStringLiteral("fax"),
+                                      QStringLiteral("kom"),
+                                      QStringLiteral("nip"),
+                                      QStringLiteral("regon"),
+                                      QStringLiteral("bank"),
+                                      QStringLiteral("nr_konta"),
+                                      QStringLiteral("email"),
+                                      QStringLiteral("www"),
+                                      QStringLiteral("dokladnosc"),
+                                      QStringLiteral("dokl_fak"),
+                                      QStringLiteral("kursy_auto"),
+                                      QStringLiteral("faktury_numer_wzor"),
+                                      QStringLiteral("pass_exist"),
+                                      QStringLiteral("pieczatka"),
+                                      QStringLiteral("logo"),
+                                      QStringLiteral("wyglad")};
+  return kolumny;
+}
+
+QVariantList FirmaWartosci(const FirmaDane& firma) {
+  QVariantList values;
+  for (const QString& kolumna : FirmaKolumny()) values << firma.Pole(kolumna);
+  return values;
+}
+
 void WriteCompanyRow(db::Database& db, const OpcjeData& d, const SaveRequest& r) {
+  // The firm's data another instance changed since the dialog read them
+  // stay as they are: the save stores nothing.
+  if (!d.firmaOdczyt.isEmpty()) {
+    const FirmaDane teraz = CzytajFirme(db);
+    if (!teraz.jest) throw db::Error(db::errChangedMeanwhile, recordmark::kDataGone);
+    if (FirmaWartosci(teraz) != d.firmaOdczyt)
+      throw db::Error(db::errChangedMeanwhile, recordmark::kDataChanged);
+  }
   ZmienFirme(db, [&](db::Recordset& rs) {
     rs.SetField("nazwa_firmy", d.nazwa);
     rs.SetField("ul", d.ul);
@@ -110,12 +152,24 @@ void WriteCompanyRow(db::Database& db, const OpcjeData& d, const SaveRequest& r)
   });
 }
 
+// "Nie udało się zapisać pliku <path>." with the cause the file layer gave
+// (its "Nie można zapisać pliku <path>: <reason>", the reason kept):
+// "Nie udało się zapisać pliku <path>: <reason>.".
+QString NotSavedText(const QString& path, const QString& cause) {
+  const QString named = path + QStringLiteral(": ");
+  const qsizetype at = cause.indexOf(named);
+  QString reason = at >= 0 ? cause.mid(at + named.size()) : cause;
+  if (reason.isEmpty()) return QStringLiteral("Nie udało się zapisać pliku ") + path + QStringLiteral(".");
+  if (!reason.endsWith(u'.')) reason += u'.';
+  return QStringLiteral("Nie udało się zapisać pliku ") + path + QStringLiteral(": ") + reason;
+}
+
 // The new conditions text written beside the user's file; it takes the
 // file's place only after the save's commit.
 void StageWarunki(const QString& path, const QString& text, platform::StagedFile& staged) {
-  if (path.isEmpty() || !staged.Write(path, platform::EncodeCp1250(text)))
-    throw FileError(QStringLiteral("Nie udało się zapisać pliku ") +
-                    (path.isEmpty() ? ZleceniaWarunkiUserPath() : path) + QStringLiteral("."));
+  QString cause;
+  if (path.isEmpty() || !staged.Write(path, platform::EncodeCp1250(text), &cause))
+    throw FileError(NotSavedText(path.isEmpty() ? ZleceniaWarunkiUserPath() : path, cause));
 }
 
 void WriteOptions(db::Database& db, const OpcjeData& d, const SaveRequest& r) {
@@ -325,6 +379,7 @@ OpcjeData LoadOpcje(db::Database& db) {
       return !value.isNull() && value.isValid() && value.toLongLong() != 0;
     };
     d.firmaRow = true;
+    d.firmaOdczyt = FirmaWartosci(firma);
     d.nazwa = tekst("nazwa_firmy");
     d.ul = tekst("ul");
     d.miejscowosc = tekst("miejscowosc");
@@ -504,10 +559,17 @@ void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& reque
     Step(QStringLiteral("opcje_kolumny"));
     transaction.Commit();
   }
+  if (data.firmaRow) {
+    try {
+      const FirmaDane stored = CzytajFirme(db);
+      if (stored.jest) data.firmaOdczyt = FirmaWartosci(stored);
+    } catch (const db::Error&) {
+      // Stored already; a next save of the same data is then refused.
+    }
+  }
   Step(QStringLiteral("commit"));
   // Only the rename is left between the commit and the file.
-  if (!warunki.Replace())
-    throw FileError(QStringLiteral("Nie udało się zapisać pliku ") + warunkiPath + QStringLiteral("."));
+  if (QString cause; !warunki.Replace(&cause)) throw FileError(NotSavedText(warunkiPath, cause));
   Step(QStringLiteral("rename"));
   try {
     db::Transaction forget(db);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <array>
 #include <functional>
 #include <optional>
@@ -59,6 +60,11 @@ struct OpcjeData {
   // The firm's row (shared/firmadane.h); without one the company fields
   // stay empty and the save writes no company row.
   bool firmaRow = false;
+  // The firm row's columns the save writes, as they were read; the save
+  // refuses a row another instance changed since, and after its commit
+  // holds them as it stored them (a second save of the same data is no
+  // change of another's).
+  mutable QVariantList firmaOdczyt = {};
   QString nazwa, ul, miejscowosc, miejsceWystawiania, kod, tel, fax, kom, nip, regon, email, www;
   // The bank name of the main account as the main-account field shows it;
   // the save stores it as `bank`.
@@ -182,7 +188,8 @@ void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& reque
 bool MoveColumn(TableCopy& kolumny, const QList<int>& departmentRows, int at, bool up);
 
 // A conditions file that could not be written; what() is the Polish
-// message "Nie udało się zapisać pliku " + path + ".".
+// message "Nie udało się zapisać pliku " + path + ": " and the cause (a full
+// disk in the database's own words), or "." when no cause is known.
 class FileError : public std::runtime_error {
  public:
   explicit FileError(const QString& message);

@@ -78,6 +78,7 @@ const QList<ChangeTable> kTables = {
     {"tools", 0, 0, 0, "the tools menu's entries, read when the menu opens"},
     {"_kolvane_fields", 0, 0, 0, "the data layer's own column definitions"},
     {"_kolvane_indexes", 0, 0, 0, "the data layer's own index definitions"},
+    {"_kolvane_rows", 0, 0, 0, "the data layer's change marks of the rows"},
 };
 
 // The notice of one commit, from the tables it wrote.

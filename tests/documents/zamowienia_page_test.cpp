@@ -35,6 +35,7 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "support/mouseat.h"
+#include "support/today.h"
 #include "support/userinput.h"
 
 namespace {
@@ -456,9 +457,10 @@ TEST_F(ZamowieniaPageTest, NumberBoxAndChecksInOrder) {
     userinput::Retype("abc");
     userinput::Click(z.poletxt[1]);
     EXPECT_EQ(z.Numer_Dok, 4);
-    // A change of the date does not renumber.
+    // A change of the date builds the number on the new date (no restart
+    // period: the counter stays).
     z.poleData->setDate(QDate(2001, 1, 1));
-    EXPECT_EQ(z.poletxt[0]->text(), "04/" + QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(z.poletxt[0]->text(), "04/2001");
     userinput::Click(z.ButtonOK);
     EXPECT_EQ(boxes.LastPrompt(), "Proszę podać kontrahenta!");
     userinput::Click(z.ButtonClose);
@@ -625,6 +627,89 @@ TEST_F(ZamowieniaPageTest, RestartQuestionComesAgainAfterACancel) {
   }
   EXPECT_EQ(numbers, (QStringList{"01", "06"}));
   EXPECT_EQ(Option("zlecenia_numer"), "5");
+}
+
+// Monthly numbering of the orders page's three editors, through the shown
+// windows on a chosen "today" (10 December 2026, counter 2 of December): a
+// date moved into another period takes that period's next free number and
+// leaves the counter alone, a date moved back gets the counter's number
+// again, and the number box's focus-out builds the number of the document's
+// own period.
+TEST_F(ZamowieniaPageTest, TheEditorsNumberKeepsToThePeriodOfItsDate) {
+  struct Kind {
+    int index;
+    const char *dialog, *table, *counter, *last;
+  };
+  const Kind kinds[] = {
+      {0, "Zlecenie", "zlecenia", "zlecenia_numer", "zlecenia_last"},
+      {1, "Zestawienie", "zestawienia", "zestawienia_numer", "zestawienia_last"},
+      {2, "Zamowienie", "zamowienia", "zamowienia_numer", "zamowienia_last"},
+  };
+  struct Step {
+    QDate date;         // picked in the date box
+    const char* shown;  // the number then, and after the number box's focus in and out
+    const char* bare;   // the counter the box shows while it has the focus
+  };
+  const QDate nov28(2026, 11, 28), dec10(2026, 12, 10), jan5(2027, 1, 5);
+  const Step steps[] = {{nov28, "05/11/26", "5"},
+                        {dec10, "03/12/26", "3"},
+                        {jan5, "01/01/27", "1"},
+                        {nov28, "05/11/26", "5"},
+                        {dec10, "03/12/26", "3"}};
+  testsupport::ChosenToday today(dec10);
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.dialog);
+    const QString table = QString::fromLatin1(k.table);
+    for (const auto& [numer, day] : QList<std::pair<QString, QDate>>{{"01/11/26", {2026, 11, 2}},
+                                                                     {"02/11/26", {2026, 11, 5}},
+                                                                     {"03/11/26", {2026, 11, 10}},
+                                                                     {"04/11/26", {2026, 11, 20}},
+                                                                     {"01/12/26", {2026, 12, 1}},
+                                                                     {"02/12/26", {2026, 12, 2}}})
+      panelfixture::OnFile(path, QStringLiteral("INSERT INTO %1 (numer, data) VALUES (?, ?)").arg(table),
+                           {numer, QDateTime(day, QTime(0, 0))});
+    for (const auto& [name, value] :
+         QList<std::pair<QString, QString>>{{"zlecenia_format", "[nr]/[mm]/[rr]##"},
+                                            {"zlecenia_zerowanie", "1"},
+                                            {"zlecenia_zerowanie_okres", "0"},
+                                            {QString::fromLatin1(k.counter), "2"},
+                                            {QString::fromLatin1(k.last), "2026-12-02"}}) {
+      panelfixture::OnFile(path, "DELETE FROM options WHERE nazwa = ?", {name});
+      panelfixture::OnFile(path, "INSERT INTO options (nazwa, wartosc) VALUES (?, ?)", {name, value});
+    }
+  }
+  Panel& p = OpenOrders(false);
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.dialog);
+    userinput::Click(p.ZamowieniaRodzaj[size_t(k.index)]);
+    ModalCapture capture;
+    bool seen = false;
+    capture.Answer(k.dialog, [&](QDialog& dialog) {
+      seen = true;
+      QLineEdit* numer = dialog.findChild<QLineEdit*>(k.index == 2 ? "poleTxt0" : "poletxt0");
+      QList<QDateEdit*> dates = dialog.findChildren<QDateEdit*>();
+      QDateEdit* data = nullptr;
+      for (QDateEdit* d : dates)
+        if (d->objectName() == "poleData" || d->objectName() == "poleData0") data = d;
+      ASSERT_TRUE(numer);
+      ASSERT_TRUE(data);
+      EXPECT_EQ(numer->text(), "03/12/26");
+      for (const Step& s : steps) {
+        SCOPED_TRACE(s.date.toString(Qt::ISODate).toStdString());
+        data->setDate(s.date);
+        EXPECT_EQ(numer->text(), QString::fromLatin1(s.shown));
+        userinput::Click(numer);
+        EXPECT_EQ(numer->text(), QString::fromLatin1(s.bare));  // the bare counter while it has the focus
+        userinput::Click(data);                                 // the focus leaves the number box
+        EXPECT_EQ(numer->text(), QString::fromLatin1(s.shown));
+      }
+      dialog.reject();
+    });
+    p.RunToolbarCommand("new");
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(Option(k.counter), "2");
+    EXPECT_EQ(Option(k.last), "2026-12-02");
+  }
 }
 
 }  // namespace

@@ -20,12 +20,14 @@
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_save.h"
 #include "invoices/faktury_page_data.h"
+#include "invoices/korekty_data.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
 #include "shared/state.h"
 #include "support/notices.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -583,6 +585,97 @@ TEST_F(FakturySave, InvoiceDeletedByAnotherInstanceIsNotWritten) {
   EXPECT_TRUE(e.IsLoaded());
   EXPECT_EQ(Dump(D()), before);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?", {firm_.sprzedaz}).toInt(), 0);
+}
+
+// Another instance corrects the invoice (5 lines of 10 down to 8, the
+// stock given back) while the editor shows it; the user types a remark and
+// saves in the shown editor: the save is refused with the message, the
+// window stays with the remark, and the correction's lines and the stock
+// stand as the other instance stored them.
+TEST_F(FakturySave, ACorrectionStoredMeanwhileRefusesTheShownEditorsSave) {
+  SetAutoChanges("1");
+  QList<qint64> goods;
+  for (int i = 0; i < 5; ++i) {
+    D().Execute("INSERT INTO towar (nazwa, rodzaj, jm, vat, stan) VALUES (?, 1, 'szt.', '23', 90)",
+                {QStringLiteral("Towar %1").arg(i + 1)});
+    goods << D().LastInsertId();
+  }
+  D().Execute(
+      "INSERT INTO faktury (numer, rodzaj, data_wystawienia, data_sprzedazy, termin_zaplaty, nazwisko, "
+      "sposob) "
+      "VALUES ('01/12/26', 0, '2026-12-01 00:00:00', '2026-12-01 00:00:00', '2026-12-15 00:00:00', "
+      "'Nabywca', 'gotówka')");
+  const qint64 invoice = D().LastInsertId();
+  for (const qint64 good : goods)
+    D().Execute(
+        "INSERT INTO faktury_pola (kat, id_towar, nazwa, jm, ilosc, brutto, vat) "
+        "SELECT ?, ?, nazwa, 'szt.', 10, '12,30', '23' FROM towar WHERE id = ?",
+        {invoice, QString::number(good), good});
+
+  Faktury_edit& e = Open(invoice);
+  e.Form->show();
+  {
+    // The other instance's correction wizard, on its own connection.
+    auto other = db::Database::Open(D().Path());
+    const korekty::Przygotowanie p = korekty::Przygotuj(
+        *other, invoice, QDate(2026, 12, 19), [] { return false; }, QStringLiteral("0.00"));
+    korekty::Korekta k;
+    k.id = invoice;
+    k.odczyt = p.odczyt;
+    k.numer = QStringLiteral("01/12/26");
+    k.tytul = QStringLiteral("Zwrot");
+    k.sposob = QStringLiteral("gotówka");
+    k.data = QDate(2026, 12, 19);
+    k.numerFaktury = p.numerFaktury.value_or(1);
+    k.linie = p.linie;
+    for (korekty::Linia& l : k.linie) l.cells[4] = QStringLiteral("8");
+    const korekty::Zapisana z = korekty::ZapiszKorekte(*other, k);
+    ASSERT_FALSE(z.maJuzKorekte);
+  }
+  const QString before = Dump(D());
+  // The remarks' tab, where the user types.
+  for (QTabWidget* tabs : {e.SSTab1, e.SSTab2})
+    for (int i = 0; tabs && i < tabs->count(); ++i)
+      if (tabs->widget(i)->isAncestorOf(e.poleUwagi[0])) tabs->setCurrentIndex(i);
+  userinput::Click(e.poleUwagi[0]);
+  userinput::Type(QStringLiteral("uwaga"));
+  vb::MsgBoxCapture boxes;
+  userinput::Click(e.ButtonSave);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(), recordmark::kDocumentChanged);
+  EXPECT_EQ(boxes.Calls().last().buttons, vb::vbExclamation);
+  EXPECT_TRUE(e.IsLoaded());
+  EXPECT_EQ(e.poleUwagi[0]->toPlainText(), QStringLiteral("uwaga"));
+  EXPECT_EQ(Dump(D()), before);
+  for (const qint64 good : goods) {
+    EXPECT_EQ(Value("SELECT stan FROM towar WHERE id = ?", {good}).toDouble(), 92);
+    EXPECT_EQ(Value("SELECT korekta_ilosc FROM faktury_pola WHERE kat = ? AND id_towar = ?",
+                    {invoice, QString::number(good)})
+                  .toDouble(),
+              8);
+  }
+  EXPECT_EQ(Value("SELECT korekta_numer FROM faktury WHERE id = ?", {invoice}).toString(),
+            QStringLiteral("01/12/26"));
+}
+
+// However its lines are written again, a save keeps each line's correction
+// values: the i-th corrected row stays with the i-th line.
+TEST_F(FakturySave, LinesWrittenAgainKeepTheirCorrectionValues) {
+  const qint64 invoice = firm_.sprzedaz;
+  D().Execute(
+      "UPDATE faktury_pola SET korekta_ilosc = 1, korekta_nazwa = 'poprawiona', korekta_brutto = 5 "
+      "WHERE kat = ?",
+      {invoice});
+  const QString corrected =
+      "SELECT group_concat(korekta_ilosc || ':' || korekta_nazwa || ':' || korekta_brutto, "
+      "'|') FROM (SELECT * FROM faktury_pola WHERE kat = ? ORDER BY rowid)";
+  const QString expected = Value(corrected, {invoice}).toString();
+  Faktury_edit& e = Open(invoice);
+  fakturyedit::InvoiceToSave f = e.ToSave();
+  f.read = {};  // a save that checks nothing of the kind
+  fakturyedit::SaveInvoice(D(), f, 0, false);
+  EXPECT_EQ(Value(corrected, {invoice}).toString(), expected);
+  EXPECT_FALSE(expected.isEmpty());
 }
 
 }  // namespace

@@ -200,7 +200,9 @@ class SerialRunTest : public SzablonyData {
  protected:
   void SetUp() override {
     SzablonyData::SetUp();
-    today_ = QDate::currentDate();
+    // The run is dated in the counter's own period: it numbers from the
+    // counter and stores it.
+    today_ = QDate(2024, 3, 5);
     db_->Execute(QStringLiteral("UPDATE faktury_opcje SET numer = 9, ostatnia = ?, zerowanie = True, "
                                 "zerowanie_okres = '0'"),
                  {today_});

@@ -32,6 +32,8 @@
 #include "shared/state.h"
 #include "support/mouseat.h"
 #include "support/testsupport.h"
+#include "support/today.h"
+#include "support/userinput.h"
 
 using fakturyfixture::Insert;
 
@@ -272,6 +274,71 @@ TEST_F(SerialWindow, ADoubleClickOnTheDueDatesTextOpensTheTermDialog) {
       EXPECT_TRUE(modal.Unanswered().isEmpty());
     }
   });
+}
+
+// Monthly numbering of the shown serial window on a chosen "today" (10
+// December 2026, counter 2 of December; 01-10/11/26 and 01-02/12/26
+// stored): a run dated in November is offered and stores November's next
+// free numbers and leaves the counter and its date as they were, so that
+// the next December run goes on at 03/12/26; the number follows the date
+// back and forth, and the number box's focus-out keeps the date's period.
+TEST_F(SerialWindow, ARunDatedInAnotherPeriodKeepsToItsNumbersAndLeavesTheCounter) {
+  const QDate nov28(2026, 11, 28), dec2(2026, 12, 2), dec10(2026, 12, 10);
+  testsupport::ChosenToday today(dec10);
+  D().Execute(QStringLiteral("UPDATE faktury_opcje SET numer = 2, ostatnia = ?, zerowanie = True, "
+                             "zerowanie_okres = '0'"),
+              {dec2});
+  for (int n = 1; n <= 10; ++n)
+    D().Execute(QStringLiteral("INSERT INTO faktury (numer, rodzaj, proforma, szablon, data_wystawienia) "
+                               "VALUES (?, 0, 0, 0, ?)"),
+                {QStringLiteral("%1/11/26").arg(n, 2, 10, QLatin1Char('0')), QDate(2026, 11, n)});
+  for (int n = 1; n <= 2; ++n)
+    D().Execute(QStringLiteral("INSERT INTO faktury (numer, rodzaj, proforma, szablon, data_wystawienia) "
+                               "VALUES (?, 0, 0, 0, ?)"),
+                {QStringLiteral("%1/12/26").arg(n, 2, 10, QLatin1Char('0')), QDate(2026, 12, n)});
+  const auto numbers = [&](const QDate& day) {
+    QStringList out;
+    auto rs =
+        D().OpenRecordset(QStringLiteral("SELECT numer FROM faktury WHERE szablon = False AND "
+                                         "data_wystawienia = ? AND id_kontrahent IS NOT NULL ORDER BY id"),
+                          {QDateTime(day, QTime(0, 0))});
+    for (; !rs->Eof(); rs->MoveNext()) out << rs->Field(0).toString();
+    return out;
+  };
+  RunSerial([&](Faktury_serial& s) {
+    s.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.poleNumer->text(), QStringLiteral("03/12/26"));
+    const struct {
+      QDate date;
+      const char* shown;
+      const char* bare;
+    } steps[] = {{nov28, "11/11/26", "11"}, {dec10, "03/12/26", "3"}, {nov28, "11/11/26", "11"}};
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.date.toString(Qt::ISODate).toStdString());
+      s.poleData[0]->setDate(step.date);
+      EXPECT_EQ(s.poleNumer->text(), QString::fromLatin1(step.shown));
+      userinput::Click(s.poleNumer);
+      EXPECT_EQ(s.poleNumer->text(), QString::fromLatin1(step.bare));
+      userinput::Click(s.poleData[1]);
+      EXPECT_EQ(s.poleNumer->text(), QString::fromLatin1(step.shown));
+    }
+    vb::MsgBoxCapture boxes;
+    userinput::Click(s.ButtonOK);
+    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Tworzenie dokumentów (3) przebiegło pomyślnie!"));
+  });
+  EXPECT_EQ(numbers(nov28), (QStringList{"11/11/26", "12/11/26", "13/11/26"}));
+  EXPECT_EQ(D().Scalar(QStringLiteral("SELECT numer FROM faktury_opcje")).toLongLong(), 2);
+  EXPECT_EQ(vb::CDate(D().Scalar(QStringLiteral("SELECT ostatnia FROM faktury_opcje"))).date(), dec2);
+
+  // The next run, dated today, goes on with December's numbers.
+  RunSerial([&](Faktury_serial& s) {
+    EXPECT_EQ(s.poleNumer->text(), QStringLiteral("03/12/26"));
+    vb::MsgBoxCapture boxes;
+    s.ButtonOK_Click();
+  });
+  EXPECT_EQ(numbers(dec10), (QStringList{"03/12/26", "04/12/26", "05/12/26"}));
+  EXPECT_EQ(D().Scalar(QStringLiteral("SELECT numer FROM faktury_opcje")).toLongLong(), 5);
 }
 
 TEST_F(SerialWindow, ATypedCounterStartsTheRun) {

@@ -2,6 +2,7 @@
 // once, after the outermost commit, whatever path wrote them; nothing after
 // a rollback, and nothing of a savepoint that was rolled back.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QStringList>
 #include <algorithm>
@@ -211,7 +212,8 @@ TEST_F(DbWrites, SchemaStatementsStillRun) {
   EXPECT_FALSE(Db().TableExists(QStringLiteral("t3")));
   Db().Execute(QStringLiteral("CREATE INDEX t2_nazwa ON t2 (nazwa)"));
   Db().Execute(QStringLiteral("DROP INDEX t2_nazwa"));
-  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 't2_nazwa'")).toInt(), 0);
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 't2_nazwa'")).toInt(),
+            0);
 }
 
 TEST_F(DbWrites, TemporaryTablesAndReadsAreNotTold) {
@@ -239,3 +241,77 @@ TEST_F(DbWrites, AListenerThatWritesIsToldAgainAfterwards) {
 }
 
 }  // namespace
+
+// The change marks of the rows: every commit marks the rows it wrote with the
+// file's next mark, for every connection to the file; a rollback marks
+// nothing, and a commit of very many rows of one table marks the table.
+TEST_F(DbWrites, CommittedRowsCarryTheFilesNextMarkForEveryConnection) {
+  Insert("t1");                       // outside a transaction
+  EXPECT_EQ(Db().LastInsertId(), 1);  // the marks are no insert of the caller's
+  auto other = db::Database::Open(Db().Path());
+  const qint64 first = other->ChangeMark();
+  EXPECT_GT(first, 0);
+  EXPECT_FALSE(other->WrittenSince(first, QStringLiteral("t1"), {1}));
+  EXPECT_TRUE(other->WrittenSince(first - 1, QStringLiteral("t1"), {1}));
+
+  {
+    db::Transaction tx(Db());
+    Insert("t2");
+    Db().Execute(QStringLiteral("UPDATE t1 SET nazwa = 'b' WHERE id = 1"));
+  }  // rolled back
+  EXPECT_EQ(other->ChangeMark(), first);
+  EXPECT_FALSE(other->WrittenSince(first, QStringLiteral("t1"), {1}));
+
+  {
+    db::Transaction tx(Db());
+    Insert("t2");
+    Db().Execute(QStringLiteral("DELETE FROM t1 WHERE id = 1"));
+    tx.Commit();
+  }
+  const qint64 second = other->ChangeMark();
+  EXPECT_EQ(second, first + 1);
+  EXPECT_TRUE(other->WrittenSince(first, QStringLiteral("t1"), {1}));  // deleted
+  const qint64 t2 = Db().Scalar(QStringLiteral("SELECT MAX(id) FROM t2")).toLongLong();
+  EXPECT_TRUE(other->WrittenSince(first, QStringLiteral("T2"), {t2}));  // names compare as the engine's
+  EXPECT_FALSE(other->WrittenSince(first, QStringLiteral("t2"), {t2 + 1, t2 + 2}));
+  EXPECT_FALSE(other->WrittenSince(first, QStringLiteral("t3"), {1}));
+
+  // Another connection's commit, seen here.
+  other->Execute(QStringLiteral("INSERT INTO t3 (nazwa) VALUES ('z')"));
+  EXPECT_TRUE(Db().WrittenSince(second, QStringLiteral("t3"), {1}));
+
+  // A commit of more rows of one table than are named one by one.
+  const qint64 before = Db().ChangeMark();
+  {
+    db::Transaction tx(Db());
+    for (int i = 0; i < 5000; ++i) Insert("t1");
+    tx.Commit();
+  }
+  EXPECT_TRUE(other->WrittenSince(before, QStringLiteral("t1"), {123456}));
+  EXPECT_FALSE(other->WrittenSince(before, QStringLiteral("t2"), {t2}));
+}
+
+// The file keeps the latest marks only: past their bound the older half is
+// forgotten, and a mark taken before what is kept counts every row as
+// written since, so that a save is refused rather than let through unseen.
+TEST_F(DbWrites, OldMarksAreForgottenAndThenCountAsWritten) {
+  Insert("t1");
+  // Many marks as years of writing leave them, the file's counter just
+  // below the commit that looks at their number.
+  ASSERT_EQ(sqlite3_exec(Db().Handle(),
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200001) "
+                         "INSERT INTO _kolvane_rows (tbl, id, mark) SELECT 't9', i, i % 1000 + 1 FROM n; "
+                         "UPDATE _kolvane_rows SET mark = 1023 WHERE tbl = '' AND id = 0",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_FALSE(Db().WrittenSince(10, QStringLiteral("t3"), {1}));
+  Insert("t2");  // mark 1024
+  EXPECT_EQ(Db().ChangeMark(), 1024);
+  const qint64 kept =
+      Db().Scalar(QStringLiteral("SELECT count(*) FROM _kolvane_rows WHERE tbl <> ''")).toLongLong();
+  EXPECT_LE(kept, 110000);
+  EXPECT_GE(kept, 90000);
+  EXPECT_TRUE(Db().WrittenSince(10, QStringLiteral("t3"), {1}));  // forgotten: counts as written
+  EXPECT_FALSE(Db().WrittenSince(1024, QStringLiteral("t3"), {1}));
+  EXPECT_TRUE(Db().WrittenSince(1023, QStringLiteral("t2"), {1}));
+}

@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <atomic>
+#include <cerrno>
 #include <iostream>
 #include <thread>
 
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
+#include "platform/diskspace.h"
 #include "platform/paths.h"
 #include "support/testsupport.h"
 
@@ -228,3 +230,17 @@ TEST(AtomicFile, SavesRacingTheCleanupOfStagedFilesAllReachTheirPlace) {
 }
 
 }  // namespace
+
+// A write that fails for lack of space is told in the database's words,
+// from the error number and from the text Qt's file gives for it.
+TEST(FileErrorReason, AFullDiskIsSaidAsTheDatabaseSaysIt) {
+  EXPECT_EQ(platform::FileErrorReason(ENOSPC), platform::kBrakMiejscaNaDysku);
+  EXPECT_EQ(platform::FileErrorReason(EDQUOT), platform::kBrakMiejscaNaDysku);
+  EXPECT_EQ(platform::FileErrorReason(QStringLiteral("Permission denied")),
+            QStringLiteral("Permission denied"));
+  QFile full(QStringLiteral("/dev/full"));
+  if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) GTEST_SKIP() << "no /dev/full here";
+  EXPECT_EQ(full.write("x"), -1);
+  EXPECT_EQ(platform::FileErrorReason(full.errorString()), platform::kBrakMiejscaNaDysku)
+      << full.errorString().toStdString();
+}

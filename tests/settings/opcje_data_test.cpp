@@ -682,8 +682,9 @@ TEST_F(OpcjeFailure, AConditionsFileThatCannotBeWrittenStoresNothing) {
     opcje::SaveOpcje(Db(), d, request);
     ADD_FAILURE() << "the save went through";
   } catch (const opcje::FileError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Nie udało się zapisać pliku ") + user + QStringLiteral("."));
-    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("/system/zlecenia_warunki.txt.")));
+    EXPECT_EQ(e.Message(), QStringLiteral("Nie udało się zapisać pliku ") + user +
+                               QStringLiteral(": w tym miejscu jest folder."));
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("/system/zlecenia_warunki.txt: ")));
   }
   EXPECT_EQ(FileBytes(path), before);
   EXPECT_TRUE(QFileInfo(user).isDir());

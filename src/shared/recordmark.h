@@ -1,0 +1,61 @@
+#pragma once
+// The check a save makes that nobody else wrote its record since its window
+// read it. The window takes a Mark() before it reads the record; the save
+// calls CheckUnchanged inside its transaction, before it writes, with the
+// record's row and the tables of the parts it rewrites. The data layer keeps
+// the marks at every commit (db::Database::ChangeMark), for every connection
+// to the file, so another window of this program or another program on the
+// same file is seen alike.
+#include <QString>
+#include <QVector>
+
+#include "platform/db.h"
+
+namespace recordmark {
+
+// What a window took before it read its record; a window that read nothing
+// (a new record) holds the default and its save checks nothing.
+struct Mark {
+  qint64 value = -1;
+  bool Taken() const { return value >= 0; }
+};
+
+inline const QString kDocumentChanged = QStringLiteral(
+    "Ten dokument został zmieniony w innym oknie programu po jego otwarciu. Zmiany nie zostały "
+    "zapisane. Zamknij okno i otwórz dokument ponownie.");
+inline const QString kDocumentGone = QStringLiteral(
+    "Ten dokument został usunięty w innym oknie programu po jego otwarciu. Zmiany nie zostały "
+    "zapisane.");
+inline const QString kDataChanged = QStringLiteral(
+    "Te dane zostały zmienione w innym oknie programu po ich otwarciu. Zmiany nie zostały zapisane. "
+    "Zamknij okno i otwórz je ponownie.");
+inline const QString kDataGone = QStringLiteral(
+    "Te dane zostały usunięte w innym oknie programu po ich otwarciu. Zmiany nie zostały zapisane.");
+
+// The file's mark now, taken before the record is read.
+Mark Take(db::Database& db);
+
+// A part of a record: the rows of `table` whose `key` column holds the
+// record's key (an invoice's lines: {"faktury_pola", "kat"}).
+struct Part {
+  QString table;
+  QString key;
+};
+
+// The words of a refusal: of a document or of a register's record.
+struct Texts {
+  QString changed = kDocumentChanged;
+  QString gone = kDocumentGone;
+};
+inline Texts DocumentTexts() { return {}; }
+inline Texts DataTexts() { return {kDataChanged, kDataGone}; }
+
+// Throws db::Error(errChangedMeanwhile) with texts.gone when the row whose
+// column idColumn holds id is not in table any more, and with texts.changed
+// when it or one of the parts' rows keyed by partKey (the id itself when
+// empty) was written after mark. Nothing when the mark was not taken.
+void CheckUnchanged(db::Database& db, const Mark& mark, const QString& table, const QString& idColumn,
+                    const QVariant& id, const QVector<Part>& parts = {}, const Texts& texts = {},
+                    const QVariant& partKey = QVariant());
+
+}  // namespace recordmark

@@ -1,0 +1,412 @@
+// Two instances on one company file: A reads a record as its window does,
+// B (another connection, or another program) changes or deletes it, A
+// saves. A's save is refused with the message and stores nothing, and B's
+// data stand; with nothing in between A's save goes through as before. One
+// case per window that saves a record it read: the saves' owners are called
+// as the windows call them, with what the windows read.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "database/companydb.h"
+#include "database/newcompany.h"
+#include "documents/kasa_data.h"
+#include "documents/kasa_doc_data.h"
+#include "documents/magazyn_data.h"
+#include "documents/zamowienie_data.h"
+#include "documents/zestawienie_data.h"
+#include "documents/zlecenie_data.h"
+#include "invoices/faktury_edit_data.h"
+#include "invoices/faktury_edit_save.h"
+#include "invoices/korekty_data.h"
+#include "platform/db.h"
+#include "registers/kontrahenci_data.h"
+#include "registers/poczta_data.h"
+#include "registers/towar_data.h"
+#include "scheduler/terminarz_plan_data.h"
+#include "settings/opcje_data.h"
+#include "shared/recordmark.h"
+#include "support/testsupport.h"
+
+namespace {
+
+// A's save of what it read, with its own change: "A" in `aColumn`. True
+// when it stored; a refusal throws or gives false.
+using Save = std::function<bool()>;
+
+struct RecordCase {
+  const char* name;
+  QString table;    // the record's own row, by rowid
+  QString aColumn;  // what A's save writes "A" into
+  QString bWrite;   // B's change: 'B' written into the record or one of its parts (? = the id)
+  QString bRead;    // reads B's 'B' back (? = the id)
+  QString message;  // the refusal after B's change
+  std::function<qint64(db::Database&)> make;
+  std::function<Save(db::Database&, qint64)> open;  // A reads as its window does
+};
+
+QDateTime Now() { return QDateTime(QDate(2026, 11, 28), QTime(10, 0)); }
+
+zestawienia::Linia Line(const QString& nazwa) {
+  zestawienia::Linia l;
+  l.nazwa = nazwa;
+  l.jm = QStringLiteral("szt.");
+  l.ilosc = 2;
+  l.vat = QStringLiteral("23");
+  l.brutto = QStringLiteral("12,30");
+  return l;
+}
+
+qint64 Invoice(db::Database& db) {
+  db.Execute(QStringLiteral("INSERT INTO faktury (numer, rodzaj, data_wystawienia, data_sprzedazy, "
+                            "termin_zaplaty, nazwisko, sposob) VALUES ('01/11/26', 0, ?, ?, ?, 'Nabywca', "
+                            "'gotówka')"),
+             {Now(), Now(), Now()});
+  const qint64 id = db.LastInsertId();
+  for (int i = 0; i < 2; ++i)
+    db.Execute(QStringLiteral("INSERT INTO faktury_pola (kat, id_towar, nazwa, jm, ilosc, brutto, vat) "
+                              "VALUES (?, '', ?, 'szt.', 10, '12,30', '23')"),
+               {id, QStringLiteral("Linia %1").arg(i + 1)});
+  return id;
+}
+
+std::vector<RecordCase> RecordCases() {
+  using recordmark::kDataChanged;
+  using recordmark::kDocumentChanged;
+  std::vector<RecordCase> cases;
+  cases.push_back({"invoice editor", "faktury", "uwagi",
+                   "UPDATE faktury_pola SET korekta_nazwa = 'B' WHERE kat = ?",
+                   "SELECT korekta_nazwa FROM faktury_pola WHERE kat = ? ORDER BY rowid LIMIT 1",
+                   kDocumentChanged, Invoice, [](db::Database& db, qint64 id) -> Save {
+                     fakturyedit::InvoiceToSave f;
+                     f.read = recordmark::Take(db);
+                     const fakturyedit::StoredInvoice s = fakturyedit::LoadInvoice(db, id);
+                     f.id = id;
+                     f.numer = s.numer;
+                     f.dataWystawienia = f.dataSprzedazy = f.terminZaplaty = Now().date();
+                     f.sposob = s.sposob;
+                     f.uwagi = QStringLiteral("A");
+                     f.kontrahent = s.kontrahent;
+                     for (const fakturyedit::StoredLine& l : s.lines)
+                       f.lines.append({l.idTowar, l.nazwa, l.indeks, l.jm, l.sww, QStringLiteral("10"),
+                                       QStringLiteral("12,30"), l.vat, QStringLiteral("0")});
+                     return [&db, f] {
+                       fakturyedit::SaveInvoice(db, f, 0, false);
+                       return true;
+                     };
+                   }});
+  cases.push_back({"correction", "faktury", "korekta_tytul",
+                   "UPDATE faktury_pola SET nazwa = 'B' WHERE kat = ?",
+                   "SELECT nazwa FROM faktury_pola WHERE kat = ? ORDER BY rowid LIMIT 1", kDocumentChanged,
+                   Invoice, [](db::Database& db, qint64 id) -> Save {
+                     const korekty::Przygotowanie p = korekty::Przygotuj(
+                         db, id, Now().date(), [] { return false; }, QStringLiteral("0.00"));
+                     korekty::Korekta k;
+                     k.id = id;
+                     k.odczyt = p.odczyt;
+                     k.numer = QStringLiteral("K/1");
+                     k.tytul = QStringLiteral("A");
+                     k.sposob = QStringLiteral("gotówka");
+                     k.data = Now().date();
+                     k.numerFaktury = p.numerFaktury.value_or(1);
+                     k.zmianaStanu = false;
+                     k.linie = p.linie;
+                     return [&db, k] { return !korekty::ZapiszKorekte(db, k).maJuzKorekte; };
+                   }});
+  cases.push_back({"contractor", "kontrahenci", "nazwisko", "UPDATE kontrahenci SET nip = 'B' WHERE id = ?",
+                   "SELECT nip FROM kontrahenci WHERE id = ?", kDataChanged,
+                   [](db::Database& db) {
+                     kontrahenci::KontrahentRecord r;
+                     r.pole[0] = QStringLiteral("Kontrahent");
+                     return *kontrahenci::SaveKontrahent(db, -1, 0, r);
+                   },
+                   [](db::Database& db, qint64 id) -> Save {
+                     const recordmark::Mark read = recordmark::Take(db);
+                     kontrahenci::KontrahentRecord r = *kontrahenci::ReadKontrahent(db, id);
+                     r.pole[0] = QStringLiteral("A");
+                     return [&db, id, r, read] {
+                       return kontrahenci::SaveKontrahent(db, id, r.kat, r, read).has_value();
+                     };
+                   }});
+  cases.push_back({"goods", "towar", "nazwa", "UPDATE towar SET opis = 'B' WHERE id = ?",
+                   "SELECT opis FROM towar WHERE id = ?", kDataChanged,
+                   [](db::Database& db) {
+                     towar::TowarZapis z;
+                     z.nazwa = QStringLiteral("Towar");
+                     z.jm = QStringLiteral("szt.");
+                     z.vat = QStringLiteral("23");
+                     z.stan = 5;
+                     return towar::SaveTowar(db, z);
+                   },
+                   [](db::Database& db, qint64 id) -> Save {
+                     const towar::Towar t = *towar::LoadTowar(db, id);
+                     towar::TowarZapis z;
+                     z.id = id;
+                     z.kat = t.kat;
+                     z.rodzaj = t.rodzaj;
+                     z.nazwa = QStringLiteral("A");
+                     z.indeks = t.indeks;
+                     z.jm = t.jm;
+                     z.sww = t.sww;
+                     z.vat = t.vat;
+                     z.opis = t.opis;
+                     z.stan = 5;
+                     z.stanWczytany = 5;
+                     z.wczytany = t;
+                     return [&db, z] { return towar::SaveTowar(db, z) != 0; };
+                   }});
+  cases.push_back(
+      {"cash document", "kasa_item", "item_0", "UPDATE kasa_item SET kasjer_nazwisko = 'B' WHERE id = ?",
+       "SELECT kasjer_nazwisko FROM kasa_item WHERE id = ?", kDocumentChanged,
+       [](db::Database& db) {
+         db.Execute(QStringLiteral("INSERT INTO kasa (nazwa, date_start, selected) VALUES ('A', ?, -1)"),
+                    {QDateTime(QDate(2026, 1, 1), QTime(0, 0))});
+         kasa::RaportInput in;
+         in.nazwa = QStringLiteral("R");
+         in.numer = QStringLiteral("1");
+         in.date_start = QDate(2026, 11, 1);
+         const qint64 raport = kasa::ZapiszRaport(db, -1, db.LastInsertId(), in, Now().date());
+         kasa::DokumentKasowy d;
+         d.id_raport = raport;
+         d.kind = kasa::KP;
+         d.numer = QStringLiteral("KP/1");
+         d.pozycja_nr = kasa::PrzygotujNowy(db, raport, kasa::KP)->pozycja_nr;
+         d.data = Now();
+         d.kontrahent.Nazwa = QStringLiteral("Firma");
+         d.item[0] = QStringLiteral("Wpłata");
+         d.item_val[0] = 10;
+         return kasa::ZapiszDokument(db, d, 1, QString()).id;
+       },
+       [](db::Database& db, qint64 id) -> Save {
+         const recordmark::Mark read = recordmark::Take(db);
+         kasa::DokumentKasowy d = *kasa::ReadDokument(db, id);
+         d.odczyt = read;
+         d.item[0] = QStringLiteral("A");
+         return [&db, d] { return kasa::ZapiszDokument(db, d, 1, QString()).id != 0; };
+       }});
+  cases.push_back({"warehouse document", "magazyn_dokumenty", "uwagi",
+                   "UPDATE magazyn_dokumenty_pola SET nazwa = 'B' WHERE id_doc = ?",
+                   "SELECT nazwa FROM magazyn_dokumenty_pola WHERE id_doc = ?", kDocumentChanged,
+                   [](db::Database& db) {
+                     magazyn::Dokument doc;
+                     doc.rodzaj = magazyn::kWZ;
+                     doc.numer = QStringLiteral("WZ/1");
+                     doc.data = Now();
+                     doc.kontrahent.Nazwa = QStringLiteral("Odbiorca");
+                     doc.numerDok = 1;
+                     doc.dzis = Now().date();
+                     magazyn::Linia l;
+                     l.idTowar = QStringLiteral("OLD");
+                     l.nazwa = QStringLiteral("Towar");
+                     l.jm = QStringLiteral("szt.");
+                     l.ilosc = QStringLiteral("2");
+                     l.vat = QStringLiteral("23");
+                     l.brutto = QStringLiteral("12,30");
+                     doc.linie = {l};
+                     return magazyn::ZapiszDokument(db, doc).id;
+                   },
+                   [](db::Database& db, qint64 id) -> Save {
+                     magazyn::Dokument doc;
+                     doc.odczyt = recordmark::Take(db);
+                     const magazyn::Zapisany z = *magazyn::LoadDokument(db, id);
+                     doc.rodzaj = z.rodzaj;
+                     doc.poleId = QString::number(id);
+                     doc.numer = z.numer;
+                     doc.data = z.data;
+                     doc.faktura = z.faktura;
+                     doc.uwagi = QStringLiteral("A");
+                     doc.kontrahent.Nazwa = z.kontrahent.Nazwa;
+                     doc.waluta = z.waluta;
+                     doc.linie = z.linie;
+                     doc.dzis = Now().date();
+                     return [&db, doc] { return magazyn::ZapiszDokument(db, doc).id != 0; };
+                   }});
+  cases.push_back({"service order", "zlecenia", "przedmiot", "UPDATE zlecenia SET inne = 'B' WHERE id = ?",
+                   "SELECT inne FROM zlecenia WHERE id = ?", kDocumentChanged,
+                   [](db::Database& db) {
+                     zlecenia::Zlecenie z;
+                     z.numer = QStringLiteral("Z/1");
+                     z.data = Now();
+                     z.kontrahent.Nazwa = QStringLiteral("Klient");
+                     return zlecenia::Zapisz(db, z, {});
+                   },
+                   [](db::Database& db, qint64 id) -> Save {
+                     zlecenia::ZapisOpcje opcje;
+                     opcje.odczyt = recordmark::Take(db);
+                     zlecenia::Zlecenie z = *zlecenia::Wczytaj(db, id);
+                     z.przedmiot = QStringLiteral("A");
+                     return [&db, z, opcje] { return zlecenia::Zapisz(db, z, opcje) != 0; };
+                   }});
+  cases.push_back({"customer order", "zamowienia", "uwagi",
+                   "UPDATE zamowienia_pola SET nazwa = 'B' WHERE id_parent = ?",
+                   "SELECT nazwa FROM zamowienia_pola WHERE id_parent = ?", kDocumentChanged,
+                   [](db::Database& db) {
+                     zamowienie::Zamowienie z;
+                     z.numer = QStringLiteral("ZA/1");
+                     z.data = Now();
+                     z.kontrahent.Nazwa = QStringLiteral("Klient");
+                     return zamowienie::Zapisz(db, z, {Line(QStringLiteral("Towar"))}, {});
+                   },
+                   [](db::Database& db, qint64 id) -> Save {
+                     zamowienie::ZapisOpcje opcje;
+                     opcje.odczyt = recordmark::Take(db);
+                     zamowienie::Zamowienie z = *zamowienie::Wczytaj(db, id);
+                     const QList<zamowienie::Linia> linie = zamowienie::WczytajLinie(db, id);
+                     z.uwagi = QStringLiteral("A");
+                     return [&db, z, linie, opcje] { return zamowienie::Zapisz(db, z, linie, opcje) != 0; };
+                   }});
+  cases.push_back({"statement", "zestawienia", "przedmiot",
+                   "UPDATE zestawienia_pola SET nazwa = 'B' WHERE id_zestawienie = ?",
+                   "SELECT nazwa FROM zestawienia_pola WHERE id_zestawienie = ?", kDocumentChanged,
+                   [](db::Database& db) {
+                     zestawienia::Zestawienie z;
+                     z.numer = QStringLiteral("ZS/1");
+                     z.data = Now();
+                     z.kontrahent.Nazwa = QStringLiteral("Klient");
+                     return zestawienia::Zapisz(db, z, {Line(QStringLiteral("Czynność"))}, {});
+                   },
+                   [](db::Database& db, qint64 id) -> Save {
+                     zestawienia::ZapisOpcje opcje;
+                     opcje.odczyt = recordmark::Take(db);
+                     zestawienia::Zestawienie z = *zestawienia::Wczytaj(db, id);
+                     const QList<zestawienia::Linia> linie = zestawienia::WczytajLinie(db, id);
+                     z.przedmiot = QStringLiteral("A");
+                     return [&db, z, linie, opcje] { return zestawienia::Zapisz(db, z, linie, opcje) != 0; };
+                   }});
+  cases.push_back({"plan", "terminarz", "temat", "UPDATE terminarz SET tresc = 'B' WHERE id = ?",
+                   "SELECT tresc FROM terminarz WHERE id = ?", kDataChanged,
+                   [](db::Database& db) {
+                     terminarz::PlanFields f;
+                     f.data = Now();
+                     f.temat = QStringLiteral("Plan");
+                     return terminarz::SavePlan(db, 0, f);
+                   },
+                   [](db::Database& db, qint64 id) -> Save {
+                     terminarz::PlanFields f = *terminarz::LoadPlanFields(db, id);
+                     f.temat = QStringLiteral("A");
+                     return [&db, id, f] { return terminarz::SavePlan(db, id, f) != 0; };
+                   }});
+  cases.push_back({"dispatch book", "listy", "uwagi", "UPDATE listy SET numer = 'B' WHERE id = ?",
+                   "SELECT numer FROM listy WHERE id = ?", kDataChanged,
+                   [](db::Database& db) {
+                     poczta::Ksiazka k;
+                     k.numer = QStringLiteral("L/1");
+                     return poczta::ZapiszKsiazke(db, -1, k, 0, poczta::OtworzKopie(db, -1));
+                   },
+                   [](db::Database& db, qint64 id) -> Save {
+                     poczta::Ksiazka k = poczta::WczytajKsiazke(db, id);
+                     const qint64 klucz = poczta::OtworzKopie(db, id);
+                     k.uwagi = QStringLiteral("A");
+                     return [&db, id, k, klucz] { return poczta::ZapiszKsiazke(db, id, k, 0, klucz) != 0; };
+                   }});
+  cases.push_back({"settings' firm data", "opcje_dane_firmy", "tel",
+                   "UPDATE opcje_dane_firmy SET nip = 'B' WHERE rowid = ?",
+                   "SELECT nip FROM opcje_dane_firmy WHERE rowid = ?", kDataChanged,
+                   [](db::Database& db) {
+                     return db
+                         .Scalar(QStringLiteral("SELECT rowid FROM opcje_dane_firmy ORDER BY rowid LIMIT 1"))
+                         .toLongLong();
+                   },
+                   [](db::Database& db, qint64) -> Save {
+                     opcje::OpcjeData d = opcje::LoadOpcje(db);
+                     d.tel = QStringLiteral("A");
+                     opcje::SaveRequest request;
+                     request.sumowanie = opcje::StoredSumowanie(d.fakturyWedlug);
+                     return [&db, d, request] {
+                       opcje::SaveOpcje(db, d, request);
+                       return true;
+                     };
+                   }});
+  return cases;
+}
+
+enum class Between { Nothing, Change, Delete };
+
+struct Outcome {
+  bool stored = false;
+  QString message;
+};
+
+Outcome SaveOutcome(const Save& save) {
+  Outcome o;
+  try {
+    o.stored = save();
+  } catch (const db::Error& e) {
+    o.message = e.Description();
+  }
+  return o;
+}
+
+QVariant Read(db::Database& db, const QString& sql, qint64 id) { return db.Scalar(sql, {id}); }
+
+QString AOf(db::Database& db, const RecordCase& c, qint64 id) {
+  return Read(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(c.aColumn, c.table), id).toString();
+}
+
+TEST(RecordSaves, ARecordAnotherInstanceWroteSinceItWasReadIsNotSaved) {
+  for (const RecordCase& c : RecordCases()) {
+    for (const Between between : {Between::Nothing, Between::Change, Between::Delete}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(between)));
+      std::unique_ptr<db::Database> a = newcompany::Create(QStringLiteral("Firma"));
+      ASSERT_TRUE(a);
+      const qint64 id = c.make(*a);
+      const Save save = c.open(*a, id);
+      auto b = db::Database::Open(a->Path(), DatabasePassword());
+      if (between == Between::Change) b->Execute(c.bWrite, {id});
+      if (between == Between::Delete)
+        b->Execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(c.table), {id});
+
+      const Outcome o = SaveOutcome(save);
+      switch (between) {
+        case Between::Nothing:
+          EXPECT_TRUE(o.stored) << o.message.toStdString();
+          EXPECT_EQ(AOf(*b, c, id), QStringLiteral("A"));
+          break;
+        case Between::Change:
+          EXPECT_FALSE(o.stored);
+          EXPECT_EQ(o.message, c.message);
+          EXPECT_NE(AOf(*b, c, id), QStringLiteral("A"));
+          EXPECT_EQ(Read(*b, c.bRead, id).toString(), QStringLiteral("B"));
+          break;
+        case Between::Delete:
+          EXPECT_FALSE(o.stored);
+          EXPECT_FALSE(o.message.isEmpty() && o.stored);
+          EXPECT_EQ(
+              Read(*b, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE rowid = ?").arg(c.table), id).toInt(),
+              0);
+          break;
+      }
+    }
+  }
+}
+
+// The other program of the test below: writes the contractor's NIP in the
+// parent's file and ends.
+TEST(RecordSavesChild, WritesTheNip) {
+  const QString path = testsupport::ChildArgument();
+  if (path.isEmpty()) GTEST_SKIP() << "started by AnotherProgramsChangeIsSeenToo";
+  auto b = db::Database::Open(path, DatabasePassword());
+  b->Execute(QStringLiteral("UPDATE kontrahenci SET nip = 'B' WHERE id = (SELECT MIN(id) FROM kontrahenci)"));
+}
+
+TEST(RecordSaves, AnotherProgramsChangeIsSeenToo) {
+  std::unique_ptr<db::Database> a = newcompany::Create(QStringLiteral("Firma"));
+  ASSERT_TRUE(a);
+  const std::vector<RecordCase> cases = RecordCases();
+  const RecordCase& c = cases[2];
+  ASSERT_EQ(QString::fromLatin1(c.name), QStringLiteral("contractor"));
+  const qint64 id = c.make(*a);
+  const Save save = c.open(*a, id);
+  testsupport::ChildProcess child(QStringLiteral("RecordSavesChild.WritesTheNip"), a->Path());
+  ASSERT_TRUE(child.Finish()) << child.Output().toStdString();
+  const Outcome o = SaveOutcome(save);
+  EXPECT_FALSE(o.stored);
+  EXPECT_EQ(o.message, recordmark::kDataChanged);
+  EXPECT_EQ(AOf(*a, c, id), QStringLiteral("Kontrahent"));
+  EXPECT_EQ(Read(*a, c.bRead, id).toString(), QStringLiteral("B"));
+}
+
+}  // namespace
