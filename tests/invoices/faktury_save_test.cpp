@@ -26,6 +26,7 @@
 #include "registers/kondata.h"
 #include "shared/state.h"
 #include "support/notices.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
 
@@ -596,8 +597,9 @@ TEST_F(FakturySave, ACorrectionStoredMeanwhileRefusesTheShownEditorsSave) {
   SetAutoChanges("1");
   QList<qint64> goods;
   for (int i = 0; i < 5; ++i) {
-    D().Execute("INSERT INTO towar (nazwa, rodzaj, jm, vat, stan) VALUES (?, 1, 'szt.', '23', 90)",
-                {QStringLiteral("Towar %1").arg(i + 1)});
+    testsupport::ExecuteAsStored(
+        D(), "INSERT INTO towar (nazwa, rodzaj, jm, vat, stan) VALUES (?, 1, 'szt.', '23', 90)",
+        {QStringLiteral("Towar %1").arg(i + 1)});
     goods << D().LastInsertId();
   }
   D().Execute(
