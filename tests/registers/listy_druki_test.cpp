@@ -582,4 +582,19 @@ TEST_F(NadanieTest, PrintedToAPdf) {
     EXPECT_TRUE(text.contains(U(expected))) << expected << "\n" << text.toStdString();
 }
 
+// The fees are singles as stored, 3,90 being 3.9000000953674316: summed as
+// they are, 269 973 of them gave 1052894,73; in grosze the sum is exact.
+TEST_F(NadanieTest, AQuarterOfAMillionFeesSumToTheGrosz) {
+  const qint64 lista = Lista();
+  Db().Execute(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 269973) "
+      "INSERT INTO listy_item (idcat, \"index\", k_nazwa, waga, numer, confirm, oplata, pobranie) "
+      "SELECT ?, i, 'Adresat', 20, 'RR', 0, ?, 0 FROM n",
+      {lista, double(3.9f)});
+  const PotwierdzenieNadaniaPrintData data = LoadPotwierdzenieNadaniaPrintData(Db(), lista);
+  ASSERT_EQ(data.wiersze.size(), 269973);
+  EXPECT_EQ(data.wiersze.last().value(6), "3,90");
+  EXPECT_EQ(data.suma, "1052894,70");  // 269 973 × 390 gr = 105 289 470 gr
+}
+
 }  // namespace
