@@ -204,6 +204,17 @@ class PrintService {
     return Run(lpoptions, args, why, {{"CUPS_SERVERROOT", userOptions_}});
   }
 
+  // Deletes a queue (lpadmin -x), as an administrator may while the
+  // program's print dialog is open; false with the reason.
+  bool RemoveQueue(const QString& queue, QString* why) const {
+    return Run(FindTool("lpadmin"), {"-x", queue}, why);
+  }
+
+  // Makes a queue refuse new jobs (cupsreject); false with the reason.
+  bool RefuseJobs(const QString& queue, QString* why) const {
+    return Run(FindTool("cupsreject"), {queue}, why);
+  }
+
   // The jobs the service has taken, completed or not, oldest first.
   QList<ServiceJob> Jobs() const {
     cups_job_t* jobs = nullptr;
