@@ -7,8 +7,10 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 #include "platform/vb.h"
 #include "reports/devicecaps.h"
@@ -73,6 +75,13 @@ class PageCanvas {
 
 }  // namespace
 
+namespace {
+
+// The padding a pass gives a cell on either side.
+constexpr float kCellPaddingX = 4;
+
+}  // namespace
+
 void VBReport::SetUpPass(HDC dc) {
   DCTwipsPerPixelX = TwipsPerPixelDC(dc->Device(), LOGPIXELSX);
   DCTwipsPerPixelY = TwipsPerPixelDC(dc->Device(), LOGPIXELSY);
@@ -84,7 +93,7 @@ void VBReport::SetUpPass(HDC dc) {
   WorkMarginRight = qMax(marginRight_, LeastMargin(1));
   WorkMarginTop = qMax(marginTop_, LeastMargin(2));
   WorkMarginBottom = qMax(marginBottom_, LeastMargin(3));
-  CellPaddingX = 4;
+  CellPaddingX = kCellPaddingX;
   CellPaddingY = 2;
   LineWidth = GlobalLineWidth;
   LineEndInset = GlobalLineWidth > 1 ? GlobalLineWidth : 0;
@@ -200,7 +209,81 @@ struct CountingPager {
 
 }  // namespace
 
+namespace {
+
+bool IsWholeNumber(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (const QChar c : text)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
+// The longest whole number of each font a column's own cells (not spanned,
+// nor covered by a span) hold, by the cells' style name ("" the column's).
+QHash<QString, int> LongestNumbers(const VBReportTable& table, int col) {
+  QHash<QString, int> longest;
+  for (int r = 0; r < table.GetRowsCount(); ++r) {
+    const VBReportTableRow& row = *table.Rows(r);
+    if (col >= row.CellsCount()) continue;
+    const QString text = row.CellText(col);
+    if (!IsWholeNumber(text) || row.Colspan(col) > 1) continue;
+    bool covered = false;
+    for (int j = 0; j < col && !covered; ++j) covered = row.Colspan(j) > 1 && j + row.Colspan(j) > col;
+    if (covered) continue;
+    int& length = longest[row.FontStyle(col)];
+    length = qMax(length, int(text.size()));
+  }
+  return longest;
+}
+
+}  // namespace
+
+void VBReport::FitNumberColumns() {
+  PageCanvas memory(1, 1);
+  DCStyles styles;
+  styles.SethDC(memory.dc());
+  for (const auto& owned : tables_) {
+    VBReportTable& table = *owned;
+    for (int c = 0; c < table.GetColsCount(); ++c) {
+      const VBReportTableCol& col = *std::as_const(table).Cols(c);
+      if (!col.Visible || col.Width <= 0) continue;
+      // As wide as the number of that many of the widest digit: digits are
+      // of one width in most fonts, and never wider than that.
+      float widest = 0;
+      const QHash<QString, int> longest = LongestNumbers(table, c);
+      for (auto it = longest.cbegin(); it != longest.cend(); ++it) {
+        const StdFont* font = it.key().isEmpty() ? &col.TextFont : FontStyle(it.key());
+        if (!font) continue;  // drawing it raises the error of the unknown style
+        styles.ChangeFont(*font);
+        for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+          widest = qMax(widest, TextEdit::MaxLineWidth(memory.dc(), QString(it.value(), QChar(digit))));
+      }
+      if (widest == 0) continue;
+      // The text box is a pixel wider than the column's text width; the
+      // pixel more keeps a number clear of a border the printer draws a
+      // hair's breadth inside.
+      const float needed = std::ceil(widest + 2 * kCellPaddingX + 1);
+      if (col.Width >= needed) continue;
+      int donor = -1;
+      for (int j = 0; j < table.GetColsCount(); ++j) {
+        const VBReportTableCol& other = *std::as_const(table).Cols(j);
+        if (j != c && other.Visible && (donor < 0 || other.Width > std::as_const(table).Cols(donor)->Width))
+          donor = j;
+      }
+      if (donor < 0) continue;
+      // The donor keeps at least the width the number column gets.
+      const float give =
+          qMax(0.0f, qMin(needed - col.Width, (std::as_const(table).Cols(donor)->Width - col.Width) / 2));
+      if (give <= 0) continue;
+      table.Cols(c)->Width += give;
+      table.Cols(donor)->Width -= give;
+    }
+  }
+  styles.KillFont();
+}
+
 bool VBReport::CheckReport() {
+  FitNumberColumns();
   PageCanvas memory(1, 1);
   SetUpPass(memory.dc());
   const float headerHeight = MeasureHeader(memory.dc()).height;
