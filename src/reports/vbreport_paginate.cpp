@@ -7,10 +7,12 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
-#include <QHash>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/vb.h"
 #include "reports/devicecaps.h"
@@ -218,20 +220,37 @@ bool IsWholeNumber(const QString& text) {
   return true;
 }
 
-// The longest whole number of each font a column's own cells (not spanned,
-// nor covered by a span) hold, by the cells' style name ("" the column's).
-QHash<QString, int> LongestNumbers(const VBReportTable& table, int col) {
-  QHash<QString, int> longest;
+// The longest whole number of one font among a column's cells.
+struct LongestNumber {
+  QString style;  // the cells' font style; "" the column's own font
+  int length = 0;
+};
+
+// For each column, the longest whole number of each font its own cells
+// hold (a cell spanning columns, or covered by a span, is not the
+// column's), in one walk over the rows.
+std::vector<std::vector<LongestNumber>> LongestNumbers(const VBReportTable& table) {
+  std::vector<std::vector<LongestNumber>> longest(size_t(table.GetColsCount()));
   for (int r = 0; r < table.GetRowsCount(); ++r) {
     const VBReportTableRow& row = *table.Rows(r);
-    if (col >= row.CellsCount()) continue;
-    const QString text = row.CellText(col);
-    if (!IsWholeNumber(text) || row.Colspan(col) > 1) continue;
-    bool covered = false;
-    for (int j = 0; j < col && !covered; ++j) covered = row.Colspan(j) > 1 && j + row.Colspan(j) > col;
-    if (covered) continue;
-    int& length = longest[row.FontStyle(col)];
-    length = qMax(length, int(text.size()));
+    const int cells = qMin(row.CellsCount(), table.GetColsCount());
+    int coveredTo = -1;
+    for (int c = 0; c < cells; ++c) {
+      const int span = row.Colspan(c);
+      if (c <= coveredTo) continue;
+      if (span > 1) {
+        coveredTo = c + span - 1;
+        continue;
+      }
+      const QString text = row.CellText(c);
+      if (!IsWholeNumber(text)) continue;
+      const QString style = row.FontStyle(c);
+      std::vector<LongestNumber>& fonts = longest[size_t(c)];
+      auto it =
+          std::find_if(fonts.begin(), fonts.end(), [&](const LongestNumber& l) { return l.style == style; });
+      if (it == fonts.end()) it = fonts.insert(fonts.end(), {style, 0});
+      it->length = qMax(it->length, int(text.size()));
+    }
   }
   return longest;
 }
@@ -239,30 +258,38 @@ QHash<QString, int> LongestNumbers(const VBReportTable& table, int col) {
 }  // namespace
 
 void VBReport::FitNumberColumns() {
-  PageCanvas memory(1, 1);
+  // Made on the first number that may not fit: most columns hold their
+  // numbers by far, which their font's size alone shows.
+  std::unique_ptr<PageCanvas> memory;
   DCStyles styles;
-  styles.SethDC(memory.dc());
   for (const auto& owned : tables_) {
     VBReportTable& table = *owned;
+    const std::vector<std::vector<LongestNumber>> longest = LongestNumbers(table);
     for (int c = 0; c < table.GetColsCount(); ++c) {
       const VBReportTableCol& col = *std::as_const(table).Cols(c);
       if (!col.Visible || col.Width <= 0) continue;
-      // As wide as the number of that many of the widest digit: digits are
-      // of one width in most fonts, and never wider than that.
-      float widest = 0;
-      const QHash<QString, int> longest = LongestNumbers(table, c);
-      for (auto it = longest.cbegin(); it != longest.cend(); ++it) {
-        const StdFont* font = it.key().isEmpty() ? &col.TextFont : FontStyle(it.key());
-        if (!font) continue;  // drawing it raises the error of the unknown style
-        styles.ChangeFont(*font);
-        for (char16_t digit = u'0'; digit <= u'9'; ++digit)
-          widest = qMax(widest, TextEdit::MaxLineWidth(memory.dc(), QString(it.value(), QChar(digit))));
-      }
-      if (widest == 0) continue;
       // The text box is a pixel wider than the column's text width; the
       // pixel more keeps a number clear of a border the printer draws a
       // hair's breadth inside.
-      const float needed = std::ceil(widest + 2 * kCellPaddingX + 1);
+      const float extra = 2 * kCellPaddingX + 1;
+      float widest = 0;
+      for (const LongestNumber& l : longest[size_t(c)]) {
+        const StdFont* font = l.style.isEmpty() ? &col.TextFont : FontStyle(l.style);
+        if (!font) continue;  // drawing it raises the error of the unknown style
+        // A digit is narrower than the font's em (its size in pixels).
+        if (col.Width >= l.length * font->Size * 96 / 72 + extra) continue;
+        if (!memory) {
+          memory = std::make_unique<PageCanvas>(1, 1);
+          styles.SethDC(memory->dc());
+        }
+        // As wide as that many of the widest digit: digits are of one width
+        // in most fonts, and never wider than that.
+        styles.ChangeFont(*font);
+        for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+          widest = qMax(widest, TextEdit::MaxLineWidth(memory->dc(), QString(l.length, QChar(digit))));
+      }
+      if (widest == 0) continue;
+      const float needed = std::ceil(widest + extra);
       if (col.Width >= needed) continue;
       int donor = -1;
       for (int j = 0; j < table.GetColsCount(); ++j) {
@@ -279,7 +306,7 @@ void VBReport::FitNumberColumns() {
       table.Cols(donor)->Width -= give;
     }
   }
-  styles.KillFont();
+  if (memory) styles.KillFont();
 }
 
 bool VBReport::CheckReport() {
