@@ -403,7 +403,7 @@ inline QList<Sheet> SheetsOf(const QString& pdf) {
 
 // The whole numbers of a printout's centred number column, read back sheet
 // after sheet: the words of digits centred under the first word `title`
-// ("Lp."). A cell's text box ends its padding (four pixels, less the pixel
+// ("Lp."), from that word on. A cell's text box ends its padding (four pixels, less the pixel
 // the box is widened by) before the border, and the next column's text
 // starts the line and its own padding after it: a number that comes nearer
 // than 4.5 points to the next word on its line reaches past its box, and
@@ -417,20 +417,23 @@ struct ColumnNumbers {
 inline ColumnNumbers NumbersUnder(const QList<Sheet>& sheets, const QString& title) {
   ColumnNumbers out;
   double center = 0;
-  for (const Sheet& sheet : sheets) {
-    for (const Word& w : sheet.words)
+  double top = 0;  // of the first title: the document's head above it is no table's
+  qsizetype first = 0;
+  for (; first < sheets.size() && !out.found; ++first)
+    for (const Word& w : sheets[first].words)
       if (w.text == title) {
         center = w.box.center().x();
+        top = w.box.top();
         out.found = true;
         break;
       }
-    if (out.found) break;
-  }
   if (!out.found) return out;
+  --first;
   static const QRegularExpression digits(R"(^\d+$)");
-  for (qsizetype p = 0; p < sheets.size(); ++p) {
+  for (qsizetype p = first; p < sheets.size(); ++p) {
     const QList<Word>& words = sheets[p].words;
     for (const Word& w : words) {
+      if (p == first && w.box.top() < top) continue;
       if (std::abs(w.box.center().x() - center) > 1.5 || !digits.match(w.text).hasMatch()) continue;
       out.numbers.append(w.text.toLongLong());
       const Word* next = nullptr;
@@ -451,13 +454,15 @@ inline ColumnNumbers NumbersUnder(const QList<Sheet>& sheets, const QString& tit
   return out;
 }
 
-// The column under `title` of the PDF holds the running numbers 1 .. count,
-// in order, each once and none cut.
-inline void ExpectRunningNumbersWhole(const QString& pdf, const QString& title, qint64 count) {
+// The columns under `title` of the PDF hold the running numbers 1 .. count,
+// in order, `tables` times over (a table each), and none cut.
+inline void ExpectRunningNumbersWhole(const QString& pdf, const QString& title, qint64 count,
+                                      int tables = 1) {
   const ColumnNumbers column = NumbersUnder(SheetsOf(pdf), title);
   ASSERT_TRUE(column.found) << title.toStdString();
   QList<qint64> expected;
-  for (qint64 i = 1; i <= count; ++i) expected.append(i);
+  for (int t = 0; t < tables; ++t)
+    for (qint64 i = 1; i <= count; ++i) expected.append(i);
   EXPECT_EQ(column.numbers, expected);
   EXPECT_TRUE(column.cut.isEmpty()) << column.cut.mid(0, 10).join("\n").toStdString();
 }
