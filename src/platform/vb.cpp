@@ -786,6 +786,10 @@ double Round(double value, int digits) {
 
 double R2(double value) { return Round(value, 2); }
 
+// R2's value is the nearest double to its two-decimal text, so a hundred
+// times it lies within a unit in the last place of the whole grosze.
+qint64 Grosze(double amount) { return RoundHalfEven(R2(amount) * 100); }
+
 qint64 RoundHalfEven(double value) {
   if (!std::isfinite(value)) throw std::overflow_error("Przepełnienie");
   double whole = std::floor(value);

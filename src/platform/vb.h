@@ -17,6 +17,10 @@ namespace vb {
 double Round(double value, int digits);
 // Round(value, 2): an amount rounded by formatting it and reading it back.
 double R2(double value);
+// An amount in whole grosze: R2, then the hundredths as a whole number.
+// Money summed in grosze is exact however many amounts it adds, which a
+// sum of doubles, or of singles, is not.
+qint64 Grosze(double amount);
 // Whole-number conversions round halves to even (6.5 -> 6, 7.5 -> 8), on
 // the binary value as VB does. Where VB raises Overflow they throw
 // std::overflow_error: CInt outside -32768..32767, CLng and RoundHalfEven

@@ -204,7 +204,7 @@ void InitPrinter() {
   }
 }
 
-bool PrinterSetup(QWidget* owner) {
+bool PrinterSetup(QWidget* owner, bool remember) {
   PrintDlgData.hwndOwner = owner;
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (PrintDlgData.hasDevMode) {
@@ -229,10 +229,14 @@ bool PrinterSetup(QWidget* owner) {
 
   PrinterDC = std::move(printer);
   KeepChoice(*PrinterDC, DeviceOf(*PrinterDC), DriverOf(*PrinterDC), PortOf(*PrinterDC));
+  if (remember) RememberPrinter();
+  return true;
+}
+
+void RememberPrinter() {
   WriteIni(kSection, QStringLiteral("Drukarka"), PrintDlgData.deviceName, kIni);
   WriteIni(kSection, QStringLiteral("Drukarka_Driver"), PrintDlgData.driverName, kIni);
   WriteIni(kSection, QStringLiteral("Drukarka_Port"), PrintDlgData.portName, kIni);
-  return true;
 }
 
 bool PrinterReady() {

@@ -55,8 +55,13 @@ QString PdfPrinterDriver();
 // when that printer cannot be used.
 void InitPrinter();
 // Opens the print dialog; true when a new printer context was taken over
-// (and the three keys written).
-bool PrinterSetup(QWidget* owner = nullptr);
+// (and the three keys written). A print run passes remember = false and
+// calls RememberPrinter once its job was made: a print that was not made
+// (a queue gone meanwhile, a job refused or cancelled) leaves the printer
+// the settings keep as it was.
+bool PrinterSetup(QWidget* owner = nullptr, bool remember = true);
+// Writes the three keys of the printer context last taken over.
+void RememberPrinter();
 // True when PrinterDC exists; else asks whether to open the print settings
 // and gives whether a printer was chosen there.
 bool PrinterReady();

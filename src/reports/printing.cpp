@@ -433,7 +433,8 @@ bool RunPrintJob(const ReportsList& reports, QWidget* owner) {
   // the printer is that job's until it ends.
   if (sendingPages) return false;
   for (;;) {
-    if (!PrinterSetup(owner)) return false;
+    // The printer chosen is remembered only once its job was made.
+    if (!PrinterSetup(owner, false)) return false;
     // A queue that takes no jobs is named before anything is rendered.
     const QString refusal = QueueRefusal(*PrinterDC);
     if (!refusal.isEmpty()) {
@@ -493,6 +494,7 @@ bool RunPrintJob(const ReportsList& reports, QWidget* owner) {
       }
     }
   }
+  if (printed) RememberPrinter();
   if (!failure.isEmpty()) vb::MsgBox(failure, vb::vbCritical);
   return printed;
 }

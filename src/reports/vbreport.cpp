@@ -214,6 +214,7 @@ void VBReport::SizeColumnsFromShares() {
     for (int c = 0; c < ratios.size() && c < table->GetColsCount(); ++c)
       table->Cols(c)->Width = float(std::trunc(ratios[c].toDouble() / 1000.0 * printable));
   }
+  FitNumberColumns();
 }
 
 void VBReport::PlaceFromColumns(float& left, float* width, int table, int first, int last, float dx, float dw,

@@ -96,6 +96,14 @@ class VBReport {
   // Sizes the columns of every table that has shares to the printable width
   // of the page in use (widths truncated to whole pixels).
   void SizeColumnsFromShares();
+  // Widens each table column holding a whole number (a line's "Lp.", a
+  // quantity) that its text width cannot hold to the widest such number,
+  // taking the width from the table's widest other column, so that the
+  // table keeps its width and no number is cut: a template's column sized
+  // for three digits holds line 1002 whole. A column wide enough stays as
+  // it is, so running it again changes nothing. CheckReport and
+  // SizeColumnsFromShares run it; the pages are drawn with what it leaves.
+  void FitNumberColumns();
   // Lays the report out again for the printer now chosen: the page measured
   // anew, each margin raised from the value the builder asked for to this
   // printer's least margin (and no higher), the builder's own layout step

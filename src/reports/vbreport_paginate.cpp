@@ -8,7 +8,11 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/vb.h"
 #include "reports/devicecaps.h"
@@ -73,6 +77,13 @@ class PageCanvas {
 
 }  // namespace
 
+namespace {
+
+// The padding a pass gives a cell on either side.
+constexpr float kCellPaddingX = 4;
+
+}  // namespace
+
 void VBReport::SetUpPass(HDC dc) {
   DCTwipsPerPixelX = TwipsPerPixelDC(dc->Device(), LOGPIXELSX);
   DCTwipsPerPixelY = TwipsPerPixelDC(dc->Device(), LOGPIXELSY);
@@ -84,7 +95,7 @@ void VBReport::SetUpPass(HDC dc) {
   WorkMarginRight = qMax(marginRight_, LeastMargin(1));
   WorkMarginTop = qMax(marginTop_, LeastMargin(2));
   WorkMarginBottom = qMax(marginBottom_, LeastMargin(3));
-  CellPaddingX = 4;
+  CellPaddingX = kCellPaddingX;
   CellPaddingY = 2;
   LineWidth = GlobalLineWidth;
   LineEndInset = GlobalLineWidth > 1 ? GlobalLineWidth : 0;
@@ -200,7 +211,106 @@ struct CountingPager {
 
 }  // namespace
 
+namespace {
+
+bool IsWholeNumber(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (const QChar c : text)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
+// The longest whole number of one font among a column's cells.
+struct LongestNumber {
+  QString style;  // the cells' font style; "" the column's own font
+  int length = 0;
+};
+
+// For each column, the longest whole number of each font its own cells
+// hold (a cell spanning columns, or covered by a span, is not the
+// column's), in one walk over the rows.
+std::vector<std::vector<LongestNumber>> LongestNumbers(const VBReportTable& table) {
+  std::vector<std::vector<LongestNumber>> longest(size_t(table.GetColsCount()));
+  for (int r = 0; r < table.GetRowsCount(); ++r) {
+    const VBReportTableRow& row = *table.Rows(r);
+    const int cells = qMin(row.CellsCount(), table.GetColsCount());
+    int coveredTo = -1;
+    for (int c = 0; c < cells; ++c) {
+      const int span = row.Colspan(c);
+      if (c <= coveredTo) continue;
+      if (span > 1) {
+        coveredTo = c + span - 1;
+        continue;
+      }
+      const QString text = row.CellText(c);
+      if (!IsWholeNumber(text)) continue;
+      const QString style = row.FontStyle(c);
+      std::vector<LongestNumber>& fonts = longest[size_t(c)];
+      auto it =
+          std::find_if(fonts.begin(), fonts.end(), [&](const LongestNumber& l) { return l.style == style; });
+      if (it == fonts.end()) it = fonts.insert(fonts.end(), {style, 0});
+      it->length = qMax(it->length, int(text.size()));
+    }
+  }
+  return longest;
+}
+
+}  // namespace
+
+void VBReport::FitNumberColumns() {
+  // Made on the first number that may not fit: most columns hold their
+  // numbers by far, which their font's size alone shows.
+  std::unique_ptr<PageCanvas> memory;
+  DCStyles styles;
+  for (const auto& owned : tables_) {
+    VBReportTable& table = *owned;
+    const std::vector<std::vector<LongestNumber>> longest = LongestNumbers(table);
+    for (int c = 0; c < table.GetColsCount(); ++c) {
+      const VBReportTableCol& col = *std::as_const(table).Cols(c);
+      if (!col.Visible || col.Width <= 0) continue;
+      // The text box is a pixel wider than the column's text width; the
+      // pixel more keeps a number clear of a border the printer draws a
+      // hair's breadth inside.
+      const float extra = 2 * kCellPaddingX + 1;
+      float widest = 0;
+      for (const LongestNumber& l : longest[size_t(c)]) {
+        const StdFont* font = l.style.isEmpty() ? &col.TextFont : FontStyle(l.style);
+        if (!font) continue;  // drawing it raises the error of the unknown style
+        // A digit is narrower than the font's em (its size in pixels).
+        if (col.Width >= l.length * font->Size * 96 / 72 + extra) continue;
+        if (!memory) {
+          memory = std::make_unique<PageCanvas>(1, 1);
+          styles.SethDC(memory->dc());
+        }
+        // As wide as that many of the widest digit: digits are of one width
+        // in most fonts, and never wider than that.
+        styles.ChangeFont(*font);
+        for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+          widest = qMax(widest, TextEdit::MaxLineWidth(memory->dc(), QString(l.length, QChar(digit))));
+      }
+      if (widest == 0) continue;
+      const float needed = std::ceil(widest + extra);
+      if (col.Width >= needed) continue;
+      int donor = -1;
+      for (int j = 0; j < table.GetColsCount(); ++j) {
+        const VBReportTableCol& other = *std::as_const(table).Cols(j);
+        if (j != c && other.Visible && (donor < 0 || other.Width > std::as_const(table).Cols(donor)->Width))
+          donor = j;
+      }
+      if (donor < 0) continue;
+      // The donor keeps at least the width the number column gets.
+      const float give =
+          qMax(0.0f, qMin(needed - col.Width, (std::as_const(table).Cols(donor)->Width - col.Width) / 2));
+      if (give <= 0) continue;
+      table.Cols(c)->Width += give;
+      table.Cols(donor)->Width -= give;
+    }
+  }
+  if (memory) styles.KillFont();
+}
+
 bool VBReport::CheckReport() {
+  FitNumberColumns();
   PageCanvas memory(1, 1);
   SetUpPass(memory.dc());
   const float headerHeight = MeasureHeader(memory.dc()).height;

@@ -15,6 +15,7 @@
 #include "invoice_fixture.h"
 #include "invoices/print/fakturaprint.h"
 #include "invoices/print/selectprintdocument.h"
+#include "reports/print_service.h"
 #include "reports/printing.h"
 #include "settings/kreator.h"
 #include "shared/modal.h"
@@ -439,6 +440,22 @@ TEST_F(FakturaPrintTest, TheWorkedExampleOnPaper) {
   QProcess render;
   render.start(pdftoppm, {"-png", "-r", "100", pdf, testsupport::ArtifactsDir() + "/faktura"});
   ASSERT_TRUE(render.waitForFinished(60000));
+}
+
+// An invoice of 1 200 lines through the print run to a 1200-dpi PDF: every
+// line's number in the "Lp." column is whole and inside its column, the
+// four-digit ones too, for which the template's column is too narrow.
+TEST_F(FakturaPrintTest, FourDigitLineNumbersPrintWhole) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  const QString pdf = testsupport::ArtifactsDir() + "/faktura_1200.pdf";
+  QFile::remove(pdf);
+  const auto printDialog = PrintToPdf(pdf);
+  QList<Line> lines;
+  for (int i = 1; i <= 1200; ++i) lines.append({QString("Usługa %1").arg(i), 1, "12,30", "23", 0});
+  const qint64 id = AddInvoice("08/03/24", lines);
+  PrintThroughTheWindow([&] { FakturaPrint(QString::number(id), 1, 0, 0, true, DefaultTemplate()); });
+  ASSERT_TRUE(QFile::exists(pdf));
+  reporttest::ExpectRunningNumbersWhole(pdf, "Lp.", 1200);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "invoice_fixture.h"
 #include "invoices/print/korektaprint.h"
+#include "reports/print_service.h"
 #include "reports/printing.h"
 #include "shared/modal.h"
 #include "support/printout_texts.h"
@@ -255,6 +256,22 @@ TEST_F(KorektaPrintTest, TheCorrectionOnPaper) {
   QProcess render;
   render.start(pdftoppm, {"-png", "-r", "100", pdf, testsupport::ArtifactsDir() + "/korekta"});
   ASSERT_TRUE(render.waitForFinished(60000));
+}
+
+// A correction of all 1 200 lines of an invoice, printed to a PDF: the
+// line numbers of both its states whole and inside their columns.
+TEST_F(KorektaPrintTest, FourDigitLineNumbersOfBothStatesPrintWhole) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  const QString pdf = testsupport::ArtifactsDir() + "/korekta_1200.pdf";
+  QFile::remove(pdf);
+  const auto printDialog = PrintToPdf(pdf);
+  QList<Line> lines;
+  for (int i = 1; i <= 1200; ++i) lines.append({QString("Usługa %1").arg(i), 2, "12,30", "23", 0});
+  const qint64 id = AddInvoice("09/03/24", lines);
+  CurrentDatabase->Execute("UPDATE faktury_pola SET korekta_ilosc = 1 WHERE kat = ?", {id});
+  PrintThroughTheWindow([&] { KorektaPrint(QString::number(id), 1, true, DefaultTemplate()); });
+  ASSERT_TRUE(QFile::exists(pdf));
+  reporttest::ExpectRunningNumbersWhole(pdf, "Lp.", 1200, 2);
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ TEST_F(PageBreaks, AnInvoiceOf59Pages) {
       "2:1824", "2:1869", "2:1914", "2:1959", "2:2004", "2:2048", "2:2094", "2:2138", "2:2184", "2:2228",
       "2:2274", "2:2320", "2:2364", "2:2409", "2:2454", "2:2499", "2:2544", "2:2589"};
   EXPECT_EQ(starts, expected) << starts.join("\", \"").toStdString();
-  EXPECT_EQ(digest, "5546b6ed02c5333c0c0a");
+  EXPECT_EQ(digest, "b31cc7f576740bfe10d0");
 }
 
 TEST_F(PageBreaks, TheHistoryOfInvoices) {

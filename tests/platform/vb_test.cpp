@@ -102,6 +102,21 @@ TEST(VbFormat, RoundAndR2ReadTheShownValueBack) {
   EXPECT_TRUE(std::isnan(vb::R2(NAN)));
 }
 
+TEST(VbFormat, GroszeOfAmountsAndOfSingles) {
+  struct Case {
+    double amount;
+    qint64 grosze;
+  };
+  // 3,90 kept as a single is 3.9000000953674316; 1,005 rounds away to 1,01;
+  // 0,1 + 0,2 is 0.30000000000000004; 99 999,99 as a single is 99999.9921875.
+  const Case cases[] = {{double(3.9f), 390},          {1.005, 101}, {-1.005, -101},        {0.1 + 0.2, 30},
+                        {double(99999.99f), 9999999}, {0.0049, 0},  {1052894.7, 105289470}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    EXPECT_EQ(vb::Grosze(c.amount), c.grosze);
+  }
+}
+
 // The rounding worked digit by digit on the value's 15-digit text, half
 // away from zero, and read back: what Round must give for every value.
 double RoundOnText(double value, int digits) {

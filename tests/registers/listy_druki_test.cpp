@@ -13,6 +13,7 @@
 #include "reports/lists/kontrahent_one.h"
 #include "reports/lists/potwierdzenie_nadania.h"
 #include "reports/lists/towar_historia.h"
+#include "reports/print_service.h"
 #include "reports/printing.h"
 #include "reports/template.h"
 #include "shared/modal.h"
@@ -580,6 +581,44 @@ TEST_F(NadanieTest, PrintedToAPdf) {
   for (const char* expected :
        {"Potwierdzenie nadania", "Jan Nowak", "ZPO", "Podsumowanie", "8,50", "Adresat"})
     EXPECT_TRUE(text.contains(U(expected))) << expected << "\n" << text.toStdString();
+}
+
+// The fees are singles as stored, 3,90 being 3.9000000953674316: summed as
+// they are, 269 973 of them gave 1052894,73; in grosze the sum is exact.
+TEST_F(NadanieTest, AQuarterOfAMillionFeesSumToTheGrosz) {
+  const qint64 lista = Lista();
+  Db().Execute(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 269973) "
+      "INSERT INTO listy_item (idcat, \"index\", k_nazwa, waga, numer, confirm, oplata, pobranie) "
+      "SELECT ?, i, 'Adresat', 20, 'RR', 0, ?, 0 FROM n",
+      {lista, double(3.9f)});
+  const PotwierdzenieNadaniaPrintData data = LoadPotwierdzenieNadaniaPrintData(Db(), lista);
+  ASSERT_EQ(data.wiersze.size(), 269973);
+  EXPECT_EQ(data.wiersze.last().value(6), "3,90");
+  EXPECT_EQ(data.suma, "1052894,70");  // 269 973 × 390 gr = 105 289 470 gr
+}
+
+// A list of 1 200 letters through the print run to a PDF: every running
+// number whole and inside its narrow first column.
+TEST_F(NadanieTest, FourDigitRunningNumbersPrintWhole) {
+  if (NoPdfReader()) GTEST_SKIP() << "pdftotext is not installed";
+  const qint64 lista = Lista();
+  for (int i = 1; i <= 1200; ++i) List(lista, i, QString("Adresat %1").arg(i), 20, false, "", 3.9, 0);
+  std::unique_ptr<VBReport> r = RaportPotwierdzenieNadania(lista);
+  ASSERT_TRUE(r) << boxes.LastPrompt().toStdString();
+  PrepareReport(*r);
+  const QString pdf = testsupport::ArtifactsDir() + "/potwierdzenie_1200.pdf";
+  QFile::remove(pdf);
+  reporttest::PrintDialogAnswer dialog([&pdf](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setResolution(1200);
+    return true;
+  });
+  ModalCapture modal;
+  modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed, true);
+  ASSERT_TRUE(RunPrintJob({r.get()}, nullptr)) << boxes.LastPrompt().toStdString();
+  reporttest::ExpectRunningNumbersWhole(pdf, "Lp.", 1200);
 }
 
 }  // namespace

@@ -559,4 +559,46 @@ TEST_F(Pagination, CheckReportIsFalseWhenAMarkLeavesThePrintableArea) {
   }
 }
 
+// A column of line numbers sized for three digits: on the page the widest
+// number stands whole inside it (centred, it starts right of the column's
+// left padding), the width taken from the widest other column, the table as
+// wide as before; a number column wide enough, and a second pass, change
+// nothing.
+TEST_F(Pagination, ANumberColumnGrowsToItsWidestNumber) {
+  struct Case {
+    const char* widest;
+    bool grows;
+  };
+  for (const Case& c : {Case{"45874", true}, Case{"1002", true}, Case{"7", false}}) {
+    SCOPED_TRACE(c.widest);
+    auto report = NewReport();
+    VBReportTable* table = report->Tables(report->AddTable("pozycje"));
+    table->SetColsCount(3);
+    const float widths[3] = {25, 400, 120};
+    for (int i = 0; i < 3; ++i) {
+      table->Cols(i)->Width = widths[i];
+      table->Cols(i)->TextAlignment = i == 0 ? 2 : 0;
+    }
+    table->Left = 0;
+    for (const char* lp : {"1", c.widest}) {
+      const int row = table->AddRow();
+      table->SetCellText(row, 0, QString(lp));
+      table->SetCellText(row, 1, "Usługa");
+      table->SetCellText(row, 2, "12,30");
+    }
+    report->CheckReport();
+    const float lp = table->Cols(0)->Width;
+    EXPECT_EQ(lp > 25, c.grows) << lp;
+    EXPECT_FLOAT_EQ(table->Cols(0)->Width + table->Cols(1)->Width, 425);
+    EXPECT_FLOAT_EQ(table->Cols(2)->Width, 120);
+    ReportPages pages;
+    report->PreviewReport(pages);
+    EXPECT_FLOAT_EQ(table->Cols(0)->Width, lp);
+    ASSERT_EQ(pages.size(), 1);
+    const reporttest::DrawnText* number = FindText(TextsOf(pages[0]), c.widest);
+    ASSERT_TRUE(number);
+    EXPECT_GE(number->pos.x(), report->MarginLeft() + report->GlobalLineWidth + 4);
+  }
+}
+
 }  // namespace

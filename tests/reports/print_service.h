@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -202,6 +203,17 @@ class PrintService {
     QStringList args = {"-p", queue + "/" + instance};
     for (const QString& option : options) args << "-o" << option;
     return Run(lpoptions, args, why, {{"CUPS_SERVERROOT", userOptions_}});
+  }
+
+  // Deletes a queue (lpadmin -x), as an administrator may while the
+  // program's print dialog is open; false with the reason.
+  bool RemoveQueue(const QString& queue, QString* why) const {
+    return Run(FindTool("lpadmin"), {"-x", queue}, why);
+  }
+
+  // Makes a queue refuse new jobs (cupsreject); false with the reason.
+  bool RefuseJobs(const QString& queue, QString* why) const {
+    return Run(FindTool("cupsreject"), {queue}, why);
   }
 
   // The jobs the service has taken, completed or not, oldest first.
@@ -387,6 +399,72 @@ inline QList<Sheet> SheetsOf(const QString& pdf) {
     }
   }
   return sheets;
+}
+
+// The whole numbers of a printout's centred number column, read back sheet
+// after sheet: the words of digits centred under the first word `title`
+// ("Lp."), from that word on. A cell's text box ends its padding (four pixels, less the pixel
+// the box is widened by) before the border, and the next column's text
+// starts the line and its own padding after it: a number that comes nearer
+// than 4.5 points to the next word on its line reaches past its box, and
+// was drawn cut. `cut` names each.
+struct ColumnNumbers {
+  QList<qint64> numbers;
+  QStringList cut;
+  bool found = false;
+};
+
+inline ColumnNumbers NumbersUnder(const QList<Sheet>& sheets, const QString& title) {
+  ColumnNumbers out;
+  double center = 0;
+  double top = 0;  // of the first title: the document's head above it is no table's
+  qsizetype first = 0;
+  for (; first < sheets.size() && !out.found; ++first)
+    for (const Word& w : sheets[first].words)
+      if (w.text == title) {
+        center = w.box.center().x();
+        top = w.box.top();
+        out.found = true;
+        break;
+      }
+  if (!out.found) return out;
+  --first;
+  static const QRegularExpression digits(R"(^\d+$)");
+  for (qsizetype p = first; p < sheets.size(); ++p) {
+    const QList<Word>& words = sheets[p].words;
+    for (const Word& w : words) {
+      if (p == first && w.box.top() < top) continue;
+      if (std::abs(w.box.center().x() - center) > 1.5 || !digits.match(w.text).hasMatch()) continue;
+      out.numbers.append(w.text.toLongLong());
+      const Word* next = nullptr;
+      for (const Word& v : words)
+        if (v.box.left() > w.box.center().x() && std::abs(v.box.top() - w.box.top()) < 2 &&
+            (!next || v.box.left() < next->box.left()))
+          next = &v;
+      if (next && w.box.right() > next->box.left() - 4.5)
+        out.cut << QString("%1: %2 at %3 – %4, „%5” at %6")
+                       .arg(p + 1)
+                       .arg(w.text)
+                       .arg(w.box.left())
+                       .arg(w.box.right())
+                       .arg(next->text)
+                       .arg(next->box.left());
+    }
+  }
+  return out;
+}
+
+// The columns under `title` of the PDF hold the running numbers 1 .. count,
+// in order, `tables` times over (a table each), and none cut.
+inline void ExpectRunningNumbersWhole(const QString& pdf, const QString& title, qint64 count,
+                                      int tables = 1) {
+  const ColumnNumbers column = NumbersUnder(SheetsOf(pdf), title);
+  ASSERT_TRUE(column.found) << title.toStdString();
+  QList<qint64> expected;
+  for (int t = 0; t < tables; ++t)
+    for (qint64 i = 1; i <= count; ++i) expected.append(i);
+  EXPECT_EQ(column.numbers, expected);
+  EXPECT_TRUE(column.cut.isEmpty()) << column.cut.mid(0, 10).join("\n").toStdString();
 }
 
 inline QList<Word> WordsOf(const QString& pdf) {

@@ -514,6 +514,77 @@ TEST_F(PrintServiceTest, LandscapePagesKeepToTheEdgesOfTheTurnedSheet) {
   }
 }
 
+// The printer the settings keep changes only with a print made: a queue
+// deleted while the dialog is open, a queue refusing jobs, a job refused
+// once its pages are drawn, the progress cancelled and the A4 question
+// cancelled print nothing and leave it as it was, as a stopped service's
+// dialog does; a print made on the queue chosen keeps that queue.
+TEST_F(PrintServiceTest, OnlyAPrintMadeChangesThePrinterRemembered) {
+  struct Case {
+    const char* name;
+    const char* chosen;
+    bool removeInDialog;    // the queue deleted (lpadmin -x) while the dialog is open
+    bool refuseInProgress;  // the queue turned to refusing while the pages are drawn
+    bool cancelProgress;
+    bool onlyA4;  // the A4 question, answered "Anuluj"
+    bool printed;
+    QString message;
+  };
+  const Case cases[] = {
+      {"deleted while the dialog is open", "kv-bez", true, false, false, false, false,
+       "Drukarki „kv-bez” nie ma wśród drukarek systemu. Wydruk nie został wykonany."},
+      {"refusing jobs", "kv-odrzuca", false, false, false, false, false,
+       "Drukarka „kv-odrzuca” nie przyjmuje zadań wydruku. Wydruk nie został wykonany."},
+      {"progress cancelled", "kv-krawedzie", false, false, true, false, false, ""},
+      {"A4 question cancelled", "kv-letter", false, false, false, true, false, kA4Only},
+      {"job refused after its pages", "kv-krawedzie", false, true, false, false, false,
+       "Drukarka „kv-krawedzie” nie przyjmuje zadań wydruku. Wydruk nie został wykonany."},
+      {"printed", "kv-letter", false, false, false, false, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseQueue("kv-ps");
+    const int jobsBefore = service.JobCount();
+    auto report = TableReport(10, 38);
+    report->SetOnlyA4(c.onlyA4);
+    PrepareReport(*report);
+    QString why;
+    reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::NativeFormat);
+      printer.setOutputFileName(QString());  // as the dialog does for a printer
+      printer.setPrinterName(c.chosen);
+      if (c.removeInDialog) {
+        EXPECT_TRUE(service.RemoveQueue(c.chosen, &why)) << why.toStdString();
+      }
+      return true;
+    });
+    ModalCapture inner;  // the progress window's answers, before the fixture's
+    if (c.cancelProgress) inner.Answer("ReportPreview_Loading", [](QDialog& loading) { loading.reject(); });
+    if (c.refuseInProgress)
+      inner.Answer("ReportPreview_Loading", [&](QDialog& loading) {
+        EXPECT_TRUE(service.RefuseJobs(c.chosen, &why)) << why.toStdString();
+        testsupport::WaitUntilClosed(loading);
+      });
+    vb::MsgBoxCapture boxes;
+    boxes.Answer(vb::vbCancel);
+    EXPECT_EQ(RunPrintJob({report.get()}, nullptr), c.printed);
+    const QString& message = c.message;
+    if (message.isEmpty()) {
+      EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    } else {
+      ASSERT_EQ(boxes.Calls().size(), 1);
+      EXPECT_EQ(boxes.LastPrompt(), message);
+    }
+    EXPECT_EQ(ReadIni("general", "Drukarka", "Kolvane.ini"), c.printed ? c.chosen : "kv-ps");
+    EXPECT_EQ(ReadIni("general", "Drukarka_Port", "Kolvane.ini"), "CUPS");
+    if (c.printed) {
+      EXPECT_TRUE(service.WaitForOutput(c.chosen)) << service.ErrorLog().toStdString();
+    } else if (!c.refuseInProgress) {
+      EXPECT_EQ(service.JobCount(), jobsBefore);
+    }
+  }
+}
+
 TEST_F(PrintServiceTest, AnInstanceChosenInTheDialogPrintsWithItsOptions) {
   QString why;
   if (!service.AddInstance("kv-krawedzie", "kopia", {"job-priority=77"}, &why))

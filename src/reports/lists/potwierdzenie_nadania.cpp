@@ -24,19 +24,21 @@ PotwierdzenieNadaniaPrintData LoadPotwierdzenieNadaniaPrintData(db::Database& db
       QStringLiteral("SELECT k_nazwa, k_kod, k_m, k_ul, waga, numer, jaki_text, confirm, oplata, pobranie "
                      "FROM listy_item WHERE idcat = ? ORDER BY \"index\", id"),
       {listId});
-  double suma = 0;
+  // The fees are single precision as stored: each is the amount to the
+  // grosz it was entered as, and the sum is counted in whole grosze, so a
+  // list of a quarter of a million letters still sums to the grosz.
+  qint64 sumaGroszy = 0;
   for (int lp = 1; !rs->Eof(); rs->MoveNext(), ++lp) {
     auto f = [&](int field) { return NzStr(rs->Field(field)); };
-    // The amounts are single precision as stored.
-    const double oplata = double(rs->Field(8).toFloat());
-    const double pobranie = double(rs->Field(9).toFloat());
-    suma += oplata;
+    const double oplata = vb::R2(double(rs->Field(8).toFloat()));
+    const double pobranie = vb::R2(double(rs->Field(9).toFloat()));
+    sumaGroszy += vb::Grosze(oplata);
     data.wiersze.append({QString::number(lp), f(0) + Crlf() + f(1) + QLatin1Char(' ') + f(2) + Crlf() + f(3),
                          QString(), vb::Format(rs->Field(4).toDouble(), QStringLiteral("#,##0")), f(5),
                          f(6) + (rs->Field(7).toInt() != 0 ? Crlf() + QStringLiteral("ZPO") : QString()),
                          Kwota(oplata), pobranie > 0 ? Kwota(pobranie) : QString(), QString()});
   }
-  data.suma = Kwota(suma);
+  data.suma = Kwota(double(sumaGroszy) / 100);
   return data;
 }
 
