@@ -45,8 +45,19 @@ quint64 cSumator::Policzone::Hash(const Wejscie& w) {
   return h ^ (h >> 29);
 }
 
-const cSumator::Policzona* cSumator::Policzone::Find(const Wejscie& w, quint64 hash) const {
+const cSumator::Policzona* cSumator::Policzone::Find(const Wejscie& w, quint64 hash) {
   if (sloty_.empty()) return nullptr;
+  if (pominiete_ > 0) {
+    --pominiete_;
+    return nullptr;
+  }
+  // Each probe of a large table is a miss of the processor's cache: where
+  // the table is full, so learns no more, and fewer than one line in
+  // sixteen is found, looking costs more than computing the lines.
+  if (++szukane_ == kProba) {
+    if (ile_ >= kMax && znalezione_ * 16 < kProba) pominiete_ = kPomin;
+    szukane_ = znalezione_ = 0;
+  }
   const quint64 tag = hash & 0xFFFFFFFF00000000ull;
   const size_t mask = sloty_.size() - 1;
   for (size_t at = size_t(hash) & mask;; at = (at + 1) & mask) {
@@ -54,7 +65,10 @@ const cSumator::Policzona* cSumator::Policzone::Find(const Wejscie& w, quint64 h
     if (slot == 0) return nullptr;
     if ((slot & 0xFFFFFFFF00000000ull) == tag) {
       const Wpis& wpis = At(size_t(slot & 0xFFFFFFFFu) - 1);
-      if (wpis.wejscie == w) return &wpis.policzona;
+      if (wpis.wejscie == w) {
+        ++znalezione_;
+        return &wpis.policzona;
+      }
     }
   }
 }

@@ -10,4 +10,11 @@ namespace vb {
 // without building the texts.
 double CDblOfCStr(double value);
 
+// A stored number text of the plain form "[-]digits[,digits]" (at most 15
+// digits, no blanks, signs elsewhere, separators or exponent) read without
+// a QString: the value CDbl gives for it, bit for bit. False, with *value
+// untouched, for any other text; read those through CDbl. For the lines of
+// a register, whose prices are such texts by the hundred thousand.
+bool CDblOfPlainUtf8(const char* text, int size, double* value);
+
 }  // namespace vb

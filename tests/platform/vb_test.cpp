@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -325,6 +327,89 @@ TEST(VbText, CDblOfCStrIsTheTextReadBack) {
   EXPECT_EQ(vb::CDblOfCStr(std::numeric_limits<double>::quiet_NaN()), 0.0);
   EXPECT_EQ(vb::CDblOfCStr(-std::numeric_limits<double>::infinity()), 0.0);
   EXPECT_FALSE(vb::IsNumeric(vb::CStr(std::numeric_limits<double>::infinity())));
+}
+
+// The plain stored number texts read without a QString as CDbl reads them,
+// bit for bit (halves, negatives and -0, leading zeros, many decimals, the
+// largest and the smallest of fifteen digits); any other text is left to
+// CDbl.
+TEST(VbText, PlainNumberTextsReadAsCDblReadsThem) {
+  QStringList plain = {"0",
+                       "-0",
+                       "0,00",
+                       "-0,00",
+                       "123,45",
+                       "-123,45",
+                       "0,1",
+                       "0,3",
+                       "2,675",
+                       "1,005",
+                       "-1,005",
+                       "0,5",
+                       "-2,5",
+                       "007,50",
+                       "000000000000001",
+                       "1,23456789012345",
+                       "999999999999999",
+                       "99999999999999,9",
+                       "0,000000000000001",
+                       "-0,000000000000005",
+                       "4503599627370495",
+                       "12,3456",
+                       "10,0001"};
+  std::uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 50000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    const int decimals = int(x % 16), digits = 1 + int((x >> 8) % 15);
+    QString text = QString::number((x >> 16) % 1000000000000000ull).right(digits);
+    if (decimals > 0 && decimals < text.size()) text.insert(text.size() - decimals, u',');
+    if ((x >> 60) % 2) text.prepend(u'-');
+    plain << text;
+  }
+  for (const QString& text : std::as_const(plain)) {
+    SCOPED_TRACE(text.toStdString());
+    const QByteArray utf8 = text.toUtf8();
+    bool ok = false;
+    const double expected = vb::CDbl(text, &ok);
+    ASSERT_TRUE(ok);
+    double got = 12345;
+    const bool read = vb::CDblOfPlainUtf8(utf8.constData(), int(utf8.size()), &got);
+    // Beyond fifteen digits the general reading reads them.
+    if (std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }) > 15) {
+      EXPECT_FALSE(read);
+      continue;
+    }
+    ASSERT_TRUE(read);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected));
+  }
+  // Blanks, other signs, separators, a dot, an exponent, a comma without
+  // digits on either side, more than fifteen digits, no text.
+  for (const char* other : {" 5",
+                            "5 ",
+                            "+5",
+                            "--5",
+                            "1 000,00",
+                            "1\xc2\xa0"
+                            "000",
+                            "12.5",
+                            "1e3",
+                            "1,5e3",
+                            "12,",
+                            ",5",
+                            "-",
+                            "",
+                            "(5)",
+                            "&H1F",
+                            "1,2,3",
+                            "1234567890123456",
+                            "0,1234567890123456",
+                            "0000000000000000",
+                            "5zł"}) {
+    SCOPED_TRACE(other);
+    double got = 12345;
+    EXPECT_FALSE(vb::CDblOfPlainUtf8(other, int(std::strlen(other)), &got));
+    EXPECT_EQ(got, 12345);
+  }
 }
 
 TEST(VbText, IsNumericAndCDblReadThePolishLocale) {
