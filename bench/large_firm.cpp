@@ -1,9 +1,10 @@
 // A large firm through the shown windows' work (the firm of large_firm.h:
 // 100,000 invoices of five lines over five years): the debtors page's first
-// show and its show after an invoice save, each beside the grouped raw
-// query of the same candidates in one run (counters raw_ms, ratio and
-// wall_ratio), on the firm of repeated lines, on the firm of varied lines
-// and on the firm of lines all distinct; the debtors report, a year's invoice history and a month's
+// show, its data alone (checked against the engine's fresh count) and its
+// show after an invoice save, each beside the grouped raw query of the same
+// candidates in one run (counters raw_ms, ratio and wall_ratio), on the
+// firm of repeated lines, of varied lines, of lines all distinct and of
+// varied lines with fractions of a grosz; the debtors report, a year's invoice history and a month's
 // VAT register, each gathered, built, counted and drawn page by page (the
 // print run's work up to the printer; counters count_ms and draw_ms for the
 // page count and the drawing); the history's "Podgląd" to its first page
@@ -69,10 +70,11 @@ Panel& MainWindow(largefirm::Lines lines = largefirm::Lines::Repeated) {
     CloseRecordset();
     CloseDatabase();
   }
-  static QTemporaryDir repeated, varied, distinct;
-  QTemporaryDir& folder = lines == largefirm::Lines::Varied     ? varied
-                          : lines == largefirm::Lines::Distinct ? distinct
-                                                                : repeated;
+  static QTemporaryDir repeated, varied, distinct, fractions;
+  QTemporaryDir& folder = lines == largefirm::Lines::Varied      ? varied
+                          : lines == largefirm::Lines::Distinct  ? distinct
+                          : lines == largefirm::Lines::Fractions ? fractions
+                                                                 : repeated;
   g_lines = lines;
   if (!largefirm::LogIn(folder.path(), lines)) std::abort();
   PageHooks = PanelPageHooks{};
@@ -115,10 +117,12 @@ void ShowDebtors(Panel& p) {
   p.ShowSection(kDluznicySection);
 }
 
-// The firm of repeated lines (range 0), of varied lines (range 1) or of
-// lines all distinct (range 2).
+// The firm of repeated lines (range 0), of varied lines (range 1), of
+// lines all distinct (range 2) or of varied lines with fractions of a
+// grosz (range 3).
 largefirm::Lines LinesOf(const benchmark::State& state) {
-  return state.range(0) == 2   ? largefirm::Lines::Distinct
+  return state.range(0) == 3   ? largefirm::Lines::Fractions
+         : state.range(0) == 2 ? largefirm::Lines::Distinct
          : state.range(0) == 1 ? largefirm::Lines::Varied
                                : largefirm::Lines::Repeated;
 }
@@ -487,12 +491,14 @@ void BM_HistoriaPodgladAllPagesKept(benchmark::State& state) {
   state.counters["pages"] = double(pages);
 }
 
-// Each on the firm of repeated lines (/0), on the firm of varied lines (/1)
-// and on the firm of distinct lines (/2), side by side.
+// Each on the firm of repeated lines (/0), on the firm of varied lines (/1),
+// on the firm of distinct lines (/2) and on the firm of varied lines with
+// fractions of a grosz (/3), side by side.
 BENCHMARK(BM_DluznicyFirstShow)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
@@ -500,6 +506,7 @@ BENCHMARK(BM_DluznicyData)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
@@ -507,6 +514,7 @@ BENCHMARK(BM_DluznicyAfterSave)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
