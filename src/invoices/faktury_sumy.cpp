@@ -205,9 +205,9 @@ class StoredRateReader {
 };
 
 SumyFaktury Rounded(const cSumator& sumator) {
-  return {vb::R2(sumator.RazemNetto()),     vb::R2(sumator.RazemVat()),
-          vb::R2(sumator.RazemBrutto()),    vb::R2(sumator.RazemWalutaNetto()),
-          vb::R2(sumator.RazemWalutaVat()), vb::R2(sumator.RazemWalutaBrutto())};
+  return {vb::R2Inline(sumator.RazemNetto()),     vb::R2Inline(sumator.RazemVat()),
+          vb::R2Inline(sumator.RazemBrutto()),    vb::R2Inline(sumator.RazemWalutaNetto()),
+          vb::R2Inline(sumator.RazemWalutaVat()), vb::R2Inline(sumator.RazemWalutaBrutto())};
 }
 
 }  // namespace

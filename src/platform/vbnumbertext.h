@@ -18,7 +18,7 @@ double CDblOfCStr(double value);
 // not within a millionth of a half grosz of a tie, rounded as R2 rounds it;
 // an amount in whole grosze, which reads back as itself), anything else
 // through them.
-inline double R2Inline(double value) {
+[[gnu::always_inline]] inline double R2Inline(double value) {
   const double magnitude = std::fabs(value);
   if (magnitude < 1e7) {
     const double scaled = magnitude * 100;
@@ -32,7 +32,7 @@ inline double R2Inline(double value) {
   }
   return R2(value);
 }
-inline double CDblOfCStrInline(double value) {
+[[gnu::always_inline]] inline double CDblOfCStrInline(double value) {
   if (value == 0) return 0;
   if (std::fabs(value) < 1e12 && std::round(value * 100) / 100 == value) return value;
   return CDblOfCStr(value);
