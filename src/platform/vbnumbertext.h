@@ -34,7 +34,14 @@ double CDblOfCStr(double value);
 }
 [[gnu::always_inline]] inline double CDblOfCStrInline(double value) {
   if (value == 0) return 0;
-  if (std::fabs(value) < 1e12 && std::round(value * 100) / 100 == value) return value;
+  if (std::fabs(value) < 1e12) {
+    // The nearest whole number of grosze, truncated rather than rounded by
+    // a call: a value that is that amount reads back as itself, however
+    // the amount was found, and any other goes the whole way.
+    const double scaled = value * 100;
+    const double grosze = double(static_cast<long long>(scaled + (scaled < 0 ? -0.5 : 0.5)));
+    if (grosze / 100 == value) return value;
+  }
   return CDblOfCStr(value);
 }
 
