@@ -52,10 +52,10 @@ const cSumator::Policzona* cSumator::Policzone::Find(const Wejscie& w, quint64 h
     return nullptr;
   }
   // Each probe of a large table is a miss of the processor's cache: where
-  // the table is full, so learns no more, and fewer than one line in
-  // sixteen is found, looking costs more than computing the lines.
+  // the table is full, so learns no more, and fewer than one line in four
+  // is found, looking costs more than computing the lines.
   if (++szukane_ == kProba) {
-    if (ile_ >= kMax && znalezione_ * 16 < kProba) pominiete_ = kPomin;
+    if (ile_ >= kMax && znalezione_ * 4 < kProba) pominiete_ = kPomin;
     szukane_ = znalezione_ = 0;
   }
   const quint64 tag = hash & 0xFFFFFFFF00000000ull;
