@@ -121,7 +121,9 @@ void RoundTo(Decimal& d, int places, Tie tie) {
 // places and below 10^7, where the value and its 15-digit form differ by at
 // most 5e-9, so that both round alike unless the scaled value lies within
 // 1e-6 of a half. False (and the text's rounding to be done) otherwise.
-// Reports round and write every amount of every line.
+// Reports round and write every amount of every line. R2Inline
+// (vbnumbertext.h) takes the same path at two places in its callers; the
+// tests hold the two to the same bits.
 bool RoundedUnits(double value, int digits, double* units) {
   if (digits < 0 || digits > 2 || !(std::fabs(value) < 1e7)) return false;
   static constexpr double kScale[3] = {1, 10, 100};
