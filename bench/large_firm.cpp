@@ -1,9 +1,10 @@
 // A large firm through the shown windows' work (the firm of large_firm.h:
 // 100,000 invoices of five lines over five years): the debtors page's first
-// show and its show after an invoice save, each beside the grouped raw
-// query of the same candidates in one run (counters raw_ms, ratio and
-// wall_ratio), on the firm of repeated lines, on the firm of varied lines
-// and on the firm of lines all distinct; the debtors report, a year's invoice history and a month's
+// show, its data alone (checked against the engine's fresh count) and its
+// show after an invoice save, each beside the grouped raw query of the same
+// candidates in one run (counters raw_ms, ratio and wall_ratio), on the
+// firm of repeated lines, of varied lines, of lines all distinct and of
+// varied lines with fractions of a grosz; the debtors report, a year's invoice history and a month's
 // VAT register, each gathered, built, counted and drawn page by page (the
 // print run's work up to the printer; counters count_ms and draw_ms for the
 // page count and the drawing); the history's "Podgląd" to its first page
@@ -17,16 +18,22 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+#include <array>
+#include <bit>
 #include <chrono>
 
 #include "controls/dluznicylist.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_raporty_data.h"
+#include "invoices/faktury_raporty_values.h"
+#include "invoices/faktury_sumy.h"
 #include "invoices/rejestr_vat_data.h"
 #include "large_firm.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
 #include "platform/paths.h"
 #include "print_bench.h"
 #include "raw_query.h"
@@ -63,10 +70,11 @@ Panel& MainWindow(largefirm::Lines lines = largefirm::Lines::Repeated) {
     CloseRecordset();
     CloseDatabase();
   }
-  static QTemporaryDir repeated, varied, distinct;
-  QTemporaryDir& folder = lines == largefirm::Lines::Varied     ? varied
-                          : lines == largefirm::Lines::Distinct ? distinct
-                                                                : repeated;
+  static QTemporaryDir repeated, varied, distinct, fractions;
+  QTemporaryDir& folder = lines == largefirm::Lines::Varied      ? varied
+                          : lines == largefirm::Lines::Distinct  ? distinct
+                          : lines == largefirm::Lines::Fractions ? fractions
+                                                                 : repeated;
   g_lines = lines;
   if (!largefirm::LogIn(folder.path(), lines)) std::abort();
   PageHooks = PanelPageHooks{};
@@ -109,10 +117,12 @@ void ShowDebtors(Panel& p) {
   p.ShowSection(kDluznicySection);
 }
 
-// The firm of repeated lines (range 0), of varied lines (range 1) or of
-// lines all distinct (range 2).
+// The firm of repeated lines (range 0), of varied lines (range 1), of
+// lines all distinct (range 2) or of varied lines with fractions of a
+// grosz (range 3).
 largefirm::Lines LinesOf(const benchmark::State& state) {
-  return state.range(0) == 2   ? largefirm::Lines::Distinct
+  return state.range(0) == 3   ? largefirm::Lines::Fractions
+         : state.range(0) == 2 ? largefirm::Lines::Distinct
          : state.range(0) == 1 ? largefirm::Lines::Varied
                                : largefirm::Lines::Repeated;
 }
@@ -123,10 +133,77 @@ void BM_DluznicyFirstShow(benchmark::State& state) {
       state,
       [&] {
         p.DluznicyList->Clear();
+        // Stale, as at the first show after the login: the page reads its
+        // debtors again each time.
+        p.SetStale(Page::Dluznicy, true);
         ShowDebtors(p);
       },
       RawGrouped);
   state.counters["debtors"] = p.DluznicyList->Count();
+}
+
+// The debtors as the engine counts them afresh: every candidate's totals
+// through DBGetSumRs (an engine of its own per invoice, each field read
+// through the general conversions), summed per contractor as the page
+// sums them. By contractor id: debt, paid, invoices.
+QHash<qint64, std::array<double, 3>> FreshDebtors() {
+  QHash<qint64, std::array<double, 3>> out;
+  QSet<qint64> kontrahenci;
+  for (db::RecordsetPtr k = CurrentDatabase->OpenRecordset("SELECT id FROM kontrahenci"); !k->Eof();
+       k->MoveNext())
+    kontrahenci.insert(k->Field(0).toLongLong());
+  db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
+      "SELECT id, id_kontrahent, wplaty, waluta_kurs FROM faktury WHERE COALESCE(is_termin, 0) <> 0 AND "
+      "termin_zaplaty >= data_wystawienia AND termin_zaplaty <= ? AND rodzaj = 0 ORDER BY id",
+      {kNow});
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const qint64 k = rs->Field(1).toLongLong();
+    if (!kontrahenci.contains(k)) continue;
+    db::RecordsetPtr s = DBGetSumRs(*CurrentDatabase, rs->Field(0).toLongLong());
+    const double brutto = s->Field("wartosc_brutto").toDouble();
+    const double bruttoZl = s->Field("waluta_wartosc_brutto").toDouble();
+    const double wplaty = rs->Field(2).toDouble();
+    if (!(brutto > wplaty)) continue;
+    const double wplatyZl = vb::R2(wplaty * fakturyraporty::Kurs(rs->Field(3)));
+    auto it = out.find(k);
+    if (it == out.end()) {
+      out.insert(k, {vb::R2(bruttoZl - wplatyZl), wplatyZl, 1});
+    } else {
+      (*it)[0] = vb::R2((*it)[0] + (bruttoZl - wplatyZl));
+      (*it)[1] += wplatyZl;
+      (*it)[2] += 1;
+    }
+  }
+  return out;
+}
+
+// True when every debtor of the page has, bit for bit, the debt, payments
+// and count of the fresh count, and no debtor is missing.
+bool SameAsFresh(const QList<dluznicy::Dluznik>& page) {
+  const QHash<qint64, std::array<double, 3>> fresh = FreshDebtors();
+  if (fresh.size() != page.size()) return false;
+  for (const dluznicy::Dluznik& d : page) {
+    const auto it = fresh.constFind(d.id);
+    if (it == fresh.constEnd()) return false;
+    if (std::bit_cast<quint64>(d.kwota) != std::bit_cast<quint64>((*it)[0]) ||
+        std::bit_cast<quint64>(d.zaplacono) != std::bit_cast<quint64>((*it)[1]) || d.ilosc != int((*it)[2]))
+      return false;
+  }
+  return true;
+}
+
+// The page's data alone, the debtors read and summed, beside the grouped
+// raw query; then the debtors compared with the engine's fresh count
+// (counter totals_equal, 1 when every one is equal).
+void BM_DluznicyData(benchmark::State& state) {
+  MainWindow(LinesOf(state));
+  QList<dluznicy::Dluznik> list;
+  TimeAgainstRaw(
+      state, [&] { list = dluznicy::LoadDluznicy(*CurrentDatabase, 0, kNow); }, RawGrouped);
+  const bool equal = SameAsFresh(list);
+  if (!equal) state.SkipWithError("the debtors differ from the engine's fresh count");
+  state.counters["debtors"] = double(list.size());
+  state.counters["totals_equal"] = equal ? 1 : 0;
 }
 
 // One more invoice saved through the new-invoice save, with the change
@@ -414,12 +491,22 @@ void BM_HistoriaPodgladAllPagesKept(benchmark::State& state) {
   state.counters["pages"] = double(pages);
 }
 
-// Each on the firm of repeated lines (/0), on the firm of varied lines (/1)
-// and on the firm of distinct lines (/2), side by side.
+// Each on the firm of repeated lines (/0), on the firm of varied lines (/1),
+// on the firm of distinct lines (/2) and on the firm of varied lines with
+// fractions of a grosz (/3), side by side.
 BENCHMARK(BM_DluznicyFirstShow)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(BM_DluznicyData)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
@@ -427,6 +514,7 @@ BENCHMARK(BM_DluznicyAfterSave)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

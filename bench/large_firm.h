@@ -187,8 +187,11 @@ inline bool Make(const QString& path) {
 // and paid in full as before.
 // With `distinct`, every line's gross price is its own instead (10,00 zł
 // plus a grosz for each line before it): no two of the 500,000 lines have
-// the same inputs.
-inline bool Vary(const QString& path, bool distinct = false) {
+// the same inputs. With `fractions`, the varied prices are each moved by
+// 0,0001 zł times the invoice's id modulo 13, written to four decimals (a
+// firm whose prices carry the fractions of a grosz a net price leaves):
+// about 117,000 distinct inputs.
+inline bool Vary(const QString& path, bool distinct = false, bool fractions = false) {
   CurrentDatabase = db::Database::Open(path, DatabasePassword());
   AppOptions = std::make_unique<clsOptions>();
   db::Database& db = *CurrentDatabase;
@@ -198,6 +201,13 @@ inline bool Vary(const QString& path, bool distinct = false) {
       db.Execute(
           "UPDATE faktury_pola SET ilosc = 1 + rowid % 3, brutto = printf('%d,%02d', (1000 + rowid) / 100, "
           "(1000 + rowid) % 100)");
+    else if (fractions)
+      db.Execute(
+          "UPDATE faktury_pola SET ilosc = 1 + ((rowid * 2654435761) % 4294967296 / 750) % 3, "
+          "brutto = printf('%d,%04d', ((1000 + ((rowid * 2654435761) % 4294967296 % 750) * 533) * 100 + kat "
+          "% "
+          "13) / 10000, ((1000 + ((rowid * 2654435761) % 4294967296 % 750) * 533) * 100 + kat % 13) % "
+          "10000)");
     else
       db.Execute(
           "UPDATE faktury_pola SET ilosc = 1 + ((rowid * 2654435761) % 4294967296 / 750) % 3, "
@@ -231,9 +241,9 @@ inline bool Vary(const QString& path, bool distinct = false) {
 }  // namespace detail
 
 // The lines of the firm's invoices: the hundred patterns' lines repeated
-// (about 500 distinct inputs), varied as typed prices make them, or every
-// one distinct.
-enum class Lines { Repeated, Varied, Distinct };
+// (about 500 distinct inputs), varied as typed prices make them, every one
+// distinct, or varied with fractions of a grosz by invoice.
+enum class Lines { Repeated, Varied, Distinct, Fractions };
 
 // Opens a copy of the large firm in `folder` as CurrentDatabase, with its
 // options; makes the firm first when the temp folder does not hold it yet
@@ -246,17 +256,19 @@ inline bool Open(const QString& folder, Lines lines = Lines::Repeated) {
     QFile::remove(making);
     if (!detail::Make(making) || !QFile::rename(making, kept)) return false;
   }
-  const QString varied =
-      QDir::tempPath() + (lines == Lines::Distinct ? "/kolvane-bench-large-firm-distinct-1.zvd"
-                                                   : "/kolvane-bench-large-firm-varied-1.zvd");
+  const char* name = lines == Lines::Distinct    ? "distinct"
+                     : lines == Lines::Fractions ? "fractions"
+                                                 : "varied";
+  const QString varied = QDir::tempPath() + "/kolvane-bench-large-firm-" + name + "-1.zvd";
   if (lines != Lines::Repeated && !QFile::exists(varied)) {
-    std::fprintf(stderr, "Making the large firm of %s lines in %s...\n",
-                 lines == Lines::Distinct ? "distinct" : "varied", qPrintable(varied));
+    std::fprintf(stderr, "Making the large firm of %s lines in %s...\n", name, qPrintable(varied));
     const QString making = varied + ".making";
     QFile::remove(making);
     if (!QFile::copy(kept, making)) return false;
     QFile(making).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (!detail::Vary(making, lines == Lines::Distinct) || !QFile::rename(making, varied)) return false;
+    if (!detail::Vary(making, lines == Lines::Distinct, lines == Lines::Fractions) ||
+        !QFile::rename(making, varied))
+      return false;
   }
   const QString path = folder + "/BazaDanych.zvd";
   QFile::remove(path);

@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
+#include "platform/vbnumbertext.h"
 #include "shared/words.h"
 
 namespace {
@@ -140,7 +141,11 @@ class StoredLineReader {
     int size = 0;
     double cena = 0;
     if (line.FieldUtf8(first + 2, &utf8, &size)) {
-      cena = ceny_.Value(utf8, size, [&] { return fakturyedit::Liczba(line.Field(first + 2)); });
+      // A plain price ("123,45") reads faster than a table finds it, and
+      // a firm of prices that vary by the grosz would fill the table
+      // without end; the rest are kept by their texts.
+      if (!vb::CDblOfPlainUtf8(utf8, size, &cena))
+        cena = ceny_.Value(utf8, size, [&] { return fakturyedit::Liczba(line.Field(first + 2)); });
     } else {
       cena = fakturyedit::Liczba(line.Field(first + 2));
     }
@@ -200,9 +205,9 @@ class StoredRateReader {
 };
 
 SumyFaktury Rounded(const cSumator& sumator) {
-  return {vb::R2(sumator.RazemNetto()),     vb::R2(sumator.RazemVat()),
-          vb::R2(sumator.RazemBrutto()),    vb::R2(sumator.RazemWalutaNetto()),
-          vb::R2(sumator.RazemWalutaVat()), vb::R2(sumator.RazemWalutaBrutto())};
+  return {vb::R2Inline(sumator.RazemNetto()),     vb::R2Inline(sumator.RazemVat()),
+          vb::R2Inline(sumator.RazemBrutto()),    vb::R2Inline(sumator.RazemWalutaNetto()),
+          vb::R2Inline(sumator.RazemWalutaVat()), vb::R2Inline(sumator.RazemWalutaBrutto())};
 }
 
 }  // namespace

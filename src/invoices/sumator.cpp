@@ -45,8 +45,19 @@ quint64 cSumator::Policzone::Hash(const Wejscie& w) {
   return h ^ (h >> 29);
 }
 
-const cSumator::Policzona* cSumator::Policzone::Find(const Wejscie& w, quint64 hash) const {
+const cSumator::Policzona* cSumator::Policzone::Find(const Wejscie& w, quint64 hash) {
   if (sloty_.empty()) return nullptr;
+  if (pominiete_ > 0) {
+    --pominiete_;
+    return nullptr;
+  }
+  // Each probe of a large table is a miss of the processor's cache: where
+  // the table is full, so learns no more, and fewer than one line in four
+  // is found, looking costs more than computing the lines.
+  if (++szukane_ == kProba) {
+    if (ile_ >= kMax && znalezione_ * 4 < kProba) pominiete_ = kPomin;
+    szukane_ = znalezione_ = 0;
+  }
   const quint64 tag = hash & 0xFFFFFFFF00000000ull;
   const size_t mask = sloty_.size() - 1;
   for (size_t at = size_t(hash) & mask;; at = (at + 1) & mask) {
@@ -54,7 +65,10 @@ const cSumator::Policzona* cSumator::Policzone::Find(const Wejscie& w, quint64 h
     if (slot == 0) return nullptr;
     if ((slot & 0xFFFFFFFF00000000ull) == tag) {
       const Wpis& wpis = At(size_t(slot & 0xFFFFFFFFu) - 1);
-      if (wpis.wejscie == w) return &wpis.policzona;
+      if (wpis.wejscie == w) {
+        ++znalezione_;
+        return &wpis.policzona;
+      }
     }
   }
 }
@@ -93,7 +107,7 @@ cSumator::cSumator() : rodzaj_(ModeFromOptions()) {}
 
 const cSumator::StawkaZnana& cSumator::Znana(const QString& vat) {
   for (const StawkaZnana& z : std::as_const(znane_))
-    if (z.tekst == vat) return z;
+    if (Same(z.tekst, vat)) return z;
   // A hand-typed rate per line must not make the list long to search.
   if (znane_.size() >= 32) znane_.clear();
   znane_.append(StawkaZnana{vat, vat.toUpper(), vat::Procent(vat)});
@@ -162,27 +176,27 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
 
   switch (rodzaj_) {
     case ByNet:
-      v.wartNetto = vb::R2(N * q);
-      v.wartVat = vb::R2(vat::VatZNetto(v.wartNetto, r));
+      v.wartNetto = vb::R2Inline(N * q);
+      v.wartVat = vb::R2Inline(vat::VatZNetto(v.wartNetto, r));
       v.wartBrutto = v.wartNetto + v.wartVat;
-      v.plnNetto = vb::R2(N * w * q);
-      v.plnVat = vb::R2(vat::VatZNetto(v.plnNetto, r));
+      v.plnNetto = vb::R2Inline(N * w * q);
+      v.plnVat = vb::R2Inline(vat::VatZNetto(v.plnNetto, r));
       v.plnBrutto = v.plnNetto + v.plnVat;
       break;
     case ColumnSums:
-      v.wartNetto = vb::R2(N * q);
-      v.wartVat = vb::R2(vat::VatZNetto(N * q, r));
+      v.wartNetto = vb::R2Inline(N * q);
+      v.wartVat = vb::R2Inline(vat::VatZNetto(N * q, r));
       v.wartBrutto = v.wartNetto + v.wartVat;
-      v.plnNetto = vb::R2(N * w * q);
-      v.plnVat = vb::R2(vat::VatZNetto(N * w * q, r));
+      v.plnNetto = vb::R2Inline(N * w * q);
+      v.plnVat = vb::R2Inline(vat::VatZNetto(N * w * q, r));
       v.plnBrutto = v.plnNetto + v.plnVat;
       break;
     case ByGross:
-      v.wartBrutto = vb::R2(G * q);
-      v.wartVat = vb::R2(vat::VatZBrutto(v.wartBrutto, r));
+      v.wartBrutto = vb::R2Inline(G * q);
+      v.wartVat = vb::R2Inline(vat::VatZBrutto(v.wartBrutto, r));
       v.wartNetto = v.wartBrutto - v.wartVat;
-      v.plnBrutto = vb::R2(G * w * q);
-      v.plnVat = vb::R2(vat::VatZBrutto(v.plnBrutto, r));
+      v.plnBrutto = vb::R2Inline(G * w * q);
+      v.plnVat = vb::R2Inline(vat::VatZBrutto(v.plnBrutto, r));
       v.plnNetto = v.plnBrutto - v.plnVat;
       break;
     default:
@@ -191,8 +205,9 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
 
   // The sums read the values back from the texts Add hands out, so they are
   // kept as those texts read.
-  const Line line{vb::CDblOfCStr(v.wartNetto), vb::CDblOfCStr(v.wartVat), vb::CDblOfCStr(v.wartBrutto),
-                  vb::CDblOfCStr(v.plnNetto),  vb::CDblOfCStr(v.plnVat),  vb::CDblOfCStr(v.plnBrutto)};
+  const Line line{vb::CDblOfCStrInline(v.wartNetto),  vb::CDblOfCStrInline(v.wartVat),
+                  vb::CDblOfCStrInline(v.wartBrutto), vb::CDblOfCStrInline(v.plnNetto),
+                  vb::CDblOfCStrInline(v.plnVat),     vb::CDblOfCStrInline(v.plnBrutto)};
   group.Append(line);
   policzone_.Insert(wejscie, hash, Policzona{line, v});
   return v;

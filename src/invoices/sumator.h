@@ -184,7 +184,11 @@ class cSumator {
   // distinct lines the lines lie far apart in memory.
   class Policzone {
    public:
-    const Policzona* Find(const Wejscie& w, quint64 hash) const;
+    // The line's values when it is filed. Where the table is full and a
+    // long run of lines finds next to none in it (a firm whose lines are
+    // all distinct), the next lines are not looked for at all for a while,
+    // then looked for again.
+    const Policzona* Find(const Wejscie& w, quint64 hash);
     // Files the line when it comes the second time, unless the table is
     // full.
     void Insert(const Wejscie& w, quint64 hash, const Policzona& policzona);
@@ -213,6 +217,11 @@ class cSumator {
     // start again then, which only files a line a little later).
     std::vector<quint64> widziane_;
     size_t zapytania_ = 0;  // lines met that were not filed
+    // Lines looked for and found in the current run of kProba, and lines
+    // left to pass by unlooked for.
+    static constexpr size_t kProba = 4096;
+    static constexpr size_t kPomin = 16 * kProba;
+    size_t szukane_ = 0, znalezione_ = 0, pominiete_ = 0;
   };
   Policzone policzone_;
 

@@ -121,7 +121,9 @@ void RoundTo(Decimal& d, int places, Tie tie) {
 // places and below 10^7, where the value and its 15-digit form differ by at
 // most 5e-9, so that both round alike unless the scaled value lies within
 // 1e-6 of a half. False (and the text's rounding to be done) otherwise.
-// Reports round and write every amount of every line.
+// Reports round and write every amount of every line. R2Inline
+// (vbnumbertext.h) takes the same path at two places in its callers; the
+// tests hold the two to the same bits.
 bool RoundedUnits(double value, int digits, double* units) {
   if (digits < 0 || digits > 2 || !(std::fabs(value) < 1e7)) return false;
   static constexpr double kScale[3] = {1, 10, 100};
@@ -882,6 +884,34 @@ double CDblOfCStr(double value) {
   double rounded = 0;
   std::from_chars(buf, res.ptr, rounded);
   return value < 0 ? -rounded : rounded;
+}
+
+bool CDblOfPlainUtf8(const char* text, int size, double* value) {
+  // Powers of ten that a double holds exactly.
+  static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  int i = 0;
+  const bool negative = size > 0 && text[0] == '-';
+  if (negative) ++i;
+  quint64 units = 0;
+  int digits = 0, decimals = 0;
+  const int whole = i;
+  for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
+    units = units * 10 + quint64(text[i] - '0');
+  if (i == whole) return false;
+  if (i < size && text[i] == ',') {
+    const int first = ++i;
+    for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i, ++digits, ++decimals)
+      units = units * 10 + quint64(text[i] - '0');
+    if (i == first) return false;
+  }
+  if (i != size || digits > 15) return false;
+  // Both the whole number of units (below 10^15 < 2^53) and the power of
+  // ten are exact doubles, so their quotient is the decimal correctly
+  // rounded, as the general reading (std::from_chars) rounds it.
+  const double v = double(units) / kPowers[decimals];
+  *value = negative ? -v : v;
+  return true;
 }
 
 QString CStrSingle(float value) { return GeneralNumber(static_cast<double>(value), 7, kDecimalComma); }

@@ -376,36 +376,41 @@ TEST(SumatorTest, ModeIsReadFromTheOptionAtCreation) {
 // whatever it has kept (more distinct lines than it keeps, lines met once,
 // twice and many times, in every mode and at two rates of exchange), each
 // line's values equal those of an engine that meets the line for the first
-// time.
+// time. The same when the mixed lines follow a long run of lines all
+// distinct, which makes the engine stop looking for a while.
 TEST(SumatorTest, KeptLineValuesEqualTheLinesComputedAfresh) {
   const QStringList rates = {QStringLiteral("23"), QStringLiteral("8"), QStringLiteral("zw.")};
-  for (int mode = 0; mode <= 2; ++mode) {
-    cSumator kept;
-    kept.SetRodzaj(mode);
-    // 45,000 distinct lines, beyond what the engine keeps, each met up to
-    // three times in an order that mixes them.
-    for (int n = 0; n < 3 * 45000; ++n) {
-      const int line = int((quint64(n) * 2654435761u) % 45000);
-      if (n >= 45000 && line % 3 == 0) continue;
-      const double rate = line % 2 ? 4.3217 : 1.0;
-      const double qty = 1 + line % 7 * 0.5, price = 0.01 * (line % 9973) + 1.99, discount = line % 4 * 2.5;
-      const QString& vat = rates[line % rates.size()];
-      kept.SetWaluta(rate);
-      cSumator fresh;
-      fresh.SetRodzaj(mode);
-      fresh.SetWaluta(rate);
-      const cSumator::LineValues a = kept.AddValues(qty, vat, price, discount);
-      const cSumator::LineValues b = fresh.AddValues(qty, vat, price, discount);
-      ASSERT_EQ(a.netto, b.netto) << mode << " " << line;
-      ASSERT_EQ(a.brutto, b.brutto) << mode << " " << line;
-      ASSERT_EQ(a.wartNetto, b.wartNetto) << mode << " " << line;
-      ASSERT_EQ(a.wartVat, b.wartVat) << mode << " " << line;
-      ASSERT_EQ(a.wartBrutto, b.wartBrutto) << mode << " " << line;
-      ASSERT_EQ(a.plnNetto, b.plnNetto) << mode << " " << line;
-      ASSERT_EQ(a.plnVat, b.plnVat) << mode << " " << line;
-      ASSERT_EQ(a.plnBrutto, b.plnBrutto) << mode << " " << line;
+  for (const int distinct : {0, 120000})
+    for (int mode = 0; mode <= 2; ++mode) {
+      cSumator kept;
+      kept.SetRodzaj(mode);
+      // 45,000 distinct lines, beyond what the engine keeps, each met up to
+      // three times in an order that mixes them, after the lines each met
+      // once (prices of their own, from 200 zł on).
+      for (int n = -distinct; n < 3 * 45000; ++n) {
+        const int line = n < 0 ? n : int((quint64(n) * 2654435761u) % 45000);
+        if (n >= 45000 && line % 3 == 0) continue;
+        const int at = n < 0 ? -n : line;
+        const double rate = at % 2 ? 4.3217 : 1.0;
+        const double qty = 1 + at % 7 * 0.5, discount = at % 4 * 2.5;
+        const double price = n < 0 ? 200 + 0.01 * at : 0.01 * (line % 9973) + 1.99;
+        const QString& vat = rates[at % rates.size()];
+        kept.SetWaluta(rate);
+        cSumator fresh;
+        fresh.SetRodzaj(mode);
+        fresh.SetWaluta(rate);
+        const cSumator::LineValues a = kept.AddValues(qty, vat, price, discount);
+        const cSumator::LineValues b = fresh.AddValues(qty, vat, price, discount);
+        ASSERT_EQ(a.netto, b.netto) << mode << " " << line;
+        ASSERT_EQ(a.brutto, b.brutto) << mode << " " << line;
+        ASSERT_EQ(a.wartNetto, b.wartNetto) << mode << " " << line;
+        ASSERT_EQ(a.wartVat, b.wartVat) << mode << " " << line;
+        ASSERT_EQ(a.wartBrutto, b.wartBrutto) << mode << " " << line;
+        ASSERT_EQ(a.plnNetto, b.plnNetto) << mode << " " << line;
+        ASSERT_EQ(a.plnVat, b.plnVat) << mode << " " << line;
+        ASSERT_EQ(a.plnBrutto, b.plnBrutto) << mode << " " << line;
+      }
     }
-  }
 }
 
 }  // namespace

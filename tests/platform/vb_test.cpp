@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -336,10 +338,155 @@ TEST(VbText, CDblOfCStrIsTheTextReadBack) {
     const double readBack = vb::CDbl(vb::CStr(v), &ok);
     // The largest values print rounded up beyond the range: no number, 0.
     ASSERT_EQ(vb::CDblOfCStr(v), ok ? readBack : 0.0);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(vb::CDblOfCStrInline(v)),
+              std::bit_cast<std::uint64_t>(vb::CDblOfCStr(v)));
   }
+  for (const double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity(), -0.0, 0.0})
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(vb::CDblOfCStrInline(v)),
+              std::bit_cast<std::uint64_t>(vb::CDblOfCStr(v)));
   EXPECT_EQ(vb::CDblOfCStr(std::numeric_limits<double>::quiet_NaN()), 0.0);
   EXPECT_EQ(vb::CDblOfCStr(-std::numeric_limits<double>::infinity()), 0.0);
   EXPECT_FALSE(vb::IsNumeric(vb::CStr(std::numeric_limits<double>::infinity())));
+}
+
+// The rounding worked out in the caller gives R2's bits: halves and the
+// values next to them, negatives and -0, many decimals, huge and tiny,
+// no number, and the products and quotients of lines (a price less a
+// discount, times a quantity and a rate of exchange, its VAT at each rate,
+// net from gross).
+TEST(VbRound, R2InlineIsR2) {
+  std::vector<double> values = {0.005,
+                                -0.005,
+                                1.005,
+                                -1.005,
+                                2.675,
+                                -2.675,
+                                0.125,
+                                -0.125,
+                                0.0049999999,
+                                0.015,
+                                1e-300,
+                                -1e-300,
+                                4.9e-324,
+                                -0.0,
+                                0.0,
+                                9999999.995,
+                                9999999.994,
+                                1e7,
+                                -1e7,
+                                1e7 - 0.005,
+                                1.7976931348623157e308,
+                                123456.785,
+                                0.285,
+                                1.115,
+                                std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
+  for (const double half : {0.005, 0.015, 1.125, 2.675, 100.005, 5000.045})
+    for (double v = half, step = 0; step < 4; ++step) {
+      values.push_back(v = std::nextafter(v, 1e300));
+      values.push_back(-v);
+    }
+  const double rates[] = {23, 8, 5, 0, 22, 7, 3, 5.5};
+  std::uint64_t x = 2463534242ull;
+  for (int i = 0; i < 200000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    const double gross = double(x % 1000000) / (x >> 20 & 1 ? 100.0 : 10000.0);
+    const double discount = double((x >> 24) % 5000) / 100, quantity = double((x >> 40) % 1000) / 4;
+    const double rate = rates[(x >> 50) % 8], exchange = (x >> 53) & 1 ? 4.3215 : 1;
+    const double net = gross - gross * rate / (rate + 100);
+    const double n = (net - net * (discount / 100)) * quantity * exchange;
+    const double g = (gross - gross * (discount / 100)) * quantity * exchange;
+    for (const double v : {n, g, n * rate / 100, g * rate / (rate + 100), -n, n / 3}) values.push_back(v);
+  }
+  for (const double v : values) {
+    SCOPED_TRACE(v);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(vb::R2Inline(v)), std::bit_cast<std::uint64_t>(vb::R2(v)));
+  }
+}
+
+// The plain stored number texts read without a QString as CDbl reads them,
+// bit for bit (halves, negatives and -0, leading zeros, many decimals, the
+// largest and the smallest of fifteen digits); any other text is left to
+// CDbl.
+TEST(VbText, PlainNumberTextsReadAsCDblReadsThem) {
+  QStringList plain = {"0",
+                       "-0",
+                       "0,00",
+                       "-0,00",
+                       "123,45",
+                       "-123,45",
+                       "0,1",
+                       "0,3",
+                       "2,675",
+                       "1,005",
+                       "-1,005",
+                       "0,5",
+                       "-2,5",
+                       "007,50",
+                       "000000000000001",
+                       "1,23456789012345",
+                       "999999999999999",
+                       "99999999999999,9",
+                       "0,000000000000001",
+                       "-0,000000000000005",
+                       "4503599627370495",
+                       "12,3456",
+                       "10,0001"};
+  std::uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 50000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    const int decimals = int(x % 16), digits = 1 + int((x >> 8) % 15);
+    QString text = QString::number((x >> 16) % 1000000000000000ull).right(digits);
+    if (decimals > 0 && decimals < text.size()) text.insert(text.size() - decimals, u',');
+    if ((x >> 60) % 2) text.prepend(u'-');
+    plain << text;
+  }
+  for (const QString& text : std::as_const(plain)) {
+    SCOPED_TRACE(text.toStdString());
+    const QByteArray utf8 = text.toUtf8();
+    bool ok = false;
+    const double expected = vb::CDbl(text, &ok);
+    ASSERT_TRUE(ok);
+    double got = 12345;
+    const bool read = vb::CDblOfPlainUtf8(utf8.constData(), int(utf8.size()), &got);
+    // Beyond fifteen digits the general reading reads them.
+    if (std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }) > 15) {
+      EXPECT_FALSE(read);
+      continue;
+    }
+    ASSERT_TRUE(read);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected));
+  }
+  // Blanks, other signs, separators, a dot, an exponent, a comma without
+  // digits on either side, more than fifteen digits, no text.
+  for (const char* other : {" 5",
+                            "5 ",
+                            "+5",
+                            "--5",
+                            "1 000,00",
+                            "1\xc2\xa0"
+                            "000",
+                            "12.5",
+                            "1e3",
+                            "1,5e3",
+                            "12,",
+                            ",5",
+                            "-",
+                            "",
+                            "(5)",
+                            "&H1F",
+                            "1,2,3",
+                            "1234567890123456",
+                            "0,1234567890123456",
+                            "0000000000000000",
+                            "5zł"}) {
+    SCOPED_TRACE(other);
+    double got = 12345;
+    EXPECT_FALSE(vb::CDblOfPlainUtf8(other, int(std::strlen(other)), &got));
+    EXPECT_EQ(got, 12345);
+  }
 }
 
 TEST(VbText, IsNumericAndCDblReadThePolishLocale) {

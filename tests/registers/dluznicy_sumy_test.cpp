@@ -242,6 +242,30 @@ TEST_F(DluznicySumy, OddlyStoredLinesSumAsThePerInvoicePath) {
       // Over a thousand prices, every tenth written with leading zeros.
       QString cena = QStringLiteral("%1,%2").arg(k % 997 + 1).arg(k % 89, 2, 10, QLatin1Char('0'));
       if (k % 10 == 0) cena = QStringLiteral("0000000000000000000000") + cena;
+      // Every seventh an odd one: halves, many decimals, negative, the
+      // most digits that read plainly and one more, and texts the plain
+      // reading leaves to the general one.
+      static const QStringList odd = {
+          "-0,00",
+          "2,675",
+          "1,005",
+          "-12,5",
+          "0,005",
+          "12,3456",
+          "10,0001",
+          "999999,999999999",
+          "9999999,999999999",
+          "12,",
+          ",5",
+          " 7,5",
+          "7,5 ",
+          "+5",
+          "1 000,00",
+          "12.5",
+          "1e3",
+          "-",
+      };
+      if (k % 7 == 0) cena = odd[(k / 7) % odd.size()];
       // Forty rates typed by hand, and "zw." in three cases.
       const QString stawka = k % 3 == 0   ? QString::number(k % 40)
                              : k % 3 == 1 ? QStringList{"zw.", "ZW.", "Zw."}.at(k % 9 / 3)
