@@ -1848,3 +1848,24 @@ TEST_F(ColumnChangeTest, RowsEditedInOneStatementAsARecordsetEditsThem) {
       ErrorNumber([&] { db_->EditRows("faktury", {"id"}, [](db::Database::EditedRow&) { return true; }); }),
       db::errNotAllowed);
 }
+
+// Columns added to a table with rows leave every rule of the table in force:
+// the old columns' and the new ones' sizes and zero lengths are checked on
+// the next writes, and a text default that breaks its own column's rule is
+// refused as before.
+TEST_F(ColumnChangeTest, ColumnsAddedToATableWithRowsKeepEveryRuleInForce) {
+  CreateFaktury(db::dbText, 6);
+  db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('00-950', 'u')");
+  db_->AddFields("faktury", {F("symbol", db::dbText, 3), F("ile", db::dbDouble, 0, false, false, "0"),
+                             F("opis", db::dbText, 10, false, false)});
+  EXPECT_EQ(Values("symbol"), QVariantList{QVariant()});
+  for (const char* update : {"UPDATE faktury SET kod = '1234567'", "UPDATE faktury SET symbol = 'ABCD'",
+                             "UPDATE faktury SET opis = ''"})
+    EXPECT_NE(ErrorNumber([&] { db_->Execute(QString::fromLatin1(update)); }), 0) << update;
+  db_->Execute("UPDATE faktury SET symbol = 'ABC', opis = 'x'");
+  EXPECT_EQ(Values("symbol"), QVariantList{"ABC"});
+  const QStringList before = TableText();
+  EXPECT_NE(
+      ErrorNumber([&] { db_->AddFields("faktury", {F("znak", db::dbText, 2, false, true, "\"ABC\"")}); }), 0);
+  EXPECT_EQ(TableText(), before);
+}
