@@ -2291,32 +2291,6 @@ void Database::CreateTable(const TableDef& def) {
   d->SchemaChanged();
 }
 
-namespace {
-
-// The engine's checks of the tables' rules off for one statement.
-class RulesUnchecked {
- public:
-  RulesUnchecked(Database::Impl& d, bool off) : d_(d), off_(off) {
-    if (off_) d_.Run(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-  }
-  ~RulesUnchecked() {
-    if (!off_) return;
-    try {
-      d_.Run(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
-    } catch (const Error&) {
-      // The pragma sets a flag of the connection; it does not fail.
-    }
-  }
-  RulesUnchecked(const RulesUnchecked&) = delete;
-  RulesUnchecked& operator=(const RulesUnchecked&) = delete;
-
- private:
-  Database::Impl& d_;
-  bool off_;
-};
-
-}  // namespace
-
 void Database::AddField(const QString& table, const FieldDef& field) { AddFields(table, {field}); }
 
 void Database::AddFields(const QString& table, const QVector<FieldDef>& fields) {
@@ -2369,9 +2343,9 @@ void Database::AddFields(const QString& table, const QVector<FieldDef>& fields) 
       // the column's own rules (a text's size and zero length) pass the
       // Null it gives them. Only a text column with a default has values to
       // check.
-      const bool checked = !hasRows || (KindOfDataType(field.type) == Kind::Text &&
-                                        !DefaultSql(ParseDefault(field.defaultValue, Kind::Text, field.type))
-                                             .isEmpty());
+      const bool checked =
+          !hasRows || (KindOfDataType(field.type) == Kind::Text &&
+                       !DefaultSql(ParseDefault(field.defaultValue, Kind::Text, field.type)).isEmpty());
       RulesUnchecked unchecked(*d, !checked);
       d->Run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quote(stored), column));
     }

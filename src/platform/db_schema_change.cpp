@@ -229,17 +229,64 @@ void RebuildTable(Database& database, Database::Impl& d, const QString& table,
       sources.append(Quote(c.source));
     }
   }
+  // The rows are copied without the engine checking the rules (a text's
+  // size and zero length) row by row: a column copied as it is, whose rules
+  // the old table has in the same words, met them when its values were
+  // written. The other columns' rules are checked after the copy by one
+  // statement that fails as the copy would have failed, on the same first
+  // row and rule (the new table keeps the rows in their order).
+  const QString oldDefinition =
+      database
+          .Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"), {table})
+          .toString();
+  QStringList broken;
+  QStringList rewritten;
+  for (int i = 0; i < columns.size(); ++i) {
+    const RebuildColumn& c = columns.at(i);
+    const QString& definition = definitions.at(i);
+    const qsizetype rules = definition.indexOf(QStringLiteral(" CONSTRAINT "));
+    if (rules < 0) continue;
+    if (!c.source.isEmpty() && !c.convert && oldDefinition.contains(definition.mid(rules))) continue;
+    const QString name = Quote(c.def.name);
+    if (c.def.type == dbText)
+      broken << QStringLiteral("length(%1) > %2").arg(name).arg(c.def.size > 0 ? c.def.size : 255);
+    if (KindOfDataType(c.def.type) == Kind::Text && !c.def.allowZeroLength)
+      broken << QStringLiteral("length(%1) = 0").arg(name);
+    rewritten << QStringLiteral("%1 = %1").arg(name);
+  }
   {
     FunctionScope scope(d.handle, kConvertFunction, &conversion, ConvertFunction);
+    const QString copy = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid")
+                             .arg(Quote(kRebuildTable), targets.join(QStringLiteral(", ")),
+                                  sources.join(QStringLiteral(", ")), Quote(table));
+    const int depth = database.TransactionDepth();
+    bool copied = false;
     try {
-      d.Run(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid")
-                .arg(Quote(kRebuildTable), targets.join(QStringLiteral(", ")),
-                     sources.join(QStringLiteral(", ")), Quote(table)));
+      RulesUnchecked unchecked(d, true);
+      d.Run(copy);
+      copied = true;
     } catch (const Error&) {
-      if (conversion.error) throw *conversion.error;
-      throw;
+      // A value that does not convert: a row before it may break a rule,
+      // which the copy with the rules checked meets first.
+      if (!conversion.error || database.TransactionDepth() != depth) {
+        if (conversion.error) throw *conversion.error;
+        throw;
+      }
+      conversion.error.reset();
+    }
+    if (!copied) {
+      try {
+        d.Run(copy);
+      } catch (const Error&) {
+        if (conversion.error) throw *conversion.error;
+        throw;
+      }
     }
   }
+  if (!broken.isEmpty())
+    d.Run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+              .arg(Quote(kRebuildTable), rewritten.join(QStringLiteral(", ")),
+                   broken.join(QStringLiteral(" OR "))));
   d.Run(QStringLiteral("DROP TABLE %1").arg(Quote(table)));
   d.Run(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Quote(kRebuildTable), Quote(table)));
   if (counter >= 0 && usedBefore > 0) {

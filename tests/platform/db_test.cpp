@@ -1869,3 +1869,53 @@ TEST_F(ColumnChangeTest, ColumnsAddedToATableWithRowsKeepEveryRuleInForce) {
       ErrorNumber([&] { db_->AddFields("faktury", {F("znak", db::dbText, 2, false, true, "\"ABC\"")}); }), 0);
   EXPECT_EQ(TableText(), before);
 }
+
+// A change of column types meets the rules of the new columns as a copy
+// that checks them row by row meets them: the first row that breaks a rule
+// or holds a value that does not convert gives the error, and the table
+// stays as it was.
+TEST_F(ColumnChangeTest, ChangedColumnsMeetTheirRulesRowByRow) {
+  struct Case {
+    const char* kod;    // the first row's kod, made Text(3)
+    const char* uwagi;  // the second row's uwagi, made Double
+    int error;
+  } cases[] = {
+      {"1234", "zw.", db::errFieldTooSmall},  // the size of the first row before the word of the second
+      {"123", "zw.", db::errDataConversion},
+      {"1234", "1,5", db::errFieldTooSmall},
+      {"123", "1,5", 0},
+  };
+  for (const Case& c : cases) {
+    if (db_->TableExists("faktury")) db_->DropTable("faktury");
+    CreateFaktury(db::dbText, 50);
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES (?, '2')", {QString::fromLatin1(c.kod)});
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('1', ?)", {QString::fromLatin1(c.uwagi)});
+    const QStringList before = TableText();
+    QString description;
+    EXPECT_EQ(ErrorNumber(
+                  [&] {
+                    db_->AlterFields("faktury", {F("kod", db::dbText, 3), F("uwagi", db::dbDouble)});
+                  },
+                  &description),
+              c.error)
+        << c.kod << " " << c.uwagi;
+    if (c.error == db::errFieldTooSmall) {
+      EXPECT_TRUE(description.contains("faktury.kod")) << description.toStdString();
+    }
+    if (c.error != 0) {
+      EXPECT_EQ(TableText(), before);
+    }
+  }
+  // A number made text longer than its new size.
+  db_->DropTable("faktury");
+  CreateFaktury(db::dbDouble);
+  db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES (1, 'a')");
+  db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES (12.5, 'b')");
+  const QStringList before = TableText();
+  EXPECT_EQ(ErrorNumber([&] { db_->AlterField("faktury", F("kod", db::dbText, 2)); }), db::errFieldTooSmall);
+  EXPECT_EQ(TableText(), before);
+  db_->AlterField("faktury", F("kod", db::dbText, 4));
+  EXPECT_EQ(Values("kod"), (QVariantList{"1", "12,5"}));
+  // The rules hold after the change, for the old columns and the new.
+  EXPECT_EQ(ErrorNumber([&] { db_->Execute("UPDATE faktury SET kod = '12345'"); }), db::errFieldTooSmall);
+}
