@@ -588,6 +588,12 @@ void EditEveryRow(db::Database& database, const QString& table,
   CloseRecordset();
 }
 
+void EditEveryRow(db::Database& database, const QString& table, const QStringList& columns,
+                  const std::function<bool(db::Database::EditedRow& row)>& edit) {
+  Probe(QStringLiteral("Edit %1").arg(table));
+  database.EditRows(table, columns, edit);
+}
+
 void EditCompanyRow(db::Database& database, const QString& what,
                     const std::function<void(db::Recordset& row)>& edit) {
   Probe(QStringLiteral("Edit opcje_dane_firmy.") + what);

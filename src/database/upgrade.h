@@ -157,6 +157,11 @@ void SkippingRowError(db::Database& database, const std::function<void()>& work,
 // changed row is written), then closes it.
 void EditEveryRow(db::Database& database, const QString& table,
                   const std::function<bool(db::Recordset& row)>& edit);
+// The same walk for an edit of a few columns that reads nothing else of
+// the row: in one statement (Database::EditRows), with the same result and
+// the same probe.
+void EditEveryRow(db::Database& database, const QString& table, const QStringList& columns,
+                  const std::function<bool(db::Database::EditedRow& row)>& edit);
 // The company row (the first row) edited by `edit` and saved; `what` names
 // it for the probe. Throws without a company row.
 void EditCompanyRow(db::Database& database, const QString& what,

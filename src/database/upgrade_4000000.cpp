@@ -49,6 +49,17 @@ bool ZeroWhereNotNumeric(db::Recordset& row, std::initializer_list<const char*> 
   return changed;
 }
 
+// The same for the first `count` columns of an edit of some columns.
+bool ZeroWhereNotNumeric(db::Database::EditedRow& row, int count) {
+  bool changed = false;
+  for (int i = 0; i < count; ++i) {
+    if (Numeric(row.values.at(i))) continue;
+    row.Set(i, 0);
+    changed = true;
+  }
+  return changed;
+}
+
 void Drop(db::Database& database, const QString& table, const char* column) {
   Probe(QStringLiteral("DropField %1.%2").arg(table, QString::fromLatin1(column)));
   database.DropField(table, QString::fromLatin1(column));
@@ -158,21 +169,23 @@ bool ConvertToVersion_4_000_004(db::Database& database) {
 }
 
 bool ConvertToVersion_4_000_005(db::Database& database) {
-  EditEveryRow(database, QStringLiteral("faktury"), [](db::Recordset& row) {
-    bool changed = ZeroWhereNotNumeric(row, {"zaplacono_ile"});
-    // Null, a text that is no number and a rate below 0,005 all read 0,00.
-    if (FormatNum(row.Field("waluta_kurs"), QStringLiteral("0.00")) == QStringLiteral("0,00")) {
-      row.SetField("waluta_kurs", 1);
-      changed = true;
-    }
-    return changed;
-  });
+  EditEveryRow(database, QStringLiteral("faktury"),
+               {QStringLiteral("zaplacono_ile"), QStringLiteral("waluta_kurs")},
+               [](db::Database::EditedRow& row) {
+                 bool changed = ZeroWhereNotNumeric(row, 1);
+                 // Null, a text that is no number and a rate below 0,005 all read 0,00.
+                 if (FormatNum(row.values.at(1), QStringLiteral("0.00")) == QStringLiteral("0,00")) {
+                   row.Set(1, 1);
+                   changed = true;
+                 }
+                 return changed;
+               });
   // The VAT rates keep their texts: "zw." is a rate of its own, not 0 %.
-  EditEveryRow(database, QStringLiteral("faktury_pola"), [](db::Recordset& row) {
-    return ZeroWhereNotNumeric(row, {"upust", "brutto", "korekta_brutto"});
-  });
-  EditEveryRow(database, QStringLiteral("magazyn_dokumenty_pola"),
-               [](db::Recordset& row) { return ZeroWhereNotNumeric(row, {"brutto"}); });
+  EditEveryRow(database, QStringLiteral("faktury_pola"),
+               {QStringLiteral("upust"), QStringLiteral("brutto"), QStringLiteral("korekta_brutto")},
+               [](db::Database::EditedRow& row) { return ZeroWhereNotNumeric(row, 3); });
+  EditEveryRow(database, QStringLiteral("magazyn_dokumenty_pola"), {QStringLiteral("brutto")},
+               [](db::Database::EditedRow& row) { return ZeroWhereNotNumeric(row, 1); });
   ChangeColumnTypes(
       database,
       QStringList{QStringLiteral("ALTER TABLE faktury_pola ALTER COLUMN brutto DOUBLE NULL"),

@@ -2336,8 +2336,19 @@ void Database::AddFields(const QString& table, const QVector<FieldDef>& fields) 
   Transaction t(*this);
   QStringList settings;
   for (const FieldDef& field : fields) {
-    d->Run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-               .arg(Quote(stored), ColumnSql(stored, field, false, true)));
+    const QString column = ColumnSql(stored, field, false, true);
+    {
+      // After an added column the engine checks every row of the table
+      // against all its rules, which the rows met when they were written;
+      // the column's own rules (a text's size and zero length) pass the
+      // Null it gives them. Only a text column with a default has values to
+      // check.
+      const bool checked =
+          !hasRows || (KindOfDataType(field.type) == Kind::Text &&
+                       !DefaultSql(ParseDefault(field.defaultValue, Kind::Text, field.type)).isEmpty());
+      RulesUnchecked unchecked(*d, !checked);
+      d->Run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quote(stored), column));
+    }
     if (!hasRows) continue;
     // A default applies to new records only: the existing ones keep Null, as
     // Jet left them, and a Yes/No field (which holds no Null) is No.

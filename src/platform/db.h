@@ -309,6 +309,27 @@ class Database {
   // numbers there, as in Jet.
   RecordsetPtr OpenStoredQuery(const QString& sql, const QVariantList& params = {});
 
+  // The rows of a table edited as a walk of the table's recordset edits
+  // them (Edit, SetField, Update where something was set), in one UPDATE
+  // statement of the engine: the same table, the same errors, without a
+  // recordset's work per row. `edit` gets the values of `columns` of one row
+  // as Field reads them in an edited record, sets those it changes
+  // (EditedRow::Set, stored as SetField stores the value) and tells whether
+  // the row is to be written. It is called once per row or more, in stored
+  // order, and gives the same for the same values. A value that a column
+  // refuses fails the call with the layer's error and leaves the table as
+  // it was.
+  struct EditedRow {
+    QVariantList values;
+    QVector<bool> set;
+    void Set(int column, const QVariant& value) {
+      values[column] = value;
+      set[column] = true;
+    }
+  };
+  void EditRows(const QString& table, const QStringList& columns,
+                const std::function<bool(EditedRow& row)>& edit);
+
   // Transactions nest (savepoints). Prefer Transaction below.
   void BeginTrans();
   void CommitTrans();

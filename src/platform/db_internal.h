@@ -237,8 +237,8 @@ struct Database::Impl {
   void CheckOwned(const internal::Stmt* s);
   // After a step: an owned column that the noted INSERT gave its rows.
   void CheckOwnedInserts(const internal::Stmt* s);
-  QStringList preparedReads;             // the tables the statement being prepared reads
-  bool telling = false;                  // the listener is being told
+  QStringList preparedReads;  // the tables the statement being prepared reads
+  bool telling = false;       // the listener is being told
   void ForgetWritten();
   // The rows written since the last commit for their change marks (see
   // Database::ChangeMark): kept apart from `written`, which a listener may
@@ -297,5 +297,33 @@ struct Database::Impl {
   qint64 ReserveCounter(const internal::TableInfo& table);
   void FlushCounters();
 };
+
+namespace internal {
+
+// The engine's checks of the tables' rules (CHECK) off for the time of
+// one statement or two; a required column is still checked (db.cpp,
+// db_schema_change.cpp).
+class RulesUnchecked {
+ public:
+  RulesUnchecked(Database::Impl& d, bool off) : d_(d), off_(off) {
+    if (off_) d_.Run(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+  }
+  ~RulesUnchecked() {
+    if (!off_) return;
+    try {
+      d_.Run(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+    } catch (const Error&) {
+      // The pragma sets a flag of the connection; it does not fail.
+    }
+  }
+  RulesUnchecked(const RulesUnchecked&) = delete;
+  RulesUnchecked& operator=(const RulesUnchecked&) = delete;
+
+ private:
+  Database::Impl& d_;
+  bool off_;
+};
+
+}  // namespace internal
 
 }  // namespace db

@@ -1,7 +1,8 @@
 // Column changes SQLite lacks (a type change, a rename, a drop, a counter
 // added to a table with rows): the table is built again beside the old one
 // inside a savepoint, its rows copied, and the new one takes the old one's
-// place, name, indexes and definitions.
+// place, name, indexes and definitions. And the edit of a table's rows in
+// one statement, with the values converted as a recordset converts them.
 #include <sqlite3.h>
 
 #include <QByteArray>
@@ -9,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "platform/db.h"
@@ -90,23 +93,91 @@ void ConvertFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
 }
 
-// The conversion function exists for the time of one copy.
-class ConvertFunctionScope {
+// A function of the connection that exists for the time of one statement.
+class FunctionScope {
  public:
-  ConvertFunctionScope(sqlite3* handle, Conversion* conversion) : handle_(handle) {
-    sqlite3_create_function_v2(handle, kConvertFunction, 2, SQLITE_UTF8, conversion, ConvertFunction, nullptr,
-                               nullptr, nullptr);
+  FunctionScope(sqlite3* handle, const char* name, void* data,
+                void (*function)(sqlite3_context*, int, sqlite3_value**))
+      : handle_(handle), name_(name) {
+    sqlite3_create_function_v2(handle, name, -1, SQLITE_UTF8, data, function, nullptr, nullptr, nullptr);
   }
-  ~ConvertFunctionScope() {
-    sqlite3_create_function_v2(handle_, kConvertFunction, 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
-                               nullptr);
+  ~FunctionScope() {
+    sqlite3_create_function_v2(handle_, name_, -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
-  ConvertFunctionScope(const ConvertFunctionScope&) = delete;
-  ConvertFunctionScope& operator=(const ConvertFunctionScope&) = delete;
+  FunctionScope(const FunctionScope&) = delete;
+  FunctionScope& operator=(const FunctionScope&) = delete;
 
  private:
   sqlite3* handle_;
+  const char* name_;
 };
+
+constexpr char kEditFunction[] = "_kolvane_edit";
+
+// The work of one Database::EditRows: the row last edited and its result.
+struct RowEditing {
+  QString table;
+  QVector<ColumnInfo> columns;
+  const std::function<bool(Database::EditedRow&)>* edit = nullptr;
+  bool known = false;
+  qint64 rowid = 0;
+  bool write = false;
+  Database::EditedRow row;
+  QVariantList stored;  // the storage forms of the values set
+  std::optional<Error> error;
+
+  // A value in the column's storage form as SetField stores it.
+  QVariant Store(const ColumnInfo& col, const QVariant& value) const {
+    if (!value.isValid())
+      return col.kind == Kind::Boolean && !col.required ? QVariant(qlonglong(0)) : QVariant();
+    try {
+      return ToStorage(col.kind, col.dataType, value, QString());
+    } catch (const Error& e) {
+      throw MakeError(e.Number(), table + u'.' + col.name);
+    }
+  }
+
+  void EditRow(qint64 id, sqlite3_value** values) {
+    known = false;
+    const int n = int(columns.size());
+    for (int i = 0; i < n; ++i) {
+      row.values[i] = FromStorage(columns.at(i).kind, ValueOf(values[i]));
+      row.set[i] = false;
+    }
+    write = (*edit)(row) && std::find(row.set.cbegin(), row.set.cend(), true) != row.set.cend();
+    if (write)
+      for (int i = 0; i < n; ++i)
+        if (row.set.at(i)) stored[i] = Store(columns.at(i), row.values.at(i));
+    rowid = id;
+    known = true;
+  }
+};
+
+// _kolvane_edit(k, rowid, values...): whether the row is written (k = -1)
+// or the value its column k gets.
+void EditFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* editing = static_cast<RowEditing*>(sqlite3_user_data(ctx));
+  const int k = sqlite3_value_int(argv[0]);
+  const qint64 rowid = sqlite3_value_int64(argv[1]);
+  try {
+    // The engine may read the rows to write first and write them after.
+    if (!editing->known || editing->rowid != rowid) editing->EditRow(rowid, argv + 2);
+  } catch (const Error& e) {
+    if (!editing->error) editing->error = e;
+    sqlite3_result_error(ctx, "edit", -1);
+    return;
+  } catch (const std::exception& e) {
+    if (!editing->error) editing->error = MakeError(errNotAllowed, QString::fromUtf8(e.what()));
+    sqlite3_result_error(ctx, "edit", -1);
+    return;
+  }
+  if (k < 0)
+    sqlite3_result_int(ctx, editing->write ? 1 : 0);
+  else if (k + 2 < argc && editing->row.set.at(k))
+    SetResult(ctx, editing->stored.at(k));
+  else
+    sqlite3_result_value(ctx, argv[k + 2]);
+}
 
 bool HasSequenceTable(Database& database) {
   return database
@@ -158,17 +229,64 @@ void RebuildTable(Database& database, Database::Impl& d, const QString& table,
       sources.append(Quote(c.source));
     }
   }
+  // The rows are copied without the engine checking the rules (a text's
+  // size and zero length) row by row: a column copied as it is, whose rules
+  // the old table has in the same words, met them when its values were
+  // written. The other columns' rules are checked after the copy by one
+  // statement that fails as the copy would have failed, on the same first
+  // row and rule (the new table keeps the rows in their order).
+  const QString oldDefinition =
+      database
+          .Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"), {table})
+          .toString();
+  QStringList broken;
+  QStringList rewritten;
+  for (int i = 0; i < columns.size(); ++i) {
+    const RebuildColumn& c = columns.at(i);
+    const QString& definition = definitions.at(i);
+    const qsizetype rules = definition.indexOf(QStringLiteral(" CONSTRAINT "));
+    if (rules < 0) continue;
+    if (!c.source.isEmpty() && !c.convert && oldDefinition.contains(definition.mid(rules))) continue;
+    const QString name = Quote(c.def.name);
+    if (c.def.type == dbText)
+      broken << QStringLiteral("length(%1) > %2").arg(name).arg(c.def.size > 0 ? c.def.size : 255);
+    if (KindOfDataType(c.def.type) == Kind::Text && !c.def.allowZeroLength)
+      broken << QStringLiteral("length(%1) = 0").arg(name);
+    rewritten << QStringLiteral("%1 = %1").arg(name);
+  }
   {
-    ConvertFunctionScope scope(d.handle, &conversion);
+    FunctionScope scope(d.handle, kConvertFunction, &conversion, ConvertFunction);
+    const QString copy = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid")
+                             .arg(Quote(kRebuildTable), targets.join(QStringLiteral(", ")),
+                                  sources.join(QStringLiteral(", ")), Quote(table));
+    const int depth = database.TransactionDepth();
+    bool copied = false;
     try {
-      d.Run(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid")
-                .arg(Quote(kRebuildTable), targets.join(QStringLiteral(", ")),
-                     sources.join(QStringLiteral(", ")), Quote(table)));
+      RulesUnchecked unchecked(d, true);
+      d.Run(copy);
+      copied = true;
     } catch (const Error&) {
-      if (conversion.error) throw *conversion.error;
-      throw;
+      // A value that does not convert: a row before it may break a rule,
+      // which the copy with the rules checked meets first.
+      if (!conversion.error || database.TransactionDepth() != depth) {
+        if (conversion.error) throw *conversion.error;
+        throw;
+      }
+      conversion.error.reset();
+    }
+    if (!copied) {
+      try {
+        d.Run(copy);
+      } catch (const Error&) {
+        if (conversion.error) throw *conversion.error;
+        throw;
+      }
     }
   }
+  if (!broken.isEmpty())
+    d.Run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+              .arg(Quote(kRebuildTable), rewritten.join(QStringLiteral(", ")),
+                   broken.join(QStringLiteral(" OR "))));
   d.Run(QStringLiteral("DROP TABLE %1").arg(Quote(table)));
   d.Run(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Quote(kRebuildTable), Quote(table)));
   if (counter >= 0 && usedBefore > 0) {
@@ -289,6 +407,51 @@ void Database::DropField(const QString& table, const QString& name) {
   const QString stored = info->name;
   info.reset();
   RebuildTable(*this, *d, stored, columns, indexes);
+}
+
+void Database::EditRows(const QString& table, const QStringList& columns,
+                        const std::function<bool(EditedRow& row)>& edit) {
+  auto info = d->Table(table);
+  if (!info) throw MakeError(errNoSuchTable, table);
+  RowEditing editing;
+  editing.table = info->name;
+  editing.edit = &edit;
+  QStringList names;
+  for (const QString& name : columns) {
+    const int at = info->byName.Find(name);
+    if (at < 0) throw MakeError(errItemNotFound, name);
+    if (info->columns.at(at).rowidAlias)
+      throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(name));
+    editing.columns.append(info->columns.at(at));
+    names << Quote(info->columns.at(at).name);
+  }
+  if (names.isEmpty()) return;
+  editing.row.values.resize(names.size());
+  editing.row.set.resize(names.size());
+  editing.stored.resize(names.size());
+  const QString arguments = QStringLiteral("rowid, ") + names.join(QStringLiteral(", "));
+  QStringList sets;
+  for (int i = 0; i < names.size(); ++i)
+    sets << QStringLiteral("%1 = %2(%3, %4)")
+                .arg(names.at(i), QLatin1StringView(kEditFunction))
+                .arg(i)
+                .arg(arguments);
+  const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3(-1, %4)")
+                          .arg(Quote(editing.table), sets.join(QStringLiteral(", ")),
+                               QLatin1StringView(kEditFunction), arguments);
+  info.reset();
+  {
+    FunctionScope scope(d->handle, kEditFunction, &editing, EditFunction);
+    try {
+      Transaction transaction(*this);
+      d->Run(sql);
+      transaction.Commit();
+    } catch (const Error&) {
+      if (editing.error) throw *editing.error;
+      throw;
+    }
+  }
+  d->TellCommitted();
 }
 
 }  // namespace db

@@ -1716,3 +1716,206 @@ TEST_F(ColumnChangeTest, FailedChangeInsideATransactionLeavesTheOuterOneUsable) 
   EXPECT_FALSE(db_->TableExists("_kolvane_rebuild"));
   EXPECT_EQ(db_->Scalar("SELECT count(*) FROM sqlite_master WHERE name = '_kolvane_rebuild'").toInt(), 0);
 }
+
+// Rows edited in one statement are the rows a walk of the table's recordset
+// leaves (Edit, SetField, Update where something was set), for values of
+// every kind at the edges of their conversions; a value a column refuses
+// fails the edit with the walk's error and leaves the table as it was.
+TEST_F(ColumnChangeTest, RowsEditedInOneStatementAsARecordsetEditsThem) {
+  const QStringList columns = {"kod", "uwagi", "ile", "tak", "dnia", "krotki"};
+  const auto fill = [this] {
+    TableDef t;
+    t.name = "faktury";
+    t.fields = {Counter(),
+                F("kod", db::dbText, 50),
+                F("uwagi", db::dbMemo),
+                F("ile", db::dbDouble),
+                F("tak", db::dbBoolean),
+                F("dnia", db::dbDate),
+                F("krotki", db::dbText, 4),
+                F("stala", db::dbLong)};
+    t.indexes = {I("PrimaryKey", {"id"}, true, true), I("kod", {"kod"})};
+    db_->CreateTable(t);
+    const char* texts[] = {nullptr, "",   "abc", "1,5",   "1.5",     " 2 ",
+                           "1e3",   "-0", "zw.", "0,004", "1 234,5", "12"};
+    int n = 0;
+    for (const char* text : texts) {
+      const QVariant value = text ? QVariant(QString::fromUtf8(text)) : QVariant();
+      db_->Execute(
+          "INSERT INTO faktury (kod, uwagi, ile, tak, dnia, krotki, stala) VALUES (?, ?, ?, ?, ?, ?, ?)",
+          {value, value, n % 3 == 0 ? QVariant() : QVariant(n * 0.1 - 0.35), n % 2 ? -1 : 0,
+           n % 4 == 0 ? QVariant() : QVariant(QDateTime(QDate(2024, 1, n + 1), QTime(10, 30))),
+           n % 5 == 0 ? QVariant() : QVariant(QString::number(n)), n});
+      ++n;
+    }
+  };
+  // One edit of the values as Field reads them: each column where its
+  // value is not a number by the Polish locale gets a value of another
+  // kind, a Null or the value of another column.
+  const auto plan = [](const QVariantList& values, QVector<std::pair<int, QVariant>>* sets) {
+    const auto numeric = [](const QVariant& v) { return vb::IsNumberType(v) || vb::IsNumeric(v); };
+    if (!numeric(values.at(0))) sets->append({0, 0});
+    if (!numeric(values.at(1))) sets->append({1, values.at(1).isValid() ? QVariant(12.5) : QVariant()});
+    if (!values.at(2).isValid()) sets->append({2, QStringLiteral("12,5")});
+    if (values.at(3).toBool()) sets->append({3, QVariant()});
+    if (values.at(4).isValid() && values.at(4).toDateTime().date().day() % 2)
+      sets->append({4, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))});
+    if (values.at(5).isValid()) sets->append({5, values.at(5).toInt() * 7});
+    // A row with nothing to do is written with nothing set: it stays as it is.
+    return values.at(0).toString() != QStringLiteral("12");
+  };
+  fill();
+  const auto walk = [&] {
+    auto rs = db_->OpenRecordset("faktury");
+    for (; !rs->Eof(); rs->MoveNext()) {
+      rs->Edit();
+      QVariantList values;
+      for (const QString& c : columns) values << rs->Field(c);
+      QVector<std::pair<int, QVariant>> sets;
+      const bool write = plan(values, &sets);
+      for (const auto& [at, value] : sets) rs->SetField(columns.at(at), value);
+      if (write)
+        rs->Update();
+      else
+        rs->CancelUpdate();
+    }
+  };
+  const auto inOneStatement = [&] {
+    db_->EditRows("faktury", columns, [&](db::Database::EditedRow& row) {
+      QVector<std::pair<int, QVariant>> sets;
+      const bool write = plan(row.values, &sets);
+      for (const auto& [at, value] : sets) row.Set(at, value);
+      return write;
+    });
+  };
+  const QStringList before = TableText();
+  walk();
+  const QStringList walked = TableText();
+  EXPECT_NE(walked, before);
+  db_->DropTable("faktury");
+  fill();
+  inOneStatement();
+  EXPECT_EQ(TableText(), walked);
+
+  // In the eighth row: five characters do not fit the four of krotki, and
+  // "abc" is no number for ile.
+  for (const auto& [value, column] :
+       {std::pair<const char*, const char*>{"77777", "krotki"}, {"abc", "ile"}}) {
+    db_->DropTable("faktury");
+    fill();
+    const QStringList unchanged = TableText();
+    const auto failing = [&, value = value,
+                          column = column](const std::function<void(const QString&, const QVariant&)>& set) {
+      set(QString::fromLatin1(column), QString::fromLatin1(value));
+    };
+    int walkError = 0;
+    QString walkText;
+    {
+      db::Transaction t(*db_);
+      walkError = ErrorNumber(
+          [&] {
+            auto rs = db_->OpenRecordset("faktury");
+            for (; !rs->Eof(); rs->MoveNext()) {
+              rs->Edit();
+              if (rs->Field("stala").toInt() == 7)
+                failing([&](const QString& c, const QVariant& v) { rs->SetField(c, v); });
+              rs->SetField("kod", "nowy");
+              rs->Update();
+            }
+          },
+          &walkText);
+    }
+    QString oneText;
+    const int oneError = ErrorNumber(
+        [&] {
+          db_->EditRows("faktury", {"kod", "krotki", "ile", "stala"}, [&](db::Database::EditedRow& row) {
+            if (row.values.at(3).toInt() == 7)
+              failing([&](const QString& c, const QVariant& v) { row.Set(c == "krotki" ? 1 : 2, v); });
+            row.Set(0, QStringLiteral("nowy"));
+            return true;
+          });
+        },
+        &oneText);
+    EXPECT_NE(walkError, 0) << column;
+    EXPECT_EQ(oneError, walkError) << column;
+    EXPECT_EQ(oneText, walkText) << column;
+    EXPECT_EQ(TableText(), unchanged) << column;
+  }
+  EXPECT_EQ(
+      ErrorNumber([&] { db_->EditRows("faktury", {"brak"}, [](db::Database::EditedRow&) { return true; }); }),
+      db::errItemNotFound);
+  EXPECT_EQ(
+      ErrorNumber([&] { db_->EditRows("faktury", {"id"}, [](db::Database::EditedRow&) { return true; }); }),
+      db::errNotAllowed);
+}
+
+// Columns added to a table with rows leave every rule of the table in force:
+// the old columns' and the new ones' sizes and zero lengths are checked on
+// the next writes, and a text default that breaks its own column's rule is
+// refused as before.
+TEST_F(ColumnChangeTest, ColumnsAddedToATableWithRowsKeepEveryRuleInForce) {
+  CreateFaktury(db::dbText, 6);
+  db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('00-950', 'u')");
+  db_->AddFields("faktury", {F("symbol", db::dbText, 3), F("ile", db::dbDouble, 0, false, false, "0"),
+                             F("opis", db::dbText, 10, false, false)});
+  EXPECT_EQ(Values("symbol"), QVariantList{QVariant()});
+  for (const char* update : {"UPDATE faktury SET kod = '1234567'", "UPDATE faktury SET symbol = 'ABCD'",
+                             "UPDATE faktury SET opis = ''"})
+    EXPECT_NE(ErrorNumber([&] { db_->Execute(QString::fromLatin1(update)); }), 0) << update;
+  db_->Execute("UPDATE faktury SET symbol = 'ABC', opis = 'x'");
+  EXPECT_EQ(Values("symbol"), QVariantList{"ABC"});
+  const QStringList before = TableText();
+  EXPECT_NE(
+      ErrorNumber([&] { db_->AddFields("faktury", {F("znak", db::dbText, 2, false, true, "\"ABC\"")}); }), 0);
+  EXPECT_EQ(TableText(), before);
+}
+
+// A change of column types meets the rules of the new columns as a copy
+// that checks them row by row meets them: the first row that breaks a rule
+// or holds a value that does not convert gives the error, and the table
+// stays as it was.
+TEST_F(ColumnChangeTest, ChangedColumnsMeetTheirRulesRowByRow) {
+  struct Case {
+    const char* kod;    // the first row's kod, made Text(3)
+    const char* uwagi;  // the second row's uwagi, made Double
+    int error;
+  } cases[] = {
+      {"1234", "zw.", db::errFieldTooSmall},  // the size of the first row before the word of the second
+      {"123", "zw.", db::errDataConversion},
+      {"1234", "1,5", db::errFieldTooSmall},
+      {"123", "1,5", 0},
+  };
+  for (const Case& c : cases) {
+    if (db_->TableExists("faktury")) db_->DropTable("faktury");
+    CreateFaktury(db::dbText, 50);
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES (?, '2')", {QString::fromLatin1(c.kod)});
+    db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES ('1', ?)", {QString::fromLatin1(c.uwagi)});
+    const QStringList before = TableText();
+    QString description;
+    EXPECT_EQ(ErrorNumber(
+                  [&] {
+                    db_->AlterFields("faktury", {F("kod", db::dbText, 3), F("uwagi", db::dbDouble)});
+                  },
+                  &description),
+              c.error)
+        << c.kod << " " << c.uwagi;
+    if (c.error == db::errFieldTooSmall) {
+      EXPECT_TRUE(description.contains("faktury.kod")) << description.toStdString();
+    }
+    if (c.error != 0) {
+      EXPECT_EQ(TableText(), before);
+    }
+  }
+  // A number made text longer than its new size.
+  db_->DropTable("faktury");
+  CreateFaktury(db::dbDouble);
+  db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES (1, 'a')");
+  db_->Execute("INSERT INTO faktury (kod, uwagi) VALUES (12.5, 'b')");
+  const QStringList before = TableText();
+  EXPECT_EQ(ErrorNumber([&] { db_->AlterField("faktury", F("kod", db::dbText, 2)); }), db::errFieldTooSmall);
+  EXPECT_EQ(TableText(), before);
+  db_->AlterField("faktury", F("kod", db::dbText, 4));
+  EXPECT_EQ(Values("kod"), (QVariantList{"1", "12,5"}));
+  // The rules hold after the change, for the old columns and the new.
+  EXPECT_EQ(ErrorNumber([&] { db_->Execute("UPDATE faktury SET kod = '12345'"); }), db::errFieldTooSmall);
+}
