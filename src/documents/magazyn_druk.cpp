@@ -84,7 +84,7 @@ std::optional<QString> MagazynTemplatePath(db::Database& db) {
   return ReportTemplatePath(db, {QStringLiteral("magazyn"), QStringLiteral("magazyn"), QString()});
 }
 
-std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynDocPrintData& data, const QString& t,
+static std::unique_ptr<VBReport> LayOutMagazynDocReport(const MagazynDocPrintData& data, const QString& t,
                                                 const PrintMargins& margins) {
   auto report = std::make_unique<VBReport>();
   report->SetMarginLeft(margins.left);
@@ -298,6 +298,11 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynDocPrintData& data,
         QStringLiteral("Razem (") + symbol + QStringLiteral("): ") + Crlf() + QStringLiteral("Razem (zł): ");
   }
   return report;
+}
+
+std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynDocPrintData& data, const QString& t,
+                                                const PrintMargins& margins) {
+  return KeptBuild([=] { return LayOutMagazynDocReport(data, t, margins); });
 }
 
 std::unique_ptr<VBReport> DrukujDokumentMagazynowy(qint64 id, bool show) {

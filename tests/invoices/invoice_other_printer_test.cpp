@@ -104,7 +104,7 @@ TEST_F(InvoiceOnAnotherPrinter, PrintsAsAFreshBuildForThePrinterChosen) {
     reporttest::UseQueue(c.printedOn);
     std::unique_ptr<VBReport> fresh = Build(c.korekta, id);
     ASSERT_TRUE(fresh);
-    fresh->LayOutForPrinter();
+    LayOutReports({fresh.get()});
     const QList<float> expected = TotalsPlaces(*fresh, rows);
 
     reporttest::ResetPrinterState();

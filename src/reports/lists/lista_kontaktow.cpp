@@ -6,7 +6,7 @@
 #include "reports/vbreport.h"
 #include "reports/vbreporttable.h"
 
-std::unique_ptr<VBReport> BuildKontaktyReport(const KontaktyPrintData& data, const QString& t,
+static std::unique_ptr<VBReport> LayOutKontaktyReport(const KontaktyPrintData& data, const QString& t,
                                               const QDateTime& now) {
   std::unique_ptr<VBReport> report =
       NewFrameReport(QStringLiteral("Lista kontaktów"), 1, ReadPrintMargins(true), 8.5);
@@ -18,6 +18,11 @@ std::unique_ptr<VBReport> BuildKontaktyReport(const KontaktyPrintData& data, con
   for (const listy::ListaKatalog& k : data.katalogi)
     listy::NaPoziomie(k.poziom, [&] { RaportKontaktyKat(*report, k, t); });
   return report;
+}
+
+std::unique_ptr<VBReport> BuildKontaktyReport(const KontaktyPrintData& data, const QString& t,
+                                              const QDateTime& now) {
+  return KeptBuild([=] { return LayOutKontaktyReport(data, t, now); });
 }
 
 void RaportKontaktyKat(VBReport& report, const listy::ListaKatalog& k, const QString& t) {

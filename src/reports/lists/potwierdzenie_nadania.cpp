@@ -40,7 +40,7 @@ PotwierdzenieNadaniaPrintData LoadPotwierdzenieNadaniaPrintData(db::Database& db
   return data;
 }
 
-std::unique_ptr<VBReport> BuildPotwierdzenieNadaniaReport(const PotwierdzenieNadaniaPrintData& data,
+static std::unique_ptr<VBReport> LayOutPotwierdzenieNadaniaReport(const PotwierdzenieNadaniaPrintData& data,
                                                           const QString& t, const PrintMargins& margins) {
   std::unique_ptr<VBReport> report = NewFrameReport(QStringLiteral("Potwierdzenie nadania"), 1, margins, 8);
   AddFramePageFooter(*report, t, {nullptr});
@@ -88,6 +88,11 @@ std::unique_ptr<VBReport> BuildPotwierdzenieNadaniaReport(const PotwierdzenieNad
   listy::DodajWiersze(*table, {{QStringLiteral("-"), QStringLiteral("Podsumowanie"), QString(), QString(),
                                 QString(), QString(), data.suma}});
   return report;
+}
+
+std::unique_ptr<VBReport> BuildPotwierdzenieNadaniaReport(const PotwierdzenieNadaniaPrintData& data,
+                                                          const QString& t, const PrintMargins& margins) {
+  return KeptBuild([=] { return LayOutPotwierdzenieNadaniaReport(data, t, margins); });
 }
 
 std::unique_ptr<VBReport> RaportPotwierdzenieNadania(qint64 listId) {

@@ -71,7 +71,7 @@ TowarHistoriaPrintData LoadTowarHistoriaPrintData(db::Database& db, const QStrin
   return data;
 }
 
-std::unique_ptr<VBReport> BuildTowarHistoriaReport(const TowarHistoriaPrintData& data, const QString& t,
+static std::unique_ptr<VBReport> LayOutTowarHistoriaReport(const TowarHistoriaPrintData& data, const QString& t,
                                                    const PrintMargins& margins, const QDateTime& now) {
   std::unique_ptr<VBReport> report = NewFrameReport(QStringLiteral("Historia towaru"), 1, margins, 8);
   const float w = UsableWidth(*report) - 11;
@@ -109,6 +109,11 @@ std::unique_ptr<VBReport> BuildTowarHistoriaReport(const TowarHistoriaPrintData&
     listy::DodajOdstep(*report);
   }
   return report;
+}
+
+std::unique_ptr<VBReport> BuildTowarHistoriaReport(const TowarHistoriaPrintData& data, const QString& t,
+                                                   const PrintMargins& margins, const QDateTime& now) {
+  return KeptBuild([=] { return LayOutTowarHistoriaReport(data, t, margins, now); });
 }
 
 std::unique_ptr<VBReport> RaportTowarHistoria(const QString& ids, const QDate& od, const QDate& doDnia) {
