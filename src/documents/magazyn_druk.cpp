@@ -85,7 +85,7 @@ std::optional<QString> MagazynTemplatePath(db::Database& db) {
 }
 
 static std::unique_ptr<VBReport> LayOutMagazynDocReport(const MagazynDocPrintData& data, const QString& t,
-                                                const PrintMargins& margins) {
+                                                        const PrintMargins& margins) {
   auto report = std::make_unique<VBReport>();
   report->SetMarginLeft(margins.left);
   report->SetMarginRight(margins.right);

@@ -82,7 +82,7 @@ RaportMagazynuData LoadRaportMagazynuData(db::Database& db, const magazyn::Filtr
 }
 
 static std::unique_ptr<VBReport> LayOutRaportMagazynu(const RaportMagazynuData& data, const QString& t,
-                                              const PrintMargins& margins, const QDateTime& now) {
+                                                      const PrintMargins& margins, const QDateTime& now) {
   auto report = std::make_unique<VBReport>();
   report->SetMarginLeft(margins.left);
   report->SetMarginRight(margins.right);

@@ -182,7 +182,7 @@ QString ReadZleceniaWarunki() {
 }
 
 static std::unique_ptr<VBReport> LayOutZlecenieReport(const ZleceniePrintData& d, const QString& t,
-                                              const PrintMargins& margins) {
+                                                      const PrintMargins& margins) {
   const QString title = QStringLiteral("ZLECENIE NR ") + d.dok.numer;
   std::unique_ptr<VBReport> report = NewZleceniaReport(title, margins, t, false);
   AddZleceniaFirmaSection(*report, t, d.firma, d.dok.data, false);
@@ -284,7 +284,7 @@ ZestawieniePrintData LoadZestawieniePrintData(db::Database& db, qint64 id) {
 }
 
 static std::unique_ptr<VBReport> LayOutZestawienieReport(const ZestawieniePrintData& d, const QString& t,
-                                                 const PrintMargins& margins) {
+                                                         const PrintMargins& margins) {
   const QString title = QStringLiteral("ZESTAWIENIE NR ") + d.dok.numer;
   std::unique_ptr<VBReport> report = NewZleceniaReport(title, margins, t, true);
   AddZleceniaFirmaSection(*report, t, d.firma, d.dok.data, false);
@@ -395,7 +395,7 @@ ZamowieniePrintData LoadZamowieniePrintData(db::Database& db, qint64 id) {
 }
 
 static std::unique_ptr<VBReport> LayOutZamowienieReport(const ZamowieniePrintData& d, const QString& t,
-                                                const PrintMargins& margins) {
+                                                        const PrintMargins& margins) {
   const QString title = QStringLiteral("Zamówienie NR ") + d.dok.numer;
   std::unique_ptr<VBReport> report = NewZleceniaReport(title, margins, t, true);
   AddZleceniaFirmaSection(*report, t, d.firma, d.dok.data, true);

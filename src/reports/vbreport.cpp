@@ -217,7 +217,8 @@ void VBReport::SizeColumnsFromShares() {
   }
 }
 
-void VBReport::PlaceFromColumns(float& left, float* width, int table, int first, int last, float dx, float dw) {
+void VBReport::PlaceFromColumns(float& left, float* width, int table, int first, int last, float dx,
+                                float dw) {
   const VBReportTable* anchor = ByIndex(tables_, table);
   if (!anchor) ReportError::Subscript();
   const VBReportTable& columns = *anchor;
@@ -228,16 +229,20 @@ void VBReport::PlaceFromColumns(float& left, float* width, int table, int first,
              columns.Cols(last)->Width + dw;
 }
 
-void VBReport::TakePrintableWidth(float& width, float dw) { width = pageWidth_ - (marginRight_ + marginLeft_) + dw; }
+void VBReport::TakePrintableWidth(float& width, float dw) {
+  width = pageWidth_ - (marginRight_ + marginLeft_) + dw;
+}
 
 std::vector<float> VBReport::PrinterKey() const {
   const QPaintDevice* dc = PrinterDC.get();
   if (!dc) return {};
+  // In screen pixels, as the layout sees the page: the same paper at
+  // another resolution lays out the same.
   std::vector<float> key;
-  key.push_back(float(GetDeviceCapsSingle(dc, PHYSICALWIDTH)));
-  key.push_back(float(GetDeviceCapsSingle(dc, PHYSICALHEIGHT)));
-  key.push_back(TwipsPerPixelDC(dc, LOGPIXELSX));
-  key.push_back(TwipsPerPixelDC(dc, LOGPIXELSY));
+  key.push_back(TwipsPerPixelDC(dc, LOGPIXELSX) * GetDeviceCapsSingle(dc, PHYSICALWIDTH) /
+                float(ScreenTwipsPerPixelX));
+  key.push_back(TwipsPerPixelDC(dc, LOGPIXELSY) * GetDeviceCapsSingle(dc, PHYSICALHEIGHT) /
+                float(ScreenTwipsPerPixelY));
   for (int side = 0; side < 4; ++side) key.push_back(LeastMargin(side));
   return key;
 }

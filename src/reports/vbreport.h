@@ -114,10 +114,11 @@ class VBReport {
   void KeepBuild(Build build);
   bool HasBuild() const { return bool(build_); }
   // The printer in use lays a page out otherwise than the one the report
-  // was built for: another paper, orientation, resolution or edges.
+  // was built for: another paper, orientation or edges.
   bool BuiltForOtherPrinter() const;
-  // Builds the report again for the printer in use, into this object (what
-  // callers hold of it stays valid; its sections and tables are new). The
+  // Builds the report again for the printer in use, into this object (a
+  // pointer to the report stays valid; its header, footer, sections and
+  // tables are new ones, those of before gone). The
   // shared printer is not turned by the new build's orientation: the
   // printer stays as the dialog left it. The caller prepares it again.
   void RebuildForPrinter();
@@ -259,7 +260,8 @@ class VBReport {
   float marginTop_ = 0;
   float marginRight_ = 0;
   float marginBottom_ = 0;
-  // The printer a layout depends on: page size, least margins and resolution.
+  // What a layout takes from the printer: the page's size and its least
+  // margins, in screen pixels.
   std::vector<float> PrinterKey() const;
   // Every member exchanged with another report's, the back pointers of the
   // elements made right.

@@ -77,7 +77,7 @@ void TerminarzTresc(VBReport& r, const TerminarzPrintData& data, const QString& 
 }  // namespace
 
 static std::unique_ptr<VBReport> LayOutTerminarzReport(const TerminarzPrintData& data, const QString& t,
-                                               const PrintMargins& margins) {
+                                                       const PrintMargins& margins) {
   std::unique_ptr<VBReport> report = NewFrameReport(QStringLiteral("Lista terminów"), 1, margins, 8.5);
   AddFramePageFooter(*report, t, {});
   TemplateStyle record;

@@ -437,8 +437,8 @@ TEST_F(Printing, APrinterChosenInTheDialogBuildsTheReportAfreshForIt) {
   }
   EXPECT_EQ(builds, 2);
   EXPECT_FALSE(report->BuiltForOtherPrinter());
-  // What the caller held stays the report's; the sections are new ones.
-  EXPECT_EQ(report->Header(), header);
+  // The report is the same object; its parts are new ones, its own.
+  EXPECT_NE(report->Header(), header);
   EXPECT_EQ(report->Header()->Creator, report.get());
   EXPECT_EQ(report->Tables(0)->Creator, report.get());
   EXPECT_EQ(report->Sections(0)->Creator, report.get());
@@ -453,7 +453,8 @@ TEST_F(Printing, APrinterChosenInTheDialogBuildsTheReportAfreshForIt) {
   fresh->CheckReport();
   EXPECT_EQ(report->PageCount(), fresh->PageCount());
   EXPECT_FLOAT_EQ(report->Header()->Lines(0)->Width, fresh->Header()->Lines(0)->Width);
-  for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(report->Tables(0)->Cols(c)->Width, fresh->Tables(0)->Cols(c)->Width);
+  for (int c = 0; c < 4; ++c)
+    EXPECT_FLOAT_EQ(report->Tables(0)->Cols(c)->Width, fresh->Tables(0)->Cols(c)->Width);
   EXPECT_FLOAT_EQ(report->Sections(0)->TextBoxs(0)->Left, fresh->Sections(0)->TextBoxs(0)->Left);
   EXPECT_FLOAT_EQ(report->Sections(0)->TextBoxs(0)->Width, fresh->Sections(0)->TextBoxs(0)->Width);
   // The page count the footers print is that of the pages made.

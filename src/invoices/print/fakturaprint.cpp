@@ -295,6 +295,11 @@ std::optional<OwnedReports> BuildFakturaReports(const QString& ids, int oryginal
   const auto marker = std::make_shared<int>(0);
   try {
     if (!CurrentDatabase) throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
+    // The options of the login; read afresh when no main window holds them.
+    std::unique_ptr<clsOptions> ownOptions;
+    if (!AppOptions) ownOptions = std::make_unique<clsOptions>();
+    const bool walutaCalc =
+        ToBool((AppOptions ? *AppOptions : *ownOptions).GetOption(QStringLiteral("waluta_calc")));
     db::Database& database = *CurrentDatabase;
     const QStringList captions = FakturaCopyCaptions(oryginaly, kopie, duplikaty);
     OwnedReports reports;
@@ -322,11 +327,9 @@ std::optional<OwnedReports> BuildFakturaReports(const QString& ids, int oryginal
       std::unique_ptr<VBReport> report = KeptBuild([=]() -> std::unique_ptr<VBReport> {
         std::unique_ptr<VBReport> report = BuildFakturaReport(int(copies), templatePath);
         if (!report) return nullptr;
-        // The options of the login; read afresh when no main window holds them.
         std::unique_ptr<clsOptions> ownOptions;
         if (!AppOptions) ownOptions = std::make_unique<clsOptions>();
         const clsOptions& options = AppOptions ? *AppOptions : *ownOptions;
-        const bool walutaCalc = ToBool(options.GetOption(QStringLiteral("waluta_calc")));
         const bool doklFak = ToBool(company->Field(QStringLiteral("dokl_fak")));
         const PrintRecord& inv = *invoice;
         cSumator sum;

@@ -20,7 +20,7 @@ QString DluznicyTytul(int rodzaj) {
 }
 
 static std::unique_ptr<VBReport> LayOutDluznicyReport(const DluznicyPrintData& data, const QString& t,
-                                              const QDateTime& now) {
+                                                      const QDateTime& now) {
   std::unique_ptr<VBReport> report = NewFrameReport(DluznicyTytul(data.rodzaj), 1, data.margins, 8);
   const float w = UsableWidth(*report) - 11;
 

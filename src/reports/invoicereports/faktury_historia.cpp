@@ -65,8 +65,8 @@ QString FakturyHistoriaTytul(int rodzaj) {
          (rodzaj == 0 ? QStringLiteral("sprzedaży") : QStringLiteral("zakupu"));
 }
 
-static std::unique_ptr<VBReport> LayOutFakturyHistoriaReport(const FakturyHistoriaPrintData& data, const QString& t,
-                                                     const QDateTime& now) {
+static std::unique_ptr<VBReport> LayOutFakturyHistoriaReport(const FakturyHistoriaPrintData& data,
+                                                             const QString& t, const QDateTime& now) {
   std::unique_ptr<VBReport> report = NewFrameReport(FakturyHistoriaTytul(data.rodzaj), 1, data.margins, 8);
   report->NewFontStyle(kBold, QStringLiteral("Tahoma"), 238, 8, true, false, false, false);
   const float w = UsableWidth(*report) - 11;

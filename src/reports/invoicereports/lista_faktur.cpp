@@ -26,7 +26,7 @@ QString ListaFakturTytul(int rodzaj) {
 }
 
 static std::unique_ptr<VBReport> LayOutListaFakturReport(const ListaFakturPrintData& data, const QString& t,
-                                                 const QDateTime& now) {
+                                                         const QDateTime& now) {
   const bool sprzedaz = data.rodzaj == 0;
   std::unique_ptr<VBReport> report = NewFrameReport(ListaFakturTytul(data.rodzaj), 1, data.margins, 8);
 

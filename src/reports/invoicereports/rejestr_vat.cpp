@@ -136,7 +136,7 @@ QString RejestrVatTytul(int rodzaj) {
 }
 
 static std::unique_ptr<VBReport> LayOutRejestrVatReport(const RejestrVatPrintData& data, const QString& t,
-                                                const QDateTime& now) {
+                                                        const QDateTime& now) {
   const int rodzaj = data.rodzaj == 0 ? 0 : 1;
   const bool sprzedaz = rodzaj == 0;
   PrintMargins margins;

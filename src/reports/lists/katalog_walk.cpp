@@ -133,9 +133,7 @@ void DodajWiersze(VBReportTable& table, const QList<QStringList>& wiersze) {
   }
 }
 
-void DodajTresc(VBReport& report, const std::function<void(VBReport&)>& body) {
-  body(report);
-}
+void DodajTresc(VBReport& report, const std::function<void(VBReport&)>& body) { body(report); }
 
 std::unique_ptr<VBReport> BuildListPrintout(const std::function<std::unique_ptr<VBReport>()>& build) {
   std::optional<KatalogError> failed;

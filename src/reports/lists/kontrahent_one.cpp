@@ -78,8 +78,9 @@ KontrahentOnePrintData LoadKontrahentOnePrintData(db::Database& db, qint64 id,
   return data;
 }
 
-static std::unique_ptr<VBReport> LayOutKontrahentOneReport(const KontrahentOnePrintData& data, const QString& t,
-                                                   const PrintMargins& margins, const QDateTime& now) {
+static std::unique_ptr<VBReport> LayOutKontrahentOneReport(const KontrahentOnePrintData& data,
+                                                           const QString& t, const PrintMargins& margins,
+                                                           const QDateTime& now) {
   std::unique_ptr<VBReport> report = NewFrameReport(QStringLiteral("Dane kontrahenta"), 1, margins, 8.5);
   // One style record serves the whole sheet: an entry that is missing
   // leaves the element with the style read before it.

@@ -7,7 +7,7 @@
 #include "reports/vbreporttable.h"
 
 static std::unique_ptr<VBReport> LayOutKontrahenciReport(const KontrahenciPrintData& data, const QString& t,
-                                                 const QDateTime& now) {
+                                                         const QDateTime& now) {
   std::unique_ptr<VBReport> report =
       NewFrameReport(QStringLiteral("Lista kontrahentów"), 1, ReadPrintMargins(true), 8.5);
   TemplateStyle style;

@@ -41,7 +41,7 @@ QString TowarTytul(int rodzaj) {
 }
 
 static std::unique_ptr<VBReport> LayOutTowarReport(const TowarPrintData& data, const QString& t,
-                                           const QDateTime& now) {
+                                                   const QDateTime& now) {
   std::unique_ptr<VBReport> report = NowyRaport(TowarTytul(data.rodzaj), 1, data.firma, t, now);
   listy::DodajTresc(*report, [data, t](VBReport& r) {
     for (const listy::ListaKatalog& k : data.katalogi)
@@ -78,7 +78,7 @@ void RaportTowarKat(VBReport& report, const listy::ListaKatalog& k, bool zakup, 
 }
 
 static std::unique_ptr<VBReport> LayOutMagazynReport(const MagazynPrintData& data, const QString& t,
-                                             const QDateTime& now) {
+                                                     const QDateTime& now) {
   std::unique_ptr<VBReport> report = NowyRaport(QStringLiteral("Lista towaru"), 2, data.firma, t, now);
   listy::DodajTresc(*report, [data, t](VBReport& r) { MagazynTresc(r, data, t); });
   return report;

@@ -41,7 +41,8 @@ PotwierdzenieNadaniaPrintData LoadPotwierdzenieNadaniaPrintData(db::Database& db
 }
 
 static std::unique_ptr<VBReport> LayOutPotwierdzenieNadaniaReport(const PotwierdzenieNadaniaPrintData& data,
-                                                          const QString& t, const PrintMargins& margins) {
+                                                                  const QString& t,
+                                                                  const PrintMargins& margins) {
   std::unique_ptr<VBReport> report = NewFrameReport(QStringLiteral("Potwierdzenie nadania"), 1, margins, 8);
   AddFramePageFooter(*report, t, {nullptr});
   // The firm's block through the build's style record, the title each from
