@@ -116,11 +116,11 @@ class VBReport {
   // The printer in use lays a page out otherwise than the one the report
   // was built for: another paper, orientation or edges.
   bool BuiltForOtherPrinter() const;
-  // Builds the report again for the printer in use, into this object (a
-  // pointer to the report stays valid; its header, footer, sections and
-  // tables are new ones, those of before gone). The
-  // shared printer is not turned by the new build's orientation: the
-  // printer stays as the dialog left it. The caller prepares it again.
+  // Builds the report again for the printer in use, into this object: a
+  // pointer to the report stays valid, while its header, footer, sections
+  // and tables are new ones (those of before are gone). The new build's
+  // orientation does not turn the shared printer, which stays as the dialog
+  // left it. The caller prepares the report again.
   void RebuildForPrinter();
   // Removes every body section and table (the header, footer and font
   // styles stay), for a builder that places its body again.

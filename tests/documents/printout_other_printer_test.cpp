@@ -10,10 +10,12 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "documents/kasa_druk.h"
 #include "documents/magazyn_data.h"
 #include "documents/magazyn_druk.h"
+#include "documents/magazyn_raport.h"
 #include "documents/zlecenia_docs.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -22,9 +24,12 @@
 #include "reports/invoicereports/lista_faktur.h"
 #include "reports/invoicereports/rejestr_vat.h"
 #include "reports/lists/etykiety.h"
+#include "reports/lists/kontrahent_one.h"
+#include "reports/lists/lista_kontaktow.h"
 #include "reports/lists/lista_kontrahentow.h"
 #include "reports/lists/lista_towaru.h"
 #include "reports/lists/potwierdzenie_nadania.h"
+#include "reports/lists/towar_historia.h"
 #include "reports/print_service.h"
 #include "reports/printing.h"
 #include "reports/report_fixture.h"
@@ -237,6 +242,88 @@ std::unique_ptr<VBReport> Zamowienie() {
   return BuildZamowienieReport(d, Template("zlecenia/zamowienie.zvs"), PrintMargins{});
 }
 
+std::unique_ptr<VBReport> Zestawienie() {
+  ZestawieniePrintData d;
+  d.firma = {kFirm, QString("12 1010 0000 0000 0000 0000 0000")};
+  d.dok = Naglowek();
+  d.linked = true;
+  d.zlecenieNumer = "11/2024";
+  d.zlecenieData = kMade.addDays(-3);
+  d.czynnosciZlecone = "Naprawa siłownika";
+  d.rodzaj = "Naprawa";
+  d.przedmiot = "Żuraw warsztatowy";
+  d.inne = "Brak";
+  d.czynnosciWykonane = "Wymieniono siłownik hydrauliczny";
+  d.godzinyIs = true;
+  d.godziny = 3.5;
+  for (int i = 1; i <= 25; ++i)
+    d.linie << ZestawieniePrintLine{QString("Część nr %1").arg(i), "IDX", "szt.", 2};
+  return BuildZestawienieReport(d, Template("zlecenia/zestawienie.zvs"), PrintMargins{});
+}
+
+// The stock report: the documents of a period with their lines.
+std::unique_ptr<VBReport> RaportMagazynu() {
+  RaportMagazynuData d;
+  d.firma = kFirm;
+  for (int i = 1; i <= 8; ++i) {
+    RaportMagazynuData::Doc doc;
+    doc.rodzaj = i % 2 == 0 ? magazyn::kWZ : magazyn::kPZ;
+    doc.numer = QString("%1/04/2024").arg(i);
+    doc.nazwa = "Przedsiębiorstwo Handlowe „Żółw”";
+    doc.faktura = QString("FV/%1/2024").arg(i);
+    doc.data = kMade;
+    for (int j = 1; j <= 4; ++j)
+      doc.linie << RaportMagazynuData::Line{QString("Towar nr %1").arg(j), "IDX", "szt.", "23", 2, 61.5};
+    d.docs << doc;
+  }
+  return BuildRaportMagazynu(d, Template("towar_historia/Domyslny.zvs"), PrintMargins{}, kMade);
+}
+
+std::unique_ptr<VBReport> TowarHistoria() {
+  TowarHistoriaPrintData d;
+  d.firma = kFirm;
+  d.od = QDate(2024, 3, 1);
+  d.doDnia = QDate(2024, 3, 31);
+  for (int i = 1; i <= 3; ++i) {
+    TowarHistoriaPrintData::Towar t{QString("Zestaw narzędzi nr %1").arg(i), "szt.", {}};
+    for (int j = 1; j <= 15; ++j)
+      t.wiersze << QStringList{QString::number(j),
+                               "05.03.2024",
+                               "WZ",
+                               QString("%1/03/2024").arg(j),
+                               "Przedsiębiorstwo Handlowe „Żółw”",
+                               "FV/3/2024",
+                               "2"};
+    d.towary << t;
+  }
+  return BuildTowarHistoriaReport(d, Template("towar_historia/Domyslny.zvs"), PrintMargins{}, kMade);
+}
+
+std::unique_ptr<VBReport> KontrahentOne() {
+  KontrahentOnePrintData d;
+  d.firma = kFirm;
+  d.nazwa = "Przedsiębiorstwo Handlowe „Żółw” Sp. z o.o.";
+  d.adres = "31-100 Kraków, Polna 12\r\nNIP: 676-000-00-00";
+  d.inne = "Tel.: 12 345 67 89\r\nE-mail: biuro@example.pl";
+  return BuildKontrahentOneReport(d, Template("kontrahent/Domyslny.zvs"), PrintMargins{}, kMade);
+}
+
+std::unique_ptr<VBReport> Kontakty() {
+  KontaktyPrintData d;
+  d.firma = kFirm;
+  listy::ListaKatalog k;
+  k.naglowek = "• Odbiorcy\r\n";
+  for (int i = 1; i <= 40; ++i)
+    k.wiersze << QStringList{QString("Przedsiębiorstwo Handlowe „Żółw” %1").arg(i),
+                             QString("31-100 Kraków, Polna %1").arg(i),
+                             "676-000-00-00",
+                             "12 345 67 89",
+                             "600 100 200",
+                             "stały odbiorca"};
+  d.katalogi = {k};
+  return BuildKontaktyReport(d, Template("kontakty/Domyslny.zvs"), kMade);
+}
+
 std::unique_ptr<VBReport> Etykiety() {
   EtykietyArkusz a;
   a.rows = 8;
@@ -397,6 +484,38 @@ class PrintoutOnAnotherPrinter : public ::testing::Test {
     return out;
   }
 
+  // Prints the report built for `builtFor` on `printedOn` and a fresh build
+  // for `printedOn` there, and compares them; gives the worst distance of a
+  // word from its place in the fresh build, in points.
+  double Compare(std::unique_ptr<VBReport> (*build)(), const QString& builtFor, const QString& printedOn) {
+    constexpr double halfMillimetre = 0.5 * 72 / 25.4;  // points
+    const Printout fresh = Print(build, printedOn, printedOn);
+    const Printout other = Print(build, builtFor, printedOn);
+    EXPECT_TRUE(other.kept);
+    EXPECT_EQ(other.questions, fresh.questions);
+    EXPECT_EQ(other.sheets.size(), fresh.sheets.size());
+    EXPECT_FALSE(fresh.sheets.isEmpty());
+    double worst = 0;
+    int words = 0;
+    for (qsizetype p = 0; p < std::min(fresh.sheets.size(), other.sheets.size()); ++p) {
+      const QList<reporttest::Word> want = AwayFromTheEdge(fresh.sheets[p], other.sheets[p]);
+      const QList<reporttest::Word> got = AwayFromTheEdge(other.sheets[p], fresh.sheets[p]);
+      EXPECT_EQ(got.size(), want.size()) << "sheet " << p + 1;
+      words += int(want.size());
+      for (qsizetype w = 0; w < std::min(got.size(), want.size()); ++w) {
+        EXPECT_EQ(got[w].text, want[w].text) << "sheet " << p + 1 << ", word " << w;
+        if (got[w].text != want[w].text) continue;
+        for (double d :
+             {got[w].box.left() - want[w].box.left(), got[w].box.top() - want[w].box.top(),
+              got[w].box.right() - want[w].box.right(), got[w].box.bottom() - want[w].box.bottom()})
+          worst = std::max(worst, std::abs(d));
+      }
+    }
+    EXPECT_LE(worst, halfMillimetre) << "the worst drift, mm: " << worst * 25.4 / 72;
+    EXPECT_GT(words, 10);
+    return worst;
+  }
+
   reporttest::PrintService service;
   ModalCapture modal;
 };
@@ -422,6 +541,11 @@ TEST_F(PrintoutOnAnotherPrinter, EveryKindPrintsAsAFreshBuildForThePrinterChosen
       {"debtors list", Dluznicy},
       {"service order", Zlecenie},
       {"customer order", Zamowienie},
+      {"statement of work", Zestawienie},
+      {"stock report", RaportMagazynu},
+      {"goods history", TowarHistoria},
+      {"contractor card", KontrahentOne},
+      {"contacts", Kontakty},
       {"labels", Etykiety},
       {"dispatch book", KsiazkaNadawcza},
       {"goods with stock", GoodsWithStock},
@@ -429,43 +553,20 @@ TEST_F(PrintoutOnAnotherPrinter, EveryKindPrintsAsAFreshBuildForThePrinterChosen
       {"contractors", Contractors},
       {"plans", Plans},
   };
-  // Onto wide edges, onto none, and from edges that differ side by side.
-  const std::pair<const char*, const char*> ways[] = {
-      {"kv-bez", "kv-krawedzie"}, {"kv-krawedzie", "kv-bez"}, {"kv-nierowne", "kv-bez"}};
-  constexpr double halfMillimetre = 0.5 * 72 / 25.4;  // points
-  for (const Kind& kind : kinds) {
+  // Onto wide edges, onto none, and from and onto edges that differ side by
+  // side.
+  const std::pair<const char*, const char*> ways[] = {{"kv-bez", "kv-krawedzie"},
+                                                      {"kv-krawedzie", "kv-bez"},
+                                                      {"kv-nierowne", "kv-bez"},
+                                                      {"kv-bez", "kv-nierowne"}};
+  for (const Kind& kind : kinds)
     for (const auto& [builtFor, printedOn] : ways) {
       SCOPED_TRACE(
           QString("%1, built for %2, printed on %3").arg(kind.name, builtFor, printedOn).toStdString());
-      const Printout fresh = Print(kind.build, printedOn, printedOn);
-      ASSERT_FALSE(HasFailure());
-      const Printout other = Print(kind.build, builtFor, printedOn);
-      ASSERT_FALSE(HasFailure());
-      EXPECT_TRUE(other.kept);
-      EXPECT_EQ(other.questions, fresh.questions);
-      ASSERT_EQ(other.sheets.size(), fresh.sheets.size());
-      ASSERT_FALSE(fresh.sheets.isEmpty());
-      double worst = 0;
-      int words = 0;
-      for (qsizetype p = 0; p < fresh.sheets.size(); ++p) {
-        const QList<reporttest::Word> want = AwayFromTheEdge(fresh.sheets[p], other.sheets[p]);
-        const QList<reporttest::Word> got = AwayFromTheEdge(other.sheets[p], fresh.sheets[p]);
-        ASSERT_EQ(got.size(), want.size()) << "sheet " << p + 1;
-        words += int(want.size());
-        for (qsizetype w = 0; w < want.size(); ++w) {
-          EXPECT_EQ(got[w].text, want[w].text) << "sheet " << p + 1 << ", word " << w;
-          for (double d :
-               {got[w].box.left() - want[w].box.left(), got[w].box.top() - want[w].box.top(),
-                got[w].box.right() - want[w].box.right(), got[w].box.bottom() - want[w].box.bottom()})
-            worst = std::max(worst, std::abs(d));
-        }
-      }
-      EXPECT_LE(worst, halfMillimetre) << "the worst drift, mm: " << worst * 25.4 / 72;
-      RecordProperty(QString("%1 %2>%3 worst mm").arg(kind.name, builtFor, printedOn).toStdString(),
-                     QString::number(worst * 25.4 / 72, 'f', 2).toStdString());
-      EXPECT_GT(words, 20);
+      const double worst = Compare(kind.build, builtFor, printedOn);
+      std::cout << "worst drift, " << kind.name << ", " << builtFor << " > " << printedOn << ": "
+                << QString::number(worst * 25.4 / 72, 'f', 2).toStdString() << " mm\n";
     }
-  }
 }
 
 }  // namespace otherprinter

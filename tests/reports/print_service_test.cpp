@@ -190,7 +190,7 @@ TEST_F(PrintServiceTest, AWideEdgedPrinterChosenInTheDialogGetsEveryMarkInsideIt
     printer.setPrinterName("kv-krawedzie");
     return true;
   });
-  vb::MsgBoxCapture boxes;  // nothing to ask: laid out again, it fits
+  vb::MsgBoxCapture boxes;  // nothing to ask: built again for it, it fits
   ASSERT_TRUE(RunPrintJob({report.get()}, nullptr)) << boxes.LastPrompt().toStdString();
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   // The margins were raised to the new printer's edges: 6.35 mm is 24 pixels.

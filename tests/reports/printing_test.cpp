@@ -333,10 +333,13 @@ TEST_F(Printing, AReportLeavingThePaperAsksWhetherToChangeIt) {
     printer.setOutputFileName(pdf);
     return true;
   });
-  auto report = SampleReport("Lista towarów", 5);
   // A line of the closing section runs 60 pixels past the sheet.
-  VBReportSection* bottom = report->Sections(1);
-  bottom->Lines(bottom->AddLine())->Width = report->PageWidth() + 60;
+  auto report = KeptBuild([] {
+    auto made = SampleLayout("Lista towarów", 5);
+    VBReportSection* bottom = made->Sections(1);
+    bottom->Lines(bottom->AddLine())->Width = made->PageWidth() + 60;
+    return made;
+  });
   PrepareReport(*report);
   const QString question =
       "Dokument wychodzi poza obszar drukowania!\r\nCzy chcesz zmienić wielkość papieru?";
