@@ -443,7 +443,13 @@ class PrintoutOnAnotherPrinter : public ::testing::Test {
     if (!service.Start(&why)) GTEST_SKIP() << "no print service of the test's own: " << why.toStdString();
     modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed, true);
   }
-  void TearDown() override { reporttest::ResetPrinterState(); }
+  void TearDown() override {
+    reporttest::ResetPrinterState();
+    // The queues are gone with the service: the next test of this program
+    // starts on no printer of its own choosing.
+    for (const char* key : {"Drukarka", "Drukarka_Driver", "Drukarka_Port"})
+      WriteIni("general", key, "", "Kolvane.ini");
+  }
 
   // What a print of the report built for `builtFor` on `printedOn`, chosen
   // in the dialog, asks and puts on the sheets; each question is answered
