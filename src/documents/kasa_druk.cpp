@@ -64,7 +64,9 @@ KasaDokPrintData LoadKasaDokPrintData(db::Database& db, qint64 id) {
   return {*d, CzytajFirme(db)};
 }
 
-static std::unique_ptr<VBReport> LayOutKasaDokReport(const KasaDokPrintData& printData, const QString& t) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutKasaDokReport(const KasaDokPrintData& printData, const QString& t) {
   std::unique_ptr<VBReport> r = NewReport(QStringLiteral("Arial"));
   const kasa::DokumentKasowy* d = &printData.dok;
   const FirmaDane& firma = printData.firma;
@@ -180,6 +182,8 @@ static std::unique_ptr<VBReport> LayOutKasaDokReport(const KasaDokPrintData& pri
   return r;
 }
 
+}  // namespace
+
 std::unique_ptr<VBReport> BuildKasaDokReport(const KasaDokPrintData& printData, const QString& t) {
   return KeptBuild([=] { return LayOutKasaDokReport(printData, t); });
 }
@@ -238,7 +242,9 @@ KasaRaportPrintData LoadKasaRaportPrintData(db::Database& db, qint64 idRaport, c
   return data;
 }
 
-static std::unique_ptr<VBReport> LayOutKasaRaportReport(const KasaRaportPrintData& d, const QString& t) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutKasaRaportReport(const KasaRaportPrintData& d, const QString& t) {
   std::unique_ptr<VBReport> r = NewReport(QStringLiteral("Tahoma"));
   VBReportSection* s1 = r->Sections(r->AddSection(QString()));
   VBReportSectionTextBox* data = s1->TextBoxs(s1->AddTextBox());
@@ -316,6 +322,8 @@ static std::unique_ptr<VBReport> LayOutKasaRaportReport(const KasaRaportPrintDat
   table->SetCellText(totals, 6, Kwota(wyplaty));
   return r;
 }
+
+}  // namespace
 
 std::unique_ptr<VBReport> BuildKasaRaportReport(const KasaRaportPrintData& d, const QString& t) {
   return KeptBuild([=] { return LayOutKasaRaportReport(d, t); });

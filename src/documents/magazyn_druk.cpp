@@ -84,8 +84,10 @@ std::optional<QString> MagazynTemplatePath(db::Database& db) {
   return ReportTemplatePath(db, {QStringLiteral("magazyn"), QStringLiteral("magazyn"), QString()});
 }
 
-static std::unique_ptr<VBReport> LayOutMagazynDocReport(const MagazynDocPrintData& data, const QString& t,
-                                                        const PrintMargins& margins) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutMagazynDocReport(const MagazynDocPrintData& data, const QString& t,
+                                                 const PrintMargins& margins) {
   auto report = std::make_unique<VBReport>();
   report->SetMarginLeft(margins.left);
   report->SetMarginRight(margins.right);
@@ -299,6 +301,8 @@ static std::unique_ptr<VBReport> LayOutMagazynDocReport(const MagazynDocPrintDat
   }
   return report;
 }
+
+}  // namespace
 
 std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynDocPrintData& data, const QString& t,
                                                 const PrintMargins& margins) {

@@ -81,8 +81,10 @@ RaportMagazynuData LoadRaportMagazynuData(db::Database& db, const magazyn::Filtr
   return data;
 }
 
-static std::unique_ptr<VBReport> LayOutRaportMagazynu(const RaportMagazynuData& data, const QString& t,
-                                                      const PrintMargins& margins, const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutRaportMagazynu(const RaportMagazynuData& data, const QString& t,
+                                               const PrintMargins& margins, const QDateTime& now) {
   auto report = std::make_unique<VBReport>();
   report->SetMarginLeft(margins.left);
   report->SetMarginRight(margins.right);
@@ -201,6 +203,8 @@ static std::unique_ptr<VBReport> LayOutRaportMagazynu(const RaportMagazynuData& 
   value->Caption = Crlf() + QStringLiteral("Wartość: ") + FormatNum(total, QStringLiteral("#,##0.00"));
   return report;
 }
+
+}  // namespace
 
 std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, const QString& t,
                                               const PrintMargins& margins, const QDateTime& now) {

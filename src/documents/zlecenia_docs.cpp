@@ -181,8 +181,10 @@ QString ReadZleceniaWarunki() {
   return text;
 }
 
-static std::unique_ptr<VBReport> LayOutZlecenieReport(const ZleceniePrintData& d, const QString& t,
-                                                      const PrintMargins& margins) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutZlecenieReport(const ZleceniePrintData& d, const QString& t,
+                                               const PrintMargins& margins) {
   const QString title = QStringLiteral("ZLECENIE NR ") + d.dok.numer;
   std::unique_ptr<VBReport> report = NewZleceniaReport(title, margins, t, false);
   AddZleceniaFirmaSection(*report, t, d.firma, d.dok.data, false);
@@ -206,6 +208,8 @@ static std::unique_ptr<VBReport> LayOutZlecenieReport(const ZleceniePrintData& d
   AddZleceniaPodpisySection(*report);
   return report;
 }
+
+}  // namespace
 
 std::unique_ptr<VBReport> BuildZlecenieReport(const ZleceniePrintData& d, const QString& t,
                                               const PrintMargins& margins) {
@@ -283,8 +287,10 @@ ZestawieniePrintData LoadZestawieniePrintData(db::Database& db, qint64 id) {
   return d;
 }
 
-static std::unique_ptr<VBReport> LayOutZestawienieReport(const ZestawieniePrintData& d, const QString& t,
-                                                         const PrintMargins& margins) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutZestawienieReport(const ZestawieniePrintData& d, const QString& t,
+                                                  const PrintMargins& margins) {
   const QString title = QStringLiteral("ZESTAWIENIE NR ") + d.dok.numer;
   std::unique_ptr<VBReport> report = NewZleceniaReport(title, margins, t, true);
   AddZleceniaFirmaSection(*report, t, d.firma, d.dok.data, false);
@@ -354,6 +360,8 @@ static std::unique_ptr<VBReport> LayOutZestawienieReport(const ZestawieniePrintD
   return report;
 }
 
+}  // namespace
+
 std::unique_ptr<VBReport> BuildZestawienieReport(const ZestawieniePrintData& d, const QString& t,
                                                  const PrintMargins& margins) {
   return KeptBuild([=] { return LayOutZestawienieReport(d, t, margins); });
@@ -394,8 +402,10 @@ ZamowieniePrintData LoadZamowieniePrintData(db::Database& db, qint64 id) {
   return d;
 }
 
-static std::unique_ptr<VBReport> LayOutZamowienieReport(const ZamowieniePrintData& d, const QString& t,
-                                                        const PrintMargins& margins) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutZamowienieReport(const ZamowieniePrintData& d, const QString& t,
+                                                 const PrintMargins& margins) {
   const QString title = QStringLiteral("Zamówienie NR ") + d.dok.numer;
   std::unique_ptr<VBReport> report = NewZleceniaReport(title, margins, t, true);
   AddZleceniaFirmaSection(*report, t, d.firma, d.dok.data, true);
@@ -462,6 +472,8 @@ static std::unique_ptr<VBReport> LayOutZamowienieReport(const ZamowieniePrintDat
   AddZleceniaPodpisySection(*report);
   return report;
 }
+
+}  // namespace
 
 std::unique_ptr<VBReport> BuildZamowienieReport(const ZamowieniePrintData& d, const QString& t,
                                                 const PrintMargins& margins) {

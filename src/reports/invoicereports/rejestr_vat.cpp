@@ -135,8 +135,10 @@ QString RejestrVatTytul(int rodzaj) {
          QStringLiteral(" VAT");
 }
 
-static std::unique_ptr<VBReport> LayOutRejestrVatReport(const RejestrVatPrintData& data, const QString& t,
-                                                        const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutRejestrVatReport(const RejestrVatPrintData& data, const QString& t,
+                                                 const QDateTime& now) {
   const int rodzaj = data.rodzaj == 0 ? 0 : 1;
   const bool sprzedaz = rodzaj == 0;
   PrintMargins margins;
@@ -212,6 +214,8 @@ static std::unique_ptr<VBReport> LayOutRejestrVatReport(const RejestrVatPrintDat
   }
   return report;
 }
+
+}  // namespace
 
 std::unique_ptr<VBReport> BuildRejestrVatReport(const RejestrVatPrintData& data, const QString& t,
                                                 const QDateTime& now) {

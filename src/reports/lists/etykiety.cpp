@@ -187,9 +187,7 @@ void PlaceEtykiety(VBReport& report, const QStringList& texts, const EtykietyArk
   } while (k < texts.size());
 }
 
-}  // namespace
-
-static std::unique_ptr<VBReport> LayOutEtykietyReport(const QStringList& texts, const EtykietyArkusz& a) {
+std::unique_ptr<VBReport> LayOutEtykietyReport(const QStringList& texts, const EtykietyArkusz& a) {
   auto report = std::make_unique<VBReport>();
   // The orientation first: it turns the shared printer, and each margin is
   // raised to the edge of the page as it will be printed.
@@ -204,6 +202,8 @@ static std::unique_ptr<VBReport> LayOutEtykietyReport(const QStringList& texts, 
   PlaceEtykiety(*report, texts, a);
   return report;
 }
+
+}  // namespace
 
 std::unique_ptr<VBReport> BuildEtykietyReport(const QStringList& texts, const EtykietyArkusz& a) {
   return KeptBuild([=] { return LayOutEtykietyReport(texts, a); });

@@ -6,8 +6,10 @@
 #include "reports/vbreport.h"
 #include "reports/vbreporttable.h"
 
-static std::unique_ptr<VBReport> LayOutKontaktyReport(const KontaktyPrintData& data, const QString& t,
-                                                      const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutKontaktyReport(const KontaktyPrintData& data, const QString& t,
+                                               const QDateTime& now) {
   std::unique_ptr<VBReport> report =
       NewFrameReport(QStringLiteral("Lista kontaktów"), 1, ReadPrintMargins(true), 8.5);
   TemplateStyle style;
@@ -19,6 +21,8 @@ static std::unique_ptr<VBReport> LayOutKontaktyReport(const KontaktyPrintData& d
     listy::NaPoziomie(k.poziom, [&] { RaportKontaktyKat(*report, k, t); });
   return report;
 }
+
+}  // namespace
 
 std::unique_ptr<VBReport> BuildKontaktyReport(const KontaktyPrintData& data, const QString& t,
                                               const QDateTime& now) {

@@ -6,8 +6,10 @@
 #include "reports/vbreport.h"
 #include "reports/vbreporttable.h"
 
-static std::unique_ptr<VBReport> LayOutKontrahenciReport(const KontrahenciPrintData& data, const QString& t,
-                                                         const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutKontrahenciReport(const KontrahenciPrintData& data, const QString& t,
+                                                  const QDateTime& now) {
   std::unique_ptr<VBReport> report =
       NewFrameReport(QStringLiteral("Lista kontrahentów"), 1, ReadPrintMargins(true), 8.5);
   TemplateStyle style;
@@ -22,6 +24,8 @@ static std::unique_ptr<VBReport> LayOutKontrahenciReport(const KontrahenciPrintD
   });
   return report;
 }
+
+}  // namespace
 
 std::unique_ptr<VBReport> BuildKontrahenciReport(const KontrahenciPrintData& data, const QString& t,
                                                  const QDateTime& now) {

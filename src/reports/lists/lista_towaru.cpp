@@ -40,8 +40,10 @@ QString TowarTytul(int rodzaj) {
   return rodzaj == 0 ? QStringLiteral("Lista usług") : QStringLiteral("Lista towaru");
 }
 
-static std::unique_ptr<VBReport> LayOutTowarReport(const TowarPrintData& data, const QString& t,
-                                                   const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutTowarReport(const TowarPrintData& data, const QString& t,
+                                            const QDateTime& now) {
   std::unique_ptr<VBReport> report = NowyRaport(TowarTytul(data.rodzaj), 1, data.firma, t, now);
   listy::DodajTresc(*report, [data, t](VBReport& r) {
     for (const listy::ListaKatalog& k : data.katalogi)
@@ -49,6 +51,8 @@ static std::unique_ptr<VBReport> LayOutTowarReport(const TowarPrintData& data, c
   });
   return report;
 }
+
+}  // namespace
 
 std::unique_ptr<VBReport> BuildTowarReport(const TowarPrintData& data, const QString& t,
                                            const QDateTime& now) {
@@ -77,12 +81,16 @@ void RaportTowarKat(VBReport& report, const listy::ListaKatalog& k, bool zakup, 
   listy::DodajOdstep(report);
 }
 
-static std::unique_ptr<VBReport> LayOutMagazynReport(const MagazynPrintData& data, const QString& t,
-                                                     const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutMagazynReport(const MagazynPrintData& data, const QString& t,
+                                              const QDateTime& now) {
   std::unique_ptr<VBReport> report = NowyRaport(QStringLiteral("Lista towaru"), 2, data.firma, t, now);
   listy::DodajTresc(*report, [data, t](VBReport& r) { MagazynTresc(r, data, t); });
   return report;
 }
+
+}  // namespace
 
 std::unique_ptr<VBReport> BuildMagazynReport(const MagazynPrintData& data, const QString& t,
                                              const QDateTime& now) {

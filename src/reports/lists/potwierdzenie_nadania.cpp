@@ -40,9 +40,10 @@ PotwierdzenieNadaniaPrintData LoadPotwierdzenieNadaniaPrintData(db::Database& db
   return data;
 }
 
-static std::unique_ptr<VBReport> LayOutPotwierdzenieNadaniaReport(const PotwierdzenieNadaniaPrintData& data,
-                                                                  const QString& t,
-                                                                  const PrintMargins& margins) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutPotwierdzenieNadaniaReport(const PotwierdzenieNadaniaPrintData& data,
+                                                           const QString& t, const PrintMargins& margins) {
   std::unique_ptr<VBReport> report = NewFrameReport(QStringLiteral("Potwierdzenie nadania"), 1, margins, 8);
   AddFramePageFooter(*report, t, {nullptr});
   // The firm's block through the build's style record, the title each from
@@ -90,6 +91,8 @@ static std::unique_ptr<VBReport> LayOutPotwierdzenieNadaniaReport(const Potwierd
                                 QString(), QString(), data.suma}});
   return report;
 }
+
+}  // namespace
 
 std::unique_ptr<VBReport> BuildPotwierdzenieNadaniaReport(const PotwierdzenieNadaniaPrintData& data,
                                                           const QString& t, const PrintMargins& margins) {

@@ -71,9 +71,10 @@ TowarHistoriaPrintData LoadTowarHistoriaPrintData(db::Database& db, const QStrin
   return data;
 }
 
-static std::unique_ptr<VBReport> LayOutTowarHistoriaReport(const TowarHistoriaPrintData& data,
-                                                           const QString& t, const PrintMargins& margins,
-                                                           const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutTowarHistoriaReport(const TowarHistoriaPrintData& data, const QString& t,
+                                                    const PrintMargins& margins, const QDateTime& now) {
   std::unique_ptr<VBReport> report = NewFrameReport(QStringLiteral("Historia towaru"), 1, margins, 8);
   const float w = UsableWidth(*report) - 11;
   TemplateStyle record;
@@ -111,6 +112,8 @@ static std::unique_ptr<VBReport> LayOutTowarHistoriaReport(const TowarHistoriaPr
   }
   return report;
 }
+
+}  // namespace
 
 std::unique_ptr<VBReport> BuildTowarHistoriaReport(const TowarHistoriaPrintData& data, const QString& t,
                                                    const PrintMargins& margins, const QDateTime& now) {
