@@ -64,7 +64,9 @@ KasaDokPrintData LoadKasaDokPrintData(db::Database& db, qint64 id) {
   return {*d, CzytajFirme(db)};
 }
 
-std::unique_ptr<VBReport> BuildKasaDokReport(const KasaDokPrintData& printData, const QString& t) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutKasaDokReport(const KasaDokPrintData& printData, const QString& t) {
   std::unique_ptr<VBReport> r = NewReport(QStringLiteral("Arial"));
   const kasa::DokumentKasowy* d = &printData.dok;
   const FirmaDane& firma = printData.firma;
@@ -180,6 +182,12 @@ std::unique_ptr<VBReport> BuildKasaDokReport(const KasaDokPrintData& printData, 
   return r;
 }
 
+}  // namespace
+
+std::unique_ptr<VBReport> BuildKasaDokReport(const KasaDokPrintData& printData, const QString& t) {
+  return KeptBuild([=] { return LayOutKasaDokReport(printData, t); });
+}
+
 std::unique_ptr<VBReport> DrukujRaportKasowy(qint64 idRaport, const QString& condition,
                                              const QVariantList& params, bool show) {
   if (!PrinterReady()) return nullptr;
@@ -234,7 +242,9 @@ KasaRaportPrintData LoadKasaRaportPrintData(db::Database& db, qint64 idRaport, c
   return data;
 }
 
-std::unique_ptr<VBReport> BuildKasaRaportReport(const KasaRaportPrintData& d, const QString& t) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutKasaRaportReport(const KasaRaportPrintData& d, const QString& t) {
   std::unique_ptr<VBReport> r = NewReport(QStringLiteral("Tahoma"));
   VBReportSection* s1 = r->Sections(r->AddSection(QString()));
   VBReportSectionTextBox* data = s1->TextBoxs(s1->AddTextBox());
@@ -311,4 +321,10 @@ std::unique_ptr<VBReport> BuildKasaRaportReport(const KasaRaportPrintData& d, co
   table->SetCellText(totals, 5, Kwota(wplaty));
   table->SetCellText(totals, 6, Kwota(wyplaty));
   return r;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildKasaRaportReport(const KasaRaportPrintData& d, const QString& t) {
+  return KeptBuild([=] { return LayOutKasaRaportReport(d, t); });
 }

@@ -84,8 +84,10 @@ std::optional<QString> MagazynTemplatePath(db::Database& db) {
   return ReportTemplatePath(db, {QStringLiteral("magazyn"), QStringLiteral("magazyn"), QString()});
 }
 
-std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynDocPrintData& data, const QString& t,
-                                                const PrintMargins& margins) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutMagazynDocReport(const MagazynDocPrintData& data, const QString& t,
+                                                 const PrintMargins& margins) {
   auto report = std::make_unique<VBReport>();
   report->SetMarginLeft(margins.left);
   report->SetMarginRight(margins.right);
@@ -298,6 +300,13 @@ std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynDocPrintData& data,
         QStringLiteral("Razem (") + symbol + QStringLiteral("): ") + Crlf() + QStringLiteral("Razem (zł): ");
   }
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildMagazynDocReport(const MagazynDocPrintData& data, const QString& t,
+                                                const PrintMargins& margins) {
+  return KeptBuild([=] { return LayOutMagazynDocReport(data, t, margins); });
 }
 
 std::unique_ptr<VBReport> DrukujDokumentMagazynowy(qint64 id, bool show) {

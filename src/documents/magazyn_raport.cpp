@@ -81,8 +81,10 @@ RaportMagazynuData LoadRaportMagazynuData(db::Database& db, const magazyn::Filtr
   return data;
 }
 
-std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, const QString& t,
-                                              const PrintMargins& margins, const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutRaportMagazynu(const RaportMagazynuData& data, const QString& t,
+                                               const PrintMargins& margins, const QDateTime& now) {
   auto report = std::make_unique<VBReport>();
   report->SetMarginLeft(margins.left);
   report->SetMarginRight(margins.right);
@@ -200,6 +202,13 @@ std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, co
   value->Font = StdFont::Make(QStringLiteral("Tahoma"), 8.25, false, 238);
   value->Caption = Crlf() + QStringLiteral("Wartość: ") + FormatNum(total, QStringLiteral("#,##0.00"));
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildRaportMagazynu(const RaportMagazynuData& data, const QString& t,
+                                              const PrintMargins& margins, const QDateTime& now) {
+  return KeptBuild([=] { return LayOutRaportMagazynu(data, t, margins, now); });
 }
 
 std::unique_ptr<VBReport> DrukujRaportMagazynu(const magazyn::Filtr& filtr,

@@ -181,8 +181,10 @@ QString ReadZleceniaWarunki() {
   return text;
 }
 
-std::unique_ptr<VBReport> BuildZlecenieReport(const ZleceniePrintData& d, const QString& t,
-                                              const PrintMargins& margins) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutZlecenieReport(const ZleceniePrintData& d, const QString& t,
+                                               const PrintMargins& margins) {
   const QString title = QStringLiteral("ZLECENIE NR ") + d.dok.numer;
   std::unique_ptr<VBReport> report = NewZleceniaReport(title, margins, t, false);
   AddZleceniaFirmaSection(*report, t, d.firma, d.dok.data, false);
@@ -205,6 +207,13 @@ std::unique_ptr<VBReport> BuildZlecenieReport(const ZleceniePrintData& d, const 
 
   AddZleceniaPodpisySection(*report);
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildZlecenieReport(const ZleceniePrintData& d, const QString& t,
+                                              const PrintMargins& margins) {
+  return KeptBuild([=] { return LayOutZlecenieReport(d, t, margins); });
 }
 
 namespace {
@@ -278,8 +287,10 @@ ZestawieniePrintData LoadZestawieniePrintData(db::Database& db, qint64 id) {
   return d;
 }
 
-std::unique_ptr<VBReport> BuildZestawienieReport(const ZestawieniePrintData& d, const QString& t,
-                                                 const PrintMargins& margins) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutZestawienieReport(const ZestawieniePrintData& d, const QString& t,
+                                                  const PrintMargins& margins) {
   const QString title = QStringLiteral("ZESTAWIENIE NR ") + d.dok.numer;
   std::unique_ptr<VBReport> report = NewZleceniaReport(title, margins, t, true);
   AddZleceniaFirmaSection(*report, t, d.firma, d.dok.data, false);
@@ -349,6 +360,13 @@ std::unique_ptr<VBReport> BuildZestawienieReport(const ZestawieniePrintData& d, 
   return report;
 }
 
+}  // namespace
+
+std::unique_ptr<VBReport> BuildZestawienieReport(const ZestawieniePrintData& d, const QString& t,
+                                                 const PrintMargins& margins) {
+  return KeptBuild([=] { return LayOutZestawienieReport(d, t, margins); });
+}
+
 std::unique_ptr<VBReport> DrukujZestawienie(const QString& id) {
   return DrukujDokument(QStringLiteral("zestawienie.zvs"), id, [](qint64 key, const QString& t) {
     return BuildZestawienieReport(LoadZestawieniePrintData(*CurrentDatabase, key), t, ReadPrintMargins());
@@ -384,8 +402,10 @@ ZamowieniePrintData LoadZamowieniePrintData(db::Database& db, qint64 id) {
   return d;
 }
 
-std::unique_ptr<VBReport> BuildZamowienieReport(const ZamowieniePrintData& d, const QString& t,
-                                                const PrintMargins& margins) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutZamowienieReport(const ZamowieniePrintData& d, const QString& t,
+                                                 const PrintMargins& margins) {
   const QString title = QStringLiteral("Zamówienie NR ") + d.dok.numer;
   std::unique_ptr<VBReport> report = NewZleceniaReport(title, margins, t, true);
   AddZleceniaFirmaSection(*report, t, d.firma, d.dok.data, true);
@@ -451,6 +471,13 @@ std::unique_ptr<VBReport> BuildZamowienieReport(const ZamowieniePrintData& d, co
 
   AddZleceniaPodpisySection(*report);
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildZamowienieReport(const ZamowieniePrintData& d, const QString& t,
+                                                const PrintMargins& margins) {
+  return KeptBuild([=] { return LayOutZamowienieReport(d, t, margins); });
 }
 
 std::unique_ptr<VBReport> DrukujZamowienie(const QString& id) {

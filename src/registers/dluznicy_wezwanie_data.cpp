@@ -358,7 +358,6 @@ std::unique_ptr<VBReport> DrukujWezwanie(db::Database& db, const WezwaniePola& p
   }
   std::unique_ptr<VBReport> report = BuildPrintout([&] {
     const WezwaniePrintData data = LoadWezwaniePrintData(db, pola, QDate::currentDate());
-    std::unique_ptr<VBReport> built = BuildWezwanieReport(t, ReadPrintMargins());
     // A wording file that cannot be read leaves the texts around the table
     // empty; the letter still prints.
     std::optional<QString> tresc;
@@ -366,8 +365,11 @@ std::unique_ptr<VBReport> DrukujWezwanie(db::Database& db, const WezwaniePola& p
     bool ok = false;
     const QString text = QFileInfo(path).isFile() ? platform::ReadCp1250File(path, &ok) : QString();
     if (ok) tresc = text;
-    FillWezwanieReport(*built, data, tresc);
-    return built;
+    return KeptBuild([t, margins = ReadPrintMargins(), data, tresc] {
+      std::unique_ptr<VBReport> built = BuildWezwanieReport(t, margins);
+      FillWezwanieReport(*built, data, tresc);
+      return built;
+    });
   });
   if (report) PrintReport(report.get());
   return report;

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintEngine>
@@ -24,6 +25,10 @@
 #include "shared/flatlook.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+
+// A report printed without its build kept could not be laid out for another
+// printer: the tests fail on this category's messages.
+Q_LOGGING_CATEGORY(lcPrintouts, "kolvane.printouts")
 
 // ---- Steps --------------------------------------------------------------------
 
@@ -387,7 +392,18 @@ bool LayOutReports(const ReportsList& reports) {
   // Every report, also after one that does not fit: "Nie" prints them all
   // as they are laid out now.
   for (VBReport* report : reports) {
-    report->LayOutForPrinter();
+    if (!report->HasBuild())
+      qCCritical(lcPrintouts) << "A printout reached the print run without its build kept:" << report->Title;
+    if (report->HasBuild() && report->BuiltForOtherPrinter()) {
+      // Another printer: built afresh for it, as the print window would
+      // have prepared a build for it.
+      report->RebuildForPrinter();
+      PrepareReport(*report);
+    } else {
+      report->SetPageWidth();
+    }
+    // The page count of the columns as the pages are drawn: from their shares.
+    report->SizeColumnsFromShares();
     if (!report->CheckReport()) fits = false;
   }
   return fits;

@@ -121,8 +121,11 @@ bool PrintPages(QPrinter& printer, PageSpool& pages, const QString& jobName);
 // RenderReports records (the same marks at the same places), with its
 // messages, busy pointer and refusal of a second job.
 bool DrawReportsToPrinter(QPrinter& printer, const ReportsList& reports, const QString& jobName);
-// Lays every report out again for the printer now chosen and counts its
-// pages; false when any of them leaves the printable area.
+// Lays every report out for the printer now chosen and counts its pages;
+// false when any of them leaves the printable area. A report built for
+// another printer is built again for this one (VBReport::RebuildForPrinter)
+// and prepared as the print window prepares a report, so that it prints as
+// a build for this printer does; one built for it stays as it is.
 bool LayOutReports(const ReportsList& reports);
 // A report made for A4 only is laid out on other paper.
 bool AnyOffA4(const ReportsList& reports);

@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <QStringView>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/vb.h"
@@ -13,6 +14,10 @@
 #include "shared/words.h"
 
 namespace {
+
+// Set while a report is built again for the printer chosen: the new build
+// leaves the shared printer's orientation as the print dialog left it.
+bool rebuilding = false;
 
 // A key that reads as a number is an index. The pagination names its
 // pieces by their plain numbers ("12") for every row it measures and draws:
@@ -76,7 +81,7 @@ VBReport::VBReport() {
   header_->Creator = this;
   footer_ = std::make_unique<VBReportFooter>();
   footer_->Creator = this;
-  orientationPending_ = true;
+  orientationPending_ = !rebuilding;
 }
 
 VBReport::~VBReport() {
@@ -179,25 +184,21 @@ float VBReport::LeastMargin(int side) const {
 }
 
 void VBReport::SetMarginLeft(float value) {
-  askedMargin_[0] = value;
   const float least = LeastMargin(0);
   marginLeft_ = value < least ? least : value;
 }
 
 void VBReport::SetMarginRight(float value) {
-  askedMargin_[1] = value;
   const float least = LeastMargin(1);
   marginRight_ = value < least ? least : value;
 }
 
 void VBReport::SetMarginTop(float value) {
-  askedMargin_[2] = value;
   const float least = LeastMargin(2);
   marginTop_ = value < least ? least : value;
 }
 
 void VBReport::SetMarginBottom(float value) {
-  askedMargin_[3] = value;
   const float least = LeastMargin(3);
   marginBottom_ = value < least ? least : value;
 }
@@ -217,8 +218,8 @@ void VBReport::SizeColumnsFromShares() {
   FitNumberColumns();
 }
 
-void VBReport::PlaceFromColumns(float& left, float* width, int table, int first, int last, float dx, float dw,
-                                float across) {
+void VBReport::PlaceFromColumns(float& left, float* width, int table, int first, int last, float dx,
+                                float dw) {
   const VBReportTable* anchor = ByIndex(tables_, table);
   if (!anchor) ReportError::Subscript();
   const VBReportTable& columns = *anchor;
@@ -227,65 +228,110 @@ void VBReport::PlaceFromColumns(float& left, float* width, int table, int first,
   if (width)
     *width = columns.ColumnLeft(last, lineWidth) - columns.ColumnLeft(first, lineWidth) +
              columns.Cols(last)->Width + dw;
-  // The same sums split into the columns' widths, which scale with the
-  // width they are sized across, and the lines between them, which do not.
-  auto widths = [&](int from, int to) {
-    float sum = 0;
-    int lines = 0;
-    for (int j = from; j < to && j < columns.GetColsCount(); ++j) {
-      if (!columns.Cols(j)->Visible) continue;
-      sum += columns.Cols(j)->Width;
-      ++lines;
-    }
-    return std::pair{sum, float(lines) * lineWidth};
-  };
-  const auto [before, linesBefore] = widths(0, first);
-  const auto [between, linesBetween] = widths(first, last);
-  anchors_.push_back({&left, width, table, pageWidth_ - marginLeft_ - marginRight_, across, left,
-                      width ? *width : 0, before, linesBefore, dx, between + columns.Cols(last)->Width,
-                      linesBetween, dw});
-}
-
-void VBReport::FollowColumns() {
-  const float printable = pageWidth_ - marginLeft_ - marginRight_;
-  for (const ColumnAnchor& a : anchors_) {
-    // Only a table whose columns are sized from their shares moves.
-    if (tables_[size_t(a.table)]->Stosuenk.isEmpty() || a.across <= 0) continue;
-    if (printable == a.builtPrintable) {
-      // Back on the width it was built for: exactly where the build put it.
-      *a.left = a.builtLeft;
-      if (a.width) *a.width = a.builtWidth;
-      continue;
-    }
-    // A build for this width sizes the columns across as much more or less
-    // as the printable width grew or shrank.
-    const float scale = (a.across + printable - a.builtPrintable) / a.across;
-    *a.left = a.widthsBefore * scale + a.linesBefore + a.dx;
-    if (a.width) *a.width = a.widthsSpanned * scale + a.linesSpanned + a.dw;
-  }
 }
 
 void VBReport::TakePrintableWidth(float& width, float dw) {
   width = pageWidth_ - (marginRight_ + marginLeft_) + dw;
-  printableWidths_.emplace_back(&width, dw);
 }
 
-void VBReport::LayOutForPrinter() {
-  SetPageWidth();
-  // The builder's own margins, raised to this printer's edges: a margin
-  // raised for a printer with wider edges comes back down on another.
-  SetMarginLeft(askedMargin_[0]);
-  SetMarginRight(askedMargin_[1]);
-  SetMarginTop(askedMargin_[2]);
-  SetMarginBottom(askedMargin_[3]);
-  for (const auto& [width, dw] : printableWidths_) *width = pageWidth_ - (marginRight_ + marginLeft_) + dw;
-  if (LayOutBody) LayOutBody(*this);
-  FollowColumns();
-  SizeColumnsFromShares();
+std::vector<float> VBReport::PrinterKey() const {
+  const QPaintDevice* dc = PrinterDC.get();
+  if (!dc) return {};
+  // In screen pixels, as the layout sees the page: the same paper at
+  // another resolution lays out the same.
+  std::vector<float> key;
+  key.push_back(TwipsPerPixelDC(dc, LOGPIXELSX) * GetDeviceCapsSingle(dc, PHYSICALWIDTH) /
+                float(ScreenTwipsPerPixelX));
+  key.push_back(TwipsPerPixelDC(dc, LOGPIXELSY) * GetDeviceCapsSingle(dc, PHYSICALHEIGHT) /
+                float(ScreenTwipsPerPixelY));
+  for (int side = 0; side < 4; ++side) key.push_back(LeastMargin(side));
+  return key;
+}
+
+void VBReport::KeepBuild(Build build) {
+  build_ = std::move(build);
+  builtFor_ = PrinterKey();
+}
+
+bool VBReport::BuiltForOtherPrinter() const { return PrinterKey() != builtFor_; }
+
+void VBReport::RebuildForPrinter() {
+  if (!build_) return;
+  const Build build = build_;
+  std::unique_ptr<VBReport> fresh;
+  {
+    const bool outer = rebuilding;
+    rebuilding = true;
+    try {
+      fresh = build();
+    } catch (...) {
+      rebuilding = outer;
+      throw;
+    }
+    rebuilding = outer;
+  }
+  if (!fresh) throw std::runtime_error("Nie udało się przygotować wydruku dla wybranej drukarki.");
+  SwapContents(*fresh);
+  // A build that keeps itself keeps the same function; one that does not
+  // (a test's own) is kept here all the same.
+  if (!build_) build_ = build;
+  builtFor_ = PrinterKey();
+}
+
+std::unique_ptr<VBReport> KeptBuild(VBReport::Build build) {
+  std::unique_ptr<VBReport> report = build();
+  if (report) report->KeepBuild(std::move(build));
+  return report;
+}
+
+void VBReport::SwapContents(VBReport& other) {
+  using std::swap;
+  swap(DefaultFont, other.DefaultFont);
+  swap(Title, other.Title);
+  swap(DefaultCopies, other.DefaultCopies);
+  swap(GlobalLineWidth, other.GlobalLineWidth);
+  swap(CurrentPage, other.CurrentPage);
+  swap(DrawStyles, other.DrawStyles);
+  swap(CellPaddingX, other.CellPaddingX);
+  swap(CellPaddingY, other.CellPaddingY);
+  swap(LineWidth, other.LineWidth);
+  swap(LineEndInset, other.LineEndInset);
+  swap(DCTwipsPerPixelX, other.DCTwipsPerPixelX);
+  swap(DCTwipsPerPixelY, other.DCTwipsPerPixelY);
+  swap(WorkPageWidth, other.WorkPageWidth);
+  swap(WorkPageHeight, other.WorkPageHeight);
+  swap(WorkMarginLeft, other.WorkMarginLeft);
+  swap(WorkMarginTop, other.WorkMarginTop);
+  swap(WorkMarginBottom, other.WorkMarginBottom);
+  swap(WorkMarginRight, other.WorkMarginRight);
+  swap(marginLeft_, other.marginLeft_);
+  swap(marginTop_, other.marginTop_);
+  swap(marginRight_, other.marginRight_);
+  swap(marginBottom_, other.marginBottom_);
+  swap(build_, other.build_);
+  swap(builtFor_, other.builtFor_);
+  swap(orientation_, other.orientation_);
+  swap(pageWidth_, other.pageWidth_);
+  swap(pageHeight_, other.pageHeight_);
+  swap(tables_, other.tables_);
+  swap(sections_, other.sections_);
+  swap(bodyOrder_, other.bodyOrder_);
+  swap(header_, other.header_);
+  swap(footer_, other.footer_);
+  swap(fontStyles_, other.fontStyles_);
+  swap(onlyA4_, other.onlyA4_);
+  swap(orientationPending_, other.orientationPending_);
+  swap(pageCount_, other.pageCount_);
+  swap(measures_, other.measures_);
+  for (VBReport* report : {this, &other}) {
+    for (const auto& table : report->tables_) table->Creator = report;
+    for (const auto& section : report->sections_) section->Creator = report;
+    report->header_->Creator = report;
+    report->footer_->Creator = report;
+  }
 }
 
 void VBReport::ClearBody() {
-  anchors_.clear();
   tables_.clear();
   sections_.clear();
   bodyOrder_.clear();

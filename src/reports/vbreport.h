@@ -104,30 +104,32 @@ class VBReport {
   // it is, so running it again changes nothing. CheckReport and
   // SizeColumnsFromShares run it; the pages are drawn with what it leaves.
   void FitNumberColumns();
-  // Lays the report out again for the printer now chosen: the page measured
-  // anew, each margin raised from the value the builder asked for to this
-  // printer's least margin (and no higher), the builder's own layout step
-  // run when it has one, the elements placed from a table's columns placed
-  // again (PlaceFromColumns) and the columns sized from their shares. The
-  // caller counts the pages afterwards (CheckReport).
-  void LayOutForPrinter();
-  // A builder whose elements are placed from the paper's size sets this: it
-  // places them again on the report's present page and margins.
-  std::function<void(VBReport&)> LayOutBody;
   // Places an element from columns first to last of body table `table`: a
   // label's or text box's Left and Width, or a table's Left (no width). Its
   // left edge stands dx right of column first's left edge, its width is
-  // that of the columns with the lines between them, plus dw. `across` is
-  // the width the builder sized that table's columns across. When
-  // LayOutForPrinter lays the report out on another printable width, the
-  // element is placed again from the columns a build for that width gives,
-  // so it keeps to them as the table's columns move.
-  void PlaceFromColumns(float& left, float* width, int table, int first, int last, float dx, float dw,
-                        float across);
-  // Makes an element of the page header or footer (which ClearBody keeps)
-  // as wide as the printable width and `dw` more, now and again each time
-  // LayOutForPrinter lays the report out for another printer.
+  // that of the columns with the lines between them, plus dw.
+  void PlaceFromColumns(float& left, float* width, int table, int first, int last, float dx, float dw);
+  // Makes an element as wide as the printable width and `dw` more.
   void TakePrintableWidth(float& width, float dw = 0);
+
+  // How the report is built, kept with it: a printout is laid out for
+  // another printer (the one chosen in the print dialog) only by being
+  // built again for it, from the same data, so it comes out as a build for
+  // that printer would. The function builds a new report for the printer
+  // in use; it must not read anything that may have changed since.
+  using Build = std::function<std::unique_ptr<VBReport>()>;
+  // Keeps the build and the printer in use as the one built for.
+  void KeepBuild(Build build);
+  bool HasBuild() const { return bool(build_); }
+  // The printer in use lays a page out otherwise than the one the report
+  // was built for: another paper, orientation or edges.
+  bool BuiltForOtherPrinter() const;
+  // Builds the report again for the printer in use, into this object: a
+  // pointer to the report stays valid, while its header, footer, sections
+  // and tables are new ones (those of before are gone). The new build's
+  // orientation does not turn the shared printer, which stays as the dialog
+  // left it. The caller prepares the report again.
+  void RebuildForPrinter();
   // Removes every body section and table (the header, footer and font
   // styles stay), for a builder that places its body again.
   void ClearBody();
@@ -266,28 +268,14 @@ class VBReport {
   float marginTop_ = 0;
   float marginRight_ = 0;
   float marginBottom_ = 0;
-  // The margins as the builder asked for them, before the printer's edge
-  // raised them: left, right, top, bottom.
-  float askedMargin_[4] = {0, 0, 0, 0};
-  // An element placed from a table's columns (PlaceFromColumns): where it
-  // stood as built, and its place as parts that scale with the columns'
-  // widths and parts that do not (line widths, dx, dw).
-  struct ColumnAnchor {
-    float* left;
-    float* width;
-    int table;
-    float builtPrintable;  // the printable width when it was placed
-    float across;
-    float builtLeft, builtWidth;
-    float widthsBefore, linesBefore, dx;
-    float widthsSpanned, linesSpanned, dw;
-  };
-  std::vector<ColumnAnchor> anchors_;
-  // Places the anchored elements for the printable width now in use.
-  void FollowColumns();
-  // The elements as wide as the printable width (TakePrintableWidth): each
-  // width and what it takes more.
-  std::vector<std::pair<float*, float>> printableWidths_;
+  // What a layout takes from the printer: the page's size and its least
+  // margins, in screen pixels.
+  std::vector<float> PrinterKey() const;
+  // Every member exchanged with another report's, the back pointers of the
+  // elements made right.
+  void SwapContents(VBReport& other);
+  Build build_;
+  std::vector<float> builtFor_;
   int orientation_ = 0;
   float pageWidth_ = 0;
   float pageHeight_ = 0;
@@ -304,3 +292,9 @@ class VBReport {
   // drawing finds every height the page count measured.
   std::shared_ptr<TextMeasureCache> measures_;
 };
+
+// The one way a printout is made: runs the build and keeps it with the
+// report it makes (VBReport::KeepBuild), so that the print run can build it
+// again for the printer chosen. The build holds what it lays out by value.
+// Null when the build gives none.
+std::unique_ptr<VBReport> KeptBuild(VBReport::Build build);

@@ -74,10 +74,8 @@ void TerminarzTresc(VBReport& r, const TerminarzPrintData& data, const QString& 
   }
 }
 
-}  // namespace
-
-std::unique_ptr<VBReport> BuildTerminarzReport(const TerminarzPrintData& data, const QString& t,
-                                               const PrintMargins& margins) {
+std::unique_ptr<VBReport> LayOutTerminarzReport(const TerminarzPrintData& data, const QString& t,
+                                                const PrintMargins& margins) {
   std::unique_ptr<VBReport> report = NewFrameReport(QStringLiteral("Lista terminów"), 1, margins, 8.5);
   AddFramePageFooter(*report, t, {});
   TemplateStyle record;
@@ -91,6 +89,13 @@ std::unique_ptr<VBReport> BuildTerminarzReport(const TerminarzPrintData& data, c
   // tables' columns stand as in a report built for that printer.
   listy::DodajTresc(*report, [data, t, record](VBReport& r) { TerminarzTresc(r, data, t, record); });
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildTerminarzReport(const TerminarzPrintData& data, const QString& t,
+                                               const PrintMargins& margins) {
+  return KeptBuild([=] { return LayOutTerminarzReport(data, t, margins); });
 }
 
 std::unique_ptr<VBReport> RaportTerminarz(const QList<QDate>& days) {

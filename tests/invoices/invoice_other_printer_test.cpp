@@ -1,6 +1,6 @@
 // The invoice and the correction built for one printer of a real print
 // service (see reports/print_service.h) and printed on another chosen in the
-// dialog: laid out again as a build for that printer lays them out, their
+// dialog: built again for that printer, as a build for it lays them out, their
 // totals under the columns, and every word inside what the printer prints.
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST_F(InvoiceOnAnotherPrinter, PrintsAsAFreshBuildForThePrinterChosen) {
     reporttest::UseQueue(c.printedOn);
     std::unique_ptr<VBReport> fresh = Build(c.korekta, id);
     ASSERT_TRUE(fresh);
-    fresh->LayOutForPrinter();
+    LayOutReports({fresh.get()});
     const QList<float> expected = TotalsPlaces(*fresh, rows);
 
     reporttest::ResetPrinterState();

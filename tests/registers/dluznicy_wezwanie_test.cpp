@@ -651,6 +651,65 @@ TEST_F(Wezwania, PrintChecks) {
   EXPECT_EQ(boxes.LastPrompt(), "Ustawienia szablonów są błędnie skonfigurowane!");
 }
 
+// Where every element of the letter stands: the margins, each section's
+// labels and text boxes, each table's columns, and the pages.
+QList<float> LetterPlaces(const VBReport& r) {
+  QList<float> places{r.MarginLeft(), r.MarginRight(), r.MarginTop(), float(r.PageCount())};
+  for (int s = 0; s < r.SectionsCount(); ++s) {
+    const VBReportSection& section = *r.Sections(s);
+    for (int i = 0; i < section.GetLabelsCount(); ++i)
+      places << section.Labels(i)->Left << section.Labels(i)->Width << section.Labels(i)->Top;
+    for (int i = 0; i < section.GetTextBoxsCount(); ++i)
+      places << section.TextBoxs(i)->Left << section.TextBoxs(i)->Width << section.TextBoxs(i)->Top;
+  }
+  for (int t = 0; t < r.TablesCount(); ++t)
+    for (int c = 0; c < r.Tables(t)->GetColsCount(); ++c) places << r.Tables(t)->Cols(c)->Width;
+  return places;
+}
+
+// The demand and the note made for a printer without edges and printed on
+// one of 30-point edges chosen in the dialog: laid out as a letter made for
+// that printer, from the same figures.
+TEST_F(Wezwania, AnotherPrinterChosenInTheDialogLaysTheLetterOutAsABuildForIt) {
+  ModalCapture capture;
+  capture.Answer(
+      "Drukuj", [](QDialog& d) { d.reject(); }, true);
+  capture.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed, true);
+  // Margins of none: the letter stands on the printer's edges.
+  for (const char* key : {"Drukarka_Margines_Lewy", "Drukarka_Margines_Prawy", "Drukarka_Margines_Gorny"})
+    WriteIni("general", key, "0", "Kolvane.ini");
+  const QString pdf = testsupport::TempDir() + "/wezwanie_krawedzie.pdf";
+  for (const WezwaniePola& p : {Demand(true), Note()}) {
+    SCOPED_TRACE(p.rodzaj == 0 ? "demand" : "note");
+    reporttest::UsePdfPrinter(1200, 500);
+    std::unique_ptr<VBReport> fresh = wezwanie::DrukujWezwanie(*CurrentDatabase, p);
+    ASSERT_TRUE(fresh);
+    fresh->SizeColumnsFromShares();
+    fresh->CheckReport();
+
+    reporttest::UsePdfPrinter(1200, 0);
+    std::unique_ptr<VBReport> report = wezwanie::DrukujWezwanie(*CurrentDatabase, p);
+    ASSERT_TRUE(report);
+    ASSERT_TRUE(report->HasBuild());
+    reporttest::PrintDialogAnswer dialog([&pdf](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      printer.setResolution(1200);
+      printer.setPageSize(QPageSize(QPageSize::A4));
+      printer.setPageMargins(QMarginsF(30, 30, 30, 30), QPageLayout::Point);
+      return true;
+    });
+    boxes.Clear();
+    ASSERT_TRUE(RunPrintJob({report.get()}, nullptr)) << boxes.LastPrompt().toStdString();
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    EXPECT_NEAR(report->MarginLeft(), 40, 0.01);
+    const QList<float> want = LetterPlaces(*fresh);
+    const QList<float> got = LetterPlaces(*report);
+    ASSERT_EQ(got.size(), want.size());
+    for (qsizetype i = 0; i < want.size(); ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << "place " << i;
+  }
+}
+
 TEST_F(Wezwania, NoTemplateRowRefusesTheLetter) {
   CurrentDatabase->Execute("DELETE FROM szablony_drukow");
   EXPECT_FALSE(wezwanie::DrukujWezwanie(*CurrentDatabase, Note()));

@@ -26,7 +26,11 @@ class Preview : public ::testing::Test {
 
   ModalCapture modal;
 
+  // Made as every printout is, its build kept.
   static std::unique_ptr<VBReport> ReportOfPages(int pages) {
+    return KeptBuild([pages] { return PagesLayout(pages); });
+  }
+  static std::unique_ptr<VBReport> PagesLayout(int pages) {
     auto report = std::make_unique<VBReport>();
     report->SetMarginLeft(38);
     report->SetMarginTop(40);

@@ -4,7 +4,8 @@
 // office has: a PDF printer (the cups-pdf driver), a generic PostScript
 // printer, a printer of wide unprintable edges (6.35 mm left and right,
 // 12.7 mm top and bottom), the same refusing jobs, the same on Letter
-// paper, and a printer that prints to the sheet's very edge. Every queue
+// paper, a printer that prints to the sheet's very edge and one whose edges
+// differ side by side (kv-nierowne). Every queue
 // writes its jobs into a file of the output folder, so a test reads what the
 // printer would get. The program's print-service calls and Qt's printer list
 // go to it while it lives.
@@ -93,6 +94,15 @@ inline QByteArray NoEdgesPpd() {
       .replace("Wide Edges", "No Edges");
 }
 
+// The PPD of a printer whose edges differ side by side: 8.47 mm left,
+// 2.12 mm right, 8.47 mm at the top and 4.23 mm at the bottom.
+inline QByteArray UnevenEdgesPpd() {
+  return QByteArray(WideEdgesPpd())
+      .replace("18 36 577 806", "24 12 589 818")
+      .replace("18 36 594 756", "24 12 606 768")
+      .replace("Wide Edges", "Uneven Edges");
+}
+
 // A job the service took: its queue and priority.
 struct ServiceJob {
   QString queue;
@@ -158,6 +168,7 @@ class PrintService {
                             .arg(server_));
     Write("ppd/edges.ppd", WideEdgesPpd());
     Write("ppd/noedges.ppd", QString::fromLatin1(NoEdgesPpd()));
+    Write("ppd/uneven.ppd", QString::fromLatin1(UnevenEdgesPpd()));
     if (!Launch(cupsd, why)) return false;
     // The program's print-service calls and Qt's printer list go here.
     qputenv("CUPS_SERVER", server_.toUtf8());
@@ -174,6 +185,7 @@ class PrintService {
         {"kv-odrzuca", {"-P", edges}},
         {"kv-letter", {"-P", edges, "-o", "PageSize=Letter"}},
         {"kv-bez", {"-P", root_ + "/ppd/noedges.ppd"}},
+        {"kv-nierowne", {"-P", root_ + "/ppd/uneven.ppd"}},
     };
     const QString cupsPdf = "/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd";
     if (QFile::exists(cupsPdf)) queues.prepend({"kv-pdf", {"-P", cupsPdf}});

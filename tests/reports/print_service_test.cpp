@@ -49,6 +49,9 @@ class PrintServiceTest : public ::testing::Test {
   // An invoice-like report whose item table fills the printable width the
   // margins leave, its last column right-aligned, and "Razem" closing it.
   static std::unique_ptr<VBReport> TableReport(int rows, float margin = 0) {
+    return KeptBuild([=] { return TableLayout(rows, margin); });
+  }
+  static std::unique_ptr<VBReport> TableLayout(int rows, float margin) {
     auto report = std::make_unique<VBReport>();
     report->Title = "FAKTURA VAT NR 12/03/24";
     report->DefaultFont = StdFont::Make("Tahoma", 8);
@@ -187,7 +190,7 @@ TEST_F(PrintServiceTest, AWideEdgedPrinterChosenInTheDialogGetsEveryMarkInsideIt
     printer.setPrinterName("kv-krawedzie");
     return true;
   });
-  vb::MsgBoxCapture boxes;  // nothing to ask: laid out again, it fits
+  vb::MsgBoxCapture boxes;  // nothing to ask: built again for it, it fits
   ASSERT_TRUE(RunPrintJob({report.get()}, nullptr)) << boxes.LastPrompt().toStdString();
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   // The margins were raised to the new printer's edges: 6.35 mm is 24 pixels.
@@ -437,7 +440,7 @@ std::unique_ptr<VBReport> StockList() {
 // pixels short of the right one on a sheet whose 6.35 mm edges were its
 // left and right: on the turned sheet, whose left and right edges are
 // 12.7 mm, it runs 8 pixels into the edge.
-std::unique_ptr<VBReport> WideLandscapeLine() {
+std::unique_ptr<VBReport> WideLandscapeLineLayout() {
   auto report = std::make_unique<VBReport>();
   report->SetOrientation(2);
   report->Title = "Lista towaru";
@@ -448,6 +451,7 @@ std::unique_ptr<VBReport> WideLandscapeLine() {
   label->Caption = "Wartość brutto";
   return report;
 }
+std::unique_ptr<VBReport> WideLandscapeLine() { return KeptBuild(WideLandscapeLineLayout); }
 
 TEST_F(PrintServiceTest, LandscapePagesKeepToTheEdgesOfTheTurnedSheet) {
   if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";

@@ -39,7 +39,11 @@ class Printing : public ::testing::Test {
 
   // A report of a title section, a table of rows and a closing section,
   // with "Strona #/%" in the footer.
+  // Made as every printout is, its build kept.
   static std::unique_ptr<VBReport> SampleReport(const QString& title, int rows) {
+    return KeptBuild([=] { return SampleLayout(title, rows); });
+  }
+  static std::unique_ptr<VBReport> SampleLayout(const QString& title, int rows) {
     auto report = std::make_unique<VBReport>();
     report->Title = title;
     report->DefaultFont = StdFont::Make("Tahoma", 8);
@@ -329,10 +333,13 @@ TEST_F(Printing, AReportLeavingThePaperAsksWhetherToChangeIt) {
     printer.setOutputFileName(pdf);
     return true;
   });
-  auto report = SampleReport("Lista towarów", 5);
   // A line of the closing section runs 60 pixels past the sheet.
-  VBReportSection* bottom = report->Sections(1);
-  bottom->Lines(bottom->AddLine())->Width = report->PageWidth() + 60;
+  auto report = KeptBuild([] {
+    auto made = SampleLayout("Lista towarów", 5);
+    VBReportSection* bottom = made->Sections(1);
+    bottom->Lines(bottom->AddLine())->Width = made->PageWidth() + 60;
+    return made;
+  });
   PrepareReport(*report);
   const QString question =
       "Dokument wychodzi poza obszar drukowania!\r\nCzy chcesz zmienić wielkość papieru?";
@@ -361,111 +368,119 @@ TEST_F(Printing, AReportLeavingThePaperAsksWhetherToChangeIt) {
   }
 }
 
-TEST_F(Printing, APrinterChosenInTheDialogLaysTheReportOutAfresh) {
-  // Built on the printer of the settings, without an edge; the dialog
-  // chooses one whose edges are 30 points (40 screen pixels): the margins, the column widths and the pages
-  // follow it, and the question is not asked, since it then fits.
-  auto report = SampleReport("Lista towarów", 120);
+// A report whose margins are none and whose name column takes what the
+// page leaves: what it is laid out as depends on the printer, and a sum
+// under the last two columns placed from them.
+std::unique_ptr<VBReport> EdgeToEdge() {
+  auto report = std::make_unique<VBReport>();
+  report->DefaultFont = StdFont::Make("Tahoma", 8);
+  report->Title = "Lista towarów";
   report->SetMarginLeft(0);
   report->SetMarginRight(0);
-  report->Header()->Lines(0)->Width = report->PageWidth() - 100;
-  VBReportTable* table = report->Tables(0);
-  table->Cols(1)->Width = report->PageWidth() - 40 - 100 - 157 - 2;
+  VBReportHeader* header = report->Header();
+  VBReportSectionLine* rule = header->Lines(header->AddLine());
+  report->TakePrintableWidth(rule->Width, -100);
+  VBReportTable* table = report->Tables(report->AddTable("pozycje"));
+  table->SetColsCount(4);
+  const float printable = report->PageWidth() - report->MarginLeft() - report->MarginRight();
+  const float widths[4] = {40, printable - 40 - 100 - 157 - 2, 100, 157};
+  for (int c = 0; c < 4; ++c) table->Cols(c)->Width = widths[c];
+  for (int r = 0; r < 120; ++r) {
+    const int row = table->AddRow();
+    table->SetCellText(row, 0, r + 1);
+    table->SetCellText(row, 1, QString("Usługa %1 – naprawa żurawia").arg(r + 1));
+    table->SetCellText(row, 2, "1,000");
+    table->SetCellText(row, 3, QString("%1,00 zł").arg(100 + r));
+  }
+  table->Cols(0)->Visible = false;
+  VBReportSection* razem = report->Sections(report->AddSection("razem"));
+  VBReportSectionTextBox* sums = razem->TextBoxs(razem->AddTextBox());
+  sums->Text = "12 345,00";
+  report->PlaceFromColumns(sums->Left, &sums->Width, 0, 2, 3, 2, -4);
+  return report;
+}
+
+TEST_F(Printing, ElementsArePlacedFromTheColumns) {
+  auto report = EdgeToEdge();
+  const VBReportSectionTextBox& sums = *report->Sections(0)->TextBoxs(0);
+  const VBReportTable& items = *report->Tables(0);
+  // The hidden first column counts for nothing.
+  const float lw = report->GlobalLineWidth;
+  EXPECT_FLOAT_EQ(sums.Left, items.Cols(1)->Width + lw + 2);
+  EXPECT_FLOAT_EQ(sums.Width, items.Cols(2)->Width + lw + items.Cols(3)->Width - 4);
+  EXPECT_FLOAT_EQ(report->Header()->Lines(0)->Width, report->PageWidth() - 100);
+}
+
+TEST_F(Printing, APrinterChosenInTheDialogBuildsTheReportAfreshForIt) {
+  // Built on the printer of the settings, without an edge; the dialog
+  // chooses one whose edges are 30 points (40 screen pixels): the report
+  // is built again for it, in the same object, and is then what a build
+  // for that printer makes; the question is not asked, since it fits.
+  int builds = 0;
+  auto report = KeptBuild([&builds] {
+    ++builds;
+    return EdgeToEdge();
+  });
   PrepareReport(*report);
-  const int pagesBefore = report->PageCount();
-  const float widthBefore = table->Cols(1)->Width;
+  EXPECT_FALSE(report->BuiltForOtherPrinter());
+  const VBReportHeader* header = report->Header();
+  const float widthBefore = report->Tables(0)->Cols(1)->Width;
   const QString pdf = testsupport::TempDir() + "/krawedzie.pdf";
-  reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
+  auto edges = [&](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     printer.setPageMargins(QMarginsF(30, 30, 30, 30), QPageLayout::Point);
     return true;
-  });
-  vb::MsgBoxCapture boxes;
-  ASSERT_TRUE(RunPrintJob({report.get()}, nullptr));
-  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  };
+  {
+    reporttest::PrintDialogAnswer dialog(edges);
+    vb::MsgBoxCapture boxes;
+    ASSERT_TRUE(RunPrintJob({report.get()}, nullptr));
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  }
+  EXPECT_EQ(builds, 2);
+  EXPECT_FALSE(report->BuiltForOtherPrinter());
+  // The report is the same object; its parts are new ones, its own.
+  EXPECT_NE(report->Header(), header);
+  EXPECT_EQ(report->Header()->Creator, report.get());
+  EXPECT_EQ(report->Tables(0)->Creator, report.get());
+  EXPECT_EQ(report->Sections(0)->Creator, report.get());
   EXPECT_NEAR(report->MarginLeft(), 40, 0.01);
   EXPECT_NEAR(report->MarginRight(), 40, 0.01);
-  EXPECT_NEAR(report->MarginTop(), 40, 0.01);  // the builder asked for 40
-  // The widths from the shares of the narrower printable width.
-  EXPECT_LT(table->Cols(1)->Width, widthBefore - 40);
-  EXPECT_GE(report->PageCount(), pagesBefore);
+  EXPECT_LT(report->Tables(0)->Cols(1)->Width, widthBefore - 40);
+
+  // A build for that printer, prepared and laid out as the print run does.
+  auto fresh = EdgeToEdge();
+  PrepareReport(*fresh);
+  fresh->SizeColumnsFromShares();
+  fresh->CheckReport();
+  EXPECT_EQ(report->PageCount(), fresh->PageCount());
+  EXPECT_FLOAT_EQ(report->Header()->Lines(0)->Width, fresh->Header()->Lines(0)->Width);
+  for (int c = 0; c < 4; ++c)
+    EXPECT_FLOAT_EQ(report->Tables(0)->Cols(c)->Width, fresh->Tables(0)->Cols(c)->Width);
+  EXPECT_FLOAT_EQ(report->Sections(0)->TextBoxs(0)->Left, fresh->Sections(0)->TextBoxs(0)->Left);
+  EXPECT_FLOAT_EQ(report->Sections(0)->TextBoxs(0)->Width, fresh->Sections(0)->TextBoxs(0)->Width);
   // The page count the footers print is that of the pages made.
   ReportPages pages;
   RenderReports({report.get()}, pages);
   EXPECT_EQ(pages.size(), report->PageCount());
-  EXPECT_TRUE(report->CheckReport());
+
+  // The same printer chosen again: nothing is built anew.
+  {
+    reporttest::PrintDialogAnswer dialog(edges);
+    vb::MsgBoxCapture boxes;
+    ASSERT_TRUE(RunPrintJob({report.get()}, nullptr));
+  }
+  EXPECT_EQ(builds, 2);
 
   // Back on a printer without an edge, the margins come down again to what
   // the builder asked for.
   reporttest::UsePdfPrinter(1200, 0);
-  report->LayOutForPrinter();
+  ASSERT_TRUE(report->BuiltForOtherPrinter());
+  EXPECT_TRUE(LayOutReports({report.get()}));
+  EXPECT_EQ(builds, 3);
   EXPECT_NEAR(report->MarginLeft(), 0, 0.01);
-  EXPECT_NEAR(table->Cols(1)->Width, widthBefore, 2);
-}
-
-// A report whose section sums stand under the last two of four columns
-// sized across the printable width, and a table of their totals set under
-// the third column.
-std::unique_ptr<VBReport> ColumnsAndTotals() {
-  auto report = std::make_unique<VBReport>();
-  report->SetMarginLeft(10);
-  report->SetMarginRight(10);
-  const float across = report->PageWidth() - report->MarginLeft() - report->MarginRight() - 5;
-  VBReportTable* items = report->Tables(report->AddTable("pozycje"));
-  items->SetColsCount(4);
-  const float shares[4] = {0.1f, 0.5f, 0.15f, 0.25f};
-  for (int c = 0; c < 4; ++c) items->Cols(c)->Width = across * shares[c];
-  items->Cols(0)->Visible = false;
-  VBReportSection* razem = report->Sections(report->AddSection("razem"));
-  VBReportSectionTextBox* sums = razem->TextBoxs(razem->AddTextBox());
-  report->PlaceFromColumns(sums->Left, &sums->Width, 0, 2, 3, 2, -4, across);
-  VBReportTable* vat = report->Tables(report->AddTable("vat"));
-  vat->SetColsCount(1);
-  vat->Cols(0)->Width = items->Cols(2)->Width;
-  report->PlaceFromColumns(vat->Left, nullptr, 0, 2, 2, 0, 0, across);
-  return report;
-}
-
-TEST_F(Printing, ElementsPlacedFromColumnsKeepToThemOnAnotherPrinter) {
-  auto report = ColumnsAndTotals();
-  const VBReportSectionTextBox& sums = *report->Sections(0)->TextBoxs(0);
-  const VBReportTable& items = *report->Tables(0);
-  const VBReportTable& vat = *report->Tables(1);
-  // Placed from the columns as they are: the hidden first column counts
-  // for nothing.
-  const float lw = report->GlobalLineWidth;
-  EXPECT_FLOAT_EQ(sums.Left, items.Cols(1)->Width + lw + 2);
-  EXPECT_FLOAT_EQ(sums.Width, items.Cols(2)->Width + lw + items.Cols(3)->Width - 4);
-  EXPECT_FLOAT_EQ(vat.Left, items.Cols(1)->Width + lw);
-  const float builtLeft = sums.Left, builtWidth = sums.Width, builtVat = vat.Left;
-
-  // Without shares the columns stay, and so does what was placed from them.
-  reporttest::UsePdfPrinter(1200, 500);
-  report->LayOutForPrinter();
-  EXPECT_EQ(sums.Left, builtLeft);
-  EXPECT_EQ(vat.Left, builtVat);
-
-  // With shares, on a printer of 500-pixel edges (40 screen pixels): where a
-  // build for that printer puts them.
-  reporttest::UsePdfPrinter(1200, 0);
-  report->LayOutForPrinter();
-  report->CountStosunki();
-  reporttest::UsePdfPrinter(1200, 500);
-  report->LayOutForPrinter();
-  auto fresh = ColumnsAndTotals();
-  const VBReportSectionTextBox& freshSums = *fresh->Sections(0)->TextBoxs(0);
-  EXPECT_LT(sums.Left, builtLeft - 5);
-  EXPECT_NEAR(sums.Left, freshSums.Left, 0.01);
-  EXPECT_NEAR(sums.Width, freshSums.Width, 0.01);
-  EXPECT_NEAR(vat.Left, fresh->Tables(1)->Left, 0.01);
-
-  // Back on the printer it was built for: exactly where the build put them.
-  reporttest::UsePdfPrinter(1200, 0);
-  report->LayOutForPrinter();
-  EXPECT_EQ(sums.Left, builtLeft);
-  EXPECT_EQ(sums.Width, builtWidth);
-  EXPECT_EQ(vat.Left, builtVat);
+  EXPECT_NEAR(report->Tables(0)->Cols(1)->Width, widthBefore, 1);
 }
 
 TEST_F(Printing, AJobThatCannotStartIsReported) {

@@ -74,7 +74,7 @@ class PaintCount : public QObject {
 };
 
 // A list of some thousand pages: one table of short rows with borders.
-std::unique_ptr<VBReport> LongReport(int rows) {
+std::unique_ptr<VBReport> LongReportLayout(int rows) {
   auto report = std::make_unique<VBReport>();
   report->Title = QStringLiteral("Długa lista");
   report->SetMarginLeft(38);
@@ -97,6 +97,9 @@ std::unique_ptr<VBReport> LongReport(int rows) {
     table->SetCellText(row, 2, QStringLiteral("%1,00 zł").arg(r));
   }
   return report;
+}
+std::unique_ptr<VBReport> LongReport(int rows) {
+  return KeptBuild([rows] { return LongReportLayout(rows); });
 }
 
 // Pixels of the bar on the screen (the window read back from the X server

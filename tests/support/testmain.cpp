@@ -23,10 +23,14 @@ QtMessageHandler g_previousHandler = nullptr;
 // menu entry could ever run that handler, and a warning alone scrolls by
 // unseen. So does a write of an owned table or column made outside its
 // owner (category "kolvane.db.owners"), whoever caught the error it raised.
+// So does a printout that reaches the print run without its build kept
+// (category "kolvane.printouts"): it could not be laid out for the printer
+// chosen in the dialog.
 void FailOnWiringWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type != QtDebugMsg && type != QtInfoMsg && context.category &&
       (std::strcmp(context.category, "kolvane.wiring") == 0 ||
-       std::strcmp(context.category, "kolvane.db.owners") == 0))
+       std::strcmp(context.category, "kolvane.db.owners") == 0 ||
+       std::strcmp(context.category, "kolvane.printouts") == 0))
     ADD_FAILURE() << message.toStdString();
   if (g_previousHandler) g_previousHandler(type, context, message);
 }

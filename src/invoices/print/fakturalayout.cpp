@@ -49,7 +49,7 @@ void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
     box->Alignment = 1;
     box->WrapText = true;
   }
-  PlaceTotalsUnder(report, 0, float(across), *caption, amounts);
+  PlaceTotalsUnder(report, 0, *caption, amounts);
   style.Read(QStringLiteral("razem_wartosci"), t);
   for (int i = 0; i < 3; ++i) style.ApplyFont(razem.TextBoxs(i)->Font);
 

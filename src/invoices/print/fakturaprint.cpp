@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <exception>
 #include <limits>
+#include <memory>
 
 #include "invoices/print/fakturalayout.h"
 #include "invoices/print/invoiceprint_data.h"
@@ -289,32 +290,27 @@ QStringList FakturaCopyCaptions(int oryginaly, int kopie, int duplikaty) {
 
 std::optional<OwnedReports> BuildFakturaReports(const QString& ids, int oryginaly, int kopie, int duplikaty,
                                                 const QString& templatePath) {
-  int marker = 0;
+  // Where the build is, for the message of an error; the kept build of a
+  // report writes it too, harmlessly, when it runs again.
+  const auto marker = std::make_shared<int>(0);
   try {
     if (!CurrentDatabase) throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
     // The options of the login; read afresh when no main window holds them.
     std::unique_ptr<clsOptions> ownOptions;
     if (!AppOptions) ownOptions = std::make_unique<clsOptions>();
-    const clsOptions& options = AppOptions ? *AppOptions : *ownOptions;
+    const bool walutaCalc =
+        ToBool((AppOptions ? *AppOptions : *ownOptions).GetOption(QStringLiteral("waluta_calc")));
     db::Database& database = *CurrentDatabase;
     const QStringList captions = FakturaCopyCaptions(oryginaly, kopie, duplikaty);
     OwnedReports reports;
-    cSumator sum;
-    const bool walutaCalc = ToBool(options.GetOption(QStringLiteral("waluta_calc")));
     const QStringList parts = Split(ids, QStringLiteral(";"));
-    marker = 1;
+    *marker = 1;
     for (const QString& part : parts) {
-      marker = 1;
+      *marker = 1;
       const qint64 copies = qint64(oryginaly) + kopie + duplikaty;
       if (copies > std::numeric_limits<int>::max()) ThrowOverflow();
-      std::unique_ptr<VBReport> report = BuildFakturaReport(int(copies), templatePath);
-      if (!report) {
-        vb::MsgBox(QStringLiteral("Wystąpił błąd przy generowaniu raportu!"), vb::vbCritical);
-        return std::nullopt;
-      }
       const std::optional<PrintRecord> company = LoadCompanyRecord(database);
       if (!company) throw ReportError(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
-      const bool doklFak = ToBool(company->Field(QStringLiteral("dokl_fak")));
       bool isId = false;
       const qint64 id = part.trimmed().toLongLong(&isId);
       const std::optional<PrintRecord> invoice = isId ? LoadInvoiceRecord(database, id) : std::nullopt;
@@ -325,49 +321,65 @@ std::optional<OwnedReports> BuildFakturaReports(const QString& ids, int oryginal
                    vb::vbExclamation);
         return std::nullopt;
       }
-      const PrintRecord& inv = *invoice;
-      sum.Clear();
-      const double kurs = ToNumber(inv.Field(QStringLiteral("waluta_kurs")));
-      sum.SetWaluta(kurs);
-      InvoiceFill fill{*report,   options, inv, company, sum, walutaCalc, doklFak, kurs == 1 ? 1.0 : kurs,
-                       QString(), marker};
+      const QVector<PrintRecord> lines = LoadInvoiceLines(database, id);
+      // The layout and its filling from the records read: built again from
+      // them for another printer.
+      std::unique_ptr<VBReport> report = KeptBuild([=]() -> std::unique_ptr<VBReport> {
+        std::unique_ptr<VBReport> report = BuildFakturaReport(int(copies), templatePath);
+        if (!report) return nullptr;
+        std::unique_ptr<clsOptions> ownOptions;
+        if (!AppOptions) ownOptions = std::make_unique<clsOptions>();
+        const clsOptions& options = AppOptions ? *AppOptions : *ownOptions;
+        const bool doklFak = ToBool(company->Field(QStringLiteral("dokl_fak")));
+        const PrintRecord& inv = *invoice;
+        cSumator sum;
+        const double kurs = ToNumber(inv.Field(QStringLiteral("waluta_kurs")));
+        sum.SetWaluta(kurs);
+        InvoiceFill fill{*report,   options, inv, company, sum, walutaCalc, doklFak, kurs == 1 ? 1.0 : kurs,
+                         QString(), *marker};
 
-      marker = 2;
-      QString title = QStringLiteral("FAKTURA VAT");
-      if (IsTrue(inv.Field(QStringLiteral("proforma")))) title += QStringLiteral(" PROFORMA");
-      if (FileExists(platform::ProgramFile(QStringLiteral("marza.is"))) == 1)
-        title += QStringLiteral(" MARŻA");
-      report->Title = title + QStringLiteral(" NR ") + NzStr(inv.Field(QStringLiteral("numer")));
-      const QString remarks = NzStr(inv.Field(QStringLiteral("uwagi")));
-      const QString extra = NzStr(inv.Field(QStringLiteral("addfield")));
-      const QString issuer = NzStr(inv.Field(QStringLiteral("osoba")));
-      const QString recipient = NzStr(inv.Field(QStringLiteral("osoba2")));
-      const double paid = ToNumber(inv.Field(QStringLiteral("wplaty")));
+        *marker = 2;
+        QString title = QStringLiteral("FAKTURA VAT");
+        if (IsTrue(inv.Field(QStringLiteral("proforma")))) title += QStringLiteral(" PROFORMA");
+        if (FileExists(platform::ProgramFile(QStringLiteral("marza.is"))) == 1)
+          title += QStringLiteral(" MARŻA");
+        report->Title = title + QStringLiteral(" NR ") + NzStr(inv.Field(QStringLiteral("numer")));
+        const QString remarks = NzStr(inv.Field(QStringLiteral("uwagi")));
+        const QString extra = NzStr(inv.Field(QStringLiteral("addfield")));
+        const QString issuer = NzStr(inv.Field(QStringLiteral("osoba")));
+        const QString recipient = NzStr(inv.Field(QStringLiteral("osoba2")));
+        const double paid = ToNumber(inv.Field(QStringLiteral("wplaty")));
 
-      FillHeader(fill);
-      FillCurrencyNote(fill);
-      FillLines(fill, LoadInvoiceLines(database, id));
-      FillVatTable(fill);
-      FillTotals(fill);
-      FillPayment(fill, remarks, extra, paid);
-      marker = 1010;
-      VBReportSection& podpisy = SectionOf(*report, QStringLiteral("podpisy[0]"));
-      podpisy.TextBoxs(0)->Text = issuer;
-      podpisy.TextBoxs(1)->Text = recipient;
+        FillHeader(fill);
+        FillCurrencyNote(fill);
+        FillLines(fill, lines);
+        FillVatTable(fill);
+        FillTotals(fill);
+        FillPayment(fill, remarks, extra, paid);
+        *marker = 1010;
+        VBReportSection& podpisy = SectionOf(*report, QStringLiteral("podpisy[0]"));
+        podpisy.TextBoxs(0)->Text = issuer;
+        podpisy.TextBoxs(1)->Text = recipient;
 
-      marker = 12;
-      CopyFirstCopy(*report, int(copies), fill.rate);
-      for (int k = 0; k < captions.size(); ++k)
-        SectionOf(*report, QStringLiteral("top[%1]").arg(k)).Labels(1)->Caption = captions.at(k);
+        *marker = 12;
+        CopyFirstCopy(*report, int(copies), fill.rate);
+        for (int k = 0; k < captions.size(); ++k)
+          SectionOf(*report, QStringLiteral("top[%1]").arg(k)).Labels(1)->Caption = captions.at(k);
+        return report;
+      });
+      if (!report) {
+        vb::MsgBox(QStringLiteral("Wystąpił błąd przy generowaniu raportu!"), vb::vbCritical);
+        return std::nullopt;
+      }
       reports.push_back(std::move(report));
     }
     return reports;
   } catch (const ReportError& e) {
-    vb::MsgBox(QStringLiteral("FakturaPrint: %1; ").arg(marker) + e.Description(), vb::vbCritical);
+    vb::MsgBox(QStringLiteral("FakturaPrint: %1; ").arg(*marker) + e.Description(), vb::vbCritical);
   } catch (const db::Error& e) {
-    vb::MsgBox(QStringLiteral("FakturaPrint: %1; ").arg(marker) + e.Description(), vb::vbCritical);
+    vb::MsgBox(QStringLiteral("FakturaPrint: %1; ").arg(*marker) + e.Description(), vb::vbCritical);
   } catch (const std::exception& e) {
-    vb::MsgBox(QStringLiteral("FakturaPrint: %1; ").arg(marker) + QString::fromUtf8(e.what()),
+    vb::MsgBox(QStringLiteral("FakturaPrint: %1; ").arg(*marker) + QString::fromUtf8(e.what()),
                vb::vbCritical);
   }
   return std::nullopt;

@@ -39,9 +39,8 @@ void TableFonts(VBReportTable& table, const QString& t, StyleRecord& style) {
 }
 
 // A total row under the item tables (razem_stare, razem_nowe), under the
-// columns of the first table, which were sized across `across` pixels.
-void TotalsSection(VBReport& report, const QString& name, const QString& t, StyleRecord& style,
-                   float across) {
+// columns of the first table.
+void TotalsSection(VBReport& report, const QString& name, const QString& t, StyleRecord& style) {
   VBReportSection& s = NewSection(report, name);
   VBReportSectionLabel* caption = NewLabel(s);
   style.Read(QStringLiteral("razem_cap"), t);
@@ -56,13 +55,13 @@ void TotalsSection(VBReport& report, const QString& name, const QString& t, Styl
     box->WrapText = true;
     box->Alignment = 1;
   }
-  PlaceTotalsUnder(report, 0, across, *caption, amounts);
+  PlaceTotalsUnder(report, 0, *caption, amounts);
   style.Read(QStringLiteral("razem_wartosci"), t);
   for (int i = 0; i < 3; ++i) ApplyPlainFont(style, s.TextBoxs(i)->Font);
 }
 
 // The change under the corrected totals, placed as they are.
-void DifferenceSection(VBReport& report, const QString& t, StyleRecord& style, float across) {
+void DifferenceSection(VBReport& report, const QString& t, StyleRecord& style) {
   VBReportSection& s = NewSection(report, QStringLiteral("roznice_pod"));
   VBReportSectionLine* line = s.Lines(s.AddLine());
   line->Height = 0;
@@ -82,7 +81,7 @@ void DifferenceSection(VBReport& report, const QString& t, StyleRecord& style, f
     box->Alignment = 1;
     box->WrapText = true;
   }
-  PlaceTotalsUnder(report, 0, across, *caption, amounts);
+  PlaceTotalsUnder(report, 0, *caption, amounts);
   style.Read(QStringLiteral("razem_wartosci"), t);
   for (int i = 0; i < 3; ++i) ApplyPlainFont(style, s.TextBoxs(i)->Font);
 }
@@ -117,15 +116,15 @@ void BuildKorektaCopy(VBReport& report, const QString& t, StyleRecord& style) {
   const QVector<float> widths = ColumnWidths(ReadColumnRatios(t), 12, across);
   SetUpItemTable(old, t, widths);
   TableFonts(old, t, style);
-  TotalsSection(report, QStringLiteral("razem_stare"), t, style, float(across));
+  TotalsSection(report, QStringLiteral("razem_stare"), t, style);
 
   CaptionSection(report, 120, 0, true, QStringLiteral("JEST:"));
   VBReportTable& corrected = *report.Tables(report.AddTable(QStringLiteral("tabela_big_nowe")));
   SetUpItemTable(corrected, t, widths);
   TableFonts(corrected, t, style);
-  TotalsSection(report, QStringLiteral("razem_nowe"), t, style, float(across));
+  TotalsSection(report, QStringLiteral("razem_nowe"), t, style);
 
-  DifferenceSection(report, t, style, float(across));
+  DifferenceSection(report, t, style);
 
   VBReportSectionLabel* vatCaption = NewLabel(NewSection(report, QStringLiteral("noname")));
   vatCaption->Width = 300;

@@ -142,6 +142,137 @@ void FillCopies(const VBReport& report, int copies) {
   }
 }
 
+// Fills the correction's layout from the records read.
+void FillKorekta(VBReport& report, const PrintRecord& inv, const std::optional<PrintRecord>& company,
+                 const QVector<PrintRecord>& lines, int copies, bool withOriginal) {
+  std::unique_ptr<clsOptions> ownOptions;
+  if (!AppOptions) ownOptions = std::make_unique<clsOptions>();
+  const clsOptions& options = AppOptions ? *AppOptions : *ownOptions;
+  Currency cur;
+  cur.calc = ToBool(options.GetOption(QStringLiteral("waluta_calc")));
+  QString title = QStringLiteral("FAKTURA VAT");
+  if (FileExists(platform::ProgramFile(QStringLiteral("marza.is"))) == 1) title += QStringLiteral(" MARŻA");
+  report.Title =
+      title + QStringLiteral(" KORYGUJĄCA NR ") + NzStr(inv.Field(QStringLiteral("korekta_numer")));
+  const bool paid = IsTrue(inv.Field(QStringLiteral("IsPaid")));
+  const QString issuer = ToText(inv.Field(QStringLiteral("korekta_osoba")));
+  const QString recipient = ToText(inv.Field(QStringLiteral("korekta_osoba2")));
+
+  const QVariant kurs = inv.Field(QStringLiteral("waluta_kurs"));
+  cur.foreign = kurs.isValid() && !kurs.isNull() && ToNumber(kurs) != 1;
+  FillHeader(report, inv, company, options, cur.foreign);
+
+  if (cur.foreign) {
+    cur.rate = ToNumber(kurs);
+    cur.symbol = CurrencyDisplay(ToText(inv.Field(QStringLiteral("waluta_symbol"))));
+    QString note = QStringLiteral("\r\nWaluta dokumentu: ") + NzStr(inv.Field(QStringLiteral("waluta")));
+    if (cur.calc)
+      note += QStringLiteral(", kurs: ") + vb::CStr(kurs) + QStringLiteral(" zł/1 ") +
+              NzStr(inv.Field(QStringLiteral("waluta_symbol"))) + QStringLiteral("\r\n") +
+              NzStr(inv.Field(QStringLiteral("waluta_tabela")));
+    SectionOf(report, QStringLiteral("waluta[0]")).TextBoxs(0)->Text = note;
+  }
+
+  VBReportSection& dane = SectionOf(report, QStringLiteral("korekta_dane[0]"));
+  dane.TextBoxs(0)->Text = ToText(inv.Field(QStringLiteral("numer")));
+  dane.TextBoxs(1)->Text = DateText(inv.Field(QStringLiteral("data_wystawienia")));
+  dane.TextBoxs(2)->Text = ToText(inv.Field(QStringLiteral("korekta_tytul")));
+
+  QList<korektasumy::Linia> linie;
+  linie.reserve(lines.size());
+  for (const PrintRecord& line : lines) {
+    korektasumy::Linia l;
+    l.ilosc = ToNumber(line.Field(QStringLiteral("ilosc")));
+    l.vat = ToText(line.Field(QStringLiteral("vat")));
+    l.brutto = ToNumber(line.Field(QStringLiteral("brutto")));
+    l.upust = vb::CDbl(FormatNum(line.Field(QStringLiteral("upust")), QStringLiteral("0.00")));
+    l.korektaIlosc = ToNumber(line.Field(QStringLiteral("korekta_ilosc")));
+    l.korektaVat = ToText(line.Field(QStringLiteral("korekta_vat")));
+    l.korektaBrutto = ToNumber(line.Field(QStringLiteral("korekta_brutto")));
+    linie.append(l);
+  }
+  const korektasumy::Sumy sumy = korektasumy::Sumuj(linie, cur.rate);
+  const cSumator& before = sumy.stare;
+  const cSumator& after = sumy.nowe;
+  const cSumator& difference = sumy.roznica;
+
+  VBReportTable& oldTable = TableOf(report, QStringLiteral("tabela_big_stare[0]"));
+  VBReportTable& newTable = TableOf(report, QStringLiteral("tabela_big_nowe[0]"));
+  for (int i = 0; i < lines.size(); ++i) {
+    const PrintRecord& line = lines[i];
+    FillLineRow(oldTable, i + 1, sumy.liniaStara[i], ToText(line.Field(QStringLiteral("nazwa"))),
+                ToText(line.Field(QStringLiteral("indeks"))), ToText(line.Field(QStringLiteral("jm"))),
+                ToText(line.Field(QStringLiteral("sww"))), ToText(line.Field(QStringLiteral("ilosc"))),
+                linie[i].brutto, linie[i].vat, cur);
+  }
+  FillTotals(SectionOf(report, QStringLiteral("razem_stare[0]")), before, cur, true);
+  for (int i = 0; i < lines.size(); ++i) {
+    const PrintRecord& line = lines[i];
+    FillLineRow(newTable, i + 1, sumy.liniaNowa[i], ToText(line.Field(QStringLiteral("korekta_nazwa"))),
+                ToText(line.Field(QStringLiteral("korekta_indeks"))),
+                ToText(line.Field(QStringLiteral("korekta_jm"))),
+                ToText(line.Field(QStringLiteral("korekta_sww"))),
+                ToText(line.Field(QStringLiteral("korekta_ilosc"))), linie[i].korektaBrutto,
+                linie[i].korektaVat, cur);
+  }
+
+  VBReportTable& rates = TableOf(report, QStringLiteral("tabela_small[0]"));
+  const bool two = cur.foreign && cur.calc;
+  const QString unit = two ? QStringLiteral(" zł") : QString();
+  for (int i = 0; i < difference.StawkiCount(); ++i) {
+    const int row = rates.AddRow();
+    auto v = [&](int c) { return F(vb::CDbl(difference.StawkiItem(i, c))); };
+    rates.SetCellText(row, 1, difference.StawkiItem(i, cSumator::RowStawka));
+    const int pln[3] = {cSumator::RowPlnNetto, cSumator::RowPlnVat, cSumator::RowPlnBrutto};
+    const int document[3] = {cSumator::RowNetto, cSumator::RowVat, cSumator::RowBrutto};
+    const int cells[3] = {0, 2, 3};
+    for (int j = 0; j < 3; ++j) {
+      QString text = v(pln[j]) + unit;
+      if (two) text += QStringLiteral("\r\n") + v(document[j]) + QLatin1Char(' ') + cur.symbol;
+      rates.SetCellText(row, cells[j], text);
+    }
+  }
+
+  FillTotals(SectionOf(report, QStringLiteral("razem_nowe[0]")), after, cur, false);
+  VBReportSection& roznice = SectionOf(report, QStringLiteral("roznice_pod[0]"));
+  if (two) {
+    roznice.Labels(0)->Caption =
+        QStringLiteral("Różnica (") + cur.symbol + QStringLiteral("):\r\nRóżnica (zł):");
+    roznice.Labels(0)->Font.Bold = false;
+    const QString sym = QLatin1Char(' ') + cur.symbol + QStringLiteral("\r\n");
+    roznice.TextBoxs(0)->Text =
+        F(difference.RazemNetto()) + sym + F(difference.RazemWalutaNetto()) + QStringLiteral(" zł");
+    roznice.TextBoxs(1)->Text =
+        F(difference.RazemVat()) + sym + F(difference.RazemWalutaVat()) + QStringLiteral(" zł");
+    roznice.TextBoxs(2)->Text =
+        F(difference.RazemBrutto()) + sym + F(difference.RazemWalutaBrutto()) + QStringLiteral(" zł");
+  } else {
+    roznice.Labels(0)->Caption = QStringLiteral("Różnica:");
+    roznice.TextBoxs(0)->Text = F(difference.RazemNetto());
+    roznice.TextBoxs(1)->Text = F(difference.RazemVat());
+    roznice.TextBoxs(2)->Text = F(difference.RazemBrutto());
+  }
+
+  // A difference that rounds to 0,00 counts as no return.
+  const double gross = vb::R2(difference.RazemBrutto());
+  const QString amount = F(std::fabs(gross));
+  VBReportSection& bottom = SectionOf(report, QStringLiteral("bottom[0]"));
+  if (gross < 0)
+    bottom.Labels(0)->Caption = QStringLiteral("Do zwrotu:");
+  else if (paid)
+    bottom.Labels(0)->Caption = QStringLiteral("Zapłacono: ");
+  bottom.TextBoxs(0)->Text = amount + QLatin1Char(' ') + (cur.foreign ? cur.symbol : QStringLiteral("zł"));
+  bottom.TextBoxs(1)->Text = KwotaSlownie(amount, cur.foreign ? cur.symbol : QStringLiteral("PLN"));
+
+  VBReportSection& podpisy = SectionOf(report, QStringLiteral("podpisy[0]"));
+  podpisy.TextBoxs(0)->Text = issuer;
+  podpisy.TextBoxs(1)->Text = recipient;
+
+  FillCopies(report, copies);
+  for (int k = withOriginal ? 1 : 0; k < copies; ++k)
+    SectionOf(report, QStringLiteral("top[%1]").arg(k)).Labels(1)->Caption = QStringLiteral("KOPIA");
+}
+
 }  // namespace
 
 std::unique_ptr<VBReport> BuildKorektaPrintout(const QString& id, int copies, bool withOriginal,
@@ -154,12 +285,6 @@ std::unique_ptr<VBReport> BuildKorektaPrintout(const QString& id, int copies, bo
   try {
     if (!CurrentDatabase) throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
     db::Database& database = *CurrentDatabase;
-    std::unique_ptr<clsOptions> ownOptions;
-    if (!AppOptions) ownOptions = std::make_unique<clsOptions>();
-    const clsOptions& options = AppOptions ? *AppOptions : *ownOptions;
-    Currency cur;
-    cur.calc = ToBool(options.GetOption(QStringLiteral("waluta_calc")));
-
     bool isId = false;
     const qint64 invoiceId = id.trimmed().toLongLong(&isId);
     const std::optional<PrintRecord> invoice = isId ? LoadInvoiceRecord(database, invoiceId) : std::nullopt;
@@ -169,129 +294,15 @@ std::unique_ptr<VBReport> BuildKorektaPrintout(const QString& id, int copies, bo
           vb::vbExclamation);
       return nullptr;
     }
-    const PrintRecord& inv = *invoice;
-    QString title = QStringLiteral("FAKTURA VAT");
-    if (FileExists(platform::ProgramFile(QStringLiteral("marza.is"))) == 1) title += QStringLiteral(" MARŻA");
-    report->Title =
-        title + QStringLiteral(" KORYGUJĄCA NR ") + NzStr(inv.Field(QStringLiteral("korekta_numer")));
-    const bool paid = IsTrue(inv.Field(QStringLiteral("IsPaid")));
-    const QString issuer = ToText(inv.Field(QStringLiteral("korekta_osoba")));
-    const QString recipient = ToText(inv.Field(QStringLiteral("korekta_osoba2")));
-
-    const QVariant kurs = inv.Field(QStringLiteral("waluta_kurs"));
-    cur.foreign = kurs.isValid() && !kurs.isNull() && ToNumber(kurs) != 1;
-    FillHeader(*report, inv, LoadCompanyRecord(database), options, cur.foreign);
-
-    if (cur.foreign) {
-      cur.rate = ToNumber(kurs);
-      cur.symbol = CurrencyDisplay(ToText(inv.Field(QStringLiteral("waluta_symbol"))));
-      QString note = QStringLiteral("\r\nWaluta dokumentu: ") + NzStr(inv.Field(QStringLiteral("waluta")));
-      if (cur.calc)
-        note += QStringLiteral(", kurs: ") + vb::CStr(kurs) + QStringLiteral(" zł/1 ") +
-                NzStr(inv.Field(QStringLiteral("waluta_symbol"))) + QStringLiteral("\r\n") +
-                NzStr(inv.Field(QStringLiteral("waluta_tabela")));
-      SectionOf(*report, QStringLiteral("waluta[0]")).TextBoxs(0)->Text = note;
-    }
-
-    VBReportSection& dane = SectionOf(*report, QStringLiteral("korekta_dane[0]"));
-    dane.TextBoxs(0)->Text = ToText(inv.Field(QStringLiteral("numer")));
-    dane.TextBoxs(1)->Text = DateText(inv.Field(QStringLiteral("data_wystawienia")));
-    dane.TextBoxs(2)->Text = ToText(inv.Field(QStringLiteral("korekta_tytul")));
-
+    const std::optional<PrintRecord> company = LoadCompanyRecord(database);
     const QVector<PrintRecord> lines = LoadInvoiceLines(database, invoiceId);
-    QList<korektasumy::Linia> linie;
-    linie.reserve(lines.size());
-    for (const PrintRecord& line : lines) {
-      korektasumy::Linia l;
-      l.ilosc = ToNumber(line.Field(QStringLiteral("ilosc")));
-      l.vat = ToText(line.Field(QStringLiteral("vat")));
-      l.brutto = ToNumber(line.Field(QStringLiteral("brutto")));
-      l.upust = vb::CDbl(FormatNum(line.Field(QStringLiteral("upust")), QStringLiteral("0.00")));
-      l.korektaIlosc = ToNumber(line.Field(QStringLiteral("korekta_ilosc")));
-      l.korektaVat = ToText(line.Field(QStringLiteral("korekta_vat")));
-      l.korektaBrutto = ToNumber(line.Field(QStringLiteral("korekta_brutto")));
-      linie.append(l);
-    }
-    const korektasumy::Sumy sumy = korektasumy::Sumuj(linie, cur.rate);
-    const cSumator& before = sumy.stare;
-    const cSumator& after = sumy.nowe;
-    const cSumator& difference = sumy.roznica;
-
-    VBReportTable& oldTable = TableOf(*report, QStringLiteral("tabela_big_stare[0]"));
-    VBReportTable& newTable = TableOf(*report, QStringLiteral("tabela_big_nowe[0]"));
-    for (int i = 0; i < lines.size(); ++i) {
-      const PrintRecord& line = lines[i];
-      FillLineRow(oldTable, i + 1, sumy.liniaStara[i], ToText(line.Field(QStringLiteral("nazwa"))),
-                  ToText(line.Field(QStringLiteral("indeks"))), ToText(line.Field(QStringLiteral("jm"))),
-                  ToText(line.Field(QStringLiteral("sww"))), ToText(line.Field(QStringLiteral("ilosc"))),
-                  linie[i].brutto, linie[i].vat, cur);
-    }
-    FillTotals(SectionOf(*report, QStringLiteral("razem_stare[0]")), before, cur, true);
-    for (int i = 0; i < lines.size(); ++i) {
-      const PrintRecord& line = lines[i];
-      FillLineRow(newTable, i + 1, sumy.liniaNowa[i], ToText(line.Field(QStringLiteral("korekta_nazwa"))),
-                  ToText(line.Field(QStringLiteral("korekta_indeks"))),
-                  ToText(line.Field(QStringLiteral("korekta_jm"))),
-                  ToText(line.Field(QStringLiteral("korekta_sww"))),
-                  ToText(line.Field(QStringLiteral("korekta_ilosc"))), linie[i].korektaBrutto,
-                  linie[i].korektaVat, cur);
-    }
-
-    VBReportTable& rates = TableOf(*report, QStringLiteral("tabela_small[0]"));
-    const bool two = cur.foreign && cur.calc;
-    const QString unit = two ? QStringLiteral(" zł") : QString();
-    for (int i = 0; i < difference.StawkiCount(); ++i) {
-      const int row = rates.AddRow();
-      auto v = [&](int c) { return F(vb::CDbl(difference.StawkiItem(i, c))); };
-      rates.SetCellText(row, 1, difference.StawkiItem(i, cSumator::RowStawka));
-      const int pln[3] = {cSumator::RowPlnNetto, cSumator::RowPlnVat, cSumator::RowPlnBrutto};
-      const int document[3] = {cSumator::RowNetto, cSumator::RowVat, cSumator::RowBrutto};
-      const int cells[3] = {0, 2, 3};
-      for (int j = 0; j < 3; ++j) {
-        QString text = v(pln[j]) + unit;
-        if (two) text += QStringLiteral("\r\n") + v(document[j]) + QLatin1Char(' ') + cur.symbol;
-        rates.SetCellText(row, cells[j], text);
-      }
-    }
-
-    FillTotals(SectionOf(*report, QStringLiteral("razem_nowe[0]")), after, cur, false);
-    VBReportSection& roznice = SectionOf(*report, QStringLiteral("roznice_pod[0]"));
-    if (two) {
-      roznice.Labels(0)->Caption =
-          QStringLiteral("Różnica (") + cur.symbol + QStringLiteral("):\r\nRóżnica (zł):");
-      roznice.Labels(0)->Font.Bold = false;
-      const QString sym = QLatin1Char(' ') + cur.symbol + QStringLiteral("\r\n");
-      roznice.TextBoxs(0)->Text =
-          F(difference.RazemNetto()) + sym + F(difference.RazemWalutaNetto()) + QStringLiteral(" zł");
-      roznice.TextBoxs(1)->Text =
-          F(difference.RazemVat()) + sym + F(difference.RazemWalutaVat()) + QStringLiteral(" zł");
-      roznice.TextBoxs(2)->Text =
-          F(difference.RazemBrutto()) + sym + F(difference.RazemWalutaBrutto()) + QStringLiteral(" zł");
-    } else {
-      roznice.Labels(0)->Caption = QStringLiteral("Różnica:");
-      roznice.TextBoxs(0)->Text = F(difference.RazemNetto());
-      roznice.TextBoxs(1)->Text = F(difference.RazemVat());
-      roznice.TextBoxs(2)->Text = F(difference.RazemBrutto());
-    }
-
-    // A difference that rounds to 0,00 counts as no return.
-    const double gross = vb::R2(difference.RazemBrutto());
-    const QString amount = F(std::fabs(gross));
-    VBReportSection& bottom = SectionOf(*report, QStringLiteral("bottom[0]"));
-    if (gross < 0)
-      bottom.Labels(0)->Caption = QStringLiteral("Do zwrotu:");
-    else if (paid)
-      bottom.Labels(0)->Caption = QStringLiteral("Zapłacono: ");
-    bottom.TextBoxs(0)->Text = amount + QLatin1Char(' ') + (cur.foreign ? cur.symbol : QStringLiteral("zł"));
-    bottom.TextBoxs(1)->Text = KwotaSlownie(amount, cur.foreign ? cur.symbol : QStringLiteral("PLN"));
-
-    VBReportSection& podpisy = SectionOf(*report, QStringLiteral("podpisy[0]"));
-    podpisy.TextBoxs(0)->Text = issuer;
-    podpisy.TextBoxs(1)->Text = recipient;
-
-    FillCopies(*report, copies);
-    for (int k = withOriginal ? 1 : 0; k < copies; ++k)
-      SectionOf(*report, QStringLiteral("top[%1]").arg(k)).Labels(1)->Caption = QStringLiteral("KOPIA");
+    FillKorekta(*report, *invoice, company, lines, copies, withOriginal);
+    // Built again from the same records for another printer.
+    report->KeepBuild([=]() -> std::unique_ptr<VBReport> {
+      std::unique_ptr<VBReport> again = BuildKorektaReport(copies, templatePath);
+      if (again) FillKorekta(*again, *invoice, company, lines, copies, withOriginal);
+      return again;
+    });
     return report;
   } catch (const ReportError& e) {
     vb::MsgBox(e.Description(), vb::vbCritical);

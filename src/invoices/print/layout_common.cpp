@@ -33,14 +33,14 @@ TotalsGeometry TotalsUnder(const VBReportTable& table, float lineWidth) {
   return g;
 }
 
-void PlaceTotalsUnder(VBReport& report, int table, float across, VBReportSectionLabel& caption,
+void PlaceTotalsUnder(VBReport& report, int table, VBReportSectionLabel& caption,
                       VBReportSectionTextBox* const (&amounts)[3]) {
   const TotalsGeometry g = TotalsUnder(*report.Tables(table), report.GlobalLineWidth);
   if (g.labelColumn >= 0)
-    report.PlaceFromColumns(caption.Left, &caption.Width, table, g.labelColumn, g.labelColumn, 0, 0, across);
+    report.PlaceFromColumns(caption.Left, &caption.Width, table, g.labelColumn, g.labelColumn, 0, 0);
   for (int i = 0; i < 3; ++i)
     report.PlaceFromColumns(amounts[i]->Left, &amounts[i]->Width, table, kTotalsColumns[i], kTotalsColumns[i],
-                            2, -4, across);
+                            2, -4);
 }
 
 void SetUpItemTable(VBReportTable& table, const QString& templateText, const QVector<float>& widths) {

@@ -28,10 +28,8 @@ struct TotalsGeometry {
 float ColumnOffset(const VBReportTable& table, int column, float lineWidth);
 TotalsGeometry TotalsUnder(const VBReportTable& table, float lineWidth);
 // Places a totals row's caption and its three amounts (net, VAT, gross)
-// under the item table `table` of the report, as TotalsUnder says, tied to
-// the table's columns, which were sized across `across` pixels: laid out for
-// another printer, the row moves with the columns.
-void PlaceTotalsUnder(VBReport& report, int table, float across, VBReportSectionLabel& caption,
+// under the item table `table` of the report, as TotalsUnder says.
+void PlaceTotalsUnder(VBReport& report, int table, VBReportSectionLabel& caption,
                       VBReportSectionTextBox* const (&amounts)[3]);
 
 // The twelve item columns with their titles and alignments, the borders from

@@ -19,8 +19,10 @@ QString DluznicyTytul(int rodzaj) {
   return rodzaj == 0 ? QStringLiteral("Saldo opłat") : QStringLiteral("Kontrahenci ubiegający się o koszty");
 }
 
-std::unique_ptr<VBReport> BuildDluznicyReport(const DluznicyPrintData& data, const QString& t,
-                                              const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutDluznicyReport(const DluznicyPrintData& data, const QString& t,
+                                               const QDateTime& now) {
   std::unique_ptr<VBReport> report = NewFrameReport(DluznicyTytul(data.rodzaj), 1, data.margins, 8);
   const float w = UsableWidth(*report) - 11;
 
@@ -94,4 +96,11 @@ std::unique_ptr<VBReport> BuildDluznicyReport(const DluznicyPrintData& data, con
     czcionkiSum.Ustaw(*suma, t, style);
   }
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildDluznicyReport(const DluznicyPrintData& data, const QString& t,
+                                              const QDateTime& now) {
+  return KeptBuild([=] { return LayOutDluznicyReport(data, t, now); });
 }

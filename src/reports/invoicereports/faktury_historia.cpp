@@ -65,8 +65,10 @@ QString FakturyHistoriaTytul(int rodzaj) {
          (rodzaj == 0 ? QStringLiteral("sprzedaży") : QStringLiteral("zakupu"));
 }
 
-std::unique_ptr<VBReport> BuildFakturyHistoriaReport(const FakturyHistoriaPrintData& data, const QString& t,
-                                                     const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutFakturyHistoriaReport(const FakturyHistoriaPrintData& data, const QString& t,
+                                                      const QDateTime& now) {
   std::unique_ptr<VBReport> report = NewFrameReport(FakturyHistoriaTytul(data.rodzaj), 1, data.margins, 8);
   report->NewFontStyle(kBold, QStringLiteral("Tahoma"), 238, 8, true, false, false, false);
   const float w = UsableWidth(*report) - 11;
@@ -164,4 +166,11 @@ std::unique_ptr<VBReport> BuildFakturyHistoriaReport(const FakturyHistoriaPrintD
 
   DodajSumyFaktur(*report, t, data.razemNetto, data.razemVat, data.razemBrutto);
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildFakturyHistoriaReport(const FakturyHistoriaPrintData& data, const QString& t,
+                                                     const QDateTime& now) {
+  return KeptBuild([=] { return LayOutFakturyHistoriaReport(data, t, now); });
 }

@@ -25,8 +25,10 @@ QString ListaFakturTytul(int rodzaj) {
          (rodzaj == 0 ? QStringLiteral("sprzedaży") : QStringLiteral("zakupu"));
 }
 
-std::unique_ptr<VBReport> BuildListaFakturReport(const ListaFakturPrintData& data, const QString& t,
-                                                 const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutListaFakturReport(const ListaFakturPrintData& data, const QString& t,
+                                                  const QDateTime& now) {
   const bool sprzedaz = data.rodzaj == 0;
   std::unique_ptr<VBReport> report = NewFrameReport(ListaFakturTytul(data.rodzaj), 1, data.margins, 8);
 
@@ -83,4 +85,11 @@ std::unique_ptr<VBReport> BuildListaFakturReport(const ListaFakturPrintData& dat
 
   DodajSumyFaktur(*report, t, data.razemNetto, data.razemVat, data.razemBrutto);
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildListaFakturReport(const ListaFakturPrintData& data, const QString& t,
+                                                 const QDateTime& now) {
+  return KeptBuild([=] { return LayOutListaFakturReport(data, t, now); });
 }

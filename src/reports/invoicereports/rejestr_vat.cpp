@@ -135,8 +135,10 @@ QString RejestrVatTytul(int rodzaj) {
          QStringLiteral(" VAT");
 }
 
-std::unique_ptr<VBReport> BuildRejestrVatReport(const RejestrVatPrintData& data, const QString& t,
-                                                const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutRejestrVatReport(const RejestrVatPrintData& data, const QString& t,
+                                                 const QDateTime& now) {
   const int rodzaj = data.rodzaj == 0 ? 0 : 1;
   const bool sprzedaz = rodzaj == 0;
   PrintMargins margins;
@@ -211,4 +213,11 @@ std::unique_ptr<VBReport> BuildRejestrVatReport(const RejestrVatPrintData& data,
     suma->SetCellText(row, 3, s.brutto);
   }
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildRejestrVatReport(const RejestrVatPrintData& data, const QString& t,
+                                                const QDateTime& now) {
+  return KeptBuild([=] { return LayOutRejestrVatReport(data, t, now); });
 }

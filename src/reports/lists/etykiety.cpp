@@ -187,9 +187,7 @@ void PlaceEtykiety(VBReport& report, const QStringList& texts, const EtykietyArk
   } while (k < texts.size());
 }
 
-}  // namespace
-
-std::unique_ptr<VBReport> BuildEtykietyReport(const QStringList& texts, const EtykietyArkusz& a) {
+std::unique_ptr<VBReport> LayOutEtykietyReport(const QStringList& texts, const EtykietyArkusz& a) {
   auto report = std::make_unique<VBReport>();
   // The orientation first: it turns the shared printer, and each margin is
   // raised to the edge of the page as it will be printed.
@@ -202,8 +200,13 @@ std::unique_ptr<VBReport> BuildEtykietyReport(const QStringList& texts, const Et
   report->SetOnlyA4(true);
   report->DefaultFont = StdFont::Make(QStringLiteral("Tahoma"), 10, false, 238);
   PlaceEtykiety(*report, texts, a);
-  report->LayOutBody = [texts, a](VBReport& r) { PlaceEtykiety(r, texts, a); };
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildEtykietyReport(const QStringList& texts, const EtykietyArkusz& a) {
+  return KeptBuild([=] { return LayOutEtykietyReport(texts, a); });
 }
 
 void RaportEtykiety(int rows, int cols, float left, float right, float top, float bottom, const QString& kind,

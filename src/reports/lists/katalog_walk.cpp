@@ -133,17 +133,7 @@ void DodajWiersze(VBReportTable& table, const QList<QStringList>& wiersze) {
   }
 }
 
-void DodajTresc(VBReport& report, const std::function<void(VBReport&)>& body) {
-  body(report);
-  // The tables' columns are sized across the printable width, which the
-  // shares recorded at preparing carry only to a pixel or so: laid out for
-  // another printer, the body is made again for its width.
-  report.LayOutBody = [body](VBReport& r) {
-    r.ClearBody();
-    body(r);
-    PrepareReport(r);
-  };
-}
+void DodajTresc(VBReport& report, const std::function<void(VBReport&)>& body) { body(report); }
 
 std::unique_ptr<VBReport> BuildListPrintout(const std::function<std::unique_ptr<VBReport>()>& build) {
   std::optional<KatalogError> failed;

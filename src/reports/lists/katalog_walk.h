@@ -94,10 +94,7 @@ void DodajOdstep(VBReport& report, float fontSize = 0);
 VBReportTable* DodajTabele(VBReport& report, const QString& templateText, const QStringList& tytuly,
                            const QList<int>& wyrownanie, float available);
 void DodajWiersze(VBReportTable& table, const QList<QStringList>& wiersze);
-// Adds the list's body (`body`, which keeps what it needs) to the report,
-// and again in place of the one there, prepared for printing, each time the
-// report is laid out for another printer: the folders' tables then stand
-// as in a list built for that printer.
+// Adds the list's body to the report.
 void DodajTresc(VBReport& report, const std::function<void(VBReport&)>& body);
 
 // Runs a list's build as BuildPrintout does. A KatalogError shows its

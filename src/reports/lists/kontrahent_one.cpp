@@ -78,8 +78,10 @@ KontrahentOnePrintData LoadKontrahentOnePrintData(db::Database& db, qint64 id,
   return data;
 }
 
-std::unique_ptr<VBReport> BuildKontrahentOneReport(const KontrahentOnePrintData& data, const QString& t,
-                                                   const PrintMargins& margins, const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutKontrahentOneReport(const KontrahentOnePrintData& data, const QString& t,
+                                                    const PrintMargins& margins, const QDateTime& now) {
   std::unique_ptr<VBReport> report = NewFrameReport(QStringLiteral("Dane kontrahenta"), 1, margins, 8.5);
   // One style record serves the whole sheet: an entry that is missing
   // leaves the element with the style read before it.
@@ -114,6 +116,13 @@ std::unique_ptr<VBReport> BuildKontrahentOneReport(const KontrahentOnePrintData&
   box(*inne, QStringLiteral("inne_cap"), true, QStringLiteral("Inne"));
   box(*inne, QStringLiteral("inne"), true, data.inne);
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildKontrahentOneReport(const KontrahentOnePrintData& data, const QString& t,
+                                                   const PrintMargins& margins, const QDateTime& now) {
+  return KeptBuild([=] { return LayOutKontrahentOneReport(data, t, margins, now); });
 }
 
 std::unique_ptr<VBReport> RaportKontrahentOne(qint64 id, const QString& pola) {

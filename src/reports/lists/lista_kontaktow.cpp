@@ -6,8 +6,10 @@
 #include "reports/vbreport.h"
 #include "reports/vbreporttable.h"
 
-std::unique_ptr<VBReport> BuildKontaktyReport(const KontaktyPrintData& data, const QString& t,
-                                              const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutKontaktyReport(const KontaktyPrintData& data, const QString& t,
+                                               const QDateTime& now) {
   std::unique_ptr<VBReport> report =
       NewFrameReport(QStringLiteral("Lista kontaktów"), 1, ReadPrintMargins(true), 8.5);
   TemplateStyle style;
@@ -18,6 +20,13 @@ std::unique_ptr<VBReport> BuildKontaktyReport(const KontaktyPrintData& data, con
   for (const listy::ListaKatalog& k : data.katalogi)
     listy::NaPoziomie(k.poziom, [&] { RaportKontaktyKat(*report, k, t); });
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildKontaktyReport(const KontaktyPrintData& data, const QString& t,
+                                              const QDateTime& now) {
+  return KeptBuild([=] { return LayOutKontaktyReport(data, t, now); });
 }
 
 void RaportKontaktyKat(VBReport& report, const listy::ListaKatalog& k, const QString& t) {

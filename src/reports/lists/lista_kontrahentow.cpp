@@ -6,8 +6,10 @@
 #include "reports/vbreport.h"
 #include "reports/vbreporttable.h"
 
-std::unique_ptr<VBReport> BuildKontrahenciReport(const KontrahenciPrintData& data, const QString& t,
-                                                 const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutKontrahenciReport(const KontrahenciPrintData& data, const QString& t,
+                                                  const QDateTime& now) {
   std::unique_ptr<VBReport> report =
       NewFrameReport(QStringLiteral("Lista kontrahentów"), 1, ReadPrintMargins(true), 8.5);
   TemplateStyle style;
@@ -21,6 +23,13 @@ std::unique_ptr<VBReport> BuildKontrahenciReport(const KontrahenciPrintData& dat
       listy::NaPoziomie(k.poziom, [&] { RaportKontrahenciKat(r, k, t); });
   });
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildKontrahenciReport(const KontrahenciPrintData& data, const QString& t,
+                                                 const QDateTime& now) {
+  return KeptBuild([=] { return LayOutKontrahenciReport(data, t, now); });
 }
 
 void RaportKontrahenciKat(VBReport& report, const listy::ListaKatalog& k, const QString& t) {

@@ -40,14 +40,23 @@ QString TowarTytul(int rodzaj) {
   return rodzaj == 0 ? QStringLiteral("Lista usług") : QStringLiteral("Lista towaru");
 }
 
-std::unique_ptr<VBReport> BuildTowarReport(const TowarPrintData& data, const QString& t,
-                                           const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutTowarReport(const TowarPrintData& data, const QString& t,
+                                            const QDateTime& now) {
   std::unique_ptr<VBReport> report = NowyRaport(TowarTytul(data.rodzaj), 1, data.firma, t, now);
   listy::DodajTresc(*report, [data, t](VBReport& r) {
     for (const listy::ListaKatalog& k : data.katalogi)
       listy::NaPoziomie(k.poziom, [&] { RaportTowarKat(r, k, data.zakup, t); });
   });
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildTowarReport(const TowarPrintData& data, const QString& t,
+                                           const QDateTime& now) {
+  return KeptBuild([=] { return LayOutTowarReport(data, t, now); });
 }
 
 void RaportTowarKat(VBReport& report, const listy::ListaKatalog& k, bool zakup, const QString& t) {
@@ -72,11 +81,20 @@ void RaportTowarKat(VBReport& report, const listy::ListaKatalog& k, bool zakup, 
   listy::DodajOdstep(report);
 }
 
-std::unique_ptr<VBReport> BuildMagazynReport(const MagazynPrintData& data, const QString& t,
-                                             const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutMagazynReport(const MagazynPrintData& data, const QString& t,
+                                              const QDateTime& now) {
   std::unique_ptr<VBReport> report = NowyRaport(QStringLiteral("Lista towaru"), 2, data.firma, t, now);
   listy::DodajTresc(*report, [data, t](VBReport& r) { MagazynTresc(r, data, t); });
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildMagazynReport(const MagazynPrintData& data, const QString& t,
+                                             const QDateTime& now) {
+  return KeptBuild([=] { return LayOutMagazynReport(data, t, now); });
 }
 
 namespace {
@@ -129,7 +147,7 @@ void RaportMagazynKat(VBReport& report, const listy::ListaKatalog& k, bool zakup
   VBReportTable* razem = report.Tables(report.AddTable(QString()));
   razem->SetColsCount(3);
   razem->BorderTitleBottom = TemplateFlag(QStringLiteral("obramowanie_naglowek"), 2, t);
-  report.PlaceFromColumns(razem->Left, nullptr, goods, 7, 7, 0, 0, across);
+  report.PlaceFromColumns(razem->Left, nullptr, goods, 7, 7, 0, 0);
   TemplateStyle naglowek, wartosci;
   ReadStyleRecord(QStringLiteral("tabela_naglowek"), t, naglowek);
   ReadStyleRecord(QStringLiteral("tabela_wartosci"), t, wartosci);

@@ -42,8 +42,10 @@ PotwierdzenieNadaniaPrintData LoadPotwierdzenieNadaniaPrintData(db::Database& db
   return data;
 }
 
-std::unique_ptr<VBReport> BuildPotwierdzenieNadaniaReport(const PotwierdzenieNadaniaPrintData& data,
-                                                          const QString& t, const PrintMargins& margins) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutPotwierdzenieNadaniaReport(const PotwierdzenieNadaniaPrintData& data,
+                                                           const QString& t, const PrintMargins& margins) {
   std::unique_ptr<VBReport> report = NewFrameReport(QStringLiteral("Potwierdzenie nadania"), 1, margins, 8);
   AddFramePageFooter(*report, t, {nullptr});
   // The firm's block through the build's style record, the title each from
@@ -90,6 +92,13 @@ std::unique_ptr<VBReport> BuildPotwierdzenieNadaniaReport(const PotwierdzenieNad
   listy::DodajWiersze(*table, {{QStringLiteral("-"), QStringLiteral("Podsumowanie"), QString(), QString(),
                                 QString(), QString(), data.suma}});
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildPotwierdzenieNadaniaReport(const PotwierdzenieNadaniaPrintData& data,
+                                                          const QString& t, const PrintMargins& margins) {
+  return KeptBuild([=] { return LayOutPotwierdzenieNadaniaReport(data, t, margins); });
 }
 
 std::unique_ptr<VBReport> RaportPotwierdzenieNadania(qint64 listId) {

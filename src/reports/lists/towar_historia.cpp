@@ -71,8 +71,10 @@ TowarHistoriaPrintData LoadTowarHistoriaPrintData(db::Database& db, const QStrin
   return data;
 }
 
-std::unique_ptr<VBReport> BuildTowarHistoriaReport(const TowarHistoriaPrintData& data, const QString& t,
-                                                   const PrintMargins& margins, const QDateTime& now) {
+namespace {
+
+std::unique_ptr<VBReport> LayOutTowarHistoriaReport(const TowarHistoriaPrintData& data, const QString& t,
+                                                    const PrintMargins& margins, const QDateTime& now) {
   std::unique_ptr<VBReport> report = NewFrameReport(QStringLiteral("Historia towaru"), 1, margins, 8);
   const float w = UsableWidth(*report) - 11;
   TemplateStyle record;
@@ -109,6 +111,13 @@ std::unique_ptr<VBReport> BuildTowarHistoriaReport(const TowarHistoriaPrintData&
     listy::DodajOdstep(*report);
   }
   return report;
+}
+
+}  // namespace
+
+std::unique_ptr<VBReport> BuildTowarHistoriaReport(const TowarHistoriaPrintData& data, const QString& t,
+                                                   const PrintMargins& margins, const QDateTime& now) {
+  return KeptBuild([=] { return LayOutTowarHistoriaReport(data, t, margins, now); });
 }
 
 std::unique_ptr<VBReport> RaportTowarHistoria(const QString& ids, const QDate& od, const QDate& doDnia) {
