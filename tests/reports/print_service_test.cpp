@@ -549,8 +549,14 @@ TEST_F(PrintServiceTest, OnlyAPrintMadeChangesThePrinterRemembered) {
     SCOPED_TRACE(c.name);
     UseQueue("kv-ps");
     const int jobsBefore = service.JobCount();
-    auto report = TableReport(10, 38);
-    report->SetOnlyA4(c.onlyA4);
+    // Made for A4 only in its build, as the labels are, so that the build
+    // for the printer chosen keeps it.
+    const bool onlyA4 = c.onlyA4;
+    auto report = KeptBuild([onlyA4] {
+      auto layout = TableLayout(10, 38);
+      layout->SetOnlyA4(onlyA4);
+      return layout;
+    });
     PrepareReport(*report);
     QString why;
     reporttest::PrintDialogAnswer dialog([&](QPrinter& printer) {
