@@ -409,33 +409,39 @@ bool IsIntegerType(const QVariant& value) {
 
 }  // namespace
 
-QString DateTimeText(const QDateTime& dt) {
-  if (!dt.isValid()) return QString();
+bool DateTimeChars(const QDateTime& dt, char* out) {
+  if (!dt.isValid()) return false;
   // One calendar conversion for the three parts of the date (year(),
   // month() and day() would make one each) and plain arithmetic for the
   // time: this runs for every date a recordset writes.
   int y = 0, m = 0, day = 0;
   dt.date().getDate(&y, &m, &day);
-  if (y < 0 || y > 9999) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (y < 0 || y > 9999) return false;
   const int secs = dt.time().msecsSinceStartOfDay() / 1000;
-  char16_t buf[19];
-  auto put2 = [&buf](int at, int v) {
-    buf[at] = char16_t(u'0' + v / 10);
-    buf[at + 1] = char16_t(u'0' + v % 10);
+  auto put2 = [out](int at, int v) {
+    out[at] = char('0' + v / 10);
+    out[at + 1] = char('0' + v % 10);
   };
   put2(0, y / 100);
   put2(2, y % 100);
-  buf[4] = u'-';
+  out[4] = '-';
   put2(5, m);
-  buf[7] = u'-';
+  out[7] = '-';
   put2(8, day);
-  buf[10] = u' ';
+  out[10] = ' ';
   put2(11, secs / 3600);
-  buf[13] = u':';
+  out[13] = ':';
   put2(14, secs / 60 % 60);
-  buf[16] = u':';
+  out[16] = ':';
   put2(17, secs % 60);
-  return QString(reinterpret_cast<const QChar*>(buf), 19);
+  return true;
+}
+
+QString DateTimeText(const QDateTime& dt) {
+  char text[19];
+  if (DateTimeChars(dt, text)) return QString::fromLatin1(text, 19);
+  if (!dt.isValid()) return QString();
+  return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString DateText(const QDate& d) { return d.isValid() ? DateTimeText(QDateTime(d, QTime(0, 0))) : QString(); }
@@ -760,7 +766,10 @@ QVariant ToStorage(Kind kind, int dataType, const QVariant& value, const QString
 
 void BindValueInto(sqlite3_stmt* st, int index, const QVariant& value, std::vector<char>& scratch) {
   if (value.typeId() != QMetaType::QString) return BindValue(st, index, value);
-  const QString& text = *static_cast<const QString*>(value.constData());
+  BindTextInto(st, index, *static_cast<const QString*>(value.constData()), scratch);
+}
+
+void BindTextInto(sqlite3_stmt* st, int index, const QString& text, std::vector<char>& scratch) {
   QStringEncoder encoder(QStringEncoder::Utf8);
   const size_t need = size_t(encoder.requiredSpace(text.size())) + 1;
   if (scratch.size() < need) scratch.resize(need);

@@ -38,6 +38,12 @@ void BindValue(sqlite3_stmt* st, int index, const QVariant& value);
 // statement's bindings are cleared. Saves an allocation per text for a
 // statement run row after row.
 void BindValueInto(sqlite3_stmt* st, int index, const QVariant& value, std::vector<char>& scratch);
+// BindValueInto of a text.
+void BindTextInto(sqlite3_stmt* st, int index, const QString& text, std::vector<char>& scratch);
+// The 19 characters DateTimeText writes for a valid date and time of the
+// years 0 to 9999 (no terminating zero); false for any other, for which
+// DateTimeText writes its text otherwise.
+bool DateTimeChars(const QDateTime& dt, char* out);
 QString DateTimeText(const QDateTime& dt);
 QString DateText(const QDate& d);
 // Parses "yyyy-MM-dd", "yyyy-MM-dd HH:mm" or "yyyy-MM-dd HH:mm:ss"; an

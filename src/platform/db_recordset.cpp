@@ -6,6 +6,7 @@
 // then.
 #include <QDateTime>
 #include <atomic>
+#include <cstring>
 #include <optional>
 
 #include "platform/db_internal.h"
@@ -17,6 +18,127 @@ using namespace internal;
 
 namespace {
 std::atomic<quint64> recordsetSerials{0};
+
+// One field of a record being edited, in storage form: a whole number, a
+// double, a text and a date's text are held as they are, without a QVariant
+// (an insert of many rows fills and binds every field of every row); any
+// other value is held in one.
+struct EditCell {
+  enum class Type : unsigned char { Null, Int, Real, Text, Date, Other };
+  Type type = Type::Null;
+  qint64 i = 0;
+  double r = 0;
+  char date[19] = {};  // the stored text of a date (Type::Date), as DateTimeText writes it
+  QString text;
+  QVariant other;
+
+  void SetNull() { type = Type::Null; }
+  void SetInt(qint64 v) {
+    type = Type::Int;
+    i = v;
+  }
+  void SetReal(double v) {
+    type = Type::Real;
+    r = v;
+  }
+  void SetText(const QString& v) {
+    type = Type::Text;
+    text = v;
+  }
+  // A date's text as DateTimeText writes it.
+  void SetDate(const QDateTime& dt) {
+    if (DateTimeChars(dt, date))
+      type = Type::Date;
+    else
+      SetText(DateTimeText(dt));
+  }
+  void Set(const QVariant& storage) {
+    switch (storage.typeId()) {
+      case QMetaType::UnknownType:
+        SetNull();
+        return;
+      case QMetaType::LongLong:
+        SetInt(*static_cast<const qlonglong*>(storage.constData()));
+        return;
+      case QMetaType::Double:
+        SetReal(*static_cast<const double*>(storage.constData()));
+        return;
+      case QMetaType::QString:
+        SetText(*static_cast<const QString*>(storage.constData()));
+        return;
+      default:
+        type = Type::Other;
+        other = storage;
+        return;
+    }
+  }
+  void Set(const EditCell& from) {
+    switch (from.type) {
+      case Type::Null:
+        break;
+      case Type::Int:
+        i = from.i;
+        break;
+      case Type::Real:
+        r = from.r;
+        break;
+      case Type::Text:
+        text = from.text;
+        break;
+      case Type::Date:
+        std::memcpy(date, from.date, sizeof date);
+        break;
+      case Type::Other:
+        other = from.other;
+        break;
+    }
+    type = from.type;
+  }
+  QVariant Value() const {
+    switch (type) {
+      case Type::Null:
+        return QVariant();
+      case Type::Int:
+        return qlonglong(i);
+      case Type::Real:
+        return r;
+      case Type::Text:
+        return text;
+      case Type::Date:
+        return QString::fromLatin1(date, sizeof date);
+      case Type::Other:
+        break;
+    }
+    return other;
+  }
+  // Bound as BindValueInto binds Value(): a text from scratch, which must
+  // stay as it is until the parameter is bound again.
+  void Bind(sqlite3_stmt* st, int index, std::vector<char>& scratch) const {
+    switch (type) {
+      case Type::Null:
+        sqlite3_bind_null(st, index);
+        return;
+      case Type::Int:
+        sqlite3_bind_int64(st, index, i);
+        return;
+      case Type::Real:
+        sqlite3_bind_double(st, index, r);
+        return;
+      case Type::Text:
+        BindTextInto(st, index, text, scratch);
+        return;
+      case Type::Date:
+        if (scratch.size() < sizeof date) scratch.resize(sizeof date);
+        std::memcpy(scratch.data(), date, sizeof date);
+        sqlite3_bind_text64(st, index, scratch.data(), sizeof date, SQLITE_STATIC, SQLITE_UTF8);
+        return;
+      case Type::Other:
+        BindValueInto(st, index, other, scratch);
+        return;
+    }
+  }
+};
+
 }  // namespace
 
 struct Recordset::Impl {
@@ -62,8 +184,12 @@ struct Recordset::Impl {
 
   // Edit buffer, by table column, in storage form.
   enum class EditMode { None, Add, Edit } edit = EditMode::None;
-  QVariantList buf;
-  QVector<bool> changed;
+  std::vector<EditCell> buf;
+  std::vector<unsigned char> changed;
+  // The defaults AddNew fills in that are values, by table column, made
+  // for the table facts `defaultsOf`.
+  std::vector<EditCell> defaults;
+  const TableInfo* defaultsOf = nullptr;
   qint64 editRowid = 0;
 
   ~Impl() { Release(); }
@@ -167,7 +293,7 @@ struct Recordset::Impl {
   QVariant Value(int visible) const {
     int col = visible + hidden;
     if (edit != EditMode::None && editChecked && toTable.value(visible, -1) >= 0)
-      return FromStorage(base->kinds.at(col), buf.at(toTable.at(visible)));
+      return FromStorage(base->kinds.at(col), buf[size_t(toTable.at(visible))].Value());
     if (edit == EditMode::Add) return QVariant();  // a computed column of a new record
     if (deleted) throw MakeError(errRecordDeleted);
     if (!onRow) throw MakeError(errNoCurrentRecord);
@@ -547,28 +673,34 @@ struct Recordset::Impl {
   void AddNew() {
     CheckEditable();
     DropEdit();
-    int n = int(table->columns.size());
+    const size_t n = size_t(table->columns.size());
     if (buf.size() != n) buf.resize(n);
-    changed.fill(false, n);
-    QVariant* slot = buf.data();
-    for (int i = 0; i < n; ++i) {
-      const DefaultSpec& def = table->columns.at(i).def;
-      switch (def.type) {
+    changed.assign(n, 0);
+    if (defaultsOf != table.get()) {
+      defaults.assign(n, EditCell());
+      for (size_t i = 0; i < n; ++i)
+        if (table->columns.at(qsizetype(i)).def.type == DefaultSpec::Value)
+          defaults[i].Set(table->columns.at(qsizetype(i)).def.value);
+      defaultsOf = table.get();
+    }
+    EditCell* slot = buf.data();
+    for (size_t i = 0; i < n; ++i) {
+      switch (table->columns.at(qsizetype(i)).def.type) {
         case DefaultSpec::Value:
-          slot[i] = def.value;
+          slot[i].Set(defaults[i]);
           break;
         case DefaultSpec::Now:
-          slot[i] = DateTimeText(QDateTime::currentDateTime());
+          slot[i].SetDate(QDateTime::currentDateTime());
           break;
         case DefaultSpec::Today:
-          slot[i] = DateText(QDate::currentDate());
+          slot[i].SetText(DateText(QDate::currentDate()));
           break;
         default:
-          if (slot[i].isValid()) slot[i] = QVariant();
+          slot[i].SetNull();
           break;
       }
     }
-    if (table->rowidAlias >= 0) slot[table->rowidAlias] = db->ReserveCounter(*table);
+    if (table->rowidAlias >= 0) slot[table->rowidAlias].SetInt(db->ReserveCounter(*table));
     edit = EditMode::Add;
   }
 
@@ -577,11 +709,12 @@ struct Recordset::Impl {
     if (deleted) throw MakeError(errRecordDeleted);
     if (!onRow) throw MakeError(errNoCurrentRecord);
     DropEdit();
-    int n = int(table->columns.size());
-    buf.fill(QVariant(), n);
-    changed.fill(false, n);
+    const size_t n = size_t(table->columns.size());
+    if (buf.size() != n) buf.resize(n);
+    for (EditCell& cell : buf) cell.SetNull();
+    changed.assign(n, 0);
     for (int v = 0; v < toTable.size(); ++v)
-      if (toTable.at(v) >= 0) buf[toTable.at(v)] = Raw(v + hidden);
+      if (toTable.at(v) >= 0) buf[size_t(toTable.at(v))].Set(Raw(v + hidden));
     editRowid = CurrentRowid();
     edit = EditMode::Edit;
   }
@@ -596,41 +729,68 @@ struct Recordset::Impl {
     }
   }
 
-  // v is the visible column Column() found for name (-1 none); name is
-  // only read to word an error.
+  // The table column a caller's value for the visible column v goes to,
+  // when the record is being edited and the field can be written; v is
+  // what Column() found for name (-1 none), name is only read to word an
+  // error.
   template <typename Name>
-  void SetField(int v, const Name& name, const QVariant& value) {
+  int Target(int v, const Name& name) const {
     if (edit == EditMode::None) throw MakeError(errUpdateWithoutEdit);
     if (v < 0) throw MakeError(errItemNotFound, NameText(name));
     int tc = v < toTable.size() ? toTable.at(v) : -1;
     if (tc < 0)
       throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(NameText(name)));
-    const ColumnInfo& col = table->columns.at(tc);
-    if (col.rowidAlias && edit == EditMode::Edit)
+    if (table->columns.at(tc).rowidAlias && edit == EditMode::Edit)
       throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(NameText(name)));
-    QVariant& slot = buf.data()[tc];
+    return tc;
+  }
+
+  template <typename Name>
+  void SetField(int v, const Name& name, const QVariant& value) {
+    Store(Target(v, name), value);
+  }
+
+  // A caller's value into the table column tc.
+  void Store(int tc, const QVariant& value) {
+    const ColumnInfo& col = table->columns.at(tc);
+    EditCell& slot = buf[size_t(tc)];
     if (!value.isValid()) {
       if (col.kind == Kind::Boolean && !col.required)
-        slot = qlonglong(0);  // a Yes/No field holds no Null
+        slot.SetInt(0);  // a Yes/No field holds no Null
       else
-        slot = QVariant();
+        slot.SetNull();
     } else if (!StoreAsIs(col.kind, value, slot)) {
-      slot = Convert(col, value);
+      slot.Set(Convert(col, value));
     }
-    changed.data()[tc] = true;
+    changed[size_t(tc)] = 1;
+  }
+
+  // A typed value (see Recordset::SetField): held as set() makes it when
+  // fits() says the column takes it as it is, else stored as Store stores
+  // it as the QVariant boxed() makes.
+  template <typename Name, typename Fits, typename Set, typename Boxed>
+  void SetTyped(int v, const Name& name, Fits fits, Set set, Boxed boxed) {
+    const int tc = Target(v, name);
+    if (!fits(table->columns.at(tc))) return Store(tc, boxed());
+    set(buf[size_t(tc)]);
+    changed[size_t(tc)] = 1;
   }
 
   // The storage form of the values a column of the kind takes as they are
   // (ToStorage gives the same): a text into a text column, a double into a
   // Double column, a truth value into a Yes/No column. False for the rest.
-  static bool StoreAsIs(Kind kind, const QVariant& value, QVariant& slot) {
+  static bool StoreAsIs(Kind kind, const QVariant& value, EditCell& slot) {
     const int id = value.typeId();
-    if ((kind == Kind::Text && id == QMetaType::QString) || (kind == Kind::Real && id == QMetaType::Double)) {
-      slot = value;
+    if (kind == Kind::Text && id == QMetaType::QString) {
+      slot.SetText(*static_cast<const QString*>(value.constData()));
+      return true;
+    }
+    if (kind == Kind::Real && id == QMetaType::Double) {
+      slot.SetReal(*static_cast<const double*>(value.constData()));
       return true;
     }
     if (kind == Kind::Boolean && id == QMetaType::Bool) {
-      slot = qlonglong(*static_cast<const bool*>(value.constData()) ? -1 : 0);
+      slot.SetInt(*static_cast<const bool*>(value.constData()) ? -1 : 0);
       return true;
     }
     if (kind == Kind::Date && id == QMetaType::QDateTime) {
@@ -638,7 +798,7 @@ struct Recordset::Impl {
       // ToStorage, which refuses it.
       const QDateTime& dt = *static_cast<const QDateTime*>(value.constData());
       if (!dt.isValid() || !vb::internal::InDateRange(dt.date())) return false;
-      slot = DateTimeText(dt);
+      slot.SetDate(dt);
       return true;
     }
     return false;
@@ -664,7 +824,7 @@ struct Recordset::Impl {
       // The texts are bound from buffers of this recordset, which outlive
       // the statement's bindings (Release clears them).
       if (insertText.size() != size_t(n)) insertText.resize(size_t(n));
-      for (int i = 0; i < n; ++i) BindValueInto(insert->st, i + 1, buf.at(i), insertText[size_t(i)]);
+      for (int i = 0; i < n; ++i) buf[size_t(i)].Bind(insert->st, i + 1, insertText[size_t(i)]);
       try {
         d.Step(insert, false, true);
       } catch (...) {
@@ -679,8 +839,8 @@ struct Recordset::Impl {
     QStringList sets;
     QVariantList values;
     for (int i = 0; i < n; ++i) {
-      if (!changed.at(i)) continue;
-      values.append(buf.at(i));
+      if (!changed[size_t(i)]) continue;
+      values.append(buf[size_t(i)].Value());
       sets.append(QStringLiteral("%1 = ?%2").arg(Quote(table->columns.at(i).name)).arg(values.size()));
     }
     if (!sets.isEmpty()) {
@@ -703,7 +863,8 @@ struct Recordset::Impl {
       if (onRow && CurrentRowid() == editRowid) {
         QVariantList row = RawRow();
         for (int v = 0; v < toTable.size(); ++v)
-          if (toTable.at(v) >= 0 && changed.at(toTable.at(v))) row[v + hidden] = buf.at(toTable.at(v));
+          if (toTable.at(v) >= 0 && changed[size_t(toTable.at(v))])
+            row[v + hidden] = buf[size_t(toTable.at(v))].Value();
         if (mode == Mode::Cache)
           rows[at] = row;
         else
@@ -1013,6 +1174,52 @@ void Recordset::SetFieldByLiteral(const char* name, size_t capacity, const QVari
   const size_t size = qstrnlen(name, capacity);
   // The text of the name (UTF-8) is only needed for an error.
   d->SetField(d->Column(name, size), QLatin1StringView(name, qsizetype(size)), value);
+}
+namespace {
+
+// A typed value for the field named by a C string (see
+// Recordset::Impl::Column and SetTyped).
+template <typename Fits, typename Set, typename Boxed>
+void SetByLiteral(Recordset::Impl& d, const char* name, size_t capacity, Fits fits, Set set, Boxed boxed) {
+  const size_t size = qstrnlen(name, capacity);
+  d.SetTyped(d.Column(name, size), QLatin1StringView(name, qsizetype(size)), fits, set, boxed);
+}
+
+}  // namespace
+
+void Recordset::SetTextByLiteral(const char* name, size_t capacity, const QString& value) {
+  SetByLiteral(
+      *d, name, capacity, [](const ColumnInfo& col) { return col.kind == Kind::Text; },
+      [&](EditCell& cell) { cell.SetText(value); }, [&] { return QVariant(value); });
+}
+void Recordset::SetDoubleByLiteral(const char* name, size_t capacity, double value) {
+  SetByLiteral(
+      *d, name, capacity, [](const ColumnInfo& col) { return col.kind == Kind::Real; },
+      [&](EditCell& cell) { cell.SetReal(value); }, [&] { return QVariant(value); });
+}
+void Recordset::SetBoolByLiteral(const char* name, size_t capacity, bool value) {
+  SetByLiteral(
+      *d, name, capacity, [](const ColumnInfo& col) { return col.kind == Kind::Boolean; },
+      [&](EditCell& cell) { cell.SetInt(value ? -1 : 0); }, [&] { return QVariant(value); });
+}
+void Recordset::SetDateTimeByLiteral(const char* name, size_t capacity, const QDateTime& value) {
+  // A date VB holds; any other goes to ToStorage, which refuses it.
+  const bool held = value.isValid() && vb::internal::InDateRange(value.date());
+  SetByLiteral(
+      *d, name, capacity, [&](const ColumnInfo& col) { return held && col.kind == Kind::Date; },
+      [&](EditCell& cell) { cell.SetDate(value); }, [&] { return QVariant(value); });
+}
+void Recordset::SetInt64ByLiteral(const char* name, size_t capacity, qlonglong value, bool isInt) {
+  // A Byte or an Integer column refuses a number outside its range, as
+  // ToStorage does.
+  SetByLiteral(
+      *d, name, capacity,
+      [&](const ColumnInfo& col) {
+        return col.kind == Kind::Integer && !(col.dataType == dbByte && (value < 0 || value > 255)) &&
+               !(col.dataType == dbInteger && (value < -32768 || value > 32767));
+      },
+      [&](EditCell& cell) { cell.SetInt(value); },
+      [&] { return isInt ? QVariant(int(value)) : QVariant(value); });
 }
 void Recordset::Update() {
   d->Update();
