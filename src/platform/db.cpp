@@ -409,7 +409,7 @@ bool IsIntegerType(const QVariant& value) {
 
 }  // namespace
 
-bool DateTimeChars(const QDateTime& dt, char* out) {
+bool DateTimeChars(const QDateTime& dt, char* out, int* year) {
   if (!dt.isValid()) return false;
   // One calendar conversion for the three parts of the date (year(),
   // month() and day() would make one each) and plain arithmetic for the
@@ -417,6 +417,7 @@ bool DateTimeChars(const QDateTime& dt, char* out) {
   int y = 0, m = 0, day = 0;
   dt.date().getDate(&y, &m, &day);
   if (y < 0 || y > 9999) return false;
+  if (year) *year = y;
   const int secs = dt.time().msecsSinceStartOfDay() / 1000;
   auto put2 = [out](int at, int v) {
     out[at] = char('0' + v / 10);
@@ -1807,13 +1808,20 @@ const QString kMarksTable = QStringLiteral("_kolvane_rows");
 
 void Database::Impl::NoteMark(const char* table, qint64 rowid) {
   if (std::strncmp(table, "_kolvane_", 9) == 0) return;  // the layer's own definitions
-  const QString name = QString::fromUtf8(table);
-  if (markedWhole.contains(name)) return;
-  QVector<qint64>& rows = marked[name];
+  if (!lastMarkedKnown || lastMarkedName != table) {
+    const QString name = QString::fromUtf8(table);
+    lastMarked = markedWhole.contains(name) ? nullptr : &marked[name];
+    lastMarkedName = table;
+    lastMarkedKnown = true;
+  }
+  if (!lastMarked) return;  // marked whole
+  QVector<qint64>& rows = *lastMarked;
   if (!rows.isEmpty() && rows.constLast() == rowid) return;
   if (rows.size() >= kMarkedRowsKept) {
+    const QString name = QString::fromUtf8(table);
     markedWhole.insert(name, true);
     marked.remove(name);
+    lastMarkedKnown = false;
     return;
   }
   rows.append(rowid);
@@ -1822,6 +1830,7 @@ void Database::Impl::NoteMark(const char* table, qint64 rowid) {
 void Database::Impl::ForgetMarks() {
   marked.clear();
   markedWhole.clear();
+  lastMarkedKnown = false;
 }
 
 void Database::Impl::WriteMarks() {
@@ -1958,8 +1967,11 @@ bool Database::WrittenSince(qint64 mark, const QString& table, const QVector<qin
 }
 
 void Database::Impl::TellCommitted() {
+  // Inside a transaction its outermost commit tells (a recordset's Update
+  // asks row after row).
+  if (depth > 0) return;
   // A write made outside a transaction has its rows marked now.
-  if (depth == 0 && handle && sqlite3_get_autocommit(handle)) WriteMarks();
+  if (handle && sqlite3_get_autocommit(handle)) WriteMarks();
   // A listener that writes is told of its own write after it returns; one
   // that writes whenever it is told would not end, so the rounds are few.
   if (telling) return;

@@ -41,9 +41,9 @@ void BindValueInto(sqlite3_stmt* st, int index, const QVariant& value, std::vect
 // BindValueInto of a text.
 void BindTextInto(sqlite3_stmt* st, int index, const QString& text, std::vector<char>& scratch);
 // The 19 characters DateTimeText writes for a valid date and time of the
-// years 0 to 9999 (no terminating zero); false for any other, for which
-// DateTimeText writes its text otherwise.
-bool DateTimeChars(const QDateTime& dt, char* out);
+// years 0 to 9999 (no terminating zero), and its year; false for any
+// other, for which DateTimeText writes its text otherwise.
+bool DateTimeChars(const QDateTime& dt, char* out, int* year = nullptr);
 QString DateTimeText(const QDateTime& dt);
 QString DateText(const QDate& d);
 // Parses "yyyy-MM-dd", "yyyy-MM-dd HH:mm" or "yyyy-MM-dd HH:mm:ss"; an
@@ -253,6 +253,12 @@ struct Database::Impl {
   // (a row marked for nothing only makes a later check stricter).
   QHash<QString, QVector<qint64>> marked;
   QHash<QString, bool> markedWhole;
+  // The table NoteMark was last told of (a write of many rows names one
+  // table row after row): its rows in marked, or null when it is marked
+  // whole; forgotten whenever marked loses an entry.
+  QByteArray lastMarkedName;
+  QVector<qint64>* lastMarked = nullptr;
+  bool lastMarkedKnown = false;
   bool marking = false;  // the marks themselves are being written
   int marksTable = -1;   // -1 unknown, 0 missing, 1 present
   void NoteMark(const char* table, qint64 rowid);

@@ -52,6 +52,11 @@ struct EditCell {
     else
       SetText(DateTimeText(dt));
   }
+  // The 19 characters DateTimeChars wrote.
+  void SetDate(const char* text) {
+    std::memcpy(date, text, sizeof date);
+    type = Type::Date;
+  }
   void Set(const QVariant& storage) {
     switch (storage.typeId()) {
       case QMetaType::UnknownType:
@@ -1181,7 +1186,9 @@ namespace {
 // Recordset::Impl::Column and SetTyped).
 template <typename Fits, typename Set, typename Boxed>
 void SetByLiteral(Recordset::Impl& d, const char* name, size_t capacity, Fits fits, Set set, Boxed boxed) {
-  const size_t size = qstrnlen(name, capacity);
+  // A name is a few characters: counted here rather than by a call.
+  size_t size = 0;
+  while (size < capacity && name[size]) ++size;
   d.SetTyped(d.Column(name, size), QLatin1StringView(name, qsizetype(size)), fits, set, boxed);
 }
 
@@ -1203,11 +1210,14 @@ void Recordset::SetBoolByLiteral(const char* name, size_t capacity, bool value) 
       [&](EditCell& cell) { cell.SetInt(value ? -1 : 0); }, [&] { return QVariant(value); });
 }
 void Recordset::SetDateTimeByLiteral(const char* name, size_t capacity, const QDateTime& value) {
-  // A date VB holds; any other goes to ToStorage, which refuses it.
-  const bool held = value.isValid() && vb::internal::InDateRange(value.date());
+  // A date VB holds (the years 100 to 9999); any other goes to ToStorage,
+  // which refuses it.
+  char text[19];
+  int year = 0;
+  const bool held = DateTimeChars(value, text, &year) && year >= 100;
   SetByLiteral(
       *d, name, capacity, [&](const ColumnInfo& col) { return held && col.kind == Kind::Date; },
-      [&](EditCell& cell) { cell.SetDate(value); }, [&] { return QVariant(value); });
+      [&](EditCell& cell) { cell.SetDate(text); }, [&] { return QVariant(value); });
 }
 void Recordset::SetInt64ByLiteral(const char* name, size_t capacity, qlonglong value, bool isInt) {
   // A Byte or an Integer column refuses a number outside its range, as
