@@ -1106,6 +1106,11 @@ int FieldIndex::FindIn(View name) const {
 int FieldIndex::Find(QStringView name) const { return FindIn(name); }
 int FieldIndex::Find(QLatin1StringView name) const { return FindIn(name); }
 
+quint64 Stmt::NextSerial() {
+  static std::atomic<quint64> serials{0};
+  return ++serials;
+}
+
 void Stmt::Describe(int gen) {
   generation = gen;
   int n = sqlite3_column_count(st);
@@ -1509,15 +1514,7 @@ std::shared_ptr<TableInfo> Database::Impl::Table(const QString& name) {
   return info;
 }
 
-qint64 Database::Impl::ReserveCounter(const TableInfo& table) {
-  // A run of AddNew on one table asks for its counter row after row.
-  if (lastReserved && lastReservedName == table.name) return ++*lastReserved;
-  auto it = reserved.find(table.name);
-  if (it != reserved.end()) {
-    lastReservedName = table.name;
-    lastReserved = &*it;
-    return ++*it;
-  }
+qint64 Database::Impl::FirstCounter(const TableInfo& table) {
   Stmt* s = Acquire(table.counterSql);
   qint64 id = 1;
   try {
@@ -1528,9 +1525,19 @@ qint64 Database::Impl::ReserveCounter(const TableInfo& table) {
     throw;
   }
   Release(s);
-  lastReserved = nullptr;
-  reserved.insert(table.name, id);
+  Reservation entry;
+  entry.handed = id;
+  entry.transaction = transaction;
+  entry.stored = id - 1;
+  reserved.insert(table.name, entry);
+  ++reservedEpoch;
   return id;
+}
+
+void Database::Impl::LookUpReservation(const TableInfo& table, ReservationNote& note) {
+  auto it = reserved.find(table.name);
+  note.entry = it == reserved.end() ? nullptr : &*it;
+  note.epoch = reservedEpoch;
 }
 
 void Database::Impl::FlushCounters() {
@@ -1542,18 +1549,18 @@ void Database::Impl::FlushCounters() {
       auto info = tables.value(it.key().toLower());
       if (info && !info->autoIncrement) continue;
       Run(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"),
-          {it.key(), it.value()});
+          {it.key(), it.value().handed});
       if (sqlite3_changes(handle) == 0)
         Run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE EXISTS "
                            "(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1)"),
-            {it.key(), it.value()});
+            {it.key(), it.value().handed});
     }
   } catch (...) {
     flushing = false;
     throw;
   }
   reserved.clear();
-  lastReserved = nullptr;
+  ++reservedEpoch;
   flushing = false;
 }
 
@@ -1728,6 +1735,7 @@ void NoteWrittenRow(void* data, int operation, const char* schema, const char* t
 // The engine undid the transaction (a ROLLBACK, or an error that ends it).
 void ForgetOnRollback(void* data) {
   auto* impl = static_cast<Database::Impl*>(data);
+  impl->transaction = 0;
   impl->ForgetWritten();
   impl->ForgetMarks();
 }
@@ -2133,6 +2141,7 @@ void Database::BeginTrans() {
   if (d->depth == 0) {
     d->TellCommitted();  // a write made outside a transaction not told yet
     d->Run(d->readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    d->transaction = d->readOnly ? 0 : ++d->lastTransaction;
   } else {
     d->Run(QStringLiteral("SAVEPOINT kv%1").arg(d->depth));
     d->writtenAtSavepoint.append(d->written);
@@ -2146,6 +2155,7 @@ void Database::CommitTrans() {
     d->FlushCounters();
     d->WriteMarks();
     d->Run(QStringLiteral("COMMIT"));
+    d->transaction = 0;
   } else {
     d->Run(QStringLiteral("RELEASE kv%1").arg(d->depth - 1));
     if (!d->writtenAtSavepoint.isEmpty()) d->writtenAtSavepoint.removeLast();
@@ -2156,6 +2166,7 @@ void Database::CommitTrans() {
 
 void Database::Rollback() {
   if (d->depth == 0) throw MakeError(errNoTransaction);
+  d->transaction = 0;  // an outermost one ends; a savepoint's leaves the engine's counter behind
   if (!d->handle || sqlite3_get_autocommit(d->handle)) {  // already undone by the engine
     d->depth = 0;
     d->ForgetWritten();
@@ -2169,6 +2180,7 @@ void Database::Rollback() {
   } else {
     d->Run(QStringLiteral("ROLLBACK TO kv%1").arg(d->depth - 1));
     d->Run(QStringLiteral("RELEASE kv%1").arg(d->depth - 1));
+    d->transaction = ++d->lastTransaction;
     if (!d->writtenAtSavepoint.isEmpty()) d->written = d->writtenAtSavepoint.takeLast();
     d->lastWritten = nullptr;
   }

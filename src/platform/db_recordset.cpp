@@ -160,8 +160,12 @@ struct Recordset::Impl {
   Stmt* base = nullptr;
   Stmt* aux = nullptr;
   Stmt* cur = nullptr;
+  // The INSERT of a new record with every column, and the one without the
+  // counter (the engine gives it, see Update).
   Stmt* insert = nullptr;
-  std::vector<std::vector<char>> insertText;  // encoded texts bound to insert, by parameter
+  Stmt* insertCounted = nullptr;
+  std::vector<std::vector<char>> insertText;    // encoded texts bound to an INSERT, by table column
+  Database::Impl::ReservationNote reservation;  // of the table's counter
   int hidden = 0;                             // leading columns the caller does not see (the rowid)
 
   // Editing facts, worked out on the first edit of a query recordset.
@@ -191,9 +195,11 @@ struct Recordset::Impl {
   enum class EditMode { None, Add, Edit } edit = EditMode::None;
   std::vector<EditCell> buf;
   std::vector<unsigned char> changed;
+  qint64 newRowid = 0;  // the counter AddNew handed out
   // The defaults AddNew fills in that are values, by table column, made
   // for the table facts `defaultsOf`.
   std::vector<EditCell> defaults;
+  std::vector<DefaultSpec::Type> defaultTypes;  // each column's kind of default
   const TableInfo* defaultsOf = nullptr;
   qint64 editRowid = 0;
 
@@ -201,9 +207,9 @@ struct Recordset::Impl {
 
   void Release() {
     if (!db) return;
-    Stmt* owned[] = {base, aux, insert};
+    Stmt* owned[] = {base, aux, insert, insertCounted};
     for (Stmt* s : owned) db->Release(s);
-    base = aux = cur = insert = nullptr;
+    base = aux = cur = insert = insertCounted = nullptr;
     db->recordsets.removeOne(this);
     db = nullptr;
   }
@@ -220,55 +226,63 @@ struct Recordset::Impl {
     return i >= hidden ? i - hidden : -1;
   }
 
-  // A name given as a C string: plain ASCII is looked up as it is, anything
-  // else as the UTF-8 text it is. A loop names the same fields by the same
-  // literals row after row, so the last finds are kept by the literal's
-  // address; a kept find counts only for the same statement as described
-  // then and while the column still has exactly that name, so an address
-  // reused for other text is looked up anew.
-  int Column(const char* name, size_t size) const {
+  // A name given as a C string in an array of `capacity` characters, up to
+  // its first zero: plain ASCII is looked up as it is, anything else as the
+  // UTF-8 text it is. A loop names the same fields by the same literals row
+  // after row, so the last finds are kept by the literal's address with its
+  // text; a kept find counts only for the same statement as described then
+  // and while the address holds the same text, so an address reused for
+  // other text is looked up anew.
+  int Column(const char* name, size_t capacity) const {
     if (!base) return -1;
-    const QLatin1StringView latin1(name, qsizetype(size));
     // The address's slot and the three after it: the few literals of one
     // loop seldom share them all.
     const size_t home = size_t((quint64(quintptr(name)) * 0x9E3779B97F4A7C15ull) >> 60);
     for (size_t k = 0; k < 4; ++k) {
       const LiteralHit& hit = literalHits[(home + k) % 16];
-      if (hit.name == name && hit.stmt == base && hit.generation == base->generation &&
-          hit.column < base->names.size() && SameText(base->names.at(hit.column), latin1))
+      // The kept text with its zero: the name's length is the kept one.
+      if (hit.name == name && hit.stmt == base->serial && hit.generation == base->generation &&
+          hit.size < capacity && std::memcmp(hit.text, name, hit.size + 1) == 0)
         return hit.column >= hidden ? hit.column - hidden : -1;
     }
+    const size_t size = qstrnlen(name, capacity);
     for (size_t k = 0; k < size; ++k)
       if (uchar(name[k]) >= 0x80) return Column(QString::fromUtf8(name, qsizetype(size)));
-    int i = base->index.Find(latin1);
-    if (i >= 0) {
+    int i = base->index.Find(QLatin1StringView(name, qsizetype(size)));
+    if (i >= 0 && size < capacity && size < sizeof LiteralHit::text) {
       // A free or stale slot of the four, else the home slot.
       size_t slot = home;
       for (size_t k = 0; k < 4; ++k) {
         const LiteralHit& hit = literalHits[(home + k) % 16];
-        if (!hit.name || hit.stmt != base || hit.generation != base->generation) {
+        if (!hit.name || hit.stmt != base->serial || hit.generation != base->generation) {
           slot = home + k;
           break;
         }
       }
-      literalHits[slot % 16] = LiteralHit{name, i, base, base->generation};
+      LiteralHit& hit = literalHits[slot % 16];
+      hit.name = name;
+      hit.column = i;
+      hit.stmt = base->serial;
+      hit.generation = base->generation;
+      hit.size = size;
+      std::memcpy(hit.text, name, size + 1);
     }
     return i >= hidden ? i - hidden : -1;
-  }
-
-  static bool SameText(const QString& a, QLatin1StringView b) {
-    if (a.size() != b.size()) return false;
-    const QChar* p = a.constData();
-    for (qsizetype k = 0; k < b.size(); ++k)
-      if (p[k].unicode() != uchar(b.at(k).toLatin1())) return false;
-    return true;
   }
 
   struct LiteralHit {
     const char* name = nullptr;
     int column = -1;
-    const Stmt* stmt = nullptr;
+    quint64 stmt = 0;  // the statement's serial
     int generation = -1;
+    size_t size = 0;
+    char text[32] = {};  // the name's text when it was found, with its zero
+  };
+
+  // A field's name as the caller wrote it, read only to word an error.
+  struct LiteralName {
+    const char* text;
+    size_t capacity;
   };
   mutable LiteralHit literalHits[16];  // by the top four bits of the address's hash
 
@@ -676,21 +690,25 @@ struct Recordset::Impl {
   }
 
   void AddNew() {
-    CheckEditable();
+    // What CheckEditable lets through, without asking it row after row.
+    if (!db || storedText || !editChecked || !table || rowidCol < 0) CheckEditable();
     DropEdit();
     const size_t n = size_t(table->columns.size());
     if (buf.size() != n) buf.resize(n);
     changed.assign(n, 0);
     if (defaultsOf != table.get()) {
       defaults.assign(n, EditCell());
-      for (size_t i = 0; i < n; ++i)
-        if (table->columns.at(qsizetype(i)).def.type == DefaultSpec::Value)
-          defaults[i].Set(table->columns.at(qsizetype(i)).def.value);
+      defaultTypes.assign(n, DefaultSpec::None);
+      for (size_t i = 0; i < n; ++i) {
+        const DefaultSpec& def = table->columns.at(qsizetype(i)).def;
+        defaultTypes[i] = def.type;
+        if (def.type == DefaultSpec::Value) defaults[i].Set(def.value);
+      }
       defaultsOf = table.get();
     }
     EditCell* slot = buf.data();
     for (size_t i = 0; i < n; ++i) {
-      switch (table->columns.at(qsizetype(i)).def.type) {
+      switch (defaultTypes[i]) {
         case DefaultSpec::Value:
           slot[i].Set(defaults[i]);
           break;
@@ -705,7 +723,8 @@ struct Recordset::Impl {
           break;
       }
     }
-    if (table->rowidAlias >= 0) slot[table->rowidAlias].SetInt(db->ReserveCounter(*table));
+    newRowid = table->rowidAlias >= 0 ? db->ReserveCounter(*table, reservation) : 0;
+    if (table->rowidAlias >= 0) slot[table->rowidAlias].SetInt(newRowid);
     edit = EditMode::Add;
   }
 
@@ -740,14 +759,18 @@ struct Recordset::Impl {
   // error.
   template <typename Name>
   int Target(int v, const Name& name) const {
+    const int tc = edit != EditMode::None && v >= 0 && v < toTable.size() ? toTable.at(v) : -1;
+    if (tc < 0 || (edit == EditMode::Edit && table->columns.at(tc).rowidAlias)) [[unlikely]]
+      TargetRefused(v, name);
+    return tc;
+  }
+
+  // Why Target refuses: the first of its reasons that holds.
+  template <typename Name>
+  [[noreturn]] Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void TargetRefused(int v, const Name& name) const {
     if (edit == EditMode::None) throw MakeError(errUpdateWithoutEdit);
     if (v < 0) throw MakeError(errItemNotFound, NameText(name));
-    int tc = v < toTable.size() ? toTable.at(v) : -1;
-    if (tc < 0)
-      throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(NameText(name)));
-    if (table->columns.at(tc).rowidAlias && edit == EditMode::Edit)
-      throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(NameText(name)));
-    return tc;
+    throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(NameText(name)));
   }
 
   template <typename Name>
@@ -810,33 +833,62 @@ struct Recordset::Impl {
   }
 
   static QString NameText(const QString& name) { return name; }
-  static QString NameText(QLatin1StringView name) { return QString::fromUtf8(name.data(), name.size()); }
+  static QString NameText(const LiteralName& name) {
+    return QString::fromUtf8(name.text, qsizetype(qstrnlen(name.text, name.capacity)));
+  }
+
+  // The INSERT of the new record with every column but `skip` (-1 none),
+  // its values bound. The texts are bound from buffers of this recordset,
+  // which outlive the statement's bindings (Release clears them).
+  Stmt* BindInsert(int skip) {
+    Stmt*& s = skip < 0 ? insert : insertCounted;
+    const int n = int(table->columns.size());
+    if (!s) {
+      QStringList cols, marks;
+      for (int i = 0; i < n; ++i) {
+        if (i == skip) continue;
+        cols.append(Quote(table->columns.at(i).name));
+        marks.append(QStringLiteral("?%1").arg(marks.size() + 1));
+      }
+      s = Db().Acquire(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(Quote(table->name), cols.join(u','), marks.join(u',')));
+    }
+    if (insertText.size() != size_t(n)) insertText.resize(size_t(n));
+    for (int i = 0, p = 1; i < n; ++i)
+      if (i != skip) buf[size_t(i)].Bind(s->st, p++, insertText[size_t(i)]);
+    return s;
+  }
 
   void Update() {
     if (edit == EditMode::None) throw MakeError(errUpdateWithoutEdit);
     Database::Impl& d = Db();
     int n = int(table->columns.size());
     if (edit == EditMode::Add) {
-      if (!insert) {
-        QStringList cols, marks;
-        for (int i = 0; i < n; ++i) {
-          cols.append(Quote(table->columns.at(i).name));
-          marks.append(QStringLiteral("?%1").arg(i + 1));
-        }
-        insert = d.Acquire(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(Quote(table->name), cols.join(u','), marks.join(u',')));
-      }
-      // The texts are bound from buffers of this recordset, which outlive
-      // the statement's bindings (Release clears them).
-      if (insertText.size() != size_t(n)) insertText.resize(size_t(n));
-      for (int i = 0; i < n; ++i) buf[size_t(i)].Bind(insert->st, i + 1, insertText[size_t(i)]);
+      // The counter AddNew handed out is left to the engine where it gives
+      // that very value: it then finds the row's place without looking the
+      // key up first.
+      const int key = table->rowidAlias;
+      const bool engineCounts = key >= 0 && buf[size_t(key)].type == EditCell::Type::Int &&
+                                buf[size_t(key)].i == newRowid &&
+                                d.EngineGivesCounter(*table, newRowid, reservation);
+      Stmt* s = BindInsert(engineCounts ? key : -1);
       try {
-        d.Step(insert, false, true);
+        d.Step(s, false, true);
+        if (engineCounts && sqlite3_last_insert_rowid(d.handle) != newRowid) {
+          // Something wrote to the table past the layer (the raw handle):
+          // the record is stored as its own key says, as without the above.
+          const qint64 taken = sqlite3_last_insert_rowid(d.handle);
+          sqlite3_reset(s->st);
+          d.Run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(Quote(table->name)), {taken});
+          s = BindInsert(-1);
+          d.Step(s, false, true);
+        }
       } catch (...) {
-        sqlite3_clear_bindings(insert->st);
+        sqlite3_clear_bindings(s->st);
         throw;
       }
-      sqlite3_reset(insert->st);
+      if (key >= 0) d.CounterStored(*table, sqlite3_last_insert_rowid(d.handle), reservation);
+      sqlite3_reset(s->st);
       if (count >= 0) ++count;
       DropEdit();
       return;
@@ -1086,9 +1138,8 @@ QVariant Recordset::Field(const QString& name) const {
 }
 
 QVariant Recordset::FieldByLiteral(const char* name, size_t capacity) const {
-  const size_t size = qstrnlen(name, capacity);
-  int v = d->Column(name, size);
-  if (v < 0) throw MakeError(errItemNotFound, QString::fromUtf8(name, qsizetype(size)));
+  int v = d->Column(name, capacity);
+  if (v < 0) throw MakeError(errItemNotFound, Impl::NameText(Impl::LiteralName{name, capacity}));
   return d->Value(v);
 }
 
@@ -1176,9 +1227,7 @@ void Recordset::SetField(const QString& name, const QVariant& value) {
   d->SetField(d->Column(name), name, value);
 }
 void Recordset::SetFieldByLiteral(const char* name, size_t capacity, const QVariant& value) {
-  const size_t size = qstrnlen(name, capacity);
-  // The text of the name (UTF-8) is only needed for an error.
-  d->SetField(d->Column(name, size), QLatin1StringView(name, qsizetype(size)), value);
+  d->SetField(d->Column(name, capacity), Impl::LiteralName{name, capacity}, value);
 }
 namespace {
 
@@ -1186,10 +1235,7 @@ namespace {
 // Recordset::Impl::Column and SetTyped).
 template <typename Fits, typename Set, typename Boxed>
 void SetByLiteral(Recordset::Impl& d, const char* name, size_t capacity, Fits fits, Set set, Boxed boxed) {
-  // A name is a few characters: counted here rather than by a call.
-  size_t size = 0;
-  while (size < capacity && name[size]) ++size;
-  d.SetTyped(d.Column(name, size), QLatin1StringView(name, qsizetype(size)), fits, set, boxed);
+  d.SetTyped(d.Column(name, capacity), Recordset::Impl::LiteralName{name, capacity}, fits, set, boxed);
 }
 
 }  // namespace

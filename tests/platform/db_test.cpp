@@ -172,6 +172,83 @@ TEST_F(DbTest, CounterIsReadableAfterAddNewAndNeverUsedTwice) {
   EXPECT_EQ(AddTowar("J"), cancelled + 1);
 }
 
+// Inside a transaction the new records take the ids their AddNew gave,
+// whatever comes between: a run of them, two recordsets taking turns, a
+// cancelled one, a savepoint rolled back, rows written past the layer on
+// the raw handle (at the next id, which refuses the record as taken, or
+// further on) and an id the caller gives. No other row is left behind.
+TEST_F(DbTest, InATransactionNewRecordsTakeTheIdsTheirAddNewGave) {
+  CreateTowar();
+  QList<QPair<qint64, QString>> expected{{AddTowar("A"), "A"}};
+  db::Transaction t(*db_);
+  auto a = db_->OpenRecordset("towar");
+  auto b = db_->OpenRecordset("towar");
+  auto add = [](db::Recordset& rs) {
+    rs.AddNew();
+    return rs.Field("id").toLongLong();
+  };
+  int named = 0;
+  auto store = [&](db::Recordset& rs, qint64 id) {
+    const QString name = QStringLiteral("R%1").arg(++named);
+    rs.SetField("nazwa", name);
+    rs.SetField("jm", QStringLiteral("szt"));
+    rs.Update();
+    expected.append({id, name});
+  };
+  auto raw = [&](qint64 id, const char* name) {
+    const QByteArray sql = QStringLiteral("INSERT INTO towar (id, nazwa, jm) VALUES (%1, '%2', 'szt')")
+                               .arg(id)
+                               .arg(QLatin1String(name))
+                               .toUtf8();
+    ASSERT_EQ(sqlite3_exec(db_->Handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    expected.append({id, QString::fromLatin1(name)});
+  };
+  for (int i = 0; i < 3; ++i) store(*a, add(*a));
+  const qint64 first = add(*a), second = add(*b);
+  store(*b, second);
+  store(*a, first);
+  add(*a);
+  a->CancelUpdate();
+  store(*a, add(*a));
+  {
+    db::Transaction inner(*db_);
+    store(*a, add(*a));
+    store(*b, add(*b));
+    expected.removeLast();
+    expected.removeLast();
+  }
+  store(*a, add(*a));
+  db_->Execute("UPDATE towar SET uwagi = 'x' WHERE id = 1");
+  store(*a, add(*a));
+  store(*a, add(*a));
+
+  const qint64 taken = add(*a);
+  raw(taken, "raw1");
+  a->SetField("nazwa", QStringLiteral("taken"));
+  a->SetField("jm", QStringLiteral("szt"));
+  EXPECT_EQ(ErrorNumber([&] { a->Update(); }), db::errDuplicateKey);
+  a->CancelUpdate();
+  store(*a, add(*a));
+  const qint64 further = add(*a);
+  raw(further + 5, "raw2");
+  store(*a, further);
+  store(*a, add(*a));
+
+  add(*a);
+  a->SetField("id", 500);
+  store(*a, 500);
+  store(*a, add(*a));
+  t.Commit();
+
+  std::sort(expected.begin(), expected.end());
+  QList<QPair<qint64, QString>> stored;
+  for (auto rs = db_->OpenRecordset("SELECT id, nazwa FROM towar ORDER BY id"); !rs->Eof(); rs->MoveNext())
+    stored.append({rs->Field(0).toLongLong(), rs->Field(1).toString()});
+  EXPECT_EQ(stored, expected);
+  // The file's counter goes on after every id handed out.
+  EXPECT_GT(AddTowar("Z"), 500);
+}
+
 // ---- Jet's refusals ---------------------------------------------------------------
 
 TEST_F(DbTest, RefusalsCarryJetNumbersAndTheFieldName) {
