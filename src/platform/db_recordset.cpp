@@ -226,6 +226,15 @@ struct Recordset::Impl {
     return i >= hidden ? i - hidden : -1;
   }
 
+  struct LiteralHit {
+    const char* name = nullptr;
+    int column = -1;
+    quint64 stmt = 0;  // the statement's serial
+    int generation = -1;
+    size_t size = 0;
+    char text[32] = {};  // the name's text when it was found, with its zero
+  };
+
   // A name given as a C string in an array of `capacity` characters, up to
   // its first zero: plain ASCII is looked up as it is, anything else as the
   // UTF-8 text it is. A loop names the same fields by the same literals row
@@ -238,11 +247,25 @@ struct Recordset::Impl {
     // The address's slot and the three after it: the few literals of one
     // loop seldom share them all.
     const size_t home = size_t((quint64(quintptr(name)) * 0x9E3779B97F4A7C15ull) >> 60);
+    if (const LiteralHit& hit = literalHits[home]; hit.name == name && KeptFind(hit, name, capacity))
+      return hit.column >= hidden ? hit.column - hidden : -1;
+    return FindLiteral(name, capacity, home);
+  }
+
+  // The kept find of `name` counts: the same statement as described then,
+  // and the kept text with its zero at the address (the name's length is
+  // the kept one).
+  bool KeptFind(const LiteralHit& hit, const char* name, size_t capacity) const {
+    if (hit.stmt != base->serial || hit.generation != base->generation || hit.size >= capacity) return false;
+    for (size_t k = 0; k <= hit.size; ++k)
+      if (hit.text[k] != name[k]) return false;
+    return true;
+  }
+
+  int FindLiteral(const char* name, size_t capacity, size_t home) const {
     for (size_t k = 0; k < 4; ++k) {
       const LiteralHit& hit = literalHits[(home + k) % 16];
-      // The kept text with its zero: the name's length is the kept one.
-      if (hit.name == name && hit.stmt == base->serial && hit.generation == base->generation &&
-          hit.size < capacity && std::memcmp(hit.text, name, hit.size + 1) == 0)
+      if (hit.name == name && KeptFind(hit, name, capacity))
         return hit.column >= hidden ? hit.column - hidden : -1;
     }
     const size_t size = qstrnlen(name, capacity);
@@ -269,15 +292,6 @@ struct Recordset::Impl {
     }
     return i >= hidden ? i - hidden : -1;
   }
-
-  struct LiteralHit {
-    const char* name = nullptr;
-    int column = -1;
-    quint64 stmt = 0;  // the statement's serial
-    int generation = -1;
-    size_t size = 0;
-    char text[32] = {};  // the name's text when it was found, with its zero
-  };
 
   // A field's name as the caller wrote it, read only to word an error.
   struct LiteralName {
