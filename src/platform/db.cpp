@@ -409,33 +409,40 @@ bool IsIntegerType(const QVariant& value) {
 
 }  // namespace
 
-QString DateTimeText(const QDateTime& dt) {
-  if (!dt.isValid()) return QString();
+bool DateTimeChars(const QDateTime& dt, char* out, int* year) {
+  if (!dt.isValid()) return false;
   // One calendar conversion for the three parts of the date (year(),
   // month() and day() would make one each) and plain arithmetic for the
   // time: this runs for every date a recordset writes.
   int y = 0, m = 0, day = 0;
   dt.date().getDate(&y, &m, &day);
-  if (y < 0 || y > 9999) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (y < 0 || y > 9999) return false;
+  if (year) *year = y;
   const int secs = dt.time().msecsSinceStartOfDay() / 1000;
-  char16_t buf[19];
-  auto put2 = [&buf](int at, int v) {
-    buf[at] = char16_t(u'0' + v / 10);
-    buf[at + 1] = char16_t(u'0' + v % 10);
+  auto put2 = [out](int at, int v) {
+    out[at] = char('0' + v / 10);
+    out[at + 1] = char('0' + v % 10);
   };
   put2(0, y / 100);
   put2(2, y % 100);
-  buf[4] = u'-';
+  out[4] = '-';
   put2(5, m);
-  buf[7] = u'-';
+  out[7] = '-';
   put2(8, day);
-  buf[10] = u' ';
+  out[10] = ' ';
   put2(11, secs / 3600);
-  buf[13] = u':';
+  out[13] = ':';
   put2(14, secs / 60 % 60);
-  buf[16] = u':';
+  out[16] = ':';
   put2(17, secs % 60);
-  return QString(reinterpret_cast<const QChar*>(buf), 19);
+  return true;
+}
+
+QString DateTimeText(const QDateTime& dt) {
+  char text[19];
+  if (DateTimeChars(dt, text)) return QString::fromLatin1(text, 19);
+  if (!dt.isValid()) return QString();
+  return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString DateText(const QDate& d) { return d.isValid() ? DateTimeText(QDateTime(d, QTime(0, 0))) : QString(); }
@@ -760,7 +767,10 @@ QVariant ToStorage(Kind kind, int dataType, const QVariant& value, const QString
 
 void BindValueInto(sqlite3_stmt* st, int index, const QVariant& value, std::vector<char>& scratch) {
   if (value.typeId() != QMetaType::QString) return BindValue(st, index, value);
-  const QString& text = *static_cast<const QString*>(value.constData());
+  BindTextInto(st, index, *static_cast<const QString*>(value.constData()), scratch);
+}
+
+void BindTextInto(sqlite3_stmt* st, int index, const QString& text, std::vector<char>& scratch) {
   QStringEncoder encoder(QStringEncoder::Utf8);
   const size_t need = size_t(encoder.requiredSpace(text.size())) + 1;
   if (scratch.size() < need) scratch.resize(need);
@@ -1095,6 +1105,11 @@ int FieldIndex::FindIn(View name) const {
 
 int FieldIndex::Find(QStringView name) const { return FindIn(name); }
 int FieldIndex::Find(QLatin1StringView name) const { return FindIn(name); }
+
+quint64 Stmt::NextSerial() {
+  static std::atomic<quint64> serials{0};
+  return ++serials;
+}
 
 void Stmt::Describe(int gen) {
   generation = gen;
@@ -1499,15 +1514,7 @@ std::shared_ptr<TableInfo> Database::Impl::Table(const QString& name) {
   return info;
 }
 
-qint64 Database::Impl::ReserveCounter(const TableInfo& table) {
-  // A run of AddNew on one table asks for its counter row after row.
-  if (lastReserved && lastReservedName == table.name) return ++*lastReserved;
-  auto it = reserved.find(table.name);
-  if (it != reserved.end()) {
-    lastReservedName = table.name;
-    lastReserved = &*it;
-    return ++*it;
-  }
+qint64 Database::Impl::FirstCounter(const TableInfo& table) {
   Stmt* s = Acquire(table.counterSql);
   qint64 id = 1;
   try {
@@ -1518,9 +1525,19 @@ qint64 Database::Impl::ReserveCounter(const TableInfo& table) {
     throw;
   }
   Release(s);
-  lastReserved = nullptr;
-  reserved.insert(table.name, id);
+  Reservation entry;
+  entry.handed = id;
+  entry.transaction = transaction;
+  entry.stored = id - 1;
+  reserved.insert(table.name, entry);
+  ++reservedEpoch;
   return id;
+}
+
+void Database::Impl::LookUpReservation(const TableInfo& table, ReservationNote& note) {
+  auto it = reserved.find(table.name);
+  note.entry = it == reserved.end() ? nullptr : &*it;
+  note.epoch = reservedEpoch;
 }
 
 void Database::Impl::FlushCounters() {
@@ -1532,18 +1549,18 @@ void Database::Impl::FlushCounters() {
       auto info = tables.value(it.key().toLower());
       if (info && !info->autoIncrement) continue;
       Run(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"),
-          {it.key(), it.value()});
+          {it.key(), it.value().handed});
       if (sqlite3_changes(handle) == 0)
         Run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE EXISTS "
                            "(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1)"),
-            {it.key(), it.value()});
+            {it.key(), it.value().handed});
     }
   } catch (...) {
     flushing = false;
     throw;
   }
   reserved.clear();
-  lastReserved = nullptr;
+  ++reservedEpoch;
   flushing = false;
 }
 
@@ -1718,6 +1735,7 @@ void NoteWrittenRow(void* data, int operation, const char* schema, const char* t
 // The engine undid the transaction (a ROLLBACK, or an error that ends it).
 void ForgetOnRollback(void* data) {
   auto* impl = static_cast<Database::Impl*>(data);
+  impl->transaction = 0;
   impl->ForgetWritten();
   impl->ForgetMarks();
 }
@@ -1798,13 +1816,20 @@ const QString kMarksTable = QStringLiteral("_kolvane_rows");
 
 void Database::Impl::NoteMark(const char* table, qint64 rowid) {
   if (std::strncmp(table, "_kolvane_", 9) == 0) return;  // the layer's own definitions
-  const QString name = QString::fromUtf8(table);
-  if (markedWhole.contains(name)) return;
-  QVector<qint64>& rows = marked[name];
+  if (!lastMarkedKnown || lastMarkedName != table) {
+    const QString name = QString::fromUtf8(table);
+    lastMarked = markedWhole.contains(name) ? nullptr : &marked[name];
+    lastMarkedName = table;
+    lastMarkedKnown = true;
+  }
+  if (!lastMarked) return;  // marked whole
+  QVector<qint64>& rows = *lastMarked;
   if (!rows.isEmpty() && rows.constLast() == rowid) return;
   if (rows.size() >= kMarkedRowsKept) {
+    const QString name = QString::fromUtf8(table);
     markedWhole.insert(name, true);
     marked.remove(name);
+    lastMarkedKnown = false;
     return;
   }
   rows.append(rowid);
@@ -1813,6 +1838,7 @@ void Database::Impl::NoteMark(const char* table, qint64 rowid) {
 void Database::Impl::ForgetMarks() {
   marked.clear();
   markedWhole.clear();
+  lastMarkedKnown = false;
 }
 
 void Database::Impl::WriteMarks() {
@@ -1949,8 +1975,11 @@ bool Database::WrittenSince(qint64 mark, const QString& table, const QVector<qin
 }
 
 void Database::Impl::TellCommitted() {
+  // Inside a transaction its outermost commit tells (a recordset's Update
+  // asks row after row).
+  if (depth > 0) return;
   // A write made outside a transaction has its rows marked now.
-  if (depth == 0 && handle && sqlite3_get_autocommit(handle)) WriteMarks();
+  if (handle && sqlite3_get_autocommit(handle)) WriteMarks();
   // A listener that writes is told of its own write after it returns; one
   // that writes whenever it is told would not end, so the rounds are few.
   if (telling) return;
@@ -2112,6 +2141,7 @@ void Database::BeginTrans() {
   if (d->depth == 0) {
     d->TellCommitted();  // a write made outside a transaction not told yet
     d->Run(d->readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    d->transaction = d->readOnly ? 0 : ++d->lastTransaction;
   } else {
     d->Run(QStringLiteral("SAVEPOINT kv%1").arg(d->depth));
     d->writtenAtSavepoint.append(d->written);
@@ -2125,6 +2155,7 @@ void Database::CommitTrans() {
     d->FlushCounters();
     d->WriteMarks();
     d->Run(QStringLiteral("COMMIT"));
+    d->transaction = 0;
   } else {
     d->Run(QStringLiteral("RELEASE kv%1").arg(d->depth - 1));
     if (!d->writtenAtSavepoint.isEmpty()) d->writtenAtSavepoint.removeLast();
@@ -2135,6 +2166,7 @@ void Database::CommitTrans() {
 
 void Database::Rollback() {
   if (d->depth == 0) throw MakeError(errNoTransaction);
+  d->transaction = 0;  // an outermost one ends; a savepoint's leaves the engine's counter behind
   if (!d->handle || sqlite3_get_autocommit(d->handle)) {  // already undone by the engine
     d->depth = 0;
     d->ForgetWritten();
@@ -2148,6 +2180,7 @@ void Database::Rollback() {
   } else {
     d->Run(QStringLiteral("ROLLBACK TO kv%1").arg(d->depth - 1));
     d->Run(QStringLiteral("RELEASE kv%1").arg(d->depth - 1));
+    d->transaction = ++d->lastTransaction;
     if (!d->writtenAtSavepoint.isEmpty()) d->written = d->writtenAtSavepoint.takeLast();
     d->lastWritten = nullptr;
   }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -203,6 +204,26 @@ class Recordset {
   void SetField(const char (&name)[N], const QVariant& value) {
     SetFieldByLiteral(name, N, value);
   }
+  // A value of one of the types a field holds as it is (a text, a double, a
+  // truth value, a date and time, a whole number) is stored without a
+  // QVariant between, with the same result as the value given as a QVariant
+  // (an insert of many rows names every field of every row); any other type
+  // goes through QVariant as before.
+  template <size_t N, typename T>
+  void SetField(const char (&name)[N], const T& value) {
+    if constexpr (std::is_same_v<T, QString>)
+      SetTextByLiteral(name, N, value);
+    else if constexpr (std::is_same_v<T, double>)
+      SetDoubleByLiteral(name, N, value);
+    else if constexpr (std::is_same_v<T, bool>)
+      SetBoolByLiteral(name, N, value);
+    else if constexpr (std::is_same_v<T, QDateTime>)
+      SetDateTimeByLiteral(name, N, value);
+    else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, qlonglong>)
+      SetInt64ByLiteral(name, N, qlonglong(value), std::is_same_v<T, int>);
+    else
+      SetFieldByLiteral(name, N, QVariant(value));
+  }
   void Update();
   void CancelUpdate();
   void Delete();  // deletes the current record; the position is then invalid until a Move
@@ -224,6 +245,12 @@ class Recordset {
   explicit Recordset(std::unique_ptr<Impl> impl);
   QVariant FieldByLiteral(const char* name, size_t capacity) const;
   void SetFieldByLiteral(const char* name, size_t capacity, const QVariant& value);
+  void SetTextByLiteral(const char* name, size_t capacity, const QString& value);
+  void SetDoubleByLiteral(const char* name, size_t capacity, double value);
+  void SetBoolByLiteral(const char* name, size_t capacity, bool value);
+  void SetDateTimeByLiteral(const char* name, size_t capacity, const QDateTime& value);
+  // isInt: the caller's value was an int (a QVariant of it is an int's).
+  void SetInt64ByLiteral(const char* name, size_t capacity, qlonglong value, bool isInt);
   std::unique_ptr<Impl> d;
   bool noMatch_ = false;
 };

@@ -38,6 +38,12 @@ void BindValue(sqlite3_stmt* st, int index, const QVariant& value);
 // statement's bindings are cleared. Saves an allocation per text for a
 // statement run row after row.
 void BindValueInto(sqlite3_stmt* st, int index, const QVariant& value, std::vector<char>& scratch);
+// BindValueInto of a text.
+void BindTextInto(sqlite3_stmt* st, int index, const QString& text, std::vector<char>& scratch);
+// The 19 characters DateTimeText writes for a valid date and time of the
+// years 0 to 9999 (no terminating zero), and its year; false for any
+// other, for which DateTimeText writes its text otherwise.
+bool DateTimeChars(const QDateTime& dt, char* out, int* year = nullptr);
 QString DateTimeText(const QDateTime& dt);
 QString DateText(const QDate& d);
 // Parses "yyyy-MM-dd", "yyyy-MM-dd HH:mm" or "yyyy-MM-dd HH:mm:ss"; an
@@ -67,6 +73,9 @@ class FieldIndex {
 
 // A prepared statement of the cache.
 struct Stmt {
+  // No two statements of the process share one, even at the same address.
+  const quint64 serial = NextSerial();
+  static quint64 NextSerial();
   sqlite3_stmt* st = nullptr;
   QString key;
   int generation = -1;  // schema generation the column facts below belong to
@@ -247,6 +256,12 @@ struct Database::Impl {
   // (a row marked for nothing only makes a later check stricter).
   QHash<QString, QVector<qint64>> marked;
   QHash<QString, bool> markedWhole;
+  // The table NoteMark was last told of (a write of many rows names one
+  // table row after row): its rows in marked, or null when it is marked
+  // whole; forgotten whenever marked loses an entry.
+  QByteArray lastMarkedName;
+  QVector<qint64>* lastMarked = nullptr;
+  bool lastMarkedKnown = false;
   bool marking = false;  // the marks themselves are being written
   int marksTable = -1;   // -1 unknown, 0 missing, 1 present
   void NoteMark(const char* table, qint64 rowid);
@@ -288,13 +303,61 @@ struct Database::Impl {
   // any other write, before COMMIT and at Close (FlushCounters), so no other
   // INSERT can take them and a cancelled one stays used. This assumes the
   // one connection the program keeps to its file.
-  QHash<QString, qint64> reserved;  // stored table name -> highest value handed out
-  // The entry of reserved the last AddNew took, and its table's name (null
-  // when reserved has changed since).
-  QString lastReservedName;
-  qint64* lastReserved = nullptr;
+  struct Reservation {
+    qint64 handed = 0;  // the highest value handed out
+    // The write transaction the first value was handed out in (0 none)
+    // and, while it is open, the highest id the table's new records took
+    // since: the first value less one until the first is stored. While
+    // that is the value before the next one, the engine's own counter
+    // gives that very value (see EngineGivesCounter).
+    quint64 transaction = 0;
+    qint64 stored = 0;
+  };
+  QHash<QString, Reservation> reserved;  // by stored table name
+  // Counted up whenever reserved gains or loses an entry (its entries may
+  // move then).
+  quint64 reservedEpoch = 0;
+  // A caller's note of its table's entry of reserved (null none), valid
+  // while the epoch is the one it was taken at.
+  struct ReservationNote {
+    Reservation* entry = nullptr;
+    quint64 epoch = ~quint64(0);
+  };
   bool flushing = false;
-  qint64 ReserveCounter(const internal::TableInfo& table);
+  // The write transaction open now (0 none), numbered anew by every
+  // outermost BEGIN; a savepoint's rollback numbers it anew too, since the
+  // rows it undid leave the engine's counter behind the ones stored.
+  quint64 transaction = 0;
+  quint64 lastTransaction = 0;
+  // The next counter value of the table (its recordset's note of the
+  // entry kept in `note`).
+  qint64 ReserveCounter(const internal::TableInfo& table, ReservationNote& note) {
+    if (Reservation* entry = FindReservation(table, note)) return ++entry->handed;
+    return FirstCounter(table);
+  }
+  qint64 FirstCounter(const internal::TableInfo& table);
+  // Whether an INSERT of a new record of the table that leaves its counter
+  // to the engine stores it with `id`, the value its AddNew handed out: in
+  // a write transaction that has held the file since that value's run of
+  // counters began, when every value before it is stored or was there, as
+  // no other writer can take one meanwhile.
+  bool EngineGivesCounter(const internal::TableInfo& table, qint64 id, ReservationNote& note) {
+    if (!table.autoIncrement || transaction == 0 || depth == 0 || sqlite3_get_autocommit(handle))
+      return false;
+    const Reservation* entry = FindReservation(table, note);
+    return entry && entry->transaction == transaction && entry->stored == id - 1 && entry->handed >= id;
+  }
+  // A new record of the table was stored with the id (for the above).
+  void CounterStored(const internal::TableInfo& table, qint64 id, ReservationNote& note) {
+    Reservation* entry = FindReservation(table, note);
+    if (entry && entry->transaction == transaction && id > entry->stored) entry->stored = id;
+  }
+  Reservation* FindReservation(const internal::TableInfo& table, ReservationNote& note) {
+    // A run of AddNew on one table asks for its counter row after row.
+    if (note.epoch != reservedEpoch) LookUpReservation(table, note);
+    return note.entry;
+  }
+  void LookUpReservation(const internal::TableInfo& table, ReservationNote& note);
   void FlushCounters();
 };
 

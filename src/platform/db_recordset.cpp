@@ -6,6 +6,7 @@
 // then.
 #include <QDateTime>
 #include <atomic>
+#include <cstring>
 #include <optional>
 
 #include "platform/db_internal.h"
@@ -17,6 +18,132 @@ using namespace internal;
 
 namespace {
 std::atomic<quint64> recordsetSerials{0};
+
+// One field of a record being edited, in storage form: a whole number, a
+// double, a text and a date's text are held as they are, without a QVariant
+// (an insert of many rows fills and binds every field of every row); any
+// other value is held in one.
+struct EditCell {
+  enum class Type : unsigned char { Null, Int, Real, Text, Date, Other };
+  Type type = Type::Null;
+  qint64 i = 0;
+  double r = 0;
+  char date[19] = {};  // the stored text of a date (Type::Date), as DateTimeText writes it
+  QString text;
+  QVariant other;
+
+  void SetNull() { type = Type::Null; }
+  void SetInt(qint64 v) {
+    type = Type::Int;
+    i = v;
+  }
+  void SetReal(double v) {
+    type = Type::Real;
+    r = v;
+  }
+  void SetText(const QString& v) {
+    type = Type::Text;
+    text = v;
+  }
+  // A date's text as DateTimeText writes it.
+  void SetDate(const QDateTime& dt) {
+    if (DateTimeChars(dt, date))
+      type = Type::Date;
+    else
+      SetText(DateTimeText(dt));
+  }
+  // The 19 characters DateTimeChars wrote.
+  void SetDate(const char* text) {
+    std::memcpy(date, text, sizeof date);
+    type = Type::Date;
+  }
+  void Set(const QVariant& storage) {
+    switch (storage.typeId()) {
+      case QMetaType::UnknownType:
+        SetNull();
+        return;
+      case QMetaType::LongLong:
+        SetInt(*static_cast<const qlonglong*>(storage.constData()));
+        return;
+      case QMetaType::Double:
+        SetReal(*static_cast<const double*>(storage.constData()));
+        return;
+      case QMetaType::QString:
+        SetText(*static_cast<const QString*>(storage.constData()));
+        return;
+      default:
+        type = Type::Other;
+        other = storage;
+        return;
+    }
+  }
+  void Set(const EditCell& from) {
+    switch (from.type) {
+      case Type::Null:
+        break;
+      case Type::Int:
+        i = from.i;
+        break;
+      case Type::Real:
+        r = from.r;
+        break;
+      case Type::Text:
+        text = from.text;
+        break;
+      case Type::Date:
+        std::memcpy(date, from.date, sizeof date);
+        break;
+      case Type::Other:
+        other = from.other;
+        break;
+    }
+    type = from.type;
+  }
+  QVariant Value() const {
+    switch (type) {
+      case Type::Null:
+        return QVariant();
+      case Type::Int:
+        return qlonglong(i);
+      case Type::Real:
+        return r;
+      case Type::Text:
+        return text;
+      case Type::Date:
+        return QString::fromLatin1(date, sizeof date);
+      case Type::Other:
+        break;
+    }
+    return other;
+  }
+  // Bound as BindValueInto binds Value(): a text from scratch, which must
+  // stay as it is until the parameter is bound again.
+  void Bind(sqlite3_stmt* st, int index, std::vector<char>& scratch) const {
+    switch (type) {
+      case Type::Null:
+        sqlite3_bind_null(st, index);
+        return;
+      case Type::Int:
+        sqlite3_bind_int64(st, index, i);
+        return;
+      case Type::Real:
+        sqlite3_bind_double(st, index, r);
+        return;
+      case Type::Text:
+        BindTextInto(st, index, text, scratch);
+        return;
+      case Type::Date:
+        if (scratch.size() < sizeof date) scratch.resize(sizeof date);
+        std::memcpy(scratch.data(), date, sizeof date);
+        sqlite3_bind_text64(st, index, scratch.data(), sizeof date, SQLITE_STATIC, SQLITE_UTF8);
+        return;
+      case Type::Other:
+        BindValueInto(st, index, other, scratch);
+        return;
+    }
+  }
+};
+
 }  // namespace
 
 struct Recordset::Impl {
@@ -33,8 +160,12 @@ struct Recordset::Impl {
   Stmt* base = nullptr;
   Stmt* aux = nullptr;
   Stmt* cur = nullptr;
+  // The INSERT of a new record with every column, and the one without the
+  // counter (the engine gives it, see Update).
   Stmt* insert = nullptr;
-  std::vector<std::vector<char>> insertText;  // encoded texts bound to insert, by parameter
+  Stmt* insertCounted = nullptr;
+  std::vector<std::vector<char>> insertText;    // encoded texts bound to an INSERT, by table column
+  Database::Impl::ReservationNote reservation;  // of the table's counter
   int hidden = 0;                             // leading columns the caller does not see (the rowid)
 
   // Editing facts, worked out on the first edit of a query recordset.
@@ -62,17 +193,23 @@ struct Recordset::Impl {
 
   // Edit buffer, by table column, in storage form.
   enum class EditMode { None, Add, Edit } edit = EditMode::None;
-  QVariantList buf;
-  QVector<bool> changed;
+  std::vector<EditCell> buf;
+  std::vector<unsigned char> changed;
+  qint64 newRowid = 0;  // the counter AddNew handed out
+  // The defaults AddNew fills in that are values, by table column, made
+  // for the table facts `defaultsOf`.
+  std::vector<EditCell> defaults;
+  std::vector<DefaultSpec::Type> defaultTypes;  // each column's kind of default
+  const TableInfo* defaultsOf = nullptr;
   qint64 editRowid = 0;
 
   ~Impl() { Release(); }
 
   void Release() {
     if (!db) return;
-    Stmt* owned[] = {base, aux, insert};
+    Stmt* owned[] = {base, aux, insert, insertCounted};
     for (Stmt* s : owned) db->Release(s);
-    base = aux = cur = insert = nullptr;
+    base = aux = cur = insert = insertCounted = nullptr;
     db->recordsets.removeOne(this);
     db = nullptr;
   }
@@ -89,55 +226,77 @@ struct Recordset::Impl {
     return i >= hidden ? i - hidden : -1;
   }
 
-  // A name given as a C string: plain ASCII is looked up as it is, anything
-  // else as the UTF-8 text it is. A loop names the same fields by the same
-  // literals row after row, so the last finds are kept by the literal's
-  // address; a kept find counts only for the same statement as described
-  // then and while the column still has exactly that name, so an address
-  // reused for other text is looked up anew.
-  int Column(const char* name, size_t size) const {
+  struct LiteralHit {
+    const char* name = nullptr;
+    int column = -1;
+    quint64 stmt = 0;  // the statement's serial
+    int generation = -1;
+    size_t size = 0;
+    char text[32] = {};  // the name's text when it was found, with its zero
+  };
+
+  // A name given as a C string in an array of `capacity` characters, up to
+  // its first zero: plain ASCII is looked up as it is, anything else as the
+  // UTF-8 text it is. A loop names the same fields by the same literals row
+  // after row, so the last finds are kept by the literal's address with its
+  // text; a kept find counts only for the same statement as described then
+  // and while the address holds the same text, so an address reused for
+  // other text is looked up anew.
+  int Column(const char* name, size_t capacity) const {
     if (!base) return -1;
-    const QLatin1StringView latin1(name, qsizetype(size));
     // The address's slot and the three after it: the few literals of one
     // loop seldom share them all.
     const size_t home = size_t((quint64(quintptr(name)) * 0x9E3779B97F4A7C15ull) >> 60);
+    if (const LiteralHit& hit = literalHits[home]; hit.name == name && KeptFind(hit, name, capacity))
+      return hit.column >= hidden ? hit.column - hidden : -1;
+    return FindLiteral(name, capacity, home);
+  }
+
+  // The kept find of `name` counts: the same statement as described then,
+  // and the kept text with its zero at the address (the name's length is
+  // the kept one).
+  bool KeptFind(const LiteralHit& hit, const char* name, size_t capacity) const {
+    if (hit.stmt != base->serial || hit.generation != base->generation || hit.size >= capacity) return false;
+    for (size_t k = 0; k <= hit.size; ++k)
+      if (hit.text[k] != name[k]) return false;
+    return true;
+  }
+
+  int FindLiteral(const char* name, size_t capacity, size_t home) const {
     for (size_t k = 0; k < 4; ++k) {
       const LiteralHit& hit = literalHits[(home + k) % 16];
-      if (hit.name == name && hit.stmt == base && hit.generation == base->generation &&
-          hit.column < base->names.size() && SameText(base->names.at(hit.column), latin1))
+      if (hit.name == name && KeptFind(hit, name, capacity))
         return hit.column >= hidden ? hit.column - hidden : -1;
     }
+    const size_t size = qstrnlen(name, capacity);
     for (size_t k = 0; k < size; ++k)
       if (uchar(name[k]) >= 0x80) return Column(QString::fromUtf8(name, qsizetype(size)));
-    int i = base->index.Find(latin1);
-    if (i >= 0) {
+    int i = base->index.Find(QLatin1StringView(name, qsizetype(size)));
+    if (i >= 0 && size < capacity && size < sizeof LiteralHit::text) {
       // A free or stale slot of the four, else the home slot.
       size_t slot = home;
       for (size_t k = 0; k < 4; ++k) {
         const LiteralHit& hit = literalHits[(home + k) % 16];
-        if (!hit.name || hit.stmt != base || hit.generation != base->generation) {
+        if (!hit.name || hit.stmt != base->serial || hit.generation != base->generation) {
           slot = home + k;
           break;
         }
       }
-      literalHits[slot % 16] = LiteralHit{name, i, base, base->generation};
+      LiteralHit& hit = literalHits[slot % 16];
+      hit.name = name;
+      hit.column = i;
+      hit.stmt = base->serial;
+      hit.generation = base->generation;
+      hit.size = size;
+      std::memcpy(hit.text, name, size + 1);
     }
     return i >= hidden ? i - hidden : -1;
   }
 
-  static bool SameText(const QString& a, QLatin1StringView b) {
-    if (a.size() != b.size()) return false;
-    const QChar* p = a.constData();
-    for (qsizetype k = 0; k < b.size(); ++k)
-      if (p[k].unicode() != uchar(b.at(k).toLatin1())) return false;
-    return true;
-  }
-
-  struct LiteralHit {
-    const char* name = nullptr;
-    int column = -1;
-    const Stmt* stmt = nullptr;
-    int generation = -1;
+  // A field's name as the caller wrote it, read only to word an error.
+  struct LiteralName {
+    const char* text;
+    size_t capacity;
   };
   mutable LiteralHit literalHits[16];  // by the top four bits of the address's hash
 
@@ -167,7 +326,7 @@ struct Recordset::Impl {
   QVariant Value(int visible) const {
     int col = visible + hidden;
     if (edit != EditMode::None && editChecked && toTable.value(visible, -1) >= 0)
-      return FromStorage(base->kinds.at(col), buf.at(toTable.at(visible)));
+      return FromStorage(base->kinds.at(col), buf[size_t(toTable.at(visible))].Value());
     if (edit == EditMode::Add) return QVariant();  // a computed column of a new record
     if (deleted) throw MakeError(errRecordDeleted);
     if (!onRow) throw MakeError(errNoCurrentRecord);
@@ -545,30 +704,41 @@ struct Recordset::Impl {
   }
 
   void AddNew() {
-    CheckEditable();
+    // What CheckEditable lets through, without asking it row after row.
+    if (!db || storedText || !editChecked || !table || rowidCol < 0) CheckEditable();
     DropEdit();
-    int n = int(table->columns.size());
+    const size_t n = size_t(table->columns.size());
     if (buf.size() != n) buf.resize(n);
-    changed.fill(false, n);
-    QVariant* slot = buf.data();
-    for (int i = 0; i < n; ++i) {
-      const DefaultSpec& def = table->columns.at(i).def;
-      switch (def.type) {
+    changed.assign(n, 0);
+    if (defaultsOf != table.get()) {
+      defaults.assign(n, EditCell());
+      defaultTypes.assign(n, DefaultSpec::None);
+      for (size_t i = 0; i < n; ++i) {
+        const DefaultSpec& def = table->columns.at(qsizetype(i)).def;
+        defaultTypes[i] = def.type;
+        if (def.type == DefaultSpec::Value) defaults[i].Set(def.value);
+      }
+      defaultsOf = table.get();
+    }
+    EditCell* slot = buf.data();
+    for (size_t i = 0; i < n; ++i) {
+      switch (defaultTypes[i]) {
         case DefaultSpec::Value:
-          slot[i] = def.value;
+          slot[i].Set(defaults[i]);
           break;
         case DefaultSpec::Now:
-          slot[i] = DateTimeText(QDateTime::currentDateTime());
+          slot[i].SetDate(QDateTime::currentDateTime());
           break;
         case DefaultSpec::Today:
-          slot[i] = DateText(QDate::currentDate());
+          slot[i].SetText(DateText(QDate::currentDate()));
           break;
         default:
-          if (slot[i].isValid()) slot[i] = QVariant();
+          slot[i].SetNull();
           break;
       }
     }
-    if (table->rowidAlias >= 0) slot[table->rowidAlias] = db->ReserveCounter(*table);
+    newRowid = table->rowidAlias >= 0 ? db->ReserveCounter(*table, reservation) : 0;
+    if (table->rowidAlias >= 0) slot[table->rowidAlias].SetInt(newRowid);
     edit = EditMode::Add;
   }
 
@@ -577,11 +747,12 @@ struct Recordset::Impl {
     if (deleted) throw MakeError(errRecordDeleted);
     if (!onRow) throw MakeError(errNoCurrentRecord);
     DropEdit();
-    int n = int(table->columns.size());
-    buf.fill(QVariant(), n);
-    changed.fill(false, n);
+    const size_t n = size_t(table->columns.size());
+    if (buf.size() != n) buf.resize(n);
+    for (EditCell& cell : buf) cell.SetNull();
+    changed.assign(n, 0);
     for (int v = 0; v < toTable.size(); ++v)
-      if (toTable.at(v) >= 0) buf[toTable.at(v)] = Raw(v + hidden);
+      if (toTable.at(v) >= 0) buf[size_t(toTable.at(v))].Set(Raw(v + hidden));
     editRowid = CurrentRowid();
     edit = EditMode::Edit;
   }
@@ -596,41 +767,72 @@ struct Recordset::Impl {
     }
   }
 
-  // v is the visible column Column() found for name (-1 none); name is
-  // only read to word an error.
+  // The table column a caller's value for the visible column v goes to,
+  // when the record is being edited and the field can be written; v is
+  // what Column() found for name (-1 none), name is only read to word an
+  // error.
   template <typename Name>
-  void SetField(int v, const Name& name, const QVariant& value) {
+  int Target(int v, const Name& name) const {
+    const int tc = edit != EditMode::None && v >= 0 && v < toTable.size() ? toTable.at(v) : -1;
+    if (tc < 0 || (edit == EditMode::Edit && table->columns.at(tc).rowidAlias)) [[unlikely]]
+      TargetRefused(v, name);
+    return tc;
+  }
+
+  // Why Target refuses: the first of its reasons that holds.
+  template <typename Name>
+  [[noreturn]] Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void TargetRefused(int v, const Name& name) const {
     if (edit == EditMode::None) throw MakeError(errUpdateWithoutEdit);
     if (v < 0) throw MakeError(errItemNotFound, NameText(name));
-    int tc = v < toTable.size() ? toTable.at(v) : -1;
-    if (tc < 0)
-      throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(NameText(name)));
+    throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(NameText(name)));
+  }
+
+  template <typename Name>
+  void SetField(int v, const Name& name, const QVariant& value) {
+    Store(Target(v, name), value);
+  }
+
+  // A caller's value into the table column tc.
+  void Store(int tc, const QVariant& value) {
     const ColumnInfo& col = table->columns.at(tc);
-    if (col.rowidAlias && edit == EditMode::Edit)
-      throw MakeError(errNotAllowed, QStringLiteral("field '%1' cannot be updated").arg(NameText(name)));
-    QVariant& slot = buf.data()[tc];
+    EditCell& slot = buf[size_t(tc)];
     if (!value.isValid()) {
       if (col.kind == Kind::Boolean && !col.required)
-        slot = qlonglong(0);  // a Yes/No field holds no Null
+        slot.SetInt(0);  // a Yes/No field holds no Null
       else
-        slot = QVariant();
+        slot.SetNull();
     } else if (!StoreAsIs(col.kind, value, slot)) {
-      slot = Convert(col, value);
+      slot.Set(Convert(col, value));
     }
-    changed.data()[tc] = true;
+    changed[size_t(tc)] = 1;
+  }
+
+  // A typed value (see Recordset::SetField): held as set() makes it when
+  // fits() says the column takes it as it is, else stored as Store stores
+  // it as the QVariant boxed() makes.
+  template <typename Name, typename Fits, typename Set, typename Boxed>
+  void SetTyped(int v, const Name& name, Fits fits, Set set, Boxed boxed) {
+    const int tc = Target(v, name);
+    if (!fits(table->columns.at(tc))) return Store(tc, boxed());
+    set(buf[size_t(tc)]);
+    changed[size_t(tc)] = 1;
   }
 
   // The storage form of the values a column of the kind takes as they are
   // (ToStorage gives the same): a text into a text column, a double into a
   // Double column, a truth value into a Yes/No column. False for the rest.
-  static bool StoreAsIs(Kind kind, const QVariant& value, QVariant& slot) {
+  static bool StoreAsIs(Kind kind, const QVariant& value, EditCell& slot) {
     const int id = value.typeId();
-    if ((kind == Kind::Text && id == QMetaType::QString) || (kind == Kind::Real && id == QMetaType::Double)) {
-      slot = value;
+    if (kind == Kind::Text && id == QMetaType::QString) {
+      slot.SetText(*static_cast<const QString*>(value.constData()));
+      return true;
+    }
+    if (kind == Kind::Real && id == QMetaType::Double) {
+      slot.SetReal(*static_cast<const double*>(value.constData()));
       return true;
     }
     if (kind == Kind::Boolean && id == QMetaType::Bool) {
-      slot = qlonglong(*static_cast<const bool*>(value.constData()) ? -1 : 0);
+      slot.SetInt(*static_cast<const bool*>(value.constData()) ? -1 : 0);
       return true;
     }
     if (kind == Kind::Date && id == QMetaType::QDateTime) {
@@ -638,40 +840,69 @@ struct Recordset::Impl {
       // ToStorage, which refuses it.
       const QDateTime& dt = *static_cast<const QDateTime*>(value.constData());
       if (!dt.isValid() || !vb::internal::InDateRange(dt.date())) return false;
-      slot = DateTimeText(dt);
+      slot.SetDate(dt);
       return true;
     }
     return false;
   }
 
   static QString NameText(const QString& name) { return name; }
-  static QString NameText(QLatin1StringView name) { return QString::fromUtf8(name.data(), name.size()); }
+  static QString NameText(const LiteralName& name) {
+    return QString::fromUtf8(name.text, qsizetype(qstrnlen(name.text, name.capacity)));
+  }
+
+  // The INSERT of the new record with every column but `skip` (-1 none),
+  // its values bound. The texts are bound from buffers of this recordset,
+  // which outlive the statement's bindings (Release clears them).
+  Stmt* BindInsert(int skip) {
+    Stmt*& s = skip < 0 ? insert : insertCounted;
+    const int n = int(table->columns.size());
+    if (!s) {
+      QStringList cols, marks;
+      for (int i = 0; i < n; ++i) {
+        if (i == skip) continue;
+        cols.append(Quote(table->columns.at(i).name));
+        marks.append(QStringLiteral("?%1").arg(marks.size() + 1));
+      }
+      s = Db().Acquire(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(Quote(table->name), cols.join(u','), marks.join(u',')));
+    }
+    if (insertText.size() != size_t(n)) insertText.resize(size_t(n));
+    for (int i = 0, p = 1; i < n; ++i)
+      if (i != skip) buf[size_t(i)].Bind(s->st, p++, insertText[size_t(i)]);
+    return s;
+  }
 
   void Update() {
     if (edit == EditMode::None) throw MakeError(errUpdateWithoutEdit);
     Database::Impl& d = Db();
     int n = int(table->columns.size());
     if (edit == EditMode::Add) {
-      if (!insert) {
-        QStringList cols, marks;
-        for (int i = 0; i < n; ++i) {
-          cols.append(Quote(table->columns.at(i).name));
-          marks.append(QStringLiteral("?%1").arg(i + 1));
-        }
-        insert = d.Acquire(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(Quote(table->name), cols.join(u','), marks.join(u',')));
-      }
-      // The texts are bound from buffers of this recordset, which outlive
-      // the statement's bindings (Release clears them).
-      if (insertText.size() != size_t(n)) insertText.resize(size_t(n));
-      for (int i = 0; i < n; ++i) BindValueInto(insert->st, i + 1, buf.at(i), insertText[size_t(i)]);
+      // The counter AddNew handed out is left to the engine where it gives
+      // that very value: it then finds the row's place without looking the
+      // key up first.
+      const int key = table->rowidAlias;
+      const bool engineCounts = key >= 0 && buf[size_t(key)].type == EditCell::Type::Int &&
+                                buf[size_t(key)].i == newRowid &&
+                                d.EngineGivesCounter(*table, newRowid, reservation);
+      Stmt* s = BindInsert(engineCounts ? key : -1);
       try {
-        d.Step(insert, false, true);
+        d.Step(s, false, true);
+        if (engineCounts && sqlite3_last_insert_rowid(d.handle) != newRowid) {
+          // Something wrote to the table past the layer (the raw handle):
+          // the record is stored as its own key says, as without the above.
+          const qint64 taken = sqlite3_last_insert_rowid(d.handle);
+          sqlite3_reset(s->st);
+          d.Run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(Quote(table->name)), {taken});
+          s = BindInsert(-1);
+          d.Step(s, false, true);
+        }
       } catch (...) {
-        sqlite3_clear_bindings(insert->st);
+        sqlite3_clear_bindings(s->st);
         throw;
       }
-      sqlite3_reset(insert->st);
+      if (key >= 0) d.CounterStored(*table, sqlite3_last_insert_rowid(d.handle), reservation);
+      sqlite3_reset(s->st);
       if (count >= 0) ++count;
       DropEdit();
       return;
@@ -679,8 +910,8 @@ struct Recordset::Impl {
     QStringList sets;
     QVariantList values;
     for (int i = 0; i < n; ++i) {
-      if (!changed.at(i)) continue;
-      values.append(buf.at(i));
+      if (!changed[size_t(i)]) continue;
+      values.append(buf[size_t(i)].Value());
       sets.append(QStringLiteral("%1 = ?%2").arg(Quote(table->columns.at(i).name)).arg(values.size()));
     }
     if (!sets.isEmpty()) {
@@ -703,7 +934,8 @@ struct Recordset::Impl {
       if (onRow && CurrentRowid() == editRowid) {
         QVariantList row = RawRow();
         for (int v = 0; v < toTable.size(); ++v)
-          if (toTable.at(v) >= 0 && changed.at(toTable.at(v))) row[v + hidden] = buf.at(toTable.at(v));
+          if (toTable.at(v) >= 0 && changed[size_t(toTable.at(v))])
+            row[v + hidden] = buf[size_t(toTable.at(v))].Value();
         if (mode == Mode::Cache)
           rows[at] = row;
         else
@@ -920,9 +1152,8 @@ QVariant Recordset::Field(const QString& name) const {
 }
 
 QVariant Recordset::FieldByLiteral(const char* name, size_t capacity) const {
-  const size_t size = qstrnlen(name, capacity);
-  int v = d->Column(name, size);
-  if (v < 0) throw MakeError(errItemNotFound, QString::fromUtf8(name, qsizetype(size)));
+  int v = d->Column(name, capacity);
+  if (v < 0) throw MakeError(errItemNotFound, Impl::NameText(Impl::LiteralName{name, capacity}));
   return d->Value(v);
 }
 
@@ -1010,9 +1241,55 @@ void Recordset::SetField(const QString& name, const QVariant& value) {
   d->SetField(d->Column(name), name, value);
 }
 void Recordset::SetFieldByLiteral(const char* name, size_t capacity, const QVariant& value) {
-  const size_t size = qstrnlen(name, capacity);
-  // The text of the name (UTF-8) is only needed for an error.
-  d->SetField(d->Column(name, size), QLatin1StringView(name, qsizetype(size)), value);
+  d->SetField(d->Column(name, capacity), Impl::LiteralName{name, capacity}, value);
+}
+namespace {
+
+// A typed value for the field named by a C string (see
+// Recordset::Impl::Column and SetTyped).
+template <typename Fits, typename Set, typename Boxed>
+void SetByLiteral(Recordset::Impl& d, const char* name, size_t capacity, Fits fits, Set set, Boxed boxed) {
+  d.SetTyped(d.Column(name, capacity), Recordset::Impl::LiteralName{name, capacity}, fits, set, boxed);
+}
+
+}  // namespace
+
+void Recordset::SetTextByLiteral(const char* name, size_t capacity, const QString& value) {
+  SetByLiteral(
+      *d, name, capacity, [](const ColumnInfo& col) { return col.kind == Kind::Text; },
+      [&](EditCell& cell) { cell.SetText(value); }, [&] { return QVariant(value); });
+}
+void Recordset::SetDoubleByLiteral(const char* name, size_t capacity, double value) {
+  SetByLiteral(
+      *d, name, capacity, [](const ColumnInfo& col) { return col.kind == Kind::Real; },
+      [&](EditCell& cell) { cell.SetReal(value); }, [&] { return QVariant(value); });
+}
+void Recordset::SetBoolByLiteral(const char* name, size_t capacity, bool value) {
+  SetByLiteral(
+      *d, name, capacity, [](const ColumnInfo& col) { return col.kind == Kind::Boolean; },
+      [&](EditCell& cell) { cell.SetInt(value ? -1 : 0); }, [&] { return QVariant(value); });
+}
+void Recordset::SetDateTimeByLiteral(const char* name, size_t capacity, const QDateTime& value) {
+  // A date VB holds (the years 100 to 9999); any other goes to ToStorage,
+  // which refuses it.
+  char text[19];
+  int year = 0;
+  const bool held = DateTimeChars(value, text, &year) && year >= 100;
+  SetByLiteral(
+      *d, name, capacity, [&](const ColumnInfo& col) { return held && col.kind == Kind::Date; },
+      [&](EditCell& cell) { cell.SetDate(text); }, [&] { return QVariant(value); });
+}
+void Recordset::SetInt64ByLiteral(const char* name, size_t capacity, qlonglong value, bool isInt) {
+  // A Byte or an Integer column refuses a number outside its range, as
+  // ToStorage does.
+  SetByLiteral(
+      *d, name, capacity,
+      [&](const ColumnInfo& col) {
+        return col.kind == Kind::Integer && !(col.dataType == dbByte && (value < 0 || value > 255)) &&
+               !(col.dataType == dbInteger && (value < -32768 || value > 32767));
+      },
+      [&](EditCell& cell) { cell.SetInt(value); },
+      [&] { return isInt ? QVariant(int(value)) : QVariant(value); });
 }
 void Recordset::Update() {
   d->Update();

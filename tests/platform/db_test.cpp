@@ -46,6 +46,16 @@ FieldDef Counter(const QString& name = QStringLiteral("id")) {
   return F(name, db::dbLong, 0, false, true, QVariant(), db::dbFixedField | db::dbAutoIncrField);
 }
 
+// The table "typy": a field of every type, the text one of textSize.
+TableDef EveryType(int textSize) {
+  TableDef t;
+  t.name = "typy";
+  t.fields = {Counter(),           F("b", db::dbBoolean),        F("y", db::dbByte),   F("i", db::dbInteger),
+              F("l", db::dbLong),  F("c", db::dbCurrency),       F("s", db::dbSingle), F("d", db::dbDouble),
+              F("dt", db::dbDate), F("t", db::dbText, textSize), F("m", db::dbMemo)};
+  return t;
+}
+
 IndexDef I(const QString& name, const QStringList& fields, bool primary = false, bool unique = false) {
   IndexDef i;
   i.name = name;
@@ -160,6 +170,83 @@ TEST_F(DbTest, CounterIsReadableAfterAddNewAndNeverUsedTwice) {
   db_->Close();
   db_ = db::Database::Open(path_);
   EXPECT_EQ(AddTowar("J"), cancelled + 1);
+}
+
+// Inside a transaction the new records take the ids their AddNew gave,
+// whatever comes between: a run of them, two recordsets taking turns, a
+// cancelled one, a savepoint rolled back, rows written past the layer on
+// the raw handle (at the next id, which refuses the record as taken, or
+// further on) and an id the caller gives. No other row is left behind.
+TEST_F(DbTest, InATransactionNewRecordsTakeTheIdsTheirAddNewGave) {
+  CreateTowar();
+  QList<QPair<qint64, QString>> expected{{AddTowar("A"), "A"}};
+  db::Transaction t(*db_);
+  auto a = db_->OpenRecordset("towar");
+  auto b = db_->OpenRecordset("towar");
+  auto add = [](db::Recordset& rs) {
+    rs.AddNew();
+    return rs.Field("id").toLongLong();
+  };
+  int named = 0;
+  auto store = [&](db::Recordset& rs, qint64 id) {
+    const QString name = QStringLiteral("R%1").arg(++named);
+    rs.SetField("nazwa", name);
+    rs.SetField("jm", QStringLiteral("szt"));
+    rs.Update();
+    expected.append({id, name});
+  };
+  auto raw = [&](qint64 id, const char* name) {
+    const QByteArray sql = QStringLiteral("INSERT INTO towar (id, nazwa, jm) VALUES (%1, '%2', 'szt')")
+                               .arg(id)
+                               .arg(QLatin1String(name))
+                               .toUtf8();
+    ASSERT_EQ(sqlite3_exec(db_->Handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    expected.append({id, QString::fromLatin1(name)});
+  };
+  for (int i = 0; i < 3; ++i) store(*a, add(*a));
+  const qint64 first = add(*a), second = add(*b);
+  store(*b, second);
+  store(*a, first);
+  add(*a);
+  a->CancelUpdate();
+  store(*a, add(*a));
+  {
+    db::Transaction inner(*db_);
+    store(*a, add(*a));
+    store(*b, add(*b));
+    expected.removeLast();
+    expected.removeLast();
+  }
+  store(*a, add(*a));
+  db_->Execute("UPDATE towar SET uwagi = 'x' WHERE id = 1");
+  store(*a, add(*a));
+  store(*a, add(*a));
+
+  const qint64 taken = add(*a);
+  raw(taken, "raw1");
+  a->SetField("nazwa", QStringLiteral("taken"));
+  a->SetField("jm", QStringLiteral("szt"));
+  EXPECT_EQ(ErrorNumber([&] { a->Update(); }), db::errDuplicateKey);
+  a->CancelUpdate();
+  store(*a, add(*a));
+  const qint64 further = add(*a);
+  raw(further + 5, "raw2");
+  store(*a, further);
+  store(*a, add(*a));
+
+  add(*a);
+  a->SetField("id", 500);
+  store(*a, 500);
+  store(*a, add(*a));
+  t.Commit();
+
+  std::sort(expected.begin(), expected.end());
+  QList<QPair<qint64, QString>> stored;
+  for (auto rs = db_->OpenRecordset("SELECT id, nazwa FROM towar ORDER BY id"); !rs->Eof(); rs->MoveNext())
+    stored.append({rs->Field(0).toLongLong(), rs->Field(1).toString()});
+  EXPECT_EQ(stored, expected);
+  // The file's counter goes on after every id handed out.
+  EXPECT_GT(AddTowar("Z"), 500);
 }
 
 // ---- Jet's refusals ---------------------------------------------------------------
@@ -447,12 +534,7 @@ TEST_F(DbTest, VbFunctionsWorkInStatements) {
 // ---- Column types ---------------------------------------------------------------------------
 
 TEST_F(DbTest, ValuesAreStoredAndReadByTheFieldType) {
-  TableDef t;
-  t.name = "typy";
-  t.fields = {Counter(),           F("b", db::dbBoolean),  F("y", db::dbByte),   F("i", db::dbInteger),
-              F("l", db::dbLong),  F("c", db::dbCurrency), F("s", db::dbSingle), F("d", db::dbDouble),
-              F("dt", db::dbDate), F("t", db::dbText, 50), F("m", db::dbMemo)};
-  db_->CreateTable(t);
+  db_->CreateTable(EveryType(50));
   struct Case {
     const char* field;
     QVariant in;
@@ -515,6 +597,72 @@ TEST_F(DbTest, ValuesAreStoredAndReadByTheFieldType) {
   EXPECT_EQ(
       db_->Scalar("SELECT count(*) FROM typy WHERE b = ? AND dt = ?", {true, QDate(2024, 1, 2)}).toInt(), 1);
   EXPECT_EQ(db_->Scalar("SELECT count(*) FROM typy WHERE b = True AND dt >= '2024-01-02'").toInt(), 1);
+}
+
+// A text, a double, a truth value, a date and time or a whole number given
+// as it is (no QVariant) is stored exactly as the same value given as a
+// QVariant: the same storage type and value, the same value in the edit
+// buffer, the same refusal, into a field of every type. The name is one
+// array whose text changes from field to field, as a caller's buffer may.
+TEST_F(DbTest, TypedValuesAreStoredAsTheirQVariants) {
+  db_->CreateTable(EveryType(4));
+  auto rs = db_->OpenRecordset("typy");
+  char name[8] = {};
+  // The Jet number of a refusal, -1 for another exception (a Currency field
+  // given a number past its range refuses it as VB's CCur does).
+  auto refusal = [](auto&& f) {
+    try {
+      return ErrorNumber(f);
+    } catch (const std::exception&) {
+      return -1;
+    }
+  };
+  // Writes the value into one new row typed and into another as a QVariant.
+  auto check = [&](const char* field, const auto& value) {
+    SCOPED_TRACE(std::string(field) + " <- " + QVariant(value).toString().toStdString());
+    qstrncpy(name, field, sizeof name);
+    qint64 ids[2] = {0, 0};
+    int setErrors[2] = {0, 0}, updateErrors[2] = {0, 0};
+    QVariant buffered[2];
+    for (int k = 0; k < 2; ++k) {
+      rs->AddNew();
+      ids[k] = rs->Field("id").toLongLong();
+      setErrors[k] = refusal([&] {
+        if (k == 0)
+          rs->SetField(name, value);
+        else
+          rs->SetField(name, QVariant(value));
+      });
+      buffered[k] = rs->Field(field);
+      updateErrors[k] = refusal([&] { rs->Update(); });
+      if (updateErrors[k]) rs->CancelUpdate();
+    }
+    EXPECT_EQ(setErrors[0], setErrors[1]);
+    EXPECT_EQ(updateErrors[0], updateErrors[1]);
+    EXPECT_EQ(buffered[0], buffered[1]) << "in the edit buffer";
+    EXPECT_EQ(buffered[0].typeId(), buffered[1].typeId()) << "in the edit buffer";
+    QVariantList stored[2];
+    for (int k = 0; k < 2; ++k) {
+      auto row = db_->OpenRecordset(
+          QStringLiteral("SELECT typeof(%1), quote(%1), %1 FROM typy WHERE id = ?").arg(field), {ids[k]});
+      if (!row->Eof()) stored[k] = {row->Field(0), row->Field(1), row->Field(2)};
+    }
+    EXPECT_EQ(stored[0], stored[1]) << "as stored";
+  };
+  for (const char* field : {"b", "y", "i", "l", "c", "s", "d", "dt", "t", "m"}) {
+    for (const QString& text : {QString("12,5"), QString("True"), QString("wczoraj"), QString("Żółw"),
+                                QString("Żółwie"), QString(""), QString(), QString("05.03.2024")})
+      check(field, text);
+    for (double number : {6.5, 7.5, 1.23456, 1.0 / 3.0, -0.125, 1e300, 45356.75}) check(field, number);
+    for (bool truth : {true, false}) check(field, truth);
+    for (const QDateTime& date :
+         {QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)),
+          QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)), QDateTime(QDate(100, 1, 1), QTime(0, 0)),
+          QDateTime(QDate(99, 12, 31), QTime(0, 0)), QDateTime()})
+      check(field, date);
+    for (int whole : {0, -1, 200, 255, 256, 32767, 40000, -32769}) check(field, whole);
+    for (qlonglong whole : {qlonglong(0), qlonglong(-32768), qlonglong(5000000000)}) check(field, whole);
+  }
 }
 
 // A list reads a field's text, its whole number or its double without a

@@ -289,6 +289,24 @@ TEST_F(DbWrites, CommittedRowsCarryTheFilesNextMarkForEveryConnection) {
   }
   EXPECT_TRUE(other->WrittenSince(before, QStringLiteral("t1"), {123456}));
   EXPECT_FALSE(other->WrittenSince(before, QStringLiteral("t2"), {t2}));
+
+  // Rows of another table written before, among and after them keep their
+  // own marks.
+  const qint64 third = Db().ChangeMark();
+  {
+    db::Transaction tx(Db());
+    Insert("t2");
+    for (int i = 0; i < 5000; ++i) {
+      Insert("t1");
+      if (i == 2500) Insert("t2");
+    }
+    Insert("t2");
+    tx.Commit();
+  }
+  EXPECT_TRUE(other->WrittenSince(third, QStringLiteral("t1"), {1}));
+  for (qint64 row : {t2 + 1, t2 + 2, t2 + 3})
+    EXPECT_TRUE(other->WrittenSince(third, QStringLiteral("t2"), {row}));
+  EXPECT_FALSE(other->WrittenSince(third, QStringLiteral("t2"), {t2}));
 }
 
 // The file keeps the latest marks only: past their bound the older half is
