@@ -178,14 +178,17 @@ void FreeLarge(void* block, size_t bytes) { munmap(block, LargeSize(bytes)); }
 // a small block, one of a hundred thousand a few large ones). Freed slots are
 // reused; when the last row goes, the blocks are kept for the next fill (a
 // list refilled from the same folder touches no new memory). The largest
-// blocks of a list that goes away are kept for the next list, up to 32
-// megabytes (a picker of many thousand rows opened again takes them instead
-// of fresh pages: a fresh page costs far more than its keeping).
+// blocks of a list that goes away are kept for the next list, up to 64
+// megabytes (a picker of 100,000 rows opened again takes them instead of
+// fresh pages: a fresh page costs far more than its keeping). Past the
+// first 32 megabytes the system may take a kept block's pages back when it
+// runs short of memory; until it does, the block is used again as it is.
 struct ListView::RowBlocks {
   static constexpr size_t kFirst = 8;
   // The largest blocks fill a huge page.
   static constexpr size_t kLargest = kHugePage / sizeof(ListItem);
-  static constexpr size_t kKeptSlots = 16 * kLargest;
+  static constexpr size_t kKeptBlocks = 32;
+  static constexpr size_t kKeptResident = 16;
   std::vector<std::pair<ListItem*, size_t>> blocks;  // start, slots
   // Slots given back while other rows live, with their numbers (a slot's
   // number counts the slots of the blocks before its own).
@@ -207,9 +210,12 @@ struct ListView::RowBlocks {
   ~RowBlocks() {
     std::vector<ListItem*>& kept = Kept();
     for (const auto& [start, size] : blocks) {
-      if (size == kLargest && kept.size() * kLargest < kKeptSlots)
+      if (size == kLargest && kept.size() < kKeptBlocks) {
+#ifdef MADV_FREE
+        if (kept.size() >= kKeptResident) madvise(start, kHugePage, MADV_FREE);
+#endif
         kept.push_back(start);
-      else if (size == kLargest)
+      } else if (size == kLargest)
         FreeLarge(start, kHugePage);
       else
         std::allocator<ListItem>().deallocate(start, size);
@@ -1032,10 +1038,13 @@ SortScratch& Scratch() {
 // equal keys keep their order, in either direction.
 template <typename Keyed, typename Compare>
 void OrderBy(std::vector<Keyed>& keyed, bool descending, Compare compare, NewOrder& order) {
-  std::sort(keyed.begin(), keyed.end(), [&compare, descending](const Keyed& a, const Keyed& b) {
+  const auto before = [&compare, descending](const Keyed& a, const Keyed& b) {
     const int c = descending ? compare(b, a) : compare(a, b);
     return c != 0 ? c < 0 : a.at < b.at;
-  });
+  };
+  // A list is most often filled in the order it is sorted by (a query
+  // ordered by id, sorted by its id column): one pass finds that out.
+  if (!std::is_sorted(keyed.begin(), keyed.end(), before)) std::sort(keyed.begin(), keyed.end(), before);
   order.rows.clear();
   order.rows.reserve(keyed.size());
   order.placeOf.assign(keyed.size(), 0);
@@ -1110,8 +1119,11 @@ void TextOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
 // characters. Such a text is the value's own shortest form, so it needs no
 // rounding to three decimals: the value is its own amount key.
 bool PlainAmount(const QString& text, double* value) {
-  char buf[24];
-  int n = 0;
+  // The digits as one whole number below 10^15, exact in a double: that
+  // number over 10^decimals, divided as the processor rounds, is the
+  // double nearest the written value, the one a decimal reading gives.
+  qint64 units = 0;
+  bool negative = false;
   int digits = 0;
   int decimals = -1;
   for (const QChar c : text) {
@@ -1119,19 +1131,20 @@ bool PlainAmount(const QString& text, double* value) {
     if (u >= u'0' && u <= u'9') {
       if (++digits > 15) return false;
       if (decimals >= 0 && ++decimals > 3) return false;
-      buf[n++] = char(u);
-    } else if (u == u'-' && n == 0) {
-      buf[n++] = '-';
+      units = units * 10 + (u - u'0');
+    } else if (u == u'-' && !negative && digits == 0) {
+      negative = true;
     } else if (u == u',' && decimals < 0 && digits > 0) {
-      buf[n++] = '.';
       decimals = 0;
     } else {
       return false;
     }
   }
   if (digits == 0 || decimals == 0) return false;
-  const auto res = std::from_chars(buf, buf + n, *value);
-  return res.ec == std::errc() && res.ptr == buf + n;
+  static constexpr double kScale[] = {1, 10, 100, 1000};
+  const double magnitude = double(units) / kScale[decimals < 0 ? 0 : decimals];
+  *value = negative ? -magnitude : magnitude;
+  return true;
 }
 
 // What CurrencySortForm's text orders by: the empty form of a text that is

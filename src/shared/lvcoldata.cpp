@@ -247,10 +247,12 @@ void lvColData::DBUpdate(db::RecordsetPtr& rs, ListItem* row) const {
       row->SetTextUtf8(int(i), utf8, size);
       continue;
     }
-    // A stored double, the very one Field gives, without a QVariant.
+    // A stored double, the very one Field gives, without a QVariant; the
+    // cell shares the text made for that number (a list's prices and stocks
+    // repeat: no copy per row).
     double number = 0;
     if (at[i] >= 0 && rs->FieldDouble(at[i], &number)) {
-      row->SetTextCopy(int(i), NumberText(number));
+      row->SubItems(int(i)).Text = NumberText(number);
       continue;
     }
     row->SetTextCopy(int(i), NzStr(at[i] >= 0 ? rs->Field(at[i]) : rs->Field(aliases_[i])));

@@ -88,6 +88,10 @@ TEST_F(ListFixture, AmountSortOrdersAsTheSortableTexts) {
        "1 234,5", "(5)",    "1e3",     "12,", "-1,00049", "-1,0005", "99999999999999,999",
        "0,0005",  "",       "12,5 zł", "+7",  " 8 ",      "2,675",   "2,6749999"},
       {"1e21", "5", "-1e22", "99999999999999999999", "", "-3"},
+      // Already in ascending order, with equal amounts written otherwise
+      // and amounts of fifteen digits that differ in the last decimal.
+      {"", "-123456789012,345", "-0,1", "-0", "0", "0,000", "0,099", "0,1", "0,10", "2,675",
+       "123456789012,344", "123456789012,345", "999999999999999"},
   };
   for (const QStringList& column : amounts) {
     QStringList names;
