@@ -142,6 +142,14 @@ class Panel : public QMainWindow {
   void PageStateChanged(Page page);
   // Puts a section menu into the menu bar or takes it out.
   void SetMenuShown(QMenu* menu, bool shown);
+  // What the pages use of the frame: a toolbar button or menu entry
+  // enabled, a popup at the mouse, a widget placed in twips, and the place
+  // of the stacked page shown (-1 for none).
+  void EnableButton(const QString& key, bool enabled);
+  void EnableEntry(const QString& name, bool enabled);
+  void PopupMenu(QMenu* menu);
+  void PlaceTwips(QWidget* widget, float left, float top, float width, float height);
+  int VisiblePage() const;
   // The post page's four-node tree and the click on its remembered node.
   void Poczta_BuildTree();
 
@@ -221,7 +229,9 @@ class Panel : public QMainWindow {
   FlexEx* FlexView = nullptr;
   QFrame* LinksList = nullptr;
   TerminarzPreview* TerminarzPrev = nullptr;
-  std::array<QWidget*, 10> dane{};
+  // The stacked pages by place; the window's own ten places first, then
+  // those of the pages installed beyond them.
+  std::vector<QWidget*> dane;
   QTextBrowser* MainInfo = nullptr;
   PageTitleBar* FakturyTitle = nullptr;
   std::array<QRadioButton*, 3> FakturyRodzajCheck{};
@@ -310,10 +320,6 @@ class Panel : public QMainWindow {
   void BuildMenus();
   void BuildFolderMenus();
   void BuildCommandMenus();
-  void EnableButton(const QString& key, bool enabled);
-  void EnableEntry(const QString& name, bool enabled);
-  int VisiblePage() const;
-  void PopupMenu(QMenu* menu);
   QString SectionKey() const;
   void LoadContractors(QTreeWidgetItem* node);
   void LoadGoods(QTreeWidgetItem* node);
@@ -342,8 +348,12 @@ class Panel : public QMainWindow {
   void ShowFirstSection();
   void StartChecksAfterLoad(const QDate& today);
   void ShowSidePane(int pane);
-  void PlaceTwips(QWidget* widget, float left, float top, float width, float height);
-  static std::array<std::unique_ptr<SectionPage>, 10> MakeSectionPages();
+  // The places of the window's own stacked pages.
+  static constexpr int kOwnPlaces = 10;
+  static std::vector<std::unique_ptr<SectionPage>> MakeSectionPages();
+  // The section pages made, each with its stacked page and its controls.
+  void BuildSectionPages();
+  QWidget* NewPageWidget(int place);
   void OnChanged(const ChangeNotice& notice);
   void MenuList_HeightChanged();
   void Toolbar_main_ButtonClick(const QString& key);
@@ -357,9 +367,9 @@ class Panel : public QMainWindow {
   bool loaded_ = false;
   bool unloaded_ = false;
   bool inLayout_ = false;
-  std::array<std::unique_ptr<SectionPage>, 10> pages_;
-  std::array<bool, 10> stale_{};
+  std::vector<std::unique_ptr<SectionPage>> pages_;
+  std::vector<bool> stale_;
   // By page: loaded since the login (at its first show; the start page as
   // the window loads).
-  std::array<bool, 10> pageLoaded_{};
+  std::vector<bool> pageLoaded_;
 };

@@ -41,8 +41,8 @@ void Panel::ShowSection(int index) {
       PlaceTwips(dane[size_t(page)], PageLeft, PageTop, PageWidth, PageHeight);
     }
     dane[size_t(page)]->show();
-    for (QMenu* menu : {FakturyMnu, TerminarzMnu, KontrahenciMnu, TowarMnu, KasaMnu, DluznicyMnu})
-      SetMenuShown(menu, false);
+    for (const auto& each : pages_)
+      if (QMenu* menu = each ? each->Menu(*this) : nullptr) SetMenuShown(menu, false);
     // The page's own routines report their errors; the switch goes on, so
     // the page, its buttons and its side pane are switched all the same.
     if (SectionPage* shown = SectionPageOf(place)) {
@@ -62,9 +62,10 @@ void Panel::ShowSection(int index) {
 
   ShowSidePane(int(pane));
   if (pane == SidePane::Tree) KatMain->SetCaptionName(caption);
-  const bool post = key == QLatin1String("poczta");
-  KatMain->SetButtonsVisible(!post);
-  KatMain->SetLabelEdit(post ? 1 : 0);
+  const SectionPage* sectionPage = SectionPageOf(place);
+  const bool fixedTree = sectionPage && sectionPage->FixedTree();
+  KatMain->SetButtonsVisible(!fixedTree);
+  KatMain->SetLabelEdit(fixedTree ? 1 : 0);
 }
 
 void Panel::Poczta_BuildTree() {
