@@ -743,6 +743,13 @@ void Panel::SetMenuShown(QMenu* menu, bool shown) {
   if (menu) menu->menuAction()->setVisible(shown);
 }
 
+QMenu* Panel::AddSectionMenu(const QString& caption) {
+  auto* menu = new QMenu(caption, this);
+  menuBar()->insertMenu(MnuPomoc->menuAction(), menu);
+  SetMenuShown(menu, false);
+  return menu;
+}
+
 void Panel::PlaceTwips(QWidget* widget, float left, float top, float width, float height) {
   const double tx = ScreenTwipsPerPixelX > 0 ? ScreenTwipsPerPixelX : 15;
   const double ty = ScreenTwipsPerPixelY > 0 ? ScreenTwipsPerPixelY : 15;

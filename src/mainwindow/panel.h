@@ -142,6 +142,9 @@ class Panel : public QMainWindow {
   void PageStateChanged(Page page);
   // Puts a section menu into the menu bar or takes it out.
   void SetMenuShown(QMenu* menu, bool shown);
+  // A new section menu of a page, in the menu bar before "Pomoc", not shown
+  // until its page shows it.
+  QMenu* AddSectionMenu(const QString& caption);
   // What the pages use of the frame: a toolbar button or menu entry
   // enabled, a popup at the mouse, a widget placed in twips, and the place
   // of the stacked page shown (-1 for none).
