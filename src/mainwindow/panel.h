@@ -20,6 +20,7 @@
 
 #include "controls/selectperiod.h"
 #include "mainwindow/foldertree.h"
+#include "mainwindow/sectionpage.h"
 #include "shared/imagelist.h"
 
 class QAction;
@@ -90,6 +91,10 @@ class Panel : public QMainWindow {
   void SendMailToSelected(const QString& table, ListView* items, bool visible);
   // Side tree: the folder trees and the loading of the chosen node's list.
   void KatMain_NodeClick(QTreeWidgetItem* node);
+  // The loads of a node's list of the contractor, goods and post pages.
+  void LoadContractors(QTreeWidgetItem* node);
+  void LoadGoods(QTreeWidgetItem* node);
+  void LoadPost(QTreeWidgetItem* node);
   void Kontrahenci_GetKat(bool drawList);
   void Towar_GetKat(bool drawList);
   // The rows of these contractors (goods) in the loaded folder's list
@@ -324,9 +329,7 @@ class Panel : public QMainWindow {
   void BuildFolderMenus();
   void BuildCommandMenus();
   QString SectionKey() const;
-  void LoadContractors(QTreeWidgetItem* node);
-  void LoadGoods(QTreeWidgetItem* node);
-  void LoadPost(QTreeWidgetItem* node);
+  bool ShownFolders(SectionPage::FolderSide* side, Page* place = nullptr) const;
   void Kontrahenci_GetKat_Sub(qint64 parentId);
   void Towar_GetKat_Sub(qint64 parentId);
   // The folders under a parent as last read from the folder table (read

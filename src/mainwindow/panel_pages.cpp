@@ -17,6 +17,7 @@
 #include "controls/flexex.h"
 #include "controls/kat.h"
 #include "controls/szukaj.h"
+#include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
@@ -409,6 +410,15 @@ class ContractorsPage final : public SectionPage {
     ResizeFolderList(p, p.Kontrahenci_Lista, width, height);
   }
   QMenu* Menu(const Panel& p) const override { return p.KontrahenciMnu; }
+  void NodeClick(Panel& p, QTreeWidgetItem* node, int index) override {
+    if (p.LoadedNodeIndex == index) return;
+    p.LoadContractors(node);
+    p.LoadedNodeIndex = index;
+  }
+  bool Folders(const Panel& p, FolderSide* side) const override {
+    *side = {ContractorFolders(), p.Kontrahenci_Lista, QStringLiteral("4")};
+    return true;
+  }
   bool RunToolbarKey(Panel& p, const QString& key) override {
     if (key == QLatin1String("search")) {
       SearchAndGo(p, "kontrahenci", "nazwisko", "kontrahenci", PageHooks.Kontrahenci_GoTo);
@@ -549,6 +559,20 @@ class GoodsPage final : public SectionPage {
     ResizeFolderList(p, p.Towar_Lista, width, height);
   }
   QMenu* Menu(const Panel& p) const override { return p.TowarMnu; }
+  // A stale page loads the node again; the warehouse documents' key is
+  // for goods only.
+  void NodeClick(Panel& p, QTreeWidgetItem* node, int index) override {
+    const bool services = KatNodes::FullPath(p.KatMain->SelectedItem()).startsWith(QLatin1Char('U'));
+    if (TBNItem* docs = p.Toolbar_main->ListItems()->Item(QStringLiteral("docs")))
+      docs->SetVisible(!services);
+    if (!p.Stale(Page::Towar) && p.LoadedNodeIndex == index) return;
+    p.LoadGoods(node);
+    p.LoadedNodeIndex = index;
+  }
+  bool Folders(const Panel& p, FolderSide* side) const override {
+    *side = {GoodsFolders(), p.Towar_Lista, QStringLiteral("5")};
+    return true;
+  }
   bool RunToolbarKey(Panel& p, const QString& key) override {
     if (key == QLatin1String("search")) {
       SearchAndGo(p, "towar", "nazwa", "towar / usługi", PageHooks.Towar_GoTo);
@@ -629,6 +653,45 @@ class CashPage final : public SectionPage {
     }
   }
   QMenu* Menu(const Panel& p) const override { return p.KasaMnu; }
+  void NodeClick(Panel& p, QTreeWidgetItem*, int index) override {
+    if (p.LoadedNodeIndex == index) return;
+    p.KasaNodeIndex = index;
+    Run(p, "Kasa_SetPage");
+    if (KatNodes::Key(p.KatMain->SelectedItem()).startsWith(QLatin1String("RA"))) Run(p, "Kasa_GetItems");
+    p.LoadedNodeIndex = index;
+  }
+  // The tree holds the cash desks ("KA...") and their reports.
+  bool AddNode(Panel& p, const QString& key) override {
+    const QString selected = KatNodes::Key(p.KatMain->SelectedItem());
+    const bool desk = key.isEmpty() || selected.startsWith(QLatin1String("KA"));
+    Run(p, desk ? "KasaRootMnuNew" : "KasaRaportMnuNew");
+    return true;
+  }
+  bool DeleteNode(Panel& p, const QString& key) override {
+    Run(p, key.startsWith(QLatin1String("KA")) ? "KasaRootMnuDel" : "KasaRaportMnuDel");
+    return true;
+  }
+  void BeforeNodeEdit(Panel& p, const QString& key) override {
+    Run(p, key.startsWith(QLatin1String("KA")) ? "KasaRootMnuEdit" : "KasaRaportMnuEdit");
+  }
+  bool TreePopup(Panel& p) override {
+    QTreeWidgetItem* selected = p.KatMain->SelectedItem();
+    if (!selected) {
+      p.MenuEntry(QStringLiteral("KasaRootMnuNewRaport"))->setVisible(false);
+      p.PopupMenu(p.KasaRootMnu);
+      return true;
+    }
+    const bool current = selected->font(0).bold();
+    p.MenuEntry(QStringLiteral("KasaRootMnuSelect"))->setEnabled(!current);
+    p.MenuEntry(QStringLiteral("KasaRaportMnuSelect"))->setEnabled(!current);
+    if (KatNodes::Key(selected).startsWith(QLatin1String("KA"))) {
+      p.MenuEntry(QStringLiteral("KasaRootMnuNewRaport"))->setVisible(true);
+      p.PopupMenu(p.KasaRootMnu);
+    } else {
+      p.PopupMenu(p.KasaRaportMnu);
+    }
+    return true;
+  }
   bool RunToolbarKey(Panel& p, const QString& key) override {
     if (key == QLatin1String("new")) {
       p.PopupMenu(p.KasaMnuNewBg);
@@ -701,6 +764,21 @@ class PostPage final : public SectionPage {
       if (i == 0 && list->ColumnCount() > 0)
         list->SetColumnWidth(1, qMax(0.0, double(pageframe::WidthOf(list)) - 460));
     }
+  }
+  // The labels root is never the handled node: its first child is.
+  void NodeClick(Panel& p, QTreeWidgetItem* node, int index) override {
+    if (p.LoadedNodeIndex == index) return;
+    if (KatNodes::Key(p.KatMain->SelectedItem()) == QLatin1String("etykiety")) {
+      for (QWidget* sub : p.dane_poczta) sub->hide();
+      p.EtykietyNodeKey.clear();
+      p.LoadedNodeIndex = -1;
+      QTreeWidgetItem* contractors = p.KatMain->Nodes().Item(QStringLiteral("etykiety_kontrahenci"));
+      p.KatMain->SetSelectedItem(contractors);
+      p.KatMain_NodeClick(contractors);
+      return;
+    }
+    p.LoadPost(node);
+    p.LoadedNodeIndex = index;
   }
   bool FixedTree() const override { return true; }
   // The keys by the kind of node selected: a label node, or the dispatch

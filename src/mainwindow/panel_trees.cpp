@@ -12,6 +12,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
+#include "mainwindow/sectionpage.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "shared/changes.h"
@@ -227,38 +228,14 @@ void Panel::Towar_GetKat_Sub(qint64 parentId) {
 
 void Panel::KatMain_NodeClick(QTreeWidgetItem* node) {
   if (!node) return;
-  const QString section = SectionKey();
   const int index = KatMain->Nodes().Index(node);
-  if (section == QLatin1String("towar")) {
-    const bool services = KatNodes::FullPath(KatMain->SelectedItem()).startsWith(QLatin1Char('U'));
-    if (TBNItem* docs = Toolbar_main->ListItems()->Item(QStringLiteral("docs"))) docs->SetVisible(!services);
-  }
-  if (!(section == QLatin1String("towar") && Stale(Page::Towar)) && LoadedNodeIndex == index) return;
-
-  if (section == QLatin1String("kontr")) {
-    LoadContractors(node);
-  } else if (section == QLatin1String("towar")) {
-    LoadGoods(node);
-  } else if (section == QLatin1String("kasa")) {
-    KasaNodeIndex = index;
-    RunPageCommand(*this, QStringLiteral("Kasa_SetPage"));
-    if (KatNodes::Key(KatMain->SelectedItem()).startsWith(QLatin1String("RA")))
-      RunPageCommand(*this, QStringLiteral("Kasa_GetItems"));
-  } else if (section == QLatin1String("poczta")) {
-    if (KatNodes::Key(KatMain->SelectedItem()) == QLatin1String("etykiety")) {
-      // The labels root is never the handled node: its first child is.
-      for (QWidget* sub : dane_poczta) sub->hide();
-      EtykietyNodeKey.clear();
-      LoadedNodeIndex = -1;
-      QTreeWidgetItem* contractors = KatMain->Nodes().Item(QStringLiteral("etykiety_kontrahenci"));
-      KatMain->SetSelectedItem(contractors);
-      KatMain_NodeClick(contractors);
-      return;
-    }
-    LoadPost(node);
-  }
-  LoadedNodeIndex = index;
+  if (SectionPage* page = SectionPageOf(PageOfSection(SectionKey())))
+    page->NodeClick(*this, node, index);
+  else if (LoadedNodeIndex != index)
+    LoadedNodeIndex = index;
 }
+
+void SectionPage::NodeClick(Panel& panel, QTreeWidgetItem*, int index) { panel.LoadedNodeIndex = index; }
 
 void Panel::LoadContractors(QTreeWidgetItem* node) {
   // The folder shown read again keeps the user's place in it.
@@ -391,19 +368,26 @@ void Panel::LoadPost(QTreeWidgetItem* node) {
 
 // ---------------------------------------------------------------- folder commands
 
+// The folder side of the page shown, when it has one.
+bool Panel::ShownFolders(SectionPage::FolderSide* side, Page* place) const {
+  const SectionPage* page = SectionPageOf(Page(VisiblePage()));
+  if (!page || !page->Folders(*this, side)) return false;
+  if (place) *place = page->Place();
+  return true;
+}
+
 void Panel::kat_new_Click() {
-  const bool contractors = PageShown(Page::Kontrahenci);
-  const bool goods = PageShown(Page::Towar);
-  if (!contractors && !goods) return;
+  SectionPage::FolderSide side;
+  if (!ShownFolders(&side)) return;
   QTreeWidgetItem* selected = KatMain->SelectedItem();
   if (!selected) return;
-  const QString table = contractors ? ContractorFolders().folders : GoodsFolders().folders;
+  const QString table = side.tables.folders;
   const bool goodsSide = !KatNodes::FullPath(selected).startsWith(QLatin1Char('U'));
   const QString key = KatNodes::Key(selected);
   const qint64 parent = selected->parent() ? KeyToId(key) : 0;
   // The page draws the new folder in its tree itself.
   ChangeHints hints;
-  hints.Applied(contractors ? Kontrahenci_Lista : Towar_Lista);
+  hints.Applied(side.list);
   qint64 id = 0;
   try {
     id = CreateFolder(table, IsRoot(key) ? 0 : parent, goodsSide);
@@ -416,21 +400,21 @@ void Panel::kat_new_Click() {
                                                QStringLiteral("Nowy katalog"), kDir);
   KatMain->SetSelectedItem(node);
   KatMain->StartLabelEdit();
-  SetButtonsEnabled(ButtonsKey(contractors ? Page::Kontrahenci : Page::Towar));
+  SetButtonsEnabled(side.buttonsKey);
 }
 
 void Panel::kat_edit_Click() { KatMain->StartLabelEdit(); }
 
 void Panel::KatMain_AfterEdit(const QString& id, const QString& newText) {
-  const QString section = SectionKey();
-  QString table;
-  if (section == QLatin1String("kontr")) table = ContractorFolders().folders;
-  if (section == QLatin1String("towar")) table = GoodsFolders().folders;
-  if (table.isEmpty()) return;
+  // The folders of the section chosen.
+  const SectionPage* page = SectionPageOf(PageOfSection(SectionKey()));
+  SectionPage::FolderSide side;
+  if (!page || !page->Folders(*this, &side)) return;
+  const QString table = side.tables.folders;
   QTreeWidgetItem* selected = KatMain->SelectedItem();
   // The page writes the renamed folder in its tree itself.
   ChangeHints hints;
-  hints.Applied(section == QLatin1String("kontr") ? Kontrahenci_Lista : Towar_Lista);
+  hints.Applied(side.list);
   try {
     RenameFolder(table, id.toLongLong(), newText);
   } catch (const db::Error& error) {
@@ -441,45 +425,45 @@ void Panel::KatMain_AfterEdit(const QString& id, const QString& newText) {
     selected->setData(0, Qt::UserRole, QStringLiteral("ID=") + id);
   KatMain_NodeClick(selected);
   // The folder loaded already is not loaded again: its path is written anew.
-  if (selected)
-    SetStatusText(PageShown(Page::Towar) ? Page::Towar : Page::Kontrahenci, 2,
-                  SlashPath(selected, QStringLiteral(" / ")));
+  if (selected) SetStatusText(page->Place(), 2, SlashPath(selected, QStringLiteral(" / ")));
 }
 
 void Panel::kat_empty_Click() {
-  const bool contractors = PageShown(Page::Kontrahenci);
-  if (!contractors && !PageShown(Page::Towar)) return;
+  SectionPage::FolderSide side;
+  Page place = Page::Start;
+  if (!ShownFolders(&side, &place)) return;
   QTreeWidgetItem* selected = KatMain->SelectedItem();
   if (!selected || IsRoot(KatNodes::Key(selected))) return;
   if (!vb::AskDestructive(
           QStringLiteral("Wybrana opcja kasuje wszystkie elementy w katalogu. Czy na pewno tego chcesz?")))
     return;
-  ListView* list = contractors ? Kontrahenci_Lista : Towar_Lista;
+  ListView* list = side.list;
   // The page empties its list itself; its status follows the command.
   ChangeHints hints;
   hints.Applied(list);
   try {
-    EmptyFolder(contractors ? ContractorFolders() : GoodsFolders(), KeyToId(KatNodes::Key(selected)));
+    EmptyFolder(side.tables, KeyToId(KatNodes::Key(selected)));
   } catch (const db::Error& error) {
     ShowUnexpectedError(error.Description());
     return;
   }
   list->Clear();
-  SetButtonsEnabled(ButtonsKey(contractors ? Page::Kontrahenci : Page::Towar));
-  PageStateChanged(contractors ? Page::Kontrahenci : Page::Towar);
+  SetButtonsEnabled(side.buttonsKey);
+  PageStateChanged(place);
 }
 
 void Panel::kat_del_Click() {
-  const bool contractors = PageShown(Page::Kontrahenci);
-  if (!contractors && !PageShown(Page::Towar)) return;
+  SectionPage::FolderSide side;
+  Page place = Page::Start;
+  if (!ShownFolders(&side, &place)) return;
   QTreeWidgetItem* selected = KatMain->SelectedItem();
   if (!selected || IsRoot(KatNodes::Key(selected))) return;
   if (!vb::AskDestructive(QStringLiteral("Czy na pewno chcesz usunąć ten katalog?"))) return;
   // The page draws the tree and loads the first folder itself.
   ChangeHints hints;
-  hints.Applied(contractors ? Kontrahenci_Lista : Towar_Lista);
+  hints.Applied(side.list);
   try {
-    DeleteFolder(contractors ? ContractorFolders() : GoodsFolders(), KeyToId(KatNodes::Key(selected)));
+    DeleteFolder(side.tables, KeyToId(KatNodes::Key(selected)));
   } catch (const db::Error& error) {
     ShowUnexpectedError(error.Description());
     return;
@@ -489,7 +473,7 @@ void Panel::kat_del_Click() {
   KatMain->SetSelectedItem(first);
   LoadedNodeIndex = -1;
   KatMain_NodeClick(first);
-  PageStateChanged(contractors ? Page::Kontrahenci : Page::Towar);
+  PageStateChanged(place);
 }
 
 void Panel::kat_print_Click() {
@@ -497,51 +481,28 @@ void Panel::kat_print_Click() {
     RunToolbarCommand(print->Key());
 }
 
+// The tree's links and popups: the shown page's own, or the folder ones.
 void Panel::KatMain_AddClick(const QString& key) {
-  if (PageShown(Page::Kasa)) {
-    const QString selected = KatNodes::Key(KatMain->SelectedItem());
-    const bool desk = key.isEmpty() || selected.startsWith(QLatin1String("KA"));
-    RunPageCommand(*this, desk ? QStringLiteral("KasaRootMnuNew") : QStringLiteral("KasaRaportMnuNew"));
-    return;
-  }
+  SectionPage* page = SectionPageOf(Page(VisiblePage()));
+  if (page && page->AddNode(*this, key)) return;
   kat_new_Click();
 }
 
 void Panel::KatMain_DeleteClick(const QString& key) {
-  if (PageShown(Page::Kasa)) {
-    RunPageCommand(*this, key.startsWith(QLatin1String("KA")) ? QStringLiteral("KasaRootMnuDel")
-                                                              : QStringLiteral("KasaRaportMnuDel"));
-    return;
-  }
+  SectionPage* page = SectionPageOf(Page(VisiblePage()));
+  if (page && page->DeleteNode(*this, key)) return;
   kat_del_Click();
 }
 
 void Panel::KatMain_BeforeEdit(const QString& key) {
-  if (!PageShown(Page::Kasa)) return;
-  RunPageCommand(*this, key.startsWith(QLatin1String("KA")) ? QStringLiteral("KasaRootMnuEdit")
-                                                            : QStringLiteral("KasaRaportMnuEdit"));
+  if (SectionPage* page = SectionPageOf(Page(VisiblePage()))) page->BeforeNodeEdit(*this, key);
 }
 
 void Panel::KatMain_MouseUp(int button, int, float x, float y) {
   if (button != 2) return;
+  SectionPage* page = SectionPageOf(Page(VisiblePage()));
+  if (page && page->TreePopup(*this)) return;
   QTreeWidgetItem* selected = KatMain->SelectedItem();
-  if (PageShown(Page::Kasa)) {
-    if (!selected) {
-      MenuEntry(QStringLiteral("KasaRootMnuNewRaport"))->setVisible(false);
-      PopupMenu(KasaRootMnu);
-      return;
-    }
-    const bool current = selected->font(0).bold();
-    MenuEntry(QStringLiteral("KasaRootMnuSelect"))->setEnabled(!current);
-    MenuEntry(QStringLiteral("KasaRaportMnuSelect"))->setEnabled(!current);
-    if (KatNodes::Key(selected).startsWith(QLatin1String("KA"))) {
-      MenuEntry(QStringLiteral("KasaRootMnuNewRaport"))->setVisible(true);
-      PopupMenu(KasaRootMnu);
-    } else {
-      PopupMenu(KasaRaportMnu);
-    }
-    return;
-  }
   const bool onNode = KatMain->HitTest(x, y) != nullptr;
   const bool folder = onNode && selected && !IsRoot(KatNodes::Key(selected));
   for (const char* name : {"kat_edit", "kat_empty", "kat_del"})

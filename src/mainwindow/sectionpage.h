@@ -17,11 +17,14 @@
 #include <initializer_list>
 #include <memory>
 
+#include "mainwindow/foldertree.h"
 #include "mainwindow/panelrules.h"
 #include "shared/changes.h"
 
+class ListView;
 class Panel;
 class QEvent;
+class QTreeWidgetItem;
 class QMenu;
 class QObject;
 class QWidget;
@@ -77,6 +80,30 @@ class SectionPage {
   // Its side tree is its own fixed one (no folder buttons, labels edited
   // in place).
   virtual bool FixedTree() const { return false; }
+
+  // ---- Its side tree ----
+  // A click on a node (`index` in the tree) of the tree while its section
+  // is chosen: the node's list loaded, unless it is the one loaded last
+  // (Panel::LoadedNodeIndex, which the page sets to the node it loaded).
+  virtual void NodeClick(Panel& panel, QTreeWidgetItem* node, int index);
+  // The tree's add and delete links and the start of a label edit on a
+  // node of key `key`: true when the page ran its own command, else the
+  // window runs the folder commands of a folder page.
+  virtual bool AddNode(Panel&, const QString& /*key*/) { return false; }
+  virtual bool DeleteNode(Panel&, const QString& /*key*/) { return false; }
+  virtual void BeforeNodeEdit(Panel&, const QString& /*key*/) {}
+  // The right button released over the tree: true when the page showed its
+  // own popup, else the window shows the folder popup.
+  virtual bool TreePopup(Panel&) { return false; }
+  // A page whose tree holds the folders of its register: the folder and
+  // item tables, its list and its key of SetButtonsEnabled. False for a
+  // page with no folders, on which the folder commands do nothing.
+  struct FolderSide {
+    FolderTables tables;
+    ListView* list = nullptr;
+    QString buttonsKey;
+  };
+  virtual bool Folders(const Panel&, FolderSide*) const { return false; }
 };
 
 // ---- Services of the frame that the pages use -------------------------------
