@@ -798,8 +798,9 @@ void Panel::StartUpSteps() {
   ShowPeriodCaptions();
   FillSectionList();
   SizeSidePanes(today);
-  // The start page's blocks are filled as the window loads, below.
-  pageLoaded_[size_t(Page::Start)] = true;
+  // The first section's (the start page's) blocks are filled as the window
+  // loads, below.
+  pageLoaded_[size_t(Sections().first().page)] = true;
   ShowFirstSection();
   StartChecksAfterLoad(today);
   MainInfo_Navigate();

@@ -68,27 +68,6 @@ void Panel::ShowSection(int index) {
   KatMain->SetLabelEdit(fixedTree ? 1 : 0);
 }
 
-void Panel::Poczta_BuildTree() {
-  KatNodes& nodes = KatMain->Nodes();
-  nodes.Clear();
-  const QString dir = QStringLiteral("dir");
-  const QString open = QStringLiteral("dir_open");
-  nodes.Add(QString(), tvwLast, QStringLiteral("etykiety"), QStringLiteral("Etykiety"), dir, open);
-  nodes.Add(QStringLiteral("etykiety"), tvwChild, QStringLiteral("etykiety_kontrahenci"),
-            QStringLiteral("Kontrahenci"), dir, open);
-  nodes.Add(QStringLiteral("etykiety"), tvwChild, QStringLiteral("etykiety_towar"), QStringLiteral("Towar"),
-            dir, open);
-  nodes.Add(QString(), tvwLast, QStringLiteral("potw"), QStringLiteral("Potwierdzenia nadania"), dir, open);
-  if (QTreeWidgetItem* towar = nodes.Item(QStringLiteral("etykiety_towar"))) {
-    if (towar->parent()) towar->parent()->setExpanded(true);
-    KatMain->Kats->scrollToItem(towar);
-  }
-  QTreeWidgetItem* node = nodes.Item(PocztaNodeIndex);
-  if (!node) return;
-  KatMain->SetSelectedItem(node);
-  KatMain_NodeClick(node);
-}
-
 void Panel::ShowSidePane(int pane) {
   const SidePane shown = SidePane(pane);
   auto set = [](QWidget* widget, bool visible) {
