@@ -76,7 +76,7 @@ void Panel::Form_Resize() {
   in.pageLeft = PageLeft;
   in.pageTop = PageTop;
   for (const auto& each : pages_)
-    if (each && each->RoomTitleHeight(*this) > 0) in.titleHeight = each->RoomTitleHeight(*this);
+    if (each && each->RoomTitleHeight(*this) >= 0) in.titleHeight = each->RoomTitleHeight(*this);
   const WindowLayoutResult out = ComputeWindowLayout(in);
 
   SetShown(MenuList, out.menuVisible);

@@ -40,6 +40,20 @@ namespace {
 
 void Run(Panel& p, const char* name) { RunPageCommand(p, QString::fromLatin1(name)); }
 
+// A page's toolbar keys that run a command by name: true when `key` is one.
+struct KeyCommand {
+  const char* key;
+  const char* command;
+};
+bool RunKeyCommand(Panel& p, const QString& key, std::initializer_list<KeyCommand> routes) {
+  for (const KeyCommand& route : routes) {
+    if (key != QLatin1String(route.key)) continue;
+    Run(p, route.command);
+    return true;
+  }
+  return false;
+}
+
 // The side grid emptied in the page's font size, with its caption.
 void ClearSideGrid(Panel& p, int points, const QString& caption = {}) {
   QTableWidget* grid = p.FlexView->FlexObject();
@@ -160,14 +174,9 @@ class InvoicesPage final : public SectionPage {
       CallHook(PageHooks.Faktury_New, p);
     } else if (key == QLatin1String("search")) {
       SearchAndGo(p, "faktury", "numer", "faktury", PageHooks.Faktury_GoTo);
-    } else if (key == QLatin1String("edit")) {
-      Run(p, "FakturyMnuEdit");
-    } else if (key == QLatin1String("del")) {
-      Run(p, "FakturyMnuDel");
-    } else if (key == QLatin1String("print")) {
-      Run(p, "FakturyMnuDrukuj");
     } else {
-      return false;
+      return RunKeyCommand(
+          p, key, {{"edit", "FakturyMnuEdit"}, {"del", "FakturyMnuDel"}, {"print", "FakturyMnuDrukuj"}});
     }
     return true;
   }
@@ -252,18 +261,11 @@ class OrdersPage final : public SectionPage {
     KeepPlace(p, p.ZamowieniaDate, width, HeightOf(p.ZamowieniaDate));
   }
   bool RunToolbarKey(Panel& p, const QString& key) override {
-    if (key == QLatin1String("new")) {
-      Run(p, "ZleceniaMnuNew");
-    } else if (key == QLatin1String("edit")) {
-      Run(p, "ZleceniaMnuEdit");
-    } else if (key == QLatin1String("del")) {
-      Run(p, "ZleceniaMnuDel");
-    } else if (key == QLatin1String("print")) {
-      Run(p, "ZleceniaMnuPrint");
-    } else {
-      return false;
-    }
-    return true;
+    return RunKeyCommand(p, key,
+                         {{"new", "ZleceniaMnuNew"},
+                          {"edit", "ZleceniaMnuEdit"},
+                          {"del", "ZleceniaMnuDel"},
+                          {"print", "ZleceniaMnuPrint"}});
   }
   bool RunSharedKey(Panel& p, const QString& key) override {
     if (key != QLatin1String("fromnet")) return false;
@@ -339,14 +341,9 @@ class SchedulerPage final : public SectionPage {
   bool RunToolbarKey(Panel& p, const QString& key) override {
     if (key == QLatin1String("new")) {
       CallHook(PageHooks.Terminarz_New, p);
-    } else if (key == QLatin1String("edit")) {
-      Run(p, "TerminarzMnuEdit");
-    } else if (key == QLatin1String("del")) {
-      Run(p, "TerminarzMnuDel");
-    } else if (key == QLatin1String("print")) {
-      Run(p, "Terminarz_Drukuj");
     } else {
-      return false;
+      return RunKeyCommand(
+          p, key, {{"edit", "TerminarzMnuEdit"}, {"del", "TerminarzMnuDel"}, {"print", "Terminarz_Drukuj"}});
     }
     return true;
   }
@@ -424,16 +421,12 @@ class ContractorsPage final : public SectionPage {
       SearchAndGo(p, "kontrahenci", "nazwisko", "kontrahenci", PageHooks.Kontrahenci_GoTo);
     } else if (key == QLatin1String("print")) {
       ListReport(p, false);
-    } else if (key == QLatin1String("new")) {
-      Run(p, "KontrahenciMnuNew");
-    } else if (key == QLatin1String("edit")) {
-      Run(p, "KontrahenciMnuEdit");
-    } else if (key == QLatin1String("del")) {
-      Run(p, "KontrahenciMnuDel");
-    } else if (key == QLatin1String("move")) {
-      Run(p, "KontrahenciMnuPrzenies");
     } else {
-      return false;
+      return RunKeyCommand(p, key,
+                           {{"new", "KontrahenciMnuNew"},
+                            {"edit", "KontrahenciMnuEdit"},
+                            {"del", "KontrahenciMnuDel"},
+                            {"move", "KontrahenciMnuPrzenies"}});
     }
     return true;
   }
@@ -507,12 +500,8 @@ class DebtorsPage final : public SectionPage {
   bool RunToolbarKey(Panel& p, const QString& key) override {
     if (key == QLatin1String("new")) {
       p.PopupMenu(p.DluznicyMnuNew);
-    } else if (key == QLatin1String("edit")) {
-      Run(p, "DluznicyMnuEdit");
-    } else if (key == QLatin1String("print")) {
-      Run(p, "Dluznicy_PrintAll");
     } else {
-      return false;
+      return RunKeyCommand(p, key, {{"edit", "DluznicyMnuEdit"}, {"print", "Dluznicy_PrintAll"}});
     }
     return true;
   }
@@ -578,16 +567,12 @@ class GoodsPage final : public SectionPage {
       SearchAndGo(p, "towar", "nazwa", "towar / usługi", PageHooks.Towar_GoTo);
     } else if (key == QLatin1String("print")) {
       ListReport(p, true);
-    } else if (key == QLatin1String("new")) {
-      Run(p, "TowarMnuNew");
-    } else if (key == QLatin1String("edit")) {
-      Run(p, "TowarMnuEdit");
-    } else if (key == QLatin1String("del")) {
-      Run(p, "TowarMnuDel");
-    } else if (key == QLatin1String("move")) {
-      Run(p, "TowarMnuPrzenies");
     } else {
-      return false;
+      return RunKeyCommand(p, key,
+                           {{"new", "TowarMnuNew"},
+                            {"edit", "TowarMnuEdit"},
+                            {"del", "TowarMnuDel"},
+                            {"move", "TowarMnuPrzenies"}});
     }
     return true;
   }
@@ -695,16 +680,12 @@ class CashPage final : public SectionPage {
   bool RunToolbarKey(Panel& p, const QString& key) override {
     if (key == QLatin1String("new")) {
       p.PopupMenu(p.KasaMnuNewBg);
-    } else if (key == QLatin1String("edit")) {
-      Run(p, "KasaItem_Edit");
-    } else if (key == QLatin1String("del")) {
-      Run(p, "KasaMnuDel");
-    } else if (key == QLatin1String("print")) {
-      Run(p, "KasaMnuPrint");
-    } else if (key == QLatin1String("raporty")) {
-      Run(p, "Kasa_Raporty");
     } else {
-      return false;
+      return RunKeyCommand(p, key,
+                           {{"edit", "KasaItem_Edit"},
+                            {"del", "KasaMnuDel"},
+                            {"print", "KasaMnuPrint"},
+                            {"raporty", "Kasa_Raporty"}});
     }
     return true;
   }

@@ -75,8 +75,8 @@ class SectionPage {
   // Panel::SetButtonsEnabled: true when the key was the page's.
   virtual bool EnableCommands(Panel&, const QString& /*key*/) { return false; }
   // The height (twips) of a title bar the window's room test leaves for
-  // every page; 0 for a page that does not set it.
-  virtual float RoomTitleHeight(const Panel&) const { return 0; }
+  // every page; negative for a page that does not set it.
+  virtual float RoomTitleHeight(const Panel&) const { return -1; }
   // Its side tree is its own fixed one (no folder buttons, labels edited
   // in place).
   virtual bool FixedTree() const { return false; }
