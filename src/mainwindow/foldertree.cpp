@@ -1,7 +1,12 @@
 #include "mainwindow/foldertree.h"
 
+#include "controls/kat.h"
 #include "platform/db.h"
 #include "shared/state.h"
+
+QString NodePathWith(const QTreeWidgetItem* node, const QString& separator) {
+  return KatNodes::FullPath(node).replace(QLatin1Char('\\'), separator);
+}
 
 FolderTables ContractorFolders() {
   return {QStringLiteral("kategorie_kontrahenci"), QStringLiteral("kontrahenci")};

@@ -5,6 +5,15 @@
 #include <QList>
 #include <QString>
 
+class QTreeWidgetItem;
+
+// The side tree's folder nodes: their pictures, whether a key is a root's
+// ("ALL", "MAG"), and a node's path with another separator.
+inline const QString kFolderPicture = QStringLiteral("dir");
+inline const QString kFolderOpenPicture = QStringLiteral("dir_open");
+inline bool IsRootFolderKey(const QString& key) { return key.size() == 3; }
+QString NodePathWith(const QTreeWidgetItem* node, const QString& separator);
+
 struct FolderTables {
   QString folders;  // kategorie_kontrahenci or kategorie_towar
   QString items;    // kontrahenci or towar

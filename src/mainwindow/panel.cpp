@@ -228,7 +228,7 @@ Panel::Panel(QWidget* parent) : QMainWindow(parent) {
   g_panel = this;
   SharedListIcons() = ListIconLists{&ImageList1, &ilBigger};
   BuildWindow();
-  pages_ = MakeSectionPages();
+  BuildSectionPages();
   ChangeNotifier::Instance().Listen(this, [this](const ChangeNotice& notice) { OnChanged(notice); });
 }
 
@@ -324,16 +324,27 @@ void Panel::BuildWindow() {
   }));
 }
 
+QWidget* Panel::NewPageWidget(int place) {
+  auto* page = new QWidget(client_);
+  page->setObjectName(QStringLiteral("dane%1").arg(place));
+  page->setAutoFillBackground(true);
+  PlaceTwips(page, 3400, 1200, 9000, 6000);
+  page->hide();
+  page->installEventFilter(this);
+  return page;
+}
+
+void Panel::BuildSectionPages() {
+  pages_ = MakeSectionPages();
+  for (size_t place = dane.size(); place < pages_.size(); ++place) dane.push_back(NewPageWidget(int(place)));
+  stale_.assign(dane.size(), false);
+  pageLoaded_.assign(dane.size(), false);
+  for (size_t place = 0; place < pages_.size(); ++place)
+    if (pages_[place]) pages_[place]->Build(*this, dane[place]);
+}
+
 void Panel::BuildPages() {
-  for (int i = 0; i < 10; ++i) {
-    auto* page = new QWidget(client_);
-    page->setObjectName(QStringLiteral("dane%1").arg(i));
-    page->setAutoFillBackground(true);
-    PlaceTwips(page, 3400, 1200, 9000, 6000);
-    page->hide();
-    page->installEventFilter(this);
-    dane[size_t(i)] = page;
-  }
+  for (int i = 0; i < kOwnPlaces; ++i) dane.push_back(NewPageWidget(i));
 
   MainInfo = new QTextBrowser(dane[0]);
   MainInfo->setObjectName(QStringLiteral("MainInfo"));
@@ -732,6 +743,13 @@ void Panel::SetMenuShown(QMenu* menu, bool shown) {
   if (menu) menu->menuAction()->setVisible(shown);
 }
 
+QMenu* Panel::AddSectionMenu(const QString& caption) {
+  auto* menu = new QMenu(caption, this);
+  menuBar()->insertMenu(MnuPomoc->menuAction(), menu);
+  SetMenuShown(menu, false);
+  return menu;
+}
+
 void Panel::PlaceTwips(QWidget* widget, float left, float top, float width, float height) {
   const double tx = ScreenTwipsPerPixelX > 0 ? ScreenTwipsPerPixelX : 15;
   const double ty = ScreenTwipsPerPixelY > 0 ? ScreenTwipsPerPixelY : 15;
@@ -780,8 +798,9 @@ void Panel::StartUpSteps() {
   ShowPeriodCaptions();
   FillSectionList();
   SizeSidePanes(today);
-  // The start page's blocks are filled as the window loads, below.
-  pageLoaded_[size_t(Page::Start)] = true;
+  // The first section's (the start page's) blocks are filled as the window
+  // loads, below.
+  pageLoaded_[size_t(Sections().first().page)] = true;
   ShowFirstSection();
   StartChecksAfterLoad(today);
   MainInfo_Navigate();

@@ -20,6 +20,7 @@
 
 #include "controls/selectperiod.h"
 #include "mainwindow/foldertree.h"
+#include "mainwindow/sectionpage.h"
 #include "shared/imagelist.h"
 
 class QAction;
@@ -90,6 +91,10 @@ class Panel : public QMainWindow {
   void SendMailToSelected(const QString& table, ListView* items, bool visible);
   // Side tree: the folder trees and the loading of the chosen node's list.
   void KatMain_NodeClick(QTreeWidgetItem* node);
+  // The loads of a node's list of the contractor, goods and post pages.
+  void LoadContractors(QTreeWidgetItem* node);
+  void LoadGoods(QTreeWidgetItem* node);
+  void LoadPost(QTreeWidgetItem* node);
   void Kontrahenci_GetKat(bool drawList);
   void Towar_GetKat(bool drawList);
   // The rows of these contractors (goods) in the loaded folder's list
@@ -142,6 +147,17 @@ class Panel : public QMainWindow {
   void PageStateChanged(Page page);
   // Puts a section menu into the menu bar or takes it out.
   void SetMenuShown(QMenu* menu, bool shown);
+  // A new section menu of a page, in the menu bar before "Pomoc", not shown
+  // until its page shows it.
+  QMenu* AddSectionMenu(const QString& caption);
+  // What the pages use of the frame: a toolbar button or menu entry
+  // enabled, a popup at the mouse, a widget placed in twips, and the place
+  // of the stacked page shown (-1 for none).
+  void EnableButton(const QString& key, bool enabled);
+  void EnableEntry(const QString& name, bool enabled);
+  void PopupMenu(QMenu* menu);
+  void PlaceTwips(QWidget* widget, float left, float top, float width, float height);
+  int VisiblePage() const;
   // The post page's four-node tree and the click on its remembered node.
   void Poczta_BuildTree();
 
@@ -221,7 +237,9 @@ class Panel : public QMainWindow {
   FlexEx* FlexView = nullptr;
   QFrame* LinksList = nullptr;
   TerminarzPreview* TerminarzPrev = nullptr;
-  std::array<QWidget*, 10> dane{};
+  // The stacked pages by place; the window's own ten places first, then
+  // those of the pages installed beyond them.
+  std::vector<QWidget*> dane;
   QTextBrowser* MainInfo = nullptr;
   PageTitleBar* FakturyTitle = nullptr;
   std::array<QRadioButton*, 3> FakturyRodzajCheck{};
@@ -310,14 +328,8 @@ class Panel : public QMainWindow {
   void BuildMenus();
   void BuildFolderMenus();
   void BuildCommandMenus();
-  void EnableButton(const QString& key, bool enabled);
-  void EnableEntry(const QString& name, bool enabled);
-  int VisiblePage() const;
-  void PopupMenu(QMenu* menu);
   QString SectionKey() const;
-  void LoadContractors(QTreeWidgetItem* node);
-  void LoadGoods(QTreeWidgetItem* node);
-  void LoadPost(QTreeWidgetItem* node);
+  bool ShownFolders(SectionPage::FolderSide* side, Page* place = nullptr) const;
   void Kontrahenci_GetKat_Sub(qint64 parentId);
   void Towar_GetKat_Sub(qint64 parentId);
   // The folders under a parent as last read from the folder table (read
@@ -342,8 +354,12 @@ class Panel : public QMainWindow {
   void ShowFirstSection();
   void StartChecksAfterLoad(const QDate& today);
   void ShowSidePane(int pane);
-  void PlaceTwips(QWidget* widget, float left, float top, float width, float height);
-  static std::array<std::unique_ptr<SectionPage>, 10> MakeSectionPages();
+  // The places of the window's own stacked pages.
+  static constexpr int kOwnPlaces = 10;
+  static std::vector<std::unique_ptr<SectionPage>> MakeSectionPages();
+  // The section pages made, each with its stacked page and its controls.
+  void BuildSectionPages();
+  QWidget* NewPageWidget(int place);
   void OnChanged(const ChangeNotice& notice);
   void MenuList_HeightChanged();
   void Toolbar_main_ButtonClick(const QString& key);
@@ -357,9 +373,9 @@ class Panel : public QMainWindow {
   bool loaded_ = false;
   bool unloaded_ = false;
   bool inLayout_ = false;
-  std::array<std::unique_ptr<SectionPage>, 10> pages_;
-  std::array<bool, 10> stale_{};
+  std::vector<std::unique_ptr<SectionPage>> pages_;
+  std::vector<bool> stale_;
   // By page: loaded since the login (at its first show; the start page as
   // the window loads).
-  std::array<bool, 10> pageLoaded_{};
+  std::vector<bool> pageLoaded_;
 };

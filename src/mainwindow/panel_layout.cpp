@@ -13,6 +13,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
+#include "mainwindow/sectionpage.h"
 #include "platform/msgbox.h"
 #include "scheduler/graphicalcalendar.h"
 #include "scheduler/terminarzlist2.h"
@@ -20,21 +21,13 @@
 #include "shared/listview.h"
 #include "shared/state.h"
 
-namespace {
-
-double TwipsX() { return ScreenTwipsPerPixelX > 0 ? ScreenTwipsPerPixelX : 15; }
-double TwipsY() { return ScreenTwipsPerPixelY > 0 ? ScreenTwipsPerPixelY : 15; }
-
-float LeftOf(const QWidget* w) { return float(w->x() * TwipsX()); }
-float TopOf(const QWidget* w) { return float(w->y() * TwipsY()); }
-float WidthOf(const QWidget* w) { return float(w->width() * TwipsX()); }
-float HeightOf(const QWidget* w) { return float(w->height() * TwipsY()); }
-
-void SetShown(QWidget* widget, bool shown) {
-  if (widget->isHidden() == shown) widget->setVisible(shown);
-}
-
-}  // namespace
+using pageframe::HeightOf;
+using pageframe::LeftOf;
+using pageframe::SetShown;
+using pageframe::TopOf;
+using pageframe::TwipsX;
+using pageframe::TwipsY;
+using pageframe::WidthOf;
 
 float Panel::InnerWidth() const { return float(client_->width() * TwipsX()); }
 
@@ -55,16 +48,10 @@ void Panel::showEvent(QShowEvent* event) {
 
 bool Panel::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
-    for (int i = 0; i < 10; ++i)
-      if (watched == dane[size_t(i)]) dane_Resize(i);
-    for (int i = 0; i < 2; ++i) {
-      if (watched != dane_poczta[size_t(i)]) continue;
-      // Each sub-page fills itself with its list.
-      QWidget* sub = dane_poczta[size_t(i)];
-      ListView* list = i == 0 ? EtykietyListItems : ListyList;
-      list->setGeometry(0, 0, sub->width(), sub->height());
-      if (i == 0 && list->ColumnCount() > 0) list->SetColumnWidth(1, qMax(0.0, double(WidthOf(list)) - 460));
-    }
+    for (size_t i = 0; i < dane.size(); ++i)
+      if (watched == dane[i]) dane_Resize(int(i));
+    for (const auto& page : pages_)
+      if (page) page->Resized(*this, watched);
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -88,7 +75,8 @@ void Panel::Form_Resize() {
   in.menuHeight = HeightOf(MenuList);
   in.pageLeft = PageLeft;
   in.pageTop = PageTop;
-  in.titleHeight = HeightOf(FakturyTitle);
+  for (const auto& each : pages_)
+    if (each && each->RoomTitleHeight(*this) >= 0) in.titleHeight = each->RoomTitleHeight(*this);
   const WindowLayoutResult out = ComputeWindowLayout(in);
 
   SetShown(MenuList, out.menuVisible);
@@ -111,80 +99,9 @@ void Panel::Form_Resize() {
 }
 
 void Panel::dane_Resize(int index) {
-  if (index != CurrentPage || index == int(Page::Unused)) return;
-  QWidget* page = dane[size_t(index)];
-  const float width = WidthOf(page);
-  const float height = HeightOf(page);
-  auto keepPlace = [this](QWidget* w, float newWidth, float newHeight) {
-    PlaceTwips(w, LeftOf(w), TopOf(w), newWidth, newHeight);
-  };
-  switch (index) {
-    case int(Page::Start):
-      keepPlace(MainInfo, width, height);
-      break;
-    case int(Page::Faktury):
-      keepPlace(Faktury_Lista, width, height - TopOf(Faktury_Lista));
-      keepPlace(FakturyTitle, width, HeightOf(FakturyTitle));
-      break;
-    case int(Page::Zamowienia):
-      keepPlace(ZleceniaList, width, height - TopOf(ZleceniaList));
-      keepPlace(ZamowieniaDate, width, HeightOf(ZamowieniaDate));
-      break;
-    case int(Page::Terminarz): {
-      const bool room = TerminarzMiniCalendar->ColWidth() * TwipsX() + 720 < width && height > 600;
-      if (!room) {
-        SetShown(TerminarzList, false);
-        SetShown(TerminarzPrev, false);
-        break;
-      }
-      SetShown(TerminarzList, true);
-      TerminarzMiniCalendar->SetRows(CalendarRows(height, TerminarzMiniCalendar->RowHeight(), TwipsY()));
-      keepPlace(TerminarzMiniCalendar, WidthOf(TerminarzMiniCalendar), height);
-      const float calendarWidth = float(TerminarzMiniCalendar->width() * TwipsX());
-      PlaceTwips(TerminarzMiniCalendar, width - calendarWidth, TopOf(TerminarzMiniCalendar), calendarWidth,
-                 HeightOf(TerminarzMiniCalendar));
-      keepPlace(TerminarzList, width - calendarWidth - 120, height);
-      break;
-    }
-    case int(Page::Kontrahenci):
-    case int(Page::Towar): {
-      ListView* list = index == int(Page::Kontrahenci) ? Kontrahenci_Lista : Towar_Lista;
-      if (LeftOf(list) + 600 < width) {
-        SetShown(list, true);
-        keepPlace(list, width - LeftOf(list), height);
-      } else {
-        SetShown(list, false);
-      }
-      SetShown(KatMain, WidthOf(KatMain) < width);
-      break;
-    }
-    case int(Page::Kasa):
-      if (width > 600 && height > 600) {
-        SetShown(KasaList, true);
-        keepPlace(KasaList, width, height - TopOf(KasaList));
-        keepPlace(Kasa_Title, width, HeightOf(Kasa_Title));
-        keepPlace(KasaButtons, width, height - TopOf(KasaButtons));
-      } else {
-        SetShown(KasaList, false);
-      }
-      break;
-    case int(Page::Dluznicy):
-      if (width > 600 && height > 600) {
-        if (DluznicyList->isHidden()) {
-          DluznicyList->show();
-          DluznicyRodzaj->show();
-        }
-        keepPlace(DluznicyList, width, height - TopOf(DluznicyList));
-        keepPlace(DluznicyRodzaj, width, HeightOf(DluznicyRodzaj));
-      } else if (!DluznicyList->isHidden()) {
-        DluznicyList->hide();
-        DluznicyRodzaj->hide();
-      }
-      break;
-    case int(Page::Poczta):
-      for (QWidget* sub : dane_poczta) PlaceTwips(sub, 0, 0, width, height);
-      break;
-    default:
-      break;
-  }
+  if (index != CurrentPage) return;
+  SectionPage* page = SectionPageOf(Page(index));
+  if (!page) return;
+  QWidget* shown = dane[size_t(index)];
+  page->Resize(*this, WidthOf(shown), HeightOf(shown));
 }

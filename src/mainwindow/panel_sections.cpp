@@ -41,8 +41,8 @@ void Panel::ShowSection(int index) {
       PlaceTwips(dane[size_t(page)], PageLeft, PageTop, PageWidth, PageHeight);
     }
     dane[size_t(page)]->show();
-    for (QMenu* menu : {FakturyMnu, TerminarzMnu, KontrahenciMnu, TowarMnu, KasaMnu, DluznicyMnu})
-      SetMenuShown(menu, false);
+    for (const auto& each : pages_)
+      if (QMenu* menu = each ? each->Menu(*this) : nullptr) SetMenuShown(menu, false);
     // The page's own routines report their errors; the switch goes on, so
     // the page, its buttons and its side pane are switched all the same.
     if (SectionPage* shown = SectionPageOf(place)) {
@@ -62,30 +62,10 @@ void Panel::ShowSection(int index) {
 
   ShowSidePane(int(pane));
   if (pane == SidePane::Tree) KatMain->SetCaptionName(caption);
-  const bool post = key == QLatin1String("poczta");
-  KatMain->SetButtonsVisible(!post);
-  KatMain->SetLabelEdit(post ? 1 : 0);
-}
-
-void Panel::Poczta_BuildTree() {
-  KatNodes& nodes = KatMain->Nodes();
-  nodes.Clear();
-  const QString dir = QStringLiteral("dir");
-  const QString open = QStringLiteral("dir_open");
-  nodes.Add(QString(), tvwLast, QStringLiteral("etykiety"), QStringLiteral("Etykiety"), dir, open);
-  nodes.Add(QStringLiteral("etykiety"), tvwChild, QStringLiteral("etykiety_kontrahenci"),
-            QStringLiteral("Kontrahenci"), dir, open);
-  nodes.Add(QStringLiteral("etykiety"), tvwChild, QStringLiteral("etykiety_towar"), QStringLiteral("Towar"),
-            dir, open);
-  nodes.Add(QString(), tvwLast, QStringLiteral("potw"), QStringLiteral("Potwierdzenia nadania"), dir, open);
-  if (QTreeWidgetItem* towar = nodes.Item(QStringLiteral("etykiety_towar"))) {
-    if (towar->parent()) towar->parent()->setExpanded(true);
-    KatMain->Kats->scrollToItem(towar);
-  }
-  QTreeWidgetItem* node = nodes.Item(PocztaNodeIndex);
-  if (!node) return;
-  KatMain->SetSelectedItem(node);
-  KatMain_NodeClick(node);
+  const SectionPage* sectionPage = SectionPageOf(place);
+  const bool fixedTree = sectionPage && sectionPage->FixedTree();
+  KatMain->SetButtonsVisible(!fixedTree);
+  KatMain->SetLabelEdit(fixedTree ? 1 : 0);
 }
 
 void Panel::ShowSidePane(int pane) {

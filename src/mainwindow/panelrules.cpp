@@ -9,32 +9,6 @@
 #include "shared/settings.h"
 #include "shared/state.h"
 
-const QList<SectionInfo>& Sections() {
-  static const QList<SectionInfo> sections = {
-      {"start", QStringLiteral("Kolvane"), Page::Start, 4, "options", SidePane::Links},
-      {"faktury", QStringLiteral("Faktury VAT"), Page::Faktury, 1,
-       "new;edit;del;print;raporty;szablony;search", SidePane::Flex},
-      {"zamowienia", QStringLiteral("Zlecenia i zamówienia"), Page::Zamowienia, 11,
-       "new;edit;del;print;fromnet", SidePane::Flex},
-      {"terminarz", QStringLiteral("Terminarz"), Page::Terminarz, 3, "new;edit;del;view;print;porzadkuj",
-       SidePane::Preview},
-      {"kontr", QStringLiteral("Kontrahenci"), Page::Kontrahenci, 9, "new;edit;del;move;events;search;print",
-       SidePane::Tree},
-      {"dluznicy", QStringLiteral("Dłużnicy"), Page::Dluznicy, 10, "new;edit;print", SidePane::Flex},
-      {"towar", QStringLiteral("Usługi i magazyn"), Page::Towar, 6,
-       "new;edit;del;move;search;print;docs;tonet", SidePane::Tree},
-      {"kasa", QStringLiteral("Kasa i raporty kasowe"), Page::Kasa, 6, QString(), SidePane::Tree},
-      {"poczta", QStringLiteral("Poczta"), Page::Poczta, 12, QString(), SidePane::Tree},
-  };
-  return sections;
-}
-
-Page PageOfSection(const QString& key) {
-  for (const SectionInfo& section : Sections())
-    if (section.key == key) return section.page;
-  return Page::Start;
-}
-
 QString AmountFormatFor(const QVariant& dokladnosc) {
   const bool three = dokladnosc.isValid() && !dokladnosc.isNull() && dokladnosc.toBool();
   return three ? QStringLiteral("0.000") : QStringLiteral("0.00");

@@ -203,7 +203,9 @@ INSTANTIATE_TEST_SUITE_P(EveryPage, PageReads,
 // only the goods: a renamed or deleted contractor would never reach it.
 class CountsContractorsFollowsGoods final : public SectionPage {
  public:
-  Page Place() const override { return Page::Start; }
+  SectionInfo Section() const override {
+    return {"start", QStringLiteral("Kolvane"), Page::Start, 4, "options", SidePane::Links};
+  }
   unsigned Kinds() const override { return Change::Goods; }
   void Show(Panel&, bool) override {}
   void Changed(Panel&, const ChangeNotice&) override {}
