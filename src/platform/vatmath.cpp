@@ -13,17 +13,19 @@ double Procent(const QString& stawka) {
   return ok && std::isfinite(value) ? value : 0.0;
 }
 
-bool StawkaPrzed(const QString& a, const QString& b) {
-  bool liczbaA = false;
-  bool liczbaB = false;
-  const double procentA = vb::CDbl(a, &liczbaA);
-  const double procentB = vb::CDbl(b, &liczbaB);
-  liczbaA = liczbaA && std::isfinite(procentA);
-  liczbaB = liczbaB && std::isfinite(procentB);
-  if (liczbaA != liczbaB) return liczbaA;
-  if (liczbaA && procentA != procentB) return procentA < procentB;
+KluczStawki Klucz(const QString& stawka) {
+  bool liczba = false;
+  const double procent = vb::CDbl(stawka, &liczba);
+  return {procent, liczba && std::isfinite(procent)};
+}
+
+bool StawkaPrzed(const QString& a, const KluczStawki& kluczA, const QString& b, const KluczStawki& kluczB) {
+  if (kluczA.liczba != kluczB.liczba) return kluczA.liczba;
+  if (kluczA.liczba && kluczA.procent != kluczB.procent) return kluczA.procent < kluczB.procent;
   return db::CompareText(a, b) < 0;
 }
+
+bool StawkaPrzed(const QString& a, const QString& b) { return StawkaPrzed(a, Klucz(a), b, Klucz(b)); }
 
 int ProcentCalkowity(const QString& stawka) {
   const double whole = vb::Round(Procent(stawka), 0);

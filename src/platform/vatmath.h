@@ -32,6 +32,13 @@ int ProcentCalkowityParzysty(const QString& stawka);
 // rates without a number ("zw.", "np.") after them in the Polish order of
 // their texts. True when `a` comes before `b`.
 bool StawkaPrzed(const QString& a, const QString& b);
+// A rate's text as the order reads it, for a sort that reads each text once.
+struct KluczStawki {
+  double procent = 0;
+  bool liczba = false;  // a finite number
+};
+KluczStawki Klucz(const QString& stawka);
+bool StawkaPrzed(const QString& a, const KluczStawki& kluczA, const QString& b, const KluczStawki& kluczB);
 
 // Gross from net: n + p·n/100.
 double BruttoZNetto(double netto, double procent);
