@@ -1,8 +1,9 @@
 #include "platform/vatmath.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "platform/db.h"
+#include "platform/textsort.h"
 #include "platform/vb.h"
 
 namespace vat {
@@ -14,18 +15,21 @@ double Procent(const QString& stawka) {
 }
 
 KluczStawki Klucz(const QString& stawka) {
+  KluczStawki klucz;
   bool liczba = false;
-  const double procent = vb::CDbl(stawka, &liczba);
-  return {procent, liczba && std::isfinite(procent)};
+  klucz.procent = vb::CDbl(stawka, &liczba);
+  klucz.liczba = liczba && std::isfinite(klucz.procent);
+  db::AppendSortWeights(stawka, klucz.wagi);
+  return klucz;
 }
 
-bool StawkaPrzed(const QString& a, const KluczStawki& kluczA, const QString& b, const KluczStawki& kluczB) {
-  if (kluczA.liczba != kluczB.liczba) return kluczA.liczba;
-  if (kluczA.liczba && kluczA.procent != kluczB.procent) return kluczA.procent < kluczB.procent;
-  return db::CompareText(a, b) < 0;
+bool StawkaPrzed(const KluczStawki& a, const KluczStawki& b) {
+  if (a.liczba != b.liczba) return a.liczba;
+  if (a.liczba && a.procent != b.procent) return a.procent < b.procent;
+  return std::lexicographical_compare(a.wagi.begin(), a.wagi.end(), b.wagi.begin(), b.wagi.end());
 }
 
-bool StawkaPrzed(const QString& a, const QString& b) { return StawkaPrzed(a, Klucz(a), b, Klucz(b)); }
+bool StawkaPrzed(const QString& a, const QString& b) { return StawkaPrzed(Klucz(a), Klucz(b)); }
 
 int ProcentCalkowity(const QString& stawka) {
   const double whole = vb::Round(Procent(stawka), 0);

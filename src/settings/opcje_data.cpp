@@ -118,9 +118,7 @@ void SortujStawki(QList<Pozycja>& stawki) {
   std::vector<Wpis> wpisy;
   wpisy.reserve(size_t(stawki.size()));
   for (const Pozycja& p : stawki) wpisy.push_back({&p, vat::Klucz(p.nazwa)});
-  const auto przed = [](const Wpis& a, const Wpis& b) {
-    return vat::StawkaPrzed(a.pozycja->nazwa, a.klucz, b.pozycja->nazwa, b.klucz);
-  };
+  const auto przed = [](const Wpis& a, const Wpis& b) { return vat::StawkaPrzed(a.klucz, b.klucz); };
   // Read in the order of their texts, a list of no numbers is in order already.
   if (std::is_sorted(wpisy.begin(), wpisy.end(), przed)) return;
   std::stable_sort(wpisy.begin(), wpisy.end(), przed);
