@@ -135,7 +135,7 @@ Roznica CalculateDifference(const QVector<Row>& lista, const QStringList& faktur
                             const QVector<Row>& korektaLista, const QStringList& korektaCeny,
                             double walutaWartosc, const QString& walutaSymbol) {
   const korektasumy::Sumy sumy =
-      korektasumy::Sumuj(LinieKorekty(lista, fakturaCeny, korektaLista, korektaCeny), walutaWartosc);
+      korektasumy::Sumuj(LinieKorekty(lista, fakturaCeny, korektaLista, korektaCeny), walutaWartosc, false);
   Roznica out;
   out.przed = Waluty(sumy.stare);
   out.po = Waluty(sumy.nowe);
@@ -149,7 +149,7 @@ Roznica CalculateDifference(const QVector<Row>& lista, const QStringList& faktur
 KorektaSumy Korekta_CalculateValues(const QVector<Row>& korektaLista, const QStringList& korektaCeny,
                                     double walutaWartosc, const QString& walutaSymbol) {
   const korektasumy::Sumy sumy =
-      korektasumy::Sumuj(LinieKorekty({}, {}, korektaLista, korektaCeny), walutaWartosc);
+      korektasumy::Sumuj(LinieKorekty({}, {}, korektaLista, korektaCeny), walutaWartosc, false);
   KorektaSumy out;
   out.waluta = Waluty(sumy.nowe);
   out.zl = Zlote(sumy.nowe);

@@ -38,7 +38,9 @@ struct Sumy {
 // Sums the lines at the exchange rate `waluta` under the firm's summation
 // mode. Every difference, per rate and in all, in the document's currency
 // and in złoty, is the corrected state's sum minus the old state's: it
-// equals the difference of the two totals shown above it.
-Sumy Sumuj(const QList<Linia>& linie, double waluta);
+// equals the difference of the two totals shown above it. Without
+// liniiTeksty the lines' texts (liniaStara, liniaNowa) stay empty: for
+// callers that read only the sums.
+Sumy Sumuj(const QList<Linia>& linie, double waluta, bool liniiTeksty = true);
 
 }  // namespace korektasumy

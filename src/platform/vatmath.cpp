@@ -1,8 +1,9 @@
 #include "platform/vatmath.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "platform/db.h"
+#include "platform/textsort.h"
 #include "platform/vb.h"
 
 namespace vat {
@@ -13,17 +14,22 @@ double Procent(const QString& stawka) {
   return ok && std::isfinite(value) ? value : 0.0;
 }
 
-bool StawkaPrzed(const QString& a, const QString& b) {
-  bool liczbaA = false;
-  bool liczbaB = false;
-  const double procentA = vb::CDbl(a, &liczbaA);
-  const double procentB = vb::CDbl(b, &liczbaB);
-  liczbaA = liczbaA && std::isfinite(procentA);
-  liczbaB = liczbaB && std::isfinite(procentB);
-  if (liczbaA != liczbaB) return liczbaA;
-  if (liczbaA && procentA != procentB) return procentA < procentB;
-  return db::CompareText(a, b) < 0;
+KluczStawki Klucz(const QString& stawka) {
+  KluczStawki klucz;
+  bool liczba = false;
+  klucz.procent = vb::CDbl(stawka, &liczba);
+  klucz.liczba = liczba && std::isfinite(klucz.procent);
+  db::AppendSortWeights(stawka, klucz.wagi);
+  return klucz;
 }
+
+bool StawkaPrzed(const KluczStawki& a, const KluczStawki& b) {
+  if (a.liczba != b.liczba) return a.liczba;
+  if (a.liczba && a.procent != b.procent) return a.procent < b.procent;
+  return std::lexicographical_compare(a.wagi.begin(), a.wagi.end(), b.wagi.begin(), b.wagi.end());
+}
+
+bool StawkaPrzed(const QString& a, const QString& b) { return StawkaPrzed(Klucz(a), Klucz(b)); }
 
 int ProcentCalkowity(const QString& stawka) {
   const double whole = vb::Round(Procent(stawka), 0);

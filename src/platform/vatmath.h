@@ -10,6 +10,8 @@
 // anything else counts 0 %: a label such as "zw", and also "5.5", whose dot
 // the Polish locale does not read.
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 namespace vat {
 
@@ -32,6 +34,14 @@ int ProcentCalkowityParzysty(const QString& stawka);
 // rates without a number ("zw.", "np.") after them in the Polish order of
 // their texts. True when `a` comes before `b`.
 bool StawkaPrzed(const QString& a, const QString& b);
+// A rate's text as the order reads it, for a sort that reads each text once.
+struct KluczStawki {
+  double procent = 0;
+  bool liczba = false;         // a finite number
+  std::vector<uint32_t> wagi;  // the text's collation weights (db::CompareText)
+};
+KluczStawki Klucz(const QString& stawka);
+bool StawkaPrzed(const KluczStawki& a, const KluczStawki& b);
 
 // Gross from net: n + p·n/100.
 double BruttoZNetto(double netto, double procent);

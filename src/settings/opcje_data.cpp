@@ -107,6 +107,27 @@ QVariantList FirmaWartosci(const FirmaDane& firma) {
   return values;
 }
 
+// The rates by their value (vat::StawkaPrzed), each rate's text read once:
+// a firm's list of a thousand rates would read every text at each of its
+// many comparisons.
+void SortujStawki(QList<Pozycja>& stawki) {
+  struct Wpis {
+    const Pozycja* pozycja;
+    vat::KluczStawki klucz;
+  };
+  std::vector<Wpis> wpisy;
+  wpisy.reserve(size_t(stawki.size()));
+  for (const Pozycja& p : stawki) wpisy.push_back({&p, vat::Klucz(p.nazwa)});
+  const auto przed = [](const Wpis& a, const Wpis& b) { return vat::StawkaPrzed(a.klucz, b.klucz); };
+  // Read in the order of their texts, a list of no numbers is in order already.
+  if (std::is_sorted(wpisy.begin(), wpisy.end(), przed)) return;
+  std::stable_sort(wpisy.begin(), wpisy.end(), przed);
+  QList<Pozycja> sorted;
+  sorted.reserve(stawki.size());
+  for (const Wpis& w : wpisy) sorted.append(*w.pozycja);
+  stawki = std::move(sorted);
+}
+
 void WriteCompanyRow(db::Database& db, const OpcjeData& d, const SaveRequest& r) {
   // The firm's data another instance changed since the dialog read them
   // stay as they are: the save stores nothing.
@@ -467,12 +488,7 @@ OpcjeData LoadOpcje(db::Database& db) {
         d.stale[size_t(g)].items.append(
             {QString::fromLatin1(kStalePrefixes[g]) + NzStr(rs->Field(0)), NzStr(rs->Field(1))});
       // The rates by their value, not as texts ("5" before "23").
-      if (g == kStawkiVat) {
-        QList<Pozycja>& stawki = d.stale[size_t(g)].items;
-        std::stable_sort(stawki.begin(), stawki.end(), [](const Pozycja& a, const Pozycja& b) {
-          return vat::StawkaPrzed(a.nazwa, b.nazwa);
-        });
-      }
+      if (g == kStawkiVat) SortujStawki(d.stale[size_t(g)].items);
     });
   }
   Try([&] {

@@ -156,7 +156,12 @@ std::optional<TagOutOfBounds> ScanTags(const Char* data, qsizetype size) {
       bool empty = false;
       for (++i; i < end; ++i) {
         const Char c = data[i];
-        if (c == Char('"') || c == Char('\'')) {
+        // Past '>' is no quote, '=', '>' nor blank: the letters of names
+        // and values, most of a tag, take two comparisons.
+        if (c > Char('>')) {
+          const Char before = data[i - 1];
+          if (before <= Char(' ') && IsSpace(before)) name = i;
+        } else if (c == Char('"') || c == Char('\'')) {
           i = FindUnit(data, end, i + 1, char(c));
         } else if (c == Char('=')) {
           if (++attributes > kMaxTagAttributes) return TagPlace(data, start);

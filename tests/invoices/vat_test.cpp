@@ -11,6 +11,7 @@
 #include "invoices/sumator.h"
 #include "invoices/vat.h"
 #include "platform/db.h"
+#include "platform/vatmath.h"
 #include "platform/vb.h"
 
 namespace {
@@ -186,6 +187,23 @@ TEST(VatTest, ANewFirmHasTodaysRates) {
   for (const char* rate : {"0", "7", "22", "zw."})
     firm->Execute("INSERT INTO opcje_vat (nazwa) VALUES (?)", {rate});
   EXPECT_EQ(vat::StawkaPodstawowa(*firm), "22");
+}
+
+TEST(VatTest, RatesOrderByPercentThenByTheirTextsInPolishOrder) {
+  // Rates without a number after the numbers; texts (and equal percents) in
+  // the order of db::CompareText, which the sort's keys must keep exactly.
+  const QStringList texts = {"zw.", "ZW.", "Zwolniony", "np.", "ąb", "ab", "Ab", "a", "", "ł", "l", "7,5a"};
+  for (const QString& a : texts)
+    for (const QString& b : texts)
+      EXPECT_EQ(vat::StawkaPrzed(a, b), db::CompareText(a, b) < 0)
+          << a.toStdString() << " " << b.toStdString();
+  EXPECT_TRUE(vat::StawkaPrzed(QStringLiteral("5"), QStringLiteral("23")));
+  EXPECT_TRUE(vat::StawkaPrzed(QStringLiteral("23"), QStringLiteral("zw.")));
+  EXPECT_FALSE(vat::StawkaPrzed(QStringLiteral("zw."), QStringLiteral("0")));
+  // The same percent: by the texts.
+  EXPECT_EQ(vat::StawkaPrzed(QStringLiteral("7,5"), QStringLiteral("7,50")),
+            db::CompareText(QStringLiteral("7,5"), QStringLiteral("7,50")) < 0);
+  EXPECT_FALSE(vat::StawkaPrzed(QStringLiteral("8"), QStringLiteral("8")));
 }
 
 }  // namespace
