@@ -2145,6 +2145,9 @@ void Database::BeginTrans() {
   } else {
     d->Run(QStringLiteral("SAVEPOINT kv%1").arg(d->depth));
     d->writtenAtSavepoint.append(d->written);
+    // The copy shares the rows with `written` until either is changed
+    // through the hash; the cached entry would write into both.
+    d->lastWritten = nullptr;
   }
   ++d->depth;
 }

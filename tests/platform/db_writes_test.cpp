@@ -192,6 +192,26 @@ TEST_F(DbWrites, ARolledBackSavepointIsNotNamed) {
   EXPECT_EQ(told_[0].tables, QStringList{"t1"});
 }
 
+// A savepoint rolled back after rows of a table the transaction had
+// written already: only the rows that stay are named.
+TEST_F(DbWrites, ARolledBackSavepointOfATableWrittenBeforeNamesOnlyTheRowsKept) {
+  {
+    db::Transaction outer(Db());
+    Insert("t1");
+    const qint64 kept = Db().LastInsertId();
+    {
+      db::Transaction inner(Db());
+      Insert("t1");
+      Insert("t1");
+    }  // the inner savepoint rolled back
+    outer.Commit();
+    ASSERT_EQ(told_.size(), 1);
+    EXPECT_EQ(told_[0].tables, QStringList{"t1"});
+    ASSERT_EQ(told_[0].rows.size(), 1);
+    EXPECT_EQ(told_[0].rows[0], QVector<qint64>{kept});
+  }
+}
+
 TEST_F(DbWrites, AFailedStatementThatEndsTheTransactionTellsNothing) {
   Db().Execute(
       QStringLiteral("CREATE TRIGGER t2_fails BEFORE INSERT ON t2 BEGIN SELECT RAISE(ROLLBACK, 'nie'); END"));
