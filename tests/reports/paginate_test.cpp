@@ -595,7 +595,8 @@ TEST_F(Pagination, ANumberColumnGrowsToItsWidestNumber) {
     report->PreviewReport(pages);
     EXPECT_FLOAT_EQ(table->Cols(0)->Width, lp);
     ASSERT_EQ(pages.size(), 1);
-    const reporttest::DrawnText* number = FindText(TextsOf(pages[0]), c.widest);
+    const std::vector<reporttest::DrawnText> texts = TextsOf(pages[0]);
+    const reporttest::DrawnText* number = FindText(texts, c.widest);
     ASSERT_TRUE(number);
     EXPECT_GE(number->pos.x(), report->MarginLeft() + report->GlobalLineWidth + 4);
   }
