@@ -472,12 +472,7 @@ class PrintoutOnAnotherPrinter : public ::testing::Test {
     if (!report) return out;
     out.kept = report->HasBuild();
     PrepareReport(*report);
-    reporttest::PrintDialogAnswer dialog([printedOn](QPrinter& printer) {
-      printer.setOutputFormat(QPrinter::NativeFormat);
-      printer.setOutputFileName(QString());  // as the dialog does for a printer
-      printer.setPrinterName(printedOn);
-      return true;
-    });
+    reporttest::PrintDialogAnswer dialog(reporttest::ChoosesQueue(printedOn));
     QFile::remove(service.Output(printedOn));
     {
       vb::MsgBoxCapture boxes;

@@ -112,12 +112,7 @@ TEST_F(InvoiceOnAnotherPrinter, PrintsAsAFreshBuildForThePrinterChosen) {
     std::unique_ptr<VBReport> report = Build(c.korekta, id);
     ASSERT_TRUE(report);
     const QString printedOn = c.printedOn;
-    reporttest::PrintDialogAnswer dialog([printedOn](QPrinter& printer) {
-      printer.setOutputFormat(QPrinter::NativeFormat);
-      printer.setOutputFileName(QString());  // as the dialog does for a printer
-      printer.setPrinterName(printedOn);
-      return true;
-    });
+    reporttest::PrintDialogAnswer dialog(reporttest::ChoosesQueue(printedOn));
     QFile::remove(service.Output(printedOn));
     {
       vb::MsgBoxCapture boxes;

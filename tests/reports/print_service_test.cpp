@@ -104,12 +104,7 @@ TEST_F(PrintServiceTest, AQueueThatRefusesJobsIsNamedAndNothingCountsAsPrinted) 
   UseQueue("kv-krawedzie");
   auto report = TableReport(10);
   PrepareReport(*report);
-  reporttest::PrintDialogAnswer dialog([](QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setOutputFileName(QString());  // as the dialog does for a printer
-    printer.setPrinterName("kv-odrzuca");
-    return true;
-  });
+  reporttest::PrintDialogAnswer dialog(reporttest::ChoosesQueue("kv-odrzuca"));
   const QString refused = "Drukarka „kv-odrzuca” nie przyjmuje zadań wydruku. Wydruk nie został wykonany.";
 
   // "Drukuj" in the print window: the message, and the window stays open.
@@ -184,12 +179,7 @@ TEST_F(PrintServiceTest, AWideEdgedPrinterChosenInTheDialogGetsEveryMarkInsideIt
   reporttest::UsePdfPrinter(1200, 0);
   auto report = TableReport(60);
   PrepareReport(*report);
-  reporttest::PrintDialogAnswer dialog([](QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setOutputFileName(QString());  // as the dialog does for a printer
-    printer.setPrinterName("kv-krawedzie");
-    return true;
-  });
+  reporttest::PrintDialogAnswer dialog(reporttest::ChoosesQueue("kv-krawedzie"));
   vb::MsgBoxCapture boxes;  // nothing to ask: built again for it, it fits
   ASSERT_TRUE(RunPrintJob({report.get()}, nullptr)) << boxes.LastPrompt().toStdString();
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
@@ -358,12 +348,7 @@ TEST_F(PrintServiceTest, ALongInvoiceReachesTheServiceWhole) {
   UseQueue("kv-krawedzie");
   auto report = TableReport(2440, 38);
   PrepareReport(*report);
-  reporttest::PrintDialogAnswer dialog([](QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setOutputFileName(QString());  // as the dialog does for a printer
-    printer.setPrinterName("kv-krawedzie");
-    return true;
-  });
+  reporttest::PrintDialogAnswer dialog(reporttest::ChoosesQueue("kv-krawedzie"));
   QElapsedTimer clock;
   clock.start();
   ASSERT_TRUE(RunPrintJob({report.get()}, nullptr));
@@ -468,12 +453,7 @@ TEST_F(PrintServiceTest, LandscapePagesKeepToTheEdgesOfTheTurnedSheet) {
   const QString fitQuestion =
       "Dokument wychodzi poza obszar drukowania!\r\nCzy chcesz zmienić wielkość papieru?";
   // Remembered, and chosen again in the dialog.
-  reporttest::PrintDialogAnswer dialog([](QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setOutputFileName(QString());  // as the dialog does for a printer
-    printer.setPrinterName("kv-krawedzie");
-    return true;
-  });
+  reporttest::PrintDialogAnswer dialog(reporttest::ChoosesQueue("kv-krawedzie"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     reporttest::ResetPrinterState();

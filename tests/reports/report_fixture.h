@@ -36,6 +36,17 @@ class PrintDialogAnswer {
   ModalCapture capture_;
 };
 
+// The dialog's answer of a user who picks a queue of the print service and
+// prints: the file output off, as the dialog leaves it for a printer.
+inline std::function<bool(QPrinter&)> ChoosesQueue(const QString& queue) {
+  return [queue](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setOutputFileName(QString());
+    printer.setPrinterName(queue);
+    return true;
+  };
+}
+
 // Makes PrinterDC a PDF printer of A4 paper at the resolution, whose
 // unprintable edge is edgePixels printer pixels on every side.
 inline QPrinter* UsePdfPrinter(int dpi = 1200, double edgePixels = 0,
