@@ -14,6 +14,7 @@
 #include "invoices/korekty_new_wizard.h"
 #include "invoices/kursy.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/sectionpage.h"
 #include "registers/dluznicy_page.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/listaraport.h"
@@ -35,6 +36,12 @@ void InstallModules() {
   // Hooks whose owners are not built yet stay unset (the caller then skips
   // the step); tests/app/panel_wiring_test.cpp lists them with the
   // owner that will set each, and fails for any other hook left unset.
+
+  // The section list, top to bottom; each section's page is installed by
+  // its subsystem below.
+  SetSectionOrder({QStringLiteral("start"), QStringLiteral("faktury"), QStringLiteral("zamowienia"),
+                   QStringLiteral("terminarz"), QStringLiteral("kontr"), QStringLiteral("dluznicy"),
+                   QStringLiteral("towar"), QStringLiteral("kasa"), QStringLiteral("poczta")});
 
   // Subsystems: one Install<Name>() call each. The contractors' install sets
   // KontrahenciMiniHook (period dialogs).

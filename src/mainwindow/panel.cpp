@@ -796,11 +796,13 @@ void Panel::StartUpSteps() {
   RestoreInvoiceKind();
   RestoreOrdersKind();
   ShowPeriodCaptions();
+  for (const auto& page : pages_)
+    if (page) page->Load(*this, today);
   FillSectionList();
   SizeSidePanes(today);
   // The first section's (the start page's) blocks are filled as the window
   // loads, below.
-  pageLoaded_[size_t(Sections().first().page)] = true;
+  if (!Sections().isEmpty()) pageLoaded_[size_t(Sections().first().page)] = true;
   ShowFirstSection();
   StartChecksAfterLoad(today);
   MainInfo_Navigate();
@@ -1068,13 +1070,18 @@ void Panel::Form_Unload() {
   for (const QString& name : {QStringLiteral("tmp.html"), QStringLiteral("system/mobileadd.html")})
     if (QFile::exists(folder + name)) QFile::remove(folder + name);
   try {
-    SavePanelClose(choices, QDateTime::currentDateTime());
+    SavePanelClose(choices, QDateTime::currentDateTime(), [this] {
+      for (const auto& page : pages_)
+        if (page) page->KeepChoices(*this);
+    });
   } catch (const db::Error&) {
   } catch (const std::exception&) {
   }
 
   EtykietyFont.reset();
   CloseDatabase();
+  for (const auto& page : pages_)
+    if (page) page->Unload(*this);
   AppOptions.reset();
   ShownReminders.clear();
   while (!FlatHeaders.empty()) FlatHeaders.erase(FlatHeaders.begin());

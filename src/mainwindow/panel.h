@@ -140,6 +140,15 @@ class Panel : public QMainWindow {
   // The section page of a place, and whether a change notice of its kinds
   // arrived since it was loaded last.
   SectionPage* SectionPageOf(Page page) const;
+  // The page object of type T this window holds, or null when no such page
+  // is installed: how a page's own code finds its page, its controls and
+  // its state from the window it is handed.
+  template <typename T>
+  T* PageOf() const {
+    for (const auto& page : pages_)
+      if (auto* found = dynamic_cast<T*>(page.get())) return found;
+    return nullptr;
+  }
   bool Stale(Page page) const { return stale_[size_t(page)]; }
   void SetStale(Page page, bool stale) { stale_[size_t(page)] = stale; }
   // A page's own state changed (another node, day or row): the page, when
@@ -150,6 +159,9 @@ class Panel : public QMainWindow {
   // A new section menu of a page, in the menu bar before "Pomoc", not shown
   // until its page shows it.
   QMenu* AddSectionMenu(const QString& caption);
+  // A named entry of a menu that runs the page command of its name
+  // (RunPageCommand), found again by MenuEntry.
+  QAction* AddEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& keys = {});
   // What the pages use of the frame: a toolbar button or menu entry
   // enabled, a popup at the mouse, a widget placed in twips, and the place
   // of the stacked page shown (-1 for none).
@@ -339,7 +351,6 @@ class Panel : public QMainWindow {
   // The condition of the loaded folder's list, as its load reads it.
   void ContractorsCondition(QString* condition, QVariantList* params) const;
   void GoodsCondition(QString* condition, QVariantList* params) const;
-  QAction* AddEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& keys = {});
   void StartUpSteps();
   void CreateLoginObjects();
   void ReadCompanyRow();

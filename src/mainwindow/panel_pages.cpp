@@ -824,23 +824,37 @@ class PostPage final : public SectionPage {
 namespace {
 
 struct PageRegistry {
-  // The window's own pages first, then those installed, in install order.
+  // The window's own pages first, then those installed, one maker for each
+  // place: a page installed for a taken place replaces its maker.
   std::vector<SectionPageMaker> makers;
-  size_t own = 0;
-  // The section list's rows: a page replacing one keeps its row's place.
+  std::vector<Page> places;
+  // The window's own makers as first made (the tests' undo returns to them).
+  std::vector<SectionPageMaker> ownMakers;
+  std::vector<Page> ownPlaces;
+  QStringList order;
+  // The section list's rows: by the order set, then in install order (a
+  // page replacing one keeps its row's place).
   QList<SectionInfo> rows;
 
+  void Add(SectionPageMaker make) {
+    const Page place = make()->Place();
+    auto taken = std::find(places.begin(), places.end(), place);
+    if (taken != places.end()) {
+      makers[size_t(taken - places.begin())] = std::move(make);
+      return;
+    }
+    makers.push_back(std::move(make));
+    places.push_back(place);
+  }
   void Refresh() {
     rows.clear();
-    for (const SectionPageMaker& make : makers) {
-      const SectionInfo row = make()->Section();
-      auto same =
-          std::find_if(rows.begin(), rows.end(), [&](const SectionInfo& r) { return r.page == row.page; });
-      if (same != rows.end())
-        *same = row;
-      else
-        rows << row;
-    }
+    for (const SectionPageMaker& make : makers) rows << make()->Section();
+    auto rank = [this](const SectionInfo& row) {
+      const qsizetype at = order.indexOf(row.key);
+      return at < 0 ? order.size() : at;
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const SectionInfo& a, const SectionInfo& b) { return rank(a) < rank(b); });
   }
 };
 
@@ -853,10 +867,13 @@ PageRegistry& Registry() {
   static PageRegistry registry = [] {
     PageRegistry r;
     // In the order of the section list.
-    r.makers = {MakerOf<StartPage>(),     MakerOf<InvoicesPage>(),    MakerOf<OrdersPage>(),
-                MakerOf<SchedulerPage>(), MakerOf<ContractorsPage>(), MakerOf<DebtorsPage>(),
-                MakerOf<GoodsPage>(),     MakerOf<CashPage>(),        MakerOf<PostPage>()};
-    r.own = r.makers.size();
+    for (SectionPageMaker make :
+         {MakerOf<StartPage>(), MakerOf<InvoicesPage>(), MakerOf<OrdersPage>(), MakerOf<SchedulerPage>(),
+          MakerOf<ContractorsPage>(), MakerOf<DebtorsPage>(), MakerOf<GoodsPage>(), MakerOf<CashPage>(),
+          MakerOf<PostPage>()})
+      r.Add(std::move(make));
+    r.ownMakers = r.makers;
+    r.ownPlaces = r.places;
     r.Refresh();
     return r;
   }();
@@ -867,13 +884,22 @@ PageRegistry& Registry() {
 
 void InstallSectionPage(SectionPageMaker make) {
   PageRegistry& registry = Registry();
-  registry.makers.push_back(std::move(make));
+  registry.Add(std::move(make));
   registry.Refresh();
 }
 
 void ResetInstalledSectionPages() {
+  // The own pages' makers that pages installed for their places replaced
+  // are the own ones again.
   PageRegistry& registry = Registry();
-  registry.makers.resize(registry.own);
+  registry.makers = registry.ownMakers;
+  registry.places = registry.ownPlaces;
+  registry.Refresh();
+}
+
+void SetSectionOrder(const QStringList& keys) {
+  PageRegistry& registry = Registry();
+  registry.order = keys;
   registry.Refresh();
 }
 

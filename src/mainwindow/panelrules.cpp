@@ -119,7 +119,8 @@ int PurgeReminderRecords(const QDateTime& now) {
                                   {now.addDays(-1)});
 }
 
-void SavePanelClose(const PanelChoices& choices, const QDateTime& now) {
+void SavePanelClose(const PanelChoices& choices, const QDateTime& now,
+                    const std::function<void()>& pagesKeep) {
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
   db::Transaction transaction(*CurrentDatabase);
   try {
@@ -130,6 +131,12 @@ void SavePanelClose(const PanelChoices& choices, const QDateTime& now) {
   } catch (const db::Error&) {
   }
   ApplyChoicesToSettingsText(choices);
+  if (pagesKeep) {
+    try {
+      pagesKeep();
+    } catch (const db::Error&) {
+    }
+  }
   try {
     ZmienFirme(*CurrentDatabase,
                [](db::Recordset& rs) { rs.SetField(QStringLiteral("inne_opcje"), InneOpcjeText); });

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // ---- Sections ----------------------------------------------------------------
 
@@ -136,6 +137,8 @@ void ApplyChoicesToSettingsText(const PanelChoices& choices);
 int PurgeReminderRecords(const QDateTime& now);
 
 // The database side of the close, in one transaction: zamowienia_visible in
-// options, the settings text into the company row, the reminder purge. Each
-// step that fails is skipped and the others still run.
-void SavePanelClose(const PanelChoices& choices, const QDateTime& now);
+// options, the pages' own choices (`pagesKeep`, which may write into the
+// settings text), the settings text into the company row, the reminder
+// purge. Each step that fails is skipped and the others still run.
+void SavePanelClose(const PanelChoices& choices, const QDateTime& now,
+                    const std::function<void()>& pagesKeep = {});

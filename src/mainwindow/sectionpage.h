@@ -12,7 +12,9 @@
 // notice of the page's Kinds arriving while the page is shown is handed to
 // Changed at once; one arriving while it is hidden makes the page stale, and
 // its next Show reloads it.
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -40,9 +42,23 @@ class SectionPage {
   // those of every table its load, status and side pane read (a test over
   // every page holds it to that, tests/app/page_reads_test.cpp).
   virtual unsigned Kinds() const = 0;
-  // Its controls, made on its stacked page `page` when the window is built
-  // (a page whose controls the window makes leaves it empty).
+  // Its controls and its section menu, made on its stacked page `page` when
+  // the window is built (a page whose controls the window makes leaves it
+  // empty). The page owns what it makes: the window deletes the controls
+  // with the stacked page, the menus with itself.
   virtual void Build(Panel&, QWidget* /*page*/) {}
+  // Its part of the window's load, once the frame's fixed parts are dressed
+  // and the login's objects made, before the section list is filled: its
+  // column sets bound, its stored choices restored, its periods and
+  // captions set. `today` is the day of the load.
+  virtual void Load(Panel&, const QDate& /*today*/) {}
+  // Its part of the close while the firm's file is still open, inside the
+  // close's one transaction: the choices it keeps (written into the
+  // firm's settings text, InneOpcjeText, which the window stores after
+  // every page has written its part, or into rows of its own).
+  virtual void KeepChoices(Panel&) {}
+  // After the firm's file is closed: what the page holds of the firm let go.
+  virtual void Unload(Panel&) {}
   // The section's own work when it becomes the shown page: toolbar keys,
   // menu, and the reload of its list when `stale` (each page keeps its own
   // rule). A page not loaded since the login is stale; one shown again with
@@ -158,3 +174,8 @@ void InstallSectionPage(SectionPageMaker make);
 // Takes back every page installed by InstallSectionPage (the tests' undo),
 // leaving the window's own pages.
 void ResetInstalledSectionPages();
+// The order of the section list by the sections' keys (the program's
+// wiring sets it once): a section it names stands at its place whatever
+// the order its page was installed in, one it does not name after those,
+// in install order. Empty: install order.
+void SetSectionOrder(const QStringList& keys);
