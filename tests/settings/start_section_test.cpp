@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QTextBrowser>
-#include <QUrl>
 
 #include "controls/kat.h"
 #include "controls/menulist2.h"
@@ -20,6 +19,7 @@
 #include "shared/changes.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "support/userinput.h"
 
 using panelfixture::PanelTest;
 
@@ -107,7 +107,14 @@ TEST_F(StartSectionTest, TheQuickLinkPopsUpTheQuickMenu) {
   Panel& p = Open();
   StartPage& s = Start(p);
   PopupCapture popups;
-  emit s.MainInfo->anchorClicked(QUrl(QStringLiteral("quick")));
+  // The user's click on the "Szybki start" picture.
+  QWidget* view = s.MainInfo->viewport();
+  QPoint link(-1, -1);
+  for (int y = 0; y < view->height() && link.x() < 0; y += 4)
+    for (int x = 0; x < view->width() && link.x() < 0; x += 4)
+      if (s.MainInfo->anchorAt(QPoint(x, y)) == QLatin1String("quick")) link = QPoint(x + 2, y + 2);
+  ASSERT_GE(link.x(), 0) << "no quick link on the page";
+  EXPECT_EQ(userinput::ClickAt(&p, view->mapTo(&p, link)), view);
   ASSERT_EQ(popups.Last(), s.QuickMnu);
   EXPECT_EQ(s.QuickMnu->objectName(), "QuickMnu");
   EXPECT_EQ(p.findChild<QMenu*>(QStringLiteral("QuickMnu")), s.QuickMnu);
