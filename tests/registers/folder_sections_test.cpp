@@ -662,3 +662,21 @@ TEST_F(FolderSectionsTest, EachFolderPageCanBeLookedAt) {
     EXPECT_TRUE(p.grab().save(file)) << file.toStdString();
   }
 }
+
+// The pages come with their registers' installs alone: a window made
+// without them has neither the sections nor their menus, and its folder
+// commands find no folders to work on.
+TEST_F(FolderSectionsTest, WithoutTheirInstallsTheWindowHasNoFolderPages) {
+  ResetInstalledSectionPages();
+  Panel& p = Open();
+  EXPECT_EQ(ContractorsPage::Of(p), nullptr);
+  EXPECT_EQ(GoodsPage::Of(p), nullptr);
+  EXPECT_EQ(FsSectionIndex(p, "kontr"), 0);
+  EXPECT_EQ(FsSectionIndex(p, "towar"), 0);
+  EXPECT_EQ(p.MenuEntry("KontrahenciMnuNew"), nullptr);
+  EXPECT_EQ(p.MenuEntry("TowarMnuNew"), nullptr);
+  const qint64 folders = FsScalar("SELECT COUNT(*) FROM kategorie_kontrahenci");
+  p.kat_new_Click();
+  EXPECT_EQ(FsScalar("SELECT COUNT(*) FROM kategorie_kontrahenci"), folders);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+}
