@@ -27,6 +27,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "registers/towar_data.h"
+#include "registers/towar_section.h"
 #include "registers/towar_uslugi.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/listview.h"
@@ -114,7 +115,7 @@ void SaveGoods(int n) {
 }
 
 // The goods page on "Ogólny" with its 45,000 rows.
-Panel& GoodsPage() {
+Panel& ShownGoodsPage() {
   Panel& p = MainWindow();
   Press(p, Page::Towar);
   QTreeWidgetItem* node = p.KatMain->Nodes().Item(QStringLiteral("ID=%1").arg(g_folder));
@@ -122,15 +123,15 @@ Panel& GoodsPage() {
   p.KatMain->SetSelectedItem(node);
   p.KatMain_NodeClick(node);
   QCoreApplication::processEvents();
-  if (p.Towar_Lista->Count() < 45000) std::abort();
+  if (GoodsPage::Of(p)->Towar_Lista->Count() < 45000) std::abort();
   return p;
 }
 
 void BM_GoodsPageOneRowWrite(benchmark::State& state) {
-  Panel& p = GoodsPage();
+  Panel& p = ShownGoodsPage();
   int n = 0;
   for (auto _ : state) SaveGoods(++n);
-  state.counters["rows"] = double(p.Towar_Lista->Count());
+  state.counters["rows"] = double(GoodsPage::Of(p)->Towar_Lista->Count());
 }
 BENCHMARK(BM_GoodsPageOneRowWrite)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -138,10 +139,10 @@ BENCHMARK(BM_GoodsPageOneRowWrite)->Unit(benchmark::kMillisecond)->Iterations(20
 // "Dane towaru lub usługi": from the command to the page shown again after
 // the editor has closed.
 void BM_GoodsPageEditorSave(benchmark::State& state) {
-  Panel& p = GoodsPage();
-  ListItem* row = p.Towar_Lista->FindKey(QStringLiteral("ID=%1").arg(g_goods));
+  Panel& p = ShownGoodsPage();
+  ListItem* row = GoodsPage::Of(p)->Towar_Lista->FindKey(QStringLiteral("ID=%1").arg(g_goods));
   if (!row) std::abort();
-  p.Towar_Lista->ClearSelection();
+  GoodsPage::Of(p)->Towar_Lista->ClearSelection();
   row->SetSelected(true);
   int n = 0;
   for (auto _ : state) {
@@ -155,7 +156,7 @@ void BM_GoodsPageEditorSave(benchmark::State& state) {
     QCoreApplication::processEvents();
     if (modal.Shown() != QStringList{QStringLiteral("TowarUslugi")}) std::abort();
   }
-  state.counters["rows"] = double(p.Towar_Lista->Count());
+  state.counters["rows"] = double(GoodsPage::Of(p)->Towar_Lista->Count());
 }
 BENCHMARK(BM_GoodsPageEditorSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -24,6 +24,8 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "registers/import_data.h"
+#include "registers/towar_install.h"
+#include "registers/towar_section.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
@@ -192,13 +194,17 @@ Panel* OpenPageFirm() {
   }
   QString error;
   if (!LoginOpenDatabase(path, &error)) std::abort();
+  InstallTowar();
   panel = new Panel();
   panel->Form_Load();
   panel->resize(1024, 720);
   panel->show();
   QCoreApplication::processEvents();
-  panel->MenuList->Item(7)->SetSelected(true);
-  panel->ShowSection(7);
+  for (int i = 1; i <= panel->MenuList->Count(); ++i)
+    if (panel->MenuList->Item(i)->Key() == QLatin1String("towar")) {
+      panel->MenuList->Item(i)->SetSelected(true);
+      panel->ShowSection(i);
+    }
   return panel;
 }
 
@@ -207,8 +213,9 @@ void LoadAndSort(benchmark::State& state, Panel* p, QTreeWidgetItem* root) {
   p->KatMain->SetSelectedItem(root);
   p->SetStale(Page::Towar, true);  // the folder click loads again
   p->KatMain_NodeClick(root);
-  SortListView(p->Towar_Lista, p->Towar_Lista->ColumnPosition(QStringLiteral("brutto_s")), true);
-  if (p->Towar_Lista->Count() != kGoods) state.SkipWithError("wrong row count");
+  ListView* list = GoodsPage::Of(*p)->Towar_Lista;
+  SortListView(list, list->ColumnPosition(QStringLiteral("brutto_s")), true);
+  if (list->Count() != kGoods) state.SkipWithError("wrong row count");
 }
 
 QByteArray PageRawSql() {

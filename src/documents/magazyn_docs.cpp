@@ -31,6 +31,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/towar_mini.h"
+#include "registers/towar_section.h"
 #include "reports/printing.h"
 #include "reports/printwindow.h"
 #include "reports/vbreport.h"
@@ -571,7 +572,8 @@ void ShowMagazynDocs(Panel* panel, std::optional<qint64> towarId, const QString&
 void InstallMagazynDocs() {
   RegisterCommand(QStringLiteral("MagazynDocs"), [](Panel& panel) { ShowMagazynDocs(&panel); });
   RegisterCommand(QStringLiteral("TowarMnuDocs"), [](Panel& panel) {
-    ListItem* row = panel.Towar_Lista ? panel.Towar_Lista->SelectedItem() : nullptr;
+    const GoodsPage* goods = GoodsPage::Of(panel);
+    ListItem* row = goods ? goods->Towar_Lista->SelectedItem() : nullptr;
     if (!row) return;
     ShowMagazynDocs(&panel, KeyToId(row->Key), row->Text);
     if (QTreeWidgetItem* selected = panel.KatMain->SelectedItem()) panel.KatMain_NodeClick(selected);

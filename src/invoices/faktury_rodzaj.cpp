@@ -12,6 +12,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "platform/msgbox.h"
+#include "registers/towar_section.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -101,11 +102,10 @@ void Faktury_rodzaj::ButtonClose_Click() { reject(); }
 QList<qint64> ZaznaczoneTowary() {
   QList<qint64> ids;
   Panel* panel = Panel::Instance();
-  if (!panel || !panel->Towar_Lista || !panel->dane[size_t(Page::Towar)] ||
-      panel->dane[size_t(Page::Towar)]->isHidden())
-    return ids;
-  for (int i = 1; i <= panel->Towar_Lista->Count(); ++i) {
-    ListItem* row = panel->Towar_Lista->Item(i);
+  const GoodsPage* goods = panel ? GoodsPage::Of(*panel) : nullptr;
+  if (!goods || !goods->Towar_Lista || !panel->PageShown(Page::Towar)) return ids;
+  for (int i = 1; i <= goods->Towar_Lista->Count(); ++i) {
+    ListItem* row = goods->Towar_Lista->Item(i);
     if (!row || !row->Selected()) continue;
     bool ok = false;
     const qint64 id = row->Key.mid(3).toLongLong(&ok);

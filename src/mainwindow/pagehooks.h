@@ -53,9 +53,8 @@ struct PanelPageHooks {
   std::function<void(Panel&)> CheckZalegla_Timer;
   std::function<void(Panel&)> Terminarz_plany_Timer;
 
-  // --- Contractor and goods pages ---
-  std::function<void(Panel&)> Kontrahenci_SetStatus;
-  std::function<void(Panel&)> Towar_SetStatus;
+  // --- Warehouse documents ---
+  // The command channel's warehouse command with its id.
   std::function<void(Panel&, qint64)> Magazyn_NewFromId;
 
   // --- Cash page ---
@@ -80,12 +79,8 @@ struct PanelPageHooks {
   std::function<void(Panel&)> ShowEksport;         // the export dialog, modal
   std::function<void(Panel&, int)> MobileCommand;  // 0 options, 1 orders, 2 products
 
-  // --- Search hits and list reports ---
+  // --- Search hits ---
   std::function<void(Panel&, qint64)> Faktury_GoTo;
-  std::function<void(Panel&, qint64)> Kontrahenci_GoTo;
-  std::function<void(Panel&, qint64)> Towar_GoTo;
-  // The list-report dialog: kind (0 contractors, 1 goods) and start folder.
-  std::function<void(Panel&, int, const QString&)> ListaRaport;
   // Whether the slot selected in the day planner holds an entry.
   std::function<bool(Panel&)> TerminarzSlotHasEntry;
   // The scheduler entry editor for an entry, read-only or not (false when

@@ -170,43 +170,6 @@ class ListyListMouse : public QObject {
   std::function<void()> popup_;
 };
 
-// The contractors list's other keys and its mouse: Ctrl+F searches, Delete
-// hands "del" to the toolbar dispatch, a mouse-up runs the page's enabling
-// rule and the right button then pops up the page's menu.
-class KontrahenciListKeys : public QObject {
- public:
-  KontrahenciListKeys(ListView* list, Panel* panel, std::function<void()> popup)
-      : QObject(list), list_(list), panel_(panel), popup_(std::move(popup)) {
-    list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && watched == list_) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
-        RunPageCommand(*panel_, QStringLiteral("KontrahenciMnuSearch"));
-        return true;
-      }
-      if (key->key() == Qt::Key_Delete) {
-        panel_->RunToolbarCommand(QStringLiteral("del"));
-        return true;
-      }
-    }
-    if (event->type() == QEvent::MouseButtonRelease && watched == list_->viewport()) {
-      panel_->SetButtonsEnabled(4);
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) popup_();
-    }
-    return false;
-  }
-
- private:
-  ListView* list_;
-  Panel* panel_;
-  std::function<void()> popup_;
-};
-
 // The news list inside the side pane's frame, once it is made.
 InternetLinks* NewsListOf(const Panel& panel) {
   return panel.LinksList ? panel.LinksList->findChild<InternetLinks*>(QStringLiteral("InternetLinks"))
@@ -378,16 +341,7 @@ void Panel::BuildPages() {
                                 int(TerminarzMiniCalendar->RowHeight()) + 2);
   TerminarzMiniCalendar->move(dane[2]->width() - TerminarzMiniCalendar->width(), 0);
 
-  Kontrahenci_Lista = NewList(dane[3], QStringLiteral("Kontrahenci_Lista"));
   new ListCommandKeys(Faktury_Lista, this);
-  new ListCommandKeys(Kontrahenci_Lista, this);
-  new KontrahenciListKeys(Kontrahenci_Lista, this, [this] { PopupMenu(KontrahenciMnu); });
-  connect(Kontrahenci_Lista, &ListView::ColumnClick, this,
-          Guarded([this](int position) { SortListView(Kontrahenci_Lista, position, true); }));
-  PlaceTwips(Kontrahenci_Lista, 0, 0, 9000, 6000);
-  Towar_Lista = NewList(dane[4], QStringLiteral("Towar_Lista"));
-  new ListCommandKeys(Towar_Lista, this);
-  PlaceTwips(Towar_Lista, 0, 0, 9000, 6000);
 
   // Cash desk: the title with the period, the entries and the link panel.
   Kasa_Title = new PageTitleBar(dane[5]);
@@ -515,6 +469,8 @@ QAction* Panel::AddEntry(QMenu* menu, const QString& name, const QString& captio
 
 QAction* Panel::MenuEntry(const QString& name) const { return entries_.value(name); }
 
+void pageframe::HandListKeysToToolbar(Panel& panel, ListView* list) { new ListCommandKeys(list, &panel); }
+
 void Panel::BuildMenus() {
   QMenuBar* bar = menuBar();
   MnuPlik = bar->addMenu(QStringLiteral("Plik"));
@@ -616,64 +572,6 @@ void Panel::BuildMenus() {
   TerminarzMnu->addSeparator();
   AddEntry(TerminarzMnu, "TerminarzMnuDel", QStringLiteral("Usuń plan"));
 
-  // The contractors' menu. The texts after a tab only show the keys: Enter
-  // and Ctrl+F are the list's own (ListCommandKeys, KontrahenciListKeys).
-  KontrahenciMnu = bar->addMenu(QStringLiteral("Kontrahenci"));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuNew", QStringLiteral("Nowy kontrahent"));
-  KontrahenciMnu->addSeparator();
-  AddEntry(KontrahenciMnu, "KontrahenciMnuEdit", QStringLiteral("Edytuj kontrahenta...\tEnter"));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuPowiel", QStringLiteral("Powiel"));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuPrzenies", QStringLiteral("Przenieś do..."));
-  KontrahenciMnu->addSeparator();
-  AddEntry(KontrahenciMnu, "KontrahenciMnuCopyDane", QStringLiteral("Kopiuj dane kontrahenta do schowka"));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuDrukujDane", QStringLiteral("Drukuj dane kontrahenta..."));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuEtykiety", QStringLiteral("Drukuj etykiety dla zaznaczonych"));
-  KontrahenciMnu->addSeparator();
-  AddEntry(KontrahenciMnu, "KontrahenciMnuRabat", QStringLiteral("Rabat zbiorczy dla wybranych"));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuSerial", QStringLiteral("Seryjna faktura..."));
-  KontrahenciMnu->addSeparator();
-  AddEntry(KontrahenciMnu, "KontrahenciMnuSearch", QStringLiteral("Szukaj\tCtrl+F"));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuTerminy", QStringLiteral("Terminy związane z kontrahentem"));
-  AddEntry(KontrahenciMnu, "KontrahenciMnuZestawienie", QStringLiteral("Zestawienie zakupu/sprzedaży"));
-  {
-    QMenu* send = KontrahenciMnu->addMenu(QStringLiteral("Wyślij wiadomość"));
-    send->setObjectName(QStringLiteral("KontrahenciMnuSend"));
-    entries_.insert(send->objectName(), send->menuAction());
-    AddEntry(send, "KontrahenciMnuSendVisible0", QStringLiteral("Odbiorcy widoczni"));
-    AddEntry(send, "KontrahenciMnuSendVisible1", QStringLiteral("Odbiorcy niewidoczni"));
-    send->addSeparator();
-    AddEntry(send, "KontrahenciMnuSendSzablon", QStringLiteral("Z szablonu"));
-  }
-  KontrahenciMnu->addSeparator();
-  AddEntry(KontrahenciMnu, "KontrahenciMnuDel", QStringLiteral("Usuń"));
-
-  // The goods page's menu: entries, order and shortcut texts as the page
-  // has them; "nSep0" and the warehouse entries show on the goods side only.
-  TowarMnu = bar->addMenu(QStringLiteral("Towar i usługi"));
-  AddEntry(TowarMnu, "TowarMnuNew", QStringLiteral("Nowy towar/usługa\tIns"));
-  TowarMnu->addSeparator();
-  AddEntry(TowarMnu, "TowarMnuEdit", QStringLiteral("Edytuj towar/usługę...\tEnter"));
-  AddEntry(TowarMnu, "TowarMnuPowiel", QStringLiteral("Powiel"));
-  AddEntry(TowarMnu, "TowarMnuPrzenies", QStringLiteral("Przenieś do..."));
-  QMenu* towarMobile = TowarMnu->addMenu(QStringLiteral("Kolvane Mobile"));
-  towarMobile->menuAction()->setObjectName(QStringLiteral("TowarMnuMobile"));
-  entries_.insert(QStringLiteral("TowarMnuMobile"), towarMobile->menuAction());
-  AddEntry(towarMobile, "TowarMnuMobileUpdate", QStringLiteral("Produkty w Internecie..."));
-  AddEntry(towarMobile, "TowarMnuMobileOpcje", QStringLiteral("Opcje usługi"));
-  TowarMnu->addSeparator();
-  AddEntry(TowarMnu, "TowarMnuWystaw", QStringLiteral("Wystaw fakturę na zaznaczone elementy"));
-  AddEntry(TowarMnu, "TowarMnuDocs", QStringLiteral("Dokumenty związane z towarem"),
-           QKeySequence(Qt::CTRL | Qt::Key_A));
-  AddEntry(TowarMnu, "changeVat", QStringLiteral("Zmień stawkę VAT"));
-  QAction* separator = TowarMnu->addSeparator();
-  separator->setObjectName(QStringLiteral("nSep0"));
-  entries_.insert(QStringLiteral("nSep0"), separator);
-  AddEntry(TowarMnu, "TowarMnuSearch", QStringLiteral("Szukaj"));
-  AddEntry(TowarMnu, "TowarMnuHistoria", QStringLiteral("Drukuj historię zaznaczonego towaru"));
-  AddEntry(TowarMnu, "TowarMnuEtykiety", QStringLiteral("Drukuj etykiety dla zaznaczonych"));
-  TowarMnu->addSeparator();
-  AddEntry(TowarMnu, "TowarMnuDel", QStringLiteral("Usuń\tDel"));
-
   // Its submenu "Nowy dokument" is put first with the command menus.
   DluznicyMnu = bar->addMenu(QStringLiteral("Dłużnicy"));
   {
@@ -695,8 +593,7 @@ void Panel::BuildMenus() {
   AddEntry(KasaMnu, "KasaMnuPrint", QStringLiteral("Drukuj"));
   AddEntry(KasaMnu, "KasaMnuDel", QStringLiteral("Usuń"));
 
-  for (QMenu* menu : {FakturyMnu, TerminarzMnu, KontrahenciMnu, TowarMnu, DluznicyMnu, KasaMnu})
-    SetMenuShown(menu, false);
+  for (QMenu* menu : {FakturyMnu, TerminarzMnu, DluznicyMnu, KasaMnu}) SetMenuShown(menu, false);
 
   MnuPomoc = bar->addMenu(QStringLiteral("Pomoc"));
   MnuPomoc->setObjectName(QStringLiteral("MnuPomoc"));
@@ -814,8 +711,7 @@ void Panel::DecorateFixedParts() {
   if (ilTerminarz.Count() == 0) FillSchedulerImages(ilTerminarz);
   TerminarzList->SetImageList(&ilTerminarz);
   TerminarzList->SetSharedImages(&ImageList1);
-  for (ListView* list : {Faktury_Lista, KasaList, EtykietyListItems, ZleceniaList, Kontrahenci_Lista,
-                         Towar_Lista, ListyList}) {
+  for (ListView* list : {Faktury_Lista, KasaList, EtykietyListItems, ZleceniaList, ListyList}) {
     auto header = std::make_unique<cFlatHeader>();
     header->Attach(list);
     header->SetThinBorder(list, true);
@@ -844,9 +740,6 @@ void Panel::BindColumnSets() {
   ApplyListColumns(QStringLiteral("Zlecenia"), ZleceniaList, false);
   ApplyListColumns(QStringLiteral("Zestawienia do zleceń"), ZleceniaList, false);
   ApplyListColumns(QStringLiteral("Zamówienia"), ZleceniaList, false);
-  ApplyListColumns(QStringLiteral("Kontrahenci"), Kontrahenci_Lista, true);
-  ApplyListColumns(QStringLiteral("Magazyn"), Towar_Lista, false);
-  ApplyListColumns(QStringLiteral("Usługi"), Towar_Lista, false);
   ApplyListColumns(QStringLiteral("Kasa"), KasaList, true);
   // The list that no column set describes: the labels, one column as wide
   // as the list.
@@ -1034,13 +927,6 @@ void Panel::Form_Unload() {
   choices.zamowieniaWidths = widths(ZleceniaList);
   choices.zamowieniaSortKey = ZleceniaList->SortKey();
   choices.zamowieniaSortOrder = ZleceniaList->SortOrder();
-  choices.kontrahenciWidths = widths(Kontrahenci_Lista);
-  choices.kontrahenciSortKey = Kontrahenci_Lista->SortKey();
-  choices.kontrahenciSortOrder = Kontrahenci_Lista->SortOrder();
-  choices.towarWidths = widths(Towar_Lista);
-  choices.towarSortKey = Towar_Lista->SortKey();
-  choices.towarSortOrder = Towar_Lista->SortOrder();
-  if (QTreeWidgetItem* node = KatMain->SelectedItem()) choices.towarNodePath = KatNodes::FullPath(node);
   const QString folder = AppPath();
   for (const QString& name : {QStringLiteral("tmp.html"), QStringLiteral("system/mobileadd.html")})
     if (QFile::exists(folder + name)) QFile::remove(folder + name);

@@ -90,17 +90,13 @@ class Panel : public QMainWindow {
   void SendMailToSelected(const QString& table, ListView* items, bool visible);
   // Side tree: the folder trees and the loading of the chosen node's list.
   void KatMain_NodeClick(QTreeWidgetItem* node);
-  // The loads of a node's list of the contractor, goods and post pages.
-  void LoadContractors(QTreeWidgetItem* node);
-  void LoadGoods(QTreeWidgetItem* node);
+  // The load of a node's list of the post page.
   void LoadPost(QTreeWidgetItem* node);
-  void Kontrahenci_GetKat(bool drawList);
-  void Towar_GetKat(bool drawList);
-  // The rows of these contractors (goods) in the loaded folder's list
-  // written as stored (lvColData::WriteRows): a new one added as the
-  // selected row, with the page's commands enabled as after a click.
-  void Kontrahenci_WriteRows(const QList<qint64>& ids);
-  void Towar_WriteRows(const QList<qint64>& ids);
+  // The folders under a parent as last read from the folder table (read
+  // when not yet, or since a notice wrote the table), and the table's
+  // folders forgotten, so that the next call reads them again.
+  QList<FolderRow> FolderRowsOf(const QString& table, qint64 parentId);
+  void ForgetFolderRows(const QString& table) { folderRows_.remove(table); }
   // The invoice page's reload (nothing while that page is not installed).
   // Editors do not call it: they send a change notice (shared/changes.h).
   void Faktury_Get();
@@ -150,6 +146,9 @@ class Panel : public QMainWindow {
   // A named entry of a menu that runs the page command of its name
   // (RunPageCommand), found again by MenuEntry.
   QAction* AddEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& keys = {});
+  // A menu's action that runs no command (a submenu, a separator) found
+  // again by MenuEntry under that name.
+  void AddNamedEntry(const QString& name, QAction* action) { entries_.insert(name, action); }
   // What the pages use of the frame: a toolbar button or menu entry
   // enabled, a popup at the mouse, a widget placed in twips, and the place
   // of the stacked page shown (-1 for none).
@@ -211,13 +210,6 @@ class Panel : public QMainWindow {
   float PageHeight = 0;
   bool RoomFlag = false;
   int LoadedNodeIndex = -1;
-  int KontrahenciNodeIndex = 0;
-  int TowarNodeIndex = 0;
-  // The keys of the folder each page loaded last and of its parents, the
-  // folder's own first: a tree built again selects it by its key, or its
-  // nearest parent when it is gone.
-  QStringList KontrahenciNodePath;
-  QStringList TowarNodePath;
   int KasaNodeIndex = 0;
   int PocztaNodeIndex = 1;
   bool CmdLineArmed = false;
@@ -247,8 +239,6 @@ class Panel : public QMainWindow {
   ListView* Faktury_Lista = nullptr;
   TerminarzList2* TerminarzList = nullptr;
   GraphicalCalendar* TerminarzMiniCalendar = nullptr;
-  ListView* Kontrahenci_Lista = nullptr;
-  ListView* Towar_Lista = nullptr;
   PageTitleBar* Kasa_Title = nullptr;
   QLabel* KasaCurrentDate = nullptr;
   ListView* KasaList = nullptr;
@@ -294,8 +284,6 @@ class Panel : public QMainWindow {
   QMenu* MnuPomoc = nullptr;
   QMenu* FakturyMnu = nullptr;
   QMenu* TerminarzMnu = nullptr;
-  QMenu* KontrahenciMnu = nullptr;
-  QMenu* TowarMnu = nullptr;
   QMenu* DluznicyMnu = nullptr;
   QMenu* KasaMnu = nullptr;
   QMenu* kats = nullptr;
@@ -328,15 +316,7 @@ class Panel : public QMainWindow {
   void BuildCommandMenus();
   QString SectionKey() const;
   bool ShownFolders(SectionPage::FolderSide* side, Page* place = nullptr) const;
-  void Kontrahenci_GetKat_Sub(qint64 parentId);
-  void Towar_GetKat_Sub(qint64 parentId);
-  // The folders under a parent as last read from the folder table (read
-  // when not yet, or since a notice wrote the table).
-  QList<FolderRow> FolderRowsOf(const QString& table, qint64 parentId);
   QHash<QString, QHash<qint64, QList<FolderRow>>> folderRows_;
-  // The condition of the loaded folder's list, as its load reads it.
-  void ContractorsCondition(QString* condition, QVariantList* params) const;
-  void GoodsCondition(QString* condition, QVariantList* params) const;
   void StartUpSteps();
   void CreateLoginObjects();
   void ReadCompanyRow();

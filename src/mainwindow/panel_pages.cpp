@@ -73,14 +73,6 @@ void SearchAndGo(Panel& p, const char* table, const char* field, const char* kat
   CallHook(goTo, p, found.toLongLong());
 }
 
-// The list report of a folder page, from the selected folder (a goods root
-// by its key).
-void ListReport(Panel& p, bool goods) {
-  const QString node = KatNodes::Key(p.KatMain->SelectedItem());
-  const QString folder = goods && node.size() == 3 ? node : QString::number(KeyToId(node));
-  CallHook(PageHooks.ListaRaport, p, goods ? 1 : 0, folder);
-}
-
 // The state the rules of a list page read: a selected row and any rows.
 struct ListState {
   bool selected = false;
@@ -91,19 +83,6 @@ ListState StateOf(const ListView* list) {
   return {row != nullptr && row->Index() > 0, list->Count() > 0};
 }
 
-bool InFolder(const Panel& p) { return KatNodes::Key(p.KatMain->SelectedItem()).size() > 3; }
-
-// The folder pages' list: shown beside the tree while it has room.
-void ResizeFolderList(Panel& p, ListView* list, float width, float height) {
-  using namespace pageframe;
-  if (LeftOf(list) + 600 < width) {
-    SetShown(list, true);
-    KeepPlace(p, list, width - LeftOf(list), height);
-  } else {
-    SetShown(list, false);
-  }
-  SetShown(p.KatMain, WidthOf(p.KatMain) < width);
-}
 
 class InvoicesPage final : public SectionPage {
  public:
@@ -347,87 +326,6 @@ class SchedulerPage final : public SectionPage {
   }
 };
 
-class ContractorsPage final : public SectionPage {
- public:
-  SectionInfo Section() const override {
-    return {"kontr", QStringLiteral("Kontrahenci"),           Page::Kontrahenci,
-            9,       "new;edit;del;move;events;search;print", SidePane::Tree};
-  }
-  unsigned Kinds() const override { return Change::Contractors; }
-  // The list is loaded again when it is stale, in the folder shown before;
-  // a contractor saved while it is shown has its row written in place (a
-  // new one added and selected).
-  void Show(Panel& p, bool stale) override {
-    p.Toolbar_main->SetVisible(pageframe::ToolbarKeysOf(*this));
-    p.SetMenuShown(p.KontrahenciMnu, true);
-    p.LoadedNodeIndex = -1;
-    p.Kontrahenci_GetKat(stale);
-  }
-  void Changed(Panel& p, const ChangeNotice& notice) override {
-    if (notice.Applied(p.Kontrahenci_Lista)) return;
-    if (notice.RowsOnly(Change::Contractors) && p.KontrahenciNodeIndex > 0) {
-      p.Kontrahenci_WriteRows(notice.Ids(Change::Contractors));
-      return;
-    }
-    p.LoadedNodeIndex = -1;
-    p.Kontrahenci_GetKat(true);
-  }
-  void WriteStatus(Panel& p) override { CallHook(PageHooks.Kontrahenci_SetStatus, p); }
-  void WriteSidePane(Panel&) override {}
-  void Resize(Panel& p, float width, float height) override {
-    ResizeFolderList(p, p.Kontrahenci_Lista, width, height);
-  }
-  QMenu* Menu(const Panel& p) const override { return p.KontrahenciMnu; }
-  void NodeClick(Panel& p, QTreeWidgetItem* node, int index) override {
-    if (p.LoadedNodeIndex == index) return;
-    p.LoadContractors(node);
-    p.LoadedNodeIndex = index;
-  }
-  bool Folders(const Panel& p, FolderSide* side) const override {
-    *side = {ContractorFolders(), p.Kontrahenci_Lista, QStringLiteral("4")};
-    return true;
-  }
-  bool RunToolbarKey(Panel& p, const QString& key) override {
-    if (key == QLatin1String("search")) {
-      SearchAndGo(p, "kontrahenci", "nazwisko", "kontrahenci", PageHooks.Kontrahenci_GoTo);
-    } else if (key == QLatin1String("print")) {
-      ListReport(p, false);
-    } else {
-      return RunKeyCommand(p, key,
-                           {{"new", "KontrahenciMnuNew"},
-                            {"edit", "KontrahenciMnuEdit"},
-                            {"del", "KontrahenciMnuDel"},
-                            {"move", "KontrahenciMnuPrzenies"}});
-    }
-    return true;
-  }
-  bool RunSharedKey(Panel& p, const QString& key) override {
-    if (key != QLatin1String("events")) return false;
-    Run(p, "Kontrahenci_eventslist");
-    return true;
-  }
-  bool EnableCommands(Panel& p, const QString& key) override {
-    if (key != QLatin1String("4")) return false;
-    const ListState state = StateOf(p.Kontrahenci_Lista);
-    pageframe::ApplyEnableRules(
-        p,
-        {{"new;search", "KontrahenciMnuNew", When::Always},
-         {"edit;del",
-          "KontrahenciMnuEtykiety;KontrahenciMnuEdit;KontrahenciMnuDel;KontrahenciMnuPowiel;"
-          "KontrahenciMnuCopyDane;KontrahenciMnuDrukujDane;KontrahenciMnuTerminy;KontrahenciMnuZestawienie;"
-          "KontrahenciMnuRabat",
-          When::Selected},
-         {"move", "KontrahenciMnuPrzenies", When::InFolder},
-         {"print", "kat_print;kat_empty", When::Rows}},
-        state.selected, state.rows, InFolder(p));
-    int selectedCount = 0;
-    for (int i = 1; i <= p.Kontrahenci_Lista->Count(); ++i)
-      if (p.Kontrahenci_Lista->Item(i)->Selected()) ++selectedCount;
-    p.EnableEntry(QStringLiteral("KontrahenciMnuSerial"), selectedCount > 1);
-    return true;
-  }
-};
-
 class DebtorsPage final : public SectionPage {
  public:
   SectionInfo Section() const override {
@@ -484,95 +382,6 @@ class DebtorsPage final : public SectionPage {
                                  {"edit", "DluznicyMnuEdit;DluznicyMnuDrukujOne", When::Selected},
                                  {"print", "", When::Rows}},
                                 p.DluznicyList->FocusedItemIndex() > 0, p.DluznicyList->Count() > 0);
-    return true;
-  }
-};
-
-class GoodsPage final : public SectionPage {
- public:
-  SectionInfo Section() const override {
-    return {"towar", QStringLiteral("Usługi i magazyn"),          Page::Towar,
-            6,       "new;edit;del;move;search;print;docs;tonet", SidePane::Tree};
-  }
-  unsigned Kinds() const override { return Change::Goods; }
-  // A stale list is loaded again, in the folder shown before.
-  void Show(Panel& p, bool stale) override {
-    p.Toolbar_main->SetVisible(pageframe::ToolbarKeysOf(*this));
-    p.SetMenuShown(p.TowarMnu, true);
-    p.LoadedNodeIndex = -1;
-    p.Towar_GetKat(stale);
-  }
-  // Shown, the page writes the rows of the goods saved, or loads its
-  // folder again.
-  void Changed(Panel& p, const ChangeNotice& notice) override {
-    if (notice.Applied(p.Towar_Lista)) return;
-    if (notice.RowsOnly(Change::Goods) && p.TowarNodeIndex > 0) {
-      p.Towar_WriteRows(notice.Ids(Change::Goods));
-      return;
-    }
-    p.LoadedNodeIndex = -1;
-    p.Towar_GetKat(true);
-  }
-  void WriteStatus(Panel& p) override { CallHook(PageHooks.Towar_SetStatus, p); }
-  void WriteSidePane(Panel&) override {}
-  void Resize(Panel& p, float width, float height) override {
-    ResizeFolderList(p, p.Towar_Lista, width, height);
-  }
-  QMenu* Menu(const Panel& p) const override { return p.TowarMnu; }
-  // A stale page loads the node again; the warehouse documents' key is
-  // for goods only.
-  void NodeClick(Panel& p, QTreeWidgetItem* node, int index) override {
-    const bool services = KatNodes::FullPath(p.KatMain->SelectedItem()).startsWith(QLatin1Char('U'));
-    if (TBNItem* docs = p.Toolbar_main->ListItems()->Item(QStringLiteral("docs")))
-      docs->SetVisible(!services);
-    if (!p.Stale(Page::Towar) && p.LoadedNodeIndex == index) return;
-    p.LoadGoods(node);
-    p.LoadedNodeIndex = index;
-  }
-  bool Folders(const Panel& p, FolderSide* side) const override {
-    *side = {GoodsFolders(), p.Towar_Lista, QStringLiteral("5")};
-    return true;
-  }
-  bool RunToolbarKey(Panel& p, const QString& key) override {
-    if (key == QLatin1String("search")) {
-      SearchAndGo(p, "towar", "nazwa", "towar / usługi", PageHooks.Towar_GoTo);
-    } else if (key == QLatin1String("print")) {
-      ListReport(p, true);
-    } else {
-      return RunKeyCommand(p, key,
-                           {{"new", "TowarMnuNew"},
-                            {"edit", "TowarMnuEdit"},
-                            {"del", "TowarMnuDel"},
-                            {"move", "TowarMnuPrzenies"}});
-    }
-    return true;
-  }
-  bool RunSharedKey(Panel& p, const QString& key) override {
-    if (key == QLatin1String("docs")) {
-      Run(p, "MagazynDocs");
-      if (QTreeWidgetItem* selected = p.KatMain->SelectedItem()) p.KatMain_NodeClick(selected);
-    } else if (key == QLatin1String("tonet")) {
-      CallHook(PageHooks.MobileCommand, p, 2);
-    } else {
-      return false;
-    }
-    return true;
-  }
-  bool EnableCommands(Panel& p, const QString& key) override {
-    if (key != QLatin1String("5")) return false;
-    const ListState state = StateOf(p.Towar_Lista);
-    pageframe::ApplyEnableRules(p,
-                                {{"new;search", "TowarMnuNew", When::Always},
-                                 {"edit;del",
-                                  "TowarMnuEtykiety;TowarMnuEdit;TowarMnuDel;TowarMnuPowiel;TowarMnuWystaw;"
-                                  "TowarMnuHistoria;TowarMnuDocs",
-                                  When::Selected},
-                                 {"move", "TowarMnuPrzenies", When::InFolder},
-                                 {"print", "kat_print;kat_empty", When::Rows}},
-                                state.selected, state.rows, InFolder(p));
-    const bool services = KatNodes::FullPath(p.KatMain->SelectedItem()).startsWith(QLatin1Char('U'));
-    for (const char* name : {"TowarMnuDocs", "TowarMnuHistoria", "nSep0"})
-      if (QAction* entry = p.MenuEntry(QString::fromLatin1(name))) entry->setVisible(!services);
     return true;
   }
 };
@@ -839,9 +648,14 @@ PageRegistry& Registry() {
     PageRegistry r;
     // In the order of the section list.
     for (SectionPageMaker make :
-         {MakerOf<InvoicesPage>(), MakerOf<OrdersPage>(), MakerOf<SchedulerPage>(),
-          MakerOf<ContractorsPage>(), MakerOf<DebtorsPage>(), MakerOf<GoodsPage>(), MakerOf<CashPage>(),
-          MakerOf<PostPage>()})
+         {
+             MakerOf<InvoicesPage>(),
+             MakerOf<OrdersPage>(),
+             MakerOf<SchedulerPage>(),
+             MakerOf<DebtorsPage>(),
+             MakerOf<CashPage>(),
+             MakerOf<PostPage>(),
+         })
       r.Add(std::move(make));
     r.ownMakers = r.makers;
     r.ownPlaces = r.places;

@@ -105,12 +105,6 @@ void ApplyChoicesToSettingsText(const PanelChoices& c) {
   SetSort(QStringLiteral("faktury_sort"), c.fakturySortKey, c.fakturySortOrder);
   SetWidths(QStringLiteral("zamowienia_headers"), c.zamowieniaWidths, all);
   SetSort(QStringLiteral("zamowienia_sort"), c.zamowieniaSortKey, c.zamowieniaSortOrder);
-  SetWidths(QStringLiteral("kontrahenci_headers"), c.kontrahenciWidths, all);
-  SetSort(QStringLiteral("kontrahenci_sort"), c.kontrahenciSortKey, c.kontrahenciSortOrder);
-  SetWidths(QStringLiteral("towar_headers"), c.towarWidths, 4);
-  const bool sortedByLast = c.towarSortKey == int(c.towarWidths.size()) - 1;
-  SetSort(QStringLiteral("towar_sort"), sortedByLast ? 0 : c.towarSortKey, c.towarSortOrder);
-  SetInneOpcja(QStringLiteral("towar_active"), 1, c.towarNodePath.startsWith(QLatin1Char('U')) ? 0 : 1);
   SetSort(QStringLiteral("kontakty_sort"), 0, 0);
 }
 

@@ -120,13 +120,6 @@ struct PanelChoices {
   QList<double> zamowieniaWidths;
   int zamowieniaSortKey = 0;
   int zamowieniaSortOrder = 0;
-  QList<double> kontrahenciWidths;
-  int kontrahenciSortKey = 0;
-  int kontrahenciSortOrder = 0;
-  QList<double> towarWidths;  // every column; only the first four are kept
-  int towarSortKey = 0;
-  int towarSortOrder = 0;
-  QString towarNodePath;  // full path of the selected side-tree node
 };
 
 // Writes the choices into InneOpcjeText (keys the text lacks stay absent).

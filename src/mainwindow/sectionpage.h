@@ -159,6 +159,11 @@ void ApplyEnableRules(Panel& panel, std::initializer_list<EnableRule> rules, boo
 // The toolbar keys of a page's section row.
 QString ToolbarKeysOf(const SectionPage& page);
 
+// Hands a page's list's double click, Enter and Insert to the toolbar
+// dispatch: "edit" (or "new" for a double click without a current row) and
+// "new".
+void HandListKeysToToolbar(Panel& panel, ListView* list);
+
 }  // namespace pageframe
 
 // ---- The pages' registration ------------------------------------------------

@@ -8,6 +8,7 @@
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_page.h"
+#include "registers/kontrahenci_section.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/text.h"
@@ -20,14 +21,15 @@ void KontrahenciMnuNew_Click(Panel& panel) {
   }
   if (key.isEmpty()) return;
   Kontrahenci editor(&panel);
-  editor.wLista = panel.Kontrahenci_Lista;
+  ListView* list = ContractorsPage::Of(panel)->Kontrahenci_Lista;
+  editor.wLista = list;
   editor.PrepareNew(KeyToId(key));
   ShowModal(editor);
-  panel.Kontrahenci_Lista->setFocus();
+  list->setFocus();
 }
 
 void KontrahenciMnuEdit_Click(Panel& panel) {
-  ListView* list = panel.Kontrahenci_Lista;
+  ListView* list = ContractorsPage::Of(panel)->Kontrahenci_Lista;
   const QModelIndex current = list->currentIndex();
   if (!current.isValid()) return;
   ListItem* row = list->Item(current.row() + 1);
@@ -59,8 +61,7 @@ void InstallKontrahenci() {
                   [](Panel& panel) { KontrahenciMnuSendVisible_Click(panel, 1); });
   RegisterCommand(QStringLiteral("KontrahenciMnuSendSzablon"), KontrahenciMnuSendSzablon_Click);
   RegisterCommand(QStringLiteral("Kontrahenci_eventslist"), Kontrahenci_eventslist_Show);
-  PageHooks.Kontrahenci_GoTo = Kontrahenci_GoTo;
-  PageHooks.Kontrahenci_SetStatus = Kontrahenci_SetStatus;
+  InstallSectionPage([] { return std::make_unique<ContractorsPage>(); });
   KontrahenciMiniHook = [](bool multiSelect) {
     clsKontrahenciMini picker;
     picker.MultiSelect = multiSelect;

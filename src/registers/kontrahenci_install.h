@@ -1,7 +1,7 @@
 #pragma once
-// Wires the contractors module into the main window: the contractors page's
-// commands "KontrahenciMnuNew" and "KontrahenciMnuEdit", and the contractor
-// picker behind KontrahenciMiniHook.
+// Wires the contractors module into the main window: the contractors page
+// (ContractorsPage), its commands, and the contractor picker behind
+// KontrahenciMiniHook.
 class Panel;
 
 void InstallKontrahenci();

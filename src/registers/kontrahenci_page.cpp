@@ -15,6 +15,7 @@
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_eventslist.h"
 #include "registers/kontrahenci_page_data.h"
+#include "registers/kontrahenci_section.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "registers/korespondencja.h"
 #include "registers/poczta.h"
@@ -40,7 +41,7 @@ namespace {
 // What sets the contractors' row commands apart from the goods page's.
 RegisterPageRows KontrahenciRows(Panel& panel) {
   RegisterPageRows rows;
-  rows.list = panel.Kontrahenci_Lista;
+  rows.list = ContractorsPage::Of(panel)->Kontrahenci_Lista;
   rows.buttons = 4;
   rows.deleteNeedsCurrentRow = true;
   rows.deleteQuestion = QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?");
@@ -59,7 +60,7 @@ void KontrahenciMnuPowiel_Click(Panel& panel) { DuplicateCurrentRecord(Kontrahen
 void KontrahenciMnuPrzenies_Click(Panel& panel) { MoveSelectedRecords(panel, KontrahenciRows(panel)); }
 
 void KontrahenciMnuCopyDane_Click(Panel& panel) {
-  ListItem* row = CurrentRow(panel.Kontrahenci_Lista);
+  ListItem* row = CurrentRow(ContractorsPage::Of(panel)->Kontrahenci_Lista);
   if (!row) return;
   std::optional<QString> text;
   try {
@@ -74,7 +75,7 @@ void KontrahenciMnuCopyDane_Click(Panel& panel) {
 }
 
 void KontrahenciMnuRabat_Click(Panel& panel) {
-  ListView* list = panel.Kontrahenci_Lista;
+  ListView* list = ContractorsPage::Of(panel)->Kontrahenci_Lista;
   clsInput input;
   input.Show(QStringLiteral("Wartość rabatu (%):"), QStringLiteral("Rabat"), QStringLiteral("5"), 1,
              QStringLiteral("Dalej..."));
@@ -99,7 +100,7 @@ void KontrahenciMnuRabat_Click(Panel& panel) {
 }
 
 void KontrahenciMnuZestawienie_Click(Panel& panel) {
-  ListItem* row = CurrentRow(panel.Kontrahenci_Lista);
+  ListItem* row = CurrentRow(ContractorsPage::Of(panel)->Kontrahenci_Lista);
   if (!row) return;
   Kontrahenci_zestawienie window(KeyToId(row->Key), dialogs::DialogParent());
   ShowModal(window);
@@ -115,7 +116,7 @@ void Kontrahenci_GoTo(Panel& panel, qint64 id) {
     if (!node) throw db::Error(35601, QStringLiteral("Nie znaleziono elementu."));
     panel.KatMain->SetSelectedItem(node);
     panel.KatMain_NodeClick(node);
-    ListView* list = panel.Kontrahenci_Lista;
+    ListView* list = ContractorsPage::Of(panel)->Kontrahenci_Lista;
     ListViewClearSelection(list);
     ListItem* row = list->FindKey(QStringLiteral("ID=") + QString::number(id));
     if (!row) throw db::Error(35601, QStringLiteral("Nie znaleziono elementu."));
@@ -133,14 +134,15 @@ void Kontrahenci_GoTo(Panel& panel, qint64 id) {
 
 void Kontrahenci_SetStatus(Panel& panel) {
   panel.SetStatusText(Page::Kontrahenci, 1,
-                      QStringLiteral("Kontrahenci: ") + QString::number(panel.Kontrahenci_Lista->Count()));
+                      QStringLiteral("Kontrahenci: ") +
+                          QString::number(ContractorsPage::Of(panel)->Kontrahenci_Lista->Count()));
   panel.SetStatusText(
       Page::Kontrahenci, 2,
       KatNodes::FullPath(panel.KatMain->SelectedItem()).replace(QLatin1Char('\\'), QStringLiteral(" / ")));
 }
 
 void KontrahenciMnuSerial_Click(Panel& panel) {
-  ListView* list = panel.Kontrahenci_Lista;
+  ListView* list = ContractorsPage::Of(panel)->Kontrahenci_Lista;
   if (ListViewSelectedCount(list) < 2) return;
   QStringList ids;
   for (qint64 id : SelectedIds(list)) ids.append(QString::number(id));
@@ -149,24 +151,26 @@ void KontrahenciMnuSerial_Click(Panel& panel) {
 }
 
 void KontrahenciMnuTerminy_Click(Panel& panel) {
-  ListItem* row = CurrentRow(panel.Kontrahenci_Lista);
+  ListItem* row = CurrentRow(ContractorsPage::Of(panel)->Kontrahenci_Lista);
   if (!row) return;
   // The scheduler's list of the plans linked to the contractor.
   TerminarzPage::Of(panel).Porzadkuj(QStringLiteral("KNT=") + QString::number(KeyToId(row->Key)));
 }
 
 void KontrahenciMnuEtykiety_Click(Panel& panel) {
-  KontrahenciEtykiety(panel, SelectedIds(panel.Kontrahenci_Lista));
+  KontrahenciEtykiety(panel, SelectedIds(ContractorsPage::Of(panel)->Kontrahenci_Lista));
 }
 
 void KontrahenciMnuSearch_Click(Panel& panel) { panel.RunToolbarCommand(QStringLiteral("search")); }
 
 void KontrahenciMnuSendVisible_Click(Panel& panel, int index) {
-  panel.SendMailToSelected(QStringLiteral("kontrahenci"), panel.Kontrahenci_Lista, index == 0);
+  panel.SendMailToSelected(QStringLiteral("kontrahenci"), ContractorsPage::Of(panel)->Kontrahenci_Lista,
+                           index == 0);
 }
 
 void KontrahenciMnuSendSzablon_Click(Panel& panel) {
-  ShowKorespondencja(QStringLiteral("kontrahenci"), SelectedIds(panel.Kontrahenci_Lista));
+  ShowKorespondencja(QStringLiteral("kontrahenci"),
+                     SelectedIds(ContractorsPage::Of(panel)->Kontrahenci_Lista));
 }
 
 void Kontrahenci_eventslist_Show(Panel& panel) {

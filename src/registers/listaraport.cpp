@@ -17,6 +17,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "registers/katalog_data.h"
+#include "registers/kontrahenci_section.h"
 #include "registers/register_rows.h"
 #include "reports/lists/lista_kontaktow_data.h"
 #include "reports/lists/lista_kontrahentow_data.h"
@@ -272,11 +273,9 @@ void ShowListaRaport(QWidget* owner, int rodzaj, const QString& startKat) {
 }
 
 void InstallListReports() {
-  PageHooks.ListaRaport = [](Panel& panel, int rodzaj, const QString& startKat) {
-    ShowListaRaport(&panel, rodzaj, startKat);
-  };
   RegisterCommand(QStringLiteral("KontrahenciMnuDrukujDane"), [](Panel& panel) {
-    const ListItem* row = CurrentRow(panel.Kontrahenci_Lista);
+    const ContractorsPage* page = ContractorsPage::Of(panel);
+    const ListItem* row = page ? CurrentRow(page->Kontrahenci_Lista) : nullptr;
     if (row) ShowListaRaportOne(&panel, KeyToId(row->Key));
   });
   TowarHistoriaPrintHook = [](const QString& ids, const QDate& od, const QDate& doDnia) {

@@ -56,7 +56,7 @@ class ListaRaport : public QDialog {
 // The dialog, modal over the owner.
 void ShowListaRaport(QWidget* owner, int rodzaj, const QString& startKat);
 
-// Sets the main window's hook that opens the dialog from the print key of
-// the contractors and goods pages, the contractors menu's data sheet of the
-// current row, and the goods history the period dialog prints.
+// Registers the contractors menu's data sheet of the current row, and sets
+// the goods history the period dialog prints. The print key of the
+// contractors and goods pages opens the dialog itself (ShowListaRaport).
 void InstallListReports();

@@ -16,9 +16,11 @@
 #include "platform/msgbox.h"
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_page.h"
+#include "registers/kontrahenci_section.h"
 #include "registers/poczta_data.h"
 #include "registers/poczta_listy.h"
 #include "registers/towar_mini.h"
+#include "registers/towar_section.h"
 #include "reports/lists/etykiety.h"
 #include "reports/lists/potwierdzenie_nadania.h"
 #include "reports/printing.h"
@@ -167,7 +169,7 @@ void FakturyMnuEtykiety_Click(Panel& panel) {
 }
 
 void TowarMnuEtykiety_Click(Panel& panel) {
-  ListView* goods = panel.Towar_Lista;
+  ListView* goods = GoodsPage::Of(panel)->Towar_Lista;
   QList<poczta::Etykieta> rows;
   for (int i = goods->Count(); i >= 1; --i)
     if (goods->Item(i)->Selected())
@@ -182,7 +184,8 @@ void KontrahenciEtykiety(Panel& panel, const QList<qint64>& ids) {
   if (ids.isEmpty()) return;
   QList<poczta::Etykieta> rows;
   for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
-    const ListItem* row = panel.Kontrahenci_Lista->FindKey(QStringLiteral("ID=") + QString::number(*it));
+    const ListItem* row =
+        ContractorsPage::Of(panel)->Kontrahenci_Lista->FindKey(QStringLiteral("ID=") + QString::number(*it));
     rows << poczta::Etykieta{*it, row ? row->Text : QString()};
   }
   ShowPostSection(panel);

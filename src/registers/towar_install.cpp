@@ -7,6 +7,7 @@
 #include "registers/eksport.h"
 #include "registers/import.h"
 #include "registers/towar_page.h"
+#include "registers/towar_section.h"
 #include "registers/towar_uslugi.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -20,21 +21,23 @@ void Towar_New(Panel& panel) {
     return;
   }
   const int kind = KatNodes::FullPath(node).startsWith(QLatin1Char('U')) ? 0 : 1;
+  ListView* list = GoodsPage::Of(panel)->Towar_Lista;
   TowarUslugi editor(kind, &panel);
-  editor.wLista = panel.Towar_Lista;
+  editor.wLista = list;
   editor.PrepareNew(QString::number(KeyToId(key)), kind);
   ShowModal(editor);
-  panel.Towar_Lista->setFocus();
+  list->setFocus();
 }
 
 void Towar_Edit(Panel& panel) {
-  ListItem* row = panel.Towar_Lista->SelectedItem();
+  ListView* list = GoodsPage::Of(panel)->Towar_Lista;
+  ListItem* row = list->SelectedItem();
   if (!row) return;
   QTreeWidgetItem* node = panel.KatMain->SelectedItem();
   const int kind = node && KatNodes::FullPath(node).startsWith(QLatin1Char('U')) ? 0 : 1;
   {
     TowarUslugi editor(kind, &panel);
-    editor.wLista = panel.Towar_Lista;
+    editor.wLista = list;
     editor.Rodzaj = kind;
     editor.GetInfo(QString::number(KeyToId(row->Key)));
     editor.Sprzedaz = true;
@@ -58,8 +61,7 @@ void InstallTowar() {
                   [](Panel& panel) { CallHook(PageHooks.MobileCommand, panel, 2); });
   RegisterCommand(QStringLiteral("TowarMnuMobileOpcje"),
                   [](Panel& panel) { CallHook(PageHooks.MobileCommand, panel, 0); });
-  PageHooks.Towar_GoTo = Towar_GoTo;
-  PageHooks.Towar_SetStatus = Towar_SetStatus;
+  InstallSectionPage([] { return std::make_unique<GoodsPage>(); });
   PageHooks.ShowImport = [](Panel& panel, int rodzaj) { ShowImport(panel, rodzaj); };
   PageHooks.ShowEksport = [](Panel& panel) { ShowEksport(&panel); };
 }

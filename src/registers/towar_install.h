@@ -1,6 +1,6 @@
 #pragma once
-// Wiring of the goods register into the main window: the goods page's
-// commands, its status and go-to, the goods picker behind the line dialog,
+// Wiring of the goods register into the main window: the goods page
+// (GoodsPage) and its commands, the goods picker behind the line dialog,
 // and the import wizard and the XML export of the "Plik" menu.
 class Panel;
 

@@ -18,6 +18,7 @@
 #include "registers/register_page_commands.h"
 #include "registers/register_rows.h"
 #include "registers/towar_page_data.h"
+#include "registers/towar_section.h"
 #include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
@@ -45,18 +46,17 @@ void ReloadSelected(Panel& panel) {
 // not be read then.
 class TowarListEvents : public QObject {
  public:
-  explicit TowarListEvents(Panel& panel)
-      : QObject(panel.Towar_Lista),
+  TowarListEvents(Panel& panel, ListView* list)
+      : QObject(list),
         panel_(panel),
-        list_(panel.Towar_Lista),
-        viewport_(panel.Towar_Lista->viewport()) {
+        menu_(GoodsPage::Of(panel)->TowarMnu),
+        list_(list),
+        viewport_(list->viewport()) {
     setObjectName(QStringLiteral("TowarListEvents"));
-    ListView* list = panel.Towar_Lista;
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
-    connect(list, &ListView::ColumnClick, this, [this](int position) {
-      RunGuarded([this, position] { SortListView(panel_.Towar_Lista, position, true); });
-    });
+    connect(list, &ListView::ColumnClick, this,
+            [list](int position) { RunGuarded([list, position] { SortListView(list, position, true); }); });
   }
 
  protected:
@@ -79,7 +79,7 @@ class TowarListEvents : public QObject {
         RunGuarded([this, right] {
           panel_.SetButtonsEnabled(5);
           if (!right) return;
-          ShowPopupMenu(*panel_.TowarMnu, QCursor::pos());
+          ShowPopupMenu(*menu_, QCursor::pos());
         });
       });
     }
@@ -88,6 +88,7 @@ class TowarListEvents : public QObject {
 
  private:
   Panel& panel_;
+  QMenu* menu_;
   const QObject* list_;
   const QObject* viewport_;
 };
@@ -95,10 +96,11 @@ class TowarListEvents : public QObject {
 }  // namespace
 
 void AttachTowarList(Panel& panel) {
-  if (!panel.Towar_Lista) return;
-  if (panel.Towar_Lista->findChild<QObject*>(QStringLiteral("TowarListEvents"), Qt::FindDirectChildrenOnly))
+  const GoodsPage* page = GoodsPage::Of(panel);
+  if (!page || !page->Towar_Lista) return;
+  if (page->Towar_Lista->findChild<QObject*>(QStringLiteral("TowarListEvents"), Qt::FindDirectChildrenOnly))
     return;
-  new TowarListEvents(panel);
+  new TowarListEvents(panel, page->Towar_Lista);
 }
 
 namespace {
@@ -106,7 +108,7 @@ namespace {
 // What sets the goods' row commands apart from the contractors page's.
 RegisterPageRows TowarRows(Panel& panel) {
   RegisterPageRows rows;
-  rows.list = panel.Towar_Lista;
+  rows.list = GoodsPage::Of(panel)->Towar_Lista;
   rows.buttons = 5;
   rows.deleteNeedsCurrentRow = false;
   rows.deleteQuestion = QStringLiteral("Czy chcesz usunąć wybrany towar/usługę z listy?");
@@ -129,8 +131,8 @@ void changeVat_Click(Panel& panel) {
   // pages follow the notice.
   {
     ChangeHints hints;
-    hints.Applied(panel.Towar_Lista);
-    ChangeTaxForm form(SelectedIds(panel.Towar_Lista), &panel);
+    hints.Applied(GoodsPage::Of(panel)->Towar_Lista);
+    ChangeTaxForm form(SelectedIds(GoodsPage::Of(panel)->Towar_Lista), &panel);
     ShowModal(form);
   }
   ReloadSelected(panel);
@@ -139,7 +141,7 @@ void changeVat_Click(Panel& panel) {
 void TowarMnuSearch_Click(Panel& panel) { panel.RunToolbarCommand(QStringLiteral("search")); }
 
 void TowarMnuHistoria_Click(Panel& panel) {
-  ListView* list = panel.Towar_Lista;
+  ListView* list = GoodsPage::Of(panel)->Towar_Lista;
   if (!CurrentRow(list)) return;
   QStringList ids;
   for (qint64 id : SelectedIds(list)) ids.append(QString::number(id));
@@ -159,7 +161,7 @@ void Towar_GoTo(Panel& panel, qint64 id) {
     if (!node) throw db::Error(35601, QStringLiteral("Nie znaleziono elementu."));
     panel.KatMain->SetSelectedItem(node);
     panel.KatMain_NodeClick(node);
-    ListView* list = panel.Towar_Lista;
+    ListView* list = GoodsPage::Of(panel)->Towar_Lista;
     ListViewClearSelection(list);
     ListItem* row = list->FindKey(QStringLiteral("ID=") + QString::number(id));
     if (!row) throw db::Error(35601, QStringLiteral("Nie znaleziono elementu."));
@@ -178,7 +180,7 @@ void Towar_SetStatus(Panel& panel) {
   AttachTowarList(panel);
   panel.SetStatusText(Page::Towar, 1,
                       (ServicesSide(panel) ? QStringLiteral("Usługi: ") : QStringLiteral("Towar: ")) +
-                          QString::number(panel.Towar_Lista->Count()));
+                          QString::number(GoodsPage::Of(panel)->Towar_Lista->Count()));
   panel.SetStatusText(
       Page::Towar, 2,
       KatNodes::FullPath(panel.KatMain->SelectedItem()).replace(QLatin1Char('\\'), QStringLiteral(" / ")));

@@ -36,8 +36,10 @@
 #include "registers/import_data.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
+#include "registers/kontrahenci_section.h"
 #include "registers/mobile_import.h"
 #include "registers/towar_mini_data.h"
+#include "registers/towar_section.h"
 #include "registers/towar_uslugi.h"
 #include "scheduler/graphicalcalendar.h"
 #include "scheduler/terminarz_data.h"
@@ -72,9 +74,9 @@ QStringList Shows(Panel& p, Page page) {
   QStringList shown{p.StatusText(1), p.StatusText(2)};
   switch (page) {
     case Page::Kontrahenci:
-      return shown + Rows(p.Kontrahenci_Lista);
+      return shown + Rows(ContractorsPage::Of(p)->Kontrahenci_Lista);
     case Page::Towar:
-      return shown + Rows(p.Towar_Lista);
+      return shown + Rows(GoodsPage::Of(p)->Towar_Lista);
     case Page::Faktury:
       return shown + Rows(p.Faktury_Lista);
     case Page::Dluznicy:
@@ -304,7 +306,7 @@ const Case kCases[] = {
        t.id = fakturynew::DodajKontrahenta(*CurrentDatabase, k, 0, 0, kToday);
      },
      [](Cases& t, Panel& p) {
-       EXPECT_TRUE(p.Kontrahenci_Lista->FindKey(QStringLiteral("ID=%1").arg(t.id)));
+       EXPECT_TRUE(ContractorsPage::Of(p)->Kontrahenci_Lista->FindKey(QStringLiteral("ID=%1").arg(t.id)));
        EXPECT_EQ(
            p.StatusText(1),
            QStringLiteral("Kontrahenci: %1").arg(Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci"))));
@@ -379,11 +381,11 @@ const Case kCases[] = {
        ASSERT_TRUE(ShowPageOf(p, Page::Towar));
        QTreeWidgetItem* magazyn = p.KatMain->Nodes().Item(QStringLiteral("MAG"));
        ClickFolder(p, magazyn);
-       ASSERT_EQ(p.Towar_Lista->Count(), 2);
+       ASSERT_EQ(GoodsPage::Of(p)->Towar_Lista->Count(), 2);
      },
      [](Cases& t, Panel&) { towarmini::DeleteTowary(*CurrentDatabase, {t.id}); },
      [](Cases& t, Panel& p) {
-       EXPECT_FALSE(p.Towar_Lista->FindKey(QStringLiteral("ID=%1").arg(t.id)));
+       EXPECT_FALSE(GoodsPage::Of(p)->Towar_Lista->FindKey(QStringLiteral("ID=%1").arg(t.id)));
        EXPECT_EQ(p.StatusText(1), QStringLiteral("Towar: 1"));
      }},
     {"EmptyingAFolder", Page::Kontrahenci,
@@ -402,7 +404,7 @@ const Case kCases[] = {
        ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci WHERE kat = ?"), {t.id}), 0);
      },
      [](Cases&, Panel& p) {
-       EXPECT_EQ(p.Kontrahenci_Lista->Count(), 0);
+       EXPECT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(), 0);
        EXPECT_EQ(p.StatusText(1), QStringLiteral("Kontrahenci: 0"));
      }},
     {"SettingsResumEveryInvoice", Page::Faktury,
@@ -454,8 +456,9 @@ const Case kCases[] = {
        mobile::ImportShopItems(*CurrentDatabase, r);
      },
      [](Cases&, Panel& p) {
-       EXPECT_EQ(p.Kontrahenci_Lista->Count(), Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")));
-       EXPECT_GE(p.Kontrahenci_Lista->Count(), 1);
+       EXPECT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(),
+                 Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")));
+       EXPECT_GE(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(), 1);
      }},
     {"AnEventSavedWithItsPlan", Page::Terminarz,
      [](Cases& t, Panel& p) {
@@ -535,10 +538,10 @@ const Case kCases[] = {
        ASSERT_EQ(modal.Shown(), QStringList{"Kontrahenci"});
      },
      [](Cases&, Panel& p) {
-       ListItem* row = p.Kontrahenci_Lista->SelectedItem();
+       ListItem* row = ContractorsPage::Of(p)->Kontrahenci_Lista->SelectedItem();
        ASSERT_TRUE(row);
        EXPECT_EQ(row->Text, QStringLiteral("Nowy kontrahent"));
-       EXPECT_EQ(p.Kontrahenci_Lista->currentIndex().row(), row->Index() - 1);
+       EXPECT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->currentIndex().row(), row->Index() - 1);
        EXPECT_TRUE(ButtonEnabled(p, "edit"));
        EXPECT_TRUE(ButtonEnabled(p, "del"));
      }},
@@ -566,8 +569,8 @@ const Case kCases[] = {
        ASSERT_EQ(modal.Shown(), QStringList{"TowarUslugi"});
      },
      [](Cases&, Panel& p) {
-       ListItem* row = p.Towar_Lista->SelectedItem();
-       ASSERT_TRUE(row) << Rows(p.Towar_Lista).join(u'\n').toStdString() << " / "
+       ListItem* row = GoodsPage::Of(p)->Towar_Lista->SelectedItem();
+       ASSERT_TRUE(row) << Rows(GoodsPage::Of(p)->Towar_Lista).join(u'\n').toStdString() << " / "
                         << Scalar(QStringLiteral("SELECT COUNT(*) FROM towar"));
        EXPECT_EQ(row->Text, QStringLiteral("Wkręt"));
        EXPECT_TRUE(ButtonEnabled(p, "edit"));
@@ -651,7 +654,7 @@ const Case kCases[] = {
        ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
      },
      [](Cases& t, Panel& p) {
-       Cases::SelectRow(p.Kontrahenci_Lista, t.firma.alfa);
+       Cases::SelectRow(ContractorsPage::Of(p)->Kontrahenci_Lista, t.firma.alfa);
        ModalCapture modal;
        Cases::Rename(modal, QStringLiteral("Alfa Nowa Sp. z o.o."));
        RunPageCommand(p, QStringLiteral("KontrahenciMnuEdit"));
@@ -669,7 +672,7 @@ const Case kCases[] = {
        ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
      },
      [](Cases& t, Panel& p) {
-       Cases::SelectRow(p.Kontrahenci_Lista, t.firma.beta);
+       Cases::SelectRow(ContractorsPage::Of(p)->Kontrahenci_Lista, t.firma.beta);
        t.Boxes().Answer(vb::vbYes);
        RunPageCommand(p, QStringLiteral("KontrahenciMnuDel"));
        ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci WHERE id = ?"), {t.firma.beta}), 0);
@@ -714,7 +717,7 @@ const Case kCases[] = {
      [](Cases& t, Panel& p) {
        EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), QStringLiteral("ID=%1").arg(t.id));
        EXPECT_EQ(p.StatusText(2), QStringLiteral("Magazyn / Zeszyty"));
-       EXPECT_EQ(p.Towar_Lista->Count(), 1);
+       EXPECT_EQ(GoodsPage::Of(p)->Towar_Lista->Count(), 1);
      }},
     {"ImportWindowRenamesAGoodsFolder", Page::Towar, [](Cases& t, Panel& p) { t.OnZeszyty(p); },
      [](Cases& t, Panel&) {
@@ -724,7 +727,7 @@ const Case kCases[] = {
      [](Cases& t, Panel& p) {
        EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), QStringLiteral("ID=%1").arg(t.id));
        EXPECT_EQ(p.StatusText(2), QStringLiteral("Magazyn / Bloki"));
-       EXPECT_EQ(p.Towar_Lista->Count(), 1);
+       EXPECT_EQ(GoodsPage::Of(p)->Towar_Lista->Count(), 1);
      }},
     // A folder gone: its parent is shown.
     {"TheShownGoodsFolderDeletedElsewhere", Page::Towar,
@@ -734,7 +737,7 @@ const Case kCases[] = {
            QStringLiteral("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES ('Kratka', ?, 1)"),
            {t.id});
        p.LoadedNodeIndex = -1;
-       p.Towar_GetKat(true);
+       GoodsPage::Of(p)->Towar_GetKat(p, true);
        ClickFolder(p, Folder(p, sub));
        t.name = QString::number(sub);
      },
@@ -754,17 +757,17 @@ const Case kCases[] = {
        Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('Beta', 0)"));
        ASSERT_TRUE(ShowPageOf(p, Page::Kontrahenci));
        ClickFolder(p, Folder(p, t.id));
-       Cases::SelectRow(p.Kontrahenci_Lista, gamma);
+       Cases::SelectRow(ContractorsPage::Of(p)->Kontrahenci_Lista, gamma);
      },
      [](Cases&, Panel&) { importdata::AddImportFolder(*CurrentDatabase, 0, 0, false); },
      [](Cases& t, Panel& p) {
        EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), QStringLiteral("ID=%1").arg(t.id));
-       EXPECT_EQ(p.Kontrahenci_Lista->Count(), 2);
-       ListItem* row = p.Kontrahenci_Lista->SelectedItem();
+       EXPECT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(), 2);
+       ListItem* row = ContractorsPage::Of(p)->Kontrahenci_Lista->SelectedItem();
        ASSERT_TRUE(row);
        EXPECT_EQ(row->Text, QStringLiteral("Gamma"));
-       EXPECT_EQ(p.Kontrahenci_Lista->SelectedCount(), 1);
-       EXPECT_EQ(p.Kontrahenci_Lista->currentIndex().row(), row->Index() - 1);
+       EXPECT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->SelectedCount(), 1);
+       EXPECT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->currentIndex().row(), row->Index() - 1);
      }},
 };
 

@@ -26,7 +26,9 @@
 #include "mainwindow/panel_fixture.h"
 #include "registers/import.h"
 #include "registers/kontrahenci.h"
+#include "registers/kontrahenci_install.h"
 #include "registers/kontrahenci_page.h"
+#include "registers/kontrahenci_section.h"
 #include "registers/poczta.h"
 #include "reports/templateeditor/szablonedit.h"
 #include "shared/listview.h"
@@ -76,11 +78,6 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.Faktury_NewFromId),
       WIRED(PageHooks.Faktury_Changed),
       WIRED(PageHooks.Faktury_GoTo),
-      WIRED(PageHooks.Kontrahenci_SetStatus),
-      WIRED(PageHooks.Kontrahenci_GoTo),
-      WIRED(PageHooks.Towar_SetStatus),
-      WIRED(PageHooks.Towar_GoTo),
-      WIRED(PageHooks.ListaRaport),
       WIRED(PageHooks.Magazyn_NewFromId),
       WIRED(PageHooks.Kasa_GetKat),
       WIRED(PageHooks.Kasa_Changed),
@@ -347,9 +344,11 @@ TEST_F(PanelTest, MenuEntriesAndToolbarCommandsWithoutAHandler) {
 // fixed column; the rows' icons come from ImageList1.
 TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   PageHooks.Zamowienia_SetRodzaj = nullptr;
+  InstallKontrahenci();
   Panel& p = Open();
-  for (ListView* list : {p.Faktury_Lista, p.ListyList, p.ZleceniaList, p.Kontrahenci_Lista, p.KasaList,
-                         p.EtykietyListItems})
+  ListView* contractors = ContractorsPage::Of(p)->Kontrahenci_Lista;
+  for (ListView* list :
+       {p.Faktury_Lista, p.ListyList, p.ZleceniaList, contractors, p.KasaList, p.EtykietyListItems})
     EXPECT_GT(list->ColumnCount(), 0) << list->objectName().toStdString();
   EXPECT_EQ(p.ZleceniaList->Tag, QStringLiteral("Zlecenia"));
   EXPECT_EQ(p.EtykietyListItems->Column(1).Text, QStringLiteral("Nazwa"));
@@ -366,7 +365,7 @@ TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   EXPECT_EQ(p.ilTerminarz.Count(), 10);
   EXPECT_FALSE(p.ilTerminarz.Picture(QStringLiteral("Konieczność")).isNull());
   EXPECT_EQ(p.ImageList4.Count(), 12);
-  EXPECT_EQ(p.Kontrahenci_Lista->SmallIcons(), p.Kontrahenci_Lista->BigRow() ? &p.ilBigger : &p.ImageList1);
+  EXPECT_EQ(contractors->SmallIcons(), contractors->BigRow() ? &p.ilBigger : &p.ImageList1);
 }
 
 }  // namespace

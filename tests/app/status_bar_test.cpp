@@ -18,6 +18,7 @@
 #include "mainwindow/panelrules.h"
 #include "platform/msgbox.h"
 #include "registers/kontrahenci.h"
+#include "registers/kontrahenci_section.h"
 #include "settings/start_section.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -113,7 +114,7 @@ TEST_F(PanelTest, TheContractorsStatusCountsNewContractors) {
   ASSERT_TRUE(folder);
   p.KatMain->SetSelectedItem(folder);
   p.KatMain_NodeClick(folder);
-  ASSERT_EQ(p.Kontrahenci_Lista->Count(), 0);
+  ASSERT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(), 0);
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Kontrahenci: 0"));
   for (const char* name : {"Alfa", "Beta", "Gamma"}) {
     ModalCapture modal;
@@ -126,7 +127,7 @@ TEST_F(PanelTest, TheContractorsStatusCountsNewContractors) {
     p.MenuEntry(QStringLiteral("KontrahenciMnuNew"))->trigger();
     ASSERT_EQ(modal.Shown(), QStringList{"Kontrahenci"});
   }
-  EXPECT_EQ(p.Kontrahenci_Lista->Count(), 3);
+  EXPECT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(), 3);
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Kontrahenci: 3"));
 
   // The next page writes its own status.

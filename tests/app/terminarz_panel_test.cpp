@@ -17,6 +17,7 @@
 #include "mainwindow/panel_fixture.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "registers/kontrahenci_section.h"
 #include "scheduler/graphicalcalendar.h"
 #include "scheduler/terminarz_clock.h"
 #include "scheduler/terminarz_data.h"
@@ -231,7 +232,8 @@ TEST_F(TerminarzPanel, TheContractorsEntryListsTheContractorsPlans) {
         "UPDATE terminarz SET kontrahent_id = ? WHERE id = ?",
         {QString::fromUtf8(subject) == "Cudzy" ? "8" : "77", CurrentDatabase->LastInsertId()});
   }
-  ListItem* row = p.Kontrahenci_Lista->Add(QStringLiteral("ID=77"), QStringLiteral("Kowalski"));
+  ListItem* row =
+      ContractorsPage::Of(p)->Kontrahenci_Lista->Add(QStringLiteral("ID=77"), QStringLiteral("Kowalski"));
   row->SetSelected(true);
   ModalCapture capture;
   QStringList listed;

@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr int kKasaSection = 8;
+constexpr int kKasaSection = 6;
 
 class KasaPageTest : public panelfixture::PanelTest {
  protected:

@@ -38,8 +38,7 @@
 
 namespace {
 
-constexpr int kCashSection = 8;
-constexpr int kKontrahenciSection = 5;
+constexpr int kCashSection = 6;
 
 // The contractor dialog behind "Edytuj": the user types the name and saves.
 void TypeCashContractor(Faktury_kontrahent& dialog, const QString& name) {
@@ -267,9 +266,9 @@ TEST_F(KasaWindow, BalancesBelowADeletedEntryAreTheStoredOnes) {
 // status bar.
 TEST_F(KasaWindow, StatusBarShowsTheCashPage) {
   Panel& p = OpenReport(100);
-  p.MenuList->Item(kKontrahenciSection)->SetSelected(true);
-  p.ShowSection(kKontrahenciSection);
-  p.SetStatusText(Page::Kontrahenci, 1, QStringLiteral("Kontrahenci: 0"));
+  p.MenuList->Item(1)->SetSelected(true);
+  p.ShowSection(1);
+  p.SetStatusText(Page::Start, 1, QStringLiteral("Kontrahenci: 0"));
   p.MenuList->Item(kCashSection)->SetSelected(true);
   p.ShowSection(kCashSection);
   QCoreApplication::processEvents();

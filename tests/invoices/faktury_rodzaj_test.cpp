@@ -10,12 +10,24 @@
 #include "controls/menulist2.h"
 #include "invoices/faktury_new_wizard.h"
 #include "invoices/faktury_rodzaj.h"
+#include "registers/towar_install.h"
+#include "registers/towar_section.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 
 namespace {
 
-class FakturyRodzajTest : public panelfixture::PanelTest {};
+class FakturyRodzajTest : public panelfixture::PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    InstallTowar();
+  }
+  void TearDown() override {
+    PanelTest::TearDown();
+    ResetInstalledSectionPages();
+  }
+};
 
 TEST_F(FakturyRodzajTest, PreselectsTheListedKindAndTakesTheSelectedGoods) {
   Panel& p = Open();
@@ -30,11 +42,11 @@ TEST_F(FakturyRodzajTest, PreselectsTheListedKindAndTakesTheSelectedGoods) {
   CurrentDatabase->Execute(QStringLiteral(
       "INSERT INTO towar (nazwa, brutto, vat, marza, rodzaj) VALUES ('Lampa', 100, '23', 25, 1)"));
   const qint64 lampa = CurrentDatabase->LastInsertId();
-  p.MenuList->Item(7)->SetSelected(true);
-  p.ShowSection(7);
-  p.Towar_Lista->Clear();
-  p.Towar_Lista->Add(QStringLiteral("ID=%1").arg(lampa), QStringLiteral("Lampa"))->SetSelected(true);
-  p.Towar_Lista->Add(QStringLiteral("ID=999999"), QStringLiteral("Brak"));
+  ASSERT_TRUE(panelfixture::ShowPageOf(p, Page::Towar));
+  ListView* goods = GoodsPage::Of(p)->Towar_Lista;
+  goods->Clear();
+  goods->Add(QStringLiteral("ID=%1").arg(lampa), QStringLiteral("Lampa"))->SetSelected(true);
+  goods->Add(QStringLiteral("ID=999999"), QStringLiteral("Brak"));
   ASSERT_EQ(ZaznaczoneTowary(), QList<qint64>{lampa});
 
   QStringList seen;

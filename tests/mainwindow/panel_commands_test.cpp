@@ -79,32 +79,21 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
       {4, "", "del", "TerminarzMnuDel", nullptr},
       {4, "", "porzadkuj", "TerminarzPorzadkuj", nullptr},
       {4, "", "view", "", &Panel::mnuWidok},
-      {5, "", "new", "KontrahenciMnuNew", nullptr},
-      {5, "", "edit", "KontrahenciMnuEdit", nullptr},
-      {5, "", "del", "KontrahenciMnuDel", nullptr},
-      {5, "", "move", "KontrahenciMnuPrzenies", nullptr},
-      {5, "", "events", "Kontrahenci_eventslist", nullptr},
-      {7, "", "new", "TowarMnuNew", nullptr},
-      {7, "", "edit", "TowarMnuEdit", nullptr},
-      {7, "", "del", "TowarMnuDel", nullptr},
-      {7, "", "move", "TowarMnuPrzenies", nullptr},
-      {7, "", "docs", "MagazynDocs", nullptr},
-      {7, "", "tonet", "MobileCommand 2", nullptr},
-      {8, "", "new", "", &Panel::KasaMnuNewBg},
-      {8, "", "edit", "KasaItem_Edit", nullptr},
-      {8, "", "del", "KasaMnuDel", nullptr},
-      {8, "", "raporty", "Kasa_Raporty", nullptr},
-      {6, "", "new", "", &Panel::DluznicyMnuNew},
-      {6, "", "edit", "DluznicyMnuEdit", nullptr},
+      {6, "", "new", "", &Panel::KasaMnuNewBg},
+      {6, "", "edit", "KasaItem_Edit", nullptr},
+      {6, "", "del", "KasaMnuDel", nullptr},
+      {6, "", "raporty", "Kasa_Raporty", nullptr},
+      {5, "", "new", "", &Panel::DluznicyMnuNew},
+      {5, "", "edit", "DluznicyMnuEdit", nullptr},
       {3, "", "new", "ZleceniaMnuNew", nullptr},
       {3, "", "edit", "ZleceniaMnuEdit", nullptr},
       {3, "", "del", "ZleceniaMnuDel", nullptr},
       {3, "", "fromnet", "MobileCommand 1", nullptr},
-      {9, "etykiety_towar", "new", "Etykiety_Add", nullptr},
-      {9, "etykiety_towar", "options", "EtykietyOpcje", nullptr},
-      {9, "potw", "new", "PocztaPotwMnuNew", nullptr},
-      {9, "potw", "edit", "PocztaPotwMnuEdit", nullptr},
-      {9, "potw", "del", "PocztaPotwMnuDel", nullptr},
+      {7, "etykiety_towar", "new", "Etykiety_Add", nullptr},
+      {7, "etykiety_towar", "options", "EtykietyOpcje", nullptr},
+      {7, "potw", "new", "PocztaPotwMnuNew", nullptr},
+      {7, "potw", "edit", "PocztaPotwMnuEdit", nullptr},
+      {7, "potw", "del", "PocztaPotwMnuDel", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((QString::number(c.section) + " " + c.node + " " + c.key).toStdString());
@@ -121,7 +110,7 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
     }
   }
   // A label node has no edit; an unknown key does nothing.
-  Show(p, 9);
+  Show(p, 7);
   Node(p, "etykiety_towar");
   calls.clear();
   p.RunToolbarCommand("edit");
@@ -131,7 +120,7 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
 
 TEST_F(PanelCommandTest, LabelDeleteRemovesExactlyTheSelectedRows) {
   Panel& p = Open();
-  Show(p, 9);
+  Show(p, 7);
   Node(p, "etykiety_kontrahenci");
   for (int i = 1; i <= 5; ++i) p.EtykietyListItems->Add(QString("ID=%1").arg(i), QString("Adres %1").arg(i));
   calls.clear();
@@ -187,39 +176,6 @@ TEST_F(PanelCommandTest, InvoiceEntriesFollowTheSelectionAndThePaidShare) {
   p.SetButtonsEnabled(2);
   EXPECT_FALSE(on("FakturyMnuWezwanie"));
   EXPECT_FALSE(on("FakturyMnuNota"));
-}
-
-TEST_F(PanelCommandTest, ContractorAndGoodsEnablingReadsRowsAndFolder) {
-  Panel& p = Open();
-  CurrentDatabase->Execute("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('a', 0), ('b', 0)");
-  Show(p, 5);
-  auto on = [&](const char* name) { return p.MenuEntry(name)->isEnabled(); };
-  auto button = [&](const char* key) { return p.Toolbar_main->ListItems()->Find(key)->Enabled(); };
-  // The root with one selected row: no move, no serial invoice.
-  ASSERT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), "ALL");
-  p.SetButtonsEnabled(4);
-  EXPECT_TRUE(button("edit"));
-  EXPECT_FALSE(button("move"));
-  EXPECT_FALSE(on("KontrahenciMnuSerial"));
-  EXPECT_TRUE(on("kat_print"));
-  p.Kontrahenci_Lista->Item(2)->SetSelected(true);
-  p.Kontrahenci_Lista->Item(1)->SetSelected(true);
-  p.SetButtonsEnabled(4);
-  EXPECT_TRUE(on("KontrahenciMnuSerial"));
-  // A folder without contractors: nothing to print or empty.
-  Node(p, KatNodes::Key(p.KatMain->Nodes().Item(2)));
-  p.SetButtonsEnabled(4);
-  EXPECT_FALSE(button("print"));
-  EXPECT_FALSE(on("kat_empty"));
-  EXPECT_FALSE(button("edit"));
-
-  // Goods: the documents entries hide on the services side.
-  Show(p, 7);
-  Node(p, "ALL");
-  EXPECT_FALSE(p.MenuEntry("TowarMnuDocs")->isVisible());
-  Node(p, "MAG");
-  EXPECT_TRUE(p.MenuEntry("TowarMnuDocs")->isVisible());
-  EXPECT_FALSE(p.MenuEntry("TowarMnuDocs")->isEnabled());
 }
 
 TEST(CommandChannelRules, OnlyExactPrefixesOneSeparatorAndANumber) {

@@ -117,26 +117,19 @@ TEST_F(PanelTest, ResizingHidesAndShowsThePageAtTheLimits) {
   EXPECT_FLOAT_EQ(p.PageHeight, p.InnerHeight() - 1200 - 120 - float(statusTwips));
   EXPECT_EQ(p.dane[0]->width(), qRound(p.PageWidth / 15));
 
-  // A newly shown section gets the page-area size.
-  p.MenuList->Item(5)->SetSelected(true);
-  p.ShowSection(5);
-  EXPECT_EQ(p.dane[3]->size(), p.dane[0]->size());
-  EXPECT_FALSE(p.Kontrahenci_Lista->isHidden());
-  EXPECT_EQ(p.Kontrahenci_Lista->width(), p.dane[3]->width());
-
   // Too narrow a window hides the page; enlarging it shows it again. At
   // 275 pixels (4125 twips, just above the limit of 4120) the page shows.
   ResizeTo(p, 275, 700);
   EXPECT_EQ(p.InnerWidth(), 4125);
   EXPECT_TRUE(p.RoomFlag);
-  EXPECT_FALSE(p.dane[3]->isHidden());
+  EXPECT_FALSE(p.dane[0]->isHidden());
   ResizeTo(p, 274, 700);
   EXPECT_EQ(p.InnerWidth(), 4110);
   EXPECT_FALSE(p.RoomFlag);
-  EXPECT_TRUE(p.dane[3]->isHidden());
+  EXPECT_TRUE(p.dane[0]->isHidden());
   ResizeTo(p, 900, 650);
   EXPECT_TRUE(p.RoomFlag);
-  EXPECT_FALSE(p.dane[3]->isHidden());
+  EXPECT_FALSE(p.dane[0]->isHidden());
   EXPECT_FLOAT_EQ(p.PageWidth, p.InnerWidth() - 3400 - 120);
 
   // The scheduler page puts the calendar on the page's right edge.
@@ -147,8 +140,8 @@ TEST_F(PanelTest, ResizingHidesAndShowsThePageAtTheLimits) {
   EXPECT_LT(p.TerminarzList->width(), page->width() - p.TerminarzMiniCalendar->width());
 
   // A Resize of a page that is not shown changes nothing.
-  const QSize before = p.Towar_Lista->size();
-  p.dane_Resize(4);
+  const QSize before = p.KasaList->size();
+  p.dane_Resize(5);
   p.dane_Resize(6);
-  EXPECT_EQ(p.Towar_Lista->size(), before);
+  EXPECT_EQ(p.KasaList->size(), before);
 }

@@ -64,11 +64,11 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_TRUE(InneOpcjeText.startsWith("faktury_visible 0;0\r\n"));
   EXPECT_TRUE(p.StartDefaults.isEmpty()) << p.StartDefaults.join(",").toStdString();
 
-  const QStringList captions{"Kolvane",          "Faktury VAT",           "Zlecenia i zamówienia",
-                             "Terminarz",        "Kontrahenci",           "Dłużnicy",
-                             "Usługi i magazyn", "Kasa i raporty kasowe", "Poczta"};
-  ASSERT_EQ(p.MenuList->Count(), 9);
-  for (int i = 1; i <= 9; ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
+  const QStringList captions{"Kolvane",   "Faktury VAT", "Zlecenia i zamówienia",
+                             "Terminarz", "Dłużnicy",    "Kasa i raporty kasowe",
+                             "Poczta"};
+  ASSERT_EQ(p.MenuList->Count(), captions.size());
+  for (int i = 1; i <= captions.size(); ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
   EXPECT_EQ(p.MenuList->SelectedIndex(), 1);
   EXPECT_EQ(p.windowTitle(), "Kolvane - Kolvane");
   EXPECT_EQ(VisiblePage(p), 0);
@@ -88,13 +88,11 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_EQ(Count("Faktury_SetRodzaj 0"), 1);
   EXPECT_EQ(Count("Zamowienia_SetRodzaj 0"), 1);
 
-  // The lists that carry one column set have their columns; the orders and
-  // goods lists get theirs when their kind is chosen.
+  // The lists that carry one column set have their columns; the orders
+  // list gets its own when its kind is chosen.
   EXPECT_NE(ListColumnSets.Find("Faktury"), nullptr);
   EXPECT_NE(ListColumnSets.Find("Kasa"), nullptr);
   EXPECT_GT(p.Faktury_Lista->ColumnCount(), 0);
-  EXPECT_GT(p.Kontrahenci_Lista->ColumnCount(), 0);
-  EXPECT_EQ(p.Towar_Lista->ColumnCount(), 0);
 
   // The currency-rate reminder waits for its tick after an ordinary login.
   EXPECT_TRUE(reminderArmed);
@@ -178,7 +176,7 @@ TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
     const int ordersKind = c.ordersKind == "2" ? 2 : 0;
     EXPECT_TRUE(p.ZamowieniaRodzaj[size_t(ordersKind)]->isChecked());
     // The later steps ran: the start page and the section list are there.
-    EXPECT_EQ(p.MenuList->Count(), 9);
+    EXPECT_EQ(p.MenuList->Count(), 7);
     EXPECT_EQ(VisiblePage(p), 0);
     EXPECT_TRUE(reminderArmed);
   }
@@ -214,26 +212,12 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
        {"new", "edit", "del", "view", "print", "porzadkuj"},
        &Panel::TerminarzMnu,
        "TerminarzPrev"},
-      {5,
-       3,
-       "Kontrahenci - Kolvane",
-       {"new", "edit", "del", "move", "events", "search", "print"},
-       &Panel::KontrahenciMnu,
-       "KatMain"},
-      {6, 7, "Dłużnicy - Kolvane", {"new", "edit", "print"}, &Panel::DluznicyMnu, "FlexView"},
-      // A goods tree built for the first time opens on "Usługi", whose
-      // services have no warehouse documents.
-      {7,
-       4,
-       "Usługi i magazyn - Kolvane",
-       {"new", "edit", "del", "move", "search", "print", "tonet"},
-       &Panel::TowarMnu,
-       "KatMain"},
-      {8, 5, "Kasa i raporty kasowe - Kolvane", {}, nullptr, "KatMain"},
-      {9, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
+      {5, 7, "Dłużnicy - Kolvane", {"new", "edit", "print"}, &Panel::DluznicyMnu, "FlexView"},
+      {6, 5, "Kasa i raporty kasowe - Kolvane", {}, nullptr, "KatMain"},
+      {7, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
   };
-  QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu, &Panel::KontrahenciMnu,
-                                   &Panel::TowarMnu,   &Panel::DluznicyMnu,  &Panel::KasaMnu};
+  QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu, &Panel::DluznicyMnu,
+                                   &Panel::KasaMnu};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title.toStdString());
     p.MenuList->Item(c.index)->SetSelected(true);
@@ -257,7 +241,7 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
     EXPECT_EQ(p.KatMain->LabelEdit(), c.page == 9 ? 1 : 0);
   }
   // The post tree is built with its four fixed nodes.
-  p.ShowSection(9);
+  p.ShowSection(7);
   ASSERT_EQ(p.KatMain->Nodes().Count(), 4);
   EXPECT_EQ(KatNodes::Key(p.KatMain->Nodes().Item(2)), "etykiety_kontrahenci");
   // Node 1, "Etykiety", hands over to its first label node.
@@ -292,7 +276,7 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   testsupport::TellKinds(Change::Invoices | Change::Debtors);
   EXPECT_TRUE(p.Stale(Page::Dluznicy));
   calls.clear();
-  p.ShowSection(6);
+  p.ShowSection(5);
   EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 1);
   EXPECT_EQ(Count("Dluznicy_SetStatus"), 1);
   EXPECT_FALSE(p.Stale(Page::Dluznicy));
@@ -309,7 +293,7 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   // With the debtors shown, a save reloads them at once, for the kind shown;
   // the side pane and status are theirs again.
   p.DluznicyList->Add();
-  p.ShowSection(6);
+  p.ShowSection(5);
   p.DluznicyRodzaj->setCurrentIndex(1);
   calls.clear();
   testsupport::TellKinds(Change::Invoices);
@@ -326,17 +310,9 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   EXPECT_EQ(Count("Zamowienia_SetRodzaj 1"), 1);
   EXPECT_EQ(p.FlexView->Caption(), "Kolvane Mobile");
 
-  // Contractors reset the loaded node, so the empty list is loaded for the
-  // root even though node 1 was the one loaded last; cash hands over its
-  // tree with the list empty.
-  p.LoadedNodeIndex = 1;
-  p.MenuList->Item(5)->SetSelected(true);
-  p.ShowSection(5);
-  EXPECT_EQ(p.KontrahenciNodeIndex, 1);
-  EXPECT_EQ(p.LoadedNodeIndex, 1);
-  EXPECT_EQ(p.StatusText(1), "Kontrahenci: 0");
+  // Cash hands over its tree with the list empty.
   calls.clear();
-  p.ShowSection(8);
+  p.ShowSection(6);
   EXPECT_EQ(Count("Kasa_GetKat 1"), 1);
 }
 
@@ -363,7 +339,6 @@ TEST_F(PanelTest, CloseWritesTheSettingsBackAndPurgesOldReminders) {
   EXPECT_TRUE(text.contains("faktury_sort 2;0\r\n")) << text.toStdString();
   EXPECT_TRUE(text.contains("faktury_headers 777;")) << text.toStdString();
   EXPECT_TRUE(text.contains("kontakty_sort 0;0\r\n"));
-  EXPECT_TRUE(text.contains("towar_active 1\r\n"));
   EXPECT_EQ(database->Scalar("SELECT wartosc FROM options WHERE nazwa = 'zamowienia_visible'").toString(),
             "2");
   EXPECT_EQ(database->Scalar("SELECT COUNT(*) FROM options WHERE nazwa = 'zamowienia_visible'").toInt(), 1);

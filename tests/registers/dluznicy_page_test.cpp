@@ -71,8 +71,8 @@ class DluznicyPageTest : public panelfixture::PanelTest {
   Panel& OpenDebtors(bool fill = true) {
     Panel& p = Open();
     if (fill) firma = dluznicyfixture::Fill(*CurrentDatabase);
-    p.MenuList->Item(6)->SetSelected(true);
-    p.ShowSection(6);
+    p.MenuList->Item(5)->SetSelected(true);
+    p.ShowSection(5);
     QCoreApplication::processEvents();
     return p;
   }

@@ -8,14 +8,13 @@
 #include "../mainwindow/panel_fixture.h"
 #include "controls/kat.h"
 #include "controls/selectperiod.h"
+#include "registers/kontrahenci_section.h"
 #include "shared/listview.h"
 
 class KontrPanelTest : public panelfixture::PanelTest {
  protected:
   void TearDown() override {
     KontrahenciMiniHook = nullptr;
-    PageHooks.Kontrahenci_GoTo = nullptr;
-    PageHooks.Kontrahenci_SetStatus = nullptr;
     PanelTest::TearDown();
   }
   // The folder node of that key selected and loaded.
@@ -28,7 +27,7 @@ class KontrPanelTest : public panelfixture::PanelTest {
   // Row `current` (1-based, 0 for none) current and the rows `selected`
   // alone selected, then the enabling rule as a mouse-up runs it.
   static void Mark(Panel& p, int current, QList<int> selected) {
-    ListView* list = p.Kontrahenci_Lista;
+    ListView* list = ContractorsPage::Of(p)->Kontrahenci_Lista;
     ListViewClearSelection(list);
     if (current > 0)
       list->setCurrentIndex(list->model()->index(current - 1, 0));

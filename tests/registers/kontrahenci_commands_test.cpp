@@ -17,6 +17,8 @@
 #include "registers/katalog.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_install.h"
+#include "registers/kontrahenci_page.h"
+#include "registers/kontrahenci_section.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "shared/listview.h"
 #include "shared/state.h"
@@ -39,8 +41,7 @@ class KontrCommandsTest : public KontrPanelTest {
     db.Execute(
         QStringLiteral("INSERT INTO kontrahenci (id, kat, nazwisko) VALUES (33000, 40000, 'Alfa'), "
                        "(33001, 40000, 'Beta'), (33002, 40000, 'Gamma'), (33003, 40001, 'Delta')"));
-    p.MenuList->Item(5)->SetSelected(true);
-    p.ShowSection(5);
+    EXPECT_TRUE(panelfixture::ShowPageOf(p, Page::Kontrahenci));
     Node(p, QStringLiteral("ID=40000"));
     return p;
   }
@@ -51,7 +52,7 @@ class KontrCommandsTest : public KontrPanelTest {
 
 TEST_F(KontrCommandsTest, DeleteAsksAndRemovesEverySelectedRow) {
   Panel& p = OpenWithThree();
-  ASSERT_EQ(p.Kontrahenci_Lista->Count(), 3);
+  ASSERT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(), 3);
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Kontrahenci: 3"));
   EXPECT_EQ(p.StatusText(2), QStringLiteral("Wszystkie / Duzi"));
 
@@ -75,8 +76,8 @@ TEST_F(KontrCommandsTest, DeleteAsksAndRemovesEverySelectedRow) {
   boxes.Answer(vb::vbYes);
   p.RunToolbarCommand(QStringLiteral("del"));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM kontrahenci"), 2);
-  ASSERT_EQ(p.Kontrahenci_Lista->Count(), 1);
-  EXPECT_EQ(p.Kontrahenci_Lista->Item(1)->Key, QStringLiteral("ID=33001"));
+  ASSERT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(), 1);
+  EXPECT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Item(1)->Key, QStringLiteral("ID=33001"));
   // The start page follows the notice; the status counts the list as it is.
   EXPECT_TRUE(testsupport::Notices().Has(Change::Contractors));
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Kontrahenci: 1"));
@@ -91,7 +92,7 @@ TEST_F(KontrCommandsTest, DeleteRefusedByTheDatabaseKeepsTheRows) {
   boxes.Answer(vb::vbYes);
   p.RunToolbarCommand(QStringLiteral("del"));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM kontrahenci"), 4);
-  EXPECT_EQ(p.Kontrahenci_Lista->Count(), 3);
+  EXPECT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(), 3);
   EXPECT_EQ(boxes.Calls().size(), 2);  // the question and the error box
 }
 
@@ -99,8 +100,8 @@ TEST_F(KontrCommandsTest, DuplicateAppendsAnUnselectedRowOnlyWhenStored) {
   Panel& p = OpenWithThree();
   Mark(p, 1, {1});
   RunPageCommand(p, QStringLiteral("KontrahenciMnuPowiel"));
-  ASSERT_EQ(p.Kontrahenci_Lista->Count(), 4);
-  ListItem* added = p.Kontrahenci_Lista->Item(4);
+  ASSERT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(), 4);
+  ListItem* added = ContractorsPage::Of(p)->Kontrahenci_Lista->Item(4);
   EXPECT_EQ(added->Text, QStringLiteral("Alfa"));
   EXPECT_FALSE(added->Selected());
   EXPECT_EQ(kontrahenci::KontrahentKat(*CurrentDatabase, KeyToId(added->Key)), 40000);
@@ -110,7 +111,7 @@ TEST_F(KontrCommandsTest, DuplicateAppendsAnUnselectedRowOnlyWhenStored) {
                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   boxes.Clear();
   RunPageCommand(p, QStringLiteral("KontrahenciMnuPowiel"));
-  EXPECT_EQ(p.Kontrahenci_Lista->Count(), 4);
+  EXPECT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(), 4);
   EXPECT_EQ(boxes.Calls().size(), 1);
 }
 
@@ -119,7 +120,7 @@ TEST_F(KontrCommandsTest, MoveCancelledKeepsRowsChosenRemovesThem) {
   Mark(p, 1, {1, 2});
   EXPECT_TRUE(DriveModal<Move>([](Move* w) { w->Command1_Click(); },
                                [&] { p.RunToolbarCommand(QStringLiteral("move")); }));
-  EXPECT_EQ(p.Kontrahenci_Lista->Count(), 3);
+  EXPECT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(), 3);
 
   EXPECT_TRUE(DriveModal<Move>(
       [](Move* w) {
@@ -131,7 +132,7 @@ TEST_F(KontrCommandsTest, MoveCancelledKeepsRowsChosenRemovesThem) {
         w->Command2_Click();
       },
       [&] { p.RunToolbarCommand(QStringLiteral("move")); }));
-  ASSERT_EQ(p.Kontrahenci_Lista->Count(), 1);
+  ASSERT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(), 1);
   EXPECT_EQ(kontrahenci::KontrahentKat(*CurrentDatabase, 33001), 40001);
 }
 
@@ -152,14 +153,14 @@ TEST_F(KontrCommandsTest, CopyPutsTheAddressBlockOnTheClipboard) {
 TEST_F(KontrCommandsTest, GoToLoadsTheFolderAndSelectsTheRowAlone) {
   Panel& p = OpenWithThree();
   Mark(p, 1, {1, 2});
-  PageHooks.Kontrahenci_GoTo(p, 33003);
+  Kontrahenci_GoTo(p, 33003);
   EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), QStringLiteral("ID=40001"));
-  ASSERT_EQ(p.Kontrahenci_Lista->Count(), 1);
-  EXPECT_EQ(p.Kontrahenci_Lista->SelectedCount(), 1);
-  EXPECT_TRUE(p.Kontrahenci_Lista->Item(1)->Selected());
+  ASSERT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(), 1);
+  EXPECT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->SelectedCount(), 1);
+  EXPECT_TRUE(ContractorsPage::Of(p)->Kontrahenci_Lista->Item(1)->Selected());
 
   boxes.Clear();
-  PageHooks.Kontrahenci_GoTo(p, 99999);
+  Kontrahenci_GoTo(p, 99999);
   ASSERT_EQ(boxes.Calls().size(), 1);
   EXPECT_EQ(boxes.Calls().value(0).buttons, vb::vbExclamation);
 }

@@ -35,6 +35,7 @@
 #include "registers/kontrahenci_install.h"
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_page.h"
+#include "registers/kontrahenci_section.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "registers/korespondencja.h"
 #include "registers/listaraport.h"
@@ -75,13 +76,13 @@ class KontrMenuTest : public KontrPanelTest {
         QStringLiteral("INSERT INTO kontrahenci (id, kat, nazwisko, email) VALUES "
                        "(33000, 40000, 'Alfa', 'a@x.pl'), (33001, 40000, 'Beta', NULL), "
                        "(33002, 40000, 'Gamma', 'c@x.pl'), (33003, 40000, 'Delta', 'd@x.pl?body=y')"));
-    p.MenuList->Item(5)->SetSelected(true);
-    p.ShowSection(5);
+    EXPECT_TRUE(panelfixture::ShowPageOf(p, Page::Kontrahenci));
     Node(p, QStringLiteral("ID=40000"));
     return p;
   }
   static int RowOf(Panel& p, qint64 id) {
-    ListItem* row = p.Kontrahenci_Lista->FindKey(QStringLiteral("ID=") + QString::number(id));
+    ListItem* row =
+        ContractorsPage::Of(p)->Kontrahenci_Lista->FindKey(QStringLiteral("ID=") + QString::number(id));
     return row ? row->Index() : 0;
   }
   static bool Enabled(Panel& p, const char* entry) {
@@ -93,7 +94,7 @@ class KontrMenuTest : public KontrPanelTest {
 
 TEST_F(KontrMenuTest, MenuHasItsEntriesInOrderWithTheSubmenu) {
   Panel& p = OpenWithThree();
-  EXPECT_EQ(p.KontrahenciMnu->title(), QStringLiteral("Kontrahenci"));
+  EXPECT_EQ(ContractorsPage::Of(p)->KontrahenciMnu->title(), QStringLiteral("Kontrahenci"));
   auto listed = [](QMenu* menu) {
     QStringList out;
     for (QAction* action : menu->actions())
@@ -101,7 +102,7 @@ TEST_F(KontrMenuTest, MenuHasItsEntriesInOrderWithTheSubmenu) {
                                     : action->objectName() + QLatin1Char('=') + action->text());
     return out;
   };
-  EXPECT_EQ(listed(p.KontrahenciMnu),
+  EXPECT_EQ(listed(ContractorsPage::Of(p)->KontrahenciMnu),
             (QStringList{
                 QStringLiteral("KontrahenciMnuNew=Nowy kontrahent"),
                 QStringLiteral("-"),
@@ -195,7 +196,7 @@ TEST_F(KontrMenuTest, TheContractorEditorOpensWhollyOnTheScreen) {
 
 TEST_F(KontrMenuTest, ListKeysMouseAndHeaderClick) {
   Panel& p = OpenWithThree();
-  ListView* list = p.Kontrahenci_Lista;
+  ListView* list = ContractorsPage::Of(p)->Kontrahenci_Lista;
   int searches = 0;
   PageHooks.Commands.insert(QStringLiteral("KontrahenciMnuSearch"), [&](Panel&) { ++searches; });
   auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
@@ -228,7 +229,7 @@ TEST_F(KontrMenuTest, ListKeysMouseAndHeaderClick) {
   EXPECT_TRUE(Enabled(p, "KontrahenciMnuSerial"));
   EXPECT_EQ(popups.Last(), nullptr);
   release(Qt::RightButton);
-  EXPECT_EQ(popups.Last(), p.KontrahenciMnu);
+  EXPECT_EQ(popups.Last(), ContractorsPage::Of(p)->KontrahenciMnu);
 
   // A header click sorts by that column; a second one turns the order.
   auto names = [&] {
@@ -298,7 +299,7 @@ TEST_F(KontrMenuTest, EntriesOfOtherPartsGetTheSelectedContractors) {
     d.reject();
   });
   const int alfa = RowOf(p, 33000), gamma = RowOf(p, 33002);
-  const QString gammaName = p.Kontrahenci_Lista->Item(gamma)->Text;
+  const QString gammaName = ContractorsPage::Of(p)->Kontrahenci_Lista->Item(gamma)->Text;
   Mark(p, gamma, {gamma});
   for (const char* name : {"KontrahenciMnuSerial", "KontrahenciMnuTerminy", "KontrahenciMnuSendSzablon",
                            "KontrahenciMnuEtykiety"})
@@ -559,9 +560,9 @@ TEST_F(KontrEventsListTest, PicturesOfThePageAndItsWindows) {
   };
   Mark(p, 1, {1, 2});
   save(p, QStringLiteral("strona"));
-  p.KontrahenciMnu->popup(p.mapToGlobal(QPoint(300, 200)));
-  save(*p.KontrahenciMnu, QStringLiteral("menu"));
-  p.KontrahenciMnu->hide();
+  ContractorsPage::Of(p)->KontrahenciMnu->popup(p.mapToGlobal(QPoint(300, 200)));
+  save(*ContractorsPage::Of(p)->KontrahenciMnu, QStringLiteral("menu"));
+  ContractorsPage::Of(p)->KontrahenciMnu->hide();
 
   KatalogShow request;
   request.ItemId = QStringLiteral("33000");

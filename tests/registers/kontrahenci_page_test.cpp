@@ -20,6 +20,7 @@
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/kontrahenci_mini.h"
+#include "registers/kontrahenci_section.h"
 #include "registers/terminarz_page.h"
 #include "scheduler/graphicalcalendar.h"
 #include "scheduler/terminarz_rules.h"
@@ -41,8 +42,7 @@ class KontrPageTest : public panelfixture::PanelTest {
     Panel& p = Open();
     CurrentDatabase->Execute(
         QStringLiteral("INSERT INTO kategorie_kontrahenci (id, nazwa, id_kat) VALUES (40000, 'Duzi', 0)"));
-    p.MenuList->Item(5)->SetSelected(true);
-    p.ShowSection(5);
+    EXPECT_TRUE(panelfixture::ShowPageOf(p, Page::Kontrahenci));
     return p;
   }
   void Node(Panel& p, const QString& key) {
@@ -87,7 +87,7 @@ TEST_F(KontrPageTest, NewNeedsAFolderAndAddsTheSelectedRow) {
   const qint64 id =
       CurrentDatabase->Scalar(QStringLiteral("SELECT id FROM kontrahenci WHERE kat = 40000")).toLongLong();
   ASSERT_GT(id, 0);
-  ListItem* row = p.Kontrahenci_Lista->FindKey(QStringLiteral("ID=%1").arg(id));
+  ListItem* row = ContractorsPage::Of(p)->Kontrahenci_Lista->FindKey(QStringLiteral("ID=%1").arg(id));
   ASSERT_TRUE(row);
   EXPECT_TRUE(row->Selected());
   EXPECT_EQ(row->Text, QStringLiteral("Nowy Kontrahent"));
@@ -98,8 +98,8 @@ TEST_F(KontrPageTest, ListDoubleClickEnterAndInsert) {
   CurrentDatabase->Execute(
       QStringLiteral("INSERT INTO kontrahenci (id, kat, nazwisko) VALUES (33000, 40000, 'Stary')"));
   Node(p, QStringLiteral("ID=40000"));
-  ASSERT_EQ(p.Kontrahenci_Lista->Count(), 1);
-  ListView* list = p.Kontrahenci_Lista;
+  ASSERT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->Count(), 1);
+  ListView* list = ContractorsPage::Of(p)->Kontrahenci_Lista;
 
   // Double click on the current row: the editor for it; its save redraws the row.
   EXPECT_TRUE(DriveModal<Kontrahenci>(

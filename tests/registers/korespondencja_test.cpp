@@ -19,6 +19,7 @@
 #include "registers/dluznicy_wezwanie.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/kontrahenci_page.h"
+#include "registers/kontrahenci_section.h"
 #include "registers/korespondencja.h"
 #include "registers/korespondencja_data.h"
 #include "shared/modal.h"
@@ -203,10 +204,9 @@ TEST_F(Korespondencje, ContractorsPageAndOrdersOpenTheWindow) {
   Panel& p = *panel;
   CurrentDatabase->Execute("INSERT INTO kategorie_kontrahenci (id, nazwa, id_kat) VALUES (40000, 'Duzi', 0)");
   CurrentDatabase->Execute("UPDATE kontrahenci SET kat = 40000");
-  p.MenuList->Item(5)->SetSelected(true);
-  p.ShowSection(5);
+  EXPECT_TRUE(panelfixture::ShowPageOf(p, Page::Kontrahenci));
   Node(p, "ID=40000");
-  ListView* list = p.Kontrahenci_Lista;
+  ListView* list = ContractorsPage::Of(p)->Kontrahenci_Lista;
   ListItem* rowA = list->FindKey("ID=" + QString::number(a));
   ListItem* rowC = list->FindKey("ID=" + QString::number(c));
   ASSERT_TRUE(rowA && rowC);

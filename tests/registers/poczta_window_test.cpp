@@ -36,6 +36,8 @@
 #include "registers/poczta_kat.h"
 #include "registers/poczta_listy.h"
 #include "registers/poczta_ui.h"
+#include "registers/towar_install.h"
+#include "registers/towar_section.h"
 #include "reports/lists/etykiety.h"
 #include "reports/lists/potwierdzenie_nadania.h"
 #include "reports/printing.h"
@@ -53,6 +55,9 @@ class PocztaTest : public panelfixture::PanelTest {
   void TearDown() override { PanelTest::TearDown(); }
 
   Panel& OpenPost() {
+    // The contractors and goods pages whose entries fill the labels.
+    InstallKontrahenci();
+    InstallTowar();
     Panel& p = Open();
     InstallPoczta();
     for (const char* name : {"Alfa", "Beta", "Gamma"}) Contractor(QString::fromLatin1(name));
@@ -195,9 +200,9 @@ TEST_F(PocztaTest, LabelsFromPickersPagesAndBooksStandOnce) {
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Elementy: 2"));
 
   // The goods page's entry empties the list and selects "Towar".
-  p.Towar_Lista->Add(QStringLiteral("ID=7"), QStringLiteral("Śruba"));
-  p.Towar_Lista->Add(QStringLiteral("ID=8"), QStringLiteral("Nakrętka"));
-  Select(p.Towar_Lista, {1, 2});
+  GoodsPage::Of(p)->Towar_Lista->Add(QStringLiteral("ID=7"), QStringLiteral("Śruba"));
+  GoodsPage::Of(p)->Towar_Lista->Add(QStringLiteral("ID=8"), QStringLiteral("Nakrętka"));
+  Select(GoodsPage::Of(p)->Towar_Lista, {1, 2});
   RunPageCommand(p, QStringLiteral("TowarMnuEtykiety"));
   EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), QStringLiteral("etykiety_towar"));
   EXPECT_EQ(Texts(labels), QStringList({"Nakrętka", "Śruba"}));
@@ -236,9 +241,9 @@ TEST_F(PocztaTest, LabelsFromPickersPagesAndBooksStandOnce) {
 // The post page writes the shared status bar itself, of the list it shows:
 // on its first show after another page, and on each of its two lists.
 TEST_F(PocztaTest, TheStatusCountsTheListThePostPageShows) {
+  InstallKontrahenci();
   Panel& p = Open();
   InstallPoczta();
-  InstallKontrahenci();
   for (const char* name : {"Alfa", "Beta", "Gamma"}) Contractor(QString::fromLatin1(name));
   CurrentDatabase->Execute(QStringLiteral(
       "INSERT INTO listy (numer, uwagi, wyslano, ilosc) VALUES ('1/2024', 'u', '2024-03-05', 0)"));

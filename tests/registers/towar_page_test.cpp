@@ -19,7 +19,10 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panelrules.h"
 #include "registers/katalog.h"
+#include "registers/kontrahenci_install.h"
 #include "registers/towar_install.h"
+#include "registers/towar_page.h"
+#include "registers/towar_section.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -57,8 +60,7 @@ class TowarPageTest : public panelfixture::PanelTest {
                        "(33004, 40002, 0, 'Naprawa', 'N1', 'usł.', '23', 50, 50, 0, 0)"));
     db.Execute(
         QStringLiteral("INSERT INTO towar_rabaty (id_towar, id_kontrahent, procent) VALUES (33000, 1, 5)"));
-    p.MenuList->Item(7)->SetSelected(true);
-    p.ShowSection(7);
+    EXPECT_TRUE(panelfixture::ShowPageOf(p, Page::Towar));
     Node(p, QStringLiteral("ID=40000"));
     return p;
   }
@@ -70,7 +72,7 @@ class TowarPageTest : public panelfixture::PanelTest {
   }
   // Row `current` (1-based) current and the rows `selected` alone selected.
   static void Mark(Panel& p, int current, QList<int> selected) {
-    ListView* list = p.Towar_Lista;
+    ListView* list = GoodsPage::Of(p)->Towar_Lista;
     ListViewClearSelection(list);
     for (int i = 1; i <= list->Count(); ++i) list->Item(i)->SetSelected(selected.contains(i));
     // The focus apart from the selection marks.
@@ -116,11 +118,11 @@ TEST_F(TowarPageTest, DeleteNeedsASelectedRowAndAsksOnce) {
   boxes.Clear();
   boxes.Answer(vb::vbYes);
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-  QCoreApplication::sendEvent(p.Towar_Lista, &del);
+  QCoreApplication::sendEvent(GoodsPage::Of(p)->Towar_Lista, &del);
   ASSERT_EQ(boxes.Calls().size(), 1);
   EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz usunąć wybrany towar/usługę z listy?");
   EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbYesNoCancel | vb::vbQuestion | vb::vbDefaultButton2);
-  EXPECT_EQ(Keys(p.Towar_Lista), QStringList({"ID=33001"}));
+  EXPECT_EQ(Keys(GoodsPage::Of(p)->Towar_Lista), QStringList({"ID=33001"}));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM towar WHERE id IN (33000, 33002)"), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM towar_rabaty WHERE id_towar = 33000"), 1);
   EXPECT_TRUE(testsupport::Notices().Has(Change::Goods));
@@ -131,7 +133,7 @@ TEST_F(TowarPageTest, DeleteNeedsASelectedRowAndAsksOnce) {
   Mark(p, 1, {1});
   boxes.Answer(vb::vbYes);
   RunPageCommand(p, "TowarMnuDel");
-  EXPECT_EQ(p.Towar_Lista->Count(), 1);
+  EXPECT_EQ(GoodsPage::Of(p)->Towar_Lista->Count(), 1);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM towar WHERE id = 33001"), 1);
 }
 
@@ -140,11 +142,11 @@ TEST_F(TowarPageTest, DuplicateCopiesEveryColumnAndAppendsAnUnselectedRow) {
   CurrentDatabase->Execute("UPDATE towar SET mobile_opis = 'sklep', opis = 'Opis' WHERE id = 33000");
   Mark(p, 1, {2});
   RunPageCommand(p, "TowarMnuPowiel");
-  ASSERT_EQ(p.Towar_Lista->Count(), 4);
-  ListItem* added = p.Towar_Lista->Item(4);
+  ASSERT_EQ(GoodsPage::Of(p)->Towar_Lista->Count(), 4);
+  ListItem* added = GoodsPage::Of(p)->Towar_Lista->Item(4);
   EXPECT_EQ(added->Text, "Alfa");
   EXPECT_FALSE(added->Selected());
-  EXPECT_EQ(added->SubItemText(2), p.Towar_Lista->Item(1)->SubItemText(2));  // index
+  EXPECT_EQ(added->SubItemText(2), GoodsPage::Of(p)->Towar_Lista->Item(1)->SubItemText(2));  // index
   const qint64 copy = KeyToId(added->Key);
   EXPECT_GT(copy, 33004);
   EXPECT_EQ(
@@ -160,7 +162,7 @@ TEST_F(TowarPageTest, DuplicateCopiesEveryColumnAndAppendsAnUnselectedRow) {
       "CREATE TRIGGER refuse BEFORE INSERT ON towar BEGIN SELECT RAISE(ABORT, 'x'); END");
   boxes.Clear();
   RunPageCommand(p, "TowarMnuPowiel");
-  EXPECT_EQ(p.Towar_Lista->Count(), 4);
+  EXPECT_EQ(GoodsPage::Of(p)->Towar_Lista->Count(), 4);
   EXPECT_EQ(boxes.Calls().size(), 1);
 }
 
@@ -174,7 +176,7 @@ TEST_F(TowarPageTest, MoveIsForFoldersAndTakesTheSide) {
   p.SetButtonsEnabled(5);
   EXPECT_TRUE(p.MenuEntry("TowarMnuPrzenies")->isEnabled());
   EXPECT_TRUE(DriveModal<Move>([](Move* w) { w->Command1_Click(); }, [&] { p.RunToolbarCommand("move"); }));
-  EXPECT_EQ(p.Towar_Lista->Count(), 3);
+  EXPECT_EQ(GoodsPage::Of(p)->Towar_Lista->Count(), 3);
   EXPECT_TRUE(DriveModal<Move>(
       [](Move* w) {
         EXPECT_EQ(w->MyClass->ItemId, "33000;33001");
@@ -185,7 +187,7 @@ TEST_F(TowarPageTest, MoveIsForFoldersAndTakesTheSide) {
         w->Command2_Click();
       },
       [&] { RunPageCommand(p, "TowarMnuPrzenies"); }));
-  EXPECT_EQ(Keys(p.Towar_Lista), QStringList({"ID=33002"}));
+  EXPECT_EQ(Keys(GoodsPage::Of(p)->Towar_Lista), QStringList({"ID=33002"}));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM towar WHERE kat = 40001"), 3);
 
   Node(p, "ID=40002");
@@ -221,9 +223,10 @@ TEST_F(TowarPageTest, HistoryGetsTheSelectedIdsAndVatChangeReloads) {
 
   // "Zmień stawkę VAT": 5 % for Alfa and Beta, net prices kept, the list
   // shows the new gross sale price at once.
-  const int column = p.Towar_Lista->ColumnPosition("brutto_s");
+  const int column = GoodsPage::Of(p)->Towar_Lista->ColumnPosition("brutto_s");
   ASSERT_GT(column, 0);
-  EXPECT_EQ(GetItemText(p.Towar_Lista, p.Towar_Lista->Item(2), "brutto_s"), "246,00");
+  EXPECT_EQ(GetItemText(GoodsPage::Of(p)->Towar_Lista, GoodsPage::Of(p)->Towar_Lista->Item(2), "brutto_s"),
+            "246,00");
   ModalCapture modal6;
   modal6.Answer(
       "ChangeTaxForm",
@@ -238,7 +241,9 @@ TEST_F(TowarPageTest, HistoryGetsTheSelectedIdsAndVatChangeReloads) {
   EXPECT_DOUBLE_EQ(CurrentDatabase->Scalar("SELECT brutto FROM towar WHERE id = 33001").toDouble(), 210);
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT vat FROM towar WHERE id = 33000").toString(), "5");
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT vat FROM towar WHERE id = 33002").toString(), "8");
-  EXPECT_EQ(GetItemText(p.Towar_Lista, p.Towar_Lista->FindKey("ID=33001"), "brutto_s"), "210,00");
+  EXPECT_EQ(GetItemText(GoodsPage::Of(p)->Towar_Lista, GoodsPage::Of(p)->Towar_Lista->FindKey("ID=33001"),
+                        "brutto_s"),
+            "210,00");
   EXPECT_FALSE(p.Stale(Page::Towar));
 }
 
@@ -253,7 +258,7 @@ TEST_F(TowarPageTest, ServicesSideHidesTheWarehouseEntries) {
   EXPECT_FALSE(p.Toolbar_main->ListItems()->Item("docs")->Visible());
   // The menu's entries in order, as the page has them.
   QStringList captions;
-  for (QAction* a : p.TowarMnu->actions()) captions << (a->isSeparator() ? "-" : a->text());
+  for (QAction* a : GoodsPage::Of(p)->TowarMnu->actions()) captions << (a->isSeparator() ? "-" : a->text());
   EXPECT_EQ(captions, QStringList({"Nowy towar/usługa\tIns", "-", "Edytuj towar/usługę...\tEnter", "Powiel",
                                    "Przenieś do...", "Kolvane Mobile", "-",
                                    "Wystaw fakturę na zaznaczone elementy", "Dokumenty związane z towarem",
@@ -271,44 +276,46 @@ TEST_F(TowarPageTest, OnlineShopEntriesAndTheRightButtonPopup) {
 
   PopupCapture popups;
   const QPointF at(5, 5);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, p.Towar_Lista->viewport()->mapToGlobal(at),
-                      Qt::RightButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(p.Towar_Lista->viewport(), &release);
+  QMouseEvent release(QEvent::MouseButtonRelease, at,
+                      GoodsPage::Of(p)->Towar_Lista->viewport()->mapToGlobal(at), Qt::RightButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(GoodsPage::Of(p)->Towar_Lista->viewport(), &release);
   QCoreApplication::processEvents();
-  EXPECT_EQ(popups.Last(), p.TowarMnu);
+  EXPECT_EQ(popups.Last(), GoodsPage::Of(p)->TowarMnu);
 }
 
 TEST_F(TowarPageTest, GoToLoadsTheFolderOfEitherSide) {
   Panel& p = OpenWithGoods();
   Mark(p, 1, {1, 2});
-  PageHooks.Towar_GoTo(p, 33004);
+  Towar_GoTo(p, 33004);
   EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), "ID=40002");
-  EXPECT_EQ(p.Towar_Lista->Tag, "Usługi");
-  EXPECT_EQ(p.Towar_Lista->SelectedCount(), 1);
-  EXPECT_EQ(p.Towar_Lista->SelectedItem()->Key, "ID=33004");
+  EXPECT_EQ(GoodsPage::Of(p)->Towar_Lista->Tag, "Usługi");
+  EXPECT_EQ(GoodsPage::Of(p)->Towar_Lista->SelectedCount(), 1);
+  EXPECT_EQ(GoodsPage::Of(p)->Towar_Lista->SelectedItem()->Key, "ID=33004");
 
   CurrentDatabase->Execute("INSERT INTO towar (id, kat, rodzaj, nazwa) VALUES (33010, 0, 1, 'Bez katalogu')");
   boxes.Clear();
-  PageHooks.Towar_GoTo(p, 33010);
+  Towar_GoTo(p, 33010);
   ASSERT_EQ(boxes.Calls().size(), 1);
   EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbCritical);
 }
 
 TEST_F(TowarPageTest, StockMovedWhileHiddenShowsWhenShownAgain) {
+  InstallKontrahenci();  // the other page shown meanwhile
   Panel& p = OpenWithGoods();
   CurrentDatabase->Execute("INSERT INTO kategorie_kontrahenci (nazwa, id_kat) VALUES ('A', 0)");
   const QString shown = KatNodes::Key(p.KatMain->SelectedItem());
-  p.MenuList->Item(5)->SetSelected(true);
-  p.ShowSection(5);
+  EXPECT_TRUE(panelfixture::ShowPageOf(p, Page::Kontrahenci));
   // Whatever is selected in the other page's tree, the goods page comes
   // back on the folder it showed.
   p.KatMain->SetSelectedItem(p.KatMain->Nodes().Item(2));
   testsupport::ExecuteAsStored(*CurrentDatabase, "UPDATE towar SET stan = 42 WHERE id = 33000");
   p.SetStale(Page::Towar, true);
-  p.MenuList->Item(7)->SetSelected(true);
-  p.ShowSection(7);
+  EXPECT_TRUE(panelfixture::ShowPageOf(p, Page::Towar));
   EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), shown);
-  EXPECT_EQ(GetItemText(p.Towar_Lista, p.Towar_Lista->FindKey("ID=33000"), "stan"), "42");
+  EXPECT_EQ(
+      GetItemText(GoodsPage::Of(p)->Towar_Lista, GoodsPage::Of(p)->Towar_Lista->FindKey("ID=33000"), "stan"),
+      "42");
   EXPECT_FALSE(p.Stale(Page::Towar));
 }
 

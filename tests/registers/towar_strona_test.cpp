@@ -10,6 +10,7 @@
 #include "controls/kat.h"
 #include "controls/menulist2.h"
 #include "registers/towar_install.h"
+#include "registers/towar_section.h"
 #include "registers/towar_uslugi.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -20,10 +21,9 @@ class TowarStronaTest : public panelfixture::PanelTest {
  protected:
   void TearDown() override { PanelTest::TearDown(); }
   Panel& OpenGoods() {
-    Panel& p = Open();
     InstallTowar();
-    p.MenuList->Item(7)->SetSelected(true);
-    p.ShowSection(7);
+    Panel& p = Open();
+    EXPECT_TRUE(panelfixture::ShowPageOf(p, Page::Towar));
     modal_.Answer(
         "TowarUslugi",
         [this](QDialog& d) {
@@ -63,13 +63,13 @@ TEST_F(TowarStronaTest, NewNeedsAFolderAndTakesItsSide) {
   const qint64 services =
       CurrentDatabase->Scalar("SELECT id FROM kategorie_towar WHERE rodzaj = 0").toLongLong();
   Click(p, "MAG");
-  Key(p.Towar_Lista, Qt::Key_Insert);
+  Key(GoodsPage::Of(p)->Towar_Lista, Qt::Key_Insert);
   EXPECT_EQ(boxes.LastPrompt(), "Proszę wybrać katalog.");
   EXPECT_TRUE(opened.isEmpty());
 
   Click(p, QStringLiteral("ID=%1").arg(goods));
-  Key(p.Towar_Lista, Qt::Key_Insert);
-  DoubleClick(p.Towar_Lista);  // an empty list: new
+  Key(GoodsPage::Of(p)->Towar_Lista, Qt::Key_Insert);
+  DoubleClick(GoodsPage::Of(p)->Towar_Lista);  // an empty list: new
   Click(p, QStringLiteral("ID=%1").arg(services));
   RunPageCommand(p, "TowarMnuNew");
   EXPECT_EQ(opened, QStringList({QStringLiteral("new %1 1").arg(goods), QStringLiteral("new %1 1").arg(goods),
@@ -83,11 +83,11 @@ TEST_F(TowarStronaTest, EnterAndDoubleClickEditTheCurrentRow) {
   CurrentDatabase->Execute(
       "INSERT INTO towar (id, nazwa, kat, rodzaj, vat) VALUES (40000, 'Duży', ?, 1, '23')", {goods});
   Click(p, QStringLiteral("ID=%1").arg(goods));
-  ASSERT_EQ(p.Towar_Lista->Count(), 1);
-  Key(p.Towar_Lista, Qt::Key_Return);
-  DoubleClick(p.Towar_Lista);
+  ASSERT_EQ(GoodsPage::Of(p)->Towar_Lista->Count(), 1);
+  Key(GoodsPage::Of(p)->Towar_Lista, Qt::Key_Return);
+  DoubleClick(GoodsPage::Of(p)->Towar_Lista);
   EXPECT_EQ(opened, QStringList({"edit 40000", "edit 40000"}));
-  ListViewClearSelection(p.Towar_Lista);
+  ListViewClearSelection(GoodsPage::Of(p)->Towar_Lista);
   RunPageCommand(p, "TowarMnuEdit");  // no current row: nothing
   EXPECT_EQ(opened.size(), 2);
 }

@@ -76,8 +76,14 @@ TEST_F(StartSectionTest, TheFirstSectionAtTheLoadAndWhenShownAgain) {
     EXPECT_TRUE(p.KatMain->isHidden());
     EXPECT_EQ(p.StatusText(1), "Witaj w Kolvane");
     EXPECT_EQ(p.StatusText(2), "");
-    for (QMenu* menu : {p.FakturyMnu, p.TerminarzMnu, p.KontrahenciMnu, p.TowarMnu, p.DluznicyMnu, p.KasaMnu})
-      EXPECT_FALSE(menu->menuAction()->isVisible()) << menu->title().toStdString();
+    // No section's menu in the menu bar.
+    for (size_t place = 0; place < p.dane.size(); ++place) {
+      SectionPage* page = p.SectionPageOf(Page(int(place)));
+      QMenu* menu = page ? page->Menu(p) : nullptr;
+      if (menu) {
+        EXPECT_FALSE(menu->menuAction()->isVisible()) << menu->title().toStdString();
+      }
+    }
     // The browser fills the start page's stacked page.
     EXPECT_EQ(s.MainInfo->parentWidget(), p.dane[size_t(Page::Start)]);
     EXPECT_EQ(s.MainInfo->objectName(), "MainInfo");
