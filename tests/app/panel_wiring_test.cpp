@@ -82,8 +82,6 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.Towar_GoTo),
       WIRED(PageHooks.ListaRaport),
       WIRED(PageHooks.Magazyn_NewFromId),
-      WIRED(PageHooks.Kasa_GetKat),
-      WIRED(PageHooks.Kasa_Changed),
       WIRED(PageHooks.Zamowienia_Changed),
       WIRED(PageHooks.ShowKursy),
       WIRED(PageHooks.LoadKursy),
@@ -348,8 +346,8 @@ TEST_F(PanelTest, MenuEntriesAndToolbarCommandsWithoutAHandler) {
 TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   PageHooks.Zamowienia_SetRodzaj = nullptr;
   Panel& p = Open();
-  for (ListView* list : {p.Faktury_Lista, p.ListyList, p.ZleceniaList, p.Kontrahenci_Lista, p.KasaList,
-                         p.EtykietyListItems})
+  for (ListView* list :
+       {p.Faktury_Lista, p.ListyList, p.ZleceniaList, p.Kontrahenci_Lista, p.EtykietyListItems})
     EXPECT_GT(list->ColumnCount(), 0) << list->objectName().toStdString();
   EXPECT_EQ(p.ZleceniaList->Tag, QStringLiteral("Zlecenia"));
   EXPECT_EQ(p.EtykietyListItems->Column(1).Text, QStringLiteral("Nazwa"));

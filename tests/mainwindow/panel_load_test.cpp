@@ -64,11 +64,10 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_TRUE(InneOpcjeText.startsWith("faktury_visible 0;0\r\n"));
   EXPECT_TRUE(p.StartDefaults.isEmpty()) << p.StartDefaults.join(",").toStdString();
 
-  const QStringList captions{"Kolvane",          "Faktury VAT",           "Zlecenia i zamówienia",
-                             "Terminarz",        "Kontrahenci",           "Dłużnicy",
-                             "Usługi i magazyn", "Kasa i raporty kasowe", "Poczta"};
-  ASSERT_EQ(p.MenuList->Count(), 9);
-  for (int i = 1; i <= 9; ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
+  const QStringList captions{"Kolvane",     "Faktury VAT", "Zlecenia i zamówienia", "Terminarz",
+                             "Kontrahenci", "Dłużnicy",    "Usługi i magazyn",      "Poczta"};
+  ASSERT_EQ(p.MenuList->Count(), 8);
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
   EXPECT_EQ(p.MenuList->SelectedIndex(), 1);
   EXPECT_EQ(p.windowTitle(), "Kolvane - Kolvane");
   EXPECT_EQ(VisiblePage(p), 0);
@@ -84,7 +83,6 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_EQ(p.Faktury_Okres.FirstMonth, QString::number(today.month()));
   EXPECT_EQ(p.Faktury_Data_All->text(),
             vb::FormatDate(QDate(today.year(), today.month(), 1), "mmmm yyyy") + ", wszyscy kontrahenci");
-  EXPECT_EQ(p.KasaCurrentDate->text(), QString::number(today.year()) + ", wszyscy kontrahenci");
   EXPECT_TRUE(p.FakturyRodzajCheck[0]->isChecked());
   EXPECT_TRUE(p.ZamowieniaRodzaj[0]->isChecked());
   EXPECT_EQ(Count("Faktury_SetRodzaj 0"), 1);
@@ -93,7 +91,6 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   // The lists that carry one column set have their columns; the orders and
   // goods lists get theirs when their kind is chosen.
   EXPECT_NE(ListColumnSets.Find("Faktury"), nullptr);
-  EXPECT_NE(ListColumnSets.Find("Kasa"), nullptr);
   EXPECT_GT(p.Faktury_Lista->ColumnCount(), 0);
   EXPECT_GT(p.Kontrahenci_Lista->ColumnCount(), 0);
   EXPECT_EQ(p.Towar_Lista->ColumnCount(), 0);
@@ -180,14 +177,13 @@ TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
     const int ordersKind = c.ordersKind == "2" ? 2 : 0;
     EXPECT_TRUE(p.ZamowieniaRodzaj[size_t(ordersKind)]->isChecked());
     // The later steps ran: the start page and the section list are there.
-    EXPECT_EQ(p.MenuList->Count(), 9);
+    EXPECT_EQ(p.MenuList->Count(), 8);
     EXPECT_EQ(VisiblePage(p), 0);
     EXPECT_TRUE(reminderArmed);
   }
 }
 
 TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
-  PageHooks.Kasa_GetKat = nullptr;  // the cash tree as it is before the cash desk exists
   Panel& p = Open();
   struct Case {
     int index;
@@ -231,12 +227,11 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
        {"new", "edit", "del", "move", "search", "print", "tonet"},
        &Panel::TowarMnu,
        "KatMain"},
-      {8, 5, "Kasa i raporty kasowe - Kolvane", {}, nullptr, "KatMain"},
-      {9, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
+      {8, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
       {1, 0, "Kolvane - Kolvane", {"options"}, nullptr, "LinksList"},
   };
   QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu, &Panel::KontrahenciMnu,
-                                   &Panel::TowarMnu,   &Panel::DluznicyMnu,  &Panel::KasaMnu};
+                                   &Panel::TowarMnu, &Panel::DluznicyMnu};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title.toStdString());
     p.MenuList->Item(c.index)->SetSelected(true);
@@ -260,7 +255,7 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
     EXPECT_EQ(p.KatMain->LabelEdit(), c.page == 9 ? 1 : 0);
   }
   // The post tree is built with its four fixed nodes.
-  p.ShowSection(9);
+  p.ShowSection(8);
   ASSERT_EQ(p.KatMain->Nodes().Count(), 4);
   EXPECT_EQ(KatNodes::Key(p.KatMain->Nodes().Item(2)), "etykiety_kontrahenci");
   // Node 1, "Etykiety", hands over to its first label node.
@@ -330,17 +325,13 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   EXPECT_EQ(p.FlexView->Caption(), "Kolvane Mobile");
 
   // Contractors reset the loaded node, so the empty list is loaded for the
-  // root even though node 1 was the one loaded last; cash hands over its
-  // tree with the list empty.
+  // root even though node 1 was the one loaded last.
   p.LoadedNodeIndex = 1;
   p.MenuList->Item(5)->SetSelected(true);
   p.ShowSection(5);
   EXPECT_EQ(p.KontrahenciNodeIndex, 1);
   EXPECT_EQ(p.LoadedNodeIndex, 1);
   EXPECT_EQ(p.StatusText(1), "Kontrahenci: 0");
-  calls.clear();
-  p.ShowSection(8);
-  EXPECT_EQ(Count("Kasa_GetKat 1"), 1);
 }
 
 TEST_F(PanelTest, CloseWritesTheSettingsBackAndPurgesOldReminders) {
