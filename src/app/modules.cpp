@@ -23,6 +23,7 @@
 #include "registers/terminarz_page.h"
 #include "registers/towar_install.h"
 #include "settings/opcje.h"
+#include "settings/start_section.h"
 
 void InstallModules() {
   // The login hands over to the main window, and the main window back to
@@ -63,6 +64,7 @@ void InstallModules() {
   InstallZamowienia();
   InstallMobile();
   InstallSettings();
+  InstallStartPage();
   InstallUpgrade();
   InstallTemplateEditor();
 }

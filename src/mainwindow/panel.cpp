@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTableWidget>
-#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "controls/about.h"
@@ -346,12 +345,6 @@ void Panel::BuildSectionPages() {
 void Panel::BuildPages() {
   for (int i = 0; i < kOwnPlaces; ++i) dane.push_back(NewPageWidget(i));
 
-  MainInfo = new QTextBrowser(dane[0]);
-  MainInfo->setObjectName(QStringLiteral("MainInfo"));
-  MainInfo->setOpenLinks(false);
-  MainInfo->setFrameShape(QFrame::NoFrame);
-  MainInfo->setContextMenuPolicy(Qt::NoContextMenu);
-
   // Invoices: the title bar with the kind options and the period.
   FakturyTitle = new PageTitleBar(dane[1]);
   FakturyTitle->setObjectName(QStringLiteral("FakturyTitle"));
@@ -675,21 +668,6 @@ void Panel::BuildMenus() {
 
   BuildFolderMenus();
   BuildCommandMenus();
-
-  // The start page's quick menu, popped up from its "quick" link.
-  QuickMnu = new QMenu(this);
-  QuickMnu->setObjectName(QStringLiteral("QuickMnu"));
-  QAction* quickInvoice = QuickMnu->addAction(QStringLiteral("Nowa faktura"));
-  connect(quickInvoice, &QAction::triggered, this,
-          Guarded([this] { CallHook(PageHooks.Faktury_New, *this); }));
-  QAction* quickPlan = QuickMnu->addAction(QStringLiteral("Nowy plan terminarza"));
-  connect(quickPlan, &QAction::triggered, this,
-          Guarded([this] { CallHook(PageHooks.Terminarz_New, *this); }));
-  QuickMnu->addSeparator();
-  QAction* quickMobile = QuickMnu->addAction(QStringLiteral("Opcje Kolvane Mobile"));
-  quickMobile->setObjectName(QStringLiteral("QuickMnuMobile"));
-  connect(quickMobile, &QAction::triggered, this,
-          Guarded([this] { CallHook(PageHooks.MobileCommand, *this, 0); }));
 }
 
 void Panel::SetMenuShown(QMenu* menu, bool shown) {
@@ -753,12 +731,8 @@ void Panel::StartUpSteps() {
     if (page) page->Load(*this, today);
   FillSectionList();
   SizeSidePanes(today);
-  // The first section's (the start page's) blocks are filled as the window
-  // loads, below.
-  if (!Sections().isEmpty()) pageLoaded_[size_t(Sections().first().page)] = true;
   ShowFirstSection();
   StartChecksAfterLoad(today);
-  MainInfo_Navigate();
 }
 
 void Panel::CreateLoginObjects() {
@@ -914,7 +888,8 @@ void Panel::SizeSidePanes(const QDate& today) {
 }
 
 void Panel::ShowFirstSection() {
-  // The start page first, always.
+  // The first section first, always: the start page, by the order of the
+  // section list the program sets.
   if (MenuItem* first = MenuList->Item(1)) first->SetSelected(true);
   ShowSection(1);
   ChangeMainColors();

@@ -29,7 +29,6 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QRadioButton;
-class QTextBrowser;
 class QTreeWidgetItem;
 class BlueCommand;
 class cFlatHeader;
@@ -108,8 +107,6 @@ class Panel : public QMainWindow {
   // A stored scheduler plan in its editor (read-only hides "Zapisz");
   // false when no plan has that id.
   bool TerminarzOpenPlan(qint64 id, bool readOnly);
-  // Start page: loads it, refills its blocks ("dane", "terminy",
-  // "faktury", "all") and recomputes the sales chart.
   // Folder commands of the popup "Katalogi" (and of the tree's links).
   void kat_new_Click();
   void kat_edit_Click();
@@ -121,15 +118,6 @@ class Panel : public QMainWindow {
   void KatMain_BeforeEdit(const QString& key);
   void KatMain_AfterEdit(const QString& id, const QString& newText);
   void KatMain_MouseUp(int button, int shift, float x, float y);
-  void MainInfo_Navigate();
-  void MainInfo_Text(const QString& element);
-  void MainInfo_Percents();
-  // A link of the start page: "quick", "sell_percents_refresh", "term:<id>"
-  // or "firm:<element>".
-  void MainInfo_Click(const QString& command);
-  // What the start page shows: element contents and picture heights.
-  QHash<QString, QString> MainInfoElements;
-  QHash<QString, int> MainInfoHeights;
   // Status-bar panel 1 or 2, written by `page`: only the page that is
   // shown writes the shared status bar, so a write of a hidden page is
   // dropped. Panel 3 (the date) is the window's own.
@@ -250,7 +238,6 @@ class Panel : public QMainWindow {
   // The stacked pages by place; the window's own ten places first, then
   // those of the pages installed beyond them.
   std::vector<QWidget*> dane;
-  QTextBrowser* MainInfo = nullptr;
   PageTitleBar* FakturyTitle = nullptr;
   std::array<QRadioButton*, 3> FakturyRodzajCheck{};
   QLabel* Faktury_Data_All = nullptr;
@@ -297,7 +284,6 @@ class Panel : public QMainWindow {
   QMenu* KontrahenciMnu = nullptr;
   QMenu* TowarMnu = nullptr;
   QMenu* DluznicyMnu = nullptr;
-  QMenu* QuickMnu = nullptr;
   QMenu* kats = nullptr;
   QMenu* ZleceniaMnu = nullptr;
   QMenu* PocztaPotwMnu = nullptr;
@@ -358,7 +344,6 @@ class Panel : public QMainWindow {
   void MenuList_HeightChanged();
   void Toolbar_main_ButtonClick(const QString& key);
 
-  void MainInfo_Render();
   void ListenForCommands();
   QWidget* client_ = nullptr;
   QHash<QString, QAction*> entries_;
@@ -369,7 +354,7 @@ class Panel : public QMainWindow {
   bool inLayout_ = false;
   std::vector<std::unique_ptr<SectionPage>> pages_;
   std::vector<bool> stale_;
-  // By page: loaded since the login (at its first show; the start page as
-  // the window loads).
+  // By page: loaded since the login (at its first show; the first section's
+  // page as the window loads).
   std::vector<bool> pageLoaded_;
 };

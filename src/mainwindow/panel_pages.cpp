@@ -9,7 +9,6 @@
 #include <QPoint>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTextBrowser>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -105,34 +104,6 @@ void ResizeFolderList(Panel& p, ListView* list, float width, float height) {
   }
   SetShown(p.KatMain, WidthOf(p.KatMain) < width);
 }
-
-class StartPage final : public SectionPage {
- public:
-  SectionInfo Section() const override {
-    return {"start", QStringLiteral("Kolvane"), Page::Start, 4, "options", SidePane::Links};
-  }
-  // The firm's blocks, the plans and the invoice counts: no contractor and
-  // no goods.
-  unsigned Kinds() const override { return Change::Invoices | Change::Plans | Change::Firm; }
-  void Show(Panel& p, bool stale) override {
-    if (stale) p.MainInfo_Text(QStringLiteral("all"));
-    p.Toolbar_main->SetVisible(QStringLiteral("options"));
-  }
-  void Changed(Panel& p, const ChangeNotice&) override { p.MainInfo_Text(QStringLiteral("all")); }
-  void WriteStatus(Panel& p) override {
-    p.SetStatusText(Page::Start, 1, QStringLiteral("Witaj w Kolvane"));
-    p.SetStatusText(Page::Start, 2, QString());
-  }
-  void WriteSidePane(Panel&) override {}
-  void Resize(Panel& p, float width, float height) override {
-    pageframe::KeepPlace(p, p.MainInfo, width, height);
-  }
-  bool RunToolbarKey(Panel& p, const QString& key) override {
-    if (key != QLatin1String("options")) return false;
-    CallHook(PageHooks.ShowOpcje, p);
-    return true;
-  }
-};
 
 class InvoicesPage final : public SectionPage {
  public:
@@ -769,7 +740,7 @@ PageRegistry& Registry() {
     PageRegistry r;
     // In the order of the section list.
     for (SectionPageMaker make :
-         {MakerOf<StartPage>(), MakerOf<InvoicesPage>(), MakerOf<OrdersPage>(), MakerOf<SchedulerPage>(),
+         {MakerOf<InvoicesPage>(), MakerOf<OrdersPage>(), MakerOf<SchedulerPage>(),
           MakerOf<ContractorsPage>(), MakerOf<DebtorsPage>(), MakerOf<GoodsPage>(), MakerOf<PostPage>()})
       r.Add(std::move(make));
     r.ownMakers = r.makers;

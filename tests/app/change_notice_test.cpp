@@ -44,6 +44,7 @@
 #include "scheduler/terminarzlist2.h"
 #include "settings/opcje.h"
 #include "settings/opcje_data.h"
+#include "settings/start_section.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
@@ -87,7 +88,8 @@ QStringList Shows(Panel& p, Page page) {
       return shown << marks.join(u' ');
     }
     case Page::Start:
-      for (auto it = p.MainInfoElements.constBegin(); it != p.MainInfoElements.constEnd(); ++it)
+      for (auto it = StartPage::Of(p)->MainInfoElements.constBegin();
+           it != StartPage::Of(p)->MainInfoElements.constEnd(); ++it)
         shown << it.key() + u'=' + it.value();
       return shown;
     default:
@@ -114,7 +116,7 @@ QStringList Fresh(Panel& p, Page page) {
       p.TerminarzMiniCalendar->RaisePositionChange();
       break;
     case Page::Start:
-      p.MainInfo_Text(QStringLiteral("all"));
+      StartPage::Of(p)->MainInfo_Text(QStringLiteral("all"));
       break;
     default:
       break;
@@ -509,7 +511,7 @@ const Case kCases[] = {
        }
      },
      [](Cases&, Panel& p) {
-       EXPECT_EQ(p.MainInfoElements.value(QStringLiteral("bilans_faktury_month_sprzedaz_0")),
+       EXPECT_EQ(StartPage::Of(p)->MainInfoElements.value(QStringLiteral("bilans_faktury_month_sprzedaz_0")),
                  QStringLiteral("2"));
      }},
     {"ANewContractorIsTheCurrentRow", Page::Kontrahenci,

@@ -18,6 +18,7 @@
 #include "mainwindow/panelrules.h"
 #include "platform/msgbox.h"
 #include "registers/kontrahenci.h"
+#include "settings/start_section.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "support/userinput.h"
@@ -65,7 +66,8 @@ TEST_F(PanelTest, ASerialRunIsCountedOnTheShownStartPage) {
   InstallModules();
   Panel& p = Open();
   ASSERT_TRUE(p.PageShown(Page::Start));
-  ASSERT_EQ(p.MainInfoElements.value(QStringLiteral("bilans_faktury_month_sprzedaz_2")), QStringLiteral("0"));
+  ASSERT_EQ(StartPage::Of(p)->MainInfoElements.value(QStringLiteral("bilans_faktury_month_sprzedaz_2")),
+            QStringLiteral("0"));
   db::Database& d = *CurrentDatabase;
   const qint64 szablon = fakturyfixture::Invoice(d, QString(), 0, false, true, -1);
   d.Execute(QStringLiteral("UPDATE faktury SET szablon_nazwa = 'Abonament' WHERE id = ?"), {szablon});
@@ -91,7 +93,8 @@ TEST_F(PanelTest, ASerialRunIsCountedOnTheShownStartPage) {
   });
   ShowFakturySzablony(&p, kontrahenci);
   ASSERT_EQ(modal.Shown(), QStringList({"Faktury_szablony", "Faktury_serial"}));
-  EXPECT_EQ(p.MainInfoElements.value(QStringLiteral("bilans_faktury_month_sprzedaz_2")), QStringLiteral("2"));
+  EXPECT_EQ(StartPage::Of(p)->MainInfoElements.value(QStringLiteral("bilans_faktury_month_sprzedaz_2")),
+            QStringLiteral("2"));
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Witaj w Kolvane"));
   OpenMainWindow = nullptr;
   ShowLoginAfterPanel = nullptr;

@@ -24,6 +24,7 @@
 #include "scheduler/terminarz_porzadkuj.h"
 #include "scheduler/terminarzlist2.h"
 #include "scheduler/terminarzpreview.h"
+#include "settings/start_section.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -177,10 +178,10 @@ TEST_F(TerminarzPanel, TheStartPageListsRecurringPlansTodayAndTomorrow) {
   Panel& p = OpenInstalled();
   const qint64 id =
       AddPlan(QDateTime(QDate::currentDate().addDays(-7), QTime(8, 0)), QStringLiteral("Poranna"), true);
-  p.MainInfo_Text(QStringLiteral("terminy"));
+  StartPage::Of(p)->MainInfo_Text(QStringLiteral("terminy"));
   const QString link = QStringLiteral("term:%1").arg(id);
-  EXPECT_TRUE(p.MainInfoElements.value(QStringLiteral("plany_dzis")).contains(link));
-  EXPECT_TRUE(p.MainInfoElements.value(QStringLiteral("plany_jutro")).contains(link));
+  EXPECT_TRUE(StartPage::Of(p)->MainInfoElements.value(QStringLiteral("plany_dzis")).contains(link));
+  EXPECT_TRUE(StartPage::Of(p)->MainInfoElements.value(QStringLiteral("plany_jutro")).contains(link));
 }
 
 TEST_F(TerminarzPanel, TheStartPagesLinkOpensThePlan) {
@@ -195,7 +196,7 @@ TEST_F(TerminarzPanel, TheStartPagesLinkOpensThePlan) {
     saveShown = !editor.ButtonSave->isHidden();
     d.reject();
   });
-  p.MainInfo_Click(QStringLiteral("term:%1").arg(id));
+  StartPage::Of(p)->MainInfo_Click(p, QStringLiteral("term:%1").arg(id));
   EXPECT_EQ(opened, id);
   EXPECT_TRUE(saveShown);
   EXPECT_FALSE(p.TerminarzOpenPlan(id + 1000, false));
@@ -211,14 +212,15 @@ TEST_F(TerminarzPanel, TheQuickMenuWritesAPlanTheStartPageShows) {
     editor.poletxt[0]->setText(QStringLiteral("Późna narada"));
     editor.ButtonSave->Click();
   });
-  for (QAction* entry : p.QuickMnu->actions())
+  for (QAction* entry : StartPage::Of(p)->QuickMnu->actions())
     if (entry->text() == QStringLiteral("Nowy plan terminarza")) entry->trigger();
   EXPECT_EQ(capture.Shown(), QStringList{"Terminarz_NewPlan"});
   // The start page is filled again when it is shown.
   p.MenuList->Item(1)->SetSelected(true);
   p.ShowSection(1);
-  EXPECT_TRUE(
-      p.MainInfoElements.value(QStringLiteral("plany_dzis")).contains(QStringLiteral("Późna narada")));
+  EXPECT_TRUE(StartPage::Of(p)
+                  ->MainInfoElements.value(QStringLiteral("plany_dzis"))
+                  .contains(QStringLiteral("Późna narada")));
 }
 
 TEST_F(TerminarzPanel, TheContractorsEntryListsTheContractorsPlans) {

@@ -172,9 +172,10 @@ TEST_F(KasaSection, TheSectionShowsItsTreeAndItsKeysFollowTheNode) {
   EXPECT_FALSE(Cash().KasaMnu->menuAction()->isVisible());
   EXPECT_EQ(p.StatusText(1), "Kasy: 0");
 
-  ASSERT_TRUE(panelfixture::ShowPageOf(p, Page::Start));
+  ASSERT_TRUE(panelfixture::ShowPageOf(p, Page::Kontrahenci));
   EXPECT_TRUE(p.dane[size_t(Page::Kasa)]->isHidden());
-  EXPECT_EQ(ShownKeys(), QStringList{"options"});
+  EXPECT_FALSE(Cash().KasaMnu->menuAction()->isVisible());
+  EXPECT_EQ(p.StatusText(1), "Kontrahenci: 0");
 }
 
 TEST_F(KasaSection, EveryToolbarKeyOfAReportReachesItsCommand) {

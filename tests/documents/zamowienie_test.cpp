@@ -45,6 +45,7 @@
 #include "registers/mobile_install.h"
 #include "registers/towar_mini.h"
 #include "reports/report_fixture.h"
+#include "settings/start_section.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -646,6 +647,7 @@ TEST_F(ZamowienieTest, WzFromAnOrder) {
 TEST_F(ZamowienieTest, AnInvoiceFromAnOrderLeavesTheOrdersPaneAndIsCounted) {
   InstallFakturyPage();
   InstallMobile();
+  InstallStartPage();
   Panel& p = OpenOrders(2);
   reporttest::UsePdfPrinter(1200);
   capture.Answer(
@@ -675,8 +677,8 @@ TEST_F(ZamowienieTest, AnInvoiceFromAnOrderLeavesTheOrdersPaneAndIsCounted) {
 
   p.MenuList->Item(1)->SetSelected(true);
   p.ShowSection(1);
-  EXPECT_EQ(p.MainInfoElements.value("bilans_faktury_month_sprzedaz_0"), "1");
-  EXPECT_EQ(p.MainInfoElements.value("bilans_faktury_month_sprzedaz_2"), "1");
+  EXPECT_EQ(StartPage::Of(p)->MainInfoElements.value("bilans_faktury_month_sprzedaz_0"), "1");
+  EXPECT_EQ(StartPage::Of(p)->MainInfoElements.value("bilans_faktury_month_sprzedaz_2"), "1");
 }
 
 // The walk of an order to its invoice and WZ, with the real wizard, the

@@ -13,6 +13,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
+#include "mainwindow/sectionpage.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shared/state.h"
@@ -58,9 +59,30 @@ inline bool ShowPageOf(Panel& p, Page page) {
   return false;
 }
 
+// The first section of the list, standing in for the start page that its
+// subsystem installs (settings): the window's own sections keep their
+// places in the list. A test of the start page installs the real one,
+// which takes this one's place.
+class FirstSection final : public SectionPage {
+ public:
+  SectionInfo Section() const override {
+    return {"start", QStringLiteral("Kolvane"), Page::Start, 4, QString(), SidePane::Links};
+  }
+  unsigned Kinds() const override { return 0; }
+  void Show(Panel&, bool) override {}
+  void Changed(Panel&, const ChangeNotice&) override {}
+  void WriteStatus(Panel& p) override {
+    p.SetStatusText(Page::Start, 1, QString());
+    p.SetStatusText(Page::Start, 2, QString());
+  }
+  void WriteSidePane(Panel&) override {}
+};
+
 class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    InstallSectionPage([] { return std::make_unique<FirstSection>(); });
+    SetSectionOrder({QStringLiteral("start")});
     PageHooks = PanelPageHooks{};
     Record("Faktury_SetRodzaj", PageHooks.Faktury_SetRodzaj);
     Record("Faktury_Get", PageHooks.Faktury_Get);

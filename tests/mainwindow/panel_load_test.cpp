@@ -71,9 +71,7 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_EQ(p.MenuList->SelectedIndex(), 1);
   EXPECT_EQ(p.windowTitle(), "Kolvane - Kolvane");
   EXPECT_EQ(VisiblePage(p), 0);
-  EXPECT_EQ(VisibleButtons(p), QStringList{"options"});
   EXPECT_EQ(VisiblePane(p), "LinksList");
-  EXPECT_EQ(p.StatusText(1), "Witaj w Kolvane");
   EXPECT_EQ(p.StatusText(3), StatusDateText(QDate::currentDate()));
   EXPECT_EQ(p.Toolbar_main->ListItems()->Count(), 17);
   EXPECT_EQ(p.Toolbar_main->ListItems()->Item("events")->Image(), "raporty");
@@ -228,7 +226,6 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
        &Panel::TowarMnu,
        "KatMain"},
       {8, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
-      {1, 0, "Kolvane - Kolvane", {"options"}, nullptr, "LinksList"},
   };
   QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu, &Panel::KontrahenciMnu,
                                    &Panel::TowarMnu, &Panel::DluznicyMnu};

@@ -134,7 +134,7 @@ TEST_F(NewPageTest, AnInstalledPageIsAWholeSectionOfTheWindow) {
   // stale, and it reloads at its next show.
   ASSERT_TRUE(panelfixture::ShowPageOf(p, Page::Start));
   EXPECT_FALSE(log.menu->menuAction()->isVisible());
-  EXPECT_EQ(p.StatusText(1), "Witaj w Kolvane");
+  EXPECT_EQ(p.StatusText(1), QString());
   SendChangeNotice(firm);
   EXPECT_EQ(log.calls.last(), "Changed");
   EXPECT_EQ(log.calls.size(), 3);

@@ -33,6 +33,7 @@
 #include "platform/msgbox.h"
 #include "settings/opcje.h"
 #include "settings/opcje_data.h"
+#include "settings/start_section.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -620,6 +621,7 @@ class OpcjeOpeners : public panelfixture::PanelTest {};
 
 TEST_F(OpcjeOpeners, MenuToolbarKeyAndCompanyLinkOpenTheDialog) {
   InstallSettings();
+  InstallStartPage();
   Panel& panel = Open();
   CurrentDatabase->Execute("UPDATE opcje_dane_firmy SET miejscowosc_wystawianie = 'Gdańsk'");
   ModalCapture capture;
@@ -641,9 +643,9 @@ TEST_F(OpcjeOpeners, MenuToolbarKeyAndCompanyLinkOpenTheDialog) {
   EXPECT_EQ(firma->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
   firma->trigger();
   panel.RunToolbarCommand(QStringLiteral("options"));
-  panel.MainInfo_Click(QStringLiteral("firm:firma_nip"));
+  StartPage::Of(panel)->MainInfo_Click(panel, QStringLiteral("firm:firma_nip"));
   EXPECT_EQ(shown, 3);
-  EXPECT_TRUE(panel.MainInfo->toPlainText().contains(QStringLiteral("Nowa Firma Sp. j.")));
+  EXPECT_TRUE(StartPage::Of(panel)->MainInfo->toPlainText().contains(QStringLiteral("Nowa Firma Sp. j.")));
 }
 
 }  // namespace

@@ -1,16 +1,23 @@
 // The start page: rendered from its blocks into the browser; links arrive
 // as anchors and are dispatched here. Nothing on the page runs a script.
+#include "settings/start_section.h"
+
+#include <QAction>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
+#include <memory>
 
+#include "controls/toolbarn.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
-#include "mainwindow/startpage.h"
+#include "platform/db.h"
 #include "scheduler/terminarz_data.h"
+#include "settings/opcje.h"
+#include "settings/startpage.h"
 #include "shared/guard.h"
 #include "shared/state.h"
 
@@ -61,7 +68,68 @@ QImage Quick() {
 
 }  // namespace
 
-void Panel::MainInfo_Navigate() {
+StartPage* StartPage::Of(const Panel& panel) { return panel.PageOf<StartPage>(); }
+
+SectionInfo StartPage::Section() const {
+  return {"start", QStringLiteral("Kolvane"), Page::Start, 4, "options", SidePane::Links};
+}
+
+unsigned StartPage::Kinds() const { return Change::Invoices | Change::Plans | Change::Firm; }
+
+void StartPage::Build(Panel& panel, QWidget* page) {
+  MainInfo = new QTextBrowser(page);
+  MainInfo->setObjectName(QStringLiteral("MainInfo"));
+  MainInfo->setOpenLinks(false);
+  MainInfo->setFrameShape(QFrame::NoFrame);
+  MainInfo->setContextMenuPolicy(Qt::NoContextMenu);
+
+  // The quick menu, popped up from the page's "quick" link.
+  QuickMnu = new QMenu(&panel);
+  QuickMnu->setObjectName(QStringLiteral("QuickMnu"));
+  QAction* quickInvoice = QuickMnu->addAction(QStringLiteral("Nowa faktura"));
+  QObject::connect(quickInvoice, &QAction::triggered, &panel,
+                   Guarded([&panel] { CallHook(PageHooks.Faktury_New, panel); }));
+  QAction* quickPlan = QuickMnu->addAction(QStringLiteral("Nowy plan terminarza"));
+  QObject::connect(quickPlan, &QAction::triggered, &panel,
+                   Guarded([&panel] { CallHook(PageHooks.Terminarz_New, panel); }));
+  QuickMnu->addSeparator();
+  QAction* quickMobile = QuickMnu->addAction(QStringLiteral("Opcje Kolvane Mobile"));
+  quickMobile->setObjectName(QStringLiteral("QuickMnuMobile"));
+  QObject::connect(quickMobile, &QAction::triggered, &panel,
+                   Guarded([&panel] { CallHook(PageHooks.MobileCommand, panel, 0); }));
+}
+
+void StartPage::Show(Panel& p, bool stale) {
+  // Its first show (as the window loads) loads the whole page; a show
+  // after a notice refills its blocks.
+  if (!navigated_)
+    MainInfo_Navigate(p);
+  else if (stale)
+    MainInfo_Text(QStringLiteral("all"));
+  p.Toolbar_main->SetVisible(QStringLiteral("options"));
+}
+
+void StartPage::Changed(Panel&, const ChangeNotice&) { MainInfo_Text(QStringLiteral("all")); }
+
+void StartPage::WriteStatus(Panel& p) {
+  p.SetStatusText(Page::Start, 1, QStringLiteral("Witaj w Kolvane"));
+  p.SetStatusText(Page::Start, 2, QString());
+}
+
+void StartPage::WriteSidePane(Panel&) {}
+
+void StartPage::Resize(Panel& p, float width, float height) {
+  pageframe::KeepPlace(p, MainInfo, width, height);
+}
+
+bool StartPage::RunToolbarKey(Panel& p, const QString& key) {
+  if (key != QLatin1String("options")) return false;
+  ShowOpcjeDialog(&p);
+  return true;
+}
+
+void StartPage::MainInfo_Navigate(Panel& panel) {
+  navigated_ = true;
   QTextDocument* document = MainInfo->document();
   document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png")), Logo());
   document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("quick.gif")), Quick());
@@ -71,10 +139,10 @@ void Panel::MainInfo_Navigate() {
                         Filled(8, 2, QColor(240, 150, 40), QColor(240, 150, 40)));
   if (!MainInfo->property("wired").toBool()) {
     MainInfo->setProperty("wired", true);
-    connect(MainInfo, &QTextBrowser::anchorClicked, this, Guarded([this](const QUrl& url) {
-              MainInfo_Click(url.toString());
-              MainInfo->setSource(QUrl());
-            }));
+    QObject::connect(MainInfo, &QTextBrowser::anchorClicked, &panel, Guarded([this, &panel](const QUrl& url) {
+                       MainInfo_Click(panel, url.toString());
+                       MainInfo->setSource(QUrl());
+                     }));
     MainInfo->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
   }
   // A refresh that fails leaves the blocks it could not fill empty.
@@ -85,13 +153,13 @@ void Panel::MainInfo_Navigate() {
   MainInfo_Percents();
 }
 
-void Panel::MainInfo_Render() {
+void StartPage::MainInfo_Render() {
   const int scroll = MainInfo->verticalScrollBar()->value();
   MainInfo->setHtml(StartPageHtml(MainInfoElements, MainInfoHeights));
   MainInfo->verticalScrollBar()->setValue(scroll);
 }
 
-void Panel::MainInfo_Text(const QString& element) {
+void StartPage::MainInfo_Text(const QString& element) {
   const bool all = element == QLatin1String("all");
   if (!all && element != QLatin1String("dane") && element != QLatin1String("terminy") &&
       element != QLatin1String("faktury"))
@@ -114,7 +182,7 @@ void Panel::MainInfo_Text(const QString& element) {
   MainInfo_Render();
 }
 
-void Panel::MainInfo_Percents() {
+void StartPage::MainInfo_Percents() {
   if (CurrentDatabase) {
     const QList<MonthShare> shares = SalesShares(QDate::currentDate().year());
     for (int m = 1; m <= 12; ++m) {
@@ -128,16 +196,20 @@ void Panel::MainInfo_Percents() {
   }
 }
 
-void Panel::MainInfo_Click(const QString& command) {
+void StartPage::MainInfo_Click(Panel& panel, const QString& command) {
   if (command == QLatin1String("sell_percents_refresh")) {
     MainInfo_Percents();
   } else if (command.startsWith(QLatin1String("term"))) {
     bool ok = false;
     const qint64 id = command.mid(5).toLongLong(&ok);
-    if (ok) TerminarzOpenPlan(id, false);
+    if (ok) panel.TerminarzOpenPlan(id, false);
   } else if (command.startsWith(QLatin1String("firm"))) {
-    if (QAction* firma = MenuEntry(QStringLiteral("FirmaEdit"))) firma->trigger();
+    if (QAction* firma = panel.MenuEntry(QStringLiteral("FirmaEdit"))) firma->trigger();
   } else if (command == QLatin1String("quick")) {
-    PopupMenu(QuickMnu);
+    panel.PopupMenu(QuickMnu);
   }
+}
+
+void InstallStartPage() {
+  InstallSectionPage([] { return std::make_unique<StartPage>(); });
 }

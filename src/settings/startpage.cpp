@@ -1,4 +1,4 @@
-#include "mainwindow/startpage.h"
+#include "settings/startpage.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,0 +1,57 @@
+#pragma once
+// The start page "Kolvane", the first section of the main window: the
+// firm's data, the plans of today and tomorrow, the sales chart and the
+// invoice counts rendered into a browser (settings/startpage.h makes the
+// blocks), with its quick menu. Its links arrive as anchors and are
+// dispatched here; nothing on the page runs a script.
+#include <QHash>
+#include <QString>
+
+#include "mainwindow/sectionpage.h"
+
+class QMenu;
+class QTextBrowser;
+
+class StartPage final : public SectionPage {
+ public:
+  // The start page of the window, or null when none is installed.
+  static StartPage* Of(const Panel& panel);
+
+  SectionInfo Section() const override;
+  // The firm's blocks, the plans and the invoice counts: no contractor and
+  // no goods.
+  unsigned Kinds() const override;
+  void Build(Panel& panel, QWidget* page) override;
+  void Show(Panel& panel, bool stale) override;
+  void Changed(Panel& panel, const ChangeNotice& notice) override;
+  void WriteStatus(Panel& panel) override;
+  void WriteSidePane(Panel& panel) override;
+  void Resize(Panel& panel, float width, float height) override;
+  bool RunToolbarKey(Panel& panel, const QString& key) override;
+
+  // Loads the page: its pictures, its links wired, every block filled and
+  // the sales chart computed (at its first show, as the window loads).
+  void MainInfo_Navigate(Panel& panel);
+  // Refills its blocks ("dane", "terminy", "faktury", "all") and draws the
+  // page again.
+  void MainInfo_Text(const QString& element);
+  // Recomputes the sales chart.
+  void MainInfo_Percents();
+  // A link of the start page: "quick", "sell_percents_refresh", "term:<id>"
+  // or "firm:<element>".
+  void MainInfo_Click(Panel& panel, const QString& command);
+
+  QTextBrowser* MainInfo = nullptr;
+  // The quick menu its "quick" link pops up.
+  QMenu* QuickMnu = nullptr;
+  // What the start page shows: element contents and picture heights.
+  QHash<QString, QString> MainInfoElements;
+  QHash<QString, int> MainInfoHeights;
+
+ private:
+  void MainInfo_Render();
+  bool navigated_ = false;
+};
+
+// Installs the start page into every main window made from now on.
+void InstallStartPage();
