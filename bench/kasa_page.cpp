@@ -20,6 +20,7 @@
 #include "documents/kasa_page.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shared/listview.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr int kRows = 100000;
-constexpr int kKasaSection = 8;
 qint64 g_report = 0;
 std::unique_ptr<Panel> g_panel;
 
@@ -86,11 +86,14 @@ Panel& CashPage() {
   g_panel->Form_Load();
   g_panel->resize(1100, 760);
   g_panel->show();
-  g_panel->MenuList->Item(kKasaSection)->SetSelected(true);
-  g_panel->ShowSection(kKasaSection);
+  for (int i = 1; i <= g_panel->MenuList->Count(); ++i) {
+    if (PageOfSection(g_panel->MenuList->Item(i)->Key()) != Page::Kasa) continue;
+    g_panel->MenuList->Item(i)->SetSelected(true);
+    g_panel->ShowSection(i);
+  }
   QCoreApplication::processEvents();
   for (const vb::MsgBoxCall& call : quiet.Calls()) qWarning("%s", qPrintable(call.prompt));
-  if (g_panel->KasaList->Count() < kRows) std::abort();
+  if (KasaPage::Of(*g_panel)->KasaList->Count() < kRows) std::abort();
   return *g_panel;
 }
 
@@ -102,7 +105,8 @@ void SelectOnly(ListView& list, int row) {
 
 void BM_PageSaveNew(benchmark::State& state) {
   Panel& p = CashPage();
-  Kasa_Doc doc(&KasaPage::Of(p), &p);
+  ListView* list = KasaPage::Of(p)->KasaList;
+  Kasa_Doc doc(KasaPage::Of(p), &p);
   for (auto _ : state) {
     doc.setResult(QDialog::Rejected);
     doc.PrepareNew(g_report, kasa::KP, QStringLiteral("Zapłata"), 0);
@@ -116,23 +120,24 @@ void BM_PageSaveNew(benchmark::State& state) {
     }
     state.PauseTiming();
     kasa::UsunWpisyKasowe(*CurrentDatabase, {doc.Id()});
-    p.KasaList->Remove(p.KasaList->Count());
+    list->Remove(list->Count());
     state.ResumeTiming();
   }
 }
 
 void BM_PageCancelFirst(benchmark::State& state) {
   Panel& p = CashPage();
+  ListView* list = KasaPage::Of(p)->KasaList;
   vb::MsgBoxCapture boxes;
   int row = 1;
   for (auto _ : state) {
     state.PauseTiming();
-    while (KasaPage::RowCancelled(p.KasaList->Item(row))) ++row;
-    SelectOnly(*p.KasaList, row);
+    while (KasaPage::RowCancelled(list->Item(row))) ++row;
+    SelectOnly(*list, row);
     boxes.Answer(vb::vbYes);
     state.ResumeTiming();
     RunPageCommand(p, QStringLiteral("KasaMnuCancel"));
-    if (!KasaPage::RowCancelled(p.KasaList->Item(row))) {
+    if (!KasaPage::RowCancelled(list->Item(row))) {
       state.SkipWithError("not cancelled");
       break;
     }
@@ -141,15 +146,16 @@ void BM_PageCancelFirst(benchmark::State& state) {
 
 void BM_PageDeleteFirst(benchmark::State& state) {
   Panel& p = CashPage();
+  ListView* list = KasaPage::Of(p)->KasaList;
   vb::MsgBoxCapture boxes;
   for (auto _ : state) {
     state.PauseTiming();
-    const int before = p.KasaList->Count();
-    SelectOnly(*p.KasaList, 1);
+    const int before = list->Count();
+    SelectOnly(*list, 1);
     boxes.Answer(vb::vbYes);
     state.ResumeTiming();
     RunPageCommand(p, QStringLiteral("KasaMnuDel"));
-    if (p.KasaList->Count() != before - 1) {
+    if (list->Count() != before - 1) {
       state.SkipWithError("not deleted");
       break;
     }

@@ -27,7 +27,7 @@ namespace {
 
 // The report of the selected tree node; -1 when no report node is selected.
 qint64 WybranyRaport(KasaPage& page) {
-  QTreeWidgetItem* node = page.P.KatMain ? page.P.KatMain->SelectedItem() : nullptr;
+  QTreeWidgetItem* node = page.P->KatMain ? page.P->KatMain->SelectedItem() : nullptr;
   if (!node) return -1;
   const QString key = KatNodes::Key(node);
   return key.startsWith(QLatin1String("RA")) ? KeyToId(key) : -1;
@@ -47,21 +47,21 @@ void KasaPrzesunSaldaListy(ListView& list, qint64 idItem, double d) {
 void KasaItem_New(KasaPage& page, int Index) {
   const qint64 idRaport = WybranyRaport(page);
   if (idRaport < 0) return;
-  Kasa_Doc doc(&page, &page.P);
+  Kasa_Doc doc(&page, page.P);
   doc.PrepareNew(idRaport, Index, QString(), 0);
   ShowModal(doc);
 }
 
 void KasaItem_Edit(KasaPage& page) {
-  ListItem* row = page.P.KasaList->SelectedItem();
+  ListItem* row = page.KasaList->SelectedItem();
   if (!row) return;
-  Kasa_Doc doc(&page, &page.P);
+  Kasa_Doc doc(&page, page.P);
   if (!doc.GetInfo(KeyToId(row->Key))) return;
   ShowModal(doc);
 }
 
 void KasaItem_Cancel(KasaPage& page) {
-  ListView* list = page.P.KasaList;
+  ListView* list = page.KasaList;
   ListItem* row = list->SelectedItem();
   if (!row) return;
   if (KasaPage::RowCancelled(row)) {
@@ -107,7 +107,7 @@ void KasaItem_Cancel(KasaPage& page) {
 }
 
 void KasaItem_Delete(KasaPage& page) {
-  ListView* list = page.P.KasaList;
+  ListView* list = page.KasaList;
   if (list->SelectedCount() == 0) return;
   if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane pozycje z listy?"), QString(),
                           vb::vbYesNoCancel | vb::vbQuestion))
@@ -144,12 +144,12 @@ void KasaItem_Delete(KasaPage& page) {
     }
     list->RefreshRows();
     page.KasaRaport_Refresh();
-    page.P.SetButtonsEnabled(6);
+    page.P->SetButtonsEnabled(6);
   });
 }
 
 void KasaItem_Print(KasaPage& page) {
-  ListItem* row = page.P.KasaList->SelectedItem();
+  ListItem* row = page.KasaList->SelectedItem();
   if (!row) return;
   if (KasaPage::RowCancelled(row)) {
     vb::MsgBox(QStringLiteral("Wpis został anulowany i nie można go wydrukować."), vb::vbExclamation);
@@ -162,6 +162,6 @@ void Kasa_Raporty(KasaPage& page) {
   const qint64 idRaport = WybranyRaport(page);
   if (idRaport < 0) return;
   QVariantList params;
-  const QString condition = kasa::WarunekOkresu(*page.P.KasaPeriod, params);
+  const QString condition = kasa::WarunekOkresu(*page.KasaPeriod, params);
   DrukujRaportKasowy(idRaport, condition, params);
 }

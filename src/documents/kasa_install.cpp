@@ -1,41 +1,39 @@
 #include "documents/kasa_install.h"
 
+#include <functional>
+#include <memory>
+
 #include "documents/kasa_commands.h"
 #include "documents/kasa_page.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
-#include "shared/changes.h"
+#include "mainwindow/sectionpage.h"
 #include "shared/guard.h"
 
 namespace {
 
-void Command(const QString& name, void (KasaPage::*step)()) {
-  RegisterCommand(name,
-                  [step](Panel& panel) { RunGuarded([&panel, step] { (KasaPage::Of(panel).*step)(); }); });
+// A command of the page runs on the window's cash page; a window without
+// the page runs nothing.
+void Command(const QString& name, std::function<void(KasaPage&)> step) {
+  RegisterCommand(name, [step = std::move(step)](Panel& panel) {
+    RunGuarded([&panel, &step] {
+      if (KasaPage* page = KasaPage::Of(panel)) step(*page);
+    });
+  });
 }
 
-void Command(const QString& name, void (*step)(KasaPage&)) {
-  RegisterCommand(name, [step](Panel& panel) { RunGuarded([&panel, step] { step(KasaPage::Of(panel)); }); });
+void Command(const QString& name, void (KasaPage::*step)()) {
+  Command(name, [step](KasaPage& page) { (page.*step)(); });
 }
 
 void NewCommand(const QString& name, int kind) {
-  RegisterCommand(name, [kind](Panel& panel) {
-    RunGuarded([&panel, kind] { KasaItem_New(KasaPage::Of(panel), kind); });
-  });
+  Command(name, [kind](KasaPage& page) { KasaItem_New(page, kind); });
 }
 
 }  // namespace
 
 void InstallKasa() {
-  PageHooks.Kasa_GetKat = [](Panel& panel, bool drawList) {
-    RunGuarded([&panel, drawList] { KasaPage::Of(panel).Kasa_GetKat(drawList); });
-  };
-  // What the cash editors stored reaches the page as a change notice.
-  PageHooks.Kasa_Changed = [](Panel& panel, const ChangeNotice& notice) {
-    RunGuarded([&panel, &notice] { KasaPage::Of(panel).Kasa_Changed(notice); });
-  };
-  Command(QStringLiteral("Kasa_SetPage"), &KasaPage::Kasa_SetPage);
-  Command(QStringLiteral("Kasa_GetItems"), &KasaPage::Kasa_GetItems);
+  InstallSectionPage([] { return std::make_unique<KasaPage>(); });
   Command(QStringLiteral("KasaRootMnuSelect"), &KasaPage::KasaRootMnuSelect_Click);
   Command(QStringLiteral("KasaRaportMnuSelect"), &KasaPage::KasaRaportMnuSelect_Click);
   Command(QStringLiteral("KasaRootMnuNew"), &KasaPage::Kasa_New);

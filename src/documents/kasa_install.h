@@ -1,6 +1,5 @@
 #pragma once
-// Wires the cash page into the main window: PageHooks.Kasa_GetKat,
-// PageHooks.Kasa_Changed and the page's commands (current desk and report,
-// desk and report editors, deletes, the page's own steps the main window
-// runs by name).
+// Installs the cash page in the main window and registers its commands
+// (current desk and report, desk and report editors, deletes, the entry
+// commands and the cash report).
 void InstallKasa();

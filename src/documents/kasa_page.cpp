@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QTreeWidget>
@@ -27,9 +26,11 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
+#include "mainwindow/sectionpage.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "shared/changes.h"
+#include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
@@ -41,8 +42,6 @@ namespace {
 
 constexpr int kImageRole = Qt::UserRole + 10;
 const QString kKeys = QStringLiteral("new;edit;del;print;raporty");
-
-QPointer<KasaPage> g_page;
 
 // The gradient backgrounds of the title bar and the link panel, drawn under
 // their controls.
@@ -78,59 +77,131 @@ QString NodeKey(const QTreeWidgetItem* node) { return KatNodes::Key(node); }
 
 }  // namespace
 
-KasaPage::KasaPage(Panel& panel) : QObject(&panel), P(panel) {
-  setObjectName(QStringLiteral("KasaPage"));
+KasaPage::KasaPage() { setObjectName(QStringLiteral("KasaPage")); }
+
+KasaPage::~KasaPage() = default;
+
+KasaPage* KasaPage::Of(const Panel& panel) { return panel.PageOf<KasaPage>(); }
+
+KasaPage* KasaPage::Current() { return Panel::Instance() ? Of(*Panel::Instance()) : nullptr; }
+
+SectionInfo KasaPage::Section() const {
+  return {"kasa", QStringLiteral("Kasa i raporty kasowe"), Page::Kasa, 6, QString(), SidePane::Tree};
+}
+
+unsigned KasaPage::Kinds() const { return Change::Cash; }
+
+void KasaPage::Build(Panel& panel, QWidget* page) {
+  P = &panel;
+  Panel& p = panel;
+  // The title with the period, the entries and the link panel.
+  Kasa_Title = new PageTitleBar(page);
+  Kasa_Title->setObjectName(QStringLiteral("Kasa_Title"));
+  p.PlaceTwips(Kasa_Title, 0, 0, 9000, 975);
+  KasaSelectDate = new BlueCommand(QString(), Kasa_Title);
+  KasaSelectDate->setObjectName(QStringLiteral("KasaSelectDate"));
+  p.PlaceTwips(KasaSelectDate, 150, 60, 300, 345);
+  KasaCurrentDate = new QLabel(Kasa_Title);
+  KasaCurrentDate->setObjectName(QStringLiteral("KasaCurrentDate"));
+  p.PlaceTwips(KasaCurrentDate, 525, 135, 8000, 255);
+  Line4 = new QFrame(Kasa_Title);
+  Line4->setObjectName(QStringLiteral("Line4"));
+  p.PlaceTwips(Line4, 0, 480, 8655, 15);
+  KasaRaport_Info = new QLabel(Kasa_Title);
+  KasaRaport_Info->setObjectName(QStringLiteral("KasaRaport_Info"));
+  p.PlaceTwips(KasaRaport_Info, 240, 600, 7935, 255);
+  KasaList = new ListView(page);
+  KasaList->setObjectName(QStringLiteral("KasaList"));
+  p.PlaceTwips(KasaList, 0, 1080, 9000, 4000);
+  KasaButtons = new QFrame(page);
+  KasaButtons->setObjectName(QStringLiteral("KasaButtons"));
+  KasaButtons->setStyleSheet(QStringLiteral("QFrame#KasaButtons { background: white; }"));
+  p.PlaceTwips(KasaButtons, 0, 0, 9000, 6000);
+  KasaButtons->hide();
+  for (int i : {0, 2}) {
+    pic[size_t(i)] = new QLabel(KasaButtons);
+    pic[size_t(i)]->setObjectName(QStringLiteral("pic%1").arg(i));
+    p.PlaceTwips(pic[size_t(i)], 120, i == 2 ? 0 : 600, 480, 480);
+  }
+  const char* kasaLinks[2] = {"Dodaj nową kasę...", "Dodaj nowy raport kasowy..."};
+  for (int i = 0; i < 2; ++i) {
+    KasaNicNew[size_t(i)] = new QLabel(QString::fromUtf8(kasaLinks[i]), KasaButtons);
+    KasaNicNew[size_t(i)]->setObjectName(QStringLiteral("KasaNicNew%1").arg(i));
+    p.PlaceTwips(KasaNicNew[size_t(i)], 720, 120 + i * 600, 5000, 420);
+  }
+  Line3 = new QFrame(KasaButtons);
+  Line3->setObjectName(QStringLiteral("Line3"));
+  p.PlaceTwips(Line3, 120, 1440, 6000, 15);
+  KasaInfo = new QLabel(KasaButtons);
+  KasaInfo->setObjectName(QStringLiteral("KasaInfo"));
+  p.PlaceTwips(KasaInfo, 720, 1800, 6375, 3015);
+
+  // The section menu; "Nowy dokument" goes first.
+  KasaMnu = p.AddSectionMenu(QStringLiteral("Kasa"));
+  p.AddEntry(KasaMnu, QStringLiteral("KasaMnuEdit"), QStringLiteral("Edytuj..."));
+  p.AddEntry(KasaMnu, QStringLiteral("KasaMnuCancel"), QStringLiteral("Anuluj"));
+  KasaMnu->addSeparator();
+  p.AddEntry(KasaMnu, QStringLiteral("KasaMnuPrint"), QStringLiteral("Drukuj"));
+  p.AddEntry(KasaMnu, QStringLiteral("KasaMnuDel"), QStringLiteral("Usuń"));
+  KasaMnuNewBg = new QMenu(QStringLiteral("Nowy dokument"), &p);
+  p.AddEntry(KasaMnuNewBg, QStringLiteral("KasaMnuNewKP"), QStringLiteral("KP (kasa przyjęła)"));
+  p.AddEntry(KasaMnuNewBg, QStringLiteral("KasaMnuNewKW"), QStringLiteral("KW (kasa wydała)"));
+  p.AddEntry(KasaMnuNewBg, QStringLiteral("KasaMnuNewWplata"), QStringLiteral("Wpłata blankietowa"));
+  p.AddEntry(KasaMnuNewBg, QStringLiteral("KasaMnuNewWyplata"), QStringLiteral("Wypłata blankietowa"));
+  KasaMnu->insertMenu(KasaMnu->actions().value(0), KasaMnuNewBg);
+  // The tree's popups of a desk (or of no node) and of a report.
+  KasaRootMnu = new QMenu(&p);
+  p.AddEntry(KasaRootMnu, QStringLiteral("KasaRootMnuNew"), QStringLiteral("Nowa kasa..."));
+  p.AddEntry(KasaRootMnu, QStringLiteral("KasaRootMnuNewRaport"), QStringLiteral("Nowy raport kasowy..."));
+  KasaRootMnu->addSeparator();
+  p.AddEntry(KasaRootMnu, QStringLiteral("KasaRootMnuEdit"), QStringLiteral("Edytuj..."));
+  p.AddEntry(KasaRootMnu, QStringLiteral("KasaRootMnuSelect"), QStringLiteral("Ustaw jako bieżącą"));
+  KasaRootMnu->addSeparator();
+  p.AddEntry(KasaRootMnu, QStringLiteral("KasaRootMnuDel"), QStringLiteral("Usuń"));
+  KasaRaportMnu = new QMenu(&p);
+  p.AddEntry(KasaRaportMnu, QStringLiteral("KasaRaportMnuNew"), QStringLiteral("Nowy raport kasowy..."));
+  KasaRaportMnu->addSeparator();
+  p.AddEntry(KasaRaportMnu, QStringLiteral("KasaRaportMnuEdit"), QStringLiteral("Edytuj..."));
+  p.AddEntry(KasaRaportMnu, QStringLiteral("KasaRaportMnuSelect"), QStringLiteral("Ustaw jako bieżący"));
+  KasaRaportMnu->addSeparator();
+  p.AddEntry(KasaRaportMnu, QStringLiteral("KasaRaportMnuDel"), QStringLiteral("Usuń"));
+
   SetUpControls();
 }
 
-KasaPage& KasaPage::Of(Panel& panel) {
-  if (auto* page = panel.findChild<KasaPage*>(QStringLiteral("KasaPage"), Qt::FindDirectChildrenOnly))
-    return *page;
-  auto* page = new KasaPage(panel);
-  if (&panel == Panel::Instance()) g_page = page;
-  return *page;
-}
-
-KasaPage* KasaPage::Current() {
-  if (!g_page && Panel::Instance()) return &Of(*Panel::Instance());
-  return g_page.data();
-}
-
 void KasaPage::SetUpControls() {
-  Panel& p = P;
-  auto* titleBack = new KasaGradient(p.Kasa_Title, KasaGradient::Title);
+  Panel& p = *P;
+  auto* titleBack = new KasaGradient(Kasa_Title, KasaGradient::Title);
   titleBack->setObjectName(QStringLiteral("Kasa_TitleGradient"));
-  titleBack->setGeometry(p.Kasa_Title->contentsRect());
+  titleBack->setGeometry(Kasa_Title->contentsRect());
   titleBack->lower();
-  auto* buttonsBack = new KasaGradient(p.KasaButtons, KasaGradient::Buttons);
+  auto* buttonsBack = new KasaGradient(KasaButtons, KasaGradient::Buttons);
   buttonsBack->setObjectName(QStringLiteral("KasaButtonsGradient"));
-  buttonsBack->setGeometry(p.KasaButtons->contentsRect());
+  buttonsBack->setGeometry(KasaButtons->contentsRect());
   buttonsBack->lower();
-  p.Kasa_Title->installEventFilter(this);
-  p.KasaButtons->installEventFilter(this);
+  Kasa_Title->installEventFilter(this);
+  KasaButtons->installEventFilter(this);
 
-  if (p.KasaSelectDate) {
-    auto* arrow = new DownTriangle(p.KasaSelectDate);
-    arrow->setObjectName(QStringLiteral("KasaSelectDateArrow"));
-    arrow->setGeometry(p.KasaSelectDate->rect());
-    p.KasaSelectDate->installEventFilter(this);
-    connect(p.KasaSelectDate, &BlueCommand::Click, this,
-            [this] { RunGuarded([this] { KasaSelectDate_Click(); }); });
-  }
+  auto* arrow = new DownTriangle(KasaSelectDate);
+  arrow->setObjectName(QStringLiteral("KasaSelectDateArrow"));
+  arrow->setGeometry(KasaSelectDate->rect());
+  KasaSelectDate->installEventFilter(this);
+  connect(KasaSelectDate, &BlueCommand::Click, this,
+          [this] { RunGuarded([this] { KasaSelectDate_Click(); }); });
   const QFont tahoma(QStringLiteral("Tahoma"), 8);
   QFont small = tahoma;
   small.setPointSizeF(8.25);
-  p.KasaCurrentDate->setFont(small);
-  p.KasaCurrentDate->setAttribute(Qt::WA_TranslucentBackground);
-  p.KasaCurrentDate->adjustSize();
-  if (p.KasaRaport_Info) {
+  KasaCurrentDate->setFont(small);
+  KasaCurrentDate->setAttribute(Qt::WA_TranslucentBackground);
+  KasaCurrentDate->adjustSize();
+  if (KasaRaport_Info) {
     QFont bold = small;
     bold.setBold(true);
-    p.KasaRaport_Info->setFont(bold);
+    KasaRaport_Info->setFont(bold);
   }
-  if (p.Line4) p.Line4->setStyleSheet(QStringLiteral("background: #96B4BE;"));
-  if (p.Line3) p.Line3->setStyleSheet(QStringLiteral("background: #E0E0E0;"));
-  for (QLabel* link : p.KasaNicNew) {
+  if (Line4) Line4->setStyleSheet(QStringLiteral("background: #96B4BE;"));
+  if (Line3) Line3->setStyleSheet(QStringLiteral("background: #E0E0E0;"));
+  for (QLabel* link : KasaNicNew) {
     if (!link) continue;
     QFont font(QStringLiteral("Trebuchet MS"));
     font.setPointSizeF(14.25);
@@ -141,19 +212,13 @@ void KasaPage::SetUpControls() {
     link->adjustSize();
     link->installEventFilter(this);
   }
-  if (p.KasaInfo) {
-    p.KasaInfo->setFont(small);
-    p.KasaInfo->setStyleSheet(QStringLiteral("color: #800000; background: transparent;"));
-    p.KasaInfo->setWordWrap(true);
-    p.KasaInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  if (KasaInfo) {
+    KasaInfo->setFont(small);
+    KasaInfo->setStyleSheet(QStringLiteral("color: #800000; background: transparent;"));
+    KasaInfo->setWordWrap(true);
+    KasaInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }
-  if (p.ImageList1.Count() > 0) {
-    if (p.pic[2]) p.pic[2]->setPixmap(p.ImageList1.Picture(QStringLiteral("kasa")).scaled(32, 32));
-    if (p.pic[0]) p.pic[0]->setPixmap(p.ImageList1.Picture(QStringLiteral("desc")).scaled(32, 32));
-    p.KasaList->SetSmallIcons(&p.ImageList1);
-  }
-
-  ListView* list = p.KasaList;
+  ListView* list = KasaList;
   list->installEventFilter(this);
   list->viewport()->installEventFilter(this);
   connect(list, &ListView::ColumnClick, this, [this](int position) { KasaList_ColumnClick(position); });
@@ -162,46 +227,44 @@ void KasaPage::SetUpControls() {
   // records are put back once it has finished.
   LayOut();
   connect(p.KatMain, &Kat::AfterEdit, this, [this] {
-    if (P.dane[5]->isHidden()) return;
+    if (!P->PageShown(Page::Kasa)) return;
     QTimer::singleShot(0, this, [this] { RunGuarded([this] { RestoreCaptions(); }); });
   });
 }
 
 void KasaPage::LayOut() {
-  Panel& p = P;
-  if (auto* back = p.Kasa_Title->findChild<QWidget*>(QStringLiteral("Kasa_TitleGradient")))
-    back->setGeometry(p.Kasa_Title->contentsRect());
-  if (p.Line4) p.Line4->setGeometry(0, p.Line4->y(), p.Kasa_Title->contentsRect().width(), 1);
-  if (auto* back = p.KasaButtons->findChild<QWidget*>(QStringLiteral("KasaButtonsGradient")))
-    back->setGeometry(p.KasaButtons->contentsRect());
+  if (auto* back = Kasa_Title->findChild<QWidget*>(QStringLiteral("Kasa_TitleGradient")))
+    back->setGeometry(Kasa_Title->contentsRect());
+  if (Line4) Line4->setGeometry(0, Line4->y(), Kasa_Title->contentsRect().width(), 1);
+  if (auto* back = KasaButtons->findChild<QWidget*>(QStringLiteral("KasaButtonsGradient")))
+    back->setGeometry(KasaButtons->contentsRect());
   // Equal margins left and right of the separator.
-  if (p.Line3) {
-    const int left = p.Line3->x();
-    p.Line3->setGeometry(left, p.Line3->y(), qMax(0, p.KasaButtons->contentsRect().width() - 2 * left), 1);
+  if (Line3) {
+    const int left = Line3->x();
+    Line3->setGeometry(left, Line3->y(), qMax(0, KasaButtons->contentsRect().width() - 2 * left), 1);
   }
-  if (p.KasaSelectDate) {
-    if (auto* arrow = p.KasaSelectDate->findChild<QWidget*>(QStringLiteral("KasaSelectDateArrow"))) {
-      arrow->setGeometry(p.KasaSelectDate->rect());
+  if (KasaSelectDate) {
+    if (auto* arrow = KasaSelectDate->findChild<QWidget*>(QStringLiteral("KasaSelectDateArrow"))) {
+      arrow->setGeometry(KasaSelectDate->rect());
       arrow->raise();
     }
   }
 }
 
 bool KasaPage::eventFilter(QObject* watched, QEvent* event) {
-  Panel& p = P;
   if (event->type() == QEvent::Resize) {
-    if (watched == p.Kasa_Title || watched == p.KasaButtons || watched == p.KasaSelectDate) LayOut();
+    if (watched == Kasa_Title || watched == KasaButtons || watched == KasaSelectDate) LayOut();
     return false;
   }
   if (event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     for (int i = 0; i < 2; ++i) {
-      if (watched == p.KasaNicNew[size_t(i)] && mouse->button() == Qt::LeftButton) {
+      if (watched == KasaNicNew[size_t(i)] && mouse->button() == Qt::LeftButton) {
         RunGuarded([this, i] { KasaNicNew_Click(i); });
         return true;
       }
     }
-    if (watched == p.KasaList->viewport()) {
+    if (watched == KasaList->viewport()) {
       const int button = mouse->button() == Qt::RightButton ? 2 : mouse->button() == Qt::LeftButton ? 1 : 4;
       // The list handles the press first, so the selection is the new one.
       QTimer::singleShot(0, this,
@@ -209,7 +272,7 @@ bool KasaPage::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (event->type() == QEvent::KeyPress && watched == p.KasaList) {
+  if (event->type() == QEvent::KeyPress && watched == KasaList) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       RunGuarded([this] { KasaList_KeyDown(13); });
@@ -223,7 +286,7 @@ bool KasaPage::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-QTreeWidgetItem* KasaPage::Selected() const { return P.KatMain->SelectedItem(); }
+QTreeWidgetItem* KasaPage::Selected() const { return P->KatMain->SelectedItem(); }
 
 void KasaPage::PopupMenu(QMenu* menu) {
   if (!menu) return;
@@ -237,10 +300,132 @@ bool KasaPage::RowCancelled(const ListItem* row) { return row && row->Tag.toBool
 void KasaPage::SetNodeImage(QTreeWidgetItem* node, int image, int selectedImage) {
   if (!node) return;
   node->setData(0, kImageRole, image);
-  const ImageList& images = P.ImageList1;
+  const ImageList& images = P->ImageList1;
   QIcon icon(images.Picture(image));
   if (selectedImage != image) icon.addPixmap(images.Picture(selectedImage), QIcon::Selected);
   node->setIcon(0, icon);
+}
+
+// ---------------------------------------------------------------- frame
+
+void KasaPage::Load(Panel& p, const QDate& today) {
+  auto header = std::make_unique<cFlatHeader>();
+  header->Attach(KasaList);
+  header->SetThinBorder(KasaList, true);
+  p.FlatHeaders.push_back(std::move(header));
+  SetFlatBorder(Kasa_Title);
+  SetFlatBorder(KasaButtons);
+  pic[2]->setPixmap(p.ImageList1.Picture(QStringLiteral("kasa")).scaled(32, 32));
+  pic[0]->setPixmap(p.ImageList1.Picture(QStringLiteral("desc")).scaled(32, 32));
+  KasaList->SetSmallIcons(&p.ImageList1);
+  ApplyListColumns(QStringLiteral("Kasa"), KasaList, true);
+  KasaPeriod = std::make_unique<clsSelectPeriod>();
+  KasaPeriod->OptionVal = 0;
+  KasaPeriod->FirstMonth = QString();
+  KasaPeriod->FirstYear = QString::number(today.year());
+  KasaPeriod->Dluznicy = false;
+  KasaPeriod->MakeCaption();
+  KasaCurrentDate->setText(KasaPeriod->Caption);
+  KasaCurrentDate->adjustSize();
+}
+
+void KasaPage::Unload(Panel&) { KasaPeriod.reset(); }
+
+void KasaPage::Show(Panel&, bool stale) {
+  RunGuarded([this, stale] { Kasa_GetKat(stale); });
+}
+
+void KasaPage::Changed(Panel&, const ChangeNotice& notice) {
+  RunGuarded([this, &notice] { Kasa_Changed(notice); });
+}
+
+void KasaPage::Resize(Panel& p, float width, float height) {
+  using namespace pageframe;
+  if (width > 600 && height > 600) {
+    SetShown(KasaList, true);
+    KeepPlace(p, KasaList, width, height - TopOf(KasaList));
+    KeepPlace(p, Kasa_Title, width, HeightOf(Kasa_Title));
+    KeepPlace(p, KasaButtons, width, height - TopOf(KasaButtons));
+  } else {
+    SetShown(KasaList, false);
+  }
+}
+
+void KasaPage::NodeClick(Panel& p, QTreeWidgetItem*, int index) {
+  if (p.LoadedNodeIndex == index) return;
+  KasaNodeIndex = index;
+  RunGuarded([this] { Kasa_SetPage(); });
+  if (NodeKey(Selected()).startsWith(QLatin1String("RA"))) RunGuarded([this] { Kasa_GetItems(); });
+  p.LoadedNodeIndex = index;
+}
+
+bool KasaPage::AddNode(Panel& p, const QString& key) {
+  const bool desk = key.isEmpty() || NodeKey(Selected()).startsWith(QLatin1String("KA"));
+  RunPageCommand(p, desk ? QStringLiteral("KasaRootMnuNew") : QStringLiteral("KasaRaportMnuNew"));
+  return true;
+}
+
+bool KasaPage::DeleteNode(Panel& p, const QString& key) {
+  RunPageCommand(p, key.startsWith(QLatin1String("KA")) ? QStringLiteral("KasaRootMnuDel")
+                                                        : QStringLiteral("KasaRaportMnuDel"));
+  return true;
+}
+
+void KasaPage::BeforeNodeEdit(Panel& p, const QString& key) {
+  RunPageCommand(p, key.startsWith(QLatin1String("KA")) ? QStringLiteral("KasaRootMnuEdit")
+                                                        : QStringLiteral("KasaRaportMnuEdit"));
+}
+
+bool KasaPage::TreePopup(Panel& p) {
+  QTreeWidgetItem* selected = Selected();
+  if (!selected) {
+    p.MenuEntry(QStringLiteral("KasaRootMnuNewRaport"))->setVisible(false);
+    p.PopupMenu(KasaRootMnu);
+    return true;
+  }
+  const bool current = selected->font(0).bold();
+  p.MenuEntry(QStringLiteral("KasaRootMnuSelect"))->setEnabled(!current);
+  p.MenuEntry(QStringLiteral("KasaRaportMnuSelect"))->setEnabled(!current);
+  if (NodeKey(selected).startsWith(QLatin1String("KA"))) {
+    p.MenuEntry(QStringLiteral("KasaRootMnuNewRaport"))->setVisible(true);
+    p.PopupMenu(KasaRootMnu);
+  } else {
+    p.PopupMenu(KasaRaportMnu);
+  }
+  return true;
+}
+
+bool KasaPage::RunToolbarKey(Panel& p, const QString& key) {
+  if (key == QLatin1String("new")) {
+    p.PopupMenu(KasaMnuNewBg);
+    return true;
+  }
+  // The keys run the commands of their menu entries and routines.
+  static const char* const routes[][2] = {{"edit", "KasaItem_Edit"},
+                                          {"del", "KasaMnuDel"},
+                                          {"print", "KasaMnuPrint"},
+                                          {"raporty", "Kasa_Raporty"}};
+  for (const auto& route : routes) {
+    if (key != QLatin1String(route[0])) continue;
+    RunPageCommand(p, QString::fromLatin1(route[1]));
+    return true;
+  }
+  return false;
+}
+
+bool KasaPage::EnableCommands(Panel& p, const QString& key) {
+  if (key != QLatin1String("6")) return false;
+  const bool entry = KasaList->SelectedItem() != nullptr;
+  const QStringList entries{QStringLiteral("KasaMnuCancel"), QStringLiteral("KasaMnuPrint"),
+                            QStringLiteral("KasaMnuEdit"), QStringLiteral("KasaMnuDel")};
+  if (!NodeKey(Selected()).startsWith(QLatin1String("KA"))) {
+    p.EnableButton(QStringLiteral("new"), true);
+    for (const char* k : {"edit", "del", "print"}) p.EnableButton(QString::fromLatin1(k), entry);
+    for (const QString& name : entries) p.EnableEntry(name, entry);
+  } else {
+    for (const QString& name : entries) p.EnableEntry(name, false);
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- tree
@@ -261,7 +446,7 @@ void KasaPage::Kasa_Raport_SetMode(QTreeWidgetItem* Item, bool isSelected) {
   const int image = isSelected ? 8 : 6;
   Item->setData(0, kImageRole, image);
   // The selected image is left as it was: none for a report node.
-  Item->setIcon(0, QIcon(P.ImageList1.Picture(image)));
+  Item->setIcon(0, QIcon(P->ImageList1.Picture(image)));
 }
 
 QString KasaPage::Kasa_GetKat_LabelKasa(const kasa::KasaRecord& RcSet) const {
@@ -277,26 +462,26 @@ QString KasaPage::Kasa_GetList_LabelRaport(const kasa::RaportRecord& RcSet) cons
 }
 
 void KasaPage::Kasa_GetKat(bool DrawList) {
-  Kat* tree = P.KatMain;
+  Kat* tree = P->KatMain;
   KatNodes& nodes = tree->Nodes();
   nodes.Clear();
   // The folder trees sort after a renaming; this tree keeps its own order.
   tree->Kats->setSortingEnabled(false);
-  P.LoadedNodeIndex = -1;
+  P->LoadedNodeIndex = -1;
   PutStoredNodes(DrawList, DrawList || !stored_);
   if (DrawList && nodes.Count() > 0) {
     if (!Selected()) tree->SetSelectedItem(nodes.Item(1));
-    P.KatMain_NodeClick(Selected());
-  } else if (!DrawList && P.KasaNodeIndex > 0) {
-    if (QTreeWidgetItem* node = nodes.Item(P.KasaNodeIndex)) tree->SetSelectedItem(node);
+    P->KatMain_NodeClick(Selected());
+  } else if (!DrawList && KasaNodeIndex > 0) {
+    if (QTreeWidgetItem* node = nodes.Item(KasaNodeIndex)) tree->SetSelectedItem(node);
   }
   Kasa_SetPage();
-  P.SetButtonsEnabled(6);
+  P->SetButtonsEnabled(6);
 }
 
 QTreeWidgetItem* KasaPage::PutNode(const QString& deskKey, const QString& key, const QString& caption,
                                    bool* added) {
-  KatNodes& nodes = P.KatMain->Nodes();
+  KatNodes& nodes = P->KatMain->Nodes();
   if (QTreeWidgetItem* node = nodes.Item(key)) {
     node->setText(0, caption);
     return node;
@@ -307,7 +492,7 @@ QTreeWidgetItem* KasaPage::PutNode(const QString& deskKey, const QString& key, c
 }
 
 QTreeWidgetItem* KasaPage::PutStoredNodes(bool selectCurrent, bool read) {
-  Kat* tree = P.KatMain;
+  Kat* tree = P->KatMain;
   if (read || !stored_) {
     db::Database& db = *CurrentDatabase;
     QList<StoredDesk> desks;
@@ -350,9 +535,9 @@ void KasaPage::Kasa_Changed(const ChangeNotice& notice) {
   // The tree is read against the records, not against the notice's ids:
   // desks, reports and entries are numbered apart.
   if (QTreeWidgetItem* added = PutStoredNodes(false)) {
-    P.KatMain->SetSelectedItem(added);
-    P.KatMain->Kats->scrollToItem(added);
-    P.KatMain_NodeClick(added);
+    P->KatMain->SetSelectedItem(added);
+    P->KatMain->Kats->scrollToItem(added);
+    P->KatMain_NodeClick(added);
     return;
   }
   Kasa_SetInfo();
@@ -365,16 +550,16 @@ void KasaPage::Kasa_Changed(const ChangeNotice& notice) {
     Kasa_SetStatus();
     return;
   }
-  if (!notice.Applied(P.KasaList)) {
+  if (!notice.Applied(KasaList)) {
     if (WriteNamedEntries(notice, KeyToId(NodeKey(node)))) {
-      if (P.KasaRaport_Info) P.KasaRaport_Info->setText(node->text(0));
-      P.SetButtonsEnabled(6);
+      if (KasaRaport_Info) KasaRaport_Info->setText(node->text(0));
+      P->SetButtonsEnabled(6);
       Kasa_SetStatus();
       return;
     }
     // The entries read again as stored; the rows the user had chosen stay
     // chosen.
-    ListView* list = P.KasaList;
+    ListView* list = KasaList;
     QStringList chosen;
     for (int i = 1; i <= list->Count(); ++i)
       if (list->Item(i)->Selected()) chosen << list->Item(i)->Key;
@@ -386,7 +571,7 @@ void KasaPage::Kasa_Changed(const ChangeNotice& notice) {
     }
     return;
   }
-  if (P.KasaRaport_Info) P.KasaRaport_Info->setText(node->text(0));
+  if (KasaRaport_Info) KasaRaport_Info->setText(node->text(0));
   Kasa_SetStatus();
 }
 
@@ -395,11 +580,11 @@ bool KasaPage::WriteNamedEntries(const ChangeNotice& notice, qint64 idRaport) {
   // one by one.
   const QList<qint64> ids = notice.rows.value(QStringLiteral("kasa_item"));
   if (ids.isEmpty()) return false;
-  ListView* list = P.KasaList;
+  ListView* list = KasaList;
   const lvColData* binder = list ? ListColumnSets.Find(list->Tag) : nullptr;
   if (!binder) return false;
   QVariantList params;
-  const QString condition = kasa::WarunekListy(*P.KasaPeriod, idRaport, params);
+  const QString condition = kasa::WarunekListy(*KasaPeriod, idRaport, params);
   try {
     for (ListItem* row : binder->WriteRows(list, ids, condition, params, QStringLiteral("paper")))
       row->Tag = false;
@@ -435,28 +620,28 @@ bool KasaPage::WriteNamedEntries(const ChangeNotice& notice, qint64 idRaport) {
 }
 
 void KasaPage::Kasa_SetPage() {
-  Panel& p = P;
+  Panel& p = *P;
   const bool empty = p.KatMain->Nodes().Count() == 0;
   QTreeWidgetItem* node = Selected();
   // Nodes without a selected one show the link panel, as a desk does.
   const bool report = !empty && node && !NodeKey(node).startsWith(QLatin1String("KA"));
-  p.KasaButtons->setVisible(!report);
-  p.KasaList->setVisible(report);
-  p.Kasa_Title->setVisible(report);
+  KasaButtons->setVisible(!report);
+  KasaList->setVisible(report);
+  Kasa_Title->setVisible(report);
   p.Toolbar_main->SetVisible(report ? kKeys : QString());
   Kasa_SetInfo();
   Kasa_SetStatus();
 }
 
 void KasaPage::Kasa_SetStatus() {
-  Panel& p = P;
+  Panel& p = *P;
   // The node whose list or links the page shows (a right click selects a
   // node without showing it).
-  QTreeWidgetItem* node = p.KasaNodeIndex > 0 ? p.KatMain->Nodes().Item(p.KasaNodeIndex) : nullptr;
+  QTreeWidgetItem* node = KasaNodeIndex > 0 ? p.KatMain->Nodes().Item(KasaNodeIndex) : nullptr;
   if (!node) node = Selected();
   const bool report = node && NodeKey(node).startsWith(QLatin1String("RA"));
   if (report)
-    p.SetStatusText(Page::Kasa, 1, QStringLiteral("Dokumenty kasowe: %1").arg(p.KasaList->Count()));
+    p.SetStatusText(Page::Kasa, 1, QStringLiteral("Dokumenty kasowe: %1").arg(KasaList->Count()));
   else
     p.SetStatusText(Page::Kasa, 1, QStringLiteral("Kasy: %1").arg(p.KatMain->Kats->topLevelItemCount()));
   p.SetStatusText(
@@ -465,11 +650,11 @@ void KasaPage::Kasa_SetStatus() {
 }
 
 void KasaPage::Kasa_SetInfo() {
-  QLabel* info = P.KasaInfo;
+  QLabel* info = KasaInfo;
   if (!info) return;
   info->clear();
   const QString uwaga = QStringLiteral("Uwaga!\r\n\r\n");
-  if (P.KatMain->Nodes().Count() == 0) {
+  if (P->KatMain->Nodes().Count() == 0) {
     info->setText(uwaga + QStringLiteral(
                               "Brak jakiejkolwiek kasy! Aby dodać kasę należy kliknąć na przycisk powyżej."));
     return;
@@ -525,8 +710,8 @@ int KasaFillList(ListView& list, const lvColData& binder, const clsSelectPeriod&
 }
 
 void KasaPage::Kasa_GetItems() {
-  Panel& p = P;
-  ListView* list = p.KasaList;
+  Panel& p = *P;
+  ListView* list = KasaList;
   QTreeWidgetItem* node = Selected();
   if (!node || !NodeKey(node).startsWith(QLatin1String("RA"))) return;
   const qint64 idRaport = KeyToId(NodeKey(node));
@@ -534,7 +719,7 @@ void KasaPage::Kasa_GetItems() {
   list->Clear();
   if (const lvColData* binder = ListColumnSets.Find(list->Tag)) {
     try {
-      KasaFillList(*list, *binder, *p.KasaPeriod, idRaport);
+      KasaFillList(*list, *binder, *KasaPeriod, idRaport);
     } catch (const db::Error& error) {
       // The load stops; the list stays hidden until the next load.
       vb::MsgBox(error.Description(), vb::vbCritical);
@@ -546,7 +731,7 @@ void KasaPage::Kasa_GetItems() {
     ListViewClearSelection(list);
     list->Item(1)->SetSelected(true);
   }
-  if (p.KasaRaport_Info) p.KasaRaport_Info->setText(node->text(0));
+  if (KasaRaport_Info) KasaRaport_Info->setText(node->text(0));
   p.SetButtonsEnabled(6);
   Kasa_SetStatus();
 }
@@ -557,33 +742,33 @@ void KasaPage::KasaRaport_Refresh() {
   const std::optional<kasa::RaportRecord> raport = kasa::ReadRaport(*CurrentDatabase, KeyToId(NodeKey(node)));
   if (!raport) return;
   node->setText(0, Kasa_GetKat_LabelRaport(*raport));
-  if (P.KasaRaport_Info) P.KasaRaport_Info->setText(node->text(0));
+  if (KasaRaport_Info) KasaRaport_Info->setText(node->text(0));
   Kasa_SetStatus();
 }
 
 void KasaPage::RestoreCaptions() {
   const QString key = NodeKey(Selected());
   Kasa_GetKat(false);
-  QTreeWidgetItem* node = P.KatMain->Nodes().Item(key);
+  QTreeWidgetItem* node = P->KatMain->Nodes().Item(key);
   if (!node) return;
-  P.KatMain->SetSelectedItem(node);
-  P.KasaNodeIndex = P.KatMain->Nodes().Index(node);
+  P->KatMain->SetSelectedItem(node);
+  KasaNodeIndex = P->KatMain->Nodes().Index(node);
   // The node shown is the same one: the next click on it reloads nothing.
-  P.LoadedNodeIndex = P.KasaNodeIndex;
+  P->LoadedNodeIndex = KasaNodeIndex;
   Kasa_SetPage();
-  if (P.KasaRaport_Info && key.startsWith(QLatin1String("RA"))) P.KasaRaport_Info->setText(node->text(0));
+  if (KasaRaport_Info && key.startsWith(QLatin1String("RA"))) KasaRaport_Info->setText(node->text(0));
 }
 
 // ---------------------------------------------------------------- events
 
 void KasaPage::KasaSelectDate_Click() {
-  clsSelectPeriod period = *P.KasaPeriod;
+  clsSelectPeriod period = *KasaPeriod;
   period.Changed = false;
   period.Show();
   if (!period.Changed) return;
-  *P.KasaPeriod = period;
-  P.KasaCurrentDate->setText(period.Caption);
-  P.KasaCurrentDate->adjustSize();
+  *KasaPeriod = period;
+  KasaCurrentDate->setText(period.Caption);
+  KasaCurrentDate->adjustSize();
   Kasa_GetItems();
 }
 
@@ -594,23 +779,23 @@ void KasaPage::KasaNicNew_Click(int Index) {
     KasaRaport_New();
 }
 
-void KasaPage::KasaList_ColumnClick(int position) { SortListView(P.KasaList, position, true); }
+void KasaPage::KasaList_ColumnClick(int position) { SortListView(KasaList, position, true); }
 
 void KasaPage::KasaList_DblClick() {
-  if (P.KasaList->SelectedItem()) RunPageCommand(P, QStringLiteral("KasaItem_Edit"));
+  if (KasaList->SelectedItem()) RunPageCommand(*P, QStringLiteral("KasaItem_Edit"));
 }
 
 void KasaPage::KasaList_KeyDown(int KeyCode) {
   if (KeyCode == 13) {
-    if (P.KasaList->SelectedItem()) RunPageCommand(P, QStringLiteral("KasaItem_Edit"));
+    if (KasaList->SelectedItem()) RunPageCommand(*P, QStringLiteral("KasaItem_Edit"));
   } else if (KeyCode == 45) {
-    PopupMenu(P.KasaMnuNewBg);
+    PopupMenu(KasaMnuNewBg);
   }
 }
 
 void KasaPage::KasaList_MouseUp(int Button) {
-  if (Selected()) P.SetButtonsEnabled(6);
-  if (Button == 2) PopupMenu(P.KasaMnu);
+  if (Selected()) P->SetButtonsEnabled(6);
+  if (Button == 2) PopupMenu(KasaMnu);
 }
 
 // ---------------------------------------------------------------- commands
@@ -619,7 +804,7 @@ void KasaPage::KasaRootMnuSelect_Click() {
   QTreeWidgetItem* node = Selected();
   if (!node || !NodeKey(node).startsWith(QLatin1String("KA"))) return;
   const QList<qint64> previous = kasa::UstawBiezacaKase(*CurrentDatabase, KeyToId(NodeKey(node)));
-  for (qint64 id : previous) Kasa_SetMode(P.KatMain->Nodes().Item(QStringLiteral("KA=%1").arg(id)), false);
+  for (qint64 id : previous) Kasa_SetMode(P->KatMain->Nodes().Item(QStringLiteral("KA=%1").arg(id)), false);
   Kasa_SetMode(node, true);
   Kasa_SetInfo();
 }
@@ -629,13 +814,13 @@ void KasaPage::KasaRaportMnuSelect_Click() {
   if (!node || !NodeKey(node).startsWith(QLatin1String("RA"))) return;
   const QList<qint64> previous = kasa::UstawBiezacyRaport(*CurrentDatabase, KeyToId(NodeKey(node)));
   for (qint64 id : previous)
-    Kasa_Raport_SetMode(P.KatMain->Nodes().Item(QStringLiteral("RA=%1").arg(id)), false);
+    Kasa_Raport_SetMode(P->KatMain->Nodes().Item(QStringLiteral("RA=%1").arg(id)), false);
   Kasa_Raport_SetMode(node, true);
   Kasa_SetInfo();
 }
 
 void KasaPage::Kasa_New() {
-  Kasa editor(&P);
+  Kasa editor(P);
   editor.PrepareNew();
   ShowModal(editor);
 }
@@ -643,7 +828,7 @@ void KasaPage::Kasa_New() {
 void KasaPage::Kasa_Edit() {
   QTreeWidgetItem* node = Selected();
   if (!node || !NodeKey(node).startsWith(QLatin1String("KA"))) return;
-  Kasa editor(&P);
+  Kasa editor(P);
   if (!editor.GetInfo(KeyToId(NodeKey(node)))) return;
   ShowModal(editor);
 }
@@ -656,7 +841,7 @@ void KasaPage::Kasa_Delete() {
                          "należące?")))
     return;
   kasa::UsunKase(*CurrentDatabase, KeyToId(NodeKey(node)));
-  P.LoadedNodeIndex = -1;
+  P->LoadedNodeIndex = -1;
   delete node;
   Kasa_SetPage();
 }
@@ -668,7 +853,7 @@ void KasaPage::KasaRaport_New() {
     return;
   }
   QTreeWidgetItem* desk = node->parent() ? node->parent() : node;
-  Kasa_raport editor(&P);
+  Kasa_raport editor(P);
   if (!editor.PrepareNew(KeyToId(NodeKey(desk)))) return;
   ShowModal(editor);
 }
@@ -676,7 +861,7 @@ void KasaPage::KasaRaport_New() {
 void KasaPage::KasaRaport_Edit() {
   QTreeWidgetItem* node = Selected();
   if (!node || !NodeKey(node).startsWith(QLatin1String("RA"))) return;
-  Kasa_raport editor(&P);
+  Kasa_raport editor(P);
   if (!editor.GetInfo(KeyToId(NodeKey(node)))) return;
   ShowModal(editor);
 }

@@ -1,40 +1,101 @@
 #pragma once
-// The cash page of the main window (page 5, section "kasa"): the tree of
+// The cash page of the main window (section "kasa", Page::Kasa): the tree of
 // desks ("KA=" and the desk's id) with their reports ("RA=" and the report's
 // id) in KatMain, the link panel KasaButtons, and, on a report, the title bar
-// Kasa_Title over the entry list KasaList. The page object owns the page's
-// logic; its controls are the main window's. The main window reaches it
-// through PageHooks.Kasa_GetKat, PageHooks.Kasa_Changed and the page
-// commands; what an editor stored reaches it as a change notice.
+// Kasa_Title over the entry list KasaList. The page object owns its
+// controls, its menus, its period and its logic; InstallKasa installs it in
+// the main window. What an editor stored reaches it as a change notice.
+#include <QDate>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "documents/kasa_data.h"
+#include "mainwindow/sectionpage.h"
 
 struct ChangeNotice;
+class BlueCommand;
 class ListItem;
 class ListView;
 class lvColData;
+class PageTitleBar;
 class Panel;
 class QDialog;
+class QFrame;
+class QLabel;
 class QMenu;
 class QTreeWidgetItem;
 class clsSelectPeriod;
 
-class KasaPage : public QObject {
+class KasaPage : public QObject, public SectionPage {
   Q_OBJECT
  public:
-  explicit KasaPage(Panel& panel);
+  KasaPage();
+  ~KasaPage() override;
 
-  // The page object of the main window, made on first use.
-  static KasaPage& Of(Panel& panel);
+  // The page object of a main window, or null when the page is not installed.
+  static KasaPage* Of(const Panel& panel);
   // The page object of the loaded main window, or null.
   static KasaPage* Current();
 
-  Panel& P;
+  // The main window the page was built on (null before Build).
+  Panel* P = nullptr;
+
+  // ---- The page in the main window ----
+  SectionInfo Section() const override;
+  unsigned Kinds() const override;
+  // Its controls on its stacked page, its section menu "Kasa" with the
+  // popup "Nowy dokument" first, and the tree's popups of a desk and of a
+  // report.
+  void Build(Panel& panel, QWidget* page) override;
+  // The list's flat header and column set, the borders of the title bar
+  // and the link panel, the pictures, and the period: the current year,
+  // every contractor.
+  void Load(Panel& panel, const QDate& today) override;
+  void Unload(Panel& panel) override;
+  void Show(Panel& panel, bool stale) override;
+  void Changed(Panel& panel, const ChangeNotice& notice) override;
+  // The cash tree's node click writes the status of the node it loads.
+  void WriteStatus(Panel&) override {}
+  void WriteSidePane(Panel&) override {}
+  void Resize(Panel& panel, float width, float height) override;
+  QMenu* Menu(const Panel&) const override { return KasaMnu; }
+  void NodeClick(Panel& panel, QTreeWidgetItem* node, int index) override;
+  // The tree holds the cash desks ("KA...") and their reports.
+  bool AddNode(Panel& panel, const QString& key) override;
+  bool DeleteNode(Panel& panel, const QString& key) override;
+  void BeforeNodeEdit(Panel& panel, const QString& key) override;
+  bool TreePopup(Panel& panel) override;
+  bool RunToolbarKey(Panel& panel, const QString& key) override;
+  bool EnableCommands(Panel& panel, const QString& key) override;
+
+  // ---- Controls ----
+  PageTitleBar* Kasa_Title = nullptr;
+  QLabel* KasaCurrentDate = nullptr;
+  ListView* KasaList = nullptr;
+  QFrame* KasaButtons = nullptr;
+  BlueCommand* KasaSelectDate = nullptr;
+  QFrame* Line4 = nullptr;
+  QLabel* KasaRaport_Info = nullptr;
+  std::array<QLabel*, 3> pic{};  // the link panel's icons: 0 and 2
+  std::array<QLabel*, 2> KasaNicNew{};
+  QFrame* Line3 = nullptr;
+  QLabel* KasaInfo = nullptr;
+  // The section menu, its popup of new documents, and the tree's popups.
+  QMenu* KasaMnu = nullptr;
+  QMenu* KasaMnuNewBg = nullptr;
+  QMenu* KasaRootMnu = nullptr;
+  QMenu* KasaRaportMnu = nullptr;
+
+  // ---- State ----
+  // The period of the entry list, from the load to the unload.
+  std::unique_ptr<clsSelectPeriod> KasaPeriod;
+  // The tree's node whose list or links the page shows.
+  int KasaNodeIndex = 0;
 
   // ---- Public operations ----
   // Rebuilds the tree: the current desk first, then by opening date. With

@@ -123,8 +123,6 @@ const char* const kCommands[] = {
     "EtykietyOpcje",
     "KasaItem_Edit",
     "Kasa_Raporty",
-    "Kasa_SetPage",
-    "Kasa_GetItems",
     "Dluznicy_PrintAll",
 };
 

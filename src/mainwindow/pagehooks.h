@@ -57,14 +57,6 @@ struct PanelPageHooks {
   // The command channel's warehouse command with its id.
   std::function<void(Panel&, qint64)> Magazyn_NewFromId;
 
-  // --- Cash page ---
-  // Rebuilds the cash tree in KatMain (and, with drawList, loads the
-  // current node); also sets the cash page's toolbar keys.
-  std::function<void(Panel&, bool)> Kasa_GetKat;
-  // A change notice of cash records while the cash page is shown: the tree,
-  // the list and the status follow what is stored.
-  std::function<void(Panel&, const ChangeNotice&)> Kasa_Changed;
-
   // --- Debtors page ---
   std::function<void(Panel&)> Dluznicy_SetRodzaj;
   std::function<void(Panel&)> Dluznicy_SetStatus;

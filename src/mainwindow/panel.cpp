@@ -343,45 +343,6 @@ void Panel::BuildPages() {
 
   new ListCommandKeys(Faktury_Lista, this);
 
-  // Cash desk: the title with the period, the entries and the link panel.
-  Kasa_Title = new PageTitleBar(dane[5]);
-  Kasa_Title->setObjectName(QStringLiteral("Kasa_Title"));
-  PlaceTwips(Kasa_Title, 0, 0, 9000, 975);
-  KasaSelectDate = new BlueCommand(QString(), Kasa_Title);
-  KasaSelectDate->setObjectName(QStringLiteral("KasaSelectDate"));
-  PlaceTwips(KasaSelectDate, 150, 60, 300, 345);
-  KasaCurrentDate = new QLabel(Kasa_Title);
-  KasaCurrentDate->setObjectName(QStringLiteral("KasaCurrentDate"));
-  PlaceTwips(KasaCurrentDate, 525, 135, 8000, 255);
-  Line4 = new QFrame(Kasa_Title);
-  Line4->setObjectName(QStringLiteral("Line4"));
-  PlaceTwips(Line4, 0, 480, 8655, 15);
-  KasaRaport_Info = new QLabel(Kasa_Title);
-  KasaRaport_Info->setObjectName(QStringLiteral("KasaRaport_Info"));
-  PlaceTwips(KasaRaport_Info, 240, 600, 7935, 255);
-  KasaList = NewList(dane[5], QStringLiteral("KasaList"));
-  PlaceTwips(KasaList, 0, 1080, 9000, 4000);
-  KasaButtons = NewWhiteFrame(dane[5], QStringLiteral("KasaButtons"));
-  PlaceTwips(KasaButtons, 0, 0, 9000, 6000);
-  KasaButtons->hide();
-  for (int i : {0, 2}) {
-    pic[size_t(i)] = new QLabel(KasaButtons);
-    pic[size_t(i)]->setObjectName(QStringLiteral("pic%1").arg(i));
-    PlaceTwips(pic[size_t(i)], 120, i == 2 ? 0 : 600, 480, 480);
-  }
-  const char* kasaLinks[2] = {"Dodaj nową kasę...", "Dodaj nowy raport kasowy..."};
-  for (int i = 0; i < 2; ++i) {
-    KasaNicNew[size_t(i)] = new QLabel(QString::fromUtf8(kasaLinks[i]), KasaButtons);
-    KasaNicNew[size_t(i)]->setObjectName(QStringLiteral("KasaNicNew%1").arg(i));
-    PlaceTwips(KasaNicNew[size_t(i)], 720, 120 + i * 600, 5000, 420);
-  }
-  Line3 = new QFrame(KasaButtons);
-  Line3->setObjectName(QStringLiteral("Line3"));
-  PlaceTwips(Line3, 120, 1440, 6000, 15);
-  KasaInfo = new QLabel(KasaButtons);
-  KasaInfo->setObjectName(QStringLiteral("KasaInfo"));
-  PlaceTwips(KasaInfo, 720, 1800, 6375, 3015);
-
   // Debtors.
   DluznicyRodzaj = new QComboBox(dane[7]);
   DluznicyRodzaj->setObjectName(QStringLiteral("DluznicyRodzaj"));
@@ -585,15 +546,7 @@ void Panel::BuildMenus() {
   DluznicyMnu->addSeparator();
   AddEntry(DluznicyMnu, "DluznicyMnuEdit", QStringLiteral("Dane kontrahenta\tEnter"));
 
-  // "Nowy dokument" goes first once the command menus exist.
-  KasaMnu = bar->addMenu(QStringLiteral("Kasa"));
-  AddEntry(KasaMnu, "KasaMnuEdit", QStringLiteral("Edytuj..."));
-  AddEntry(KasaMnu, "KasaMnuCancel", QStringLiteral("Anuluj"));
-  KasaMnu->addSeparator();
-  AddEntry(KasaMnu, "KasaMnuPrint", QStringLiteral("Drukuj"));
-  AddEntry(KasaMnu, "KasaMnuDel", QStringLiteral("Usuń"));
-
-  for (QMenu* menu : {FakturyMnu, TerminarzMnu, DluznicyMnu, KasaMnu}) SetMenuShown(menu, false);
+  for (QMenu* menu : {FakturyMnu, TerminarzMnu, DluznicyMnu}) SetMenuShown(menu, false);
 
   MnuPomoc = bar->addMenu(QStringLiteral("Pomoc"));
   MnuPomoc->setObjectName(QStringLiteral("MnuPomoc"));
@@ -711,14 +664,13 @@ void Panel::DecorateFixedParts() {
   if (ilTerminarz.Count() == 0) FillSchedulerImages(ilTerminarz);
   TerminarzList->SetImageList(&ilTerminarz);
   TerminarzList->SetSharedImages(&ImageList1);
-  for (ListView* list : {Faktury_Lista, KasaList, EtykietyListItems, ZleceniaList, ListyList}) {
+  for (ListView* list : {Faktury_Lista, EtykietyListItems, ZleceniaList, ListyList}) {
     auto header = std::make_unique<cFlatHeader>();
     header->Attach(list);
     header->SetThinBorder(list, true);
     FlatHeaders.push_back(std::move(header));
   }
   SetFlatBorder(FakturyTitle);
-  SetFlatBorder(Kasa_Title);
   SetFlatBorder(ZamowieniaDate);
   QTableWidget* grid = FlexView->FlexObject();
   grid->setRowCount(0);
@@ -728,7 +680,6 @@ void Panel::DecorateFixedParts() {
   grid->setColumnCount(qMax(2, grid->columnCount()));
   grid->setColumnWidth(0, int(vb::RoundHalfEven(double(vb::RoundHalfEven(flexWidth / 2 - 300)) / tx)));
   grid->setColumnWidth(1, int(vb::RoundHalfEven(double(vb::RoundHalfEven(flexWidth / 2)) / tx)));
-  SetFlatBorder(KasaButtons);
   if (ImageList1.Count() == 0) FillTreeImages(ImageList1);
   if (ilBigger.Count() == 0) FillBiggerImages(ImageList1, ilBigger);
   KatMain->SetImageList(&ImageList1);
@@ -740,7 +691,6 @@ void Panel::BindColumnSets() {
   ApplyListColumns(QStringLiteral("Zlecenia"), ZleceniaList, false);
   ApplyListColumns(QStringLiteral("Zestawienia do zleceń"), ZleceniaList, false);
   ApplyListColumns(QStringLiteral("Zamówienia"), ZleceniaList, false);
-  ApplyListColumns(QStringLiteral("Kasa"), KasaList, true);
   // The list that no column set describes: the labels, one column as wide
   // as the list.
   EtykietyListItems->SetSmallIcons(&ImageList1);
@@ -753,16 +703,8 @@ void Panel::SetLabelsAndPeriods(const QDate& today) {
   PocztaNodeIndex = 1;
   EtykietyFont = std::make_unique<QFont>(QStringLiteral("Tahoma"), 8);
   EtykietyFormat = 0;
-  const QString year = QString::number(today.year());
   Faktury_Okres = OkresNaStart(today);
   Zamowienia_Okres = OkresNaStart(today);
-  KasaPeriod = std::make_unique<clsSelectPeriod>();
-  KasaPeriod->OptionVal = 0;
-  KasaPeriod->FirstMonth = QString();
-  KasaPeriod->FirstYear = year;
-  KasaPeriod->Dluznicy = false;
-  KasaPeriod->MakeCaption();
-  KasaCurrentDate->setText(KasaPeriod->Caption);
 }
 
 void Panel::RestoreInvoiceKind() {
@@ -946,7 +888,6 @@ void Panel::Form_Unload() {
   AppOptions.reset();
   ShownReminders.clear();
   while (!FlatHeaders.empty()) FlatHeaders.erase(FlatHeaders.begin());
-  KasaPeriod.reset();
 
   // Every other window of the program goes too: none of them may outlive
   // the firm's database it shows.

@@ -210,12 +210,10 @@ class Panel : public QMainWindow {
   float PageHeight = 0;
   bool RoomFlag = false;
   int LoadedNodeIndex = -1;
-  int KasaNodeIndex = 0;
   int PocztaNodeIndex = 1;
   bool CmdLineArmed = false;
   QString EtykietyNodeKey;
   bool TerminarzShown = false;
-  std::unique_ptr<clsSelectPeriod> KasaPeriod;
   QStringList ShownReminders;
   std::vector<std::unique_ptr<cFlatHeader>> FlatHeaders;
   // A start-up step found a stored value it could not read and used its
@@ -239,17 +237,6 @@ class Panel : public QMainWindow {
   ListView* Faktury_Lista = nullptr;
   TerminarzList2* TerminarzList = nullptr;
   GraphicalCalendar* TerminarzMiniCalendar = nullptr;
-  PageTitleBar* Kasa_Title = nullptr;
-  QLabel* KasaCurrentDate = nullptr;
-  ListView* KasaList = nullptr;
-  QFrame* KasaButtons = nullptr;
-  BlueCommand* KasaSelectDate = nullptr;
-  QFrame* Line4 = nullptr;
-  QLabel* KasaRaport_Info = nullptr;
-  std::array<QLabel*, 3> pic{};  // the link panel's icons: 0 and 2
-  std::array<QLabel*, 2> KasaNicNew{};
-  QFrame* Line3 = nullptr;
-  QLabel* KasaInfo = nullptr;
   QComboBox* DluznicyRodzaj = nullptr;
   class DluznicyList* DluznicyList = nullptr;
   PageTitleBar* ZamowieniaDate = nullptr;
@@ -285,16 +272,12 @@ class Panel : public QMainWindow {
   QMenu* FakturyMnu = nullptr;
   QMenu* TerminarzMnu = nullptr;
   QMenu* DluznicyMnu = nullptr;
-  QMenu* KasaMnu = nullptr;
   QMenu* kats = nullptr;
   QMenu* ZleceniaMnu = nullptr;
   QMenu* PocztaPotwMnu = nullptr;
-  QMenu* KasaMnuNewBg = nullptr;
   QMenu* DluznicyMnuNew = nullptr;
   QMenu* mnuWidok = nullptr;
   QMenu* mnuFakturyRaporty = nullptr;
-  QMenu* KasaRootMnu = nullptr;
-  QMenu* KasaRaportMnu = nullptr;
   QAction* MnuChangeUser = nullptr;
   QAction* Zamknij = nullptr;
   // Every named menu entry, by its name ("FakturyMnuEdit", ...).

@@ -67,12 +67,6 @@ void Panel::BuildCommandMenus() {
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuPrint", QStringLiteral("Drukuj..."));
   separator(PocztaPotwMnu, "sepPocztaPotw2");
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuDel", QStringLiteral("Usuń"));
-  KasaMnuNewBg = new QMenu(QStringLiteral("Nowy dokument"), this);
-  AddEntry(KasaMnuNewBg, "KasaMnuNewKP", QStringLiteral("KP (kasa przyjęła)"));
-  AddEntry(KasaMnuNewBg, "KasaMnuNewKW", QStringLiteral("KW (kasa wydała)"));
-  AddEntry(KasaMnuNewBg, "KasaMnuNewWplata", QStringLiteral("Wpłata blankietowa"));
-  AddEntry(KasaMnuNewBg, "KasaMnuNewWyplata", QStringLiteral("Wypłata blankietowa"));
-  KasaMnu->insertMenu(KasaMnu->actions().value(0), KasaMnuNewBg);
   DluznicyMnuNew = new QMenu(QStringLiteral("Nowy dokument"), this);
   AddEntry(DluznicyMnuNew, "DluznicyMnuWezwanie", QStringLiteral("Wezwanie do zapłaty"));
   AddEntry(DluznicyMnuNew, "DluznicyMnuNota", QStringLiteral("Nota odsetkowa"));

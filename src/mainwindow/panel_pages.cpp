@@ -386,105 +386,6 @@ class DebtorsPage final : public SectionPage {
   }
 };
 
-class CashPage final : public SectionPage {
- public:
-  SectionInfo Section() const override {
-    return {"kasa", QStringLiteral("Kasa i raporty kasowe"), Page::Kasa, 6, QString(), SidePane::Tree};
-  }
-  unsigned Kinds() const override { return Change::Cash; }
-  void Show(Panel& p, bool stale) override {
-    if (PageHooks.Kasa_GetKat) {
-      PageHooks.Kasa_GetKat(p, stale);
-    } else {
-      // Until the cash desk is there, its tree is empty, which shows no keys.
-      p.KatMain->Nodes().Clear();
-      p.LoadedNodeIndex = -1;
-      p.Toolbar_main->SetVisible(QString());
-    }
-  }
-  void Changed(Panel& p, const ChangeNotice& notice) override { CallHook(PageHooks.Kasa_Changed, p, notice); }
-  // The cash tree's node click writes the status of the node it loads.
-  void WriteStatus(Panel&) override {}
-  void WriteSidePane(Panel&) override {}
-  void Resize(Panel& p, float width, float height) override {
-    using namespace pageframe;
-    if (width > 600 && height > 600) {
-      SetShown(p.KasaList, true);
-      KeepPlace(p, p.KasaList, width, height - TopOf(p.KasaList));
-      KeepPlace(p, p.Kasa_Title, width, HeightOf(p.Kasa_Title));
-      KeepPlace(p, p.KasaButtons, width, height - TopOf(p.KasaButtons));
-    } else {
-      SetShown(p.KasaList, false);
-    }
-  }
-  QMenu* Menu(const Panel& p) const override { return p.KasaMnu; }
-  void NodeClick(Panel& p, QTreeWidgetItem*, int index) override {
-    if (p.LoadedNodeIndex == index) return;
-    p.KasaNodeIndex = index;
-    Run(p, "Kasa_SetPage");
-    if (KatNodes::Key(p.KatMain->SelectedItem()).startsWith(QLatin1String("RA"))) Run(p, "Kasa_GetItems");
-    p.LoadedNodeIndex = index;
-  }
-  // The tree holds the cash desks ("KA...") and their reports.
-  bool AddNode(Panel& p, const QString& key) override {
-    const QString selected = KatNodes::Key(p.KatMain->SelectedItem());
-    const bool desk = key.isEmpty() || selected.startsWith(QLatin1String("KA"));
-    Run(p, desk ? "KasaRootMnuNew" : "KasaRaportMnuNew");
-    return true;
-  }
-  bool DeleteNode(Panel& p, const QString& key) override {
-    Run(p, key.startsWith(QLatin1String("KA")) ? "KasaRootMnuDel" : "KasaRaportMnuDel");
-    return true;
-  }
-  void BeforeNodeEdit(Panel& p, const QString& key) override {
-    Run(p, key.startsWith(QLatin1String("KA")) ? "KasaRootMnuEdit" : "KasaRaportMnuEdit");
-  }
-  bool TreePopup(Panel& p) override {
-    QTreeWidgetItem* selected = p.KatMain->SelectedItem();
-    if (!selected) {
-      p.MenuEntry(QStringLiteral("KasaRootMnuNewRaport"))->setVisible(false);
-      p.PopupMenu(p.KasaRootMnu);
-      return true;
-    }
-    const bool current = selected->font(0).bold();
-    p.MenuEntry(QStringLiteral("KasaRootMnuSelect"))->setEnabled(!current);
-    p.MenuEntry(QStringLiteral("KasaRaportMnuSelect"))->setEnabled(!current);
-    if (KatNodes::Key(selected).startsWith(QLatin1String("KA"))) {
-      p.MenuEntry(QStringLiteral("KasaRootMnuNewRaport"))->setVisible(true);
-      p.PopupMenu(p.KasaRootMnu);
-    } else {
-      p.PopupMenu(p.KasaRaportMnu);
-    }
-    return true;
-  }
-  bool RunToolbarKey(Panel& p, const QString& key) override {
-    if (key == QLatin1String("new")) {
-      p.PopupMenu(p.KasaMnuNewBg);
-    } else {
-      return RunKeyCommand(p, key,
-                           {{"edit", "KasaItem_Edit"},
-                            {"del", "KasaMnuDel"},
-                            {"print", "KasaMnuPrint"},
-                            {"raporty", "Kasa_Raporty"}});
-    }
-    return true;
-  }
-  bool EnableCommands(Panel& p, const QString& key) override {
-    if (key != QLatin1String("6")) return false;
-    const bool entry = p.KasaList->SelectedItem() != nullptr;
-    const QStringList entries{QStringLiteral("KasaMnuCancel"), QStringLiteral("KasaMnuPrint"),
-                              QStringLiteral("KasaMnuEdit"), QStringLiteral("KasaMnuDel")};
-    if (!KatNodes::Key(p.KatMain->SelectedItem()).startsWith(QLatin1String("KA"))) {
-      p.EnableButton(QStringLiteral("new"), true);
-      for (const char* k : {"edit", "del", "print"}) p.EnableButton(QString::fromLatin1(k), entry);
-      for (const QString& name : entries) p.EnableEntry(name, entry);
-    } else {
-      for (const QString& name : entries) p.EnableEntry(name, false);
-    }
-    return true;
-  }
-};
-
 class PostPage final : public SectionPage {
  public:
   SectionInfo Section() const override {
@@ -653,7 +554,6 @@ PageRegistry& Registry() {
              MakerOf<OrdersPage>(),
              MakerOf<SchedulerPage>(),
              MakerOf<DebtorsPage>(),
-             MakerOf<CashPage>(),
              MakerOf<PostPage>(),
          })
       r.Add(std::move(make));

@@ -46,22 +46,6 @@ void Panel::BuildFolderMenus() {
   add("kat_print", QStringLiteral("Drukuj zawartość katalogu"), &Panel::kat_print_Click);
   kats->addSeparator();
   add("kat_del", QStringLiteral("Usuń katalog"), &Panel::kat_del_Click);
-
-  KasaRootMnu = new QMenu(this);
-  AddEntry(KasaRootMnu, "KasaRootMnuNew", QStringLiteral("Nowa kasa..."));
-  AddEntry(KasaRootMnu, "KasaRootMnuNewRaport", QStringLiteral("Nowy raport kasowy..."));
-  KasaRootMnu->addSeparator();
-  AddEntry(KasaRootMnu, "KasaRootMnuEdit", QStringLiteral("Edytuj..."));
-  AddEntry(KasaRootMnu, "KasaRootMnuSelect", QStringLiteral("Ustaw jako bieżącą"));
-  KasaRootMnu->addSeparator();
-  AddEntry(KasaRootMnu, "KasaRootMnuDel", QStringLiteral("Usuń"));
-  KasaRaportMnu = new QMenu(this);
-  AddEntry(KasaRaportMnu, "KasaRaportMnuNew", QStringLiteral("Nowy raport kasowy..."));
-  KasaRaportMnu->addSeparator();
-  AddEntry(KasaRaportMnu, "KasaRaportMnuEdit", QStringLiteral("Edytuj..."));
-  AddEntry(KasaRaportMnu, "KasaRaportMnuSelect", QStringLiteral("Ustaw jako bieżący"));
-  KasaRaportMnu->addSeparator();
-  AddEntry(KasaRaportMnu, "KasaRaportMnuDel", QStringLiteral("Usuń"));
 }
 
 void Panel::PopupMenu(QMenu* menu) { ShowPopupMenu(*menu, QCursor::pos()); }

@@ -20,6 +20,8 @@
 #include "controls/selectprzedzial.h"
 #include "database/login.h"
 #include "database/upgrade.h"
+#include "documents/kasa_install.h"
+#include "documents/kasa_page.h"
 #include "documents/magazyn_newdoc.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_page.h"
@@ -79,8 +81,6 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.Faktury_Changed),
       WIRED(PageHooks.Faktury_GoTo),
       WIRED(PageHooks.Magazyn_NewFromId),
-      WIRED(PageHooks.Kasa_GetKat),
-      WIRED(PageHooks.Kasa_Changed),
       WIRED(PageHooks.Zamowienia_Changed),
       WIRED(PageHooks.ShowKursy),
       WIRED(PageHooks.LoadKursy),
@@ -345,10 +345,11 @@ TEST_F(PanelTest, MenuEntriesAndToolbarCommandsWithoutAHandler) {
 TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   PageHooks.Zamowienia_SetRodzaj = nullptr;
   InstallKontrahenci();
+  InstallKasa();
   Panel& p = Open();
   ListView* contractors = ContractorsPage::Of(p)->Kontrahenci_Lista;
-  for (ListView* list :
-       {p.Faktury_Lista, p.ListyList, p.ZleceniaList, contractors, p.KasaList, p.EtykietyListItems})
+  for (ListView* list : {p.Faktury_Lista, p.ListyList, p.ZleceniaList, contractors, KasaPage::Of(p)->KasaList,
+                         p.EtykietyListItems})
     EXPECT_GT(list->ColumnCount(), 0) << list->objectName().toStdString();
   EXPECT_EQ(p.ZleceniaList->Tag, QStringLiteral("Zlecenia"));
   EXPECT_EQ(p.EtykietyListItems->Column(1).Text, QStringLiteral("Nazwa"));

@@ -45,8 +45,6 @@
 
 namespace {
 
-constexpr int kKasaSection = 6;
-
 class KasaPageTest : public panelfixture::PanelTest {
  protected:
   void SetUp() override {
@@ -87,13 +85,18 @@ class KasaPageTest : public panelfixture::PanelTest {
          razem, razem, saldo, cancel});
   }
 
+  void TearDown() override {
+    PanelTest::TearDown();
+    ResetInstalledSectionPages();
+  }
+
   Panel& OpenCash() {
     Panel& p = Open();
-    p.MenuList->Item(kKasaSection)->SetSelected(true);
-    p.ShowSection(kKasaSection);
-    QCoreApplication::processEvents();
+    ShowCash(p);
     return p;
   }
+  // The cash section chosen in the section list.
+  static void ShowCash(Panel& p) { EXPECT_TRUE(panelfixture::ShowPageOf(p, ::Page::Kasa)); }
 
   QTreeWidgetItem* Node(const QString& key) { return panel->KatMain->Nodes().Item(key); }
   QTreeWidgetItem* SelectedNode() { return panel->KatMain->SelectedItem(); }
@@ -101,7 +104,7 @@ class KasaPageTest : public panelfixture::PanelTest {
   bool Bold(const QString& key) { return Node(key)->font(0).bold(); }
   int VisibleKeys() { return panel->Toolbar_main->ListItems()->CountVisibleItems(); }
   bool ButtonOn(const char* key) { return panel->Toolbar_main->ListItems()->Find(key)->Enabled(); }
-  KasaPage& Page() { return KasaPage::Of(*panel); }
+  KasaPage& Page() { return *KasaPage::Of(*panel); }
 
   qint64 desks = 0;
   qint64 reports = 0;
@@ -113,10 +116,10 @@ class KasaPageTest : public panelfixture::PanelTest {
 TEST_F(KasaPageTest, WithoutDesksTheLinkPanelWarns) {
   Panel& p = OpenCash();
   EXPECT_EQ(p.KatMain->Nodes().Count(), 0);
-  EXPECT_FALSE(p.KasaButtons->isHidden());
-  EXPECT_TRUE(p.KasaList->isHidden());
-  EXPECT_TRUE(p.Kasa_Title->isHidden());
-  EXPECT_EQ(p.KasaInfo->text(),
+  EXPECT_FALSE(Page().KasaButtons->isHidden());
+  EXPECT_TRUE(Page().KasaList->isHidden());
+  EXPECT_TRUE(Page().Kasa_Title->isHidden());
+  EXPECT_EQ(Page().KasaInfo->text(),
             "Uwaga!\r\n\r\nBrak jakiejkolwiek kasy! Aby dodać kasę należy kliknąć na przycisk powyżej.");
   EXPECT_EQ(VisibleKeys(), 0);
   // "Nowy raport kasowy..." on an empty tree asks for a desk.
@@ -140,21 +143,21 @@ TEST_F(KasaPageTest, DesksStandCurrentFirstThenNewestWithoutCurrentReport) {
   EXPECT_EQ(KasaPage::NodeImage(Node("KA=2")), 8);
   EXPECT_EQ(KasaPage::NodeImage(Node("KA=1")), 1);
   EXPECT_EQ(SelectedKey(), "KA=2");
-  EXPECT_TRUE(p.KasaInfo->text().startsWith("Uwaga!\r\n\r\nBrak bieżącego raportu! "));
+  EXPECT_TRUE(Page().KasaInfo->text().startsWith("Uwaga!\r\n\r\nBrak bieżącego raportu! "));
   EXPECT_TRUE(
-      p.KasaInfo->text().endsWith("\r\n\r\nJeżeli bieżąca kasa nie posiada jeszcze raportów, to proszę "
-                                  "kliknąć na kasę prawym przyciskiem myszki i wybrać 'Nowy raport "
-                                  "kasowy'."));
+      Page().KasaInfo->text().endsWith("\r\n\r\nJeżeli bieżąca kasa nie posiada jeszcze raportów, to proszę "
+                                       "kliknąć na kasę prawym przyciskiem myszki i wybrać 'Nowy raport "
+                                       "kasowy'."));
   EXPECT_EQ(VisibleKeys(), 0);
 }
 
 TEST_F(KasaPageTest, WithoutCurrentDeskTheFirstIsSelected) {
   Desk("A", false, 2010);
   Desk("C", false, 2011);
-  Panel& p = OpenCash();
+  OpenCash();
   EXPECT_EQ(SelectedKey(), "KA=2");
   EXPECT_FALSE(Bold("KA=2"));
-  EXPECT_TRUE(p.KasaInfo->text().startsWith("Uwaga!\r\n\r\nBrak bieżącej kasy! "));
+  EXPECT_TRUE(Page().KasaInfo->text().startsWith("Uwaga!\r\n\r\nBrak bieżącej kasy! "));
 }
 
 TEST_F(KasaPageTest, CurrentReportIsShownWithItsEntries) {
@@ -173,24 +176,24 @@ TEST_F(KasaPageTest, CurrentReportIsShownWithItsEntries) {
   // The later report stands first under the desk.
   EXPECT_EQ(KatNodes::Key(Node("KA=1")->child(0)), QString("RA=%1").arg(current));
   EXPECT_EQ(SelectedNode()->text(0), "R2 od 15.03.2010 (100,00) do (100,00)");
-  EXPECT_TRUE(p.KasaInfo->text().isEmpty());
-  EXPECT_TRUE(p.KasaButtons->isHidden());
-  EXPECT_FALSE(p.KasaList->isHidden());
-  EXPECT_FALSE(p.Kasa_Title->isHidden());
-  EXPECT_EQ(p.KasaRaport_Info->text(), SelectedNode()->text(0));
+  EXPECT_TRUE(Page().KasaInfo->text().isEmpty());
+  EXPECT_TRUE(Page().KasaButtons->isHidden());
+  EXPECT_FALSE(Page().KasaList->isHidden());
+  EXPECT_FALSE(Page().Kasa_Title->isHidden());
+  EXPECT_EQ(Page().KasaRaport_Info->text(), SelectedNode()->text(0));
   for (const char* key : {"new", "edit", "del", "print", "raporty"})
     EXPECT_GT(p.Toolbar_main->ListItems()->GetPosition(key), 0) << key;
   EXPECT_EQ(VisibleKeys(), 5);
   // By position: the cancelled entry first, grey with the "red" icon.
-  ASSERT_EQ(p.KasaList->Count(), 2);
-  ListItem* first = p.KasaList->Item(1);
+  ASSERT_EQ(Page().KasaList->Count(), 2);
+  ListItem* first = Page().KasaList->Item(1);
   EXPECT_EQ(first->SmallIcon, "red");
   EXPECT_TRUE(KasaPage::RowCancelled(first));
   EXPECT_EQ(first->ForeColor.value<QColor>(), ResolveColor(vbButtonShadow));
   EXPECT_EQ(first->SubItems(5).ForeColor.value<QColor>(), ResolveColor(vbButtonShadow));
-  EXPECT_EQ(p.KasaList->Item(2)->SmallIcon, "paper");
-  EXPECT_FALSE(p.KasaList->Item(2)->ForeColor.isValid());
-  EXPECT_EQ(GetItemText(p.KasaList, p.KasaList->Item(2), "saldo"), "150,00");
+  EXPECT_EQ(Page().KasaList->Item(2)->SmallIcon, "paper");
+  EXPECT_FALSE(Page().KasaList->Item(2)->ForeColor.isValid());
+  EXPECT_EQ(GetItemText(Page().KasaList, Page().KasaList->Item(2), "saldo"), "150,00");
   EXPECT_TRUE(first->Selected());
   EXPECT_TRUE(ButtonOn("edit"));
 
@@ -203,9 +206,9 @@ TEST_F(KasaPageTest, CurrentReportIsShownWithItsEntries) {
     period.Changed = true;
   });
   Page().KasaSelectDate_Click();
-  EXPECT_EQ(p.KasaList->Count(), 0);
-  EXPECT_EQ(p.KasaCurrentDate->text(), "1999, wszyscy kontrahenci");
-  EXPECT_EQ(p.KasaRaport_Info->text(), SelectedNode()->text(0));
+  EXPECT_EQ(Page().KasaList->Count(), 0);
+  EXPECT_EQ(Page().KasaCurrentDate->text(), "1999, wszyscy kontrahenci");
+  EXPECT_EQ(Page().KasaRaport_Info->text(), SelectedNode()->text(0));
   for (const char* key : {"edit", "del", "print"}) EXPECT_FALSE(ButtonOn(key)) << key;
   EXPECT_TRUE(ButtonOn("new"));
   // Contractors narrow the list.
@@ -217,7 +220,7 @@ TEST_F(KasaPageTest, CurrentReportIsShownWithItsEntries) {
     period.Changed = true;
   });
   Page().KasaSelectDate_Click();
-  EXPECT_EQ(p.KasaList->Count(), 0);
+  EXPECT_EQ(Page().KasaList->Count(), 0);
   ModalCapture period3;
   period3.Answer("SelectMonth", [](QDialog& dialog) {
     clsSelectPeriod& period = *static_cast<SelectMonth&>(dialog).MyClass;
@@ -225,7 +228,7 @@ TEST_F(KasaPageTest, CurrentReportIsShownWithItsEntries) {
     period.Changed = true;
   });
   Page().KasaSelectDate_Click();
-  EXPECT_EQ(p.KasaList->Count(), 3);
+  EXPECT_EQ(Page().KasaList->Count(), 3);
 }
 
 TEST_F(KasaPageTest, ComingBackKeepsRowsAndSelectsRememberedNode) {
@@ -233,16 +236,15 @@ TEST_F(KasaPageTest, ComingBackKeepsRowsAndSelectsRememberedNode) {
   const qint64 current = Report(b, "R2", 15, 100, true);
   Item(current, 1, 50, 150);
   Panel& p = OpenCash();
-  ASSERT_EQ(p.KasaList->Count(), 1);
-  ListItem* row = p.KasaList->Item(1);
+  ASSERT_EQ(Page().KasaList->Count(), 1);
+  ListItem* row = Page().KasaList->Item(1);
   p.MenuList->Item(1)->SetSelected(true);
   p.ShowSection(1);
   // A row changed meanwhile shows that nothing is reloaded.
   row->Text = "nie przeładowano";
-  p.MenuList->Item(kKasaSection)->SetSelected(true);
-  p.ShowSection(kKasaSection);
-  EXPECT_EQ(p.KasaList->Count(), 1);
-  EXPECT_EQ(p.KasaList->Item(1)->Text, "nie przeładowano");
+  ShowCash(p);
+  EXPECT_EQ(Page().KasaList->Count(), 1);
+  EXPECT_EQ(Page().KasaList->Item(1)->Text, "nie przeładowano");
   EXPECT_EQ(SelectedKey(), QString("RA=%1").arg(current));
 }
 
@@ -263,7 +265,7 @@ TEST_F(KasaPageTest, SetAsCurrentMovesTheMarks) {
   RunPageCommand(p, "KasaRaportMnuSelect");
   EXPECT_EQ(kasa::GetSelectedKasaRaport(*CurrentDatabase), rb);
   EXPECT_EQ(KasaPage::NodeImage(Node(QString("RA=%1").arg(rb))), 8);
-  EXPECT_TRUE(p.KasaInfo->text().isEmpty());
+  EXPECT_TRUE(Page().KasaInfo->text().isEmpty());
 }
 
 TEST_F(KasaPageTest, DeletesAskFirstAndTakeChildren) {
@@ -328,7 +330,7 @@ TEST_F(KasaPageTest, NewDeskThroughTheLinkAndTheEditor) {
   EXPECT_EQ(SelectedKey(), "KA=1");
   EXPECT_FALSE(Bold("KA=1"));
   EXPECT_EQ(Node("KA=1")->text(0), "Kasa: Główna");
-  EXPECT_TRUE(p.KasaInfo->text().startsWith("Uwaga!\r\n\r\nBrak bieżącej kasy! "));
+  EXPECT_TRUE(Page().KasaInfo->text().startsWith("Uwaga!\r\n\r\nBrak bieżącej kasy! "));
   const auto desk = kasa::ReadKasa(*CurrentDatabase, 1);
   EXPECT_EQ(desk->kasjer_nazwisko, "Jan Ręczny");
   EXPECT_FALSE(desk->closed);
@@ -363,7 +365,7 @@ TEST_F(KasaPageTest, NewDeskThroughTheLinkAndTheEditor) {
   RunPageCommand(p, "KasaRootMnuNew");
   EXPECT_TRUE(Bold("KA=2"));
   EXPECT_EQ(KasaPage::NodeImage(Node("KA=2")), 8);
-  EXPECT_TRUE(p.KasaInfo->text().startsWith("Uwaga!\r\n\r\nBrak bieżącego raportu! "));
+  EXPECT_TRUE(Page().KasaInfo->text().startsWith("Uwaga!\r\n\r\nBrak bieżącego raportu! "));
 }
 
 TEST_F(KasaPageTest, NewReportThroughTheEditor) {
@@ -399,8 +401,8 @@ TEST_F(KasaPageTest, NewReportThroughTheEditor) {
   EXPECT_EQ(SelectedKey(), "RA=1");
   EXPECT_EQ(SelectedNode()->text(0), "R1 od 01.03.2010 (500,00) do (500,00)");
   EXPECT_EQ(KasaPage::NodeImage(SelectedNode()), 8);
-  EXPECT_FALSE(p.KasaList->isHidden());
-  EXPECT_EQ(p.KasaRaport_Info->text(), SelectedNode()->text(0));
+  EXPECT_FALSE(Page().KasaList->isHidden());
+  EXPECT_EQ(Page().KasaRaport_Info->text(), SelectedNode()->text(0));
   const auto r = kasa::ReadRaport(*CurrentDatabase, 1);
   EXPECT_EQ(r->date_start, 40238);
   EXPECT_TRUE(r->selected);
@@ -512,8 +514,8 @@ TEST_F(KasaPageTest, OpeningBalanceChangeAndFailedSave) {
   RunPageCommand(p, "KasaRaportMnuEdit");
   EXPECT_EQ(before, "R1 od 01.03.2010 (100,00) do (180,00)");
   EXPECT_EQ(SelectedNode()->text(0), "R1 od 01.03.2010 (150,00) do (230,00)");
-  EXPECT_EQ(p.KasaRaport_Info->text(), SelectedNode()->text(0));
-  EXPECT_EQ(GetItemText(p.KasaList, p.KasaList->Item(2), "saldo"), "230,00");
+  EXPECT_EQ(Page().KasaRaport_Info->text(), SelectedNode()->text(0));
+  EXPECT_EQ(GetItemText(Page().KasaList, Page().KasaList->Item(2), "saldo"), "230,00");
   EXPECT_EQ(boxes.LastPrompt().contains("bieżący"), false);
 }
 
@@ -538,24 +540,24 @@ TEST_F(KasaPageTest, RenamedNodeTakesItsCaptionBack) {
 TEST_F(KasaPageTest, TheMainWindowsRefreshReadsTheSelectedReportAgain) {
   const qint64 b = Desk("B", true, 2009);
   const qint64 current = Report(b, "R2", 15, 100, true);
-  Panel& p = OpenCash();
+  OpenCash();
   ASSERT_EQ(SelectedKey(), QString("RA=%1").arg(current));
   EXPECT_EQ(SelectedNode()->text(0), "R2 od 15.03.2010 (100,00) do (100,00)");
   CurrentDatabase->Execute("UPDATE kasa_raport SET stan_end = 180 WHERE id = ?", {current});
   testsupport::TellKinds(Change::Cash);
   EXPECT_EQ(SelectedNode()->text(0), "R2 od 15.03.2010 (100,00) do (180,00)");
-  EXPECT_EQ(p.KasaRaport_Info->text(), SelectedNode()->text(0));
+  EXPECT_EQ(Page().KasaRaport_Info->text(), SelectedNode()->text(0));
 }
 
 TEST_F(KasaPageTest, ListMenuOrderAndKeys) {
-  Panel& p = OpenCash();
+  OpenCash();
   QStringList texts;
-  for (QAction* action : p.KasaMnu->actions()) texts << (action->isSeparator() ? "-" : action->text());
+  for (QAction* action : Page().KasaMnu->actions()) texts << (action->isSeparator() ? "-" : action->text());
   EXPECT_EQ(texts, (QStringList{"Nowy dokument", "Edytuj...", "Anuluj", "-", "Drukuj", "Usuń"}));
   PopupCapture popups;
   Page().KasaList_KeyDown(45);
   Page().KasaList_MouseUp(2);
-  EXPECT_EQ(popups.Shown(), (QList<QMenu*>{p.KasaMnuNewBg, p.KasaMnu}));
+  EXPECT_EQ(popups.Shown(), (QList<QMenu*>{Page().KasaMnuNewBg, Page().KasaMnu}));
   QStringList commands;
   PageHooks.Commands["KasaItem_Edit"] = [&](Panel&) { commands << "edit"; };
   Page().KasaList_KeyDown(13);  // an empty list: nothing
@@ -573,15 +575,13 @@ TEST_F(KasaPageTest, PageCanBeLookedAt) {
   Item(r, 2, 30, 570, true);
   Desk("Zapasowa", false, 2009);
   Panel& p = Open(1100, 760);
-  p.MenuList->Item(kKasaSection)->SetSelected(true);
-  p.ShowSection(kKasaSection);
-  QCoreApplication::processEvents();
+  ShowCash(p);
   const QString folder = testsupport::ArtifactsDir();
   EXPECT_TRUE(p.grab().save(folder + "/kasa_page_report.png"));
   p.KatMain->SetSelectedItem(Node("KA=2"));
   p.KatMain_NodeClick(Node("KA=2"));
   QCoreApplication::processEvents();
-  EXPECT_FALSE(p.KasaButtons->isHidden());
+  EXPECT_FALSE(Page().KasaButtons->isHidden());
   EXPECT_TRUE(p.grab().save(folder + "/kasa_page_links.png"));
 }
 
@@ -614,14 +614,14 @@ class KasaEntryCommands : public KasaPageTest {
     onDialog = nullptr;
   }
   void Select(std::initializer_list<int> rows) {
-    ListView* list = panel->KasaList;
+    ListView* list = Page().KasaList;
     for (int i = 1; i <= list->Count(); ++i) list->Item(i)->SetSelected(false);
     for (int row : rows) list->Item(row)->SetSelected(true);
   }
-  QString ListSaldo(int row) { return GetItemText(panel->KasaList, panel->KasaList->Item(row), "saldo"); }
+  QString ListSaldo(int row) { return GetItemText(Page().KasaList, Page().KasaList->Item(row), "saldo"); }
   QStringList ListSalda() {
     QStringList texts;
-    for (int i = 1; i <= panel->KasaList->Count(); ++i) texts << ListSaldo(i);
+    for (int i = 1; i <= Page().KasaList->Count(); ++i) texts << ListSaldo(i);
     return texts;
   }
   // The stored balances in list order, as the list shows them.
@@ -645,8 +645,8 @@ class KasaEntryCommands : public KasaPageTest {
   }
   QStringList ListRows() {
     QStringList rows;
-    for (int i = 1; i <= panel->KasaList->Count(); ++i) {
-      ListItem* row = panel->KasaList->Item(i);
+    for (int i = 1; i <= Page().KasaList->Count(); ++i) {
+      ListItem* row = Page().KasaList->Item(i);
       rows << row->Key + " " + row->SmallIcon + " " + ListSaldo(i);
     }
     return rows;
@@ -661,11 +661,11 @@ TEST_F(KasaEntryCommands, SaveCancelAndDeleteKeepTheListInStep) {
   New("KasaMnuNewKW", "30");
   New("KasaMnuNewWplata", "5");
   New("KasaMnuNewWyplata", "1");
-  ASSERT_EQ(p.KasaList->Count(), 4);
+  ASSERT_EQ(Page().KasaList->Count(), 4);
   EXPECT_EQ(ListSalda(), (QStringList{"150,00", "120,00", "125,00", "124,00"}));
-  for (int i = 1; i <= 4; ++i) EXPECT_EQ(p.KasaList->Item(i)->SmallIcon, "paper");
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(Page().KasaList->Item(i)->SmallIcon, "paper");
   EXPECT_TRUE(Caption().endsWith("(100,00) do (124,00)")) << Caption().toStdString();
-  EXPECT_EQ(p.KasaRaport_Info->text(), Caption());
+  EXPECT_EQ(Page().KasaRaport_Info->text(), Caption());
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT group_concat(kind) FROM kasa_item").toString(), "0,1,2,3");
 
   // Editing the KW to 40 moves it and every later row by -10.
@@ -692,7 +692,7 @@ TEST_F(KasaEntryCommands, SaveCancelAndDeleteKeepTheListInStep) {
   // "Tak": the KW of 40 turns grey and raises every later balance by 40.
   boxes.Answer(vb::vbYes);
   RunPageCommand(p, "KasaMnuCancel");
-  ListItem* kw = p.KasaList->Item(2);
+  ListItem* kw = Page().KasaList->Item(2);
   EXPECT_EQ(kw->SmallIcon, "red");
   EXPECT_TRUE(KasaPage::RowCancelled(kw));
   EXPECT_EQ(kw->ForeColor.value<QColor>(), ResolveColor(vbButtonShadow));
@@ -722,11 +722,11 @@ TEST_F(KasaEntryCommands, SaveCancelAndDeleteKeepTheListInStep) {
   RunPageCommand(p, "KasaMnuDel");
   EXPECT_EQ(boxes.Calls().size(), asked + 1);
   EXPECT_EQ(boxes.LastPrompt(), "Czy chcesz usunąć wybrane pozycje z listy?");
-  EXPECT_EQ(p.KasaList->Count(), 4);
+  EXPECT_EQ(Page().KasaList->Count(), 4);
   boxes.Answer(vb::vbYes);
   RunPageCommand(p, "KasaMnuDel");
   EXPECT_EQ(boxes.Calls().size(), asked + 2);
-  ASSERT_EQ(p.KasaList->Count(), 1);
+  ASSERT_EQ(Page().KasaList->Count(), 1);
   EXPECT_EQ(newcompany::Count(*CurrentDatabase, "kasa_item"), 1);
   // The deposit stays; the KP below it is gone, so its stored balance is 105.
   EXPECT_DOUBLE_EQ(CurrentDatabase->Scalar("SELECT saldo FROM kasa_item").toDouble(), 105);
@@ -746,8 +746,8 @@ TEST_F(KasaEntryCommands, ASavedDocumentsRowsStandAsAFreshReadPutsThem) {
   Panel& p = OpenReport(100);
   auto rows = [&] {
     QStringList texts;
-    for (int i = 1; i <= p.KasaList->Count(); ++i) {
-      ListItem* row = p.KasaList->Item(i);
+    for (int i = 1; i <= Page().KasaList->Count(); ++i) {
+      ListItem* row = Page().KasaList->Item(i);
       QString text = row->Key + " " + row->SmallIcon + " " + row->Tag.toString();
       for (int c = 1; c <= row->SubItemCount(); ++c) text += " | " + row->SubItemText(c);
       texts << text;
@@ -756,7 +756,7 @@ TEST_F(KasaEntryCommands, ASavedDocumentsRowsStandAsAFreshReadPutsThem) {
   };
   auto expectAsAFreshRead = [&](const char* step) {
     const QStringList written = rows();
-    KasaPage::Of(p).Kasa_GetItems();
+    KasaPage::Of(p)->Kasa_GetItems();
     EXPECT_EQ(written, rows()) << step;
   };
   auto save = [&](const char* command, const QString& amount) {
@@ -773,8 +773,8 @@ TEST_F(KasaEntryCommands, ASavedDocumentsRowsStandAsAFreshReadPutsThem) {
   };
   auto selectedKeys = [&] {
     QStringList keys;
-    for (int i = 1; i <= p.KasaList->Count(); ++i)
-      if (p.KasaList->Item(i)->Selected()) keys << p.KasaList->Item(i)->Key;
+    for (int i = 1; i <= Page().KasaList->Count(); ++i)
+      if (Page().KasaList->Item(i)->Selected()) keys << Page().KasaList->Item(i)->Key;
     return keys;
   };
   auto newestKey = [] {
@@ -786,7 +786,7 @@ TEST_F(KasaEntryCommands, ASavedDocumentsRowsStandAsAFreshReadPutsThem) {
     EXPECT_EQ(selectedKeys(), QStringList{newestKey()}) << command;
     expectAsAFreshRead(command);
   }
-  ASSERT_EQ(p.KasaList->Count(), 4);
+  ASSERT_EQ(Page().KasaList->Count(), 4);
 
   // The second entry edited: its row and every later balance.
   Select({2});
@@ -803,8 +803,8 @@ TEST_F(KasaEntryCommands, ASavedDocumentsRowsStandAsAFreshReadPutsThem) {
   Select({2});
   boxes.Answer(vb::vbYes);
   RunPageCommand(p, "KasaMnuDel");
-  ASSERT_EQ(p.KasaList->Count(), 3);
-  const QString last = p.KasaList->Item(3)->Key;
+  ASSERT_EQ(Page().KasaList->Count(), 3);
+  const QString last = Page().KasaList->Item(3)->Key;
   Select({3});
   onDialog = [](QDialog& dialog) {
     static_cast<Kasa_Doc&>(dialog).poleTxt[1]->setText("2");
@@ -812,7 +812,7 @@ TEST_F(KasaEntryCommands, ASavedDocumentsRowsStandAsAFreshReadPutsThem) {
   };
   RunPageCommand(p, "KasaMnuEdit");
   onDialog = nullptr;
-  EXPECT_EQ(p.KasaList->Item(2)->Key, last);
+  EXPECT_EQ(Page().KasaList->Item(2)->Key, last);
   expectAsAFreshRead("a position moved into a gap");
 
   // An edit that moves the first entry behind the others.
@@ -831,7 +831,7 @@ TEST_F(KasaEntryCommands, FailedActionsChangeNothing) {
   New("KasaMnuNewKP", "50");
   New("KasaMnuNewKW", "30");
   New("KasaMnuNewKP", "7");
-  ASSERT_EQ(p.KasaList->Count(), 3);
+  ASSERT_EQ(Page().KasaList->Count(), 3);
   const QString file = Snapshot();
   const QStringList rows = ListRows();
   const QString caption = Caption();
@@ -877,7 +877,7 @@ TEST_F(KasaEntryCommands, FailedActionsChangeNothing) {
   boxes.Answer(vb::vbYes);
   RunPageCommand(p, "KasaMnuCancel");
   unchanged();
-  EXPECT_FALSE(KasaPage::RowCancelled(p.KasaList->Item(1)));
+  EXPECT_FALSE(KasaPage::RowCancelled(Page().KasaList->Item(1)));
 
   boxes.Clear();
   Select({1, 3});
@@ -890,7 +890,7 @@ TEST_F(KasaEntryCommands, FailedActionsChangeNothing) {
   Select({1});
   boxes.Answer(vb::vbYes);
   RunPageCommand(p, "KasaMnuCancel");
-  EXPECT_TRUE(KasaPage::RowCancelled(p.KasaList->Item(1)));
+  EXPECT_TRUE(KasaPage::RowCancelled(Page().KasaList->Item(1)));
   EXPECT_EQ(ListSalda(), StoredSalda());
 }
 
@@ -933,14 +933,14 @@ TEST_F(KasaEntryCommands, TenThousandDocumentsAgreeToTheGrosz) {
       model.push_back({doc.Id(), kind, grosze});
     }
   }
-  ASSERT_EQ(p.KasaList->Count(), 10000);
+  ASSERT_EQ(Page().KasaList->Count(), 10000);
   auto row = [&](qint64 id) {
-    ListItem* item = p.KasaList->FindKey(QStringLiteral("ID=%1").arg(id));
+    ListItem* item = Page().KasaList->FindKey(QStringLiteral("ID=%1").arg(id));
     EXPECT_NE(item, nullptr) << id;
     return item;
   };
   auto select = [&](const std::vector<qint64>& ids) {
-    for (int i = 1; i <= p.KasaList->Count(); ++i) p.KasaList->Item(i)->SetSelected(false);
+    for (int i = 1; i <= Page().KasaList->Count(); ++i) Page().KasaList->Item(i)->SetSelected(false);
     for (qint64 id : ids) row(id)->SetSelected(true);
   };
   // Edits: twenty entries get new amounts, one of them cancelled first.
@@ -986,7 +986,7 @@ TEST_F(KasaEntryCommands, TenThousandDocumentsAgreeToTheGrosz) {
     RunPageCommand(p, "KasaMnuDel");
     for (auto it = picked.rbegin(); it != picked.rend(); ++it) model.erase(model.begin() + qsizetype(*it));
   }
-  ASSERT_EQ(p.KasaList->Count(), qsizetype(model.size()));
+  ASSERT_EQ(Page().KasaList->Count(), qsizetype(model.size()));
   // The opening balance, once, through the report editor.
   opening = 25075;
   onDialog = [](QDialog& dialog) {

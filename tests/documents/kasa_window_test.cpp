@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr int kCashSection = 6;
 
 // The contractor dialog behind "Edytuj": the user types the name and saves.
 void TypeCashContractor(Faktury_kontrahent& dialog, const QString& name) {
@@ -53,6 +52,11 @@ class KasaWindow : public panelfixture::PanelTest {
     PanelTest::SetUp();
     InstallKasa();
   }
+  void TearDown() override {
+    PanelTest::TearDown();
+    ResetInstalledSectionPages();
+  }
+  KasaPage& Cash() { return *KasaPage::Of(*panel); }
 
   // A desk with its current report opened at `opening`, shown on the page.
   Panel& OpenReport(double opening) {
@@ -68,17 +72,15 @@ class KasaWindow : public panelfixture::PanelTest {
         {kasa::DayNumber(QDate(2010, 3, 1)), opening, opening, QDateTime(QDate(2010, 3, 1), QTime(0, 0))});
     report = 1;
     Panel& p = Open();
-    p.MenuList->Item(kCashSection)->SetSelected(true);
-    p.ShowSection(kCashSection);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(panelfixture::ShowPageOf(p, Page::Kasa));
     EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), "RA=1");
     return p;
   }
 
-  QString ListSaldo(int row) { return GetItemText(panel->KasaList, panel->KasaList->Item(row), "saldo"); }
+  QString ListSaldo(int row) { return GetItemText(Cash().KasaList, Cash().KasaList->Item(row), "saldo"); }
   QStringList ListSalda() {
     QStringList texts;
-    for (int i = 1; i <= panel->KasaList->Count(); ++i) texts << ListSaldo(i);
+    for (int i = 1; i <= Cash().KasaList->Count(); ++i) texts << ListSaldo(i);
     return texts;
   }
   // The stored balances of a report (the shown one by default) in list order.
@@ -175,7 +177,7 @@ TEST_F(KasaWindow, UserEntersAKpWithTheMouseAndAKwWithTheKeyboard) {
     });
     RunPageCommand(p, "KasaMnuNewKW");
   }
-  ASSERT_EQ(p.KasaList->Count(), 3);
+  ASSERT_EQ(Cash().KasaList->Count(), 3);
   EXPECT_EQ(ListSalda(), (QStringList{"152,50", "122,50", "129,50"}));
   EXPECT_EQ(ListSalda(), StoredSalda());
   EXPECT_EQ(CurrentDatabase
@@ -229,7 +231,7 @@ TEST_F(KasaWindow, KpFromAnInvoicePaymentIsSavedThroughTheShownWindow) {
           .toString(),
       QString::fromUtf8("0:100.0:100.0:Alfa Sp. z o.o."));
   // The cash page lists it at once.
-  ASSERT_EQ(panel->KasaList->Count(), 1);
+  ASSERT_EQ(Cash().KasaList->Count(), 1);
   EXPECT_EQ(ListSaldo(1), "100,00");
 }
 
@@ -250,7 +252,7 @@ TEST_F(KasaWindow, BalancesBelowADeletedEntryAreTheStoredOnes) {
     RunPageCommand(p, command);
   }
   ASSERT_EQ(ListSalda(), (QStringList{"150,00", "120,00", "127,00"}));
-  ListView* list = p.KasaList;
+  ListView* list = Cash().KasaList;
   for (int i = 1; i <= list->Count(); ++i) list->Item(i)->SetSelected(i == 1);
   boxes.Answer(vb::vbYes);
   RunPageCommand(p, "KasaMnuDel");
@@ -269,9 +271,7 @@ TEST_F(KasaWindow, StatusBarShowsTheCashPage) {
   p.MenuList->Item(1)->SetSelected(true);
   p.ShowSection(1);
   p.SetStatusText(Page::Start, 1, QStringLiteral("Kontrahenci: 0"));
-  p.MenuList->Item(kCashSection)->SetSelected(true);
-  p.ShowSection(kCashSection);
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(panelfixture::ShowPageOf(p, Page::Kasa));
   EXPECT_EQ(p.StatusText(1), "Dokumenty kasowe: 0");
   p.KatMain->SetSelectedItem(p.KatMain->Nodes().Item(QStringLiteral("KA=1")));
   p.KatMain_NodeClick(p.KatMain->SelectedItem());
@@ -393,13 +393,13 @@ TEST_F(KasaWindow, TheTreeListAndStatusShowWhatTheEditorsStored) {
     EXPECT_EQ(p.StatusText(2), path);
     if (KatNodes::Key(selected).startsWith("RA")) {
       const qint64 id = KeyToId(KatNodes::Key(selected));
-      EXPECT_TRUE(p.KasaList->isVisible());
+      EXPECT_TRUE(Cash().KasaList->isVisible());
       EXPECT_EQ(ListSalda(), StoredSalda(id));
       EXPECT_EQ(p.StatusText(1), QStringLiteral("Dokumenty kasowe: %1").arg(StoredSalda(id).size()));
-      EXPECT_EQ(p.KasaRaport_Info->text(), selected->text(0));
+      EXPECT_EQ(Cash().KasaRaport_Info->text(), selected->text(0));
     } else {
-      EXPECT_TRUE(p.KasaButtons->isVisible());
-      EXPECT_FALSE(p.KasaList->isVisible());
+      EXPECT_TRUE(Cash().KasaButtons->isVisible());
+      EXPECT_FALSE(Cash().KasaList->isVisible());
       EXPECT_EQ(p.StatusText(1), QStringLiteral("Kasy: %1").arg(desks));
     }
   }

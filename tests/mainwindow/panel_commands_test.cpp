@@ -26,16 +26,14 @@ class PanelCommandTest : public PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
-    for (const char* name : {"FakturyMnuEdit",     "FakturyMnuDel",     "FakturyMnuDrukuj",
-                             "TerminarzMnuEdit",   "TerminarzMnuDel",   "KontrahenciMnuNew",
-                             "KontrahenciMnuEdit", "KontrahenciMnuDel", "KontrahenciMnuPrzenies",
-                             "TowarMnuNew",        "TowarMnuEdit",      "TowarMnuDel",
-                             "TowarMnuPrzenies",   "KasaItem_Edit",     "KasaMnuDel",
-                             "DluznicyMnuEdit",    "ZleceniaMnuNew",    "ZleceniaMnuEdit",
-                             "ZleceniaMnuDel",     "PocztaPotwMnuNew",  "PocztaPotwMnuEdit",
-                             "PocztaPotwMnuDel",   "Etykiety_Add",      "Etykiety_SetStatus",
-                             "Faktury_szablony",   "MagazynDocs",       "Kontrahenci_eventslist",
-                             "TerminarzPorzadkuj", "EtykietyOpcje",     "Kasa_Raporty"}) {
+    for (const char* name :
+         {"FakturyMnuEdit",         "FakturyMnuDel",      "FakturyMnuDrukuj",   "TerminarzMnuEdit",
+          "TerminarzMnuDel",        "KontrahenciMnuNew",  "KontrahenciMnuEdit", "KontrahenciMnuDel",
+          "KontrahenciMnuPrzenies", "TowarMnuNew",        "TowarMnuEdit",       "TowarMnuDel",
+          "TowarMnuPrzenies",       "DluznicyMnuEdit",    "ZleceniaMnuNew",     "ZleceniaMnuEdit",
+          "ZleceniaMnuDel",         "PocztaPotwMnuNew",   "PocztaPotwMnuEdit",  "PocztaPotwMnuDel",
+          "Etykiety_Add",           "Etykiety_SetStatus", "Faktury_szablony",   "MagazynDocs",
+          "Kontrahenci_eventslist", "TerminarzPorzadkuj", "EtykietyOpcje"}) {
       const QString text = QString::fromLatin1(name);
       PageHooks.Commands[text] = [this, text](Panel&) { calls << text; };
     }
@@ -79,21 +77,17 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
       {4, "", "del", "TerminarzMnuDel", nullptr},
       {4, "", "porzadkuj", "TerminarzPorzadkuj", nullptr},
       {4, "", "view", "", &Panel::mnuWidok},
-      {6, "", "new", "", &Panel::KasaMnuNewBg},
-      {6, "", "edit", "KasaItem_Edit", nullptr},
-      {6, "", "del", "KasaMnuDel", nullptr},
-      {6, "", "raporty", "Kasa_Raporty", nullptr},
       {5, "", "new", "", &Panel::DluznicyMnuNew},
       {5, "", "edit", "DluznicyMnuEdit", nullptr},
       {3, "", "new", "ZleceniaMnuNew", nullptr},
       {3, "", "edit", "ZleceniaMnuEdit", nullptr},
       {3, "", "del", "ZleceniaMnuDel", nullptr},
       {3, "", "fromnet", "MobileCommand 1", nullptr},
-      {7, "etykiety_towar", "new", "Etykiety_Add", nullptr},
-      {7, "etykiety_towar", "options", "EtykietyOpcje", nullptr},
-      {7, "potw", "new", "PocztaPotwMnuNew", nullptr},
-      {7, "potw", "edit", "PocztaPotwMnuEdit", nullptr},
-      {7, "potw", "del", "PocztaPotwMnuDel", nullptr},
+      {6, "etykiety_towar", "new", "Etykiety_Add", nullptr},
+      {6, "etykiety_towar", "options", "EtykietyOpcje", nullptr},
+      {6, "potw", "new", "PocztaPotwMnuNew", nullptr},
+      {6, "potw", "edit", "PocztaPotwMnuEdit", nullptr},
+      {6, "potw", "del", "PocztaPotwMnuDel", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((QString::number(c.section) + " " + c.node + " " + c.key).toStdString());
@@ -110,7 +104,7 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
     }
   }
   // A label node has no edit; an unknown key does nothing.
-  Show(p, 7);
+  Show(p, 6);
   Node(p, "etykiety_towar");
   calls.clear();
   p.RunToolbarCommand("edit");
@@ -120,7 +114,7 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
 
 TEST_F(PanelCommandTest, LabelDeleteRemovesExactlyTheSelectedRows) {
   Panel& p = Open();
-  Show(p, 7);
+  Show(p, 6);
   Node(p, "etykiety_kontrahenci");
   for (int i = 1; i <= 5; ++i) p.EtykietyListItems->Add(QString("ID=%1").arg(i), QString("Adres %1").arg(i));
   calls.clear();

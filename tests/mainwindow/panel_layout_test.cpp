@@ -139,9 +139,16 @@ TEST_F(PanelTest, ResizingHidesAndShowsThePageAtTheLimits) {
   EXPECT_EQ(p.TerminarzMiniCalendar->geometry().right(), page->width() - 1);
   EXPECT_LT(p.TerminarzList->width(), page->width() - p.TerminarzMiniCalendar->width());
 
-  // A Resize of a page that is not shown changes nothing.
-  const QSize before = p.KasaList->size();
-  p.dane_Resize(5);
-  p.dane_Resize(6);
-  EXPECT_EQ(p.KasaList->size(), before);
+  // A Resize of a page that is not shown changes nothing on it.
+  auto hiddenSizes = [&p] {
+    QList<QSize> sizes;
+    for (QWidget* page : p.dane)
+      if (page->isHidden())
+        for (QWidget* control : page->findChildren<QWidget*>()) sizes << control->size();
+    return sizes;
+  };
+  const QList<QSize> before = hiddenSizes();
+  for (size_t place = 0; place < p.dane.size(); ++place)
+    if (p.dane[place]->isHidden()) p.dane_Resize(int(place));
+  EXPECT_EQ(hiddenSizes(), before);
 }

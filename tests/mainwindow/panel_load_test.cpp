@@ -64,9 +64,7 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_TRUE(InneOpcjeText.startsWith("faktury_visible 0;0\r\n"));
   EXPECT_TRUE(p.StartDefaults.isEmpty()) << p.StartDefaults.join(",").toStdString();
 
-  const QStringList captions{"Kolvane",   "Faktury VAT", "Zlecenia i zamówienia",
-                             "Terminarz", "Dłużnicy",    "Kasa i raporty kasowe",
-                             "Poczta"};
+  const QStringList captions{"Kolvane", "Faktury VAT", "Zlecenia i zamówienia", "Terminarz", "Dłużnicy", "Poczta"};
   ASSERT_EQ(p.MenuList->Count(), captions.size());
   for (int i = 1; i <= captions.size(); ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
   EXPECT_EQ(p.MenuList->SelectedIndex(), 1);
@@ -82,7 +80,6 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_EQ(p.Faktury_Okres.FirstMonth, QString::number(today.month()));
   EXPECT_EQ(p.Faktury_Data_All->text(),
             vb::FormatDate(QDate(today.year(), today.month(), 1), "mmmm yyyy") + ", wszyscy kontrahenci");
-  EXPECT_EQ(p.KasaCurrentDate->text(), QString::number(today.year()) + ", wszyscy kontrahenci");
   EXPECT_TRUE(p.FakturyRodzajCheck[0]->isChecked());
   EXPECT_TRUE(p.ZamowieniaRodzaj[0]->isChecked());
   EXPECT_EQ(Count("Faktury_SetRodzaj 0"), 1);
@@ -91,7 +88,6 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   // The lists that carry one column set have their columns; the orders
   // list gets its own when its kind is chosen.
   EXPECT_NE(ListColumnSets.Find("Faktury"), nullptr);
-  EXPECT_NE(ListColumnSets.Find("Kasa"), nullptr);
   EXPECT_GT(p.Faktury_Lista->ColumnCount(), 0);
 
   // The currency-rate reminder waits for its tick after an ordinary login.
@@ -176,14 +172,13 @@ TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
     const int ordersKind = c.ordersKind == "2" ? 2 : 0;
     EXPECT_TRUE(p.ZamowieniaRodzaj[size_t(ordersKind)]->isChecked());
     // The later steps ran: the start page and the section list are there.
-    EXPECT_EQ(p.MenuList->Count(), 7);
+    EXPECT_EQ(p.MenuList->Count(), 6);
     EXPECT_EQ(VisiblePage(p), 0);
     EXPECT_TRUE(reminderArmed);
   }
 }
 
 TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
-  PageHooks.Kasa_GetKat = nullptr;  // the cash tree as it is before the cash desk exists
   Panel& p = Open();
   struct Case {
     int index;
@@ -213,11 +208,9 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
        &Panel::TerminarzMnu,
        "TerminarzPrev"},
       {5, 7, "Dłużnicy - Kolvane", {"new", "edit", "print"}, &Panel::DluznicyMnu, "FlexView"},
-      {6, 5, "Kasa i raporty kasowe - Kolvane", {}, nullptr, "KatMain"},
-      {7, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
+      {6, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
   };
-  QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu, &Panel::DluznicyMnu,
-                                   &Panel::KasaMnu};
+  QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu, &Panel::DluznicyMnu};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title.toStdString());
     p.MenuList->Item(c.index)->SetSelected(true);
@@ -241,7 +234,7 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
     EXPECT_EQ(p.KatMain->LabelEdit(), c.page == 9 ? 1 : 0);
   }
   // The post tree is built with its four fixed nodes.
-  p.ShowSection(7);
+  p.ShowSection(6);
   ASSERT_EQ(p.KatMain->Nodes().Count(), 4);
   EXPECT_EQ(KatNodes::Key(p.KatMain->Nodes().Item(2)), "etykiety_kontrahenci");
   // Node 1, "Etykiety", hands over to its first label node.
@@ -310,10 +303,6 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   EXPECT_EQ(Count("Zamowienia_SetRodzaj 1"), 1);
   EXPECT_EQ(p.FlexView->Caption(), "Kolvane Mobile");
 
-  // Cash hands over its tree with the list empty.
-  calls.clear();
-  p.ShowSection(6);
-  EXPECT_EQ(Count("Kasa_GetKat 1"), 1);
 }
 
 TEST_F(PanelTest, CloseWritesTheSettingsBackAndPurgesOldReminders) {

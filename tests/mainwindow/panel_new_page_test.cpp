@@ -97,10 +97,9 @@ class NewPageTest : public PanelTest {
 TEST_F(NewPageTest, AnInstalledPageIsAWholeSectionOfTheWindow) {
   Panel& p = Open();
   // Its row follows the window's own in the section list.
-  ASSERT_EQ(Sections().size(), 8);
   EXPECT_EQ(Sections().last().key, "notatki");
-  EXPECT_EQ(p.MenuList->Count(), 8);
-  EXPECT_EQ(p.MenuList->Item(8)->Caption(), "Notatki");
+  ASSERT_EQ(p.MenuList->Count(), Sections().size());
+  EXPECT_EQ(p.MenuList->Item(p.MenuList->Count())->Caption(), "Notatki");
   ASSERT_EQ(p.dane.size(), size_t(11));
   EXPECT_EQ(log.text->parentWidget(), p.dane[10]);
   EXPECT_FALSE(log.menu->menuAction()->isVisible());
@@ -164,10 +163,11 @@ TEST_F(NewPageTest, APageOfATakenPlaceReplacesThatPage) {
    private:
     NotesLog* log_;
   };
+  const qsizetype rows = Sections().size();
   InstallSectionPage([&other] { return std::make_unique<Replacing>(&other); });
   Panel& p = Open();
-  EXPECT_EQ(Sections().size(), 8);
-  EXPECT_EQ(Sections()[6].key, "poczta");
+  ASSERT_EQ(Sections().size(), rows);
+  EXPECT_EQ(Sections()[rows - 2].key, "poczta");
   ASSERT_TRUE(panelfixture::ShowPageOf(p, Page::Poczta));
   EXPECT_EQ(other.calls, QStringList{"Show"});
   EXPECT_EQ(p.StatusText(1), "inna poczta");

@@ -22,7 +22,7 @@ TEST_F(PanelWithoutStartTest, LoadsAndShowsItsFirstSectionLoaded) {
   Panel& p = Open();
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   EXPECT_EQ(p.SectionPageOf(Page::Start), nullptr);
-  ASSERT_EQ(p.MenuList->Count(), 8);
+  ASSERT_EQ(p.MenuList->Count(), Sections().size());
   EXPECT_EQ(p.MenuList->Item(1)->Key(), "faktury");
   EXPECT_EQ(p.MenuList->SelectedIndex(), 1);
   EXPECT_TRUE(p.PageShown(Page::Faktury));
