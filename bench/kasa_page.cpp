@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int kRows = 100000;
-constexpr int kKasaSection = 8;
 qint64 g_report = 0;
 std::unique_ptr<Panel> g_panel;
 
@@ -86,8 +85,12 @@ Panel& CashPage() {
   g_panel->Form_Load();
   g_panel->resize(1100, 760);
   g_panel->show();
-  g_panel->MenuList->Item(kKasaSection)->SetSelected(true);
-  g_panel->ShowSection(kKasaSection);
+  // The cash section, wherever the pages installed put it in the list.
+  for (int i = 1; i <= g_panel->MenuList->Count(); ++i) {
+    if (g_panel->MenuList->Item(i)->Key() != QLatin1String("kasa")) continue;
+    g_panel->MenuList->Item(i)->SetSelected(true);
+    g_panel->ShowSection(i);
+  }
   QCoreApplication::processEvents();
   for (const vb::MsgBoxCall& call : quiet.Calls()) qWarning("%s", qPrintable(call.prompt));
   if (g_panel->KasaList->Count() < kRows) std::abort();

@@ -197,8 +197,12 @@ Panel* OpenPageFirm() {
   panel->resize(1024, 720);
   panel->show();
   QCoreApplication::processEvents();
-  panel->MenuList->Item(7)->SetSelected(true);
-  panel->ShowSection(7);
+  // The goods section, wherever the pages installed put it in the list.
+  for (int i = 1; i <= panel->MenuList->Count(); ++i) {
+    if (panel->MenuList->Item(i)->Key() != QLatin1String("towar")) continue;
+    panel->MenuList->Item(i)->SetSelected(true);
+    panel->ShowSection(i);
+  }
   return panel;
 }
 

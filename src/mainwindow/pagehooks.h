@@ -66,11 +66,6 @@ struct PanelPageHooks {
   // the list and the status follow what is stored.
   std::function<void(Panel&, const ChangeNotice&)> Kasa_Changed;
 
-  // --- Debtors page ---
-  std::function<void(Panel&)> Dluznicy_SetRodzaj;
-  std::function<void(Panel&)> Dluznicy_SetStatus;
-  std::function<void(Panel&)> Dluznicy_ShowDetail;
-
   // --- Windows of other subsystems that the menus and timers open ---
   std::function<void(Panel&)> ShowOpcje;           // the settings dialog, modal
   std::function<void(Panel&)> ShowKursy;           // the currency-rate window, modal

@@ -24,7 +24,6 @@
 #include "shared/imagelist.h"
 
 class QAction;
-class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -36,7 +35,6 @@ class cFlatHeader;
 class FlexEx;
 class Kat;
 class ListView;
-class DluznicyList;
 class MenuList2;
 class GraphicalCalendar;
 class PageTitleBar;
@@ -273,8 +271,6 @@ class Panel : public QMainWindow {
   std::array<QLabel*, 2> KasaNicNew{};
   QFrame* Line3 = nullptr;
   QLabel* KasaInfo = nullptr;
-  QComboBox* DluznicyRodzaj = nullptr;
-  class DluznicyList* DluznicyList = nullptr;
   PageTitleBar* ZamowieniaDate = nullptr;
   std::array<QRadioButton*, 3> ZamowieniaRodzaj{};
   QLabel* ZamowieniaDateCap = nullptr;
@@ -309,14 +305,12 @@ class Panel : public QMainWindow {
   QMenu* TerminarzMnu = nullptr;
   QMenu* KontrahenciMnu = nullptr;
   QMenu* TowarMnu = nullptr;
-  QMenu* DluznicyMnu = nullptr;
   QMenu* KasaMnu = nullptr;
   QMenu* QuickMnu = nullptr;
   QMenu* kats = nullptr;
   QMenu* ZleceniaMnu = nullptr;
   QMenu* PocztaPotwMnu = nullptr;
   QMenu* KasaMnuNewBg = nullptr;
-  QMenu* DluznicyMnuNew = nullptr;
   QMenu* mnuWidok = nullptr;
   QMenu* mnuFakturyRaporty = nullptr;
   QMenu* KasaRootMnu = nullptr;

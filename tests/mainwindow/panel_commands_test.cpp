@@ -34,7 +34,7 @@ class PanelCommandTest : public PanelTest {
                              "KontrahenciMnuEdit", "KontrahenciMnuDel", "KontrahenciMnuPrzenies",
                              "TowarMnuNew",        "TowarMnuEdit",      "TowarMnuDel",
                              "TowarMnuPrzenies",   "KasaItem_Edit",     "KasaMnuDel",
-                             "DluznicyMnuEdit",    "ZleceniaMnuNew",    "ZleceniaMnuEdit",
+                             "ZleceniaMnuNew",     "ZleceniaMnuEdit",
                              "ZleceniaMnuDel",     "PocztaPotwMnuNew",  "PocztaPotwMnuEdit",
                              "PocztaPotwMnuDel",   "Etykiety_Add",      "Etykiety_SetStatus",
                              "Faktury_szablony",   "MagazynDocs",       "Kontrahenci_eventslist",
@@ -88,27 +88,25 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
       {5, "", "del", "KontrahenciMnuDel", nullptr},
       {5, "", "move", "KontrahenciMnuPrzenies", nullptr},
       {5, "", "events", "Kontrahenci_eventslist", nullptr},
-      {7, "", "new", "TowarMnuNew", nullptr},
-      {7, "", "edit", "TowarMnuEdit", nullptr},
-      {7, "", "del", "TowarMnuDel", nullptr},
-      {7, "", "move", "TowarMnuPrzenies", nullptr},
-      {7, "", "docs", "MagazynDocs", nullptr},
-      {7, "", "tonet", "MobileCommand 2", nullptr},
-      {8, "", "new", "", &Panel::KasaMnuNewBg},
-      {8, "", "edit", "KasaItem_Edit", nullptr},
-      {8, "", "del", "KasaMnuDel", nullptr},
-      {8, "", "raporty", "Kasa_Raporty", nullptr},
-      {6, "", "new", "", &Panel::DluznicyMnuNew},
-      {6, "", "edit", "DluznicyMnuEdit", nullptr},
+      {6, "", "new", "TowarMnuNew", nullptr},
+      {6, "", "edit", "TowarMnuEdit", nullptr},
+      {6, "", "del", "TowarMnuDel", nullptr},
+      {6, "", "move", "TowarMnuPrzenies", nullptr},
+      {6, "", "docs", "MagazynDocs", nullptr},
+      {6, "", "tonet", "MobileCommand 2", nullptr},
+      {7, "", "new", "", &Panel::KasaMnuNewBg},
+      {7, "", "edit", "KasaItem_Edit", nullptr},
+      {7, "", "del", "KasaMnuDel", nullptr},
+      {7, "", "raporty", "Kasa_Raporty", nullptr},
       {3, "", "new", "ZleceniaMnuNew", nullptr},
       {3, "", "edit", "ZleceniaMnuEdit", nullptr},
       {3, "", "del", "ZleceniaMnuDel", nullptr},
       {3, "", "fromnet", "MobileCommand 1", nullptr},
-      {9, "etykiety_towar", "new", "Etykiety_Add", nullptr},
-      {9, "etykiety_towar", "options", "EtykietyOpcje", nullptr},
-      {9, "potw", "new", "PocztaPotwMnuNew", nullptr},
-      {9, "potw", "edit", "PocztaPotwMnuEdit", nullptr},
-      {9, "potw", "del", "PocztaPotwMnuDel", nullptr},
+      {8, "etykiety_towar", "new", "Etykiety_Add", nullptr},
+      {8, "etykiety_towar", "options", "EtykietyOpcje", nullptr},
+      {8, "potw", "new", "PocztaPotwMnuNew", nullptr},
+      {8, "potw", "edit", "PocztaPotwMnuEdit", nullptr},
+      {8, "potw", "del", "PocztaPotwMnuDel", nullptr},
       {1, "", "options", "ShowOpcje", nullptr},
   };
   for (const Case& c : cases) {
@@ -126,7 +124,7 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
     }
   }
   // A label node has no edit; an unknown key does nothing.
-  Show(p, 9);
+  Show(p, 8);
   Node(p, "etykiety_towar");
   calls.clear();
   p.RunToolbarCommand("edit");
@@ -136,7 +134,7 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
 
 TEST_F(PanelCommandTest, LabelDeleteRemovesExactlyTheSelectedRows) {
   Panel& p = Open();
-  Show(p, 9);
+  Show(p, 8);
   Node(p, "etykiety_kontrahenci");
   for (int i = 1; i <= 5; ++i) p.EtykietyListItems->Add(QString("ID=%1").arg(i), QString("Adres %1").arg(i));
   calls.clear();
@@ -219,7 +217,7 @@ TEST_F(PanelCommandTest, ContractorAndGoodsEnablingReadsRowsAndFolder) {
   EXPECT_FALSE(button("edit"));
 
   // Goods: the documents entries hide on the services side.
-  Show(p, 7);
+  Show(p, 6);
   Node(p, "ALL");
   EXPECT_FALSE(p.MenuEntry("TowarMnuDocs")->isVisible());
   Node(p, "MAG");

@@ -73,9 +73,6 @@ class PanelTest : public ::testing::Test {
     Record("Kontrahenci_SetStatus", PageHooks.Kontrahenci_SetStatus);
     Record("Towar_SetStatus", PageHooks.Towar_SetStatus);
     Record("Kasa_GetKat", PageHooks.Kasa_GetKat);
-    Record("Dluznicy_SetRodzaj", PageHooks.Dluznicy_SetRodzaj);
-    Record("Dluznicy_SetStatus", PageHooks.Dluznicy_SetStatus);
-    Record("Dluznicy_ShowDetail", PageHooks.Dluznicy_ShowDetail);
     PageHooks.TerminarzList_Refresh = [this](Panel&, const QDate& date) {
       calls << QStringLiteral("TerminarzList_Refresh ") + date.toString(Qt::ISODate);
     };

@@ -111,7 +111,7 @@ TEST_F(PanelTreeTest, GoodsTreeSplitsServicesAndStockAndReloadsStaleStock) {
       "INSERT INTO towar (nazwa, kat, rodzaj) VALUES ('Usługa', ?, 0), ('Śruba', ?, 1), ('Wkręt', ?, 1), "
       "('Usługa w magazynie', ?, 0)",
       {uslugi, stock, stock, stock});
-  Panel& p = ShowTree(7);
+  Panel& p = ShowTree(6);
   KatNodes& nodes = p.KatMain->Nodes();
   EXPECT_EQ(Texts(nodes.Item("ALL")), QStringList{"Naprawy"});
   EXPECT_EQ(Texts(nodes.Item("MAG")), QStringList{"Części"});
@@ -200,7 +200,7 @@ TEST_F(PanelTreeTest, NewRenameEmptyAndDeleteTouchExactlyTheirRows) {
 
 TEST_F(PanelTreeTest, NewGoodsFolderTakesTheSideOfItsPlace) {
   OpenBare();
-  Panel& p = ShowTree(7);
+  Panel& p = ShowTree(6);
   struct Case {
     QString node;
     int rodzaj;
@@ -239,7 +239,7 @@ TEST_F(PanelTreeTest, RenameKeepsTheFixedRootsAndShowsTheNewPath) {
   const qint64 zebra = Folder("kategorie_towar", "Zebra", 0, 1);
   Folder("kategorie_towar", "Łopaty", 0, 1);
   Folder("kategorie_towar", "Lampy", 0, 1);
-  Panel& p = ShowTree(7);
+  Panel& p = ShowTree(6);
   Click(QString("ID=%1").arg(zebra));
   ASSERT_EQ(p.StatusText(2), "Magazyn / Zebra");
 

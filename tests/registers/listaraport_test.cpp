@@ -270,8 +270,7 @@ TEST_F(ListaRaportPanelTest, ThePrintKeyAndTheFolderPopupOpenTheDialog) {
   const QPoint key(int(p.Toolbar_main->GetLeftPosition("print")) + 30, 30);
   ASSERT_TRUE(testsupport::ClickAt(p, p.Toolbar_main->mapTo(&p, key)));
 
-  p.MenuList->Item(7)->SetSelected(true);
-  p.ShowSection(7);
+  panelfixture::ShowPageOf(p, Page::Towar);
   Node(p, "MAG");
   QAction* entry = p.kats->findChild<QAction*>("kat_print");
   ASSERT_TRUE(entry);

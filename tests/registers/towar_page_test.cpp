@@ -57,8 +57,7 @@ class TowarPageTest : public panelfixture::PanelTest {
                        "(33004, 40002, 0, 'Naprawa', 'N1', 'usł.', '23', 50, 50, 0, 0)"));
     db.Execute(
         QStringLiteral("INSERT INTO towar_rabaty (id_towar, id_kontrahent, procent) VALUES (33000, 1, 5)"));
-    p.MenuList->Item(7)->SetSelected(true);
-    p.ShowSection(7);
+    panelfixture::ShowPageOf(p, Page::Towar);
     Node(p, QStringLiteral("ID=40000"));
     return p;
   }
@@ -305,8 +304,7 @@ TEST_F(TowarPageTest, StockMovedWhileHiddenShowsWhenShownAgain) {
   p.KatMain->SetSelectedItem(p.KatMain->Nodes().Item(2));
   testsupport::ExecuteAsStored(*CurrentDatabase, "UPDATE towar SET stan = 42 WHERE id = 33000");
   p.SetStale(Page::Towar, true);
-  p.MenuList->Item(7)->SetSelected(true);
-  p.ShowSection(7);
+  panelfixture::ShowPageOf(p, Page::Towar);
   EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), shown);
   EXPECT_EQ(GetItemText(p.Towar_Lista, p.Towar_Lista->FindKey("ID=33000"), "stan"), "42");
   EXPECT_FALSE(p.Stale(Page::Towar));
