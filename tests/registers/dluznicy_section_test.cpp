@@ -2,7 +2,7 @@
 // subsystem's install: what the window shows while the section is chosen
 // (caption, toolbar keys, its one section menu, the side pane), when the
 // page reads its debtors again after a change notice, and where its
-// toolbar keys lead.
+// toolbar keys and a right click on a card lead.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -155,13 +155,30 @@ TEST_F(DluznicySectionTest, ANoticeReloadsTheShownPageAndLeavesAHiddenOneStale) 
   EXPECT_TRUE(HasMarkerCard(p));
 }
 
-TEST_F(DluznicySectionTest, TheToolbarKeysPopUpNewDocumentsAndOpenTheFocusedDebtor) {
+TEST_F(DluznicySectionTest, TheToolbarKeysAndARightClickOpenTheirMenusAndTheDebtor) {
   Panel& p = OpenFirm();
   ASSERT_TRUE(panelfixture::ShowPageOf(p, Page::Dluznicy));
   {
     PopupCapture popups;
     p.RunToolbarCommand(QStringLiteral("new"));
     EXPECT_EQ(popups.Last(), Debtors(p).DluznicyMnuNew);
+  }
+  // A right click on a card pops up the section menu, its entries enabled
+  // for the card the click focused.
+  {
+    PopupCapture popups;
+    ::DluznicyList* list = Debtors(p).DluznicyList;
+    const QPoint at = list->mapTo(&p, QPoint(150, CardList::kHeaderHeight + 25));
+    QWidget* target = testsupport::WidgetAt(p, at);
+    ASSERT_EQ(target, list);
+    const QPoint local = target->mapFrom(&p, at);
+    testsupport::detail::SendMouse(target, QEvent::MouseButtonPress, local, Qt::RightButton, Qt::RightButton,
+                                   Qt::NoModifier);
+    testsupport::detail::SendMouse(target, QEvent::MouseButtonRelease, local, Qt::RightButton, Qt::NoButton,
+                                   Qt::NoModifier);
+    EXPECT_EQ(popups.Last(), Debtors(p).DluznicyMnu);
+    EXPECT_EQ(list->FocusedItemIndex(), 1);
+    EXPECT_TRUE(p.MenuEntry(QStringLiteral("DluznicyMnuEdit"))->isEnabled());
   }
   Debtors(p).DluznicyList->GoToItem(1);
   ModalCapture modal;
