@@ -25,6 +25,7 @@
 #include <chrono>
 
 #include "controls/dluznicylist.h"
+#include "controls/menulist2.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
@@ -53,7 +54,6 @@
 
 namespace {
 
-constexpr int kDluznicySection = 6;
 const QDateTime kNow(QDate(2025, 1, 15), QTime(10, 0));
 std::unique_ptr<Panel> g_panel;
 largefirm::Lines g_lines = largefirm::Lines::Repeated;
@@ -114,7 +114,8 @@ void RawGrouped() {
 // Shows the debtors section as a press in the section list does.
 void ShowDebtors(Panel& p) {
   p.dane[7]->hide();
-  p.ShowSection(kDluznicySection);
+  for (int i = 1; i <= p.MenuList->Count(); ++i)
+    if (p.MenuList->Item(i)->Key() == QLatin1String("dluznicy")) p.ShowSection(i);
 }
 
 // The firm of repeated lines (range 0), of varied lines (range 1), of
@@ -132,14 +133,14 @@ void BM_DluznicyFirstShow(benchmark::State& state) {
   TimeAgainstRaw(
       state,
       [&] {
-        p.DluznicyList->Clear();
+        DluznicyPage::Of(p)->DluznicyList->Clear();
         // Stale, as at the first show after the login: the page reads its
         // debtors again each time.
         p.SetStale(Page::Dluznicy, true);
         ShowDebtors(p);
       },
       RawGrouped);
-  state.counters["debtors"] = p.DluznicyList->Count();
+  state.counters["debtors"] = DluznicyPage::Of(p)->DluznicyList->Count();
 }
 
 // The debtors as the engine counts them afresh: every candidate's totals
@@ -246,14 +247,14 @@ void BM_DluznicyAfterSave(benchmark::State& state) {
   state.counters["raw_ms"] = n > 0 ? raw * 1000 / n : 0;
   state.counters["ratio"] = rawCpu > 0 ? pageCpu / rawCpu : 0;
   state.counters["wall_ratio"] = raw > 0 ? page / raw : 0;
-  state.counters["debtors"] = p.DluznicyList->Count();
+  state.counters["debtors"] = DluznicyPage::Of(p)->DluznicyList->Count();
 }
 
 // The side pane of the debtor listed first.
 void BM_DluznicyPane(benchmark::State& state) {
   Panel& p = MainWindow();
   ShowDebtors(p);
-  const qint64 id = p.DluznicyList->Item(1)->Id.toLongLong();
+  const qint64 id = DluznicyPage::Of(p)->DluznicyList->Item(1)->Id.toLongLong();
   for (auto _ : state)
     benchmark::DoNotOptimize(dluznicy::LoadSzczegoly(*CurrentDatabase, 0, id, kNow).faktury.size());
 }

@@ -57,11 +57,6 @@ struct PanelPageHooks {
   // The command channel's warehouse command with its id.
   std::function<void(Panel&, qint64)> Magazyn_NewFromId;
 
-  // --- Debtors page ---
-  std::function<void(Panel&)> Dluznicy_SetRodzaj;
-  std::function<void(Panel&)> Dluznicy_SetStatus;
-  std::function<void(Panel&)> Dluznicy_ShowDetail;
-
   // --- Windows of other subsystems that the menus and timers open ---
   std::function<void(Panel&)> ShowOpcje;           // the settings dialog, modal
   std::function<void(Panel&)> ShowKursy;           // the currency-rate window, modal

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDate>
 #include <QFile>
 #include <QHeaderView>
@@ -17,7 +16,6 @@
 
 #include "controls/about.h"
 #include "controls/bluecommand.h"
-#include "controls/dluznicylist.h"
 #include "controls/flexex.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
@@ -343,38 +341,6 @@ void Panel::BuildPages() {
 
   new ListCommandKeys(Faktury_Lista, this);
 
-  // Debtors.
-  DluznicyRodzaj = new QComboBox(dane[7]);
-  DluznicyRodzaj->setObjectName(QStringLiteral("DluznicyRodzaj"));
-  DluznicyRodzaj->addItem(QStringLiteral("Zadłużeni klienci"));
-  DluznicyRodzaj->addItem(QStringLiteral("Nasze zadłużenie w stosunku do innych kontrahentów"));
-  {
-    QFont kindFont(QStringLiteral("Trebuchet MS"));
-    kindFont.setPointSize(9);
-    kindFont.setBold(true);
-    DluznicyRodzaj->setFont(kindFont);
-  }
-  PlaceTwips(DluznicyRodzaj, 0, 0, 9000, 390);
-  connect(DluznicyRodzaj, QOverload<int>::of(&QComboBox::activated), this,
-          Guarded([this](int) { CallHook(PageHooks.Dluznicy_SetRodzaj, *this); }));
-  DluznicyList = new class DluznicyList(dane[7]);
-  DluznicyList->setObjectName(QStringLiteral("DluznicyList"));
-  PlaceTwips(DluznicyList, 0, 480, 9000, 5000);
-  // The list's events: a click shows the debtor in the side pane, a double
-  // click or Enter opens it, a right click pops up the page's menu.
-  connect(DluznicyList, &CardList::Click, this,
-          Guarded([this] { CallHook(PageHooks.Dluznicy_ShowDetail, *this); }));
-  connect(DluznicyList, &CardList::DblClick, this,
-          Guarded([this](int) { RunPageCommand(*this, QStringLiteral("DluznicyMnuEdit")); }));
-  connect(DluznicyList, &CardList::MouseUp, this, Guarded([this](int button, int, float, float) {
-            if (button != 2) return;
-            SetButtonsEnabled(8);
-            PopupMenu(DluznicyMnu);
-          }));
-  connect(DluznicyList, &CardList::KeyDown, this, Guarded([this](int keyCode, int) {
-            if (keyCode == 13) RunToolbarCommand(QStringLiteral("edit"));
-          }));
-
   // Orders: the title bar with the register options and the period.
   ZamowieniaDate = new PageTitleBar(dane[8]);
   ZamowieniaDate->setObjectName(QStringLiteral("ZamowieniaDate"));
@@ -533,20 +499,7 @@ void Panel::BuildMenus() {
   TerminarzMnu->addSeparator();
   AddEntry(TerminarzMnu, "TerminarzMnuDel", QStringLiteral("Usuń plan"));
 
-  // Its submenu "Nowy dokument" is put first with the command menus.
-  DluznicyMnu = bar->addMenu(QStringLiteral("Dłużnicy"));
-  {
-    QMenu* drukuj = DluznicyMnu->addMenu(QStringLiteral("Drukuj"));
-    drukuj->setObjectName(QStringLiteral("DluznicyMnuDrukuj"));
-    drukuj->menuAction()->setObjectName(drukuj->objectName());
-    entries_.insert(drukuj->objectName(), drukuj->menuAction());
-    AddEntry(drukuj, "DluznicyMnuDrukujOne", QStringLiteral("Dane kontrahenta"));
-    AddEntry(drukuj, "DluznicyMnuDrukujAll", QStringLiteral("Dane wszystkich dłużników"));
-  }
-  DluznicyMnu->addSeparator();
-  AddEntry(DluznicyMnu, "DluznicyMnuEdit", QStringLiteral("Dane kontrahenta\tEnter"));
-
-  for (QMenu* menu : {FakturyMnu, TerminarzMnu, DluznicyMnu}) SetMenuShown(menu, false);
+  for (QMenu* menu : {FakturyMnu, TerminarzMnu}) SetMenuShown(menu, false);
 
   MnuPomoc = bar->addMenu(QStringLiteral("Pomoc"));
   MnuPomoc->setObjectName(QStringLiteral("MnuPomoc"));

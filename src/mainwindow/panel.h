@@ -24,7 +24,6 @@
 #include "shared/imagelist.h"
 
 class QAction;
-class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -35,7 +34,6 @@ class cFlatHeader;
 class FlexEx;
 class Kat;
 class ListView;
-class DluznicyList;
 class MenuList2;
 class GraphicalCalendar;
 class PageTitleBar;
@@ -237,8 +235,6 @@ class Panel : public QMainWindow {
   ListView* Faktury_Lista = nullptr;
   TerminarzList2* TerminarzList = nullptr;
   GraphicalCalendar* TerminarzMiniCalendar = nullptr;
-  QComboBox* DluznicyRodzaj = nullptr;
-  class DluznicyList* DluznicyList = nullptr;
   PageTitleBar* ZamowieniaDate = nullptr;
   std::array<QRadioButton*, 3> ZamowieniaRodzaj{};
   QLabel* ZamowieniaDateCap = nullptr;
@@ -271,11 +267,9 @@ class Panel : public QMainWindow {
   QMenu* MnuPomoc = nullptr;
   QMenu* FakturyMnu = nullptr;
   QMenu* TerminarzMnu = nullptr;
-  QMenu* DluznicyMnu = nullptr;
   QMenu* kats = nullptr;
   QMenu* ZleceniaMnu = nullptr;
   QMenu* PocztaPotwMnu = nullptr;
-  QMenu* DluznicyMnuNew = nullptr;
   QMenu* mnuWidok = nullptr;
   QMenu* mnuFakturyRaporty = nullptr;
   QAction* MnuChangeUser = nullptr;

@@ -4,7 +4,6 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "controls/dluznicylist.h"
 #include "controls/kat.h"
 #include "controls/szukaj.h"
 #include "controls/toolbarn.h"
@@ -67,11 +66,6 @@ void Panel::BuildCommandMenus() {
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuPrint", QStringLiteral("Drukuj..."));
   separator(PocztaPotwMnu, "sepPocztaPotw2");
   AddEntry(PocztaPotwMnu, "PocztaPotwMnuDel", QStringLiteral("Usuń"));
-  DluznicyMnuNew = new QMenu(QStringLiteral("Nowy dokument"), this);
-  AddEntry(DluznicyMnuNew, "DluznicyMnuWezwanie", QStringLiteral("Wezwanie do zapłaty"));
-  AddEntry(DluznicyMnuNew, "DluznicyMnuNota", QStringLiteral("Nota odsetkowa"));
-  DluznicyMnuNew->setObjectName(QStringLiteral("DluznicyMnuNew"));
-  DluznicyMnu->insertMenu(DluznicyMnu->actions().value(0), DluznicyMnuNew);
   mnuWidok = new QMenu(QStringLiteral("Widok"), this);
   auto* views = new QActionGroup(mnuWidok);
   for (QAction* view : {AddEntry(mnuWidok, "mnuWidokDzien", QStringLiteral("Jeden dzień")),

@@ -4,7 +4,6 @@
 // fits its controls to its page, which toolbar keys it runs and when its
 // commands are enabled. The pages' own routines are reached through their
 // hooks (pagehooks.h). The pages' registration is here too.
-#include <QComboBox>
 #include <QMenu>
 #include <QPoint>
 #include <QRadioButton>
@@ -12,7 +11,6 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "controls/dluznicylist.h"
 #include "controls/flexex.h"
 #include "controls/kat.h"
 #include "controls/szukaj.h"
@@ -326,66 +324,6 @@ class SchedulerPage final : public SectionPage {
   }
 };
 
-class DebtorsPage final : public SectionPage {
- public:
-  SectionInfo Section() const override {
-    return {"dluznicy", QStringLiteral("Dłużnicy"), Page::Dluznicy, 10, "new;edit;print", SidePane::Flex};
-  }
-  // Firm: the debts are summed from the invoices' lines by the summation
-  // mode of the settings, so a new mode changes them with no invoice written.
-  // Contractors: a card shows its contractor's name and town.
-  unsigned Kinds() const override {
-    return Change::Invoices | Change::Debtors | Change::Contractors | Change::Firm;
-  }
-  void Show(Panel& p, bool stale) override {
-    p.Toolbar_main->SetVisible(pageframe::ToolbarKeysOf(*this));
-    if (stale) {
-      p.DluznicyRodzaj->setCurrentIndex(0);
-      CallHook(PageHooks.Dluznicy_SetRodzaj, p);
-    }
-    p.SetMenuShown(p.DluznicyMnu, true);
-  }
-  void Changed(Panel& p, const ChangeNotice&) override { CallHook(PageHooks.Dluznicy_SetRodzaj, p); }
-  void WriteStatus(Panel& p) override { CallHook(PageHooks.Dluznicy_SetStatus, p); }
-  void WriteSidePane(Panel& p) override {
-    ClearSideGrid(p, 7, QStringLiteral("Dane dłużników"));
-    CallHook(PageHooks.Dluznicy_ShowDetail, p);
-  }
-  void Resize(Panel& p, float width, float height) override {
-    using namespace pageframe;
-    if (width > 600 && height > 600) {
-      if (p.DluznicyList->isHidden()) {
-        p.DluznicyList->show();
-        p.DluznicyRodzaj->show();
-      }
-      KeepPlace(p, p.DluznicyList, width, height - TopOf(p.DluznicyList));
-      KeepPlace(p, p.DluznicyRodzaj, width, HeightOf(p.DluznicyRodzaj));
-    } else if (!p.DluznicyList->isHidden()) {
-      p.DluznicyList->hide();
-      p.DluznicyRodzaj->hide();
-    }
-  }
-  QMenu* Menu(const Panel& p) const override { return p.DluznicyMnu; }
-  bool RunToolbarKey(Panel& p, const QString& key) override {
-    if (key == QLatin1String("new")) {
-      p.PopupMenu(p.DluznicyMnuNew);
-    } else {
-      return RunKeyCommand(p, key, {{"edit", "DluznicyMnuEdit"}, {"print", "Dluznicy_PrintAll"}});
-    }
-    return true;
-  }
-  // The card list: a debtor counts as chosen when it is focused.
-  bool EnableCommands(Panel& p, const QString& key) override {
-    if (key != QLatin1String("8")) return false;
-    pageframe::ApplyEnableRules(p,
-                                {{"new", "", When::Always},
-                                 {"edit", "DluznicyMnuEdit;DluznicyMnuDrukujOne", When::Selected},
-                                 {"print", "", When::Rows}},
-                                p.DluznicyList->FocusedItemIndex() > 0, p.DluznicyList->Count() > 0);
-    return true;
-  }
-};
-
 class PostPage final : public SectionPage {
  public:
   SectionInfo Section() const override {
@@ -553,7 +491,6 @@ PageRegistry& Registry() {
              MakerOf<InvoicesPage>(),
              MakerOf<OrdersPage>(),
              MakerOf<SchedulerPage>(),
-             MakerOf<DebtorsPage>(),
              MakerOf<PostPage>(),
          })
       r.Add(std::move(make));

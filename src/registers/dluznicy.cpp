@@ -1,6 +1,5 @@
 #include "registers/dluznicy.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -129,7 +128,10 @@ Dluznicy::Dluznicy(Panel& panel) : QDialog(&panel), P(panel) {
 
 Dluznicy::~Dluznicy() = default;
 
-int Dluznicy::Rodzaj() const { return P.DluznicyRodzaj->currentIndex() == 0 ? 0 : 1; }
+int Dluznicy::Rodzaj() const {
+  const DluznicyPage* page = DluznicyPage::Of(P);
+  return page ? page->Rodzaj() : 0;
+}
 
 void Dluznicy::GetKontrahent() {
   if (!poleKontrahent[0]->text().isEmpty()) changed_ = true;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QHeaderView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTableWidget>
@@ -11,14 +12,17 @@
 #include <memory>
 
 #include "controls/bluecommand.h"
+#include "controls/cardlist.h"
 #include "controls/dluznicylist.h"
 #include "controls/flexex.h"
+#include "controls/toolbarn.h"
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_page_data.h"
 #include "invoices/faktury_raporty_data.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
+#include "mainwindow/sectionpage.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -27,6 +31,7 @@
 #include "registers/dluznicy_wezwanie.h"
 #include "reports/printing.h"
 #include "reports/vbreport.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -69,13 +74,15 @@ void BuildFixedRows(QTableWidget* grid) {
   grid->show();
 }
 
-void Command(const QString& name, void (DluznicyPage::*step)()) {
-  RegisterCommand(
-      name, [step](Panel& panel) { RunGuarded([&panel, step] { (DluznicyPage::Of(panel).*step)(); }); });
-}
+using Step = void (DluznicyPage::*)(Panel&);
 
-std::function<void(Panel&)> Step(void (DluznicyPage::*step)()) {
-  return [step](Panel& panel) { RunGuarded([&panel, step] { (DluznicyPage::Of(panel).*step)(); }); };
+// A command of the page's menus and keys: its routine on the window's page.
+void Command(const QString& name, Step step) {
+  RegisterCommand(name, [step](Panel& panel) {
+    RunGuarded([&panel, step] {
+      if (DluznicyPage* page = DluznicyPage::Of(panel)) (page->*step)(panel);
+    });
+  });
 }
 
 void NewDocument(int rodzaj) {
@@ -86,19 +93,146 @@ void NewDocument(int rodzaj) {
 
 }  // namespace
 
-DluznicyPage::DluznicyPage(Panel& panel) : QObject(&panel), P(panel) {}
+DluznicyPage* DluznicyPage::Of(const Panel& panel) { return panel.PageOf<DluznicyPage>(); }
 
-DluznicyPage& DluznicyPage::Of(Panel& panel) {
-  auto* page = panel.findChild<DluznicyPage*>(QString(), Qt::FindDirectChildrenOnly);
-  return page ? *page : *new DluznicyPage(panel);
+// ---- The section ------------------------------------------------------------
+
+SectionInfo DluznicyPage::Section() const {
+  return {"dluznicy", QStringLiteral("Dłużnicy"), Page::Dluznicy, 10, "new;edit;print", SidePane::Flex};
 }
+
+// Firm: the debts are summed from the invoices' lines by the summation
+// mode of the settings, so a new mode changes them with no invoice written.
+// Contractors: a card shows its contractor's name and town.
+unsigned DluznicyPage::Kinds() const {
+  return Change::Invoices | Change::Debtors | Change::Contractors | Change::Firm;
+}
+
+void DluznicyPage::Build(Panel& p, QWidget* page) {
+  DluznicyRodzaj = new QComboBox(page);
+  DluznicyRodzaj->setObjectName(QStringLiteral("DluznicyRodzaj"));
+  DluznicyRodzaj->addItem(QStringLiteral("Zadłużeni klienci"));
+  DluznicyRodzaj->addItem(QStringLiteral("Nasze zadłużenie w stosunku do innych kontrahentów"));
+  {
+    QFont kindFont(QStringLiteral("Trebuchet MS"));
+    kindFont.setPointSize(9);
+    kindFont.setBold(true);
+    DluznicyRodzaj->setFont(kindFont);
+  }
+  p.PlaceTwips(DluznicyRodzaj, 0, 0, 9000, 390);
+  QObject::connect(DluznicyRodzaj, QOverload<int>::of(&QComboBox::activated), &p,
+                   Guarded([this, &p](int) { Dluznicy_SetRodzaj(p); }));
+  DluznicyList = new ::DluznicyList(page);
+  DluznicyList->setObjectName(QStringLiteral("DluznicyList"));
+  p.PlaceTwips(DluznicyList, 0, 480, 9000, 5000);
+  // The list's events: a click shows the debtor in the side pane, a double
+  // click or Enter opens it, a right click pops up the page's menu.
+  QObject::connect(DluznicyList, &CardList::Click, &p, Guarded([this, &p] { Dluznicy_ShowDetail(p); }));
+  QObject::connect(DluznicyList, &CardList::DblClick, &p,
+                   Guarded([&p](int) { RunPageCommand(p, QStringLiteral("DluznicyMnuEdit")); }));
+  QObject::connect(DluznicyList, &CardList::MouseUp, &p, Guarded([this, &p](int button, int, float, float) {
+                     if (button != 2) return;
+                     p.SetButtonsEnabled(8);
+                     p.PopupMenu(DluznicyMnu);
+                   }));
+  QObject::connect(DluznicyList, &CardList::KeyDown, &p, Guarded([&p](int keyCode, int) {
+                     if (keyCode == 13) p.RunToolbarCommand(QStringLiteral("edit"));
+                   }));
+
+  // The section menu: "Nowy dokument", "Drukuj", and the debtor's window.
+  DluznicyMnu = p.AddSectionMenu(QStringLiteral("Dłużnicy"));
+  {
+    QMenu* drukuj = DluznicyMnu->addMenu(QStringLiteral("Drukuj"));
+    drukuj->setObjectName(QStringLiteral("DluznicyMnuDrukuj"));
+    drukuj->menuAction()->setObjectName(drukuj->objectName());
+    p.AddEntry(drukuj, QStringLiteral("DluznicyMnuDrukujOne"), QStringLiteral("Dane kontrahenta"));
+    p.AddEntry(drukuj, QStringLiteral("DluznicyMnuDrukujAll"), QStringLiteral("Dane wszystkich dłużników"));
+  }
+  DluznicyMnu->addSeparator();
+  p.AddEntry(DluznicyMnu, QStringLiteral("DluznicyMnuEdit"), QStringLiteral("Dane kontrahenta\tEnter"));
+  DluznicyMnuNew = new QMenu(QStringLiteral("Nowy dokument"), &p);
+  p.AddEntry(DluznicyMnuNew, QStringLiteral("DluznicyMnuWezwanie"), QStringLiteral("Wezwanie do zapłaty"));
+  p.AddEntry(DluznicyMnuNew, QStringLiteral("DluznicyMnuNota"), QStringLiteral("Nota odsetkowa"));
+  DluznicyMnuNew->setObjectName(QStringLiteral("DluznicyMnuNew"));
+  DluznicyMnu->insertMenu(DluznicyMnu->actions().value(0), DluznicyMnuNew);
+}
+
+void DluznicyPage::Show(Panel& p, bool stale) {
+  p.Toolbar_main->SetVisible(pageframe::ToolbarKeysOf(*this));
+  if (stale) {
+    DluznicyRodzaj->setCurrentIndex(0);
+    RunGuarded([&] { Dluznicy_SetRodzaj(p); });
+  }
+  p.SetMenuShown(DluznicyMnu, true);
+}
+
+void DluznicyPage::Changed(Panel& p, const ChangeNotice&) {
+  RunGuarded([&] { Dluznicy_SetRodzaj(p); });
+}
+
+void DluznicyPage::WriteStatus(Panel& p) { Dluznicy_SetStatus(p); }
+
+void DluznicyPage::WriteSidePane(Panel& p) {
+  // The side grid emptied in the page's font size, under its caption.
+  QTableWidget* grid = p.FlexView->FlexObject();
+  QFont font = grid->font();
+  font.setPointSize(7);
+  grid->setFont(font);
+  p.FlexView->SetCaption(QStringLiteral("Dane dłużników"));
+  grid->setRowCount(0);
+  RunGuarded([&] { Dluznicy_ShowDetail(p); });
+}
+
+void DluznicyPage::Resize(Panel& p, float width, float height) {
+  using namespace pageframe;
+  if (width > 600 && height > 600) {
+    if (DluznicyList->isHidden()) {
+      DluznicyList->show();
+      DluznicyRodzaj->show();
+    }
+    KeepPlace(p, DluznicyList, width, height - TopOf(DluznicyList));
+    KeepPlace(p, DluznicyRodzaj, width, HeightOf(DluznicyRodzaj));
+  } else if (!DluznicyList->isHidden()) {
+    DluznicyList->hide();
+    DluznicyRodzaj->hide();
+  }
+}
+
+QMenu* DluznicyPage::Menu(const Panel&) const { return DluznicyMnu; }
+
+bool DluznicyPage::RunToolbarKey(Panel& p, const QString& key) {
+  if (key == QLatin1String("new")) {
+    p.PopupMenu(DluznicyMnuNew);
+  } else if (key == QLatin1String("edit")) {
+    RunPageCommand(p, QStringLiteral("DluznicyMnuEdit"));
+  } else if (key == QLatin1String("print")) {
+    RunPageCommand(p, QStringLiteral("Dluznicy_PrintAll"));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The card list: a debtor counts as chosen when it is focused.
+bool DluznicyPage::EnableCommands(Panel& p, const QString& key) {
+  using pageframe::When;
+  if (key != QLatin1String("8")) return false;
+  pageframe::ApplyEnableRules(p,
+                              {{"new", "", When::Always},
+                               {"edit", "DluznicyMnuEdit;DluznicyMnuDrukujOne", When::Selected},
+                               {"print", "", When::Rows}},
+                              DluznicyList->FocusedItemIndex() > 0, DluznicyList->Count() > 0);
+  return true;
+}
+
+// ---- The routines -----------------------------------------------------------
 
 QDateTime DluznicyPage::Now() { return FixedNow.isValid() ? FixedNow : QDateTime::currentDateTime(); }
 
-int DluznicyPage::Rodzaj() const { return P.DluznicyRodzaj->currentIndex() == 0 ? 0 : 1; }
+int DluznicyPage::Rodzaj() const { return DluznicyRodzaj->currentIndex() == 0 ? 0 : 1; }
 
-void DluznicyPage::Dluznicy_Get() {
-  DluznicyList* list = P.DluznicyList;
+void DluznicyPage::Dluznicy_Get(Panel& p) {
+  ::DluznicyList* list = DluznicyList;
   // The same kind read again (after a notice, or shown again when stale)
   // keeps the user's place: the focused and selected cards and the scroll.
   const bool keep = loadedRodzaj_ == Rodzaj() && list->Count() > 0;
@@ -145,20 +279,20 @@ void DluznicyPage::Dluznicy_Get() {
     list->Refresh();
   }
   list->show();
-  Dluznicy_SetStatus();
+  Dluznicy_SetStatus(p);
 }
 
-void DluznicyPage::Dluznicy_SetStatus() {
-  P.SetStatusText(Page::Dluznicy, 1, QStringLiteral("Ilość: ") + QString::number(P.DluznicyList->Count()));
-  P.SetStatusText(Page::Dluznicy, 2,
+void DluznicyPage::Dluznicy_SetStatus(Panel& p) {
+  p.SetStatusText(Page::Dluznicy, 1, QStringLiteral("Ilość: ") + QString::number(DluznicyList->Count()));
+  p.SetStatusText(Page::Dluznicy, 2,
                   QStringLiteral("Całkowite zadłużenie: ") +
                       vb::Format(DluznicySuma, QStringLiteral("#,##0.00")) + QStringLiteral(" zł"));
 }
 
-void DluznicyPage::Dluznicy_ShowDetail() {
-  P.SetButtonsEnabled(8);
-  QTableWidget* grid = P.FlexView->FlexObject();
-  DluznicyList* list = P.DluznicyList;
+void DluznicyPage::Dluznicy_ShowDetail(Panel& p) {
+  p.SetButtonsEnabled(8);
+  QTableWidget* grid = p.FlexView->FlexObject();
+  ::DluznicyList* list = DluznicyList;
   DluznicyList_Item* item = list->Item(list->FocusedItemIndex());
   if (!item) {
     grid->setRowCount(0);
@@ -189,17 +323,17 @@ void DluznicyPage::Dluznicy_ShowDetail() {
   grid->item(2, 1)->setText(vb::Format(s.wplaty, QStringLiteral("0.00")) + QStringLiteral(" zł"));
 }
 
-void DluznicyPage::Dluznicy_SetRodzaj() {
-  Dluznicy_Get();
-  P.SetButtonsEnabled(8);
+void DluznicyPage::Dluznicy_SetRodzaj(Panel& p) {
+  Dluznicy_Get(p);
+  p.SetButtonsEnabled(8);
 }
 
-void DluznicyPage::Dluznicy_Edit() {
-  DluznicyList* list = P.DluznicyList;
+void DluznicyPage::Dluznicy_Edit(Panel& p) {
+  ::DluznicyList* list = DluznicyList;
   DluznicyList_Item* item = list->Item(list->FocusedItemIndex());
   if (!item) return;
   const int rodzaj = Rodzaj();
-  Dluznicy window(P);
+  Dluznicy window(p);
   window.Id = item->Id;
   RunGuarded([&] { window.GetKontrahent(); });
   RunGuarded([&] { window.GetFaktury(); });
@@ -208,26 +342,24 @@ void DluznicyPage::Dluznicy_Edit() {
   ShowModal(window);
 }
 
-void DluznicyPage::Dluznicy_PrintOne() {
-  DluznicyList* list = P.DluznicyList;
+void DluznicyPage::Dluznicy_PrintOne(Panel&) {
+  ::DluznicyList* list = DluznicyList;
   DluznicyList_Item* item = list->Item(list->FocusedItemIndex());
   if (!item) return;
   std::unique_ptr<VBReport> report = RaportDluznicy(Rodzaj(), item->Id.toLongLong());
   PrintReport(report.get());
 }
 
-void DluznicyPage::Dluznicy_PrintAll() {
+void DluznicyPage::Dluznicy_PrintAll(Panel&) {
   std::unique_ptr<VBReport> report = RaportDluznicy(Rodzaj(), 0);
   PrintReport(report.get());
 }
 
-void DluznicyPage::Dluznicy_NewWezwanie() { NewDocument(0); }
-void DluznicyPage::Dluznicy_NewNota() { NewDocument(1); }
+void DluznicyPage::Dluznicy_NewWezwanie(Panel&) { NewDocument(0); }
+void DluznicyPage::Dluznicy_NewNota(Panel&) { NewDocument(1); }
 
 void InstallDluznicy() {
-  PageHooks.Dluznicy_SetRodzaj = Step(&DluznicyPage::Dluznicy_SetRodzaj);
-  PageHooks.Dluznicy_SetStatus = Step(&DluznicyPage::Dluznicy_SetStatus);
-  PageHooks.Dluznicy_ShowDetail = Step(&DluznicyPage::Dluznicy_ShowDetail);
+  InstallSectionPage([] { return std::make_unique<DluznicyPage>(); });
   Command(QStringLiteral("DluznicyMnuEdit"), &DluznicyPage::Dluznicy_Edit);
   Command(QStringLiteral("DluznicyMnuDrukujOne"), &DluznicyPage::Dluznicy_PrintOne);
   Command(QStringLiteral("DluznicyMnuDrukujAll"), &DluznicyPage::Dluznicy_PrintAll);

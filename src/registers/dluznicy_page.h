@@ -7,18 +7,41 @@
 // or interest note starts, and the debtors report prints. The page computes
 // everything from the invoices at each load and writes nothing.
 #include <QDateTime>
-#include <QObject>
+#include <QString>
 
+#include "mainwindow/sectionpage.h"
+
+class DluznicyList;
 class Panel;
+class QComboBox;
+class QMenu;
 
-class DluznicyPage : public QObject {
-  Q_OBJECT
+class DluznicyPage final : public SectionPage {
  public:
-  explicit DluznicyPage(Panel& panel);
-  // The page object of the main window, made on first use.
-  static DluznicyPage& Of(Panel& panel);
+  // The page of the main window, or null when it is not installed.
+  static DluznicyPage* Of(const Panel& panel);
 
-  Panel& P;
+  // ---- The section ----
+  SectionInfo Section() const override;
+  unsigned Kinds() const override;
+  void Build(Panel& panel, QWidget* page) override;
+  void Show(Panel& panel, bool stale) override;
+  void Changed(Panel& panel, const ChangeNotice& notice) override;
+  void WriteStatus(Panel& panel) override;
+  void WriteSidePane(Panel& panel) override;
+  void Resize(Panel& panel, float width, float height) override;
+  QMenu* Menu(const Panel& panel) const override;
+  bool RunToolbarKey(Panel& panel, const QString& key) override;
+  bool EnableCommands(Panel& panel, const QString& key) override;
+
+  // ---- Its controls and menus ----
+  QComboBox* DluznicyRodzaj = nullptr;
+  class DluznicyList* DluznicyList = nullptr;
+  // The section menu, and its submenu "Nowy dokument" that the toolbar's
+  // "new" key pops up.
+  QMenu* DluznicyMnu = nullptr;
+  QMenu* DluznicyMnuNew = nullptr;
+
   // The total debt of the listed debtors, in złoty.
   double DluznicySuma = 0;
 
@@ -30,21 +53,21 @@ class DluznicyPage : public QObject {
   // 0 while the combo shows its first entry, else 1.
   int Rodzaj() const;
 
-  void Dluznicy_Get();
-  void Dluznicy_SetStatus();
-  void Dluznicy_ShowDetail();
-  void Dluznicy_SetRodzaj();
-  void Dluznicy_Edit();
-  void Dluznicy_PrintOne();
-  void Dluznicy_PrintAll();
-  void Dluznicy_NewWezwanie();
-  void Dluznicy_NewNota();
+  // ---- Its routines ----
+  void Dluznicy_Get(Panel& panel);
+  void Dluznicy_SetStatus(Panel& panel);
+  void Dluznicy_ShowDetail(Panel& panel);
+  void Dluznicy_SetRodzaj(Panel& panel);
+  void Dluznicy_Edit(Panel& panel);
+  void Dluznicy_PrintOne(Panel& panel);
+  void Dluznicy_PrintAll(Panel& panel);
+  void Dluznicy_NewWezwanie(Panel& panel);
+  void Dluznicy_NewNota(Panel& panel);
 
  private:
   // The kind the cards were last read for (-1: none yet).
   int loadedRodzaj_ = -1;
 };
 
-// Sets the debtors page's hooks and commands, and the refills of the
-// debtor window that the invoice and contractor editors call.
+// Installs the debtors page into the main window and sets its commands.
 void InstallDluznicy();

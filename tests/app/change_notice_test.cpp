@@ -79,10 +79,12 @@ QStringList Shows(Panel& p, Page page) {
       return shown + Rows(GoodsPage::Of(p)->Towar_Lista);
     case Page::Faktury:
       return shown + Rows(p.Faktury_Lista);
-    case Page::Dluznicy:
-      for (int i = 1; i <= p.DluznicyList->Count(); ++i)
-        shown << p.DluznicyList->Item(i)->Nazwisko + u'|' + QString::number(p.DluznicyList->Item(i)->Kwota);
+    case Page::Dluznicy: {
+      DluznicyList* cards = DluznicyPage::Of(p)->DluznicyList;
+      for (int i = 1; i <= cards->Count(); ++i)
+        shown << cards->Item(i)->Nazwisko + u'|' + QString::number(cards->Item(i)->Kwota);
       return shown;
+    }
     case Page::Terminarz: {
       shown << p.TerminarzList->Item(10, 0).Key << p.TerminarzList->Item(11, 0).Key;
       QStringList marks = p.TerminarzMiniCalendar->GetSelectedDates();
@@ -111,7 +113,7 @@ QStringList Fresh(Panel& p, Page page) {
       p.Faktury_Get();
       break;
     case Page::Dluznicy:
-      CallHook(PageHooks.Dluznicy_SetRodzaj, p);
+      DluznicyPage::Of(p)->Dluznicy_SetRodzaj(p);
       break;
     case Page::Terminarz:
       CallHook(PageHooks.TerminarzList_Refresh, p, p.TerminarzMiniCalendar->value());
@@ -226,23 +228,25 @@ class Cases : public modulesfixture::PanelWithModules<Case> {
   }
 
   static QString DebtOf(Panel& p, const QString& nazwisko) {
-    for (int i = 1; i <= p.DluznicyList->Count(); ++i)
-      if (p.DluznicyList->Item(i)->Nazwisko == nazwisko)
-        return QString::number(p.DluznicyList->Item(i)->Kwota, 'f', 2);
+    DluznicyList* cards = DluznicyPage::Of(p)->DluznicyList;
+    for (int i = 1; i <= cards->Count(); ++i)
+      if (cards->Item(i)->Nazwisko == nazwisko) return QString::number(cards->Item(i)->Kwota, 'f', 2);
     return QString();
   }
 
   // Focuses the card of `nazwisko` as a click on it does, with the side pane
   // written for it.
   static void FocusCard(Panel& p, const QString& nazwisko) {
-    for (int i = 1; i <= p.DluznicyList->Count(); ++i)
-      if (p.DluznicyList->Item(i)->Nazwisko == nazwisko) p.DluznicyList->GoToItem(i);
-    ASSERT_GT(p.DluznicyList->FocusedItemIndex(), 0) << nazwisko.toStdString();
-    CallHook(PageHooks.Dluznicy_ShowDetail, p);
+    DluznicyList* cards = DluznicyPage::Of(p)->DluznicyList;
+    for (int i = 1; i <= cards->Count(); ++i)
+      if (cards->Item(i)->Nazwisko == nazwisko) cards->GoToItem(i);
+    ASSERT_GT(cards->FocusedItemIndex(), 0) << nazwisko.toStdString();
+    DluznicyPage::Of(p)->Dluznicy_ShowDetail(p);
   }
 
   static QString FocusedCard(Panel& p) {
-    DluznicyList_Item* item = p.DluznicyList->Item(p.DluznicyList->FocusedItemIndex());
+    DluznicyList* cards = DluznicyPage::Of(p)->DluznicyList;
+    DluznicyList_Item* item = cards->Item(cards->FocusedItemIndex());
     return item ? item->Nazwisko : QString();
   }
 
@@ -360,7 +364,7 @@ const Case kCases[] = {
      [](Cases& t, Panel& p) {
        t.firma = dluznicyfixture::Fill(*CurrentDatabase);
        ASSERT_TRUE(ShowPageOf(p, Page::Dluznicy));
-       ASSERT_EQ(p.DluznicyList->Count(), 2);
+       ASSERT_EQ(DluznicyPage::Of(p)->DluznicyList->Count(), 2);
      },
      [](Cases& t, Panel& p) {
        t.DebtorWindow(p, [&](Dluznicy& w) {
@@ -369,7 +373,7 @@ const Case kCases[] = {
        });
      },
      [](Cases&, Panel& p) {
-       EXPECT_EQ(p.DluznicyList->Count(), 1);
+       EXPECT_EQ(DluznicyPage::Of(p)->DluznicyList->Count(), 1);
        EXPECT_EQ(p.StatusText(1), QStringLiteral("Ilość: 1"));
      }},
     {"GoodsPickerDeletes", Page::Towar,
@@ -678,7 +682,7 @@ const Case kCases[] = {
        ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci WHERE id = ?"), {t.firma.beta}), 0);
      },
      [](Cases&, Panel& p) {
-       EXPECT_EQ(p.DluznicyList->Count(), 1);
+       EXPECT_EQ(DluznicyPage::Of(p)->DluznicyList->Count(), 1);
        EXPECT_EQ(p.StatusText(1), QStringLiteral("Ilość: 1"));
        EXPECT_EQ(p.StatusText(2), QStringLiteral("Całkowite zadłużenie: 1\u00a0280,00 zł"));
      }},

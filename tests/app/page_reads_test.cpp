@@ -154,7 +154,7 @@ class PageReads : public modulesfixture::PanelWithModules<Page> {
         ClickNode(p, QStringLiteral("potw"));
         break;
       case Page::Dluznicy:
-        p.DluznicyList->GoToItem(1);
+        DluznicyPage::Of(p)->DluznicyList->GoToItem(1);
         break;
       default:
         break;

@@ -104,10 +104,6 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.ZestawieniaGet),
       WIRED(PageHooks.ZamowieniaGet),
       WIRED(PageHooks.Zlecenia_SetStatus),
-      // The debtors page.
-      WIRED(PageHooks.Dluznicy_SetRodzaj),
-      WIRED(PageHooks.Dluznicy_SetStatus),
-      WIRED(PageHooks.Dluznicy_ShowDetail),
       WIRED(PageHooks.ShowOpcje),
       WIRED(TemplateSampleGeometry),
       WIRED(OpenSettingsDialog),

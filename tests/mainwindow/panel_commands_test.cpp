@@ -77,17 +77,15 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
       {4, "", "del", "TerminarzMnuDel", nullptr},
       {4, "", "porzadkuj", "TerminarzPorzadkuj", nullptr},
       {4, "", "view", "", &Panel::mnuWidok},
-      {5, "", "new", "", &Panel::DluznicyMnuNew},
-      {5, "", "edit", "DluznicyMnuEdit", nullptr},
       {3, "", "new", "ZleceniaMnuNew", nullptr},
       {3, "", "edit", "ZleceniaMnuEdit", nullptr},
       {3, "", "del", "ZleceniaMnuDel", nullptr},
       {3, "", "fromnet", "MobileCommand 1", nullptr},
-      {6, "etykiety_towar", "new", "Etykiety_Add", nullptr},
-      {6, "etykiety_towar", "options", "EtykietyOpcje", nullptr},
-      {6, "potw", "new", "PocztaPotwMnuNew", nullptr},
-      {6, "potw", "edit", "PocztaPotwMnuEdit", nullptr},
-      {6, "potw", "del", "PocztaPotwMnuDel", nullptr},
+      {5, "etykiety_towar", "new", "Etykiety_Add", nullptr},
+      {5, "etykiety_towar", "options", "EtykietyOpcje", nullptr},
+      {5, "potw", "new", "PocztaPotwMnuNew", nullptr},
+      {5, "potw", "edit", "PocztaPotwMnuEdit", nullptr},
+      {5, "potw", "del", "PocztaPotwMnuDel", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((QString::number(c.section) + " " + c.node + " " + c.key).toStdString());
@@ -104,7 +102,7 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
     }
   }
   // A label node has no edit; an unknown key does nothing.
-  Show(p, 6);
+  Show(p, 5);
   Node(p, "etykiety_towar");
   calls.clear();
   p.RunToolbarCommand("edit");
@@ -114,7 +112,7 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
 
 TEST_F(PanelCommandTest, LabelDeleteRemovesExactlyTheSelectedRows) {
   Panel& p = Open();
-  Show(p, 6);
+  Show(p, 5);
   Node(p, "etykiety_kontrahenci");
   for (int i = 1; i <= 5; ++i) p.EtykietyListItems->Add(QString("ID=%1").arg(i), QString("Adres %1").arg(i));
   calls.clear();

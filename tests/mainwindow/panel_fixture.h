@@ -92,9 +92,6 @@ class PanelTest : public ::testing::Test {
     Record("Zlecenia_SetStatus", PageHooks.Zlecenia_SetStatus);
     Record("Mobile_ShowMenu", PageHooks.Mobile_ShowMenu);
     Record("Terminarz_SetStatus", PageHooks.Terminarz_SetStatus);
-    Record("Dluznicy_SetRodzaj", PageHooks.Dluznicy_SetRodzaj);
-    Record("Dluznicy_SetStatus", PageHooks.Dluznicy_SetStatus);
-    Record("Dluznicy_ShowDetail", PageHooks.Dluznicy_ShowDetail);
     PageHooks.TerminarzList_Refresh = [this](Panel&, const QDate& date) {
       calls << QStringLiteral("TerminarzList_Refresh ") + date.toString(Qt::ISODate);
     };

@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QTextBrowser>
 
-#include "controls/dluznicylist.h"
 #include "controls/flexex.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
@@ -64,7 +63,7 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_TRUE(InneOpcjeText.startsWith("faktury_visible 0;0\r\n"));
   EXPECT_TRUE(p.StartDefaults.isEmpty()) << p.StartDefaults.join(",").toStdString();
 
-  const QStringList captions{"Kolvane", "Faktury VAT", "Zlecenia i zamówienia", "Terminarz", "Dłużnicy", "Poczta"};
+  const QStringList captions{"Kolvane", "Faktury VAT", "Zlecenia i zamówienia", "Terminarz", "Poczta"};
   ASSERT_EQ(p.MenuList->Count(), captions.size());
   for (int i = 1; i <= captions.size(); ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
   EXPECT_EQ(p.MenuList->SelectedIndex(), 1);
@@ -172,7 +171,7 @@ TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
     const int ordersKind = c.ordersKind == "2" ? 2 : 0;
     EXPECT_TRUE(p.ZamowieniaRodzaj[size_t(ordersKind)]->isChecked());
     // The later steps ran: the start page and the section list are there.
-    EXPECT_EQ(p.MenuList->Count(), 6);
+    EXPECT_EQ(p.MenuList->Count(), 5);
     EXPECT_EQ(VisiblePage(p), 0);
     EXPECT_TRUE(reminderArmed);
   }
@@ -207,10 +206,9 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
        {"new", "edit", "del", "view", "print", "porzadkuj"},
        &Panel::TerminarzMnu,
        "TerminarzPrev"},
-      {5, 7, "Dłużnicy - Kolvane", {"new", "edit", "print"}, &Panel::DluznicyMnu, "FlexView"},
-      {6, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
+      {5, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
   };
-  QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu, &Panel::DluznicyMnu};
+  QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title.toStdString());
     p.MenuList->Item(c.index)->SetSelected(true);
@@ -234,7 +232,7 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
     EXPECT_EQ(p.KatMain->LabelEdit(), c.page == 9 ? 1 : 0);
   }
   // The post tree is built with its four fixed nodes.
-  p.ShowSection(6);
+  p.ShowSection(5);
   ASSERT_EQ(p.KatMain->Nodes().Count(), 4);
   EXPECT_EQ(KatNodes::Key(p.KatMain->Nodes().Item(2)), "etykiety_kontrahenci");
   // Node 1, "Etykiety", hands over to its first label node.
@@ -263,38 +261,6 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   EXPECT_EQ(Count("TerminarzList_Refresh " + QDate::currentDate().toString(Qt::ISODate)), 1);
   EXPECT_EQ(Count("Terminarz_SetStatus"), 2);
   EXPECT_TRUE(p.TerminarzShown);
-
-  // An invoice saved behind another section: the debtors section reloads
-  // once at its next show, for the first kind, and writes its status.
-  testsupport::TellKinds(Change::Invoices | Change::Debtors);
-  EXPECT_TRUE(p.Stale(Page::Dluznicy));
-  calls.clear();
-  p.ShowSection(5);
-  EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 1);
-  EXPECT_EQ(Count("Dluznicy_SetStatus"), 1);
-  EXPECT_FALSE(p.Stale(Page::Dluznicy));
-  EXPECT_EQ(p.DluznicyRodzaj->currentText(), "Zadłużeni klienci");
-
-  // The start section leaves the debtors to their own page.
-  p.ShowSection(1);
-  calls.clear();
-  testsupport::TellKinds(Change::Invoices | Change::Debtors);
-  p.ShowSection(1);
-  EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 0);
-  EXPECT_TRUE(p.Stale(Page::Dluznicy));
-
-  // With the debtors shown, a save reloads them at once, for the kind shown;
-  // the side pane and status are theirs again.
-  p.DluznicyList->Add();
-  p.ShowSection(5);
-  p.DluznicyRodzaj->setCurrentIndex(1);
-  calls.clear();
-  testsupport::TellKinds(Change::Invoices);
-  EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 1);
-  EXPECT_EQ(Count("Dluznicy_SetStatus"), 1);
-  EXPECT_EQ(Count("Dluznicy_ShowDetail"), 1);
-  EXPECT_EQ(p.DluznicyRodzaj->currentIndex(), 1);
-  EXPECT_FALSE(p.Stale(Page::Dluznicy));
 
   // Orders: the list is loaded through the chosen kind while it is empty.
   p.ZamowieniaRodzaj[1]->setChecked(true);

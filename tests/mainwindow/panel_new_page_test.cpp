@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
@@ -96,8 +97,12 @@ class NewPageTest : public PanelTest {
 
 TEST_F(NewPageTest, AnInstalledPageIsAWholeSectionOfTheWindow) {
   Panel& p = Open();
-  // Its row follows the window's own in the section list.
+  // Its row, one, follows the window's own in the section list.
+  ASSERT_FALSE(Sections().isEmpty());
   EXPECT_EQ(Sections().last().key, "notatki");
+  EXPECT_EQ(std::count_if(Sections().begin(), Sections().end(),
+                          [](const SectionInfo& row) { return row.key == "notatki"; }),
+            1);
   ASSERT_EQ(p.MenuList->Count(), Sections().size());
   EXPECT_EQ(p.MenuList->Item(p.MenuList->Count())->Caption(), "Notatki");
   ASSERT_EQ(p.dane.size(), size_t(11));
@@ -163,11 +168,11 @@ TEST_F(NewPageTest, APageOfATakenPlaceReplacesThatPage) {
    private:
     NotesLog* log_;
   };
-  const qsizetype rows = Sections().size();
+  const QList<SectionInfo> before = Sections();
   InstallSectionPage([&other] { return std::make_unique<Replacing>(&other); });
   Panel& p = Open();
-  ASSERT_EQ(Sections().size(), rows);
-  EXPECT_EQ(Sections()[rows - 2].key, "poczta");
+  ASSERT_EQ(Sections().size(), before.size());
+  for (qsizetype i = 0; i < before.size(); ++i) EXPECT_EQ(Sections()[i].key, before[i].key) << i;
   ASSERT_TRUE(panelfixture::ShowPageOf(p, Page::Poczta));
   EXPECT_EQ(other.calls, QStringList{"Show"});
   EXPECT_EQ(p.StatusText(1), "inna poczta");

@@ -19,7 +19,6 @@
 #include "controls/bluecommand.h"
 #include "controls/dluznicylist.h"
 #include "controls/flexex.h"
-#include "controls/menulist2.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "dluznicy_fixture.h"
@@ -27,6 +26,7 @@
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_page.h"
 #include "invoices/towarpole_edit.h"
+#include "mainwindow/sectionpage.h"
 #include "registers/dluznicy.h"
 #include "registers/dluznicy_page.h"
 #include "registers/dluznicy_wezwanie.h"
@@ -65,28 +65,29 @@ class DluznicyPageTest : public panelfixture::PanelTest {
   void TearDown() override {
     DluznicyPage::FixedNow = QDateTime();
     PanelTest::TearDown();
+    ResetInstalledSectionPages();
   }
 
   // The firm filled, the debtors section shown.
   Panel& OpenDebtors(bool fill = true) {
     Panel& p = Open();
     if (fill) firma = dluznicyfixture::Fill(*CurrentDatabase);
-    p.MenuList->Item(5)->SetSelected(true);
-    p.ShowSection(5);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(panelfixture::ShowPageOf(p, Page::Dluznicy));
     return p;
   }
+  // The debtors page of the window.
+  static DluznicyPage& Debtors(const Panel& p) { return *DluznicyPage::Of(p); }
 
   // Clicks the card at `index` where it shows in the main window.
   void ClickCard(Panel& p, int index) {
-    DluznicyList* list = p.DluznicyList;
+    DluznicyList* list = Debtors(p).DluznicyList;
     DluznicyList_Item* item = list->Item(index);
     const QPoint at(150, CardList::kHeaderHeight + item->Top + 25 - list->ScrollOffset());
     testsupport::ClickAt(p, list->mapTo(&p, at));
   }
   void Enter(Panel& p) {
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(p.DluznicyList, &key);
+    QApplication::sendEvent(Debtors(p).DluznicyList, &key);
   }
   bool ButtonEnabled(Panel& p, const char* key) {
     return p.Toolbar_main->ListItems()->Item(QString::fromLatin1(key))->Enabled();
@@ -123,7 +124,7 @@ class DluznicyPageTest : public panelfixture::PanelTest {
 
 TEST_F(DluznicyPageTest, TheCardsStandLargestDebtFirstAndTheStatusBarSumsThem) {
   Panel& p = OpenDebtors();
-  DluznicyList* list = p.DluznicyList;
+  DluznicyList* list = Debtors(p).DluznicyList;
   ASSERT_EQ(list->Count(), 2);
   const struct {
     const char* nazwisko;
@@ -146,8 +147,8 @@ TEST_F(DluznicyPageTest, TheCardsStandLargestDebtFirstAndTheStatusBarSumsThem) {
   EXPECT_FALSE(ButtonEnabled(p, "edit"));
   EXPECT_TRUE(ButtonEnabled(p, "print"));
   EXPECT_EQ(p.FlexView->FlexObject()->rowCount(), 0);
-  EXPECT_EQ(p.DluznicyRodzaj->count(), 2);
-  EXPECT_EQ(p.DluznicyRodzaj->itemText(1), "Nasze zadłużenie w stosunku do innych kontrahentów");
+  EXPECT_EQ(Debtors(p).DluznicyRodzaj->count(), 2);
+  EXPECT_EQ(Debtors(p).DluznicyRodzaj->itemText(1), "Nasze zadłużenie w stosunku do innych kontrahentów");
 
   // The firm is kept for trying the page by hand.
   const QString copy = testsupport::ArtifactsDir() + QStringLiteral("/dluznicy.zvd");
@@ -158,7 +159,7 @@ TEST_F(DluznicyPageTest, TheCardsStandLargestDebtFirstAndTheStatusBarSumsThem) {
 TEST_F(DluznicyPageTest, AClickFillsTheSidePane) {
   Panel& p = OpenDebtors();
   ClickCard(p, 1);
-  EXPECT_EQ(p.DluznicyList->FocusedItemIndex(), 1);
+  EXPECT_EQ(Debtors(p).DluznicyList->FocusedItemIndex(), 1);
   EXPECT_TRUE(ButtonEnabled(p, "edit"));
   QTableWidget* grid = p.FlexView->FlexObject();
   ASSERT_EQ(grid->rowCount(), 6);
@@ -183,7 +184,7 @@ TEST_F(DluznicyPageTest, AClickFillsTheSidePane) {
 
 TEST_F(DluznicyPageTest, WithoutDebtorsNothingOpensOrPrints) {
   Panel& p = OpenDebtors(false);
-  EXPECT_EQ(p.DluznicyList->Count(), 0);
+  EXPECT_EQ(Debtors(p).DluznicyList->Count(), 0);
   EXPECT_EQ(p.StatusText(1), "Ilość: 0");
   EXPECT_EQ(p.StatusText(2), "Całkowite zadłużenie: 0,00 zł");
   EXPECT_FALSE(ButtonEnabled(p, "edit"));
@@ -197,11 +198,11 @@ TEST_F(DluznicyPageTest, WithoutDebtorsNothingOpensOrPrints) {
   // fail the test).
   // The debtors stored reach the shown page at once.
   dluznicyfixture::Fill(*CurrentDatabase);
-  ASSERT_EQ(p.DluznicyList->Count(), 2);
+  ASSERT_EQ(Debtors(p).DluznicyList->Count(), 2);
   ModalCapture modal;
   RunPageCommand(p, QStringLiteral("DluznicyMnuEdit"));
   Enter(p);
-  testsupport::DoubleClickAt(p, p.DluznicyList->mapTo(&p, QPoint(100, 5)));
+  testsupport::DoubleClickAt(p, Debtors(p).DluznicyList->mapTo(&p, QPoint(100, 5)));
   p.RunToolbarCommand(QStringLiteral("edit"));
   p.MenuEntry(QStringLiteral("DluznicyMnuDrukujOne"))->trigger();
   EXPECT_TRUE(modal.Shown().isEmpty());
@@ -211,23 +212,23 @@ TEST_F(DluznicyPageTest, AFailedLoadSaysSoAndLeavesTheListUsable) {
   Panel& p = OpenDebtors();
   CurrentDatabase->Execute(QStringLiteral("ALTER TABLE faktury RENAME COLUMN is_termin TO is_termin_x"));
   boxes.Clear();
-  CallHook(PageHooks.Dluznicy_SetRodzaj, p);
+  Debtors(p).Dluznicy_SetRodzaj(p);
   ASSERT_EQ(boxes.Calls().size(), 1);
   EXPECT_TRUE(boxes.LastPrompt().startsWith("Dluznicy_Get: ")) << boxes.LastPrompt().toStdString();
   EXPECT_EQ(boxes.Calls().last().buttons, vb::vbCritical);
-  EXPECT_TRUE(p.DluznicyList->isVisible());
-  EXPECT_EQ(p.DluznicyList->Count(), 0);
+  EXPECT_TRUE(Debtors(p).DluznicyList->isVisible());
+  EXPECT_EQ(Debtors(p).DluznicyList->Count(), 0);
   CurrentDatabase->Execute(QStringLiteral("ALTER TABLE faktury RENAME COLUMN is_termin_x TO is_termin"));
-  CallHook(PageHooks.Dluznicy_SetRodzaj, p);
-  EXPECT_EQ(p.DluznicyList->Count(), 2);
+  Debtors(p).Dluznicy_SetRodzaj(p);
+  EXPECT_EQ(Debtors(p).DluznicyList->Count(), 2);
 }
 
 TEST_F(DluznicyPageTest, TheSecondKindListsPurchasesAndItsWindowHasNoDemand) {
   Panel& p = OpenDebtors();
-  p.DluznicyRodzaj->setCurrentIndex(1);
-  emit p.DluznicyRodzaj->activated(1);
-  ASSERT_EQ(p.DluznicyList->Count(), 1);
-  EXPECT_EQ(p.DluznicyList->Item(1)->Nazwisko, "Gamma");
+  Debtors(p).DluznicyRodzaj->setCurrentIndex(1);
+  emit Debtors(p).DluznicyRodzaj->activated(1);
+  ASSERT_EQ(Debtors(p).DluznicyList->Count(), 1);
+  EXPECT_EQ(Debtors(p).DluznicyList->Item(1)->Nazwisko, "Gamma");
   ClickCard(p, 1);
   OpenWindow(p, [](Dluznicy& w) {
     EXPECT_EQ(w.windowTitle(), "Dane kontrahenta");
@@ -238,13 +239,13 @@ TEST_F(DluznicyPageTest, TheSecondKindListsPurchasesAndItsWindowHasNoDemand) {
 
 TEST_F(DluznicyPageTest, TheMenuHoldsTheEntriesInOrder) {
   Panel& p = OpenDebtors();
-  EXPECT_EQ(p.DluznicyMnu->title(), "Dłużnicy");
+  EXPECT_EQ(Debtors(p).DluznicyMnu->title(), "Dłużnicy");
   QStringList captions;
-  for (QAction* a : p.DluznicyMnu->actions()) captions << (a->isSeparator() ? "-" : a->text());
+  for (QAction* a : Debtors(p).DluznicyMnu->actions()) captions << (a->isSeparator() ? "-" : a->text());
   EXPECT_EQ(captions, QStringList({"Nowy dokument", "Drukuj", "-", "Dane kontrahenta\tEnter"}));
-  EXPECT_EQ(p.DluznicyMnu->actions()[0]->menu(), p.DluznicyMnuNew);
+  EXPECT_EQ(Debtors(p).DluznicyMnu->actions()[0]->menu(), Debtors(p).DluznicyMnuNew);
   QStringList drukuj;
-  for (QAction* a : p.DluznicyMnu->actions()[1]->menu()->actions())
+  for (QAction* a : Debtors(p).DluznicyMnu->actions()[1]->menu()->actions())
     drukuj << a->objectName() + "=" + a->text();
   EXPECT_EQ(drukuj, QStringList({"DluznicyMnuDrukujOne=Dane kontrahenta",
                                  "DluznicyMnuDrukujAll=Dane wszystkich dłużników"}));
@@ -295,7 +296,7 @@ TEST_F(DluznicyPageTest, TheWindowListsTheDebtorsInvoicesAndDeletesOne) {
     EXPECT_EQ(w.poleTxt[1]->text(), "230,00");
     testsupport::ClickMiddleOf(*w.ButtonClose);
   });
-  DluznicyList_Item* alfa = p.DluznicyList->Item(1);
+  DluznicyList_Item* alfa = Debtors(p).DluznicyList->Item(1);
   EXPECT_EQ(alfa->Ilosc, 1);
   EXPECT_DOUBLE_EQ(alfa->Kwota, 1000);
   EXPECT_DOUBLE_EQ(alfa->Zaplacono, 230);
@@ -328,8 +329,8 @@ TEST_F(DluznicyPageTest, DeletingTheLastInvoiceLeavesZeros) {
     EXPECT_TRUE(boxes.Calls().isEmpty());
   });
   // The page shows what is stored: Beta owes nothing and has no card.
-  ASSERT_EQ(p.DluznicyList->Count(), 1);
-  EXPECT_NE(p.DluznicyList->Item(1)->Nazwisko, "Beta...");
+  ASSERT_EQ(Debtors(p).DluznicyList->Count(), 1);
+  EXPECT_NE(Debtors(p).DluznicyList->Item(1)->Nazwisko, "Beta...");
   EXPECT_EQ(p.StatusText(1), "Ilość: 1");
 }
 
@@ -341,7 +342,7 @@ TEST_F(DluznicyPageTest, MarkingAllPaidRemovesTheCardOrChangesNothing) {
     testsupport::ClickMiddleOf(*w.BlueCommand1);
     EXPECT_EQ(boxes.LastPrompt(), "Czy na pewno chcesz oznaczyć wszystkie faktury z listy jako opłacone?");
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(p.DluznicyList->Count(), 2);
+    EXPECT_EQ(Debtors(p).DluznicyList->Count(), 2);
   });
   EXPECT_EQ(CurrentDatabase->Scalar(QStringLiteral("SELECT wplaty FROM faktury WHERE id = ?"), {firma.fv1})
                 .toDouble(),
@@ -359,13 +360,13 @@ TEST_F(DluznicyPageTest, MarkingAllPaidRemovesTheCardOrChangesNothing) {
   };
   EXPECT_EQ(paid(firma.fv1), "1230.0/-1");
   EXPECT_EQ(paid(firma.fv2), "100.0/-1");
-  ASSERT_EQ(p.DluznicyList->Count(), 1);
-  EXPECT_EQ(p.DluznicyList->Item(1)->Nazwisko, "Beta...");
+  ASSERT_EQ(Debtors(p).DluznicyList->Count(), 1);
+  EXPECT_EQ(Debtors(p).DluznicyList->Item(1)->Nazwisko, "Beta...");
   EXPECT_TRUE(testsupport::Notices().Has(Change::Payments));
 
   // Invoices deleted elsewhere take the card with them at once.
   CurrentDatabase->Execute(QStringLiteral("DELETE FROM faktury WHERE id_kontrahent = ?"), {firma.beta});
-  EXPECT_EQ(p.DluznicyList->Count(), 0);
+  EXPECT_EQ(Debtors(p).DluznicyList->Count(), 0);
   EXPECT_EQ(p.StatusText(1), "Ilość: 0");
 }
 
@@ -386,7 +387,7 @@ TEST_F(DluznicyPageTest, ARefusedWriteKeepsTheWindowTheCardAndTheInvoices) {
     EXPECT_TRUE(boxes.LastPrompt().contains("niedozwolona"));
     EXPECT_EQ(boxes.Calls().last().buttons, vb::vbCritical);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(p.DluznicyList->Count(), 2);
+    EXPECT_EQ(Debtors(p).DluznicyList->Count(), 2);
 
     ClickRow(w, 0);
     boxes.Answer(vb::vbYes);
@@ -402,8 +403,8 @@ TEST_F(DluznicyPageTest, ARefusedWriteKeepsTheWindowTheCardAndTheInvoices) {
           .toInt(),
       1);
   // Closed without a change: the card is as it was.
-  EXPECT_EQ(p.DluznicyList->Item(1)->Ilosc, 2);
-  EXPECT_DOUBLE_EQ(p.DluznicyList->Item(1)->Kwota, 1280);
+  EXPECT_EQ(Debtors(p).DluznicyList->Item(1)->Ilosc, 2);
+  EXPECT_DOUBLE_EQ(Debtors(p).DluznicyList->Item(1)->Kwota, 1280);
   EXPECT_FALSE(testsupport::Notices().Has(Change::Payments));
 }
 
@@ -435,9 +436,9 @@ TEST_F(DluznicyPageTest, TheEditorsSavesRefillTheWindow) {
     ASSERT_TRUE(w.isVisible());
     EXPECT_EQ(w.Lista->rowCount(), 1);
   });
-  EXPECT_EQ(p.DluznicyList->Item(2)->Ilosc, 1);
-  EXPECT_DOUBLE_EQ(p.DluznicyList->Item(2)->Kwota, 500);
-  EXPECT_EQ(p.DluznicyList->Item(2)->Nazwisko, "Beta...");
+  EXPECT_EQ(Debtors(p).DluznicyList->Item(2)->Ilosc, 1);
+  EXPECT_DOUBLE_EQ(Debtors(p).DluznicyList->Item(2)->Kwota, 500);
+  EXPECT_EQ(Debtors(p).DluznicyList->Item(2)->Nazwisko, "Beta...");
 }
 
 // "Nowy dokument" > "Nota odsetkowa" for an invoice still unpaid, chosen in
