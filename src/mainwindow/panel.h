@@ -91,10 +91,9 @@ class Panel : public QMainWindow {
   void SendMailToSelected(const QString& table, ListView* items, bool visible);
   // Side tree: the folder trees and the loading of the chosen node's list.
   void KatMain_NodeClick(QTreeWidgetItem* node);
-  // The loads of a node's list of the contractor, goods and post pages.
+  // The loads of a node's list of the contractor and goods pages.
   void LoadContractors(QTreeWidgetItem* node);
   void LoadGoods(QTreeWidgetItem* node);
-  void LoadPost(QTreeWidgetItem* node);
   void Kontrahenci_GetKat(bool drawList);
   void Towar_GetKat(bool drawList);
   // The rows of these contractors (goods) in the loaded folder's list
@@ -170,8 +169,6 @@ class Panel : public QMainWindow {
   void PopupMenu(QMenu* menu);
   void PlaceTwips(QWidget* widget, float left, float top, float width, float height);
   int VisiblePage() const;
-  // The post page's four-node tree and the click on its remembered node.
-  void Poczta_BuildTree();
 
   // ---- Layout ----
   void Form_Resize();
@@ -231,9 +228,7 @@ class Panel : public QMainWindow {
   QStringList KontrahenciNodePath;
   QStringList TowarNodePath;
   int KasaNodeIndex = 0;
-  int PocztaNodeIndex = 1;
   bool CmdLineArmed = false;
-  QString EtykietyNodeKey;
   bool TerminarzShown = false;
   std::unique_ptr<clsSelectPeriod> KasaPeriod;
   QStringList ShownReminders;
@@ -281,9 +276,6 @@ class Panel : public QMainWindow {
   BlueCommand* ZamowieniaDateChange = nullptr;
   QFrame* Line2 = nullptr;
   ListView* ZleceniaList = nullptr;
-  std::array<QWidget*, 2> dane_poczta{};
-  ListView* EtykietyListItems = nullptr;
-  ListView* ListyList = nullptr;
   std::array<QLabel*, 3> status{};
 
   ImageList imgListButtons;
@@ -314,7 +306,6 @@ class Panel : public QMainWindow {
   QMenu* QuickMnu = nullptr;
   QMenu* kats = nullptr;
   QMenu* ZleceniaMnu = nullptr;
-  QMenu* PocztaPotwMnu = nullptr;
   QMenu* KasaMnuNewBg = nullptr;
   QMenu* DluznicyMnuNew = nullptr;
   QMenu* mnuWidok = nullptr;

@@ -57,16 +57,6 @@ void Panel::BuildCommandMenus() {
            QStringLiteral("Wystaw zestawienie materiałowo-czynnościowe"));
   separator(ZleceniaMnu, "sep28");
   AddEntry(ZleceniaMnu, "ZleceniaMnuDel", QStringLiteral("Usuń"));
-  PocztaPotwMnu = new QMenu(this);
-  PocztaPotwMnu->setObjectName(QStringLiteral("PocztaPotwMnu"));
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuNew", QStringLiteral("Nowe potwierdzenie nadania..."));
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuEdit", QStringLiteral("Edytuj..."));
-  separator(PocztaPotwMnu, "sepPocztaPotw1");
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuEtykiety", QStringLiteral("Dodaj adresatów do działu etykiet"));
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuDuplicate", QStringLiteral("Duplikuj"));
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuPrint", QStringLiteral("Drukuj..."));
-  separator(PocztaPotwMnu, "sepPocztaPotw2");
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuDel", QStringLiteral("Usuń"));
   KasaMnuNewBg = new QMenu(QStringLiteral("Nowy dokument"), this);
   AddEntry(KasaMnuNewBg, "KasaMnuNewKP", QStringLiteral("KP (kasa przyjęła)"));
   AddEntry(KasaMnuNewBg, "KasaMnuNewKW", QStringLiteral("KW (kasa wydała)"));

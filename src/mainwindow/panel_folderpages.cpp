@@ -1,6 +1,6 @@
-// The side-tree routines of the contractor, goods and post pages that the
-// main window still holds: their folder trees, the loads of a folder's or
-// node's list, and the rows of a saved record written in place.
+// The side-tree routines of the contractor and goods pages that the main
+// window still holds: their folder trees, the loads of a folder's list, and
+// the rows of a saved record written in place.
 #include <QCursor>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -265,56 +265,4 @@ void Panel::LoadGoods(QTreeWidgetItem* node) {
   SetStatusText(Page::Towar, 2, NodePathWith(KatMain->SelectedItem(), QStringLiteral(" / ")));
   CallHook(PageHooks.Towar_SetStatus, *this);
   SetStale(Page::Towar, false);
-}
-
-void Panel::LoadPost(QTreeWidgetItem* node) {
-  Q_UNUSED(node);
-  QTreeWidgetItem* selected = KatMain->SelectedItem();
-  const QString key = KatNodes::Key(selected);
-  for (QWidget* sub : dane_poczta) sub->hide();
-  Toolbar_main->SetTitle(NodePathWith(selected, QStringLiteral(" \\ ")));
-  if (key.startsWith(QLatin1String("etykiety_"))) {
-    Toolbar_main->SetVisible(QStringLiteral("new;del;print;options"));
-    if (key != EtykietyNodeKey) {
-      EtykietyListItems->hide();
-      EtykietyListItems->Clear();
-      EtykietyListItems->show();
-      EtykietyUklad.clear();
-    }
-    dane_poczta[0]->show();
-    EtykietyNodeKey = key;
-  } else if (key == QLatin1String("potw")) {
-    Toolbar_main->SetTitle(selected->text(0));
-    dane_poczta[1]->show();
-    Toolbar_main->SetVisible(QStringLiteral("new;edit;del;print"));
-    if (ListyList->Count() == 0) {
-      FillList(ListyList, ListColumnSets.Find(ListyList->Tag), QString(), {}, QStringLiteral("paper"));
-      SelectFirst(ListyList);
-      SetButtonsEnabled(QStringLiteral("poczta_potw"));
-    }
-  }
-  Toolbar_main->PaintElements();
-  PocztaNodeIndex = KatMain->Nodes().Index(selected);
-  PageStateChanged(Page::Poczta);
-}
-
-void Panel::Poczta_BuildTree() {
-  KatNodes& nodes = KatMain->Nodes();
-  nodes.Clear();
-  const QString dir = QStringLiteral("dir");
-  const QString open = QStringLiteral("dir_open");
-  nodes.Add(QString(), tvwLast, QStringLiteral("etykiety"), QStringLiteral("Etykiety"), dir, open);
-  nodes.Add(QStringLiteral("etykiety"), tvwChild, QStringLiteral("etykiety_kontrahenci"),
-            QStringLiteral("Kontrahenci"), dir, open);
-  nodes.Add(QStringLiteral("etykiety"), tvwChild, QStringLiteral("etykiety_towar"), QStringLiteral("Towar"),
-            dir, open);
-  nodes.Add(QString(), tvwLast, QStringLiteral("potw"), QStringLiteral("Potwierdzenia nadania"), dir, open);
-  if (QTreeWidgetItem* towar = nodes.Item(QStringLiteral("etykiety_towar"))) {
-    if (towar->parent()) towar->parent()->setExpanded(true);
-    KatMain->Kats->scrollToItem(towar);
-  }
-  QTreeWidgetItem* node = nodes.Item(PocztaNodeIndex);
-  if (!node) return;
-  KatMain->SetSelectedItem(node);
-  KatMain_NodeClick(node);
 }

@@ -28,6 +28,7 @@
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_page.h"
 #include "registers/poczta.h"
+#include "registers/poczta_section.h"
 #include "reports/templateeditor/szablonedit.h"
 #include "shared/listview.h"
 
@@ -347,12 +348,15 @@ TEST_F(PanelTest, MenuEntriesAndToolbarCommandsWithoutAHandler) {
 // fixed column; the rows' icons come from ImageList1.
 TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   PageHooks.Zamowienia_SetRodzaj = nullptr;
+  InstallPoczta();
   Panel& p = Open();
-  for (ListView* list : {p.Faktury_Lista, p.ListyList, p.ZleceniaList, p.Kontrahenci_Lista, p.KasaList,
-                         p.EtykietyListItems})
+  const PostPage* post = PostPage::Of(p);
+  ASSERT_TRUE(post);
+  for (ListView* list : {p.Faktury_Lista, post->ListyList, p.ZleceniaList, p.Kontrahenci_Lista, p.KasaList,
+                         post->EtykietyListItems})
     EXPECT_GT(list->ColumnCount(), 0) << list->objectName().toStdString();
   EXPECT_EQ(p.ZleceniaList->Tag, QStringLiteral("Zlecenia"));
-  EXPECT_EQ(p.EtykietyListItems->Column(1).Text, QStringLiteral("Nazwa"));
+  EXPECT_EQ(post->EtykietyListItems->Column(1).Text, QStringLiteral("Nazwa"));
 
   // The kind options switch the orders list's columns.
   p.ZamowieniaRodzaj[2]->click();
