@@ -18,8 +18,9 @@ class ListView;
 class Panel;
 
 // ---- Labels ----
-// The post page's toolbar keys of a labels node run these; with no post page
-// installed they do nothing.
+// The post page's toolbar keys of a labels node run these. The labels list
+// they fill and read is the post page's: with no post page installed there
+// is none, and nothing is added or printed.
 
 // Adds records picked in the picker of the selected labels node.
 void Etykiety_Add(Panel& panel);
