@@ -15,7 +15,7 @@ endif()
 
 # The files of the pages that the main window still brings itself, and the
 # enum of their places.
-set(PAGE_FILES panel_pages.cpp panel_folderpages.cpp panelrules.h)
+set(PAGE_FILES panel_pages.cpp panelrules.h)
 
 file(GLOB frame_files "${ROOT}/src/mainwindow/*.cpp" "${ROOT}/src/mainwindow/*.h")
 set(faults "")

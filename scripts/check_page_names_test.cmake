@@ -39,7 +39,7 @@ function(run_case name expect pattern file text)
 endfunction()
 
 run_case(sound pass "" src/mainwindow/panel_sections.cpp "void Panel::ShowSection(int index) {}\n")
-run_case(page_file_names_its_place pass "" src/mainwindow/panel_folderpages.cpp
+run_case(page_file_names_its_place pass "" src/mainwindow/panel_pages.cpp
          "void Panel::LoadGoods() { SetStale(Page::Towar, false)\; }\n")
 run_case(case_of_a_place fail "panel_layout.cpp:3" src/mainwindow/panel_layout.cpp
          "void Panel::dane_Resize(int index) {\n  switch (index) {\n    case int(Page::Faktury):\n      break\;\n  }\n}\n")

@@ -133,41 +133,6 @@ class ListCommandKeys : public QObject {
   Panel* panel_;
 };
 
-// The dispatch books list: a double click runs "edit" of the toolbar; a
-// button's release refreshes the page's enabling (so the keys follow the
-// selection), and the right button's then pops up the page's menu.
-class ListyListMouse : public QObject {
- public:
-  ListyListMouse(ListView* list, Panel* panel, std::function<void()> popup)
-      : QObject(list), viewport_(list->viewport()), panel_(panel), popup_(std::move(popup)) {
-    viewport_->installEventFilter(this);
-  }
-
- protected:
-  // Compares with the viewport kept at the start: while the list is being
-  // destroyed it is no list any more and must not be asked for its viewport.
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != viewport_) return false;
-    if (event->type() == QEvent::MouseButtonDblClick) {
-      RunGuarded([this] { panel_->RunToolbarCommand(QStringLiteral("edit")); });
-      return true;
-    }
-    if (event->type() == QEvent::MouseButtonRelease) {
-      const bool right = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
-      RunGuarded([this, right] {
-        panel_->SetButtonsEnabled(QStringLiteral("poczta_potw"));
-        if (right) popup_();
-      });
-    }
-    return false;
-  }
-
- private:
-  QWidget* viewport_;
-  Panel* panel_;
-  std::function<void()> popup_;
-};
-
 // The news list inside the side pane's frame, once it is made.
 InternetLinks* NewsListOf(const Panel& panel) {
   return panel.LinksList ? panel.LinksList->findChild<InternetLinks*>(QStringLiteral("InternetLinks"))
@@ -371,17 +336,6 @@ void Panel::BuildPages() {
   PlaceTwips(Line2, 0, 480, 9000, 15);
   ZleceniaList = NewList(dane[8], QStringLiteral("ZleceniaList"));
   PlaceTwips(ZleceniaList, 0, 1080, 9000, 4000);
-
-  // Post: the label list and the dispatch book.
-  for (int i = 0; i < 2; ++i) {
-    dane_poczta[size_t(i)] = new QWidget(dane[9]);
-    dane_poczta[size_t(i)]->setObjectName(QStringLiteral("dane_poczta%1").arg(i));
-    dane_poczta[size_t(i)]->installEventFilter(this);
-  }
-  EtykietyListItems = NewList(dane_poczta[0], QStringLiteral("EtykietyListItems"));
-  ListyList = NewList(dane_poczta[1], QStringLiteral("ListyList"));
-  new ListyListMouse(ListyList, this, [this] { PopupMenu(PocztaPotwMnu); });
-  dane_poczta[1]->hide();
 }
 
 QAction* Panel::AddEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& keys) {
@@ -617,7 +571,7 @@ void Panel::DecorateFixedParts() {
   if (ilTerminarz.Count() == 0) FillSchedulerImages(ilTerminarz);
   TerminarzList->SetImageList(&ilTerminarz);
   TerminarzList->SetSharedImages(&ImageList1);
-  for (ListView* list : {Faktury_Lista, EtykietyListItems, ZleceniaList, ListyList}) {
+  for (ListView* list : {Faktury_Lista, ZleceniaList}) {
     auto header = std::make_unique<cFlatHeader>();
     header->Attach(list);
     header->SetThinBorder(list, true);
@@ -640,20 +594,12 @@ void Panel::DecorateFixedParts() {
 
 void Panel::BindColumnSets() {
   ApplyListColumns(QStringLiteral("Faktury"), Faktury_Lista, true);
-  ApplyListColumns(QStringLiteral("Potwierdzenia nadania"), ListyList, true);
   ApplyListColumns(QStringLiteral("Zlecenia"), ZleceniaList, false);
   ApplyListColumns(QStringLiteral("Zestawienia do zleceń"), ZleceniaList, false);
   ApplyListColumns(QStringLiteral("Zamówienia"), ZleceniaList, false);
-  // The list that no column set describes: the labels, one column as wide
-  // as the list.
-  EtykietyListItems->SetSmallIcons(&ImageList1);
-  if (EtykietyListItems->ColumnCount() == 0)
-    EtykietyListItems->AddColumn(QStringLiteral("nazwa"), QStringLiteral("Nazwa"),
-                                 qMax(0.0, EtykietyListItems->width() * ScreenTwipsPerPixelX - 460));
 }
 
 void Panel::SetLabelsAndPeriods(const QDate& today) {
-  PocztaNodeIndex = 1;
   EtykietyFont = std::make_unique<QFont>(QStringLiteral("Tahoma"), 8);
   EtykietyFormat = 0;
   Faktury_Okres = OkresNaStart(today);

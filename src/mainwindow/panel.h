@@ -88,8 +88,6 @@ class Panel : public QMainWindow {
   void SendMailToSelected(const QString& table, ListView* items, bool visible);
   // Side tree: the folder trees and the loading of the chosen node's list.
   void KatMain_NodeClick(QTreeWidgetItem* node);
-  // The load of a node's list of the post page.
-  void LoadPost(QTreeWidgetItem* node);
   // The folders under a parent as last read from the folder table (read
   // when not yet, or since a notice wrote the table), and the table's
   // folders forgotten, so that the next call reads them again.
@@ -155,8 +153,6 @@ class Panel : public QMainWindow {
   void PopupMenu(QMenu* menu);
   void PlaceTwips(QWidget* widget, float left, float top, float width, float height);
   int VisiblePage() const;
-  // The post page's four-node tree and the click on its remembered node.
-  void Poczta_BuildTree();
 
   // ---- Layout ----
   void Form_Resize();
@@ -208,9 +204,7 @@ class Panel : public QMainWindow {
   float PageHeight = 0;
   bool RoomFlag = false;
   int LoadedNodeIndex = -1;
-  int PocztaNodeIndex = 1;
   bool CmdLineArmed = false;
-  QString EtykietyNodeKey;
   bool TerminarzShown = false;
   QStringList ShownReminders;
   std::vector<std::unique_ptr<cFlatHeader>> FlatHeaders;
@@ -241,9 +235,6 @@ class Panel : public QMainWindow {
   BlueCommand* ZamowieniaDateChange = nullptr;
   QFrame* Line2 = nullptr;
   ListView* ZleceniaList = nullptr;
-  std::array<QWidget*, 2> dane_poczta{};
-  ListView* EtykietyListItems = nullptr;
-  ListView* ListyList = nullptr;
   std::array<QLabel*, 3> status{};
 
   ImageList imgListButtons;
@@ -269,7 +260,6 @@ class Panel : public QMainWindow {
   QMenu* TerminarzMnu = nullptr;
   QMenu* kats = nullptr;
   QMenu* ZleceniaMnu = nullptr;
-  QMenu* PocztaPotwMnu = nullptr;
   QMenu* mnuWidok = nullptr;
   QMenu* mnuFakturyRaporty = nullptr;
   QAction* MnuChangeUser = nullptr;

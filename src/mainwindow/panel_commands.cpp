@@ -56,16 +56,6 @@ void Panel::BuildCommandMenus() {
            QStringLiteral("Wystaw zestawienie materiałowo-czynnościowe"));
   separator(ZleceniaMnu, "sep28");
   AddEntry(ZleceniaMnu, "ZleceniaMnuDel", QStringLiteral("Usuń"));
-  PocztaPotwMnu = new QMenu(this);
-  PocztaPotwMnu->setObjectName(QStringLiteral("PocztaPotwMnu"));
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuNew", QStringLiteral("Nowe potwierdzenie nadania..."));
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuEdit", QStringLiteral("Edytuj..."));
-  separator(PocztaPotwMnu, "sepPocztaPotw1");
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuEtykiety", QStringLiteral("Dodaj adresatów do działu etykiet"));
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuDuplicate", QStringLiteral("Duplikuj"));
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuPrint", QStringLiteral("Drukuj..."));
-  separator(PocztaPotwMnu, "sepPocztaPotw2");
-  AddEntry(PocztaPotwMnu, "PocztaPotwMnuDel", QStringLiteral("Usuń"));
   mnuWidok = new QMenu(QStringLiteral("Widok"), this);
   auto* views = new QActionGroup(mnuWidok);
   for (QAction* view : {AddEntry(mnuWidok, "mnuWidokDzien", QStringLiteral("Jeden dzień")),

@@ -324,118 +324,6 @@ class SchedulerPage final : public SectionPage {
   }
 };
 
-class PostPage final : public SectionPage {
- public:
-  SectionInfo Section() const override {
-    return {"poczta", QStringLiteral("Poczta"), Page::Poczta, 12, QString(), SidePane::Tree};
-  }
-  unsigned Kinds() const override { return Change::Post; }
-  void Show(Panel& p, bool) override {
-    p.LoadedNodeIndex = -1;
-    p.Poczta_BuildTree();
-  }
-  // The dispatch books' rows follow the books saved; the labels are the
-  // page's own work.
-  void Changed(Panel& p, const ChangeNotice& notice) override {
-    if (notice.Applied(p.ListyList) || !Books(p)) return;
-    const lvColData* binder = ListColumnSets.Find(p.ListyList->Tag);
-    const QList<qint64> ids = notice.Ids(Change::Post);
-    if (!binder || ids.isEmpty()) return;
-    if (!binder->WriteRows(p.ListyList, ids, QString(), {}, QStringLiteral("paper")).isEmpty())
-      p.SetButtonsEnabled(QStringLiteral("poczta_potw"));
-  }
-  // The count of the list the post page shows: labels or dispatch books.
-  void WriteStatus(Panel& p) override {
-    ListView* list = Books(p) ? p.ListyList : p.EtykietyListItems;
-    p.SetStatusText(Page::Poczta, 1, QStringLiteral("Elementy: ") + QString::number(list->Count()));
-    p.SetStatusText(Page::Poczta, 2, QString());
-  }
-  void WriteSidePane(Panel&) override {}
-  void Resize(Panel& p, float width, float height) override {
-    for (QWidget* sub : p.dane_poczta) p.PlaceTwips(sub, 0, 0, width, height);
-  }
-  // Each sub-page fills itself with its list.
-  void Resized(Panel& p, QObject* watched) override {
-    for (int i = 0; i < 2; ++i) {
-      if (watched != p.dane_poczta[size_t(i)]) continue;
-      QWidget* sub = p.dane_poczta[size_t(i)];
-      ListView* list = i == 0 ? p.EtykietyListItems : p.ListyList;
-      list->setGeometry(0, 0, sub->width(), sub->height());
-      if (i == 0 && list->ColumnCount() > 0)
-        list->SetColumnWidth(1, qMax(0.0, double(pageframe::WidthOf(list)) - 460));
-    }
-  }
-  // The labels root is never the handled node: its first child is.
-  void NodeClick(Panel& p, QTreeWidgetItem* node, int index) override {
-    if (p.LoadedNodeIndex == index) return;
-    if (KatNodes::Key(p.KatMain->SelectedItem()) == QLatin1String("etykiety")) {
-      for (QWidget* sub : p.dane_poczta) sub->hide();
-      p.EtykietyNodeKey.clear();
-      p.LoadedNodeIndex = -1;
-      QTreeWidgetItem* contractors = p.KatMain->Nodes().Item(QStringLiteral("etykiety_kontrahenci"));
-      p.KatMain->SetSelectedItem(contractors);
-      p.KatMain_NodeClick(contractors);
-      return;
-    }
-    p.LoadPost(node);
-    p.LoadedNodeIndex = index;
-  }
-  bool FixedTree() const override { return true; }
-  // The keys by the kind of node selected: a label node, or the dispatch
-  // book; on no other node do they run anything.
-  bool RunToolbarKey(Panel& p, const QString& key) override {
-    if (key != QLatin1String("new") && key != QLatin1String("edit") && key != QLatin1String("del") &&
-        key != QLatin1String("print"))
-      return false;
-    const QString node = KatNodes::Key(p.KatMain->SelectedItem());
-    if (node.startsWith(QLatin1String("etykiety"))) {
-      ListView* items = p.EtykietyListItems;
-      if (key == QLatin1String("new")) {
-        Run(p, "Etykiety_Add");
-        Run(p, "Etykiety_SetStatus");
-      } else if (key == QLatin1String("del") && items->SelectedCount() > 0) {
-        for (int i = items->Count(); i >= 1; --i)
-          if (items->Item(i)->Selected()) items->Remove(i);
-        Run(p, "Etykiety_SetStatus");
-      } else if (key == QLatin1String("print")) {
-        Run(p, "EtykietyPrint");
-      }
-    } else if (node == QLatin1String("potw")) {
-      if (key == QLatin1String("new")) Run(p, "PocztaPotwMnuNew");
-      if (key == QLatin1String("edit")) Run(p, "PocztaPotwMnuEdit");
-      if (key == QLatin1String("del")) Run(p, "PocztaPotwMnuDel");
-      if (key == QLatin1String("print")) Run(p, "PocztaPotwMnuPrint");
-    }
-    return true;
-  }
-  // The label options: the key runs them on every page but the start page,
-  // which has its own.
-  bool RunSharedKey(Panel& p, const QString& key) override {
-    if (key != QLatin1String("options")) return false;
-    Run(p, "EtykietyOpcje");
-    return true;
-  }
-  bool EnableCommands(Panel& p, const QString& key) override {
-    if (key == QLatin1String("10")) {
-      pageframe::ApplyEnableRules(p, {{"new;del;print", "", When::Always}}, false, false);
-      return true;
-    }
-    if (key != QLatin1String("poczta_potw")) return false;
-    const ListState state = StateOf(p.ListyList);
-    pageframe::ApplyEnableRules(p,
-                                {{"new", "", When::Always},
-                                 {"edit;del;print",
-                                  "PocztaPotwMnuDel;PocztaPotwMnuEdit;PocztaPotwMnuDuplicate;"
-                                  "PocztaPotwMnuEtykiety;PocztaPotwMnuPrint",
-                                  When::Selected}},
-                                state.selected, state.rows);
-    return true;
-  }
-
- private:
-  static bool Books(const Panel& p) { return p.dane_poczta[1] && !p.dane_poczta[1]->isHidden(); }
-};
-
 }  // namespace
 
 // ---- The pages' registration ------------------------------------------------
@@ -491,7 +379,6 @@ PageRegistry& Registry() {
              MakerOf<InvoicesPage>(),
              MakerOf<OrdersPage>(),
              MakerOf<SchedulerPage>(),
-             MakerOf<PostPage>(),
          })
       r.Add(std::move(make));
     r.ownMakers = r.makers;

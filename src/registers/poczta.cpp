@@ -19,6 +19,7 @@
 #include "registers/kontrahenci_section.h"
 #include "registers/poczta_data.h"
 #include "registers/poczta_listy.h"
+#include "registers/poczta_section.h"
 #include "registers/towar_mini.h"
 #include "registers/towar_section.h"
 #include "reports/lists/etykiety.h"
@@ -89,7 +90,7 @@ StdFont LabelFont(const QFont* font) {
 }
 
 void AddAndShow(Panel& panel, const QList<poczta::Etykieta>& rows, const QString& icon) {
-  poczta::DodajEtykiety(panel.EtykietyListItems, rows, icon);
+  if (PostPage* post = PostPage::Of(panel)) poczta::DodajEtykiety(post->EtykietyListItems, rows, icon);
 }
 
 }  // namespace
@@ -134,10 +135,13 @@ EtykietyZadanie EtykietyRequest(Panel& panel) {
   z.right = panel.EtykietyMarginRight;
   z.top = panel.EtykietyMarginTop;
   z.bottom = panel.EtykietyMarginBottom;
+  const PostPage* post = PostPage::Of(panel);
   z.kind = KatNodes::Key(panel.KatMain->SelectedItem());
-  if (!z.kind.startsWith(QLatin1String("etykiety_"))) z.kind = panel.EtykietyNodeKey;
-  ListView* list = panel.EtykietyListItems;
-  for (int i = 1; i <= list->Count(); ++i) z.ids << list->Item(i)->Key.mid(3);
+  if (!z.kind.startsWith(QLatin1String("etykiety_")) && post) z.kind = post->EtykietyNodeKey;
+  if (post) {
+    ListView* list = post->EtykietyListItems;
+    for (int i = 1; i <= list->Count(); ++i) z.ids << list->Item(i)->Key.mid(3);
+  }
   z.where = panel.EtykietyWhere;
   z.uklad = panel.EtykietyUklad;
   z.font = LabelFont(panel.EtykietyFont.get());
@@ -145,7 +149,9 @@ EtykietyZadanie EtykietyRequest(Panel& panel) {
 }
 
 void EtykietyPrint(Panel& panel) {
-  if (panel.EtykietyListItems->Count() == 0) {
+  const PostPage* post = PostPage::Of(panel);
+  if (!post) return;
+  if (post->EtykietyListItems->Count() == 0) {
     vb::MsgBox(QStringLiteral("Proszę dodać elementy do drukowania!"), vb::vbExclamation);
     return;
   }
@@ -205,8 +211,14 @@ PocztaPage& PocztaPage::Of(Panel& panel) {
   return *new PocztaPage(panel);
 }
 
+ListView* PocztaPage::Books() const {
+  const PostPage* post = PostPage::Of(P);
+  return post ? post->ListyList : nullptr;
+}
+
 qint64 PocztaPage::SelectedBook() const {
-  const ListItem* row = P.ListyList->SelectedItem();
+  ListView* books = Books();
+  const ListItem* row = books ? books->SelectedItem() : nullptr;
   return row ? KeyToId(row->Key) : 0;
 }
 
@@ -226,9 +238,9 @@ void PocztaPage::PocztaPotwMnuEdit_Click() {
 }
 
 void PocztaPage::PocztaPotwMnuDel_Click() {
-  ListView* list = P.ListyList;
+  ListView* list = Books();
   const auto refresh = qScopeGuard([this] { P.SetButtonsEnabled(QStringLiteral("poczta_potw")); });
-  if (!list->SelectedItem()) return;
+  if (!list || !list->SelectedItem()) return;
   if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć zaznaczone pozycje?"), QString(),
                           vb::vbYesNo | vb::vbQuestion))
     return;
@@ -267,8 +279,8 @@ void PocztaPage::PocztaPotwMnuPrint_Click() {
 
 void PocztaPage::PocztaPotwMnuEtykiety_Click() {
   SelectLabelsNode(P, kEtykietyKontrahenci);
-  ListView* list = P.ListyList;
-  if (!list->SelectedItem()) return;
+  ListView* list = Books();
+  if (!list || !list->SelectedItem()) return;
   QList<qint64> books;
   for (int i = 1; i <= list->Count(); ++i)
     if (list->Item(i)->Selected()) books << KeyToId(list->Item(i)->Key);
@@ -296,9 +308,7 @@ void Command(const char* name, void (*step)(Panel&)) {
 }  // namespace
 
 void InstallPoczta() {
-  Command("Etykiety_Add", &Etykiety_Add);
-  Command("Etykiety_SetStatus", &Etykiety_SetStatus);
-  Command("EtykietyPrint", &EtykietyPrint);
+  InstallSectionPage([] { return std::make_unique<PostPage>(); });
   Command("FakturyMnuEtykiety", &FakturyMnuEtykiety_Click);
   Command("TowarMnuEtykiety", &TowarMnuEtykiety_Click);
   PageCommand("PocztaPotwMnuNew", &PocztaPage::PocztaPotwMnuNew_Click);

@@ -3,7 +3,9 @@
 // additions from the pickers, the other pages and the dispatch books, and its
 // printing on label sheets) and the dispatch books page ("Potwierdzenia
 // nadania": new, edit, delete, duplicate, print, recipients to labels).
-// InstallPoczta() registers its commands and sets its hooks.
+// The section's page, its lists and menu, is PostPage (poczta_section.h);
+// InstallPoczta() installs it and registers the commands of its menu and of
+// the other pages' labels entries.
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -12,9 +14,13 @@
 
 #include "controls/dcstyles.h"
 
+class ListView;
 class Panel;
 
 // ---- Labels ----
+// The post page's toolbar keys of a labels node run these. The labels list
+// they fill and read is the post page's: with no post page installed there
+// is none, and nothing is added or printed.
 
 // Adds records picked in the picker of the selected labels node.
 void Etykiety_Add(Panel& panel);
@@ -55,6 +61,8 @@ class PocztaPage : public QObject {
 
   Panel& P;
 
+  // The post page's dispatch books list; null with no post page installed.
+  ListView* Books() const;
   // The selected book's id; 0 without a selected row.
   qint64 SelectedBook() const;
 
@@ -66,5 +74,5 @@ class PocztaPage : public QObject {
   void PocztaPotwMnuEtykiety_Click();
 };
 
-// Registers the post section's commands and sets its hooks.
+// Installs the post page and registers the post section's commands.
 void InstallPoczta();

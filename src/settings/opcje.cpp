@@ -25,7 +25,6 @@
 #include "platform/msgbox.h"
 #include "registers/kontrahenci_data.h"
 #include "settings/blocktext.h"
-#include "settings/etykiety_opcje.h"
 #include "settings/kreator.h"
 #include "shared/changes.h"
 #include "shared/dialogs_common.h"
@@ -871,5 +870,4 @@ void InstallSettings() {
   PageHooks.ShowOpcje = [](Panel& panel) { ShowOpcjeDialog(&panel); };
   OpenSettingsDialog = [] { ShowOpcjeDialog(Panel::Instance()); };
   OpenFirstSettings = [] { ShowKreator(LoginNewFirmName(), Panel::Instance()); };
-  RegisterCommand(QStringLiteral("EtykietyOpcje"), [](Panel& panel) { ShowEtykietyOpcje(panel); });
 }

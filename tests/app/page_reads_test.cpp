@@ -13,6 +13,8 @@
 #include <QTreeWidgetItem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "app/modules.h"
 #include "app/modules_fixture.h"
@@ -189,15 +191,24 @@ TEST_P(PageReads, WhatThePageReadsIsWhatItFollows) {
       << "read: " << tables.join(u' ').toStdString();
 }
 
+// The instances' names, written out: the names are made before any test
+// runs, when the pages their subsystems install are not in the section list
+// yet.
+std::string SectionKeyName(const ::testing::TestParamInfo<Page>& info) {
+  static const std::pair<Page, const char*> keys[] = {
+      {Page::Start, "start"},         {Page::Faktury, "faktury"},   {Page::Zamowienia, "zamowienia"},
+      {Page::Terminarz, "terminarz"}, {Page::Kontrahenci, "kontr"}, {Page::Dluznicy, "dluznicy"},
+      {Page::Towar, "towar"},         {Page::Kasa, "kasa"},         {Page::Poczta, "poczta"}};
+  for (const auto& [page, key] : keys)
+    if (page == info.param) return key;
+  return "page" + std::to_string(int(info.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPage, PageReads,
                          ::testing::Values(Page::Start, Page::Faktury, Page::Zamowienia, Page::Terminarz,
                                            Page::Kontrahenci, Page::Dluznicy, Page::Towar, Page::Kasa,
                                            Page::Poczta),
-                         [](const ::testing::TestParamInfo<Page>& info) {
-                           for (const SectionInfo& section : Sections())
-                             if (PageOfSection(section.key) == info.param) return section.key.toStdString();
-                           return std::to_string(int(info.param));
-                         });
+                         SectionKeyName);
 
 // A page that shows the number of contractors in its status and follows
 // only the goods: a renamed or deleted contractor would never reach it.

@@ -32,6 +32,7 @@
 #include "registers/kontrahenci_page.h"
 #include "registers/kontrahenci_section.h"
 #include "registers/poczta.h"
+#include "registers/poczta_section.h"
 #include "reports/templateeditor/szablonedit.h"
 #include "shared/listview.h"
 
@@ -342,13 +343,16 @@ TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   PageHooks.Zamowienia_SetRodzaj = nullptr;
   InstallKontrahenci();
   InstallKasa();
+  InstallPoczta();
   Panel& p = Open();
   ListView* contractors = ContractorsPage::Of(p)->Kontrahenci_Lista;
-  for (ListView* list : {p.Faktury_Lista, p.ListyList, p.ZleceniaList, contractors, KasaPage::Of(p)->KasaList,
-                         p.EtykietyListItems})
+  const PostPage* post = PostPage::Of(p);
+  ASSERT_TRUE(post);
+  for (ListView* list : {p.Faktury_Lista, post->ListyList, p.ZleceniaList, contractors, KasaPage::Of(p)->KasaList,
+                         post->EtykietyListItems})
     EXPECT_GT(list->ColumnCount(), 0) << list->objectName().toStdString();
   EXPECT_EQ(p.ZleceniaList->Tag, QStringLiteral("Zlecenia"));
-  EXPECT_EQ(p.EtykietyListItems->Column(1).Text, QStringLiteral("Nazwa"));
+  EXPECT_EQ(post->EtykietyListItems->Column(1).Text, QStringLiteral("Nazwa"));
 
   // The kind options switch the orders list's columns.
   p.ZamowieniaRodzaj[2]->click();

@@ -61,7 +61,7 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
   PopupCapture popups;
   struct Case {
     int section;
-    QString node;  // post page: the node to choose first
+    QString node;  // the node to choose first, if any
     QString key;
     QString call;  // "" when a popup opens instead
     QMenu* Panel::*popup;
@@ -81,11 +81,6 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
       {3, "", "edit", "ZleceniaMnuEdit", nullptr},
       {3, "", "del", "ZleceniaMnuDel", nullptr},
       {3, "", "fromnet", "MobileCommand 1", nullptr},
-      {5, "etykiety_towar", "new", "Etykiety_Add", nullptr},
-      {5, "etykiety_towar", "options", "EtykietyOpcje", nullptr},
-      {5, "potw", "new", "PocztaPotwMnuNew", nullptr},
-      {5, "potw", "edit", "PocztaPotwMnuEdit", nullptr},
-      {5, "potw", "del", "PocztaPotwMnuDel", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((QString::number(c.section) + " " + c.node + " " + c.key).toStdString());
@@ -101,30 +96,11 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
       EXPECT_TRUE(calls.contains(c.call)) << calls.join(",").toStdString();
     }
   }
-  // A label node has no edit; an unknown key does nothing.
-  Show(p, 5);
-  Node(p, "etykiety_towar");
+  // An unknown key does nothing.
+  Show(p, 1);
   calls.clear();
-  p.RunToolbarCommand("edit");
   p.RunToolbarCommand("nic");
   EXPECT_TRUE(calls.isEmpty()) << calls.join(",").toStdString();
-}
-
-TEST_F(PanelCommandTest, LabelDeleteRemovesExactlyTheSelectedRows) {
-  Panel& p = Open();
-  Show(p, 5);
-  Node(p, "etykiety_kontrahenci");
-  for (int i = 1; i <= 5; ++i) p.EtykietyListItems->Add(QString("ID=%1").arg(i), QString("Adres %1").arg(i));
-  calls.clear();
-  p.RunToolbarCommand("del");
-  EXPECT_EQ(p.EtykietyListItems->Count(), 5);
-  EXPECT_TRUE(calls.isEmpty());
-  for (int i : {1, 3, 5}) p.EtykietyListItems->Item(i)->SetSelected(true);
-  p.RunToolbarCommand("del");
-  ASSERT_EQ(p.EtykietyListItems->Count(), 2);
-  EXPECT_EQ(p.EtykietyListItems->Item(1)->Key, "ID=2");
-  EXPECT_EQ(p.EtykietyListItems->Item(2)->Key, "ID=4");
-  EXPECT_EQ(Count("Etykiety_SetStatus"), 1);
 }
 
 TEST_F(PanelCommandTest, InvoiceEntriesFollowTheSelectionAndThePaidShare) {

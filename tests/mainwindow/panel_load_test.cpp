@@ -63,7 +63,7 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_TRUE(InneOpcjeText.startsWith("faktury_visible 0;0\r\n"));
   EXPECT_TRUE(p.StartDefaults.isEmpty()) << p.StartDefaults.join(",").toStdString();
 
-  const QStringList captions{"Kolvane", "Faktury VAT", "Zlecenia i zamówienia", "Terminarz", "Poczta"};
+  const QStringList captions{"Kolvane", "Faktury VAT", "Zlecenia i zamówienia", "Terminarz"};
   ASSERT_EQ(p.MenuList->Count(), captions.size());
   for (int i = 1; i <= captions.size(); ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
   EXPECT_EQ(p.MenuList->SelectedIndex(), 1);
@@ -171,7 +171,7 @@ TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
     const int ordersKind = c.ordersKind == "2" ? 2 : 0;
     EXPECT_TRUE(p.ZamowieniaRodzaj[size_t(ordersKind)]->isChecked());
     // The later steps ran: the start page and the section list are there.
-    EXPECT_EQ(p.MenuList->Count(), 5);
+    EXPECT_EQ(p.MenuList->Count(), Sections().size());
     EXPECT_EQ(VisiblePage(p), 0);
     EXPECT_TRUE(reminderArmed);
   }
@@ -206,7 +206,6 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
        {"new", "edit", "del", "view", "print", "porzadkuj"},
        &Panel::TerminarzMnu,
        "TerminarzPrev"},
-      {5, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
   };
   QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu};
   for (const Case& c : cases) {
@@ -214,13 +213,11 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
     p.MenuList->Item(c.index)->SetSelected(true);
     p.ShowSection(c.index);
     EXPECT_EQ(p.windowTitle(), c.title);
-    // The post page's toolbar title is the path of its label node.
-    EXPECT_EQ(p.Toolbar_main->Title(),
-              c.page == 9 ? "Etykiety \\ Kontrahenci" : c.title.section(" - ", 0, 0));
+    EXPECT_EQ(p.Toolbar_main->Title(), c.title.section(" - ", 0, 0));
     EXPECT_EQ(VisiblePage(p), c.page);
     EXPECT_EQ(p.CurrentPage, c.page);
-    // The cash and post pages take their keys from the chosen node; an
-    // empty cash tree shows none.
+    // The cash page takes its keys from the chosen node; an empty cash tree
+    // shows none.
     EXPECT_EQ(VisibleButtons(p), c.buttons);
     for (QMenu* Panel::*menu : sectionMenus)
       EXPECT_EQ((p.*menu)->menuAction()->isVisible(), menu == c.menu) << (p.*menu)->title().toStdString();
@@ -228,17 +225,9 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
     if (c.pane == "KatMain") {
       EXPECT_EQ(p.KatMain->CaptionName(), c.title.section(" - ", 0, 0));
     }
-    EXPECT_EQ(p.KatMain->Button[0]->isVisibleTo(p.KatMain), c.page != 9);
-    EXPECT_EQ(p.KatMain->LabelEdit(), c.page == 9 ? 1 : 0);
+    EXPECT_TRUE(p.KatMain->Button[0]->isVisibleTo(p.KatMain));
+    EXPECT_EQ(p.KatMain->LabelEdit(), 0);
   }
-  // The post tree is built with its four fixed nodes.
-  p.ShowSection(5);
-  ASSERT_EQ(p.KatMain->Nodes().Count(), 4);
-  EXPECT_EQ(KatNodes::Key(p.KatMain->Nodes().Item(2)), "etykiety_kontrahenci");
-  // Node 1, "Etykiety", hands over to its first label node.
-  EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), "etykiety_kontrahenci");
-  EXPECT_EQ(p.PocztaNodeIndex, 2);
-  EXPECT_FALSE(p.dane_poczta[0]->isHidden());
 }
 
 TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {

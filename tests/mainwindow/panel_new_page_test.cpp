@@ -150,30 +150,38 @@ TEST_F(NewPageTest, AnInstalledPageIsAWholeSectionOfTheWindow) {
   EXPECT_EQ(log.calls.last(), "Show 0");
 }
 
-// A page installed for a place the window has replaces the window's own.
+// A page installed for a place that is taken replaces the page of that
+// place, in that page's row of the section list.
 TEST_F(NewPageTest, APageOfATakenPlaceReplacesThatPage) {
-  NotesLog other;
-  class Replacing final : public SectionPage {
+  class Other final : public SectionPage {
    public:
-    explicit Replacing(NotesLog* log) : log_(log) {}
+    Other(const char* key, Page place, NotesLog* log) : key_(key), place_(place), log_(log) {}
     SectionInfo Section() const override {
-      return {"poczta", QStringLiteral("Poczta"), Page::Poczta, 12, QString(), SidePane::Tree};
+      return {QString::fromLatin1(key_), QString::fromLatin1(key_), place_, 12, QString(), SidePane::Links};
     }
-    unsigned Kinds() const override { return Change::Post; }
-    void Show(Panel&, bool) override { log_->calls << QStringLiteral("Show"); }
+    unsigned Kinds() const override { return Change::Firm; }
+    void Show(Panel&, bool) override { log_->calls << QStringLiteral("Show ") + QString::fromLatin1(key_); }
     void Changed(Panel&, const ChangeNotice&) override {}
-    void WriteStatus(Panel& p) override { p.SetStatusText(Page::Poczta, 1, QStringLiteral("inna poczta")); }
+    void WriteStatus(Panel& p) override { p.SetStatusText(place_, 1, QString::fromLatin1(key_)); }
     void WriteSidePane(Panel&) override {}
 
    private:
+    const char* key_;
+    Page place_;
     NotesLog* log_;
   };
-  const QList<SectionInfo> before = Sections();
-  InstallSectionPage([&other] { return std::make_unique<Replacing>(&other); });
+  NotesLog other;
+  const qsizetype before = Sections().size();
+  // The notes' place holds the notes page (installed by the fixture); a
+  // page after it, then one more for the notes' place.
+  InstallSectionPage([&other] { return std::make_unique<Other>("po", Page(11), &other); });
+  InstallSectionPage([&other] { return std::make_unique<Other>("zamiast", kNotes, &other); });
   Panel& p = Open();
-  ASSERT_EQ(Sections().size(), before.size());
-  for (qsizetype i = 0; i < before.size(); ++i) EXPECT_EQ(Sections()[i].key, before[i].key) << i;
-  ASSERT_TRUE(panelfixture::ShowPageOf(p, Page::Poczta));
-  EXPECT_EQ(other.calls, QStringList{"Show"});
-  EXPECT_EQ(p.StatusText(1), "inna poczta");
+  ASSERT_EQ(Sections().size(), before + 1);
+  EXPECT_EQ(Sections()[before - 1].key, "zamiast");
+  EXPECT_EQ(Sections()[before].key, "po");
+  ASSERT_TRUE(panelfixture::ShowPageOf(p, kNotes));
+  EXPECT_EQ(other.calls, QStringList{"Show zamiast"});
+  EXPECT_TRUE(log.calls.isEmpty());
+  EXPECT_EQ(p.StatusText(1), "zamiast");
 }

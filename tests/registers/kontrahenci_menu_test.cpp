@@ -39,6 +39,8 @@
 #include "registers/kontrahenci_zestawienie.h"
 #include "registers/korespondencja.h"
 #include "registers/listaraport.h"
+#include "registers/poczta.h"
+#include "registers/poczta_section.h"
 #include "registers/towar_mini.h"
 #include "scheduler/terminarz_porzadkuj.h"
 #include "shared/listview.h"
@@ -68,6 +70,7 @@ class KontrMenuTest : public KontrPanelTest {
   Panel& OpenWithThree() {
     InstallKontrahenci();
     InstallListReports();
+    InstallPoczta();
     Panel& p = Open();
     auto& db = *CurrentDatabase;
     db.Execute(
@@ -305,8 +308,9 @@ TEST_F(KontrMenuTest, EntriesOfOtherPartsGetTheSelectedContractors) {
                            "KontrahenciMnuEtykiety"})
     RunPageCommand(p, QString::fromLatin1(name));
   // "Do etykiet" adds the contractor to the post section's labels and shows them.
-  ASSERT_GT(p.EtykietyListItems->Count(), 0);
-  seen << "etykiety " + p.EtykietyListItems->Item(p.EtykietyListItems->Count())->Text;
+  ListView* labels = PostPage::Of(p)->EtykietyListItems;
+  ASSERT_GT(labels->Count(), 0);
+  seen << "etykiety " + labels->Item(labels->Count())->Text;
   EXPECT_EQ(seen, (QStringList{"terminy KNT=33002", "szablon kontrahenci 1", "etykiety " + gammaName}));
   EXPECT_TRUE(p.PageShown(Page::Poczta));
   seen.clear();

@@ -35,6 +35,7 @@
 #include "registers/poczta_item.h"
 #include "registers/poczta_kat.h"
 #include "registers/poczta_listy.h"
+#include "registers/poczta_section.h"
 #include "registers/poczta_ui.h"
 #include "registers/towar_install.h"
 #include "registers/towar_section.h"
@@ -52,17 +53,26 @@ namespace {
 
 class PocztaTest : public panelfixture::PanelTest {
  protected:
-  void TearDown() override { PanelTest::TearDown(); }
+  void TearDown() override {
+    PanelTest::TearDown();
+    ResetInstalledSectionPages();
+  }
 
   Panel& OpenPost() {
     // The contractors and goods pages whose entries fill the labels.
     InstallKontrahenci();
     InstallTowar();
-    Panel& p = Open();
     InstallPoczta();
+    Panel& p = Open();
     for (const char* name : {"Alfa", "Beta", "Gamma"}) Contractor(QString::fromLatin1(name));
     ShowPost(p);
     return p;
+  }
+  // The post page of the window (installed before the window is made).
+  static PostPage& Post(const Panel& p) {
+    PostPage* post = PostPage::Of(p);
+    EXPECT_TRUE(post);
+    return *post;
   }
   static void ShowPost(Panel& p) {
     for (int i = 1; i <= p.MenuList->Count(); ++i)
@@ -152,7 +162,7 @@ class PocztaTest : public panelfixture::PanelTest {
 
 TEST_F(PocztaTest, LabelsFromPickersPagesAndBooksStandOnce) {
   Panel& p = OpenPost();
-  ListView* labels = p.EtykietyListItems;
+  ListView* labels = Post(p).EtykietyListItems;
   EXPECT_EQ(p.Toolbar_main->Title(), QStringLiteral("Etykiety \\ Kontrahenci"));
   EXPECT_EQ(labels->Count(), 0);
 
@@ -230,8 +240,8 @@ TEST_F(PocztaTest, LabelsFromPickersPagesAndBooksStandOnce) {
   AddBook(QStringLiteral("1"), {{"Alfa", alfa}, {"Ręczny", 0}});
   AddBook(QStringLiteral("2"), {{"Beta", IdOf("Beta")}, {"Alfa bis", alfa}});
   Node(p, QStringLiteral("potw"));
-  ASSERT_EQ(p.ListyList->Count(), 2);
-  Select(p.ListyList, {1, 2});
+  ASSERT_EQ(Post(p).ListyList->Count(), 2);
+  Select(Post(p).ListyList, {1, 2});
   RunPageCommand(p, QStringLiteral("PocztaPotwMnuEtykiety"));
   EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), QStringLiteral("etykiety_kontrahenci"));
   EXPECT_EQ(Texts(labels), QStringList({"Alfa", "Beta"}));
@@ -241,9 +251,9 @@ TEST_F(PocztaTest, LabelsFromPickersPagesAndBooksStandOnce) {
 // The post page writes the shared status bar itself, of the list it shows:
 // on its first show after another page, and on each of its two lists.
 TEST_F(PocztaTest, TheStatusCountsTheListThePostPageShows) {
+  InstallPoczta();
   InstallKontrahenci();
   Panel& p = Open();
-  InstallPoczta();
   for (const char* name : {"Alfa", "Beta", "Gamma"}) Contractor(QString::fromLatin1(name));
   CurrentDatabase->Execute(QStringLiteral(
       "INSERT INTO listy (numer, uwagi, wyslano, ilosc) VALUES ('1/2024', 'u', '2024-03-05', 0)"));
@@ -257,10 +267,10 @@ TEST_F(PocztaTest, TheStatusCountsTheListThePostPageShows) {
     modal.Answer(QStringLiteral("Kontrahenci_mini"), Pick({"Alfa", "Beta"}));
     p.RunToolbarCommand(QStringLiteral("new"));
   }
-  ASSERT_EQ(p.EtykietyListItems->Count(), 2);
+  ASSERT_EQ(Post(p).EtykietyListItems->Count(), 2);
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Elementy: 2"));
   Node(p, QStringLiteral("potw"));
-  ASSERT_EQ(p.ListyList->Count(), 1);
+  ASSERT_EQ(Post(p).ListyList->Count(), 1);
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Elementy: 1"));
   Node(p, QStringLiteral("etykiety_kontrahenci"));
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Elementy: 2"));
@@ -268,7 +278,7 @@ TEST_F(PocztaTest, TheStatusCountsTheListThePostPageShows) {
 
 TEST_F(PocztaTest, PrintAsksForTheSettingsAndHandsTheRequestOver) {
   Panel& p = OpenPost();
-  ListView* labels = p.EtykietyListItems;
+  ListView* labels = Post(p).EtykietyListItems;
   reporttest::ResetPrinterState();
   reporttest::UsePdfPrinter(1200, 0);
   p.RunToolbarCommand(QStringLiteral("print"));
@@ -357,7 +367,7 @@ TEST_F(PocztaTest, PrintAsksForTheSettingsAndHandsTheRequestOver) {
 TEST_F(PocztaTest, BooksPageMenuEnablingDeleteDuplicateAndPrint) {
   Panel& p = OpenPost();
   QStringList captions;
-  for (QAction* a : p.PocztaPotwMnu->actions())
+  for (QAction* a : Post(p).PocztaPotwMnu->actions())
     captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
   EXPECT_EQ(captions,
             QStringList({"Nowe potwierdzenie nadania...", "Edytuj...", "-",
@@ -367,7 +377,7 @@ TEST_F(PocztaTest, BooksPageMenuEnablingDeleteDuplicateAndPrint) {
   AddBook(QStringLiteral("3/2024"), {{"D", 0}});
   AddBook(QStringLiteral("4/2024"), {{"E", 0}});
   Node(p, QStringLiteral("potw"));
-  ListView* books = p.ListyList;
+  ListView* books = Post(p).ListyList;
   ASSERT_EQ(books->Count(), 4);
 
   // No selection: the entries and keys that need a row are off.
@@ -376,7 +386,7 @@ TEST_F(PocztaTest, BooksPageMenuEnablingDeleteDuplicateAndPrint) {
   QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 200), QPointF(5, 200), Qt::RightButton, Qt::NoButton,
                  Qt::NoModifier);
   QApplication::sendEvent(books->viewport(), &up);
-  EXPECT_EQ(popups.Last(), p.PocztaPotwMnu);
+  EXPECT_EQ(popups.Last(), Post(p).PocztaPotwMnu);
   for (const char* entry : {"PocztaPotwMnuEdit", "PocztaPotwMnuDuplicate", "PocztaPotwMnuPrint",
                             "PocztaPotwMnuEtykiety", "PocztaPotwMnuDel"})
     EXPECT_FALSE(p.MenuEntry(QString::fromLatin1(entry))->isEnabled()) << entry;
@@ -489,7 +499,7 @@ TEST_F(PocztaTest, ABookIsMadeEditedAndCancelledAsAUserDoes) {
   p.RunToolbarCommand(QStringLiteral("new"));
   ASSERT_EQ(modal.Unanswered(), QStringList());
   EXPECT_EQ(seen, QStringList({"Błędny numer!", "Brak pozycji!", "3,90", "Błędna nazwa kontrahenta!"}));
-  ListView* books = p.ListyList;
+  ListView* books = Post(p).ListyList;
   ASSERT_EQ(books->Count(), 1);
   // The status bar counts the new book without another click on the folder.
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Elementy: 1"));

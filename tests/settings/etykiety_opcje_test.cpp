@@ -14,10 +14,12 @@
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
 #include "mainwindow/panel_fixture.h"
+#include "mainwindow/panelrules.h"
+#include "mainwindow/sectionpage.h"
 #include "platform/msgbox.h"
+#include "registers/poczta.h"
 #include "settings/etykiety_opcje.h"
 #include "settings/etykiety_opcje_data.h"
-#include "settings/opcje.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -79,6 +81,8 @@ class EtykietyWindow : public panelfixture::PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
+    // The labels nodes are the post page's.
+    InstallPoczta();
     Open();
     ASSERT_TRUE(panelfixture::ShowPageOf(*panel, Page::Poczta));
     AppOptions = std::make_unique<clsOptions>();
@@ -86,6 +90,7 @@ class EtykietyWindow : public panelfixture::PanelTest {
   void TearDown() override {
     AppOptions.reset();
     PanelTest::TearDown();
+    ResetInstalledSectionPages();
   }
   void Node(const QString& key) {
     QTreeWidgetItem* node = panel->KatMain->Nodes().Item(key);
@@ -206,7 +211,6 @@ TEST_F(EtykietyWindow, OwnValuesAndTheirChecks) {
 }
 
 TEST_F(EtykietyWindow, TheToolbarKeyOfTheLabelsSectionOpensIt) {
-  InstallSettings();
   Node(QStringLiteral("etykiety_kontrahenci"));
   ModalCapture capture;
   int shown = 0;
