@@ -73,10 +73,6 @@ class Panel : public QMainWindow {
 
   // ---- Public operations other windows call ----
   void ShowSection(int index);
-  // The orders page's kind choice (0 service orders, 1 statements, 2
-  // orders): the page's routine, or, before the page exists, the kind's
-  // column set on the list.
-  void Zamowienia_SetRodzaj(int kind);
   void ChangeMainColors();
   // Marks the next load as the first one after a new company database:
   // no currency-rate offer then. The window need not exist.
@@ -196,10 +192,9 @@ class Panel : public QMainWindow {
   void Zamknij_Click();
 
   // ---- Public fields ----
-  // The period filters of the invoice and orders pages; each page keeps
-  // its own while the main window is open.
+  // The period filter of the invoice page; it keeps its own while the main
+  // window is open.
   Okres Faktury_Okres;
-  Okres Zamowienia_Okres;
   std::unique_ptr<QFont> EtykietyFont;
   int EtykietyFormat = 0;
   QString EtykietyUklad;
@@ -275,12 +270,6 @@ class Panel : public QMainWindow {
   QLabel* KasaInfo = nullptr;
   QComboBox* DluznicyRodzaj = nullptr;
   class DluznicyList* DluznicyList = nullptr;
-  PageTitleBar* ZamowieniaDate = nullptr;
-  std::array<QRadioButton*, 3> ZamowieniaRodzaj{};
-  QLabel* ZamowieniaDateCap = nullptr;
-  BlueCommand* ZamowieniaDateChange = nullptr;
-  QFrame* Line2 = nullptr;
-  ListView* ZleceniaList = nullptr;
   std::array<QWidget*, 2> dane_poczta{};
   ListView* EtykietyListItems = nullptr;
   ListView* ListyList = nullptr;
@@ -313,7 +302,6 @@ class Panel : public QMainWindow {
   QMenu* KasaMnu = nullptr;
   QMenu* QuickMnu = nullptr;
   QMenu* kats = nullptr;
-  QMenu* ZleceniaMnu = nullptr;
   QMenu* PocztaPotwMnu = nullptr;
   QMenu* KasaMnuNewBg = nullptr;
   QMenu* DluznicyMnuNew = nullptr;
@@ -358,7 +346,6 @@ class Panel : public QMainWindow {
   void BindColumnSets();
   void SetLabelsAndPeriods(const QDate& today);
   void RestoreInvoiceKind();
-  void RestoreOrdersKind();
   void ShowPeriodCaptions();
   void FillSectionList();
   void SizeSidePanes(const QDate& today);

@@ -103,8 +103,6 @@ void ApplyChoicesToSettingsText(const PanelChoices& c) {
   SetWidths(QStringLiteral("faktury_headers"), c.fakturyWidths, all);
   SetInneOpcja(QStringLiteral("faktury_visible"), 1, c.fakturyKind);
   SetSort(QStringLiteral("faktury_sort"), c.fakturySortKey, c.fakturySortOrder);
-  SetWidths(QStringLiteral("zamowienia_headers"), c.zamowieniaWidths, all);
-  SetSort(QStringLiteral("zamowienia_sort"), c.zamowieniaSortKey, c.zamowieniaSortOrder);
   SetWidths(QStringLiteral("kontrahenci_headers"), c.kontrahenciWidths, all);
   SetSort(QStringLiteral("kontrahenci_sort"), c.kontrahenciSortKey, c.kontrahenciSortOrder);
   SetWidths(QStringLiteral("towar_headers"), c.towarWidths, 4);
@@ -123,13 +121,6 @@ void SavePanelClose(const PanelChoices& choices, const QDateTime& now,
                     const std::function<void()>& pagesKeep) {
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
   db::Transaction transaction(*CurrentDatabase);
-  try {
-    db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QStringLiteral("options"));
-    rs->SetIndex(QStringLiteral("nazwa"));
-    SaveOption(QStringLiteral("zamowienia_visible"), QString::number(choices.zamowieniaKind), rs.get());
-    CloseRecordset(rs);
-  } catch (const db::Error&) {
-  }
   ApplyChoicesToSettingsText(choices);
   if (pagesKeep) {
     try {

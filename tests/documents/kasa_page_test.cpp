@@ -45,8 +45,6 @@
 
 namespace {
 
-constexpr int kKasaSection = 8;
-
 class KasaPageTest : public panelfixture::PanelTest {
  protected:
   void SetUp() override {
@@ -89,8 +87,7 @@ class KasaPageTest : public panelfixture::PanelTest {
 
   Panel& OpenCash() {
     Panel& p = Open();
-    p.MenuList->Item(kKasaSection)->SetSelected(true);
-    p.ShowSection(kKasaSection);
+    panelfixture::ShowPageOf(p, Page::Kasa);
     QCoreApplication::processEvents();
     return p;
   }
@@ -235,12 +232,10 @@ TEST_F(KasaPageTest, ComingBackKeepsRowsAndSelectsRememberedNode) {
   Panel& p = OpenCash();
   ASSERT_EQ(p.KasaList->Count(), 1);
   ListItem* row = p.KasaList->Item(1);
-  p.MenuList->Item(1)->SetSelected(true);
-  p.ShowSection(1);
+  panelfixture::ShowPageOf(p, Page::Start);
   // A row changed meanwhile shows that nothing is reloaded.
   row->Text = "nie przeładowano";
-  p.MenuList->Item(kKasaSection)->SetSelected(true);
-  p.ShowSection(kKasaSection);
+  panelfixture::ShowPageOf(p, Page::Kasa);
   EXPECT_EQ(p.KasaList->Count(), 1);
   EXPECT_EQ(p.KasaList->Item(1)->Text, "nie przeładowano");
   EXPECT_EQ(SelectedKey(), QString("RA=%1").arg(current));
@@ -573,8 +568,7 @@ TEST_F(KasaPageTest, PageCanBeLookedAt) {
   Item(r, 2, 30, 570, true);
   Desk("Zapasowa", false, 2009);
   Panel& p = Open(1100, 760);
-  p.MenuList->Item(kKasaSection)->SetSelected(true);
-  p.ShowSection(kKasaSection);
+  panelfixture::ShowPageOf(p, Page::Kasa);
   QCoreApplication::processEvents();
   const QString folder = testsupport::ArtifactsDir();
   EXPECT_TRUE(p.grab().save(folder + "/kasa_page_report.png"));

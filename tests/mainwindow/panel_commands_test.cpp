@@ -29,16 +29,14 @@ class PanelCommandTest : public PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
-    for (const char* name : {"FakturyMnuEdit",     "FakturyMnuDel",     "FakturyMnuDrukuj",
-                             "TerminarzMnuEdit",   "TerminarzMnuDel",   "KontrahenciMnuNew",
-                             "KontrahenciMnuEdit", "KontrahenciMnuDel", "KontrahenciMnuPrzenies",
-                             "TowarMnuNew",        "TowarMnuEdit",      "TowarMnuDel",
-                             "TowarMnuPrzenies",   "KasaItem_Edit",     "KasaMnuDel",
-                             "DluznicyMnuEdit",    "ZleceniaMnuNew",    "ZleceniaMnuEdit",
-                             "ZleceniaMnuDel",     "PocztaPotwMnuNew",  "PocztaPotwMnuEdit",
-                             "PocztaPotwMnuDel",   "Etykiety_Add",      "Etykiety_SetStatus",
-                             "Faktury_szablony",   "MagazynDocs",       "Kontrahenci_eventslist",
-                             "TerminarzPorzadkuj", "EtykietyOpcje",     "Kasa_Raporty"}) {
+    for (const char* name :
+         {"FakturyMnuEdit",         "FakturyMnuDel",     "FakturyMnuDrukuj",   "TerminarzMnuEdit",
+          "TerminarzMnuDel",        "KontrahenciMnuNew", "KontrahenciMnuEdit", "KontrahenciMnuDel",
+          "KontrahenciMnuPrzenies", "TowarMnuNew",       "TowarMnuEdit",       "TowarMnuDel",
+          "TowarMnuPrzenies",       "KasaItem_Edit",     "KasaMnuDel",         "DluznicyMnuEdit",
+          "PocztaPotwMnuNew",       "PocztaPotwMnuEdit", "PocztaPotwMnuDel",   "Etykiety_Add",
+          "Etykiety_SetStatus",     "Faktury_szablony",  "MagazynDocs",        "Kontrahenci_eventslist",
+          "TerminarzPorzadkuj",     "EtykietyOpcje",     "Kasa_Raporty"}) {
       const QString text = QString::fromLatin1(name);
       PageHooks.Commands[text] = [this, text](Panel&) { calls << text; };
     }
@@ -49,9 +47,18 @@ class PanelCommandTest : public PanelTest {
     Record("Faktury_NewFromId", PageHooks.Faktury_NewFromId);
     Record("Magazyn_NewFromId", PageHooks.Magazyn_NewFromId);
   }
+  // Shows the section of that number in the program's section list, found
+  // by its key among the sections this window has.
   void Show(Panel& p, int section) {
-    p.MenuList->Item(section)->SetSelected(true);
-    p.ShowSection(section);
+    static const char* const keys[] = {"",      "start",    "faktury", "zamowienia", "terminarz",
+                                       "kontr", "dluznicy", "towar",   "kasa",       "poczta"};
+    for (int i = 1; i <= p.MenuList->Count(); ++i) {
+      if (p.MenuList->Item(i)->Key() != QLatin1String(keys[section])) continue;
+      p.MenuList->Item(i)->SetSelected(true);
+      p.ShowSection(i);
+      return;
+    }
+    ADD_FAILURE() << "no section " << keys[section];
   }
   void Node(Panel& p, const QString& key) {
     QTreeWidgetItem* node = p.KatMain->Nodes().Item(key);
@@ -100,10 +107,6 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
       {8, "", "raporty", "Kasa_Raporty", nullptr},
       {6, "", "new", "", &Panel::DluznicyMnuNew},
       {6, "", "edit", "DluznicyMnuEdit", nullptr},
-      {3, "", "new", "ZleceniaMnuNew", nullptr},
-      {3, "", "edit", "ZleceniaMnuEdit", nullptr},
-      {3, "", "del", "ZleceniaMnuDel", nullptr},
-      {3, "", "fromnet", "MobileCommand 1", nullptr},
       {9, "etykiety_towar", "new", "Etykiety_Add", nullptr},
       {9, "etykiety_towar", "options", "EtykietyOpcje", nullptr},
       {9, "potw", "new", "PocztaPotwMnuNew", nullptr},

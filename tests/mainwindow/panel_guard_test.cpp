@@ -17,9 +17,11 @@ namespace {
 
 const QString kUnexpected = QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: ");
 
-// Presses the section list's entry as the window system would: posted,
-// then delivered by the event loop.
-void PressSection(Panel& p, int index) {
+// Presses the section list's entry of the section `key` as the window
+// system would: posted, then delivered by the event loop.
+void PressSection(Panel& p, const char* key) {
+  int index = 1;
+  while (index < p.MenuList->Count() && p.MenuList->Item(index)->Key() != QLatin1String(key)) ++index;
   const QPointF at(20, 1 + (index - 1) * MenuList2::RowHeight + MenuList2::RowHeight / 2);
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
@@ -54,7 +56,7 @@ TEST_F(PanelGuardTest, AFormulaOfTheFirmsFileThatFailsGivesAMessageAndTheListWor
     Panel& p = Open();
     boxes.Clear();
 
-    PressSection(p, 5);
+    PressSection(p, "kontr");
     ASSERT_EQ(boxes.Calls().size(), 1);
     EXPECT_TRUE(boxes.LastPrompt().startsWith(kUnexpected)) << boxes.LastPrompt().toStdString();
     EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbCritical);

@@ -41,8 +41,7 @@ class KontrPageTest : public panelfixture::PanelTest {
     Panel& p = Open();
     CurrentDatabase->Execute(
         QStringLiteral("INSERT INTO kategorie_kontrahenci (id, nazwa, id_kat) VALUES (40000, 'Duzi', 0)"));
-    p.MenuList->Item(5)->SetSelected(true);
-    p.ShowSection(5);
+    panelfixture::ShowPageOf(p, Page::Kontrahenci);
     return p;
   }
   void Node(Panel& p, const QString& key) {
@@ -158,10 +157,7 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
   Panel& p = OpenContractors();
   CurrentDatabase->Execute(
       QStringLiteral("INSERT INTO kontrahenci (id, kat, nazwisko) VALUES (33000, 40000, 'K')"));
-  auto show = [&p](int section) {
-    p.MenuList->Item(section)->SetSelected(true);
-    p.ShowSection(section);
-  };
+  auto show = [&p](Page page) { panelfixture::ShowPageOf(p, page); };
   auto add = [](const QDate& day) {
     kontrahenci::EventSave s;
     s.event.parent = QStringLiteral("33000");
@@ -174,10 +170,10 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
   const QDate shown(2024, 3, 5);
   GraphicalCalendar* calendar = p.TerminarzMiniCalendar;
   // The scheduler seen once on that day, then the contractors again.
-  show(4);
+  show(Page::Terminarz);
   calendar->setValue(shown);
   ASSERT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 0"));
-  show(5);
+  show(Page::Kontrahenci);
 
   // Twins written while the editor is open: the scheduler follows once it
   // has closed.
@@ -189,7 +185,7 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
     editor.ChangeTerminarz = true;
     editor.reject();
   }
-  show(4);
+  show(Page::Terminarz);
   EXPECT_EQ(terminarz::KeyIds(p.TerminarzList->SlotKeys(10, 0)).size(), 1);
   EXPECT_TRUE(calendar->IsMarked(shown));
   EXPECT_TRUE(calendar->IsMarked(shown.addDays(1)));
@@ -197,19 +193,19 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
 
   // Deleting an event deletes its twin. Newest first: the other day's plan
   // goes, then the shown day's.
-  show(5);
+  show(Page::Kontrahenci);
   Kontrahenci editor;
   editor.GetInfo(33000);
   ASSERT_EQ(editor.EventsGrid->rowCount(), 6);
   editor.EventsGrid->setCurrentCell(0, 1);
   editor.tbEvents_ButtonClick(QStringLiteral("del"));
-  show(4);
+  show(Page::Terminarz);
   EXPECT_FALSE(calendar->IsMarked(shown.addDays(1)));
   EXPECT_TRUE(calendar->IsMarked(shown));
-  show(5);
+  show(Page::Kontrahenci);
   editor.EventsGrid->setCurrentCell(0, 1);
   editor.tbEvents_ButtonClick(QStringLiteral("del"));
-  show(4);
+  show(Page::Terminarz);
   EXPECT_TRUE(p.TerminarzList->SlotKeys(10, 0).isEmpty());
   EXPECT_FALSE(calendar->IsMarked(shown));
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 0"));
