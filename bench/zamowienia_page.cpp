@@ -9,11 +9,13 @@
 #include <QDate>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "database/companydb.h"
 #include "documents/zamowienia_data.h"
 #include "documents/zamowienia_page.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/sectionpage.h"
 #include "platform/db.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
@@ -62,17 +64,25 @@ void PlainBoundFill(benchmark::State& state, ListView& list, lvColData& binder) 
 
 // The page's reload, its list bound as the main window binds it.
 struct ReloadPage {
-  Panel panel;
+  std::unique_ptr<Panel> panel;
+  ZamowieniaPage* page = nullptr;
   ReloadPage() {
-    ApplyListColumns(QStringLiteral("Zlecenia"), panel.ZleceniaList, false);
-    panel.ZamowieniaRodzaj[0]->setChecked(true);
-    panel.Zamowienia_Okres.OptionVal = 0;
-    panel.Zamowienia_Okres.FirstYear = "2024";
-    panel.Zamowienia_Okres.FirstMonth.clear();
+    InstallSectionPage([] { return std::make_unique<ZamowieniaPage>(); });
+    panel = std::make_unique<Panel>();
+    page = ZamowieniaPage::Of(*panel);
+    ApplyListColumns(QStringLiteral("Zlecenia"), page->ZleceniaList, false);
+    page->ZamowieniaRodzaj[0]->setChecked(true);
+    page->Zamowienia_Okres.OptionVal = 0;
+    page->Zamowienia_Okres.FirstYear = "2024";
+    page->Zamowienia_Okres.FirstMonth.clear();
+  }
+  ~ReloadPage() {
+    panel.reset();
+    ResetInstalledSectionPages();
   }
   void Reload(benchmark::State& state) {
-    ZamowieniaPage::Of(panel).ZleceniaGet();
-    if (panel.ZleceniaList->Count() != kRows) state.SkipWithError("wrong row count");
+    page->ZleceniaGet();
+    if (page->ZleceniaList->Count() != kRows) state.SkipWithError("wrong row count");
   }
 };
 

@@ -6,57 +6,44 @@
 #include "documents/zlecenia_docs.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/sectionpage.h"
 #include "reports/vbreport.h"
-#include "shared/changes.h"
 #include "shared/guard.h"
 
 namespace {
 
-void Command(const QString& name, void (ZamowieniaPage::*step)()) {
-  RegisterCommand(
-      name, [step](Panel& panel) { RunGuarded([&panel, step] { (ZamowieniaPage::Of(panel).*step)(); }); });
-}
-
+// A command of the page of the window it runs on; nothing while the window
+// has no orders page.
 void PageCommand(const QString& name, const std::function<void(ZamowieniaPage&)>& command) {
   RegisterCommand(name, [command](Panel& panel) {
-    RunGuarded([&panel, &command] { command(ZamowieniaPage::Of(panel)); });
+    ZamowieniaPage* page = ZamowieniaPage::Of(panel);
+    if (page) RunGuarded([page, &command] { command(*page); });
   });
 }
 
-std::function<void(Panel&)> Step(void (ZamowieniaPage::*step)()) {
-  return [step](Panel& panel) { RunGuarded([&panel, step] { (ZamowieniaPage::Of(panel).*step)(); }); };
+void Command(const QString& name, void (ZamowieniaPage::*step)()) {
+  PageCommand(name, [step](ZamowieniaPage& page) { (page.*step)(); });
 }
 
 }  // namespace
 
 void InstallZamowienia() {
-  PageHooks.Zamowienia_SetRodzaj = [](Panel& panel, int index) {
-    RunGuarded([&panel, index] { ZamowieniaPage::Of(panel).Zamowienia_SetRodzaj(index); });
-  };
-  PageHooks.ZleceniaGet = Step(&ZamowieniaPage::ZleceniaGet);
-  PageHooks.ZestawieniaGet = Step(&ZamowieniaPage::ZestawieniaGet);
-  PageHooks.ZamowieniaGet = Step(&ZamowieniaPage::ZamowieniaGet);
-  PageHooks.Zlecenia_SetStatus = Step(&ZamowieniaPage::Zlecenia_SetStatus);
-  PageHooks.Zamowienia_Changed = [](Panel& panel, const ChangeNotice& notice) {
-    RunGuarded([&panel, &notice] { ZamowieniaPage::Of(panel).Changed(notice); });
-  };
+  InstallSectionPage([] { return std::make_unique<ZamowieniaPage>(); });
   Command(QStringLiteral("ZleceniaMnuNew"), &ZamowieniaPage::ZleceniaMnuNew_Click);
   Command(QStringLiteral("ZleceniaMnuEdit"), &ZamowieniaPage::ZleceniaMnuEdit_Click);
   Command(QStringLiteral("ZleceniaMnuDel"), &ZamowieniaPage::ZleceniaMnuDel_Click);
   Command(QStringLiteral("ZleceniaMnuPrint"), &ZamowieniaPage::ZleceniaMnuPrint_Click);
 
   // Statements of service orders.
-  RegisterCommand(QStringLiteral("ZleceniaMnuZestawienie"), [](Panel& panel) {
-    RunGuarded([&panel] { ZestawienieZZlecenia(ZamowieniaPage::Of(panel)); });
-  });
+  PageCommand(QStringLiteral("ZleceniaMnuZestawienie"), ZestawienieZZlecenia);
   ZamowieniaPage::KindOpeners& zestawienia = ZamowieniaPage::Openers[zamowienia::Zestawienia];
   zestawienia.nowy = [](ZamowieniaPage& page) { NoweZestawienie(page); };
   zestawienia.edytuj = [](ZamowieniaPage& page, const QString& id) {
-    RunGuarded([&page, &id] { OpenZestawienie(page.P, id); });
+    RunGuarded([&page, &id] { OpenZestawienie(*page.P, id); });
   };
   zestawienia.drukuj = [](ZamowieniaPage&, const QString& id) { DrukujZestawienie(id); };
   zestawienia.usun = [](ZamowieniaPage& page, const QString& id) {
-    RunGuarded([&page, &id] { DelZestawienie(page.P, id); });
+    RunGuarded([&page, &id] { DelZestawienie(*page.P, id); });
   };
   PageCommand(QStringLiteral("ZleceniaMnuFakturaTowar0"),
               [](ZamowieniaPage& page) { FakturaZZestawienia(page, true); });
@@ -71,10 +58,10 @@ void InstallZamowienia() {
   PageCommand(QStringLiteral("ZleceniaMnuFakturaZAM"), FakturaZZamowienia);
   PageCommand(QStringLiteral("ZleceniaMnuWZ"), ZamowienieWZ);
   PageCommand(QStringLiteral("ZleceniaMnuSendVisible0"), [](ZamowieniaPage& page) {
-    page.P.SendMailToSelected(QStringLiteral("zamowienia"), page.P.ZleceniaList, true);
+    page.P->SendMailToSelected(QStringLiteral("zamowienia"), page.ZleceniaList, true);
   });
   PageCommand(QStringLiteral("ZleceniaMnuSendVisible1"), [](ZamowieniaPage& page) {
-    page.P.SendMailToSelected(QStringLiteral("zamowienia"), page.P.ZleceniaList, false);
+    page.P->SendMailToSelected(QStringLiteral("zamowienia"), page.ZleceniaList, false);
   });
   PageCommand(QStringLiteral("ZleceniaMnuSendSzablon"), ZamowieniaMailSzablon);
 }

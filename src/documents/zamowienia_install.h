@@ -1,6 +1,6 @@
 #pragma once
-// Wires the orders page into the main window: the page's hooks (kind switch,
-// the three loaders, status text) and its commands New, Edit, Delete and
-// Print. The statements and customer orders register their editors and
+// Wires the orders page into the main window: the page itself (section
+// "zamowienia") and the commands of its popup, New, Edit, Delete, Print and
+// the rest. The statements and customer orders register their editors and
 // printouts on the page object (ZamowieniaPage::Openers) here too.
 void InstallZamowienia();

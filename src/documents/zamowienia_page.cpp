@@ -9,28 +9,36 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <exception>
 
 #include "controls/bluecommand.h"
 #include "controls/downtriangle.h"
+#include "controls/flexex.h"
 #include "controls/selectperiod.h"
+#include "controls/toolbarn.h"
 #include "documents/title_bands.h"
 #include "documents/zlecenia_docs.h"
 #include "documents/zlecenie.h"
+#include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "registers/mobile_install.h"
 #include "registers/register_rows.h"
 #include "reports/vbreport.h"
 #include "shared/changes.h"
+#include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
 #include "shared/recordmark.h"
+#include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -55,60 +63,273 @@ class ZamowieniaGradient : public QWidget {
 
 }  // namespace
 
-ZamowieniaPage::ZamowieniaPage(Panel& panel) : QObject(&panel), P(panel) {
-  setObjectName(QStringLiteral("ZamowieniaPage"));
+ZamowieniaPage::ZamowieniaPage() { setObjectName(QStringLiteral("ZamowieniaPage")); }
+
+ZamowieniaPage::~ZamowieniaPage() = default;
+
+ZamowieniaPage* ZamowieniaPage::Of(const Panel& panel) { return panel.PageOf<ZamowieniaPage>(); }
+
+// ---------------------------------------------------------------- section
+
+SectionInfo ZamowieniaPage::Section() const {
+  return {"zamowienia",
+          QStringLiteral("Zlecenia i zamówienia"),
+          Page::Zamowienia,
+          11,
+          "new;edit;del;print;fromnet",
+          SidePane::Flex};
+}
+
+unsigned ZamowieniaPage::Kinds() const { return Change::Orders; }
+
+void ZamowieniaPage::Build(Panel& panel, QWidget* page) {
+  P = &panel;
+  BuildControls(page);
+  BuildMenu();
   SetUpControls();
 }
 
-ZamowieniaPage& ZamowieniaPage::Of(Panel& panel) {
-  if (auto* page =
-          panel.findChild<ZamowieniaPage*>(QStringLiteral("ZamowieniaPage"), Qt::FindDirectChildrenOnly))
-    return *page;
-  return *new ZamowieniaPage(panel);
+void ZamowieniaPage::BuildControls(QWidget* page) {
+  Panel& p = *P;
+  // The title bar with the register options and the period.
+  ZamowieniaDate = new PageTitleBar(page);
+  ZamowieniaDate->setObjectName(QStringLiteral("ZamowieniaDate"));
+  p.PlaceTwips(ZamowieniaDate, 0, 0, 9000, 975);
+  const char* kinds[3] = {"zlecenia", "zestawienia do zleceń", "zamówienia"};
+  const float optionLefts[3] = {180, 1500, 3800};
+  const float optionWidths[3] = {1300, 2300, 1600};
+  int nextFree = 0;  // pixels: the right edge of the option before, and a gap
+  for (int i = 0; i < 3; ++i) {
+    auto* option = new QRadioButton(QString::fromUtf8(kinds[i]), ZamowieniaDate);
+    option->setObjectName(QStringLiteral("ZamowieniaRodzaj%1").arg(i));
+    p.PlaceTwips(option, optionLefts[i], 540, optionWidths[i], 300);
+    // An option is as wide as its caption needs and starts after the one
+    // before it, so a long caption never runs into the next option.
+    option->setGeometry(qMax(option->x(), nextFree), option->y(),
+                        qMax(option->width(), option->sizeHint().width()), option->height());
+    nextFree = option->geometry().right() + 1 + 8;
+    connect(option, &QRadioButton::clicked, this, Guarded([this, i] { Zamowienia_SetRodzaj(i); }));
+    ZamowieniaRodzaj[size_t(i)] = option;
+  }
+  ZamowieniaDateChange = new BlueCommand(QString(), ZamowieniaDate);
+  ZamowieniaDateChange->setObjectName(QStringLiteral("ZamowieniaDateChange"));
+  p.PlaceTwips(ZamowieniaDateChange, 150, 60, 300, 345);
+  // The period caption, as large as the other pages' title captions.
+  ZamowieniaDateCap = new QLabel(ZamowieniaDate);
+  ZamowieniaDateCap->setObjectName(QStringLiteral("ZamowieniaDateCap"));
+  QFont font = ZamowieniaDateCap->font();
+  font.setPointSizeF(11);
+  font.setBold(true);
+  ZamowieniaDateCap->setFont(font);
+  p.PlaceTwips(ZamowieniaDateCap, 525, 135, 7640, 400);
+  Line2 = new QFrame(ZamowieniaDate);
+  Line2->setObjectName(QStringLiteral("Line2"));
+  p.PlaceTwips(Line2, 0, 480, 9000, 15);
+  ZleceniaList = new ListView(page);
+  ZleceniaList->setObjectName(QStringLiteral("ZleceniaList"));
+  p.PlaceTwips(ZleceniaList, 0, 1080, 9000, 4000);
+}
+
+void ZamowieniaPage::BuildMenu() {
+  Panel& p = *P;
+  // A popup of the list, in no menu bar.
+  ZleceniaMnu = new QMenu(&p);
+  ZleceniaMnu->setObjectName(QStringLiteral("ZleceniaMnu"));
+  auto separator = [](QMenu* menu, const char* name) {
+    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+  };
+  auto submenu = [this](const char* name, const QString& caption) {
+    QMenu* menu = ZleceniaMnu->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(menu->objectName());
+    return menu;
+  };
+  p.AddEntry(ZleceniaMnu, QStringLiteral("ZleceniaMnuNew"), QStringLiteral("Nowe zlecenie..."));
+  p.AddEntry(ZleceniaMnu, QStringLiteral("ZleceniaMnuEdit"), QStringLiteral("Edytuj"));
+  separator(ZleceniaMnu, "sep29");
+  p.AddEntry(ZleceniaMnu, QStringLiteral("ZleceniaMnuFakturaZAM"),
+             QStringLiteral("Wystaw fakturę na podstawie zamówienia"));
+  {
+    QMenu* faktura = submenu("ZleceniaMnuFaktura", QStringLiteral("Wystaw fakturę na podstawie zestawienia"));
+    p.AddEntry(faktura, QStringLiteral("ZleceniaMnuFakturaTowar0"),
+               QStringLiteral("z wyszczególnionym towarem"));
+    p.AddEntry(faktura, QStringLiteral("ZleceniaMnuFakturaTowar1"),
+               QStringLiteral("bez wyszczególnionego towaru"));
+  }
+  p.AddEntry(ZleceniaMnu, QStringLiteral("ZleceniaMnuWZ"), QStringLiteral("Wystaw dokument WZ..."));
+  separator(ZleceniaMnu, "sep27");
+  {
+    QMenu* send = submenu("ZleceniaMnuSend", QStringLiteral("Wyślij wiadomość"));
+    p.AddEntry(send, QStringLiteral("ZleceniaMnuSendVisible0"), QStringLiteral("Odbiorcy widoczni"));
+    p.AddEntry(send, QStringLiteral("ZleceniaMnuSendVisible1"), QStringLiteral("Odbiorcy niewidoczni"));
+    separator(send, "sep61");
+    p.AddEntry(send, QStringLiteral("ZleceniaMnuSendSzablon"), QStringLiteral("Z szablonu"));
+  }
+  separator(ZleceniaMnu, "sep60");
+  p.AddEntry(ZleceniaMnu, QStringLiteral("ZleceniaMnuPrint"), QStringLiteral("Drukuj"));
+  p.AddEntry(ZleceniaMnu, QStringLiteral("ZleceniaMnuZestawienie"),
+             QStringLiteral("Wystaw zestawienie materiałowo-czynnościowe"));
+  separator(ZleceniaMnu, "sep28");
+  p.AddEntry(ZleceniaMnu, QStringLiteral("ZleceniaMnuDel"), QStringLiteral("Usuń"));
+}
+
+QAction* ZamowieniaPage::Entry(const char* name) const {
+  return ZleceniaMnu ? ZleceniaMnu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
 }
 
 void ZamowieniaPage::SetUpControls() {
-  Panel& p = P;
-  auto* back = new ZamowieniaGradient(p.ZamowieniaDate);
-  back->setGeometry(p.ZamowieniaDate->contentsRect());
+  Panel& p = *P;
+  auto* back = new ZamowieniaGradient(ZamowieniaDate);
+  back->setGeometry(ZamowieniaDate->contentsRect());
   back->lower();
   back->show();
-  p.ZamowieniaDate->installEventFilter(this);
-  if (p.Line2) p.Line2->setStyleSheet(QStringLiteral("background: #96B4BE;"));
-  if (p.ZamowieniaDateChange) {
-    auto* arrow = new DownTriangle(p.ZamowieniaDateChange);
-    arrow->setObjectName(QStringLiteral("ZamowieniaDateChangeArrow"));
-    arrow->setGeometry(p.ZamowieniaDateChange->rect());
-    p.ZamowieniaDateChange->installEventFilter(this);
-    connect(p.ZamowieniaDateChange, &BlueCommand::Click, this,
-            Guarded([this] { ZamowieniaDateChange_Click(); }));
-  }
-  if (p.ZamowieniaDateCap) p.ZamowieniaDateCap->setAttribute(Qt::WA_TranslucentBackground);
-  for (QRadioButton* option : p.ZamowieniaRodzaj)
-    if (option) option->setAttribute(Qt::WA_TranslucentBackground);
-  ListView* list = p.ZleceniaList;
-  if (p.ImageList1.Count() > 0) list->SetSmallIcons(&p.ImageList1);
+  ZamowieniaDate->installEventFilter(this);
+  Line2->setStyleSheet(QStringLiteral("background: #96B4BE;"));
+  auto* arrow = new DownTriangle(ZamowieniaDateChange);
+  arrow->setObjectName(QStringLiteral("ZamowieniaDateChangeArrow"));
+  arrow->setGeometry(ZamowieniaDateChange->rect());
+  ZamowieniaDateChange->installEventFilter(this);
+  connect(ZamowieniaDateChange, &BlueCommand::Click, this, Guarded([this] { ZamowieniaDateChange_Click(); }));
+  ZamowieniaDateCap->setAttribute(Qt::WA_TranslucentBackground);
+  for (QRadioButton* option : ZamowieniaRodzaj) option->setAttribute(Qt::WA_TranslucentBackground);
+  ListView* list = ZleceniaList;
   list->viewport()->installEventFilter(this);
   connect(list, &ListView::ColumnClick, this,
           Guarded([this](int position) { ZleceniaList_ColumnClick(position); }));
   connect(list, &ListView::ItemDblClick, this, Guarded([this] { ZleceniaList_DblClick(); }));
+  // The side grid's rows are the shop's entries while this page shows them.
+  connect(p.FlexView, &FlexEx::RowClick, this, Guarded([&p](int row) { Mobile_FlexViewClick(p, row); }));
   ZamowieniaDate_Resize();
+}
+
+void ZamowieniaPage::Load(Panel& p, const QDate& today) {
+  // The flat look of the list's header and of the title bar.
+  flatHeader_ = std::make_unique<cFlatHeader>();
+  flatHeader_->Attach(ZleceniaList);
+  flatHeader_->SetThinBorder(ZleceniaList, true);
+  SetFlatBorder(ZamowieniaDate);
+  if (p.ImageList1.Count() > 0) ZleceniaList->SetSmallIcons(&p.ImageList1);
+  // The kinds' column sets, laid out when their kind is chosen.
+  ApplyListColumns(QStringLiteral("Zlecenia"), ZleceniaList, false);
+  ApplyListColumns(QStringLiteral("Zestawienia do zleceń"), ZleceniaList, false);
+  ApplyListColumns(QStringLiteral("Zamówienia"), ZleceniaList, false);
+  Zamowienia_Okres = OkresNaStart(today);
+  RestoreOrdersKind();
+  const QDate first(Zamowienia_Okres.FirstYear.toInt(), Zamowienia_Okres.FirstMonth.toInt(), 1);
+  ZamowieniaDateCap->setText(vb::FormatDate(first, QStringLiteral("mmmm yyyy")) +
+                             QStringLiteral(", wszyscy kontrahenci"));
+}
+
+void ZamowieniaPage::RestoreOrdersKind() {
+  CurrentRecordset = CurrentDatabase->OpenRecordset(QStringLiteral("options"));
+  CurrentRecordset->SetIndex(QStringLiteral("nazwa"));
+  const QString stored = GetOptionValue(QStringLiteral("zamowienia_visible")).toString();
+  CloseRecordset();
+  const int kind = KindFromStoredText(stored);
+  if (!stored.isEmpty() && QString::number(kind) != stored.trimmed())
+    P->StartDefaults << QStringLiteral("zamowienia_visible");
+  ZamowieniaRodzaj[size_t(kind)]->setChecked(true);
+  RunGuarded([this, kind] { Zamowienia_SetRodzaj(kind); });
+}
+
+void ZamowieniaPage::KeepChoices(Panel&) {
+  try {
+    db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QStringLiteral("options"));
+    rs->SetIndex(QStringLiteral("nazwa"));
+    SaveOption(QStringLiteral("zamowienia_visible"), QString::number(ShownKind()), rs.get());
+    CloseRecordset(rs);
+  } catch (const db::Error&) {
+  }
+  // Every column's width in twips, then the sort.
+  for (int i = 1; i <= ZleceniaList->ColumnCount(); ++i)
+    SetInneOpcja(QStringLiteral("zamowienia_headers"), i, vb::RoundHalfEven(ZleceniaList->ColumnWidth(i)));
+  SetInneOpcja(QStringLiteral("zamowienia_sort"), 1, ZleceniaList->SortKey());
+  SetInneOpcja(QStringLiteral("zamowienia_sort"), 2, ZleceniaList->SortOrder());
+}
+
+void ZamowieniaPage::Unload(Panel&) { flatHeader_.reset(); }
+
+void ZamowieniaPage::Show(Panel& p, bool stale) {
+  p.Toolbar_main->SetVisible(pageframe::ToolbarKeysOf(*this));
+  if (stale) RunGuarded([this] { Zamowienia_SetRodzaj(ShownKind()); });
+}
+
+void ZamowieniaPage::Changed(Panel&, const ChangeNotice& notice) {
+  if (notice.Applied(ZleceniaList)) return;
+  RunGuarded([this, &notice] { Changed(notice); });
+}
+
+void ZamowieniaPage::WriteStatus(Panel&) {
+  RunGuarded([this] { Zlecenia_SetStatus(); });
+}
+
+void ZamowieniaPage::WriteSidePane(Panel& p) {
+  QTableWidget* grid = p.FlexView->FlexObject();
+  QFont font = grid->font();
+  font.setPointSize(8);
+  grid->setFont(font);
+  p.FlexView->SetCaption(QStringLiteral("Kolvane Mobile"));
+  grid->setRowCount(0);
+  Mobile_ShowMenu(p);
+}
+
+void ZamowieniaPage::Resize(Panel& p, float width, float height) {
+  using namespace pageframe;
+  KeepPlace(p, ZleceniaList, width, height - TopOf(ZleceniaList));
+  KeepPlace(p, ZamowieniaDate, width, HeightOf(ZamowieniaDate));
+}
+
+bool ZamowieniaPage::RunToolbarKey(Panel&, const QString& key) {
+  void (ZamowieniaPage::*command)() = nullptr;
+  if (key == QLatin1String("new"))
+    command = &ZamowieniaPage::ZleceniaMnuNew_Click;
+  else if (key == QLatin1String("edit"))
+    command = &ZamowieniaPage::ZleceniaMnuEdit_Click;
+  else if (key == QLatin1String("del"))
+    command = &ZamowieniaPage::ZleceniaMnuDel_Click;
+  else if (key == QLatin1String("print"))
+    command = &ZamowieniaPage::ZleceniaMnuPrint_Click;
+  else
+    return false;
+  RunGuarded([this, command] { (this->*command)(); });
+  return true;
+}
+
+// "Z sieci" fetches the shop's orders whatever page is shown.
+bool ZamowieniaPage::RunSharedKey(Panel& p, const QString& key) {
+  if (key != QLatin1String("fromnet")) return false;
+  CallHook(PageHooks.MobileCommand, p, 1);
+  return true;
+}
+
+bool ZamowieniaPage::EnableCommands(Panel& p, const QString& key) {
+  if (key != QLatin1String("9")) return false;
+  const ListItem* row = ZleceniaList->SelectedItem();
+  const bool selected = row != nullptr && row->Index() > 0;
+  pageframe::ApplyEnableRules(
+      p,
+      {{"new", "", pageframe::When::Always},
+       {"edit;del;print", "ZleceniaMnuEdit;ZleceniaMnuDel;ZleceniaMnuPrint", pageframe::When::Selected}},
+      selected, ZleceniaList->Count() > 0);
+  return true;
 }
 
 zamowienia::Kind ZamowieniaPage::Rodzaj() const {
   for (int i = 0; i < 3; ++i)
-    if (P.ZamowieniaRodzaj[size_t(i)] && P.ZamowieniaRodzaj[size_t(i)]->isChecked())
-      return zamowienia::KindOf(i);
+    if (ZamowieniaRodzaj[size_t(i)] && ZamowieniaRodzaj[size_t(i)]->isChecked()) return zamowienia::KindOf(i);
   return zamowienia::Zlecenia;
 }
 
+int ZamowieniaPage::ShownKind() const {
+  return ZamowieniaRodzaj[0]->isChecked() ? 0 : ZamowieniaRodzaj[1]->isChecked() ? 1 : 2;
+}
+
 bool ZamowieniaPage::eventFilter(QObject* watched, QEvent* event) {
-  Panel& p = P;
-  if (event->type() == QEvent::Resize && (watched == p.ZamowieniaDate || watched == p.ZamowieniaDateChange)) {
+  if (event->type() == QEvent::Resize && (watched == ZamowieniaDate || watched == ZamowieniaDateChange)) {
     RunGuarded([this] { ZamowieniaDate_Resize(); });
     return false;
   }
-  if (event->type() == QEvent::MouseButtonRelease && watched == p.ZleceniaList->viewport()) {
+  if (event->type() == QEvent::MouseButtonRelease && watched == ZleceniaList->viewport()) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const int button = mouse->button() == Qt::RightButton ? 2 : mouse->button() == Qt::LeftButton ? 1 : 4;
     // The list handles the press first, so the selection is the new one.
@@ -119,19 +340,16 @@ bool ZamowieniaPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ZamowieniaPage::ZamowieniaDate_Resize() {
-  Panel& p = P;
-  const QRect inner = p.ZamowieniaDate->contentsRect();
-  if (auto* back = p.ZamowieniaDate->findChild<QWidget*>(QStringLiteral("ZamowieniaDateGradient"))) {
+  const QRect inner = ZamowieniaDate->contentsRect();
+  if (auto* back = ZamowieniaDate->findChild<QWidget*>(QStringLiteral("ZamowieniaDateGradient"))) {
     back->setGeometry(inner);
     back->update();
   }
-  if (p.Line2) p.Line2->setGeometry(0, p.Line2->y(), inner.width(), 1);
-  if (p.ZamowieniaDateChange)
-    if (auto* arrow =
-            p.ZamowieniaDateChange->findChild<QWidget*>(QStringLiteral("ZamowieniaDateChangeArrow"))) {
-      arrow->setGeometry(p.ZamowieniaDateChange->rect());
-      arrow->raise();
-    }
+  Line2->setGeometry(0, Line2->y(), inner.width(), 1);
+  if (auto* arrow = ZamowieniaDateChange->findChild<QWidget*>(QStringLiteral("ZamowieniaDateChangeArrow"))) {
+    arrow->setGeometry(ZamowieniaDateChange->rect());
+    arrow->raise();
+  }
 }
 
 void ZamowieniaPage::PopupMenu(QMenu* menu) {
@@ -140,19 +358,19 @@ void ZamowieniaPage::PopupMenu(QMenu* menu) {
 }
 
 QString ZamowieniaPage::CurrentId() const {
-  const ListItem* row = CurrentRow(P.ZleceniaList);
+  const ListItem* row = CurrentRow(ZleceniaList);
   return row ? row->Key.mid(3) : QString();
 }
 
 // ---------------------------------------------------------------- lists
 
 void ZamowieniaPage::Zamowienia_SetRodzaj(int index) {
-  ListView* list = P.ZleceniaList;
+  ListView* list = ZleceniaList;
   if (!list->Tag.isEmpty())
     if (lvColData* left = ListColumnSets.Find(list->Tag)) left->SaveSize();
   Load(zamowienia::KindOf(index));
   for (int i = 0; i < 3; ++i) {
-    QRadioButton* option = P.ZamowieniaRodzaj[size_t(i)];
+    QRadioButton* option = ZamowieniaRodzaj[size_t(i)];
     if (!option) continue;
     QFont font = option->font();
     font.setBold(i == index);
@@ -165,15 +383,15 @@ void ZamowieniaPage::ZestawieniaGet() { Load(zamowienia::Zestawienia); }
 void ZamowieniaPage::ZamowieniaGet() { Load(zamowienia::Zamowienia); }
 
 void ZamowieniaPage::Load(zamowienia::Kind kind) {
-  Panel& p = P;
-  ListView* list = p.ZleceniaList;
+  Panel& p = *P;
+  ListView* list = ZleceniaList;
   list->Clear();
   list->hide();
   try {
     lvColData& binder = ListColumnSets(zamowienia::ColumnSetName(kind));
     binder.Apply();
     list->SetSorted(false);
-    const Okres& o = p.Zamowienia_Okres;
+    const Okres& o = Zamowienia_Okres;
     const zamowienia::ListFilter filter{o.OptionVal, o.FirstYear, o.FirstMonth,
                                         o.DateFrom,  o.DateTo,    o.Kontrahenci};
     const zamowienia::Condition condition = zamowienia::BuildListFilter(filter);
@@ -206,10 +424,10 @@ void ZamowieniaPage::Load(zamowienia::Kind kind) {
 void ZamowieniaPage::Zlecenia_SetStatus() {
   // The caption sizes itself to the text the main window or the period
   // dialog gave it.
-  P.ZamowieniaDateCap->adjustSize();
-  P.SetStatusText(Page::Zamowienia, 1, zamowienia::StatusCount(Rodzaj(), P.ZleceniaList->Count()));
-  P.SetStatusText(Page::Zamowienia, 2,
-                  QStringLiteral("Wybrany przedział czasu: ") + P.ZamowieniaDateCap->text());
+  ZamowieniaDateCap->adjustSize();
+  P->SetStatusText(Page::Zamowienia, 1, zamowienia::StatusCount(Rodzaj(), ZleceniaList->Count()));
+  P->SetStatusText(Page::Zamowienia, 2,
+                   QStringLiteral("Wybrany przedział czasu: ") + ZamowieniaDateCap->text());
 }
 
 void ZamowieniaPage::Changed(const ChangeNotice& notice) {
@@ -222,29 +440,29 @@ void ZamowieniaPage::Changed(const ChangeNotice& notice) {
     const ChangeTable* entry = FindChangeTable(it.key());
     if (entry && (entry->kinds & Change::Orders) && it.key() != table && it.key() != lines) others = true;
   }
-  ListView* list = P.ZleceniaList;
+  ListView* list = ZleceniaList;
   const lvColData* binder = ListColumnSets.Find(zamowienia::ColumnSetName(kind));
   const QList<qint64> ids = notice.rows.value(table);
   if (others || ids.isEmpty() || !binder || list->Tag != zamowienia::ColumnSetName(kind)) {
     Load(kind);
     return;
   }
-  if (!binder->WriteRows(list, ids, QString(), {}, QStringLiteral("paper")).isEmpty()) P.SetButtonsEnabled(9);
+  if (!binder->WriteRows(list, ids, QString(), {}, QStringLiteral("paper")).isEmpty())
+    P->SetButtonsEnabled(9);
   Zlecenia_SetStatus();
 }
 
 // ---------------------------------------------------------------- events
 
 void ZamowieniaPage::ZamowieniaDateChange_Click() {
-  Panel& p = P;
-  if (const std::optional<QString> caption = ChangePeriod(p.Zamowienia_Okres)) {
-    p.ZamowieniaDateCap->setText(*caption);
-    p.ZamowieniaDateCap->adjustSize();
+  if (const std::optional<QString> caption = ChangePeriod(Zamowienia_Okres)) {
+    ZamowieniaDateCap->setText(*caption);
+    ZamowieniaDateCap->adjustSize();
   }
   Load(Rodzaj());
 }
 
-void ZamowieniaPage::ZleceniaList_ColumnClick(int position) { SortListView(P.ZleceniaList, position, true); }
+void ZamowieniaPage::ZleceniaList_ColumnClick(int position) { SortListView(ZleceniaList, position, true); }
 
 void ZamowieniaPage::ZleceniaList_DblClick() {
   const QString id = CurrentId();
@@ -257,7 +475,7 @@ void ZamowieniaPage::ZleceniaList_DblClick() {
     const recordmark::Mark odczyt = recordmark::Take(*CurrentDatabase);
     const std::optional<zlecenia::Zlecenie> stored = zlecenia::Wczytaj(*CurrentDatabase, key);
     if (!stored) return;
-    Zlecenie editor(id, &P);
+    Zlecenie editor(id, P);
     editor.Odczyt = odczyt;
     editor.Fill(*stored);
     ShowModal(editor);
@@ -267,22 +485,21 @@ void ZamowieniaPage::ZleceniaList_DblClick() {
 }
 
 void ZamowieniaPage::ZleceniaList_MouseUp(int button) {
-  Panel& p = P;
+  Panel& p = *P;
   p.SetButtonsEnabled(9);
   if (button != 2) return;
   const zamowienia::Kind kind = Rodzaj();
   static const char* const captions[3] = {"Nowe zlecenie...", "Nowe zestawienie...", "Nowe zamówienie..."};
-  if (QAction* entry = p.MenuEntry(QStringLiteral("ZleceniaMnuNew")))
-    entry->setText(QString::fromUtf8(captions[int(kind)]));
-  auto show = [&p](const char* name, bool visible) {
-    if (QAction* entry = p.MenuEntry(QString::fromLatin1(name))) entry->setVisible(visible);
+  if (QAction* entry = Entry("ZleceniaMnuNew")) entry->setText(QString::fromUtf8(captions[int(kind)]));
+  auto show = [this](const char* name, bool visible) {
+    if (QAction* entry = Entry(name)) entry->setVisible(visible);
   };
   show("ZleceniaMnuFaktura", kind == zamowienia::Zestawienia);
   for (const char* name : {"ZleceniaMnuFakturaZAM", "ZleceniaMnuSend", "sep60", "ZleceniaMnuWZ"})
     show(name, kind == zamowienia::Zamowienia);
   show("ZleceniaMnuZestawienie", kind == zamowienia::Zlecenia);
   show("sep29", kind != zamowienia::Zlecenia);
-  PopupMenu(p.ZleceniaMnu);
+  PopupMenu(ZleceniaMnu);
 }
 
 // ---------------------------------------------------------------- commands
@@ -290,7 +507,7 @@ void ZamowieniaPage::ZleceniaList_MouseUp(int button) {
 void ZamowieniaPage::ZleceniaMnuNew_Click() {
   const zamowienia::Kind kind = Rodzaj();
   if (kind == zamowienia::Zlecenia) {
-    Zlecenie editor(QString(), &P);
+    Zlecenie editor(QString(), P);
     ShowModal(editor);
     return;
   }
@@ -300,8 +517,8 @@ void ZamowieniaPage::ZleceniaMnuNew_Click() {
 void ZamowieniaPage::ZleceniaMnuEdit_Click() { ZleceniaList_DblClick(); }
 
 void ZamowieniaPage::ZleceniaMnuDel_Click() {
-  Panel& p = P;
-  ListView* list = p.ZleceniaList;
+  Panel& p = *P;
+  ListView* list = ZleceniaList;
   QList<qint64> ids;
   for (int i = 1; i <= list->Count(); ++i)
     if (list->Item(i)->Selected()) ids << KeyToId(list->Item(i)->Key);

@@ -4,29 +4,56 @@
 // or customer orders, chosen with the options ZamowieniaRodzaj), for the
 // period and contractors of the period dialog, with its popup menu and the
 // commands New, Edit, Delete and Print by kind. The page object owns the
-// page's logic; its controls and filter fields are the main window's. The
-// service-order branch is built here; the statement and customer-order
-// editors and printouts register themselves in `Openers`.
+// page: its controls, its popup, its period filter, the kind it keeps in the
+// firm's options and its side grid's entries. The service-order branch is
+// built here; the statement and customer-order editors and printouts
+// register themselves in `Openers`.
 #include <QObject>
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 
+#include "controls/selectperiod.h"
 #include "documents/zamowienia_data.h"
+#include "mainwindow/sectionpage.h"
 
 struct ChangeNotice;
+class BlueCommand;
 class ListItem;
+class ListView;
+class PageTitleBar;
 class Panel;
+class QAction;
+class QFrame;
+class QLabel;
 class QMenu;
+class QRadioButton;
+class cFlatHeader;
 
-class ZamowieniaPage : public QObject {
+class ZamowieniaPage : public QObject, public SectionPage {
   Q_OBJECT
  public:
-  explicit ZamowieniaPage(Panel& panel);
-  // The page object of the main window, made on first use.
-  static ZamowieniaPage& Of(Panel& panel);
+  ZamowieniaPage();
+  ~ZamowieniaPage() override;
+  // The page object of the main window, or null when the page is not
+  // installed.
+  static ZamowieniaPage* Of(const Panel& panel);
 
-  Panel& P;
+  // The main window the page was built on (null before Build).
+  Panel* P = nullptr;
+
+  // ---- Controls ----
+  PageTitleBar* ZamowieniaDate = nullptr;
+  std::array<QRadioButton*, 3> ZamowieniaRodzaj{};
+  QLabel* ZamowieniaDateCap = nullptr;
+  BlueCommand* ZamowieniaDateChange = nullptr;
+  QFrame* Line2 = nullptr;
+  ListView* ZleceniaList = nullptr;
+  // The list's popup; the page shows the entries of the kind listed.
+  QMenu* ZleceniaMnu = nullptr;
+  // The period filter; the page keeps its own while the main window is open.
+  Okres Zamowienia_Okres;
 
   // What the commands of one kind open: a new document, a stored one (by
   // the id text of its row key), its printout, and its deletion with what
@@ -43,6 +70,27 @@ class ZamowieniaPage : public QObject {
 
   // The kind of the option that is on.
   zamowienia::Kind Rodzaj() const;
+
+  // ---- The section ----
+  SectionInfo Section() const override;
+  unsigned Kinds() const override;
+  void Build(Panel& panel, QWidget* page) override;
+  // The column sets of the three kinds bound, the flat header and border,
+  // the period of this month, the kind stored in the options restored and
+  // the period's caption.
+  void Load(Panel& panel, const QDate& today) override;
+  // zamowienia_visible in the options; the widths and sort of the list in
+  // the settings text.
+  void KeepChoices(Panel& panel) override;
+  void Unload(Panel& panel) override;
+  void Show(Panel& panel, bool stale) override;
+  void Changed(Panel& panel, const ChangeNotice& notice) override;
+  void WriteStatus(Panel& panel) override;
+  void WriteSidePane(Panel& panel) override;
+  void Resize(Panel& panel, float width, float height) override;
+  bool RunToolbarKey(Panel& panel, const QString& key) override;
+  bool RunSharedKey(Panel& panel, const QString& key) override;
+  bool EnableCommands(Panel& panel, const QString& key) override;
 
   // ---- Public operations ----
   // The kind switch: the widths of the set left are stored, the kind's
@@ -80,8 +128,18 @@ class ZamowieniaPage : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void BuildControls(QWidget* page);
+  void BuildMenu();
   void SetUpControls();
+  // The kind the options show, as the page shows and keeps it: the last
+  // when none is on.
+  int ShownKind() const;
+  // The stored kind of the options (0 when missing or unreadable).
+  void RestoreOrdersKind();
+  // An entry of the popup by its name: a command, a submenu or a separator.
+  QAction* Entry(const char* name) const;
   void PopupMenu(QMenu* menu);
   // The id text of the current row's key; "" without a current row.
   QString CurrentId() const;
+  std::unique_ptr<cFlatHeader> flatHeader_;
 };

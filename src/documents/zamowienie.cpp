@@ -37,7 +37,7 @@ constexpr int kZamowienieHeight = 462;  // 6930 twips
 // The id of the list's current row; nothing without one or for a key that
 // holds no id.
 std::optional<qint64> CurrentKey(ZamowieniaPage& page) {
-  const ListItem* row = CurrentRow(page.P.ZleceniaList);
+  const ListItem* row = CurrentRow(page.ZleceniaList);
   if (!row) return std::nullopt;
   bool ok = false;
   const qint64 id = row->Key.mid(3).trimmed().toLongLong(&ok);
@@ -218,13 +218,13 @@ void Zamowienie::ButtonOK_Click() {
 // ---- Commands of the orders page ---------------------------------------------
 
 void NoweZamowienie(ZamowieniaPage& page) {
-  Zamowienie editor(QString(), &page.P);
+  Zamowienie editor(QString(), page.P);
   editor.Waluta = WalutaDokumentu::Domowa();
   ShowModal(editor);
 }
 
 void OpenZamowienie(ZamowieniaPage& page, const QString& id) {
-  Zamowienie editor(id.trimmed(), &page.P);
+  Zamowienie editor(id.trimmed(), page.P);
   if (!editor.GetInfo()) return;
   ShowModal(editor);
 }
@@ -250,7 +250,7 @@ void Faktura(ZamowieniaPage& page, fakturazam::Zrodlo zrodlo) {
     ShowUnexpectedError(error.Description());
     return;
   }
-  OpenFakturyNewWizard(prefill, &page.P);
+  OpenFakturyNewWizard(prefill, page.P);
 }
 
 }  // namespace
@@ -262,5 +262,5 @@ void FakturaZZestawienia(ZamowieniaPage& page, bool zTowarem) {
 }
 
 void ZamowieniaMailSzablon(ZamowieniaPage& page) {
-  ShowKorespondencja(QStringLiteral("zamowienia"), SelectedIds(page.P.ZleceniaList));
+  ShowKorespondencja(QStringLiteral("zamowienia"), SelectedIds(page.ZleceniaList));
 }

@@ -235,7 +235,7 @@ void Zestawienie::ButtonSelect_Click() { WybierzCzynnosc(poletxt[6]); }
 // ---- Openers -------------------------------------------------------------------
 
 void ZestawienieZZlecenia(ZamowieniaPage& page) {
-  const ListItem* row = CurrentRow(page.P.ZleceniaList);
+  const ListItem* row = CurrentRow(page.ZleceniaList);
   if (!row) return;
   const QString id = row->Key.mid(3);
   bool ok = false;
@@ -243,7 +243,7 @@ void ZestawienieZZlecenia(ZamowieniaPage& page) {
   if (!ok) return;
   const std::optional<zlecenia::Zlecenie> order = zlecenia::Wczytaj(*CurrentDatabase, key);
   if (!order) return;
-  Zestawienie editor(QString(), id, &page.P);
+  Zestawienie editor(QString(), id, page.P);
   editor.SetTekst(6, order->rodzaj);
   static_cast<KontrahentBlok&>(editor.KontrahentInfo()) = order->kontrahent;
   editor.KontrahentRefresh();
@@ -255,7 +255,7 @@ void ZestawienieZZlecenia(ZamowieniaPage& page) {
 }
 
 void NoweZestawienie(ZamowieniaPage& page) {
-  Zestawienie editor(QString(), QString(), &page.P);
+  Zestawienie editor(QString(), QString(), page.P);
   HomeCurrency(editor);
   ShowModal(editor);
 }

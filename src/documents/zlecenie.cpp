@@ -147,24 +147,24 @@ void Zlecenie::ButtonOK_Click() {
 void Zlecenie::ButtonSelect_Click() { WybierzCzynnosc(poletxt[4]); }
 
 void Zlecenie::Command1_Click() {
-  if (!panel_ || IsNew()) return;
+  ZamowieniaPage* page = panel_ ? ZamowieniaPage::Of(*panel_) : nullptr;
+  if (!page || IsNew()) return;
   const std::optional<qint64> statement = zlecenia::ZestawienieZlecenia(*CurrentDatabase, Id());
   if (!statement) return;
-  ZamowieniaPage& page = ZamowieniaPage::Of(*panel_);
-  if (const auto& edytuj = page.Openers[zamowienia::Zestawienia].edytuj)
-    edytuj(page, QString::number(*statement));
+  if (const auto& edytuj = page->Openers[zamowienia::Zestawienia].edytuj)
+    edytuj(*page, QString::number(*statement));
 }
 
 void Zlecenie::Command2_Click() {
-  if (!panel_ || IsNew()) return;
-  ZamowieniaPage& page = ZamowieniaPage::Of(*panel_);
-  const auto& usun = page.Openers[zamowienia::Zestawienia].usun;
+  ZamowieniaPage* page = panel_ ? ZamowieniaPage::Of(*panel_) : nullptr;
+  if (!page || IsNew()) return;
+  const auto& usun = page->Openers[zamowienia::Zestawienia].usun;
   // Deleting a statement is the statement editor's; without it nothing is asked.
   if (!usun) return;
   const std::optional<qint64> statement = zlecenia::ZestawienieZlecenia(*CurrentDatabase, Id());
   if (!statement) return;
   if (!vb::AskDestructive(QStringLiteral("Czy na pewno chcesz kontynuować?"))) return;
-  usun(page, QString::number(*statement));
+  usun(*page, QString::number(*statement));
   Command1->SetEnabled(false);
   Command2->SetEnabled(false);
 }

@@ -28,20 +28,6 @@ struct PanelPageHooks {
   // of the saved invoices written again, or the list loaded again.
   std::function<void(Panel&, const ChangeNotice&)> Faktury_Changed;
 
-  // --- Orders page ---
-  // Click of the kind option (0 service orders, 1 statements, 2 orders).
-  std::function<void(Panel&, int)> Zamowienia_SetRodzaj;
-  // Reload the list with service orders, statements or customer orders.
-  std::function<void(Panel&)> ZleceniaGet;
-  std::function<void(Panel&)> ZestawieniaGet;
-  std::function<void(Panel&)> ZamowieniaGet;
-  std::function<void(Panel&)> Zlecenia_SetStatus;
-  // A change notice of orders while the orders page is shown.
-  std::function<void(Panel&, const ChangeNotice&)> Zamowienia_Changed;
-  std::function<void(Panel&)> Mobile_ShowMenu;
-  // A click on a row of the side grid FlexView (the row under the mouse).
-  std::function<void(Panel&, int)> Mobile_FlexViewClick;
-
   // --- Scheduler page ---
   std::function<void(Panel&, const QDate&)> TerminarzList_Refresh;
   // Plans written elsewhere, named by a notice, written into the shown page.

@@ -218,8 +218,6 @@ void Panel::BuildWindow() {
   connect(KatMain, &Kat::MouseUp, this, Guarded(this, &Panel::KatMain_MouseUp));
   FlexView = new FlexEx(client_);
   FlexView->setObjectName(QStringLiteral("FlexView"));
-  connect(FlexView, &FlexEx::RowClick, this,
-          Guarded([this](int row) { CallHook(PageHooks.Mobile_FlexViewClick, *this, row); }));
   LinksList = NewWhiteFrame(client_, QStringLiteral("LinksList"));
   TerminarzPrev = new TerminarzPreview(client_);
   TerminarzPrev->setObjectName(QStringLiteral("TerminarzPrev"));
@@ -306,36 +304,6 @@ void Panel::BuildPages() {
 
   new ListCommandKeys(Faktury_Lista, this);
 
-  // Orders: the title bar with the register options and the period.
-  ZamowieniaDate = new PageTitleBar(dane[8]);
-  ZamowieniaDate->setObjectName(QStringLiteral("ZamowieniaDate"));
-  PlaceTwips(ZamowieniaDate, 0, 0, 9000, 975);
-  const char* zamowieniaKinds[3] = {"zlecenia", "zestawienia do zleceń", "zamówienia"};
-  const float optionLefts[3] = {180, 1500, 3800};
-  const float optionWidths[3] = {1300, 2300, 1600};
-  int nextFree = 0;  // pixels: the right edge of the option before, and a gap
-  for (int i = 0; i < 3; ++i) {
-    auto* option = new QRadioButton(QString::fromUtf8(zamowieniaKinds[i]), ZamowieniaDate);
-    option->setObjectName(QStringLiteral("ZamowieniaRodzaj%1").arg(i));
-    PlaceTwips(option, optionLefts[i], 540, optionWidths[i], 300);
-    // An option is as wide as its caption needs and starts after the one
-    // before it, so a long caption never runs into the next option.
-    option->setGeometry(qMax(option->x(), nextFree), option->y(),
-                        qMax(option->width(), option->sizeHint().width()), option->height());
-    nextFree = option->geometry().right() + 1 + 8;
-    connect(option, &QRadioButton::clicked, this, Guarded([this, i] { Zamowienia_SetRodzaj(i); }));
-    ZamowieniaRodzaj[size_t(i)] = option;
-  }
-  ZamowieniaDateChange = new BlueCommand(QString(), ZamowieniaDate);
-  ZamowieniaDateChange->setObjectName(QStringLiteral("ZamowieniaDateChange"));
-  PlaceTwips(ZamowieniaDateChange, 150, 60, 300, 345);
-  ZamowieniaDateCap = NewTitleLabel(ZamowieniaDate, QStringLiteral("ZamowieniaDateCap"));
-  PlaceTwips(ZamowieniaDateCap, 525, 135, 7640, 400);
-  Line2 = new QFrame(ZamowieniaDate);
-  Line2->setObjectName(QStringLiteral("Line2"));
-  PlaceTwips(Line2, 0, 480, 9000, 15);
-  ZleceniaList = NewList(dane[8], QStringLiteral("ZleceniaList"));
-  PlaceTwips(ZleceniaList, 0, 1080, 9000, 4000);
 }
 
 QAction* Panel::AddEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& keys) {
@@ -529,7 +497,6 @@ void Panel::StartUpSteps() {
   BindColumnSets();
   SetLabelsAndPeriods(today);
   RestoreInvoiceKind();
-  RestoreOrdersKind();
   ShowPeriodCaptions();
   for (const auto& page : pages_)
     if (page) page->Load(*this, today);
@@ -571,14 +538,13 @@ void Panel::DecorateFixedParts() {
   if (ilTerminarz.Count() == 0) FillSchedulerImages(ilTerminarz);
   TerminarzList->SetImageList(&ilTerminarz);
   TerminarzList->SetSharedImages(&ImageList1);
-  for (ListView* list : {Faktury_Lista, ZleceniaList}) {
+  for (ListView* list : {Faktury_Lista}) {
     auto header = std::make_unique<cFlatHeader>();
     header->Attach(list);
     header->SetThinBorder(list, true);
     FlatHeaders.push_back(std::move(header));
   }
   SetFlatBorder(FakturyTitle);
-  SetFlatBorder(ZamowieniaDate);
   QTableWidget* grid = FlexView->FlexObject();
   grid->setRowCount(0);
   grid->horizontalHeader()->hide();
@@ -594,16 +560,12 @@ void Panel::DecorateFixedParts() {
 
 void Panel::BindColumnSets() {
   ApplyListColumns(QStringLiteral("Faktury"), Faktury_Lista, true);
-  ApplyListColumns(QStringLiteral("Zlecenia"), ZleceniaList, false);
-  ApplyListColumns(QStringLiteral("Zestawienia do zleceń"), ZleceniaList, false);
-  ApplyListColumns(QStringLiteral("Zamówienia"), ZleceniaList, false);
 }
 
 void Panel::SetLabelsAndPeriods(const QDate& today) {
   EtykietyFont = std::make_unique<QFont>(QStringLiteral("Tahoma"), 8);
   EtykietyFormat = 0;
   Faktury_Okres = OkresNaStart(today);
-  Zamowienia_Okres = OkresNaStart(today);
 }
 
 void Panel::RestoreInvoiceKind() {
@@ -615,41 +577,12 @@ void Panel::RestoreInvoiceKind() {
   CallHook(PageHooks.Faktury_SetRodzaj, *this, kind);
 }
 
-void Panel::RestoreOrdersKind() {
-  CurrentRecordset = CurrentDatabase->OpenRecordset(QStringLiteral("options"));
-  CurrentRecordset->SetIndex(QStringLiteral("nazwa"));
-  const QString stored = GetOptionValue(QStringLiteral("zamowienia_visible")).toString();
-  CloseRecordset();
-  const int kind = KindFromStoredText(stored);
-  if (!stored.isEmpty() && QString::number(kind) != stored.trimmed())
-    StartDefaults << QStringLiteral("zamowienia_visible");
-  ZamowieniaRodzaj[size_t(kind)]->setChecked(true);
-  Zamowienia_SetRodzaj(kind);
-}
-
-void Panel::Zamowienia_SetRodzaj(int kind) {
-  if (PageHooks.Zamowienia_SetRodzaj) {
-    PageHooks.Zamowienia_SetRodzaj(*this, kind);
-    return;
-  }
-  // Until the orders page is there, the list still shows the columns of
-  // the kind chosen, keeping the widths of the kind it leaves.
-  static const char* const sets[3] = {"Zlecenia", "Zestawienia do zleceń", "Zamówienia"};
-  const QString name = QString::fromUtf8(sets[qBound(0, kind, 2)]);
-  if (ZleceniaList->Tag == name) return;
-  lvColData* binder = ListColumnSets.Find(name);
-  if (!binder) return;
-  if (lvColData* previous = ListColumnSets.Find(ZleceniaList->Tag)) previous->SaveSize();
-  binder->Apply();
-}
-
 void Panel::ShowPeriodCaptions() {
   auto periodCaption = [](const QString& y, const QString& m) {
     const QDate first(y.toInt(), m.toInt(), 1);
     return vb::FormatDate(first, QStringLiteral("mmmm yyyy")) + QStringLiteral(", wszyscy kontrahenci");
   };
   Faktury_Data_All->setText(periodCaption(Faktury_Okres.FirstYear, Faktury_Okres.FirstMonth));
-  ZamowieniaDateCap->setText(periodCaption(Zamowienia_Okres.FirstYear, Zamowienia_Okres.FirstMonth));
 }
 
 void Panel::FillSectionList() {
@@ -755,7 +688,6 @@ void Panel::Form_Unload() {
   // What the window keeps in the firm's settings, read before the database
   // closes below.
   PanelChoices choices;
-  choices.zamowieniaKind = ZamowieniaRodzaj[0]->isChecked() ? 0 : ZamowieniaRodzaj[1]->isChecked() ? 1 : 2;
   choices.fakturyKind = FakturyRodzajCheck[0]->isChecked() ? 0 : FakturyRodzajCheck[1]->isChecked() ? 1 : 2;
   auto widths = [](ListView* list) {
     QList<double> out;
@@ -765,9 +697,6 @@ void Panel::Form_Unload() {
   choices.fakturyWidths = widths(Faktury_Lista);
   choices.fakturySortKey = Faktury_Lista->SortKey();
   choices.fakturySortOrder = Faktury_Lista->SortOrder();
-  choices.zamowieniaWidths = widths(ZleceniaList);
-  choices.zamowieniaSortKey = ZleceniaList->SortKey();
-  choices.zamowieniaSortOrder = ZleceniaList->SortOrder();
   const QString folder = AppPath();
   for (const QString& name : {QStringLiteral("tmp.html"), QStringLiteral("system/mobileadd.html")})
     if (QFile::exists(folder + name)) QFile::remove(folder + name);

@@ -70,10 +70,6 @@ class Panel : public QMainWindow {
 
   // ---- Public operations other windows call ----
   void ShowSection(int index);
-  // The orders page's kind choice (0 service orders, 1 statements, 2
-  // orders): the page's routine, or, before the page exists, the kind's
-  // column set on the list.
-  void Zamowienia_SetRodzaj(int kind);
   void ChangeMainColors();
   // Marks the next load as the first one after a new company database:
   // no currency-rate offer then. The window need not exist.
@@ -177,10 +173,9 @@ class Panel : public QMainWindow {
   void Zamknij_Click();
 
   // ---- Public fields ----
-  // The period filters of the invoice and orders pages; each page keeps
-  // its own while the main window is open.
+  // The period filter of the invoice page; it keeps its own while the main
+  // window is open.
   Okres Faktury_Okres;
-  Okres Zamowienia_Okres;
   std::unique_ptr<QFont> EtykietyFont;
   int EtykietyFormat = 0;
   QString EtykietyUklad;
@@ -229,12 +224,6 @@ class Panel : public QMainWindow {
   ListView* Faktury_Lista = nullptr;
   TerminarzList2* TerminarzList = nullptr;
   GraphicalCalendar* TerminarzMiniCalendar = nullptr;
-  PageTitleBar* ZamowieniaDate = nullptr;
-  std::array<QRadioButton*, 3> ZamowieniaRodzaj{};
-  QLabel* ZamowieniaDateCap = nullptr;
-  BlueCommand* ZamowieniaDateChange = nullptr;
-  QFrame* Line2 = nullptr;
-  ListView* ZleceniaList = nullptr;
   std::array<QLabel*, 3> status{};
 
   ImageList imgListButtons;
@@ -259,7 +248,6 @@ class Panel : public QMainWindow {
   QMenu* FakturyMnu = nullptr;
   QMenu* TerminarzMnu = nullptr;
   QMenu* kats = nullptr;
-  QMenu* ZleceniaMnu = nullptr;
   QMenu* mnuWidok = nullptr;
   QMenu* mnuFakturyRaporty = nullptr;
   QAction* MnuChangeUser = nullptr;
@@ -291,7 +279,6 @@ class Panel : public QMainWindow {
   void BindColumnSets();
   void SetLabelsAndPeriods(const QDate& today);
   void RestoreInvoiceKind();
-  void RestoreOrdersKind();
   void ShowPeriodCaptions();
   void FillSectionList();
   void SizeSidePanes(const QDate& today);

@@ -17,45 +17,6 @@
 #include "shared/text.h"
 
 void Panel::BuildCommandMenus() {
-  // The orders page's popup; the page shows the entries of the kind listed.
-  ZleceniaMnu = new QMenu(this);
-  ZleceniaMnu->setObjectName(QStringLiteral("ZleceniaMnu"));
-  auto separator = [this](QMenu* menu, const char* name) {
-    QAction* line = menu->addSeparator();
-    line->setObjectName(QString::fromLatin1(name));
-    entries_.insert(line->objectName(), line);
-  };
-  auto submenu = [this](const char* name, const QString& caption) {
-    QMenu* menu = ZleceniaMnu->addMenu(caption);
-    menu->setObjectName(QString::fromLatin1(name));
-    menu->menuAction()->setObjectName(menu->objectName());
-    entries_.insert(menu->objectName(), menu->menuAction());
-    return menu;
-  };
-  AddEntry(ZleceniaMnu, "ZleceniaMnuNew", QStringLiteral("Nowe zlecenie..."));
-  AddEntry(ZleceniaMnu, "ZleceniaMnuEdit", QStringLiteral("Edytuj"));
-  separator(ZleceniaMnu, "sep29");
-  AddEntry(ZleceniaMnu, "ZleceniaMnuFakturaZAM", QStringLiteral("Wystaw fakturę na podstawie zamówienia"));
-  {
-    QMenu* faktura = submenu("ZleceniaMnuFaktura", QStringLiteral("Wystaw fakturę na podstawie zestawienia"));
-    AddEntry(faktura, "ZleceniaMnuFakturaTowar0", QStringLiteral("z wyszczególnionym towarem"));
-    AddEntry(faktura, "ZleceniaMnuFakturaTowar1", QStringLiteral("bez wyszczególnionego towaru"));
-  }
-  AddEntry(ZleceniaMnu, "ZleceniaMnuWZ", QStringLiteral("Wystaw dokument WZ..."));
-  separator(ZleceniaMnu, "sep27");
-  {
-    QMenu* send = submenu("ZleceniaMnuSend", QStringLiteral("Wyślij wiadomość"));
-    AddEntry(send, "ZleceniaMnuSendVisible0", QStringLiteral("Odbiorcy widoczni"));
-    AddEntry(send, "ZleceniaMnuSendVisible1", QStringLiteral("Odbiorcy niewidoczni"));
-    separator(send, "sep61");
-    AddEntry(send, "ZleceniaMnuSendSzablon", QStringLiteral("Z szablonu"));
-  }
-  separator(ZleceniaMnu, "sep60");
-  AddEntry(ZleceniaMnu, "ZleceniaMnuPrint", QStringLiteral("Drukuj"));
-  AddEntry(ZleceniaMnu, "ZleceniaMnuZestawienie",
-           QStringLiteral("Wystaw zestawienie materiałowo-czynnościowe"));
-  separator(ZleceniaMnu, "sep28");
-  AddEntry(ZleceniaMnu, "ZleceniaMnuDel", QStringLiteral("Usuń"));
   mnuWidok = new QMenu(QStringLiteral("Widok"), this);
   auto* views = new QActionGroup(mnuWidok);
   for (QAction* view : {AddEntry(mnuWidok, "mnuWidokDzien", QStringLiteral("Jeden dzień")),

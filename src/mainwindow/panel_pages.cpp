@@ -165,78 +165,6 @@ class InvoicesPage final : public SectionPage {
   }
 };
 
-class OrdersPage final : public SectionPage {
- public:
-  SectionInfo Section() const override {
-    return {"zamowienia",
-            QStringLiteral("Zlecenia i zamówienia"),
-            Page::Zamowienia,
-            11,
-            "new;edit;del;print;fromnet",
-            SidePane::Flex};
-  }
-  unsigned Kinds() const override { return Change::Orders; }
-  void Show(Panel& p, bool stale) override {
-    p.Toolbar_main->SetVisible(pageframe::ToolbarKeysOf(*this));
-    if (stale) p.Zamowienia_SetRodzaj(Kind(p));
-  }
-  void Changed(Panel& p, const ChangeNotice& notice) override {
-    if (notice.Applied(p.ZleceniaList)) return;
-    if (PageHooks.Zamowienia_Changed) {
-      PageHooks.Zamowienia_Changed(p, notice);
-      return;
-    }
-    switch (Kind(p)) {
-      case 0:
-        CallHook(PageHooks.ZleceniaGet, p);
-        break;
-      case 1:
-        CallHook(PageHooks.ZestawieniaGet, p);
-        break;
-      default:
-        CallHook(PageHooks.ZamowieniaGet, p);
-        break;
-    }
-  }
-  void WriteStatus(Panel& p) override { CallHook(PageHooks.Zlecenia_SetStatus, p); }
-  void WriteSidePane(Panel& p) override {
-    ClearSideGrid(p, 8, QStringLiteral("Kolvane Mobile"));
-    CallHook(PageHooks.Mobile_ShowMenu, p);
-  }
-  void Resize(Panel& p, float width, float height) override {
-    using namespace pageframe;
-    KeepPlace(p, p.ZleceniaList, width, height - TopOf(p.ZleceniaList));
-    KeepPlace(p, p.ZamowieniaDate, width, HeightOf(p.ZamowieniaDate));
-  }
-  bool RunToolbarKey(Panel& p, const QString& key) override {
-    return RunKeyCommand(p, key,
-                         {{"new", "ZleceniaMnuNew"},
-                          {"edit", "ZleceniaMnuEdit"},
-                          {"del", "ZleceniaMnuDel"},
-                          {"print", "ZleceniaMnuPrint"}});
-  }
-  bool RunSharedKey(Panel& p, const QString& key) override {
-    if (key != QLatin1String("fromnet")) return false;
-    CallHook(PageHooks.MobileCommand, p, 1);
-    return true;
-  }
-  bool EnableCommands(Panel& p, const QString& key) override {
-    if (key != QLatin1String("9")) return false;
-    const ListState state = StateOf(p.ZleceniaList);
-    pageframe::ApplyEnableRules(
-        p,
-        {{"new", "", When::Always},
-         {"edit;del;print", "ZleceniaMnuEdit;ZleceniaMnuDel;ZleceniaMnuPrint", When::Selected}},
-        state.selected, state.rows);
-    return true;
-  }
-
- private:
-  static int Kind(const Panel& p) {
-    return p.ZamowieniaRodzaj[0]->isChecked() ? 0 : p.ZamowieniaRodzaj[1]->isChecked() ? 1 : 2;
-  }
-};
-
 class SchedulerPage final : public SectionPage {
  public:
   SectionInfo Section() const override {
@@ -377,7 +305,6 @@ PageRegistry& Registry() {
     for (SectionPageMaker make :
          {
              MakerOf<InvoicesPage>(),
-             MakerOf<OrdersPage>(),
              MakerOf<SchedulerPage>(),
          })
       r.Add(std::move(make));

@@ -103,8 +103,6 @@ void ApplyChoicesToSettingsText(const PanelChoices& c) {
   SetWidths(QStringLiteral("faktury_headers"), c.fakturyWidths, all);
   SetInneOpcja(QStringLiteral("faktury_visible"), 1, c.fakturyKind);
   SetSort(QStringLiteral("faktury_sort"), c.fakturySortKey, c.fakturySortOrder);
-  SetWidths(QStringLiteral("zamowienia_headers"), c.zamowieniaWidths, all);
-  SetSort(QStringLiteral("zamowienia_sort"), c.zamowieniaSortKey, c.zamowieniaSortOrder);
   SetSort(QStringLiteral("kontakty_sort"), 0, 0);
 }
 
@@ -117,13 +115,6 @@ void SavePanelClose(const PanelChoices& choices, const QDateTime& now,
                     const std::function<void()>& pagesKeep) {
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
   db::Transaction transaction(*CurrentDatabase);
-  try {
-    db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QStringLiteral("options"));
-    rs->SetIndex(QStringLiteral("nazwa"));
-    SaveOption(QStringLiteral("zamowienia_visible"), QString::number(choices.zamowieniaKind), rs.get());
-    CloseRecordset(rs);
-  } catch (const db::Error&) {
-  }
   ApplyChoicesToSettingsText(choices);
   if (pagesKeep) {
     try {

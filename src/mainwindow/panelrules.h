@@ -112,14 +112,10 @@ int CalendarRows(float pageInnerHeight, float rowHeightPixels, double twipsPerPi
 
 // What the close keeps of the window's state.
 struct PanelChoices {
-  int zamowieniaKind = 0;       // selected option of the orders page
   int fakturyKind = 0;          // selected option of the invoice page
   QList<double> fakturyWidths;  // twips
   int fakturySortKey = 0;
   int fakturySortOrder = 0;
-  QList<double> zamowieniaWidths;
-  int zamowieniaSortKey = 0;
-  int zamowieniaSortOrder = 0;
 };
 
 // Writes the choices into InneOpcjeText (keys the text lacks stay absent).
@@ -129,9 +125,9 @@ void ApplyChoicesToSettingsText(const PanelChoices& choices);
 // before now; returns how many went.
 int PurgeReminderRecords(const QDateTime& now);
 
-// The database side of the close, in one transaction: zamowienia_visible in
-// options, the pages' own choices (`pagesKeep`, which may write into the
-// settings text), the settings text into the company row, the reminder
-// purge. Each step that fails is skipped and the others still run.
+// The database side of the close, in one transaction: the pages' own
+// choices (`pagesKeep`, which may write into the settings text), the
+// settings text into the company row, the reminder purge. Each step that
+// fails is skipped and the others still run.
 void SavePanelClose(const PanelChoices& choices, const QDateTime& now,
                     const std::function<void()>& pagesKeep = {});

@@ -108,6 +108,4 @@ void InstallMobile() {
     else if (which == 2)
       OpenTowary(panel);
   };
-  PageHooks.Mobile_ShowMenu = [](Panel& panel) { Mobile_ShowMenu(panel); };
-  PageHooks.Mobile_FlexViewClick = [](Panel& panel, int row) { Mobile_FlexViewClick(panel, row); };
 }

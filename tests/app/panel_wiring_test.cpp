@@ -82,16 +82,13 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.Faktury_Changed),
       WIRED(PageHooks.Faktury_GoTo),
       WIRED(PageHooks.Magazyn_NewFromId),
-      WIRED(PageHooks.Zamowienia_Changed),
       WIRED(PageHooks.ShowKursy),
       WIRED(PageHooks.LoadKursy),
       WIRED(PageHooks.KursyCount),
       WIRED(PageHooks.ShowImport),
       WIRED(PageHooks.ShowEksport),
-      // The online shop: its windows, and the orders section's side grid.
+      // The online shop's windows.
       WIRED(PageHooks.MobileCommand),
-      WIRED(PageHooks.Mobile_ShowMenu),
-      WIRED(PageHooks.Mobile_FlexViewClick),
       WIRED(PageHooks.TerminarzList_Refresh),
       WIRED(PageHooks.Terminarz_WritePlans),
       WIRED(PageHooks.Terminarz_SetStatus),
@@ -100,11 +97,6 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.CheckZalegla_Timer),
       WIRED(PageHooks.Terminarz_plany_Timer),
       WIRED(PageHooks.TerminarzOpenPlan),
-      WIRED(PageHooks.Zamowienia_SetRodzaj),
-      WIRED(PageHooks.ZleceniaGet),
-      WIRED(PageHooks.ZestawieniaGet),
-      WIRED(PageHooks.ZamowieniaGet),
-      WIRED(PageHooks.Zlecenia_SetStatus),
       WIRED(PageHooks.ShowOpcje),
       WIRED(TemplateSampleGeometry),
       WIRED(OpenSettingsDialog),
@@ -337,10 +329,9 @@ TEST_F(PanelTest, MenuEntriesAndToolbarCommandsWithoutAHandler) {
 }
 
 // The lists of the main window show their columns from the start: the
-// bound sets, the orders list the set of its kind, and the labels list its
-// fixed column; the rows' icons come from ImageList1.
+// bound sets and the labels list its fixed column; the rows' icons come from
+// ImageList1.
 TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
-  PageHooks.Zamowienia_SetRodzaj = nullptr;
   InstallKontrahenci();
   InstallKasa();
   InstallPoczta();
@@ -348,15 +339,10 @@ TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   ListView* contractors = ContractorsPage::Of(p)->Kontrahenci_Lista;
   const PostPage* post = PostPage::Of(p);
   ASSERT_TRUE(post);
-  for (ListView* list : {p.Faktury_Lista, post->ListyList, p.ZleceniaList, contractors, KasaPage::Of(p)->KasaList,
+  for (ListView* list : {p.Faktury_Lista, post->ListyList, contractors, KasaPage::Of(p)->KasaList,
                          post->EtykietyListItems})
     EXPECT_GT(list->ColumnCount(), 0) << list->objectName().toStdString();
-  EXPECT_EQ(p.ZleceniaList->Tag, QStringLiteral("Zlecenia"));
   EXPECT_EQ(post->EtykietyListItems->Column(1).Text, QStringLiteral("Nazwa"));
-
-  // The kind options switch the orders list's columns.
-  p.ZamowieniaRodzaj[2]->click();
-  EXPECT_EQ(p.ZleceniaList->Tag, QStringLiteral("Zamówienia"));
 
   for (const char* key : {"dir", "dir_open", "paper", "red", "ok", "desc", "mobile", "person"})
     EXPECT_FALSE(p.ImageList1.Picture(QString::fromLatin1(key)).isNull()) << key;

@@ -40,13 +40,15 @@
 
 namespace {
 
-constexpr int kOrdersSection = 3;
-
 class ZamowieniaPageTest : public panelfixture::PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
     InstallZamowienia();
+  }
+  void TearDown() override {
+    PanelTest::TearDown();
+    ResetInstalledSectionPages();
   }
 
   void Order(const QString& numer, const QDateTime& data, const QString& kontrahent = QStringLiteral("1")) {
@@ -77,18 +79,17 @@ class ZamowieniaPageTest : public panelfixture::PanelTest {
   Panel& OpenOrders(bool march2024 = true) {
     Panel& p = Open();
     if (march2024) {
-      p.Zamowienia_Okres.FirstYear = "2024";
-      p.Zamowienia_Okres.FirstMonth = "3";
-      p.ZamowieniaDateCap->setText(QStringLiteral("marzec 2024, wszyscy kontrahenci"));
+      Page().Zamowienia_Okres.FirstYear = "2024";
+      Page().Zamowienia_Okres.FirstMonth = "3";
+      Page().ZamowieniaDateCap->setText(QStringLiteral("marzec 2024, wszyscy kontrahenci"));
     }
-    p.MenuList->Item(kOrdersSection)->SetSelected(true);
-    p.ShowSection(kOrdersSection);
+    panelfixture::ShowPageOf(p, ::Page::Zamowienia);
     Page().ZleceniaGet();
     QCoreApplication::processEvents();
     return p;
   }
-  ZamowieniaPage& Page() { return ZamowieniaPage::Of(*panel); }
-  ListView* List() { return panel->ZleceniaList; }
+  ZamowieniaPage& Page() { return *ZamowieniaPage::Of(*panel); }
+  ListView* List() { return Page().ZleceniaList; }
   QStringList Column(int position) {
     QStringList texts;
     for (int i = 1; i <= List()->Count(); ++i)
@@ -134,7 +135,7 @@ TEST_F(ZamowieniaPageTest, ListsTheKindForThePeriodWithItsStatus) {
   EXPECT_EQ(p.StatusText(1), "Ilość zleceń w wybranym przedziale czasu: 3");
   EXPECT_EQ(p.StatusText(2), "Wybrany przedział czasu: marzec 2024, wszyscy kontrahenci");
   EXPECT_TRUE(Enabled("ZleceniaMnuEdit"));
-  EXPECT_TRUE(p.ZamowieniaRodzaj[0]->font().bold());
+  EXPECT_TRUE(Page().ZamowieniaRodzaj[0]->font().bold());
 
   // Two clicks on one header sort it one way and then the other.
   ClickHeader(1);
@@ -146,9 +147,9 @@ TEST_F(ZamowieniaPageTest, ListsTheKindForThePeriodWithItsStatus) {
   EXPECT_NE(first, Column(1));
 
   // The contractor filter compares ids as text.
-  p.Zamowienia_Okres.FirstYear.clear();
-  p.Zamowienia_Okres.FirstMonth.clear();
-  p.Zamowienia_Okres.Kontrahenci = "12;15";
+  Page().Zamowienia_Okres.FirstYear.clear();
+  Page().Zamowienia_Okres.FirstMonth.clear();
+  Page().Zamowienia_Okres.Kontrahenci = "12;15";
   Page().ZleceniaGet();
   EXPECT_EQ(List()->Count(), 3);
 }
@@ -156,12 +157,12 @@ TEST_F(ZamowieniaPageTest, ListsTheKindForThePeriodWithItsStatus) {
 TEST_F(ZamowieniaPageTest, StatementsKindEmptyDisablesTheRowCommands) {
   FiveOrders();
   Panel& p = OpenOrders();
-  userinput::Click(p.ZamowieniaRodzaj[1]);
+  userinput::Click(Page().ZamowieniaRodzaj[1]);
   EXPECT_EQ(List()->Tag, "Zestawienia do zleceń");
   EXPECT_EQ(List()->Count(), 0);
   EXPECT_EQ(p.StatusText(1), "Ilość zestawień w wybranym przedziale czasu: 0");
-  EXPECT_TRUE(p.ZamowieniaRodzaj[1]->font().bold());
-  EXPECT_FALSE(p.ZamowieniaRodzaj[0]->font().bold());
+  EXPECT_TRUE(Page().ZamowieniaRodzaj[1]->font().bold());
+  EXPECT_FALSE(Page().ZamowieniaRodzaj[0]->font().bold());
   for (const char* entry : {"ZleceniaMnuEdit", "ZleceniaMnuDel", "ZleceniaMnuPrint"})
     EXPECT_FALSE(Enabled(entry));
   EXPECT_TRUE(Enabled("ZleceniaMnuNew"));
@@ -178,11 +179,11 @@ TEST_F(ZamowieniaPageTest, PeriodButtonConfirmsOrCancelsAndReloadsEitherWay) {
     ModalCapture capture;
     capture.Answer("SelectMonth",
                    [](QDialog& dialog) { static_cast<SelectMonth&>(dialog).ButtonClose->AccessKeyPress(); });
-    userinput::Click(p.ZamowieniaDateChange);
+    userinput::Click(Page().ZamowieniaDateChange);
   }
   EXPECT_EQ(List()->Count(), 4);
-  EXPECT_EQ(p.Zamowienia_Okres.FirstYear, "2024");
-  EXPECT_EQ(p.ZamowieniaDateCap->text(), "marzec 2024, wszyscy kontrahenci");
+  EXPECT_EQ(Page().Zamowienia_Okres.FirstYear, "2024");
+  EXPECT_EQ(Page().ZamowieniaDateCap->text(), "marzec 2024, wszyscy kontrahenci");
   {
     ModalCapture capture;
     capture.Answer("SelectMonth", [](QDialog& dialog) {
@@ -190,24 +191,24 @@ TEST_F(ZamowieniaPageTest, PeriodButtonConfirmsOrCancelsAndReloadsEitherWay) {
       d.poleRok->setText(QStringLiteral("2023"));
       d.ButtonSave->AccessKeyPress();
     });
-    userinput::Click(p.ZamowieniaDateChange);
+    userinput::Click(Page().ZamowieniaDateChange);
   }
-  EXPECT_EQ(p.Zamowienia_Okres.FirstYear, "2023");
+  EXPECT_EQ(Page().Zamowienia_Okres.FirstYear, "2023");
   EXPECT_EQ(Column(1), QStringList{"E/5"});
-  EXPECT_TRUE(p.ZamowieniaDateCap->text().endsWith("2023, wszyscy kontrahenci"))
-      << p.ZamowieniaDateCap->text().toStdString();
-  EXPECT_TRUE(p.StatusText(2).endsWith(p.ZamowieniaDateCap->text()));
+  EXPECT_TRUE(Page().ZamowieniaDateCap->text().endsWith("2023, wszyscy kontrahenci"))
+      << Page().ZamowieniaDateCap->text().toStdString();
+  EXPECT_TRUE(p.StatusText(2).endsWith(Page().ZamowieniaDateCap->text()));
   // The button lies on the header, beside the caption.
-  EXPECT_LT(p.ZamowieniaDateChange->geometry().right(), p.ZamowieniaDateCap->x());
+  EXPECT_LT(Page().ZamowieniaDateChange->geometry().right(), Page().ZamowieniaDateCap->x());
 }
 
 TEST_F(ZamowieniaPageTest, AWidthChangedIsKeptAcrossTheKindSwitch) {
   FiveOrders();
-  Panel& p = OpenOrders();
+  OpenOrders();
   List()->SetColumnWidth(3, 3000);
-  userinput::Click(p.ZamowieniaRodzaj[1]);
+  userinput::Click(Page().ZamowieniaRodzaj[1]);
   EXPECT_EQ(List()->Tag, "Zestawienia do zleceń");
-  userinput::Click(p.ZamowieniaRodzaj[0]);
+  userinput::Click(Page().ZamowieniaRodzaj[0]);
   EXPECT_EQ(List()->Tag, "Zlecenia");
   EXPECT_NEAR(List()->ColumnWidth(3), 3000, 15);
   EXPECT_EQ(List()->Count(), 3);
@@ -216,9 +217,9 @@ TEST_F(ZamowieniaPageTest, AWidthChangedIsKeptAcrossTheKindSwitch) {
 TEST_F(ZamowieniaPageTest, AMissingColumnSetShowsItsDescriptionAndAnEmptyList) {
   FiveOrders();
   panelfixture::OnFile(path, "DELETE FROM opcje_kolumny_dzialy WHERE nazwa = 'Zamówienia'");
-  Panel& p = OpenOrders();
+  OpenOrders();
   boxes.Clear();
-  userinput::Click(p.ZamowieniaRodzaj[2]);
+  userinput::Click(Page().ZamowieniaRodzaj[2]);
   ASSERT_EQ(boxes.Calls().size(), 1);
   EXPECT_EQ(boxes.LastPrompt(), "Element nie został znaleziony w kolekcji.");
   EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbOKOnly);
@@ -243,12 +244,12 @@ TEST_F(ZamowieniaPageTest, PopupMenuByKind) {
        "-", "Wyślij wiadomość", "-", "Drukuj", "-", "Usuń"},
   };
   for (int kind = 0; kind < 3; ++kind) {
-    userinput::Click(p.ZamowieniaRodzaj[size_t(kind)]);
+    userinput::Click(Page().ZamowieniaRodzaj[size_t(kind)]);
     popups.Clear();
     userinput::ClickAt(&p, empty, Qt::RightButton);
     QCoreApplication::processEvents();
-    ASSERT_EQ(popups.Shown(), QList<QMenu*>{p.ZleceniaMnu}) << kind;
-    EXPECT_EQ(Shown(p.ZleceniaMnu), expected[kind]) << kind;
+    ASSERT_EQ(popups.Shown(), QList<QMenu*>{Page().ZleceniaMnu}) << kind;
+    EXPECT_EQ(Shown(Page().ZleceniaMnu), expected[kind]) << kind;
     for (const char* entry : {"ZleceniaMnuEdit", "ZleceniaMnuDel", "ZleceniaMnuPrint"})
       EXPECT_FALSE(Enabled(entry)) << entry;
   }
@@ -276,7 +277,7 @@ TEST_F(ZamowieniaPageTest, DeleteSelectedStatements) {
   Order("A/1", QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
   for (const char* numer : {"S1", "S2", "S3", "S4", "S5"}) Statement(1, QString::fromLatin1(numer));
   Panel& p = OpenOrders();
-  userinput::Click(p.ZamowieniaRodzaj[1]);
+  userinput::Click(Page().ZamowieniaRodzaj[1]);
   ASSERT_EQ(Column(1), (QStringList{"S1", "S2", "S3", "S4", "S5"}));
   auto select = [&] {
     ClickRow(1);
@@ -319,7 +320,7 @@ TEST_F(ZamowieniaPageTest, DeleteSelectedStatements) {
   EXPECT_EQ(Rows("zestawienia_pola"), 2);
 
   // Deleting the service order leaves its statements.
-  userinput::Click(p.ZamowieniaRodzaj[0]);
+  userinput::Click(Page().ZamowieniaRodzaj[0]);
   ClickRow(1);
   boxes.Answer(vb::vbYes);
   p.RunToolbarCommand("del");
@@ -411,7 +412,7 @@ TEST_F(ZamowieniaPageTest, NewOrderTypedAndSaved) {
     userinput::Enter();
     EXPECT_EQ(z.result(), QDialog::Accepted);
   });
-  userinput::Click(p.ZamowieniaRodzaj[0]);
+  userinput::Click(Page().ZamowieniaRodzaj[0]);
   p.RunToolbarCommand("new");
   ASSERT_TRUE(seen);
   EXPECT_EQ(contractor.Count(), 1);
@@ -681,7 +682,7 @@ TEST_F(ZamowieniaPageTest, TheEditorsNumberKeepsToThePeriodOfItsDate) {
   Panel& p = OpenOrders(false);
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.dialog);
-    userinput::Click(p.ZamowieniaRodzaj[size_t(k.index)]);
+    userinput::Click(Page().ZamowieniaRodzaj[size_t(k.index)]);
     ModalCapture capture;
     bool seen = false;
     capture.Answer(k.dialog, [&](QDialog& dialog) {

@@ -68,8 +68,6 @@ class OrderMailRecorder : public QObject {
 
 namespace {
 
-constexpr int kOrderEditorSection = 3;
-
 QString OrderOption(const char* name) {
   return NzStr(
       CurrentDatabase->Scalar("SELECT wartosc FROM options WHERE nazwa = ?", {QString::fromLatin1(name)}));
@@ -139,23 +137,23 @@ class ZamowienieTest : public panelfixture::PanelTest {
   void TearDown() override {
     reporttest::ResetPrinterState();
     PanelTest::TearDown();
+    ResetInstalledSectionPages();
   }
 
   // The main window on the orders section listing the kind, on a firm with
   // the two goods and the contractor.
   Panel& OpenOrders(int kind) {
     Panel& p = Open();
-    p.Zamowienia_Okres.FirstYear.clear();
-    p.Zamowienia_Okres.FirstMonth.clear();
-    p.MenuList->Item(kOrderEditorSection)->SetSelected(true);
-    p.ShowSection(kOrderEditorSection);
+    Orders().Zamowienia_Okres.FirstYear.clear();
+    Orders().Zamowienia_Okres.FirstMonth.clear();
+    panelfixture::ShowPageOf(p, Page::Zamowienia);
     screw = AddGoods("Śruba M6", "S-6", "szt.", "23", 12.3, 10);
     glue = AddGoods("Klej", "K-1", "kg", "8", 54, 5);
     CurrentDatabase->Execute(
         "INSERT INTO kontrahenci (kat, nazwisko, ulica, kod, miejscowosc, nip) VALUES (1, 'Firma A', "
         "'Kwiatowa 1', '00-950', 'Warszawa', '123-456-32-18')");
     firma = CurrentDatabase->LastInsertId();
-    userinput::Click(p.ZamowieniaRodzaj[size_t(kind)]);
+    userinput::Click(Orders().ZamowieniaRodzaj[size_t(kind)]);
     QCoreApplication::processEvents();
     return p;
   }
@@ -253,7 +251,8 @@ class ZamowienieTest : public panelfixture::PanelTest {
            QString::fromUtf8(jm), ilosc, QString::fromUtf8(vat), QString::fromUtf8(brutto)});
     return id;
   }
-  ListView* List() { return panel->ZleceniaList; }
+  ZamowieniaPage& Orders() { return *ZamowieniaPage::Of(*panel); }
+  ListView* List() { return Orders().ZleceniaList; }
   void SelectRowWithKey(qint64 id, bool current = true) {
     ListItem* row = List()->FindKey(QStringLiteral("ID=%1").arg(id));
     ASSERT_NE(row, nullptr);
@@ -373,14 +372,14 @@ TEST_F(ZamowienieTest, ANewOrderIsTypedSavedAndReadBack) {
   EXPECT_EQ(OrderOption("zamowienia_numer"), "1");
 
   // Saved while statements are listed: that list is left alone.
-  userinput::Click(p.ZamowieniaRodzaj[1]);
+  userinput::Click(Orders().ZamowieniaRodzaj[1]);
   capture.Answer("Zamowienie", [&](QDialog& dialog) {
     auto& z = static_cast<Zamowienie&>(dialog);
     Pick(screw, "Śruba M6", "1");
     userinput::Click(z.ButtonAdd);
     userinput::Click(z.ButtonOK);
   });
-  NoweZamowienie(ZamowieniaPage::Of(p));
+  NoweZamowienie(Orders());
   EXPECT_EQ(Rows("zamowienia"), 2);
   EXPECT_EQ(List()->Tag, "Zestawienia do zleceń");
   EXPECT_EQ(List()->Count(), 0);
@@ -496,7 +495,7 @@ TEST_F(ZamowienieTest, DuplicateNumbers) {
 TEST_F(ZamowienieTest, AFailingSaveKeepsEverythingAndTheWindow) {
   Panel& p = OpenOrders(2);
   const qint64 id = StoredOrder("12/2024");
-  userinput::Click(p.ZamowieniaRodzaj[2]);
+  userinput::Click(Orders().ZamowieniaRodzaj[2]);
   const QString before = Dump();
   postcodes = {"00-9500", "00-951"};
   capture.Answer("Zamowienie", [&](QDialog& dialog) {
@@ -529,7 +528,7 @@ TEST_F(ZamowienieTest, GoneOrdersAndNullDates) {
   Panel& p = OpenOrders(2);
   const qint64 id = StoredOrder("12/2024");
   CurrentDatabase->Execute("UPDATE zamowienia SET data_zaplaty = NULL, data_realizacji = NULL");
-  userinput::Click(p.ZamowieniaRodzaj[2]);
+  userinput::Click(Orders().ZamowieniaRodzaj[2]);
   capture.Answer("Zamowienie", [&](QDialog& dialog) {
     auto& z = static_cast<Zamowienie&>(dialog);
     EXPECT_EQ(z.poleData[0]->date(), QDate(2024, 3, 5));
@@ -553,7 +552,7 @@ TEST_F(ZamowienieTest, GoneOrdersAndNullDates) {
   EXPECT_EQ(capture.Shown().count("Zamowienie"), 1);
   EXPECT_EQ(capture.Shown().count("Faktury_new_wizard"), 0);
   // No selected row: nothing opens.
-  userinput::Click(p.ZamowieniaRodzaj[2]);
+  userinput::Click(Orders().ZamowieniaRodzaj[2]);
   ListViewClearSelection(List());
   RunPageCommand(p, "ZleceniaMnuFakturaZAM");
   EXPECT_EQ(capture.Shown().count("Faktury_new_wizard"), 0);
@@ -568,7 +567,7 @@ TEST_F(ZamowienieTest, MessagesToTheSelectedOrders) {
   CurrentDatabase->Execute("UPDATE zamowienia SET email = NULL WHERE id = ?", {none});
   CurrentDatabase->Execute("UPDATE zamowienia SET email = 'b@x.pl' WHERE id = ?", {b});
   CurrentDatabase->Execute("UPDATE zamowienia SET email = 'c@x.pl' WHERE id = ?", {c});
-  userinput::Click(p.ZamowieniaRodzaj[2]);
+  userinput::Click(Orders().ZamowieniaRodzaj[2]);
   ListViewClearSelection(List());
   for (qint64 id : {a, none, b}) SelectRowWithKey(id, false);
   // The current row, c, is not selected.
@@ -604,7 +603,7 @@ TEST_F(ZamowienieTest, WzFromAnOrder) {
       "INSERT INTO zamowienia_pola (id_parent, nazwa, ilosc, vat, brutto) VALUES (?, 'Luz', "
       "1.5, '23', '12,3456')",
       {id});
-  userinput::Click(p.ZamowieniaRodzaj[2]);
+  userinput::Click(Orders().ZamowieniaRodzaj[2]);
   SelectRowWithKey(id);
   const QString before = Dump();
   MagazynNewDoc& editor = MagazynNewDoc::Instance();
@@ -781,7 +780,7 @@ TEST_F(ZamowienieTest, AnOrdersGoodsIssuedByAWzAreNotIssuedAgainByItsInvoice) {
   capture.Answer(
       "Drukuj", [](QDialog& dialog) { dialog.reject(); }, true);
   const qint64 order = StoredOrder("7/2024");
-  userinput::Click(p.ZamowieniaRodzaj[2]);
+  userinput::Click(Orders().ZamowieniaRodzaj[2]);
   SelectRowWithKey(order);
   QString wzNumer;
   capture.Answer("MagazynNewDoc", [&](QDialog& form) {
@@ -854,7 +853,7 @@ TEST_F(ZamowienieTest, EndToEndStatementInvoice) {
       "('12/2024', ?, ?, 'Firma A', '00-950', 'Warszawa', 'Kwiatowa 1', '123-456-32-18', 0)",
       {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), QString::number(firma)});
   const qint64 order = CurrentDatabase->LastInsertId();
-  userinput::Click(p.ZamowieniaRodzaj[0]);
+  userinput::Click(Orders().ZamowieniaRodzaj[0]);
   SelectRowWithKey(order);
   capture.Answer("Zestawienie", [&](QDialog& dialog) {
     auto& z = static_cast<Zestawienie&>(dialog);
@@ -869,7 +868,7 @@ TEST_F(ZamowienieTest, EndToEndStatementInvoice) {
   });
   RunPageCommand(p, "ZleceniaMnuZestawienie");
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT CAST(wykonano AS INTEGER) FROM zlecenia").toInt(), -1);
-  userinput::Click(p.ZamowieniaRodzaj[1]);
+  userinput::Click(Orders().ZamowieniaRodzaj[1]);
   ASSERT_EQ(List()->Count(), 1);
   SelectRowWithKey(KeyToId(List()->Item(1)->Key));
   capture.Answer("Faktury_new_wizard", [&](QDialog& dialog) {

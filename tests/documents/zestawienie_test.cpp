@@ -36,8 +36,6 @@
 
 namespace {
 
-constexpr int kZestawienieSection = 3;
-
 QString ZestawienieOption(const char* name) {
   return NzStr(
       CurrentDatabase->Scalar("SELECT wartosc FROM options WHERE nazwa = ?", {QString::fromLatin1(name)}));
@@ -79,15 +77,18 @@ class ZestawienieTest : public panelfixture::PanelTest {
         },
         true);
   }
+  void TearDown() override {
+    PanelTest::TearDown();
+    ResetInstalledSectionPages();
+  }
 
   // The main window on the orders section listing the kind.
   Panel& OpenOrders(int kind) {
     Panel& p = Open();
-    p.Zamowienia_Okres.FirstYear.clear();
-    p.Zamowienia_Okres.FirstMonth.clear();
-    p.MenuList->Item(kZestawienieSection)->SetSelected(true);
-    p.ShowSection(kZestawienieSection);
-    userinput::Click(p.ZamowieniaRodzaj[size_t(kind)]);
+    Orders().Zamowienia_Okres.FirstYear.clear();
+    Orders().Zamowienia_Okres.FirstMonth.clear();
+    panelfixture::ShowPageOf(p, Page::Zamowienia);
+    userinput::Click(Orders().ZamowieniaRodzaj[size_t(kind)]);
     QCoreApplication::processEvents();
     screw = AddGoods("Śruba M6", "S-6", "23", 12.3);
     return p;
@@ -140,7 +141,8 @@ class ZestawienieTest : public panelfixture::PanelTest {
     }
     return text;
   }
-  ListView* List() { return panel->ZleceniaList; }
+  ZamowieniaPage& Orders() { return *ZamowieniaPage::Of(*panel); }
+  ListView* List() { return Orders().ZleceniaList; }
   void SelectRowWithKey(qint64 id) {
     ListViewClearSelection(List());
     ListItem* row = List()->FindKey(QStringLiteral("ID=%1").arg(id));
@@ -326,7 +328,7 @@ TEST_F(ZestawienieTest, BoxesKeysAndThePicker) {
 TEST_F(ZestawienieTest, MadeFromAServiceOrderSavedReopenedAndMadeAgain) {
   Panel& p = OpenOrders(0);
   const qint64 order = AddOrder("12/2024");
-  userinput::Click(p.ZamowieniaRodzaj[0]);
+  userinput::Click(Orders().ZamowieniaRodzaj[0]);
   SelectRowWithKey(order);
   const QString before = Dump();
   // Cancelled: nothing changes.
@@ -395,7 +397,7 @@ TEST_F(ZestawienieTest, MadeFromAServiceOrderSavedReopenedAndMadeAgain) {
       "INSERT INTO zestawienia_pola (id_zestawienie, nazwa, ilosc, vat, brutto) VALUES (?, 'Zły', 1, '23', "
       "'x')",
       {statement});
-  userinput::Click(p.ZamowieniaRodzaj[1]);
+  userinput::Click(Orders().ZamowieniaRodzaj[1]);
   ASSERT_EQ(List()->Count(), 1);
   bool reopened = false;
   capture.Answer("Zestawienie", [&](QDialog& dialog) {
@@ -426,7 +428,7 @@ TEST_F(ZestawienieTest, MadeFromAServiceOrderSavedReopenedAndMadeAgain) {
   EXPECT_EQ(ZestawienieOption("zestawienia_numer"), "1");
 
   // Made again from the same order: a second statement pointing to it.
-  userinput::Click(p.ZamowieniaRodzaj[0]);
+  userinput::Click(Orders().ZamowieniaRodzaj[0]);
   SelectRowWithKey(order);
   capture.Answer("Zestawienie", [&](QDialog& dialog) {
     auto& z = static_cast<Zestawienie&>(dialog);
@@ -493,12 +495,12 @@ TEST_F(ZestawienieTest, Duplicates) {
       },
       true);
   // The page lists customer orders: the statement's New as the page runs it.
-  NoweZestawienie(ZamowieniaPage::Of(p));
+  NoweZestawienie(Orders());
   EXPECT_FALSE(zestawienia::Wczytaj(*CurrentDatabase, other));
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT COUNT(*) FROM zestawienia_pola WHERE nazwa = 'stara'").toInt(),
             0);
   EXPECT_EQ(Rows("zestawienia"), 2);
-  NoweZestawienie(ZamowieniaPage::Of(p));
+  NoweZestawienie(Orders());
   EXPECT_EQ(Rows("zestawienia"), 3);
   // Saved under its own number: no question.
   const qint64 own = CurrentDatabase->Scalar("SELECT MAX(id) FROM zestawienia").toLongLong();
@@ -523,7 +525,7 @@ TEST_F(ZestawienieTest, FailingSaveKeepsEverythingAndTheWindow) {
   const qint64 other = CurrentDatabase->LastInsertId();
   CurrentDatabase->Execute("INSERT INTO zestawienia_pola (id_zestawienie, nazwa) VALUES (?, 'stara')",
                            {other});
-  userinput::Click(p.ZamowieniaRodzaj[0]);
+  userinput::Click(Orders().ZamowieniaRodzaj[0]);
   SelectRowWithKey(order);
   const QString before = Dump();
   int contractorRuns = 0;
@@ -573,7 +575,7 @@ TEST_F(ZestawienieTest, TheServiceOrderEditorsStatementButtons) {
     CurrentDatabase->Execute("INSERT INTO zestawienia_pola (id_zestawienie, nazwa) VALUES (?, 'L')",
                              {CurrentDatabase->LastInsertId()});
   }
-  userinput::Click(p.ZamowieniaRodzaj[0]);
+  userinput::Click(Orders().ZamowieniaRodzaj[0]);
   SelectRowWithKey(order);
   QStringList opened;
   capture.Answer(
@@ -606,7 +608,7 @@ TEST_F(ZestawienieTest, TheServiceOrderEditorsStatementButtons) {
   EXPECT_EQ(NzStr(CurrentDatabase->Scalar("SELECT numer FROM zestawienia")), "ZS/2");
 
   // Deleted from the statements list: its lines go too.
-  userinput::Click(p.ZamowieniaRodzaj[1]);
+  userinput::Click(Orders().ZamowieniaRodzaj[1]);
   ASSERT_EQ(List()->Count(), 1);
   List()->Item(1)->SetSelected(true);
   boxes.Answer(vb::vbYes);

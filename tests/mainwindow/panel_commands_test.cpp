@@ -43,9 +43,18 @@ class PanelCommandTest : public PanelTest {
     Record("Faktury_NewFromId", PageHooks.Faktury_NewFromId);
     Record("Magazyn_NewFromId", PageHooks.Magazyn_NewFromId);
   }
+  // Shows the section of that number in the program's section list, found
+  // by its key among the sections this window has.
   void Show(Panel& p, int section) {
-    p.MenuList->Item(section)->SetSelected(true);
-    p.ShowSection(section);
+    static const char* const keys[] = {"",      "start",    "faktury", "zamowienia", "terminarz",
+                                       "kontr", "dluznicy", "towar",   "kasa",       "poczta"};
+    for (int i = 1; i <= p.MenuList->Count(); ++i) {
+      if (p.MenuList->Item(i)->Key() != QLatin1String(keys[section])) continue;
+      p.MenuList->Item(i)->SetSelected(true);
+      p.ShowSection(i);
+      return;
+    }
+    ADD_FAILURE() << "no section " << keys[section];
   }
   void Node(Panel& p, const QString& key) {
     QTreeWidgetItem* node = p.KatMain->Nodes().Item(key);
@@ -77,10 +86,6 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
       {4, "", "del", "TerminarzMnuDel", nullptr},
       {4, "", "porzadkuj", "TerminarzPorzadkuj", nullptr},
       {4, "", "view", "", &Panel::mnuWidok},
-      {3, "", "new", "ZleceniaMnuNew", nullptr},
-      {3, "", "edit", "ZleceniaMnuEdit", nullptr},
-      {3, "", "del", "ZleceniaMnuDel", nullptr},
-      {3, "", "fromnet", "MobileCommand 1", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((QString::number(c.section) + " " + c.node + " " + c.key).toStdString());

@@ -88,9 +88,6 @@ class PanelTest : public ::testing::Test {
     Record("Faktury_Get", PageHooks.Faktury_Get);
     Record("Faktury_SetStatus", PageHooks.Faktury_SetStatus);
     Record("Faktury_ShowPreview", PageHooks.Faktury_ShowPreview);
-    Record("Zamowienia_SetRodzaj", PageHooks.Zamowienia_SetRodzaj);
-    Record("Zlecenia_SetStatus", PageHooks.Zlecenia_SetStatus);
-    Record("Mobile_ShowMenu", PageHooks.Mobile_ShowMenu);
     Record("Terminarz_SetStatus", PageHooks.Terminarz_SetStatus);
     PageHooks.TerminarzList_Refresh = [this](Panel&, const QDate& date) {
       calls << QStringLiteral("TerminarzList_Refresh ") + date.toString(Qt::ISODate);

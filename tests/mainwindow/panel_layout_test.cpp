@@ -133,8 +133,7 @@ TEST_F(PanelTest, ResizingHidesAndShowsThePageAtTheLimits) {
   EXPECT_FLOAT_EQ(p.PageWidth, p.InnerWidth() - 3400 - 120);
 
   // The scheduler page puts the calendar on the page's right edge.
-  p.MenuList->Item(4)->SetSelected(true);
-  p.ShowSection(4);
+  panelfixture::ShowPageOf(p, Page::Terminarz);
   QWidget* page = p.dane[2];
   EXPECT_EQ(p.TerminarzMiniCalendar->geometry().right(), page->width() - 1);
   EXPECT_LT(p.TerminarzList->width(), page->width() - p.TerminarzMiniCalendar->width());

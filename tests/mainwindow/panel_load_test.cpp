@@ -63,7 +63,7 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_TRUE(InneOpcjeText.startsWith("faktury_visible 0;0\r\n"));
   EXPECT_TRUE(p.StartDefaults.isEmpty()) << p.StartDefaults.join(",").toStdString();
 
-  const QStringList captions{"Kolvane", "Faktury VAT", "Zlecenia i zamówienia", "Terminarz"};
+  const QStringList captions{"Kolvane", "Faktury VAT", "Terminarz"};
   ASSERT_EQ(p.MenuList->Count(), captions.size());
   for (int i = 1; i <= captions.size(); ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
   EXPECT_EQ(p.MenuList->SelectedIndex(), 1);
@@ -80,12 +80,9 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_EQ(p.Faktury_Data_All->text(),
             vb::FormatDate(QDate(today.year(), today.month(), 1), "mmmm yyyy") + ", wszyscy kontrahenci");
   EXPECT_TRUE(p.FakturyRodzajCheck[0]->isChecked());
-  EXPECT_TRUE(p.ZamowieniaRodzaj[0]->isChecked());
   EXPECT_EQ(Count("Faktury_SetRodzaj 0"), 1);
-  EXPECT_EQ(Count("Zamowienia_SetRodzaj 0"), 1);
 
-  // The lists that carry one column set have their columns; the orders
-  // list gets its own when its kind is chosen.
+  // The lists that carry one column set have their columns.
   EXPECT_NE(ListColumnSets.Find("Faktury"), nullptr);
   EXPECT_GT(p.Faktury_Lista->ColumnCount(), 0);
 
@@ -97,15 +94,11 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
 TEST_F(PanelTest, StoredKindsAndThreeDecimalsAreRestored) {
   panelfixture::OnFile(path, "UPDATE opcje_dane_firmy SET dokladnosc = -1, inne_opcje = ?",
                        {QString("faktury_visible 2;0\r\nfaktury_sort 0;1\r\n")});
-  panelfixture::OnFile(path, "DELETE FROM options WHERE nazwa = 'zamowienia_visible'");
-  panelfixture::OnFile(path, "INSERT INTO options (nazwa, wartosc) VALUES ('zamowienia_visible', '1')");
   Panel::FreeStart();
   Panel& p = Open();
   EXPECT_EQ(AmountFormat, "0.000");
   EXPECT_TRUE(p.FakturyRodzajCheck[2]->isChecked());
-  EXPECT_TRUE(p.ZamowieniaRodzaj[1]->isChecked());
   EXPECT_EQ(Count("Faktury_SetRodzaj 2"), 1);
-  EXPECT_EQ(Count("Zamowienia_SetRodzaj 1"), 1);
   // Right after a new firm the currency-rate reminder is not armed; the
   // close clears the flag for the next login.
   EXPECT_FALSE(reminderArmed);
@@ -145,14 +138,13 @@ TEST_F(PanelTest, UpdateCheckIsArmedWhenItsIntervalHasPassed) {
 TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
   struct Case {
     QVariant inneOpcje;
-    QString ordersKind;
     QStringList defaults;
   };
   const Case cases[] = {
-      {QString("faktury_visible x;0\r\n"), "7", {"faktury_visible", "zamowienia_visible"}},
-      {QString("faktury_sort 0;1\r\n"), "", {"faktury_visible"}},
-      {QVariant(), "abc", {"faktury_visible", "zamowienia_visible"}},
-      {QString("faktury_visible 5;0\r\n"), "2", {"faktury_visible"}},
+      {QString("faktury_visible x;0\r\n"), {"faktury_visible"}},
+      {QString("faktury_sort 0;1\r\n"), {"faktury_visible"}},
+      {QVariant(), {"faktury_visible"}},
+      {QString("faktury_visible 5;0\r\n"), {"faktury_visible"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inneOpcje.toString().toStdString());
@@ -160,16 +152,10 @@ TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
     CloseDatabase();
     calls.clear();
     panelfixture::OnFile(path, "UPDATE opcje_dane_firmy SET inne_opcje = ?", {c.inneOpcje});
-    panelfixture::OnFile(path, "DELETE FROM options WHERE nazwa = 'zamowienia_visible'");
-    if (!c.ordersKind.isEmpty())
-      panelfixture::OnFile(path, "INSERT INTO options (nazwa, wartosc) VALUES ('zamowienia_visible', ?)",
-                           {c.ordersKind});
     Panel& p = Open();
     EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
     EXPECT_EQ(p.StartDefaults, c.defaults);
     EXPECT_TRUE(p.FakturyRodzajCheck[0]->isChecked());
-    const int ordersKind = c.ordersKind == "2" ? 2 : 0;
-    EXPECT_TRUE(p.ZamowieniaRodzaj[size_t(ordersKind)]->isChecked());
     // The later steps ran: the start page and the section list are there.
     EXPECT_EQ(p.MenuList->Count(), Sections().size());
     EXPECT_EQ(VisiblePage(p), 0);
@@ -180,7 +166,6 @@ TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
 TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
   Panel& p = Open();
   struct Case {
-    int index;
     int page;
     QString title;
     QStringList buttons;
@@ -188,20 +173,12 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
     QString pane;
   };
   const Case cases[] = {
-      {2,
-       1,
+      {1,
        "Faktury VAT - Kolvane",
        {"new", "edit", "del", "search", "print", "raporty", "szablony"},
        &Panel::FakturyMnu,
        "FlexView"},
-      {3,
-       8,
-       "Zlecenia i zamówienia - Kolvane",
-       {"new", "edit", "del", "print", "fromnet"},
-       nullptr,
-       "FlexView"},
-      {4,
-       2,
+      {2,
        "Terminarz - Kolvane",
        {"new", "edit", "del", "view", "print", "porzadkuj"},
        &Panel::TerminarzMnu,
@@ -210,8 +187,7 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
   QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title.toStdString());
-    p.MenuList->Item(c.index)->SetSelected(true);
-    p.ShowSection(c.index);
+    ASSERT_TRUE(panelfixture::ShowPageOf(p, Page(c.page)));
     EXPECT_EQ(p.windowTitle(), c.title);
     EXPECT_EQ(p.Toolbar_main->Title(), c.title.section(" - ", 0, 0));
     EXPECT_EQ(VisiblePage(p), c.page);
@@ -244,19 +220,12 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   EXPECT_EQ(p.windowTitle(), "x");
 
   // Scheduler: the planner goes to today at the first show only.
-  p.ShowSection(4);
+  panelfixture::ShowPageOf(p, Page::Terminarz);
   p.ShowSection(1);
-  p.ShowSection(4);
+  panelfixture::ShowPageOf(p, Page::Terminarz);
   EXPECT_EQ(Count("TerminarzList_Refresh " + QDate::currentDate().toString(Qt::ISODate)), 1);
   EXPECT_EQ(Count("Terminarz_SetStatus"), 2);
   EXPECT_TRUE(p.TerminarzShown);
-
-  // Orders: the list is loaded through the chosen kind while it is empty.
-  p.ZamowieniaRodzaj[1]->setChecked(true);
-  calls.clear();
-  p.ShowSection(3);
-  EXPECT_EQ(Count("Zamowienia_SetRodzaj 1"), 1);
-  EXPECT_EQ(p.FlexView->Caption(), "Kolvane Mobile");
 
 }
 
@@ -267,7 +236,6 @@ TEST_F(PanelTest, CloseWritesTheSettingsBackAndPurgesOldReminders) {
                        {now.addSecs(-25 * 3600), now.addSecs(-23 * 3600), now.addDays(-30)});
   Panel& p = Open();
   p.FakturyRodzajCheck[1]->setChecked(true);
-  p.ZamowieniaRodzaj[2]->setChecked(true);
   p.Faktury_Lista->SetSortKey(2);
   p.Faktury_Lista->SetSortOrder(0);
   p.Faktury_Lista->SetColumnWidth(1, 777);
@@ -283,9 +251,6 @@ TEST_F(PanelTest, CloseWritesTheSettingsBackAndPurgesOldReminders) {
   EXPECT_TRUE(text.contains("faktury_sort 2;0\r\n")) << text.toStdString();
   EXPECT_TRUE(text.contains("faktury_headers 777;")) << text.toStdString();
   EXPECT_TRUE(text.contains("kontakty_sort 0;0\r\n"));
-  EXPECT_EQ(database->Scalar("SELECT wartosc FROM options WHERE nazwa = 'zamowienia_visible'").toString(),
-            "2");
-  EXPECT_EQ(database->Scalar("SELECT COUNT(*) FROM options WHERE nazwa = 'zamowienia_visible'").toInt(), 1);
   EXPECT_EQ(database->Scalar("SELECT group_concat(id_terminarz) FROM terminarz_zalegle").toString(), "2");
 }
 
@@ -296,7 +261,6 @@ TEST_F(PanelTest, SwitchingTheUserClosesTheFirmAndTheNextLoginReadsTheNewFile) {
     EXPECT_FALSE(CurrentDatabase) << "the login window comes after the database was closed";
   };
   Panel& first = Open();
-  first.ZamowieniaRodzaj[2]->setChecked(true);
   first.MnuChangeUser->trigger();
   EXPECT_EQ(loginShown, 1);
   EXPECT_TRUE(first.Unloaded());
@@ -309,13 +273,10 @@ TEST_F(PanelTest, SwitchingTheUserClosesTheFirmAndTheNextLoginReadsTheNewFile) {
   calls.clear();
   Panel& second = Open();
   EXPECT_EQ(AmountFormat, "0.000");
-  EXPECT_TRUE(second.ZamowieniaRodzaj[0]->isChecked());
   second.Zamknij->trigger();
   EXPECT_EQ(loginShown, 1) << "Zamknij does not show the login window";
 
   path = firstPath;
-  Panel& again = Open();
+  Open();
   EXPECT_EQ(AmountFormat, "0.00");
-  EXPECT_TRUE(again.ZamowieniaRodzaj[2]->isChecked());
-  EXPECT_EQ(Count("Zamowienia_SetRodzaj 2"), 1);
 }
