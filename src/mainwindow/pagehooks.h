@@ -4,9 +4,7 @@
 // The modules of the registers set these hooks when they are built; a hook
 // that is still unset does nothing (and a query hook gives its default), so
 // the main window runs whole before every page exists.
-#include <QDate>
 #include <QHash>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,15 +41,8 @@ struct PanelPageHooks {
   std::function<void(Panel&, int)> Mobile_FlexViewClick;
 
   // --- Scheduler page ---
-  std::function<void(Panel&, const QDate&)> TerminarzList_Refresh;
-  // Plans written elsewhere, named by a notice, written into the shown page.
-  std::function<void(Panel&, const QList<qint64>&)> Terminarz_WritePlans;
-  std::function<void(Panel&)> Terminarz_SetStatus;
+  // A new plan (the start page's quick menu).
   std::function<void(Panel&)> Terminarz_New;
-  // Timer ticks: the overdue-entry check (once after load) and the reminder
-  // check (one second after load, then every minute).
-  std::function<void(Panel&)> CheckZalegla_Timer;
-  std::function<void(Panel&)> Terminarz_plany_Timer;
 
   // --- Contractor and goods pages ---
   std::function<void(Panel&)> Kontrahenci_SetStatus;
@@ -86,10 +77,8 @@ struct PanelPageHooks {
   std::function<void(Panel&, qint64)> Towar_GoTo;
   // The list-report dialog: kind (0 contractors, 1 goods) and start folder.
   std::function<void(Panel&, int, const QString&)> ListaRaport;
-  // Whether the slot selected in the day planner holds an entry.
-  std::function<bool(Panel&)> TerminarzSlotHasEntry;
   // The scheduler entry editor for an entry, read-only or not (false when
-  // there is none).
+  // there is none): the start page's links to the day's plans.
   std::function<bool(Panel&, qint64, bool)> TerminarzOpenPlan;
 
   // --- Menu entries and page commands ---

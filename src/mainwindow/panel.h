@@ -38,9 +38,7 @@ class Kat;
 class ListView;
 class DluznicyList;
 class MenuList2;
-class GraphicalCalendar;
 class PageTitleBar;
-class TerminarzList2;
 class TerminarzPreview;
 class ToolBarN;
 class SectionPage;
@@ -105,9 +103,6 @@ class Panel : public QMainWindow {
   // The invoice page's reload (nothing while that page is not installed).
   // Editors do not call it: they send a change notice (shared/changes.h).
   void Faktury_Get();
-  // A stored scheduler plan in its editor (read-only hides "Zapisz");
-  // false when no plan has that id.
-  bool TerminarzOpenPlan(qint64 id, bool readOnly);
   // Start page: loads it, refills its blocks ("dane", "terminy",
   // "faktury", "all") and recomputes the sales chart.
   // Folder commands of the popup "Katalogi" (and of the tree's links).
@@ -234,9 +229,7 @@ class Panel : public QMainWindow {
   int PocztaNodeIndex = 1;
   bool CmdLineArmed = false;
   QString EtykietyNodeKey;
-  bool TerminarzShown = false;
   std::unique_ptr<clsSelectPeriod> KasaPeriod;
-  QStringList ShownReminders;
   std::vector<std::unique_ptr<cFlatHeader>> FlatHeaders;
   // A start-up step found a stored value it could not read and used its
   // default instead (kept for the tests and the status of the load).
@@ -258,8 +251,6 @@ class Panel : public QMainWindow {
   QLabel* Faktury_Data_All = nullptr;
   BlueCommand* Faktury_Data_Show = nullptr;
   ListView* Faktury_Lista = nullptr;
-  TerminarzList2* TerminarzList = nullptr;
-  GraphicalCalendar* TerminarzMiniCalendar = nullptr;
   ListView* Kontrahenci_Lista = nullptr;
   ListView* Towar_Lista = nullptr;
   PageTitleBar* Kasa_Title = nullptr;
@@ -293,20 +284,15 @@ class Panel : public QMainWindow {
   ImageList ilBigger;
   // The section list's pictures, by place ("1" to "12").
   ImageList ImageList4;
-  // The scheduler's pictures for its day planner.
-  ImageList ilTerminarz;
 
   QTimer RunAfterWhile;
   QTimer RunSth;
-  QTimer CheckZalegla;
-  QTimer Terminarz_plany;
 
   // Menus: the fixed ones and the section menus (also the pages' popups).
   QMenu* MnuPlik = nullptr;
   QMenu* MnuEdycja = nullptr;
   QMenu* MnuPomoc = nullptr;
   QMenu* FakturyMnu = nullptr;
-  QMenu* TerminarzMnu = nullptr;
   QMenu* KontrahenciMnu = nullptr;
   QMenu* TowarMnu = nullptr;
   QMenu* DluznicyMnu = nullptr;
@@ -317,7 +303,6 @@ class Panel : public QMainWindow {
   QMenu* PocztaPotwMnu = nullptr;
   QMenu* KasaMnuNewBg = nullptr;
   QMenu* DluznicyMnuNew = nullptr;
-  QMenu* mnuWidok = nullptr;
   QMenu* mnuFakturyRaporty = nullptr;
   QMenu* KasaRootMnu = nullptr;
   QMenu* KasaRaportMnu = nullptr;
@@ -361,7 +346,7 @@ class Panel : public QMainWindow {
   void RestoreOrdersKind();
   void ShowPeriodCaptions();
   void FillSectionList();
-  void SizeSidePanes(const QDate& today);
+  void SizeSidePanes();
   void ShowFirstSection();
   void StartChecksAfterLoad(const QDate& today);
   void ShowSidePane(int pane);

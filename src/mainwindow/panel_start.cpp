@@ -134,7 +134,7 @@ void Panel::MainInfo_Click(const QString& command) {
   } else if (command.startsWith(QLatin1String("term"))) {
     bool ok = false;
     const qint64 id = command.mid(5).toLongLong(&ok);
-    if (ok) TerminarzOpenPlan(id, false);
+    if (ok && PageHooks.TerminarzOpenPlan) PageHooks.TerminarzOpenPlan(*this, id, false);
   } else if (command.startsWith(QLatin1String("firm"))) {
     if (QAction* firma = MenuEntry(QStringLiteral("FirmaEdit"))) firma->trigger();
   } else if (command == QLatin1String("quick")) {

@@ -28,6 +28,7 @@
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_page.h"
 #include "registers/poczta.h"
+#include "registers/terminarz_page.h"
 #include "reports/templateeditor/szablonedit.h"
 #include "shared/listview.h"
 
@@ -94,13 +95,7 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.MobileCommand),
       WIRED(PageHooks.Mobile_ShowMenu),
       WIRED(PageHooks.Mobile_FlexViewClick),
-      WIRED(PageHooks.TerminarzList_Refresh),
-      WIRED(PageHooks.Terminarz_WritePlans),
-      WIRED(PageHooks.Terminarz_SetStatus),
-      WIRED(PageHooks.TerminarzSlotHasEntry),
       WIRED(PageHooks.Terminarz_New),
-      WIRED(PageHooks.CheckZalegla_Timer),
-      WIRED(PageHooks.Terminarz_plany_Timer),
       WIRED(PageHooks.TerminarzOpenPlan),
       WIRED(PageHooks.Zamowienia_SetRodzaj),
       WIRED(PageHooks.ZleceniaGet),
@@ -347,6 +342,8 @@ TEST_F(PanelTest, MenuEntriesAndToolbarCommandsWithoutAHandler) {
 // fixed column; the rows' icons come from ImageList1.
 TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   PageHooks.Zamowienia_SetRodzaj = nullptr;
+  // The scheduler's planner and its pictures are its page's.
+  InstallTerminarz();
   Panel& p = Open();
   for (ListView* list : {p.Faktury_Lista, p.ListyList, p.ZleceniaList, p.Kontrahenci_Lista, p.KasaList,
                          p.EtykietyListItems})
@@ -363,8 +360,8 @@ TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   EXPECT_EQ(p.ImageList1.Keys().indexOf(QStringLiteral("dir")), 0);
   EXPECT_EQ(p.ImageList1.Keys().indexOf(QStringLiteral("dir_open")), 1);
   EXPECT_FALSE(p.ImageList1.Picture(10).isNull());
-  EXPECT_EQ(p.ilTerminarz.Count(), 10);
-  EXPECT_FALSE(p.ilTerminarz.Picture(QStringLiteral("Konieczność")).isNull());
+  EXPECT_EQ(TerminarzPage::Of(p)->ilTerminarz.Count(), 10);
+  EXPECT_FALSE(TerminarzPage::Of(p)->ilTerminarz.Picture(QStringLiteral("Konieczność")).isNull());
   EXPECT_EQ(p.ImageList4.Count(), 12);
   EXPECT_EQ(p.Kontrahenci_Lista->SmallIcons(), p.Kontrahenci_Lista->BigRow() ? &p.ilBigger : &p.ImageList1);
 }

@@ -69,8 +69,7 @@ class KasaWindow : public panelfixture::PanelTest {
         {kasa::DayNumber(QDate(2010, 3, 1)), opening, opening, QDateTime(QDate(2010, 3, 1), QTime(0, 0))});
     report = 1;
     Panel& p = Open();
-    p.MenuList->Item(kCashSection)->SetSelected(true);
-    p.ShowSection(kCashSection);
+    panelfixture::ShowSectionAt(p, kCashSection);
     QCoreApplication::processEvents();
     EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), "RA=1");
     return p;
@@ -267,11 +266,9 @@ TEST_F(KasaWindow, BalancesBelowADeletedEntryAreTheStoredOnes) {
 // status bar.
 TEST_F(KasaWindow, StatusBarShowsTheCashPage) {
   Panel& p = OpenReport(100);
-  p.MenuList->Item(kKontrahenciSection)->SetSelected(true);
-  p.ShowSection(kKontrahenciSection);
+  panelfixture::ShowSectionAt(p, kKontrahenciSection);
   p.SetStatusText(Page::Kontrahenci, 1, QStringLiteral("Kontrahenci: 0"));
-  p.MenuList->Item(kCashSection)->SetSelected(true);
-  p.ShowSection(kCashSection);
+  panelfixture::ShowSectionAt(p, kCashSection);
   QCoreApplication::processEvents();
   EXPECT_EQ(p.StatusText(1), "Dokumenty kasowe: 0");
   p.KatMain->SetSelectedItem(p.KatMain->Nodes().Item(QStringLiteral("KA=1")));

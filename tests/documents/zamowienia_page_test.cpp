@@ -81,8 +81,7 @@ class ZamowieniaPageTest : public panelfixture::PanelTest {
       p.Zamowienia_Okres.FirstMonth = "3";
       p.ZamowieniaDateCap->setText(QStringLiteral("marzec 2024, wszyscy kontrahenci"));
     }
-    p.MenuList->Item(kOrdersSection)->SetSelected(true);
-    p.ShowSection(kOrdersSection);
+    panelfixture::ShowSectionAt(p, kOrdersSection);
     Page().ZleceniaGet();
     QCoreApplication::processEvents();
     return p;

@@ -85,8 +85,7 @@ class ZestawienieTest : public panelfixture::PanelTest {
     Panel& p = Open();
     p.Zamowienia_Okres.FirstYear.clear();
     p.Zamowienia_Okres.FirstMonth.clear();
-    p.MenuList->Item(kZestawienieSection)->SetSelected(true);
-    p.ShowSection(kZestawienieSection);
+    panelfixture::ShowSectionAt(p, kZestawienieSection);
     userinput::Click(p.ZamowieniaRodzaj[size_t(kind)]);
     QCoreApplication::processEvents();
     screw = AddGoods("Śruba M6", "S-6", "23", 12.3);

@@ -30,8 +30,7 @@ TEST_F(FakturyRodzajTest, PreselectsTheListedKindAndTakesTheSelectedGoods) {
   CurrentDatabase->Execute(QStringLiteral(
       "INSERT INTO towar (nazwa, brutto, vat, marza, rodzaj) VALUES ('Lampa', 100, '23', 25, 1)"));
   const qint64 lampa = CurrentDatabase->LastInsertId();
-  p.MenuList->Item(7)->SetSelected(true);
-  p.ShowSection(7);
+  panelfixture::ShowSectionAt(p, 7);
   p.Towar_Lista->Clear();
   p.Towar_Lista->Add(QStringLiteral("ID=%1").arg(lampa), QStringLiteral("Lampa"))->SetSelected(true);
   p.Towar_Lista->Add(QStringLiteral("ID=999999"), QStringLiteral("Brak"));

@@ -29,30 +29,44 @@ class PanelCommandTest : public PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
-    for (const char* name : {"FakturyMnuEdit",     "FakturyMnuDel",     "FakturyMnuDrukuj",
-                             "TerminarzMnuEdit",   "TerminarzMnuDel",   "KontrahenciMnuNew",
-                             "KontrahenciMnuEdit", "KontrahenciMnuDel", "KontrahenciMnuPrzenies",
-                             "TowarMnuNew",        "TowarMnuEdit",      "TowarMnuDel",
-                             "TowarMnuPrzenies",   "KasaItem_Edit",     "KasaMnuDel",
-                             "DluznicyMnuEdit",    "ZleceniaMnuNew",    "ZleceniaMnuEdit",
-                             "ZleceniaMnuDel",     "PocztaPotwMnuNew",  "PocztaPotwMnuEdit",
-                             "PocztaPotwMnuDel",   "Etykiety_Add",      "Etykiety_SetStatus",
-                             "Faktury_szablony",   "MagazynDocs",       "Kontrahenci_eventslist",
-                             "TerminarzPorzadkuj", "EtykietyOpcje",     "Kasa_Raporty"}) {
+    for (const char* name : {"FakturyMnuEdit",
+                             "FakturyMnuDel",
+                             "FakturyMnuDrukuj",
+                             "KontrahenciMnuNew",
+                             "KontrahenciMnuEdit",
+                             "KontrahenciMnuDel",
+                             "KontrahenciMnuPrzenies",
+                             "TowarMnuNew",
+                             "TowarMnuEdit",
+                             "TowarMnuDel",
+                             "TowarMnuPrzenies",
+                             "KasaItem_Edit",
+                             "KasaMnuDel",
+                             "DluznicyMnuEdit",
+                             "ZleceniaMnuNew",
+                             "ZleceniaMnuEdit",
+                             "ZleceniaMnuDel",
+                             "PocztaPotwMnuNew",
+                             "PocztaPotwMnuEdit",
+                             "PocztaPotwMnuDel",
+                             "Etykiety_Add",
+                             "Etykiety_SetStatus",
+                             "Faktury_szablony",
+                             "MagazynDocs",
+                             "Kontrahenci_eventslist",
+                             "EtykietyOpcje",
+                             "Kasa_Raporty"}) {
       const QString text = QString::fromLatin1(name);
       PageHooks.Commands[text] = [this, text](Panel&) { calls << text; };
     }
     Record("Faktury_New", PageHooks.Faktury_New);
-    Record("Terminarz_New", PageHooks.Terminarz_New);
     Record("ShowOpcje", PageHooks.ShowOpcje);
     Record("MobileCommand", PageHooks.MobileCommand);
     Record("Faktury_NewFromId", PageHooks.Faktury_NewFromId);
     Record("Magazyn_NewFromId", PageHooks.Magazyn_NewFromId);
   }
-  void Show(Panel& p, int section) {
-    p.MenuList->Item(section)->SetSelected(true);
-    p.ShowSection(section);
-  }
+  // `section`: the place of the section in the program's list.
+  void Show(Panel& p, int section) { panelfixture::ShowSectionAt(p, section); }
   void Node(Panel& p, const QString& key) {
     QTreeWidgetItem* node = p.KatMain->Nodes().Item(key);
     p.KatMain->SetSelectedItem(node);
@@ -78,11 +92,6 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
       {2, "", "del", "FakturyMnuDel", nullptr},
       {2, "", "szablony", "Faktury_szablony", nullptr},
       {2, "", "raporty", "", &Panel::mnuFakturyRaporty},
-      {4, "", "new", "Terminarz_New", nullptr},
-      {4, "", "edit", "TerminarzMnuEdit", nullptr},
-      {4, "", "del", "TerminarzMnuDel", nullptr},
-      {4, "", "porzadkuj", "TerminarzPorzadkuj", nullptr},
-      {4, "", "view", "", &Panel::mnuWidok},
       {5, "", "new", "KontrahenciMnuNew", nullptr},
       {5, "", "edit", "KontrahenciMnuEdit", nullptr},
       {5, "", "del", "KontrahenciMnuDel", nullptr},

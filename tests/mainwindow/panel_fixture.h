@@ -58,6 +58,27 @@ inline bool ShowPageOf(Panel& p, Page page) {
   return false;
 }
 
+// The place in this window's section list of the section at place `n`
+// (1-based) of the program's list (start, faktury, zamowienia, terminarz,
+// kontr, dluznicy, towar, kasa, poczta): this window lists only the pages
+// installed. 0 when that section is not there.
+inline int SectionIndex(Panel& p, int n) {
+  static const char* const keys[] = {"start",    "faktury", "zamowienia", "terminarz", "kontr",
+                                     "dluznicy", "towar",   "kasa",       "poczta"};
+  if (n < 1 || n > 9) return 0;
+  for (int i = 1; i <= p.MenuList->Count(); ++i)
+    if (p.MenuList->Item(i)->Key() == QLatin1String(keys[n - 1])) return i;
+  return 0;
+}
+
+// Shows the section at place `n` of the program's list, as a click on it.
+inline void ShowSectionAt(Panel& p, int n) {
+  const int index = SectionIndex(p, n);
+  ASSERT_GT(index, 0) << "section " << n << " is not installed";
+  p.MenuList->Item(index)->SetSelected(true);
+  p.ShowSection(index);
+}
+
 class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,16 +90,12 @@ class PanelTest : public ::testing::Test {
     Record("Zamowienia_SetRodzaj", PageHooks.Zamowienia_SetRodzaj);
     Record("Zlecenia_SetStatus", PageHooks.Zlecenia_SetStatus);
     Record("Mobile_ShowMenu", PageHooks.Mobile_ShowMenu);
-    Record("Terminarz_SetStatus", PageHooks.Terminarz_SetStatus);
     Record("Kontrahenci_SetStatus", PageHooks.Kontrahenci_SetStatus);
     Record("Towar_SetStatus", PageHooks.Towar_SetStatus);
     Record("Kasa_GetKat", PageHooks.Kasa_GetKat);
     Record("Dluznicy_SetRodzaj", PageHooks.Dluznicy_SetRodzaj);
     Record("Dluznicy_SetStatus", PageHooks.Dluznicy_SetStatus);
     Record("Dluznicy_ShowDetail", PageHooks.Dluznicy_ShowDetail);
-    PageHooks.TerminarzList_Refresh = [this](Panel&, const QDate& date) {
-      calls << QStringLiteral("TerminarzList_Refresh ") + date.toString(Qt::ISODate);
-    };
     Panel::FreeStartFlag = false;
     path = CreateFirm();
   }

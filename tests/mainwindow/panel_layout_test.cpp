@@ -6,9 +6,8 @@
 #include "controls/menulist2.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
-#include "scheduler/graphicalcalendar.h"
-#include "scheduler/terminarzlist2.h"
 #include "panel_fixture.h"
+#include "scheduler/graphicalcalendar.h"
 #include "shared/listview.h"
 
 using panelfixture::PanelTest;
@@ -118,8 +117,7 @@ TEST_F(PanelTest, ResizingHidesAndShowsThePageAtTheLimits) {
   EXPECT_EQ(p.dane[0]->width(), qRound(p.PageWidth / 15));
 
   // A newly shown section gets the page-area size.
-  p.MenuList->Item(5)->SetSelected(true);
-  p.ShowSection(5);
+  panelfixture::ShowSectionAt(p, 5);
   EXPECT_EQ(p.dane[3]->size(), p.dane[0]->size());
   EXPECT_FALSE(p.Kontrahenci_Lista->isHidden());
   EXPECT_EQ(p.Kontrahenci_Lista->width(), p.dane[3]->width());
@@ -138,13 +136,6 @@ TEST_F(PanelTest, ResizingHidesAndShowsThePageAtTheLimits) {
   EXPECT_TRUE(p.RoomFlag);
   EXPECT_FALSE(p.dane[3]->isHidden());
   EXPECT_FLOAT_EQ(p.PageWidth, p.InnerWidth() - 3400 - 120);
-
-  // The scheduler page puts the calendar on the page's right edge.
-  p.MenuList->Item(4)->SetSelected(true);
-  p.ShowSection(4);
-  QWidget* page = p.dane[2];
-  EXPECT_EQ(p.TerminarzMiniCalendar->geometry().right(), page->width() - 1);
-  EXPECT_LT(p.TerminarzList->width(), page->width() - p.TerminarzMiniCalendar->width());
 
   // A Resize of a page that is not shown changes nothing.
   const QSize before = p.Towar_Lista->size();

@@ -64,11 +64,12 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_TRUE(InneOpcjeText.startsWith("faktury_visible 0;0\r\n"));
   EXPECT_TRUE(p.StartDefaults.isEmpty()) << p.StartDefaults.join(",").toStdString();
 
-  const QStringList captions{"Kolvane",          "Faktury VAT",           "Zlecenia i zamówienia",
-                             "Terminarz",        "Kontrahenci",           "Dłużnicy",
-                             "Usługi i magazyn", "Kasa i raporty kasowe", "Poczta"};
-  ASSERT_EQ(p.MenuList->Count(), 9);
-  for (int i = 1; i <= 9; ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
+  // The scheduler's section is its page's, installed by the program's
+  // wiring (tests/registers/terminarz_section_test.cpp).
+  const QStringList captions{"Kolvane",  "Faktury VAT",      "Zlecenia i zamówienia", "Kontrahenci",
+                             "Dłużnicy", "Usługi i magazyn", "Kasa i raporty kasowe", "Poczta"};
+  ASSERT_EQ(p.MenuList->Count(), captions.size());
+  for (int i = 1; i <= captions.size(); ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
   EXPECT_EQ(p.MenuList->SelectedIndex(), 1);
   EXPECT_EQ(p.windowTitle(), "Kolvane - Kolvane");
   EXPECT_EQ(VisiblePage(p), 0);
@@ -180,7 +181,7 @@ TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
     const int ordersKind = c.ordersKind == "2" ? 2 : 0;
     EXPECT_TRUE(p.ZamowieniaRodzaj[size_t(ordersKind)]->isChecked());
     // The later steps ran: the start page and the section list are there.
-    EXPECT_EQ(p.MenuList->Count(), 9);
+    EXPECT_EQ(p.MenuList->Count(), int(Sections().size()));
     EXPECT_EQ(VisiblePage(p), 0);
     EXPECT_TRUE(reminderArmed);
   }
@@ -210,12 +211,6 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
        {"new", "edit", "del", "print", "fromnet"},
        nullptr,
        "FlexView"},
-      {4,
-       2,
-       "Terminarz - Kolvane",
-       {"new", "edit", "del", "view", "print", "porzadkuj"},
-       &Panel::TerminarzMnu,
-       "TerminarzPrev"},
       {5,
        3,
        "Kontrahenci - Kolvane",
@@ -235,12 +230,11 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
       {9, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
       {1, 0, "Kolvane - Kolvane", {"options"}, nullptr, "LinksList"},
   };
-  QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu, &Panel::KontrahenciMnu,
-                                   &Panel::TowarMnu,   &Panel::DluznicyMnu,  &Panel::KasaMnu};
+  QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::KontrahenciMnu, &Panel::TowarMnu,
+                                   &Panel::DluznicyMnu, &Panel::KasaMnu};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title.toStdString());
-    p.MenuList->Item(c.index)->SetSelected(true);
-    p.ShowSection(c.index);
+    panelfixture::ShowSectionAt(p, c.index);
     EXPECT_EQ(p.windowTitle(), c.title);
     // The post page's toolbar title is the path of its label node.
     EXPECT_EQ(p.Toolbar_main->Title(),
@@ -260,7 +254,7 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
     EXPECT_EQ(p.KatMain->LabelEdit(), c.page == 9 ? 1 : 0);
   }
   // The post tree is built with its four fixed nodes.
-  p.ShowSection(9);
+  p.ShowSection(panelfixture::SectionIndex(p, 9));
   ASSERT_EQ(p.KatMain->Nodes().Count(), 4);
   EXPECT_EQ(KatNodes::Key(p.KatMain->Nodes().Item(2)), "etykiety_kontrahenci");
   // Node 1, "Etykiety", hands over to its first label node.
@@ -282,20 +276,12 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   EXPECT_EQ(Count("Faktury_Get"), 1);
   EXPECT_EQ(p.windowTitle(), "x");
 
-  // Scheduler: the planner goes to today at the first show only.
-  p.ShowSection(4);
-  p.ShowSection(1);
-  p.ShowSection(4);
-  EXPECT_EQ(Count("TerminarzList_Refresh " + QDate::currentDate().toString(Qt::ISODate)), 1);
-  EXPECT_EQ(Count("Terminarz_SetStatus"), 2);
-  EXPECT_TRUE(p.TerminarzShown);
-
   // An invoice saved behind another section: the debtors section reloads
   // once at its next show, for the first kind, and writes its status.
   testsupport::TellKinds(Change::Invoices | Change::Debtors);
   EXPECT_TRUE(p.Stale(Page::Dluznicy));
   calls.clear();
-  p.ShowSection(6);
+  p.ShowSection(panelfixture::SectionIndex(p, 6));
   EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 1);
   EXPECT_EQ(Count("Dluznicy_SetStatus"), 1);
   EXPECT_FALSE(p.Stale(Page::Dluznicy));
@@ -312,7 +298,7 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   // With the debtors shown, a save reloads them at once, for the kind shown;
   // the side pane and status are theirs again.
   p.DluznicyList->Add();
-  p.ShowSection(6);
+  p.ShowSection(panelfixture::SectionIndex(p, 6));
   p.DluznicyRodzaj->setCurrentIndex(1);
   calls.clear();
   testsupport::TellKinds(Change::Invoices);
@@ -333,21 +319,16 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   // root even though node 1 was the one loaded last; cash hands over its
   // tree with the list empty.
   p.LoadedNodeIndex = 1;
-  p.MenuList->Item(5)->SetSelected(true);
-  p.ShowSection(5);
+  panelfixture::ShowSectionAt(p, 5);
   EXPECT_EQ(p.KontrahenciNodeIndex, 1);
   EXPECT_EQ(p.LoadedNodeIndex, 1);
   EXPECT_EQ(p.StatusText(1), "Kontrahenci: 0");
   calls.clear();
-  p.ShowSection(8);
+  p.ShowSection(panelfixture::SectionIndex(p, 8));
   EXPECT_EQ(Count("Kasa_GetKat 1"), 1);
 }
 
-TEST_F(PanelTest, CloseWritesTheSettingsBackAndPurgesOldReminders) {
-  const QDateTime now = QDateTime::currentDateTime();
-  panelfixture::OnFile(path,
-                       "INSERT INTO terminarz_zalegle (id_terminarz, data) VALUES (1, ?), (2, ?), (3, ?)",
-                       {now.addSecs(-25 * 3600), now.addSecs(-23 * 3600), now.addDays(-30)});
+TEST_F(PanelTest, CloseWritesTheSettingsBack) {
   Panel& p = Open();
   p.FakturyRodzajCheck[1]->setChecked(true);
   p.ZamowieniaRodzaj[2]->setChecked(true);
@@ -370,7 +351,6 @@ TEST_F(PanelTest, CloseWritesTheSettingsBackAndPurgesOldReminders) {
   EXPECT_EQ(database->Scalar("SELECT wartosc FROM options WHERE nazwa = 'zamowienia_visible'").toString(),
             "2");
   EXPECT_EQ(database->Scalar("SELECT COUNT(*) FROM options WHERE nazwa = 'zamowienia_visible'").toInt(), 1);
-  EXPECT_EQ(database->Scalar("SELECT group_concat(id_terminarz) FROM terminarz_zalegle").toString(), "2");
 }
 
 TEST_F(PanelTest, SwitchingTheUserClosesTheFirmAndTheNextLoginReadsTheNewFile) {

@@ -51,8 +51,7 @@ class PanelTreeTest : public PanelTest {
   }
   Panel& ShowTree(int section) {
     Panel& p = *panel;
-    p.MenuList->Item(section)->SetSelected(true);
-    p.ShowSection(section);
+    panelfixture::ShowSectionAt(p, section);
     return p;
   }
   void Click(const QString& key) {

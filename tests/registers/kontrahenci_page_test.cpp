@@ -18,6 +18,7 @@
 #include "mainwindow/panelwidgets.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
+#include "registers/kontrahenci_events.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/kontrahenci_mini.h"
 #include "registers/terminarz_page.h"
@@ -41,8 +42,7 @@ class KontrPageTest : public panelfixture::PanelTest {
     Panel& p = Open();
     CurrentDatabase->Execute(
         QStringLiteral("INSERT INTO kategorie_kontrahenci (id, nazwa, id_kat) VALUES (40000, 'Duzi', 0)"));
-    p.MenuList->Item(5)->SetSelected(true);
-    p.ShowSection(5);
+    panelfixture::ShowSectionAt(p, 5);
     return p;
   }
   void Node(Panel& p, const QString& key) {
@@ -66,7 +66,7 @@ TEST_F(KontrPageTest, NewNeedsAFolderAndAddsTheSelectedRow) {
       [&] { picked = KontrahenciMiniHook(true); }));
   EXPECT_TRUE(picked.Id.isEmpty());
   EXPECT_TRUE(p.ImageList1.Contains(QStringLiteral("person")));
-  EXPECT_EQ(p.ilTerminarz.Count(), 10);
+  EXPECT_EQ(TerminarzImages().Count(), 10);
 
   Node(p, QStringLiteral("ALL"));
   boxes.Clear();
@@ -158,10 +158,7 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
   Panel& p = OpenContractors();
   CurrentDatabase->Execute(
       QStringLiteral("INSERT INTO kontrahenci (id, kat, nazwisko) VALUES (33000, 40000, 'K')"));
-  auto show = [&p](int section) {
-    p.MenuList->Item(section)->SetSelected(true);
-    p.ShowSection(section);
-  };
+  auto show = [&p](int section) { panelfixture::ShowSectionAt(p, section); };
   auto add = [](const QDate& day) {
     kontrahenci::EventSave s;
     s.event.parent = QStringLiteral("33000");
@@ -172,7 +169,7 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
     kontrahenci::SaveEvent(*CurrentDatabase, s);
   };
   const QDate shown(2024, 3, 5);
-  GraphicalCalendar* calendar = p.TerminarzMiniCalendar;
+  GraphicalCalendar* calendar = TerminarzPage::Of(p)->TerminarzMiniCalendar;
   // The scheduler seen once on that day, then the contractors again.
   show(4);
   calendar->setValue(shown);
@@ -190,7 +187,7 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
     editor.reject();
   }
   show(4);
-  EXPECT_EQ(terminarz::KeyIds(p.TerminarzList->SlotKeys(10, 0)).size(), 1);
+  EXPECT_EQ(terminarz::KeyIds(TerminarzPage::Of(p)->TerminarzList->SlotKeys(10, 0)).size(), 1);
   EXPECT_TRUE(calendar->IsMarked(shown));
   EXPECT_TRUE(calendar->IsMarked(shown.addDays(1)));
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 1"));
@@ -210,7 +207,7 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
   editor.EventsGrid->setCurrentCell(0, 1);
   editor.tbEvents_ButtonClick(QStringLiteral("del"));
   show(4);
-  EXPECT_TRUE(p.TerminarzList->SlotKeys(10, 0).isEmpty());
+  EXPECT_TRUE(TerminarzPage::Of(p)->TerminarzList->SlotKeys(10, 0).isEmpty());
   EXPECT_FALSE(calendar->IsMarked(shown));
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 0"));
 }

@@ -17,7 +17,7 @@
 
 class SchedulerPageTest : public panelfixture::PanelTest {
  protected:
-  static constexpr int kScheduler = 4;  // the section's place in the list
+  static constexpr int kScheduler = 4;  // the section's place in the program's list
 
   // Stopped already here: the planner takes its first selected slot from
   // the clock when the main window builds it.
@@ -27,21 +27,22 @@ class SchedulerPageTest : public panelfixture::PanelTest {
     PanelTest::SetUp();
     terminarz::SetNow(QDateTime(QDate(2024, 3, 5), QTime(10, 10)));
     InstallTerminarz();
-    // The timers' checks run when a test calls them.
-    PageHooks.CheckZalegla_Timer = nullptr;
-    PageHooks.Terminarz_plany_Timer = nullptr;
     Panel& p = PanelTest::Open();
-    p.CheckZalegla.stop();
-    p.Terminarz_plany.stop();
+    page = TerminarzPage::Of(p);
+    ASSERT_NE(page, nullptr);
+    // The timers' checks run when a test calls them.
+    page->CheckZalegla.stop();
+    page->Terminarz_plany.stop();
     Db().Execute(QStringLiteral("DELETE FROM terminarz"));
-    list = p.TerminarzList;
-    calendar = p.TerminarzMiniCalendar;
+    list = page->TerminarzList;
+    calendar = page->TerminarzMiniCalendar;
     preview = p.TerminarzPrev;
     calendar->setValue(QDate(2024, 3, 5));
     notices.Clear();
   }
   void TearDown() override {
     PanelTest::TearDown();
+    ResetInstalledSectionPages();
     terminarz::SetNow(QDateTime());
   }
 
@@ -49,9 +50,7 @@ class SchedulerPageTest : public panelfixture::PanelTest {
   // plans written so far, and their marks.
   void Open() {
     Panel& p = *panel;
-    p.MenuList->Item(kScheduler)->SetSelected(true);
-    p.ShowSection(kScheduler);
-    page = &TerminarzPage::Of(p);
+    panelfixture::ShowSectionAt(p, kScheduler);
     page->Refresh(calendar->value());
     calendar->RaisePositionChange();
     QCoreApplication::processEvents();

@@ -22,8 +22,7 @@ class TowarStronaTest : public panelfixture::PanelTest {
   Panel& OpenGoods() {
     Panel& p = Open();
     InstallTowar();
-    p.MenuList->Item(7)->SetSelected(true);
-    p.ShowSection(7);
+    panelfixture::ShowSectionAt(p, 7);
     modal_.Answer(
         "TowarUslugi",
         [this](QDialog& d) {
