@@ -29,33 +29,16 @@ class PanelCommandTest : public PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
-    for (const char* name : {"FakturyMnuEdit",
-                             "FakturyMnuDel",
-                             "FakturyMnuDrukuj",
-                             "KontrahenciMnuNew",
-                             "KontrahenciMnuEdit",
-                             "KontrahenciMnuDel",
-                             "KontrahenciMnuPrzenies",
-                             "TowarMnuNew",
-                             "TowarMnuEdit",
-                             "TowarMnuDel",
-                             "TowarMnuPrzenies",
-                             "KasaItem_Edit",
-                             "KasaMnuDel",
-                             "DluznicyMnuEdit",
-                             "ZleceniaMnuNew",
-                             "ZleceniaMnuEdit",
-                             "ZleceniaMnuDel",
-                             "PocztaPotwMnuNew",
-                             "PocztaPotwMnuEdit",
-                             "PocztaPotwMnuDel",
-                             "Etykiety_Add",
-                             "Etykiety_SetStatus",
-                             "Faktury_szablony",
-                             "MagazynDocs",
-                             "Kontrahenci_eventslist",
-                             "EtykietyOpcje",
-                             "Kasa_Raporty"}) {
+    for (const char* name : {"FakturyMnuEdit",     "FakturyMnuDel",     "FakturyMnuDrukuj",
+                             "TerminarzMnuEdit",   "TerminarzMnuDel",   "KontrahenciMnuNew",
+                             "KontrahenciMnuEdit", "KontrahenciMnuDel", "KontrahenciMnuPrzenies",
+                             "TowarMnuNew",        "TowarMnuEdit",      "TowarMnuDel",
+                             "TowarMnuPrzenies",   "KasaItem_Edit",     "KasaMnuDel",
+                             "DluznicyMnuEdit",    "ZleceniaMnuNew",    "ZleceniaMnuEdit",
+                             "ZleceniaMnuDel",     "PocztaPotwMnuNew",  "PocztaPotwMnuEdit",
+                             "PocztaPotwMnuDel",   "Etykiety_Add",      "Etykiety_SetStatus",
+                             "Faktury_szablony",   "MagazynDocs",       "Kontrahenci_eventslist",
+                             "TerminarzPorzadkuj", "EtykietyOpcje",     "Kasa_Raporty"}) {
       const QString text = QString::fromLatin1(name);
       PageHooks.Commands[text] = [this, text](Panel&) { calls << text; };
     }
