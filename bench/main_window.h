@@ -11,6 +11,7 @@
 #include "app/modules.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "registers/terminarz_page.h"
 #include "shared/state.h"
 
 namespace benchwindow {
@@ -20,13 +21,12 @@ inline std::unique_ptr<Panel> Open() {
   InstallModules();
   CurrentDatabase->Execute(QStringLiteral("DELETE FROM links"));
   PageHooks.LoadKursy = nullptr;
-  PageHooks.CheckZalegla_Timer = nullptr;
-  PageHooks.Terminarz_plany_Timer = nullptr;
   Panel::FreeStartFlag = false;
   auto panel = std::make_unique<Panel>();
   panel->Form_Load();
-  for (QTimer* timer : {&panel->RunAfterWhile, &panel->RunSth, &panel->CheckZalegla, &panel->Terminarz_plany})
-    timer->stop();
+  for (QTimer* timer : {&panel->RunAfterWhile, &panel->RunSth}) timer->stop();
+  if (TerminarzPage* scheduler = TerminarzPage::Of(*panel))
+    for (QTimer* timer : {&scheduler->CheckZalegla, &scheduler->Terminarz_plany}) timer->stop();
   panel->resize(1100, 760);
   panel->show();
   QCoreApplication::processEvents();

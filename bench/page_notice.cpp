@@ -26,6 +26,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
+#include "registers/terminarz_page.h"
 #include "registers/towar_data.h"
 #include "registers/towar_section.h"
 #include "registers/towar_uslugi.h"
@@ -163,7 +164,7 @@ BENCHMARK(BM_GoodsPageEditorSave)->Unit(benchmark::kMillisecond)->Iterations(20)
 void BM_SchedulerOnePlanWrite(benchmark::State& state) {
   Panel& p = MainWindow();
   Press(p, Page::Terminarz);
-  p.TerminarzMiniCalendar->setValue(kDay);
+  TerminarzPage::Of(p)->TerminarzMiniCalendar->setValue(kDay);
   QCoreApplication::processEvents();
   int n = 0;
   for (auto _ : state) {

@@ -4,9 +4,7 @@
 // The modules of the registers set these hooks when they are built; a hook
 // that is still unset does nothing (and a query hook gives its default), so
 // the main window runs whole before every page exists.
-#include <QDate>
 #include <QHash>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,16 +26,6 @@ struct PanelPageHooks {
   // of the saved invoices written again, or the list loaded again.
   std::function<void(Panel&, const ChangeNotice&)> Faktury_Changed;
 
-  // --- Scheduler page ---
-  std::function<void(Panel&, const QDate&)> TerminarzList_Refresh;
-  // Plans written elsewhere, named by a notice, written into the shown page.
-  std::function<void(Panel&, const QList<qint64>&)> Terminarz_WritePlans;
-  std::function<void(Panel&)> Terminarz_SetStatus;
-  std::function<void(Panel&)> Terminarz_New;
-  // Timer ticks: the overdue-entry check (once after load) and the reminder
-  // check (one second after load, then every minute).
-  std::function<void(Panel&)> CheckZalegla_Timer;
-  std::function<void(Panel&)> Terminarz_plany_Timer;
 
   // --- Warehouse documents ---
   // The command channel's warehouse command with its id.
@@ -54,11 +42,6 @@ struct PanelPageHooks {
 
   // --- Search hits ---
   std::function<void(Panel&, qint64)> Faktury_GoTo;
-  // Whether the slot selected in the day planner holds an entry.
-  std::function<bool(Panel&)> TerminarzSlotHasEntry;
-  // The scheduler entry editor for an entry, read-only or not (false when
-  // there is none).
-  std::function<bool(Panel&, qint64, bool)> TerminarzOpenPlan;
 
   // --- Menu entries and page commands ---
   // The Click handlers of the pages' menu entries and of the commands the

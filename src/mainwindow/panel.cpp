@@ -30,8 +30,6 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printerset.h"
-#include "scheduler/graphicalcalendar.h"
-#include "scheduler/terminarzlist2.h"
 #include "scheduler/terminarzpreview.h"
 #include "shared/changes.h"
 #include "shared/firmadane.h"
@@ -233,18 +231,8 @@ void Panel::BuildWindow() {
 
   RunAfterWhile.setInterval(1000);
   RunSth.setInterval(1);
-  CheckZalegla.setInterval(1);
-  Terminarz_plany.setInterval(1000);
   connect(&RunAfterWhile, &QTimer::timeout, this, Guarded(this, &Panel::RunAfterWhile_Timer));
   connect(&RunSth, &QTimer::timeout, this, Guarded(this, &Panel::RunSth_Timer));
-  connect(&CheckZalegla, &QTimer::timeout, this, Guarded([this] {
-    CheckZalegla.stop();
-    CallHook(PageHooks.CheckZalegla_Timer, *this);
-  }));
-  connect(&Terminarz_plany, &QTimer::timeout, this, Guarded([this] {
-    Terminarz_plany.setInterval(60000);
-    CallHook(PageHooks.Terminarz_plany_Timer, *this);
-  }));
 }
 
 QWidget* Panel::NewPageWidget(int place) {
@@ -289,18 +277,6 @@ void Panel::BuildPages() {
   PlaceTwips(Faktury_Data_All, 540, 90, 7640, 400);
   Faktury_Lista = NewList(dane[1], QStringLiteral("Faktury_Lista"));
   PlaceTwips(Faktury_Lista, 0, 1080, 9000, 4000);
-
-  // Scheduler: the day planner and the month calendar.
-  TerminarzList = new TerminarzList2(dane[2]);
-  TerminarzList->setObjectName(QStringLiteral("TerminarzList"));
-  PlaceTwips(TerminarzList, 0, 0, 2775, 4575);
-  TerminarzMiniCalendar = new GraphicalCalendar(dane[2]);
-  TerminarzMiniCalendar->setObjectName(QStringLiteral("TerminarzMiniCalendar"));
-  TerminarzMiniCalendar->SetSelectedForeColor(QColor(255, 255, 255));
-  TerminarzMiniCalendar->SetTodayBorderColor(QColor(255, 0, 0));
-  TerminarzMiniCalendar->resize(int(TerminarzMiniCalendar->ColWidth()) + 2,
-                                int(TerminarzMiniCalendar->RowHeight()) + 2);
-  TerminarzMiniCalendar->move(dane[2]->width() - TerminarzMiniCalendar->width(), 0);
 
   new ListCommandKeys(Faktury_Lista, this);
 
@@ -411,17 +387,7 @@ void Panel::BuildMenus() {
     }
   });
 
-  TerminarzMnu = bar->addMenu(QStringLiteral("Terminarz"));
-  AddEntry(TerminarzMnu, "TerminarzMnuNew", QStringLiteral("Nowy plan"));
-  AddEntry(TerminarzMnu, "TerminarzMnuEdit", QStringLiteral("Edytuj plan"));
-  TerminarzMnu->addSeparator();
-  // "Widok" goes between these two separators (BuildCommandMenus).
-  TerminarzMnu->addSeparator();
-  AddEntry(TerminarzMnu, "TerminarzMnuPrint", QStringLiteral("Drukuj..."));
-  TerminarzMnu->addSeparator();
-  AddEntry(TerminarzMnu, "TerminarzMnuDel", QStringLiteral("Usuń plan"));
-
-  for (QMenu* menu : {FakturyMnu, TerminarzMnu}) SetMenuShown(menu, false);
+  for (QMenu* menu : {FakturyMnu}) SetMenuShown(menu, false);
 
   MnuPomoc = bar->addMenu(QStringLiteral("Pomoc"));
   MnuPomoc->setObjectName(QStringLiteral("MnuPomoc"));
@@ -483,9 +449,6 @@ void Panel::Form_Load() {
     ShowUnexpectedError(QString::fromUtf8(error.what()));
   }
   ListenForCommands();
-  // The scheduler's two timers run from the window's start.
-  CheckZalegla.start();
-  Terminarz_plany.start();
 }
 
 void Panel::StartUpSteps() {
@@ -501,7 +464,7 @@ void Panel::StartUpSteps() {
   for (const auto& page : pages_)
     if (page) page->Load(*this, today);
   FillSectionList();
-  SizeSidePanes(today);
+  SizeSidePanes();
   ShowFirstSection();
   StartChecksAfterLoad(today);
 }
@@ -535,9 +498,6 @@ void Panel::DecorateFixedParts() {
     for (const ToolbarButton& button : kToolbarButtons)
       Toolbar_main->ListItems()->Add(QString::fromLatin1(button.key), QString::fromUtf8(button.caption),
                                      QString::fromLatin1(button.image));
-  if (ilTerminarz.Count() == 0) FillSchedulerImages(ilTerminarz);
-  TerminarzList->SetImageList(&ilTerminarz);
-  TerminarzList->SetSharedImages(&ImageList1);
   for (ListView* list : {Faktury_Lista}) {
     auto header = std::make_unique<cFlatHeader>();
     header->Attach(list);
@@ -595,7 +555,7 @@ void Panel::FillSectionList() {
       MenuList->Add(section.caption, section.key, ImageList4.Picture(section.picture));
 }
 
-void Panel::SizeSidePanes(const QDate& today) {
+void Panel::SizeSidePanes() {
   TerminarzPrev->resize(MenuList->width(), TerminarzPrev->height());
   KatMain->resize(MenuList->width(), KatMain->height());
   LinksList->show();
@@ -608,8 +568,6 @@ void Panel::SizeSidePanes(const QDate& today) {
     list->LoadChannels();
   }
   FlexView->resize(MenuList->width(), FlexView->height());
-  TerminarzMiniCalendar->setValue(today);
-  ShownReminders.clear();
 }
 
 void Panel::ShowFirstSection() {
@@ -678,8 +636,6 @@ void Panel::Form_Unload() {
   unloaded_ = true;
   RunAfterWhile.stop();
   RunSth.stop();
-  CheckZalegla.stop();
-  Terminarz_plany.stop();
   CmdLineArmed = false;
 
   FreeStartFlag = false;
@@ -701,7 +657,7 @@ void Panel::Form_Unload() {
   for (const QString& name : {QStringLiteral("tmp.html"), QStringLiteral("system/mobileadd.html")})
     if (QFile::exists(folder + name)) QFile::remove(folder + name);
   try {
-    SavePanelClose(choices, QDateTime::currentDateTime(), [this] {
+    SavePanelClose(choices, [this] {
       for (const auto& page : pages_)
         if (page) page->KeepChoices(*this);
     });
@@ -714,7 +670,6 @@ void Panel::Form_Unload() {
   for (const auto& page : pages_)
     if (page) page->Unload(*this);
   AppOptions.reset();
-  ShownReminders.clear();
   while (!FlatHeaders.empty()) FlatHeaders.erase(FlatHeaders.begin());
 
   // Every other window of the program goes too: none of them may outlive

@@ -35,9 +35,7 @@ class FlexEx;
 class Kat;
 class ListView;
 class MenuList2;
-class GraphicalCalendar;
 class PageTitleBar;
-class TerminarzList2;
 class TerminarzPreview;
 class ToolBarN;
 class SectionPage;
@@ -92,9 +90,6 @@ class Panel : public QMainWindow {
   // The invoice page's reload (nothing while that page is not installed).
   // Editors do not call it: they send a change notice (shared/changes.h).
   void Faktury_Get();
-  // A stored scheduler plan in its editor (read-only hides "Zapisz");
-  // false when no plan has that id.
-  bool TerminarzOpenPlan(qint64 id, bool readOnly);
   // Folder commands of the popup "Katalogi" (and of the tree's links).
   void kat_new_Click();
   void kat_edit_Click();
@@ -200,8 +195,6 @@ class Panel : public QMainWindow {
   bool RoomFlag = false;
   int LoadedNodeIndex = -1;
   bool CmdLineArmed = false;
-  bool TerminarzShown = false;
-  QStringList ShownReminders;
   std::vector<std::unique_ptr<cFlatHeader>> FlatHeaders;
   // A start-up step found a stored value it could not read and used its
   // default instead (kept for the tests and the status of the load).
@@ -222,8 +215,6 @@ class Panel : public QMainWindow {
   QLabel* Faktury_Data_All = nullptr;
   BlueCommand* Faktury_Data_Show = nullptr;
   ListView* Faktury_Lista = nullptr;
-  TerminarzList2* TerminarzList = nullptr;
-  GraphicalCalendar* TerminarzMiniCalendar = nullptr;
   std::array<QLabel*, 3> status{};
 
   ImageList imgListButtons;
@@ -233,22 +224,16 @@ class Panel : public QMainWindow {
   ImageList ilBigger;
   // The section list's pictures, by place ("1" to "12").
   ImageList ImageList4;
-  // The scheduler's pictures for its day planner.
-  ImageList ilTerminarz;
 
   QTimer RunAfterWhile;
   QTimer RunSth;
-  QTimer CheckZalegla;
-  QTimer Terminarz_plany;
 
   // Menus: the fixed ones and the section menus (also the pages' popups).
   QMenu* MnuPlik = nullptr;
   QMenu* MnuEdycja = nullptr;
   QMenu* MnuPomoc = nullptr;
   QMenu* FakturyMnu = nullptr;
-  QMenu* TerminarzMnu = nullptr;
   QMenu* kats = nullptr;
-  QMenu* mnuWidok = nullptr;
   QMenu* mnuFakturyRaporty = nullptr;
   QAction* MnuChangeUser = nullptr;
   QAction* Zamknij = nullptr;
@@ -281,7 +266,7 @@ class Panel : public QMainWindow {
   void RestoreInvoiceKind();
   void ShowPeriodCaptions();
   void FillSectionList();
-  void SizeSidePanes(const QDate& today);
+  void SizeSidePanes();
   void ShowFirstSection();
   void StartChecksAfterLoad(const QDate& today);
   void ShowSidePane(int pane);

@@ -1,5 +1,4 @@
 // The toolbar's command dispatch and the enabling of commands by page.
-#include <QActionGroup>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -17,15 +16,6 @@
 #include "shared/text.h"
 
 void Panel::BuildCommandMenus() {
-  mnuWidok = new QMenu(QStringLiteral("Widok"), this);
-  auto* views = new QActionGroup(mnuWidok);
-  for (QAction* view : {AddEntry(mnuWidok, "mnuWidokDzien", QStringLiteral("Jeden dzień")),
-                        AddEntry(mnuWidok, "mnuWidokTydzien", QStringLiteral("6 dni"))}) {
-    view->setCheckable(true);
-    views->addAction(view);
-  }
-  MenuEntry(QStringLiteral("mnuWidokDzien"))->setChecked(true);
-  TerminarzMnu->insertMenu(TerminarzMnu->actions().value(3), mnuWidok);
   mnuFakturyRaporty = new QMenu(this);
   AddEntry(mnuFakturyRaporty, "Faktury_raporty", QStringLiteral("Rejestr VAT..."));
   AddEntry(mnuFakturyRaporty, "Faktury_raporty2", QStringLiteral("Lista wystawionych faktur..."));

@@ -21,9 +21,6 @@
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
 #include "mainwindow/sectionpage.h"
-#include "scheduler/graphicalcalendar.h"
-#include "scheduler/terminarzlist2.h"
-#include "scheduler/terminarzpreview.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
@@ -165,93 +162,6 @@ class InvoicesPage final : public SectionPage {
   }
 };
 
-class SchedulerPage final : public SectionPage {
- public:
-  SectionInfo Section() const override {
-    return {"terminarz", QStringLiteral("Terminarz"),         Page::Terminarz,
-            3,           "new;edit;del;view;print;porzadkuj", SidePane::Preview};
-  }
-  unsigned Kinds() const override { return Change::Plans; }
-  // The first show opens on today; later shows keep the day the user chose
-  // and read it again when plans were saved elsewhere meanwhile (a
-  // contractor's event, an invoice).
-  void Show(Panel& p, bool stale) override {
-    p.Toolbar_main->SetVisible(pageframe::ToolbarKeysOf(*this));
-    p.SetMenuShown(p.TerminarzMnu, true);
-    if (!p.TerminarzShown)
-      CallHook(PageHooks.TerminarzList_Refresh, p, QDate::currentDate());
-    else if (stale)
-      Reload(p);
-    p.TerminarzShown = true;
-  }
-  // The page's own commands and windows draw their change in the planner
-  // and the marks themselves; plans named by the notice are written alone.
-  void Changed(Panel& p, const ChangeNotice& notice) override {
-    if (notice.Applied(p.TerminarzList)) return;
-    const QList<qint64> ids = notice.Ids(Change::Plans);
-    if (notice.RowsOnly(Change::Plans) && !ids.isEmpty() && PageHooks.Terminarz_WritePlans)
-      PageHooks.Terminarz_WritePlans(p, ids);
-    else
-      Reload(p);
-  }
-  void WriteStatus(Panel& p) override { CallHook(PageHooks.Terminarz_SetStatus, p); }
-  // The preview follows the planner's selection.
-  void WriteSidePane(Panel&) override {}
-  void Resize(Panel& p, float width, float height) override {
-    using namespace pageframe;
-    GraphicalCalendar* calendar = p.TerminarzMiniCalendar;
-    const bool room = calendar->ColWidth() * TwipsX() + 720 < width && height > 600;
-    if (!room) {
-      SetShown(p.TerminarzList, false);
-      SetShown(p.TerminarzPrev, false);
-      return;
-    }
-    SetShown(p.TerminarzList, true);
-    calendar->SetRows(CalendarRows(height, calendar->RowHeight(), TwipsY()));
-    KeepPlace(p, calendar, WidthOf(calendar), height);
-    const float calendarWidth = float(calendar->width() * TwipsX());
-    p.PlaceTwips(calendar, width - calendarWidth, TopOf(calendar), calendarWidth, HeightOf(calendar));
-    KeepPlace(p, p.TerminarzList, width - calendarWidth - 120, height);
-  }
-  QMenu* Menu(const Panel& p) const override { return p.TerminarzMnu; }
-  bool RunToolbarKey(Panel& p, const QString& key) override {
-    if (key == QLatin1String("new")) {
-      CallHook(PageHooks.Terminarz_New, p);
-    } else {
-      return RunKeyCommand(
-          p, key, {{"edit", "TerminarzMnuEdit"}, {"del", "TerminarzMnuDel"}, {"print", "Terminarz_Drukuj"}});
-    }
-    return true;
-  }
-  bool RunSharedKey(Panel& p, const QString& key) override {
-    if (key == QLatin1String("view")) {
-      p.PopupMenu(p.mnuWidok);
-    } else if (key == QLatin1String("porzadkuj")) {
-      Run(p, "TerminarzPorzadkuj");
-    } else {
-      return false;
-    }
-    return true;
-  }
-  bool EnableCommands(Panel& p, const QString& key) override {
-    if (key != QLatin1String("3")) return false;
-    const bool entry = PageHooks.TerminarzSlotHasEntry && PageHooks.TerminarzSlotHasEntry(p);
-    p.EnableButton(QStringLiteral("new"), true);
-    p.EnableButton(QStringLiteral("print"), true);
-    for (const char* k : {"edit", "del"}) p.EnableButton(QString::fromLatin1(k), entry);
-    for (const char* n : {"TerminarzMnuEdit", "TerminarzMnuDel"})
-      p.EnableEntry(QString::fromLatin1(n), entry);
-    return true;
-  }
-
- private:
-  // The planner on the calendar's day and the marks of the shown months.
-  static void Reload(Panel& p) {
-    CallHook(PageHooks.TerminarzList_Refresh, p, p.TerminarzMiniCalendar->value());
-    p.TerminarzMiniCalendar->RaisePositionChange();
-  }
-};
-
 }  // namespace
 
 // ---- The pages' registration ------------------------------------------------
@@ -305,7 +215,6 @@ PageRegistry& Registry() {
     for (SectionPageMaker make :
          {
              MakerOf<InvoicesPage>(),
-             MakerOf<SchedulerPage>(),
          })
       r.Add(std::move(make));
     r.ownMakers = r.makers;

@@ -83,8 +83,4 @@ void Panel::MenuList_HeightChanged() { Form_Resize(); }
 
 void Panel::Faktury_Get() { CallHook(PageHooks.Faktury_Get, *this); }
 
-bool Panel::TerminarzOpenPlan(qint64 id, bool readOnly) {
-  return PageHooks.TerminarzOpenPlan && PageHooks.TerminarzOpenPlan(*this, id, readOnly);
-}
-
 void Panel::Toolbar_main_ButtonClick(const QString& key) { RunToolbarCommand(key); }

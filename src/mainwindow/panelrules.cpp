@@ -106,13 +106,7 @@ void ApplyChoicesToSettingsText(const PanelChoices& c) {
   SetSort(QStringLiteral("kontakty_sort"), 0, 0);
 }
 
-int PurgeReminderRecords(const QDateTime& now) {
-  return CurrentDatabase->Execute(QStringLiteral("DELETE FROM terminarz_zalegle WHERE data < ?"),
-                                  {now.addDays(-1)});
-}
-
-void SavePanelClose(const PanelChoices& choices, const QDateTime& now,
-                    const std::function<void()>& pagesKeep) {
+void SavePanelClose(const PanelChoices& choices, const std::function<void()>& pagesKeep) {
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
   db::Transaction transaction(*CurrentDatabase);
   ApplyChoicesToSettingsText(choices);
@@ -125,10 +119,6 @@ void SavePanelClose(const PanelChoices& choices, const QDateTime& now,
   try {
     ZmienFirme(*CurrentDatabase,
                [](db::Recordset& rs) { rs.SetField(QStringLiteral("inne_opcje"), InneOpcjeText); });
-  } catch (const db::Error&) {
-  }
-  try {
-    PurgeReminderRecords(now);
   } catch (const db::Error&) {
   }
   try {

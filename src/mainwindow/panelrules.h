@@ -121,13 +121,8 @@ struct PanelChoices {
 // Writes the choices into InneOpcjeText (keys the text lacks stay absent).
 void ApplyChoicesToSettingsText(const PanelChoices& choices);
 
-// Deletes the reminder records (terminarz_zalegle) older than one day
-// before now; returns how many went.
-int PurgeReminderRecords(const QDateTime& now);
-
 // The database side of the close, in one transaction: the pages' own
-// choices (`pagesKeep`, which may write into the settings text), the
-// settings text into the company row, the reminder purge. Each step that
-// fails is skipped and the others still run.
-void SavePanelClose(const PanelChoices& choices, const QDateTime& now,
-                    const std::function<void()>& pagesKeep = {});
+// choices (`pagesKeep`, which may write into the settings text or rows of
+// their own), the settings text into the company row. Each step that fails
+// is skipped and the others still run.
+void SavePanelClose(const PanelChoices& choices, const std::function<void()>& pagesKeep = {});

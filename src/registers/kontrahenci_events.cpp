@@ -26,6 +26,7 @@
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/registers_ui.h"
+#include "registers/terminarz_page.h"
 #include "shared/changes.h"
 #include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
@@ -43,7 +44,9 @@ const QStringList kTerminarzTags = {QStringLiteral("Telefon"),    QStringLiteral
 }  // namespace
 
 const ImageList& TerminarzImages() {
-  if (Panel* panel = Panel::Instance(); panel && panel->ilTerminarz.Count() > 0) return panel->ilTerminarz;
+  if (Panel* panel = Panel::Instance())
+    if (const TerminarzPage* page = TerminarzPage::Of(*panel); page && page->ilTerminarz.Count() > 0)
+      return page->ilTerminarz;
   static ImageList own;
   if (own.Count() == 0) FillSchedulerImages(own);
   return own;

@@ -52,7 +52,7 @@ void SnapTopRow(QTableWidget* grid, int& lastTopRow);
 // and one blank word-wrapped at `widthPx` in the grid's font, plus 120 twips.
 int EventTextRowHeight(const QTableWidget* grid, const QString& text, int widthPx);
 
-// The scheduler pictures: the main window's ilTerminarz, or the same
+// The scheduler pictures: the scheduler page's ilTerminarz, or the same
 // pictures drawn here while no main window is loaded.
 const ImageList& TerminarzImages();
 

@@ -154,7 +154,8 @@ void KontrahenciMnuTerminy_Click(Panel& panel) {
   ListItem* row = CurrentRow(ContractorsPage::Of(panel)->Kontrahenci_Lista);
   if (!row) return;
   // The scheduler's list of the plans linked to the contractor.
-  TerminarzPage::Of(panel).Porzadkuj(QStringLiteral("KNT=") + QString::number(KeyToId(row->Key)));
+  if (TerminarzPage* scheduler = TerminarzPage::Of(panel))
+    scheduler->Porzadkuj(QStringLiteral("KNT=") + QString::number(KeyToId(row->Key)));
 }
 
 void KontrahenciMnuEtykiety_Click(Panel& panel) {

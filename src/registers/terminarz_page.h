@@ -1,11 +1,12 @@
 #pragma once
-// The scheduler page of the main window: joins the day planner, the month
-// calendar and the plan preview. The calendar's day sets the planner's day
-// and the shown months get their day marks; the planner's selection fills
-// the preview; the view choice switches the planner between one day and six
-// days; the status line counts the plans of the day. The page object is a
-// child of the main window, made on first use; InstallTerminarz() sets the
-// main window's hooks of the page and registers its commands.
+// The scheduler page of the main window (section "terminarz"): the day
+// planner, the month calendar and the plan preview of the side pane. The
+// calendar's day sets the planner's day and the shown months get their day
+// marks; the planner's selection fills the preview; the view choice switches
+// the planner between one day and six days; the status line counts the plans
+// of the day. The page owns its planner, calendar, menu, pictures and its two
+// timers (the overdue check once after the load, the reminders every
+// minute); InstallTerminarz() installs it and registers its commands.
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -13,21 +14,72 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+
+#include "mainwindow/sectionpage.h"
+#include "shared/imagelist.h"
 
 class GraphicalCalendar;
 class Panel;
+class QMenu;
 class TerminarzList2;
 class TerminarzPreview;
 struct NewPlanHost;
 
-class TerminarzPage : public QObject {
+class TerminarzPage final : public QObject, public SectionPage {
   Q_OBJECT
  public:
-  // Connects the main window's planner, calendar and preview and starts the
-  // calendar's notices of the shown months, which builds the first marks.
-  explicit TerminarzPage(Panel& panel);
-  // The page object of the main window, made on first use.
-  static TerminarzPage& Of(Panel& panel);
+  TerminarzPage();
+  ~TerminarzPage() override;
+  // The page of a main window, or null when it is not installed.
+  static TerminarzPage* Of(const Panel& panel);
+
+  // ---- Its part of the main window ----
+  SectionInfo Section() const override;
+  unsigned Kinds() const override;
+  // The planner and the calendar on its stacked page, the preview of the
+  // side pane connected, its menu "Terminarz" with "Widok" and the timers.
+  void Build(Panel& panel, QWidget* page) override;
+  // The planner's pictures, the calendar on the day of the load and its
+  // notices of the shown months started (the first marks), no reminder
+  // shown yet, the timers started.
+  void Load(Panel& panel, const QDate& today) override;
+  // The reminder records older than a day go, inside the close's
+  // transaction.
+  void KeepChoices(Panel& panel) override;
+  // The timers stopped and the reminders shown forgotten.
+  void Unload(Panel& panel) override;
+  // The first show opens on today; later shows keep the day the user chose
+  // and read it again when plans were saved elsewhere meanwhile (a
+  // contractor's event, an invoice).
+  void Show(Panel& panel, bool stale) override;
+  // The page's own commands and windows draw their change in the planner
+  // and the marks themselves; plans named by the notice are written alone.
+  void Changed(Panel& panel, const ChangeNotice& notice) override;
+  void WriteStatus(Panel& panel) override;
+  // The preview follows the planner's selection.
+  void WriteSidePane(Panel&) override {}
+  void Resize(Panel& panel, float width, float height) override;
+  QMenu* Menu(const Panel&) const override { return TerminarzMnu; }
+  bool RunToolbarKey(Panel& panel, const QString& key) override;
+  bool RunSharedKey(Panel& panel, const QString& key) override;
+  bool EnableCommands(Panel& panel, const QString& key) override;
+
+  // ---- Its controls and state ----
+  TerminarzList2* TerminarzList = nullptr;
+  GraphicalCalendar* TerminarzMiniCalendar = nullptr;
+  QMenu* TerminarzMnu = nullptr;
+  QMenu* mnuWidok = nullptr;
+  // The page was shown since the load (its first show opens on today).
+  bool TerminarzShown = false;
+  // The reminders shown since the load ("id;yyyy-MM-dd hh:mm:ss").
+  QStringList ShownReminders;
+  // The pictures of the plans (the planner, the preview, the editors).
+  ImageList ilTerminarz;
+  // The overdue check (once, just after the load) and the reminder check
+  // (one second after the load, then every minute).
+  QTimer CheckZalegla;
+  QTimer Terminarz_plany;
 
   // The planner shows that day (or the six days from it).
   void Refresh(const QDate& day);
@@ -79,11 +131,11 @@ class TerminarzPage : public QObject {
   NewPlanHost EditorHost();
   void ShowChooser(int operation);
   void DeleteFinish(bool recurringDeleted);
+  // The planner on the calendar's day and the marks of the shown months.
+  void Reload();
 
-  Panel& panel_;
-  TerminarzList2* list_;
-  GraphicalCalendar* calendar_;
-  TerminarzPreview* preview_;
+  Panel* panel_ = nullptr;
+  TerminarzPreview* preview_ = nullptr;
   bool checkingReminders_ = false;
   // The marks of the shown months by plan, as last built (for WritePlans),
   // from that first day over that many months.
@@ -92,7 +144,7 @@ class TerminarzPage : public QObject {
   int marksMonths_ = 0;
 };
 
-// Sets the main window's hooks of the scheduler page and registers its
-// commands: the plan commands, the view entries, day printing and the
-// tidy-up list.
+// Installs the scheduler page, sets the hooks through which the start page
+// opens a plan and starts a new one, and registers the page's commands: the
+// plan commands, the view entries, day printing and the tidy-up list.
 void InstallTerminarz();

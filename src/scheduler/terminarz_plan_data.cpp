@@ -358,4 +358,8 @@ void RecordReminder(db::Database& database, qint64 id, const QDateTime& now) {
   transaction.Commit();
 }
 
+int PurgeReminderRecords(db::Database& database, const QDateTime& now) {
+  return database.Execute(QStringLiteral("DELETE FROM terminarz_zalegle WHERE data < ?"), {now.addDays(-1)});
+}
+
 }  // namespace terminarz

@@ -126,5 +126,8 @@ QList<DueReminder> DueReminders(db::Database& database, const QDateTime& now, co
 QString ShownReminderText(qint64 id, const QDateTime& now);
 // Records a shown reminder in terminarz_zalegle.
 void RecordReminder(db::Database& database, qint64 id, const QDateTime& now);
+// Deletes the reminder records older than one day before now (the close
+// does, inside its transaction); returns how many went.
+int PurgeReminderRecords(db::Database& database, const QDateTime& now);
 
 }  // namespace terminarz

@@ -16,6 +16,7 @@
 #include "mainwindow/panel.h"
 #include "platform/db.h"
 #include "scheduler/terminarz_data.h"
+#include "registers/terminarz_page.h"
 #include "settings/opcje.h"
 #include "settings/startpage.h"
 #include "shared/guard.h"
@@ -91,7 +92,9 @@ void StartPage::Build(Panel& panel, QWidget* page) {
                    Guarded([&panel] { CallHook(PageHooks.Faktury_New, panel); }));
   QAction* quickPlan = QuickMnu->addAction(QStringLiteral("Nowy plan terminarza"));
   QObject::connect(quickPlan, &QAction::triggered, &panel,
-                   Guarded([&panel] { CallHook(PageHooks.Terminarz_New, panel); }));
+                   Guarded([&panel] {
+                     if (TerminarzPage* scheduler = TerminarzPage::Of(panel)) scheduler->NewPlan();
+                   }));
   QuickMnu->addSeparator();
   QAction* quickMobile = QuickMnu->addAction(QStringLiteral("Opcje Kolvane Mobile"));
   quickMobile->setObjectName(QStringLiteral("QuickMnuMobile"));
@@ -202,7 +205,8 @@ void StartPage::MainInfo_Click(Panel& panel, const QString& command) {
   } else if (command.startsWith(QLatin1String("term"))) {
     bool ok = false;
     const qint64 id = command.mid(5).toLongLong(&ok);
-    if (ok) panel.TerminarzOpenPlan(id, false);
+    TerminarzPage* scheduler = TerminarzPage::Of(panel);
+    if (ok && scheduler) scheduler->OpenPlan(id, false);
   } else if (command.startsWith(QLatin1String("firm"))) {
     if (QAction* firma = panel.MenuEntry(QStringLiteral("FirmaEdit"))) firma->trigger();
   } else if (command == QLatin1String("quick")) {

@@ -38,6 +38,7 @@
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_section.h"
 #include "registers/mobile_import.h"
+#include "registers/terminarz_page.h"
 #include "registers/towar_mini_data.h"
 #include "registers/towar_section.h"
 #include "registers/towar_uslugi.h"
@@ -86,8 +87,9 @@ QStringList Shows(Panel& p, Page page) {
       return shown;
     }
     case Page::Terminarz: {
-      shown << p.TerminarzList->Item(10, 0).Key << p.TerminarzList->Item(11, 0).Key;
-      QStringList marks = p.TerminarzMiniCalendar->GetSelectedDates();
+      shown << TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key
+            << TerminarzPage::Of(p)->TerminarzList->Item(11, 0).Key;
+      QStringList marks = TerminarzPage::Of(p)->TerminarzMiniCalendar->GetSelectedDates();
       marks.sort();
       return shown << marks.join(u' ');
     }
@@ -116,8 +118,8 @@ QStringList Fresh(Panel& p, Page page) {
       DluznicyPage::Of(p)->Dluznicy_SetRodzaj(p);
       break;
     case Page::Terminarz:
-      CallHook(PageHooks.TerminarzList_Refresh, p, p.TerminarzMiniCalendar->value());
-      p.TerminarzMiniCalendar->RaisePositionChange();
+      TerminarzPage::Of(p)->Refresh(TerminarzPage::Of(p)->TerminarzMiniCalendar->value());
+      TerminarzPage::Of(p)->TerminarzMiniCalendar->RaisePositionChange();
       break;
     case Page::Start:
       StartPage::Of(p)->MainInfo_Text(QStringLiteral("all"));
@@ -327,7 +329,7 @@ const Case kCases[] = {
               {QDateTime(kToday, QTime(10, 0)), fakturynew::PlanZaplatyTemat(true, numer),
                fakturynew::PlanZaplatyTrescPoczatek(true, numer) + QStringLiteral(" 100,00 zł")});
        ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
-       ASSERT_FALSE(p.TerminarzList->Item(10, 0).Key.isEmpty());
+       ASSERT_FALSE(TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.isEmpty());
        ASSERT_TRUE(ShowPageOf(p, Page::Faktury));
      },
      [](Cases& t, Panel& p) {
@@ -342,7 +344,7 @@ const Case kCases[] = {
      [](Cases&, Panel& p) {
        // The invoice's plan went; the new firm's welcome stays.
        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz WHERE temat LIKE 'Sprzeda%'")), 0);
-       EXPECT_TRUE(p.TerminarzList->Item(10, 0).Key.isEmpty());
+       EXPECT_TRUE(TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.isEmpty());
        EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1")
                                       .arg(Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz"))));
      }},
@@ -468,7 +470,7 @@ const Case kCases[] = {
      [](Cases& t, Panel& p) {
        t.id = Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko) VALUES ('Alfa')"));
        ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
-       ASSERT_TRUE(p.TerminarzList->Item(10, 0).Key.isEmpty());
+       ASSERT_TRUE(TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.isEmpty());
      },
      [](Cases& t, Panel&) {
        kontrahenci::EventSave save;
@@ -480,7 +482,7 @@ const Case kCases[] = {
        kontrahenci::SaveEvent(*CurrentDatabase, save);
      },
      [](Cases&, Panel& p) {
-       EXPECT_FALSE(p.TerminarzList->Item(10, 0).Key.isEmpty());
+       EXPECT_FALSE(TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.isEmpty());
        EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1")
                                       .arg(Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz"))));
      }},
@@ -593,7 +595,7 @@ const Case kCases[] = {
                              "VALUES (?, 'Telefon', '', 24, 3, 0)"),
               {QDateTime(kToday, QTime(11, 0))});
        ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
-       ASSERT_FALSE(p.TerminarzList->Item(10, 0).Key.isEmpty());
+       ASSERT_FALSE(TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.isEmpty());
      },
      [](Cases& t, Panel&) {
        CurrentDatabase->Execute(QStringLiteral("UPDATE terminarz SET data = ? WHERE id = ?"),
@@ -603,9 +605,9 @@ const Case kCases[] = {
                           "'Telefon'"));
      },
      [](Cases& t, Panel& p) {
-       EXPECT_TRUE(p.TerminarzList->Item(10, 0).Key.isEmpty());
-       EXPECT_EQ(p.TerminarzList->Item(11, 0).Text, QStringLiteral("Telefon do Alfy"));
-       EXPECT_TRUE(p.TerminarzMiniCalendar->GetSelectedDates().contains(
+       EXPECT_TRUE(TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.isEmpty());
+       EXPECT_EQ(TerminarzPage::Of(p)->TerminarzList->Item(11, 0).Text, QStringLiteral("Telefon do Alfy"));
+       EXPECT_TRUE(TerminarzPage::Of(p)->TerminarzMiniCalendar->GetSelectedDates().contains(
            kToday.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))));
        EXPECT_FALSE(terminarz::DayIds(*CurrentDatabase, kToday).contains(t.id));
        EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1")
@@ -620,15 +622,17 @@ const Case kCases[] = {
                                     "VALUES (?, 'Obchód', '', 24, 3, -1, 0, 1, '0', 1)"),
                      {QDateTime(kToday.addDays(-9), QTime(10, 0))});
        ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
-       ASSERT_TRUE(p.TerminarzList->Item(10, 0).Key.contains(QStringLiteral("%1;").arg(t.id)));
-       t.name = QString::number(p.TerminarzMiniCalendar->GetSelectedDates().size());
+       ASSERT_TRUE(
+           TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.contains(QStringLiteral("%1;").arg(t.id)));
+       t.name = QString::number(TerminarzPage::Of(p)->TerminarzMiniCalendar->GetSelectedDates().size());
      },
      [](Cases& t, Panel&) {
        CurrentDatabase->Execute(QStringLiteral("UPDATE terminarz SET cykl_okres = 2 WHERE id = ?"), {t.id});
      },
      [](Cases& t, Panel& p) {
-       EXPECT_FALSE(p.TerminarzList->Item(10, 0).Key.contains(QStringLiteral("%1;").arg(t.id)));
-       EXPECT_LT(p.TerminarzMiniCalendar->GetSelectedDates().size(), t.name.toInt());
+       EXPECT_FALSE(
+           TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.contains(QStringLiteral("%1;").arg(t.id)));
+       EXPECT_LT(TerminarzPage::Of(p)->TerminarzMiniCalendar->GetSelectedDates().size(), t.name.toInt());
      }},
     {"DebtorWindowRenamesItsContractor", Page::Dluznicy,
      [](Cases& t, Panel& p) {
@@ -820,7 +824,9 @@ TEST_F(SectionRound, SendsNoNotice) {
 // definitions, shown by no page, may be read).
 TEST_F(SectionRound, ReadsNothingOfAPageShownAgain) {
   Panel& p = Open();
-  for (QTimer* timer : {&p.RunSth, &p.CheckZalegla, &p.Terminarz_plany}) timer->stop();
+  for (QTimer* timer :
+       {&p.RunSth, &TerminarzPage::Of(p)->CheckZalegla, &TerminarzPage::Of(p)->Terminarz_plany})
+    timer->stop();
   firma = dluznicyfixture::Fill(*CurrentDatabase);
   const auto round = [&p] {
     for (int i = 1; i <= p.MenuList->Count(); ++i) {

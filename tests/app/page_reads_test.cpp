@@ -35,6 +35,7 @@
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_eventslist.h"
 #include "registers/kontrahenci_mini.h"
+#include "registers/terminarz_page.h"
 #include "registers/towar_mini.h"
 #include "scheduler/terminarz_porzadkuj.h"
 #include "shared/changes.h"
@@ -176,7 +177,9 @@ TEST_P(PageReads, WhatThePageReadsIsWhatItFollows) {
   const Page page = GetParam();
   Panel& p = Open();
   // The reminders' checks read the plans on their own clock, for no page.
-  for (QTimer* timer : {&p.RunSth, &p.CheckZalegla, &p.Terminarz_plany}) timer->stop();
+  for (QTimer* timer :
+       {&p.RunSth, &TerminarzPage::Of(p)->CheckZalegla, &TerminarzPage::Of(p)->Terminarz_plany})
+    timer->stop();
   Fill();
   QStringList tables;
   {

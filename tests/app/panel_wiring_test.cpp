@@ -33,6 +33,7 @@
 #include "registers/kontrahenci_section.h"
 #include "registers/poczta.h"
 #include "registers/poczta_section.h"
+#include "registers/terminarz_page.h"
 #include "reports/templateeditor/szablonedit.h"
 #include "shared/listview.h"
 
@@ -89,14 +90,6 @@ const std::vector<Hook>& Hooks() {
       WIRED(PageHooks.ShowEksport),
       // The online shop's windows.
       WIRED(PageHooks.MobileCommand),
-      WIRED(PageHooks.TerminarzList_Refresh),
-      WIRED(PageHooks.Terminarz_WritePlans),
-      WIRED(PageHooks.Terminarz_SetStatus),
-      WIRED(PageHooks.TerminarzSlotHasEntry),
-      WIRED(PageHooks.Terminarz_New),
-      WIRED(PageHooks.CheckZalegla_Timer),
-      WIRED(PageHooks.Terminarz_plany_Timer),
-      WIRED(PageHooks.TerminarzOpenPlan),
       WIRED(PageHooks.ShowOpcje),
       WIRED(TemplateSampleGeometry),
       WIRED(OpenSettingsDialog),
@@ -246,7 +239,7 @@ TEST(PanelWiring, EveryDeclaredHookIsListed) {
   QSet<QString> listed;
   for (const Hook& h : Hooks()) listed.insert(QString::fromLatin1(h.name));
   const QList<DeclaredHook> declared = DeclaredHooks();
-  ASSERT_GT(declared.size(), 40) << "the headers were not found under " << KOLVANE_SOURCE_DIR;
+  ASSERT_GT(declared.size(), 20) << "the headers were not found under " << KOLVANE_SOURCE_DIR;
   QSet<QString> seen;
   for (const DeclaredHook& h : declared) {
     seen.insert(h.name);
@@ -335,6 +328,8 @@ TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   InstallKontrahenci();
   InstallKasa();
   InstallPoczta();
+  // The scheduler's planner and its pictures are its page's.
+  InstallTerminarz();
   Panel& p = Open();
   ListView* contractors = ContractorsPage::Of(p)->Kontrahenci_Lista;
   const PostPage* post = PostPage::Of(p);
@@ -349,8 +344,8 @@ TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   EXPECT_EQ(p.ImageList1.Keys().indexOf(QStringLiteral("dir")), 0);
   EXPECT_EQ(p.ImageList1.Keys().indexOf(QStringLiteral("dir_open")), 1);
   EXPECT_FALSE(p.ImageList1.Picture(10).isNull());
-  EXPECT_EQ(p.ilTerminarz.Count(), 10);
-  EXPECT_FALSE(p.ilTerminarz.Picture(QStringLiteral("Konieczność")).isNull());
+  EXPECT_EQ(TerminarzPage::Of(p)->ilTerminarz.Count(), 10);
+  EXPECT_FALSE(TerminarzPage::Of(p)->ilTerminarz.Picture(QStringLiteral("Konieczność")).isNull());
   EXPECT_EQ(p.ImageList4.Count(), 12);
   EXPECT_EQ(contractors->SmallIcons(), contractors->BigRow() ? &p.ilBigger : &p.ImageList1);
 }

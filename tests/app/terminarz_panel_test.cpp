@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDateTimeEdit>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
@@ -18,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_section.h"
+#include "registers/terminarz_page.h"
 #include "scheduler/graphicalcalendar.h"
 #include "scheduler/terminarz_clock.h"
 #include "scheduler/terminarz_data.h"
@@ -68,12 +70,13 @@ class TerminarzPanel : public PanelTest {
 TEST_F(TerminarzPanel, TheMenuHasItsEntriesInOrder) {
   Panel& p = OpenInstalled();
   QStringList texts;
-  for (QAction* entry : p.TerminarzMnu->actions())
+  for (QAction* entry : TerminarzPage::Of(p)->TerminarzMnu->actions())
     texts << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
   EXPECT_EQ(texts,
             (QStringList{"Nowy plan", "Edytuj plan", "-", "Widok", "-", "Drukuj...", "-", "Usuń plan"}));
   QStringList views;
-  for (QAction* entry : p.mnuWidok->actions()) views << entry->text() + (entry->isChecked() ? "*" : "");
+  for (QAction* entry : TerminarzPage::Of(p)->mnuWidok->actions())
+    views << entry->text() + (entry->isChecked() ? "*" : "");
   EXPECT_EQ(views, (QStringList{"Jeden dzień*", "6 dni"}));
 }
 
@@ -85,18 +88,18 @@ TEST_F(TerminarzPanel, ARightClickOnAnEmptySlotOffersNoEditOrDelete) {
   const qint64 id = AddPlan(QDateTime(QDate::currentDate(), QTime(14, 0)), QStringLiteral("Narada"));
   ShowScheduler(p);
   PopupCapture popups;
-  QTableWidget* grid = p.TerminarzList->Grid();
+  QTableWidget* grid = TerminarzPage::Of(p)->TerminarzList->Grid();
   auto rightClick = [&](int row) {
     grid->scrollToItem(grid->item(row, 3));
     mouse::Click(grid->viewport(), grid->visualItemRect(grid->item(row, 3)).center(), Qt::RightButton);
   };
   rightClick(45);  // 15:00, empty
-  ASSERT_EQ(popups.Last(), p.TerminarzMnu);
+  ASSERT_EQ(popups.Last(), TerminarzPage::Of(p)->TerminarzMnu);
   EXPECT_FALSE(p.MenuEntry(QStringLiteral("TerminarzMnuEdit"))->isEnabled());
   EXPECT_FALSE(p.MenuEntry(QStringLiteral("TerminarzMnuDel"))->isEnabled());
   EXPECT_TRUE(p.MenuEntry(QStringLiteral("TerminarzMnuNew"))->isEnabled());
   rightClick(42);  // 14:00
-  EXPECT_EQ(p.TerminarzList->SelectedItem().Key, QStringLiteral("%1;").arg(id));
+  EXPECT_EQ(TerminarzPage::Of(p)->TerminarzList->SelectedItem().Key, QStringLiteral("%1;").arg(id));
   EXPECT_TRUE(p.MenuEntry(QStringLiteral("TerminarzMnuEdit"))->isEnabled());
   EXPECT_EQ(p.TerminarzPrev->Item(1)->Temat, QStringLiteral("Narada"));
 }
@@ -107,18 +110,18 @@ TEST_F(TerminarzPanel, SixDaysClickedTwiceSwitchesOnce) {
   QAction* six = p.MenuEntry(QStringLiteral("mnuWidokTydzien"));
   QAction* one = p.MenuEntry(QStringLiteral("mnuWidokDzien"));
   six->trigger();
-  EXPECT_EQ(p.TerminarzList->Version(), 1);
-  QTableWidget* grid = p.TerminarzList->Grid();
-  const int block = p.TerminarzList->EntryRowsPerDay() + 1;
+  EXPECT_EQ(TerminarzPage::Of(p)->TerminarzList->Version(), 1);
+  QTableWidget* grid = TerminarzPage::Of(p)->TerminarzList->Grid();
+  const int block = TerminarzPage::Of(p)->TerminarzList->EntryRowsPerDay() + 1;
   mouse::Click(grid->viewport(), grid->visualItemRect(grid->item(block + 1, 1)).center());
-  const QDate picked = p.TerminarzList->SelectedDate();
+  const QDate picked = TerminarzPage::Of(p)->TerminarzList->SelectedDate();
   EXPECT_EQ(picked, QDate::currentDate().addDays(3));
   six->trigger();
-  EXPECT_EQ(p.TerminarzList->SelectedDate(), picked);  // not laid out again
+  EXPECT_EQ(TerminarzPage::Of(p)->TerminarzList->SelectedDate(), picked);  // not laid out again
   EXPECT_TRUE(six->isChecked());
   EXPECT_FALSE(one->isChecked());
   one->trigger();
-  EXPECT_EQ(p.TerminarzList->Version(), 0);
+  EXPECT_EQ(TerminarzPage::Of(p)->TerminarzList->Version(), 0);
   EXPECT_TRUE(one->isChecked());
 }
 
@@ -136,8 +139,8 @@ TEST_F(TerminarzPanel, TheStatusLineAndTheMarksOnShowing) {
   EXPECT_EQ(p.StatusText(2), QStringLiteral("Wybrana data: ") +
                                  vb::FormatDate(today, QStringLiteral("d mmmm yyyy")) +
                                  QStringLiteral(" (dziś)"));
-  EXPECT_TRUE(p.TerminarzMiniCalendar->IsMarked(today));
-  EXPECT_TRUE(p.TerminarzMiniCalendar->IsMarked(today.addDays(-1)) ||
+  EXPECT_TRUE(TerminarzPage::Of(p)->TerminarzMiniCalendar->IsMarked(today));
+  EXPECT_TRUE(TerminarzPage::Of(p)->TerminarzMiniCalendar->IsMarked(today.addDays(-1)) ||
               today.addDays(-1).month() != today.month());
 }
 
@@ -150,7 +153,7 @@ TEST_F(TerminarzPanel, TheStatusLineFollowsTheDayClickedAndItsPlans) {
   // A day of the month shown, not today.
   const QDate day = today.day() > 15 ? today.addDays(-9) : today.addDays(9);
   for (int h : {9, 13}) AddPlan(QDateTime(day, QTime(h, 0)), QStringLiteral("Plan"));
-  GraphicalCalendar* calendar = p.TerminarzMiniCalendar;
+  GraphicalCalendar* calendar = TerminarzPage::Of(p)->TerminarzMiniCalendar;
   QPointF at(-1, -1);
   for (int y = 0; y < calendar->height() && at.x() < 0; y += 2)
     for (int x = 0; x < calendar->width() && at.x() < 0; x += 2)
@@ -200,7 +203,7 @@ TEST_F(TerminarzPanel, TheStartPagesLinkOpensThePlan) {
   StartPage::Of(p)->MainInfo_Click(p, QStringLiteral("term:%1").arg(id));
   EXPECT_EQ(opened, id);
   EXPECT_TRUE(saveShown);
-  EXPECT_FALSE(p.TerminarzOpenPlan(id + 1000, false));
+  EXPECT_FALSE(TerminarzPage::Of(p)->OpenPlan(id + 1000, false));
 }
 
 TEST_F(TerminarzPanel, TheQuickMenuWritesAPlanTheStartPageShows) {
@@ -252,9 +255,16 @@ TEST_F(TerminarzPanel, TheContractorsEntryListsTheContractorsPlans) {
 
 TEST_F(TerminarzPanel, TheTimersRunTheChecks) {
   Panel& p = OpenInstalled();
-  p.Terminarz_plany.setInterval(1000);
-  PageHooks.Terminarz_plany_Timer(p);
-  EXPECT_EQ(p.Terminarz_plany.interval(), 60000);
+  TerminarzPage* page = TerminarzPage::Of(p);
+  // The load started both; the reminder check's first tick sets its
+  // minute.
+  EXPECT_TRUE(page->Terminarz_plany.isActive());
+  page->CheckZalegla.stop();
+  page->Terminarz_plany.start(1);
+  for (QDeadlineTimer limit(10000); page->Terminarz_plany.interval() != 60000 && !limit.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(page->Terminarz_plany.interval(), 60000);
+  page->Terminarz_plany.stop();
   AddPlan(QDateTime(QDate::currentDate().addDays(-1), QTime(9, 0)), QStringLiteral("Wczoraj"));
   ModalCapture capture;
   vb::MsgBoxCapture boxes;
@@ -267,8 +277,12 @@ TEST_F(TerminarzPanel, TheTimersRunTheChecks) {
         d.reject();
       },
       true);
-  PageHooks.CheckZalegla_Timer(p);
+  // The overdue check runs once at its tick.
+  page->CheckZalegla.start();
+  for (QDeadlineTimer limit(10000); opened == 0 && !limit.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(page->CheckZalegla.isActive());
 }
 
 }  // namespace

@@ -38,7 +38,6 @@ class PanelCommandTest : public PanelTest {
       PageHooks.Commands[text] = [this, text](Panel&) { calls << text; };
     }
     Record("Faktury_New", PageHooks.Faktury_New);
-    Record("Terminarz_New", PageHooks.Terminarz_New);
     Record("MobileCommand", PageHooks.MobileCommand);
     Record("Faktury_NewFromId", PageHooks.Faktury_NewFromId);
     Record("Magazyn_NewFromId", PageHooks.Magazyn_NewFromId);
@@ -81,11 +80,6 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
       {2, "", "del", "FakturyMnuDel", nullptr},
       {2, "", "szablony", "Faktury_szablony", nullptr},
       {2, "", "raporty", "", &Panel::mnuFakturyRaporty},
-      {4, "", "new", "Terminarz_New", nullptr},
-      {4, "", "edit", "TerminarzMnuEdit", nullptr},
-      {4, "", "del", "TerminarzMnuDel", nullptr},
-      {4, "", "porzadkuj", "TerminarzPorzadkuj", nullptr},
-      {4, "", "view", "", &Panel::mnuWidok},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((QString::number(c.section) + " " + c.node + " " + c.key).toStdString());

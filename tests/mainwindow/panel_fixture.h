@@ -78,6 +78,27 @@ class FirstSection final : public SectionPage {
   void WriteSidePane(Panel&) override {}
 };
 
+// The place in this window's section list of the section at place `n`
+// (1-based) of the program's list (start, faktury, zamowienia, terminarz,
+// kontr, dluznicy, towar, kasa, poczta): this window lists only the pages
+// installed. 0 when that section is not there.
+inline int SectionIndex(Panel& p, int n) {
+  static const char* const keys[] = {"start",    "faktury", "zamowienia", "terminarz", "kontr",
+                                     "dluznicy", "towar",   "kasa",       "poczta"};
+  if (n < 1 || n > 9) return 0;
+  for (int i = 1; i <= p.MenuList->Count(); ++i)
+    if (p.MenuList->Item(i)->Key() == QLatin1String(keys[n - 1])) return i;
+  return 0;
+}
+
+// Shows the section at place `n` of the program's list, as a click on it.
+inline void ShowSectionAt(Panel& p, int n) {
+  const int index = SectionIndex(p, n);
+  ASSERT_GT(index, 0) << "section " << n << " is not installed";
+  p.MenuList->Item(index)->SetSelected(true);
+  p.ShowSection(index);
+}
+
 class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,10 +109,6 @@ class PanelTest : public ::testing::Test {
     Record("Faktury_Get", PageHooks.Faktury_Get);
     Record("Faktury_SetStatus", PageHooks.Faktury_SetStatus);
     Record("Faktury_ShowPreview", PageHooks.Faktury_ShowPreview);
-    Record("Terminarz_SetStatus", PageHooks.Terminarz_SetStatus);
-    PageHooks.TerminarzList_Refresh = [this](Panel&, const QDate& date) {
-      calls << QStringLiteral("TerminarzList_Refresh ") + date.toString(Qt::ISODate);
-    };
     Panel::FreeStartFlag = false;
     path = CreateFirm();
   }

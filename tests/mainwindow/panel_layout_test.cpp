@@ -6,9 +6,8 @@
 #include "controls/menulist2.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
-#include "scheduler/graphicalcalendar.h"
-#include "scheduler/terminarzlist2.h"
 #include "panel_fixture.h"
+#include "scheduler/graphicalcalendar.h"
 #include "shared/listview.h"
 
 using panelfixture::PanelTest;
@@ -131,12 +130,6 @@ TEST_F(PanelTest, ResizingHidesAndShowsThePageAtTheLimits) {
   EXPECT_TRUE(p.RoomFlag);
   EXPECT_FALSE(p.dane[0]->isHidden());
   EXPECT_FLOAT_EQ(p.PageWidth, p.InnerWidth() - 3400 - 120);
-
-  // The scheduler page puts the calendar on the page's right edge.
-  panelfixture::ShowPageOf(p, Page::Terminarz);
-  QWidget* page = p.dane[2];
-  EXPECT_EQ(p.TerminarzMiniCalendar->geometry().right(), page->width() - 1);
-  EXPECT_LT(p.TerminarzList->width(), page->width() - p.TerminarzMiniCalendar->width());
 
   // A Resize of a page that is not shown changes nothing on it.
   auto hiddenSizes = [&p] {

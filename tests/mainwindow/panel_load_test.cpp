@@ -63,7 +63,7 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_TRUE(InneOpcjeText.startsWith("faktury_visible 0;0\r\n"));
   EXPECT_TRUE(p.StartDefaults.isEmpty()) << p.StartDefaults.join(",").toStdString();
 
-  const QStringList captions{"Kolvane", "Faktury VAT", "Terminarz"};
+  const QStringList captions{"Kolvane", "Faktury VAT"};
   ASSERT_EQ(p.MenuList->Count(), captions.size());
   for (int i = 1; i <= captions.size(); ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
   EXPECT_EQ(p.MenuList->SelectedIndex(), 1);
@@ -178,13 +178,8 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
        {"new", "edit", "del", "search", "print", "raporty", "szablony"},
        &Panel::FakturyMnu,
        "FlexView"},
-      {2,
-       "Terminarz - Kolvane",
-       {"new", "edit", "del", "view", "print", "porzadkuj"},
-       &Panel::TerminarzMnu,
-       "TerminarzPrev"},
   };
-  QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu};
+  QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title.toStdString());
     ASSERT_TRUE(panelfixture::ShowPageOf(p, Page(c.page)));
@@ -219,21 +214,9 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   EXPECT_EQ(Count("Faktury_Get"), 1);
   EXPECT_EQ(p.windowTitle(), "x");
 
-  // Scheduler: the planner goes to today at the first show only.
-  panelfixture::ShowPageOf(p, Page::Terminarz);
-  p.ShowSection(1);
-  panelfixture::ShowPageOf(p, Page::Terminarz);
-  EXPECT_EQ(Count("TerminarzList_Refresh " + QDate::currentDate().toString(Qt::ISODate)), 1);
-  EXPECT_EQ(Count("Terminarz_SetStatus"), 2);
-  EXPECT_TRUE(p.TerminarzShown);
-
 }
 
-TEST_F(PanelTest, CloseWritesTheSettingsBackAndPurgesOldReminders) {
-  const QDateTime now = QDateTime::currentDateTime();
-  panelfixture::OnFile(path,
-                       "INSERT INTO terminarz_zalegle (id_terminarz, data) VALUES (1, ?), (2, ?), (3, ?)",
-                       {now.addSecs(-25 * 3600), now.addSecs(-23 * 3600), now.addDays(-30)});
+TEST_F(PanelTest, CloseWritesTheSettingsBack) {
   Panel& p = Open();
   p.FakturyRodzajCheck[1]->setChecked(true);
   p.Faktury_Lista->SetSortKey(2);
@@ -251,7 +234,6 @@ TEST_F(PanelTest, CloseWritesTheSettingsBackAndPurgesOldReminders) {
   EXPECT_TRUE(text.contains("faktury_sort 2;0\r\n")) << text.toStdString();
   EXPECT_TRUE(text.contains("faktury_headers 777;")) << text.toStdString();
   EXPECT_TRUE(text.contains("kontakty_sort 0;0\r\n"));
-  EXPECT_EQ(database->Scalar("SELECT group_concat(id_terminarz) FROM terminarz_zalegle").toString(), "2");
 }
 
 TEST_F(PanelTest, SwitchingTheUserClosesTheFirmAndTheNextLoginReadsTheNewFile) {

@@ -41,6 +41,7 @@
 #include "registers/listaraport.h"
 #include "registers/poczta.h"
 #include "registers/poczta_section.h"
+#include "registers/terminarz_page.h"
 #include "registers/towar_mini.h"
 #include "scheduler/terminarz_porzadkuj.h"
 #include "shared/listview.h"
@@ -280,6 +281,8 @@ TEST_F(KontrMenuTest, MailGoesToTheSelectedRowsAddresses) {
 }
 
 TEST_F(KontrMenuTest, EntriesOfOtherPartsGetTheSelectedContractors) {
+  // "Terminy" opens its list through the scheduler's page.
+  InstallTerminarz();
   Panel& p = OpenWithThree();
   QStringList seen;
   // "Seryjna faktura..." opens the invoice templates window for the chosen

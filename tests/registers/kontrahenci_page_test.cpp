@@ -18,6 +18,7 @@
 #include "mainwindow/panelwidgets.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_data.h"
+#include "registers/kontrahenci_events.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_section.h"
@@ -66,7 +67,7 @@ TEST_F(KontrPageTest, NewNeedsAFolderAndAddsTheSelectedRow) {
       [&] { picked = KontrahenciMiniHook(true); }));
   EXPECT_TRUE(picked.Id.isEmpty());
   EXPECT_TRUE(p.ImageList1.Contains(QStringLiteral("person")));
-  EXPECT_EQ(p.ilTerminarz.Count(), 10);
+  EXPECT_EQ(TerminarzImages().Count(), 10);
 
   Node(p, QStringLiteral("ALL"));
   boxes.Clear();
@@ -169,7 +170,7 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
     kontrahenci::SaveEvent(*CurrentDatabase, s);
   };
   const QDate shown(2024, 3, 5);
-  GraphicalCalendar* calendar = p.TerminarzMiniCalendar;
+  GraphicalCalendar* calendar = TerminarzPage::Of(p)->TerminarzMiniCalendar;
   // The scheduler seen once on that day, then the contractors again.
   show(Page::Terminarz);
   calendar->setValue(shown);
@@ -187,7 +188,7 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
     editor.reject();
   }
   show(Page::Terminarz);
-  EXPECT_EQ(terminarz::KeyIds(p.TerminarzList->SlotKeys(10, 0)).size(), 1);
+  EXPECT_EQ(terminarz::KeyIds(TerminarzPage::Of(p)->TerminarzList->SlotKeys(10, 0)).size(), 1);
   EXPECT_TRUE(calendar->IsMarked(shown));
   EXPECT_TRUE(calendar->IsMarked(shown.addDays(1)));
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 1"));
@@ -207,7 +208,7 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
   editor.EventsGrid->setCurrentCell(0, 1);
   editor.tbEvents_ButtonClick(QStringLiteral("del"));
   show(Page::Terminarz);
-  EXPECT_TRUE(p.TerminarzList->SlotKeys(10, 0).isEmpty());
+  EXPECT_TRUE(TerminarzPage::Of(p)->TerminarzList->SlotKeys(10, 0).isEmpty());
   EXPECT_FALSE(calendar->IsMarked(shown));
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 0"));
 }

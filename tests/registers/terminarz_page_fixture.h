@@ -17,6 +17,8 @@
 
 class SchedulerPageTest : public panelfixture::PanelTest {
  protected:
+  static constexpr int kScheduler = 4;  // the section's place in the program's list
+
   // Stopped already here: the planner takes its first selected slot from
   // the clock when the main window builds it.
   SchedulerPageTest() { terminarz::SetNow(QDateTime(QDate(2024, 3, 5), QTime(10, 10))); }
@@ -25,21 +27,22 @@ class SchedulerPageTest : public panelfixture::PanelTest {
     PanelTest::SetUp();
     terminarz::SetNow(QDateTime(QDate(2024, 3, 5), QTime(10, 10)));
     InstallTerminarz();
-    // The timers' checks run when a test calls them.
-    PageHooks.CheckZalegla_Timer = nullptr;
-    PageHooks.Terminarz_plany_Timer = nullptr;
     Panel& p = PanelTest::Open();
-    p.CheckZalegla.stop();
-    p.Terminarz_plany.stop();
+    page = TerminarzPage::Of(p);
+    ASSERT_NE(page, nullptr);
+    // The timers' checks run when a test calls them.
+    page->CheckZalegla.stop();
+    page->Terminarz_plany.stop();
     Db().Execute(QStringLiteral("DELETE FROM terminarz"));
-    list = p.TerminarzList;
-    calendar = p.TerminarzMiniCalendar;
+    list = page->TerminarzList;
+    calendar = page->TerminarzMiniCalendar;
     preview = p.TerminarzPrev;
     calendar->setValue(QDate(2024, 3, 5));
     notices.Clear();
   }
   void TearDown() override {
     PanelTest::TearDown();
+    ResetInstalledSectionPages();
     terminarz::SetNow(QDateTime());
   }
 
@@ -48,7 +51,6 @@ class SchedulerPageTest : public panelfixture::PanelTest {
   void Open() {
     Panel& p = *panel;
     panelfixture::ShowPageOf(p, Page::Terminarz);
-    page = &TerminarzPage::Of(p);
     page->Refresh(calendar->value());
     calendar->RaisePositionChange();
     QCoreApplication::processEvents();

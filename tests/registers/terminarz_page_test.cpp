@@ -115,7 +115,7 @@ TEST_F(TerminarzPageTest, ThePreviewShowsTheSelectedSlot) {
   // A right click selects the slot, sets the commands and pops the page's menu.
   PopupCapture popups;
   ClickSlot(36, Qt::RightButton);
-  EXPECT_EQ(popups.Last(), panel->TerminarzMnu);
+  EXPECT_EQ(popups.Last(), page->TerminarzMnu);
   EXPECT_FALSE(Enabled("TerminarzMnuEdit"));
   EXPECT_FALSE(Enabled("TerminarzMnuDel"));
   EXPECT_TRUE(Enabled("TerminarzMnuNew"));

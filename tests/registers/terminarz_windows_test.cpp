@@ -70,7 +70,7 @@ class TerminarzWindows : public SchedulerPageTest {
     return out;
   }
 
-  QTimer& Timer() { return panel->Terminarz_plany; }
+  QTimer& Timer() { return page->Terminarz_plany; }
 };
 
 // ---------------------------------------------------------------- editor
@@ -499,7 +499,7 @@ TEST_F(TerminarzWindows, RemindersOpenOneWindowPerDuePlanAndWaitForThem) {
   for (Terminarz_PlanShow* w : windows) subjects << w->ShowTermin->Item(1)->Temat;
   subjects.sort();
   EXPECT_EQ(subjects, (QStringList{"Spotkanie°", "Telefon"}));
-  EXPECT_EQ(panel->ShownReminders.size(), 2);
+  EXPECT_EQ(page->ShownReminders.size(), 2);
   EXPECT_EQ(Db().OpenRecordset("SELECT COUNT(*) FROM terminarz_zalegle")->Field(0).toInt(), 2);
 
   // While one is open nothing else opens.

@@ -13,6 +13,8 @@
 #include "mainwindow/panel_fixture.h"
 #include "platform/db.h"
 #include "platform/vb.h"
+#include "registers/terminarz_page.h"
+#include "scheduler/terminarz_newplan.h"
 #include "settings/opcje.h"
 #include "settings/start_section.h"
 #include "settings/startpage.h"
@@ -30,8 +32,10 @@ class StartSectionTest : public PanelTest {
   void SetUp() override {
     PanelTest::SetUp();
     InstallStartPage();
+    // The scheduler's page, whose plan editor the quick menu and the plan
+    // links open.
+    InstallTerminarz();
     Record("Faktury_New", PageHooks.Faktury_New);
-    Record("Terminarz_New", PageHooks.Terminarz_New);
     Record("ShowOpcje", PageHooks.ShowOpcje);
     Record("MobileCommand", PageHooks.MobileCommand);
   }
@@ -132,8 +136,12 @@ TEST_F(StartSectionTest, TheQuickLinkPopsUpTheQuickMenu) {
   EXPECT_EQ(entries[3]->text(), "Opcje Kolvane Mobile");
   EXPECT_EQ(entries[3]->objectName(), "QuickMnuMobile");
   calls.clear();
+  ModalCapture modal;
+  modal.Answer(QStringLiteral("Terminarz_NewPlan"), [](QDialog& d) { d.reject(); });
   for (QAction* entry : entries) entry->trigger();
-  EXPECT_EQ(calls, (QStringList{"Faktury_New", "Terminarz_New", "MobileCommand 0"}));
+  EXPECT_EQ(calls, (QStringList{"Faktury_New", "MobileCommand 0"}));
+  // "Nowy plan terminarza" opens the scheduler's editor of a new plan.
+  EXPECT_EQ(modal.Shown(), QStringList{"Terminarz_NewPlan"});
 }
 
 // Shown, the page follows a write at once; hidden, it refills its blocks at
@@ -200,6 +208,15 @@ TEST_F(StartSectionTest, StartPageShowsEscapedBlocksAndDispatchesItsLinks) {
       "INSERT INTO terminarz (data, temat, cykl, zrobiono, stan) VALUES (?, 'Później', 0, 0, -1), "
       "(?, 'Wcześniej <i>', 0, -1, -1)",
       {today, today.addSecs(-75 * 60)});
+  // The scheduler's list of the day's overdue plans, which its check opens
+  // after the load, closed; and the plan a link opens, recorded.
+  ModalCapture modal;
+  modal.Answer(QStringLiteral("TerminarzPorzadkuj"), [](QDialog& d) { d.reject(); });
+  QList<qint64> opened;
+  modal.Answer(QStringLiteral("Terminarz_NewPlan"), [&](QDialog& d) {
+    opened << static_cast<Terminarz_NewPlan&>(d).MemId;
+    d.reject();
+  });
   Panel& p = Open();
   StartPage& s = Start(p);
   EXPECT_EQ(s.MainInfoElements["firma_nazwa_firmy"], "Firma &lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt;");
@@ -214,14 +231,10 @@ TEST_F(StartSectionTest, StartPageShowsEscapedBlocksAndDispatchesItsLinks) {
 
   // Links: a plan opens its entry, the firm's data the settings, "quick"
   // its menu, "odśwież" the chart (which clears the invoice flag).
-  QList<qint64> opened;
-  PageHooks.TerminarzOpenPlan = [&](Panel&, qint64 id, bool) {
-    opened << id;
-    return true;
-  };
+  const qint64 later = CurrentDatabase->Scalar("SELECT id FROM terminarz WHERE temat = 'Później'").toLongLong();
+  s.MainInfo_Click(p, QStringLiteral("term:%1").arg(later));
+  EXPECT_EQ(opened, QList<qint64>{later});
   PopupCapture popups;
-  s.MainInfo_Click(p, "term:4711");
-  EXPECT_EQ(opened, QList<qint64>{4711});
   calls.clear();
   s.MainInfo_Click(p, "firm:firma_nip");
   EXPECT_EQ(Count("ShowOpcje"), 1);
