@@ -17,16 +17,8 @@ struct ChangeNotice;
 
 struct PanelPageHooks {
   // --- Invoice page ---
-  // Click of the kind option (0 sale, 1 purchase, 2 pro-forma).
-  std::function<void(Panel&, int)> Faktury_SetRodzaj;
-  std::function<void(Panel&)> Faktury_Get;
-  std::function<void(Panel&)> Faktury_SetStatus;
-  std::function<void(Panel&)> Faktury_ShowPreview;
   std::function<void(Panel&)> Faktury_New;
   std::function<void(Panel&, qint64)> Faktury_NewFromId;
-  // A change notice of invoices while the invoice page is shown: the rows
-  // of the saved invoices written again, or the list loaded again.
-  std::function<void(Panel&, const ChangeNotice&)> Faktury_Changed;
 
   // --- Orders page ---
   // Click of the kind option (0 service orders, 1 statements, 2 orders).
@@ -81,7 +73,6 @@ struct PanelPageHooks {
   std::function<void(Panel&, int)> MobileCommand;  // 0 options, 1 orders, 2 products
 
   // --- Search hits and list reports ---
-  std::function<void(Panel&, qint64)> Faktury_GoTo;
   std::function<void(Panel&, qint64)> Kontrahenci_GoTo;
   std::function<void(Panel&, qint64)> Towar_GoTo;
   // The list-report dialog: kind (0 contractors, 1 goods) and start folder.

@@ -102,9 +102,6 @@ class Panel : public QMainWindow {
   // selected row, with the page's commands enabled as after a click.
   void Kontrahenci_WriteRows(const QList<qint64>& ids);
   void Towar_WriteRows(const QList<qint64>& ids);
-  // The invoice page's reload (nothing while that page is not installed).
-  // Editors do not call it: they send a change notice (shared/changes.h).
-  void Faktury_Get();
   // A stored scheduler plan in its editor (read-only hides "Zapisz");
   // false when no plan has that id.
   bool TerminarzOpenPlan(qint64 id, bool readOnly);
@@ -196,9 +193,8 @@ class Panel : public QMainWindow {
   void Zamknij_Click();
 
   // ---- Public fields ----
-  // The period filters of the invoice and orders pages; each page keeps
-  // its own while the main window is open.
-  Okres Faktury_Okres;
+  // The period filter of the orders page, kept while the main window is
+  // open.
   Okres Zamowienia_Okres;
   std::unique_ptr<QFont> EtykietyFont;
   int EtykietyFormat = 0;
@@ -253,11 +249,6 @@ class Panel : public QMainWindow {
   // those of the pages installed beyond them.
   std::vector<QWidget*> dane;
   QTextBrowser* MainInfo = nullptr;
-  PageTitleBar* FakturyTitle = nullptr;
-  std::array<QRadioButton*, 3> FakturyRodzajCheck{};
-  QLabel* Faktury_Data_All = nullptr;
-  BlueCommand* Faktury_Data_Show = nullptr;
-  ListView* Faktury_Lista = nullptr;
   TerminarzList2* TerminarzList = nullptr;
   GraphicalCalendar* TerminarzMiniCalendar = nullptr;
   ListView* Kontrahenci_Lista = nullptr;
@@ -305,7 +296,6 @@ class Panel : public QMainWindow {
   QMenu* MnuPlik = nullptr;
   QMenu* MnuEdycja = nullptr;
   QMenu* MnuPomoc = nullptr;
-  QMenu* FakturyMnu = nullptr;
   QMenu* TerminarzMnu = nullptr;
   QMenu* KontrahenciMnu = nullptr;
   QMenu* TowarMnu = nullptr;
@@ -318,7 +308,6 @@ class Panel : public QMainWindow {
   QMenu* KasaMnuNewBg = nullptr;
   QMenu* DluznicyMnuNew = nullptr;
   QMenu* mnuWidok = nullptr;
-  QMenu* mnuFakturyRaporty = nullptr;
   QMenu* KasaRootMnu = nullptr;
   QMenu* KasaRaportMnu = nullptr;
   QAction* MnuChangeUser = nullptr;
@@ -357,7 +346,6 @@ class Panel : public QMainWindow {
   void DecorateFixedParts();
   void BindColumnSets();
   void SetLabelsAndPeriods(const QDate& today);
-  void RestoreInvoiceKind();
   void RestoreOrdersKind();
   void ShowPeriodCaptions();
   void FillSectionList();

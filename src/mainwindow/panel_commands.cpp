@@ -87,9 +87,6 @@ void Panel::BuildCommandMenus() {
   }
   MenuEntry(QStringLiteral("mnuWidokDzien"))->setChecked(true);
   TerminarzMnu->insertMenu(TerminarzMnu->actions().value(3), mnuWidok);
-  mnuFakturyRaporty = new QMenu(this);
-  AddEntry(mnuFakturyRaporty, "Faktury_raporty", QStringLiteral("Rejestr VAT..."));
-  AddEntry(mnuFakturyRaporty, "Faktury_raporty2", QStringLiteral("Lista wystawionych faktur..."));
 }
 
 int Panel::VisiblePage() const {

@@ -6,7 +6,6 @@
 // hooks (pagehooks.h). The pages' registration is here too.
 #include <QComboBox>
 #include <QMenu>
-#include <QPoint>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -29,7 +28,6 @@
 #include "scheduler/terminarzpreview.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
-#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
 
@@ -130,89 +128,6 @@ class StartPage final : public SectionPage {
   bool RunToolbarKey(Panel& p, const QString& key) override {
     if (key != QLatin1String("options")) return false;
     CallHook(PageHooks.ShowOpcje, p);
-    return true;
-  }
-};
-
-class InvoicesPage final : public SectionPage {
- public:
-  SectionInfo Section() const override {
-    return {"faktury",
-            QStringLiteral("Faktury VAT"),
-            Page::Faktury,
-            1,
-            "new;edit;del;print;raporty;szablony;search",
-            SidePane::Flex};
-  }
-  unsigned Kinds() const override { return Change::Invoices | Change::Payments; }
-  void Show(Panel& p, bool stale) override {
-    p.Toolbar_main->SetVisible(pageframe::ToolbarKeysOf(*this));
-    if (stale) p.Faktury_Get();
-    p.SetMenuShown(p.FakturyMnu, true);
-  }
-  void Changed(Panel& p, const ChangeNotice& notice) override {
-    if (PageHooks.Faktury_Changed)
-      PageHooks.Faktury_Changed(p, notice);
-    else if (!notice.Applied(p.Faktury_Lista))
-      p.Faktury_Get();
-  }
-  void WriteStatus(Panel& p) override { CallHook(PageHooks.Faktury_SetStatus, p); }
-  void WriteSidePane(Panel& p) override {
-    ClearSideGrid(p, 7);
-    CallHook(PageHooks.Faktury_ShowPreview, p);
-  }
-  void Resize(Panel& p, float width, float height) override {
-    using namespace pageframe;
-    KeepPlace(p, p.Faktury_Lista, width, height - TopOf(p.Faktury_Lista));
-    KeepPlace(p, p.FakturyTitle, width, HeightOf(p.FakturyTitle));
-  }
-  QMenu* Menu(const Panel& p) const override { return p.FakturyMnu; }
-  // The window's room test was drawn for this page's title bar.
-  float RoomTitleHeight(const Panel& p) const override { return pageframe::HeightOf(p.FakturyTitle); }
-  bool RunToolbarKey(Panel& p, const QString& key) override {
-    if (key == QLatin1String("new")) {
-      CallHook(PageHooks.Faktury_New, p);
-    } else if (key == QLatin1String("search")) {
-      SearchAndGo(p, "faktury", "numer", "faktury", PageHooks.Faktury_GoTo);
-    } else {
-      return RunKeyCommand(
-          p, key, {{"edit", "FakturyMnuEdit"}, {"del", "FakturyMnuDel"}, {"print", "FakturyMnuDrukuj"}});
-    }
-    return true;
-  }
-  bool RunSharedKey(Panel& p, const QString& key) override {
-    if (key == QLatin1String("szablony")) {
-      Run(p, "Faktury_szablony");
-    } else if (key == QLatin1String("raporty")) {
-      const float left =
-          p.Toolbar_main->GetLeftPosition(QStringLiteral("raporty")) + p.Toolbar_main->GetItemWidth();
-      const QPoint at = p.Toolbar_main->mapToGlobal(QPoint(int(left), p.Toolbar_main->height() - 10));
-      ShowPopupMenu(*p.mnuFakturyRaporty, at);
-    } else {
-      return false;
-    }
-    return true;
-  }
-  bool EnableCommands(Panel& p, const QString& key) override {
-    if (key != QLatin1String("2")) return false;
-    const ListState state = StateOf(p.Faktury_Lista);
-    pageframe::ApplyEnableRules(
-        p,
-        {{"new;szablony;raporty", "", When::Always},
-         {"edit;del;print",
-          "FakturyMnuNewLikeThis;FakturyMnuSzablon;FakturyMnuKorekta;FakturyMnuEdit;FakturyMnuDel;"
-          "FakturyMnuDrukuj;FakturyMnuEtykiety",
-          When::Selected}},
-        state.selected, state.rows);
-    if (p.FakturyRodzajCheck[1]->isChecked()) {
-      p.EnableEntry(QStringLiteral("FakturyMnuWezwanie"), false);
-      p.EnableEntry(QStringLiteral("FakturyMnuNota"), false);
-    } else if (state.selected) {
-      const bool paid = GetItemText(p.Faktury_Lista, p.Faktury_Lista->SelectedItem(),
-                                    QStringLiteral("zaplacono")) == QLatin1String("100%");
-      p.EnableEntry(QStringLiteral("FakturyMnuWezwanie"), !paid);
-      p.EnableEntry(QStringLiteral("FakturyMnuNota"), paid);
-    }
     return true;
   }
 };
@@ -868,7 +783,7 @@ PageRegistry& Registry() {
     PageRegistry r;
     // In the order of the section list.
     for (SectionPageMaker make :
-         {MakerOf<StartPage>(), MakerOf<InvoicesPage>(), MakerOf<OrdersPage>(), MakerOf<SchedulerPage>(),
+         {MakerOf<StartPage>(), MakerOf<OrdersPage>(), MakerOf<SchedulerPage>(),
           MakerOf<ContractorsPage>(), MakerOf<DebtorsPage>(), MakerOf<GoodsPage>(), MakerOf<CashPage>(),
           MakerOf<PostPage>()})
       r.Add(std::move(make));

@@ -81,8 +81,6 @@ void Panel::ShowSidePane(int pane) {
 
 void Panel::MenuList_HeightChanged() { Form_Resize(); }
 
-void Panel::Faktury_Get() { CallHook(PageHooks.Faktury_Get, *this); }
-
 bool Panel::TerminarzOpenPlan(qint64 id, bool readOnly) {
   return PageHooks.TerminarzOpenPlan && PageHooks.TerminarzOpenPlan(*this, id, readOnly);
 }

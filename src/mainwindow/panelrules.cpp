@@ -100,9 +100,6 @@ void SetSort(const QString& key, int sortKey, int sortOrder) {
 
 void ApplyChoicesToSettingsText(const PanelChoices& c) {
   const int all = std::numeric_limits<int>::max();
-  SetWidths(QStringLiteral("faktury_headers"), c.fakturyWidths, all);
-  SetInneOpcja(QStringLiteral("faktury_visible"), 1, c.fakturyKind);
-  SetSort(QStringLiteral("faktury_sort"), c.fakturySortKey, c.fakturySortOrder);
   SetWidths(QStringLiteral("zamowienia_headers"), c.zamowieniaWidths, all);
   SetSort(QStringLiteral("zamowienia_sort"), c.zamowieniaSortKey, c.zamowieniaSortOrder);
   SetWidths(QStringLiteral("kontrahenci_headers"), c.kontrahenciWidths, all);

@@ -113,10 +113,6 @@ int CalendarRows(float pageInnerHeight, float rowHeightPixels, double twipsPerPi
 // What the close keeps of the window's state.
 struct PanelChoices {
   int zamowieniaKind = 0;       // selected option of the orders page
-  int fakturyKind = 0;          // selected option of the invoice page
-  QList<double> fakturyWidths;  // twips
-  int fakturySortKey = 0;
-  int fakturySortOrder = 0;
   QList<double> zamowieniaWidths;
   int zamowieniaSortKey = 0;
   int zamowieniaSortOrder = 0;

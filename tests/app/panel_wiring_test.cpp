@@ -23,6 +23,7 @@
 #include "documents/magazyn_newdoc.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_page.h"
+#include "invoices/faktury_section.h"
 #include "mainwindow/panel_fixture.h"
 #include "registers/import.h"
 #include "registers/kontrahenci.h"
@@ -68,14 +69,8 @@ const std::vector<Hook>& Hooks() {
       // contractors' picker.
       WIRED(KontrahenciMiniHook),
       // The main window's fixed points, set by the pages.
-      WIRED(PageHooks.Faktury_SetRodzaj),
-      WIRED(PageHooks.Faktury_Get),
-      WIRED(PageHooks.Faktury_SetStatus),
-      WIRED(PageHooks.Faktury_ShowPreview),
       WIRED(PageHooks.Faktury_New),
       WIRED(PageHooks.Faktury_NewFromId),
-      WIRED(PageHooks.Faktury_Changed),
-      WIRED(PageHooks.Faktury_GoTo),
       WIRED(PageHooks.Kontrahenci_SetStatus),
       WIRED(PageHooks.Kontrahenci_GoTo),
       WIRED(PageHooks.Towar_SetStatus),
@@ -347,8 +342,9 @@ TEST_F(PanelTest, MenuEntriesAndToolbarCommandsWithoutAHandler) {
 // fixed column; the rows' icons come from ImageList1.
 TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   PageHooks.Zamowienia_SetRodzaj = nullptr;
+  InstallFakturyPage();
   Panel& p = Open();
-  for (ListView* list : {p.Faktury_Lista, p.ListyList, p.ZleceniaList, p.Kontrahenci_Lista, p.KasaList,
+  for (ListView* list : {InvoicesPage::Of(p)->Faktury_Lista, p.ListyList, p.ZleceniaList, p.Kontrahenci_Lista, p.KasaList,
                          p.EtykietyListItems})
     EXPECT_GT(list->ColumnCount(), 0) << list->objectName().toStdString();
   EXPECT_EQ(p.ZleceniaList->Tag, QStringLiteral("Zlecenia"));

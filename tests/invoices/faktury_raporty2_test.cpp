@@ -31,6 +31,7 @@
 #include "shared/dialogs_common.h"
 #include "support/mouseat.h"
 #include "support/userinput.h"
+#include "faktury_section_fixture.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ TEST_F(FakturyRaporty2MenuTest, TheReportsMenuEntryOpensTheWindow) {
     userinput::Click(static_cast<Faktury_raporty2&>(dialog).ButtonClose);
   });
   QAction* entry = nullptr;
-  for (QAction* a : p.mnuFakturyRaporty->actions())
+  for (QAction* a : fakturysection::Of(p).mnuFakturyRaporty->actions())
     if (a->text() == "Lista wystawionych faktur...") entry = a;
   ASSERT_TRUE(entry);
   entry->trigger();

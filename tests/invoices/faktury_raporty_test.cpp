@@ -27,6 +27,7 @@
 #include "support/mouseat.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
+#include "faktury_section_fixture.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ TEST_F(FakturyRaportyMenuTest, TheReportsMenuEntryOpensTheWindow) {
     userinput::Click(static_cast<Faktury_raporty&>(dialog).ButtonClose);
   });
   QAction* entry = nullptr;
-  for (QAction* a : p.mnuFakturyRaporty->actions())
+  for (QAction* a : fakturysection::Of(p).mnuFakturyRaporty->actions())
     if (a->text() == "Rejestr VAT...") entry = a;
   ASSERT_TRUE(entry);
   entry->trigger();

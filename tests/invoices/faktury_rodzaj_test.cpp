@@ -12,6 +12,7 @@
 #include "invoices/faktury_rodzaj.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "faktury_section_fixture.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class FakturyRodzajTest : public panelfixture::PanelTest {};
 
 TEST_F(FakturyRodzajTest, PreselectsTheListedKindAndTakesTheSelectedGoods) {
   Panel& p = Open();
-  p.FakturyRodzajCheck[1]->setChecked(true);
+  fakturysection::Of(p).FakturyRodzajCheck[1]->setChecked(true);
   {
     Faktury_rodzaj dialog(&p);
     EXPECT_TRUE(dialog.Option1[1]->isChecked());

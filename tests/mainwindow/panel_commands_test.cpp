@@ -73,42 +73,37 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
     QMenu* Panel::*popup;
   };
   const Case cases[] = {
-      {2, "", "new", "Faktury_New", nullptr},
-      {2, "", "edit", "FakturyMnuEdit", nullptr},
-      {2, "", "del", "FakturyMnuDel", nullptr},
-      {2, "", "szablony", "Faktury_szablony", nullptr},
-      {2, "", "raporty", "", &Panel::mnuFakturyRaporty},
-      {4, "", "new", "Terminarz_New", nullptr},
-      {4, "", "edit", "TerminarzMnuEdit", nullptr},
-      {4, "", "del", "TerminarzMnuDel", nullptr},
-      {4, "", "porzadkuj", "TerminarzPorzadkuj", nullptr},
-      {4, "", "view", "", &Panel::mnuWidok},
-      {5, "", "new", "KontrahenciMnuNew", nullptr},
-      {5, "", "edit", "KontrahenciMnuEdit", nullptr},
-      {5, "", "del", "KontrahenciMnuDel", nullptr},
-      {5, "", "move", "KontrahenciMnuPrzenies", nullptr},
-      {5, "", "events", "Kontrahenci_eventslist", nullptr},
-      {7, "", "new", "TowarMnuNew", nullptr},
-      {7, "", "edit", "TowarMnuEdit", nullptr},
-      {7, "", "del", "TowarMnuDel", nullptr},
-      {7, "", "move", "TowarMnuPrzenies", nullptr},
-      {7, "", "docs", "MagazynDocs", nullptr},
-      {7, "", "tonet", "MobileCommand 2", nullptr},
-      {8, "", "new", "", &Panel::KasaMnuNewBg},
-      {8, "", "edit", "KasaItem_Edit", nullptr},
-      {8, "", "del", "KasaMnuDel", nullptr},
-      {8, "", "raporty", "Kasa_Raporty", nullptr},
-      {6, "", "new", "", &Panel::DluznicyMnuNew},
-      {6, "", "edit", "DluznicyMnuEdit", nullptr},
-      {3, "", "new", "ZleceniaMnuNew", nullptr},
-      {3, "", "edit", "ZleceniaMnuEdit", nullptr},
-      {3, "", "del", "ZleceniaMnuDel", nullptr},
-      {3, "", "fromnet", "MobileCommand 1", nullptr},
-      {9, "etykiety_towar", "new", "Etykiety_Add", nullptr},
-      {9, "etykiety_towar", "options", "EtykietyOpcje", nullptr},
-      {9, "potw", "new", "PocztaPotwMnuNew", nullptr},
-      {9, "potw", "edit", "PocztaPotwMnuEdit", nullptr},
-      {9, "potw", "del", "PocztaPotwMnuDel", nullptr},
+      {3, "", "new", "Terminarz_New", nullptr},
+      {3, "", "edit", "TerminarzMnuEdit", nullptr},
+      {3, "", "del", "TerminarzMnuDel", nullptr},
+      {3, "", "porzadkuj", "TerminarzPorzadkuj", nullptr},
+      {3, "", "view", "", &Panel::mnuWidok},
+      {4, "", "new", "KontrahenciMnuNew", nullptr},
+      {4, "", "edit", "KontrahenciMnuEdit", nullptr},
+      {4, "", "del", "KontrahenciMnuDel", nullptr},
+      {4, "", "move", "KontrahenciMnuPrzenies", nullptr},
+      {4, "", "events", "Kontrahenci_eventslist", nullptr},
+      {6, "", "new", "TowarMnuNew", nullptr},
+      {6, "", "edit", "TowarMnuEdit", nullptr},
+      {6, "", "del", "TowarMnuDel", nullptr},
+      {6, "", "move", "TowarMnuPrzenies", nullptr},
+      {6, "", "docs", "MagazynDocs", nullptr},
+      {6, "", "tonet", "MobileCommand 2", nullptr},
+      {7, "", "new", "", &Panel::KasaMnuNewBg},
+      {7, "", "edit", "KasaItem_Edit", nullptr},
+      {7, "", "del", "KasaMnuDel", nullptr},
+      {7, "", "raporty", "Kasa_Raporty", nullptr},
+      {5, "", "new", "", &Panel::DluznicyMnuNew},
+      {5, "", "edit", "DluznicyMnuEdit", nullptr},
+      {2, "", "new", "ZleceniaMnuNew", nullptr},
+      {2, "", "edit", "ZleceniaMnuEdit", nullptr},
+      {2, "", "del", "ZleceniaMnuDel", nullptr},
+      {2, "", "fromnet", "MobileCommand 1", nullptr},
+      {8, "etykiety_towar", "new", "Etykiety_Add", nullptr},
+      {8, "etykiety_towar", "options", "EtykietyOpcje", nullptr},
+      {8, "potw", "new", "PocztaPotwMnuNew", nullptr},
+      {8, "potw", "edit", "PocztaPotwMnuEdit", nullptr},
+      {8, "potw", "del", "PocztaPotwMnuDel", nullptr},
       {1, "", "options", "ShowOpcje", nullptr},
   };
   for (const Case& c : cases) {
@@ -126,7 +121,7 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
     }
   }
   // A label node has no edit; an unknown key does nothing.
-  Show(p, 9);
+  Show(p, 8);
   Node(p, "etykiety_towar");
   calls.clear();
   p.RunToolbarCommand("edit");
@@ -136,7 +131,7 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
 
 TEST_F(PanelCommandTest, LabelDeleteRemovesExactlyTheSelectedRows) {
   Panel& p = Open();
-  Show(p, 9);
+  Show(p, 8);
   Node(p, "etykiety_kontrahenci");
   for (int i = 1; i <= 5; ++i) p.EtykietyListItems->Add(QString("ID=%1").arg(i), QString("Adres %1").arg(i));
   calls.clear();
@@ -151,53 +146,10 @@ TEST_F(PanelCommandTest, LabelDeleteRemovesExactlyTheSelectedRows) {
   EXPECT_EQ(Count("Etykiety_SetStatus"), 1);
 }
 
-TEST_F(PanelCommandTest, InvoiceEntriesFollowTheSelectionAndThePaidShare) {
-  Panel& p = Open();
-  Show(p, 2);
-  ListView* list = p.Faktury_Lista;
-  list->ClearColumns();
-  list->AddColumn("numer", "Numer", 1000);
-  list->AddColumn("zaplacono", "Zapłacono", 1000);
-  list->Add("ID=1", "FV 1")->SubItems(1).Text = "100%";
-  list->Add("ID=2", "FV 2")->SubItems(1).Text = "50%";
-  list->Add("ID=3", "FV 3");
-  auto on = [&](const char* name) { return p.MenuEntry(name)->isEnabled(); };
-  auto button = [&](const char* key) { return p.Toolbar_main->ListItems()->Find(key)->Enabled(); };
-  struct Case {
-    int row;
-    bool demand, note;
-  };
-  for (const Case& c : {Case{1, false, true}, Case{2, true, false}, Case{3, true, false}}) {
-    ListViewClearSelection(list);
-    list->Item(c.row)->SetSelected(true);
-    p.SetButtonsEnabled(2);
-    EXPECT_EQ(on("FakturyMnuWezwanie"), c.demand) << c.row;
-    EXPECT_EQ(on("FakturyMnuNota"), c.note) << c.row;
-    EXPECT_TRUE(button("edit"));
-  }
-  // No row: edit, delete and print off; the two entries keep their state.
-  list->Item(1)->SetSelected(true);
-  p.SetButtonsEnabled(2);
-  ListViewClearSelection(list);
-  p.SetButtonsEnabled(2);
-  EXPECT_FALSE(button("edit"));
-  EXPECT_FALSE(button("del"));
-  EXPECT_FALSE(button("print"));
-  EXPECT_TRUE(button("new"));
-  EXPECT_FALSE(on("FakturyMnuWezwanie"));
-  EXPECT_TRUE(on("FakturyMnuNota"));
-  // Purchase invoices: both off whatever is selected.
-  p.FakturyRodzajCheck[1]->setChecked(true);
-  list->Item(2)->SetSelected(true);
-  p.SetButtonsEnabled(2);
-  EXPECT_FALSE(on("FakturyMnuWezwanie"));
-  EXPECT_FALSE(on("FakturyMnuNota"));
-}
-
 TEST_F(PanelCommandTest, ContractorAndGoodsEnablingReadsRowsAndFolder) {
   Panel& p = Open();
   CurrentDatabase->Execute("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('a', 0), ('b', 0)");
-  Show(p, 5);
+  Show(p, 4);
   auto on = [&](const char* name) { return p.MenuEntry(name)->isEnabled(); };
   auto button = [&](const char* key) { return p.Toolbar_main->ListItems()->Find(key)->Enabled(); };
   // The root with one selected row: no move, no serial invoice.
@@ -219,7 +171,7 @@ TEST_F(PanelCommandTest, ContractorAndGoodsEnablingReadsRowsAndFolder) {
   EXPECT_FALSE(button("edit"));
 
   // Goods: the documents entries hide on the services side.
-  Show(p, 7);
+  Show(p, 6);
   Node(p, "ALL");
   EXPECT_FALSE(p.MenuEntry("TowarMnuDocs")->isVisible());
   Node(p, "MAG");

@@ -62,10 +62,6 @@ class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PageHooks = PanelPageHooks{};
-    Record("Faktury_SetRodzaj", PageHooks.Faktury_SetRodzaj);
-    Record("Faktury_Get", PageHooks.Faktury_Get);
-    Record("Faktury_SetStatus", PageHooks.Faktury_SetStatus);
-    Record("Faktury_ShowPreview", PageHooks.Faktury_ShowPreview);
     Record("Zamowienia_SetRodzaj", PageHooks.Zamowienia_SetRodzaj);
     Record("Zlecenia_SetStatus", PageHooks.Zlecenia_SetStatus);
     Record("Mobile_ShowMenu", PageHooks.Mobile_ShowMenu);
@@ -88,6 +84,8 @@ class PanelTest : public ::testing::Test {
     CloseDatabase();
     PageHooks = PanelPageHooks{};
     ShowLoginAfterPanel = nullptr;
+    // A page a test installed is not the next test's.
+    ResetInstalledSectionPages();
   }
 
   // Logs in and loads the main window, shown at a usual size. The currency

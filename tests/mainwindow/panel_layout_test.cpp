@@ -118,8 +118,8 @@ TEST_F(PanelTest, ResizingHidesAndShowsThePageAtTheLimits) {
   EXPECT_EQ(p.dane[0]->width(), qRound(p.PageWidth / 15));
 
   // A newly shown section gets the page-area size.
-  p.MenuList->Item(5)->SetSelected(true);
-  p.ShowSection(5);
+  p.MenuList->Item(4)->SetSelected(true);
+  p.ShowSection(4);
   EXPECT_EQ(p.dane[3]->size(), p.dane[0]->size());
   EXPECT_FALSE(p.Kontrahenci_Lista->isHidden());
   EXPECT_EQ(p.Kontrahenci_Lista->width(), p.dane[3]->width());
@@ -140,8 +140,8 @@ TEST_F(PanelTest, ResizingHidesAndShowsThePageAtTheLimits) {
   EXPECT_FLOAT_EQ(p.PageWidth, p.InnerWidth() - 3400 - 120);
 
   // The scheduler page puts the calendar on the page's right edge.
-  p.MenuList->Item(4)->SetSelected(true);
-  p.ShowSection(4);
+  p.MenuList->Item(3)->SetSelected(true);
+  p.ShowSection(3);
   QWidget* page = p.dane[2];
   EXPECT_EQ(p.TerminarzMiniCalendar->geometry().right(), page->width() - 1);
   EXPECT_LT(p.TerminarzList->width(), page->width() - p.TerminarzMiniCalendar->width());

@@ -64,11 +64,11 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_TRUE(InneOpcjeText.startsWith("faktury_visible 0;0\r\n"));
   EXPECT_TRUE(p.StartDefaults.isEmpty()) << p.StartDefaults.join(",").toStdString();
 
-  const QStringList captions{"Kolvane",          "Faktury VAT",           "Zlecenia i zamówienia",
-                             "Terminarz",        "Kontrahenci",           "Dłużnicy",
-                             "Usługi i magazyn", "Kasa i raporty kasowe", "Poczta"};
-  ASSERT_EQ(p.MenuList->Count(), 9);
-  for (int i = 1; i <= 9; ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
+  const QStringList captions{"Kolvane",          "Zlecenia i zamówienia", "Terminarz",
+                             "Kontrahenci",      "Dłużnicy",              "Usługi i magazyn",
+                             "Kasa i raporty kasowe", "Poczta"};
+  ASSERT_EQ(p.MenuList->Count(), 8);
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
   EXPECT_EQ(p.MenuList->SelectedIndex(), 1);
   EXPECT_EQ(p.windowTitle(), "Kolvane - Kolvane");
   EXPECT_EQ(VisiblePage(p), 0);
@@ -81,20 +81,13 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
 
   // The periods of the pages and the kinds restored from the new file.
   const QDate today = QDate::currentDate();
-  EXPECT_EQ(p.Faktury_Okres.FirstMonth, QString::number(today.month()));
-  EXPECT_EQ(p.Faktury_Data_All->text(),
-            vb::FormatDate(QDate(today.year(), today.month(), 1), "mmmm yyyy") + ", wszyscy kontrahenci");
   EXPECT_EQ(p.KasaCurrentDate->text(), QString::number(today.year()) + ", wszyscy kontrahenci");
-  EXPECT_TRUE(p.FakturyRodzajCheck[0]->isChecked());
   EXPECT_TRUE(p.ZamowieniaRodzaj[0]->isChecked());
-  EXPECT_EQ(Count("Faktury_SetRodzaj 0"), 1);
   EXPECT_EQ(Count("Zamowienia_SetRodzaj 0"), 1);
 
   // The lists that carry one column set have their columns; the orders and
   // goods lists get theirs when their kind is chosen.
-  EXPECT_NE(ListColumnSets.Find("Faktury"), nullptr);
   EXPECT_NE(ListColumnSets.Find("Kasa"), nullptr);
-  EXPECT_GT(p.Faktury_Lista->ColumnCount(), 0);
   EXPECT_GT(p.Kontrahenci_Lista->ColumnCount(), 0);
   EXPECT_EQ(p.Towar_Lista->ColumnCount(), 0);
 
@@ -111,9 +104,7 @@ TEST_F(PanelTest, StoredKindsAndThreeDecimalsAreRestored) {
   Panel::FreeStart();
   Panel& p = Open();
   EXPECT_EQ(AmountFormat, "0.000");
-  EXPECT_TRUE(p.FakturyRodzajCheck[2]->isChecked());
   EXPECT_TRUE(p.ZamowieniaRodzaj[1]->isChecked());
-  EXPECT_EQ(Count("Faktury_SetRodzaj 2"), 1);
   EXPECT_EQ(Count("Zamowienia_SetRodzaj 1"), 1);
   // Right after a new firm the currency-rate reminder is not armed; the
   // close clears the flag for the next login.
@@ -158,10 +149,10 @@ TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
     QStringList defaults;
   };
   const Case cases[] = {
-      {QString("faktury_visible x;0\r\n"), "7", {"faktury_visible", "zamowienia_visible"}},
-      {QString("faktury_sort 0;1\r\n"), "", {"faktury_visible"}},
-      {QVariant(), "abc", {"faktury_visible", "zamowienia_visible"}},
-      {QString("faktury_visible 5;0\r\n"), "2", {"faktury_visible"}},
+      {QString("faktury_visible x;0\r\n"), "7", {"zamowienia_visible"}},
+      {QString("faktury_sort 0;1\r\n"), "", {}},
+      {QVariant(), "abc", {"zamowienia_visible"}},
+      {QString("faktury_visible 5;0\r\n"), "2", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inneOpcje.toString().toStdString());
@@ -176,11 +167,10 @@ TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
     Panel& p = Open();
     EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
     EXPECT_EQ(p.StartDefaults, c.defaults);
-    EXPECT_TRUE(p.FakturyRodzajCheck[0]->isChecked());
     const int ordersKind = c.ordersKind == "2" ? 2 : 0;
     EXPECT_TRUE(p.ZamowieniaRodzaj[size_t(ordersKind)]->isChecked());
     // The later steps ran: the start page and the section list are there.
-    EXPECT_EQ(p.MenuList->Count(), 9);
+    EXPECT_EQ(p.MenuList->Count(), 8);
     EXPECT_EQ(VisiblePage(p), 0);
     EXPECT_TRUE(reminderArmed);
   }
@@ -199,44 +189,38 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
   };
   const Case cases[] = {
       {2,
-       1,
-       "Faktury VAT - Kolvane",
-       {"new", "edit", "del", "search", "print", "raporty", "szablony"},
-       &Panel::FakturyMnu,
-       "FlexView"},
-      {3,
        8,
        "Zlecenia i zamówienia - Kolvane",
        {"new", "edit", "del", "print", "fromnet"},
        nullptr,
        "FlexView"},
-      {4,
+      {3,
        2,
        "Terminarz - Kolvane",
        {"new", "edit", "del", "view", "print", "porzadkuj"},
        &Panel::TerminarzMnu,
        "TerminarzPrev"},
-      {5,
+      {4,
        3,
        "Kontrahenci - Kolvane",
        {"new", "edit", "del", "move", "events", "search", "print"},
        &Panel::KontrahenciMnu,
        "KatMain"},
-      {6, 7, "Dłużnicy - Kolvane", {"new", "edit", "print"}, &Panel::DluznicyMnu, "FlexView"},
+      {5, 7, "Dłużnicy - Kolvane", {"new", "edit", "print"}, &Panel::DluznicyMnu, "FlexView"},
       // A goods tree built for the first time opens on "Usługi", whose
       // services have no warehouse documents.
-      {7,
+      {6,
        4,
        "Usługi i magazyn - Kolvane",
        {"new", "edit", "del", "move", "search", "print", "tonet"},
        &Panel::TowarMnu,
        "KatMain"},
-      {8, 5, "Kasa i raporty kasowe - Kolvane", {}, nullptr, "KatMain"},
-      {9, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
+      {7, 5, "Kasa i raporty kasowe - Kolvane", {}, nullptr, "KatMain"},
+      {8, 9, "Poczta - Kolvane", {"new", "del", "print", "options"}, nullptr, "KatMain"},
       {1, 0, "Kolvane - Kolvane", {"options"}, nullptr, "LinksList"},
   };
-  QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu, &Panel::TerminarzMnu, &Panel::KontrahenciMnu,
-                                   &Panel::TowarMnu,   &Panel::DluznicyMnu,  &Panel::KasaMnu};
+  QMenu* Panel::*sectionMenus[] = {&Panel::TerminarzMnu, &Panel::KontrahenciMnu, &Panel::TowarMnu,
+                                   &Panel::DluznicyMnu, &Panel::KasaMnu};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title.toStdString());
     p.MenuList->Item(c.index)->SetSelected(true);
@@ -260,7 +244,7 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
     EXPECT_EQ(p.KatMain->LabelEdit(), c.page == 9 ? 1 : 0);
   }
   // The post tree is built with its four fixed nodes.
-  p.ShowSection(9);
+  p.ShowSection(8);
   ASSERT_EQ(p.KatMain->Nodes().Count(), 4);
   EXPECT_EQ(KatNodes::Key(p.KatMain->Nodes().Item(2)), "etykiety_kontrahenci");
   // Node 1, "Etykiety", hands over to its first label node.
@@ -272,20 +256,10 @@ TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
 TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   Panel& p = Open();
   calls.clear();
-  // Invoices: an empty list is loaded at the first show only; a second press
-  // of the shown section reloads nothing and keeps the caption.
-  p.ShowSection(2);
-  EXPECT_EQ(Count("Faktury_Get"), 1);
-  EXPECT_EQ(Count("Faktury_SetStatus"), 1);
-  p.setWindowTitle("x");
-  p.ShowSection(2);
-  EXPECT_EQ(Count("Faktury_Get"), 1);
-  EXPECT_EQ(p.windowTitle(), "x");
-
   // Scheduler: the planner goes to today at the first show only.
-  p.ShowSection(4);
+  p.ShowSection(3);
   p.ShowSection(1);
-  p.ShowSection(4);
+  p.ShowSection(3);
   EXPECT_EQ(Count("TerminarzList_Refresh " + QDate::currentDate().toString(Qt::ISODate)), 1);
   EXPECT_EQ(Count("Terminarz_SetStatus"), 2);
   EXPECT_TRUE(p.TerminarzShown);
@@ -295,7 +269,7 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   testsupport::TellKinds(Change::Invoices | Change::Debtors);
   EXPECT_TRUE(p.Stale(Page::Dluznicy));
   calls.clear();
-  p.ShowSection(6);
+  p.ShowSection(5);
   EXPECT_EQ(Count("Dluznicy_SetRodzaj"), 1);
   EXPECT_EQ(Count("Dluznicy_SetStatus"), 1);
   EXPECT_FALSE(p.Stale(Page::Dluznicy));
@@ -312,7 +286,7 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   // With the debtors shown, a save reloads them at once, for the kind shown;
   // the side pane and status are theirs again.
   p.DluznicyList->Add();
-  p.ShowSection(6);
+  p.ShowSection(5);
   p.DluznicyRodzaj->setCurrentIndex(1);
   calls.clear();
   testsupport::TellKinds(Change::Invoices);
@@ -325,7 +299,7 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   // Orders: the list is loaded through the chosen kind while it is empty.
   p.ZamowieniaRodzaj[1]->setChecked(true);
   calls.clear();
-  p.ShowSection(3);
+  p.ShowSection(2);
   EXPECT_EQ(Count("Zamowienia_SetRodzaj 1"), 1);
   EXPECT_EQ(p.FlexView->Caption(), "Kolvane Mobile");
 
@@ -333,13 +307,13 @@ TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
   // root even though node 1 was the one loaded last; cash hands over its
   // tree with the list empty.
   p.LoadedNodeIndex = 1;
-  p.MenuList->Item(5)->SetSelected(true);
-  p.ShowSection(5);
+  p.MenuList->Item(4)->SetSelected(true);
+  p.ShowSection(4);
   EXPECT_EQ(p.KontrahenciNodeIndex, 1);
   EXPECT_EQ(p.LoadedNodeIndex, 1);
   EXPECT_EQ(p.StatusText(1), "Kontrahenci: 0");
   calls.clear();
-  p.ShowSection(8);
+  p.ShowSection(7);
   EXPECT_EQ(Count("Kasa_GetKat 1"), 1);
 }
 
@@ -349,11 +323,7 @@ TEST_F(PanelTest, CloseWritesTheSettingsBackAndPurgesOldReminders) {
                        "INSERT INTO terminarz_zalegle (id_terminarz, data) VALUES (1, ?), (2, ?), (3, ?)",
                        {now.addSecs(-25 * 3600), now.addSecs(-23 * 3600), now.addDays(-30)});
   Panel& p = Open();
-  p.FakturyRodzajCheck[1]->setChecked(true);
   p.ZamowieniaRodzaj[2]->setChecked(true);
-  p.Faktury_Lista->SetSortKey(2);
-  p.Faktury_Lista->SetSortOrder(0);
-  p.Faktury_Lista->SetColumnWidth(1, 777);
   ASSERT_TRUE(p.close());
   EXPECT_TRUE(p.Unloaded());
   EXPECT_FALSE(CurrentDatabase);
@@ -362,9 +332,6 @@ TEST_F(PanelTest, CloseWritesTheSettingsBackAndPurgesOldReminders) {
 
   auto database = db::Database::Open(path, DatabasePassword());
   const QString text = database->Scalar("SELECT inne_opcje FROM opcje_dane_firmy").toString();
-  EXPECT_TRUE(text.contains("faktury_visible 1;0\r\n")) << text.toStdString();
-  EXPECT_TRUE(text.contains("faktury_sort 2;0\r\n")) << text.toStdString();
-  EXPECT_TRUE(text.contains("faktury_headers 777;")) << text.toStdString();
   EXPECT_TRUE(text.contains("kontakty_sort 0;0\r\n"));
   EXPECT_TRUE(text.contains("towar_active 1\r\n"));
   EXPECT_EQ(database->Scalar("SELECT wartosc FROM options WHERE nazwa = 'zamowienia_visible'").toString(),

@@ -97,10 +97,10 @@ class NewPageTest : public PanelTest {
 TEST_F(NewPageTest, AnInstalledPageIsAWholeSectionOfTheWindow) {
   Panel& p = Open();
   // Its row follows the window's own in the section list.
-  ASSERT_EQ(Sections().size(), 10);
+  ASSERT_EQ(Sections().size(), 9);
   EXPECT_EQ(Sections().last().key, "notatki");
-  EXPECT_EQ(p.MenuList->Count(), 10);
-  EXPECT_EQ(p.MenuList->Item(10)->Caption(), "Notatki");
+  EXPECT_EQ(p.MenuList->Count(), 9);
+  EXPECT_EQ(p.MenuList->Item(9)->Caption(), "Notatki");
   ASSERT_EQ(p.dane.size(), size_t(11));
   EXPECT_EQ(log.text->parentWidget(), p.dane[10]);
   EXPECT_FALSE(log.menu->menuAction()->isVisible());

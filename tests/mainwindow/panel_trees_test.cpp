@@ -74,7 +74,7 @@ TEST_F(PanelTreeTest, ContractorTreeListsFoldersAndLoadsTheChosenOne) {
       "INSERT INTO kontrahenci (nazwisko, kat) VALUES ('Nowak', ?), ('Kowalski', ?), ('Zieliński', ?), "
       "('Bez folderu', 0)",
       {a, a1, b});
-  Panel& p = ShowTree(5);
+  Panel& p = ShowTree(4);
   KatNodes& nodes = p.KatMain->Nodes();
   ASSERT_EQ(nodes.Count(), 4);
   EXPECT_EQ(Texts(nodes.Item("ALL")), (QStringList{"Aaa", "Bbb"}));
@@ -111,7 +111,7 @@ TEST_F(PanelTreeTest, GoodsTreeSplitsServicesAndStockAndReloadsStaleStock) {
       "INSERT INTO towar (nazwa, kat, rodzaj) VALUES ('Usługa', ?, 0), ('Śruba', ?, 1), ('Wkręt', ?, 1), "
       "('Usługa w magazynie', ?, 0)",
       {uslugi, stock, stock, stock});
-  Panel& p = ShowTree(7);
+  Panel& p = ShowTree(6);
   KatNodes& nodes = p.KatMain->Nodes();
   EXPECT_EQ(Texts(nodes.Item("ALL")), QStringList{"Naprawy"});
   EXPECT_EQ(Texts(nodes.Item("MAG")), QStringList{"Części"});
@@ -145,7 +145,7 @@ TEST_F(PanelTreeTest, NewRenameEmptyAndDeleteTouchExactlyTheirRows) {
   const qint64 other = Folder("kategorie_kontrahenci", "Inny", 0);
   Insert("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('a', ?), ('b', ?), ('c', ?), ('d', ?), ('e', 0)",
          {top, mid, low, other});
-  Panel& p = ShowTree(5);
+  Panel& p = ShowTree(4);
 
   // New folder under the root: "Nowy katalog" at the top level, then named.
   Click("ALL");
@@ -200,7 +200,7 @@ TEST_F(PanelTreeTest, NewRenameEmptyAndDeleteTouchExactlyTheirRows) {
 
 TEST_F(PanelTreeTest, NewGoodsFolderTakesTheSideOfItsPlace) {
   OpenBare();
-  Panel& p = ShowTree(7);
+  Panel& p = ShowTree(6);
   struct Case {
     QString node;
     int rodzaj;
@@ -218,7 +218,7 @@ TEST_F(PanelTreeTest, NewGoodsFolderTakesTheSideOfItsPlace) {
 TEST_F(PanelTreeTest, RightClickEnablesTheFolderEntriesOnlyOnAFolder) {
   OpenBare();
   Folder("kategorie_kontrahenci", "Jeden", 0);
-  Panel& p = ShowTree(5);
+  Panel& p = ShowTree(4);
   PopupCapture popups;
   // Root selected: edit, empty and delete off.
   p.KatMain_MouseUp(2, 0, 200, 200);
@@ -239,7 +239,7 @@ TEST_F(PanelTreeTest, RenameKeepsTheFixedRootsAndShowsTheNewPath) {
   const qint64 zebra = Folder("kategorie_towar", "Zebra", 0, 1);
   Folder("kategorie_towar", "Łopaty", 0, 1);
   Folder("kategorie_towar", "Lampy", 0, 1);
-  Panel& p = ShowTree(7);
+  Panel& p = ShowTree(6);
   Click(QString("ID=%1").arg(zebra));
   ASSERT_EQ(p.StatusText(2), "Magazyn / Zebra");
 
