@@ -38,8 +38,6 @@
 
 namespace {
 
-constexpr int kCashSection = 8;
-constexpr int kKontrahenciSection = 5;
 
 // The contractor dialog behind "Edytuj": the user types the name and saves.
 void TypeCashContractor(Faktury_kontrahent& dialog, const QString& name) {
@@ -69,8 +67,7 @@ class KasaWindow : public panelfixture::PanelTest {
         {kasa::DayNumber(QDate(2010, 3, 1)), opening, opening, QDateTime(QDate(2010, 3, 1), QTime(0, 0))});
     report = 1;
     Panel& p = Open();
-    p.MenuList->Item(kCashSection)->SetSelected(true);
-    p.ShowSection(kCashSection);
+    panelfixture::ShowPageOf(p, Page::Kasa);
     QCoreApplication::processEvents();
     EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), "RA=1");
     return p;
@@ -267,11 +264,9 @@ TEST_F(KasaWindow, BalancesBelowADeletedEntryAreTheStoredOnes) {
 // status bar.
 TEST_F(KasaWindow, StatusBarShowsTheCashPage) {
   Panel& p = OpenReport(100);
-  p.MenuList->Item(kKontrahenciSection)->SetSelected(true);
-  p.ShowSection(kKontrahenciSection);
+  panelfixture::ShowPageOf(p, Page::Kontrahenci);
   p.SetStatusText(Page::Kontrahenci, 1, QStringLiteral("Kontrahenci: 0"));
-  p.MenuList->Item(kCashSection)->SetSelected(true);
-  p.ShowSection(kCashSection);
+  panelfixture::ShowPageOf(p, Page::Kasa);
   QCoreApplication::processEvents();
   EXPECT_EQ(p.StatusText(1), "Dokumenty kasowe: 0");
   p.KatMain->SetSelectedItem(p.KatMain->Nodes().Item(QStringLiteral("KA=1")));

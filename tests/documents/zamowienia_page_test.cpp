@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr int kOrdersSection = 3;
 
 class ZamowieniaPageTest : public panelfixture::PanelTest {
  protected:
@@ -81,8 +80,7 @@ class ZamowieniaPageTest : public panelfixture::PanelTest {
       p.Zamowienia_Okres.FirstMonth = "3";
       p.ZamowieniaDateCap->setText(QStringLiteral("marzec 2024, wszyscy kontrahenci"));
     }
-    p.MenuList->Item(kOrdersSection)->SetSelected(true);
-    p.ShowSection(kOrdersSection);
+    panelfixture::ShowPageOf(p, Page::Zamowienia);
     Page().ZleceniaGet();
     QCoreApplication::processEvents();
     return p;

@@ -67,7 +67,6 @@ class OrderMailRecorder : public QObject {
 
 namespace {
 
-constexpr int kOrderEditorSection = 3;
 
 QString OrderOption(const char* name) {
   return NzStr(
@@ -146,8 +145,7 @@ class ZamowienieTest : public panelfixture::PanelTest {
     Panel& p = Open();
     p.Zamowienia_Okres.FirstYear.clear();
     p.Zamowienia_Okres.FirstMonth.clear();
-    p.MenuList->Item(kOrderEditorSection)->SetSelected(true);
-    p.ShowSection(kOrderEditorSection);
+    panelfixture::ShowPageOf(p, Page::Zamowienia);
     screw = AddGoods("Śruba M6", "S-6", "szt.", "23", 12.3, 10);
     glue = AddGoods("Klej", "K-1", "kg", "8", 54, 5);
     CurrentDatabase->Execute(

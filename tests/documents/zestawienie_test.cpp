@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr int kZestawienieSection = 3;
 
 QString ZestawienieOption(const char* name) {
   return NzStr(
@@ -85,8 +84,7 @@ class ZestawienieTest : public panelfixture::PanelTest {
     Panel& p = Open();
     p.Zamowienia_Okres.FirstYear.clear();
     p.Zamowienia_Okres.FirstMonth.clear();
-    p.MenuList->Item(kZestawienieSection)->SetSelected(true);
-    p.ShowSection(kZestawienieSection);
+    panelfixture::ShowPageOf(p, Page::Zamowienia);
     userinput::Click(p.ZamowieniaRodzaj[size_t(kind)]);
     QCoreApplication::processEvents();
     screw = AddGoods("Śruba M6", "S-6", "23", 12.3);

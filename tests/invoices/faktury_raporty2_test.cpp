@@ -20,6 +20,7 @@
 #include "controls/selectperiod.h"
 #include "faktury_raporty2_fixture.h"
 #include "invoices/faktury_raporty.h"
+#include "invoices/faktury_page.h"
 #include "invoices/faktury_raporty2.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panel_fixture.h"
@@ -249,6 +250,7 @@ TEST_F(FakturyRaporty2Test, TheGoodsSummaryCountsEveryLineInZlotyAtItsInvoicesRa
 class FakturyRaporty2MenuTest : public panelfixture::PanelTest {};
 
 TEST_F(FakturyRaporty2MenuTest, TheReportsMenuEntryOpensTheWindow) {
+  InstallFakturyPage();
   Panel& p = Open();
   InstallInvoiceReports();
   ModalCapture modal;

@@ -18,6 +18,7 @@
 
 #include "controls/bluecommand.h"
 #include "invoices/faktury_raporty.h"
+#include "invoices/faktury_page.h"
 #include "invoices/rejestr_vat_data.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panel_fixture.h"
@@ -210,6 +211,7 @@ TEST_F(FakturyRaportyTest, TheUsersChangedTemplateIsTheOnePrinted) {
 class FakturyRaportyMenuTest : public panelfixture::PanelTest {};
 
 TEST_F(FakturyRaportyMenuTest, TheReportsMenuEntryOpensTheWindow) {
+  InstallFakturyPage();
   Panel& p = Open();
   InstallInvoiceReports();
   ModalCapture modal;

@@ -9,6 +9,7 @@
 #include "../mainwindow/panel_fixture.h"
 #include "controls/menulist2.h"
 #include "invoices/faktury_new_wizard.h"
+#include "invoices/faktury_page.h"
 #include "invoices/faktury_rodzaj.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -19,6 +20,7 @@ namespace {
 class FakturyRodzajTest : public panelfixture::PanelTest {};
 
 TEST_F(FakturyRodzajTest, PreselectsTheListedKindAndTakesTheSelectedGoods) {
+  InstallFakturyPage();
   Panel& p = Open();
   fakturysection::Of(p).FakturyRodzajCheck[1]->setChecked(true);
   {
@@ -31,8 +33,7 @@ TEST_F(FakturyRodzajTest, PreselectsTheListedKindAndTakesTheSelectedGoods) {
   CurrentDatabase->Execute(QStringLiteral(
       "INSERT INTO towar (nazwa, brutto, vat, marza, rodzaj) VALUES ('Lampa', 100, '23', 25, 1)"));
   const qint64 lampa = CurrentDatabase->LastInsertId();
-  p.MenuList->Item(7)->SetSelected(true);
-  p.ShowSection(7);
+  panelfixture::ShowPageOf(p, Page::Towar);
   p.Towar_Lista->Clear();
   p.Towar_Lista->Add(QStringLiteral("ID=%1").arg(lampa), QStringLiteral("Lampa"))->SetSelected(true);
   p.Towar_Lista->Add(QStringLiteral("ID=999999"), QStringLiteral("Brak"));

@@ -13,8 +13,9 @@ namespace fakturysection {
 // The invoice page of a window that has it installed.
 inline InvoicesPage& Of(const Panel& panel) { return *InvoicesPage::Of(panel); }
 
-// Counts the loads of the page's shown list: a load hides the list while
-// it fills it, a write of single rows does not.
+// Counts the loads of the page's shown list: a load hides the list itself
+// while it fills it (a write of single rows does not; a hidden page hides
+// the list with it, which leaves the list's own flag alone).
 class ListLoads : public QObject {
  public:
   explicit ListLoads(QWidget* list) : list_(list) { list->installEventFilter(this); }
@@ -22,7 +23,7 @@ class ListLoads : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == list_ && event->type() == QEvent::Hide) ++count;
+    if (watched == list_ && event->type() == QEvent::Hide && list_->isHidden()) ++count;
     return false;
   }
 

@@ -54,7 +54,7 @@ TEST_F(PanelGuardTest, AFormulaOfTheFirmsFileThatFailsGivesAMessageAndTheListWor
     Panel& p = Open();
     boxes.Clear();
 
-    PressSection(p, 5);
+    PressSection(p, 4);
     ASSERT_EQ(boxes.Calls().size(), 1);
     EXPECT_TRUE(boxes.LastPrompt().startsWith(kUnexpected)) << boxes.LastPrompt().toStdString();
     EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbCritical);

@@ -166,8 +166,8 @@ TEST_F(NewPageTest, APageOfATakenPlaceReplacesThatPage) {
   };
   InstallSectionPage([&other] { return std::make_unique<Replacing>(&other); });
   Panel& p = Open();
-  EXPECT_EQ(Sections().size(), 10);
-  EXPECT_EQ(Sections()[8].key, "poczta");
+  EXPECT_EQ(Sections().size(), 9);
+  EXPECT_EQ(Sections()[7].key, "poczta");
   ASSERT_TRUE(panelfixture::ShowPageOf(p, Page::Poczta));
   EXPECT_EQ(other.calls, QStringList{"Show"});
   EXPECT_EQ(p.StatusText(1), "inna poczta");

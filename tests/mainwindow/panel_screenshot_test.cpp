@@ -11,7 +11,7 @@ using panelfixture::PanelTest;
 TEST_F(PanelTest, EverySectionCanBeLookedAt) {
   Panel& p = Open(1100, 760);
   const QString folder = testsupport::ArtifactsDir();
-  for (int i = 1; i <= 9; ++i) {
+  for (int i = 1; i <= p.MenuList->Count(); ++i) {
     p.MenuList->Item(i)->SetSelected(true);
     p.ShowSection(i);
     QCoreApplication::processEvents();

@@ -71,8 +71,7 @@ class DluznicyPageTest : public panelfixture::PanelTest {
   Panel& OpenDebtors(bool fill = true) {
     Panel& p = Open();
     if (fill) firma = dluznicyfixture::Fill(*CurrentDatabase);
-    p.MenuList->Item(6)->SetSelected(true);
-    p.ShowSection(6);
+    panelfixture::ShowPageOf(p, Page::Dluznicy);
     QCoreApplication::processEvents();
     return p;
   }

@@ -39,8 +39,7 @@ class KontrCommandsTest : public KontrPanelTest {
     db.Execute(
         QStringLiteral("INSERT INTO kontrahenci (id, kat, nazwisko) VALUES (33000, 40000, 'Alfa'), "
                        "(33001, 40000, 'Beta'), (33002, 40000, 'Gamma'), (33003, 40001, 'Delta')"));
-    p.MenuList->Item(5)->SetSelected(true);
-    p.ShowSection(5);
+    panelfixture::ShowPageOf(p, Page::Kontrahenci);
     Node(p, QStringLiteral("ID=40000"));
     return p;
   }

@@ -75,8 +75,7 @@ class KontrMenuTest : public KontrPanelTest {
         QStringLiteral("INSERT INTO kontrahenci (id, kat, nazwisko, email) VALUES "
                        "(33000, 40000, 'Alfa', 'a@x.pl'), (33001, 40000, 'Beta', NULL), "
                        "(33002, 40000, 'Gamma', 'c@x.pl'), (33003, 40000, 'Delta', 'd@x.pl?body=y')"));
-    p.MenuList->Item(5)->SetSelected(true);
-    p.ShowSection(5);
+    panelfixture::ShowPageOf(p, Page::Kontrahenci);
     Node(p, QStringLiteral("ID=40000"));
     return p;
   }

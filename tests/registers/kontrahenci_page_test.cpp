@@ -41,8 +41,7 @@ class KontrPageTest : public panelfixture::PanelTest {
     Panel& p = Open();
     CurrentDatabase->Execute(
         QStringLiteral("INSERT INTO kategorie_kontrahenci (id, nazwa, id_kat) VALUES (40000, 'Duzi', 0)"));
-    p.MenuList->Item(5)->SetSelected(true);
-    p.ShowSection(5);
+    panelfixture::ShowPageOf(p, Page::Kontrahenci);
     return p;
   }
   void Node(Panel& p, const QString& key) {

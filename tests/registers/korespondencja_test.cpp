@@ -203,8 +203,7 @@ TEST_F(Korespondencje, ContractorsPageAndOrdersOpenTheWindow) {
   Panel& p = *panel;
   CurrentDatabase->Execute("INSERT INTO kategorie_kontrahenci (id, nazwa, id_kat) VALUES (40000, 'Duzi', 0)");
   CurrentDatabase->Execute("UPDATE kontrahenci SET kat = 40000");
-  p.MenuList->Item(5)->SetSelected(true);
-  p.ShowSection(5);
+  panelfixture::ShowPageOf(p, Page::Kontrahenci);
   Node(p, "ID=40000");
   ListView* list = p.Kontrahenci_Lista;
   ListItem* rowA = list->FindKey("ID=" + QString::number(a));

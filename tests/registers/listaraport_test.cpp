@@ -262,16 +262,14 @@ TEST_F(ListaRaportPanelTest, ThePrintKeyAndTheFolderPopupOpenTheDialog) {
       },
       true);
 
-  p.MenuList->Item(5)->SetSelected(true);
-  p.ShowSection(5);
+  panelfixture::ShowPageOf(p, Page::Kontrahenci);
   p.show();
   QCoreApplication::processEvents();
   Node(p, "ID=40000");
   const QPoint key(int(p.Toolbar_main->GetLeftPosition("print")) + 30, 30);
   ASSERT_TRUE(testsupport::ClickAt(p, p.Toolbar_main->mapTo(&p, key)));
 
-  p.MenuList->Item(7)->SetSelected(true);
-  p.ShowSection(7);
+  panelfixture::ShowPageOf(p, Page::Towar);
   Node(p, "MAG");
   QAction* entry = p.kats->findChild<QAction*>("kat_print");
   ASSERT_TRUE(entry);

@@ -106,8 +106,7 @@ TEST_F(DrukujDaneMenuTest, TheMenuEntryOpensTheSheetForTheCurrentRow) {
   CurrentDatabase->Execute("INSERT INTO kategorie_kontrahenci (id, nazwa, id_kat) VALUES (40000, 'Duzi', 0)");
   CurrentDatabase->Execute(
       "INSERT INTO kontrahenci (id, kat, nazwisko) VALUES (33000, 40000, 'Alfa'), (33001, 40000, 'Beta')");
-  p.MenuList->Item(5)->SetSelected(true);
-  p.ShowSection(5);
+  panelfixture::ShowPageOf(p, Page::Kontrahenci);
   Node(p, QStringLiteral("ID=40000"));
   QAction* entry = p.MenuEntry(QStringLiteral("KontrahenciMnuDrukujDane"));
   ASSERT_TRUE(entry);

@@ -17,7 +17,6 @@
 
 class SchedulerPageTest : public panelfixture::PanelTest {
  protected:
-  static constexpr int kScheduler = 4;  // the section's place in the list
 
   // Stopped already here: the planner takes its first selected slot from
   // the clock when the main window builds it.
@@ -49,8 +48,7 @@ class SchedulerPageTest : public panelfixture::PanelTest {
   // plans written so far, and their marks.
   void Open() {
     Panel& p = *panel;
-    p.MenuList->Item(kScheduler)->SetSelected(true);
-    p.ShowSection(kScheduler);
+    panelfixture::ShowPageOf(p, Page::Terminarz);
     page = &TerminarzPage::Of(p);
     page->Refresh(calendar->value());
     calendar->RaisePositionChange();

@@ -57,8 +57,7 @@ class TowarPageTest : public panelfixture::PanelTest {
                        "(33004, 40002, 0, 'Naprawa', 'N1', 'usł.', '23', 50, 50, 0, 0)"));
     db.Execute(
         QStringLiteral("INSERT INTO towar_rabaty (id_towar, id_kontrahent, procent) VALUES (33000, 1, 5)"));
-    p.MenuList->Item(7)->SetSelected(true);
-    p.ShowSection(7);
+    panelfixture::ShowPageOf(p, Page::Towar);
     Node(p, QStringLiteral("ID=40000"));
     return p;
   }
@@ -298,15 +297,13 @@ TEST_F(TowarPageTest, StockMovedWhileHiddenShowsWhenShownAgain) {
   Panel& p = OpenWithGoods();
   CurrentDatabase->Execute("INSERT INTO kategorie_kontrahenci (nazwa, id_kat) VALUES ('A', 0)");
   const QString shown = KatNodes::Key(p.KatMain->SelectedItem());
-  p.MenuList->Item(5)->SetSelected(true);
-  p.ShowSection(5);
+  panelfixture::ShowPageOf(p, Page::Kontrahenci);
   // Whatever is selected in the other page's tree, the goods page comes
   // back on the folder it showed.
   p.KatMain->SetSelectedItem(p.KatMain->Nodes().Item(2));
   testsupport::ExecuteAsStored(*CurrentDatabase, "UPDATE towar SET stan = 42 WHERE id = 33000");
   p.SetStale(Page::Towar, true);
-  p.MenuList->Item(7)->SetSelected(true);
-  p.ShowSection(7);
+  panelfixture::ShowPageOf(p, Page::Towar);
   EXPECT_EQ(KatNodes::Key(p.KatMain->SelectedItem()), shown);
   EXPECT_EQ(GetItemText(p.Towar_Lista, p.Towar_Lista->FindKey("ID=33000"), "stan"), "42");
   EXPECT_FALSE(p.Stale(Page::Towar));

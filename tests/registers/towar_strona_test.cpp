@@ -22,8 +22,7 @@ class TowarStronaTest : public panelfixture::PanelTest {
   Panel& OpenGoods() {
     Panel& p = Open();
     InstallTowar();
-    p.MenuList->Item(7)->SetSelected(true);
-    p.ShowSection(7);
+    panelfixture::ShowPageOf(p, Page::Towar);
     modal_.Answer(
         "TowarUslugi",
         [this](QDialog& d) {

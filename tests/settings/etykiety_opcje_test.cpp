@@ -80,7 +80,7 @@ class EtykietyWindow : public panelfixture::PanelTest {
   void SetUp() override {
     PanelTest::SetUp();
     Open();
-    panel->ShowSection(9);
+    panelfixture::ShowPageOf(*panel, Page::Poczta);
     AppOptions = std::make_unique<clsOptions>();
   }
   void TearDown() override {
