@@ -244,7 +244,8 @@ void Faktury_SetStatus(Panel& p) {
   p.SetStatusText(Page::Faktury, 1,
                   QStringLiteral("Ilość faktur w wybranym przedziale czasu: ") +
                       QString::number(page->Faktury_Lista->Count()));
-  p.SetStatusText(Page::Faktury, 2, QStringLiteral("Wybrany przedział czasu: ") + page->Faktury_Data_All->text());
+  p.SetStatusText(Page::Faktury, 2,
+                  QStringLiteral("Wybrany przedział czasu: ") + page->Faktury_Data_All->text());
 }
 
 void Faktury_SetRodzaj(Panel& p, int index) {

@@ -94,10 +94,10 @@ void InvoicesPage::Build(Panel& p, QWidget* page) {
   // to the list; the menu only names them.
   FakturyMnu = p.AddSectionMenu(QStringLiteral("Faktury VAT"));
   p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuNew"), QStringLiteral("Nowy dokument\tIns"));
-  p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuNewLikeThis"), QStringLiteral("Nowy dokument na podstawie tego"),
-             QKeySequence(Qt::Key_F5));
-  p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuSzablon"), QStringLiteral("Nowy szablon na podstawie faktury"),
-             QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuNewLikeThis"),
+             QStringLiteral("Nowy dokument na podstawie tego"), QKeySequence(Qt::Key_F5));
+  p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuSzablon"),
+             QStringLiteral("Nowy szablon na podstawie faktury"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
   FakturyMnu->addSeparator();
   p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuEdit"), QStringLiteral("Edytuj dokument...\tEnter"));
   p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuKorekta"), QStringLiteral("Korekta dokumentu..."));
@@ -106,14 +106,16 @@ void InvoicesPage::Build(Panel& p, QWidget* page) {
   FakturyMnu->addSeparator();
   p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuDrukuj"), QStringLiteral("Drukuj..."),
              QKeySequence(Qt::CTRL | Qt::Key_P));
-  p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuEtykiety"), QStringLiteral("Drukuj kontrahentów na etykiecie"));
+  p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuEtykiety"),
+             QStringLiteral("Drukuj kontrahentów na etykiecie"));
   FakturyMnu->addSeparator();
   p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuWezwanie"), QStringLiteral("Stwórz wezwanie do zapłaty"));
   p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuNota"), QStringLiteral("Stwórz notę odsetkową"));
   FakturyMnu->addSeparator();
   p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuExport"), QStringLiteral("Eksportuj..."));
   FakturyMnu->addSeparator();
-  p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuDel"), QStringLiteral("Usuń"), QKeySequence(Qt::Key_Delete));
+  p.AddEntry(FakturyMnu, QStringLiteral("FakturyMnuDel"), QStringLiteral("Usuń"),
+             QKeySequence(Qt::Key_Delete));
   QMenu* menu = FakturyMnu;
   QObject::connect(menu->menuAction(), &QAction::visibleChanged, &p, [menu] { FollowMenuShown(menu); });
   // The menu is out of the menu bar until the page is shown.
@@ -121,7 +123,8 @@ void InvoicesPage::Build(Panel& p, QWidget* page) {
 
   mnuFakturyRaporty = new QMenu(&p);
   p.AddEntry(mnuFakturyRaporty, QStringLiteral("Faktury_raporty"), QStringLiteral("Rejestr VAT..."));
-  p.AddEntry(mnuFakturyRaporty, QStringLiteral("Faktury_raporty2"), QStringLiteral("Lista wystawionych faktur..."));
+  p.AddEntry(mnuFakturyRaporty, QStringLiteral("Faktury_raporty2"),
+             QStringLiteral("Lista wystawionych faktur..."));
 }
 
 void InvoicesPage::Load(Panel& p, const QDate& today) {
@@ -189,7 +192,8 @@ bool InvoicesPage::RunToolbarKey(Panel& p, const QString& key) {
   if (key == QLatin1String("new")) {
     CallHook(PageHooks.Faktury_New, p);
   } else if (key == QLatin1String("search")) {
-    const QString found = SzukajShow(QStringLiteral("faktury"), QStringLiteral("numer"), QStringLiteral("faktury"));
+    const QString found =
+        SzukajShow(QStringLiteral("faktury"), QStringLiteral("numer"), QStringLiteral("faktury"));
     if (!found.isEmpty()) Faktury_GoTo(p, found.toLongLong());
   } else if (key == QLatin1String("edit")) {
     RunPageCommand(p, QStringLiteral("FakturyMnuEdit"));
@@ -234,8 +238,8 @@ bool InvoicesPage::EnableCommands(Panel& p, const QString& key) {
     p.EnableEntry(QStringLiteral("FakturyMnuWezwanie"), false);
     p.EnableEntry(QStringLiteral("FakturyMnuNota"), false);
   } else if (selected) {
-    const bool paid = GetItemText(Faktury_Lista, Faktury_Lista->SelectedItem(), QStringLiteral("zaplacono")) ==
-                      QLatin1String("100%");
+    const bool paid = GetItemText(Faktury_Lista, Faktury_Lista->SelectedItem(),
+                                  QStringLiteral("zaplacono")) == QLatin1String("100%");
     p.EnableEntry(QStringLiteral("FakturyMnuWezwanie"), !paid);
     p.EnableEntry(QStringLiteral("FakturyMnuNota"), paid);
   }

@@ -744,8 +744,8 @@ void Panel::DecorateFixedParts() {
   if (ilTerminarz.Count() == 0) FillSchedulerImages(ilTerminarz);
   TerminarzList->SetImageList(&ilTerminarz);
   TerminarzList->SetSharedImages(&ImageList1);
-  for (ListView* list : {KasaList, EtykietyListItems, ZleceniaList, Kontrahenci_Lista,
-                         Towar_Lista, ListyList}) {
+  for (ListView* list :
+       {KasaList, EtykietyListItems, ZleceniaList, Kontrahenci_Lista, Towar_Lista, ListyList}) {
     auto header = std::make_unique<cFlatHeader>();
     header->Attach(list);
     header->SetThinBorder(list, true);

@@ -783,9 +783,8 @@ PageRegistry& Registry() {
     PageRegistry r;
     // In the order of the section list.
     for (SectionPageMaker make :
-         {MakerOf<StartPage>(), MakerOf<OrdersPage>(), MakerOf<SchedulerPage>(),
-          MakerOf<ContractorsPage>(), MakerOf<DebtorsPage>(), MakerOf<GoodsPage>(), MakerOf<CashPage>(),
-          MakerOf<PostPage>()})
+         {MakerOf<StartPage>(), MakerOf<OrdersPage>(), MakerOf<SchedulerPage>(), MakerOf<ContractorsPage>(),
+          MakerOf<DebtorsPage>(), MakerOf<GoodsPage>(), MakerOf<CashPage>(), MakerOf<PostPage>()})
       r.Add(std::move(make));
     r.ownMakers = r.makers;
     r.ownPlaces = r.places;

@@ -112,7 +112,7 @@ int CalendarRows(float pageInnerHeight, float rowHeightPixels, double twipsPerPi
 
 // What the close keeps of the window's state.
 struct PanelChoices {
-  int zamowieniaKind = 0;       // selected option of the orders page
+  int zamowieniaKind = 0;  // selected option of the orders page
   QList<double> zamowieniaWidths;
   int zamowieniaSortKey = 0;
   int zamowieniaSortOrder = 0;

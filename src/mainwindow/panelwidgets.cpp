@@ -41,7 +41,8 @@ ListCommandKeys::ListCommandKeys(ListView* list, Panel* panel) : QObject(list), 
 
 bool ListCommandKeys::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick && watched == list_->viewport()) {
-    panel_->RunToolbarCommand(list_->currentIndex().isValid() ? QStringLiteral("edit") : QStringLiteral("new"));
+    panel_->RunToolbarCommand(list_->currentIndex().isValid() ? QStringLiteral("edit")
+                                                              : QStringLiteral("new"));
     return true;
   }
   if (event->type() == QEvent::KeyPress && watched == list_) {

@@ -344,8 +344,8 @@ TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   PageHooks.Zamowienia_SetRodzaj = nullptr;
   InstallFakturyPage();
   Panel& p = Open();
-  for (ListView* list : {InvoicesPage::Of(p)->Faktury_Lista, p.ListyList, p.ZleceniaList, p.Kontrahenci_Lista, p.KasaList,
-                         p.EtykietyListItems})
+  for (ListView* list : {InvoicesPage::Of(p)->Faktury_Lista, p.ListyList, p.ZleceniaList, p.Kontrahenci_Lista,
+                         p.KasaList, p.EtykietyListItems})
     EXPECT_GT(list->ColumnCount(), 0) << list->objectName().toStdString();
   EXPECT_EQ(p.ZleceniaList->Tag, QStringLiteral("Zlecenia"));
   EXPECT_EQ(p.EtykietyListItems->Column(1).Text, QStringLiteral("Nazwa"));

@@ -45,7 +45,6 @@
 
 namespace {
 
-
 class KasaPageTest : public panelfixture::PanelTest {
  protected:
   void SetUp() override {

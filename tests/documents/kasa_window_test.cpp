@@ -38,7 +38,6 @@
 
 namespace {
 
-
 // The contractor dialog behind "Edytuj": the user types the name and saves.
 void TypeCashContractor(Faktury_kontrahent& dialog, const QString& name) {
   userinput::Click(dialog.poletxt0);

@@ -40,7 +40,6 @@
 
 namespace {
 
-
 class ZamowieniaPageTest : public panelfixture::PanelTest {
  protected:
   void SetUp() override {

@@ -67,7 +67,6 @@ class OrderMailRecorder : public QObject {
 
 namespace {
 
-
 QString OrderOption(const char* name) {
   return NzStr(
       CurrentDatabase->Scalar("SELECT wartosc FROM options WHERE nazwa = ?", {QString::fromLatin1(name)}));

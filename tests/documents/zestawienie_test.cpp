@@ -36,7 +36,6 @@
 
 namespace {
 
-
 QString ZestawienieOption(const char* name) {
   return NzStr(
       CurrentDatabase->Scalar("SELECT wartosc FROM options WHERE nazwa = ?", {QString::fromLatin1(name)}));

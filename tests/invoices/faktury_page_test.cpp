@@ -21,6 +21,7 @@
 #include "controls/menulist2.h"
 #include "controls/selectperiod.h"
 #include "faktury_fixture.h"
+#include "faktury_section_fixture.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_page.h"
 #include "invoices/print/selectprintdocument.h"
@@ -38,7 +39,6 @@
 #include "shared/xmlexport.h"
 #include "support/notices.h"
 #include "support/testsupport.h"
-#include "faktury_section_fixture.h"
 
 using fakturyfixture::Insert;
 
@@ -86,9 +86,7 @@ class FakturyPage : public panelfixture::PanelTest {
     return Insert(*CurrentDatabase, QStringLiteral("faktury"), cols, values);
   }
 
-  void ShowInvoices() {
-    panelfixture::ShowPageOf(*panel, Page::Faktury);
-  }
+  void ShowInvoices() { panelfixture::ShowPageOf(*panel, Page::Faktury); }
   ListView* List() { return fakturysection::Of(*panel).Faktury_Lista; }
   QStringList Numbers() {
     QStringList n;
@@ -200,7 +198,8 @@ TEST_F(FakturyPage, PreviewOfAnInvoice) {
 TEST_F(FakturyPage, MenuPopupAndEnabling) {
   Panel& p = *panel;
   QStringList shown;
-  for (QAction* a : fakturysection::Of(p).FakturyMnu->actions()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  for (QAction* a : fakturysection::Of(p).FakturyMnu->actions())
+    shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
   EXPECT_EQ(shown, QStringList({"Nowy dokument\tIns", "Nowy dokument na podstawie tego",
                                 "Nowy szablon na podstawie faktury", "-", "Edytuj dokument...\tEnter",
                                 "Korekta dokumentu...", "-", "Szukaj\tCtrl+F", "-", "Drukuj...",
@@ -653,7 +652,7 @@ TEST_F(FakturyPage, PictureOfThePage) {
   fakturysection::Of(p).Faktury_Okres.FirstYear = QString::number(today.year());
   fakturysection::Of(p).Faktury_Okres.FirstMonth = QString::number(today.month());
   fakturysection::Of(p).Faktury_Data_All->setText(vb::FormatDate(today, QStringLiteral("mmmm yyyy")) +
-                              QStringLiteral(", wszyscy kontrahenci"));
+                                                  QStringLiteral(", wszyscy kontrahenci"));
   Faktury_Get(p);
   QCoreApplication::processEvents();
   const QString file = testsupport::ArtifactsDir() + QStringLiteral("/faktury_page.png");

@@ -19,8 +19,9 @@
 #include "controls/bluecommand.h"
 #include "controls/selectperiod.h"
 #include "faktury_raporty2_fixture.h"
-#include "invoices/faktury_raporty.h"
+#include "faktury_section_fixture.h"
 #include "invoices/faktury_page.h"
+#include "invoices/faktury_raporty.h"
 #include "invoices/faktury_raporty2.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panel_fixture.h"
@@ -32,7 +33,6 @@
 #include "shared/dialogs_common.h"
 #include "support/mouseat.h"
 #include "support/userinput.h"
-#include "faktury_section_fixture.h"
 
 namespace {
 

@@ -17,8 +17,9 @@
 #include <QStandardPaths>
 
 #include "controls/bluecommand.h"
-#include "invoices/faktury_raporty.h"
+#include "faktury_section_fixture.h"
 #include "invoices/faktury_page.h"
+#include "invoices/faktury_raporty.h"
 #include "invoices/rejestr_vat_data.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panel_fixture.h"
@@ -28,7 +29,6 @@
 #include "support/mouseat.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
-#include "faktury_section_fixture.h"
 
 namespace {
 

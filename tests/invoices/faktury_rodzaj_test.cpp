@@ -8,12 +8,12 @@
 
 #include "../mainwindow/panel_fixture.h"
 #include "controls/menulist2.h"
+#include "faktury_section_fixture.h"
 #include "invoices/faktury_new_wizard.h"
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_rodzaj.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
-#include "faktury_section_fixture.h"
 
 namespace {
 

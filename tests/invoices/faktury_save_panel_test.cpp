@@ -15,6 +15,7 @@
 #include "controls/flexex.h"
 #include "controls/menulist2.h"
 #include "faktury_fixture.h"
+#include "faktury_section_fixture.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_szablony.h"
@@ -22,7 +23,6 @@
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "support/notices.h"
-#include "faktury_section_fixture.h"
 
 namespace {
 

@@ -149,8 +149,9 @@ TEST_F(FakturySection, ToolbarKeysRunThePageCommands) {
     QString call;  // "" when the reports' popup opens instead
   };
   const Case cases[] = {
-      {"new", "Faktury_New"},           {"edit", "FakturyMnuEdit"}, {"del", "FakturyMnuDel"},
-      {"szablony", "Faktury_szablony"}, {"raporty", ""},
+      {"new", "Faktury_New"},   {"edit", "FakturyMnuEdit"},
+      {"del", "FakturyMnuDel"}, {"szablony", "Faktury_szablony"},
+      {"raporty", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key.toStdString());

@@ -9,6 +9,7 @@
 
 #include "controls/menulist2.h"
 #include "faktury_fixture.h"
+#include "faktury_section_fixture.h"
 #include "invoices/faktury_page.h"
 #include "invoices/korekty_new_wizard.h"
 #include "mainwindow/panel_fixture.h"
@@ -18,7 +19,6 @@
 #include "shared/state.h"
 #include "support/mouseat.h"
 #include "support/testsupport.h"
-#include "faktury_section_fixture.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ TEST_F(KorektyPanel, NoRowCorrectedRowAndMissingRow) {
 
   const qint64 id = fakturyfixture::Invoice(*CurrentDatabase, QStringLiteral("FV K"), 0, false, false, -1);
   CurrentDatabase->Execute(QStringLiteral("UPDATE faktury SET korekta = -1 WHERE id = ?"), {id});
-  ListItem* item = fakturysection::Of(p).Faktury_Lista->Add(QStringLiteral("ID=") + QString::number(id), QStringLiteral("FV K"));
+  ListItem* item = fakturysection::Of(p).Faktury_Lista->Add(QStringLiteral("ID=") + QString::number(id),
+                                                            QStringLiteral("FV K"));
   item->SetSelected(true);
   ASSERT_EQ(fakturysection::Of(p).Faktury_Lista->SelectedItem(), item);
   vb::MsgBoxCapture boxes;

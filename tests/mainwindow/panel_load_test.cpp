@@ -64,9 +64,9 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_TRUE(InneOpcjeText.startsWith("faktury_visible 0;0\r\n"));
   EXPECT_TRUE(p.StartDefaults.isEmpty()) << p.StartDefaults.join(",").toStdString();
 
-  const QStringList captions{"Kolvane",          "Zlecenia i zamówienia", "Terminarz",
-                             "Kontrahenci",      "Dłużnicy",              "Usługi i magazyn",
-                             "Kasa i raporty kasowe", "Poczta"};
+  const QStringList captions{
+      "Kolvane",          "Zlecenia i zamówienia", "Terminarz", "Kontrahenci", "Dłużnicy",
+      "Usługi i magazyn", "Kasa i raporty kasowe", "Poczta"};
   ASSERT_EQ(p.MenuList->Count(), 8);
   for (int i = 1; i <= 8; ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
   EXPECT_EQ(p.MenuList->SelectedIndex(), 1);

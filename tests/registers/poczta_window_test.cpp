@@ -21,10 +21,10 @@
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
-#include "invoices/faktury_page.h"
-#include "invoices/faktury_section.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
+#include "invoices/faktury_page.h"
+#include "invoices/faktury_section.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panelrules.h"
 #include "platform/msgbox.h"
@@ -182,7 +182,8 @@ TEST_F(PocztaTest, LabelsFromPickersPagesAndBooksStandOnce) {
     CurrentDatabase->Execute(
         QStringLiteral("INSERT INTO faktury (id, numer, id_kontrahent, nazwisko) VALUES (?, ?, ?, ?)"),
         {id, QString::number(id), kid.isEmpty() ? QVariant() : QVariant(kid), QString::fromUtf8(name)});
-  for (int id : {901, 902, 903}) InvoicesPage::Of(p)->Faktury_Lista->Add(QStringLiteral("ID=%1").arg(id), QString::number(id));
+  for (int id : {901, 902, 903})
+    InvoicesPage::Of(p)->Faktury_Lista->Add(QStringLiteral("ID=%1").arg(id), QString::number(id));
   Select(InvoicesPage::Of(p)->Faktury_Lista, {1, 2, 3});
   RunPageCommand(p, QStringLiteral("FakturyMnuEtykiety"));
   EXPECT_EQ(Texts(labels), QStringList({"Alfa", "Beta", "Gamma", "Delta", "Epsilon"}));

@@ -17,7 +17,6 @@
 
 class SchedulerPageTest : public panelfixture::PanelTest {
  protected:
-
   // Stopped already here: the planner takes its first selected slot from
   // the clock when the main window builds it.
   SchedulerPageTest() { terminarz::SetNow(QDateTime(QDate(2024, 3, 5), QTime(10, 10))); }
