@@ -157,10 +157,7 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
   Panel& p = OpenContractors();
   CurrentDatabase->Execute(
       QStringLiteral("INSERT INTO kontrahenci (id, kat, nazwisko) VALUES (33000, 40000, 'K')"));
-  auto show = [&p](int section) {
-    p.MenuList->Item(section)->SetSelected(true);
-    p.ShowSection(section);
-  };
+  auto show = [&p](Page page) { panelfixture::ShowPageOf(p, page); };
   auto add = [](const QDate& day) {
     kontrahenci::EventSave s;
     s.event.parent = QStringLiteral("33000");
@@ -173,10 +170,10 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
   const QDate shown(2024, 3, 5);
   GraphicalCalendar* calendar = p.TerminarzMiniCalendar;
   // The scheduler seen once on that day, then the contractors again.
-  show(4);
+  show(Page::Terminarz);
   calendar->setValue(shown);
   ASSERT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 0"));
-  show(5);
+  show(Page::Kontrahenci);
 
   // Twins written while the editor is open: the scheduler follows once it
   // has closed.
@@ -188,7 +185,7 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
     editor.ChangeTerminarz = true;
     editor.reject();
   }
-  show(4);
+  show(Page::Terminarz);
   EXPECT_EQ(terminarz::KeyIds(p.TerminarzList->SlotKeys(10, 0)).size(), 1);
   EXPECT_TRUE(calendar->IsMarked(shown));
   EXPECT_TRUE(calendar->IsMarked(shown.addDays(1)));
@@ -196,19 +193,19 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
 
   // Deleting an event deletes its twin. Newest first: the other day's plan
   // goes, then the shown day's.
-  show(5);
+  show(Page::Kontrahenci);
   Kontrahenci editor;
   editor.GetInfo(33000);
   ASSERT_EQ(editor.EventsGrid->rowCount(), 6);
   editor.EventsGrid->setCurrentCell(0, 1);
   editor.tbEvents_ButtonClick(QStringLiteral("del"));
-  show(4);
+  show(Page::Terminarz);
   EXPECT_FALSE(calendar->IsMarked(shown.addDays(1)));
   EXPECT_TRUE(calendar->IsMarked(shown));
-  show(5);
+  show(Page::Kontrahenci);
   editor.EventsGrid->setCurrentCell(0, 1);
   editor.tbEvents_ButtonClick(QStringLiteral("del"));
-  show(4);
+  show(Page::Terminarz);
   EXPECT_TRUE(p.TerminarzList->SlotKeys(10, 0).isEmpty());
   EXPECT_FALSE(calendar->IsMarked(shown));
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: 0"));
