@@ -14,6 +14,7 @@
 #include "database/companydb.h"
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_page_data.h"
+#include "invoices/faktury_section.h"
 #include "mainwindow/panel.h"
 #include "platform/db.h"
 #include "shared/listview.h"
@@ -81,17 +82,20 @@ void BM_PlainBoundFill(benchmark::State& state) {
 
 // The page's reload, its list bound as the main window binds it.
 struct ReloadPage {
+  // The page is installed before the window is made, which then holds it.
+  bool installed = (InstallFakturyPage(), true);
   Panel panel;
+  InvoicesPage& invoices = *InvoicesPage::Of(panel);
   ReloadPage() {
-    ApplyListColumns("Faktury", panel.Faktury_Lista, false);
+    ApplyListColumns("Faktury", invoices.Faktury_Lista, false);
     ListColumnSets("Faktury").Apply();
-    panel.FakturyRodzajCheck[0]->setChecked(true);
-    panel.Faktury_Okres.FirstYear = "2024";
-    panel.Faktury_Okres.FirstMonth.clear();
+    invoices.FakturyRodzajCheck[0]->setChecked(true);
+    invoices.Faktury_Okres.FirstYear = "2024";
+    invoices.Faktury_Okres.FirstMonth.clear();
   }
   void Reload(benchmark::State& state) {
     Faktury_Get(panel);
-    if (panel.Faktury_Lista->Count() != kRows) state.SkipWithError("wrong row count");
+    if (invoices.Faktury_Lista->Count() != kRows) state.SkipWithError("wrong row count");
   }
 };
 

@@ -16,6 +16,7 @@
 #include "controls/bluecommand.h"
 #include "invoices/faktury_konto.h"
 #include "invoices/faktury_page.h"
+#include "invoices/faktury_section.h"
 #include "invoices/faktury_wplaty.h"
 #include "invoices/korekty_data.h"
 #include "invoices/sumator.h"
@@ -1036,7 +1037,8 @@ bool OpenFakturyEdit(qint64 id) {
 namespace {
 
 void FakturyMnuEdit_Click(Panel& panel) {
-  ListItem* item = panel.Faktury_Lista ? panel.Faktury_Lista->SelectedItem() : nullptr;
+  const InvoicesPage* page = InvoicesPage::Of(panel);
+  ListItem* item = page ? page->Faktury_Lista->SelectedItem() : nullptr;
   if (!item) {
     panel.RunToolbarCommand(QStringLiteral("new"));
     return;

@@ -17,6 +17,7 @@
 #include "controls/downtriangle.h"
 #include "controls/flexex.h"
 #include "controls/selectperiod.h"
+#include "invoices/faktury_section.h"
 #include "invoices/print/selectprintdocument.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
@@ -38,12 +39,6 @@
 
 namespace {
 
-int RodzajOption(const Panel& p) {
-  for (int i = 0; i < 3; ++i)
-    if (p.FakturyRodzajCheck[size_t(i)] && p.FakturyRodzajCheck[size_t(i)]->isChecked()) return i;
-  return 0;
-}
-
 ListItem* CurrentRow(ListView* list) { return list ? list->SelectedItem() : nullptr; }
 
 void SelectOnly(ListView* list, ListItem* row) {
@@ -59,29 +54,29 @@ void SelectOnly(ListView* list, ListItem* row) {
 // then.
 class FakturyPageEvents : public QObject {
  public:
-  explicit FakturyPageEvents(Panel& panel)
+  FakturyPageEvents(Panel& panel, const InvoicesPage& page)
       : QObject(&panel),
         p_(panel),
-        list_(panel.Faktury_Lista),
-        viewport_(panel.Faktury_Lista->viewport()),
-        dataAll_(panel.Faktury_Data_All) {
+        list_(page.Faktury_Lista),
+        viewport_(page.Faktury_Lista->viewport()),
+        dataAll_(page.Faktury_Data_All) {
     setObjectName(QStringLiteral("FakturyPageEvents"));
-    ListView* list = p_.Faktury_Lista;
+    ListView* list = page.Faktury_Lista;
     connect(list, &ListView::ColumnClick, this,
             Guarded([list](int position) { SortListView(list, position, true); }));
     connect(list, &QAbstractItemView::clicked, this, Guarded([this] { Faktury_ShowPreview(p_); }));
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
-    if (p_.Faktury_Data_Show) {
-      auto* arrow = new DownTriangle(p_.Faktury_Data_Show);
+    if (page.Faktury_Data_Show) {
+      auto* arrow = new DownTriangle(page.Faktury_Data_Show);
       arrow->setObjectName(QStringLiteral("Faktury_Data_ShowArrow"));
-      arrow->setGeometry(p_.Faktury_Data_Show->rect());
-      connect(p_.Faktury_Data_Show, &BlueCommand::Click, this,
+      arrow->setGeometry(page.Faktury_Data_Show->rect());
+      connect(page.Faktury_Data_Show, &BlueCommand::Click, this,
               Guarded([this] { Faktury_Data_Show_Click(p_); }));
     }
-    if (p_.Faktury_Data_All) {
-      p_.Faktury_Data_All->setCursor(Qt::PointingHandCursor);
-      p_.Faktury_Data_All->installEventFilter(this);
+    if (page.Faktury_Data_All) {
+      page.Faktury_Data_All->setCursor(Qt::PointingHandCursor);
+      page.Faktury_Data_All->installEventFilter(this);
     }
   }
 
@@ -126,32 +121,28 @@ class FakturyPageEvents : public QObject {
   const QObject* dataAll_;
 };
 
-void EnsureEvents(Panel& p) {
-  if (!p.Faktury_Lista) return;
-  if (p.findChild<FakturyPageEvents*>(QStringLiteral("FakturyPageEvents"), Qt::FindDirectChildrenOnly))
-    return;
-  new FakturyPageEvents(p);
-}
-
-fakturypage::ListFilter FilterOf(const Panel& p) {
-  const Okres& o = p.Faktury_Okres;
-  return {RodzajOption(p), o.OptionVal, o.FirstYear, o.FirstMonth, o.DateFrom, o.DateTo, o.Kontrahenci};
+fakturypage::ListFilter FilterOf(const InvoicesPage& page) {
+  const Okres& o = page.Faktury_Okres;
+  return {page.Kind(), o.OptionVal, o.FirstYear, o.FirstMonth, o.DateFrom, o.DateTo, o.Kontrahenci};
 }
 
 }  // namespace
 
+void InstallFakturyPageEvents(Panel& panel, const InvoicesPage& page) { new FakturyPageEvents(panel, page); }
+
 // ---------------------------------------------------------------- list
 
 void Faktury_Get(Panel& p) {
-  EnsureEvents(p);
-  ListView* list = p.Faktury_Lista;
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
+  ListView* list = page->Faktury_Lista;
   lvColData* binder = ListColumnSets.Find(list->Tag);
   try {
     list->Clear();
     list->hide();
     list->SetSorted(false);
     if (!binder) throw db::Error(3265, QStringLiteral("Nie znaleziono zestawu kolumn listy."));
-    const fakturypage::Condition condition = fakturypage::BuildListFilter(FilterOf(p));
+    const fakturypage::Condition condition = fakturypage::BuildListFilter(FilterOf(*page));
     db::RecordsetPtr rs = binder->DBMakeQuery(condition.sql, QString(), condition.params);
     {
       ListFill fill(list);
@@ -164,7 +155,7 @@ void Faktury_Get(Panel& p) {
         row->SmallIcon =
             vb::CDbl(rs->Field("korekta")) != 0 ? QStringLiteral("red") : QStringLiteral("paper");
         Faktury_Get_Wplaty(p, row, today);
-        if (p.Faktury_Okres.Dluznicy &&
+        if (page->Faktury_Okres.Dluznicy &&
             GetItemText(list, row, QStringLiteral("zaplacono")) == QStringLiteral("100%"))
           list->Remove(row->Index());
       }
@@ -194,7 +185,9 @@ void Faktury_Get(Panel& p) {
 }
 
 void Faktury_Changed(Panel& p, const ChangeNotice& notice) {
-  ListView* list = p.Faktury_Lista;
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
+  ListView* list = page->Faktury_Lista;
   if (!list || notice.Applied(list)) return;
   const QList<qint64> ids = notice.Ids(Change::Invoices);
   const lvColData* binder = ListColumnSets.Find(list->Tag);
@@ -205,10 +198,10 @@ void Faktury_Changed(Panel& p, const ChangeNotice& notice) {
   for (const qint64 id : ids)
     if (shown && !list->FindKey(QStringLiteral("ID=") + QString::number(id))) shown = false;
   if (!shown) {
-    p.Faktury_Get();
+    Faktury_Get(p);
     return;
   }
-  const fakturypage::Condition condition = fakturypage::BuildListFilter(FilterOf(p));
+  const fakturypage::Condition condition = fakturypage::BuildListFilter(FilterOf(*page));
   binder->WriteRows(list, ids, condition.sql, condition.params);
   for (const qint64 id : ids) {
     ListItem* row = list->FindKey(QStringLiteral("ID=") + QString::number(id));
@@ -217,7 +210,7 @@ void Faktury_Changed(Panel& p, const ChangeNotice& notice) {
         CurrentDatabase->Scalar(QStringLiteral("SELECT korekta FROM faktury WHERE id = ?"), {id});
     row->SmallIcon = vb::CDbl(korekta) != 0 ? QStringLiteral("red") : QStringLiteral("paper");
     Faktury_Get_Wplaty(p, row);
-    if (p.Faktury_Okres.Dluznicy &&
+    if (page->Faktury_Okres.Dluznicy &&
         GetItemText(list, row, QStringLiteral("zaplacono")) == QStringLiteral("100%"))
       list->Remove(row->Index());
     else
@@ -229,7 +222,9 @@ void Faktury_Changed(Panel& p, const ChangeNotice& notice) {
 void Faktury_Get_Wplaty(Panel& p, ListItem* item) { Faktury_Get_Wplaty(p, item, QDate::currentDate()); }
 
 void Faktury_Get_Wplaty(Panel& p, ListItem* item, const QDate& today) {
-  ListView* list = p.Faktury_Lista;
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
+  ListView* list = page->Faktury_Lista;
   if (!item || !list) return;
   ListSubItem* paid = GetSubItem(list, item, QStringLiteral("zaplacono"));
   if (!paid) return;
@@ -244,17 +239,21 @@ void Faktury_Get_Wplaty(Panel& p, ListItem* item, const QDate& today) {
 }
 
 void Faktury_SetStatus(Panel& p) {
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
   p.SetStatusText(Page::Faktury, 1,
                   QStringLiteral("Ilość faktur w wybranym przedziale czasu: ") +
-                      QString::number(p.Faktury_Lista->Count()));
-  p.SetStatusText(Page::Faktury, 2, QStringLiteral("Wybrany przedział czasu: ") + p.Faktury_Data_All->text());
+                      QString::number(page->Faktury_Lista->Count()));
+  p.SetStatusText(Page::Faktury, 2,
+                  QStringLiteral("Wybrany przedział czasu: ") + page->Faktury_Data_All->text());
 }
 
 void Faktury_SetRodzaj(Panel& p, int index) {
-  EnsureEvents(p);
-  if (p.isVisible()) p.Faktury_Get();
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
+  if (p.isVisible()) Faktury_Get(p);
   for (int i = 0; i < 3; ++i) {
-    QRadioButton* option = p.FakturyRodzajCheck[size_t(i)];
+    QRadioButton* option = page->FakturyRodzajCheck[size_t(i)];
     if (!option) continue;
     QFont font = option->font();
     font.setBold(i == index);
@@ -263,22 +262,25 @@ void Faktury_SetRodzaj(Panel& p, int index) {
 }
 
 void Faktury_Data_Show_Click(Panel& p) {
-  if (const std::optional<QString> caption = ChangePeriod(p.Faktury_Okres))
-    p.Faktury_Data_All->setText(*caption);
-  p.Faktury_Get();
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
+  if (const std::optional<QString> caption = ChangePeriod(page->Faktury_Okres))
+    page->Faktury_Data_All->setText(*caption);
+  Faktury_Get(p);
 }
 
 // ---------------------------------------------------------------- preview
 
 void Faktury_ShowPreview(Panel& p) {
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
   // The side pane is the shown page's: a reload behind another page leaves
   // it alone.
   if (!p.PageShown(Page::Faktury)) return;
-  EnsureEvents(p);
   FlexEx* view = p.FlexView;
   if (!view) return;
   QTableWidget* grid = view->FlexObject();
-  ListItem* row = CurrentRow(p.Faktury_Lista);
+  ListItem* row = CurrentRow(page->Faktury_Lista);
   if (!row) {
     grid->setRowCount(0);
     view->SetCaption(QStringLiteral("Podgląd faktury"));
@@ -349,10 +351,12 @@ void Faktury_ShowPreview(Panel& p) {
 // ---------------------------------------------------------------- go-to
 
 void Faktury_GoTo(Panel& p, qint64 id) {
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
   try {
     const std::optional<fakturypage::GoToInfo> info = fakturypage::ReadGoToInfo(*CurrentDatabase, id);
     if (!info) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
-    Okres& okres = p.Faktury_Okres;
+    Okres& okres = page->Faktury_Okres;
     fakturypage::GoToState state{okres.OptionVal,   okres.FirstYear, okres.FirstMonth,
                                  okres.Kontrahenci, okres.Dluznicy,  QString()};
     const bool moved = fakturypage::MovePeriodTo(*info, state);
@@ -362,17 +366,17 @@ void Faktury_GoTo(Panel& p, qint64 id) {
       okres.FirstMonth = state.firstMonth;
       okres.Kontrahenci = state.kontrahenci;
       okres.Dluznicy = state.dluznicy;
-      p.Faktury_Data_All->setText(state.caption);
+      page->Faktury_Data_All->setText(state.caption);
     }
     const int option = fakturypage::OptionOf(*info);
-    QRadioButton* radio = p.FakturyRodzajCheck[size_t(option)];
+    QRadioButton* radio = page->FakturyRodzajCheck[size_t(option)];
     if (!radio->isChecked()) {
       radio->setChecked(true);
       Faktury_SetRodzaj(p, option);
     } else if (moved) {
-      p.Faktury_Get();
+      Faktury_Get(p);
     }
-    ListView* list = p.Faktury_Lista;
+    ListView* list = page->Faktury_Lista;
     ListItem* row = list->FindKey(QStringLiteral("ID=") + QString::number(id));
     if (!row) throw db::Error(35601, QStringLiteral("Nie znaleziono elementu."));
     SelectOnly(list, row);
@@ -387,16 +391,20 @@ void Faktury_GoTo(Panel& p, qint64 id) {
 // ---------------------------------------------------------------- commands
 
 void Faktury_Popup(Panel& p) {
-  const bool proforma = RodzajOption(p) == 2;
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
+  const bool proforma = page->Kind() == 2;
   if (QAction* korekta = p.MenuEntry(QStringLiteral("FakturyMnuKorekta"))) korekta->setVisible(!proforma);
   if (QAction* like = p.MenuEntry(QStringLiteral("FakturyMnuNewLikeThis")))
     like->setText(proforma ? QStringLiteral("Nowa faktura na podstawie proformy")
                            : QStringLiteral("Nowy dokument na podstawie tego"));
-  ShowPopupMenu(*p.FakturyMnu, QCursor::pos());
+  ShowPopupMenu(*page->FakturyMnu, QCursor::pos());
 }
 
 void FakturyMnuNewLikeThis_Click(Panel& p) {
-  ListItem* row = CurrentRow(p.Faktury_Lista);
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
+  ListItem* row = CurrentRow(page->Faktury_Lista);
   if (!row) return;
   CallHook(PageHooks.Faktury_NewFromId, p, KeyToId(row->Key));
 }
@@ -404,7 +412,9 @@ void FakturyMnuNewLikeThis_Click(Panel& p) {
 void FakturyMnuSearch_Click(Panel& p) { p.RunToolbarCommand(QStringLiteral("search")); }
 
 void Faktury_Delete(Panel& p) {
-  ListView* list = p.Faktury_Lista;
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
+  ListView* list = page->Faktury_Lista;
   bool stockBack = false;
   try {
     stockBack = fakturypage::ReadAutoChanges(*CurrentDatabase);
@@ -417,7 +427,7 @@ void Faktury_Delete(Panel& p) {
   if (!vb::AskDestructive(QStringLiteral("Czy chcesz usunąć wybrane faktury z listy?"), QString(),
                           vb::vbYesNoCancel | vb::vbQuestion))
     return;
-  const int option = RodzajOption(p);
+  const int option = page->Kind();
   const bool moveStock = stockBack && option != 2;
   // The page removes the deleted rows itself; the notice follows the command.
   ChangeHints hints;
@@ -439,7 +449,9 @@ void Faktury_Delete(Panel& p) {
 }
 
 void Faktury_Print(Panel& p) {
-  ListView* list = p.Faktury_Lista;
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
+  ListView* list = page->Faktury_Lista;
   const QList<qint64> ids = SelectedIds(list);
   if (ids.isEmpty()) return;
   QList<qint64> chosen = ids;
@@ -457,7 +469,9 @@ void Faktury_Print(Panel& p) {
 }
 
 void Faktury_ExportXml(Panel& p) {
-  ListView* list = p.Faktury_Lista;
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
+  ListView* list = page->Faktury_Lista;
   if (!CurrentRow(list)) return;
   const QList<qint64> ids = SelectedIds(list);
   const QString filter = QStringLiteral("XML (*.xml)|*.xml|");
@@ -478,7 +492,9 @@ void Faktury_ExportXml(Panel& p) {
 }
 
 void Faktury_Wezwanie(Panel& p) {
-  ListView* list = p.Faktury_Lista;
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
+  ListView* list = page->Faktury_Lista;
   ListItem* row = CurrentRow(list);
   if (!row) return;
   fakturypage::WezwaniePrefill prefill;
@@ -494,7 +510,9 @@ void Faktury_Wezwanie(Panel& p) {
 }
 
 void Faktury_Nota(Panel& p) {
-  ListItem* row = CurrentRow(p.Faktury_Lista);
+  InvoicesPage* page = InvoicesPage::Of(p);
+  if (!page) return;
+  ListItem* row = CurrentRow(page->Faktury_Lista);
   if (!row) return;
   try {
     fakturypage::WezwaniePrefill prefill;
@@ -513,12 +531,7 @@ void Faktury_Nota(Panel& p) {
 }
 
 void InstallFakturyPage() {
-  PageHooks.Faktury_Get = Faktury_Get;
-  PageHooks.Faktury_Changed = Faktury_Changed;
-  PageHooks.Faktury_SetRodzaj = Faktury_SetRodzaj;
-  PageHooks.Faktury_SetStatus = Faktury_SetStatus;
-  PageHooks.Faktury_ShowPreview = Faktury_ShowPreview;
-  PageHooks.Faktury_GoTo = Faktury_GoTo;
+  InstallSectionPage([] { return std::make_unique<InvoicesPage>(); });
   RegisterCommand(QStringLiteral("FakturyMnuNewLikeThis"), FakturyMnuNewLikeThis_Click);
   RegisterCommand(QStringLiteral("FakturyMnuSearch"), FakturyMnuSearch_Click);
   RegisterCommand(QStringLiteral("FakturyMnuDel"), Faktury_Delete);

@@ -3,8 +3,10 @@
 // contractors with its row marks and status, the preview in the side pane,
 // the period dialog, the go-to after a search, and the page commands new
 // like this, search, delete, print, export, payment demand and interest
-// note. InstallFakturyPage() sets the hooks and registers the commands; the
-// data rules are in faktury_page_data.*.
+// note. The page object is InvoicesPage (faktury_section.h);
+// InstallFakturyPage() installs it and registers the commands; the data
+// rules are in faktury_page_data.*. A routine handed a main window without
+// the invoice page does nothing.
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -12,14 +14,19 @@
 #include "invoices/faktury_page_data.h"
 
 struct ChangeNotice;
+class InvoicesPage;
 class ListItem;
 class Panel;
+
+// The page's signals (list clicks and keys, the period button and caption)
+// connected to its routines; its Build calls it once.
+void InstallFakturyPageEvents(Panel& panel, const InvoicesPage& page);
 
 // The list (kind, period, contractors, debtors only), sorted once, first
 // row selected, preview, enabling and status; "Faktury_Get Error!" with the
 // description when it fails.
 void Faktury_Get(Panel& panel);
-// A change notice of invoices while the page is shown (PageHooks.Faktury_Changed).
+// A change notice of invoices while the page is shown.
 void Faktury_Changed(Panel& panel, const ChangeNotice& notice);
 // The paid mark (bold "100%") and the overdue mark (due date in red) of a
 // row.

@@ -8,6 +8,7 @@
 #include "controls/kat.h"
 #include "invoices/faktury_new_wizard.h"
 #include "invoices/faktury_newfromid.h"
+#include "invoices/faktury_section.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
@@ -60,9 +61,10 @@ Faktury_rodzaj::Faktury_rodzaj(QWidget* parent) : QDialog(parent) {
 
 void Faktury_rodzaj::Form_Load() {
   Panel* panel = Panel::Instance();
-  if (!panel) return;
+  const InvoicesPage* page = panel ? InvoicesPage::Of(*panel) : nullptr;
+  if (!page) return;
   for (int i = 0; i < 3; ++i)
-    if (panel->FakturyRodzajCheck[size_t(i)] && panel->FakturyRodzajCheck[size_t(i)]->isChecked())
+    if (page->FakturyRodzajCheck[size_t(i)] && page->FakturyRodzajCheck[size_t(i)]->isChecked())
       Option1[size_t(i)]->setChecked(true);
 }
 
@@ -131,7 +133,6 @@ void TowarMnuWystaw_Click(Panel& panel) {
 }  // namespace
 
 void InstallFakturyNew() {
-  PageHooks.Faktury_New = [](Panel&) { ShowFakturyRodzaj(); };
   PageHooks.Faktury_NewFromId = Faktury_NewFromId;
   RegisterCommand(QStringLiteral("FakturyMnuNew"), [](Panel&) { ShowFakturyRodzaj(); });
   RegisterCommand(QStringLiteral("TowarMnuWystaw"), TowarMnuWystaw_Click);

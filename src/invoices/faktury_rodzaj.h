@@ -38,5 +38,5 @@ QList<qint64> ZaznaczoneTowary();
 void ShowFakturyRodzaj();
 
 // Registers "FakturyMnuNew" and "TowarMnuWystaw" and sets
-// PageHooks.Faktury_New and PageHooks.Faktury_NewFromId.
+// PageHooks.Faktury_NewFromId.
 void InstallFakturyNew();

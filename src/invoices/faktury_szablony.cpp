@@ -10,6 +10,7 @@
 #include "controls/bluecommand.h"
 #include "controls/toolbarn.h"
 #include "invoices/faktury_edit.h"
+#include "invoices/faktury_section.h"
 #include "invoices/faktury_serial.h"
 #include "invoices/faktury_szablon_nazwa.h"
 #include "invoices/faktury_szablony_data.h"
@@ -349,7 +350,8 @@ namespace {
 
 // "Nowy szablon na podstawie faktury" (Shift+Ins) on the current invoice.
 void FakturyMnuSzablon_Click(Panel& panel) {
-  ListItem* row = panel.Faktury_Lista ? panel.Faktury_Lista->SelectedItem() : nullptr;
+  const InvoicesPage* page = InvoicesPage::Of(panel);
+  ListItem* row = page ? page->Faktury_Lista->SelectedItem() : nullptr;
   if (!row) return;
   Faktury_szablon_nazwa window(&panel);
   window.poleId = QString::number(KeyToId(row->Key));

@@ -17,6 +17,7 @@
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_page.h"
+#include "invoices/faktury_section.h"
 #include "invoices/print/invoicetemplates.h"
 #include "invoices/print/korektaprint.h"
 #include "invoices/towarpole.h"
@@ -531,7 +532,8 @@ namespace {
 // first row: the corrected invoice, when still listed, becomes the
 // selected one again, with its preview.
 void ZaznaczKorygowana(Panel& panel, const QString& key) {
-  ListView* list = panel.Faktury_Lista;
+  const InvoicesPage* page = InvoicesPage::Of(panel);
+  ListView* list = page ? page->Faktury_Lista : nullptr;
   ListItem* row = list ? list->FindKey(key) : nullptr;
   if (!row || (row->Selected() && ListViewSelectedCount(list) == 1)) return;
   ListViewClearSelection(list);
@@ -541,7 +543,8 @@ void ZaznaczKorygowana(Panel& panel, const QString& key) {
 }
 
 void FakturyMnuKorekta_Click(Panel& panel) {
-  ListItem* item = panel.Faktury_Lista ? panel.Faktury_Lista->SelectedItem() : nullptr;
+  const InvoicesPage* page = InvoicesPage::Of(panel);
+  ListItem* item = page ? page->Faktury_Lista->SelectedItem() : nullptr;
   if (!item) {
     panel.RunToolbarCommand(QStringLiteral("new"));
     return;
@@ -552,7 +555,7 @@ void FakturyMnuKorekta_Click(Panel& panel) {
         Faktury_Korekta(KeyToId(key), [&panel] { RunPageCommand(panel, QStringLiteral("FakturyMnuEdit")); });
     // A row deleted meanwhile: the list is brought up to date instead.
     if (!found)
-      panel.Faktury_Get();
+      Faktury_Get(panel);
     else
       ZaznaczKorygowana(panel, key);
   } catch (const db::Error& e) {

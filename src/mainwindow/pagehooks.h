@@ -15,16 +15,7 @@ struct ChangeNotice;
 
 struct PanelPageHooks {
   // --- Invoice page ---
-  // Click of the kind option (0 sale, 1 purchase, 2 pro-forma).
-  std::function<void(Panel&, int)> Faktury_SetRodzaj;
-  std::function<void(Panel&)> Faktury_Get;
-  std::function<void(Panel&)> Faktury_SetStatus;
-  std::function<void(Panel&)> Faktury_ShowPreview;
-  std::function<void(Panel&)> Faktury_New;
   std::function<void(Panel&, qint64)> Faktury_NewFromId;
-  // A change notice of invoices while the invoice page is shown: the rows
-  // of the saved invoices written again, or the list loaded again.
-  std::function<void(Panel&, const ChangeNotice&)> Faktury_Changed;
 
 
   // --- Warehouse documents ---
@@ -40,8 +31,6 @@ struct PanelPageHooks {
   std::function<void(Panel&)> ShowEksport;         // the export dialog, modal
   std::function<void(Panel&, int)> MobileCommand;  // 0 options, 1 orders, 2 products
 
-  // --- Search hits ---
-  std::function<void(Panel&, qint64)> Faktury_GoTo;
 
   // --- Menu entries and page commands ---
   // The Click handlers of the pages' menu entries and of the commands the

@@ -83,54 +83,6 @@ QFrame* NewWhiteFrame(QWidget* parent, const QString& name) {
   return frame;
 }
 
-// The period caption of a page's title bar.
-QLabel* NewTitleLabel(QWidget* parent, const QString& name) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
-  QFont font = label->font();
-  font.setPointSizeF(11);
-  font.setBold(true);
-  label->setFont(font);
-  return label;
-}
-
-ListView* NewList(QWidget* parent, const QString& name) {
-  auto* list = new ListView(parent);
-  list->setObjectName(name);
-  return list;
-}
-
-// Hands a list's double click, Enter and Insert to the toolbar dispatch:
-// "edit" (or "new" for a double click without a current row) and "new".
-class ListCommandKeys : public QObject {
- public:
-  ListCommandKeys(ListView* list, Panel* panel) : QObject(list), list_(list), panel_(panel) {
-    list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonDblClick && watched == list_->viewport()) {
-      panel_->RunToolbarCommand(list_->currentIndex().isValid() ? QStringLiteral("edit")
-                                                                : QStringLiteral("new"));
-      return true;
-    }
-    if (event->type() == QEvent::KeyPress && watched == list_) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Insert) {
-        panel_->RunToolbarCommand(key == Qt::Key_Insert ? QStringLiteral("new") : QStringLiteral("edit"));
-        return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  ListView* list_;
-  Panel* panel_;
-};
-
 // The news list inside the side pane's frame, once it is made.
 InternetLinks* NewsListOf(const Panel& panel) {
   return panel.LinksList ? panel.LinksList->findChild<InternetLinks*>(QStringLiteral("InternetLinks"))
@@ -257,28 +209,6 @@ void Panel::BuildSectionPages() {
 void Panel::BuildPages() {
   for (int i = 0; i < kOwnPlaces; ++i) dane.push_back(NewPageWidget(i));
 
-  // Invoices: the title bar with the kind options and the period.
-  FakturyTitle = new PageTitleBar(dane[1]);
-  FakturyTitle->setObjectName(QStringLiteral("FakturyTitle"));
-  PlaceTwips(FakturyTitle, 0, 0, 9000, 975);
-  const char* fakturyKinds[3] = {"sprzedaż", "zakup", "proforma"};
-  for (int i = 0; i < 3; ++i) {
-    auto* option = new QRadioButton(QString::fromUtf8(fakturyKinds[i]), FakturyTitle);
-    option->setObjectName(QStringLiteral("FakturyRodzajCheck%1").arg(i));
-    PlaceTwips(option, 180 + i * 1500, 540, 1440, 300);
-    connect(option, &QRadioButton::clicked, this,
-            Guarded([this, i] { CallHook(PageHooks.Faktury_SetRodzaj, *this, i); }));
-    FakturyRodzajCheck[size_t(i)] = option;
-  }
-  Faktury_Data_Show = new BlueCommand(QString(), FakturyTitle);
-  Faktury_Data_Show->setObjectName(QStringLiteral("Faktury_Data_Show"));
-  PlaceTwips(Faktury_Data_Show, 150, 60, 300, 345);
-  Faktury_Data_All = NewTitleLabel(FakturyTitle, QStringLiteral("Faktury_Data_All"));
-  PlaceTwips(Faktury_Data_All, 540, 90, 7640, 400);
-  Faktury_Lista = NewList(dane[1], QStringLiteral("Faktury_Lista"));
-  PlaceTwips(Faktury_Lista, 0, 1080, 9000, 4000);
-
-  new ListCommandKeys(Faktury_Lista, this);
 
 }
 
@@ -356,38 +286,6 @@ void Panel::BuildMenus() {
 
   // The section menus sit between "Edycja" and "Pomoc" while their section
   // is shown; they are also the pages' popup menus.
-  FakturyMnu = bar->addMenu(QStringLiteral("Faktury VAT"));
-  // Ins, Enter and Ctrl+F belong to the list; the menu only names them.
-  AddEntry(FakturyMnu, "FakturyMnuNew", QStringLiteral("Nowy dokument\tIns"));
-  AddEntry(FakturyMnu, "FakturyMnuNewLikeThis", QStringLiteral("Nowy dokument na podstawie tego"),
-           QKeySequence(Qt::Key_F5));
-  AddEntry(FakturyMnu, "FakturyMnuSzablon", QStringLiteral("Nowy szablon na podstawie faktury"),
-           QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  FakturyMnu->addSeparator();
-  AddEntry(FakturyMnu, "FakturyMnuEdit", QStringLiteral("Edytuj dokument...\tEnter"));
-  AddEntry(FakturyMnu, "FakturyMnuKorekta", QStringLiteral("Korekta dokumentu..."));
-  FakturyMnu->addSeparator();
-  AddEntry(FakturyMnu, "FakturyMnuSearch", QStringLiteral("Szukaj\tCtrl+F"));
-  FakturyMnu->addSeparator();
-  AddEntry(FakturyMnu, "FakturyMnuDrukuj", QStringLiteral("Drukuj..."), QKeySequence(Qt::CTRL | Qt::Key_P));
-  AddEntry(FakturyMnu, "FakturyMnuEtykiety", QStringLiteral("Drukuj kontrahentów na etykiecie"));
-  FakturyMnu->addSeparator();
-  AddEntry(FakturyMnu, "FakturyMnuWezwanie", QStringLiteral("Stwórz wezwanie do zapłaty"));
-  AddEntry(FakturyMnu, "FakturyMnuNota", QStringLiteral("Stwórz notę odsetkową"));
-  FakturyMnu->addSeparator();
-  AddEntry(FakturyMnu, "FakturyMnuExport", QStringLiteral("Eksportuj..."));
-  FakturyMnu->addSeparator();
-  AddEntry(FakturyMnu, "FakturyMnuDel", QStringLiteral("Usuń"), QKeySequence(Qt::Key_Delete));
-  // The page's keys work only while the page shows its menu.
-  connect(FakturyMnu->menuAction(), &QAction::visibleChanged, this, [this] {
-    const bool shown = FakturyMnu->menuAction()->isVisible();
-    for (QAction* entry : FakturyMnu->actions()) {
-      if (!entry->property("pageKeys").isValid()) entry->setProperty("pageKeys", entry->shortcut());
-      entry->setShortcut(shown ? entry->property("pageKeys").value<QKeySequence>() : QKeySequence());
-    }
-  });
-
-  for (QMenu* menu : {FakturyMnu}) SetMenuShown(menu, false);
 
   MnuPomoc = bar->addMenu(QStringLiteral("Pomoc"));
   MnuPomoc->setObjectName(QStringLiteral("MnuPomoc"));
@@ -457,10 +355,7 @@ void Panel::StartUpSteps() {
   ReadCompanyRow();
   DecorateFixedParts();
   status[2]->setText(StatusDateText(today));
-  BindColumnSets();
-  SetLabelsAndPeriods(today);
-  RestoreInvoiceKind();
-  ShowPeriodCaptions();
+  SetLabelDefaults();
   for (const auto& page : pages_)
     if (page) page->Load(*this, today);
   FillSectionList();
@@ -498,13 +393,6 @@ void Panel::DecorateFixedParts() {
     for (const ToolbarButton& button : kToolbarButtons)
       Toolbar_main->ListItems()->Add(QString::fromLatin1(button.key), QString::fromUtf8(button.caption),
                                      QString::fromLatin1(button.image));
-  for (ListView* list : {Faktury_Lista}) {
-    auto header = std::make_unique<cFlatHeader>();
-    header->Attach(list);
-    header->SetThinBorder(list, true);
-    FlatHeaders.push_back(std::move(header));
-  }
-  SetFlatBorder(FakturyTitle);
   QTableWidget* grid = FlexView->FlexObject();
   grid->setRowCount(0);
   grid->horizontalHeader()->hide();
@@ -518,31 +406,9 @@ void Panel::DecorateFixedParts() {
   KatMain->SetImageList(&ImageList1);
 }
 
-void Panel::BindColumnSets() {
-  ApplyListColumns(QStringLiteral("Faktury"), Faktury_Lista, true);
-}
-
-void Panel::SetLabelsAndPeriods(const QDate& today) {
+void Panel::SetLabelDefaults() {
   EtykietyFont = std::make_unique<QFont>(QStringLiteral("Tahoma"), 8);
   EtykietyFormat = 0;
-  Faktury_Okres = OkresNaStart(today);
-}
-
-void Panel::RestoreInvoiceKind() {
-  // A line that is missing or unreadable opens the page on sale invoices.
-  const QString stored = GetInneOpcja(QStringLiteral("faktury_visible"), 1);
-  const int kind = KindFromStoredText(stored);
-  if (QString::number(kind) != stored.trimmed()) StartDefaults << QStringLiteral("faktury_visible");
-  FakturyRodzajCheck[size_t(kind)]->setChecked(true);
-  CallHook(PageHooks.Faktury_SetRodzaj, *this, kind);
-}
-
-void Panel::ShowPeriodCaptions() {
-  auto periodCaption = [](const QString& y, const QString& m) {
-    const QDate first(y.toInt(), m.toInt(), 1);
-    return vb::FormatDate(first, QStringLiteral("mmmm yyyy")) + QStringLiteral(", wszyscy kontrahenci");
-  };
-  Faktury_Data_All->setText(periodCaption(Faktury_Okres.FirstYear, Faktury_Okres.FirstMonth));
 }
 
 void Panel::FillSectionList() {
@@ -641,23 +507,13 @@ void Panel::Form_Unload() {
   FreeStartFlag = false;
   ListColumnSets.Clear();
 
-  // What the window keeps in the firm's settings, read before the database
-  // closes below.
-  PanelChoices choices;
-  choices.fakturyKind = FakturyRodzajCheck[0]->isChecked() ? 0 : FakturyRodzajCheck[1]->isChecked() ? 1 : 2;
-  auto widths = [](ListView* list) {
-    QList<double> out;
-    for (int i = 1; i <= list->ColumnCount(); ++i) out << list->ColumnWidth(i);
-    return out;
-  };
-  choices.fakturyWidths = widths(Faktury_Lista);
-  choices.fakturySortKey = Faktury_Lista->SortKey();
-  choices.fakturySortOrder = Faktury_Lista->SortOrder();
   const QString folder = AppPath();
   for (const QString& name : {QStringLiteral("tmp.html"), QStringLiteral("system/mobileadd.html")})
     if (QFile::exists(folder + name)) QFile::remove(folder + name);
   try {
-    SavePanelClose(choices, [this] {
+    // What the pages keep in the firm's settings, written before the
+    // database closes below.
+    SavePanelClose([this] {
       for (const auto& page : pages_)
         if (page) page->KeepChoices(*this);
     });

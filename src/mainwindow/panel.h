@@ -87,9 +87,6 @@ class Panel : public QMainWindow {
   // folders forgotten, so that the next call reads them again.
   QList<FolderRow> FolderRowsOf(const QString& table, qint64 parentId);
   void ForgetFolderRows(const QString& table) { folderRows_.remove(table); }
-  // The invoice page's reload (nothing while that page is not installed).
-  // Editors do not call it: they send a change notice (shared/changes.h).
-  void Faktury_Get();
   // Folder commands of the popup "Katalogi" (and of the tree's links).
   void kat_new_Click();
   void kat_edit_Click();
@@ -168,9 +165,6 @@ class Panel : public QMainWindow {
   void Zamknij_Click();
 
   // ---- Public fields ----
-  // The period filter of the invoice page; it keeps its own while the main
-  // window is open.
-  Okres Faktury_Okres;
   std::unique_ptr<QFont> EtykietyFont;
   int EtykietyFormat = 0;
   QString EtykietyUklad;
@@ -195,6 +189,7 @@ class Panel : public QMainWindow {
   bool RoomFlag = false;
   int LoadedNodeIndex = -1;
   bool CmdLineArmed = false;
+  // The flat headers that pages give their lists, held until the close.
   std::vector<std::unique_ptr<cFlatHeader>> FlatHeaders;
   // A start-up step found a stored value it could not read and used its
   // default instead (kept for the tests and the status of the load).
@@ -210,11 +205,6 @@ class Panel : public QMainWindow {
   // The stacked pages by place; the window's own ten places first, then
   // those of the pages installed beyond them.
   std::vector<QWidget*> dane;
-  PageTitleBar* FakturyTitle = nullptr;
-  std::array<QRadioButton*, 3> FakturyRodzajCheck{};
-  QLabel* Faktury_Data_All = nullptr;
-  BlueCommand* Faktury_Data_Show = nullptr;
-  ListView* Faktury_Lista = nullptr;
   std::array<QLabel*, 3> status{};
 
   ImageList imgListButtons;
@@ -232,9 +222,7 @@ class Panel : public QMainWindow {
   QMenu* MnuPlik = nullptr;
   QMenu* MnuEdycja = nullptr;
   QMenu* MnuPomoc = nullptr;
-  QMenu* FakturyMnu = nullptr;
   QMenu* kats = nullptr;
-  QMenu* mnuFakturyRaporty = nullptr;
   QAction* MnuChangeUser = nullptr;
   QAction* Zamknij = nullptr;
   // Every named menu entry, by its name ("FakturyMnuEdit", ...).
@@ -261,10 +249,8 @@ class Panel : public QMainWindow {
   void CreateLoginObjects();
   void ReadCompanyRow();
   void DecorateFixedParts();
-  void BindColumnSets();
-  void SetLabelsAndPeriods(const QDate& today);
-  void RestoreInvoiceKind();
-  void ShowPeriodCaptions();
+  // The label sheet's font and format as a login starts them.
+  void SetLabelDefaults();
   void FillSectionList();
   void SizeSidePanes();
   void ShowFirstSection();

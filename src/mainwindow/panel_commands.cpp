@@ -16,9 +16,6 @@
 #include "shared/text.h"
 
 void Panel::BuildCommandMenus() {
-  mnuFakturyRaporty = new QMenu(this);
-  AddEntry(mnuFakturyRaporty, "Faktury_raporty", QStringLiteral("Rejestr VAT..."));
-  AddEntry(mnuFakturyRaporty, "Faktury_raporty2", QStringLiteral("Lista wystawionych faktur..."));
 }
 
 int Panel::VisiblePage() const {

@@ -1,11 +1,8 @@
-// The nine section pages the main window brings itself: what each does when
-// it becomes the shown page, which change notices leave it stale, how it
-// writes the shared status bar and side pane from its own state, how it
-// fits its controls to its page, which toolbar keys it runs and when its
-// commands are enabled. The pages' own routines are reached through their
-// hooks (pagehooks.h). The pages' registration is here too.
+// The pages' registration, the window's one page object per place, the
+// delivery of a change notice to the pages, and the frame's services the
+// pages use (pageframe). Every page is installed by its subsystem; the
+// window brings none of its own.
 #include <QMenu>
-#include <QPoint>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -23,159 +20,18 @@
 #include "mainwindow/sectionpage.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
-#include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
-
-using pageframe::EnableRule;
-using pageframe::When;
-
-namespace {
-
-void Run(Panel& p, const char* name) { RunPageCommand(p, QString::fromLatin1(name)); }
-
-// A page's toolbar keys that run a command by name: true when `key` is one.
-struct KeyCommand {
-  const char* key;
-  const char* command;
-};
-bool RunKeyCommand(Panel& p, const QString& key, std::initializer_list<KeyCommand> routes) {
-  for (const KeyCommand& route : routes) {
-    if (key != QLatin1String(route.key)) continue;
-    Run(p, route.command);
-    return true;
-  }
-  return false;
-}
-
-// The side grid emptied in the page's font size, with its caption.
-void ClearSideGrid(Panel& p, int points, const QString& caption = {}) {
-  QTableWidget* grid = p.FlexView->FlexObject();
-  QFont font = grid->font();
-  font.setPointSize(points);
-  grid->setFont(font);
-  if (!caption.isNull()) p.FlexView->SetCaption(caption);
-  grid->setRowCount(0);
-}
-
-// The search key of a register page: the record found in the register's
-// search window, gone to on the page.
-void SearchAndGo(Panel& p, const char* table, const char* field, const char* kategoria,
-                 const std::function<void(Panel&, qint64)>& goTo) {
-  const QString found =
-      SzukajShow(QString::fromLatin1(table), QString::fromLatin1(field), QString::fromUtf8(kategoria));
-  if (found.isEmpty()) return;
-  CallHook(goTo, p, found.toLongLong());
-}
-
-// The state the rules of a list page read: a selected row and any rows.
-struct ListState {
-  bool selected = false;
-  bool rows = false;
-};
-ListState StateOf(const ListView* list) {
-  const ListItem* row = list->SelectedItem();
-  return {row != nullptr && row->Index() > 0, list->Count() > 0};
-}
-
-
-class InvoicesPage final : public SectionPage {
- public:
-  SectionInfo Section() const override {
-    return {"faktury",
-            QStringLiteral("Faktury VAT"),
-            Page::Faktury,
-            1,
-            "new;edit;del;print;raporty;szablony;search",
-            SidePane::Flex};
-  }
-  unsigned Kinds() const override { return Change::Invoices | Change::Payments; }
-  void Show(Panel& p, bool stale) override {
-    p.Toolbar_main->SetVisible(pageframe::ToolbarKeysOf(*this));
-    if (stale) p.Faktury_Get();
-    p.SetMenuShown(p.FakturyMnu, true);
-  }
-  void Changed(Panel& p, const ChangeNotice& notice) override {
-    if (PageHooks.Faktury_Changed)
-      PageHooks.Faktury_Changed(p, notice);
-    else if (!notice.Applied(p.Faktury_Lista))
-      p.Faktury_Get();
-  }
-  void WriteStatus(Panel& p) override { CallHook(PageHooks.Faktury_SetStatus, p); }
-  void WriteSidePane(Panel& p) override {
-    ClearSideGrid(p, 7);
-    CallHook(PageHooks.Faktury_ShowPreview, p);
-  }
-  void Resize(Panel& p, float width, float height) override {
-    using namespace pageframe;
-    KeepPlace(p, p.Faktury_Lista, width, height - TopOf(p.Faktury_Lista));
-    KeepPlace(p, p.FakturyTitle, width, HeightOf(p.FakturyTitle));
-  }
-  QMenu* Menu(const Panel& p) const override { return p.FakturyMnu; }
-  // The window's room test was drawn for this page's title bar.
-  float RoomTitleHeight(const Panel& p) const override { return pageframe::HeightOf(p.FakturyTitle); }
-  bool RunToolbarKey(Panel& p, const QString& key) override {
-    if (key == QLatin1String("new")) {
-      CallHook(PageHooks.Faktury_New, p);
-    } else if (key == QLatin1String("search")) {
-      SearchAndGo(p, "faktury", "numer", "faktury", PageHooks.Faktury_GoTo);
-    } else {
-      return RunKeyCommand(
-          p, key, {{"edit", "FakturyMnuEdit"}, {"del", "FakturyMnuDel"}, {"print", "FakturyMnuDrukuj"}});
-    }
-    return true;
-  }
-  bool RunSharedKey(Panel& p, const QString& key) override {
-    if (key == QLatin1String("szablony")) {
-      Run(p, "Faktury_szablony");
-    } else if (key == QLatin1String("raporty")) {
-      const float left =
-          p.Toolbar_main->GetLeftPosition(QStringLiteral("raporty")) + p.Toolbar_main->GetItemWidth();
-      const QPoint at = p.Toolbar_main->mapToGlobal(QPoint(int(left), p.Toolbar_main->height() - 10));
-      ShowPopupMenu(*p.mnuFakturyRaporty, at);
-    } else {
-      return false;
-    }
-    return true;
-  }
-  bool EnableCommands(Panel& p, const QString& key) override {
-    if (key != QLatin1String("2")) return false;
-    const ListState state = StateOf(p.Faktury_Lista);
-    pageframe::ApplyEnableRules(
-        p,
-        {{"new;szablony;raporty", "", When::Always},
-         {"edit;del;print",
-          "FakturyMnuNewLikeThis;FakturyMnuSzablon;FakturyMnuKorekta;FakturyMnuEdit;FakturyMnuDel;"
-          "FakturyMnuDrukuj;FakturyMnuEtykiety",
-          When::Selected}},
-        state.selected, state.rows);
-    if (p.FakturyRodzajCheck[1]->isChecked()) {
-      p.EnableEntry(QStringLiteral("FakturyMnuWezwanie"), false);
-      p.EnableEntry(QStringLiteral("FakturyMnuNota"), false);
-    } else if (state.selected) {
-      const bool paid = GetItemText(p.Faktury_Lista, p.Faktury_Lista->SelectedItem(),
-                                    QStringLiteral("zaplacono")) == QLatin1String("100%");
-      p.EnableEntry(QStringLiteral("FakturyMnuWezwanie"), !paid);
-      p.EnableEntry(QStringLiteral("FakturyMnuNota"), paid);
-    }
-    return true;
-  }
-};
-
-}  // namespace
 
 // ---- The pages' registration ------------------------------------------------
 
 namespace {
 
 struct PageRegistry {
-  // The window's own pages first, then those installed, one maker for each
-  // place: a page installed for a taken place replaces its maker.
+  // The pages installed, one maker for each place: a page installed for a
+  // taken place replaces its maker.
   std::vector<SectionPageMaker> makers;
   std::vector<Page> places;
-  // The window's own makers as first made (the tests' undo returns to them).
-  std::vector<SectionPageMaker> ownMakers;
-  std::vector<Page> ownPlaces;
   QStringList order;
   // The section list's rows: by the order set, then in install order (a
   // page replacing one keeps its row's place).
@@ -203,25 +59,8 @@ struct PageRegistry {
   }
 };
 
-template <typename T>
-SectionPageMaker MakerOf() {
-  return [] { return std::make_unique<T>(); };
-}
-
 PageRegistry& Registry() {
-  static PageRegistry registry = [] {
-    PageRegistry r;
-    // In the order of the section list.
-    for (SectionPageMaker make :
-         {
-             MakerOf<InvoicesPage>(),
-         })
-      r.Add(std::move(make));
-    r.ownMakers = r.makers;
-    r.ownPlaces = r.places;
-    r.Refresh();
-    return r;
-  }();
+  static PageRegistry registry;
   return registry;
 }
 
@@ -234,11 +73,9 @@ void InstallSectionPage(SectionPageMaker make) {
 }
 
 void ResetInstalledSectionPages() {
-  // The own pages' makers that pages installed for their places replaced
-  // are the own ones again.
   PageRegistry& registry = Registry();
-  registry.makers = registry.ownMakers;
-  registry.places = registry.ownPlaces;
+  registry.makers.clear();
+  registry.places.clear();
   registry.Refresh();
 }
 

@@ -81,6 +81,4 @@ void Panel::ShowSidePane(int pane) {
 
 void Panel::MenuList_HeightChanged() { Form_Resize(); }
 
-void Panel::Faktury_Get() { CallHook(PageHooks.Faktury_Get, *this); }
-
 void Panel::Toolbar_main_ButtonClick(const QString& key) { RunToolbarCommand(key); }

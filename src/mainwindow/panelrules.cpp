@@ -85,31 +85,11 @@ int CalendarRows(float pageInnerHeight, float rowHeightPixels, double twipsPerPi
   return int(r1 / r2);
 }
 
-namespace {
-
-void SetWidths(const QString& key, const QList<double>& widths, int limit) {
-  for (int i = 0; i < widths.size() && i < limit; ++i) SetInneOpcja(key, i + 1, vb::RoundHalfEven(widths[i]));
-}
-
-void SetSort(const QString& key, int sortKey, int sortOrder) {
-  SetInneOpcja(key, 1, sortKey);
-  SetInneOpcja(key, 2, sortOrder);
-}
-
-}  // namespace
-
-void ApplyChoicesToSettingsText(const PanelChoices& c) {
-  const int all = std::numeric_limits<int>::max();
-  SetWidths(QStringLiteral("faktury_headers"), c.fakturyWidths, all);
-  SetInneOpcja(QStringLiteral("faktury_visible"), 1, c.fakturyKind);
-  SetSort(QStringLiteral("faktury_sort"), c.fakturySortKey, c.fakturySortOrder);
-  SetSort(QStringLiteral("kontakty_sort"), 0, 0);
-}
-
-void SavePanelClose(const PanelChoices& choices, const std::function<void()>& pagesKeep) {
+void SavePanelClose(const std::function<void()>& pagesKeep) {
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
   db::Transaction transaction(*CurrentDatabase);
-  ApplyChoicesToSettingsText(choices);
+  SetInneOpcja(QStringLiteral("kontakty_sort"), 1, 0);
+  SetInneOpcja(QStringLiteral("kontakty_sort"), 2, 0);
   if (pagesKeep) {
     try {
       pagesKeep();

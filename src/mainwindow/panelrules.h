@@ -110,19 +110,8 @@ int CalendarRows(float pageInnerHeight, float rowHeightPixels, double twipsPerPi
 
 // ---- Close ----------------------------------------------------------------------
 
-// What the close keeps of the window's state.
-struct PanelChoices {
-  int fakturyKind = 0;          // selected option of the invoice page
-  QList<double> fakturyWidths;  // twips
-  int fakturySortKey = 0;
-  int fakturySortOrder = 0;
-};
-
-// Writes the choices into InneOpcjeText (keys the text lacks stay absent).
-void ApplyChoicesToSettingsText(const PanelChoices& choices);
-
 // The database side of the close, in one transaction: the pages' own
 // choices (`pagesKeep`, which may write into the settings text or rows of
-// their own), the settings text into the company row. Each step that fails
-// is skipped and the others still run.
-void SavePanelClose(const PanelChoices& choices, const std::function<void()>& pagesKeep = {});
+// their own), the contacts list's sort, and the settings text into the
+// company row. Each step that fails is skipped and the others still run.
+void SavePanelClose(const std::function<void()>& pagesKeep = {});

@@ -1,11 +1,16 @@
 #include "mainwindow/panelwidgets.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "mainwindow/panel.h"
 #include "shared/imagelist.h"
+#include "shared/listview.h"
 
 PageTitleBar::PageTitleBar(QWidget* parent) : QFrame(parent) { setAutoFillBackground(false); }
 
@@ -17,6 +22,37 @@ void PageTitleBar::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), gradient);
   painter.setPen(QColor(160, 178, 204));
   painter.drawLine(0, height() - 1, width(), height() - 1);
+}
+
+QLabel* NewTitleLabel(QWidget* parent, const QString& name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  QFont font = label->font();
+  font.setPointSizeF(11);
+  font.setBold(true);
+  label->setFont(font);
+  return label;
+}
+
+ListCommandKeys::ListCommandKeys(ListView* list, Panel* panel) : QObject(list), list_(list), panel_(panel) {
+  list->installEventFilter(this);
+  list->viewport()->installEventFilter(this);
+}
+
+bool ListCommandKeys::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick && watched == list_->viewport()) {
+    panel_->RunToolbarCommand(list_->currentIndex().isValid() ? QStringLiteral("edit")
+                                                              : QStringLiteral("new"));
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress && watched == list_) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Insert) {
+      panel_->RunToolbarCommand(key == Qt::Key_Insert ? QStringLiteral("new") : QStringLiteral("edit"));
+      return true;
+    }
+  }
+  return false;
 }
 
 namespace {

@@ -9,6 +9,9 @@
 #include <QStringList>
 
 class ImageList;
+class ListView;
+class Panel;
+class QLabel;
 
 // A page's title bar: a soft vertical gradient with a thin line at its
 // bottom, redrawn at every size.
@@ -19,6 +22,24 @@ class PageTitleBar : public QFrame {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+};
+
+// The period caption of a page's title bar.
+QLabel* NewTitleLabel(QWidget* parent, const QString& name);
+
+// Hands a list's double click, Enter and Insert to the toolbar dispatch:
+// "edit" (or "new" for a double click without a current row) and "new".
+// Made on the list, it goes with it.
+class ListCommandKeys : public QObject {
+ public:
+  ListCommandKeys(ListView* list, Panel* panel);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  ListView* list_;
+  Panel* panel_;
 };
 
 // The pictures the main window hands to its controls.

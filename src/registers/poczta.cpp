@@ -8,6 +8,7 @@
 
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "invoices/faktury_section.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
@@ -166,7 +167,9 @@ void EtykietyPrint(Panel& panel) {
 }
 
 void FakturyMnuEtykiety_Click(Panel& panel) {
-  QList<qint64> ids = SelectedIds(panel.Faktury_Lista);
+  const InvoicesPage* invoices = InvoicesPage::Of(panel);
+  if (!invoices) return;
+  QList<qint64> ids = SelectedIds(invoices->Faktury_Lista);
   if (ids.isEmpty()) return;
   std::reverse(ids.begin(), ids.end());
   ShowPostSection(panel);

@@ -16,6 +16,7 @@
 #include "mainwindow/panel.h"
 #include "platform/db.h"
 #include "scheduler/terminarz_data.h"
+#include "invoices/faktury_rodzaj.h"
 #include "registers/terminarz_page.h"
 #include "settings/opcje.h"
 #include "settings/startpage.h"
@@ -89,7 +90,7 @@ void StartPage::Build(Panel& panel, QWidget* page) {
   QuickMnu->setObjectName(QStringLiteral("QuickMnu"));
   QAction* quickInvoice = QuickMnu->addAction(QStringLiteral("Nowa faktura"));
   QObject::connect(quickInvoice, &QAction::triggered, &panel,
-                   Guarded([&panel] { CallHook(PageHooks.Faktury_New, panel); }));
+                   Guarded([] { ShowFakturyRodzaj(); }));
   QAction* quickPlan = QuickMnu->addAction(QStringLiteral("Nowy plan terminarza"));
   QObject::connect(quickPlan, &QAction::triggered, &panel,
                    Guarded([&panel] {

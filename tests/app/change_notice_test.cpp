@@ -25,6 +25,8 @@
 #include "documents/kasa_data.h"
 #include "invoices/faktury_fixture.h"
 #include "invoices/faktury_new_data.h"
+#include "invoices/faktury_page.h"
+#include "invoices/faktury_section.h"
 #include "mainwindow/foldertree.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel_fixture.h"
@@ -79,7 +81,7 @@ QStringList Shows(Panel& p, Page page) {
     case Page::Towar:
       return shown + Rows(GoodsPage::Of(p)->Towar_Lista);
     case Page::Faktury:
-      return shown + Rows(p.Faktury_Lista);
+      return shown + Rows(InvoicesPage::Of(p)->Faktury_Lista);
     case Page::Dluznicy: {
       DluznicyList* cards = DluznicyPage::Of(p)->DluznicyList;
       for (int i = 1; i <= cards->Count(); ++i)
@@ -112,7 +114,7 @@ QStringList Fresh(Panel& p, Page page) {
       p.KatMain_NodeClick(p.KatMain->SelectedItem());
       break;
     case Page::Faktury:
-      p.Faktury_Get();
+      Faktury_Get(p);
       break;
     case Page::Dluznicy:
       DluznicyPage::Of(p)->Dluznicy_SetRodzaj(p);
@@ -333,9 +335,9 @@ const Case kCases[] = {
        ASSERT_TRUE(ShowPageOf(p, Page::Faktury));
      },
      [](Cases& t, Panel& p) {
-       ListItem* row = p.Faktury_Lista->FindKey(QStringLiteral("ID=%1").arg(t.id));
+       ListItem* row = InvoicesPage::Of(p)->Faktury_Lista->FindKey(QStringLiteral("ID=%1").arg(t.id));
        ASSERT_TRUE(row);
-       p.Faktury_Lista->ClearSelection();
+       InvoicesPage::Of(p)->Faktury_Lista->ClearSelection();
        row->SetSelected(true);
        t.Boxes().Answer(vb::vbYes);
        RunPageCommand(p, QStringLiteral("FakturyMnuDel"));
@@ -422,7 +424,7 @@ const Case kCases[] = {
            QStringLiteral("UPDATE faktury SET data_wystawienia = ?, brutto = 1, netto = 1 WHERE id = ?"),
            {QDateTime(kToday, QTime(0, 0)), t.id});
        ASSERT_TRUE(ShowPageOf(p, Page::Faktury));
-       ASSERT_TRUE(p.Faktury_Lista->FindKey(QStringLiteral("ID=%1").arg(t.id)));
+       ASSERT_TRUE(InvoicesPage::Of(p)->Faktury_Lista->FindKey(QStringLiteral("ID=%1").arg(t.id)));
        t.name = Shows(p, Page::Faktury).join(u'\n');
      },
      [](Cases&, Panel&) { opcje::RecalcAllInvoices(*CurrentDatabase, 1); },

@@ -25,6 +25,7 @@
 #include "documents/magazyn_newdoc.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_page.h"
+#include "invoices/faktury_section.h"
 #include "mainwindow/panel_fixture.h"
 #include "registers/import.h"
 #include "registers/kontrahenci.h"
@@ -74,14 +75,7 @@ const std::vector<Hook>& Hooks() {
       // contractors' picker.
       WIRED(KontrahenciMiniHook),
       // The main window's fixed points, set by the pages.
-      WIRED(PageHooks.Faktury_SetRodzaj),
-      WIRED(PageHooks.Faktury_Get),
-      WIRED(PageHooks.Faktury_SetStatus),
-      WIRED(PageHooks.Faktury_ShowPreview),
-      WIRED(PageHooks.Faktury_New),
       WIRED(PageHooks.Faktury_NewFromId),
-      WIRED(PageHooks.Faktury_Changed),
-      WIRED(PageHooks.Faktury_GoTo),
       WIRED(PageHooks.Magazyn_NewFromId),
       WIRED(PageHooks.ShowKursy),
       WIRED(PageHooks.LoadKursy),
@@ -330,11 +324,12 @@ TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   InstallPoczta();
   // The scheduler's planner and its pictures are its page's.
   InstallTerminarz();
+  InstallFakturyPage();
   Panel& p = Open();
   ListView* contractors = ContractorsPage::Of(p)->Kontrahenci_Lista;
   const PostPage* post = PostPage::Of(p);
   ASSERT_TRUE(post);
-  for (ListView* list : {p.Faktury_Lista, post->ListyList, contractors, KasaPage::Of(p)->KasaList,
+  for (ListView* list : {InvoicesPage::Of(p)->Faktury_Lista, post->ListyList, contractors, KasaPage::Of(p)->KasaList,
                          post->EtykietyListItems})
     EXPECT_GT(list->ColumnCount(), 0) << list->objectName().toStdString();
   EXPECT_EQ(post->EtykietyListItems->Column(1).Text, QStringLiteral("Nazwa"));

@@ -21,6 +21,7 @@
 #include "controls/menulist2.h"
 #include "controls/selectperiod.h"
 #include "faktury_fixture.h"
+#include "faktury_section_fixture.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_page.h"
 #include "invoices/print/selectprintdocument.h"
@@ -51,11 +52,11 @@ class FakturyPage : public panelfixture::PanelTest {
     Panel& p = Open();
     ShowInvoices();
     // The rows in the order of their numbers.
-    p.Faktury_Lista->SetSortKey(0);
-    p.Faktury_Lista->SetSortOrder(0);
-    p.Faktury_Okres.FirstYear = QStringLiteral("2024");
-    p.Faktury_Okres.FirstMonth = QStringLiteral("3");
-    p.Faktury_Data_All->setText(QStringLiteral("marzec 2024, wszyscy kontrahenci"));
+    fakturysection::Of(p).Faktury_Lista->SetSortKey(0);
+    fakturysection::Of(p).Faktury_Lista->SetSortOrder(0);
+    fakturysection::Of(p).Faktury_Okres.FirstYear = QStringLiteral("2024");
+    fakturysection::Of(p).Faktury_Okres.FirstMonth = QStringLiteral("3");
+    fakturysection::Of(p).Faktury_Data_All->setText(QStringLiteral("marzec 2024, wszyscy kontrahenci"));
     boxes.Clear();
   }
   void TearDown() override { PanelTest::TearDown(); }
@@ -85,11 +86,8 @@ class FakturyPage : public panelfixture::PanelTest {
     return Insert(*CurrentDatabase, QStringLiteral("faktury"), cols, values);
   }
 
-  void ShowInvoices() {
-    panel->MenuList->Item(2)->SetSelected(true);
-    panel->ShowSection(2);
-  }
-  ListView* List() { return panel->Faktury_Lista; }
+  void ShowInvoices() { panelfixture::ShowPageOf(*panel, Page::Faktury); }
+  ListView* List() { return fakturysection::Of(*panel).Faktury_Lista; }
   QStringList Numbers() {
     QStringList n;
     for (int i = 1; i <= List()->Count(); ++i)
@@ -140,13 +138,13 @@ TEST_F(FakturyPage, ListMarksStatusAndHeaderClicks) {
   emit List()->ColumnClick(2);
   EXPECT_NE(List()->SortOrder(), order);
 
-  p.Faktury_Okres.Dluznicy = true;
+  fakturysection::Of(p).Faktury_Okres.Dluznicy = true;
   Faktury_Get(p);
   EXPECT_EQ(List()->Count(), 3);
   EXPECT_FALSE(Numbers().contains(QStringLiteral("02/03/24")));
 
   // An empty list: nothing selected, nothing to edit, delete or print.
-  p.Faktury_Okres.FirstMonth = QStringLiteral("1");
+  fakturysection::Of(p).Faktury_Okres.FirstMonth = QStringLiteral("1");
   Faktury_Get(p);
   EXPECT_EQ(p.StatusText(1), QStringLiteral("Ilość faktur w wybranym przedziale czasu: 0"));
   EXPECT_FALSE(Enabled("FakturyMnuEdit"));
@@ -200,7 +198,8 @@ TEST_F(FakturyPage, PreviewOfAnInvoice) {
 TEST_F(FakturyPage, MenuPopupAndEnabling) {
   Panel& p = *panel;
   QStringList shown;
-  for (QAction* a : p.FakturyMnu->actions()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  for (QAction* a : fakturysection::Of(p).FakturyMnu->actions())
+    shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
   EXPECT_EQ(shown, QStringList({"Nowy dokument\tIns", "Nowy dokument na podstawie tego",
                                 "Nowy szablon na podstawie faktury", "-", "Edytuj dokument...\tEnter",
                                 "Korekta dokumentu...", "-", "Szukaj\tCtrl+F", "-", "Drukuj...",
@@ -223,18 +222,18 @@ TEST_F(FakturyPage, MenuPopupAndEnabling) {
   EXPECT_TRUE(Enabled("FakturyMnuNota"));
 
   PopupCapture popups;
-  p.FakturyRodzajCheck[2]->click();
+  fakturysection::Of(p).FakturyRodzajCheck[2]->click();
   ASSERT_EQ(Numbers(), QStringList({"PRO 1"}));
   Faktury_Popup(p);
-  ASSERT_EQ(popups.Shown(), QList<QMenu*>({p.FakturyMnu}));
+  ASSERT_EQ(popups.Shown(), QList<QMenu*>({fakturysection::Of(p).FakturyMnu}));
   EXPECT_FALSE(p.MenuEntry("FakturyMnuKorekta")->isVisible());
   EXPECT_EQ(p.MenuEntry("FakturyMnuNewLikeThis")->text(),
             QStringLiteral("Nowa faktura na podstawie proformy"));
 
-  p.FakturyRodzajCheck[1]->click();
+  fakturysection::Of(p).FakturyRodzajCheck[1]->click();
   ASSERT_EQ(Numbers(), QStringList({"FZ 1"}));
-  EXPECT_TRUE(p.FakturyRodzajCheck[1]->font().bold());
-  EXPECT_FALSE(p.FakturyRodzajCheck[2]->font().bold());
+  EXPECT_TRUE(fakturysection::Of(p).FakturyRodzajCheck[1]->font().bold());
+  EXPECT_FALSE(fakturysection::Of(p).FakturyRodzajCheck[2]->font().bold());
   Faktury_Popup(p);
   EXPECT_TRUE(p.MenuEntry("FakturyMnuKorekta")->isVisible());
   EXPECT_EQ(p.MenuEntry("FakturyMnuNewLikeThis")->text(), QStringLiteral("Nowy dokument na podstawie tego"));
@@ -246,10 +245,17 @@ TEST_F(FakturyPage, MenuPopupAndEnabling) {
   QList<qint64> copied;
   int created = 0;
   PageHooks.Faktury_NewFromId = [&](Panel&, qint64 id) { copied << id; };
-  PageHooks.Faktury_New = [&](Panel&) { ++created; };
+  ModalCapture wizard;
+  wizard.Answer(
+      QStringLiteral("Faktury_rodzaj"),
+      [&](QDialog& d) {
+        ++created;
+        d.reject();
+      },
+      true);
   RunPageCommand(p, QStringLiteral("FakturyMnuNewLikeThis"));
   EXPECT_EQ(copied, QList<qint64>({KeyToId(List()->Item(1)->Key)}));
-  p.Faktury_Okres.FirstMonth = QStringLiteral("1");
+  fakturysection::Of(p).Faktury_Okres.FirstMonth = QStringLiteral("1");
   Faktury_Get(p);
   QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                   Qt::NoModifier);
@@ -268,34 +274,30 @@ TEST_F(FakturyPage, GoToMovesPeriodAndKind) {
   const qint64 szablon = Insert(*CurrentDatabase, QStringLiteral("faktury"),
                                 {"numer", "data_wystawienia", "szablon"}, {QString(), QDate(2024, 3, 1), -1});
   Faktury_Get(p);
-  int reloads = 0;
-  PageHooks.Faktury_Get = [&](Panel& panel) {
-    ++reloads;
-    Faktury_Get(panel);
-  };
-  p.Faktury_Okres.Kontrahenci = QStringLiteral("12");
+  fakturysection::ListLoads reloads(List());
+  fakturysection::Of(p).Faktury_Okres.Kontrahenci = QStringLiteral("12");
   Faktury_GoTo(p, feb);
-  EXPECT_EQ(reloads, 1);
-  EXPECT_EQ(p.Faktury_Okres.FirstMonth, QStringLiteral("2"));
-  EXPECT_TRUE(p.Faktury_Okres.Kontrahenci.isEmpty());
-  EXPECT_EQ(p.Faktury_Data_All->text(), QStringLiteral("luty 2024, wszyscy kontrahenci"));
+  EXPECT_EQ(reloads.count, 1);
+  EXPECT_EQ(fakturysection::Of(p).Faktury_Okres.FirstMonth, QStringLiteral("2"));
+  EXPECT_TRUE(fakturysection::Of(p).Faktury_Okres.Kontrahenci.isEmpty());
+  EXPECT_EQ(fakturysection::Of(p).Faktury_Data_All->text(), QStringLiteral("luty 2024, wszyscy kontrahenci"));
   EXPECT_EQ(KeyToId(List()->SelectedItem()->Key), feb);
   EXPECT_EQ(List()->SelectedCount(), 1);
 
   // Shown month and kind: selected without a reload.
   Faktury_GoTo(p, feb);
-  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(reloads.count, 1);
 
   Faktury_GoTo(p, zakup);
-  EXPECT_TRUE(p.FakturyRodzajCheck[1]->isChecked());
-  EXPECT_EQ(reloads, 2);
+  EXPECT_TRUE(fakturysection::Of(p).FakturyRodzajCheck[1]->isChecked());
+  EXPECT_EQ(reloads.count, 2);
   EXPECT_EQ(KeyToId(List()->SelectedItem()->Key), zakup);
 
   // From a date range back to a month.
-  p.Faktury_Okres.OptionVal = -1;
-  p.Faktury_Okres.DateFrom = QStringLiteral("2020-01-01");
+  fakturysection::Of(p).Faktury_Okres.OptionVal = -1;
+  fakturysection::Of(p).Faktury_Okres.DateFrom = QStringLiteral("2020-01-01");
   Faktury_GoTo(p, marchTwo);
-  EXPECT_EQ(p.Faktury_Okres.OptionVal, 0);
+  EXPECT_EQ(fakturysection::Of(p).Faktury_Okres.OptionVal, 0);
   EXPECT_EQ(KeyToId(List()->SelectedItem()->Key), marchTwo);
   EXPECT_TRUE(boxes.Calls().isEmpty());
 
@@ -351,7 +353,7 @@ TEST_F(FakturyPage, DeleteSelectedRowsInOneGo) {
   ASSERT_EQ(testsupport::Notices().notices.size(), 1);
   EXPECT_TRUE(testsupport::Notices().Has(Change::Invoices | Change::Debtors));
   EXPECT_EQ(testsupport::Notices().notices.first().Ids(Change::Invoices), QList<qint64>({ids[1], ids[3]}));
-  EXPECT_TRUE(testsupport::Notices().notices.first().Applied(p.Faktury_Lista));
+  EXPECT_TRUE(testsupport::Notices().notices.first().Applied(fakturysection::Of(p).Faktury_Lista));
 }
 
 // An invoice issued through the wizard with "Dodaj do terminarza termin
@@ -442,7 +444,7 @@ TEST_F(FakturyPage, DeleteOnEachPageMovesStockAsItsKind) {
     fakturyfixture::Line(*CurrentDatabase, id, QStringLiteral("Opis"), QVariant(), 1, "5", "23");
     const qint64 wz = Insert(*CurrentDatabase, QStringLiteral("magazyn_dokumenty"), {"faktura"},
                              {QStringLiteral("X/%1").arg(c.option)});
-    p.FakturyRodzajCheck[size_t(c.option)]->click();
+    fakturysection::Of(p).FakturyRodzajCheck[size_t(c.option)]->click();
     ASSERT_EQ(List()->Count(), 1) << c.option;
     const double before = stan();
     boxes.Answer(vb::vbYes);
@@ -654,11 +656,11 @@ TEST_F(FakturyPage, PictureOfThePage) {
   Faktura("02/" + today.toString("MM/yy"), today, 100, 100, today.addDays(-3));
   Panel& p = *panel;
   p.resize(1100, 760);
-  p.Faktury_Okres.FirstYear = QString::number(today.year());
-  p.Faktury_Okres.FirstMonth = QString::number(today.month());
-  p.Faktury_Data_All->setText(vb::FormatDate(today, QStringLiteral("mmmm yyyy")) +
-                              QStringLiteral(", wszyscy kontrahenci"));
-  p.Faktury_Get();
+  fakturysection::Of(p).Faktury_Okres.FirstYear = QString::number(today.year());
+  fakturysection::Of(p).Faktury_Okres.FirstMonth = QString::number(today.month());
+  fakturysection::Of(p).Faktury_Data_All->setText(vb::FormatDate(today, QStringLiteral("mmmm yyyy")) +
+                                                  QStringLiteral(", wszyscy kontrahenci"));
+  Faktury_Get(p);
   QCoreApplication::processEvents();
   const QString file = testsupport::ArtifactsDir() + QStringLiteral("/faktury_page.png");
   EXPECT_TRUE(p.grab().save(file)) << file.toStdString();
@@ -675,25 +677,21 @@ TEST_F(FakturyPage, PeriodButtonReloadsAlsoOnCancel) {
   Panel& p = *panel;
   Faktura("01/03/24", QDate(2024, 3, 1), 100, 0);
   Faktura("01/05/23", QDate(2023, 5, 1), 100, 0);
-  int reloads = 0;
-  PageHooks.Faktury_Get = [&](Panel& panel) {
-    ++reloads;
-    Faktury_Get(panel);
-  };
-  p.Faktury_Okres.FirstMonth.clear();
+  fakturysection::ListLoads reloads(List());
+  fakturysection::Of(p).Faktury_Okres.FirstMonth.clear();
   for (bool ok : {true, false}) {
     const bool seen = dialogs_testing::DriveModal<SelectMonth>(
         [&](SelectMonth* dialog) {
           dialog->poleRok->setText(QStringLiteral("2023"));
           (ok ? dialog->ButtonSave : dialog->ButtonClose)->AccessKeyPress();
         },
-        [&] { p.Faktury_Data_Show->Click(); });
+        [&] { fakturysection::Of(p).Faktury_Data_Show->Click(); });
     ASSERT_TRUE(seen);
   }
-  EXPECT_EQ(reloads, 2);
-  EXPECT_EQ(p.Faktury_Okres.FirstYear, QStringLiteral("2023"));
+  EXPECT_EQ(reloads.count, 2);
+  EXPECT_EQ(fakturysection::Of(p).Faktury_Okres.FirstYear, QStringLiteral("2023"));
   EXPECT_EQ(Numbers(), QStringList({"01/05/23"}));
-  EXPECT_TRUE(p.Faktury_Data_All->text().startsWith(QStringLiteral("2023")));
+  EXPECT_TRUE(fakturysection::Of(p).Faktury_Data_All->text().startsWith(QStringLiteral("2023")));
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "controls/bluecommand.h"
 #include "controls/selectperiod.h"
 #include "faktury_raporty2_fixture.h"
+#include "faktury_section_fixture.h"
+#include "invoices/faktury_page.h"
 #include "invoices/faktury_raporty.h"
 #include "invoices/faktury_raporty2.h"
 #include "mainwindow/panel.h"
@@ -248,6 +250,7 @@ TEST_F(FakturyRaporty2Test, TheGoodsSummaryCountsEveryLineInZlotyAtItsInvoicesRa
 class FakturyRaporty2MenuTest : public panelfixture::PanelTest {};
 
 TEST_F(FakturyRaporty2MenuTest, TheReportsMenuEntryOpensTheWindow) {
+  InstallFakturyPage();
   Panel& p = Open();
   InstallInvoiceReports();
   ModalCapture modal;
@@ -257,7 +260,7 @@ TEST_F(FakturyRaporty2MenuTest, TheReportsMenuEntryOpensTheWindow) {
     userinput::Click(static_cast<Faktury_raporty2&>(dialog).ButtonClose);
   });
   QAction* entry = nullptr;
-  for (QAction* a : p.mnuFakturyRaporty->actions())
+  for (QAction* a : fakturysection::Of(p).mnuFakturyRaporty->actions())
     if (a->text() == "Lista wystawionych faktur...") entry = a;
   ASSERT_TRUE(entry);
   entry->trigger();

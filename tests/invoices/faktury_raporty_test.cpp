@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 
 #include "controls/bluecommand.h"
+#include "faktury_section_fixture.h"
+#include "invoices/faktury_page.h"
 #include "invoices/faktury_raporty.h"
 #include "invoices/rejestr_vat_data.h"
 #include "mainwindow/panel.h"
@@ -209,6 +211,7 @@ TEST_F(FakturyRaportyTest, TheUsersChangedTemplateIsTheOnePrinted) {
 class FakturyRaportyMenuTest : public panelfixture::PanelTest {};
 
 TEST_F(FakturyRaportyMenuTest, TheReportsMenuEntryOpensTheWindow) {
+  InstallFakturyPage();
   Panel& p = Open();
   InstallInvoiceReports();
   ModalCapture modal;
@@ -218,7 +221,7 @@ TEST_F(FakturyRaportyMenuTest, TheReportsMenuEntryOpensTheWindow) {
     userinput::Click(static_cast<Faktury_raporty&>(dialog).ButtonClose);
   });
   QAction* entry = nullptr;
-  for (QAction* a : p.mnuFakturyRaporty->actions())
+  for (QAction* a : fakturysection::Of(p).mnuFakturyRaporty->actions())
     if (a->text() == "Rejestr VAT...") entry = a;
   ASSERT_TRUE(entry);
   entry->trigger();

@@ -8,7 +8,9 @@
 
 #include "../mainwindow/panel_fixture.h"
 #include "controls/menulist2.h"
+#include "faktury_section_fixture.h"
 #include "invoices/faktury_new_wizard.h"
+#include "invoices/faktury_page.h"
 #include "invoices/faktury_rodzaj.h"
 #include "registers/towar_install.h"
 #include "registers/towar_section.h"
@@ -30,8 +32,9 @@ class FakturyRodzajTest : public panelfixture::PanelTest {
 };
 
 TEST_F(FakturyRodzajTest, PreselectsTheListedKindAndTakesTheSelectedGoods) {
+  InstallFakturyPage();
   Panel& p = Open();
-  p.FakturyRodzajCheck[1]->setChecked(true);
+  fakturysection::Of(p).FakturyRodzajCheck[1]->setChecked(true);
   {
     Faktury_rodzaj dialog(&p);
     EXPECT_TRUE(dialog.Option1[1]->isChecked());

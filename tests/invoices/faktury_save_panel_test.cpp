@@ -7,12 +7,15 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QWidget>
 #include <memory>
 
 #include "../mainwindow/panel_fixture.h"
+#include "controls/flexex.h"
 #include "controls/menulist2.h"
 #include "faktury_fixture.h"
+#include "faktury_section_fixture.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_szablony.h"
@@ -27,22 +30,21 @@ class FakturyEditInPanel : public panelfixture::PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
+    InstallFakturyPage();
     Open();
     firm_ = fakturyfixture::Build(*CurrentDatabase);
-    PageHooks.Faktury_New = [this](Panel&) { calls << "Faktury_New"; };
-    // The page writes the rows of the saved invoices.
-    PageHooks.Faktury_Changed = Faktury_Changed;
     InstallFakturyEdit();
     // The editor is opened from the invoice page, which is shown.
-    panel->MenuList->Item(2)->SetSelected(true);
-    panel->ShowSection(2);
+    panelfixture::ShowPageOf(*panel, Page::Faktury);
     // The page lists the invoices of March 2024, as the firm's.
-    panel->Faktury_Okres.OptionVal = 0;
-    panel->Faktury_Okres.FirstYear = QStringLiteral("2024");
-    panel->Faktury_Okres.FirstMonth = QStringLiteral("3");
+    fakturysection::Of(*panel).Faktury_Okres.OptionVal = 0;
+    fakturysection::Of(*panel).Faktury_Okres.FirstYear = QStringLiteral("2024");
+    fakturysection::Of(*panel).Faktury_Okres.FirstMonth = QStringLiteral("3");
+    loads_ = std::make_unique<fakturysection::ListLoads>(fakturysection::Of(*panel).Faktury_Lista);
     calls.clear();
   }
   void TearDown() override {
+    loads_.reset();
     Faktury_edit& e = Faktury_edit::Instance();
     e.Form_Unload();
     PageHooks.Commands.clear();
@@ -51,7 +53,7 @@ class FakturyEditInPanel : public panelfixture::PanelTest {
   // The invoice page's list with rows of the given invoices, the first one
   // selected.
   ListView& List(const QList<qint64>& ids) {
-    ListView& list = *panel->Faktury_Lista;
+    ListView& list = *fakturysection::Of(*panel).Faktury_Lista;
     list.Clear();
     for (qint64 id : ids) list.Add(QStringLiteral("ID=%1").arg(id), QStringLiteral("?"));
     list.Item(1)->SetSelected(true);
@@ -70,6 +72,7 @@ class FakturyEditInPanel : public panelfixture::PanelTest {
     return false;
   }
   fakturyfixture::Firm firm_;
+  std::unique_ptr<fakturysection::ListLoads> loads_;
 };
 
 TEST_F(FakturyEditInPanel, SaveInTheSameMonthRewritesTheRowAndMarksIt) {
@@ -101,7 +104,7 @@ TEST_F(FakturyEditInPanel, SaveInTheSameMonthRewritesTheRowAndMarksIt) {
   EXPECT_TRUE(notice.Has(Change::Debtors));
   EXPECT_EQ(notice.Ids(Change::Invoices), QList<qint64>{firm_.sprzedaz});
   EXPECT_TRUE(notice.RowsOnly(Change::Invoices)) << QStringList(notice.rows.keys()).join(' ').toStdString();
-  EXPECT_EQ(Count("Faktury_Get"), 0) << calls.join(' ').toStdString();
+  EXPECT_EQ(loads_->count, 0);
 }
 
 TEST_F(FakturyEditInPanel, AnotherMonthRemovesTheRowAndAReplacementReloads) {
@@ -122,9 +125,9 @@ TEST_F(FakturyEditInPanel, AnotherMonthRemovesTheRowAndAReplacementReloads) {
   Faktury_edit& e = Edit(drugi);
   e.poleNumer->setText("FV 1/2024");
   boxes.Answer(vb::vbYes);
-  calls.clear();
+  loads_->count = 0;
   e.ButtonSave_Click();
-  EXPECT_EQ(Count("Faktury_Get"), 1);
+  EXPECT_EQ(loads_->count, 1);
 }
 
 TEST_F(FakturyEditInPanel, DebtorDetailAndTemplateListAreRefreshedInstead) {
@@ -146,7 +149,7 @@ TEST_F(FakturyEditInPanel, DebtorDetailAndTemplateListAreRefreshedInstead) {
   EXPECT_EQ(refreshed, QStringList{"GetFaktury"});
   // The invoice page under the window writes the invoice's row: it left
   // the month the page lists.
-  EXPECT_EQ(Count("Faktury_Get"), 0);
+  EXPECT_EQ(loads_->count, 0);
   EXPECT_EQ(list.Count(), 0);
   {
     // The templates window open: the save rewrites the template's row.
@@ -185,6 +188,14 @@ TEST_F(FakturyEditInPanel, EditCommandOpensTheSelectedRowOrMakesANewOne) {
   QStringList opened;
   Faktury_edit& e = Faktury_edit::Instance();
   ModalCapture modal7;
+  // The new invoice's wizard, closed as it opens.
+  modal7.Answer(
+      "Faktury_rodzaj",
+      [this](QDialog& d) {
+        calls << "Faktury_New";
+        d.reject();
+      },
+      true);
   modal7.Answer(
       "Faktury_edit",
       [&](QDialog& form) {
@@ -193,19 +204,22 @@ TEST_F(FakturyEditInPanel, EditCommandOpensTheSelectedRowOrMakesANewOne) {
         // As a save of its row, which the list has written.
         ChangeNotice saved;
         saved.kinds = Change::Invoices;
-        saved.applied = {panel->Faktury_Lista};
+        saved.applied = {fakturysection::Of(*panel).Faktury_Lista};
         SendChangeNotice(saved);
       },
       true);
   ListView& list = List({firm_.zakup});
+  // The side pane's preview is drawn again after the notice.
+  QTableWidget* preview = panel->FlexView->FlexObject();
+  preview->setRowCount(0);
   RunPageCommand(*panel, "FakturyMnuEdit");
   EXPECT_EQ(opened, QStringList{"FZ 7/2024"});
-  EXPECT_EQ(Count("Faktury_ShowPreview"), 1);
+  EXPECT_GT(preview->rowCount(), 0);
   EXPECT_FALSE(e.IsLoaded());
 
   // No selected row: the page's "new".
   list.ClearSelection();
-  panel->ShowSection(2);
+  panelfixture::ShowPageOf(*panel, Page::Faktury);
   calls.clear();
   RunPageCommand(*panel, "FakturyMnuEdit");
   EXPECT_EQ(opened.size(), 1);

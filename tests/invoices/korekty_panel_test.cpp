@@ -9,6 +9,7 @@
 
 #include "controls/menulist2.h"
 #include "faktury_fixture.h"
+#include "faktury_section_fixture.h"
 #include "invoices/faktury_page.h"
 #include "invoices/korekty_new_wizard.h"
 #include "mainwindow/panel_fixture.h"
@@ -30,8 +31,7 @@ class KorektyPanel : public panelfixture::PanelTest {
   }
   Panel& Start() {
     Panel& p = Open();
-    p.MenuList->Item(2)->SetSelected(true);
-    p.ShowSection(2);
+    panelfixture::ShowPageOf(p, Page::Faktury);
     return p;
   }
 };
@@ -39,18 +39,26 @@ class KorektyPanel : public panelfixture::PanelTest {
 TEST_F(KorektyPanel, NoRowCorrectedRowAndMissingRow) {
   Panel& p = Start();
   int created = 0, edited = 0;
-  PageHooks.Faktury_New = [&](Panel&) { ++created; };
+  ModalCapture wizard;
+  wizard.Answer(
+      QStringLiteral("Faktury_rodzaj"),
+      [&](QDialog& d) {
+        ++created;
+        d.reject();
+      },
+      true);
   RegisterCommand(QStringLiteral("FakturyMnuEdit"), [&](Panel&) { ++edited; });
-  if (ListItem* row = p.Faktury_Lista->SelectedItem()) row->SetSelected(false);
-  ASSERT_EQ(p.Faktury_Lista->SelectedItem(), nullptr);
+  if (ListItem* row = fakturysection::Of(p).Faktury_Lista->SelectedItem()) row->SetSelected(false);
+  ASSERT_EQ(fakturysection::Of(p).Faktury_Lista->SelectedItem(), nullptr);
   RunPageCommand(p, QStringLiteral("FakturyMnuKorekta"));
   EXPECT_EQ(created, 1);
 
   const qint64 id = fakturyfixture::Invoice(*CurrentDatabase, QStringLiteral("FV K"), 0, false, false, -1);
   CurrentDatabase->Execute(QStringLiteral("UPDATE faktury SET korekta = -1 WHERE id = ?"), {id});
-  ListItem* item = p.Faktury_Lista->Add(QStringLiteral("ID=") + QString::number(id), QStringLiteral("FV K"));
+  ListItem* item = fakturysection::Of(p).Faktury_Lista->Add(QStringLiteral("ID=") + QString::number(id),
+                                                            QStringLiteral("FV K"));
   item->SetSelected(true);
-  ASSERT_EQ(p.Faktury_Lista->SelectedItem(), item);
+  ASSERT_EQ(fakturysection::Of(p).Faktury_Lista->SelectedItem(), item);
   vb::MsgBoxCapture boxes;
   boxes.Answer(vb::vbNo);
   RunPageCommand(p, QStringLiteral("FakturyMnuKorekta"));
@@ -64,8 +72,8 @@ TEST_F(KorektyPanel, NoRowCorrectedRowAndMissingRow) {
   boxes.Clear();
   RunPageCommand(p, QStringLiteral("FakturyMnuKorekta"));
   EXPECT_TRUE(boxes.Calls().isEmpty());
-  for (int i = 1; i <= p.Faktury_Lista->Count(); ++i)
-    EXPECT_NE(p.Faktury_Lista->Item(i)->Key, QStringLiteral("ID=") + QString::number(id));
+  for (int i = 1; i <= fakturysection::Of(p).Faktury_Lista->Count(); ++i)
+    EXPECT_NE(fakturysection::Of(p).Faktury_Lista->Item(i)->Key, QStringLiteral("ID=") + QString::number(id));
 }
 
 // After the wizard stores the correction the list is reloaded; the
@@ -84,8 +92,8 @@ TEST_F(KorektyPanel, TheCorrectedInvoiceStaysSelectedAfterTheWizard) {
         {today, today, id});
     ids << id;
   }
-  p.Faktury_Get();
-  ListView* list = p.Faktury_Lista;
+  Faktury_Get(p);
+  ListView* list = fakturysection::Of(p).Faktury_Lista;
   ASSERT_EQ(list->Count(), 3);
   // The user clicks a row other than the first.
   int row = 0;

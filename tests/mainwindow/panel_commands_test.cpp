@@ -37,7 +37,6 @@ class PanelCommandTest : public PanelTest {
       const QString text = QString::fromLatin1(name);
       PageHooks.Commands[text] = [this, text](Panel&) { calls << text; };
     }
-    Record("Faktury_New", PageHooks.Faktury_New);
     Record("MobileCommand", PageHooks.MobileCommand);
     Record("Faktury_NewFromId", PageHooks.Faktury_NewFromId);
     Record("Magazyn_NewFromId", PageHooks.Magazyn_NewFromId);
@@ -75,11 +74,6 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
     QMenu* Panel::*popup;
   };
   const Case cases[] = {
-      {2, "", "new", "Faktury_New", nullptr},
-      {2, "", "edit", "FakturyMnuEdit", nullptr},
-      {2, "", "del", "FakturyMnuDel", nullptr},
-      {2, "", "szablony", "Faktury_szablony", nullptr},
-      {2, "", "raporty", "", &Panel::mnuFakturyRaporty},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((QString::number(c.section) + " " + c.node + " " + c.key).toStdString());
@@ -100,49 +94,6 @@ TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
   calls.clear();
   p.RunToolbarCommand("nic");
   EXPECT_TRUE(calls.isEmpty()) << calls.join(",").toStdString();
-}
-
-TEST_F(PanelCommandTest, InvoiceEntriesFollowTheSelectionAndThePaidShare) {
-  Panel& p = Open();
-  Show(p, 2);
-  ListView* list = p.Faktury_Lista;
-  list->ClearColumns();
-  list->AddColumn("numer", "Numer", 1000);
-  list->AddColumn("zaplacono", "Zapłacono", 1000);
-  list->Add("ID=1", "FV 1")->SubItems(1).Text = "100%";
-  list->Add("ID=2", "FV 2")->SubItems(1).Text = "50%";
-  list->Add("ID=3", "FV 3");
-  auto on = [&](const char* name) { return p.MenuEntry(name)->isEnabled(); };
-  auto button = [&](const char* key) { return p.Toolbar_main->ListItems()->Find(key)->Enabled(); };
-  struct Case {
-    int row;
-    bool demand, note;
-  };
-  for (const Case& c : {Case{1, false, true}, Case{2, true, false}, Case{3, true, false}}) {
-    ListViewClearSelection(list);
-    list->Item(c.row)->SetSelected(true);
-    p.SetButtonsEnabled(2);
-    EXPECT_EQ(on("FakturyMnuWezwanie"), c.demand) << c.row;
-    EXPECT_EQ(on("FakturyMnuNota"), c.note) << c.row;
-    EXPECT_TRUE(button("edit"));
-  }
-  // No row: edit, delete and print off; the two entries keep their state.
-  list->Item(1)->SetSelected(true);
-  p.SetButtonsEnabled(2);
-  ListViewClearSelection(list);
-  p.SetButtonsEnabled(2);
-  EXPECT_FALSE(button("edit"));
-  EXPECT_FALSE(button("del"));
-  EXPECT_FALSE(button("print"));
-  EXPECT_TRUE(button("new"));
-  EXPECT_FALSE(on("FakturyMnuWezwanie"));
-  EXPECT_TRUE(on("FakturyMnuNota"));
-  // Purchase invoices: both off whatever is selected.
-  p.FakturyRodzajCheck[1]->setChecked(true);
-  list->Item(2)->SetSelected(true);
-  p.SetButtonsEnabled(2);
-  EXPECT_FALSE(on("FakturyMnuWezwanie"));
-  EXPECT_FALSE(on("FakturyMnuNota"));
 }
 
 TEST(CommandChannelRules, OnlyExactPrefixesOneSeparatorAndANumber) {

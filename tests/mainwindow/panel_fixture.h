@@ -105,10 +105,6 @@ class PanelTest : public ::testing::Test {
     InstallSectionPage([] { return std::make_unique<FirstSection>(); });
     SetSectionOrder({QStringLiteral("start")});
     PageHooks = PanelPageHooks{};
-    Record("Faktury_SetRodzaj", PageHooks.Faktury_SetRodzaj);
-    Record("Faktury_Get", PageHooks.Faktury_Get);
-    Record("Faktury_SetStatus", PageHooks.Faktury_SetStatus);
-    Record("Faktury_ShowPreview", PageHooks.Faktury_ShowPreview);
     Panel::FreeStartFlag = false;
     path = CreateFirm();
   }
@@ -118,6 +114,8 @@ class PanelTest : public ::testing::Test {
     CloseDatabase();
     PageHooks = PanelPageHooks{};
     ShowLoginAfterPanel = nullptr;
+    // A page a test installed is not the next test's.
+    ResetInstalledSectionPages();
   }
 
   // Logs in and loads the main window, shown at a usual size. The currency

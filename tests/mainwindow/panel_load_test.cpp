@@ -29,14 +29,6 @@ using panelfixture::PanelTest;
 
 namespace {
 
-QStringList VisibleButtons(Panel& panel) {
-  QStringList keys;
-  TBNItems* items = panel.Toolbar_main->ListItems();
-  for (int i = 1; i <= items->Count(); ++i)
-    if (items->Item(i)->Visible()) keys << items->Item(i)->Key();
-  return keys;
-}
-
 QString VisiblePane(Panel& panel) {
   QStringList shown;
   if (!panel.KatMain->isHidden()) shown << "KatMain";
@@ -63,7 +55,7 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_TRUE(InneOpcjeText.startsWith("faktury_visible 0;0\r\n"));
   EXPECT_TRUE(p.StartDefaults.isEmpty()) << p.StartDefaults.join(",").toStdString();
 
-  const QStringList captions{"Kolvane", "Faktury VAT"};
+  const QStringList captions{"Kolvane"};
   ASSERT_EQ(p.MenuList->Count(), captions.size());
   for (int i = 1; i <= captions.size(); ++i) EXPECT_EQ(p.MenuList->Item(i)->Caption(), captions[i - 1]);
   EXPECT_EQ(p.MenuList->SelectedIndex(), 1);
@@ -74,31 +66,16 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_EQ(p.Toolbar_main->ListItems()->Count(), 17);
   EXPECT_EQ(p.Toolbar_main->ListItems()->Item("events")->Image(), "raporty");
 
-  // The periods of the pages and the kinds restored from the new file.
-  const QDate today = QDate::currentDate();
-  EXPECT_EQ(p.Faktury_Okres.FirstMonth, QString::number(today.month()));
-  EXPECT_EQ(p.Faktury_Data_All->text(),
-            vb::FormatDate(QDate(today.year(), today.month(), 1), "mmmm yyyy") + ", wszyscy kontrahenci");
-  EXPECT_TRUE(p.FakturyRodzajCheck[0]->isChecked());
-  EXPECT_EQ(Count("Faktury_SetRodzaj 0"), 1);
-
-  // The lists that carry one column set have their columns.
-  EXPECT_NE(ListColumnSets.Find("Faktury"), nullptr);
-  EXPECT_GT(p.Faktury_Lista->ColumnCount(), 0);
-
   // The currency-rate reminder waits for its tick after an ordinary login.
   EXPECT_TRUE(reminderArmed);
   EXPECT_FALSE(p.RunSth.isActive());
 }
 
-TEST_F(PanelTest, StoredKindsAndThreeDecimalsAreRestored) {
-  panelfixture::OnFile(path, "UPDATE opcje_dane_firmy SET dokladnosc = -1, inne_opcje = ?",
-                       {QString("faktury_visible 2;0\r\nfaktury_sort 0;1\r\n")});
+TEST_F(PanelTest, ThreeDecimalsAreRestoredAndANewFirmArmsNoReminder) {
+  panelfixture::OnFile(path, "UPDATE opcje_dane_firmy SET dokladnosc = -1");
   Panel::FreeStart();
   Panel& p = Open();
   EXPECT_EQ(AmountFormat, "0.000");
-  EXPECT_TRUE(p.FakturyRodzajCheck[2]->isChecked());
-  EXPECT_EQ(Count("Faktury_SetRodzaj 2"), 1);
   // Right after a new firm the currency-rate reminder is not armed; the
   // close clears the flag for the next login.
   EXPECT_FALSE(reminderArmed);
@@ -134,94 +111,8 @@ TEST_F(PanelTest, UpdateCheckIsArmedWhenItsIntervalHasPassed) {
   EXPECT_EQ(shown, 1);
 }
 
-// Damaged stored values take their defaults; the load goes on to its end.
-TEST_F(PanelTest, MalformedStoredValuesTakeTheirDefaults) {
-  struct Case {
-    QVariant inneOpcje;
-    QStringList defaults;
-  };
-  const Case cases[] = {
-      {QString("faktury_visible x;0\r\n"), {"faktury_visible"}},
-      {QString("faktury_sort 0;1\r\n"), {"faktury_visible"}},
-      {QVariant(), {"faktury_visible"}},
-      {QString("faktury_visible 5;0\r\n"), {"faktury_visible"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.inneOpcje.toString().toStdString());
-    panel.reset();
-    CloseDatabase();
-    calls.clear();
-    panelfixture::OnFile(path, "UPDATE opcje_dane_firmy SET inne_opcje = ?", {c.inneOpcje});
-    Panel& p = Open();
-    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
-    EXPECT_EQ(p.StartDefaults, c.defaults);
-    EXPECT_TRUE(p.FakturyRodzajCheck[0]->isChecked());
-    // The later steps ran: the start page and the section list are there.
-    EXPECT_EQ(p.MenuList->Count(), Sections().size());
-    EXPECT_EQ(VisiblePage(p), 0);
-    EXPECT_TRUE(reminderArmed);
-  }
-}
-
-TEST_F(PanelTest, EverySectionShowsItsCaptionButtonsMenuAndSidePane) {
-  Panel& p = Open();
-  struct Case {
-    int page;
-    QString title;
-    QStringList buttons;
-    QMenu* Panel::*menu;
-    QString pane;
-  };
-  const Case cases[] = {
-      {1,
-       "Faktury VAT - Kolvane",
-       {"new", "edit", "del", "search", "print", "raporty", "szablony"},
-       &Panel::FakturyMnu,
-       "FlexView"},
-  };
-  QMenu* Panel::*sectionMenus[] = {&Panel::FakturyMnu};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.title.toStdString());
-    ASSERT_TRUE(panelfixture::ShowPageOf(p, Page(c.page)));
-    EXPECT_EQ(p.windowTitle(), c.title);
-    EXPECT_EQ(p.Toolbar_main->Title(), c.title.section(" - ", 0, 0));
-    EXPECT_EQ(VisiblePage(p), c.page);
-    EXPECT_EQ(p.CurrentPage, c.page);
-    // The cash page takes its keys from the chosen node; an empty cash tree
-    // shows none.
-    EXPECT_EQ(VisibleButtons(p), c.buttons);
-    for (QMenu* Panel::*menu : sectionMenus)
-      EXPECT_EQ((p.*menu)->menuAction()->isVisible(), menu == c.menu) << (p.*menu)->title().toStdString();
-    EXPECT_EQ(VisiblePane(p), c.pane);
-    if (c.pane == "KatMain") {
-      EXPECT_EQ(p.KatMain->CaptionName(), c.title.section(" - ", 0, 0));
-    }
-    EXPECT_TRUE(p.KatMain->Button[0]->isVisibleTo(p.KatMain));
-    EXPECT_EQ(p.KatMain->LabelEdit(), 0);
-  }
-}
-
-TEST_F(PanelTest, SectionReloadsFollowTheChangeFlags) {
-  Panel& p = Open();
-  calls.clear();
-  // Invoices: an empty list is loaded at the first show only; a second press
-  // of the shown section reloads nothing and keeps the caption.
-  p.ShowSection(2);
-  EXPECT_EQ(Count("Faktury_Get"), 1);
-  EXPECT_EQ(Count("Faktury_SetStatus"), 1);
-  p.setWindowTitle("x");
-  p.ShowSection(2);
-  EXPECT_EQ(Count("Faktury_Get"), 1);
-  EXPECT_EQ(p.windowTitle(), "x");
-
-}
-
 TEST_F(PanelTest, CloseWritesTheSettingsBack) {
   Panel& p = Open();
-  p.FakturyRodzajCheck[1]->setChecked(true);
-  p.Faktury_Lista->SetSortKey(2);
-  p.Faktury_Lista->SetSortOrder(0);
-  p.Faktury_Lista->SetColumnWidth(1, 777);
   ASSERT_TRUE(p.close());
   EXPECT_TRUE(p.Unloaded());
   EXPECT_FALSE(CurrentDatabase);
@@ -230,9 +121,6 @@ TEST_F(PanelTest, CloseWritesTheSettingsBack) {
 
   auto database = db::Database::Open(path, DatabasePassword());
   const QString text = database->Scalar("SELECT inne_opcje FROM opcje_dane_firmy").toString();
-  EXPECT_TRUE(text.contains("faktury_visible 1;0\r\n")) << text.toStdString();
-  EXPECT_TRUE(text.contains("faktury_sort 2;0\r\n")) << text.toStdString();
-  EXPECT_TRUE(text.contains("faktury_headers 777;")) << text.toStdString();
   EXPECT_TRUE(text.contains("kontakty_sort 0;0\r\n"));
 }
 

@@ -23,6 +23,8 @@
 #include "controls/menulist2.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
+#include "invoices/faktury_page.h"
+#include "invoices/faktury_section.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panelrules.h"
 #include "platform/msgbox.h"
@@ -161,6 +163,8 @@ class PocztaTest : public panelfixture::PanelTest {
 };
 
 TEST_F(PocztaTest, LabelsFromPickersPagesAndBooksStandOnce) {
+  // The invoices' labels come from the invoice page's list.
+  InstallFakturyPage();
   Panel& p = OpenPost();
   ListView* labels = Post(p).EtykietyListItems;
   EXPECT_EQ(p.Toolbar_main->Title(), QStringLiteral("Etykiety \\ Kontrahenci"));
@@ -193,8 +197,9 @@ TEST_F(PocztaTest, LabelsFromPickersPagesAndBooksStandOnce) {
     CurrentDatabase->Execute(
         QStringLiteral("INSERT INTO faktury (id, numer, id_kontrahent, nazwisko) VALUES (?, ?, ?, ?)"),
         {id, QString::number(id), kid.isEmpty() ? QVariant() : QVariant(kid), QString::fromUtf8(name)});
-  for (int id : {901, 902, 903}) p.Faktury_Lista->Add(QStringLiteral("ID=%1").arg(id), QString::number(id));
-  Select(p.Faktury_Lista, {1, 2, 3});
+  for (int id : {901, 902, 903})
+    InvoicesPage::Of(p)->Faktury_Lista->Add(QStringLiteral("ID=%1").arg(id), QString::number(id));
+  Select(InvoicesPage::Of(p)->Faktury_Lista, {1, 2, 3});
   RunPageCommand(p, QStringLiteral("FakturyMnuEtykiety"));
   EXPECT_EQ(Texts(labels), QStringList({"Alfa", "Beta", "Gamma", "Delta", "Epsilon"}));
 

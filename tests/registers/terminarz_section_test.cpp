@@ -174,13 +174,13 @@ TEST_F(TerminarzSectionTest, TheCloseForgetsOldRemindersAndKeepsTheSettings) {
                          {now.addSecs(-25 * 3600), now.addSecs(-23 * 3600), now.addDays(-30)});
     if (c.tableGone) panelfixture::OnFile(path, "DROP TABLE terminarz_zalegle");
     Panel& p = PanelTest::Open();
-    p.FakturyRodzajCheck[1]->setChecked(true);
     ASSERT_TRUE(p.close());
     EXPECT_FALSE(CurrentDatabase);
 
     auto database = db::Database::Open(path, DatabasePassword());
     const QString text = database->Scalar("SELECT inne_opcje FROM opcje_dane_firmy").toString();
-    EXPECT_TRUE(text.contains("faktury_visible 1;0\r\n")) << text.toStdString();
+    // The settings text is written all the same.
+    EXPECT_TRUE(text.contains("kontakty_sort 0;0\r\n")) << text.toStdString();
     if (!c.tableGone) {
       EXPECT_EQ(database->Scalar("SELECT group_concat(id_terminarz) FROM terminarz_zalegle").toString(), "2");
     }

@@ -35,7 +35,6 @@ class StartSectionTest : public PanelTest {
     // The scheduler's page, whose plan editor the quick menu and the plan
     // links open.
     InstallTerminarz();
-    Record("Faktury_New", PageHooks.Faktury_New);
     Record("ShowOpcje", PageHooks.ShowOpcje);
     Record("MobileCommand", PageHooks.MobileCommand);
   }
@@ -138,10 +137,12 @@ TEST_F(StartSectionTest, TheQuickLinkPopsUpTheQuickMenu) {
   calls.clear();
   ModalCapture modal;
   modal.Answer(QStringLiteral("Terminarz_NewPlan"), [](QDialog& d) { d.reject(); });
+  modal.Answer(QStringLiteral("Faktury_rodzaj"), [](QDialog& d) { d.reject(); });
   for (QAction* entry : entries) entry->trigger();
-  EXPECT_EQ(calls, (QStringList{"Faktury_New", "MobileCommand 0"}));
-  // "Nowy plan terminarza" opens the scheduler's editor of a new plan.
-  EXPECT_EQ(modal.Shown(), QStringList{"Terminarz_NewPlan"});
+  EXPECT_EQ(calls, (QStringList{"MobileCommand 0"}));
+  // "Nowa faktura" opens the new invoice's wizard, "Nowy plan terminarza"
+  // the scheduler's editor of a new plan.
+  EXPECT_EQ(modal.Shown(), (QStringList{"Faktury_rodzaj", "Terminarz_NewPlan"}));
 }
 
 // Shown, the page follows a write at once; hidden, it refills its blocks at
