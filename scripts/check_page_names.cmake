@@ -2,8 +2,8 @@
 # (layout, toolbar, command rules, section switch, side tree, load) asks the
 # section's page object (SectionPage, mainwindow/sectionpage.h) and holds no
 # case, test or table of a page's place. A page's place (`Page::...`) is
-# written only in the files of the pages themselves and in the enum of the
-# window's own places; a new page is its own files and its install.
+# written only in the files of the pages themselves (in their subsystems) and
+# in the enum of the places; a new page is its own files and its install.
 #
 #   cmake -DROOT=<checkout> -P check_page_names.cmake
 
@@ -13,9 +13,9 @@ if(NOT DEFINED ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<checkout> -P check_page_names.cmake")
 endif()
 
-# The files of the pages that the main window still brings itself, and the
-# enum of their places.
-set(PAGE_FILES panel_pages.cpp panelrules.h)
+# The enum of the places, the one file of the frame that names them: every
+# page is its subsystem's own and is installed from there.
+set(PAGE_FILES panelrules.h)
 
 file(GLOB frame_files "${ROOT}/src/mainwindow/*.cpp" "${ROOT}/src/mainwindow/*.h")
 set(faults "")

@@ -1,6 +1,7 @@
 # The page-name check on small made-up checkouts: a frame that asks its
 # pages passes; a case, a test or a table of a page's place in a frame file
-# fails and is named; the pages' own files may name their places.
+# fails and is named; the pages' own files, in their subsystems, and the
+# enum of the places may name them.
 #
 #   cmake -DCHECK=<check_page_names.cmake> -DWORK=<scratch folder> -P check_page_names_test.cmake
 
@@ -19,8 +20,8 @@ function(run_case name expect pattern file text)
   file(WRITE "${tree}/src/mainwindow/panel_layout.cpp"
        "// The Page::Faktury page's list, as a comment may say.\n"
        "void Panel::dane_Resize(int index) {\n  if (SectionPage* page = SectionPageOf(Page(index))) page->Resize(*this, 1, 2);\n}\n")
-  file(WRITE "${tree}/src/mainwindow/panel_pages.cpp"
-       "SectionInfo Section() const override { return {\"start\", {}, Page::Start, 4, {}, SidePane::Links}; }\n")
+  file(WRITE "${tree}/src/registers/towar_section.cpp"
+       "SectionInfo Section() const override { return {\"towar\", {}, Page::Towar, 6, {}, SidePane::Tree}; }\n")
   file(WRITE "${tree}/${file}" "${text}")
   execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${tree} -P ${CHECK} RESULT_VARIABLE result OUTPUT_VARIABLE out
                   ERROR_VARIABLE out)
@@ -39,7 +40,9 @@ function(run_case name expect pattern file text)
 endfunction()
 
 run_case(sound pass "" src/mainwindow/panel_sections.cpp "void Panel::ShowSection(int index) {}\n")
-run_case(page_file_names_its_place pass "" src/mainwindow/panel_pages.cpp
+run_case(enum_of_the_places pass "" src/mainwindow/panelrules.h
+         "enum class Page : int { Start = 0, Towar = 4 }\;\nconstexpr Page kGoods = Page::Towar\;\n")
+run_case(registry_names_a_place fail "panel_pages.cpp:1" src/mainwindow/panel_pages.cpp
          "void Panel::LoadGoods() { SetStale(Page::Towar, false)\; }\n")
 run_case(case_of_a_place fail "panel_layout.cpp:3" src/mainwindow/panel_layout.cpp
          "void Panel::dane_Resize(int index) {\n  switch (index) {\n    case int(Page::Faktury):\n      break\;\n  }\n}\n")

@@ -17,7 +17,6 @@ struct PanelPageHooks {
   // --- Invoice page ---
   std::function<void(Panel&, qint64)> Faktury_NewFromId;
 
-
   // --- Warehouse documents ---
   // The command channel's warehouse command with its id.
   std::function<void(Panel&, qint64)> Magazyn_NewFromId;
@@ -30,7 +29,6 @@ struct PanelPageHooks {
   std::function<void(Panel&, int)> ShowImport;     // 0 contractors, 1 goods, 2 contacts
   std::function<void(Panel&)> ShowEksport;         // the export dialog, modal
   std::function<void(Panel&, int)> MobileCommand;  // 0 options, 1 orders, 2 products
-
 
   // --- Menu entries and page commands ---
   // The Click handlers of the pages' menu entries and of the commands the

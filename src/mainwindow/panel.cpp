@@ -208,8 +208,6 @@ void Panel::BuildSectionPages() {
 
 void Panel::BuildPages() {
   for (int i = 0; i < kOwnPlaces; ++i) dane.push_back(NewPageWidget(i));
-
-
 }
 
 QAction* Panel::AddEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& keys) {

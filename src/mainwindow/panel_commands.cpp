@@ -15,8 +15,7 @@
 #include "shared/modal.h"
 #include "shared/text.h"
 
-void Panel::BuildCommandMenus() {
-}
+void Panel::BuildCommandMenus() {}
 
 int Panel::VisiblePage() const {
   for (size_t i = 0; i < dane.size(); ++i)

@@ -87,12 +87,6 @@ void SetSectionOrder(const QStringList& keys) {
 
 const QList<SectionInfo>& Sections() { return Registry().rows; }
 
-Page PageOfSection(const QString& key) {
-  for (const SectionInfo& section : Sections())
-    if (section.key == key) return section.page;
-  return Page::Start;
-}
-
 std::vector<std::unique_ptr<SectionPage>> Panel::MakeSectionPages() {
   std::vector<std::unique_ptr<SectionPage>> pages;
   pages.resize(size_t(kOwnPlaces));

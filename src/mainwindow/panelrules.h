@@ -40,10 +40,15 @@ struct SectionInfo {
   SidePane pane;
 };
 
-// The nine sections in the order of the section list.
+// The sections of the pages installed, in the order of the section list.
 const QList<SectionInfo>& Sections();
-// Page of a section key; the start page for any key that is no section.
-Page PageOfSection(const QString& key);
+// Page of a section key; the start page's place for any key that is no
+// section.
+inline Page PageOfSection(const QString& key) {
+  for (const SectionInfo& section : Sections())
+    if (section.key == key) return section.page;
+  return Page::Start;
+}
 
 // ---- Start-up -----------------------------------------------------------------
 

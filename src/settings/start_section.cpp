@@ -12,12 +12,12 @@
 #include <memory>
 
 #include "controls/toolbarn.h"
+#include "invoices/faktury_rodzaj.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/db.h"
-#include "scheduler/terminarz_data.h"
-#include "invoices/faktury_rodzaj.h"
 #include "registers/terminarz_page.h"
+#include "scheduler/terminarz_data.h"
 #include "settings/opcje.h"
 #include "settings/startpage.h"
 #include "shared/guard.h"
@@ -89,11 +89,9 @@ void StartPage::Build(Panel& panel, QWidget* page) {
   QuickMnu = new QMenu(&panel);
   QuickMnu->setObjectName(QStringLiteral("QuickMnu"));
   QAction* quickInvoice = QuickMnu->addAction(QStringLiteral("Nowa faktura"));
-  QObject::connect(quickInvoice, &QAction::triggered, &panel,
-                   Guarded([] { ShowFakturyRodzaj(); }));
+  QObject::connect(quickInvoice, &QAction::triggered, &panel, Guarded([] { ShowFakturyRodzaj(); }));
   QAction* quickPlan = QuickMnu->addAction(QStringLiteral("Nowy plan terminarza"));
-  QObject::connect(quickPlan, &QAction::triggered, &panel,
-                   Guarded([&panel] {
+  QObject::connect(quickPlan, &QAction::triggered, &panel, Guarded([&panel] {
                      if (TerminarzPage* scheduler = TerminarzPage::Of(panel)) scheduler->NewPlan();
                    }));
   QuickMnu->addSeparator();

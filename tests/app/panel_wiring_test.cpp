@@ -329,8 +329,8 @@ TEST_F(PanelTest, EveryListShowsItsColumnsAfterLoad) {
   ListView* contractors = ContractorsPage::Of(p)->Kontrahenci_Lista;
   const PostPage* post = PostPage::Of(p);
   ASSERT_TRUE(post);
-  for (ListView* list : {InvoicesPage::Of(p)->Faktury_Lista, post->ListyList, contractors, KasaPage::Of(p)->KasaList,
-                         post->EtykietyListItems})
+  for (ListView* list : {InvoicesPage::Of(p)->Faktury_Lista, post->ListyList, contractors,
+                         KasaPage::Of(p)->KasaList, post->EtykietyListItems})
     EXPECT_GT(list->ColumnCount(), 0) << list->objectName().toStdString();
   EXPECT_EQ(post->EtykietyListItems->Column(1).Text, QStringLiteral("Nazwa"));
 

@@ -1,5 +1,4 @@
-// Toolbar dispatch, command enabling, the command channel, the database
-// copy and the currency-rate reminder.
+// The command channel, the database copy and the currency-rate reminder.
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -26,75 +25,13 @@ class PanelCommandTest : public PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
-    for (const char* name :
-         {"FakturyMnuEdit",         "FakturyMnuDel",      "FakturyMnuDrukuj",   "TerminarzMnuEdit",
-          "TerminarzMnuDel",        "KontrahenciMnuNew",  "KontrahenciMnuEdit", "KontrahenciMnuDel",
-          "KontrahenciMnuPrzenies", "TowarMnuNew",        "TowarMnuEdit",       "TowarMnuDel",
-          "TowarMnuPrzenies",       "DluznicyMnuEdit",    "ZleceniaMnuNew",     "ZleceniaMnuEdit",
-          "ZleceniaMnuDel",         "PocztaPotwMnuNew",   "PocztaPotwMnuEdit",  "PocztaPotwMnuDel",
-          "Etykiety_Add",           "Etykiety_SetStatus", "Faktury_szablony",   "MagazynDocs",
-          "Kontrahenci_eventslist", "TerminarzPorzadkuj", "EtykietyOpcje"}) {
-      const QString text = QString::fromLatin1(name);
-      PageHooks.Commands[text] = [this, text](Panel&) { calls << text; };
-    }
     Record("MobileCommand", PageHooks.MobileCommand);
     Record("Faktury_NewFromId", PageHooks.Faktury_NewFromId);
     Record("Magazyn_NewFromId", PageHooks.Magazyn_NewFromId);
   }
-  // Shows the section of that number in the program's section list, found
-  // by its key among the sections this window has.
-  void Show(Panel& p, int section) {
-    static const char* const keys[] = {"",      "start",    "faktury", "zamowienia", "terminarz",
-                                       "kontr", "dluznicy", "towar",   "kasa",       "poczta"};
-    for (int i = 1; i <= p.MenuList->Count(); ++i) {
-      if (p.MenuList->Item(i)->Key() != QLatin1String(keys[section])) continue;
-      p.MenuList->Item(i)->SetSelected(true);
-      p.ShowSection(i);
-      return;
-    }
-    ADD_FAILURE() << "no section " << keys[section];
-  }
-  void Node(Panel& p, const QString& key) {
-    QTreeWidgetItem* node = p.KatMain->Nodes().Item(key);
-    p.KatMain->SetSelectedItem(node);
-    p.KatMain_NodeClick(node);
-  }
 };
 
 }  // namespace
-
-TEST_F(PanelCommandTest, EveryKeyReachesTheHandlerOfTheVisiblePage) {
-  Panel& p = Open();
-  PopupCapture popups;
-  struct Case {
-    int section;
-    QString node;  // the node to choose first, if any
-    QString key;
-    QString call;  // "" when a popup opens instead
-    QMenu* Panel::*popup;
-  };
-  const Case cases[] = {
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE((QString::number(c.section) + " " + c.node + " " + c.key).toStdString());
-    Show(p, c.section);
-    if (!c.node.isEmpty()) Node(p, c.node);
-    calls.clear();
-    popups.Clear();
-    p.RunToolbarCommand(c.key);
-    if (c.popup) {
-      EXPECT_EQ(popups.Last(), p.*c.popup);
-      EXPECT_TRUE(calls.isEmpty()) << calls.join(",").toStdString();
-    } else {
-      EXPECT_TRUE(calls.contains(c.call)) << calls.join(",").toStdString();
-    }
-  }
-  // An unknown key does nothing.
-  Show(p, 1);
-  calls.clear();
-  p.RunToolbarCommand("nic");
-  EXPECT_TRUE(calls.isEmpty()) << calls.join(",").toStdString();
-}
 
 TEST(CommandChannelRules, OnlyExactPrefixesOneSeparatorAndANumber) {
   struct Case {

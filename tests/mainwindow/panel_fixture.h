@@ -59,10 +59,11 @@ inline bool ShowPageOf(Panel& p, Page page) {
   return false;
 }
 
-// The first section of the list, standing in for the start page that its
-// subsystem installs (settings): the window's own sections keep their
-// places in the list. A test of the start page installs the real one,
-// which takes this one's place.
+// A plain first section, standing in for the start page that its subsystem
+// installs (settings): the window brings no page of its own, and a test of
+// another page still finds the first section shown at the load, as in the
+// program. A test of the start page installs the real one, which takes
+// this one's place.
 class FirstSection final : public SectionPage {
  public:
   SectionInfo Section() const override {

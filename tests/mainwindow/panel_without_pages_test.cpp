@@ -25,7 +25,8 @@ TEST_F(PanelWithoutPagesTest, LoadsShowsNoSectionAndCloses) {
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   EXPECT_TRUE(Sections().isEmpty());
   EXPECT_EQ(p.MenuList->Count(), 0);
-  for (size_t place = 0; place < p.dane.size(); ++place) EXPECT_EQ(p.SectionPageOf(Page(int(place))), nullptr);
+  for (size_t place = 0; place < p.dane.size(); ++place)
+    EXPECT_EQ(p.SectionPageOf(Page(int(place))), nullptr);
   // A toolbar key and a notice reach no page.
   p.RunToolbarCommand(QStringLiteral("new"));
   testsupport::TellKinds(Change::Invoices | Change::Contractors);

@@ -232,7 +232,8 @@ TEST_F(StartSectionTest, StartPageShowsEscapedBlocksAndDispatchesItsLinks) {
 
   // Links: a plan opens its entry, the firm's data the settings, "quick"
   // its menu, "odśwież" the chart (which clears the invoice flag).
-  const qint64 later = CurrentDatabase->Scalar("SELECT id FROM terminarz WHERE temat = 'Później'").toLongLong();
+  const qint64 later =
+      CurrentDatabase->Scalar("SELECT id FROM terminarz WHERE temat = 'Później'").toLongLong();
   s.MainInfo_Click(p, QStringLiteral("term:%1").arg(later));
   EXPECT_EQ(opened, QList<qint64>{later});
   PopupCapture popups;
