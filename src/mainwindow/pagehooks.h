@@ -1,9 +1,11 @@
 #pragma once
-// The routines of the register pages that the main window calls at its fixed
-// points (start-up, section switch, node clicks, timers, menus and toolbar).
-// The modules of the registers set these hooks when they are built; a hook
-// that is still unset does nothing (and a query hook gives its default), so
-// the main window runs whole before every page exists.
+// The routines of the subsystems that the main window's own parts call: its
+// fixed menus (import, export, settings, rates, the shop), its start-up
+// timer and its command channel. A page's own routines are the page's
+// (sectionpage.h), not hooks. The subsystems set these when they are
+// installed; a hook that is still unset does nothing (and a query hook
+// gives its default), so the main window runs whole before every
+// subsystem exists.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -14,11 +16,11 @@ class Panel;
 struct ChangeNotice;
 
 struct PanelPageHooks {
-  // --- Invoice page ---
+  // --- The command channel ---
+  // Its invoice command with the id of the invoice to copy.
   std::function<void(Panel&, qint64)> Faktury_NewFromId;
 
-  // --- Warehouse documents ---
-  // The command channel's warehouse command with its id.
+  // Its warehouse command with its id.
   std::function<void(Panel&, qint64)> Magazyn_NewFromId;
 
   // --- Windows of other subsystems that the menus and timers open ---
