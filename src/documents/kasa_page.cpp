@@ -113,9 +113,7 @@ void KasaPage::Build(Panel& panel, QWidget* page) {
   KasaList = new ListView(page);
   KasaList->setObjectName(QStringLiteral("KasaList"));
   p.PlaceTwips(KasaList, 0, 1080, 9000, 4000);
-  KasaButtons = new QFrame(page);
-  KasaButtons->setObjectName(QStringLiteral("KasaButtons"));
-  KasaButtons->setStyleSheet(QStringLiteral("QFrame#KasaButtons { background: white; }"));
+  KasaButtons = NewWhiteFrame(page, QStringLiteral("KasaButtons"));
   p.PlaceTwips(KasaButtons, 0, 0, 9000, 6000);
   KasaButtons->hide();
   for (int i : {0, 2}) {
@@ -309,10 +307,7 @@ void KasaPage::SetNodeImage(QTreeWidgetItem* node, int image, int selectedImage)
 // ---------------------------------------------------------------- frame
 
 void KasaPage::Load(Panel& p, const QDate& today) {
-  auto header = std::make_unique<cFlatHeader>();
-  header->Attach(KasaList);
-  header->SetThinBorder(KasaList, true);
-  p.FlatHeaders.push_back(std::move(header));
+  pageframe::DressList(p, KasaList);
   SetFlatBorder(Kasa_Title);
   SetFlatBorder(KasaButtons);
   pic[2]->setPixmap(p.ImageList1.Picture(QStringLiteral("kasa")).scaled(32, 32));

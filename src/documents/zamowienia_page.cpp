@@ -115,12 +115,7 @@ void ZamowieniaPage::BuildControls(QWidget* page) {
   ZamowieniaDateChange->setObjectName(QStringLiteral("ZamowieniaDateChange"));
   p.PlaceTwips(ZamowieniaDateChange, 150, 60, 300, 345);
   // The period caption, as large as the other pages' title captions.
-  ZamowieniaDateCap = new QLabel(ZamowieniaDate);
-  ZamowieniaDateCap->setObjectName(QStringLiteral("ZamowieniaDateCap"));
-  QFont font = ZamowieniaDateCap->font();
-  font.setPointSizeF(11);
-  font.setBold(true);
-  ZamowieniaDateCap->setFont(font);
+  ZamowieniaDateCap = NewTitleLabel(ZamowieniaDate, QStringLiteral("ZamowieniaDateCap"));
   p.PlaceTwips(ZamowieniaDateCap, 525, 135, 7640, 400);
   Line2 = new QFrame(ZamowieniaDate);
   Line2->setObjectName(QStringLiteral("Line2"));
@@ -204,9 +199,7 @@ void ZamowieniaPage::SetUpControls() {
 
 void ZamowieniaPage::Load(Panel& p, const QDate& today) {
   // The flat look of the list's header and of the title bar.
-  flatHeader_ = std::make_unique<cFlatHeader>();
-  flatHeader_->Attach(ZleceniaList);
-  flatHeader_->SetThinBorder(ZleceniaList, true);
+  pageframe::DressList(p, ZleceniaList);
   SetFlatBorder(ZamowieniaDate);
   if (p.ImageList1.Count() > 0) ZleceniaList->SetSmallIcons(&p.ImageList1);
   // The kinds' column sets, laid out when their kind is chosen.
@@ -241,13 +234,9 @@ void ZamowieniaPage::KeepChoices(Panel&) {
   } catch (const db::Error&) {
   }
   // Every column's width in twips, then the sort.
-  for (int i = 1; i <= ZleceniaList->ColumnCount(); ++i)
-    SetInneOpcja(QStringLiteral("zamowienia_headers"), i, vb::RoundHalfEven(ZleceniaList->ColumnWidth(i)));
-  SetInneOpcja(QStringLiteral("zamowienia_sort"), 1, ZleceniaList->SortKey());
-  SetInneOpcja(QStringLiteral("zamowienia_sort"), 2, ZleceniaList->SortOrder());
+  KeepListWidths(QStringLiteral("zamowienia_headers"), *ZleceniaList);
+  KeepListSort(QStringLiteral("zamowienia_sort"), ZleceniaList->SortKey(), ZleceniaList->SortOrder());
 }
-
-void ZamowieniaPage::Unload(Panel&) { flatHeader_.reset(); }
 
 void ZamowieniaPage::Show(Panel& p, bool stale) {
   p.Toolbar_main->SetVisible(pageframe::ToolbarKeysOf(*this));
@@ -264,12 +253,7 @@ void ZamowieniaPage::WriteStatus(Panel&) {
 }
 
 void ZamowieniaPage::WriteSidePane(Panel& p) {
-  QTableWidget* grid = p.FlexView->FlexObject();
-  QFont font = grid->font();
-  font.setPointSize(8);
-  grid->setFont(font);
-  p.FlexView->SetCaption(QStringLiteral("Kolvane Mobile"));
-  grid->setRowCount(0);
+  pageframe::ClearSideGrid(p, 8, QStringLiteral("Kolvane Mobile"));
   Mobile_ShowMenu(p);
 }
 

@@ -29,7 +29,6 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QRadioButton;
-class cFlatHeader;
 
 class ZamowieniaPage : public QObject, public SectionPage {
   Q_OBJECT
@@ -82,7 +81,6 @@ class ZamowieniaPage : public QObject, public SectionPage {
   // zamowienia_visible in the options; the widths and sort of the list in
   // the settings text.
   void KeepChoices(Panel& panel) override;
-  void Unload(Panel& panel) override;
   void Show(Panel& panel, bool stale) override;
   void Changed(Panel& panel, const ChangeNotice& notice) override;
   void WriteStatus(Panel& panel) override;
@@ -141,5 +139,4 @@ class ZamowieniaPage : public QObject, public SectionPage {
   void PopupMenu(QMenu* menu);
   // The id text of the current row's key; "" without a current row.
   QString CurrentId() const;
-  std::unique_ptr<cFlatHeader> flatHeader_;
 };

@@ -88,7 +88,7 @@ void InvoicesPage::Build(Panel& p, QWidget* page) {
   Faktury_Lista = new ListView(page);
   Faktury_Lista->setObjectName(QStringLiteral("Faktury_Lista"));
   p.PlaceTwips(Faktury_Lista, 0, 1080, 9000, 4000);
-  new ListCommandKeys(Faktury_Lista, &p);
+  pageframe::HandListKeysToToolbar(p, Faktury_Lista);
   InstallFakturyPageEvents(p, *this);
 
   // The section menu, also the list's popup. Ins, Enter and Ctrl+F belong
@@ -129,9 +129,7 @@ void InvoicesPage::Build(Panel& p, QWidget* page) {
 }
 
 void InvoicesPage::Load(Panel& p, const QDate& today) {
-  header_ = std::make_unique<cFlatHeader>();
-  header_->Attach(Faktury_Lista);
-  header_->SetThinBorder(Faktury_Lista, true);
+  pageframe::DressList(p, Faktury_Lista);
   SetFlatBorder(FakturyTitle);
   ApplyListColumns(QStringLiteral("Faktury"), Faktury_Lista, true);
   Faktury_Okres = OkresNaStart(today);
@@ -150,14 +148,10 @@ void InvoicesPage::RestoreInvoiceKind(Panel& p) {
 
 void InvoicesPage::KeepChoices(Panel&) {
   // Every column's width (twips), the kind shown and the sort.
-  for (int i = 1; i <= Faktury_Lista->ColumnCount(); ++i)
-    SetInneOpcja(QStringLiteral("faktury_headers"), i, vb::RoundHalfEven(Faktury_Lista->ColumnWidth(i)));
+  KeepListWidths(QStringLiteral("faktury_headers"), *Faktury_Lista);
   SetInneOpcja(QStringLiteral("faktury_visible"), 1, Kind());
-  SetInneOpcja(QStringLiteral("faktury_sort"), 1, Faktury_Lista->SortKey());
-  SetInneOpcja(QStringLiteral("faktury_sort"), 2, Faktury_Lista->SortOrder());
+  KeepListSort(QStringLiteral("faktury_sort"), Faktury_Lista->SortKey(), Faktury_Lista->SortOrder());
 }
-
-void InvoicesPage::Unload(Panel&) { header_.reset(); }
 
 void InvoicesPage::Show(Panel& p, bool stale) {
   p.Toolbar_main->SetVisible(pageframe::ToolbarKeysOf(*this));
@@ -171,11 +165,7 @@ void InvoicesPage::WriteStatus(Panel& p) { Faktury_SetStatus(p); }
 
 void InvoicesPage::WriteSidePane(Panel& p) {
   // The preview's grid, emptied in its font size.
-  QTableWidget* grid = p.FlexView->FlexObject();
-  QFont font = grid->font();
-  font.setPointSize(7);
-  grid->setFont(font);
-  grid->setRowCount(0);
+  pageframe::ClearSideGrid(p, 7);
   Faktury_ShowPreview(p);
 }
 

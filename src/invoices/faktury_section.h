@@ -19,7 +19,6 @@ class Panel;
 class QLabel;
 class QMenu;
 class QRadioButton;
-class cFlatHeader;
 
 class InvoicesPage final : public SectionPage {
  public:
@@ -34,7 +33,6 @@ class InvoicesPage final : public SectionPage {
   void Build(Panel& panel, QWidget* page) override;
   void Load(Panel& panel, const QDate& today) override;
   void KeepChoices(Panel& panel) override;
-  void Unload(Panel& panel) override;
   void Show(Panel& panel, bool stale) override;
   void Changed(Panel& panel, const ChangeNotice& notice) override;
   void WriteStatus(Panel& panel) override;
@@ -67,5 +65,4 @@ class InvoicesPage final : public SectionPage {
  private:
   // Restores the kind chosen at the last close (faktury_visible).
   void RestoreInvoiceKind(Panel& panel);
-  std::unique_ptr<cFlatHeader> header_;
 };

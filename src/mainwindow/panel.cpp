@@ -75,14 +75,6 @@ const ToolbarButton kToolbarButtons[] = {
     {"tonet", "Mobile", "net"},
 };
 
-// A plain white frame that a page module fills with its own control.
-QFrame* NewWhiteFrame(QWidget* parent, const QString& name) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(name);
-  frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; }").arg(name));
-  return frame;
-}
-
 // The news list inside the side pane's frame, once it is made.
 InternetLinks* NewsListOf(const Panel& panel) {
   return panel.LinksList ? panel.LinksList->findChild<InternetLinks*>(QStringLiteral("InternetLinks"))
@@ -221,8 +213,6 @@ QAction* Panel::AddEntry(QMenu* menu, const QString& name, const QString& captio
 }
 
 QAction* Panel::MenuEntry(const QString& name) const { return entries_.value(name); }
-
-void pageframe::HandListKeysToToolbar(Panel& panel, ListView* list) { new ListCommandKeys(list, &panel); }
 
 void Panel::BuildMenus() {
   QMenuBar* bar = menuBar();

@@ -2,54 +2,46 @@
 // delivery of a change notice to the pages, and the frame's services the
 // pages use (pageframe). Every page is installed by its subsystem; the
 // window brings none of its own.
-#include <QMenu>
-#include <QRadioButton>
 #include <QTableWidget>
-#include <QTreeWidget>
 #include <algorithm>
 
 #include "controls/flexex.h"
-#include "controls/kat.h"
-#include "controls/szukaj.h"
-#include "controls/tbnitems.h"
-#include "controls/toolbarn.h"
-#include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
 #include "mainwindow/sectionpage.h"
+#include "shared/flatlook.h"
 #include "shared/listview.h"
-#include "shared/lvcoldata.h"
 #include "shared/state.h"
-#include "shared/text.h"
 
 // ---- The pages' registration ------------------------------------------------
 
 namespace {
 
 struct PageRegistry {
-  // The pages installed, one maker for each place: a page installed for a
-  // taken place replaces its maker.
+  // The pages installed, one maker for each place, with the section row its
+  // page gives (read once, when it is installed): a page installed for a
+  // taken place replaces its maker and row.
   std::vector<SectionPageMaker> makers;
-  std::vector<Page> places;
+  QList<SectionInfo> sections;
   QStringList order;
   // The section list's rows: by the order set, then in install order (a
   // page replacing one keeps its row's place).
   QList<SectionInfo> rows;
 
   void Add(SectionPageMaker make) {
-    const Page place = make()->Place();
-    auto taken = std::find(places.begin(), places.end(), place);
-    if (taken != places.end()) {
-      makers[size_t(taken - places.begin())] = std::move(make);
+    const SectionInfo section = make()->Section();
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+      if (sections[i].page != section.page) continue;
+      makers[size_t(i)] = std::move(make);
+      sections[i] = section;
       return;
     }
     makers.push_back(std::move(make));
-    places.push_back(place);
+    sections << section;
   }
   void Refresh() {
-    rows.clear();
-    for (const SectionPageMaker& make : makers) rows << make()->Section();
+    rows = sections;
     auto rank = [this](const SectionInfo& row) {
       const qsizetype at = order.indexOf(row.key);
       return at < 0 ? order.size() : at;
@@ -75,7 +67,7 @@ void InstallSectionPage(SectionPageMaker make) {
 void ResetInstalledSectionPages() {
   PageRegistry& registry = Registry();
   registry.makers.clear();
-  registry.places.clear();
+  registry.sections.clear();
   registry.Refresh();
 }
 
@@ -175,5 +167,23 @@ void ApplyEnableRules(Panel& panel, std::initializer_list<EnableRule> rules, boo
 }
 
 QString ToolbarKeysOf(const SectionPage& page) { return page.Section().toolbarKeys; }
+
+void HandListKeysToToolbar(Panel& panel, ListView* list) { new ListCommandKeys(list, &panel); }
+
+void ClearSideGrid(Panel& panel, int points, const QString& caption) {
+  QTableWidget* grid = panel.FlexView->FlexObject();
+  QFont font = grid->font();
+  font.setPointSize(points);
+  grid->setFont(font);
+  if (!caption.isNull()) panel.FlexView->SetCaption(caption);
+  grid->setRowCount(0);
+}
+
+void DressList(Panel& panel, ListView* list) {
+  auto header = std::make_unique<cFlatHeader>();
+  header->Attach(list);
+  header->SetThinBorder(list, true);
+  panel.FlatHeaders.push_back(std::move(header));
+}
 
 }  // namespace pageframe

@@ -27,6 +27,9 @@ class PageTitleBar : public QFrame {
 // The period caption of a page's title bar.
 QLabel* NewTitleLabel(QWidget* parent, const QString& name);
 
+// A plain white frame that a page or the side pane fills with its controls.
+QFrame* NewWhiteFrame(QWidget* parent, const QString& name);
+
 // Hands a list's double click, Enter and Insert to the toolbar dispatch:
 // "edit" (or "new" for a double click without a current row) and "new".
 // Made on the list, it goes with it.

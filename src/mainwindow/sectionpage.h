@@ -159,6 +159,13 @@ void ApplyEnableRules(Panel& panel, std::initializer_list<EnableRule> rules, boo
 // The toolbar keys of a page's section row.
 QString ToolbarKeysOf(const SectionPage& page);
 
+// The side grid (Panel::FlexView) emptied in a page's font size, under the
+// page's caption (a null caption leaves the one shown).
+void ClearSideGrid(Panel& panel, int points, const QString& caption = {});
+// A page's list given the flat header with its thin border, kept by the
+// window (Panel::FlatHeaders) until the close.
+void DressList(Panel& panel, ListView* list);
+
 // Hands a page's list's double click, Enter and Insert to the toolbar
 // dispatch: "edit" (or "new" for a double click without a current row) and
 // "new".

@@ -173,13 +173,7 @@ void DluznicyPage::Changed(Panel& p, const ChangeNotice&) {
 void DluznicyPage::WriteStatus(Panel& p) { Dluznicy_SetStatus(p); }
 
 void DluznicyPage::WriteSidePane(Panel& p) {
-  // The side grid emptied in the page's font size, under its caption.
-  QTableWidget* grid = p.FlexView->FlexObject();
-  QFont font = grid->font();
-  font.setPointSize(7);
-  grid->setFont(font);
-  p.FlexView->SetCaption(QStringLiteral("Dane dłużników"));
-  grid->setRowCount(0);
+  pageframe::ClearSideGrid(p, 7, QStringLiteral("Dane dłużników"));
   RunGuarded([&] { Dluznicy_ShowDetail(p); });
 }
 

@@ -12,7 +12,6 @@
 #include "mainwindow/sectionpage.h"
 #include "platform/vb.h"
 #include "registers/listaraport.h"
-#include "shared/flatlook.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/settings.h"
@@ -114,23 +113,6 @@ void ListReport(Panel& panel, bool goods) {
   const QString node = KatNodes::Key(panel.KatMain->SelectedItem());
   const QString folder = goods && node.size() == 3 ? node : QString::number(KeyToId(node));
   ShowListaRaport(&panel, goods ? 1 : 0, folder);
-}
-
-void DressList(Panel& panel, ListView* list) {
-  auto header = std::make_unique<cFlatHeader>();
-  header->Attach(list);
-  header->SetThinBorder(list, true);
-  panel.FlatHeaders.push_back(std::move(header));
-}
-
-void KeepWidths(const QString& headersKey, const ListView* list, int limit) {
-  for (int i = 1; i <= list->ColumnCount() && i <= limit; ++i)
-    SetInneOpcja(headersKey, i, vb::RoundHalfEven(list->ColumnWidth(i)));
-}
-
-void KeepSort(const QString& sortKey, int column, int order) {
-  SetInneOpcja(sortKey, 1, column);
-  SetInneOpcja(sortKey, 2, order);
 }
 
 }  // namespace foldersection

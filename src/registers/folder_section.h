@@ -63,13 +63,4 @@ void SearchAndGo(Panel& panel, const char* table, const char* field, const char*
 // folder (a goods root by its key).
 void ListReport(Panel& panel, bool goods);
 
-// The list's thin border and flat header, kept by the window until its close.
-void DressList(Panel& panel, ListView* list);
-
-// The close's part of a list in the firm's settings text: its first `limit`
-// column widths under `headersKey`.
-void KeepWidths(const QString& headersKey, const ListView* list, int limit);
-// The sort column and order under `sortKey`.
-void KeepSort(const QString& sortKey, int column, int order);
-
 }  // namespace foldersection

@@ -19,6 +19,7 @@
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/settings.h"
 #include "shared/text.h"
 
 using pageframe::When;
@@ -120,15 +121,14 @@ void ContractorsPage::Build(Panel& p, QWidget* page) {
 }
 
 void ContractorsPage::Load(Panel& p, const QDate&) {
-  foldersection::DressList(p, Kontrahenci_Lista);
+  pageframe::DressList(p, Kontrahenci_Lista);
   ApplyListColumns(QStringLiteral("Kontrahenci"), Kontrahenci_Lista, true);
 }
 
 void ContractorsPage::KeepChoices(Panel&) {
-  foldersection::KeepWidths(QStringLiteral("kontrahenci_headers"), Kontrahenci_Lista,
-                            std::numeric_limits<int>::max());
-  foldersection::KeepSort(QStringLiteral("kontrahenci_sort"), Kontrahenci_Lista->SortKey(),
-                          Kontrahenci_Lista->SortOrder());
+  KeepListWidths(QStringLiteral("kontrahenci_headers"), *Kontrahenci_Lista);
+  KeepListSort(QStringLiteral("kontrahenci_sort"), Kontrahenci_Lista->SortKey(),
+               Kontrahenci_Lista->SortOrder());
 }
 
 // The list is loaded again when it is stale, in the folder shown before;

@@ -17,7 +17,6 @@
 #include "registers/poczta.h"
 #include "settings/etykiety_opcje.h"
 #include "shared/changes.h"
-#include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
@@ -122,13 +121,7 @@ void PostPage::Build(Panel& p, QWidget* page) {
 }
 
 void PostPage::Load(Panel& p, const QDate&) {
-  flatHeaders_.clear();
-  for (ListView* list : {EtykietyListItems, ListyList}) {
-    auto header = std::make_unique<cFlatHeader>();
-    header->Attach(list);
-    header->SetThinBorder(list, true);
-    flatHeaders_.push_back(std::move(header));
-  }
+  for (ListView* list : {EtykietyListItems, ListyList}) pageframe::DressList(p, list);
   ApplyListColumns(QStringLiteral("Potwierdzenia nadania"), ListyList, true);
   // The list that no column set describes: the labels, one column as wide
   // as the list.
@@ -138,8 +131,6 @@ void PostPage::Load(Panel& p, const QDate&) {
                                  qMax(0.0, EtykietyListItems->width() * ScreenTwipsPerPixelX - 460));
   PocztaNodeIndex = 1;
 }
-
-void PostPage::Unload(Panel&) { flatHeaders_.clear(); }
 
 void PostPage::Show(Panel& p, bool) {
   p.LoadedNodeIndex = -1;

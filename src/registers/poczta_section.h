@@ -19,7 +19,6 @@
 
 #include "mainwindow/sectionpage.h"
 
-class cFlatHeader;
 class ListView;
 class Panel;
 class QMenu;
@@ -44,8 +43,6 @@ class PostPage final : public SectionPage {
   // The lists' flat headers, the books' column set, the labels' one
   // column, and the tree's first node to open on.
   void Load(Panel& p, const QDate& today) override;
-  // The flat headers let go with the firm's file.
-  void Unload(Panel& p) override;
   void Show(Panel& p, bool stale) override;
   void Changed(Panel& p, const ChangeNotice& notice) override;
   void WriteStatus(Panel& p) override;
@@ -83,5 +80,4 @@ class PostPage final : public SectionPage {
  private:
   // Whether the dispatch books' sub-page is the one shown.
   bool Books() const;
-  std::vector<std::unique_ptr<cFlatHeader>> flatHeaders_;
 };

@@ -72,7 +72,7 @@ void GoodsPage::Build(Panel& p, QWidget* page) {
 }
 
 void GoodsPage::Load(Panel& p, const QDate&) {
-  foldersection::DressList(p, Towar_Lista);
+  pageframe::DressList(p, Towar_Lista);
   ApplyListColumns(QStringLiteral("Magazyn"), Towar_Lista, false);
   ApplyListColumns(QStringLiteral("Usługi"), Towar_Lista, false);
 }
@@ -81,10 +81,10 @@ void GoodsPage::Load(Panel& p, const QDate&) {
 // a sort by the first. The side kept is that of the node selected in the
 // tree at the close.
 void GoodsPage::KeepChoices(Panel& p) {
-  foldersection::KeepWidths(QStringLiteral("towar_headers"), Towar_Lista, 4);
+  KeepListWidths(QStringLiteral("towar_headers"), *Towar_Lista, 4);
   const bool sortedByLast = Towar_Lista->SortKey() == Towar_Lista->ColumnCount() - 1;
-  foldersection::KeepSort(QStringLiteral("towar_sort"), sortedByLast ? 0 : Towar_Lista->SortKey(),
-                          Towar_Lista->SortOrder());
+  KeepListSort(QStringLiteral("towar_sort"), sortedByLast ? 0 : Towar_Lista->SortKey(),
+               Towar_Lista->SortOrder());
   QString path;
   if (QTreeWidgetItem* node = p.KatMain->SelectedItem()) path = KatNodes::FullPath(node);
   SetInneOpcja(QStringLiteral("towar_active"), 1, path.startsWith(QLatin1Char('U')) ? 0 : 1);

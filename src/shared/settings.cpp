@@ -4,15 +4,15 @@
 #include <exception>
 #include <limits>
 
+#include "platform/crlf.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
+#include "shared/listview.h"
 #include "shared/state.h"
-#include "platform/crlf.h"
 
 namespace {
-
 
 // A bare file name lies in the settings folder; a path is taken as given.
 QString IniPath(const QString& file) {
@@ -183,6 +183,16 @@ void SetInneOpcja(const QString& key, int n, const QVariant& value) {
   // CR LF included.
   const QString text = lines.join(Crlf());
   if (!text.isEmpty()) InneOpcjeText = text;
+}
+
+void KeepListWidths(const QString& key, const ListView& list, int limit) {
+  for (int i = 1; i <= list.ColumnCount() && i <= limit; ++i)
+    SetInneOpcja(key, i, vb::RoundHalfEven(list.ColumnWidth(i)));
+}
+
+void KeepListSort(const QString& key, int column, int order) {
+  SetInneOpcja(key, 1, column);
+  SetInneOpcja(key, 2, order);
 }
 
 qint32 GetSchemeColor(const QString& key) {

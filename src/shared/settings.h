@@ -5,8 +5,11 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <limits>
 
 #include "platform/db.h"
+
+class ListView;
 
 // INI file of the settings folder (a bare file name such as "Kolvane.ini" is
 // taken from the settings folder). ReadIni gives "" for anything missing and
@@ -51,6 +54,11 @@ void WriteOptionValue(db::Recordset& rs, const QString& name, const QVariant& va
 QString GetInneOpcja(const QString& key, int n);
 // Replaces the n-th value of the key's line; changes nothing else.
 void SetInneOpcja(const QString& key, int n, const QVariant& value);
+// A list's column widths (twips, rounded), its first `limit` columns, as
+// the values of the key's line; and a sort column and order as the two
+// values of another key's line.
+void KeepListWidths(const QString& key, const ListView& list, int limit = std::numeric_limits<int>::max());
+void KeepListSort(const QString& key, int column, int order);
 
 // Colour of a key of ColorSchemeText (red + 256 * green + 65536 * blue); 0
 // when it has none.
