@@ -188,6 +188,38 @@ run_case(round_trip_through_the_main_window fail
          src/documents/zamowienia_install.cpp
          "#include \"documents/zestawienie.h\"\n#include \"mainwindow/panel.h\"\nvoid InstallZamowienia() {\n  PageHooks.Open = [](Panel& panel, int id) { OpenZestawienie(panel, id)@ }@\n}\nvoid Edit(Panel& p) { p.Open(1)@ }\n"
          src/invoices/faktury_page.cpp "#include \"mainwindow/panel.h\"\nvoid Edit(Panel& p) { p.Open(2)@ }\n")
+# The same through a static member of a class of another file on the
+# setting's floor, and through a helper of the setting file that stands in a
+# namespace of its own and is called by its qualified name.
+run_case(forwarding_static_member_of_another_file fail
+         "src/invoices/forward_install.cpp:4: the hook PageHooks.Count of mainwindow/ is set to call terminarz::DayIds of scheduler/"
+         ${hooks_declared} ${forwarders}
+         src/registers/days.h "#pragma once\nclass Days {\n public:\n  static int Of(const char* day)@\n}@\n"
+         src/registers/days.cpp
+         "#include \"registers/days.h\"\n#include \"scheduler/terminarz_days.h\"\nint Days::Of(const char* day) {\n  return terminarz::DayIds(day)@\n}\n"
+         src/invoices/forward_install.cpp
+         "#include \"mainwindow/pagehooks.h\"\n#include \"registers/days.h\"\nvoid InstallForward() {\n  PageHooks.Count = [](const char* day) { return Days::Of(day)@ }@\n}\n")
+run_case(namespaced_inline_helper_of_the_setting_file fail
+         "src/app/news_install.cpp:6: the hook PageHooks.Count of mainwindow/ is set to call terminarz::DayCount of scheduler/"
+         ${hooks_declared}
+         src/app/news_install.cpp
+         "#include \"mainwindow/pagehooks.h\"\n#include \"scheduler/terminarz_data.h\"\nnamespace days { inline int Count(const char* day) { return terminarz::DayCount(day)@ } }\nvoid InstallNews() {\n  // Counted by the helper.\n  PageHooks.Count = [](const char* day) { return days::Count(day)@ }@\n}\n")
+# A round trip through a thin method of the main window that guards its
+# call, or spreads it over lines.
+run_case(round_trip_through_a_guarded_method fail
+         "src/documents/zamowienia_install.cpp:4: the hook PageHooks.Open of mainwindow/ is called only from the floor of documents/ \\(through Panel::Open\\)"
+         ${hooks_declared}
+         src/mainwindow/panel.cpp
+         "#include \"mainwindow/panel.h\"\nvoid Panel::Open(int id) {\n  if (PageHooks.Open) PageHooks.Open(*this, id)@\n}\nvoid Panel::Show() { CallHook(PageHooks.News, *this)@ }\n"
+         src/documents/zamowienia_install.cpp
+         "#include \"documents/zestawienie.h\"\n#include \"mainwindow/panel.h\"\nvoid InstallZamowienia() {\n  PageHooks.Open = [](Panel& panel, int id) { OpenZestawienie(panel, id)@ }@\n}\nvoid Edit(Panel& p) { p.Open(1)@ }\n")
+run_case(round_trip_through_a_method_of_three_lines fail
+         "src/documents/zamowienia_install.cpp:4: the hook PageHooks.Open of mainwindow/ is called only from the floor of documents/ \\(through Panel::Open\\)"
+         ${hooks_declared}
+         src/mainwindow/panel.cpp
+         "#include \"mainwindow/panel.h\"\nvoid Panel::Open(int id) {\n  CallHook(PageHooks.Open,\n           *this, id)@\n}\nvoid Panel::Show() { CallHook(PageHooks.News, *this)@ }\n"
+         src/documents/zamowienia_install.cpp
+         "#include \"documents/zestawienie.h\"\n#include \"mainwindow/panel.h\"\nvoid InstallZamowienia() {\n  PageHooks.Open = [](Panel& panel, int id) { OpenZestawienie(panel, id)@ }@\n}\nvoid Edit(Panel& p) { p.Open(1)@ }\n")
 # A hook set on its own floor or below is a plain call whatever it calls.
 run_case(hook_set_on_its_own_floor fail
          "src/mainwindow/panel_news.cpp:3: the hook PageHooks.News of mainwindow/ is set on the floor of mainwindow/, not above it"

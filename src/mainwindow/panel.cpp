@@ -20,6 +20,7 @@
 #include "controls/kat.h"
 #include "controls/menulist2.h"
 #include "controls/selectperiod.h"
+#include "controls/statuspanel.h"
 #include "controls/toolbarn.h"
 #include "internet/internetlinks.h"
 #include "internet/update.h"
@@ -32,6 +33,7 @@
 #include "reports/printerset.h"
 #include "scheduler/terminarzpreview.h"
 #include "shared/changes.h"
+#include "shared/dialogs_common.h"
 #include "shared/firmadane.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
@@ -87,6 +89,9 @@ void ShowMainWindow() {
   auto* panel = new Panel();
   panel->setAttribute(Qt::WA_DeleteOnClose);
   panel->Form_Load();
+  // Laid out in the size it gets: a small or scaled screen has less room
+  // than the window's first size.
+  dialogs::FitOnScreen(panel);
   panel->show();
 }
 
@@ -127,7 +132,7 @@ void Panel::BuildWindow() {
   bar->setFixedHeight(20);
   const int stretches[3] = {3, 3, 2};
   for (int i = 0; i < 3; ++i) {
-    status[size_t(i)] = new QLabel(bar);
+    status[size_t(i)] = new StatusPanel(bar);
     status[size_t(i)]->setObjectName(QStringLiteral("status%1").arg(i + 1));
     status[size_t(i)]->setContentsMargins(4, 0, 4, 0);
     // A panel's text never makes the window wider: the layout decides what

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <algorithm>
 #include <atomic>
@@ -987,6 +988,32 @@ qsizetype SkipBlanks(const QString& s, qsizetype i) {
   return i;
 }
 
+// Whether a statement replaces rows on a conflict (REPLACE, INSERT OR
+// REPLACE): the row it replaces goes with every column, an owned one too,
+// whatever columns the statement names.
+bool ReplacesRows(const QString& sql) {
+  const QStringView text(sql);
+  qsizetype at = SkipBlanks(sql, 0);
+  if (text.mid(at, 7).startsWith(u"replace", Qt::CaseInsensitive)) return true;
+  if (!text.mid(at, 6).startsWith(u"insert", Qt::CaseInsensitive)) return false;
+  at = SkipBlanks(sql, at + 6);
+  if (!text.mid(at, 2).startsWith(u"or", Qt::CaseInsensitive)) return false;
+  at = SkipBlanks(sql, at + 2);
+  return text.mid(at, 7).startsWith(u"replace", Qt::CaseInsensitive);
+}
+
+// Whether a statement adds a column to a table ("ALTER TABLE t ADD ..."):
+// the one change of a table's definition that leaves what it holds as it
+// was.
+bool AddsColumn(const QString& sql) {
+  const qsizetype at = SkipBlanks(sql, 0);
+  if (!QStringView(sql).mid(at, 5).startsWith(u"alter", Qt::CaseInsensitive)) return false;
+  static const QRegularExpression add(
+      QStringLiteral("^\\s*alter\\s+table\\s+(\"[^\"]*\"|\\[[^\\]]*\\]|\\S+)\\s+add\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  return add.match(QStringView(sql).mid(at)).hasMatch();
+}
+
 }  // namespace
 
 QString RewriteJetSql(const QString& sql, bool jetDivision) {
@@ -1192,10 +1219,14 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
       !storedText && QStringView(sql).mid(SkipBlanks(sql, 0), 6).startsWith(u"delete", Qt::CaseInsensitive);
   QVector<int> owned;
   ownedPrepare = &owned;
+  replacePrepare = !storedText && ReplacesRows(sql);
+  addColumnPrepare = !storedText && AddsColumn(sql);
   int rc =
       sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
   storedPrepare = false;
   deletePrepare = false;
+  replacePrepare = false;
+  addColumnPrepare = false;
   ownedPrepare = nullptr;
   if (rc != SQLITE_OK) {
     Error e = ErrorFromSqlite(handle, rc, storedText);
@@ -1607,17 +1638,41 @@ constexpr int kOwnedInsert = 1;  // an INSERT into a table with an owned column:
 // The authorizer's part: the owned writes of the statement being prepared,
 // whatever its spelling (the engine names the table and column as the
 // schema does). Writes made by a trigger count as the statement's own.
+// Whether a statement's schema is the firm's file: "main", or the same file
+// attached again under another name. Temporary tables and another file
+// attached are scratch.
+bool IsMainFile(sqlite3* handle, const char* schema) {
+  if (!schema || std::strcmp(schema, "main") == 0) return true;
+  if (sqlite3_stricmp(schema, "temp") == 0) return false;
+  const char* file = sqlite3_db_filename(handle, schema);
+  const char* main = sqlite3_db_filename(handle, "main");
+  return file && main && *file && std::strcmp(file, main) == 0;
+}
+
 void NoteOwnedWrite(Database::Impl* impl, int action, const char* table, const char* column,
                     const char* schema) {
-  if (!impl->ownedPrepare || !table) return;
-  if (action != SQLITE_UPDATE && action != SQLITE_INSERT && action != SQLITE_DELETE) return;
-  if (schema && std::strcmp(schema, "main") != 0) return;  // temporary tables are scratch
+  if (!impl->ownedPrepare) return;
+  // Renaming, changing or dropping an owned table is a write of all it holds
+  // (a renamed table would be written under a name nobody owns).
+  if (action == SQLITE_ALTER_TABLE) {
+    if (impl->addColumnPrepare) return;  // a new column leaves the owned ones as they are
+    schema = table;                      // the engine names the schema first, then the table
+    table = column;
+    column = nullptr;
+  } else if (action == SQLITE_DROP_TABLE) {
+    column = nullptr;
+  } else if (action != SQLITE_UPDATE && action != SQLITE_INSERT && action != SQLITE_DELETE) {
+    return;
+  }
+  if (!table || !IsMainFile(impl->handle, schema)) return;
+  const bool wholeRows = action == SQLITE_ALTER_TABLE || action == SQLITE_DROP_TABLE ||
+                         (action == SQLITE_INSERT && impl->replacePrepare);
   const std::vector<OwnedEntry>& owned = Owned();
   for (int i = 0; i < int(owned.size()); ++i) {
     const OwnedEntry& entry = owned[size_t(i)];
     if (sqlite3_stricmp(table, entry.table.constData()) != 0) continue;
     int kind = -1;
-    if (entry.column.isEmpty())
+    if (entry.column.isEmpty() || wholeRows)
       kind = kOwnedWrite;
     else if (action == SQLITE_UPDATE && column && sqlite3_stricmp(column, entry.column.constData()) == 0)
       kind = kOwnedWrite;
@@ -1707,7 +1762,7 @@ namespace {
 
 // Every row the engine inserts, changes or deletes in the file's own tables.
 void NoteWrittenRow(void* data, int operation, const char* schema, const char* table, sqlite3_int64 rowid) {
-  if (std::strcmp(schema, "main") != 0) return;  // temporary tables are scratch
+  if (std::strcmp(schema, "main") != 0) return;        // temporary tables are scratch
   if (std::strncmp(table, "sqlite_", 7) == 0) return;  // the engine's own (the counters)
   auto* impl = static_cast<Database::Impl*>(data);
   if (impl->marking) return;  // the change marks themselves

@@ -235,6 +235,8 @@ struct Database::Impl {
   QByteArray lastWrittenName;
   bool storedPrepare = false;            // the authorizer checks stored text (StoredTextAuthorizer)
   bool deletePrepare = false;            // a DELETE statement is being prepared
+  bool replacePrepare = false;           // one that replaces rows on a conflict (ReplacesRows)
+  bool addColumnPrepare = false;         // one that adds a column to a table (AddsColumn)
   QVector<int>* ownedPrepare = nullptr;  // where the authorizer notes owned writes
   // An INSERT outside its owner's scope into a table with an owned column
   // (an index into the owned list, -1 none) is stepping: the update hook

@@ -283,7 +283,8 @@ Kontrahenci::Kontrahenci(QWidget* parent) : QDialog(parent) {
   connect(EventsGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { Events_Scroll(); });
 
   Form_Load();
-  dialogs::CenterOnScreen(this);
+  // Opened over the window it belongs to (the modal seam centres it there
+  // and keeps it on that window's screen).
 }
 
 Kontrahenci::~Kontrahenci() = default;

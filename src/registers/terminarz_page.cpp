@@ -499,6 +499,14 @@ void TerminarzPage::CheckOverdue() {
   if (overdue) Porzadkuj(QStringLiteral("LST"));
 }
 
+void TerminarzPage::FillReminder(TerminarzPreview& preview, const terminarz::DueReminder& plan) {
+  preview.Edit();
+  preview.SetValueOfDate(plan.occurrence);
+  FillPreviewItem(*preview.Add(), plan.temat, plan.cykl, plan.ikona, plan.tresc, plan.kontrahent,
+                  &ilTerminarz);
+  preview.Update();
+}
+
 void TerminarzPage::CheckReminders() {
   // A run never starts inside another (its error box waits for the user
   // while the timer ticks on), nor while a reminder is unanswered.
@@ -511,13 +519,19 @@ void TerminarzPage::CheckReminders() {
     for (const terminarz::DueReminder& plan : terminarz::DueReminders(*CurrentDatabase, now, shown)) {
       terminarz::RecordReminder(*CurrentDatabase, plan.id, now);
       ShownReminders << terminarz::ShownReminderText(plan.id, now);
-      auto* window = new Terminarz_PlanShow([this](qint64 id) { OpenPlan(id, false); }, panel_);
-      TerminarzPreview* preview = window->ShowTermin;
-      preview->Edit();
-      preview->SetValueOfDate(plan.occurrence);
-      FillPreviewItem(*preview->Add(), plan.temat, plan.cykl, plan.ikona, plan.tresc, plan.kontrahent,
-                      &ilTerminarz);
-      preview->Update();
+      const QDateTime occurrence = plan.occurrence;
+      auto* window = new Terminarz_PlanShow([this](qint64 id) { return OpenPlan(id, false); },
+                                            [this, occurrence](Terminarz_PlanShow& shown) {
+                                              if (!CurrentDatabase) return false;
+                                              const std::optional<terminarz::DueReminder> stored =
+                                                  terminarz::ReminderAsStored(*CurrentDatabase, shown.PlanId,
+                                                                              occurrence);
+                                              if (!stored) return false;
+                                              FillReminder(*shown.ShowTermin, *stored);
+                                              return true;
+                                            },
+                                            panel_);
+      FillReminder(*window->ShowTermin, plan);
       window->PlanId = plan.id;
       window->show();
       window->raise();

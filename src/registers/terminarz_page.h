@@ -25,6 +25,9 @@ class QMenu;
 class TerminarzList2;
 class TerminarzPreview;
 struct NewPlanHost;
+namespace terminarz {
+struct DueReminder;
+}
 
 class TerminarzPage final : public QObject, public SectionPage {
   Q_OBJECT
@@ -123,6 +126,8 @@ class TerminarzPage final : public QObject, public SectionPage {
   void CheckOverdue();
   // Every minute: a reminder window for every plan due now.
   void CheckReminders();
+  // A reminder's preview filled with its plan at its occurrence.
+  void FillReminder(TerminarzPreview& preview, const terminarz::DueReminder& plan);
 
  private:
   void ItemDblClick(const QString& key);

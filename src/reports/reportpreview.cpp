@@ -239,6 +239,11 @@ void ReportPreview::PaintPage(QPainter& painter, const QSize& view) const {
   painter.save();
   painter.translate(-offset.x(), -offset.y());
   painter.scale(page.width() / frame.width(), page.height() / frame.height());
+  // Below 100 % a rule of one pixel covers less than a pixel's height; drawn
+  // without smoothing, the pixel rows it falls between show nothing and
+  // every few rules of a table vanish. Smoothed, each stays as a lighter
+  // line, as every rule stays on paper.
+  if (page.width() < frame.width()) painter.setRenderHint(QPainter::Antialiasing);
   painter.setClipRect(frame);
   painter.drawPicture(0, 0, picture);
   painter.restore();

@@ -13,6 +13,7 @@
 
 #include "controls/bluecommand.h"
 #include "platform/askdestructive.h"
+#include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "scheduler/graphicalcalendar.h"
 #include "scheduler/terminarz_data.h"
@@ -24,6 +25,9 @@
 #include "shared/state.h"
 
 namespace {
+
+const QString kPlanGone =
+    QStringLiteral("Ten plan nie istnieje już w bazie danych (został usunięty w innym oknie programu).");
 
 Qt::WindowFlags FixedDialog() {
   return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -135,8 +139,9 @@ void TerminarzSelectPlan::done(int result) {
 
 // ---------------------------------------------------------------- reminder
 
-Terminarz_PlanShow::Terminarz_PlanShow(std::function<void(qint64)> openPlan, QWidget* parent)
-    : QDialog(parent), openPlan_(std::move(openPlan)) {
+Terminarz_PlanShow::Terminarz_PlanShow(std::function<bool(qint64)> openPlan,
+                                       std::function<bool(Terminarz_PlanShow&)> fill, QWidget* parent)
+    : QDialog(parent), openPlan_(std::move(openPlan)), fill_(std::move(fill)) {
   setObjectName(QStringLiteral("Terminarz_PlanShow"));
   setWindowFlags(FixedDialog());
   setAttribute(Qt::WA_DeleteOnClose);
@@ -145,19 +150,45 @@ Terminarz_PlanShow::Terminarz_PlanShow(std::function<void(qint64)> openPlan, QWi
   ShowTermin->setObjectName(QStringLiteral("ShowTermin"));
   ShowTermin->setFixedSize(257, 249);
   ShowTermin->SetBackColor(palette().color(QPalette::Base));
+  Info = new QLabel(kPlanGone, this);
+  Info->setObjectName(QStringLiteral("Info"));
+  Info->setWordWrap(true);
+  Info->setFixedWidth(257);
+  Info->hide();
   ButtonOK = new BlueCommand(QStringLiteral("OK"), this);
   ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
   ButtonEdit = new BlueCommand(QStringLiteral("Edytuj"), this);
   ButtonEdit->setObjectName(QStringLiteral("ButtonEdit"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ShowTermin);
+  layout->addWidget(Info);
   layout->addLayout(ButtonRow({ButtonOK, ButtonEdit}));
-  setFixedSize(sizeHint());
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   connect(ButtonOK, &BlueCommand::Click, this, &QDialog::close);
-  connect(ButtonEdit, &BlueCommand::Click, this, Guarded([this] {
-            if (openPlan_) openPlan_(PlanId);
-            close();
-          }));
+  connect(ButtonEdit, &BlueCommand::Click, this, Guarded([this] { ButtonEdit_Click(); }));
+  // A write of the plan elsewhere (the planner, another instance) reaches
+  // the open reminder: it shows the plan as it is now.
+  ChangeNotifier::Instance().Listen(this, [this](const ChangeNotice& notice) {
+    if (!notice.Has(kFollows) || gone_) return;
+    const QList<qint64> ids = notice.Ids(Change::Plans);
+    if (ids.isEmpty() || ids.contains(PlanId)) Refill();
+  });
+}
+
+void Terminarz_PlanShow::Refill() {
+  if (gone_ || !fill_) return;
+  if (fill_(*this)) return;
+  gone_ = true;
+  ShowTermin->Clear();
+  ShowTermin->hide();
+  Info->show();
+  ButtonEdit->setEnabled(false);
+}
+
+void Terminarz_PlanShow::ButtonEdit_Click() {
+  const bool opened = !gone_ && openPlan_ && openPlan_(PlanId);
+  if (!opened && openPlan_) vb::MsgBox(kPlanGone, vb::vbExclamation);
+  close();
 }
 
 bool Terminarz_PlanShow::AnyOpen() {

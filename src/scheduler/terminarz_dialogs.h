@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+#include "shared/changes.h"
+
 class BlueCommand;
 class GraphicalCalendar;
 class ImageList;
@@ -54,21 +56,38 @@ class TerminarzSelectPlan : public QDialog {
 QString SelectPlanCaption(const QDateTime& data);
 
 // One reminder, modeless.
+// The reminder of a plan, open beside the main window until the user closes
+// it. It follows its plan: a write of it elsewhere is shown, a delete is
+// said in the window, and "Edytuj" on a plan gone says so.
 class Terminarz_PlanShow : public QDialog {
   Q_OBJECT
  public:
-  Terminarz_PlanShow(std::function<void(qint64)> openPlan, QWidget* parent = nullptr);
+  // `openPlan` opens the plan's editor (false when the plan is gone); `fill`
+  // writes the plan as stored now into ShowTermin (false when it is gone).
+  Terminarz_PlanShow(std::function<bool(qint64)> openPlan, std::function<bool(Terminarz_PlanShow&)> fill,
+                     QWidget* parent = nullptr);
+
+  // The kinds of change the window follows.
+  static constexpr unsigned kFollows = Change::Plans;
 
   qint64 PlanId = 0;
   // Whether a reminder window is open.
   static bool AnyOpen();
+  // Shows the plan as stored now, or that it is gone.
+  void Refill();
+  bool PlanGone() const { return gone_; }
 
   TerminarzPreview* ShowTermin = nullptr;
+  QLabel* Info = nullptr;  // "Ten plan został usunięty …", shown when it is
   BlueCommand* ButtonOK = nullptr;
   BlueCommand* ButtonEdit = nullptr;
 
  private:
-  std::function<void(qint64)> openPlan_;
+  void ButtonEdit_Click();
+
+  std::function<bool(qint64)> openPlan_;
+  std::function<bool(Terminarz_PlanShow&)> fill_;
+  bool gone_ = false;
 };
 
 // The days to print, collected from a calendar.

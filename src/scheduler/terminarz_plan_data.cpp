@@ -287,6 +287,22 @@ bool ShownForOccurrence(const QDateTime& shown, const QDateTime& occurrence, qin
          shown < HourOf(occurrence).addSecs(3600);
 }
 
+std::optional<DueReminder> ReminderAsStored(db::Database& database, qint64 id, const QDateTime& occurrence) {
+  db::RecordsetPtr rs = database.OpenRecordset(
+      QStringLiteral("SELECT data, temat, tresc, kontrahent, ikona, cykl FROM terminarz WHERE id = ?"), {id});
+  if (rs->Eof()) return std::nullopt;
+  DueReminder plan;
+  plan.id = id;
+  const QDateTime start = vb::CDate(rs->Field(0));
+  plan.cykl = Flag(rs->Field(5));
+  plan.occurrence = plan.cykl ? QDateTime(occurrence.date(), start.time()) : start;
+  plan.temat = rs->Field(1).toString();
+  plan.tresc = rs->Field(2).toString();
+  plan.kontrahent = rs->Field(3).toString();
+  plan.ikona = int(WholeNumber(rs->Field(4)).value_or(0));
+  return plan;
+}
+
 QList<DueReminder> DueReminders(db::Database& database, const QDateTime& now, const QStringList& shown) {
   const QDate today = now.date();
   db::RecordsetPtr rs = database.OpenRecordset(

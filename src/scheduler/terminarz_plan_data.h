@@ -122,6 +122,10 @@ bool ShownForOccurrence(const QDateTime& shown, const QDateTime& occurrence, qin
 // boundaries ahead. Left out: an occurrence already reminded, by a moment
 // of `shown` ("id;yyyy-MM-dd hh:mm:ss" texts) or a row of terminarz_zalegle.
 QList<DueReminder> DueReminders(db::Database& database, const QDateTime& now, const QStringList& shown);
+// The plan `id` as its reminder shows it now, at the occurrence on the day
+// of `occurrence` (a recurring plan at its stored time that day, a one-off
+// plan at its stored moment); nothing when the plan is gone.
+std::optional<DueReminder> ReminderAsStored(db::Database& database, qint64 id, const QDateTime& occurrence);
 // The text the run keeps for a reminder shown now.
 QString ShownReminderText(qint64 id, const QDateTime& now);
 // Records a shown reminder in terminarz_zalegle.

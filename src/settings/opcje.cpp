@@ -389,7 +389,7 @@ QWidget* Opcje::BuildFaktury() {
   FakturyNumerZerowanie =
       Check(numery, QStringLiteral("FakturyNumerZerowanie"),
             QStringLiteral("Zerowanie numeru faktury/korekty po wyznaczonym okresie czasu"), 8, 86, 412);
-  opis19 = Caption(numery, QStringLiteral("Okres czasu, po którym numer faktury/korekty ma  być zerowany:"),
+  opis19 = Caption(numery, QStringLiteral("Okres czasu, po którym numer faktury/korekty ma być zerowany:"),
                    8, 110, 412);
   FakturyNumerZerowanieTermin =
       List(numery, QStringLiteral("FakturyNumerZerowanieTermin"), kPeriods, 270, 132, 150);
@@ -521,7 +521,7 @@ QWidget* Opcje::BuildZlecenia() {
   }
   ZleceniaZerowanie = Check(page, QStringLiteral("ZleceniaZerowanie"),
                             QStringLiteral("Zerowanie numeru po wyznaczonym okresie czasu"), 0, 80, 420);
-  opis50 = Caption(page, QStringLiteral("Okres czasu, po którym numer ma  być zerowany:"), 0, 104, 420);
+  opis50 = Caption(page, QStringLiteral("Okres czasu, po którym numer ma być zerowany:"), 0, 104, 420);
   ZleceniaZerowanieList = List(page, QStringLiteral("ZleceniaZerowanieList"), kPeriods, 270, 126, 150);
   Caption(page, QStringLiteral("Forma numeru:"), 0, 158, 250);
   ZleceniaForma = PatternList(page, QStringLiteral("ZleceniaForma"), 270, 158, 150, kColumnWidth);

@@ -101,8 +101,7 @@ constexpr int kCounts = 9;  // three kinds of invoice in three periods
 class InvoiceCounts {
  public:
   InvoiceCounts() {
-    QObject::connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, &context_,
-                     [this](const ChangeNotice& notice) { Take(notice); });
+    ChangeNotifier::Instance().Listen(&context_, [this](const ChangeNotice& notice) { Take(notice); });
   }
 
   std::array<qint64, kCounts> Counts(const QDate& today) {

@@ -27,6 +27,10 @@ constexpr int TwipsToPx(int twips) { return twips / 15; }
 // Moves a window to the middle of the screen it is on.
 void CenterOnScreen(QWidget* window);
 
+// Sizes a main window down to the available area of its screen, its frame
+// included, and moves it wholly inside (again once it is shown and framed).
+void FitOnScreen(QWidget* window);
+
 // Adds a button to a toolbar whose clicks the host tells apart by `key` (the
 // action's data), as the windows' toolbars did.
 QAction* AddToolButton(QToolBar* toolbar, const QString& key, const QString& caption, const QIcon& icon);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -160,6 +161,13 @@ int ShowModal(QDialog& dialog) {
     dialog.setResult(QDialog::Rejected);
     return Finish(dialog, dialog.testAttribute(Qt::WA_DeleteOnClose));
   }
+  // The frame the window system puts round the dialog is known only once it
+  // is shown: kept on the screen again then, frame and all.
+  QPointer<QDialog> shown(&dialog);
+  QPointer<QWidget> owner(dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr);
+  QTimer::singleShot(0, &dialog, [shown, owner] {
+    if (shown) KeepOnOwnersScreen(*shown, owner);
+  });
   return dialog.exec();
 }
 

@@ -44,6 +44,7 @@ void SortReading(QList<Place>& places) {
     return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
   });
   QList<Place> sorted;
+  QList<Place> beside;
   while (!places.isEmpty()) {
     const QRect first = places.first().rect;
     QList<Place> row{places.takeFirst()};
@@ -55,8 +56,27 @@ void SortReading(QList<Place>& places) {
     }
     std::stable_sort(row.begin(), row.end(),
                      [](const Place& a, const Place& b) { return a.rect.left() < b.rect.left(); });
+    // The panels held back stand before the first row that starts below them.
+    for (qsizetype i = 0; i < beside.size();) {
+      if (beside[i].rect.bottom() < first.top()) {
+        sorted.append(beside.takeAt(i));
+      } else {
+        ++i;
+      }
+    }
+    // A tall place to the right of the row's first field (a panel beside a
+    // column of fields) is walked after the fields it stands beside, as they
+    // are read: held back until a row starts below it.
+    for (qsizetype i = 1; i < row.size();) {
+      if (row[i].rect.height() >= 2 * row.first().rect.height() + 1 &&
+          row[i].rect.bottom() > row.first().rect.bottom())
+        beside.append(row.takeAt(i));
+      else
+        ++i;
+    }
     sorted.append(row);
   }
+  sorted.append(beside);
   places = sorted;
 }
 
@@ -103,7 +123,8 @@ bool MoveFocusByTab(QWidget* from, bool forward) {
   QWidget* window = from->window();
   QList<QWidget*> stops;
   for (QWidget* w : ReadingTabOrder(window))
-    if (w->isVisibleTo(window) && w->isEnabled() && (w == from || w->isAncestorOf(from) || !OptionPassedOver(w)))
+    if (w->isVisibleTo(window) && w->isEnabled() &&
+        (w == from || w->isAncestorOf(from) || !OptionPassedOver(w)))
       stops << w;
   qsizetype at = -1;
   for (qsizetype i = 0; i < stops.size() && at < 0; ++i)

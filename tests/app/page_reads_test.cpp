@@ -5,9 +5,10 @@
 // tables are recorded, and each window that listens answers a notice of each
 // kind it follows. A table read whose kinds the page does not follow is a
 // write the page would never hear of: its list would stay old until
-// something else reloads it. A new page or window gets the check by being
-// listed here; a made-up page that reads the contractors without following
-// them shows the check finds it.
+// something else reloads it. Every page the registry holds is checked, so a
+// new page gets the check by being installed; a made-up tenth page that
+// reads the contractors without following them shows the check finds it. A
+// new window that listens is added to the windows' table below.
 #include <QCoreApplication>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -37,6 +38,8 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/terminarz_page.h"
 #include "registers/towar_mini.h"
+#include "scheduler/terminarz_dialogs.h"
+#include "scheduler/terminarz_plan_data.h"
 #include "scheduler/terminarz_porzadkuj.h"
 #include "shared/changes.h"
 #include "shared/state.h"
@@ -173,77 +176,88 @@ class PageReads : public modulesfixture::PanelWithModules<Page> {
   }
 };
 
-TEST_P(PageReads, WhatThePageReadsIsWhatItFollows) {
-  const Page page = GetParam();
-  Panel& p = Open();
-  // The reminders' checks read the plans on their own clock, for no page.
+// Every page the registry holds, each shown and used in turn on one window
+// over one firm: the pages whose reads they do not follow, with the tables
+// each would not hear of. The pages are those installed when the window is
+// made, whatever installed them: none is listed here.
+QStringList PagesReadingWhatTheyDoNotFollow(Panel& p) {
+  QStringList faults;
+  for (const SectionInfo& section : Sections()) {
+    const QString key = section.key;
+    SectionPage* page = p.SectionPageOf(section.page);
+    if (!page) {
+      faults << key + QStringLiteral(": installed but not made");
+      continue;
+    }
+    QStringList tables;
+    {
+      db::ReadTables reads;
+      bool shown = false;
+      for (int i = 1; i <= p.MenuList->Count() && !shown; ++i) {
+        if (p.MenuList->Item(i)->Key() != key) continue;
+        p.MenuList->Item(i)->SetSelected(true);
+        p.ShowSection(i);
+        QCoreApplication::processEvents();
+        shown = p.PageShown(section.page);
+      }
+      if (!shown) {
+        faults << key + QStringLiteral(": not shown");
+        continue;
+      }
+      PageReads::UseShownPage(p, section.page);
+      tables = reads.Tables();
+    }
+    if (tables.isEmpty()) faults << key + QStringLiteral(": read nothing");
+    const QStringList unheard = Unheard(tables, page->Kinds());
+    if (!unheard.isEmpty()) faults << key + QStringLiteral(": ") + unheard.join(u' ');
+  }
+  return faults;
+}
+
+// The reminders' checks read the plans on their own clock, for no page.
+void StopReminders(Panel& p) {
   for (QTimer* timer :
        {&p.RunSth, &TerminarzPage::Of(p)->CheckZalegla, &TerminarzPage::Of(p)->Terminarz_plany})
     timer->stop();
+}
+
+TEST_F(PageReads, WhatEveryInstalledPageReadsIsWhatItFollows) {
+  Panel& p = Open();
+  StopReminders(p);
   Fill();
-  QStringList tables;
-  {
-    db::ReadTables reads;
-    ASSERT_TRUE(ShowPageOf(p, page));
-    UseShownPage(p, page);
-    if (HasFatalFailure()) return;
-    tables = reads.Tables();
-  }
-  EXPECT_FALSE(tables.isEmpty());
-  EXPECT_EQ(Unheard(tables, p.SectionPageOf(page)->Kinds()), QStringList())
-      << "read: " << tables.join(u' ').toStdString();
+  // The program's nine pages at the least.
+  EXPECT_GE(Sections().size(), 9);
+  EXPECT_EQ(PagesReadingWhatTheyDoNotFollow(p), QStringList());
 }
 
-// The instances' names, written out: the names are made before any test
-// runs, when the pages their subsystems install are not in the section list
-// yet.
-std::string SectionKeyName(const ::testing::TestParamInfo<Page>& info) {
-  static const std::pair<Page, const char*> keys[] = {
-      {Page::Start, "start"},         {Page::Faktury, "faktury"},   {Page::Zamowienia, "zamowienia"},
-      {Page::Terminarz, "terminarz"}, {Page::Kontrahenci, "kontr"}, {Page::Dluznicy, "dluznicy"},
-      {Page::Towar, "towar"},         {Page::Kasa, "kasa"},         {Page::Poczta, "poczta"}};
-  for (const auto& [page, key] : keys)
-    if (page == info.param) return key;
-  return "page" + std::to_string(int(info.param));
-}
+// A tenth page, installed as every page is and listed nowhere, that shows
+// the number of contractors in its status and follows only the goods: a
+// renamed or deleted contractor would never reach it.
+const Page kTenth = Page(10);
 
-INSTANTIATE_TEST_SUITE_P(EveryPage, PageReads,
-                         ::testing::Values(Page::Start, Page::Faktury, Page::Zamowienia, Page::Terminarz,
-                                           Page::Kontrahenci, Page::Dluznicy, Page::Towar, Page::Kasa,
-                                           Page::Poczta),
-                         SectionKeyName);
-
-// A page that shows the number of contractors in its status and follows
-// only the goods: a renamed or deleted contractor would never reach it.
 class CountsContractorsFollowsGoods final : public SectionPage {
  public:
   SectionInfo Section() const override {
-    return {"start", QStringLiteral("Kolvane"), Page::Start, 4, "options", SidePane::Links};
+    return {"notatki", QStringLiteral("Notatki"), kTenth, 4, "", SidePane::Links};
   }
   unsigned Kinds() const override { return Change::Goods; }
   void Show(Panel&, bool) override {}
   void Changed(Panel&, const ChangeNotice&) override {}
   void WriteStatus(Panel& p) override {
     p.SetStatusText(
-        Page::Start, 1,
+        kTenth, 1,
         QStringLiteral("Kontrahenci: ") +
             CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")).toString());
   }
   void WriteSidePane(Panel&) override {}
 };
 
-TEST_F(PageReads, FindsAPageThatReadsWhatItDoesNotFollow) {
+TEST_F(PageReads, FindsAnInstalledPageThatReadsWhatItDoesNotFollow) {
+  InstallSectionPage([] { return std::make_unique<CountsContractorsFollowsGoods>(); });
   Panel& p = Open();
-  CountsContractorsFollowsGoods page;
-  QStringList tables;
-  {
-    db::ReadTables reads;
-    page.Show(p, true);
-    page.WriteStatus(p);
-    page.WriteSidePane(p);
-    tables = reads.Tables();
-  }
-  EXPECT_EQ(Unheard(tables, page.Kinds()), QStringList{QStringLiteral("kontrahenci")});
+  StopReminders(p);
+  Fill();
+  EXPECT_EQ(PagesReadingWhatTheyDoNotFollow(p), QStringList{QStringLiteral("notatki: kontrahenci")});
 }
 
 // The layer names a table for every run of a statement, also one taken from
@@ -320,6 +334,18 @@ const Window kWindows[] = {
        return std::make_shared<Kontrahenci_mini>(&request);
      },
      [](const Records& r) { return QList<ChangeNotice>{NoticeOf(Change::Contractors, r.firma.alfa)}; }},
+    {"TerminarzPlanShow", Terminarz_PlanShow::kFollows,
+     [](Panel&, const Records& r) {
+       auto w = std::make_shared<Terminarz_PlanShow>(
+           [](qint64) { return true; },
+           [](Terminarz_PlanShow& shown) {
+             return terminarz::ReminderAsStored(*CurrentDatabase, shown.PlanId, QDateTime::currentDateTime())
+                 .has_value();
+           });
+       w->PlanId = r.plan;
+       return w;
+     },
+     [](const Records& r) { return QList<ChangeNotice>{NoticeOf(Change::Plans, r.plan)}; }},
     {"MagazynDocs", MagazynDocs::kFollows,
      [](Panel&, const Records&) { return std::make_shared<MagazynDocs>(); },
      [](const Records& r) { return QList<ChangeNotice>{NoticeOf(Change::Warehouse, r.document)}; }},

@@ -31,6 +31,7 @@
 #include "shared/state.h"
 #include "support/mouseat.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -367,6 +368,36 @@ TEST_F(FakturyEditWindow, TheLineDialogBelongsToTheEditorNotToTheActiveWindow) {
   delete other;
   // Closed without saving: the line is as it was.
   EXPECT_EQ(Cell(e.Lista, 0, 5), Utf8("10,00"));
+}
+
+// Tab walks the editor as it reads: from the number down the column of dates,
+// payments and account, and only then into the buyer panel beside them.
+TEST_F(FakturyEditWindow, TabFromTheNumberGoesDownTheColumnBeforeTheBuyerPanel) {
+  Faktury_edit& e = Open(firm_.sprzedaz);
+  e.Form->show();
+  QApplication::setActiveWindow(e.Form);
+  userinput::Click(e.poleNumer);
+  ASSERT_EQ(QApplication::focusWidget(), e.poleNumer);
+  const auto focusedIn = [](QWidget* field) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == field || field->isAncestorOf(focus));
+  };
+  userinput::Key(Qt::Key_Tab);
+  EXPECT_TRUE(focusedIn(e.poleData[0])) << "after the number: not the date of issue";
+  // Walk on until the focus enters the buyer panel: every field of the left
+  // column lies on the way, none of the panel before it.
+  QList<QWidget*> walked;
+  for (int step = 0; step < 30 && !focusedIn(e.SSTab2); ++step) {
+    walked << QApplication::focusWidget();
+    userinput::Key(Qt::Key_Tab);
+  }
+  ASSERT_TRUE(focusedIn(e.SSTab2));
+  for (QWidget* field : {static_cast<QWidget*>(e.poleData[1]), static_cast<QWidget*>(e.poleSposob),
+                         static_cast<QWidget*>(e.poleKonto)}) {
+    bool seen = false;
+    for (QWidget* w : walked) seen = seen || w == field || field->isAncestorOf(w);
+    EXPECT_TRUE(seen) << field->objectName().toStdString() << " is walked after the buyer panel";
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "invoices/towarpole.h"
 #include "invoices/towarpole_edit.h"
 #include "platform/msgbox.h"
+#include "platform/owned_writes.h"
 #include "platform/vb.h"
 #include "registers/towar_mini.h"
 #include "shared/listview.h"
@@ -460,7 +461,12 @@ TEST_F(LineDialogTest, DatabaseFailureOnSaveKeepsTheDialogOpen) {
   line.Id = Id(mlotek_);
   line.CheckSum = true;
   auto dlg = line.PrepareDialog();
-  CurrentDatabase->Execute(QStringLiteral("ALTER TABLE towar RENAME TO towar_stary"));
+  {
+    // The goods' table goes from under the dialog (renamed as only another
+    // program would: the program's own code may not).
+    db::OwnerScope elsewhere(db::kEveryOwner);
+    CurrentDatabase->Execute(QStringLiteral("ALTER TABLE towar RENAME TO towar_stary"));
+  }
   vb::MsgBoxCapture box;
   dlg->ButtonSave_Click();
   ASSERT_EQ(box.Calls().size(), 1);
@@ -725,6 +731,7 @@ TEST_F(LineDialogTest, AFailingHandlerEndsInTheBox) {
   modal.Answer(QStringLiteral("TowarUslugi_mini"), [&pick](QDialog& d) {
     pick(d);
     // The good goes from the file while the picker closes.
+    db::OwnerScope elsewhere(db::kEveryOwner);  // as another program would
     CurrentDatabase->Execute(QStringLiteral("ALTER TABLE towar RENAME TO towar_brak"));
   });
   testsupport::ClickMiddleOf(*dlg->ButtonSelect);

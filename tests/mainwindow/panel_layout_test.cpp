@@ -3,6 +3,7 @@
 #include <QStatusBar>
 
 #include "controls/kat.h"
+#include "controls/statuspanel.h"
 #include "controls/menulist2.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
@@ -143,4 +144,40 @@ TEST_F(PanelTest, ResizingHidesAndShowsThePageAtTheLimits) {
   for (size_t place = 0; place < p.dane.size(); ++place)
     if (p.dane[place]->isHidden()) p.dane_Resize(int(place));
   EXPECT_EQ(hiddenSizes(), before);
+}
+
+// A status panel narrower than its text shows its words up to the last that
+// fits and "…", never a text cut in the middle of a date; a text that fits is
+// shown whole. The cash page's path at the window's usual width was cut to
+// "… do 31.12.2(" under the date panel.
+TEST_F(PanelTest, AStatusPanelShowsItsTextWholeOrCutAtAWord) {
+  Panel& p = Open(1024, 720);
+  const QString path = QString::fromUtf8(
+      "Kasa: Kasa glowna / Raport grudzień od 01.12.2026 (1000,00) do 31.12.2026 (1250,00)");
+  p.SetStatusText(Page::Start, 2, path);
+  QCoreApplication::processEvents();
+  auto* panel = p.statusBar()->findChild<StatusPanel*>(QStringLiteral("status2"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(p.StatusText(2), path);
+  for (int width : {1024, 700, 420}) {
+    ResizeTo(p, width, 720);
+    const QString shown = panel->ShownText();
+    const int room = panel->contentsRect().width();
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(shown), room) << width;
+    if (shown != path) {
+      ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+      const QString words = shown.chopped(1);
+      EXPECT_TRUE(path.startsWith(words + QLatin1Char(' '))) << shown.toStdString();
+      EXPECT_EQ(panel->toolTip(), path);
+    }
+  }
+  // The table of the cut itself: whole, at a word, by letters for one word.
+  const QFontMetrics metrics(panel->font());
+  EXPECT_EQ(StatusPanel::ElidedAtWord(QStringLiteral("Kasy: 3"), metrics, 1000), QStringLiteral("Kasy: 3"));
+  const QString cut = StatusPanel::ElidedAtWord(
+      path, metrics, metrics.horizontalAdvance(QStringLiteral("Kasa: Kasa glowna / Raport")) + 20);
+  EXPECT_EQ(cut, QString::fromUtf8("Kasa: Kasa glowna / Raport…"));
+  const QString letters = StatusPanel::ElidedAtWord(QStringLiteral("Zestawienie"), metrics,
+                                                    metrics.horizontalAdvance(QStringLiteral("Zest")) + 12);
+  EXPECT_TRUE(letters.startsWith(QStringLiteral("Zes"))) << letters.toStdString();
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/db.h"
+#include "platform/owned_writes.h"
 #include "platform/vb.h"
 #include "support/testsupport.h"
 
@@ -889,7 +890,12 @@ TEST_F(DbTest, CachedStatementsSeeColumnsAddedSinceTheyWerePrepared) {
     rs->SetField("netto", 12.5);
     rs->Update();
   }
-  db_->AlterField("towar", F("netto", db::dbText, 20));
+  {
+    // A rebuild of the table, as only the upgrade makes one (it writes as
+    // every owner).
+    db::OwnerScope upgrade(db::kEveryOwner);
+    db_->AlterField("towar", F("netto", db::dbText, 20));
+  }
   auto rs = db_->OpenRecordset("towar");
   EXPECT_EQ(rs->Field("netto"), QVariant("12,5"));
 }

@@ -144,11 +144,11 @@ TEST_F(KontrMenuTest, MenuHasItsEntriesInOrderWithTheSubmenu) {
 
 TEST_F(KontrMenuTest, EnablingFollowsTheCurrentRowTheSelectionAndTheFolder) {
   Panel& p = OpenWithThree();
-  const char* const rowEntries[] = {
-      "KontrahenciMnuEdit",        "KontrahenciMnuPowiel", "KontrahenciMnuCopyDane",
-      "KontrahenciMnuEtykiety",    "KontrahenciMnuRabat",  "KontrahenciMnuTerminy",
-      "KontrahenciMnuZestawienie", "KontrahenciMnuDel",    "KontrahenciMnuPrzenies",
-      "KontrahenciMnuDrukujDane"};
+  const char* const rowEntries[] = {"KontrahenciMnuEdit",        "KontrahenciMnuPowiel",
+                                    "KontrahenciMnuCopyDane",    "KontrahenciMnuEtykiety",
+                                    "KontrahenciMnuRabat",       "KontrahenciMnuTerminy",
+                                    "KontrahenciMnuZestawienie", "KontrahenciMnuDel",
+                                    "KontrahenciMnuPrzenies",    "KontrahenciMnuDrukujDane"};
   const struct {
     int current;
     QList<int> selected;
@@ -175,27 +175,58 @@ TEST_F(KontrMenuTest, EnablingFollowsTheCurrentRowTheSelectionAndTheFolder) {
   EXPECT_TRUE(Enabled(p, "KontrahenciMnuSerial"));
 }
 
-// The contractor editor opens wholly on the screen that shows the main
-// window, also when the main window reaches past the screen's bottom edge
-// (centred on it, the editor's bottom lay below the edge).
-TEST_F(KontrMenuTest, TheContractorEditorOpensWhollyOnTheScreen) {
+// The contractor editor opens over the main window and wholly on the screen
+// that shows it: centred on a main window that stands on the screen, and
+// moved back inside when the main window reaches past the screen's bottom
+// edge (centred on it, the editor's bottom lay below the edge). Run on the
+// test platform and, by its X11 twin below, on a 1280 x 900 X screen.
+TEST_F(KontrMenuTest, TheContractorEditorOpensOverTheMainWindowWhollyOnTheScreen) {
   Panel& p = OpenWithThree();
   const QRect area = p.screen()->availableGeometry();
-  p.move(area.left(), area.top() + area.height() / 2);
-  QApplication::processEvents();
-  for (const char* command : {"KontrahenciMnuNew", "KontrahenciMnuEdit"}) {
-    ModalCapture capture;
-    QRect shown;
-    capture.Answer(QStringLiteral("Kontrahenci"), [&](QDialog& editor) {
-      shown = editor.frameGeometry();
-      editor.reject();
-    });
-    Mark(p, 1, {1});
-    p.MenuEntry(QString::fromLatin1(command))->trigger();
-    ASSERT_TRUE(shown.isValid()) << command;
-    EXPECT_TRUE(area.contains(shown)) << command << ": " << shown.x() << "," << shown.y() << " "
-                                      << shown.width() << "x" << shown.height();
+  const struct {
+    const char* where;
+    QRect placed;
+    bool centred;
+  } cases[] = {
+      {"on the screen, off its centre",
+       QRect(area.topLeft() + QPoint(10, 10), QSize(area.width() * 3 / 4, area.height() * 3 / 4)), true},
+      {"past the bottom edge", QRect(area.left(), area.top() + area.height() / 2, p.width(), p.height()),
+       false},
+  };
+  for (const auto& c : cases) {
+    p.setGeometry(c.placed);
+    QApplication::processEvents();
+    for (const char* command : {"KontrahenciMnuNew", "KontrahenciMnuEdit"}) {
+      ModalCapture capture;
+      QRect shown;
+      capture.Answer(QStringLiteral("Kontrahenci"), [&](QDialog& editor) {
+        shown = editor.frameGeometry();
+        editor.reject();
+      });
+      Mark(p, 1, {1});
+      p.MenuEntry(QString::fromLatin1(command))->trigger();
+      ASSERT_TRUE(shown.isValid()) << command;
+      const std::string what = std::string(c.where) + ", " + command + ": " + std::to_string(shown.x()) +
+                               "," + std::to_string(shown.y()) + " " + std::to_string(shown.width()) + "x" +
+                               std::to_string(shown.height());
+      EXPECT_TRUE(area.contains(shown)) << what;
+      EXPECT_TRUE(p.frameGeometry().intersects(shown)) << what;
+      // Centred on the main window wherever that leaves it wholly on the
+      // screen.
+      QRect centred = shown;
+      centred.moveCenter(p.frameGeometry().center());
+      if (c.centred && area.contains(centred)) {
+        EXPECT_LE((shown.center() - centred.center()).manhattanLength(), 6) << what;
+      }
+    }
   }
+}
+
+// The same on an X server's screen of 1280 x 900, where the editor was put
+// at the bottom right with its lower edge below the screen.
+TEST(KontrahentEditorOnX11, OpensOverTheMainWindowOnA1280x900Screen) {
+  testsupport::RunChildOnOwnXServer(
+      "KontrMenuTest.TheContractorEditorOpensOverTheMainWindowWhollyOnTheScreen", {}, "1280x900x24");
 }
 
 TEST_F(KontrMenuTest, ListKeysMouseAndHeaderClick) {

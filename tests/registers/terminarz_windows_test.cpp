@@ -20,6 +20,7 @@
 
 #include "controls/bluecommand.h"
 #include "controls/mouse.h"
+#include "database/companydb.h"
 #include "platform/msgbox.h"
 #include "registers/kontrahenci_mini.h"
 #include "scheduler/graphicalcalendar.h"
@@ -546,6 +547,60 @@ TEST_F(TerminarzWindows, AFailingReminderRunShowsOneBoxAndEnds) {
   page->CheckReminders();
   ASSERT_EQ(boxes.Calls().size(), 1);
   EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("4: Wystąpił nieoczekiwany błąd!\n")));
+  EXPECT_TRUE(Reminders().isEmpty());
+}
+
+// An open reminder follows its plan: a write of it in another window shows
+// in the reminder, a delete is said in it, and "Edytuj" on a plan another
+// instance deleted (no notice reaches this one) says the plan is gone
+// instead of closing without a word.
+TEST_F(TerminarzWindows, AnOpenReminderFollowsItsPlanAndSaysWhenItIsGone) {
+  terminarz::SetNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+  PlanRow one(At(2024, 3, 5, 10, 20), "Telefon");
+  one.informuj = true;
+  one.lead = 30;
+  const qint64 id = Add(one);
+  Open();
+  page->CheckReminders();
+  ASSERT_EQ(Reminders().size(), 1);
+  QPointer<Terminarz_PlanShow> shown = Reminders().first();
+  Db().Execute(QStringLiteral("UPDATE terminarz SET temat = 'Telefon do Alfy', data = ? WHERE id = ?"),
+               {At(2024, 3, 5, 10, 40), id});
+  QApplication::processEvents();
+  ASSERT_EQ(shown->ShowTermin->Count(), 1);
+  EXPECT_EQ(shown->ShowTermin->Item(1)->Temat, QStringLiteral("Telefon do Alfy"));
+  Db().Execute(QStringLiteral("DELETE FROM terminarz WHERE id = ?"), {id});
+  QApplication::processEvents();
+  EXPECT_TRUE(shown->PlanGone());
+  EXPECT_TRUE(shown->Info->isVisible());
+  EXPECT_EQ(
+      shown->Info->text(),
+      QStringLiteral("Ten plan nie istnieje już w bazie danych (został usunięty w innym oknie programu)."));
+  EXPECT_FALSE(shown->ButtonEdit->isEnabled());
+  userinput::Click(shown->ButtonOK);
+  EXPECT_TRUE(Reminders().isEmpty());
+
+  // Deleted by another instance: this one hears nothing until "Edytuj".
+  PlanRow two(At(2024, 3, 5, 10, 25), "Spotkanie");
+  two.informuj = true;
+  two.lead = 30;
+  const qint64 other = Add(two);
+  page->CheckReminders();
+  ASSERT_EQ(Reminders().size(), 1);
+  shown = Reminders().first();
+  {
+    auto second = db::Database::Open(CurrentDatabasePath, DatabasePassword());
+    second->Execute(QStringLiteral("DELETE FROM terminarz WHERE id = ?"), {other});
+    second->Close();
+  }
+  vb::MsgBoxCapture boxes;
+  ModalCapture capture;
+  userinput::Click(shown->ButtonEdit);
+  EXPECT_EQ(capture.Shown(), QStringList());
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(
+      boxes.LastPrompt(),
+      QStringLiteral("Ten plan nie istnieje już w bazie danych (został usunięty w innym oknie programu)."));
   EXPECT_TRUE(Reminders().isEmpty());
 }
 

@@ -2,15 +2,20 @@
 // view and the page buttons.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
+#include "reports/lists/potwierdzenie_nadania.h"
 #include "reports/report_fixture.h"
 #include "reports/reportpreview.h"
+#include "reports/template.h"
 #include "shared/modal.h"
+#include "shared/startup.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -227,6 +232,49 @@ TEST_F(Preview, OptionsRendersThePagesAgainForTheNewPrinter) {
   EXPECT_EQ(preview.PagesCount(), 2);
   EXPECT_EQ(preview.lblStatus->text(), "2 / 2");
   EXPECT_EQ(preview.PageAt(0).boundingRect().width(), qRound(report->PageWidth()));
+}
+
+// Every thin rule of a table stays in the preview at 75 % (the zoom it opens
+// at), as at 100 % and on paper: a rule of one pixel drawn at three quarters
+// of a pixel left out every fourth or so of the dispatch book's row rules.
+TEST_F(Preview, ThinRulesOfATableStayAtEveryZoom) {
+  PotwierdzenieNadaniaPrintData data;
+  for (int i = 1; i <= 30; ++i)
+    data.wiersze << QStringList{
+        QString::number(i), QStringLiteral("Adresat %1").arg(i), "20", "", "", "", "", "3,90", ""};
+  data.suma = QStringLiteral("117,00");
+  bool read = false;
+  const QString templateText =
+      ReadTemplateFile(AppPath() + QStringLiteral("/szablony/lista_faktur/Domyslny.zvs"), &read);
+  ASSERT_TRUE(read);
+  std::unique_ptr<VBReport> report = BuildPotwierdzenieNadaniaReport(data, templateText, {38, 40, 38, 40});
+  ASSERT_TRUE(report);
+  auto shown = Show(*report, QSize(1400, 1200));
+  ReportPreview& preview = *shown;
+  // The pixel rows of the page that a horizontal rule crosses at least half
+  // the page's width, counted as separate rules.
+  const auto rules = [&preview] {
+    QApplication::processEvents();
+    const QImage shot = preview.Prev->grab().toImage();
+    const QSizeF page = preview.ZoomedPageSize();
+    const QPointF at = -preview.PageOffset();
+    int count = 0;
+    bool inRule = false;
+    for (int y = int(at.y()); y < int(at.y() + page.height()) && y < shot.height(); ++y) {
+      int dark = 0;
+      for (int x = int(at.x()); x < int(at.x() + page.width()) && x < shot.width(); ++x)
+        if (qGray(shot.pixel(x, y)) < 200) ++dark;
+      const bool rule = dark > page.width() / 2;
+      if (rule && !inRule) ++count;
+      inRule = rule;
+    }
+    return count;
+  };
+  preview.poleZoom->setCurrentIndex(preview.poleZoom->findText(QStringLiteral("100%")));
+  const int full = rules();
+  ASSERT_GE(full, 31);  // a rule under the header and under every row
+  preview.poleZoom->setCurrentIndex(preview.poleZoom->findText(QStringLiteral("75%")));
+  EXPECT_EQ(rules(), full);
 }
 
 }  // namespace

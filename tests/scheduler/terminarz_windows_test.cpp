@@ -138,7 +138,7 @@ TEST_F(Windows, EveryWindowFits) {
   EXPECT_LE(tidy.TerminarzList->fontMetrics().horizontalAdvance(date) + 16 + 8,
             tidy.TerminarzList->header()->sectionSize(0));
   tidy.hide();
-  Terminarz_PlanShow reminder{std::function<void(qint64)>()};
+  Terminarz_PlanShow reminder{std::function<bool(qint64)>(), {}};
   EXPECT_EQ(check(reminder), QStringList());
   Terminarz_Drukuj printing({}, QDate(2024, 3, 5));
   EXPECT_EQ(check(printing), QStringList());

@@ -17,6 +17,7 @@
 #include "shared/state.h"
 #include "shared/stock.h"
 #include "shared/text.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -146,6 +147,21 @@ TEST_F(OwnedWritesTest, EverySpellingOfAWriteOutsideTheOwnerFails) {
          db::RecordsetPtr rs(d.OpenRecordset("firma_konta"));
          rs->Delete();
        }},
+      // The row replaced goes with its count, though the statement does not
+      // name it.
+      {"REPLACE without the count",
+       [](db::Database& d) { d.Execute("REPLACE INTO towar (id, nazwa, cena) VALUES (1, 'kabel', 11)"); }},
+      {"INSERT OR REPLACE without the count",
+       [](db::Database& d) { d.Execute("insert  or replace into towar (id, nazwa) values (1, 'kabel')"); }},
+      // Written under another name, the table would be owned by nobody.
+      {"owned table renamed, then written",
+       [](db::Database& d) {
+         d.Execute("ALTER TABLE firma_konta RENAME TO konta_stare");
+         d.Execute("DELETE FROM konta_stare");
+       }},
+      {"owned column renamed",
+       [](db::Database& d) { d.Execute("ALTER TABLE towar RENAME COLUMN stan TO s"); }},
+      {"owned table dropped", [](db::Database& d) { d.Execute("DROP TABLE firma_konta"); }},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(Refused(c.write)) << c.shape;
@@ -153,6 +169,33 @@ TEST_F(OwnedWritesTest, EverySpellingOfAWriteOutsideTheOwnerFails) {
     EXPECT_EQ(Konta(), 1) << c.shape;
     EXPECT_EQ(Count("SELECT count(*) FROM towar"), 1) << c.shape;
   }
+}
+
+// The firm's own file attached again under another name is the firm's file:
+// its tables are owned as under "main". Another file attached is scratch.
+TEST_F(OwnedWritesTest, TheMainFileAttachedUnderAnotherNameIsStillOwned) {
+  db::Database& d = *CurrentDatabase;
+  d.Execute("ATTACH DATABASE ? AS druga", {d.Path()});
+  // Each a statement of its own: inside a transaction on "main" the second
+  // name of the file would wait for the file's own lock.
+  for (const char* write : {"UPDATE druga.towar SET stan = 1", "DELETE FROM druga.firma_konta"}) {
+    g_refusals.clear();
+    bool refused = false;
+    try {
+      d.Execute(QString::fromLatin1(write));
+    } catch (const db::Error& e) {
+      refused = e.Number() == db::errNotAllowed;
+    }
+    EXPECT_TRUE(refused && !g_refusals.isEmpty()) << write;
+  }
+  d.Execute("DETACH DATABASE druga");
+  EXPECT_EQ(Stan(), QVariant(4.0));
+  EXPECT_EQ(Konta(), 1);
+  const QString other = testsupport::TempDir(QStringLiteral("inny")) + QStringLiteral("/inny.db");
+  d.Execute("ATTACH DATABASE ? AS inny", {other});
+  d.Execute("CREATE TABLE inny.towar (id INTEGER PRIMARY KEY, stan REAL)");
+  EXPECT_FALSE(Refused([](db::Database& db) { db.Execute("INSERT INTO inny.towar (stan) VALUES (5)"); }));
+  d.Execute("DETACH DATABASE inny");
 }
 
 TEST_F(OwnedWritesTest, ACachedStatementIsCheckedAtEveryRun) {
@@ -191,6 +234,10 @@ TEST_F(OwnedWritesTest, TheOwnersAndTheOtherWritesPass) {
   CurrentDatabase->Execute("DELETE FROM towar WHERE id > 1");
   CurrentDatabase->Execute("CREATE TEMP TABLE firma_konta (bank TEXT)");
   CurrentDatabase->Execute("INSERT INTO temp.firma_konta (bank) VALUES ('scratch')");
+  // A new column of an owned table leaves what the table holds as it was.
+  CurrentDatabase->Execute("ALTER TABLE \"towar\" ADD COLUMN \"netto\" DOUBLE DEFAULT 0");
+  CurrentDatabase->Execute("alter table main.firma_konta add uwagi TEXT");
+  EXPECT_EQ(Stan(), QVariant(6.0));
   EXPECT_TRUE(g_refusals.isEmpty()) << g_refusals.join('\n').toStdString();
 }
 

@@ -61,4 +61,24 @@ TEST(ReadingTabOrder, RowsColumnsContainersAndButtonsLast) {
                                                           "l1", "l2", "r1", "r2", "pick", "ok", "cancel"}));
 }
 
+// A panel standing to the right of a column of fields, its top level with the
+// first of them (the invoice editor's buyer panel beside its number and
+// dates): the column is read first, then the panel, then what lies below both.
+TEST(ReadingTabOrder, PanelBesideAColumnAfterTheColumn) {
+  QDialog window;
+  Box(&window, "number", 10, 6);
+  Box(&window, "issued", 10, 30);
+  Box(&window, "sold", 10, 54);
+  Box(&window, "month", 100, 56);
+  auto* panel = new QGroupBox(&window);
+  panel->setGeometry(200, 4, 200, 90);
+  Box(panel, "buyer", 10, 20);
+  auto* edit = new QPushButton(QStringLiteral("Edytuj"), panel);
+  edit->setObjectName(QStringLiteral("edit"));
+  edit->setGeometry(10, 50, 60, 23);
+  Box(&window, "lines", 10, 100, 390, 80);
+  EXPECT_EQ(Names(ReadingTabOrder(&window)),
+            (QStringList{"number", "issued", "sold", "month", "buyer", "edit", "lines"}));
+}
+
 }  // namespace

@@ -203,7 +203,7 @@ constexpr char kChildVariable[] = "KOLVANE_TEST_CHILD";
 constexpr char kParentDataHome[] = "KOLVANE_PARENT_DATA_HOME";
 }  // namespace
 
-OwnXServer::OwnXServer() {
+OwnXServer::OwnXServer(const QString& screen) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
   if (xvfb.isEmpty()) {
     missing_ = true;
@@ -211,7 +211,7 @@ OwnXServer::OwnXServer() {
     return;
   }
   // Xvfb takes the first free display and says its number on the pipe.
-  server_.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  server_.start(xvfb, {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
   if (!server_.waitForStarted(10000)) {
     failure_ = QStringLiteral("Xvfb did not start: ") + server_.errorString();
     return;
@@ -237,12 +237,14 @@ OwnXServer::~OwnXServer() {
   server_.waitForFinished(5000);
 }
 
-void RunChildOnOwnXServer(const QString& childTest, const std::function<void(ChildProcess&)>& run) {
-  OwnXServer server;
+void RunChildOnOwnXServer(const QString& childTest, const std::function<void(ChildProcess&)>& run,
+                          const QString& screen, const QStringList& environment) {
+  OwnXServer server(screen);
   if (server.Missing()) GTEST_SKIP() << server.Failure().toStdString();
   ASSERT_FALSE(server.Display().isEmpty()) << server.Failure().toStdString();
-  ChildProcess child(childTest, "x11",
-                     {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + QString::fromLatin1(server.Display())});
+  ChildProcess child(
+      childTest, "x11",
+      QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=" + QString::fromLatin1(server.Display())} + environment);
   if (run)
     run(child);
   else

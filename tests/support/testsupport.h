@@ -92,7 +92,8 @@ class ChildProcess {
 // here and ended when this goes.
 class OwnXServer {
  public:
-  OwnXServer();
+  // `screen` as Xvfb takes it: width x height x depth.
+  explicit OwnXServer(const QString& screen = QStringLiteral("1280x1024x24"));
   ~OwnXServer();
   OwnXServer(const OwnXServer&) = delete;
   OwnXServer& operator=(const OwnXServer&) = delete;
@@ -112,7 +113,11 @@ class OwnXServer {
 // and runs the child test on it with the X11 platform; `run` follows the
 // child (by default it waits for its end and expects its test to pass).
 // Skips when Xvfb is not installed.
-void RunChildOnOwnXServer(const QString& childTest, const std::function<void(ChildProcess&)>& run = {});
+// `screen` is the server's screen (see OwnXServer) and `environment` more of
+// the child's environment ("NAME=value").
+void RunChildOnOwnXServer(const QString& childTest, const std::function<void(ChildProcess&)>& run = {},
+                          const QString& screen = QStringLiteral("1280x1024x24"),
+                          const QStringList& environment = {});
 // Shows the window and waits (up to five seconds) until the X server has
 // exposed it: there a window shown is exposed only some time later.
 void ShowOnScreen(QWidget& window);
