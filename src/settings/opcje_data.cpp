@@ -21,6 +21,7 @@
 #include "shared/firmakonta.h"
 #include "shared/numbering.h"
 #include "shared/recordmark.h"
+#include "shared/rowset.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -193,30 +194,50 @@ void StageWarunki(const QString& path, const QString& text, platform::StagedFile
     throw FileError(NotSavedText(path.isEmpty() ? ZleceniaWarunkiUserPath() : path, cause));
 }
 
+// A value the dialog read is written only when the user changed it, and then
+// only when the file still holds what the dialog read: another instance's
+// change of the same value refuses the save. Values read are compared as
+// the dialog read them, so a counter another instance moved on meanwhile
+// stays as it is unless the user typed a new one.
+void SameAsRead(bool same) {
+  if (!same) throw db::Error(db::errChangedMeanwhile, recordmark::kDataChanged);
+}
+
 void WriteOptions(db::Database& db, const OpcjeData& d, const SaveRequest& r) {
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("options"));
   rs->SetIndex(QStringLiteral("nazwa"));
-  auto put = [&](const char* name, const QString& value) {
-    WriteOptionValue(*rs, QString::fromLatin1(name), value);
+  const OpcjeData* read = d.odczyt.get();
+  // `was` is the value as the dialog read it (unused without `read`).
+  auto put = [&](const char* name, const QString& value, const QString& was, bool changed = true) {
+    const QString key = QString::fromLatin1(name);
+    if (read) {
+      if (!changed || value == was) return;
+      SameAsRead(NzStr(GetOptionValue(key, rs.get())) == was);
+    }
+    WriteOptionValue(*rs, key, value);
   };
-  put("proforma_numer", d.proformaNumer);
-  put("zlecenia_numer", d.zleceniaNumer);
-  put("zestawienia_numer", d.zestawieniaNumer);
-  put("zamowienia_numer", d.zamowieniaNumer);
-  put("zlecenia_zerowanie", d.zleceniaZerowanie);
+  const OpcjeData& w = read ? *read : d;
+  put("proforma_numer", d.proformaNumer, w.proformaNumer);
+  put("zlecenia_numer", d.zleceniaNumer, w.zleceniaNumer);
+  put("zestawienia_numer", d.zestawieniaNumer, w.zestawieniaNumer);
+  put("zamowienia_numer", d.zamowieniaNumer, w.zamowieniaNumer);
+  put("zlecenia_zerowanie", d.zleceniaZerowanie, w.zleceniaZerowanie);
   // The period is kept while the switch is off.
-  if (d.zleceniaZerowanie == QLatin1String("1")) put("zlecenia_zerowanie_okres", d.zleceniaZerowanieOkres);
-  put("zlecenia_format", d.zleceniaFormat);
-  put("faktury_add", d.fakturyAdd);
-  put("magazyn_ceny", d.magazynCeny);
-  put("faktury_autochanges", d.fakturyAutochanges);
-  put("faktury_opentab", d.fakturyOpentab);
-  put("waluta_calc", d.walutaCalc);
+  if (d.zleceniaZerowanie == QLatin1String("1"))
+    put("zlecenia_zerowanie_okres", d.zleceniaZerowanieOkres, w.zleceniaZerowanieOkres);
+  put("zlecenia_format", d.zleceniaFormat, w.zleceniaFormat);
+  put("faktury_add", d.fakturyAdd, w.fakturyAdd);
+  put("magazyn_ceny", d.magazynCeny, w.magazynCeny);
+  put("faktury_autochanges", d.fakturyAutochanges, w.fakturyAutochanges);
+  put("faktury_opentab", d.fakturyOpentab, w.fakturyOpentab);
+  put("waluta_calc", d.walutaCalc, w.walutaCalc);
   Step(QStringLiteral("options"));
-  // The keys the cache holds; the cache takes them after the commit.
-  put("faktury_wedlug", QString::number(r.sumowanie));
-  put("faktury_rejestr_bezwplat", d.rejestrBezwplat);
-  for (int i = 0; i < 3; ++i) put(blocktext::kFakAddKeys[i], d.fakAddTexts[size_t(i)]);
+  // The keys the cache holds; the cache takes them after the commit. The
+  // mode is a change only when it is another number than the one read.
+  put("faktury_wedlug", QString::number(r.sumowanie), w.fakturyWedlug,
+      StoredSumowanie(w.fakturyWedlug) != r.sumowanie);
+  put("faktury_rejestr_bezwplat", d.rejestrBezwplat, w.rejestrBezwplat);
+  for (int i = 0; i < 3; ++i) put(blocktext::kFakAddKeys[i], d.fakAddTexts[size_t(i)], w.fakAddTexts[size_t(i)]);
   rs->Close();
   Step(QStringLiteral("cached options"));
 }
@@ -224,18 +245,46 @@ void WriteOptions(db::Database& db, const OpcjeData& d, const SaveRequest& r) {
 void WriteFakturyOpcje(db::Database& db, const OpcjeData& d) {
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("faktury_opcje"));
   if (rs->Eof()) return;
+  const OpcjeData* read = d.odczyt.get();
+  // Each column is checked before its row is edited, against the text it was read as.
+  auto changed = [&](const char* column, bool differs, const QString& was) {
+    if (!read) return true;
+    if (!differs) return false;
+    SameAsRead(Text(*rs, QString::fromLatin1(column)) == was);
+    return true;
+  };
+  const bool numer = changed("numer", read && d.fakturyNumer != read->fakturyNumer,
+                             read ? read->fakturyNumer : QString());
+  const bool korekta = changed("korekta_numer", read && d.korektaNumer != read->korektaNumer,
+                               read ? read->korektaNumer : QString());
+  bool zerowanie = !read || d.fakturyZerowanie != read->fakturyZerowanie;
+  if (read && zerowanie) SameAsRead(Flag(*rs, "zerowanie") == read->fakturyZerowanie);
+  // The period was read only while the switch was on.
+  bool okres = d.fakturyZerowanie &&
+               (!read || !read->fakturyZerowanie || d.fakturyZerowanieOkres != read->fakturyZerowanieOkres);
+  if (read && okres && read->fakturyZerowanie)
+    SameAsRead(Text(*rs, "zerowanie_okres") == read->fakturyZerowanieOkres);
+  if (!numer && !korekta && !zerowanie && !okres) return;
   rs->Edit();
-  rs->SetField("numer", numbering::CounterFromText(d.fakturyNumer, 0));
-  rs->SetField("korekta_numer", numbering::CounterFromText(d.korektaNumer, 0));
-  rs->SetField("zerowanie", d.fakturyZerowanie);
-  if (d.fakturyZerowanie) rs->SetField("zerowanie_okres", d.fakturyZerowanieOkres);
+  if (numer) rs->SetField("numer", numbering::CounterFromText(d.fakturyNumer, 0));
+  if (korekta) rs->SetField("korekta_numer", numbering::CounterFromText(d.korektaNumer, 0));
+  if (zerowanie) rs->SetField("zerowanie", d.fakturyZerowanie);
+  if (okres) rs->SetField("zerowanie_okres", d.fakturyZerowanieOkres);
   rs->Update();
 }
 
 void WriteMagazyn(db::Database& db, const OpcjeData& d) {
+  const OpcjeData* read = d.odczyt.get();
   for (int kind = 0; kind <= 4; ++kind) {
     const std::optional<QString>& numer = d.magazynNr[size_t(kind)];
     if (!numer) continue;
+    if (read) {
+      const std::optional<QString>& was = read->magazynNr[size_t(kind)];
+      if (was && *was == *numer) continue;
+      SameAsRead(was && NzStr(db.Scalar(QStringLiteral("SELECT numer FROM magazyn_dokumenty_numery WHERE "
+                                                       "rodzaj = ? ORDER BY rowid LIMIT 1"),
+                                        {kind})) == *was);
+    }
     // Existing rows only: a kind without one gets none, and the date of
     // the last document stays.
     db.Execute(QStringLiteral("UPDATE magazyn_dokumenty_numery SET numer = ? WHERE rowid = "
@@ -245,14 +294,32 @@ void WriteMagazyn(db::Database& db, const OpcjeData& d) {
   Step(QStringLiteral("magazyn_dokumenty_numery"));
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("magazyn_opcje"));
   if (rs->Eof()) return;
+  const bool zerowanie = !read || d.magazynZerowanie != read->magazynZerowanie;
+  if (read && zerowanie) SameAsRead(Flag(*rs, "zerowanie") == read->magazynZerowanie);
+  const bool okres = d.magazynZerowanie && (!read || !read->magazynZerowanie ||
+                                            d.magazynZerowanieOkres != read->magazynZerowanieOkres);
+  if (read && okres && read->magazynZerowanie)
+    SameAsRead(Text(*rs, "zerowanie_okres") == read->magazynZerowanieOkres);
+  const bool forma = !read || d.magazynForma != read->magazynForma;
+  if (read && forma) SameAsRead(Text(*rs, "forma_numeru") == read->magazynForma);
+  if (!zerowanie && !okres && !forma) return;
   rs->Edit();
-  rs->SetField("zerowanie", d.magazynZerowanie);
-  if (d.magazynZerowanie) rs->SetField("zerowanie_okres", d.magazynZerowanieOkres);
-  rs->SetField("forma_numeru", d.magazynForma);
+  if (zerowanie) rs->SetField("zerowanie", d.magazynZerowanie);
+  if (okres) rs->SetField("zerowanie_okres", d.magazynZerowanieOkres);
+  if (forma) rs->SetField("forma_numeru", d.magazynForma);
   rs->Update();
 }
 
-void WriteKonta(db::Database& db, const OpcjeData& d) { firma::ZapiszKonta(db, d.konta); }
+// The accounts: by row against what was read, or, for data built by hand,
+// the whole list in place of the stored one.
+// Returns the rows of the accounts added.
+QVector<qint64> WriteKonta(db::Database& db, const OpcjeData& d) {
+  if (!d.odczyt) {
+    firma::ZapiszKonta(db, d.konta);
+    return {};
+  }
+  return firma::ZapiszZmianyKont(db, d.znacznik, d.odczyt->konta, d.konta);
+}
 
 const char* const kStaleTables[3] = {"opcje_jm", "opcje_vat", "opcje_sposob"};
 const char* const kStalePrefixes[3] = {"JM=", "VT=", "SP="};
@@ -260,17 +327,24 @@ const char* const kStalePrefixes[3] = {"JM=", "VT=", "SP="};
 // The id a key carries after its three-character prefix ("AL=12" gives 12).
 qint64 KeyId(const QString& key) { return key.mid(3).toLongLong(); }
 
-void WriteStala(db::Database& db, int group, const StalaLista& lista) {
+// A list the dialog edits by item (the item's key tells it), saved by row:
+// the relabelled and removed items checked against the mark.
+void WriteStala(db::Database& db, const recordmark::Mark& mark, int group, const StalaLista& lista) {
   const QString table = QString::fromLatin1(kStaleTables[group]);
+  QList<rowset::Row> read;
+  QList<rowset::Row> now;
   for (const Pozycja& p : lista.items) {
-    if (p.key.startsWith(QLatin1String("NW")))
-      db.Execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (nazwa) VALUES (?)"), {p.nazwa});
-    else if (p.key.startsWith(QLatin1String("AL=")))
-      db.Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET nazwa = ? WHERE id = ?"),
-                 {p.nazwa, KeyId(p.key)});
+    if (p.key.startsWith(QLatin1String("NW"))) {
+      now.append({0, {p.nazwa}});
+    } else {
+      const qint64 id = KeyId(p.key);
+      const bool relabelled = p.key.startsWith(QLatin1String("AL="));
+      read.append({id, {relabelled ? QVariant() : QVariant(p.nazwa)}});
+      now.append({id, {p.nazwa}});
+    }
   }
-  for (qint64 id : lista.deleted)
-    db.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE id = ?"), {id});
+  for (qint64 id : lista.deleted) read.append(rowset::Row{id, {}});
+  rowset::Save(db, mark, {table, {QStringLiteral("nazwa")}}, read, now);
   if (group != kStawkiVat) return;
   // The rate "zw." is always offered; its name is compared exactly, so
   // "ZW." does not stand for it.
@@ -281,14 +355,20 @@ void WriteStala(db::Database& db, int group, const StalaLista& lista) {
   if (!found) db.Execute(QStringLiteral("INSERT INTO opcje_vat (nazwa) VALUES (?)"), {QStringLiteral("zw.")});
 }
 
+// The persons by row against what was read; without it every stored one is
+// written as a change.
 void WriteOsoby(db::Database& db, const OpcjeData& d) {
+  QList<rowset::Row> read;
+  QList<rowset::Row> now;
+  if (d.odczyt)
+    for (const Osoba& o : d.odczyt->osoby) read.append({o.id, {o.nazwisko}});
   for (const Osoba& o : d.osoby) {
-    if (o.id == 0)
-      db.Execute(QStringLiteral("INSERT INTO osoby_wyst (nazwisko) VALUES (?)"), {o.nazwisko});
-    else
-      db.Execute(QStringLiteral("UPDATE osoby_wyst SET nazwisko = ? WHERE id = ?"), {o.nazwisko, o.id});
+    now.append({o.id, {o.nazwisko}});
+    if (!d.odczyt && o.id != 0) read.append(rowset::Row{o.id, {}});
   }
-  for (qint64 id : d.deletedOsoby) db.Execute(QStringLiteral("DELETE FROM osoby_wyst WHERE id = ?"), {id});
+  for (qint64 id : d.deletedOsoby)
+    if (!d.odczyt) read.append(rowset::Row{id, {}});
+  rowset::Save(db, d.znacznik, {QStringLiteral("osoby_wyst"), {QStringLiteral("nazwisko")}}, read, now);
 }
 
 void WriteSzablony(db::Database& db, const OpcjeData& d) {
@@ -384,6 +464,7 @@ FileError::FileError(const QString& message) : std::runtime_error(message.toStdS
 
 OpcjeData LoadOpcje(db::Database& db) {
   OpcjeData d;
+  Try([&] { d.znacznik = recordmark::Take(db); });
   db::RecordsetPtr options;
   Try([&] {
     options = db.OpenRecordset(QStringLiteral("options"));
@@ -475,9 +556,10 @@ OpcjeData LoadOpcje(db::Database& db) {
   });
   Try([&] {
     db::RecordsetPtr rs =
-        db.OpenRecordset(QStringLiteral("SELECT bank, numer, bic FROM firma_konta ORDER BY rowid"));
+        db.OpenRecordset(QStringLiteral("SELECT bank, numer, bic, rowid AS kv_row FROM firma_konta ORDER BY rowid"));
     for (; !rs->Eof(); rs->MoveNext())
-      d.konta.append({NzStr(rs->Field(0)), NzStr(rs->Field(1)), NzStr(rs->Field(2))});
+      d.konta.append(
+          {NzStr(rs->Field(0)), NzStr(rs->Field(1)), NzStr(rs->Field(2)), rs->Field(3).toLongLong()});
   });
   for (int g = 0; g < 3; ++g) {
     Try([&] {
@@ -509,6 +591,7 @@ OpcjeData LoadOpcje(db::Database& db) {
     d.kolumny = ReadCopy(db, QStringLiteral("SELECT * FROM opcje_kolumny ORDER BY idcat, [index], rowid"));
   });
   if (!d.konta.isEmpty()) d.bank = d.konta.first().bank;
+  d.odczyt = std::make_shared<const OpcjeData>(d);
   return d;
 }
 
@@ -563,17 +646,36 @@ void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& reque
     Step(QStringLiteral("faktury_opcje"));
     WriteMagazyn(db, data);
     Step(QStringLiteral("magazyn_opcje"));
-    for (int g : {int(kStawkiVat), int(kSposoby), int(kJednostki)}) WriteStala(db, g, data.stale[size_t(g)]);
+    for (int g : {int(kStawkiVat), int(kSposoby), int(kJednostki)})
+      WriteStala(db, data.znacznik, g, data.stale[size_t(g)]);
     Step(QStringLiteral("stale"));
     WriteOsoby(db, data);
     Step(QStringLiteral("osoby_wyst"));
-    if (request.accountsChanged) WriteKonta(db, data);
+    QVector<qint64> dodane;
+    if (request.accountsChanged) dodane = WriteKonta(db, data);
     Step(QStringLiteral("firma_konta"));
     WriteSzablony(db, data);
     Step(QStringLiteral("szablony_drukow"));
     if (request.columnsChanged) WriteKolumny(db, data);
     Step(QStringLiteral("opcje_kolumny"));
     transaction.Commit();
+    if (data.odczyt) {
+      // What is stored now is what a next save compares with.
+      auto stored = std::make_shared<OpcjeData>(data);
+      stored->odczyt.reset();
+      stored->fakturyWedlug = QString::number(request.sumowanie);
+      // A period is not written while its switch is off.
+      if (data.zleceniaZerowanie != QLatin1String("1"))
+        stored->zleceniaZerowanieOkres = data.odczyt->zleceniaZerowanieOkres;
+      if (request.accountsChanged) {
+        qsizetype next = 0;
+        for (Konto& konto : stored->konta)
+          if (konto.rowid == 0 && next < dodane.size()) konto.rowid = dodane[next++];
+      } else {
+        stored->konta = data.odczyt->konta;
+      }
+      data.odczyt = stored;
+    }
   }
   if (data.firmaRow) {
     try {
