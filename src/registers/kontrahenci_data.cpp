@@ -310,8 +310,8 @@ EventSaved SaveEvent(db::Database& db, const EventSave& save) {
   // The twin is another window's record too: the plan window may have
   // moved or deleted it since this dialog found it.
   if (save.twinId > 0 && (save.twin || Exists(db, QStringLiteral("terminarz"), save.twinId)))
-    recordmark::CheckUnchanged(db, save.odczyt, QStringLiteral("terminarz"), QStringLiteral("id"), save.twinId, {},
-                               recordmark::DataTexts());
+    recordmark::CheckUnchanged(db, save.odczyt, QStringLiteral("terminarz"), QStringLiteral("id"),
+                               save.twinId, {}, recordmark::DataTexts());
   if (e.id != 0) {
     const int changed = db.Execute(
         QStringLiteral("UPDATE kontrahenci_events SET rodzaj = ?, tresc = ?, img = ?, data = ? WHERE id = ?"),

@@ -20,6 +20,7 @@
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
 #include "database/login.h"
+#include "invoices/wizard_controls.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
@@ -35,7 +36,6 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "invoices/wizard_controls.h"
 
 namespace {
 

@@ -33,7 +33,6 @@ namespace {
 
 const QString kWarunki = QStringLiteral("system/zlecenia_warunki.txt");
 
-
 void Step(const QString& name) {
   if (SaveOpcjeStepProbe) SaveOpcjeStepProbe(name);
 }
@@ -237,7 +236,8 @@ void WriteOptions(db::Database& db, const OpcjeData& d, const SaveRequest& r) {
   put("faktury_wedlug", QString::number(r.sumowanie), w.fakturyWedlug,
       StoredSumowanie(w.fakturyWedlug) != r.sumowanie);
   put("faktury_rejestr_bezwplat", d.rejestrBezwplat, w.rejestrBezwplat);
-  for (int i = 0; i < 3; ++i) put(blocktext::kFakAddKeys[i], d.fakAddTexts[size_t(i)], w.fakAddTexts[size_t(i)]);
+  for (int i = 0; i < 3; ++i)
+    put(blocktext::kFakAddKeys[i], d.fakAddTexts[size_t(i)], w.fakAddTexts[size_t(i)]);
   rs->Close();
   Step(QStringLiteral("cached options"));
 }
@@ -253,8 +253,8 @@ void WriteFakturyOpcje(db::Database& db, const OpcjeData& d) {
     SameAsRead(Text(*rs, QString::fromLatin1(column)) == was);
     return true;
   };
-  const bool numer = changed("numer", read && d.fakturyNumer != read->fakturyNumer,
-                             read ? read->fakturyNumer : QString());
+  const bool numer =
+      changed("numer", read && d.fakturyNumer != read->fakturyNumer, read ? read->fakturyNumer : QString());
   const bool korekta = changed("korekta_numer", read && d.korektaNumer != read->korektaNumer,
                                read ? read->korektaNumer : QString());
   bool zerowanie = !read || d.fakturyZerowanie != read->fakturyZerowanie;
@@ -555,8 +555,8 @@ OpcjeData LoadOpcje(db::Database& db) {
     if (d.fakturyZerowanie) d.fakturyZerowanieOkres = Text(*rs, "zerowanie_okres");
   });
   Try([&] {
-    db::RecordsetPtr rs =
-        db.OpenRecordset(QStringLiteral("SELECT bank, numer, bic, rowid AS kv_row FROM firma_konta ORDER BY rowid"));
+    db::RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral("SELECT bank, numer, bic, rowid AS kv_row FROM firma_konta ORDER BY rowid"));
     for (; !rs->Eof(); rs->MoveNext())
       d.konta.append(
           {NzStr(rs->Field(0)), NzStr(rs->Field(1)), NzStr(rs->Field(2)), rs->Field(3).toLongLong()});

@@ -25,7 +25,7 @@ QList<rowset::Row> Rows(const QList<Konto>& konta) {
 }  // namespace
 
 QVector<qint64> ZapiszZmianyKont(db::Database& db, const recordmark::Mark& mark, const QList<Konto>& odczyt,
-                      const QList<Konto>& konta) {
+                                 const QList<Konto>& konta) {
   db::OwnerScope owner(kOwner);
   const rowset::Table table{QStringLiteral("firma_konta"),
                             {QStringLiteral("bank"), QStringLiteral("numer"), QStringLiteral("bic")}};

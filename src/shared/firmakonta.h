@@ -40,6 +40,6 @@ void ZapiszKonta(db::Database& db, const QList<Konto>& konta);
 // recordmark::kDataChanged). Runs inside the caller's transaction. Returns
 // the rows of the accounts added, in their order.
 QVector<qint64> ZapiszZmianyKont(db::Database& db, const recordmark::Mark& mark, const QList<Konto>& odczyt,
-                      const QList<Konto>& konta);
+                                 const QList<Konto>& konta);
 
 }  // namespace firma

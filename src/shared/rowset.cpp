@@ -10,8 +10,8 @@ void CheckRows(db::Database& db, const recordmark::Mark& mark, const QString& ta
   if (db.WrittenSince(mark.value, table, rowids)) throw db::Error(db::errChangedMeanwhile, texts.changed);
 }
 
-QVector<qint64> Save(db::Database& db, const recordmark::Mark& mark, const Table& table, const QList<Row>& read,
-                     const QList<Row>& now, const recordmark::Texts& texts) {
+QVector<qint64> Save(db::Database& db, const recordmark::Mark& mark, const Table& table,
+                     const QList<Row>& read, const QList<Row>& now, const recordmark::Texts& texts) {
   QHash<qint64, const Row*> wasRead;
   for (const Row& row : read)
     if (row.rowid != 0) wasRead.insert(row.rowid, &row);

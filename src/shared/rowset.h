@@ -45,7 +45,8 @@ void CheckRows(db::Database& db, const recordmark::Mark& mark, const QString& ta
 // the rows without a rowid, in their order. Every deleted or updated row is
 // checked against `mark` before anything is written. Returns the rowids of
 // the added rows in their order. Runs inside the caller's transaction.
-QVector<qint64> Save(db::Database& db, const recordmark::Mark& mark, const Table& table, const QList<Row>& read,
-                     const QList<Row>& now, const recordmark::Texts& texts = recordmark::DataTexts());
+QVector<qint64> Save(db::Database& db, const recordmark::Mark& mark, const Table& table,
+                     const QList<Row>& read, const QList<Row>& now,
+                     const recordmark::Texts& texts = recordmark::DataTexts());
 
 }  // namespace rowset
