@@ -23,6 +23,7 @@
 #include "invoices/faktury_edit_save.h"
 #include "invoices/korekty_data.h"
 #include "platform/db.h"
+#include "platform/vb.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/poczta_data.h"
 #include "registers/towar_data.h"
@@ -459,6 +460,29 @@ Save Event(db::Database& db) {
   return [&db, save] { return kontrahenci::SaveEvent(db, save).stored; };
 }
 
+// A discount's dialog on a stored discount: the mark, the discount read,
+// A's name.
+Save Discount(db::Database& db) {
+  const qint64 k = Contractor(db);
+  towar::TowarZapis t;
+  t.nazwa = QStringLiteral("Towar");
+  t.jm = QStringLiteral("szt.");
+  t.vat = QStringLiteral("23");
+  towar::RabatZapis z;
+  z.idTowar = towar::SaveTowar(db, t);
+  z.idKontrahent = k;
+  z.procent = 5;
+  z.nazwa = QStringLiteral("Rabat");
+  z.data = Now();
+  const qint64 id = towar::SaveRabat(db, z).id;
+  z.odczyt = recordmark::Take(db);
+  const towar::Rabat r = *towar::LoadRabat(db, id);
+  z.id = id;
+  z.nazwa = QStringLiteral("A");
+  z.procent = vb::CDbl(r.procent);
+  return [&db, z] { return towar::SaveRabat(db, z).id != 0; };
+}
+
 std::vector<ChildCase> ChildCases() {
   using recordmark::kDataChanged;
   using recordmark::kDataGone;
@@ -560,6 +584,10 @@ std::vector<ChildCase> ChildCases() {
                    {},
                    QStringLiteral("SELECT group_concat(nazwa, ';') FROM opcje_vat WHERE nazwa IN ('7', '9')"),
                    QStringLiteral("9;7")});
+  cases.push_back({"discounts: both edit one", Discount,
+                   QStringLiteral("UPDATE towar_rabaty SET procent = 7"), true, kDataChanged,
+                   QStringLiteral("SELECT procent || '|' || nazwa FROM towar_rabaty"),
+                   QStringLiteral("7.0|Rabat")});
   cases.push_back(
       {"persons: nothing between", Person, QString(), false, {}, person, QStringLiteral("Osoba|111|o@x.pl")});
   cases.push_back({"persons: A the phone, B the e-mail", Person,
