@@ -375,9 +375,19 @@ void WriteSzablony(db::Database& db, const OpcjeData& d) {
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("szablony_drukow"));
   // The dialog never adds the row.
   if (rs->Eof()) return;
+  const OpcjeData* read = d.odczyt.get();
+  std::array<bool, 8> changed{};
+  bool any = false;
+  for (size_t i = 0; i < d.szablony.size(); ++i) {
+    changed[i] = !read || d.szablony[i] != read->szablony[i];
+    if (read && changed[i])
+      SameAsRead(Text(*rs, QString::fromLatin1(SzablonyKolumny()[i])) == read->szablony[i]);
+    any = any || changed[i];
+  }
+  if (!any) return;
   rs->Edit();
   for (size_t i = 0; i < d.szablony.size(); ++i)
-    rs->SetField(QString::fromLatin1(SzablonyKolumny()[i]), d.szablony[i]);
+    if (changed[i]) rs->SetField(QString::fromLatin1(SzablonyKolumny()[i]), d.szablony[i]);
   rs->Update();
 }
 

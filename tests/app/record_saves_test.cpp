@@ -589,6 +589,41 @@ std::vector<ChildCase> ChildCases() {
                    QStringLiteral("SELECT procent || '|' || nazwa FROM towar_rabaty"),
                    QStringLiteral("7.0|Rabat")});
   cases.push_back(
+      {"issuing persons: A adds one, B renames another",
+       [](db::Database& db) {
+         return Settings(db, [](opcje::OpcjeData& d) { d.osoby.append({0, QStringLiteral("A")}); });
+       },
+       QStringLiteral("INSERT INTO osoby_wyst (nazwisko) VALUES ('X');"
+                      "UPDATE osoby_wyst SET nazwisko = 'B' WHERE nazwisko = 'X'"),
+       false,
+       {},
+       QStringLiteral("SELECT group_concat(nazwisko, ';') FROM osoby_wyst WHERE nazwisko IN ('A', 'B')"),
+       QStringLiteral("B;A")});
+  cases.push_back({"issuing persons: A removes one B renamed",
+                   [](db::Database& db) {
+                     db.Execute(QStringLiteral("INSERT INTO osoby_wyst (nazwisko) VALUES ('X')"));
+                     return Settings(db, [](opcje::OpcjeData& d) {
+                       d.deletedOsoby.append(d.osoby.last().id);
+                       d.osoby.removeLast();
+                       d.tel = QStringLiteral("A");
+                     });
+                   },
+                   QStringLiteral("UPDATE osoby_wyst SET nazwisko = 'B' WHERE nazwisko = 'X'"), true,
+                   kDataChanged,
+                   QStringLiteral("SELECT (SELECT COUNT(*) FROM osoby_wyst WHERE nazwisko = 'B') || '|' || "
+                                  "(SELECT IFNULL(tel, '') FROM opcje_dane_firmy)"),
+                   QStringLiteral("1|")});
+  cases.push_back({"print templates: B changes one, A another",
+                   [](db::Database& db) {
+                     return Settings(db,
+                                     [](opcje::OpcjeData& d) { d.szablony[0] = QStringLiteral("a.zvs"); });
+                   },
+                   QStringLiteral("UPDATE szablony_drukow SET towar = 'b.zvs'"),
+                   false,
+                   {},
+                   QStringLiteral("SELECT faktury || '|' || towar FROM szablony_drukow"),
+                   QStringLiteral("a.zvs|b.zvs")});
+  cases.push_back(
       {"persons: nothing between", Person, QString(), false, {}, person, QStringLiteral("Osoba|111|o@x.pl")});
   cases.push_back({"persons: A the phone, B the e-mail", Person,
                    QStringLiteral("UPDATE kontrahenci_kontakt SET email = 'b@x.pl'"), true, kDataChanged,
