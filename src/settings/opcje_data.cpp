@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QVariant>
 #include <algorithm>
 #include <limits>
@@ -391,9 +392,54 @@ void WriteSzablony(db::Database& db, const OpcjeData& d) {
   rs->Update();
 }
 
+// Two values of one cell alike: a Yes/No the page set as a bool and the
+// number the file holds for it count as the same.
+bool SameCell(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull() || !a.isValid() || !b.isValid())
+    return (a.isNull() || !a.isValid()) == (b.isNull() || !b.isValid());
+  if (a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool)
+    return (a.toLongLong() != 0) == (b.toLongLong() != 0);
+  return a == b || a.toString() == b.toString();
+}
+
+// The list columns by position against what was read: only the cells the
+// page changed are written, each refused when another instance (or a list
+// of this one, which keeps its widths there) wrote that cell since; a width
+// changed meanwhile in a column the page did not move stays. False when the
+// copy cannot be matched with what was read (then the caller rewrites it).
+bool WriteKolumnyZmiany(db::Database& db, const OpcjeData& d) {
+  const TableCopy& now = d.kolumny;
+  const TableCopy* read = d.odczyt ? &d.odczyt->kolumny : nullptr;
+  if (!read || read->fields != now.fields || read->rows.size() != now.rows.size() ||
+      now.rowids.size() != now.rows.size() || read->rowids != now.rowids)
+    return false;
+  for (qsizetype i = 0; i < now.rows.size(); ++i) {
+    QStringList sets;
+    QVariantList values;
+    for (qsizetype f = 0; f < now.fields.size(); ++f) {
+      const QVariant& value = now.rows[i].value(f);
+      const QVariant& was = read->rows[i].value(f);
+      if (SameCell(value, was)) continue;
+      const QString field = now.fields[f];
+      const QVariantList stored = [&] {
+        db::RecordsetPtr rs = db.OpenRecordset(
+            QStringLiteral("SELECT \"%1\" FROM opcje_kolumny WHERE rowid = ?").arg(field), {now.rowids[i]});
+        return rs->Eof() ? QVariantList() : QVariantList{rs->Field(0)};
+      }();
+      SameAsRead(!stored.isEmpty() && SameCell(stored.first(), was));
+      sets << QStringLiteral("\"%1\" = ?").arg(field);
+      values << value;
+    }
+    if (sets.isEmpty()) continue;
+    db.Execute(QStringLiteral("UPDATE opcje_kolumny SET %1 WHERE rowid = ?").arg(sets.join(u", ")),
+               values << now.rowids[i]);
+  }
+  return true;
+}
+
 void WriteKolumny(db::Database& db, const OpcjeData& d) {
-  db.Execute(QStringLiteral("DELETE FROM opcje_kolumny"));
-  {
+  if (!WriteKolumnyZmiany(db, d)) {
+    db.Execute(QStringLiteral("DELETE FROM opcje_kolumny"));
     db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("opcje_kolumny"));
     for (const QVariantList& row : d.kolumny.rows) {
       rs->AddNew();
@@ -406,10 +452,22 @@ void WriteKolumny(db::Database& db, const OpcjeData& d) {
   const int bigrow = d.dzialy.Pos(QStringLiteral("bigrow"));
   const int grids = d.dzialy.Pos(QStringLiteral("grids"));
   if (id < 0 || bigrow < 0 || grids < 0) return;
+  // The departments' switches as read, by id: only those the page changed
+  // are written, and not over another instance's change of them.
+  QHash<qint64, const QVariantList*> read;
+  if (d.odczyt && d.odczyt->dzialy.fields == d.dzialy.fields)
+    for (const QVariantList& row : d.odczyt->dzialy.rows) read.insert(row.value(id).toLongLong(), &row);
   for (const QVariantList& row : d.dzialy.rows) {
     db::RecordsetPtr rs =
         db.OpenRecordset(QStringLiteral("SELECT * FROM opcje_kolumny_dzialy WHERE id = ?"), {row.value(id)});
     if (rs->Eof()) continue;
+    if (const QVariantList* was = read.value(row.value(id).toLongLong())) {
+      const bool same =
+          SameCell(row.value(bigrow), was->value(bigrow)) && SameCell(row.value(grids), was->value(grids));
+      if (same) continue;
+      SameAsRead(SameCell(rs->Field(QStringLiteral("bigrow")), was->value(bigrow)) &&
+                 SameCell(rs->Field(QStringLiteral("grids")), was->value(grids)));
+    }
     rs->Edit();
     rs->SetField(QStringLiteral("bigrow"), row.value(bigrow).toBool());
     rs->SetField(QStringLiteral("grids"), row.value(grids).toBool());
@@ -417,15 +475,18 @@ void WriteKolumny(db::Database& db, const OpcjeData& d) {
   }
 }
 
-// Every row of a query with the field names of its result.
-TableCopy ReadCopy(db::Database& db, const QString& sql) {
+// Every row of a query with the field names of its result. With `rowids`
+// the query's first column is the row's rowid, kept apart.
+TableCopy ReadCopy(db::Database& db, const QString& sql, bool rowids = false) {
   TableCopy copy;
   db::RecordsetPtr rs = db.OpenRecordset(sql);
-  for (int i = 0; i < rs->FieldCount(); ++i) copy.fields.append(rs->FieldName(i));
+  const int first = rowids ? 1 : 0;
+  for (int i = first; i < rs->FieldCount(); ++i) copy.fields.append(rs->FieldName(i));
   for (; !rs->Eof(); rs->MoveNext()) {
     QVariantList row;
-    for (int i = 0; i < rs->FieldCount(); ++i) row.append(rs->Field(i));
+    for (int i = first; i < rs->FieldCount(); ++i) row.append(rs->Field(i));
     copy.rows.append(row);
+    if (rowids) copy.rowids.append(rs->Field(0).toLongLong());
   }
   return copy;
 }
@@ -598,7 +659,9 @@ OpcjeData LoadOpcje(db::Database& db) {
     d.dzialy = ReadCopy(db, QStringLiteral("SELECT * FROM opcje_kolumny_dzialy ORDER BY nazwa, rowid"));
   });
   Try([&] {
-    d.kolumny = ReadCopy(db, QStringLiteral("SELECT * FROM opcje_kolumny ORDER BY idcat, [index], rowid"));
+    d.kolumny = ReadCopy(
+        db, QStringLiteral("SELECT rowid AS kv_row, * FROM opcje_kolumny ORDER BY idcat, [index], rowid"),
+        true);
   });
   if (!d.konta.isEmpty()) d.bank = d.konta.first().bank;
   d.odczyt = std::make_shared<const OpcjeData>(d);

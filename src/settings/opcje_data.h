@@ -51,6 +51,10 @@ struct Osoba {
 struct TableCopy {
   QStringList fields;
   QList<QVariantList> rows;
+  // The stored row each position was read from (the list columns only):
+  // a move changes the values at two positions, never the rows they are
+  // stored in, so that the stored order stays the order shown.
+  QList<qint64> rowids = {};
   int Pos(const QString& field) const;
 };
 

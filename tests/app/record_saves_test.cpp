@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -406,12 +407,14 @@ const QString kKonta = QStringLiteral(
     "SELECT group_concat(bank || '/' || numer, ';') FROM (SELECT * FROM firma_konta ORDER BY rowid)");
 
 // The settings dialog as it saves: what it read, with A's edit.
-Save Settings(db::Database& db, const std::function<void(opcje::OpcjeData&)>& edit, bool accounts = false) {
+Save Settings(db::Database& db, const std::function<void(opcje::OpcjeData&)>& edit, bool accounts = false,
+              bool columns = false) {
   opcje::OpcjeData d = opcje::LoadOpcje(db);
   edit(d);
   opcje::SaveRequest request;
   request.sumowanie = opcje::StoredSumowanie(d.fakturyWedlug);
   request.accountsChanged = accounts;
+  request.columnsChanged = columns;
   return [&db, d, request] {
     opcje::SaveOpcje(db, d, request);
     return true;
@@ -623,6 +626,40 @@ std::vector<ChildCase> ChildCases() {
                    {},
                    QStringLiteral("SELECT faktury || '|' || towar FROM szablony_drukow"),
                    QStringLiteral("a.zvs|b.zvs")});
+  // The list columns: the lists of every instance keep their widths there.
+  // The file's first two rows are shown, width 1000; A hides the second.
+  const QString firstColumns = QStringLiteral(
+      "SELECT group_concat(visible || ':' || width, ';') || '|' || (SELECT IFNULL(tel, '') FROM "
+      "opcje_dane_firmy) "
+      "FROM (SELECT * FROM opcje_kolumny ORDER BY rowid LIMIT 2)");
+  auto hideSecond = [](db::Database& db) {
+    db.Execute(
+        QStringLiteral("UPDATE opcje_kolumny SET visible = -1, width = 1000 WHERE rowid IN (SELECT rowid "
+                       "FROM opcje_kolumny ORDER BY rowid LIMIT 2)"));
+    return Settings(
+        db,
+        [](opcje::OpcjeData& d) {
+          const int visible = d.kolumny.Pos(QStringLiteral("visible"));
+          const qint64 second = *std::min_element(d.kolumny.rowids.begin(), d.kolumny.rowids.end()) + 1;
+          d.kolumny.rows[d.kolumny.rowids.indexOf(second)][visible] = false;
+          d.tel = QStringLiteral("A");
+        },
+        false, true);
+  };
+  const QString second = QStringLiteral("WHERE rowid = (SELECT MIN(rowid) + 1 FROM opcje_kolumny)");
+  cases.push_back(
+      {"list columns: A hides one, B's lists keep their widths",
+       hideSecond,
+       QStringLiteral("UPDATE opcje_kolumny SET width = 4321 WHERE rowid = (SELECT MIN(rowid) FROM "
+                      "opcje_kolumny);UPDATE opcje_kolumny SET width = 555 ") +
+           second,
+       false,
+       {},
+       firstColumns,
+       QStringLiteral("-1:4321;0:555|A")});
+  cases.push_back({"list columns: both hide one", hideSecond,
+                   QStringLiteral("UPDATE opcje_kolumny SET visible = 0 ") + second, true, kDataChanged,
+                   firstColumns, QStringLiteral("-1:1000;0:1000|")});
   cases.push_back(
       {"persons: nothing between", Person, QString(), false, {}, person, QStringLiteral("Osoba|111|o@x.pl")});
   cases.push_back({"persons: A the phone, B the e-mail", Person,
