@@ -660,6 +660,27 @@ std::vector<ChildCase> ChildCases() {
   cases.push_back({"list columns: both hide one", hideSecond,
                    QStringLiteral("UPDATE opcje_kolumny SET visible = 0 ") + second, true, kDataChanged,
                    firstColumns, QStringLiteral("-1:1000;0:1000|")});
+  // Lines are paired by position (a correction keeps its invoice's): their
+  // saves rewrite the lines whole after checking the invoice's row and every
+  // line stored now, so a line another instance added refuses the save
+  // rather than being lost; this program removes a line only in a save that
+  // writes the invoice's row as well.
+  const auto invoice = [](db::Database& db) {
+    const qint64 id = Invoice(db);
+    return RecordCases()[0].open(db, id);
+  };
+  const QString lines = QStringLiteral(
+      "SELECT group_concat(nazwa, ';') || '|' || (SELECT IFNULL(uwagi, '') FROM "
+      "faktury) FROM (SELECT nazwa FROM faktury_pola ORDER BY rowid)");
+  cases.push_back(
+      {"invoice lines: B adds one", invoice,
+       QStringLiteral("INSERT INTO faktury_pola (kat, id_towar, nazwa, jm, ilosc, brutto, vat) SELECT "
+                      "id, '', 'B', 'szt.', 1, '1,00', '23' FROM faktury"),
+       true, recordmark::kDocumentChanged, lines, QStringLiteral("Linia 1;Linia 2;B|")});
+  cases.push_back(
+      {"invoice lines: B removes one, its save writing the invoice too", invoice,
+       QStringLiteral("DELETE FROM faktury_pola WHERE nazwa = 'Linia 2';UPDATE faktury SET netto = 0"), true,
+       recordmark::kDocumentChanged, lines, QStringLiteral("Linia 1|")});
   cases.push_back(
       {"persons: nothing between", Person, QString(), false, {}, person, QStringLiteral("Osoba|111|o@x.pl")});
   cases.push_back({"persons: A the phone, B the e-mail", Person,
