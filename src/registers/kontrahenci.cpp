@@ -463,7 +463,9 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
     ListItem* row = Kontakt_Lista->SelectedItem();
     if (!row || !CurrentDatabase) return;
     std::optional<kontrahenci::OsobaRecord> osoba;
+    recordmark::Mark read;
     try {
+      read = recordmark::Take(*CurrentDatabase);
       if (const std::optional<qint64> id = kontrahenci::IdFromText(row->Key.mid(3)))
         osoba = kontrahenci::ReadOsoba(*CurrentDatabase, *id);
     } catch (const db::Error& e) {
@@ -474,6 +476,7 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
     Kontrahenci_kontakt dialog(this);
     dialog.InPoleId = row->Key.mid(3);
     dialog.InPoleKat = QString::number(poleId);
+    dialog.InOdczyt = read;
     dialog.Kontakt_Lista = Kontakt_Lista;
     dialog.poletxt[0]->setText(osoba->nazwisko);
     dialog.poletxt[1]->setText(osoba->stanowisko);

@@ -5,6 +5,7 @@
 #include "platform/vb.h"
 #include "shared/maillink.h"
 #include "shared/recordmark.h"
+#include "shared/rowset.h"
 #include "shared/state.h"
 
 namespace kontrahenci {
@@ -165,6 +166,10 @@ std::optional<qint64> KontrahentKat(db::Database& db, qint64 id) {
 
 namespace {
 
+bool Exists(db::Database& db, const QString& table, qint64 id) {
+  return !db.Scalar(QStringLiteral("SELECT 1 FROM \"%1\" WHERE id = ?").arg(table), {id}).isNull();
+}
+
 OsobaRecord OsobaFromRow(const db::Recordset& rs) {
   OsobaRecord o;
   o.id = rs.Field(QStringLiteral("id")).toLongLong();
@@ -196,9 +201,14 @@ std::optional<OsobaRecord> ReadOsoba(db::Database& db, qint64 id) {
   return osoba;
 }
 
-std::optional<qint64> SaveOsoba(db::Database& db, qint64 kontrahentId, const OsobaRecord& osoba) {
+std::optional<qint64> SaveOsoba(db::Database& db, qint64 kontrahentId, const OsobaRecord& osoba,
+                                const recordmark::Mark& read) {
   db::Transaction transaction(db);
   qint64 id = osoba.id;
+  if (id != 0) {
+    if (!Exists(db, QStringLiteral("kontrahenci_kontakt"), id)) return std::nullopt;
+    rowset::CheckRows(db, read, QStringLiteral("kontrahenci_kontakt"), {id});
+  }
   if (id == 0) {
     db.Execute(QStringLiteral(
                    "INSERT INTO kontrahenci_kontakt (id_kontrahent, nazwisko, stanowisko, telefon, email) "
@@ -293,6 +303,15 @@ EventSaved SaveEvent(db::Database& db, const EventSave& save) {
   EventSaved saved;
   db::Transaction transaction(db);
   const qint64 img = save.pictureEntry;
+  if (e.id != 0) {
+    if (!Exists(db, QStringLiteral("kontrahenci_events"), e.id)) return saved;
+    rowset::CheckRows(db, save.odczyt, QStringLiteral("kontrahenci_events"), {e.id});
+  }
+  // The twin is another window's record too: the plan window may have
+  // moved or deleted it since this dialog found it.
+  if (save.twinId > 0 && (save.twin || Exists(db, QStringLiteral("terminarz"), save.twinId)))
+    recordmark::CheckUnchanged(db, save.odczyt, QStringLiteral("terminarz"), QStringLiteral("id"),
+                               save.twinId, {}, recordmark::DataTexts());
   if (e.id != 0) {
     const int changed = db.Execute(
         QStringLiteral("UPDATE kontrahenci_events SET rodzaj = ?, tresc = ?, img = ?, data = ? WHERE id = ?"),

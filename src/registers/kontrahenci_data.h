@@ -101,7 +101,11 @@ QVector<OsobaRecord> LoadOsobyFull(db::Database& db, qint64 kontrahentId);
 std::optional<OsobaRecord> ReadOsoba(db::Database& db, qint64 id);
 // Adds the person to the contractor when `osoba.id` is 0 (the new id is
 // returned), else rewrites that person; nothing when it no longer exists.
-std::optional<qint64> SaveOsoba(db::Database& db, qint64 kontrahentId, const OsobaRecord& osoba);
+// A person another instance wrote since `read` (taken before the person was
+// read) is not written: db::Error (errChangedMeanwhile,
+// recordmark::kDataChanged).
+std::optional<qint64> SaveOsoba(db::Database& db, qint64 kontrahentId, const OsobaRecord& osoba,
+                                const recordmark::Mark& read = {});
 void DeleteOsoba(db::Database& db, qint64 id);
 
 // ---- Events and their scheduler twins ----
@@ -143,6 +147,9 @@ struct EventSave {
   int pictureEntry = 0;  // the picture combo's 0-based entry: 0 "(Brak)"
   bool twin = false;     // "Zapisz również jako plan terminarza"
   qint64 twinId = 0;     // the twin found when the event was loaded
+  // Taken before the event and its twin were read: an event or a twin
+  // another instance wrote since is not written over.
+  recordmark::Mark odczyt = {};
 };
 struct EventSaved {
   bool stored = false;       // false: the edited event no longer exists
@@ -151,7 +158,11 @@ struct EventSaved {
 };
 // Writes the event (img = the entry) and, with `twin`, writes or adds its
 // twin (ikona = entry + 1, the contractor's name, the half-hour date);
-// without it deletes the twin found at load. One transaction.
+// without it deletes the twin found at load. One transaction. With the mark
+// taken, the event changed by another instance since, or its twin changed
+// or deleted since, refuses the whole save (db::Error errChangedMeanwhile:
+// recordmark::kDataChanged, or kDataGone for the twin deleted); a twin the
+// user unticks that is gone already is left gone.
 EventSaved SaveEvent(db::Database& db, const EventSave& save);
 
 struct EventDeleted {

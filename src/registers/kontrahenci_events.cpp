@@ -236,12 +236,14 @@ void Kontrahenci_events::PrepareNew(const QString& ParentId) {
   eventId_.clear();
   parentId_ = ParentId;
   twinId_ = 0;
+  odczyt_ = {};
 }
 
 void Kontrahenci_events::GetInfo(const QString& Id) {
   FillPictures();
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
   try {
+    odczyt_ = recordmark::Take(*CurrentDatabase);
     const std::optional<qint64> id = kontrahenci::IdFromText(Id);
     const std::optional<kontrahenci::EventRecord> event =
         id ? kontrahenci::ReadEvent(*CurrentDatabase, *id) : std::nullopt;
@@ -282,6 +284,7 @@ void Kontrahenci_events::ButtonSave_Click() {
   save.pictureEntry = qMax(0, poleRysunek->currentIndex());
   save.twin = Check1->isChecked();
   save.twinId = twinId_;
+  save.odczyt = odczyt_;
   kontrahenci::EventSaved saved;
   try {
     if (save.twin) {
@@ -297,7 +300,10 @@ void Kontrahenci_events::ButtonSave_Click() {
     }
     saved = kontrahenci::SaveEvent(*CurrentDatabase, save);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    if (e.Number() == db::errChangedMeanwhile)
+      vb::MsgBox(e.Description(), vb::vbExclamation);
+    else
+      ShowUnexpectedError(e.Description());
     return;
   }
   if (!saved.stored) {

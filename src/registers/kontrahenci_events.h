@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "shared/recordmark.h"
+
 // The width of the picture column of the two grids that show events: the
 // contractor editor's and the events window's.
 inline constexpr int kEventsPictureColumnWidth = 24;
@@ -90,4 +92,5 @@ class Kontrahenci_events : public QDialog {
   QString eventId_;
   QString parentId_;
   qint64 twinId_ = 0;
+  recordmark::Mark odczyt_;  // taken before the event and its twin were read
 };

@@ -64,9 +64,13 @@ void Kontrahenci_kontakt::ButtonSave_Click() {
   try {
     if (!CurrentDatabase || !CurrentDatabase->IsOpen())
       throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
-    saved = kontrahenci::SaveOsoba(*CurrentDatabase, kontrahenci::IdFromText(InPoleKat).value_or(0), osoba);
+    saved = kontrahenci::SaveOsoba(*CurrentDatabase, kontrahenci::IdFromText(InPoleKat).value_or(0), osoba,
+                                   InOdczyt);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    if (e.Number() == db::errChangedMeanwhile)
+      vb::MsgBox(e.Description(), vb::vbExclamation);
+    else
+      ShowUnexpectedError(e.Description());
     return;
   }
   if (!saved) {

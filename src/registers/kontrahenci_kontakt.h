@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 
+#include "shared/recordmark.h"
+
 class BlueCommand;
 class ListView;
 class QLineEdit;
@@ -18,6 +20,9 @@ class Kontrahenci_kontakt : public QDialog {
 
   QString InPoleId;   // the person's id; "" for a new person
   QString InPoleKat;  // the contractor's id
+  // Taken before the person shown was read; the save refuses a person
+  // another instance wrote since.
+  recordmark::Mark InOdczyt;
   // The editor's person list: a new person is appended (not selected), an
   // edited one changes the selected row.
   QPointer<ListView> Kontakt_Lista;

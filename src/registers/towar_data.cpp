@@ -6,6 +6,7 @@
 #include "platform/vb.h"
 #include "registers/towar_ceny.h"
 #include "shared/recordmark.h"
+#include "shared/rowset.h"
 #include "shared/state.h"
 #include "shared/stock.h"
 #include "shared/words.h"
@@ -182,6 +183,7 @@ RabatWynik SaveRabat(db::Database& db, const RabatZapis& z, qint64 nadpisz) {
   RabatWynik wynik;
   db::Transaction tx(db);
   qint64 id = z.id;
+  if (id != 0) rowset::CheckRows(db, z.odczyt, QStringLiteral("towar_rabaty"), {id});
   if (nadpisz != 0) {
     if (id != 0 && id != nadpisz) {
       db.Execute(QStringLiteral("DELETE FROM towar_rabaty WHERE id = ?"), {id});

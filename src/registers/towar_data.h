@@ -12,6 +12,7 @@
 
 #include "documents/magazyn_open.h"
 #include "platform/db.h"
+#include "shared/recordmark.h"
 
 namespace towar {
 
@@ -113,6 +114,10 @@ struct RabatZapis {
   QString nazwa;
   QDateTime data;
   qint64 idOsoba = 0;
+  // Taken before the edited discount was read: one another instance wrote
+  // since is not written over (db::Error errChangedMeanwhile,
+  // recordmark::kDataChanged).
+  recordmark::Mark odczyt = {};
 };
 struct RabatWynik {
   qint64 id = 0;        // the row written

@@ -91,6 +91,7 @@ void TowarUslugi_rabaty::GetInfo(const QString& rabatId) {
   rabatId_ = rabatId;
   try {
     WypelnijOsoby();
+    odczyt_ = recordmark::Take(*CurrentDatabase);
     const std::optional<towar::Rabat> r = towar::LoadRabat(*CurrentDatabase, rabatId.toLongLong());
     if (!r) return;
     Kontrahent_ID = r->kontrahentId;
@@ -135,6 +136,7 @@ void TowarUslugi_rabaty::ButtonOK_Click() {
   z.nazwa = poletxt[1]->text();
   z.data = QDateTime(poleData->date(), QTime(0, 0));
   z.idOsoba = Osoby->currentData().toLongLong();
+  z.odczyt = odczyt_;
   towar::RabatWynik wynik;
   try {
     const qint64 found = towar::FindRabatDuplikat(*CurrentDatabase, z.idKontrahent, z.idTowar, z.id);
@@ -143,7 +145,7 @@ void TowarUslugi_rabaty::ButtonOK_Click() {
       return;
     wynik = towar::SaveRabat(*CurrentDatabase, z, found);
   } catch (const db::Error& e) {
-    vb::MsgBox(e.Description(), vb::vbCritical);
+    vb::MsgBox(e.Description(), e.Number() == db::errChangedMeanwhile ? vb::vbExclamation : vb::vbCritical);
     return;
   }
   rabatId_ = QString::number(wynik.id);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 
+#include "shared/recordmark.h"
+
 class BlueCommand;
 class QComboBox;
 class QDateEdit;
@@ -50,4 +52,5 @@ class TowarUslugi_rabaty : public QDialog {
   void WypelnijOsoby();
   QString towarId_;
   QString rabatId_;
+  recordmark::Mark odczyt_;  // taken before the edited discount was read
 };

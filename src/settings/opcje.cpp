@@ -20,6 +20,7 @@
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
 #include "database/login.h"
+#include "invoices/wizard_controls.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
@@ -35,13 +36,14 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "invoices/wizard_controls.h"
 
 namespace {
 
 // What the password entries show while a password is stored: never the
 // stored value, only a mark that one exists.
 const QString kPasswordPlaceholder = QStringLiteral("********");
+// The item data of an account: the stored row it was read from, 0 for a new one.
+constexpr int kKontoRow = Qt::UserRole + 1;
 // The widest text the company row's columns take.
 constexpr int kColumnWidth = 255;
 
@@ -727,6 +729,7 @@ void Opcje::Form_Load() {
   const QPixmap icon = Panel::Instance() ? Panel::Instance()->ImageList1.Picture(10) : QPixmap();
   for (const opcje::Konto& konto : d.konta) {
     auto* item = new QTreeWidgetItem(KontaList, {konto.bank, konto.numer, konto.bic});
+    item->setData(0, kKontoRow, konto.rowid);
     item->setIcon(0, icon);
   }
   MainAccountFromList();
@@ -801,7 +804,7 @@ opcje::OpcjeData Opcje::Entries() const {
   d.konta.clear();
   for (int i = 0; i < KontaList->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* item = KontaList->topLevelItem(i);
-    d.konta.append({item->text(0), item->text(1), item->text(2)});
+    d.konta.append({item->text(0), item->text(1), item->text(2), item->data(0, kKontoRow).toLongLong()});
   }
   d.warunki = blocktext::FromBox(ZleceniaWarunki->toPlainText());
   EntriesPages2(d);
@@ -839,6 +842,14 @@ void Opcje::ButtonSave_Click() {
     try {
       opcje::SaveOpcje(*CurrentDatabase, d, request);
     } catch (const opcje::FileError& e) {
+      // The file may fail after the commit: a next "Zapisz" then compares
+      // with what this one stored, the accounts it added known by their rows.
+      const bool committed = d.odczyt != loaded_.odczyt;
+      loaded_.odczyt = d.odczyt;
+      loaded_.firmaOdczyt = d.firmaOdczyt;
+      if (committed && request.accountsChanged)
+        for (int i = 0; i < KontaList->topLevelItemCount() && i < d.odczyt->konta.size(); ++i)
+          KontaList->topLevelItem(i)->setData(0, kKontoRow, d.odczyt->konta[i].rowid);
       vb::MsgBox(e.Message(), vb::vbCritical);
       return;
     } catch (const db::Error& e) {

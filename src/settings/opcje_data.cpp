@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QVariant>
 #include <algorithm>
 #include <limits>
@@ -21,6 +22,7 @@
 #include "shared/firmakonta.h"
 #include "shared/numbering.h"
 #include "shared/recordmark.h"
+#include "shared/rowset.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -31,7 +33,6 @@ std::function<void(const QString& step)> SaveOpcjeStepProbe;
 namespace {
 
 const QString kWarunki = QStringLiteral("system/zlecenia_warunki.txt");
-
 
 void Step(const QString& name) {
   if (SaveOpcjeStepProbe) SaveOpcjeStepProbe(name);
@@ -193,30 +194,51 @@ void StageWarunki(const QString& path, const QString& text, platform::StagedFile
     throw FileError(NotSavedText(path.isEmpty() ? ZleceniaWarunkiUserPath() : path, cause));
 }
 
+// A value the dialog read is written only when the user changed it, and then
+// only when the file still holds what the dialog read: another instance's
+// change of the same value refuses the save. Values read are compared as
+// the dialog read them, so a counter another instance moved on meanwhile
+// stays as it is unless the user typed a new one.
+void SameAsRead(bool same) {
+  if (!same) throw db::Error(db::errChangedMeanwhile, recordmark::kDataChanged);
+}
+
 void WriteOptions(db::Database& db, const OpcjeData& d, const SaveRequest& r) {
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("options"));
   rs->SetIndex(QStringLiteral("nazwa"));
-  auto put = [&](const char* name, const QString& value) {
-    WriteOptionValue(*rs, QString::fromLatin1(name), value);
+  const OpcjeData* read = d.odczyt.get();
+  // `was` is the value as the dialog read it (unused without `read`).
+  auto put = [&](const char* name, const QString& value, const QString& was, bool changed = true) {
+    const QString key = QString::fromLatin1(name);
+    if (read) {
+      if (!changed || value == was) return;
+      SameAsRead(NzStr(GetOptionValue(key, rs.get())) == was);
+    }
+    WriteOptionValue(*rs, key, value);
   };
-  put("proforma_numer", d.proformaNumer);
-  put("zlecenia_numer", d.zleceniaNumer);
-  put("zestawienia_numer", d.zestawieniaNumer);
-  put("zamowienia_numer", d.zamowieniaNumer);
-  put("zlecenia_zerowanie", d.zleceniaZerowanie);
+  const OpcjeData& w = read ? *read : d;
+  put("proforma_numer", d.proformaNumer, w.proformaNumer);
+  put("zlecenia_numer", d.zleceniaNumer, w.zleceniaNumer);
+  put("zestawienia_numer", d.zestawieniaNumer, w.zestawieniaNumer);
+  put("zamowienia_numer", d.zamowieniaNumer, w.zamowieniaNumer);
+  put("zlecenia_zerowanie", d.zleceniaZerowanie, w.zleceniaZerowanie);
   // The period is kept while the switch is off.
-  if (d.zleceniaZerowanie == QLatin1String("1")) put("zlecenia_zerowanie_okres", d.zleceniaZerowanieOkres);
-  put("zlecenia_format", d.zleceniaFormat);
-  put("faktury_add", d.fakturyAdd);
-  put("magazyn_ceny", d.magazynCeny);
-  put("faktury_autochanges", d.fakturyAutochanges);
-  put("faktury_opentab", d.fakturyOpentab);
-  put("waluta_calc", d.walutaCalc);
+  if (d.zleceniaZerowanie == QLatin1String("1"))
+    put("zlecenia_zerowanie_okres", d.zleceniaZerowanieOkres, w.zleceniaZerowanieOkres);
+  put("zlecenia_format", d.zleceniaFormat, w.zleceniaFormat);
+  put("faktury_add", d.fakturyAdd, w.fakturyAdd);
+  put("magazyn_ceny", d.magazynCeny, w.magazynCeny);
+  put("faktury_autochanges", d.fakturyAutochanges, w.fakturyAutochanges);
+  put("faktury_opentab", d.fakturyOpentab, w.fakturyOpentab);
+  put("waluta_calc", d.walutaCalc, w.walutaCalc);
   Step(QStringLiteral("options"));
-  // The keys the cache holds; the cache takes them after the commit.
-  put("faktury_wedlug", QString::number(r.sumowanie));
-  put("faktury_rejestr_bezwplat", d.rejestrBezwplat);
-  for (int i = 0; i < 3; ++i) put(blocktext::kFakAddKeys[i], d.fakAddTexts[size_t(i)]);
+  // The keys the cache holds; the cache takes them after the commit. The
+  // mode is a change only when it is another number than the one read.
+  put("faktury_wedlug", QString::number(r.sumowanie), w.fakturyWedlug,
+      StoredSumowanie(w.fakturyWedlug) != r.sumowanie);
+  put("faktury_rejestr_bezwplat", d.rejestrBezwplat, w.rejestrBezwplat);
+  for (int i = 0; i < 3; ++i)
+    put(blocktext::kFakAddKeys[i], d.fakAddTexts[size_t(i)], w.fakAddTexts[size_t(i)]);
   rs->Close();
   Step(QStringLiteral("cached options"));
 }
@@ -224,18 +246,46 @@ void WriteOptions(db::Database& db, const OpcjeData& d, const SaveRequest& r) {
 void WriteFakturyOpcje(db::Database& db, const OpcjeData& d) {
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("faktury_opcje"));
   if (rs->Eof()) return;
+  const OpcjeData* read = d.odczyt.get();
+  // Each column is checked before its row is edited, against the text it was read as.
+  auto changed = [&](const char* column, bool differs, const QString& was) {
+    if (!read) return true;
+    if (!differs) return false;
+    SameAsRead(Text(*rs, QString::fromLatin1(column)) == was);
+    return true;
+  };
+  const bool numer =
+      changed("numer", read && d.fakturyNumer != read->fakturyNumer, read ? read->fakturyNumer : QString());
+  const bool korekta = changed("korekta_numer", read && d.korektaNumer != read->korektaNumer,
+                               read ? read->korektaNumer : QString());
+  bool zerowanie = !read || d.fakturyZerowanie != read->fakturyZerowanie;
+  if (read && zerowanie) SameAsRead(Flag(*rs, "zerowanie") == read->fakturyZerowanie);
+  // The period was read only while the switch was on.
+  bool okres = d.fakturyZerowanie &&
+               (!read || !read->fakturyZerowanie || d.fakturyZerowanieOkres != read->fakturyZerowanieOkres);
+  if (read && okres && read->fakturyZerowanie)
+    SameAsRead(Text(*rs, "zerowanie_okres") == read->fakturyZerowanieOkres);
+  if (!numer && !korekta && !zerowanie && !okres) return;
   rs->Edit();
-  rs->SetField("numer", numbering::CounterFromText(d.fakturyNumer, 0));
-  rs->SetField("korekta_numer", numbering::CounterFromText(d.korektaNumer, 0));
-  rs->SetField("zerowanie", d.fakturyZerowanie);
-  if (d.fakturyZerowanie) rs->SetField("zerowanie_okres", d.fakturyZerowanieOkres);
+  if (numer) rs->SetField("numer", numbering::CounterFromText(d.fakturyNumer, 0));
+  if (korekta) rs->SetField("korekta_numer", numbering::CounterFromText(d.korektaNumer, 0));
+  if (zerowanie) rs->SetField("zerowanie", d.fakturyZerowanie);
+  if (okres) rs->SetField("zerowanie_okres", d.fakturyZerowanieOkres);
   rs->Update();
 }
 
 void WriteMagazyn(db::Database& db, const OpcjeData& d) {
+  const OpcjeData* read = d.odczyt.get();
   for (int kind = 0; kind <= 4; ++kind) {
     const std::optional<QString>& numer = d.magazynNr[size_t(kind)];
     if (!numer) continue;
+    if (read) {
+      const std::optional<QString>& was = read->magazynNr[size_t(kind)];
+      if (was && *was == *numer) continue;
+      SameAsRead(was && NzStr(db.Scalar(QStringLiteral("SELECT numer FROM magazyn_dokumenty_numery WHERE "
+                                                       "rodzaj = ? ORDER BY rowid LIMIT 1"),
+                                        {kind})) == *was);
+    }
     // Existing rows only: a kind without one gets none, and the date of
     // the last document stays.
     db.Execute(QStringLiteral("UPDATE magazyn_dokumenty_numery SET numer = ? WHERE rowid = "
@@ -245,14 +295,32 @@ void WriteMagazyn(db::Database& db, const OpcjeData& d) {
   Step(QStringLiteral("magazyn_dokumenty_numery"));
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("magazyn_opcje"));
   if (rs->Eof()) return;
+  const bool zerowanie = !read || d.magazynZerowanie != read->magazynZerowanie;
+  if (read && zerowanie) SameAsRead(Flag(*rs, "zerowanie") == read->magazynZerowanie);
+  const bool okres = d.magazynZerowanie && (!read || !read->magazynZerowanie ||
+                                            d.magazynZerowanieOkres != read->magazynZerowanieOkres);
+  if (read && okres && read->magazynZerowanie)
+    SameAsRead(Text(*rs, "zerowanie_okres") == read->magazynZerowanieOkres);
+  const bool forma = !read || d.magazynForma != read->magazynForma;
+  if (read && forma) SameAsRead(Text(*rs, "forma_numeru") == read->magazynForma);
+  if (!zerowanie && !okres && !forma) return;
   rs->Edit();
-  rs->SetField("zerowanie", d.magazynZerowanie);
-  if (d.magazynZerowanie) rs->SetField("zerowanie_okres", d.magazynZerowanieOkres);
-  rs->SetField("forma_numeru", d.magazynForma);
+  if (zerowanie) rs->SetField("zerowanie", d.magazynZerowanie);
+  if (okres) rs->SetField("zerowanie_okres", d.magazynZerowanieOkres);
+  if (forma) rs->SetField("forma_numeru", d.magazynForma);
   rs->Update();
 }
 
-void WriteKonta(db::Database& db, const OpcjeData& d) { firma::ZapiszKonta(db, d.konta); }
+// The accounts: by row against what was read, or, for data built by hand,
+// the whole list in place of the stored one.
+// Returns the rows of the accounts added.
+QVector<qint64> WriteKonta(db::Database& db, const OpcjeData& d) {
+  if (!d.odczyt) {
+    firma::ZapiszKonta(db, d.konta);
+    return {};
+  }
+  return firma::ZapiszZmianyKont(db, d.znacznik, d.odczyt->konta, d.konta);
+}
 
 const char* const kStaleTables[3] = {"opcje_jm", "opcje_vat", "opcje_sposob"};
 const char* const kStalePrefixes[3] = {"JM=", "VT=", "SP="};
@@ -260,17 +328,24 @@ const char* const kStalePrefixes[3] = {"JM=", "VT=", "SP="};
 // The id a key carries after its three-character prefix ("AL=12" gives 12).
 qint64 KeyId(const QString& key) { return key.mid(3).toLongLong(); }
 
-void WriteStala(db::Database& db, int group, const StalaLista& lista) {
+// A list the dialog edits by item (the item's key tells it), saved by row:
+// the relabelled and removed items checked against the mark.
+void WriteStala(db::Database& db, const recordmark::Mark& mark, int group, const StalaLista& lista) {
   const QString table = QString::fromLatin1(kStaleTables[group]);
+  QList<rowset::Row> read;
+  QList<rowset::Row> now;
   for (const Pozycja& p : lista.items) {
-    if (p.key.startsWith(QLatin1String("NW")))
-      db.Execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (nazwa) VALUES (?)"), {p.nazwa});
-    else if (p.key.startsWith(QLatin1String("AL=")))
-      db.Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET nazwa = ? WHERE id = ?"),
-                 {p.nazwa, KeyId(p.key)});
+    if (p.key.startsWith(QLatin1String("NW"))) {
+      now.append({0, {p.nazwa}});
+    } else {
+      const qint64 id = KeyId(p.key);
+      const bool relabelled = p.key.startsWith(QLatin1String("AL="));
+      read.append({id, {relabelled ? QVariant() : QVariant(p.nazwa)}});
+      now.append({id, {p.nazwa}});
+    }
   }
-  for (qint64 id : lista.deleted)
-    db.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE id = ?"), {id});
+  for (qint64 id : lista.deleted) read.append(rowset::Row{id, {}});
+  rowset::Save(db, mark, {table, {QStringLiteral("nazwa")}}, read, now);
   if (group != kStawkiVat) return;
   // The rate "zw." is always offered; its name is compared exactly, so
   // "ZW." does not stand for it.
@@ -281,29 +356,90 @@ void WriteStala(db::Database& db, int group, const StalaLista& lista) {
   if (!found) db.Execute(QStringLiteral("INSERT INTO opcje_vat (nazwa) VALUES (?)"), {QStringLiteral("zw.")});
 }
 
+// The persons by row against what was read; without it every stored one is
+// written as a change.
 void WriteOsoby(db::Database& db, const OpcjeData& d) {
+  QList<rowset::Row> read;
+  QList<rowset::Row> now;
+  if (d.odczyt)
+    for (const Osoba& o : d.odczyt->osoby) read.append({o.id, {o.nazwisko}});
   for (const Osoba& o : d.osoby) {
-    if (o.id == 0)
-      db.Execute(QStringLiteral("INSERT INTO osoby_wyst (nazwisko) VALUES (?)"), {o.nazwisko});
-    else
-      db.Execute(QStringLiteral("UPDATE osoby_wyst SET nazwisko = ? WHERE id = ?"), {o.nazwisko, o.id});
+    now.append({o.id, {o.nazwisko}});
+    if (!d.odczyt && o.id != 0) read.append(rowset::Row{o.id, {}});
   }
-  for (qint64 id : d.deletedOsoby) db.Execute(QStringLiteral("DELETE FROM osoby_wyst WHERE id = ?"), {id});
+  for (qint64 id : d.deletedOsoby)
+    if (!d.odczyt) read.append(rowset::Row{id, {}});
+  rowset::Save(db, d.znacznik, {QStringLiteral("osoby_wyst"), {QStringLiteral("nazwisko")}}, read, now);
 }
 
 void WriteSzablony(db::Database& db, const OpcjeData& d) {
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("szablony_drukow"));
   // The dialog never adds the row.
   if (rs->Eof()) return;
+  const OpcjeData* read = d.odczyt.get();
+  std::array<bool, 8> changed{};
+  bool any = false;
+  for (size_t i = 0; i < d.szablony.size(); ++i) {
+    changed[i] = !read || d.szablony[i] != read->szablony[i];
+    if (read && changed[i])
+      SameAsRead(Text(*rs, QString::fromLatin1(SzablonyKolumny()[i])) == read->szablony[i]);
+    any = any || changed[i];
+  }
+  if (!any) return;
   rs->Edit();
   for (size_t i = 0; i < d.szablony.size(); ++i)
-    rs->SetField(QString::fromLatin1(SzablonyKolumny()[i]), d.szablony[i]);
+    if (changed[i]) rs->SetField(QString::fromLatin1(SzablonyKolumny()[i]), d.szablony[i]);
   rs->Update();
 }
 
+// Two values of one cell alike: a Yes/No the page set as a bool and the
+// number the file holds for it count as the same.
+bool SameCell(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull() || !a.isValid() || !b.isValid())
+    return (a.isNull() || !a.isValid()) == (b.isNull() || !b.isValid());
+  if (a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool)
+    return (a.toLongLong() != 0) == (b.toLongLong() != 0);
+  return a == b || a.toString() == b.toString();
+}
+
+// The list columns by position against what was read: only the cells the
+// page changed are written, each refused when another instance (or a list
+// of this one, which keeps its widths there) wrote that cell since; a width
+// changed meanwhile in a column the page did not move stays. False when the
+// copy cannot be matched with what was read (then the caller rewrites it).
+bool WriteKolumnyZmiany(db::Database& db, const OpcjeData& d) {
+  const TableCopy& now = d.kolumny;
+  const TableCopy* read = d.odczyt ? &d.odczyt->kolumny : nullptr;
+  if (!read || read->fields != now.fields || read->rows.size() != now.rows.size() ||
+      now.rowids.size() != now.rows.size() || read->rowids != now.rowids)
+    return false;
+  for (qsizetype i = 0; i < now.rows.size(); ++i) {
+    QStringList sets;
+    QVariantList values;
+    for (qsizetype f = 0; f < now.fields.size(); ++f) {
+      const QVariant& value = now.rows[i].value(f);
+      const QVariant& was = read->rows[i].value(f);
+      if (SameCell(value, was)) continue;
+      const QString field = now.fields[f];
+      const QVariantList stored = [&] {
+        db::RecordsetPtr rs = db.OpenRecordset(
+            QStringLiteral("SELECT \"%1\" FROM opcje_kolumny WHERE rowid = ?").arg(field), {now.rowids[i]});
+        return rs->Eof() ? QVariantList() : QVariantList{rs->Field(0)};
+      }();
+      SameAsRead(!stored.isEmpty() && SameCell(stored.first(), was));
+      sets << QStringLiteral("\"%1\" = ?").arg(field);
+      values << value;
+    }
+    if (sets.isEmpty()) continue;
+    db.Execute(QStringLiteral("UPDATE opcje_kolumny SET %1 WHERE rowid = ?").arg(sets.join(u", ")),
+               values << now.rowids[i]);
+  }
+  return true;
+}
+
 void WriteKolumny(db::Database& db, const OpcjeData& d) {
-  db.Execute(QStringLiteral("DELETE FROM opcje_kolumny"));
-  {
+  if (!WriteKolumnyZmiany(db, d)) {
+    db.Execute(QStringLiteral("DELETE FROM opcje_kolumny"));
     db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("opcje_kolumny"));
     for (const QVariantList& row : d.kolumny.rows) {
       rs->AddNew();
@@ -316,10 +452,22 @@ void WriteKolumny(db::Database& db, const OpcjeData& d) {
   const int bigrow = d.dzialy.Pos(QStringLiteral("bigrow"));
   const int grids = d.dzialy.Pos(QStringLiteral("grids"));
   if (id < 0 || bigrow < 0 || grids < 0) return;
+  // The departments' switches as read, by id: only those the page changed
+  // are written, and not over another instance's change of them.
+  QHash<qint64, const QVariantList*> read;
+  if (d.odczyt && d.odczyt->dzialy.fields == d.dzialy.fields)
+    for (const QVariantList& row : d.odczyt->dzialy.rows) read.insert(row.value(id).toLongLong(), &row);
   for (const QVariantList& row : d.dzialy.rows) {
     db::RecordsetPtr rs =
         db.OpenRecordset(QStringLiteral("SELECT * FROM opcje_kolumny_dzialy WHERE id = ?"), {row.value(id)});
     if (rs->Eof()) continue;
+    if (const QVariantList* was = read.value(row.value(id).toLongLong())) {
+      const bool same =
+          SameCell(row.value(bigrow), was->value(bigrow)) && SameCell(row.value(grids), was->value(grids));
+      if (same) continue;
+      SameAsRead(SameCell(rs->Field(QStringLiteral("bigrow")), was->value(bigrow)) &&
+                 SameCell(rs->Field(QStringLiteral("grids")), was->value(grids)));
+    }
     rs->Edit();
     rs->SetField(QStringLiteral("bigrow"), row.value(bigrow).toBool());
     rs->SetField(QStringLiteral("grids"), row.value(grids).toBool());
@@ -327,15 +475,18 @@ void WriteKolumny(db::Database& db, const OpcjeData& d) {
   }
 }
 
-// Every row of a query with the field names of its result.
-TableCopy ReadCopy(db::Database& db, const QString& sql) {
+// Every row of a query with the field names of its result. With `rowids`
+// the query's first column is the row's rowid, kept apart.
+TableCopy ReadCopy(db::Database& db, const QString& sql, bool rowids = false) {
   TableCopy copy;
   db::RecordsetPtr rs = db.OpenRecordset(sql);
-  for (int i = 0; i < rs->FieldCount(); ++i) copy.fields.append(rs->FieldName(i));
+  const int first = rowids ? 1 : 0;
+  for (int i = first; i < rs->FieldCount(); ++i) copy.fields.append(rs->FieldName(i));
   for (; !rs->Eof(); rs->MoveNext()) {
     QVariantList row;
-    for (int i = 0; i < rs->FieldCount(); ++i) row.append(rs->Field(i));
+    for (int i = first; i < rs->FieldCount(); ++i) row.append(rs->Field(i));
     copy.rows.append(row);
+    if (rowids) copy.rowids.append(rs->Field(0).toLongLong());
   }
   return copy;
 }
@@ -384,6 +535,7 @@ FileError::FileError(const QString& message) : std::runtime_error(message.toStdS
 
 OpcjeData LoadOpcje(db::Database& db) {
   OpcjeData d;
+  Try([&] { d.znacznik = recordmark::Take(db); });
   db::RecordsetPtr options;
   Try([&] {
     options = db.OpenRecordset(QStringLiteral("options"));
@@ -474,10 +626,11 @@ OpcjeData LoadOpcje(db::Database& db) {
     if (d.fakturyZerowanie) d.fakturyZerowanieOkres = Text(*rs, "zerowanie_okres");
   });
   Try([&] {
-    db::RecordsetPtr rs =
-        db.OpenRecordset(QStringLiteral("SELECT bank, numer, bic FROM firma_konta ORDER BY rowid"));
+    db::RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral("SELECT bank, numer, bic, rowid AS kv_row FROM firma_konta ORDER BY rowid"));
     for (; !rs->Eof(); rs->MoveNext())
-      d.konta.append({NzStr(rs->Field(0)), NzStr(rs->Field(1)), NzStr(rs->Field(2))});
+      d.konta.append(
+          {NzStr(rs->Field(0)), NzStr(rs->Field(1)), NzStr(rs->Field(2)), rs->Field(3).toLongLong()});
   });
   for (int g = 0; g < 3; ++g) {
     Try([&] {
@@ -506,9 +659,12 @@ OpcjeData LoadOpcje(db::Database& db) {
     d.dzialy = ReadCopy(db, QStringLiteral("SELECT * FROM opcje_kolumny_dzialy ORDER BY nazwa, rowid"));
   });
   Try([&] {
-    d.kolumny = ReadCopy(db, QStringLiteral("SELECT * FROM opcje_kolumny ORDER BY idcat, [index], rowid"));
+    d.kolumny = ReadCopy(
+        db, QStringLiteral("SELECT rowid AS kv_row, * FROM opcje_kolumny ORDER BY idcat, [index], rowid"),
+        true);
   });
   if (!d.konta.isEmpty()) d.bank = d.konta.first().bank;
+  d.odczyt = std::make_shared<const OpcjeData>(d);
   return d;
 }
 
@@ -563,17 +719,36 @@ void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& reque
     Step(QStringLiteral("faktury_opcje"));
     WriteMagazyn(db, data);
     Step(QStringLiteral("magazyn_opcje"));
-    for (int g : {int(kStawkiVat), int(kSposoby), int(kJednostki)}) WriteStala(db, g, data.stale[size_t(g)]);
+    for (int g : {int(kStawkiVat), int(kSposoby), int(kJednostki)})
+      WriteStala(db, data.znacznik, g, data.stale[size_t(g)]);
     Step(QStringLiteral("stale"));
     WriteOsoby(db, data);
     Step(QStringLiteral("osoby_wyst"));
-    if (request.accountsChanged) WriteKonta(db, data);
+    QVector<qint64> dodane;
+    if (request.accountsChanged) dodane = WriteKonta(db, data);
     Step(QStringLiteral("firma_konta"));
     WriteSzablony(db, data);
     Step(QStringLiteral("szablony_drukow"));
     if (request.columnsChanged) WriteKolumny(db, data);
     Step(QStringLiteral("opcje_kolumny"));
     transaction.Commit();
+    if (data.odczyt) {
+      // What is stored now is what a next save compares with.
+      auto stored = std::make_shared<OpcjeData>(data);
+      stored->odczyt.reset();
+      stored->fakturyWedlug = QString::number(request.sumowanie);
+      // A period is not written while its switch is off.
+      if (data.zleceniaZerowanie != QLatin1String("1"))
+        stored->zleceniaZerowanieOkres = data.odczyt->zleceniaZerowanieOkres;
+      if (request.accountsChanged) {
+        qsizetype next = 0;
+        for (Konto& konto : stored->konta)
+          if (konto.rowid == 0 && next < dodane.size()) konto.rowid = dodane[next++];
+      } else {
+        stored->konta = data.odczyt->konta;
+      }
+      data.odczyt = stored;
+    }
   }
   if (data.firmaRow) {
     try {

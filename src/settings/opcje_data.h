@@ -12,11 +12,13 @@
 #include <QVariantList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "platform/db.h"
 #include "shared/firmakonta.h"
+#include "shared/recordmark.h"
 
 namespace opcje {
 
@@ -49,6 +51,10 @@ struct Osoba {
 struct TableCopy {
   QStringList fields;
   QList<QVariantList> rows;
+  // The stored row each position was read from (the list columns only):
+  // a move changes the values at two positions, never the rows they are
+  // stored in, so that the stored order stays the order shown.
+  QList<qint64> rowids = {};
   int Pos(const QString& field) const;
 };
 
@@ -57,6 +63,15 @@ using firma::Konto;
 // Every value the pages show and the save writes. A value that cannot be
 // read (a missing row, column or option, a Null) stays empty.
 struct OpcjeData {
+  // The file's change mark taken before the values were read, and the
+  // values as read (LoadOpcje sets both; a copy of the data shares them).
+  // The save writes only the options, counters and list rows that differ
+  // from what was read, and refuses one that another instance changed since;
+  // without `odczyt` (data built by hand) it writes every value. After a
+  // commit `odczyt` holds what was stored, the accounts added with their
+  // rows, so that a second save of the same data writes nothing again.
+  recordmark::Mark znacznik = {};
+  mutable std::shared_ptr<const OpcjeData> odczyt = {};
   // The firm's row (shared/firmadane.h); without one the company fields
   // stay empty and the save writes no company row.
   bool firmaRow = false;

@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "platform/owned_writes.h"
+#include "shared/rowset.h"
 
 namespace firma {
 
@@ -11,6 +12,24 @@ void ZapiszKonta(db::Database& db, const QList<Konto>& konta) {
   for (const Konto& konto : konta)
     db.Execute(QStringLiteral("INSERT INTO firma_konta (bank, numer, bic) VALUES (?, ?, ?)"),
                {konto.bank, konto.numer, konto.bic});
+}
+
+namespace {
+
+QList<rowset::Row> Rows(const QList<Konto>& konta) {
+  QList<rowset::Row> rows;
+  for (const Konto& k : konta) rows.append({k.rowid, {k.bank, k.numer, k.bic}});
+  return rows;
+}
+
+}  // namespace
+
+QVector<qint64> ZapiszZmianyKont(db::Database& db, const recordmark::Mark& mark, const QList<Konto>& odczyt,
+                                 const QList<Konto>& konta) {
+  db::OwnerScope owner(kOwner);
+  const rowset::Table table{QStringLiteral("firma_konta"),
+                            {QStringLiteral("bank"), QStringLiteral("numer"), QStringLiteral("bic")}};
+  return rowset::Save(db, mark, table, Rows(odczyt), Rows(konta));
 }
 
 }  // namespace firma

@@ -7,10 +7,9 @@
 // accounts they name.
 #include <QList>
 #include <QString>
+#include <QVector>
 
-namespace db {
-class Database;
-}
+#include "shared/recordmark.h"
 
 namespace firma {
 
@@ -21,12 +20,26 @@ struct Konto {
   QString bank;
   QString numer;
   QString bic;
-  bool operator==(const Konto&) const = default;
+  qint64 rowid = 0;  // the stored row it was read from; 0 for an account not stored yet
+  // The same account, wherever it is stored.
+  bool operator==(const Konto& other) const {
+    return bank == other.bank && numer == other.numer && bic == other.bic;
+  }
 };
 
 // Replaces the firm's accounts with `konta`, in their order (the table has
 // no key: the order of its rows is the accounts' order). Runs inside the
 // caller's transaction and opens none.
 void ZapiszKonta(db::Database& db, const QList<Konto>& konta);
+
+// Writes what the user did to the accounts read (`odczyt`, taken after
+// `mark`) to get `konta`: removed rows are deleted, edited ones rewritten,
+// new ones (rowid 0) appended; an account another instance added since
+// stays. An account removed or edited here that another instance wrote
+// since refuses the save (db::Error errChangedMeanwhile,
+// recordmark::kDataChanged). Runs inside the caller's transaction. Returns
+// the rows of the accounts added, in their order.
+QVector<qint64> ZapiszZmianyKont(db::Database& db, const recordmark::Mark& mark, const QList<Konto>& odczyt,
+                                 const QList<Konto>& konta);
 
 }  // namespace firma

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,12 +24,14 @@
 #include "invoices/faktury_edit_save.h"
 #include "invoices/korekty_data.h"
 #include "platform/db.h"
+#include "platform/vb.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/poczta_data.h"
 #include "registers/towar_data.h"
 #include "scheduler/terminarz_plan_data.h"
 #include "settings/opcje_data.h"
 #include "shared/recordmark.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -379,6 +382,367 @@ TEST(RecordSaves, ARecordAnotherInstanceWroteSinceItWasReadIsNotSaved) {
               0);
           break;
       }
+    }
+  }
+}
+
+// ---- Lists of child rows and second writers of a row ----
+
+// A reads as its window does and makes its change; B then does its work on
+// another connection; A saves. Either both stand (`refused` false) or A is
+// refused with `message` and nothing of A's save is stored; `result` reads
+// the rows after A's save (on B's connection), `expected` is what they must
+// hold: B's work and, unless refused, A's.
+struct ChildCase {
+  const char* name;
+  std::function<Save(db::Database&)> open;
+  QString bWrite;  // statements separated by ";"
+  bool refused;
+  QString message;
+  QString result;
+  QString expected;
+};
+
+const QString kKonta = QStringLiteral(
+    "SELECT group_concat(bank || '/' || numer, ';') FROM (SELECT * FROM firma_konta ORDER BY rowid)");
+
+// The settings dialog as it saves: what it read, with A's edit.
+Save Settings(db::Database& db, const std::function<void(opcje::OpcjeData&)>& edit, bool accounts = false,
+              bool columns = false) {
+  opcje::OpcjeData d = opcje::LoadOpcje(db);
+  edit(d);
+  opcje::SaveRequest request;
+  request.sumowanie = opcje::StoredSumowanie(d.fakturyWedlug);
+  request.accountsChanged = accounts;
+  request.columnsChanged = columns;
+  return [&db, d, request] {
+    opcje::SaveOpcje(db, d, request);
+    return true;
+  };
+}
+
+// A contractor with one contact person and one event with its twin plan.
+qint64 Contractor(db::Database& db) {
+  kontrahenci::KontrahentRecord r;
+  r.pole[0] = QStringLiteral("Kontrahent");
+  const qint64 id = *kontrahenci::SaveKontrahent(db, -1, 0, r);
+  kontrahenci::OsobaRecord o;
+  o.nazwisko = QStringLiteral("Osoba");
+  o.telefon = QStringLiteral("000");
+  o.email = QStringLiteral("o@x.pl");
+  kontrahenci::SaveOsoba(db, id, o);
+  kontrahenci::EventSave e;
+  e.event.parent = QString::number(id);
+  e.event.rodzaj = QStringLiteral("Spotkanie");
+  e.event.tresc = QStringLiteral("Opis");
+  e.event.data = Now();
+  e.twin = true;
+  kontrahenci::SaveEvent(db, e);
+  return id;
+}
+
+// The contact person's dialog: the mark, the person read, A's phone.
+Save Person(db::Database& db) {
+  const qint64 k = Contractor(db);
+  const recordmark::Mark read = recordmark::Take(db);
+  kontrahenci::OsobaRecord o = kontrahenci::LoadOsobyFull(db, k).first();
+  o.telefon = QStringLiteral("111");
+  return [&db, k, o, read] { return kontrahenci::SaveOsoba(db, k, o, read).has_value(); };
+}
+
+// "Kontrahent - zdarzenie" on the stored event, "Zapisz również jako plan
+// terminarza" ticked: A's text and 10:00.
+Save Event(db::Database& db) {
+  const qint64 k = Contractor(db);
+  kontrahenci::EventSave save;
+  save.odczyt = recordmark::Take(db);
+  save.event = kontrahenci::LoadEvents(db, QString::number(k)).first();
+  save.twinId = kontrahenci::FindTwin(db, save.event);
+  save.twin = true;
+  save.event.tresc = QStringLiteral("A");
+  return [&db, save] { return kontrahenci::SaveEvent(db, save).stored; };
+}
+
+// A discount's dialog on a stored discount: the mark, the discount read,
+// A's name.
+Save Discount(db::Database& db) {
+  const qint64 k = Contractor(db);
+  towar::TowarZapis t;
+  t.nazwa = QStringLiteral("Towar");
+  t.jm = QStringLiteral("szt.");
+  t.vat = QStringLiteral("23");
+  towar::RabatZapis z;
+  z.idTowar = towar::SaveTowar(db, t);
+  z.idKontrahent = k;
+  z.procent = 5;
+  z.nazwa = QStringLiteral("Rabat");
+  z.data = Now();
+  const qint64 id = towar::SaveRabat(db, z).id;
+  z.odczyt = recordmark::Take(db);
+  const towar::Rabat r = *towar::LoadRabat(db, id);
+  z.id = id;
+  z.nazwa = QStringLiteral("A");
+  z.procent = vb::CDbl(r.procent);
+  return [&db, z] { return towar::SaveRabat(db, z).id != 0; };
+}
+
+std::vector<ChildCase> ChildCases() {
+  using recordmark::kDataChanged;
+  using recordmark::kDataGone;
+  const QString accountB = QStringLiteral(
+      "INSERT INTO firma_konta (bank, numer, bic) VALUES ('Bank B', '11 2222 3333 4444 5555 6666 7777', '')");
+  const QString person =
+      QStringLiteral("SELECT nazwisko || '|' || telefon || '|' || email FROM kontrahenci_kontakt");
+  const QString event = QStringLiteral(
+      "SELECT (SELECT group_concat(tresc, ';') FROM kontrahenci_events) || '|' || "
+      "(SELECT COUNT(*) || ':' || IFNULL(group_concat(tresc || ' ' || substr(data, 12, 5), ';'), '') FROM "
+      "terminarz WHERE temat = 'Spotkanie')");
+  const QString counters = QStringLiteral(
+      "SELECT (SELECT numer || '/' || korekta_numer FROM faktury_opcje) || '|' || (SELECT wartosc FROM "
+      "options "
+      "WHERE nazwa = 'zlecenia_numer') || '|' || (SELECT wartosc FROM options WHERE nazwa = "
+      "'zlecenia_format') "
+      "|| '|' || (SELECT IFNULL(tel, '') FROM opcje_dane_firmy)");
+  auto tel = [](opcje::OpcjeData& d) { d.tel = QStringLiteral("A"); };
+  const QString issued = QStringLiteral(
+      "UPDATE faktury_opcje SET numer = 6, korekta_numer = 2;"
+      "UPDATE options SET wartosc = '5' WHERE nazwa = 'zlecenia_numer';"
+      "UPDATE options SET wartosc = '[nr]/[rrrr]' WHERE nazwa = 'zlecenia_format'");
+  std::vector<ChildCase> cases;
+  cases.push_back({"accounts: A edits one, B adds one",
+                   [](db::Database& db) {
+                     return Settings(
+                         db, [](opcje::OpcjeData& d) { d.konta[0].bank = QStringLiteral("A"); }, true);
+                   },
+                   accountB,
+                   false,
+                   {},
+                   kKonta,
+                   QStringLiteral("A/000;Bank B/11 2222 3333 4444 5555 6666 7777")});
+  cases.push_back({"accounts: A adds one, B adds one",
+                   [](db::Database& db) {
+                     return Settings(
+                         db,
+                         [](opcje::OpcjeData& d) {
+                           d.konta.append({"Bank A", "22", ""});
+                         },
+                         true);
+                   },
+                   accountB,
+                   false,
+                   {},
+                   kKonta,
+                   QStringLiteral("Bank/000;Bank B/11 2222 3333 4444 5555 6666 7777;Bank A/22")});
+  cases.push_back({"accounts: A removes one B did not touch, B adds one",
+                   [](db::Database& db) {
+                     return Settings(
+                         db, [](opcje::OpcjeData& d) { d.konta.removeFirst(); }, true);
+                   },
+                   accountB,
+                   false,
+                   {},
+                   kKonta,
+                   QStringLiteral("Bank B/11 2222 3333 4444 5555 6666 7777")});
+  cases.push_back({"accounts: both edit one",
+                   [](db::Database& db) {
+                     return Settings(
+                         db,
+                         [](opcje::OpcjeData& d) {
+                           d.konta[0].numer = QStringLiteral("A");
+                           d.tel = QStringLiteral("A");
+                         },
+                         true);
+                   },
+                   QStringLiteral("UPDATE firma_konta SET numer = 'B'"), true, kDataChanged,
+                   "SELECT (" + kKonta + ") || '|' || (SELECT IFNULL(tel, '') FROM opcje_dane_firmy)",
+                   QStringLiteral("Bank/B|")});
+  cases.push_back({"accounts: A edits one B removed",
+                   [](db::Database& db) {
+                     return Settings(
+                         db, [](opcje::OpcjeData& d) { d.konta[0].numer = QStringLiteral("A"); }, true);
+                   },
+                   QStringLiteral("DELETE FROM firma_konta;") + accountB, true, kDataChanged, kKonta,
+                   QStringLiteral("Bank B/11 2222 3333 4444 5555 6666 7777")});
+  cases.push_back(
+      {"units: both rename one",
+       [](db::Database& db) {
+         return Settings(db, [](opcje::OpcjeData& d) {
+           opcje::Pozycja& p = d.stale[opcje::kJednostki].items[0];
+           p.key.replace(0, 3, QStringLiteral("AL="));
+           p.nazwa = QStringLiteral("A");
+         });
+       },
+       QStringLiteral("UPDATE opcje_jm SET nazwa = 'B' WHERE id = (SELECT id FROM opcje_jm ORDER BY "
+                      "nazwa LIMIT 1)"),
+       true, kDataChanged, QStringLiteral("SELECT COUNT(*) FROM opcje_jm WHERE nazwa IN ('A', 'B')"),
+       QStringLiteral("1")});
+  cases.push_back({"VAT rates: A adds one, B adds one",
+                   [](db::Database& db) {
+                     return Settings(db, [](opcje::OpcjeData& d) {
+                       d.stale[opcje::kStawkiVat].items.append({opcje::NewItemKey(), QStringLiteral("7")});
+                     });
+                   },
+                   QStringLiteral("INSERT INTO opcje_vat (nazwa) VALUES ('9')"),
+                   false,
+                   {},
+                   QStringLiteral("SELECT group_concat(nazwa, ';') FROM opcje_vat WHERE nazwa IN ('7', '9')"),
+                   QStringLiteral("9;7")});
+  cases.push_back({"discounts: both edit one", Discount,
+                   QStringLiteral("UPDATE towar_rabaty SET procent = 7"), true, kDataChanged,
+                   QStringLiteral("SELECT procent || '|' || nazwa FROM towar_rabaty"),
+                   QStringLiteral("7.0|Rabat")});
+  cases.push_back(
+      {"issuing persons: A adds one, B renames another",
+       [](db::Database& db) {
+         return Settings(db, [](opcje::OpcjeData& d) { d.osoby.append({0, QStringLiteral("A")}); });
+       },
+       QStringLiteral("INSERT INTO osoby_wyst (nazwisko) VALUES ('X');"
+                      "UPDATE osoby_wyst SET nazwisko = 'B' WHERE nazwisko = 'X'"),
+       false,
+       {},
+       QStringLiteral("SELECT group_concat(nazwisko, ';') FROM osoby_wyst WHERE nazwisko IN ('A', 'B')"),
+       QStringLiteral("B;A")});
+  cases.push_back({"issuing persons: A removes one B renamed",
+                   [](db::Database& db) {
+                     db.Execute(QStringLiteral("INSERT INTO osoby_wyst (nazwisko) VALUES ('X')"));
+                     return Settings(db, [](opcje::OpcjeData& d) {
+                       d.deletedOsoby.append(d.osoby.last().id);
+                       d.osoby.removeLast();
+                       d.tel = QStringLiteral("A");
+                     });
+                   },
+                   QStringLiteral("UPDATE osoby_wyst SET nazwisko = 'B' WHERE nazwisko = 'X'"), true,
+                   kDataChanged,
+                   QStringLiteral("SELECT (SELECT COUNT(*) FROM osoby_wyst WHERE nazwisko = 'B') || '|' || "
+                                  "(SELECT IFNULL(tel, '') FROM opcje_dane_firmy)"),
+                   QStringLiteral("1|")});
+  cases.push_back({"print templates: B changes one, A another",
+                   [](db::Database& db) {
+                     return Settings(db,
+                                     [](opcje::OpcjeData& d) { d.szablony[0] = QStringLiteral("a.zvs"); });
+                   },
+                   QStringLiteral("UPDATE szablony_drukow SET towar = 'b.zvs'"),
+                   false,
+                   {},
+                   QStringLiteral("SELECT faktury || '|' || towar FROM szablony_drukow"),
+                   QStringLiteral("a.zvs|b.zvs")});
+  // The list columns: the lists of every instance keep their widths there.
+  // The file's first two rows are shown, width 1000; A hides the second.
+  const QString firstColumns = QStringLiteral(
+      "SELECT group_concat(visible || ':' || width, ';') || '|' || (SELECT IFNULL(tel, '') FROM "
+      "opcje_dane_firmy) "
+      "FROM (SELECT * FROM opcje_kolumny ORDER BY rowid LIMIT 2)");
+  auto hideSecond = [](db::Database& db) {
+    db.Execute(
+        QStringLiteral("UPDATE opcje_kolumny SET visible = -1, width = 1000 WHERE rowid IN (SELECT rowid "
+                       "FROM opcje_kolumny ORDER BY rowid LIMIT 2)"));
+    return Settings(
+        db,
+        [](opcje::OpcjeData& d) {
+          const int visible = d.kolumny.Pos(QStringLiteral("visible"));
+          const qint64 second = *std::min_element(d.kolumny.rowids.begin(), d.kolumny.rowids.end()) + 1;
+          d.kolumny.rows[d.kolumny.rowids.indexOf(second)][visible] = false;
+          d.tel = QStringLiteral("A");
+        },
+        false, true);
+  };
+  const QString second = QStringLiteral("WHERE rowid = (SELECT MIN(rowid) + 1 FROM opcje_kolumny)");
+  cases.push_back(
+      {"list columns: A hides one, B's lists keep their widths",
+       hideSecond,
+       QStringLiteral("UPDATE opcje_kolumny SET width = 4321 WHERE rowid = (SELECT MIN(rowid) FROM "
+                      "opcje_kolumny);UPDATE opcje_kolumny SET width = 555 ") +
+           second,
+       false,
+       {},
+       firstColumns,
+       QStringLiteral("-1:4321;0:555|A")});
+  cases.push_back({"list columns: both hide one", hideSecond,
+                   QStringLiteral("UPDATE opcje_kolumny SET visible = 0 ") + second, true, kDataChanged,
+                   firstColumns, QStringLiteral("-1:1000;0:1000|")});
+  // Lines are paired by position (a correction keeps its invoice's): their
+  // saves rewrite the lines whole after checking the invoice's row and every
+  // line stored now, so a line another instance added refuses the save
+  // rather than being lost; this program removes a line only in a save that
+  // writes the invoice's row as well.
+  const auto invoice = [](db::Database& db) {
+    const qint64 id = Invoice(db);
+    return RecordCases()[0].open(db, id);
+  };
+  const QString lines = QStringLiteral(
+      "SELECT group_concat(nazwa, ';') || '|' || (SELECT IFNULL(uwagi, '') FROM "
+      "faktury) FROM (SELECT nazwa FROM faktury_pola ORDER BY rowid)");
+  cases.push_back(
+      {"invoice lines: B adds one", invoice,
+       QStringLiteral("INSERT INTO faktury_pola (kat, id_towar, nazwa, jm, ilosc, brutto, vat) SELECT "
+                      "id, '', 'B', 'szt.', 1, '1,00', '23' FROM faktury"),
+       true, recordmark::kDocumentChanged, lines, QStringLiteral("Linia 1;Linia 2;B|")});
+  cases.push_back(
+      {"invoice lines: B removes one, its save writing the invoice too", invoice,
+       QStringLiteral("DELETE FROM faktury_pola WHERE nazwa = 'Linia 2';UPDATE faktury SET netto = 0"), true,
+       recordmark::kDocumentChanged, lines, QStringLiteral("Linia 1|")});
+  cases.push_back(
+      {"persons: nothing between", Person, QString(), false, {}, person, QStringLiteral("Osoba|111|o@x.pl")});
+  cases.push_back({"persons: A the phone, B the e-mail", Person,
+                   QStringLiteral("UPDATE kontrahenci_kontakt SET email = 'b@x.pl'"), true, kDataChanged,
+                   person, QStringLiteral("Osoba|000|b@x.pl")});
+  cases.push_back(
+      {"events: nothing between", Event, QString(), false, {}, event, QStringLiteral("A|1:A 10:00")});
+  cases.push_back({"events: both edit the event", Event,
+                   QStringLiteral("UPDATE kontrahenci_events SET tresc = 'B'"), true, kDataChanged, event,
+                   QStringLiteral("B|1:Opis 10:00")});
+  cases.push_back(
+      {"events: B moves the twin plan", Event,
+       QStringLiteral(
+           "UPDATE terminarz SET tresc = 'B', data = '2026-11-28 11:00:00' WHERE temat = 'Spotkanie'"),
+       true, kDataChanged, event, QStringLiteral("Opis|1:B 11:00")});
+  cases.push_back({"events: B deletes the twin plan", Event,
+                   QStringLiteral("DELETE FROM terminarz WHERE temat = 'Spotkanie'"), true, kDataGone, event,
+                   QStringLiteral("Opis|0:")});
+  cases.push_back({"settings: B issues documents, A changes the phone",
+                   [tel](db::Database& db) { return Settings(db, tel); },
+                   issued,
+                   false,
+                   {},
+                   counters,
+                   QStringLiteral("6/2|5|[nr]/[rrrr]|A")});
+  cases.push_back({"settings: both change the invoice counter",
+                   [](db::Database& db) {
+                     return Settings(db, [](opcje::OpcjeData& d) {
+                       d.fakturyNumer = QStringLiteral("10");
+                       d.tel = QStringLiteral("A");
+                     });
+                   },
+                   issued, true, kDataChanged, counters, QStringLiteral("6/2|5|[nr]/[rrrr]|")});
+  cases.push_back({"settings: both change the orders' number format",
+                   [](db::Database& db) {
+                     return Settings(db, [](opcje::OpcjeData& d) {
+                       d.zleceniaFormat = QStringLiteral("[nr]/[rr]");
+                       d.tel = QStringLiteral("A");
+                     });
+                   },
+                   issued, true, kDataChanged, counters, QStringLiteral("6/2|5|[nr]/[rrrr]|")});
+  return cases;
+}
+
+TEST(RecordSaves, AChildRowOrASecondWriterNeverWritesOverAnotherInstance) {
+  for (const ChildCase& c : ChildCases()) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<db::Database> a = newcompany::Create(QStringLiteral("Firma"));
+    ASSERT_TRUE(a);
+    const Save save = c.open(*a);
+    auto b = db::Database::Open(a->Path(), DatabasePassword());
+    // B writes as any program on the file may, outside this program's owners.
+    for (const QString& statement : c.bWrite.split(u';', Qt::SkipEmptyParts))
+      testsupport::ExecuteAsStored(*b, statement);
+    const QString before = b->Scalar(c.result).toString();
+
+    const Outcome o = SaveOutcome(save);
+    EXPECT_EQ(o.stored, !c.refused) << o.message.toStdString();
+    EXPECT_EQ(o.message, c.message);
+    EXPECT_EQ(b->Scalar(c.result).toString(), c.expected);
+    if (c.refused) {
+      EXPECT_EQ(b->Scalar(c.result).toString(), before);
     }
   }
 }

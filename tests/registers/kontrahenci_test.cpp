@@ -1,7 +1,7 @@
 // The contractor editor, its person and event tabs and their dialogs, driven
 // offscreen on a new company file.
-#include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <QScopeGuard>
 
 #include <QCoreApplication>
 
@@ -19,9 +19,12 @@
 #include <QUrl>
 
 #include "../shared/dialogs_testing.h"
+#include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
+#include "database/companydb.h"
 #include "kontr_fixture.h"
 #include "mainwindow/pagehooks.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci.h"
@@ -31,6 +34,10 @@
 #include "shared/changes.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
+#include "shared/recordmark.h"
+#include "support/mouseat.h"
+#include "support/storedrows.h"
+#include "support/userinput.h"
 
 // Records the addresses the desktop is asked to open.
 class UrlRecorder : public QObject {
@@ -97,7 +104,8 @@ TEST_F(KontrEditorTest, NewContractorBecomesTheSelectedRowOfTheList) {
   const QMetaObject::Connection owner =
       QObject::connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, [&page](const ChangeNotice& n) {
         if (const lvColData* binder = ListColumnSets.Find(page.Tag))
-          binder->WriteRows(&page, n.Ids(Change::Contractors), QStringLiteral("kontrahenci.kat = ?"), {40000});
+          binder->WriteRows(&page, n.Ids(Change::Contractors), QStringLiteral("kontrahenci.kat = ?"),
+                            {40000});
       });
   const auto disconnect = qScopeGuard([owner] { QObject::disconnect(owner); });
   Kontrahenci editor;
@@ -432,6 +440,62 @@ TEST_F(KontrEventsTabTest, EventDialogFromTheEditor) {
   ASSERT_TRUE(seen);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM terminarz")), 0);
   EXPECT_EQ(editor.EventsGrid->rowCount(), 3);
+}
+
+// The twin plan is the plan window's record too: when another instance
+// moved or deleted it after the event dialog read it, the dialog's "Zapisz"
+// is refused with the message and the dialog stays open; the plan keeps the
+// other instance's work (it is neither written back nor made again) and the
+// event keeps its text.
+TEST_F(KontrEventsTabTest, ATwinPlanAnotherInstanceMovedOrDeletedIsNotWrittenOver) {
+  struct Case {
+    const char* name;
+    const char* bWrite;
+    QString message;
+    const char* plans;
+  } cases[] = {
+      {"moved", "UPDATE terminarz SET tresc = 'B', data = '2024-03-05 11:00:00' WHERE temat = 'Spotkanie'",
+       recordmark::kDataChanged, "B 11:00"},
+      {"deleted", "DELETE FROM terminarz WHERE temat = 'Spotkanie'", recordmark::kDataGone, ""},
+  };
+  auto other = db::Database::Open(Db().Path(), DatabasePassword());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Db().Execute(QStringLiteral("DELETE FROM kontrahenci_events"));
+    Db().Execute(QStringLiteral("DELETE FROM terminarz WHERE temat = 'Spotkanie'"));
+    AddEvent(QStringLiteral("Opis"), QTime(10, 0), true);
+    Kontrahenci editor;
+    editor.GetInfo(kontrahent);
+    editor.show();
+    editor.SSTab1->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    const QPoint block =
+        testsupport::RowMiddleIn(editor, *editor.EventsGrid, editor.EventsGrid->model()->index(1, 1));
+    const bool seen = DriveModal<Kontrahenci_events>(
+        [&](Kontrahenci_events* d) {
+          vb::MsgBoxCapture boxes;
+          EXPECT_TRUE(d->Check1->isChecked());
+          testsupport::ExecuteAsStored(*other, QString::fromLatin1(c.bWrite));
+          userinput::Click(d->poletxt0);
+          userinput::Retype(QStringLiteral("A"));
+          userinput::Click(d->ButtonSave);
+          EXPECT_EQ(boxes.LastPrompt(), c.message);
+          EXPECT_TRUE(d->isVisible());
+          EXPECT_EQ(d->poletxt0->toPlainText(), QStringLiteral("A"));
+          userinput::Click(d->ButtonClose);
+        },
+        [&] { testsupport::DoubleClickAt(editor, block); });
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(
+        Db().Scalar(QStringLiteral("SELECT group_concat(tresc, ';') FROM kontrahenci_events")).toString(),
+        QStringLiteral("Opis"));
+    EXPECT_EQ(
+        Db().Scalar(QStringLiteral("SELECT IFNULL(group_concat(tresc || ' ' || substr(data, 12, 5), ';'), "
+                                   "'') FROM terminarz WHERE temat = 'Spotkanie'"))
+            .toString(),
+        QString::fromLatin1(c.plans));
+    EXPECT_FALSE(editor.ChangeTerminarz);
+  }
 }
 
 TEST_F(KontrEventsTabTest, Screenshots) {

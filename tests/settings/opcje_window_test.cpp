@@ -27,14 +27,17 @@
 #include <functional>
 
 #include "controls/bluecommand.h"
+#include "database/companydb.h"
 #include "database/login.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "settings/opcje.h"
 #include "settings/opcje_data.h"
 #include "settings/start_section.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/cuttexts.h"
@@ -586,6 +589,50 @@ TEST_F(OpcjeWindow, AccountsEditorAndPrecision) {
             QStringLiteral("PKO|11 2222"));
   EXPECT_EQ(AmountFormat, QStringLiteral("0.000"));
   EXPECT_EQ(Option("waluta_calc"), QStringLiteral("1"));
+}
+
+// Another instance works on the accounts while the dialog is open: an
+// account it added stays beside the user's edit; one both edited is
+// refused with the message, the dialog stays open and nothing is stored.
+TEST_F(OpcjeWindow, AccountsAnotherInstanceWroteMeanwhileAreKeptOrRefused) {
+  auto other = db::Database::Open(path, DatabasePassword());
+  const QString konta = QStringLiteral("SELECT group_concat(bank || '/' || numer, ';') FROM firma_konta");
+  auto editFirst = [](Opcje& w, const QString& numer) {
+    ClickNode(w, QStringLiteral("Konta / waluta"));
+    testsupport::DoubleClickAt(w,
+                               testsupport::RowMiddleIn(w, *w.KontaList, w.KontaList->model()->index(0, 0)));
+    TypeInto(w.kontaTxt[1], numer);
+    userinput::Click(w.KontaSave);
+  };
+  EXPECT_TRUE(Open([&](Opcje& w) {
+    testsupport::ExecuteAsStored(*other,
+                                 "INSERT INTO firma_konta (bank, numer, bic) VALUES ('Bank B', '11 2222 3333 "
+                                 "4444 5555 6666 7777', '')");
+    editFirst(w, QStringLiteral("111"));
+    Save(w);
+  }));
+  EXPECT_EQ(Value(konta).toString(), QStringLiteral("Bank/111;Bank B/11 2222 3333 4444 5555 6666 7777"));
+
+  const QString tel = Value("SELECT IFNULL(tel, '') FROM opcje_dane_firmy").toString();
+  EXPECT_FALSE(Open([&](Opcje& w) {
+    vb::MsgBoxCapture boxes;
+    TypeInto(w.poleTxt[3], QStringLiteral("22 333"));
+    testsupport::ExecuteAsStored(*other, "UPDATE firma_konta SET numer = '222' WHERE bank = 'Bank B'");
+    const QByteArray written = FileBytes();
+    ClickNode(w, QStringLiteral("Konta / waluta"));
+    testsupport::DoubleClickAt(w,
+                               testsupport::RowMiddleIn(w, *w.KontaList, w.KontaList->model()->index(1, 0)));
+    TypeInto(w.kontaTxt[1], QStringLiteral("333"));
+    userinput::Click(w.KontaSave);
+    Save(w);
+    EXPECT_EQ(boxes.LastPrompt(), recordmark::kDataChanged);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(FileBytes(), written);
+    EXPECT_EQ(w.KontaList->topLevelItem(1)->text(1), QStringLiteral("333"));
+    userinput::Click(w.ButtonClose);
+  }));
+  EXPECT_EQ(Value(konta).toString(), QStringLiteral("Bank/111;Bank B/222"));
+  EXPECT_EQ(Value("SELECT IFNULL(tel, '') FROM opcje_dane_firmy").toString(), tel);
 }
 
 TEST_F(OpcjeWindow, AFailedSaveKeepsTheDialogWithEveryEdit) {
