@@ -1,6 +1,8 @@
 #include "invoices/faktury_edit_save.h"
 
 #include <QHash>
+#include <algorithm>
+#include <cmath>
 
 #include "database/leftovers.h"
 #include "invoices/faktury_edit_calc.h"
@@ -9,6 +11,7 @@
 #include "platform/vb.h"
 #include "shared/recordmark.h"
 #include "shared/stock.h"
+#include "shared/typednumber.h"
 #include "shared/words.h"
 
 namespace fakturyedit {
@@ -21,7 +24,55 @@ QVariant Flag(bool on) { return on ? -1 : 0; }
 // it is no number.
 double Ilosc(const QString& cell) { return Liczba(FormatNum(cell, QStringLiteral("0.000"))); }
 
+// The numbers of one line: each within the bound, and its value (and that
+// value in złoty) a finite amount. Adds the line's value to `sum`.
+QString LineFault(int n, const QString& ilosc, const QString& brutto, const QString& upust, double kurs,
+                  double& sum) {
+  const QString which = QStringLiteral(" w pozycji %1").arg(n);
+  const double i = Liczba(ilosc), b = Liczba(brutto), u = Liczba(upust);
+  if (!typed::TotalOk(i)) return typed::TotalMessage(QStringLiteral("Ilość") + which);
+  if (!typed::TotalOk(b)) return typed::TotalMessage(QStringLiteral("Cena") + which);
+  if (!typed::TotalOk(u)) return typed::TotalMessage(QStringLiteral("Upust") + which);
+  const double value = i * b;
+  if (!typed::TotalOk(value) || !typed::TotalOk(value * kurs))
+    return typed::TotalMessage(QStringLiteral("Wartość") + which);
+  sum += std::fabs(value);
+  return {};
+}
+
 }  // namespace
+
+QString NumbersFault(const InvoiceToSave& f) {
+  const double kurs = f.waluta.kurs;
+  if (!outside::Check(kurs, typed::kRate).Ok())
+    return QStringLiteral("Pole „Kurs” %1.")
+        .arg(outside::FaultText(outside::Fault::OutOfBound, typed::kRate));
+  double sum = 0;
+  for (int n = 0; n < f.lines.size(); ++n) {
+    const LineToSave& l = f.lines[n];
+    const QString why = LineFault(n + 1, l.ilosc, l.brutto, l.upust, kurs, sum);
+    if (!why.isEmpty()) return why;
+  }
+  if (f.korekta) {
+    double korektaSum = 0;
+    for (int n = 0; n < f.korekta->lines.size(); ++n) {
+      const KorektaLineToSave& l = f.korekta->lines[n];
+      const QString why = LineFault(n + 1, l.ilosc, l.brutto, QString(), kurs, korektaSum);
+      if (!why.isEmpty()) return QStringLiteral("Korekta: ") + why;
+    }
+    if (!typed::TotalOk(korektaSum * std::max(kurs, 1.0)))
+      return typed::TotalMessage(QStringLiteral("Suma wartości pozycji korekty"));
+  }
+  if (!typed::TotalOk(sum * std::max(kurs, 1.0)))
+    return typed::TotalMessage(QStringLiteral("Suma wartości pozycji"));
+  if (!typed::TotalOk(f.netto) || !typed::TotalOk(f.netto * kurs))
+    return typed::TotalMessage(QStringLiteral("Wartość netto faktury"));
+  if (!typed::TotalOk(f.brutto) || !typed::TotalOk(f.brutto * kurs))
+    return typed::TotalMessage(QStringLiteral("Wartość brutto faktury"));
+  if (!typed::TotalOk(f.wplaty) || !typed::TotalOk(f.wplaty * kurs))
+    return typed::TotalMessage(QStringLiteral("Suma wpłat"));
+  return {};
+}
 
 QString TooLongText(db::Database& db, const QVector<TextField>& fields) {
   QHash<QString, QVector<db::FieldDef>> tables;
@@ -186,6 +237,7 @@ void WriteRow(db::Database& db, const InvoiceToSave& f, const QVariant& storedRo
 
 SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceId, bool autoChanges) {
   SaveResult result;
+  if (const QString why = NumbersFault(f); !why.isEmpty()) throw db::Error(db::errDataConversion, why);
   db::Transaction tx(db);
   // Another instance on the same file may have deleted the invoice while
   // it was open here: its lines, payments and stock are not written.
