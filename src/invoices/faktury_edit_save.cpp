@@ -44,7 +44,10 @@ QString LineFault(int n, const QString& ilosc, const QString& brutto, const QStr
 
 QString NumbersFault(const InvoiceToSave& f) {
   const double kurs = f.waluta.kurs;
-  if (!outside::Check(kurs, typed::kRate).Ok())
+  // A rate of 0 is how the editor reads an older row with no rate (Null):
+  // such an invoice is saved as it was read. Any other rate is one the
+  // currency dialog would take.
+  if (kurs != 0 && !outside::Check(kurs, typed::kRate).Ok())
     return QStringLiteral("Pole „Kurs” %1.")
         .arg(outside::FaultText(outside::Fault::OutOfBound, typed::kRate));
   double sum = 0;

@@ -38,16 +38,7 @@ namespace {
 
 // Every row of the tables the invoice's windows write, as text.
 QString Dump(db::Database& d) {
-  QStringList out;
-  for (const char* table : {"faktury", "faktury_pola", "faktury_wplaty"}) {
-    auto rs = d.OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
-    for (; !rs->Eof(); rs->MoveNext()) {
-      QStringList cells;
-      for (int i = 0; i < rs->FieldCount(); ++i) cells << vb::CStr(rs->Field(i));
-      out << QString::fromLatin1(table) + QLatin1Char(':') + cells.join(QLatin1Char('|'));
-    }
-  }
-  return out.join(QLatin1Char('\n'));
+  return fakturyfixture::Rows(d, {"faktury", "faktury_pola", "faktury_wplaty"});
 }
 
 // The values a user may type that no amount holds, and one that is below
@@ -244,7 +235,8 @@ TEST_F(TypedInvoiceNumbers, NumbersFaultNamesWhatNoAmountHolds) {
        "Ilość w pozycji 1 przekracza"},
       {"value", [](fakturyedit::InvoiceToSave& f) { f.lines[1].ilosc = "922337203685477"; },
        "Wartość w pozycji 2 przekracza"},
-      {"rate 0", [](fakturyedit::InvoiceToSave& f) { f.waluta.kurs = 0; }, "Pole „Kurs” nie jest liczbą"},
+      {"rate 0, an older row's", [](fakturyedit::InvoiceToSave& f) { f.waluta.kurs = 0; }, ""},
+      {"rate -5", [](fakturyedit::InvoiceToSave& f) { f.waluta.kurs = -5; }, "Pole „Kurs” nie jest liczbą"},
       {"rate inf", [](fakturyedit::InvoiceToSave& f) { f.waluta.kurs = HUGE_VAL; },
        "Pole „Kurs” nie jest liczbą"},
       {"złoty total", [](fakturyedit::InvoiceToSave& f) { f.waluta.kurs = 1e13; },
