@@ -1,17 +1,15 @@
 #include "invoices/faktury_edit_save.h"
 
 #include <QHash>
-#include <algorithm>
-#include <cmath>
 
 #include "database/leftovers.h"
+#include "invoices/faktura_liczby.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_sumy.h"
 #include "platform/vb.h"
 #include "shared/recordmark.h"
 #include "shared/stock.h"
-#include "shared/typednumber.h"
 #include "shared/words.h"
 
 namespace fakturyedit {
@@ -24,57 +22,26 @@ QVariant Flag(bool on) { return on ? -1 : 0; }
 // it is no number.
 double Ilosc(const QString& cell) { return Liczba(FormatNum(cell, QStringLiteral("0.000"))); }
 
-// The numbers of one line: each within the bound, and its value (and that
-// value in złoty) a finite amount. Adds the line's value to `sum`.
-QString LineFault(int n, const QString& ilosc, const QString& brutto, const QString& upust, double kurs,
-                  double& sum) {
-  const QString which = QStringLiteral(" w pozycji %1").arg(n);
-  const double i = Liczba(ilosc), b = Liczba(brutto), u = Liczba(upust);
-  if (!typed::TotalOk(i)) return typed::TotalMessage(QStringLiteral("Ilość") + which);
-  if (!typed::TotalOk(b)) return typed::TotalMessage(QStringLiteral("Cena") + which);
-  if (!typed::TotalOk(u)) return typed::TotalMessage(QStringLiteral("Upust") + which);
-  const double value = i * b;
-  if (!typed::TotalOk(value) || !typed::TotalOk(value * kurs))
-    return typed::TotalMessage(QStringLiteral("Wartość") + which);
-  sum += std::fabs(value);
-  return {};
-}
-
 }  // namespace
 
 QString NumbersFault(const InvoiceToSave& f) {
+  using fakturaliczby::Pozycja;
   const double kurs = f.waluta.kurs;
-  // A rate of 0 is how the editor reads an older row with no rate (Null):
-  // such an invoice is saved as it was read. Any other rate is one the
-  // currency dialog would take.
-  if (kurs != 0 && !outside::Check(kurs, typed::kRate).Ok())
-    return QStringLiteral("Pole „Kurs” %1.")
-        .arg(outside::FaultText(outside::Fault::OutOfBound, typed::kRate));
-  double sum = 0;
-  for (int n = 0; n < f.lines.size(); ++n) {
-    const LineToSave& l = f.lines[n];
-    const QString why = LineFault(n + 1, l.ilosc, l.brutto, l.upust, kurs, sum);
-    if (!why.isEmpty()) return why;
-  }
+  if (QString why = fakturaliczby::BladKursu(kurs); !why.isEmpty()) return why;
+  QVector<Pozycja> linie;
+  for (const LineToSave& l : f.lines) linie.append(Pozycja{l.ilosc, l.brutto, l.upust});
+  if (QString why = fakturaliczby::BladPozycji(linie, kurs, QStringLiteral("Suma wartości pozycji"));
+      !why.isEmpty())
+    return why;
   if (f.korekta) {
-    double korektaSum = 0;
-    for (int n = 0; n < f.korekta->lines.size(); ++n) {
-      const KorektaLineToSave& l = f.korekta->lines[n];
-      const QString why = LineFault(n + 1, l.ilosc, l.brutto, QString(), kurs, korektaSum);
-      if (!why.isEmpty()) return QStringLiteral("Korekta: ") + why;
-    }
-    if (!typed::TotalOk(korektaSum * std::max(kurs, 1.0)))
-      return typed::TotalMessage(QStringLiteral("Suma wartości pozycji korekty"));
+    QVector<Pozycja> korekta;
+    for (const KorektaLineToSave& l : f.korekta->lines) korekta.append(Pozycja{l.ilosc, l.brutto, QString()});
+    if (QString why =
+            fakturaliczby::BladPozycji(korekta, kurs, QStringLiteral("Suma wartości pozycji korekty"));
+        !why.isEmpty())
+      return QStringLiteral("Korekta: ") + why;
   }
-  if (!typed::TotalOk(sum * std::max(kurs, 1.0)))
-    return typed::TotalMessage(QStringLiteral("Suma wartości pozycji"));
-  if (!typed::TotalOk(f.netto) || !typed::TotalOk(f.netto * kurs))
-    return typed::TotalMessage(QStringLiteral("Wartość netto faktury"));
-  if (!typed::TotalOk(f.brutto) || !typed::TotalOk(f.brutto * kurs))
-    return typed::TotalMessage(QStringLiteral("Wartość brutto faktury"));
-  if (!typed::TotalOk(f.wplaty) || !typed::TotalOk(f.wplaty * kurs))
-    return typed::TotalMessage(QStringLiteral("Suma wpłat"));
-  return {};
+  return fakturaliczby::BladSum(kurs, f.netto, f.brutto, f.wplaty);
 }
 
 QString TooLongText(db::Database& db, const QVector<TextField>& fields) {
