@@ -7,6 +7,7 @@
 #include "platform/vb.h"
 #include "platform/vbserial.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 
 namespace kasa {
 
@@ -162,6 +163,19 @@ double UpdateKasaSaldo(db::Database& db, qint64 idRaport) {
   return saldo;
 }
 
+void SprawdzSalda(db::Database& db, qint64 idRaport) {
+  // NOT (x BETWEEN ...) holds for an infinity too; a NaN reads back as Null.
+  const QVariant zly = db.Scalar(
+      QStringLiteral("SELECT 1 FROM kasa_raport WHERE id = ?1 AND (stan_start IS NULL OR stan_end IS NULL OR "
+                     "NOT (stan_start BETWEEN ?2 AND ?3) OR NOT (stan_end BETWEEN ?2 AND ?3)) "
+                     "UNION ALL SELECT 1 FROM kasa_item WHERE id_raport = ?1 AND "
+                     "(NOT (IFNULL(saldo, 0) BETWEEN ?2 AND ?3) OR NOT (IFNULL(razem, 0) BETWEEN ?2 AND ?3)) "
+                     "LIMIT 1"),
+      {idRaport, -outside::kMaxAmount, outside::kMaxAmount});
+  if (!zly.isNull())
+    throw db::Error(db::errDataConversion, typed::TotalMessage(QStringLiteral("Saldo raportu kasowego")));
+}
+
 double SaldoPrzedNowymWpisem(db::Database& db, qint64 idRaport) {
   const QVariant last = db.Scalar(QStringLiteral("SELECT saldo FROM kasa_item WHERE id_raport = ? AND ") +
                                       kNieAnulowany + QStringLiteral(" ORDER BY id DESC LIMIT 1"),
@@ -296,7 +310,7 @@ qint64 ZapiszKase(db::Database& db, qint64 id, const KasaInput& input, const QDa
 }
 
 bool RaportPolaPoprawne(const QString& nazwa, const QString& numer, const QString& stan) {
-  return !nazwa.isEmpty() && vb::IsNumeric(numer) && vb::IsNumeric(stan);
+  return !nazwa.isEmpty() && vb::IsNumeric(numer) && typed::Read(stan, typed::kSigned).Ok();
 }
 
 qint64 NastepnyNumerRaportu(db::Database& db, qint64 idKasa) {
@@ -326,6 +340,7 @@ qint64 ZapiszRaport(db::Database& db, qint64 id, qint64 idKasa, const RaportInpu
     PrzeliczSalda(db, id, input.stan_start);
   }
   UpdateKasaSaldo(db, id);
+  SprawdzSalda(db, id);
   transaction.Commit();
   return id;
 }

@@ -105,6 +105,10 @@ QString ListLabelRaport(const RaportRecord& raport);
 
 // Stores the report's closing balance and returns it.
 double UpdateKasaSaldo(db::Database& db, qint64 idRaport);
+// Refuses (db::Error errDataConversion, before the caller commits) a report
+// whose opening or closing balance, or an entry's amount or balance, is no
+// finite amount within the amounts' bound.
+void SprawdzSalda(db::Database& db, qint64 idRaport);
 // The balance before a new entry: the saldo of the newest entry that is not
 // cancelled, or the opening balance.
 double SaldoPrzedNowymWpisem(db::Database& db, qint64 idRaport);

@@ -26,14 +26,16 @@
 #include "shared/numbering.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 
 namespace {
 
-// An amount box's value: its text read as a Polish number, 0 for any other
-// text.
+// An amount box's value: its text read as a Polish number within the
+// amounts' bound, 0 for any other text (the save refuses a number beyond
+// the bound before it reads the boxes).
 double Kwota(const QLineEdit* box) {
-  const QString text = box->text();
-  return vb::IsNumeric(text) ? vb::CDbl(text) : 0.0;
+  const outside::Reading reading = typed::Read(box->text(), typed::kSigned);
+  return reading.Ok() ? reading.value : 0.0;
 }
 
 }  // namespace
@@ -263,6 +265,11 @@ void Kasa_Doc::ButtonPobierz_Click() {
     vb::MsgBox(QStringLiteral("Proszę podać kontrahenta!"), vb::vbExclamation);
     return;
   }
+  // An amount beyond what a balance can hold is no amount either.
+  for (QLineEdit* box : TabCur)
+    if (vb::IsNumeric(box->text()) && !typed::Take(box, QStringLiteral("Kwota"), typed::kSigned,
+                                                   QStringLiteral("Proszę wypełnić pola z kwotami!")))
+      return;
   if (Kwota(TabCur[0]) == 0) {
     vb::MsgBox(QStringLiteral("Proszę wypełnić pola z kwotami!"), vb::vbExclamation);
     return;
@@ -276,7 +283,7 @@ void Kasa_Doc::ButtonPobierz_Click() {
   try {
     wynik = kasa::ZapiszDokument(*CurrentDatabase, Dokument(), nr_, kind_ == kasa::KP ? wzorKP_ : wzorKW_);
   } catch (const db::Error& error) {
-    if (error.Number() == db::errChangedMeanwhile)
+    if (error.Number() == db::errChangedMeanwhile || error.Number() == db::errDataConversion)
       vb::MsgBox(error.Description(), vb::vbExclamation);
     else
       ShowUnexpectedError(error.Description());

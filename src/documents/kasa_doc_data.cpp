@@ -7,6 +7,7 @@
 #include "shared/numbering.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 
 namespace kasa {
 
@@ -125,6 +126,11 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& offered, qint6
   }
   wynik.numer = doc.numer;
   const double razem = doc.Razem();
+  for (const double v : doc.item_val)
+    if (!typed::TotalOk(v))
+      throw db::Error(db::errDataConversion, typed::TotalMessage(QStringLiteral("Kwota")));
+  if (!typed::TotalOk(razem))
+    throw db::Error(db::errDataConversion, typed::TotalMessage(QStringLiteral("Suma kwot dokumentu")));
   const KontrahentKolumny kontrahent = KontrahentKolumny::K();
   const WalutaKolumny waluta = WalutaKolumny{};
   QStringList columnList = KontrahentNazwyKolumn(kontrahent);
@@ -173,6 +179,7 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& offered, qint6
     wynik.przesuniecie = PrzesunSaldoEdytowanego(db, doc.id, RoznicaEdycji(doc.kind, stored->Razem(), razem));
   }
   UpdateKasaSaldo(db, idRaport);
+  SprawdzSalda(db, idRaport);
   transaction.Commit();
   return wynik;
 }

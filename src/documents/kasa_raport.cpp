@@ -15,6 +15,7 @@
 #include "platform/vb.h"
 #include "shared/guard.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 
 Kasa_raport::Kasa_raport(QWidget* parent) : QDialog(parent) {
   const KasaDialogFrame frame =
@@ -96,7 +97,7 @@ void Kasa_raport::ButtonPobierz_Click() {
   kasa::RaportInput input;
   input.nazwa = poleTxt[0]->text();
   input.numer = poleTxt[1]->text();
-  input.stan_start = vb::CDbl(poleWaluta->text());
+  input.stan_start = typed::Read(poleWaluta->text(), typed::kSigned).value;
   input.date_start = poleData[0]->date();
   if (poleDataCheck->isChecked()) input.date_end = poleData[1]->dateTime();
   SaveKasaEditor(

@@ -40,6 +40,7 @@
 #include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/text.h"
+#include "shared/typednumber.h"
 #include "shared/words.h"
 
 using namespace fakturyedit;
@@ -903,7 +904,7 @@ InvoiceToSave Faktury_edit::ToSave() const {
     f.netto = sumator_->RazemNetto();
     f.brutto = sumator_->RazemBrutto();
   }
-  f.wplaty = Liczba(poleWplaty->text());
+  f.wplaty = typed::Read(poleWplaty->text(), typed::kSigned).value;
   for (int r = 0; r < Lista->rowCount(); ++r)
     f.lines.append(LineToSave{listaTowary_.value(r), Cell(Lista, r, ColNazwa), Cell(Lista, r, ColIndeks),
                               Cell(Lista, r, ColJm), Cell(Lista, r, ColPKWiU), Cell(Lista, r, ColIlosc),
@@ -963,11 +964,9 @@ void Faktury_edit::ButtonSave_Click() {
       vb::MsgBox(tooLong, vb::vbExclamation);
       return;
     }
-    if (!IsSzablon && !vb::IsNumeric(poleWplaty->text())) {
-      vb::MsgBox(QStringLiteral("Niewłaściwa kwota!"), vb::vbExclamation);
-      poleWplaty->setFocus();
+    if (!IsSzablon && !typed::Take(poleWplaty, QStringLiteral("Wpłaty"), typed::kSigned,
+                                   QStringLiteral("Niewłaściwa kwota!")))
       return;
-    }
     qint64 replaceId = 0;
     if (!IsSzablon) {
       const qint64 other = FirstInvoiceWithNumber(db, poleNumer->text(), Rodzaj, IsProforma,
@@ -984,7 +983,10 @@ void Faktury_edit::ButtonSave_Click() {
     // The invoice page writes the invoice's row from the save's notice.
     SaveInvoice(db, ToSave(), replaceId, autoChanges);
   } catch (const db::Error& e) {
-    vb::MsgBox(e.Description(), e.Number() == db::errChangedMeanwhile ? vb::vbExclamation : vb::vbCritical);
+    // Another instance's write, or numbers no total can be stored of: the
+    // user can mend either in the open editor.
+    const bool mendable = e.Number() == db::errChangedMeanwhile || e.Number() == db::errDataConversion;
+    vb::MsgBox(e.Description(), mendable ? vb::vbExclamation : vb::vbCritical);
     return;
   } catch (const std::exception& e) {
     vb::MsgBox(QString::fromUtf8(e.what()), vb::vbCritical);

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "database/leftovers.h"
+#include "invoices/faktura_liczby.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_sumy.h"
@@ -22,6 +23,26 @@ QVariant Flag(bool on) { return on ? -1 : 0; }
 double Ilosc(const QString& cell) { return Liczba(FormatNum(cell, QStringLiteral("0.000"))); }
 
 }  // namespace
+
+QString NumbersFault(const InvoiceToSave& f) {
+  using fakturaliczby::Pozycja;
+  const double kurs = f.waluta.kurs;
+  if (QString why = fakturaliczby::BladKursu(kurs); !why.isEmpty()) return why;
+  QVector<Pozycja> linie;
+  for (const LineToSave& l : f.lines) linie.append(Pozycja{l.ilosc, l.brutto, l.upust});
+  if (QString why = fakturaliczby::BladPozycji(linie, kurs, QStringLiteral("Suma wartości pozycji"));
+      !why.isEmpty())
+    return why;
+  if (f.korekta) {
+    QVector<Pozycja> korekta;
+    for (const KorektaLineToSave& l : f.korekta->lines) korekta.append(Pozycja{l.ilosc, l.brutto, QString()});
+    if (QString why =
+            fakturaliczby::BladPozycji(korekta, kurs, QStringLiteral("Suma wartości pozycji korekty"));
+        !why.isEmpty())
+      return QStringLiteral("Korekta: ") + why;
+  }
+  return fakturaliczby::BladSum(kurs, f.netto, f.brutto, f.wplaty);
+}
 
 QString TooLongText(db::Database& db, const QVector<TextField>& fields) {
   QHash<QString, QVector<db::FieldDef>> tables;
@@ -186,6 +207,7 @@ void WriteRow(db::Database& db, const InvoiceToSave& f, const QVariant& storedRo
 
 SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceId, bool autoChanges) {
   SaveResult result;
+  if (const QString why = NumbersFault(f); !why.isEmpty()) throw db::Error(db::errDataConversion, why);
   db::Transaction tx(db);
   // Another instance on the same file may have deleted the invoice while
   // it was open here: its lines, payments and stock are not written.

@@ -93,11 +93,21 @@ void WriteKorekta(db::Database& db, qint64 invoiceId, int rodzaj, const KorektaT
 // instance wrote since is refused as SaveInvoice refuses it.
 bool UsunKorekte(db::Database& db, qint64 invoiceId, const recordmark::Mark& read = {});
 
+// Why the invoice's numbers cannot be stored, "" when they can: a rate
+// (other than the 0 an older row without one reads as), a quantity, a
+// price or a discount of a line (of the correction's too), a line's value,
+// the lines' sum, a total, the payments or a total in złoty that is no
+// finite amount within the bound. SaveInvoice refuses such an invoice with
+// this message before it writes anything, so a stored total is always the
+// sum of its stored lines.
+QString NumbersFault(const InvoiceToSave& f);
+
 struct SaveResult {
   bool towarChanged = false;  // a stock rule applied
 };
 
-// Writes the invoice in one transaction, in this order: the correction
+// Writes the invoice in one transaction (refused with NumbersFault's message
+// as db::Error errDataConversion first), in this order: the correction
 // (when given), the deletion of the invoice replaceId with its lines (0 for
 // none), the payments (the working copies under wplatyId become the
 // invoice's), the row, the re-link of its warehouse documents to a changed

@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include "documents/zamowienia_data.h"
+#include "invoices/faktura_liczby.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_sumy.h"
 #include "invoices/korekty_data.h"
@@ -230,7 +231,22 @@ qint64 FindDuplikat(db::Database& db, const QString& numer, int rodzaj, bool pro
 
 double IloscZKomorki(const QString& cell) { return vb::CDbl(FormatNum(cell, QStringLiteral("0.000"))); }
 
+QString LiczbyBlad(const NowaFaktura& f) {
+  const double kurs = f.waluta.kurs;
+  if (QString why = fakturaliczby::BladKursu(kurs); !why.isEmpty()) return why;
+  QVector<fakturaliczby::Pozycja> linie;
+  for (const Linia& l : f.linie)
+    linie.append({l.cells.value(fakturyedit::ColIlosc), l.cena, l.cells.value(fakturyedit::ColUpust)});
+  if (QString why = fakturaliczby::BladPozycji(linie, kurs, QStringLiteral("Suma wartości pozycji"));
+      !why.isEmpty())
+    return why;
+  bool ok = false;
+  const double zaplacono = vb::CDbl(f.zaplacono, &ok);
+  return fakturaliczby::BladSum(kurs, f.razemNetto, f.razemBrutto, ok ? zaplacono : 0.0);
+}
+
 Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& offered, qint64 zastap) {
+  if (const QString why = LiczbyBlad(offered); !why.isEmpty()) throw db::Error(db::errDataConversion, why);
   Zapisana out;
   db::Transaction tx(db);
   if (zastap != 0) {

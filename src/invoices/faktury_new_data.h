@@ -158,8 +158,14 @@ struct Zapisana {
 // one that another instance stored meanwhile is replaced by the next free
 // one (numerZajety says so). The counter never goes below the stored one
 // unless the invoice opens a new period, and the last date never goes back.
-// On an error nothing is stored and the error goes to the caller.
+// On an error nothing is stored and the error goes to the caller; numbers
+// that LiczbyBlad refuses throw db::Error errDataConversion with its
+// message before anything is written.
 Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& f, qint64 zastap);
+
+// Why the invoice's numbers cannot be stored ("" when they can): the rate,
+// the lines, their sum, the totals and the paid amount (fakturaliczby).
+QString LiczbyBlad(const NowaFaktura& f);
 
 // What the user is told when the save replaced a taken number.
 QString NumerZmienionyTekst(const QString& zajety, const QString& nadany);

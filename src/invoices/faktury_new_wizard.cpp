@@ -774,10 +774,15 @@ fakturynew::NowaFaktura Faktury_new_wizard::Dane() const {
 void Faktury_new_wizard::ZapiszFakture() {
   db::Database& db = *CurrentDatabase;
   fakturynew::NowaFaktura f = Dane();
+  if (const QString why = fakturynew::LiczbyBlad(f); !why.isEmpty()) {
+    vb::MsgBox(why, vb::vbExclamation);
+    return;
+  }
   qint64 zastap = fakturynew::FindDuplikat(db, f.numer, f.rodzaj, f.proforma, f.kontrahent.Nazwa);
   // Another instance's invoice under the wizard's own offer is never
   // replaced: the save gives this one the next free number.
-  if (zastap != 0 && numbering::OwnOffer(f.numer, Forma_Numeru, offeredCounter_, Kalendarz->value())) zastap = 0;
+  if (zastap != 0 && numbering::OwnOffer(f.numer, Forma_Numeru, offeredCounter_, Kalendarz->value()))
+    zastap = 0;
   if (zastap != 0 &&
       !vb::AskDestructive(
           QStringLiteral("Faktura o podanym numerze już istnieje w bazie. Czy chcesz ją zastąpić?"),

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <exception>
+#include <optional>
 
 #include "controls/bluecommand.h"
 #include "invoices/currency_target.h"
@@ -16,6 +17,7 @@
 #include "shared/guard.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 
 namespace {
 const QString kHomeCurrency = QStringLiteral("PLN (polski złoty)");
@@ -150,6 +152,12 @@ void Faktury_waluta::ButtonOk_Click() {
   if (poleCombo->currentIndex() == 0 && kurs != 1) {
     poletxt[0]->setText(QStringLiteral("1"));
     kurs = 1;
+  } else if (poleCombo->currentIndex() > 0) {
+    // A rate every total can be worked out with: above 0 at the four
+    // decimals a document keeps, and within the amounts' bound.
+    const std::optional<double> rate = typed::Take(poletxt[0], QStringLiteral("Kurs"), typed::kRate);
+    if (!rate) return;
+    kurs = *rate;
   }
   // With no table loaded there is no currency to write.
   if (poleCombo->currentIndex() >= 0)

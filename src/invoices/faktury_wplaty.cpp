@@ -1,5 +1,7 @@
 #include "invoices/faktury_wplaty.h"
 
+#include <optional>
+
 #include <QDateEdit>
 #include <QFont>
 #include <QFrame>
@@ -8,6 +10,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <optional>
 
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
@@ -29,6 +32,7 @@
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
+#include "shared/typednumber.h"
 #include "shared/waluta.h"
 
 namespace {
@@ -425,17 +429,15 @@ bool Faktury_wplaty_item::GetInfo(qint64 id) {
 }
 
 void Faktury_wplaty_item::ButtonSave_Click() {
-  if (!vb::IsNumeric(poleCur->text())) {
-    vb::MsgBox(QStringLiteral("Niewłaściwa kwota!"), vb::vbExclamation);
-    poleCur->setFocus();
-    return;
-  }
+  const std::optional<double> kwota =
+      typed::Take(poleCur, QStringLiteral("Kwota"), typed::kSigned, QStringLiteral("Niewłaściwa kwota!"));
+  if (!kwota) return;
   fakturywplaty::Wplata w;
   w.id = id_;
   w.data = poleData->date();
   w.tytul = poletxt[0]->text();
   w.uwagi = poletxt[1]->text();
-  w.kwota = vb::CDbl(poleCur->text());
+  w.kwota = *kwota;
   w.gotowka = Option1->isChecked();
   w.przelew = Option2->isChecked();
   qint64 id = -1;

@@ -5,6 +5,7 @@
 #include "invoices/faktury_sumy.h"
 #include "platform/vb.h"
 #include "shared/changes.h"
+#include "shared/typednumber.h"
 
 namespace fakturywplaty {
 
@@ -64,6 +65,9 @@ qint64 Zapisz(db::Database& db, qint64 idFaktura, const Wplata& wplata) {
                                     wplata.gotowka ? -1 : 0, wplata.przelew ? -1 : 0, id});
     if (changed != 1) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
   }
+  // The invoice's payments sum to an amount its row can hold.
+  if (!typed::TotalOk(wplata.kwota) || !typed::TotalOk(SumaWplat(db, idFaktura)))
+    throw db::Error(db::errDataConversion, typed::TotalMessage(QStringLiteral("Suma wpłat")));
   tx.Commit();
   return id;
 }

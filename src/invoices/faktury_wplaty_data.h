@@ -47,7 +47,9 @@ Wplata Wczytaj(db::Database& db, qint64 id);
 // Stores the payment: a new one (id < 0) is appended under idFaktura, paid
 // in cash or else by transfer (przelew is the negation of gotowka); an
 // existing one is rewritten in place, its invoice kept. Returns the row's
-// id. A row that no longer exists throws errNoCurrentRecord.
+// id. A row that no longer exists throws errNoCurrentRecord; an amount, or
+// a sum of the invoice's payments, beyond the amounts' bound throws
+// errDataConversion and stores nothing.
 qint64 Zapisz(db::Database& db, qint64 idFaktura, const Wplata& wplata);
 // Deletes the payment rows of the ids, all or none.
 void Usun(db::Database& db, const QList<qint64>& ids);

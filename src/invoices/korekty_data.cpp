@@ -1,5 +1,6 @@
 #include "invoices/korekty_data.h"
 
+#include "invoices/faktura_liczby.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_edit_save.h"
 #include "invoices/faktury_new_data.h"
@@ -159,6 +160,13 @@ QString GenerujNumer(const QString& forma, const QString& poleNumer, qint64& num
 // ---- The save ----------------------------------------------------------------
 
 Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
+  // Corrected lines whose numbers no amount holds are not written at all.
+  QVector<fakturaliczby::Pozycja> linie;
+  for (const Linia& l : k.linie) linie.append({l.cells.value(fakturyedit::ColIlosc), l.cena, QString()});
+  if (const QString why =
+          fakturaliczby::BladPozycji(linie, 1.0, QStringLiteral("Suma wartości pozycji korekty"));
+      !why.isEmpty())
+    throw db::Error(db::errDataConversion, QStringLiteral("Korekta: ") + why);
   Zapisana wynik;
   db::Transaction tx(db);
   // The invoice may have been deleted by another instance on the same file.

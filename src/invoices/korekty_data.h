@@ -130,7 +130,9 @@ inline const QString kMaJuzKorekte = QStringLiteral(
 // instance corrected it since the wizard opened) is left as it is:
 // maJuzKorekte, nothing stored. One whose row or lines another instance
 // wrote otherwise since odczyt throws db::Error (errChangedMeanwhile). Throws
-// db::Error; a failure leaves the database as it was.
+// db::Error; a failure leaves the database as it was. A corrected quantity,
+// price or line value that no amount holds throws errDataConversion
+// (fakturaliczby) before anything is written.
 Zapisana ZapiszKorekte(db::Database& db, const Korekta& k);
 
 // Called after each line is stored with its stock, 1-based (tests make a

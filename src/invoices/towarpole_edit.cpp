@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "controls/bluecommand.h"
@@ -29,6 +30,7 @@
 #include "shared/guard.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 
 namespace towarpole {
 
@@ -137,11 +139,15 @@ std::optional<QVariant> StanPonizej(db::Database& db, const QString& towarId, do
   return stan;
 }
 
+QString PlainNumber(QString text) {
+  text.remove(QChar(0x00A0));
+  text.remove(QChar(0x202F));
+  text.remove(QLatin1Char(' '));
+  return text;
+}
+
 bool ReadNumber(const QString& text, double* value) {
-  QString plain = text;
-  plain.remove(QChar(0x00A0));
-  plain.remove(QChar(0x202F));
-  plain.remove(QLatin1Char(' '));
+  const QString plain = PlainNumber(text);
   bool ok = false;
   const double number = plain.isEmpty() ? 0.0 : vb::CDbl(plain, &ok);
   *value = ok ? number : 0.0;
@@ -681,6 +687,39 @@ void Faktury_pole::ButtonSave_Click() {
     poletxt[2]->setFocus();
     return;
   }
+  // Every number of the line within the amounts' bound, and its value a
+  // total the invoice can hold; 1e-320 is 0.
+  const auto plain = towarpole::PlainNumber;
+  const std::optional<double> nettoTyped =
+      typed::Take(poleWaluta[0], plain(poleWaluta[0]->Text()), QStringLiteral("Cena netto"), typed::kSigned);
+  if (!nettoTyped) return;
+  const std::optional<double> iloscTyped =
+      typed::Take(poletxt[2], plain(poletxt[2]->text()), QStringLiteral("Ilość"), typed::kSigned,
+                  QStringLiteral("Błędna ilość!"));
+  if (!iloscTyped) return;
+  netto = *nettoTyped;
+  ilosc = *iloscTyped;
+  if (vb::R2(netto) == 0) {
+    vb::MsgBox(QStringLiteral("Brak kwot!"), vb::vbExclamation);
+    poleWaluta[0]->setFocus();
+    return;
+  }
+  std::optional<double> bruttoTyped, upustTyped;
+  double value = 0;
+  if (towarpole::ReadNumber(poleWaluta[1]->Text(), &value)) {
+    bruttoTyped = typed::Take(poleWaluta[1], plain(poleWaluta[1]->Text()), QStringLiteral("Cena brutto"),
+                              typed::kSigned);
+    if (!bruttoTyped) return;
+  }
+  if (towarpole::ReadNumber(poletxt[4]->text(), &value)) {
+    upustTyped = typed::Take(poletxt[4], plain(poletxt[4]->text()), QStringLiteral("Upust"), typed::kSigned);
+    if (!upustTyped) return;
+  }
+  if (!typed::TotalOk(ilosc * bruttoTyped.value_or(0)) || !typed::TotalOk(ilosc * netto)) {
+    vb::MsgBox(typed::TotalMessage(QStringLiteral("Wartość pozycji")), vb::vbExclamation);
+    poletxt[2]->setFocus();
+    return;
+  }
 
   try {
     if (!MyClass->Id.isEmpty() && MyClass->CheckSum && Rodzaj == 0) {
@@ -691,10 +730,8 @@ void Faktury_pole::ButtonSave_Click() {
                    vb::vbInformation);
       }
     }
-    double brutto = 0, upust = 0;
-    if (!towarpole::ReadNumber(poleWaluta[1]->Text(), &brutto) ||
-        !towarpole::ReadNumber(poletxt[4]->text(), &upust))
-      throw std::runtime_error("Niezgodność typów");
+    if (!bruttoTyped || !upustTyped) throw std::runtime_error("Niezgodność typów");
+    const double brutto = *bruttoTyped, upust = *upustTyped;
 
     MyClass->Changed = true;
     MyClass->Nazwa = poletxt[0]->text();

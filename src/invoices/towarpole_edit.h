@@ -61,6 +61,8 @@ std::optional<QVariant> StanPonizej(db::Database& db, const QString& towarId, do
 // A number typed in a box: decimal comma, grouping blanks allowed. False
 // (and 0) when the text is no number.
 bool ReadNumber(const QString& text, double* value);
+// The text without the blanks that group thousands, as ReadNumber reads it.
+QString PlainNumber(QString text);
 // The VAT rate of a rate text as a whole number of percent (0 for a label).
 int StawkaProcent(const QString& vat);
 // The gross from the net and the net from the gross, unrounded.

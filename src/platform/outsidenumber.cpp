@@ -62,12 +62,17 @@ Reading Read(const QString& text, Spelling spelling, const Bound& bound) {
 
 Reading Check(double value, const Bound& bound) {
   if (!std::isfinite(value)) return {0, Fault::NotFinite};
+  // A number too small for a double's full precision (1e-320) is 0, as a
+  // smaller one reads; and -0 is 0. The bound then says whether 0 is one.
+  if (std::fabs(value) < std::numeric_limits<double>::min()) value = 0;
   if (!Within(value, bound)) return {0, Fault::OutOfBound};
   return {value, Fault::None};
 }
 
 QString FaultText(Fault fault, const Bound& bound) {
-  const QString low = vb::Format(bound.low, QStringLiteral("#,##0"));
+  // A low end with decimals (the smallest rate) is written with them.
+  const QString low = vb::Format(
+      bound.low, bound.low == std::floor(bound.low) ? QStringLiteral("#,##0") : QStringLiteral("#,##0.####"));
   const QString high = vb::Format(bound.high, QStringLiteral("#,##0"));
   switch (fault) {
     case Fault::None:

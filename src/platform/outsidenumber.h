@@ -63,7 +63,9 @@ std::optional<double> Parse(const QString& text, Spelling spelling);
 Reading Read(const QString& text, Spelling spelling, const Bound& bound);
 
 // A number worked out from numbers read (or read by other means): refused
-// when it is not finite or lies outside the bound.
+// when it is not finite or lies outside the bound. A number below the
+// smallest a double holds at full precision (1e-320) counts as 0, and so
+// does -0: refused where 0 is outside the bound (a rate), 0 where it is in.
 Reading Check(double value, const Bound& bound);
 
 // The Polish words for a fault, to follow the value's name: "nie jest

@@ -18,6 +18,7 @@
 #include "reports/vbreporttable.h"
 #include "shared/files.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 #include "shared/words.h"
 
 namespace wezwanie {
@@ -31,13 +32,17 @@ const QString& Crlf() {
 
 QString TemplateRelative() { return QStringLiteral("szablony/wezwania/Wezwanie.zvs"); }
 
-// A box's text as a number by the Polish locale; nothing when it is none.
+// A box's text as a number by the Polish locale within the amounts' bound;
+// nothing when it is none.
 std::optional<double> Liczba(const QString& text) {
-  bool ok = false;
-  const double value = vb::CDbl(text, &ok);
-  if (!ok) return std::nullopt;
-  return value;
+  const outside::Reading reading = typed::Read(text, typed::kSigned);
+  if (!reading.Ok()) return std::nullopt;
+  return reading.value;
 }
+
+// A number typed beyond the amounts' bound (or an interest worked out
+// beyond it): no amount a letter can print.
+bool PozaGranica(const QString& text) { return vb::IsNumeric(text) && !Liczba(text); }
 
 // "0.00" of a box's text; a text that is no number prints as it stands.
 QString Format00(const QString& text) {
@@ -153,6 +158,7 @@ QString KopiaTresci(int rodzaj, int wersja) {
 Sprawdzenie SprawdzWezwanie(const WezwaniePola& p) {
   const std::optional<double> naleznosc = Liczba(p.naleznosc);
   if (p.numer.isEmpty() || !naleznosc || *naleznosc == 0) return Sprawdzenie::NiewypelnioneDane;
+  if (PozaGranica(p.wplaty) || PozaGranica(p.suma)) return Sprawdzenie::NiewypelnioneDane;
   if (p.inID.isEmpty()) return Sprawdzenie::BrakFaktury;
   if (p.nKontrahent.isEmpty()) return Sprawdzenie::NiezgodnoscFaktury;
   if (FileExists(platform::ProgramFile(TrescRelative(p.rodzaj, p.wersja))) != 1)

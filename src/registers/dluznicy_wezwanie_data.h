@@ -98,7 +98,8 @@ struct WezwaniePola {
 // Why "Drukuj" stops or warns, in the order it checks.
 enum class Sprawdzenie {
   Dobrze,
-  NiewypelnioneDane,   // no number, or a principal that is 0 or no number: stop
+  NiewypelnioneDane,   // no number, or a principal that is 0 or no number, or an
+                       // amount or the sum due beyond the amounts' bound: stop
   BrakFaktury,         // no invoice chosen: warn, print
   NiezgodnoscFaktury,  // no contractor: inform, print
   BrakPlikuTresci,     // the wording file is missing: stop

@@ -5,14 +5,16 @@
 #include "invoices/towarpole_edit.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
+#include "shared/typednumber.h"
 
 // The window held the rate in a 16-bit integer (CInt): halves to even.
 int TowarStawkaVat(const QString& vat) { return vat::ProcentCalkowityParzysty(vat); }
 
 double TowarWartosc(const QString& text) {
-  bool ok = false;
-  const double value = vb::CDbl(text, &ok);
-  return ok && std::isfinite(value) ? value : 0.0;
+  // A number beyond the amounts' bound works out no price; the save names
+  // the box that holds it (towar::SprawdzCeny).
+  const outside::Reading reading = typed::Read(text, typed::kSigned);
+  return reading.Ok() ? reading.value : 0.0;
 }
 
 bool TowarLiczba(const QString& text) { return vb::IsNumeric(text); }

@@ -22,7 +22,8 @@
 // so that no price ever becomes infinite or undefined.
 int TowarStawkaVat(const QString& vat);
 
-// The number a price text holds; 0 for an empty or non-numeric text.
+// The number a price text holds; 0 for an empty or non-numeric text and for
+// a number beyond the amounts' bound (1e-320 is 0 too).
 double TowarWartosc(const QString& text);
 // True when the text is a number in the Polish number format.
 bool TowarLiczba(const QString& text);

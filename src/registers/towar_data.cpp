@@ -9,6 +9,7 @@
 #include "shared/rowset.h"
 #include "shared/state.h"
 #include "shared/stock.h"
+#include "shared/typednumber.h"
 #include "shared/words.h"
 
 namespace towar {
@@ -47,6 +48,14 @@ std::optional<Towar> LoadTowar(db::Database& db, qint64 id) {
 
 qint64 SaveTowar(db::Database& db, const TowarZapis& z) {
   const bool good = z.rodzaj != 0;
+  // What the editor checked, held here for every writer: the stored prices,
+  // stock and markup, and the sale price they give, are amounts.
+  const double marza = good ? z.marza : 0.0;
+  for (const double value :
+       {z.brutto, z.bruttoExport, good ? z.stan : 0.0, marza, z.brutto * (1 + marza / 100)})
+    if (!typed::TotalOk(value))
+      throw db::Error(db::errDataConversion,
+                      typed::TotalMessage(QStringLiteral("Cena, stan lub narzut towaru")));
   const QVariantList values{z.nazwa,  z.indeks,       z.rodzaj, z.jm,   z.sww,
                             z.brutto, z.bruttoExport, z.vat,    z.opis, good ? z.marza : 0.0};
   db::Transaction tx(db);
@@ -96,8 +105,23 @@ Blad SprawdzTowar(bool good, bool indeksWymagany, const QString& nazwa, const QS
   if (good && indeksWymagany && indeks.isEmpty())
     return {QStringLiteral("Brak indeksu!"), PoleTowaru::Indeks};
   if (good && jm.isEmpty()) return {QStringLiteral("Brak jednostki miary!"), PoleTowaru::Jm};
-  if (good && !TowarLiczba(stan))
+  if (good && !typed::Read(stan, typed::kSigned).Ok())
     return {QStringLiteral("Błędnie podany stan magazynowy!"), PoleTowaru::Stan};
+  return {};
+}
+
+Blad SprawdzCeny(const std::array<QString, 6>& ceny, double marza) {
+  static const char* const kNazwy[6] = {"Cena zakupu netto",     "Cena zakupu brutto",
+                                        "Cena sprzedaży netto",  "Cena sprzedaży brutto",
+                                        "Cena eksportowa netto", "Cena eksportowa brutto"};
+  for (int i = 0; i < 6; ++i) {
+    const outside::Reading reading = typed::Read(ceny[size_t(i)], typed::kSigned);
+    if (!reading.Ok())
+      return {typed::Message(QString::fromUtf8(kNazwy[i]), reading, typed::kSigned), PoleTowaru::Cena, i};
+  }
+  const outside::Reading narzut = outside::Check(marza, typed::kSigned);
+  if (!narzut.Ok())
+    return {typed::Message(QStringLiteral("Narzut"), narzut, typed::kSigned), PoleTowaru::Marza};
   return {};
 }
 

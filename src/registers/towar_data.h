@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 #include "documents/magazyn_open.h"
@@ -53,18 +54,27 @@ struct TowarZapis {
   std::optional<Towar> wczytany;
 };
 // Stores the record in one transaction and returns its id. Editing an id
-// that has no row throws db::Error and writes nothing.
+// that has no row throws db::Error and writes nothing; so does a price,
+// stock or markup beyond the amounts' bound, or a sale price worked out
+// from them that is (errDataConversion).
 qint64 SaveTowar(db::Database& db, const TowarZapis& zapis);
 
 // The first check a save fails, in the order the user is told: the message
 // and the field to focus; an empty message when the record may be saved.
-enum class PoleTowaru { Brak, Nazwa, Indeks, Jm, Stan };
+// A stock that is no number within the amounts' bound (1e308, 1e-320 reads
+// as 0) is "Błędnie podany stan magazynowy!".
+enum class PoleTowaru { Brak, Nazwa, Indeks, Jm, Stan, Cena, Marza };
 struct Blad {
   QString komunikat;
   PoleTowaru pole = PoleTowaru::Brak;
+  int cena = -1;  // the price box (0..5) of PoleTowaru::Cena
 };
 Blad SprawdzTowar(bool towar, bool indeksWymagany, const QString& nazwa, const QString& indeks,
                   const QString& jm, const QString& stan);
+// The six price texts (the boxes of TowarCeny, in their order) and the
+// markup: each price a number within the amounts' bound, the markup a
+// finite number within it. The message names the price box or the markup.
+Blad SprawdzCeny(const std::array<QString, 6>& ceny, double marza);
 
 // The stock of the record, as text; "0" for none.
 QString ReadStan(db::Database& db, qint64 id);

@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/towar_uslugi.h"
 #include "shared/dialogs_common.h"
+#include "shared/typednumber.h"
 
 TowarUslugi_marza::TowarUslugi_marza(TowarUslugi* editor) : QDialog(editor), editor_(editor) {
   setObjectName(QStringLiteral("TowarUslugi_marza"));
@@ -45,14 +47,10 @@ TowarUslugi_marza::TowarUslugi_marza(TowarUslugi* editor) : QDialog(editor), edi
 }
 
 void TowarUslugi_marza::ButtonOK_Click() {
-  bool ok = false;
-  const double marza = vb::CDbl(poleTXT[0]->text(), &ok);
-  if (!ok) {
-    vb::MsgBox(QStringLiteral("Nieprawidłowa wartość!"), vb::vbExclamation);
-    poleTXT[0]->setFocus();
-    return;
-  }
-  editor_->LetMarza(marza);
+  const std::optional<double> marza = typed::Take(poleTXT[0], QStringLiteral("Narzut"), typed::kSigned,
+                                                  QStringLiteral("Nieprawidłowa wartość!"));
+  if (!marza) return;
+  editor_->LetMarza(*marza);
   editor_->ObliczMarza(0, 0);
   accept();
 }

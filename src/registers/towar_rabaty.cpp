@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "controls/bluecommand.h"
 #include "controls/selectperiod.h"
@@ -21,6 +22,7 @@
 #include "shared/dialogs_common.h"
 #include "shared/listview.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 
 TowarUslugi_rabaty::TowarUslugi_rabaty(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TowarUslugi_rabaty"));
@@ -121,13 +123,10 @@ void TowarUslugi_rabaty::ButtonOK_Click() {
     ButtonSelect->setFocus();
     return;
   }
-  bool ok = false;
-  const double procent = vb::CDbl(poletxt[2]->text(), &ok);
-  if (!ok) {
-    vb::MsgBox(QStringLiteral("Źle podana stawka procentowa!"), vb::vbExclamation);
-    poletxt[2]->setFocus();
-    return;
-  }
+  const std::optional<double> typedProcent = typed::Take(poletxt[2], QStringLiteral("Rabat"), typed::kSigned,
+                                                         QStringLiteral("Źle podana stawka procentowa!"));
+  if (!typedProcent) return;
+  const double procent = *typedProcent;
   towar::RabatZapis z;
   z.id = rabatId_.toLongLong();
   z.idTowar = towarId_.toLongLong();

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "controls/bluecommand.h"
 #include "controls/tbnitems.h"
@@ -393,8 +394,14 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
     return false;
   }
 
+  CzytajCeny();
+  if (const towar::Blad ceny = towar::SprawdzCeny(ceny_.Pole, good ? ceny_.Marza() : 0.0);
+      !ceny.komunikat.isEmpty()) {
+    vb::MsgBox(ceny.komunikat, vb::vbExclamation);
+    poleWaluta[size_t(std::max(ceny.cena, 0))]->setFocus();
+    return false;
+  }
   if (good) {
-    CzytajCeny();
     if (const std::optional<QString> brak = ceny_.BrakCenyZakupu()) {
       vb::MsgBox(*brak, vb::vbExclamation);
       poleWaluta[0]->setFocus();
@@ -429,7 +436,8 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
     if (good) stanWczytany_ = z.stan;
     wczytany_ = towar::LoadTowar(*CurrentDatabase, id);
   } catch (const db::Error& e) {
-    vb::MsgBox(e.Description(), e.Number() == db::errChangedMeanwhile ? vb::vbExclamation : vb::vbCritical);
+    const bool mendable = e.Number() == db::errChangedMeanwhile || e.Number() == db::errDataConversion;
+    vb::MsgBox(e.Description(), mendable ? vb::vbExclamation : vb::vbCritical);
     return false;
   }
 

@@ -211,6 +211,15 @@ TEST_F(KasaData, ReportSaveNumbersAndCounters) {
   EXPECT_FALSE(kasa::RaportPolaPoprawne("", "3", "0"));
   EXPECT_FALSE(kasa::RaportPolaPoprawne("R", "trzy", "0"));
   EXPECT_FALSE(kasa::RaportPolaPoprawne("R", "3", "abc"));
+  // An opening balance no balance holds is no balance either.
+  for (const char* stan : {"1e308", "-1e308", "1e20", "922337203685478"})
+    EXPECT_FALSE(kasa::RaportPolaPoprawne("R", "3", stan)) << stan;
+  EXPECT_TRUE(kasa::RaportPolaPoprawne("R", "3", "-922337203685477"));
+  // Nor is it stored, whoever stores it.
+  const qint64 reports = Db().Scalar("SELECT COUNT(*) FROM kasa_raport").toLongLong();
+  in.stan_start = 1e308;
+  EXPECT_THROW(kasa::ZapiszRaport(Db(), -1, desk, in, QDate(2010, 3, 1)), db::Error);
+  EXPECT_EQ(Db().Scalar("SELECT COUNT(*) FROM kasa_raport").toLongLong(), reports);
 }
 
 TEST_F(KasaData, CurrentDeskAndReport) {

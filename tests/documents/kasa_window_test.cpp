@@ -29,6 +29,7 @@
 #include "invoices/faktury_wplaty.h"
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/panelrules.h"
+#include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahent_dane.h"
 #include "shared/listview.h"
@@ -192,6 +193,55 @@ TEST_F(KasaWindow, UserEntersAKpWithTheMouseAndAKwWithTheKeyboard) {
   // The status bar speaks of the cash page.
   EXPECT_EQ(p.StatusText(1), "Dokumenty kasowe: 3");
   EXPECT_EQ(p.StatusText(2), QString::fromUtf8("Kasa: Główna / ") + p.KatMain->SelectedItem()->text(0));
+}
+
+// Amounts typed into a KP that no balance can hold: refused with the
+// window's own message, the window stays open and nothing is stored; a
+// receipt that each holds but whose balance would not is refused by the
+// save; 12,50 still moves the balance.
+TEST_F(KasaWindow, AmountsNoBalanceHoldsAreRefused) {
+  Panel& p = OpenReport(100);
+  const auto enter = [&](const QString& amount, QStringList* prompts) {
+    vb::MsgBoxCapture boxes;
+    ModalCapture capture;
+    userinput::AnswerDialog<Faktury_kontrahent> contractor(
+        capture, [](Faktury_kontrahent& d) { TypeCashContractor(d, QStringLiteral("Beta")); });
+    bool open = false;
+    capture.Answer("Kasa_Doc", [&](QDialog& dialog) {
+      auto& doc = static_cast<Kasa_Doc&>(dialog);
+      userinput::Click(doc.ButtonEditAdres);
+      userinput::Click(doc.TabCur[0]);
+      userinput::Retype(amount);
+      userinput::Click(doc.ButtonPobierz);
+      open = doc.isVisible() && doc.result() != QDialog::Accepted;
+      if (open) userinput::Click(doc.ButtonClose);
+    });
+    RunPageCommand(p, "KasaMnuNewKP");
+    for (const vb::MsgBoxCall& call : boxes.Calls()) *prompts << call.prompt;
+    return open;
+  };
+  const auto stored = [] { return CurrentDatabase->Scalar("SELECT COUNT(*) FROM kasa_item").toLongLong(); };
+  const auto balance = [] { return CurrentDatabase->Scalar("SELECT stan_end FROM kasa_raport").toDouble(); };
+  for (const char* amount : {"1e308", "-1e308", "1e20", "99999999999999999", "922337203685478"}) {
+    SCOPED_TRACE(amount);
+    QStringList prompts;
+    EXPECT_TRUE(enter(QString::fromUtf8(amount), &prompts));
+    EXPECT_EQ(prompts, QStringList{QString::fromUtf8("Proszę wypełnić pola z kwotami!")});
+    EXPECT_EQ(stored(), 0);
+    EXPECT_EQ(balance(), 100);
+  }
+  QStringList prompts;
+  EXPECT_FALSE(enter(QStringLiteral("12,50"), &prompts));
+  EXPECT_TRUE(prompts.isEmpty()) << prompts.join(", ").toStdString();
+  EXPECT_EQ(balance(), 112.5);
+  // 112,50 + 922 337 203 685 470 is beyond the bound of a balance.
+  EXPECT_TRUE(enter(QStringLiteral("922337203685470"), &prompts));
+  ASSERT_EQ(prompts.size(), 1);
+  EXPECT_TRUE(prompts[0].startsWith(QString::fromUtf8("Saldo raportu kasowego przekracza")))
+      << prompts[0].toStdString();
+  EXPECT_EQ(stored(), 1);
+  EXPECT_EQ(balance(), 112.5);
+  EXPECT_EQ(ListSalda(), (QStringList{"112,50"}));
 }
 
 // A KP made from a payment of an invoice: the window shows the payment's

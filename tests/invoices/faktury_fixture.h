@@ -5,9 +5,12 @@
 // EUR at 4,5 with a correction; goods with stock; a WZ linked to an invoice.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <initializer_list>
 
 #include "platform/db.h"
+#include "platform/vb.h"
 #include "support/storedrows.h"
 
 namespace fakturyfixture {
@@ -156,6 +159,21 @@ inline Firm Build(db::Database& d) {
                   {QStringLiteral("WZ 1/2024"), 0, QStringLiteral("FV 1/2024"), QDate(2024, 3, 1)});
   tx.Commit();
   return f;
+}
+
+// Every row of the tables, as text, table by table in rowid order: what a
+// save that writes nothing leaves as it was.
+inline QString Rows(db::Database& d, std::initializer_list<const char*> tables) {
+  QStringList out;
+  for (const char* table : tables) {
+    auto rs = d.OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+    for (; !rs->Eof(); rs->MoveNext()) {
+      QStringList cells;
+      for (int i = 0; i < rs->FieldCount(); ++i) cells << vb::CStr(rs->Field(i));
+      out << QString::fromLatin1(table) + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+    }
+  }
+  return out.join(QLatin1Char('\n'));
 }
 
 }  // namespace fakturyfixture

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <cmath>
+#include <functional>
 
 #include "../database/newcompany.h"
 #include "invoices/faktury_new_data.h"
@@ -430,6 +432,57 @@ TEST_F(FakturyNewData, TheFiledContractorKeepsTheSymbolAndThePerson) {
       EXPECT_EQ(NzStr(person), osoba);
     else
       EXPECT_FALSE(person.isValid() && !person.isNull());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The wizard's save refuses numbers no amount holds before it writes
+// anything: a line's quantity, price or value, the lines' sum, a total, the
+// paid amount, a rate; the worked example itself passes.
+TEST_F(FakturyNewData, NumbersNoAmountHoldsStoreNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(NowaFaktura&)> spoil;
+    const char* message;  // the start of it, "" for none
+  };
+  const Case cases[] = {
+      {"the example", [](NowaFaktura&) {}, ""},
+      {"quantity", [](NowaFaktura& f) { f.linie[0].cells[4] = "1e308"; }, "Ilość w pozycji 1 przekracza"},
+      {"price", [](NowaFaktura& f) { f.linie[1].cena = "-1e20"; }, "Cena w pozycji 2 przekracza"},
+      {"value", [](NowaFaktura& f) { f.linie[2].cells[4] = "99999999999999"; },
+       "Wartość w pozycji 3 przekracza"},
+      {"sum",
+       [](NowaFaktura& f) {
+         for (Linia& l : f.linie) {
+           l.cells[4] = "600000000000";
+           l.cena = "1000";
+         }
+       },
+       "Suma wartości pozycji przekracza"},
+      {"gross total", [](NowaFaktura& f) { f.razemBrutto = HUGE_VAL; }, "Wartość brutto faktury przekracza"},
+      {"paid", [](NowaFaktura& f) { f.zaplacono = "1e308"; }, "Suma wpłat przekracza"},
+      {"rate", [](NowaFaktura& f) { f.waluta.kurs = 1e20; }, "Pole „Kurs” nie jest liczbą od 0,0001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NowaFaktura f = Example(0, 0);
+    c.spoil(f);
+    const QString why = LiczbyBlad(f);
+    EXPECT_EQ(why.isEmpty(), *c.message == 0) << why.toStdString();
+    if (why.isEmpty()) continue;
+    EXPECT_TRUE(why.startsWith(QString::fromUtf8(c.message))) << why.toStdString();
+    const qint64 invoices = Count("faktury"), lines = Count("faktury_pola");
+    try {
+      ZapiszFakture(*db_, f, 0);
+      ADD_FAILURE() << "stored";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.Description(), why);
+    }
+    EXPECT_EQ(Count("faktury"), invoices);
+    EXPECT_EQ(Count("faktury_pola"), lines);
   }
 }
 

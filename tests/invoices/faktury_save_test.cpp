@@ -34,17 +34,8 @@ namespace {
 
 // Every row of the tables a save can touch, as text.
 QString Dump(db::Database& d) {
-  QStringList out;
-  for (const char* table : {"faktury", "faktury_pola", "faktury_wplaty", "towar", "magazyn_dokumenty",
-                            "magazyn_dokumenty_pola"}) {
-    auto rs = d.OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
-    for (; !rs->Eof(); rs->MoveNext()) {
-      QStringList cells;
-      for (int i = 0; i < rs->FieldCount(); ++i) cells << vb::CStr(rs->Field(i));
-      out << QString::fromLatin1(table) + QLatin1Char(':') + cells.join(QLatin1Char('|'));
-    }
-  }
-  return out.join(QLatin1Char('\n'));
+  return fakturyfixture::Rows(d, {"faktury", "faktury_pola", "faktury_wplaty", "towar", "magazyn_dokumenty",
+                                  "magazyn_dokumenty_pola"});
 }
 
 class FakturySave : public ::testing::Test {

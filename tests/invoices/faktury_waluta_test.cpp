@@ -156,9 +156,19 @@ TEST_F(WalutaDialogTest, RateRules) {
   second->poletxt[1]->setText(QStringLiteral("cokolwiek"));
   second->poletxt_LostFocus(1);
   EXPECT_EQ(boxes.Calls().size(), 1);
+  // A rate of 0 works out no total: "Ustaw" refuses it in the box and the
+  // form keeps its złoty.
+  second->ButtonOk_Click();
+  ASSERT_EQ(boxes.Calls().size(), 2);
+  EXPECT_TRUE(boxes.Calls()[1].prompt.startsWith(QStringLiteral("Pole „Kurs” nie jest liczbą od 0,0001 do ")))
+      << boxes.Calls()[1].prompt.toStdString();
+  EXPECT_NE(second->result(), QDialog::Accepted);
+  EXPECT_EQ(form.symbol, QStringLiteral("PLN"));
+  EXPECT_EQ(form.wartosc, 1.0);
+  second->poletxt[0]->setText(QStringLiteral("4,5"));
   second->ButtonOk_Click();
   EXPECT_EQ(form.symbol, QStringLiteral("USD"));
-  EXPECT_EQ(form.wartosc, 0.0);
+  EXPECT_EQ(form.wartosc, 4.5);
   EXPECT_EQ(form.tabela, QStringLiteral("cokolwiek"));
 }
 

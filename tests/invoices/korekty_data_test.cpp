@@ -354,6 +354,39 @@ TEST_F(KorektyData, FailureAtLastLineLeavesEverythingAsBefore) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// Corrected quantities no line value can hold: the save says which line and
+// stores nothing, the stock as it was.
+TEST_F(KorektyData, QuantitiesNoAmountHoldsStoreNothing) {
+  const qint64 a = Towar(10);
+  const qint64 id = fakturyfixture::Invoice(*db_, QStringLiteral("FV Q"), 0, false, false, firm_.kontrahent);
+  fakturyfixture::Line(*db_, id, QStringLiteral("A"), a, 5, QStringLiteral("20"), QStringLiteral("23"));
+  fakturyfixture::Line(*db_, id, QStringLiteral("B"), a, 2, QStringLiteral("20"), QStringLiteral("23"));
+  const QString before = fakturyfixture::Rows(*db_, {"faktury", "faktury_pola", "towar"});
+  struct Case {
+    int line;
+    const char* ilosc;
+    const char* message;
+  };
+  for (const Case& c : {Case{0, "1e308", "Korekta: Ilość w pozycji 1 przekracza"},
+                        Case{1, "-1e20", "Korekta: Ilość w pozycji 2 przekracza"},
+                        Case{1, "99999999999999", "Korekta: Wartość w pozycji 2 przekracza"}}) {
+    SCOPED_TRACE(c.ilosc);
+    try {
+      ZapiszKorekte(*db_, Z(id, {{c.line, QString::fromUtf8(c.ilosc)}}));
+      ADD_FAILURE() << "stored";
+    } catch (const db::Error& e) {
+      EXPECT_TRUE(e.Description().startsWith(QString::fromUtf8(c.message))) << e.Description().toStdString();
+    }
+    EXPECT_EQ(fakturyfixture::Rows(*db_, {"faktury", "faktury_pola", "towar"}), before);
+  }
+  ZapiszKorekte(*db_, Z(id, {{0, QStringLiteral("12,5")}}));
+  EXPECT_EQ(db_->Scalar(QStringLiteral(
+                            "SELECT korekta_ilosc FROM faktury_pola WHERE kat = ? ORDER BY rowid LIMIT 1"),
+                        {id})
+                .toDouble(),
+            12.5);
+}
+
 // Two users open the correction wizard on one invoice (two connections to
 // its file) and both press "Zakończ": the first correction is stored with
 // its stock move; the second save is refused, stores nothing and leaves

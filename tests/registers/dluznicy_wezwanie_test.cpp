@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <string>
 
 #include "controls/bluecommand.h"
 #include "database/newcompany.h"
@@ -649,6 +650,55 @@ TEST_F(Wezwania, PrintChecks) {
   boxes.Clear();
   EXPECT_FALSE(wezwanie::DrukujWezwanie(*CurrentDatabase, Note()));
   EXPECT_EQ(boxes.LastPrompt(), "Ustawienia szablonów są błędnie skonfigurowane!");
+}
+
+// Amounts typed into the letter's boxes that no amount holds, or a sum due
+// worked out beyond the bound, stop "Drukuj" with the dialog's own message:
+// no print window. An ordinary 12,50 prints.
+TEST_F(Wezwania, AmountsBeyondTheBoundStopTheLetter) {
+  const qint64 id = Faktura("FV 1/2024", 1000, 200, QDate::currentDate().addDays(-30));
+  Dluznicy_wezwanie dialog(0, QString::number(id), QString::number(kontrahent));
+  dialog.GetInfo();
+  dialog.show();
+  QApplication::processEvents();
+  userinput::Click(dialog.Check1);
+  // Typed into the box and left for the number box, so the sum follows.
+  const auto type = [&](int box, const QString& text) {
+    userinput::Click(dialog.poleWaluta[size_t(box)]);
+    userinput::Retype(text);
+    userinput::Click(dialog.poletxt[0]);
+  };
+  struct Case {
+    const char* naleznosc;
+    const char* wplaty;
+  };
+  const Case cases[] = {{"1e308", "0"},
+                        {"-1e308", "0"},
+                        {"1e20", "0"},
+                        {"1000", "1e308"},
+                        {"1000", "922337203685478"},
+                        {"900000000000000", "-900000000000000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.naleznosc) + " " + c.wplaty);
+    type(1, QString::fromUtf8(c.naleznosc));
+    type(2, QString::fromUtf8(c.wplaty));
+    ModalCapture capture;
+    capture.Answer(
+        "Drukuj", [](QDialog& d) { d.reject(); }, true);
+    boxes.Clear();
+    userinput::Click(dialog.ButtonOk);
+    EXPECT_EQ(boxes.LastPrompt(), "Dane nie zostały wypełnione poprawnie!");
+    EXPECT_TRUE(capture.Shown().isEmpty());
+  }
+  type(1, QStringLiteral("12,50"));
+  type(2, QStringLiteral("0"));
+  ModalCapture capture;
+  capture.Answer(
+      "Drukuj", [](QDialog& d) { d.reject(); }, true);
+  boxes.Clear();
+  userinput::Click(dialog.ButtonOk);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(capture.Shown().size(), 1);
 }
 
 // Where every element of the letter stands: the margins, each section's
