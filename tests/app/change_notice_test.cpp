@@ -347,8 +347,10 @@ const Case kCases[] = {
        // The invoice's plan went; the new firm's welcome stays.
        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz WHERE temat LIKE 'Sprzeda%'")), 0);
        EXPECT_TRUE(TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.isEmpty());
+       // The day's plans: the new firm's welcome stands an hour after its
+       // making, which late in the evening is the next day.
        EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1")
-                                      .arg(Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz"))));
+                                      .arg(terminarz::DayIds(*CurrentDatabase, kToday).size()));
      }},
     {"DebtorWindowDeletesAnInvoice", Page::Dluznicy,
      [](Cases& t, Panel& p) {
@@ -485,8 +487,10 @@ const Case kCases[] = {
      },
      [](Cases&, Panel& p) {
        EXPECT_FALSE(TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.isEmpty());
+       // The day's plans: the new firm's welcome stands an hour after its
+       // making, which late in the evening is the next day.
        EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1")
-                                      .arg(Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz"))));
+                                      .arg(terminarz::DayIds(*CurrentDatabase, kToday).size()));
      }},
     {"RenamingTheShownReportsDesk", Page::Kasa,
      [](Cases& t, Panel& p) {
@@ -555,7 +559,8 @@ const Case kCases[] = {
      }},
     {"ANewGoodsRowIsTheCurrentRow", Page::Towar,
      [](Cases& t, Panel& p) {
-       t.id = Insert(QStringLiteral("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES ('Części', 0, 1)"));
+       t.id = Insert(
+           QStringLiteral("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES ('Części', 0, 1)"));
        ASSERT_TRUE(ShowPageOf(p, Page::Towar));
        ClickFolder(p, Folder(p, t.id));
      },

@@ -37,7 +37,7 @@
 namespace {
 
 // Every row of the tables the invoice's windows write, as text.
-QString Dump(db::Database& d) {
+QString InvoiceRows(db::Database& d) {
   return fakturyfixture::Rows(d, {"faktury", "faktury_pola", "faktury_wplaty"});
 }
 
@@ -86,7 +86,7 @@ void TypeInto(QLineEdit* box, const QString& text) {
 // refused rate leaves the dialog open with its message; it is then
 // cancelled.
 TEST_F(TypedInvoiceNumbers, TheCurrencyDialogRefusesRatesNoTotalCanBeWorkedOutWith) {
-  const QString before = Dump(D());
+  const QString before = InvoiceRows(D());
   const double brutto = 124.6;  // 2 × 12,30 + 1 × 100, the sum of the lines
   const char* const rates[] = {"1e308", "-5", "1e20", "0", "1e-320", "0,00004", "922337203685478"};
   for (const char* rate : rates) {
@@ -117,7 +117,7 @@ TEST_F(TypedInvoiceNumbers, TheCurrencyDialogRefusesRatesNoTotalCanBeWorkedOutWi
     e.Form_Unload();
   }
   // Saved as it was: the stored rows are those read.
-  EXPECT_EQ(Dump(D()).count(QStringLiteral("faktury:")), before.count(QStringLiteral("faktury:")));
+  EXPECT_EQ(InvoiceRows(D()).count(QStringLiteral("faktury:")), before.count(QStringLiteral("faktury:")));
   EXPECT_EQ(Value("SELECT brutto FROM faktury WHERE id = ?", {firm_.sprzedaz}).toDouble(), brutto);
 
   // An ordinary rate is stored, and the totals in złoty follow it.
@@ -195,7 +195,7 @@ TEST_F(TypedInvoiceNumbers, TheLineDialogRefusesNumbersBeyondTheBound) {
 // and stores nothing; the stored total stays the sum of the stored lines.
 TEST_F(TypedInvoiceNumbers, TheSaveRefusesTotalsNoAmountHolds) {
   Faktury_edit& e = Show();
-  const QString before = Dump(D());
+  const QString before = InvoiceRows(D());
   vb::MsgBoxCapture boxes;
   ModalCapture modal;
   modal.Answer(
@@ -218,7 +218,7 @@ TEST_F(TypedInvoiceNumbers, TheSaveRefusesTotalsNoAmountHolds) {
                                      "przechowuje (922\u00A0337\u00A0203\u00A0685\u00A0477)."));
   EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
   EXPECT_TRUE(e.IsLoaded());
-  EXPECT_EQ(Dump(D()), before);
+  EXPECT_EQ(InvoiceRows(D()), before);
 }
 
 // The numbers of a save that no window typed (an older file's, or a grid
@@ -256,14 +256,14 @@ TEST_F(TypedInvoiceNumbers, NumbersFaultNamesWhatNoAmountHolds) {
     EXPECT_EQ(why.isEmpty(), *c.message == 0) << why.toStdString();
     if (why.isEmpty()) continue;
     EXPECT_TRUE(why.startsWith(Utf8(c.message))) << why.toStdString();
-    const QString before = Dump(D());
+    const QString before = InvoiceRows(D());
     try {
       fakturyedit::SaveInvoice(D(), f, 0, false);
       ADD_FAILURE() << "stored";
     } catch (const db::Error& error) {
       EXPECT_EQ(error.Description(), why);
     }
-    EXPECT_EQ(Dump(D()), before);
+    EXPECT_EQ(InvoiceRows(D()), before);
   }
 }
 
@@ -309,10 +309,10 @@ TEST_F(TypedInvoiceNumbers, ThePaymentsSumStaysAnAmount) {
   w.data = QDate(2024, 3, 1);
   w.kwota = 900000000000000.0;
   fakturywplaty::Zapisz(D(), firm_.sprzedaz, w);
-  const QString before = Dump(D());
+  const QString before = InvoiceRows(D());
   w.kwota = 100000000000000.0;
   EXPECT_THROW(fakturywplaty::Zapisz(D(), firm_.sprzedaz, w), db::Error);
-  EXPECT_EQ(Dump(D()), before);
+  EXPECT_EQ(InvoiceRows(D()), before);
 }
 
 }  // namespace

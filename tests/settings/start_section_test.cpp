@@ -184,6 +184,11 @@ TEST_F(StartSectionTest, TheStartPageCanBeLookedAt) {
                        "waluta_kurs) VALUES (?, 0, 0, 0, "
                        "1230, 1)",
                        {QDateTime(QDate(QDate::currentDate().year(), 1, 10), QTime(0, 0))});
+  // Run after 23:00 the plan is overdue, and the scheduler's list of the
+  // day's overdue plans opens after the load: closed.
+  ModalCapture modal;
+  modal.Answer(
+      QStringLiteral("TerminarzPorzadkuj"), [](QDialog& d) { d.reject(); }, true);
   Panel& p = Open(1100, 760);
   StartPage& s = Start(p);
   QCoreApplication::processEvents();
