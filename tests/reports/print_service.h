@@ -125,26 +125,25 @@ class PrintService {
       *why = "cupsd, lpadmin or cupsreject is not installed (packages cups, cups-client)";
       return false;
     }
-    if (geteuid() != 0) {
-      *why = "cupsd of the test needs root (its filters run as the user lp)";
-      return false;
-    }
-    // A folder the filters (user lp) can walk through: not the test's own
-    // temporary root, which only its owner may enter.
-    dir_ = std::make_unique<QTemporaryDir>(FiltersTempPath() + "/kolvane-cups-XXXXXX");
+    // Started by root, the service runs its filters as the user lp, who must
+    // reach the job, the PPDs and the output; started by anyone else, it and
+    // its filters run as that user, and its folder stays private.
+    const bool asRoot = geteuid() == 0;
+    dir_ = std::make_unique<QTemporaryDir>((asRoot ? FiltersTempPath() : QDir::tempPath()) +
+                                           "/kolvane-cups-XXXXXX");
     if (!dir_->isValid()) {
       *why = "no temporary folder";
       return false;
     }
     root_ = dir_->path();
-    QFile::setPermissions(root_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                     QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                     QFileDevice::ExeOther);
-    for (const char* sub : {"spool", "cache", "state", "log", "ppd"}) QDir(root_).mkpath(sub);
-    for (const char* open : {"tmp", "out"}) {
-      QDir(root_).mkpath(open);
+    for (const char* sub : {"spool", "cache", "state", "log", "ppd", "tmp", "out"}) QDir(root_).mkpath(sub);
+    if (asRoot) {
+      QFile::setPermissions(root_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                       QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                       QFileDevice::ReadOther | QFileDevice::ExeOther);
       // Sticky and open to all, as /tmp: the filters write here as lp.
-      ::chmod(QFile::encodeName(root_ + "/" + open).constData(), 01777);
+      for (const char* open : {"tmp", "out"})
+        ::chmod(QFile::encodeName(root_ + "/" + open).constData(), 01777);
     }
     {
       QTcpServer probe;
@@ -155,12 +154,13 @@ class PrintService {
       port_ = probe.serverPort();
     }
     server_ = QString("127.0.0.1:%1").arg(port_);
-    Write("cups-files.conf", QString("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\n"
-                                     "StateDir %1/state\nTempDir %1/tmp\nAccessLog %1/log/access_log\n"
-                                     "ErrorLog %1/log/error_log\nPageLog %1/log/page_log\nPrintcap %1/printcap\n"
-                                     "FileDevice Yes\n"
-                                     "Sandboxing Relaxed\n")
-                                 .arg(root_));
+    Write("cups-files.conf",
+          QString("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\n"
+                  "StateDir %1/state\nTempDir %1/tmp\nAccessLog %1/log/access_log\n"
+                  "ErrorLog %1/log/error_log\nPageLog %1/log/page_log\nPrintcap %1/printcap\n"
+                  "FileDevice Yes\n"
+                  "Sandboxing Relaxed\n")
+              .arg(root_));
     Write("cupsd.conf", QString("Listen %1\nLogLevel warn\nBrowsing No\nDefaultAuthType None\n"
                                 "WebInterface No\nMaxJobs 0\nPreserveJobHistory Yes\n"
                                 "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
@@ -200,10 +200,10 @@ class PrintService {
 
   // An instance of a queue in the user's print options (what lpoptions -p
   // queue/instance -o name=value writes), with its own options; false with
-  // the reason. The tests run as root, for whom lpoptions writes the file of
-  // the server root it is given: here the user's folder of the test's home,
-  // which the program reads as a user's session does. Removed with the
-  // service.
+  // the reason. The file is the user's own of the test's home, which the
+  // program reads as a user's session does: an ordinary user's lpoptions
+  // writes it there, root's writes the file of the server root it is given,
+  // here that same folder. Removed with the service.
   bool AddInstance(const QString& queue, const QString& instance, const QStringList& options, QString* why) {
     const QString lpoptions = FindTool("lpoptions");
     if (lpoptions.isEmpty()) {
@@ -299,8 +299,8 @@ class PrintService {
     return QStandardPaths::findExecutable(name, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
   }
 
-  // The temporary folder when every folder above it lets others through,
-  // else /tmp. A test's child gets a temporary folder inside its parent's,
+  // For a service started by root: the temporary folder when every folder
+  // above it lets others through, else /tmp. A test's child gets a temporary folder inside its parent's,
   // which only its owner may enter: a service there took jobs, and its
   // filters, running as lp, could read neither the job nor the PPD
   // ("Filter failed").
