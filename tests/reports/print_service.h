@@ -154,13 +154,12 @@ class PrintService {
       port_ = probe.serverPort();
     }
     server_ = QString("127.0.0.1:%1").arg(port_);
-    Write("cups-files.conf",
-          QString("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\n"
-                  "StateDir %1/state\nTempDir %1/tmp\nAccessLog %1/log/access_log\n"
-                  "ErrorLog %1/log/error_log\nPageLog %1/log/page_log\nPrintcap %1/printcap\n"
-                  "FileDevice Yes\n"
-                  "Sandboxing Relaxed\n")
-              .arg(root_));
+    Write("cups-files.conf", QString("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\n"
+                                     "StateDir %1/state\nTempDir %1/tmp\nAccessLog %1/log/access_log\n"
+                                     "ErrorLog %1/log/error_log\nPageLog %1/log/page_log\nPrintcap %1/printcap\n"
+                                     "FileDevice Yes\n"
+                                     "Sandboxing Relaxed\n")
+                                 .arg(root_));
     Write("cupsd.conf", QString("Listen %1\nLogLevel warn\nBrowsing No\nDefaultAuthType None\n"
                                 "WebInterface No\nMaxJobs 0\nPreserveJobHistory Yes\n"
                                 "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
@@ -300,10 +299,10 @@ class PrintService {
   }
 
   // For a service started by root: the temporary folder when every folder
-  // above it lets others through, else /tmp. A test's child gets a temporary folder inside its parent's,
-  // which only its owner may enter: a service there took jobs, and its
-  // filters, running as lp, could read neither the job nor the PPD
-  // ("Filter failed").
+  // above it lets others through, else /tmp. A test's child gets a
+  // temporary folder inside its parent's, which only its owner may enter: a
+  // service there took jobs, and its filters, running as lp, could read
+  // neither the job nor the PPD ("Filter failed").
   static QString FiltersTempPath() {
     const QString temp = QDir::tempPath();
     for (QString at = QDir(temp).absolutePath(); at != QDir::rootPath(); at = QFileInfo(at).absolutePath())
