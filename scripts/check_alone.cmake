@@ -124,27 +124,18 @@ set(failed "")
 set(compiled 0)
 foreach(file IN LISTS files)
   string(MD5 key "${file}")
-  set(stamp "${WORK}/${key}.stamp")
-  # Unchanged since it last compiled alone: the same command, the same file
-  # and the same headers of this checkout.
-  kolvane_stamp_unchanged("${stamp}" "${command_sum}" unchanged)
-  if(unchanged)
+  # Compiled again only when the command, the file or a header of this
+  # checkout it includes has changed since it last compiled alone.
+  kolvane_compile_once("${WORK}/${key}" "${base} -c '${file}'" "${command_sum}" "${directory}" "${checkout}"
+                       result output)
+  if(result STREQUAL "unchanged")
     continue()
   endif()
-  set(depfile "${WORK}/${key}.d")
-  execute_process(COMMAND sh -c "${base} -fsyntax-only -MD -MF '${depfile}' -c '${file}'"
-                  WORKING_DIRECTORY "${directory}"
-                  RESULT_VARIABLE result
-                  OUTPUT_VARIABLE output
-                  ERROR_VARIABLE output)
   math(EXPR compiled "${compiled} + 1")
-  if(NOT result EQUAL 0)
+  if(result STREQUAL "failed")
     message("${file} does not compile alone: it leans on an include of a file before it in its batch.\n${output}")
     list(APPEND failed "${file}")
-    continue()
   endif()
-  # The file and the headers of this checkout it includes.
-  kolvane_stamp_record("${stamp}" "${command_sum}" "${depfile}" "${directory}" "${checkout}")
 endforeach()
 if(failed)
   list(LENGTH failed n_failed)

@@ -81,3 +81,31 @@ function(kolvane_stamp_record stamp command_sum depfile directory checkout)
   list(JOIN lines "\n" text)
   file(WRITE "${stamp}" "${text}\n")
 endfunction()
+
+# Compiles a file syntax only with `command` (a shell command line without
+# -fsyntax-only and a dependency file), run in `directory`, unless its stamp
+# `<stem>.stamp` says nothing it reads has changed since it last compiled
+# with a command of checksum `command_sum`. Sets `result` to "unchanged",
+# "compiled" or "failed", and `output` to what the compiler said.
+function(kolvane_compile_once stem command command_sum directory checkout result output)
+  set(${output} "" PARENT_SCOPE)
+  kolvane_stamp_unchanged("${stem}.stamp" "${command_sum}" unchanged)
+  if(unchanged)
+    set(${result} unchanged PARENT_SCOPE)
+    return()
+  endif()
+  set(depfile "${stem}.d")
+  execute_process(COMMAND sh -c "${command} -fsyntax-only -MD -MF '${depfile}'"
+                  WORKING_DIRECTORY "${directory}"
+                  RESULT_VARIABLE code
+                  OUTPUT_VARIABLE said
+                  ERROR_VARIABLE said)
+  set(${output} "${said}" PARENT_SCOPE)
+  if(NOT code EQUAL 0)
+    file(REMOVE "${depfile}")
+    set(${result} failed PARENT_SCOPE)
+    return()
+  endif()
+  kolvane_stamp_record("${stem}.stamp" "${command_sum}" "${depfile}" "${directory}" "${checkout}")
+  set(${result} compiled PARENT_SCOPE)
+endfunction()
