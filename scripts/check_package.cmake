@@ -8,8 +8,9 @@
 # files, the copyright file, the changelog and the manual page. lintian then
 # must find no error and no warning; what a desktop program rightly does
 # that lintian would report stands in the package's overrides
-# (desktop/kolvane.lintian-overrides), each with its reason. In seconds:
-# nothing is compiled.
+# (desktop/kolvane.lintian-overrides), each with its reason. lintian reads
+# the copyright file as text only: check_copyright.cmake parses it. In
+# seconds: nothing is compiled.
 #
 # Passed over (and said so) where lintian, or what cpack makes a Debian
 # package with (dpkg-shlibdeps, file), is not installed.
