@@ -5,7 +5,8 @@
 # The build folder's install rules install the program alone (its tests and
 # benchmarks stay in the build folder), so the package cpack makes of it here
 # holds what make deb's package holds: the program, its folder, the desktop
-# files, the copyright file, the changelog and the manual page. lintian then
+# files, the copyright file, the changelog (its newest entry the package's
+# version) and the manual page. lintian then
 # must find no error and no warning; what a desktop program rightly does
 # that lintian would report stands in the package's overrides
 # (desktop/kolvane.lintian-overrides), each with its reason. lintian reads
@@ -46,6 +47,15 @@ execute_process(COMMAND "${cpack}" -G DEB -B "${WORK}" --config "${BUILD}/CPackC
 file(GLOB packages "${WORK}/*.deb")
 if(NOT result EQUAL 0 OR NOT packages)
   message(FATAL_ERROR "cpack made no package:\n${output}")
+endif()
+
+# The changelog's newest entry is the package's version: a new version
+# comes with its entry.
+execute_process(COMMAND dpkg-deb -f ${packages} Version OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND sh -c "gzip -dc '${WORK}/_CPack_Packages/'*/DEB/*/usr/share/doc/kolvane/changelog.gz | head -n 1"
+                OUTPUT_VARIABLE newest OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT newest MATCHES "^kolvane \\(${version}\\) ")
+  message(FATAL_ERROR "the package's version is ${version}, the changelog's newest entry: ${newest}")
 endif()
 
 # --fail-on: an error or a warning that no override answers fails.
