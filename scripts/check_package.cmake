@@ -6,10 +6,10 @@
 # benchmarks stay in the build folder), so the package cpack makes of it here
 # holds what make deb's package holds: the program, its folder, the desktop
 # files, the copyright file, the changelog (its newest entry the package's
-# version) and the manual page. lintian then
-# must find no error and no warning; what a desktop program rightly does
-# that lintian would report stands in the package's overrides
-# (desktop/kolvane.lintian-overrides), each with its reason. lintian reads
+# version) and the manual page. lintian then must find no error and no
+# warning; what a desktop program rightly does that lintian would report
+# stands in the package's overrides (desktop/kolvane.lintian-overrides),
+# each with its reason. lintian reads
 # the copyright file as text only: check_copyright.cmake parses it. In
 # seconds: nothing is compiled.
 #
