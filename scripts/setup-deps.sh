@@ -16,8 +16,11 @@ packages=(cmake ninja-build g++ make pkg-config ccache
 # an X server of their own for the windows that must paint on a real display
 # (Qt's X11 platform comes with libqt6gui6).
 # The installed tree's desktop entry and AppStream file are checked with
-# their validators.
-test_packages=(cups cups-client printer-driver-cups-pdf xvfb desktop-file-utils appstream)
+# their validators, the Debian package with lintian (cpack makes it with
+# dpkg-shlibdeps and file), and the library and the fuzz targets are
+# compiled with make fuzz's clang too (syntax only).
+test_packages=(cups cups-client printer-driver-cups-pdf xvfb desktop-file-utils appstream
+               lintian dpkg-dev file clang)
 # Only for make fuzz: clang, and the runtimes its -fsanitize=fuzzer and
 # address/undefined link (only recommended by clang's packages, so not pulled
 # in by --no-install-recommends).

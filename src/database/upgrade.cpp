@@ -497,9 +497,12 @@ void ChangeColumnTypes(db::Database& database, const QStringList& statements) {
   for (const QString& statement : statements) {
     Probe(statement);
     const auto [name, field] = ParseAlterColumn(statement);
-    const bool again = std::any_of(fields.cbegin(), fields.cend(), [&field](const db::FieldDef& f) {
-      return f.name.compare(field.name, Qt::CaseInsensitive) == 0;
-    });
+    // The name is captured by its own reference: not every compiler lets a
+    // lambda capture a structured binding.
+    const bool again =
+        std::any_of(fields.cbegin(), fields.cend(), [&column = field.name](const db::FieldDef& f) {
+          return f.name.compare(column, Qt::CaseInsensitive) == 0;
+        });
     if (again || name.compare(table, Qt::CaseInsensitive) != 0) {
       change();
       table = name;

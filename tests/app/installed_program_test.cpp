@@ -1,10 +1,11 @@
 // The program as a package installs it: `cmake --install` of this build
 // folder into a staging folder of the test's own (DESTDIR, prefix /usr).
 // The installed tree holds the executable, the program folder under
-// share/kolvane and the desktop's files, each with its mode, and nothing of
-// the test build; the desktop entry and the AppStream file pass their
-// validators where those are installed. The installed program, started with
-// fresh folders on an X server of the test's own, finds its program folder
+// share/kolvane, the desktop's files and the package's documents, each
+// with its mode, and nothing of the test build; the desktop entry and the
+// AppStream file pass their validators where those are installed. The
+// installed program, started with fresh folders on an X server of the
+// test's own, finds its program folder
 // (its colour scheme is read at login) and shows its login window and its
 // main window; and a login, a new firm, a template edit saved and a copy of
 // a letter's wording made with the installed folder as the program folder
@@ -158,10 +159,17 @@ TEST_F(InstalledProgram, TreeHoldsTheProgramItsFolderAndTheDesktopFiles) {
         << folder.toStdString();
   }
 
-  // Beside them only the desktop's entry, icon and description.
-  QStringList expected = {QStringLiteral("bin/kolvane"), QStringLiteral("share/applications/kolvane.desktop"),
+  // Beside them only the desktop's entry, icon and description, and the
+  // package's documents: the copyright file, the changelog, the manual page
+  // and lintian's overrides.
+  QStringList expected = {QStringLiteral("bin/kolvane"),
+                          QStringLiteral("share/applications/kolvane.desktop"),
                           QStringLiteral("share/icons/hicolor/scalable/apps/kolvane.svg"),
-                          QStringLiteral("share/metainfo/pl.dorsk.kolvane.metainfo.xml")};
+                          QStringLiteral("share/metainfo/pl.dorsk.kolvane.metainfo.xml"),
+                          QStringLiteral("share/doc/kolvane/copyright"),
+                          QStringLiteral("share/doc/kolvane/changelog.gz"),
+                          QStringLiteral("share/man/man1/kolvane.1.gz"),
+                          QStringLiteral("share/lintian/overrides/kolvane")};
   for (const QString& file : shipped) expected << QStringLiteral("share/kolvane/") + file;
   // A build of the program's code as a shared library installs it as the
   // program's own.

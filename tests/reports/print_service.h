@@ -125,26 +125,25 @@ class PrintService {
       *why = "cupsd, lpadmin or cupsreject is not installed (packages cups, cups-client)";
       return false;
     }
-    if (geteuid() != 0) {
-      *why = "cupsd of the test needs root (its filters run as the user lp)";
-      return false;
-    }
-    // A folder the filters (user lp) can walk through: not the test's own
-    // temporary root, which only its owner may enter.
-    dir_ = std::make_unique<QTemporaryDir>(FiltersTempPath() + "/kolvane-cups-XXXXXX");
+    // Started by root, the service runs its filters as the user lp, who must
+    // reach the job, the PPDs and the output; started by anyone else, it and
+    // its filters run as that user, and its folder stays private.
+    const bool asRoot = geteuid() == 0;
+    dir_ = std::make_unique<QTemporaryDir>((asRoot ? FiltersTempPath() : QDir::tempPath()) +
+                                           "/kolvane-cups-XXXXXX");
     if (!dir_->isValid()) {
       *why = "no temporary folder";
       return false;
     }
     root_ = dir_->path();
-    QFile::setPermissions(root_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                     QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                     QFileDevice::ExeOther);
-    for (const char* sub : {"spool", "cache", "state", "log", "ppd"}) QDir(root_).mkpath(sub);
-    for (const char* open : {"tmp", "out"}) {
-      QDir(root_).mkpath(open);
+    for (const char* sub : {"spool", "cache", "state", "log", "ppd", "tmp", "out"}) QDir(root_).mkpath(sub);
+    if (asRoot) {
+      QFile::setPermissions(root_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                       QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                       QFileDevice::ReadOther | QFileDevice::ExeOther);
       // Sticky and open to all, as /tmp: the filters write here as lp.
-      ::chmod(QFile::encodeName(root_ + "/" + open).constData(), 01777);
+      for (const char* open : {"tmp", "out"})
+        ::chmod(QFile::encodeName(root_ + "/" + open).constData(), 01777);
     }
     {
       QTcpServer probe;
@@ -200,10 +199,10 @@ class PrintService {
 
   // An instance of a queue in the user's print options (what lpoptions -p
   // queue/instance -o name=value writes), with its own options; false with
-  // the reason. The tests run as root, for whom lpoptions writes the file of
-  // the server root it is given: here the user's folder of the test's home,
-  // which the program reads as a user's session does. Removed with the
-  // service.
+  // the reason. The file is the user's own of the test's home, which the
+  // program reads as a user's session does: an ordinary user's lpoptions
+  // writes it there, root's writes the file of the server root it is given,
+  // here that same folder. Removed with the service.
   bool AddInstance(const QString& queue, const QString& instance, const QStringList& options, QString* why) {
     const QString lpoptions = FindTool("lpoptions");
     if (lpoptions.isEmpty()) {
@@ -299,11 +298,11 @@ class PrintService {
     return QStandardPaths::findExecutable(name, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
   }
 
-  // The temporary folder when every folder above it lets others through,
-  // else /tmp. A test's child gets a temporary folder inside its parent's,
-  // which only its owner may enter: a service there took jobs, and its
-  // filters, running as lp, could read neither the job nor the PPD
-  // ("Filter failed").
+  // For a service started by root: the temporary folder when every folder
+  // above it lets others through, else /tmp. A test's child gets a
+  // temporary folder inside its parent's, which only its owner may enter: a
+  // service there took jobs, and its filters, running as lp, could read
+  // neither the job nor the PPD ("Filter failed").
   static QString FiltersTempPath() {
     const QString temp = QDir::tempPath();
     for (QString at = QDir(temp).absolutePath(); at != QDir::rootPath(); at = QFileInfo(at).absolutePath())
