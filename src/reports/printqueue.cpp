@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -159,10 +160,30 @@ bool ServiceAnswers(const ServiceAddress& address) {
   return answered;
 }
 
+// The job's options with those of its destination that it does not set
+// itself, as the service's own tools add them: the options the user's print
+// options give the queue or its instance (copies among them) and the
+// service's defaults, read on the job's connection.
+JobOptions WithDestinationOptions(http_t* http, const QByteArray& queue, const QByteArray& instance,
+                                  JobOptions options) {
+  cups_dest_t* dest =
+      cupsGetNamedDest(http, queue.constData(), instance.isEmpty() ? nullptr : instance.constData());
+  if (!dest) return options;
+  for (int i = 0; i < dest->num_options; ++i) {
+    const QByteArray name(dest->options[i].name);
+    const bool set = std::any_of(options.cbegin(), options.cend(), [&](const auto& option) {
+      return qstricmp(option.first.constData(), name.constData()) == 0;
+    });
+    if (!set) options.append(qMakePair(name, QByteArray(dest->options[i].value)));
+  }
+  cupsFreeDests(1, dest);
+  return options;
+}
+
 // The job sent as one Print-Job request: the service makes the job only of
 // the whole request.
-JobAnswer SendJob(const ServiceAddress& address, const QByteArray& queue, const QString& file,
-                  const QByteArray& title, const JobOptions& options) {
+JobAnswer SendJob(const ServiceAddress& address, const QByteArray& queue, const QByteArray& instance,
+                  const QString& file, const QByteArray& title, const JobOptions& jobOptions) {
   QFile document(file);
   if (!document.open(QIODevice::ReadOnly)) return {QueueState::Refused, document.errorString()};
   ServiceConnection connection(address);
@@ -170,6 +191,8 @@ JobAnswer SendJob(const ServiceAddress& address, const QByteArray& queue, const 
   if (!http) return {QueueState::ServiceDown, {}};
   const QByteArray uri = PrinterUri(address, queue);
   const QByteArray resource = QByteArrayLiteral("/printers/") + queue;
+  const JobOptions options = WithDestinationOptions(http, queue, instance, jobOptions);
+  if (connection.TimedOut()) return {QueueState::ServiceDown, {}};
   std::vector<cups_option_t> list;
   for (const auto& [name, value] : options)
     list.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
@@ -233,9 +256,11 @@ QString PrinterMakeAndModel(const QString& printerName) {
 JobAnswer HandOverJob(const QString& printerName, const QString& file, const QString& title,
                       const JobOptions& options) {
   const QByteArray queue = QueueOf(printerName);
+  const qsizetype slash = printerName.indexOf(QLatin1Char('/'));
+  const QByteArray instance = slash < 0 ? QByteArray() : printerName.mid(slash + 1).toUtf8();
   const QByteArray name = title.toLocal8Bit();
   const ServiceAddress address = ServiceHere();
-  return BesideTheWindows<JobAnswer>([&] { return SendJob(address, queue, file, name, options); });
+  return BesideTheWindows<JobAnswer>([&] { return SendJob(address, queue, instance, file, name, options); });
 }
 
 QueueState LastJobState() { return StateOfAnswer(cupsLastError()); }
