@@ -92,6 +92,15 @@ class ZamowienieDocs : public ::testing::Test {
     for (int col = 0; col < table->GetColsCount(); ++col) out << table->CellText(row, col);
     return out;
   }
+  // The printout prepared and printed to the PDF printer, into `pdf`.
+  static bool PrintToPdf(VBReport& r, const QString& pdf) {
+    QFile::remove(pdf);
+    PrinterDC->setOutputFileName(pdf);
+    PrepareReport(r);
+    ReportPages pages;
+    RenderReports({&r}, pages);
+    return PrintPages(*PrinterDC, pages, PrintJobName({&r}));
+  }
   static QStringList Captions(const VBReportSection* s) {
     QStringList out;
     for (int i = 0; i < s->GetLabelsCount(); ++i) out << s->Labels(i)->Caption;
@@ -263,12 +272,7 @@ TEST_F(ZamowienieDocs, OnPaper) {
   std::unique_ptr<VBReport> r = DrukujZamowienie(QString::number(id));
   ASSERT_TRUE(r) << boxes.LastPrompt().toStdString();
   const QString pdf = testsupport::ArtifactsDir() + "/zamowienie.pdf";
-  QFile::remove(pdf);
-  PrinterDC->setOutputFileName(pdf);
-  PrepareReport(*r);
-  ReportPages pages;
-  RenderReports({r.get()}, pages);
-  ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({r.get()})));
+  ASSERT_TRUE(PrintToPdf(*r, pdf));
   QProcess run;
   // Raw order with the spaces collapsed: a title wrapped in its narrow
   // column reads as its words in a row.
@@ -317,12 +321,7 @@ TEST_F(ZamowienieDocs, NothingStrayOverTheTableOnPaper) {
     std::unique_ptr<VBReport> r = Build(Template());
     ASSERT_TRUE(r);
     const QString pdf = testsupport::ArtifactsDir() + "/zamowienie_adres.pdf";
-    QFile::remove(pdf);
-    PrinterDC->setOutputFileName(pdf);
-    PrepareReport(*r);
-    ReportPages pages;
-    RenderReports({r.get()}, pages);
-    ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({r.get()})));
+    ASSERT_TRUE(PrintToPdf(*r, pdf));
     const QList<reporttest::Sheet> sheets = reporttest::SheetsOf(pdf);
     ASSERT_EQ(sheets.size(), 1);
     const QList<reporttest::Word>& words = sheets[0].words;
