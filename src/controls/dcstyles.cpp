@@ -117,11 +117,13 @@ struct TextMeasureCache {
   // The characters whose advances are kept: the Latin letters with their
   // accents and signs (U+0020..U+024F) and the dashes, quotes, bullets and
   // currency signs (U+2010..U+20CF), less the control and format
-  // characters, which go through the layout.
+  // characters, which go through the layout. The no-break space is kept: a
+  // printout joins an amount to its label with it, and it advances as a
+  // space does.
   static constexpr int kLatin = 0x250 - 0x20;
   static constexpr int kSlots = kLatin + (0x20D0 - 0x2010);
   static int Slot(char16_t c) {
-    if (c >= 0x20 && c < 0x250) return (c >= 0x7F && c <= 0xA0) || c == 0xAD ? -1 : c - 0x20;
+    if (c >= 0x20 && c < 0x250) return (c >= 0x7F && c < 0xA0) || c == 0xAD ? -1 : c - 0x20;
     if (c >= 0x2010 && c < 0x20D0)
       return (c >= 0x2028 && c <= 0x202F) || (c >= 0x2060 && c <= 0x206F) ? -1 : kLatin + (c - 0x2010);
     return -1;

@@ -1,6 +1,7 @@
 #include "documents/zlecenia_docs.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -404,12 +405,26 @@ ZamowieniePrintData LoadZamowieniePrintData(db::Database& db, qint64 id) {
 
 namespace {
 
+// The delivery address: the name, then the postcode and town and the
+// street; a part not given leaves no separator of its own behind.
+QString AdresDostawy(const ZamowieniePrintData& d) {
+  QStringList place;
+  const QString town = (d.wysKod + QLatin1Char(' ') + d.wysMiejscowosc).trimmed();
+  if (!town.isEmpty()) place << town;
+  if (!d.wysUlica.isEmpty()) place << d.wysUlica;
+  QStringList lines;
+  if (!d.wysNazwa.isEmpty()) lines << d.wysNazwa;
+  if (!place.isEmpty()) lines << place.join(QStringLiteral(", "));
+  return lines.join(Crlf());
+}
+
 std::unique_ptr<VBReport> LayOutZamowienieReport(const ZamowieniePrintData& d, const QString& t,
                                                  const PrintMargins& margins) {
   const QString title = QStringLiteral("Zamówienie NR ") + d.dok.numer;
   std::unique_ptr<VBReport> report = NewZleceniaReport(title, margins, t, true);
   AddZleceniaFirmaSection(*report, t, d.firma, d.dok.data, true);
-  QString contact = QStringLiteral("Tel.: ") + d.tel + Crlf();
+  QString contact;
+  if (!d.tel.isEmpty()) contact += QStringLiteral("Tel.: ") + d.tel + Crlf();
   if (!d.email.isEmpty()) contact += QStringLiteral("E-mail: ") + d.email + Crlf();
   AddZleceniaNumerSection(*report, t, title, d.dok, contact, true);
 
@@ -420,10 +435,7 @@ std::unique_ptr<VBReport> LayOutZamowienieReport(const ZamowieniePrintData& d, c
       d.dataRealizacji.isValid() ? vb::FormatDate(d.dataRealizacji, QStringLiteral("dd.mm.yyyy")) : QString(),
       false, t);
   Label(delivery, "adres_cap", QStringLiteral("Adres dostawy:"), t);
-  Box(delivery, "adres",
-      d.wysNazwa + Crlf() + d.wysKod + QStringLiteral(" ") + d.wysMiejscowosc + QStringLiteral(", ") +
-          d.wysUlica,
-      true, t);
+  Box(delivery, "adres", AdresDostawy(d), true, t);
 
   VBReportTable* table = report->Tables(report->AddTable(QStringLiteral("noname")));
   table->SetColsCount(11);
@@ -441,28 +453,33 @@ std::unique_ptr<VBReport> LayOutZamowienieReport(const ZamowieniePrintData& d, c
     col->TitleAlignment = 2;
     col->TextAlignment = alignments[i];
   }
-  // The values of each line as the firm's summation mode computes them;
-  // the printout shows no totals.
+  // The net unit price as the firm's summation mode computes it; each
+  // value is the printed price times the quantity, as on the warehouse
+  // printouts, and the VAT what the gross value has above the net one. The
+  // printout shows no totals.
   cSumator sumator;
   sumator.SetWaluta(1);
   const QString money = QStringLiteral("0.00");
-  auto amount = [&money](const QString& field) { return FormatNum(vb::CDbl(field), money); };
   int lp = 0;
   for (const ZamowieniePrintLine& line : d.linie) {
     double brutto = vb::CDbl(line.brutto);
     const QStringList values = sumator.Add(line.ilosc, line.vat, brutto, 0);
+    const double cenaNetto = AsPrinted(vb::CDbl(values[cSumator::LineNetto]), money);
+    const double cenaBrutto = AsPrinted(vb::CDbl(line.brutto), money);
+    const QString wartoscNetto = FormatNum(line.ilosc * cenaNetto, money);
+    const QString wartoscBrutto = FormatNum(line.ilosc * cenaBrutto, money);
     const int row = table->AddRow();
     table->SetCellText(row, 0, QString::number(++lp));
     table->SetCellText(row, 1, line.nazwa);
     table->SetCellText(row, 2, line.indeks);
     table->SetCellText(row, 3, line.jm);
     table->SetCellText(row, 4, vb::CStr(line.ilosc));
-    table->SetCellText(row, 5, amount(values[cSumator::LineNetto]));
-    table->SetCellText(row, 6, FormatNum(vb::CDbl(line.brutto), money));
-    table->SetCellText(row, 7, amount(values[cSumator::LineWartNetto]));
+    table->SetCellText(row, 5, FormatNum(cenaNetto, money));
+    table->SetCellText(row, 6, FormatNum(cenaBrutto, money));
+    table->SetCellText(row, 7, wartoscNetto);
     table->SetCellText(row, 8, line.vat);
-    table->SetCellText(row, 9, amount(values[cSumator::LineWartVat]));
-    table->SetCellText(row, 10, amount(values[cSumator::LineWartBrutto]));
+    table->SetCellText(row, 9, FormatNum(vb::CDbl(wartoscBrutto) - vb::CDbl(wartoscNetto), money));
+    table->SetCellText(row, 10, wartoscBrutto);
   }
 
   VBReportSection& remarks = NewSection(*report);

@@ -5,6 +5,8 @@
 #include <QPaintDevice>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <optional>
+#include <utility>
 
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -25,9 +27,25 @@ PrintDialogRecord PrintDlgData;
 // service that stopped answering while the dialog was open would hold every
 // window, with no busy pointer and no message. The modal seam and the
 // tests know it by its name, "PrintDialog".
+//
+// It opens on the printer it is given, whatever its kind: Qt's dialog
+// selects the printer of the service by its name, but for the output to a
+// file it selects its print-to-file entry only where the service has no
+// printer at all, and otherwise opens on the service's first printer, so
+// that "Drukuj" would print there, on a printer nobody chose.
 class PrintDialog final : public QPrintDialog {
  public:
-  using QPrintDialog::QPrintDialog;
+  // `file`: the printer was set up for the output to that file.
+  PrintDialog(QPrinter* printer, QWidget* owner, std::optional<QString> file)
+      : QPrintDialog(printer, owner), file_(std::move(file)) {}
+
+  void setVisible(bool visible) override {
+    QPrintDialog::setVisible(visible);
+    if (visible && !shown_) {
+      shown_ = true;
+      ShowTheFileOutput();
+    }
+  }
 
   void accept() override {
     const QString queue = ChosenQueue();
@@ -40,6 +58,18 @@ class PrintDialog final : public QPrintDialog {
   }
 
  private:
+  // For a printer set up for the output to a file: the dialog's entry of
+  // it (its last, after the service's printers and a separator) with the
+  // file.
+  void ShowTheFileOutput() {
+    if (!file_) return;
+    auto* printers = findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* file = findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!printers || !file || printers->count() == 0) return;
+    printers->setCurrentIndex(printers->count() - 1);
+    if (!file_->isEmpty()) file->setText(*file_);
+  }
+
   // The printer of the service chosen in the dialog; empty for the output
   // to a file, whose box the dialog enables only then.
   QString ChosenQueue() const {
@@ -48,6 +78,9 @@ class PrintDialog final : public QPrintDialog {
     if (!printers || (file && file->isEnabled())) return {};
     return printers->currentText();
   }
+
+  std::optional<QString> file_;
+  bool shown_ = false;
 };
 
 namespace {
@@ -56,7 +89,11 @@ const QString kIni = QStringLiteral("Kolvane.ini");
 const QString kSection = QStringLiteral("general");
 
 bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
-  PrintDialog dialog(&printer, owner);
+  // Taken before the dialog is made: making it sets the printer up for
+  // the printer it first selects.
+  const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+  PrintDialog dialog(&printer, owner,
+                     toFile ? std::optional<QString>(printer.outputFileName()) : std::nullopt);
   dialog.setWindowTitle(QStringLiteral("Drukuj"));
   // All pages only: no selection and no page range. Printing to a file
   // stays, since the PDF output is the printer where none is installed.

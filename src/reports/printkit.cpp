@@ -14,9 +14,16 @@
 
 std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build,
                                         const QString& ending) {
+  std::unique_ptr<VBReport> report;
+  RunBuildStep([&] { report = build(); }, ending);
+  return report;
+}
+
+bool RunBuildStep(const std::function<void()>& step, const QString& ending) {
   QString cause;
   try {
-    return build();
+    step();
+    return true;
   } catch (const ReportError& e) {
     cause = e.Description();
   } catch (const db::Error& e) {
@@ -25,7 +32,7 @@ std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBRe
     cause = QString::fromUtf8(e.what());
   }
   vb::MsgBox(QStringLiteral("Nastąpił nieoczekiwany błąd: ") + cause + ending, vb::vbCritical);
-  return nullptr;
+  return false;
 }
 
 float PrintMargin(const QString& key) {

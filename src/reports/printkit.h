@@ -32,6 +32,9 @@ struct StdFont;
 // its box with "."), with the critical icon, and gives null.
 std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build,
                                         const QString& ending = QStringLiteral("!"));
+// Runs one step of a build (what the build reads before it lays out) with
+// the same box on a failure; false after it.
+bool RunBuildStep(const std::function<void()>& step, const QString& ending = QStringLiteral("!"));
 
 // ---- Printer settings and the template file ------------------------------
 

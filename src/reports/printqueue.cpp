@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -159,10 +161,74 @@ bool ServiceAnswers(const ServiceAddress& address) {
   return answered;
 }
 
+// The options the user's print options (the lpoptions files: the system's,
+// then the user's own) give a queue or an instance of it, as the service's
+// tools read them: an instance starts from its queue's options given before
+// it. Read from the files alone, so that a service that does not answer
+// holds nothing here.
+JobOptions UserPrintOptions(const QByteArray& queue, const QByteArray& instance) {
+  const QByteArray root = qEnvironmentVariableIsSet("CUPS_SERVERROOT") ? qgetenv("CUPS_SERVERROOT")
+                                                                       : QByteArrayLiteral("/etc/cups");
+  const QString files[] = {QFile::decodeName(root) + QStringLiteral("/lpoptions"),
+                           QDir::homePath() + QStringLiteral("/.cups/lpoptions")};
+  const QByteArray wanted = instance.isEmpty() ? queue : queue + '/' + instance;
+  cups_option_t* queueOptions = nullptr;
+  int queueCount = 0;
+  cups_option_t* own = nullptr;
+  int ownCount = 0;
+  bool ownSeen = false;
+  for (const QString& name : files) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    while (!file.atEnd()) {
+      const QByteArray line = file.readLine(64 * 1024).trimmed();
+      const qsizetype space = line.indexOf(' ');
+      if (space < 0) continue;
+      const QByteArray word = line.left(space).toLower();
+      if (word != "dest" && word != "default") continue;
+      QByteArray rest = line.mid(space + 1).trimmed();
+      const qsizetype end = rest.indexOf(' ');
+      const QByteArray dest = end < 0 ? rest : rest.left(end);
+      const QByteArray options = end < 0 ? QByteArray() : rest.mid(end + 1);
+      const bool isQueue = qstricmp(dest.constData(), queue.constData()) == 0;
+      const bool isWanted = qstricmp(dest.constData(), wanted.constData()) == 0;
+      if (!isQueue && !isWanted) continue;
+      if (isWanted && !ownSeen && !instance.isEmpty()) {
+        // A new instance: a copy of its queue's options so far.
+        for (int i = 0; i < queueCount; ++i)
+          ownCount = cupsAddOption(queueOptions[i].name, queueOptions[i].value, ownCount, &own);
+      }
+      if (isWanted) ownSeen = true;
+      if (isQueue && !instance.isEmpty())
+        queueCount = cupsParseOptions(options.constData(), queueCount, &queueOptions);
+      if (isWanted) ownCount = cupsParseOptions(options.constData(), ownCount, &own);
+    }
+  }
+  JobOptions result;
+  for (int i = 0; i < ownCount; ++i)
+    result.append(qMakePair(QByteArray(own[i].name), QByteArray(own[i].value)));
+  cupsFreeOptions(queueCount, queueOptions);
+  cupsFreeOptions(ownCount, own);
+  return result;
+}
+
+// The job's options with those the user's print options give its printer
+// that it does not set itself, as the service's own tools add them (the
+// service adds its own defaults for the rest).
+JobOptions WithUserPrintOptions(const QByteArray& queue, const QByteArray& instance, JobOptions options) {
+  for (const auto& [name, value] : UserPrintOptions(queue, instance)) {
+    const bool set = std::any_of(options.cbegin(), options.cend(), [&](const auto& option) {
+      return qstricmp(option.first.constData(), name.constData()) == 0;
+    });
+    if (!set) options.append(qMakePair(name, value));
+  }
+  return options;
+}
+
 // The job sent as one Print-Job request: the service makes the job only of
 // the whole request.
-JobAnswer SendJob(const ServiceAddress& address, const QByteArray& queue, const QString& file,
-                  const QByteArray& title, const JobOptions& options) {
+JobAnswer SendJob(const ServiceAddress& address, const QByteArray& queue, const QByteArray& instance,
+                  const QString& file, const QByteArray& title, const JobOptions& jobOptions) {
   QFile document(file);
   if (!document.open(QIODevice::ReadOnly)) return {QueueState::Refused, document.errorString()};
   ServiceConnection connection(address);
@@ -170,6 +236,7 @@ JobAnswer SendJob(const ServiceAddress& address, const QByteArray& queue, const 
   if (!http) return {QueueState::ServiceDown, {}};
   const QByteArray uri = PrinterUri(address, queue);
   const QByteArray resource = QByteArrayLiteral("/printers/") + queue;
+  const JobOptions options = WithUserPrintOptions(queue, instance, jobOptions);
   std::vector<cups_option_t> list;
   for (const auto& [name, value] : options)
     list.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
@@ -233,9 +300,11 @@ QString PrinterMakeAndModel(const QString& printerName) {
 JobAnswer HandOverJob(const QString& printerName, const QString& file, const QString& title,
                       const JobOptions& options) {
   const QByteArray queue = QueueOf(printerName);
+  const qsizetype slash = printerName.indexOf(QLatin1Char('/'));
+  const QByteArray instance = slash < 0 ? QByteArray() : printerName.mid(slash + 1).toUtf8();
   const QByteArray name = title.toLocal8Bit();
   const ServiceAddress address = ServiceHere();
-  return BesideTheWindows<JobAnswer>([&] { return SendJob(address, queue, file, name, options); });
+  return BesideTheWindows<JobAnswer>([&] { return SendJob(address, queue, instance, file, name, options); });
 }
 
 QueueState LastJobState() { return StateOfAnswer(cupsLastError()); }

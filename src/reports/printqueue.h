@@ -40,7 +40,10 @@ struct JobAnswer {
 using JobOptions = QList<QPair<QByteArray, QByteArray>>;
 // Hands the document in the file (what the print engine wrote for the
 // printer) to the named printer's queue as one job with the title and the
-// options, beside the window thread as QueueStateOf asks. A service that
+// options, and every option the user's print options (lpoptions) give the
+// printer (a queue or "queue/instance") that they do not set (copies=3 of
+// an instance makes three copies, as the service's own tools print),
+// beside the window thread as QueueStateOf asks. A service that
 // takes nothing or answers nothing for kPrintServiceWaitMs gives
 // ServiceDown, and the job is dropped unfinished: the service makes no job
 // of a request it never got whole, and the request's end is sent only once

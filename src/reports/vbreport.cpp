@@ -209,13 +209,10 @@ void VBReport::CountStosunki() {
 
 void VBReport::SizeColumnsFromShares() {
   const double printable = double(pageWidth_) - marginLeft_ - marginRight_;
-  for (const auto& table : tables_) {
-    if (table->Stosuenk.isEmpty()) continue;
-    const QStringList ratios = table->Stosuenk.split(QLatin1Char(':'));
-    for (int c = 0; c < ratios.size() && c < table->GetColsCount(); ++c)
-      table->Cols(c)->Width = float(std::trunc(ratios[c].toDouble() / 1000.0 * printable));
-  }
+  for (const auto& table : tables_) table->SizeFromShares(printable);
   FitNumberColumns();
+  for (const auto& table : tables_)
+    if (!table->Stosuenk.isEmpty()) table->KeepSizedWidths();
 }
 
 void VBReport::PlaceFromColumns(float& left, float* width, int table, int first, int last, float dx,

@@ -11,35 +11,7 @@
 
 namespace {
 
-// One cell of a table row: the columns it covers.
-struct Cell {
-  int first = 0;
-  int last = 0;
-};
-
-// The cells a walk over the columns 0 .. lastIndex opens. Hidden columns
-// are passed over; a cell whose span value is 2 or more covers that many
-// columns whatever their visibility, and the cell opened right after a
-// spanned one always stands alone. A span past the last column stops there.
-std::vector<Cell> WalkCells(const VBReportTable& table, int lastIndex, const std::function<int(int)>& span) {
-  std::vector<Cell> cells;
-  bool spanning = false;
-  int spanEnd = -1;
-  for (int i = 0; i <= lastIndex; ++i) {
-    if (!table.Cols(i)->Visible) continue;
-    if (spanning && i <= spanEnd) continue;
-    const int value = span(i);
-    if (value > 1 && !spanning) {
-      spanEnd = qMin(i + value - 1, table.GetColsCount() - 1);
-      spanning = true;
-      cells.push_back({i, spanEnd});
-    } else {
-      spanning = false;
-      cells.push_back({i, i});
-    }
-  }
-  return cells;
-}
+using Cell = TableCell;
 
 }  // namespace
 
@@ -400,7 +372,7 @@ VBReport::Extent VBReport::MeasureTableTitle(HDC dc, const QString& tableKey) {
   Extent size;
   size.width = TableWidth(table, LineWidth, fx);
   const auto cells =
-      WalkCells(table, table.GetColsCount() - 1, [&](int i) { return table.Cols(i)->TitleColspan; });
+      WalkTableCells(table, table.GetColsCount() - 1, [&](int i) { return table.Cols(i)->TitleColspan; });
   for (const Cell& cell : cells) {
     const VBReportTableCol& col = *table.Cols(cell.first);
     DrawStyles->ChangeFont(col.TitleFont);
@@ -423,7 +395,7 @@ void VBReport::DrawTableTitle(HDC dc, const QString& tableKey, float x, float y,
   auto titleSpan = [&](int i) { return table.Cols(i)->TitleColspan; };
 
   float cx = tableX + LineWidth;
-  for (const Cell& cell : WalkCells(table, lastCol, titleSpan)) {
+  for (const Cell& cell : WalkTableCells(table, lastCol, titleSpan)) {
     const VBReportTableCol& col = *table.Cols(cell.first);
     const float textWidth = CellTextWidth(table, cell, fx);
     DrawStyles->ChangeFont(col.TitleFont);
@@ -436,7 +408,7 @@ void VBReport::DrawTableTitle(HDC dc, const QString& tableKey, float x, float y,
   if (table.BorderTitleVerticalInside) {
     DrawStyles->ChangePen(LineWidth, 0);
     float sx = tableX;
-    for (const Cell& cell : WalkCells(table, lastCol - 1, titleSpan)) {
+    for (const Cell& cell : WalkTableCells(table, lastCol - 1, titleSpan)) {
       for (int j = cell.first; j <= cell.last; ++j) sx += ColWidth(table, j, fx) + LineWidth;
       TextEdit::DrawLine(dc, sx, y, sx, y + H);
     }
@@ -482,7 +454,7 @@ void VBReport::DrawTableRow(HDC dc, const QString& tableKey, int rowNr, float x,
   auto rowSpan = [&](int i) { return row.Colspan(i); };
 
   float cx = tableX + LineWidth;
-  for (const Cell& cell : WalkCells(table, lastCol, rowSpan)) {
+  for (const Cell& cell : WalkTableCells(table, lastCol, rowSpan)) {
     const VBReportTableCol& col = *table.Cols(cell.first);
     const float textWidth = CellTextWidth(table, cell, fx);
     DrawStyles->ChangeFont(CellFont(table, row, cell.first));
@@ -498,7 +470,7 @@ void VBReport::DrawTableRow(HDC dc, const QString& tableKey, int rowNr, float x,
   if (table.BorderRowsVerticalInside) {
     DrawStyles->ChangePen(LineWidth, 0);
     float sx = tableX;
-    for (const Cell& cell : WalkCells(table, lastCol - 1, rowSpan)) {
+    for (const Cell& cell : WalkTableCells(table, lastCol - 1, rowSpan)) {
       if (cell.first == cell.last) {
         sx += std::trunc(table.Cols(cell.first)->Width) * fx + LineWidth;
       } else {

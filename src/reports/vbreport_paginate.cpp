@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -257,16 +258,116 @@ std::vector<std::vector<LongestNumber>> LongestNumbers(const VBReportTable& tabl
 
 }  // namespace
 
+namespace {
+
+// A column's texts as a narrower column would lay them out: each of its own
+// cells' texts and the title over it, with the height it has at the
+// column's width now and whether it fits that width on its lines.
+class ColumnTexts {
+ public:
+  ColumnTexts(const VBReport& report, const VBReportTable& table, int col, HDC dc, DCStyles& styles)
+      : table_(table), col_(col), dc_(dc), styles_(styles) {
+    // The title cell over the column, at the width of the columns it spans.
+    for (const TableCell& cell :
+         WalkTableCells(table, table.GetColsCount() - 1, [&](int i) { return table.Cols(i)->TitleColspan; }))
+      if (cell.first <= col && col <= cell.last) {
+        const VBReportTableCol& head = *table.Cols(cell.first);
+        float others = 0;
+        for (int j = cell.first; j <= cell.last; ++j)
+          if (j != col) others += table.Cols(j)->Width;
+        Add(head.TitleFont, head.Title, others);
+      }
+    // Every row's cell at the column's own width, as the row is measured.
+    QSet<QString> seen;
+    for (int r = 0; r < table.GetRowsCount(); ++r) {
+      const VBReportTableRow& row = *table.Rows(r);
+      if (col >= row.CellsCount()) continue;
+      const QString text = row.CellText(col);
+      const QString style = row.FontStyle(col);
+      // A style the builder never registered raises its error when drawn.
+      const StdFont* font = style.isEmpty() ? &table.Cols(col)->TextFont : report.FontStyle(style);
+      if (text.isEmpty() || !font) continue;
+      const QString key = style + QChar(0) + text;
+      if (seen.contains(key)) continue;
+      seen.insert(key);
+      Add(*font, text, 0);
+    }
+  }
+
+  // Whether every text keeps its lines, and one that fitted its width
+  // still does, with the column `less` narrower.
+  bool KeepLines(float less) {
+    const float width = table_.Cols(col_)->Width - less;
+    if (width <= 2 * kCellPaddingX) return false;
+    for (const Text& t : texts_) {
+      styles_.ChangeFont(t.font);
+      const float room = width + t.others - 2 * kCellPaddingX;
+      if (t.fits && t.widest > room) return false;
+      if (TextEdit::MeasureTextHeight(dc_, t.text, true, room) != t.height) return false;
+    }
+    return true;
+  }
+
+  // The most, up to `wanted`, the column can give with every text keeping
+  // its lines (to a hundredth of a pixel's closeness).
+  float Spare(float wanted) {
+    if (KeepLines(wanted)) return wanted;
+    float low = 0;
+    float high = wanted;
+    while (high - low > 0.01f) {
+      const float mid = (low + high) / 2;
+      (KeepLines(mid) ? low : high) = mid;
+    }
+    return low;
+  }
+
+ private:
+  struct Text {
+    StdFont font;
+    QString text;
+    float others;  // the width of the other columns its cell spans
+    float height;
+    float widest;
+    bool fits;
+  };
+
+  void Add(const StdFont& font, const QString& text, float others) {
+    styles_.ChangeFont(font);
+    const float room = table_.Cols(col_)->Width + others - 2 * kCellPaddingX;
+    const float widest = TextEdit::MaxLineWidth(dc_, text);
+    texts_.push_back(
+        {font, text, others, TextEdit::MeasureTextHeight(dc_, text, true, room), widest, widest <= room});
+  }
+
+  const VBReportTable& table_;
+  int col_;
+  HDC dc_;
+  DCStyles& styles_;
+  std::vector<Text> texts_;
+};
+
+}  // namespace
+
 void VBReport::FitNumberColumns() {
   // Made on the first number that may not fit: most columns hold their
   // numbers by far, which their font's size alone shows.
   std::unique_ptr<PageCanvas> memory;
   DCStyles styles;
+  auto dc = [&]() -> HDC {
+    if (!memory) {
+      memory = std::make_unique<PageCanvas>(1, 1);
+      styles.SethDC(memory->dc());
+    }
+    return memory->dc();
+  };
   for (const auto& owned : tables_) {
     VBReportTable& table = *owned;
+    const VBReportTable& view = table;
     const std::vector<std::vector<LongestNumber>> longest = LongestNumbers(table);
+    // The width each column's numbers need, 0 where they fit.
+    std::vector<float> needed(size_t(table.GetColsCount()), 0);
     for (int c = 0; c < table.GetColsCount(); ++c) {
-      const VBReportTableCol& col = *std::as_const(table).Cols(c);
+      const VBReportTableCol& col = *view.Cols(c);
       if (!col.Visible || col.Width <= 0) continue;
       // The text box is a pixel wider than the column's text width; the
       // pixel more keeps a number clear of a border the printer draws a
@@ -278,29 +379,62 @@ void VBReport::FitNumberColumns() {
         if (!font) continue;  // drawing it raises the error of the unknown style
         // A digit is narrower than the font's em (its size in pixels).
         if (col.Width >= l.length * font->Size * 96 / 72 + extra) continue;
-        if (!memory) {
-          memory = std::make_unique<PageCanvas>(1, 1);
-          styles.SethDC(memory->dc());
-        }
+        dc();
         // As wide as that many of the widest digit: digits are of one width
         // in most fonts, and never wider than that.
         styles.ChangeFont(*font);
         for (char16_t digit = u'0'; digit <= u'9'; ++digit)
-          widest = qMax(widest, TextEdit::MaxLineWidth(memory->dc(), QString(l.length, QChar(digit))));
+          widest = qMax(widest, TextEdit::MaxLineWidth(dc(), QString(l.length, QChar(digit))));
       }
-      if (widest == 0) continue;
-      const float needed = std::ceil(widest + extra);
-      if (col.Width >= needed) continue;
+      if (widest > 0 && col.Width < std::ceil(widest + extra)) needed[size_t(c)] = std::ceil(widest + extra);
+    }
+    for (int c = 0; c < table.GetColsCount(); ++c) {
+      if (needed[size_t(c)] == 0) continue;
+      float want = needed[size_t(c)] - view.Cols(c)->Width;
+      // First from columns whose texts keep their lines when narrower (a
+      // number column wider than its numbers, a short unit), so that no
+      // text that fitted is broken again: the widest that can give it all,
+      // else each as much as it can, the most spare first.
+      struct Donor {
+        int col;
+        float spare;
+      };
+      std::vector<Donor> donors;
+      std::vector<std::unique_ptr<ColumnTexts>> texts(size_t(table.GetColsCount()));
+      for (int j = 0; j < table.GetColsCount(); ++j) {
+        const VBReportTableCol& other = *view.Cols(j);
+        if (j == c || !other.Visible || other.Width <= 0 || needed[size_t(j)] > 0) continue;
+        texts[size_t(j)] = std::make_unique<ColumnTexts>(*this, view, j, dc(), styles);
+        if (texts[size_t(j)]->KeepLines(want)) donors.push_back({j, want});
+      }
+      if (!donors.empty()) {
+        donors = {*std::max_element(donors.begin(), donors.end(), [&](const Donor& a, const Donor& b) {
+          return view.Cols(a.col)->Width < view.Cols(b.col)->Width;
+        })};
+      } else {
+        for (int j = 0; j < table.GetColsCount(); ++j)
+          if (texts[size_t(j)]) donors.push_back({j, texts[size_t(j)]->Spare(want)});
+        std::stable_sort(donors.begin(), donors.end(),
+                         [](const Donor& a, const Donor& b) { return a.spare > b.spare; });
+      }
+      for (const Donor& d : donors) {
+        const float give = qMin(want, d.spare);
+        if (give <= 0) break;
+        table.Cols(c)->Width += give;
+        table.Cols(d.col)->Width -= give;
+        want -= give;
+      }
+      if (want <= 0) continue;
+      // No column can give the rest without breaking a text again: the
+      // widest other gives it, the number being whole coming first.
       int donor = -1;
       for (int j = 0; j < table.GetColsCount(); ++j) {
-        const VBReportTableCol& other = *std::as_const(table).Cols(j);
-        if (j != c && other.Visible && (donor < 0 || other.Width > std::as_const(table).Cols(donor)->Width))
-          donor = j;
+        const VBReportTableCol& other = *view.Cols(j);
+        if (j != c && other.Visible && (donor < 0 || other.Width > view.Cols(donor)->Width)) donor = j;
       }
       if (donor < 0) continue;
       // The donor keeps at least the width the number column gets.
-      const float give =
-          qMax(0.0f, qMin(needed - col.Width, (std::as_const(table).Cols(donor)->Width - col.Width) / 2));
+      const float give = qMax(0.0f, qMin(want, (view.Cols(donor)->Width - view.Cols(c)->Width) / 2));
       if (give <= 0) continue;
       table.Cols(c)->Width += give;
       table.Cols(donor)->Width -= give;

@@ -152,7 +152,18 @@ float VBReportTable::ColumnLeft(int colNr, float lineWidth) const {
   return left;
 }
 
+std::vector<float> VBReportTable::ColumnWidths() const {
+  std::vector<float> widths;
+  widths.reserve(size_t(cols_.size()));
+  for (const VBReportTableCol& col : cols_) widths.push_back(col.Width);
+  return widths;
+}
+
+void VBReportTable::KeepSizedWidths() { sizedWidths_ = ColumnWidths(); }
+
 void VBReportTable::CountStosunek(float width) {
+  if (!cols_.isEmpty() && width == 0) ReportError::DivisionByZero();
+  if (!sizedWidths_.empty() && sizedWidths_ == ColumnWidths()) return;
   QStringList shares;
   for (const VBReportTableCol& col : cols_) {
     if (width == 0) ReportError::DivisionByZero();
@@ -161,4 +172,32 @@ void VBReportTable::CountStosunek(float width) {
     shares.append(QString::number(qint64(std::floor(share))));
   }
   Stosuenk = shares.join(QLatin1Char(':'));
+}
+
+void VBReportTable::SizeFromShares(double width) {
+  if (Stosuenk.isEmpty()) return;
+  const QStringList ratios = Stosuenk.split(QLatin1Char(':'));
+  for (int c = 0; c < ratios.size() && c < GetColsCount(); ++c)
+    Cols(c)->Width = float(std::trunc(ratios[c].toDouble() / 1000.0 * width));
+}
+
+std::vector<TableCell> WalkTableCells(const VBReportTable& table, int lastIndex,
+                                      const std::function<int(int)>& span) {
+  std::vector<TableCell> cells;
+  bool spanning = false;
+  int spanEnd = -1;
+  for (int i = 0; i <= lastIndex; ++i) {
+    if (!table.Cols(i)->Visible) continue;
+    if (spanning && i <= spanEnd) continue;
+    const int value = span(i);
+    if (value > 1 && !spanning) {
+      spanEnd = qMin(i + value - 1, table.GetColsCount() - 1);
+      spanning = true;
+      cells.push_back({i, spanEnd});
+    } else {
+      spanning = false;
+      cells.push_back({i, i});
+    }
+  }
+  return cells;
 }

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVector>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -123,8 +124,17 @@ class VBReportTable {
   int GetColsCount() const { return int(cols_.size()); }
   int GetRowsCount() const { return int(rows_.size()); }
   // Writes Stosuenk for the printable width; a width of 0 on a table with
-  // columns raises the division error.
+  // columns raises the division error. Columns that still have the widths
+  // they were last sized to keep it as it is: counted again from the whole
+  // pixels it gave, every share would lose a little each time, and a report
+  // prepared twice would not lay out the same.
   void CountStosunek(float width);
+  // Sizes the columns from Stosuenk for the printable width, each share of
+  // it truncated to whole pixels. Nothing without shares.
+  void SizeFromShares(double width);
+  // Notes that the columns' widths are now those Stosuenk gives (after the
+  // number columns took what they need of them).
+  void KeepSizedWidths();
   // The left edge of a column from the table's left edge: the widths of the
   // visible columns before it, each with the line width added.
   float ColumnLeft(int colNr, float lineWidth) const;
@@ -146,4 +156,19 @@ class VBReportTable {
   // columns until changed (a non-const Cols detaches).
   QList<VBReportTableCol> cols_;
   bool colsMade_ = false;
+  std::vector<float> ColumnWidths() const;
+  std::vector<float> sizedWidths_;  // what KeepSizedWidths saw; empty before
 };
+
+// One cell of a table row or of its title: the columns it covers.
+struct TableCell {
+  int first = 0;
+  int last = 0;
+};
+
+// The cells a walk over the columns 0 .. lastIndex opens. Hidden columns
+// are passed over; a cell whose span value is 2 or more covers that many
+// columns whatever their visibility, and the cell opened right after a
+// spanned one always stands alone. A span past the last column stops there.
+std::vector<TableCell> WalkTableCells(const VBReportTable& table, int lastIndex,
+                                      const std::function<int(int)>& span);

@@ -15,6 +15,8 @@
 #include "documents/zlecenia_docs.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/vb.h"
+#include "reports/print_service.h"
 #include "reports/printing.h"
 #include "reports/printkit.h"
 #include "reports/report_fixture.h"
@@ -90,6 +92,15 @@ class ZamowienieDocs : public ::testing::Test {
     for (int col = 0; col < table->GetColsCount(); ++col) out << table->CellText(row, col);
     return out;
   }
+  // The printout prepared and printed to the PDF printer, into `pdf`.
+  static bool PrintToPdf(VBReport& r, const QString& pdf) {
+    QFile::remove(pdf);
+    PrinterDC->setOutputFileName(pdf);
+    PrepareReport(r);
+    ReportPages pages;
+    RenderReports({&r}, pages);
+    return PrintPages(*PrinterDC, pages, PrintJobName({&r}));
+  }
   static QStringList Captions(const VBReportSection* s) {
     QStringList out;
     for (int i = 0; i < s->GetLabelsCount(); ++i) out << s->Labels(i)->Caption;
@@ -150,46 +161,76 @@ TEST_F(ZamowienieDocs, TextsAndSections) {
   EXPECT_EQ(Row(table, 0), (QStringList{"1", "Śruba M6", "S-6", "szt.", "3", "10,00", "12,30", "30,00", "23",
                                         "6,90", "36,90"}));
 
-  // No e-mail, no phone, no delivery data: "Tel.: " stays, the address keeps
-  // its separators.
+  // No e-mail, no phone, no delivery data: no bare "Tel.:", and the address
+  // leaves no separator behind.
   CurrentDatabase->Execute(
       "UPDATE zamowienia SET email = '', tel = NULL, wys_nazwa = NULL, wys_kod = '', wys_miejscowosc = NULL, "
       "wys_ulica = '', data_realizacji = NULL, uwagi = NULL");
   r = Build(Template());
-  EXPECT_TRUE(r->Sections(1)->TextBoxs(1)->Text.endsWith("NIP: 123-456-32-18\r\nTel.: \r\n"));
+  EXPECT_TRUE(r->Sections(1)->TextBoxs(1)->Text.endsWith("NIP: 123-456-32-18\r\n"));
+  EXPECT_FALSE(r->Sections(1)->TextBoxs(1)->Text.contains("Tel.:"));
   EXPECT_EQ(r->Sections(2)->TextBoxs(0)->Text, "");
-  EXPECT_EQ(r->Sections(2)->TextBoxs(1)->Text, "\r\n , ");
+  EXPECT_EQ(r->Sections(2)->TextBoxs(1)->Text, "");
+  // Each part given alone, and the phone alone.
+  struct Address {
+    const char* nazwa;
+    const char* kod;
+    const char* miejscowosc;
+    const char* ulica;
+    const char* printed;
+  };
+  for (const Address& a : {Address{"Magazyn", "", "", "", "Magazyn"}, Address{"", "01-234", "", "", "01-234"},
+                           Address{"", "", "Warszawa", "Polna 2", "Warszawa, Polna 2"},
+                           Address{"Magazyn", "", "", "Polna 2", "Magazyn\r\nPolna 2"},
+                           Address{"", "01-234", "Warszawa", "", "01-234 Warszawa"}}) {
+    CurrentDatabase->Execute(
+        "UPDATE zamowienia SET tel = '22 111', wys_nazwa = ?, wys_kod = ?, wys_miejscowosc = ?, wys_ulica = "
+        "?",
+        {a.nazwa, a.kod, a.miejscowosc, a.ulica});
+    r = Build(Template());
+    EXPECT_EQ(r->Sections(2)->TextBoxs(1)->Text, a.printed);
+    EXPECT_TRUE(r->Sections(1)->TextBoxs(1)->Text.endsWith("NIP: 123-456-32-18\r\nTel.: 22 111\r\n"));
+  }
   EXPECT_EQ(Captions(r->Sections(3)), QStringList{"Uwagi:"});
 }
 
-TEST_F(ZamowienieDocs, LineValuesBySummationMode) {
+TEST_F(ZamowienieDocs, EveryValueIsThePrintedPriceTimesTheQuantity) {
   CurrentDatabase->Execute("DELETE FROM zamowienia_pola");
   Line("A", "", "", 7, "23", "0,99");
   Line("B", "", "", 2, "zw.", "10");
   Line("C", "", "", 1.5, "8", "abc");
   Line(QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant());
-  // 7 × 0,99 at 23: net unit 0,99 − 0,99·23/123 = 0,8049. Mode 2: net
-  // R(5,634) = 5,63, VAT R(1,2949) = 1,29, gross 6,92. Modes 0 and 1: VAT
-  // R(1,2949…) and R(6,93·23/123 = 1,2959) = 1,30, gross 6,93.
-  struct Case {
-    int mode;
-    QStringList values;
-  };
-  for (const Case& c : {Case{2, {"0,80", "0,99", "5,63", "23", "1,29", "6,92"}},
-                        Case{0, {"0,80", "0,99", "5,63", "23", "1,30", "6,93"}},
-                        Case{1, {"0,80", "0,99", "5,63", "23", "1,30", "6,93"}}}) {
-    Mode(c.mode);
+  Line("D", "", "", 10, "23", "23,99");
+  Line("E", "", "", 3, "8", "0,125");
+  // In every summation mode the printed prices times the quantity. 7 × 0,99
+  // at 23: net unit 0,99 − 0,99·23/123 = 0,8049, printed 0,80: net 5,60,
+  // gross 6,93, VAT 6,93 − 5,60 = 1,33 (the summation from the net price
+  // gave 5,63, 1,29 and 6,92). 10 × 23,99: net unit 19,504 printed 19,50,
+  // net 195,00, gross 239,90 (not 195,00 + 44,85 = 239,85), VAT 44,90.
+  // 3 × 0,125 at 8: the gross price printed 0,13 (half away from zero), net
+  // 0,1157 printed 0,12: gross 0,39, net 0,36, VAT 0,03.
+  for (int mode : {2, 0, 1}) {
+    SCOPED_TRACE(mode);
+    Mode(mode);
     std::unique_ptr<VBReport> r = Build(Template());
     const VBReportTable* t = r->Tables(0);
-    EXPECT_EQ(Row(t, 0).mid(5), c.values) << c.mode;
+    EXPECT_EQ(Row(t, 0).mid(5), (QStringList{"0,80", "0,99", "5,60", "23", "1,33", "6,93"}));
+    EXPECT_EQ(Row(t, 4).mid(4), (QStringList{"10", "19,50", "23,99", "195,00", "23", "44,90", "239,90"}));
+    EXPECT_EQ(Row(t, 5).mid(4), (QStringList{"3", "0,12", "0,13", "0,36", "8", "0,03", "0,39"}));
+    // Read back, every line's printed prices times its quantity.
+    for (int row = 0; row < t->GetRowsCount(); ++row) {
+      const QStringList cells = Row(t, row);
+      const double ilosc = vb::CDbl(cells[4]);
+      EXPECT_EQ(cells[7], vb::Format(ilosc * vb::CDbl(cells[5]), "0.00")) << row;
+      EXPECT_EQ(cells[10], vb::Format(ilosc * vb::CDbl(cells[6]), "0.00")) << row;
+      EXPECT_EQ(cells[9], vb::Format(vb::CDbl(cells[10]) - vb::CDbl(cells[7]), "0.00")) << row;
+    }
     // An exempt rate: equal prices, no VAT.
-    EXPECT_EQ(Row(t, 1).mid(4), (QStringList{"2", "10,00", "10,00", "20,00", "zw.", "0,00", "20,00"}))
-        << c.mode;
+    EXPECT_EQ(Row(t, 1).mid(4), (QStringList{"2", "10,00", "10,00", "20,00", "zw.", "0,00", "20,00"}));
     // A price that is no number counts 0; the quantity as its plain text.
-    EXPECT_EQ(Row(t, 2).mid(4), (QStringList{"1,5", "0,00", "0,00", "0,00", "8", "0,00", "0,00"})) << c.mode;
+    EXPECT_EQ(Row(t, 2).mid(4), (QStringList{"1,5", "0,00", "0,00", "0,00", "8", "0,00", "0,00"}));
     // Null cells print empty, the numbers as 0.
-    EXPECT_EQ(Row(t, 3), (QStringList{"4", "", "", "", "0", "0,00", "0,00", "0,00", "", "0,00", "0,00"}))
-        << c.mode;
+    EXPECT_EQ(Row(t, 3), (QStringList{"4", "", "", "", "0", "0,00", "0,00", "0,00", "", "0,00", "0,00"}));
   }
   // Without lines: the table without rows, then the remarks.
   CurrentDatabase->Execute("DELETE FROM zamowienia_pola");
@@ -231,12 +272,7 @@ TEST_F(ZamowienieDocs, OnPaper) {
   std::unique_ptr<VBReport> r = DrukujZamowienie(QString::number(id));
   ASSERT_TRUE(r) << boxes.LastPrompt().toStdString();
   const QString pdf = testsupport::ArtifactsDir() + "/zamowienie.pdf";
-  QFile::remove(pdf);
-  PrinterDC->setOutputFileName(pdf);
-  PrepareReport(*r);
-  ReportPages pages;
-  RenderReports({r.get()}, pages);
-  ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({r.get()})));
+  ASSERT_TRUE(PrintToPdf(*r, pdf));
   QProcess run;
   // Raw order with the spaces collapsed: a title wrapped in its narrow
   // column reads as its words in a row.
@@ -270,6 +306,47 @@ TEST_F(ZamowienieDocs, OnPaper) {
                                "Dostawa rano",
                                "Strona 1/1"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+// The delivery box ends above the item table, with its address given or
+// not: nothing of it (a lone "," of an address without its parts) is drawn
+// over the table's header, and no bare "Tel.:" stands in the buyer's block.
+TEST_F(ZamowienieDocs, NothingStrayOverTheTableOnPaper) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  const char* const empty =
+      "UPDATE zamowienia SET tel = '', wys_nazwa = '', wys_kod = '', wys_miejscowosc = '', wys_ulica = ''";
+  for (const char* update : {"SELECT 1", empty}) {
+    SCOPED_TRACE(update);
+    CurrentDatabase->Execute(update);
+    std::unique_ptr<VBReport> r = Build(Template());
+    ASSERT_TRUE(r);
+    const QString pdf = testsupport::ArtifactsDir() + "/zamowienie_adres.pdf";
+    ASSERT_TRUE(PrintToPdf(*r, pdf));
+    const QList<reporttest::Sheet> sheets = reporttest::SheetsOf(pdf);
+    ASSERT_EQ(sheets.size(), 1);
+    const QList<reporttest::Word>& words = sheets[0].words;
+    const reporttest::Word* header = nullptr;
+    const reporttest::Word* caption = nullptr;
+    for (const reporttest::Word& w : words) {
+      if (w.text == "Lp." && !header) header = &w;
+      if (w.text == "Adres") caption = &w;
+      EXPECT_NE(w.text, ",");
+      if (update == empty) {
+        EXPECT_NE(w.text, "Tel.:") << "a bare phone caption";
+      }
+    }
+    ASSERT_TRUE(header && caption);
+    // Under the caption, in its column down to the table: the address and
+    // nothing else, wholly above the header's words.
+    QStringList under;
+    for (const reporttest::Word& w : words)
+      if (w.box.left() >= caption->box.left() - 1 && w.box.top() > caption->box.bottom() &&
+          w.box.top() < header->box.top()) {
+        under << w.text;
+        EXPECT_LE(w.box.bottom(), header->box.top()) << w.text.toStdString();
+      }
+    EXPECT_EQ(under.join(' '), update == empty ? "" : "Magazyn Firmy A 01-234 Warszawa, Polna 2");
+  }
 }
 
 }  // namespace

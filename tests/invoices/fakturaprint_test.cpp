@@ -75,7 +75,7 @@ TEST_F(FakturaPrintTest, TheWorkedExampleFillsTheFirstCopy) {
   EXPECT_EQ(Row(items, 0),
             QStringList({"1",
                          QString("Usługa serwisowa") + QChar(1) +
-                             "Do tej pozycji naliczono rabat 10%. Cena netto przed upustem: 100,00",
+                             "Do tej pozycji naliczono rabat 10%. Cena netto przed upustem:\u00A0100,00",
                          "", "szt.", "", "2", "90,00", "123,00", "180,00", "23", "41,40", "221,40"}));
   EXPECT_EQ(Row(items, 1), QStringList({"2", "Książka", "", "szt.", "", "1", "50,00", "54,00", "50,00", "8",
                                         "4,00", "54,00"}));

@@ -1,14 +1,19 @@
 // The invoice and the correction built for one printer of a real print
 // service (see reports/print_service.h) and printed on another chosen in the
-// dialog: built again for that printer, as a build for it lays them out, their
-// totals under the columns, and every word inside what the printer prints.
+// dialog: built again for that printer, as a build for it lays them out
+// (with the template and the margins of their build), their totals under the
+// columns, and every word inside what the printer prints; the long invoice
+// on the printer of wide edges keeps its pages and every discount note whole.
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include "invoice_fixture.h"
 #include "invoices/print/fakturaprint.h"
 #include "invoices/print/korektaprint.h"
 #include "reports/print_service.h"
 #include "reports/printing.h"
+#include "support/print_documents.h"
 
 using namespace invoicetest;
 
@@ -44,14 +49,13 @@ class InvoiceOnAnotherPrinter : public InvoicePrintTest {
 
   // The printout for the printer now in use, prepared as the print window
   // prepares it.
-  static std::unique_ptr<VBReport> Build(bool korekta, qint64 id) {
+  static std::unique_ptr<VBReport> Build(bool korekta, qint64 id, const QString& path = DefaultTemplate()) {
     vb::MsgBoxCapture boxes;
     std::unique_ptr<VBReport> report;
     if (korekta) {
-      report = BuildKorektaPrintout(QString::number(id), 1, true, DefaultTemplate());
+      report = BuildKorektaPrintout(QString::number(id), 1, true, path);
     } else {
-      std::optional<OwnedReports> reports =
-          BuildFakturaReports(QString::number(id), 1, 0, 0, DefaultTemplate());
+      std::optional<OwnedReports> reports = BuildFakturaReports(QString::number(id), 1, 0, 0, path);
       if (reports && reports->size() == 1) report = std::move(reports->front());
     }
     EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
@@ -135,6 +139,118 @@ TEST_F(InvoiceOnAnotherPrinter, PrintsAsAFreshBuildForThePrinterChosen) {
     EXPECT_TRUE(razem);
     const QStringList near = reporttest::WordsNearEdges(sheets, c.longEdges, c.shortEdges);
     EXPECT_TRUE(near.isEmpty()) << near.mid(0, 8).join("\n").toStdString();
+  }
+}
+
+// The 2,440-line invoice on the queue of wide edges: "Lp." grows to hold
+// "2440" from a column of short values, so the names and their discount
+// notes keep their lines: 58 pages, every one of the 1,626 notes ("Do tej
+// pozycji naliczono rabat 10%. Cena netto przed upustem: 11,45") with its
+// amount on the line of its label, and every line number whole.
+TEST_F(InvoiceOnAnotherPrinter, TheLongInvoiceOnWideEdgesKeepsItsPagesAndEveryNoteWhole) {
+  const qint64 id = printdocuments::AddLongInvoice(*CurrentDatabase, 2, 2440);
+  // No margins of the user's: the printer's edges are the margins.
+  for (const char* key : {"Drukarka_Margines_Lewy", "Drukarka_Margines_Prawy", "Drukarka_Margines_Gorny",
+                          "Drukarka_Margines_Dolny"})
+    WriteIni("general", key, "0", "Kolvane.ini");
+  reporttest::UseQueue("kv-krawedzie");
+  std::unique_ptr<VBReport> report = Build(false, id);
+  ASSERT_TRUE(report);
+  reporttest::PrintDialogAnswer dialog(reporttest::ChoosesQueue("kv-krawedzie"));
+  {
+    vb::MsgBoxCapture boxes;
+    ASSERT_TRUE(RunPrintJob({report.get()}, nullptr)) << boxes.LastPrompt().toStdString();
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  }
+  ASSERT_TRUE(service.WaitForOutput("kv-krawedzie")) << service.ErrorLog().toStdString();
+  const QString pdf = service.Output("kv-krawedzie");
+  const QList<reporttest::Sheet> sheets = reporttest::SheetsOf(pdf);
+  EXPECT_EQ(sheets.size(), 58);
+  EXPECT_EQ(report->PageCount(), 58);
+  static const QRegularExpression amount(R"(^\d+,\d\d$)");
+  int notes = 0;
+  QStringList broken;
+  for (qsizetype p = 0; p < sheets.size(); ++p) {
+    const QList<reporttest::Word>& words = sheets[p].words;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+      if (words[i].text != "upustem:") continue;
+      ++notes;
+      // The next word of the note's line: right of the label, on its line.
+      const reporttest::Word* next = nullptr;
+      for (const reporttest::Word& v : words)
+        if (v.box.left() > words[i].box.right() && std::abs(v.box.top() - words[i].box.top()) < 1 &&
+            (!next || v.box.left() < next->box.left()))
+          next = &v;
+      if (!next || !amount.match(next->text).hasMatch() || next->box.left() - words[i].box.right() > 6)
+        broken << QString("%1: after %2 next %3 at %4,%5 label right %6")
+                      .arg(p + 1)
+                      .arg(words[i].box.top())
+                      .arg(next ? next->text : QString())
+                      .arg(next ? next->box.left() : 0)
+                      .arg(next ? next->box.top() : 0)
+                      .arg(words[i].box.right());
+    }
+  }
+  EXPECT_EQ(notes, 1626);
+  EXPECT_TRUE(broken.isEmpty()) << broken.size()
+                                << " notes broken, first: " << broken.mid(0, 5).join("; ").toStdString();
+  reporttest::ExpectRunningNumbersWhole(pdf, "Lp.", 2440);
+}
+
+// Built for one queue, then the template and the margins changed (as while
+// the preview is open), then laid out for another queue: the invoice and the
+// correction come out as a build made then for that queue with the template
+// and margins of before, not with the new ones.
+TEST_F(InvoiceOnAnotherPrinter, ABuildForAnotherPrinterKeepsItsTemplateAndMargins) {
+  QList<Line> lines;
+  for (int i = 1; i <= 30; ++i) lines.append({QString("Usługa nr %1").arg(i), 2, "123,00", "23", 0});
+  const qint64 id = AddInvoice("12/03/24", lines);
+  CurrentDatabase->Execute(
+      "UPDATE faktury_pola SET korekta_ilosc = 0 WHERE rowid IN (SELECT rowid FROM faktury_pola WHERE kat = "
+      "? "
+      "ORDER BY rowid LIMIT 3)",
+      {id});
+  const QString path = TemplateWith({});
+  const QString original = ReadTemplateFile(path);
+  for (bool korekta : {false, true}) {
+    SCOPED_TRACE(korekta ? "correction" : "invoice");
+    auto look = [](VBReport& r) {
+      QStringList out{QString::number(double(r.MarginLeft())), QString::number(double(r.MarginRight())),
+                      r.Sections("top[0]")->TextBoxs(2)->Text};
+      for (int c = 0; c < r.Tables(0)->GetColsCount(); ++c)
+        out << QString::number(double(r.Tables(0)->Cols(c)->Width));
+      return out;
+    };
+    ASSERT_TRUE(WriteTemplateFile(path, original));
+    UsePrintMargins();
+    // What a build made for the wide-edged queue with them lays out.
+    reporttest::ResetPrinterState();
+    reporttest::UseQueue("kv-krawedzie");
+    std::unique_ptr<VBReport> fresh = Build(korekta, id, path);
+    ASSERT_TRUE(fresh);
+    LayOutReports({fresh.get()});
+    const QStringList expected = look(*fresh);
+
+    reporttest::ResetPrinterState();
+    reporttest::UseQueue("kv-bez");
+    std::unique_ptr<VBReport> report = Build(korekta, id, path);
+    ASSERT_TRUE(report);
+    // Changed after the build: another heading and other column shares,
+    // wider margins.
+    QString changed = original;
+    changed.replace("stosunek_pol 25:265:0:30:0:50:65:0:75:35:65:75",
+                    "stosunek_pol 60:230:0:30:0:50:65:0:75:35:65:75");
+    changed.replace(QRegularExpression("(?m)^(faktura_nazwa|korekta_nazwa) .*$"), "\\1 ZMIENIONY SZABLON");
+    ASSERT_NE(changed, original);
+    ASSERT_TRUE(WriteTemplateFile(path, changed));
+    for (const char* key : {"Drukarka_Margines_Lewy", "Drukarka_Margines_Prawy", "Drukarka_Margines_Gorny",
+                            "Drukarka_Margines_Dolny"})
+      WriteIni("general", key, "90", "Kolvane.ini");
+    reporttest::UseQueue("kv-krawedzie");
+    ASSERT_TRUE(report->BuiltForOtherPrinter());
+    LayOutReports({report.get()});
+    EXPECT_EQ(look(*report), expected);
+    EXPECT_FALSE(look(*report).join(' ').contains("ZMIENIONY"));
   }
 }
 

@@ -5,7 +5,9 @@
 // where their text can wrap (the lists below were taken then), and the walk
 // that finds them agrees with the page count and with the pages drawn.
 // What the pages draw, command by command, is what it was before the
-// drawing pass kept the measures of its fonts (the digests were taken then).
+// drawing pass kept the measures of its fonts (the digests were taken then;
+// the invoice's again when its discount notes joined their amount to their
+// label with a no-break space).
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -232,7 +234,7 @@ TEST_F(PageBreaks, AnInvoiceOf59Pages) {
       "2:1824", "2:1869", "2:1914", "2:1959", "2:2004", "2:2048", "2:2094", "2:2138", "2:2184", "2:2228",
       "2:2274", "2:2320", "2:2364", "2:2409", "2:2454", "2:2499", "2:2544", "2:2589"};
   EXPECT_EQ(starts, expected) << starts.join("\", \"").toStdString();
-  EXPECT_EQ(digest, "b31cc7f576740bfe10d0");
+  EXPECT_EQ(digest, "0c79a3abb21d57f96fed");
 }
 
 TEST_F(PageBreaks, TheHistoryOfInvoices) {

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPicture>
 
+#include "controls/dcstyles.h"
 #include "platform/msgbox.h"
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
@@ -599,6 +600,46 @@ TEST_F(Pagination, ANumberColumnGrowsToItsWidestNumber) {
     const reporttest::DrawnText* number = FindText(texts, c.widest);
     ASSERT_TRUE(number);
     EXPECT_GE(number->pos.x(), report->MarginLeft() + report->GlobalLineWidth + 4);
+  }
+}
+
+// The width a number column needs comes from a column whose texts keep their
+// lines: a name that fills its column exactly stays on its one line while a
+// column of short values gives; only where every other column would break a
+// text again does the widest give, the number being whole coming first.
+TEST_F(Pagination, ANumberColumnTakesItsWidthWhereNoTextBreaksAgain) {
+  const QString name = "Usługa serwisowa – naprawa żurawia";
+  const float tight = float(QFontMetricsF(MakeQFont(StdFont::Make("Tahoma", 8), 96)).horizontalAdvance(name));
+  struct Case {
+    const char* what;
+    float unit, value;  // 0: no such column
+    int donor;          // the column expected to give the width
+  };
+  for (const Case& c : {Case{"a value column has room", 60, 90, 3}, Case{"a unit column has room", 60, 0, 2},
+                        Case{"no column has room", 0, 0, 1}}) {
+    SCOPED_TRACE(c.what);
+    auto report = NewReport();
+    VBReportTable* table = report->Tables(report->AddTable("pozycje"));
+    QList<float> widths = {25, tight + 8 + 2};
+    if (c.unit > 0) widths << c.unit;
+    if (c.value > 0) widths << c.value;
+    table->SetColsCount(int(widths.size()));
+    for (int i = 0; i < widths.size(); ++i) table->Cols(i)->Width = widths[i];
+    for (const char* lp : {"1", "2440"}) {
+      const int row = table->AddRow();
+      table->SetCellText(row, 0, QString(lp));
+      table->SetCellText(row, 1, name);
+      if (c.unit > 0) table->SetCellText(row, 2, "szt.");
+      if (c.value > 0) table->SetCellText(row, 3, "1234,56");
+    }
+    report->CheckReport();
+    const float grown = table->Cols(0)->Width - 25;
+    EXPECT_GT(grown, 0);
+    for (int i = 1; i < widths.size(); ++i)
+      EXPECT_FLOAT_EQ(table->Cols(i)->Width, i == c.donor ? widths[i] - grown : widths[i]) << i;
+    // Done once: a second pass changes nothing.
+    report->CheckReport();
+    EXPECT_FLOAT_EQ(table->Cols(0)->Width, 25 + grown);
   }
 }
 

@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -575,9 +577,34 @@ TEST_F(PrintServiceTest, OnlyAPrintMadeChangesThePrinterRemembered) {
   }
 }
 
+// The number of copies the service keeps for the newest job; 1 when the job
+// names none.
+int NewestJobCopies() {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs(&jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  int id = 0;
+  for (int i = 0; i < count; ++i) id = qMax(id, jobs[i].id);
+  cupsFreeJobs(count, jobs);
+  if (id == 0) return 0;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
+                   id);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  ipp_attribute_t* copies = response ? ippFindAttribute(response, "copies", IPP_TAG_INTEGER) : nullptr;
+  const int value = copies ? ippGetInteger(copies, 0) : 1;
+  ippDelete(response);
+  return value;
+}
+
+// An instance of the user's print options chosen in the dialog prints with
+// every option it sets, as the service's own tools print with them: its
+// priority and its three copies.
 TEST_F(PrintServiceTest, AnInstanceChosenInTheDialogPrintsWithItsOptions) {
   QString why;
-  if (!service.AddInstance("kv-krawedzie", "kopia", {"job-priority=77"}, &why))
+  if (!service.AddInstance("kv-krawedzie", "kopia", {"copies=3", "job-priority=77"}, &why))
     GTEST_SKIP() << why.toStdString();
   ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains("kv-krawedzie/kopia"));
   UseQueue("kv-ps");
@@ -605,6 +632,7 @@ TEST_F(PrintServiceTest, AnInstanceChosenInTheDialogPrintsWithItsOptions) {
   ASSERT_EQ(jobs.size(), 1);
   EXPECT_EQ(jobs[0].queue, "kv-krawedzie");
   EXPECT_EQ(jobs[0].priority, 77);
+  EXPECT_EQ(NewestJobCopies(), 3);
 
   // Remembered: the next login takes it without a question, and it is
   // printed to again.
@@ -619,6 +647,7 @@ TEST_F(PrintServiceTest, AnInstanceChosenInTheDialogPrintsWithItsOptions) {
     EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   }
   EXPECT_EQ(service.JobCount(), 2);
+  EXPECT_EQ(NewestJobCopies(), 3);
 
   // An instance answers for its queue; one the options no longer define
   // prints with the queue's own options.
@@ -632,6 +661,51 @@ TEST_F(PrintServiceTest, AnInstanceChosenInTheDialogPrintsWithItsOptions) {
       {"kv-brak/kopia", QueueState::Missing},
   };
   for (const auto& s : states) EXPECT_EQ(QueueStateOf(s.printer), s.state) << s.printer;
+}
+
+// Printed to a file, then "Drukuj" again from the same window: the dialog
+// opens on its print-to-file entry with the file, not on the service's
+// first queue, and "Wydrukuj" writes the file again; no job is made and the
+// file stays the printer remembered.
+TEST_F(PrintServiceTest, AfterAPrintToAFileTheDialogOpensOnTheFile) {
+  UseQueue("kv-ps");
+  auto report = TableReport(10, 38);
+  PrepareReport(*report);
+  const QString pdf = testsupport::TempDir() + "/wydruk.pdf";
+  QStringList shown;
+  modal.Answer(
+      "PrintDialog",
+      [&](QDialog& dialog) {
+        auto* printers = dialog.findChild<QComboBox*>("printers");
+        auto* file = dialog.findChild<QLineEdit*>("filename");
+        ASSERT_TRUE(printers && file);
+        shown << printers->currentText() + (file->isEnabled() ? " " + file->text() : QString(" (no file)"));
+        if (shown.size() == 1) {
+          // The first time the user picks the file output and types its name.
+          printers->setCurrentIndex(printers->count() - 1);
+          ASSERT_TRUE(file->isEnabled());
+          file->setText(pdf);
+        }
+        // Written anew: the dialog would otherwise ask whether to overwrite
+        // it.
+        QFile::remove(pdf);
+        dialog.accept();
+      },
+      true);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    vb::MsgBoxCapture boxes;
+    EXPECT_TRUE(RunPrintJob({report.get()}, nullptr));
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    EXPECT_EQ(ReadIni("general", "Drukarka", "Kolvane.ini"), PdfPrinterName());
+    EXPECT_EQ(ReadIni("general", "Drukarka_Driver", "Kolvane.ini"), "PDF");
+    EXPECT_EQ(ReadIni("general", "Drukarka_Port", "Kolvane.ini"), pdf);
+  }
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[0], "kv-ps (no file)");
+  EXPECT_EQ(shown[1], "Drukuj do pliku (PDF) " + pdf);
+  EXPECT_EQ(service.JobCount(), 0);
 }
 
 TEST_F(PrintServiceTest, AfterNoAtLoginTheNextPrintNamesTheStoppedService) {

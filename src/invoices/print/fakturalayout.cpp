@@ -94,12 +94,18 @@ void BuildCopy(VBReport& report, const QString& t, StyleRecord& style) {
 
 std::unique_ptr<VBReport> BuildFakturaReport(int copies, const QString& templatePath) {
   if (!PrinterReady()) return nullptr;
+  const std::optional<LayoutInputs> inputs = ReadLayoutInputs(templatePath, false);
+  return inputs ? LayOutFakturaReport(copies, *inputs) : nullptr;
+}
+
+std::unique_ptr<VBReport> LayOutFakturaReport(int copies, const LayoutInputs& inputs) {
+  if (!PrinterReady()) return nullptr;
   return BuildPrintout([&]() -> std::unique_ptr<VBReport> {
-    const QString t = ReadPrintTemplate(templatePath);
+    const QString& t = inputs.templateText;
     auto report = std::make_unique<VBReport>();
-    report->SetMarginLeft(PrintMargin(QStringLiteral("Drukarka_Margines_Lewy")));
-    report->SetMarginRight(PrintMargin(QStringLiteral("Drukarka_Margines_Prawy")));
-    report->SetMarginTop(PrintMargin(QStringLiteral("Drukarka_Margines_Gorny")));
+    report->SetMarginLeft(inputs.margins.left);
+    report->SetMarginRight(inputs.margins.right);
+    report->SetMarginTop(inputs.margins.top);
     report->SetMarginBottom(0);
     report->SetOrientation(1);
     report->DefaultFont = StdFont::Make(QStringLiteral("Tahoma"), 8.5);

@@ -23,6 +23,7 @@
 #include <QString>
 #include <memory>
 
+#include "invoices/print/layout_common.h"
 #include "reports/vbreport.h"
 
 // The new report, or null: without a printer context (after the printer
@@ -30,3 +31,6 @@
 // the cause and "!"). A template path that does not exist fails the build
 // and creates no file.
 std::unique_ptr<VBReport> BuildFakturaReport(int copies, const QString& templatePath);
+// The same from the template and the margins read before (the build of a
+// printout keeps them for its build again).
+std::unique_ptr<VBReport> LayOutFakturaReport(int copies, const invoiceprint::LayoutInputs& inputs);

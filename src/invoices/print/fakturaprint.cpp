@@ -4,6 +4,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "invoices/print/fakturalayout.h"
 #include "invoices/print/invoiceprint_data.h"
@@ -133,9 +134,12 @@ void FillLines(InvoiceFill& f, const QVector<PrintRecord>& lines) {
     const double netBefore = vb::CDbl(unitNet.Add(1, vat, double(gross), 0).at(cSumator::LineNetto));
 
     QString name = ToText(line.Field(QStringLiteral("nazwa")));
+    // The amount stays on the line of its label: a note too long for its
+    // column breaks before "upustem:", never between the two.
     if (discount > 0)
       name += QChar(1) + QStringLiteral("Do tej pozycji naliczono rabat ") + NzStr(upust) +
-              QStringLiteral("%. Cena netto przed upustem: ") + vb::Format(netBefore, unitPattern);
+              QStringLiteral("%. Cena netto przed upustem:") + QChar(0x00A0) +
+              vb::Format(netBefore, unitPattern);
     table.SetCellText(row, 0, number);
     table.SetCellText(row, 1, name);
     table.SetCellText(row, 2, NzStr(line.Field(QStringLiteral("indeks"))));
@@ -295,11 +299,12 @@ std::optional<OwnedReports> BuildFakturaReports(const QString& ids, int oryginal
   const auto marker = std::make_shared<int>(0);
   try {
     if (!CurrentDatabase) throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
-    // The options of the login; read afresh when no main window holds them.
-    std::unique_ptr<clsOptions> ownOptions;
-    if (!AppOptions) ownOptions = std::make_unique<clsOptions>();
-    const bool walutaCalc =
-        ToBool((AppOptions ? *AppOptions : *ownOptions).GetOption(QStringLiteral("waluta_calc")));
+    // The options of the login (read afresh when no main window holds
+    // them), the template and the margins: read once, and kept with each
+    // build for its build again on another printer.
+    const auto options = std::make_shared<const clsOptions>(AppOptions ? *AppOptions : clsOptions());
+    const bool walutaCalc = ToBool(options->GetOption(QStringLiteral("waluta_calc")));
+    std::optional<LayoutInputs> inputs;
     db::Database& database = *CurrentDatabase;
     const QStringList captions = FakturaCopyCaptions(oryginaly, kopie, duplikaty);
     OwnedReports reports;
@@ -322,20 +327,24 @@ std::optional<OwnedReports> BuildFakturaReports(const QString& ids, int oryginal
         return std::nullopt;
       }
       const QVector<PrintRecord> lines = LoadInvoiceLines(database, id);
+      if (!inputs) {
+        if (PrinterReady()) inputs = ReadLayoutInputs(templatePath, false);
+        if (!inputs) {
+          vb::MsgBox(QStringLiteral("Wystąpił błąd przy generowaniu raportu!"), vb::vbCritical);
+          return std::nullopt;
+        }
+      }
       // The layout and its filling from the records read: built again from
       // them for another printer.
-      std::unique_ptr<VBReport> report = KeptBuild([=]() -> std::unique_ptr<VBReport> {
-        std::unique_ptr<VBReport> report = BuildFakturaReport(int(copies), templatePath);
+      std::unique_ptr<VBReport> report = KeptBuild([=, layout = *inputs]() -> std::unique_ptr<VBReport> {
+        std::unique_ptr<VBReport> report = LayOutFakturaReport(int(copies), layout);
         if (!report) return nullptr;
-        std::unique_ptr<clsOptions> ownOptions;
-        if (!AppOptions) ownOptions = std::make_unique<clsOptions>();
-        const clsOptions& options = AppOptions ? *AppOptions : *ownOptions;
         const bool doklFak = ToBool(company->Field(QStringLiteral("dokl_fak")));
         const PrintRecord& inv = *invoice;
         cSumator sum;
         const double kurs = ToNumber(inv.Field(QStringLiteral("waluta_kurs")));
         sum.SetWaluta(kurs);
-        InvoiceFill fill{*report,   options, inv, company, sum, walutaCalc, doklFak, kurs == 1 ? 1.0 : kurs,
+        InvoiceFill fill{*report,   *options, inv, company, sum, walutaCalc, doklFak, kurs == 1 ? 1.0 : kurs,
                          QString(), *marker};
 
         *marker = 2;

@@ -173,14 +173,20 @@ void BuildKorektaCopy(VBReport& report, const QString& t, StyleRecord& style) {
 std::unique_ptr<VBReport> BuildKorektaReport(int copies, const QString& templatePath) {
   if (!PrinterReady()) return nullptr;
   // The correction's box has always ended with a full stop.
+  const std::optional<LayoutInputs> inputs = ReadLayoutInputs(templatePath, true, QStringLiteral("."));
+  return inputs ? LayOutKorektaReport(copies, *inputs) : nullptr;
+}
+
+std::unique_ptr<VBReport> LayOutKorektaReport(int copies, const LayoutInputs& inputs) {
+  if (!PrinterReady()) return nullptr;
   return BuildPrintout(
       [&]() -> std::unique_ptr<VBReport> {
-        const QString t = ReadPrintTemplate(templatePath);
+        const QString& t = inputs.templateText;
         auto report = std::make_unique<VBReport>();
-        report->SetMarginLeft(PrintMargin(QStringLiteral("Drukarka_Margines_Lewy")));
-        report->SetMarginTop(PrintMargin(QStringLiteral("Drukarka_Margines_Gorny")));
-        report->SetMarginRight(PrintMargin(QStringLiteral("Drukarka_Margines_Prawy")));
-        report->SetMarginBottom(PrintMargin(QStringLiteral("Drukarka_Margines_Dolny")));
+        report->SetMarginLeft(inputs.margins.left);
+        report->SetMarginTop(inputs.margins.top);
+        report->SetMarginRight(inputs.margins.right);
+        report->SetMarginBottom(inputs.margins.bottom);
         report->DefaultCopies = 1;
         report->SetOrientation(1);
         report->DefaultFont = StdFont::Make(QStringLiteral("Tahoma"), 8);

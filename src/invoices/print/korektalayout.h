@@ -18,9 +18,13 @@
 #include <QString>
 #include <memory>
 
+#include "invoices/print/layout_common.h"
 #include "reports/vbreport.h"
 
 // The new report, or null: without a printer context (after the printer
 // prompt), or when the build failed ("Nastąpił nieoczekiwany błąd: " with the
 // cause and "."). A logo file that cannot be found is left out silently.
 std::unique_ptr<VBReport> BuildKorektaReport(int copies, const QString& templatePath);
+// The same from the template and the margins read before (the bottom one
+// too; the build of a printout keeps them for its build again).
+std::unique_ptr<VBReport> LayOutKorektaReport(int copies, const invoiceprint::LayoutInputs& inputs);

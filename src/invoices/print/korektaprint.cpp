@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <optional>
 
 #include "invoices/korekta_sumy.h"
 #include "invoices/print/invoiceprint_data.h"
@@ -144,10 +146,8 @@ void FillCopies(const VBReport& report, int copies) {
 
 // Fills the correction's layout from the records read.
 void FillKorekta(VBReport& report, const PrintRecord& inv, const std::optional<PrintRecord>& company,
-                 const QVector<PrintRecord>& lines, int copies, bool withOriginal) {
-  std::unique_ptr<clsOptions> ownOptions;
-  if (!AppOptions) ownOptions = std::make_unique<clsOptions>();
-  const clsOptions& options = AppOptions ? *AppOptions : *ownOptions;
+                 const QVector<PrintRecord>& lines, int copies, bool withOriginal,
+                 const clsOptions& options) {
   Currency cur;
   cur.calc = ToBool(options.GetOption(QStringLiteral("waluta_calc")));
   QString title = QStringLiteral("FAKTURA VAT");
@@ -277,7 +277,11 @@ void FillKorekta(VBReport& report, const PrintRecord& inv, const std::optional<P
 
 std::unique_ptr<VBReport> BuildKorektaPrintout(const QString& id, int copies, bool withOriginal,
                                                const QString& templatePath) {
-  std::unique_ptr<VBReport> report = BuildKorektaReport(copies, templatePath);
+  // The template and the margins, read once and kept with the build for
+  // its build again on another printer.
+  std::optional<LayoutInputs> inputs;
+  if (PrinterReady()) inputs = ReadLayoutInputs(templatePath, true, QStringLiteral("."));
+  std::unique_ptr<VBReport> report = inputs ? LayOutKorektaReport(copies, *inputs) : nullptr;
   if (!report) {
     vb::MsgBox(QStringLiteral("Wystąpił błąd przy generowaniu raportu!"), vb::vbCritical);
     return nullptr;
@@ -296,11 +300,14 @@ std::unique_ptr<VBReport> BuildKorektaPrintout(const QString& id, int copies, bo
     }
     const std::optional<PrintRecord> company = LoadCompanyRecord(database);
     const QVector<PrintRecord> lines = LoadInvoiceLines(database, invoiceId);
-    FillKorekta(*report, *invoice, company, lines, copies, withOriginal);
-    // Built again from the same records for another printer.
-    report->KeepBuild([=]() -> std::unique_ptr<VBReport> {
-      std::unique_ptr<VBReport> again = BuildKorektaReport(copies, templatePath);
-      if (again) FillKorekta(*again, *invoice, company, lines, copies, withOriginal);
+    // The options of the login, read afresh when no main window holds them.
+    const auto options = std::make_shared<const clsOptions>(AppOptions ? *AppOptions : clsOptions());
+    FillKorekta(*report, *invoice, company, lines, copies, withOriginal, *options);
+    // Built again from the same records, template and settings for another
+    // printer.
+    report->KeepBuild([=, layout = *inputs]() -> std::unique_ptr<VBReport> {
+      std::unique_ptr<VBReport> again = LayOutKorektaReport(copies, layout);
+      if (again) FillKorekta(*again, *invoice, company, lines, copies, withOriginal, *options);
       return again;
     });
     return report;

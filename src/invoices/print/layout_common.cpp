@@ -12,6 +12,19 @@
 
 namespace invoiceprint {
 
+std::optional<LayoutInputs> ReadLayoutInputs(const QString& templatePath, bool withBottom,
+                                             const QString& ending) {
+  LayoutInputs inputs;
+  if (!RunBuildStep(
+          [&] {
+            inputs.templateText = ReadPrintTemplate(templatePath);
+            inputs.margins = ReadPrintMargins(withBottom);
+          },
+          ending))
+    return std::nullopt;
+  return inputs;
+}
+
 float ColumnOffset(const VBReportTable& table, int column, float lineWidth) {
   return table.ColumnLeft(column, lineWidth);
 }

@@ -5,12 +5,27 @@
 // (reports/printkit.h).
 #include <QString>
 #include <QVector>
+#include <optional>
 
 #include "reports/printkit.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
 
 namespace invoiceprint {
+
+// The template and the print margins an invoice's or a correction's
+// printout is laid out with: read once, when it is built, and kept with its
+// build, so that the build again for another printer lays it out as it was
+// built (a template or a margin changed meanwhile acts on the next
+// printout, on every printer alike).
+struct LayoutInputs {
+  QString templateText;
+  PrintMargins margins;
+};
+// Reads them (the bottom margin when asked); nothing, after the build's
+// error box with the ending given, when the template cannot be read.
+std::optional<LayoutInputs> ReadLayoutInputs(const QString& templatePath, bool withBottom,
+                                             const QString& ending = QStringLiteral("!"));
 
 // Where the totals stand under an item table: the caption spans the last of
 // the columns 0 to 7 that is wider than 0 (none: labelColumn is -1), and the
