@@ -73,34 +73,7 @@ class PaintCount : public QObject {
   QWidget* window_;
 };
 
-// A list of some thousand pages: one table of short rows with borders.
-std::unique_ptr<VBReport> LongReportLayout(int rows) {
-  auto report = std::make_unique<VBReport>();
-  report->Title = QStringLiteral("Długa lista");
-  report->SetMarginLeft(38);
-  report->SetMarginTop(40);
-  report->SetMarginBottom(40);
-  const int f = report->Footer()->AddLabel();
-  report->Footer()->Labels(f)->Caption = QStringLiteral("Strona #/%");
-  report->Footer()->Labels(f)->Width = 200;
-  VBReportTable* table = report->Tables(report->AddTable(QStringLiteral("pozycje")));
-  table->SetColsCount(3);
-  for (int c = 0; c < 3; ++c) {
-    table->Cols(c)->Title = QStringLiteral("Kolumna %1").arg(c + 1);
-    table->Cols(c)->Width = 200;
-  }
-  table->BorderRowsBottom = table->BorderRowsVerticalInside = table->BorderRowsVerticalOutside = true;
-  for (int r = 0; r < rows; ++r) {
-    const int row = table->AddRow();
-    table->SetCellText(row, 0, r + 1);
-    table->SetCellText(row, 1, QStringLiteral("Pozycja %1 – żółć").arg(r + 1));
-    table->SetCellText(row, 2, QStringLiteral("%1,00 zł").arg(r));
-  }
-  return report;
-}
-std::unique_ptr<VBReport> LongReport(int rows) {
-  return KeptBuild([rows] { return LongReportLayout(rows); });
-}
+std::unique_ptr<VBReport> LongReport(int rows) { return reporttest::LongList(rows); }
 
 // Pixels of the bar on the screen (the window read back from the X server
 // into `shot`) in the main colour.
