@@ -306,8 +306,9 @@ TEST_F(Preview, ALongPrintoutIsShownFromItsFirstPageAndEndsAsTheOneShotLayout) {
     EXPECT_EQ(reporttest::Marks(preview.PageAt(i)), reporttest::Marks(pages[i])) << "page " << i + 1;
     EXPECT_EQ(preview.PageAt(i).boundingRect(), pages[i].boundingRect());
   }
-  EXPECT_NE(reporttest::FindText(reporttest::TextsOf(preview.PageAt(0)), QString("Strona 1/%1").arg(pages.size())),
-            nullptr);
+  EXPECT_NE(
+      reporttest::FindText(reporttest::TextsOf(preview.PageAt(0)), QString("Strona 1/%1").arg(pages.size())),
+      nullptr);
 }
 
 // "Anuluj" while the pages are found stops it at once: the pages found stay

@@ -70,7 +70,7 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   if (testsupport::ChildArgument().isEmpty()) GTEST_SKIP() << "runs in the child of StartsAnXServer...";
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   reporttest::UsePdfPrinter(1200, 0);
-  auto report = LongReport(60000);
+  auto report = LongReport(200000);
   // As the print window prepares it: the pages are counted as they are laid out.
   PrepareReportUncounted(*report);
 
@@ -85,6 +85,8 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   QElapsedTimer sinceLoad;
   sinceLoad.start();
   testsupport::ShowOnScreen(preview);
+  // Pages were found while the window waited to be shown.
+  const int atShow = preview.PagesCount();
 
   QStringList counters;
   QImage shot;
@@ -93,21 +95,22 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   QElapsedTimer waited;
   waited.start();
   while (preview.LayingOut() && foundAtClick < 0 && waited.elapsed() < 60000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (counters.isEmpty() || counters.last() != preview.lblStatus->text()) counters << preview.lblStatus->text();
+    QApplication::processEvents();
+    if (counters.isEmpty() || counters.last() != preview.lblStatus->text())
+      counters << preview.lblStatus->text();
     if (shownAfter < 0 && paints.count > 0) shownAfter = sinceLoad.elapsed();
-    if (foundAtShot < 0 && preview.PagesCount() >= 40 && paints.count > 0) {
+    if (foundAtShot < 0 && preview.PagesCount() >= atShow + 20 && paints.count > 0) {
       paintsAtShot = paints.count;
       foundAtShot = preview.PagesCount();
       shot = OnScreen(preview.Prev);
     }
-    if (foundAtShot >= 0 && preview.PagesCount() >= 160) {
+    if (foundAtShot >= 0 && preview.PagesCount() >= foundAtShot + 100) {
       foundAtClick = preview.PagesCount();
       testsupport::ClickAt(preview.ButtonCancel);
     }
   }
   shot.save(testsupport::ArtifactsDir() + "/preview_x11_first_page.png");
-  ASSERT_GE(foundAtClick, 160) << "the layout let no event through before its end";
+  ASSERT_GE(foundAtClick, atShow + 120) << "the layout let no event through before its end";
   RecordProperty("first_page_painted_after_ms", int(shownAfter));
 
   // The first page was painted on the screen while the rest was laid out...
@@ -115,7 +118,8 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   ASSERT_FALSE(shot.isNull());
   const QPointF offset = preview.PageOffset();
   const QSizeF page = preview.ZoomedPageSize();
-  EXPECT_EQ(QColor(shot.pixel(int(-offset.x() + page.width() / 2), int(-offset.y() + 20))), QColor(Qt::white));
+  EXPECT_EQ(QColor(shot.pixel(int(-offset.x() + page.width() / 2), int(-offset.y() + 20))),
+            QColor(Qt::white));
   EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(60, 80, 86));
   // ...the counter growing page after page...
   EXPECT_GE(counters.size(), 3) << counters.join(" | ").toStdString();
