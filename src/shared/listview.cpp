@@ -1021,9 +1021,9 @@ struct TextKeyed {
   uint32_t at;  // the row's place before the sort
   ListItem* row;
 };
-// An amount's key and the row's place before the sort in one number, the
-// key above the place: sorted as plain numbers, rows of equal amounts keep
-// their order.
+// An amount's key, the row's place before the sort and the row's number in
+// the sort's list of rows in one number, in that order from the top:
+// sorted as plain numbers, rows of equal amounts keep their order.
 using AmountKeyed = unsigned __int128;
 // The order is given as the rows in their new order and, for each row's
 // old place, its new one.
@@ -1054,7 +1054,6 @@ struct SortScratch {
   SortBytes bytes;
   std::vector<TextKeyed> texts;
   std::vector<AmountKeyed> amounts;
-  std::vector<ListItem*> byPlace;
   NewOrder order;
 };
 
@@ -1209,12 +1208,9 @@ bool AmountKeyOf(const QString& text, AmountKey* key) {
 // The rows in the order of the amounts their column shows; false when an
 // amount is too wide for that order.
 bool AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descending, NewOrder& order) {
-  SortScratch& scratch = Scratch();
-  std::vector<AmountKeyed>& keyed = scratch.amounts;
-  std::vector<ListItem*>& byPlace = scratch.byPlace;
+  std::vector<AmountKeyed>& keyed = Scratch().amounts;
   keyed.clear();
   keyed.reserve(rows.size());
-  byPlace.assign(rows.size(), nullptr);
   const CellFetch fetch(rows, column0);
   for (size_t i = 0; i < rows.size(); ++i) {
     fetch.Ahead(i);
@@ -1223,16 +1219,15 @@ bool AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descendin
     // An amount of more than twenty whole digits overflows the form's
     // width: its text orders otherwise, so the forms themselves decide.
     if (!AmountKeyOf(CellOf(*r, column0), &key)) return false;
-    // The group above the value; a finite double's bits, the sign's bit
-    // flipped for a positive value and all of them for a negative one,
-    // order as the values do. A zero of either sign is the same amount.
-    const quint64 bits = std::bit_cast<quint64>(key.value + 0.0);
-    const quint64 value = (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
-    AmountKeyed rank = AmountKeyed(quint64(key.group)) << 64 | value;
-    if (descending) rank = ~rank & ((AmountKeyed(1) << 66) - 1);
-    const uint32_t at = PlaceOf(*r);
-    byPlace[at] = r;
-    keyed.push_back(rank << 32 | at);
+    // A finite double's bits, the sign's bit flipped for a positive value
+    // and all of them for a negative one, order as the values do, and
+    // never as 0: no number comes first, then the negatives (their zero,
+    // a negative amount rounded away, above every other), then zero
+    // (of either sign) and the positives.
+    const quint64 bits = std::bit_cast<quint64>(key.group == 2 ? key.value + 0.0 : key.value);
+    quint64 rank = key.group == 0 ? 0 : key.group == 1 ? ~bits : bits | (quint64(1) << 63);
+    if (descending) rank = ~rank;
+    keyed.push_back(AmountKeyed(rank) << 64 | AmountKeyed(PlaceOf(*r)) << 32 | i);
   }
   // A list is most often filled in the order it is sorted by: one pass
   // finds that out.
@@ -1241,9 +1236,8 @@ bool AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descendin
   order.rows.reserve(keyed.size());
   order.placeOf.assign(keyed.size(), 0);
   for (const AmountKeyed k : keyed) {
-    const auto at = uint32_t(k);
-    order.placeOf[at] = int(order.rows.size());
-    order.rows.push_back(byPlace[at]);
+    order.placeOf[uint32_t(k >> 32)] = int(order.rows.size());
+    order.rows.push_back(rows[uint32_t(k)]);
   }
   return true;
 }
