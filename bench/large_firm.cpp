@@ -8,7 +8,8 @@
 // VAT register, each gathered, built, counted and drawn page by page (the
 // print run's work up to the printer; counters count_ms and draw_ms for the
 // page count and the drawing); the history's "Podgląd" to its first page
-// and its memory, beside the same pages all drawn and kept as the preview
+// and its memory, the history from gathering to its preview's first page
+// with the rest laid out behind it, beside the same pages all drawn and kept as the preview
 // once made them; and, to see that nothing else got slower, the save of an
 // invoice and the side pane of the largest debtor.
 // The first run makes the firm (about a minute); later runs copy it.
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -439,6 +441,8 @@ void BM_HistoriaPodglad(benchmark::State& state) {
       first += std::chrono::duration<double>(Clock::now() - t0).count();
       firstCpu += ThreadSeconds() - c0;
       most = ResidentMb();
+      // The rest laid out behind the first page, before the last is asked for.
+      while (preview.LayingOut()) QCoreApplication::processEvents();
       pages = preview.PagesCount();
       for (auto step : {&ReportPreview::NavigateRightMax_Click, &ReportPreview::NavigateLeft_Click}) {
         const auto p0 = Clock::now();
@@ -460,6 +464,55 @@ void BM_HistoriaPodglad(benchmark::State& state) {
   state.counters["mb_previewing"] = previewing;
   state.counters["mb_after_close"] = afterClose;
   state.counters["pages"] = pages;
+}
+
+// A year's history from the print button to its preview's first page, as
+// the user waits for it: gathered, built, prepared as the print window
+// prepares it (no pages counted), and "Podgląd" shown with its first page
+// painted (first_page_ms, first_page_cpu_ms the main thread's processor
+// time); then the rest laid out behind it, the event loop running
+// (all_pages_ms, from the start). Its pages when done (pages) are checked
+// against the count of the report prepared in full (counted_pages).
+void BM_HistoriaToFirstPage(benchmark::State& state) {
+  MainWindow();
+  using Clock = std::chrono::steady_clock;
+  const QString t = Template("faktury_historia");
+  double first = 0, firstCpu = 0, all = 0;
+  int pages = 0, counted = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const double c0 = ThreadSeconds();
+    const FakturyHistoriaPrintData data = fakturyraporty::LoadFakturyHistoriaPrintData(
+        *CurrentDatabase, 0, QDate(2024, 1, 1), QDate(2024, 12, 31), "", "", false);
+    std::unique_ptr<VBReport> report = BuildFakturyHistoriaReport(data, t, kNow);
+    PrepareReportUncounted(*report);
+    {
+      ReportPreview preview;
+      preview.SetReportsList({report.get()});
+      if (!preview.Load()) std::abort();
+      preview.show();
+      preview.Prev->repaint();
+      first += std::chrono::duration<double>(Clock::now() - t0).count();
+      firstCpu += ThreadSeconds() - c0;
+      while (preview.LayingOut()) QCoreApplication::processEvents();
+      all += std::chrono::duration<double>(Clock::now() - t0).count();
+      pages = preview.PagesCount();
+      preview.close();
+    }
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    std::unique_ptr<VBReport> full = BuildFakturyHistoriaReport(data, t, kNow);
+    PrepareReport(*full);
+    counted = full->PageCount();
+    if (counted != pages || report->PageCount() != pages) std::abort();
+    state.ResumeTiming();
+  }
+  const double n = double(state.iterations());
+  state.counters["first_page_ms"] = n > 0 ? first * 1000 / n : 0;
+  state.counters["first_page_cpu_ms"] = n > 0 ? firstCpu * 1000 / n : 0;
+  state.counters["all_pages_ms"] = n > 0 ? all * 1000 / n : 0;
+  state.counters["pages"] = pages;
+  state.counters["counted_pages"] = counted;
 }
 
 // The same click as the preview made it before it drew its pages when
@@ -528,6 +581,7 @@ BENCHMARK(BM_HistoriaYearCount)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RejestrVatMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The preview of the history first, before the pages kept raise the heap.
 BENCHMARK(BM_HistoriaPodglad)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_HistoriaToFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HistoriaPodgladAllPagesKept)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const benchmain::Program kProgram{[](const QString&) { return true; }, [] { g_panel.reset(); }};

@@ -32,8 +32,11 @@ Q_LOGGING_CATEGORY(lcPrintouts, "kolvane.printouts")
 
 // ---- Steps --------------------------------------------------------------------
 
-void PrepareReport(VBReport& report) {
-  report.CheckReport();
+namespace {
+
+// The preparation after the pages' count (or instead of it): the column
+// shares, the invoice's footer and the columns of no width.
+void PrepareCounted(VBReport& report) {
   report.CountStosunki();
   const QString kind = report.Title.left(7);
   if ((kind == QLatin1String("FAKTURA") || kind == QLatin1String("KOREKTA")) &&
@@ -44,6 +47,20 @@ void PrepareReport(VBReport& report) {
     for (int c = 0; c < table->GetColsCount(); ++c)
       if (table->Cols(c)->Width == 0) table->Cols(c)->Visible = false;
   }
+}
+
+}  // namespace
+
+void PrepareReport(VBReport& report) {
+  report.CheckReport();
+  PrepareCounted(report);
+}
+
+void PrepareReportUncounted(VBReport& report) {
+  // The number columns widened as CheckReport widens them, before their
+  // shares are recorded.
+  report.FitNumberColumns();
+  PrepareCounted(report);
 }
 
 QString PrintoutName(const ReportsList& reports) {
@@ -103,9 +120,10 @@ void PageMaker::Advance(const std::optional<VBReport::PageStart>& start) {
   if (start) {
     next_.start = *start;
     ++next_.number;
-  } else if (++report_ < reports_.size()) {
-    next_ = PagePlace{reports_[report_], {}, 1};
+    return;
   }
+  next_.report->SetWalkedPageCount(next_.number);
+  if (++report_ < reports_.size()) next_ = PagePlace{reports_[report_], {}, 1};
 }
 
 PageSpool::PageSpool() : file_(std::make_unique<QTemporaryFile>()) {}
@@ -517,7 +535,7 @@ bool RunPrintJob(const ReportsList& reports, QWidget* owner) {
 
 void PrintReport(VBReport* report) {
   if (!report) return;
-  PrepareReport(*report);
+  PrepareReportUncounted(*report);
   Drukuj window(ActivePrintOwner());
   window.SetReportsList({report});
   window.Nazwa->setText(report->Title);
@@ -526,7 +544,7 @@ void PrintReport(VBReport* report) {
 
 void PrintReports(ReportsList* reports) {
   if (!reports) return;
-  for (VBReport* report : *reports) PrepareReport(*report);
+  for (VBReport* report : *reports) PrepareReportUncounted(*report);
   Drukuj window(ActivePrintOwner());
   window.SetReportsList(*reports);
   window.Nazwa->setText(PrintoutName(*reports));

@@ -30,6 +30,11 @@ using ReportsList = QList<VBReport*>;
 // empties the first footer label of invoices and corrections ("FAKTURA",
 // "KOREKTA") and hides the columns of width 0.
 void PrepareReport(VBReport& report);
+// The same without counting the pages, as the print window prepares a
+// report: the print run counts them as it lays the report out for the
+// printer chosen, and the preview as it lays out its pages behind the
+// first one. PageCount stays as it was (0 on a report never counted).
+void PrepareReportUncounted(VBReport& report);
 // The name of the printout in the print window: the only report's title,
 // or "Dokumentów: " and the number of reports.
 QString PrintoutName(const ReportsList& reports);
@@ -54,7 +59,8 @@ QPicture DrawPageAt(const PagePlace& place);
 
 // The pages of a reports list one at a time, those of the first report
 // first, so that a window can show its progress and take input between two
-// pages: only the page being made is held.
+// pages: only the page being made is held. When a report's last page is
+// walked, its page count becomes the number of its pages walked.
 class PageMaker {
  public:
   // Measures every report for the current printer: its page size and the

@@ -1,6 +1,7 @@
 #include "reports/reportpreview.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QRect>
@@ -21,6 +22,7 @@
 namespace {
 // One step of a scroll bar, in screen pixels.
 constexpr double kScrollUnit = 25;
+
 constexpr OleColor kBackground = RGBValue(60, 80, 86);
 constexpr OleColor kBand = RGBValue(68, 92, 98);
 constexpr OleColor kShadow = RGBValue(40, 55, 58);
@@ -30,6 +32,7 @@ QRect PreviewCounterPlace() { return TwipsRect(4440, 180, 855, 255); }
 QRect PreviewNextPlace() { return TwipsRect(5280, 120, 300, 345); }
 QRect PreviewLastPlace() { return TwipsRect(5640, 120, 300, 345); }
 QRect PreviewZoomPlace() { return TwipsRect(6480, 120, 2535, 330); }
+QRect PreviewCancelPlace() { return TwipsRect(9120, 120, 975, 345); }
 }  // namespace
 
 PreviewView::PreviewView(ReportPreview* owner) : QWidget(owner), owner_(owner) {}
@@ -67,6 +70,11 @@ ReportPreview::ReportPreview(QWidget* parent) : QDialog(parent) {
   poleZoom->setGeometry(PreviewZoomPlace());
   poleZoom->setEditable(false);
   ButtonClose = MakeButton(this, QStringLiteral("Zamknij"), TwipsRect(10200, 120, 1575, 345));
+  ButtonCancel = MakeButton(this, QStringLiteral("Anuluj"), PreviewCancelPlace());
+  ButtonCancel->hide();
+  finder_ = new QTimer(this);
+  finder_->setInterval(0);
+  connect(finder_, &QTimer::timeout, this, [this] { FindPages(FindSliceMs); });
   Prev = new PreviewView(this);
   Prev->setGeometry(TwipsRect(120, 600, 11850, 6690));
   Prev->setAutoFillBackground(false);
@@ -89,6 +97,7 @@ ReportPreview::ReportPreview(QWidget* parent) : QDialog(parent) {
   connect(NavigateRight, &BlueCommand::Click, this, &ReportPreview::NavigateRight_Click);
   connect(NavigateRightMax, &BlueCommand::Click, this, &ReportPreview::NavigateRightMax_Click);
   connect(ButtonClose, &BlueCommand::Click, this, &ReportPreview::ButtonClose_Click);
+  connect(ButtonCancel, &BlueCommand::Click, this, &ReportPreview::ButtonCancel_Click);
 }
 
 ReportPreview::~ReportPreview() { FreePages(); }
@@ -100,8 +109,9 @@ bool ReportPreview::Load() {
   }
   currentPage_ = 1;
   FreePages();
-  // "Anuluj" in the progress window: nothing is previewed.
-  if (!LoadPages()) return false;
+  LoadPages();
+  // The first page could not be laid out: its error was shown.
+  if (places_.empty()) return false;
   poleZoom->blockSignals(true);
   poleZoom->clear();
   for (int zoom : {25, 50, 75, 100, 150}) poleZoom->addItem(QStringLiteral("%1%").arg(zoom), zoom);
@@ -114,28 +124,57 @@ bool ReportPreview::Load() {
   return true;
 }
 
-bool ReportPreview::LoadPages() {
+void ReportPreview::LoadPages() {
+  StopFinding();
   for (VBReport* report : reportsList_) report->SetPageWidth();
   if (AnyOffA4(reportsList_)) ShowA4Notice();
   // Only where each page begins is kept: a page is drawn when it is shown.
-  const bool made = MakePagesWithProgress(
-      reportsList_,
-      [this](PageMaker& maker) {
-        if (!maker.Next(nullptr)) return false;
-        places_.push_back(maker.Last());
-        return true;
-      },
-      this);
+  maker_ = std::make_unique<PageMaker>(reportsList_);
   layoutKey_ = LayoutKey();
   pageWidth_ = reportsList_.first()->PageWidth();
   pageHeight_ = reportsList_.first()->PageHeight();
+  FindPages(FirstFindMs);
   // After another printer choice the pages can be fewer than before.
   currentPage_ = qBound(1, currentPage_, qMax(1, PagesCount()));
   ShowStatus();
-  return made;
+}
+
+void ReportPreview::FindPages(qint64 budget) {
+  if (!maker_) return;
+  QElapsedTimer slice;
+  slice.start();
+  try {
+    do {
+      if (!maker_->Next(nullptr)) break;
+      places_.push_back(maker_->Last());
+    } while (!maker_->Done() && slice.elapsed() < budget);
+  } catch (const std::exception& e) {
+    // The pages found before the one that failed stay to be seen.
+    StopFinding();
+    ShowStatus();
+    ShowUnexpectedError(QString::fromUtf8(e.what()));
+    return;
+  }
+  if (maker_->Done()) {
+    StopFinding();
+    // The pages drawn while the count was to come read it now.
+    drawn_.clear();
+    DrawPage();
+  } else if (!finder_->isActive()) {
+    finder_->start();
+    ButtonCancel->show();
+  }
+  ShowStatus();
+}
+
+void ReportPreview::StopFinding() {
+  finder_->stop();
+  maker_.reset();
+  ButtonCancel->hide();
 }
 
 void ReportPreview::FreePages() {
+  StopFinding();
   places_ = {};
   drawn_.clear();
 }
@@ -197,6 +236,8 @@ void ReportPreview::ShowCounter(const QString& text) {
   NavigateRightMax->move(rightMax.left() + more, rightMax.top());
   poleZoom->move(qMax(zoom.left(), NavigateRightMax->geometry().right() + 1 + TwipsToPixelsX(120)),
                  zoom.top());
+  const QRect cancel = PreviewCancelPlace();
+  ButtonCancel->move(poleZoom->geometry().right() + 1 + (cancel.left() - zoom.right() - 1), cancel.top());
 }
 
 int ReportPreview::Zoom() const {
@@ -320,6 +361,9 @@ void ReportPreview::NavigateRightMax_Click() {
 
 void ReportPreview::ButtonProperties_Click() {
   if (!PrinterSetup(this)) return;
+  // The reports are laid out anew (built again, maybe): the walk over the
+  // old layout ends here.
+  StopFinding();
   // The pages as the print run would lay them out for this printer.
   try {
     LayOutReports(reportsList_);
@@ -328,8 +372,9 @@ void ReportPreview::ButtonProperties_Click() {
     return;
   }
   FreePages();
-  // "Anuluj" while the pages are found anew leaves nothing to show.
-  if (!LoadPages()) {
+  LoadPages();
+  // A first page that cannot be laid out leaves nothing to show.
+  if (places_.empty()) {
     close();
     return;
   }
@@ -337,12 +382,21 @@ void ReportPreview::ButtonProperties_Click() {
 }
 
 void ReportPreview::ButtonPrint_Click() {
+  // The print run lays the reports out anew: no page is found meanwhile.
+  finder_->stop();
   RunPrintJob(reportsList_, this);
   // The print run lays the reports out for the printer chosen; the pages
   // shown then follow that layout.
-  if (LayoutKey() == layoutKey_) return;
+  if (LayoutKey() == layoutKey_) {
+    if (maker_) finder_->start();
+    // Laid out for the print, the reports know their page counts.
+    drawn_.clear();
+    DrawPage();
+    return;
+  }
   FreePages();
-  if (!LoadPages()) {
+  LoadPages();
+  if (places_.empty()) {
     close();
     return;
   }
@@ -350,6 +404,16 @@ void ReportPreview::ButtonPrint_Click() {
 }
 
 void ReportPreview::ButtonClose_Click() { close(); }
+
+void ReportPreview::ButtonCancel_Click() {
+  StopFinding();
+  ShowStatus();
+}
+
+void ReportPreview::done(int result) {
+  StopFinding();
+  QDialog::done(result);
+}
 
 void ReportPreview::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);

@@ -2,14 +2,19 @@
 // "Podgląd raportu": the pages of a reports list one at a time on a dark
 // background, zoomed from 25 to 150 %, with scroll bars when the page is
 // larger than the view, page buttons, "Opcje" (another printer: the pages
-// are made anew) and "Drukuj" (the print run).
+// are made anew) and "Drukuj" (the print run). A long printout is shown
+// from its first page while the rest is laid out behind it, a slice of
+// pages at a time from the event loop, the page counter growing; "Anuluj"
+// beside the zoom list stops that and keeps the pages found so far.
 #include <QDialog>
+#include <memory>
 
 #include "reports/printing.h"
 
 class QComboBox;
 class QLabel;
 class QScrollBar;
+class QTimer;
 class ReportPreview;
 
 // The page view (`Prev`): paints the current page as the preview places it.
@@ -31,11 +36,19 @@ class ReportPreview : public QDialog {
   ~ReportPreview() override;
 
   void SetReportsList(const ReportsList& reports) { reportsList_ = reports; }
-  // Finds where every page begins under the progress window and selects
-  // "75%"; a page is drawn when it is shown. An empty reports list shows
-  // "Nieprawidłowe źródło danych!" and gives false, and so does "Anuluj" in
-  // the progress window: the window is then not shown.
+  // Finds where the first pages begin (every page of a short printout) and
+  // selects "75%"; the rest is found behind the shown window (LayingOut).
+  // A page is drawn when it is shown. An empty reports list shows
+  // "Nieprawidłowe źródło danych!" and gives false: the window is then not
+  // shown.
   bool Load();
+  // Pages are still being found behind the shown ones.
+  bool LayingOut() const { return bool(maker_); }
+  // How long Load finds pages before the window is shown (a short printout
+  // is found whole in it), and how long each later slice takes, between
+  // which the window takes clicks and paints; each finds one page at least.
+  qint64 FirstFindMs = 100;
+  qint64 FindSliceMs = 25;
 
   BlueCommand* ButtonPrint;
   BlueCommand* ButtonProperties;
@@ -46,6 +59,8 @@ class ReportPreview : public QDialog {
   BlueCommand* NavigateRightMax;
   QComboBox* poleZoom;
   BlueCommand* ButtonClose;
+  // "Anuluj": shown while pages are being found.
+  BlueCommand* ButtonCancel;
   PreviewView* Prev;
   QScrollBar* ScrollY;
   QScrollBar* ScrollX;
@@ -58,6 +73,7 @@ class ReportPreview : public QDialog {
   void NavigateRightMax_Click();
   void poleZoom_Click();
   void ButtonClose_Click();
+  void ButtonCancel_Click();
 
   // Shows the page counter between the arrows. A counter longer than the
   // room between them ("9999 / 9999") moves the arrows after it, and the
@@ -83,8 +99,19 @@ class ReportPreview : public QDialog {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
+ public:
+  // Closed in any way (the close box, Escape, "Zamknij"): no page more is
+  // found.
+  void done(int result) override;
+
  private:
-  bool LoadPages();
+  void LoadPages();
+  // Finds the places of further pages until every page is found or `budget`
+  // milliseconds passed (at least one page); at the end the pages shown
+  // are drawn again with their reports' page counts.
+  void FindPages(qint64 budget);
+  // Stops finding pages; those found stay.
+  void StopFinding();
   void FreePages();
   // What the places of the pages depend on: each report's sheet, margins
   // and printable area.
@@ -96,6 +123,9 @@ class ReportPreview : public QDialog {
   void ShowStatus();
 
   ReportsList reportsList_;
+  // The walk that finds the pages not yet found, and its ticks.
+  std::unique_ptr<PageMaker> maker_;
+  QTimer* finder_;
   std::vector<PagePlace> places_;
   QList<float> layoutKey_;
   // The pages drawn last, the newest first.

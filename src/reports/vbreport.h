@@ -145,7 +145,11 @@ class VBReport {
   // page and once at the end. Callers run SetPageWidth and CheckReport first.
   bool CheckReport();
   void PreviewReport(ReportPages& pages, const std::function<void()>& setStatus = {});
+  // 0 until a pass counted the pages: a "%" drawn meanwhile reads "…".
   int PageCount() const { return pageCount_; }
+  // The page-at-a-time pass walked this report's last page, the count-th:
+  // the count is that of the pages as they are drawn (PageMaker sets it).
+  void SetWalkedPageCount(int count) { pageCount_ = count; }
 
   // Where a page's body begins in the walk: the body entry, for a table the
   // row (-1: the section, or the table's title), and whether the piece

@@ -33,7 +33,9 @@ float VBReport::PlaceX(float left, float w) const {
 QString VBReport::WithPageNumbers(const QString& caption) const {
   if (!caption.contains(QLatin1Char('%')) && !caption.contains(QLatin1Char('#'))) return caption;
   QString text = caption;
-  text.replace(QLatin1Char('%'), QString::number(pageCount_));
+  // A page shown before its report's pages are all counted (the preview's
+  // first pages while it lays out the rest) tells the count is to come.
+  text.replace(QLatin1Char('%'), pageCount_ > 0 ? QString::number(pageCount_) : QStringLiteral("…"));
   text.replace(QLatin1Char('#'), QString::number(CurrentPage));
   return text;
 }

@@ -14,8 +14,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -982,6 +984,34 @@ const QString& CellOf(ListItem& row, int column0) {
   return column0 <= row.SubItemCount() ? row.SubItems(column0).Text : none;
 }
 
+// The cells a sort reads lie where the fill wrote them long before, out of
+// the cache: a row and its cell's text, each behind a pointer. Each is
+// asked for some rows ahead of its reading (the row's cell first, its text
+// once that is in), so that the reads overlap instead of waiting one after
+// another. Only fetched, never read: any address does.
+class CellFetch {
+ public:
+  CellFetch(const std::vector<ListItem*>& rows, int column0) : rows_(rows), column0_(column0) {
+    if (rows.empty()) return;
+    // Where the cell lies in a row whose cells are kept in the row itself
+    // (every row of a list of a few columns).
+    const auto* row = reinterpret_cast<const char*>(rows.front());
+    const auto* cell = reinterpret_cast<const char*>(&CellOf(*rows.front(), column0));
+    if (cell >= row && cell < row + sizeof(ListItem)) cellOffset_ = cell - row;
+  }
+  void Ahead(size_t i) const {
+    if (cellOffset_ >= 0 && i + 2 * kAhead < rows_.size())
+      __builtin_prefetch(reinterpret_cast<const char*>(rows_[i + 2 * kAhead]) + cellOffset_);
+    if (i + kAhead < rows_.size()) __builtin_prefetch(CellOf(*rows_[i + kAhead], column0_).constData());
+  }
+
+ private:
+  static constexpr size_t kAhead = 8;
+  const std::vector<ListItem*>& rows_;
+  int column0_;
+  std::ptrdiff_t cellOffset_ = -1;
+};
+
 // The keys of a sort, kept from one sort to the next (the GUI thread's):
 // a list of many rows sorted again writes memory it wrote before instead of
 // fresh pages for every buffer.
@@ -991,12 +1021,10 @@ struct TextKeyed {
   uint32_t at;  // the row's place before the sort
   ListItem* row;
 };
-struct AmountKeyed {
-  double value;
-  int group;
-  uint32_t at;
-  ListItem* row;
-};
+// An amount's key, the row's place before the sort and the row's number in
+// the sort's list of rows in one number, in that order from the top:
+// sorted as plain numbers, rows of equal amounts keep their order.
+using AmountKeyed = unsigned __int128;
 // The order is given as the rows in their new order and, for each row's
 // old place, its new one.
 struct NewOrder {
@@ -1072,7 +1100,10 @@ void TextOrder(const std::vector<ListItem*>& rows, int column0, bool descending,
   bytes.Reserve(rows.size() * 128, 0);
   size_t at = 0;
   bool small = true;
-  for (ListItem* r : rows) {
+  const CellFetch fetch(rows, column0);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    fetch.Ahead(i);
+    ListItem* r = rows[i];
     const QString& cell = CellOf(*r, column0);
     const QString formed = sortForm ? sortForm(cell) : QString();
     const QString& text = sortForm ? formed : cell;
@@ -1180,18 +1211,34 @@ bool AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descendin
   std::vector<AmountKeyed>& keyed = Scratch().amounts;
   keyed.clear();
   keyed.reserve(rows.size());
-  for (ListItem* r : rows) {
+  const CellFetch fetch(rows, column0);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    fetch.Ahead(i);
+    ListItem* r = rows[i];
     AmountKey key;
     // An amount of more than twenty whole digits overflows the form's
     // width: its text orders otherwise, so the forms themselves decide.
     if (!AmountKeyOf(CellOf(*r, column0), &key)) return false;
-    keyed.push_back(AmountKeyed{key.value, key.group, PlaceOf(*r), r});
+    // A finite double's bits, the sign's bit flipped for a positive value
+    // and all of them for a negative one, order as the values do, and
+    // never as 0: no number comes first, then the negatives (their zero,
+    // a negative amount rounded away, above every other), then zero
+    // (of either sign) and the positives.
+    const quint64 bits = std::bit_cast<quint64>(key.group == 2 ? key.value + 0.0 : key.value);
+    quint64 rank = key.group == 0 ? 0 : key.group == 1 ? ~bits : bits | (quint64(1) << 63);
+    if (descending) rank = ~rank;
+    keyed.push_back(AmountKeyed(rank) << 64 | AmountKeyed(PlaceOf(*r)) << 32 | i);
   }
-  const auto compare = [](const AmountKeyed& a, const AmountKeyed& b) {
-    if (a.group != b.group) return a.group < b.group ? -1 : 1;
-    return a.value < b.value ? -1 : b.value < a.value ? 1 : 0;
-  };
-  OrderBy(keyed, descending, compare, order);
+  // A list is most often filled in the order it is sorted by: one pass
+  // finds that out.
+  if (!std::is_sorted(keyed.begin(), keyed.end())) std::sort(keyed.begin(), keyed.end());
+  order.rows.clear();
+  order.rows.reserve(keyed.size());
+  order.placeOf.assign(keyed.size(), 0);
+  for (const AmountKeyed k : keyed) {
+    order.placeOf[uint32_t(k >> 32)] = int(order.rows.size());
+    order.rows.push_back(rows[uint32_t(k)]);
+  }
   return true;
 }
 

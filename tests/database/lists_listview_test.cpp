@@ -92,6 +92,9 @@ TEST_F(ListFixture, AmountSortOrdersAsTheSortableTexts) {
       // and amounts of fifteen digits that differ in the last decimal.
       {"", "-123456789012,345", "-0,1", "-0", "0", "0,000", "0,099", "0,1", "0,10", "2,675",
        "123456789012,344", "123456789012,345", "999999999999999"},
+      // Equal amounts of every group keep their order either way: no
+      // number, negatives that round to a zero, zeros of either sign.
+      {"1", "x", "-0,0001", "1,000", "0", "", "-0,0004", "-0", "1", "-0,0001", "x", "0,000"},
   };
   for (const QStringList& column : amounts) {
     QStringList names;

@@ -69,19 +69,7 @@ class Pagination : public ::testing::Test {
     }
   }
   // Every text a page draws with its point, and every line or rectangle.
-  static QStringList Drawn(const QPicture& page) {
-    reporttest::RecordingDevice device;
-    {
-      QPainter painter(&device);
-      painter.drawPicture(0, 0, page);
-    }
-    QStringList drawn;
-    for (const reporttest::DrawnText& t : device.engine.texts)
-      drawn << QString("%1 @%2,%3").arg(t.text).arg(t.pos.x()).arg(t.pos.y());
-    for (const QRectF& r : device.engine.rectangles)
-      drawn << QString("R %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-    return drawn;
-  }
+  static QStringList Drawn(const QPicture& page) { return reporttest::Marks(page); }
   static ReportPages Render(VBReport& report) {
     report.CheckReport();
     ReportPages pages;
@@ -296,8 +284,8 @@ TEST_F(Pagination, PageNumbersInLabelsOnly) {
   AddSectionOfHeight(*report, 10);
 
   ReportPages before;
-  report->PreviewReport(before);  // no CheckReport yet: "%" is 0
-  EXPECT_NE(FindText(TextsOf(before[0]), "Strona 1/0"), nullptr);
+  report->PreviewReport(before);  // no CheckReport yet: the count is to come
+  EXPECT_NE(FindText(TextsOf(before[0]), "Strona 1/…"), nullptr);
 
   const ReportPages pages = Render(*report);
   ASSERT_EQ(pages.size(), 3);

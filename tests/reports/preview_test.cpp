@@ -1,9 +1,12 @@
 // The preview window: loading, zoom, scroll bars, the page's place in the
-// view and the page buttons.
+// view and the page buttons; a long printout laid out behind its first page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QScrollBar>
@@ -11,6 +14,7 @@
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
 #include "reports/lists/potwierdzenie_nadania.h"
+#include "reports/printing.h"
 #include "reports/report_fixture.h"
 #include "reports/reportpreview.h"
 #include "reports/template.h"
@@ -275,6 +279,117 @@ TEST_F(Preview, ThinRulesOfATableStayAtEveryZoom) {
   ASSERT_GE(full, 31);  // a rule under the header and under every row
   preview.poleZoom->setCurrentIndex(preview.poleZoom->findText(QStringLiteral("75%")));
   EXPECT_EQ(rules(), full);
+}
+
+}  // namespace
+
+namespace {
+
+// A long printout: shown from its first page while the rest is laid out
+// behind it, the counter growing, and in the end the pages and their count
+// of the one-shot layout. One page found a tick, so that the walk is
+// seen at work whatever the machine's speed.
+TEST_F(Preview, ALongPrintoutIsShownFromItsFirstPageAndEndsAsTheOneShotLayout) {
+  constexpr int kRows = 3000;
+  auto report = reporttest::LongList(kRows);
+  // As the print window prepares it: nothing counted before the preview.
+  PrepareReportUncounted(*report);
+  ASSERT_EQ(report->PageCount(), 0);
+  ReportPreview preview;
+  preview.FirstFindMs = preview.FindSliceMs = 0;
+  preview.SetReportsList({report.get()});
+  ASSERT_TRUE(preview.Load());
+  preview.setWindowState(Qt::WindowNoState);
+  preview.resize(900, 700);
+  preview.show();
+  ASSERT_TRUE(preview.LayingOut());
+  EXPECT_TRUE(preview.ButtonCancel->isVisible());
+  EXPECT_EQ(preview.PagesCount(), 1);
+  EXPECT_EQ(preview.lblStatus->text(), "1 / 1");
+  // The first page is on the screen, its count still to come.
+  const QImage first = preview.Prev->grab().toImage();
+  const QPointF offset = preview.PageOffset();
+  const QSizeF page = preview.ZoomedPageSize();
+  EXPECT_EQ(QColor(first.pixel(int(-offset.x() + page.width() / 2), int(-offset.y() + 20))),
+            QColor(Qt::white));
+  EXPECT_NE(reporttest::FindText(reporttest::TextsOf(preview.PageAt(0)), "Strona 1/…"), nullptr);
+
+  // The rest found a page a tick, the counter growing with each; the page
+  // buttons reach as far as the pages found.
+  QStringList counters{preview.lblStatus->text()};
+  QElapsedTimer waited;
+  waited.start();
+  while (preview.LayingOut() && waited.elapsed() < 60000) {
+    QCoreApplication::processEvents();
+    if (counters.last() != preview.lblStatus->text()) counters << preview.lblStatus->text();
+    if (counters.size() == 5 && preview.CurrentPageNr() == 1) {
+      testsupport::ClickAt(preview.NavigateRightMax);
+      EXPECT_EQ(preview.CurrentPageNr(), preview.PagesCount());
+      testsupport::ClickAt(preview.NavigateLeftMax);
+      counters << preview.lblStatus->text();
+    }
+  }
+  ASSERT_FALSE(preview.LayingOut());
+  EXPECT_FALSE(preview.ButtonCancel->isVisible());
+  int last = 0;
+  for (const QString& counter : counters) {
+    const int found = counter.section(" / ", 1).toInt();
+    EXPECT_TRUE(counter.startsWith("1 / ")) << counter.toStdString();
+    EXPECT_GE(found, last) << counter.toStdString();
+    last = found;
+  }
+
+  // Done: the pages of the layout made at once, and their count.
+  auto reference = reporttest::LongList(kRows);
+  PrepareReport(*reference);
+  ReportPages pages;
+  RenderReports({reference.get()}, pages);
+  ASSERT_GT(pages.size(), 40);
+  EXPECT_GE(counters.size(), pages.size());
+  ASSERT_EQ(preview.PagesCount(), pages.size());
+  EXPECT_EQ(report->PageCount(), reference->PageCount());
+  EXPECT_EQ(preview.lblStatus->text(), QString("1 / %1").arg(pages.size()));
+  for (int i = 0; i < int(pages.size()); ++i) {
+    EXPECT_EQ(reporttest::Marks(preview.PageAt(i)), reporttest::Marks(pages[i])) << "page " << i + 1;
+    EXPECT_EQ(preview.PageAt(i).boundingRect(), pages[i].boundingRect());
+  }
+  EXPECT_NE(
+      reporttest::FindText(reporttest::TextsOf(preview.PageAt(0)), QString("Strona 1/%1").arg(pages.size())),
+      nullptr);
+}
+
+// "Anuluj" while the pages are found stops it at once: the pages found stay
+// to be seen, the window stays open; closed while they are found, the
+// window finds no page more.
+TEST_F(Preview, AnulujStopsTheLayoutAndKeepsThePagesFound) {
+  auto report = reporttest::LongList(3000);
+  PrepareReportUncounted(*report);
+  for (const bool cancel : {true, false}) {
+    ReportPreview preview;
+    preview.FirstFindMs = preview.FindSliceMs = 0;
+    preview.SetReportsList({report.get()});
+    ASSERT_TRUE(preview.Load());
+    preview.show();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(preview.LayingOut());
+    if (cancel) {
+      testsupport::ClickAt(preview.ButtonCancel);
+    } else {
+      testsupport::ClickAt(preview.ButtonClose);
+    }
+    EXPECT_FALSE(preview.LayingOut());
+    EXPECT_FALSE(preview.ButtonCancel->isVisible());
+    const int found = preview.PagesCount();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(preview.PagesCount(), found);
+    EXPECT_EQ(preview.isVisible(), cancel);
+    if (!cancel) continue;
+    EXPECT_GT(found, 1);
+    testsupport::ClickAt(preview.NavigateRightMax);
+    EXPECT_EQ(preview.lblStatus->text(), QString("%1 / %1").arg(found));
+  }
+  // Never counted whole: the count is still to come.
+  EXPECT_EQ(report->PageCount(), 0);
 }
 
 }  // namespace

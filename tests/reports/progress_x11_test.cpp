@@ -1,10 +1,11 @@
 // The progress window on a real X server: an X server of the test's own
 // (Xvfb on a free display) and this test program started again on it with
 // the X11 platform, where a window shown is exposed only some time later
-// and paints nothing before. There "Podgląd" of a long report shows the
-// window's caption and bar moving page after page on the screen, and
-// "Anuluj" clicked while the pages are walked ends the walk at once and
-// opens no preview.
+// and paints nothing before. There the preview of a long report shows its
+// first page on the screen while the rest is laid out, the page counter
+// growing, and "Anuluj" clicked meanwhile ends the layout at once with the
+// window open; the print run's progress window shows its caption and bar
+// moving page after page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -36,29 +37,6 @@
 
 namespace {
 
-// Counts the paints of the progress window's status frame, each with the
-// number of pages made when it came, and the preview windows shown; notes
-// the pages made when the progress window was hidden.
-class WindowWatch : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Hide) {
-      if (auto* loading = qobject_cast<ReportPreview_Loading*>(watched)) madeAtHide = loading->PagesMade();
-    }
-    if (event->type() == QEvent::Paint) {
-      if (auto* status = qobject_cast<QGroupBox*>(watched)) {
-        if (auto* loading = qobject_cast<ReportPreview_Loading*>(status->window()))
-          paintsAt.push_back(loading->PagesMade());
-      }
-    }
-    if (event->type() == QEvent::Show && qobject_cast<ReportPreview*>(watched)) ++previews;
-    return false;
-  }
-  std::vector<int> paintsAt;
-  int previews = 0;
-  int madeAtHide = -1;
-};
-
 // Counts the paint events of one window.
 class PaintCount : public QObject {
  public:
@@ -73,138 +51,95 @@ class PaintCount : public QObject {
   QWidget* window_;
 };
 
-// A list of some thousand pages: one table of short rows with borders.
-std::unique_ptr<VBReport> LongReportLayout(int rows) {
-  auto report = std::make_unique<VBReport>();
-  report->Title = QStringLiteral("Długa lista");
-  report->SetMarginLeft(38);
-  report->SetMarginTop(40);
-  report->SetMarginBottom(40);
-  const int f = report->Footer()->AddLabel();
-  report->Footer()->Labels(f)->Caption = QStringLiteral("Strona #/%");
-  report->Footer()->Labels(f)->Width = 200;
-  VBReportTable* table = report->Tables(report->AddTable(QStringLiteral("pozycje")));
-  table->SetColsCount(3);
-  for (int c = 0; c < 3; ++c) {
-    table->Cols(c)->Title = QStringLiteral("Kolumna %1").arg(c + 1);
-    table->Cols(c)->Width = 200;
-  }
-  table->BorderRowsBottom = table->BorderRowsVerticalInside = table->BorderRowsVerticalOutside = true;
-  for (int r = 0; r < rows; ++r) {
-    const int row = table->AddRow();
-    table->SetCellText(row, 0, r + 1);
-    table->SetCellText(row, 1, QStringLiteral("Pozycja %1 – żółć").arg(r + 1));
-    table->SetCellText(row, 2, QStringLiteral("%1,00 zł").arg(r));
-  }
-  return report;
-}
-std::unique_ptr<VBReport> LongReport(int rows) {
-  return KeptBuild([rows] { return LongReportLayout(rows); });
-}
+std::unique_ptr<VBReport> LongReport(int rows) { return reporttest::LongList(rows); }
 
-// Pixels of the bar on the screen (the window read back from the X server
-// into `shot`) in the main colour.
-int FilledOnScreen(LoadingBarWidget* bar, QImage* shot) {
-  QWidget* window = bar->window();
+// The window read back from the X server.
+QImage OnScreen(QWidget* window) {
   const QPoint corner = window->mapToGlobal(QPoint(0, 0));
-  *shot = bar->screen()->grabWindow(0, corner.x(), corner.y(), window->width(), window->height()).toImage();
-  const QPoint barAt = bar->mapTo(window, QPoint(0, 0));
-  const QColor main = ResolveColor(GetMainColor());
-  int filled = 0;
-  const int y = barAt.y() + bar->height() / 2;
-  for (int x = barAt.x(); x < barAt.x() + bar->width(); ++x)
-    if (QColor(shot->pixel(x, y)) == main) ++filled;
-  return filled;
+  return window->screen()->grabWindow(0, corner.x(), corner.y(), window->width(), window->height()).toImage();
 }
 
 TEST(ProgressOnX11, StartsAnXServerAndRunsTheWindowOnIt) {
   testsupport::RunChildOnOwnXServer("ProgressOnX11.PodgladOfALongReport");
 }
 
-// The child: the print window on the X server, "Podgląd" clicked, the
-// progress window watched on the screen and "Anuluj" clicked in it.
+// The child: the preview of a long report on the X server, its first page
+// and the growing counter watched on the screen, "Anuluj" clicked while the
+// rest is laid out.
 TEST(ProgressOnX11, PodgladOfALongReport) {
   if (testsupport::ChildArgument().isEmpty()) GTEST_SKIP() << "runs in the child of StartsAnXServer...";
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   reporttest::UsePdfPrinter(1200, 0);
-  auto report = LongReport(60000);
-  PrepareReport(*report);
-  ASSERT_GT(report->PageCount(), 500);
+  auto report = LongReport(200000);
+  // As the print window prepares it: the pages are counted as they are laid out.
+  PrepareReportUncounted(*report);
 
-  WindowWatch watch;
-  qApp->installEventFilter(&watch);
-  Drukuj drukuj;
-  drukuj.SetReportsList({report.get()});
-  testsupport::ShowOnScreen(drukuj);
+  ReportPreview preview;
+  // One page a tick: the layout is seen at work whatever the machine's speed.
+  preview.FirstFindMs = preview.FindSliceMs = 0;
+  preview.SetReportsList({report.get()});
+  ASSERT_TRUE(preview.Load());
+  preview.setWindowState(Qt::WindowNoState);
+  preview.resize(900, 700);
+  PaintCount paints(preview.Prev);
+  QElapsedTimer sinceLoad;
+  sinceLoad.start();
+  testsupport::ShowOnScreen(preview);
+  // Pages were found while the window waited to be shown.
+  const int atShow = preview.PagesCount();
 
-  // Watched from a timer that runs only while the walk lets events through.
-  QStringList captions;
-  int filledEarly = -1, filledLater = -1, madeAtClick = -1, paintsAtClick = 0;
-  QElapsedTimer sinceClick;
-  QImage early, later;
-  QTimer watcher;
-  watcher.setInterval(10);
-  QObject::connect(&watcher, &QTimer::timeout, [&] {
-    ReportPreview_Loading* loading = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (window->isVisible() && qobject_cast<ReportPreview_Loading*>(window))
-        loading = static_cast<ReportPreview_Loading*>(window);
-    if (!loading || madeAtClick >= 0) return;
-    const QString caption = loading->Status->title();
-    if (captions.isEmpty() || captions.last() != caption) captions << caption;
-    const int made = loading->PagesMade();
-    if (filledEarly < 0 && made >= 40) filledEarly = FilledOnScreen(loading->LoadingBar, &early);
-    if (filledEarly >= 0 && filledLater < 0 && made >= 160)
-      filledLater = FilledOnScreen(loading->LoadingBar, &later);
-    if (filledLater < 0) return;
-    madeAtClick = made;
-    paintsAtClick = int(watch.paintsAt.size());
-    sinceClick.start();
-    testsupport::ClickAt(loading->BlueCommand1);
-  });
-  watcher.start();
-  {
-    // The progress window goes its own way, as a user leaves it.
-    ModalCapture modal;
-    modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed);
-    testsupport::ClickAt(drukuj.ButtonPrev);
+  QStringList counters;
+  QImage shot;
+  int foundAtShot = -1, foundAtClick = -1, paintsAtShot = 0;
+  qint64 shownAfter = -1;
+  QElapsedTimer waited;
+  waited.start();
+  while (preview.LayingOut() && foundAtClick < 0 && waited.elapsed() < 60000) {
+    QApplication::processEvents();
+    if (counters.isEmpty() || counters.last() != preview.lblStatus->text())
+      counters << preview.lblStatus->text();
+    if (shownAfter < 0 && paints.count > 0) shownAfter = sinceLoad.elapsed();
+    if (foundAtShot < 0 && preview.PagesCount() >= atShow + 20 && paints.count > 0) {
+      paintsAtShot = paints.count;
+      foundAtShot = preview.PagesCount();
+      shot = OnScreen(preview.Prev);
+    }
+    if (foundAtShot >= 0 && preview.PagesCount() >= foundAtShot + 100) {
+      foundAtClick = preview.PagesCount();
+      testsupport::ClickAt(preview.ButtonCancel);
+    }
   }
-  const qint64 afterClick = sinceClick.isValid() ? sinceClick.elapsed() : -1;
-  watcher.stop();
-  qApp->removeEventFilter(&watch);
-  early.save(testsupport::ArtifactsDir() + "/progress_x11_early.png");
-  later.save(testsupport::ArtifactsDir() + "/progress_x11_later.png");
+  shot.save(testsupport::ArtifactsDir() + "/preview_x11_first_page.png");
+  ASSERT_GE(foundAtClick, atShow + 120) << "the layout let no event through before its end";
+  RecordProperty("first_page_painted_after_ms", int(shownAfter));
 
-  // The caption went on from page to page while the pages were walked...
-  ASSERT_GE(madeAtClick, 160) << "the walk let no event through before its end";
-  // (the window opens with the caption it is made with, without the dot).
-  EXPECT_GE(captions.size(), 3) << captions.join(" | ").toStdString();
-  const QRegularExpression text(QString("^Trwa ładowanie strony (\\d+) z %1\\.$").arg(report->PageCount()));
-  int shown = 0;
-  for (const QString& caption : captions.mid(captions.first().endsWith('.') ? 0 : 1)) {
-    const QRegularExpressionMatch match = text.match(caption);
-    ASSERT_TRUE(match.hasMatch()) << caption.toStdString();
-    EXPECT_GT(match.captured(1).toInt(), shown) << caption.toStdString();
-    shown = match.captured(1).toInt();
+  // The first page was painted on the screen while the rest was laid out...
+  ASSERT_GT(paintsAtShot, 0);
+  ASSERT_FALSE(shot.isNull());
+  const QPointF offset = preview.PageOffset();
+  const QSizeF page = preview.ZoomedPageSize();
+  EXPECT_EQ(QColor(shot.pixel(int(-offset.x() + page.width() / 2), int(-offset.y() + 20))),
+            QColor(Qt::white));
+  EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(60, 80, 86));
+  // ...the counter growing page after page...
+  EXPECT_GE(counters.size(), 3) << counters.join(" | ").toStdString();
+  int found = 0;
+  for (const QString& counter : counters) {
+    const QRegularExpressionMatch match = QRegularExpression("^1 / (\\d+)$").match(counter);
+    ASSERT_TRUE(match.hasMatch()) << counter.toStdString();
+    EXPECT_GT(match.captured(1).toInt(), found) << counter.toStdString();
+    found = match.captured(1).toInt();
   }
-  // ...painted before the first page and after each one...
-  ASSERT_FALSE(watch.paintsAt.empty());
-  EXPECT_EQ(watch.paintsAt.front(), 0);
-  EXPECT_GE(paintsAtClick, madeAtClick);
-  // ...and the bar grew on the screen itself.
-  EXPECT_GT(filledEarly, 0);
-  EXPECT_GT(filledLater, filledEarly);
-  // "Anuluj" ended it at once (no page more was made, but the one under
-  // way), back in the print window, with no preview. How soon is the
-  // machine's as much as the program's: recorded, bound only by seconds.
-  RecordProperty("ended_after_cancel_ms", int(afterClick));
-  EXPECT_GE(afterClick, 0);
-  EXPECT_LT(afterClick, 10000);
-  EXPECT_GE(watch.madeAtHide, madeAtClick);
-  EXPECT_LE(watch.madeAtHide, madeAtClick + 1);
-  EXPECT_LT(watch.madeAtHide, report->PageCount());
-  EXPECT_EQ(watch.previews, 0);
-  EXPECT_TRUE(drukuj.isVisible());
+  // ...and "Anuluj" ended it at once, the pages found kept, the window open.
+  EXPECT_FALSE(preview.LayingOut());
+  EXPECT_FALSE(preview.ButtonCancel->isVisible());
+  QElapsedTimer after;
+  after.start();
+  while (after.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(preview.PagesCount(), foundAtClick);
+  EXPECT_EQ(preview.lblStatus->text(), QString("1 / %1").arg(foundAtClick));
+  EXPECT_TRUE(preview.isVisible());
+  preview.close();
 }
 
 TEST(ProgressOnX11, StartsAnXServerAndSendsAJobOnIt) {

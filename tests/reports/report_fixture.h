@@ -6,10 +6,13 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
 #include "reports/printer.h"
+#include "reports/vbreport.h"
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "support/testsupport.h"
@@ -159,6 +162,52 @@ inline std::vector<DrawnText> TextsOf(const QPicture& page) {
     painter.drawPicture(0, 0, page);
   }
   return device.engine.texts;
+}
+
+// Every text a page draws with its point, and every line or rectangle.
+inline QStringList Marks(const QPicture& page) {
+  RecordingDevice device;
+  {
+    QPainter painter(&device);
+    painter.drawPicture(0, 0, page);
+  }
+  QStringList drawn;
+  for (const DrawnText& t : device.engine.texts)
+    drawn << QString("%1 @%2,%3").arg(t.text).arg(t.pos.x()).arg(t.pos.y());
+  for (const QRectF& r : device.engine.rectangles)
+    drawn << QString("R %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  return drawn;
+}
+
+// A list of many pages: one table of short rows with borders, a footer
+// with the page number and the count ("Strona #/%").
+inline std::unique_ptr<VBReport> LongListLayout(int rows) {
+  auto report = std::make_unique<VBReport>();
+  report->Title = QStringLiteral("Długa lista");
+  report->SetMarginLeft(38);
+  report->SetMarginTop(40);
+  report->SetMarginBottom(40);
+  const int f = report->Footer()->AddLabel();
+  report->Footer()->Labels(f)->Caption = QStringLiteral("Strona #/%");
+  report->Footer()->Labels(f)->Width = 200;
+  VBReportTable* table = report->Tables(report->AddTable(QStringLiteral("pozycje")));
+  table->SetColsCount(3);
+  for (int c = 0; c < 3; ++c) {
+    table->Cols(c)->Title = QStringLiteral("Kolumna %1").arg(c + 1);
+    table->Cols(c)->Width = 200;
+  }
+  table->BorderRowsBottom = table->BorderRowsVerticalInside = table->BorderRowsVerticalOutside = true;
+  for (int r = 0; r < rows; ++r) {
+    const int row = table->AddRow();
+    table->SetCellText(row, 0, r + 1);
+    table->SetCellText(row, 1, QStringLiteral("Pozycja %1 – żółć").arg(r + 1));
+    table->SetCellText(row, 2, QStringLiteral("%1,00 zł").arg(r));
+  }
+  return report;
+}
+// The same made as every printout is, its build kept.
+inline std::unique_ptr<VBReport> LongList(int rows) {
+  return KeptBuild([rows] { return LongListLayout(rows); });
 }
 
 // The first drawn text that equals text; null when none.
