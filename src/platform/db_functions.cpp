@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/db_internal.h"
+#include "platform/storedvalue.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 
@@ -118,9 +119,14 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
       return;
     }
-    QVariant value = (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-                         ? QVariant(sqlite3_value_double(argv[0]))
-                         : ToVariant(argv[0], true);
+    const bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    QVariant value = number ? QVariant(sqlite3_value_double(argv[0])) : ToVariant(argv[0], true);
+    // A list column over a value an older version stored out of every
+    // bound (1e308, an infinite price) shows the mark, not its digits.
+    if (number && !stored::InAmountBound(value.toDouble())) {
+      ResultText(ctx, stored::OutOfBoundMark());
+      return;
+    }
     if (argc == 1 || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
       ResultText(ctx, vb::CStr(value));
       return;
