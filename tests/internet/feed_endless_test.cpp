@@ -6,6 +6,7 @@
 // bench/news_feed.cpp.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "internet/boundedread.h"
 #include "internet/feed.h"
 #include "support/endlessreply.h"
 
@@ -26,6 +28,30 @@ qint64 StatusKib(const char* name) {
   for (const QByteArray& line : status.readAll().split('\n'))
     if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
   return -1;
+}
+
+// The one reader of replies: it takes at most one byte past the cap, leaves
+// the rest unread, and a body past the cap is refused and cleared.
+TEST(BoundedRead, StopsOneBytePastTheCap) {
+  const struct {
+    qsizetype held;     // in the body already
+    qsizetype offered;  // what the connection holds
+    bool within;
+    qsizetype body;  // the body's size after
+    qint64 left;     // what stays unread
+  } cases[] = {
+      {0, 10, true, 10, 0},   {0, 100, true, 100, 0}, {0, 101, false, 0, 0},  {0, 5000, false, 0, 4899},
+      {60, 40, true, 100, 0}, {60, 41, false, 0, 0},  {100, 0, true, 100, 0}, {0, 0, true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    QByteArray wire(c.offered, 'x');
+    QBuffer connection(&wire);
+    ASSERT_TRUE(connection.open(QIODevice::ReadOnly));
+    QByteArray body(c.held, 'y');
+    EXPECT_EQ(boundedread::Append(connection, body, 100), c.within) << c.held << " + " << c.offered;
+    EXPECT_EQ(body.size(), c.body) << c.held << " + " << c.offered;
+    EXPECT_EQ(connection.bytesAvailable(), c.left) << c.held << " + " << c.offered;
+  }
 }
 
 TEST(FeedEndless, AnEndlessReplyIsRefusedAtTheCapWithItsMemoryBounded) {
