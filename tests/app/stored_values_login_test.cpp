@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDebug>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <limits>
@@ -51,6 +53,9 @@ class StoredValuesLoginTest : public loginfixture::LoginTest {
     const QString path = FirmInFiles(QStringLiteral("a.zvd"), QStringLiteral("Alfa"));
     auto database = db::Database::Open(path, DatabasePassword());
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    // Last year's, long overdue: the debtors' page lists them, the chart of
+    // this year does not count them.
+    const QDateTime lastYear(QDate(QDate::currentDate().year() - 1, 3, 1), QTime(0, 0));
     const struct {
       QString numer;
       QDateTime data;
@@ -66,17 +71,26 @@ class StoredValuesLoginTest : public loginfixture::LoginTest {
         {QStringLiteral("FV 6/2"), today, -kInf, 1, 0},
         {QStringLiteral("FV 7/2"), today, 123, 1, 1e308},
         {QStringLiteral("FV 8/2"), today, 123, 1e308, kInf},
+        {QStringLiteral("FV 9/3"), lastYear, kInf, 1, 0},
+        {QStringLiteral("FV 10/3"), lastYear, 1e308, 1, 12.5},
+        {QStringLiteral("FV 11/3"), lastYear, 500, 1, kInf},
+        {QStringLiteral("FV 12/3"), lastYear, 500, 1, 100},
     };
+    testsupport::ExecuteAsStored(
+        *database, QStringLiteral("INSERT INTO kontrahenci (nazwisko, kat) VALUES ('Kontrahent', 0)"));
+    const qint64 kontrahent =
+        database->Scalar(QStringLiteral("SELECT MAX(id) FROM kontrahenci")).toLongLong();
     for (const auto& inv : invoices) {
       testsupport::ExecuteAsStored(
           *database,
           QStringLiteral(
               "INSERT INTO faktury (numer, data_wystawienia, data_sprzedazy, termin_zaplaty, rodzaj, "
               "nazwisko, waluta, waluta_kurs, waluta_symbol, netto, brutto, wplaty, zaplacono_ile, "
-              "is_zaplacono, proforma, szablon) VALUES (?, ?, ?, ?, 0, 'Kontrahent', 'euro', ?, "
-              "'EUR', ?, ?, ?, ?, 0, 0, 0)"),
-          {inv.numer, inv.data, inv.data, inv.data, inv.kurs, inv.brutto, inv.brutto, inv.wplaty,
-           inv.wplaty});
+              "is_zaplacono, proforma, szablon, is_termin, id_kontrahent) VALUES (?, ?, ?, ?, 0, "
+              "'Kontrahent', 'euro', "
+              "?, 'EUR', ?, ?, ?, ?, 0, 0, 0, -1, ?)"),
+          {inv.numer, inv.data, inv.data, inv.data.addDays(14), inv.kurs, inv.brutto, inv.brutto, inv.wplaty,
+           inv.wplaty, kontrahent});
       const qint64 id = database->Scalar(QStringLiteral("SELECT MAX(id) FROM faktury")).toLongLong();
       testsupport::ExecuteAsStored(
           *database,
@@ -101,6 +115,31 @@ class StoredValuesLoginTest : public loginfixture::LoginTest {
         QStringLiteral("INSERT INTO magazyn_dokumenty_pola (id_doc, nazwa, jm, ilosc, brutto, vat) VALUES "
                        "((SELECT MAX(id) FROM magazyn_dokumenty), 'Ogromny', 'szt.', 1e308, ?, '23')"),
         {kInf});
+    // A cash desk whose report and entries hold such amounts.
+    testsupport::ExecuteAsStored(*database,
+                                 QStringLiteral("INSERT INTO kasa (nazwa, date_start, selected, last_numer) "
+                                                "VALUES ('Kasa główna', ?, -1, 2)"),
+                                 {QDateTime(QDate(QDate::currentDate().year(), 1, 1), QTime(0, 0))});
+    testsupport::ExecuteAsStored(
+        *database,
+        QStringLiteral(
+            "INSERT INTO kasa_raport (id_kasa, nazwa, numer, date_start, date_end, closed, stan_start, "
+            "stan_end, selected, last_pozycja, numer_kp, numer_kw) VALUES ((SELECT MAX(id) FROM kasa), "
+            "'Raport', '1', 0, ?, 0, ?, 1e308, -1, 3, 2, 1)"),
+        {today, kInf});
+    const struct {
+      int kind;
+      double razem, saldo;
+    } entries[] = {{0, kInf, kInf}, {0, 1e308, 1e308}, {1, 12.5, -kInf}};
+    int position = 0;
+    for (const auto& e : entries)
+      testsupport::ExecuteAsStored(
+          *database,
+          QStringLiteral(
+              "INSERT INTO kasa_item (id_raport, kind, numer, pozycja_nr, data, k_nazwa, razem, saldo, "
+              "item_0, item_0_val, waluta_kurs) VALUES ((SELECT MAX(id) FROM kasa_raport), ?, ?, ?, ?, "
+              "'Kontrahent', ?, ?, 'Wpłata', ?, ?)"),
+          {e.kind, QString::number(++position), position, today, e.razem, e.saldo, e.razem, kInf});
     database->Close();
     return path;
   }
@@ -119,10 +158,13 @@ class StoredValuesLoginTest : public loginfixture::LoginTest {
   std::function<void()> keptKursy_;
 };
 
-// The texts of the item views the window shows: the rows of the section's
-// lists, as the user reads them.
+// The texts the window shows: the rows of the section's lists, its labels
+// and its status bar, as the user reads them.
 QStringList ShownCells(Panel& p) {
   QStringList cells;
+  for (QLabel* label : p.findChildren<QLabel*>())
+    if (label->isVisible()) cells << label->text();
+  for (int panel = 1; panel <= 3; ++panel) cells << p.StatusText(panel);
   for (QAbstractItemView* view : p.findChildren<QAbstractItemView*>()) {
     if (!view->isVisible() || !view->model()) continue;
     const QAbstractItemModel* m = view->model();
@@ -171,6 +213,7 @@ TEST_F(StoredValuesLoginTest, TheLoginShowsTheStartPageAndEverySectionOpens) {
     for (const QString& cell : ShownCells(*p)) {
       EXPECT_FALSE(ShowsRawNumber(cell)) << cell.toStdString();
       if (cell == QStringLiteral("poza zakresem")) marked << p->MenuList->Item(section)->Caption();
+      if (qEnvironmentVariableIsSet("DUMPCELLS")) qInfo().noquote() << "CELL" << section << cell;
     }
   }
   // The invoices' totals and payments, the goods' prices.
