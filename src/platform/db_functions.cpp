@@ -121,18 +121,17 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
     QVariant value = number ? QVariant(sqlite3_value_double(argv[0])) : ToVariant(argv[0], true);
-    // A list column over a value an older version stored out of every
-    // bound (1e308, an infinite price) shows the mark, not its digits.
-    if (number && !stored::InAmountBound(value.toDouble())) {
+    const QString text = argc == 1 || sqlite3_value_type(argv[1]) == SQLITE_NULL
+                             ? vb::CStr(value)
+                             : vb::Format(value, ToVariant(argv[1], false).toString());
+    // A list column over a number an older version stored out of every
+    // bound (1e308, an infinite price) shows the mark, not its digits (a
+    // date pattern gives no date for it, and stays empty).
+    if (number && !text.isEmpty() && !stored::InAmountBound(value.toDouble())) {
       ResultText(ctx, stored::OutOfBoundMark());
       return;
     }
-    if (argc == 1 || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-      ResultText(ctx, vb::CStr(value));
-      return;
-    }
-    QString pattern = ToVariant(argv[1], false).toString();
-    ResultText(ctx, vb::Format(value, pattern));
+    ResultText(ctx, text);
   });
 }
 

@@ -74,6 +74,8 @@ TEST(StoredValue, AListColumnShowsTheMarkForANumberNoAmountHolds) {
             QStringLiteral("poza zakresem"));
   EXPECT_EQ(db->Scalar(QStringLiteral("SELECT FORMAT('2024-03-05 00:00:00', 'yyyy-mm-dd')")).toString(),
             QStringLiteral("2024-03-05"));
+  // A date pattern gives no date for such a number, as before.
+  EXPECT_EQ(db->Scalar(QStringLiteral("SELECT FORMAT(1e300, 'yyyy-mm-dd')")).toString(), QString());
 }
 
 }  // namespace
