@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTreeWidgetItem>
 #include <limits>
 
 #include "app/modules.h"
+#include "controls/kat.h"
 #include "controls/menulist2.h"
 #include "database/login_fixture.h"
 #include "database/login_window.h"
@@ -103,7 +105,7 @@ class StoredValuesLoginTest : public loginfixture::LoginTest {
         QStringLiteral("INSERT INTO towar (kat, nazwa, indeks, jm, brutto, vat, rodzaj, "
                        "stan, marza, brutto_export) VALUES "
                        "(0, 'Nieskończony', 'N1', 'szt.', ?, '23', 0, ?, ?, ?), "
-                       "(0, 'Ogromny', 'N2', 'szt.', 1e308, '23', 0, 1e308, 1e308, 1e308)"),
+                       "(0, 'Ogromny', 'N2', 'szt.', 1e308, '23', 1, 1e308, 1e308, 1e308)"),
         {kInf, kInf, -kInf, kInf});
     testsupport::ExecuteAsStored(
         *database,
@@ -210,7 +212,20 @@ TEST_F(StoredValuesLoginTest, TheLoginShowsTheStartPageAndEverySectionOpens) {
     p->ShowSection(section);
     QCoreApplication::processEvents();
     EXPECT_EQ(boxes.Calls().size(), before) << boxes.LastPrompt().toStdString();
-    for (const QString& cell : ShownCells(*p)) {
+    QStringList cells = ShownCells(*p);
+    // The goods' warehouse side lists the stock column as stored.
+    if (p->KatMain->isVisible())
+      for (int node = 1; node <= p->KatMain->Nodes().Count(); ++node) {
+        QTreeWidgetItem* item = p->KatMain->Nodes().Item(node);
+        if (item->text(0) != QStringLiteral("Magazyn")) continue;
+        p->KatMain->SetSelectedItem(item);
+        p->KatMain_NodeClick(item);
+        QCoreApplication::processEvents();
+        cells << ShownCells(*p);
+        break;
+      }
+    EXPECT_EQ(boxes.Calls().size(), before) << boxes.LastPrompt().toStdString();
+    for (const QString& cell : cells) {
       EXPECT_FALSE(ShowsRawNumber(cell)) << cell.toStdString();
       if (cell == QStringLiteral("poza zakresem")) marked << p->MenuList->Item(section)->Caption();
       if (qEnvironmentVariableIsSet("DUMPCELLS")) qInfo().noquote() << "CELL" << section << cell;
