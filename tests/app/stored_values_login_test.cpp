@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QDebug>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -15,6 +14,7 @@
 #include <limits>
 
 #include "app/modules.h"
+#include "controls/bluecommand.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
 #include "database/login_fixture.h"
@@ -24,6 +24,7 @@
 #include "platform/msgbox.h"
 #include "settings/start_section.h"
 #include "support/storedrows.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ class StoredValuesLoginTest : public loginfixture::LoginTest {
     Login* login = LoginWindow();
     if (!login) return nullptr;
     login->poleList->setCurrentIndex(0);
-    login->ButtonOk_Click();
+    userinput::Click(login->ButtonOk);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     return Panel::Instance();
@@ -228,12 +229,12 @@ TEST_F(StoredValuesLoginTest, TheLoginShowsTheStartPageAndEverySectionOpens) {
     for (const QString& cell : cells) {
       EXPECT_FALSE(ShowsRawNumber(cell)) << cell.toStdString();
       if (cell == QStringLiteral("poza zakresem")) marked << p->MenuList->Item(section)->Caption();
-      if (qEnvironmentVariableIsSet("DUMPCELLS")) qInfo().noquote() << "CELL" << section << cell;
     }
   }
-  // The invoices' totals and payments, the goods' prices.
+  // The invoices' totals and payments, the goods' prices and stock, the
+  // cash desk's amounts.
   marked.removeDuplicates();
-  EXPECT_GE(marked.size(), 2) << marked.join(", ").toStdString();
+  EXPECT_GE(marked.size(), 3) << marked.join(", ").toStdString();
 }
 
 }  // namespace
