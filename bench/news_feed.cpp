@@ -1,13 +1,16 @@
 // The news panel: a feed of 10,000 items from the loopback server loaded,
 // read and filled into the panel (with the process's peak memory), a scroll
 // step of one row, and a hover change between two items; and the window's
-// event loop while a feed of one huge tag is fetched and refused.
+// event loop while a feed of one huge tag, and one sent without end, is
+// fetched and refused.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -17,6 +20,7 @@
 #include "internet/internetlinks.h"
 #include "loopbackserver.h"
 #include "support/benchmain.h"
+#include "support/endlessreply.h"
 
 namespace {
 
@@ -38,6 +42,14 @@ double PeakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_maxrss) / 1024.0;
+}
+
+// What the process holds now, in MB (/proc/self/statm).
+double ResidentMegabytes() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 void Fill(InternetLinks& panel, const QList<news::FeedItem>& items) {
@@ -147,5 +159,42 @@ void BM_HugeTagFeedHeartbeat(benchmark::State& state) {
   state.counters["longest_refusal_ms"] = double(longestRefusal);
 }
 BENCHMARK(BM_HugeTagFeedHeartbeat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A feed whose server sends 64 KiB chunks without end, as fast as the
+// connection takes them (from a thread of its own), fetched as the news
+// panel fetches it: the longest wait of the event loop between two ticks of
+// a 10 ms heartbeat until the load is refused at its 8 MiB cap (aim: within
+// the other replies' 54 ms), the time to the refusal, what the server got
+// rid of by then, and how far the process's peak memory grew above what it
+// held before the first load (aim: a few times the cap).
+void BM_EndlessFeedHeartbeat(benchmark::State& state) {
+  const double residentBefore = ResidentMegabytes();
+  qint64 longestGap = 0, longestRefusal = 0, mostSent = 0;
+  for (auto _ : state) {
+    EndlessReply server;
+    if (!server.Start()) state.SkipWithError("no server");
+    QElapsedTimer sinceTick, sinceStart;
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    news::FeedFetch fetch(server.BaseUrl() + QStringLiteral("/rss.xml"), news::DefaultFeedLoadOptions());
+    QEventLoop loop;
+    QObject::connect(&fetch, &news::FeedFetch::Finished, &loop, &QEventLoop::quit);
+    sinceStart.start();
+    sinceTick.start();
+    heartbeat.start();
+    fetch.Start();
+    if (!fetch.Done()) loop.exec();
+    longestRefusal = std::max(longestRefusal, sinceStart.elapsed());
+    mostSent = std::max(mostSent, server.Sent());
+    if (fetch.Failure() != news::FeedFailure::TooLarge) state.SkipWithError("the feed was not refused");
+  }
+  state.counters["longest_gap_ms"] = double(longestGap);
+  state.counters["longest_refusal_ms"] = double(longestRefusal);
+  state.counters["most_sent_MB"] = double(mostSent) / (1024.0 * 1024.0);
+  state.counters["peak_growth_MB"] = PeakMegabytes() - residentBefore;
+}
+BENCHMARK(BM_EndlessFeedHeartbeat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/vb.h"
+#include "shared/words.h"
 
 namespace {
 
@@ -14,7 +15,9 @@ constexpr OleColor kDebtorWhite = RGBValue(255, 255, 255);
 
 using TextEdit::Rgb;
 
-QString Amount(double value) { return vb::Format(value, QStringLiteral("0.00")); }
+// An amount out of every bound (stored so by an older version) shows the
+// mark, never "Inf" or hundreds of digits.
+QString Amount(double value) { return FormatShown(value, QStringLiteral("0.00")); }
 
 }  // namespace
 

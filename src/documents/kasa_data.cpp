@@ -8,6 +8,7 @@
 #include "platform/vbserial.h"
 #include "shared/state.h"
 #include "shared/typednumber.h"
+#include "shared/words.h"
 
 namespace kasa {
 
@@ -47,7 +48,9 @@ RaportRecord RaportFrom(const db::Recordset& rs) {
   return r;
 }
 
-QString Kwota(double value) { return vb::Format(value, QStringLiteral("0.00")); }
+// An amount out of every bound (stored so by an older version) shows the
+// mark, never "Inf" or hundreds of digits.
+QString Kwota(double value) { return FormatShown(value, QStringLiteral("0.00")); }
 
 QString Dzien(qint64 day) { return vb::FormatDate(FromDayNumber(day), QStringLiteral("dd.mm.yyyy")); }
 

@@ -19,7 +19,9 @@
 
 namespace {
 
-QString Kwota(double v) { return vb::Format(v, QStringLiteral("0.00")); }
+// An amount out of every bound (stored so by an older version) prints the
+// mark, never "Inf" or hundreds of digits.
+QString Kwota(double v) { return FormatShown(v, QStringLiteral("0.00")); }
 
 // The template of the cash folder, or nullopt (after the settings message)
 // when szablony_drukow has no row with a warehouse template set or the file

@@ -6,6 +6,7 @@
 #include "documents/magazyn_data.h"
 #include "platform/crlf.h"
 #include "platform/msgbox.h"
+#include "platform/storedvalue.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
@@ -256,16 +257,22 @@ std::unique_ptr<VBReport> LayOutMagazynDocReport(const MagazynDocPrintData& data
   if (data.waluta.kurs != 0 && data.waluta.kurs != 1) {
     rate = data.waluta.kurs;
     symbol = data.waluta.symbol;
-    const QString kurs = data.walutaCalc ? QStringLiteral(", kurs: ") + vb::CStr(rate) +
-                                               QStringLiteral(" zł/1 ") + symbol + Crlf() + data.waluta.tabela
-                                         : QString();
+    const QString kurs = data.walutaCalc
+                             ? QStringLiteral(", kurs: ") +
+                                   (stored::InAmountBound(rate) ? vb::CStr(rate) : stored::OutOfBoundMark()) +
+                                   QStringLiteral(" zł/1 ") + symbol + Crlf() + data.waluta.tabela
+                             : QString();
     walutaBox->Text = QStringLiteral("Waluta dokumentu: ") + data.waluta.nazwa + kurs + Crlf();
   }
   const bool foreign = rate != 1.0;
 
-  // Lines: the total adds the printed two-decimal values.
+  // Lines: the total adds the printed two-decimal values. A line whose
+  // quantity, price or value no amount holds (stored so by an older
+  // version) prints the mark, and so do the totals it would be part of.
   double total = 0;
   double totalZl = 0;
+  bool totalOut = false;
+  bool totalZlOut = false;  // in złoty: a rate times a sound value may be out of bound
   qint64 n = 0;
   for (const MagazynDocPrintData::Line& line : data.linie) {
     ++n;
@@ -274,11 +281,16 @@ std::unique_ptr<VBReport> LayOutMagazynDocReport(const MagazynDocPrintData& data
     const double netto = vat::NettoZBrutto(line.brutto, vat::Procent(line.vat));
     // The value is the printed price times the quantity.
     const double cena = AsPrinted(data.cenyNetto ? netto : line.brutto, data.amountFormat);
-    QString cenaText = FormatNum(cena, data.amountFormat);
-    QString wartoscText = FormatNum(ilosc * cena, QStringLiteral("0.00"));
-    total += vb::CDbl(wartoscText);
+    const bool lineIn =
+        stored::InAmountBound(ilosc) && stored::InAmountBound(cena) && stored::InAmountBound(ilosc * cena);
+    const bool zlIn = lineIn && (!foreign || stored::InAmountBound(ilosc * cena * rate));
+    totalZlOut = totalZlOut || !zlIn;
+    totalOut = totalOut || !lineIn;
+    QString cenaText = FormatShown(cena, data.amountFormat);
+    QString wartoscText = lineIn ? FormatNum(ilosc * cena, QStringLiteral("0.00")) : stored::OutOfBoundMark();
+    if (lineIn) total += vb::CDbl(wartoscText);
     if (foreign) {
-      totalZl += vb::CDbl(FormatNum(ilosc * cena * rate, data.amountFormat));
+      if (zlIn) totalZl += vb::CDbl(FormatNum(ilosc * cena * rate, data.amountFormat));
       cenaText += QLatin1Char(' ') + symbol;
       wartoscText += QLatin1Char(' ') + symbol;
     }
@@ -286,16 +298,19 @@ std::unique_ptr<VBReport> LayOutMagazynDocReport(const MagazynDocPrintData& data
     table->SetCellText(row, 1, line.nazwa);
     table->SetCellText(row, 2, line.indeks);
     table->SetCellText(row, 3, line.jm);
-    table->SetCellText(row, 4, vb::CStr(ilosc));
+    table->SetCellText(row, 4, stored::InAmountBound(ilosc) ? vb::CStr(ilosc) : stored::OutOfBoundMark());
     table->SetCellText(row, 5, cenaText);
     table->SetCellText(row, 6, wartoscText);
   }
 
+  const auto shownTotal = [](bool out, double value, const QString& format) {
+    return out ? stored::OutOfBoundMark() : FormatShown(value, format);
+  };
   if (!foreign || !data.walutaCalc) {
-    razem->Text = FormatNum(total, data.amountFormat);
+    razem->Text = shownTotal(totalOut, total, data.amountFormat);
   } else {
-    razem->Text = FormatNum(total, QStringLiteral("0.00")) + QLatin1Char(' ') + symbol + Crlf() +
-                  FormatNum(totalZl, QStringLiteral("0.00")) + QStringLiteral(" zł");
+    razem->Text = shownTotal(totalOut, total, QStringLiteral("0.00")) + QLatin1Char(' ') + symbol + Crlf() +
+                  shownTotal(totalZlOut, totalZl, QStringLiteral("0.00")) + QStringLiteral(" zł");
     razemCap->Caption =
         QStringLiteral("Razem (") + symbol + QStringLiteral("): ") + Crlf() + QStringLiteral("Razem (zł): ");
   }

@@ -9,6 +9,7 @@
 #include "invoices/sumator.h"
 #include "platform/crlf.h"
 #include "platform/msgbox.h"
+#include "platform/storedvalue.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
@@ -120,7 +121,12 @@ std::unique_ptr<VBReport> LayOutRaportMagazynu(const RaportMagazynuData& data, c
                               QStringLiteral("Ilość"),
                               QStringLiteral("Wartość ") + kind};
 
+  // A line whose quantity, price or value no amount holds (stored so by an
+  // older version) shows the mark and makes its document's sum and the
+  // report's total out of bound too: they are marked, never printed short
+  // of that line.
   double total = 0;
+  bool totalOut = false;
   for (const RaportMagazynuData::Doc& doc : data.docs) {
     if (doc.linie.isEmpty()) continue;
     VBReportSection* section = report->Sections(report->AddSection(QString()));
@@ -139,8 +145,9 @@ std::unique_ptr<VBReport> LayOutRaportMagazynu(const RaportMagazynuData& data, c
     if (foreign) {
       caption += QStringLiteral("Waluta dokumentu: ") + doc.waluta.nazwa;
       if (data.options.walutaCalc)
-        caption += QStringLiteral(", kurs: ") + vb::CStr(rate) + QStringLiteral(" zł/1 ") +
-                   doc.waluta.symbol + QStringLiteral("; ") + doc.waluta.tabela;
+        caption += QStringLiteral(", kurs: ") +
+                   (stored::InAmountBound(rate) ? vb::CStr(rate) : stored::OutOfBoundMark()) +
+                   QStringLiteral(" zł/1 ") + doc.waluta.symbol + QStringLiteral("; ") + doc.waluta.tabela;
       caption += Crlf();
     }
     heading->Caption = caption;
@@ -160,30 +167,41 @@ std::unique_ptr<VBReport> LayOutRaportMagazynu(const RaportMagazynuData& data, c
     cSumator sumator;
     sumator.Clear();
     qint64 n = 0;
+    bool docOut = false;
     for (const RaportMagazynuData::Line& line : doc.linie) {
       const double cenaNetto = vat::NettoZBrutto(line.brutto, vat::Procent(line.vat));
       // The value is the printed price times the quantity (the stored gross
       // may have more decimals than the price shows).
       const double cena = AsPrinted(netto ? cenaNetto : line.brutto, data.options.amountFormat);
+      const double wartosc = line.ilosc * cena;
+      const bool lineIn = stored::InAmountBound(line.ilosc) && stored::InAmountBound(line.brutto) &&
+                          stored::InAmountBound(cena) && stored::InAmountBound(wartosc);
       // By gross prices the document's total adds the printed gross prices.
-      sumator.AddValues(line.ilosc, line.vat, netto ? line.brutto : cena, 0);
+      if (lineIn)
+        sumator.AddValues(line.ilosc, line.vat, netto ? line.brutto : cena, 0);
+      else
+        docOut = true;
       const int row = table->AddRow();
       table->SetCellText(row, 0, QString::number(++n));
       table->SetCellText(row, 1, line.nazwa);
       table->SetCellText(row, 2, line.indeks);
       table->SetCellText(row, 3, line.jm);
-      table->SetCellText(row, 4, FormatNum(cena, data.options.amountFormat));
-      table->SetCellText(row, 5, vb::CStr(line.ilosc));
+      table->SetCellText(row, 4, FormatShown(cena, data.options.amountFormat));
+      table->SetCellText(row, 5,
+                         stored::InAmountBound(line.ilosc) ? vb::CStr(line.ilosc) : stored::OutOfBoundMark());
       table->SetCellText(row, 6,
-                         FormatNum(line.ilosc * cena, QStringLiteral("0.00")) +
-                             (foreign ? QLatin1Char(' ') + doc.waluta.symbol : QString()));
+                         lineIn ? FormatNum(wartosc, QStringLiteral("0.00")) +
+                                      (foreign ? QLatin1Char(' ') + doc.waluta.symbol : QString())
+                                : stored::OutOfBoundMark());
     }
     sumator.Sumuj();
     const double sum = netto ? sumator.RazemNetto() : sumator.RazemBrutto();
     const int row = table->AddRow();
     table->Rows(row)->SetColspan(0, 6);
-    table->SetCellText(row, 6, FormatNum(sum, QStringLiteral("0.00")));
-    total += sum;
+    docOut = docOut || !stored::InAmountBound(sum);
+    table->SetCellText(row, 6, docOut ? stored::OutOfBoundMark() : FormatNum(sum, QStringLiteral("0.00")));
+    totalOut = totalOut || docOut;
+    if (!docOut) total += sum;
   }
 
   VBReportSection* summary = report->Sections(report->AddSection(QString()));
@@ -200,7 +218,8 @@ std::unique_ptr<VBReport> LayOutRaportMagazynu(const RaportMagazynuData& data, c
   value->Top = 25;
   value->Alignment = 0;
   value->Font = StdFont::Make(QStringLiteral("Tahoma"), 8.25, false, 238);
-  value->Caption = Crlf() + QStringLiteral("Wartość: ") + FormatNum(total, QStringLiteral("#,##0.00"));
+  value->Caption = Crlf() + QStringLiteral("Wartość: ") +
+                   (totalOut ? stored::OutOfBoundMark() : FormatShown(total, QStringLiteral("#,##0.00")));
   return report;
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "internet/boundedread.h"
 #include "shared/xmltags.h"
 
 namespace news {
@@ -394,9 +395,11 @@ void FeedLoad::Get(const QUrl& url) {
   }
   body_.clear();
   reply_ = manager_->get(request);
+  // The connection waits while a piece is unread: a server that sends
+  // without end fills no more than that between two readings.
+  reply_->setReadBufferSize(boundedread::kPieceBytes);
   connect(reply_, &QNetworkReply::readyRead, this, [this] {
-    body_ += reply_->readAll();
-    if (body_.size() > options_.maxBytes) Fail(FeedFailure::TooLarge);
+    if (!boundedread::Append(*reply_, body_, options_.maxBytes)) Fail(FeedFailure::TooLarge);
   });
   connect(reply_, &QNetworkReply::finished, this, &FeedLoad::Answered);
 }
@@ -429,8 +432,7 @@ void FeedLoad::Answered() {
     Fail(ReplyFailure(reply_, &httpStatus_));
     return;
   }
-  body_ += reply_->readAll();
-  if (body_.size() > options_.maxBytes) {
+  if (!boundedread::Append(*reply_, body_, options_.maxBytes)) {
     Fail(FeedFailure::TooLarge);
     return;
   }

@@ -7,6 +7,7 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include "internet/boundedread.h"
 #include "internet/urlencode.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
@@ -169,10 +170,8 @@ void SendToNet::StopConnection() {
 
 void SendToNet::OnReadyRead() {
   if (!ws_) return;
-  received_ += ws_->readAll();
-  if (received_.size() > kMaxReplyBytes) {
+  if (!boundedread::Append(*ws_, received_, kMaxReplyBytes)) {
     // A reply this large is no reply of a service of ours.
-    received_.clear();
     tooLarge_ = true;
     failed_ = true;
     DropSocket();
@@ -182,7 +181,10 @@ void SendToNet::OnReadyRead() {
 
 void SendToNet::OnDisconnected() {
   if (!ws_) return;
-  received_ += ws_->readAll();
+  if (!boundedread::Append(*ws_, received_, kMaxReplyBytes)) {
+    tooLarge_ = true;
+    failed_ = true;
+  }
   closed_ = true;
   // A close before the connection is up (a refused TLS handshake) is a
   // failed connection.

@@ -6,9 +6,11 @@
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_sumy.h"
 #include "invoices/print/invoiceprint_data.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/state.h"
 #include "shared/stock.h"
+#include "shared/words.h"
 
 namespace fakturypage {
 namespace {
@@ -141,17 +143,22 @@ std::optional<Preview> LoadPreview(db::Database& database, qint64 id) {
               (IsNull(issued) ? QString() : vb::FormatDate(vb::CDate(issued), QStringLiteral("dd.mm.yyyy")));
   p.kontrahent = NzStr(rs->Field("nazwisko")) + QStringLiteral("\r\n") + NzStr(rs->Field("ulica")) +
                  QStringLiteral(", ") + NzStr(rs->Field("miejscowosc"));
-  p.nettoBrutto = vb::Format(netto, QStringLiteral("0.00")) + QStringLiteral(" / ") +
-                  vb::Format(brutto, QStringLiteral("0.00"));
+  // Values an older version stored out of every bound show the mark.
+  p.nettoBrutto = FormatShown(netto, QStringLiteral("0.00")) + QStringLiteral(" / ") +
+                  FormatShown(brutto, QStringLiteral("0.00"));
   const double wplaty = vb::CDbl(rs->Field("wplaty"));
-  p.wplacono =
-      SameCurrency(brutto, wplaty) ? QStringLiteral("100%") : vb::Format(wplaty, QStringLiteral("0.00"));
+  p.wplacono = stored::InAmountBound(wplaty) && stored::InAmountBound(brutto) && SameCurrency(brutto, wplaty)
+                   ? QStringLiteral("100%")
+                   : FormatShown(wplaty, QStringLiteral("0.00"));
   p.sposob = NzStr(rs->Field("sposob"));
   db::RecordsetPtr lines = database.OpenRecordset(
       QStringLiteral("SELECT brutto, ilosc, nazwa FROM faktury_pola WHERE kat = ? ORDER BY rowid"), {id});
-  for (; !lines->Eof(); lines->MoveNext())
-    p.items << vb::Format(lines->Field("brutto"), QStringLiteral("0.00")) + QStringLiteral(" x ") +
-                   NzStr(lines->Field("ilosc")) + QStringLiteral(" - ") + NzStr(lines->Field("nazwa"));
+  for (; !lines->Eof(); lines->MoveNext()) {
+    const QVariant ilosc = lines->Field("ilosc");
+    p.items << FormatShown(lines->Field("brutto"), QStringLiteral("0.00")) + QStringLiteral(" x ") +
+                   (stored::InAmountBound(vb::CDbl(ilosc)) ? NzStr(ilosc) : stored::OutOfBoundMark()) +
+                   QStringLiteral(" - ") + NzStr(lines->Field("nazwa"));
+  }
   return p;
 }
 

@@ -37,7 +37,9 @@ QString Dzien(const QDate& d) {
   return d.isValid() ? vb::FormatDate(d, QStringLiteral("dd.mm.yyyy")) : QString();
 }
 
-QString Kwota(double value) { return vb::Format(value, QStringLiteral("0.00")); }
+// An amount out of every bound (stored so by an older version) shows the
+// mark, never "Inf" or hundreds of digits.
+QString Kwota(double value) { return FormatShown(value, QStringLiteral("0.00")); }
 
 QString Teksty::Kwota(double value) {
   // Equal values (0 and -0 among them) write the same text.

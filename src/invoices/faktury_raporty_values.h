@@ -27,7 +27,7 @@ WalutaKolumny KolumnyWaluty();
 QDate Data(const QVariant& value);
 // "dd.mm.yyyy", "" for an invalid date.
 QString Dzien(const QDate& d);
-// "0.00".
+// "0.00"; the mark of platform/storedvalue.h for a value no amount holds.
 QString Kwota(double value);
 // The texts one gather makes, each kept once: a year's report repeats the
 // same amounts, units, rates and names over a hundred thousand lines, and

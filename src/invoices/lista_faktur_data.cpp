@@ -17,6 +17,7 @@
 #include "shared/kontrahentblok.h"
 #include "shared/state.h"
 #include "shared/waluta.h"
+#include "shared/words.h"
 
 namespace fakturyraporty {
 
@@ -44,7 +45,7 @@ QString Wplaty(const QVariant& wplaty, double brutto) {
   if (wplaty.isNull() || !wplaty.isValid() || !(paid > 0)) return QStringLiteral("-");
   if (brutto == 0) return QString();
   if (vb::CStr(brutto) == vb::CStr(paid)) return QStringLiteral("100%");
-  return vb::Format(paid, AmountFormat);
+  return FormatShown(paid, AmountFormat);
 }
 
 }  // namespace
@@ -180,9 +181,9 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
     brutto += s.RazemWalutaBrutto();
   }
   const QString zl = QStringLiteral(" zł");
-  data.razemNetto = vb::Format(netto, AmountFormat) + zl;
-  data.razemVat = vb::Format(vat, AmountFormat) + zl;
-  data.razemBrutto = vb::Format(brutto, AmountFormat) + zl;
+  data.razemNetto = FormatShown(netto, AmountFormat) + zl;
+  data.razemVat = FormatShown(vat, AmountFormat) + zl;
+  data.razemBrutto = FormatShown(brutto, AmountFormat) + zl;
   return data;
 }
 

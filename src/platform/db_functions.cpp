@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/db_internal.h"
+#include "platform/storedvalue.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 
@@ -118,15 +119,19 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
       return;
     }
-    QVariant value = (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-                         ? QVariant(sqlite3_value_double(argv[0]))
-                         : ToVariant(argv[0], true);
-    if (argc == 1 || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-      ResultText(ctx, vb::CStr(value));
+    const bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    QVariant value = number ? QVariant(sqlite3_value_double(argv[0])) : ToVariant(argv[0], true);
+    const QString text = argc == 1 || sqlite3_value_type(argv[1]) == SQLITE_NULL
+                             ? vb::CStr(value)
+                             : vb::Format(value, ToVariant(argv[1], false).toString());
+    // A list column over a number an older version stored out of every
+    // bound (1e308, an infinite price) shows the mark, not its digits (a
+    // date pattern gives no date for it, and stays empty).
+    if (number && !text.isEmpty() && !stored::InAmountBound(value.toDouble())) {
+      ResultText(ctx, stored::OutOfBoundMark());
       return;
     }
-    QString pattern = ToVariant(argv[1], false).toString();
-    ResultText(ctx, vb::Format(value, pattern));
+    ResultText(ctx, text);
   });
 }
 

@@ -15,6 +15,7 @@
 #include "shared/kontrahentblok.h"
 #include "shared/state.h"
 #include "shared/text.h"
+#include "shared/words.h"
 
 namespace dluznicy {
 
@@ -24,7 +25,9 @@ using fakturyraporty::Data;
 using fakturyraporty::Kurs;
 using fakturyraporty::Liczba;
 
-QString Amount(double value) { return vb::Format(value, QStringLiteral("0.00")); }
+// An amount out of every bound (stored so by an older version) shows the
+// mark, never "Inf" or hundreds of digits.
+QString Amount(double value) { return FormatShown(value, QStringLiteral("0.00")); }
 
 // The overdue candidates of a kind (the gross from the lines is tested by
 // the caller), due at the latest `now`, bound as the local time: a

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <cmath>
 
 #include "platform/codepage.h"
@@ -76,6 +77,7 @@ const FieldRow kKontakty[] = {
 };
 
 constexpr qsizetype kBlock = 64 * 1024;
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 // How many line numbers and values the report lists by name.
 constexpr qsizetype kListed = 10;
 
@@ -223,8 +225,26 @@ bool LineReader::Fill() {
                          "w kodowaniu Windows-1250. Zapisz plik w tym kodowaniu i zaimportuj go "
                          "ponownie.")
               .arg(path_));
+    // A spreadsheet's "UTF-8" text begins with the byte-order mark: its
+    // lines are read as UTF-8, never as windows-1250 letters.
+    if (block_.startsWith(kUtf8Bom)) {
+      utf8_ = true;
+      at_ = qsizetype(sizeof kUtf8Bom - 1);
+    }
   }
   return n > 0;
+}
+
+QString LineReader::Decode(const QByteArray& bytes) const {
+  if (!utf8_) return platform::DecodeCp1250(bytes);
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decoder.decode(bytes);
+  if (decoder.hasError())
+    throw FileError(QStringLiteral("Wiersz %1 pliku %2 nie jest poprawnym tekstem UTF-8, choć plik zaczyna "
+                                   "się znacznikiem tego kodowania. Plik nie został zaimportowany.")
+                        .arg(lineNo_)
+                        .arg(path_));
+  return text;
 }
 
 bool LineReader::Next(QString* line) {
@@ -252,12 +272,12 @@ bool LineReader::Next(QString* line) {
     // A CR LF pair may stand across two blocks.
     if (at_ >= block_.size()) Fill();
     if (at_ < block_.size() && block_.at(at_) == '\n') ++at_;
-    *line = platform::DecodeCp1250(bytes);
+    *line = Decode(bytes);
     return true;
   }
   // The end of the file ends the last line; nothing after a line end is no line.
   if (bytes.isEmpty()) return false;
-  *line = platform::DecodeCp1250(bytes);
+  *line = Decode(bytes);
   return true;
 }
 

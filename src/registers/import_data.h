@@ -61,7 +61,8 @@ class FileError : public std::runtime_error {
 // end of the file makes no further line. Holds one line and one block of
 // the file in memory. A read error throws FileError, and so does a file in
 // UTF-16 (with its byte-order mark or without), which is no windows-1250
-// text.
+// text. A file that begins with the UTF-8 byte-order mark is read as UTF-8
+// (the mark left out); a line of it that is no UTF-8 throws FileError.
 class LineReader {
  public:
   LineReader(QIODevice& device, const QString& path);
@@ -73,6 +74,7 @@ class LineReader {
 
  private:
   bool Fill();
+  QString Decode(const QByteArray& bytes) const;
   QIODevice& device_;
   QString path_;
   QByteArray block_;
@@ -80,6 +82,7 @@ class LineReader {
   bool eof_ = false;
   qint64 lineNo_ = 0;
   bool started_ = false;
+  bool utf8_ = false;
 };
 
 // The sample line of step 2: line number `index` (0-based) of the file, or

@@ -305,7 +305,14 @@ ImportResult ImportShopItems(db::Database& db, const ImportRequest& request) {
   return result;
 }
 
+QString NothingToImportText() {
+  return QStringLiteral("Nie zaznaczono żadnego zamówienia ani zlecenia. Nic nie zostało zaimportowane.");
+}
+
 QString ImportSummary(const ImportResult& result) {
+  // An import that stored nothing did not go well.
+  if (result.numeryZamowien.isEmpty() && result.numeryZlecen.isEmpty() && result.noweKontrahenty == 0)
+    return QStringLiteral("Nic nie zostało zaimportowane.");
   QString text = QStringLiteral("Import przebiegł pomyślnie!");
   if (result.pominiete.isEmpty()) return text;
   constexpr int kNamed = 20;

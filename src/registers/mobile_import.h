@@ -96,8 +96,11 @@ ImportResult ImportShopItems(db::Database& db, const ImportRequest& request);
 
 // The closing message of an import: "Import przebiegł pomyślnie!", and the
 // orders with lines left out, how many of how many (at most 20 orders named,
-// then how many more).
+// then how many more); for an import that stored nothing, "Nic nie zostało
+// zaimportowane.", never that it went well.
 QString ImportSummary(const ImportResult& result);
+// What the window says when nothing is ticked to import.
+QString NothingToImportText();
 
 }  // namespace mobile
 

@@ -201,6 +201,9 @@ void Zamowienia_Internet::PobierzZamowienia() {
     // A reply dropped at the size bound says so, not "no reply".
     if (SendToNet1->ReplyTooLarge()) reason = SendToNet::TooLargeReason();
     orders_ = {};
+    // Nothing listed, nothing to import or delete.
+    empty_ = true;
+    Busy(false);
     ShowShopXmlError(QStringLiteral("Wystąpił błąd przy tworzeniu bazy XML!"), reason);
     return;
   }
@@ -239,6 +242,10 @@ void Zamowienia_Internet::PobierzZamowienia() {
       row->Checked = true;
     }
   }
+  // A reply that lists nothing leaves nothing to import or delete, however
+  // it ended.
+  empty_ = ListaZam->Count() == 0 && ListaZle->Count() == 0;
+  Busy(false);
   if (!failure.isEmpty()) {
     vb::MsgBox(failure, vb::vbCritical);
     return;
@@ -251,8 +258,7 @@ void Zamowienia_Internet::PobierzZamowienia() {
     ListaZle->setCurrentIndex(ListaZle->model()->index(0, 0));
     ListaZle_Click(ListaZle->Item(1));
   }
-  if (ListaZam->Count() == 0 && ListaZle->Count() == 0) {
-    empty_ = true;
+  if (empty_) {
     ButtonOK->SetEnabled(false);
     ButtonDel->SetEnabled(false);
     ButtonInfo->show();
@@ -326,6 +332,11 @@ void Zamowienia_Internet::ButtonDel_Click() {
 
 void Zamowienia_Internet::ButtonOK_Click() {
   if (!CurrentDatabase) return;
+  // An import of nothing would store nothing and delete nothing.
+  if (TickedIds(ListaZam).isEmpty() && TickedIds(ListaZle).isEmpty()) {
+    vb::MsgBox(mobile::NothingToImportText(), vb::vbExclamation);
+    return;
+  }
   KatalogShow folder;
   folder.Rodzaj = 0;
   folder.Caption = QStringLiteral("Wybór katalogu dla kontrahenta");

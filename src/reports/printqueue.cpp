@@ -216,11 +216,12 @@ JobOptions UserPrintOptions(const QByteArray& queue, const QByteArray& instance)
 // that it does not set itself, as the service's own tools add them (the
 // service adds its own defaults for the rest).
 JobOptions WithUserPrintOptions(const QByteArray& queue, const QByteArray& instance, JobOptions options) {
-  for (const auto& [name, value] : UserPrintOptions(queue, instance)) {
-    const bool set = std::any_of(options.cbegin(), options.cend(), [&](const auto& option) {
+  for (const auto& user : UserPrintOptions(queue, instance)) {
+    const QByteArray& name = user.first;
+    const bool set = std::any_of(options.cbegin(), options.cend(), [&name](const auto& option) {
       return qstricmp(option.first.constData(), name.constData()) == 0;
     });
-    if (!set) options.append(qMakePair(name, value));
+    if (!set) options.append(user);
   }
   return options;
 }

@@ -186,7 +186,8 @@ void StartPage::MainInfo_Text(const QString& element) {
 
 void StartPage::MainInfo_Percents() {
   if (CurrentDatabase) {
-    const QList<MonthShare> shares = SalesShares(QDate::currentDate().year());
+    const SalesChart chart = SalesShares(QDate::currentDate().year());
+    const QList<MonthShare>& shares = chart.months;
     for (int m = 1; m <= 12; ++m) {
       const QString nn = QStringLiteral("cell%1").arg(m, 2, 10, QLatin1Char('0'));
       const MonthShare& share = shares[m - 1];
@@ -194,6 +195,7 @@ void StartPage::MainInfo_Percents() {
       MainInfoHeights[nn + QStringLiteral("_top")] = share.share == 0 ? 0 : 2;
       MainInfoElements[nn + QStringLiteral("_txt")] = ShareLabel(share);
     }
+    MainInfoElements[QStringLiteral("wykres_pominiete")] = LeftOutOfChart(chart.leftOut);
     MainInfo_Render();
   }
 }

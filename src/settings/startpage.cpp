@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/db.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/changes.h"
 #include "shared/firmadane.h"
@@ -30,8 +31,10 @@ QString Block(const QString& title, const QString& body) {
 
 // The gross sales of the period in złoty. An invoice in a currency counts
 // at its stored rate, rounded to the grosz, as the reports count it; a rate
-// that is missing or no number counts as złoty, as the reports read it.
-double SumSales(const QDate& from, const QDate& to) {
+// that is missing or no number counts as złoty, as the reports read it. An
+// invoice whose gross, rate or złoty value no amount holds (stored so by an
+// older version) is left out and counted in `leftOut`.
+double SumSales(const QDate& from, const QDate& to, int* leftOut) {
   db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
       QStringLiteral("SELECT brutto, waluta_kurs FROM faktury WHERE rodzaj = 0 AND IFNULL(proforma, 0) = 0 "
                      "AND IFNULL(szablon, 0) = 0 "
@@ -43,7 +46,13 @@ double SumSales(const QDate& from, const QDate& to) {
     const QVariant stored = rs->Field(1);
     bool isNumber = false;
     const double kurs = stored.isNull() ? 1.0 : vb::CDbl(stored, &isNumber);
-    sum += !isNumber || kurs == 1.0 ? brutto : vb::R2(brutto * kurs);
+    const bool inZloty = !isNumber || kurs == 1.0;
+    if (!stored::InAmountBound(brutto) ||
+        (!inZloty && !(stored::InAmountBound(kurs) && stored::InAmountBound(brutto * kurs)))) {
+      ++*leftOut;
+      continue;
+    }
+    sum += inZloty ? brutto : vb::R2(brutto * kurs);
   }
   return sum;
 }
@@ -252,27 +261,37 @@ PageElements InvoiceCountElements(const QDate& today) {
   return elements;
 }
 
-QList<MonthShare> SalesShares(int year) {
-  QList<MonthShare> shares(12);
+SalesChart SalesShares(int year) {
+  SalesChart chart;
+  QList<MonthShare>& shares = chart.months;
+  shares.resize(12);
   double total = 0;
+  int leftOutOfYear = 0;
   try {
-    total = SumSales(QDate(year, 1, 1), QDate(year + 1, 1, 1));
+    total = SumSales(QDate(year, 1, 1), QDate(year + 1, 1, 1), &leftOutOfYear);
   } catch (const db::Error&) {
     total = 0;
   }
   for (int m = 1; m <= 12; ++m) {
     double sum = 0;
     try {
-      sum = SumSales(QDate(year, m, 1), QDate(year, m, 1).addMonths(1));
+      sum = SumSales(QDate(year, m, 1), QDate(year, m, 1).addMonths(1), &chart.leftOut);
     } catch (const db::Error&) {
       sum = 0;
     }
-    if (total != 0) {
+    // Shares of a year whose sum is no amount (sales beyond the bound
+    // together) would not be per cents.
+    if (total != 0 && stored::InAmountBound(total)) {
       shares[m - 1].share = float(sum / total * 100);
       shares[m - 1].amount = sum;
     }
   }
-  return shares;
+  return chart;
+}
+
+QString LeftOutOfChart(int leftOut) {
+  if (leftOut == 0) return QString();
+  return QStringLiteral("Pominięte faktury o wartości poza zakresem kwot: %1").arg(leftOut);
 }
 
 QString ShareLabel(const MonthShare& share) {
@@ -332,6 +351,8 @@ QString StartPageHtml(const PageElements& e, const QHash<QString, int>& heights)
     chart += QStringLiteral("<td align=\"center\" class=\"wykres_miesiace\">%1</td>")
                  .arg(QString::fromUtf8(month));
   chart += QStringLiteral("</tr></table>");
+  const QString leftOut = e.value(QStringLiteral("wykres_pominiete"));
+  if (!leftOut.isEmpty()) chart += QStringLiteral("<p class=\"wykres_procenty\">%1</p>").arg(leftOut);
   html +=
       Block(QStringLiteral("sprzedaż na bieżący rok - <a href=\"sell_percents_refresh\">odśwież</a>"), chart);
 

@@ -29,10 +29,18 @@ struct MonthShare {
   float share = 0;    // per cent of the year's gross sales
   double amount = 0;  // the month's gross sales
 };
-// The twelve months of the year's sale invoices (no pro-formas, no templates).
-QList<MonthShare> SalesShares(int year);
+struct SalesChart {
+  QList<MonthShare> months;  // twelve
+  int leftOut = 0;           // invoices whose value no amount holds, left out
+};
+// The twelve months of the year's sale invoices (no pro-formas, no
+// templates), and how many invoices were left out of them.
+SalesChart SalesShares(int year);
+// The line under the chart that says how many were left out ("" for none).
+QString LeftOutOfChart(int leftOut);
 // The label under a bar: "-" or "13%<br>..." with the amount.
 QString ShareLabel(const MonthShare& share);
 
-// The whole page from its elements and the bar heights ("cell01" ...).
+// The whole page from its elements and the bar heights ("cell01" ...);
+// "wykres_pominiete" is the line under the chart.
 QString StartPageHtml(const PageElements& elements, const QHash<QString, int>& heights);

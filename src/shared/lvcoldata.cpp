@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/msgbox.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/listview.h"
 #include "shared/state.h"
@@ -265,7 +266,10 @@ const QString& lvColData::NumberText(double value) const {
   auto it = numberTexts_.constFind(bits);
   if (it == numberTexts_.constEnd()) {
     if (numberTexts_.size() >= 65536) numberTexts_.clear();  // a list of ever new numbers
-    it = numberTexts_.insert(bits, NzStr(QVariant(value)));
+    // A raw column over a number no amount holds (a stock of 1e308 or an
+    // infinite price, stored so by an older version) shows the mark.
+    it = numberTexts_.insert(
+        bits, stored::InAmountBound(value) ? NzStr(QVariant(value)) : stored::OutOfBoundMark());
   }
   return *it;
 }

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <iterator>
 
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 
 namespace {
@@ -106,6 +107,13 @@ QString KwotaSlownie(const QString& amount, const QString& currency, bool* ok) {
 QString FormatNum(const QVariant& value, const QString& format) {
   bool numeric = false;
   const double number = vb::IsNumeric(value) ? vb::CDbl(value, &numeric) : 0.0;
+  return vb::Format(numeric ? number : 0.0, format);
+}
+
+QString FormatShown(const QVariant& value, const QString& format) {
+  bool numeric = false;
+  const double number = vb::CDbl(value, &numeric);
+  if (numeric && !stored::InAmountBound(number)) return stored::OutOfBoundMark();
   return vb::Format(numeric ? number : 0.0, format);
 }
 

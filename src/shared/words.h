@@ -24,6 +24,11 @@ QString FormatNum(const QVariant& value, const QString& format);
 // this, so that the printed price times the quantity is the printed value.
 double AsPrinted(double value, const QString& format);
 
+// FormatNum for a value shown in a list or on a printout: the mark of
+// platform/storedvalue.h for a number no amount holds, never "Inf", "NaN"
+// or a 20-digit amount.
+QString FormatShown(const QVariant& value, const QString& format);
+
 // Code and symbol of the currencies the program offers by position:
 // 0 "PLN"/"zł", 1 "EUR"/"€", 2 "USD"/"$"; any other index gives "".
 QString CurrencyCode(int index);

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <limits>
 
 #include "database/newcompany.h"
 #include "documents/kasa_data.h"
@@ -19,6 +20,7 @@
 #include "reports/vbreport.h"
 #include "shared/state.h"
 #include "support/printout_texts.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -136,6 +138,37 @@ TEST_F(KasaDruk, CashReportRowsAndTotals) {
   boxes.Clear();
   EXPECT_EQ(DrukujDokumentKasowy(kp, false), nullptr);
   EXPECT_EQ(boxes.LastPrompt(), "Ustawienia szablonów są błędnie skonfigurowane!");
+}
+
+// Amounts an older version stored out of every bound: the voucher and the
+// report print the mark where the digits stand (no words for such an
+// amount), never "Inf" or hundreds of digits; the report's totals too.
+TEST_F(KasaDruk, AmountsOutOfEveryBoundPrintTheMark) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const qint64 kp = Doc(kasa::KP, 10, "KP/1/2010");
+  Doc(kasa::KW, 5, "KW/1/2010");
+  testsupport::ExecuteAsStored(Db(), "UPDATE kasa_item SET razem = ?, item_0_val = ?, saldo = ? WHERE id = ?",
+                               {inf, 1e308, inf, kp});
+  testsupport::ExecuteAsStored(Db(), "UPDATE kasa_raport SET stan_start = 1e308, stan_end = ? WHERE id = ?",
+                               {-inf, report});
+  vb::MsgBoxCapture boxes;
+  auto voucher = DrukujDokumentKasowy(kp, false);
+  ASSERT_TRUE(voucher) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(voucher->Tables("suma[0]")->Cols(0)->Title, "Razem: poza zakresem");
+  EXPECT_EQ(voucher->Tables("tabela[0]")->CellText(0, 1), "poza zakresem");
+  EXPECT_EQ(Box(*voucher, "footer[0]", 0), "Słownie: ");
+  auto r = DrukujRaportKasowy(report, QString(), {}, false);
+  ASSERT_TRUE(r) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(r->Sections(1)->TextBoxs(1)->Text,
+            "Raport numer 3 od 01.03.2010 (poza zakresem)  do  (poza zakresem)\r\n");
+  VBReportTable* t = r->Tables(0);
+  ASSERT_EQ(t->GetRowsCount(), 3);
+  EXPECT_EQ(t->CellText(0, 5), "poza zakresem");
+  EXPECT_EQ(t->CellText(0, 7), "poza zakresem");
+  EXPECT_EQ(t->CellText(1, 6), "5,00");
+  EXPECT_EQ(t->CellText(2, 5), "poza zakresem");
+  EXPECT_EQ(t->CellText(2, 6), "5,00");
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
 }
 
 TEST_F(KasaDruk, TheUsersOwnTemplatesAreUsed) {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <limits>
 
 #include "documents/magazyn_druk.h"
 #include "documents/magazyn_fixture.h"
@@ -143,6 +144,49 @@ TEST_F(MagazynDrukTest, ForeignCurrency) {
   EXPECT_EQ(Box(*on, 3, 0), "Waluta dokumentu: EUR (euro), kurs: 4,5 zł/1 EUR\r\nTabela 50/A/NBP\r\n");
   EXPECT_EQ(Label(*on, 4, 0), "Razem (EUR): \r\nRazem (zł): ");
   EXPECT_EQ(Box(*on, 4, 0), "20,00 EUR\r\n90,00 zł");
+}
+
+// Lines an older version stored with a quantity or a price no amount holds,
+// and a rate of 1e308: each prints the mark where its digits would stand,
+// and the totals are marked, never printed short of those lines.
+TEST_F(MagazynDrukTest, ValuesOutOfEveryBoundPrintTheMarkAndMarkTheTotals) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const qint64 id = Store(magazyn::kWZ, {Line(1, "2", "10"), Line(2, "1", "10"), Line(1, "1", "10")});
+  const struct { double ilosc, brutto; } stored[] = {{2, 10}, {1e308, 10}, {1, inf}};
+  int place = 0;
+  for (auto rs = Db().OpenRecordset(
+           "SELECT rowid FROM magazyn_dokumenty_pola WHERE id_doc = ? ORDER BY rowid", {id});
+       !rs->Eof(); rs->MoveNext(), ++place)
+    testsupport::ExecuteAsStored(Db(),
+                                 "UPDATE magazyn_dokumenty_pola SET ilosc = ?, brutto = ? WHERE rowid = ?",
+                                 {stored[place].ilosc, stored[place].brutto, rs->Field(0)});
+  ASSERT_EQ(place, 3);
+  auto report = Build(id);
+  ASSERT_TRUE(report);
+  VBReportTable* table = report->Tables(0);
+  ASSERT_EQ(table->GetRowsCount(), 3);
+  EXPECT_EQ(table->CellText(0, 6), "20,00");
+  EXPECT_EQ(table->CellText(1, 4), "poza zakresem");
+  EXPECT_EQ(table->CellText(1, 5), "10,00");
+  EXPECT_EQ(table->CellText(1, 6), "poza zakresem");
+  EXPECT_EQ(table->CellText(2, 4), "1");
+  EXPECT_EQ(table->CellText(2, 5), "poza zakresem");
+  EXPECT_EQ(table->CellText(2, 6), "poza zakresem");
+  EXPECT_EQ(Box(*report, 4, 0), "poza zakresem");
+
+  // In a currency of rate 1e308 every value in złoty is out of bound; the
+  // document's own values are not.
+  testsupport::ExecuteAsStored(Db(), "DELETE FROM magazyn_dokumenty_pola WHERE id_doc = ? AND ilosc <> 2",
+                               {id});
+  testsupport::ExecuteAsStored(Db(),
+                               "UPDATE magazyn_dokumenty SET waluta = 'EUR (euro)', waluta_kurs = 1e308, "
+                               "waluta_symbol = 'EUR' WHERE id = ?",
+                               {id});
+  SetOption("waluta_calc", "1");
+  auto rate = Build(id);
+  EXPECT_EQ(Box(*rate, 3, 0), "Waluta dokumentu: EUR (euro), kurs: poza zakresem zł/1 EUR\r\n\r\n");
+  EXPECT_EQ(rate->Tables(0)->CellText(0, 6), "20,00 EUR");
+  EXPECT_EQ(Box(*rate, 4, 0), "20,00 EUR\r\npoza zakresem zł");
 }
 
 TEST_F(MagazynDrukTest, TemplateMustBeABareNameOfAFile) {

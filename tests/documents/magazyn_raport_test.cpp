@@ -2,7 +2,9 @@
 // line, the empty list, the template check and one PDF through pdftotext.
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <limits>
 
 #include "documents/magazyn_fixture.h"
 #include "documents/magazyn_raport.h"
@@ -191,6 +193,111 @@ TEST_F(MagazynRaportTest, ThePrintedPriceTimesTheQuantityIsThePrintedValue) {
     EXPECT_EQ(table->CellText(1, 6), c.wartosc);  // the document's total
   }
   EXPECT_DOUBLE_EQ(Db().Scalar("SELECT brutto FROM magazyn_dokumenty_pola").toDouble(), 23.985);
+}
+
+}  // namespace
+
+namespace {
+
+// Lines an older version stored with quantities and prices no amount holds:
+// each shows the mark where its digits would stand, its document's sum and
+// the report's total are marked (never printed short of the line, nor as
+// "Inf" or twenty digits), and the sound document beside them prints as
+// before; the printout goes through to the PDF.
+TEST_F(MagazynRaportTest, LinesOutOfEveryBoundAreMarkedAndTheirSumsToo) {
+  Store({Priced(1, "2", "123")});
+  const qint64 huge = Store({Priced(1, "1", "123"), Priced(2, "1", "123"), Priced(1, "1", "123"),
+                             Priced(2, "1", "123"), Priced(1, "1", "123")});
+  const double inf = std::numeric_limits<double>::infinity();
+  // The rows in the order the report prints them: by rowid.
+  const struct {
+    double ilosc;
+    double brutto;
+  } stored[] = {{1e308, 123}, {1e17, 123}, {2, inf}, {1e12, 1.23e6}, {3, 123}};
+  qint64 place = 0;
+  for (auto rs = Db().OpenRecordset(
+           QStringLiteral("SELECT rowid FROM magazyn_dokumenty_pola WHERE id_doc = ? ORDER BY rowid"),
+           {huge});
+       !rs->Eof(); rs->MoveNext(), ++place)
+    testsupport::ExecuteAsStored(Db(),
+                                 "UPDATE magazyn_dokumenty_pola SET ilosc = ?, brutto = ? WHERE rowid = ?",
+                                 {stored[place].ilosc, stored[place].brutto, rs->Field(0)});
+  ASSERT_EQ(place, 5);
+  testsupport::ExecuteAsStored(Db(),
+                               "UPDATE magazyn_dokumenty SET waluta = 'EUR (euro)', waluta_symbol = 'EUR', "
+                               "waluta_kurs = ? WHERE id = ?",
+                               {inf, huge});
+  SetOption("waluta_calc", "1");
+
+  auto report = Build();
+  ASSERT_TRUE(report);
+  // Both documents have the same date; the one of six rows (five lines and
+  // the sum) is the marked one.
+  ASSERT_TRUE(report->Tables(0) && report->Tables(1));
+  const int first = report->Tables(0)->GetRowsCount() == 6 ? 0 : 1;
+  VBReportTable* marked = report->Tables(first);
+  VBReportTable* plain = report->Tables(1 - first);
+  ASSERT_EQ(marked->GetRowsCount(), 6);
+  const QString caption = report->Sections(first)->Labels(0)->Caption;
+  const QString mark = QStringLiteral("poza zakresem");
+  const struct {
+    const char* cena;
+    const char* ilosc;
+    const char* wartosc;
+  } expected[] = {
+      {"100,00", "poza zakresem", "poza zakresem"},      // 1e308 × 100
+      {"100,00", "poza zakresem", "poza zakresem"},      // 1e17 × 100
+      {"poza zakresem", "2", "poza zakresem"},           // an infinite price
+      {"1000000,00", "1000000000000", "poza zakresem"},  // 1e12 × 1e6: 1e18
+      {"100,00", "3", "300,00 EUR"},
+  };
+  for (int row = 0; row < 5; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(marked->CellText(row, 4), expected[row].cena);
+    EXPECT_EQ(marked->CellText(row, 5), expected[row].ilosc);
+    EXPECT_EQ(marked->CellText(row, 6), expected[row].wartosc);
+  }
+  EXPECT_EQ(marked->CellText(5, 6), mark);
+  EXPECT_TRUE(caption.endsWith("Waluta dokumentu: EUR (euro), kurs: poza zakresem zł/1 EUR; \r\n"))
+      << caption.toStdString();
+  EXPECT_EQ(plain->CellText(0, 6), "200,00");
+  EXPECT_EQ(plain->CellText(1, 6), "200,00");
+  EXPECT_EQ(report->Sections(2)->Labels(1)->Caption, "\r\nWartość: poza zakresem");
+
+  // The same lines without the out-of-bound ones: the sums print again.
+  testsupport::ExecuteAsStored(Db(), "DELETE FROM magazyn_dokumenty_pola WHERE id_doc = ? AND ilosc <> 3",
+                               {huge});
+  auto sound2 = Build();
+  EXPECT_EQ(sound2->Tables(first)->CellText(0, 6), "300,00 EUR");
+  EXPECT_EQ(sound2->Tables(first)->CellText(1, 6), "300,00");
+  EXPECT_EQ(sound2->Sections(2)->Labels(1)->Caption, "\r\nWartość: 500,00");
+
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  testsupport::ExecuteAsStored(Db(),
+                               "INSERT INTO magazyn_dokumenty_pola (id_doc, nazwa, jm, ilosc, brutto, vat) "
+                               "VALUES (?, 'Ogromny', 'szt.', 1e308, ?, '23')",
+                               {huge, inf});
+  const QString pdf = testsupport::ArtifactsDir() + "/raport_magazynu_poza_zakresem.pdf";
+  QFile::remove(pdf);
+  PrinterDC->setOutputFileName(pdf);
+  vb::MsgBoxCapture boxes;
+  auto printed = DrukujRaportMagazynu({}, {});
+  ASSERT_TRUE(printed) << boxes.LastPrompt().toStdString();
+  PrepareReport(*printed);
+  ReportPages pages;
+  RenderReports({printed.get()}, pages);
+  ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({printed.get()})));
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  QProcess run;
+  run.start(pdftotext, {"-layout", pdf, "-"});
+  ASSERT_TRUE(run.waitForFinished(30000));
+  const QString text = QString::fromUtf8(run.readAllStandardOutput());
+  EXPECT_TRUE(text.contains(QStringLiteral("Wartość: poza zakresem"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("200,00"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\b(inf|nan)\\b|[0-9]{16}"),
+                                                QRegularExpression::CaseInsensitiveOption)))
+      << text.toStdString();
 }
 
 }  // namespace

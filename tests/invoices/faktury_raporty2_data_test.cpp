@@ -4,8 +4,12 @@
 // goods filter and goods summary.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <limits>
+
 #include "faktury_raporty2_fixture.h"
 #include "invoices/faktury_raporty_data.h"
+#include "support/storedrows.h"
 
 using namespace fakturyraporty;
 using raporty2test::Raporty2Test;
@@ -214,6 +218,30 @@ TEST_F(Raporty2Test, TheHistorysGoodsAndContractors) {
   EXPECT_TRUE(d.faktury.isEmpty());
   EXPECT_EQ(QStringList({d.razemNetto, d.razemVat, d.razemBrutto}),
             QStringList({"0,00 zł", "0,00 zł", "0,00 zł"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A month whose invoice an older version stored with a line of quantity
+// 1e308 and payments of inf: the list is gathered, and no cell nor total of
+// it shows "Inf", "NaN" or a number of more than fifteen digits.
+TEST_F(Raporty2Test, AListOverValuesOutOfEveryBoundShowsNoRawNumber) {
+  const rejestrtest::Month m = StoreMonth();
+  testsupport::ExecuteAsStored(Db(),
+                               "UPDATE faktury_pola SET ilosc = 1e308 WHERE rowid = (SELECT MIN(rowid) FROM "
+                               "faktury_pola WHERE kat = ?)",
+                               {m.a});
+  testsupport::ExecuteAsStored(Db(), "UPDATE faktury SET wplaty = ? WHERE id = ?",
+                               {std::numeric_limits<double>::infinity(), m.a});
+  const ListaFakturPrintData d = LoadListaFakturPrintData(Db(), 0, kOd, kDo, "");
+  ASSERT_EQ(d.wiersze.size(), 5);
+  static const QRegularExpression raw(QStringLiteral("\\b(inf|nan)\\b|[0-9]{16}|E\\+[0-9]{2}"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  QStringList texts = {d.razemNetto, d.razemVat, d.razemBrutto};
+  for (const ListaFakturWiersz& w : d.wiersze) texts << Cells(w);
+  for (const QString& text : texts) EXPECT_FALSE(raw.match(text).hasMatch()) << text.toStdString();
 }
 
 }  // namespace

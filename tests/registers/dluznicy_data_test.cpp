@@ -110,6 +110,22 @@ TEST_F(DluznicyData, TheSidePaneShowsTheBlockTotalsAndInvoicesNewestFirst) {
   EXPECT_FALSE(dluznicy::LoadSzczegoly(Db(), 0, 999999, Now()).blok);
 }
 
+// An overdue invoice an older version stored with payments of 1e308: the
+// side pane and the debtor window's totals are read, and their texts show
+// the mark, never the digits.
+TEST_F(DluznicyData, TheSidePaneShowsAnAmountOutOfEveryBoundAsTheMark) {
+  const qint64 id = AddFaktura(
+      Db(), {QStringLiteral("FV/9"), firma.alfa, "2024-02-20", "2024-03-02", {{1, "50,00", "23"}}, 0});
+  Db().Execute("UPDATE faktury SET wplaty = -1e308 WHERE id = ?", {id});
+  const dluznicy::Szczegoly s = dluznicy::LoadSzczegoly(Db(), 0, firma.alfa, Now());
+  ASSERT_TRUE(s.blok);
+  EXPECT_TRUE(s.faktury.contains(QStringLiteral("FV/9, termin: 02.03.2024\r\nzadłużenie: poza zakresem")))
+      << s.faktury.join(" | ").toStdString();
+  const dluznicy::Faktury f = dluznicy::LoadFaktury(Db(), 0, firma.alfa, Now());
+  EXPECT_EQ(f.ZadluzenieText(), QStringLiteral("poza zakresem"));
+  EXPECT_EQ(f.WplatyText(), QStringLiteral("poza zakresem"));
+}
+
 TEST_F(DluznicyData, TheWindowGridAndItsContractorBlock) {
   const dluznicy::Faktury alfa = dluznicy::LoadFaktury(Db(), 0, firma.alfa, Now());
   ASSERT_EQ(alfa.rows.size(), 2);

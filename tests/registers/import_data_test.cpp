@@ -366,6 +366,56 @@ TEST_F(ImportRunTest, AUtf16FileIsRefusedWithAMessage) {
   EXPECT_EQ(ReadLines(QByteArray(zero, sizeof zero - 1)).size(), 1);
 }
 
+// A file in UTF-8 with the byte-order mark a spreadsheet writes: its lines
+// are read as UTF-8 into contractors and goods, the mark in no value, the
+// wizard's sample line alike; a line of such a file that is no UTF-8
+// refuses the file with a message and stores nothing. Without the mark the
+// file stays windows-1250.
+TEST_F(ImportRunTest, AUtf8FileWithItsByteOrderMarkIsReadAsUtf8) {
+  const QByteArray bom("\xEF\xBB\xBF");
+  EXPECT_EQ(ReadLines(bom + "Łódź;Żółw\r\nĘ"),
+            (QStringList{QStringLiteral("Łódź;Żółw"), QStringLiteral("Ę")}));
+  EXPECT_EQ(ReadLines(bom), QStringList{});
+  EXPECT_EQ(ReadLines(bom + "\r\n"), QStringList{QString()});
+  // The same bytes without the mark are windows-1250 letters, as always.
+  EXPECT_EQ(ReadLines("\xC5\x81"), QStringList{QStringLiteral("Ĺ\u0081")});
+
+  const QString contractors = Write(bom + "Łódź Sp. z o.o.;ul. Źródlana 5;Gdańsk\r\nŻaneta Ćwik;;Kraków\r\n");
+  EXPECT_EQ(importdata::PreviewLine(contractors, 0), QStringLiteral("Łódź Sp. z o.o.;ul. Źródlana 5;Gdańsk"));
+  const ImportState k = State(0, contractors);
+  const auto imported = Run(k);
+  EXPECT_EQ(imported.outcome, ImportOutcome::Imported);
+  EXPECT_EQ(imported.report.rows, 2);
+  EXPECT_EQ(Scalar("SELECT ulica FROM kontrahenci WHERE nazwisko = ? AND kat = ?",
+                   {QStringLiteral("Łódź Sp. z o.o."), k.folderId})
+                .toString(),
+            QStringLiteral("ul. Źródlana 5"));
+  EXPECT_EQ(Scalar("SELECT miejscowosc FROM kontrahenci WHERE nazwisko = ? AND kat = ?",
+                   {QStringLiteral("Żaneta Ćwik"), k.folderId})
+                .toString(),
+            QStringLiteral("Kraków"));
+
+  const ImportState t = State(1, Write(bom + "Śruba M6;ŚR-6;szt.;;23;100\r\n"), 0, 1);
+  Run(t);
+  EXPECT_NEAR(Scalar("SELECT brutto FROM towar WHERE nazwa = ?", {QStringLiteral("Śruba M6")}).toDouble(),
+              123, 1e-9);
+  EXPECT_EQ(Scalar("SELECT indeks FROM towar WHERE nazwa = ?", {QStringLiteral("Śruba M6")}).toString(),
+            QStringLiteral("ŚR-6"));
+
+  // The second line holds a windows-1250 "ł" (B3), which no UTF-8 text does.
+  const qint64 before = Count("kontrahenci");
+  const QString broken = Write(bom + "Łódź;a;b\r\nMi\xB3osz;c;d\r\n");
+  try {
+    Run(State(0, broken));
+    ADD_FAILURE() << "the import took a line that is no UTF-8";
+  } catch (const importdata::FileError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Wiersz 2"))) << e.what();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("UTF-8"))) << e.what();
+    EXPECT_TRUE(e.Message().contains(broken)) << e.what();
+  }
+  EXPECT_EQ(Count("kontrahenci"), before);
+}
+
 TEST_F(ImportRunTest, AVatAfterThePriceInTheFileStillApplies) {
   ImportState s = State(1, Write("Cena;100;23"), 0, 0);
   s.ColumnMap = {1, 0, 0, 0, 3, 2};

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QStandardPaths>
+#include <limits>
 
 #include "listy_fixture.h"
 #include "platform/paths.h"
@@ -18,6 +19,7 @@
 #include "reports/template.h"
 #include "shared/modal.h"
 #include "support/printout_texts.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -596,6 +598,29 @@ TEST_F(NadanieTest, AQuarterOfAMillionFeesSumToTheGrosz) {
   ASSERT_EQ(data.wiersze.size(), 269973);
   EXPECT_EQ(data.wiersze.last().value(6), "3,90");
   EXPECT_EQ(data.suma, "1052894,70");  // 269 973 × 390 gr = 105 289 470 gr
+}
+
+// Fees and weights an older version stored out of every bound (a single
+// holds 1e20 and the infinities): the printout is built, each prints the
+// mark, and so does the sum they would be part of.
+TEST_F(NadanieTest, FeesOutOfEveryBoundPrintTheMark) {
+  const qint64 lista = Lista();
+  List(lista, 1, "Pierwszy", 20, false, "", 4.2, 0);
+  List(lista, 2, "Drugi", 20, false, "", 1e20, 0);
+  List(lista, 3, "Trzeci", 20, false, "", 3.3, 0);
+  testsupport::ExecuteAsStored(
+      Db(), "UPDATE listy_item SET oplata = ?, waga = ? WHERE k_nazwa = 'Trzeci'",
+      {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
+  std::unique_ptr<VBReport> r = RaportPotwierdzenieNadania(lista);
+  ASSERT_TRUE(r) << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  const VBReportTable& t = *r->Tables(0);
+  ASSERT_EQ(t.GetRowsCount(), 4);
+  EXPECT_EQ(Row(t, 0).value(6), "4,20");
+  EXPECT_EQ(Row(t, 1).value(6), "poza zakresem");
+  EXPECT_EQ(Row(t, 2).value(3), "poza zakresem");
+  EXPECT_EQ(Row(t, 2).value(6), "poza zakresem");
+  EXPECT_EQ(Row(t, 3).value(6), "poza zakresem");
 }
 
 // A list of 1 200 letters through the print run to a PDF: every running

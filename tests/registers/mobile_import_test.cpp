@@ -269,7 +269,11 @@ TEST_F(MobileImportTest, LinesOfUnknownGoodsAreLeftOutAndNamed) {
                            "Pominięto pozycje z towarem, którego nie ma w kartotece:\r\n"
                            "zamówienie nr 3 (zapisane jako 008/12/26): 3 z 5 poz. (2, 4, 5)\r\n"
                            "zamówienie nr 5 (zapisane jako 010/12/26): 1 z 1 poz. (1)"));
-  EXPECT_EQ(ImportSummary(ImportResult()), QStringLiteral("Import przebiegł pomyślnie!"));
+  // An import that stored nothing never says it went well.
+  EXPECT_EQ(ImportSummary(ImportResult()), QStringLiteral("Nic nie zostało zaimportowane."));
+  ImportResult one;
+  one.numeryZlecen = {QStringLiteral("001/12/26")};
+  EXPECT_EQ(ImportSummary(one), QStringLiteral("Import przebiegł pomyślnie!"));
 }
 
 // A quantity or price that is no number from 0 to the largest amount

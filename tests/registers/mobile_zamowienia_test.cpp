@@ -174,6 +174,62 @@ TEST_F(ZamowieniaInternetTest, EmptyAndBrokenReplies) {
   }
 }
 
+// After a reply that lists nothing (none at all, one that is no document,
+// one too large) the window offers no import: its OK does nothing, never
+// says the import went well, and stores nothing. With items listed and all
+// of them unticked, OK says that nothing was ticked, asks for no folder and
+// deletes nothing.
+TEST_F(ZamowieniaInternetTest, AnImportOfNothingNeverSaysItWentWell) {
+  const QByteArray replies[] = {QByteArray(), QByteArray("<Doc><a>"),
+                                "<Doc>" + QByteArray(17 << 20, 'x') + "</Doc>"};
+  for (const QByteArray& reply : replies) {
+    SCOPED_TRACE(reply.left(40).toStdString());
+    shop.useOrdersOverride = true;
+    shop.ordersOverride = reply;
+    vb::MsgBoxCapture boxes;
+    auto w = Open();
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Wystąpił błąd przy tworzeniu bazy XML!")))
+        << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(w->ListaZam->Count() + w->ListaZle->Count(), 0);
+    EXPECT_FALSE(w->ButtonOK->Enabled());
+    EXPECT_FALSE(w->ButtonDel->Enabled());
+    ModalCapture modal;
+    userinput::Click(w->ButtonOK);
+    EXPECT_TRUE(modal.Shown().isEmpty());
+    EXPECT_EQ(boxes.Calls().size(), 1) << boxes.LastPrompt().toStdString();
+  }
+  shop.useOrdersOverride = false;
+  shop.ordersOverride.clear();
+
+  vb::MsgBoxCapture boxes;
+  auto w = Open();
+  ASSERT_EQ(w->ListaZam->Count(), 2);
+  ASSERT_EQ(w->ListaZle->Count(), 1);
+  EXPECT_TRUE(w->ButtonOK->Enabled());
+  // The user unticks every row with the space key.
+  for (ListView* list : {w->ListaZam, w->ListaZle}) {
+    w->SSTab1->setCurrentIndex(list == w->ListaZam ? 0 : 1);
+    QApplication::processEvents();
+    list->setFocus();
+    for (int row = 0; row < list->Count(); ++row) {
+      list->setCurrentIndex(list->model()->index(row, 0));
+      userinput::Key(Qt::Key_Space, QStringLiteral(" "));
+    }
+  }
+  ASSERT_FALSE(w->ListaZam->Item(1)->Checked || w->ListaZam->Item(2)->Checked ||
+               w->ListaZle->Item(1)->Checked);
+  ModalCapture modal;
+  userinput::Click(w->ButtonOK);
+  EXPECT_TRUE(modal.Shown().isEmpty());
+  EXPECT_EQ(boxes.LastPrompt(),
+            QStringLiteral("Nie zaznaczono żadnego zamówienia ani zlecenia. Nic nie zostało zaimportowane."));
+  EXPECT_EQ(boxes.Calls().value(0).buttons, vb::vbExclamation);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zamowienia")), 0);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zlecenia")), 0);
+  EXPECT_TRUE(Deletes().isEmpty());
+}
+
 TEST_F(ZamowieniaInternetTest, ImportStoresTheItemsAndDeletesThemAfterTheCommit) {
   SetOptionRow(QStringLiteral("zlecenia_format"), QStringLiteral("[nr]###/[mm]/[rr]"));
   vb::MsgBoxCapture boxes;

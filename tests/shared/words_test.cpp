@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QVariant>
+#include <limits>
+
 #include "shared/words.h"
 
 namespace {
@@ -86,6 +89,33 @@ TEST(FormatNum, FormatsNumbersAndNumericTextsElseZero) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatNum(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.text))
+        << c.value.toString().toStdString();
+}
+
+// A value shown in a list or on a printout: the mark in place of a number no
+// amount holds, FormatNum's text for every other.
+TEST(FormatShown, MarksANumberNoAmountHoldsElseFormatsAsFormatNum) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    QVariant value;
+    const char* format;
+    const char* text;
+  } cases[] = {
+      {inf, "0.00", "poza zakresem"},
+      {-inf, "0.00", "poza zakresem"},
+      {std::numeric_limits<double>::quiet_NaN(), "0.00", "poza zakresem"},
+      {1e308, "#,##0.00", "poza zakresem"},
+      {1e17, "0.00", "poza zakresem"},
+      {QStringLiteral("1e20"), "0.00", "poza zakresem"},
+      {922337203685478.0, "0", "poza zakresem"},
+      {922337203685477.0, "0", "922337203685477"},
+      {1234.5, "0.00", "1234,50"},
+      {QStringLiteral("12,5"), "0.00", "12,50"},
+      {QStringLiteral("abc"), "0.00", "0,00"},
+      {QVariant(), "0.00", "0,00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatShown(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.text))
         << c.value.toString().toStdString();
 }
 

@@ -14,6 +14,7 @@
 #include "invoices/sumator.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
@@ -42,7 +43,9 @@ struct InvoiceFill {
   int& marker;
 };
 
-QString Amount(double value) { return vb::Format(value, QStringLiteral("0.00")); }
+// An amount out of every bound (stored so by an older version) prints the
+// mark, never "Inf" or hundreds of digits.
+QString Amount(double value) { return FormatShown(value, QStringLiteral("0.00")); }
 
 bool IsSale(const PrintRecord& invoice) {
   const QVariant rodzaj = invoice.Field(QStringLiteral("rodzaj"));
@@ -108,9 +111,10 @@ void FillCurrencyNote(InvoiceFill& f) {
   f.symbol = CurrencyDisplay(ToText(inv.Field(QStringLiteral("waluta_symbol"))));
   QString note = QStringLiteral("Waluta faktury: ") + NzStr(inv.Field(QStringLiteral("waluta")));
   if (f.walutaCalc)
-    note += QStringLiteral(", kurs: ") + vb::CStr(f.rate) + QStringLiteral(" zł/1 ") +
-            ToText(inv.Field(QStringLiteral("waluta_symbol"))) + QStringLiteral("\r\n") +
-            NzStr(inv.Field(QStringLiteral("waluta_tabela")));
+    note += QStringLiteral(", kurs: ") +
+            (stored::InAmountBound(f.rate) ? vb::CStr(f.rate) : stored::OutOfBoundMark()) +
+            QStringLiteral(" zł/1 ") + ToText(inv.Field(QStringLiteral("waluta_symbol"))) +
+            QStringLiteral("\r\n") + NzStr(inv.Field(QStringLiteral("waluta_tabela")));
   SectionOf(f.report, QStringLiteral("waluta[0]")).TextBoxs(0)->Text = note + QStringLiteral("\r\n");
 }
 
@@ -139,19 +143,21 @@ void FillLines(InvoiceFill& f, const QVector<PrintRecord>& lines) {
     if (discount > 0)
       name += QChar(1) + QStringLiteral("Do tej pozycji naliczono rabat ") + NzStr(upust) +
               QStringLiteral("%. Cena netto przed upustem:") + QChar(0x00A0) +
-              vb::Format(netBefore, unitPattern);
+              FormatShown(netBefore, unitPattern);
     table.SetCellText(row, 0, number);
     table.SetCellText(row, 1, name);
     table.SetCellText(row, 2, NzStr(line.Field(QStringLiteral("indeks"))));
     table.SetCellText(row, 3, ToText(line.Field(QStringLiteral("jm"))));
     table.SetCellText(row, 4, ToText(line.Field(QStringLiteral("sww"))));
-    table.SetCellText(row, 5, ToText(line.Field(QStringLiteral("ilosc"))));
-    table.SetCellText(row, 6, vb::Format(vb::CDbl(values.at(cSumator::LineNetto)), unitPattern));
+    const QVariant ilosc = line.Field(QStringLiteral("ilosc"));
+    table.SetCellText(row, 5,
+                      stored::InAmountBound(ToNumber(ilosc)) ? ToText(ilosc) : stored::OutOfBoundMark());
+    table.SetCellText(row, 6, FormatShown(vb::CDbl(values.at(cSumator::LineNetto)), unitPattern));
     table.SetCellText(row, 7, Amount(gross));
-    table.SetCellText(row, 8, FormatNum(values.at(cSumator::LineWartNetto), QStringLiteral("0.00")));
+    table.SetCellText(row, 8, FormatShown(values.at(cSumator::LineWartNetto), QStringLiteral("0.00")));
     table.SetCellText(row, 9, vat);
-    table.SetCellText(row, 10, FormatNum(values.at(cSumator::LineWartVat), QStringLiteral("0.00")));
-    table.SetCellText(row, 11, FormatNum(values.at(cSumator::LineWartBrutto), QStringLiteral("0.00")));
+    table.SetCellText(row, 10, FormatShown(values.at(cSumator::LineWartVat), QStringLiteral("0.00")));
+    table.SetCellText(row, 11, FormatShown(values.at(cSumator::LineWartBrutto), QStringLiteral("0.00")));
     ++number;
     if (suffix)
       for (int c : {6, 7, 8, 10, 11})
@@ -167,7 +173,7 @@ void FillVatTable(InvoiceFill& f) {
   const bool two = f.rate != 1.0 && f.walutaCalc;
   for (int i = 0; i < f.sum.StawkiCount(); ++i) {
     const int row = table->AddRow();
-    auto s = [&](int k) { return FormatNum(f.sum.StawkiItem(i, k), QStringLiteral("0.00")); };
+    auto s = [&](int k) { return FormatShown(f.sum.StawkiItem(i, k), QStringLiteral("0.00")); };
     table->SetCellText(row, 1, f.sum.StawkiItem(i, cSumator::RowStawka));
     if (two) {
       const QString sym = QLatin1Char(' ') + f.symbol;

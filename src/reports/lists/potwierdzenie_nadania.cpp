@@ -1,6 +1,7 @@
 #include "reports/lists/potwierdzenie_nadania.h"
 
 #include "platform/crlf.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/invoicereports/invoicetables.h"
 #include "reports/lists/katalog_walk.h"
@@ -10,10 +11,12 @@
 #include "reports/vbreportsection.h"
 #include "reports/vbreporttable.h"
 #include "shared/state.h"
+#include "shared/words.h"
 
 namespace {
 
-QString Kwota(double value) { return vb::Format(value, QStringLiteral("0.00")); }
+// A fee out of every bound (stored so by an older version) prints the mark.
+QString Kwota(double value) { return FormatShown(value, QStringLiteral("0.00")); }
 
 }  // namespace
 
@@ -28,17 +31,21 @@ PotwierdzenieNadaniaPrintData LoadPotwierdzenieNadaniaPrintData(db::Database& db
   // grosz it was entered as, and the sum is counted in whole grosze, so a
   // list of a quarter of a million letters still sums to the grosz.
   qint64 sumaGroszy = 0;
+  // A fee no amount holds is no number of grosze: the sum it would be part
+  // of prints the mark.
+  bool sumaPoza = false;
   for (int lp = 1; !rs->Eof(); rs->MoveNext(), ++lp) {
     auto f = [&](int field) { return NzStr(rs->Field(field)); };
     const double oplata = vb::R2(double(rs->Field(8).toFloat()));
     const double pobranie = vb::R2(double(rs->Field(9).toFloat()));
-    sumaGroszy += vb::Grosze(oplata);
+    if (!stored::InAmountBound(oplata) || __builtin_add_overflow(sumaGroszy, vb::Grosze(oplata), &sumaGroszy))
+      sumaPoza = true;
     data.wiersze.append({QString::number(lp), f(0) + Crlf() + f(1) + QLatin1Char(' ') + f(2) + Crlf() + f(3),
-                         QString(), vb::Format(rs->Field(4).toDouble(), QStringLiteral("#,##0")), f(5),
+                         QString(), FormatShown(rs->Field(4).toDouble(), QStringLiteral("#,##0")), f(5),
                          f(6) + (rs->Field(7).toInt() != 0 ? Crlf() + QStringLiteral("ZPO") : QString()),
                          Kwota(oplata), pobranie > 0 ? Kwota(pobranie) : QString(), QString()});
   }
-  data.suma = Kwota(double(sumaGroszy) / 100);
+  data.suma = sumaPoza ? stored::OutOfBoundMark() : Kwota(double(sumaGroszy) / 100);
   return data;
 }
 

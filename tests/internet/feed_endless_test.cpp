@@ -1,0 +1,97 @@
+// A feed whose server sends its body without end, in 64 KiB chunks as fast
+// as the connection takes them: the load is refused at its size cap, reads
+// no further than the cap and the few buffers of the connection, and the
+// process's memory grows by a few times the cap, however fast the server.
+// The window's longest gap while such a feed is read is measured in
+// bench/news_feed.cpp.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <algorithm>
+
+#include "internet/boundedread.h"
+#include "internet/feed.h"
+#include "support/endlessreply.h"
+
+namespace {
+
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM").
+qint64 StatusKib(const char* name) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray key = QByteArray(name) + ':';
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+// The one reader of replies: it takes at most one byte past the cap, leaves
+// the rest unread, and a body past the cap is refused and cleared.
+TEST(BoundedRead, StopsOneBytePastTheCap) {
+  const struct {
+    qsizetype held;     // in the body already
+    qsizetype offered;  // what the connection holds
+    bool within;
+    qsizetype body;  // the body's size after
+    qint64 left;     // what stays unread
+  } cases[] = {
+      {0, 10, true, 10, 0},   {0, 100, true, 100, 0}, {0, 101, false, 0, 0},  {0, 5000, false, 0, 4899},
+      {60, 40, true, 100, 0}, {60, 41, false, 0, 0},  {100, 0, true, 100, 0}, {0, 0, true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    QByteArray wire(c.offered, 'x');
+    QBuffer connection(&wire);
+    ASSERT_TRUE(connection.open(QIODevice::ReadOnly));
+    QByteArray body(c.held, 'y');
+    EXPECT_EQ(boundedread::Append(connection, body, 100), c.within) << c.held << " + " << c.offered;
+    EXPECT_EQ(body.size(), c.body) << c.held << " + " << c.offered;
+    EXPECT_EQ(connection.bytesAvailable(), c.left) << c.held << " + " << c.offered;
+  }
+}
+
+TEST(FeedEndless, AnEndlessReplyIsRefusedAtTheCapWithItsMemoryBounded) {
+  EndlessReply server;
+  ASSERT_TRUE(server.Start());
+  news::FeedLoadOptions options;  // the program's: 8 MiB, half a minute
+  ASSERT_EQ(options.maxBytes, 8 * 1024 * 1024);
+  const qint64 residentBefore = StatusKib("VmRSS");
+  ASSERT_GT(residentBefore, 0);
+
+  news::FeedLoad load(server.BaseUrl() + QStringLiteral("/rss.xml"), options);
+  QElapsedTimer sinceTick;
+  qint64 longestGap = 0;
+  QTimer heartbeat;
+  heartbeat.setInterval(5);
+  QObject::connect(&heartbeat, &QTimer::timeout,
+                   [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+  load.Start();
+  sinceTick.start();
+  heartbeat.start();
+  QDeadlineTimer deadline(60000);
+  while (!load.Done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  heartbeat.stop();
+  ASSERT_TRUE(load.Done());
+  EXPECT_EQ(load.Failure(), news::FeedFailure::TooLarge);
+  EXPECT_FALSE(load.Bytes().has_value());
+  EXPECT_EQ(server.Connections(), 1);
+
+  // What the server got rid of: the cap and the buffers of one connection
+  // (the client's read buffer, the kernel's of both ends), never the tens
+  // or hundreds of megabytes a client that reads on takes in that time.
+  const qint64 sentAtEnd = server.Sent();
+  const qint64 peakGrowthKib = StatusKib("VmHWM") - residentBefore;
+  RecordProperty("sent_bytes", QString::number(sentAtEnd).toStdString());
+  RecordProperty("peak_growth_kib", QString::number(peakGrowthKib).toStdString());
+  RecordProperty("longest_gap_ms", QString::number(longestGap).toStdString());
+  EXPECT_LT(sentAtEnd, options.maxBytes + 12 * 1024 * 1024) << sentAtEnd;
+  EXPECT_LT(peakGrowthKib, 3 * options.maxBytes / 1024) << peakGrowthKib;
+  // Liveness only: the figure itself is the benchmark's.
+  EXPECT_LT(longestGap, 10000);
+}
+
+}  // namespace
