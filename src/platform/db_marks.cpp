@@ -1,0 +1,246 @@
+// The change marks of the rows a commit writes (see Database::ChangeMark),
+// and the transaction of its own a write made outside one runs in.
+//
+// The marks live in the layer's table _kolvane_rows: one row per written
+// table row (tbl, id) with the mark of the last commit that wrote it, the
+// row ('', 0) with the file's latest mark and the row ('', -1) with the
+// highest mark forgotten. The table has no INTEGER PRIMARY KEY, so the
+// engine gives every stored row the next rowid: a row's mark is written by
+// INSERT OR REPLACE, which stores it anew, and the rowids of the marks grow
+// with the marks. The oldest marks are therefore the lowest rowids, found
+// and forgotten a bounded number at a time.
+#include <sqlite3.h>
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/db.h"
+#include "platform/db_internal.h"
+
+namespace db {
+
+using internal::MakeError;
+using internal::Stmt;
+
+namespace {
+
+// The rows of marks the file keeps: those of about the latest kMarksKept
+// rows stored. A commit forgets those that fell out, at most kPruneStep
+// more than it wrote itself, so that a file past the bound (or one an
+// earlier version left larger) costs each commit a few milliseconds at
+// most, and the table never grows faster than it is pruned.
+constexpr qint64 kMarksKept = 200000;
+constexpr qint64 kPruneStep = 2048;
+// The id an earlier version gave a table marked as a whole; still read,
+// since such a version may work on the same file.
+constexpr qint64 kWholeTable = std::numeric_limits<qint64>::min();
+const QString kMarksTable = QStringLiteral("_kolvane_rows");
+
+// Whether the file has its marks' table yet (another connection may make it
+// at any commit, so a missing table is asked again next time).
+bool HasMarksTable(Database::Impl& d) {
+  if (d.marksTable != 1 && !d.StoredTableName(kMarksTable).isEmpty()) d.marksTable = 1;
+  return d.marksTable == 1;
+}
+
+// Steps `s` to its first row or its end and hands it back to the cache.
+template <typename Read>
+void StepOnce(Database::Impl& d, Stmt* s, Read&& read) {
+  try {
+    if (d.Step(s)) read(s->st);
+  } catch (...) {
+    d.Release(s);
+    throw;
+  }
+  d.Release(s);
+}
+
+}  // namespace
+
+void Database::Impl::NoteMark(const char* table, qint64 rowid) {
+  if (std::strncmp(table, "_kolvane_", 9) == 0) return;  // the layer's own definitions
+  if (!lastMarked || lastMarkedName != table) {
+    lastMarked = &marked[QString::fromUtf8(table)];
+    lastMarkedName = table;
+  }
+  QVector<qint64>& rows = *lastMarked;
+  if (!rows.isEmpty() && rows.constLast() == rowid) return;
+  rows.append(rowid);
+}
+
+void Database::Impl::ForgetMarks() {
+  marked.clear();
+  lastMarked = nullptr;
+}
+
+qint64 Database::Impl::NextMark() {
+  // Changed in place: the row keeps its storage place, and the commit
+  // writes one page less.
+  qint64 mark = 0;
+  StepOnce(*this,
+           Acquire(QStringLiteral(
+               "UPDATE _kolvane_rows SET mark = mark + 1 WHERE tbl = '' AND id = 0 RETURNING mark")),
+           [&](sqlite3_stmt* st) { mark = sqlite3_column_int64(st, 0); });
+  if (mark > 0) return mark;
+  Run(QStringLiteral("INSERT INTO _kolvane_rows (tbl, id, mark) VALUES ('', 0, 1)"));
+  return 1;
+}
+
+void Database::Impl::WriteMarks() {
+  if (marking || marked.isEmpty() || !handle || readOnly) return;
+  // A write the layer did not run in a transaction of its own (made past
+  // its writing entry points) has its rows marked in one right after it.
+  const bool own = sqlite3_get_autocommit(handle) != 0;
+  // The caller's last inserted row stays the last one it reads.
+  const sqlite3_int64 lastInsert = sqlite3_last_insert_rowid(handle);
+  marking = true;
+  try {
+    if (own) Run(QStringLiteral("BEGIN IMMEDIATE"));
+    if (marksTable != 1) {
+      Run(
+          QStringLiteral("CREATE TABLE IF NOT EXISTS _kolvane_rows (tbl TEXT NOT NULL COLLATE NOCASE, "
+                         "id INTEGER NOT NULL, mark INTEGER NOT NULL, PRIMARY KEY (tbl, id))"));
+      marksTable = 1;
+    }
+    const qint64 mark = NextMark();
+    // One statement, prepared once, stepped row after row in the order of
+    // the rows (the table's index is then written page after page).
+    qint64 stored = 0;
+    Stmt* put = Acquire(QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES (?1, ?2, ?3)"));
+    try {
+      sqlite3_bind_int64(put->st, 3, mark);
+      for (auto it = marked.begin(); it != marked.end(); ++it) {
+        QVector<qint64>& rows = it.value();
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        const QByteArray table = it.key().toUtf8();
+        sqlite3_bind_text(put->st, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
+        for (qint64 row : std::as_const(rows)) {
+          sqlite3_bind_int64(put->st, 2, row);
+          Step(put);
+          sqlite3_reset(put->st);
+        }
+        stored += rows.size();
+      }
+    } catch (...) {
+      Release(put);
+      throw;
+    }
+    Release(put);
+    if (stored > 0) PruneMarks(sqlite3_last_insert_rowid(handle), stored + kPruneStep);
+    if (own) Run(QStringLiteral("COMMIT"));
+  } catch (...) {
+    if (own && handle && !sqlite3_get_autocommit(handle))
+      sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (handle) sqlite3_set_last_insert_rowid(handle, lastInsert);
+    marking = false;
+    ForgetMarks();
+    throw;
+  }
+  sqlite3_set_last_insert_rowid(handle, lastInsert);
+  marking = false;
+  ForgetMarks();
+}
+
+void Database::Impl::PruneMarks(qint64 newest, qint64 most) {
+  const qint64 below = newest - kMarksKept;
+  if (below <= 0) return;
+  // The oldest rows that fell out (by the index of the rowids: the cost
+  // follows the rows forgotten, not the file), and the highest mark among
+  // them.
+  qint64 lastRow = 0, lastMark = 0;
+  Stmt* s = Acquire(
+      QStringLiteral("SELECT max(r), max(m) FROM (SELECT rowid AS r, mark AS m FROM _kolvane_rows "
+                     "WHERE rowid < ?1 AND tbl <> '' ORDER BY rowid LIMIT ?2)"));
+  sqlite3_bind_int64(s->st, 1, below);
+  sqlite3_bind_int64(s->st, 2, most);
+  StepOnce(*this, s, [&](sqlite3_stmt* st) {
+    lastRow = sqlite3_column_int64(st, 0);
+    lastMark = sqlite3_column_int64(st, 1);
+  });
+  if (lastRow <= 0) return;
+  Run(QStringLiteral("DELETE FROM _kolvane_rows WHERE rowid <= ?1 AND tbl <> ''"), {lastRow});
+  // A mark taken before the highest one forgotten counts every row as
+  // written since (the row of a mark at or after it is still kept).
+  Run(QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) SELECT '', -1, max(?1, "
+                     "coalesce((SELECT mark FROM _kolvane_rows WHERE tbl = '' AND id = -1), 0))"),
+      {lastMark});
+}
+
+qint64 Database::ChangeMark() {
+  if (!d->handle) throw MakeError(errCannotOpen, d->path);
+  if (!HasMarksTable(*d)) return 0;
+  const QVariant mark = Scalar(QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl = '' AND id = 0"));
+  return mark.isNull() ? 0 : mark.toLongLong();
+}
+
+bool Database::WrittenSince(qint64 mark, const QString& table, const QVector<qint64>& rowids) {
+  if (!d->handle) throw MakeError(errCannotOpen, d->path);
+  if (!HasMarksTable(*d)) return false;
+  // One statement for the first rows asks too whether the mark is older
+  // than the ones the file still keeps (anything may have been written
+  // since) and whether an earlier version marked the table whole; the
+  // rest in statements of up to 64 rows each.
+  constexpr qsizetype kAtOnce = 64;
+  const QByteArray name = table.toUtf8();
+  qsizetype from = 0;
+  do {
+    const qsizetype n = std::min(kAtOnce, rowids.size() - from);
+    QString sql;
+    if (from == 0)
+      sql = QStringLiteral(
+          "SELECT 1 FROM _kolvane_rows WHERE tbl = '' AND id = -1 AND mark > ?2 UNION ALL "
+          "SELECT 1 FROM _kolvane_rows WHERE tbl = ?1 AND id = ?3 AND mark > ?2");
+    if (n > 0) {
+      if (!sql.isEmpty()) sql += QStringLiteral(" UNION ALL ");
+      sql += QStringLiteral("SELECT 1 FROM _kolvane_rows WHERE tbl = ?1 AND mark > ?2 AND id IN (?4");
+      for (qsizetype i = 1; i < n; ++i) sql += QStringLiteral(", ?") + QString::number(i + 4);
+      sql += QLatin1Char(')');
+    }
+    Stmt* s = d->Acquire(sql + QStringLiteral(" LIMIT 1"));
+    sqlite3_bind_text(s->st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s->st, 2, mark);
+    if (from == 0) sqlite3_bind_int64(s->st, 3, kWholeTable);
+    for (qsizetype i = 0; i < n; ++i) sqlite3_bind_int64(s->st, int(i + 4), rowids[from + i]);
+    bool written = false;
+    StepOnce(*d, s, [&](sqlite3_stmt*) { written = true; });
+    if (written) return true;
+    from += n;
+  } while (from < rowids.size());
+  return false;
+}
+
+// ---- A write made outside a transaction ---------------------------------------------
+
+void Database::Impl::BeginOwn() {
+  // The counters handed out by AddNew before it stay this write's own:
+  // the transaction keeps its number.
+  Run(QStringLiteral("BEGIN IMMEDIATE"));
+  depth = 1;
+}
+
+void Database::Impl::EndOwn(bool commit) {
+  if (commit) {
+    try {
+      FlushCounters();
+      WriteMarks();
+      Run(QStringLiteral("COMMIT"));
+    } catch (...) {
+      EndOwn(false);
+      throw;
+    }
+    depth = 0;
+    return;
+  }
+  // Undone as the failed statement alone would be: no schema was changed.
+  if (handle && !sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+  depth = 0;
+  ForgetWritten();
+  ForgetMarks();
+}
+
+}  // namespace db
