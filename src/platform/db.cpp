@@ -1948,9 +1948,12 @@ int Database::Execute(const QString& sql, const QVariantList& params) {
   int changes = 0;
   // A write outside a transaction is committed with its rows' marks; the
   // statement is looked at first (it is then taken from the cache).
-  Stmt* s = d->Acquire(sql);
-  const bool writes = s->dml;
-  d->Release(s);
+  bool writes = false;
+  if (d->depth == 0) {
+    Stmt* s = d->Acquire(sql);
+    writes = s->dml;
+    d->Release(s);
+  }
   if (writes)
     d->WriteOnItsOwn([&] { changes = d->Run(sql, params); });
   else

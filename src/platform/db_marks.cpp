@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/db.h"
 #include "platform/db_internal.h"
@@ -57,6 +59,23 @@ void StepOnce(Database::Impl& d, Stmt* s, Read&& read) {
     throw;
   }
   d.Release(s);
+}
+
+constexpr qsizetype kMarksAtOnce = 64;
+
+// The statement that stores the marks of n rows (?1 the mark, then each
+// row's table and id); its text made once for each n.
+const QString& PutMarksSql(int n) {
+  static const std::vector<QString> texts = [] {
+    std::vector<QString> made(size_t(kMarksAtOnce) + 1);
+    QString sql = QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES ");
+    for (int i = 1; i <= int(kMarksAtOnce); ++i) {
+      sql += QStringLiteral("%1(?%2, ?%3, ?1)").arg(i > 1 ? QStringLiteral(", ") : QString()).arg(2 * i).arg(2 * i + 1);
+      made[size_t(i)] = sql;
+    }
+    return made;
+  }();
+  return texts[size_t(n)];
 }
 
 }  // namespace
@@ -107,30 +126,38 @@ void Database::Impl::WriteMarks() {
       marksTable = 1;
     }
     const qint64 mark = NextMark();
-    // One statement, prepared once, stepped row after row in the order of
-    // the rows (the table's index is then written page after page).
+    // The rows of each table in order (the table's index is then written
+    // page after page), up to kMarksAtOnce rows of any tables in one
+    // statement: a save of many lines, or of one row in each of many
+    // tables, pays for few statements.
+    QVector<QByteArray> tables;
+    tables.reserve(marked.size());
     qint64 stored = 0;
-    Stmt* put = Acquire(QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES (?1, ?2, ?3)"));
-    try {
-      sqlite3_bind_int64(put->st, 3, mark);
-      for (auto it = marked.begin(); it != marked.end(); ++it) {
-        QVector<qint64>& rows = it.value();
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-        const QByteArray table = it.key().toUtf8();
-        sqlite3_bind_text(put->st, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
-        for (qint64 row : std::as_const(rows)) {
-          sqlite3_bind_int64(put->st, 2, row);
-          Step(put);
-          sqlite3_reset(put->st);
-        }
-        stored += rows.size();
-      }
-    } catch (...) {
-      Release(put);
-      throw;
+    for (auto it = marked.begin(); it != marked.end(); ++it) {
+      QVector<qint64>& rows = it.value();
+      std::sort(rows.begin(), rows.end());
+      rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+      tables.append(it.key().toUtf8());
+      stored += rows.size();
     }
-    Release(put);
+    Stmt* put = nullptr;  // n rows, n the fewer of kMarksAtOnce and those left
+    int at = 0;           // the rows bound in put
+    qint64 left = stored;
+    int table = 0;
+    for (auto it = marked.cbegin(); it != marked.cend(); ++it, ++table) {
+      const QByteArray& name = tables[table];
+      for (qint64 row : it.value()) {
+        if (!put) put = Acquire(PutMarksSql(int(std::min<qint64>(kMarksAtOnce, left))));
+        sqlite3_bind_text(put->st, 2 * at + 2, name.constData(), int(name.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(put->st, 2 * at + 3, row);
+        --left;
+        if (++at == sqlite3_bind_parameter_count(put->st) / 2) {
+          sqlite3_bind_int64(put->st, 1, mark);
+          StepOnce(*this, std::exchange(put, nullptr), [](sqlite3_stmt*) {});
+          at = 0;
+        }
+      }
+    }
     if (stored > 0) PruneMarks(sqlite3_last_insert_rowid(handle), stored + kPruneStep);
     if (own) Run(QStringLiteral("COMMIT"));
   } catch (...) {
