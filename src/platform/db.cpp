@@ -1225,10 +1225,11 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   QStringView first = QStringView(sql).mid(at, 6);
   s->ddl = first.startsWith(u"create", Qt::CaseInsensitive) ||
            first.startsWith(u"alter", Qt::CaseInsensitive) || first.startsWith(u"drop", Qt::CaseInsensitive);
-  s->dml = !s->readOnly &&
-           (first.startsWith(u"insert", Qt::CaseInsensitive) || first.startsWith(u"update", Qt::CaseInsensitive) ||
-            first.startsWith(u"delete", Qt::CaseInsensitive) || first.startsWith(u"replac", Qt::CaseInsensitive) ||
-            first.startsWith(u"with", Qt::CaseInsensitive));
+  s->dml =
+      !s->readOnly &&
+      (first.startsWith(u"insert", Qt::CaseInsensitive) || first.startsWith(u"update", Qt::CaseInsensitive) ||
+       first.startsWith(u"delete", Qt::CaseInsensitive) || first.startsWith(u"replac", Qt::CaseInsensitive) ||
+       first.startsWith(u"with", Qt::CaseInsensitive));
   s->Describe(generation);
   s->reads = std::move(preparedReads);
   preparedReads.clear();

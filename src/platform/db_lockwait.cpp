@@ -51,7 +51,8 @@ int WaitForLock(void* data, int tries) {
   }
   // The first millisecond in short steps (a lock about to be let go), then
   // 0.2 to 0.6 ms apart, the step drawn from the connection and the try.
-  const quint64 mix = (quint64(reinterpret_cast<quintptr>(impl)) >> 4) * 2654435761u + quint64(tries) * 40503u;
+  const quint64 mix =
+      (quint64(reinterpret_cast<quintptr>(impl)) >> 4) * 2654435761u + quint64(tries) * 40503u;
   const int us = tries < 20 ? 50 : 200 + int(mix % 400);
   std::this_thread::sleep_for(std::chrono::microseconds(us));
   return 1;
@@ -59,7 +60,9 @@ int WaitForLock(void* data, int tries) {
 
 }  // namespace
 
-void InstallLockWait(sqlite3* handle, Database::Impl* impl) { sqlite3_busy_handler(handle, WaitForLock, impl); }
+void InstallLockWait(sqlite3* handle, Database::Impl* impl) {
+  sqlite3_busy_handler(handle, WaitForLock, impl);
+}
 
 void Database::Impl::LockWaitEnded() {
   if (!lockWaitTold) return;

@@ -70,7 +70,10 @@ const QString& PutMarksSql(int n) {
     std::vector<QString> made(size_t(kMarksAtOnce) + 1);
     QString sql = QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES ");
     for (int i = 1; i <= int(kMarksAtOnce); ++i) {
-      sql += QStringLiteral("%1(?%2, ?%3, ?1)").arg(i > 1 ? QStringLiteral(", ") : QString()).arg(2 * i).arg(2 * i + 1);
+      sql += QStringLiteral("%1(?%2, ?%3, ?1)")
+                 .arg(i > 1 ? QStringLiteral(", ") : QString())
+                 .arg(2 * i)
+                 .arg(2 * i + 1);
       made[size_t(i)] = sql;
     }
     return made;
@@ -180,9 +183,9 @@ void Database::Impl::PruneMarks(qint64 newest, qint64 most) {
   // follows the rows forgotten, not the file), and the highest mark among
   // them.
   qint64 lastRow = 0, lastMark = 0;
-  Stmt* s = Acquire(
-      QStringLiteral("SELECT max(r), max(m) FROM (SELECT rowid AS r, mark AS m FROM _kolvane_rows "
-                     "WHERE rowid < ?1 AND tbl <> '' ORDER BY rowid LIMIT ?2)"));
+  Stmt* s =
+      Acquire(QStringLiteral("SELECT max(r), max(m) FROM (SELECT rowid AS r, mark AS m FROM _kolvane_rows "
+                             "WHERE rowid < ?1 AND tbl <> '' ORDER BY rowid LIMIT ?2)"));
   sqlite3_bind_int64(s->st, 1, below);
   sqlite3_bind_int64(s->st, 2, most);
   StepOnce(*this, s, [&](sqlite3_stmt* st) {

@@ -24,7 +24,8 @@ QString ContractorsFile(int rows) {
   QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   QByteArray bytes;
-  for (int i = 1; i <= rows; ++i) bytes += "Importowany " + QByteArray::number(i) + ";" + QByteArray::number(i) + "\r\n";
+  for (int i = 1; i <= rows; ++i)
+    bytes += "Importowany " + QByteArray::number(i) + ";" + QByteArray::number(i) + "\r\n";
   file.write(bytes);
   return path;
 }
@@ -76,8 +77,9 @@ TEST(RecordSavesImport, ALargeImportRefusesOnlyTheWindowWhoseRowItWrote) {
     auto b = db::Database::Open(a->Path(), DatabasePassword());
     {
       db::Transaction commit(*b);
-      const importdata::ImportResult result = importdata::RunImport(
-          *b, ContractorsImport(*b, ContractorsFile(c.rows)), [](const importdata::ImportReport&) { return true; });
+      const importdata::ImportResult result =
+          importdata::RunImport(*b, ContractorsImport(*b, ContractorsFile(c.rows)),
+                                [](const importdata::ImportReport&) { return true; });
       ASSERT_EQ(result.outcome, importdata::ImportOutcome::Imported);
       ASSERT_EQ(result.report.rows, c.rows);
       b->Execute(QStringLiteral("UPDATE kontrahenci SET nip = 'B' WHERE id = ?"),

@@ -189,7 +189,8 @@ TEST(FakturyInstancje, TwoInstancesSavingBackToBackBothStoreEveryInvoice) {
     EXPECT_TRUE(second.Finish(300000));
     for (const testsupport::ChildProcess* child : {&first, &second}) {
       const qsizetype at = child->Output().indexOf(QStringLiteral("najdluzszy "));
-      if (at >= 0) longest = std::max(longest, child->Output().mid(at + 11).section(QLatin1Char('\n'), 0, 0).toInt());
+      if (at >= 0)
+        longest = std::max(longest, child->Output().mid(at + 11).section(QLatin1Char('\n'), 0, 0).toInt());
     }
     auto database = db::Database::Open(path, DatabasePassword());
     EXPECT_EQ(database->Scalar("SELECT COUNT(*) FROM faktury").toInt(), 2 * kInvoicesPerInstance);

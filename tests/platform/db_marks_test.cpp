@@ -99,12 +99,11 @@ TEST(DbMarks, AWriteOutsideATransactionNeverLosesItsMark) {
               0);
     // ...and the latest: a row touched after the next one was inserted has
     // the later mark of the two, until that one is touched in its turn.
-    EXPECT_EQ(db.Scalar(QStringLiteral(
-                            "SELECT COUNT(*) FROM t a JOIN t b ON b.v = a.v + 1 "
-                            "JOIN _kolvane_rows ma ON ma.tbl = 't' AND ma.id = a.id "
-                            "JOIN _kolvane_rows mb ON mb.tbl = 't' AND mb.id = b.id "
-                            "WHERE a.touched = 1 AND (b.touched = 0 AND ma.mark <= mb.mark OR "
-                            "b.touched = 1 AND ma.mark >= mb.mark)"))
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM t a JOIN t b ON b.v = a.v + 1 "
+                                       "JOIN _kolvane_rows ma ON ma.tbl = 't' AND ma.id = a.id "
+                                       "JOIN _kolvane_rows mb ON mb.tbl = 't' AND mb.id = b.id "
+                                       "WHERE a.touched = 1 AND (b.touched = 0 AND ma.mark <= mb.mark OR "
+                                       "b.touched = 1 AND ma.mark >= mb.mark)"))
                   .toInt(),
               0);
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT MAX(mark) FROM _kolvane_rows WHERE tbl = 't'")),

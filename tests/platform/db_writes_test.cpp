@@ -366,7 +366,9 @@ TEST_F(DbWrites, OldMarksAreForgottenAFewAtEveryCommitAndThenCountAsWritten) {
     return Db().Scalar(QStringLiteral("SELECT count(*) FROM _kolvane_rows WHERE tbl <> ''")).toLongLong();
   };
   auto forgotten = [&] {
-    return Db().Scalar(QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl = '' AND id = -1")).toLongLong();
+    return Db()
+        .Scalar(QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl = '' AND id = -1"))
+        .toLongLong();
   };
   const qint64 all = kept();
   EXPECT_FALSE(Db().WrittenSince(10, QStringLiteral("t3"), {1}));
