@@ -37,8 +37,8 @@ namespace {
 // most, and the table never grows faster than it is pruned.
 constexpr qint64 kMarksKept = 200000;
 constexpr qint64 kPruneStep = 2048;
-// The id an earlier version gave a table marked as a whole; still read,
-// since such a version may work on the same file.
+// The id of a table's mark as a whole: written by an earlier version past
+// a few thousand rows of a commit, and by this one beside ranges (below).
 constexpr qint64 kWholeTable = std::numeric_limits<qint64>::min();
 const QString kMarksTable = QStringLiteral("_kolvane_rows");
 
@@ -62,6 +62,38 @@ void StepOnce(Database::Impl& d, Stmt* s, Read&& read) {
 }
 
 constexpr qsizetype kMarksAtOnce = 64;
+
+// A commit of many rows of one table (an import) marks its runs of
+// consecutive ids as ranges, one storage row each: the row
+// ("\x01<table>:<first id>", last id). Runs of kShortestRange ids or more,
+// in a commit of kRangesFrom rows of the table or more; the rest one by one.
+// An earlier version does not read ranges, so such a commit also marks the
+// table whole, which that version takes as every row written (stricter,
+// never looser); this one knows a whole mark beside ranges of the same mark
+// as its own, and keeps an earlier version's whole mark as a range of every
+// id before writing over it.
+constexpr qsizetype kRangesFrom = 1024;
+constexpr qsizetype kShortestRange = 16;
+
+QByteArray RangePrefix(const QString& table) { return '\x01' + table.toUtf8() + ':'; }
+// The first storage name after every range of the table.
+QByteArray RangesEnd(const QString& table) { return '\x01' + table.toUtf8() + ';'; }
+
+// The table's whole mark that no ranges of the same mark go with (an
+// earlier version's), 0 when there is none.
+qint64 EarlierWholeMark(Database::Impl& d, const QString& table) {
+  const QByteArray name = table.toUtf8(), from = RangePrefix(table), to = RangesEnd(table);
+  Stmt* s = d.Acquire(
+      QStringLiteral("SELECT w.mark FROM _kolvane_rows w WHERE w.tbl = ?1 AND w.id = ?2 AND NOT EXISTS "
+                     "(SELECT 1 FROM _kolvane_rows r WHERE r.tbl > ?3 AND r.tbl < ?4 AND r.mark = w.mark)"));
+  sqlite3_bind_text(s->st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int64(s->st, 2, kWholeTable);
+  sqlite3_bind_text(s->st, 3, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(s->st, 4, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+  qint64 mark = 0;
+  StepOnce(d, s, [&](sqlite3_stmt* st) { mark = sqlite3_column_int64(st, 0); });
+  return mark;
+}
 
 // The statement that stores the marks of n rows (?1 the mark, then each
 // row's table and id); its text made once for each n.
@@ -133,32 +165,53 @@ void Database::Impl::WriteMarks() {
     // page after page), up to kMarksAtOnce rows of any tables in one
     // statement: a save of many lines, or of one row in each of many
     // tables, pays for few statements.
-    QVector<QByteArray> tables;
-    tables.reserve(marked.size());
-    qint64 stored = 0;
+    QVector<QByteArray> names;                // the storage names the rows use
+    QVector<std::pair<int, qint64>> entries;  // a name's index and the id
     for (auto it = marked.begin(); it != marked.end(); ++it) {
       QVector<qint64>& rows = it.value();
       std::sort(rows.begin(), rows.end());
       rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-      tables.append(it.key().toUtf8());
-      stored += rows.size();
+      names.append(it.key().toUtf8());
+      const int own = int(names.size()) - 1;
+      if (rows.size() < kRangesFrom) {
+        for (qint64 row : std::as_const(rows)) entries.append({own, row});
+        continue;
+      }
+      bool ranged = false;
+      for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+        if (j - i + 1 >= kShortestRange) {
+          names.append(RangePrefix(it.key()) + QByteArray::number(rows[i]));
+          entries.append({int(names.size()) - 1, rows[j]});
+          ranged = true;
+        } else {
+          for (qsizetype k = i; k <= j; ++k) entries.append({own, rows[k]});
+        }
+        i = j + 1;
+      }
+      if (!ranged) continue;
+      if (const qint64 earlier = EarlierWholeMark(*this, it.key()))
+        Run(QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES (?1, ?2, ?3)"),
+            {QString::fromUtf8(RangePrefix(it.key()) +
+                               QByteArray::number(std::numeric_limits<qint64>::min())),
+             std::numeric_limits<qint64>::max(), earlier});
+      entries.append({own, kWholeTable});
     }
+    const qint64 stored = entries.size();
     Stmt* put = nullptr;  // n rows, n the fewer of kMarksAtOnce and those left
     int at = 0;           // the rows bound in put
     qint64 left = stored;
-    int table = 0;
-    for (auto it = marked.cbegin(); it != marked.cend(); ++it, ++table) {
-      const QByteArray& name = tables[table];
-      for (qint64 row : it.value()) {
-        if (!put) put = Acquire(PutMarksSql(int(std::min<qint64>(kMarksAtOnce, left))));
-        sqlite3_bind_text(put->st, 2 * at + 2, name.constData(), int(name.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(put->st, 2 * at + 3, row);
-        --left;
-        if (++at == sqlite3_bind_parameter_count(put->st) / 2) {
-          sqlite3_bind_int64(put->st, 1, mark);
-          StepOnce(*this, std::exchange(put, nullptr), [](sqlite3_stmt*) {});
-          at = 0;
-        }
+    for (const auto& [name, row] : std::as_const(entries)) {
+      if (!put) put = Acquire(PutMarksSql(int(std::min<qint64>(kMarksAtOnce, left))));
+      const QByteArray& text = names[name];
+      sqlite3_bind_text(put->st, 2 * at + 2, text.constData(), int(text.size()), SQLITE_STATIC);
+      sqlite3_bind_int64(put->st, 2 * at + 3, row);
+      --left;
+      if (++at == sqlite3_bind_parameter_count(put->st) / 2) {
+        sqlite3_bind_int64(put->st, 1, mark);
+        StepOnce(*this, std::exchange(put, nullptr), [](sqlite3_stmt*) {});
+        at = 0;
       }
     }
     if (stored > 0) PruneMarks(sqlite3_last_insert_rowid(handle), stored + kPruneStep);
@@ -216,32 +269,62 @@ bool Database::WrittenSince(qint64 mark, const QString& table, const QVector<qin
   // since) and whether an earlier version marked the table whole; the
   // rest in statements of up to 64 rows each.
   constexpr qsizetype kAtOnce = 64;
-  const QByteArray name = table.toUtf8();
-  qsizetype from = 0;
+  const QByteArray name = table.toUtf8(), from = RangePrefix(table), to = RangesEnd(table);
+  qsizetype done = 0;
   do {
-    const qsizetype n = std::min(kAtOnce, rowids.size() - from);
+    const qsizetype n = std::min(kAtOnce, rowids.size() - done);
     QString sql;
-    if (from == 0)
+    if (done == 0)
       sql = QStringLiteral(
           "SELECT 1 FROM _kolvane_rows WHERE tbl = '' AND id = -1 AND mark > ?2 UNION ALL "
-          "SELECT 1 FROM _kolvane_rows WHERE tbl = ?1 AND id = ?3 AND mark > ?2");
+          "SELECT 1 FROM _kolvane_rows w WHERE w.tbl = ?1 AND w.id = ?3 AND w.mark > ?2 AND NOT EXISTS "
+          "(SELECT 1 FROM _kolvane_rows r WHERE r.tbl > ?4 AND r.tbl < ?5 AND r.mark = w.mark)");
     if (n > 0) {
       if (!sql.isEmpty()) sql += QStringLiteral(" UNION ALL ");
-      sql += QStringLiteral("SELECT 1 FROM _kolvane_rows WHERE tbl = ?1 AND mark > ?2 AND id IN (?4");
-      for (qsizetype i = 1; i < n; ++i) sql += QStringLiteral(", ?") + QString::number(i + 4);
+      sql += QStringLiteral("SELECT 1 FROM _kolvane_rows WHERE tbl = ?1 AND mark > ?2 AND id IN (?6");
+      for (qsizetype i = 1; i < n; ++i) sql += QStringLiteral(", ?") + QString::number(i + 6);
       sql += QLatin1Char(')');
     }
     Stmt* s = d->Acquire(sql + QStringLiteral(" LIMIT 1"));
     sqlite3_bind_text(s->st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(s->st, 2, mark);
-    if (from == 0) sqlite3_bind_int64(s->st, 3, kWholeTable);
-    for (qsizetype i = 0; i < n; ++i) sqlite3_bind_int64(s->st, int(i + 4), rowids[from + i]);
+    if (done == 0) {
+      sqlite3_bind_int64(s->st, 3, kWholeTable);
+      sqlite3_bind_text(s->st, 4, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(s->st, 5, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+    }
+    for (qsizetype i = 0; i < n; ++i) sqlite3_bind_int64(s->st, int(i + 6), rowids[done + i]);
     bool written = false;
     StepOnce(*d, s, [&](sqlite3_stmt*) { written = true; });
     if (written) return true;
-    from += n;
-  } while (from < rowids.size());
-  return false;
+    done += n;
+  } while (done < rowids.size());
+  if (rowids.isEmpty()) return false;
+  // The ranges of large commits since the mark.
+  Stmt* s = d->Acquire(
+      QStringLiteral("SELECT tbl, id FROM _kolvane_rows WHERE tbl > ?1 AND tbl < ?2 AND mark > ?3"));
+  bool written = false;
+  try {
+    sqlite3_bind_text(s->st, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s->st, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s->st, 3, mark);
+    while (!written && d->Step(s)) {
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s->st, 0));
+      const int length = sqlite3_column_bytes(s->st, 0);
+      if (length <= int(from.size())) continue;
+      bool ok = false;
+      const qint64 first = QByteArray(text + from.size(), length - int(from.size())).toLongLong(&ok);
+      const qint64 last = sqlite3_column_int64(s->st, 1);
+      if (!ok) continue;  // no range of this version's
+      written =
+          std::any_of(rowids.cbegin(), rowids.cend(), [&](qint64 id) { return id >= first && id <= last; });
+    }
+  } catch (...) {
+    d->Release(s);
+    throw;
+  }
+  d->Release(s);
+  return written;
 }
 
 // ---- A write made outside a transaction ---------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 
 #include "platform/db.h"
 #include "support/testsupport.h"
@@ -400,4 +401,59 @@ TEST_F(DbWrites, OldMarksAreForgottenAFewAtEveryCommitAndThenCountAsWritten) {
   EXPECT_FALSE(Db().WrittenSince(latest, QStringLiteral("t2"), {1}));
   EXPECT_TRUE(Db().WrittenSince(latest - 1, QStringLiteral("t2"),
                                 {Db().Scalar(QStringLiteral("SELECT MAX(id) FROM t2")).toLongLong()}));
+}
+
+// A large commit marks its runs of consecutive rows as ranges: exact at both
+// ends, rows outside the runs one by one; an earlier version, which reads no
+// ranges, sees the table marked whole, and its own whole mark written before
+// still counts for this version.
+TEST_F(DbWrites, ALargeCommitsRangesAreExactAndAnEarlierVersionsWholeMarkStillCounts) {
+  for (int i = 0; i < 10; ++i) Insert("t1");  // rows 1..10
+  // An earlier version marked t1 whole in a commit of its own.
+  const qint64 earlier = Db().ChangeMark() + 1;
+  ASSERT_EQ(sqlite3_exec(Db().Handle(),
+                         QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES "
+                                        "('t1', -9223372036854775807 - 1, %1); UPDATE _kolvane_rows SET "
+                                        "mark = %1 WHERE tbl = '' AND id = 0")
+                             .arg(earlier)
+                             .toUtf8()
+                             .constData(),
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  auto other = db::Database::Open(Db().Path());
+  const qint64 before = other->ChangeMark();
+  ASSERT_EQ(before, earlier);
+  // 3,000 new rows in one run, and every other of 2,000 rows after a gap.
+  {
+    db::Transaction tx(Db());
+    for (int i = 0; i < 3000; ++i) Insert("t1");  // 11..3010
+    Db().Execute(QStringLiteral("INSERT INTO t1 (id, nazwa) VALUES (5001, 'x')"));
+    for (qint64 id = 5003; id < 9000; id += 2)
+      Db().Execute(QStringLiteral("INSERT INTO t1 (id, nazwa) VALUES (?, 'x')"), {id});
+    tx.Commit();
+  }
+  const qint64 big = Db().ChangeMark();
+  const struct {
+    qint64 mark;
+    qint64 row;
+    bool written;
+  } cases[] = {
+      {before, 10, false},   {before, 11, true},     {before, 1500, true},      {before, 3010, true},
+      {before, 3011, false}, {before, 5001, true},   {before, 5002, false},     {before, 8999, true},
+      {before, 9001, false}, {earlier - 1, 1, true}, {earlier - 1, 3011, true}, {big, 11, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(other->WrittenSince(c.mark, QStringLiteral("t1"), {c.row}), c.written)
+        << c.mark << " " << c.row;
+  EXPECT_FALSE(other->WrittenSince(before, QStringLiteral("t1"), {1, 2, 3, 3011, 3012, 5000, 5002}));
+  EXPECT_TRUE(other->WrittenSince(before, QStringLiteral("t1"), {1, 2, 3, 3011, 2000}));
+  // Few storage rows for the commit, and the whole mark an earlier version
+  // reads.
+  EXPECT_LT(other->Scalar(QStringLiteral("SELECT COUNT(*) FROM _kolvane_rows WHERE mark = ?"), {big}).toInt(),
+            2100);
+  EXPECT_EQ(other
+                ->Scalar(QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl = 't1' AND id = ?"),
+                         {std::numeric_limits<qint64>::min()})
+                .toLongLong(),
+            big);
 }
