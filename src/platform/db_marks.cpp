@@ -72,7 +72,7 @@ constexpr qsizetype kMarksAtOnce = 64;
 // never looser); this one knows a whole mark beside ranges of the same mark
 // as its own, and keeps an earlier version's whole mark as a range of every
 // id before writing over it.
-constexpr qsizetype kRangesFrom = 1024;
+constexpr qsizetype kRangesFrom = 256;
 constexpr qsizetype kShortestRange = 16;
 
 QByteArray RangePrefix(const QString& table) { return '\x01' + table.toUtf8() + ':'; }
