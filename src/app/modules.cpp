@@ -1,5 +1,8 @@
 #include "app/modules.h"
 
+#include <QGuiApplication>
+#include <QThread>
+
 #include "app/templateeditor_install.h"
 #include "database/login.h"
 #include "database/upgrade.h"
@@ -15,6 +18,7 @@
 #include "invoices/kursy.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/sectionpage.h"
+#include "platform/db.h"
 #include "registers/dluznicy_page.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/listaraport.h"
@@ -33,6 +37,16 @@ void InstallModules() {
     ShowMainWindow();
   };
   ShowLoginAfterPanel = [] { ShowLoginWindow(); };
+
+  // A save waiting for another instance's lock shows the busy pointer while
+  // it waits (on the windows' thread; another thread's wait shows nothing).
+  db::SetLockWaitListener([](bool waiting) {
+    if (!qApp || QThread::currentThread() != qApp->thread()) return;
+    if (waiting)
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QGuiApplication::restoreOverrideCursor();
+  });
 
   // Hooks whose owners are not built yet stay unset (the caller then skips
   // the step); tests/app/panel_wiring_test.cpp lists them with the

@@ -1223,6 +1223,7 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   addColumnPrepare = !storedText && AddsColumn(sql);
   int rc =
       sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+  if (lockWaitTold) LockWaitEnded();
   storedPrepare = false;
   deletePrepare = false;
   replacePrepare = false;
@@ -1255,6 +1256,11 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   QStringView first = QStringView(sql).mid(at, 6);
   s->ddl = first.startsWith(u"create", Qt::CaseInsensitive) ||
            first.startsWith(u"alter", Qt::CaseInsensitive) || first.startsWith(u"drop", Qt::CaseInsensitive);
+  s->dml =
+      !s->readOnly &&
+      (first.startsWith(u"insert", Qt::CaseInsensitive) || first.startsWith(u"update", Qt::CaseInsensitive) ||
+       first.startsWith(u"delete", Qt::CaseInsensitive) || first.startsWith(u"replac", Qt::CaseInsensitive) ||
+       first.startsWith(u"with", Qt::CaseInsensitive));
   s->Describe(generation);
   s->reads = std::move(preparedReads);
   preparedReads.clear();
@@ -1315,6 +1321,7 @@ bool Database::Impl::Step(Stmt* s, bool storedText, bool reservedInsert, qint64*
   if (!reserved.isEmpty() && !s->readOnly && !reservedInsert && !flushing) FlushCounters();
   if (!s->owned.isEmpty()) CheckOwned(s);
   int rc = storedText ? StepStored(handle, s->st, work) : sqlite3_step(s->st);
+  if (lockWaitTold) LockWaitEnded();
   if (ownedInsert >= 0) CheckOwnedInserts(s);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
@@ -1851,189 +1858,12 @@ void Database::Impl::ForgetWritten() {
   lastWritten = nullptr;
 }
 
-// ---- Change marks ---------------------------------------------------------------------
-
-namespace {
-
-constexpr int kMarkedRowsKept = 4096;
-// The marks the file keeps: past kMarksKept rows (looked at every
-// kPruneEvery commits) the older half is forgotten, and the row ('', -1)
-// holds the last mark forgotten; a mark taken before it counts every row as
-// written since (a save is refused rather than let through unseen).
-constexpr qint64 kMarksKept = 200000;
-constexpr qint64 kPruneEvery = 1024;
-// The row of a table marked as a whole, and the row that holds the file's
-// latest mark; no row of a table has either id.
-constexpr qint64 kWholeTable = std::numeric_limits<qint64>::min();
-const QString kMarksTable = QStringLiteral("_kolvane_rows");
-
-}  // namespace
-
-void Database::Impl::NoteMark(const char* table, qint64 rowid) {
-  if (std::strncmp(table, "_kolvane_", 9) == 0) return;  // the layer's own definitions
-  if (!lastMarkedKnown || lastMarkedName != table) {
-    const QString name = QString::fromUtf8(table);
-    lastMarked = markedWhole.contains(name) ? nullptr : &marked[name];
-    lastMarkedName = table;
-    lastMarkedKnown = true;
-  }
-  if (!lastMarked) return;  // marked whole
-  QVector<qint64>& rows = *lastMarked;
-  if (!rows.isEmpty() && rows.constLast() == rowid) return;
-  if (rows.size() >= kMarkedRowsKept) {
-    const QString name = QString::fromUtf8(table);
-    markedWhole.insert(name, true);
-    marked.remove(name);
-    lastMarkedKnown = false;
-    return;
-  }
-  rows.append(rowid);
-}
-
-void Database::Impl::ForgetMarks() {
-  marked.clear();
-  markedWhole.clear();
-  lastMarkedKnown = false;
-}
-
-void Database::Impl::WriteMarks() {
-  if (marking || (marked.isEmpty() && markedWhole.isEmpty()) || !handle || readOnly) return;
-  const bool own = sqlite3_get_autocommit(handle) != 0;  // the write was made outside a transaction
-  // The caller's last inserted row stays the last one it reads.
-  const sqlite3_int64 lastInsert = sqlite3_last_insert_rowid(handle);
-  marking = true;
-  try {
-    if (own) Run(QStringLiteral("BEGIN IMMEDIATE"));
-    if (marksTable != 1) {
-      Run(
-          QStringLiteral("CREATE TABLE IF NOT EXISTS _kolvane_rows (tbl TEXT NOT NULL COLLATE NOCASE, "
-                         "id INTEGER NOT NULL, mark INTEGER NOT NULL, PRIMARY KEY (tbl, id))"));
-      marksTable = 1;
-    }
-    const QString latest = QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl = '' AND id = 0");
-    Stmt* s = Acquire(latest);
-    qint64 mark = 1;
-    try {
-      if (Step(s)) mark = sqlite3_column_int64(s->st, 0) + 1;
-    } catch (...) {
-      Release(s);
-      throw;
-    }
-    Release(s);
-    const QString put =
-        QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES (?1, ?2, ?3)");
-    Run(put, {QString(), 0, mark});
-    for (auto it = markedWhole.cbegin(); it != markedWhole.cend(); ++it)
-      Run(put, {it.key(), kWholeTable, mark});
-    // The rows of a table in statements of up to kMarksAtOnce rows each: a
-    // save of many lines pays for few statements.
-    constexpr qsizetype kMarksAtOnce = 64;
-    for (auto it = marked.cbegin(); it != marked.cend(); ++it) {
-      QVector<qint64> rows = it.value();
-      std::sort(rows.begin(), rows.end());
-      rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-      for (qsizetype from = 0; from < rows.size(); from += kMarksAtOnce) {
-        const qsizetype n = std::min(kMarksAtOnce, rows.size() - from);
-        QString sql = QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES ");
-        QVariantList params{it.key(), mark};
-        for (qsizetype i = 0; i < n; ++i) {
-          sql += (i ? QStringLiteral(", (?1, ?%1, ?2)") : QStringLiteral("(?1, ?%1, ?2)")).arg(i + 3);
-          params << rows[from + i];
-        }
-        Run(sql, params);
-      }
-    }
-    if (mark % kPruneEvery == 0) PruneMarks();
-    if (own) Run(QStringLiteral("COMMIT"));
-  } catch (...) {
-    if (own && handle && !sqlite3_get_autocommit(handle))
-      sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (handle) sqlite3_set_last_insert_rowid(handle, lastInsert);
-    marking = false;
-    ForgetMarks();
-    throw;
-  }
-  sqlite3_set_last_insert_rowid(handle, lastInsert);
-  marking = false;
-  ForgetMarks();
-}
-
-namespace {
-
-// Whether the file has its marks' table yet (another connection may make it
-// at any commit, so a missing table is asked again next time).
-bool HasMarksTable(Database::Impl& d) {
-  if (d.marksTable != 1 && !d.StoredTableName(kMarksTable).isEmpty()) d.marksTable = 1;
-  return d.marksTable == 1;
-}
-
-}  // namespace
-
-void Database::Impl::PruneMarks() {
-  Stmt* s = Acquire(QStringLiteral("SELECT count(*) FROM _kolvane_rows WHERE tbl <> ''"));
-  qint64 count = 0;
-  try {
-    if (Step(s)) count = sqlite3_column_int64(s->st, 0);
-  } catch (...) {
-    Release(s);
-    throw;
-  }
-  Release(s);
-  if (count <= kMarksKept) return;
-  s = Acquire(
-      QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl <> '' ORDER BY mark LIMIT 1 OFFSET ?1"));
-  qint64 cut = 0;
-  try {
-    Bind(s, {count - kMarksKept / 2});
-    if (Step(s)) cut = sqlite3_column_int64(s->st, 0);
-  } catch (...) {
-    Release(s);
-    throw;
-  }
-  Release(s);
-  Run(QStringLiteral("DELETE FROM _kolvane_rows WHERE tbl <> '' AND mark < ?1"), {cut});
-  Run(QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES ('', -1, ?1)"), {cut - 1});
-}
-
-qint64 Database::ChangeMark() {
-  if (!d->handle) throw MakeError(errCannotOpen, d->path);
-  if (!HasMarksTable(*d)) return 0;
-  const QVariant mark = Scalar(QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl = '' AND id = 0"));
-  return mark.isNull() ? 0 : mark.toLongLong();
-}
-
-bool Database::WrittenSince(qint64 mark, const QString& table, const QVector<qint64>& rowids) {
-  if (!d->handle) throw MakeError(errCannotOpen, d->path);
-  if (!HasMarksTable(*d)) return false;
-  // Marks older than the ones the file still keeps: anything may have
-  // been written since.
-  const QVariant forgotten =
-      Scalar(QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl = '' AND id = -1"));
-  if (!forgotten.isNull() && mark < forgotten.toLongLong()) return true;
-  if (!Scalar(QStringLiteral("SELECT 1 FROM _kolvane_rows WHERE tbl = ?1 AND id = ?2 AND mark > ?3"),
-              {table, kWholeTable, mark})
-           .isNull())
-    return true;
-  // The rows in statements of up to 64 each.
-  constexpr qsizetype kAtOnce = 64;
-  for (qsizetype from = 0; from < rowids.size(); from += kAtOnce) {
-    const qsizetype n = std::min(kAtOnce, rowids.size() - from);
-    QString sql = QStringLiteral("SELECT 1 FROM _kolvane_rows WHERE tbl = ?1 AND mark > ?2 AND id IN (");
-    QVariantList params{table, mark};
-    for (qsizetype i = 0; i < n; ++i) {
-      sql += (i ? QStringLiteral(", ?%1") : QStringLiteral("?%1")).arg(i + 3);
-      params << rowids[from + i];
-    }
-    if (!Scalar(sql + QStringLiteral(") LIMIT 1"), params).isNull()) return true;
-  }
-  return false;
-}
-
 void Database::Impl::TellCommitted() {
   // Inside a transaction its outermost commit tells (a recordset's Update
   // asks row after row).
   if (depth > 0) return;
-  // A write made outside a transaction has its rows marked now.
+  // A write made past the layer's writing entry points, outside a
+  // transaction, has its rows marked now.
   if (handle && sqlite3_get_autocommit(handle)) WriteMarks();
   // A listener that writes is told of its own write after it returns; one
   // that writes whenever it is told would not end, so the rounds are few.
@@ -2100,7 +1930,7 @@ std::unique_ptr<Database::Impl> Connect(const QString& path, int flags) {
   sqlite3_db_config(impl->handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_db_config(impl->handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_limit(impl->handle, SQLITE_LIMIT_LENGTH, kValueLengthLimit);
-  sqlite3_busy_timeout(impl->handle, 5000);
+  InstallLockWait(impl->handle, impl.get());
   RegisterFunctions(impl->handle);
   try {
     // A company file can come from anywhere. Besides the connection's own
@@ -2171,7 +2001,19 @@ quint64 Database::Impl::NextSerial() {
 qint64 Database::LastInsertId() const { return d->handle ? sqlite3_last_insert_rowid(d->handle) : 0; }
 
 int Database::Execute(const QString& sql, const QVariantList& params) {
-  const int changes = d->Run(sql, params);
+  int changes = 0;
+  // A write outside a transaction is committed with its rows' marks; the
+  // statement is looked at first (it is then taken from the cache).
+  bool writes = false;
+  if (d->depth == 0) {
+    Stmt* s = d->Acquire(sql);
+    writes = s->dml;
+    d->Release(s);
+  }
+  if (writes)
+    d->WriteOnItsOwn([&] { changes = d->Run(sql, params); });
+  else
+    changes = d->Run(sql, params);
   d->TellCommitted();
   return changes;
 }

@@ -278,6 +278,20 @@ using WriteListener = std::function<void(Database& database, const QVector<Writt
 // Returns the listener set before.
 WriteListener SetWriteListener(WriteListener listener);
 
+// Another connection's lock on the file (another instance saving): a
+// statement that meets it waits, trying again every fraction of a
+// millisecond so that two instances saving back to back take turns, for as
+// long as the other holds it, up to the limit (30 seconds unless set);
+// past it the statement fails with errLocked and writes nothing. Returns
+// the limit set before, in milliseconds.
+int SetLockWait(int milliseconds);
+// Told true once a wait has lasted long enough for the user to notice it
+// (the program shows the busy pointer), and false when it has ended. On
+// the waiting thread; the listener must not use the database. Returns the
+// listener set before.
+using LockWaitListener = std::function<void(bool waiting)>;
+LockWaitListener SetLockWaitListener(LockWaitListener listener);
+
 // The stored tables read by the statements started on this thread while it
 // lives, on any connection: what the engine's authorizer names as read when
 // a statement is prepared, kept with the statement for its later runs. A
@@ -407,13 +421,14 @@ class Database {
   // Change marks. Every commit that writes rows of the file's tables gives
   // them, in the same transaction, the file's next change mark (kept by the
   // layer in its own table, so every connection to the file, in this
-  // process or another, sees the same marks). A window takes ChangeMark()
+  // process or another, sees the same marks); a write made outside a
+  // transaction is committed with its marks. A window takes ChangeMark()
   // before it reads a record; its save asks WrittenSince inside its
   // transaction whether anyone wrote (changed, added or deleted) the rows
-  // since. A whole table written at once (past a few thousand rows in one
-  // commit) is marked as a whole, and then every row of it counts as
-  // written. The file keeps the latest marks only (a few hundred thousand
-  // rows); a mark older than those counts every row as written since.
+  // since. Each row is marked however many a commit writes. The file keeps
+  // the marks of about the latest 200,000 rows written, forgetting the
+  // oldest a few at every commit; a mark older than those counts every row
+  // as written since.
   qint64 ChangeMark();
   bool WrittenSince(qint64 mark, const QString& table, const QVector<qint64>& rowids);
 

@@ -81,6 +81,7 @@ struct Stmt {
   int generation = -1;  // schema generation the column facts below belong to
   bool ddl = false;
   bool readOnly = false;
+  bool dml = false;  // an INSERT, UPDATE, DELETE or REPLACE (WITH one) that writes rows
   // The owned writes the statement makes (indexes into the owned list, see
   // CheckOwnedWrites), found by the authorizer as it was prepared: checked
   // at every step, since a cached statement is prepared once.
@@ -209,6 +210,11 @@ Error ErrorFromSqlite(sqlite3* handle, int rc, bool storedText = false);
 }  // namespace db::internal
 
 namespace db {
+// Sets the connection's wait for another connection's lock (db_lockwait.cpp).
+void InstallLockWait(sqlite3* handle, Database::Impl* impl);
+}  // namespace db
+
+namespace db {
 
 struct Database::Impl {
   const quint64 serial = NextSerial();
@@ -253,26 +259,53 @@ struct Database::Impl {
   void ForgetWritten();
   // The rows written since the last commit for their change marks (see
   // Database::ChangeMark): kept apart from `written`, which a listener may
-  // see capped; past kMarkedRowsKept rows of one table the whole table is
-  // marked. A rollback forgets them; a rolled-back savepoint keeps them
-  // (a row marked for nothing only makes a later check stricter).
+  // see capped; every row is kept, however many a commit writes. A rollback
+  // forgets them; a rolled-back savepoint keeps them (a row marked for
+  // nothing only makes a later check stricter).
   QHash<QString, QVector<qint64>> marked;
-  QHash<QString, bool> markedWhole;
   // The table NoteMark was last told of (a write of many rows names one
-  // table row after row): its rows in marked, or null when it is marked
-  // whole; forgotten whenever marked loses an entry.
+  // table row after row): its rows in marked; forgotten whenever marked
+  // gains or loses an entry.
   QByteArray lastMarkedName;
   QVector<qint64>* lastMarked = nullptr;
-  bool lastMarkedKnown = false;
   bool marking = false;  // the marks themselves are being written
   int marksTable = -1;   // -1 unknown, 0 missing, 1 present
   void NoteMark(const char* table, qint64 rowid);
   void ForgetMarks();
   // Writes the marks of the rows noted, in the open transaction (before
-  // the outermost COMMIT) or, for a write made outside a transaction, in a
-  // transaction of their own right after it.
+  // the outermost COMMIT), and forgets a bounded number of the oldest ones.
+  // A write made outside a transaction runs in one of its own
+  // (WriteOnItsOwn), so that its rows and their marks are one commit.
   void WriteMarks();
-  void PruneMarks();
+  qint64 NextMark();
+  // Forgets the marks that fell out of those the file keeps, at most
+  // `most` of them; `newest` is the storage row of the latest mark.
+  void PruneMarks(qint64 newest, qint64 most);
+  // Runs `write` (a statement or a recordset's write) in a transaction of
+  // its own when none is open, committed with the marks of its rows; a
+  // failure leaves nothing of it, as a failed statement does by itself.
+  template <typename Write>
+  void WriteOnItsOwn(Write&& write) {
+    if (depth > 0 || readOnly || !handle || !sqlite3_get_autocommit(handle)) {
+      write();
+      return;
+    }
+    BeginOwn();
+    try {
+      write();
+    } catch (...) {
+      EndOwn(false);
+      throw;
+    }
+    EndOwn(true);
+  }
+  void BeginOwn();
+  void EndOwn(bool commit);
+  // The wait for another connection's lock (see SetLockWait): when the
+  // current wait began, and whether the waiting was told.
+  qint64 lockWaitStart = 0;
+  bool lockWaitTold = false;
+  void LockWaitEnded();
   // Tells the listener what was written when no transaction is open any
   // more; callers of the layer's writing entry points call it last.
   void TellCommitted();

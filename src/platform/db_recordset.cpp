@@ -1292,13 +1292,15 @@ void Recordset::SetInt64ByLiteral(const char* name, size_t capacity, qlonglong v
       [&] { return isInt ? QVariant(int(value)) : QVariant(value); });
 }
 void Recordset::Update() {
-  d->Update();
-  if (d->db) d->db->TellCommitted();
+  if (!d->db) return d->Update();
+  d->db->WriteOnItsOwn([&] { d->Update(); });
+  d->db->TellCommitted();
 }
 void Recordset::CancelUpdate() { d->DropEdit(); }
 void Recordset::Delete() {
-  d->Delete();
-  if (d->db) d->db->TellCommitted();
+  if (!d->db) return d->Delete();
+  d->db->WriteOnItsOwn([&] { d->Delete(); });
+  d->db->TellCommitted();
 }
 void Recordset::SetIndex(const QString& jetIndexName) { d->SetIndex(jetIndexName); }
 void Recordset::Seek(const QString& comparison, const QVariantList& keys) {

@@ -10,6 +10,7 @@
 #include "database/login.h"
 #include "database/upgrade.h"
 #include "login_fixture.h"
+#include "platform/db.h"
 #include "support/storedrows.h"
 
 namespace {
@@ -137,7 +138,11 @@ TEST_F(LoginTest, FileHeldLockedIsReportedAsLocked) {
   testsupport::ExecuteAsStored(*other, QStringLiteral("UPDATE towar SET stan = 7"));
   vb::MsgBoxCapture boxes;
   QString error;
+  // The other connection never lets go: the wait ends at its limit (a
+  // short one here).
+  const int limit = db::SetLockWait(500);
   EXPECT_FALSE(LoginOpenDatabase(path, &error));
+  db::SetLockWait(limit);
   EXPECT_TRUE(error.contains(QStringLiteral("zablokowana przez inny program"))) << error.toStdString();
   EXPECT_FALSE(error.contains(QStringLiteral("nie jest bazą danych"))) << error.toStdString();
   EXPECT_EQ(CurrentDatabase, nullptr);

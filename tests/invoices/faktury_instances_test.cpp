@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
+#include <algorithm>
 
 #include "../database/newcompany.h"
 #include "controls/bluecommand.h"
@@ -63,12 +65,14 @@ fakturynew::NowaFaktura NewSale(const QString& wzor, qint64 counter, const QStri
 // The second and third instance: "file|seed" issues kInvoicesPerInstance
 // invoices when told "start", each as a user does (the number offered, a
 // short pause while the lines are typed, "Zakończ"; the wizard's own offer
-// is never offered for replacing, so the save gets no invoice to replace).
-// Says "zmienione <n>" with the number of saves that gave the invoice
-// another number than offered.
+// is never offered for replacing, so the save gets no invoice to replace);
+// "file|seed|0" with no pause, back to back. A save that fails fails the
+// instance. Says "zmienione <n>" with the number of saves that gave the
+// invoice another number than offered.
 TEST(FakturyInstancje, DrugaInstancja) {
   const QStringList args = testsupport::ChildArgument().split(QLatin1Char('|'));
-  if (args.size() != 2) GTEST_SKIP() << "runs as an instance of the test below";
+  if (args.size() != 2 && args.size() != 3) GTEST_SKIP() << "runs as an instance of the test below";
+  const bool pauses = args.size() == 2;
   auto database = db::Database::Open(args[0], DatabasePassword());
   ASSERT_TRUE(database);
   db::Database& db = *database;
@@ -77,12 +81,16 @@ TEST(FakturyInstancje, DrugaInstancja) {
   testsupport::SayToParent("gotowy");
   ASSERT_EQ(testsupport::ReadFromParent(), QByteArray("start"));
   int changed = 0;
+  qint64 longest = 0;  // the longest save, waits for the other's lock included
   for (int i = 0; i < kInvoicesPerInstance; ++i) {
     const qint64 counter = fakturynew::StartCounter(
         db, false, QDate::currentDate(), [] { return false; }, wzor);
     const fakturynew::NowaFaktura f = NewSale(wzor, counter, kBuyer);
-    QThread::usleep(random.bounded(1500));
+    if (pauses) QThread::usleep(random.bounded(1500));
+    QElapsedTimer clock;
+    clock.start();
     const fakturynew::Zapisana z = fakturynew::ZapiszFakture(db, f, 0);
+    longest = std::max(longest, clock.elapsed());
     if (z.numerZajety.isEmpty()) {
       ASSERT_EQ(z.numer, f.numer);
       continue;
@@ -92,6 +100,7 @@ TEST(FakturyInstancje, DrugaInstancja) {
     ASSERT_NE(z.numer, f.numer);
   }
   testsupport::SayToParent(QByteArray("zmienione ") + QByteArray::number(changed));
+  testsupport::SayToParent(QByteArray("najdluzszy ") + QByteArray::number(longest));
 }
 
 TEST(FakturyInstancje, TwoInstancesIssuingInvoicesStoreNoNumberTwiceAndKeepTheCounter) {
@@ -154,6 +163,40 @@ TEST(FakturyInstancje, TwoInstancesIssuingInvoicesStoreNoNumberTwiceAndKeepTheCo
   // The saves overlapped: offers were taken by the other instance.
   EXPECT_GT(changed, 0);
   RecordProperty("numbers_replaced", changed);
+}
+
+// Two instances saving invoices back to back, five times over: each save
+// meets the other's lock again and again and waits its turn; none fails.
+TEST(FakturyInstancje, TwoInstancesSavingBackToBackBothStoreEveryInvoice) {
+  int longest = 0;
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    QString path;
+    {
+      auto database = newcompany::Create(QStringLiteral("Firma Testowa"));
+      ASSERT_TRUE(database);
+      path = database->Path();
+    }
+    testsupport::ChildProcess first(QStringLiteral("FakturyInstancje.DrugaInstancja"),
+                                    QStringLiteral("%1|%2|0").arg(path).arg(2 * round + 1));
+    testsupport::ChildProcess second(QStringLiteral("FakturyInstancje.DrugaInstancja"),
+                                     QStringLiteral("%1|%2|0").arg(path).arg(2 * round + 2));
+    ASSERT_TRUE(first.WaitFor("gotowy"));
+    ASSERT_TRUE(second.WaitFor("gotowy"));
+    first.Send("start");
+    second.Send("start");
+    EXPECT_TRUE(first.Finish(300000));
+    EXPECT_TRUE(second.Finish(300000));
+    for (const testsupport::ChildProcess* child : {&first, &second}) {
+      const qsizetype at = child->Output().indexOf(QStringLiteral("najdluzszy "));
+      if (at >= 0)
+        longest = std::max(longest, child->Output().mid(at + 11).section(QLatin1Char('\n'), 0, 0).toInt());
+    }
+    auto database = db::Database::Open(path, DatabasePassword());
+    EXPECT_EQ(database->Scalar("SELECT COUNT(*) FROM faktury").toInt(), 2 * kInvoicesPerInstance);
+    EXPECT_EQ(database->Scalar("SELECT COUNT(*) FROM faktury_pola").toInt(), 4 * kInvoicesPerInstance);
+  }
+  RecordProperty("longest_save_ms", longest);
 }
 
 // The other instance in the wizard's test: "file|number" takes the file's

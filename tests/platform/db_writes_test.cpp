@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 
 #include "platform/db.h"
 #include "support/testsupport.h"
@@ -300,14 +301,25 @@ TEST_F(DbWrites, CommittedRowsCarryTheFilesNextMarkForEveryConnection) {
   other->Execute(QStringLiteral("INSERT INTO t3 (nazwa) VALUES ('z')"));
   EXPECT_TRUE(Db().WrittenSince(second, QStringLiteral("t3"), {1}));
 
-  // A commit of more rows of one table than are named one by one.
+  // A commit of many rows of one table (an import) marks each of them and
+  // no other row of the table.
   const qint64 before = Db().ChangeMark();
+  const qint64 beforeImport = Db().Scalar(QStringLiteral("SELECT MAX(id) FROM t1")).toLongLong();
+  Insert("t1");
+  const qint64 untouched = Db().LastInsertId();
+  const qint64 sinceUntouched = Db().ChangeMark();
   {
     db::Transaction tx(Db());
     for (int i = 0; i < 5000; ++i) Insert("t1");
     tx.Commit();
   }
-  EXPECT_TRUE(other->WrittenSince(before, QStringLiteral("t1"), {123456}));
+  const qint64 lastImported = Db().Scalar(QStringLiteral("SELECT MAX(id) FROM t1")).toLongLong();
+  EXPECT_EQ(lastImported, untouched + 5000);
+  EXPECT_TRUE(other->WrittenSince(before, QStringLiteral("t1"), {untouched}));
+  EXPECT_FALSE(other->WrittenSince(sinceUntouched, QStringLiteral("t1"), {untouched}));
+  EXPECT_FALSE(other->WrittenSince(sinceUntouched, QStringLiteral("t1"), {beforeImport, 123456}));
+  for (qint64 row : {untouched + 1, untouched + 2500, lastImported})
+    EXPECT_TRUE(other->WrittenSince(sinceUntouched, QStringLiteral("t1"), {row})) << row;
   EXPECT_FALSE(other->WrittenSince(before, QStringLiteral("t2"), {t2}));
 
   // Rows of another table written before, among and after them keep their
@@ -323,33 +335,125 @@ TEST_F(DbWrites, CommittedRowsCarryTheFilesNextMarkForEveryConnection) {
     Insert("t2");
     tx.Commit();
   }
-  EXPECT_TRUE(other->WrittenSince(third, QStringLiteral("t1"), {1}));
+  EXPECT_TRUE(other->WrittenSince(third, QStringLiteral("t1"), {lastImported + 1, 999999}));
+  EXPECT_TRUE(other->WrittenSince(third, QStringLiteral("t1"), {lastImported + 5000}));
+  EXPECT_FALSE(other->WrittenSince(third, QStringLiteral("t1"), {untouched, lastImported}));
   for (qint64 row : {t2 + 1, t2 + 2, t2 + 3})
     EXPECT_TRUE(other->WrittenSince(third, QStringLiteral("t2"), {row}));
   EXPECT_FALSE(other->WrittenSince(third, QStringLiteral("t2"), {t2}));
+  // More rows asked at once than one statement names.
+  QVector<qint64> many;
+  for (qint64 row = 1; row <= 200; ++row) many.append(row);
+  EXPECT_FALSE(other->WrittenSince(third, QStringLiteral("t1"), many));
+  many.append(lastImported + 4000);
+  EXPECT_TRUE(other->WrittenSince(third, QStringLiteral("t1"), many));
 }
 
-// The file keeps the latest marks only: past their bound the older half is
-// forgotten, and a mark taken before what is kept counts every row as
-// written since, so that a save is refused rather than let through unseen.
-TEST_F(DbWrites, OldMarksAreForgottenAndThenCountAsWritten) {
-  Insert("t1");
-  // Many marks as years of writing leave them, the file's counter just
-  // below the commit that looks at their number.
+// The file keeps the marks of about the latest 200,000 rows written: every
+// commit forgets those that fell out, a bounded number at a time, and a mark
+// taken before the highest one forgotten counts every row as written since,
+// so that a save is refused rather than let through unseen.
+TEST_F(DbWrites, OldMarksAreForgottenAFewAtEveryCommitAndThenCountAsWritten) {
+  Insert("t1");  // row 1 of t1, marked early
+  // Marks as years of writing leave them: 250,000 rows, 250 a commit, the
+  // file's counter at the last of them.
   ASSERT_EQ(sqlite3_exec(Db().Handle(),
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200001) "
-                         "INSERT INTO _kolvane_rows (tbl, id, mark) SELECT 't9', i, i % 1000 + 1 FROM n; "
-                         "UPDATE _kolvane_rows SET mark = 1023 WHERE tbl = '' AND id = 0",
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250000) "
+                         "INSERT INTO _kolvane_rows (tbl, id, mark) SELECT 't9', i, i / 250 + 2 FROM n; "
+                         "UPDATE _kolvane_rows SET mark = 1002 WHERE tbl = '' AND id = 0",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
+  auto kept = [&] {
+    return Db().Scalar(QStringLiteral("SELECT count(*) FROM _kolvane_rows WHERE tbl <> ''")).toLongLong();
+  };
+  auto forgotten = [&] {
+    return Db()
+        .Scalar(QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl = '' AND id = -1"))
+        .toLongLong();
+  };
+  const qint64 all = kept();
   EXPECT_FALSE(Db().WrittenSince(10, QStringLiteral("t3"), {1}));
-  Insert("t2");  // mark 1024
-  EXPECT_EQ(Db().ChangeMark(), 1024);
-  const qint64 kept =
-      Db().Scalar(QStringLiteral("SELECT count(*) FROM _kolvane_rows WHERE tbl <> ''")).toLongLong();
-  EXPECT_LE(kept, 110000);
-  EXPECT_GE(kept, 90000);
-  EXPECT_TRUE(Db().WrittenSince(10, QStringLiteral("t3"), {1}));  // forgotten: counts as written
-  EXPECT_FALSE(Db().WrittenSince(1024, QStringLiteral("t3"), {1}));
-  EXPECT_TRUE(Db().WrittenSince(1023, QStringLiteral("t2"), {1}));
+
+  // Row 1 of t1 written again: its new mark is kept when its old place goes.
+  Db().Execute(QStringLiteral("UPDATE t1 SET nazwa = 'b' WHERE id = 1"));
+  const qint64 rewritten = Db().ChangeMark();
+  EXPECT_EQ(rewritten, 1003);
+  // One commit forgets a bounded number, however far past the bound.
+  const qint64 afterOne = kept();
+  EXPECT_LT(afterOne, all);
+  EXPECT_GE(afterOne, all - 2100);
+  EXPECT_GT(forgotten(), 0);
+  EXPECT_TRUE(Db().WrittenSince(1, QStringLiteral("t3"), {1}));  // forgotten: counts as written
+  for (int commit = 0; commit < 40 && kept() > 200000; ++commit) Insert("t2");
+  EXPECT_LE(kept(), 200000);
+  EXPECT_GE(kept(), 199000);
+  // The oldest go first: the highest forgotten is about a fifth of the way.
+  const qint64 cut = forgotten();
+  EXPECT_GE(cut, 200);
+  EXPECT_LE(cut, 215);
+  EXPECT_TRUE(Db().WrittenSince(cut - 1, QStringLiteral("t3"), {1}));
+  EXPECT_FALSE(Db().WrittenSince(cut, QStringLiteral("t3"), {1}));
+  EXPECT_TRUE(Db().WrittenSince(cut, QStringLiteral("t9"), {250000}));
+  EXPECT_FALSE(Db().WrittenSince(1002, QStringLiteral("t9"), {250000}));
+  EXPECT_TRUE(Db().WrittenSince(cut, QStringLiteral("t1"), {1}));
+  EXPECT_FALSE(Db().WrittenSince(rewritten, QStringLiteral("t1"), {1}));
+  const qint64 latest = Db().ChangeMark();
+  EXPECT_FALSE(Db().WrittenSince(latest, QStringLiteral("t2"), {1}));
+  EXPECT_TRUE(Db().WrittenSince(latest - 1, QStringLiteral("t2"),
+                                {Db().Scalar(QStringLiteral("SELECT MAX(id) FROM t2")).toLongLong()}));
+}
+
+// A large commit marks its runs of consecutive rows as ranges: exact at both
+// ends, rows outside the runs one by one; an earlier version, which reads no
+// ranges, sees the table marked whole, and its own whole mark written before
+// still counts for this version.
+TEST_F(DbWrites, ALargeCommitsRangesAreExactAndAnEarlierVersionsWholeMarkStillCounts) {
+  for (int i = 0; i < 10; ++i) Insert("t1");  // rows 1..10
+  // An earlier version marked t1 whole in a commit of its own.
+  const qint64 earlier = Db().ChangeMark() + 1;
+  ASSERT_EQ(sqlite3_exec(Db().Handle(),
+                         QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES "
+                                        "('t1', -9223372036854775807 - 1, %1); UPDATE _kolvane_rows SET "
+                                        "mark = %1 WHERE tbl = '' AND id = 0")
+                             .arg(earlier)
+                             .toUtf8()
+                             .constData(),
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  auto other = db::Database::Open(Db().Path());
+  const qint64 before = other->ChangeMark();
+  ASSERT_EQ(before, earlier);
+  // 3,000 new rows in one run, and every other of 2,000 rows after a gap.
+  {
+    db::Transaction tx(Db());
+    for (int i = 0; i < 3000; ++i) Insert("t1");  // 11..3010
+    Db().Execute(QStringLiteral("INSERT INTO t1 (id, nazwa) VALUES (5001, 'x')"));
+    for (qint64 id = 5003; id < 9000; id += 2)
+      Db().Execute(QStringLiteral("INSERT INTO t1 (id, nazwa) VALUES (?, 'x')"), {id});
+    tx.Commit();
+  }
+  const qint64 big = Db().ChangeMark();
+  const struct {
+    qint64 mark;
+    qint64 row;
+    bool written;
+  } cases[] = {
+      {before, 10, false},   {before, 11, true},     {before, 1500, true},      {before, 3010, true},
+      {before, 3011, false}, {before, 5001, true},   {before, 5002, false},     {before, 8999, true},
+      {before, 9001, false}, {earlier - 1, 1, true}, {earlier - 1, 3011, true}, {big, 11, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(other->WrittenSince(c.mark, QStringLiteral("t1"), {c.row}), c.written)
+        << c.mark << " " << c.row;
+  EXPECT_FALSE(other->WrittenSince(before, QStringLiteral("t1"), {1, 2, 3, 3011, 3012, 5000, 5002}));
+  EXPECT_TRUE(other->WrittenSince(before, QStringLiteral("t1"), {1, 2, 3, 3011, 2000}));
+  // Few storage rows for the commit, and the whole mark an earlier version
+  // reads.
+  EXPECT_LT(other->Scalar(QStringLiteral("SELECT COUNT(*) FROM _kolvane_rows WHERE mark = ?"), {big}).toInt(),
+            2100);
+  EXPECT_EQ(other
+                ->Scalar(QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl = 't1' AND id = ?"),
+                         {std::numeric_limits<qint64>::min()})
+                .toLongLong(),
+            big);
 }

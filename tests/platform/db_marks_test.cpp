@@ -1,0 +1,184 @@
+// Writes made outside a transaction and their change marks, and the wait
+// for another connection's lock: a program killed at any moment while it
+// writes outside a transaction leaves no row without its mark; a write
+// that meets another connection's save waits for it and then stores, and
+// one that meets a lock held past the limit fails with the message and
+// stores nothing.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/db.h"
+#include "support/testsupport.h"
+
+namespace {
+
+// A table t (id counter, v, touched) in a new file.
+std::unique_ptr<db::Database> NewFile(const QString& name) {
+  auto database = db::Database::Create(testsupport::TempDir() + QLatin1Char('/') + name);
+  db::TableDef table;
+  table.name = QStringLiteral("t");
+  db::FieldDef id;
+  id.name = QStringLiteral("id");
+  id.type = db::dbLong;
+  id.attributes = db::dbFixedField | db::dbAutoIncrField;
+  db::FieldDef v;
+  v.name = QStringLiteral("v");
+  v.type = db::dbLong;
+  db::FieldDef touched;
+  touched.name = QStringLiteral("touched");
+  touched.type = db::dbLong;
+  table.fields = {id, v, touched};
+  database->CreateTable(table);
+  return database;
+}
+
+// The program the test below kills: on the parent's file it writes rows
+// one statement at a time, none in a transaction: row v = k inserted, then
+// row v = k - 1 marked touched, by statements and by a recordset in turn,
+// until it is killed.
+TEST(DbMarksKilledChild, WritesOutsideATransaction) {
+  const QString path = testsupport::ChildArgument();
+  if (path.isEmpty()) GTEST_SKIP() << "started by AWriteOutsideATransactionNeverLosesItsMark";
+  auto database = db::Database::Open(path);
+  db::Database& db = *database;
+  for (qint64 k = 1;; ++k) {
+    if (k == 2) testsupport::SayToParent("pisze");
+    if (k % 2) {
+      db.Execute(QStringLiteral("INSERT INTO t (v, touched) VALUES (?, 0)"), {k});
+      db.Execute(QStringLiteral("UPDATE t SET touched = 1 WHERE v = ?"), {k - 1});
+    } else {
+      db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("t"));
+      rs->AddNew();
+      rs->SetField("v", k);
+      rs->SetField("touched", 0);
+      rs->Update();
+      db::RecordsetPtr previous =
+          db.OpenRecordset(QStringLiteral("SELECT id, v, touched FROM t WHERE v = ?"), {k - 1});
+      if (!previous->Eof()) {
+        previous->Edit();
+        previous->SetField("touched", 1);
+        previous->Update();
+      }
+    }
+  }
+}
+
+TEST(DbMarks, AWriteOutsideATransactionNeverLosesItsMark) {
+  QRandomGenerator random(20261224);
+  int written = 0;
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    QString path;
+    {
+      static int files = 0;
+      auto database = NewFile(QStringLiteral("zabity_%1.zvd").arg(++files));
+      path = database->Path();
+    }
+    {
+      testsupport::ChildProcess child(QStringLiteral("DbMarksKilledChild.WritesOutsideATransaction"), path);
+      ASSERT_TRUE(child.WaitFor("pisze"));
+      QThread::msleep(random.bounded(120));
+      child.Kill();
+      ASSERT_TRUE(child.Killed());
+    }
+    auto database = db::Database::Open(path);
+    db::Database& db = *database;
+    EXPECT_EQ(db.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    written += db.Scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt();
+    // Every row stored has its mark...
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE id NOT IN "
+                                       "(SELECT id FROM _kolvane_rows WHERE tbl = 't')"))
+                  .toInt(),
+              0);
+    // ...and the latest: a row touched after the next one was inserted has
+    // the later mark of the two, until that one is touched in its turn.
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM t a JOIN t b ON b.v = a.v + 1 "
+                                       "JOIN _kolvane_rows ma ON ma.tbl = 't' AND ma.id = a.id "
+                                       "JOIN _kolvane_rows mb ON mb.tbl = 't' AND mb.id = b.id "
+                                       "WHERE a.touched = 1 AND (b.touched = 0 AND ma.mark <= mb.mark OR "
+                                       "b.touched = 1 AND ma.mark >= mb.mark)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT MAX(mark) FROM _kolvane_rows WHERE tbl = 't'")),
+              db.Scalar(QStringLiteral("SELECT mark FROM _kolvane_rows WHERE tbl = '' AND id = 0")));
+  }
+  // The kills fell among the writes (each round stored its first row).
+  EXPECT_GE(written, 30);
+}
+
+// Another connection (another instance) holding the file's write lock for
+// `ms` milliseconds in a thread of its own, from Started() on.
+class Holder {
+ public:
+  Holder(const QString& path, int ms)
+      : thread_([this, path, ms] {
+          auto database = db::Database::Open(path);
+          db::Transaction transaction(*database);
+          database->Execute(QStringLiteral("INSERT INTO t (v, touched) VALUES (-1, 0)"));
+          started_ = true;
+          QThread::msleep(ms);
+          transaction.Commit();
+        }) {}
+  ~Holder() { thread_.join(); }
+  void WaitStarted() {
+    while (!started_) QThread::msleep(1);
+  }
+
+ private:
+  std::atomic<bool> started_{false};
+  std::thread thread_;
+};
+
+TEST(DbMarks, AWriteWaitsForAnotherInstancesSaveAndFailsOnlyPastTheLimit) {
+  auto database = NewFile(QStringLiteral("czeka.zvd"));
+  db::Database& db = *database;
+  std::vector<bool> told;
+  db::LockWaitListener before = db::SetLockWaitListener([&](bool waiting) { told.push_back(waiting); });
+
+  // Another instance's save of 0.6 s: the write waits for it (the busy
+  // pointer while it waits) and stores.
+  {
+    Holder other(db.Path(), 600);
+    other.WaitStarted();
+    db.Execute(QStringLiteral("INSERT INTO t (v, touched) VALUES (1, 0)"));
+  }
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
+
+  // A lock held past the limit: the message, and nothing stored.
+  told.clear();
+  const int limit = db::SetLockWait(300);
+  {
+    Holder other(db.Path(), 3000);
+    other.WaitStarted();
+    QElapsedTimer clock;
+    clock.start();
+    try {
+      db.Execute(QStringLiteral("INSERT INTO t (v, touched) VALUES (2, 0)"));
+      ADD_FAILURE() << "stored under another's lock";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.Number(), db::errLocked);
+      EXPECT_EQ(e.Description(),
+                QStringLiteral("Nie można zapisać zmian: baza danych jest zablokowana przez inny program."));
+    }
+    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_EQ(db.TransactionDepth(), 0);
+  }
+  db::SetLockWait(limit);
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE v = 2")).toInt(), 0);
+  // The connection writes again once the lock is free.
+  db.Execute(QStringLiteral("INSERT INTO t (v, touched) VALUES (3, 0)"));
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 4);
+  db::SetLockWaitListener(std::move(before));
+}
+
+}  // namespace
