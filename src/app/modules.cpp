@@ -7,7 +7,7 @@
 #include "database/login.h"
 #include "database/upgrade.h"
 #include "documents/kasa_install.h"
-#include "documents/magazyn_newdoc.h"
+#include "documents/magazyn_install.h"
 #include "documents/zamowienia_install.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_page.h"

@@ -13,12 +13,10 @@
 #include <QTableWidget>
 
 #include "controls/bluecommand.h"
-#include "documents/magazyn_docs.h"
 #include "documents/magazyn_druk.h"
 #include "invoices/faktury_browse.h"
 #include "invoices/towarpole.h"
 #include "invoices/vat.h"
-#include "mainwindow/pagehooks.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -642,9 +640,4 @@ bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask) {
 
 void Magazyn_NewFromId(qint64 id) {
   if (Magazyn_PrepareNewFromId(id)) MagazynNewDoc::Instance().Show();
-}
-
-void InstallMagazyn() {
-  PageHooks.Magazyn_NewFromId = [](Panel&, qint64 id) { Magazyn_NewFromId(id); };
-  InstallMagazynDocs();
 }

@@ -169,6 +169,3 @@ bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask = {});
 // gives false; UsunDokumentMagazynowy leaves it to its caller (db::Error).
 bool CofnijStanyDokumentu(qint64 id);
 void UsunDokumentMagazynowy(qint64 id, bool reverse);
-
-// Sets the warehouse hooks of the main window.
-void InstallMagazyn();

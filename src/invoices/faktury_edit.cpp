@@ -792,7 +792,23 @@ void Faktury_edit::poleWplaty_LostFocus() {
 void Faktury_edit::poleNumer_GotFocus() { poleNumer->selectAll(); }
 void Faktury_edit::Korekta_PoleNumer_GotFocus() { Korekta_PoleNumer->selectAll(); }
 
-void Faktury_edit::BlueCommand1_Click() { ShowFakturyWplaty(*this); }
+FakturaWplatyHost Faktury_edit::WplatyHost() {
+  FakturaWplatyHost invoice;
+  invoice.wplatyId = WplatyID;
+  invoice.brutto = Brutto();
+  invoice.setSuma = [this](double suma) {
+    if (poleWplaty) poleWplaty->setText(vb::Format(suma, QStringLiteral("0.00")));
+    SetWplatyKwota(suma);
+  };
+  invoice.waluta = WalutaDok();
+  invoice.kontrahent = KontrahentInfo.get();
+  invoice.numer = poleNumer ? poleNumer->text() : QString();
+  invoice.data = poleData[0] ? poleData[0]->date() : DataWystawienia;
+  invoice.owner = Form;
+  return invoice;
+}
+
+void Faktury_edit::BlueCommand1_Click() { ShowFakturyWplaty(WplatyHost()); }
 
 void Faktury_edit::ButtonClose_Click() {
   if (Form) Form->done(QDialog::Rejected);

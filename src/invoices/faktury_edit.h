@@ -31,6 +31,7 @@ class QTabWidget;
 class QTableWidget;
 class cSumator;
 class clsKonData;
+struct FakturaWplatyHost;
 class clsTowarPole;
 class ListItem;
 
@@ -82,6 +83,9 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
   QVector<fakturyedit::Row> Rows(const QTableWidget* grid) const;
   double WplatyKwota() const { return wplatyKwota_; }
   void SetWplatyKwota(double value) { wplatyKwota_ = value; }
+  // The invoice as the payments window reads it, its new sums coming back
+  // here.
+  FakturaWplatyHost WplatyHost();
 
   // ---- Events ----
   void ButtonAdd_Click();

@@ -17,7 +17,6 @@
 #include "controls/toolbarn.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc.h"
-#include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_calc.h"
 #include "mainwindow/panel.h"
 #include "platform/askdestructive.h"
@@ -67,8 +66,8 @@ void ShowError(const QString& what, const db::Error& e) {
 
 // ==================================================================== list
 
-Faktury_wplaty::Faktury_wplaty(Faktury_edit& editor, const ImageList* imgListButtons, QWidget* parent)
-    : QDialog(parent), editor_(editor), header_(std::make_unique<cFlatHeader>()) {
+Faktury_wplaty::Faktury_wplaty(FakturaWplatyHost invoice, const ImageList* imgListButtons, QWidget* parent)
+    : QDialog(parent), invoice_(std::move(invoice)), header_(std::make_unique<cFlatHeader>()) {
   BuildWindow();
   if (imgListButtons) Toolbar_main->SetImageList(imgListButtons);
 }
@@ -224,7 +223,7 @@ void Faktury_wplaty::MakeInfo() {
   } catch (const db::Error& e) {
     vb::MsgBox(e.Description(), vb::vbCritical);
   }
-  Label2->setText(fakturywplaty::Info(editor_.Brutto(), suma_));
+  Label2->setText(fakturywplaty::Info(invoice_.brutto, suma_));
 }
 
 void Faktury_wplaty::SetButtonsEnabled() {
@@ -235,8 +234,7 @@ void Faktury_wplaty::SetButtonsEnabled() {
 
 void Faktury_wplaty::SaveSum() {
   MakeInfo();
-  if (editor_.poleWplaty) editor_.poleWplaty->setText(vb::Format(suma_, QStringLiteral("0.00")));
-  editor_.SetWplatyKwota(suma_);
+  if (invoice_.setSuma) invoice_.setSuma(suma_);
 }
 
 void Faktury_wplaty::Toolbar_main_ButtonClick(const QString& key) {
@@ -252,7 +250,7 @@ void Faktury_wplaty::Toolbar_main_ButtonClick(const QString& key) {
 
 void Faktury_wplaty::Nowa() {
   Faktury_wplaty_item item(*this, this);
-  item.PrepareNew(fakturywplaty::ProponowanaKwota(editor_.Brutto(), suma_));
+  item.PrepareNew(fakturywplaty::ProponowanaKwota(invoice_.brutto, suma_));
   ShowModal(item);
   SetButtonsEnabled();
 }
@@ -281,7 +279,7 @@ void Faktury_wplaty::Usun() {
       // Under the editor's working copy the payments are shown by no other
       // window until the invoice is saved.
       ChangeHints hints;
-      if (editor_.WplatyID < 0) hints.WorkingCopiesOnly();
+      if (invoice_.wplatyId < 0) hints.WorkingCopiesOnly();
       fakturywplaty::Usun(*CurrentDatabase, ids);
       for (int position : positions) List->Remove(position);
     } catch (const db::Error& e) {
@@ -325,8 +323,8 @@ void Faktury_wplaty::KP() {
   request.IDRaport = raport;
   request.Tytul = w.tytul;
   request.Kwota = w.kwota;
-  request.Waluta = editor_.WalutaDok();
-  if (const clsKonData* k = editor_.KontrahentInfo.get()) {
+  request.Waluta = invoice_.waluta;
+  if (const KontrahentBlok* k = invoice_.kontrahent) {
     request.Kontrahent = *k;
     request.Kontrahent.Symbol.clear();
     request.Kontrahent.Osoba.clear();
@@ -403,10 +401,8 @@ void Faktury_wplaty_item::Form_Load() {
 void Faktury_wplaty_item::PrepareNew(double kwota) {
   id_ = -1;
   poleData->setDate(QDate::currentDate());
-  Faktury_edit& editor = list_.Editor();
-  const QString numer = editor.poleNumer ? editor.poleNumer->text() : QString();
-  const QDate data = editor.poleData[0] ? editor.poleData[0]->date() : editor.DataWystawienia;
-  poletxt[0]->setText(fakturywplaty::TytulNowej(numer, data));
+  const FakturaWplatyHost& invoice = list_.Invoice();
+  poletxt[0]->setText(fakturywplaty::TytulNowej(invoice.numer, invoice.data));
   poleCur->setText(fakturyedit::Ogolny(kwota));
 }
 
@@ -442,7 +438,7 @@ void Faktury_wplaty_item::ButtonSave_Click() {
   w.przelew = Option2->isChecked();
   qint64 id = -1;
   try {
-    id = fakturywplaty::Zapisz(*CurrentDatabase, list_.Editor().WplatyID, w);
+    id = fakturywplaty::Zapisz(*CurrentDatabase, list_.Invoice().wplatyId, w);
   } catch (const db::Error& e) {
     // The window stays open with what was typed.
     ShowError(QStringLiteral("Nie udało się zapisać wpłaty."), e);
@@ -462,11 +458,13 @@ void Faktury_wplaty_item::ButtonClose_Click() { done(QDialog::Rejected); }
 
 // ================================================================== wiring
 
-void ShowFakturyWplaty(Faktury_edit& editor) {
+void ShowFakturyWplaty(FakturaWplatyHost invoice) {
   Panel* panel = Panel::Instance();
-  Faktury_wplaty window(editor, panel ? &panel->imgListButtons : nullptr, editor.Form);
+  QWidget* owner = invoice.owner;
+  const qint64 id = invoice.wplatyId;
+  Faktury_wplaty window(std::move(invoice), panel ? &panel->imgListButtons : nullptr, owner);
   window.Form_Load();
-  window.GetList(editor.WplatyID);
+  window.GetList(id);
   ShowModal(window);
   window.Form_Unload();
 }

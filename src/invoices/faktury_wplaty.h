@@ -1,11 +1,12 @@
 #pragma once
 // "Faktury - wpłaty" and "Faktury - wpłata": the payments of the invoice open
-// in the editor, as its working copies under Faktury_edit::WplatyID. Adding,
+// in the editor, as its working copies under the editor's WplatyID. Adding,
 // editing and deleting change only those rows (each write its own
 // transaction); they count for the invoice when the editor saves it. After
 // every change the editor's paid box takes the new sum of the amounts.
 // "KP" starts a cash-in document of the current cash report from the
 // selected payment; the payment itself stays as it is.
+#include <QDate>
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -13,10 +14,11 @@
 #include <memory>
 
 #include "invoices/faktury_wplaty_data.h"
+#include "shared/waluta.h"
 
 class BlueCommand;
-class Faktury_edit;
 class ImageList;
+class KontrahentBlok;
 class ListItem;
 class ListView;
 class QDateEdit;
@@ -28,11 +30,26 @@ class ToolBarN;
 class cFlatHeader;
 struct KasaDocRequest;
 
+// The invoice whose payments the window shows, as its editor holds it now
+// (the editor makes it; the window is modal over the editor, so nothing of
+// it changes while the window is open). The window tells the editor each
+// new sum through `setSuma`.
+struct FakturaWplatyHost {
+  qint64 wplatyId = 0;                  // the payments' invoice id, negative for working copies
+  double brutto = 0;                    // the invoice's gross as the editor sums it
+  std::function<void(double)> setSuma;  // the paid box and amount take the new sum
+  WalutaDokumentu waluta;
+  const KontrahentBlok* kontrahent = nullptr;  // null without a buyer
+  QString numer;                               // for a new payment's title
+  QDate data;
+  QWidget* owner = nullptr;
+};
+
 class Faktury_wplaty : public QDialog {
  public:
-  // The editor whose payments are shown; the toolbar takes the pictures of
+  // The invoice whose payments are shown; the toolbar takes the pictures of
   // the main window's buttons when given.
-  explicit Faktury_wplaty(Faktury_edit& editor, const ImageList* imgListButtons = nullptr,
+  explicit Faktury_wplaty(FakturaWplatyHost invoice, const ImageList* imgListButtons = nullptr,
                           QWidget* parent = nullptr);
   ~Faktury_wplaty() override;
 
@@ -55,7 +72,7 @@ class Faktury_wplaty : public QDialog {
   // The sum of the payments shown (read from their stored amounts).
   double Suma() const { return suma_; }
   qint64 IdFaktura() const { return idFaktura_; }
-  Faktury_edit& Editor() { return editor_; }
+  const FakturaWplatyHost& Invoice() const { return invoice_; }
   // The list's row of the payment, added when missing; null without a
   // column set.
   ListItem* RowOf(qint64 idWplaty, bool add);
@@ -83,7 +100,7 @@ class Faktury_wplaty : public QDialog {
   void Usun();
   void KP();
 
-  Faktury_edit& editor_;
+  FakturaWplatyHost invoice_;
   std::unique_ptr<cFlatHeader> header_;
   qint64 idFaktura_ = 0;
   double suma_ = 0;
@@ -126,4 +143,4 @@ class Faktury_wplaty_item : public QDialog {
 
 // The editor's "Wpłaty": the payments window over its working copies,
 // modal over the editor.
-void ShowFakturyWplaty(Faktury_edit& editor);
+void ShowFakturyWplaty(FakturaWplatyHost invoice);

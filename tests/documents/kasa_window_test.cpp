@@ -253,7 +253,7 @@ TEST_F(KasaWindow, KpFromAnInvoicePaymentIsSavedThroughTheShownWindow) {
   editor.poleId = QString::number(firm.sprzedaz);
   ASSERT_TRUE(editor.GetInfo());
   {
-    Faktury_wplaty payments(editor);
+    Faktury_wplaty payments(editor.WplatyHost());
     payments.Form_Load();
     payments.GetList(editor.WplatyID);
     payments.show();

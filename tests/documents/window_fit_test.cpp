@@ -518,7 +518,7 @@ void WindowFit::EveryWindow(const std::function<QStringList(QWidget*)>& inspect)
          Faktury_edit& editor = Faktury_edit::Instance();
          editor.poleId = QString::number(firm.sprzedaz);
          EXPECT_TRUE(editor.GetInfo());
-         auto* window = Keep(std::make_unique<Faktury_wplaty>(editor));
+         auto* window = Keep(std::make_unique<Faktury_wplaty>(editor.WplatyHost()));
          return Made{window, [this, &editor] {
                        owned.pop_back();
                        editor.Form_Unload();
@@ -529,7 +529,7 @@ void WindowFit::EveryWindow(const std::function<QStringList(QWidget*)>& inspect)
          Faktury_edit& editor = Faktury_edit::Instance();
          editor.poleId = QString::number(firm.sprzedaz);
          EXPECT_TRUE(editor.GetInfo());
-         auto* list = Keep(std::make_unique<Faktury_wplaty>(editor));
+         auto* list = Keep(std::make_unique<Faktury_wplaty>(editor.WplatyHost()));
          auto* item = Keep(std::make_unique<Faktury_wplaty_item>(*list));
          return Made{item, [this, &editor] {
                        owned.pop_back();

@@ -182,7 +182,7 @@ class FakturyWplatyWindow : public ::testing::Test {
   }
   // The payments window of the open editor, loaded and filled.
   std::unique_ptr<Faktury_wplaty> Window(Faktury_edit& e) {
-    auto w = std::make_unique<Faktury_wplaty>(e);
+    auto w = std::make_unique<Faktury_wplaty>(e.WplatyHost());
     w->Form_Load();
     w->GetList(e.WplatyID);
     return w;
