@@ -20,6 +20,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitized = true;
+#else
+constexpr bool kAddressSanitized = false;
+#endif
+#else
+constexpr bool kAddressSanitized = false;
+#endif
+
 // A figure of /proc/self/status in KiB ("VmRSS", "VmHWM").
 qint64 StatusKib(const char* name) {
   QFile status(QStringLiteral("/proc/self/status"));
@@ -89,7 +101,12 @@ TEST(FeedEndless, AnEndlessReplyIsRefusedAtTheCapWithItsMemoryBounded) {
   RecordProperty("peak_growth_kib", QString::number(peakGrowthKib).toStdString());
   RecordProperty("longest_gap_ms", QString::number(longestGap).toStdString());
   EXPECT_LT(sentAtEnd, options.maxBytes + 12 * 1024 * 1024) << sentAtEnd;
-  EXPECT_LT(peakGrowthKib, 3 * options.maxBytes / 1024) << peakGrowthKib;
+  // Under AddressSanitizer the allocator holds freed blocks back and pads
+  // every one, so the peak is the sanitizer's, not the reading's; what the
+  // server got rid of still shows where the reading stopped.
+  if (!kAddressSanitized) {
+    EXPECT_LT(peakGrowthKib, 3 * options.maxBytes / 1024) << peakGrowthKib;
+  }
   // Liveness only: the figure itself is the benchmark's.
   EXPECT_LT(longestGap, 10000);
 }
