@@ -100,6 +100,10 @@ int MulDiv(int a, int b, int c) {
 
 QFont MakeQFont(const StdFont& font, int logPixelsY) {
   QFont q(font.Name.left(31));
+  // A font that names no face (a style entry a template leaves out, or one
+  // whose face field is empty) draws in the default face. A font without a
+  // family cannot be drawn into a recorded page at all.
+  if (q.families().isEmpty()) q.setFamilies({QFont().defaultFamily()});
   q.setPixelSize(qMax(1, MulDiv(RoundPx(font.Size), logPixelsY, 72)));
   q.setWeight(font.Bold ? QFont::Bold : QFont::Normal);
   q.setItalic(font.Italic);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QPicture>
 
 #include "controls/dcstyles.h"
 
@@ -319,4 +320,30 @@ TEST(TextEdit, FontObjectsConvertBothWays) {
   StdFont copy;
   TextEdit::CopyFont(back, copy);
   EXPECT_EQ(copy, back);
+}
+
+// A font that names no face (a style entry left out of a template) draws
+// in the default face, on an image as into a recorded page.
+TEST(TextEdit, AFontWithoutAFaceDrawsInTheDefaultFace) {
+  const QString fallback = QFont().defaultFamily();
+  auto drawn = [](const QString& face) {
+    QPicture page;
+    QPainter recorder(&page);
+    DeviceContext dc(&recorder);
+    DCStyles styles;
+    styles.SethDC(&dc);
+    styles.ChangeFont(StdFont::Make(face, 10), 100);
+    TextEdit::DrawTextBox(&dc, "Strona 1/1", false, 2, 2, 200, TextEdit::AlignLeft, 0);
+    styles.KillFont();
+    recorder.end();
+    QImage image = Canvas(220, 40);
+    QPainter p(&image);
+    page.play(&p);
+    p.end();
+    return image;
+  };
+  EXPECT_FALSE(MakeQFont(StdFont::Make("", 10), 96).families().isEmpty());
+  const QImage none = drawn("");
+  EXPECT_FALSE(Ink(none).isEmpty());
+  EXPECT_EQ(none, drawn(fallback)) << fallback.toStdString();
 }
