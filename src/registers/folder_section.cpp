@@ -131,7 +131,17 @@ void FolderPage::Build(Panel& p, QWidget* page) {
   pageframe::HandListKeysToToolbar(p, list_);
   WatchList(p);
   p.PlaceTwips(list_, 0, 0, 9000, 6000);
-  menu_ = BuildMenu(p);
+  const FolderPageConfig::Commands& commands = config_.commands;
+  const QString& prefix = commands.menuPrefix;
+  QMenu* menu = menu_ = p.AddSectionMenu(commands.menuTitle);
+  p.AddEntry(menu, prefix + QLatin1String("New"), commands.newCaption);
+  menu->addSeparator();
+  p.AddEntry(menu, prefix + QLatin1String("Edit"), commands.editCaption);
+  p.AddEntry(menu, prefix + QLatin1String("Powiel"), QStringLiteral("Powiel"));
+  p.AddEntry(menu, prefix + QLatin1String("Przenies"), QStringLiteral("Przenieś do..."));
+  BuildMenu(p, menu);
+  menu->addSeparator();
+  p.AddEntry(menu, prefix + QLatin1String("Del"), commands.delCaption);
 }
 
 void FolderPage::Load(Panel& p, const QDate&) {

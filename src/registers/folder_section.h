@@ -79,30 +79,37 @@ struct FolderPageConfig {
   SectionInfo section;
   Change::Kind kind{};  // the change of its items: its notices' kind
   struct List {
-    QString name;  // the list's object name
+    QString name{};  // the list's object name
     // The column sets bound at the load, applied to the list or only bound.
-    QStringList columnSets;
+    QStringList columnSets{};
     bool applyColumns = false;
-    QString icon;  // the small icon of its rows
+    QString icon{};  // the small icon of its rows
   } list;
   struct Commands {
-    // The prefix of the menu's entry names: <prefix>New, Edit, Del, Przenies.
-    QString menuPrefix;
+    // The prefix of the menu's entry names: <prefix>New, Edit, Powiel,
+    // Przenies, Del.
+    QString menuPrefix{};
+    // The section menu's title and the captions of its new, edit and delete
+    // entries (the text after a tab only shows the key).
+    QString menuTitle{};
+    QString newCaption{};
+    QString editCaption{};
+    QString delCaption{};
     // The entries (";"-joined) enabled while the list has a selected row.
-    QString selectedEntries;
-    QString buttonsKey;  // the page's key of Panel::SetButtonsEnabled
+    QString selectedEntries{};
+    QString buttonsKey{};  // the page's key of Panel::SetButtonsEnabled
   } commands;
   struct Root {
-    QString key;
-    QString caption;
+    QString key{};
+    QString caption{};
   };
   struct Tree {
     FolderTables (*tables)() = nullptr;
-    QString itemTable;  // the items' table the list's condition names
+    QString itemTable{};  // the items' table the list's condition names
     // The roots, by key and caption. With rootsByKind a folder stands under
     // the root of its kind (rodzaj 0 the first, else the second), else under
     // the first.
-    std::vector<Root> roots;
+    std::vector<Root> roots{};
     bool rootsByKind = false;
     // A stale page reads its tree and its folder again whatever the caller
     // asks, and its node click loads even the node loaded last.
@@ -153,8 +160,9 @@ class FolderPage : public SectionPage {
   void WriteRows(Panel& panel, const QList<qint64>& ids);
 
   // ---- What the page adds ----
-  // Its section menu, made on the window's menu bar.
-  virtual QMenu* BuildMenu(Panel& panel) = 0;
+  // The page's own entries of its section menu, between the shared ones
+  // (new, edit, duplicate, move) and the delete entry at its end.
+  virtual void BuildMenu(Panel& panel, QMenu* menu) = 0;
   // Its own watchers of the new list, before the list is placed.
   virtual void WatchList(Panel&) {}
   // The column set a load fills the list in (bound by its Tag by default).

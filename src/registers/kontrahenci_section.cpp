@@ -68,6 +68,10 @@ FolderPageConfig ContractorsConfig() {
                  .applyColumns = true,
                  .icon = QStringLiteral("person")};
   config.commands = {.menuPrefix = QStringLiteral("KontrahenciMnu"),
+                     .menuTitle = QStringLiteral("Kontrahenci"),
+                     .newCaption = QStringLiteral("Nowy kontrahent"),
+                     .editCaption = QStringLiteral("Edytuj kontrahenta...\tEnter"),
+                     .delCaption = QStringLiteral("Usuń"),
                      .selectedEntries = QStringLiteral(
                          "KontrahenciMnuEtykiety;KontrahenciMnuEdit;KontrahenciMnuDel;KontrahenciMnuPowiel;"
                          "KontrahenciMnuCopyDane;KontrahenciMnuDrukujDane;KontrahenciMnuTerminy;"
@@ -94,15 +98,9 @@ void ContractorsPage::WatchList(Panel& p) {
                    Guarded([list](int position) { SortListView(list, position, true); }));
 }
 
-QMenu* ContractorsPage::BuildMenu(Panel& p) {
-  // The texts after a tab only show the keys: Enter and Ctrl+F are the
-  // list's own (the toolbar's list keys, KontrahenciListKeys).
-  QMenu* menu = p.AddSectionMenu(QStringLiteral("Kontrahenci"));
-  p.AddEntry(menu, QStringLiteral("KontrahenciMnuNew"), QStringLiteral("Nowy kontrahent"));
-  menu->addSeparator();
-  p.AddEntry(menu, QStringLiteral("KontrahenciMnuEdit"), QStringLiteral("Edytuj kontrahenta...\tEnter"));
-  p.AddEntry(menu, QStringLiteral("KontrahenciMnuPowiel"), QStringLiteral("Powiel"));
-  p.AddEntry(menu, QStringLiteral("KontrahenciMnuPrzenies"), QStringLiteral("Przenieś do..."));
+// The texts after a tab only show the keys: Enter and Ctrl+F are the list's
+// own (the toolbar's list keys, KontrahenciListKeys).
+void ContractorsPage::BuildMenu(Panel& p, QMenu* menu) {
   menu->addSeparator();
   p.AddEntry(menu, QStringLiteral("KontrahenciMnuCopyDane"),
              QStringLiteral("Kopiuj dane kontrahenta do schowka"));
@@ -127,9 +125,6 @@ QMenu* ContractorsPage::BuildMenu(Panel& p) {
     send->addSeparator();
     p.AddEntry(send, QStringLiteral("KontrahenciMnuSendSzablon"), QStringLiteral("Z szablonu"));
   }
-  menu->addSeparator();
-  p.AddEntry(menu, QStringLiteral("KontrahenciMnuDel"), QStringLiteral("Usuń"));
-  return menu;
 }
 
 void ContractorsPage::KeepChoices(Panel&) {

@@ -41,7 +41,7 @@ class ContractorsPage final : public FolderPage {
   QStringList& KontrahenciNodePath = nodePath_;
 
  private:
-  QMenu* BuildMenu(Panel& panel) override;
+  void BuildMenu(Panel& panel, QMenu* menu) override;
   void WatchList(Panel& panel) override;
   QString CountCaption(const Panel& panel) const override;
   void EnableMore(Panel& panel) override;

@@ -32,6 +32,10 @@ FolderPageConfig GoodsConfig() {
                  .icon = QStringLiteral("desc")};
   config.commands = {
       .menuPrefix = QStringLiteral("TowarMnu"),
+      .menuTitle = QStringLiteral("Towar i usługi"),
+      .newCaption = QStringLiteral("Nowy towar/usługa\tIns"),
+      .editCaption = QStringLiteral("Edytuj towar/usługę...\tEnter"),
+      .delCaption = QStringLiteral("Usuń\tDel"),
       .selectedEntries = QStringLiteral("TowarMnuEtykiety;TowarMnuEdit;TowarMnuDel;TowarMnuPowiel;"
                                         "TowarMnuWystaw;TowarMnuHistoria;TowarMnuDocs"),
       .buttonsKey = QStringLiteral("5")};
@@ -54,15 +58,9 @@ GoodsPage::GoodsPage() : FolderPage(GoodsConfig()) {}
 
 GoodsPage* GoodsPage::Of(const Panel& panel) { return panel.PageOf<GoodsPage>(); }
 
-QMenu* GoodsPage::BuildMenu(Panel& p) {
+void GoodsPage::BuildMenu(Panel& p, QMenu* menu) {
   // Entries, order and shortcut texts as the page has them; "nSep0" and the
   // warehouse entries show on the goods side only.
-  QMenu* menu = p.AddSectionMenu(QStringLiteral("Towar i usługi"));
-  p.AddEntry(menu, QStringLiteral("TowarMnuNew"), QStringLiteral("Nowy towar/usługa\tIns"));
-  menu->addSeparator();
-  p.AddEntry(menu, QStringLiteral("TowarMnuEdit"), QStringLiteral("Edytuj towar/usługę...\tEnter"));
-  p.AddEntry(menu, QStringLiteral("TowarMnuPowiel"), QStringLiteral("Powiel"));
-  p.AddEntry(menu, QStringLiteral("TowarMnuPrzenies"), QStringLiteral("Przenieś do..."));
   QMenu* mobile = menu->addMenu(QStringLiteral("Kolvane Mobile"));
   mobile->menuAction()->setObjectName(QStringLiteral("TowarMnuMobile"));
   p.AddNamedEntry(QStringLiteral("TowarMnuMobile"), mobile->menuAction());
@@ -79,9 +77,6 @@ QMenu* GoodsPage::BuildMenu(Panel& p) {
   p.AddEntry(menu, QStringLiteral("TowarMnuSearch"), QStringLiteral("Szukaj"));
   p.AddEntry(menu, QStringLiteral("TowarMnuHistoria"), QStringLiteral("Drukuj historię zaznaczonego towaru"));
   p.AddEntry(menu, QStringLiteral("TowarMnuEtykiety"), QStringLiteral("Drukuj etykiety dla zaznaczonych"));
-  menu->addSeparator();
-  p.AddEntry(menu, QStringLiteral("TowarMnuDel"), QStringLiteral("Usuń\tDel"));
-  return menu;
 }
 
 // Only the first four widths are kept; a sort by the last column is kept as

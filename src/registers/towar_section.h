@@ -41,7 +41,7 @@ class GoodsPage final : public FolderPage {
   QStringList& TowarNodePath = nodePath_;
 
  private:
-  QMenu* BuildMenu(Panel& panel) override;
+  void BuildMenu(Panel& panel, QMenu* menu) override;
   lvColData* ListBinder(Panel& panel) override;
   int FolderKind(const QTreeWidgetItem* node) const override;
   QString CountCaption(const Panel& panel) const override;
