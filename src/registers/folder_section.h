@@ -11,9 +11,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <utility>
 #include <vector>
 
+#include "mainwindow/foldertree.h"
 #include "mainwindow/sectionpage.h"
+#include "shared/changes.h"
 
 class KatNodes;
 class ListView;
@@ -171,7 +174,8 @@ class FolderPage : public SectionPage {
   virtual int FolderKind(const QTreeWidgetItem*) const { return -1; }
   // The count's caption of the status bar, before the count.
   virtual QString CountCaption(const Panel& panel) const = 0;
-  // Before a node click loads a node.
+  // At every node click, before the page asks whether the node is loaded
+  // already.
   virtual void BeforeNodeClick(Panel&) {}
   // Its rules past the shared ones, once those are applied.
   virtual void EnableMore(Panel&) {}
