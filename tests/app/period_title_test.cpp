@@ -9,9 +9,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "app/modules.h"
+#include "app/modules_fixture.h"
 #include "controls/bluecommand.h"
-#include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/panelwidgets.h"
@@ -37,19 +36,8 @@ const TitleOf kTitles[] = {
     {Page::Kasa, "Kasa_Title", "KasaSelectDate", "KasaCurrentDate", "Line4", "", "KasaList"},
 };
 
-class PeriodTitle : public panelfixture::PanelTest, public ::testing::WithParamInterface<TitleOf> {
+class PeriodTitle : public modulesfixture::PanelWithModules<TitleOf> {
  protected:
-  void SetUp() override {
-    PanelTest::SetUp();
-    PageHooks = PanelPageHooks{};
-    InstallModules();
-  }
-  void TearDown() override {
-    OpenMainWindow = nullptr;
-    ShowLoginAfterPanel = nullptr;
-    PanelTest::TearDown();
-  }
-
   template <class T>
   static T* Named(const Panel& p, const char* name) {
     return p.findChild<T*>(QString::fromLatin1(name));
