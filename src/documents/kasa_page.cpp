@@ -15,7 +15,6 @@
 
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
-#include "controls/downtriangle.h"
 #include "controls/kat.h"
 #include "controls/selectperiod.h"
 #include "controls/toolbarn.h"
@@ -26,6 +25,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
+#include "mainwindow/periodtitle.h"
 #include "mainwindow/sectionpage.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
@@ -95,24 +95,25 @@ void KasaPage::Build(Panel& panel, QWidget* page) {
   P = &panel;
   Panel& p = panel;
   // The title with the period, the entries and the link panel.
-  Kasa_Title = new PageTitleBar(page);
-  Kasa_Title->setObjectName(QStringLiteral("Kasa_Title"));
-  p.PlaceTwips(Kasa_Title, 0, 0, 9000, 975);
-  KasaSelectDate = new BlueCommand(QString(), Kasa_Title);
-  KasaSelectDate->setObjectName(QStringLiteral("KasaSelectDate"));
-  p.PlaceTwips(KasaSelectDate, 150, 60, 300, 345);
-  KasaCurrentDate = new QLabel(Kasa_Title);
-  KasaCurrentDate->setObjectName(QStringLiteral("KasaCurrentDate"));
-  p.PlaceTwips(KasaCurrentDate, 525, 135, 8000, 255);
-  Line4 = new QFrame(Kasa_Title);
-  Line4->setObjectName(QStringLiteral("Line4"));
-  p.PlaceTwips(Line4, 0, 480, 8655, 15);
+  Kasa_Title = periodtitle::MakeBar(p, page, QStringLiteral("Kasa_Title"));
+  const periodtitle::PeriodWidgets period =
+      periodtitle::MakePeriodControls(p, Kasa_Title,
+                                      {.button = QStringLiteral("KasaSelectDate"),
+                                       .caption = QStringLiteral("KasaCurrentDate"),
+                                       .titleCaption = false,
+                                       .captionLeft = 525,
+                                       .captionTop = 135,
+                                       .captionWidth = 8000,
+                                       .captionHeight = 255,
+                                       .line = QStringLiteral("Line4"),
+                                       .lineWidth = 8655});
+  KasaSelectDate = period.button;
+  KasaCurrentDate = period.caption;
+  Line4 = period.line;
   KasaRaport_Info = new QLabel(Kasa_Title);
   KasaRaport_Info->setObjectName(QStringLiteral("KasaRaport_Info"));
   p.PlaceTwips(KasaRaport_Info, 240, 600, 7935, 255);
-  KasaList = new ListView(page);
-  KasaList->setObjectName(QStringLiteral("KasaList"));
-  p.PlaceTwips(KasaList, 0, 1080, 9000, 4000);
+  KasaList = periodtitle::MakeList(p, page, QStringLiteral("KasaList"));
   KasaButtons = NewWhiteFrame(page, QStringLiteral("KasaButtons"));
   p.PlaceTwips(KasaButtons, 0, 0, 9000, 6000);
   KasaButtons->hide();
@@ -180,9 +181,7 @@ void KasaPage::SetUpControls() {
   Kasa_Title->installEventFilter(this);
   KasaButtons->installEventFilter(this);
 
-  auto* arrow = new DownTriangle(KasaSelectDate);
-  arrow->setObjectName(QStringLiteral("KasaSelectDateArrow"));
-  arrow->setGeometry(KasaSelectDate->rect());
+  periodtitle::AddArrow(KasaSelectDate);
   KasaSelectDate->installEventFilter(this);
   connect(KasaSelectDate, &BlueCommand::Click, this,
           [this] { RunGuarded([this] { KasaSelectDate_Click(); }); });
@@ -197,7 +196,6 @@ void KasaPage::SetUpControls() {
     bold.setBold(true);
     KasaRaport_Info->setFont(bold);
   }
-  if (Line4) Line4->setStyleSheet(QStringLiteral("background: #96B4BE;"));
   if (Line3) Line3->setStyleSheet(QStringLiteral("background: #E0E0E0;"));
   for (QLabel* link : KasaNicNew) {
     if (!link) continue;
@@ -241,12 +239,7 @@ void KasaPage::LayOut() {
     const int left = Line3->x();
     Line3->setGeometry(left, Line3->y(), qMax(0, KasaButtons->contentsRect().width() - 2 * left), 1);
   }
-  if (KasaSelectDate) {
-    if (auto* arrow = KasaSelectDate->findChild<QWidget*>(QStringLiteral("KasaSelectDateArrow"))) {
-      arrow->setGeometry(KasaSelectDate->rect());
-      arrow->raise();
-    }
-  }
+  if (KasaSelectDate) periodtitle::FitArrow(KasaSelectDate);
 }
 
 bool KasaPage::eventFilter(QObject* watched, QEvent* event) {
@@ -307,8 +300,7 @@ void KasaPage::SetNodeImage(QTreeWidgetItem* node, int image, int selectedImage)
 // ---------------------------------------------------------------- frame
 
 void KasaPage::Load(Panel& p, const QDate& today) {
-  pageframe::DressList(p, KasaList);
-  SetFlatBorder(Kasa_Title);
+  periodtitle::Dress(p, Kasa_Title, KasaList);
   SetFlatBorder(KasaButtons);
   pic[2]->setPixmap(p.ImageList1.Picture(QStringLiteral("kasa")).scaled(32, 32));
   pic[0]->setPixmap(p.ImageList1.Picture(QStringLiteral("desc")).scaled(32, 32));
@@ -338,8 +330,7 @@ void KasaPage::Resize(Panel& p, float width, float height) {
   using namespace pageframe;
   if (width > 600 && height > 600) {
     SetShown(KasaList, true);
-    KeepPlace(p, KasaList, width, height - TopOf(KasaList));
-    KeepPlace(p, Kasa_Title, width, HeightOf(Kasa_Title));
+    periodtitle::Fit(p, Kasa_Title, KasaList, width, height);
     KeepPlace(p, KasaButtons, width, height - TopOf(KasaButtons));
   } else {
     SetShown(KasaList, false);

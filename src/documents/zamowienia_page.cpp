@@ -14,7 +14,6 @@
 #include <exception>
 
 #include "controls/bluecommand.h"
-#include "controls/downtriangle.h"
 #include "controls/flexex.h"
 #include "controls/selectperiod.h"
 #include "controls/toolbarn.h"
@@ -25,6 +24,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
+#include "mainwindow/periodtitle.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -92,37 +92,29 @@ void ZamowieniaPage::Build(Panel& panel, QWidget* page) {
 void ZamowieniaPage::BuildControls(QWidget* page) {
   Panel& p = *P;
   // The title bar with the register options and the period.
-  ZamowieniaDate = new PageTitleBar(page);
-  ZamowieniaDate->setObjectName(QStringLiteral("ZamowieniaDate"));
-  p.PlaceTwips(ZamowieniaDate, 0, 0, 9000, 975);
-  const char* kinds[3] = {"zlecenia", "zestawienia do zleceń", "zamówienia"};
-  const float optionLefts[3] = {180, 1500, 3800};
-  const float optionWidths[3] = {1300, 2300, 1600};
-  int nextFree = 0;  // pixels: the right edge of the option before, and a gap
-  for (int i = 0; i < 3; ++i) {
-    auto* option = new QRadioButton(QString::fromUtf8(kinds[i]), ZamowieniaDate);
-    option->setObjectName(QStringLiteral("ZamowieniaRodzaj%1").arg(i));
-    p.PlaceTwips(option, optionLefts[i], 540, optionWidths[i], 300);
-    // An option is as wide as its caption needs and starts after the one
-    // before it, so a long caption never runs into the next option.
-    option->setGeometry(qMax(option->x(), nextFree), option->y(),
-                        qMax(option->width(), option->sizeHint().width()), option->height());
-    nextFree = option->geometry().right() + 1 + 8;
-    connect(option, &QRadioButton::clicked, this, Guarded([this, i] { Zamowienia_SetRodzaj(i); }));
-    ZamowieniaRodzaj[size_t(i)] = option;
-  }
-  ZamowieniaDateChange = new BlueCommand(QString(), ZamowieniaDate);
-  ZamowieniaDateChange->setObjectName(QStringLiteral("ZamowieniaDateChange"));
-  p.PlaceTwips(ZamowieniaDateChange, 150, 60, 300, 345);
+  ZamowieniaDate = periodtitle::MakeBar(p, page, QStringLiteral("ZamowieniaDate"));
+  ZamowieniaRodzaj =
+      periodtitle::MakeKindOptions(p, ZamowieniaDate,
+                                   {.namePrefix = QStringLiteral("ZamowieniaRodzaj"),
+                                    .captions = {"zlecenia", "zestawienia do zleceń", "zamówienia"},
+                                    .lefts = {180, 1500, 3800},
+                                    .widths = {1300, 2300, 1600},
+                                    .fitCaptions = true},
+                                   this, [this](int i) { Zamowienia_SetRodzaj(i); });
   // The period caption, as large as the other pages' title captions.
-  ZamowieniaDateCap = NewTitleLabel(ZamowieniaDate, QStringLiteral("ZamowieniaDateCap"));
-  p.PlaceTwips(ZamowieniaDateCap, 525, 135, 7640, 400);
-  Line2 = new QFrame(ZamowieniaDate);
-  Line2->setObjectName(QStringLiteral("Line2"));
-  p.PlaceTwips(Line2, 0, 480, 9000, 15);
-  ZleceniaList = new ListView(page);
-  ZleceniaList->setObjectName(QStringLiteral("ZleceniaList"));
-  p.PlaceTwips(ZleceniaList, 0, 1080, 9000, 4000);
+  const periodtitle::PeriodWidgets period =
+      periodtitle::MakePeriodControls(p, ZamowieniaDate,
+                                      {.button = QStringLiteral("ZamowieniaDateChange"),
+                                       .caption = QStringLiteral("ZamowieniaDateCap"),
+                                       .captionLeft = 525,
+                                       .captionTop = 135,
+                                       .captionWidth = 7640,
+                                       .captionHeight = 400,
+                                       .line = QStringLiteral("Line2")});
+  ZamowieniaDateChange = period.button;
+  ZamowieniaDateCap = period.caption;
+  Line2 = period.line;
+  ZleceniaList = periodtitle::MakeList(p, page, QStringLiteral("ZleceniaList"));
 }
 
 void ZamowieniaPage::BuildMenu() {
@@ -179,10 +171,7 @@ void ZamowieniaPage::SetUpControls() {
   back->lower();
   back->show();
   ZamowieniaDate->installEventFilter(this);
-  Line2->setStyleSheet(QStringLiteral("background: #96B4BE;"));
-  auto* arrow = new DownTriangle(ZamowieniaDateChange);
-  arrow->setObjectName(QStringLiteral("ZamowieniaDateChangeArrow"));
-  arrow->setGeometry(ZamowieniaDateChange->rect());
+  periodtitle::AddArrow(ZamowieniaDateChange);
   ZamowieniaDateChange->installEventFilter(this);
   connect(ZamowieniaDateChange, &BlueCommand::Click, this, Guarded([this] { ZamowieniaDateChange_Click(); }));
   ZamowieniaDateCap->setAttribute(Qt::WA_TranslucentBackground);
@@ -199,8 +188,7 @@ void ZamowieniaPage::SetUpControls() {
 
 void ZamowieniaPage::Load(Panel& p, const QDate& today) {
   // The flat look of the list's header and of the title bar.
-  pageframe::DressList(p, ZleceniaList);
-  SetFlatBorder(ZamowieniaDate);
+  periodtitle::Dress(p, ZamowieniaDate, ZleceniaList);
   if (p.ImageList1.Count() > 0) ZleceniaList->SetSmallIcons(&p.ImageList1);
   // The kinds' column sets, laid out when their kind is chosen.
   ApplyListColumns(QStringLiteral("Zlecenia"), ZleceniaList, false);
@@ -209,8 +197,7 @@ void ZamowieniaPage::Load(Panel& p, const QDate& today) {
   Zamowienia_Okres = OkresNaStart(today);
   RestoreOrdersKind();
   const QDate first(Zamowienia_Okres.FirstYear.toInt(), Zamowienia_Okres.FirstMonth.toInt(), 1);
-  ZamowieniaDateCap->setText(vb::FormatDate(first, QStringLiteral("mmmm yyyy")) +
-                             QStringLiteral(", wszyscy kontrahenci"));
+  ZamowieniaDateCap->setText(OpeningCaption(first));
 }
 
 void ZamowieniaPage::RestoreOrdersKind() {
@@ -258,9 +245,7 @@ void ZamowieniaPage::WriteSidePane(Panel& p) {
 }
 
 void ZamowieniaPage::Resize(Panel& p, float width, float height) {
-  using namespace pageframe;
-  KeepPlace(p, ZleceniaList, width, height - TopOf(ZleceniaList));
-  KeepPlace(p, ZamowieniaDate, width, HeightOf(ZamowieniaDate));
+  periodtitle::Fit(p, ZamowieniaDate, ZleceniaList, width, height);
 }
 
 bool ZamowieniaPage::RunToolbarKey(Panel&, const QString& key) {
@@ -330,10 +315,7 @@ void ZamowieniaPage::ZamowieniaDate_Resize() {
     back->update();
   }
   Line2->setGeometry(0, Line2->y(), inner.width(), 1);
-  if (auto* arrow = ZamowieniaDateChange->findChild<QWidget*>(QStringLiteral("ZamowieniaDateChangeArrow"))) {
-    arrow->setGeometry(ZamowieniaDateChange->rect());
-    arrow->raise();
-  }
+  periodtitle::FitArrow(ZamowieniaDateChange);
 }
 
 void ZamowieniaPage::PopupMenu(QMenu* menu) {

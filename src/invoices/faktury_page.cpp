@@ -14,13 +14,13 @@
 #include <QTableWidget>
 
 #include "controls/bluecommand.h"
-#include "controls/downtriangle.h"
 #include "controls/flexex.h"
 #include "controls/selectperiod.h"
 #include "invoices/faktury_section.h"
 #include "invoices/print/selectprintdocument.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/periodtitle.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -68,9 +68,7 @@ class FakturyPageEvents : public QObject {
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
     if (page.Faktury_Data_Show) {
-      auto* arrow = new DownTriangle(page.Faktury_Data_Show);
-      arrow->setObjectName(QStringLiteral("Faktury_Data_ShowArrow"));
-      arrow->setGeometry(page.Faktury_Data_Show->rect());
+      periodtitle::AddArrow(page.Faktury_Data_Show);
       connect(page.Faktury_Data_Show, &BlueCommand::Click, this,
               Guarded([this] { Faktury_Data_Show_Click(p_); }));
     }

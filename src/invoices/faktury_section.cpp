@@ -19,6 +19,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
+#include "mainwindow/periodtitle.h"
 #include "platform/vb.h"
 #include "shared/changes.h"
 #include "shared/flatlook.h"
@@ -69,25 +70,24 @@ int InvoicesPage::Kind() const {
 
 void InvoicesPage::Build(Panel& p, QWidget* page) {
   // The title bar with the kind options and the period.
-  FakturyTitle = new PageTitleBar(page);
-  FakturyTitle->setObjectName(QStringLiteral("FakturyTitle"));
-  p.PlaceTwips(FakturyTitle, 0, 0, 9000, 975);
-  const char* kinds[3] = {"sprzedaż", "zakup", "proforma"};
-  for (int i = 0; i < 3; ++i) {
-    auto* option = new QRadioButton(QString::fromUtf8(kinds[i]), FakturyTitle);
-    option->setObjectName(QStringLiteral("FakturyRodzajCheck%1").arg(i));
-    p.PlaceTwips(option, 180 + i * 1500, 540, 1440, 300);
-    QObject::connect(option, &QRadioButton::clicked, &p, Guarded([&p, i] { Faktury_SetRodzaj(p, i); }));
-    FakturyRodzajCheck[size_t(i)] = option;
-  }
-  Faktury_Data_Show = new BlueCommand(QString(), FakturyTitle);
-  Faktury_Data_Show->setObjectName(QStringLiteral("Faktury_Data_Show"));
-  p.PlaceTwips(Faktury_Data_Show, 150, 60, 300, 345);
-  Faktury_Data_All = NewTitleLabel(FakturyTitle, QStringLiteral("Faktury_Data_All"));
-  p.PlaceTwips(Faktury_Data_All, 540, 90, 7640, 400);
-  Faktury_Lista = new ListView(page);
-  Faktury_Lista->setObjectName(QStringLiteral("Faktury_Lista"));
-  p.PlaceTwips(Faktury_Lista, 0, 1080, 9000, 4000);
+  FakturyTitle = periodtitle::MakeBar(p, page, QStringLiteral("FakturyTitle"));
+  FakturyRodzajCheck = periodtitle::MakeKindOptions(p, FakturyTitle,
+                                                    {.namePrefix = QStringLiteral("FakturyRodzajCheck"),
+                                                     .captions = {"sprzedaż", "zakup", "proforma"},
+                                                     .lefts = {180, 1680, 3180},
+                                                     .widths = {1440, 1440, 1440}},
+                                                    &p, [&p](int i) { Faktury_SetRodzaj(p, i); });
+  const periodtitle::PeriodWidgets period =
+      periodtitle::MakePeriodControls(p, FakturyTitle,
+                                      {.button = QStringLiteral("Faktury_Data_Show"),
+                                       .caption = QStringLiteral("Faktury_Data_All"),
+                                       .captionLeft = 540,
+                                       .captionTop = 90,
+                                       .captionWidth = 7640,
+                                       .captionHeight = 400});
+  Faktury_Data_Show = period.button;
+  Faktury_Data_All = period.caption;
+  Faktury_Lista = periodtitle::MakeList(p, page, QStringLiteral("Faktury_Lista"));
   pageframe::HandListKeysToToolbar(p, Faktury_Lista);
   InstallFakturyPageEvents(p, *this);
 
@@ -129,8 +129,7 @@ void InvoicesPage::Build(Panel& p, QWidget* page) {
 }
 
 void InvoicesPage::Load(Panel& p, const QDate& today) {
-  pageframe::DressList(p, Faktury_Lista);
-  SetFlatBorder(FakturyTitle);
+  periodtitle::Dress(p, FakturyTitle, Faktury_Lista);
   ApplyListColumns(QStringLiteral("Faktury"), Faktury_Lista, true);
   Faktury_Okres = OkresNaStart(today);
   RestoreInvoiceKind(p);
@@ -170,9 +169,7 @@ void InvoicesPage::WriteSidePane(Panel& p) {
 }
 
 void InvoicesPage::Resize(Panel& p, float width, float height) {
-  using namespace pageframe;
-  KeepPlace(p, Faktury_Lista, width, height - TopOf(Faktury_Lista));
-  KeepPlace(p, FakturyTitle, width, HeightOf(FakturyTitle));
+  periodtitle::Fit(p, FakturyTitle, Faktury_Lista, width, height);
 }
 
 QMenu* InvoicesPage::Menu(const Panel&) const { return FakturyMnu; }

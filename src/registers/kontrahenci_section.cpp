@@ -3,13 +3,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScopeGuard>
-#include <QTreeWidgetItem>
 #include <functional>
-#include <limits>
 
-#include "controls/kat.h"
-#include "controls/toolbarn.h"
 #include "mainwindow/foldertree.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
@@ -18,11 +13,7 @@
 #include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/listview.h"
-#include "shared/lvcoldata.h"
 #include "shared/settings.h"
-#include "shared/text.h"
-
-using pageframe::When;
 
 namespace {
 
@@ -65,33 +56,51 @@ class KontrahenciListKeys : public QObject {
 
 }  // namespace
 
-ContractorsPage* ContractorsPage::Of(const Panel& panel) { return panel.PageOf<ContractorsPage>(); }
+namespace {
 
-SectionInfo ContractorsPage::Section() const {
-  return {"kontr", QStringLiteral("Kontrahenci"),           Page::Kontrahenci,
-          9,       "new;edit;del;move;events;search;print", SidePane::Tree};
+FolderPageConfig ContractorsConfig() {
+  FolderPageConfig config;
+  config.section = {"kontr", QStringLiteral("Kontrahenci"),           Page::Kontrahenci,
+                    9,       "new;edit;del;move;events;search;print", SidePane::Tree};
+  config.kind = Change::Contractors;
+  config.list = {.name = QStringLiteral("Kontrahenci_Lista"),
+                 .columnSets = {QStringLiteral("Kontrahenci")},
+                 .applyColumns = true,
+                 .icon = QStringLiteral("person")};
+  config.commands = {.menuPrefix = QStringLiteral("KontrahenciMnu"),
+                     .menuTitle = QStringLiteral("Kontrahenci"),
+                     .newCaption = QStringLiteral("Nowy kontrahent"),
+                     .editCaption = QStringLiteral("Edytuj kontrahenta...\tEnter"),
+                     .delCaption = QStringLiteral("Usuń"),
+                     .selectedEntries = QStringLiteral(
+                         "KontrahenciMnuEtykiety;KontrahenciMnuEdit;KontrahenciMnuDel;KontrahenciMnuPowiel;"
+                         "KontrahenciMnuCopyDane;KontrahenciMnuDrukujDane;KontrahenciMnuTerminy;"
+                         "KontrahenciMnuZestawienie;KontrahenciMnuRabat"),
+                     .buttonsKey = QStringLiteral("4")};
+  config.tree = {.tables = ContractorFolders,
+                 .itemTable = QStringLiteral("kontrahenci"),
+                 .roots = {{QStringLiteral("ALL"), QStringLiteral("Wszystkie")}}};
+  config.search = {"kontrahenci", "nazwisko", "kontrahenci", Kontrahenci_GoTo};
+  config.setStatus = Kontrahenci_SetStatus;
+  return config;
 }
 
-unsigned ContractorsPage::Kinds() const { return Change::Contractors; }
+}  // namespace
 
-void ContractorsPage::Build(Panel& p, QWidget* page) {
-  Kontrahenci_Lista = new ListView(page);
-  Kontrahenci_Lista->setObjectName(QStringLiteral("Kontrahenci_Lista"));
-  pageframe::HandListKeysToToolbar(p, Kontrahenci_Lista);
+ContractorsPage::ContractorsPage() : FolderPage(ContractorsConfig()) {}
+
+ContractorsPage* ContractorsPage::Of(const Panel& panel) { return panel.PageOf<ContractorsPage>(); }
+
+void ContractorsPage::WatchList(Panel& p) {
   new KontrahenciListKeys(Kontrahenci_Lista, &p, [this, &p] { p.PopupMenu(KontrahenciMnu); });
   ListView* list = Kontrahenci_Lista;
   QObject::connect(list, &ListView::ColumnClick, list,
                    Guarded([list](int position) { SortListView(list, position, true); }));
-  p.PlaceTwips(Kontrahenci_Lista, 0, 0, 9000, 6000);
+}
 
-  // The texts after a tab only show the keys: Enter and Ctrl+F are the
-  // list's own (the toolbar's list keys, KontrahenciListKeys).
-  QMenu* menu = KontrahenciMnu = p.AddSectionMenu(QStringLiteral("Kontrahenci"));
-  p.AddEntry(menu, QStringLiteral("KontrahenciMnuNew"), QStringLiteral("Nowy kontrahent"));
-  menu->addSeparator();
-  p.AddEntry(menu, QStringLiteral("KontrahenciMnuEdit"), QStringLiteral("Edytuj kontrahenta...\tEnter"));
-  p.AddEntry(menu, QStringLiteral("KontrahenciMnuPowiel"), QStringLiteral("Powiel"));
-  p.AddEntry(menu, QStringLiteral("KontrahenciMnuPrzenies"), QStringLiteral("Przenieś do..."));
+// The texts after a tab only show the keys: Enter and Ctrl+F are the list's
+// own (the toolbar's list keys, KontrahenciListKeys).
+void ContractorsPage::BuildMenu(Panel& p, QMenu* menu) {
   menu->addSeparator();
   p.AddEntry(menu, QStringLiteral("KontrahenciMnuCopyDane"),
              QStringLiteral("Kopiuj dane kontrahenta do schowka"));
@@ -116,13 +125,6 @@ void ContractorsPage::Build(Panel& p, QWidget* page) {
     send->addSeparator();
     p.AddEntry(send, QStringLiteral("KontrahenciMnuSendSzablon"), QStringLiteral("Z szablonu"));
   }
-  menu->addSeparator();
-  p.AddEntry(menu, QStringLiteral("KontrahenciMnuDel"), QStringLiteral("Usuń"));
-}
-
-void ContractorsPage::Load(Panel& p, const QDate&) {
-  pageframe::DressList(p, Kontrahenci_Lista);
-  ApplyListColumns(QStringLiteral("Kontrahenci"), Kontrahenci_Lista, true);
 }
 
 void ContractorsPage::KeepChoices(Panel&) {
@@ -131,156 +133,18 @@ void ContractorsPage::KeepChoices(Panel&) {
                Kontrahenci_Lista->SortOrder());
 }
 
-// The list is loaded again when it is stale, in the folder shown before;
-// a contractor saved while it is shown has its row written in place (a new
-// one added and selected).
-void ContractorsPage::Show(Panel& p, bool stale) {
-  p.Toolbar_main->SetVisible(pageframe::ToolbarKeysOf(*this));
-  p.SetMenuShown(KontrahenciMnu, true);
-  p.LoadedNodeIndex = -1;
-  Kontrahenci_GetKat(p, stale);
-}
-
-void ContractorsPage::Changed(Panel& p, const ChangeNotice& notice) {
-  if (notice.Applied(Kontrahenci_Lista)) return;
-  if (notice.RowsOnly(Change::Contractors) && KontrahenciNodeIndex > 0) {
-    Kontrahenci_WriteRows(p, notice.Ids(Change::Contractors));
-    return;
-  }
-  p.LoadedNodeIndex = -1;
-  Kontrahenci_GetKat(p, true);
-}
-
-void ContractorsPage::WriteStatus(Panel& p) { Kontrahenci_SetStatus(p); }
-
-void ContractorsPage::Resize(Panel& p, float width, float height) {
-  foldersection::ResizeFolderList(p, Kontrahenci_Lista, width, height);
-}
-
-void ContractorsPage::NodeClick(Panel& p, QTreeWidgetItem* node, int index) {
-  if (p.LoadedNodeIndex == index) return;
-  LoadContractors(p, node);
-  p.LoadedNodeIndex = index;
-}
-
-bool ContractorsPage::Folders(const Panel&, FolderSide* side) const {
-  *side = {ContractorFolders(), Kontrahenci_Lista, QStringLiteral("4")};
-  return true;
-}
-
-bool ContractorsPage::RunToolbarKey(Panel& p, const QString& key) {
-  static const char* const commands[][2] = {{"new", "KontrahenciMnuNew"},
-                                            {"edit", "KontrahenciMnuEdit"},
-                                            {"del", "KontrahenciMnuDel"},
-                                            {"move", "KontrahenciMnuPrzenies"}};
-  if (key == QLatin1String("search")) {
-    foldersection::SearchAndGo(p, "kontrahenci", "nazwisko", "kontrahenci", Kontrahenci_GoTo);
-    return true;
-  }
-  if (key == QLatin1String("print")) {
-    foldersection::ListReport(p, false);
-    return true;
-  }
-  for (const auto& command : commands) {
-    if (key != QLatin1String(command[0])) continue;
-    RunPageCommand(p, QString::fromLatin1(command[1]));
-    return true;
-  }
-  return false;
-}
-
 bool ContractorsPage::RunSharedKey(Panel& p, const QString& key) {
   if (key != QLatin1String("events")) return false;
   RunPageCommand(p, QStringLiteral("Kontrahenci_eventslist"));
   return true;
 }
 
-bool ContractorsPage::EnableCommands(Panel& p, const QString& key) {
-  if (key != QLatin1String("4")) return false;
-  const foldersection::ListState state = foldersection::StateOf(Kontrahenci_Lista);
-  pageframe::ApplyEnableRules(
-      p,
-      {{"new;search", "KontrahenciMnuNew", When::Always},
-       {"edit;del",
-        "KontrahenciMnuEtykiety;KontrahenciMnuEdit;KontrahenciMnuDel;KontrahenciMnuPowiel;"
-        "KontrahenciMnuCopyDane;KontrahenciMnuDrukujDane;KontrahenciMnuTerminy;KontrahenciMnuZestawienie;"
-        "KontrahenciMnuRabat",
-        When::Selected},
-       {"move", "KontrahenciMnuPrzenies", When::InFolder},
-       {"print", "kat_print;kat_empty", When::Rows}},
-      state.selected, state.rows, foldersection::InFolder(p));
+QString ContractorsPage::CountCaption(const Panel&) const { return QStringLiteral("Kontrahenci: "); }
+
+// A serial invoice takes two contractors or more.
+void ContractorsPage::EnableMore(Panel& p) {
   int selectedCount = 0;
   for (int i = 1; i <= Kontrahenci_Lista->Count(); ++i)
     if (Kontrahenci_Lista->Item(i)->Selected()) ++selectedCount;
   p.EnableEntry(QStringLiteral("KontrahenciMnuSerial"), selectedCount > 1);
-  return true;
-}
-
-void ContractorsPage::Kontrahenci_GetKat(Panel& p, bool drawList) {
-  KatNodes& nodes = p.KatMain->Nodes();
-  nodes.Clear();
-  nodes.Add(QString(), tvwLast, QStringLiteral("ALL"), QStringLiteral("Wszystkie"), kFolderPicture,
-            kFolderOpenPicture);
-  const QString table = ContractorFolders().folders;
-  // A list read again reads its folders again too.
-  if (drawList) p.ForgetFolderRows(table);
-  for (const FolderRow& row : p.FolderRowsOf(table, 0)) {
-    nodes.Add(QStringLiteral("ALL"), tvwChild, QStringLiteral("ID=%1").arg(row.id), row.nazwa, kFolderPicture,
-              kFolderOpenPicture);
-    foldersection::AddSubFolders(p, table, row.id);
-  }
-  if (QTreeWidgetItem* root = nodes.Item(1)) root->setExpanded(true);
-  if (drawList) {
-    // The folder shown before, where it still is.
-    QTreeWidgetItem* shown = foldersection::NodeOfPath(nodes, KontrahenciNodePath);
-    p.KatMain->SetSelectedItem(shown);
-    p.KatMain_NodeClick(shown);
-  } else if (KontrahenciNodeIndex > 0 && nodes.Item(KontrahenciNodeIndex)) {
-    p.KatMain->SetSelectedItem(nodes.Item(KontrahenciNodeIndex));
-  }
-  p.SetButtonsEnabled(ButtonsKey(Page::Kontrahenci));
-}
-
-void ContractorsPage::LoadContractors(Panel& p, QTreeWidgetItem* node) {
-  using namespace foldersection;
-  // The folder shown read again keeps the user's place in it.
-  const bool again = !KontrahenciNodePath.isEmpty() && KontrahenciNodePath.first() == KatNodes::Key(node);
-  const ListPlace place = again ? PlaceOf(Kontrahenci_Lista) : ListPlace();
-  KontrahenciNodeIndex = p.KatMain->Nodes().Index(node);
-  KontrahenciNodePath = NodeKeyPath(node);
-  Kontrahenci_Lista->Clear();
-  Kontrahenci_Lista->hide();
-  // A load that fails still leaves the list on the page.
-  const auto showList = qScopeGuard([this] { Kontrahenci_Lista->show(); });
-  QString condition;
-  QVariantList params;
-  ContractorsCondition(p, &condition, &params);
-  FillFolderList(Kontrahenci_Lista, ListColumnSets.Find(Kontrahenci_Lista->Tag), condition, params,
-                 QStringLiteral("person"));
-  ResortListView(Kontrahenci_Lista);
-  SelectAgain(Kontrahenci_Lista, place);
-  Kontrahenci_Lista->show();
-  p.SetButtonsEnabled(ButtonsKey(Page::Kontrahenci));
-  p.SetStatusText(Page::Kontrahenci, 1, QStringLiteral("Kontrahenci: %1").arg(Kontrahenci_Lista->Count()));
-  p.SetStatusText(Page::Kontrahenci, 2, NodePathWith(p.KatMain->SelectedItem(), QStringLiteral(" / ")));
-  Kontrahenci_SetStatus(p);
-}
-
-void ContractorsPage::ContractorsCondition(const Panel& p, QString* condition, QVariantList* params) const {
-  const QString key = KatNodes::Key(p.KatMain->Nodes().Item(KontrahenciNodeIndex));
-  condition->clear();
-  params->clear();
-  if (key.isEmpty() || IsRootFolderKey(key)) return;
-  *condition = QStringLiteral("kontrahenci.kat = ?");
-  *params = {KeyToId(key)};
-}
-
-void ContractorsPage::Kontrahenci_WriteRows(Panel& p, const QList<qint64>& ids) {
-  const lvColData* binder = ListColumnSets.Find(Kontrahenci_Lista->Tag);
-  if (!binder) return;
-  QString condition;
-  QVariantList params;
-  ContractorsCondition(p, &condition, &params);
-  binder->WriteRows(Kontrahenci_Lista, ids, condition, params, QStringLiteral("person"));
-  p.SetButtonsEnabled(ButtonsKey(Page::Kontrahenci));
 }
