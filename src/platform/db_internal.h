@@ -1,7 +1,6 @@
 #pragma once
-// Inside of the database layer: the pieces db.cpp, db_recordset.cpp,
-// db_text.cpp and db_functions.cpp share. Nothing outside src/platform/db*
-// includes this file.
+// Inside of the database layer: the pieces its files (src/platform/db*.cpp)
+// share. Nothing outside src/platform/db* includes this file.
 #include <sqlite3.h>
 
 #include <QHash>
@@ -50,7 +49,7 @@ QString DateText(const QDate& d);
 // invalid QDateTime otherwise.
 QDateTime ParseStoredDate(const char* text, int len);
 // QDateTime(date, time) in local time, the same value, without asking the
-// system's zone rules for every value (see db.cpp). A valid date and time.
+// system's zone rules for every value (see db_values.cpp). A valid date and time.
 QDateTime LocalDateTime(const QDate& date, const QTime& time);
 bool LooksLikeStoredDate(const char* text, int len);
 
@@ -148,6 +147,24 @@ QString Quote(const QString& identifier);
 // names by -1 and 0, as Jet stored them; with jetDivision, "/" divides as
 // real numbers whatever the operands (stored formulas were written for Jet).
 QString RewriteJetSql(const QString& sql, bool jetDivision = false);
+// Skips blanks and comments from i; returns the position of the next token.
+qsizetype SkipBlanks(const QString& s, qsizetype i);
+
+// The owners' check (db_owners.cpp). Whether a statement replaces rows on
+// a conflict (REPLACE, INSERT OR REPLACE), and whether it adds a column to
+// a table: both change what the authorizer counts as an owned write.
+bool ReplacesRows(const QString& sql);
+bool AddsColumn(const QString& sql);
+// The authorizer's part: notes an owned write of the statement being
+// prepared (nothing when no owned writes are listed).
+void NoteOwnedWrite(Database::Impl* impl, int action, const char* table, const char* column,
+                    const char* schema);
+// The update hook's part: keeps a row the noted owned INSERT
+// (impl->ownedInsert, not -1) inserted into its table.
+void NoteOwnedInsert(Database::Impl* impl, const char* table, sqlite3_int64 rowid);
+// Sets the engine's update, rollback and authorizer hooks of an open
+// connection (db_notice.cpp).
+void InstallWriteHooks(Database::Impl* impl);
 
 // Text rules (db_text.cpp): the POLISH collation and the LIKE replacement.
 int CollatePolish(void*, int na, const void* a, int nb, const void* b);
@@ -162,7 +179,8 @@ int StoredTextAuthorizer(void*, int action, const char* a, const char* b, const 
 // (db_foreign.cpp).
 void RefuseForeignSchema(sqlite3* handle, const QString& path);
 
-// The schema's SQL and the layer's own record of each definition (db.cpp).
+// The schema's SQL and the layer's own record of each definition
+// (db_schema.cpp).
 bool IsCounter(const FieldDef& f);
 // A column of CREATE TABLE (or of ADD COLUMN with forAlter), with its
 // collation, size and zero-length rules named "size:<table>.<field>" and
@@ -399,7 +417,7 @@ struct Database::Impl {
 namespace internal {
 
 // The engine's checks of the tables' rules (CHECK) off for the time of
-// one statement or two; a required column is still checked (db.cpp,
+// one statement or two; a required column is still checked (db_schema.cpp,
 // db_schema_change.cpp).
 class RulesUnchecked {
  public:

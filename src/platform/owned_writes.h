@@ -1,6 +1,6 @@
 #pragma once
 // Tables and columns that one module alone writes, checked by the database
-// layer where the engine writes (platform/db.cpp).
+// layer where the engine writes (platform/db_owners.cpp).
 #include <QList>
 #include <QString>
 

@@ -1,0 +1,217 @@
+// The database layer's text and functions: Polish text order, LIKE, the
+// guard on stored text, the VB functions in statements and stored formulas
+// under their budget.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <algorithm>
+#include <string>
+
+#include "platform/db.h"
+#include "platform/db_fixture.h"
+
+namespace {
+
+using namespace dbfixture;
+
+// ---- Polish text order ---------------------------------------------------------------
+
+TEST_F(DbTest, TextComparesCaseBlindInPolishOrder) {
+  CreateTowar();
+  QStringList words = {"Dom",   "ćma",    "Cyna",  "ala",    "Ąb",  "Łza",    "lis",
+                       "Żuk",   "źdźbło", "zebra", "Ósemka", "osa", "Ępa",    "ewa",
+                       "Śruba", "sok",    "Ńa",    "nowy",   "12",  "Ćwierć", "éclair"};
+  for (const QString& w : words) AddTowar(w);
+  QStringList expected = {"12",  "ala",    "Ąb",  "Cyna",  "ćma",   "Ćwierć", "Dom",
+                          "ewa", "éclair", "Ępa", "lis",   "Łza",   "nowy",   "Ńa",
+                          "osa", "Ósemka", "sok", "Śruba", "zebra", "źdźbło", "Żuk"};
+  EXPECT_EQ(Column("SELECT nazwa FROM towar ORDER BY nazwa"), expected);
+
+  // CompareText sorts the same way as the collation.
+  QStringList sorted = words;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString& a, const QString& b) { return db::CompareText(a, b) < 0; });
+  EXPECT_EQ(sorted, expected);
+
+  struct Pair {
+    const char* a;
+    const char* b;
+    bool equal;
+  } pairs[] = {{"fv/1", "FV/1", true}, {"ą", "Ą", true},       {"ŁÓDŹ", "łódź", true}, {"a", "ą", false},
+               {"e", "é", false},      {"abc", "abc ", false}, {"ż", "ź", false},      {"", "", true}};
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(std::string(p.a) + " / " + p.b);
+    EXPECT_EQ(db::CompareText(p.a, p.b) == 0, p.equal);
+    EXPECT_EQ(db::FoldText(p.a) == db::FoldText(p.b), p.equal);
+    EXPECT_EQ(db_->Scalar("SELECT ? = ? COLLATE POLISH", {QString(p.a), QString(p.b)}).toLongLong() != 0,
+              p.equal);
+  }
+  // A WHERE on a TEXT column folds case, and a unique index does too.
+  EXPECT_EQ(Column("SELECT nazwa FROM towar WHERE nazwa = ?", {"ŻUK"}), QStringList{"Żuk"});
+  EXPECT_EQ(Column("SELECT nazwa FROM towar WHERE nazwa IN ('DOM', 'cyna') ORDER BY nazwa"),
+            (QStringList{"Cyna", "Dom"}));
+}
+
+TEST_F(DbTest, LikeFoldsAndEscapes) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    bool match;
+  } cases[] = {
+      {"Faktura FV/12", "%fv/1_", true},
+      {"Łódź", "łó%", true},
+      {"Łódź", "lo%", false},
+      {"abc", "a_c", true},
+      {"ac", "a_c", false},
+      {"50%", "50\\%", true},
+      {"500", "50\\%", false},
+      {"a_b", "a\\_b", true},
+      {"axb", "a\\_b", false},
+      {"C:\\x", "C:\\\\x", true},
+      {"", "%", true},
+      {"xyz", "%y%", true},
+      {"xyz", "%q%", false},
+      {"aaa", "%a%a%a%", true},
+      {"aa", "%a%a%a%", false},
+      {"ŻÓŁW", "żółw", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(db_->Scalar("SELECT ? LIKE ?", {QString(c.text), QString(c.pattern)}).toLongLong() != 0,
+              c.match)
+        << c.text << " LIKE " << c.pattern;
+  EXPECT_EQ(db_->Scalar("SELECT 'a#b' LIKE 'a!#b' ESCAPE '!'").toLongLong(), 1);
+  EXPECT_EQ(db_->Scalar("SELECT 'abc' NOT LIKE 'A%'").toLongLong(), 0);
+
+  // User text made literal, and Jet patterns turned into LIKE.
+  EXPECT_EQ(db::LikeEscape("50%_a\\b"), "50\\%\\_a\\\\b");
+  EXPECT_EQ(db_->Scalar("SELECT '50%_a\\b' LIKE ?", {db::LikeEscape("50%_A\\B")}).toLongLong(), 1);
+  EXPECT_EQ(db::JetPatternToLike("*fv?1#[*]50%"), "%fv_1_*50\\%");
+  EXPECT_EQ(db_->Scalar("SELECT 'FV/12*50%' LIKE ?", {db::JetPatternToLike("fv?1#[*]50%")}).toLongLong(), 1);
+}
+
+// ---- Stored text ----------------------------------------------------------------------------
+
+TEST_F(DbTest, StoredTextMayOnlyReadAndCallKnownFunctions) {
+  CreateTowar();
+  AddTowar("Gwóźdź");
+  struct Case {
+    const char* sql;
+    bool allowed;
+  } cases[] = {
+      {"SELECT FORMAT(cena, '0.00') || ' zł', IIF(aktywny, 'tak', ''), NZ(uwagi, '-') FROM towar", true},
+      {"SELECT upper(nazwa), length(nazwa), coalesce(uwagi, '') FROM towar WHERE nazwa LIKE 'g%'", true},
+      {"SELECT STR(id) FROM towar WHERE datediff('d', data, NOW()) <= 7 OR data IS NULL", true},
+      {"DELETE FROM towar", false},
+      {"UPDATE towar SET nazwa = 'x'", false},
+      {"INSERT INTO towar (nazwa, jm) VALUES ('x', 'y')", false},
+      {"SELECT 1; DELETE FROM towar", false},
+      {"SELECT randomblob(1000000000)", false},
+      {"SELECT load_extension('/tmp/x.so')", false},
+      {"SELECT nieznana(1)", false},
+      {"SELECT sqlite_version()", false},
+      {"ATTACH DATABASE '/tmp/x.db' AS x", false},
+      {"PRAGMA journal_mode = WAL", false},
+      {"WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r", false},
+      {"CREATE TABLE x (a)", false},
+  };
+  for (const Case& c : cases) {
+    int number = ErrorNumber([&] {
+      auto rs = db_->OpenStoredQuery(c.sql);
+      while (!rs->Eof()) rs->MoveNext();
+    });
+    EXPECT_EQ(number, c.allowed ? 0 : int(db::errNotAllowed)) << c.sql;
+  }
+  // The guard is gone once the statement is prepared.
+  EXPECT_EQ(db_->Execute("UPDATE towar SET uwagi = sqlite_version()"), 1);
+  EXPECT_EQ(db_->Scalar("SELECT count(*) FROM towar").toLongLong(), 1);
+  // Stored formulas divide as Jet did, also where SQLite would divide whole
+  // numbers (a VAT rate held as text); other statements keep SQLite's rule.
+  db_->Execute("UPDATE towar SET uwagi = '23', cena = 123");
+  auto vat = db_->OpenStoredQuery(
+      "SELECT FORMAT(cena * (1 - uwagi / (100 + uwagi)), '0.00'), 7 / 2, 8/4 FROM towar");
+  EXPECT_EQ(vat->Field(0), QString("100,00"));
+  EXPECT_EQ(vat->Field(1), 3.5);
+  EXPECT_EQ(vat->Field(2), 2.0);
+  EXPECT_EQ(db_->Scalar("SELECT 7 / 2"), qlonglong(3));
+  // A stored query is read-only.
+  auto rs = db_->OpenStoredQuery("SELECT id, nazwa FROM towar");
+  EXPECT_EQ(ErrorNumber([&] { rs->Edit(); }), db::errNotAllowed);
+}
+
+// ---- VB functions -------------------------------------------------------------------------
+
+TEST_F(DbTest, VbFunctionsWorkInStatements) {
+  struct Case {
+    const char* expr;
+    QVariant expected;
+  } cases[] = {
+      {"NZ(NULL, 5)", qlonglong(5)},
+      {"NZ('a', 5)", QString("a")},
+      {"NZ(NULL)", QString("")},
+      {"IIF(-1, 'tak', 'nie')", QString("tak")},
+      {"IIF(0, 'tak', 'nie')", QString("nie")},
+      {"IIF(NULL, 'tak', 'nie')", QString("nie")},
+      {"FORMAT(1234.5, '0.00')", QString("1234,50")},
+      {"FORMAT(2.675, '0.00')", QString("2,68")},
+      {"FORMAT(NULL, '0.00')", QString("")},
+      {"FORMAT('2024-03-05 10:20:00', 'yyyy-mm-dd')", QString("2024-03-05")},
+      {"FORMAT('2024-03-05 00:00:00', 'mmmm yyyy')", QString("marzec 2024")},
+      {"VAL('12,5')", 12.0},
+      {"VAL('23 %')", 23.0},
+      {"VAL(7)", qlonglong(7)},
+      {"STR(12)", QString(" 12")},
+      {"STR(-3)", QString("-3")},
+      {"ISNUMERIC('12,5')", qlonglong(-1)},
+      {"ISNUMERIC('zw.')", qlonglong(0)},
+      {"YEAR('2024-03-05 10:20:00')", qlonglong(2024)},
+      {"MONTH('2024-03-05')", qlonglong(3)},
+      {"DAY('2024-03-05 10:20:00')", qlonglong(5)},
+      {"DATEDIFF('d', '2024-01-31 23:00:00', '2024-02-01 01:00:00')", qlonglong(1)},
+      {"DATEDIFF('m', '2023-12-31', '2024-03-01')", qlonglong(3)},
+      {"STR(1) || '/' || STR(2)", QString(" 1/ 2")},
+  };
+  for (const Case& c : cases) {
+    QVariant v = db_->Scalar(QStringLiteral("SELECT ") + c.expr);
+    EXPECT_EQ(v, c.expected) << c.expr << " gave " << v.toString().toStdString();
+  }
+  QDateTime now = QDateTime::fromString(db_->Scalar("SELECT NOW()").toString(), "yyyy-MM-dd HH:mm:ss");
+  EXPECT_LE(qAbs(now.secsTo(QDateTime::currentDateTime())), 2);
+  EXPECT_EQ(db_->Scalar("SELECT DATE()").toString(),
+            QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00");
+}
+
+// ---- Stored formulas under a budget ---------------------------------------------------------
+
+TEST_F(DbTest, StoredFormulasThatWorkTooLongOrTooLargeAreRefused) {
+  CreateTowar();
+  for (int i = 0; i < 12; ++i) AddTowar(QStringLiteral("T%1").arg(i));
+  QString joins = "SELECT count(*) FROM towar t0";
+  for (int i = 1; i < 8; ++i) joins += QStringLiteral(", towar t%1").arg(i);
+  QString growing = "'xxxxxxxxxx'";
+  for (int i = 0; i < 7; ++i) growing = "replace(" + growing + ", 'x', 'xxxxxxxxxx')";
+  const QString cases[] = {
+      joins,                                                              // 12^8 rows to count
+      "SELECT length(" + growing + ")",                                   // a text of 100 million characters
+      "SELECT 1 FROM towar WHERE nazwa = '" + QString(70000, 'a') + "'",  // too long a text
+  };
+  for (const QString& sql : cases) {
+    SCOPED_TRACE(sql.left(60).toStdString());
+    EXPECT_EQ(ErrorNumber([&] {
+                auto rs = db_->OpenStoredQuery(sql);
+                while (!rs->Eof()) rs->MoveNext();
+              }),
+              db::errNotAllowed);
+  }
+  // The budget is the stored text's alone: the program's own statements and
+  // an ordinary formula run as before.
+  EXPECT_EQ(db_->Scalar("SELECT count(*) FROM towar t0, towar t1, towar t2, towar t3, towar t4").toLongLong(),
+            248832);
+  auto rs = db_->OpenStoredQuery("SELECT FORMAT(count(*), '0') FROM towar t0, towar t1, towar t2");
+  EXPECT_EQ(rs->Field(0).toString(), "1728");
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// The database layer's recordsets: indexes and Seek, query and table
+// recordsets, the statement cache and rows written one after another.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <string>
+
+#include "platform/db.h"
+#include "platform/db_fixture.h"
+
+namespace {
+
+using namespace dbfixture;
+
+// ---- Index and Seek ---------------------------------------------------------------------------------
+
+TEST_F(DbTest, SetIndexOrdersAndSeekFindsOnAnyIndex) {
+  TableDef t;
+  t.name = "pozycje";
+  t.fields = {Counter(), F("grupa", db::dbText, 20), F("nr", db::dbLong)};
+  t.indexes = {I("PrimaryKey", {"id"}, true, true), I("grupa_nr", {"grupa", "nr"}, false, true)};
+  db_->CreateTable(t);
+  struct Row {
+    const char* grupa;
+    int nr;
+  } rows[] = {{"Ćma", 2}, {"cyna", 1}, {"Dom", 1}, {"ćma", 1}, {"Ala", 5}};
+  for (const Row& r : rows)
+    db_->Execute("INSERT INTO pozycje (grupa, nr) VALUES (?, ?)", {QString(r.grupa), r.nr});
+
+  auto order = [](db::Recordset& rs) {
+    QStringList out;
+    for (; !rs.Eof(); rs.MoveNext()) out << rs.Field("id").toString();
+    return out.join(',');
+  };
+  auto rs = db_->OpenRecordset("pozycje");
+  EXPECT_EQ(order(*rs), "1,2,3,4,5") << "no index: the order of the rowids";
+  rs->SetIndex("grupa_nr");
+  EXPECT_EQ(order(*rs), "5,2,4,1,3");
+
+  struct Seek {
+    const char* op;
+    QVariantList keys;
+    const char* found;  // the found record and the ones after it; "" for NoMatch
+  } seeks[] = {
+      {"=", {"ĆMA", 2}, "1,3"},        {"=", {"ćma"}, "4,1,3"},  {"=", {"ćma", 3}, ""},
+      {">=", {"Cz"}, "4,1,3"},         {">", {"ćma", 1}, "1,3"}, {"<", {"Dom"}, "1,3"},
+      {"<=", {"ala", 5}, "5,2,4,1,3"}, {"<", {"Ala"}, ""},       {">", {"Żuk"}, ""},
+  };
+  for (const Seek& s : seeks) {
+    SCOPED_TRACE(std::string(s.op) + " " + s.keys.value(0).toString().toStdString());
+    rs->Seek(s.op, s.keys);
+    EXPECT_EQ(rs->NoMatch(), QString(s.found).isEmpty());
+    if (!rs->NoMatch()) {
+      EXPECT_EQ(order(*rs), s.found);
+    }
+  }
+  // The counter's index: "=" on the id, then on in id order; backwards too.
+  rs->SetIndex("PrimaryKey");
+  rs->Seek("=", {3});
+  ASSERT_FALSE(rs->NoMatch());
+  EXPECT_EQ(rs->Field("grupa"), QString("Dom"));
+  rs->MovePrevious();
+  EXPECT_EQ(rs->Field("id"), qlonglong(2));
+  rs->Seek("=", {99});
+  EXPECT_TRUE(rs->NoMatch());
+  EXPECT_EQ(ErrorNumber([&] { rs->Field("id"); }), db::errNoCurrentRecord);
+
+  // The usual save: seek the id, edit, update.
+  rs->Seek("=", {4});
+  rs->Edit();
+  rs->SetField("nr", 7);
+  rs->Update();
+  EXPECT_EQ(rs->Field("nr"), qlonglong(7)) << "the record shows its new values";
+  EXPECT_EQ(db_->Scalar("SELECT nr FROM pozycje WHERE id = 4").toInt(), 7);
+}
+
+// ---- Recordsets ----------------------------------------------------------------------------------------
+
+TEST_F(DbTest, QueryRecordsetsMoveCountAndEditThroughTheKey) {
+  CreateTowar();
+  for (const char* n : {"A", "B", "C", "D"}) AddTowar(n);
+  auto rs = db_->OpenRecordset(
+      "SELECT id, Nazwa, cena * 2 AS podwojna FROM towar WHERE id > ? ORDER BY nazwa DESC", {1});
+  EXPECT_EQ(rs->FieldCount(), 3);
+  EXPECT_EQ(rs->FieldName(1).toLower(), "nazwa");
+  EXPECT_TRUE(rs->HasField("NAZWA"));
+  EXPECT_EQ(rs->RecordCount(), 3);
+  EXPECT_EQ(rs->Field("nazwa"), QString("D"));
+  rs->MoveLast();
+  EXPECT_EQ(rs->Field("nazwa"), QString("B"));
+  rs->MovePrevious();
+  EXPECT_EQ(rs->Field(1), QString("C"));
+  rs->MovePrevious();
+  rs->MovePrevious();
+  EXPECT_TRUE(rs->Bof());
+  rs->MoveNext();
+  EXPECT_EQ(rs->Field("nazwa"), QString("D"));
+
+  // Edit through the key among the columns; a computed column cannot be set.
+  rs->Edit();
+  rs->SetField("nazwa", "DD");
+  EXPECT_EQ(ErrorNumber([&] { rs->SetField("podwojna", 1); }), db::errNotAllowed);
+  rs->Update();
+  EXPECT_EQ(rs->Field("nazwa"), QString("DD"));
+  rs->MoveNext();
+  rs->Delete();
+  EXPECT_EQ(ErrorNumber([&] { rs->Field("id"); }), db::errRecordDeleted);
+  rs->MoveNext();
+  EXPECT_EQ(rs->Field("nazwa"), QString("B"));
+  EXPECT_EQ(Column("SELECT nazwa FROM towar ORDER BY id"), (QStringList{"A", "B", "DD"}));
+
+  // AddNew on a query adds to its table.
+  auto q = db_->OpenRecordset("SELECT * FROM towar WHERE 1 = 0");
+  q->AddNew();
+  q->SetField("nazwa", "E");
+  q->SetField("jm", "kg");
+  q->Update();
+  EXPECT_EQ(db_->Scalar("SELECT jm FROM towar WHERE nazwa = 'e'").toString(), "kg");
+
+  // A query without its table's key cannot write.
+  auto noKey = db_->OpenRecordset("SELECT nazwa FROM towar");
+  EXPECT_EQ(ErrorNumber([&] { noKey->Edit(); }), db::errNotAllowed);
+  auto join = db_->OpenRecordset("SELECT t.id, m.name FROM towar t JOIN sqlite_master m ON m.name = 'towar'");
+  EXPECT_EQ(ErrorNumber([&] { join->Delete(); }), db::errNotAllowed);
+}
+
+TEST_F(DbTest, TableRecordsetsDeleteWhileLoopingAndSurviveTheDatabase) {
+  CreateTowar();
+  for (int i = 1; i <= 6; ++i) AddTowar(QString("T%1").arg(i));
+  auto rs = db_->OpenRecordset("towar");
+  while (!rs->Eof()) {
+    if (rs->Field("id").toLongLong() % 2 == 0) rs->Delete();
+    rs->MoveNext();
+  }
+  EXPECT_EQ(Column("SELECT nazwa FROM towar"), (QStringList{"T1", "T3", "T5"}));
+  EXPECT_EQ(rs->RecordCount(), 3);
+  rs->MoveLast();
+  EXPECT_EQ(rs->Field("nazwa"), QString("T5"));
+  rs->MoveFirst();
+  EXPECT_EQ(rs->Field("nazwa"), QString("T1"));
+
+  // A recordset left open when the database closes reports errors, no crash.
+  db_->Close();
+  EXPECT_FALSE(rs->IsOpen());
+  EXPECT_NE(ErrorNumber([&] { rs->MoveNext(); }), 0);
+  rs.reset();
+}
+
+TEST_F(DbTest, StatementsArePreparedOncePerText) {
+  CreateTowar();
+  auto prepared = [&] {
+    int n = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db_->Handle(), nullptr); s;
+         s = sqlite3_next_stmt(db_->Handle(), s))
+      ++n;
+    return n;
+  };
+  db_->Execute("INSERT INTO towar (nazwa, jm) VALUES (?, ?)", {"x0", "szt"});
+  int before = prepared();
+  for (int i = 1; i < 50; ++i) {
+    db_->Execute("INSERT INTO towar (nazwa, jm) VALUES (?, ?)", {QString("x%1").arg(i), "szt"});
+    auto rs = db_->OpenRecordset("SELECT nazwa FROM towar WHERE id = ?", {i});
+    EXPECT_EQ(rs->Field(0).toString(), QString("x%1").arg(i - 1));
+  }
+  EXPECT_LE(prepared(), before + 1);
+}
+
+// Rows written one after another through one recordset (and through a
+// second one that takes over the cached INSERT) keep their own texts, of
+// any length; fields named by literals are found whatever their case, and
+// an unknown or non-ASCII literal is handled like the same name as a QString.
+TEST_F(DbTest, RowAfterRowWritesKeepTheirOwnValues) {
+  CreateTowar();
+  const struct {
+    const char* nazwa;
+    const char* jm;
+    QDateTime data;
+  } rows[] = {
+      {"Łódź ąęć", "kg", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))},
+      {"a", "", QDateTime(QDate(999, 1, 2), QTime(0, 0, 1))},
+      {"Żółw 1234", "m²", QDateTime(QDate(9999, 12, 31), QTime(12, 0, 0, 999))},
+      {"x", "szt", QDateTime()},
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    db_->Execute("DELETE FROM towar");
+    {
+      auto rs = db_->OpenRecordset("towar");
+      for (const auto& r : rows) {
+        rs->AddNew();
+        rs->SetField("NAZWA", QString::fromUtf8(r.nazwa));
+        rs->SetField("jm", QString::fromUtf8(r.jm));
+        rs->SetField("Data", r.data);
+        EXPECT_EQ(rs->Field("nazwa"), QString::fromUtf8(r.nazwa)) << "in the edit buffer";
+        rs->Update();
+      }
+    }
+    auto rs = db_->OpenRecordset("SELECT nazwa, jm, data, length(data) AS n FROM towar ORDER BY id");
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(r.nazwa) + ", pass " + std::to_string(pass));
+      ASSERT_FALSE(rs->Eof());
+      EXPECT_EQ(rs->Field("nazwa"), QString::fromUtf8(r.nazwa));
+      EXPECT_EQ(rs->Field("JM"), QString::fromUtf8(r.jm));
+      // Stored to the second: the milliseconds are dropped.
+      QDateTime expected = r.data;
+      if (expected.isValid())
+        expected.setTime(QTime(expected.time().hour(), expected.time().minute(), expected.time().second()));
+      EXPECT_EQ(rs->Field("data").toDateTime(), expected);
+      if (r.data.isValid()) {
+        EXPECT_EQ(rs->Field("n").toInt(), 19);
+      }
+      rs->MoveNext();
+    }
+    EXPECT_TRUE(rs->Eof());
+  }
+
+  auto rs = db_->OpenRecordset("towar");
+  rs->AddNew();
+  QString description;
+  EXPECT_EQ(ErrorNumber([&] { rs->SetField("brak", 1); }, &description), db::errItemNotFound);
+  EXPECT_EQ(description.contains("brak"), true) << description.toStdString();
+  EXPECT_EQ(ErrorNumber([&] { rs->SetField("ilość", 1); }, &description), db::errItemNotFound);
+  EXPECT_TRUE(description.contains(QStringLiteral("ilość"))) << description.toStdString();
+  EXPECT_EQ(ErrorNumber([&] { rs->Field("brak"); }), db::errItemNotFound);
+  rs->CancelUpdate();
+  EXPECT_TRUE(rs->HasField("cena"));
+  EXPECT_EQ(rs->Field("cena"), rs->Field(QStringLiteral("CENA")));
+
+  // A text column tells Null from "", in a table and in a query.
+  db_->Execute("DELETE FROM towar");
+  db_->Execute("INSERT INTO towar (nazwa, jm, uwagi) VALUES ('a', '', NULL)");
+  for (const char* source : {"towar", "SELECT jm, uwagi FROM towar"}) {
+    auto text = db_->OpenRecordset(source);
+    EXPECT_EQ(text->Field("jm"), QVariant(QString())) << source;
+    EXPECT_TRUE(text->Field("jm").isValid()) << source;
+    EXPECT_FALSE(text->Field("uwagi").isValid()) << source;
+  }
+}
+
+}  // namespace
