@@ -214,9 +214,11 @@ QList<ListItem*> lvColData::WriteRows(ListView* list, const QList<qint64>& ids, 
     } else if (row) {
       DBUpdate(rs, row);
       list->RefreshRow(row);
+      list->PlaceSorted(row);
     } else if ((row = AddRow(list, rs))) {
       if (!icon.isEmpty()) row->SmallIcon = icon;
       list->RefreshRow(row);
+      list->PlaceSorted(row);
       added.append(row);
     }
     rs->Close();

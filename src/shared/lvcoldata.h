@@ -88,8 +88,10 @@ class lvColData {
   // condition finds has its row rewritten, or added at the end with the
   // small icon `icon` when the list has none (the last one added becomes
   // the selected, current row, scrolled to); a row whose record it does not
-  // find (deleted, moved to another folder) is removed. Returns the rows
-  // added. This is how a page writes the rows a change notice names.
+  // find (deleted, moved to another folder) is removed. In a sorted list a
+  // row written or added takes its sorted place (ListView::PlaceSorted).
+  // Returns the rows added. This is how a page writes the rows a change
+  // notice names.
   QList<ListItem*> WriteRows(ListView* list, const QList<qint64>& ids, const QString& condition = QString(),
                              const QVariantList& params = {}, const QString& icon = QString()) const;
   // The cells of the columns `keys` in the rows of `list` (filled from this
