@@ -7,7 +7,8 @@
 //   stores), and in the goods editor opened from the page;
 // - the scheduler showing a day of a firm of 100,000 plans, one plan of
 //   that day written (its subject, as the plan editor stores it);
-// - the start page shown, a goods save: the start page shows no goods.
+// - the start page shown, a goods save: the start page shows no goods;
+//   an invoice save and a plan of today written: it shows both.
 //
 // The firm gets 42,000 more goods in the warehouse's folder "Ogólny",
 // 15,000 more contractors and the 100,000 plans once, before the figures
@@ -21,6 +22,7 @@
 
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "invoices/faktury_new_data.h"
 #include "large_firm.h"
 #include "main_window.h"
 #include "mainwindow/pagehooks.h"
@@ -182,6 +184,45 @@ void BM_StartPageGoodsSave(benchmark::State& state) {
   for (auto _ : state) SaveGoods(++n);
 }
 BENCHMARK(BM_StartPageGoodsSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The start page shown, one invoice saved through the new-invoice save
+// (header, counter, lines, payment) and one plan of today written (its
+// subject, as the plan editor stores it): the start page shows both.
+void BM_StartPageInvoiceSave(benchmark::State& state) {
+  Panel& p = MainWindow();
+  Press(p, Page::Start);
+  int n = 0;
+  for (auto _ : state) {
+    fakturynew::NowaFaktura f = largefirm::detail::Template(n % largefirm::kTemplates);
+    f.numer = QStringLiteral("S/%1").arg(++n);
+    f.licznik = 0;
+    f.dataWystawienia = f.dataSprzedazy = f.dataZaplaty = QDate::currentDate();
+    f.terminZaplaty = QDate::currentDate().addDays(14);
+    fakturynew::ZapiszFakture(*CurrentDatabase, f, 0);
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_StartPageInvoiceSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_StartPagePlanSave(benchmark::State& state) {
+  Panel& p = MainWindow();
+  Press(p, Page::Start);
+  static const qint64 today = [] {
+    CurrentDatabase->Execute(
+        QStringLiteral("INSERT INTO terminarz (data, temat, tresc, cykl, ikona, kontrahent, "
+                       "zrobiono, stan) VALUES (?, 'Dziś', 'Treść', 0, 3, '', 0, -1)"),
+        {QDateTime(QDate::currentDate(), QTime(12, 0))});
+    return CurrentDatabase->LastInsertId();
+  }();
+  QCoreApplication::processEvents();
+  int n = 0;
+  for (auto _ : state) {
+    CurrentDatabase->Execute(QStringLiteral("UPDATE terminarz SET temat = ? WHERE id = ?"),
+                             {QStringLiteral("Spotkanie dziś %1").arg(++n), today});
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_StartPagePlanSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 const benchmain::Program kProgram{[](const QString&) { return true; }, [] { g_panel.reset(); }};
 
