@@ -8,7 +8,8 @@
 // - the scheduler showing a day of a firm of 100,000 plans, one plan of
 //   that day written (its subject, as the plan editor stores it);
 // - the start page shown, a goods save: the start page shows no goods;
-//   an invoice save and a plan of today written: it shows both.
+//   an invoice save and a plan of today written: it shows both;
+// - a correction's free-number check and the correction wizard's offer.
 //
 // The firm gets 42,000 more goods in the warehouse's folder "Ogólny",
 // 15,000 more contractors and the 100,000 plans once, before the figures
@@ -22,7 +23,9 @@
 
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "invoices/faktury_edit_save.h"
 #include "invoices/faktury_new_data.h"
+#include "invoices/korekty_data.h"
 #include "large_firm.h"
 #include "main_window.h"
 #include "mainwindow/pagehooks.h"
@@ -223,6 +226,39 @@ void BM_StartPagePlanSave(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartPagePlanSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A correction's free-number check as the wizard's offer and the save ask
+// it, and the wizard's offer for a day (its series' period read and the
+// numbers tried), on the firm of 100,000 invoices with one in twenty of
+// them corrected.
+void Corrections() {
+  static const bool made = [] {
+    CurrentDatabase->Execute(QStringLiteral(
+        "UPDATE faktury SET korekta = -1, korekta_numer = 'K/' || id, korekta_data = data_wystawienia "
+        "WHERE id % 20 = 0"));
+    return true;
+  }();
+  (void)made;
+}
+
+void BM_KorektaNumerCheck(benchmark::State& state) {
+  MainWindow();
+  Corrections();
+  int n = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(fakturyedit::CheckKorekta(
+        *CurrentDatabase, 0, QStringLiteral("K/%1").arg(++n % 2 ? 1000000 : 20 * n)));
+}
+BENCHMARK(BM_KorektaNumerCheck)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_KorektaOffer(benchmark::State& state) {
+  MainWindow();
+  Corrections();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        korekty::NumerNaDzien(*CurrentDatabase, QString(), QDate(2024, 6, 14), QDate(2024, 6, 14), 1));
+}
+BENCHMARK(BM_KorektaOffer)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 const benchmain::Program kProgram{[](const QString&) { return true; }, [] { g_panel.reset(); }};
 

@@ -263,13 +263,16 @@ void DluznicyPage::Dluznicy_Get(Panel& p) {
   }
   list->Refresh();
   if (keep) {
+    // The scroll as it was, then the focused card brought into view should
+    // its new place lie outside it (a payment moves a card down the list):
+    // Enter opens the card the user sees focused.
+    list->VScroll()->setValue(std::min(scroll, list->VScroll()->maximum()));
     for (int i = 1; i <= list->Count(); ++i) {
       DluznicyList_Item* item = list->Item(i);
       if (item->Id == focusedId) list->GoToItem(i);
     }
     for (int i = 1; i <= list->Count(); ++i)
       if (selectedIds.contains(list->Item(i)->Id)) list->Item(i)->Selected = true;
-    list->VScroll()->setValue(std::min(scroll, list->VScroll()->maximum()));
     list->Refresh();
   }
   list->show();

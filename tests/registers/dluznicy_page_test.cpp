@@ -156,6 +156,46 @@ TEST_F(DluznicyPageTest, TheCardsStandLargestDebtFirstAndTheStatusBarSumsThem) {
   EXPECT_TRUE(QFile::copy(path, copy));
 }
 
+// Of 42 debtors, the card focused at the top of the list, paid down to the
+// smallest debt, moves to the end: after the list is read again it is still
+// the focused card, and the list scrolls to show it, so that Enter opens
+// the card the user sees.
+TEST_F(DluznicyPageTest, AFocusedCardMovedByAPaymentStaysFocusedAndInView) {
+  Panel& p = OpenDebtors(false);
+  QList<qint64> invoices;
+  for (int k = 1; k <= 42; ++k) {
+    const qint64 kontrahent =
+        dluznicyfixture::AddKontrahent(*CurrentDatabase, QStringLiteral("Dłużnik %1").arg(k),
+                                       QStringLiteral("Polna %1").arg(k), QStringLiteral("Łódź"));
+    const QByteArray gross = QByteArray::number(1000 + 10 * k) + ",00";
+    invoices << dluznicyfixture::AddFaktura(*CurrentDatabase, {QStringLiteral("FV/%1").arg(k),
+                                                               kontrahent,
+                                                               "2024-02-01",
+                                                               "2024-02-10",
+                                                               {{1, gross.constData(), "23"}},
+                                                               0});
+  }
+  Debtors(p).Dluznicy_SetRodzaj(p);
+  DluznicyList* list = Debtors(p).DluznicyList;
+  ASSERT_EQ(list->Count(), 42);
+  ASSERT_EQ(list->Item(1)->Nazwisko, QStringLiteral("Dłużnik 42"));
+  ClickCard(p, 1);
+  ASSERT_EQ(list->FocusedItemIndex(), 1);
+  ASSERT_EQ(list->ScrollOffset(), 0);
+
+  CurrentDatabase->Execute(QStringLiteral("UPDATE faktury SET wplaty = 1415 WHERE id = ?"),
+                           {invoices.last()});
+  QCoreApplication::processEvents();
+  ASSERT_EQ(list->Count(), 42);
+  ASSERT_EQ(list->Item(42)->Nazwisko, QStringLiteral("Dłużnik 42"));
+  EXPECT_EQ(list->FocusedItemIndex(), 42);
+  const DluznicyList_Item* focused = list->Item(42);
+  EXPECT_GE(focused->Top, list->ScrollOffset());
+  EXPECT_LE(focused->Bottom, list->ScrollOffset() + list->VisibleHeight() + CardList::kHeaderHeight);
+  // Enter opens the card shown focused.
+  OpenWindow(p, [&](Dluznicy& w) { EXPECT_EQ(w.Id, focused->Id); });
+}
+
 TEST_F(DluznicyPageTest, AClickFillsTheSidePane) {
   Panel& p = OpenDebtors();
   ClickCard(p, 1);
