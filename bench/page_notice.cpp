@@ -9,7 +9,8 @@
 //   that day written (its subject, as the plan editor stores it);
 // - the start page shown, a goods save: the start page shows no goods;
 //   an invoice save and a plan of today written: it shows both;
-// - a correction's free-number check and the correction wizard's offer.
+// - a correction's free-number check and the correction wizard's offer;
+// - the debtors page after a contractor save, shown and at its next show.
 //
 // The firm gets 42,000 more goods in the warehouse's folder "Ogólny",
 // 15,000 more contractors and the 100,000 plans once, before the figures
@@ -31,6 +32,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
+#include "registers/kontrahenci_data.h"
 #include "registers/terminarz_page.h"
 #include "registers/towar_data.h"
 #include "registers/towar_section.h"
@@ -259,6 +261,43 @@ void BM_KorektaOffer(benchmark::State& state) {
         korekty::NumerNaDzien(*CurrentDatabase, QString(), QDate(2024, 6, 14), QDate(2024, 6, 14), 1));
 }
 BENCHMARK(BM_KorektaOffer)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The debtors page on the firm's debtors (every contractor with an invoice
+// due by today): a contractor's phone number saved as the contractor editor
+// opened from the debtor window's "Więcej" stores it, with the page shown;
+// and the page's next show after such a save made behind another section.
+void SavePhone(int n) {
+  std::optional<kontrahenci::KontrahentRecord> record = kontrahenci::ReadKontrahent(*CurrentDatabase, 1);
+  if (!record) std::abort();
+  record->pole[3] = QStringLiteral("22 %1").arg(100000 + n);
+  if (!kontrahenci::SaveKontrahent(*CurrentDatabase, 1, record->kat, *record)) std::abort();
+}
+
+void BM_DluznicyContractorSave(benchmark::State& state) {
+  Panel& p = MainWindow();
+  Press(p, Page::Dluznicy);
+  int n = 0;
+  for (auto _ : state) {
+    SavePhone(++n);
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_DluznicyContractorSave)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_DluznicyShowAfterContractorSave(benchmark::State& state) {
+  Panel& p = MainWindow();
+  Press(p, Page::Dluznicy);
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Press(p, Page::Start);
+    SavePhone(++n);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    Press(p, Page::Dluznicy);
+  }
+}
+BENCHMARK(BM_DluznicyShowAfterContractorSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 const benchmain::Program kProgram{[](const QString&) { return true; }, [] { g_panel.reset(); }};
 
