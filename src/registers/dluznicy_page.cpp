@@ -125,9 +125,16 @@ void DluznicyPage::Build(Panel& p, QWidget* page) {
   DluznicyList = new ::DluznicyList(page);
   // The notices heard while the page is hidden are kept for its next show,
   // which reads again only the cards they name.
-  ChangeNotifier::Instance().Listen(DluznicyList, [this, &p](const ChangeNotice& notice) {
+  listening_ = std::make_unique<QObject>();
+  ChangeNotifier::Instance().Listen(listening_.get(), [this, &p](const ChangeNotice& notice) {
     if ((notice.kinds & Kinds()) == 0 || p.PageShown(Page::Dluznicy) || pendingAll_) return;
-    if (!NamedContractors(notice, pending_)) pendingAll_ = true;
+    // A read that fails here leaves the show to read every card (and to say
+    // what failed).
+    try {
+      if (!NamedContractors(notice, pending_)) pendingAll_ = true;
+    } catch (const db::Error&) {
+      pendingAll_ = true;
+    }
   });
   DluznicyList->setObjectName(QStringLiteral("DluznicyList"));
   p.PlaceTwips(DluznicyList, 0, 480, 9000, 5000);

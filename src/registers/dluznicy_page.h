@@ -9,8 +9,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QString>
+#include <memory>
 
 #include "mainwindow/sectionpage.h"
 #include "registers/dluznicy_data.h"
@@ -90,6 +92,8 @@ class DluznicyPage final : public SectionPage {
   // contractors, or all of them.
   QSet<qint64> pending_;
   bool pendingAll_ = false;
+  // The listener's context: it ends with the page, not with its widgets.
+  std::unique_ptr<QObject> listening_;
 };
 
 // Installs the debtors page into the main window and sets its commands.
