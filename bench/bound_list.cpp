@@ -172,9 +172,11 @@ void BM_BoundListWriteRow(benchmark::State& state) {
     state.PauseTiming();
     if (list.Count() != kRows + (what == 1 ? 1 : 0)) state.SkipWithError("wrong row count");
     if (what == 1) {
-      if (list.SelectedItem() != list.Item(list.Count())) state.SkipWithError("new row not selected");
+      // The list is sorted: the new row stands in its sorted place.
+      ListItem* added = list.FindKey(QStringLiteral("ID=%1").arg(id));
+      if (!added || list.SelectedItem() != added) state.SkipWithError("new row not selected");
       CurrentDatabase->Execute("DELETE FROM faktury WHERE id = ?", {id});
-      list.Remove(list.Count());
+      if (added) list.Remove(added->Index());
     }
     QCoreApplication::processEvents();
     state.ResumeTiming();

@@ -7,7 +7,10 @@
 //   stores), and in the goods editor opened from the page;
 // - the scheduler showing a day of a firm of 100,000 plans, one plan of
 //   that day written (its subject, as the plan editor stores it);
-// - the start page shown, a goods save: the start page shows no goods.
+// - the start page shown, a goods save: the start page shows no goods;
+//   an invoice save and a plan of today written: it shows both;
+// - a correction's free-number check and the correction wizard's offer;
+// - the debtors page after a contractor save, shown and at its next show.
 //
 // The firm gets 42,000 more goods in the warehouse's folder "Ogólny",
 // 15,000 more contractors and the 100,000 plans once, before the figures
@@ -21,11 +24,15 @@
 
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "invoices/faktury_edit_save.h"
+#include "invoices/faktury_new_data.h"
+#include "invoices/korekty_data.h"
 #include "large_firm.h"
 #include "main_window.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
+#include "registers/kontrahenci_data.h"
 #include "registers/terminarz_page.h"
 #include "registers/towar_data.h"
 #include "registers/towar_section.h"
@@ -182,6 +189,115 @@ void BM_StartPageGoodsSave(benchmark::State& state) {
   for (auto _ : state) SaveGoods(++n);
 }
 BENCHMARK(BM_StartPageGoodsSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The start page shown, one invoice saved through the new-invoice save
+// (header, counter, lines, payment) and one plan of today written (its
+// subject, as the plan editor stores it): the start page shows both.
+void BM_StartPageInvoiceSave(benchmark::State& state) {
+  Panel& p = MainWindow();
+  Press(p, Page::Start);
+  int n = 0;
+  for (auto _ : state) {
+    fakturynew::NowaFaktura f = largefirm::detail::Template(n % largefirm::kTemplates);
+    f.numer = QStringLiteral("S/%1").arg(++n);
+    f.licznik = 0;
+    f.dataWystawienia = f.dataSprzedazy = f.dataZaplaty = QDate::currentDate();
+    f.terminZaplaty = QDate::currentDate().addDays(14);
+    fakturynew::ZapiszFakture(*CurrentDatabase, f, 0);
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_StartPageInvoiceSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_StartPagePlanSave(benchmark::State& state) {
+  Panel& p = MainWindow();
+  Press(p, Page::Start);
+  static const qint64 today = [] {
+    CurrentDatabase->Execute(
+        QStringLiteral("INSERT INTO terminarz (data, temat, tresc, cykl, ikona, kontrahent, "
+                       "zrobiono, stan) VALUES (?, 'Dziś', 'Treść', 0, 3, '', 0, -1)"),
+        {QDateTime(QDate::currentDate(), QTime(12, 0))});
+    return CurrentDatabase->LastInsertId();
+  }();
+  QCoreApplication::processEvents();
+  int n = 0;
+  for (auto _ : state) {
+    CurrentDatabase->Execute(QStringLiteral("UPDATE terminarz SET temat = ? WHERE id = ?"),
+                             {QStringLiteral("Spotkanie dziś %1").arg(++n), today});
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_StartPagePlanSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A correction's free-number check as the wizard's offer and the save ask
+// it, and the wizard's offer for a day (its series' period read and the
+// numbers tried), on the firm of 100,000 invoices with one in twenty of
+// them corrected.
+void Corrections() {
+  static const bool made = [] {
+    CurrentDatabase->Execute(QStringLiteral(
+        "UPDATE faktury SET korekta = -1, korekta_numer = 'K/' || id, korekta_data = data_wystawienia "
+        "WHERE id % 20 = 0"));
+    return true;
+  }();
+  (void)made;
+}
+
+void BM_KorektaNumerCheck(benchmark::State& state) {
+  MainWindow();
+  Corrections();
+  int n = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(fakturyedit::CheckKorekta(
+        *CurrentDatabase, 0, QStringLiteral("K/%1").arg(++n % 2 ? 1000000 : 20 * n)));
+}
+BENCHMARK(BM_KorektaNumerCheck)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_KorektaOffer(benchmark::State& state) {
+  MainWindow();
+  Corrections();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        korekty::NumerNaDzien(*CurrentDatabase, QString(), QDate(2024, 6, 14), QDate(2024, 6, 14), 1));
+}
+BENCHMARK(BM_KorektaOffer)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The debtors page on the firm's debtors (every contractor with an invoice
+// due by today): a contractor's phone number saved as the contractor editor
+// opened from the debtor window's "Więcej" stores it, with the page shown;
+// and the page's next show after such a save made behind another section.
+void SavePhone(int n) {
+  std::optional<kontrahenci::KontrahentRecord> record = kontrahenci::ReadKontrahent(*CurrentDatabase, 1);
+  if (!record) std::abort();
+  record->pole[3] = QStringLiteral("22 %1").arg(100000 + n);
+  if (!kontrahenci::SaveKontrahent(*CurrentDatabase, 1, record->kat, *record)) std::abort();
+}
+
+void BM_DluznicyContractorSave(benchmark::State& state) {
+  Panel& p = MainWindow();
+  Press(p, Page::Dluznicy);
+  int n = 0;
+  for (auto _ : state) {
+    SavePhone(++n);
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_DluznicyContractorSave)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_DluznicyShowAfterContractorSave(benchmark::State& state) {
+  Panel& p = MainWindow();
+  Press(p, Page::Dluznicy);
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Press(p, Page::Start);
+    SavePhone(++n);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    Press(p, Page::Dluznicy);
+  }
+}
+BENCHMARK(BM_DluznicyShowAfterContractorSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 const benchmain::Program kProgram{[](const QString&) { return true; }, [] { g_panel.reset(); }};
 

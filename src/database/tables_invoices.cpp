@@ -55,7 +55,10 @@ bool CreateTable_faktury() {
           Double("brutto", "0"),
           Double("wplaty", "0"),
       },
-      {Plain("id", "id"), Plain("kod", "kod"), Plain("numer", "numer"), Primary("PrimaryKey", "id")});
+      // A correction's number is checked free, and its series offered, by
+      // the last two.
+      {Plain("id", "id"), Plain("kod", "kod"), Plain("numer", "numer"), Primary("PrimaryKey", "id"),
+       Plain("korekta_numer", "korekta_numer"), Plain("korekta_data", "korekta_data")});
 }
 
 bool CreateTable_faktury_opcje() {

@@ -6,8 +6,10 @@ using namespace companydb;
 
 namespace {
 
-// Statement lines and order lines share one layout under another parent.
-db::TableDef LinesTable(const QString& table, const char* parentColumn) {
+// Statement lines and order lines share one layout under another parent;
+// `indexes` names the lookups their saves and reads need.
+db::TableDef LinesTable(const QString& table, const char* parentColumn,
+                        std::initializer_list<Index> indexes = {}) {
   return MakeTable(table,
                    {
                        Long(parentColumn, "0"),
@@ -19,7 +21,7 @@ db::TableDef LinesTable(const QString& table, const char* parentColumn) {
                        Text("vat", 50),
                        Text("brutto", 50),
                    },
-                   {});
+                   indexes);
 }
 
 }  // namespace
@@ -107,6 +109,9 @@ db::TableDef companydb::ZamowieniaTable() {
 
 bool CreateTable_zamowienia() { return RunTableStep(companydb::ZamowieniaTable()); }
 
-db::TableDef companydb::ZamowieniaPolaTable() { return LinesTable("zamowienia_pola", "id_parent"); }
+// An order's save and its window read its lines by their order.
+db::TableDef companydb::ZamowieniaPolaTable() {
+  return LinesTable("zamowienia_pola", "id_parent", {Plain("id_parent", "id_parent")});
+}
 
 bool CreateTable_zamowienia_pola() { return RunTableStep(ZamowieniaPolaTable()); }

@@ -231,8 +231,9 @@ bool RunLadder(db::Database& database, long storedVersion, long upTo, const QStr
 namespace {
 
 // An index of one field named as the field, unless the table has one on
-// that field or by that name already.
+// that field or by that name already. A file without the table needs none.
 void EnsureFieldIndex(db::Database& database, const QString& table, const QString& field) {
+  if (!database.TableExists(table)) return;
   for (const db::IndexDef& index : database.Indexes(table))
     if (index.fields == QStringList{field} || index.name.compare(field, Qt::CaseInsensitive) == 0) return;
   database.CreateIndex(table, {field, {field}});
@@ -247,8 +248,11 @@ void EnsureLineIndex(db::Database& database) {
 void EnsureLookupIndexes(db::Database& database) {
   EnsureLineIndex(database);
   EnsureFieldIndex(database, QStringLiteral("faktury"), QStringLiteral("numer"));
+  EnsureFieldIndex(database, QStringLiteral("faktury"), QStringLiteral("korekta_numer"));
+  EnsureFieldIndex(database, QStringLiteral("faktury"), QStringLiteral("korekta_data"));
   EnsureFieldIndex(database, QStringLiteral("kasa_item"), QStringLiteral("numer"));
   EnsureFieldIndex(database, QStringLiteral("kasa_item"), QStringLiteral("pozycja_nr"));
+  EnsureFieldIndex(database, QStringLiteral("zamowienia_pola"), QStringLiteral("id_parent"));
 }
 
 QString BackupCopyPath(const QString& path, const QDate& day) {

@@ -72,9 +72,13 @@ QString BackupCopyPath(const QString& path, const QDate& day);
 // of the firm. Nothing is written when it is there.
 void EnsureLineIndex(db::Database& database);
 // The line index and the indexes the saves look a number up by: an invoice's
-// number (faktury.numer), a cash document's number and its place in its
-// report (kasa_item.numer, kasa_item.pozycja_nr). Without them the check that
-// a number is free reads every invoice or every document of the firm.
+// number (faktury.numer), a correction's number and date (faktury.korekta_numer,
+// faktury.korekta_data: the free-number check and the period the offer
+// reads), a cash document's number and its place in its report
+// (kasa_item.numer, kasa_item.pozycja_nr), and an order's lines by their
+// order (zamowienia_pola.id_parent). Without them the check that a number is
+// free reads every invoice or every document of the firm, and an order's
+// save every order line.
 void EnsureLookupIndexes(db::Database& database);
 
 // Writes `version` into opcje_dane_firmy.wersja of the company row (the

@@ -132,15 +132,17 @@ void KasaItem_Delete(KasaPage& page) {
   // The entries after a deleted one hold new balances now; their rows show
   // what is stored, as after a cancel, never a balance the file no longer
   // holds.
+  // Only their balances moved: those are read in one query, not row by row.
   const qint64 first = *std::min_element(ids.cbegin(), ids.cend());
-  RunGuarded([&page, list, first] {
+  const qint64 idRaport = WybranyRaport(page);
+  RunGuarded([&page, list, first, idRaport] {
     if (const lvColData* binder = ListColumnSets.Find(list->Tag)) {
-      for (int i = 1; i <= list->Count(); ++i) {
-        ListItem* row = list->Item(i);
-        if (KeyToId(row->Key) <= first) continue;
-        db::RecordsetPtr rs;
-        binder->DBUpdate(rs, row);
-      }
+      QVariantList params;
+      QString condition = idRaport >= 0 ? kasa::WarunekListy(*page.KasaPeriod, idRaport, params) : QString();
+      condition +=
+          (condition.isEmpty() ? QString() : QStringLiteral(" AND ")) + QStringLiteral("kasa_item.id > ?");
+      params << first;
+      binder->RewriteRows(list, {QStringLiteral("saldo")}, condition, params);
     }
     list->RefreshRows();
     page.KasaRaport_Refresh();

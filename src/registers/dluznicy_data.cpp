@@ -115,12 +115,19 @@ QString BezSrednikow(const QString& text) {
 
 }  // namespace
 
-QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) {
-  struct Zbior {
-    Dluznik d;
-    QString nazwa;  // the whole name, ";" replaced
-  };
-  QList<Zbior> zbiory;
+namespace {
+
+// "?, ?, ..." for n values.
+QString Marks(qsizetype n) {
+  QString marks;
+  for (qsizetype i = 0; i < n; ++i) marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
+  return marks;
+}
+
+// The debtors of the kind, of every contractor or of those of `only`, in
+// the order their first overdue invoice was found.
+QList<Dluznik> ReadDluznicy(db::Database& db, int rodzaj, const QDateTime& now, const QList<qint64>* only) {
+  QList<Dluznik> zbiory;
 
   // The contractors, the candidates and their totals, one statement each
   // however many invoices are due.
@@ -135,9 +142,15 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
   std::vector<qint32> poId;
   QHash<qint64, qint32> poIdRzadko;
   {
-    // All of them: a firm has far fewer contractors than invoices.
-    db::RecordsetPtr k =
-        db.OpenRecordset(QStringLiteral("SELECT id, nazwisko, miejscowosc FROM kontrahenci"));
+    // All of them (a firm has far fewer contractors than invoices), or the
+    // ones asked for.
+    QVariantList chosen;
+    if (only)
+      for (qint64 id : *only) chosen << id;
+    db::RecordsetPtr k = db.OpenRecordset(
+        QStringLiteral("SELECT id, nazwisko, miejscowosc FROM kontrahenci") +
+            (only ? QStringLiteral(" WHERE id IN (%1)").arg(Marks(chosen.size())) : QString()),
+        chosen);
     std::vector<qint64> ids;
     for (; !k->Eof(); k->MoveNext()) {
       ids.push_back(k->Field(0).toLongLong());
@@ -165,7 +178,11 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
 
   // The candidates of contractors that exist, by id, each with its totals
   // as the candidates go by.
-  const Warunek w = Zalegle(rodzaj, now, std::nullopt);
+  Warunek w = Zalegle(rodzaj, now, std::nullopt);
+  if (only) {
+    w.where += QStringLiteral(" AND id_kontrahent IN (%1)").arg(Marks(only->size()));
+    for (qint64 id : *only) w.params << id;
+  }
   db::RecordsetPtr rs =
       db.OpenRecordset(QStringLiteral("SELECT id, id_kontrahent, wplaty, waluta_kurs FROM faktury WHERE ") +
                            w.where + QStringLiteral(" ORDER BY id"),
@@ -192,41 +209,56 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
     if (!f.Zalegla()) continue;
     const double wplatyZl = f.WplatyZl();
     if (k->zbior < 0) {
-      Zbior z;
-      z.d.id = kontrahentId;
-      z.nazwa = BezSrednikow(k->nazwisko);
-      z.d.nazwisko = FirstLine(z.nazwa);
-      z.d.miejscowosc = BezSrednikow(k->miejscowosc);
-      z.d.kwota = vb::R2(f.bruttoZl - wplatyZl);
-      z.d.zaplacono = wplatyZl;
-      z.d.ilosc = 1;
+      Dluznik d;
+      d.id = kontrahentId;
+      d.nazwa = BezSrednikow(k->nazwisko);
+      d.nazwisko = FirstLine(d.nazwa);
+      d.miejscowosc = BezSrednikow(k->miejscowosc);
+      d.kwota = vb::R2(f.bruttoZl - wplatyZl);
+      d.zaplacono = wplatyZl;
+      d.ilosc = 1;
+      d.faktury = {f.id};
       k->zbior = zbiory.size();
-      zbiory.append(z);
+      zbiory.append(d);
     } else {
-      Dluznik& d = zbiory[k->zbior].d;
+      Dluznik& d = zbiory[k->zbior];
       d.kwota = vb::R2(d.kwota + (f.bruttoZl - wplatyZl));
       d.zaplacono += wplatyZl;
       ++d.ilosc;
+      d.faktury.append(f.id);
     }
   }
+  return zbiory;
+}
 
+}  // namespace
+
+void SortDluznicy(QList<Dluznik>& zbiory) {
   // Largest debt first, by value; equal debts by the rest of the summary as
   // text, also descending. The payments are written with two decimals for
   // one invoice and as a plain number for more, as the page always did.
-  auto reszta = [](const Zbior& z) {
+  auto reszta = [](const Dluznik& d) {
     const QString wplaty =
-        z.d.ilosc == 1 ? vb::Format(z.d.zaplacono, QStringLiteral("0.00")) : vb::CStr(z.d.zaplacono);
-    return wplaty + QLatin1Char(';') + QString::number(z.d.ilosc) + QLatin1Char(';') +
-           QString::number(z.d.id) + QLatin1Char(';') + z.nazwa + QLatin1Char(';') + z.d.miejscowosc;
+        d.ilosc == 1 ? vb::Format(d.zaplacono, QStringLiteral("0.00")) : vb::CStr(d.zaplacono);
+    return wplaty + QLatin1Char(';') + QString::number(d.ilosc) + QLatin1Char(';') + QString::number(d.id) +
+           QLatin1Char(';') + d.nazwa + QLatin1Char(';') + d.miejscowosc;
   };
-  std::stable_sort(zbiory.begin(), zbiory.end(), [&](const Zbior& a, const Zbior& b) {
-    if (a.d.kwota != b.d.kwota) return a.d.kwota > b.d.kwota;
+  std::stable_sort(zbiory.begin(), zbiory.end(), [&](const Dluznik& a, const Dluznik& b) {
+    if (a.kwota != b.kwota) return a.kwota > b.kwota;
     return reszta(a) > reszta(b);
   });
-  QList<Dluznik> out;
-  out.reserve(zbiory.size());
-  for (const Zbior& z : zbiory) out.append(z.d);
+}
+
+QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) {
+  QList<Dluznik> out = ReadDluznicy(db, rodzaj, now, nullptr);
+  SortDluznicy(out);
   return out;
+}
+
+QList<Dluznik> LoadDluznicyOf(db::Database& db, int rodzaj, const QDateTime& now,
+                              const QList<qint64>& kontrahenci) {
+  if (kontrahenci.isEmpty()) return {};
+  return ReadDluznicy(db, rodzaj, now, &kontrahenci);
 }
 
 Szczegoly LoadSzczegoly(db::Database& db, int rodzaj, qint64 kontrahentId, const QDateTime& now) {

@@ -30,14 +30,24 @@ struct Dluznik {
   QString nazwisko;     // ";" shown as ".", the first line followed by "..."
   QString miejscowosc;  // ";" shown as "."
   int ilosc = 0;
-  double kwota = 0;      // the debt in złoty, rounded after each addition
-  double zaplacono = 0;  // the payments in złoty
+  double kwota = 0;       // the debt in złoty, rounded after each addition
+  double zaplacono = 0;   // the payments in złoty
+  QString nazwa;          // the whole name, ";" shown as ".": the order's last word
+  QList<qint64> faktury;  // the overdue invoices counted, by id
+
+  bool operator==(const Dluznik&) const = default;
 };
 
 // The debtors of the kind whose contractor exists, largest debt first;
 // equal debts ordered by the text of the rest of their summary (payments,
 // count, id, name, town), also largest first.
 QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now);
+// The same for the contractors `kontrahenci` alone (the others' cards are not
+// read): those of them that owe, in no particular order.
+QList<Dluznik> LoadDluznicyOf(db::Database& db, int rodzaj, const QDateTime& now,
+                              const QList<qint64>& kontrahenci);
+// Puts debtors in the order LoadDluznicy gives them.
+void SortDluznicy(QList<Dluznik>& dluznicy);
 
 // The side pane of one debtor.
 struct Szczegoly {

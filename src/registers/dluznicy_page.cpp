@@ -123,6 +123,19 @@ void DluznicyPage::Build(Panel& p, QWidget* page) {
   QObject::connect(DluznicyRodzaj, QOverload<int>::of(&QComboBox::activated), &p,
                    Guarded([this, &p](int) { Dluznicy_SetRodzaj(p); }));
   DluznicyList = new ::DluznicyList(page);
+  // The notices heard while the page is hidden are kept for its next show,
+  // which reads again only the cards they name.
+  listening_ = std::make_unique<QObject>();
+  ChangeNotifier::Instance().Listen(listening_.get(), [this, &p](const ChangeNotice& notice) {
+    if ((notice.kinds & Kinds()) == 0 || p.PageShown(Page::Dluznicy) || pendingAll_) return;
+    // A read that fails here leaves the show to read every card (and to say
+    // what failed).
+    try {
+      if (!NamedContractors(notice, pending_)) pendingAll_ = true;
+    } catch (const db::Error&) {
+      pendingAll_ = true;
+    }
+  });
   DluznicyList->setObjectName(QStringLiteral("DluznicyList"));
   p.PlaceTwips(DluznicyList, 0, 480, 9000, 5000);
   // The list's events: a click shows the debtor in the side pane, a double
@@ -161,13 +174,110 @@ void DluznicyPage::Show(Panel& p, bool stale) {
   p.Toolbar_main->SetVisible(pageframe::ToolbarKeysOf(*this));
   if (stale) {
     DluznicyRodzaj->setCurrentIndex(0);
-    RunGuarded([&] { Dluznicy_SetRodzaj(p); });
+    // The cards the notices heard meanwhile named are read again, or all.
+    RunGuarded([&] {
+      if (pendingAll_ || !ReadCardsOf(p, pending_)) Dluznicy_SetRodzaj(p);
+      p.SetButtonsEnabled(8);
+    });
   }
+  pending_.clear();
+  pendingAll_ = false;
   p.SetMenuShown(DluznicyMnu, true);
 }
 
-void DluznicyPage::Changed(Panel& p, const ChangeNotice&) {
-  RunGuarded([&] { Dluznicy_SetRodzaj(p); });
+void DluznicyPage::Changed(Panel& p, const ChangeNotice& notice) {
+  RunGuarded([&] {
+    QSet<qint64> ids;
+    if (!NamedContractors(notice, ids) || !ReadCardsOf(p, ids)) Dluznicy_SetRodzaj(p);
+  });
+}
+
+bool DluznicyPage::NamedContractors(const ChangeNotice& notice, QSet<qint64>& ids) const {
+  constexpr qsizetype kMany = 500;
+  // A notice that names no table names no row either.
+  if (notice.rows.isEmpty()) return false;
+  QList<qint64> invoices;
+  bool invoicesNamed = false;
+  bool partsGone = false;
+  // The parts' rows still stored name their invoices; a deleted part names
+  // none, which only the invoice's own row written with it covers.
+  const auto partsOf = [&](const QString& table, const char* parent, const QList<qint64>& rows) {
+    QVariantList values;
+    QString marks;
+    for (qint64 id : rows) {
+      values << id;
+      marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    }
+    db::RecordsetPtr rs =
+        CurrentDatabase->OpenRecordset(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                                           .arg(QLatin1String(parent), table, marks),
+                                       values);
+    qsizetype found = 0;
+    for (; !rs->Eof(); rs->MoveNext(), ++found) invoices << rs->Field(1).toLongLong();
+    if (found < rows.size()) partsGone = true;
+  };
+  for (auto it = notice.rows.constBegin(); it != notice.rows.constEnd(); ++it) {
+    const QString& table = it.key();
+    const QList<qint64>& rows = it.value();
+    const bool named = !rows.isEmpty() && rows.size() <= kMany;
+    if (table == QLatin1String("kontrahenci")) {
+      if (!named) return false;
+      for (qint64 id : rows) ids.insert(id);
+    } else if (table == QLatin1String("faktury")) {
+      if (!named) return false;
+      invoices += rows;
+      invoicesNamed = true;
+    } else if (table == QLatin1String("faktury_pola")) {
+      if (!named) return false;
+      partsOf(table, "kat", rows);
+    } else if (table == QLatin1String("faktury_wplaty")) {
+      if (!named) return false;
+      partsOf(table, "id_faktura", rows);
+    } else if (const ChangeTable* entry = FindChangeTable(table)) {
+      // What a card shows comes from the tables above and the settings'
+      // summation mode; a contractor's persons, events and folders, and
+      // the kinds the page does not follow, change no card.
+      const unsigned cards = Change::Invoices | Change::Debtors | Change::Firm;
+      if (entry->kinds & cards) return false;
+    } else {
+      return false;
+    }
+  }
+  if (partsGone && !invoicesNamed) return false;
+  if (invoices.size() > kMany) return false;
+  if (!invoices.isEmpty()) {
+    // An invoice's contractor as stored now, and the one its card counted
+    // it for (it may have moved to another, or been deleted).
+    QVariantList values;
+    QString marks;
+    for (qint64 id : invoices) {
+      if (const auto owner = ownerOf_.constFind(id); owner != ownerOf_.constEnd()) ids.insert(*owner);
+      values << id;
+      marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    }
+    db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
+        QStringLiteral("SELECT id_kontrahent FROM faktury WHERE id IN (%1)").arg(marks), values);
+    for (; !rs->Eof(); rs->MoveNext())
+      if (!rs->Field(0).isNull()) ids.insert(rs->Field(0).toLongLong());
+  }
+  return true;
+}
+
+bool DluznicyPage::ReadCardsOf(Panel& p, const QSet<qint64>& ids) {
+  if (loadedRodzaj_ != Rodzaj() || loadedDay_ != Now().date()) return false;
+  if (ids.isEmpty()) return true;
+  const QList<qint64> chosen(ids.cbegin(), ids.cend());
+  QList<dluznicy::Dluznik> rows = dluznicy::LoadDluznicyOf(*CurrentDatabase, Rodzaj(), Now(), chosen);
+  QList<dluznicy::Dluznik> all;
+  all.reserve(shown_.size() + rows.size());
+  for (const dluznicy::Dluznik& d : std::as_const(shown_))
+    if (!ids.contains(d.id)) all.append(d);
+  all += rows;
+  dluznicy::SortDluznicy(all);
+  // A write that changes no debtor's figures changes no card.
+  if (all == shown_) return true;
+  ShowCards(p, all, true);
+  return true;
 }
 
 void DluznicyPage::WriteStatus(Panel& p) { Dluznicy_SetStatus(p); }
@@ -226,10 +336,30 @@ QDateTime DluznicyPage::Now() { return FixedNow.isValid() ? FixedNow : QDateTime
 int DluznicyPage::Rodzaj() const { return DluznicyRodzaj->currentIndex() == 0 ? 0 : 1; }
 
 void DluznicyPage::Dluznicy_Get(Panel& p) {
-  ::DluznicyList* list = DluznicyList;
   // The same kind read again (after a notice, or shown again when stale)
   // keeps the user's place: the focused and selected cards and the scroll.
-  const bool keep = loadedRodzaj_ == Rodzaj() && list->Count() > 0;
+  const bool keep = loadedRodzaj_ == Rodzaj() && DluznicyList->Count() > 0;
+  QList<dluznicy::Dluznik> rows;
+  try {
+    rows = dluznicy::LoadDluznicy(*CurrentDatabase, Rodzaj(), Now());
+  } catch (const db::Error& e) {
+    // The list comes back empty and usable; the next load restores it.
+    loadedRodzaj_ = Rodzaj();
+    DluznicySuma = 0;
+    shown_.clear();
+    ownerOf_.clear();
+    DluznicyList->Clear();
+    DluznicyList->show();
+    vb::MsgBox(QStringLiteral("Dluznicy_Get: ") + e.Description(), vb::vbCritical);
+    return;
+  }
+  loadedRodzaj_ = Rodzaj();
+  loadedDay_ = Now().date();
+  ShowCards(p, rows, keep);
+}
+
+void DluznicyPage::ShowCards(Panel& p, const QList<dluznicy::Dluznik>& rows, bool keep) {
+  ::DluznicyList* list = DluznicyList;
   QString focusedId;
   QStringList selectedIds;
   const int scroll = list->VScroll()->value();
@@ -238,19 +368,11 @@ void DluznicyPage::Dluznicy_Get(Panel& p) {
     for (int i = 1; i <= list->Count(); ++i)
       if (list->Item(i)->Selected) selectedIds.append(list->Item(i)->Id);
   }
-  loadedRodzaj_ = Rodzaj();
   DluznicySuma = 0;
   list->hide();
   list->Clear();
-  QList<dluznicy::Dluznik> rows;
-  try {
-    rows = dluznicy::LoadDluznicy(*CurrentDatabase, Rodzaj(), Now());
-  } catch (const db::Error& e) {
-    // The list comes back empty and usable; the next load restores it.
-    list->show();
-    vb::MsgBox(QStringLiteral("Dluznicy_Get: ") + e.Description(), vb::vbCritical);
-    return;
-  }
+  shown_ = rows;
+  ownerOf_.clear();
   for (const dluznicy::Dluznik& d : rows) {
     DluznicyList_Item* item = list->Add();
     item->Id = QString::number(d.id);
@@ -260,16 +382,20 @@ void DluznicyPage::Dluznicy_Get(Panel& p) {
     item->Zaplacono = d.zaplacono;
     item->Ilosc = d.ilosc;
     DluznicySuma += d.kwota;
+    for (qint64 invoice : d.faktury) ownerOf_.insert(invoice, d.id);
   }
   list->Refresh();
   if (keep) {
+    // The scroll as it was, then the focused card brought into view should
+    // its new place lie outside it (a payment moves a card down the list):
+    // Enter opens the card the user sees focused.
+    list->VScroll()->setValue(std::min(scroll, list->VScroll()->maximum()));
     for (int i = 1; i <= list->Count(); ++i) {
       DluznicyList_Item* item = list->Item(i);
       if (item->Id == focusedId) list->GoToItem(i);
     }
     for (int i = 1; i <= list->Count(); ++i)
       if (selectedIds.contains(list->Item(i)->Id)) list->Item(i)->Selected = true;
-    list->VScroll()->setValue(std::min(scroll, list->VScroll()->maximum()));
     list->Refresh();
   }
   list->show();

@@ -7,9 +7,15 @@
 // or interest note starts, and the debtors report prints. The page computes
 // everything from the invoices at each load and writes nothing.
 #include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
 #include <QString>
+#include <memory>
 
 #include "mainwindow/sectionpage.h"
+#include "registers/dluznicy_data.h"
 
 class DluznicyList;
 class Panel;
@@ -65,8 +71,29 @@ class DluznicyPage final : public SectionPage {
   void Dluznicy_NewNota(Panel& panel);
 
  private:
-  // The kind the cards were last read for (-1: none yet).
+  // The cards written from `rows` (in their order), keeping the user's
+  // place when `keep`.
+  void ShowCards(Panel& panel, const QList<dluznicy::Dluznik>& rows, bool keep);
+  // The contractors whose cards a notice may change, into `ids`; false when
+  // they cannot be named (too many rows, a table the sums depend on beside
+  // the invoices, lines or payments deleted with no invoice named).
+  bool NamedContractors(const ChangeNotice& notice, QSet<qint64>& ids) const;
+  // Reads again the cards of the contractors `ids` alone; false when the
+  // cards must all be read (none yet, another kind or day).
+  bool ReadCardsOf(Panel& panel, const QSet<qint64>& ids);
+  // The kind the cards were last read for (-1: none yet), and the day.
   int loadedRodzaj_ = -1;
+  QDate loadedDay_;
+  // The debtors the cards show, in their order, and the contractor each
+  // overdue invoice counted is of.
+  QList<dluznicy::Dluznik> shown_;
+  QHash<qint64, qint64> ownerOf_;
+  // What the notices heard while the page was hidden name: the
+  // contractors, or all of them.
+  QSet<qint64> pending_;
+  bool pendingAll_ = false;
+  // The listener's context: it ends with the page, not with its widgets.
+  std::unique_ptr<QObject> listening_;
 };
 
 // Installs the debtors page into the main window and sets its commands.

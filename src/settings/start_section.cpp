@@ -8,8 +8,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <memory>
+#include <utility>
 
 #include "controls/toolbarn.h"
 #include "invoices/faktury_rodzaj.h"
@@ -20,6 +22,7 @@
 #include "scheduler/terminarz_data.h"
 #include "settings/opcje.h"
 #include "settings/startpage.h"
+#include "shared/changes.h"
 #include "shared/guard.h"
 #include "shared/state.h"
 
@@ -111,7 +114,13 @@ void StartPage::Show(Panel& p, bool stale) {
   p.Toolbar_main->SetVisible(QStringLiteral("options"));
 }
 
-void StartPage::Changed(Panel&, const ChangeNotice&) { MainInfo_Text(QStringLiteral("all")); }
+// Only the blocks whose kinds were written are read again: the firm's data,
+// the plans, the invoice counts.
+void StartPage::Changed(Panel&, const ChangeNotice& notice) {
+  if (!CurrentDatabase) return;
+  FillBlocks(notice.Has(Change::Firm), notice.Has(Change::Plans), notice.Has(Change::Invoices));
+  MainInfo_Render();
+}
 
 void StartPage::WriteStatus(Panel& p) {
   p.SetStatusText(Page::Start, 1, QStringLiteral("Witaj w Kolvane"));
@@ -156,9 +165,29 @@ void StartPage::MainInfo_Navigate(Panel& panel) {
 }
 
 void StartPage::MainInfo_Render() {
+  QString html = StartPageHtml(MainInfoElements, MainInfoHeights);
+  if (html == renderedHtml_ && !MainInfo->document()->isEmpty()) return;
   const int scroll = MainInfo->verticalScrollBar()->value();
-  MainInfo->setHtml(StartPageHtml(MainInfoElements, MainInfoHeights));
+  MainInfo->setHtml(html);
+  renderedHtml_ = std::move(html);
   MainInfo->verticalScrollBar()->setValue(scroll);
+}
+
+void StartPage::FillBlocks(bool dane, bool terminy, bool faktury) {
+  if (dane) {
+    const PageElements company = CompanyElements();
+    for (auto it = company.begin(); it != company.end(); ++it) MainInfoElements[it.key()] = it.value();
+  }
+  if (terminy) {
+    const QDate today = QDate::currentDate();
+    MainInfoElements[QStringLiteral("plany_dzis")] = PlansHtml(terminarz::DayIds(*CurrentDatabase, today));
+    MainInfoElements[QStringLiteral("plany_jutro")] =
+        PlansHtml(terminarz::DayIds(*CurrentDatabase, today.addDays(1)));
+  }
+  if (faktury) {
+    const PageElements counts = InvoiceCountElements(QDate::currentDate());
+    for (auto it = counts.begin(); it != counts.end(); ++it) MainInfoElements[it.key()] = it.value();
+  }
 }
 
 void StartPage::MainInfo_Text(const QString& element) {
@@ -167,20 +196,8 @@ void StartPage::MainInfo_Text(const QString& element) {
       element != QLatin1String("faktury"))
     return;
   if (!CurrentDatabase) return;
-  if (all || element == QLatin1String("dane")) {
-    const PageElements company = CompanyElements();
-    for (auto it = company.begin(); it != company.end(); ++it) MainInfoElements[it.key()] = it.value();
-  }
-  if (all || element == QLatin1String("terminy")) {
-    const QDate today = QDate::currentDate();
-    MainInfoElements[QStringLiteral("plany_dzis")] = PlansHtml(terminarz::DayIds(*CurrentDatabase, today));
-    MainInfoElements[QStringLiteral("plany_jutro")] =
-        PlansHtml(terminarz::DayIds(*CurrentDatabase, today.addDays(1)));
-  }
-  if (all || element == QLatin1String("faktury")) {
-    const PageElements counts = InvoiceCountElements(QDate::currentDate());
-    for (auto it = counts.begin(); it != counts.end(); ++it) MainInfoElements[it.key()] = it.value();
-  }
+  FillBlocks(all || element == QLatin1String("dane"), all || element == QLatin1String("terminy"),
+             all || element == QLatin1String("faktury"));
   MainInfo_Render();
 }
 

@@ -49,8 +49,13 @@ class StartPage final : public SectionPage {
   QHash<QString, int> MainInfoHeights;
 
  private:
+  // Draws the page from its elements; a page the same as the one shown is
+  // not set again (the browser would lay every block out anew).
   void MainInfo_Render();
+  // Refills the blocks named, without drawing.
+  void FillBlocks(bool dane, bool terminy, bool faktury);
   bool navigated_ = false;
+  QString renderedHtml_;
 };
 
 // Installs the start page into every main window made from now on.

@@ -28,6 +28,7 @@
 #include "shared/imagelist.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
+#include "shared/text.h"
 
 // ---------------------------------------------------------------- ListItem
 
@@ -969,7 +970,55 @@ QString ListView::CellText(const ListItem& item, int column0) const {
 
 void ListView::SetSorted(bool sorted, QString (*sortForm)(const QString&)) {
   sorted_ = sorted;
+  sortForm_ = sortForm;
   if (sorted) SortNow(sortForm);
+}
+
+void ListView::PlaceSorted(ListItem* row) {
+  if (!sorted_ || !row || row->owner_ != this || rows_.size() < 2) return;
+  const int column0 = sortKey_;
+  const bool descending = sortOrder_ == 1;
+  const auto sortText = [this, column0](const ListItem& r) {
+    const QString& cell = column0 <= 0                  ? r.Text
+                          : column0 <= r.SubItemCount() ? r.SubItemText(column0)
+                                                        : QString();
+    return sortForm_ ? sortForm_(cell) : cell;
+  };
+  const QString text = sortText(*row);
+  const qint64 id = KeyToId(row->Key);
+  // Whether `other` stands before the row: by the sort column's text in the
+  // sort's direction, then by id upwards in either direction.
+  const auto before = [&](const ListItem& other) {
+    const int c = db::CompareText(sortText(other), text);
+    if (c != 0) return descending ? c > 0 : c < 0;
+    return KeyToId(other.Key) < id;
+  };
+  // The others keep their order: a binary search over them, the row left out.
+  const size_t from = size_t(row->row_);
+  const auto other = [this, from](size_t k) -> const ListItem& { return *rows_[k < from ? k : k + 1]; };
+  size_t lo = 0, hi = rows_.size() - 1;
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (before(other(mid)))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  const size_t to = lo;
+  if (to == from) return;
+  // Keys still waiting for the index are put in first: they are no longer
+  // the list's last rows once rows move.
+  IndexKeys();
+  layoutDue_ = true;
+  model_->beginMoveRows(QModelIndex(), int(from), int(from), QModelIndex(), int(to > from ? to + 1 : to));
+  if (to > from)
+    std::rotate(rows_.begin() + qsizetype(from), rows_.begin() + qsizetype(from) + 1,
+                rows_.begin() + qsizetype(to) + 1);
+  else
+    std::rotate(rows_.begin() + qsizetype(to), rows_.begin() + qsizetype(from),
+                rows_.begin() + qsizetype(from) + 1);
+  for (size_t i = std::min(from, to); i <= std::max(from, to); ++i) rows_[i]->row_ = int(i);
+  model_->endMoveRows();
 }
 
 namespace {

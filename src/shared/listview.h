@@ -183,6 +183,11 @@ class ListView : public QTreeView {
   // Switching sorting on sorts the rows by the text of the sort column, or
   // by what sortForm makes of that text (the cells keep their texts).
   void SetSorted(bool sorted, QString (*sortForm)(const QString&) = nullptr);
+  // In a sorted list, moves the row to the place the last sort would have
+  // given it among the others (which keep their order): a row written after
+  // the sort stands where a fresh load sorted the same way puts it. Rows of
+  // equal texts stand by their ids ("ID=<id>"), as a load by id leaves them.
+  void PlaceSorted(ListItem* row);
 
   QString Tag;
   int MousePointer = 0;
@@ -270,6 +275,7 @@ class ListView : public QTreeView {
   int sortKey_ = 0;
   int sortOrder_ = 0;
   bool sorted_ = false;
+  QString (*sortForm_)(const QString&) = nullptr;  // of the last sort
   int filling_ = 0;
   int fillStart_ = 0;
   bool gridLines_ = false;

@@ -178,16 +178,20 @@ const std::vector<int>& lvColData::AliasColumns(const db::Recordset& rs) const {
   return aliasColumns_;
 }
 
+bool lvColData::RecordId(db::Recordset& rs, qint64* id) const {
+  if (idOf_ != rs.Serial()) {
+    idOf_ = rs.Serial();
+    idColumn_ = rs.FieldIndex(QStringLiteral("id"));
+  }
+  return idColumn_ >= 0 && rs.FieldInt64(idColumn_, id);
+}
+
 ListItem* lvColData::AddRow(ListView* list, db::RecordsetPtr& rs) const {
   if (!list || !rs) return nullptr;
-  if (idOf_ != rs->Serial()) {
-    idOf_ = rs->Serial();
-    idColumn_ = rs->FieldIndex(QStringLiteral("id"));
-  }
   // A whole-number id makes its key without a text between; any other id
   // (and a recordset without one, which Field reports) as it reads.
   qint64 id = 0;
-  ListItem* row = idColumn_ >= 0 && rs->FieldInt64(idColumn_, &id)
+  ListItem* row = RecordId(*rs, &id)
                       ? list->AddId(id)
                       : list->Add(QStringLiteral("ID=") + NzStr(rs->Field(QStringLiteral("id"))));
   if (row) DBUpdate(rs, row);
@@ -211,9 +215,11 @@ QList<ListItem*> lvColData::WriteRows(ListView* list, const QList<qint64>& ids, 
     } else if (row) {
       DBUpdate(rs, row);
       list->RefreshRow(row);
+      list->PlaceSorted(row);
     } else if ((row = AddRow(list, rs))) {
       if (!icon.isEmpty()) row->SmallIcon = icon;
       list->RefreshRow(row);
+      list->PlaceSorted(row);
       added.append(row);
     }
     rs->Close();
@@ -227,10 +233,46 @@ QList<ListItem*> lvColData::WriteRows(ListView* list, const QList<qint64>& ids, 
   return added;
 }
 
+int lvColData::RewriteRows(ListView* list, const QStringList& keys, const QString& condition,
+                           const QVariantList& params) const {
+  if (!list) return 0;
+  // The record's id first, then the shown columns named, in binder order.
+  std::vector<size_t> shown;
+  QStringList cols{Table + QStringLiteral(".id")};
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (!columns_[i]->Visible() || !keys.contains(columns_[i]->Key)) continue;
+    shown.push_back(i);
+    cols << QStringLiteral("(%1) AS %2").arg(columns_[i]->DBQuery, aliases_[i]);
+  }
+  if (shown.empty()) return 0;
+  QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE 1=1").arg(cols.join(QStringLiteral(", ")), Table);
+  if (!condition.isEmpty()) sql += QStringLiteral(" AND ") + condition;
+  // Stored formulas come from the firm's file: the read-only guard applies.
+  db::RecordsetPtr rs = CurrentDatabase->OpenStoredQuery(sql, params);
+  int written = 0;
+  for (; !rs->Eof(); rs->MoveNext()) {
+    qint64 id = 0;
+    ListItem* row = rs->FieldInt64(0, &id) ? list->FindKey(QStringLiteral("ID=") + QString::number(id))
+                                           : list->FindKey(QStringLiteral("ID=") + NzStr(rs->Field(0)));
+    if (!row) continue;
+    if (shown.back() > 0) row->SubItems(int(shown.back()));
+    for (size_t k = 0; k < shown.size(); ++k) SetCell(*rs, int(k) + 1, row, shown[k]);
+    ++written;
+  }
+  rs->Close();
+  if (written) list->RefreshRows();
+  return written;
+}
+
 void lvColData::DBUpdate(db::RecordsetPtr& rs, ListItem* row) const {
   if (!row) return;
   if (!rs) rs = DBMakeQuery(QStringLiteral("id = ?"), QString(), {KeyToId(row->Key)});
   if (rs->Eof()) return;
+  FillRow(*rs, row);
+  if (LV) LV->RefreshRow(row);
+}
+
+void lvColData::FillRow(db::Recordset& rs, ListItem* row) const {
   // Size the row's cells once, at its last shown column, before filling.
   for (size_t i = columns_.size(); i-- > 1;) {
     if (columns_[i]->Visible()) {
@@ -238,27 +280,33 @@ void lvColData::DBUpdate(db::RecordsetPtr& rs, ListItem* row) const {
       break;
     }
   }
-  const std::vector<int>& at = AliasColumns(*rs);
+  const std::vector<int>& at = AliasColumns(rs);
   for (size_t i = 0; i < columns_.size(); ++i) {
     if (at[i] == -1) continue;  // hidden
-    // A stored text goes to the row as it is, without a QVariant between.
-    const char* utf8 = nullptr;
-    int size = 0;
-    if (at[i] >= 0 && rs->FieldUtf8(at[i], &utf8, &size)) {
-      row->SetTextUtf8(int(i), utf8, size);
-      continue;
-    }
-    // A stored double, the very one Field gives, without a QVariant; the
-    // cell shares the text made for that number (a list's prices and stocks
-    // repeat: no copy per row).
-    double number = 0;
-    if (at[i] >= 0 && rs->FieldDouble(at[i], &number)) {
-      row->SubItems(int(i)).Text = NumberText(number);
-      continue;
-    }
-    row->SetTextCopy(int(i), NzStr(at[i] >= 0 ? rs->Field(at[i]) : rs->Field(aliases_[i])));
+    if (at[i] >= 0)
+      SetCell(rs, at[i], row, i);
+    else
+      row->SetTextCopy(int(i), NzStr(rs.Field(aliases_[i])));
   }
-  if (LV) LV->RefreshRow(row);
+}
+
+void lvColData::SetCell(db::Recordset& rs, int field, ListItem* row, size_t column) const {
+  // A stored text goes to the row as it is, without a QVariant between.
+  const char* utf8 = nullptr;
+  int size = 0;
+  if (rs.FieldUtf8(field, &utf8, &size)) {
+    row->SetTextUtf8(int(column), utf8, size);
+    return;
+  }
+  // A stored double, the very one Field gives, without a QVariant; the
+  // cell shares the text made for that number (a list's prices and stocks
+  // repeat: no copy per row).
+  double number = 0;
+  if (rs.FieldDouble(field, &number)) {
+    row->SubItems(int(column)).Text = NumberText(number);
+    return;
+  }
+  row->SetTextCopy(int(column), NzStr(rs.Field(field)));
 }
 
 const QString& lvColData::NumberText(double value) const {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -87,13 +88,29 @@ class lvColData {
   // condition finds has its row rewritten, or added at the end with the
   // small icon `icon` when the list has none (the last one added becomes
   // the selected, current row, scrolled to); a row whose record it does not
-  // find (deleted, moved to another folder) is removed. Returns the rows
-  // added. This is how a page writes the rows a change notice names.
+  // find (deleted, moved to another folder) is removed. In a sorted list a
+  // row written or added takes its sorted place (ListView::PlaceSorted).
+  // Returns the rows added. This is how a page writes the rows a change
+  // notice names.
   QList<ListItem*> WriteRows(ListView* list, const QList<qint64>& ids, const QString& condition = QString(),
                              const QVariantList& params = {}, const QString& icon = QString()) const;
+  // The cells of the columns `keys` in the rows of `list` (filled from this
+  // binder) whose records `condition` finds, written again as stored from
+  // one query of those columns alone, and the view told once: the cells a
+  // write moved in bulk (the balances after a deleted entry). A record
+  // without a row in the list adds none. Returns the rows written.
+  int RewriteRows(ListView* list, const QStringList& keys, const QString& condition,
+                  const QVariantList& params = {}) const;
 
  private:
   void ReadColumnWidths();
+  // DBUpdate's filling of the row from the current record, without telling
+  // the view.
+  void FillRow(db::Recordset& rs, ListItem* row) const;
+  // The current record's id as AddRow reads it; false without a whole-number id.
+  bool RecordId(db::Recordset& rs, qint64* id) const;
+  // The cell of binder position `column` from the record's field `field`.
+  void SetCell(db::Recordset& rs, int field, ListItem* row, size_t column) const;
   // The positions of the aliases in the recordset of the last fill, so that
   // a fill of many rows looks each alias up once, not once per cell.
   const std::vector<int>& AliasColumns(const db::Recordset& rs) const;

@@ -7,10 +7,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <functional>
 
 #include "app/modules.h"
@@ -54,6 +56,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "shared/text.h"
 #include "support/mouseat.h"
 #include "support/notices.h"
 #include "support/userinput.h"
@@ -294,6 +297,93 @@ class Cases : public modulesfixture::PanelWithModules<Case> {
     ASSERT_EQ(p.StatusText(2), QStringLiteral("Magazyn / Zeszyty"));
   }
 
+  // The folder "Duzi" of contractors (or the goods folder "Zeszyty") with
+  // Gamma, Beta and Alfa in it and Omega in a folder beside it, shown with
+  // its list sorted by a click on the name header.
+  void SortedByName(Panel& p, Page page) {
+    const bool goods = page == Page::Towar;
+    const char* folders = goods ? "kategorie_towar" : "kategorie_kontrahenci";
+    const auto folder = [&](const char* name) {
+      return goods
+                 ? Insert(
+                       QStringLiteral("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES (?, 0, 1)"),
+                       {QString::fromLatin1(name)})
+                 : Insert(QStringLiteral("INSERT INTO %1 (nazwa, id_kat) VALUES (?, 0)").arg(folders),
+                          {QString::fromLatin1(name)});
+    };
+    id = folder("Duzi");
+    other = folder("Mali");
+    for (const auto& [name, kat] :
+         {std::pair{"Gamma", id}, std::pair{"Beta", id}, std::pair{"Alfa", id}, std::pair{"Omega", other}}) {
+      if (goods)
+        Insert(QStringLiteral(
+                   "INSERT INTO towar (nazwa, indeks, jm, vat, rodzaj, kat) VALUES (?, ?, 'szt.', '23', "
+                   "1, ?)"),
+               {QString::fromUtf8(name), QString::fromUtf8(name), kat});
+      else
+        Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko, kat) VALUES (?, ?)"),
+               {QString::fromUtf8(name), kat});
+    }
+    ASSERT_TRUE(ShowPageOf(p, page));
+    ClickFolder(p, Folder(p, id));
+    ListView* list = SortedList(p, page);
+    ASSERT_EQ(list->Count(), 3);
+    const QPoint header =
+        list->header()->mapTo(&p, QPoint(list->header()->sectionViewportPosition(0) + 10, 5));
+    ASSERT_EQ(userinput::ClickAt(&p, header), list->header()->viewport());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list->Sorted());
+    ASSERT_EQ(list->SortKey(), 0);
+  }
+
+  static ListView* SortedList(Panel& p, Page page) {
+    return page == Page::Towar ? GoodsPage::Of(p)->Towar_Lista : ContractorsPage::Of(p)->Kontrahenci_Lista;
+  }
+
+  // The names the list shows, in its order.
+  static QString Names(Panel& p, Page page) {
+    ListView* list = SortedList(p, page);
+    QStringList names;
+    for (int i = 1; i <= list->Count(); ++i) names << list->Item(i)->Text;
+    return names.join(u';');
+  }
+
+  // The same names in the list's sort order, by the Polish collation.
+  static QString NamesSorted(Panel& p, Page page, QStringList names) {
+    const bool descending = SortedList(p, page)->SortOrder() == 1;
+    std::sort(names.begin(), names.end(), [descending](const QString& a, const QString& b) {
+      return descending ? db::CompareText(b, a) < 0 : db::CompareText(a, b) < 0;
+    });
+    return names.join(u';');
+  }
+
+  // The row of `name` made current and edited through the page's own
+  // "Edytuj...", renamed to `to`.
+  void EditThroughThePage(Panel& p, Page page, const QString& name, const QString& to) {
+    ListView* list = SortedList(p, page);
+    ListItem* row = nullptr;
+    for (int i = 1; i <= list->Count(); ++i)
+      if (list->Item(i)->Text == name) row = list->Item(i);
+    ASSERT_TRUE(row);
+    SelectRow(list, KeyToId(row->Key));
+    ModalCapture modal;
+    if (page == Page::Towar)
+      modal.Answer("TowarUslugi", [to](QDialog& dialog) {
+        auto& editor = static_cast<TowarUslugi&>(dialog);
+        userinput::Click(editor.poleTxt[0]);
+        userinput::Retype(to);
+        userinput::Click(editor.ButtonSave);
+      });
+    else
+      Rename(modal, to);
+    QAction* entry = p.MenuEntry(page == Page::Towar ? QStringLiteral("TowarMnuEdit")
+                                                     : QStringLiteral("KontrahenciMnuEdit"));
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    ASSERT_EQ(modal.Shown().size(), 1);
+  }
+
+  qint64 other = 0;  // the folder beside the case's
   dluznicyfixture::Firma firma;
   qint64 id = 0;  // the case's record
   QString name;
@@ -783,6 +873,67 @@ const Case kCases[] = {
        EXPECT_EQ(row->Text, QStringLiteral("Gamma"));
        EXPECT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->SelectedCount(), 1);
        EXPECT_EQ(ContractorsPage::Of(p)->Kontrahenci_Lista->currentIndex().row(), row->Index() - 1);
+     }},
+    // A row written into the list sorted by its name takes its sorted place:
+    // renamed elsewhere, moved into the shown folder, edited through the
+    // page's "Edytuj...".
+    {"AContractorRenamedElsewhereTakesItsSortedPlace", Page::Kontrahenci,
+     [](Cases& t, Panel& p) { t.SortedByName(p, Page::Kontrahenci); },
+     [](Cases&, Panel&) {
+       CurrentDatabase->Execute(
+           QStringLiteral("UPDATE kontrahenci SET nazwisko = 'Zeta' WHERE nazwisko = 'Alfa'"));
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_EQ(Cases::Names(p, Page::Kontrahenci),
+                 Cases::NamesSorted(p, Page::Kontrahenci, {"Beta", "Gamma", "Zeta"}));
+     }},
+    {"AContractorMovedIntoTheShownFolderTakesItsSortedPlace", Page::Kontrahenci,
+     [](Cases& t, Panel& p) { t.SortedByName(p, Page::Kontrahenci); },
+     [](Cases& t, Panel&) {
+       CurrentDatabase->Execute(QStringLiteral("UPDATE kontrahenci SET kat = ? WHERE nazwisko = 'Omega'"),
+                                {t.id});
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_EQ(Cases::Names(p, Page::Kontrahenci),
+                 Cases::NamesSorted(p, Page::Kontrahenci, {"Alfa", "Beta", "Gamma", "Omega"}));
+     }},
+    {"AContractorEditedThroughThePageTakesItsSortedPlace", Page::Kontrahenci,
+     [](Cases& t, Panel& p) { t.SortedByName(p, Page::Kontrahenci); },
+     [](Cases& t, Panel& p) {
+       t.EditThroughThePage(p, Page::Kontrahenci, QStringLiteral("Gamma"), QStringLiteral("Ąbecadło"));
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_EQ(Cases::Names(p, Page::Kontrahenci),
+                 Cases::NamesSorted(p, Page::Kontrahenci, {"Alfa", "Beta", QStringLiteral("Ąbecadło")}));
+     }},
+    // A row written into the list sorted by its name takes its sorted place:
+    // renamed elsewhere, moved into the shown folder, edited through the
+    // page's "Edytuj...".
+    {"AGoodsRenamedElsewhereTakesItsSortedPlace", Page::Towar,
+     [](Cases& t, Panel& p) { t.SortedByName(p, Page::Towar); },
+     [](Cases&, Panel&) {
+       CurrentDatabase->Execute(QStringLiteral("UPDATE towar SET nazwa = 'Zeta' WHERE nazwa = 'Alfa'"));
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_EQ(Cases::Names(p, Page::Towar), Cases::NamesSorted(p, Page::Towar, {"Beta", "Gamma", "Zeta"}));
+     }},
+    {"AGoodsMovedIntoTheShownFolderTakesItsSortedPlace", Page::Towar,
+     [](Cases& t, Panel& p) { t.SortedByName(p, Page::Towar); },
+     [](Cases& t, Panel&) {
+       CurrentDatabase->Execute(QStringLiteral("UPDATE towar SET kat = ? WHERE nazwa = 'Omega'"), {t.id});
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_EQ(Cases::Names(p, Page::Towar),
+                 Cases::NamesSorted(p, Page::Towar, {"Alfa", "Beta", "Gamma", "Omega"}));
+     }},
+    {"AGoodsEditedThroughThePageTakesItsSortedPlace", Page::Towar,
+     [](Cases& t, Panel& p) { t.SortedByName(p, Page::Towar); },
+     [](Cases& t, Panel& p) {
+       t.EditThroughThePage(p, Page::Towar, QStringLiteral("Gamma"), QStringLiteral("Ąbecadło"));
+     },
+     [](Cases&, Panel& p) {
+       EXPECT_EQ(Cases::Names(p, Page::Towar),
+                 Cases::NamesSorted(p, Page::Towar, {"Alfa", "Beta", QStringLiteral("Ąbecadło")}));
      }},
 };
 

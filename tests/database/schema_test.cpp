@@ -116,7 +116,8 @@ TEST_F(NewCompanyFile, EveryColumnAndIndexOfEveryTableIsAsDefined) {
        "korekta_data_otrzymania D; korekta_sposob T50z; wedlug T1z=0; waluta T255z; waluta_kurs R; "
        "waluta_tabela T255z; waluta_symbol T3z; konto_nazwa T255z; konto_numer T255z; konto_bic T255z; "
        "proforma ?; upust T50z; addfield T255z; netto R=0; brutto R=0; wplaty R=0; symbol T255z; IsPaid ?",
-       "id(id) kod(kod) numer(numer) PrimaryKey(id,P,U)"},
+       "id(id) kod(kod) numer(numer) PrimaryKey(id,P,U) korekta_numer(korekta_numer) "
+       "korekta_data(korekta_data)"},
       {"faktury_opcje",
        "numer L; korekta_numer L=0; ostatnia D!; korekta_ostatnia D; zerowanie ?!; zerowanie_okres T1!z",
        "numer_korekty(korekta_numer)"},
@@ -222,7 +223,7 @@ TEST_F(NewCompanyFile, EveryColumnAndIndexOfEveryTableIsAsDefined) {
        "PrimaryKey(id,P,U)"},
       {"zamowienia_pola",
        "id_parent L=0; id_towar T255z; nazwa T255z; indeks T255z; jm T50z; ilosc R=0; vat T50z; brutto T50z",
-       ""},
+       "id_parent(id_parent)"},
       {"sizes", "id #; name T50z; value T255z", "name(name,P,U)"},
       {"firma_konta", "bank T255z; numer T255z; bic T255z", ""},
       {"options", "nazwa T255z; wartosc T255z", "nazwa(nazwa,P,U)"},
@@ -458,9 +459,12 @@ TEST_F(NewCompanyFile, IndexesCarryTheirJetNamesColumnsAndFlags) {
        {{"id", "id", false, false},
         {"kod", "kod", false, false},
         {"numer", "numer", false, false},
-        {"PrimaryKey", "id", true, true}}},
+        {"PrimaryKey", "id", true, true},
+        {"korekta_numer", "korekta_numer", false, false},
+        {"korekta_data", "korekta_data", false, false}}},
       {"faktury_opcje", {{"numer_korekty", "korekta_numer", false, false}}},
       {"faktury_pola", {{"kat", "kat", false, false}}},
+      {"zamowienia_pola", {{"id_parent", "id_parent", false, false}}},
       {"kasa_raport",
        {{"id", "id_kasa", false, false},
         {"numer", "numer", false, false},

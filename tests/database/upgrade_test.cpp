@@ -63,6 +63,76 @@ TEST(UpgradeDatabaseTest, AddsTheMissingLineIndexOnce) {
   EXPECT_TRUE(explain->Field(QStringLiteral("detail")).toString().contains(QStringLiteral("INDEX")));
 }
 
+// The plan SQLite makes for a query, its rows' details joined.
+QString QueryPlan(db::Database& database, const QString& sql) {
+  QStringList details;
+  for (auto rs = database.OpenRecordset(QStringLiteral("EXPLAIN QUERY PLAN ") + sql); !rs->Eof();
+       rs->MoveNext())
+    details << rs->Field(QStringLiteral("detail")).toString();
+  return details.join(QStringLiteral(" | "));
+}
+
+// Whether SQLite's plan for the query searches the index of table.field.
+bool ReadsBy(db::Database& database, const QString& sql, const char* table, const char* field) {
+  const QString plan = QueryPlan(database, sql);
+  return plan.contains(QStringLiteral("SEARCH %1 USING ").arg(QString::fromLatin1(table))) &&
+         plan.contains(
+             QStringLiteral("INDEX %1_%2 ").arg(QString::fromLatin1(table), QString::fromLatin1(field)));
+}
+
+// The number checks, the correction's offer and an order's lines read by
+// an index on a new file, and on a file made without those indexes once it
+// has been opened; reopening adds nothing twice.
+TEST(UpgradeDatabaseTest, LookupsReadByTheirIndexOnNewAndOpenedFiles) {
+  const struct {
+    const char* table;
+    const char* field;
+    const char* query;
+  } lookups[] = {
+      {"faktury", "numer", "SELECT id FROM faktury WHERE numer = '1/2024' AND rodzaj = 0"},
+      {"faktury", "korekta_numer", "SELECT id FROM faktury WHERE korekta_numer = 'K1' AND id <> 5 LIMIT 1"},
+      {"faktury", "korekta_data",
+       "SELECT korekta_numer, korekta_data FROM faktury WHERE rodzaj = 0 AND korekta <> 0 AND "
+       "korekta_data >= '2024-01-01' AND korekta_data < '2024-02-01' ORDER BY rowid"},
+      {"kasa_item", "numer", "SELECT id FROM kasa_item WHERE numer = 'KP/1/2024'"},
+      {"kasa_item", "pozycja_nr", "SELECT id FROM kasa_item WHERE pozycja_nr = 3"},
+      {"zamowienia_pola", "id_parent",
+       "SELECT nazwa FROM zamowienia_pola WHERE id_parent = 7 ORDER BY rowid"},
+  };
+  auto database = newcompany::Create();
+  ASSERT_TRUE(database);
+  for (const auto& l : lookups) EXPECT_TRUE(ReadsBy(*database, l.query, l.table, l.field)) << l.query;
+
+  // The same file as one made before these indexes: none of them there.
+  for (const auto& l : lookups) {
+    const QString sqliteName = QStringLiteral("%1_%2").arg(l.table, l.field);
+    ASSERT_TRUE(database
+                    ->Scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                             {sqliteName})
+                    .isValid())
+        << l.table << '.' << l.field;
+    database->Execute(QStringLiteral("DROP INDEX \"%1\"").arg(sqliteName));
+    database->Execute(QStringLiteral("DELETE FROM _kolvane_indexes WHERE tbl = ? AND name = ?"),
+                      {QString::fromLatin1(l.table), QString::fromLatin1(l.field)});
+  }
+  const QString path = database->Path();
+  database.reset();
+  database = db::Database::Open(path, DatabasePassword());
+  for (const auto& l : lookups) EXPECT_FALSE(ReadsBy(*database, l.query, l.table, l.field)) << l.query;
+
+  vb::MsgBoxCapture boxes;
+  EXPECT_TRUE(UpgradeDatabase(*database, CurrentDatabaseVersion, path));
+  EXPECT_TRUE(UpgradeDatabase(*database, CurrentDatabaseVersion, path));
+  EXPECT_TRUE(boxes.Calls().isEmpty());
+  for (const auto& l : lookups) {
+    EXPECT_TRUE(ReadsBy(*database, l.query, l.table, l.field)) << l.query;
+    int count = 0;
+    for (const db::IndexDef& index : database->Indexes(QString::fromLatin1(l.table)))
+      count += index.fields == QStringList{QString::fromLatin1(l.field)};
+    EXPECT_EQ(count, 1) << l.table << '.' << l.field;
+  }
+}
+
 }  // namespace
 
 namespace {

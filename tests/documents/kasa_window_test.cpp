@@ -3,6 +3,7 @@
 // amounts, "Zapisz" and "Anuluj" are where a click lands, Enter saves, and
 // the page's list shows the balances the file holds, also after a delete.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -311,6 +312,52 @@ TEST_F(KasaWindow, BalancesBelowADeletedEntryAreTheStoredOnes) {
   EXPECT_EQ(ListSalda(), StoredSalda());
   EXPECT_TRUE(p.KatMain->SelectedItem()->text(0).endsWith("(77,00)"));
   EXPECT_EQ(p.StatusText(1), "Dokumenty kasowe: 2");
+}
+
+// Deleting entries of a long report: the rows below them show the stored
+// balances, every row as a fresh read shows it, and the later rows are read
+// back in one query, not one statement per row.
+TEST_F(KasaWindow, DeletingEntriesReadsTheLaterBalancesInOneQuery) {
+  for (int i = 1; i <= 40; ++i)
+    panelfixture::OnFile(
+        path,
+        "INSERT INTO kasa_item (id_raport, kind, numer, pozycja_nr, pozycja_raport, data, k_nazwa, "
+        "razem, item_0, item_0_val) VALUES (1, ?, ?, ?, 1, ?, 'Firma', ?, 'Wpłata', ?)",
+        {i % 2 ? kasa::KP : kasa::KW, QStringLiteral("K/%1").arg(i), i,
+         QDateTime(QDate::currentDate(), QTime(10, 0)), double(i), double(i)});
+  Panel& p = OpenReport(100);
+  kasa::PrzeliczSalda(*CurrentDatabase, report, 100);
+  Cash().Kasa_GetItems();
+  ListView* list = Cash().KasaList;
+  ASSERT_EQ(list->Count(), 40);
+  auto rows = [&] {
+    QStringList texts;
+    for (int i = 1; i <= list->Count(); ++i) {
+      QString text = list->Item(i)->Key;
+      for (int c = 1; c <= list->Item(i)->SubItemCount(); ++c) text += " | " + list->Item(i)->SubItemText(c);
+      texts << text;
+    }
+    return texts;
+  };
+  int reads = 0;
+  sqlite3_trace_v2(
+      CurrentDatabase->Handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* counter, void* statement, void*) {
+        if (QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).startsWith("SELECT"))
+          ++*static_cast<int*>(counter);
+        return 0;
+      },
+      &reads);
+  for (int i = 1; i <= list->Count(); ++i) list->Item(i)->SetSelected(i == 3 || i == 10);
+  boxes.Answer(vb::vbYes);
+  RunPageCommand(p, "KasaMnuDel");
+  sqlite3_trace_v2(CurrentDatabase->Handle(), 0, nullptr, nullptr);
+  ASSERT_EQ(list->Count(), 38);
+  EXPECT_LT(reads, 20);
+  EXPECT_EQ(ListSalda(), StoredSalda());
+  const QStringList shown = rows();
+  Cash().Kasa_GetItems();
+  EXPECT_EQ(shown, rows());
 }
 
 // Coming from another section, the cash page puts its own texts in the

@@ -3,6 +3,7 @@
 // debtor window with its edit, delete, mark-all-paid and contractor record,
 // whose changes the page's card follows.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,8 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <algorithm>
+#include <functional>
 
 #include "../mainwindow/panel_fixture.h"
 #include "controls/bluecommand.h"
@@ -154,6 +157,157 @@ TEST_F(DluznicyPageTest, TheCardsStandLargestDebtFirstAndTheStatusBarSumsThem) {
   const QString copy = testsupport::ArtifactsDir() + QStringLiteral("/dluznicy.zvd");
   QFile::remove(copy);
   EXPECT_TRUE(QFile::copy(path, copy));
+}
+
+// Of 42 debtors, the card focused at the top of the list, paid down to the
+// smallest debt, moves to the end: after the list is read again it is still
+// the focused card, and the list scrolls to show it, so that Enter opens
+// the card the user sees.
+TEST_F(DluznicyPageTest, AFocusedCardMovedByAPaymentStaysFocusedAndInView) {
+  Panel& p = OpenDebtors(false);
+  QList<qint64> invoices;
+  for (int k = 1; k <= 42; ++k) {
+    const qint64 kontrahent =
+        dluznicyfixture::AddKontrahent(*CurrentDatabase, QStringLiteral("Dłużnik %1").arg(k),
+                                       QStringLiteral("Polna %1").arg(k), QStringLiteral("Łódź"));
+    const QByteArray gross = QByteArray::number(1000 + 10 * k) + ",00";
+    invoices << dluznicyfixture::AddFaktura(*CurrentDatabase, {QStringLiteral("FV/%1").arg(k),
+                                                               kontrahent,
+                                                               "2024-02-01",
+                                                               "2024-02-10",
+                                                               {{1, gross.constData(), "23"}},
+                                                               0});
+  }
+  Debtors(p).Dluznicy_SetRodzaj(p);
+  DluznicyList* list = Debtors(p).DluznicyList;
+  ASSERT_EQ(list->Count(), 42);
+  ASSERT_EQ(list->Item(1)->Nazwisko, QStringLiteral("Dłużnik 42"));
+  ClickCard(p, 1);
+  ASSERT_EQ(list->FocusedItemIndex(), 1);
+  ASSERT_EQ(list->ScrollOffset(), 0);
+
+  CurrentDatabase->Execute(QStringLiteral("UPDATE faktury SET wplaty = 1415 WHERE id = ?"),
+                           {invoices.last()});
+  QCoreApplication::processEvents();
+  ASSERT_EQ(list->Count(), 42);
+  ASSERT_EQ(list->Item(42)->Nazwisko, QStringLiteral("Dłużnik 42"));
+  EXPECT_EQ(list->FocusedItemIndex(), 42);
+  const DluznicyList_Item* focused = list->Item(42);
+  EXPECT_GE(focused->Top, list->ScrollOffset());
+  EXPECT_LE(focused->Bottom, list->ScrollOffset() + list->VisibleHeight() + CardList::kHeaderHeight);
+  // Enter opens the card shown focused.
+  OpenWindow(p, [&](Dluznicy& w) { EXPECT_EQ(w.Id, focused->Id); });
+}
+
+// A write while the page is shown, and writes while it is hidden before its
+// next show: the cards equal a fresh load of every card, order included,
+// and a write that names its contractors and invoices reads only their
+// cards, never every contractor again (a full read would list them all).
+TEST_F(DluznicyPageTest, ANoticeReadsAgainOnlyTheCardsItNames) {
+  const auto cards = [](Panel& p) {
+    QStringList out;
+    DluznicyList* list = Debtors(p).DluznicyList;
+    for (int i = 1; i <= list->Count(); ++i) {
+      const DluznicyList_Item* c = list->Item(i);
+      out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                 .arg(c->Id, c->Nazwisko, c->Miejscowosc)
+                 .arg(c->Kwota)
+                 .arg(c->Zaplacono)
+                 .arg(c->Ilosc);
+    }
+    return out;
+  };
+  struct Write {
+    const char* name;
+    bool readsAll;  // the notice cannot name its cards
+    std::function<void(const dluznicyfixture::Firma&)> write;
+  };
+  const Write writes[] = {
+      {"a phone number", false,
+       [](const auto& f) {
+         CurrentDatabase->Execute("UPDATE kontrahenci SET tel = '22 111 11 11' WHERE id = ?", {f.beta});
+       }},
+      {"a new contractor with no invoice", false,
+       [](const auto&) { dluznicyfixture::AddKontrahent(*CurrentDatabase, "Delta", "Nowa 4", "Opole"); }},
+      {"a rename", false,
+       [](const auto& f) {
+         CurrentDatabase->Execute(
+             "UPDATE kontrahenci SET nazwisko = 'Aaa', miejscowosc = 'Łódź' WHERE id = ?", {f.alfa});
+       }},
+      {"a payment that reorders the cards", false,
+       [](const auto& f) {
+         CurrentDatabase->Execute("UPDATE faktury SET wplaty = 1200 WHERE id = ?", {f.fv1});
+       }},
+      {"an invoice moved to another contractor", false,
+       [](const auto& f) {
+         CurrentDatabase->Execute("UPDATE faktury SET id_kontrahent = ? WHERE id = ?", {f.gamma, f.fv3});
+       }},
+      {"a line changed", false,
+       [](const auto& f) {
+         CurrentDatabase->Execute("UPDATE faktury_pola SET brutto = '900,00' WHERE kat = ?", {f.fv3});
+       }},
+      {"a new overdue invoice", false,
+       [](const auto& f) {
+         dluznicyfixture::AddFaktura(
+             *CurrentDatabase,
+             {QStringLiteral("FV/20"), f.gamma, "2024-02-01", "2024-02-10", {{1, "70,00", "23"}}, 0});
+       }},
+      {"an invoice deleted with its lines", false,
+       [](const auto& f) {
+         db::Transaction tx(*CurrentDatabase);
+         CurrentDatabase->Execute("DELETE FROM faktury_pola WHERE kat = ?", {f.fv2});
+         CurrentDatabase->Execute("DELETE FROM faktury WHERE id = ?", {f.fv2});
+         tx.Commit();
+       }},
+      {"lines deleted alone", true,
+       [](const auto& f) { CurrentDatabase->Execute("DELETE FROM faktury_pola WHERE kat = ?", {f.fv7}); }},
+      {"the summation mode", true,
+       [](const auto&) {
+         CurrentDatabase->Execute("UPDATE options SET wartosc = '1' WHERE nazwa = 'faktury_wedlug'");
+       }},
+  };
+  for (const bool hidden : {false, true}) {
+    for (const Write& w : writes) {
+      SCOPED_TRACE(std::string(w.name) + (hidden ? ", hidden" : ", shown"));
+      Panel& p = OpenDebtors();
+      ASSERT_GE(Debtors(p).DluznicyList->Count(), 2);
+      ClickCard(p, 2);
+      if (hidden) {
+        ASSERT_TRUE(panelfixture::ShowPageOf(p, Page::Start));
+      }
+      QStringList contractorReads;
+      sqlite3_trace_v2(
+          CurrentDatabase->Handle(), SQLITE_TRACE_STMT,
+          [](unsigned, void* reads, void* statement, void*) {
+            const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+            if (sql.startsWith("SELECT id, nazwisko, miejscowosc FROM kontrahenci"))
+              static_cast<QStringList*>(reads)->append(sql);
+            return 0;
+          },
+          &contractorReads);
+      w.write(firma);
+      QCoreApplication::processEvents();
+      if (hidden) {
+        ASSERT_TRUE(panelfixture::ShowPageOf(p, Page::Dluznicy));
+      }
+      sqlite3_trace_v2(CurrentDatabase->Handle(), 0, nullptr, nullptr);
+      const bool readAll = std::any_of(contractorReads.cbegin(), contractorReads.cend(),
+                                       [](const QString& sql) { return !sql.contains("WHERE"); });
+      EXPECT_EQ(readAll, w.readsAll) << contractorReads.join('\n').toStdString();
+      const QString focused =
+          Debtors(p).DluznicyList->Item(Debtors(p).DluznicyList->FocusedItemIndex())
+              ? Debtors(p).DluznicyList->Item(Debtors(p).DluznicyList->FocusedItemIndex())->Id
+              : QString();
+      const QStringList shown = cards(p);
+      const QString status = p.StatusText(2);
+      Debtors(p).Dluznicy_SetRodzaj(p);
+      EXPECT_EQ(shown, cards(p));
+      EXPECT_EQ(status, p.StatusText(2));
+      EXPECT_FALSE(focused.isEmpty());
+      TearDown();
+      SetUp();
+    }
+  }
 }
 
 TEST_F(DluznicyPageTest, AClickFillsTheSidePane) {
