@@ -74,14 +74,26 @@ void BM_LoadOpcje(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(opcje::LoadOpcje(db));
 }
 
+// A text edited one way in one round and back in the next, so that every
+// save of the round writes it.
+QString Toggled(const QString& text, const QString& tail) {
+  return text.endsWith(tail) ? text.chopped(tail.size()) : text + tail;
+}
+
+// The dialog as a user saves it: read (the save checks its edits against
+// what was read), edited, saved. Only the save is timed.
 void BM_SaveOpcje(benchmark::State& state) {
   db::Database& db = NewFirm();
-  opcje::OpcjeData data = opcje::LoadOpcje(db);
-  data.miejsceWystawiania = QStringLiteral("Gdańsk");
   opcje::SaveRequest request;
-  request.sumowanie = opcje::StoredSumowanie(data.fakturyWedlug);
   request.accountsChanged = true;
-  for (auto _ : state) opcje::SaveOpcje(db, data, request);
+  for (auto _ : state) {
+    state.PauseTiming();
+    opcje::OpcjeData data = opcje::LoadOpcje(db);
+    data.miejsceWystawiania = Toggled(data.miejsceWystawiania, QStringLiteral(" x"));
+    request.sumowanie = opcje::StoredSumowanie(data.fakturyWedlug);
+    state.ResumeTiming();
+    opcje::SaveOpcje(db, data, request);
+  }
 }
 
 db::Database& LargeFirm() {
@@ -105,17 +117,18 @@ db::Database& LargeFirm() {
   return *firm;
 }
 
-// One item of each list edited, as the pages would hand them to the save.
+// One item of each list edited, as the pages would hand them to the save
+// (each round undoes the last round's edit).
 opcje::OpcjeData EditedLarge(db::Database& db) {
   opcje::OpcjeData data = opcje::LoadOpcje(db);
-  data.miejsceWystawiania = QStringLiteral("Gdańsk");
+  data.miejsceWystawiania = Toggled(data.miejsceWystawiania, QStringLiteral(" x"));
   for (opcje::StalaLista& lista : data.stale) {
     opcje::Pozycja& first = lista.items.first();
     first.key = QStringLiteral("AL=") + first.key.mid(3);
-    first.nazwa += QStringLiteral(" x");
+    first.nazwa = Toggled(first.nazwa, QStringLiteral(" x"));
   }
-  data.osoby.first().nazwisko += QStringLiteral(" x");
-  data.konta.first().numer += QStringLiteral("1");
+  data.osoby.first().nazwisko = Toggled(data.osoby.first().nazwisko, QStringLiteral(" x"));
+  data.konta.first().numer = Toggled(data.konta.first().numer, QStringLiteral("1"));
   return data;
 }
 
@@ -126,11 +139,15 @@ void BM_LoadOpcjeLarge(benchmark::State& state) {
 
 void BM_SaveOpcjeLarge(benchmark::State& state) {
   db::Database& db = LargeFirm();
-  const opcje::OpcjeData data = EditedLarge(db);
   opcje::SaveRequest request;
-  request.sumowanie = opcje::StoredSumowanie(data.fakturyWedlug);
   request.accountsChanged = true;
-  for (auto _ : state) opcje::SaveOpcje(db, data, request);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const opcje::OpcjeData data = EditedLarge(db);
+    request.sumowanie = opcje::StoredSumowanie(data.fakturyWedlug);
+    state.ResumeTiming();
+    opcje::SaveOpcje(db, data, request);
+  }
 }
 
 BENCHMARK(BM_LoadOpcjeLarge)->Unit(benchmark::kMillisecond);
