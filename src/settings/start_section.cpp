@@ -8,7 +8,11 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 #include <memory>
 #include <utility>
@@ -164,12 +168,62 @@ void StartPage::MainInfo_Navigate(Panel& panel) {
   MainInfo_Percents();
 }
 
+namespace {
+
+// The framed cell of each block: after the page's head each top-level
+// table holds one block, itself a table of one cell.
+QList<QTextTableCell> BlockCells(QTextDocument& document) {
+  QList<QTextTableCell> cells;
+  const QList<QTextFrame*> top = document.rootFrame()->childFrames();
+  for (qsizetype at = top.size() > 1 ? 1 : 0; at < top.size(); ++at) {
+    const QList<QTextFrame*> inner = top.at(at)->childFrames();
+    auto* table = inner.size() == 1 ? qobject_cast<QTextTable*>(inner.first()) : nullptr;
+    if (!table) return {};
+    cells << table->cellAt(0, 0);
+  }
+  return cells;
+}
+
+QTextCursor CellContents(QTextDocument& document, const QTextTableCell& cell) {
+  QTextCursor cursor(&document);
+  cursor.setPosition(cell.firstPosition());
+  cursor.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+  return cursor;
+}
+
+}  // namespace
+
 void StartPage::MainInfo_Render() {
-  QString html = StartPageHtml(MainInfoElements, MainInfoHeights);
-  if (html == renderedHtml_ && !MainInfo->document()->isEmpty()) return;
+  QStringList blocks = StartPageBlocks(MainInfoElements, MainInfoHeights);
+  QTextDocument& document = *MainInfo->document();
+  QList<QTextTableCell> cells = BlockCells(document);
   const int scroll = MainInfo->verticalScrollBar()->value();
-  MainInfo->setHtml(html);
-  renderedHtml_ = std::move(html);
+  if (renderedBlocks_.size() != kStartBlocks || cells.size() != kStartBlocks || document.isEmpty()) {
+    MainInfo->setHtml(StartPageHtml(blocks));
+    // Nothing on the page is undone; the blocks replaced later keep no history.
+    document.setUndoRedoEnabled(false);
+    renderedBlocks_ = std::move(blocks);
+    MainInfo->verticalScrollBar()->setValue(scroll);
+    return;
+  }
+  // Laying the whole page out again costs far more than reading one block:
+  // only a block that changed has its framed cell replaced, by the same
+  // cell read from a page of that block alone.
+  for (int block = 0; block < kStartBlocks; ++block) {
+    if (blocks.at(block) == renderedBlocks_.at(block)) continue;
+    QTextDocument part;
+    part.setHtml(StartBlockHtml(block, blocks.at(block)));
+    const QList<QTextTableCell> source = BlockCells(part);
+    if (source.size() != 1) {  // not the page's shape: drawn whole
+      renderedBlocks_.clear();
+      MainInfo_Render();
+      return;
+    }
+    const QTextDocumentFragment fragment = CellContents(part, source.first()).selection();
+    CellContents(document, cells.at(block)).insertFragment(fragment);
+    cells = BlockCells(document);
+    renderedBlocks_[block] = blocks.at(block);
+  }
   MainInfo->verticalScrollBar()->setValue(scroll);
 }
 

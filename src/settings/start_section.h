@@ -6,6 +6,7 @@
 // dispatched here; nothing on the page runs a script.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include "mainwindow/sectionpage.h"
 
@@ -49,13 +50,13 @@ class StartPage final : public SectionPage {
   QHash<QString, int> MainInfoHeights;
 
  private:
-  // Draws the page from its elements; a page the same as the one shown is
-  // not set again (the browser would lay every block out anew).
+  // Draws the page from its elements: the whole page at first, later only
+  // the blocks that changed (the browser would lay every block out anew).
   void MainInfo_Render();
   // Refills the blocks named, without drawing.
   void FillBlocks(bool dane, bool terminy, bool faktury);
   bool navigated_ = false;
-  QString renderedHtml_;
+  QStringList renderedBlocks_;  // the bodies of the blocks shown
 };
 
 // Installs the start page into every main window made from now on.

@@ -301,9 +301,14 @@ QString ShareLabel(const MonthShare& share) {
          vb::Format(std::floor(share.amount), "#,##") + QStringLiteral("</span>");
 }
 
-QString StartPageHtml(const PageElements& e, const QHash<QString, int>& heights) {
-  auto el = [&e](const char* id) { return e.value(QString::fromLatin1(id)); };
-  QString html = QStringLiteral(
+namespace {
+
+const char* const kBlockTitles[kStartBlocks] = {
+    "Twoja firma", "najbliższe plany",
+    "sprzedaż na bieżący rok - <a href=\"sell_percents_refresh\">odśwież</a>", "bilans"};
+
+QString PageHead() {
+  return QStringLiteral(
       "<html><head><style>"
       "body { background-color: #FFFFFF; color: #000000; font-family: Tahoma, 'DejaVu Sans'; font-size: "
       "11px; }"
@@ -312,10 +317,20 @@ QString StartPageHtml(const PageElements& e, const QHash<QString, int>& heights)
       ".wykres_procenty { font-size: 10px; }"
       ".wykres_miesiace { color: #406fb0; font-size: 10px; }"
       "a { color: #204f90; text-decoration: none; }"
-      "</style></head><body>"
-      "<table width=\"100%\" cellpadding=\"6\"><tr><td><img src=\"logo.png\"></td>"
-      "<td align=\"right\"><a href=\"quick\"><img src=\"quick.gif\"></a></td></tr></table>"
-      "<table width=\"95%\" align=\"center\"><tr><td>");
+      "</style></head><body>");
+}
+
+// Each block stands in a centred table of its own, which gives the page its
+// margins and lets one block be laid out again without the others.
+const char kBlockOpen[] = "<table width=\"95%\" align=\"center\"><tr><td>";
+const char kBlockClose[] = "</td></tr></table>";
+const char kPageClose[] = "</body></html>";
+
+}  // namespace
+
+QStringList StartPageBlocks(const PageElements& e, const QHash<QString, int>& heights) {
+  auto el = [&e](const char* id) { return e.value(QString::fromLatin1(id)); };
+  QStringList bodies;
 
   QString firm = QStringLiteral("<table cellpadding=\"2\">");
   const char* rows[5][2] = {{"Nazwa firmy:", "firma_nazwa_firmy"},
@@ -327,13 +342,13 @@ QString StartPageHtml(const PageElements& e, const QHash<QString, int>& heights)
     firm += QStringLiteral("<tr><td width=\"180\">%1</td><td><a href=\"firm:%2\">%3</a></td></tr>")
                 .arg(QString::fromUtf8(row[0]), QString::fromLatin1(row[1]), el(row[1]));
   firm += QStringLiteral("</table>");
-  html += Block(QStringLiteral("Twoja firma"), firm);
+  bodies << firm;
 
-  html += Block(QStringLiteral("najbliższe plany"),
-                QStringLiteral("<table width=\"100%\"><tr><td width=\"50%\"><b>na dziś:</b></td>"
-                               "<td width=\"50%\"><b>na jutro:</b></td></tr>"
-                               "<tr><td valign=\"top\">%1</td><td valign=\"top\">%2</td></tr></table>")
-                    .arg(el("plany_dzis"), el("plany_jutro")));
+  bodies << QStringLiteral(
+                "<table width=\"100%\"><tr><td width=\"50%\"><b>na dziś:</b></td>"
+                "<td width=\"50%\"><b>na jutro:</b></td></tr>"
+                "<tr><td valign=\"top\">%1</td><td valign=\"top\">%2</td></tr></table>")
+                .arg(el("plany_dzis"), el("plany_jutro"));
 
   QString chart = QStringLiteral("<table width=\"100%\" cellpadding=\"4\"><tr>");
   for (int m = 1; m <= 12; ++m) {
@@ -353,8 +368,7 @@ QString StartPageHtml(const PageElements& e, const QHash<QString, int>& heights)
   chart += QStringLiteral("</tr></table>");
   const QString leftOut = e.value(QStringLiteral("wykres_pominiete"));
   if (!leftOut.isEmpty()) chart += QStringLiteral("<p class=\"wykres_procenty\">%1</p>").arg(leftOut);
-  html +=
-      Block(QStringLiteral("sprzedaż na bieżący rok - <a href=\"sell_percents_refresh\">odśwież</a>"), chart);
+  bodies << chart;
 
   QString balance = QStringLiteral(
                         "<table width=\"60%\" cellpadding=\"4\"><tr><td width=\"180\"></td>"
@@ -373,6 +387,26 @@ QString StartPageHtml(const PageElements& e, const QHash<QString, int>& heights)
     balance += QStringLiteral("</tr>");
   }
   balance += QStringLiteral("<tr><td colspan=\"4\"></td></tr></table>");
-  html += Block(QStringLiteral("bilans"), balance);
-  return html + QStringLiteral("</td></tr></table></body></html>");
+  bodies << balance;
+  return bodies;
+}
+
+QString StartPageHtml(const QStringList& bodies) {
+  QString html =
+      PageHead() + QStringLiteral(
+                       "<table width=\"100%\" cellpadding=\"6\"><tr><td><img src=\"logo.png\"></td>"
+                       "<td align=\"right\"><a href=\"quick\"><img src=\"quick.gif\"></a></td></tr></table>");
+  for (int block = 0; block < kStartBlocks && block < bodies.size(); ++block)
+    html += QLatin1String(kBlockOpen) + Block(QString::fromUtf8(kBlockTitles[block]), bodies.at(block)) +
+            QLatin1String(kBlockClose);
+  return html + QLatin1String(kPageClose);
+}
+
+QString StartBlockHtml(int block, const QString& body) {
+  return PageHead() + QLatin1String(kBlockOpen) + Block(QString::fromUtf8(kBlockTitles[block]), body) +
+         QLatin1String(kBlockClose) + QLatin1String(kPageClose);
+}
+
+QString StartPageHtml(const PageElements& e, const QHash<QString, int>& heights) {
+  return StartPageHtml(StartPageBlocks(e, heights));
 }

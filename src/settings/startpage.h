@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 using PageElements = QHash<QString, QString>;  // element id -> inner HTML
 
@@ -41,6 +42,17 @@ QString LeftOutOfChart(int leftOut);
 // The label under a bar: "-" or "13%<br>..." with the amount.
 QString ShareLabel(const MonthShare& share);
 
-// The whole page from its elements and the bar heights ("cell01" ...);
-// "wykres_pominiete" is the line under the chart.
+// The page's blocks, in the order they stand: the firm, the plans, the
+// sales chart and the invoice counts.
+constexpr int kStartBlocks = 4;
+// The inner HTML of each block's framed cell, from the elements and the
+// bar heights ("cell01" ...); "wykres_pominiete" is the line under the chart.
+QStringList StartPageBlocks(const PageElements& elements, const QHash<QString, int>& heights);
+// The whole page from its blocks' bodies.
+QString StartPageHtml(const QStringList& bodies);
+// A page of the one block `block` with `body`, standing as it stands on the
+// whole page (the same styles, the same enclosing table), so that its framed
+// cell reads into the same formats as the whole page's.
+QString StartBlockHtml(int block, const QString& body);
+// The whole page from its elements and the bar heights.
 QString StartPageHtml(const PageElements& elements, const QHash<QString, int>& heights);

@@ -4,7 +4,11 @@
 #include <QAction>
 #include <QMenu>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <functional>
 
 #include "controls/kat.h"
 #include "controls/menulist2.h"
@@ -430,6 +434,117 @@ TEST_F(StartSectionTest, StartPageCountsFollowEveryWriteOfTheInvoices) {
   told.kinds = Change::Invoices;
   SendChangeNotice(told);
   same("a notice naming no table");
+}
+
+namespace {
+
+// What a document shows: its HTML (every format and frame), its text and
+// its links in order.
+struct Shown {
+  QString html, text;
+  QStringList anchors;
+};
+Shown ShownBy(const QTextDocument& document) {
+  Shown shown{document.toHtml(), document.toPlainText(), {}};
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isAnchor()) shown.anchors << it.fragment().charFormat().anchorHref();
+  return shown;
+}
+
+}  // namespace
+
+// A write replaces only the blocks it changed; the page then shows exactly
+// what the whole page rendered afresh shows, keeps its scroll, and its links
+// still open what they name.
+TEST_F(StartSectionTest, AWriteReplacesItsBlocksAsTheWholePageShowsThem) {
+  const QDateTime today(QDate::currentDate(), QTime(8, 0));
+  panelfixture::OnFile(path, "DELETE FROM terminarz");
+  for (int i = 0; i < 30; ++i)
+    panelfixture::OnFile(path,
+                         "INSERT INTO terminarz (data, temat, cykl, zrobiono, stan) VALUES (?, ?, 0, 0, -1)",
+                         {today.addSecs(60 * i), QStringLiteral("Plan %1").arg(i)});
+  ModalCapture modal;
+  modal.Answer(
+      QStringLiteral("TerminarzPorzadkuj"), [](QDialog& d) { d.reject(); }, true);
+  QList<qint64> opened;
+  modal.Answer(
+      QStringLiteral("Terminarz_NewPlan"),
+      [&](QDialog& d) {
+        opened << static_cast<Terminarz_NewPlan&>(d).MemId;
+        d.reject();
+      },
+      true);
+  Panel& p = Open(900, 400);
+  StartPage& s = Start(p);
+  db::Database& db = *CurrentDatabase;
+  QScrollBar* bar = s.MainInfo->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 100) << "the page needs to scroll";
+  const qint64 first = db.Scalar("SELECT id FROM terminarz WHERE temat = 'Plan 0'").toLongLong();
+  struct Case {
+    const char* write;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"an invoice saved",
+       [&] {
+         db.Execute("INSERT INTO faktury (data_wystawienia, rodzaj, proforma, szablon) VALUES (?, 0, 0, 0)",
+                    {QDateTime(QDate::currentDate(), QTime(0, 0))});
+       }},
+      {"a plan renamed",
+       [&] { db.Execute("UPDATE terminarz SET temat = 'Spotkanie <b>dziś</b>' WHERE id = ?", {first}); }},
+      {"a plan added for tomorrow",
+       [&] {
+         db.Execute("INSERT INTO terminarz (data, temat, cykl, zrobiono, stan) VALUES (?, 'Jutro', 0, 0, -1)",
+                    {today.addDays(1)});
+       }},
+      {"plans deleted", [&] { db.Execute("DELETE FROM terminarz WHERE temat LIKE 'Plan 2%'"); }},
+      {"the firm renamed", [&] { db.Execute("UPDATE opcje_dane_firmy SET nazwa_firmy = 'Nowa & Spółka'"); }},
+      {"the chart refreshed after a sale",
+       [&] {
+         db.Execute(
+             "INSERT INTO faktury (data_wystawienia, rodzaj, proforma, szablon, brutto, waluta_kurs) "
+             "VALUES (?, 0, 0, 0, 500, 1)",
+             {QDateTime(QDate::currentDate(), QTime(0, 0))});
+         s.MainInfo_Click(p, QStringLiteral("sell_percents_refresh"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.write);
+    bar->setValue(bar->maximum() / 2);
+    const int scroll = bar->value();
+    const QString before = s.MainInfo->toPlainText();
+    c.run();
+    QCoreApplication::processEvents();
+    EXPECT_NE(s.MainInfo->toPlainText(), before) << "the write shows";
+    QTextDocument fresh;
+    fresh.setHtml(StartPageHtml(s.MainInfoElements, s.MainInfoHeights));
+    const Shown want = ShownBy(fresh);
+    const Shown got = ShownBy(*s.MainInfo->document());
+    EXPECT_EQ(got.text, want.text);
+    EXPECT_EQ(got.anchors, want.anchors);
+    EXPECT_EQ(got.html, want.html);
+    EXPECT_EQ(bar->value(), scroll);
+  }
+  // A plan's link, clicked where it stands after the replacements, opens
+  // its plan.
+  const qint64 renamed = first;
+  bar->setValue(0);
+  QWidget* view = s.MainInfo->viewport();
+  QPoint link(-1, -1);
+  const QString href = QStringLiteral("term:%1").arg(renamed);
+  for (int y = 0; link.x() < 0 && bar->value() <= bar->maximum(); y += 4) {
+    if (y >= view->height()) {
+      if (bar->value() == bar->maximum()) break;
+      bar->setValue(bar->value() + view->height() / 2);
+      y = 0;
+    }
+    for (int x = 0; x < view->width() && link.x() < 0; x += 4)
+      if (s.MainInfo->anchorAt(QPoint(x, y)) == href) link = QPoint(x + 1, y + 1);
+  }
+  ASSERT_GE(link.x(), 0) << "no link of the renamed plan";
+  EXPECT_EQ(userinput::ClickAt(&p, view->mapTo(&p, link)), view);
+  EXPECT_EQ(opened, QList<qint64>{renamed});
 }
 
 TEST(StartPageRules, AddressLineAndChartLabels) {
