@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QThread>
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "../database/newcompany.h"
 #include "controls/bluecommand.h"
@@ -103,30 +105,54 @@ TEST(FakturyInstancje, DrugaInstancja) {
   testsupport::SayToParent(QByteArray("najdluzszy ") + QByteArray::number(longest));
 }
 
+// A new firm's file, made and closed.
+QString NewFirmFile() {
+  auto database = newcompany::Create(QStringLiteral("Firma Testowa"));
+  return database ? database->Path() : QString();
+}
+
+// Two instances on the file, seeded by the round, `tail` after the seed in
+// their arguments, told to start once both are ready and waited for; whether
+// each ended, and what each said.
+struct TwoRuns {
+  std::array<bool, 2> ended{};
+  std::array<QString, 2> said;
+};
+TwoRuns RunTwoInstances(const QString& path, int round, const QString& tail) {
+  TwoRuns runs;
+  testsupport::ChildProcess first(QStringLiteral("FakturyInstancje.DrugaInstancja"),
+                                  QStringLiteral("%1|%2").arg(path).arg(2 * round + 1) + tail);
+  testsupport::ChildProcess second(QStringLiteral("FakturyInstancje.DrugaInstancja"),
+                                   QStringLiteral("%1|%2").arg(path).arg(2 * round + 2) + tail);
+  if (!first.WaitFor("gotowy") || !second.WaitFor("gotowy")) return runs;
+  first.Send("start");
+  second.Send("start");
+  runs.ended = {first.Finish(300000), second.Finish(300000)};
+  runs.said = {first.Output(), second.Output()};
+  return runs;
+}
+
+// The number an instance said after `word` ("zmienione 3"); none when it
+// said no such line.
+std::optional<int> SaidNumber(const QString& said, const QString& word) {
+  const qsizetype at = said.indexOf(word + QLatin1Char(' '));
+  if (at < 0) return std::nullopt;
+  return said.mid(at + word.size() + 1).section(QLatin1Char('\n'), 0, 0).toInt();
+}
+
 TEST(FakturyInstancje, TwoInstancesIssuingInvoicesStoreNoNumberTwiceAndKeepTheCounter) {
   int changed = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(round);
-    QString path;
-    {
-      auto database = newcompany::Create(QStringLiteral("Firma Testowa"));
-      ASSERT_TRUE(database);
-      path = database->Path();
-    }
-    testsupport::ChildProcess first(QStringLiteral("FakturyInstancje.DrugaInstancja"),
-                                    QStringLiteral("%1|%2").arg(path).arg(2 * round + 1));
-    testsupport::ChildProcess second(QStringLiteral("FakturyInstancje.DrugaInstancja"),
-                                     QStringLiteral("%1|%2").arg(path).arg(2 * round + 2));
-    ASSERT_TRUE(first.WaitFor("gotowy"));
-    ASSERT_TRUE(second.WaitFor("gotowy"));
-    first.Send("start");
-    second.Send("start");
-    ASSERT_TRUE(first.Finish(300000));
-    ASSERT_TRUE(second.Finish(300000));
-    for (const testsupport::ChildProcess* child : {&first, &second}) {
-      const qsizetype at = child->Output().indexOf(QStringLiteral("zmienione "));
-      ASSERT_GE(at, 0);
-      changed += child->Output().mid(at + 10).section(QLatin1Char('\n'), 0, 0).toInt();
+    const QString path = NewFirmFile();
+    ASSERT_FALSE(path.isEmpty());
+    const TwoRuns runs = RunTwoInstances(path, round, QString());
+    ASSERT_TRUE(runs.ended[0]);
+    ASSERT_TRUE(runs.ended[1]);
+    for (const QString& said : runs.said) {
+      const std::optional<int> n = SaidNumber(said, QStringLiteral("zmienione"));
+      ASSERT_TRUE(n.has_value());
+      changed += *n;
     }
 
     auto database = db::Database::Open(path, DatabasePassword());
@@ -171,27 +197,14 @@ TEST(FakturyInstancje, TwoInstancesSavingBackToBackBothStoreEveryInvoice) {
   int longest = 0;
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
-    QString path;
-    {
-      auto database = newcompany::Create(QStringLiteral("Firma Testowa"));
-      ASSERT_TRUE(database);
-      path = database->Path();
-    }
-    testsupport::ChildProcess first(QStringLiteral("FakturyInstancje.DrugaInstancja"),
-                                    QStringLiteral("%1|%2|0").arg(path).arg(2 * round + 1));
-    testsupport::ChildProcess second(QStringLiteral("FakturyInstancje.DrugaInstancja"),
-                                     QStringLiteral("%1|%2|0").arg(path).arg(2 * round + 2));
-    ASSERT_TRUE(first.WaitFor("gotowy"));
-    ASSERT_TRUE(second.WaitFor("gotowy"));
-    first.Send("start");
-    second.Send("start");
-    EXPECT_TRUE(first.Finish(300000));
-    EXPECT_TRUE(second.Finish(300000));
-    for (const testsupport::ChildProcess* child : {&first, &second}) {
-      const qsizetype at = child->Output().indexOf(QStringLiteral("najdluzszy "));
-      if (at >= 0)
-        longest = std::max(longest, child->Output().mid(at + 11).section(QLatin1Char('\n'), 0, 0).toInt());
-    }
+    const QString path = NewFirmFile();
+    ASSERT_FALSE(path.isEmpty());
+    const TwoRuns runs = RunTwoInstances(path, round, QStringLiteral("|0"));
+    EXPECT_TRUE(runs.ended[0]);
+    EXPECT_TRUE(runs.ended[1]);
+    for (const QString& said : runs.said)
+      if (const std::optional<int> n = SaidNumber(said, QStringLiteral("najdluzszy")))
+        longest = std::max(longest, *n);
     auto database = db::Database::Open(path, DatabasePassword());
     EXPECT_EQ(database->Scalar("SELECT COUNT(*) FROM faktury").toInt(), 2 * kInvoicesPerInstance);
     EXPECT_EQ(database->Scalar("SELECT COUNT(*) FROM faktury_pola").toInt(), 4 * kInvoicesPerInstance);
@@ -327,8 +340,9 @@ TEST(FakturyInstancje, WizardsSaveReplacesANumberTakenMeanwhileAndSaysSo) {
   EXPECT_TRUE(OpenFakturyNewWizard(p, nullptr));
   EXPECT_EQ(shownNumber, third);
   ASSERT_EQ(boxes.Calls().size(), 1) << boxes.LastPrompt().toStdString();
-  EXPECT_EQ(boxes.LastPrompt(),
-            QStringLiteral("Numer %1 ma już inna faktura. Fakturę zapisano z numerem %2.").arg(third, fourth));
+  EXPECT_EQ(
+      boxes.LastPrompt(),
+      QStringLiteral("Numer %1 ma już inna faktura. Fakturę zapisano z numerem %2.").arg(third, fourth));
   EXPECT_EQ(db.Scalar("SELECT nazwisko FROM faktury WHERE numer = ?", {third}).toString(),
             QStringLiteral("Trzeci nabywca"));
   EXPECT_EQ(db.Scalar("SELECT nazwisko FROM faktury WHERE numer = ?", {fourth}).toString(), kBuyer);
