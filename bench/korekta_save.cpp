@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "database/companydb.h"
+#include "invoices/faktury_edit_save.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/korekty_data.h"
 #include "platform/db.h"
@@ -68,7 +69,18 @@ void BM_ZapiszKorekte1000Lines(benchmark::State& state) {
         {{QStringLiteral("Towar %1").arg(i % kGoods), "IDX", "szt.", "", "1", "10,00", "23", "12,30"},
          ids.value(i),
          QStringLiteral("12,3")});
-  for (auto _ : state) korekty::ZapiszKorekte(*firm.database, k);
+  // Each round stores a correction: the one stored before is taken away
+  // first (out of the timing), since an invoice keeps one correction and a
+  // second save would only be refused.
+  for (auto _ : state) {
+    state.PauseTiming();
+    fakturyedit::UsunKorekte(*firm.database, firm.invoice);
+    state.ResumeTiming();
+    if (korekty::ZapiszKorekte(*firm.database, k).maJuzKorekte) {
+      state.SkipWithError("not stored");
+      break;
+    }
+  }
 }
 BENCHMARK(BM_ZapiszKorekte1000Lines)->Unit(benchmark::kMillisecond);
 
