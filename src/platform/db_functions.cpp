@@ -39,6 +39,22 @@ QVariant ToVariant(sqlite3_value* v, bool datesAsDateTime) {
 }
 
 void ResultText(sqlite3_context* ctx, const QString& text) {
+  // A list column's texts are mostly short and plain (amounts, dates): they
+  // go to the engine from the stack, without a byte array made for each.
+  constexpr qsizetype kShort = 64;
+  if (text.size() <= kShort) {
+    char ascii[kShort];
+    const QChar* units = text.constData();
+    qsizetype n = 0;
+    while (n < text.size() && units[n].unicode() < 0x80) {
+      ascii[n] = char(units[n].unicode());
+      ++n;
+    }
+    if (n == text.size()) {
+      sqlite3_result_text(ctx, ascii, int(n), SQLITE_TRANSIENT);
+      return;
+    }
+  }
   QByteArray utf8 = text.toUtf8();
   sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
@@ -120,14 +136,27 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       return;
     }
     const bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
-    QVariant value = number ? QVariant(sqlite3_value_double(argv[0])) : ToVariant(argv[0], true);
-    const QString text = argc == 1 || sqlite3_value_type(argv[1]) == SQLITE_NULL
-                             ? vb::CStr(value)
-                             : vb::Format(value, ToVariant(argv[1], false).toString());
+    const double amount = number ? sqlite3_value_double(argv[0]) : 0;
+    QString text;
+    if (argc == 1 || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+      text = vb::CStr(number ? QVariant(amount) : ToVariant(argv[0], true));
+    } else {
+      // A pattern written in the statement is the same on every row: the
+      // engine keeps its text with the statement, so a list of many rows
+      // reads it once (a pattern from a column is read on each row).
+      const auto* kept = static_cast<const QString*>(sqlite3_get_auxdata(ctx, 1));
+      QString read;
+      if (!kept) {
+        read = ToVariant(argv[1], false).toString();
+        sqlite3_set_auxdata(ctx, 1, new QString(read), [](void* p) { delete static_cast<QString*>(p); });
+        kept = &read;
+      }
+      text = number ? vb::Format(amount, *kept) : vb::Format(ToVariant(argv[0], true), *kept);
+    }
     // A list column over a number an older version stored out of every
     // bound (1e308, an infinite price) shows the mark, not its digits (a
     // date pattern gives no date for it, and stays empty).
-    if (number && !text.isEmpty() && !stored::InAmountBound(value.toDouble())) {
+    if (number && !text.isEmpty() && !stored::InAmountBound(amount)) {
       ResultText(ctx, stored::OutOfBoundMark());
       return;
     }

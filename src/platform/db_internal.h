@@ -280,12 +280,16 @@ struct Database::Impl {
   // see capped; every row is kept, however many a commit writes. A rollback
   // forgets them; a rolled-back savepoint keeps them (a row marked for
   // nothing only makes a later check stricter).
-  QHash<QString, QVector<qint64>> marked;
-  // The table NoteMark was last told of (a write of many rows names one
-  // table row after row): its rows in marked; forgotten whenever marked
-  // gains or loses an entry.
-  QByteArray lastMarkedName;
-  QVector<qint64>* lastMarked = nullptr;
+  // One entry a table, in the order first written: a commit writes few
+  // tables, often by turns (a line, its good's stock, the document's line),
+  // so a table is found again by its name's bytes as the engine reports
+  // it, with nothing made for the asking.
+  struct MarkedTable {
+    QByteArray name;
+    QVector<qint64> rows;
+  };
+  std::vector<MarkedTable> marked;
+  size_t lastMarked = 0;  // the entry NoteMark was last told of
   bool marking = false;  // the marks themselves are being written
   int marksTable = -1;   // -1 unknown, 0 missing, 1 present
   void NoteMark(const char* table, qint64 rowid);

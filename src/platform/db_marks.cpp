@@ -117,35 +117,48 @@ const QString& PutMarksSql(int n) {
 
 void Database::Impl::NoteMark(const char* table, qint64 rowid) {
   if (std::strncmp(table, "_kolvane_", 9) == 0) return;  // the layer's own definitions
-  if (!lastMarked || lastMarkedName != table) {
-    lastMarked = &marked[QString::fromUtf8(table)];
-    lastMarkedName = table;
+  if (lastMarked >= marked.size() || marked[lastMarked].name != table) {
+    lastMarked = 0;
+    while (lastMarked < marked.size() && marked[lastMarked].name != table) ++lastMarked;
+    if (lastMarked == marked.size()) marked.push_back({QByteArray(table), {}});
   }
-  QVector<qint64>& rows = *lastMarked;
+  QVector<qint64>& rows = marked[lastMarked].rows;
   if (!rows.isEmpty() && rows.constLast() == rowid) return;
   rows.append(rowid);
 }
 
 void Database::Impl::ForgetMarks() {
   marked.clear();
-  lastMarked = nullptr;
+  lastMarked = 0;
 }
 
 qint64 Database::Impl::NextMark() {
-  // Changed in place: the row keeps its storage place, and the commit
-  // writes one page less.
-  qint64 mark = 0;
-  StepOnce(*this,
-           Acquire(QStringLiteral(
-               "UPDATE _kolvane_rows SET mark = mark + 1 WHERE tbl = '' AND id = 0 RETURNING mark")),
-           [&](sqlite3_stmt* st) { mark = sqlite3_column_int64(st, 0); });
-  if (mark > 0) return mark;
-  Run(QStringLiteral("INSERT INTO _kolvane_rows (tbl, id, mark) VALUES ('', 0, 1)"));
-  return 1;
+  // Read, then changed in place by its rowid: the row keeps its storage
+  // place, and the commit writes one page less. The transaction holds the
+  // file's write lock, so no other connection moves the mark in between;
+  // the two plain statements cost a fraction of one with RETURNING, which
+  // gathers its rows in a table of its own.
+  bool found = false;
+  qint64 row = 0, mark = 0;
+  StepOnce(*this, Acquire(QStringLiteral("SELECT rowid, mark FROM _kolvane_rows WHERE tbl = '' AND id = 0")),
+           [&](sqlite3_stmt* st) {
+             found = true;
+             row = sqlite3_column_int64(st, 0);
+             mark = sqlite3_column_int64(st, 1);
+           });
+  if (!found) {
+    Run(QStringLiteral("INSERT INTO _kolvane_rows (tbl, id, mark) VALUES ('', 0, 1)"));
+    return 1;
+  }
+  Stmt* s = Acquire(QStringLiteral("UPDATE _kolvane_rows SET mark = ?1 WHERE rowid = ?2"));
+  sqlite3_bind_int64(s->st, 1, mark + 1);
+  sqlite3_bind_int64(s->st, 2, row);
+  StepOnce(*this, s, [](sqlite3_stmt*) {});
+  return mark + 1;
 }
 
 void Database::Impl::WriteMarks() {
-  if (marking || marked.isEmpty() || !handle || readOnly) return;
+  if (marking || marked.empty() || !handle || readOnly) return;
   // A write the layer did not run in a transaction of its own (made past
   // its writing entry points) has its rows marked in one right after it.
   const bool own = sqlite3_get_autocommit(handle) != 0;
@@ -167,22 +180,23 @@ void Database::Impl::WriteMarks() {
     // tables, pays for few statements.
     QVector<QByteArray> names;                // the storage names the rows use
     QVector<std::pair<int, qint64>> entries;  // a name's index and the id
-    for (auto it = marked.begin(); it != marked.end(); ++it) {
-      QVector<qint64>& rows = it.value();
+    for (MarkedTable& table : marked) {
+      QVector<qint64>& rows = table.rows;
       std::sort(rows.begin(), rows.end());
       rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-      names.append(it.key().toUtf8());
+      names.append(table.name);
       const int own = int(names.size()) - 1;
       if (rows.size() < kRangesFrom) {
         for (qint64 row : std::as_const(rows)) entries.append({own, row});
         continue;
       }
+      const QString key = QString::fromUtf8(table.name);
       bool ranged = false;
       for (qsizetype i = 0; i < rows.size();) {
         qsizetype j = i;
         while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
         if (j - i + 1 >= kShortestRange) {
-          names.append(RangePrefix(it.key()) + QByteArray::number(rows[i]));
+          names.append(RangePrefix(key) + QByteArray::number(rows[i]));
           entries.append({int(names.size()) - 1, rows[j]});
           ranged = true;
         } else {
@@ -191,10 +205,9 @@ void Database::Impl::WriteMarks() {
         i = j + 1;
       }
       if (!ranged) continue;
-      if (const qint64 earlier = EarlierWholeMark(*this, it.key()))
+      if (const qint64 earlier = EarlierWholeMark(*this, key))
         Run(QStringLiteral("INSERT OR REPLACE INTO _kolvane_rows (tbl, id, mark) VALUES (?1, ?2, ?3)"),
-            {QString::fromUtf8(RangePrefix(it.key()) +
-                               QByteArray::number(std::numeric_limits<qint64>::min())),
+            {QString::fromUtf8(RangePrefix(key) + QByteArray::number(std::numeric_limits<qint64>::min())),
              std::numeric_limits<qint64>::max(), earlier});
       entries.append({own, kWholeTable});
     }

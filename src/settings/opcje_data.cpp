@@ -188,10 +188,20 @@ QString NotSavedText(const QString& path, const QString& cause) {
 
 // The new conditions text written beside the user's file; it takes the
 // file's place only after the save's commit.
-void StageWarunki(const QString& path, const QString& text, platform::StagedFile& staged) {
+void StageWarunki(const QString& path, const QByteArray& bytes, platform::StagedFile& staged) {
   QString cause;
-  if (path.isEmpty() || !staged.Write(path, platform::EncodeCp1250(text), &cause))
+  if (path.isEmpty() || !staged.Write(path, bytes, &cause))
     throw FileError(NotSavedText(path.isEmpty() ? ZleceniaWarunkiUserPath() : path, cause));
+}
+
+// Whether the user's copy is a file of its own (not a link to another)
+// holding `bytes` already: the save then leaves it as it is, and has no
+// staged file to note, put in place and forget in a second commit.
+bool HoldsAlready(const QString& path, const QByteArray& bytes) {
+  const QFileInfo info(path);
+  if (path.isEmpty() || info.isSymLink() || !info.isFile() || info.size() != bytes.size()) return false;
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
 }
 
 // A value the dialog read is written only when the user changed it, and then
@@ -702,6 +712,8 @@ QString RecalcQuestion() {
 
 void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& request) {
   const QString warunkiPath = platform::UserFile(kWarunki);
+  const QByteArray warunkiBytes = platform::EncodeCp1250(data.warunki);
+  const bool warunkiKept = HoldsAlready(warunkiPath, warunkiBytes);
   platform::StagedFile warunki;
   {
     db::Transaction transaction(db);
@@ -709,10 +721,12 @@ void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& reque
     Step(QStringLiteral("recalc"));
     if (data.firmaRow) WriteCompanyRow(db, data, request);
     Step(TabelaDanychFirmy());
-    StageWarunki(warunkiPath, data.warunki, warunki);
-    // The commit names its staged file: a kill before the rename below
-    // leaves it for the next login to put in place.
-    NoteStagedFile(db, kWarunki, warunki.StagedName());
+    if (!warunkiKept) {
+      StageWarunki(warunkiPath, warunkiBytes, warunki);
+      // The commit names its staged file: a kill before the rename below
+      // leaves it for the next login to put in place.
+      NoteStagedFile(db, kWarunki, warunki.StagedName());
+    }
     Step(QStringLiteral("warunki"));
     WriteOptions(db, data, request);
     WriteFakturyOpcje(db, data);
@@ -760,8 +774,10 @@ void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& reque
   }
   Step(QStringLiteral("commit"));
   // Only the rename is left between the commit and the file.
-  if (QString cause; !warunki.Replace(&cause)) throw FileError(NotSavedText(warunkiPath, cause));
+  if (QString cause; !warunkiKept && !warunki.Replace(&cause))
+    throw FileError(NotSavedText(warunkiPath, cause));
   Step(QStringLiteral("rename"));
+  if (warunkiKept) return;
   try {
     db::Transaction forget(db);
     ForgetStagedFile(db, kWarunki);

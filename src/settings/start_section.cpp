@@ -14,6 +14,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -170,18 +171,18 @@ void StartPage::MainInfo_Navigate(Panel& panel) {
 
 namespace {
 
-// The framed cell of each block: after the page's head each top-level
-// table holds one block, itself a table of one cell.
-QList<QTextTableCell> BlockCells(QTextDocument& document) {
-  QList<QTextTableCell> cells;
+// The table of each block: after the page's head each top-level table
+// holds one block, itself a table of one cell (the framed cell).
+QList<QTextTable*> BlockTables(QTextDocument& document) {
+  QList<QTextTable*> tables;
   const QList<QTextFrame*> top = document.rootFrame()->childFrames();
   for (qsizetype at = top.size() > 1 ? 1 : 0; at < top.size(); ++at) {
     const QList<QTextFrame*> inner = top.at(at)->childFrames();
     auto* table = inner.size() == 1 ? qobject_cast<QTextTable*>(inner.first()) : nullptr;
     if (!table) return {};
-    cells << table->cellAt(0, 0);
+    tables << table;
   }
-  return cells;
+  return tables;
 }
 
 QTextCursor CellContents(QTextDocument& document, const QTextTableCell& cell) {
@@ -191,40 +192,105 @@ QTextCursor CellContents(QTextDocument& document, const QTextTableCell& cell) {
   return cursor;
 }
 
+// The two days' tables of plans inside the plans block's table, a null for
+// a day that shows "brak"; false when the block is not of that shape.
+bool DayTables(QTextTable* block, std::array<QTextTable*, 2>& days) {
+  days = {nullptr, nullptr};
+  const QList<QTextFrame*> inner = block->childFrames();
+  auto* plans = inner.size() == 1 ? qobject_cast<QTextTable*>(inner.first()) : nullptr;
+  if (!plans || plans->rows() != 2 || plans->columns() != 2) return false;
+  for (QTextFrame* frame : plans->childFrames()) {
+    auto* day = qobject_cast<QTextTable*>(frame);
+    const QTextTableCell cell = plans->cellAt(frame->firstPosition());
+    if (!day || day->columns() != 1 || cell.row() != 1 || days.at(size_t(cell.column()))) return false;
+    days.at(size_t(cell.column())) = day;
+  }
+  return true;
+}
+
 }  // namespace
 
 void StartPage::MainInfo_Render() {
   QStringList blocks = StartPageBlocks(MainInfoElements, MainInfoHeights);
   QTextDocument& document = *MainInfo->document();
-  QList<QTextTableCell> cells = BlockCells(document);
+  QList<QTextTable*> tables = BlockTables(document);
   const int scroll = MainInfo->verticalScrollBar()->value();
-  if (renderedBlocks_.size() != kStartBlocks || cells.size() != kStartBlocks || document.isEmpty()) {
+  if (renderedBlocks_.size() != kStartBlocks || tables.size() != kStartBlocks || document.isEmpty()) {
     MainInfo->setHtml(StartPageHtml(blocks));
     // Nothing on the page is undone; the blocks replaced later keep no history.
     document.setUndoRedoEnabled(false);
     renderedBlocks_ = std::move(blocks);
+    renderedRows_ = planRows_;
     MainInfo->verticalScrollBar()->setValue(scroll);
     return;
   }
   // Laying the whole page out again costs far more than reading one block:
   // only a block that changed has its framed cell replaced, by the same
-  // cell read from a page of that block alone.
+  // cell read from a page of that block alone; of the plans only the rows
+  // that changed, where the days keep their number of plans.
   for (int block = 0; block < kStartBlocks; ++block) {
     if (blocks.at(block) == renderedBlocks_.at(block)) continue;
+    if (block == kPlansBlock && ReplacePlanRows(document, tables.at(block), blocks.at(block))) {
+      renderedBlocks_[block] = blocks.at(block);
+      continue;
+    }
     QTextDocument part;
     part.setHtml(StartBlockHtml(block, blocks.at(block)));
-    const QList<QTextTableCell> source = BlockCells(part);
+    const QList<QTextTable*> source = BlockTables(part);
     if (source.size() != 1) {  // not the page's shape: drawn whole
       renderedBlocks_.clear();
       MainInfo_Render();
       return;
     }
-    const QTextDocumentFragment fragment = CellContents(part, source.first()).selection();
-    CellContents(document, cells.at(block)).insertFragment(fragment);
-    cells = BlockCells(document);
+    const QTextDocumentFragment fragment = CellContents(part, source.first()->cellAt(0, 0)).selection();
+    CellContents(document, tables.at(block)->cellAt(0, 0)).insertFragment(fragment);
+    tables = BlockTables(document);
     renderedBlocks_[block] = blocks.at(block);
+    if (block == kPlansBlock) renderedRows_ = planRows_;
   }
   MainInfo->verticalScrollBar()->setValue(scroll);
+}
+
+bool StartPage::ReplacePlanRows(QTextDocument& document, QTextTable* shown, const QString& body) {
+  // The rows stand for the bodies only when the bodies are made of them.
+  auto bodyOf = [](const std::array<QStringList, 2>& rows) {
+    return PlansBlock(PlansHtml(rows[0]), PlansHtml(rows[1]));
+  };
+  if (bodyOf(planRows_) != body || bodyOf(renderedRows_) != renderedBlocks_.at(kPlansBlock)) return false;
+  std::array<QTextTable*, 2> days;
+  if (!DayTables(shown, days)) return false;
+  // The rows that differ, day by day, and a block of those rows alone.
+  std::array<QList<int>, 2> changed;
+  std::array<QStringList, 2> partRows;
+  for (size_t day = 0; day < 2; ++day) {
+    const QStringList& now = planRows_.at(day);
+    const QStringList& was = renderedRows_.at(day);
+    if (now.size() != was.size() || (days.at(day) ? days.at(day)->rows() : 0) != now.size()) return false;
+    for (int row = 0; row < now.size(); ++row)
+      if (now.at(row) != was.at(row)) {
+        changed.at(day) << row;
+        partRows.at(day) << now.at(row);
+      }
+  }
+  QTextDocument part;
+  part.setHtml(StartBlockHtml(kPlansBlock, bodyOf(partRows)));
+  const QList<QTextTable*> source = BlockTables(part);
+  std::array<QTextTable*, 2> partDays;
+  if (source.size() != 1 || !DayTables(source.first(), partDays)) return false;
+  for (size_t day = 0; day < 2; ++day)
+    if ((partDays.at(day) ? partDays.at(day)->rows() : 0) != changed.at(day).size()) return false;
+  // One edit, laid out once: each changed row's cell gets the same cell of
+  // the small block.
+  QTextCursor edit(&document);
+  edit.beginEditBlock();
+  for (size_t day = 0; day < 2; ++day)
+    for (int at = 0; at < changed.at(day).size(); ++at) {
+      const QTextDocumentFragment fragment = CellContents(part, partDays.at(day)->cellAt(at, 0)).selection();
+      CellContents(document, days.at(day)->cellAt(changed.at(day).at(at), 0)).insertFragment(fragment);
+    }
+  edit.endEditBlock();
+  renderedRows_ = planRows_;
+  return true;
 }
 
 void StartPage::FillBlocks(bool dane, bool terminy, bool faktury) {
@@ -234,9 +300,10 @@ void StartPage::FillBlocks(bool dane, bool terminy, bool faktury) {
   }
   if (terminy) {
     const QDate today = QDate::currentDate();
-    MainInfoElements[QStringLiteral("plany_dzis")] = PlansHtml(terminarz::DayIds(*CurrentDatabase, today));
-    MainInfoElements[QStringLiteral("plany_jutro")] =
-        PlansHtml(terminarz::DayIds(*CurrentDatabase, today.addDays(1)));
+    planRows_[0] = PlanRows(terminarz::DayIds(*CurrentDatabase, today));
+    planRows_[1] = PlanRows(terminarz::DayIds(*CurrentDatabase, today.addDays(1)));
+    MainInfoElements[QStringLiteral("plany_dzis")] = PlansHtml(planRows_[0]);
+    MainInfoElements[QStringLiteral("plany_jutro")] = PlansHtml(planRows_[1]);
   }
   if (faktury) {
     const PageElements counts = InvoiceCountElements(QDate::currentDate());

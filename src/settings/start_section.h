@@ -7,11 +7,14 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 
 #include "mainwindow/sectionpage.h"
 
 class QMenu;
 class QTextBrowser;
+class QTextDocument;
+class QTextTable;
 
 class StartPage final : public SectionPage {
  public:
@@ -55,8 +58,14 @@ class StartPage final : public SectionPage {
   void MainInfo_Render();
   // Refills the blocks named, without drawing.
   void FillBlocks(bool dane, bool terminy, bool faktury);
+  // Replaces in the shown plans block `shown` only the rows of plans that
+  // differ from those shown, for the block's new `body`; false (nothing
+  // changed) when the days' numbers of plans or the block's shape differ.
+  bool ReplacePlanRows(QTextDocument& document, QTextTable* shown, const QString& body);
   bool navigated_ = false;
-  QStringList renderedBlocks_;  // the bodies of the blocks shown
+  QStringList renderedBlocks_;               // the bodies of the blocks shown
+  std::array<QStringList, 2> planRows_;      // today's and tomorrow's plans read last, as rows
+  std::array<QStringList, 2> renderedRows_;  // the rows shown
 };
 
 // Installs the start page into every main window made from now on.

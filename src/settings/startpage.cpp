@@ -80,21 +80,51 @@ PageElements CompanyElements() {
   return elements;
 }
 
-QString PlansHtml(const QList<qint64>& ids) {
-  if (ids.isEmpty()) return QStringLiteral("<img width=\"10\" height=\"1\">brak");
-  QString html = QStringLiteral("<table cellpadding=\"5\" cellspacing=\"0\" border=\"0\" width=\"100%\">");
-  for (qint64 id : ids) {
+QStringList PlanRows(const QList<qint64>& ids) {
+  struct Row {
+    QVariant data, temat;
+    bool grey = false;
+  };
+  // The day's plans in one read (by their ids, given as numbers, a few
+  // hundred at a time), then set out in the order of `ids`.
+  QHash<qint64, Row> read;
+  for (qsizetype at = 0; at < ids.size(); at += 500) {
+    QStringList numbers;
+    for (qsizetype i = at; i < qMin(ids.size(), at + 500); ++i) numbers << QString::number(ids.at(i));
     db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
-        QStringLiteral("SELECT data, temat, cykl, zrobiono FROM terminarz WHERE id = ?"), {id});
-    if (rs->Eof()) continue;
-    const bool grey = rs->Field(3).toBool() && !rs->Field(2).toBool();
-    html += QStringLiteral("<tr><td><img width=\"10\" height=\"1\">") +
-            vb::FormatDate(vb::CDate(rs->Field(0)), QStringLiteral("hh:mm")) +
-            QStringLiteral(" <a href=\"term:%1\"").arg(id) +
-            (grey ? QStringLiteral(" style=\"Color:#a0a0a0;\"") : QString()) + QLatin1Char('>') +
-            Text(rs->Field(1)) + QStringLiteral("</a></td></tr>");
+        QStringLiteral("SELECT id, data, temat, cykl, zrobiono FROM terminarz WHERE id IN (") +
+        numbers.join(QLatin1Char(',')) + QLatin1Char(')'));
+    for (; !rs->Eof(); rs->MoveNext())
+      read.insert(rs->Field(0).toLongLong(),
+                  {rs->Field(1), rs->Field(2), rs->Field(4).toBool() && !rs->Field(3).toBool()});
   }
-  return html + QStringLiteral("</table>");
+  QStringList rows;
+  for (qint64 id : ids) {
+    const auto it = read.constFind(id);
+    if (it == read.constEnd()) continue;
+    rows << QStringLiteral("<tr><td><img width=\"10\" height=\"1\">") +
+                vb::FormatDate(vb::CDate(it->data), QStringLiteral("hh:mm")) +
+                QStringLiteral(" <a href=\"term:%1\"").arg(id) +
+                (it->grey ? QStringLiteral(" style=\"Color:#a0a0a0;\"") : QString()) + QLatin1Char('>') +
+                Text(it->temat) + QStringLiteral("</a></td></tr>");
+  }
+  return rows;
+}
+
+QString PlansHtml(const QStringList& rows) {
+  if (rows.isEmpty()) return QStringLiteral("<img width=\"10\" height=\"1\">brak");
+  return QStringLiteral("<table cellpadding=\"5\" cellspacing=\"0\" border=\"0\" width=\"100%\">") +
+         rows.join(QString()) + QStringLiteral("</table>");
+}
+
+QString PlansHtml(const QList<qint64>& ids) { return PlansHtml(PlanRows(ids)); }
+
+QString PlansBlock(const QString& today, const QString& tomorrow) {
+  return QStringLiteral(
+             "<table width=\"100%\"><tr><td width=\"50%\"><b>na dziś:</b></td>"
+             "<td width=\"50%\"><b>na jutro:</b></td></tr>"
+             "<tr><td valign=\"top\">%1</td><td valign=\"top\">%2</td></tr></table>")
+      .arg(today, tomorrow);
 }
 
 namespace {
@@ -344,11 +374,7 @@ QStringList StartPageBlocks(const PageElements& e, const QHash<QString, int>& he
   firm += QStringLiteral("</table>");
   bodies << firm;
 
-  bodies << QStringLiteral(
-                "<table width=\"100%\"><tr><td width=\"50%\"><b>na dziś:</b></td>"
-                "<td width=\"50%\"><b>na jutro:</b></td></tr>"
-                "<tr><td valign=\"top\">%1</td><td valign=\"top\">%2</td></tr></table>")
-                .arg(el("plany_dzis"), el("plany_jutro"));
+  bodies << PlansBlock(el("plany_dzis"), el("plany_jutro"));
 
   QString chart = QStringLiteral("<table width=\"100%\" cellpadding=\"4\"><tr>");
   for (int m = 1; m <= 12; ++m) {

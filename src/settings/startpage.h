@@ -22,6 +22,13 @@ PageElements CompanyElements();
 // One day's plans for "plany_dzis" / "plany_jutro": the entries with those
 // ids in the given order, or "brak".
 QString PlansHtml(const QList<qint64>& ids);
+// The same as the rows of the day's table, one "<tr>" each (a plan deleted
+// meanwhile has none), and the day's entries made from them.
+QStringList PlanRows(const QList<qint64>& ids);
+QString PlansHtml(const QStringList& rows);
+// The plans block's body: the two days side by side, each day's entries
+// as PlansHtml gives them.
+QString PlansBlock(const QString& today, const QString& tomorrow);
 
 // "faktury": the month captions and the nine invoice counts.
 PageElements InvoiceCountElements(const QDate& today);
@@ -45,6 +52,7 @@ QString ShareLabel(const MonthShare& share);
 // The page's blocks, in the order they stand: the firm, the plans, the
 // sales chart and the invoice counts.
 constexpr int kStartBlocks = 4;
+constexpr int kPlansBlock = 1;  // the plans of today and tomorrow
 // The inner HTML of each block's framed cell, from the elements and the
 // bar heights ("cell01" ...); "wykres_pominiete" is the line under the chart.
 QStringList StartPageBlocks(const PageElements& elements, const QHash<QString, int>& heights);

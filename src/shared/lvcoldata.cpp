@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -250,11 +251,24 @@ int lvColData::RewriteRows(ListView* list, const QStringList& keys, const QStrin
   // Stored formulas come from the firm's file: the read-only guard applies.
   db::RecordsetPtr rs = CurrentDatabase->OpenStoredQuery(sql, params);
   int written = 0;
+  // The records come by rising ids, and a list loaded by id holds their
+  // rows in that order: the row after the last one written is looked at
+  // first, and the key index only when it is another.
+  int next = 1;
   for (; !rs->Eof(); rs->MoveNext()) {
     qint64 id = 0;
-    ListItem* row = rs->FieldInt64(0, &id) ? list->FindKey(QStringLiteral("ID=") + QString::number(id))
-                                           : list->FindKey(QStringLiteral("ID=") + NzStr(rs->Field(0)));
+    ListItem* row = nullptr;
+    if (rs->FieldInt64(0, &id)) {
+      char key[24] = "ID=";
+      const char* end = std::to_chars(key + 3, key + sizeof key, id).ptr;
+      const QLatin1String text(key, end - key);
+      ListItem* candidate = list->Item(next);
+      row = candidate && candidate->Key == text ? candidate : list->FindKey(QString(text));
+    } else {
+      row = list->FindKey(QStringLiteral("ID=") + NzStr(rs->Field(0)));
+    }
     if (!row) continue;
+    next = row->Index() + 1;
     if (shown.back() > 0) row->SubItems(int(shown.back()));
     for (size_t k = 0; k < shown.size(); ++k) SetCell(*rs, int(k) + 1, row, shown[k]);
     ++written;

@@ -161,14 +161,18 @@ TEST_F(DbTest, StatementsArePreparedOncePerText) {
       ++n;
     return n;
   };
+  // One round first: the first write also makes the file's change mark,
+  // the second moves it, each by statements of its own.
   db_->Execute("INSERT INTO towar (nazwa, jm) VALUES (?, ?)", {"x0", "szt"});
-  int before = prepared();
-  for (int i = 1; i < 50; ++i) {
+  db_->Execute("INSERT INTO towar (nazwa, jm) VALUES (?, ?)", {"x1", "szt"});
+  db_->OpenRecordset("SELECT nazwa FROM towar WHERE id = ?", {1});
+  const int before = prepared();
+  for (int i = 2; i < 50; ++i) {
     db_->Execute("INSERT INTO towar (nazwa, jm) VALUES (?, ?)", {QString("x%1").arg(i), "szt"});
     auto rs = db_->OpenRecordset("SELECT nazwa FROM towar WHERE id = ?", {i});
     EXPECT_EQ(rs->Field(0).toString(), QString("x%1").arg(i - 1));
   }
-  EXPECT_LE(prepared(), before + 1);
+  EXPECT_EQ(prepared(), before);
 }
 
 // Rows written one after another through one recordset (and through a

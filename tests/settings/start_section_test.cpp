@@ -493,6 +493,8 @@ TEST_F(StartSectionTest, AWriteReplacesItsBlocksAsTheWholePageShowsThem) {
        }},
       {"a plan renamed",
        [&] { db.Execute("UPDATE terminarz SET temat = 'Spotkanie <b>dziś</b>' WHERE id = ?", {first}); }},
+      {"two plans of the day done, greyed where they stand",
+       [&] { db.Execute("UPDATE terminarz SET zrobiono = -1 WHERE temat IN ('Plan 3', 'Plan 17')"); }},
       {"a plan added for tomorrow",
        [&] {
          db.Execute("INSERT INTO terminarz (data, temat, cykl, zrobiono, stan) VALUES (?, 'Jutro', 0, 0, -1)",
@@ -513,10 +515,10 @@ TEST_F(StartSectionTest, AWriteReplacesItsBlocksAsTheWholePageShowsThem) {
     SCOPED_TRACE(c.write);
     bar->setValue(bar->maximum() / 2);
     const int scroll = bar->value();
-    const QString before = s.MainInfo->toPlainText();
+    const QString before = s.MainInfo->toHtml();
     c.run();
     QCoreApplication::processEvents();
-    EXPECT_NE(s.MainInfo->toPlainText(), before) << "the write shows";
+    EXPECT_NE(s.MainInfo->toHtml(), before) << "the write shows";
     QTextDocument fresh;
     fresh.setHtml(StartPageHtml(s.MainInfoElements, s.MainInfoHeights));
     const Shown want = ShownBy(fresh);
