@@ -200,9 +200,12 @@ bool DayTables(QTextTable* block, std::array<QTextTable*, 2>& days) {
   auto* plans = inner.size() == 1 ? qobject_cast<QTextTable*>(inner.first()) : nullptr;
   if (!plans || plans->rows() != 2 || plans->columns() != 2) return false;
   for (QTextFrame* frame : plans->childFrames()) {
+    // A day of no plans may still hold a frame of another kind: it is no
+    // day's table.
     auto* day = qobject_cast<QTextTable*>(frame);
+    if (!day) continue;
     const QTextTableCell cell = plans->cellAt(frame->firstPosition());
-    if (!day || day->columns() != 1 || cell.row() != 1 || days.at(size_t(cell.column()))) return false;
+    if (day->columns() != 1 || cell.row() != 1 || days.at(size_t(cell.column()))) return false;
     days.at(size_t(cell.column())) = day;
   }
   return true;
