@@ -166,15 +166,15 @@ double UpdateKasaSaldo(db::Database& db, qint64 idRaport) {
   return saldo;
 }
 
-void SprawdzSalda(db::Database& db, qint64 idRaport) {
+void SprawdzSalda(db::Database& db, qint64 idRaport, qint64 odWpisu) {
   // NOT (x BETWEEN ...) holds for an infinity too; a NaN reads back as Null.
   const QVariant zly = db.Scalar(
       QStringLiteral("SELECT 1 FROM kasa_raport WHERE id = ?1 AND (stan_start IS NULL OR stan_end IS NULL OR "
                      "NOT (stan_start BETWEEN ?2 AND ?3) OR NOT (stan_end BETWEEN ?2 AND ?3)) "
-                     "UNION ALL SELECT 1 FROM kasa_item WHERE id_raport = ?1 AND "
+                     "UNION ALL SELECT 1 FROM kasa_item WHERE id_raport = ?1 AND id >= ?4 AND "
                      "(NOT (IFNULL(saldo, 0) BETWEEN ?2 AND ?3) OR NOT (IFNULL(razem, 0) BETWEEN ?2 AND ?3)) "
                      "LIMIT 1"),
-      {idRaport, -outside::kMaxAmount, outside::kMaxAmount});
+      {idRaport, -outside::kMaxAmount, outside::kMaxAmount, odWpisu});
   if (!zly.isNull())
     throw db::Error(db::errDataConversion, typed::TotalMessage(QStringLiteral("Saldo raportu kasowego")));
 }

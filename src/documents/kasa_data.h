@@ -107,8 +107,10 @@ QString ListLabelRaport(const RaportRecord& raport);
 double UpdateKasaSaldo(db::Database& db, qint64 idRaport);
 // Refuses (db::Error errDataConversion, before the caller commits) a report
 // whose opening or closing balance, or an entry's amount or balance, is no
-// finite amount within the amounts' bound.
-void SprawdzSalda(db::Database& db, qint64 idRaport);
+// finite amount within the amounts' bound. Of the entries only those from
+// the id `odWpisu` on are read: a document's save moves the balance of no
+// entry before its own, and on a long report a whole read is a scan.
+void SprawdzSalda(db::Database& db, qint64 idRaport, qint64 odWpisu = 0);
 // The balance before a new entry: the saldo of the newest entry that is not
 // cancelled, or the opening balance.
 double SaldoPrzedNowymWpisem(db::Database& db, qint64 idRaport);

@@ -179,7 +179,7 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& offered, qint6
     wynik.przesuniecie = PrzesunSaldoEdytowanego(db, doc.id, RoznicaEdycji(doc.kind, stored->Razem(), razem));
   }
   UpdateKasaSaldo(db, idRaport);
-  SprawdzSalda(db, idRaport);
+  SprawdzSalda(db, idRaport, wynik.id);
   transaction.Commit();
   return wynik;
 }

@@ -357,4 +357,30 @@ TEST_F(KasaData, EditsOfOneEntryInTwoInstancesKeepTheBalancesTrue) {
   EXPECT_DOUBLE_EQ(StanEnd(report), 160);
 }
 
+// An edit that would carry a later entry's balance past the amounts' bound
+// is refused, with every balance as it was; the check reads the entries the
+// save moves, the edited one and those after it.
+TEST_F(KasaData, AnEditThatCarriesALaterBalancePastTheBoundIsRefused) {
+  const qint64 report = Report(Desk("A"), 100);
+  const qint64 first = Entry(report, kasa::KP, 50);
+  const qint64 big = Entry(report, kasa::KP, 922337203685000.0);
+  std::optional<kasa::DokumentKasowy> doc = kasa::ReadDokument(Db(), first);
+  ASSERT_TRUE(doc);
+  doc->item_val[0] = 5000;
+  try {
+    kasa::ZapiszDokument(Db(), *doc, 0, QString());
+    ADD_FAILURE() << "saved";
+  } catch (const db::Error& error) {
+    EXPECT_EQ(error.Number(), db::errDataConversion);
+  }
+  EXPECT_DOUBLE_EQ(Saldo(first), 150);
+  EXPECT_DOUBLE_EQ(Saldo(big), 922337203685150.0);
+  EXPECT_DOUBLE_EQ(StanEnd(report), 922337203685150.0);
+  // Within the bound the same edit moves both.
+  doc->item_val[0] = 60;
+  kasa::ZapiszDokument(Db(), *doc, 0, QString());
+  EXPECT_DOUBLE_EQ(Saldo(first), 160);
+  EXPECT_DOUBLE_EQ(Saldo(big), 922337203685160.0);
+}
+
 }  // namespace
