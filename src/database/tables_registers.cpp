@@ -144,7 +144,7 @@ bool CreateTable_terminarz() {
                           Text("kontrahent_id", 10),
                           YesNo("zrobiono"),
                       },
-                      {Primary("PrimaryKey", "id")});
+                      {Primary("PrimaryKey", "id"), Plain("data", "data"), Plain("cykl", "cykl")});
 }
 
 bool CreateTable_terminarz_zalegle() {

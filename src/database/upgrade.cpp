@@ -253,6 +253,8 @@ void EnsureLookupIndexes(db::Database& database) {
   EnsureFieldIndex(database, QStringLiteral("kasa_item"), QStringLiteral("numer"));
   EnsureFieldIndex(database, QStringLiteral("kasa_item"), QStringLiteral("pozycja_nr"));
   EnsureFieldIndex(database, QStringLiteral("zamowienia_pola"), QStringLiteral("id_parent"));
+  EnsureFieldIndex(database, QStringLiteral("terminarz"), QStringLiteral("data"));
+  EnsureFieldIndex(database, QStringLiteral("terminarz"), QStringLiteral("cykl"));
 }
 
 QString BackupCopyPath(const QString& path, const QDate& day) {

@@ -47,10 +47,14 @@ QString OnlyIds(const QList<qint64>& ids) {
 // The day rule over every plan, or over the plans of `only`.
 QStringList DayItems(db::Database& database, const QDate& day, const QList<qint64>& only) {
   QStringList items;
+  // The day's plans and the recurring ones, each read by its index: "cykl"
+  // other than 0 is asked as below or above it, which the index answers
+  // (a NULL is neither, as it is not "<> 0"), and the order is made of the
+  // rows found ("+data": ordering by the date's index would walk every plan).
   db::RecordsetPtr rs = database.OpenRecordset(
       QStringLiteral("SELECT ") + kRecurrenceColumns +
-          QStringLiteral(" FROM terminarz WHERE ((data >= ? AND data < ?) OR cykl <> 0)") + OnlyIds(only) +
-          QStringLiteral(" ORDER BY data, id"),
+          QStringLiteral(" FROM terminarz WHERE ((data >= ? AND data < ?) OR cykl < 0 OR cykl > 0)") +
+          OnlyIds(only) + QStringLiteral(" ORDER BY +data, id"),
       {QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))});
   for (; !rs->Eof(); rs->MoveNext()) {
     const Recurrence plan = RecurrenceOf(*rs);
@@ -64,7 +68,8 @@ QStringList DayItems(db::Database& database, const QDate& day, const QList<qint6
 }
 
 // The marks of every plan, or of the plans of `only`, each under its plan,
-// the plans in the order of their dates.
+// the plans in the order of their dates. The plans are read by their
+// indexes as the day's are.
 QList<std::pair<qint64, QStringList>> Marks(db::Database& database, QDate& dateStart, int months,
                                             const QList<qint64>& only) {
   dateStart = QDate(dateStart.year(), dateStart.month(), 1);
@@ -76,10 +81,11 @@ QList<std::pair<qint64, QStringList>> Marks(db::Database& database, QDate& dateS
   for (QDate d = dateStart; d <= last; d = d.addDays(1)) dayTexts << d.toString(QStringLiteral("yyyy-MM-dd"));
   db::RecordsetPtr rs = database.OpenRecordset(
       QStringLiteral("SELECT ") + kRecurrenceColumns +
-          QStringLiteral(" FROM terminarz WHERE ((data >= ? AND data < ?) OR (cykl <> 0 AND data < ? AND "
-                         "(cykl_end IS NULL OR cykl_end >= ?)))") +
-          OnlyIds(only) + QStringLiteral(" ORDER BY data, id"),
-      {from, after, after, from});
+          QStringLiteral(" FROM terminarz WHERE ((data >= ?1 AND data < ?2) OR (cykl < 0 AND data < ?2 AND "
+                         "(cykl_end IS NULL OR cykl_end >= ?1)) OR (cykl > 0 AND data < ?2 AND "
+                         "(cykl_end IS NULL OR cykl_end >= ?1)))") +
+          OnlyIds(only) + QStringLiteral(" ORDER BY +data, id"),
+      {from, after});
   for (; !rs->Eof(); rs->MoveNext()) {
     const Recurrence plan = RecurrenceOf(*rs);
     marks.append({rs->Field(0).toLongLong(), QStringList()});

@@ -176,7 +176,7 @@ TEST_F(NewCompanyFile, EveryColumnAndIndexOfEveryTableIsAsDefined) {
        "id #; data D; temat T255z; tresc T255z; stan ?; informuj ?; okres L=0; okres_rodzaj L=0; ikona I; "
        "cykl ?; cykl_rodzaj I=0; cykl_okres L=0; cykl_dni T50z; cykl_waznosc L=0; okres2 I; cykl_okres2 I; "
        "cykl_end D; przedawnienie L; kontrahent T255z; kontrahent_id T10z; zrobiono ?",
-       "PrimaryKey(id,P,U)"},
+       "PrimaryKey(id,P,U) data(data) cykl(cykl)"},
       {"tools", "id #; nazwa T255z; path Mz; dir Mz; opis Mz", "PrimaryKey(id,P,U)"},
       {"towar",
        "id #; kat L=0; nazwa T255z; indeks T50z; jm T50z; sww T50z; opis Mz; brutto R; vat T10z; rodzaj L=0; "
@@ -465,6 +465,8 @@ TEST_F(NewCompanyFile, IndexesCarryTheirJetNamesColumnsAndFlags) {
       {"faktury_opcje", {{"numer_korekty", "korekta_numer", false, false}}},
       {"faktury_pola", {{"kat", "kat", false, false}}},
       {"zamowienia_pola", {{"id_parent", "id_parent", false, false}}},
+      {"terminarz",
+       {{"PrimaryKey", "id", true, true}, {"data", "data", false, false}, {"cykl", "cykl", false, false}}},
       {"kasa_raport",
        {{"id", "id_kasa", false, false},
         {"numer", "numer", false, false},

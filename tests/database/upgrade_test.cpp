@@ -98,6 +98,14 @@ TEST(UpgradeDatabaseTest, LookupsReadByTheirIndexOnNewAndOpenedFiles) {
       {"kasa_item", "pozycja_nr", "SELECT id FROM kasa_item WHERE pozycja_nr = 3"},
       {"zamowienia_pola", "id_parent",
        "SELECT nazwa FROM zamowienia_pola WHERE id_parent = 7 ORDER BY rowid"},
+      // A day's plans and the recurring ones, as the start page and the
+      // scheduler ask them.
+      {"terminarz", "data",
+       "SELECT id FROM terminarz WHERE ((data >= '2024-01-01' AND data < '2024-01-02') OR cykl < 0 OR "
+       "cykl > 0) ORDER BY +data, id"},
+      {"terminarz", "cykl",
+       "SELECT id FROM terminarz WHERE ((data >= '2024-01-01' AND data < '2024-01-02') OR cykl < 0 OR "
+       "cykl > 0) ORDER BY +data, id"},
   };
   auto database = newcompany::Create();
   ASSERT_TRUE(database);
