@@ -14,6 +14,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -171,16 +172,20 @@ void StartPage::MainInfo_Navigate(Panel& panel) {
 
 namespace {
 
-// The table of each block: after the page's head each top-level table
-// holds one block, itself a table of one cell (the framed cell).
+// The framed cell's table of each block: after the page's head (a page of
+// one block has none) each block is two top-level tables of one cell, its
+// title and its framed cell.
 QList<QTextTable*> BlockTables(QTextDocument& document) {
   QList<QTextTable*> tables;
   const QList<QTextFrame*> top = document.rootFrame()->childFrames();
-  for (qsizetype at = top.size() > 1 ? 1 : 0; at < top.size(); ++at) {
-    const QList<QTextFrame*> inner = top.at(at)->childFrames();
-    auto* table = inner.size() == 1 ? qobject_cast<QTextTable*>(inner.first()) : nullptr;
-    if (!table) return {};
-    tables << table;
+  auto oneCell = [](QTextFrame* frame) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    return table && table->rows() == 1 && table->columns() == 1 ? table : nullptr;
+  };
+  for (qsizetype at = top.size() % 2; at + 1 < top.size(); at += 2) {
+    QTextTable* framed = oneCell(top.at(at + 1));
+    if (!oneCell(top.at(at)) || !framed) return {};
+    tables << framed;
   }
   return tables;
 }
@@ -192,23 +197,15 @@ QTextCursor CellContents(QTextDocument& document, const QTextTableCell& cell) {
   return cursor;
 }
 
-// The two days' tables of plans inside the plans block's table, a null for
-// a day that shows "brak"; false when the block is not of that shape.
-bool DayTables(QTextTable* block, std::array<QTextTable*, 2>& days) {
-  days = {nullptr, nullptr};
+// The plans table inside the plans block's framed cell: its first row the
+// two days' headings, then a row for each place of the longer day's list
+// (at least one), today's entries in its first column and tomorrow's in
+// its second. Null when the block is not of that shape.
+QTextTable* PlansTable(QTextTable* block, const std::array<QStringList, 2>& rows) {
   const QList<QTextFrame*> inner = block->childFrames();
   auto* plans = inner.size() == 1 ? qobject_cast<QTextTable*>(inner.first()) : nullptr;
-  if (!plans || plans->rows() != 2 || plans->columns() != 2) return false;
-  for (QTextFrame* frame : plans->childFrames()) {
-    // A day of no plans may still hold a frame of another kind: it is no
-    // day's table.
-    auto* day = qobject_cast<QTextTable*>(frame);
-    if (!day) continue;
-    const QTextTableCell cell = plans->cellAt(frame->firstPosition());
-    if (day->columns() != 1 || cell.row() != 1 || days.at(size_t(cell.column()))) return false;
-    days.at(size_t(cell.column())) = day;
-  }
-  return true;
+  const qsizetype places = std::max<qsizetype>({rows[0].size(), rows[1].size(), 1});
+  return plans && plans->columns() == 2 && plans->rows() == places + 1 ? plans : nullptr;
 }
 
 }  // namespace
@@ -260,15 +257,15 @@ bool StartPage::ReplacePlanRows(QTextDocument& document, QTextTable* shown, cons
     return PlansBlock(PlansHtml(rows[0]), PlansHtml(rows[1]));
   };
   if (bodyOf(planRows_) != body || bodyOf(renderedRows_) != renderedBlocks_.at(kPlansBlock)) return false;
-  std::array<QTextTable*, 2> days;
-  if (!DayTables(shown, days)) return false;
-  // The rows that differ, day by day, and a block of those rows alone.
+  QTextTable* plans = PlansTable(shown, renderedRows_);
+  if (!plans) return false;
+  // The entries that differ, day by day, and a block of those entries alone.
   std::array<QList<int>, 2> changed;
   std::array<QStringList, 2> partRows;
   for (size_t day = 0; day < 2; ++day) {
     const QStringList& now = planRows_.at(day);
     const QStringList& was = renderedRows_.at(day);
-    if (now.size() != was.size() || (days.at(day) ? days.at(day)->rows() : 0) != now.size()) return false;
+    if (now.size() != was.size()) return false;
     for (int row = 0; row < now.size(); ++row)
       if (now.at(row) != was.at(row)) {
         changed.at(day) << row;
@@ -278,18 +275,17 @@ bool StartPage::ReplacePlanRows(QTextDocument& document, QTextTable* shown, cons
   QTextDocument part;
   part.setHtml(StartBlockHtml(kPlansBlock, bodyOf(partRows)));
   const QList<QTextTable*> source = BlockTables(part);
-  std::array<QTextTable*, 2> partDays;
-  if (source.size() != 1 || !DayTables(source.first(), partDays)) return false;
-  for (size_t day = 0; day < 2; ++day)
-    if ((partDays.at(day) ? partDays.at(day)->rows() : 0) != changed.at(day).size()) return false;
-  // One edit, laid out once: each changed row's cell gets the same cell of
-  // the small block.
+  QTextTable* partPlans = source.size() == 1 ? PlansTable(source.first(), partRows) : nullptr;
+  if (!partPlans) return false;
+  // One edit, laid out once: each changed entry's cell gets the same cell of
+  // the small block (below the headings, in its day's column).
   QTextCursor edit(&document);
   edit.beginEditBlock();
   for (size_t day = 0; day < 2; ++day)
     for (int at = 0; at < changed.at(day).size(); ++at) {
-      const QTextDocumentFragment fragment = CellContents(part, partDays.at(day)->cellAt(at, 0)).selection();
-      CellContents(document, days.at(day)->cellAt(changed.at(day).at(at), 0)).insertFragment(fragment);
+      const QTextDocumentFragment fragment =
+          CellContents(part, partPlans->cellAt(at + 1, int(day))).selection();
+      CellContents(document, plans->cellAt(changed.at(day).at(at) + 1, int(day))).insertFragment(fragment);
     }
   edit.endEditBlock();
   renderedRows_ = planRows_;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -21,10 +22,15 @@ QString Text(const QVariant& value) { return NzStr(value).toHtmlEscaped(); }
 const char* const kMonths[12] = {"sty", "lut", "mar", "kwi", "maj", "cze",
                                  "lip", "sie", "wrz", "paź", "lis", "gru"};
 
+// A block of the page's centred column: its title and its framed cell,
+// each in a top-level table of the column's width. A table laid out again
+// lays out each of its cells twice (once to measure it), and each table
+// nested in a cell as often again: a block's framed cell standing in the
+// column's own table would double the work of every change to it.
 QString Block(const QString& title, const QString& body) {
   return QStringLiteral(
-             "<p class=\"title\">%1</p>"
-             "<table width=\"100%\" cellpadding=\"4\" cellspacing=\"1\" bgcolor=\"#ced9ec\">"
+             "<table width=\"95%\" align=\"center\"><tr><td><p class=\"title\">%1</p></td></tr></table>"
+             "<table width=\"95%\" align=\"center\" cellpadding=\"4\" cellspacing=\"1\" bgcolor=\"#ced9ec\">"
              "<tr><td bgcolor=\"#ffffff\">%2</td></tr></table><br>")
       .arg(title, body);
 }
@@ -102,29 +108,74 @@ QStringList PlanRows(const QList<qint64>& ids) {
   for (qint64 id : ids) {
     const auto it = read.constFind(id);
     if (it == read.constEnd()) continue;
-    rows << QStringLiteral("<tr><td><img width=\"10\" height=\"1\">") +
+    rows << QStringLiteral("<img width=\"10\" height=\"1\">") +
                 vb::FormatDate(vb::CDate(it->data), QStringLiteral("hh:mm")) +
                 QStringLiteral(" <a href=\"term:%1\"").arg(id) +
                 (it->grey ? QStringLiteral(" style=\"Color:#a0a0a0;\"") : QString()) + QLatin1Char('>') +
-                Text(it->temat) + QStringLiteral("</a></td></tr>");
+                Text(it->temat) + QStringLiteral("</a>");
   }
   return rows;
 }
 
+namespace {
+
+const QString kNoPlans = QStringLiteral("<img width=\"10\" height=\"1\">brak");
+const QString kDayOpen = QStringLiteral("<table cellpadding=\"5\" cellspacing=\"0\" border=\"0\" width=\"100%\">");
+const QString kRowOpen = QStringLiteral("<tr><td>");
+const QString kRowClose = QStringLiteral("</td></tr>");
+
+// The rows of a day's entries as PlansHtml made them (none for "brak"): a
+// row's text is escaped, so no row holds the marks that part them.
+QStringList DayRows(const QString& day) {
+  QStringList rows;
+  if (!day.startsWith(kDayOpen)) return rows;
+  for (qsizetype at = day.indexOf(kRowOpen, kDayOpen.size()); at >= 0; at = day.indexOf(kRowOpen, at)) {
+    const qsizetype from = at + kRowOpen.size();
+    const qsizetype to = day.indexOf(kRowClose, from);
+    if (to < 0) break;
+    rows << day.mid(from, to - from);
+    at = to + kRowClose.size();
+  }
+  return rows;
+}
+
+}  // namespace
+
 QString PlansHtml(const QStringList& rows) {
-  if (rows.isEmpty()) return QStringLiteral("<img width=\"10\" height=\"1\">brak");
-  return QStringLiteral("<table cellpadding=\"5\" cellspacing=\"0\" border=\"0\" width=\"100%\">") +
-         rows.join(QString()) + QStringLiteral("</table>");
+  if (rows.isEmpty()) return kNoPlans;
+  QString html = kDayOpen;
+  for (const QString& row : rows) html += kRowOpen + row + kRowClose;
+  return html + QStringLiteral("</table>");
 }
 
 QString PlansHtml(const QList<qint64>& ids) { return PlansHtml(PlanRows(ids)); }
 
 QString PlansBlock(const QString& today, const QString& tomorrow) {
-  return QStringLiteral(
-             "<table width=\"100%\"><tr><td width=\"50%\"><b>na dziś:</b></td>"
-             "<td width=\"50%\"><b>na jutro:</b></td></tr>"
-             "<tr><td valign=\"top\">%1</td><td valign=\"top\">%2</td></tr></table>")
-      .arg(today, tomorrow);
+  // The two days' entries side by side in the rows of one table, each
+  // entry in a cell as the day's own table pads it: a day's table nested in
+  // the block's would have every entry laid out twice as often on every
+  // change.
+  const std::array<QStringList, 2> days = {DayRows(today), DayRows(tomorrow)};
+  const std::array<QString, 2> empty = {today, tomorrow};
+  QString html = QStringLiteral(
+      "<table width=\"100%\" cellspacing=\"0\"><tr><td width=\"50%\" style=\"padding: 2px\"><b>na dziś:</b></td>"
+      "<td width=\"50%\" style=\"padding: 2px\"><b>na jutro:</b></td></tr>");
+  const qsizetype rows = std::max<qsizetype>({days[0].size(), days[1].size(), 1});
+  for (qsizetype row = 0; row < rows; ++row) {
+    html += QStringLiteral("<tr>");
+    for (size_t day = 0; day < 2; ++day) {
+      if (row < days[day].size())
+        html += QStringLiteral("<td valign=\"top\" style=\"padding: 5px; padding-left: 8px\">") +
+                days[day].at(row) + QStringLiteral("</td>");
+      else if (row == 0)
+        html += QStringLiteral("<td valign=\"top\" style=\"padding: 2px\">") + empty[day] +
+                QStringLiteral("</td>");
+      else
+        html += QStringLiteral("<td></td>");
+    }
+    html += QStringLiteral("</tr>");
+  }
+  return html + QStringLiteral("</table>");
 }
 
 namespace {
@@ -350,10 +401,6 @@ QString PageHead() {
       "</style></head><body>");
 }
 
-// Each block stands in a centred table of its own, which gives the page its
-// margins and lets one block be laid out again without the others.
-const char kBlockOpen[] = "<table width=\"95%\" align=\"center\"><tr><td>";
-const char kBlockClose[] = "</td></tr></table>";
 const char kPageClose[] = "</body></html>";
 
 }  // namespace
@@ -423,14 +470,12 @@ QString StartPageHtml(const QStringList& bodies) {
                        "<table width=\"100%\" cellpadding=\"6\"><tr><td><img src=\"logo.png\"></td>"
                        "<td align=\"right\"><a href=\"quick\"><img src=\"quick.gif\"></a></td></tr></table>");
   for (int block = 0; block < kStartBlocks && block < bodies.size(); ++block)
-    html += QLatin1String(kBlockOpen) + Block(QString::fromUtf8(kBlockTitles[block]), bodies.at(block)) +
-            QLatin1String(kBlockClose);
+    html += Block(QString::fromUtf8(kBlockTitles[block]), bodies.at(block));
   return html + QLatin1String(kPageClose);
 }
 
 QString StartBlockHtml(int block, const QString& body) {
-  return PageHead() + QLatin1String(kBlockOpen) + Block(QString::fromUtf8(kBlockTitles[block]), body) +
-         QLatin1String(kBlockClose) + QLatin1String(kPageClose);
+  return PageHead() + Block(QString::fromUtf8(kBlockTitles[block]), body) + QLatin1String(kPageClose);
 }
 
 QString StartPageHtml(const PageElements& e, const QHash<QString, int>& heights) {

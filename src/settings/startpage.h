@@ -22,12 +22,13 @@ PageElements CompanyElements();
 // One day's plans for "plany_dzis" / "plany_jutro": the entries with those
 // ids in the given order, or "brak".
 QString PlansHtml(const QList<qint64>& ids);
-// The same as the rows of the day's table, one "<tr>" each (a plan deleted
-// meanwhile has none), and the day's entries made from them.
+// The same as the contents of the rows of the day's table, one each (a plan
+// deleted meanwhile has none), and the day's entries made from them.
 QStringList PlanRows(const QList<qint64>& ids);
 QString PlansHtml(const QStringList& rows);
-// The plans block's body: the two days side by side, each day's entries
-// as PlansHtml gives them.
+// The plans block's body: the two days side by side, from each day's
+// entries as PlansHtml gives them: one table whose first row heads the two
+// columns, each entry below in its day's column, a day of none "brak".
 QString PlansBlock(const QString& today, const QString& tomorrow);
 
 // "faktury": the month captions and the nine invoice counts.
