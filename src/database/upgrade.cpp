@@ -250,6 +250,7 @@ void EnsureLookupIndexes(db::Database& database) {
   EnsureFieldIndex(database, QStringLiteral("faktury"), QStringLiteral("numer"));
   EnsureFieldIndex(database, QStringLiteral("faktury"), QStringLiteral("korekta_numer"));
   EnsureFieldIndex(database, QStringLiteral("faktury"), QStringLiteral("korekta_data"));
+  EnsureFieldIndex(database, QStringLiteral("faktury"), QStringLiteral("id_kontrahent"));
   EnsureFieldIndex(database, QStringLiteral("kasa_item"), QStringLiteral("numer"));
   EnsureFieldIndex(database, QStringLiteral("kasa_item"), QStringLiteral("pozycja_nr"));
   EnsureFieldIndex(database, QStringLiteral("zamowienia_pola"), QStringLiteral("id_parent"));

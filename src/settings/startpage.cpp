@@ -120,7 +120,8 @@ QStringList PlanRows(const QList<qint64>& ids) {
 namespace {
 
 const QString kNoPlans = QStringLiteral("<img width=\"10\" height=\"1\">brak");
-const QString kDayOpen = QStringLiteral("<table cellpadding=\"5\" cellspacing=\"0\" border=\"0\" width=\"100%\">");
+const QString kDayOpen =
+    QStringLiteral("<table cellpadding=\"5\" cellspacing=\"0\" border=\"0\" width=\"100%\">");
 const QString kRowOpen = QStringLiteral("<tr><td>");
 const QString kRowClose = QStringLiteral("</td></tr>");
 
@@ -158,7 +159,8 @@ QString PlansBlock(const QString& today, const QString& tomorrow) {
   const std::array<QStringList, 2> days = {DayRows(today), DayRows(tomorrow)};
   const std::array<QString, 2> empty = {today, tomorrow};
   QString html = QStringLiteral(
-      "<table width=\"100%\" cellspacing=\"0\"><tr><td width=\"50%\" style=\"padding: 2px\"><b>na dziś:</b></td>"
+      "<table width=\"100%\" cellspacing=\"0\"><tr><td width=\"50%\" style=\"padding: 2px\"><b>na "
+      "dziś:</b></td>"
       "<td width=\"50%\" style=\"padding: 2px\"><b>na jutro:</b></td></tr>");
   const qsizetype rows = std::max<qsizetype>({days[0].size(), days[1].size(), 1});
   for (qsizetype row = 0; row < rows; ++row) {

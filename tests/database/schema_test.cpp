@@ -117,7 +117,7 @@ TEST_F(NewCompanyFile, EveryColumnAndIndexOfEveryTableIsAsDefined) {
        "waluta_tabela T255z; waluta_symbol T3z; konto_nazwa T255z; konto_numer T255z; konto_bic T255z; "
        "proforma ?; upust T50z; addfield T255z; netto R=0; brutto R=0; wplaty R=0; symbol T255z; IsPaid ?",
        "id(id) kod(kod) numer(numer) PrimaryKey(id,P,U) korekta_numer(korekta_numer) "
-       "korekta_data(korekta_data)"},
+       "korekta_data(korekta_data) id_kontrahent(id_kontrahent)"},
       {"faktury_opcje",
        "numer L; korekta_numer L=0; ostatnia D!; korekta_ostatnia D; zerowanie ?!; zerowanie_okres T1!z",
        "numer_korekty(korekta_numer)"},
@@ -461,7 +461,8 @@ TEST_F(NewCompanyFile, IndexesCarryTheirJetNamesColumnsAndFlags) {
         {"numer", "numer", false, false},
         {"PrimaryKey", "id", true, true},
         {"korekta_numer", "korekta_numer", false, false},
-        {"korekta_data", "korekta_data", false, false}}},
+        {"korekta_data", "korekta_data", false, false},
+        {"id_kontrahent", "id_kontrahent", false, false}}},
       {"faktury_opcje", {{"numer_korekty", "korekta_numer", false, false}}},
       {"faktury_pola", {{"kat", "kat", false, false}}},
       {"zamowienia_pola", {{"id_parent", "id_parent", false, false}}},

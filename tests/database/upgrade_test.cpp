@@ -94,6 +94,11 @@ TEST(UpgradeDatabaseTest, LookupsReadByTheirIndexOnNewAndOpenedFiles) {
       {"faktury", "korekta_data",
        "SELECT korekta_numer, korekta_data FROM faktury WHERE rodzaj = 0 AND korekta <> 0 AND "
        "korekta_data >= '2024-01-01' AND korekta_data < '2024-02-01' ORDER BY rowid"},
+      // The debtors' cards of the contractors written.
+      {"faktury", "id_kontrahent",
+       "SELECT id, id_kontrahent, wplaty, waluta_kurs FROM faktury WHERE COALESCE(is_termin, 0) <> 0 AND "
+       "termin_zaplaty >= data_wystawienia AND termin_zaplaty <= '2024-02-01' AND rodzaj = 0 AND "
+       "id_kontrahent IN (7) ORDER BY id"},
       {"kasa_item", "numer", "SELECT id FROM kasa_item WHERE numer = 'KP/1/2024'"},
       {"kasa_item", "pozycja_nr", "SELECT id FROM kasa_item WHERE pozycja_nr = 3"},
       {"zamowienia_pola", "id_parent",
@@ -419,9 +424,10 @@ TEST_F(UpgradeTest, EachEntryRunsWhenTheStoredVersionIsBelowIt) {
     EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
     EXPECT_EQ(VersionsWritten(), c.written);
     if (c.stored == 5003003) {
-      // Only the first-run flag is added (and the program's line index).
+      // Only the first-run flag is added (and the program's lookup indexes).
       QStringList added = oldcompany::CompareSchemas(before, oldcompany::ReadSchema(*CurrentDatabase));
-      EXPECT_EQ(added, (QStringList{"faktury_pola: index kat(kat) only in the second",
+      EXPECT_EQ(added, (QStringList{"faktury: index id_kontrahent(id_kontrahent) only in the second",
+                                    "faktury_pola: index kat(kat) only in the second",
                                     "opcje_dane_firmy.IsFirstRun: column only in the second"}));
     }
     CloseDatabase();
@@ -642,6 +648,7 @@ TEST(OldCompanyFiles, EveryVersionHasItsDeclaredSchema) {
   EXPECT_EQ(
       oldcompany::CompareSchemas(oldcompany::SchemaOf(5002002), oldcompany::NewSchema()),
       (QStringList{"faktury.symbol: column only in the second", "faktury.IsPaid: column only in the second",
+                   "faktury: index id_kontrahent(id_kontrahent) only in the second",
                    "faktury_pola: index kat(kat) only in the second",
                    "kontrahenci.symbol: column only in the second",
                    "opcje_dane_firmy.IsFirstRun: column only in the second",

@@ -244,9 +244,11 @@ const QVector<VersionChange>& Changes() {
       {5003000, Change::AddColumn, "magazyn_dokumenty", "symbol"},
       {5003003, Change::AddColumn, "faktury", "IsPaid"},
       {5003004, Change::AddColumn, "opcje_dane_firmy", "IsFirstRun"},
-      // The lookup index of the invoice lines is the program's own: files of
-      // the old versions never had it.
+      // The lookup indexes of the invoice lines and of a contractor's
+      // invoices are the program's own: files of the old versions never had
+      // them.
       {5003004, Change::AddIndex, "faktury_pola", "kat"},
+      {5003004, Change::AddIndex, "faktury", "id_kontrahent"},
   };
   return changes;
 }
