@@ -475,6 +475,11 @@ TEST_F(StartSectionTest, AWriteReplacesItsBlocksAsTheWholePageShowsThem) {
         d.reject();
       },
       true);
+  // The plans of the day already past are listed by the scheduler's check
+  // at the load; asked whether to mark them done, the user says no, so that
+  // every plan is still to do whatever the time of day.
+  vb::MsgBoxCapture tidyUp;
+  tidyUp.Answer(vb::vbNo);
   Panel& p = Open(900, 400);
   StartPage& s = Start(p);
   db::Database& db = *CurrentDatabase;
