@@ -253,10 +253,8 @@ void StartPage::MainInfo_Render() {
 
 bool StartPage::ReplacePlanRows(QTextDocument& document, QTextTable* shown, const QString& body) {
   // The rows stand for the bodies only when the bodies are made of them.
-  auto bodyOf = [](const std::array<QStringList, 2>& rows) {
-    return PlansBlock(PlansHtml(rows[0]), PlansHtml(rows[1]));
-  };
-  if (bodyOf(planRows_) != body || bodyOf(renderedRows_) != renderedBlocks_.at(kPlansBlock)) return false;
+  if (PlansBlock(planRows_) != body || PlansBlock(renderedRows_) != renderedBlocks_.at(kPlansBlock))
+    return false;
   QTextTable* plans = PlansTable(shown, renderedRows_);
   if (!plans) return false;
   // The entries that differ, day by day, and a block of those entries alone.
@@ -273,7 +271,7 @@ bool StartPage::ReplacePlanRows(QTextDocument& document, QTextTable* shown, cons
       }
   }
   QTextDocument part;
-  part.setHtml(StartBlockHtml(kPlansBlock, bodyOf(partRows)));
+  part.setHtml(StartBlockHtml(kPlansBlock, PlansBlock(partRows)));
   const QList<QTextTable*> source = BlockTables(part);
   QTextTable* partPlans = source.size() == 1 ? PlansTable(source.first(), partRows) : nullptr;
   if (!partPlans) return false;

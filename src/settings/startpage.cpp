@@ -151,33 +151,35 @@ QString PlansHtml(const QStringList& rows) {
 
 QString PlansHtml(const QList<qint64>& ids) { return PlansHtml(PlanRows(ids)); }
 
-QString PlansBlock(const QString& today, const QString& tomorrow) {
+QString PlansBlock(const std::array<QStringList, 2>& days) {
   // The two days' entries side by side in the rows of one table, each
   // entry in a cell as the day's own table pads it: a day's table nested in
   // the block's would have every entry laid out twice as often on every
   // change.
-  const std::array<QStringList, 2> days = {DayRows(today), DayRows(tomorrow)};
-  const std::array<QString, 2> empty = {today, tomorrow};
   QString html = QStringLiteral(
-      "<table width=\"100%\" cellspacing=\"0\"><tr><td width=\"50%\" style=\"padding: 2px\"><b>na "
-      "dziś:</b></td>"
+      "<table width=\"100%\" cellspacing=\"0\">"
+      "<tr><td width=\"50%\" style=\"padding: 2px\"><b>na dziś:</b></td>"
       "<td width=\"50%\" style=\"padding: 2px\"><b>na jutro:</b></td></tr>");
   const qsizetype rows = std::max<qsizetype>({days[0].size(), days[1].size(), 1});
   for (qsizetype row = 0; row < rows; ++row) {
     html += QStringLiteral("<tr>");
-    for (size_t day = 0; day < 2; ++day) {
-      if (row < days[day].size())
+    for (const QStringList& day : days) {
+      if (row < day.size())
         html += QStringLiteral("<td valign=\"top\" style=\"padding: 5px; padding-left: 8px\">") +
-                days[day].at(row) + QStringLiteral("</td>");
+                day.at(row) + QStringLiteral("</td>");
       else if (row == 0)
-        html += QStringLiteral("<td valign=\"top\" style=\"padding: 2px\">") + empty[day] +
-                QStringLiteral("</td>");
+        html +=
+            QStringLiteral("<td valign=\"top\" style=\"padding: 2px\">") + kNoPlans + QStringLiteral("</td>");
       else
         html += QStringLiteral("<td></td>");
     }
     html += QStringLiteral("</tr>");
   }
   return html + QStringLiteral("</table>");
+}
+
+QString PlansBlock(const QString& today, const QString& tomorrow) {
+  return PlansBlock({DayRows(today), DayRows(tomorrow)});
 }
 
 namespace {

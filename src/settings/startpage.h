@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 
 using PageElements = QHash<QString, QString>;  // element id -> inner HTML
 
@@ -26,9 +27,11 @@ QString PlansHtml(const QList<qint64>& ids);
 // deleted meanwhile has none), and the day's entries made from them.
 QStringList PlanRows(const QList<qint64>& ids);
 QString PlansHtml(const QStringList& rows);
-// The plans block's body: the two days side by side, from each day's
-// entries as PlansHtml gives them: one table whose first row heads the two
-// columns, each entry below in its day's column, a day of none "brak".
+// The plans block's body: the two days side by side, from each day's rows
+// as PlanRows gives them: one table whose first row heads the two columns,
+// each entry below in its day's column, a day of none "brak".
+QString PlansBlock(const std::array<QStringList, 2>& days);
+// The same from each day's entries as PlansHtml gives them.
 QString PlansBlock(const QString& today, const QString& tomorrow);
 
 // "faktury": the month captions and the nine invoice counts.
