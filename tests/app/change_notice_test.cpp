@@ -92,8 +92,10 @@ QStringList Shows(Panel& p, Page page) {
       return shown;
     }
     case Page::Terminarz: {
-      shown << TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key
-            << TerminarzPage::Of(p)->TerminarzList->Item(11, 0).Key;
+      // The plans of the cases stand at half past: the new firm's welcome
+      // stands at the full hour after its making, which is any hour.
+      shown << TerminarzPage::Of(p)->TerminarzList->Item(10, 30).Key
+            << TerminarzPage::Of(p)->TerminarzList->Item(11, 30).Key;
       QStringList marks = TerminarzPage::Of(p)->TerminarzMiniCalendar->GetSelectedDates();
       marks.sort();
       return shown << marks.join(u' ');
@@ -418,10 +420,10 @@ const Case kCases[] = {
        const QString numer = QStringLiteral("FV 5/2026");
        Insert(QStringLiteral("INSERT INTO terminarz (data, temat, tresc, przedawnienie, ikona, cykl) "
                              "VALUES (?, ?, ?, 24, 5, 0)"),
-              {QDateTime(kToday, QTime(10, 0)), fakturynew::PlanZaplatyTemat(true, numer),
+              {QDateTime(kToday, QTime(10, 30)), fakturynew::PlanZaplatyTemat(true, numer),
                fakturynew::PlanZaplatyTrescPoczatek(true, numer) + QStringLiteral(" 100,00 zł")});
        ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
-       ASSERT_FALSE(TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.isEmpty());
+       ASSERT_FALSE(TerminarzPage::Of(p)->TerminarzList->Item(10, 30).Key.isEmpty());
        ASSERT_TRUE(ShowPageOf(p, Page::Faktury));
      },
      [](Cases& t, Panel& p) {
@@ -436,7 +438,7 @@ const Case kCases[] = {
      [](Cases&, Panel& p) {
        // The invoice's plan went; the new firm's welcome stays.
        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM terminarz WHERE temat LIKE 'Sprzeda%'")), 0);
-       EXPECT_TRUE(TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.isEmpty());
+       EXPECT_TRUE(TerminarzPage::Of(p)->TerminarzList->Item(10, 30).Key.isEmpty());
        // The day's plans: the new firm's welcome stands an hour after its
        // making, which late in the evening is the next day.
        EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1")
@@ -564,19 +566,19 @@ const Case kCases[] = {
      [](Cases& t, Panel& p) {
        t.id = Insert(QStringLiteral("INSERT INTO kontrahenci (nazwisko) VALUES ('Alfa')"));
        ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
-       ASSERT_TRUE(TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.isEmpty());
+       ASSERT_TRUE(TerminarzPage::Of(p)->TerminarzList->Item(10, 30).Key.isEmpty());
      },
      [](Cases& t, Panel&) {
        kontrahenci::EventSave save;
        save.event.parent = QString::number(t.id);
        save.event.rodzaj = kontrahenci::EventKinds().value(0);
-       save.event.data = QDateTime(kToday, QTime(10, 0));
+       save.event.data = QDateTime(kToday, QTime(10, 30));
        save.event.tresc = QStringLiteral("Spotkanie");
        save.twin = true;
        kontrahenci::SaveEvent(*CurrentDatabase, save);
      },
      [](Cases&, Panel& p) {
-       EXPECT_FALSE(TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.isEmpty());
+       EXPECT_FALSE(TerminarzPage::Of(p)->TerminarzList->Item(10, 30).Key.isEmpty());
        // The day's plans: the new firm's welcome stands an hour after its
        // making, which late in the evening is the next day.
        EXPECT_EQ(p.StatusText(1), QStringLiteral("Liczba planów w tym dniu: %1")
@@ -687,23 +689,23 @@ const Case kCases[] = {
      [](Cases& t, Panel& p) {
        t.id = Insert(QStringLiteral("INSERT INTO terminarz (data, temat, tresc, przedawnienie, ikona, cykl) "
                                     "VALUES (?, 'Spotkanie', '', 24, 3, 0)"),
-                     {QDateTime(kToday, QTime(10, 0))});
+                     {QDateTime(kToday, QTime(10, 30))});
        Insert(QStringLiteral("INSERT INTO terminarz (data, temat, tresc, przedawnienie, ikona, cykl) "
                              "VALUES (?, 'Telefon', '', 24, 3, 0)"),
-              {QDateTime(kToday, QTime(11, 0))});
+              {QDateTime(kToday, QTime(11, 30))});
        ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
-       ASSERT_FALSE(TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.isEmpty());
+       ASSERT_FALSE(TerminarzPage::Of(p)->TerminarzList->Item(10, 30).Key.isEmpty());
      },
      [](Cases& t, Panel&) {
        CurrentDatabase->Execute(QStringLiteral("UPDATE terminarz SET data = ? WHERE id = ?"),
-                                {QDateTime(kToday.addDays(1), QTime(10, 0)), t.id});
+                                {QDateTime(kToday.addDays(1), QTime(10, 30)), t.id});
        CurrentDatabase->Execute(
            QStringLiteral("UPDATE terminarz SET temat = 'Telefon do Alfy' WHERE temat = "
                           "'Telefon'"));
      },
      [](Cases& t, Panel& p) {
-       EXPECT_TRUE(TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.isEmpty());
-       EXPECT_EQ(TerminarzPage::Of(p)->TerminarzList->Item(11, 0).Text, QStringLiteral("Telefon do Alfy"));
+       EXPECT_TRUE(TerminarzPage::Of(p)->TerminarzList->Item(10, 30).Key.isEmpty());
+       EXPECT_EQ(TerminarzPage::Of(p)->TerminarzList->Item(11, 30).Text, QStringLiteral("Telefon do Alfy"));
        EXPECT_TRUE(TerminarzPage::Of(p)->TerminarzMiniCalendar->GetSelectedDates().contains(
            kToday.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))));
        EXPECT_FALSE(terminarz::DayIds(*CurrentDatabase, kToday).contains(t.id));
@@ -717,10 +719,10 @@ const Case kCases[] = {
        t.id = Insert(QStringLiteral("INSERT INTO terminarz (data, temat, tresc, przedawnienie, ikona, cykl, "
                                     "cykl_rodzaj, cykl_okres, cykl_dni, cykl_okres2) "
                                     "VALUES (?, 'Obchód', '', 24, 3, -1, 0, 1, '0', 1)"),
-                     {QDateTime(kToday.addDays(-9), QTime(10, 0))});
+                     {QDateTime(kToday.addDays(-9), QTime(10, 30))});
        ASSERT_TRUE(ShowPageOf(p, Page::Terminarz));
        ASSERT_TRUE(
-           TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.contains(QStringLiteral("%1;").arg(t.id)));
+           TerminarzPage::Of(p)->TerminarzList->Item(10, 30).Key.contains(QStringLiteral("%1;").arg(t.id)));
        t.name = QString::number(TerminarzPage::Of(p)->TerminarzMiniCalendar->GetSelectedDates().size());
      },
      [](Cases& t, Panel&) {
@@ -728,7 +730,7 @@ const Case kCases[] = {
      },
      [](Cases& t, Panel& p) {
        EXPECT_FALSE(
-           TerminarzPage::Of(p)->TerminarzList->Item(10, 0).Key.contains(QStringLiteral("%1;").arg(t.id)));
+           TerminarzPage::Of(p)->TerminarzList->Item(10, 30).Key.contains(QStringLiteral("%1;").arg(t.id)));
        EXPECT_LT(TerminarzPage::Of(p)->TerminarzMiniCalendar->GetSelectedDates().size(), t.name.toInt());
      }},
     {"DebtorWindowRenamesItsContractor", Page::Dluznicy,
