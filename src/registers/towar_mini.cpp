@@ -444,13 +444,22 @@ void TowarUslugi_mini::Form_Unload() {
     }
   }
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
-  SetOption(QStringLiteral("faktury_opentab"), QString::number(CurrentTab()));
-  const bool maximised = windowState() & Qt::WindowMaximized;
-  if (!maximised) {
-    SetOption(QStringLiteral("towar_mini.width"), QString::number(width() * 15));
-    SetOption(QStringLiteral("towar_mini.height"), QString::number(height() * 15));
+  // The tab and the window's size are kept in one write (one commit, not
+  // one for each value).
+  try {
+    db::Transaction transaction(*CurrentDatabase);
+    SetOption(QStringLiteral("faktury_opentab"), QString::number(CurrentTab()));
+    const bool maximised = windowState() & Qt::WindowMaximized;
+    if (!maximised) {
+      SetOption(QStringLiteral("towar_mini.width"), QString::number(width() * 15));
+      SetOption(QStringLiteral("towar_mini.height"), QString::number(height() * 15));
+    }
+    SetOption(QStringLiteral("towar_mini.startup"), maximised ? QStringLiteral("2") : QStringLiteral("0"));
+    transaction.Commit();
+  } catch (const std::exception&) {
+    // Nothing was kept: the options read again say what the file holds.
+    if (AppOptions) AppOptions->Reload();
   }
-  SetOption(QStringLiteral("towar_mini.startup"), maximised ? QStringLiteral("2") : QStringLiteral("0"));
 }
 
 bool TowarUslugi_mini::eventFilter(QObject* watched, QEvent* event) {

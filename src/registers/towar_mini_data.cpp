@@ -31,10 +31,13 @@ void ZapiszFormuly(db::Database& db, bool sprzedaz, bool eksport) {
   db::Transaction tx(db);
   for (bool towary : {true, false}) {
     const Formuly f = FormulyZestawu(towary, sprzedaz, eksport);
+    // A formula stored already is left as it is: the picker opened again
+    // for the same kind of document writes nothing.
     db.Execute(
-        QStringLiteral("UPDATE opcje_kolumny SET formula = CASE WHEN nazwa = 'netto' THEN ? ELSE ? END "
-                       "WHERE idcat IN (SELECT id FROM opcje_kolumny_dzialy WHERE nazwa = ?) "
-                       "AND (nazwa = 'netto' OR nazwa = 'brutto')"),
+        QStringLiteral("UPDATE opcje_kolumny SET formula = CASE WHEN nazwa = 'netto' THEN ?1 ELSE ?2 END "
+                       "WHERE idcat IN (SELECT id FROM opcje_kolumny_dzialy WHERE nazwa = ?3) "
+                       "AND (nazwa = 'netto' OR nazwa = 'brutto') "
+                       "AND formula IS NOT (CASE WHEN nazwa = 'netto' THEN ?1 ELSE ?2 END)"),
         {f.netto, f.brutto, towary ? kZestawTowary : kZestawUslugi});
   }
   tx.Commit();

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "platform/db.h"
@@ -29,6 +30,51 @@
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
 #include "shared/text.h"
+
+// ---------------------------------------------------------------- CellColor
+
+namespace {
+
+// The colours cells were given, in the order first given (number 1 on); a
+// program uses a handful. Cells of lists on any thread share it.
+struct CellColors {
+  std::mutex lock;
+  std::vector<QRgba64> colors;
+};
+
+CellColors& TheCellColors() {
+  static CellColors table;
+  return table;
+}
+
+quint64 ChannelDistance(QRgba64 a, QRgba64 b) {
+  const auto d = [](int x, int y) { return quint64(qint64(x - y) * qint64(x - y)); };
+  return d(a.red(), b.red()) + d(a.green(), b.green()) + d(a.blue(), b.blue()) + d(a.alpha(), b.alpha());
+}
+
+}  // namespace
+
+quint16 CellColor::Number(QRgba64 rgba) {
+  CellColors& table = TheCellColors();
+  const std::lock_guard<std::mutex> guard(table.lock);
+  std::vector<QRgba64>& colors = table.colors;
+  const auto found = std::find(colors.begin(), colors.end(), rgba);
+  if (found != colors.end()) return quint16(found - colors.begin() + 1);
+  if (colors.size() < 0xFFFF) {
+    colors.push_back(rgba);
+    return quint16(colors.size());
+  }
+  size_t nearest = 0;
+  for (size_t i = 1; i < colors.size(); ++i)
+    if (ChannelDistance(colors[i], rgba) < ChannelDistance(colors[nearest], rgba)) nearest = i;
+  return quint16(nearest + 1);
+}
+
+QColor CellColor::Color() const {
+  CellColors& table = TheCellColors();
+  const std::lock_guard<std::mutex> guard(table.lock);
+  return QColor::fromRgba64(table.colors[size_t(number_ - 1)]);
+}
 
 // ---------------------------------------------------------------- ListItem
 
@@ -597,8 +643,10 @@ void ListItem::SetTextCopy(int n, const QString& text) {
   cell.Text = owner_ ? owner_->texts_->Copy(text) : text;
 }
 
-static_assert(sizeof(void*) != 8 || sizeof(ListSubItem) == 40,
+static_assert(sizeof(void*) != 8 || sizeof(ListSubItem) == 32,
               "a cell is its text, its colour and its marks");
+static_assert(sizeof(void*) != 8 || sizeof(ListItem) == 368,
+              "the row's tick and place stand in the room its own cell leaves");
 
 void ListView::RowDeleter::operator()(ListItem* row) const {
   RowBlocks* blocks = row->owner_->blocks_.get();
@@ -1026,18 +1074,33 @@ namespace {
 // The row's place in the list, 0-based.
 uint32_t PlaceOf(const ListItem& row) { return uint32_t(row.Index() - 1); }
 
+}  // namespace
+
+// A sort's reads of the rows' cells, beside the rows' own accessors: a cell
+// read as it stands (a missing one reads as empty, none is added), and
+// where in a row its cells' count and place are kept.
+struct ListItemCells {
+  static const QString& Cell(const ListItem& row, int column0) {
+    static const QString none;
+    if (column0 <= 0) return row.Text;
+    return column0 <= row.sub_.size() ? row.sub_[column0 - 1].Text : none;
+  }
+  static std::ptrdiff_t HeaderOffset(const ListItem& row) {
+    return reinterpret_cast<const char*>(&row.sub_) - reinterpret_cast<const char*>(&row);
+  }
+};
+
+namespace {
+
 // The cell's text without a copy of it (a sort reads every row's).
-const QString& CellOf(ListItem& row, int column0) {
-  static const QString none;
-  if (column0 <= 0) return row.Text;
-  return column0 <= row.SubItemCount() ? row.SubItems(column0).Text : none;
-}
+inline const QString& CellOf(const ListItem& row, int column0) { return ListItemCells::Cell(row, column0); }
 
 // The cells a sort reads lie where the fill wrote them long before, out of
-// the cache: a row and its cell's text, each behind a pointer. Each is
-// asked for some rows ahead of its reading (the row's cell first, its text
-// once that is in), so that the reads overlap instead of waiting one after
-// another. Only fetched, never read: any address does.
+// the cache: a row, its count of cells and its cell's text, each behind a
+// pointer. The row's lines are asked for some rows ahead of their reading
+// (the count's and the cell's), the text once those are in, so that the
+// reads overlap instead of waiting one after another. Only fetched, never
+// read: any address does.
 class CellFetch {
  public:
   CellFetch(const std::vector<ListItem*>& rows, int column0) : rows_(rows), column0_(column0) {
@@ -1047,18 +1110,27 @@ class CellFetch {
     const auto* row = reinterpret_cast<const char*>(rows.front());
     const auto* cell = reinterpret_cast<const char*>(&CellOf(*rows.front(), column0));
     if (cell >= row && cell < row + sizeof(ListItem)) cellOffset_ = cell - row;
+    headerOffset_ = ListItemCells::HeaderOffset(*rows.front());
   }
   void Ahead(size_t i) const {
-    if (cellOffset_ >= 0 && i + 2 * kAhead < rows_.size())
-      __builtin_prefetch(reinterpret_cast<const char*>(rows_[i + 2 * kAhead]) + cellOffset_);
+    if (i + 2 * kAhead < rows_.size()) {
+      const auto* row = reinterpret_cast<const char*>(rows_[i + 2 * kAhead]);
+      // The count and the cells' address, which may straddle two lines.
+      __builtin_prefetch(row + headerOffset_);
+      __builtin_prefetch(row + headerOffset_ + kHeaderBytes - 1);
+      if (cellOffset_ >= 0) __builtin_prefetch(row + cellOffset_);
+    }
     if (i + kAhead < rows_.size()) __builtin_prefetch(CellOf(*rows_[i + kAhead], column0_).constData());
   }
 
  private:
   static constexpr size_t kAhead = 8;
+  // A row's count of cells and their address: three words.
+  static constexpr std::ptrdiff_t kHeaderBytes = 3 * sizeof(void*);
   const std::vector<ListItem*>& rows_;
   int column0_;
   std::ptrdiff_t cellOffset_ = -1;
+  std::ptrdiff_t headerOffset_ = 0;
 };
 
 // The keys of a sort, kept from one sort to the next (the GUI thread's):
@@ -1103,6 +1175,9 @@ struct SortScratch {
   SortBytes bytes;
   std::vector<TextKeyed> texts;
   std::vector<AmountKeyed> amounts;
+  std::vector<AmountKeyed> spareAmounts;
+  std::vector<uint32_t> counts;
+  std::vector<bool> placed;
   NewOrder order;
 };
 
@@ -1254,12 +1329,39 @@ bool AmountKeyOf(const QString& text, AmountKey* key) {
   return magnitude < 1e20;
 }
 
+// Orders the keys by their top 64 bits, equal ones kept in their order:
+// six passes of eleven bits, a pass whose digit every key shares left out.
+void SortByRank(std::vector<AmountKeyed>& keyed, std::vector<AmountKeyed>& spare,
+                std::vector<uint32_t>& counts) {
+  constexpr int kBits = 11, kPasses = 6;
+  constexpr size_t kBuckets = size_t(1) << kBits;
+  const auto digit = [](AmountKeyed k, int pass) {
+    return size_t(quint64(k >> 64) >> (pass * kBits)) & (kBuckets - 1);
+  };
+  counts.assign(kPasses * kBuckets, 0);
+  for (const AmountKeyed k : keyed)
+    for (int pass = 0; pass < kPasses; ++pass) ++counts[size_t(pass) * kBuckets + digit(k, pass)];
+  spare.resize(keyed.size());
+  for (int pass = 0; pass < kPasses; ++pass) {
+    uint32_t* at = counts.data() + size_t(pass) * kBuckets;
+    if (at[digit(keyed.front(), pass)] == keyed.size()) continue;
+    uint32_t sum = 0;
+    for (size_t b = 0; b < kBuckets; ++b) sum += std::exchange(at[b], sum);
+    for (const AmountKeyed k : keyed) spare[at[digit(k, pass)]++] = k;
+    keyed.swap(spare);
+  }
+}
+
 // The rows in the order of the amounts their column shows; false when an
 // amount is too wide for that order.
 bool AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descending, NewOrder& order) {
-  std::vector<AmountKeyed>& keyed = Scratch().amounts;
-  keyed.clear();
-  keyed.reserve(rows.size());
+  SortScratch& scratch = Scratch();
+  std::vector<AmountKeyed>& keyed = scratch.amounts;
+  // Each row's key stands at the row's place: ordered by the amounts alone,
+  // equal amounts keep their places' order.
+  keyed.assign(rows.size(), 0);
+  std::vector<bool>& placed = scratch.placed;
+  placed.assign(rows.size(), false);
   const CellFetch fetch(rows, column0);
   for (size_t i = 0; i < rows.size(); ++i) {
     fetch.Ahead(i);
@@ -1276,11 +1378,16 @@ bool AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descendin
     const quint64 bits = std::bit_cast<quint64>(key.group == 2 ? key.value + 0.0 : key.value);
     quint64 rank = key.group == 0 ? 0 : key.group == 1 ? ~bits : bits | (quint64(1) << 63);
     if (descending) rank = ~rank;
-    keyed.push_back(AmountKeyed(rank) << 64 | AmountKeyed(PlaceOf(*r)) << 32 | i);
+    // Places outside the rows, or one place twice, would lose a row: the
+    // sort by the texts takes such a list.
+    const uint32_t place = PlaceOf(*r);
+    if (place >= keyed.size() || placed[place]) return false;
+    placed[place] = true;
+    keyed[place] = AmountKeyed(rank) << 64 | AmountKeyed(place) << 32 | i;
   }
   // A list is most often filled in the order it is sorted by: one pass
   // finds that out.
-  if (!std::is_sorted(keyed.begin(), keyed.end())) std::sort(keyed.begin(), keyed.end());
+  if (!std::is_sorted(keyed.begin(), keyed.end())) SortByRank(keyed, scratch.spareAmounts, scratch.counts);
   order.rows.clear();
   order.rows.reserve(keyed.size());
   order.placeOf.assign(keyed.size(), 0);

@@ -22,35 +22,31 @@ class QHeaderView;
 class QWidget;
 
 // A cell's own text colour: a colour, or none for the list's colour. Kept
-// in a few bytes, since a list of 100,000 rows holds one per cell; it reads
-// and assigns like the QVariant the windows used before (a QColor, or an
-// empty QVariant for none).
+// in two bytes, since a list of 100,000 rows holds one per cell: the number
+// of the colour in a table of the colours cells were given (a program uses
+// a handful). It reads and assigns like the QVariant the windows used
+// before (a QColor, or an empty QVariant for none).
 class CellColor {
  public:
   CellColor() = default;
-  CellColor(const QColor& color) : set_(color.isValid()) {  // NOLINT
-    const QRgba64 c = color.rgba64();
-    rgba_[0] = c.red();
-    rgba_[1] = c.green();
-    rgba_[2] = c.blue();
-    rgba_[3] = c.alpha();
-  }
+  CellColor(const QColor& color) : number_(color.isValid() ? Number(color.rgba64()) : 0) {}  // NOLINT
   CellColor(const QVariant& value)  // NOLINT: an empty QVariant is "none"
       : CellColor(value.isValid() ? value.value<QColor>() : QColor()) {}
-  bool isValid() const { return set_; }
+  bool isValid() const { return number_ != 0; }
   template <typename T>
   T value() const {
-    return set_ ? T(Color()) : T();
+    return isValid() ? T(Color()) : T();
   }
-  operator QVariant() const { return set_ ? QVariant(Color()) : QVariant(); }  // NOLINT
+  operator QVariant() const { return isValid() ? QVariant(Color()) : QVariant(); }  // NOLINT
 
  private:
-  QColor Color() const { return QColor::fromRgba64(rgba_[0], rgba_[1], rgba_[2], rgba_[3]); }
-  // Sixteen bits a channel, as QColor keeps them: the palette's shades (the
-  // dark one) are finer than eight bits, and a cell gives back the colour
-  // it was given. Two-byte alignment keeps the cell small.
-  quint16 rgba_[4] = {};
-  bool set_ = false;
+  // The table keeps sixteen bits a channel, as QColor does: the palette's
+  // shades (the dark one) are finer than eight bits, and a cell gives back
+  // the colour it was given. 0 is none. A table full (65,535 colours) gives
+  // a new colour the number of the nearest one in it.
+  static quint16 Number(QRgba64 rgba);
+  QColor Color() const;
+  quint16 number_ = 0;
 };
 
 // One cell: a row's own text (column 1) or a sub-item.
@@ -61,16 +57,22 @@ struct ListSubItem {
 };
 
 class ListItem : public ListSubItem {
-  // The row's own fields first, next to its text: adding a row writes one
-  // stretch of memory (a fill of 100,000 rows writes each row once).
   friend class ListView;
   friend class ListViewModel;
-  ListView* owner_ = nullptr;
-  int row_ = 0;
+  friend struct ListItemCells;
 
  public:
+  // The row's own fields first, next to its text: adding a row writes one
+  // stretch of memory (a fill of 100,000 rows writes each row once). The
+  // tick and the place fill the room the text's cell leaves at its end.
   // The tick of a list with check boxes.
   bool Checked = false;
+
+ private:
+  int row_ = 0;
+  ListView* owner_ = nullptr;
+
+ public:
   // Set by ListView::Add, which finds the row by it; read it, do not change it.
   QString Key;
   // Key of the row's small icon in the list's small-icon image list; "" for

@@ -199,7 +199,9 @@ TEST_F(ListFixture, CellsByColumnKey) {
 // clear, or by a list that takes the memory of one that went away, start
 // with none of them.
 TEST_F(ListFixture, CellMarksFollowTheirRowsAndNewRowsStartPlain) {
-  const QColor colours[] = {QColor(255, 0, 0), QColor(0x80, 0x80, 0x80), QColor(0x12, 0x34, 0x56, 0x78),
+  // Two shades apart only below eight bits a channel stay apart.
+  const QColor colours[] = {QColor::fromRgba64(0x8080, 0x8080, 0x8080),
+                            QColor::fromRgba64(0x8081, 0x8080, 0x8080), QColor(0x12, 0x34, 0x56, 0x78),
                             QColor()};
   Fill({"c", "a", "d", "b"}, {"1", "2", "3", "4"});
   for (int i = 1; i <= 4; ++i) {

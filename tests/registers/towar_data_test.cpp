@@ -2,6 +2,7 @@
 // with one row per good and contractor, the requests for the warehouse
 // document editor, the picker's formulas and the index generator's rule.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "registers/towar_data.h"
 #include "registers/towar_indeks.h"
@@ -265,6 +266,10 @@ TEST_F(TowarDataTest, PickerFormulasFollowTheRequest) {
     EXPECT_EQ(formula(towarmini::kZestawTowary, "brutto"), c.towary.brutto);
     EXPECT_EQ(formula(towarmini::kZestawUslugi, "netto"), c.uslugi.netto);
     EXPECT_EQ(formula(towarmini::kZestawUslugi, "brutto"), c.uslugi.brutto);
+    // The same request again finds its formulas stored and writes no row.
+    const int changes = sqlite3_total_changes(CurrentDatabase->Handle());
+    towarmini::ZapiszFormuly(*CurrentDatabase, c.sprzedaz, c.eksport);
+    EXPECT_EQ(sqlite3_total_changes(CurrentDatabase->Handle()), changes);
   }
   EXPECT_EQ(towarmini::FormulyZMarza().brutto, "FORMAT(brutto * (1 + marza / 100), '0.00')");
 }

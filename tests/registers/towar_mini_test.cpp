@@ -20,6 +20,12 @@ namespace {
 class TowarMiniTest : public TowarFixture {
  protected:
   QString Option(const char* name) { return AppOptions->GetOption(QString::fromLatin1(name)); }
+  // The value as the file holds it, read by a connection of its own.
+  static QString Stored(const char* name) {
+    auto other = db::Database::Open(CurrentDatabase->Path(), DatabasePassword());
+    return NzStr(other->Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"),
+                               {QString::fromLatin1(name)}));
+  }
   static QString Cell(ListView* list, const QString& key, const char* column) {
     return GetItemText(list, list->FindKey(key), QString::fromLatin1(column));
   }
@@ -175,6 +181,8 @@ TEST_F(TowarMiniTest, SizeAndMaximisedStateKeptAcrossOpenings) {
   }
   EXPECT_EQ(Option("towar_mini.width"), "13500");
   EXPECT_EQ(Option("towar_mini.startup"), "0");
+  EXPECT_EQ(Stored("towar_mini.width"), "13500");
+  EXPECT_EQ(Stored("towar_mini.height"), "9000");
   {
     TowarUslugi_mini w;
     w.Form_Load();
@@ -187,6 +195,27 @@ TEST_F(TowarMiniTest, SizeAndMaximisedStateKeptAcrossOpenings) {
   TowarUslugi_mini w;
   w.Form_Load();
   EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+}
+
+// A closing that cannot write (another connection holds the file) keeps
+// none of its values, in the file or in the options read.
+TEST_F(TowarMiniTest, AClosingThatCannotWriteKeepsNoneOfItsOptions) {
+  auto other = db::Database::Open(CurrentDatabase->Path(), DatabasePassword());
+  {
+    TowarUslugi_mini w;
+    w.Form_Load();
+    w.resize(1000, 700);
+    other->BeginTrans();
+    other->Execute(QStringLiteral("UPDATE options SET wartosc = '1' WHERE nazwa = 'towar_mini.startup'"));
+    const int wait = db::SetLockWait(50);
+    w.done(QDialog::Rejected);
+    db::SetLockWait(wait);
+  }
+  other->Rollback();
+  other.reset();
+  EXPECT_NE(Stored("towar_mini.width"), "15000");
+  EXPECT_EQ(Option("towar_mini.width"), Stored("towar_mini.width"));
+  EXPECT_EQ(Option("towar_mini.height"), Stored("towar_mini.height"));
 }
 
 TEST_F(TowarMiniTest, LineDialogPicksThroughThePicker) {
