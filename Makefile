@@ -22,8 +22,12 @@ DEB_BUILD ?= build-deb
 
 .PHONY: run test build setup asan bench clean fuzz configure install deb
 
+# The packages are installed before the build folder is configured: the
+# build looks for some of them (clang for its checks) when it is configured,
+# so a first `make test` on a fresh machine runs every check a second would.
+SETUP_FOR ?=
 setup:
-	@bash scripts/setup-deps.sh
+	@bash scripts/setup-deps.sh $(SETUP_FOR)
 
 # Configured on every build, so that a changed WERROR or CMAKE_FLAGS takes
 # effect in a build folder that exists already.
@@ -36,8 +40,8 @@ build: setup configure
 run: build
 	cd $(BUILD) && ./kolvane
 
+test: SETUP_FOR = --test
 test: build
-	@bash scripts/setup-deps.sh --test
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
 install: build

@@ -28,6 +28,7 @@
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
 #include "mainwindow/sectionpage.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printerset.h"
@@ -343,7 +344,7 @@ void Panel::Form_Load() {
 }
 
 void Panel::StartUpSteps() {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   CreateLoginObjects();
   ReadCompanyRow();
   DecorateFixedParts();
@@ -459,7 +460,7 @@ void Panel::RunAfterWhile_Timer() {
   CallHook(PageHooks.LoadKursy);
   const int count = PageHooks.KursyCount ? PageHooks.KursyCount() : 0;
   if (count == 0) return;
-  if (!CurrencyReminderDue(stored, QDate::currentDate())) return;
+  if (!CurrencyReminderDue(stored, platform::Today())) return;
   bool ask = false;
   try {
     const FirmaDane firma = CzytajFirme(*CurrentDatabase);

@@ -19,6 +19,7 @@
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc.h"
 #include "documents/kasa_doc_data.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/state.h"
 #include "support/testsupport.h"
@@ -123,7 +124,7 @@ TEST(KasaInstancje, TwoInstancesSavingCashDocumentsStoreNoNumberOrPositionTwice)
   EXPECT_EQ(db.Scalar("SELECT MIN(pozycja_nr) || '-' || MAX(pozycja_nr) FROM kasa_item").toString(),
             QStringLiteral("1-%1").arg(2 * kDocuments));
   EXPECT_EQ(db.Scalar("SELECT last_pozycja FROM kasa_raport WHERE id = ?", {report}).toInt(), 2 * kDocuments);
-  const QString year = QString::number(QDate::currentDate().year());
+  const QString year = QString::number(platform::Today().year());
   for (const auto& [kind, prefix, counter] :
        {std::tuple{kasa::KP, "KP/", "numer_kp"}, std::tuple{kasa::KW, "KW/", "numer_kw"}}) {
     QSet<int> numbers;

@@ -24,6 +24,7 @@
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_new_open.h"
 #include "invoices/faktury_new_wizard.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/modal.h"
 #include "shared/numbering.h"
@@ -46,7 +47,7 @@ fakturynew::NowaFaktura NewSale(const QString& wzor, qint64 counter, const QStri
   f.rodzaj = 0;
   f.wzor = wzor;
   f.licznik = counter;
-  f.dataWystawienia = f.dataSprzedazy = f.dataZaplaty = QDate::currentDate();
+  f.dataWystawienia = f.dataSprzedazy = f.dataZaplaty = platform::Today();
   f.numer = numbering::GenerujNumer(wzor, counter, f.dataWystawienia);
   f.terminZaplaty = f.dataWystawienia.addDays(14);
   f.isTermin = true;
@@ -86,7 +87,7 @@ TEST(FakturyInstancje, DrugaInstancja) {
   qint64 longest = 0;  // the longest save, waits for the other's lock included
   for (int i = 0; i < kInvoicesPerInstance; ++i) {
     const qint64 counter = fakturynew::StartCounter(
-        db, false, QDate::currentDate(), [] { return false; }, wzor);
+        db, false, platform::Today(), [] { return false; }, wzor);
     const fakturynew::NowaFaktura f = NewSale(wzor, counter, kBuyer);
     if (pauses) QThread::usleep(random.bounded(1500));
     QElapsedTimer clock;
@@ -165,7 +166,7 @@ TEST(FakturyInstancje, TwoInstancesIssuingInvoicesStoreNoNumberTwiceAndKeepTheCo
     // The numbers run from 1 without a gap (a replaced offer takes the next
     // after the other instance's) and the counter holds the highest.
     const QString wzor = fakturynew::LoadFirma(db).wzor;
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Today();
     QSet<QString> expected;
     for (int n = 1; n <= kAll; ++n) expected << numbering::GenerujNumer(wzor, n, today);
     QSet<QString> numbers;
@@ -246,7 +247,7 @@ TEST(FakturyInstancje, WizardsSaveReplacesANumberTakenMeanwhileAndSaysSo) {
       QStringLiteral("INSERT INTO firma_konta (bank, numer, bic) VALUES ('Bank', '000', '')"));
   const QString path = CurrentDatabase->Path();
   const QString wzor = fakturynew::LoadFirma(*CurrentDatabase).wzor;
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   const QString offered = numbering::GenerujNumer(wzor, 1, today);
   const QString next = numbering::GenerujNumer(wzor, 2, today);
 

@@ -16,6 +16,7 @@
 #include "controls/toolbarn.h"
 #include "mainwindow/panelrules.h"
 #include "panel_fixture.h"
+#include "platform/clock.h"
 #include "platform/vb.h"
 #include "scheduler/terminarzpreview.h"
 #include "shared/changes.h"
@@ -62,7 +63,7 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_EQ(p.windowTitle(), "Kolvane - Kolvane");
   EXPECT_EQ(VisiblePage(p), 0);
   EXPECT_EQ(VisiblePane(p), "LinksList");
-  EXPECT_EQ(p.StatusText(3), StatusDateText(QDate::currentDate()));
+  EXPECT_EQ(p.StatusText(3), StatusDateText(platform::Today()));
   EXPECT_EQ(p.Toolbar_main->ListItems()->Count(), 17);
   EXPECT_EQ(p.Toolbar_main->ListItems()->Item("events")->Image(), "raporty");
 
@@ -85,7 +86,7 @@ TEST_F(PanelTest, ThreeDecimalsAreRestoredAndANewFirmArmsNoReminder) {
 
 TEST_F(PanelTest, UpdateCheckIsArmedWhenItsIntervalHasPassed) {
   WriteIni("general", "how", "7", "update.ini");
-  WriteIni("general", "last", QDate::currentDate().addDays(-14).toString(Qt::ISODate), "update.ini");
+  WriteIni("general", "last", platform::Today().addDays(-14).toString(Qt::ISODate), "update.ini");
   // The update wizard, closed as it is shown.
   int shown = 0;
   ModalCapture modal;
@@ -105,7 +106,7 @@ TEST_F(PanelTest, UpdateCheckIsArmedWhenItsIntervalHasPassed) {
   EXPECT_FALSE(p.RunSth.isActive());
   panel.reset();
   CloseDatabase();
-  WriteIni("general", "last", QDate::currentDate().addDays(-5).toString(Qt::ISODate), "update.ini");
+  WriteIni("general", "last", platform::Today().addDays(-5).toString(Qt::ISODate), "update.ini");
   Open();
   QCoreApplication::processEvents();
   EXPECT_EQ(shown, 1);
