@@ -5,6 +5,8 @@
 #include <QPaintDevice>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QRadioButton>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -33,11 +35,23 @@ PrintDialogRecord PrintDlgData;
 // file it selects its print-to-file entry only where the service has no
 // printer at all, and otherwise opens on the service's first printer, so
 // that "Drukuj" would print there, on a printer nobody chose.
+//
+// A printer chosen in it starts on its own sides, as the print service's
+// tools print to it: an instance of the user's print options that prints
+// on both sides is shown and printed so, where Qt's dialog keeps the sides
+// of the printer it opened on. Sides the user picked stay.
 class PrintDialog final : public QPrintDialog {
  public:
   // `file`: the printer was set up for the output to that file.
   PrintDialog(QPrinter* printer, QWidget* owner, std::optional<QString> file)
-      : QPrintDialog(printer, owner), file_(std::move(file)) {}
+      : QPrintDialog(printer, owner), file_(std::move(file)) {
+    // Connected after the dialog's own handler, which sets the new printer
+    // up first.
+    if (auto* printers = findChild<QComboBox*>(QStringLiteral("printers")))
+      connect(printers, &QComboBox::currentIndexChanged, this, [this] { TakePrintersSides(); });
+    for (QRadioButton* sides : SidesButtons())
+      if (sides) connect(sides, &QAbstractButton::clicked, this, [this] { sidesChosen_ = true; });
+  }
 
   void setVisible(bool visible) override {
     QPrintDialog::setVisible(visible);
@@ -79,8 +93,34 @@ class PrintDialog final : public QPrintDialog {
     return printers->currentText();
   }
 
+  // The dialog's sides: none, long edge, short edge.
+  std::array<QRadioButton*, 3> SidesButtons() const {
+    return {findChild<QRadioButton*>(QStringLiteral("noDuplex")),
+            findChild<QRadioButton*>(QStringLiteral("duplexLong")),
+            findChild<QRadioButton*>(QStringLiteral("duplexShort"))};
+  }
+
+  // The printer just chosen prints on the sides its own options give,
+  // unless the user picked the sides in this dialog.
+  void TakePrintersSides() {
+    if (sidesChosen_) return;
+    const QString queue = ChosenQueue();
+    if (queue.isEmpty()) return;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
+    if (info.isNull()) return;
+    const QPrinter::DuplexMode sides = info.defaultDuplexMode();
+    if (!info.supportedDuplexModes().contains(sides)) return;
+    printer()->setDuplex(sides);
+    const std::array<QRadioButton*, 3> buttons = SidesButtons();
+    QRadioButton* shown = sides == QPrinter::DuplexNone        ? buttons[0]
+                          : sides == QPrinter::DuplexShortSide ? buttons[2]
+                                                               : buttons[1];
+    if (shown && shown->isEnabled()) shown->setChecked(true);
+  }
+
   std::optional<QString> file_;
   bool shown_ = false;
+  bool sidesChosen_ = false;
 };
 
 namespace {

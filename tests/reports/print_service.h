@@ -216,6 +216,16 @@ class PrintService {
     return Run(lpoptions, args, why, {{"CUPS_SERVERROOT", userOptions_}});
   }
 
+  // Adds a queue of the PPD (a path) writing its jobs into its output file,
+  // as an administrator adds one; false with the reason.
+  bool AddQueue(const QString& queue, const QString& ppd, QString* why) const {
+    if (!QFile::exists(ppd)) {
+      *why = ppd + " is not installed";
+      return false;
+    }
+    return Run(FindTool("lpadmin"), {"-p", queue, "-E", "-v", "file://" + Output(queue), "-P", ppd}, why);
+  }
+
   // Deletes a queue (lpadmin -x), as an administrator may while the
   // program's print dialog is open; false with the reason.
   bool RemoveQueue(const QString& queue, QString* why) const {

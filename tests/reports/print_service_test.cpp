@@ -3,17 +3,22 @@
 // chosen in the dialog, labels on a Letter queue, and the service stopped.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMap>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "platform/msgbox.h"
 #include "platform/msgbox_hooks.h"
@@ -577,15 +582,16 @@ TEST_F(PrintServiceTest, OnlyAPrintMadeChangesThePrinterRemembered) {
   }
 }
 
-// The number of copies the service keeps for the newest job; 1 when the job
-// names none.
-int NewestJobCopies() {
+// The newest job's attributes as the service keeps them, each value as
+// text ("two-sided-long-edge", "2", "A5").
+QMap<QString, QString> NewestJobAttributes() {
   cups_job_t* jobs = nullptr;
   const int count = cupsGetJobs(&jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
   int id = 0;
   for (int i = 0; i < count; ++i) id = qMax(id, jobs[i].id);
   cupsFreeJobs(count, jobs);
-  if (id == 0) return 0;
+  QMap<QString, QString> attributes;
+  if (id == 0) return attributes;
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
@@ -593,10 +599,22 @@ int NewestJobCopies() {
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-  ipp_attribute_t* copies = response ? ippFindAttribute(response, "copies", IPP_TAG_INTEGER) : nullptr;
-  const int value = copies ? ippGetInteger(copies, 0) : 1;
+  for (ipp_attribute_t* a = response ? ippFirstAttribute(response) : nullptr; a;
+       a = ippNextAttribute(response)) {
+    if (!ippGetName(a) || ippGetGroupTag(a) != IPP_TAG_JOB) continue;
+    char value[1024];
+    ippAttributeString(a, value, sizeof(value));
+    attributes.insert(QString::fromUtf8(ippGetName(a)), QString::fromUtf8(value));
+  }
   ippDelete(response);
-  return value;
+  return attributes;
+}
+
+// The number of copies the service keeps for the newest job; 1 when the job
+// names none, 0 when there is no job.
+int NewestJobCopies() {
+  const QMap<QString, QString> job = NewestJobAttributes();
+  return job.isEmpty() ? 0 : job.value("copies", "1").toInt();
 }
 
 // An instance of the user's print options chosen in the dialog prints with
@@ -661,6 +679,112 @@ TEST_F(PrintServiceTest, AnInstanceChosenInTheDialogPrintsWithItsOptions) {
       {"kv-brak/kopia", QueueState::Missing},
   };
   for (const auto& s : states) EXPECT_EQ(QueueStateOf(s.printer), s.state) << s.printer;
+}
+
+// The job `lp -d printer` makes of a file, as the newest job's attributes.
+QMap<QString, QString> JobOfLp(const QString& printer, const QString& file) {
+  QProcess lp;
+  lp.start(QStandardPaths::findExecutable("lp"), {"-d", printer, file});
+  if (!lp.waitForFinished(30000) || lp.exitCode() != 0) {
+    ADD_FAILURE() << "lp: " << lp.readAllStandardError().toStdString();
+    return {};
+  }
+  return NewestJobAttributes();
+}
+
+// Instances of the user's print options that set the sides, the pages per
+// sheet, the paper and the copies, chosen in the print dialog or opened on
+// from the settings: the job has every option the instance sets, as
+// "lp -d queue/instance" sends them, and no window the program did not
+// open shows meanwhile (Qt's dialog had its own English box of duplex
+// conflicts for the instance of four options). Sides the user picks in the
+// dialog stay.
+TEST_F(PrintServiceTest, EveryOptionOfAnInstanceReachesTheJob) {
+  QString why;
+  if (QStandardPaths::findExecutable("lp").isEmpty()) GTEST_SKIP() << "lp is not installed";
+  if (!service.AddQueue("kv-genpdf", "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd", &why))
+    GTEST_SKIP() << why.toStdString();
+  const struct {
+    const char* instance;
+    QStringList options;
+    QMap<QString, QString> job;  // what the job must hold
+  } cases[] = {
+      {"dwustr", {"sides=two-sided-long-edge"}, {{"sides", "two-sided-long-edge"}}},
+      {"nup", {"number-up=2"}, {{"number-up", "2"}, {"sides", "one-sided"}}},
+      {"cztery",
+       {"copies=2", "sides=two-sided-long-edge", "media=A5", "number-up=2"},
+       {{"copies", "2"}, {"sides", "two-sided-long-edge"}, {"media", "A5"}, {"number-up", "2"}}},
+  };
+  for (const auto& c : cases)
+    if (!service.AddInstance("kv-genpdf", c.instance, c.options, &why)) GTEST_SKIP() << why.toStdString();
+  const QString document = testsupport::TempDir() + "/lp.pdf";
+  {
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(document);
+    QPainter painter(&pdf);
+    painter.drawText(100, 100, "lp");
+  }
+  // The user's own sides, picked in the dialog after the instance: kept.
+  const QString userSides = "duplexShort";
+  for (const bool openedOn : {false, true}) {
+    for (const auto& c : cases) {
+      for (const bool pickSides : {false, true}) {
+        const QString printer = QString("kv-genpdf/") + c.instance;
+        SCOPED_TRACE(printer.toStdString() + (openedOn ? ", opened on" : ", chosen") +
+                     (pickSides ? ", sides picked" : ""));
+        reporttest::ResetPrinterState();
+        UseQueue(openedOn ? printer : QString("kv-ps"));
+        auto report = TableReport(10, 38);
+        PrepareReport(*report);
+        // Any box shown while the dialog is accepted, closed again.
+        QStringList stray;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+          for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+              stray << box->windowTitle() + ": " + box->text();
+              box->reject();
+            }
+        });
+        modal.Answer("PrintDialog", [&](QDialog& dialog) {
+          auto* printers = dialog.findChild<QComboBox*>("printers");
+          ASSERT_TRUE(printers);
+          printers->setCurrentIndex(printers->findText(printer));
+          ASSERT_EQ(printers->currentText(), printer);
+          if (pickSides) {
+            auto* sides = dialog.findChild<QRadioButton*>(userSides);
+            ASSERT_TRUE(sides);
+            sides->click();
+          }
+          watch.start();
+          testsupport::ClickAt(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+          watch.stop();
+        });
+        const int jobsBefore = service.JobCount();
+        {
+          vb::MsgBoxCapture boxes;
+          EXPECT_TRUE(RunPrintJob({report.get()}, nullptr));
+          EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+        }
+        EXPECT_TRUE(stray.isEmpty()) << stray.join("\n").toStdString();
+        ASSERT_EQ(service.JobCount(), jobsBefore + 1);
+        const QMap<QString, QString> job = NewestJobAttributes();
+        QMap<QString, QString> wanted = c.job;
+        if (pickSides) wanted["sides"] = "two-sided-short-edge";
+        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+          EXPECT_EQ(job.value(it.key()), it.value()) << it.key().toStdString();
+        // Each option of the instance as the service's own tool sends it.
+        if (openedOn || pickSides) continue;
+        const QMap<QString, QString> lp = JobOfLp(printer, document);
+        for (const QString& option : c.options) {
+          const QString name = option.section('=', 0, 0);
+          EXPECT_EQ(job.value(name), lp.value(name)) << name.toStdString();
+        }
+      }
+    }
+  }
 }
 
 // Printed to a file, then "Drukuj" again from the same window: the dialog
