@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -388,6 +390,15 @@ inline void UseQueue(const QString& name) {
   ASSERT_TRUE(none.Calls().isEmpty()) << none.LastPrompt().toStdString();
   ASSERT_TRUE(PrinterDC);
   ASSERT_EQ(PrinterDC->printerName(), name);
+}
+
+// Picks the printer (a queue or an instance) from the print dialog's list
+// of printers, as a user does.
+inline void PickPrinter(QDialog& dialog, const QString& printer) {
+  auto* printers = dialog.findChild<QComboBox*>("printers");
+  ASSERT_TRUE(printers);
+  printers->setCurrentIndex(printers->findText(printer));
+  ASSERT_EQ(printers->currentText(), printer);
 }
 
 // Every word of a PDF with its box, in points from the sheet's top-left

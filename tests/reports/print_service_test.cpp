@@ -1,14 +1,18 @@
 // Printing through a real print service (a cupsd of the test's own, see
 // print_service.h): a queue that refuses jobs, a printer of wide edges
-// chosen in the dialog, labels on a Letter queue, and the service stopped.
+// chosen in the dialog, labels on a Letter queue, the service stopped, the
+// options of a printer instance, and the preview laid out for the queue
+// chosen in its "Opcje".
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
@@ -18,8 +22,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTimer>
+#include <memory>
 
+#include "controls/bluecommand.h"
 #include "platform/msgbox.h"
 #include "platform/msgbox_hooks.h"
 #include "platform/paths.h"
@@ -31,6 +38,7 @@
 #include "reports/printqueue.h"
 #include "reports/report_fixture.h"
 #include "reports/reportframe.h"
+#include "reports/reportpreview.h"
 #include "reports/template.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
@@ -632,10 +640,7 @@ TEST_F(PrintServiceTest, AnInstanceChosenInTheDialogPrintsWithItsOptions) {
   modal.Answer(
       "PrintDialog",
       [](QDialog& dialog) {
-        auto* printers = dialog.findChild<QComboBox*>("printers");
-        ASSERT_TRUE(printers);
-        printers->setCurrentIndex(printers->findText("kv-krawedzie/kopia"));
-        ASSERT_EQ(printers->currentText(), "kv-krawedzie/kopia");
+        reporttest::PickPrinter(dialog, "kv-krawedzie/kopia");
         dialog.accept();
       },
       true);
@@ -749,10 +754,7 @@ TEST_F(PrintServiceTest, EveryOptionOfAnInstanceReachesTheJob) {
             }
         });
         modal.Answer("PrintDialog", [&](QDialog& dialog) {
-          auto* printers = dialog.findChild<QComboBox*>("printers");
-          ASSERT_TRUE(printers);
-          printers->setCurrentIndex(printers->findText(printer));
-          ASSERT_EQ(printers->currentText(), printer);
+          reporttest::PickPrinter(dialog, printer);
           if (pickSides) {
             auto* sides = dialog.findChild<QRadioButton*>(userSides);
             ASSERT_TRUE(sides);
@@ -785,6 +787,146 @@ TEST_F(PrintServiceTest, EveryOptionOfAnInstanceReachesTheJob) {
       }
     }
   }
+}
+
+// The next print dialog's answer: a user who picks the printer from its
+// list and clicks its print button.
+void ChooseInDialog(ModalCapture& modal, const QString& printer) {
+  modal.Answer("PrintDialog", [printer](QDialog& dialog) {
+    reporttest::PickPrinter(dialog, printer);
+    dialog.accept();
+  });
+}
+
+// Lets the preview find the rest of its pages.
+void WaitForLayout(ReportPreview& preview) {
+  QElapsedTimer waited;
+  waited.start();
+  while (preview.LayingOut() && waited.elapsed() < 120000) QCoreApplication::processEvents();
+  ASSERT_FALSE(preview.LayingOut());
+}
+
+// The long list as the print window prepares it: its pages not counted.
+std::unique_ptr<VBReport> UncountedList() {
+  auto report = reporttest::LongList(3000);
+  PrepareReportUncounted(*report);
+  return report;
+}
+
+// The pages' marks of the list's preview opened on the queue.
+QList<QStringList> FreshPreview(const QString& queue) {
+  reporttest::ResetPrinterState();
+  UseQueue(queue);
+  auto report = UncountedList();
+  ReportPreview preview;
+  preview.SetReportsList({report.get()});
+  EXPECT_TRUE(preview.Load());
+  preview.show();
+  WaitForLayout(preview);
+  QList<QStringList> pages;
+  for (int i = 0; i < preview.PagesCount(); ++i) pages << reporttest::Marks(preview.PageAt(i));
+  return pages;
+}
+
+// "Opcje" to three queues in turn, each chosen in the print dialog: the
+// preview shows each queue's own pages, as many and with the same rows as
+// a preview opened on that queue, whether chosen after the pages were all
+// found or while they still were.
+TEST_F(PrintServiceTest, OpcjeLaysThePagesOutForEachQueueChosenInTurn) {
+  const QStringList queues = {"kv-krawedzie", "kv-letter", "kv-bez"};
+  QMap<QString, QList<QStringList>> fresh;
+  for (const QString& queue : queues) fresh[queue] = FreshPreview(queue);
+  // Each queue lays the list out on its own count of pages.
+  ASSERT_NE(fresh["kv-krawedzie"].size(), fresh["kv-letter"].size());
+  ASSERT_NE(fresh["kv-letter"].size(), fresh["kv-bez"].size());
+  ASSERT_NE(fresh["kv-bez"].size(), fresh["kv-krawedzie"].size());
+
+  for (const bool whileFinding : {false, true}) {
+    SCOPED_TRACE(whileFinding ? "chosen while the pages are found" : "chosen once they are all found");
+    reporttest::ResetPrinterState();
+    UseQueue("kv-ps");
+    auto report = UncountedList();
+    ReportPreview preview;
+    // One page a tick: the layout is still at work when "Opcje" is clicked.
+    if (whileFinding) preview.FirstFindMs = preview.FindSliceMs = 0;
+    preview.SetReportsList({report.get()});
+    ASSERT_TRUE(preview.Load());
+    preview.show();
+    for (const QString& queue : queues) {
+      SCOPED_TRACE(queue.toStdString());
+      if (whileFinding) {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        ASSERT_TRUE(preview.LayingOut());
+      } else {
+        WaitForLayout(preview);
+      }
+      ChooseInDialog(modal, queue);
+      testsupport::ClickAt(preview.ButtonProperties);
+      ASSERT_EQ(PrinterDC->printerName(), queue);
+      // The pages found at once are the new printer's.
+      const QList<QStringList>& own = fresh[queue];
+      ASSERT_GE(preview.PagesCount(), 1);
+      EXPECT_EQ(reporttest::Marks(preview.PageAt(0)), own[0]);
+      if (whileFinding) continue;
+      WaitForLayout(preview);
+      ASSERT_EQ(preview.PagesCount(), own.size());
+      EXPECT_EQ(preview.lblStatus->text(), QString("1 / %1").arg(own.size()));
+      for (int i : {0, int(own.size()) / 2, int(own.size()) - 1})
+        EXPECT_EQ(reporttest::Marks(preview.PageAt(i)), own[i]) << "page " << i + 1;
+    }
+    // Chosen while found: the last printer's pages in the end.
+    WaitForLayout(preview);
+    const QList<QStringList>& last = fresh[queues.last()];
+    ASSERT_EQ(preview.PagesCount(), last.size());
+    EXPECT_EQ(reporttest::Marks(preview.PageAt(preview.PagesCount() - 1)), last.last());
+  }
+}
+
+// "Anuluj" while the pages are found: the counter says the pages are a part
+// of a count not yet known, and the last page found reads so in its footer;
+// "Drukuj" then prints every page, and the counter and the footers shown
+// read the count the print has.
+TEST_F(PrintServiceTest, AfterAnulujTheCounterSaysItIsAPartAndTheFootersReadAsThePrint) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  UseQueue("kv-krawedzie");
+  auto report = UncountedList();
+  ReportPreview preview;
+  preview.FirstFindMs = preview.FindSliceMs = 0;
+  preview.SetReportsList({report.get()});
+  ASSERT_TRUE(preview.Load());
+  preview.show();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(preview.LayingOut());
+  testsupport::ClickAt(preview.ButtonCancel);
+  const int found = preview.PagesCount();
+  ASSERT_GT(found, 1);
+  EXPECT_EQ(preview.lblStatus->text(), QString("1 / %1 z …").arg(found));
+  testsupport::ClickAt(preview.NavigateRightMax);
+  EXPECT_EQ(preview.lblStatus->text(), QString("%1 / %1 z …").arg(found));
+  EXPECT_NE(
+      reporttest::FindText(reporttest::TextsOf(preview.PageAt(found - 1)), QString("Strona %1/…").arg(found)),
+      nullptr);
+
+  ChooseInDialog(modal, "kv-krawedzie");
+  {
+    vb::MsgBoxCapture boxes;
+    testsupport::ClickAt(preview.ButtonPrint);
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  }
+  ASSERT_TRUE(service.WaitForOutput("kv-krawedzie")) << service.ErrorLog().toStdString();
+  const QList<reporttest::Sheet> sheets = reporttest::SheetsOf(service.Output("kv-krawedzie"));
+  const int printed = int(sheets.size());
+  ASSERT_GT(printed, found);
+  EXPECT_EQ(report->PageCount(), printed);
+  // The printed page's footer, and the same page's in the preview.
+  const QString footer = QString("%1/%2").arg(found).arg(printed);
+  bool onPaper = false;
+  for (const reporttest::Word& w : sheets[found - 1].words) onPaper = onPaper || w.text == footer;
+  EXPECT_TRUE(onPaper) << footer.toStdString();
+  EXPECT_EQ(preview.lblStatus->text(), QString("%1 / %1 z %2").arg(found).arg(printed));
+  EXPECT_NE(reporttest::FindText(reporttest::TextsOf(preview.PageAt(found - 1)), "Strona " + footer),
+            nullptr);
+  EXPECT_EQ(preview.PagesCount(), found);
 }
 
 // Printed to a file, then "Drukuj" again from the same window: the dialog
