@@ -1,11 +1,16 @@
 #include "reports/printer.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPaintDevice>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QRadioButton>
+#include <QTimer>
 #include <array>
 #include <optional>
 #include <utility>
@@ -22,6 +27,42 @@ QString PrinterDeviceName;
 QString PrinterDriverName;
 PrinterDeviceMode PrinterDevMode;
 PrintDialogRecord PrintDlgData;
+
+namespace {
+
+// Qt's print dialog asks, on its print button and in English, whether to
+// mend sides that the printer's driver forbids together with the paper or
+// another option the printer is set to (an instance of the user's print
+// options may set both). The print service's own tools print such options
+// as they are given, and so does the program: for as long as it lives,
+// such a question of the dialog's is answered "No" (print as set) before it
+// reaches the screen.
+class ConflictAnswer final : public QObject {
+ public:
+  explicit ConflictAnswer(QDialog* dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
+  ~ConflictAnswer() override { qApp->removeEventFilter(this); }
+  ConflictAnswer(const ConflictAnswer&) = delete;
+  ConflictAnswer& operator=(const ConflictAnswer&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The show event comes before the window is put on the screen.
+    if (event->type() != QEvent::Show) return false;
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (!box || box->parentWidget() != dialog_ || !box->button(QMessageBox::No)) return false;
+    box->setAttribute(Qt::WA_DontShowOnScreen);
+    QPointer<QMessageBox> asked(box);
+    QTimer::singleShot(0, box, [asked] {
+      if (asked) asked->button(QMessageBox::No)->click();
+    });
+    return true;
+  }
+
+ private:
+  QDialog* dialog_;
+};
+
+}  // namespace
 
 // The print dialog whose "Drukuj" first asks the chosen printer's service
 // beside the windows, within the bounded wait: Qt's own acceptance asks the
@@ -68,6 +109,7 @@ class PrintDialog final : public QPrintDialog {
       reject();
       return;
     }
+    const ConflictAnswer answer(this);
     QPrintDialog::accept();
   }
 

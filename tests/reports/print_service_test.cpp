@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 #include "controls/bluecommand.h"
@@ -686,10 +689,18 @@ TEST_F(PrintServiceTest, AnInstanceChosenInTheDialogPrintsWithItsOptions) {
   for (const auto& s : states) EXPECT_EQ(QueueStateOf(s.printer), s.state) << s.printer;
 }
 
-// The job `lp -d printer` makes of a file, as the newest job's attributes.
-QMap<QString, QString> JobOfLp(const QString& printer, const QString& file) {
+// The job `lp -d printer` makes of a page, as the newest job's attributes.
+QMap<QString, QString> JobOfLp(const QString& printer) {
+  const QString document = testsupport::TempDir() + "/lp.pdf";
+  {
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(document);
+    QPainter painter(&pdf);
+    painter.drawText(100, 100, "lp");
+  }
   QProcess lp;
-  lp.start(QStandardPaths::findExecutable("lp"), {"-d", printer, file});
+  lp.start(QStandardPaths::findExecutable("lp"), {"-d", printer, document});
   if (!lp.waitForFinished(30000) || lp.exitCode() != 0) {
     ADD_FAILURE() << "lp: " << lp.readAllStandardError().toStdString();
     return {};
@@ -722,14 +733,6 @@ TEST_F(PrintServiceTest, EveryOptionOfAnInstanceReachesTheJob) {
   };
   for (const auto& c : cases)
     if (!service.AddInstance("kv-genpdf", c.instance, c.options, &why)) GTEST_SKIP() << why.toStdString();
-  const QString document = testsupport::TempDir() + "/lp.pdf";
-  {
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(document);
-    QPainter painter(&pdf);
-    painter.drawText(100, 100, "lp");
-  }
   // The user's own sides, picked in the dialog after the instance: kept.
   const QString userSides = "duplexShort";
   for (const bool openedOn : {false, true}) {
@@ -779,12 +782,103 @@ TEST_F(PrintServiceTest, EveryOptionOfAnInstanceReachesTheJob) {
           EXPECT_EQ(job.value(it.key()), it.value()) << it.key().toStdString();
         // Each option of the instance as the service's own tool sends it.
         if (openedOn || pickSides) continue;
-        const QMap<QString, QString> lp = JobOfLp(printer, document);
+        const QMap<QString, QString> lp = JobOfLp(printer);
         for (const QString& option : c.options) {
           const QString name = option.section('=', 0, 0);
           EXPECT_EQ(job.value(name), lp.value(name)) << name.toStdString();
         }
       }
+    }
+  }
+}
+
+// The wide-edged printer's PPD with A5 paper and two sides, whose driver
+// forbids printing A5 on both sides.
+QByteArray TwoSidesNotOnA5Ppd() {
+  QByteArray ppd = QByteArray(reporttest::WideEdgesPpd()).replace("Wide Edges", "Two Sides");
+  auto after = [&ppd](const QByteArray& line, const QByteArray& added) {
+    ppd.replace(line, line + "\n" + added);
+  };
+  after(R"(*PageSize Letter/Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice")",
+        R"(*PageSize A5/A5: "<</PageSize[420 595]/ImagingBBox null>>setpagedevice")");
+  after(R"(*PageRegion Letter/Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice")",
+        R"(*PageRegion A5/A5: "<</PageSize[420 595]/ImagingBBox null>>setpagedevice")");
+  after(R"(*ImageableArea Letter/Letter: "18 36 594 756")", R"(*ImageableArea A5/A5: "18 36 402 559")");
+  after(R"(*PaperDimension Letter/Letter: "612 792")", R"(*PaperDimension A5/A5: "420 595")");
+  ppd.append(R"(*OpenUI *Duplex/Double-Sided Printing: PickOne
+*OrderDependency: 50 AnySetup *Duplex
+*DefaultDuplex: None
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
+*UIConstraints: *Duplex DuplexNoTumble *PageSize A5
+*UIConstraints: *PageSize A5 *Duplex DuplexNoTumble
+*UIConstraints: *Duplex DuplexTumble *PageSize A5
+*UIConstraints: *PageSize A5 *Duplex DuplexTumble
+)");
+  return ppd;
+}
+
+// Records every message box put on the screen while it lives.
+class BoxesOnScreen : public QObject {
+ public:
+  BoxesOnScreen() { qApp->installEventFilter(this); }
+  ~BoxesOnScreen() override { qApp->removeEventFilter(this); }
+  QStringList shown;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (event->type() != QEvent::Show || !window) return false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->windowHandle() == window)
+        shown << box->windowTitle() + ": " + box->text();
+    return false;
+  }
+};
+
+// An instance whose options the printer's driver forbids together (both
+// sides on A5), chosen in the dialog or opened on: printed with every
+// option as "lp" sends them, and Qt's dialog puts no question of its own,
+// in English, of mending its duplex settings on the screen.
+TEST_F(PrintServiceTest, AnInstanceOfOptionsItsDriverForbidsTogetherPrintsWithNoQuestion) {
+  if (QStandardPaths::findExecutable("lp").isEmpty()) GTEST_SKIP() << "lp is not installed";
+  const QString ppd = testsupport::TempDir() + "/dwie_strony.ppd";
+  {
+    QFile file(ppd);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(TwoSidesNotOnA5Ppd());
+  }
+  QString why;
+  ASSERT_TRUE(service.AddQueue("kv-dwie", ppd, &why)) << why.toStdString();
+  const QStringList options = {"copies=2", "sides=two-sided-long-edge", "media=A5", "number-up=2"};
+  if (!service.AddInstance("kv-dwie", "cztery", options, &why)) GTEST_SKIP() << why.toStdString();
+  const QString printer = "kv-dwie/cztery";
+  QMap<QString, QString> lp;
+  for (const bool openedOn : {true, false}) {
+    SCOPED_TRACE(openedOn ? "opened on" : "chosen");
+    reporttest::ResetPrinterState();
+    UseQueue(openedOn ? printer : QString("kv-ps"));
+    auto report = TableReport(10, 38);
+    PrepareReport(*report);
+    BoxesOnScreen boxes;
+    modal.Answer("PrintDialog", [&](QDialog& dialog) {
+      reporttest::PickPrinter(dialog, printer);
+      testsupport::ClickAt(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
+    {
+      vb::MsgBoxCapture messages;
+      EXPECT_TRUE(RunPrintJob({report.get()}, nullptr));
+      EXPECT_TRUE(messages.Calls().isEmpty()) << messages.LastPrompt().toStdString();
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join("\n").toStdString();
+    const QMap<QString, QString> job = NewestJobAttributes();
+    if (lp.isEmpty()) lp = JobOfLp(printer);
+    for (const QString& option : options) {
+      const QString name = option.section('=', 0, 0);
+      EXPECT_EQ(job.value(name), option.section('=', 1)) << name.toStdString();
+      EXPECT_EQ(job.value(name), lp.value(name)) << name.toStdString();
     }
   }
 }
