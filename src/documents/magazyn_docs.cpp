@@ -430,7 +430,7 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
     odczyt = recordmark::Take(*CurrentDatabase);
     doc = magazyn::LoadDokument(*CurrentDatabase, id);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   if (!doc) return;
@@ -491,7 +491,7 @@ void MagazynDocs::mnuOpcjeDel_Click() {
     magazyn::UsunDokumenty(*CurrentDatabase, ids, reverse);
   } catch (const db::Error& e) {
     // Nothing was deleted: every row stays.
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   for (int i = Lista->Count(); i >= 1; --i)
@@ -525,7 +525,7 @@ void MagazynDocs::mnuOpcjeWystaw_Click() {
   try {
     data = magazyn::FakturaZDokumentow(*CurrentDatabase, ids, QDate::currentDate());
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   if (data) OpenFakturyNewWizard(PrefillZDokumentow(*data, AmountFormat), this);

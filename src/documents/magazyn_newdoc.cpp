@@ -548,7 +548,7 @@ bool MagazynNewDoc::ButtonOK_Click() {
     if (e.Number() == db::errChangedMeanwhile)
       vb::MsgBox(e.Description(), vb::vbExclamation);
     else
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
     return false;
   }
   if (!result.numerZajety.isEmpty()) {
@@ -603,7 +603,7 @@ bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask) {
   try {
     doc = magazyn::LoadDokument(*CurrentDatabase, id);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return false;
   }
   if (!doc) return false;

@@ -247,7 +247,7 @@ void Faktura(ZamowieniaPage& page, fakturazam::Zrodlo zrodlo) {
   try {
     prefill = fakturazam::Prefill(*CurrentDatabase, zrodlo, *id, QDate::currentDate(), AmountFormat);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return;
   }
   OpenFakturyNewWizard(prefill, page.P);

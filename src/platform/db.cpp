@@ -158,7 +158,9 @@ std::unique_ptr<Database::Impl> Connect(const QString& path, int flags) {
     // schema), the schema is checked before anything is written to the
     // file; reading it also refuses a file that is no database.
     RefuseForeignSchema(impl->handle, path);
+    impl->LockWaitEnded();
   } catch (const Error&) {
+    impl->LockWaitEnded();
     impl->Close();
     throw;
   }

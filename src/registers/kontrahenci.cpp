@@ -402,7 +402,7 @@ bool Kontrahenci::SaveKontrahent() {
     if (e.Number() == db::errChangedMeanwhile)
       vb::MsgBox(e.Description(), vb::vbExclamation);
     else
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
     return false;
   }
   if (!saved) {
@@ -469,7 +469,7 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
       if (const std::optional<qint64> id = kontrahenci::IdFromText(row->Key.mid(3)))
         osoba = kontrahenci::ReadOsoba(*CurrentDatabase, *id);
     } catch (const db::Error& e) {
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
       return;
     }
     if (!osoba) return;
@@ -493,7 +493,7 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
       if (const std::optional<qint64> id = kontrahenci::IdFromText(row->Key.mid(3)))
         kontrahenci::DeleteOsoba(*CurrentDatabase, *id);
     } catch (const db::Error& e) {
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
       return;
     }
     Kontakt_Lista->Remove(row->Index());

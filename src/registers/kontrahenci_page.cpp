@@ -95,7 +95,7 @@ void KontrahenciMnuRabat_Click(Panel& panel) {
     kontrahenci::BulkDiscount(*CurrentDatabase, SelectedIds(list), towary, vb::CDbl(input.Caption),
                               QDate::currentDate());
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
 }
 

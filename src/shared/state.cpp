@@ -59,6 +59,13 @@ void ShowUnexpectedError(const QString& description) {
   vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: ") + description, vb::vbCritical);
 }
 
+void ShowDatabaseError(const db::Error& error) {
+  if (error.Number() == db::errLocked)
+    vb::MsgBox(error.Description(), vb::vbExclamation);
+  else
+    ShowUnexpectedError(error.Description());
+}
+
 QString AppTitle() { return QStringLiteral("Kolvane"); }
 
 qint32 GetMainColor() { return g_mainColor; }

@@ -45,6 +45,10 @@ void CloseDatabase();
 QString NzStr(const QVariant& value);
 // "Wystąpił nieoczekiwany błąd!" CR LF "Opis: " and the description.
 void ShowUnexpectedError(const QString& description);
+// A database error of an action: the file held by another program is said
+// plainly (an exclamation box with the error's own words), any other error
+// with the unexpected-error box.
+void ShowDatabaseError(const db::Error& error);
 QString AppTitle();
 qint32 GetMainColor();
 void SetMainColor(qint32 color);
