@@ -571,7 +571,7 @@ void Faktury_edit::Form_Unload() {
     try {
       DeletePaymentCopies(*CurrentDatabase, WplatyID);
     } catch (const std::exception& e) {
-      ShowUnexpectedError(QString::fromUtf8(e.what()));
+      ShowDatabaseError(e);
     }
   }
   KontrahentInfo.reset();

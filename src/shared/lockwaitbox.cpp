@@ -20,8 +20,8 @@
 namespace {
 
 const QString kLockWaitText = QStringLiteral(
-    "Baza danych jest zablokowana przez inny program. Zmiany zostaną zapisane, gdy tamten program ją "
-    "zwolni. Proszę czekać...");
+    "Baza danych jest zablokowana przez inny program. Trwa oczekiwanie na jej zwolnienie. Proszę "
+    "czekać...");
 
 // The box: application-modal, so that the window system's input to every
 // other window of the program is held by Qt itself while it is shown.

@@ -59,11 +59,14 @@ void ShowUnexpectedError(const QString& description) {
   vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: ") + description, vb::vbCritical);
 }
 
-void ShowDatabaseError(const db::Error& error) {
-  if (error.Number() == db::errLocked)
-    vb::MsgBox(error.Description(), vb::vbExclamation);
+void ShowDatabaseError(const std::exception& error) {
+  const auto* dbError = dynamic_cast<const db::Error*>(&error);
+  if (!dbError)
+    ShowUnexpectedError(QString::fromUtf8(error.what()));
+  else if (dbError->Number() == db::errLocked)
+    vb::MsgBox(dbError->Description(), vb::vbExclamation);
   else
-    ShowUnexpectedError(error.Description());
+    ShowUnexpectedError(dbError->Description());
 }
 
 QString AppTitle() { return QStringLiteral("Kolvane"); }
