@@ -34,6 +34,7 @@ Database::Impl::~Impl() { Close(); }
 
 void Database::Impl::Close() {
   if (!handle) return;
+  LockWaitEnded();  // a wait of the engine's own statements (not the layer's) told but not ended
   if (depth == 0) {
     try {
       FlushCounters();  // a cancelled AddNew's value stays used

@@ -5,7 +5,8 @@
 // saving back to back keeps missing the moments the lock is free and waits
 // for seconds, or fails. This one tries again every fraction of a
 // millisecond, unevenly spaced so that two waiting instances do not fall
-// into step, for as long as the limit allows.
+// into step, for as long as the limit allows, and tells its listener (the
+// program's box with "Anuluj", which paints the windows meanwhile).
 #include <sqlite3.h>
 
 #include <QtGlobal>
@@ -38,7 +39,7 @@ LockWaitListener& WaitListener() {
 }
 
 // Set while this thread's listener is being told of a wait: a statement
-// run from inside it waits without telling (and without a second box).
+// run from inside it that meets a lock fails at once, telling nothing.
 thread_local bool t_telling = false;
 
 qint64 NowUs() {
@@ -76,19 +77,17 @@ int WaitForLock(void* data, int tries) {
   // A statement run from inside the listener (while the windows are
   // painted) does not wait under the wait: it fails at once.
   if (impl->lockWaitQuiet) return 0;
-  {
-    if (!impl->lockWaitTold && waited >= qint64(kLockWaitNoticedMs) * 1000) {
-      impl->lockWaitTold = true;
-      impl->lockWaitToldAt = now;
-      Tell(LockWaitStage::Noticed, waited);
-    }
-    if (impl->lockWaitTold && now - impl->lockWaitToldAt >= qint64(kLockWaitCallMs) * 1000) {
-      impl->lockWaitToldAt = now;
-      // The listener may have taken a while (painting the windows): the
-      // limit counts from the start all the same.
-      if (!Tell(LockWaitStage::Waiting, waited)) return 0;
-      if (NowUs() - impl->lockWaitStart >= LimitUs()) return 0;
-    }
+  if (!impl->lockWaitTold && waited >= qint64(kLockWaitNoticedMs) * 1000) {
+    impl->lockWaitTold = true;
+    impl->lockWaitToldAt = now;
+    Tell(LockWaitStage::Noticed, waited);
+  }
+  if (impl->lockWaitTold && now - impl->lockWaitToldAt >= qint64(kLockWaitCallMs) * 1000) {
+    impl->lockWaitToldAt = now;
+    // The listener may have taken a while (painting the windows): the
+    // limit counts from the start all the same.
+    if (!Tell(LockWaitStage::Waiting, waited)) return 0;
+    if (NowUs() - impl->lockWaitStart >= LimitUs()) return 0;
   }
   // The first millisecond in short steps (a lock about to be let go), then
   // 0.2 to 0.6 ms apart, the step drawn from the connection and the try.
