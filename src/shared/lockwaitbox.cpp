@@ -46,8 +46,10 @@ class LockWaitDialog : public QDialog {
     row->addStretch();
     ButtonCancel = new QPushButton(QStringLiteral("Anuluj"), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(true);
-    ButtonCancel->setDefault(true);
+    // Enter meant for the waiting window must not end the wait: "Anuluj"
+    // is no default button (Escape and a click end it).
+    ButtonCancel->setAutoDefault(false);
+    ButtonCancel->setDefault(false);
     row->addWidget(ButtonCancel);
     row->addStretch();
     layout->addLayout(row);

@@ -506,6 +506,8 @@ TEST_F(LoginOnX11Window, AFileHeldByAnotherProgramIsSaidToBeInUse) {
     testsupport::ShowOnScreen(*w);
     w->poleTxt->setText(QStringLiteral("Hasło1"));
     QString notice;
+    QElapsedTimer sinceOk;
+    qint64 noticeAfter = -1;
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -513,6 +515,7 @@ TEST_F(LoginOnX11Window, AFileHeldByAnotherProgramIsSaidToBeInUse) {
       auto* anuluj = w ? w->findChild<BlueCommand*>(QStringLiteral("waitCancel")) : nullptr;
       if (!notice.isEmpty() || !label || !label->isVisible() || !anuluj || !anuluj->isVisible()) return;
       notice = label->text();
+      noticeAfter = sinceOk.elapsed();
       if (cancel)
         testsupport::ClickAt(anuluj);
       else
@@ -521,8 +524,12 @@ TEST_F(LoginOnX11Window, AFileHeldByAnotherProgramIsSaidToBeInUse) {
     watch.start();
     vb::MsgBoxCapture boxes;
     holder.Send(cancel ? "start 0" : "start 3000");
+    sinceOk.start();
     testsupport::ClickAt(w->ButtonOk);
     watch.stop();
+    // How soon is the machine's as much as the program's; the order above
+    // is what the test holds it to.
+    std::cout << "the notice showed " << noticeAfter << " ms after the OK\n";
     EXPECT_EQ(notice, inUse);
     EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -3,11 +3,12 @@
 // this test program is started again there as the program, and the test
 // itself is the other program, holding the file's lock from its own
 // process. While the save waits, the dialog is covered by another window
-// and uncovered again: the screen read back shows it drawn as before, not
-// what covered it. A lock of 10 s is waited through and the save stored; of
-// a lock meant for 40 s the wait is ended early with the box's "Anuluj",
-// which the dialog answers with the plain exclamation box naming the lock,
-// nothing stored.
+// and uncovered again, minimised and restored: the screen read back shows
+// it drawn as before, not what covered it nor black; a click on its
+// "Zapisz" and Enter meanwhile start no second save and end no wait. A lock of 10 s is
+// waited through and the save stored; of a lock meant for 40 s the wait is
+// ended early with the box's "Anuluj", which the dialog answers with the
+// plain exclamation box naming the lock, nothing stored.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -43,6 +44,7 @@ namespace {
 const QString kLocked =
     QStringLiteral("Nie można zapisać zmian: baza danych jest zablokowana przez inny program.");
 const QString kNewName = QStringLiteral("Firma Po Zapisie");
+constexpr xcb_keysym_t kReturn = 0xff0d;
 
 // In the child: says where the lock's box and its "Anuluj" are once the
 // button is painted on the screen (the window manager has placed the box).
@@ -150,7 +152,7 @@ TEST(OpcjeLockOnX11, TheSaveWaitsPaintedForAnotherProgramsLock) {
                                     {QStringLiteral("QT_QPA_PLATFORM=xcb"),
                                      QStringLiteral("DISPLAY=") + QString::fromLatin1(server.Display())});
     const QList<int> dialog = Numbers(child.WaitForLineAfter("dialog "));
-    ASSERT_EQ(dialog.size(), 5);
+    ASSERT_EQ(dialog.size(), 7);
     const auto dialogWindow = xcb_window_t(dialog[0]);
     const QRect dialogArea(dialog[1], dialog[2], dialog[3], dialog[4]);
 
@@ -209,6 +211,13 @@ TEST(OpcjeLockOnX11, TheSaveWaitsPaintedForAnotherProgramsLock) {
     EXPECT_TRUE(x.Viewable(dialogWindow));
     EXPECT_EQ(Compare(before, restored, boxArea, kCover).changed, 0);
 
+    // The user clicks "Zapisz" again and presses Enter on the dialog: the
+    // waiting dialog takes neither (a second save would end at once in a
+    // second box), nor does Enter end the wait.
+    x.Click(dialogWindow, dialog[5], dialog[6]);
+    x.Key(dialogWindow, kReturn);
+    QThread::msleep(300);
+
     if (c.cancel) {
       // The child waits far longer than the other holds the file: only the
       // click can end its wait before the other lets go.
@@ -248,12 +257,15 @@ TEST(OpcjeLockOnX11, SettingsSavedUnderTheLock) {
     settle.start();
     while (settle.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 20);
     const QPoint corner = dialog.mapToGlobal(QPoint(0, 0));
-    testsupport::SayToParent(QStringLiteral("dialog %1 %2 %3 %4 %5")
+    const QPoint save = dialog.ButtonSave->mapTo(&dialog, dialog.ButtonSave->rect().center());
+    testsupport::SayToParent(QStringLiteral("dialog %1 %2 %3 %4 %5 %6 %7")
                                  .arg(dialog.winId())
                                  .arg(corner.x())
                                  .arg(corner.y())
                                  .arg(dialog.width())
                                  .arg(dialog.height())
+                                 .arg(save.x())
+                                 .arg(save.y())
                                  .toUtf8());
     ASSERT_EQ(testsupport::ReadFromParent(), "zapisz");
     vb::MsgBoxCapture boxes;
