@@ -317,9 +317,9 @@ class ShortLockWait {
 // On the waiting thread, inside the statement: the listener must not use
 // the database. Its answer to `Waiting` is whether to go on waiting (false
 // ends the wait: the statement fails as past the limit); the answers to the
-// others count for nothing. What it throws is dropped. A wait that starts
-// while the listener is being told of another one on the same thread (a
-// statement run from inside it) tells nothing.
+// others count for nothing. What it throws is dropped. A statement run
+// from inside the listener on the same thread that meets a lock does not
+// wait: it fails at once with a LockedError, telling nothing.
 enum class LockWaitStage { Noticed, Waiting, Ended };
 inline constexpr int kLockWaitNoticedMs = 150;
 inline constexpr int kLockWaitCallMs = 20;
