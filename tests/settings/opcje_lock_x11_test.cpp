@@ -106,6 +106,20 @@ Difference Compare(const QImage& a, const QImage& b, const QRect& skip, QRgb cov
   return d;
 }
 
+// The area read back until it shows `wanted` outside `skip`, as a window
+// drawing itself again comes to, or as it is after `ms` milliseconds.
+QImage GrabUntilLike(testsupport::XClient& x, const QRect& area, const QImage& wanted, const QRect& skip,
+                     int ms) {
+  QElapsedTimer waited;
+  waited.start();
+  QImage shot = x.Grab(area);
+  while (!shot.isNull() && Compare(wanted, shot, skip, 0).changed > 0 && waited.elapsed() < ms) {
+    QThread::msleep(50);
+    shot = x.Grab(area);
+  }
+  return shot;
+}
+
 }  // namespace
 
 TEST(OpcjeLockOnX11, TheSaveWaitsPaintedForAnotherProgramsLock) {
@@ -176,8 +190,7 @@ TEST(OpcjeLockOnX11, TheSaveWaitsPaintedForAnotherProgramsLock) {
     QThread::msleep(400);
     const QImage covered = x.Grab(dialogArea);
     x.Uncover(cover);
-    QThread::msleep(800);
-    const QImage after = x.Grab(dialogArea);
+    const QImage after = GrabUntilLike(x, dialogArea, before, boxArea, 5000);
     // Minimised and restored through the window manager: its window is
     // mapped anew and has to be drawn again whole.
     x.Minimise(dialogWindow);
@@ -189,8 +202,7 @@ TEST(OpcjeLockOnX11, TheSaveWaitsPaintedForAnotherProgramsLock) {
     x.Restore(dialogWindow);
     state.restart();
     while (!x.Viewable(dialogWindow) && state.elapsed() < 5000) QThread::msleep(20);
-    QThread::msleep(800);
-    const QImage restored = x.Grab(dialogArea);
+    const QImage restored = GrabUntilLike(x, dialogArea, before, boxArea, 5000);
     const QString name = c.cancel ? QStringLiteral("anuluj") : QStringLiteral("10s");
     before.save(testsupport::ArtifactsDir() + QStringLiteral("/opcje_lock_%1_before.png").arg(name));
     covered.save(testsupport::ArtifactsDir() + QStringLiteral("/opcje_lock_%1_covered.png").arg(name));
