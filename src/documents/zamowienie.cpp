@@ -203,7 +203,7 @@ void Zamowienie::ButtonOK_Click() {
     opcje.odczyt = Odczyt;
     id = zamowienie::Zapisz(db, Document(), linie_.Lines(), opcje);
   } catch (const db::Error& error) {
-    if (error.Number() == db::errChangedMeanwhile)
+    if (error.Number() == db::errChangedMeanwhile || error.Number() == db::errLocked)
       PokazBladZapisu(error);
     else
       vb::MsgBox(QStringLiteral("Zamowienie.ButtonOk_Click:\r\n") + error.Description(), vb::vbCritical);
