@@ -291,6 +291,8 @@ TEST(OpcjeLockOnX11, SettingsSavedUnderTheLock) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     for (QWidget* window : QApplication::topLevelWidgets())
       EXPECT_NE(window->objectName(), QStringLiteral("LockWait"));
+    // Closed as the user closes it, before it goes.
+    dialog.reject();
   }
   db::SetLockWaitListener({});
   db::SetLockWait(limit);
