@@ -205,7 +205,7 @@ void clsSelectPeriod::Prepare(SelectMonth& dialog) {
                            NzStr(CurrentRecordset->Field(QStringLiteral("nazwisko"))));
     }
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
   CloseRecordset();
 }

@@ -83,7 +83,7 @@ bool SaveKasaEditor(QDialog& dialog, qint64& id, const std::function<qint64()>& 
   try {
     saved = save();
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return false;
   }
   const bool isNew = id < 0;

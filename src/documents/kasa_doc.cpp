@@ -287,7 +287,7 @@ void Kasa_Doc::ButtonPobierz_Click() {
     if (error.Number() == db::errChangedMeanwhile || error.Number() == db::errDataConversion)
       vb::MsgBox(error.Description(), vb::vbExclamation);
     else
-      ShowUnexpectedError(error.Description());
+      ShowDatabaseError(error);
     return;
   }
   id_ = wynik.id;

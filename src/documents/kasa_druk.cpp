@@ -51,7 +51,7 @@ std::unique_ptr<VBReport> DrukujDokumentKasowy(qint64 id, bool show) {
   try {
     tpl = KasaTemplate(QStringLiteral("Domyslny.zvs"));
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
   if (!tpl) return nullptr;
   const QString t = *tpl;
@@ -198,7 +198,7 @@ std::unique_ptr<VBReport> DrukujRaportKasowy(qint64 idRaport, const QString& con
   try {
     tpl = KasaTemplate(QStringLiteral("Raport.zvs"));
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
   if (!tpl) return nullptr;
   const QString t = *tpl;

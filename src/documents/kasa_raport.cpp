@@ -66,7 +66,7 @@ bool Kasa_raport::PrepareNew(qint64 idKasa) {
   try {
     numer = kasa::NastepnyNumerRaportu(*CurrentDatabase, idKasa);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return false;
   }
   poleData[0]->setDateTime(QDateTime(platform::Today(), QTime(0, 0)));

@@ -431,7 +431,7 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
     odczyt = recordmark::Take(*CurrentDatabase);
     doc = magazyn::LoadDokument(*CurrentDatabase, id);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   if (!doc) return;
@@ -492,7 +492,7 @@ void MagazynDocs::mnuOpcjeDel_Click() {
     magazyn::UsunDokumenty(*CurrentDatabase, ids, reverse);
   } catch (const db::Error& e) {
     // Nothing was deleted: every row stays.
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   for (int i = Lista->Count(); i >= 1; --i)
@@ -526,7 +526,7 @@ void MagazynDocs::mnuOpcjeWystaw_Click() {
   try {
     data = magazyn::FakturaZDokumentow(*CurrentDatabase, ids, platform::Today());
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   if (data) OpenFakturyNewWizard(PrefillZDokumentow(*data, AmountFormat), this);

@@ -549,7 +549,7 @@ bool MagazynNewDoc::ButtonOK_Click() {
     if (e.Number() == db::errChangedMeanwhile)
       vb::MsgBox(e.Description(), vb::vbExclamation);
     else
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
     return false;
   }
   if (!result.numerZajety.isEmpty()) {
@@ -604,7 +604,7 @@ bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask) {
   try {
     doc = magazyn::LoadDokument(*CurrentDatabase, id);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return false;
   }
   if (!doc) return false;

@@ -204,7 +204,7 @@ void Zamowienie::ButtonOK_Click() {
     opcje.odczyt = Odczyt;
     id = zamowienie::Zapisz(db, Document(), linie_.Lines(), opcje);
   } catch (const db::Error& error) {
-    if (error.Number() == db::errChangedMeanwhile)
+    if (error.Number() == db::errChangedMeanwhile || error.Number() == db::errLocked)
       PokazBladZapisu(error);
     else
       vb::MsgBox(QStringLiteral("Zamowienie.ButtonOk_Click:\r\n") + error.Description(), vb::vbCritical);
@@ -248,7 +248,7 @@ void Faktura(ZamowieniaPage& page, fakturazam::Zrodlo zrodlo) {
   try {
     prefill = fakturazam::Prefill(*CurrentDatabase, zrodlo, *id, platform::Today(), AmountFormat);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return;
   }
   OpenFakturyNewWizard(prefill, page.P);

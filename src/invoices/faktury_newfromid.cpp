@@ -90,7 +90,7 @@ void Faktury_NewFromId(Panel& panel, qint64 id) {
   try {
     p = PrefillZFaktury(*CurrentDatabase, id, GetKursyList(), GetKursyTytul(), AmountFormat);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   if (p) OpenFakturyNewWizard(*p, &panel);

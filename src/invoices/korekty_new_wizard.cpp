@@ -439,7 +439,7 @@ void Korekty_new_wizard::Zapisz() {
   try {
     z = korekty::ZapiszKorekte(db, k);
   } catch (const db::Error& e) {
-    if (e.Number() == db::errChangedMeanwhile) {
+    if (e.Number() == db::errChangedMeanwhile || e.Number() == db::errLocked) {
       vb::MsgBox(e.Description(), vb::vbExclamation);
       return;
     }

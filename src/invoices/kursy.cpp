@@ -166,7 +166,7 @@ void Kursy::done(int result) {
       try {
         kursy::WriteKursyAuto(*CurrentDatabase, Check1->isChecked());
       } catch (const db::Error& e) {
-        ShowUnexpectedError(e.Description());
+        ShowDatabaseError(e);
       }
     }
   }

@@ -336,7 +336,7 @@ void Panel::Form_Load() {
   try {
     StartUpSteps();
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
   } catch (const std::exception& error) {
     ShowUnexpectedError(QString::fromUtf8(error.what()));
   }

@@ -232,7 +232,7 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   if (rc != SQLITE_OK) {
     Error e = ErrorFromSqlite(handle, rc, storedText);
     sqlite3_finalize(st);
-    throw e;
+    Raise(e);
   }
   if (!st) throw MakeError(errSyntax, QStringLiteral("empty statement"));
   bool more = false;
@@ -328,7 +328,7 @@ bool Database::Impl::Step(Stmt* s, bool storedText, bool reservedInsert, qint64*
   Error e = ErrorFromSqlite(handle, rc, storedText);
   sqlite3_reset(s->st);
   if (depth > 0 && sqlite3_get_autocommit(handle)) depth = 0;  // the engine rolled the transaction back
-  throw e;
+  Raise(e);
 }
 
 int Database::Impl::Run(const QString& sql, const QVariantList& params) {

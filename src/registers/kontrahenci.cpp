@@ -403,7 +403,7 @@ bool Kontrahenci::SaveKontrahent() {
     if (e.Number() == db::errChangedMeanwhile)
       vb::MsgBox(e.Description(), vb::vbExclamation);
     else
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
     return false;
   }
   if (!saved) {
@@ -470,7 +470,7 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
       if (const std::optional<qint64> id = kontrahenci::IdFromText(row->Key.mid(3)))
         osoba = kontrahenci::ReadOsoba(*CurrentDatabase, *id);
     } catch (const db::Error& e) {
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
       return;
     }
     if (!osoba) return;
@@ -494,7 +494,7 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
       if (const std::optional<qint64> id = kontrahenci::IdFromText(row->Key.mid(3)))
         kontrahenci::DeleteOsoba(*CurrentDatabase, *id);
     } catch (const db::Error& e) {
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
       return;
     }
     Kontakt_Lista->Remove(row->Index());

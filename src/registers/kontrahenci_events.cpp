@@ -129,7 +129,7 @@ void DeleteCurrentBlock(QTableWidget* grid) {
     deleted = kontrahenci::DeleteEvent(*CurrentDatabase, BlockId(grid, r));
   } catch (const db::Error& e) {
     // Neither the event nor its twin went: the block stays.
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   grid->removeRow(r);
@@ -265,7 +265,7 @@ void Kontrahenci_events::GetInfo(const QString& Id) {
     twinId_ = kontrahenci::FindTwin(*CurrentDatabase, shown);
     Check1->setChecked(twinId_ != 0);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
 }
 
@@ -304,7 +304,7 @@ void Kontrahenci_events::ButtonSave_Click() {
     if (e.Number() == db::errChangedMeanwhile)
       vb::MsgBox(e.Description(), vb::vbExclamation);
     else
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
     return;
   }
   if (!saved.stored) {

@@ -96,7 +96,7 @@ void KontrahenciMnuRabat_Click(Panel& panel) {
     kontrahenci::BulkDiscount(*CurrentDatabase, SelectedIds(list), towary, vb::CDbl(input.Caption),
                               platform::Today());
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
 }
 

@@ -90,6 +90,6 @@ void Kontrahenci_zestawienie::FillZestawienie() {
       value[kind * 3 + 2]->setText(FormatNum(sums[kind].brutto, AmountFormat));
     }
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
 }

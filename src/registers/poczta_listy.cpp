@@ -295,7 +295,7 @@ void Listy::Duplikuj(const QString& key) {
       for (qint64 n : nowe) AddRow(n, false);
     }
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
   }
   SetRazem();
 }
@@ -339,7 +339,7 @@ void Listy::ButtonSave_Click() {
     if (error.Number() == db::errChangedMeanwhile)
       vb::MsgBox(error.Description(), vb::vbExclamation);
     else
-      ShowUnexpectedError(error.Description());
+      ShowDatabaseError(error);
     return;
   }
   klucz_ = 0;

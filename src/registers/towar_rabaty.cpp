@@ -145,7 +145,8 @@ void TowarUslugi_rabaty::ButtonOK_Click() {
       return;
     wynik = towar::SaveRabat(*CurrentDatabase, z, found);
   } catch (const db::Error& e) {
-    vb::MsgBox(e.Description(), e.Number() == db::errChangedMeanwhile ? vb::vbExclamation : vb::vbCritical);
+    const bool plain = e.Number() == db::errChangedMeanwhile || e.Number() == db::errLocked;
+    vb::MsgBox(e.Description(), plain ? vb::vbExclamation : vb::vbCritical);
     return;
   }
   rabatId_ = QString::number(wynik.id);

@@ -437,7 +437,8 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
     if (good) stanWczytany_ = z.stan;
     wczytany_ = towar::LoadTowar(*CurrentDatabase, id);
   } catch (const db::Error& e) {
-    const bool mendable = e.Number() == db::errChangedMeanwhile || e.Number() == db::errDataConversion;
+    const bool mendable = e.Number() == db::errChangedMeanwhile || e.Number() == db::errDataConversion ||
+                          e.Number() == db::errLocked;
     vb::MsgBox(e.Description(), mendable ? vb::vbExclamation : vb::vbCritical);
     return false;
   }

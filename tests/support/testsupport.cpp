@@ -291,6 +291,26 @@ bool ChildProcess::WaitFor(const QByteArray& line, int ms) {
   return false;
 }
 
+QByteArray ChildProcess::WaitForLineAfter(const QByteArray& prefix, int ms) {
+  const QDeadlineTimer deadline(ms);
+  for (;;) {
+    Read();
+    for (qsizetype at = seen_; at < output_.size();) {
+      const qsizetype end = output_.indexOf('\n', at);
+      if (end < 0) break;
+      if (output_.mid(at, end - at).startsWith(prefix)) {
+        seen_ = end + 1;
+        return output_.mid(at + prefix.size(), end - at - prefix.size());
+      }
+      at = end + 1;
+    }
+    if (process_.state() == QProcess::NotRunning || deadline.hasExpired()) break;
+    process_.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+  }
+  ADD_FAILURE() << "the child did not say " << prefix.toStdString() << "...:\n" << output_.toStdString();
+  return QByteArray();
+}
+
 void ChildProcess::Send(const QByteArray& line) {
   process_.write(line + '\n');
   process_.waitForBytesWritten(10000);

@@ -67,6 +67,10 @@ class ChildProcess {
   // Waits until the child has said `line`; false (with the child's output in
   // the failure) after `ms` milliseconds or when it ended first.
   bool WaitFor(const QByteArray& line, int ms = 60000);
+  // Waits until the child has said a line that begins with `prefix`; the
+  // rest of that line, or "" (with the child's output in the failure) as
+  // WaitFor.
+  QByteArray WaitForLineAfter(const QByteArray& prefix, int ms = 60000);
   void Send(const QByteArray& line);
   // Waits for the end; true when the child's test passed.
   bool Finish(int ms = 120000);
