@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,6 +32,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printerset.h"
+#include "scheduler/terminarz_clock.h"
 #include "scheduler/terminarzpreview.h"
 #include "shared/changes.h"
 #include "shared/dialogs_common.h"
@@ -50,6 +52,10 @@ bool Panel::FreeStartFlag = false;
 namespace {
 
 QPointer<Panel> g_panel;
+
+// The clock the main window reads its date from; the one place to change
+// when the program's clock moves.
+QDateTime PanelNow() { return terminarz::Now(); }
 
 // The toolbar's buttons: key, caption, image argument.
 struct ToolbarButton {
@@ -182,6 +188,9 @@ void Panel::BuildWindow() {
   RunSth.setInterval(1);
   connect(&RunAfterWhile, &QTimer::timeout, this, Guarded(this, &Panel::RunAfterWhile_Timer));
   connect(&RunSth, &QTimer::timeout, this, Guarded(this, &Panel::RunSth_Timer));
+  StatusDate.setSingleShot(true);
+  StatusDate.setTimerType(Qt::PreciseTimer);
+  connect(&StatusDate, &QTimer::timeout, this, Guarded(this, &Panel::StatusDate_Timer));
 }
 
 QWidget* Panel::NewPageWidget(int place) {
@@ -343,11 +352,13 @@ void Panel::Form_Load() {
 }
 
 void Panel::StartUpSteps() {
-  const QDate today = QDate::currentDate();
+  const QDateTime now = PanelNow();
+  const QDate today = now.date();
   CreateLoginObjects();
   ReadCompanyRow();
   DecorateFixedParts();
   status[2]->setText(StatusDateText(today));
+  StatusDate.start(MsecsToStatusDateCheck(now));
   SetLabelDefaults();
   for (const auto& page : pages_)
     if (page) page->Load(*this, today);
@@ -483,6 +494,12 @@ void Panel::RunSth_Timer() {
   ShowUpdateWizard(this);
 }
 
+void Panel::StatusDate_Timer() {
+  const QDateTime now = PanelNow();
+  status[2]->setText(StatusDateText(now.date()));
+  StatusDate.start(MsecsToStatusDateCheck(now));
+}
+
 // ---------------------------------------------------------------- close
 
 void Panel::closeEvent(QCloseEvent* event) {
@@ -495,6 +512,7 @@ void Panel::Form_Unload() {
   unloaded_ = true;
   RunAfterWhile.stop();
   RunSth.stop();
+  StatusDate.stop();
   CmdLineArmed = false;
 
   FreeStartFlag = false;
