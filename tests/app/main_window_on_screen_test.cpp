@@ -21,6 +21,8 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panel_fixture.h"
+#include "registers/kontrahenci.h"
+#include "registers/kontrahenci_page.h"
 #include "settings/opcje.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -31,7 +33,7 @@
 
 namespace {
 
-std::string Text(const QRect& r) {
+std::string GeometryText(const QRect& r) {
   return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
          std::to_string(r.height());
 }
@@ -55,12 +57,15 @@ void ExpectWhollyOnScreen(QWidget& window, const std::string& what) {
         return (!managed || frame != client) && area.contains(frame);
       },
       5000);
-  if (managed) EXPECT_NE(frame, client) << what << ": not framed by the window manager";
-  EXPECT_TRUE(area.contains(frame)) << what << ": " << Text(frame) << " (the window " << Text(client)
-                                    << ") on the work area " << Text(area);
+  if (managed) {
+    EXPECT_NE(frame, client) << what << ": not framed by the window manager";
+  }
+  EXPECT_TRUE(area.contains(frame)) << what << ": " << GeometryText(frame) << " (the window "
+                                    << GeometryText(client) << ") on the work area " << GeometryText(area);
   const QRect logicalArea = window.screen()->availableGeometry();
   EXPECT_TRUE(logicalArea.contains(window.frameGeometry()))
-      << what << " by its own idea: " << Text(window.frameGeometry()) << " on " << Text(logicalArea);
+      << what << " by its own idea: " << GeometryText(window.frameGeometry()) << " on "
+      << GeometryText(logicalArea);
 }
 
 class MainWindowOnScreen : public panelfixture::PanelTest {
@@ -107,41 +112,49 @@ TEST_F(MainWindowOnScreen, WindowsOpenWhollyOnTheScreen) {
   }
   {
     ModalCapture modal;
-    modal.Answer(QStringLiteral("Faktury_edit"), onScreen("the invoice editor"));
+    modal.Answer(QStringLiteral("FakturyEditForm"), onScreen("the invoice editor"));
     EXPECT_TRUE(OpenFakturyEdit(invoice));
-    EXPECT_TRUE(modal.Shown().contains("Faktury_edit")) << modal.Shown().join(",").toStdString();
+    EXPECT_EQ(modal.Shown(), QStringList{"FakturyEditForm"});
   }
   {
+    // A new contractor in a folder, as "Nowy" on the contractors page opens it.
     ASSERT_TRUE(panelfixture::ShowPageOf(*p, Page::Kontrahenci));
+    CurrentDatabase->Execute("INSERT INTO kategorie_kontrahenci (nazwa, id_kat) VALUES ('Odbiorcy', 0)");
+    const qint64 folder = CurrentDatabase->LastInsertId();
     ModalCapture modal;
     modal.Answer(QStringLiteral("Kontrahenci"), onScreen("the contractor editor"));
-    p->MenuEntry(QStringLiteral("KontrahenciMnuNew"))->trigger();
+    Kontrahenci editor(p);
+    editor.wLista = ContractorsPage::Of(*p)->Kontrahenci_Lista;
+    editor.PrepareNew(folder);
+    ShowModal(editor);
     EXPECT_EQ(modal.Shown(), QStringList{"Kontrahenci"});
   }
 }
 
-struct ScreenCase {
+struct SmallScreenCase {
   const char* screen;
   QStringList environment;
 };
 
-void RunOn(const ScreenCase (&cases)[2], bool windowManager) {
-  for (const ScreenCase& c : cases) {
+void RunOnSmallScreens(const SmallScreenCase (&cases)[2], bool windowManager) {
+  for (const SmallScreenCase& c : cases) {
     SCOPED_TRACE(c.screen);
     testsupport::RunChildOnOwnXServer("MainWindowOnScreen.WindowsOpenWhollyOnTheScreen", {},
                                       QString::fromLatin1(c.screen), c.environment, windowManager);
   }
 }
 
-const ScreenCase kSmallScreens[] = {
+const SmallScreenCase kSmallScreenCases[] = {
     {"1280x720x24", {}},
     {"1600x1000x24", {QStringLiteral("QT_SCALE_FACTOR=1.5")}},
 };
 
-TEST(WindowsOnX11, OpenWhollyOnSmallAndScaledScreens) { RunOn(kSmallScreens, false); }
+TEST(WindowsOnX11, OpenWhollyOnSmallAndScaledScreens) { RunOnSmallScreens(kSmallScreenCases, false); }
 
 // Openbox frames each window with 1, 1, 20 and 5 pixels.
-TEST(WindowsOnX11, OpenWhollyOnSmallAndScaledScreensUnderAWindowManager) { RunOn(kSmallScreens, true); }
+TEST(WindowsOnX11, OpenWhollyOnSmallAndScaledScreensUnderAWindowManager) {
+  RunOnSmallScreens(kSmallScreenCases, true);
+}
 
 TEST(WindowsOnX11, OpenWhollyOnA1366x768ScreenUnderAWindowManager) {
   testsupport::RunChildOnOwnXServer("MainWindowOnScreen.WindowsOpenWhollyOnTheScreen", {},
