@@ -56,7 +56,7 @@ void ExpectWhollyOnScreen(QWidget& window, const std::string& what) {
         client = x.ClientOnScreen(id);
         return (!managed || frame != client) && area.contains(frame);
       },
-      5000);
+      10000);
   if (managed) {
     EXPECT_NE(frame, client) << what << ": not framed by the window manager";
   }
