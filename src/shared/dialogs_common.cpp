@@ -174,7 +174,9 @@ class FrameFit : public QObject {
 void KeepWhollyOnScreen(QWidget* window, const QWidget* owner) {
   if (!window) return;
   if (owner == window) owner = nullptr;
-  auto* fit = window->findChild<FrameFit*>(QStringLiteral("FrameFit"), Qt::FindDirectChildrenOnly);
+  // FrameFit has no meta-object of its own: found by its name.
+  auto* fit = static_cast<FrameFit*>(
+      window->findChild<QObject*>(QStringLiteral("FrameFit"), Qt::FindDirectChildrenOnly));
   if (fit)
     fit->SetOwner(owner);
   else
