@@ -1,7 +1,7 @@
 // The main window and the dialogs users open most (the settings, the
 // invoice editor, the contractor editor) open wholly on a small screen: a
-// laptop's 1280 x 720 and 1366 x 768, and a 1600 x 1000 screen at 150 %
-// (1067 x 667 logical). Before, the main window opened at its first size,
+// laptop's 1280 x 720 and 1366 x 768, and 1600 x 1000 and 1920 x 1080
+// screens at 150 % (1067 x 667 and 1280 x 720 logical). Before, the main window opened at its first size,
 // taller than such a screen; under a window manager, whose frame comes only
 // after the window is shown, it kept the size it had without a frame and its
 // status bar lay below the screen's edge. Run on an X server of the test's
@@ -136,7 +136,8 @@ struct SmallScreenCase {
   QStringList environment;
 };
 
-void RunOnSmallScreens(const SmallScreenCase (&cases)[2], bool windowManager) {
+template <size_t N>
+void RunOnSmallScreens(const SmallScreenCase (&cases)[N], bool windowManager) {
   for (const SmallScreenCase& c : cases) {
     SCOPED_TRACE(c.screen);
     testsupport::RunChildOnOwnXServer("MainWindowOnScreen.WindowsOpenWhollyOnTheScreen", {},
@@ -147,6 +148,7 @@ void RunOnSmallScreens(const SmallScreenCase (&cases)[2], bool windowManager) {
 const SmallScreenCase kSmallScreenCases[] = {
     {"1280x720x24", {}},
     {"1600x1000x24", {QStringLiteral("QT_SCALE_FACTOR=1.5")}},
+    {"1920x1080x24", {QStringLiteral("QT_SCALE_FACTOR=1.5")}},
 };
 
 TEST(WindowsOnX11, OpenWhollyOnSmallAndScaledScreens) { RunOnSmallScreens(kSmallScreenCases, false); }
