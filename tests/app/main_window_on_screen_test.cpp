@@ -1,12 +1,13 @@
-// The main window and the dialogs users open most (the settings, the
-// invoice editor, the contractor editor) open wholly on a small screen: a
-// laptop's 1280 x 720 and 1366 x 768, and 1600 x 1000 and 1920 x 1080
-// screens at 150 % (1067 x 667 and 1280 x 720 logical). Before, the main window opened at its first size,
-// taller than such a screen; under a window manager, whose frame comes only
-// after the window is shown, it kept the size it had without a frame and its
-// status bar lay below the screen's edge. Run on an X server of the test's
-// own, with and without a window manager (openbox), as the program shows
-// the windows; where each lies is asked of the X server itself.
+// The main window and the dialogs users open most (the first-settings
+// wizard, the settings, the invoice editor, the contractor editor) open
+// wholly on a small screen: a laptop's 1280 x 720 and 1366 x 768, and
+// 1600 x 1000 and 1920 x 1080 screens at 150 % (1067 x 667 and 1280 x 720
+// logical). Before, the main window opened at its first size, taller than
+// such a screen; under a window manager, whose frame comes only after the
+// window is shown, it kept the size it had without a frame and its status
+// bar lay below the screen's edge. Run on an X server of the test's own,
+// with and without a window manager (openbox), as the program shows the
+// windows; where each lies is asked of the X server itself.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -23,6 +24,7 @@
 #include "mainwindow/panel_fixture.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_page.h"
+#include "settings/kreator.h"
 #include "settings/opcje.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -104,6 +106,12 @@ TEST_F(MainWindowOnScreen, WindowsOpenWhollyOnTheScreen) {
       dialog.reject();
     };
   };
+  {
+    ModalCapture modal;
+    modal.Answer(QStringLiteral("Opcje_kreator"), onScreen("the first-settings wizard"));
+    ShowKreator(QStringLiteral("Firma Testowa"), p);
+    EXPECT_EQ(modal.Shown(), QStringList{"Opcje_kreator"});
+  }
   {
     ModalCapture modal;
     modal.Answer(QStringLiteral("Opcje"), onScreen("the settings"));
