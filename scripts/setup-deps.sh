@@ -20,8 +20,9 @@ packages=(cmake ninja-build g++ make pkg-config ccache
 # their validators, the Debian package with lintian (cpack makes it with
 # dpkg-shlibdeps and file), and the library and the fuzz targets are
 # compiled with make fuzz's clang too (syntax only).
+# faketime: the tests run again under clocks set to other days.
 test_packages=(cups cups-client printer-driver-cups-pdf xvfb openbox desktop-file-utils appstream
-               lintian dpkg-dev file clang)
+               lintian dpkg-dev file clang faketime)
 # Only for make fuzz: clang, and the runtimes its -fsanitize=fuzzer and
 # address/undefined link (only recommended by clang's packages, so not pulled
 # in by --no-install-recommends).

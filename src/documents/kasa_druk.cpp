@@ -6,6 +6,7 @@
 #include "documents/dokument_bloki.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc_data.h"
+#include "platform/clock.h"
 #include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
@@ -215,7 +216,7 @@ KasaRaportPrintData LoadKasaRaportPrintData(db::Database& db, qint64 idRaport, c
   if (!raport) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu"));
   data.raport = *raport;
   data.firma = CzytajFirme(db);
-  data.dzis = QDate::currentDate();
+  data.dzis = platform::Today();
   QVariantList all{idRaport};
   all.append(params);
   db::RecordsetPtr rs = db.OpenRecordset(

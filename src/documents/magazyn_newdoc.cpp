@@ -18,6 +18,7 @@
 #include "invoices/towarpole.h"
 #include "invoices/vat.h"
 #include "platform/askdestructive.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printwindow.h"
@@ -612,7 +613,7 @@ bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask) {
   editor.Load(magazyn::kWZ, QString(), false, ask);
   editor.SetHomeCurrency();
   editor.poleChange->setChecked(true);
-  editor.poleData->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+  editor.poleData->setDateTime(QDateTime(platform::Today(), QTime(0, 0)));
 
   clsKonData& k = *editor.KontrahentInfo;
   editor.SetKontrahent(doc->kontrahent);

@@ -17,6 +17,7 @@
 #include "invoices/faktury_new_open.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_page.h"
@@ -111,7 +112,7 @@ void Zamowienie::BuildInne(QWidget* tab) {
 void Zamowienie::Form_Load() {
   ZaladujPowloke();
   ZaladujSiatke();
-  for (QDateEdit* picker : poleData) picker->setDate(QDate::currentDate());
+  for (QDateEdit* picker : poleData) picker->setDate(platform::Today());
   nullDate_ = {};
   WczytajNumeracje(zamowienia::Zamowienia);
 }
@@ -233,7 +234,7 @@ void ZamowienieWZ(ZamowieniaPage& page) {
   const std::optional<qint64> id = CurrentKey(page);
   if (!id) return;
   const std::optional<MagazynNewDocRequest> request =
-      zamowienie::WzZZamowienia(*CurrentDatabase, *id, QDateTime::currentDateTime(), AmountFormat);
+      zamowienie::WzZZamowienia(*CurrentDatabase, *id, platform::Now(), AmountFormat);
   if (!request) return;
   OpenMagazynNewDoc(*request);
 }
@@ -245,7 +246,7 @@ void Faktura(ZamowieniaPage& page, fakturazam::Zrodlo zrodlo) {
   if (!id) return;
   FakturaNewPrefill prefill;
   try {
-    prefill = fakturazam::Prefill(*CurrentDatabase, zrodlo, *id, QDate::currentDate(), AmountFormat);
+    prefill = fakturazam::Prefill(*CurrentDatabase, zrodlo, *id, platform::Today(), AmountFormat);
   } catch (const db::Error& error) {
     ShowUnexpectedError(error.Description());
     return;

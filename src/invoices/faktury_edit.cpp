@@ -25,6 +25,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/askdestructive.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/dluznicy.h"
@@ -552,7 +553,7 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
     poleData[0]->hide();
     poleRodzaj->show();
     for (QDateEdit* d : poleData) {
-      d->setDate(QDate::currentDate());
+      d->setDate(platform::Today());
       d->setEnabled(false);
     }
     Label1[2]->setText(QStringLiteral("Nazwa szablonu:"));

@@ -12,6 +12,7 @@
 
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/sumator.h"
+#include "platform/clock.h"
 #include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
@@ -244,6 +245,6 @@ std::unique_ptr<VBReport> RaportRejestrVat(int rodzaj, int miesiac, int rok) {
         AppOptions ? AppOptions->GetOption(QStringLiteral("faktury_rejestr_bezwplat")) : QString();
     const RejestrVatPrintData data =
         rejestrvat::LoadRejestrVatPrintData(*CurrentDatabase, rodzaj, miesiac, rok, bezwplat);
-    return BuildRejestrVatReport(data, *text, QDateTime::currentDateTime());
+    return BuildRejestrVatReport(data, *text, platform::Now());
   });
 }

@@ -29,10 +29,10 @@
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
 #include "mainwindow/sectionpage.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printerset.h"
-#include "scheduler/terminarz_clock.h"
 #include "scheduler/terminarzpreview.h"
 #include "shared/changes.h"
 #include "shared/dialogs_common.h"
@@ -52,10 +52,6 @@ bool Panel::FreeStartFlag = false;
 namespace {
 
 QPointer<Panel> g_panel;
-
-// The clock the main window reads its date from; the one place to change
-// when the program's clock moves.
-QDateTime PanelNow() { return terminarz::Now(); }
 
 // The toolbar's buttons: key, caption, image argument.
 struct ToolbarButton {
@@ -352,7 +348,7 @@ void Panel::Form_Load() {
 }
 
 void Panel::StartUpSteps() {
-  const QDateTime now = PanelNow();
+  const QDateTime now = platform::Now();
   const QDate today = now.date();
   CreateLoginObjects();
   ReadCompanyRow();
@@ -470,7 +466,7 @@ void Panel::RunAfterWhile_Timer() {
   CallHook(PageHooks.LoadKursy);
   const int count = PageHooks.KursyCount ? PageHooks.KursyCount() : 0;
   if (count == 0) return;
-  if (!CurrencyReminderDue(stored, QDate::currentDate())) return;
+  if (!CurrencyReminderDue(stored, platform::Today())) return;
   bool ask = false;
   try {
     const FirmaDane firma = CzytajFirme(*CurrentDatabase);
@@ -495,7 +491,7 @@ void Panel::RunSth_Timer() {
 }
 
 void Panel::StatusDate_Timer() {
-  const QDateTime now = PanelNow();
+  const QDateTime now = platform::Now();
   status[2]->setText(StatusDateText(now.date()));
   StatusDate.start(MsecsToStatusDateCheck(now));
 }

@@ -30,6 +30,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
 #include "platform/askdestructive.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/dluznicy.h"
@@ -322,7 +323,7 @@ void Kontrahenci::PrepareNew(qint64 CatID) {
   poleId = -1;
   brakRekordu_ = false;
   EventsGrid->setRowCount(0);
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = platform::Now();
   poleData->setDateTime(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())));
   SSTab1->setTabVisible(3, false);
 }

@@ -21,6 +21,7 @@
 #include "controls/dcstyles.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci.h"
@@ -229,7 +230,7 @@ void Kontrahenci_events::PrepareNew(const QString& ParentId) {
   FillPictures();
   Combo1->setCurrentIndex(0);
   Combo1->setEditText(Combo1->itemText(0));
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = platform::Now();
   poleData->setDateTime(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())));
   poletxt0->clear();
   poleRysunek->setCurrentIndex(0);

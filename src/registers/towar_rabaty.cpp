@@ -15,6 +15,7 @@
 #include "controls/bluecommand.h"
 #include "controls/selectperiod.h"
 #include "platform/askdestructive.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/towar_data.h"
@@ -86,7 +87,7 @@ void TowarUslugi_rabaty::PrepareNew(const QString& towarId) {
   } catch (const db::Error& e) {
     vb::MsgBox(e.Description(), vb::vbCritical);
   }
-  poleData->setDate(QDate::currentDate());
+  poleData->setDate(platform::Today());
 }
 
 void TowarUslugi_rabaty::GetInfo(const QString& rabatId) {

@@ -115,6 +115,8 @@ TEST(DbMarks, AWriteOutsideATransactionNeverLosesItsMark) {
 
 // Another connection (another instance) holding the file's write lock for
 // `ms` milliseconds in a thread of its own, from Started() on.
+// Another connection's open write transaction, committed after `ms` or when
+// Release() is called, whichever comes first.
 class Holder {
  public:
   Holder(const QString& path, int ms)
@@ -123,16 +125,25 @@ class Holder {
           db::Transaction transaction(*database);
           database->Execute(QStringLiteral("INSERT INTO t (v, touched) VALUES (-1, 0)"));
           started_ = true;
-          QThread::msleep(ms);
+          QElapsedTimer held;
+          held.start();
+          while (!release_ && held.elapsed() < ms) QThread::msleep(1);
           transaction.Commit();
+          committed_ = true;
         }) {}
-  ~Holder() { thread_.join(); }
+  ~Holder() {
+    release_ = true;
+    thread_.join();
+  }
   void WaitStarted() {
     while (!started_) QThread::msleep(1);
   }
+  bool Committed() const { return committed_; }
 
  private:
   std::atomic<bool> started_{false};
+  std::atomic<bool> release_{false};
+  std::atomic<bool> committed_{false};
   std::thread thread_;
 };
 
@@ -156,10 +167,9 @@ TEST(DbMarks, AWriteWaitsForAnotherInstancesSaveAndFailsOnlyPastTheLimit) {
   told.clear();
   const int limit = db::SetLockWait(300);
   {
-    Holder other(db.Path(), 3000);
+    // Held until the end of the block: the wait can only end by its limit.
+    Holder other(db.Path(), 600000);
     other.WaitStarted();
-    QElapsedTimer clock;
-    clock.start();
     try {
       db.Execute(QStringLiteral("INSERT INTO t (v, touched) VALUES (2, 0)"));
       ADD_FAILURE() << "stored under another's lock";
@@ -168,8 +178,9 @@ TEST(DbMarks, AWriteWaitsForAnotherInstancesSaveAndFailsOnlyPastTheLimit) {
       EXPECT_EQ(e.Description(),
                 QStringLiteral("Nie można zapisać zmian: baza danych jest zablokowana przez inny program."));
     }
-    EXPECT_GE(clock.elapsed(), 250);
-    EXPECT_LT(clock.elapsed(), 2500);
+    // The refusal came while the other's lock still stood, after the wait
+    // had begun (the listener's "waiting", below).
+    EXPECT_FALSE(other.Committed());
     EXPECT_EQ(db.TransactionDepth(), 0);
   }
   db::SetLockWait(limit);

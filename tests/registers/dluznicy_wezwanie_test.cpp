@@ -22,6 +22,7 @@
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_page_data.h"
 #include "invoices/towarpole_edit.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -290,7 +291,7 @@ TEST_F(Wezwania, GetInfoFillsTheInvoiceAndLeavesStartValuesOtherwise) {
   for (const QString& bad : {QString::number(empty), QString("99999"), QString("abc")}) {
     Dluznicy_wezwanie fresh(0, bad, QString());
     fresh.GetInfo();
-    EXPECT_EQ(fresh.poleData[0]->date(), QDate::currentDate()) << bad.toStdString();
+    EXPECT_EQ(fresh.poleData[0]->date(), platform::Today()) << bad.toStdString();
     EXPECT_EQ(fresh.poleWaluta[1]->Text(), "0") << bad.toStdString();
     EXPECT_EQ(fresh.poleWaluta[2]->Text(), "0") << bad.toStdString();
   }
@@ -312,7 +313,7 @@ TEST_F(Wezwania, CurrencyOfTheInvoiceOnlyAwayFromRateOne) {
 // ---- The dialog as a user sees it -----------------------------------------------------
 
 TEST_F(Wezwania, NewDemandAndNoteStartState) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   Dluznicy_wezwanie demand(0, QString(), QString());
   demand.show();
   EXPECT_EQ(demand.windowTitle(), "Wezwanie do zapłaty");
@@ -385,7 +386,7 @@ TEST_F(Wezwania, DemandFromTheInvoicePageAsAUserWorksIt) {
 
 // The debtors' call: a blank letter, or one invoice loaded from the file.
 TEST_F(Wezwania, DebtorsOpeningCall) {
-  const qint64 id = Faktura("FV 9/2024", 500, 100, QDate::currentDate().addDays(-30));
+  const qint64 id = Faktura("FV 9/2024", 500, 100, platform::Today().addDays(-30));
   ModalCapture capture;
   QStringList seen;
   capture.Answer(
@@ -405,7 +406,7 @@ TEST_F(Wezwania, DebtorsOpeningCall) {
 // "..." beside "Dane dokumentu": the picker writes the chosen invoice into
 // this dialog.
 TEST_F(Wezwania, PickerWritesIntoTheDialog) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   const qint64 id = Faktura("01/PICK", 400, 100, today.addDays(-10));
   CurrentDatabase->Execute("UPDATE faktury SET data_wystawienia = ? WHERE id = ?", {today, id});
   Dluznicy_wezwanie dialog(0, QString(), QString());
@@ -657,7 +658,7 @@ TEST_F(Wezwania, PrintChecks) {
 // worked out beyond the bound, stop "Drukuj" with the dialog's own message:
 // no print window. An ordinary 12,50 prints.
 TEST_F(Wezwania, AmountsBeyondTheBoundStopTheLetter) {
-  const qint64 id = Faktura("FV 1/2024", 1000, 200, QDate::currentDate().addDays(-30));
+  const qint64 id = Faktura("FV 1/2024", 1000, 200, platform::Today().addDays(-30));
   Dluznicy_wezwanie dialog(0, QString::number(id), QString::number(kontrahent));
   dialog.GetInfo();
   dialog.show();
@@ -771,7 +772,7 @@ TEST_F(Wezwania, NoTemplateRowRefusesTheLetter) {
 TEST_F(Wezwania, DemandOnPaper) {
   const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
   if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   const qint64 id = Faktura("FV 1/2024", 1000, 200, today.addDays(-30));
   Dluznicy_wezwanie dialog(0, QString::number(id), QString::number(kontrahent));
   dialog.GetInfo();
@@ -891,7 +892,7 @@ TEST_F(Wezwania, TheAccountTypedInTheWizardStandsInBothLetters) {
   ASSERT_EQ(boxes.Calls().size(), 1);  // the closing message alone
   boxes.Clear();
 
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   const qint64 id = Faktura("FV 7/2024", 1000, 200, today.addDays(-30));
   const QString pdf = testsupport::ArtifactsDir() + "/wezwanie_konto.pdf";
   reporttest::PrintDialogAnswer toPdf([&](QPrinter& printer) {

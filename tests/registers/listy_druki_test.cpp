@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "listy_fixture.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "reports/lists/etykiety.h"
 #include "reports/lists/kontrahent_one.h"
@@ -180,7 +181,7 @@ TEST_F(DrukiTest, DataSheetTemplateEntriesAndFailures) {
   // A template without the heading's text and without the line.
   const QString t = "naglowek Tahoma;238;12;1;0;0;-1;10;500;2\r\nnazwa Tahoma;238;10;1;0;0;0;40;700;0\r\n";
   KontrahentOnePrintData data = LoadKontrahentOnePrintData(Db(), id, {});
-  std::unique_ptr<VBReport> r = BuildKontrahentOneReport(data, t, {}, QDateTime::currentDateTime());
+  std::unique_ptr<VBReport> r = BuildKontrahentOneReport(data, t, {}, platform::Now());
   EXPECT_EQ(Boxes(*r->Sections(0)).value(0), "");
   // The address has no entry of its own: it takes the name's style.
   EXPECT_EQ(r->Sections(0)->TextBoxs(2)->Top, 40);

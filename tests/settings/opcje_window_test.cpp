@@ -31,6 +31,7 @@
 #include "database/login.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "settings/opcje.h"
@@ -325,7 +326,7 @@ TEST_F(OpcjeWindow, DoubleClickOpensMailAndWebAddressesSafely) {
 }
 
 TEST_F(OpcjeWindow, PatternExamplesFollowTheirBoxes) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   Open([&](Opcje& w) {
     EXPECT_EQ(w.FakturyNumerList->currentText(), QStringLiteral("[nr]/[mm]/[rr]##"));
     EXPECT_EQ(w.FakturyNumerList->currentIndex(), -1);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/crlf.h"
 #include "platform/msgbox.h"
 #include "reports/lists/katalog_walk.h"
@@ -141,6 +142,6 @@ std::unique_ptr<VBReport> RaportKontrahentOne(qint64 id, const QString& pola) {
         LoadReportTemplate(db, {QStringLiteral("kontrahenci_one"), QStringLiteral("kontrahent"), QString()});
     if (!text) return nullptr;
     const KontrahentOnePrintData data = LoadKontrahentOnePrintData(db, id, KontrahentOneFlagi(pola));
-    return BuildKontrahentOneReport(data, *text, ReadPrintMargins(true), QDateTime::currentDateTime());
+    return BuildKontrahentOneReport(data, *text, ReadPrintMargins(true), platform::Now());
   });
 }
