@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -183,6 +184,9 @@ void Panel::BuildWindow() {
   RunSth.setInterval(1);
   connect(&RunAfterWhile, &QTimer::timeout, this, Guarded(this, &Panel::RunAfterWhile_Timer));
   connect(&RunSth, &QTimer::timeout, this, Guarded(this, &Panel::RunSth_Timer));
+  StatusDate.setSingleShot(true);
+  StatusDate.setTimerType(Qt::PreciseTimer);
+  connect(&StatusDate, &QTimer::timeout, this, Guarded(this, &Panel::StatusDate_Timer));
 }
 
 QWidget* Panel::NewPageWidget(int place) {
@@ -344,11 +348,13 @@ void Panel::Form_Load() {
 }
 
 void Panel::StartUpSteps() {
-  const QDate today = platform::Today();
+  const QDateTime now = platform::Now();
+  const QDate today = now.date();
   CreateLoginObjects();
   ReadCompanyRow();
   DecorateFixedParts();
   status[2]->setText(StatusDateText(today));
+  StatusDate.start(MsecsToStatusDateCheck(now));
   SetLabelDefaults();
   for (const auto& page : pages_)
     if (page) page->Load(*this, today);
@@ -484,6 +490,12 @@ void Panel::RunSth_Timer() {
   ShowUpdateWizard(this);
 }
 
+void Panel::StatusDate_Timer() {
+  const QDateTime now = platform::Now();
+  status[2]->setText(StatusDateText(now.date()));
+  StatusDate.start(MsecsToStatusDateCheck(now));
+}
+
 // ---------------------------------------------------------------- close
 
 void Panel::closeEvent(QCloseEvent* event) {
@@ -496,6 +508,7 @@ void Panel::Form_Unload() {
   unloaded_ = true;
   RunAfterWhile.stop();
   RunSth.stop();
+  StatusDate.stop();
   CmdLineArmed = false;
 
   FreeStartFlag = false;

@@ -28,6 +28,7 @@
 #include "platform/paths.h"
 #include "registers/dluznicy_wezwanie.h"
 #include "registers/dluznicy_wezwanie_data.h"
+#include "reports/print_service.h"
 #include "reports/printing.h"
 #include "reports/printkit.h"
 #include "reports/report_fixture.h"
@@ -808,6 +809,60 @@ TEST_F(Wezwania, DemandOnPaper) {
                                "osiemset osiem złotych 55/100", "(podpis)", "Firma Testowa"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
   EXPECT_FALSE(text.contains("\f\n")) << "one page";
+}
+
+// The recipient's block and the firm's heading by the rule of every printed
+// address, read back from the PDF: an empty part prints without its
+// separator, an address of nothing is no line, "NIP:" stays. Before, a
+// recipient with no address printed "Odbiorca Sp. z o.o. / , / NIP:".
+TEST_F(Wezwania, EmptyAddressPartsLeaveNoSeparatorOnPaper) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  const struct {
+    const char* what;
+    const char* kod;
+    const char* miejscowosc;
+    const char* ulica;
+    const char* nip;
+    const char* line;  // the address line, "" for none
+  } cases[] = {
+      {"no postcode, no street", "", "Łódź", "", "123-456-32-18", "Łódź"},
+      {"no town", "90-001", "", "Piotrkowska 4", "123-456-32-18", "90-001, Piotrkowska 4"},
+      {"no street", "90-001", "Łódź", "", "123-456-32-18", "90-001 Łódź"},
+      {"no NIP", "90-001", "Łódź", "Piotrkowska 4", "", "90-001 Łódź, Piotrkowska 4"},
+      {"nothing", "", "", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CurrentDatabase->Execute("UPDATE kontrahenci SET kod = ?, miejscowosc = ?, ulica = ?, nip = ?",
+                             {c.kod, c.miejscowosc, c.ulica, c.nip});
+    CurrentDatabase->Execute("UPDATE opcje_dane_firmy SET kod = ?, miejscowosc = ?, ul = ?, nip = ?",
+                             {c.kod, c.miejscowosc, c.ulica, c.nip});
+    std::unique_ptr<VBReport> r = Letter(Demand(false), kDzis, Wording(0, 0));
+    const QString pdf = testsupport::ArtifactsDir() + "/wezwanie_adres.pdf";
+    QFile::remove(pdf);
+    PrinterDC->setOutputFileName(pdf);
+    PrepareReport(*r);
+    ReportPages pages;
+    RenderReports({r.get()}, pages);
+    ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({r.get()})));
+    QList<reporttest::Word> words;
+    for (const reporttest::Sheet& sheet : reporttest::SheetsOf(pdf)) words += sheet.words;
+    ASSERT_FALSE(words.isEmpty());
+    QStringList all;
+    for (const reporttest::Word& w : words) {
+      all << w.text;
+      EXPECT_NE(w.text, ",") << "a lone separator at " << w.box.x() << "," << w.box.y();
+      if (QString(c.ulica).isEmpty()) {
+        EXPECT_NE(w.text, QString::fromUtf8(c.miejscowosc) + ",");
+      }
+    }
+    const QString text = all.join(' ');
+    EXPECT_EQ(text.count("NIP:"), 2) << text.toStdString();  // the firm's and the recipient's
+    EXPECT_FALSE(text.contains(QString::fromUtf8("ŃIP"))) << text.toStdString();
+    if (*c.line) {
+      EXPECT_GE(text.count(QString::fromUtf8(c.line)), 2) << text.toStdString();
+    }
+  }
 }
 
 // A new firm whose account was typed only in the first-settings wizard: the

@@ -156,6 +156,24 @@ TEST_F(DrukiTest, DataSheetOfAContractorFromTheFirmsFile) {
   EXPECT_EQ(r->Header()->TextBoxs(0)->Text, "");
   EXPECT_EQ(r->Header()->GetLinesCount(), 1);
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+
+  // An empty part of the address prints without its separator; no address
+  // and no NIP, nothing.
+  const struct {
+    const char* kod;
+    const char* miejscowosc;
+    const char* ulica;
+    QString adres;
+  } cases[] = {
+      {"", "Kraków", "", U("Kraków\r\n")},
+      {"30-001", "", "Polna 1", U("30-001, Polna 1\r\n")},
+      {"", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    Db().Execute("UPDATE kontrahenci SET kod = ?, miejscowosc = ?, ulica = ? WHERE id = ?",
+                 {c.kod, U(c.miejscowosc), c.ulica, id});
+    EXPECT_EQ(LoadKontrahentOnePrintData(Db(), id, {}).adres, c.adres);
+  }
 }
 
 TEST_F(DrukiTest, DataSheetTemplateEntriesAndFailures) {

@@ -168,6 +168,52 @@ class XClient {
     std::free(tree);
     return found;
   }
+  // The window as the X server places it, in the screen's pixels: itself
+  // when no window manager framed it, else the frame the window manager put
+  // it in (its ancestor that is a child of the root), border included.
+  QRect OnScreen(xcb_window_t window) {
+    xcb_window_t top = window;
+    for (;;) {
+      xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, top), nullptr);
+      if (!tree) return {};
+      const xcb_window_t parent = tree->parent;
+      const xcb_window_t root = tree->root;
+      std::free(tree);
+      if (parent == root || parent == XCB_NONE) break;
+      top = parent;
+    }
+    return RootRect(top, true);
+  }
+  // The window itself (its client area, no frame) on the screen.
+  QRect ClientOnScreen(xcb_window_t window) { return RootRect(window, false); }
+  // The screen's work area as the window manager gives it (_NET_WORKAREA of
+  // the first desktop); the whole screen without a window manager.
+  QRect WorkArea() {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, Root(), Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    QRect area;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
+      const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+      area = QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+    }
+    std::free(reply);
+    if (area.isValid()) return area;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+  }
+  // Whether a window manager runs on the screen (it names its check window
+  // on the root).
+  bool HasWindowManager() {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, Root(), Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    const bool found = reply && xcb_get_property_value_length(reply) >= 4;
+    std::free(reply);
+    return found;
+  }
+
   // The window that has the keyboard's focus (0: none).
   xcb_window_t Focus() {
     xcb_get_input_focus_reply_t* reply =
@@ -191,6 +237,22 @@ class XClient {
   }
 
  private:
+  QRect RootRect(xcb_window_t window, bool withBorder) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+    if (!geometry) return {};
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, Root(), 0, 0), nullptr);
+    QRect rect;
+    if (at) {
+      const int border = withBorder ? geometry->border_width : 0;
+      rect = QRect(at->dst_x - border, at->dst_y - border, geometry->width + 2 * border,
+                   geometry->height + 2 * border);
+    }
+    std::free(at);
+    std::free(geometry);
+    return rect;
+  }
   xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root; }
   // A client message of `type` about the window, with its first two words.
   xcb_client_message_event_t Message(xcb_window_t window, const char* type, uint32_t first,
