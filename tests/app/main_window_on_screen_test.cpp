@@ -24,6 +24,7 @@
 #include "mainwindow/panel_fixture.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_page.h"
+#include "registers/kontrahenci_section.h"
 #include "settings/kreator.h"
 #include "settings/opcje.h"
 #include "shared/modal.h"
