@@ -27,6 +27,7 @@
 #include "registers/kontrahenci_section.h"
 #include "settings/kreator.h"
 #include "settings/opcje.h"
+#include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "support/print_documents.h"
