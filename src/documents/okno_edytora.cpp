@@ -114,11 +114,29 @@ QLabel* OknoEdytora::Etykieta(QWidget* strona, const QString& tekst, int x, int 
   return label;
 }
 
-QLineEdit* OknoEdytora::PoleTekstu(QWidget* strona, int index, int x, int y, int w, int dlugosc) {
-  auto* box = new QLineEdit(strona);
-  box->setObjectName(przedrostek_ + QString::number(index));
+namespace {
+
+void UstawPole(QLineEdit* box, const QString& nazwa, int x, int y, int w, int dlugosc) {
+  box->setObjectName(nazwa);
   box->setGeometry(x, y, w, 22);
   box->setMaxLength(dlugosc);
+}
+
+}  // namespace
+
+QLineEdit* OknoEdytora::PoleTekstu(QWidget* strona, int index, int x, int y, int w, int dlugosc) {
+  auto* box = new QLineEdit(strona);
+  UstawPole(box, przedrostek_ + QString::number(index), x, y, w, dlugosc);
+  box->installEventFilter(this);
+  jednowierszowe_[size_t(index)] = box;
+  return box;
+}
+
+NumberBox* OknoEdytora::PoleLiczby(QWidget* strona, int index, int x, int y, int w, const QString& nazwa,
+                                   NumberBox::Kind rodzaj, const QString& komunikat) {
+  auto* box = new NumberBox(strona);
+  box->SetField(nazwa, rodzaj, komunikat);
+  UstawPole(box, przedrostek_ + QString::number(index), x, y, w, 255);
   box->installEventFilter(this);
   jednowierszowe_[size_t(index)] = box;
   return box;
@@ -304,7 +322,8 @@ bool OknoEdytora::ZastapicDokument() {
 
 bool OknoEdytora::DoZastapienia(std::optional<qint64>& found) const {
   if (!found) return true;
-  if (IsNew() && numbering::OwnOffer(numer_->text(), Forma_Numeru, offeredCounter_, dataWystawienia_->date())) {
+  if (IsNew() &&
+      numbering::OwnOffer(numer_->text(), Forma_Numeru, offeredCounter_, dataWystawienia_->date())) {
     found.reset();
     return true;
   }

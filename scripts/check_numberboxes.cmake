@@ -1,0 +1,131 @@
+# Number-box check: a number typed into a window is read by its number box
+# (NumberBox, src/controls/numberbox.h) and by nothing else, so that every
+# window holds a typed amount, price, quantity, rate, percentage, hours or
+# counter to its column's bound and refuses it in the box the same way.
+#
+#   cmake -DROOT=<checkout> -P scripts/check_numberboxes.cmake
+#
+# A fault, in a file under src/ outside the box's own files:
+#   - a statement that reads a box's text as a number: the text of a widget
+#     (`->text()`, `->Text()`, `.text()` with nothing between the brackets)
+#     handed to a reader of numbers (vb::CDbl, vb::Val, vb::IsNumeric,
+#     vb::CCur, vb::CLng, vb::CInt, vb::CSng, towarpole's ReadNumber, the
+#     goods editor's TowarWartosc and TowarLiczba, typed::Read,
+#     outside::Read, outside::Parse) in the same statement, or read by
+#     QString's toDouble, toFloat, toInt, toLong, toLongLong and their
+#     unsigned kinds straight after it;
+#   - a refusal of a typed number made past its box: a call of typed::Take,
+#     which only the box makes.
+# A statement is read from its first line to its ';', comments left out.
+# The document number boxes are text boxes, no number boxes: they hold a
+# number's pattern ("FV 12/2026"), and numbering reads a counter from them
+# by its own rule (CounterFromText).
+#
+# The files in STILL_TO_MOVE read boxes that are not number boxes yet; each
+# says what it reads. A listed file that no longer reads so fails too, so
+# that the list only shrinks.
+
+cmake_minimum_required(VERSION 3.16)
+
+if(NOT DEFINED ROOT)
+  message(FATAL_ERROR "usage: cmake -DROOT=<checkout> -P check_numberboxes.cmake")
+endif()
+
+# The box's own files, and the readers it calls.
+set(OWN_FILES
+    "src/controls/numberbox.cpp"
+    "src/controls/numberbox.h"
+    "src/shared/typednumber.cpp"
+    "src/shared/typednumber.h")
+set(NOT_CHECKED "^src/platform/")
+
+set(STILL_TO_MOVE
+    # The cash document: its amounts (TabCur), its number and its
+    # positions in the report.
+    "src/documents/kasa_doc.cpp"
+    # The hidden box of the corrected invoice's id, which no user types.
+    "src/invoices/korekty_new_wizard.cpp"
+    # The template editor's place box (Text1(0)).
+    "src/reports/templateeditor/szablonedit.cpp")
+if(DEFINED EXTRA_STILL_TO_MOVE)
+  list(APPEND STILL_TO_MOVE ${EXTRA_STILL_TO_MOVE})
+endif()
+
+set(readers
+    "vb::(CDbl|Val|IsNumeric|CCur|CLng|CInt|CSng)[(]"
+    "(^|[^A-Za-z0-9_])(ReadNumber|TowarWartosc|TowarLiczba)[(]"
+    "typed::Read[(]"
+    "outside::(Read|Parse)[(]")
+set(box_text "(->|[.])(text|Text)[(][)]")
+set(box_text_to "(->|[.])(text|Text)[(][)]([.]trimmed[(][)])?[.]to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)[(]")
+
+file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/src/*.cpp" "${ROOT}/src/*.h")
+list(SORT sources)
+set(faults "")
+foreach(path IN LISTS sources)
+  if(path IN_LIST OWN_FILES OR path MATCHES "${NOT_CHECKED}")
+    continue()
+  endif()
+  file(READ "${ROOT}/${path}" text)
+  # The characters a CMake list splits or groups at are written as marks
+  # first, so that each line of the file is one item.
+  string(REPLACE "\\" "/" text "${text}")
+  string(REPLACE ";" "@S@" text "${text}")
+  string(REPLACE "[" "@L@" text "${text}")
+  string(REPLACE "]" "@R@" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(number 0)
+  set(statement "")
+  set(first 0)
+  set(found "")
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    string(REGEX REPLACE "//.*$" "" code "${line}")
+    string(STRIP "${code}" code)
+    if(code STREQUAL "" OR code MATCHES "^#")
+      continue()
+    endif()
+    if(statement STREQUAL "")
+      set(first ${number})
+    endif()
+    string(APPEND statement " ${code}")
+    if(code MATCHES "typed::Take[(]")
+      string(APPEND found "  ${path}:${number}: typed::Take outside the number box\n")
+    endif()
+    # A statement ends at its ';' or at a brace that opens or closes a block.
+    if(NOT code MATCHES "(@S@|[{}])$")
+      continue()
+    endif()
+    set(reads FALSE)
+    if(statement MATCHES "${box_text_to}")
+      set(reads TRUE)
+    elseif(statement MATCHES "${box_text}")
+      foreach(reader IN LISTS readers)
+        if(statement MATCHES "${reader}")
+          set(reads TRUE)
+        endif()
+      endforeach()
+    endif()
+    if(reads)
+      string(REPLACE "@S@" ";" shown "${statement}")
+      string(REPLACE "@L@" "[" shown "${shown}")
+      string(REPLACE "@R@" "]" shown "${shown}")
+      string(STRIP "${shown}" shown)
+      string(APPEND found "  ${path}:${first}: a box's text read as a number: ${shown}\n")
+    endif()
+    set(statement "")
+  endforeach()
+  if(path IN_LIST STILL_TO_MOVE)
+    if(found STREQUAL "")
+      string(APPEND faults "  ${path}: reads its boxes through number boxes now; take it off STILL_TO_MOVE\n")
+    endif()
+  else()
+    string(APPEND faults "${found}")
+  endif()
+endforeach()
+
+if(NOT faults STREQUAL "")
+  message(FATAL_ERROR "A number typed into a window is read past its number box (controls/numberbox.h):\n"
+                      "${faults}")
+endif()
+message(STATUS "Every number typed into a window is read by its number box.")
