@@ -621,7 +621,9 @@ void Faktury_pole::poletxt_LostFocus(int index) {
 }
 
 void Faktury_pole::poleWaluta_KeyUp(int index) {
-  if (index >= 0 && index < 2 && IsNumberText(poleWaluta[index])) Oblicz(index == 0 ? 0 : 1, false);
+  // A price no line holds works out no other price: "Zapisz" names it in
+  // its own box.
+  if (index >= 0 && index < 2 && poleWaluta[index]->Reading().Ok()) Oblicz(index == 0 ? 0 : 1, false);
 }
 
 void Faktury_pole::poleWaluta_LostFocus(int index) {
