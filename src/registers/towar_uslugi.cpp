@@ -569,7 +569,11 @@ bool TowarUslugi::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < 6; ++i) {
     if (watched != poleWaluta[size_t(i)]) continue;
     if (event->type() == QEvent::KeyRelease) {
-      poleWaluta_KeyUp(i);
+      // The release of the Tab that brought the focus here typed nothing:
+      // working the prices out of this box would write over the box just
+      // left before its number is checked.
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key != Qt::Key_Tab && key != Qt::Key_Backtab) poleWaluta_KeyUp(i);
     } else if (event->type() == QEvent::FocusIn) {
       QTimer::singleShot(0, poleWaluta[size_t(i)], &QLineEdit::selectAll);
     } else if (event->type() == QEvent::FocusOut) {

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "controls/bluecommand.h"
@@ -23,6 +25,7 @@
 #include "registers/towar_rabaty.h"
 #include "registers/towar_uslugi.h"
 #include "shared/modal.h"
+#include "support/numberboxes.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
 #include "towar_fixture.h"
@@ -235,6 +238,71 @@ TEST_F(TypedGoodsNumbers, TheDiscountIsAnAmount) {
   userinput::Click(r.ButtonOK);
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   EXPECT_EQ(Scalar("SELECT procent FROM towar_rabaty WHERE id_towar = ?", {good}).toDouble(), 12.5);
+}
+
+// Every number box of "Nowy towar" given the table of typed numbers
+// (support/numberboxes.h) over a purchase net price of 10 at 23 %: the
+// prices as the good stores them (the purchase and export gross, the markup
+// the sale prices make), and the opening stock.
+TEST_F(TypedGoodsNumbers, EveryNumberBoxOfANewGood) {
+  numberboxes::Window window;
+  window.open = [this] {
+    auto e = std::make_unique<TowarUslugi>(1);
+    e->PrepareNew(QString::number(magazyn_), 1);
+    TypeGood(*e);
+    return std::unique_ptr<QWidget>(std::move(e));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<TowarUslugi&>(w).ButtonSave); };
+  window.snapshot = [](QWidget&) { return Scalar("SELECT COUNT(*) FROM towar").toString(); };
+  window.stored = [](QWidget& w, const QString& field) -> std::optional<double> {
+    const qint64 id = static_cast<TowarUslugi&>(w).poleId.toLongLong();
+    const auto col = [id](const char* column) {
+      return Scalar((std::string("SELECT ") + column + " FROM towar WHERE id = ?").c_str(), {id}).toDouble();
+    };
+    const double przyMarzy = 1 + col("marza") / 100;
+    const std::pair<const char*, double> stored[] = {
+        {"Cena zakupu netto", col("brutto") / 1.23},
+        {"Cena zakupu brutto", col("brutto")},
+        {"Cena sprzedaży netto", col("brutto") / 1.23 * przyMarzy},
+        {"Cena sprzedaży brutto", col("brutto") * przyMarzy},
+        {"Cena eksportowa netto", col("brutto_export") / 1.23},
+        {"Cena eksportowa brutto", col("brutto_export")},
+        {"Stan", col("stan")},
+    };
+    if (id <= 0) return std::nullopt;
+    for (const auto& [name, value] : stored)
+      if (field == Utf8(name)) return value;
+    return std::nullopt;
+  };
+  EXPECT_EQ(numberboxes::RunTable(window).size(), 7u);
+}
+
+// "Cena netto sprzedaży" given 1e308 and left with Tab: refused in its box,
+// as typed, with the focus back in it; never a sale price of 0,00 and a
+// markup of -100 that "Zapisz" would store.
+TEST_F(TypedGoodsNumbers, ASalePriceNoAmountHoldsIsRefusedOnTab) {
+  const qint64 before = Goods();
+  TowarUslugi e(1);
+  e.PrepareNew(QString::number(magazyn_), 1);
+  TypeGood(e);
+  TypeInto(e.poleWaluta[2], QStringLiteral("1e308"));
+  EXPECT_EQ(e.poleWaluta[2]->Text(), QStringLiteral("1e308"));
+  vb::MsgBoxCapture boxes;
+  userinput::Tab();
+  QApplication::processEvents();
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(Utf8("Pole „Cena sprzedaży netto” nie jest liczbą od")))
+      << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(e.poleWaluta[2]->hasFocus());
+  EXPECT_EQ(e.poleWaluta[2]->Text(), QStringLiteral("1e308"));
+  // The other prices follow the last number typed that a price holds (1e3),
+  // never a sale price read as 0.
+  EXPECT_NE(e.poleWaluta[3]->text(), QStringLiteral("0,00"));
+  EXPECT_NE(e.poleMarza->text(), QStringLiteral("-100,00"));
+  userinput::Click(e.ButtonSave);
+  EXPECT_EQ(boxes.Calls().size(), 2);
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_EQ(Goods(), before);
 }
 
 }  // namespace
