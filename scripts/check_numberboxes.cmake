@@ -40,8 +40,8 @@ set(OWN_FILES
 set(NOT_CHECKED "^src/platform/")
 
 set(STILL_TO_MOVE
-    # The cash document: its amounts (TabCur), its number and its
-    # positions in the report.
+    # The cash document: its number (poleTxt(0), a counter shown as its
+    # pattern once left) and its positions in the report (poleTxt(1), (2)).
     "src/documents/kasa_doc.cpp"
     # The hidden box of the corrected invoice's id, which no user types.
     "src/invoices/korekty_new_wizard.cpp"

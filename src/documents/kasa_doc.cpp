@@ -11,12 +11,14 @@
 #include <QTimer>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "documents/kasa_commands.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_dialog.h"
 #include "documents/kasa_page.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
+#include "platform/outsidenumber.h"
 #include "platform/vb.h"
 #include "shared/changes.h"
 #include "shared/guard.h"
@@ -26,17 +28,13 @@
 #include "shared/numbering.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
-#include "shared/typednumber.h"
 
 namespace {
 
 // An amount box's value: its text read as a Polish number within the
 // amounts' bound, 0 for any other text (the save refuses a number beyond
 // the bound before it reads the boxes).
-double Kwota(const QLineEdit* box) {
-  const outside::Reading reading = typed::Read(box->text(), typed::kSigned);
-  return reading.Ok() ? reading.value : 0.0;
-}
+double Kwota(const NumberBox* box) { return box->Reading().value; }
 
 }  // namespace
 
@@ -97,7 +95,10 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setGeometry(6, 28 + i * 28, 370, 22);
     TabItem[size_t(i)] = combo;
-    auto* cur = new QLineEdit(QStringLiteral("0"), tabBG);
+    auto* cur = new NumberBox(tabBG);
+    cur->setText(QStringLiteral("0"));
+    cur->SetField(QStringLiteral("Kwota"), NumberBox::Kind::Signed,
+                  QStringLiteral("Proszę wypełnić pola z kwotami!"));
     cur->setObjectName(QStringLiteral("TabCur%1").arg(i));
     cur->setAlignment(Qt::AlignRight);
     cur->setGeometry(384, 28 + i * 28, 124, 22);
@@ -224,7 +225,7 @@ bool Kasa_Doc::GetInfo(qint64 id) {
 
 void Kasa_Doc::UpdateRazem() {
   double sum = 0;
-  for (const QLineEdit* box : TabCur) sum += Kwota(box);
+  for (const NumberBox* box : TabCur) sum += Kwota(box);
   lblRazem->setText(vb::Format(sum, QStringLiteral("0.00")));
 }
 
@@ -266,10 +267,8 @@ void Kasa_Doc::ButtonPobierz_Click() {
     return;
   }
   // An amount beyond what a balance can hold is no amount either.
-  for (QLineEdit* box : TabCur)
-    if (vb::IsNumeric(box->text()) && !typed::Take(box, QStringLiteral("Kwota"), typed::kSigned,
-                                                   QStringLiteral("Proszę wypełnić pola z kwotami!")))
-      return;
+  for (NumberBox* box : TabCur)
+    if (box->Reading().fault != outside::Fault::NotANumber && !box->Take()) return;
   if (Kwota(TabCur[0]) == 0) {
     vb::MsgBox(QStringLiteral("Proszę wypełnić pola z kwotami!"), vb::vbExclamation);
     return;
@@ -306,13 +305,14 @@ bool Kasa_Doc::eventFilter(QObject* watched, QEvent* event) {
       QTimer::singleShot(0, line, [line] { line->selectAll(); });
   } else if (event->type() == QEvent::FocusOut) {
     if (watched == poleTxt[0] && NumerEdytowalny()) NumerFocusOut();
-    for (QLineEdit* box : TabCur)
+    for (NumberBox* box : TabCur)
       if (watched == box) {
-        const QString text = box->text();
-        if (!vb::IsNumeric(text))
+        // A number beyond the bound stays as typed, for the save to name.
+        const outside::Reading reading = box->Reading();
+        if (reading.fault == outside::Fault::NotANumber)
           box->setText(QStringLiteral("0"));
-        else
-          box->setText(vb::Format(vb::CDbl(text), QStringLiteral("#,##0.00")));
+        else if (reading.Ok())
+          box->setText(vb::Format(reading.value, QStringLiteral("#,##0.00")));
       }
   }
   return QDialog::eventFilter(watched, event);

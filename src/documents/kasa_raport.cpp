@@ -9,13 +9,13 @@
 #include <QTimer>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_dialog.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/guard.h"
 #include "shared/state.h"
-#include "shared/typednumber.h"
 
 Kasa_raport::Kasa_raport(QWidget* parent) : QDialog(parent) {
   const KasaDialogFrame frame =

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "mainwindow/panel.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "documents/dokument_bloki.h"
 #include "documents/kontrahent_ramka.h"
 #include "documents/zamowienia_data.h"

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "invoices/faktury_konto.h"
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_section.h"
@@ -40,7 +41,6 @@
 #include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/text.h"
-#include "shared/typednumber.h"
 #include "shared/words.h"
 
 using namespace fakturyedit;

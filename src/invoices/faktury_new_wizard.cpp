@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "documents/magazyn_open.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_edit_data.h"

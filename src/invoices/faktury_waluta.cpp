@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "invoices/currency_target.h"
 #include "invoices/kursy_data.h"
 #include "platform/msgbox.h"
@@ -17,7 +18,6 @@
 #include "shared/guard.h"
 #include "shared/modal.h"
 #include "shared/state.h"
-#include "shared/typednumber.h"
 
 namespace {
 const QString kHomeCurrency = QStringLiteral("PLN (polski złoty)");

@@ -14,6 +14,7 @@
 
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
+#include "controls/numberbox.h"
 #include "controls/toolbarn.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc.h"
@@ -31,7 +32,6 @@
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
-#include "shared/typednumber.h"
 #include "shared/waluta.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "invoices/faktury_page.h"
 #include "invoices/towarpole_edit.h"
 #include "platform/vb.h"

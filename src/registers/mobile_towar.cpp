@@ -16,6 +16,7 @@
 
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
+#include "controls/numberbox.h"
 #include "controls/shad.h"
 #include "internet/mobile_data.h"
 #include "invoices/towarpole_edit.h"

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "invoices/faktury_edit_save.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"

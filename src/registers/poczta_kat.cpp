@@ -12,6 +12,7 @@
 
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
+#include "controls/numberbox.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"

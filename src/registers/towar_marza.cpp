@@ -10,11 +10,11 @@
 #include <optional>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/towar_uslugi.h"
 #include "shared/dialogs_common.h"
-#include "shared/typednumber.h"
 
 TowarUslugi_marza::TowarUslugi_marza(TowarUslugi* editor) : QDialog(editor), editor_(editor) {
   setObjectName(QStringLiteral("TowarUslugi_marza"));

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "controls/selectperiod.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
@@ -22,7 +23,6 @@
 #include "shared/dialogs_common.h"
 #include "shared/listview.h"
 #include "shared/state.h"
-#include "shared/typednumber.h"
 
 TowarUslugi_rabaty::TowarUslugi_rabaty(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TowarUslugi_rabaty"));

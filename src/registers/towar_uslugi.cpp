@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "documents/magazyn_open.h"

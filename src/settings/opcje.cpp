@@ -21,6 +21,7 @@
 
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
+#include "controls/numberbox.h"
 #include "database/login.h"
 #include "invoices/wizard_controls.h"
 #include "mainwindow/pagehooks.h"
