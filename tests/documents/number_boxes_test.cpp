@@ -57,7 +57,8 @@ TEST_F(DocumentNumberBoxes, TheServiceStatement) {
            CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM zestawienia_pola")).toString();
   };
   window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
-  window.stored = [](QWidget&, const QString& field) -> std::optional<double> {
+  window.stored = [](QWidget&, NumberBox& box) -> std::optional<double> {
+    const QString field = box.FieldName();
     const QString last = QStringLiteral(" FROM zestawienia ORDER BY id DESC LIMIT 1");
     if (field == QStringLiteral("Ilość roboczogodzin"))
       return CurrentDatabase->Scalar(QStringLiteral("SELECT godziny") + last).toDouble();
@@ -65,7 +66,7 @@ TEST_F(DocumentNumberBoxes, TheServiceStatement) {
       return vb::CDbl(CurrentDatabase->Scalar(QStringLiteral("SELECT godziny_cena") + last));
     return std::nullopt;
   };
-  EXPECT_EQ(numberboxes::RunTable(window).size(), 2u);
+  EXPECT_EQ(numberboxes::RunTable(window), 2);
 
   // The message names the field; the rate is kept as typed.
   auto w = window.open();

@@ -1213,12 +1213,13 @@ TEST_F(FakturyNewWizard, TheAmountPaidIsRefusedInStepThree) {
   window.open_after = [](QWidget& shown) {
     return shown.isVisible() && static_cast<Faktury_new_wizard&>(shown).Krok() == 3;
   };
-  window.stored = [](QWidget&, const QString& field) -> std::optional<double> {
+  window.stored = [](QWidget&, NumberBox& box) -> std::optional<double> {
+    const QString field = box.FieldName();
     if (field != Utf8("Zapłacono")) return std::nullopt;
     return CurrentDatabase->Scalar(QStringLiteral("SELECT wplaty FROM faktury ORDER BY id DESC LIMIT 1"))
         .toDouble();
   };
-  EXPECT_EQ(numberboxes::RunTable(window).size(), 1u);
+  EXPECT_EQ(numberboxes::RunTable(window), 1);
 
   // Never a success line above the refusal: 922337203685478 stays in step 3
   // with the box's message, and no unexpected error for 1e308.

@@ -831,7 +831,8 @@ TEST_F(LineDialogTest, EveryNumberBoxRefusesWhatNoLineHolds) {
         .arg(l.Upust);
   };
   window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
-  window.stored = [](QWidget& w, const QString& field) -> std::optional<double> {
+  window.stored = [](QWidget& w, NumberBox& box) -> std::optional<double> {
+    const QString field = box.FieldName();
     const clsTowarPole& l = *static_cast<Faktury_pole&>(w).MyClass;
     if (!l.Changed) return std::nullopt;
     if (field == QStringLiteral("Ilość")) return l.Ilosc;
@@ -840,7 +841,7 @@ TEST_F(LineDialogTest, EveryNumberBoxRefusesWhatNoLineHolds) {
     if (field == QStringLiteral("Upust (%)")) return l.Upust;
     return std::nullopt;
   };
-  EXPECT_EQ(numberboxes::RunTable(window).size(), 4u);
+  EXPECT_EQ(numberboxes::RunTable(window), 4);
 
   // The discount outside 0-100: refused naming it, kept as typed.
   for (const char* upust : {"150", "-5"}) {

@@ -59,7 +59,8 @@ TEST_F(RegisterNumberBoxes, TheDispatchItem) {
   window.save = [](QWidget& w) { userinput::Click(static_cast<ListyItem&>(w).ButtonSave); };
   window.snapshot = [](QWidget&) { return Rows(QStringLiteral("SELECT * FROM listy_item ORDER BY id")); };
   window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
-  window.stored = [](QWidget&, const QString& field) -> std::optional<double> {
+  window.stored = [](QWidget&, NumberBox& box) -> std::optional<double> {
+    const QString field = box.FieldName();
     const QString last = QStringLiteral(" FROM listy_item ORDER BY id DESC LIMIT 1");
     // The weight is a Long: 12,50 g is stored as 12, halves to even.
     if (field == QStringLiteral("Waga (g)")) {
@@ -70,8 +71,7 @@ TEST_F(RegisterNumberBoxes, TheDispatchItem) {
     if (field == QStringLiteral("Kwota pobrania")) return Number(QStringLiteral("SELECT pobranie") + last);
     return std::nullopt;
   };
-  const std::set<QString> fields = numberboxes::RunTable(window);
-  EXPECT_EQ(fields.size(), 3u);
+  EXPECT_EQ(numberboxes::RunTable(window), 3);
   // 1e308 is refused with the window's one message.
   auto w = window.open();
   auto& item = static_cast<ListyItem&>(*w);
@@ -111,7 +111,8 @@ TEST_F(RegisterNumberBoxes, TheShopProduct) {
     return Rows(QStringLiteral("SELECT mobile_brutto, mobile_brutto_promocja, waga FROM towar ORDER BY id"));
   };
   window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
-  window.stored = [id](QWidget&, const QString& field) -> std::optional<double> {
+  window.stored = [id](QWidget&, NumberBox& box) -> std::optional<double> {
+    const QString field = box.FieldName();
     const QString column = field == QStringLiteral("Cena netto") ? QStringLiteral("mobile_brutto")
                            : field == QStringLiteral("Cena promocyjna netto")
                                ? QStringLiteral("mobile_brutto_promocja")
@@ -122,8 +123,7 @@ TEST_F(RegisterNumberBoxes, TheShopProduct) {
     if (!brutto) return std::nullopt;
     return *brutto / 1.23;
   };
-  const std::set<QString> fields = numberboxes::RunTable(window);
-  EXPECT_EQ(fields.size(), 2u);
+  EXPECT_EQ(numberboxes::RunTable(window), 2);
   // A gross worked out beyond the bound (the largest net at 23 %) is
   // refused too, and the product still opens with its prices.
   auto w = window.open();

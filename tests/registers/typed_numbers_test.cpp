@@ -254,7 +254,8 @@ TEST_F(TypedGoodsNumbers, EveryNumberBoxOfANewGood) {
   };
   window.save = [](QWidget& w) { userinput::Click(static_cast<TowarUslugi&>(w).ButtonSave); };
   window.snapshot = [](QWidget&) { return Scalar("SELECT COUNT(*) FROM towar").toString(); };
-  window.stored = [](QWidget& w, const QString& field) -> std::optional<double> {
+  window.stored = [](QWidget& w, NumberBox& box) -> std::optional<double> {
+    const QString field = box.FieldName();
     const qint64 id = static_cast<TowarUslugi&>(w).poleId.toLongLong();
     const auto col = [id](const char* column) {
       return Scalar((std::string("SELECT ") + column + " FROM towar WHERE id = ?").c_str(), {id}).toDouble();
@@ -274,7 +275,7 @@ TEST_F(TypedGoodsNumbers, EveryNumberBoxOfANewGood) {
       if (field == Utf8(name)) return value;
     return std::nullopt;
   };
-  EXPECT_EQ(numberboxes::RunTable(window).size(), 7u);
+  EXPECT_EQ(numberboxes::RunTable(window), 7);
 }
 
 // "Cena netto sprzedaży" given 1e308 and left with Tab: refused in its box,

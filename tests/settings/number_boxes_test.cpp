@@ -99,7 +99,8 @@ TEST_F(SettingsNumberBoxes, TheDocumentCounters) {
     return texts.join(QLatin1Char('|'));
   };
   window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
-  window.stored = [](QWidget&, const QString& field) -> std::optional<double> {
+  window.stored = [](QWidget&, NumberBox& box) -> std::optional<double> {
+    const QString field = box.FieldName();
     const QString sql = StoredText(field);
     if (sql.isEmpty()) return std::nullopt;
     const QString text = Text(sql);
@@ -107,7 +108,7 @@ TEST_F(SettingsNumberBoxes, TheDocumentCounters) {
     EXPECT_EQ(text, QStringLiteral("12")) << field.toStdString();
     return text.toDouble();
   };
-  EXPECT_EQ(numberboxes::RunTable(window).size(), 11u);
+  EXPECT_EQ(numberboxes::RunTable(window), 11);
 
   // The message names the box; an empty box stores what it always has.
   auto shown = window.open();

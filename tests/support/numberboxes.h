@@ -9,7 +9,7 @@
 //
 // A window's test says how the window is opened, how its save is pressed,
 // what a save would change (snapshot) and what each of its fields stored
-// (stored, by the box's field name); a field it cannot say fails the test.
+// (stored, by the box); a box it cannot say fails the test.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,7 +21,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "controls/numberbox.h"
@@ -94,17 +93,16 @@ struct Window {
   std::function<void(QWidget&)> save;
   // What a save would change, as text.
   std::function<QString(QWidget&)> snapshot;
-  // What the field named `field` stored, after a save; nothing when the
-  // test cannot say (which fails it).
-  std::function<std::optional<double>(QWidget&, const QString& field)> stored;
+  // What the box's field stored, after a save; nothing when the test
+  // cannot say (which fails it).
+  std::function<std::optional<double>(QWidget&, NumberBox& box)> stored;
   // Whether the window is still open after a refused save.
   std::function<bool(QWidget&)> open_after = [](QWidget& w) { return w.isVisible(); };
 };
 
-// Runs the table over every number box of the window; returns the fields
-// it covered.
-inline std::set<QString> RunTable(const Window& window) {
-  std::set<QString> fields;
+// Runs the table over every number box of the window; returns how many
+// boxes it covered.
+inline int RunTable(const Window& window) {
   std::unique_ptr<QWidget> first = window.open();
   const int count = int(BoxesOf(*first).size());
   EXPECT_GT(count, 0) << "the window has no number box";
@@ -116,7 +114,6 @@ inline std::set<QString> RunTable(const Window& window) {
     const NumberBox::Kind kind = probeBox->FieldKind();
     probe.reset();
     EXPECT_FALSE(field.isEmpty()) << "box " << index << " names no field";
-    fields.insert(field);
     for (const Row& row : RowsFor(kind)) {
       SCOPED_TRACE("„" + field.toStdString() + "” given " + row.typed.toStdString());
       std::unique_ptr<QWidget> shown = window.open();
@@ -145,7 +142,7 @@ inline std::set<QString> RunTable(const Window& window) {
         continue;
       }
       EXPECT_FALSE(refused) << boxes.LastPrompt().toStdString();
-      const std::optional<double> value = window.stored(*shown, field);
+      const std::optional<double> value = window.stored(*shown, *box);
       if (!value) {
         ADD_FAILURE() << "the test does not say where the field is stored";
         continue;
@@ -153,7 +150,7 @@ inline std::set<QString> RunTable(const Window& window) {
       EXPECT_NEAR(*value, row.value, 1e-9);
     }
   }
-  return fields;
+  return count;
 }
 
 }  // namespace numberboxes
