@@ -24,6 +24,18 @@
 # The files in STILL_TO_MOVE read boxes that are not number boxes yet; each
 # says what it reads. A listed file that no longer reads so fails too, so
 # that the list only shrinks.
+#
+# Every window that makes number boxes is driven through the table of typed
+# numbers (tests/support/numberboxes.h), which finds its boxes by walking
+# the shown window. A file under src/ makes number boxes when it writes
+# `new NumberBox(`, `new PriceEdit(`, `new PocztaLiczba(` or calls
+# PoleLiczby( or CounterEntry(; its windows are the classes whose
+# constructors it defines (`Name::Name(`). A window is in the table when a
+# test under tests/ names it in `static_cast<Name&>` between
+# `numberboxes::Window window` and the `RunTable(window)` that runs it.
+# A file whose windows are in no table fails, unless NOT_IN_TABLE_YET lists
+# it; a listed file that is in a table fails too. MAKES_FOR_OTHERS are the
+# helpers that make the boxes of the windows that call them.
 
 cmake_minimum_required(VERSION 3.16)
 
@@ -49,6 +61,21 @@ set(STILL_TO_MOVE
     "src/reports/templateeditor/szablonedit.cpp")
 if(DEFINED EXTRA_STILL_TO_MOVE)
   list(APPEND STILL_TO_MOVE ${EXTRA_STILL_TO_MOVE})
+endif()
+
+set(MAKES_FOR_OTHERS
+    # PoleLiczby, for the editors built on it.
+    "src/documents/okno_edytora.cpp")
+set(NOT_IN_TABLE_YET
+    "src/documents/kasa_raport.cpp"
+    "src/invoices/faktury_edit.cpp"
+    "src/invoices/faktury_wplaty.cpp"
+    "src/registers/dluznicy_wezwanie.cpp"
+    "src/registers/poczta_kat.cpp"
+    "src/registers/towar_marza.cpp"
+    "src/registers/towar_rabaty.cpp")
+if(DEFINED EXTRA_NOT_IN_TABLE_YET)
+  list(APPEND NOT_IN_TABLE_YET ${EXTRA_NOT_IN_TABLE_YET})
 endif()
 
 set(readers
@@ -121,6 +148,69 @@ foreach(path IN LISTS sources)
     endif()
   else()
     string(APPEND faults "${found}")
+  endif()
+endforeach()
+
+# The windows the tables drive.
+set(in_table "")
+file(GLOB_RECURSE tests RELATIVE "${ROOT}" "${ROOT}/tests/*.cpp" "${ROOT}/tests/*.h")
+foreach(path IN LISTS tests)
+  file(READ "${ROOT}/${path}" text)
+  if(NOT text MATCHES "RunTable[(]window[)]")
+    continue()
+  endif()
+  string(REPLACE ";" "@S@" text "${text}")
+  string(REPLACE "[" "@L@" text "${text}")
+  string(REPLACE "]" "@R@" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(inside FALSE)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "numberboxes::Window window")
+      set(inside TRUE)
+      set(named "")
+    endif()
+    if(inside)
+      string(REGEX MATCHALL "static_cast<[A-Za-z_][A-Za-z0-9_]*&>" casts "${line}")
+      foreach(cast IN LISTS casts)
+        string(REGEX REPLACE "static_cast<([A-Za-z0-9_]+)&>" "\\1" name "${cast}")
+        list(APPEND named "${name}")
+      endforeach()
+      if(line MATCHES "RunTable[(]window[)]")
+        list(APPEND in_table ${named})
+        set(inside FALSE)
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+foreach(path IN LISTS sources)
+  if(NOT path MATCHES "[.]cpp$" OR path IN_LIST OWN_FILES OR path IN_LIST MAKES_FOR_OTHERS)
+    continue()
+  endif()
+  file(READ "${ROOT}/${path}" text)
+  if(NOT text MATCHES "new (NumberBox|PriceEdit|PocztaLiczba)[(]" AND NOT text MATCHES "(PoleLiczby|CounterEntry)[(]")
+    continue()
+  endif()
+  string(REGEX MATCHALL "(^|\n)[A-Za-z_][A-Za-z0-9_]*::[A-Za-z_][A-Za-z0-9_]*[(]" definitions "${text}")
+  set(covered FALSE)
+  set(windows "")
+  foreach(definition IN LISTS definitions)
+    string(REGEX REPLACE "^\n?([A-Za-z0-9_]+)::([A-Za-z0-9_]+)[(]$" "\\1;\\2" parts "${definition}")
+    list(GET parts 0 class)
+    list(GET parts 1 member)
+    if(class STREQUAL member)
+      list(APPEND windows "${class}")
+      if(class IN_LIST in_table)
+        set(covered TRUE)
+      endif()
+    endif()
+  endforeach()
+  if(path IN_LIST NOT_IN_TABLE_YET)
+    if(covered)
+      string(APPEND faults "  ${path}: its windows are in a table of typed numbers now; take it off NOT_IN_TABLE_YET\n")
+    endif()
+  elseif(NOT covered)
+    string(APPEND faults "  ${path}: makes number boxes, and no test runs the table of typed numbers over its windows (${windows})\n")
   endif()
 endforeach()
 

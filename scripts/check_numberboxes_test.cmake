@@ -14,17 +14,24 @@ endif()
 
 set(failures 0)
 
-# run_case(<name> <expect: pass|fail> <expected output regex or ""> <file> <text> [still to move])
+# run_case(<name> <expect: pass|fail> <expected output regex or ""> <file> <text> [still to move]
+#          [test file text] [not in a table yet])
 function(run_case name expect pattern file text)
   set(tree "${WORK}/${name}")
   file(REMOVE_RECURSE "${tree}")
+  if(ARGC GREATER 6 AND NOT ARGV6 STREQUAL "")
+    file(WRITE "${tree}/tests/registers/okno_test.cpp" "${ARGV6}")
+  endif()
   file(WRITE "${tree}/src/controls/numberbox.cpp"
        "std::optional<double> NumberBox::Take() { return typed::Take(this, text(), name_, FieldBound())\; }\n")
   file(WRITE "${tree}/src/platform/vb.cpp" "double CDbl(const QString& s) { return vb::CDbl(box->text())\; }\n")
   file(WRITE "${tree}/${file}" "${text}")
   set(extra "")
-  if(ARGC GREATER 5)
-    set(extra "-DEXTRA_STILL_TO_MOVE=${ARGV5}")
+  if(ARGC GREATER 5 AND NOT ARGV5 STREQUAL "")
+    list(APPEND extra "-DEXTRA_STILL_TO_MOVE=${ARGV5}")
+  endif()
+  if(ARGC GREATER 7)
+    list(APPEND extra "-DEXTRA_NOT_IN_TABLE_YET=${ARGV7}")
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${tree} ${extra} -P ${CHECK} RESULT_VARIABLE result
                   OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -64,6 +71,22 @@ run_case(still_to_move pass "" src/registers/okno.cpp
          "double Kwota() { return vb::CDbl(poleKwota->text())\; }\n" "src/registers/okno.cpp")
 run_case(moved_but_still_listed fail "okno.cpp: reads its boxes through number boxes now" src/registers/okno.cpp
          "double Kwota() { return poleKwota->Reading().value\; }\n" "src/registers/okno.cpp")
+
+# A window that makes number boxes is run through the table of typed
+# numbers, found by the window's class named in the table's block.
+set(window "Okno::Okno(QWidget* parent) : QDialog(parent) {\n  poleCena = new NumberBox(this)\;\n}\n")
+set(table "TEST(Okno, Table) {\n  numberboxes::Window window\;\n  window.save = [](QWidget& w) { Click(static_cast<Okno&>(w).ButtonSave)\; }\;\n  EXPECT_EQ(numberboxes::RunTable(window), 1)\;\n}\n")
+set(elsewhere "TEST(Okno, Other) {\n  auto& o = static_cast<Okno&>(w)\;\n  numberboxes::Window window\;\n  window.save = [](QWidget& w) { Click(static_cast<Inne&>(w).ButtonSave)\; }\;\n  numberboxes::RunTable(window)\;\n}\n")
+run_case(a_window_in_a_table pass "" src/registers/okno.cpp "${window}" "" "${table}")
+run_case(a_window_in_no_table fail "okno.cpp: makes number boxes, and no test runs the table.*[(]Okno[)]"
+         src/registers/okno.cpp "${window}")
+run_case(named_outside_the_table fail "okno.cpp: makes number boxes" src/registers/okno.cpp "${window}" ""
+         "${elsewhere}")
+run_case(price_boxes_count pass "" src/registers/okno.cpp
+         "Okno::Okno() {\n  poleWaluta[0] = new PriceEdit(this)\;\n}\n" "" "${table}")
+run_case(not_in_a_table_yet pass "" src/registers/okno.cpp "${window}" "" "" "src/registers/okno.cpp")
+run_case(in_a_table_but_still_listed fail "okno.cpp: its windows are in a table of typed numbers now"
+         src/registers/okno.cpp "${window}" "" "${table}" "src/registers/okno.cpp")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) of the number-box check failed")
