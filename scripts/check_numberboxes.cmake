@@ -31,8 +31,8 @@
 # `new NumberBox(`, `new PriceEdit(`, `new PocztaLiczba(` or calls
 # PoleLiczby( or CounterEntry(; its windows are the classes whose
 # constructors it defines (`Name::Name(`). A window is in the table when a
-# test under tests/ names it in `static_cast<Name&>` between
-# `numberboxes::Window window` and the `RunTable(window)` that runs it.
+# test under tests/ names it in `static_cast<Name&>` between a
+# `numberboxes::Window <name>` and the `RunTable(` that runs it.
 # A file whose windows are in no table fails, unless NOT_IN_TABLE_YET lists
 # it; a listed file that is in a table fails too. MAKES_FOR_OTHERS are the
 # helpers that make the boxes of the windows that call them.
@@ -67,13 +67,10 @@ set(MAKES_FOR_OTHERS
     # PoleLiczby, for the editors built on it.
     "src/documents/okno_edytora.cpp")
 set(NOT_IN_TABLE_YET
-    "src/documents/kasa_raport.cpp"
     "src/invoices/faktury_edit.cpp"
     "src/invoices/faktury_wplaty.cpp"
     "src/registers/dluznicy_wezwanie.cpp"
-    "src/registers/poczta_kat.cpp"
-    "src/registers/towar_marza.cpp"
-    "src/registers/towar_rabaty.cpp")
+    "src/registers/poczta_kat.cpp")
 if(DEFINED EXTRA_NOT_IN_TABLE_YET)
   list(APPEND NOT_IN_TABLE_YET ${EXTRA_NOT_IN_TABLE_YET})
 endif()
@@ -156,7 +153,7 @@ set(in_table "")
 file(GLOB_RECURSE tests RELATIVE "${ROOT}" "${ROOT}/tests/*.cpp" "${ROOT}/tests/*.h")
 foreach(path IN LISTS tests)
   file(READ "${ROOT}/${path}" text)
-  if(NOT text MATCHES "RunTable[(]window[)]")
+  if(NOT text MATCHES "RunTable[(]")
     continue()
   endif()
   string(REPLACE ";" "@S@" text "${text}")
@@ -165,7 +162,7 @@ foreach(path IN LISTS tests)
   string(REPLACE "\n" ";" lines "${text}")
   set(inside FALSE)
   foreach(line IN LISTS lines)
-    if(line MATCHES "numberboxes::Window window")
+    if(line MATCHES "numberboxes::Window [A-Za-z_]")
       set(inside TRUE)
       set(named "")
     endif()
@@ -175,7 +172,7 @@ foreach(path IN LISTS tests)
         string(REGEX REPLACE "static_cast<([A-Za-z0-9_]+)&>" "\\1" name "${cast}")
         list(APPEND named "${name}")
       endforeach()
-      if(line MATCHES "RunTable[(]window[)]")
+      if(line MATCHES "RunTable[(]")
         list(APPEND in_table ${named})
         set(inside FALSE)
       endif()

@@ -267,8 +267,9 @@ void Kasa_Doc::ButtonPobierz_Click() {
     return;
   }
   // An amount beyond what a balance can hold is no amount either.
+  // An empty amount is none; any other text the box must read.
   for (NumberBox* box : TabCur)
-    if (box->Reading().fault != outside::Fault::NotANumber && !box->Take()) return;
+    if (!box->IsEmpty() && !box->Take()) return;
   if (Kwota(TabCur[0]) == 0) {
     vb::MsgBox(QStringLiteral("Proszę wypełnić pola z kwotami!"), vb::vbExclamation);
     return;

@@ -17,6 +17,7 @@
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc.h"
 #include "documents/kasa_doc_data.h"
+#include "documents/kasa_raport.h"
 #include "platform/msgbox.h"
 #include "shared/state.h"
 #include "support/numberboxes.h"
@@ -299,6 +300,30 @@ TEST_F(KasaDoc, EveryAmountBoxRefusesWhatNoAmountHolds) {
     return std::nullopt;
   };
   EXPECT_EQ(numberboxes::RunTable(window), 5);
+}
+
+// The opening balance of a new cash report given the table of typed
+// numbers (support/numberboxes.h): "Proszę wypełnić pola!" for a balance no
+// report holds, nothing stored; 12,50 is the report's.
+TEST_F(KasaDoc, TheOpeningBalanceRefusesWhatNoBalanceHolds) {
+  numberboxes::Window window;
+  window.open = [this] {
+    auto raport = std::make_unique<Kasa_raport>();
+    raport->PrepareNew(desk);
+    raport->poleTxt[0]->setText(QStringLiteral("R2"));
+    raport->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(raport));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<Kasa_raport&>(w).ButtonPobierz); };
+  window.snapshot = [this](QWidget&) { return Db().Scalar("SELECT COUNT(*) FROM kasa_raport").toString(); };
+  window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  window.stored = [this](QWidget& w, NumberBox&) -> std::optional<double> {
+    const qint64 id = static_cast<Kasa_raport&>(w).Id();
+    if (id <= 0) return std::nullopt;
+    return Db().Scalar("SELECT stan_start FROM kasa_raport WHERE id = ?", {id}).toDouble();
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 1);
 }
 
 }  // namespace

@@ -10,15 +10,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <cmath>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "controls/selectperiod.h"
 #include "invoices/towarpole_edit.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "platform/vb.h"
 #include "registers/towar_ceny.h"
 #include "registers/towar_data.h"
 #include "registers/towar_marza.h"
@@ -304,6 +307,57 @@ TEST_F(TypedGoodsNumbers, ASalePriceNoAmountHoldsIsRefusedOnTab) {
   EXPECT_EQ(boxes.Calls().size(), 2);
   EXPECT_TRUE(e.isVisible());
   EXPECT_EQ(Goods(), before);
+}
+
+// "Ustaw narzut" over a new good's purchase price of 10, and the discount
+// dialog of a good, given the table of typed numbers
+// (support/numberboxes.h): the markup is the editor's, the discount the
+// stored one.
+TEST_F(TypedGoodsNumbers, TheMarkupAndTheDiscountDialogs) {
+  std::list<std::unique_ptr<TowarUslugi>> editors;
+  numberboxes::Window markup;
+  markup.open = [&] {
+    TowarUslugi& e = *editors.emplace_back(std::make_unique<TowarUslugi>(1));
+    e.PrepareNew(QString::number(magazyn_), 1);
+    TypeGood(e);
+    auto dialog = std::make_unique<TowarUslugi_marza>(&e);
+    dialog->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(dialog));
+  };
+  markup.save = [](QWidget& w) { userinput::Click(static_cast<TowarUslugi_marza&>(w).ButtonOK); };
+  markup.snapshot = [&](QWidget&) { return editors.back()->poleMarza->text(); };
+  markup.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  markup.stored = [&](QWidget&, NumberBox&) -> std::optional<double> {
+    return vb::CDbl(editors.back()->poleMarza->text());
+  };
+  EXPECT_EQ(numberboxes::RunTable(markup), 1);
+
+  const qint64 alfa = AddKontrahent("Alfa");
+  KontrahenciMiniHook = [&](bool) { return KontrahenciMiniResult{QString::number(alfa), "Alfa"}; };
+  std::unique_ptr<TowarUslugi> owner;
+  numberboxes::Window window;
+  window.open = [&] {
+    // A good of its own for each discount, so that none meets another.
+    const qint64 good = AddTowar("Towar", 1, magazyn_, 100);
+    owner = std::make_unique<TowarUslugi>(1);
+    owner->GetInfo(QString::number(good));
+    auto r = std::make_unique<TowarUslugi_rabaty>(owner.get());
+    r->Editor = owner.get();
+    r->PrepareNew(QString::number(good));
+    r->show();
+    QApplication::processEvents();
+    userinput::Click(r->ButtonSelect);
+    return std::unique_ptr<QWidget>(std::move(r));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<TowarUslugi_rabaty&>(w).ButtonOK); };
+  window.snapshot = [](QWidget&) { return Scalar("SELECT COUNT(*) FROM towar_rabaty").toString(); };
+  window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  window.stored = [](QWidget&, NumberBox& box) -> std::optional<double> {
+    if (box.FieldName() != QStringLiteral("Rabat")) return std::nullopt;
+    return Scalar("SELECT procent FROM towar_rabaty ORDER BY id DESC LIMIT 1").toDouble();
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QStackedWidget>
 #include <QString>
+#include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
 #include <cmath>
@@ -131,7 +132,12 @@ inline int RunTable(const Window& window) {
       vb::MsgBoxCapture boxes;
       window.save(*shown);
       QApplication::processEvents();
-      const bool refused = !boxes.Calls().isEmpty();
+      // A question a save asks (make the new report the current one?) is
+      // answered as its box answers by default; a message is a refusal.
+      QStringList messages;
+      for (const vb::MsgBoxCall& call : boxes.Calls())
+        if ((call.buttons & 0x70) != vb::vbQuestion) messages << call.prompt;
+      const bool refused = !messages.isEmpty();
       if (row.outcome == Outcome::Refused || (row.outcome == Outcome::Zero && refused)) {
         EXPECT_TRUE(refused) << "no message";
         EXPECT_EQ(window.snapshot(*shown), before) << "something was stored";
@@ -141,7 +147,7 @@ inline int RunTable(const Window& window) {
         }
         continue;
       }
-      EXPECT_FALSE(refused) << boxes.LastPrompt().toStdString();
+      EXPECT_FALSE(refused) << messages.join(QLatin1Char('\n')).toStdString();
       const std::optional<double> value = window.stored(*shown, *box);
       if (!value) {
         ADD_FAILURE() << "the test does not say where the field is stored";
