@@ -68,7 +68,6 @@ set(MAKES_FOR_OTHERS
     "src/documents/okno_edytora.cpp")
 set(NOT_IN_TABLE_YET
     "src/invoices/faktury_edit.cpp"
-    "src/invoices/faktury_wplaty.cpp"
     "src/registers/dluznicy_wezwanie.cpp"
     "src/registers/poczta_kat.cpp")
 if(DEFINED EXTRA_NOT_IN_TABLE_YET)
